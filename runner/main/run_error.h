@@ -1,0 +1,42 @@
+// Run-time errors: the report with the event, object and call stack, the error dialog,
+// error_last / error_occurred, and the end of the game on a fatal error.
+#pragma once
+#include <cstdint>
+#include <string>
+
+void RunError_Fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void RunError_Report(const char* message, bool fatal);
+void RunError_Show(const char* message, bool fatal);
+bool RunError_ShowDialog(const char* text, bool ignoreAllowed);
+void Platform_ShowMessageBox(const char* text);
+
+// Lays a message out for the dialog: CR/LF line ends, tabs as seven blanks.
+std::string RunError_LayoutDialogText(const char* text);
+
+// The event that is running, kept by the event dispatch (type -1 shader, 100000 timeline).
+struct CurrentEventInfo {
+  int32_t type = 0, subtype = 0, objectIndex = -1, actionNumber = 0;
+  const char* shaderName = nullptr;
+  bool fragmentShader = false;
+};
+extern CurrentEventInfo g_CurrentEvent;
+
+// Error state read by built-in variables and the frame loop.
+extern bool g_ErrorDialogEnabled;   // cleared by -noerrors
+extern bool g_ErrorOccurred;        // error_occurred
+extern bool g_FatalErrorShown;
+extern bool g_ErrorCatching;        // set by the debugger link while it evaluates
+extern bool g_ErrorCaught;
+extern bool g_LaunchedWithReturnGame;
+const char* RunError_LastText();    // error_last ("" when none)
+void RunError_SetLastText(const char* text);
+
+// What ends the process after a fatal error: flush open files, then exit.
+// Test hosts replace it so a fatal error is recorded instead of ending the process.
+using RunErrorExitHook = void (*)(int exitCode, const char* report);
+void RunError_SetExitHook(RunErrorExitHook hook);
+// Files that must be flushed before a fatal exit register here.
+using FlushHook = void (*)();
+void RunError_AddFlushHook(FlushHook hook);
+// Clears the shown/occurred flags and error_last (tests, relaunch to a return game).
+void RunError_ResetState();

@@ -1,0 +1,51 @@
+// Two-dimensional, reference-counted, copy-on-write script arrays and element access.
+#pragma once
+#include <cstdint>
+#include "value/script_value.h"
+
+struct ArrayRow {
+  int32_t length;      // elements in the row
+  ScriptValue* items;  // `length` values, null when empty
+};
+
+struct RefArray {
+  int32_t refCount;    // values that carry the array; 1 at creation
+  ArrayRow* rows;      // row table, null when there are none
+  ScriptValue* owner;  // the value that may write in place while shared, or null
+  int32_t visitMark;   // stamp of the last print / collector visit
+  int32_t rowCount;
+};
+
+// A packed index carries row * 32000 + column; this one means the whole value.
+constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
+constexpr int32_t ARRAY_ROW_STRIDE = 32000;
+
+// Splits a packed index with division truncated toward zero.
+inline void ArrayIndex_Split(int32_t index, int32_t* row, int32_t* column) {
+  *row = index / ARRAY_ROW_STRIDE;
+  *column = index % ARRAY_ROW_STRIDE;
+}
+
+// What the last failed element read or write left for its caller.
+struct ArrayLastError {
+  bool flag;
+  int32_t row, column, rowCount, rowLength;
+};
+extern ArrayLastError Array_LastError;
+
+// A zeroed array owned by `owner`, count 1, no rows.
+RefArray* RefArray_New(ScriptValue* owner);
+// Deep copy owned by `owner`; null for null.
+RefArray* RefArray_Copy(const RefArray* array, ScriptValue* owner);
+// Drops one reference of v's array (the array case of ScriptValue_Free).
+void RefArray_DropReference(ScriptValue* v);
+// Whole-value or element read; false (and 0.0, error record filled) when out of range.
+bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t index);
+// Sets one element of v's array in place, growing it.
+void RefArray_SetElement(ScriptValue* v, const ScriptValue* src, int32_t index);
+// Whole-value or element write with copy on write.
+void ScriptValue_WriteElement(ScriptValue* dst, ScriptValue* src, int32_t index);
+// The element compiled code writes through (grows, copies on write); null for negative indexes.
+ScriptValue* ScriptValue_ElementForWrite(ScriptValue* v, int32_t index);
+// The element compiled code reads through; raises and returns null when out of bounds.
+ScriptValue* ScriptValue_ArrayElement(ScriptValue* v, int32_t index);
