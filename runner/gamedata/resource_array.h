@@ -19,12 +19,15 @@ class CResourceArray {
   bool Exists(int index) const { return Get(index) != nullptr; }
   bool InRange(int index) const { return index >= 0 && index < Count(); }
   // The name, or "<undefined>" for a bad index or an empty slot.
-  const char* GetName(int index) const { return Exists(index) ? names_[index].c_str() : RESOURCE_UNDEFINED_NAME; }
+  // The text stays at its address until the slot's name changes or the slot is destroyed.
+  const char* GetName(int index) const {
+    return Exists(index) && names_[index] ? names_[index]->c_str() : RESOURCE_UNDEFINED_NAME;
+  }
   // First filled, named slot whose name equals `name` byte for byte; -1 when none.
   int FindByName(const char* name) const {
     if (!name) return -1;
     for (int i = 0; i < Count(); ++i)
-      if (items_[i] && !names_[i].empty() && names_[i] == name) return i;
+      if (items_[i] && names_[i] && *names_[i] == name) return i;
     return -1;
   }
   // Sets the table to `count` empty slots, destroying what it held.
@@ -38,21 +41,21 @@ class CResourceArray {
   // Fills slot `index` (in range), replacing its record and name.
   void Set(int index, std::unique_ptr<T> item, const char* name) {
     items_[index] = std::move(item);
-    names_[index] = name ? name : "";
+    names_[index] = name ? std::make_unique<std::string>(name) : nullptr;
   }
   // Appends a record named "__new<kind><index>"; returns its index.
   int Append(std::unique_ptr<T> item, const char* kind) {
     char name[256];
     std::snprintf(name, sizeof name, "__new%s%d", kind, Count());
     items_.push_back(std::move(item));
-    names_.emplace_back(name);
+    names_.push_back(std::make_unique<std::string>(name));
     return Count() - 1;
   }
   // Destroys the record and name of a filled slot; the slot stays, empty. False when not filled.
   bool Delete(int index) {
     if (!Exists(index)) return false;
     items_[index].reset();
-    names_[index].clear();
+    names_[index].reset();
     return true;
   }
   // Removes slot `index`, moving later slots down and leaving an empty last slot.
@@ -69,5 +72,5 @@ class CResourceArray {
 
  private:
   std::vector<std::unique_ptr<T>> items_;
-  std::vector<std::string> names_;
+  std::vector<std::unique_ptr<std::string>> names_;  // null: no name
 };
