@@ -34,12 +34,14 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 }
 
 void SilentWarning(png_structp, png_const_charp) {}
+// Bad pages are reported by the loader; libpng's own text is not printed.
+[[noreturn]] void SilentError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Decodes into `texture`; false on any PNG error. No C++ object with a destructor may be
 // created between setjmp and the calls that can longjmp back.
 bool DecodePng(const uint8_t* data, uint32_t size, MemoryTexture* texture) {
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
