@@ -6,18 +6,15 @@
 
 #include "gamedata/compiled_game_link.h"
 #include "tools/container/container_writer.h"
+#include "tools/container/sample_games.h"
 
 namespace testdata {
 
 // Number of compiled-script entries the test link carries.
 constexpr int32_t kScriptTableSize = 64;
 
-// A small game with one of everything, every field set to a telling value.
-container::GameDataDesc FullGame();
-// The smallest game that loads: a header and one room.
-container::GameDataDesc MinimalGame();
-// A solid-colour PNG.
-std::vector<uint8_t> ColourPng(int width, int height, uint32_t rgba);
+using container::FullGame;
+using container::MinimalGame;
 
 // Keeps the bytes alive (the tables point into them) and runs both passes with a test
 // link; the answer of the full load.
