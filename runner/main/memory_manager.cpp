@@ -262,7 +262,8 @@ void MemoryManager_Init(int argc, char** argv) {
   }
 }
 
-void MemoryManager_Fini() {}
+// The last partial log buffer would otherwise be lost at shutdown.
+void MemoryManager_Fini() { MemLog_Flush(); }
 
 void MemoryManager_DumpStats(int detail) {
   int64_t used = MemoryManager_LargeBytesInUse();

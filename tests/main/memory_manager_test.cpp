@@ -240,3 +240,29 @@ TEST(MemoryManager, ThreadsShareTheAllocatorSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string* g_StatsLine = nullptr;
+
+TEST(MemoryManager, DumpStatsLogsTheLargeBytesTwice) {
+  std::string line;
+  g_StatsLine = &line;
+  Console_SetHeadless(true);
+  Console_SetCaptureHook([](bool mainConsole, const char* text) {
+    if (mainConsole) *g_StatsLine += text;
+  });
+  void* p = MM_Alloc(1000);
+  int64_t used = MemoryManager_LargeBytesInUse();
+  MemoryManager_DumpStats();
+  Console_SetCaptureHook(nullptr);
+  Console_SetHeadless(false);
+  g_StatsLine = nullptr;
+  MemoryManager_Free(p);
+  char expected[128];
+  std::snprintf(expected, sizeof(expected), "Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(used),
+                static_cast<unsigned long>(used));
+  EXPECT_EQ(expected, line);
+}
+
+}  // namespace
