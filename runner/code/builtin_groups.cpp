@@ -2,6 +2,11 @@
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
 
+#include "font/builtins_font.h"
+#include "gamedata/builtins_path.h"
+#include "gamedata/builtins_timeline.h"
+#include "room/builtins_room.h"
+
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
     {"Game..", {}},
@@ -9,7 +14,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Graphic..", {}},
     {"Action..", {}},
     {"File..", {}},
-    {"Resource..", {}},
+    {"Resource..", {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins, RegisterRoomBuiltins}},
     {"Interaction..", {}},
     {"3D..", {}},
     {"Particle..", {}},
