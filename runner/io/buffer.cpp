@@ -39,28 +39,28 @@ uint64_t LoadLE(const unsigned char* in, int n) {
   return v;
 }
 
-Encoded Encode(int dataType, ScriptValue* value) {
+Encoded Encode(BufferDataType dataType, ScriptValue* value) {
   Encoded e;
   switch (dataType) {
-    case BUFFER_U8:
-    case BUFFER_S8:
+    case BufferDataType::U8:
+    case BufferDataType::S8:
       StoreLE(e.bytes, static_cast<uint32_t>(Arg_GetInt32(value, 0)), 1);
       e.length = 1;
       break;
-    case BUFFER_U16:
-    case BUFFER_S16:
+    case BufferDataType::U16:
+    case BufferDataType::S16:
       StoreLE(e.bytes, static_cast<uint32_t>(Arg_GetInt32(value, 0)), 2);
       e.length = 2;
       break;
-    case BUFFER_U32:
+    case BufferDataType::U32:
       StoreLE(e.bytes, Arg_GetUInt32(value, 0), 4);
       e.length = 4;
       break;
-    case BUFFER_S32:
+    case BufferDataType::S32:
       StoreLE(e.bytes, static_cast<uint32_t>(Arg_GetInt32(value, 0)), 4);
       e.length = 4;
       break;
-    case BUFFER_F32: {
+    case BufferDataType::F32: {
       float f = Arg_GetFloat(value, 0);
       uint32_t bits;
       std::memcpy(&bits, &f, 4);
@@ -68,7 +68,7 @@ Encoded Encode(int dataType, ScriptValue* value) {
       e.length = 4;
       break;
     }
-    case BUFFER_F64: {
+    case BufferDataType::F64: {
       double d = Arg_GetReal(value, 0);
       uint64_t bits;
       std::memcpy(&bits, &d, 8);
@@ -76,23 +76,23 @@ Encoded Encode(int dataType, ScriptValue* value) {
       e.length = 8;
       break;
     }
-    case BUFFER_BOOL:
+    case BufferDataType::Bool:
       e.bytes[0] = Arg_GetBool(value, 0) ? 1 : 0;
       e.length = 1;
       break;
-    case BUFFER_U64:
+    case BufferDataType::U64:
       StoreLE(e.bytes, static_cast<uint64_t>(Arg_GetInt64(value, 0)), 8);
       e.length = 8;
       break;
-    case BUFFER_STRING:
-    case BUFFER_TEXT: {
+    case BufferDataType::String:
+    case BufferDataType::Text: {
       const char* text = Arg_GetString(value, 0);
       if (!text) {
         e.length = -1;
         break;
       }
       e.text = reinterpret_cast<const unsigned char*>(text);
-      e.length = static_cast<int>(std::strlen(text)) + (dataType == BUFFER_STRING ? 1 : 0);
+      e.length = static_cast<int>(std::strlen(text)) + (dataType == BufferDataType::String ? 1 : 0);
       break;
     }
     default:
@@ -103,30 +103,30 @@ Encoded Encode(int dataType, ScriptValue* value) {
 }
 
 // The value of n little-endian bytes of a fixed-width type.
-void Decode(int dataType, const unsigned char* bytes, ScriptValue* value) {
+void Decode(BufferDataType dataType, const unsigned char* bytes, ScriptValue* value) {
   switch (dataType) {
-    case BUFFER_U8: ScriptValue_SetReal(value, bytes[0]); break;
-    case BUFFER_S8: ScriptValue_SetReal(value, static_cast<int8_t>(bytes[0])); break;
-    case BUFFER_U16: ScriptValue_SetReal(value, static_cast<uint16_t>(LoadLE(bytes, 2))); break;
-    case BUFFER_S16: ScriptValue_SetReal(value, static_cast<int16_t>(LoadLE(bytes, 2))); break;
-    case BUFFER_U32: ScriptValue_SetReal(value, static_cast<uint32_t>(LoadLE(bytes, 4))); break;
-    case BUFFER_S32: ScriptValue_SetReal(value, static_cast<int32_t>(LoadLE(bytes, 4))); break;
-    case BUFFER_F32: {
+    case BufferDataType::U8: ScriptValue_SetReal(value, bytes[0]); break;
+    case BufferDataType::S8: ScriptValue_SetReal(value, static_cast<int8_t>(bytes[0])); break;
+    case BufferDataType::U16: ScriptValue_SetReal(value, static_cast<uint16_t>(LoadLE(bytes, 2))); break;
+    case BufferDataType::S16: ScriptValue_SetReal(value, static_cast<int16_t>(LoadLE(bytes, 2))); break;
+    case BufferDataType::U32: ScriptValue_SetReal(value, static_cast<uint32_t>(LoadLE(bytes, 4))); break;
+    case BufferDataType::S32: ScriptValue_SetReal(value, static_cast<int32_t>(LoadLE(bytes, 4))); break;
+    case BufferDataType::F32: {
       uint32_t bits = static_cast<uint32_t>(LoadLE(bytes, 4));
       float f;
       std::memcpy(&f, &bits, 4);
       ScriptValue_SetReal(value, f);
       break;
     }
-    case BUFFER_F64: {
+    case BufferDataType::F64: {
       uint64_t bits = LoadLE(bytes, 8);
       double d;
       std::memcpy(&d, &bits, 8);
       ScriptValue_SetReal(value, d);
       break;
     }
-    case BUFFER_BOOL: ScriptValue_SetReal(value, bytes[0]); break;  // the raw byte
-    case BUFFER_U64:
+    case BufferDataType::Bool: ScriptValue_SetReal(value, bytes[0]); break;  // the raw byte
+    case BufferDataType::U64:
       ScriptValue_Release(value);
       ScriptValue_InitInt64(value, static_cast<int64_t>(LoadLE(bytes, 8)));
       break;
@@ -136,12 +136,12 @@ void Decode(int dataType, const unsigned char* bytes, ScriptValue* value) {
 
 }  // namespace
 
-int Buffer_TypeSize(int dataType) {
+int Buffer_TypeSize(BufferDataType dataType) {
   switch (dataType) {
-    case BUFFER_U8: case BUFFER_S8: case BUFFER_BOOL: return 1;
-    case BUFFER_U16: case BUFFER_S16: case BUFFER_F16: return 2;
-    case BUFFER_U32: case BUFFER_S32: case BUFFER_F32: return 4;
-    case BUFFER_F64: case BUFFER_U64: return 8;
+    case BufferDataType::U8: case BufferDataType::S8: case BufferDataType::Bool: return 1;
+    case BufferDataType::U16: case BufferDataType::S16: case BufferDataType::F16: return 2;
+    case BufferDataType::U32: case BufferDataType::S32: case BufferDataType::F32: return 4;
+    case BufferDataType::F64: case BufferDataType::U64: return 8;
     default: return 0;
   }
 }
@@ -192,11 +192,11 @@ void IBuffer::AlignPosition() {
   }
 }
 
-int IBuffer::Write(int dataType, ScriptValue* value) {
+int IBuffer::Write(BufferDataType dataType, ScriptValue* value) {
   AlignPosition();
   if (position >= size && type != BUFFER_GROW) return -2;
   if (position < 0) return -2;
-  if (dataType == BUFFER_U8 || dataType == BUFFER_S8) {
+  if (dataType == BufferDataType::U8 || dataType == BufferDataType::S8) {
     unsigned char byte = static_cast<unsigned char>(Arg_GetInt32(value, 0));
     if (position >= size) {  // only a grow buffer gets here
       int n = size > 0 ? size : 1;
@@ -237,14 +237,14 @@ int IBuffer::Write(int dataType, ScriptValue* value) {
   return 0;
 }
 
-int IBuffer::Read(int dataType, ScriptValue* value) {
+int IBuffer::Read(BufferDataType dataType, ScriptValue* value) {
   ScriptValue_SetReal(value, 0.0);
   AlignPosition();
   if (position >= size || position < 0) {
     ScriptValue_SetReal(value, -3.0);
     return -1;
   }
-  if (dataType == BUFFER_STRING || dataType == BUFFER_TEXT) {
+  if (dataType == BufferDataType::String || dataType == BufferDataType::Text) {
     int end = position;
     while (end < used && data[end] != 0) ++end;
     int n = end > position ? end - position : 0;
@@ -274,7 +274,7 @@ int IBuffer::Read(int dataType, ScriptValue* value) {
     std::memcpy(bytes, data + position, static_cast<std::size_t>(n));
     position += n;
   }
-  if (dataType == BUFFER_F16 || n == 0) return -1;
+  if (dataType == BufferDataType::F16 || n == 0) return -1;
   Decode(dataType, bytes, value);
   return 0;
 }
@@ -319,11 +319,11 @@ int IBuffer::Seek(int origin, int offset) {
   return position;
 }
 
-void IBuffer::Peek(int offset, int dataType, ScriptValue* value) {
+void IBuffer::Peek(int offset, BufferDataType dataType, ScriptValue* value) {
   ScriptValue_SetReal(value, 0.0);
   if (offset < 0 || size <= 0) return;
   int n = Buffer_TypeSize(dataType);
-  if (n == 0 || dataType == BUFFER_F16 || dataType == BUFFER_U64) return;
+  if (n == 0 || dataType == BufferDataType::F16 || dataType == BufferDataType::U64) return;
   unsigned char bytes[8] = {};
   if (type == BUFFER_WRAP) {
     int p = offset % size;
@@ -338,10 +338,10 @@ void IBuffer::Peek(int offset, int dataType, ScriptValue* value) {
   Decode(dataType, bytes, value);
 }
 
-void IBuffer::Poke(int offset, int dataType, ScriptValue* value) {
+void IBuffer::Poke(int offset, BufferDataType dataType, ScriptValue* value) {
   if (offset < 0 || size <= 0) return;
   int end;
-  if (dataType == BUFFER_U8 || dataType == BUFFER_S8) {
+  if (dataType == BufferDataType::U8 || dataType == BufferDataType::S8) {
     if (type == BUFFER_WRAP) {
       offset %= size;
     } else if (offset >= size) {
@@ -350,7 +350,7 @@ void IBuffer::Poke(int offset, int dataType, ScriptValue* value) {
     data[offset] = static_cast<unsigned char>(Arg_GetInt32(value, 0));
     end = offset + 1;
   } else {
-    if (dataType == BUFFER_F16) return;
+    if (dataType == BufferDataType::F16) return;
     Encoded e = Encode(dataType, value);
     if (e.length < 0) return;
     int n = e.length;
@@ -397,13 +397,13 @@ void IBuffer::Resize(int newSize) {
 int IBuffer::WriteString(const char* text) {
   ScriptValue_Release(&scratch);
   ScriptValue_InitString(&scratch, text ? text : "\x04");
-  int result = Write(BUFFER_STRING, &scratch);
+  int result = Write(BufferDataType::String, &scratch);
   ScriptValue_Release(&scratch);
   return result;
 }
 
 char* IBuffer::ReadString() {
-  Read(BUFFER_STRING, &scratch);
+  Read(BufferDataType::String, &scratch);
   char* copy = nullptr;
   if (scratch.Kind() == KIND_STRING) copy = String_Duplicate(ScriptValue_GetText(&scratch));
   ScriptValue_Release(&scratch);
@@ -412,28 +412,28 @@ char* IBuffer::ReadString() {
 
 Buffer_Fast::~Buffer_Fast() = default;
 
-int Buffer_Fast::Write(int dataType, ScriptValue* value) {
-  if (dataType != BUFFER_U8) return -4;
+int Buffer_Fast::Write(BufferDataType dataType, ScriptValue* value) {
+  if (dataType != BufferDataType::U8) return -4;
   if (position >= size || position < 0) return -2;
   data[position++] = static_cast<unsigned char>(Arg_GetInt32(value, 0));
   return 0;
 }
 
-int Buffer_Fast::Read(int dataType, ScriptValue* value) {
+int Buffer_Fast::Read(BufferDataType dataType, ScriptValue* value) {
   ScriptValue_SetReal(value, 0.0);
-  if (dataType != BUFFER_U8) return -4;
+  if (dataType != BufferDataType::U8) return -4;
   if (position >= size || position < 0) return -2;
   ScriptValue_SetReal(value, data[position++]);
   return 0;
 }
 
-void Buffer_Fast::Peek(int offset, int dataType, ScriptValue* value) {
+void Buffer_Fast::Peek(int offset, BufferDataType dataType, ScriptValue* value) {
   ScriptValue_SetReal(value, 0.0);
-  if (dataType == BUFFER_U8 && offset >= 0 && offset < size) ScriptValue_SetReal(value, data[offset]);
+  if (dataType == BufferDataType::U8 && offset >= 0 && offset < size) ScriptValue_SetReal(value, data[offset]);
 }
 
-void Buffer_Fast::Poke(int offset, int dataType, ScriptValue* value) {
-  if (dataType == BUFFER_U8 && offset >= 0 && offset < size) {
+void Buffer_Fast::Poke(int offset, BufferDataType dataType, ScriptValue* value) {
+  if (dataType == BufferDataType::U8 && offset >= 0 && offset < size) {
     data[offset] = static_cast<unsigned char>(Arg_GetInt32(value, 0));
   }
 }

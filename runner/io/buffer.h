@@ -13,18 +13,25 @@ enum BufferType : int32_t {
   BUFFER_VBUFFER = 4,  // as fixed; vertex data
 };
 
-// The data types scripts pass to typed reads and writes.
-enum BufferDataType : int32_t {
-  BUFFER_U8 = 1, BUFFER_S8 = 2, BUFFER_U16 = 3, BUFFER_S16 = 4, BUFFER_U32 = 5, BUFFER_S32 = 6,
-  BUFFER_F16 = 7,  // not supported: every operation fails or does nothing
-  BUFFER_F32 = 8, BUFFER_F64 = 9, BUFFER_BOOL = 10,
-  BUFFER_STRING = 11,  // text bytes and a NUL
-  BUFFER_U64 = 12,
-  BUFFER_TEXT = 13,    // text bytes, no NUL
+// Data types of typed reads and writes (the numbers scripts pass).
+enum class BufferDataType : int32_t {
+  U8 = 1,
+  S8 = 2,
+  U16 = 3,
+  S16 = 4,
+  U32 = 5,
+  S32 = 6,
+  F16 = 7,  // not supported: every operation fails or does nothing
+  F32 = 8,
+  F64 = 9,
+  Bool = 10,
+  String = 11,  // text bytes and a NUL
+  U64 = 12,
+  Text = 13,    // text bytes, no NUL
 };
 
 // Width in bytes of a data type; 0 for texts and unknown types.
-int Buffer_TypeSize(int dataType);
+int Buffer_TypeSize(BufferDataType dataType);
 
 class IBuffer {
  public:
@@ -39,15 +46,15 @@ class IBuffer {
 
   virtual ~IBuffer();
   // Typed write at the aligned position: 0, -1 (unsupported type or null text) or -2 (no room).
-  virtual int Write(int dataType, ScriptValue* value);
+  virtual int Write(BufferDataType dataType, ScriptValue* value);
   // Typed read into `value` (a real 0 at start; -3 when outside the buffer): 0 or -1.
-  virtual int Read(int dataType, ScriptValue* value);
+  virtual int Read(BufferDataType dataType, ScriptValue* value);
   // Origin 0 start, 1 relative, 2 back from the end; returns the new position.
   virtual int Seek(int origin, int offset);
   // Reads at an offset without aligning or moving the position (0 when outside).
-  virtual void Peek(int offset, int dataType, ScriptValue* value);
+  virtual void Peek(int offset, BufferDataType dataType, ScriptValue* value);
   // Writes at an offset without aligning, growing or moving the position.
-  virtual void Poke(int offset, int dataType, ScriptValue* value);
+  virtual void Poke(int offset, BufferDataType dataType, ScriptValue* value);
   // Writes the range into the save area (size < 0: to the end).
   virtual bool Save(const char* name, int offset, int size);
   // Reads a file (save area first, then bundle) into the buffer at dstOffset.
@@ -60,7 +67,7 @@ class IBuffer {
   virtual void Resize(int newSize);
   virtual void CopyTo(int srcOffset, int count, IBuffer* destination, int dstOffset);
   // Fills the range with the value (elementLength <= 0: each value at the next aligned offset).
-  virtual void Fill(int offset, int size, int dataType, ScriptValue* value, int elementLength, bool zeroPad);
+  virtual void Fill(int offset, int size, BufferDataType dataType, ScriptValue* value, int elementLength, bool zeroPad);
   virtual void GetSurface(int surface, int mode, int offset, int rowGap);
   virtual void SetSurface(int surface, int offset, int rowGap);
 
@@ -86,7 +93,7 @@ class IBuffer {
   int32_t used = 0;       // largest end offset written, never above size
   int32_t wrapPhase = 0;  // alignment phase of a wrap buffer
   int32_t useCount = 0;   // sounds made from the buffer; no deletion while above 0
-  ScriptValue scratch;    // used by WriteString / ReadString
+  ScriptValue scratch{};  // value passed to typed writes and reads
   bool owning = true;
 
  protected:
@@ -107,10 +114,10 @@ class Buffer_Fast : public IBuffer {
   using IBuffer::IBuffer;
   ~Buffer_Fast() override;
   // -4 for any type but u8, -2 at the end.
-  int Write(int dataType, ScriptValue* value) override;
-  int Read(int dataType, ScriptValue* value) override;
-  void Peek(int offset, int dataType, ScriptValue* value) override;
-  void Poke(int offset, int dataType, ScriptValue* value) override;
+  int Write(BufferDataType dataType, ScriptValue* value) override;
+  int Read(BufferDataType dataType, ScriptValue* value) override;
+  void Peek(int offset, BufferDataType dataType, ScriptValue* value) override;
+  void Poke(int offset, BufferDataType dataType, ScriptValue* value) override;
 };
 
 // Copies `count` bytes (negative: all) of memory into the buffer at dstOffset; returns the

@@ -182,9 +182,9 @@ int IBuffer::ReadBlock(void* memory, int elementSize, int count) {
   return bytes;
 }
 
-void IBuffer::Fill(int offset, int size_, int dataType, ScriptValue* value, int elementLength, bool zeroPad) {
-  bool text = dataType == BUFFER_STRING || dataType == BUFFER_TEXT;
-  if (size <= 0 || dataType == BUFFER_F16 || (Buffer_TypeSize(dataType) == 0 && !text)) return;
+void IBuffer::Fill(int offset, int size_, BufferDataType dataType, ScriptValue* value, int elementLength, bool zeroPad) {
+  bool text = dataType == BufferDataType::String || dataType == BufferDataType::Text;
+  if (size <= 0 || dataType == BufferDataType::F16 || (Buffer_TypeSize(dataType) == 0 && !text)) return;
   // The value's bytes, converted as a poke converts them.
   IBuffer probe(16, BUFFER_GROW, 1);
   if (probe.Write(dataType, value) != 0) return;

@@ -63,7 +63,7 @@ void Buffer_Delete(int id) {
   delete buffer;
 }
 
-int Buffer_WriteValue(int id, int dataType, ScriptValue* value) {
+int Buffer_WriteValue(int id, BufferDataType dataType, ScriptValue* value) {
   IBuffer* buffer = Buffer_Get(id);
   if (!buffer) {
     RunError_Report("Illegal Buffer Index", false);

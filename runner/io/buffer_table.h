@@ -15,7 +15,7 @@ int Buffer_CreateWrapper(void* memory, int size, bool owning);
 // Destroys the buffer and empties its slot (the use count is not checked here).
 void Buffer_Delete(int id);
 // IBuffer::Write of the buffer, or -1 with "Illegal Buffer Index".
-int Buffer_WriteValue(int id, int dataType, ScriptValue* value);
+int Buffer_WriteValue(int id, BufferDataType dataType, ScriptValue* value);
 // Current table capacity (tests).
 int Buffer_TableCapacity();
 // Destroys every buffer and frees the table (shutdown, tests).
