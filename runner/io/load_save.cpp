@@ -144,10 +144,10 @@ void LoadSave_MapToBundle(char* dst, int capacity, const char* name) {
   // Already in the bundle: unchanged, so mapping twice gives the same path.
   if (FsPath_IsWithin(g_BundleFolder, full)) {
     result = PlaceUnder(g_BundleFolder, RelativeTo(g_BundleFolder, full));
-  } else if (FsPath_IsWithin(current, full)) {
-    result = PlaceUnder(g_BundleFolder, RelativeTo(current, full));
   } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
     result = PlaceUnder(g_BundleFolder, RelativeTo(g_WorkingDirectory, full));
+  } else if (FsPath_IsWithin(current, full)) {
+    result = PlaceUnder(g_BundleFolder, RelativeTo(current, full));
   } else if (PathList_Contains(PATHLIST_OPEN_PICKED, full.c_str())) {
     result = full;
   }
@@ -168,10 +168,12 @@ void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
   } else if (FsPath_IsWithin(g_SaveFolder, full)) {
     // Already in the save area: unchanged, so mapping twice gives the same path.
     result = PlaceUnder(g_SaveFolder, RelativeTo(g_SaveFolder, full));
+  } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
+    // The game's own folder before the current one: the process may run from anywhere
+    // (even "/"), and a path the game built from its folder must land at the same place.
+    result = PlaceUnder(g_SaveFolder, RelativeTo(g_WorkingDirectory, full));
   } else if (FsPath_IsWithin(current, full)) {
     result = PlaceUnder(g_SaveFolder, RelativeTo(current, full));
-  } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
-    result = PlaceUnder(g_SaveFolder, RelativeTo(g_WorkingDirectory, full));
   } else {
     placed = false;
   }

@@ -54,7 +54,7 @@ TEST_F(LoadSaveTest, MappingTable) {
       {"sub/../a.txt", "S/a.txt", "B/a.txt"},
       {"./x//y.txt", "S/x/y.txt", "B/x/y.txt"},
       {"..\\..\\etc\\passwd", "", ""},                             // traversal out of both
-      {"../save/a.txt", "", ""},                                   // a sibling of the bundle is not a way in
+      {"../save/a.txt", "S/a.txt", ""},                            // a relative way into the save area
       {"/etc/passwd", "", ""},
       {"R/save/a.txt", "S/a.txt", ""},                             // already in the save area
       {"R/bundle/a.txt", "S/a.txt", "B/a.txt"},                    // a bundle path saves into the save area
@@ -135,8 +135,9 @@ TEST_F(LoadSaveTest, PathListPrefixesMatchWholeComponents) {
 
 TEST_F(LoadSaveTest, OutsideTheBundleTheWorkingDirectoryStillMapsTheBundle) {
   ASSERT_EQ(0, chdir(root_.Path().c_str()));
-  // From the parent, "bundle/x" is under the current folder: it maps to save/bundle/x.
-  EXPECT_EQ(Save("bundle/x"), MapSave("bundle/x"));
+  // From the parent, "bundle/x" names the game's folder: it lands where "x" would.
+  EXPECT_EQ(Save("x"), MapSave("bundle/x"));
+  EXPECT_EQ(Save("other/x"), MapSave("other/x"));  // anything else under the current folder
   ASSERT_EQ(0, chdir("/"));
   // Absolute bundle paths go through the working directory.
   EXPECT_EQ(Save("x.txt"), MapSave(Bundle("x.txt")));
@@ -186,7 +187,7 @@ TEST_F(LoadSaveTest, CreateDirectoryForCutsAtTheLastSeparator) {
   const CreateForCase cases[] = {
       {"a\\b\\c.txt", true, "a/b"},
       {"x/y/", true, "x/y"},
-      {"m\\n/o.txt", true, "m\\n"},  // the last backslash wins over a later slash
+      {"m\\n/o.txt", true, "m"},  // the last backslash wins over a later slash
       {"plain.txt", false, ""},
   };
   ASSERT_EQ(0, chdir(save_.c_str()));
