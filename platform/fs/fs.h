@@ -42,6 +42,7 @@ bool Fs_Exists(const char* path);        // anything at the path, links not foll
 bool Fs_IsFile(const char* path);        // a regular file (links followed)
 bool Fs_IsDirectory(const char* path);   // a folder (links followed)
 bool Fs_CanRead(const char* path);       // a regular file that opens for reading
+bool Fs_IsExecutable(const char* path);  // a regular file the user may run
 // Status of the path (links followed); false when nothing is there.
 bool Fs_Stat(const char* path, FsEntry* entry);
 // The entries of a folder sorted by name (byte order), without "." and "..", and without

@@ -2,13 +2,18 @@
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
 
+#include "io/builtins_buffer.h"
+#include "io/builtins_file.h"
+#include "io/builtins_file_system.h"
+#include "io/builtins_ini.h"
+
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
     {"Game..", {}},
     {"Math..", {}},
     {"Graphic..", {}},
     {"Action..", {}},
-    {"File..", {}},
+    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..", {}},
     {"Interaction..", {}},
     {"3D..", {}},
@@ -18,7 +23,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {}},
+    {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {}},
     {"Lumo..", {}},

@@ -119,6 +119,8 @@ bool Fs_CanRead(const char* path) {
   return true;
 }
 
+bool Fs_IsExecutable(const char* path) { return Fs_IsFile(path) && access(path, X_OK) == 0; }
+
 bool Fs_Stat(const char* path, FsEntry* entry) {
   struct stat st;
   if (!path || stat(path, &st) != 0) return false;
