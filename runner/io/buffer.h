@@ -96,8 +96,11 @@ class IBuffer {
   ScriptValue scratch{};  // value passed to typed writes and reads
   bool owning = true;
 
+  // Rounds the position up to the alignment (wrap buffers: and brings it into range), as
+  // every typed read and write does first.
+  void AlignPositionForTest() { AlignPosition(); }
+
  protected:
-  // Rounds the position up to the alignment (wrap buffers: and brings it into range).
   void AlignPosition();
 };
 
