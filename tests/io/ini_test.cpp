@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "io/builtins_ini.h"
@@ -145,6 +147,38 @@ TEST_F(IniBuiltins, WithoutADocumentReadsReport) {
   EXPECT_EQ(3.0, CallIo("ini_read_real", {"s", "k", 3}).Real());
   CallIo("ini_key_delete", {"s", "k"});
   EXPECT_EQ("Trying to change undefined INI file", errors_.Last());
+}
+
+}  // namespace
+
+namespace {
+
+// Serialising reverses the lists, so only names that stand once look up the same value after.
+bool StandsOnce(const CIniFile& ini, const IniSection* section, const IniKey* key) {
+  int sections = 0, keys = 0;
+  for (IniSection* s = ini.Sections(); s; s = s->next) sections += std::strcmp(s->name, section->name) == 0;
+  for (IniKey* k = section->keys; k; k = k->next) keys += std::strcmp(k->name, key->name) == 0;
+  return sections == 1 && keys == 1;
+}
+
+TEST(IniCorpus, SeedsReadBackAfterSerialising) {
+  auto dir = std::filesystem::path(__FILE__).parent_path() / ".." / "fuzz" / "corpus" / "ini_fuzz";
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    ++seeds;
+    std::string text = ReadTestFile(entry.path().string());
+    CIniFile first;
+    first.ParseText(text.c_str());
+    CIniFile second;
+    second.ParseText(Serialised(first).c_str());
+    for (IniSection* s = first.Sections(); s; s = s->next) {
+      for (IniKey* k = s->keys; k; k = k->next) {
+        if (!StandsOnce(first, s, k)) continue;
+        EXPECT_EQ(std::string(k->value), Value(second, s->name, k->name)) << entry.path();
+      }
+    }
+  }
+  EXPECT_GE(seeds, 5);
 }
 
 }  // namespace
