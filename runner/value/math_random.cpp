@@ -55,9 +55,3 @@ int64_t Math_IRandomRange64(int64_t a, int64_t b) {
   uint64_t offset = span == 0 ? r : r % span;
   return static_cast<int64_t>(static_cast<uint64_t>(lo) + offset);
 }
-
-void Math_ChooseValue(ScriptValue* result, int count, ScriptValue** values) {
-  uint32_t i = Random_Int(count);
-  if (i > static_cast<uint32_t>(count - 1)) i = static_cast<uint32_t>(count - 1);
-  ScriptValue_Assign(result, values[i]);
-}

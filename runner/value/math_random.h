@@ -2,7 +2,6 @@
 // calls these directly; the random builtins call the same routines.
 #pragma once
 #include <cstdint>
-#include "value/script_value.h"
 
 // (generator real in [0, 1)) × x.
 double Math_Random(double x);
@@ -18,5 +17,3 @@ int32_t Math_IRandomRange(int32_t a, int32_t b);
 int64_t Math_IRandomRange64(int64_t a, int64_t b);
 // A 63-bit draw (two generator steps) reduced toward n, n excluded; n must not be 0.
 int64_t Math_RandomInt64(int64_t n);
-// Result becomes a copy of values[Random_Int(count)]; count is at least 1.
-void Math_ChooseValue(ScriptValue* result, int count, ScriptValue** values);

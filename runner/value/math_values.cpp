@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/arg_getters.h"
+#include "value/random.h"
 
 namespace {
 
@@ -72,4 +73,25 @@ double Math_MedianOfArgs(int argc, ScriptValue* args) {
     return a - b < 0.0;
   });
   return numbers[argc / 2];
+}
+
+namespace {
+
+uint32_t PickIndex(int count) {
+  uint32_t i = Random_Int(count);
+  return i > static_cast<uint32_t>(count - 1) ? static_cast<uint32_t>(count - 1) : i;
+}
+
+}  // namespace
+
+void Math_ChooseValue(ScriptValue* result, int count, ScriptValue** values) {
+  ScriptValue_Assign(result, values[PickIndex(count)]);
+}
+
+void Math_ChooseArg(ScriptValue* result, int argc, ScriptValue* args) {
+  if (argc <= 0) {
+    ScriptValue_SetReal(result, 0.0);
+    return;
+  }
+  ScriptValue_Assign(result, &args[PickIndex(argc)]);
 }
