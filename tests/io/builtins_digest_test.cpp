@@ -4,7 +4,7 @@
 
 #include "io/builtins_digest.h"
 #include "support/run_error_capture.h"
-#include "value/builtin_harness.h"
+#include "support/builtin_harness.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -8,7 +9,7 @@
 #include "main/date_time.h"
 #include "main/wall_clock.h"
 #include "support/run_error_capture.h"
-#include "value/builtin_harness.h"
+#include "support/builtin_harness.h"
 
 namespace {
 

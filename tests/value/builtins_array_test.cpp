@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_error_capture.h"
-#include "value/builtin_harness.h"
+#include "support/builtin_harness.h"
 #include "value/math_functions.h"
 #include "value/ref_array.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/run_error_capture.h"
-#include "value/builtin_harness.h"
+#include "support/builtin_harness.h"
 #include "value/math_functions.h"
 
 namespace {
