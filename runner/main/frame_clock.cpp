@@ -19,8 +19,11 @@ void CFrameClock::SetFps(double newFps) {
 void CFrameClock::Tick() {
   int64_t now;
   if (fps > 0.0) {
-    // One frame's whole microseconds, truncated toward zero, whatever the real time.
-    now = last - static_cast<int64_t>((1.0 / fps) * -1000000.0);
+    // One frame's whole microseconds, truncated toward zero, whatever the real time. A rate so
+    // small that a frame outlasts the 64-bit range holds the clock at its largest step.
+    double frame = (1.0 / fps) * -1000000.0;
+    if (!(frame > -9.0e18)) frame = -9.0e18;
+    now = last - static_cast<int64_t>(frame);
   } else {
     now = Timing_GetMicroseconds();
   }

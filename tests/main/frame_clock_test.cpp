@@ -30,6 +30,13 @@ TEST_F(FrameClockTest, FixedRateAdvancesByWholeFrames) {
   EXPECT_EQ(60.0, clock.GetFps());
 }
 
+TEST_F(FrameClockTest, TinyRatesStayInsideTheCounter) {
+  CFrameClock clock;
+  clock.SetFps(1e-300);
+  clock.Tick();
+  EXPECT_EQ(INT64_C(9000000000000000000), clock.delta);
+}
+
 TEST_F(FrameClockTest, RealTimeFollowsTheClock) {
   CFrameClock clock;
   EXPECT_EQ(30.0, clock.GetFps());
