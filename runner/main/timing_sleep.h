@@ -1,4 +1,4 @@
-// The frame loop's wait, in the data-structure layer's name for it.
+// The sleep the frame loop calls: a forwarder to the timing module.
 #pragma once
 #include <cstdint>
 
