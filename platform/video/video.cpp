@@ -73,6 +73,9 @@ void Video_PumpEvents(VideoEventHandler handler, void* user) {
 void Video_ShowMessageBox(const char* title, const char* text) {
   if (g_backend) g_backend->showMessageBox(title ? title : "", text ? text : "");
 }
+int Video_ShowErrorDialog(const char* title, const char* text, bool ignoreAllowed) {
+  return g_backend ? g_backend->showErrorDialog(title ? title : "", text ? text : "", ignoreAllowed) : -1;
+}
 void Video_SetNativeEventHook(VideoNativeEventHook hook, void* user) {
   g_nativeHook = hook;
   g_nativeHookUser = user;

@@ -3,6 +3,7 @@
 #include "graphics/display_device.h"
 #include "graphics/window_screen.h"
 #include "main/console.h"
+#include "platform/dialog/dialog.h"
 #include "platform/video/video.h"
 
 MainWindowState g_MainWindow;
@@ -31,6 +32,16 @@ void OnEvent(const VideoEvent& e, void*) {
       break;
     default: break;
   }
+}
+// Dialogs leave full screen first, then show over the window.
+ErrorDialogChoice PresentError(const char* caption, const char* text, bool ignoreAllowed) {
+  GR_D3D_CheckReset();
+  const int choice = Video_ShowErrorDialog(caption, text, ignoreAllowed);
+  return choice < 0 ? ErrorDialogChoice::NotShown : choice == 0 ? ErrorDialogChoice::Ignore : ErrorDialogChoice::Abort;
+}
+void PresentMessage(const char* caption, const char* text) {
+  GR_D3D_CheckReset();
+  Video_ShowMessageBox(caption, text);
 }
 }  // namespace
 
@@ -68,9 +79,11 @@ void Window_Create(int clientWidth, int clientHeight, uint32_t flags, const char
   const bool cursor = (flags & 0x20) && g_MainWindow.showCursorOption;
   g_WindowSettings.cursor = cursor ? 0 : -1;
   Video_SetCursor(cursor ? 0 : 1);
+  if (!Video_IsHeadless()) Dialog_SetPresenters(PresentError, PresentMessage);
 }
 
 void Window_Destroy() {
+  Dialog_SetPresenters(nullptr, nullptr);
   Video_DestroyWindow();
   g_MainWindow.exists = false;
 }

@@ -222,6 +222,19 @@ void ShowMessageBox(const char* title, const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, g_window);
 }
 
+int ShowErrorDialog(const char* title, const char* text, bool ignoreAllowed) {
+  if (g_headless || !g_videoUp) return -1;
+  SDL_MessageBoxButtonData buttons[2] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Abort"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Ignore"},
+  };
+  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_ERROR, g_window, title, text, ignoreAllowed ? 2 : 1, buttons,
+                                   nullptr};
+  int chosen = 1;
+  if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
+  return chosen < 0 ? 1 : chosen;
+}
+
 void Swap() {
   if (g_window) SDL_GL_SwapWindow(g_window);
 }
@@ -242,7 +255,7 @@ const VideoBackend kBackend = {
     "sdl-gl",      Init,          Shutdown,        CreateWindow,   DestroyWindow,  HasWindow,
     SetCaption,    GetClientSize, GetClientPosition, SetClientPosition, SetClientSize, GetFrameExtents,
     SetFullScreen, SetWindowed,   ShowWindow,      RaiseWindow,    SetCursor,      WarpMouse,
-    SetMinMaxSize, DisplayCount,  DisplayInfo,     PumpEvents,     ShowMessageBox, CreateDevice,
+    SetMinMaxSize, DisplayCount,  DisplayInfo,     PumpEvents,     ShowMessageBox, ShowErrorDialog, CreateDevice,
     DestroyDevice, IsHeadless,
 };
 
