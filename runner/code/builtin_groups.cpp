@@ -3,14 +3,17 @@
 #include "code/builtin_groups.h"
 
 #include "io/builtins_buffer.h"
+#include "io/builtins_digest.h"
 #include "io/builtins_file.h"
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
+#include "main/builtins_date.h"
+#include "value/math_functions.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
     {"Game..", {}},
-    {"Math..", {}},
+    {"Math..", {InitMathFunctions}},
     {"Graphic..", {}},
     {"Action..", {}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
@@ -18,7 +21,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Interaction..", {}},
     {"3D..", {}},
     {"Particle..", {}},
-    {"Misc..", {}},
+    {"Misc..", {RegisterDateBuiltins}},
     {"DS..", {}},
     {"Sound..", {}},
     {"Physics..", {}},
@@ -26,7 +29,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {}},
-    {"Lumo..", {}},
+    {"Lumo..", {RegisterDigestBuiltins}},
     {"Fini\n", {}},
     {nullptr, {}},
 };
