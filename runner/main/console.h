@@ -11,7 +11,7 @@ class tagIConsole {
 
 class TConsole : public tagIConsole {
  public:
-  explicit TConsole(bool mainConsole) : mainConsole_(mainConsole) {}
+  constexpr explicit TConsole(bool mainConsole) : mainConsole_(mainConsole) {}
   void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
   void OutputV(const char* format, va_list args);
 
@@ -39,6 +39,8 @@ extern tagIConsole* g_ScriptConsole;  // scripts and run-time errors; also to th
 // Settings read from the command line.
 void Console_SetLogFiles(const char* debugOutputFile, const char* outputFile);
 void Console_SetHeadless(bool headless);
+// -headless: no standard output, no dialogs.
+bool Console_IsHeadless();
 // Test hosts capture both consoles' lines; null stops capturing.
 using ConsoleCaptureHook = void (*)(bool mainConsole, const char* line);
 void Console_SetCaptureHook(ConsoleCaptureHook hook);

@@ -40,3 +40,28 @@ using FlushHook = void (*)();
 void RunError_AddFlushHook(FlushHook hook);
 // Clears the shown/occurred flags and error_last (tests, relaunch to a return game).
 void RunError_ResetState();
+// The report text RunError_Report built last ("" when none).
+const char* RunError_LastReport();
+
+// Names the report prints. The event dispatch, object table and timeline table plug theirs in
+// here; null restores the default, which answers "<undefined>".
+using RunErrorEventNameHook = const char* (*)(int32_t type, int32_t subtype);
+using RunErrorIndexNameHook = const char* (*)(int32_t index);
+void RunError_SetNameHooks(RunErrorEventNameHook eventName, RunErrorIndexNameHook objectName,
+                           RunErrorIndexNameHook timelineName);
+// What other subsystems do around a report; a null member does nothing (allErrorsFatal: false,
+// displayName: "").
+struct RunErrorGameHooks {
+  void (*endGame)(int32_t pendingRoomCode) = nullptr;  // -400 (and quit) after a fatal error, -100 to a return game
+  void (*clearInput)() = nullptr;                       // keys held when the dialog opened are released
+  void (*completeDeviceReset)() = nullptr;              // a pending graphics-device reset
+  bool (*allErrorsFatal)() = nullptr;                   // the game option that makes every error fatal
+  const char* (*displayName)() = nullptr;               // caption of message boxes
+  void (*pumpMessages)() = nullptr;                     // window messages while the dialog is prepared
+};
+void RunError_SetGameHooks(const RunErrorGameHooks& hooks);
+// Test hosts see every report with its message, before it is shown.
+using RunErrorObserver = void (*)(const char* message, const char* report, bool fatal);
+void RunError_SetObserver(RunErrorObserver observer);
+RunErrorObserver RunError_GetObserver();
+RunErrorExitHook RunError_GetExitHook();
