@@ -1,0 +1,133 @@
+#include "code/code_piece.h"
+#include "code/script_table.h"
+#include "main/console.h"
+#include "object/global_object.h"
+#include "object/lm_object_base.h"
+#include "support/run_error_capture.h"
+#include "variable/builtin_vars_argument.h"
+
+namespace {
+
+int g_Calls = 0;
+int g_SeenArgc = -1;
+int g_SeenGlobalCount = -1;
+double g_FirstArgument = 0;
+
+ScriptValue* Script(CInstance*, CInstance*, ScriptValue* result, int argc, ScriptValue** args) {
+  ++g_Calls;
+  g_SeenArgc = argc;
+  g_SeenGlobalCount = g_ScriptArgumentCount;
+  if (argc > 0) g_FirstArgument = args[0]->real;
+  ScriptValue_SetReal(result, 99.0);
+  return result;
+}
+
+ScriptValue* GlobalInit(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+  ScriptValue_SetReal(reinterpret_cast<LMObjectBase*>(self)->GetSlot(0), 5.0);
+  return result;
+}
+
+// Calls script 0 from inside a script to see nesting.
+ScriptValue* Nesting(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+  ScriptValue inner[1];
+  ScriptValue_InitReal(&inner[0], 3.0);
+  ScriptTable_Execute(0, self, other, 1, result, inner);
+  g_SeenGlobalCount = g_ScriptArgumentCount;
+  return result;
+}
+
+const ScriptEntry kEntries[] = {{"gml_Script_A", Script}, {"gml_Script_B", Script}, {"gml_GlobalInit", GlobalInit}, {"gml_Script_N", Nesting}};
+
+class ScriptTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CompiledScripts_Set(kEntries, 4);
+    ScriptTable_Reset(5);
+    ScriptTable_Store(0, new CScript("ScriptA", 0));
+    ScriptTable_Store(1, new CScript("Dup", 1));
+    ScriptTable_Store(3, new CScript("Dup", 0));
+    ScriptTable_Store(4, new CScript("Nest", 3));
+    g_Calls = 0;
+    ScriptValue_InitUndefined(&result);
+  }
+  void TearDown() override {
+    ScriptValue_Release(&result);
+    ScriptTable_SetGlobalInit(nullptr, 0);
+    ScriptTable_Free();
+    CompiledScripts_Set(nullptr, 0);
+  }
+  ScriptValue result;
+};
+
+TEST_F(ScriptTable, LookupsByIndexAndName) {
+  EXPECT_EQ(ScriptTable_Count(), 5);
+  EXPECT_TRUE(ScriptTable_Exists(0));
+  EXPECT_FALSE(ScriptTable_Exists(2));
+  EXPECT_FALSE(ScriptTable_Exists(5));
+  EXPECT_STREQ(ScriptTable_GetName(0), "ScriptA");
+  EXPECT_STREQ(ScriptTable_GetName(2), "<undefined>");
+  EXPECT_STREQ(ScriptTable_GetName(-1), "<undefined>");
+  EXPECT_EQ(ScriptTable_FindByName("Dup"), 3);  // the higher index wins
+  EXPECT_EQ(ScriptTable_FindByName("dup"), -1);
+  EXPECT_EQ(ScriptTable_Get(7), nullptr);
+}
+
+TEST_F(ScriptTable, ExecuteConsumesItsArgumentsAndRestoresTheCallers) {
+  ASSERT_TRUE(Script_Prepare());
+  ScriptValue args[3];
+  ScriptValue_InitReal(&args[0], 1.5);
+  ScriptValue_InitString(&args[1], "two");
+  args[1].flags = 0;
+  ScriptValue_InitReal(&args[2], 3.0);
+  ScriptValue* outerArgs = g_ScriptArguments;
+  int32_t outerCount = g_ScriptArgumentCount;
+  EXPECT_TRUE(ScriptTable_Execute(0, nullptr, nullptr, 3, &result, args));
+  EXPECT_EQ(g_SeenArgc, 3);
+  EXPECT_EQ(g_SeenGlobalCount, 3);
+  EXPECT_EQ(g_FirstArgument, 1.5);
+  EXPECT_EQ(result.real, 99.0);
+  for (ScriptValue& a : args) EXPECT_EQ(a.Kind(), KIND_UNDEFINED);
+  EXPECT_EQ(g_ScriptArguments, outerArgs);
+  EXPECT_EQ(g_ScriptArgumentCount, outerCount);
+  EXPECT_FALSE(ScriptTable_Execute(2, nullptr, nullptr, 0, &result, nullptr));
+  EXPECT_FALSE(ScriptTable_Execute(-1, nullptr, nullptr, 0, &result, nullptr));
+}
+
+TEST_F(ScriptTable, NestedCallsSeeTheirOwnArguments) {
+  ASSERT_TRUE(Script_Prepare());
+  ScriptValue args[2];
+  ScriptValue_InitReal(&args[0], 1.0);
+  ScriptValue_InitReal(&args[1], 2.0);
+  EXPECT_TRUE(ScriptTable_Execute(4, nullptr, nullptr, 2, &result, args));
+  EXPECT_EQ(g_SeenArgc, 1);          // the inner call
+  EXPECT_EQ(g_SeenGlobalCount, 2);   // the outer call's count is back after the inner returned
+  EXPECT_EQ(g_FirstArgument, 3.0);
+}
+
+TEST_F(ScriptTable, UnpreparedScriptsRunNothing) {
+  EXPECT_FALSE(ScriptTable_Execute(0, nullptr, nullptr, 0, &result, nullptr));
+  EXPECT_EQ(g_Calls, 0);
+}
+
+TEST_F(ScriptTable, ACodeIndexOutsideTheTableStopsPreparation) {
+  ScriptTable_Store(2, new CScript("Broken", 17));
+  RunErrorCapture errors;
+  Console_SetCaptureHook([](bool, const char*) {});
+  EXPECT_FALSE(Script_Prepare());
+  Console_SetCaptureHook(nullptr);
+  ASSERT_FALSE(errors.Empty());
+  EXPECT_EQ(errors.Last(), "COMPILATION ERROR in Script: Broken\nCode index 17 is outside the script table (4 entries)");
+  EXPECT_FALSE(ScriptTable_Execute(2, nullptr, nullptr, 0, &result, nullptr));
+  EXPECT_EQ(g_Calls, 0);
+}
+
+TEST_F(ScriptTable, GlobalInitialisationRunsOnTheGlobalObject) {
+  GlobalObject_Create(4);
+  int32_t codes[] = {2};
+  ScriptTable_SetGlobalInit(codes, 1);
+  ASSERT_TRUE(Script_Prepare());
+  EXPECT_EQ(g_pGlobal->GetSlot(0)->real, 5.0);
+  GlobalObject_Free();
+}
+
+}  // namespace
