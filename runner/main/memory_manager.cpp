@@ -95,7 +95,7 @@ bool AddSlab(Pool* pool) {
   return true;
 }
 
-void* PoolTake(Pool* pool, bool clear) {
+void* PoolTake(Pool* pool, std::size_t size, bool clear) {
   if (pool->freeHead == nullptr && !AddSlab(pool)) return nullptr;
   auto* block = static_cast<unsigned char*>(pool->freeHead);
   POOL_UNPOISON(block, pool->blockSize);
@@ -103,6 +103,9 @@ void* PoolTake(Pool* pool, bool clear) {
   --pool->freeCount;
   ++pool->inUse;
   if (clear) std::memset(block, 0, pool->blockSize);
+  // The class's spare bytes stay poisoned until a resize hands them out, so an overrun of the
+  // requested size is still caught.
+  POOL_POISON(block + size, pool->blockSize - size);
   return block;
 }
 
@@ -127,6 +130,7 @@ void PoolGive(Pool* pool, void* pointer) {
     std::abort();
   }
 #endif
+  POOL_UNPOISON(pointer, pool->blockSize);  // the spare tail may still be poisoned
   std::memcpy(pointer, &pool->freeHead, sizeof(void*));
   pool->freeHead = pointer;
   POOL_POISON(pointer, pool->blockSize);
@@ -174,7 +178,7 @@ bool IsSubBlock(const void* pointer) {
 }
 
 void* AllocLocked(std::size_t size, bool clear) {
-  if (Pool* pool = PoolForSize(size)) return PoolTake(pool, clear);
+  if (Pool* pool = PoolForSize(size)) return PoolTake(pool, size, clear);
   if (size > 0xFFFFFFFFu - kHeader || size > 0x7FFFFFFFu) return nullptr;
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
   if (block == nullptr) return nullptr;
@@ -225,17 +229,22 @@ void* MemoryManager_Realloc(void* pointer, std::size_t size, const char* sourceF
   }
   std::lock_guard<std::recursive_mutex> guard(Lock());
   std::size_t current;
-  if (Pool* pool = PoolOwning(pointer)) {
-    current = pool->blockSize;
+  Pool* owner = PoolOwning(pointer);
+  if (owner != nullptr) {
+    current = owner->blockSize;
   } else if (HasGuards(pointer)) {
     current = static_cast<std::size_t>(LargeSize(pointer));
   } else {
     MainLog("Why are we reallocing a block that we didn't alloc?!\n");
     std::abort();
   }
-  if (current >= size) return pointer;
+  if (current >= size) {
+    if (owner != nullptr) POOL_UNPOISON(pointer, size);
+    return pointer;
+  }
   void* grown = MemoryManager_Alloc(size, sourceFile, sourceLine, true);
   if (grown == nullptr) return nullptr;
+  if (owner != nullptr) POOL_UNPOISON(pointer, current);  // the whole class is copied
   std::memcpy(grown, pointer, current);
   MemoryManager_Free(pointer);
   return grown;
@@ -262,7 +271,8 @@ void MemoryManager_Init(int argc, char** argv) {
   }
 }
 
-void MemoryManager_Fini() {}
+// The last partial log buffer would otherwise be lost at shutdown.
+void MemoryManager_Fini() { MemLog_Flush(); }
 
 void MemoryManager_DumpStats(int detail) {
   int64_t used = MemoryManager_LargeBytesInUse();

@@ -16,6 +16,7 @@ void MemoryManager_ReallocInPlace(void** pointer, std::size_t size, const char* 
 bool MemoryManager_IsRunnerBlock(const void* pointer);
 // Reads "-memlog <file>" from the command line and creates the lock.
 void MemoryManager_Init(int argc = 0, char** argv = nullptr);
+// Shutdown: appends the allocation log's last partial buffer to its file.
 void MemoryManager_Fini();
 // Logs "Total memory used = ..." on the main console.
 void MemoryManager_DumpStats(int detail = 0);

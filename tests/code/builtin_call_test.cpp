@@ -159,14 +159,14 @@ TEST_F(BuiltinCallTest, ErrorThreeCallsDeepListsEachFrameInnermostFirst) {
   }
   ASSERT_EQ(1u, capture.Reports().size());
   const std::string& report = capture.Reports()[0];
-  std::size_t stack = report.find(std::string(92, '-') + "\n");
+  std::string expected(92, '-');
+  expected += "\n";
+  std::size_t stack = report.find(expected);
   ASSERT_NE(std::string::npos, stack);
-  EXPECT_EQ(std::string(92, '-') +
-                "\n"
-                "called from - qsl_Script_Inner (line 30)\n"
-                "called from - qsl_Script_Outer (line 20)\n"
-                "called from - qsl_Object_oGame_Step_0 (line 10)\n",
-            report.substr(stack));
+  expected += "called from - qsl_Script_Inner (line 30)\n";
+  expected += "called from - qsl_Script_Outer (line 20)\n";
+  expected += "called from - qsl_Object_oGame_Step_0 (line 10)\n";
+  EXPECT_EQ(expected, report.substr(stack));
   EXPECT_EQ(nullptr, *g_CallStackHead);
 }
 

@@ -55,6 +55,7 @@ TEST(MemoryManager, ClearZeroFillsPooledAndLargeBlocks) {
     MemoryManager_Free(dirty);
     auto* p = static_cast<unsigned char*>(MM_AllocClear(size));
     std::size_t span = MemoryManager_BlockClass(p) ? MemoryManager_BlockClass(p) : size;
+    ASSERT_EQ(p, MM_Realloc(p, span));  // a pooled block's whole class is cleared: hand it all out
     for (std::size_t i = 0; i < span; ++i) ASSERT_EQ(0, p[i]) << "size " << size << " byte " << i;
     MemoryManager_Free(p);
   }
@@ -185,7 +186,7 @@ TEST(MemoryManager, PooledBlocksAreReusedFromTheFreeList) {
 #ifdef TEST_ASAN
 TEST(MemoryManager, FreePoolBlocksArePoisonedForTheSanitizer) {
   auto* p = static_cast<unsigned char*>(MM_Alloc(48));
-  EXPECT_EQ(nullptr, __asan_region_is_poisoned(p, 64));
+  EXPECT_EQ(nullptr, __asan_region_is_poisoned(p, 48));
   MemoryManager_Free(p);
   EXPECT_TRUE(__asan_address_is_poisoned(p));
   EXPECT_TRUE(__asan_address_is_poisoned(p + 63));
@@ -240,3 +241,54 @@ TEST(MemoryManager, ThreadsShareTheAllocatorSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string* g_StatsLine = nullptr;
+
+TEST(MemoryManager, DumpStatsLogsTheLargeBytesTwice) {
+  std::string line;
+  g_StatsLine = &line;
+  Console_SetHeadless(true);
+  Console_SetCaptureHook([](bool mainConsole, const char* text) {
+    if (mainConsole) *g_StatsLine += text;
+  });
+  void* p = MM_Alloc(1000);
+  int64_t used = MemoryManager_LargeBytesInUse();
+  MemoryManager_DumpStats();
+  Console_SetCaptureHook(nullptr);
+  Console_SetHeadless(false);
+  g_StatsLine = nullptr;
+  MemoryManager_Free(p);
+  char expected[128];
+  std::snprintf(expected, sizeof(expected), "Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(used),
+                static_cast<unsigned long>(used));
+  EXPECT_EQ(expected, line);
+}
+
+}  // namespace
+
+#ifdef TEST_ASAN
+namespace {
+
+TEST(MemoryManager, SpareBytesOfAPoolClassArePoisonedUntilAResizeHandsThemOut) {
+  auto* p = static_cast<unsigned char*>(MM_Alloc(12));
+  EXPECT_EQ(nullptr, __asan_region_is_poisoned(p, 12));
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 12));
+  EXPECT_EQ(p, MM_Realloc(p, 16));
+  EXPECT_EQ(nullptr, __asan_region_is_poisoned(p, 16));
+  MemoryManager_Free(p);
+}
+
+TEST(MemoryManager, OverrunOfThePooledSizeIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto* p = static_cast<volatile unsigned char*>(MM_Alloc(20));
+        p[20] = 1;
+      },
+      "use-after-poison");
+}
+
+}  // namespace
+#endif
