@@ -98,7 +98,9 @@ LMObjectBase* LMObjectBase_Alloc(int32_t count, uint32_t kind, bool withSlotArra
     object->nextFree = nullptr;
     if (count > object->slotCapacity) {
       object->slotCapacity = count;
-      if (withSlotArray)
+      // A kept slot array grows with the capacity even when none was asked for: its slots are
+      // still indexed up to the count, and a smaller array would be overrun.
+      if (withSlotArray || object->slots)
         object->slots = static_cast<ScriptValue*>(
             MemoryManager_Realloc(object->slots, sizeof(ScriptValue) * static_cast<size_t>(count), __FILE__, __LINE__));
     }
@@ -110,6 +112,8 @@ LMObjectBase* LMObjectBase_Alloc(int32_t count, uint32_t kind, bool withSlotArra
   }
   if (withSlotArray && !object->slots) {
     object->slots = static_cast<ScriptValue*>(MM_AllocClear(sizeof(ScriptValue) * static_cast<size_t>(count > 0 ? count : 1)));
+    // The capacity is the array's size from now on, so a later reuse knows when to grow it.
+    object->slotCapacity = count;
     InitSlotKinds(object->slots, count, kind);
   }
   object->tableIndex = ObjectTable_Add(object);

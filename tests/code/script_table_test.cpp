@@ -115,8 +115,8 @@ TEST_F(ScriptTable, ACodeIndexOutsideTheTableStopsPreparation) {
   Console_SetCaptureHook([](bool, const char*) {});
   EXPECT_FALSE(Script_Prepare());
   Console_SetCaptureHook(nullptr);
-  ASSERT_FALSE(errors.Empty());
-  EXPECT_EQ(errors.Last(), "COMPILATION ERROR in Script: Broken\nCode index 17 is outside the script table (4 entries)");
+  EXPECT_STREQ(RunError_LastText(), "COMPILATION ERROR in Script: Broken\nCode index 17 is outside the script table (4 entries)");
+  EXPECT_TRUE(g_FatalErrorShown);
   EXPECT_FALSE(ScriptTable_Execute(2, nullptr, nullptr, 0, &result, nullptr));
   EXPECT_EQ(g_Calls, 0);
 }

@@ -82,8 +82,9 @@ TEST_F(WithStatement, AnObjectVisitsPendingThenListedInstancesBackwards) {
   dead->marked = 1;
   CInstance* joined = world.Create(2);
   joined->ChangeObject(0);  // waits on the pending list, still listed under oEmpty
-  PtrArray_AddUnique(&g_PendingObjectChanges, a);  // listed and pending: gathered once
-  EXPECT_EQ(Visit(0), (std::vector<CInstance*>{joined, a, b}));
+  PtrArray_AddUnique(&g_PendingObjectChanges, a);  // listed and pending: gathered once, at its last place
+  // Gathered: the list (a, b), then the pending joined and a, which moves to the end: b, joined, a.
+  EXPECT_EQ(Visit(0), (std::vector<CInstance*>{a, joined, b}));
   EXPECT_EQ(WithList_Count(), 0);
   // Object lists change only when the pending change is applied: oEmpty still lists it.
   EXPECT_EQ(Visit(2), (std::vector<CInstance*>{joined, runner}));

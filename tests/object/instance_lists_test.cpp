@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "object/instance.h"
 #include "object/instance_depth_list.h"
 #include "object/instance_hash_map.h"

@@ -85,11 +85,13 @@ TEST(ObjectBase, DenseSlotsStartWithTheDefaultKind) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(object->GetSlot(i), &object->slots[i]);
   EXPECT_EQ(object->GetSlot(3)->kind, KIND_REAL);
   LMObjectBase_Free(object);
+  ObjectPool_Purge();
 }
 
 TEST(ObjectBase, ReleasingFreesEveryValueAndReturnsEveryNode) {
+  ObjectPool_Purge();  // a recycled object could bring a dense array with it
   int64_t before = ScriptValuePool_InUse();
-  LMObjectBase* object = LMObjectBase_Alloc(100, KIND_UNSET, false);
+  LMObjectBase* object = LMObjectBase_Alloc(300, KIND_UNSET, false);
   // Enough slots to grow the map twice, so the last entry of the array is in play too.
   for (int i = 0; i < 30; ++i) ScriptValue_SetString(object->GetSlot(i * 7), "text held by a slot");
   EXPECT_EQ(ScriptValuePool_InUse(), before + 30);
@@ -102,6 +104,24 @@ TEST(ObjectBase, ReleasingFreesEveryValueAndReturnsEveryNode) {
   EXPECT_EQ(again, object);
   EXPECT_EQ(again->slotCount, 10);
   LMObjectBase_Free(again);
+  ObjectPool_Purge();
+}
+
+TEST(ObjectBase, AReusedObjectsSlotArrayGrowsWithALargerRequest) {
+  ObjectPool_Purge();
+  // Made large without an array, then reused small with one: the array holds 4 slots only.
+  LMObjectBase* small = LMObjectBase_Alloc(2543, KIND_UNSET, false);
+  LMObjectBase_Free(small);
+  ASSERT_EQ(LMObjectBase_Alloc(4, KIND_REAL, true), small);
+  LMObjectBase_Free(small);
+  // Reused without asking for a slot array: the kept array must still hold the new count.
+  LMObjectBase* big = LMObjectBase_Alloc(100, KIND_UNSET, false);
+  ASSERT_EQ(big, small);
+  ASSERT_NE(big->slots, nullptr);
+  EXPECT_EQ(big->GetSlot(99), &big->slots[99]);
+  EXPECT_EQ(big->slots[99].kind, KIND_UNSET);
+  EXPECT_EQ(big->slots[0].kind, KIND_UNSET);
+  LMObjectBase_Free(big);
   ObjectPool_Purge();
 }
 

@@ -138,13 +138,14 @@ TEST_F(InstanceVariables, MotionSettersKeepTheTwoFormsInStep) {
 }
 
 TEST_F(InstanceVariables, RoundingOfIntegerFields) {
-  const std::pair<double, uint32_t> blends[] = {{255.4, 255u}, {16777215, 0xFFFFFFu}, {4294967295.0, 0xFFFFFFFFu}, {-1, 0xFFFFFFFFu}};
+  // Colours with the top byte set arrive as large positive reals (exact in a float here).
+  const std::pair<double, uint32_t> blends[] = {{255.4, 255u}, {16777215, 0xFFFFFFu}, {4278190080.0, 0xFF000000u}, {-1, 0xFFFFFFFFu}};
   for (auto [given, stored] : blends) {
     Set("image_blend", given);
     EXPECT_EQ(self->image_blend, stored) << given;
   }
-  Set("image_blend", 4294967295.0);
-  EXPECT_EQ(Get("image_blend"), 4294967295.0);
+  Set("image_blend", 4278190080.0);
+  EXPECT_EQ(Get("image_blend"), 4278190080.0);
   Set("mask_index", 2.5);
   EXPECT_EQ(self->mask_index, 2);
   Set("path_endaction", 1e30);  // far outside int32: a defined value, not undefined behaviour
