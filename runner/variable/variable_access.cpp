@@ -246,10 +246,13 @@ void Variable_SetFlag(int32_t id, uint8_t flag) {
   if (slot >= 0 && slot < g_FlagCount) g_Flags[slot] = flag ? 1 : 0;
 }
 
-void Variable_InitFlags() {
+void Variable_InitFlags() { Variable_ResizeFlags(10000); }
+
+void Variable_ResizeFlags(int32_t n) {
   if (g_Flags) MemoryManager_Free(g_Flags);
-  g_FlagCount = 10000;
-  g_Flags = static_cast<uint8_t*>(MM_AllocClear(static_cast<size_t>(g_FlagCount)));
+  g_Flags = nullptr;
+  g_FlagCount = n > 0 ? n : 0;
+  if (g_FlagCount > 0) g_Flags = static_cast<uint8_t*>(MM_AllocClear(static_cast<size_t>(g_FlagCount)));
 }
 
 int32_t Variable_FlagCount() { return g_FlagCount; }

@@ -5,6 +5,7 @@
 #include "value/script_value.h"
 
 class CInstance;
+class IBuffer;
 class LMObjectBase;
 
 constexpr int32_t TARGET_SELF = -1;
@@ -45,7 +46,14 @@ uint8_t Variable_GetFlags(int32_t id);
 void Variable_SetFlag(int32_t id, uint8_t flag);
 // Sizes the flag table to 10000 zero bytes.
 void Variable_InitFlags();
+// Resizes the flag table to n zero bytes (0 frees it).
+void Variable_ResizeFlags(int32_t n);
 // Bytes in the flag table.
 int32_t Variable_FlagCount();
+// Saved games: the global count, each global slot, then the flag table.
+void Variable_SaveGlobals(IBuffer* buffer);
+// Loads what Variable_SaveGlobals wrote; a different global count is the fatal error
+// "Save game format has changed". False when the stream is damaged or ends early.
+bool Variable_LoadGlobals(IBuffer* buffer);
 // Empties the built-in variable table and frees the flag table.
 void Variable_Shutdown();

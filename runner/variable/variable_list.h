@@ -4,6 +4,8 @@
 #include <cstdint>
 #include "value/script_value.h"
 
+class IBuffer;
+
 struct CVariableList_Node {
   CVariableList_Node* chain;     // next node of the same bucket
   CVariableList_Node* freeLink;  // next node on the free-node list while free
@@ -43,6 +45,11 @@ class CVariableList {
   void Clear();
   // Makes this list a copy of `other`, bucket by bucket in chain order.
   void CopyFrom(const CVariableList* other);
+  // Writes the count, then each node's variable name and value, bucket by bucket.
+  void Save(IBuffer* buffer) const;
+  // Replaces the list by the saved variables whose names the game knows; unknown names are
+  // logged and skipped. False when the stream ends early (what was read is kept).
+  bool Load(IBuffer* buffer);
   // Marks the objects held by keys and values (collector).
   void MarkValues(uint8_t* marks, int32_t length) const;
 
