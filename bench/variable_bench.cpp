@@ -8,7 +8,6 @@
 #include "object/instance_depth_list.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
-#include "object/object_table.h"
 #include "value/ref_array.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
@@ -18,37 +17,24 @@ namespace {
 constexpr int32_t kInstanceVariables = 2543;
 
 // One object resource whose instance list the with-loop walks.
-struct BenchObject {
-  std::vector<ObjectInstanceNode> nodes;
-};
-BenchObject g_Object;
-
-CGameObject* AsObject(BenchObject* o) { return reinterpret_cast<CGameObject*>(o); }
+std::vector<CInstance*> g_ObjectInstances;
+int g_Object;  // its address stands for the record
 
 void InstallOneObject() {
   static const ObjectResourceOps ops = {
-      nullptr,
-      nullptr,
+      [](int32_t index) { return index == 0 ? reinterpret_cast<CGameObject*>(&g_Object) : nullptr; },
       [](const CGameObject*) { return 0; },
       [](const CGameObject*) { return "oBench"; },
-      nullptr,
-      [](const CGameObject*) { return -1; },
       [](const CGameObject*) -> CGameObject* { return nullptr; },
-      nullptr,
-      [](const CGameObject* o) {
-        auto* b = reinterpret_cast<BenchObject*>(const_cast<CGameObject*>(o));
-        return b->nodes.empty() ? nullptr : b->nodes.data();
+      [](const CGameObject*, size_t* count) -> CInstance* const* {
+        *count = g_ObjectInstances.size();
+        return g_ObjectInstances.data();
       },
       [](CGameObject*, CInstance*) {},
       [](CGameObject*, CInstance*) {},
       [](const CGameObject*, ObjectInstanceDefaults* d) { *d = ObjectInstanceDefaults{-1, -1, 0.0f, 2}; },
-      nullptr,
-      nullptr,
   };
   ObjectResource_InstallOps(&ops);
-  ObjectTable_Init();
-  ObjectTable_Insert(0, AsObject(&g_Object));
-  ObjectTable_SetCount(1);
 }
 
 // A room of `count` instances of the object, filed in the id map, the room list and the object's list.
@@ -60,27 +46,21 @@ struct Room {
     g_InstanceVariableCount = kInstanceVariables;
     InstallOneObject();
     g_RoomInstances = &list;
-    InstanceId_SetCounter(INSTANCE_ID_BASE);
     for (int i = 0; i < count; ++i) {
-      auto* in = new CInstance(static_cast<float>(i), 0.0f, InstanceId_Next(), 0, false);
+      auto* in = new CInstance(static_cast<float>(i), 0.0f, INSTANCE_ID_BASE + 1 + i, 0, false);
       InstanceTable_Add(in, in->id);
       list.Insert(in);
       instances.push_back(in);
     }
-    g_Object.nodes.assign(static_cast<size_t>(count) + 1, ObjectInstanceNode{nullptr, nullptr, nullptr});
-    for (int i = 0; i < count; ++i) {
-      g_Object.nodes[static_cast<size_t>(i)].instance = instances[static_cast<size_t>(i)];
-      g_Object.nodes[static_cast<size_t>(i)].next = &g_Object.nodes[static_cast<size_t>(i) + 1];
-    }
+    g_ObjectInstances = instances;
   }
   ~Room() {
     for (CInstance* in : instances) {
       g_InstanceIdMap.Remove(in->id);
       delete in;
     }
-    g_Object.nodes.clear();
+    g_ObjectInstances.clear();
     g_RoomInstances = nullptr;
-    ObjectTable_Free();
   }
 };
 

@@ -5,7 +5,6 @@
 #include "object/instance_depth_list.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
-#include "object/object_table.h"
 #include "object/pending_instances.h"
 
 namespace {
@@ -82,15 +81,17 @@ CInstance** WithList_DrainToArray(CInstance** array, CInstance** self) {
 }
 
 void WithList_AddObjectInstances(const CGameObject* object) {
-  for (ObjectInstanceNode* n = g_ObjectResourceOps.instances(object); n && n->instance; n = n->next)
-    if (n->instance->IsLive()) WithList_Append(n->instance);
+  size_t count = 0;
+  CInstance* const* list = g_ObjectResourceOps.instances(object, &count);
+  for (size_t i = 0; i < count && list[i]; ++i)
+    if (list[i]->IsLive()) WithList_Append(list[i]);
 }
 
 void WithList_AddPendingCreated(int32_t objectIndex) { AddPending(g_PendingObjectChanges, objectIndex); }
 void WithList_AddPendingActivated(int32_t objectIndex) { AddPending(g_PendingActivations, objectIndex); }
 
 int32_t VM_CollectWithObjectTargets(WithIterator* it, CInstance** self, CInstance** other, int32_t objectIndex) {
-  CGameObject* object = ObjectTable_Lookup(objectIndex);
+  CGameObject* object = ObjectResource_Lookup(objectIndex);
   if (!object) return 0;
   WithList_Clear();
   WithList_AddObjectInstances(object);

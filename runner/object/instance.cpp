@@ -5,7 +5,6 @@
 #include "object/instance_depth_list.h"
 #include "object/instance_services.h"
 #include "object/object_resource_fwd.h"
-#include "object/object_table.h"
 #include "object/pending_instances.h"
 #include "object/script_object_table.h"
 
@@ -77,7 +76,7 @@ void CInstance::SetObject(int32_t objectIndex, bool addToObjectLists) {
     object = nullptr;
   }
   if (object_index == -1) object_index = 0;
-  object = ObjectTable_Lookup(objectIndex);
+  object = ObjectResource_Lookup(objectIndex);
   if (!object) return;
   if (addToObjectLists) g_ObjectResourceOps.addInstance(object, this);
   TakeObjectDefaults();
@@ -92,7 +91,7 @@ void CInstance::ChangeObject(int32_t objectIndex) {
   PtrArray_AddUnique(&g_PendingObjectChanges, this);
   if (!pending) previous_object = object;
   object_index = objectIndex;
-  object = ObjectTable_Lookup(objectIndex);
+  object = ObjectResource_Lookup(objectIndex);
   if (!object) return;
   TakeObjectDefaults();
   PtrArray_AddUnique(&g_PendingDepthChanges, this);

@@ -7,10 +7,6 @@ void DeleteInstance(void* value) { delete static_cast<CInstance*>(value); }
 }  // namespace
 
 CInstanceHashMap g_InstanceIdMap(9, true, DeleteInstance);
-int32_t g_LastInstanceId = INSTANCE_ID_BASE;
-
-void InstanceId_SetCounter(int32_t lastUsed) { g_LastInstanceId = lastUsed; }
-
 void InstanceIdMap_DeleteAll() {
   HashMapIterator it{0, nullptr, &g_InstanceIdMap};
   void* value = HashMap_IterFirst(&it);

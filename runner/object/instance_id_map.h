@@ -20,10 +20,3 @@ inline CInstance* InstanceTable_Lookup(int32_t id) {
 inline void InstanceTable_Add(CInstance* instance, int32_t id) { g_InstanceIdMap.Insert(id, instance); }
 // Deletes every instance in the map and empties it (shutdown).
 void InstanceIdMap_DeleteAll();
-
-// The last instance id handed out; the game-data header seeds it.
-extern int32_t g_LastInstanceId;
-// Seeds the counter from the header's last used id.
-void InstanceId_SetCounter(int32_t lastUsed);
-// The next id (the counter incremented).
-inline int32_t InstanceId_Next() { return ++g_LastInstanceId; }

@@ -6,8 +6,6 @@
 
 #include "main/memory_manager.h"
 #include "main/run_error.h"
-#include "code/script_table.h"
-#include "object/object_table.h"
 
 namespace {
 
@@ -18,10 +16,7 @@ struct ConstantTable {
 };
 ConstantTable g_Constants;
 
-int32_t ScriptIndexByName(const char* name) { return ScriptTable_FindByName(name); }
-
-AssetNameLookup g_AssetLookups[ASSET_KIND_COUNT] = {
-    nullptr, nullptr, ObjectTable_FindByName, nullptr, nullptr, nullptr, nullptr, nullptr, ScriptIndexByName, nullptr, nullptr};
+AssetNameLookup g_AssetLookups[ASSET_KIND_COUNT] = {};
 
 bool EqualIgnoringCase(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)

@@ -9,7 +9,6 @@
 #include "object/instance_depth_list.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
-#include "object/object_table.h"
 #include "object/pending_instances.h"
 #include "value/ref_array.h"
 #include "variable/builtin_variable_table.h"
@@ -33,9 +32,20 @@ CInstance* FirstLiveInRoom() {
 
 // The first live instance of the object's own and descendants' list, or null.
 CInstance* FirstLiveOfObject(const CGameObject* object) {
-  for (ObjectInstanceNode* n = g_ObjectResourceOps.instances(object); n && n->instance; n = n->next)
-    if (n->instance->IsLive()) return n->instance;
+  size_t count = 0;
+  CInstance* const* list = g_ObjectResourceOps.instances(object, &count);
+  for (size_t i = 0; i < count && list[i]; ++i)
+    if (list[i]->IsLive()) return list[i];
   return nullptr;
+}
+
+// Calls write for every live instance of the object's own and descendants' list.
+template <typename F>
+void ForEachLiveOfObject(const CGameObject* object, F write) {
+  size_t count = 0;
+  CInstance* const* list = g_ObjectResourceOps.instances(object, &count);
+  for (size_t i = 0; i < count && list[i]; ++i)
+    if (list[i]->IsLive()) write(list[i]);
 }
 
 // Whether a pending-list instance counts for the object index: in the id form its object or an
@@ -57,7 +67,7 @@ CInstance* FirstLivePending(const PtrArray& list, int32_t objectIndex, bool byAn
 // The first live instance an object index names: its list, then the object-changed and the
 // activation pending lists (the slot form passes only the first of these).
 CInstance* FirstForObject(int32_t objectIndex, bool idForm) {
-  CGameObject* object = ObjectTable_Lookup(objectIndex);
+  CGameObject* object = ObjectResource_Lookup(objectIndex);
   if (!object) return nullptr;
   if (CInstance* in = FirstLiveOfObject(object)) return in;
   if (CInstance* in = FirstLivePending(g_PendingObjectChanges, objectIndex, idForm)) return in;
@@ -182,13 +192,12 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t index, ScriptValue
     return result;
   }
   if (target < 0) return false;
-  CGameObject* object = ObjectTable_Lookup(target);
+  CGameObject* object = ObjectResource_Lookup(target);
   if (!object) {
     RunError_Fatal("Unable to find any instance for object index '%d'", target);
     return false;
   }
-  for (ObjectInstanceNode* n = g_ObjectResourceOps.instances(object); n && n->instance; n = n->next)
-    if (n->instance->IsLive()) write(n->instance);
+  ForEachLiveOfObject(object, write);
   for (const PtrArray* list : {&g_PendingObjectChanges, &g_PendingActivations})
     for (int32_t i = 0; i < list->count; ++i) {
       auto* in = static_cast<CInstance*>(list->items[i]);
@@ -210,10 +219,7 @@ bool Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t index, Scrip
     return true;
   }
   if (target < 0) return false;
-  if (CGameObject* object = ObjectTable_Lookup(target)) {
-    for (ObjectInstanceNode* n = g_ObjectResourceOps.instances(object); n && n->instance; n = n->next)
-      if (n->instance->IsLive()) write(n->instance);
-  }
+  if (CGameObject* object = ObjectResource_Lookup(target)) ForEachLiveOfObject(object, write);
   for (int32_t i = 0; i < g_PendingObjectChanges.count; ++i) {
     auto* in = static_cast<CInstance*>(g_PendingObjectChanges.items[i]);
     if (PendingMatches(in, target, false)) write(in);
@@ -228,11 +234,11 @@ const char* Variable_TargetName(int32_t target) {
       Variable_InstanceNotFound = true;
       return "<unknown_object>";
     }
-    return ObjectTable_GetName(in->object_index);
+    return ObjectResource_Name(in->object_index);
   }
-  if (target >= 0 && target < INSTANCE_ID_BASE) return ObjectTable_GetName(target);
+  if (target >= 0 && target < INSTANCE_ID_BASE) return ObjectResource_Name(target);
   if (target >= INSTANCE_ID_BASE)
-    if (CInstance* in = LiveById(target)) return ObjectTable_GetName(in->object_index);
+    if (CInstance* in = LiveById(target)) return ObjectResource_Name(in->object_index);
   return "<unknown_object>";
 }
 

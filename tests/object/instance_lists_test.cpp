@@ -103,13 +103,6 @@ TEST(InstanceIdMap, LookupByIdAndNegativeIds) {
   EXPECT_EQ(InstanceTable_Lookup(in->id + 1), nullptr);
 }
 
-TEST(InstanceIdMap, IdsComeFromTheSeededCounter) {
-  FakeObjectWorld world;
-  InstanceId_SetCounter(123456);
-  EXPECT_EQ(world.Create(0)->id, 123457);
-  EXPECT_EQ(world.Create(0)->id, 123458);
-}
-
 TEST(InstanceIdMap, DeleteAllDeletesEveryFiledInstance) {
   int32_t saved = g_InstanceVariableCount;
   for (int i = 0; i < 3; ++i) {

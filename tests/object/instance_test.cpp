@@ -2,7 +2,6 @@
 
 #include "object/instance.h"
 #include "object/instance_services.h"
-#include "object/object_table.h"
 #include "object/pending_instances.h"
 #include "support/fake_objects.h"
 
@@ -221,6 +220,18 @@ TEST(Instance, ChangingObjectTwiceMovesStraightToTheLastOne) {
   EXPECT_TRUE(world.ListedIds(1).empty());
   EXPECT_EQ(world.ListedIds(2), std::vector<int32_t>{in->id});
   EXPECT_EQ(in->previous_object, nullptr);
+}
+
+TEST(Instance, ObjectNamesAndAncestry) {
+  FakeObjectWorld world;
+  CGameObject* base = world.AddObject(0, "oBase");
+  CGameObject* child = world.AddObject(1, "oChild", 0);
+  EXPECT_STREQ(ObjectResource_Name(1), "oChild");
+  EXPECT_STREQ(ObjectResource_Name(7), "<undefined>");
+  EXPECT_TRUE(ObjectResource_IsOrDescendsFrom(child, 0));
+  EXPECT_TRUE(ObjectResource_IsOrDescendsFrom(child, 1));
+  EXPECT_FALSE(ObjectResource_IsOrDescendsFrom(base, 1));
+  EXPECT_FALSE(ObjectResource_IsOrDescendsFrom(nullptr, 0));
 }
 
 TEST(Instance, InstancesOfAChildAreListedOnTheParent) {

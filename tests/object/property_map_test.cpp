@@ -143,7 +143,7 @@ TEST(ObjectBase, NewObjectValueHasTheInstanceVariableCount) {
   g_InstanceVariableCount = saved;
 }
 
-TEST(ObjectTable, GrowsByHalfWhenFullAndPlacesAfterTheHint) {
+TEST(ScriptObjectTable, GrowsByHalfWhenFullAndPlacesAfterTheHint) {
   std::vector<LMObjectBase*> objects;
   // Fill whatever capacity there is, then one more.
   while (ObjectTable_Registered() < ObjectTable_Capacity() || objects.empty())

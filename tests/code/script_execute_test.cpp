@@ -1,5 +1,5 @@
 #include "code/code_piece.h"
-#include "code/script_table.h"
+#include "code/script_execute.h"
 #include "main/console.h"
 #include "object/global_object.h"
 #include "object/lm_object_base.h"
@@ -38,41 +38,47 @@ ScriptValue* Nesting(CInstance* self, CInstance* other, ScriptValue* result, int
 
 const ScriptEntry kEntries[] = {{"gml_Script_A", Script}, {"gml_Script_B", Script}, {"gml_GlobalInit", GlobalInit}, {"gml_Script_N", Nesting}};
 
-class ScriptTable : public ::testing::Test {
+// Script records as the game data's table holds them: {name or null for an empty slot, code index}.
+struct Record {
+  const char* name;
+  int32_t codeIndex;
+};
+std::vector<Record> g_Records;
+
+const ScriptRecordSource kSource = {
+    [] { return static_cast<int32_t>(g_Records.size()); },
+    [](int32_t i) { return g_Records[static_cast<size_t>(i)].name; },
+    [](int32_t i) { return g_Records[static_cast<size_t>(i)].codeIndex; },
+};
+
+class ScriptExecute : public ::testing::Test {
  protected:
   void SetUp() override {
     CompiledScripts_Set(kEntries, 4);
-    ScriptTable_Reset(5);
-    ScriptTable_Store(0, new CScript("ScriptA", 0));
-    ScriptTable_Store(1, new CScript("Dup", 1));
-    ScriptTable_Store(3, new CScript("Dup", 0));
-    ScriptTable_Store(4, new CScript("Nest", 3));
+    g_Records = {{"ScriptA", 0}, {"ScriptB", 1}, {nullptr, 0}, {"Nest", 3}};
+    Script_SetRecordSource(&kSource);
     g_Calls = 0;
     ScriptValue_InitUndefined(&result);
   }
   void TearDown() override {
     ScriptValue_Release(&result);
-    ScriptTable_SetGlobalInit(nullptr, 0);
-    ScriptTable_Free();
+    Script_FreeBindings();
+    Script_SetRecordSource(nullptr);
     CompiledScripts_Set(nullptr, 0);
   }
   ScriptValue result;
 };
 
-TEST_F(ScriptTable, LookupsByIndexAndName) {
-  EXPECT_EQ(ScriptTable_Count(), 5);
-  EXPECT_TRUE(ScriptTable_Exists(0));
-  EXPECT_FALSE(ScriptTable_Exists(2));
-  EXPECT_FALSE(ScriptTable_Exists(5));
-  EXPECT_STREQ(ScriptTable_GetName(0), "ScriptA");
-  EXPECT_STREQ(ScriptTable_GetName(2), "<undefined>");
-  EXPECT_STREQ(ScriptTable_GetName(-1), "<undefined>");
-  EXPECT_EQ(ScriptTable_FindByName("Dup"), 3);  // the higher index wins
-  EXPECT_EQ(ScriptTable_FindByName("dup"), -1);
-  EXPECT_EQ(ScriptTable_Get(7), nullptr);
+TEST_F(ScriptExecute, BindingByCodeIndex) {
+  ASSERT_TRUE(Script_Prepare());
+  EXPECT_EQ(Script_Binding(0), &kEntries[0]);
+  EXPECT_EQ(Script_Binding(3), &kEntries[3]);
+  EXPECT_EQ(Script_Binding(2), nullptr);  // empty slot
+  EXPECT_EQ(Script_Binding(4), nullptr);
+  EXPECT_EQ(Script_Binding(-1), nullptr);
 }
 
-TEST_F(ScriptTable, ExecuteConsumesItsArgumentsAndRestoresTheCallers) {
+TEST_F(ScriptExecute, ExecuteConsumesItsArgumentsAndRestoresTheCallers) {
   ASSERT_TRUE(Script_Prepare());
   ScriptValue args[3];
   ScriptValue_InitReal(&args[0], 1.5);
@@ -91,43 +97,45 @@ TEST_F(ScriptTable, ExecuteConsumesItsArgumentsAndRestoresTheCallers) {
   EXPECT_EQ(g_ScriptArgumentCount, outerCount);
   EXPECT_FALSE(ScriptTable_Execute(2, nullptr, nullptr, 0, &result, nullptr));
   EXPECT_FALSE(ScriptTable_Execute(-1, nullptr, nullptr, 0, &result, nullptr));
+  EXPECT_EQ(g_Calls, 1);
 }
 
-TEST_F(ScriptTable, NestedCallsSeeTheirOwnArguments) {
+TEST_F(ScriptExecute, NestedCallsSeeTheirOwnArguments) {
   ASSERT_TRUE(Script_Prepare());
   ScriptValue args[2];
   ScriptValue_InitReal(&args[0], 1.0);
   ScriptValue_InitReal(&args[1], 2.0);
-  EXPECT_TRUE(ScriptTable_Execute(4, nullptr, nullptr, 2, &result, args));
-  EXPECT_EQ(g_SeenArgc, 1);          // the inner call
-  EXPECT_EQ(g_SeenGlobalCount, 2);   // the outer call's count is back after the inner returned
+  EXPECT_TRUE(ScriptTable_Execute(3, nullptr, nullptr, 2, &result, args));
+  EXPECT_EQ(g_SeenArgc, 1);         // the inner call
+  EXPECT_EQ(g_SeenGlobalCount, 2);  // the outer call's count is back after the inner returned
   EXPECT_EQ(g_FirstArgument, 3.0);
 }
 
-TEST_F(ScriptTable, UnpreparedScriptsRunNothing) {
+TEST_F(ScriptExecute, UnpreparedScriptsRunNothing) {
   EXPECT_FALSE(ScriptTable_Execute(0, nullptr, nullptr, 0, &result, nullptr));
   EXPECT_EQ(g_Calls, 0);
 }
 
-TEST_F(ScriptTable, ACodeIndexOutsideTheTableStopsPreparation) {
-  ScriptTable_Store(2, new CScript("Broken", 17));
+TEST_F(ScriptExecute, ACodeIndexOutsideTheTableStopsPreparation) {
+  g_Records.push_back({"Broken", 17});
   RunErrorCapture errors;
   Console_SetCaptureHook([](bool, const char*) {});
   EXPECT_FALSE(Script_Prepare());
   Console_SetCaptureHook(nullptr);
   EXPECT_STREQ(RunError_LastText(), "COMPILATION ERROR in Script: Broken\nCode index 17 is outside the script table (4 entries)");
   EXPECT_TRUE(g_FatalErrorShown);
-  EXPECT_FALSE(ScriptTable_Execute(2, nullptr, nullptr, 0, &result, nullptr));
+  EXPECT_FALSE(ScriptTable_Execute(4, nullptr, nullptr, 0, &result, nullptr));
   EXPECT_EQ(g_Calls, 0);
 }
 
-TEST_F(ScriptTable, GlobalInitialisationRunsOnTheGlobalObject) {
+TEST_F(ScriptExecute, GlobalInitialisationRunsOnTheGlobalObject) {
   GlobalObject_Create(4);
   int32_t codes[] = {2};
   ScriptTable_SetGlobalInit(codes, 1);
   ASSERT_TRUE(Script_Prepare());
   EXPECT_EQ(g_pGlobal->GetSlot(0)->real, 5.0);
   GlobalObject_Free();
+  ObjectPool_Purge();
 }
 
 }  // namespace
