@@ -2,7 +2,11 @@
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
 
+#include "io/builtins_buffer.h"
 #include "io/builtins_digest.h"
+#include "io/builtins_file.h"
+#include "io/builtins_file_system.h"
+#include "io/builtins_ini.h"
 #include "main/builtins_date.h"
 #include "value/math_functions.h"
 
@@ -12,7 +16,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {}},
     {"Action..", {}},
-    {"File..", {}},
+    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..", {}},
     {"Interaction..", {}},
     {"3D..", {}},
@@ -22,7 +26,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {}},
+    {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {}},
     {"Lumo..", {RegisterDigestBuiltins}},
