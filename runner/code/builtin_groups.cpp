@@ -5,28 +5,35 @@
 #include "font/builtins_font.h"
 #include "gamedata/builtins_path.h"
 #include "gamedata/builtins_timeline.h"
+#include "io/builtins_buffer.h"
+#include "io/builtins_digest.h"
+#include "io/builtins_file.h"
+#include "io/builtins_file_system.h"
+#include "io/builtins_ini.h"
+#include "main/builtins_date.h"
 #include "room/builtins_room.h"
+#include "value/math_functions.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
     {"Game..", {}},
-    {"Math..", {}},
+    {"Math..", {InitMathFunctions}},
     {"Graphic..", {}},
     {"Action..", {}},
-    {"File..", {}},
+    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..", {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins, RegisterRoomBuiltins}},
     {"Interaction..", {}},
     {"3D..", {}},
     {"Particle..", {}},
-    {"Misc..", {}},
+    {"Misc..", {RegisterDateBuiltins}},
     {"DS..", {}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {}},
+    {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {}},
-    {"Lumo..", {}},
+    {"Lumo..", {RegisterDigestBuiltins}},
     {"Fini\n", {}},
     {nullptr, {}},
 };

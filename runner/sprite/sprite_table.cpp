@@ -2,6 +2,7 @@
 
 #include "gamedata/game_data.h"
 #include "gamedata/resource_array.h"
+#include "object/instance_services.h"
 #include "sprite/sprite_name_hash.h"
 
 namespace {
@@ -9,9 +10,25 @@ CResourceArray<CSprite> g_Sprites;
 SpriteNameHash g_SpriteNames;
 }  // namespace
 
+namespace {
+
+// What an instance reads of its sprite for its bounding box and collisions.
+bool SpriteInfo(int32_t index, const CInstance*, SpriteCollisionInfo* out) {
+  const CSprite* s = g_Sprites.Get(index);
+  if (!s) return false;
+  *out = {s->frameCount, s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom,
+          s->originX,    s->originY,  s->width,   s->height,     s->precise};
+  return true;
+}
+
+}  // namespace
+
 void SpriteTable_Init() {
   g_SpriteNames.Clear();
   g_Sprites.Clear();
+  InstanceServices services{};
+  services.spriteInfo = SpriteInfo;
+  InstanceServices_Install(&services);
 }
 
 void SpriteTable_Shutdown() { SpriteTable_Init(); }

@@ -15,6 +15,7 @@
 #include "gamedata/script_table.h"
 #include "gamedata/time_line.h"
 #include "graphics/texture.h"
+#include "variable/variable_names.h"
 #include "room/object_table.h"
 #include "room/room_table.h"
 #include "sprite/sprite_table.h"
@@ -381,13 +382,14 @@ TEST(GameDataLoad, EmptyChunksLoadIntoEmptyTables) {
 TEST(GameDataLoad, CompiledSlotsAreResolvedByName) {
   LoadedContainer loaded;
   BuiltinTable_Free();
-  loaded.SetSlots({"no_such_builtin"}, {"x"});
+  loaded.SetSlots({"no_such_builtin", "path_get_x"}, {"x", "myGameVariable"});
   ASSERT_TRUE(loaded.Load(testdata::MinimalGame())) << GameData_LastError();
   EXPECT_EQ(-1, loaded.BuiltinSlots()[0].index);
-  GameData_SetVariableNameResolver([](const char* name) { return name[0] == 'x' ? 7 : -1; });
-  ASSERT_TRUE(loaded.Load(testdata::MinimalGame()));
-  GameData_SetVariableNameResolver(nullptr);
-  EXPECT_EQ(7, loaded.VariableSlots()[0].id);
+  EXPECT_EQ(BuiltinTable_Find("path_get_x"), loaded.BuiltinSlots()[1].index);
+  EXPECT_GE(loaded.BuiltinSlots()[1].index, 0);
+  EXPECT_EQ(Code_Variable_FindOrAddName("myGameVariable"), loaded.VariableSlots()[1].id);
+  EXPECT_GE(loaded.VariableSlots()[1].id, VARIABLE_ID_USER_BASE);
+  EXPECT_EQ(Code_Variable_FindOrAddName("x"), loaded.VariableSlots()[0].id);
 }
 
 TEST(GameDataLoad, HeaderVersionsPlaceTheRoomOrder) {
