@@ -12,5 +12,5 @@ void GR_Texture_Free(int32_t id);
 void GR_Texture_FreeAll();
 // True when the id names a live texture.
 bool GR_Texture_Exists(int32_t id);
-// Size and RGBA pixels (row by row, 4 bytes a pixel) of a texture; false for an unknown id.
-bool GR_Texture_GetPixels(int32_t id, int32_t* width, int32_t* height, const uint8_t** rgba);
+// Size and pixels (blue-green-red-alpha words, rows top first) of a texture; false for an unknown id.
+bool GR_Texture_GetPixels(int32_t id, int32_t* width, int32_t* height, const uint32_t** bgra);

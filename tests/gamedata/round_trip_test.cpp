@@ -133,13 +133,13 @@ TEST_F(RoundTrip, SoundsAudioGroupsAudioAndShaders) {
 TEST_F(RoundTrip, TexturePagesAreDecodedAndEntriesNameTheirTexture) {
   ASSERT_EQ(2u, g_GameData.textureIds.size());
   int32_t w, h;
-  const uint8_t* rgba;
-  ASSERT_TRUE(GR_Texture_GetPixels(g_GameData.textureIds[1], &w, &h, &rgba));
+  const uint32_t* bgra;
+  ASSERT_TRUE(GR_Texture_GetPixels(g_GameData.textureIds[1], &w, &h, &bgra));
   EXPECT_EQ(32, w);
   EXPECT_EQ(16, h);
-  EXPECT_EQ(0x00, rgba[0]);
-  EXPECT_EQ(0xFF, rgba[1]);
-  EXPECT_EQ(0x80, rgba[3]);
+  // RGBA 00 FF 00 80 as a blue-green-red-alpha word.
+  EXPECT_EQ(0x8000FF00u, bgra[0]);
+  EXPECT_EQ(0x8000FF00u, bgra[32 * 16 - 1]);
   const CGameBackground* b = BackgroundTable_Get(0);
   ASSERT_NE(nullptr, b->pageEntry);
   EXPECT_EQ(g_GameData.textureIds[1], b->pageEntry->texture);
