@@ -1,6 +1,7 @@
 // The order of the builtin groups fixes every builtin's index: a group's routines are
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
+#include "ds/ds_calls.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
@@ -14,7 +15,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"3D..", {}},
     {"Particle..", {}},
     {"Misc..", {}},
-    {"DS..", {}},
+    {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
