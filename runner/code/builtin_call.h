@@ -25,7 +25,9 @@ extern const BuiltinEntry* g_CurrentBuiltin;
 // Name of the current builtin for messages ("<unknown>" when none runs).
 const char* Builtin_CurrentName();
 
-// Calls builtin `index` with byte copies of the pointed-to arguments; returns result.
+// Calls builtin `index` with byte copies of the pointed-to arguments; returns result, released
+// to undefined before the body runs. An index outside the table is the run-time error
+// "Unknown builtin index %d".
 ScriptValue* Builtin_Call(CInstance* self, CInstance* other, ScriptValue* result, int argc, int index, ScriptValue** args);
 
 // RAII frame of compiled code: pushes on construction, pops on every exit.

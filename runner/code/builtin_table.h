@@ -14,17 +14,38 @@ constexpr int FUNCTION_ID_SCRIPT_BASE = 100000;
 constexpr int FUNCTION_ID_EXTENSION_BASE = 500000;
 constexpr int FUNCTION_ID_SCRIPT_EXECUTE = 499999;
 
+// Appends an entry (duplicates allowed; lookups find the first); grows by 500 entries.
 void BuiltinTable_Add(const char* name, BuiltinFunction body, int argumentCount, bool registrationFlag);
+// Fills the outputs for 0 <= index < count and answers true; leaves them untouched otherwise.
 bool BuiltinTable_GetEntry(int index, const char** name, BuiltinFunction* body, int* argumentCount, bool* registrationFlag);
 const BuiltinEntry* BuiltinTable_Entry(int index);  // null outside the table
 int BuiltinTable_Count();
+// Gives the first entry with exactly this name a new body; nothing when there is none.
 void BuiltinTable_ReplaceBody(const char* name, BuiltinFunction body);
 // Index of the first builtin with exactly this name, or -1.
 int BuiltinTable_Find(const char* name);
+// Script (100000 + index), extension function (500000 + index), "script_execute" outside
+// compiled-code mode (499999), else the builtin index; false and -1 when none.
 bool FunctionId_FromName(const char* name, int* id);
+// Frees the array; count and capacity become 0.
 void BuiltinTable_Free();
 // Registers every builtin group in order, logging each group's label.
 void InitQSLFunctions();
 
+// Context labels name allocations in the memory log; only threads that turned labels on use them.
 void CallContext_Push(const char* label);
 void CallContext_Pop();
+void CallContext_SetLabelsOn(bool on);  // for the calling thread
+bool CallContext_LabelsOn();
+// Label at the current depth, or null when none is stored there.
+const char* CallContext_Top();
+
+// Lookups of the script table and the extension layer, which plug in when they exist; a null
+// member finds nothing (compiledCodeMode: true).
+struct FunctionIdLookups {
+  int (*findScript)(const char* name) = nullptr;             // script index or -1
+  int (*findExtensionFunction)(const char* name) = nullptr;  // extension function index or -1
+  bool (*compiledCodeMode)() = nullptr;
+};
+void FunctionId_SetLookups(const FunctionIdLookups& lookups);
+int BuiltinTable_Capacity();

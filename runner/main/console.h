@@ -2,18 +2,22 @@
 #pragma once
 #include <cstdarg>
 
+// The console interface every diagnostic goes through.
 class tagIConsole {
  public:
   virtual ~tagIConsole() = default;
-  virtual bool Query(int, int) { return true; }
+  virtual bool Query(int, int) { return true; }  // always true
+  // printf-style text; callers put the line feed in their own texts.
   virtual void Output(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
 };
 
+// Standard output (unless -headless) whole, and the console's log file cut at 4095 characters.
 class TConsole : public tagIConsole {
  public:
-  explicit TConsole(bool mainConsole) : mainConsole_(mainConsole) {}
+  // mainConsole: the -debugoutput file; otherwise the -output file.
+  constexpr explicit TConsole(bool mainConsole) : mainConsole_(mainConsole) {}
   void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void OutputV(const char* format, va_list args);
+  void OutputV(const char* format, va_list args);  // Output with a va_list
 
  private:
   bool mainConsole_;
@@ -24,8 +28,9 @@ class TErrStreamConsole : public tagIConsole {
  public:
   TErrStreamConsole();
   ~TErrStreamConsole() override;
+  // Appends (each text cut at 16,383 characters), growing by the text's length + 1,024 as needed.
   void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  const char* Text() const { return text_; }
+  const char* Text() const { return text_; }  // everything collected
   int Capacity() const { return capacity_; }
 
  private:
@@ -36,9 +41,11 @@ class TErrStreamConsole : public tagIConsole {
 extern tagIConsole* g_MainConsole;    // start-up, loading; also to the -debugoutput file
 extern tagIConsole* g_ScriptConsole;  // scripts and run-time errors; also to the -output file
 
-// Settings read from the command line.
+// Settings read from the command line (null or "" for no file).
 void Console_SetLogFiles(const char* debugOutputFile, const char* outputFile);
 void Console_SetHeadless(bool headless);
+// -headless: no standard output, no dialogs.
+bool Console_IsHeadless();
 // Test hosts capture both consoles' lines; null stops capturing.
 using ConsoleCaptureHook = void (*)(bool mainConsole, const char* line);
 void Console_SetCaptureHook(ConsoleCaptureHook hook);

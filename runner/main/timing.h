@@ -2,15 +2,26 @@
 #pragma once
 #include <cstdint>
 
+// Records the start of the clock (and its copy); once before start-up.
 void Timing_Init();
+// Microseconds since Timing_Init.
 int64_t Timing_GetMicroseconds();
 // The start-up counter value, which `randomize` seeds from.
 uint64_t Timing_StartCopy();
+// Waits `us` (at most three seconds): a timer for all but the sleep margin, then a spin that
+// pumps window messages. Nothing for us <= 0.
 void Timing_SleepMicroseconds(int64_t us);
+// Milliseconds left to the spin at the end of a sleep (10 by default).
 void Timing_SetSleepMargin(int32_t milliseconds);
 int32_t Timing_GetSleepMargin();
-// Tests inject a clock; null restores the system clock.
+// Tests inject a clock (microseconds since start); null restores the system clock.
 using TimingClock = int64_t (*)();
 void Timing_SetClock(TimingClock clock);
+// Tests inject the timer wait (milliseconds); null restores the system's.
+using TimingTimerWait = void (*)(int64_t milliseconds);
+void Timing_SetTimerWait(TimingTimerWait wait);
+// The window layer's message pump, run by the spin; null pumps nothing.
+using TimingMessagePump = void (*)();
+void Timing_SetMessagePump(TimingMessagePump pump);
 // New memory-manager block with the variable's value, or null when unset.
 char* Platform_GetEnvUTF8(const char* name);

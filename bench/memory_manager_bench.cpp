@@ -1,0 +1,48 @@
+// Pooled blocks must stay a list push and pop; large blocks a C-heap call plus a header.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "main/memory_manager.h"
+
+static void BM_PoolAllocFree(benchmark::State& state) {
+  std::size_t size = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    void* p = MM_Alloc(size);
+    benchmark::DoNotOptimize(p);
+    MemoryManager_Free(p);
+  }
+}
+BENCHMARK(BM_PoolAllocFree)->Arg(8)->Arg(32)->Arg(128);
+
+static void BM_LargeAllocFree(benchmark::State& state) {
+  std::size_t size = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    void* p = MM_Alloc(size);
+    benchmark::DoNotOptimize(p);
+    MemoryManager_Free(p);
+  }
+}
+BENCHMARK(BM_LargeAllocFree)->Arg(256)->Arg(4096);
+
+// Release finds a block's pool by scanning slabs; many live blocks make that scan longer.
+static void BM_PoolFreeWithManyLiveBlocks(benchmark::State& state) {
+  std::vector<void*> live;
+  for (int i = 0; i < state.range(0); ++i) live.push_back(MM_Alloc(16));
+  for (auto _ : state) {
+    void* p = MM_Alloc(100);
+    benchmark::DoNotOptimize(p);
+    MemoryManager_Free(p);
+  }
+  for (void* p : live) MemoryManager_Free(p);
+}
+BENCHMARK(BM_PoolFreeWithManyLiveBlocks)->Arg(0)->Arg(200000);
+
+static void BM_ReallocGrowth(benchmark::State& state) {
+  for (auto _ : state) {
+    void* p = nullptr;
+    for (std::size_t size = 16; size <= 65536; size *= 2) p = MM_Realloc(p, size);
+    MemoryManager_Free(p);
+  }
+}
+BENCHMARK(BM_ReallocGrowth);

@@ -1,0 +1,140 @@
+#include "code/builtin_table.h"
+
+#include <cstring>
+
+#include "code/builtin_groups.h"
+#include "main/console.h"
+#include "main/memory_manager.h"
+
+namespace {
+
+constexpr int kGrowth = 500;
+constexpr int kContextSlots = 32;
+
+BuiltinEntry* g_Entries = nullptr;
+int g_Count = 0;
+int g_Capacity = 0;
+
+FunctionIdLookups g_Lookups;
+
+const char* g_ContextLabels[kContextSlots];
+int g_ContextDepth = 0;
+thread_local bool t_LabelsOn = false;
+
+}  // namespace
+
+void BuiltinTable_Add(const char* name, BuiltinFunction body, int argumentCount, bool registrationFlag) {
+  if (g_Count >= g_Capacity) {
+    void* grown = g_Entries;
+    MemoryManager_ReallocInPlace(&grown, static_cast<std::size_t>(g_Capacity + kGrowth) * sizeof(BuiltinEntry),
+                                 __FILE__, __LINE__);
+    if (grown == nullptr) return;
+    g_Entries = static_cast<BuiltinEntry*>(grown);
+    g_Capacity += kGrowth;
+  }
+  BuiltinEntry& e = g_Entries[g_Count];
+  // Names longer than the field are cut rather than written past it.
+  std::memset(e.name, 0, sizeof(e.name));
+  if (name != nullptr) std::strncpy(e.name, name, sizeof(e.name) - 1);
+  e.body = body;
+  e.argumentCount = argumentCount;
+  e.registrationFlag = registrationFlag;
+  ++g_Count;
+}
+
+bool BuiltinTable_GetEntry(int index, const char** name, BuiltinFunction* body, int* argumentCount,
+                           bool* registrationFlag) {
+  if (index < 0 || index >= g_Count) return false;
+  const BuiltinEntry& e = g_Entries[index];
+  if (name) *name = e.name;
+  if (body) *body = e.body;
+  if (argumentCount) *argumentCount = e.argumentCount;
+  if (registrationFlag) *registrationFlag = e.registrationFlag;
+  return true;
+}
+
+const BuiltinEntry* BuiltinTable_Entry(int index) {
+  if (index < 0 || index >= g_Count) return nullptr;
+  return &g_Entries[index];
+}
+
+int BuiltinTable_Count() { return g_Count; }
+int BuiltinTable_Capacity() { return g_Capacity; }
+
+int BuiltinTable_Find(const char* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < g_Count; ++i)
+    if (std::strcmp(g_Entries[i].name, name) == 0) return i;
+  return -1;
+}
+
+void BuiltinTable_ReplaceBody(const char* name, BuiltinFunction body) {
+  int index = BuiltinTable_Find(name);
+  if (index >= 0) g_Entries[index].body = body;
+}
+
+void FunctionId_SetLookups(const FunctionIdLookups& lookups) { g_Lookups = lookups; }
+
+bool FunctionId_FromName(const char* name, int* id) {
+  *id = -1;
+  if (name == nullptr || *name == '\0') return false;
+  // Scripts shadow extension functions, and both shadow builtins of the same name.
+  if (g_Lookups.findScript) {
+    int s = g_Lookups.findScript(name);
+    if (s >= 0) {
+      *id = FUNCTION_ID_SCRIPT_BASE + s;
+      return true;
+    }
+  }
+  if (g_Lookups.findExtensionFunction) {
+    int e = g_Lookups.findExtensionFunction(name);
+    if (e >= 0) {
+      *id = FUNCTION_ID_EXTENSION_BASE + e;
+      return true;
+    }
+  }
+  bool compiled = g_Lookups.compiledCodeMode ? g_Lookups.compiledCodeMode() : true;
+  if (!compiled && std::strcmp(name, "script_execute") == 0) {
+    *id = FUNCTION_ID_SCRIPT_EXECUTE;
+    return true;
+  }
+  int index = BuiltinTable_Find(name);
+  if (index < 0) return false;
+  *id = index;
+  return true;
+}
+
+void BuiltinTable_Free() {
+  MemoryManager_Free(g_Entries);
+  g_Entries = nullptr;
+  g_Count = 0;
+  g_Capacity = 0;
+}
+
+void InitQSLFunctions() {
+  for (const BuiltinGroup* group = g_BuiltinGroups; group->label != nullptr; ++group) {
+    MainLog("%s", group->label);
+    for (BuiltinGroupInit init : group->inits)
+      if (init) init();
+  }
+}
+
+void CallContext_SetLabelsOn(bool on) { t_LabelsOn = on; }
+bool CallContext_LabelsOn() { return t_LabelsOn; }
+
+void CallContext_Push(const char* label) {
+  if (!t_LabelsOn) return;
+  ++g_ContextDepth;
+  // Deeper pushes are counted but not stored, so pushes and pops stay balanced.
+  if (g_ContextDepth > 0 && g_ContextDepth < kContextSlots) g_ContextLabels[g_ContextDepth] = label;
+}
+
+void CallContext_Pop() {
+  if (!t_LabelsOn) return;
+  --g_ContextDepth;
+}
+
+const char* CallContext_Top() {
+  if (g_ContextDepth <= 0 || g_ContextDepth >= kContextSlots) return nullptr;
+  return g_ContextLabels[g_ContextDepth];
+}

@@ -1,0 +1,144 @@
+#include "main/console.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+struct Captured {
+  bool mainConsole;
+  std::string line;
+};
+std::vector<Captured>* g_Lines = nullptr;
+
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string base = testing::TempDir() + "console_" + std::to_string(getpid());
+    debugFile_ = base + "_debug.txt";
+    outputFile_ = base + "_output.txt";
+    std::remove(debugFile_.c_str());
+    std::remove(outputFile_.c_str());
+    Console_SetLogFiles(debugFile_.c_str(), outputFile_.c_str());
+    Console_SetHeadless(true);
+    g_Lines = &lines_;
+    Console_SetCaptureHook([](bool mainConsole, const char* line) { g_Lines->push_back({mainConsole, line}); });
+  }
+  void TearDown() override {
+    Console_SetCaptureHook(nullptr);
+    g_Lines = nullptr;
+    Console_SetLogFiles(nullptr, nullptr);
+    Console_SetHeadless(false);
+    std::remove(debugFile_.c_str());
+    std::remove(outputFile_.c_str());
+  }
+  std::string debugFile_, outputFile_;
+  std::vector<Captured> lines_;
+};
+
+TEST_F(ConsoleTest, EachConsoleAppendsToItsOwnFile) {
+  MainLog("loading %d\n", 1);
+  ScriptLog("script %s\n", "says");
+  MainLog("loading %d\n", 2);
+  EXPECT_EQ("loading 1\nloading 2\n", ReadFile(debugFile_));
+  EXPECT_EQ("script says\n", ReadFile(outputFile_));
+  ASSERT_EQ(3u, lines_.size());
+  EXPECT_TRUE(lines_[0].mainConsole);
+  EXPECT_FALSE(lines_[1].mainConsole);
+}
+
+TEST_F(ConsoleTest, LongLineIsCutInTheFileButWholeElsewhere) {
+  std::string text(5000, 'x');
+  MainLog("%s", text.c_str());
+  EXPECT_EQ(std::string(4095, 'x'), ReadFile(debugFile_));
+  ASSERT_EQ(1u, lines_.size());
+  EXPECT_EQ(text, lines_[0].line);
+
+  Console_SetHeadless(false);
+  testing::internal::CaptureStdout();
+  MainLog("%s", text.c_str());
+  EXPECT_EQ(text, testing::internal::GetCapturedStdout());
+}
+
+TEST_F(ConsoleTest, PercentSignsAreWrittenAsFormatted) {
+  ScriptLog("%s\n", "100% done %d %s");
+  EXPECT_EQ("100% done %d %s\n", ReadFile(outputFile_));
+}
+
+TEST_F(ConsoleTest, HeadlessWritesNothingToStandardOutput) {
+  testing::internal::CaptureStdout();
+  MainLog("quiet\n");
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  EXPECT_EQ("quiet\n", ReadFile(debugFile_));
+  EXPECT_TRUE(Console_IsHeadless());
+}
+
+TEST_F(ConsoleTest, NullFormatDoesNothing) {
+  g_MainConsole->Output(nullptr);
+  EXPECT_TRUE(lines_.empty());
+  EXPECT_EQ("", ReadFile(debugFile_));
+}
+
+TEST_F(ConsoleTest, AFileThatCannotBeOpenedIsSkipped) {
+  Console_SetLogFiles("/nonexistent-folder/debug.txt", nullptr);
+  MainLog("still captured\n");
+  ASSERT_EQ(1u, lines_.size());
+  ScriptLog("no script file\n");
+  EXPECT_EQ("", ReadFile(outputFile_));
+}
+
+TEST(ErrStreamConsole, StartsEmptyWithItsInitialCapacity) {
+  TErrStreamConsole stream;
+  EXPECT_EQ(102400, stream.Capacity());
+  EXPECT_STREQ("", stream.Text());
+  EXPECT_TRUE(stream.Query(1, 2));
+}
+
+TEST(ErrStreamConsole, GrowsWhenTheNextTextWouldReachTheCapacity) {
+  TErrStreamConsole stream;
+  std::string chunk(10000, 'a');
+  for (int i = 0; i < 10; ++i) stream.Output("%s", chunk.c_str());
+  stream.Output("%s", std::string(2390, 'b').c_str());  // 102,390 characters
+  EXPECT_EQ(102400, stream.Capacity());
+  stream.Output("%s", "0123456789");
+  EXPECT_EQ(102400 + 10 + 1024, stream.Capacity());
+  std::string text = stream.Text();
+  ASSERT_EQ(102400u, text.size());
+  EXPECT_EQ("0123456789", text.substr(102390));
+  EXPECT_EQ(std::string(2390, 'b'), text.substr(100000, 2390));
+}
+
+TEST(ErrStreamConsole, OneTextIsCutAtTheScratchSize) {
+  TErrStreamConsole stream;
+  stream.Output("%s", std::string(20000, 'z').c_str());
+  EXPECT_EQ(16383u, std::string(stream.Text()).size());
+}
+
+TEST(ErrStreamConsole, ManyGrowthsKeepEveryText) {
+  TErrStreamConsole stream;
+  std::string expected;
+  for (int i = 0; i < 100; ++i) {
+    std::string piece = std::to_string(i) + std::string(16000, static_cast<char>('a' + i % 26));
+    stream.Output("%s", piece.c_str());
+    expected += piece;
+  }
+  EXPECT_EQ(expected, stream.Text());
+  EXPECT_GT(stream.Capacity(), static_cast<int>(expected.size()));
+}
+
+}  // namespace

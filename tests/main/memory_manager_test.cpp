@@ -1,0 +1,294 @@
+#include "main/memory_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "main/console.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEST_ASAN 1
+#endif
+#endif
+#ifdef TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+struct ClassCase {
+  std::size_t size;
+  std::size_t poolClass;  // 0: a large block with a header
+};
+
+const ClassCase kClasses[] = {
+    {1, 8}, {8, 8}, {9, 16}, {16, 16}, {17, 32}, {32, 32}, {33, 64}, {64, 64}, {65, 128}, {128, 128}, {129, 0},
+    {4096, 0},
+};
+
+TEST(MemoryManager, SizesGoToTheirPoolOrALargeBlock) {
+  for (const ClassCase& c : kClasses) {
+    SCOPED_TRACE(c.size);
+    void* p = MM_Alloc(c.size);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(c.poolClass, MemoryManager_BlockClass(p));
+    EXPECT_EQ(c.poolClass == 0, MemoryManager_IsRunnerBlock(p));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % (c.poolClass ? c.poolClass : 16));
+    std::memset(p, 0xAB, c.size);  // the whole requested size is usable
+    MemoryManager_Free(p);
+  }
+}
+
+TEST(MemoryManager, ZeroSizeGivesNull) { EXPECT_EQ(nullptr, MM_Alloc(0)); }
+
+TEST(MemoryManager, ClearZeroFillsPooledAndLargeBlocks) {
+  for (std::size_t size : {5u, 100u, 1000u}) {
+    // Dirty a block, free it, and ask for a cleared one of the same class.
+    auto* dirty = static_cast<unsigned char*>(MM_Alloc(size));
+    std::memset(dirty, 0xFF, size);
+    MemoryManager_Free(dirty);
+    auto* p = static_cast<unsigned char*>(MM_AllocClear(size));
+    std::size_t span = MemoryManager_BlockClass(p) ? MemoryManager_BlockClass(p) : size;
+    ASSERT_EQ(p, MM_Realloc(p, span));  // a pooled block's whole class is cleared: hand it all out
+    for (std::size_t i = 0; i < span; ++i) ASSERT_EQ(0, p[i]) << "size " << size << " byte " << i;
+    MemoryManager_Free(p);
+  }
+}
+
+TEST(MemoryManager, PoolCountsFollowAllocationAndRelease) {
+  int64_t inUse0, free0, inUse1, free1;
+  void* warm = MM_Alloc(40);  // makes sure the 64 pool has a slab
+  MemoryManager_PoolCounts(3, &inUse0, &free0);
+  void* p = MM_Alloc(50);
+  MemoryManager_PoolCounts(3, &inUse1, &free1);
+  EXPECT_EQ(inUse0 + 1, inUse1);
+  if (free0 > 0) {
+    EXPECT_EQ(free0 - 1, free1);
+  }
+  MemoryManager_Free(p);
+  MemoryManager_PoolCounts(3, &inUse1, &free1);
+  EXPECT_EQ(inUse0, inUse1);
+  EXPECT_EQ(free0, free1);
+  MemoryManager_Free(warm);
+}
+
+TEST(MemoryManager, LargeBlocksAreCountedInTheStatistics) {
+  int64_t before = MemoryManager_LargeBytesInUse();
+  void* p = MM_Alloc(1000);
+  EXPECT_EQ(before + 1000, MemoryManager_LargeBytesInUse());
+  MemoryManager_Free(p);
+  EXPECT_EQ(before, MemoryManager_LargeBytesInUse());
+}
+
+struct ReallocCase {
+  std::size_t from, to;
+  bool samePointer;
+};
+
+const ReallocCase kReallocs[] = {
+    {12, 16, true},    // the 16 class already holds 16 bytes
+    {12, 17, false},   // into the 32 class
+    {12, 0, true},     // blocks never shrink
+    {100, 50, true},
+    {128, 129, false},  // pool to large
+    {500, 400, true},
+    {500, 501, false},
+    {500, 0, true},
+};
+
+TEST(MemoryManager, ReallocGrowsByCopyingAndNeverShrinks) {
+  for (const ReallocCase& c : kReallocs) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    auto* p = static_cast<unsigned char*>(MM_Alloc(c.from));
+    for (std::size_t i = 0; i < c.from; ++i) p[i] = static_cast<unsigned char>(i + 1);
+    std::size_t oldCapacity = MemoryManager_BlockClass(p) ? MemoryManager_BlockClass(p) : c.from;
+    auto* q = static_cast<unsigned char*>(MM_Realloc(p, c.to));
+    ASSERT_NE(nullptr, q);
+    EXPECT_EQ(c.samePointer, p == q);
+    for (std::size_t i = 0; i < c.from && i < (c.to ? c.to : c.from); ++i)
+      ASSERT_EQ(static_cast<unsigned char>(i + 1), q[i]) << "byte " << i;
+    if (!c.samePointer) {
+      // The grown part, past what the old block held, is cleared.
+      for (std::size_t i = oldCapacity; i < c.to; ++i) ASSERT_EQ(0, q[i]) << "byte " << i;
+    }
+    MemoryManager_Free(q);
+  }
+}
+
+TEST(MemoryManager, ReallocOfNullAllocatesCleared) {
+  EXPECT_EQ(nullptr, MM_Realloc(nullptr, 0));
+  auto* p = static_cast<unsigned char*>(MM_Realloc(nullptr, 300));
+  ASSERT_NE(nullptr, p);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(0, p[i]);
+  MemoryManager_Free(p);
+}
+
+TEST(MemoryManager, ReallocInPlaceStoresTheResult) {
+  void* p = MM_Alloc(10);
+  void* original = p;
+  MemoryManager_ReallocInPlace(&p, 200, __FILE__, __LINE__);
+  EXPECT_NE(original, p);
+  EXPECT_TRUE(MemoryManager_IsRunnerBlock(p));
+  MemoryManager_Free(p);
+}
+
+TEST(MemoryManager, ReallocOfAForeignBlockStopsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  void* foreign = std::malloc(64);
+  // The line goes to the main console; the child echoes the console to the error stream.
+  EXPECT_DEATH(
+      {
+        Console_SetCaptureHook([](bool, const char* line) { std::fputs(line, stderr); });
+        MM_Realloc(foreign, 128);
+      },
+      "Why are we reallocing a block that we didn't alloc");
+  std::free(foreign);
+}
+
+TEST(MemoryManager, FreeAcceptsNullAndForeignBlocks) {
+  MemoryManager_Free(nullptr);
+  void* foreign = std::malloc(300);
+  EXPECT_FALSE(MemoryManager_IsRunnerBlock(foreign));
+  MemoryManager_Free(foreign);  // handed back to the C heap; the sanitizer would flag a leak otherwise
+}
+
+TEST(MemoryManager, SubBlockPointersAreRecognisedAndLeftAlone) {
+  auto* block = static_cast<unsigned char*>(MM_AllocClear(512));
+  unsigned char* inner = block + 64;
+  int32_t marker = static_cast<int32_t>(0x80000000u | 64u);
+  std::memcpy(inner - 4, &marker, 4);
+  EXPECT_TRUE(MemoryManager_IsRunnerBlock(inner));
+  int64_t before = MemoryManager_LargeBytesInUse();
+  MemoryManager_Free(inner);  // nothing happens: the owner releases the whole block
+  EXPECT_EQ(before, MemoryManager_LargeBytesInUse());
+  // A distance of 8192 or more is not a sub-block marker.
+  marker = static_cast<int32_t>(0x80000000u | 8192u);
+  std::memcpy(inner - 4, &marker, 4);
+  EXPECT_FALSE(MemoryManager_IsRunnerBlock(inner));
+  EXPECT_FALSE(MemoryManager_IsRunnerBlock(nullptr));
+  MemoryManager_Free(block);
+}
+
+TEST(MemoryManager, PooledBlocksAreReusedFromTheFreeList) {
+  void* a = MM_Alloc(24);
+  MemoryManager_Free(a);
+  void* b = MM_Alloc(30);
+  EXPECT_EQ(a, b);
+  MemoryManager_Free(b);
+}
+
+#ifdef TEST_ASAN
+TEST(MemoryManager, FreePoolBlocksArePoisonedForTheSanitizer) {
+  auto* p = static_cast<unsigned char*>(MM_Alloc(48));
+  EXPECT_EQ(nullptr, __asan_region_is_poisoned(p, 48));
+  MemoryManager_Free(p);
+  EXPECT_TRUE(__asan_address_is_poisoned(p));
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 63));
+}
+
+TEST(MemoryManager, UseAfterFreeOfAPoolBlockIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto* p = static_cast<volatile unsigned char*>(MM_Alloc(16));
+        MemoryManager_Free(const_cast<unsigned char*>(p));
+        p[3] = 1;
+      },
+      "use-after-poison");
+}
+
+TEST(MemoryManager, DoubleReleaseOfAPoolBlockIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        void* p = MM_Alloc(16);
+        MemoryManager_Free(p);
+        MemoryManager_Free(p);
+      },
+      "released twice");
+}
+#endif
+
+TEST(MemoryManager, ThreadsShareTheAllocatorSafely) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      std::vector<unsigned char*> blocks;
+      for (int i = 0; i < 2000; ++i) {
+        std::size_t size = static_cast<std::size_t>((i * 37 + t * 11) % 300 + 1);
+        auto* p = static_cast<unsigned char*>(MM_Alloc(size));
+        p[0] = static_cast<unsigned char>(t);
+        p[size - 1] = static_cast<unsigned char>(t);
+        blocks.push_back(p);
+        if (i % 3 == 0) {
+          MemoryManager_Free(blocks.front());
+          blocks.erase(blocks.begin());
+        }
+      }
+      for (unsigned char* p : blocks) {
+        EXPECT_EQ(t, p[0]);
+        MemoryManager_Free(p);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+}
+
+}  // namespace
+
+namespace {
+
+std::string* g_StatsLine = nullptr;
+
+TEST(MemoryManager, DumpStatsLogsTheLargeBytesTwice) {
+  std::string line;
+  g_StatsLine = &line;
+  Console_SetHeadless(true);
+  Console_SetCaptureHook([](bool mainConsole, const char* text) {
+    if (mainConsole) *g_StatsLine += text;
+  });
+  void* p = MM_Alloc(1000);
+  int64_t used = MemoryManager_LargeBytesInUse();
+  MemoryManager_DumpStats();
+  Console_SetCaptureHook(nullptr);
+  Console_SetHeadless(false);
+  g_StatsLine = nullptr;
+  MemoryManager_Free(p);
+  char expected[128];
+  std::snprintf(expected, sizeof(expected), "Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(used),
+                static_cast<unsigned long>(used));
+  EXPECT_EQ(expected, line);
+}
+
+}  // namespace
+
+#ifdef TEST_ASAN
+namespace {
+
+TEST(MemoryManager, SpareBytesOfAPoolClassArePoisonedUntilAResizeHandsThemOut) {
+  auto* p = static_cast<unsigned char*>(MM_Alloc(12));
+  EXPECT_EQ(nullptr, __asan_region_is_poisoned(p, 12));
+  EXPECT_TRUE(__asan_address_is_poisoned(p + 12));
+  EXPECT_EQ(p, MM_Realloc(p, 16));
+  EXPECT_EQ(nullptr, __asan_region_is_poisoned(p, 16));
+  MemoryManager_Free(p);
+}
+
+TEST(MemoryManager, OverrunOfThePooledSizeIsReported) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto* p = static_cast<volatile unsigned char*>(MM_Alloc(20));
+        p[20] = 1;
+      },
+      "use-after-poison");
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,130 @@
+#include "main/timing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "main/memory_manager.h"
+
+namespace {
+
+// A fake clock: each read advances it by the step; the timer wait jumps it forward.
+int64_t g_Now = 0;
+int64_t g_Step = 100;
+int g_Reads = 0;
+int g_Pumps = 0;
+std::vector<int64_t> g_TimerWaits;
+
+class TimingSleepTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_Now = 1000000;
+    g_Step = 100;
+    g_Reads = 0;
+    g_Pumps = 0;
+    g_TimerWaits.clear();
+    Timing_SetClock([] {
+      ++g_Reads;
+      return g_Now += g_Step;
+    });
+    Timing_SetTimerWait([](int64_t ms) {
+      g_TimerWaits.push_back(ms);
+      g_Now += ms * 1000;
+    });
+    Timing_SetMessagePump([] { ++g_Pumps; });
+    Timing_SetSleepMargin(10);
+  }
+  void TearDown() override {
+    Timing_SetClock(nullptr);
+    Timing_SetTimerWait(nullptr);
+    Timing_SetMessagePump(nullptr);
+    Timing_SetSleepMargin(10);
+  }
+};
+
+struct SleepCase {
+  int64_t request;
+  int32_t margin;
+  std::vector<int64_t> timerWaits;
+  int64_t slept;  // how long the sleep lasted, to the fake clock's step
+};
+
+TEST_F(TimingSleepTest, TimerForAllButTheMarginThenSpin) {
+  const SleepCase cases[] = {
+      {5000, 10, {}, 5000},             // under the margin: spin only
+      {25000, 10, {15}, 25000},         // 15 ms on the timer, the rest spun
+      {10000, 10, {}, 10000},           // exactly the margin
+      {10999, 10, {}, 10999},           // (10999 - 10000) / 1000 truncates to 0
+      {11000, 10, {1}, 11000},
+      {10000000, 10, {2990}, 3000000},  // clamped to three seconds
+      {25000, 0, {25}, 25000},
+  };
+  for (const SleepCase& c : cases) {
+    SCOPED_TRACE(c.request);
+    g_TimerWaits.clear();
+    Timing_SetSleepMargin(c.margin);
+    int64_t start = Timing_GetMicroseconds();
+    Timing_SleepMicroseconds(c.request);
+    int64_t end = g_Now;
+    EXPECT_EQ(c.timerWaits, g_TimerWaits);
+    EXPECT_GE(end - start, c.slept);
+    EXPECT_LT(end - start, c.slept + 3 * g_Step);
+  }
+}
+
+TEST_F(TimingSleepTest, SpinPumpsMessages) {
+  Timing_SleepMicroseconds(5000);
+  EXPECT_GE(g_Pumps, 5000 / 100 - 1);
+}
+
+TEST_F(TimingSleepTest, NothingForZeroOrNegative) {
+  Timing_SleepMicroseconds(0);
+  Timing_SleepMicroseconds(-500);
+  EXPECT_EQ(0, g_Reads);
+  EXPECT_EQ(0, g_Pumps);
+}
+
+TEST_F(TimingSleepTest, ClockGoingBackwardsEndsTheSpin) {
+  Timing_SetClock([] {
+    ++g_Reads;
+    // Forward once (the start), then backwards.
+    return g_Reads == 1 ? int64_t{5000000} : int64_t{4000000};
+  });
+  Timing_SleepMicroseconds(5000);
+  EXPECT_EQ(2, g_Reads);
+}
+
+TEST(Timing, SystemClockIsMonotonicAndSleepWaits) {
+  Timing_Init();
+  int64_t a = Timing_GetMicroseconds();
+  EXPECT_GE(a, 0);
+  Timing_SleepMicroseconds(2000);
+  int64_t b = Timing_GetMicroseconds();
+  EXPECT_GE(b - a, 2000);
+  EXPECT_NE(0u, Timing_StartCopy());
+}
+
+TEST(Timing, SleepMarginIsKept) {
+  Timing_SetSleepMargin(3);
+  EXPECT_EQ(3, Timing_GetSleepMargin());
+  Timing_SetSleepMargin(10);
+}
+
+TEST(Timing, EnvironmentVariables) {
+  ::setenv("DW_TIMING_TEST_SET", "caf\xC3\xA9", 1);
+  ::setenv("DW_TIMING_TEST_EMPTY", "", 1);
+  ::unsetenv("DW_TIMING_TEST_UNSET");
+  char* set = Platform_GetEnvUTF8("DW_TIMING_TEST_SET");
+  char* empty = Platform_GetEnvUTF8("DW_TIMING_TEST_EMPTY");
+  ASSERT_NE(nullptr, set);
+  ASSERT_NE(nullptr, empty);
+  EXPECT_STREQ("caf\xC3\xA9", set);
+  EXPECT_STREQ("", empty);
+  EXPECT_EQ(nullptr, Platform_GetEnvUTF8("DW_TIMING_TEST_UNSET"));
+  EXPECT_EQ(nullptr, Platform_GetEnvUTF8(nullptr));
+  MemoryManager_Free(set);
+  MemoryManager_Free(empty);
+}
+
+}  // namespace
