@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -111,6 +112,7 @@ LogState& State() {
 }
 
 thread_local bool t_Writing = false;  // suppresses logging of what the log itself does
+std::atomic<bool> g_On{false};         // read without the lock so that allocation stays cheap when off
 
 void FlushLocked(LogState& s) {
   if (s.used == 0) return;
@@ -186,7 +188,7 @@ int32_t ContextIdLocked(LogState& s) {
 // Runs `write` with the lock held and the re-entrancy flag set, when logging is on.
 template <typename F>
 void WithLog(F write) {
-  if (t_Writing) return;
+  if (t_Writing || !g_On.load(std::memory_order_relaxed)) return;
   LogState& s = State();
   std::lock_guard<std::recursive_mutex> guard(s.mutex);
   if (!s.on) return;
@@ -202,6 +204,7 @@ bool MemLog_Open(const char* fileName) {
   std::lock_guard<std::recursive_mutex> guard(s.mutex);
   if (s.on) FlushLocked(s);
   s.on = false;
+  g_On = false;
   if (fileName == nullptr || *fileName == '\0') return false;
   std::string name(fileName, strnlen(fileName, 2047));
   FILE* f = std::fopen(name.c_str(), "wb");
@@ -212,6 +215,7 @@ bool MemLog_Open(const char* fileName) {
   s.fileName = name;
   s.used = 0;
   s.on = true;
+  g_On = true;
   return true;
 }
 
@@ -290,5 +294,6 @@ void MemLog_Close() {
   std::lock_guard<std::recursive_mutex> guard(s.mutex);
   if (s.on) FlushLocked(s);
   s.on = false;
+  g_On = false;
   s.names.Clear();
 }

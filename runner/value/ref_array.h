@@ -26,6 +26,11 @@ inline void ArrayIndex_Split(int32_t index, int32_t* row, int32_t* column) {
   *column = index % ARRAY_ROW_STRIDE;
 }
 
+// Packs two indexes as row * 32000 + column. A pair whose packed form does not fit in
+// 32 bits (or would read as the whole-value index) raises a run-time error and gives -1,
+// an index that every access refuses.
+int32_t ArrayIndex_Pack(int32_t row, int32_t column);
+
 // What the last failed element read or write left for its caller.
 struct ArrayLastError {
   bool flag;

@@ -1,6 +1,7 @@
 // The 16-byte value record every part of the runner passes, its kinds, and the
 // reference-counted string holder.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class LMObjectBase;
@@ -37,9 +38,9 @@ constexpr uint32_t VALUE_FLAG_DELETABLE = 2u;
 constexpr uint32_t VALUE_FLAG_OWNED = 8u;
 
 // Base of objects a KIND_PTR value may own: destroyed through the virtual destructor.
-class IOwnedObject {
+class COwnedObject {
  public:
-  virtual ~IOwnedObject() = default;
+  virtual ~COwnedObject() = default;
 };
 
 struct RefString {
@@ -51,7 +52,8 @@ struct RefString {
   explicit RefString(int32_t n);           // n + 1 uninitialised bytes for the caller to fill
   ~RefString();                            // frees the text
 
-  static void* operator new(std::size_t size);
+  // Holders come from the memory manager; null (no holder) when it is exhausted.
+  static void* operator new(std::size_t size) noexcept;
   static void operator delete(void* p);
 };
 
@@ -64,7 +66,7 @@ struct ScriptValue {
     RefString* str;
     RefArray* arr;
     LMObjectBase* obj;
-    IOwnedObject* owned;
+    COwnedObject* owned;
   };
   uint32_t flags;
   uint32_t kind;
@@ -90,7 +92,8 @@ void ScriptValue_Free(ScriptValue* v);
 void ScriptValue_Release(ScriptValue* v);
 // Copy-assignment with reference counting; self-assignment changes nothing.
 ScriptValue* ScriptValue_Assign(ScriptValue* dst, const ScriptValue* src);
-// Copy into a fresh record (its old content is not looked at).
+// Copy into a fresh record (its old content is not looked at); an unowned array takes dst as owner.
+// A copy of an owned pointer borrows it: only the original destroys the object.
 void ScriptValue_CopyFresh(ScriptValue* dst, const ScriptValue* src);
 // Releases the value and makes it a string holding a copy of text; 0 when no holder could be made.
 int ScriptValue_SetString(ScriptValue* v, const char* text);

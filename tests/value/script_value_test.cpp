@@ -1,0 +1,252 @@
+// Copying, assigning and releasing values and string holders.
+#include <cmath>
+#include <cstring>
+
+#include "support/run_error_capture.h"
+#include "value_test_util.h"
+
+namespace {
+
+TEST(ScriptValueAssign, SelfAssignmentOfAStringKeepsItsCount) {
+  Held a;
+  SetText(a, "text");
+  ScriptValue_Assign(&a.v, &a.v);
+  EXPECT_EQ(1, a->str->refCount);
+  EXPECT_STREQ("text", ScriptValue_GetText(&a.v));
+}
+
+TEST(ScriptValueAssign, SharedStringSurvivesEitherRelease) {
+  for (int releaseFirst = 0; releaseFirst < 2; ++releaseFirst) {
+    Held a, b;
+    SetText(a, "shared");
+    ScriptValue_Assign(&b.v, &a.v);
+    ASSERT_EQ(a->str, b->str);
+    EXPECT_EQ(2, a->str->refCount);
+    Held& gone = releaseFirst ? a : b;
+    Held& kept = releaseFirst ? b : a;
+    ScriptValue_Release(&gone.v);
+    EXPECT_EQ(KIND_UNDEFINED, gone->kind);
+    EXPECT_EQ(1, kept->str->refCount);
+    EXPECT_STREQ("shared", ScriptValue_GetText(&kept.v));
+  }
+}
+
+TEST(ScriptValueAssign, CopiesPayloadAndWholeKindWordByKind) {
+  struct Case {
+    const char* name;
+    ScriptValue source;
+  };
+  ScriptValue marked = Real(4.0);
+  marked.kind |= KIND_MARK_MAP;
+  ScriptValue listMark = Real(2.0);
+  listMark.kind |= KIND_MARK_LIST;
+  const Case cases[] = {
+      {"int64 keeps both halves", Int64(0x123456789ABCDEF0LL)},
+      {"bool true", Bool(true)},
+      {"bool false", Bool(false)},
+      {"map mark survives", marked},
+      {"list mark survives", listMark},
+      {"int32", Int32(-17)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Held d;
+    d->flags = 7;
+    ScriptValue_Assign(&d.v, &c.source);
+    EXPECT_EQ(c.source.kind, d->kind);
+    EXPECT_EQ(c.source.flags, d->flags);
+    if (c.source.Kind() == KIND_INT32)
+      EXPECT_EQ(c.source.i32, d->i32);
+    else
+      EXPECT_EQ(c.source.i64, d->i64);
+  }
+}
+
+TEST(ScriptValueAssign, KindsWithoutPayloadLeaveTheDestinationPayload) {
+  for (uint32_t kind : {KIND_VEC4, KIND_MATRIX, KIND_ACCESSOR, KIND_NULL, KIND_UNDEFINED, KIND_UNSET}) {
+    SCOPED_TRACE(kind);
+    ScriptValue d = Int64(0x1122334455667788LL);
+    ScriptValue s = OfKind(kind);
+    s.i64 = 99;
+    ScriptValue_Assign(&d, &s);
+    EXPECT_EQ(kind, d.kind);
+    EXPECT_EQ(0x1122334455667788LL, d.i64);
+  }
+}
+
+TEST(ScriptValueAssign, SourceInsideTheDestinationsLastArraySurvives) {
+  // a = a[0] where a holds the only reference: freeing a must not free the source first.
+  Held a;
+  Held text;
+  SetText(text, "inner");
+  ScriptValue_WriteElement(&a.v, &text.v, 0);
+  ScriptValue_Release(&text.v);
+  ScriptValue_Assign(&a.v, &a->arr->rows[0].items[0]);
+  ASSERT_EQ(KIND_STRING, a->Kind());
+  EXPECT_STREQ("inner", ScriptValue_GetText(&a.v));
+  EXPECT_EQ(1, a->str->refCount);
+}
+
+TEST(ScriptValueAssign, ArrayWithoutOwnerIsAdoptedByTheDestination) {
+  Held a, b;
+  Put(a, 0, 0, 1);
+  a->arr->owner = nullptr;
+  ScriptValue_Assign(&b.v, &a.v);
+  EXPECT_EQ(&b.v, b->arr->owner);
+  EXPECT_EQ(2, b->arr->refCount);
+}
+
+class Tracked : public COwnedObject {
+ public:
+  explicit Tracked(int* destroyed) : destroyed_(destroyed) {}
+  ~Tracked() override { ++*destroyed_; }
+
+ private:
+  int* destroyed_;
+};
+
+TEST(ScriptValueFree, OwnedPointerIsDestroyedOnlyWithTheOwnedFlag) {
+  for (bool owned : {false, true}) {
+    int destroyed = 0;
+    auto* object = new Tracked(&destroyed);
+    ScriptValue v = OfKind(KIND_PTR);
+    v.owned = object;
+    v.flags = owned ? VALUE_FLAG_OWNED : 0;
+    ScriptValue_Release(&v);
+    EXPECT_EQ(owned ? 1 : 0, destroyed);
+    EXPECT_EQ(KIND_UNDEFINED, v.kind);
+    EXPECT_EQ(0u, v.flags);
+    EXPECT_EQ(0, v.i64);
+    if (!owned) delete object;
+  }
+}
+
+TEST(ScriptValueFree, CopyOfAnOwnedPointerBorrowsIt) {
+  int destroyed = 0;
+  ScriptValue original = OfKind(KIND_PTR);
+  original.owned = new Tracked(&destroyed);
+  original.flags = VALUE_FLAG_OWNED | 1u;
+  ScriptValue copy;
+  ScriptValue_CopyFresh(&copy, &original);
+  EXPECT_EQ(1u, copy.flags);
+  ScriptValue_Release(&copy);
+  EXPECT_EQ(0, destroyed);
+  ScriptValue_Release(&original);
+  EXPECT_EQ(1, destroyed);
+}
+
+TEST(ScriptValueString, SetStringCopiesTheText) {
+  char text[] = "abc";
+  Held v;
+  ASSERT_EQ(1, ScriptValue_SetString(&v.v, text));
+  text[0] = 'x';
+  EXPECT_STREQ("abc", ScriptValue_GetText(&v.v));
+  EXPECT_EQ(3, v->str->length);
+  EXPECT_EQ(1, v->str->refCount);
+}
+
+TEST(ScriptValueString, SetStringFromItsOwnText) {
+  Held v;
+  SetText(v, "self");
+  ScriptValue_SetString(&v.v, ScriptValue_GetText(&v.v));
+  EXPECT_STREQ("self", ScriptValue_GetText(&v.v));
+}
+
+TEST(ScriptValueString, NullTextGivesAHolderWithoutText) {
+  Held v;
+  v->flags = 5;
+  ASSERT_EQ(1, ScriptValue_SetString(&v.v, nullptr));
+  EXPECT_EQ(KIND_STRING, v->kind);
+  EXPECT_EQ(0u, v->flags);
+  ASSERT_NE(nullptr, v->str);
+  EXPECT_EQ(nullptr, v->str->text);
+  EXPECT_EQ(0, v->str->length);
+  EXPECT_EQ(nullptr, ScriptValue_GetText(&v.v));
+}
+
+TEST(ScriptValueString, InitStringLeavesTheFlags) {
+  ScriptValue v;
+  v.flags = 6;
+  ASSERT_EQ(&v, ScriptValue_InitString(&v, "x"));
+  EXPECT_EQ(6u, v.flags);
+  EXPECT_EQ(KIND_STRING, v.kind);
+  EXPECT_STREQ("x", ScriptValue_GetText(&v));
+  ScriptValue_Release(&v);
+}
+
+TEST(ScriptValueString, GetTextOnlyForStrings) {
+  ScriptValue nullHolder = OfKind(KIND_STRING);
+  EXPECT_EQ(nullptr, ScriptValue_GetText(&nullHolder));
+  ScriptValue real = Real(1);
+  EXPECT_EQ(nullptr, ScriptValue_GetText(&real));
+}
+
+TEST(RefStringTest, LengthConstructorGivesAFillableBlock) {
+  auto* s = new RefString(int32_t{4});
+  ASSERT_NE(nullptr, s);
+  ASSERT_NE(nullptr, s->text);
+  memcpy(s->text, "wxyz", 5);
+  EXPECT_EQ(4, s->length);
+  EXPECT_EQ(1, s->refCount);
+  EXPECT_EQ(nullptr, RefString_Unref(s));
+  EXPECT_EQ(nullptr, RefString_Unref(nullptr));
+}
+
+TEST(StringRoutines, Concat) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr}, {nullptr, "ab", "ab"}, {"ab", nullptr, "ab"}, {"ab", "cd", "abcd"}, {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    char* joined = String_Concat(c.first, c.second);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(nullptr, joined);
+    } else {
+      ASSERT_NE(nullptr, joined);
+      EXPECT_STREQ(c.expected, joined);
+      // Always a new block, never one of the inputs.
+      EXPECT_NE(c.first, joined);
+      EXPECT_NE(c.second, joined);
+    }
+    Code_Free(joined);
+  }
+}
+
+TEST(StringRoutines, DuplicateAndLengthBounded) {
+  EXPECT_EQ(nullptr, String_Duplicate(nullptr));
+  char* copy = String_Duplicate("hello");
+  EXPECT_STREQ("hello", copy);
+  Code_Free(copy);
+
+  const char bytes[] = {'a', 'b', '\0', 'c'};
+  EXPECT_EQ(2, String_LengthBounded(bytes, 4));
+  EXPECT_EQ(1, String_LengthBounded(bytes, 1));
+  EXPECT_EQ(0, String_LengthBounded(bytes, 0));
+  EXPECT_EQ(0, String_LengthBounded(bytes, -3));
+  const char noNul[] = {'x', 'y', 'z'};
+  EXPECT_EQ(3, String_LengthBounded(noNul, 3));
+}
+
+TEST(ScriptValueKinds, OnlyKindsOneToFourNeedFreeing) {
+  for (uint32_t kind = 0; kind <= 14; ++kind) {
+    ScriptValue v = OfKind(kind);
+    EXPECT_EQ(kind >= 1 && kind <= 4, ScriptValue_NeedsFree(&v)) << kind;
+  }
+  ScriptValue unset = Unset();
+  EXPECT_FALSE(ScriptValue_NeedsFree(&unset));
+  ScriptValue marked = OfKind(KIND_STRING | KIND_MARK_MAP);
+  EXPECT_TRUE(ScriptValue_NeedsFree(&marked));
+}
+
+TEST(ScriptValueKinds, ZeroedRecordIsTheRealZero) {
+  ScriptValue v;
+  memset(&v, 0, sizeof v);
+  EXPECT_EQ(KIND_REAL, v.Kind());
+  EXPECT_EQ(0.0, v.real);
+}
+
+}  // namespace
