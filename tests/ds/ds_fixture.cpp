@@ -17,7 +17,7 @@ std::string Describe(const ScriptValue* v) {
   switch (v->Kind()) {
     case KIND_REAL: {
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.10g", v->real);
+      std::snprintf(buf, sizeof buf, "%.12g", v->real);
       return mark + buf;
     }
     case KIND_STRING: return mark + "\"" + (ScriptValue_GetText(v) ? ScriptValue_GetText(v) : "") + "\"";
