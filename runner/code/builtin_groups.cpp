@@ -1,28 +1,36 @@
 // The order of the builtin groups fixes every builtin's index: a group's routines are
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
+
 #include "ds/ds_calls.h"
+#include "io/builtins_buffer.h"
+#include "io/builtins_digest.h"
+#include "io/builtins_file.h"
+#include "io/builtins_file_system.h"
+#include "io/builtins_ini.h"
+#include "main/builtins_date.h"
+#include "value/math_functions.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
     {"Game..", {}},
-    {"Math..", {}},
+    {"Math..", {InitMathFunctions}},
     {"Graphic..", {}},
     {"Action..", {}},
-    {"File..", {}},
+    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..", {}},
     {"Interaction..", {}},
     {"3D..", {}},
     {"Particle..", {}},
-    {"Misc..", {}},
+    {"Misc..", {RegisterDateBuiltins}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {}},
+    {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {}},
-    {"Lumo..", {}},
+    {"Lumo..", {RegisterDigestBuiltins}},
     {"Fini\n", {}},
     {nullptr, {}},
 };
