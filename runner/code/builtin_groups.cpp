@@ -2,6 +2,7 @@
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
 
+#include "ds/ds_calls.h"
 #include "font/builtins_font.h"
 #include "gamedata/builtins_path.h"
 #include "gamedata/builtins_timeline.h"
@@ -26,7 +27,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"3D..", {}},
     {"Particle..", {}},
     {"Misc..", {RegisterDateBuiltins}},
-    {"DS..", {}},
+    {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
