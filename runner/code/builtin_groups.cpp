@@ -12,21 +12,27 @@
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
 #include "main/builtins_date.h"
+#include "main/builtins_misc.h"
+#include "room/builtins_action.h"
+#include "room/builtins_activation.h"
+#include "room/builtins_event.h"
+#include "room/builtins_game.h"
+#include "room/builtins_instance.h"
 #include "room/builtins_room.h"
 #include "value/math_functions.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
-    {"Game..", {}},
+    {"Game..", {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {}},
-    {"Action..", {}},
+    {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..", {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins, RegisterRoomBuiltins}},
     {"Interaction..", {}},
     {"3D..", {}},
     {"Particle..", {}},
-    {"Misc..", {RegisterDateBuiltins}},
+    {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "code/builtin_call.h"
+#include "code/script_entry.h"
 
 struct VariableSlot {
   const char* name;
@@ -12,11 +13,6 @@ struct VariableSlot {
 struct BuiltinSlot {
   const char* name;
   int32_t index;  // written at start-up
-};
-
-struct ScriptEntry {
-  const char* name;
-  ScriptFunction function;
 };
 
 struct CompiledGameLink {

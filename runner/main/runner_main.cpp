@@ -1,45 +1,198 @@
 #include "main/runner_main.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <string>
+#include <cstdlib>
+
+#include "code/builtin_table.h"
+#include "code/code_piece.h"
+#include "code/script_execute.h"
+#include "gamedata/compiled_game_link.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_options.h"
+#include "gamedata/time_line.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "graphics/main_window.h"
+#include "input/io_state.h"
+#include "io/async_event.h"
+#include "io/file_slots.h"
+#include "main/command_line.h"
+#include "main/console.h"
+#include "main/frame_loop.h"
+#include "main/memory_manager.h"
+#include "main/platform_process.h"
+#include "main/run_error.h"
+#include "main/run_state.h"
+#include "main/startup.h"
+#include "main/timing.h"
+#include "object/instance_id_map.h"
+#include "object/pending_instances.h"
+#include "platform/fs/fs.h"
+#include "platform/video/video.h"
+#include "room/event_lists.h"
+#include "room/event_passes.h"
+#include "room/object_table.h"
+#include "room/room_code.h"
+#include "room/room_enter.h"
+#include "room/room_table.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/constants.h"
+#include "variable/variable_names.h"
 
 namespace {
 
-std::string ExeFolder() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-  if (n <= 0) return ".";
-  path[n] = '\0';
-  std::string s(path);
-  size_t slash = s.rfind('/');
-  return slash == std::string::npos ? "." : s.substr(0, slash);
+// Under -headless a crash ends the process with one line and exit code 1, never a dialog.
+void HeadlessCrash(int) {
+  static const char kText[] = "Exception detected during the unit tests!\n";
+  ssize_t written = write(STDOUT_FILENO, kText, sizeof kText - 1);
+  (void)written;
+  _exit(1);
 }
 
-bool Readable(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+void InstallHeadlessHandlers() {
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(signal, HeadlessCrash);
+}
+
+void EndGameHook(int32_t code) { g_Run.pendingRoom = code; }
+bool AllErrorsFatal() { return g_Options.everyErrorFatal; }
+const char* DisplayName() { return g_GameData.displayName.c_str(); }
+
+void InstallHooks() {
+  RunErrorGameHooks hooks;
+  hooks.endGame = EndGameHook;
+  hooks.clearInput = IO_Clear;
+  hooks.allErrorsFatal = AllErrorsFatal;
+  hooks.displayName = DisplayName;
+  hooks.pumpMessages = Platform_PumpMessages;
+  RunError_SetGameHooks(hooks);
+  Async_SetEventDispatch(Event_DispatchAsync);
+  Timing_SetMessagePump(Platform_PumpMessages);
+}
+
+// The switches that other modules keep for themselves.
+void ApplySwitches() {
+  Console_SetLogFiles(g_Runner.debugOutputFile.c_str(), g_Runner.outputFile.c_str());
+  Console_SetHeadless(g_Runner.headless);
+  g_ForceWindowed = g_Runner.inAWindow;
+  g_UseNewExecution = g_Runner.oldExecution;
+  g_DisplaySwitches.software = g_Runner.software;
+  g_DisplaySwitches.intel = g_Runner.intel;
+  g_DisplaySwitches.vanillaGFX = g_Runner.vanillaGFX;
+  g_DisplaySwitches.manualVsync = g_Runner.manualVsync;
+  Timing_SetSleepMargin(g_Runner.sleepMarginSet ? g_Runner.sleepMargin : RUNNER_DEFAULT_SLEEP_MARGIN_MS);
+}
+
+std::string DataFileBesideProgram() {
+  const std::string path = Fs_ProgramFolder() + "/data.win";
+  return Fs_CanRead(path.c_str()) ? path : std::string();
+}
+
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  std::string normal;
+  return FsPath_Normalise(Fs_CurrentDirectory() + "/" + path, &normal) ? normal : path;
+}
+
+int RunProcess(int argc, char** argv, CompiledGameLink* link) {
+  MemoryManager_Init(argc, argv);
+  Runner_SetProgramLink(link);
+  g_Runner.commandLine = Runner_JoinArguments(argc, argv);
+  Platform_MoveAtFiles(Fs_CurrentDirectory());
+  int exitCode = 0;
+  do {
+    if (Runner_BeginRun()) {
+      Window_BringToFront();
+      while (Runner_RunFrame()) {
+      }
+    }
+    if (g_Run.exitRequested) exitCode = g_Run.exitCode;
+    const bool stop = g_Run.exitRequested;
+    Runner_EndRun();
+    if (stop) break;
+  } while (g_Runner.relaunch);
+  MemoryManager_Fini();
+  return exitCode;
 }
 
 }  // namespace
 
-int Runner_Main(int argc, char** argv) {
-  std::string game = ExeFolder() + "/data.win";
-  bool found = Readable(game);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-game") == 0 && i + 1 < argc) {
-      game = argv[++i];
-      found = Readable(game);
-    }
-  }
-  if (!found) {
-    std::fprintf(stderr, "Unable to find game!!: %s\n", game.c_str());
-    return 1;
-  }
-  std::printf("Game data found: %s (the frame loop is not built yet)\n", game.c_str());
-  return 0;
+bool Runner_InitModules() {
+  Timing_Init();
+  IO_Clear();
+  Code_Constant_Free();
+  Code_Constant_Init(g_Runner.steam);
+  Run_Init();
+  Variable_BuiltIn_Clear();
+  Variable_BuiltIn_Init();
+  TimeLine_InitTable();
+  PtrArray_Clear(&g_PendingObjectChanges);
+  PtrArray_Clear(&g_PendingDepthChanges);
+  PtrArray_Clear(&g_PendingActivations);
+  InstallHooks();
+  Platform_PumpMessages();
+  return true;
 }
+
+bool Runner_BeginRun() {
+  g_Runner.relaunch = false;
+  g_Runner.gamePath = Runner_ProgramLink() && Runner_ProgramLink()->container ? std::string() : DataFileBesideProgram();
+  Runner_ParseCommandLine(g_Runner.commandLine.c_str());
+  ApplySwitches();
+  if (g_Runner.headless) InstallHeadlessHandlers();
+  g_Runner.gamePath = Absolute(g_Runner.gamePath);
+  if (!Runner_InitModules()) return false;
+  Runner_Startup();
+  return g_Run.running;
+}
+
+bool Runner_RunFrame() {
+  if (!g_Run.running) return false;
+  IO_CopyToPrevious();
+  IO_CopyPointerRecords();
+  MainLoop_Tick();
+  Platform_PumpMessages();
+  return g_Run.running;
+}
+
+void Runner_EndRunHooks() {}
+
+void Runner_EndRun() {
+  Game_End();
+  Runner_EndRunHooks();
+  Runner_Shutdown();
+  Runner_QueueRelaunch();
+  Run_Fini();
+  g_Runner.firstRun = false;
+}
+
+void Runner_Shutdown() {
+  Code_Constant_Free();
+  BuiltinTable_Free();
+  Room_Free();
+  RoomArray_SetLength(0);
+  Run_SetCurrentRoom(nullptr);
+  InstanceIdMap_DeleteAll();
+  Room_FreeCarriedInstances();
+  EventList_Clear();
+  RoomCode_Free();
+  GameData_ClearTables();
+  ObjectTable_Free();
+  Script_FreeBindings();
+  CodeTable_Free();
+  Variable_BuiltIn_Clear();
+  Code_Variable_Free();
+  File_CloseAll();
+  Async_DeleteAll();
+  GameData_Free();
+  CompiledScripts_Set(nullptr, 0);
+  GR_Shutdown();
+  if (g_MainWindow.exists) Window_Destroy();
+  Video_DestroyDevice();
+}
+
+int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }
+
+int Runner_MainWithLink(int argc, char** argv, CompiledGameLink* link) { return RunProcess(argc, argv, link); }

@@ -101,6 +101,8 @@ void CInstance::ChangeObject(int32_t objectIndex) {
 void CInstance::RefreshObjectLinks() {
   if (previous_object) g_ObjectResourceOps.removeInstance(previous_object, this);
   previous_object = nullptr;
+  // An instance on the room's deactivated list is in no object list and no depth list position.
+  if (in_deactivated_list) return;
   if (object) g_ObjectResourceOps.addInstance(object, this);
   if (!deactivated && g_RoomInstances) {
     g_RoomInstances->Remove(this);

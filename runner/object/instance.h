@@ -33,6 +33,10 @@ class CInstance : public LMObjectBase {
   void SetObject(int32_t objectIndex, bool addToObjectLists);
   void ChangeObject(int32_t objectIndex);
   void RefreshObjectLinks();
+  // Copies the source's state (id included: a new instance restores its own afterwards), its
+  // user variables (strings and arrays shared by reference) and alarms; joins the object's
+  // lists when asked. Creation stamp, events run, physics body and list links are not copied.
+  void CopyFrom(const CInstance* source, bool joinObjectLists);
 
   // Setters that keep derived state right; unchanged values change nothing.
   void SetSpriteIndex(int32_t sprite);
@@ -72,6 +76,7 @@ class CInstance : public LMObjectBase {
   uint8_t destroy_begun = 0;
   uint8_t carried_over = 0;
   uint8_t created = 0;
+  uint8_t in_deactivated_list = 0;  // which room list holds it (the flag may change before it moves)
   uint64_t pass_stamp = 0;
   int32_t id = 0;
   int32_t object_index = 0;

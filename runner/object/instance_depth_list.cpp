@@ -35,3 +35,11 @@ bool CInstanceDepthList::Remove(CInstance* instance) {
   --count;
   return true;
 }
+
+void CInstanceDepthList::Append(CInstance* instance) {
+  ++count;
+  instance->depth_next = nullptr;
+  instance->depth_prev = last;
+  if (last) last->depth_next = instance; else first = instance;
+  last = instance;
+}

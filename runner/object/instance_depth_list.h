@@ -8,6 +8,8 @@ class CInstanceDepthList {
  public:
   // Files the instance at its depth, walking from the deepest end; its sorted depth becomes its depth.
   CInstance* Insert(CInstance* instance);
+  // Links the instance after the last one, whatever its depth (the deactivated list).
+  void Append(CInstance* instance);
   // Unlinks the instance from its neighbours; the instance's own links are left as they were.
   bool Remove(CInstance* instance);
 

@@ -17,6 +17,13 @@ void PtrArray_AddUnique(PtrArray* array, void* pointer) {
   array->items[array->count++] = pointer;
 }
 
+void PtrArray_Remove(PtrArray* array, void* pointer) {
+  int32_t kept = 0;
+  for (int32_t i = 0; i < array->count; ++i)
+    if (array->items[i] != pointer) array->items[kept++] = array->items[i];
+  array->count = kept;
+}
+
 void PtrArray_Clear(PtrArray* array) { array->count = 0; }
 
 void PtrArray_Free(PtrArray* array) {

@@ -12,6 +12,8 @@ struct PtrArray {
 
 // Appends the pointer unless it is already present.
 void PtrArray_AddUnique(PtrArray* array, void* pointer);
+// Takes every entry equal to the pointer out, the later entries closing up.
+void PtrArray_Remove(PtrArray* array, void* pointer);
 // Removes every entry (the storage is kept).
 void PtrArray_Clear(PtrArray* array);
 // Frees the storage.

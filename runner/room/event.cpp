@@ -1,6 +1,8 @@
 #include "room/event.h"
 
+#include "code/code_piece.h"
 #include "gamedata/game_data.h"
+#include "variable/builtin_vars_argument.h"
 
 bool Event_ReadSubtype(const ContainerView& c, uint32_t entry, int32_t* subtype) { return c.I32(entry, subtype); }
 
@@ -18,4 +20,23 @@ bool CEvent::LoadFromChunk(const ContainerView& c, uint32_t entry, const char* o
   name.clear();
   hasName = true;
   return true;
+}
+
+CEvent::~CEvent() { delete code; }
+
+bool CEvent::Compile() {
+  if (!code && codeIndex >= 0) code = new CCode(codeIndex, 0);
+  return true;
+}
+
+bool CEvent::Execute(CInstance* self, CInstance* other) {
+  if (!code) Compile();
+  const bool relative = g_ArgumentRelative;
+  g_ArgumentRelative = false;
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  const bool ok = Code_ExecuteReportingErrors(self, other, code, &result, false);
+  ScriptValue_Release(&result);
+  g_ArgumentRelative = relative;
+  return ok;
 }

@@ -7,8 +7,10 @@
 #include "room/object_table.h"
 
 bool g_DataMarkerFlag = false;
+uint32_t g_EventTableVersion = 0;
 
 void CGameObject::Clear() {
+  ++g_EventTableVersion;
   flags = OBJECT_FLAG_VISIBLE | OBJECT_FLAG_TREE;
   spriteIndex = parentIndex = maskIndex = -1;
   depth = 0;
@@ -88,6 +90,7 @@ bool CGameObject::LoadFromChunk(const ContainerView& c, uint32_t entry) {
 }
 
 void CGameObject::SetEvent(int type, int subtype, std::unique_ptr<CEvent> event) {
+  ++g_EventTableVersion;
   auto& list = events_[type];
   auto it = std::lower_bound(list.begin(), list.end(), subtype,
                              [](const Handler& h, int32_t s) { return h.subtype < s; });
@@ -96,6 +99,17 @@ void CGameObject::SetEvent(int type, int subtype, std::unique_ptr<CEvent> event)
   else
     list.insert(it, Handler{subtype, std::move(event)});
   slotCount_[type] = std::max(slotCount_[type], subtype + 1);
+}
+
+bool CGameObject::PrepareEvents() {
+  for (int t = 0; t < EVENT_TYPE_COUNT; ++t) {
+    for (Handler& h : events_[t]) {
+      g_CurrentEvent.type = t;
+      g_CurrentEvent.subtype = h.subtype;
+      if (h.event && !h.event->Compile()) return false;
+    }
+  }
+  return true;
 }
 
 int32_t CGameObject::SlotCount(int type) const {

@@ -36,6 +36,9 @@ class CGameObject {
   bool IsDescendantOf(int32_t index) const;
   // Number of subtype slots of one event type (highest subtype + 1).
   int32_t SlotCount(int type) const;
+  // Binds every handler to its code, with the current event set to each in turn; false at the
+  // first failure.
+  bool PrepareEvents();
   // Installs a handler (replacing one already there).
   void SetEvent(int type, int subtype, std::unique_ptr<CEvent> event);
 
@@ -71,5 +74,8 @@ class CGameObject {
   std::vector<CInstance*> ownInstances_, allInstances_;
 };
 
+// Advanced whenever a handler, an object or a parent link changes: resolved handlers cached
+// for an older value are looked up again.
+extern uint32_t g_EventTableVersion;
 // Set when an object's sprite word carries the data marker (bit 31 with bits 28-30 clear).
 extern bool g_DataMarkerFlag;

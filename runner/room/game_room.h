@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 #include "gamedata/container_view.h"
+#include "object/instance_depth_list.h"
+
+class CInstance;
 
 struct RoomBackground {
   bool visible = false, foreground = false;
@@ -46,7 +49,10 @@ int32_t WholeInt32(double value);
 class CGameRoom {
  public:
   CGameRoom() { Reset(); }
-  virtual ~CGameRoom() = default;
+  // A working copy deletes the instances it still holds.
+  virtual ~CGameRoom();
+  CGameRoom(const CGameRoom&) = delete;
+  CGameRoom& operator=(const CGameRoom&) = delete;
   void Reset();
   // Fills the definition from its ROOM entry; false (load failure recorded) on a bad entry.
   bool LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t index);
@@ -60,6 +66,30 @@ class CGameRoom {
   int32_t AddTileData(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,
                       int32_t y, int32_t depth, float scaleX, float scaleY, uint32_t colour);
   void ClearTileData() { tiles.clear(); }
+
+  // Live state of a working copy (room_instances.cpp).
+  // A working copy of `source`: its settings and data, and a new instance for every placed
+  // instance (in the active list and the id map; ids noted in placedIds for room entry).
+  void CopyFromCreating(const CGameRoom* source);
+  // A new instance with the next id at (x, y): in its object's lists, the active list by depth
+  // and the id map; no events run.
+  CInstance* AddInstance(float x, float y, int32_t objectIndex);
+  CInstance* AddInstanceAtDepth(float x, float y, float depth, int32_t objectIndex);
+  // Deletes every instance marked destroyed, in the active and the deactivated list, taking it
+  // off every pending list first; resets the destroyed counter.
+  void RemoveDestroyedInstances();
+  // Takes the instance out of the id map and its room list, then deletes it.
+  void DeleteInstance(CInstance* instance);
+  // Deletes every instance of both lists.
+  void DeleteAllInstances();
+  // Moves instances whose deactivated flag changed between the active and deactivated lists.
+  void UpdateActiveInstanceLists();
+  // Appends an instance to the deactivated list (saved games, room copies).
+  void AppendDeactivated(CInstance* instance);
+
+  CInstanceDepthList active;       // live instances (and ones deactivated this step) by depth
+  CInstanceDepthList deactivated;  // in the order they were deactivated
+  std::vector<int32_t> placedIds;  // placed instances waiting for room entry to initialise them
 
   std::string name, caption;
   int32_t speed, width, height;

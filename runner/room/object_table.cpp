@@ -51,6 +51,7 @@ const ObjectResourceOps kObjectOps = {
 }  // namespace
 
 void ObjectTable_Init() {
+  ++g_EventTableVersion;
   for (auto& bucket : g_Buckets) bucket.clear();
   g_ObjectCount = 0;
   ObjectResource_InstallOps(&kObjectOps);
@@ -109,6 +110,7 @@ bool OBJT_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
 }
 
 void ObjectTable_LinkParents() {
+  ++g_EventTableVersion;
   ObjectTable_ForEach([](CGameObject* o) {
     o->parent = nullptr;
     if (o->parentIndex >= 0 && o->parentIndex <= 99999) o->parent = ObjectTable_Get(o->parentIndex);
@@ -140,6 +142,7 @@ bool ObjectTable_HasParentCycle(int* objectIndex) {
 }
 
 int ObjectTable_AddNew() {
+  ++g_EventTableVersion;
   int index = g_ObjectCount++;
   auto object = std::make_unique<CGameObject>(index);
   char name[64];
@@ -151,6 +154,7 @@ int ObjectTable_AddNew() {
 
 bool ObjectTable_Delete(int index) {
   if (index < 0) return false;
+  ++g_EventTableVersion;
   auto& bucket = g_Buckets[index & (BUCKETS - 1)];
   for (auto it = bucket.begin(); it != bucket.end(); ++it) {
     if (it->key == index) {

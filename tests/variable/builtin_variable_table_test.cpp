@@ -69,7 +69,7 @@ TEST_F(BuiltinVariableTable, IdsOutsideTheTableNameNoVariable) {
 TEST_F(BuiltinVariableTable, PendingVariablesReadUndefinedAndRefuseWrites) {
   ScriptValue v;
   ScriptValue_InitReal(&v, 5.0);
-  int32_t room = Variable_BuiltIn_Find("room_speed");
+  int32_t room = Variable_BuiltIn_Find("phy_rotation");
   EXPECT_FALSE(Variable_GetValue(nullptr, room, INT32_MIN, &v));
   EXPECT_EQ(v.Kind(), KIND_UNDEFINED);
   ScriptValue_InitReal(&v, 30.0);

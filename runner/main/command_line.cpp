@@ -1,0 +1,184 @@
+#include "main/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "main/run_error.h"
+
+RunnerSettings g_Runner;
+QueuedGameChange g_QueuedGameChange;
+
+namespace {
+
+std::vector<std::string> g_Parameters;
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+void PlayerUrl(std::string token) {
+  if (!token.empty() && token.back() == '/') token.pop_back();
+  const char* full = "ziruroda://";
+  g_Runner.launchArguments = StartsWith(token, full) ? token.substr(std::strlen(full)) : token.substr(std::strlen("ziruroda:"));
+}
+
+}  // namespace
+
+size_t Runner_NextToken(size_t position, const std::string& text, std::string* token) {
+  token->clear();
+  while (position < text.size() && static_cast<unsigned char>(text[position]) < '!') ++position;
+  bool quoted = false;
+  while (position < text.size()) {
+    const char c = text[position];
+    if (!quoted && static_cast<unsigned char>(c) < '!') break;
+    ++position;
+    if (c == '"') {
+      quoted = !quoted;
+      continue;
+    }
+    // Longer tokens are cut: the limit of the token buffer.
+    if (token->size() < static_cast<size_t>(RUNNER_MAX_TOKEN)) token->push_back(c);
+  }
+  if (g_Parameters.size() < static_cast<size_t>(RUNNER_MAX_PARAMETERS)) g_Parameters.push_back(*token);
+  return position;
+}
+
+void Runner_ParseCommandLine(const char* text) {
+  g_Runner.debugOverlay = 0;
+  g_Runner.extensionsOff = g_Runner.record = g_Runner.playback = g_Runner.noAudio = g_Runner.inAWindow = false;
+  g_Runner.oldExecution = true;
+  if (!text) return;
+  g_Parameters.clear();
+  const std::string line(text);
+  std::string token;
+  size_t at = 0;
+  auto argument = [&](std::string* out) { at = Runner_NextToken(at, line, out); };
+  while (at < line.size()) {
+    at = Runner_NextToken(at, line, &token);
+    if (token.empty()) continue;
+    if (token == "-debug") {
+      if (g_Runner.gamePath.empty()) g_Runner.debugOverlay = 2;
+    } else if (token == "-trace") {
+      g_Runner.trace = true;
+    } else if (token == "-ext") {
+      g_Runner.extensionsOff = true;
+    } else if (token == "-noerrors") {
+      // For the whole run: the game options never turn the dialog back on.
+      g_ErrorDialogEnabled = false;
+    } else if (token == "-oldexec") {
+      g_Runner.oldExecution = false;
+    } else if (token == "-noaudio") {
+      g_Runner.noAudio = true;
+    } else if (token == "-inawindow") {
+      g_Runner.inAWindow = true;
+    } else if (token == "-game") {
+      argument(&g_Runner.gamePath);
+    } else if (token == "-exit") {
+      argument(&g_Runner.returnGame);
+    } else if (token == "-dir") {
+      argument(&g_Runner.directory);
+    } else if (token == "-record") {
+      g_Runner.record = true;
+      argument(&g_Runner.recordFile);
+    } else if (token == "-steam") {
+      g_Runner.steam = true;
+    } else if (token == "-software") {
+      g_Runner.software = true;
+    } else if (token == "-intel") {
+      g_Runner.intel = true;
+    } else if (token == "-audiodebug") {
+      g_Runner.debugOverlay |= 0x10;
+    } else if (token == "-networkdebug") {
+      g_Runner.networkDebug = true;
+    } else if (token == "-vanillaGFX") {
+      g_Runner.vanillaGFX = true;
+    } else if (token == "-playback") {
+      g_Runner.playback = true;
+      argument(&g_Runner.playbackFile);
+    } else if (token == "-output") {
+      argument(&g_Runner.outputFile);
+    } else if (token == "-debugoutput") {
+      argument(&g_Runner.debugOutputFile);
+    } else if (token == "-headless") {
+      g_Runner.headless = true;
+    } else if (token == "-profiledump") {
+      std::string seconds;
+      argument(&g_Runner.profileDumpFile);
+      argument(&seconds);
+      g_Runner.profileDumpSeconds = static_cast<int32_t>(std::strtol(seconds.c_str(), nullptr, 10));
+    } else if (StartsWith(token, "ziruroda:")) {
+      PlayerUrl(token);
+    } else if (token == "-sleepmargin") {
+      std::string margin;
+      argument(&margin);
+      g_Runner.sleepMargin = static_cast<int32_t>(std::strtol(margin.c_str(), nullptr, 10));
+      g_Runner.sleepMarginSet = true;
+    } else if (token == "-multivb") {
+      g_Runner.singleVertexBuffer = false;
+      g_Runner.vertexBufferMethodSet = true;
+    } else if (token == "-novb") {
+      g_Runner.noVertexBuffer = true;
+      g_Runner.vertexBufferMethodSet = true;
+    } else if (token == "-compresstextures") {
+      g_Runner.compressTextures = true;
+    } else if (token == "-manualvsync") {
+      g_Runner.manualVsync = true;
+    } else if (token == "-nodirectinput") {
+      g_Runner.noDirectInput = true;
+    }
+  }
+}
+
+int32_t Runner_ParameterCount() { return static_cast<int32_t>(g_Parameters.size()); }
+
+const char* Runner_Parameter(int32_t index) {
+  if (index < 0 || index >= Runner_ParameterCount()) return "";
+  return g_Parameters[static_cast<size_t>(index)].c_str();
+}
+
+std::string Runner_JoinArguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i] ? argv[i] : "";
+    bool plain = !arg.empty();
+    for (char c : arg)
+      if (static_cast<unsigned char>(c) < '!' || c == '"') plain = false;
+    if (!line.empty()) line += ' ';
+    if (plain) {
+      line += arg;
+      continue;
+    }
+    // A double quote cannot stand inside a token; it is dropped.
+    line += '"';
+    for (char c : arg)
+      if (c != '"') line += c;
+    line += '"';
+  }
+  return line;
+}
+
+void Runner_QueueRelaunch() {
+  if (!g_QueuedGameChange.gamePath.empty()) {
+    char line[4096];
+    if (!g_QueuedGameChange.returnGame.empty()) {
+      std::snprintf(line, sizeof line, "-game \"%s\" -exit \"%s\"", g_QueuedGameChange.gamePath.c_str(),
+                    g_QueuedGameChange.returnGame.c_str());
+      std::printf("%s\n", line);
+      g_LaunchedWithReturnGame = true;
+    } else {
+      std::snprintf(line, sizeof line, "-game \"%s\"", g_QueuedGameChange.gamePath.c_str());
+    }
+    g_Runner.commandLine = line;
+    g_Runner.relaunch = true;
+    g_QueuedGameChange = QueuedGameChange{};
+    return;
+  }
+  if (!g_Runner.returnGame.empty()) {
+    g_FatalErrorShown = false;
+    char line[4096];
+    std::snprintf(line, sizeof line, "-game \"%s\"", g_Runner.returnGame.c_str());
+    g_Runner.commandLine = line;
+    g_LaunchedWithReturnGame = false;
+    g_Runner.relaunch = true;
+    g_Runner.returnGame.clear();
+  }
+}

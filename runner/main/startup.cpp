@@ -1,0 +1,382 @@
+#include "main/startup.h"
+
+#include <cstring>
+#include <string>
+
+#include "code/builtin_call.h"
+#include "code/builtin_table.h"
+#include "code/code_piece.h"
+#include "code/script_execute.h"
+#include "gamedata/compiled_game_link.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_options.h"
+#include "gamedata/script_table.h"
+#include "gamedata/time_line.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "graphics/main_window.h"
+#include "input/io_state.h"
+#include "io/ini_file.h"
+#include "io/load_save.h"
+#include "main/command_line.h"
+#include "main/console.h"
+#include "main/memory_manager.h"
+#include "main/platform_process.h"
+#include "main/run_error.h"
+#include "main/run_state.h"
+#include "main/timing.h"
+#include "main/wall_clock.h"
+#include "object/global_object.h"
+#include "object/lm_object_base.h"
+#include "room/event_lists.h"
+#include "room/game_object.h"
+#include "room/object_table.h"
+#include "room/room_enter.h"
+#include "room/room_table.h"
+#include "value/random.h"
+#include "variable/constants.h"
+#include "variable/variable_access.h"
+
+namespace {
+
+CompiledGameLink* g_ProgramLink = nullptr;
+uint8_t* g_Container = nullptr;
+uint32_t g_ContainerSize = 0;
+bool g_ContainerOwned = false;
+CIniFile* g_OptionsIni = nullptr;
+std::string g_FirstGamePath;
+std::string g_WorkingDirectory;
+bool g_Orientation[4] = {true, true, true, true};
+std::vector<uint8_t> g_DebugInfo;
+
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.rfind('/');
+  if (cut == std::string::npos) cut = path.rfind('\\');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// Once per run: the folder of the game data becomes working_directory.
+void SetWorkingDirectory(const std::string& path) {
+  if (!g_WorkingDirectory.empty()) return;
+  g_WorkingDirectory = FolderOf(path);
+  if (g_WorkingDirectory.empty()) return;
+  MainLog("#########################################################################\n");
+  MainLog("####!!!!$$$$$$ pwd - %s\n", g_WorkingDirectory.c_str());
+  MainLog("#########################################################################\n");
+}
+
+void ReadOptionsFile(const std::string& gamePath) {
+  size_t cut = gamePath.rfind('/');
+  if (cut == std::string::npos) cut = gamePath.rfind('\\');
+  if (cut == std::string::npos) return;
+  const std::string path = gamePath.substr(0, cut) + "/options.ini";
+  MainLog("Checking if INIFile %s Exists\n", path.c_str());
+  if (!LoadSave_FileExistsAt(path.c_str())) {
+    MainLog("!!!!No INI File %s\n", path.c_str());
+    return;
+  }
+  int size = 0;
+  unsigned char* text = LoadSave_ReadWholeFile(path.c_str(), &size);
+  delete g_OptionsIni;
+  g_OptionsIni = new CIniFile();
+  if (text) {
+    std::string copy(reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+    g_OptionsIni->ParseText(copy.c_str());
+    MemoryManager_Free(text);
+  }
+  Options_ReadDefaultSection(g_OptionsIni);
+}
+
+void ReadDebugInfo(const std::string& gamePath) {
+  const size_t dot = gamePath.rfind('.');
+  const size_t slash = gamePath.rfind('/');
+  const std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? gamePath : gamePath.substr(0, dot);
+  const std::string path = stem + ".lmdebug";
+  if (!LoadSave_FileExistsAt(path.c_str())) return;
+  int size = 0;
+  unsigned char* bytes = LoadSave_ReadWholeFile(path.c_str(), &size);
+  if (!bytes) return;
+  g_DebugInfo.assign(bytes, bytes + size);
+  MemoryManager_Free(bytes);
+  DebugInfo_Load(g_DebugInfo.data(), static_cast<uint32_t>(g_DebugInfo.size()));
+}
+
+void NoGame(const std::string& path) {
+  char text[4200];
+  std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
+  Platform_ShowMessageBox(text);
+  if (g_LaunchedWithReturnGame) g_Run.pendingRoom = ROOM_END_GAME;
+  else Run_RequestExit(1);
+}
+
+// Script records as the code layer reads them: an empty slot has no name.
+const ScriptRecordSource kScriptRecords = {
+    [] { return static_cast<int32_t>(ScriptTable_Count()); },
+    [](int32_t i) -> const char* {
+      CScript* s = ScriptTable_Get(i);
+      return s ? s->name : nullptr;
+    },
+    [](int32_t i) {
+      CScript* s = ScriptTable_Get(i);
+      return s ? s->codeIndex : -1;
+    },
+};
+
+// A preparation step's failure shows its message and stops the preparation.
+bool Step(bool ok, const char* failure) {
+  if (ok) return true;
+  Platform_ShowMessageBox(failure);
+  return false;
+}
+
+bool PrepareObjects() {
+  bool ok = true;
+  ObjectTable_ForEach([&](CGameObject* o) {
+    if (ok && o) {
+      g_CurrentEvent.objectIndex = o->GetIndex();
+      ok = o->PrepareEvents();
+    }
+  });
+  return ok;
+}
+
+bool PrepareTimelines() {
+  for (int i = 0; i < TimeLine_Count(); ++i) {
+    CTimeLine* line = TimeLine_Get(i);
+    if (line && !line->Compile()) return false;
+  }
+  return true;
+}
+
+bool PrepareConstants() {
+  std::vector<const char*> names;
+  for (const std::string& name : g_Options.constantNames) names.push_back(name.c_str());
+  return Code_Constant_Prepare(names.data(), static_cast<int32_t>(names.size()));
+}
+
+}  // namespace
+
+void Runner_SetProgramLink(CompiledGameLink* link) { g_ProgramLink = link; }
+CompiledGameLink* Runner_ProgramLink() { return g_ProgramLink; }
+uint8_t* Runner_Container() { return g_Container; }
+uint32_t Runner_ContainerSize() { return g_ContainerSize; }
+
+void Options_ReadDefaultSection(const CIniFile* ini) {
+  if (!ini) return;
+  if (!g_Runner.sleepMarginSet && ini->FindKey("Windows", "SleepMargin"))
+    Timing_SetSleepMargin(ini->ReadInt("Windows", "SleepMargin", Timing_GetSleepMargin()));
+  if (!g_Runner.manualVsync && ini->FindKey("Windows", "AlternateSyncMethod"))
+    g_DisplaySwitches.alternateSyncOption = ini->ReadInt("Windows", "AlternateSyncMethod", 0) != 0;
+  static const char* const kOrientations[4] = {"OrientLandscape", "OrientLandscapeFlipped", "OrientPortrait",
+                                               "OrientPortraitFlipped"};
+  for (int i = 0; i < 4; ++i)
+    g_Orientation[i] = !ini->FindKey("DEFAULT", kOrientations[i]) || ini->ReadInt("DEFAULT", kOrientations[i], 1) != 0;
+  if (ini->FindKey("DEFAULT", "Debug") && ini->ReadInt("DEFAULT", "Debug", 0) != 0) g_Runner.debugOverlay = 2;
+  if (ini->FindKey("DEFAULT", "Trace")) g_Runner.trace = ini->ReadInt("DEFAULT", "Trace", 0) != 0;
+}
+
+bool DebugInfo_Load(const uint8_t* data, uint32_t size) {
+  auto word = [data](uint64_t at) {
+    uint32_t w;
+    std::memcpy(&w, data + at, 4);
+    return w;
+  };
+  if (size < 8 || word(4) != size - 8) return true;
+  for (uint64_t at = 8; at + 8 <= size;) {
+    const uint32_t payload = word(at + 4);
+    MainLog("Process Chunk: %.4s   %d\n", reinterpret_cast<const char*>(data + at), static_cast<int>(payload));
+    at += 8 + uint64_t(payload);
+  }
+  return true;
+}
+
+bool RunnerLoadGame() {
+  MainLog("RunnerLoadGame: %s\n", g_Runner.gamePath.c_str());
+  CompiledGameLink* link = g_ProgramLink;
+  GameData_SetLink(link);
+  if (link) {
+    CompiledScripts_Set(link->scriptTable, link->scriptTableSize);
+    if (link->callStackHead) g_CallStackHead = link->callStackHead;
+    g_InstanceVariableCount = link->instanceVariableCount;
+    GlobalObject_Create(link->globalVariableCount);
+  } else {
+    CompiledScripts_Set(nullptr, 0);
+    g_InstanceVariableCount = 0;
+    GlobalObject_Create(0);
+  }
+  std::string path;
+  if (link && link->container) {
+    path = Platform_GetExePath();
+  } else if (!g_Runner.gamePath.empty()) {
+    path = g_Runner.gamePath;
+    MainLog("RunnerLoadGame() - %s\n", path.c_str());
+  }
+  if (path.empty()) {
+    // No file dialog: a runner without game data stops here, headless or not.
+    NoGame(path);
+    return false;
+  }
+  g_Runner.gamePath = path;
+  SetWorkingDirectory(path);
+  ReadOptionsFile(path);
+  ReadDebugInfo(path);
+  MainLog("Reading File %s\n", path.c_str());
+  if (link && link->container) {
+    g_Container = link->container;
+    g_ContainerSize = link->containerSize;
+    g_ContainerOwned = false;
+  } else {
+    CallContext_Push("WAD file");
+    int size = 0;
+    unsigned char* bytes = LoadSave_FileExistsAt(path.c_str()) ? LoadSave_ReadWholeFile(path.c_str(), &size) : nullptr;
+    CallContext_Pop();
+    if (bytes) {
+      MainLog("Loaded File %s(%d)\n", path.c_str(), size);
+      g_Container = bytes;
+      g_ContainerSize = static_cast<uint32_t>(size);
+      g_ContainerOwned = true;
+    } else {
+      MainLog("FAILED to load File %s\n", path.c_str());
+    }
+  }
+  if (!g_Container) {
+    NoGame(path);
+    return false;
+  }
+  if (GameData_LooksLikeContainer(g_Container, g_ContainerSize)) MainLog("IFF wad found\n");
+  if (g_FirstGamePath.empty()) g_FirstGamePath = path;
+  return false;
+}
+
+bool InitGraphics_Start() {
+  MainLog("GR_D3D_Init()\n");
+  if (!GR_D3D_Init(nullptr, g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags)) return false;
+  MainLog("Background_InitTextures()\n");
+  MainLog("Sprite_InitTextures()\n");
+  MainLog("Font_InitTextures()\n");
+  return true;
+}
+
+void Runner_Startup() {
+  MainLog("\n***************************************\n*     Lumo Games Runner v%d.%d(%d)[r%d]    *\n"
+          "***************************************\t \n",
+          1, 0, 999, 32908);
+  CallContext_SetLabelsOn(true);
+  RunnerLoadGame();
+  if (g_Run.exitRequested || !g_Container) return;
+  g_Run.gameStartTime = Timing_GetUnixSeconds();
+  MainLog("Get Resolution\n");
+  GameData_ReadHeaderPass(g_Container, g_ContainerSize);
+  // The save area is named after the game; the game's own files lie beside its data.
+  LoadSave_InitForGame(g_GameData.gameName.c_str());
+  LoadSave_SetFolders(Platform_GetSaveFolder(), FolderOf(g_Runner.gamePath).c_str());
+  MainLog("Create Window\n");
+  Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
+                g_Runner.headless);
+  MainLog("Init Graphics\n");
+  if (!InitGraphics_Start()) return;
+  MainLog("IO Init\n");
+  IO_Init();
+  MainLog("Process Messages\n");
+  Platform_PumpMessages();
+  MainLog("Splash!\n");
+  MainLog("Start Frame\n");
+  Start_Frame();
+  MainLog("Part Create Textures\n");
+  MainLog("Debug Init Remote Interface\n");
+  MainLog("VM Init\n");
+  MainLog("Create Score Form\n");
+  MainLog("Create Load Form\n");
+  MainLog("Create Error Form\n");
+  MainLog("Do The Work\n");
+  PrepareGame();
+}
+
+bool PrepareGame() {
+  Random_SetSeed(2101988);
+  if (!LoadGameData(g_Container, g_ContainerSize)) return false;
+  if (g_Runner.inAWindow) g_Options.startFullScreen = false;
+  Variable_InitFlags();
+  MainLog("PrepareGame()\n");
+  if (!PrepareGame_Steps()) return false;
+  MainLog("Run_Start\n");
+  Run_Start();
+  return true;
+}
+
+bool PrepareGame_Steps() {
+  MainLog("Extension_Prepare() \n");
+  MainLog("Code_Constant_Prepare() \n");
+  if (!Step(PrepareConstants(), "Failed to define the constants.")) return false;
+  MainLog("Script_Prepare() \n");
+  Script_SetRecordSource(&kScriptRecords);
+  ScriptTable_SetGlobalInit(g_GameData.globalInitCode.data(), static_cast<int32_t>(g_GameData.globalInitCode.size()));
+  if (!Step(Script_Prepare(), "Failed to compile the scripts.")) return false;
+  MainLog("TimeLine_Prepare() \n");
+  if (!Step(PrepareTimelines(), "Failed to compile the actions in the time lines.")) return false;
+  MainLog("Object_Prepare() \n");
+  if (!Step(PrepareObjects(), "Failed to compile the actions in the objects.")) return false;
+  MainLog("Room_Prepare() \n");
+  Room_Prepare();
+  MainLog("Sound_Prepare() \n");
+  MainLog("InitGraphics() \n");
+  MainLog("Finished PrepareGame() \n");
+  return true;
+}
+
+void Run_Start() {
+  if (!g_Run.running) {
+    g_Run.running = true;
+    StartGame();
+  }
+  // A headless run that ran its first creation code, or a start-up that ended the run, stays stopped.
+  g_Run.running = !g_Run.exitRequested;
+  g_Run.debuggerPaused = false;
+  Run_EnterMainLoop();
+}
+
+void StartGame() {
+  Object_RebuildEventLists();
+  g_Run.score = 0;
+  g_Run.lives = -1;
+  g_Run.cursorSprite = -1;
+  g_Run.stepCounter = 0;
+  g_Run.transitionKind = 0;
+  RoomArray_SetLength(0);
+  RoomArray_SetLength(RoomTable_Count());
+  Room_FreeCarriedInstances();
+  const int32_t first = RoomOrder_First();
+  g_Run.pendingRoom = first;
+  Room_Enter(first, true);
+  if (!g_Run.exitRequested && g_Run.pendingRoom >= 0) {
+    MemLog_Event("SwitchRoom to %s", RoomTable_GetName(g_Run.pendingRoom));
+    const int32_t next = g_Run.pendingRoom;
+    Room_End(false);
+    Room_Enter(next, false);
+  }
+  MemoryManager_DumpStats(0);
+}
+
+void Run_EnterMainLoop() {
+  const int64_t now = Timing_GetMicroseconds();
+  g_Run.lastFrameTime = g_Run.fpsWindowStart = now;
+  g_Run.fpsFrameCount = 0;
+  g_Run.fps = 0;
+  Platform_PumpMessages();
+  MainLog("**********************************.\n");
+  MainLog("Entering main loop.\n");
+  MainLog("**********************************.\n");
+  g_Run.lastStepTime = Timing_GetMicroseconds();
+}
+
+void GameData_Free() {
+  if (g_ContainerOwned && g_Container) MemoryManager_Free(g_Container);
+  g_Container = nullptr;
+  g_ContainerSize = 0;
+  g_ContainerOwned = false;
+  delete g_OptionsIni;
+  g_OptionsIni = nullptr;
+  g_DebugInfo.clear();
+  g_WorkingDirectory.clear();
+  GameData_SetLink(nullptr);
+}

@@ -1,0 +1,496 @@
+#include "room/builtins_action.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "code/code_piece.h"
+#include "code/script_execute.h"
+#include "input/io_state.h"
+#include "main/run_error.h"
+#include "main/run_state.h"
+#include "main/timing.h"
+#include "object/instance.h"
+#include "object/instance_services.h"
+#include "platform/video/video.h"
+#include "room/builtins_event.h"
+#include "room/builtins_instance.h"
+#include "room/event_dispatch.h"
+#include "room/game_room.h"
+#include "room/instance_commands.h"
+#include "room/object_table.h"
+#include "room/room_table.h"
+#include "sprite/sprite_table.h"
+#include "value/random.h"
+#include "value/value_compare.h"
+#include "variable/builtin_vars_argument.h"
+
+namespace {
+
+bool Relative() { return g_ArgumentRelative; }
+float RelX(CInstance* self, float x) { return Relative() && self ? x + self->x : x; }
+float RelY(CInstance* self, float y) { return Relative() && self ? y + self->y : y; }
+
+void Result(ScriptValue* result, bool yes) { ScriptValue_SetReal(result, yes ? 1 : 0); }
+
+// Operation 1: less, 2: greater, otherwise equal.
+bool Compare(double value, double against, int32_t operation) {
+  if (operation == 1) return value < against;
+  if (operation == 2) return value > against;
+  return value == against;
+}
+
+CInstance* CreateAt(CInstance* self, int32_t objectIndex, float x, float y) {
+  if (!ObjectTable_Exists(objectIndex)) {
+    RunError_Report(Message_AppendInt("Creating instance for non-existing object: ", objectIndex), false);
+    return nullptr;
+  }
+  CGameRoom* room = Run_CurrentRoom();
+  if (!room) return nullptr;
+  return room->AddInstance(RelX(self, x), RelY(self, y), objectIndex);
+}
+
+void Created(CInstance* in) {
+  PerformEventInstance(in, in, EV_CREATE, 0);
+  in->created = 1;
+}
+
+void SetLives(int32_t lives) {
+  const int32_t before = g_Run.lives;
+  g_Run.lives = lives;
+  if (before > 0 && lives <= 0) PerformEventAll(EV_OTHER, EV_OTHER_NO_MORE_LIVES);
+}
+
+void SetHealth(double health) {
+  const double before = g_Run.health;
+  g_Run.health = health;
+  if (before > 0 && health <= 0) PerformEventAll(EV_OTHER, EV_OTHER_NO_MORE_HEALTH);
+}
+
+void ReplaceCaption(RefString** slot, const char* text) {
+  if (*slot) RefString_Release(*slot);
+  *slot = new RefString(text ? text : "");
+}
+
+}  // namespace
+
+static void F_ActionNothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+
+static void F_ActionSetRelative(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_ArgumentRelative = Arg_GetBool(args, 0);
+}
+
+static void F_ActionMove(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  const char* directions = Arg_GetString(args, 0);
+  if (!directions || std::strlen(directions) != 9) {
+    RunError_Report("Wrong argument to action_move().", false);
+    return;
+  }
+  if (!self || !std::strchr(directions, '1')) return;
+  const float speed = Arg_GetFloat(args, 1);
+  self->SetSpeed(Relative() ? speed + self->speed : speed);
+  static const float kDirection[9] = {225, 270, 315, 180, 0, 0, 135, 90, 45};
+  uint32_t pick;
+  do pick = Random_Int(9);
+  while (directions[pick] != '1');
+  self->SetDirection(kDirection[pick]);
+  if (pick == 4) self->SetSpeed(0);
+}
+
+static void F_ActionSetMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  const float direction = Arg_GetFloat(args, 0), speed = Arg_GetFloat(args, 1);
+  if (Relative()) {
+    self->AddMotion(direction, speed);
+    return;
+  }
+  self->SetDirection(direction);
+  self->SetSpeed(speed);
+}
+
+static void F_ActionSetHSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) self->SetHSpeed(Relative() ? self->hspeed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
+}
+
+static void F_ActionSetVSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) self->SetVSpeed(Relative() ? self->vspeed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
+}
+
+static void F_ActionSetGravity(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  const float direction = Arg_GetFloat(args, 0), amount = Arg_GetFloat(args, 1);
+  self->gravity_direction = Relative() ? self->gravity_direction + direction : direction;
+  self->gravity = Relative() ? self->gravity + amount : amount;
+}
+
+static void F_ActionSetFriction(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) self->friction = Relative() ? self->friction + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
+}
+
+static void F_ActionMoveTo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) self->SetPosition(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
+}
+
+static void F_ActionMoveStart(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  if (self) self->SetPosition(self->xstart, self->ystart);
+}
+
+static void F_ActionWrap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  CGameRoom* room = Run_CurrentRoom();
+  if (!self || !room) return;
+  const int32_t direction = Arg_GetInt32(args, 0);
+  SpriteCollisionInfo info{};
+  float w = 0, h = 0;
+  if (SpriteTable_Exists(self->sprite_index) && g_InstanceServices.spriteInfo(self->sprite_index, self, &info)) {
+    w = static_cast<float>(info.width) * self->image_xscale;
+    h = static_cast<float>(info.height) * self->image_yscale;
+  }
+  float x = self->x, y = self->y;
+  const float rw = static_cast<float>(room->width), rh = static_cast<float>(room->height);
+  if (direction == 0 || direction == 2) {
+    if (self->hspeed < 0 && x < 0) x = rw + x + w;
+    else if (self->hspeed > 0 && x >= rw) x = x - rw - w;
+  }
+  if (direction == 1 || direction == 2) {
+    if (self->vspeed < 0 && y < 0) y = rh + y + h;
+    else if (self->vspeed > 0 && y >= rh) y = y - rh - h;
+  }
+  self->SetPosition(x, y);
+}
+
+static void F_ActionReverseXDir(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  if (self) self->SetHSpeed(-self->hspeed);
+}
+
+static void F_ActionReverseYDir(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  if (self) self->SetVSpeed(-self->vspeed);
+}
+
+static void F_ActionPathPosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) self->SetPathPosition(Relative() ? self->path_position + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
+}
+
+static void F_ActionPathSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) self->SetPathSpeed(Relative() ? self->path_speed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
+}
+
+static void F_ActionKillObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) { Instance_Destroy(self); }
+
+static void F_ActionCreateObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (CInstance* in = CreateAt(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2))) Created(in);
+}
+
+static void F_ActionCreateObjectMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  CInstance* in = CreateAt(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+  if (!in) return;
+  in->SetSpeed(Arg_GetFloat(args, 3));
+  in->SetDirection(Arg_GetFloat(args, 4));
+  Created(in);
+}
+
+static void F_ActionCreateObjectRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  const int32_t objects[4] = {Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3)};
+  bool any = false;
+  for (int32_t o : objects) any = any || ObjectTable_Exists(o);
+  if (!any) return;
+  uint32_t pick;
+  do pick = Random_Int(4);
+  while (!ObjectTable_Exists(objects[pick]));
+  if (CInstance* in = CreateAt(self, objects[pick], Arg_GetFloat(args, 4), Arg_GetFloat(args, 5))) Created(in);
+}
+
+static void F_ActionChangeObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+}
+
+static void F_ActionSetSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  Instance_SetSprite(self, Arg_GetInt32(args, 0));
+  const float scale = Arg_GetFloat(args, 1);
+  if (scale > 0) {
+    self->SetImageXScale(scale);
+    self->SetImageYScale(scale);
+  }
+}
+
+static void F_ActionSpriteSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  Instance_SetSprite(self, Arg_GetInt32(args, 0));
+  const float subimage = Arg_GetFloat(args, 1);
+  if (subimage >= 0) self->image_index = subimage;
+  self->image_speed = Arg_GetFloat(args, 2);
+}
+
+static void F_ActionSpriteTransform(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  const float xscale = Arg_GetFloat(args, 0), yscale = Arg_GetFloat(args, 1);
+  const int32_t mirror = Arg_GetInt32(args, 3);
+  self->SetImageXScale(mirror == 1 || mirror == 3 ? -xscale : xscale);
+  self->SetImageYScale(mirror == 2 || mirror == 3 ? -yscale : yscale);
+  self->SetImageAngle(Arg_GetFloat(args, 2));
+}
+
+static void F_ActionSpriteColour(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  self->image_blend = static_cast<uint32_t>(Arg_GetInt32(args, 0));
+  self->image_alpha = Arg_GetFloat(args, 1);
+}
+
+static void F_ActionAnotherRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { Room_Goto(Arg_GetInt32(args, 0)); }
+static void F_ActionCurrentRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_Restart(); }
+static void F_ActionPreviousRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoPrevious(); }
+static void F_ActionNextRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
+
+static void F_ActionIfPreviousRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  Result(result, g_Run.currentRoomIndex != RoomOrder_First());
+}
+
+static void F_ActionIfNextRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  Result(result, g_Run.currentRoomIndex != RoomOrder_Last());
+}
+
+static void F_ActionSetAlarm(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  const int32_t alarm = Arg_GetInt32(args, 1);
+  int32_t steps = Arg_GetInt32(args, 0);
+  if (Relative() && self->GetAlarm(alarm) >= 0) steps += self->GetAlarm(alarm);
+  self->SetAlarm(alarm, steps);
+}
+
+static void F_ActionSleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Timing_SleepMicroseconds(static_cast<int64_t>(std::nearbyint(Arg_GetReal(args, 0) * 1000)));
+}
+
+static void F_ActionSetTimeline(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  self->timeline_index = Arg_GetInt32(args, 0);
+  self->timeline_position = Arg_GetFloat(args, 1);
+  self->timeline_running = 1;
+}
+
+static void F_ActionSetTimelinePosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) self->timeline_position = Relative() ? self->timeline_position + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
+}
+
+static void F_ActionSetTimelineSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) self->timeline_speed = Relative() ? self->timeline_speed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
+}
+
+static void F_ActionTimelineSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (!self) return;
+  self->timeline_index = Arg_GetInt32(args, 0);
+  self->timeline_position = Arg_GetFloat(args, 1);
+  self->timeline_running = Arg_GetInt32(args, 2) == 0 ? 1 : 0;
+  self->timeline_loop = Arg_GetInt32(args, 3) == 1 ? 1 : 0;
+}
+
+static void F_ActionTimelineStart(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  if (self) self->timeline_running = 1;
+}
+
+static void F_ActionTimelinePause(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  if (self) self->timeline_running = 0;
+}
+
+static void F_ActionTimelineStop(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  if (!self) return;
+  self->timeline_position = 0;
+  self->timeline_running = 0;
+}
+
+static void F_ActionMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const char* text = Arg_GetString(args, 0);
+  Platform_ShowMessageBox(text ? text : "");
+  IO_Clear();
+}
+
+static void F_ActionShowInfo(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { IO_Clear(); }
+static void F_ActionEndGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
+static void F_ActionRestartGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
+
+static void F_ActionIf(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_Release(result);
+  ScriptValue_CopyFresh(result, &args[0]);
+}
+
+static void F_ActionIfNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+  const int32_t n = F_InstanceNumber(self, other, Arg_GetInt32(args, 0));
+  Result(result, Compare(n, Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
+}
+
+static void F_ActionIfDice(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  const double sides = Arg_GetReal(args, 0);
+  if (sides <= 1) {
+    Result(result, true);
+    return;
+  }
+  Result(result, Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) <= 1000);
+}
+
+static void F_ActionIfMouse(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t button = Arg_GetInt32(args, 0);
+  if (button == 0) {
+    Result(result, !IO_MouseButtonDown(1, 0) && !IO_MouseButtonDown(2, 0) && !IO_MouseButtonDown(3, 0));
+    return;
+  }
+  Result(result, IO_MouseButtonDown(button, 0) || IO_MouseButtonReleased(button, 0));
+}
+
+static void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+  ScriptValue copies[5];
+  for (int i = 0; i < 5; ++i) {
+    ScriptValue_InitUndefined(&copies[i]);
+    ScriptValue_CopyFresh(&copies[i], &args[i + 1]);
+  }
+  g_CodeRunError = false;
+  ScriptTable_Execute(Arg_GetInt32(args, 0), self, other, 5, result, copies);
+  if (g_CodeRunError && *Code_PendingError()) RunError_Report(Code_PendingError(), false);
+}
+
+static void F_ActionInherited(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue*) {
+  Event_PerformInherited(self, other);
+}
+
+static void F_ActionIfVariable(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue* a = &args[0];
+  ScriptValue* b = &args[1];
+  if (a->Kind() != b->Kind()) {
+    RunError_Report("Cannot compare arguments.", false);
+    Result(result, false);
+    return;
+  }
+  double d;
+  if (a->Kind() == KIND_STRING) {
+    const char* ta = ScriptValue_GetText(a);
+    const char* tb = ScriptValue_GetText(b);
+    const int c = std::strcmp(ta ? ta : "", tb ? tb : "");
+    d = c < 0 ? -1 : c > 0 ? 1 : 0;
+  } else if (a->Kind() == KIND_REAL) {
+    d = a->real - b->real;
+  } else {
+    // Other kinds of equal kind compare by the runtime's value comparison.
+    d = ScriptValue_Compare(a, b, 0.0);
+  }
+  const int32_t operation = Arg_GetInt32(args, 2);
+  bool yes;
+  switch (operation) {
+    case 1: yes = d < 0; break;
+    case 2: yes = d > 0; break;
+    case 3: yes = d <= 0; break;
+    case 4: yes = d >= 0; break;
+    default: yes = d == 0; break;
+  }
+  Result(result, yes);
+}
+
+static void F_ActionSetScore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t value = Arg_GetInt32(args, 0);
+  g_Run.score = Relative() ? g_Run.score + value : value;
+}
+
+static void F_ActionIfScore(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Result(result, Compare(g_Run.score, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+}
+
+static void F_ActionSetLife(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t value = Arg_GetInt32(args, 0);
+  SetLives(Relative() ? g_Run.lives + value : value);
+}
+
+static void F_ActionIfLife(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Result(result, Compare(g_Run.lives, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+}
+
+static void F_ActionSetHealth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const double value = Arg_GetReal(args, 0);
+  SetHealth(Relative() ? g_Run.health + value : value);
+}
+
+static void F_ActionIfHealth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Result(result, Compare(g_Run.health, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+}
+
+static void F_ActionSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_Run.showScore = Arg_GetBool(args, 0);
+  ReplaceCaption(&g_Run.captionScore, Arg_GetString(args, 1));
+  g_Run.showLives = Arg_GetBool(args, 2);
+  ReplaceCaption(&g_Run.captionLives, Arg_GetString(args, 3));
+  g_Run.showHealth = Arg_GetBool(args, 4);
+  ReplaceCaption(&g_Run.captionHealth, Arg_GetString(args, 5));
+  g_Run.captionChanged = true;
+}
+
+static void F_ActionSetCursor(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_Run.cursorSprite = Arg_GetInt32(args, 0);
+  Video_SetCursor(Arg_GetReal(args, 1) > 0 ? 0 : 1);
+}
+
+void RegisterActionBuiltins() {
+  BuiltinTable_Add("action_path_old", F_ActionNothing, 3, false);
+  BuiltinTable_Add("action_set_sprite", F_ActionSetSprite, 2, false);
+  BuiltinTable_Add("action_draw_font", F_ActionNothing, 1, false);
+  BuiltinTable_Add("action_draw_font_old", F_ActionNothing, 6, false);
+  BuiltinTable_Add("action_fill_color", F_ActionNothing, 1, false);
+  BuiltinTable_Add("action_fill_colour", F_ActionNothing, 1, false);
+  BuiltinTable_Add("action_line_color", F_ActionNothing, 1, false);
+  BuiltinTable_Add("action_line_colour", F_ActionNothing, 1, false);
+  BuiltinTable_Add("action_highscore", F_ActionNothing, 0, false);
+  BuiltinTable_Add("action_set_relative", F_ActionSetRelative, 1, false);
+  BuiltinTable_Add("action_move", F_ActionMove, 2, false);
+  BuiltinTable_Add("action_set_motion", F_ActionSetMotion, 2, false);
+  BuiltinTable_Add("action_set_hspeed", F_ActionSetHSpeed, 1, false);
+  BuiltinTable_Add("action_set_vspeed", F_ActionSetVSpeed, 1, false);
+  BuiltinTable_Add("action_set_gravity", F_ActionSetGravity, 2, false);
+  BuiltinTable_Add("action_set_friction", F_ActionSetFriction, 1, false);
+  BuiltinTable_Add("action_move_to", F_ActionMoveTo, 2, false);
+  BuiltinTable_Add("action_move_start", F_ActionMoveStart, 0, false);
+  BuiltinTable_Add("action_wrap", F_ActionWrap, 1, false);
+  BuiltinTable_Add("action_reverse_xdir", F_ActionReverseXDir, 0, false);
+  BuiltinTable_Add("action_reverse_ydir", F_ActionReverseYDir, 0, false);
+  BuiltinTable_Add("action_path_position", F_ActionPathPosition, 1, false);
+  BuiltinTable_Add("action_path_speed", F_ActionPathSpeed, 1, false);
+  BuiltinTable_Add("action_kill_object", F_ActionKillObject, 0, false);
+  BuiltinTable_Add("action_create_object", F_ActionCreateObject, 3, false);
+  BuiltinTable_Add("action_create_object_motion", F_ActionCreateObjectMotion, 5, false);
+  BuiltinTable_Add("action_create_object_random", F_ActionCreateObjectRandom, 6, false);
+  BuiltinTable_Add("action_change_object", F_ActionChangeObject, 2, false);
+  BuiltinTable_Add("action_sprite_set", F_ActionSpriteSet, 3, false);
+  BuiltinTable_Add("action_sprite_transform", F_ActionSpriteTransform, 4, true);
+  BuiltinTable_Add("action_sprite_color", F_ActionSpriteColour, 2, true);
+  BuiltinTable_Add("action_sprite_colour", F_ActionSpriteColour, 2, true);
+  BuiltinTable_Add("action_another_room", F_ActionAnotherRoom, 1, false);
+  BuiltinTable_Add("action_current_room", F_ActionCurrentRoom, 0, false);
+  BuiltinTable_Add("action_previous_room", F_ActionPreviousRoom, 0, false);
+  BuiltinTable_Add("action_next_room", F_ActionNextRoom, 0, false);
+  BuiltinTable_Add("action_if_previous_room", F_ActionIfPreviousRoom, 0, false);
+  BuiltinTable_Add("action_if_next_room", F_ActionIfNextRoom, 0, false);
+  BuiltinTable_Add("action_set_alarm", F_ActionSetAlarm, 2, false);
+  BuiltinTable_Add("action_sleep", F_ActionSleep, 2, false);
+  BuiltinTable_Add("action_set_timeline", F_ActionSetTimeline, 2, false);
+  BuiltinTable_Add("action_set_timeline_position", F_ActionSetTimelinePosition, 1, false);
+  BuiltinTable_Add("action_set_timeline_speed", F_ActionSetTimelineSpeed, 1, false);
+  BuiltinTable_Add("action_timeline_set", F_ActionTimelineSet, 4, false);
+  BuiltinTable_Add("action_timeline_start", F_ActionTimelineStart, 0, false);
+  BuiltinTable_Add("action_timeline_pause", F_ActionTimelinePause, 0, false);
+  BuiltinTable_Add("action_timeline_stop", F_ActionTimelineStop, 0, false);
+  BuiltinTable_Add("action_message", F_ActionMessage, 1, false);
+  BuiltinTable_Add("action_show_info", F_ActionShowInfo, 0, false);
+  BuiltinTable_Add("action_end_game", F_ActionEndGame, 0, false);
+  BuiltinTable_Add("action_restart_game", F_ActionRestartGame, 0, false);
+  BuiltinTable_Add("action_if", F_ActionIf, 1, false);
+  BuiltinTable_Add("action_if_number", F_ActionIfNumber, 3, false);
+  BuiltinTable_Add("action_if_dice", F_ActionIfDice, 1, false);
+  BuiltinTable_Add("action_if_mouse", F_ActionIfMouse, 1, false);
+  BuiltinTable_Add("action_execute_script", F_ActionExecuteScript, 6, false);
+  BuiltinTable_Add("action_inherited", F_ActionInherited, 0, false);
+  BuiltinTable_Add("action_if_variable", F_ActionIfVariable, 3, false);
+  BuiltinTable_Add("action_set_score", F_ActionSetScore, 1, false);
+  BuiltinTable_Add("action_if_score", F_ActionIfScore, 2, false);
+  BuiltinTable_Add("action_set_life", F_ActionSetLife, 1, false);
+  BuiltinTable_Add("action_if_life", F_ActionIfLife, 2, false);
+  BuiltinTable_Add("action_set_health", F_ActionSetHealth, 1, false);
+  BuiltinTable_Add("action_if_health", F_ActionIfHealth, 2, false);
+  BuiltinTable_Add("action_set_caption", F_ActionSetCaption, 6, false);
+  BuiltinTable_Add("action_set_cursor", F_ActionSetCursor, 2, true);
+}

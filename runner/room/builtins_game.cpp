@@ -1,0 +1,48 @@
+#include "room/builtins_game.h"
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "main/timing.h"
+#include "room/instance_commands.h"
+#include "room/room_table.h"
+
+void F_GameEnd() { Game_RequestEnd(); }
+
+static void F_RoomGoto(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { Room_Goto(Arg_GetInt32(args, 0)); }
+static void F_RoomGotoPrevious(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoPrevious(); }
+static void F_RoomGotoNext(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
+
+static void F_RoomPrevious(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t room = Arg_GetInt32(args, 0);
+  ScriptValue_SetReal(result, RoomTable_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
+}
+
+static void F_RoomNext(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t room = Arg_GetInt32(args, 0);
+  ScriptValue_SetReal(result, RoomTable_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
+}
+
+static void F_RoomRestart(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_Restart(); }
+static void F_GameEnd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
+static void F_GameRestart(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
+
+static void F_TransitionDefine(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, -1); }
+static void F_TransitionExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, -1); }
+
+static void F_Sleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Timing_SleepMicroseconds(static_cast<int64_t>(Arg_GetInt32(args, 0)) * 1000);
+}
+
+void RegisterGameBuiltins() {
+  BuiltinTable_Add("room_goto", F_RoomGoto, 1, false);
+  BuiltinTable_Add("room_goto_previous", F_RoomGotoPrevious, 0, false);
+  BuiltinTable_Add("room_goto_next", F_RoomGotoNext, 0, false);
+  BuiltinTable_Add("room_previous", F_RoomPrevious, 1, false);
+  BuiltinTable_Add("room_next", F_RoomNext, 1, false);
+  BuiltinTable_Add("room_restart", F_RoomRestart, 0, false);
+  BuiltinTable_Add("game_end", F_GameEnd, 0, false);
+  BuiltinTable_Add("game_restart", F_GameRestart, 0, false);
+  BuiltinTable_Add("transition_define", F_TransitionDefine, 2, true);
+  BuiltinTable_Add("transition_exists", F_TransitionExists, 1, true);
+  BuiltinTable_Add("sleep", F_Sleep, 1, false);
+}

@@ -1,0 +1,215 @@
+#include "room/builtins_instance.h"
+
+#include <cfloat>
+#include <vector>
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "gamedata/game_data.h"
+#include "main/run_state.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "object/pending_instances.h"
+#include "room/event_dispatch.h"
+#include "room/game_object.h"
+#include "room/game_room.h"
+#include "room/instance_commands.h"
+#include "room/object_table.h"
+
+namespace {
+
+constexpr int32_t kNoone = -4;
+
+bool Live(const CInstance* in) { return in && in->IsLive(); }
+
+const std::vector<CInstance*>* ObjectList(int32_t objectIndex) {
+  const CGameObject* object = ObjectTable_Get(objectIndex);
+  return object ? &object->AllInstances() : nullptr;
+}
+
+// Visits the live candidates of -3 or an object index in list order until visit answers false.
+template <class Visit>
+void ForCandidates(int32_t target, Visit visit) {
+  if (target == -3) {
+    CGameRoom* room = Run_CurrentRoom();
+    for (CInstance* in = room ? room->active.first : nullptr; in; in = in->depth_next)
+      if (in->IsLive() && !visit(in)) return;
+    return;
+  }
+  const std::vector<CInstance*>* list = target >= 0 && target < INSTANCE_ID_BASE ? ObjectList(target) : nullptr;
+  if (!list) return;
+  for (size_t i = 0; i < list->size(); ++i)
+    if ((*list)[i]->IsLive() && !visit((*list)[i])) return;
+}
+
+void Id(ScriptValue* result, const CInstance* in) { ScriptValue_SetReal(result, in ? in->id : kNoone); }
+
+CInstance* Extreme(float x, float y, int32_t target, bool nearest) {
+  if (target != -3 && !(target >= 0 && target < INSTANCE_ID_BASE)) return nullptr;
+  float best = nearest ? FLT_MAX : -1.0f;
+  CInstance* found = nullptr;
+  ForCandidates(target, [&](CInstance* in) {
+    const double dx = static_cast<double>(in->x) - x, dy = static_cast<double>(in->y) - y;
+    const double d = dx * dx + dy * dy;
+    if (nearest ? d < best : d > best) {
+      best = static_cast<float>(d);
+      found = in;
+    }
+    return true;
+  });
+  return found;
+}
+
+}  // namespace
+
+bool F_InstanceExists(CInstance* self, CInstance* other, int32_t target) {
+  if (target == -3) {
+    bool any = false;
+    ForCandidates(-3, [&](CInstance*) { return !(any = true); });
+    return any;
+  }
+  if (target == -1) return Live(self);
+  if (target == -2) return Live(other);
+  if (target >= INSTANCE_ID_BASE) return Live(InstanceTable_Lookup(target));
+  if (target < 0 || !ObjectTable_Exists(target)) return false;
+  bool any = false;
+  ForCandidates(target, [&](CInstance*) { return !(any = true); });
+  if (any) return true;
+  // Activated in this step, not yet back in its object's lists.
+  for (int32_t i = 0; i < g_PendingActivations.count; ++i) {
+    auto* in = static_cast<CInstance*>(g_PendingActivations.items[i]);
+    if (!in->IsLive()) continue;
+    if (in->object_index == target) return true;
+    const CGameObject* object = ObjectTable_Get(in->object_index);
+    if (object && object->IsDescendantOf(target)) return true;
+  }
+  return false;
+}
+
+int32_t F_InstanceNumber(CInstance* self, CInstance* other, int32_t target) {
+  if (target == -1) return Live(self) ? 1 : 0;
+  if (target == -2) return Live(other) ? 1 : 0;
+  if (target >= INSTANCE_ID_BASE) return Live(InstanceTable_Lookup(target)) ? 1 : 0;
+  if (target != -3 && !ObjectTable_Exists(target)) return 0;
+  int32_t n = 0;
+  ForCandidates(target, [&](CInstance*) {
+    ++n;
+    return true;
+  });
+  if (target == -3) return n;
+  for (int32_t i = 0; i < g_PendingObjectChanges.count; ++i) {
+    auto* in = static_cast<CInstance*>(g_PendingObjectChanges.items[i]);
+    if (in->IsLive() && in->object_index == target) ++n;
+  }
+  return n;
+}
+
+CInstance* Instance_Find(CInstance*, CInstance*, int32_t target, int32_t n) {
+  if (n < 0) return nullptr;
+  if (target >= INSTANCE_ID_BASE) {
+    CInstance* in = InstanceTable_Lookup(target);
+    return n == 0 && Live(in) ? in : nullptr;
+  }
+  if (target != -3 && target < 0) return nullptr;
+  CInstance* found = nullptr;
+  int32_t count = 0;
+  ForCandidates(target, [&](CInstance* in) {
+    if (count++ == n) found = in;
+    return found == nullptr;
+  });
+  return found;
+}
+
+double F_InstanceCreate(float x, float y, int32_t objectIndex) {
+  CInstance* in = Instance_Create(objectIndex, x, y);
+  return in ? in->id : -1;
+}
+
+void F_InstanceDestroy(CInstance* self) { Instance_Destroy(self); }
+
+static void F_InstanceFind(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+  Id(result, Instance_Find(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+}
+
+static void F_InstanceExists(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, F_InstanceExists(self, other, Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+
+static void F_InstanceNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, F_InstanceNumber(self, other, Arg_GetInt32(args, 0)));
+}
+
+static void F_InstanceNearest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Id(result, Extreme(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), true));
+}
+
+static void F_InstanceFurthest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Id(result, Extreme(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), false));
+}
+
+static void F_InstanceCreate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, F_InstanceCreate(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
+}
+
+static void F_InstanceCreateDepth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  CInstance* in = Instance_CreateDepth(Arg_GetInt32(args, 3), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                       static_cast<float>(Arg_GetInt32(args, 2)));
+  ScriptValue_SetReal(result, in ? in->id : -1);
+}
+
+static void F_InstanceCopy(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+  const bool performEvent = Arg_GetBool(args, 0);
+  CGameRoom* room = Run_CurrentRoom();
+  if (!self || !room) {
+    ScriptValue_SetReal(result, -1);
+    return;
+  }
+  CInstance* copy = room->AddInstance(self->x, self->y, self->object_index);
+  const int32_t id = copy->id;
+  copy->CopyFrom(self, true);
+  copy->id = id;
+  Instance_QueueDepthChange(copy);
+  if (performEvent) {
+    PerformEventInstance(copy, copy, EV_CREATE, 0);
+    copy->created = 1;
+  }
+  ScriptValue_SetReal(result, id);
+}
+
+static void F_InstanceChange(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+}
+
+static void F_InstanceDestroy(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) { Instance_Destroy(self); }
+
+static void F_InstanceSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  Instance_SetSprite(self, Arg_GetInt32(args, 0));
+}
+
+static void F_InstanceIdGet(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t n = Arg_GetInt32(args, 0);
+  CGameRoom* room = Run_CurrentRoom();
+  int32_t i = 0;
+  if (room && n >= 0)
+    for (CInstance* in = room->active.first; in; in = in->depth_next, ++i)
+      if (i == n) {
+        ScriptValue_SetReal(result, in->id);
+        return;
+      }
+  ScriptValue_SetReal(result, kNoone);
+}
+
+void RegisterInstanceBuiltins() {
+  BuiltinTable_Add("instance_find", F_InstanceFind, 2, false);
+  BuiltinTable_Add("instance_exists", F_InstanceExists, 1, false);
+  BuiltinTable_Add("instance_number", F_InstanceNumber, 1, false);
+  BuiltinTable_Add("instance_nearest", F_InstanceNearest, 3, false);
+  BuiltinTable_Add("instance_furthest", F_InstanceFurthest, 3, false);
+  if (!g_GameData.newFormat) BuiltinTable_Add("instance_create", F_InstanceCreate, 3, false);
+  BuiltinTable_Add("instance_create_depth", F_InstanceCreateDepth, 4, false);
+  BuiltinTable_Add("instance_copy", F_InstanceCopy, 1, false);
+  BuiltinTable_Add("instance_change", F_InstanceChange, 2, false);
+  BuiltinTable_Add("instance_destroy", F_InstanceDestroy, 0, false);
+  BuiltinTable_Add("instance_sprite", F_InstanceSprite, 1, false);
+  BuiltinTable_Add("instance_id_get", F_InstanceIdGet, 1, false);
+}

@@ -1,0 +1,116 @@
+// The live side of a room: its active and deactivated instance lists, adding and deleting
+// instances, and the moves between the two lists.
+#include "room/game_room.h"
+
+#include "code/code_piece.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "object/instance_services.h"
+#include "object/object_resource_fwd.h"
+#include "object/pending_instances.h"
+#include "room/instance_commands.h"
+#include "room/room_code.h"
+#include "room/room_table.h"
+
+CGameRoom::~CGameRoom() { DeleteAllInstances(); }
+
+void CGameRoom::AppendDeactivated(CInstance* instance) {
+  deactivated.Append(instance);
+  instance->in_deactivated_list = 1;
+}
+
+CInstance* CGameRoom::AddInstance(float x, float y, int32_t objectIndex) {
+  const int32_t id = Room_NextInstanceId();
+  auto* instance = new CInstance(x, y, id, objectIndex, true);
+  active.Insert(instance);
+  InstanceTable_Add(instance, id);
+  return instance;
+}
+
+CInstance* CGameRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t objectIndex) {
+  const int32_t id = Room_NextInstanceId();
+  auto* instance = new CInstance(x, y, id, objectIndex, true);
+  instance->depth = depth;
+  active.Insert(instance);
+  InstanceTable_Add(instance, id);
+  return instance;
+}
+
+void CGameRoom::CopyFromCreating(const CGameRoom* source) {
+  CopyFrom(source);
+  placedIds.clear();
+  if (!source) return;
+  for (const PlacedInstance& p : source->instances) {
+    if (p.objectIndex < 0) continue;
+    auto* instance = new CInstance(static_cast<float>(p.x), static_cast<float>(p.y), p.id, p.objectIndex, true);
+    instance->creation_code = RoomCode_Get(p.creationCode);
+    instance->SetImageXScale(p.scaleX);
+    instance->SetImageYScale(p.scaleY);
+    instance->image_blend = p.colour & 0xFFFFFFu;
+    instance->image_alpha = static_cast<float>(p.colour >> 24) / 255.0f;
+    instance->SetImageAngle(p.angle);
+    active.Insert(instance);
+    InstanceTable_Add(instance, p.id);
+    placedIds.push_back(p.id);
+  }
+}
+
+void CGameRoom::DeleteInstance(CInstance* instance) {
+  g_InstanceServices.layerRemoveInstance(instance);
+  // The map may hold another instance under the same id (a carried copy); only this one leaves.
+  if (InstanceTable_Lookup(instance->id) == instance) g_InstanceIdMap.Remove(instance->id);
+  if (instance->in_deactivated_list) deactivated.Remove(instance); else active.Remove(instance);
+  instance->in_deactivated_list = 0;
+  delete instance;
+}
+
+void CGameRoom::RemoveDestroyedInstances() {
+  // Both lists: an instance destroyed while deactivated is deleted too, and every pending list
+  // lets go of it first, so no list keeps a pointer to a deleted instance.
+  for (CInstanceDepthList* list : {&active, &deactivated}) {
+    for (CInstance* in = list->first; in;) {
+      CInstance* next = in->depth_next;
+      if (in->marked) {
+        PtrArray_Remove(&g_PendingDepthChanges, in);
+        PtrArray_Remove(&g_PendingObjectChanges, in);
+        PtrArray_Remove(&g_PendingActivations, in);
+        DeleteInstance(in);
+      }
+      in = next;
+    }
+  }
+  g_DestroyedInstanceCount = 0;
+}
+
+void CGameRoom::DeleteAllInstances() {
+  for (CInstanceDepthList* list : {&active, &deactivated}) {
+    while (CInstance* in = list->first) {
+      PtrArray_Remove(&g_PendingDepthChanges, in);
+      PtrArray_Remove(&g_PendingObjectChanges, in);
+      PtrArray_Remove(&g_PendingActivations, in);
+      DeleteInstance(in);
+    }
+  }
+}
+
+void CGameRoom::UpdateActiveInstanceLists() {
+  for (CInstance* in = deactivated.first; in;) {
+    CInstance* next = in->depth_next;
+    if (!in->deactivated) {
+      deactivated.Remove(in);
+      in->in_deactivated_list = 0;
+      active.Insert(in);
+      if (in->object && g_ObjectResourceOps.addInstance) g_ObjectResourceOps.addInstance(in->object, in);
+    }
+    in = next;
+  }
+  for (CInstance* in = active.first; in;) {
+    CInstance* next = in->depth_next;
+    if (in->deactivated) {
+      active.Remove(in);
+      AppendDeactivated(in);
+      if (in->object && g_ObjectResourceOps.removeInstance) g_ObjectResourceOps.removeInstance(in->object, in);
+    }
+    in = next;
+  }
+}
