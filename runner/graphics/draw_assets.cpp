@@ -1,0 +1,3 @@
+#include "graphics/draw_assets.h"
+
+DrawAssetHooks g_DrawAssets;
