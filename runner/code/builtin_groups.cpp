@@ -2,6 +2,7 @@
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
 
+#include "graphics/builtins_graphics.h"
 #include "io/builtins_digest.h"
 #include "main/builtins_date.h"
 #include "value/math_functions.h"
@@ -10,7 +11,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
     {"Game..", {}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {}},
+    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
     {"Action..", {}},
     {"File..", {}},
     {"Resource..", {}},
@@ -24,7 +25,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Gamepad..", {}},
     {"Buffers..", {}},
     {"Networking..", {}},
-    {"Shaders..", {}},
+    {"Shaders..", {InitShaderFunctions}},
     {"Lumo..", {RegisterDigestBuiltins}},
     {"Fini\n", {}},
     {nullptr, {}},

@@ -4,6 +4,15 @@
 #include <cstdint>
 
 struct TexturePageEntry;
+class CInstance;
+
+// The fields of an instance that drawing reads.
+struct InstanceDrawFields {
+  int sprite = -1;
+  float imageIndex = 0, x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
+  uint32_t blend = 0xFFFFFF;
+  float alpha = 1;
+};
 
 constexpr int SPRITE_DRAW_KIND_BITMAP = 0, SPRITE_DRAW_KIND_VECTOR = 1, SPRITE_DRAW_KIND_SKELETON = 2;
 
@@ -26,6 +35,8 @@ struct DrawAssetHooks {
                           bool down, float areaLeft, float areaTop, float areaWidth, float areaHeight,
                           uint32_t colour, float alpha) = nullptr;
   void (*spriteDrawPos)(int sprite, int frame, const float corners[8], uint32_t colour, float alpha) = nullptr;
+  // The calling instance's drawing fields; false without an instance layer or instance.
+  bool (*instanceFields)(CInstance* instance, InstanceDrawFields* out) = nullptr;
   // Set around the default drawing of an instance (skeleton sprites draw its pose).
   void (*setInstanceBeingDrawn)(void* instance) = nullptr;
 

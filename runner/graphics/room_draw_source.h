@@ -60,6 +60,8 @@ class RoomDrawSource {
   virtual RoomViewState View(int index) = 0;
   // Following moves a legacy view.
   virtual void SetViewPosition(int index, float x, float y) = 0;
+  // The view builtins change a whole view record.
+  virtual void SetView(int, const RoomViewState&) {}
   virtual RoomBackgroundState Background(int index) = 0;
   // The room's active instances, deepest first.
   virtual int InstanceCount() = 0;

@@ -48,8 +48,14 @@ float BitsFloat(uint32_t u) {
   return f;
 }
 
+// A device reset frees every surface; render targets that no surface owns lose their
+// device objects and are made again on first use.
+void FreeForReset() {
+  GR_Surface_FreeAll();
+  GR_D3D_ReleaseAllRenderTargets();
+}
 struct Registrar {
-  Registrar() { GR_SetSurfaceFreeAllHook(GR_Surface_FreeAll); }
+  Registrar() { GR_SetSurfaceFreeAllHook(FreeForReset); }
 } g_registrar;
 }  // namespace
 
