@@ -2,8 +2,13 @@
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
 
+#include "ds/ds_calls.h"
 #include "graphics/builtins_graphics.h"
+#include "io/builtins_buffer.h"
 #include "io/builtins_digest.h"
+#include "io/builtins_file.h"
+#include "io/builtins_file_system.h"
+#include "io/builtins_ini.h"
 #include "main/builtins_date.h"
 #include "value/math_functions.h"
 
@@ -13,17 +18,17 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
     {"Action..", {}},
-    {"File..", {}},
+    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..", {}},
     {"Interaction..", {}},
     {"3D..", {}},
     {"Particle..", {}},
     {"Misc..", {RegisterDateBuiltins}},
-    {"DS..", {}},
+    {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},
-    {"Buffers..", {}},
+    {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},
     {"Lumo..", {RegisterDigestBuiltins}},
