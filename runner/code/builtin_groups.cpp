@@ -3,6 +3,9 @@
 #include "code/builtin_groups.h"
 
 #include "ds/ds_calls.h"
+#include "font/builtins_font.h"
+#include "gamedata/builtins_path.h"
+#include "gamedata/builtins_timeline.h"
 #include "graphics/builtins_graphics.h"
 #include "io/builtins_buffer.h"
 #include "io/builtins_digest.h"
@@ -10,6 +13,7 @@
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
 #include "main/builtins_date.h"
+#include "room/builtins_room.h"
 #include "value/math_functions.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
@@ -19,7 +23,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
     {"Action..", {}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
-    {"Resource..", {}},
+    {"Resource..", {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins, RegisterRoomBuiltins}},
     {"Interaction..", {}},
     {"3D..", {}},
     {"Particle..", {}},

@@ -4,13 +4,22 @@
 #include <vector>
 
 #include "graphics/device_texture.h"
+#include "graphics/display_device.h"
+#include "graphics/png_pixels.h"
+#include "graphics/texture.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
 #include "graphics/texture_page_entry.h"
 #include "main/memory_manager.h"
 
 namespace {
-std::vector<TextureSlot*> g_Slots;
+// The records go with the process; their textures belong to the slots' owners.
+struct SlotTable : std::vector<TextureSlot*> {
+  ~SlotTable() {
+    for (TextureSlot* s : *this) delete s;
+  }
+};
+SlotTable g_Slots;
 
 int AllocateSlot() {
   for (size_t i = 0; i < g_Slots.size(); ++i)
@@ -80,6 +89,20 @@ int GR_Texture_CreateFromPixels(int width, int height, const uint8_t* data, uint
 }
 
 int GR_Texture_CreateFromPage(const uint8_t* data, uint32_t size, int32_t, uint32_t flags) {
+  if (!data) return -1;
+  if (!GR_D3D_HasDevice()) {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    if (!Png_DecodeBGRA(data, size, &pixels, &w, &h)) return -1;
+    const int slot = AllocateSlot();
+    TextureSlot* s = g_Slots[slot];
+    s->width = Short(w);
+    s->height = Short(h);
+    s->uScale = 1.0f / static_cast<float>(w);
+    s->vScale = 1.0f / static_cast<float>(h);
+    s->pending = std::move(pixels);
+    return slot;
+  }
   TextureImageInfo info;
   // Pages live in the loaded container, which the runner owns and may convert in place.
   CTexture* texture = GR_D3D_CreateTextureFromImage(const_cast<uint8_t*>(data), size, &info, 6);
@@ -150,9 +173,44 @@ bool GR_Texture_Exists(int slot) {
   return slot >= 0 && static_cast<size_t>(slot) < g_Slots.size() && g_Slots[slot]->inUse;
 }
 
-CTexture* GR_Texture_Get(int slot) { return GR_Texture_Exists(slot) ? g_Slots[slot]->texture : nullptr; }
+CTexture* GR_Texture_Get(int slot) {
+  if (!GR_Texture_Exists(slot)) return nullptr;
+  TextureSlot* s = g_Slots[slot];
+  if (!s->texture && !s->pending.empty() && GR_D3D_HasDevice()) {
+    s->texture = GR_D3D_CreateTextureFromPixels(s->pending.data(), s->width, s->height, nullptr);
+    if (s->texture) {
+      FillScales(s);
+      std::vector<uint32_t>().swap(s->pending);
+    }
+  }
+  return s->texture;
+}
 
-TextureSlot* GR_Texture_Slot(int slot) { return GR_Texture_Exists(slot) ? g_Slots[slot] : nullptr; }
+bool GR_Texture_GetPixels(int32_t id, int32_t* width, int32_t* height, const uint32_t** bgra) {
+  TextureSlot* s = GR_Texture_Slot(id);
+  if (!s || s->width <= 0 || s->height <= 0) return false;
+  const size_t count = static_cast<size_t>(s->width) * static_cast<size_t>(s->height);
+  if (s->pending.size() == count) {
+    *bgra = s->pending.data();
+  } else {
+    const CTexture* t = s->texture;
+    if (!t || !t->pixels || t->Width() < s->width || t->Height() < s->height) return false;
+    s->readback.resize(count);
+    for (int y = 0; y < s->height; ++y)
+      for (int x = 0; x < s->width; ++x)
+        s->readback[static_cast<size_t>(y) * s->width + x] = t->pixels[static_cast<size_t>(y) * t->Width() + x];
+    *bgra = s->readback.data();
+  }
+  *width = s->width;
+  *height = s->height;
+  return true;
+}
+
+TextureSlot* GR_Texture_Slot(int slot) {
+  if (!GR_Texture_Exists(slot)) return nullptr;
+  GR_Texture_Get(slot);  // a page decoded before the device becomes its texture here
+  return g_Slots[slot];
+}
 
 int GR_Texture_Count() { return static_cast<int>(g_Slots.size()); }
 

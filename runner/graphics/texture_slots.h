@@ -2,6 +2,7 @@
 // device texture record with the size it stands for and the texel-to-coordinate scales.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct CTexture;
 struct TexturePageEntry;
@@ -11,6 +12,10 @@ struct TextureSlot {
   int16_t width = 0, height = 0;
   float uScale = 1.0f, vScale = 1.0f;
   bool inUse = false;
+  // A page decoded before there was a device: made into a texture on first use.
+  std::vector<uint32_t> pending;
+  // The image's pixels packed to its own width, made when a loader asks for them.
+  std::vector<uint32_t> readback;
 };
 
 // Format 1 and 2 are the device's codes 12 and 13; anything else is 32-bit with alpha.
@@ -19,7 +24,8 @@ int GR_Texture_CreateTarget(int width, int height, bool renderTarget, bool depth
 int GR_Texture_Wrap(CTexture* texture, int width, int height);
 // Raw 32-bit pixels when size is width × height × 4, else an encoded image.
 int GR_Texture_CreateFromPixels(int width, int height, const uint8_t* data, uint32_t size);
-// A game-data texture page (PNG or "RAW " block); -1 when it does not decode.
+// A game-data texture page (PNG or "RAW " block); -1 when it does not decode. Without a
+// device a PNG page is kept decoded and becomes a texture when first used.
 int GR_Texture_CreateFromPage(const uint8_t* data, uint32_t size, int32_t unused, uint32_t flags);
 // White pixels whose alpha is the coverage byte (font atlases); -1 when the upload fails.
 int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* coverage);
