@@ -130,7 +130,7 @@ void StoreView(ScriptValue* args, void (*change)(RoomViewState*, ScriptValue*)) 
 }
 }  // namespace
 
-BI(F_CameraCreate) {
+static void F_CameraCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (argc != 0) {
     Say("camera_create", "() - doesn't take any arguments");
@@ -138,7 +138,7 @@ BI(F_CameraCreate) {
   }
   ScriptValue_SetReal(result, g_Cameras.Create()->id);
 }
-BI(F_CameraCreateView) {
+static void F_CameraCreateView(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (argc < 4) {
     Say("camera_create_view", "() - must have at least 4 arguments");
@@ -163,50 +163,50 @@ BI(F_CameraCreateView) {
   c->Build2D(c->viewX + c->viewWidth / 2, c->viewY + c->viewHeight / 2);
   ScriptValue_SetReal(result, c->id);
 }
-BI(F_CameraDestroy) {
+static void F_CameraDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (Check("camera_destroy", argc, args, 1, false)) g_Cameras.Destroy(Arg_GetInt32(args, 0));
 }
-BI(F_CameraApply) {
+static void F_CameraApply(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (!Check("camera_apply", argc, args, 1, false)) return;
   if (CViewCamera* c = Camera(args)) c->Apply();
 }
-BI(F_CameraGetActive) {
+static void F_CameraGetActive(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CViewCamera* c = g_Cameras.GetActiveCamera();
   ScriptValue_SetReal(result, c ? c->id : -1);
 }
-BI(F_CameraGetDefault) { ScriptValue_SetReal(result, g_DefaultCamera); }
-BI(F_CameraSetDefault) {
+static void F_CameraGetDefault(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, g_DefaultCamera); }
+static void F_CameraSetDefault(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (!Check("camera_set_default", argc, args, 1, false)) return;
   if (CViewCamera* c = Camera(args)) g_DefaultCamera = c->id;
 }
-BI(F_CameraSetViewMat) { SetMatrixFrom("camera_set_view_mat", result, argc, args, true); }
-BI(F_CameraSetProjMat) { SetMatrixFrom("camera_set_proj_mat", result, argc, args, false); }
-BI(F_CameraGetViewMat) { GetMatrix("camera_get_view_mat", result, argc, args, true); }
-BI(F_CameraGetProjMat) { GetMatrix("camera_get_proj_mat", result, argc, args, false); }
-BI(F_CameraSetUpdateScript) { SetInt("camera_set_update_script", result, argc, args, 0); }
-BI(F_CameraSetBeginScript) { SetInt("camera_set_begin_script", result, argc, args, 1); }
-BI(F_CameraSetEndScript) { SetInt("camera_set_end_script", result, argc, args, 2); }
-BI(F_CameraSetViewTarget) { SetInt("camera_set_view_target", result, argc, args, 3); }
-BI(F_CameraGetUpdateScript) { GetInt("camera_get_update_script", result, argc, args, 0); }
-BI(F_CameraGetBeginScript) { GetInt("camera_get_begin_script", result, argc, args, 1); }
-BI(F_CameraGetEndScript) { GetInt("camera_get_end_script", result, argc, args, 2); }
-BI(F_CameraGetViewTarget) { GetInt("camera_get_view_target", result, argc, args, 3); }
-BI(F_CameraSetViewPos) {
+static void F_CameraSetViewMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { SetMatrixFrom("camera_set_view_mat", result, argc, args, true); }
+static void F_CameraSetProjMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { SetMatrixFrom("camera_set_proj_mat", result, argc, args, false); }
+static void F_CameraGetViewMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetMatrix("camera_get_view_mat", result, argc, args, true); }
+static void F_CameraGetProjMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetMatrix("camera_get_proj_mat", result, argc, args, false); }
+static void F_CameraSetUpdateScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { SetInt("camera_set_update_script", result, argc, args, 0); }
+static void F_CameraSetBeginScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { SetInt("camera_set_begin_script", result, argc, args, 1); }
+static void F_CameraSetEndScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { SetInt("camera_set_end_script", result, argc, args, 2); }
+static void F_CameraSetViewTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { SetInt("camera_set_view_target", result, argc, args, 3); }
+static void F_CameraGetUpdateScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetInt("camera_get_update_script", result, argc, args, 0); }
+static void F_CameraGetBeginScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetInt("camera_get_begin_script", result, argc, args, 1); }
+static void F_CameraGetEndScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetInt("camera_get_end_script", result, argc, args, 2); }
+static void F_CameraGetViewTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetInt("camera_get_view_target", result, argc, args, 3); }
+static void F_CameraSetViewPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetPair("camera_set_view_pos", result, argc, args, &CViewCamera::viewX, &CViewCamera::viewY, true);
 }
-BI(F_CameraSetViewSize) {
+static void F_CameraSetViewSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetPair("camera_set_view_size", result, argc, args, &CViewCamera::viewWidth, &CViewCamera::viewHeight, true);
 }
-BI(F_CameraSetViewSpeed) {
+static void F_CameraSetViewSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetPair("camera_set_view_speed", result, argc, args, &CViewCamera::speedX, &CViewCamera::speedY, false);
 }
-BI(F_CameraSetViewBorder) {
+static void F_CameraSetViewBorder(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetPair("camera_set_view_border", result, argc, args, &CViewCamera::borderX, &CViewCamera::borderY, false);
 }
-BI(F_CameraSetViewAngle) {
+static void F_CameraSetViewAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (!Check("camera_set_view_angle", argc, args, 2, true)) return;
   if (CViewCamera* c = Camera(args)) {
@@ -214,42 +214,42 @@ BI(F_CameraSetViewAngle) {
     c->rectangleChanged = true;
   }
 }
-BI(F_CameraGetViewX) { GetField("camera_get_view_x", result, argc, args, &CViewCamera::viewX); }
-BI(F_CameraGetViewY) { GetField("camera_get_view_y", result, argc, args, &CViewCamera::viewY); }
-BI(F_CameraGetViewWidth) { GetField("camera_get_view_width", result, argc, args, &CViewCamera::viewWidth); }
-BI(F_CameraGetViewHeight) { GetField("camera_get_view_height", result, argc, args, &CViewCamera::viewHeight); }
-BI(F_CameraGetViewSpeedX) { GetField("camera_get_view_speed_x", result, argc, args, &CViewCamera::speedX); }
-BI(F_CameraGetViewSpeedY) { GetField("camera_get_view_speed_y", result, argc, args, &CViewCamera::speedY); }
-BI(F_CameraGetViewBorderX) { GetField("camera_get_view_border_x", result, argc, args, &CViewCamera::borderX); }
-BI(F_CameraGetViewBorderY) { GetField("camera_get_view_border_y", result, argc, args, &CViewCamera::borderY); }
-BI(F_CameraGetViewAngle) { GetField("camera_get_view_angle", result, argc, args, &CViewCamera::angle); }
+static void F_CameraGetViewX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_x", result, argc, args, &CViewCamera::viewX); }
+static void F_CameraGetViewY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_y", result, argc, args, &CViewCamera::viewY); }
+static void F_CameraGetViewWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_width", result, argc, args, &CViewCamera::viewWidth); }
+static void F_CameraGetViewHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_height", result, argc, args, &CViewCamera::viewHeight); }
+static void F_CameraGetViewSpeedX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_speed_x", result, argc, args, &CViewCamera::speedX); }
+static void F_CameraGetViewSpeedY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_speed_y", result, argc, args, &CViewCamera::speedY); }
+static void F_CameraGetViewBorderX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_border_x", result, argc, args, &CViewCamera::borderX); }
+static void F_CameraGetViewBorderY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_border_y", result, argc, args, &CViewCamera::borderY); }
+static void F_CameraGetViewAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GetField("camera_get_view_angle", result, argc, args, &CViewCamera::angle); }
 
-BI(F_ViewGetVisible) { ScriptValue_SetReal(result, ViewOf(args).visible ? 1 : 0); }
-BI(F_ViewGetXport) { ScriptValue_SetReal(result, ViewOf(args).portX); }
-BI(F_ViewGetYport) { ScriptValue_SetReal(result, ViewOf(args).portY); }
-BI(F_ViewGetWport) { ScriptValue_SetReal(result, ViewOf(args).portWidth); }
-BI(F_ViewGetHport) { ScriptValue_SetReal(result, ViewOf(args).portHeight); }
-BI(F_ViewGetSurfaceId) { ScriptValue_SetReal(result, ViewOf(args).surface); }
-BI(F_ViewGetCamera) { ScriptValue_SetReal(result, ViewOf(args).camera); }
-BI(F_ViewSetVisible) {
+static void F_ViewGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, ViewOf(args).visible ? 1 : 0); }
+static void F_ViewGetXport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, ViewOf(args).portX); }
+static void F_ViewGetYport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, ViewOf(args).portY); }
+static void F_ViewGetWport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, ViewOf(args).portWidth); }
+static void F_ViewGetHport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, ViewOf(args).portHeight); }
+static void F_ViewGetSurfaceId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, ViewOf(args).surface); }
+static void F_ViewGetCamera(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, ViewOf(args).camera); }
+static void F_ViewSetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->visible = Arg_GetBool(a, 1); });
 }
-BI(F_ViewSetXport) {
+static void F_ViewSetXport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->portX = Arg_GetInt32(a, 1); });
 }
-BI(F_ViewSetYport) {
+static void F_ViewSetYport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->portY = Arg_GetInt32(a, 1); });
 }
-BI(F_ViewSetWport) {
+static void F_ViewSetWport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->portWidth = Arg_GetInt32(a, 1); });
 }
-BI(F_ViewSetHport) {
+static void F_ViewSetHport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->portHeight = Arg_GetInt32(a, 1); });
 }
-BI(F_ViewSetSurfaceId) {
+static void F_ViewSetSurfaceId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->surface = Arg_GetInt32(a, 1); });
 }
-BI(F_ViewSetCamera) {
+static void F_ViewSetCamera(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->camera = Arg_GetInt32(a, 1); });
 }
 

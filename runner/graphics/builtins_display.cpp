@@ -60,14 +60,14 @@ bool ViewMouse(int view, float* x, float* y) {
 }
 }  // namespace
 
-BI(F_DisplayGetWidth) { Real(result, Primary() ? Primary()->desktopWidth : 0); }
-BI(F_DisplayGetHeight) { Real(result, Primary() ? Primary()->desktopHeight : 0); }
-BI(F_DisplayGetColourDepth) { Real(result, Primary() ? Primary()->bitsPerPixel : -1); }
-BI(F_DisplayGetFrequency) { Real(result, Primary() ? Primary()->refreshRate : -1); }
-BI(F_DisplayGetOrientation) { Real(result, 0); }
+static void F_DisplayGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Primary() ? Primary()->desktopWidth : 0); }
+static void F_DisplayGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Primary() ? Primary()->desktopHeight : 0); }
+static void F_DisplayGetColourDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Primary() ? Primary()->bitsPerPixel : -1); }
+static void F_DisplayGetFrequency(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Primary() ? Primary()->refreshRate : -1); }
+static void F_DisplayGetOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, 0); }
 // Display modes are the desktop's own; a request to change them is refused.
-BI(F_DisplaySetRefused) { Real(result, 0); }
-BI(F_DisplayTestAll) {
+static void F_DisplaySetRefused(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, 0); }
+static void F_DisplayTestAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1), f = Arg_GetInt32(args, 2), b = Arg_GetInt32(args, 3);
   bool found = false;
   if (const AdapterRecord* a = Primary())
@@ -76,61 +76,61 @@ BI(F_DisplayTestAll) {
         found = true;
   Real(result, found ? 1 : 0);
 }
-BI(F_DisplayReset) {
+static void F_DisplayReset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_D3D_SetMultisampleLevel(Arg_GetInt32(args, 0) & 0xFF);
   GR_D3D_SetVsync(Arg_GetBool(args, 1));
   g_DisplayUpdateRequested = true;
 }
-BI(F_DisplayMouseGetX) { Real(result, g_WindowMouse.screenX); }
-BI(F_DisplayMouseGetY) { Real(result, g_WindowMouse.screenY); }
-BI(F_DisplayMouseSet) {
+static void F_DisplayMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, g_WindowMouse.screenX); }
+static void F_DisplayMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, g_WindowMouse.screenY); }
+static void F_DisplayMouseSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int cx = 0, cy = 0;
   Video_GetClientPosition(&cx, &cy);
   Window_SetMousePosition(Arg_GetInt32(args, 0) - cx, Arg_GetInt32(args, 1) - cy);
 }
-BI(F_DrawEnableDrawEvent) { g_RoomDraw.drawEnabled = Arg_GetBool(args, 0); }
-BI(F_DisplayGetVertexBufferMethod) { Real(result, g_VertexBufferMethod); }
-BI(F_DisplayGetAlternateSync) { Real(result, g_Display.alternateSync ? 1 : 0); }
-BI(F_DisplaySetVertexBufferMethod) {
+static void F_DrawEnableDrawEvent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { g_RoomDraw.drawEnabled = Arg_GetBool(args, 0); }
+static void F_DisplayGetVertexBufferMethod(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, g_VertexBufferMethod); }
+static void F_DisplayGetAlternateSync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, g_Display.alternateSync ? 1 : 0); }
+static void F_DisplaySetVertexBufferMethod(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GraphicsFlush();
   const int method = Arg_GetInt32(args, 0);
   if (method >= 0 && method <= 2) g_VertexBufferMethod = method;
   Real(result, 0);
 }
-BI(F_DisplaySetAlternateSync) {
+static void F_DisplaySetAlternateSync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Display.alternateSync = Arg_GetBool(args, 0);
   g_DisplayUpdateRequested = true;
   Real(result, 0);
 }
-BI(F_DisplaySetUiVisibility) { Real(result, 0); }
+static void F_DisplaySetUiVisibility(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, 0); }
 
-BI(F_WindowNothing) {}
-BI(F_WindowZero) { Real(result, 0); }
-BI(F_WindowGetVisible) { Real(result, Video_HasWindow() ? 1 : 0); }
-BI(F_WindowSetFullscreen) { Window_SetFullScreen(Arg_GetBool(args, 0)); }
-BI(F_WindowGetFullscreen) { Real(result, Window_GetFullScreen() ? 1 : 0); }
-BI(F_WindowSetCaption) {
+static void F_WindowNothing(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
+static void F_WindowZero(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, 0); }
+static void F_WindowGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Video_HasWindow() ? 1 : 0); }
+static void F_WindowSetFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetFullScreen(Arg_GetBool(args, 0)); }
+static void F_WindowGetFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Window_GetFullScreen() ? 1 : 0); }
+static void F_WindowSetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   Window_SetCaption(text ? text : "");
 }
-BI(F_WindowGetCaption) {
+static void F_WindowGetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* caption = Window_GetCaption();
   ScriptValue_SetString(result, caption ? caption : "");
 }
-BI(F_WindowSetCursor) { Window_SetCursor(Arg_GetInt32(args, 0)); }
-BI(F_WindowGetCursor) { Real(result, Window_GetCursor()); }
-BI(F_WindowSetColour) { Window_SetColour(static_cast<uint32_t>(Arg_GetInt32(args, 0))); }
-BI(F_WindowGetColour) { Real(result, Window_GetColour()); }
-BI(F_WindowSetMinWidth) { Window_SetMinWidth(Arg_GetInt32(args, 0)); }
-BI(F_WindowSetMaxWidth) { Window_SetMaxWidth(Arg_GetInt32(args, 0)); }
-BI(F_WindowSetMinHeight) { Window_SetMinHeight(Arg_GetInt32(args, 0)); }
-BI(F_WindowSetMaxHeight) { Window_SetMaxHeight(Arg_GetInt32(args, 0)); }
-BI(F_WindowSetPosition) { Window_SetPosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
-BI(F_WindowSetSize) { Window_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
-BI(F_WindowSetRectangle) {
+static void F_WindowSetCursor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetCursor(Arg_GetInt32(args, 0)); }
+static void F_WindowGetCursor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Window_GetCursor()); }
+static void F_WindowSetColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetColour(static_cast<uint32_t>(Arg_GetInt32(args, 0))); }
+static void F_WindowGetColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Window_GetColour()); }
+static void F_WindowSetMinWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetMinWidth(Arg_GetInt32(args, 0)); }
+static void F_WindowSetMaxWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetMaxWidth(Arg_GetInt32(args, 0)); }
+static void F_WindowSetMinHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetMinHeight(Arg_GetInt32(args, 0)); }
+static void F_WindowSetMaxHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetMaxHeight(Arg_GetInt32(args, 0)); }
+static void F_WindowSetPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetPosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
+static void F_WindowSetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
+static void F_WindowSetRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetRectangle(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
-BI(F_WindowCenter) {
+static void F_WindowCenter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const AdapterRecord* a = Primary();
   if (!a) return;
   int l = 0, t = 0, r = 0, b = 0;
@@ -138,11 +138,11 @@ BI(F_WindowCenter) {
   const int outerW = Window_GetClientWidth() + l + r, outerH = Window_GetClientHeight() + t + b;
   Window_SetPosition((a->desktopWidth - outerW) / 2 + l, (a->desktopHeight - outerH) / 2 + t);
 }
-BI(F_WindowGetX) { Real(result, Window_GetX()); }
-BI(F_WindowGetY) { Real(result, Window_GetY()); }
-BI(F_WindowGetWidth) { Real(result, Window_GetClientWidth()); }
-BI(F_WindowGetHeight) { Real(result, Window_GetClientHeight()); }
-BI(F_WindowGetVisibleRects) {
+static void F_WindowGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Window_GetX()); }
+static void F_WindowGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Window_GetY()); }
+static void F_WindowGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Window_GetClientWidth()); }
+static void F_WindowGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Window_GetClientHeight()); }
+static void F_WindowGetVisibleRects(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // One rectangle: the part of the asked area the window covers, then that window's own.
   const double x1 = Arg_GetReal(args, 0), y1 = Arg_GetReal(args, 1), x2 = Arg_GetReal(args, 2), y2 = Arg_GetReal(args, 3);
   const double wx = Window_GetX(), wy = Window_GetY(), ww = Window_GetClientWidth(), wh = Window_GetClientHeight();
@@ -154,32 +154,32 @@ BI(F_WindowGetVisibleRects) {
   const double values[8] = {l, t, r, b, wx, wy, wx + ww, wy + wh};
   ScriptValue_SetRealArray(result, 8, values);
 }
-BI(F_WindowMouseGetX) { Real(result, g_WindowMouse.x); }
-BI(F_WindowMouseGetY) { Real(result, g_WindowMouse.y); }
-BI(F_WindowMouseSet) { Window_SetMousePosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
-BI(F_WindowViewMouseGetX) {
+static void F_WindowMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, g_WindowMouse.x); }
+static void F_WindowMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, g_WindowMouse.y); }
+static void F_WindowMouseSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Window_SetMousePosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
+static void F_WindowViewMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = 0, y = 0;
   ViewMouse(Arg_GetInt32(args, 0), &x, &y);
   Real(result, x);
 }
-BI(F_WindowViewMouseGetY) {
+static void F_WindowViewMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = 0, y = 0;
   ViewMouse(Arg_GetInt32(args, 0), &x, &y);
   Real(result, y);
 }
-BI(F_WindowViewsMouseGetX) {
+static void F_WindowViewsMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = static_cast<float>(g_WindowMouse.x), y = 0;
   ViewMouse(0, &x, &y);
   Real(result, x);
 }
-BI(F_WindowViewsMouseGetY) {
+static void F_WindowViewsMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = 0, y = static_cast<float>(g_WindowMouse.y);
   ViewMouse(0, &x, &y);
   Real(result, y);
 }
 
-BI(F_ScreenSave) { SaveScreen(Arg_GetString(args, 0), 0, 0, g_Display.backBufferWidth, g_Display.backBufferHeight); }
-BI(F_ScreenSavePart) {
+static void F_ScreenSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { SaveScreen(Arg_GetString(args, 0), 0, 0, g_Display.backBufferWidth, g_Display.backBufferHeight); }
+static void F_ScreenSavePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2), w = Arg_GetInt32(args, 3), h = Arg_GetInt32(args, 4);
   const int W = g_Display.backBufferWidth, H = g_Display.backBufferHeight;
   if (x < 0) w += x, x = 0;
@@ -189,15 +189,15 @@ BI(F_ScreenSavePart) {
   if (w <= 0 || h <= 0) return;
   SaveScreen(Arg_GetString(args, 0), x, y, w, h);
 }
-BI(F_DrawGetPixel) { Real(result, PixelAtRoom(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)) & 0xFFFFFFu); }
-BI(F_DrawGetPixelExt) { Real(result, PixelAtRoom(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1))); }
+static void F_DrawGetPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, PixelAtRoom(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)) & 0xFFFFFFu); }
+static void F_DrawGetPixelExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, PixelAtRoom(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1))); }
 
-BI(F_DrawEnableSwfAA) { g_VectorSprites.antialias = Arg_GetBool(args, 0); }
-BI(F_DrawSetSwfAALevel) {
+static void F_DrawEnableSwfAA(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { g_VectorSprites.antialias = Arg_GetBool(args, 0); }
+static void F_DrawSetSwfAALevel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double level = Arg_GetReal(args, 0);
   g_VectorSprites.level = static_cast<float>(level < 0 ? 0 : level > 1 ? 1 : level);
 }
-BI(F_DrawGetSwfAALevel) { Real(result, g_VectorSprites.level); }
+static void F_DrawGetSwfAALevel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, g_VectorSprites.level); }
 
 bool g_DisplayUpdateRequested = false;
 

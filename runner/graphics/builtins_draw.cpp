@@ -16,100 +16,100 @@ float F(ScriptValue* args, int i) { return Arg_GetFloat(args, i); }
 bool Above0(ScriptValue* args, int i) { return Arg_GetReal(args, i) > 0; }
 }  // namespace
 
-BI(F_DrawSetColourBuiltin) { F_DrawSetColour(U(args, 0)); }
-BI(F_DrawSetAlphaBuiltin) { F_DrawSetAlpha(Arg_GetFloat(args, 0)); }
-BI(F_DrawGetColourBuiltin) { Real(result, F_DrawGetColour() & 0xFFFFFFu); }
-BI(F_DrawGetAlphaBuiltin) { Real(result, F_DrawGetAlpha()); }
-BI(F_MakeColour) { Real(result, F_MakeColourRGB(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))); }
-BI(F_MakeColourHSV) {
+static void F_DrawSetColourBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { F_DrawSetColour(U(args, 0)); }
+static void F_DrawSetAlphaBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { F_DrawSetAlpha(Arg_GetFloat(args, 0)); }
+static void F_DrawGetColourBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, F_DrawGetColour() & 0xFFFFFFu); }
+static void F_DrawGetAlphaBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, F_DrawGetAlpha()); }
+static void F_MakeColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, F_MakeColourRGB(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))); }
+static void F_MakeColourHSV(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Colour_FromHSV(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
-BI(F_ColourGetRed) { Real(result, Arg_GetInt32(args, 0) % 256); }
-BI(F_ColourGetGreen) { Real(result, (Arg_GetInt32(args, 0) / 256) % 256); }
-BI(F_ColourGetBlue) { Real(result, (Arg_GetInt32(args, 0) / 65536) % 256); }
-BI(F_ColourGetHue) { Real(result, Colour_GetHSV(U(args, 0)).hue); }
-BI(F_ColourGetSaturation) { Real(result, Colour_GetHSV(U(args, 0)).saturation); }
-BI(F_ColourGetValue) { Real(result, Colour_GetHSV(U(args, 0)).value); }
-BI(F_MergeColour) { Real(result, Colour_Merge(U(args, 0), U(args, 1), Arg_GetReal(args, 2))); }
-BI(F_DrawSetBlendModeBuiltin) { F_DrawSetBlendMode(Arg_GetInt32(args, 0)); }
-BI(F_DrawSetBlendModeExt) { GR_SetBlendFactors(U(args, 0), U(args, 1)); }
-BI(F_DrawSetColourWriteEnable) {
+static void F_ColourGetRed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Arg_GetInt32(args, 0) % 256); }
+static void F_ColourGetGreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, (Arg_GetInt32(args, 0) / 256) % 256); }
+static void F_ColourGetBlue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, (Arg_GetInt32(args, 0) / 65536) % 256); }
+static void F_ColourGetHue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Colour_GetHSV(U(args, 0)).hue); }
+static void F_ColourGetSaturation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Colour_GetHSV(U(args, 0)).saturation); }
+static void F_ColourGetValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Colour_GetHSV(U(args, 0)).value); }
+static void F_MergeColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, Colour_Merge(U(args, 0), U(args, 1), Arg_GetReal(args, 2))); }
+static void F_DrawSetBlendModeBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { F_DrawSetBlendMode(Arg_GetInt32(args, 0)); }
+static void F_DrawSetBlendModeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetBlendFactors(U(args, 0), U(args, 1)); }
+static void F_DrawSetColourWriteEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetColourWriteEnable(Arg_GetBool(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3));
 }
-BI(F_DrawSetAlphaTest) { GR_SetAlphaTest(Arg_GetBool(args, 0)); }
-BI(F_DrawSetAlphaTestRef) { GR_SetAlphaTestRef(U(args, 0)); }
-BI(F_DrawGetAlphaTest) { Real(result, GR_GetAlphaTest() ? 1 : 0); }
-BI(F_DrawGetAlphaTestRef) { Real(result, GR_GetAlphaTestRef()); }
-BI(F_DrawClear) { GR_Draw_Clear((U(args, 0) & 0xFFFFFFu) | 0xFF000000u); }
-BI(F_DrawClearAlpha) { GR_Draw_ClearAlpha(U(args, 0), Arg_GetFloat(args, 1)); }
+static void F_DrawSetAlphaTest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetAlphaTest(Arg_GetBool(args, 0)); }
+static void F_DrawSetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetAlphaTestRef(U(args, 0)); }
+static void F_DrawGetAlphaTest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, GR_GetAlphaTest() ? 1 : 0); }
+static void F_DrawGetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { Real(result, GR_GetAlphaTestRef()); }
+static void F_DrawClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_Clear((U(args, 0) & 0xFFFFFFu) | 0xFF000000u); }
+static void F_DrawClearAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_ClearAlpha(U(args, 0), Arg_GetFloat(args, 1)); }
 
-BI(F_DrawPoint) { GR_Draw_Point(F(args, 0), F(args, 1)); }
-BI(F_DrawLine) { GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
-BI(F_DrawLineWidth) { GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
-BI(F_DrawRectangle) { GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4)); }
-BI(F_DrawRoundrect) {
+static void F_DrawPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_Point(F(args, 0), F(args, 1)); }
+static void F_DrawLine(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
+static void F_DrawLineWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
+static void F_DrawRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4)); }
+static void F_DrawRoundrect(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, Arg_GetBool(args, 4));
 }
-BI(F_DrawRoundrectExt) {
+static void F_DrawRoundrectExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Above0(args, 6));
 }
-BI(F_DrawTriangle) {
+static void F_DrawTriangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Triangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Above0(args, 6));
 }
-BI(F_DrawCircle) { GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), Arg_GetBool(args, 3)); }
-BI(F_DrawEllipse) { GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4)); }
-BI(F_DrawArrow) { GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
-BI(F_DrawButton) { GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4)); }
-BI(F_DrawHealthbar) {
+static void F_DrawCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), Arg_GetBool(args, 3)); }
+static void F_DrawEllipse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4)); }
+static void F_DrawArrow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
+static void F_DrawButton(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4)); }
+static void F_DrawHealthbar(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const uint32_t minColour = U(args, 6), maxColour = U(args, 7);
   GR_Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetReal(args, 4), U(args, 5), minColour,
                     Colour_Merge(minColour, maxColour, 0.5), maxColour, Arg_GetInt32(args, 8), Arg_GetBool(args, 9),
                     Arg_GetBool(args, 10));
 }
-BI(F_DrawPath) {
+static void F_DrawPath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // Paths and their drawing come with the path resources; without them every index is unknown.
   if (!g_DrawPathHook || !g_DrawPathHook(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), Arg_GetBool(args, 3)))
     RunError_Report("Trying to drawn non-existing path.", false);
 }
 
-BI(F_DrawPointColour) { GR_Draw_PointColour(F(args, 0), F(args, 1), U(args, 2)); }
-BI(F_DrawLineColour) { GR_Draw_LineColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), U(args, 5)); }
-BI(F_DrawLineWidthColour) {
+static void F_DrawPointColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_PointColour(F(args, 0), F(args, 1), U(args, 2)); }
+static void F_DrawLineColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Draw_LineColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), U(args, 5)); }
+static void F_DrawLineWidthColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_LineWidthColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), U(args, 6));
 }
-BI(F_DrawRectangleColour) {
+static void F_DrawRectangleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RectangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), U(args, 5), U(args, 6),
                           U(args, 7), Arg_GetBool(args, 8));
 }
-BI(F_DrawRoundrectColour) {
+static void F_DrawRoundrectColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, U(args, 4), U(args, 5),
                           Arg_GetBool(args, 6));
 }
-BI(F_DrawRoundrectColourExt) {
+static void F_DrawRoundrectColourExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6),
                           U(args, 7), Arg_GetBool(args, 8));
 }
-BI(F_DrawTriangleColour) {
+static void F_DrawTriangleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_TriangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6),
                          U(args, 7), U(args, 8), Arg_GetBool(args, 9));
 }
-BI(F_DrawCircleColour) {
+static void F_DrawCircleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), U(args, 3), U(args, 4), Arg_GetBool(args, 5));
 }
-BI(F_DrawEllipseColour) {
+static void F_DrawEllipseColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_EllipseColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), U(args, 5), Arg_GetBool(args, 6));
 }
-BI(F_DrawSetCirclePrecision) { GR_SetCirclePrecision(Arg_GetInt32(args, 0)); }
+static void F_DrawSetCirclePrecision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetCirclePrecision(Arg_GetInt32(args, 0)); }
 
-BI(F_DrawPrimitiveBegin) { GR_Primitive_Begin(Arg_GetInt32(args, 0), -1); }
-BI(F_DrawPrimitiveBeginTexture) { GR_Primitive_Begin(Arg_GetInt32(args, 0), Arg_GetNumberOrPointer(args, 1)); }
-BI(F_DrawVertex) { GR_Primitive_Vertex(F(args, 0), F(args, 1)); }
-BI(F_DrawVertexColour) { GR_Primitive_VertexColour(F(args, 0), F(args, 1), U(args, 2), F(args, 3)); }
-BI(F_DrawVertexTexture) { GR_Primitive_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
-BI(F_DrawVertexTextureColour) {
+static void F_DrawPrimitiveBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Primitive_Begin(Arg_GetInt32(args, 0), -1); }
+static void F_DrawPrimitiveBeginTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Primitive_Begin(Arg_GetInt32(args, 0), Arg_GetNumberOrPointer(args, 1)); }
+static void F_DrawVertex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Primitive_Vertex(F(args, 0), F(args, 1)); }
+static void F_DrawVertexColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Primitive_VertexColour(F(args, 0), F(args, 1), U(args, 2), F(args, 3)); }
+static void F_DrawVertexTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Primitive_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
+static void F_DrawVertexTextureColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Primitive_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), F(args, 5));
 }
-BI(F_DrawPrimitiveEnd) { GR_Primitive_End(); }
+static void F_DrawPrimitiveEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Primitive_End(); }
 
 bool (*g_DrawPathHook)(int path, float x, float y, bool absolute) = nullptr;
 

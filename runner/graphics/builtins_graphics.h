@@ -2,11 +2,6 @@
 #pragma once
 #include <cstdint>
 
-// The signature every builtin body of these families has.
-#define BI(Name) \
-  static void Name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self, \
-                   [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc, [[maybe_unused]] ScriptValue* args)
-
 // Draws a path for draw_path (installed by the path resources); false for an unknown path.
 extern bool (*g_DrawPathHook)(int path, float x, float y, bool absolute);
 

@@ -54,116 +54,116 @@ void RoomArea(float* width, float* height) {
 std::string Text(ScriptValue* args, int i) { return Graphics_ValueText(&args[i]); }
 }  // namespace
 
-BI(F_DrawSetFontBuiltin) { F_DrawSetFont(Arg_GetInt32(args, 0)); }
-BI(F_DrawSetHalignBuiltin) { F_DrawSetHalign(Arg_GetInt32(args, 0)); }
-BI(F_DrawSetValignBuiltin) { F_DrawSetValign(Arg_GetInt32(args, 0)); }
-BI(F_StringWidth) {
+static void F_DrawSetFontBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { F_DrawSetFont(Arg_GetInt32(args, 0)); }
+static void F_DrawSetHalignBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { F_DrawSetHalign(Arg_GetInt32(args, 0)); }
+static void F_DrawSetValignBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { F_DrawSetValign(Arg_GetInt32(args, 0)); }
+static void F_StringWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   ScriptValue_SetReal(result, text && A().textWidth ? A().textWidth(text, -1, -1) : 0);
 }
-BI(F_StringHeight) {
+static void F_StringHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   ScriptValue_SetReal(result, text && A().textHeight ? A().textHeight(text, -1, -1) : 0);
 }
-BI(F_StringWidthExt) {
+static void F_StringWidthExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   ScriptValue_SetReal(result, text && A().textWidth ? A().textWidth(text, F(args, 1), F(args, 2)) : 0);
 }
-BI(F_StringHeightExt) {
+static void F_StringHeightExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   ScriptValue_SetReal(result, text && A().textHeight ? A().textHeight(text, F(args, 1), F(args, 2)) : 0);
 }
-BI(F_DrawText) {
+static void F_DrawText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (A().textDraw) A().textDraw(F(args, 0), F(args, 1), Text(args, 2).c_str(), -1, -1);
 }
-BI(F_DrawTextExt) {
+static void F_DrawTextExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (A().textDraw) A().textDraw(F(args, 0), F(args, 1), Text(args, 2).c_str(), F(args, 3), F(args, 4));
 }
-BI(F_DrawTextTransformed) {
+static void F_DrawTextTransformed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (A().textDrawTransformed)
     A().textDrawTransformed(F(args, 0), F(args, 1), Text(args, 2).c_str(), -1, -1, F(args, 3), F(args, 4), F(args, 5));
 }
-BI(F_DrawTextExtTransformed) {
+static void F_DrawTextExtTransformed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (A().textDrawTransformed)
     A().textDrawTransformed(F(args, 0), F(args, 1), Text(args, 2).c_str(), F(args, 3), F(args, 4), F(args, 5),
                             F(args, 6), F(args, 7));
 }
-BI(F_DrawTextColour) {
+static void F_DrawTextColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (A().textDrawColour)
     A().textDrawColour(F(args, 0), F(args, 1), Text(args, 2).c_str(), -1, -1, U(args, 3), U(args, 4), U(args, 5),
                        U(args, 6), F(args, 7));
 }
-BI(F_DrawTextTransformedColour) {
+static void F_DrawTextTransformedColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (A().textDrawTransformedColour)
     A().textDrawTransformedColour(F(args, 0), F(args, 1), Text(args, 2).c_str(), -1, -1, F(args, 3), F(args, 4),
                                   F(args, 5), U(args, 6), U(args, 7), U(args, 8), U(args, 9), F(args, 10));
 }
-BI(F_DrawTextExtColour) {
+static void F_DrawTextExtColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (A().textDrawColour)
     A().textDrawColour(F(args, 0), F(args, 1), Text(args, 2).c_str(), F(args, 3), F(args, 4), U(args, 5), U(args, 6),
                        U(args, 7), U(args, 8), F(args, 9));
 }
-BI(F_DrawTextExtTransformedColour) {
+static void F_DrawTextExtTransformedColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (A().textDrawTransformedColour)
     A().textDrawTransformedColour(F(args, 0), F(args, 1), Text(args, 2).c_str(), F(args, 3), F(args, 4), F(args, 5),
                                   F(args, 6), F(args, 7), U(args, 8), U(args, 9), U(args, 10), U(args, 11),
                                   F(args, 12));
 }
 
-BI(F_DrawSelfBuiltin) { F_DrawSelf(self); }
-BI(F_DrawSpriteBuiltin) {
+static void F_DrawSelfBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { F_DrawSelf(self); }
+static void F_DrawSpriteBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && A().spriteDrawSimple)
     A().spriteDrawSimple(sprite, frame, F(args, 2), F(args, 3));
 }
-BI(F_DrawSpriteExtBuiltin) {
+static void F_DrawSpriteExtBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && A().spriteDraw)
     A().spriteDraw(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), U(args, 7), F(args, 8));
 }
-BI(F_DrawSpritePos) {
+static void F_DrawSpritePos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int sprite = Arg_GetInt32(args, 0);
   if (!Sprite_CheckDrawable(sprite) || !BitmapOnly(sprite, "draw_sprite_pos") || !A().spriteDrawPos) return;
   const float corners[8] = {F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), F(args, 8), F(args, 9)};
   A().spriteDrawPos(sprite, Arg_GetInt32(args, 1), corners, 0xFFFFFF, F(args, 10));
 }
-BI(F_DrawSpriteStretched) {
+static void F_DrawSpriteStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && A().spriteDrawStretched)
     A().spriteDrawStretched(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), 0xFFFFFF, DrawAlpha());
 }
-BI(F_DrawSpriteStretchedExt) {
+static void F_DrawSpriteStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && A().spriteDrawStretched)
     A().spriteDrawStretched(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6), F(args, 7));
 }
-BI(F_DrawSpritePart) {
+static void F_DrawSpritePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && BitmapOnly(sprite, "draw_sprite_part") && A().spriteDrawPart)
     A().spriteDrawPart(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), 1, 1,
                        0xFFFFFF, DrawAlpha());
 }
-BI(F_DrawSpritePartExt) {
+static void F_DrawSpritePartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && BitmapOnly(sprite, "draw_sprite_part_ext") && A().spriteDrawPart)
     A().spriteDrawPart(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
                        F(args, 8), F(args, 9), U(args, 10), F(args, 11));
 }
-BI(F_DrawSpriteGeneral) {
+static void F_DrawSpriteGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && BitmapOnly(sprite, "draw_sprite_general") && A().spriteDrawGeneral)
     A().spriteDrawGeneral(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
                           F(args, 8), F(args, 9), F(args, 10), U(args, 11), U(args, 12), U(args, 13), U(args, 14),
                           F(args, 15));
 }
-BI(F_DrawSpriteTiled) {
+static void F_DrawSpriteTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   float w, h;
   RoomArea(&w, &h);
   if (SpriteArgs(self, args, &sprite, &frame) && A().spriteDrawTiled)
     A().spriteDrawTiled(sprite, frame, F(args, 2), F(args, 3), 1, 1, true, true, 0, 0, w, h, 0xFFFFFF, DrawAlpha());
 }
-BI(F_DrawSpriteTiledExt) {
+static void F_DrawSpriteTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   float w, h;
   RoomArea(&w, &h);
@@ -172,51 +172,51 @@ BI(F_DrawSpriteTiledExt) {
                         U(args, 6), F(args, 7));
 }
 
-BI(F_DrawBackground) {
+static void F_DrawBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && A().backgroundDraw) A().backgroundDraw(b, F(args, 1), F(args, 2));
 }
-BI(F_DrawBackgroundExt) {
+static void F_DrawBackgroundExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && A().backgroundDrawExt)
     A().backgroundDrawExt(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6), F(args, 7));
 }
-BI(F_DrawBackgroundStretched) {
+static void F_DrawBackgroundStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && A().backgroundDrawStretched)
     A().backgroundDrawStretched(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), 0xFFFFFF, DrawAlpha());
 }
-BI(F_DrawBackgroundStretchedExt) {
+static void F_DrawBackgroundStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && A().backgroundDrawStretched)
     A().backgroundDrawStretched(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
 }
-BI(F_DrawBackgroundPart) {
+static void F_DrawBackgroundPart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && A().backgroundDrawPart)
     A().backgroundDrawPart(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), 1, 1, 0xFFFFFF,
                            DrawAlpha());
 }
-BI(F_DrawBackgroundPartExt) {
+static void F_DrawBackgroundPartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && A().backgroundDrawPart)
     A().backgroundDrawPart(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
                            F(args, 8), U(args, 9), F(args, 10));
 }
-BI(F_DrawBackgroundGeneral) {
+static void F_DrawBackgroundGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && A().backgroundDrawGeneral)
     A().backgroundDrawGeneral(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
                               F(args, 8), F(args, 9), U(args, 10), U(args, 11), U(args, 12), U(args, 13), F(args, 14));
 }
-BI(F_DrawBackgroundTiled) {
+static void F_DrawBackgroundTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   float w, h;
   RoomArea(&w, &h);
   if (Background(args, &b) && A().backgroundDrawTiled)
     A().backgroundDrawTiled(b, F(args, 1), F(args, 2), 1, 1, true, true, 0, 0, w, h, 0xFFFFFF, DrawAlpha());
 }
-BI(F_DrawBackgroundTiledExt) {
+static void F_DrawBackgroundTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   float w, h;
   RoomArea(&w, &h);

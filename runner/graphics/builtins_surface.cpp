@@ -49,16 +49,16 @@ uint32_t PixelAt(int32_t id, int x, int y) {
 uint32_t WhiteAlpha() { return 0xFFFFFFu; }
 }  // namespace
 
-BI(F_SurfaceCreate) { ScriptValue_SetReal(result, GR_Surface_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1)); }
-BI(F_SurfaceCreateSpecial) {
+static void F_SurfaceCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1)); }
+static void F_SurfaceCreateSpecial(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, GR_Surface_CreateSpecial(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1,
                                                        Arg_GetInt32(args, 2)));
 }
-BI(F_SurfaceCreateExt) {
+static void F_SurfaceCreateExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   RunError_Report("surface_create_ext() not supported", false);
   ScriptValue_SetReal(result, -1);
 }
-BI(F_SurfaceResize) {
+static void F_SurfaceResize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t id = Arg_GetInt32(args, 0), w = Arg_GetInt32(args, 1), h = Arg_GetInt32(args, 2);
   if (w < 1 || h < 1 || w > 8192 || h > 8192) {
     RunError_Report("Invalid surface dimensions", false);
@@ -77,60 +77,60 @@ BI(F_SurfaceResize) {
   }
   if (GR_Surface_Resize(id, w, h)) ScriptValue_SetReal(result, 1);
 }
-BI(F_SurfaceFree) { GR_Surface_Free(Arg_GetInt32(args, 0), false); }
-BI(F_SurfaceExists) { ScriptValue_SetReal(result, GR_Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0); }
-BI(F_SurfaceGetWidth) { ScriptValue_SetReal(result, GR_Surface_GetWidth(Arg_GetInt32(args, 0))); }
-BI(F_SurfaceGetHeight) { ScriptValue_SetReal(result, GR_Surface_GetHeight(Arg_GetInt32(args, 0))); }
-BI(F_SurfaceGetTexture) {
+static void F_SurfaceFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Surface_Free(Arg_GetInt32(args, 0), false); }
+static void F_SurfaceExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0); }
+static void F_SurfaceGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_GetWidth(Arg_GetInt32(args, 0))); }
+static void F_SurfaceGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_GetHeight(Arg_GetInt32(args, 0))); }
+static void F_SurfaceGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = GR_Surface_GetTextureSlot(Arg_GetInt32(args, 0));
   if (slot < 0) ScriptValue_SetReal(result, -1);
   else ScriptValue_SetHandle(result, slot);
 }
-BI(F_SurfaceSetTarget) {
+static void F_SurfaceSetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (!Known(args, 0, &id)) return;
   ScriptValue_SetReal(result, GR_Surface_SetTarget(0, id) ? 1 : 0);
 }
-BI(F_SurfaceSetTargetExt) {
+static void F_SurfaceSetTargetExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (!Known(args, 1, &id)) return;
   ScriptValue_SetReal(result, GR_Surface_SetTarget(Arg_GetInt32(args, 0), id) ? 1 : 0);
 }
-BI(F_SurfaceResetTarget) { ScriptValue_SetReal(result, GR_Surface_ResetTarget() ? 1 : 0); }
-BI(F_DrawSurface) {
+static void F_SurfaceResetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_ResetTarget() ? 1 : 0); }
+static void F_DrawSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id)) GR_Surface_Draw(id, F(args, 1), F(args, 2));
 }
-BI(F_DrawSurfaceExt) {
+static void F_DrawSurfaceExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawExt(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6), F(args, 7));
 }
-BI(F_DrawSurfaceStretched) {
+static void F_DrawSurfaceStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), WhiteAlpha(), F_DrawGetAlpha());
 }
-BI(F_DrawSurfaceStretchedExt) {
+static void F_DrawSurfaceStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
 }
-BI(F_DrawSurfacePart) {
+static void F_DrawSurfacePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawPart(id, static_cast<float>(Arg_GetInt32(args, 1)), static_cast<float>(Arg_GetInt32(args, 2)),
                         static_cast<float>(Arg_GetInt32(args, 3)), static_cast<float>(Arg_GetInt32(args, 4)),
                         F(args, 5), F(args, 6), 1, 1, WhiteAlpha(), F_DrawGetAlpha());
 }
-BI(F_DrawSurfacePartExt) {
+static void F_DrawSurfacePartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawPart(id, static_cast<float>(Arg_GetInt32(args, 1)), static_cast<float>(Arg_GetInt32(args, 2)),
                         static_cast<float>(Arg_GetInt32(args, 3)), static_cast<float>(Arg_GetInt32(args, 4)),
                         F(args, 5), F(args, 6), F(args, 7), F(args, 8), U(args, 9), F(args, 10));
 }
-BI(F_DrawSurfaceGeneral) {
+static void F_DrawSurfaceGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawGeneral(id, static_cast<float>(Arg_GetInt32(args, 1)), static_cast<float>(Arg_GetInt32(args, 2)),
@@ -138,37 +138,37 @@ BI(F_DrawSurfaceGeneral) {
                            F(args, 5), F(args, 6), F(args, 7), F(args, 8), F(args, 9), U(args, 10), U(args, 11),
                            U(args, 12), U(args, 13), F(args, 14));
 }
-BI(F_DrawSurfaceTiled) {
+static void F_DrawSurfaceTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id)) GR_Surface_DrawTiled(id, F(args, 1), F(args, 2), 1, 1, WhiteAlpha(), F_DrawGetAlpha());
 }
-BI(F_DrawSurfaceTiledExt) {
+static void F_DrawSurfaceTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawTiled(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
 }
-BI(F_SurfaceSave) {
+static void F_SurfaceSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     SavePart(id, Arg_GetString(args, 1), 0, 0, GR_Surface_GetWidth(id), GR_Surface_GetHeight(id));
 }
-BI(F_SurfaceSavePart) {
+static void F_SurfaceSavePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     SavePart(id, Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
              Arg_GetInt32(args, 5));
 }
-BI(F_SurfaceGetPixel) {
+static void F_SurfaceGetPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   ScriptValue_SetReal(result, 0);
   if (Known(args, 0, &id)) ScriptValue_SetReal(result, PixelAt(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)) & 0xFFFFFFu);
 }
-BI(F_SurfaceGetPixelExt) {
+static void F_SurfaceGetPixelExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   ScriptValue_SetReal(result, 0);
   if (Known(args, 0, &id)) ScriptValue_SetReal(result, PixelAt(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
-BI(F_SurfaceCopy) {
+static void F_SurfaceCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t dest, source;
   if (!Known(args, 0, &dest) || !Known(args, 3, &source)) return;
   GraphicsFlush();
@@ -176,7 +176,7 @@ BI(F_SurfaceCopy) {
                       GR_Texture_Get(GR_Surface_GetTextureSlot(source)), 0, 0, GR_Surface_GetWidth(source),
                       GR_Surface_GetHeight(source));
 }
-BI(F_SurfaceCopyPart) {
+static void F_SurfaceCopyPart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t dest, source;
   if (!Known(args, 0, &dest) || !Known(args, 3, &source)) return;
   GraphicsFlush();

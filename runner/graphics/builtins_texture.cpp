@@ -52,11 +52,11 @@ bool SpriteEntry(CInstance* self, ScriptValue* args, const char* vectorMessage, 
 }
 }  // namespace
 
-BI(F_SpriteGetUVs) {
+static void F_SpriteGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   TexturePageEntry* e = nullptr;
   if (SpriteEntry(self, args, "sprite_get_uvs: not supported for vector sprites", nullptr, &e)) EntryUVs(result, e, 8);
 }
-BI(F_BackgroundGetUVs) {
+static void F_BackgroundGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.backgroundExists || !g_DrawAssets.backgroundExists(index)) {
     RunError_Report("Trying to get texture from non-existing background.", false);
@@ -64,7 +64,7 @@ BI(F_BackgroundGetUVs) {
   }
   EntryUVs(result, g_DrawAssets.backgroundEntry ? g_DrawAssets.backgroundEntry(index) : nullptr, 4);
 }
-BI(F_FontGetUVs) {
+static void F_FontGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.fontExists || !g_DrawAssets.fontExists(index)) {
     RunError_Report("trying to get texture from non-existing font", false);
@@ -72,7 +72,7 @@ BI(F_FontGetUVs) {
   }
   EntryUVs(result, g_DrawAssets.fontEntry ? g_DrawAssets.fontEntry(index) : nullptr, 4);
 }
-BI(F_SpriteGetTexture) {
+static void F_SpriteGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   TexturePageEntry* e = nullptr;
   if (!SpriteEntry(self, args, "sprite_get_texture: not supported for vector sprites",
                    "sprite_get_texture: not supported for skeleton based sprites", &e)) {
@@ -81,7 +81,7 @@ BI(F_SpriteGetTexture) {
   }
   ScriptValue_SetHandle(result, TexturePageEntry_Handle(e));
 }
-BI(F_BackgroundGetTexture) {
+static void F_BackgroundGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.backgroundExists || !g_DrawAssets.backgroundExists(index)) {
     RunError_Report("Trying to get texture from non-existing background.", false);
@@ -90,7 +90,7 @@ BI(F_BackgroundGetTexture) {
   ScriptValue_SetHandle(result,
                         TexturePageEntry_Handle(g_DrawAssets.backgroundEntry ? g_DrawAssets.backgroundEntry(index) : nullptr));
 }
-BI(F_FontGetTexture) {
+static void F_FontGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.fontExists || !g_DrawAssets.fontExists(index)) {
     RunError_Report("trying to get texture from non-existing font", false);
@@ -98,18 +98,18 @@ BI(F_FontGetTexture) {
   }
   ScriptValue_SetHandle(result, TexturePageEntry_Handle(g_DrawAssets.fontEntry ? g_DrawAssets.fontEntry(index) : nullptr));
 }
-BI(F_TextureGetUVs) {
+static void F_TextureGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int64_t value = Arg_GetNumberOrPointer(args, 0);
   // Slot indexes have no page placement; entry handles lie above every slot index.
   const TexturePageEntry* e = value > GR_Texture_Count() ? TexturePageEntry_FromHandle(value) : nullptr;
   EntryUVs(result, e, 8);
 }
-BI(F_TextureExists) { ScriptValue_SetReal(result, GR_Texture_Exists(Arg_GetInt32(args, 0)) ? 1 : 0); }
-BI(F_TextureGetWidth) { ScriptValue_SetReal(result, GR_Texture_GetWidthFraction(Arg_GetInt32(args, 0))); }
-BI(F_TextureGetHeight) { ScriptValue_SetReal(result, GR_Texture_GetHeightFraction(Arg_GetInt32(args, 0))); }
-BI(F_TexturePreload) { GR_Texture_Preload(Arg_GetInt32(args, 0)); }
-BI(F_TextureSetPriority) { GR_Texture_SetPriority(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
-BI(F_TextureGlobalScale) {
+static void F_TextureExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Texture_Exists(Arg_GetInt32(args, 0)) ? 1 : 0); }
+static void F_TextureGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Texture_GetWidthFraction(Arg_GetInt32(args, 0))); }
+static void F_TextureGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Texture_GetHeightFraction(Arg_GetInt32(args, 0))); }
+static void F_TexturePreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Texture_Preload(Arg_GetInt32(args, 0)); }
+static void F_TextureSetPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Texture_SetPriority(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
+static void F_TextureGlobalScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t scale = Arg_GetInt32(args, 0);
   if (scale <= 0 || (scale & (scale - 1)) != 0) {
     RunError_Fatal("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
@@ -117,12 +117,12 @@ BI(F_TextureGlobalScale) {
   }
   g_TextureScale = scale;
 }
-BI(F_TextureSetInterpolation) { GR_SetInterpolation(Arg_GetBool(args, 0)); }
-BI(F_TextureSetInterpolationExt) { GR_SetInterpolationStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
-BI(F_TextureSetBlending) { GR_SetTextureBlending(Arg_GetBool(args, 0)); }
-BI(F_TextureSetRepeat) { GR_SetRepeat(Arg_GetBool(args, 0)); }
-BI(F_TextureSetRepeatExt) { GR_SetRepeatStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
-BI(F_ShaderEnableCornerId) { g_CornerIdEnabled = Arg_GetBool(args, 0); }
+static void F_TextureSetInterpolation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetInterpolation(Arg_GetBool(args, 0)); }
+static void F_TextureSetInterpolationExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetInterpolationStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
+static void F_TextureSetBlending(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetTextureBlending(Arg_GetBool(args, 0)); }
+static void F_TextureSetRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetRepeat(Arg_GetBool(args, 0)); }
+static void F_TextureSetRepeatExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetRepeatStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
+static void F_ShaderEnableCornerId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { g_CornerIdEnabled = Arg_GetBool(args, 0); }
 
 void RegisterTextureBuiltins() {
   BuiltinTable_Add("sprite_get_uvs", F_SpriteGetUVs, 2, true);
