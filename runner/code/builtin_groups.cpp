@@ -6,6 +6,7 @@
 #include "font/builtins_font.h"
 #include "gamedata/builtins_path.h"
 #include "gamedata/builtins_timeline.h"
+#include "graphics/builtins_graphics.h"
 #include "io/builtins_buffer.h"
 #include "io/builtins_digest.h"
 #include "io/builtins_file.h"
@@ -25,7 +26,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
     {"Game..", {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {}},
+    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
     {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..", {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins, RegisterRoomBuiltins}},
@@ -39,7 +40,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Gamepad..", {}},
     {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
-    {"Shaders..", {}},
+    {"Shaders..", {InitShaderFunctions}},
     {"Lumo..", {RegisterDigestBuiltins}},
     {"Fini\n", {}},
     {nullptr, {}},

@@ -127,11 +127,8 @@ void CDS_List::CopyFrom(const CDS_List* other) {
     Clear();
     return;
   }
-  if (capacity_ > other->capacity_) DSRecords_FreeRange(items_ + other->capacity_, capacity_ - other->capacity_);
-  DSRecords_Grow(&items_, &allocated_, other->capacity_);
+  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
   count_ = other->count_;
-  capacity_ = other->capacity_;
-  for (int32_t i = 0; i < capacity_; ++i) DSRecord_Store(&items_[i], &other->items_[i]);
 }
 
 void CDS_List::Swap(CDS_List* other) {

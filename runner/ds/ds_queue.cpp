@@ -53,12 +53,9 @@ void CDS_Queue::CopyFrom(const CDS_Queue* other) {
     Clear();
     return;
   }
-  if (capacity_ > other->capacity_) DSRecords_FreeRange(items_ + other->capacity_, capacity_ - other->capacity_);
-  DSRecords_Grow(&items_, &allocated_, other->capacity_);
+  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
   tail_ = other->tail_;
   head_ = other->head_;
-  capacity_ = other->capacity_;
-  for (int32_t i = 0; i < capacity_; ++i) DSRecord_Store(&items_[i], &other->items_[i]);
 }
 
 void CDS_Queue::Swap(CDS_Queue* other) {

@@ -56,6 +56,14 @@ void DSRecords_Grow(ScriptValue** records, int32_t* allocated, int32_t count) {
   *allocated = static_cast<int32_t>(target);
 }
 
+void DSRecords_CopyBlock(ScriptValue** records, int32_t* allocated, int32_t* capacity, const ScriptValue* source,
+                         int32_t sourceCapacity) {
+  if (*capacity > sourceCapacity) DSRecords_FreeRange(*records + sourceCapacity, *capacity - sourceCapacity);
+  DSRecords_Grow(records, allocated, sourceCapacity);
+  *capacity = sourceCapacity;
+  for (int32_t i = 0; i < sourceCapacity; ++i) DSRecord_Store(&(*records)[i], &source[i]);
+}
+
 int DSValue_Compare(const ScriptValue* left, const ScriptValue* right) {
   return ScriptValue_Compare(left, right, g_DSPrecision);
 }

@@ -41,12 +41,8 @@ void CDS_Stack::CopyFrom(const CDS_Stack* other) {
     Clear();
     return;
   }
-  // Records past the source capacity are released first so nothing is left owned out of reach.
-  if (capacity_ > other->capacity_) DSRecords_FreeRange(items_ + other->capacity_, capacity_ - other->capacity_);
-  DSRecords_Grow(&items_, &allocated_, other->capacity_);
+  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
   count_ = other->count_;
-  capacity_ = other->capacity_;
-  for (int32_t i = 0; i < capacity_; ++i) DSRecord_Store(&items_[i], &other->items_[i]);
 }
 
 void CDS_Stack::Swap(CDS_Stack* other) {
