@@ -22,6 +22,3 @@ void SwitchRoom(int32_t room);
 void Game_End();
 // Microseconds the frame waits: 1,000,000 / speed less the time already spent, 0 to 1,000,000.
 int64_t FrameLoop_ComputeWait(int32_t speed, int64_t elapsed);
-// The room drawing the step's draw pass runs (the graphics layer installs it); none draws nothing.
-using DrawRoomHook = void (*)();
-void FrameLoop_SetDrawRoom(DrawRoomHook hook);

@@ -35,6 +35,7 @@
 #include "room/event_lists.h"
 #include "room/event_passes.h"
 #include "room/object_table.h"
+#include "room/room_draw_link.h"
 #include "room/room_code.h"
 #include "room/room_enter.h"
 #include "room/room_table.h"
@@ -132,6 +133,7 @@ bool Runner_InitModules() {
   PtrArray_Clear(&g_PendingDepthChanges);
   PtrArray_Clear(&g_PendingActivations);
   InstallHooks();
+  RoomDrawLink_Install();
   Platform_PumpMessages();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "gamedata/time_line.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
+#include "graphics/room_draw.h"
 #include "graphics/main_window.h"
 #include "input/io_state.h"
 #include "io/ini_file.h"
@@ -295,6 +296,7 @@ void Runner_Startup() {
 bool PrepareGame() {
   Random_SetSeed(2101988);
   if (!LoadGameData(g_Container, g_ContainerSize)) return false;
+  g_NewFormatData = g_GameData.newFormat;
   if (g_Runner.inAWindow) g_Options.startFullScreen = false;
   Variable_InitFlags();
   MainLog("PrepareGame()\n");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gamedata/game_options.h"
+#include "graphics/room_draw.h"
 #include "graphics/main_window.h"
 #include "input/io_events.h"
 #include "input/io_state.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-DrawRoomHook g_DrawRoom = nullptr;
-
 // Applies the lists and tells whether the step goes on.
 bool AfterPass() {
   UpdateActiveLists();
@@ -34,8 +33,6 @@ void ScrollBackgrounds(CGameRoom* room) {
 }
 
 }  // namespace
-
-void FrameLoop_SetDrawRoom(DrawRoomHook hook) { g_DrawRoom = hook; }
 
 void UpdateActiveLists() {
   if (g_PendingObjectChanges.count > 0) {
@@ -151,8 +148,8 @@ void DoAStep() {
   room = Run_CurrentRoom();
   if (!room) return;
   room->RemoveDestroyedInstances();
-  if (g_Run.autoDraw && g_DrawRoom) {
-    g_DrawRoom();
+  if (g_Run.autoDraw) {
+    DrawRoom();
     UpdateActiveLists();
   }
   ScrollBackgrounds(room);

@@ -4,6 +4,7 @@
 
 #include "code/code_piece.h"
 #include "gamedata/game_data.h"
+#include "graphics/room_draw.h"
 #include "input/io_state.h"
 #include "main/command_line.h"
 #include "main/run_state.h"
@@ -144,6 +145,7 @@ void Room_Enter(int32_t roomIndex, bool gameStart) {
     room->CopyFromCreating(RoomTable_Get(roomIndex));
   }
   Run_SetCurrentRoom(room);
+  Room_ApplyWindowSize();
   CarryIn(room);
   if (!restored) {
     for (int32_t id : room->placedIds) {

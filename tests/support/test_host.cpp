@@ -1,0 +1,189 @@
+#include "support/test_host.h"
+
+#include <gtest/gtest.h>
+
+#include "code/builtin_call.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "input/io_state.h"
+#include "main/command_line.h"
+#include "main/console.h"
+#include "main/run_state.h"
+#include "main/runner_main.h"
+#include "main/startup.h"
+#include "main/timing.h"
+#include "main/wall_clock.h"
+#include "platform/video/recording/recording_device.h"
+#include "platform/video/video.h"
+#include "tools/container/container_writer.h"
+
+namespace {
+
+TestHost* g_Host = nullptr;
+int64_t g_Now = 0;
+int64_t g_WallSeconds = 0;
+
+int64_t HostClock() { return g_Now; }
+int64_t HostWallClock() { return g_WallSeconds + g_Now / 1000000; }
+
+}  // namespace
+
+TestGame::TestGame() {
+  desc.header.firstInstanceId = 100000;
+  desc.header.roomOrder.clear();
+}
+
+int32_t TestGame::AddCode(const char* name, ScriptFunction function) {
+  names.emplace_back(name);
+  scripts.push_back(ScriptEntry{nullptr, function});
+  return static_cast<int32_t>(scripts.size()) - 1;
+}
+
+int32_t TestGame::AddObject(const char* name, int32_t parent, int32_t depth, bool persistent) {
+  container::ObjectDesc o;
+  o.name = name;
+  o.parent = parent < 0 ? -100 : parent;
+  o.depth = depth;
+  o.persistent = persistent;
+  desc.objects.push_back(o);
+  return static_cast<int32_t>(desc.objects.size()) - 1;
+}
+
+void TestGame::On(int32_t object, int type, int subtype, int32_t code) {
+  container::EventDesc e;
+  e.subtype = subtype;
+  e.actionCodes = {code};
+  desc.objects[static_cast<size_t>(object)]->events[static_cast<size_t>(type)].push_back(e);
+}
+
+int32_t TestGame::AddRoom(const char* name, int32_t speed, bool persistent, int32_t creationCode) {
+  container::RoomDesc r;
+  r.name = name;
+  r.speed = speed;
+  r.persistent = persistent;
+  r.creationCode = creationCode;
+  desc.rooms.push_back(r);
+  const int32_t index = static_cast<int32_t>(desc.rooms.size()) - 1;
+  desc.header.roomOrder.push_back(index);
+  return index;
+}
+
+int32_t TestGame::Place(int32_t room, int32_t object, int32_t x, int32_t y, int32_t creationCode) {
+  container::PlacedInstanceDesc p;
+  p.object = object;
+  p.x = x;
+  p.y = y;
+  p.id = 100001 + placed_++;
+  p.creationCode = creationCode;
+  desc.rooms[static_cast<size_t>(room)]->instances.push_back(p);
+  // Run-time ids start after the last placed one.
+  desc.header.firstInstanceId = 100000 + placed_;
+  return p.id;
+}
+
+TestHost::TestHost() : TestHost(Options()) {}
+
+TestHost::TestHost(Options options)
+    : options_(std::move(options)), device_(std::make_unique<RecordingDevice>()), errors_(std::make_unique<RunErrorCapture>()) {
+  g_Host = this;
+  g_Now = 0;
+  g_WallSeconds = options_.wallClockSeconds;
+  Timing_SetClock(HostClock);
+  Timing_SetWallClock(HostWallClock);
+  Console_SetCaptureHook(Capture);
+  Console_SetHeadless(true);
+  Video_SetDevice(device_.get());
+  GR_D3D_SetExitHook([](int) {});
+}
+
+TestHost::~TestHost() {
+  End();
+  if (HadFatal() && !options_.allowFatal) {
+    ADD_FAILURE() << "fatal run-time error: " << (errors_->Messages().empty() ? std::string() : errors_->Last());
+  }
+  Video_SetDevice(nullptr);
+  Console_SetCaptureHook(nullptr);
+  Console_SetHeadless(false);
+  Timing_SetClock(nullptr);
+  Timing_SetWallClock(nullptr);
+  g_Host = nullptr;
+}
+
+void TestHost::Capture(bool mainConsole, const char* line) {
+  if (!g_Host) return;
+  (mainConsole ? g_Host->main_ : g_Host->script_).emplace_back(line ? line : "");
+}
+
+bool TestHost::Start(const TestGame& game) {
+  container_ = container::WriteContainer(game.desc).bytes;
+  scripts_ = game.scripts;
+  for (size_t i = 0; i < scripts_.size(); ++i) scripts_[i].name = game.names[i].c_str();
+  savedCallStackHead_ = g_CallStackHead;
+  link_ = CompiledGameLink{};
+  link_.container = container_.data();
+  link_.containerSize = static_cast<uint32_t>(container_.size());
+  link_.globalVariableCount = game.globalVariables;
+  link_.instanceVariableCount = game.instanceVariables;
+  link_.scriptTableSize = static_cast<int32_t>(scripts_.size());
+  link_.scriptTable = scripts_.data();
+  link_.callStackHead = &callStackCell_;
+  Runner_SetProgramLink(&link_);
+  std::string line;
+  for (const std::string& a : options_.arguments) line += (line.empty() ? "" : " ") + a;
+  g_Runner = RunnerSettings();
+  g_Runner.commandLine = line;
+  started_ = true;
+  ended_ = false;
+  const bool running = Runner_BeginRun();
+  // Frames run back to back: the injected clock only moves when Step moves it.
+  g_Run.framePacing = false;
+  return running;
+}
+
+int TestHost::Step(int frames) {
+  int ran = 0;
+  for (; ran < frames && g_Run.running; ++ran) {
+    g_Now += options_.frameMicroseconds;
+    if (!Runner_RunFrame()) {
+      ++ran;
+      break;
+    }
+  }
+  return ran;
+}
+
+void TestHost::End() {
+  if (!started_ || ended_) return;
+  ended_ = true;
+  Runner_EndRun();
+  Runner_SetProgramLink(nullptr);
+  g_Runner.relaunch = false;
+  if (savedCallStackHead_) g_CallStackHead = savedCallStackHead_;
+}
+
+bool TestHost::Running() const { return g_Run.running; }
+
+void TestHost::KeyDown(int32_t key, bool repeat) { IO_OnKeyDown(key, repeat); }
+void TestHost::KeyUp(int32_t key) { IO_OnKeyUp(key); }
+void TestHost::Char(uint16_t unit) { IO_OnChar(unit); }
+void TestHost::MouseMove(int32_t x, int32_t y) { IO_OnMouseMove(x, y); }
+void TestHost::MouseDown(int32_t button) { IO_OnMouseDown(button, g_IO.pendingMouse.x, g_IO.pendingMouse.y); }
+void TestHost::MouseUp(int32_t button) { IO_OnMouseUp(button, g_IO.pendingMouse.x, g_IO.pendingMouse.y); }
+void TestHost::Wheel(bool up) { up ? IO_OnWheelUp() : IO_OnWheelDown(); }
+
+bool TestHost::MainLogHas(const std::string& text) const {
+  for (const std::string& l : main_)
+    if (l.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool TestHost::HadFatal() const {
+  if (!errors_->ExitCodes().empty()) return true;
+  for (bool f : errors_->Fatal())
+    if (f) return true;
+  return false;
+}
+
+uint32_t TestHost::Pixel(int x, int y) const { return GR_GetPixel(x, y); }
+int64_t TestHost::Now() { return g_Now; }
+int32_t TestHost::ExitCode() const { return g_Run.exitRequested ? g_Run.exitCode : -1; }
