@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/input/input.h"
 #include "value/utf8.h"
 
 IOState g_IO;
@@ -36,9 +37,14 @@ void ClearButtons(IOMouseState* m) {
   m->wheelUp = m->wheelDown = 0;
 }
 
+void SinkWheel(bool up) { up ? IO_OnWheelUp() : IO_OnWheelDown(); }
+
+const InputSink kSink = {IO_OnKeyDown, IO_OnKeyUp, IO_OnChar, IO_OnMouseDown, IO_OnMouseUp, IO_OnMouseMove, SinkWheel};
+
 }  // namespace
 
 void IO_Init() {
+  Input_SetSink(&kSink);
   std::memset(g_IO.pointers, 0, sizeof g_IO.pointers);
   std::memset(g_IO.pendingPointers, 0, sizeof g_IO.pendingPointers);
   std::memset(g_IO.mouse, 0, sizeof g_IO.mouse);

@@ -76,7 +76,7 @@ void InstallHooks() {
 // The switches that other modules keep for themselves.
 void ApplySwitches() {
   Console_SetLogFiles(g_Runner.debugOutputFile.c_str(), g_Runner.outputFile.c_str());
-  Console_SetHeadless(g_Runner.headless);
+  if (g_Runner.headless) Console_SetHeadless(true);
   g_ForceWindowed = g_Runner.inAWindow;
   g_UseNewExecution = g_Runner.oldExecution;
   g_DisplaySwitches.software = g_Runner.software;

@@ -28,6 +28,7 @@
 #include "main/timing.h"
 #include "main/wall_clock.h"
 #include "object/global_object.h"
+#include "platform/fs/fs.h"
 #include "object/lm_object_base.h"
 #include "room/event_lists.h"
 #include "room/game_object.h"
@@ -103,8 +104,10 @@ void ReadDebugInfo(const std::string& gamePath) {
 }
 
 void NoGame(const std::string& path) {
+  // Without a path the place the runner looked in is named.
+  const std::string shown = path.empty() ? Fs_ProgramFolder() + "/data.win" : path;
   char text[4200];
-  std::snprintf(text, sizeof text, "Unable to find game!!: %s", path.c_str());
+  std::snprintf(text, sizeof text, "Unable to find game!!: %s", shown.c_str());
   Platform_ShowMessageBox(text);
   if (g_LaunchedWithReturnGame) g_Run.pendingRoom = ROOM_END_GAME;
   else Run_RequestExit(1);

@@ -14,7 +14,9 @@ namespace {
 std::atomic<int64_t> g_StartNs{0};
 std::atomic<uint64_t> g_StartCopy{0};
 std::atomic<bool> g_Started{false};
-std::atomic<int32_t> g_SleepMarginMs{10};
+// Linux sleeps overshoot by about 0.1 to 1 ms, so one millisecond of spinning keeps frames on
+// time; the ten of a coarser timer would burn most of a core at 60 frames a second.
+std::atomic<int32_t> g_SleepMarginMs{1};
 std::atomic<TimingClock> g_Clock{nullptr};
 std::atomic<TimingTimerWait> g_TimerWait{nullptr};
 std::atomic<TimingMessagePump> g_Pump{nullptr};
@@ -27,8 +29,8 @@ int64_t MonotonicNs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-void SystemTimerWait(int64_t milliseconds) {
-  timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>((milliseconds % 1000) * 1000000)};
+void SystemTimerWait(int64_t microseconds) {
+  timespec left{static_cast<time_t>(microseconds / 1000000), static_cast<long>((microseconds % 1000000) * 1000)};
   // A signal cuts the wait short; it resumes with what is left.
   while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
   }
@@ -60,10 +62,11 @@ void Timing_SleepMicroseconds(int64_t us) {
   if (us > kMaxSleepUs) us = kMaxSleepUs;
   int64_t t0 = Timing_GetMicroseconds();
   int64_t end = t0 + us;
-  int64_t ms = (us - static_cast<int64_t>(g_SleepMarginMs.load()) * 1000) / 1000;
-  if (ms > 0) {
+  // The timer sleeps to the microsecond; only the margin is left to the spin.
+  const int64_t bulk = us - static_cast<int64_t>(g_SleepMarginMs.load()) * 1000;
+  if (bulk > 0) {
     TimingTimerWait wait = g_TimerWait.load();
-    (wait ? wait : SystemTimerWait)(ms);
+    (wait ? wait : SystemTimerWait)(bulk);
   }
   for (;;) {
     if (TimingMessagePump pump = g_Pump.load()) pump();

@@ -11,14 +11,14 @@ uint64_t Timing_StartCopy();
 // Waits `us` (at most three seconds): a timer for all but the sleep margin, then a spin that
 // pumps window messages. Nothing for us <= 0.
 void Timing_SleepMicroseconds(int64_t us);
-// Milliseconds left to the spin at the end of a sleep (10 by default).
+// Milliseconds left to the spin at the end of a sleep (1 by default).
 void Timing_SetSleepMargin(int32_t milliseconds);
 int32_t Timing_GetSleepMargin();
 // Tests inject a clock (microseconds since start); null restores the system clock.
 using TimingClock = int64_t (*)();
 void Timing_SetClock(TimingClock clock);
-// Tests inject the timer wait (milliseconds); null restores the system's.
-using TimingTimerWait = void (*)(int64_t milliseconds);
+// Tests inject the timer wait (microseconds); null restores the system's.
+using TimingTimerWait = void (*)(int64_t microseconds);
 void Timing_SetTimerWait(TimingTimerWait wait);
 // The window layer's message pump, run by the spin; null pumps nothing.
 using TimingMessagePump = void (*)();

@@ -236,7 +236,7 @@ class RunErrorDialogTest : public RunErrorTest {
         nullptr);
     // The dialog waits twice before it opens; the fake clock makes that instant.
     Timing_SetClock([] { return g_FakeNow += 1000; });
-    Timing_SetTimerWait([](int64_t ms) { g_FakeNow += ms * 1000; });
+    Timing_SetTimerWait([](int64_t us) { g_FakeNow += us; });
   }
   void TearDown() override {
     Timing_SetClock(nullptr);

@@ -34,18 +34,7 @@ ScriptValue* Log(CInstance* self, CInstance*, ScriptValue* result, int, ScriptVa
 }
 
 double Call(CInstance* self, const char* name, std::vector<double> values) {
-  std::vector<ScriptValue> args(values.size());
-  std::vector<ScriptValue*> pointers;
-  for (size_t i = 0; i < values.size(); ++i) {
-    ScriptValue_InitReal(&args[i], values[i]);
-    pointers.push_back(&args[i]);
-  }
-  ScriptValue result;
-  ScriptValue_InitUndefined(&result);
-  Builtin_Call(self, self, &result, static_cast<int>(values.size()), BuiltinTable_Find(name), pointers.data());
-  const double r = result.Kind() == KIND_REAL ? result.real : 0;
-  ScriptValue_Release(&result);
-  return r;
+  return CallBuiltinAs(self, self, name, values);
 }
 
 // The child's step: logs, then acts by step number.

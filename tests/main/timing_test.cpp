@@ -28,9 +28,9 @@ class TimingSleepTest : public testing::Test {
       ++g_Reads;
       return g_Now += g_Step;
     });
-    Timing_SetTimerWait([](int64_t ms) {
-      g_TimerWaits.push_back(ms);
-      g_Now += ms * 1000;
+    Timing_SetTimerWait([](int64_t us) {
+      g_TimerWaits.push_back(us);
+      g_Now += us;
     });
     Timing_SetMessagePump([] { ++g_Pumps; });
     Timing_SetSleepMargin(10);
@@ -39,7 +39,7 @@ class TimingSleepTest : public testing::Test {
     Timing_SetClock(nullptr);
     Timing_SetTimerWait(nullptr);
     Timing_SetMessagePump(nullptr);
-    Timing_SetSleepMargin(10);
+    Timing_SetSleepMargin(1);
   }
 };
 
@@ -52,13 +52,13 @@ struct SleepCase {
 
 TEST_F(TimingSleepTest, TimerForAllButTheMarginThenSpin) {
   const SleepCase cases[] = {
-      {5000, 10, {}, 5000},             // under the margin: spin only
-      {25000, 10, {15}, 25000},         // 15 ms on the timer, the rest spun
-      {10000, 10, {}, 10000},           // exactly the margin
-      {10999, 10, {}, 10999},           // (10999 - 10000) / 1000 truncates to 0
-      {11000, 10, {1}, 11000},
-      {10000000, 10, {2990}, 3000000},  // clamped to three seconds
-      {25000, 0, {25}, 25000},
+      {5000, 10, {}, 5000},                  // under the margin: spin only
+      {25000, 10, {15000}, 25000},           // 15 ms on the timer, the rest spun
+      {10000, 10, {}, 10000},                // exactly the margin
+      {10999, 10, {999}, 10999},             // the timer takes whole microseconds
+      {16666, 1, {15666}, 16666},            // a 60 Hz frame with the default margin
+      {10000000, 10, {2990000}, 3000000},    // clamped to three seconds
+      {25000, 0, {25000}, 25000},
   };
   for (const SleepCase& c : cases) {
     SCOPED_TRACE(c.request);
@@ -106,9 +106,10 @@ TEST(Timing, SystemClockIsMonotonicAndSleepWaits) {
 }
 
 TEST(Timing, SleepMarginIsKept) {
+  EXPECT_EQ(1, Timing_GetSleepMargin());
   Timing_SetSleepMargin(3);
   EXPECT_EQ(3, Timing_GetSleepMargin());
-  Timing_SetSleepMargin(10);
+  Timing_SetSleepMargin(1);
 }
 
 TEST(Timing, EnvironmentVariables) {

@@ -15,6 +15,13 @@
 #include "tools/container/game_data_desc.h"
 
 class RecordingDevice;
+class CInstance;
+
+// Calls a registered builtin by name with self and other and real arguments; the real result
+// (0 when the result is not a real).
+double CallBuiltinAs(CInstance* self, CInstance* other, const char* name, const std::vector<double>& args);
+// The same with the caller's own argument values.
+double CallBuiltinWith(CInstance* self, CInstance* other, const char* name, std::vector<ScriptValue>& args);
 
 // A game described for the host: the container description and the compiled script table
 // (code index = position).
@@ -85,8 +92,9 @@ class TestHost {
   // The back buffer pixel in script colour order with alpha on top.
   uint32_t Pixel(int x, int y) const;
   RecordingDevice& Device() { return *device_; }
-  // The injected clock (microseconds since start-up).
+  // The injected clock (microseconds since start-up), and moving it by hand.
   static int64_t Now();
+  static void Advance(int64_t microseconds);
   // Exit code the run asked for (start-up without game data: 1); -1 when none.
   int32_t ExitCode() const;
 

@@ -1,0 +1,211 @@
+// The frame loop: the frame wait, the speed, frames per second, pending room codes, the step's
+// early end on a room change and the animation step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/frame_loop.h"
+#include "main/run_state.h"
+#include "main/timing.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/event_dispatch.h"
+#include "room/game_room.h"
+#include "support/test_host.h"
+#include "tools/container/sample_games.h"
+#include "value/random.h"
+
+namespace {
+
+std::vector<std::string> g_Events;
+
+ScriptValue* Record(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+  g_Events.push_back(std::to_string(g_CurrentEvent.type) + ":" + std::to_string(g_CurrentEvent.subtype));
+  return result;
+}
+
+struct WaitCase {
+  int32_t speed;
+  int64_t elapsed;
+  int64_t wait;
+};
+
+TEST(FrameWait, OneSecondOverTheSpeedLessTheTimeSpentClampedToASecond) {
+  const WaitCase cases[] = {
+      {30, 10000, 23333},  // 33,333.3 - 10,000, truncated
+      {30, 40000, 0},      // a step longer than its slot does not wait
+      {60, 0, 16666},
+      {1, 0, 1000000},     // a speed corrected to 1 waits at most a second
+      {0, 0, 1000000},
+      {60, -5000, 21666},  // the caller keeps elapsed from going negative; the formula still holds
+  };
+  for (const WaitCase& c : cases) {
+    SCOPED_TRACE(c.speed);
+    EXPECT_EQ(c.wait, FrameLoop_ComputeWait(c.speed, c.elapsed));
+  }
+}
+
+TestGame OneRoomGame(int32_t speed) {
+  TestGame game;
+  game.AddRoom("rRoom", speed);
+  return game;
+}
+
+TEST(FrameLoop, RoomSpeedZeroIsRaisedToOneAndWrittenBack) {
+  TestHost host;
+  ASSERT_TRUE(host.Start(OneRoomGame(0)));
+  host.Step(1);
+  EXPECT_EQ(1, g_Run.gameSpeed);
+  EXPECT_EQ(1, Run_CurrentRoom()->speed);
+}
+
+TEST(FrameLoop, FramesPerSecondCountsTheLastWholeSecond) {
+  TestHost host;
+  ASSERT_TRUE(host.Start(OneRoomGame(60)));
+  host.Step(59);
+  EXPECT_EQ(0, g_Run.fps);
+  host.Step(1);  // the first frame past one second closes the first window (59 frames)
+  EXPECT_EQ(59, g_Run.fps);
+  host.Step(60);
+  EXPECT_EQ(60, g_Run.fps);
+}
+
+TEST(FrameLoop, PacedFramesWaitForTheirSlotAndAClockGoingBackWaitsNoLonger) {
+  static std::vector<int64_t> waits;
+  waits.clear();
+  TestHost host;
+  ASSERT_TRUE(host.Start(OneRoomGame(50)));
+  g_Run.framePacing = true;
+  Timing_SetSleepMargin(0);
+  Timing_SetTimerWait([](int64_t us) {
+    waits.push_back(us);
+    TestHost::Advance(us);
+  });
+  TestHost::Advance(5000);  // the previous frame took 5 ms
+  MainLoop_Tick();
+  TestHost::Advance(-1000000);  // the clock jumps back a second
+  MainLoop_Tick();
+  Timing_SetTimerWait(nullptr);
+  Timing_SetSleepMargin(1);
+  ASSERT_EQ(2u, waits.size());
+  EXPECT_EQ(15000, waits[0]);
+  EXPECT_EQ(20000, waits[1]);  // a whole slot, never a negative or a second-long wait
+}
+
+TEST(FrameLoop, GameEndStopsTheRunAfterTheFrame) {
+  TestGame game = OneRoomGame(60);
+  const int32_t end = game.AddCode("gml_End", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    if (g_Run.stepCounter == 1) CallBuiltinAs(self, self, "game_end", {});
+    return r;
+  });
+  const int32_t object = game.AddObject("oEnder");
+  game.On(object, EV_STEP, EV_STEP_NORMAL, end);
+  game.Place(0, object);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  EXPECT_EQ(2, host.Step(10));
+  EXPECT_FALSE(host.Running());
+}
+
+TEST(FrameLoop, RestartEntersTheFirstRoomAgainAndReseeds) {
+  g_Events.clear();
+  TestGame game = OneRoomGame(60);
+  const int32_t record = game.AddCode("gml_Record", Record);
+  const int32_t restart = game.AddCode("gml_Restart", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    if (g_Run.stepCounter == 0 && g_Events.size() < 4) {
+      Random_SetSeed(7);
+      CallBuiltinAs(self, self, "game_restart", {});
+    }
+    return r;
+  });
+  const int32_t object = game.AddObject("oRestarter");
+  game.On(object, EV_CREATE, 0, record);
+  game.On(object, EV_OTHER, EV_OTHER_GAME_END, record);
+  game.On(object, EV_STEP, EV_STEP_NORMAL, restart);
+  game.Place(0, object);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"0:0", "7:3", "0:0"}), g_Events);
+  EXPECT_EQ(2101988, Random_GetSeed());
+  EXPECT_EQ(0, g_Run.stepCounter);
+  EXPECT_TRUE(host.Running());
+}
+
+TEST(FrameLoop, ARoomChangeInTheBeginStepEndsTheStepAtOnce) {
+  g_Events.clear();
+  TestGame game;
+  const int32_t record = game.AddCode("gml_Record", Record);
+  const int32_t leave = game.AddCode("gml_Leave", [](CInstance* self, CInstance* other, ScriptValue* r, int argc, ScriptValue** args) {
+    Record(self, other, r, argc, args);
+    CallBuiltinAs(self, self, "room_goto", {1});
+    return r;
+  });
+  const int32_t object = game.AddObject("oLeaver");
+  game.On(object, EV_STEP, EV_STEP_BEGIN, leave);
+  for (auto [type, subtype] : std::vector<std::pair<int, int>>{
+           {EV_ALARM, 0}, {EV_STEP, EV_STEP_NORMAL}, {EV_STEP, EV_STEP_END}, {EV_DRAW, 0}, {EV_OTHER, EV_OTHER_ROOM_END}})
+    game.On(object, type, subtype, record);
+  game.AddRoom("rFirst");
+  game.AddRoom("rSecond");
+  game.Place(0, object);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  InstanceTable_Lookup(100001)->SetAlarm(0, 1);
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"3:1", "7:5"}), g_Events);
+  EXPECT_EQ(1, g_Run.currentRoomIndex);
+}
+
+// A game with one sprite of four frames.
+TestGame SpriteGame() {
+  TestGame game = OneRoomGame(60);
+  game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
+  game.desc.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+  container::SpriteDesc sprite;
+  sprite.name = "sFour";
+  sprite.width = sprite.height = 4;
+  sprite.bboxRight = sprite.bboxBottom = 3;
+  sprite.frames = {0, 0, 0, 0};
+  game.desc.sprites = {sprite};
+  return game;
+}
+
+struct AnimationCase {
+  float index, speed, after;
+  int endEvents;
+};
+
+TEST(FrameLoop, AnimationWrapsOncePerStepAndRaisesAnimationEnd) {
+  TestGame game = SpriteGame();
+  const int32_t record = game.AddCode("gml_Record", Record);
+  const int32_t object = game.AddObject("oAnimated");
+  game.desc.objects[0]->sprite = 0;
+  game.On(object, EV_OTHER, EV_OTHER_ANIMATION_END, record);
+  const int32_t bare = game.AddObject("oBare");
+  game.On(bare, EV_OTHER, EV_OTHER_ANIMATION_END, record);
+  game.Place(0, object);
+  game.Place(0, bare);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  CInstance* in = InstanceTable_Lookup(100001);
+  const AnimationCase cases[] = {{3.5f, 1, 0.5f, 1}, {-0.5f, 0, 3.5f, 1}, {1, 1, 2, 0}, {2.5f, -3, 3.5f, 1}};
+  for (const AnimationCase& c : cases) {
+    SCOPED_TRACE(c.index);
+    g_Events.clear();
+    in->image_index = c.index;
+    in->image_speed = c.speed;
+    Instance_AdvanceAnimation(in);
+    EXPECT_FLOAT_EQ(c.after, in->image_index);
+    EXPECT_EQ(static_cast<size_t>(c.endEvents), g_Events.size());
+  }
+  // An instance without a sprite has no animation to end.
+  g_Events.clear();
+  CInstance* plain = InstanceTable_Lookup(100002);
+  plain->image_index = 5;
+  Instance_AdvanceAnimation(plain);
+  EXPECT_TRUE(g_Events.empty());
+}
+
+}  // namespace
