@@ -1,0 +1,228 @@
+// Event dispatch: handlers through the parent chain and the collision rule, the nesting guard,
+// the current-event values, the pending room change filter, and the event builtins.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/run_error.h"
+#include "main/run_state.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/event.h"
+#include "room/event_dispatch.h"
+#include "room/event_lists.h"
+#include "room/game_room.h"
+#include "support/test_host.h"
+
+namespace {
+
+std::vector<std::string> g_Log;
+
+std::string Tag(const char* name, CInstance* self) {
+  return std::string(name) + " " + std::to_string(self ? self->id : -1) + " " + std::to_string(g_CurrentEvent.type) + ":" +
+         std::to_string(g_CurrentEvent.subtype) + " @" + std::to_string(g_CurrentEvent.objectIndex);
+}
+
+#define LOGGER(fn, label)                                                           \
+  ScriptValue* fn(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) { \
+    g_Log.push_back(Tag(label, self));                                              \
+    return r;                                                                       \
+  }
+LOGGER(Grand, "grand")
+LOGGER(Parent, "parent")
+LOGGER(Own, "own")
+LOGGER(CollideParent, "hit parent")
+LOGGER(CollideChild, "hit child")
+
+ScriptValue* CallsInherited(CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
+  g_Log.push_back(Tag("child", self));
+  CallBuiltinAs(self, other, "event_inherited", {});
+  return r;
+}
+
+ScriptValue* ParentCallsInherited(CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
+  g_Log.push_back(Tag("parent", self));
+  CallBuiltinAs(self, other, "action_inherited", {});
+  return r;
+}
+
+int g_Depth = 0;
+ScriptValue* Recurse(CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
+  ++g_Depth;
+  CallBuiltinAs(self, other, "event_user", {0});
+  return r;
+}
+
+// Objects: 0 oGrand, 1 oParent (of oGrand), 2 oChild (of oParent), 3 oOther, 4 oOtherChild
+// (of oOther). One instance of each, ids 100001 to 100005, in a room at the end of the order.
+struct Family {
+  TestGame game;
+  int32_t grand, parent, child, other, otherChild;
+  Family() {
+    grand = game.AddObject("oGrand");
+    parent = game.AddObject("oParent", grand);
+    child = game.AddObject("oChild", parent);
+    other = game.AddObject("oOther");
+    otherChild = game.AddObject("oOtherChild", other);
+    game.AddRoom("rRoom");
+    for (int32_t o : {grand, parent, child, other, otherChild}) game.Place(0, o);
+  }
+};
+
+TEST(EventDispatch, HandlersComeFromTheNearestAncestorAndTheOwnerIsTheCurrentObject) {
+  g_Log.clear();
+  Family f;
+  const int32_t grand = f.game.AddCode("gml_Grand", Grand);
+  const int32_t parent = f.game.AddCode("gml_Parent", Parent);
+  f.game.On(f.grand, EV_OTHER, 10, grand);
+  f.game.On(f.grand, EV_OTHER, 11, grand);
+  f.game.On(f.parent, EV_OTHER, 11, parent);
+  TestHost host;
+  ASSERT_TRUE(host.Start(f.game));
+  CInstance* child = InstanceTable_Lookup(100003);
+  g_CurrentEvent.type = EV_STEP;
+  g_CurrentEvent.subtype = 2;
+  g_CurrentEvent.objectIndex = 77;
+  PerformEventInstance(child, child, EV_OTHER, 10);
+  PerformEventInstance(child, child, EV_OTHER, 11);
+  PerformEventInstance(child, child, EV_OTHER, 12);  // nobody has it: nothing runs
+  EXPECT_EQ((std::vector<std::string>{"grand 100003 7:10 @0", "parent 100003 7:11 @1"}), g_Log);
+  // The lists name every object that inherits a handler.
+  EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), EventList_Get(EV_OTHER, 10));
+  // Outside a handler the current event is as it was before.
+  EXPECT_EQ(EV_STEP, g_CurrentEvent.type);
+  EXPECT_EQ(2, g_CurrentEvent.subtype);
+  EXPECT_EQ(77, g_CurrentEvent.objectIndex);
+}
+
+TEST(EventDispatch, InheritedClimbsOneAncestorAtATime) {
+  g_Log.clear();
+  Family f;
+  const int32_t grand = f.game.AddCode("gml_Grand", Grand);
+  const int32_t parent = f.game.AddCode("gml_Parent", ParentCallsInherited);
+  const int32_t child = f.game.AddCode("gml_Child", CallsInherited);
+  f.game.On(f.grand, EV_OTHER, 10, grand);
+  f.game.On(f.parent, EV_OTHER, 10, parent);
+  f.game.On(f.child, EV_OTHER, 10, child);
+  f.game.On(f.other, EV_OTHER, 10, child);  // no parent: event_inherited does nothing
+  TestHost host;
+  ASSERT_TRUE(host.Start(f.game));
+  CInstance* in = InstanceTable_Lookup(100003);
+  PerformEventInstance(in, in, EV_OTHER, 10);
+  CInstance* lone = InstanceTable_Lookup(100004);
+  PerformEventInstance(lone, lone, EV_OTHER, 10);
+  EXPECT_EQ((std::vector<std::string>{"child 100003 7:10 @2", "parent 100003 7:10 @1", "grand 100003 7:10 @0",
+                                      "child 100004 7:10 @3"}),
+            g_Log);
+}
+
+TEST(EventDispatch, ACollisionHandlerNamingTheOtherObjectsAncestorMatchesAndTheChildItselfWins) {
+  Family f;
+  const int32_t hitParent = f.game.AddCode("gml_HitParent", CollideParent);
+  const int32_t hitChild = f.game.AddCode("gml_HitChild", CollideChild);
+  f.game.On(f.grand, EV_COLLISION, f.other, hitParent);      // grand's chain names oOther
+  f.game.On(f.grand, EV_COLLISION, f.otherChild, hitChild);  // and, higher up, oOtherChild itself
+  TestHost host;
+  ASSERT_TRUE(host.Start(f.game));
+  int32_t owner = -9;
+  CEvent* forChild = Event_FindHandler(f.child, EV_COLLISION, f.otherChild, &owner);
+  ASSERT_NE(nullptr, forChild);
+  EXPECT_EQ(f.grand, owner);
+  CEvent* forParent = Event_FindHandler(f.child, EV_COLLISION, f.other, &owner);
+  ASSERT_NE(nullptr, forParent);
+  EXPECT_NE(forChild, forParent);
+  // An object whose chain only names the parent of the other object gets that handler.
+  TestGame g2;
+  const int32_t a = g2.AddObject("oA");
+  const int32_t base = g2.AddObject("oBase");
+  const int32_t derived = g2.AddObject("oDerived", base);
+  g2.On(a, EV_COLLISION, base, g2.AddCode("gml_Hit", CollideParent));
+  g2.AddRoom("rRoom");
+  host.End();
+  TestHost second;
+  ASSERT_TRUE(second.Start(g2));
+  EXPECT_NE(nullptr, Event_FindHandler(a, EV_COLLISION, derived, &owner));
+  EXPECT_EQ(a, owner);
+  EXPECT_EQ(nullptr, Event_FindHandler(a, EV_COLLISION, a, &owner));
+}
+
+TEST(EventDispatch, NestingBeyondThirtyTwoIsFatalAndTheRunningHandlersComplete) {
+  g_Depth = 0;
+  TestGame game;
+  const int32_t object = game.AddObject("oDeep");
+  game.On(object, EV_OTHER, 10, game.AddCode("gml_Recurse", Recurse));
+  game.AddRoom("rRoom");
+  game.Place(0, object);
+  TestHost::Options options;
+  options.allowFatal = true;
+  TestHost host(options);
+  ASSERT_TRUE(host.Start(game));
+  CInstance* in = InstanceTable_Lookup(100001);
+  PerformEventInstance(in, in, EV_OTHER, 10);
+  EXPECT_EQ(32, g_Depth);
+  EXPECT_EQ(0, Event_NestingDepth());
+  ASSERT_FALSE(host.Errors().Messages().empty());
+  EXPECT_EQ("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+            host.Errors().Messages().front());
+  EXPECT_TRUE(host.HadFatal());
+}
+
+TEST(EventDispatch, WhileARoomChangeIsPendingOnlyCreateDestroyAlarmAndOtherRunForPersistentInstances) {
+  g_Log.clear();
+  TestGame game;
+  const int32_t own = game.AddCode("gml_Own", Own);
+  const int32_t plain = game.AddObject("oPlain");
+  const int32_t kept = game.AddObject("oKept", -1, 0, true);
+  for (int32_t o : {plain, kept}) {
+    game.On(o, EV_STEP, EV_STEP_NORMAL, own);
+    game.On(o, EV_DESTROY, 0, own);
+    game.On(o, EV_OTHER, 10, own);
+  }
+  game.AddRoom("rRoom");
+  game.Place(0, plain);
+  game.Place(0, kept);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  g_Run.pendingRoom = 0;
+  for (int32_t id : {100001, 100002}) {
+    CInstance* in = InstanceTable_Lookup(id);
+    PerformEventInstance(in, in, EV_STEP, EV_STEP_NORMAL);
+    PerformEventInstance(in, in, EV_DESTROY, 0);
+    CallBuiltinAs(in, in, "event_perform", {EV_OTHER, 10});
+  }
+  PerformEventAll(EV_OTHER, 10);  // an event for all is not sent at all
+  EXPECT_EQ((std::vector<std::string>{"own 100002 1:0 @1", "own 100002 7:10 @1"}), g_Log);
+  g_Log.clear();
+  Run_CurrentRoom()->persistent = true;
+  CInstance* in = InstanceTable_Lookup(100001);
+  PerformEventInstance(in, in, EV_DESTROY, 0);
+  PerformEventInstance(in, in, EV_STEP, EV_STEP_NORMAL);
+  EXPECT_EQ((std::vector<std::string>{"own 100001 1:0 @0"}), g_Log);
+  g_Run.pendingRoom = ROOM_NO_CHANGE;
+}
+
+TEST(EventDispatch, EventUserAndPerformObjectAndTimelineMoments) {
+  g_Log.clear();
+  TestGame game;
+  const int32_t own = game.AddCode("gml_Own", Own);
+  const int32_t a = game.AddObject("oA");
+  const int32_t b = game.AddObject("oB");
+  game.On(a, EV_OTHER, 13, own);
+  game.On(b, EV_ALARM, 4, own);
+  game.AddRoom("rRoom");
+  game.Place(0, a);
+  container::TimeLineDesc line;
+  line.name = "tLine";
+  line.moments = {{0, container::EventDesc{0, {own}}}, {7, container::EventDesc{0, {own}}}};
+  game.desc.timelines = {line};
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  CInstance* in = InstanceTable_Lookup(100001);
+  CallBuiltinAs(in, in, "event_user", {3});
+  CallBuiltinAs(in, in, "event_perform_object", {static_cast<double>(b), EV_ALARM, 4});
+  TimeLine_PerformMoment(in, in, 0, 1);
+  EXPECT_EQ((std::vector<std::string>{"own 100001 7:13 @0", "own 100001 2:4 @1", "own 100001 100000:7 @0"}), g_Log);
+}
+
+}  // namespace
