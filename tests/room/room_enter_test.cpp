@@ -1,0 +1,195 @@
+// Entering and leaving rooms: the order of create events, creation code, game start and room
+// start; persistent instances and persistent rooms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/command_line.h"
+#include "main/run_state.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/event_dispatch.h"
+#include "room/game_room.h"
+#include "room/room_enter.h"
+#include "support/test_host.h"
+
+namespace {
+
+std::vector<std::string> g_Log;
+
+ScriptValue* Note(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_Log.push_back(std::to_string(self->id) + " " + std::to_string(g_CurrentEvent.type) + ":" +
+                  std::to_string(g_CurrentEvent.subtype) + " r" + std::to_string(g_Run.currentRoomIndex));
+  return r;
+}
+
+ScriptValue* InstanceCode(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_Log.push_back(std::to_string(self->id) + " code");
+  return r;
+}
+
+ScriptValue* RoomCode(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_Log.push_back("room code r" + std::to_string(g_Run.currentRoomIndex));
+  return r;
+}
+
+void Goto(int32_t room) { CallBuiltinAs(nullptr, nullptr, "room_goto", {static_cast<double>(room)}); }
+
+struct Game {
+  TestGame game;
+  int32_t note, code, roomCode, plain, keeper;
+  Game() {
+    note = game.AddCode("gml_Note", Note);
+    code = game.AddCode("gml_InstanceCode", InstanceCode);
+    roomCode = game.AddCode("gml_RoomCode", RoomCode);
+    plain = game.AddObject("oPlain");
+    keeper = game.AddObject("oKeeper", -1, 0, true);
+    for (int32_t o : {plain, keeper}) {
+      game.On(o, EV_CREATE, 0, note);
+      game.On(o, EV_OTHER, EV_OTHER_GAME_START, note);
+      game.On(o, EV_OTHER, EV_OTHER_ROOM_START, note);
+      game.On(o, EV_OTHER, EV_OTHER_ROOM_END, note);
+    }
+  }
+};
+
+TEST(RoomEnter, CreateEventsThenEachCreationCodeThenGameStartThenRoomCodeThenRoomStart) {
+  g_Log.clear();
+  Game g;
+  const int32_t room = g.game.AddRoom("rFirst", 60, false, g.roomCode);
+  g.game.Place(room, g.plain, 0, 0, g.code);
+  g.game.Place(room, g.plain);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r0", "100001 code", "100002 0:0 r0", "100001 7:2 r0", "100002 7:2 r0",
+                                      "room code r0", "100001 7:4 r0", "100002 7:4 r0"}),
+            g_Log);
+}
+
+TEST(RoomEnter, APersistentInstanceKeepsItsIdAndGetsNoCreateEventInTheNextRoom) {
+  g_Log.clear();
+  Game g;
+  const int32_t first = g.game.AddRoom("rFirst");
+  const int32_t second = g.game.AddRoom("rSecond");
+  g.game.Place(first, g.keeper);
+  g.game.Place(first, g.plain);
+  g.game.Place(second, g.plain);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  InstanceTable_Lookup(100001)->x = 123;
+  g_Log.clear();
+  Goto(second);
+  host.Step(1);
+  // The carried instance is filed after the room's own instances of its depth.
+  EXPECT_EQ((std::vector<std::string>{"100001 7:5 r0", "100002 7:5 r0", "100003 0:0 r1", "100003 7:4 r1",
+                                      "100001 7:4 r1"}),
+            g_Log);
+  CInstance* kept = InstanceTable_Lookup(100001);
+  ASSERT_NE(nullptr, kept);
+  EXPECT_EQ(123, kept->x);
+  EXPECT_EQ(nullptr, InstanceTable_Lookup(100002));
+  EXPECT_EQ(0, Room_CarriedInstanceCount());
+}
+
+TEST(RoomEnter, APersistentRoomIsRestoredWithoutCreateEventsOrCreationCode) {
+  g_Log.clear();
+  Game g;
+  const int32_t first = g.game.AddRoom("rFirst", 60, true, g.roomCode);
+  const int32_t second = g.game.AddRoom("rSecond");
+  g.game.Place(first, g.plain);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  InstanceTable_Lookup(100001)->y = 42;
+  Goto(second);
+  host.Step(1);
+  EXPECT_EQ(nullptr, InstanceTable_Lookup(100001));  // kept with its room, out of the game
+  g_Log.clear();
+  Goto(first);
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"100001 7:4 r0"}), g_Log);
+  ASSERT_NE(nullptr, InstanceTable_Lookup(100001));
+  EXPECT_EQ(42, InstanceTable_Lookup(100001)->y);
+}
+
+TEST(RoomEnter, LeavingAPlainRoomAndComingBackRecreatesItsInstances) {
+  g_Log.clear();
+  Game g;
+  const int32_t first = g.game.AddRoom("rFirst");
+  const int32_t second = g.game.AddRoom("rSecond");
+  g.game.Place(first, g.plain);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  InstanceTable_Lookup(100001)->y = 42;
+  Goto(second);
+  host.Step(1);
+  g_Log.clear();
+  Goto(first);
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r0", "100001 7:4 r0"}), g_Log);
+  EXPECT_EQ(0, InstanceTable_Lookup(100001)->y);
+}
+
+TEST(RoomEnter, APersistentInstanceEnteringAPersistentRoomThatHoldsItsIdBecomesOneInstance) {
+  Game g;
+  const int32_t first = g.game.AddRoom("rFirst", 60, true);
+  const int32_t second = g.game.AddRoom("rSecond");
+  g.game.Place(first, g.keeper);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* kept = InstanceTable_Lookup(100001);
+  kept->persistent = 0;  // left behind in the kept room...
+  Goto(second);
+  host.Step(1);
+  EXPECT_EQ(nullptr, InstanceTable_Lookup(100001));
+  Goto(first);
+  host.Step(1);
+  CInstance* back = InstanceTable_Lookup(100001);
+  ASSERT_NE(nullptr, back);
+  back->persistent = 1;  // ...now it travels
+  back->x = 5;
+  Goto(second);
+  host.Step(1);
+  InstanceTable_Lookup(100001)->x = 9;
+  Goto(first);
+  host.Step(1);
+  EXPECT_EQ(1, Run_CurrentRoom()->active.count);
+  EXPECT_EQ(9, InstanceTable_Lookup(100001)->x);
+}
+
+TEST(RoomEnter, TheFirstRoomsCodeAskingForAnotherRoomIsAppliedBeforeTheFirstFrame) {
+  g_Log.clear();
+  Game g;
+  const int32_t away = g.game.AddCode("gml_Away", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    Goto(1);
+    return r;
+  });
+  g.game.AddRoom("rFirst", 60, false, away);
+  const int32_t second = g.game.AddRoom("rSecond");
+  g.game.Place(second, g.plain);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  EXPECT_EQ(second, g_Run.currentRoomIndex);
+  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r1", "100001 7:4 r1"}), g_Log);
+}
+
+TEST(RoomEnter, AHeadlessRunEndsRightAfterTheFirstRoomCreationCode) {
+  g_Log.clear();
+  Game g;
+  const int32_t first = g.game.AddRoom("rFirst");
+  const int32_t second = g.game.AddRoom("rSecond", 60, false, g.roomCode);
+  g.game.Place(second, g.plain);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  EXPECT_TRUE(host.Running());  // a room without creation code does not end it
+  g_Runner.headless = true;
+  Goto(second);
+  host.Step(1);
+  g_Runner.headless = false;
+  EXPECT_FALSE(host.Running());
+  EXPECT_EQ(0, host.ExitCode());
+  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r1", "room code r1"}), g_Log);  // no room start
+  (void)first;
+}
+
+}  // namespace
