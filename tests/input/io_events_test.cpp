@@ -1,0 +1,90 @@
+// The keyboard and mouse events of a step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/io_events.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/event_dispatch.h"
+#include "support/test_host.h"
+#include "tools/container/sample_games.h"
+
+namespace {
+
+std::vector<std::string> g_Log;
+
+ScriptValue* Note(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_Log.push_back(std::to_string(self->id) + " " + std::to_string(g_CurrentEvent.type) + ":" +
+                  std::to_string(g_CurrentEvent.subtype));
+  return r;
+}
+
+TEST(InputEvents, KeysRaiseKeyboardPressAndReleaseWithAnyKeyAndNoKey) {
+  g_Log.clear();
+  TestGame game;
+  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t object = game.AddObject("oKeys");
+  for (auto [type, subtype] : std::vector<std::pair<int, int>>{{EV_KEYBOARD, 'A'},
+                                                             {EV_KEYPRESS, 'A'},
+                                                             {EV_KEYRELEASE, 'A'},
+                                                             {EV_KEYBOARD, 0},
+                                                             {EV_KEYBOARD, 1},
+                                                             {EV_KEYPRESS, 1},
+                                                             {EV_KEYRELEASE, 0},
+                                                             {EV_KEYPRESS, 200}})  // above 128: never listed
+    game.On(object, type, subtype, note);
+  game.AddRoom("rRoom");
+  game.Place(0, object);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"100001 5:0", "100001 10:0"}), g_Log);
+  g_Log.clear();
+  host.KeyDown('A');
+  host.KeyUp('A');
+  host.KeyDown(200);
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"100001 5:65", "100001 9:65", "100001 10:65", "100001 5:1", "100001 9:1"}), g_Log);
+}
+
+TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {
+  g_Log.clear();
+  TestGame game;
+  game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
+  game.desc.pageEntries = {{0, 0, 10, 10, 0, 0, 10, 10, 10, 10, 0}};
+  container::SpriteDesc sprite;
+  sprite.name = "sBox";
+  sprite.width = sprite.height = 10;
+  sprite.bboxRight = sprite.bboxBottom = 9;
+  sprite.frames = {0};
+  game.desc.sprites = {sprite};
+  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t object = game.AddObject("oButton");
+  game.desc.objects[0]->sprite = 0;
+  for (int subtype : {0, 3, 4, 7, 10, 11, 12, 50, 53, 60})
+    game.On(object, EV_MOUSE, subtype, note);
+  game.AddRoom("rRoom");
+  game.Place(0, object, 100, 100);
+  game.Place(0, object, 0, 0);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  host.MouseMove(105, 105);
+  host.Step(1);  // over 100001: enter; no button held anywhere
+  EXPECT_EQ((std::vector<std::string>{"100001 6:3", "100001 6:10"}), g_Log);
+  g_Log.clear();
+  host.MouseDown(1);
+  host.Wheel(true);
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"100001 6:0", "100001 6:50", "100002 6:50", "100001 6:4", "100001 6:12",
+                                      "100002 6:12", "100001 6:53", "100002 6:53", "100001 6:60", "100002 6:60"}),
+            g_Log);
+  g_Log.clear();
+  host.MouseUp(1);
+  host.MouseMove(5, 5);
+  host.Step(1);
+  EXPECT_EQ((std::vector<std::string>{"100002 6:3", "100002 6:7", "100002 6:10", "100001 6:11"}), g_Log);
+}
+
+}  // namespace
