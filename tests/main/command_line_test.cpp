@@ -1,0 +1,104 @@
+// The command line: tokens, switches and the text of a relaunch.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "main/command_line.h"
+#include "main/run_error.h"
+
+namespace {
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override { g_Runner = RunnerSettings(); }
+  void TearDown() override {
+    g_Runner = RunnerSettings();
+    g_QueuedGameChange = QueuedGameChange();
+    g_LaunchedWithReturnGame = false;
+    g_ErrorDialogEnabled = true;
+  }
+};
+
+TEST_F(CommandLine, TokensSkipBlanksAndQuotesGroupAndAreDropped) {
+  Runner_ParseCommandLine("  -game \"/tmp/my game/data.win\"\t-noaudio x\"y z\"w");
+  EXPECT_EQ("/tmp/my game/data.win", g_Runner.gamePath);
+  EXPECT_TRUE(g_Runner.noAudio);
+  ASSERT_EQ(4, Runner_ParameterCount());
+  EXPECT_STREQ("-game", Runner_Parameter(0));
+  EXPECT_STREQ("/tmp/my game/data.win", Runner_Parameter(1));
+  EXPECT_STREQ("xy zw", Runner_Parameter(3));
+  EXPECT_STREQ("", Runner_Parameter(4));
+}
+
+TEST_F(CommandLine, LongTokensAreCutAndTheParameterListStopsAtOneHundred) {
+  std::string line = std::string(5000, 'a');
+  for (int i = 0; i < 150; ++i) line += " p";
+  Runner_ParseCommandLine(line.c_str());
+  EXPECT_EQ(100, Runner_ParameterCount());
+  EXPECT_EQ(4095u, std::string(Runner_Parameter(0)).size());
+}
+
+TEST_F(CommandLine, DebugCountsOnlyBeforeAGamePathIsKnown) {
+  Runner_ParseCommandLine("-debug -game a.win");
+  EXPECT_EQ(2, g_Runner.debugOverlay);
+  Runner_ParseCommandLine("-game a.win -debug");
+  EXPECT_EQ(0, g_Runner.debugOverlay);
+}
+
+TEST_F(CommandLine, PlayerUrls) {
+  Runner_ParseCommandLine("ziruroda://join/42/");
+  EXPECT_EQ("join/42", g_Runner.launchArguments);
+  Runner_ParseCommandLine("ziruroda:join/42");
+  EXPECT_EQ("join/42", g_Runner.launchArguments);
+}
+
+TEST_F(CommandLine, SwitchesWithArgumentsAndAMissingLastArgument) {
+  Runner_ParseCommandLine("-sleepmargin 3 -profiledump prof.txt 5 -output out.log -debugoutput dbg.log -noerrors -exit");
+  EXPECT_TRUE(g_Runner.sleepMarginSet);
+  EXPECT_EQ(3, g_Runner.sleepMargin);
+  EXPECT_EQ("prof.txt", g_Runner.profileDumpFile);
+  EXPECT_EQ(5, g_Runner.profileDumpSeconds);
+  EXPECT_EQ("out.log", g_Runner.outputFile);
+  EXPECT_EQ("dbg.log", g_Runner.debugOutputFile);
+  EXPECT_FALSE(g_ErrorDialogEnabled);
+  EXPECT_EQ("", g_Runner.returnGame);
+  // The per-run switches are reset by every parse; others persist.
+  Runner_ParseCommandLine("-inawindow -oldexec");
+  EXPECT_TRUE(g_Runner.inAWindow);
+  EXPECT_FALSE(g_Runner.oldExecution);
+  Runner_ParseCommandLine("");
+  EXPECT_FALSE(g_Runner.inAWindow);
+  EXPECT_TRUE(g_Runner.oldExecution);
+  EXPECT_EQ("out.log", g_Runner.outputFile);
+}
+
+TEST_F(CommandLine, JoinedArgumentsParseBackToTheSameTokens) {
+  char a0[] = "runner", a1[] = "-game", a2[] = "/tmp/a b.win", a3[] = "", a4[] = "-x";
+  char* argv[] = {a0, a1, a2, a3, a4};
+  const std::string line = Runner_JoinArguments(5, argv);
+  EXPECT_EQ("-game \"/tmp/a b.win\" \"\" -x", line);
+  Runner_ParseCommandLine(line.c_str());
+  EXPECT_EQ("/tmp/a b.win", g_Runner.gamePath);
+}
+
+TEST_F(CommandLine, AQueuedChangeWithAReturnGameRelaunchesAndThenReturns) {
+  g_QueuedGameChange.gamePath = "/games/other.win";
+  g_QueuedGameChange.returnGame = "/games/home.win";
+  Runner_QueueRelaunch();
+  EXPECT_TRUE(g_Runner.relaunch);
+  EXPECT_TRUE(g_LaunchedWithReturnGame);
+  EXPECT_EQ("-game \"/games/other.win\" -exit \"/games/home.win\"", g_Runner.commandLine);
+  EXPECT_TRUE(g_QueuedGameChange.gamePath.empty());
+  Runner_ParseCommandLine(g_Runner.commandLine.c_str());
+  g_Runner.relaunch = false;
+  Runner_QueueRelaunch();
+  EXPECT_TRUE(g_Runner.relaunch);
+  EXPECT_FALSE(g_LaunchedWithReturnGame);
+  EXPECT_EQ("-game \"/games/home.win\"", g_Runner.commandLine);
+  EXPECT_TRUE(g_Runner.returnGame.empty());
+  g_Runner.relaunch = false;
+  Runner_QueueRelaunch();
+  EXPECT_FALSE(g_Runner.relaunch);
+}
+
+}  // namespace
