@@ -1,0 +1,57 @@
+// A sprite resource: frames of one size with an origin, a bounding box, a texture-page
+// entry per frame and optional per-pixel collision masks.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "gamedata/container_view.h"
+#include "graphics/texture_page_entry.h"
+
+constexpr int32_t SPRITE_KIND_BITMAP = 0, SPRITE_KIND_VECTOR = 1, SPRITE_KIND_SKELETON = 2;
+constexpr int32_t SPRITE_SKELETON_FRAMES = 0x7FFFFFFF;
+
+// The skeleton data a skeleton sprite carries in the container (read by the skeleton layer).
+struct SpriteSkeletonData {
+  const char* json = nullptr;
+  uint32_t jsonLength = 0;
+  const char* atlas = nullptr;
+  uint32_t atlasLength = 0;
+  const uint8_t* texture = nullptr;
+  uint32_t textureLength = 0;
+  int32_t textureWidth = 0, textureHeight = 0;
+};
+
+class CSprite {
+ public:
+  CSprite() { Clear(); }
+  virtual ~CSprite() = default;
+  void Clear();
+  // Reads a SPRT entry; false (load failure recorded) when it does not fit the container.
+  bool LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t index);
+  void ComputeCullingRadius();
+  // Makes the byte masks from the packed ones (once); nothing without stored masks.
+  void UnpackMasks();
+  void FreeMasks();
+  // The byte mask used for `frame` (frame modulo the mask count), or null.
+  const uint8_t* GetMask(int32_t frame) const;
+  // The frame's entry, frame taken modulo the frame count; null for vector and skeleton
+  // sprites, a sprite without frames or a frame without an entry.
+  TexturePageEntry* GetTexturePageEntry(int32_t frame) const;
+  void SetBoundingBoxMode(int32_t mode);
+  void SetBoundingBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+  int32_t bboxMode, bboxLeft, bboxTop, bboxRight, bboxBottom;
+  int32_t frameCount, width, height, originX, originY, cullRadius;
+  bool precise, masksReady, transparent, smooth, preload;
+  std::vector<std::vector<uint8_t>> masks;  // one byte per pixel, 1 solid
+  std::vector<TexturePageEntry*> entries;   // one per frame, into the container
+  const char* name;
+  int32_t index;
+  int32_t storedMaskCount;
+  const uint8_t* storedMasks;  // packed masks inside the container
+  float playbackSpeed;
+  int32_t kind;
+  bool dataDefinedVector;
+  uint32_t vectorData;  // offset of the vector data of a vector sprite (its layer reads it)
+  SpriteSkeletonData skeleton;
+};

@@ -1,0 +1,61 @@
+#include "sprite/sprite_table.h"
+
+#include "gamedata/game_data.h"
+#include "gamedata/resource_array.h"
+#include "sprite/sprite_name_hash.h"
+
+namespace {
+CResourceArray<CSprite> g_Sprites;
+SpriteNameHash g_SpriteNames;
+}  // namespace
+
+void SpriteTable_Init() {
+  g_SpriteNames.Clear();
+  g_Sprites.Clear();
+}
+
+void SpriteTable_Shutdown() { SpriteTable_Init(); }
+
+bool Sprite_LoadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
+  uint32_t count;
+  if (!c.List(payload, size, &count)) return GameData_Fail("SPRT: entry list does not fit the chunk");
+  g_SpriteNames.Clear();
+  g_Sprites.Reset(static_cast<int>(count));
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t entry = ReadU32At(c.At(payload + 4 + 4 * i));
+    if (entry == 0) continue;
+    uint32_t nameOffset;
+    const char* name;
+    if (!c.U32(entry, &nameOffset) || !c.String(nameOffset, &name))
+      return GameData_Fail("SPRT: name of sprite %u outside the container", i);
+    auto sprite = std::make_unique<CSprite>();
+    if (!sprite->LoadFromChunk(c, entry, i)) return false;
+    sprite->index = static_cast<int32_t>(i);
+    g_Sprites.Set(static_cast<int>(i), std::move(sprite), name);
+    CSprite* s = g_Sprites.Get(static_cast<int>(i));
+    s->name = g_Sprites.GetName(static_cast<int>(i));
+    g_SpriteNames.Insert(s->name, static_cast<int32_t>(i));
+  }
+  return true;
+}
+
+int SpriteTable_Count() { return g_Sprites.Count(); }
+bool SpriteTable_Exists(int index) { return g_Sprites.Exists(index); }
+const char* SpriteTable_GetName(int index) { return g_Sprites.GetName(index); }
+CSprite* SpriteTable_Get(int index) { return g_Sprites.Get(index); }
+int SpriteTable_FindByName(const char* name) { return g_SpriteNames.Find(name); }
+
+int Sprite_CreateEmpty() {
+  int index = g_Sprites.Append(std::make_unique<CSprite>(), "sprite");
+  CSprite* s = g_Sprites.Get(index);
+  s->index = index;
+  s->name = g_Sprites.GetName(index);
+  g_SpriteNames.Insert(s->name, index);
+  return index;
+}
+
+bool SpriteTable_Delete(int index) {
+  if (!g_Sprites.Exists(index)) return false;
+  g_SpriteNames.Remove(g_Sprites.GetName(index));
+  return g_Sprites.Delete(index);
+}

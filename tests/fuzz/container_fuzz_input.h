@@ -1,0 +1,29 @@
+// One container input as the fuzzer and the corpus replay feed it: both passes over a
+// writable copy, with a compiled-game link of 64 script entries. Answers the full load.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "gamedata/compiled_game_link.h"
+#include "gamedata/game_data.h"
+#include "main/console.h"
+
+inline bool ContainerFuzz_LoadOne(const uint8_t* data, size_t size) {
+  static ScriptEntry scripts[64] = {};
+  static VariableSlot* noVariables[1] = {nullptr};
+  static BuiltinSlot* noBuiltins[1] = {nullptr};
+  static CompiledGameLink link{nullptr, 0, 0, 0, 64, noVariables, noBuiltins, scripts, nullptr};
+  if (size > 0xFFFFFFF0u) return false;
+  Console_SetHeadless(true);
+  GameData_SetLink(&link);
+  std::vector<uint8_t> copy(data, data + size);  // the loader rewrites parts in place
+  uint8_t* base = copy.empty() ? nullptr : copy.data();
+  BuiltinTable_Free();  // the header pass registers the builtins again
+  GameData_ReadHeaderPass(base, static_cast<uint32_t>(size));
+  bool loaded = LoadGameData(base, static_cast<uint32_t>(size));
+  GameData_ClearTables();  // the tables point into `copy`
+  GameData_SetLink(nullptr);
+  return loaded;
+}

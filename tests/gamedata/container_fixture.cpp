@@ -1,0 +1,70 @@
+#include "gamedata/container_fixture.h"
+
+#include "code/builtin_table.h"
+#include "gamedata/game_data.h"
+#include "graphics/texture.h"
+#include "main/console.h"
+
+namespace testdata {
+
+using container::ColourPng;
+using container::FullGame;
+using container::MinimalGame;
+
+
+using namespace container;
+
+LoadedContainer::LoadedContainer() {
+  Console_SetHeadless(true);  // the loader's log lines stay out of the test output
+  scripts_.assign(kScriptTableSize, ScriptEntry{"script", nullptr});
+  link_.scriptTableSize = kScriptTableSize;
+  link_.scriptTable = scripts_.data();
+  builtinSlotList_.push_back(nullptr);
+  variableSlotList_.push_back(nullptr);
+  link_.builtinSlots = builtinSlotList_.data();
+  link_.variableSlots = variableSlotList_.data();
+  GameData_SetLink(&link_);
+}
+
+LoadedContainer::~LoadedContainer() {
+  GameData_ClearTables();
+  GameData_SetLink(nullptr);
+  BuiltinTable_Free();
+}
+
+void LoadedContainer::SetSlots(const std::vector<std::string>& builtins, const std::vector<std::string>& variables) {
+  slotNames_.clear();
+  slotNames_.insert(slotNames_.end(), builtins.begin(), builtins.end());
+  slotNames_.insert(slotNames_.end(), variables.begin(), variables.end());
+  builtinSlots_.clear();
+  variableSlots_.clear();
+  for (size_t i = 0; i < builtins.size(); ++i) builtinSlots_.push_back({slotNames_[i].c_str(), 12345});
+  for (size_t i = 0; i < variables.size(); ++i) variableSlots_.push_back({slotNames_[builtins.size() + i].c_str(), 12345});
+  builtinSlotList_.clear();
+  variableSlotList_.clear();
+  for (auto& s : builtinSlots_) builtinSlotList_.push_back(&s);
+  for (auto& s : variableSlots_) variableSlotList_.push_back(&s);
+  builtinSlotList_.push_back(nullptr);
+  variableSlotList_.push_back(nullptr);
+  link_.builtinSlots = builtinSlotList_.data();
+  link_.variableSlots = variableSlotList_.data();
+}
+
+bool LoadedContainer::Load(const GameDataDesc& desc) {
+  written_ = WriteContainer(desc);
+  return LoadBytes(written_.bytes);
+}
+
+bool LoadedContainer::LoadBytes(std::vector<uint8_t> bytes) {
+  GameData_ClearTables();
+  bytes_ = std::move(bytes);
+  BuiltinTable_Free();
+  uint8_t* base = bytes_.empty() ? nullptr : bytes_.data();
+  uint32_t size = static_cast<uint32_t>(bytes_.size());
+  if (!GameData_ReadHeaderPass(base, size)) {
+    // The full load still runs: it is the one that decides and reports.
+  }
+  return LoadGameData(base, size);
+}
+
+}  // namespace testdata

@@ -1,0 +1,58 @@
+// Writes the seed corpus of the container fuzzer: small containers made by the writer.
+#include <cstdio>
+#include <string>
+
+#include "tools/container/container_writer.h"
+#include "tools/container/sample_games.h"
+
+namespace {
+
+bool Save(const std::string& folder, const char* name, const container::GameDataDesc& desc) {
+  container::WrittenContainer written = container::WriteContainer(desc);
+  std::string path = folder + "/" + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(written.bytes.data(), 1, written.bytes.size(), f) == written.bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  using namespace container;
+  const std::string folder = argv[1];
+  GameDataDesc full = FullGame();
+  // Small pages keep the seeds short.
+  full.pages = {{1, ColourPng(2, 2, 0xFF0000FF)}, {0, ColourPng(1, 1, 0x00FF0080)}};
+  GameDataDesc oldFormat = MinimalGame();
+  oldFormat.header.version = 8;
+  oldFormat.header.tag = "GEN7";
+  oldFormat.options.newLayout = false;
+  oldFormat.options.oldWords[0] = 7;
+  GameDataDesc newFormat = MinimalGame();
+  newFormat.header.majorVersion = 2;
+  newFormat.header.version = 14;
+  SpriteDesc versioned;
+  versioned.name = "sVersioned";
+  versioned.versioned = true;
+  versioned.frames = {0};
+  newFormat.sprites = {versioned};
+  BackgroundDesc tiles;
+  tiles.name = "bTiles";
+  tiles.pageEntry = 0;
+  tiles.tileSetForm = 2;
+  tiles.framesPerTile = 2;
+  tiles.tileCount = 2;
+  tiles.tileIndexes = {0, 1, 2, 3};
+  newFormat.backgrounds = {tiles};
+  newFormat.pageEntries = {{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 0}};
+  newFormat.pages = {{0, ColourPng(1, 1, 0xFFFFFFFF)}};
+  bool ok = Save(folder, "minimal.win", MinimalGame()) && Save(folder, "full.win", full) &&
+            Save(folder, "old_format.win", oldFormat) && Save(folder, "new_format.win", newFormat) &&
+            Save(folder, "header_only.win", GameDataDesc());
+  return ok ? 0 : 1;
+}
