@@ -2,10 +2,14 @@
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
 
+#include "io/builtins_digest.h"
+#include "main/builtins_date.h"
+#include "value/math_functions.h"
+
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
     {"Game..", {}},
-    {"Math..", {}},
+    {"Math..", {InitMathFunctions}},
     {"Graphic..", {}},
     {"Action..", {}},
     {"File..", {}},
@@ -13,7 +17,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Interaction..", {}},
     {"3D..", {}},
     {"Particle..", {}},
-    {"Misc..", {}},
+    {"Misc..", {RegisterDateBuiltins}},
     {"DS..", {}},
     {"Sound..", {}},
     {"Physics..", {}},
@@ -21,7 +25,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Buffers..", {}},
     {"Networking..", {}},
     {"Shaders..", {}},
-    {"Lumo..", {}},
+    {"Lumo..", {RegisterDigestBuiltins}},
     {"Fini\n", {}},
     {nullptr, {}},
 };

@@ -1,0 +1,566 @@
+#include "platform/video/gl/gl_device.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void Multiply(float* out, const float* a, const float* b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[r * 4 + k] * b[k * 4 + c];
+      out[r * 4 + c] = sum;
+    }
+}
+
+struct GLFormat {
+  GLint internal;
+  GLenum format, type;
+  int bytes;
+};
+GLFormat FormatFor(VideoFormat format) {
+  switch (format) {
+    case VFMT_A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2};
+    case VFMT_R16F: return {GL_R16F, GL_RED, GL_HALF_FLOAT, 2};
+    case VFMT_R32F: return {GL_R32F, GL_RED, GL_FLOAT, 4};
+    default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+  }
+}
+
+GLenum BlendFactor(uint32_t value) {
+  switch (value) {
+    case VBLEND_ZERO: return GL_ZERO;
+    case VBLEND_ONE: return GL_ONE;
+    case VBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case VBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case VBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case VBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case VBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case VBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case VBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case VBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case VBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case VBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case VBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    // The built-in programs have no second colour output.
+    case VBLEND_SRCCOLOR2: return GL_SRC_COLOR;
+    case VBLEND_INVSRCCOLOR2: return GL_ONE_MINUS_SRC_COLOR;
+    default: return GL_ZERO;
+  }
+}
+
+GLenum CompareFunc(uint32_t value) {
+  switch (value) {
+    case VCMP_NEVER: return GL_NEVER;
+    case VCMP_LESS: return GL_LESS;
+    case VCMP_EQUAL: return GL_EQUAL;
+    case VCMP_LESSEQUAL: return GL_LEQUAL;
+    case VCMP_GREATER: return GL_GREATER;
+    case VCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case VCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+  }
+}
+
+GLenum StencilOp(uint32_t value) {
+  switch (value) {
+    case VSTENCILOP_ZERO: return GL_ZERO;
+    case VSTENCILOP_REPLACE: return GL_REPLACE;
+    case VSTENCILOP_INCRSAT: return GL_INCR;
+    case VSTENCILOP_DECRSAT: return GL_DECR;
+    case VSTENCILOP_INVERT: return GL_INVERT;
+    case VSTENCILOP_INCR: return GL_INCR_WRAP;
+    case VSTENCILOP_DECR: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+  }
+}
+}  // namespace
+
+GLDevice* GLDevice_Create(const GLDeviceHost& host, const VideoPresentParams& params) {
+  GLDevice* device = new GLDevice(host, params);
+  if (!device->Ok()) {
+    delete device;
+    return nullptr;
+  }
+  return device;
+}
+
+GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) : host_(host), params_(params) {
+  GLint value = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+  caps_.maxTextureWidth = caps_.maxTextureHeight = value > 0 ? value : 8192;
+  glGetIntegerv(GL_MAX_DRAW_BUFFERS, &value);
+  caps_.maxRenderTargets = value >= 4 ? 4 : (value > 0 ? value : 1);
+  GLint samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &samples);
+  for (int n = 2; n <= 16; n *= 2)
+    if (n <= samples) caps_.multisampleMask |= static_cast<uint32_t>(n);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  caps_.description = renderer ? renderer : "OpenGL";
+  caps_.halfPixelOffset = false;
+
+  std::memcpy(world_, kIdentity, sizeof world_);
+  std::memcpy(view_, kIdentity, sizeof view_);
+  std::memcpy(proj_, kIdentity, sizeof proj_);
+
+  glGenFramebuffers(1, &drawFbo_);
+  glGenFramebuffers(1, &readFbo_);
+  glGenFramebuffers(1, &writeFbo_);
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &streamVbo_);
+  glGenSamplers(kStages, samplers_);
+  for (int s = 0; s < kStages; ++s) {
+    // Direct3D's defaults: linear filtering would be the runner's first setting anyway.
+    glSamplerParameteri(samplers_[s], GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(samplers_[s], GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(samplers_[s], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindSampler(static_cast<GLuint>(s), samplers_[s]);
+    samplerValues_[s][0] = samplerValues_[s][1] = VTEXF_POINT;
+    samplerValues_[s][2] = samplerValues_[s][3] = VTADDRESS_WRAP;
+  }
+  // Direct3D takes a flat-shaded colour from the first vertex.
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+  // Direct3D 9 render-state defaults, so that a state never set behaves as there.
+  rs_[VRS_ZENABLE] = 0;
+  rs_[VRS_FILLMODE] = VFILL_SOLID;
+  rs_[VRS_SHADEMODE] = VSHADE_GOURAUD;
+  rs_[VRS_ZWRITEENABLE] = 1;
+  rs_[VRS_SRCBLEND] = VBLEND_ONE;
+  rs_[VRS_DESTBLEND] = VBLEND_ZERO;
+  rs_[VRS_CULLMODE] = VCULL_CCW;
+  rs_[VRS_ZFUNC] = VCMP_LESSEQUAL;
+  rs_[VRS_ALPHAFUNC] = VCMP_ALWAYS;
+  rs_[VRS_FOGTABLEMODE] = VFOG_NONE;
+  rs_[VRS_FOGVERTEXMODE] = VFOG_NONE;
+  float one = 1.0f;
+  std::memcpy(&rs_[VRS_FOGEND], &one, 4);
+  rs_[VRS_STENCILFAIL] = rs_[VRS_STENCILZFAIL] = rs_[VRS_STENCILPASS] = VSTENCILOP_KEEP;
+  rs_[VRS_STENCILFUNC] = VCMP_ALWAYS;
+  rs_[VRS_STENCILMASK] = rs_[VRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+  rs_[VRS_COLORWRITEENABLE] = 15;
+  static const uint32_t kApplied[] = {VRS_ZENABLE, VRS_FILLMODE, VRS_ZWRITEENABLE, VRS_SRCBLEND, VRS_CULLMODE,
+                                      VRS_ZFUNC, VRS_ALPHABLENDENABLE, VRS_STENCILENABLE, VRS_STENCILFUNC,
+                                      VRS_STENCILPASS, VRS_STENCILWRITEMASK, VRS_COLORWRITEENABLE};
+  for (uint32_t s : kApplied) SetRenderState(s, rs_[s]);
+
+  if (!BuildFixedFunctionProgram()) return;
+  if (!MakeBackBuffer(params.width, params.height)) return;
+  viewport_[2] = params.width;
+  viewport_[3] = params.height;
+  if (host_.setSwapInterval) host_.setSwapInterval(params.vsync ? 1 : 0);
+  CheckErrors("creation");
+  ok_ = errorCount_ == 0;
+}
+
+GLDevice::~GLDevice() {
+  if (backBuffer_.texture) glDeleteTextures(1, &backBuffer_.texture);
+  if (backBuffer_.depthStencil) glDeleteRenderbuffers(1, &backBuffer_.depthStencil);
+  if (ffProgram_) glDeleteProgram(ffProgram_);
+  glDeleteSamplers(kStages, samplers_);
+  glDeleteBuffers(1, &streamVbo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteFramebuffers(1, &drawFbo_);
+  glDeleteFramebuffers(1, &readFbo_);
+  glDeleteFramebuffers(1, &writeFbo_);
+}
+
+void GLDevice::CheckErrors(const char* where) {
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (errorCount_++ < 20) std::fprintf(stderr, "OpenGL error 0x%x after %s\n", e, where);
+  }
+}
+
+bool GLDevice::MakeBackBuffer(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  if (!backBuffer_.texture) glGenTextures(1, &backBuffer_.texture);
+  if (!backBuffer_.depthStencil) glGenRenderbuffers(1, &backBuffer_.depthStencil);
+  glBindTexture(GL_TEXTURE_2D, backBuffer_.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.depthStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  backBuffer_.width = width;
+  backBuffer_.height = height;
+  backBuffer_.renderTarget = true;
+  stageTextures_[0] = nullptr;
+  for (int s = 0; s < kStages; ++s) {
+    glActiveTexture(GL_TEXTURE0 + s);
+    glBindTexture(GL_TEXTURE_2D, stageTextures_[s] ? stageTextures_[s]->texture : 0);
+  }
+  targetsDirty_ = true;
+  return true;
+}
+
+bool GLDevice::Reset(const VideoPresentParams& params) {
+  if (!MakeBackBuffer(params.width, params.height)) return false;
+  params_ = params;
+  for (VideoTexture*& t : targets_) t = nullptr;
+  depthOwner_ = nullptr;
+  targetsDirty_ = true;
+  if (host_.setSwapInterval) host_.setSwapInterval(params.vsync ? 1 : 0);
+  CheckErrors("reset");
+  return true;
+}
+
+bool GLDevice::BeginScene() { return true; }
+void GLDevice::EndScene() { CheckErrors("frame"); }
+
+bool GLDevice::Present() {
+  int w = 0, h = 0;
+  if (host_.drawableSize) host_.drawableSize(&w, &h);
+  if (w > 0 && h > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    // The back buffer's row 0 is the top; the window's is the bottom.
+    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    targetsDirty_ = true;
+  }
+  if (host_.swap) host_.swap();
+  CheckErrors("present");
+  return true;
+}
+
+void GLDevice::GetBackBufferSize(int* width, int* height) {
+  *width = backBuffer_.width;
+  *height = backBuffer_.height;
+}
+
+bool GLDevice::SetRenderTarget(int slot, VideoTexture* target) {
+  if (slot < 0 || slot >= caps_.maxRenderTargets) return false;
+  if (target && !target->renderTarget) return false;
+  targets_[slot] = target;
+  targetsDirty_ = true;
+  return true;
+}
+VideoTexture* GLDevice::GetRenderTarget(int slot) { return slot >= 0 && slot < 4 ? targets_[slot] : nullptr; }
+
+bool GLDevice::SetDepthStencil(VideoTexture* owner) {
+  if (owner && !owner->renderTarget) return false;
+  depthOwner_ = owner;
+  targetsDirty_ = true;
+  return true;
+}
+VideoTexture* GLDevice::GetDepthStencil() { return depthOwner_; }
+
+void GLDevice::EnsureDepthStencil(VideoTexture* texture) {
+  if (texture->depthStencil) return;
+  glGenRenderbuffers(1, &texture->depthStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, texture->depthStencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture->width, texture->height);
+}
+
+void GLDevice::BindTargets() {
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  if (!targetsDirty_) return;
+  GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
+  for (int slot = 0; slot < 4; ++slot) {
+    VideoTexture* t = targets_[slot];
+    if (slot == 0 && !t) t = &backBuffer_;
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + slot, GL_TEXTURE_2D, t ? t->texture : 0, 0);
+    if (t) buffers[slot] = GL_COLOR_ATTACHMENT0 + slot;
+  }
+  glDrawBuffers(4, buffers);
+  VideoTexture* depth = depthOwner_ ? depthOwner_ : &backBuffer_;
+  EnsureDepthStencil(depth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth->depthStencil);
+  targetsDirty_ = false;
+  ApplyViewport();
+}
+
+void GLDevice::ApplyViewport() {
+  glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+  glDepthRange(depthRange_[0], depthRange_[1]);
+}
+
+void GLDevice::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
+  viewport_[0] = x;
+  viewport_[1] = y;
+  viewport_[2] = width;
+  viewport_[3] = height;
+  depthRange_[0] = minZ;
+  depthRange_[1] = maxZ;
+  ApplyViewport();
+}
+
+void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  BindTargets();
+  GLbitfield mask = 0;
+  // A Direct3D clear ignores the write masks; it covers exactly the viewport.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+  if (flags & VCLEAR_TARGET) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
+                 ((colour >> 24) & 0xFF) / 255.0f);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & VCLEAR_ZBUFFER) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(z);
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (flags & VCLEAR_STENCIL) {
+    glStencilMask(0xFFFFFFFFu);
+    glClearStencil(static_cast<GLint>(stencil));
+    mask |= GL_STENCIL_BUFFER_BIT;
+  }
+  if (mask) glClear(mask);
+  glDisable(GL_SCISSOR_TEST);
+  const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
+  glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
+  glDepthMask(rs_[VRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+  glStencilMask(rs_[VRS_STENCILWRITEMASK]);
+}
+
+VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
+  if (width <= 0 || height <= 0 || width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return nullptr;
+  const GLFormat f = FormatFor(format);
+  VideoTexture* t = new VideoTexture;
+  t->width = width;
+  t->height = height;
+  t->format = format;
+  t->renderTarget = renderTarget;
+  glGenTextures(1, &t->texture);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t->texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width, height, 0, f.format, f.type, nullptr);
+  glBindTexture(GL_TEXTURE_2D, stageTextures_[0] ? stageTextures_[0]->texture : 0);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &t->texture);
+    delete t;
+    return nullptr;
+  }
+  if (renderTarget) {
+    // Fresh targets read as transparent black, as the runner expects of a new surface.
+    glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
+    glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  }
+  return t;
+}
+
+void GLDevice::DestroyTexture(VideoTexture* texture) {
+  if (!texture || texture == &backBuffer_) return;
+  for (VideoTexture*& target : targets_)
+    if (target == texture) {
+      target = nullptr;
+      targetsDirty_ = true;
+    }
+  if (depthOwner_ == texture) {
+    depthOwner_ = nullptr;
+    targetsDirty_ = true;
+  }
+  for (int s = 0; s < kStages; ++s)
+    if (stageTextures_[s] == texture) SetTexture(s, nullptr);
+  // Detach before deleting so the framebuffer never names a dead texture.
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  for (int slot = 0; slot < 4; ++slot)
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + slot, GL_TEXTURE_2D, 0, 0);
+  targetsDirty_ = true;
+  glDeleteTextures(1, &texture->texture);
+  if (texture->depthStencil) glDeleteRenderbuffers(1, &texture->depthStencil);
+  delete texture;
+}
+
+bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
+                             const void* pixels, int pitch) {
+  if (!texture || level != 0 || width <= 0 || height <= 0) return false;
+  if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
+  const GLFormat f = FormatFor(texture->format);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture->texture);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / f.bytes);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, f.format, f.type, pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, stageTextures_[0] ? stageTextures_[0]->texture : 0);
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool GLDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
+  VideoTexture* t = source ? source : &backBuffer_;
+  if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > t->width || y + height > t->height) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
+  glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  const bool ok = glGetError() == GL_NO_ERROR;
+  if (!ok) ++errorCount_;
+  return ok;
+}
+
+bool GLDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
+                           const int destRect[4], bool linear) {
+  VideoTexture* s = source ? source : &backBuffer_;
+  VideoTexture* d = dest ? dest : &backBuffer_;
+  if (s == d) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->texture, 0);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, writeFbo_);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d->texture, 0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glBlitFramebuffer(sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3], destRect[0], destRect[1],
+                    destRect[2], destRect[3], GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
+  const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
+  glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  const bool ok = glGetError() == GL_NO_ERROR;
+  if (!ok) ++errorCount_;
+  return ok;
+}
+
+void GLDevice::SetTexture(int stage, VideoTexture* texture) {
+  if (stage < 0 || stage >= kStages) return;
+  stageTextures_[stage] = texture;
+  glActiveTexture(GL_TEXTURE0 + stage);
+  glBindTexture(GL_TEXTURE_2D, texture ? texture->texture : 0);
+}
+
+void GLDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
+  if (stage < 0 || stage >= kStages) return;
+  const GLuint s = samplers_[stage];
+  switch (type) {
+    case VSS_MAGFILTER:
+      samplerValues_[stage][0] = value;
+      glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, value == VTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+      break;
+    case VSS_MINFILTER:
+      samplerValues_[stage][1] = value;
+      glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, value == VTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+      break;
+    case VSS_ADDRESSU:
+      samplerValues_[stage][2] = value;
+      glSamplerParameteri(s, GL_TEXTURE_WRAP_S, value == VTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+      break;
+    case VSS_ADDRESSV:
+      samplerValues_[stage][3] = value;
+      glSamplerParameteri(s, GL_TEXTURE_WRAP_T, value == VTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+      break;
+    default: break;
+  }
+}
+
+void GLDevice::SetRenderState(uint32_t state, uint32_t value) {
+  if (state >= 256) return;
+  rs_[state] = value;
+  switch (state) {
+    case VRS_ZENABLE:
+      if (value) glEnable(GL_DEPTH_TEST);
+      else glDisable(GL_DEPTH_TEST);
+      break;
+    case VRS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
+    case VRS_ZFUNC: glDepthFunc(CompareFunc(value)); break;
+    case VRS_FILLMODE:
+      glPolygonMode(GL_FRONT_AND_BACK, value == VFILL_POINT ? GL_POINT : value == VFILL_WIREFRAME ? GL_LINE : GL_FILL);
+      break;
+    case VRS_ALPHABLENDENABLE:
+      if (value) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+      break;
+    case VRS_SRCBLEND:
+    case VRS_DESTBLEND: {
+      uint32_t src = rs_[VRS_SRCBLEND], dst = rs_[VRS_DESTBLEND];
+      GLenum s = BlendFactor(src), d = BlendFactor(dst);
+      // The "both" source factors set the destination factor too.
+      if (src == VBLEND_BOTHSRCALPHA) s = GL_SRC_ALPHA, d = GL_ONE_MINUS_SRC_ALPHA;
+      if (src == VBLEND_BOTHINVSRCALPHA) s = GL_ONE_MINUS_SRC_ALPHA, d = GL_SRC_ALPHA;
+      glBlendFunc(s, d);
+      break;
+    }
+    case VRS_CULLMODE:
+      // Targets are drawn with y negated, so Direct3D's clockwise is OpenGL's counter-clockwise.
+      if (value == VCULL_CW || value == VCULL_CCW) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(value == VCULL_CW ? GL_CW : GL_CCW);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+      break;
+    case VRS_COLORWRITEENABLE:
+      glColorMask(value & 1, (value >> 1) & 1, (value >> 2) & 1, (value >> 3) & 1);
+      break;
+    case VRS_STENCILENABLE:
+      if (value) glEnable(GL_STENCIL_TEST);
+      else glDisable(GL_STENCIL_TEST);
+      break;
+    case VRS_STENCILFAIL:
+    case VRS_STENCILZFAIL:
+    case VRS_STENCILPASS:
+      glStencilOp(StencilOp(rs_[VRS_STENCILFAIL]), StencilOp(rs_[VRS_STENCILZFAIL]), StencilOp(rs_[VRS_STENCILPASS]));
+      break;
+    case VRS_STENCILFUNC:
+    case VRS_STENCILREF:
+    case VRS_STENCILMASK:
+      glStencilFunc(CompareFunc(rs_[VRS_STENCILFUNC]), static_cast<GLint>(rs_[VRS_STENCILREF]), rs_[VRS_STENCILMASK]);
+      break;
+    case VRS_STENCILWRITEMASK: glStencilMask(value); break;
+    default: break;  // alpha test, fog, shading: read by the built-in programs at draw time
+  }
+}
+
+void GLDevice::SetTransform(uint32_t kind, const float matrix[16]) {
+  float* slot = kind == VTS_VIEW ? view_ : kind == VTS_PROJECTION ? proj_ : kind == VTS_WORLD ? world_ : nullptr;
+  if (!slot) return;
+  std::memcpy(slot, matrix, 16 * sizeof(float));
+  matricesDirty_ = true;
+}
+
+void GLDevice::RecomputeMatrices() {
+  Multiply(worldView_, world_, view_);
+  Multiply(worldViewProj_, worldView_, proj_);
+  matricesDirty_ = false;
+}
+
+VideoVertexBuffer* GLDevice::CreateVertexBuffer(int bytes, bool dynamic) {
+  if (bytes <= 0) return nullptr;
+  VideoVertexBuffer* b = new VideoVertexBuffer;
+  b->bytes = bytes;
+  glGenBuffers(1, &b->buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, b->buffer);
+  glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteBuffers(1, &b->buffer);
+    delete b;
+    return nullptr;
+  }
+  return b;
+}
+
+void GLDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
+  if (!buffer) return;
+  glDeleteBuffers(1, &buffer->buffer);
+  delete buffer;
+}
+
+bool GLDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
+  if (!buffer || offset < 0 || bytes < 0 || offset + bytes > buffer->bytes) return false;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer->buffer);
+  glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, data);
+  return glGetError() == GL_NO_ERROR;
+}

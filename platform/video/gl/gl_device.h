@@ -1,0 +1,140 @@
+// The drawing device over OpenGL 3.3 core. Every target, the back buffer included, is a
+// texture drawn through one framebuffer object with clip-space y negated, so memory row 0
+// is the top everywhere; Present copies the back buffer to the window upside down.
+#pragma once
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/video/video_device.h"
+
+// What the window layer supplies: the context is current when the device is made.
+struct GLDeviceHost {
+  void (*swap)();
+  void (*drawableSize)(int* width, int* height);
+  void (*setSwapInterval)(int interval);
+};
+
+struct VideoTexture {
+  GLuint texture = 0;
+  GLuint depthStencil = 0;          // renderbuffer of a render target (made on first use)
+  int width = 0, height = 0;
+  VideoFormat format = VFMT_A8R8G8B8;
+  bool renderTarget = false;
+};
+struct VideoVertexBuffer {
+  GLuint buffer = 0;
+  int bytes = 0;
+};
+struct GLUniform {
+  std::string name;
+  GLint location;
+  GLenum type;
+  GLint size;
+};
+struct VideoShader {
+  GLuint program = 0;
+  std::vector<VideoShaderConstant> constants;
+  std::vector<GLUniform> uniforms;  // parallel to constants
+};
+
+class GLDevice : public VideoDevice {
+ public:
+  GLDevice(const GLDeviceHost& host, const VideoPresentParams& params);
+  ~GLDevice() override;
+  bool Ok() const { return ok_; }
+  // GL errors seen so far (checked after each frame and each read); tests expect none.
+  int ErrorCount() const { return errorCount_; }
+
+  const VideoDeviceCaps& Caps() const override { return caps_; }
+  bool Reset(const VideoPresentParams& params) override;
+  VideoDeviceStatus TestCooperativeLevel() override { return VDS_OK; }
+  bool BeginScene() override;
+  void EndScene() override;
+  bool Present() override;
+  bool InVerticalBlank() override { return true; }
+  void GetBackBufferSize(int* width, int* height) override;
+  bool SetRenderTarget(int slot, VideoTexture* target) override;
+  VideoTexture* GetRenderTarget(int slot) override;
+  bool SetDepthStencil(VideoTexture* owner) override;
+  VideoTexture* GetDepthStencil() override;
+  void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) override;
+  void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+  VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
+  void DestroyTexture(VideoTexture* texture) override;
+  bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
+                     const void* pixels, int pitch) override;
+  bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override;
+  bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
+                   const int destRect[4], bool linear) override;
+  void SetTexture(int stage, VideoTexture* texture) override;
+  void SetRenderState(uint32_t state, uint32_t value) override;
+  void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
+  void SetStageModulate(bool on) override { modulate_ = on; }
+  void SetTransform(uint32_t kind, const float matrix[16]) override;
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
+                const VideoVertexLayout& layout) override;
+  VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
+  void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
+  bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
+  bool DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
+                        const VideoVertexLayout& layout) override;
+  VideoShader* CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
+                            int* failedStage) override;
+  void DestroyShader(VideoShader* shader) override;
+  void GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) override;
+  void SetShader(VideoShader* shader) override;
+  bool SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
+                         int registerCount) override;
+
+ private:
+  static constexpr int kStages = 9;
+  bool MakeBackBuffer(int width, int height);
+  void EnsureDepthStencil(VideoTexture* texture);
+  void BindTargets();
+  void ApplyViewport();
+  void CheckErrors(const char* where);
+  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base);
+  void UploadFixedFunctionUniforms();
+  void RecomputeMatrices();
+  bool BuildFixedFunctionProgram();
+
+  GLDeviceHost host_;
+  VideoDeviceCaps caps_;
+  VideoPresentParams params_;
+  bool ok_ = false;
+  int errorCount_ = 0;
+
+  VideoTexture backBuffer_;
+  VideoTexture* targets_[4] = {};
+  VideoTexture* depthOwner_ = nullptr;  // null: the back buffer's
+  bool targetsDirty_ = true;
+  GLuint drawFbo_ = 0, readFbo_ = 0, writeFbo_ = 0;
+  int viewport_[4] = {0, 0, 640, 480};
+  float depthRange_[2] = {0.0f, 1.0f};
+
+  GLuint vao_ = 0, streamVbo_ = 0;
+  GLsizeiptr streamSize_ = 0;
+  GLuint samplers_[kStages] = {};
+  VideoTexture* stageTextures_[kStages] = {};
+  uint32_t samplerValues_[kStages][4] = {};
+
+  // Direct3D render-state values as last given.
+  uint32_t rs_[256] = {};
+  bool modulate_ = true;
+  float world_[16], view_[16], proj_[16], worldView_[16], worldViewProj_[16];
+  bool matricesDirty_ = true;
+
+  GLuint ffProgram_ = 0;
+  struct FFUniforms {
+    GLint wvp, wv, preTransformed, viewport, tex0, hasTexture, modulate, alphaTest, alphaFunc, alphaRef, flat;
+    GLint fogMode, fogSource, fogStart, fogEnd, fogDensity, fogColour;
+  } ff_ = {};
+  VideoShader* shader_ = nullptr;
+};
+
+// Makes the device on the current context; null when the context cannot draw.
+GLDevice* GLDevice_Create(const GLDeviceHost& host, const VideoPresentParams& params);

@@ -1,0 +1,466 @@
+// Drawing: the built-in programs that stand in for the fixed-function pipeline (texture
+// stage 0, alpha test, fog, flat shading), vertex layouts, and game shaders.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/video/gl/gl_device.h"
+
+namespace {
+const char* kFixedVertex = R"(#version 330 core
+layout(location = 0) in vec4 in_Position;
+layout(location = 2) in vec4 in_Colour;
+layout(location = 3) in vec2 in_TextureCoord;
+uniform mat4 uWVP;
+uniform mat4 uWV;
+uniform vec4 uViewport;
+uniform int uPreTransformed;
+uniform int uFogSource;
+out vec4 vColour;
+flat out vec4 vFlatColour;
+out vec2 vUV;
+out float vFogDist;
+void main() {
+  vec4 clip;
+  if (uPreTransformed == 1) {
+    // Screen pixels with centres at whole numbers, and 1/w in the fourth value.
+    float w = in_Position.w != 0.0 ? 1.0 / in_Position.w : 1.0;
+    vec2 ndc = vec2((in_Position.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,
+                    1.0 - (in_Position.y + 0.5 - uViewport.y) / uViewport.w * 2.0);
+    clip = vec4(ndc * w, in_Position.z * w, w);
+  } else {
+    clip = uWVP * vec4(in_Position.xyz, 1.0);
+  }
+  vec4 eye = uWV * vec4(in_Position.xyz, 1.0);
+  if (uFogSource == 1) vFogDist = eye.z;
+  else if (uFogSource == 2) vFogDist = length(eye.xyz);
+  else if (uFogSource == 3) vFogDist = clip.z / clip.w;
+  else vFogDist = clip.w;
+  vColour = in_Colour;
+  vFlatColour = in_Colour;
+  vUV = in_TextureCoord;
+  // Row 0 of every target is its top, and depth runs 0 to 1 as in Direct3D.
+  gl_Position = vec4(clip.x, -clip.y, clip.z * 2.0 - clip.w, clip.w);
+}
+)";
+
+const char* kFixedFragment = R"(#version 330 core
+in vec4 vColour;
+flat in vec4 vFlatColour;
+in vec2 vUV;
+in float vFogDist;
+uniform sampler2D uTex0;
+uniform int uHasTexture;
+uniform int uModulate;
+uniform int uFlat;
+uniform int uAlphaTest;
+uniform int uAlphaFunc;
+uniform int uAlphaRef;
+uniform int uFogMode;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform float uFogDensity;
+uniform vec4 uFogColour;
+out vec4 fragColour;
+bool Passes(int func, int a, int r) {
+  if (func == 1) return false;
+  if (func == 2) return a < r;
+  if (func == 3) return a == r;
+  if (func == 4) return a <= r;
+  if (func == 5) return a > r;
+  if (func == 6) return a != r;
+  if (func == 7) return a >= r;
+  return true;
+}
+void main() {
+  vec4 c = uFlat == 1 ? vFlatColour : vColour;
+  if (uHasTexture == 1) {
+    vec4 t = texture(uTex0, vUV);
+    c = uModulate == 1 ? t * c : t;
+  }
+  if (uAlphaTest == 1 && !Passes(uAlphaFunc, int(c.a * 255.0 + 0.5), uAlphaRef)) discard;
+  if (uFogMode != 0) {
+    float f;
+    if (uFogMode == 3) f = uFogEnd != uFogStart ? (uFogEnd - vFogDist) / (uFogEnd - uFogStart) : 1.0;
+    else if (uFogMode == 1) f = exp(-vFogDist * uFogDensity);
+    else f = exp(-(vFogDist * uFogDensity) * (vFogDist * uFogDensity));
+    c.rgb = mix(uFogColour.rgb, c.rgb, clamp(f, 0.0, 1.0));
+  }
+  fragColour = c;
+}
+)";
+
+GLenum PrimitiveMode(int type) {
+  switch (type) {
+    case VPT_POINTLIST: return GL_POINTS;
+    case VPT_LINELIST: return GL_LINES;
+    case VPT_LINESTRIP: return GL_LINE_STRIP;
+    case VPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case VPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+std::string ShaderLog(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) glGetShaderInfoLog(shader, length, nullptr, &log[0]);
+  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+  return log;
+}
+
+std::string ProgramLog(GLuint program) {
+  GLint length = 0;
+  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) glGetProgramInfoLog(program, length, nullptr, &log[0]);
+  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+  return log;
+}
+
+GLuint Compile(GLenum kind, const char* source, std::string* log, bool* ok) {
+  std::string text = source;
+  // Game shaders may leave the version out; this device speaks GLSL 3.30.
+  if (text.compare(0, 8, "#version") != 0) text = "#version 330 core\n" + text;
+  GLuint shader = glCreateShader(kind);
+  const char* p = text.c_str();
+  glShaderSource(shader, 1, &p, nullptr);
+  glCompileShader(shader);
+  GLint status = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+  *log = ShaderLog(shader);
+  *ok = status == GL_TRUE;
+  return shader;
+}
+
+// Attribute names a game shader uses for the vertex fields.
+void BindAttributes(GLuint program) {
+  glBindAttribLocation(program, 0, "in_Position");
+  glBindAttribLocation(program, 1, "in_Normal");
+  glBindAttribLocation(program, 2, "in_Colour");
+  glBindAttribLocation(program, 3, "in_TextureCoord");
+  for (int i = 1; i < 5; ++i) {
+    std::string name = "in_TextureCoord" + std::to_string(i);
+    glBindAttribLocation(program, static_cast<GLuint>(3 + i), name.c_str());
+  }
+}
+
+struct UniformShape {
+  int columns, rows, valueKind;
+  bool sampler;
+};
+UniformShape ShapeOf(GLenum type) {
+  switch (type) {
+    case GL_FLOAT: return {1, 1, 0, false};
+    case GL_FLOAT_VEC2: return {2, 1, 0, false};
+    case GL_FLOAT_VEC3: return {3, 1, 0, false};
+    case GL_FLOAT_VEC4: return {4, 1, 0, false};
+    case GL_INT: return {1, 1, 1, false};
+    case GL_INT_VEC2: return {2, 1, 1, false};
+    case GL_INT_VEC3: return {3, 1, 1, false};
+    case GL_INT_VEC4: return {4, 1, 1, false};
+    case GL_BOOL: return {1, 1, 2, false};
+    case GL_BOOL_VEC2: return {2, 1, 2, false};
+    case GL_BOOL_VEC3: return {3, 1, 2, false};
+    case GL_BOOL_VEC4: return {4, 1, 2, false};
+    case GL_FLOAT_MAT2: return {2, 2, 0, false};
+    case GL_FLOAT_MAT3: return {3, 3, 0, false};
+    case GL_FLOAT_MAT4: return {4, 4, 0, false};
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_3D: return {1, 1, 1, true};
+    default: return {4, 1, 0, false};
+  }
+}
+}  // namespace
+
+bool GLDevice::BuildFixedFunctionProgram() {
+  std::string log;
+  bool okV = false, okF = false;
+  GLuint vs = Compile(GL_VERTEX_SHADER, kFixedVertex, &log, &okV);
+  if (!okV) std::fprintf(stderr, "built-in vertex program: %s\n", log.c_str());
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFixedFragment, &log, &okF);
+  if (!okF) std::fprintf(stderr, "built-in fragment program: %s\n", log.c_str());
+  ffProgram_ = glCreateProgram();
+  glAttachShader(ffProgram_, vs);
+  glAttachShader(ffProgram_, fs);
+  glBindFragDataLocation(ffProgram_, 0, "fragColour");
+  glLinkProgram(ffProgram_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(ffProgram_, GL_LINK_STATUS, &linked);
+  if (!okV || !okF || !linked) return false;
+  auto loc = [&](const char* name) { return glGetUniformLocation(ffProgram_, name); };
+  ff_.wvp = loc("uWVP");
+  ff_.wv = loc("uWV");
+  ff_.viewport = loc("uViewport");
+  ff_.preTransformed = loc("uPreTransformed");
+  ff_.tex0 = loc("uTex0");
+  ff_.hasTexture = loc("uHasTexture");
+  ff_.modulate = loc("uModulate");
+  ff_.flat = loc("uFlat");
+  ff_.alphaTest = loc("uAlphaTest");
+  ff_.alphaFunc = loc("uAlphaFunc");
+  ff_.alphaRef = loc("uAlphaRef");
+  ff_.fogMode = loc("uFogMode");
+  ff_.fogSource = loc("uFogSource");
+  ff_.fogStart = loc("uFogStart");
+  ff_.fogEnd = loc("uFogEnd");
+  ff_.fogDensity = loc("uFogDensity");
+  ff_.fogColour = loc("uFogColour");
+  glUseProgram(ffProgram_);
+  glUniform1i(ff_.tex0, 0);
+  return true;
+}
+
+void GLDevice::UploadFixedFunctionUniforms() {
+  if (matricesDirty_) RecomputeMatrices();
+  glUniformMatrix4fv(ff_.wvp, 1, GL_FALSE, worldViewProj_);
+  glUniformMatrix4fv(ff_.wv, 1, GL_FALSE, worldView_);
+  glUniform4f(ff_.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
+              static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3]));
+  glUniform1i(ff_.hasTexture, stageTextures_[0] ? 1 : 0);
+  glUniform1i(ff_.modulate, modulate_ ? 1 : 0);
+  glUniform1i(ff_.flat, rs_[VRS_SHADEMODE] == VSHADE_FLAT ? 1 : 0);
+  glUniform1i(ff_.alphaTest, rs_[VRS_ALPHATESTENABLE] ? 1 : 0);
+  glUniform1i(ff_.alphaFunc, static_cast<GLint>(rs_[VRS_ALPHAFUNC]));
+  glUniform1i(ff_.alphaRef, static_cast<GLint>(rs_[VRS_ALPHAREF] & 0xFF));
+  // Table fog wins over vertex fog; an orthographic projection fogs by depth, a
+  // perspective one by w, vertex fog by eye distance.
+  int mode = 0, source = 0;
+  if (rs_[VRS_FOGENABLE]) {
+    if (rs_[VRS_FOGTABLEMODE] != VFOG_NONE) {
+      mode = static_cast<int>(rs_[VRS_FOGTABLEMODE] > 3 ? 3 : rs_[VRS_FOGTABLEMODE]);
+      const bool ortho = proj_[11] == 0.0f && proj_[15] == 1.0f;
+      source = ortho ? 3 : 4;
+    } else if (rs_[VRS_FOGVERTEXMODE] != VFOG_NONE) {
+      mode = static_cast<int>(rs_[VRS_FOGVERTEXMODE] > 3 ? 3 : rs_[VRS_FOGVERTEXMODE]);
+      source = rs_[VRS_RANGEFOGENABLE] ? 2 : 1;
+    }
+  }
+  float start = 0, end = 1;
+  std::memcpy(&start, &rs_[VRS_FOGSTART], 4);
+  std::memcpy(&end, &rs_[VRS_FOGEND], 4);
+  const uint32_t fc = rs_[VRS_FOGCOLOR];
+  glUniform1i(ff_.fogMode, mode);
+  glUniform1i(ff_.fogSource, source);
+  glUniform1f(ff_.fogStart, start);
+  glUniform1f(ff_.fogEnd, end);
+  glUniform1f(ff_.fogDensity, 1.0f);
+  glUniform4f(ff_.fogColour, ((fc >> 16) & 0xFF) / 255.0f, ((fc >> 8) & 0xFF) / 255.0f, (fc & 0xFF) / 255.0f, 1.0f);
+}
+
+bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base) {
+  BindTargets();
+  glBindVertexArray(vao_);
+  bool enabled[8] = {};
+  bool preTransformed = false;
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    GLuint location;
+    switch (e.usage) {
+      case VVU_POSITION: location = 0; break;
+      case VVU_POSITIONT: location = 0, preTransformed = true; break;
+      case VVU_NORMAL: location = 1; break;
+      case VVU_COLOUR: location = 2; break;
+      default: location = 3u + (e.usageIndex < 5 ? e.usageIndex : 4u); break;
+    }
+    const void* pointer = base + e.offset;
+    if (e.type == VVT_COLOUR) glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, layout.stride, pointer);
+    else if (e.type == VVT_UBYTE4) glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, layout.stride, pointer);
+    else glVertexAttribPointer(location, e.type, GL_FLOAT, GL_FALSE, layout.stride, pointer);
+    glEnableVertexAttribArray(location);
+    enabled[location] = true;
+  }
+  // Fields a layout lacks read as Direct3D's defaults: white diffuse, zero elsewhere.
+  for (GLuint l = 0; l < 8; ++l) {
+    if (enabled[l]) continue;
+    glDisableVertexAttribArray(l);
+    if (l == 2) glVertexAttrib4f(l, 1, 1, 1, 1);
+    else glVertexAttrib4f(l, 0, 0, 0, 1);
+  }
+  if (shader_) {
+    glUseProgram(shader_->program);
+  } else {
+    glUseProgram(ffProgram_);
+    UploadFixedFunctionUniforms();
+    glUniform1i(ff_.preTransformed, preTransformed ? 1 : 0);
+  }
+  return true;
+}
+
+bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
+                        const VideoVertexLayout& layout) {
+  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
+  if (n <= 0 || !vertices || layout.stride <= 0) return false;
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(n) * layout.stride;
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  // A fresh store each draw lets the driver keep the previous one in flight.
+  glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
+  PrepareDraw(layout, nullptr);
+  glDrawArrays(PrimitiveMode(primitiveType), 0, n);
+  return true;
+}
+
+bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
+                                const VideoVertexLayout& layout) {
+  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
+  if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
+  if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer->buffer);
+  PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)));
+  glDrawArrays(PrimitiveMode(primitiveType), 0, n);
+  return true;
+}
+
+VideoShader* GLDevice::CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
+                                    int* failedStage) {
+  std::string vlog, flog;
+  bool okV = false, okF = false;
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource ? vertexSource : "", &vlog, &okV);
+  if (!okV) {
+    glDeleteShader(vs);
+    if (messages) *messages = vlog.empty() ? "vertex shader did not compile" : vlog;
+    if (failedStage) *failedStage = 0;
+    return nullptr;
+  }
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource ? fragmentSource : "", &flog, &okF);
+  if (!okF) {
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    if (messages) *messages = flog.empty() ? "fragment shader did not compile" : flog;
+    if (failedStage) *failedStage = 1;
+    return nullptr;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  BindAttributes(program);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  std::string plog = ProgramLog(program);
+  if (!linked) {
+    glDeleteProgram(program);
+    if (messages) *messages = plog.empty() ? "shader program did not link" : plog;
+    if (failedStage) *failedStage = 1;
+    return nullptr;
+  }
+  if (messages) {
+    *messages = vlog;
+    if (!flog.empty()) *messages += (messages->empty() ? "" : "\n") + flog;
+  }
+  VideoShader* shader = new VideoShader;
+  shader->program = program;
+  GLint count = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+  glUseProgram(program);
+  int unit = 0;
+  for (GLint i = 0; i < count; ++i) {
+    char name[256];
+    GLsizei length = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, &length, &size, &type, name);
+    std::string n(name, static_cast<size_t>(length));
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
+    GLUniform u{n, glGetUniformLocation(program, name), type, size};
+    const UniformShape shape = ShapeOf(type);
+    VideoShaderConstant c;
+    c.name = n;
+    c.sampler = shape.sampler;
+    c.columns = shape.columns;
+    c.rows = shape.rows;
+    c.elements = size;
+    c.valueKind = shape.valueKind;
+    c.registerCount = size * (shape.valueKind == 2 ? shape.columns : shape.rows);
+    c.handle = static_cast<int>(shader->uniforms.size());
+    if (shape.sampler) {
+      c.registerIndex = unit;
+      glUniform1i(u.location, unit);
+      unit = unit + 1 < kStages ? unit + 1 : unit;
+    } else {
+      c.registerIndex = u.location;
+    }
+    shader->uniforms.push_back(u);
+    shader->constants.push_back(c);
+  }
+  glUseProgram(shader_ ? shader_->program : ffProgram_);
+  return shader;
+}
+
+void GLDevice::DestroyShader(VideoShader* shader) {
+  if (!shader) return;
+  if (shader_ == shader) shader_ = nullptr;
+  glDeleteProgram(shader->program);
+  delete shader;
+}
+
+void GLDevice::GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) {
+  out->clear();
+  if (shader) *out = shader->constants;
+}
+
+void GLDevice::SetShader(VideoShader* shader) {
+  shader_ = shader;
+  glUseProgram(shader ? shader->program : ffProgram_);
+}
+
+bool GLDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
+                                 int registerCount) {
+  if (!shader || constant.handle < 0 || constant.handle >= static_cast<int>(shader->uniforms.size())) return false;
+  const GLUniform& u = shader->uniforms[static_cast<size_t>(constant.handle)];
+  const UniformShape shape = ShapeOf(u.type);
+  if (shape.sampler || registerCount <= 0) return false;
+  glUseProgram(shader->program);
+  const float* f = static_cast<const float*>(registers);
+  const int32_t* iv = static_cast<const int32_t*>(registers);
+  std::vector<float> floats;
+  std::vector<GLint> ints;
+  if (shape.valueKind == 2) {
+    // Boolean registers hold one value each.
+    const int values = registerCount < u.size * shape.columns ? registerCount : u.size * shape.columns;
+    for (int r = 0; r < values; ++r) ints.push_back(iv[r * 4] != 0);
+    const GLsizei n = static_cast<GLsizei>(ints.size() / static_cast<size_t>(shape.columns));
+    if (n > 0) {
+      if (shape.columns == 1) glUniform1iv(u.location, n, ints.data());
+      else if (shape.columns == 2) glUniform2iv(u.location, n, ints.data());
+      else if (shape.columns == 3) glUniform3iv(u.location, n, ints.data());
+      else glUniform4iv(u.location, n, ints.data());
+    }
+  } else if (shape.rows > 1) {
+    const int matrices = registerCount / shape.rows < u.size ? registerCount / shape.rows : u.size;
+    for (int m = 0; m < matrices; ++m)
+      for (int r = 0; r < shape.rows; ++r)
+        for (int c = 0; c < shape.columns; ++c) floats.push_back(f[(m * shape.rows + r) * 4 + c]);
+    if (matrices > 0) {
+      if (shape.rows == 2) glUniformMatrix2fv(u.location, matrices, GL_FALSE, floats.data());
+      else if (shape.rows == 3) glUniformMatrix3fv(u.location, matrices, GL_FALSE, floats.data());
+      else glUniformMatrix4fv(u.location, matrices, GL_FALSE, floats.data());
+    }
+  } else {
+    const int n = registerCount < u.size ? registerCount : u.size;
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < shape.columns; ++c) {
+        if (shape.valueKind == 1) ints.push_back(iv[r * 4 + c]);
+        else floats.push_back(f[r * 4 + c]);
+      }
+    if (shape.valueKind == 1) {
+      if (shape.columns == 1) glUniform1iv(u.location, n, ints.data());
+      else if (shape.columns == 2) glUniform2iv(u.location, n, ints.data());
+      else if (shape.columns == 3) glUniform3iv(u.location, n, ints.data());
+      else glUniform4iv(u.location, n, ints.data());
+    } else {
+      if (shape.columns == 1) glUniform1fv(u.location, n, floats.data());
+      else if (shape.columns == 2) glUniform2fv(u.location, n, floats.data());
+      else if (shape.columns == 3) glUniform3fv(u.location, n, floats.data());
+      else glUniform4fv(u.location, n, floats.data());
+    }
+  }
+  glUseProgram(shader_ ? shader_->program : ffProgram_);
+  return glGetError() == GL_NO_ERROR;
+}

@@ -1,0 +1,264 @@
+// The SDL2 window with its OpenGL 3.3 core context. Headless runs, and machines with no
+// display, use SDL's off-screen driver, which gives the same context on Mesa's software
+// renderer.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/video/gl/gl_device.h"
+#include "platform/video/video.h"
+
+namespace {
+SDL_Window* g_window = nullptr;
+SDL_GLContext g_context = nullptr;
+bool g_videoUp = false;
+bool g_headless = false;
+SDL_Cursor* g_cursors[15] = {};
+int g_cursorIndex = 0;
+
+bool Init(bool headless) {
+  if (g_videoUp) return true;
+  if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (headless) return false;
+    // No display to open: draw off-screen instead.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    headless = true;
+  }
+  // The driver stays loaded for the life of the process: unloading the GL driver
+  // between windows leaks its option tables and loses the device's code mid-run.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    std::fprintf(stderr, "Unable to load OpenGL: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  g_headless = headless || SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+  g_videoUp = true;
+  return true;
+}
+
+void DestroyWindow() {
+  if (g_context) {
+    SDL_GL_DeleteContext(g_context);
+    g_context = nullptr;
+  }
+  if (g_window) {
+    SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+  }
+}
+
+void Shutdown() {
+  DestroyWindow();
+  for (SDL_Cursor*& c : g_cursors) {
+    if (c) SDL_FreeCursor(c);
+    c = nullptr;
+  }
+}
+
+void LoadCursors() {
+  static const int kSystem[15] = {
+      SDL_SYSTEM_CURSOR_ARROW,     -1,                          SDL_SYSTEM_CURSOR_CROSSHAIR,
+      SDL_SYSTEM_CURSOR_IBEAM,     SDL_SYSTEM_CURSOR_SIZENESW,  SDL_SYSTEM_CURSOR_SIZENS,
+      SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_ARROW,
+      SDL_SYSTEM_CURSOR_WAIT,      SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,
+      SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_SIZEALL};
+  for (int i = 0; i < 15; ++i)
+    if (!g_cursors[i] && kSystem[i] >= 0) g_cursors[i] = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(kSystem[i]));
+}
+
+bool CreateWindow(const VideoWindowDesc& desc) {
+  if (!g_videoUp || g_window) return g_window != nullptr;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Depth and stencil live with the device's own back buffer.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (desc.sizeable) flags |= SDL_WINDOW_RESIZABLE;
+  if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int x = desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x;
+  const int y = desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y;
+  g_window = SDL_CreateWindow(desc.caption ? desc.caption : "", x, y, desc.clientWidth, desc.clientHeight, flags);
+  if (!g_window) {
+    std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+    return false;
+  }
+  g_context = SDL_GL_CreateContext(g_window);
+  if (!g_context) {
+    std::fprintf(stderr, "SDL_GL_CreateContext failed: %s\n", SDL_GetError());
+    DestroyWindow();
+    return false;
+  }
+  SDL_GL_MakeCurrent(g_window, g_context);
+  LoadCursors();
+  return true;
+}
+
+bool HasWindow() { return g_window != nullptr; }
+void SetCaption(const char* utf8) {
+  if (g_window) SDL_SetWindowTitle(g_window, utf8);
+}
+void GetClientSize(int* w, int* h) {
+  if (g_window) SDL_GetWindowSize(g_window, w, h);
+}
+void GetClientPosition(int* x, int* y) {
+  if (g_window) SDL_GetWindowPosition(g_window, x, y);
+}
+void SetClientPosition(int x, int y) {
+  if (g_window) SDL_SetWindowPosition(g_window, x, y);
+}
+void SetClientSize(int w, int h) {
+  if (g_window && w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
+}
+void GetFrameExtents(int* left, int* top, int* right, int* bottom) {
+  if (!g_window || SDL_GetWindowBordersSize(g_window, top, left, bottom, right) != 0) *left = *top = *right = *bottom = 0;
+}
+void SetFullScreen(bool on, int w, int h) {
+  if (!g_window) return;
+  if (!on && w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
+  SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+void SetWindowed(bool sizeable, bool borderless) {
+  if (!g_window) return;
+  SDL_SetWindowResizable(g_window, sizeable ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowBordered(g_window, borderless ? SDL_FALSE : SDL_TRUE);
+}
+void ShowWindow() {
+  if (g_window) SDL_ShowWindow(g_window);
+}
+void RaiseWindow() {
+  if (g_window) SDL_RaiseWindow(g_window);
+}
+void SetCursor(int index) {
+  if (index < 0 || index >= 15) return;
+  g_cursorIndex = index;
+  if (index == 1 || !g_cursors[index]) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_SetCursor(g_cursors[index]);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+void WarpMouse(int x, int y) {
+  if (g_window) SDL_WarpMouseInWindow(g_window, x, y);
+}
+void SetMinMaxSize(int minW, int minH, int maxW, int maxH) {
+  if (!g_window) return;
+  SDL_SetWindowMinimumSize(g_window, minW > 0 ? minW : 1, minH > 0 ? minH : 1);
+  SDL_SetWindowMaximumSize(g_window, maxW > 0 ? maxW : 16384, maxH > 0 ? maxH : 16384);
+}
+int DisplayCount() {
+  const int n = g_videoUp ? SDL_GetNumVideoDisplays() : 0;
+  return n > 0 ? n : 0;
+}
+bool DisplayInfo(int index, VideoDisplayInfo* out) {
+  if (index < 0 || index >= DisplayCount()) return false;
+  SDL_Rect bounds;
+  SDL_DisplayMode mode;
+  if (SDL_GetDisplayBounds(index, &bounds) != 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0) {
+    *out = VideoDisplayInfo{0, 0, 640, 480, 8, 60, false, "", {}};
+    return true;
+  }
+  const char* name = SDL_GetDisplayName(index);
+  *out = VideoDisplayInfo{bounds.x, bounds.y, bounds.w, bounds.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)),
+                          mode.refresh_rate, false, name ? name : "", {}};
+  if (out->bitsPerPixel == 24) out->bitsPerPixel = 32;
+  for (int m = 0; m < SDL_GetNumDisplayModes(index); ++m) {
+    SDL_DisplayMode dm;
+    if (SDL_GetDisplayMode(index, m, &dm) != 0) continue;
+    int bpp = static_cast<int>(SDL_BITSPERPIXEL(dm.format));
+    if (bpp == 24) bpp = 32;
+    if (bpp == 16 || bpp == 32) out->modes.push_back(VideoDisplayMode{dm.w, dm.h, bpp, dm.refresh_rate});
+  }
+  return true;
+}
+
+void PumpEvents(VideoEventHandler handler, void* user) {
+  if (!g_videoUp) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    Video_DispatchNativeEvent(&e);
+    if (!handler) continue;
+    switch (e.type) {
+      case SDL_QUIT: handler(VideoEvent{VEV_QUIT}, user); break;
+      case SDL_KEYDOWN:
+        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) &&
+            !e.key.repeat)
+          handler(VideoEvent{VEV_TOGGLE_FULLSCREEN}, user);
+        break;
+      case SDL_DISPLAYEVENT: handler(VideoEvent{VEV_DISPLAY_CHANGED}, user); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: handler(VideoEvent{VEV_QUIT}, user); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: handler(VideoEvent{VEV_RESIZED, e.window.data1, e.window.data2}, user); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            handler(VideoEvent{VEV_FOCUS_GAINED}, user);
+            handler(VideoEvent{VEV_ACTIVATED}, user);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            handler(VideoEvent{VEV_FOCUS_LOST}, user);
+            handler(VideoEvent{VEV_DEACTIVATED}, user);
+            break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void ShowMessageBox(const char* title, const char* text) {
+  if (g_headless || !g_videoUp) {
+    std::fprintf(stderr, "%s: %s\n", title, text);
+    return;
+  }
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, g_window);
+}
+
+int ShowErrorDialog(const char* title, const char* text, bool ignoreAllowed) {
+  if (g_headless || !g_videoUp) return -1;
+  SDL_MessageBoxButtonData buttons[2] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Abort"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Ignore"},
+  };
+  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_ERROR, g_window, title, text, ignoreAllowed ? 2 : 1, buttons,
+                                   nullptr};
+  int chosen = 1;
+  if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
+  return chosen < 0 ? 1 : chosen;
+}
+
+void Swap() {
+  if (g_window) SDL_GL_SwapWindow(g_window);
+}
+void DrawableSize(int* w, int* h) {
+  if (g_window) SDL_GL_GetDrawableSize(g_window, w, h);
+}
+void SwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+
+VideoDevice* CreateDevice(const VideoPresentParams& params, VideoDeviceCaps*) {
+  if (!g_window || !g_context) return nullptr;
+  SDL_GL_MakeCurrent(g_window, g_context);
+  return GLDevice_Create(GLDeviceHost{Swap, DrawableSize, SwapInterval}, params);
+}
+void DestroyDevice(VideoDevice* device) { delete device; }
+bool IsHeadless() { return g_headless; }
+
+const VideoBackend kBackend = {
+    "sdl-gl",      Init,          Shutdown,        CreateWindow,   DestroyWindow,  HasWindow,
+    SetCaption,    GetClientSize, GetClientPosition, SetClientPosition, SetClientSize, GetFrameExtents,
+    SetFullScreen, SetWindowed,   ShowWindow,      RaiseWindow,    SetCursor,      WarpMouse,
+    SetMinMaxSize, DisplayCount,  DisplayInfo,     PumpEvents,     ShowMessageBox, ShowErrorDialog, CreateDevice,
+    DestroyDevice, IsHeadless,
+};
+
+// Linking this back end into a program is what installs it.
+const bool g_installed = (Video_InstallBackend(&kBackend), true);
+}  // namespace

@@ -1,0 +1,416 @@
+#include "graphics/device_texture.h"
+
+#include <cstring>
+#include <vector>
+
+#include "graphics/display_device.h"
+#include "graphics/png_pixels.h"
+#include "graphics/render_core.h"
+#include "main/console.h"
+#include "main/memory_manager.h"
+#include "platform/video/video.h"
+
+CTexture* g_TextureList = nullptr;
+bool g_CreateTexturesOnDemand = false;
+int g_TextureScale = 1;
+CTexture* g_CurrentTargets[4] = {};
+
+namespace {
+struct TargetEntry {
+  VideoTexture* surfaces[4];
+  VideoTexture* depth;
+  CTexture* textures[4];
+};
+TargetEntry g_TargetStack[8] = {};
+int g_TargetDepth = 0;
+VideoTexture* g_LastBound[9] = {};
+const uint8_t* g_EmbeddedImages = nullptr;
+
+int NextPow2(int v) {
+  int p = 1;
+  while (p < v) p *= 2;
+  return p;
+}
+
+VideoFormat FormatForKind(int kind) {
+  switch (kind) {
+    case 11: return VFMT_A4R4G4B4;
+    case 9: return VFMT_R16F;
+    case 10: return VFMT_R32F;
+    default: return VFMT_A8R8G8B8;
+  }
+}
+
+void AllocatePixelCopy(CTexture* t) {
+  const size_t bytes = static_cast<size_t>(t->Width()) * t->Height() * 4 + 16;
+  t->pixelBlock = MemoryManager_Alloc(bytes, __FILE__, __LINE__, true);
+  const uintptr_t p = reinterpret_cast<uintptr_t>(t->pixelBlock);
+  t->pixels = reinterpret_cast<uint32_t*>((p + 15) & ~uintptr_t{15});
+}
+
+// Makes the device texture of a record; render targets draw straight into it.
+bool CreateDeviceObjects(CTexture* t) {
+  VideoDevice* device = Video_Device();
+  if (!device) return false;
+  t->texture = device->CreateTexture(t->Width(), t->Height(), FormatForKind(t->kind), t->renderTarget);
+  if (!t->texture) {
+    MainLog("CreateTexture failed - %08x\n", 0x8876086Cu);
+    return false;
+  }
+  t->surface = t->texture;
+  t->depthSurface = t->renderTarget ? t->texture : nullptr;
+  return true;
+}
+
+bool UploadCopy(CTexture* t, int x, int y, int w, int h) {
+  VideoDevice* device = Video_Device();
+  if (!device || !t->texture || !t->pixels) return false;
+  const int bpp = t->kind == 11 ? 2 : 4;
+  const uint8_t* base = reinterpret_cast<const uint8_t*>(t->pixels);
+  return device->UpdateTexture(t->texture, 0, x, y, w, h, base + (static_cast<size_t>(y) * t->Width() + x) * bpp,
+                               t->Width() * bpp);
+}
+
+uint32_t Read32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+}  // namespace
+
+CTexture::CTexture(int width, int height, int mipCount) {
+  packedSize = static_cast<uint32_t>((width - 1) & 0x1FFF) | (static_cast<uint32_t>((height - 1) & 0x1FFF) << 13) |
+               (static_cast<uint32_t>((mipCount - 1) & 0x3F) << 26);
+  next = g_TextureList;
+  g_TextureList = this;
+}
+
+void CTexture::SetUploadMode(int mode) {
+  flags &= ~0x30000u;
+  flags |= mode == 0 ? 0x10000u : 0x20000u;
+}
+
+int GR_D3D_MaxTextureSize() {
+  VideoDevice* device = Video_Device();
+  if (!device) return 8192;
+  const VideoDeviceCaps& caps = device->Caps();
+  return caps.maxTextureWidth < caps.maxTextureHeight ? caps.maxTextureWidth : caps.maxTextureHeight;
+}
+
+CTexture* GR_D3D_CreateTexture(int width, int height, int flags, int kind) {
+  if (width <= 0 || height <= 0) return nullptr;
+  const bool target = (flags & 2) != 0;
+  const int maxSize = GR_D3D_MaxTextureSize();
+  int w = width, h = height;
+  if (!target && !g_CreateTexturesOnDemand) {
+    w = NextPow2(width) < maxSize ? NextPow2(width) : maxSize;
+    h = NextPow2(height) < maxSize ? NextPow2(height) : maxSize;
+  }
+  CTexture* t = new CTexture(w, h, 1);
+  t->kind = kind;
+  t->renderTarget = target;
+  if (!target || !g_CreateTexturesOnDemand) AllocatePixelCopy(t);
+  if (!g_CreateTexturesOnDemand && !CreateDeviceObjects(t)) {
+    GR_D3D_FreeTexture(t);
+    return nullptr;
+  }
+  t->SetUploadMode(target ? 0 : (g_Display.plainInterface ? 1 : 0));
+  return t;
+}
+
+void SetupD3DTexture(CTexture* t) {
+  if (!t || t->texture) return;
+  if (t->renderTarget) {
+    CreateDeviceObjects(t);
+    return;
+  }
+  if (t->source && t->sourceSize >= 4 && std::memcmp(t->source, "RAW ", 4) == 0) {
+    if (!CreateDeviceObjects(t)) return;
+    if (!t->pixels) AllocatePixelCopy(t);
+    const int bpp = t->kind == 11 ? 2 : 4;
+    std::memcpy(t->pixels, t->source + 16, static_cast<size_t>(t->Width()) * t->Height() * bpp);
+    UploadCopy(t, 0, 0, t->Width(), t->Height());
+    return;
+  }
+  if (t->source) {
+    std::vector<uint32_t> decoded;
+    int w = 0, h = 0;
+    if (!Png_DecodeBGRA(t->source, t->sourceSize, &decoded, &w, &h)) {
+      MainLog("SetupD3DTexture failed - %08x\n", 0x8876086Cu);
+      return;
+    }
+    if (!CreateDeviceObjects(t)) return;
+    if (!t->pixels) AllocatePixelCopy(t);
+    // The record's size may be the image's divided by the texture scale: sample it down.
+    const int tw = t->Width(), th = t->Height();
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        const int sx = tw == w ? x : x * w / tw, sy = th == h ? y : y * h / th;
+        t->pixels[static_cast<size_t>(y) * tw + x] = decoded[static_cast<size_t>(sy) * w + sx];
+      }
+    UploadCopy(t, 0, 0, tw, th);
+    return;
+  }
+  if (t->pixels) {
+    if (CreateDeviceObjects(t)) UploadCopy(t, 0, 0, t->Width(), t->Height());
+  }
+}
+
+void GR_D3D_EnsureTexture(CTexture* t) {
+  if (t && !t->texture) SetupD3DTexture(t);
+}
+
+void GR_D3D_PrefetchTexture(CTexture* t) {
+  if (g_CreateTexturesOnDemand) GR_D3D_EnsureTexture(t);
+}
+
+CTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width, int height, TextureImageInfo* info) {
+  CTexture* t = GR_D3D_CreateTexture(width, height, 0, 6);
+  if (info) {
+    *info = TextureImageInfo{};
+    if (t) info->width = t->Width(), info->height = t->Height();
+  }
+  if (t) GR_D3D_UploadPixels(t, 0, width, height, pixels);
+  return t;
+}
+
+CTexture* GR_D3D_CreateTextureFromImage(uint8_t* data, uint32_t size, TextureImageInfo* info, int kind) {
+  TextureImageInfo local;
+  if (!info) info = &local;
+  if (!data || size < 4) return nullptr;
+  if (std::memcmp(data, "RAW ", 4) == 0) {
+    if (size < 16) return nullptr;
+    const int w = static_cast<int>(Read32(data + 4)), h = static_cast<int>(Read32(data + 8));
+    const uint32_t format = Read32(data + 12);
+    if (w <= 0 || h <= 0) return nullptr;
+    const uint64_t bytes = static_cast<uint64_t>(w) * h * (format == 1 ? 2 : 4);
+    if (format > 1 || size - 16 < bytes) return nullptr;
+    *info = TextureImageInfo{w, h, format == 1 ? 16 : 32, 0, format == 1 ? 11 : 6, -1, format == 1 ? 11 : 6};
+    uint8_t* px = data + 16;
+    if (format == 0) {
+      for (uint64_t i = 0; i < bytes; i += 4) std::swap(px[i], px[i + 2]);
+    } else {
+      for (uint64_t i = 0; i < bytes; i += 2) {
+        uint16_t v;
+        std::memcpy(&v, px + i, 2);
+        v = static_cast<uint16_t>(((v & 0xF) << 12) | ((v & 0xF0) << 4) | ((v >> 4) & 0xF0) | (v >> 12));
+        std::memcpy(px + i, &v, 2);
+      }
+    }
+    const int rawKind = format == 1 ? 11 : 6;
+    if (g_CreateTexturesOnDemand) {
+      CTexture* t = new CTexture(w, h, 1);
+      t->kind = rawKind;
+      t->source = data;
+      t->sourceSize = size;
+      t->SetUploadMode(g_Display.plainInterface ? 1 : 0);
+      return t;
+    }
+    CTexture* t = GR_D3D_CreateTexture(w, h, 0, rawKind);
+    if (!t) return nullptr;
+    if (rawKind == 11) {
+      std::memcpy(t->pixels, px, static_cast<size_t>(bytes));
+      if (t->Width() == w) UploadCopy(t, 0, 0, w, h);
+    } else {
+      GR_D3D_UploadPixels(t, 0, w, h, reinterpret_cast<const uint32_t*>(px));
+    }
+    return t;
+  }
+  int w = 0, h = 0;
+  if (g_CreateTexturesOnDemand && size >= 4 && data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0) {
+    if (!Png_ReadSize(data, size, &w, &h)) {
+      MainLog("an error occured");
+      return nullptr;
+    }
+    const int scale = g_TextureScale > 0 ? g_TextureScale : 1;
+    w = w / scale > 0 ? w / scale : 1;
+    h = h / scale > 0 ? h / scale : 1;
+    CTexture* t = new CTexture(w, h, 1);
+    t->kind = 6;
+    t->source = data;
+    t->sourceSize = size;
+    t->SetUploadMode(g_Display.plainInterface ? 1 : 0);
+    *info = TextureImageInfo{w, h, 32, 0, 6, 0, 6};
+    return t;
+  }
+  std::vector<uint32_t> pixels;
+  if (!Png_DecodeBGRA(data, size, &pixels, &w, &h)) return nullptr;
+  CTexture* t = GR_D3D_CreateTexture(w, h, 0, kind == 0 ? 6 : kind);
+  if (!t) return nullptr;
+  GR_D3D_UploadPixels(t, 0, w, h, pixels.data());
+  *info = TextureImageInfo{w, h, 32, 1, kind, 0, kind};
+  return t;
+}
+
+bool GR_D3D_UploadPixels(CTexture* t, int level, int width, int height, const uint32_t* pixels) {
+  if (!t || !pixels || level != 0) return false;
+  if (!t->pixels) AllocatePixelCopy(t);
+  const int tw = t->Width(), th = t->Height();
+  const int rows = height < th ? height : th, cols = width < tw ? width : tw;
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(t->pixels + static_cast<size_t>(y) * tw, pixels + static_cast<size_t>(y) * width,
+                static_cast<size_t>(cols) * 4);
+  if (g_CreateTexturesOnDemand && !t->texture) SetupD3DTexture(t);
+  return UploadCopy(t, 0, 0, tw, th);
+}
+
+bool GR_D3D_UpdateTextureRect(CTexture* t, int x, int y, int width, int height) {
+  if (!t || !t->pixels) return false;
+  if (!t->texture) return true;
+  const int x0 = x > 0 ? x : 0, y0 = y > 0 ? y : 0;
+  const int x1 = x + width < t->Width() ? x + width : t->Width();
+  const int y1 = y + height < t->Height() ? y + height : t->Height();
+  if (x1 <= x0 || y1 <= y0) return true;
+  return UploadCopy(t, x0, y0, x1 - x0, y1 - y0);
+}
+
+namespace {
+void ForgetTexture(CTexture* t) {
+  GR_Batch_DropTexture(t);
+  for (int e = 0; e < g_TargetDepth; ++e)
+    for (CTexture*& saved : g_TargetStack[e].textures)
+      if (saved == t) saved = nullptr;
+  for (CTexture*& current : g_CurrentTargets)
+    if (current == t) current = nullptr;
+}
+
+void DropDeviceObjects(CTexture* t) {
+  VideoDevice* device = Video_Device();
+  // A saved target whose device texture goes is restored as the back buffer's.
+  for (int e = 0; e < g_TargetDepth; ++e) {
+    for (VideoTexture*& s : g_TargetStack[e].surfaces)
+      if (s && s == t->texture) s = nullptr;
+    if (g_TargetStack[e].depth && g_TargetStack[e].depth == t->texture) g_TargetStack[e].depth = nullptr;
+  }
+  for (VideoTexture*& last : g_LastBound)
+    if (last == t->texture) last = nullptr;
+  if (device && t->texture) device->DestroyTexture(t->texture);
+  t->texture = t->surface = t->depthSurface = nullptr;
+}
+}  // namespace
+
+void GR_D3D_ReleaseTexture(CTexture* t) {
+  if (!t || !g_CreateTexturesOnDemand) return;
+  ForgetTexture(t);
+  DropDeviceObjects(t);
+}
+
+void GR_D3D_FreeTexture(CTexture* t) {
+  if (!t) return;
+  ForgetTexture(t);
+  DropDeviceObjects(t);
+  if (t->pixelBlock) MemoryManager_Free(t->pixelBlock);
+  for (CTexture** p = &g_TextureList; *p; p = &(*p)->next)
+    if (*p == t) {
+      *p = t->next;
+      break;
+    }
+  delete t;
+}
+
+void GR_D3D_ReleaseAllRenderTargets() {
+  for (CTexture* t = g_TextureList; t; t = t->next)
+    if (t->renderTarget && t->texture) {
+      ForgetTexture(t);
+      DropDeviceObjects(t);
+    }
+}
+
+void GR_D3D_SetTexture(int stage, CTexture* t) {
+  VideoDevice* device = Video_Device();
+  if (stage < 0 || stage > 8 || !device) return;
+  if (t) {
+    GR_D3D_EnsureTexture(t);
+    if (t->flags & 1) GR_D3D_ResolveTarget(t);
+    if (t->texture != g_LastBound[stage]) ++g_TextureSwapCount;
+    g_LastBound[stage] = t->texture;
+    device->SetTexture(stage, t->texture);
+  } else {
+    g_LastBound[stage] = nullptr;
+    device->SetTexture(stage, nullptr);
+  }
+}
+
+void GR_D3D_ResolveTarget(CTexture* t) {
+  if (!t || (g_CreateTexturesOnDemand && !t->texture)) return;
+  t->flags &= ~1u;
+  VideoDevice* device = Video_Device();
+  // Targets draw into their texture directly; a separate surface would be copied over.
+  if (device && t->surface && t->surface != t->texture) {
+    const int rect[4] = {0, 0, t->Width(), t->Height()};
+    device->StretchRect(t->surface, rect, t->texture, rect, true);
+  }
+}
+
+bool GR_D3D_SetRenderTarget(int slot, CTexture* t) {
+  VideoDevice* device = Video_Device();
+  if (!device) return false;
+  GraphicsFlush();
+  if (t) GR_D3D_EnsureTexture(t);
+  if (slot < 0 || slot >= g_Display.maxRenderTargets) return false;
+  bool ok = device->SetRenderTarget(slot, t ? t->surface : nullptr);
+  if (slot == 0) ok = device->SetDepthStencil(t ? t->depthSurface : nullptr) && ok;
+  g_CurrentTargets[slot] = t;
+  if (t) t->flags |= 1;
+  return ok;
+}
+
+bool GR_D3D_PushTargets() {
+  VideoDevice* device = Video_Device();
+  if (g_TargetDepth >= 8 || !device) return false;
+  TargetEntry& e = g_TargetStack[g_TargetDepth];
+  for (int i = 0; i < 4; ++i) {
+    e.surfaces[i] = i < g_Display.maxRenderTargets ? device->GetRenderTarget(i) : nullptr;
+    e.textures[i] = i < g_Display.maxRenderTargets ? g_CurrentTargets[i] : nullptr;
+  }
+  e.depth = device->GetDepthStencil();
+  ++g_TargetDepth;
+  return true;
+}
+
+bool GR_D3D_PopTargets() {
+  VideoDevice* device = Video_Device();
+  if (!device || g_TargetDepth == 0) return false;
+  GraphicsFlush();
+  --g_TargetDepth;
+  TargetEntry& e = g_TargetStack[g_TargetDepth];
+  for (int i = 0; i < g_Display.maxRenderTargets && i < 4; ++i) {
+    if (!device->SetRenderTarget(i, e.surfaces[i])) return false;
+    e.surfaces[i] = nullptr;
+    g_CurrentTargets[i] = e.textures[i];
+    if (CTexture* t = e.textures[i]) {
+      GR_D3D_EnsureTexture(t);
+      t->flags |= 1;
+      e.textures[i] = nullptr;
+    }
+  }
+  if (!device->SetDepthStencil(e.depth)) return false;
+  e.depth = nullptr;
+  return true;
+}
+
+void GR_D3D_PopAllTargets() {
+  while (g_TargetDepth > 0)
+    if (!GR_D3D_PopTargets() && !Video_Device()) break;
+}
+
+int GR_D3D_TargetDepth() { return g_TargetDepth; }
+
+void GR_D3D_SetStageModulate(bool on) {
+  if (VideoDevice* device = Video_Device()) device->SetStageModulate(on);
+}
+
+void EmbeddedImages_Set(const uint8_t* table) { g_EmbeddedImages = table; }
+
+CTexture* EmbeddedImages_CreateTexture(int index) {
+  if (!g_EmbeddedImages || index < 0 || static_cast<uint32_t>(index) >= Read32(g_EmbeddedImages)) return nullptr;
+  const uint32_t size = Read32(g_EmbeddedImages + 4 + index * 8);
+  const uint32_t offset = Read32(g_EmbeddedImages + 8 + index * 8);
+  // The table is read-only data; raw blocks are converted in place, so work on a copy.
+  std::vector<uint8_t> copy(g_EmbeddedImages + offset, g_EmbeddedImages + offset + size);
+  const bool deferred = g_CreateTexturesOnDemand;
+  g_CreateTexturesOnDemand = false;
+  CTexture* t = GR_D3D_CreateTextureFromImage(copy.data(), size, nullptr, 0);
+  g_CreateTexturesOnDemand = deferred;
+  return t;
+}

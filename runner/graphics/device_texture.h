@@ -1,0 +1,65 @@
+// Device textures and render targets: the record of each texture, its device objects
+// (made at once or on first use), its system copy of the pixels, binding to sampler stages,
+// render targets and the stack of saved targets.
+#pragma once
+#include <cstdint>
+
+#include "platform/video/video_device.h"
+
+struct CTexture {
+  int32_t kind = 6;            // 6 32-bit with alpha, 11 16-bit; others as the device's format
+  uint32_t packedSize = 0;     // width − 1 in bits 0-12, height − 1 in 13-25, mips − 1 in 26-31
+  uint32_t flags = 0;          // 1 dirty target, 0x10000 staged uploads, 0x20000 direct uploads
+  VideoTexture* texture = nullptr;
+  VideoTexture* surface = nullptr;        // what a target draws into (the texture itself here)
+  VideoTexture* depthSurface = nullptr;   // the target whose depth-stencil is used
+  void* pixelBlock = nullptr;
+  uint32_t* pixels = nullptr;             // system copy, 16-byte aligned in the block
+  const uint8_t* source = nullptr;        // encoded image or raw block, not owned
+  uint32_t sourceSize = 0;
+  bool renderTarget = false;
+  CTexture* next = nullptr;
+
+  CTexture(int width, int height, int mipCount);
+  int Width() const { return static_cast<int>(packedSize & 0x1FFF) + 1; }
+  int Height() const { return static_cast<int>((packedSize >> 13) & 0x1FFF) + 1; }
+  int MipCount() const { return static_cast<int>(packedSize >> 26) + 1; }
+  void SetUploadMode(int mode);
+};
+
+// What the creation functions report about an image.
+struct TextureImageInfo {
+  int width = 0, height = 0, depth = 32, mipLevels = 0, format = 6, resourceType = -1, fileFormat = 6;
+};
+
+extern CTexture* g_TextureList;            // newest first
+extern bool g_CreateTexturesOnDemand;      // "CreateTexturesOnDemand" of options.ini
+extern int g_TextureScale;                 // texture_global_scale
+extern CTexture* g_CurrentTargets[4];
+
+CTexture* GR_D3D_CreateTexture(int width, int height, int flags, int kind);
+CTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width, int height, TextureImageInfo* info);
+// data: a "RAW " block (converted in place) or a PNG image.
+CTexture* GR_D3D_CreateTextureFromImage(uint8_t* data, uint32_t size, TextureImageInfo* info, int kind);
+void SetupD3DTexture(CTexture* texture);
+void GR_D3D_EnsureTexture(CTexture* texture);
+void GR_D3D_PrefetchTexture(CTexture* texture);
+bool GR_D3D_UploadPixels(CTexture* texture, int level, int width, int height, const uint32_t* pixels);
+bool GR_D3D_UpdateTextureRect(CTexture* texture, int x, int y, int width, int height);
+void GR_D3D_ReleaseTexture(CTexture* texture);
+void GR_D3D_FreeTexture(CTexture* texture);
+int GR_D3D_MaxTextureSize();
+void GR_D3D_SetTexture(int stage, CTexture* texture);
+bool GR_D3D_SetRenderTarget(int slot, CTexture* texture);
+bool GR_D3D_PushTargets();
+bool GR_D3D_PopTargets();
+void GR_D3D_PopAllTargets();
+int GR_D3D_TargetDepth();
+void GR_D3D_ResolveTarget(CTexture* texture);
+void GR_D3D_SetStageModulate(bool on);
+// Drops the device objects of every texture (device loss without a surface layer).
+void GR_D3D_ReleaseAllRenderTargets();
+
+// The built-in image table: a count, then {size, offset} pairs, then the images.
+void EmbeddedImages_Set(const uint8_t* table);
+CTexture* EmbeddedImages_CreateTexture(int index);

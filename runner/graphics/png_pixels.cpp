@@ -1,0 +1,110 @@
+#include "graphics/png_pixels.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "main/console.h"
+
+namespace {
+struct Source {
+  const uint8_t* data;
+  uint32_t size, position;
+};
+
+void ReadMemory(png_structp png, png_bytep out, png_size_t length) {
+  Source* s = static_cast<Source*>(png_get_io_ptr(png));
+  if (length > s->size - s->position) png_error(png, "truncated");
+  std::memcpy(out, s->data + s->position, length);
+  s->position += static_cast<uint32_t>(length);
+}
+
+void Quiet(png_structp, png_const_charp) {}
+
+void WriteFile(png_structp png, png_bytep data, png_size_t length) {
+  if (std::fwrite(data, 1, length, static_cast<FILE*>(png_get_io_ptr(png))) != length) png_error(png, "write");
+}
+void FlushNothing(png_structp) {}
+}  // namespace
+
+bool Png_ReadSize(const uint8_t* data, uint32_t size, int* width, int* height) {
+  // The IHDR chunk follows the 8-byte signature: length, "IHDR", width, height.
+  if (!data || size < 24 || png_sig_cmp(data, 0, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  *width = static_cast<int>((uint32_t{data[16]} << 24) | (uint32_t{data[17]} << 16) | (uint32_t{data[18]} << 8) | data[19]);
+  *height = static_cast<int>((uint32_t{data[20]} << 24) | (uint32_t{data[21]} << 16) | (uint32_t{data[22]} << 8) | data[23]);
+  return *width > 0 && *height > 0;
+}
+
+bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* pixels, int* width, int* height) {
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  Source source{data, size, 0};
+  // Rows are kept outside the long-jump region so nothing with a destructor is skipped.
+  png_bytep* rows = nullptr;
+  if (setjmp(png_jmpbuf(png))) {
+    delete[] rows;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &source, ReadMemory);
+  png_read_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) png_error(png, "size");
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  pixels->assign(static_cast<size_t>(w) * h, 0);
+  rows = new png_bytep[h];
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels->data() + static_cast<size_t>(y) * w);
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  delete[] rows;
+  png_destroy_read_struct(&png, &info, nullptr);
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height) {
+  if (!fileName || !pixels || width <= 0 || height <= 0) return false;
+  FILE* file = std::fopen(fileName, "wb");
+  if (!file) return false;
+  bool ok = false;
+  // The current library version: a fixed older version string would refuse every write.
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  png_bytep* rows = nullptr;
+  if (!png) {
+    MainLog("[write_png_file] png_create_write_struct failed\n");
+  } else if (!info) {
+    MainLog("[write_png_file] png_create_info_struct failed\n");
+  } else if (setjmp(png_jmpbuf(png))) {
+    MainLog("[write_png_file] Error during writing bytes");
+  } else {
+    png_set_write_fn(png, file, WriteFile, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    rows = new png_bytep[static_cast<size_t>(height)];
+    for (int y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width * 4);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  delete[] rows;
+  if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (std::fclose(file) != 0) ok = false;
+  return ok;
+}

@@ -1,0 +1,11 @@
+#include "value/math_functions.h"
+
+void InitMathFunctions() {
+  RegisterKindBuiltins();
+  RegisterArrayBuiltins();
+  RegisterRandomBuiltins();
+  RegisterMathBuiltins();
+  RegisterConvertBuiltins();
+  RegisterStringBuiltins();
+  RegisterGeometryBuiltins();
+}

@@ -1,0 +1,87 @@
+#include "recording_fixture.h"
+
+#include "graphics/draw_state.h"
+#include "graphics/state_apply.h"
+
+namespace {
+using GpuStateTest = RecordingTest;
+
+struct MapCase {
+  int id;
+  uint32_t value, state, mapped;
+};
+TEST(StateMapping, ValuesMapAsTheDeviceExpects) {
+  const MapCase cases[] = {
+      {6, 0, VRS_SRCBLEND, VBLEND_ZERO},      {6, 18, VRS_SRCBLEND, VBLEND_ZERO},  {7, 17, VRS_DESTBLEND, 17},
+      {9, 0, VRS_ZFUNC, VCMP_ALWAYS},         {9, 7, VRS_ZFUNC, 7},                {8, 1, VRS_CULLMODE, VCULL_CW},
+      {8, 2, VRS_CULLMODE, VCULL_CCW},        {8, 5, VRS_CULLMODE, VCULL_NONE},    {2, 2, VRS_FILLMODE, VFILL_WIREFRAME},
+      {2, 0, VRS_FILLMODE, VFILL_SOLID},      {3, 1, VRS_SHADEMODE, VSHADE_FLAT},  {3, 9, VRS_SHADEMODE, VSHADE_GOURAUD},
+      {16, 2, VRS_FOGTABLEMODE, 2},           {16, 7, VRS_FOGTABLEMODE, 3},        {24, 0x1F, VRS_COLORWRITEENABLE, 0xF},
+      {28, 9, VRS_STENCILPASS, VSTENCILOP_KEEP}, {28, 8, VRS_STENCILPASS, 8},
+  };
+  for (const MapCase& c : cases) {
+    uint32_t state = 0, mapped = 0;
+    ASSERT_TRUE(GR_D3D_MapRenderState(c.id, c.value, &state, &mapped)) << c.id;
+    EXPECT_EQ(state, c.state) << c.id;
+    EXPECT_EQ(mapped, c.mapped) << "id " << c.id << " value " << c.value;
+  }
+  uint32_t s, m;
+  for (int id : {0, 14, 19, 22, 33, 34, 35}) EXPECT_FALSE(GR_D3D_MapRenderState(id, 1, &s, &m)) << id;
+}
+
+TEST_F(GpuStateTest, SamplerChangesAboveStageSevenChangeNothing) {
+  GR_D3D_ApplySamplerState(8, 0, 1);
+  EXPECT_EQ(device.Count("SetSamplerState"), 0);
+  g_GPUState.SetSamplerState(8, 0, 1);
+  EXPECT_EQ(g_GPUState.GetSamplerState(8, 0), 0u);
+}
+
+TEST_F(GpuStateTest, PushRunsOutAfterThirtyTwoAndPopsRestoreInOrder) {
+  for (int i = 0; i < 32; ++i) {
+    g_GPUState.SetRenderState(GS_ALPHAREF, static_cast<uint32_t>(i));
+    g_GPUState.Push();
+  }
+  g_GPUState.SetRenderState(GS_ALPHAREF, 99);
+  g_GPUState.Push();  // the 33rd: logged and dropped
+  EXPECT_EQ(g_GPUState.Depth(), 32);
+  for (int i = 31; i >= 0; --i) {
+    g_GPUState.Pop();
+    EXPECT_EQ(g_GPUState.GetRenderState(GS_ALPHAREF), static_cast<uint32_t>(i));
+  }
+  g_GPUState.Pop();  // below the bottom: the bottom entry again
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_ALPHAREF), 0u);
+}
+
+TEST_F(GpuStateTest, BlendModesGiveTheirFactorPairs) {
+  const int expected[5][2] = {{5, 6}, {5, 2}, {5, 4}, {1, 4}, {5, 6}};
+  for (int mode = 0; mode < 5; ++mode) {
+    GR_SetBlendMode(mode);
+    EXPECT_EQ(g_GPUState.GetRenderState(GS_SRCBLEND), static_cast<uint32_t>(expected[mode][0])) << mode;
+    EXPECT_EQ(g_GPUState.GetRenderState(GS_DESTBLEND), static_cast<uint32_t>(expected[mode][1])) << mode;
+  }
+}
+
+TEST_F(GpuStateTest, FogWithoutDeviceSupportStaysOff) {
+  device.caps.tableFog = device.caps.vertexFog = false;
+  GR_SetFog(true, 0xFFFFFF, 0, 100);
+  EXPECT_FALSE(g_DrawState.fogEnabled);
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_FOGENABLE), 0u);
+}
+
+TEST_F(GpuStateTest, FogStartWrapsAsSixteenBits) {
+  GR_SetFog(true, 0, 40000, 100);
+  EXPECT_FLOAT_EQ(g_DrawState.fogStart, -25536.0f);
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_FOGTABLEMODE), 3u);
+}
+
+TEST_F(GpuStateTest, AResetDeviceGetsEveryStateAgain) {
+  GR_SetBlendMode(1);
+  GraphicsFlush();
+  device.ClearCalls();
+  ASSERT_TRUE(GR_D3D_ResetDevice());
+  EXPECT_EQ(device.Count("Reset"), 1);
+  // All sent again, the scripts' blend mode among them.
+  EXPECT_GE(device.Count("SetRenderState"), 29);
+  EXPECT_EQ(device.RenderState(VRS_DESTBLEND), VBLEND_ONE);
+}
+}  // namespace

@@ -1,0 +1,160 @@
+#include "recording_fixture.h"
+
+#include "graphics/colour.h"
+#include "graphics/device_texture.h"
+#include "graphics/matrix.h"
+#include "graphics/png_pixels.h"
+
+namespace {
+using TextureTest = RecordingTest;
+
+TEST_F(TextureTest, SizesArePowersOfTwoUnlessCreatedOnDemand) {
+  CTexture* a = GR_D3D_CreateTexture(100, 60, 0, 6);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Width(), 128);
+  EXPECT_EQ(a->Height(), 64);
+  g_CreateTexturesOnDemand = true;
+  CTexture* b = GR_D3D_CreateTexture(100, 60, 0, 6);
+  g_CreateTexturesOnDemand = false;
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Width(), 100);
+  EXPECT_EQ(b->Height(), 60);
+  EXPECT_EQ(b->texture, nullptr);  // made on first use
+  GR_D3D_SetTexture(0, b);
+  EXPECT_NE(b->texture, nullptr);
+  GR_D3D_FreeTexture(a);
+  GR_D3D_FreeTexture(b);
+}
+
+TEST_F(TextureTest, RawBlocksConvertTheirPixelsInPlace) {
+  uint8_t raw[16 + 4] = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44};
+  TextureImageInfo info;
+  CTexture* t = GR_D3D_CreateTextureFromImage(raw, sizeof raw, &info, 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(raw[16], 0x33);  // red and blue swapped
+  EXPECT_EQ(raw[18], 0x11);
+  EXPECT_EQ(info.resourceType, -1);
+  GR_D3D_FreeTexture(t);
+  uint8_t raw16[16 + 2] = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0x34, 0x12};
+  t = GR_D3D_CreateTextureFromImage(raw16, sizeof raw16, &info, 0);
+  ASSERT_NE(t, nullptr);
+  uint16_t v;
+  std::memcpy(&v, raw16 + 16, 2);
+  EXPECT_EQ(v, 0x4321);
+  EXPECT_EQ(t->kind, 11);
+  GR_D3D_FreeTexture(t);
+  uint8_t bad[16] = {'R', 'A', 'W', ' ', 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(GR_D3D_CreateTextureFromImage(bad, sizeof bad, &info, 0), nullptr);
+}
+
+TEST_F(TextureTest, BindingATargetAsATextureResolvesItFirst) {
+  CTexture* rt = GR_D3D_CreateTexture(16, 16, 2, 6);
+  ASSERT_NE(rt, nullptr);
+  ASSERT_TRUE(GR_D3D_SetRenderTarget(0, rt));
+  EXPECT_TRUE(rt->flags & 1);
+  GR_D3D_SetTexture(0, rt);
+  EXPECT_FALSE(rt->flags & 1);
+  GR_D3D_SetRenderTarget(0, nullptr);
+  GR_D3D_FreeTexture(rt);
+}
+
+TEST_F(TextureTest, TheTargetStackHoldsEight) {
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(GR_D3D_PushTargets()) << i;
+  EXPECT_FALSE(GR_D3D_PushTargets());
+  GR_D3D_PopAllTargets();
+  EXPECT_EQ(GR_D3D_TargetDepth(), 0);
+  EXPECT_FALSE(GR_D3D_PopTargets());
+}
+
+TEST_F(TextureTest, FreeingASavedTargetLeavesItsEntryEmpty) {
+  CTexture* rt = GR_D3D_CreateTexture(8, 8, 2, 6);
+  ASSERT_TRUE(GR_D3D_SetRenderTarget(0, rt));
+  ASSERT_TRUE(GR_D3D_PushTargets());
+  GR_D3D_SetRenderTarget(0, nullptr);
+  GR_D3D_FreeTexture(rt);
+  ASSERT_TRUE(GR_D3D_PopTargets());
+  EXPECT_EQ(g_CurrentTargets[0], nullptr);
+  EXPECT_EQ(device.GetRenderTarget(0), nullptr);
+}
+
+TEST_F(TextureTest, StageNineIsIgnored) {
+  GR_D3D_SetTexture(9, g_WhiteTexture);
+  EXPECT_EQ(device.Count("SetTexture"), 0);
+}
+
+TEST_F(TextureTest, ADeviceResetDropsEveryRenderTarget) {
+  CTexture* rt = GR_D3D_CreateTexture(8, 8, 2, 6);
+  CTexture* plain = GR_D3D_CreateTexture(8, 8, 0, 6);
+  ASSERT_NE(rt->texture, nullptr);
+  ASSERT_TRUE(GR_D3D_ResetDevice());
+  EXPECT_EQ(rt->texture, nullptr);     // made again on next use
+  EXPECT_NE(plain->texture, nullptr);  // textures survive
+  GR_D3D_EnsureTexture(rt);
+  EXPECT_NE(rt->texture, nullptr);
+  GR_D3D_FreeTexture(rt);
+  GR_D3D_FreeTexture(plain);
+}
+
+TEST(Matrix, BuildersMatchTheirDefinitions) {
+  float m[16];
+  Matrix_BuildRotationZ(m, 90);
+  // (1, 0, 0) × M = row 1 = (0, −1, 0).
+  EXPECT_NEAR(m[0], 0, 1e-6);
+  EXPECT_NEAR(m[1], -1, 1e-6);
+  Matrix_BuildOrtho(m, 640, 480, 0, 1);
+  EXPECT_FLOAT_EQ(m[0], 0.003125f);
+  EXPECT_FLOAT_EQ(m[5], 2.0f / 480);
+  EXPECT_FLOAT_EQ(m[10], 1);
+  EXPECT_FLOAT_EQ(m[14], 0);
+  Matrix_BuildPerspectiveFov(m, 1, 0, 1, 10);
+  float id[16];
+  Matrix_Identity(id);
+  EXPECT_EQ(std::memcmp(m, id, sizeof m), 0);
+  Matrix_BuildLookAt(m, Vec3{0, 0, -10}, Vec3{0, 0, 0}, Vec3{0, 1, 0});
+  const float want[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], want[i], 1e-6) << i;
+  float axis[3] = {0, 0, 2}, a[16], z[16];
+  Matrix_BuildRotationAxis(a, axis, -30);
+  Matrix_BuildRotationZ(z, 30);
+  EXPECT_FLOAT_EQ(axis[2], 1);  // normalised in place
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], z[i], 1e-6) << i;
+  float singular[16] = {}, out[16] = {7};
+  EXPECT_FALSE(Matrix_Inverse(out, singular));
+  EXPECT_EQ(out[0], 7);
+}
+
+TEST(Colour, ConversionsAndMerging) {
+  EXPECT_EQ(Colour_AlphaToByte(1.5), 255u);
+  EXPECT_EQ(Colour_AlphaToByte(-0.2), 0u);
+  EXPECT_EQ(Colour_AlphaToByte(0.5), 127u);
+  EXPECT_EQ(Colour_ToVertex(0x0000FF, 255), 0xFFFF0000u);
+  EXPECT_EQ(Colour_Lerp(0, 0xFFFFFF, 0.5), 0x808080u);
+  EXPECT_EQ(Colour_Merge(0, 0xFFFFFF, 0.5), 0x808080u);
+  const ColourHSV hsv = Colour_GetHSV(0x0000FF);  // red
+  EXPECT_EQ(hsv.hue, 0);
+  EXPECT_EQ(hsv.saturation, 255);
+  EXPECT_EQ(Colour_FromHSV(hsv.hue, hsv.saturation, hsv.value), 0x0000FFu);
+  EXPECT_EQ(Colour_FromHSV(0, 0, 128), 0x808080u);
+}
+
+TEST(Png, WrittenFilesDecodeToTheSamePixels) {
+  const uint8_t rgba[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40};
+  const std::string path = ::testing::TempDir() + "png_roundtrip.png";
+  ASSERT_TRUE(write_png_file(path.c_str(), rgba, 2, 2));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Png_DecodeBGRA(bytes.data(), static_cast<uint32_t>(bytes.size()), &px, &w, &h));
+  ASSERT_EQ(w, 2);
+  ASSERT_EQ(h, 2);
+  EXPECT_EQ(px[0], 0xFFFF0000u);
+  EXPECT_EQ(px[1], 0x8000FF00u);
+  EXPECT_EQ(px[3], 0x280A141Eu);
+  EXPECT_FALSE(Png_DecodeBGRA(bytes.data(), 20, &px, &w, &h));  // truncated
+  EXPECT_FALSE(write_png_file("/nonexistent-folder/x.png", rgba, 2, 2));
+}
+}  // namespace

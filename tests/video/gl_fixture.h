@@ -1,0 +1,21 @@
+// One off-screen OpenGL device for the whole test program; tests skip when none can be had.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/video/video.h"
+
+// The shared device, or null (with the reason) when this machine has no OpenGL.
+VideoDevice* GLTest_Device(const char** whyNot);
+// The device's OpenGL error count (tests expect it unchanged).
+int GLTest_ErrorCount();
+
+#define GLTEST_REQUIRE_DEVICE(dev)                                   \
+  const char* why_ = nullptr;                                        \
+  VideoDevice* dev = GLTest_Device(&why_);                           \
+  if (!dev) GTEST_SKIP() << "no OpenGL 3.3 context: " << why_
+
+// Reads a width × height block of BGRA pixels of a target (null: back buffer).
+std::vector<uint32_t> GLTest_Read(VideoDevice* dev, VideoTexture* target, int x, int y, int w, int h);
