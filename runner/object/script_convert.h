@@ -15,3 +15,42 @@ int JS_ToNumber(ScriptValue* out, ScriptValue* value);
 double JS_StringToNumber(const char* text);
 // White space of the ToNumber string grammar, by code point.
 bool JS_IsWhiteSpace(uint32_t codePoint);
+
+// ToBoolean: 0, NaN, "", undefined and null are false; objects true; kinds without a truth
+// value (arrays, pointers, vectors, unset...) are a fatal error and false.
+bool JS_ToBoolean(ScriptValue* value);
+// ToPrimitive: primitive kinds copied into out; objects through their default value, which
+// needs the object runtime's methods (failed, 1, while that runtime is absent).
+int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t hintKind);
+// ToString: out becomes a string value (numbers in their shortest round-trip form).
+int JS_ToString(ScriptValue* out, ScriptValue* value);
+// The shortest decimal text of a number that reads back to it, in ECMAScript's layout.
+void JS_FormatNumberShortest(double d, char* buffer, int size);
+// ToInteger: NaN 0, infinities and zeros as they are, else sign × floor(|x|).
+double JS_ToInteger(ScriptValue* value);
+// ToInt32 / ToUint32: out's real holds the 32-bit result (0 for NaN, infinities and zeros).
+int JS_ToInt32(ScriptValue* out, ScriptValue* value);
+int JS_ToUint32(ScriptValue* out, ScriptValue* value);
+// Strict equality: same kind and same value (NaN never equal; +0 equals -0; objects by identity).
+bool JS_StrictEquals(ScriptValue* a, ScriptValue* b);
+// Abstract equality: out's real 1.0 or 0.0.
+int JS_Equals(ScriptValue* out, ScriptValue* a, ScriptValue* b);
+// Relational comparison x < y: out a real 1.0 / 0.0, or undefined when either side is NaN.
+int JS_LessThan(ScriptValue* out, ScriptValue* x, ScriptValue* y, bool leftFirst);
+// Default sort order: undefined last (a undefined gives 1), else by the texts' bytes; -1, 0, 1,
+// or -5 when a conversion failed.
+int JS_SortCompareDefault(ScriptValue* a, ScriptValue* b);
+// The UTF-16 code unit at `index` of a string value's text (surrogate pairs above U+FFFF), 0 past the end.
+uint16_t JS_UTF16CodeUnitAt(ScriptValue* value, int32_t index);
+
+// A text as UTF-16 code units, owned.
+class C_UTF16String : public COwnedObject {
+ public:
+  explicit C_UTF16String(const char* utf8);
+  ~C_UTF16String() override;
+  C_UTF16String(const C_UTF16String&) = delete;
+  C_UTF16String& operator=(const C_UTF16String&) = delete;
+
+  int32_t count;
+  uint16_t* units;
+};

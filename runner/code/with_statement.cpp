@@ -1,0 +1,175 @@
+#include "code/with_statement.h"
+
+#include "main/memory_manager.h"
+#include "object/instance.h"
+#include "object/instance_depth_list.h"
+#include "object/instance_id_map.h"
+#include "object/object_resource_fwd.h"
+#include "object/pending_instances.h"
+
+namespace {
+
+InstanceLink g_WithSentinel = {&g_WithSentinel, &g_WithSentinel, nullptr, nullptr};
+
+CInstance** NewList(int32_t entries) {
+  return static_cast<CInstance**>(MM_AllocClear(sizeof(CInstance*) * static_cast<size_t>(entries)));
+}
+
+void Unlink(InstanceLink* link) {
+  link->previous->next = link->next;
+  link->next->previous = link->previous;
+  link->next = link->previous = link;
+  link->owner = nullptr;
+}
+
+void AddPending(const PtrArray& list, int32_t objectIndex) {
+  for (int32_t i = 0; i < list.count; ++i) {
+    auto* in = static_cast<CInstance*>(list.items[i]);
+    if (in->object_index == objectIndex && in->IsLive()) WithList_Append(in);
+  }
+}
+
+}  // namespace
+
+bool WithList_AppendCheck(CInstance* instance) {
+  InstanceLink* link = &instance->with_link;
+  bool wasOn = link->owner == &g_WithSentinel;
+  if (wasOn) Unlink(link);
+  link->previous = g_WithSentinel.previous;
+  link->next = &g_WithSentinel;
+  g_WithSentinel.previous->next = link;
+  g_WithSentinel.previous = link;
+  link->owner = &g_WithSentinel;
+  return wasOn;
+}
+
+void WithList_Append(CInstance* instance) { WithList_AppendCheck(instance); }
+
+void WithList_Clear() {
+  InstanceLink* first = g_WithSentinel.next;
+  InstanceLink* last = g_WithSentinel.previous;
+  g_WithSentinel.next = g_WithSentinel.previous = &g_WithSentinel;
+  if (first != &g_WithSentinel) {
+    first->next = first->previous = first;
+    first->owner = nullptr;
+  }
+  if (last != &g_WithSentinel) {
+    last->next = last->previous = last;
+    last->owner = nullptr;
+  }
+}
+
+int32_t WithList_Count() {
+  int32_t n = 0;
+  for (InstanceLink* l = g_WithSentinel.next; l != &g_WithSentinel; l = l->next) ++n;
+  return n;
+}
+
+CInstance** WithList_DrainToArray(CInstance** array, CInstance** self) {
+  CInstance* previous = nullptr;
+  InstanceLink* l = g_WithSentinel.next;
+  while (l != &g_WithSentinel) {
+    InstanceLink* next = l->next;
+    *array++ = previous;
+    previous = l->instance;
+    *self = l->instance;
+    l->next = l->previous = l;
+    l->owner = nullptr;
+    l = next;
+  }
+  return array;
+}
+
+void WithList_AddObjectInstances(const CGameObject* object) {
+  size_t count = 0;
+  CInstance* const* list = g_ObjectResourceOps.instances(object, &count);
+  for (size_t i = 0; i < count && list[i]; ++i)
+    if (list[i]->IsLive()) WithList_Append(list[i]);
+}
+
+void WithList_AddPendingCreated(int32_t objectIndex) { AddPending(g_PendingObjectChanges, objectIndex); }
+void WithList_AddPendingActivated(int32_t objectIndex) { AddPending(g_PendingActivations, objectIndex); }
+
+int32_t VM_CollectWithObjectTargets(WithIterator* it, CInstance** self, CInstance** other, int32_t objectIndex) {
+  CGameObject* object = ObjectResource_Lookup(objectIndex);
+  if (!object) return 0;
+  WithList_Clear();
+  WithList_AddObjectInstances(object);
+  WithList_AddPendingCreated(objectIndex);
+  WithList_AddPendingActivated(objectIndex);
+  int32_t count = WithList_Count();
+  if (count == 0) return 0;
+  it->list = NewList(count);
+  it->cursor = WithList_DrainToArray(it->list, self);
+  WithList_Clear();
+  *other = it->savedSelf;
+  return count;
+}
+
+int32_t VM_WithBegin(WithIterator* it, CInstance** self, CInstance** other, int32_t target) {
+  it->savedSelf = *self;
+  it->savedOther = *other;
+  it->list = nullptr;
+  it->cursor = nullptr;
+  if (target == -1 || target == -6) {
+    it->list = NewList(1);
+    it->cursor = it->list + 1;
+    *other = it->savedSelf;
+    return 1;
+  }
+  if (target == -2) {
+    it->list = NewList(1);
+    it->cursor = it->list + 1;
+    *self = it->savedOther;
+    *other = it->savedSelf;
+    return 1;
+  }
+  if (target == -3) {
+    int32_t count = 0;
+    CInstance* lastLive = nullptr;
+    for (CInstance* in = g_RoomInstances ? g_RoomInstances->first : nullptr; in; in = in->depth_next)
+      if (in->IsLive()) {
+        ++count;
+        lastLive = in;
+      }
+    if (count == 0) return 0;
+    it->list = NewList(count);
+    // Entry 0 stays null; the first count - 1 live instances follow, and self takes the last one,
+    // so the loop visits the room from its last live instance to its first.
+    CInstance** w = it->list + 1;
+    for (CInstance* in = g_RoomInstances->first; in && in != lastLive; in = in->depth_next)
+      if (in->IsLive()) *w++ = in;
+    it->cursor = w;
+    *self = lastLive;
+    *other = it->savedSelf;
+    return count;
+  }
+  if (target == -4 || target == -5 || target == -7) return -1;
+  if (target < -7) return 0;
+  if (target < INSTANCE_ID_BASE) return VM_CollectWithObjectTargets(it, self, other, target);
+  CInstance* in = InstanceTable_Lookup(target);
+  if (!in || !in->IsLive()) return 0;
+  it->list = NewList(1);
+  it->cursor = it->list + 1;
+  *self = in;
+  *other = it->savedSelf;
+  return 1;
+}
+
+bool VM_WithNext(WithIterator* it, CInstance** self) {
+  if (!it->list) return false;
+  CInstance* next = *(it->cursor - 1);
+  if (!next) return false;
+  --it->cursor;
+  *self = next;
+  return true;
+}
+
+void VM_WithEnd(WithIterator* it, CInstance** self, CInstance** other) {
+  if (it->list) {
+    MemoryManager_Free(it->list);
+    it->list = nullptr;
+  }
+  *self = it->savedSelf;
+  *other = it->savedOther;
+}

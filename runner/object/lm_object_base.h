@@ -1,0 +1,79 @@
+// The script object: base of the global object, every instance and the objects of the object
+// runtime. Variables live in slots by slot number, dense (an array) or sparse (a property map).
+#pragma once
+#include <cstdint>
+#include "object/property_map.h"
+#include "value/script_value.h"
+
+class CVariableList;
+
+// Abstract root of every object a variable slot can be looked up on.
+class CInstanceBase {
+ public:
+  virtual ~CInstanceBase() = default;
+  // The slot's value record; never fails.
+  virtual ScriptValue* FindOrAddSlot(int32_t slot) = 0;
+};
+
+// Object kinds.
+constexpr int32_t OBJECT_KIND_PLAIN = 0;
+constexpr int32_t OBJECT_KIND_INSTANCE = 1;
+constexpr int32_t OBJECT_KIND_ACCESSOR = 2;
+
+class LMObjectBase : public CInstanceBase {
+ public:
+  // `count` slots whose new values start as `defaultKind`; no slot array, no property map yet.
+  LMObjectBase(int32_t count, uint32_t defaultKind);
+  ~LMObjectBase() override;
+  LMObjectBase(const LMObjectBase&) = delete;
+  LMObjectBase& operator=(const LMObjectBase&) = delete;
+
+  ScriptValue* FindOrAddSlot(int32_t slot) override { return GetSlot(slot); }
+  // The slot's record: the dense array's element (no bound check), else the sparse node, made
+  // with the default kind on a miss.
+  ScriptValue* GetSlot(int32_t slot) {
+    if (slots) return &slots[slot];
+    if (propertyMap) {
+      int32_t i = propertyMap->Find(slot);
+      if (i >= 0) return propertyMap->entries[i].value;
+    }
+    return AddSparseSlot(slot);
+  }
+  // The sparse slot if it exists, else null (never adds).
+  ScriptValue* PeekSlot(int32_t slot) const;
+  // Frees every property-map value, gives the nodes back to the pool and deletes the map.
+  void ReleasePropertyMap();
+  // Sets the mark of this collection and follows the objects held in its slots, each once.
+  void MarkReachable(uint8_t* marks, int32_t length);
+
+  ScriptValue* slots;        // dense slot array or null
+  LMObjectBase* nextFree;    // link of the free-object list
+  int32_t slotCount;
+  int32_t slotCapacity;
+  CVariableList* variables;  // named variables, object runtime only
+  uint32_t lastMark;
+  int32_t tableIndex;        // -1 when not registered
+  int32_t objectKind;
+  uint32_t defaultKind;
+  CObjectPropertyMap* propertyMap;
+
+ private:
+  ScriptValue* AddSparseSlot(int32_t slot);
+};
+
+// The game's instance-variable count (slot count of instances and of `ScriptValue_SetNewObject` objects).
+extern int32_t g_InstanceVariableCount;
+// Whether the game data turned the object runtime on (header flag 0x8000).
+extern bool g_ObjectRuntimeOn;
+// Number of the current collection; the collector raises it before marking.
+extern uint32_t g_CollectionNumber;
+
+// A plain object with `count` slots of the default kind, reused from the free list when possible,
+// registered in the object table.
+LMObjectBase* LMObjectBase_Alloc(int32_t count, uint32_t defaultKind, bool withSlotArray);
+// Unregisters the object; instances and accessors are deleted, plain objects emptied and kept for reuse.
+void LMObjectBase_Free(LMObjectBase* object);
+// Deletes every object on the free-object list.
+void ObjectPool_Purge();
+// Marks the object a value holds (kinds object and accessor); nothing else is followed.
+void GC_MarkValue(const ScriptValue* value, uint8_t* marks, int32_t length);

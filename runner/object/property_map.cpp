@@ -1,0 +1,146 @@
+#include "object/property_map.h"
+
+#include <cstdlib>
+#include <cstring>
+
+CObjectPropertyMap::CObjectPropertyMap() : capacity(8), count(0), mask(7), growThreshold(0), entries(nullptr) { Init(); }
+
+CObjectPropertyMap::~CObjectPropertyMap() { std::free(entries); }
+
+void CObjectPropertyMap::Init() {
+  entries = static_cast<PropertyMapEntry*>(std::calloc(static_cast<size_t>(capacity), sizeof(PropertyMapEntry)));
+  mask = capacity - 1;
+  count = 0;
+  growThreshold = static_cast<int32_t>(static_cast<float>(capacity) * 0.8f);
+}
+
+void CObjectPropertyMap::Insert(int32_t n, ScriptValue* node) {
+  if (count > growThreshold) Grow();
+  ++count;
+  int32_t key = n;
+  int32_t h = HashKey(n);
+  ScriptValue* value = node;
+  int32_t i = h & mask;
+  for (int32_t d = 0;; ++d) {
+    PropertyMapEntry& e = entries[i];
+    if (e.hash == 0) {
+      e.key = key;
+      e.hash = h;
+      e.value = value;
+      return;
+    }
+    int32_t resident = (capacity + i - (e.hash & mask)) & mask;
+    if (resident < d) {
+      // The entry being placed is farther from home: it takes this place and the resident moves on.
+      PropertyMapEntry displaced = e;
+      e.key = key;
+      e.hash = h;
+      e.value = value;
+      key = displaced.key;
+      h = displaced.hash;
+      value = displaced.value;
+      d = resident;
+    } else if (resident == d && e.hash == h && e.key == key) {
+      e.value = value;
+      --count;
+      return;
+    }
+    i = (i + 1) & mask;
+  }
+}
+
+void CObjectPropertyMap::Grow() {
+  PropertyMapEntry* old = entries;
+  int32_t oldCapacity = capacity;
+  capacity *= 2;
+  Init();
+  for (int32_t i = 0; i < oldCapacity; ++i)
+    if (old[i].hash != 0) Insert(old[i].key, old[i].value);
+  std::free(old);
+}
+
+bool CObjectPropertyMap::NextEntry(int32_t* cursor, ScriptValue** value, int32_t* key) const {
+  for (int32_t i = *cursor; i < capacity; ++i) {
+    if (entries[i].hash != 0) {
+      *value = entries[i].value;
+      *key = entries[i].key;
+      *cursor = i + 1;
+      return true;
+    }
+  }
+  *cursor = capacity;
+  return false;
+}
+
+PropertyMapEntry* CObjectPropertyMap::GetEntryAt(int32_t n) {
+  for (int32_t i = 0; i < capacity; ++i)
+    if (entries[i].hash != 0 && n-- == 0) return &entries[i];
+  return nullptr;
+}
+
+namespace {
+
+constexpr size_t kPoolBlockBytes = 1048596;
+constexpr int32_t kPoolBlockNodes = 65535;
+
+struct PoolBlock {
+  PoolBlock* next;
+};
+
+struct ValuePool {
+  PoolBlock* blocks = nullptr;
+  ScriptValue* freeList = nullptr;
+  int64_t inUse = 0;
+  int64_t freeCount = 0;
+};
+
+ValuePool g_ValuePool;
+
+ScriptValue* FirstNode(PoolBlock* block) {
+  uintptr_t p = reinterpret_cast<uintptr_t>(block) + 20;
+  p = (p + 15) & ~static_cast<uintptr_t>(15);
+  return reinterpret_cast<ScriptValue*>(p);
+}
+
+}  // namespace
+
+void ScriptValuePool_AddBlock() {
+  auto* raw = new char[kPoolBlockBytes];
+  auto* block = reinterpret_cast<PoolBlock*>(raw);
+  std::memset(raw + sizeof(PoolBlock*), 'x', kPoolBlockBytes - sizeof(PoolBlock*));
+  block->next = g_ValuePool.blocks;
+  g_ValuePool.blocks = block;
+  ScriptValue* nodes = FirstNode(block);
+  for (int32_t i = kPoolBlockNodes - 1; i >= 0; --i) {
+    *reinterpret_cast<ScriptValue**>(&nodes[i]) = g_ValuePool.freeList;
+    g_ValuePool.freeList = &nodes[i];
+  }
+  g_ValuePool.freeCount += kPoolBlockNodes;
+}
+
+ScriptValue* ScriptValuePool_Take() {
+  if (!g_ValuePool.freeList) ScriptValuePool_AddBlock();
+  ScriptValue* node = g_ValuePool.freeList;
+  g_ValuePool.freeList = *reinterpret_cast<ScriptValue**>(node);
+  ++g_ValuePool.inUse;
+  --g_ValuePool.freeCount;
+  return node;
+}
+
+bool ScriptValuePool_Give(ScriptValue* node) {
+  auto p = reinterpret_cast<uintptr_t>(node);
+  for (PoolBlock* b = g_ValuePool.blocks; b; b = b->next) {
+    auto first = reinterpret_cast<uintptr_t>(FirstNode(b));
+    if (p >= first && p < first + static_cast<uintptr_t>(kPoolBlockNodes) * sizeof(ScriptValue)) {
+      *reinterpret_cast<ScriptValue**>(node) = g_ValuePool.freeList;
+      g_ValuePool.freeList = node;
+      --g_ValuePool.inUse;
+      ++g_ValuePool.freeCount;
+      return true;
+    }
+  }
+  return false;
+}
+
+int64_t ScriptValuePool_InUse() { return g_ValuePool.inUse; }
+int64_t ScriptValuePool_Free() { return g_ValuePool.freeCount; }

@@ -1,0 +1,381 @@
+// ToBoolean, ToPrimitive, ToString, the integer conversions, equality, the relational
+// comparison, the default sort order and the UTF-16 view of the object runtime.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "main/memory_manager.h"
+#include "main/run_error.h"
+#include "object/script_convert.h"
+
+namespace {
+
+bool IsPrimitive(uint32_t kind) {
+  return kind == KIND_REAL || kind == KIND_STRING || kind == KIND_UNDEFINED || kind == KIND_INT32 || kind == KIND_INT64 ||
+         kind == KIND_NULL || kind == KIND_BOOL;
+}
+
+// One code point of UTF-8 text (one to four bytes); a NUL inside a sequence ends the text.
+uint32_t NextCodePoint(const unsigned char** cursor) {
+  const unsigned char* p = *cursor;
+  uint32_t c = p[0];
+  int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+  if (extra == 0) {
+    *cursor = p + 1;
+    return c;
+  }
+  uint32_t value = c & (0x3Fu >> extra);
+  for (int i = 1; i <= extra; ++i) {
+    if (p[i] == 0) {
+      *cursor = p + i;
+      return 0;
+    }
+    value = (value << 6) | (p[i] & 0x3Fu);
+  }
+  *cursor = p + extra + 1;
+  return value;
+}
+
+const char* TextOf(ScriptValue* v) {
+  const char* t = ScriptValue_GetText(v);
+  return t ? t : "";
+}
+
+}  // namespace
+
+bool JS_ToBoolean(ScriptValue* value) {
+  switch (value->Kind()) {
+    case KIND_REAL:
+      return !(value->real == 0.0 || std::isnan(value->real));
+    case KIND_INT32:
+      return value->i32 != 0;
+    case KIND_INT64:
+      return value->i64 != 0;
+    case KIND_STRING:
+      return TextOf(value)[0] != 0;
+    case KIND_OBJECT:
+      return true;
+    case KIND_BOOL:
+      return value->real != 0.0;
+    case KIND_UNDEFINED:
+    case KIND_NULL:
+      return false;
+    default:
+      RunError_Fatal("unhandled type (%d) for JS_ToBoolean", static_cast<int>(value->Kind()));
+      return false;
+  }
+}
+
+int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t) {
+  uint32_t kind = value->Kind();
+  if (IsPrimitive(kind)) {
+    if (out != value) {
+      ScriptValue_Release(out);
+      ScriptValue_CopyFresh(out, value);
+    }
+    return JS_CONVERT_OK;
+  }
+  // An object's default value calls its "valueOf" / "toString" methods, which only the object
+  // runtime has; without it the conversion fails and the caller reports.
+  if (kind == KIND_OBJECT) return JS_CONVERT_FAILED;
+  RunError_Fatal("unhandled type for F_JS_ToPrimitive");
+  return JS_CONVERT_FAILED;
+}
+
+void JS_FormatNumberShortest(double d, char* buffer, int size) {
+  std::string text;
+  if (std::isnan(d)) {
+    text = "NaN";
+  } else if (std::isinf(d)) {
+    text = d < 0 ? "-Infinity" : "Infinity";
+  } else if (d == 0.0) {
+    text = "0";
+  } else {
+    if (d < 0) {
+      text = "-";
+      d = -d;
+    }
+    // Shortest round-trip digits in scientific form: "d.ddde+XX".
+    char sci[64];
+    auto result = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
+    *result.ptr = 0;
+    std::string digits;
+    const char* p = sci;
+    for (; *p && *p != 'e'; ++p)
+      if (*p != '.') digits += *p;
+    int n = std::atoi(p + 1) + 1;  // value = 0.digits × 10^n
+    int k = static_cast<int>(digits.size());
+    if (k <= n && n <= 21) {
+      text += digits + std::string(static_cast<size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+      text += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
+    } else if (-6 < n && n <= 0) {
+      text += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
+    } else {
+      int e = n - 1;
+      text += digits.substr(0, 1);
+      if (k > 1) text += "." + digits.substr(1);
+      text += e < 0 ? "e-" : "e+";
+      text += std::to_string(e < 0 ? -e : e);
+    }
+  }
+  std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+}
+
+int JS_ToString(ScriptValue* out, ScriptValue* value) {
+  char buffer[256];
+  const char* text;
+  switch (value->Kind()) {
+    case KIND_REAL:
+      JS_FormatNumberShortest(value->real, buffer, sizeof buffer);
+      text = buffer;
+      break;
+    case KIND_INT32:
+      std::snprintf(buffer, sizeof buffer, "%d", value->i32);
+      text = buffer;
+      break;
+    case KIND_INT64:
+      std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value->i64));
+      text = buffer;
+      break;
+    case KIND_STRING:
+      if (out != value) {
+        ScriptValue_Release(out);
+        ScriptValue_CopyFresh(out, value);
+      }
+      return JS_CONVERT_OK;
+    case KIND_UNDEFINED:
+      text = "undefined";
+      break;
+    case KIND_NULL:
+      text = "null";
+      break;
+    case KIND_BOOL:
+      text = value->real != 0.0 ? "true" : "false";
+      break;
+    case KIND_OBJECT: {
+      ScriptValue primitive;
+      ScriptValue_InitUnset(&primitive);
+      int r = F_JS_ToPrimitive(&primitive, value, KIND_STRING);
+      if (r == JS_CONVERT_OK) r = JS_ToString(out, &primitive);
+      ScriptValue_Release(&primitive);
+      return r;
+    }
+    default:
+      text = "[[unknown]]";
+      break;
+  }
+  ScriptValue_SetString(out, text);
+  return JS_CONVERT_OK;
+}
+
+double JS_ToInteger(ScriptValue* value) {
+  ScriptValue n;
+  ScriptValue_InitReal(&n, 0.0);
+  JS_ToNumber(&n, value);
+  double d = n.real;
+  if (std::isnan(d)) return 0.0;
+  if (std::isinf(d) || d == 0.0) return d;
+  return d < 0 ? -std::floor(-d) : std::floor(d);
+}
+
+namespace {
+
+int ToWord(ScriptValue* out, ScriptValue* value, bool isSigned) {
+  ScriptValue n;
+  ScriptValue_InitReal(&n, 0.0);
+  int r = JS_ToNumber(&n, value);
+  if (r != JS_CONVERT_OK) {
+    ScriptValue_Release(&n);
+    return r;
+  }
+  double d = n.real;
+  double result = 0.0;
+  if (!(std::isnan(d) || std::isinf(d) || d == 0.0)) {
+    double whole = d < 0 ? -std::floor(-d) : std::floor(d);
+    // Reduced modulo 2^32 exactly in double arithmetic, so any magnitude is safe.
+    double m = std::fmod(whole, 4294967296.0);
+    if (m < 0) m += 4294967296.0;
+    uint32_t u = static_cast<uint32_t>(m);
+    result = isSigned ? static_cast<double>(static_cast<int32_t>(u)) : static_cast<double>(u);
+  }
+  ScriptValue_SetReal(out, result);
+  return JS_CONVERT_OK;
+}
+
+}  // namespace
+
+int JS_ToInt32(ScriptValue* out, ScriptValue* value) { return ToWord(out, value, true); }
+int JS_ToUint32(ScriptValue* out, ScriptValue* value) { return ToWord(out, value, false); }
+
+bool JS_StrictEquals(ScriptValue* a, ScriptValue* b) {
+  if (a->Kind() != b->Kind()) return false;
+  switch (a->Kind()) {
+    case KIND_REAL:
+      return a->real == b->real;  // NaN is unequal to everything; +0 equals -0
+    case KIND_INT32:
+      return a->i32 == b->i32;
+    case KIND_INT64:
+      return a->i64 == b->i64;
+    case KIND_STRING:
+      return std::strcmp(TextOf(a), TextOf(b)) == 0;
+    case KIND_UNDEFINED:
+    case KIND_NULL:
+      return true;
+    case KIND_OBJECT:
+      return a->obj == b->obj;
+    case KIND_BOOL:
+      return a->real == b->real;
+    default:
+      return false;
+  }
+}
+
+int JS_Equals(ScriptValue* out, ScriptValue* a, ScriptValue* b) {
+  uint32_t ka = a->Kind(), kb = b->Kind();
+  auto answer = [out](bool equal) {
+    ScriptValue_SetReal(out, equal ? 1.0 : 0.0);
+    return JS_CONVERT_OK;
+  };
+  if (ka == kb) return answer(JS_StrictEquals(a, b));
+  if ((ka == KIND_UNDEFINED && kb == KIND_NULL) || (ka == KIND_NULL && kb == KIND_UNDEFINED)) return answer(true);
+  // Steps that convert one side and compare again.
+  ScriptValue converted;
+  ScriptValue_InitUnset(&converted);
+  int r = -1;
+  bool convertLeft = false;
+  if ((ka == KIND_REAL && kb == KIND_STRING) || kb == KIND_BOOL) {
+    r = JS_ToNumber(&converted, b);
+  } else if ((ka == KIND_STRING && kb == KIND_REAL) || ka == KIND_BOOL) {
+    convertLeft = true;
+    r = JS_ToNumber(&converted, a);
+  } else if ((ka == KIND_STRING || ka == KIND_REAL) && kb == KIND_OBJECT) {
+    r = F_JS_ToPrimitive(&converted, b, KIND_REAL);
+  } else if (ka == KIND_OBJECT && (kb == KIND_STRING || kb == KIND_REAL)) {
+    convertLeft = true;
+    r = F_JS_ToPrimitive(&converted, a, KIND_REAL);
+  }
+  if (r < 0) return answer(false);
+  if (r != JS_CONVERT_OK) {
+    ScriptValue_Release(&converted);
+    return r;
+  }
+  r = convertLeft ? JS_Equals(out, &converted, b) : JS_Equals(out, a, &converted);
+  ScriptValue_Release(&converted);
+  return r;
+}
+
+int JS_LessThan(ScriptValue* out, ScriptValue* x, ScriptValue* y, bool leftFirst) {
+  ScriptValue px, py;
+  ScriptValue_InitUnset(&px);
+  ScriptValue_InitUnset(&py);
+  int r;
+  if (leftFirst) {
+    r = F_JS_ToPrimitive(&px, x, KIND_REAL);
+    if (r == JS_CONVERT_OK) r = F_JS_ToPrimitive(&py, y, KIND_REAL);
+  } else {
+    r = F_JS_ToPrimitive(&py, y, KIND_REAL);
+    if (r == JS_CONVERT_OK) r = F_JS_ToPrimitive(&px, x, KIND_REAL);
+  }
+  auto done = [&](int code) {
+    ScriptValue_Release(&px);
+    ScriptValue_Release(&py);
+    return code;
+  };
+  if (r != JS_CONVERT_OK) return done(r);
+  if (px.Kind() == KIND_STRING && py.Kind() == KIND_STRING) {
+    const char* a = TextOf(&px);
+    const char* b = TextOf(&py);
+    size_t la = std::strlen(a), lb = std::strlen(b);
+    bool less;
+    if (std::strncmp(a, b, lb) == 0 && la >= lb) {
+      less = false;  // y is a prefix of x
+    } else if (std::strncmp(a, b, la) == 0) {
+      less = true;  // x is a prefix of y
+    } else {
+      auto* pa = reinterpret_cast<const unsigned char*>(a);
+      auto* pb = reinterpret_cast<const unsigned char*>(b);
+      uint32_t ca = 0, cb = 0;
+      do {
+        ca = NextCodePoint(&pa);
+        cb = NextCodePoint(&pb);
+      } while (ca == cb && ca != 0);
+      less = ca < cb;
+    }
+    ScriptValue_SetReal(out, less ? 1.0 : 0.0);
+    return done(JS_CONVERT_OK);
+  }
+  ScriptValue nx, ny;
+  ScriptValue_InitReal(&nx, 0.0);
+  ScriptValue_InitReal(&ny, 0.0);
+  JS_ToNumber(&nx, &px);
+  JS_ToNumber(&ny, &py);
+  double a = nx.real, b = ny.real;
+  if (std::isnan(a) || std::isnan(b)) {
+    ScriptValue_Release(out);
+    ScriptValue_InitUndefined(out);
+    return done(JS_CONVERT_OK);
+  }
+  ScriptValue_SetReal(out, a < b ? 1.0 : 0.0);
+  return done(JS_CONVERT_OK);
+}
+
+int JS_SortCompareDefault(ScriptValue* a, ScriptValue* b) {
+  if (a->Kind() == KIND_UNDEFINED) return 1;
+  if (b->Kind() == KIND_UNDEFINED) return -1;
+  ScriptValue sa, sb;
+  ScriptValue_InitUnset(&sa);
+  ScriptValue_InitUnset(&sb);
+  int result;
+  if (JS_ToString(&sa, a) != JS_CONVERT_OK || JS_ToString(&sb, b) != JS_CONVERT_OK) {
+    result = -5;
+  } else {
+    int c = std::strcmp(TextOf(&sa), TextOf(&sb));
+    result = c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  ScriptValue_Release(&sa);
+  ScriptValue_Release(&sb);
+  return result;
+}
+
+namespace {
+
+// Calls unit(i, u) for each UTF-16 code unit of the text; stops when it answers false.
+template <typename F>
+void ForEachUnit(const char* text, F unit) {
+  auto* p = reinterpret_cast<const unsigned char*>(text);
+  int32_t i = 0;
+  while (*p) {
+    uint32_t c = NextCodePoint(&p);
+    if (c == 0) break;
+    if (c > 0xFFFF) {
+      if (!unit(i++, static_cast<uint16_t>(((c - 0x10000) >> 10) | 0xD800))) return;
+      if (!unit(i++, static_cast<uint16_t>((c & 0x3FF) | 0xDC00))) return;
+    } else if (!unit(i++, static_cast<uint16_t>(c))) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+uint16_t JS_UTF16CodeUnitAt(ScriptValue* value, int32_t index) {
+  uint16_t found = 0;
+  ForEachUnit(TextOf(value), [&](int32_t i, uint16_t u) {
+    if (i != index) return true;
+    found = u;
+    return false;
+  });
+  return found;
+}
+
+C_UTF16String::C_UTF16String(const char* utf8) : count(0), units(nullptr) {
+  const char* text = utf8 ? utf8 : "";
+  ForEachUnit(text, [&](int32_t, uint16_t) { return ++count, true; });
+  units = static_cast<uint16_t*>(MM_AllocClear(sizeof(uint16_t) * static_cast<size_t>(count > 0 ? count : 1)));
+  ForEachUnit(text, [&](int32_t i, uint16_t u) { return units[i] = u, true; });
+}
+
+C_UTF16String::~C_UTF16String() { MemoryManager_Free(units); }

@@ -1,0 +1,102 @@
+// Getters and setters of the built-in variables that live in an instance.
+#pragma once
+#include <cstdint>
+#include "value/script_value.h"
+
+class CInstance;
+
+// Getters answer a real (the destination's old contents released) and true.
+bool Get_x(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_y(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_xprevious(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_yprevious(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_xstart(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_ystart(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_hspeed(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_vspeed(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_direction(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_speed(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_friction(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_gravity(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_gravity_direction(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_alarm(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_solid(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_visible(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_persistent(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_depth(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_sprite_index(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_index(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_single(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_xscale(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_yscale(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_angle(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_alpha(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_blend(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_speed(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_mask_index(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_path_position(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_path_positionprevious(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_path_speed(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_path_scale(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_path_orientation(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_path_endaction(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_timeline_index(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_timeline_position(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_timeline_speed(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_timeline_running(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_timeline_loop(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_layer(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_object_index(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_id(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_bbox_left(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_bbox_right(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_bbox_top(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_bbox_bottom(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_image_number(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_sprite_width(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_sprite_height(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_sprite_xoffset(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_sprite_yoffset(CInstance* self, int32_t index, ScriptValue* out);
+bool Get_path_index(CInstance* self, int32_t index, ScriptValue* out);
+
+// Setters convert the value, apply it with its side effects and answer true.
+bool SV_x(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_y(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_xprevious(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_yprevious(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_xstart(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_ystart(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_hspeed(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_vspeed(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_direction(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_speed(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_friction(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_gravity(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_gravity_direction(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_alarm(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_solid(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_visible(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_persistent(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_depth(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_sprite_index(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_image_index(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_image_single(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_image_xscale(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_image_yscale(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_image_angle(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_image_alpha(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_image_blend(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_image_speed(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_mask_index(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_path_position(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_path_positionprevious(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_path_speed(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_path_scale(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_path_orientation(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_path_endaction(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_timeline_index(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_timeline_position(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_timeline_speed(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_timeline_running(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_timeline_loop(CInstance* self, int32_t index, ScriptValue* value);
+bool SV_layer(CInstance* self, int32_t index, ScriptValue* value);

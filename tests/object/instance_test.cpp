@@ -1,0 +1,249 @@
+#include <cmath>
+
+#include "object/instance.h"
+#include "object/instance_services.h"
+#include "object/pending_instances.h"
+#include "support/fake_objects.h"
+
+namespace {
+
+// A sprite table of one sprite: index 3, 16 x 16, origin (8, 8), box (0, 0, 15, 15), 4 frames.
+bool OneSprite(int32_t sprite, const CInstance*, SpriteCollisionInfo* out) {
+  if (sprite != 3) return false;
+  *out = SpriteCollisionInfo{4, 0, 0, 15, 15, 8, 8, 16, 16, false};
+  return true;
+}
+
+struct WithSprites {
+  WithSprites() {
+    InstanceServices s{};
+    s.spriteInfo = OneSprite;
+    InstanceServices_Install(&s);
+  }
+  ~WithSprites() { InstanceServices_Reset(); }
+};
+
+TEST(Instance, ConstructionTakesDefaultsAndTheObjectsFields) {
+  FakeObjectWorld world;
+  world.AddObject(0, "oWall", -1, ObjectInstanceDefaults{-1, 5, 12.0f, 0x7});
+  CInstance* in = world.Create(0, 10.0f, 20.0f);
+  EXPECT_EQ(in->objectKind, OBJECT_KIND_INSTANCE);
+  EXPECT_EQ(in->id, 100001);
+  EXPECT_GE(in->tableIndex, 0);
+  EXPECT_EQ(in->slotCount, 16);
+  EXPECT_EQ(in->defaultKind, KIND_UNSET);
+  EXPECT_FLOAT_EQ(in->xstart, 10.0f);
+  EXPECT_FLOAT_EQ(in->yprevious, 20.0f);
+  EXPECT_EQ(in->mask_index, 5);
+  EXPECT_FLOAT_EQ(in->depth, 12.0f);
+  EXPECT_EQ(in->solid, 1);
+  EXPECT_EQ(in->visible, 1);
+  EXPECT_EQ(in->persistent, 1);
+  EXPECT_FLOAT_EQ(in->gravity_direction, 270.0f);
+  EXPECT_EQ(in->image_blend, 0xFFFFFFu);
+  EXPECT_EQ(in->mouse_over, 2);
+  EXPECT_EQ(in->layer, -1);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(in->alarm[i], -1);
+  EXPECT_EQ(in->bbox_dirty, 1);
+  EXPECT_EQ(world.ListedIds(0), std::vector<int32_t>{100001});
+}
+
+TEST(Instance, MissingObjectLeavesObjectFieldsAlone) {
+  FakeObjectWorld world;
+  CInstance* in = world.Create(42);
+  EXPECT_EQ(in->object, nullptr);
+  EXPECT_EQ(in->object_index, 42);
+  EXPECT_EQ(in->sprite_index, -1);
+  EXPECT_EQ(in->visible, 0);
+  CInstance* minusOne = world.Create(-1);
+  EXPECT_EQ(minusOne->object_index, 0);
+}
+
+struct MotionCase {
+  const char* what;
+  float hspeed, vspeed;
+  float direction, speed;
+};
+
+TEST(Instance, SpeedComponentsGiveDirectionAndSpeed) {
+  const MotionCase cases[] = {
+      {"straight down", 0, 3, 270, 3},
+      {"straight up", 0, -2, 90, 2},
+      {"left", -2, 0, 180, 2},
+      {"right", 4, 0, 0, 4},
+      {"up-right", 1, -1, 45, std::sqrt(2.0f)},
+  };
+  FakeObjectWorld world;
+  for (const MotionCase& c : cases) {
+    CInstance* in = world.Create(0);
+    in->SetHSpeed(c.hspeed);
+    in->SetVSpeed(c.vspeed);
+    EXPECT_NEAR(in->direction, c.direction, 1e-4) << c.what;
+    EXPECT_NEAR(in->speed, c.speed, 1e-5) << c.what;
+  }
+}
+
+TEST(Instance, DirectionAndSpeedGiveSnappedComponents) {
+  FakeObjectWorld world;
+  CInstance* in = world.Create(0);
+  in->SetDirection(90.0f);
+  in->SetSpeed(5.0f);
+  EXPECT_EQ(in->hspeed, 0.0f);  // snapped from a tiny residue
+  EXPECT_EQ(in->vspeed, -5.0f);
+  const std::pair<float, float> wraps[] = {{-30.0f, 330.0f}, {720.0f, 0.0f}, {360.0f, 0.0f}, {725.5f, 5.5f}};
+  for (auto [given, stored] : wraps) {
+    in->SetDirection(given);
+    EXPECT_FLOAT_EQ(in->direction, stored) << given;
+  }
+}
+
+TEST(Instance, FrictionStopsRatherThanReversesAndLeavesRestAlone) {
+  FakeObjectWorld world;
+  CInstance* in = world.Create(0);
+  in->SetDirection(0.0f);
+  in->SetSpeed(0.5f);
+  in->friction = 1.0f;
+  in->ApplyFrictionGravity();
+  EXPECT_EQ(in->speed, 0.0f);
+  EXPECT_EQ(in->hspeed, 0.0f);
+  EXPECT_EQ(in->vspeed, 0.0f);
+  in->bbox_dirty = 0;
+  in->ApplyFrictionGravity();
+  EXPECT_EQ(in->speed, 0.0f);
+  EXPECT_EQ(in->bbox_dirty, 0);  // a resting instance is not touched
+  in->friction = 0.0f;
+  in->gravity = 1.0f;  // gravity_direction 270: downwards
+  in->ApplyFrictionGravity();
+  EXPECT_FLOAT_EQ(in->vspeed, 1.0f);
+  EXPECT_FLOAT_EQ(in->direction, 270.0f);
+}
+
+TEST(Instance, AlarmsOutsideTheTwelveAreIgnored) {
+  FakeObjectWorld world;
+  CInstance* in = world.Create(0);
+  in->SetAlarm(12, 5);
+  in->SetAlarm(-1, 5);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(in->alarm[i], -1);
+  EXPECT_EQ(in->GetAlarm(-1), -1);
+  EXPECT_EQ(in->GetAlarm(12), -1);
+  in->SetAlarm(11, 7);
+  EXPECT_EQ(in->GetAlarm(11), 7);
+}
+
+TEST(Instance, PathPositionsAreClamped) {
+  FakeObjectWorld world;
+  CInstance* in = world.Create(0);
+  in->SetPathPosition(1.5f);
+  in->SetPathPositionPrevious(-0.5f);
+  EXPECT_EQ(in->path_position, 1.0f);
+  EXPECT_EQ(in->path_positionprevious, 0.0f);
+}
+
+TEST(Instance, UnchangedSettersDoNotDirtyTheBox) {
+  FakeObjectWorld world;
+  CInstance* in = world.Create(0, 5.0f, 6.0f);
+  in->bbox_dirty = 0;
+  in->SetPosition(5.0f, 6.0f);
+  in->SetImageXScale(1.0f);
+  in->SetImageYScale(1.0f);
+  in->SetImageAngle(0.0f);
+  in->SetMaskIndex(-1);
+  EXPECT_EQ(in->bbox_dirty, 0);
+  in->SetPosition(5.0f, 7.0f);
+  EXPECT_EQ(in->bbox_dirty, 1);
+}
+
+TEST(Instance, SpriteChangeResetsAFrameBeyondTheSprite) {
+  WithSprites sprites;
+  FakeObjectWorld world;
+  CInstance* in = world.Create(0);
+  in->image_index = 4.5f;
+  in->SetSpriteIndex(3);
+  EXPECT_EQ(in->image_index, 0.0f);
+  in->image_index = 3.9f;
+  in->SetSpriteIndex(3);
+  EXPECT_FLOAT_EQ(in->image_index, 3.9f);
+  EXPECT_EQ(in->GetImageNumber(), 4);
+  in->SetSpriteIndex(99);  // no such sprite: no frames
+  EXPECT_EQ(in->image_index, 0.0f);
+  EXPECT_EQ(in->GetImageNumber(), 0);
+}
+
+struct BoxCase {
+  const char* what;
+  int32_t sprite;
+  float x, y, xscale, yscale, angle;
+  int32_t left, top, right, bottom;
+};
+
+TEST(Instance, BoundingBoxFollowsSpriteScaleAndAngle) {
+  WithSprites sprites;
+  const BoxCase cases[] = {
+      {"no sprite: one truncated point", -1, 10.7f, -3.7f, 1, 1, 0, 10, -3, 10, -3},
+      {"sprite at scale 1", 3, 100, 100, 1, 1, 0, 92, 92, 107, 107},
+      {"mirrored horizontally", 3, 100, 100, -1, 1, 0, 92, 92, 107, 107},
+      {"doubled", 3, 100, 100, 2, 2, 0, 84, 84, 115, 115},
+      {"turned 90 degrees", 3, 100, 100, 1, 1, 90, 92, 92, 107, 107},
+  };
+  FakeObjectWorld world;
+  for (const BoxCase& c : cases) {
+    CInstance* in = world.Create(0, c.x, c.y);
+    in->SetSpriteIndex(c.sprite);
+    in->SetImageXScale(c.xscale);
+    in->SetImageYScale(c.yscale);
+    in->SetImageAngle(c.angle);
+    Compute_BoundingBox(in, false);
+    EXPECT_EQ(in->bbox_dirty, 0) << c.what;
+    EXPECT_EQ(in->bbox_left, c.left) << c.what;
+    EXPECT_EQ(in->bbox_top, c.top) << c.what;
+    EXPECT_EQ(in->bbox_right, c.right) << c.what;
+    EXPECT_EQ(in->bbox_bottom, c.bottom) << c.what;
+  }
+}
+
+TEST(Instance, ChangingObjectTwiceMovesStraightToTheLastOne) {
+  FakeObjectWorld world;
+  world.AddObject(0, "oA");
+  world.AddObject(1, "oB");
+  world.AddObject(2, "oC", -1, ObjectInstanceDefaults{-1, -1, 30.0f, 0});
+  CInstance* in = world.Create(0);
+  in->ChangeObject(1);
+  in->ChangeObject(2);
+  EXPECT_EQ(in->object_index, 2);
+  EXPECT_FLOAT_EQ(in->depth, 30.0f);
+  EXPECT_EQ(g_PendingObjectChanges.count, 1);
+  EXPECT_EQ(g_PendingDepthChanges.count, 1);
+  // Lists change only when the pending change is applied.
+  EXPECT_EQ(world.ListedIds(0), std::vector<int32_t>{in->id});
+  in->RefreshObjectLinks();
+  EXPECT_TRUE(world.ListedIds(0).empty());
+  EXPECT_TRUE(world.ListedIds(1).empty());
+  EXPECT_EQ(world.ListedIds(2), std::vector<int32_t>{in->id});
+  EXPECT_EQ(in->previous_object, nullptr);
+}
+
+TEST(Instance, ObjectNamesAndAncestry) {
+  FakeObjectWorld world;
+  CGameObject* base = world.AddObject(0, "oBase");
+  CGameObject* child = world.AddObject(1, "oChild", 0);
+  EXPECT_STREQ(ObjectResource_Name(1), "oChild");
+  EXPECT_STREQ(ObjectResource_Name(7), "<undefined>");
+  EXPECT_TRUE(ObjectResource_IsOrDescendsFrom(child, 0));
+  EXPECT_TRUE(ObjectResource_IsOrDescendsFrom(child, 1));
+  EXPECT_FALSE(ObjectResource_IsOrDescendsFrom(base, 1));
+  EXPECT_FALSE(ObjectResource_IsOrDescendsFrom(nullptr, 0));
+}
+
+TEST(Instance, InstancesOfAChildAreListedOnTheParent) {
+  FakeObjectWorld world;
+  world.AddObject(0, "oParent");
+  world.AddObject(1, "oChild", 0);
+  CInstance* a = world.Create(0);
+  CInstance* b = world.Create(1);
+  EXPECT_EQ(world.ListedIds(0), (std::vector<int32_t>{a->id, b->id}));
+  EXPECT_EQ(world.ListedIds(1), std::vector<int32_t>{b->id});
+  world.Destroy(b);
+  EXPECT_EQ(world.ListedIds(0), std::vector<int32_t>{a->id});
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include <set>
+
+#include "object/lm_object_base.h"
+#include "object/property_map.h"
+#include "object/script_object_table.h"
+
+namespace {
+
+ScriptValue* Node() { return ScriptValuePool_Take(); }
+
+TEST(PropertyMap, EighthSlotGrowsBeforeItIsPlacedAndEarlierNodesStay) {
+  CObjectPropertyMap map;
+  EXPECT_EQ(map.capacity, 8);
+  EXPECT_EQ(map.growThreshold, 6);
+  ScriptValue* nodes[8];
+  for (int i = 0; i < 7; ++i) {
+    nodes[i] = Node();
+    map.Insert(i, nodes[i]);
+  }
+  EXPECT_EQ(map.capacity, 8);
+  nodes[7] = Node();
+  map.Insert(7, nodes[7]);
+  EXPECT_EQ(map.capacity, 16);
+  EXPECT_EQ(map.growThreshold, 12);
+  EXPECT_EQ(map.count, 8);
+  for (int i = 0; i < 8; ++i) {
+    int e = map.Find(i);
+    ASSERT_GE(e, 0) << i;
+    EXPECT_EQ(map.entries[e].value, nodes[i]);
+  }
+  for (ScriptValue* n : nodes) ScriptValuePool_Give(n);
+}
+
+TEST(PropertyMap, CollidingHomesAreAllFoundAndAbsentKeysStopEarly) {
+  CObjectPropertyMap map;
+  // Slot numbers 7, 15, 23, ... all have home 0 in a map of 8 (hash = n + 1).
+  std::vector<ScriptValue*> nodes;
+  std::vector<int> keys = {7, 15, 23, 31, 1000, 39, 47, 55, 2543, 63, 71};
+  for (int k : keys) {
+    nodes.push_back(Node());
+    map.Insert(k, nodes.back());
+  }
+  for (size_t i = 0; i < keys.size(); ++i) {
+    int e = map.Find(keys[i]);
+    ASSERT_GE(e, 0) << keys[i];
+    EXPECT_EQ(map.entries[e].value, nodes[i]);
+  }
+  for (int absent : {-1, 0, 79, 87, 5000}) EXPECT_EQ(map.Find(absent), -1) << absent;
+  for (ScriptValue* n : nodes) ScriptValuePool_Give(n);
+}
+
+TEST(PropertyMap, IterationVisitsEveryEntryOnce) {
+  CObjectPropertyMap map;
+  std::vector<ScriptValue*> nodes;
+  for (int k = 0; k < 40; k += 3) {
+    nodes.push_back(Node());
+    map.Insert(k, nodes.back());
+  }
+  std::set<int> seen;
+  int cursor = 0;
+  ScriptValue* v;
+  int key;
+  while (map.NextEntry(&cursor, &v, &key)) EXPECT_TRUE(seen.insert(key).second);
+  EXPECT_EQ(seen.size(), nodes.size());
+  EXPECT_NE(map.GetEntryAt(static_cast<int32_t>(nodes.size()) - 1), nullptr);
+  EXPECT_EQ(map.GetEntryAt(static_cast<int32_t>(nodes.size())), nullptr);
+  for (ScriptValue* n : nodes) ScriptValuePool_Give(n);
+}
+
+TEST(ObjectBase, SparseLookupAddsOneSlotOfTheDefaultKind) {
+  LMObjectBase* object = LMObjectBase_Alloc(2543, KIND_UNSET, false);
+  ScriptValue* a = object->GetSlot(2000);
+  EXPECT_EQ(a->kind, KIND_UNSET);
+  EXPECT_EQ(a->flags, 0u);
+  EXPECT_EQ(a->i64, 0);
+  EXPECT_EQ(object->GetSlot(2000), a);
+  EXPECT_EQ(object->FindOrAddSlot(2000), a);
+  EXPECT_EQ(object->PeekSlot(5), nullptr);
+  LMObjectBase_Free(object);
+}
+
+TEST(ObjectBase, DenseSlotsStartWithTheDefaultKind) {
+  LMObjectBase* object = LMObjectBase_Alloc(4, KIND_REAL, true);
+  ASSERT_NE(object->slots, nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(object->GetSlot(i), &object->slots[i]);
+  EXPECT_EQ(object->GetSlot(3)->kind, KIND_REAL);
+  LMObjectBase_Free(object);
+  ObjectPool_Purge();
+}
+
+TEST(ObjectBase, ReleasingFreesEveryValueAndReturnsEveryNode) {
+  ObjectPool_Purge();  // a recycled object could bring a dense array with it
+  int64_t before = ScriptValuePool_InUse();
+  LMObjectBase* object = LMObjectBase_Alloc(300, KIND_UNSET, false);
+  // Enough slots to grow the map twice, so the last entry of the array is in play too.
+  for (int i = 0; i < 30; ++i) ScriptValue_SetString(object->GetSlot(i * 7), "text held by a slot");
+  EXPECT_EQ(ScriptValuePool_InUse(), before + 30);
+  LMObjectBase_Free(object);
+  EXPECT_EQ(ScriptValuePool_InUse(), before);
+  EXPECT_EQ(object->propertyMap, nullptr);
+  EXPECT_EQ(object->tableIndex, -1);
+  // A plain object is kept for reuse: the next allocation takes it back.
+  LMObjectBase* again = LMObjectBase_Alloc(10, KIND_UNSET, false);
+  EXPECT_EQ(again, object);
+  EXPECT_EQ(again->slotCount, 10);
+  LMObjectBase_Free(again);
+  ObjectPool_Purge();
+}
+
+TEST(ObjectBase, AReusedObjectsSlotArrayGrowsWithALargerRequest) {
+  ObjectPool_Purge();
+  // Made large without an array, then reused small with one: the array holds 4 slots only.
+  LMObjectBase* small = LMObjectBase_Alloc(2543, KIND_UNSET, false);
+  LMObjectBase_Free(small);
+  ASSERT_EQ(LMObjectBase_Alloc(4, KIND_REAL, true), small);
+  LMObjectBase_Free(small);
+  // Reused without asking for a slot array: the kept array must still hold the new count.
+  LMObjectBase* big = LMObjectBase_Alloc(100, KIND_UNSET, false);
+  ASSERT_EQ(big, small);
+  ASSERT_NE(big->slots, nullptr);
+  EXPECT_EQ(big->GetSlot(99), &big->slots[99]);
+  EXPECT_EQ(big->slots[99].kind, KIND_UNSET);
+  EXPECT_EQ(big->slots[0].kind, KIND_UNSET);
+  LMObjectBase_Free(big);
+  ObjectPool_Purge();
+}
+
+TEST(ObjectBase, NewObjectValueHasTheInstanceVariableCount) {
+  int32_t saved = g_InstanceVariableCount;
+  g_InstanceVariableCount = 77;
+  ScriptValue v;
+  ScriptValue_InitString(&v, "replaced");
+  v.flags = 0;
+  ScriptValue_SetNewObject(&v);
+  EXPECT_EQ(v.Kind(), KIND_OBJECT);
+  ASSERT_NE(v.obj, nullptr);
+  EXPECT_EQ(v.obj->slotCount, 77);
+  EXPECT_EQ(v.obj->defaultKind, KIND_UNSET);
+  EXPECT_EQ(v.obj->slots, nullptr);
+  EXPECT_GE(v.obj->tableIndex, 0);
+  LMObjectBase_Free(v.obj);
+  ObjectPool_Purge();
+  g_InstanceVariableCount = saved;
+}
+
+TEST(ScriptObjectTable, GrowsByHalfWhenFullAndPlacesAfterTheHint) {
+  std::vector<LMObjectBase*> objects;
+  // Fill whatever capacity there is, then one more.
+  while (ObjectTable_Registered() < ObjectTable_Capacity() || objects.empty())
+    objects.push_back(LMObjectBase_Alloc(0, KIND_UNSET, false));
+  int32_t capacity = ObjectTable_Capacity();
+  objects.push_back(LMObjectBase_Alloc(0, KIND_UNSET, false));
+  EXPECT_EQ(ObjectTable_Capacity(), capacity * 3 / 2);
+  EXPECT_EQ(objects.back()->tableIndex, capacity);
+  EXPECT_EQ(ObjectTable_At(capacity), objects.back());
+  // A freed entry is where the hint points: the next object takes it.
+  int32_t freed = objects[3]->tableIndex;
+  LMObjectBase_Free(objects[3]);
+  objects[3] = LMObjectBase_Alloc(0, KIND_UNSET, false);
+  EXPECT_EQ(objects[3]->tableIndex, freed);
+  for (LMObjectBase* o : objects) LMObjectBase_Free(o);
+  ObjectPool_Purge();
+}
+
+TEST(ObjectBase, MarkingFollowsObjectsOnceAndEndsOnCycles) {
+  LMObjectBase* a = LMObjectBase_Alloc(4, KIND_UNSET, false);
+  LMObjectBase* b = LMObjectBase_Alloc(4, KIND_UNSET, false);
+  LMObjectBase* lone = LMObjectBase_Alloc(4, KIND_UNSET, false);
+  ScriptValue* ab = a->GetSlot(0);
+  ab->kind = KIND_OBJECT;
+  ab->obj = b;
+  ScriptValue* ba = b->GetSlot(1);
+  ba->kind = KIND_OBJECT;
+  ba->obj = a;
+  std::vector<uint8_t> marks(static_cast<size_t>(ObjectTable_Capacity()), 0);
+  ++g_CollectionNumber;
+  a->MarkReachable(marks.data(), static_cast<int32_t>(marks.size()));
+  EXPECT_EQ(marks[a->tableIndex], 1);
+  EXPECT_EQ(marks[b->tableIndex], 1);
+  EXPECT_EQ(marks[lone->tableIndex], 0);
+  EXPECT_EQ(a->lastMark, g_CollectionNumber);
+  ab->kind = ba->kind = KIND_UNSET;
+  for (LMObjectBase* o : {a, b, lone}) LMObjectBase_Free(o);
+  ObjectPool_Purge();
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_access.h"
+
+namespace {
+
+class BuiltinVariableTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Variable_BuiltIn_Clear();
+    Variable_BuiltIn_Init();
+  }
+  void TearDown() override { Variable_Shutdown(); }
+};
+
+TEST_F(BuiltinVariableTable, IdsAreRegistrationPositions) {
+  const std::pair<const char*, int32_t> ids[] = {
+      {"x", 0},          {"y", 1},          {"alarm", 15},      {"image_index", 25}, {"async_load", 51}, {"phy_rotation", 52},
+      {"layer", 83},     {"argument_relative", 84}, {"argument", 85}, {"argument0", 86}, {"argument15", 101},
+      {"argument_count", 102}, {"room", 108}, {"background_color", 131}, {"view_camera", 168}, {"error_last", 200},
+      {"application_surface", 201}, {"os_type", 202}, {"browser_height", 207},
+  };
+  for (auto [name, id] : ids) EXPECT_EQ(Variable_BuiltIn_Find(name), id) << name;
+  EXPECT_EQ(Variable_BuiltIn_Count(), 208);
+}
+
+TEST_F(BuiltinVariableTable, NamesAreCaseSensitiveAndUnknownIdsHaveAName) {
+  EXPECT_EQ(Variable_BuiltIn_Find("X"), -1);
+  EXPECT_EQ(Variable_BuiltIn_Find("not_a_variable"), -1);
+  EXPECT_STREQ(Variable_BuiltIn_GetName(-1), "<unknown built-in variable>");
+  EXPECT_STREQ(Variable_BuiltIn_GetName(Variable_BuiltIn_Count()), "<unknown built-in variable>");
+  EXPECT_STREQ(Variable_BuiltIn_GetName(9), "speed");
+}
+
+TEST_F(BuiltinVariableTable, SettableExactlyWhereASetterIsRegistered) {
+  const std::pair<const char*, bool> settable[] = {
+      {"x", true},           {"id", false},         {"object_index", false}, {"bbox_left", false}, {"image_single", true},
+      {"room_width", true},  {"room_height", true}, {"async_load", false},    {"argument_count", false},
+      {"debug_mode", false}, {"argument7", true},   {"phy_mass", false},      {"phy_bullet", true},
+  };
+  for (auto [name, yes] : settable) EXPECT_EQ(Variable_BuiltIn_Entry(Variable_BuiltIn_Find(name))->settable, yes ? 1 : 0) << name;
+}
+
+TEST_F(BuiltinVariableTable, AFullTableRefusesFurtherVariables) {
+  while (Variable_BuiltIn_Count() < BUILTIN_VARIABLE_CAPACITY) Variable_BuiltIn_Add("filler", Get_Pending, nullptr);
+  Variable_BuiltIn_Add("one_too_many", Get_Pending, nullptr);
+  EXPECT_EQ(Variable_BuiltIn_Count(), BUILTIN_VARIABLE_CAPACITY);
+  EXPECT_EQ(Variable_BuiltIn_Find("one_too_many"), -1);
+}
+
+TEST_F(BuiltinVariableTable, ShutdownEmptiesTheTableSoARelaunchGetsTheSameIds) {
+  Variable_Shutdown();
+  EXPECT_EQ(Variable_BuiltIn_Count(), 0);
+  EXPECT_EQ(Variable_BuiltIn_Find("x"), -1);
+  Variable_BuiltIn_Init();
+  EXPECT_EQ(Variable_BuiltIn_Find("layer"), 83);
+  EXPECT_EQ(Variable_BuiltIn_Count(), 208);
+}
+
+TEST_F(BuiltinVariableTable, PendingVariablesReadUndefinedAndRefuseWrites) {
+  ScriptValue v;
+  ScriptValue_InitReal(&v, 5.0);
+  int32_t room = Variable_BuiltIn_Find("room_speed");
+  EXPECT_FALSE(Variable_GetValue(nullptr, room, INT32_MIN, &v));
+  EXPECT_EQ(v.Kind(), KIND_UNDEFINED);
+  ScriptValue_InitReal(&v, 30.0);
+  EXPECT_FALSE(Variable_SetValue(nullptr, room, INT32_MIN, &v));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "support/run_error_capture.h"
+#include "variable/constants.h"
+
+namespace {
+
+class Constants : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Code_Constant_Free();
+    Code_Constant_Init();
+    ScriptValue_InitUndefined(&out);
+  }
+  void TearDown() override {
+    ScriptValue_Release(&out);
+    Code_Constant_Free();
+  }
+  ScriptValue out;
+};
+
+TEST_F(Constants, BuiltInTableAndItsValues) {
+  EXPECT_EQ(Code_Constant_Count(), 414);
+  const std::pair<const char*, double> values[] = {
+      {"self", -1},          {"local", -7},           {"c_orange", 4235519}, {"c_silver", 12632256}, {"bm_inv_dest_colour", 10},
+      {"vk_f12", 123},       {"vk_numpad9", 105},     {"gp_axisrv", 32788},  {"ev_joystick1_button8", 28},
+      {"ev_joystick2_button1", 36}, {"ev_user15", 25}, {"cr_size_all", -22}, {"dll_stdcall", 1},
+      {"ugc_match_ControllerBindings", 11}, {"timezone_utc", 1},
+  };
+  for (auto [name, v] : values) {
+    const ScriptValue* found = Code_Constant_Find(name);
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_EQ(found->real, v) << name;
+  }
+  EXPECT_EQ(Code_Constant_Find("pi")->real, 3.1415927410125732);
+  EXPECT_EQ(Code_Constant_Find("bm_inv_dest_color"), nullptr);
+}
+
+TEST_F(Constants, SteamLeavesOutTheExternalFunctionConstants) {
+  Code_Constant_Free();
+  Code_Constant_Init(true);
+  EXPECT_EQ(Code_Constant_Count(), 412);
+  EXPECT_EQ(Code_Constant_Find("dll_cdecl"), nullptr);
+}
+
+TEST_F(Constants, FindIgnoresCaseValueOfNameDoesNot) {
+  EXPECT_EQ(Code_Constant_Find("C_RED")->real, 255.0);
+  EXPECT_TRUE(Code_Constant_ValueOfName("c_red", &out));
+  EXPECT_EQ(out.real, 255.0);
+  EXPECT_FALSE(Code_Constant_ValueOfName("C_RED", &out));
+  EXPECT_EQ(out.real, -1.0);
+}
+
+TEST_F(Constants, GameConstantsHideBuiltInOnesAndAreTrimmed) {
+  const char* names[] = {"  c_red \t", "MAX_GUARDS"};
+  EXPECT_TRUE(Code_Constant_Prepare(names, 2));
+  EXPECT_EQ(Code_Constant_Find("c_red")->real, 0.0);
+  EXPECT_TRUE(Code_Constant_ValueOfName("c_red", &out));
+  EXPECT_EQ(out.real, 0.0);
+  EXPECT_NE(Code_Constant_Find("MAX_GUARDS"), nullptr);
+}
+
+TEST_F(Constants, InvalidNamesStopThePreparation) {
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {{"_ok9", true}, {"9lives", false}, {"has-hyphen", false}, {"", false}, {"   ", false}, {"caf\xc3\xa9", false}};
+  for (const Case& c : cases) EXPECT_EQ(Code_Constant_IsValidName(c.name), c.valid) << c.name;
+  const char* names[] = {"GOOD", "2BAD", "NEVER_REACHED"};
+  EXPECT_FALSE(Code_Constant_Prepare(names, 3));
+  EXPECT_EQ(Code_Constant_Find("NEVER_REACHED"), nullptr);
+}
+
+TEST_F(Constants, FreeEmptiesAndInitRebuildsTheSameTable) {
+  Code_Constant_Free();
+  EXPECT_EQ(Code_Constant_Count(), 0);
+  EXPECT_EQ(Code_Constant_Find("c_red"), nullptr);
+  Code_Constant_Init();
+  EXPECT_EQ(Code_Constant_Count(), 414);
+}
+
+int32_t SpriteNamed(const char* name) { return std::string(name) == "c_red" ? 12 : -1; }
+
+TEST_F(Constants, ResourcesAnswerBeforeConstants) {
+  Code_Constant_SetAssetLookup(ASSET_SPRITE, SpriteNamed);
+  EXPECT_TRUE(Code_Constant_ValueOfName("c_red", &out));
+  EXPECT_EQ(out.real, 12.0);
+  Code_Constant_SetAssetLookup(ASSET_SPRITE, nullptr);
+}
+
+}  // namespace
