@@ -1,6 +1,7 @@
 // The order of the builtin groups fixes every builtin's index: a group's routines are
 // listed here as their subsystems are built, never reordered.
 #include "code/builtin_groups.h"
+#include "ds/ds_calls.h"
 
 #include "io/builtins_digest.h"
 #include "main/builtins_date.h"
@@ -18,7 +19,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"3D..", {}},
     {"Particle..", {}},
     {"Misc..", {RegisterDateBuiltins}},
-    {"DS..", {}},
+    {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},
     {"Gamepad..", {}},

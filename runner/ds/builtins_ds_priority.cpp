@@ -1,0 +1,110 @@
+// Priority-queue builtins.
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "ds/ds_access.h"
+#include "ds/ds_builtin_args.h"
+#include "ds/ds_calls.h"
+#include "ds/ds_priority.h"
+#include "ds/ds_record.h"
+#include "ds/ds_tables.h"
+
+static void F_DsPriorityCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, DS_Priority_Create());
+}
+
+static void F_DsPriorityDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DS_DestroyByArg(DS_TYPE_PRIORITY, args, false);
+}
+
+static void F_DsPriorityClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) p->Clear();
+}
+
+static void F_DsPriorityCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CDS_Priority* dst = DS_Priority_Get(Arg_GetInt32(args, 0));
+  CDS_Priority* src = DS_Priority_Get(Arg_GetInt32(args, 1));
+  if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
+  dst->CopyFrom(src);
+}
+
+static void F_DsPrioritySize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) ScriptValue_SetReal(result, p->GetSize());
+}
+
+static void F_DsPriorityEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) ScriptValue_SetReal(result, p->IsEmpty() ? 1.0 : 0.0);
+}
+
+static void F_DsPriorityAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) p->Add(&args[1], &args[2]);
+}
+
+static void F_DsPriorityChangePriority(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                       ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) p->ChangePriority(&args[1], &args[2]);
+}
+
+static void F_DsPriorityFindPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args) {
+  CDS_Priority* p = DSArg_Priority(args, 0);
+  if (p == nullptr) return;
+  if (ScriptValue* v = p->FindPriority(&args[1])) DSValue_CopyOut(result, v, false);
+}
+
+static void F_DsPriorityDeleteValue(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) p->DeleteValue(&args[1]);
+}
+
+// The delete builtins give the real 0 on an empty queue, the find builtins undefined.
+static void F_DsPriorityDeleteMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) p->DeleteMin(result);
+}
+
+static void F_DsPriorityFindMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CDS_Priority* p = DSArg_Priority(args, 0);
+  if (p == nullptr) return;
+  if (ScriptValue* v = p->FindMin()) DSValue_CopyOut(result, v, false);
+}
+
+static void F_DsPriorityDeleteMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) p->DeleteMax(result);
+}
+
+static void F_DsPriorityFindMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CDS_Priority* p = DSArg_Priority(args, 0);
+  if (p == nullptr) return;
+  if (ScriptValue* v = p->FindMax()) DSValue_CopyOut(result, v, false);
+}
+
+static void F_DsPriorityWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) DS_SetTextResult(result, p->WriteText());
+}
+
+// The legacy flag of priority queues is read with the bool getter.
+static void F_DsPriorityRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CDS_Priority* p = DSArg_Priority(args, 0);
+  if (p == nullptr) return;
+  const char* text = Arg_GetString(args, 1);
+  bool legacy = DS_ReadLegacyFlag(argc, args, true);
+  if (text != nullptr) DS_ReportReadResult(p->ReadText(text, legacy));
+}
+
+void RegisterDSPriorityBuiltins() {
+  BuiltinTable_Add("ds_priority_create", F_DsPriorityCreate, 0, true);
+  BuiltinTable_Add("ds_priority_destroy", F_DsPriorityDestroy, 1, true);
+  BuiltinTable_Add("ds_priority_clear", F_DsPriorityClear, 1, true);
+  BuiltinTable_Add("ds_priority_copy", F_DsPriorityCopy, 2, true);
+  BuiltinTable_Add("ds_priority_size", F_DsPrioritySize, 1, true);
+  BuiltinTable_Add("ds_priority_empty", F_DsPriorityEmpty, 1, true);
+  BuiltinTable_Add("ds_priority_add", F_DsPriorityAdd, 3, true);
+  BuiltinTable_Add("ds_priority_change_priority", F_DsPriorityChangePriority, 3, true);
+  BuiltinTable_Add("ds_priority_find_priority", F_DsPriorityFindPriority, 2, true);
+  BuiltinTable_Add("ds_priority_delete_value", F_DsPriorityDeleteValue, 2, true);
+  BuiltinTable_Add("ds_priority_delete_min", F_DsPriorityDeleteMin, 1, true);
+  BuiltinTable_Add("ds_priority_find_min", F_DsPriorityFindMin, 1, true);
+  BuiltinTable_Add("ds_priority_delete_max", F_DsPriorityDeleteMax, 1, true);
+  BuiltinTable_Add("ds_priority_find_max", F_DsPriorityFindMax, 1, true);
+  BuiltinTable_Add("ds_priority_write", F_DsPriorityWrite, 1, true);
+  BuiltinTable_Add("ds_priority_read", F_DsPriorityRead, 2, true);
+}

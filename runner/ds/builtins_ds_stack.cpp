@@ -1,0 +1,98 @@
+// Stack builtins and the direct stack calls of compiled code.
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "ds/ds_access.h"
+#include "ds/ds_builtin_args.h"
+#include "ds/ds_calls.h"
+#include "ds/ds_record.h"
+#include "ds/ds_stack.h"
+#include "ds/ds_tables.h"
+
+static void F_DsStackCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, DS_Stack_Create());
+}
+
+static void F_DsStackDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DS_DestroyByArg(DS_TYPE_STACK, args, false);
+}
+
+static void F_DsStackClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Stack* s = DSArg_Stack(args, 0)) s->Clear();
+}
+
+static void F_DsStackCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CDS_Stack* dst = DS_Stack_Get(Arg_GetInt32(args, 0));
+  CDS_Stack* src = DS_Stack_Get(Arg_GetInt32(args, 1));
+  if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
+  dst->CopyFrom(src);
+}
+
+static void F_DsStackSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Stack* s = DSArg_Stack(args, 0)) ScriptValue_SetReal(result, s->GetSize());
+}
+
+static void F_DsStackEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Stack* s = DSArg_Stack(args, 0)) ScriptValue_SetReal(result, s->IsEmpty() ? 1.0 : 0.0);
+}
+
+// The last value ends on top; a call with the index alone is reported even for a good index.
+static void F_DsStackPush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (argc < 2) return DS_ReportBadIndex();
+  CDS_Stack* s = DSArg_Stack(args, 0);
+  if (s == nullptr) return;
+  for (int i = 1; i < argc; ++i) s->Push(&args[i]);
+}
+
+static void F_DsStackPop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CDS_Stack* s = DSArg_Stack(args, 0);
+  if (s == nullptr) return;
+  if (ScriptValue* v = s->Pop()) DSValue_CopyOut(result, v, false);
+}
+
+static void F_DsStackTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CDS_Stack* s = DSArg_Stack(args, 0);
+  if (s == nullptr) return;
+  if (ScriptValue* v = s->Top()) DSValue_CopyOut(result, v, false);
+}
+
+static void F_DsStackWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Stack* s = DSArg_Stack(args, 0)) DS_SetTextResult(result, s->WriteText());
+}
+
+static void F_DsStackRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CDS_Stack* s = DSArg_Stack(args, 0);
+  if (s == nullptr) return;
+  const char* text = Arg_GetString(args, 1);
+  bool legacy = DS_ReadLegacyFlag(argc, args, false);
+  if (text != nullptr) DS_ReportReadResult(s->ReadText(text, legacy));
+}
+
+void DS_Stack_PushValues(int n, ScriptValue** values) {
+  if (n < 2) return DS_ReportBadIndex();
+  CDS_Stack* s = DSArg_Stack(values[0], 0);
+  if (s == nullptr) return;
+  for (int i = 1; i < n; ++i) s->Push(values[i]);
+}
+
+ScriptValue* DS_Stack_Pop(int32_t stack) {
+  CDS_Stack* s = DS_Stack_Get(stack);
+  if (s == nullptr) {
+    DS_ReportBadIndex();
+    return nullptr;
+  }
+  return s->Pop();
+}
+
+void RegisterDSStackBuiltins() {
+  BuiltinTable_Add("ds_stack_create", F_DsStackCreate, 0, true);
+  BuiltinTable_Add("ds_stack_destroy", F_DsStackDestroy, 1, true);
+  BuiltinTable_Add("ds_stack_clear", F_DsStackClear, 1, true);
+  BuiltinTable_Add("ds_stack_copy", F_DsStackCopy, 2, true);
+  BuiltinTable_Add("ds_stack_size", F_DsStackSize, 1, true);
+  BuiltinTable_Add("ds_stack_empty", F_DsStackEmpty, 1, true);
+  BuiltinTable_Add("ds_stack_push", F_DsStackPush, -1, true);
+  BuiltinTable_Add("ds_stack_pop", F_DsStackPop, 1, true);
+  BuiltinTable_Add("ds_stack_top", F_DsStackTop, 1, true);
+  BuiltinTable_Add("ds_stack_write", F_DsStackWrite, 1, true);
+  BuiltinTable_Add("ds_stack_read", F_DsStackRead, 2, true);
+}

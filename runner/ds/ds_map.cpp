@@ -1,0 +1,182 @@
+#include "ds/ds_map.h"
+
+#include <cstring>
+#include <utility>
+
+#include "ds/bucket_hash.h"
+#include "ds/ds_record.h"
+#include "ds/ds_tables.h"
+#include "io/crc32.h"
+#include "main/memory_manager.h"
+#include "value/value_convert.h"
+
+void CDS_KeyMapEntry::SetKey(const ScriptValue* v) { DSRecord_Store(&key, v); }
+void CDS_KeyMapEntry::SetValue(const ScriptValue* v) { DSRecord_Store(&value, v); }
+void CDS_KeyMapEntry::Free() {
+  DSRecord_Free(&key);
+  DSRecord_Free(&value);
+}
+
+void* CDS_KeyMap::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
+void CDS_KeyMap::operator delete(void* p) { MemoryManager_Free(p); }
+
+static int32_t ClampBuckets(int32_t n) {
+  if (n < 1) return DS_MAP_DEFAULT_BUCKETS;
+  return n > DS_MAP_MAX_BUCKETS ? DS_MAP_MAX_BUCKETS : n;
+}
+
+CDS_KeyMap::CDS_KeyMap() : hash_(new CBucketHash(DS_MAP_DEFAULT_BUCKETS)) {}
+CDS_KeyMap::CDS_KeyMap(int32_t bucketCount) : hash_(new CBucketHash(ClampBuckets(bucketCount))) {}
+CDS_KeyMap::~CDS_KeyMap() {
+  hash_->RemoveAll(HASH_OWN_MAP_ENTRY);
+  delete hash_;
+}
+
+CDS_KeyMap* CDS_KeyMap::CreateWithBuckets(int32_t bucketCount) { return new CDS_KeyMap(bucketCount); }
+
+uint32_t CDS_KeyMap::HashKey(const ScriptValue* key) {
+  switch (key->Kind()) {
+    case KIND_STRING: return CRC32_String(ScriptValue_GetText(key));
+    case KIND_ARRAY:
+    case KIND_PTR:
+    case KIND_VEC3:
+    case KIND_OBJECT:
+    case KIND_VEC4:
+    case KIND_MATRIX:
+    case KIND_ACCESSOR: return CRC32_Bytes(&key->i64, 8);
+    case KIND_UNDEFINED:
+    case KIND_UNSET: return 0;
+    default: {
+      // Numbers hash by their double's bits; kinds that cannot become a real raise the
+      // conversion's fatal error.
+      double d = ScriptValue_ToReal(const_cast<ScriptValue*>(key));
+      return CRC32_Bytes(&d, 8);
+    }
+  }
+}
+
+static CDS_KeyMapEntry* NewEntry(const ScriptValue* key, const ScriptValue* value) {
+  auto* e = static_cast<CDS_KeyMapEntry*>(MemoryManager_Alloc(sizeof(CDS_KeyMapEntry), __FILE__, __LINE__, false));
+  ScriptValue_InitUndefined(&e->key);
+  ScriptValue_InitUndefined(&e->value);
+  e->SetKey(key);
+  e->SetValue(value);
+  return e;
+}
+
+CDS_KeyMapEntry* CDS_KeyMap::EntryOf(const HashNode* node) {
+  return node == nullptr ? nullptr : static_cast<CDS_KeyMapEntry*>(node->element);
+}
+
+HashNode* CDS_KeyMap::FindNode(const ScriptValue* key) const {
+  uint32_t h = HashKey(key);
+  for (HashNode* n = hash_->BucketFirst(h); n != nullptr; n = n->next)
+    if (n->hash == h && DSValue_Compare(&EntryOf(n)->key, key) == 0) return n;
+  return nullptr;
+}
+
+// The first entry in iteration order whose key compares equal. Equal strings always share
+// a hash and so a bucket, where FindNode already walks in order; numbers that compare equal
+// within the precision may hash apart, so they need the full walk.
+HashNode* CDS_KeyMap::FindNodeInOrder(const ScriptValue* key) const {
+  if (key->Kind() == KIND_STRING) return FindNode(key);
+  for (HashNode* n = hash_->First(); n != nullptr; n = hash_->Next(n)) {
+    ScriptValue k = EntryOf(n)->key;
+    k.kind &= KIND_MASK;
+    if (DSValue_Compare(key, &k) == 0) return n;
+  }
+  return nullptr;
+}
+
+CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const { return EntryOf(FindNode(key)); }
+
+bool CDS_KeyMap::Add(const ScriptValue* key, const ScriptValue* value) {
+  if (FindNode(key) != nullptr) return false;
+  hash_->Insert(HashKey(key), NewEntry(key, value));
+  return true;
+}
+
+bool CDS_KeyMap::AddPair(const char* key, double real, const char* text) {
+  ScriptValue k, v;
+  ScriptValue_InitUndefined(&k);
+  ScriptValue_InitUndefined(&v);
+  ScriptValue_SetString(&k, key);
+  if (text != nullptr)
+    ScriptValue_SetString(&v, text);
+  else
+    ScriptValue_SetReal(&v, real);
+  bool added = Add(&k, &v);
+  ScriptValue_Release(&k);
+  ScriptValue_Release(&v);
+  return added;
+}
+
+void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* out) {
+  HashNode* n = FindNode(key);
+  if (n != nullptr) {
+    CDS_KeyMapEntry* e = EntryOf(n);
+    if (out != nullptr) DSValue_CopyOut(out, &e->value, false);
+    e->SetKey(key);
+    e->SetValue(value);
+    return;
+  }
+  if (out != nullptr) DSValue_CopyOut(out, value, false);
+  hash_->Insert(HashKey(key), NewEntry(key, value));
+}
+
+bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
+  HashNode* n = FindNode(key);
+  if (n == nullptr) {
+    hash_->Insert(HashKey(key), NewEntry(key, value));
+    return false;
+  }
+  EntryOf(n)->SetValue(value);
+  return true;
+}
+
+bool CDS_KeyMap::Delete(const ScriptValue* key) {
+  HashNode* n = FindNode(key);
+  if (n == nullptr) return false;
+  hash_->RemoveNode(n, HASH_OWN_MAP_ENTRY);
+  return true;
+}
+
+int32_t CDS_KeyMap::GetSize() const { return hash_->Count(); }
+CDS_KeyMapEntry* CDS_KeyMap::FindFirst() const { return EntryOf(hash_->First()); }
+CDS_KeyMapEntry* CDS_KeyMap::FindLast() const { return EntryOf(hash_->Last()); }
+
+CDS_KeyMapEntry* CDS_KeyMap::FindNext(const ScriptValue* key) const {
+  HashNode* n = FindNodeInOrder(key);
+  return n == nullptr ? nullptr : EntryOf(hash_->Next(n));
+}
+
+CDS_KeyMapEntry* CDS_KeyMap::FindPrevious(const ScriptValue* key) const {
+  HashNode* n = FindNodeInOrder(key);
+  return n == nullptr ? nullptr : EntryOf(hash_->Previous(n));
+}
+
+void CDS_KeyMap::Clear() {
+  DS_DestroyMarkedIn(DS_TYPE_MAP, this);
+  ClearValues();
+}
+
+void CDS_KeyMap::ClearValues() { hash_->RemoveAll(HASH_OWN_MAP_ENTRY); }
+
+void CDS_KeyMap::CopyFrom(const CDS_KeyMap* other) {
+  if (other == this || other == nullptr) return;
+  ClearValues();
+  for (HashNode* n = other->hash_->First(); n != nullptr; n = other->hash_->Next(n)) {
+    const CDS_KeyMapEntry* e = EntryOf(n);
+    hash_->Insert(HashKey(&e->key), NewEntry(&e->key, &e->value));
+  }
+}
+
+void CDS_KeyMap::Swap(CDS_KeyMap* other) { std::swap(hash_, other->hash_); }
+
+void CDS_KeyMap::InsertUnchecked(const ScriptValue* key, const ScriptValue* value) {
+  hash_->Insert(HashKey(key), NewEntry(key, value));
+}
+
+HashNode* CDS_KeyMap::FirstNode() const { return hash_->First(); }
+HashNode* CDS_KeyMap::NextNode(const HashNode* node) const { return hash_->Next(node); }
+uint32_t CDS_KeyMap::BucketMask() const { return hash_->Mask(); }

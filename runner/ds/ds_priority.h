@@ -1,0 +1,62 @@
+// The priority-queue container of the ds_priority_* builtins: unordered (value, priority)
+// entries searched linearly; ties go to the lowest storage position.
+#pragma once
+#include <cstdint>
+#include "value/script_value.h"
+#include "ds/ds_text.h"
+
+class CDS_Priority {
+ public:
+  CDS_Priority() = default;
+  ~CDS_Priority();  // Clear
+  CDS_Priority(const CDS_Priority&) = delete;
+  CDS_Priority& operator=(const CDS_Priority&) = delete;
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p);
+
+  // Appends an entry; both arrays grow to count + 16 records when full.
+  void Add(const ScriptValue* value, const ScriptValue* priority);
+  // The first entry whose value is equal takes a copy of the priority.
+  void ChangePriority(const ScriptValue* value, const ScriptValue* priority);
+  // Priority record of the first entry whose value is equal, or null.
+  ScriptValue* FindPriority(const ScriptValue* value);
+  // Removes the first entry whose value is equal; the last entry takes its place.
+  void DeleteValue(const ScriptValue* value);
+  // Value record of the entry with the lowest / highest priority (lowest position on ties), or null.
+  ScriptValue* FindMin();
+  ScriptValue* FindMax();
+  // out (fresh or undefined) gets that entry's value and the entry is removed; real 0 when empty.
+  void DeleteMin(ScriptValue* out);
+  void DeleteMax(ScriptValue* out);
+  bool IsEmpty() const { return count_ == 0; }
+  int32_t GetSize() const { return count_; }
+  // Frees every record of both arrays and the arrays.
+  void Clear();
+  // Copies count and both arrays whole; null clears. Onto itself: nothing.
+  void CopyFrom(const CDS_Priority* other);
+  void Swap(CDS_Priority* other);
+
+  ScriptValue* Values() { return values_; }
+  ScriptValue* Priorities() { return priorities_; }
+  const ScriptValue* Values() const { return values_; }
+  const ScriptValue* Priorities() const { return priorities_; }
+  int32_t ValueCapacity() const { return valueCapacity_; }
+  int32_t PriorityCapacity() const { return priorityCapacity_; }
+  // Text reader: both arrays of exactly n records, n live, all real 0.
+  void ResetTo(int32_t n);
+
+  // Text form: a new runner-heap text (the caller frees it with MemoryManager_Free).
+  char* WriteText() const;
+  // Rebuilds from a text; on any result but DS_TEXT_OK the structure is unchanged.
+  DSTextResult ReadText(const char* text, bool legacy);
+
+ private:
+  int32_t BestIndex(int sign) const;
+  void RemoveAt(int32_t best, ScriptValue* out);
+  int32_t FirstEqual(const ScriptValue* value) const;
+  int32_t count_ = 0;
+  int32_t valueCapacity_ = 0;
+  ScriptValue* values_ = nullptr;
+  int32_t priorityCapacity_ = 0;
+  ScriptValue* priorities_ = nullptr;
+};

@@ -1,0 +1,78 @@
+#include "ds/ds_queue.h"
+
+#include <utility>
+
+#include "ds/ds_record.h"
+#include "main/memory_manager.h"
+
+void* CDS_Queue::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
+void CDS_Queue::operator delete(void* p) { MemoryManager_Free(p); }
+
+CDS_Queue::~CDS_Queue() {
+  Clear();
+  DSRecords_Resize(&items_, 0);
+}
+
+void CDS_Queue::Enqueue(const ScriptValue* value) {
+  if (tail_ >= capacity_) {
+    if (tail_ + 16 > DS_MAX_RECORDS) return;
+    DSRecords_Resize(&items_, tail_ + 16);
+    capacity_ = tail_ + 16;
+  }
+  DSRecord_Store(&items_[tail_], value);
+  ++tail_;
+}
+
+ScriptValue* CDS_Queue::Dequeue() {
+  if (head_ == tail_) return nullptr;
+  ScriptValue* result = &items_[head_];
+  ++head_;
+  // Compaction only writes records below tail - head, which lie below the old head, so the
+  // record handed back stays intact.
+  if (head_ > 16 && head_ > tail_ / 2) {
+    int32_t live = tail_ - head_;
+    for (int32_t i = 0; i < live; ++i) DSRecord_Store(&items_[i], &items_[head_ + i]);
+    tail_ = live;
+    head_ = 0;
+  }
+  return result;
+}
+
+ScriptValue* CDS_Queue::Head() { return head_ == tail_ ? nullptr : &items_[head_]; }
+ScriptValue* CDS_Queue::Tail() { return head_ == tail_ ? nullptr : &items_[tail_ - 1]; }
+
+void CDS_Queue::Clear() {
+  DSRecords_FreeRange(items_, capacity_);
+  tail_ = head_ = 0;
+  capacity_ = 0;
+}
+
+void CDS_Queue::CopyFrom(const CDS_Queue* other) {
+  if (other == this) return;
+  if (other == nullptr) {
+    Clear();
+    return;
+  }
+  if (capacity_ > other->capacity_) DSRecords_FreeRange(items_ + other->capacity_, capacity_ - other->capacity_);
+  DSRecords_Resize(&items_, other->capacity_);
+  tail_ = other->tail_;
+  head_ = other->head_;
+  capacity_ = other->capacity_;
+  for (int32_t i = 0; i < capacity_; ++i) DSRecord_Store(&items_[i], &other->items_[i]);
+}
+
+void CDS_Queue::Swap(CDS_Queue* other) {
+  std::swap(tail_, other->tail_);
+  std::swap(head_, other->head_);
+  std::swap(capacity_, other->capacity_);
+  std::swap(items_, other->items_);
+}
+
+void CDS_Queue::ResetTo(int32_t tail, int32_t head, int32_t capacity) {
+  Clear();
+  DSRecords_Resize(&items_, 0);
+  DSRecords_Resize(&items_, capacity);
+  tail_ = tail;
+  head_ = head;
+  capacity_ = capacity;
+}

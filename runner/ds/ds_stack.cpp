@@ -1,0 +1,62 @@
+#include "ds/ds_stack.h"
+
+#include <utility>
+
+#include "ds/ds_record.h"
+#include "main/memory_manager.h"
+
+void* CDS_Stack::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
+void CDS_Stack::operator delete(void* p) { MemoryManager_Free(p); }
+
+CDS_Stack::~CDS_Stack() { Clear(); }
+
+void CDS_Stack::Push(const ScriptValue* value) {
+  if (count_ >= capacity_) {
+    if (count_ + 16 > DS_MAX_RECORDS) return;
+    DSRecords_Resize(&items_, count_ + 16);
+    capacity_ = count_ + 16;
+  }
+  DSRecord_Store(&items_[count_], value);
+  ++count_;
+}
+
+ScriptValue* CDS_Stack::Pop() {
+  if (count_ == 0) return nullptr;
+  --count_;
+  return &items_[count_];
+}
+
+ScriptValue* CDS_Stack::Top() { return count_ == 0 ? nullptr : &items_[count_ - 1]; }
+
+void CDS_Stack::Clear() {
+  DSRecords_FreeRange(items_, capacity_);
+  DSRecords_Resize(&items_, 0);
+  count_ = 0;
+  capacity_ = 0;
+}
+
+void CDS_Stack::CopyFrom(const CDS_Stack* other) {
+  if (other == this) return;
+  if (other == nullptr) {
+    Clear();
+    return;
+  }
+  // Records past the source capacity are released first so nothing is left owned out of reach.
+  if (capacity_ > other->capacity_) DSRecords_FreeRange(items_ + other->capacity_, capacity_ - other->capacity_);
+  DSRecords_Resize(&items_, other->capacity_);
+  count_ = other->count_;
+  capacity_ = other->capacity_;
+  for (int32_t i = 0; i < capacity_; ++i) DSRecord_Store(&items_[i], &other->items_[i]);
+}
+
+void CDS_Stack::Swap(CDS_Stack* other) {
+  std::swap(count_, other->count_);
+  std::swap(capacity_, other->capacity_);
+  std::swap(items_, other->items_);
+}
+
+void CDS_Stack::ResetTo(int32_t n) {
+  Clear();
+  DSRecords_Resize(&items_, n);
+  count_ = capacity_ = n;
+}

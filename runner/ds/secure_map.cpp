@@ -1,0 +1,71 @@
+#include "ds/secure_map.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "ds/ds_file.h"
+#include "io/crc32.h"
+#include "main/base64.h"
+#include "main/memory_manager.h"
+
+namespace {
+SecureMapEncodeJson g_encode = nullptr;
+SecureMapDecodeJson g_decode = nullptr;
+SecureMapBufferLookup g_bufferLookup = nullptr;
+constexpr std::size_t kTagLength = 80;
+}  // namespace
+
+void SecureMap_SetJsonCodec(SecureMapEncodeJson encode, SecureMapDecodeJson decode) {
+  g_encode = encode;
+  g_decode = decode;
+}
+
+void SecureMap_SetBufferLookup(SecureMapBufferLookup lookup) { g_bufferLookup = lookup; }
+
+IBuffer* SecureMap_Buffer(int32_t index) { return g_bufferLookup != nullptr ? g_bufferLookup(index) : nullptr; }
+
+// Ten salted CRCs of the identity, eight hex digits each: the same machine always gives the
+// same 80 characters.
+char* SecureMap_BuildTag() {
+  std::string identity = DSFile_MachineIdentity();
+  auto* tag = static_cast<char*>(MemoryManager_Alloc(kTagLength + 1, __FILE__, __LINE__, false));
+  for (int i = 0; i < 10; ++i) {
+    std::string salted = "secure map " + std::to_string(i) + ":" + identity;
+    std::snprintf(tag + 8 * i, 9, "%08x", CRC32_Bytes(salted.data(), salted.size()));
+  }
+  tag[kTagLength] = '\0';
+  return tag;
+}
+
+bool SecureMap_CheckTag(const char* text) {
+  char* tag = SecureMap_BuildTag();
+  bool same = text != nullptr && std::strncmp(text, tag, kTagLength) == 0 && std::strlen(text) >= kTagLength;
+  MemoryManager_Free(tag);
+  return same;
+}
+
+std::string SecureMap_Encode(int32_t mapIndex) {
+  char* json = g_encode != nullptr ? g_encode(mapIndex) : nullptr;
+  const char* text = json != nullptr ? json : "{ }";
+  std::size_t n = std::strlen(text) + 1;  // the zero byte is encoded too
+  std::vector<char> encoded(4 * ((n + 2) / 3) + 1);
+  Base64_Encode(reinterpret_cast<const unsigned char*>(text), n, encoded.data());
+  char* tag = SecureMap_BuildTag();
+  std::string content = std::string(tag) + encoded.data();
+  MemoryManager_Free(tag);
+  MemoryManager_Free(json);
+  return content;
+}
+
+int32_t SecureMap_Decode(const std::string& content) {
+  if (content.size() < kTagLength) return -1;
+  std::string head = content.substr(0, kTagLength);
+  if (!SecureMap_CheckTag(head.c_str())) return -1;
+  std::string body = content.substr(kTagLength);
+  std::vector<unsigned char> decoded(body.size() + 2);
+  std::size_t n = Base64_Decode(body.c_str(), decoded.size(), decoded.data(), true);
+  decoded[n < decoded.size() ? n : decoded.size() - 1] = '\0';
+  if (g_decode == nullptr) return -1;
+  return g_decode(reinterpret_cast<const char*>(decoded.data()));
+}

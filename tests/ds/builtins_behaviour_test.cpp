@@ -1,0 +1,311 @@
+// What the stack, queue, priority, list, map and grid builtins return: copies of stored
+// values, marks cleared or kept, defaults for empty structures, and the misuse reports.
+#include "ds/ds_access.h"
+#include "ds/ds_calls.h"
+#include "ds/ds_map.h"
+#include "ds/ds_stack.h"
+#include "ds/ds_tables.h"
+#include <set>
+
+#include "ds_fixture.h"
+
+namespace {
+
+class BuiltinsTest : public DSTest {};
+
+std::string D(const Val& v) { return Describe(v.get()); }
+
+TEST_F(BuiltinsTest, StackAndQueue) {
+  Val s = Call("ds_stack_create", {});
+  Call("ds_stack_push", {s, 1, 2, 3});
+  EXPECT_EQ("3", D(Call("ds_stack_top", {s})));
+  for (const char* expected : {"3", "2", "1", "undefined"}) EXPECT_EQ(expected, D(Call("ds_stack_pop", {s})));
+  Val q = Call("ds_queue_create", {});
+  Call("ds_queue_enqueue", {q, "a", "b"});
+  EXPECT_EQ("\"a\"", D(Call("ds_queue_head", {q})));
+  EXPECT_EQ("\"b\"", D(Call("ds_queue_tail", {q})));
+  Val first = Call("ds_queue_dequeue", {q});
+  EXPECT_EQ("\"a\"", D(first));
+  EXPECT_EQ("\"b\"", D(Call("ds_queue_head", {q})));
+  EXPECT_EQ("\"b\"", D(Call("ds_queue_tail", {q})));
+  EXPECT_EQ("1", D(Call("ds_queue_size", {q})));
+  EXPECT_EQ("0", D(Call("ds_queue_empty", {q})));
+  Call("ds_queue_dequeue", {q});
+  EXPECT_EQ("undefined", D(Call("ds_queue_dequeue", {q})));
+  EXPECT_EQ("1", D(Call("ds_queue_empty", {q})));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BuiltinsTest, DirectStackAndQueueCalls) {
+  int32_t s = DS_Stack_Create();
+  Val index(s), a("x"), b(2);
+  ScriptValue* values[] = {index.get(), a.get(), b.get()};
+  DS_Stack_PushValues(3, values);
+  EXPECT_EQ("2", Describe(DS_Stack_Pop(s)));
+  EXPECT_EQ("\"x\"", Describe(DS_Stack_Pop(s)));
+  EXPECT_EQ(nullptr, DS_Stack_Pop(s));
+  EXPECT_EQ(nullptr, DS_Stack_Pop(s + 1));
+  EXPECT_EQ(1u, Errors().size());
+  int32_t q = DS_Queue_Create();
+  int marker = 0;
+  DSQueueItem items[] = {{4.5, nullptr}, {0, &marker}};
+  DS_Queue_EnqueueValues(q, 2, items);
+  EXPECT_EQ(2, DS_Queue_Size(q));
+  Val out;
+  DS_Queue_Dequeue(q, out.get());
+  EXPECT_EQ("4.5", D(out));
+  DS_Queue_Dequeue(q, out.get());
+  EXPECT_EQ(KIND_PTR, out.get()->Kind());
+  EXPECT_EQ(&marker, out.get()->ptr);
+  DS_Queue_Clear(q);
+  EXPECT_EQ(0, DS_Queue_Size(q));
+  EXPECT_EQ(0, DS_Queue_Size(-1));
+  EXPECT_EQ(1u, Errors().size());
+}
+
+TEST_F(BuiltinsTest, Priority) {
+  Val p = Call("ds_priority_create", {});
+  Call("ds_priority_add", {p, "x", 5});
+  Call("ds_priority_add", {p, "y", 1});
+  Call("ds_priority_add", {p, "z", 1});
+  EXPECT_EQ("\"y\"", D(Call("ds_priority_find_min", {p})));
+  EXPECT_EQ("\"y\"", D(Call("ds_priority_delete_min", {p})));
+  EXPECT_EQ("\"z\"", D(Call("ds_priority_delete_min", {p})));
+  EXPECT_EQ("5", D(Call("ds_priority_find_priority", {p, "x"})));
+  EXPECT_EQ("undefined", D(Call("ds_priority_find_priority", {p, "w"})));
+  Call("ds_priority_change_priority", {p, "w", 9});
+  EXPECT_EQ("1", D(Call("ds_priority_size", {p})));
+  Call("ds_priority_delete_value", {p, "x"});
+  EXPECT_EQ("0", D(Call("ds_priority_delete_max", {p})));
+  EXPECT_EQ("undefined", D(Call("ds_priority_find_max", {p})));
+  Call("ds_set_precision", {0.001});
+  Call("ds_priority_add", {p, 1, 3});
+  EXPECT_EQ("3", D(Call("ds_priority_find_priority", {p, 1.0005})));
+}
+
+TEST_F(BuiltinsTest, ListSetFamilyAndMarks) {
+  Val l = Call("ds_list_create", {});
+  Call("ds_list_set", {l, 3, "v"});
+  EXPECT_EQ("4", D(Call("ds_list_size", {l})));
+  EXPECT_EQ("\"v\"", D(Call("ds_list_find_value", {l, 3})));
+  EXPECT_EQ("undefined", D(Call("ds_list_find_value", {l, 4})));
+  Call("ds_list_replace", {l, 0, 5});
+  EXPECT_EQ("5", D(Call("ds_list_set_post", {l, 0, 6})));
+  EXPECT_EQ("6", D(Call("ds_list_find_value", {l, 0})));
+  EXPECT_EQ("6", D(Call("ds_list_set_pre", {l, 0, 6})));
+  EXPECT_EQ("undefined", D(Call("ds_list_set_post", {l, -1, 1})));
+  EXPECT_EQ("7", D(Call("ds_list_set_pre", {l, -1, 7})));
+  EXPECT_EQ("4", D(Call("ds_list_size", {l})));
+
+  Val m = Call("ds_map_create", {});
+  Call("ds_list_set", {l, 1, m});
+  EXPECT_EQ("0", D(Call("ds_list_mark_as_map", {l, 1})));       // comes back plain
+  EXPECT_EQ("0", D(Call("ds_list_find_value", {l, 1})));
+  EXPECT_EQ("map:0", D(Call("ds_list_set_post", {l, 1, m})));   // the stored mark, as stored
+  EXPECT_EQ("undefined", D(Call("ds_list_mark_as_list", {l, 9})));
+  Call("ds_list_mark_as_map", {l, 1});
+  Call("ds_list_destroy", {l});
+  EXPECT_EQ("0", D(Call("ds_exists", {m, 1})));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BuiltinsTest, ListSearchSortDeleteAndTextForm) {
+  Val l = Call("ds_list_create", {});
+  Call("ds_list_add", {l, 3, "a", 3, 1});
+  EXPECT_EQ("0", D(Call("ds_list_find_index", {l, 3})));
+  EXPECT_EQ("-1", D(Call("ds_list_find_index", {l, 4})));
+  Call("ds_list_delete", {l, -1});
+  Call("ds_list_delete", {l, 4});
+  Call("ds_list_insert", {l, 4, "end"});
+  Call("ds_list_insert", {l, 6, "never"});
+  Call("ds_list_sort", {l, 1});
+  Val text = Call("ds_list_write", {l});
+  Val copy = Call("ds_list_create", {});
+  Call("ds_list_read", {copy, text});
+  std::vector<std::string> got;
+  for (int i = 0; i < 5; ++i) got.push_back(D(Call("ds_list_find_value", {copy, i})));
+  EXPECT_EQ((std::vector<std::string>{"1", "3", "3", "\"a\"", "\"end\""}), got);
+  Call("ds_list_read", {copy, "2E010000FFFFFF7F"});
+  EXPECT_EQ("5", D(Call("ds_list_size", {copy})));
+  ASSERT_EQ(1u, ScriptLines().size());
+  EXPECT_EQ("ds_list_read: the text is not a whole data structure (the count is larger than the text holds); "
+            "nothing was read\n",
+            ScriptLines()[0]);
+  Call("ds_list_clear", {copy});
+  EXPECT_EQ("1", D(Call("ds_list_empty", {copy})));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BuiltinsTest, MapAddSetReplace) {
+  Val m = Call("ds_map_create", {});
+  EXPECT_EQ("1", D(Call("ds_map_add", {m, "k", 1})));
+  EXPECT_EQ("0", D(Call("ds_map_add", {m, "k", 2})));
+  EXPECT_EQ("1", D(Call("ds_map_find_value", {m, "k"})));
+  EXPECT_EQ("0", D(Call("ds_map_replace", {m, "r", 1})));
+  EXPECT_EQ("1", D(Call("ds_map_replace", {m, "r", 2})));
+  EXPECT_EQ("9", D(Call("ds_map_set_post", {m, "new", 9})));
+  EXPECT_EQ("9", D(Call("ds_map_set_post", {m, "new", 10})));
+  EXPECT_EQ("11", D(Call("ds_map_set_pre", {m, "new", 11})));
+  Call("ds_map_set", {m, "new", 12});
+  EXPECT_EQ("12", D(Call("ds_map_find_value", {m, "new"})));
+  EXPECT_EQ("1", D(Call("ds_map_exists", {m, "r"})));
+  Call("ds_map_delete", {m, "r"});
+  EXPECT_EQ("0", D(Call("ds_map_exists", {m, "r"})));
+  EXPECT_EQ("undefined", D(Call("ds_map_find_value", {m, "r"})));
+  EXPECT_EQ("2", D(Call("ds_map_size", {m})));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BuiltinsTest, MapNestedValuesAreCheckedAndMarked) {
+  Val m = Call("ds_map_create", {});
+  Val l = Call("ds_list_create", {});
+  struct Case {
+    const char* builtin;
+    Val value;
+  };
+  std::vector<Case> refused = {{"ds_map_add_list", Val::Int32(0)}, {"ds_map_add_list", Val::Bool(false)},
+                               {"ds_map_add_list", Val(5)},        {"ds_map_add_map", Val(3)},
+                               {"ds_map_replace_map", Val("0")}};
+  for (auto& c : refused) {
+    EXPECT_EQ("0", D(Call(c.builtin, {m, "k", c.value}))) << c.builtin;
+    std::string text = std::string(c.builtin).find("list") != std::string::npos ? "Invalid list index for value"
+                                                                                 : "Invalid map index for value";
+    EXPECT_EQ(text, Errors().back());
+  }
+  EXPECT_EQ("0", D(Call("ds_map_size", {m})));
+  EXPECT_EQ("1", D(Call("ds_map_add_list", {m, "list", l})));
+  EXPECT_EQ("0", D(Call("ds_map_find_value", {m, "list"})));
+  EXPECT_EQ("list:0", D(Call("ds_map_set_post", {m, "list", l})));
+  Val child = Call("ds_map_create", {});
+  EXPECT_EQ("0", D(Call("ds_map_replace_map", {m, "child", child})));
+  Call("ds_map_destroy", {m});
+  EXPECT_EQ("0", D(Call("ds_exists", {child, 1})));
+  EXPECT_EQ("1", D(Call("ds_exists", {l, 2})));  // set_post above stored it unmarked again
+}
+
+TEST_F(BuiltinsTest, MapKeyWalkVisitsEveryKeyOnce) {
+  Val m = Call("ds_map_create", {});
+  for (int i = 0; i < 300; ++i) Call("ds_map_add", {m, ("key" + std::to_string(i)).c_str(), i});
+  Call("ds_map_add", {m, 1.5, "real key"});
+  std::set<std::string> seen;
+  int steps = 0;
+  for (Val k = Call("ds_map_find_first", {m}); !k.IsUndefined(); k = Call("ds_map_find_next", {m, k})) {
+    seen.insert(D(k));
+    ++steps;
+  }
+  EXPECT_EQ(301, steps);
+  EXPECT_EQ(301u, seen.size());
+  Val last = Call("ds_map_find_last", {m});
+  EXPECT_EQ("undefined", D(Call("ds_map_find_next", {m, last})));
+  Val first = Call("ds_map_find_first", {m});
+  EXPECT_EQ("undefined", D(Call("ds_map_find_previous", {m, first})));
+  EXPECT_EQ("undefined", D(Call("ds_map_find_next", {m, "absent"})));
+}
+
+TEST_F(BuiltinsTest, MapReadAndCopy) {
+  Val m = Call("ds_map_create", {});
+  Call("ds_map_add", {m, "gone", 1});
+  Call("ds_map_read", {m, "0:3FF0000000000000,4000000000000000"});
+  EXPECT_EQ("1", D(Call("ds_map_size", {m})));
+  EXPECT_EQ("2", D(Call("ds_map_find_value", {m, 1})));
+  Val copy = Call("ds_map_create", {1});
+  Call("ds_map_copy", {copy, m});
+  EXPECT_EQ("2", D(Call("ds_map_find_value", {copy, 1})));
+  Call("ds_map_read", {m, "E7030000"});
+  EXPECT_EQ("1", D(Call("ds_map_size", {m})));  // a refused text leaves the map as it was
+  Call("ds_map_clear", {m});
+  EXPECT_EQ("1", D(Call("ds_map_empty", {m})));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BuiltinsTest, GridCellsAndBounds) {
+  Val g = Call("ds_grid_create", {3, 2});
+  EXPECT_EQ("3", D(Call("ds_grid_width", {g})));
+  EXPECT_EQ("2", D(Call("ds_grid_height", {g})));
+  Call("ds_grid_set", {g, 3, 0, "x"});
+  ASSERT_EQ(1u, ScriptLines().size());
+  EXPECT_EQ("Grid 0, index out of bounds writing [3,0] - size is [3,2]\n", ScriptLines()[0]);
+  EXPECT_EQ("undefined", D(Call("ds_grid_get", {g, 0, 2})));
+  EXPECT_EQ(2u, ScriptLines().size());
+  Call("ds_grid_set", {g, 2, 1, "last"});
+  EXPECT_EQ("\"last\"", D(Call("ds_grid_get", {g, 2, 1})));
+  EXPECT_EQ("\"last\"", D(Call("ds_grid_set_post", {g, 2, 1, 4})));
+  EXPECT_EQ("5", D(Call("ds_grid_set_pre", {g, 2, 1, 5})));
+  Call("ds_grid_add", {g, 2, 1, 1});
+  Call("ds_grid_multiply", {g, 2, 1, 2});
+  EXPECT_EQ("12", D(Call("ds_grid_get", {g, 2, 1})));
+  // Release mode keeps every access inside the grid.
+  DS_Grid_SetReleaseMode(false);
+  Call("ds_grid_set", {g, 100, 100, 1});
+  EXPECT_EQ("undefined", D(Call("ds_grid_get", {g, -1, 0})));
+  Call("ds_grid_set", {g.real() + 1, 0, 0, 1});
+  DS_Grid_SetReleaseMode(true);
+  int boundsLines = 0;
+  for (const std::string& line : ScriptLines()) boundsLines += line.rfind("Grid 0, index out of bounds", 0) == 0;
+  EXPECT_EQ(4, boundsLines);
+  EXPECT_EQ(1u, Errors().size());
+}
+
+TEST_F(BuiltinsTest, GridRegionsStatisticsAndSearch) {
+  Val g = Call("ds_grid_create", {4, 4});
+  Call("ds_grid_set_region", {g, 5, 5, -2, 1, 1});
+  EXPECT_EQ("12", D(Call("ds_grid_get_sum", {g, 0, 0, 3, 3})));
+  Call("ds_grid_add_disk", {g, 2, 2, 1, 1});
+  EXPECT_EQ("2", D(Call("ds_grid_get_disk_max", {g, 2, 2, 1})));
+  EXPECT_EQ("2", D(Call("ds_grid_get_max", {g, 0, 0, 3, 3})));
+  EXPECT_EQ("0", D(Call("ds_grid_get_min", {g, 0, 0, 3, 3})));
+  EXPECT_EQ("1", D(Call("ds_grid_value_exists", {g, 0, 0, 3, 3, 2})));
+  EXPECT_EQ("1", D(Call("ds_grid_value_x", {g, 0, 0, 3, 3, 2})));
+  EXPECT_EQ("2", D(Call("ds_grid_value_y", {g, 0, 0, 3, 3, 2})));
+  EXPECT_EQ("-1", D(Call("ds_grid_value_disk_x", {g, 0, 0, 0.5, 2})));
+  EXPECT_EQ("0", D(Call("ds_grid_value_disk_exists", {g, 0, 0, 0.5, 2})));
+  Val h = Call("ds_grid_create", {2, 2});
+  Call("ds_grid_set_grid_region", {h, g, 1, 2, 2, 3, 0, 0});
+  EXPECT_EQ("7", D(Call("ds_grid_get_sum", {h, 0, 0, 1, 1})));
+  Call("ds_grid_set_grid_region", {h, g.real() + 5, 0, 0, 1, 1, 0, 0});
+  EXPECT_EQ(1u, Errors().size());
+  Call("ds_grid_resize", {h, 3, 1});
+  EXPECT_EQ("3", D(Call("ds_grid_width", {h})));
+  Call("ds_grid_resize", {h, 0, 1});
+  ASSERT_EQ(2u, Errors().size());
+  EXPECT_EQ("Error: Can not resize a grid with a dimension of <=0\n", Errors()[1]);
+  EXPECT_EQ("3", D(Call("ds_grid_width", {h})));
+}
+
+TEST_F(BuiltinsTest, GridTextSortAndShuffle) {
+  Val g = Call("ds_grid_create", {1, 3});
+  Call("ds_grid_set", {g, 0, 0, 1});
+  Call("ds_grid_set", {g, 0, 1, 3});
+  Call("ds_grid_set", {g, 0, 2, 2});
+  Call("ds_grid_sort", {g, 0, 0});
+  EXPECT_EQ("3", D(Call("ds_grid_get", {g, 0, 0})));
+  EXPECT_EQ("1", D(Call("ds_grid_get", {g, 0, 2})));
+  Val text = Call("ds_grid_write", {g});
+  Val other = Call("ds_grid_create", {5, 5});
+  Call("ds_grid_read", {other, text});
+  EXPECT_EQ("1", D(Call("ds_grid_width", {other})));
+  Call("ds_grid_shuffle", {other});
+  EXPECT_EQ("6", D(Call("ds_grid_get_sum", {other, 0, 0, 0, 2})));
+  Call("ds_grid_clear", {other, "c"});
+  EXPECT_EQ("\"c\"", D(Call("ds_grid_get", {other, 0, 1})));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(BuiltinsTest, CopyBuiltinsOfEveryKind) {
+  for (const char* kind : {"stack", "queue", "list", "priority", "map", "grid"}) {
+    std::string k = kind;
+    Val a = k == "grid" ? Call("ds_grid_create", {1, 1}) : Call(("ds_" + k + "_create").c_str(), {});
+    Val b = k == "grid" ? Call("ds_grid_create", {2, 2}) : Call(("ds_" + k + "_create").c_str(), {});
+    Call(("ds_" + k + "_copy").c_str(), {b, a});
+    Call(("ds_" + k + "_copy").c_str(), {b, 9});
+    EXPECT_EQ(1u, Errors().size()) << kind;
+    Call(("ds_" + k + "_destroy").c_str(), {a});
+    Call(("ds_" + k + "_destroy").c_str(), {b});
+    EXPECT_EQ(1u, Errors().size()) << kind;
+    // Each kind starts from empty tables and a fresh capture.
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "ds_fixture.h"
+
+#include "code/builtin_call.h"
+#include "code/builtin_table.h"
+#include "ds/ds_calls.h"
+#include "ds/ds_grid.h"
+#include "ds/ds_tables.h"
+#include "main/console.h"
+
+std::string Val::text() const {
+  const char* t = ScriptValue_GetText(&v_);
+  return t != nullptr ? t : "";
+}
+
+std::string Describe(const ScriptValue* v) {
+  std::string mark = (v->kind & KIND_MARK_MAP) ? "map:" : (v->kind & KIND_MARK_LIST) ? "list:" : "";
+  switch (v->Kind()) {
+    case KIND_REAL: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.12g", v->real);
+      return mark + buf;
+    }
+    case KIND_STRING: return mark + "\"" + (ScriptValue_GetText(v) ? ScriptValue_GetText(v) : "") + "\"";
+    case KIND_UNDEFINED: return mark + "undefined";
+    case KIND_INT32: return mark + "int32:" + std::to_string(v->i32);
+    case KIND_INT64: return mark + "int64:" + std::to_string(v->i64);
+    case KIND_BOOL: return mark + "bool:" + std::to_string(static_cast<int>(v->real));
+    default: return mark + "kind:" + std::to_string(v->Kind());
+  }
+}
+
+std::vector<std::string>& DSTest::ScriptLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+std::vector<std::string>& DSTest::MainLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void DSTest::SetUp() {
+  if (BuiltinTable_Find("ds_exists") < 0) InitDSFunctions();
+  errors_ = new RunErrorCapture();
+  ScriptLines().clear();
+  MainLines().clear();
+  Console_SetHeadless(true);
+  Console_SetCaptureHook([](bool mainConsole, const char* line) {
+    (mainConsole ? MainLines() : ScriptLines()).push_back(line);
+  });
+  DS_FreeAll();
+  DS_SetPrecision(1e-08);
+  g_DSGridChecks = true;
+}
+
+void DSTest::TearDown() {
+  DS_FreeAll();
+  Console_SetCaptureHook(nullptr);
+  Console_SetHeadless(false);
+  delete errors_;
+}
+
+Val DSTest::Call(const char* name, std::initializer_list<Val> args) {
+  int index = BuiltinTable_Find(name);
+  EXPECT_GE(index, 0) << name;
+  std::vector<Val> owned(args);
+  std::vector<ScriptValue*> pointers;
+  for (Val& v : owned) pointers.push_back(v.get());
+  Val result;
+  Builtin_Call(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+  return result;
+}
