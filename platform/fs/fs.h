@@ -1,0 +1,92 @@
+// Files and folders of the host system. Paths are UTF-8 with '/' separators; the runner
+// maps the game's Windows-style names into these before calling (runner/io/load_save.h).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One entry of a folder listing or a status query.
+struct FsEntry {
+  std::string name;          // bare name (no folder part)
+  bool isDirectory = false;
+  bool isReadOnly = false;   // the owner may not write it
+  bool isHidden = false;     // a dot name
+};
+
+// --- Pure path text operations (no system calls) ---
+
+// Copy of `name` with every backslash turned into a slash.
+std::string FsPath_ToSlashes(const char* name);
+// `path` (absolute) with "//" and "." removed and ".." applied; false when ".." climbs above "/".
+bool FsPath_Normalise(const std::string& path, std::string* out);
+// True when `path` is `root` or lies below it, comparing whole components (both normalised).
+bool FsPath_IsWithin(const std::string& root, const std::string& path);
+// `path` with one trailing slash removed, except for "/" itself.
+std::string FsPath_TrimSlash(const std::string& path);
+
+// --- Places ---
+
+std::string Fs_CurrentDirectory();      // without a trailing slash
+std::string Fs_ProgramFolder();         // folder of the running program, without a trailing slash
+// $XDG_DATA_HOME, else $HOME/.local/share, else the current directory; no trailing slash.
+std::string Fs_UserDataFolder();
+// $TMPDIR, else "/tmp"; no trailing slash.
+std::string Fs_TempFolder();
+// Value of an environment variable; false when it is not set.
+bool Fs_GetEnv(const char* name, std::string* value);
+
+// --- Queries ---
+
+bool Fs_Exists(const char* path);        // anything at the path, links not followed
+bool Fs_IsFile(const char* path);        // a regular file (links followed)
+bool Fs_IsDirectory(const char* path);   // a folder (links followed)
+bool Fs_CanRead(const char* path);       // a regular file that opens for reading
+bool Fs_IsExecutable(const char* path);  // a regular file the user may run
+// Status of the path (links followed); false when nothing is there.
+bool Fs_Stat(const char* path, FsEntry* entry);
+// The entries of a folder sorted by name (byte order), without "." and "..", and without
+// the temporary files of unfinished atomic writes; false when it cannot be read.
+bool Fs_List(const char* folder, std::vector<FsEntry>* entries);
+// Under the existing folder `root`, the path of `relative` (slash-separated, no "..") in
+// which every component that does not exist exactly is replaced by the first entry, in name
+// order, that matches it ignoring ASCII case; components with no match are kept as given.
+std::string Fs_MatchCase(const std::string& root, const std::string& relative);
+// True when every existing prefix of `path` resolves, through links, to a place within
+// the resolved `root`.
+bool Fs_ResolvesWithin(const std::string& root, const std::string& path);
+
+// --- Whole files ---
+
+// Reads the whole regular file; false when it cannot be opened or read.
+bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes);
+// Writes the bytes through an atomic writer: the old file stays whole until the new one is complete.
+bool Fs_WriteWhole(const char* path, const void* bytes, std::size_t size);
+
+// --- Changes ---
+
+bool Fs_CreateDirectory(const char* path);     // one level; true when it exists afterwards
+bool Fs_CreateDirectories(const char* path);   // with missing parents; true when it exists afterwards
+bool Fs_DeleteFile(const char* path);          // a file or a link, never a folder
+bool Fs_Rename(const char* from, const char* to);
+// Deletes the folder and everything in it; links are removed, never followed. Stops at the
+// first failure (false), leaving what was not yet visited.
+bool Fs_DeleteTree(const char* path);
+// Makes a file writable by its owner.
+bool Fs_MakeWritable(const char* path);
+
+// --- Atomic writer ---
+
+// A file being written: the bytes go to a temporary file beside the target, which replaces
+// the target only on commit; a crash before that leaves the old file whole.
+struct FsAtomicFile;
+// Starts writing `path` (its folder must exist); null when the temporary file cannot be made.
+FsAtomicFile* FsAtomic_Open(const char* path);
+bool FsAtomic_Write(FsAtomicFile* file, const void* bytes, std::size_t size);
+// Flushes to the disk and renames over the target; frees the writer. False on any failure
+// (the target then keeps its old content).
+bool FsAtomic_Commit(FsAtomicFile* file);
+// Removes the temporary file and frees the writer; the target is untouched.
+void FsAtomic_Abort(FsAtomicFile* file);
+// True for names of the temporary files the atomic writer makes.
+bool FsAtomic_IsTemporaryName(const char* name);

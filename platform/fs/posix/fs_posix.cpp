@@ -1,0 +1,363 @@
+// POSIX files and folders.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fs/fs.h"
+
+namespace {
+
+// Temporary files of the atomic writer: ".<name>.dwtmp-XXXXXX" beside the target.
+constexpr const char* kTempMarker = ".dwtmp-";
+
+std::string ParentOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// realpath of the longest existing prefix of an absolute path, followed by the rest as given.
+std::string ResolveExistingPrefix(const std::string& path) {
+  std::string prefix = path;
+  std::string rest;
+  while (true) {
+    char resolved[PATH_MAX];
+    if (realpath(prefix.c_str(), resolved)) {
+      std::string r = resolved;
+      if (!rest.empty()) r = (r == "/" ? "" : r) + rest;
+      return r;
+    }
+    if (prefix == "/" || prefix.empty()) return path;
+    std::size_t slash = prefix.rfind('/');
+    rest = prefix.substr(slash) + rest;
+    prefix = slash == 0 ? "/" : prefix.substr(0, slash);
+  }
+}
+
+}  // namespace
+
+std::string Fs_CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof buffer)) return ".";
+  return buffer;
+}
+
+std::string Fs_ProgramFolder() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return Fs_CurrentDirectory();
+  buffer[n] = '\0';
+  return ParentOf(buffer);
+}
+
+bool Fs_GetEnv(const char* name, std::string* value) {
+  const char* v = name ? getenv(name) : nullptr;
+  if (!v) return false;
+  *value = v;
+  return true;
+}
+
+std::string Fs_UserDataFolder() {
+  std::string v;
+  // The XDG rules ignore a relative value.
+  if (Fs_GetEnv("XDG_DATA_HOME", &v) && !v.empty() && v[0] == '/') return FsPath_TrimSlash(v);
+  if (Fs_GetEnv("HOME", &v) && !v.empty()) return FsPath_TrimSlash(v) + "/.local/share";
+  return Fs_CurrentDirectory();
+}
+
+std::string Fs_TempFolder() {
+  std::string v;
+  if (Fs_GetEnv("TMPDIR", &v) && !v.empty()) return FsPath_TrimSlash(v);
+  return "/tmp";
+}
+
+bool Fs_Exists(const char* path) {
+  struct stat st;
+  return path && lstat(path, &st) == 0;
+}
+
+bool Fs_IsFile(const char* path) {
+  struct stat st;
+  return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Fs_IsDirectory(const char* path) {
+  struct stat st;
+  return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Fs_CanRead(const char* path) {
+  if (!Fs_IsFile(path)) return false;
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool Fs_IsExecutable(const char* path) { return Fs_IsFile(path) && access(path, X_OK) == 0; }
+
+bool Fs_Stat(const char* path, FsEntry* entry) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return false;
+  entry->name = BaseOf(FsPath_TrimSlash(path));
+  entry->isDirectory = S_ISDIR(st.st_mode);
+  entry->isReadOnly = (st.st_mode & S_IWUSR) == 0;
+  entry->isHidden = !entry->name.empty() && entry->name[0] == '.';
+  return true;
+}
+
+bool Fs_List(const char* folder, std::vector<FsEntry>* entries) {
+  entries->clear();
+  DIR* dir = folder ? opendir(folder) : nullptr;
+  if (!dir) return false;
+  std::string base = FsPath_TrimSlash(folder);
+  if (base != "/") base += '/';
+  while (dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    if (FsAtomic_IsTemporaryName(d->d_name)) continue;
+    FsEntry e;
+    if (!Fs_Stat((base + d->d_name).c_str(), &e)) {
+      // A dangling link: listed as a plain entry.
+      e = FsEntry{};
+    }
+    e.name = d->d_name;
+    e.isHidden = d->d_name[0] == '.';
+    entries->push_back(std::move(e));
+  }
+  closedir(dir);
+  std::sort(entries->begin(), entries->end(),
+            [](const FsEntry& a, const FsEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
+  std::string current = FsPath_TrimSlash(root);
+  std::size_t i = 0;
+  bool searching = true;  // once a component is missing, nothing below it can exist
+  while (i <= relative.size()) {
+    std::size_t j = relative.find('/', i);
+    if (j == std::string::npos) j = relative.size();
+    std::string part = relative.substr(i, j - i);
+    i = j + 1;
+    if (part.empty()) {
+      if (j == relative.size()) break;
+      continue;
+    }
+    std::string exact = (current == "/" ? "" : current) + "/" + part;
+    if (searching && !Fs_Exists(exact.c_str())) {
+      std::vector<FsEntry> entries;
+      bool found = false;
+      if (Fs_List(current.c_str(), &entries)) {
+        for (const FsEntry& e : entries) {
+          if (EqualsIgnoringCase(e.name, part)) {
+            exact = (current == "/" ? "" : current) + "/" + e.name;
+            found = true;
+            break;
+          }
+        }
+      }
+      if (!found) searching = false;
+    }
+    current = exact;
+    if (j == relative.size()) break;
+  }
+  return current;
+}
+
+bool Fs_ResolvesWithin(const std::string& root, const std::string& path) {
+  std::string r = ResolveExistingPrefix(FsPath_TrimSlash(root));
+  std::string p = ResolveExistingPrefix(path);
+  std::string normal;
+  if (!FsPath_Normalise(p, &normal)) return false;
+  return FsPath_IsWithin(r, normal);
+}
+
+bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes) {
+  bytes->clear();
+  if (!Fs_IsFile(path)) return false;
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char chunk[32768];
+  bool ok = true;
+  while (true) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    bytes->insert(bytes->end(), chunk, chunk + n);
+  }
+  close(fd);
+  return ok;
+}
+
+bool Fs_WriteWhole(const char* path, const void* bytes, std::size_t size) {
+  FsAtomicFile* file = FsAtomic_Open(path);
+  if (!file) return false;
+  if (!FsAtomic_Write(file, bytes, size)) {
+    FsAtomic_Abort(file);
+    return false;
+  }
+  return FsAtomic_Commit(file);
+}
+
+bool Fs_CreateDirectory(const char* path) {
+  if (!path || !*path) return false;
+  if (mkdir(path, 0777) == 0) return true;
+  return Fs_IsDirectory(path);
+}
+
+bool Fs_CreateDirectories(const char* path) {
+  if (!path || !*path) return false;
+  std::string p = FsPath_TrimSlash(path);
+  if (Fs_IsDirectory(p.c_str())) return true;
+  std::string parent = ParentOf(p);
+  if (parent != p && parent != "." && !Fs_IsDirectory(parent.c_str())) {
+    if (!Fs_CreateDirectories(parent.c_str())) return false;
+  }
+  return Fs_CreateDirectory(p.c_str());
+}
+
+bool Fs_DeleteFile(const char* path) {
+  struct stat st;
+  if (!path || lstat(path, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return unlink(path) == 0;
+}
+
+bool Fs_Rename(const char* from, const char* to) {
+  return from && to && rename(from, to) == 0;
+}
+
+bool Fs_MakeWritable(const char* path) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0) return false;
+  return chmod(path, st.st_mode | S_IWUSR) == 0;
+}
+
+bool Fs_DeleteTree(const char* path) {
+  struct stat st;
+  if (!path || lstat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  DIR* dir = opendir(path);
+  if (!dir) return false;
+  std::string base = FsPath_TrimSlash(path);
+  bool ok = true;
+  while (dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    std::string child = base + "/" + d->d_name;
+    struct stat cs;
+    if (lstat(child.c_str(), &cs) != 0) {
+      ok = false;
+      break;
+    }
+    if (S_ISDIR(cs.st_mode)) {
+      if (!Fs_DeleteTree(child.c_str())) {
+        ok = false;
+        break;
+      }
+    } else if (unlink(child.c_str()) != 0) {  // a link is removed, not followed
+      ok = false;
+      break;
+    }
+  }
+  closedir(dir);
+  return ok && rmdir(path) == 0;
+}
+
+// --- Atomic writer ---
+
+struct FsAtomicFile {
+  int fd;
+  std::string target;
+  std::string temp;
+  bool failed;
+};
+
+FsAtomicFile* FsAtomic_Open(const char* path) {
+  if (!path || !*path) return nullptr;
+  std::string target = path;
+  std::string temp = ParentOf(target) + "/." + BaseOf(target) + kTempMarker + "XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // mkostemp makes 0600; files of the save area get the usual permissions.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  return new FsAtomicFile{fd, target, name.data(), false};
+}
+
+bool FsAtomic_Write(FsAtomicFile* file, const void* bytes, std::size_t size) {
+  if (!file || file->failed) return false;
+  const unsigned char* p = static_cast<const unsigned char*>(bytes);
+  while (size > 0) {
+    ssize_t n = write(file->fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      file->failed = true;
+      return false;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool FsAtomic_Commit(FsAtomicFile* file) {
+  if (!file) return false;
+  bool ok = !file->failed && fsync(file->fd) == 0;
+  ok = close(file->fd) == 0 && ok;
+  if (ok) ok = rename(file->temp.c_str(), file->target.c_str()) == 0;
+  if (!ok) {
+    unlink(file->temp.c_str());
+  } else {
+    // Make the rename itself durable.
+    int dfd = open(ParentOf(file->target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync(dfd);
+      close(dfd);
+    }
+  }
+  delete file;
+  return ok;
+}
+
+void FsAtomic_Abort(FsAtomicFile* file) {
+  if (!file) return;
+  close(file->fd);
+  unlink(file->temp.c_str());
+  delete file;
+}
+
+bool FsAtomic_IsTemporaryName(const char* name) {
+  if (!name || name[0] != '.') return false;
+  const char* marker = std::strstr(name, kTempMarker);
+  return marker && std::strlen(marker) == std::strlen(kTempMarker) + 6;
+}

@@ -1,0 +1,19 @@
+#include "io/async_map.h"
+
+namespace {
+AsyncMapCreateFn g_Create = nullptr;
+AsyncMapDestroyFn g_Destroy = nullptr;
+}  // namespace
+
+void AsyncMap_SetHooks(AsyncMapCreateFn create, AsyncMapDestroyFn destroy) {
+  g_Create = create;
+  g_Destroy = destroy;
+}
+
+int AsyncMap_Create(const AsyncMapPair* pairs, int count) {
+  return g_Create ? g_Create(pairs, count) : -1;
+}
+
+void AsyncMap_Destroy(int id) {
+  if (id >= 0 && g_Destroy) g_Destroy(id);
+}

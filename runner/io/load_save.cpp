@@ -1,0 +1,258 @@
+#include "io/load_save.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "main/console.h"
+#include "main/memory_manager.h"
+#include "platform/fs/fs.h"
+
+namespace {
+
+std::string g_SaveFolder;    // absolute, normalised, trailing slash
+std::string g_BundleFolder;  // absolute, normalised, trailing slash
+std::string g_WorkingDirectory;
+PathListEntry* g_PathLists[2] = {nullptr, nullptr};
+
+// Absolute, normalised form of a host path; false when ".." climbs above the root.
+bool AbsoluteOf(const std::string& path, std::string* out) {
+  std::string p = path;
+  if (p.empty() || p[0] != '/') p = Fs_CurrentDirectory() + "/" + p;
+  return FsPath_Normalise(p, out);
+}
+
+std::string FolderWithSlash(const char* folder) {
+  std::string abs;
+  if (!AbsoluteOf(FsPath_ToSlashes(folder), &abs)) abs = "/";
+  if (abs.back() != '/') abs += '/';
+  return abs;
+}
+
+// A game name as one path component: separators and control characters dropped, never
+// "." or "..", never empty.
+std::string SafeComponent(const char* name) {
+  std::string out;
+  for (const char* p = name ? name : ""; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 32 || c == '/' || c == '\\' || c == ':') continue;
+    out += static_cast<char>(c);
+  }
+  if (out.empty() || out == "." || out == "..") out = "game";
+  return out;
+}
+
+// Part of `path` below `root` ("" for the root itself), without a leading slash.
+std::string RelativeTo(const std::string& root, const std::string& path) {
+  std::string r = FsPath_TrimSlash(root);
+  if (path.size() <= r.size()) return "";
+  return path.substr(r == "/" ? 1 : r.size() + 1);
+}
+
+// `relative` placed under `folder`, matching missing components ignoring case; "" when a
+// link leads out of the folder.
+std::string PlaceUnder(const std::string& folder, const std::string& relative) {
+  std::string root = FsPath_TrimSlash(folder);
+  std::string path = relative.empty() ? root : Fs_MatchCase(root, relative);
+  if (!Fs_ResolvesWithin(root, path)) return "";
+  return path;
+}
+
+bool Fits(const std::string& s, char* dst, int capacity) {
+  if (!dst || capacity <= 0) return false;
+  if (static_cast<int>(s.size()) + 1 > capacity) {
+    dst[0] = '\0';
+    return false;
+  }
+  std::memcpy(dst, s.c_str(), s.size() + 1);
+  return true;
+}
+
+bool WithinPrefixEntry(const PathListEntry* e, const std::string& path) {
+  return e->prefix && FsPath_IsWithin(FsPath_ToSlashes(e->text), path);
+}
+
+}  // namespace
+
+void LoadSave_InitForGame(const char* gameName) {
+  std::string save = Fs_UserDataFolder() + "/" + SafeComponent(gameName);
+  LoadSave_SetFolders(save.c_str(), Fs_ProgramFolder().c_str());
+}
+
+void LoadSave_SetFolders(const char* saveFolder, const char* bundleFolder) {
+  g_SaveFolder = FolderWithSlash(saveFolder);
+  g_BundleFolder = FolderWithSlash(bundleFolder);
+  g_WorkingDirectory = g_BundleFolder;
+}
+
+const char* Platform_GetGameFolder() { return g_BundleFolder.c_str(); }
+const char* Platform_GetSaveFolder() { return g_SaveFolder.c_str(); }
+
+void LoadSave_SetWorkingDirectory(const char* folder) {
+  g_WorkingDirectory = (folder && *folder) ? FolderWithSlash(folder) : std::string();
+}
+
+const char* LoadSave_GetWorkingDirectory() { return g_WorkingDirectory.c_str(); }
+
+bool PathList_Contains(PathListId list, const char* path) {
+  if (!path) return false;
+  std::string p = FsPath_ToSlashes(path);
+  for (const PathListEntry* e = g_PathLists[list]; e; e = e->next) {
+    if (FsPath_ToSlashes(e->text) == p || WithinPrefixEntry(e, p)) return true;
+  }
+  return false;
+}
+
+bool PathList_ContainsPrefix(PathListId list, const char* path) {
+  if (!path) return false;
+  std::string p = FsPath_ToSlashes(path);
+  for (const PathListEntry* e = g_PathLists[list]; e; e = e->next) {
+    if (WithinPrefixEntry(e, p)) return true;
+  }
+  return false;
+}
+
+void PathList_Add(PathListId list, const char* text, bool prefix) {
+  if (!text) return;
+  auto* e = static_cast<PathListEntry*>(MM_AllocClear(sizeof(PathListEntry)));
+  std::size_t n = std::strlen(text);
+  e->text = static_cast<char*>(MM_Alloc(n + 1));
+  std::memcpy(e->text, text, n + 1);
+  e->prefix = prefix;
+  e->next = g_PathLists[list];
+  g_PathLists[list] = e;
+}
+
+void PathList_ClearAll() {
+  for (PathListEntry*& head : g_PathLists) {
+    while (head) {
+      PathListEntry* next = head->next;
+      MemoryManager_Free(head->text);
+      MemoryManager_Free(head);
+      head = next;
+    }
+  }
+}
+
+void LoadSave_MapToBundle(char* dst, int capacity, const char* name) {
+  if (dst && capacity > 0) dst[0] = '\0';
+  if (!name || g_BundleFolder.empty()) return;
+  std::string full;
+  if (!AbsoluteOf(FsPath_ToSlashes(name), &full)) return;
+  std::string current = Fs_CurrentDirectory();
+  std::string result;
+  // Already in the bundle: unchanged, so mapping twice gives the same path.
+  if (FsPath_IsWithin(g_BundleFolder, full)) {
+    result = PlaceUnder(g_BundleFolder, RelativeTo(g_BundleFolder, full));
+  } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
+    result = PlaceUnder(g_BundleFolder, RelativeTo(g_WorkingDirectory, full));
+  } else if (FsPath_IsWithin(current, full)) {
+    result = PlaceUnder(g_BundleFolder, RelativeTo(current, full));
+  } else if (PathList_Contains(PATHLIST_OPEN_PICKED, full.c_str())) {
+    result = full;
+  }
+  Fits(result, dst, capacity);
+}
+
+void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
+  if (dst && capacity > 0) dst[0] = '\0';
+  if (!name || g_SaveFolder.empty()) return;
+  std::string full;
+  bool normal = AbsoluteOf(FsPath_ToSlashes(name), &full);
+  bool picked = normal && PathList_Contains(PATHLIST_SAVE_PICKED, full.c_str());
+  std::string current = Fs_CurrentDirectory();
+  std::string result;
+  bool placed = true;
+  if (!normal) {
+    placed = false;
+  } else if (FsPath_IsWithin(g_SaveFolder, full)) {
+    // Already in the save area: unchanged, so mapping twice gives the same path.
+    result = PlaceUnder(g_SaveFolder, RelativeTo(g_SaveFolder, full));
+  } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
+    // The game's own folder before the current one: the process may run from anywhere
+    // (even "/"), and a path the game built from its folder must land at the same place.
+    result = PlaceUnder(g_SaveFolder, RelativeTo(g_WorkingDirectory, full));
+  } else if (FsPath_IsWithin(current, full)) {
+    result = PlaceUnder(g_SaveFolder, RelativeTo(current, full));
+  } else {
+    placed = false;
+  }
+  if (placed && picked && !result.empty()) MainLog("Warning! Save location - redirected to: '%s'\n", result.c_str());
+  if (!placed && picked) result = full;
+  if (result.empty() || !Fits(result, dst, capacity)) {
+    MainLog("Error! not allowing save with filename '%s'\n", normal ? full.c_str() : name);
+  }
+}
+
+FILE* File_OpenUtf8(const char* path, const char* mode) {
+  if (!path || !*path || !mode) return nullptr;
+  return std::fopen(path, mode);
+}
+
+unsigned char* LoadSave_ReadWholeFile(const char* path, int* size) {
+  if (size) *size = 0;
+  std::vector<unsigned char> bytes;
+  if (!path || !*path || !Fs_ReadWhole(path, &bytes)) return nullptr;
+  if (bytes.size() > 0x7FFFFFFEu) return nullptr;  // sizes travel as int32
+  auto* block = static_cast<unsigned char*>(MM_AllocClear(bytes.empty() ? 1 : bytes.size()));
+  if (!block) return nullptr;
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  if (size) *size = static_cast<int>(bytes.size());
+  return block;
+}
+
+bool LoadSave_FileExistsAt(const char* path) { return path && *path && Fs_CanRead(path); }
+
+uint32_t FilePos_Get(int64_t position) { return static_cast<uint32_t>(position); }
+
+unsigned char* LoadSave_ReadSaveFile(const char* name, int* size) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  return LoadSave_ReadWholeFile(path, size);
+}
+
+unsigned char* LoadSave_ReadBundleFile(const char* name, int* size) {
+  char path[2048];
+  LoadSave_MapToBundle(path, sizeof path, name);
+  return LoadSave_ReadWholeFile(path, size);
+}
+
+bool LoadSave_SaveFileExists(const char* name) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  return LoadSave_FileExistsAt(path);
+}
+
+bool LoadSave_BundleFileExists(const char* name) {
+  char path[2048];
+  LoadSave_MapToBundle(path, sizeof path, name);
+  return LoadSave_FileExistsAt(path);
+}
+
+bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  if (!path[0] || size < 0 || (size > 0 && !bytes)) return false;
+  File_CreateDirectoryFor(path);
+  return Fs_WriteWhole(path, bytes, static_cast<std::size_t>(size));
+}
+
+bool LoadSave_DeleteSaveFile(const char* name) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  return path[0] && Fs_DeleteFile(path);
+}
+
+bool File_CreateDirectoryFor(const char* path) {
+  if (!path) return false;
+  char folder[2048];
+  std::size_t n = std::strlen(path);
+  if (n >= sizeof folder) return false;
+  std::memcpy(folder, path, n + 1);
+  char* cut = std::strrchr(folder, '\\');
+  if (!cut) cut = std::strrchr(folder, '/');
+  if (!cut) return false;
+  *cut = '\0';
+  if (folder[0] == '\0') return true;  // the root folder
+  return Fs_CreateDirectories(FsPath_ToSlashes(folder).c_str());
+}

@@ -1,0 +1,61 @@
+// The bundle (the game's own folder, read only) and the save area (a per-user folder
+// the game writes): how a script's file name becomes a path in either, and the whole-file
+// operations every loader uses. This is the one place the game's Windows-style names
+// ("Logs\\Log.txt") are mapped to host paths.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+// Save area `$XDG_DATA_HOME/<game name>/` (default `~/.local/share/<game name>/`) and the bundle
+// in the program's folder. The game name is reduced to one safe path component.
+void LoadSave_InitForGame(const char* gameName);
+// Sets both folders directly (test hosts, the data file's folder as the bundle); each is made
+// absolute and normalised and keeps a trailing slash.
+void LoadSave_SetFolders(const char* saveFolder, const char* bundleFolder);
+// The bundle and save folders with a trailing slash.
+const char* Platform_GetGameFolder();
+const char* Platform_GetSaveFolder();
+// The `working_directory` text names the bundle; null or "" unsets it.
+void LoadSave_SetWorkingDirectory(const char* folder);
+const char* LoadSave_GetWorkingDirectory();
+
+// Paths the user picked in a dialog (exact entries) and "temprloc" folders (prefix entries).
+struct PathListEntry {
+  PathListEntry* next;
+  char* text;   // runner-heap copy
+  bool prefix;  // matches every path it begins (whole components)
+};
+enum PathListId { PATHLIST_OPEN_PICKED = 0, PATHLIST_SAVE_PICKED = 1 };
+bool PathList_Contains(PathListId list, const char* path);
+bool PathList_ContainsPrefix(PathListId list, const char* path);
+void PathList_Add(PathListId list, const char* text, bool prefix);
+// Frees both lists (shutdown, tests).
+void PathList_ClearAll();
+
+// Writes the bundle (save-area) path of `name` into dst, or "" when the name is refused:
+// it leads outside both places, through a link out of the place, or does not fit `capacity`.
+void LoadSave_MapToBundle(char* dst, int capacity, const char* name);
+void LoadSave_MapToSave(char* dst, int capacity, const char* name);
+
+// Opens a host path as it stands (no mapping); null on failure.
+FILE* File_OpenUtf8(const char* path, const char* mode);
+// New runner-heap block of max(size, 1) bytes holding the file; null when it cannot be read.
+unsigned char* LoadSave_ReadWholeFile(const char* path, int* size);
+// True when the path opens for reading.
+bool LoadSave_FileExistsAt(const char* path);
+// Low 32 bits of a file position.
+uint32_t FilePos_Get(int64_t position);
+
+// Map the name, then read the whole file (runner-heap block, null when missing).
+unsigned char* LoadSave_ReadSaveFile(const char* name, int* size);
+unsigned char* LoadSave_ReadBundleFile(const char* name, int* size);
+bool LoadSave_SaveFileExists(const char* name);
+bool LoadSave_BundleFileExists(const char* name);
+// Maps into the save area, creates the folders, writes atomically (a temporary file renamed
+// over the old one); false when refused or not written.
+bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size);
+// Maps into the save area and deletes the file.
+bool LoadSave_DeleteSaveFile(const char* name);
+// Creates the folder part of a path (cut at its last backslash, else slash) with its parents;
+// false without a separator or when the folder does not exist afterwards.
+bool File_CreateDirectoryFor(const char* path);

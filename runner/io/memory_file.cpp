@@ -1,0 +1,200 @@
+#include "io/memory_file.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "io/load_save.h"
+#include "main/memory_manager.h"
+#include "main/run_error.h"
+
+namespace {
+
+// Writable handles still open, so a fatal error can save them before the process ends.
+std::vector<MemoryFileHandle*> g_OpenWritable;
+
+void TrackWritable(MemoryFileHandle* handle) {
+  static bool hooked = false;
+  if (!hooked) {
+    RunError_AddFlushHook(LoadSave_FlushAll);
+    hooked = true;
+  }
+  g_OpenWritable.push_back(handle);
+}
+
+void Untrack(MemoryFileHandle* handle) {
+  for (std::size_t i = 0; i < g_OpenWritable.size(); ++i) {
+    if (g_OpenWritable[i] == handle) {
+      g_OpenWritable.erase(g_OpenWritable.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+MemoryFileHandle* NewHandle(IBuffer* buffer, bool text) {
+  auto* handle = static_cast<MemoryFileHandle*>(MM_AllocClear(sizeof(MemoryFileHandle)));
+  handle->buffer = buffer;
+  handle->text = text;
+  return handle;
+}
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Length of the longest decimal real at p (no further than n bytes): sign, digits, fraction, exponent.
+int NumberLength(const unsigned char* p, int n) {
+  int i = 0;
+  if (i < n && (p[i] == '+' || p[i] == '-')) ++i;
+  int digits = 0;
+  while (i < n && IsDigit(p[i])) ++i, ++digits;
+  if (i < n && p[i] == '.') {
+    int j = i + 1;
+    int fraction = 0;
+    while (j < n && IsDigit(p[j])) ++j, ++fraction;
+    if (digits + fraction > 0) {
+      i = j;
+      digits += fraction;
+    }
+  }
+  if (digits == 0) return 0;
+  if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+    int j = i + 1;
+    if (j < n && (p[j] == '+' || p[j] == '-')) ++j;
+    int exponent = 0;
+    while (j < n && IsDigit(p[j])) ++j, ++exponent;
+    if (exponent > 0) i = j;
+  }
+  return i;
+}
+
+}  // namespace
+
+MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode) {
+  if (!name || !mode) return nullptr;
+  bool text = false, read = false, write = false, append = false;
+  for (const char* m = mode; *m; ++m) {
+    switch (*m) {
+      case 't': text = true; break;
+      case 'r': read = true; break;
+      case 'w': write = true; break;
+      case 'a': read = write = append = true; break;
+      case '+': write = true; break;
+      default: break;
+    }
+  }
+  unsigned char* bytes = nullptr;
+  int length = 0;
+  if (read) {
+    bytes = LoadSave_ReadBundleFile(name, &length);
+    if (!bytes) bytes = LoadSave_ReadSaveFile(name, &length);
+  }
+  if (!bytes && !write) return nullptr;
+  IBuffer* buffer;
+  if (bytes) {
+    buffer = new Buffer_Standard(length, BUFFER_GROW, 1);
+    if (length > 0) std::memcpy(buffer->data, bytes, static_cast<std::size_t>(length));
+    MemoryManager_Free(bytes);
+    if (text && length > 2 && std::memcmp(buffer->data, "\xEF\xBB\xBF", 3) == 0) buffer->position = 3;
+    if (append) buffer->position = length;
+  } else {
+    buffer = new Buffer_Standard(0, BUFFER_GROW, 1);
+  }
+  MemoryFileHandle* handle = NewHandle(buffer, text);
+  if (write) {
+    handle->path = String_Duplicate(name);
+    handle->writable = true;
+    TrackWritable(handle);
+  }
+  return handle;
+}
+
+MemoryFileHandle* LoadSave_OpenFromMemory(const void* bytes, int length) {
+  if (length < 0) length = 0;
+  IBuffer* buffer = new Buffer_Standard(length, BUFFER_GROW, 1);
+  if (length > 0) std::memcpy(buffer->data, bytes, static_cast<std::size_t>(length));
+  return NewHandle(buffer, true);
+}
+
+bool LoadSave_fflush(MemoryFileHandle* handle) {
+  if (!handle || !handle->writable) return false;
+  return handle->buffer->Save(handle->path, 0, handle->buffer->used);
+}
+
+void LoadSave_fclose(MemoryFileHandle* handle) {
+  if (!handle) return;
+  if (handle->writable) {
+    Untrack(handle);
+    LoadSave_fflush(handle);
+  }
+  delete handle->buffer;
+  MemoryManager_Free(handle->path);
+  MemoryManager_Free(handle);
+}
+
+void LoadSave_FlushAll() {
+  for (MemoryFileHandle* handle : g_OpenWritable) LoadSave_fflush(handle);
+}
+
+int LoadSave_ftell(MemoryFileHandle* handle) { return handle ? handle->buffer->position : 0; }
+
+int LoadSave_fseek(MemoryFileHandle* handle, int offset, int origin) {
+  if (!handle) return 0;
+  // From the end, the offset counts back from it, as buffers do.
+  if (origin == 0 || origin == 1 || origin == 2) return handle->buffer->Seek(origin, offset);
+  return handle->buffer->position;
+}
+
+bool LoadSave_feof(MemoryFileHandle* handle) {
+  return !handle || handle->buffer->position >= handle->buffer->size;
+}
+
+bool LoadSave_AtLineEnd(MemoryFileHandle* handle) {
+  if (LoadSave_feof(handle)) return true;
+  unsigned char c = handle->buffer->data[handle->buffer->position];
+  return c == '\r' || c == '\n';
+}
+
+int LoadSave_fgetc(MemoryFileHandle* handle) {
+  if (!handle) return 0xFF;
+  IBuffer* b = handle->buffer;
+  if (b->position < 0) b->position = 0;
+  if (b->position >= b->size) {
+    if (b->position < 0x7FFFFFFF) ++b->position;
+    return 0xFF;
+  }
+  return b->data[b->position++];
+}
+
+int LoadSave_ReadReal(MemoryFileHandle* handle, double* value) {
+  *value = 0.0;
+  if (!handle) return 0;
+  IBuffer* b = handle->buffer;
+  if (b->position < 0) b->position = 0;
+  while (b->position < b->size && IsBlank(b->data[b->position])) ++b->position;
+  if (b->position >= b->size) return 0;
+  int n = NumberLength(b->data + b->position, b->size - b->position);
+  if (n == 0) return 0;
+  std::string number(reinterpret_cast<const char*>(b->data + b->position), static_cast<std::size_t>(n));
+  *value = std::strtod(number.c_str(), nullptr);
+  b->position += n;
+  return n;
+}
+
+int LoadSave_fread(void* memory, int elementSize, int count, MemoryFileHandle* handle) {
+  return handle ? handle->buffer->ReadBlock(memory, elementSize, count) : 0;
+}
+
+int LoadSave_fwrite(const void* memory, int elementSize, int count, MemoryFileHandle* handle) {
+  return handle ? handle->buffer->WriteBlock(memory, elementSize, count) : 0;
+}
+
+int LoadSave_WriteText(MemoryFileHandle* handle, const char* text) {
+  if (!handle || !text || !*text) return 0;
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n' && (p == text || p[-1] != '\r')) out += '\r';
+    out += *p;
+  }
+  return handle->buffer->WriteBlock(out.data(), 1, static_cast<int>(out.size()));
+}

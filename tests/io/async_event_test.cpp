@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/async_event.h"
+#include "io/async_map.h"
+#include "io/async_save_load.h"
+#include "io/buffer_table.h"
+#include "support/io_fixture.h"
+#include "support/run_error_capture.h"
+#include "tests/io/io_calls.h"
+
+namespace {
+
+// A stand-in map store: what each map held, which are alive, and what handlers saw.
+struct FakeMaps {
+  std::map<int, std::map<std::string, std::string>> live;
+  int next = 0;
+  std::vector<int> destroyed;
+  struct Seen {
+    int subtype;
+    int asyncLoad;
+    std::map<std::string, std::string> content;
+  };
+  std::vector<Seen> events;
+};
+FakeMaps* g_Maps = nullptr;
+
+int FakeCreate(const AsyncMapPair* pairs, int count) {
+  int id = g_Maps->next++;
+  auto& m = g_Maps->live[id];
+  for (int i = 0; i < count; ++i) m[pairs[i].key] = pairs[i].text ? pairs[i].text : std::to_string(pairs[i].real);
+  return id;
+}
+
+void FakeDestroy(int id) {
+  if (g_Maps->live.erase(id)) g_Maps->destroyed.push_back(id);
+}
+
+void FakeDispatch(int subtype) {
+  auto it = g_Maps->live.find(g_AsyncLoad);
+  g_Maps->events.push_back({subtype, g_AsyncLoad, it == g_Maps->live.end() ? std::map<std::string, std::string>{} : it->second});
+}
+
+class AsyncTest : public IoFixture {
+ protected:
+  void SetUp() override {
+    IoFixture::SetUp();
+    g_Maps = &maps_;
+    AsyncMap_SetHooks(FakeCreate, FakeDestroy);
+    Async_SetEventDispatch(FakeDispatch);
+  }
+  void TearDown() override {
+    Async_DeleteAll();
+    AsyncGroup_Reset();
+    Buffer_DeleteAll();
+    Async_SetEventDispatch(nullptr);
+    AsyncMap_SetHooks(nullptr, nullptr);
+    g_Maps = nullptr;
+    IoFixture::TearDown();
+  }
+  int NewMap(const char* tag) {
+    AsyncMapPair p{"tag", 0, tag};
+    return AsyncMap_Create(&p, 1);
+  }
+  FakeMaps maps_;
+  RunErrorCapture errors_;
+};
+
+TEST_F(AsyncTest, PostedEventsArriveInOrderOnceAndTheirMapsAreDestroyed) {
+  int a = NewMap("first"), b = NewMap("second");
+  Async_PostEvent(a, 70);
+  Async_PostEvent(b, 71);
+  EXPECT_TRUE(maps_.events.empty());  // nothing before the pass
+  Async_ProcessRequests();
+  ASSERT_EQ(2u, maps_.events.size());
+  EXPECT_EQ("first", maps_.events[0].content["tag"]);
+  EXPECT_EQ(70, maps_.events[0].subtype);
+  EXPECT_EQ(a, maps_.events[0].asyncLoad);
+  EXPECT_EQ("second", maps_.events[1].content["tag"]);
+  EXPECT_EQ(-1, g_AsyncLoad);  // outside the event again
+  EXPECT_EQ(0u, maps_.live.count(a));
+  EXPECT_EQ(0u, maps_.live.count(b));
+  Async_ProcessRequests();
+  EXPECT_EQ(2u, maps_.events.size());  // exactly once
+  EXPECT_EQ(nullptr, Async_RequestListHead());
+}
+
+TEST_F(AsyncTest, SubtypeBelowSixtyRaisesNothingButStillDestroysTheMap) {
+  int a = NewMap("quiet");
+  Async_PostEvent(a, 59);
+  Async_ProcessRequests();
+  EXPECT_TRUE(maps_.events.empty());
+  EXPECT_EQ(0u, maps_.live.count(a));
+}
+
+TEST_F(AsyncTest, AHandlerThatPostsAgainIsAnsweredInTheNextPass) {
+  static int s_Reposts = 0;
+  s_Reposts = 0;
+  Async_SetEventDispatch([](int subtype) {
+    FakeDispatch(subtype);
+    if (s_Reposts++ < 3) Async_PostEvent(AsyncMap_Create(nullptr, 0), subtype);
+  });
+  Async_PostEvent(NewMap("x"), 75);
+  Async_ProcessRequests();
+  EXPECT_EQ(1u, maps_.events.size());
+  Async_ProcessRequests();
+  EXPECT_EQ(2u, maps_.events.size());
+}
+
+TEST_F(AsyncTest, ProgressEventsOncePerPassWithAFreshMap) {
+  auto* context = new HTTP_REQ_CONTEXT("http://example.invalid/x", 16, [](HTTP_REQ_CONTEXT*, void*, int* id) {
+    *id = -1;
+    return 62;
+  }, nullptr, nullptr, false);
+  context->state = ASYNC_STATE_PROGRESS;
+  context->received = 5;
+  Async_PostEvent(NewMap("after"), 70);  // a finished context behind it restarts the walk
+  Async_ProcessRequests();
+  Async_ProcessRequests();
+  int progress = 0;
+  std::vector<int> ids;
+  for (auto& e : maps_.events) {
+    if (e.subtype == 62) {
+      ++progress;
+      ids.push_back(e.asyncLoad);
+      EXPECT_EQ("5.000000", e.content["sizeDownloaded"]);
+      EXPECT_EQ("http://example.invalid/x", e.content["url"]);
+    }
+  }
+  EXPECT_EQ(2, progress);
+  ASSERT_EQ(2u, ids.size());
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_EQ(0xFF, context->receiveBuffer[15]);
+}
+
+TEST_F(AsyncTest, PostedBufferIsDeletedAfterTheEvent) {
+  int buffer = Buffer_Create(4, 1, 1);
+  Async_PostEventWithBuffer(NewMap("b"), buffer, 70);
+  EXPECT_NE(nullptr, Buffer_Get(buffer));
+  Async_ProcessRequests();
+  EXPECT_EQ(nullptr, Buffer_Get(buffer));
+}
+
+TEST_F(AsyncTest, SaveAsyncOutsideAGroupWritesIntoDefault) {
+  int buffer = static_cast<int>(CallIo("buffer_create", {3, 0, 1}).Real());
+  CallIo("buffer_write", {buffer, 13, "abc"});
+  int id = static_cast<int>(CallIo("buffer_save_async", {buffer, "slot.sav", 0, 3}).Real());
+  EXPECT_GE(id, 0);
+  CallIo("buffer_poke", {buffer, 0, 1, 'z'});  // the bytes were taken at the request
+  Async_ProcessRequests();
+  EXPECT_EQ("abc", ReadTestFile(Save("default/slot.sav")));
+  ASSERT_EQ(1u, maps_.events.size());
+  EXPECT_EQ(72, maps_.events[0].subtype);
+  EXPECT_EQ(std::to_string(static_cast<double>(id)), maps_.events[0].content["id"]);
+  EXPECT_EQ("1.000000", maps_.events[0].content["status"]);
+}
+
+TEST_F(AsyncTest, GroupedLoadFallsBackToThePlainName) {
+  ASSERT_TRUE(WriteTestFile(Save("plain.bin"), "hello"));
+  int buffer = static_cast<int>(CallIo("buffer_create", {1, 1, 1}).Real());
+  CallIo("buffer_async_group_begin", {"grp"});
+  EXPECT_EQ(-1.0, CallIo("buffer_load_async", {buffer, "plain.bin", 0, -1}).Real());
+  CallIo("buffer_load_async", {buffer, "absent.bin", 0, -1});
+  CallIo("buffer_async_group_end");
+  Async_ProcessRequests();
+  IBuffer* b = Buffer_Get(buffer);
+  ASSERT_GE(b->size, 5);
+  EXPECT_EQ(0, std::memcmp(b->data, "hello", 5));
+  ASSERT_EQ(1u, maps_.events.size());
+  EXPECT_EQ("0.000000", maps_.events[0].content["status"]);  // one item failed
+  EXPECT_TRUE(Logged("LOAD: numFiles 2, numBundleFiles 0"));
+}
+
+TEST_F(AsyncTest, GroupMisuseIsFatal) {
+  CallIo("buffer_async_group_begin", {"a/b"});
+  EXPECT_EQ("Group name should not contain whitespace or slash characters.", errors_.Last());
+  CallIo("buffer_async_group_begin", {"ok"});
+  CallIo("buffer_async_group_begin", {"again"});
+  EXPECT_EQ("only one buffer group at a time", errors_.Last());
+  CallIo("buffer_async_group_end");
+  EXPECT_EQ("no content in group to save", errors_.Last());
+  CallIo("buffer_async_group_end");
+  EXPECT_EQ("no matching buffer_group_begin", errors_.Last());
+  for (bool fatal : errors_.Fatal()) EXPECT_TRUE(fatal);
+  EXPECT_EQ(1.0, CallIo("buffer_async_group_option", {"showdialog", 0}).Real());
+  EXPECT_EQ(0.0, CallIo("buffer_async_group_option", {"savepadindex", 2}).Real());
+}
+
+TEST_F(AsyncTest, ALoadIntoABufferDeletedMeanwhileFailsSafely) {
+  ASSERT_TRUE(WriteTestFile(Save("x.bin"), "x"));
+  int buffer = static_cast<int>(CallIo("buffer_create", {1, 1, 1}).Real());
+  CallIo("buffer_load_async", {buffer, "x.bin", 0, -1});
+  CallIo("buffer_delete", {buffer});
+  Async_ProcessRequests();
+  ASSERT_EQ(1u, maps_.events.size());
+  EXPECT_EQ("0.000000", maps_.events[0].content["status"]);
+}
+
+}  // namespace

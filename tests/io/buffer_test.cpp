@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/buffer.h"
+#include "io/buffer_table.h"
+#include "support/run_error_capture.h"
+#include "tests/io/io_calls.h"
+
+namespace {
+
+int Write(IBuffer& b, BufferDataType t, IoValue v) { return b.Write(t, &v.v); }
+IoValue Read(IBuffer& b, BufferDataType t, int* code = nullptr) {
+  IoValue out;
+  int c = b.Read(t, &out.v);
+  if (code) *code = c;
+  return out;
+}
+
+TEST(Buffer, AlignmentRoundsToAPowerOfTwo) {
+  const int cases[][2] = {{1, 1}, {3, 4}, {4, 4}, {600, 128}, {512, 1}, {1024, 1}, {0, 1}, {100, 128}};
+  for (const auto& c : cases) {
+    Buffer_Standard b(8, BUFFER_FIXED, c[0]);
+    EXPECT_EQ(c[1], b.alignment) << c[0];
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(b.data) % static_cast<uintptr_t>(b.alignment));
+  }
+}
+
+TEST(Buffer, FixedBufferRefusesWhatDoesNotFit) {
+  Buffer_Standard b(4, BUFFER_FIXED, 1);
+  EXPECT_EQ(0, Write(b, BufferDataType::U32, 3735928559.0));
+  EXPECT_EQ(-2, Write(b, BufferDataType::U8, 1));
+  int code;
+  IoValue v = Read(b, BufferDataType::U8, &code);
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(-3.0, v.Real());
+  b.Seek(0, 0);
+  EXPECT_EQ(3735928559.0, Read(b, BufferDataType::U32).Real());
+}
+
+TEST(Buffer, AlignedWritesAndReadsFindEachOther) {
+  Buffer_Standard b(16, BUFFER_FIXED, 4);
+  EXPECT_EQ(0, Write(b, BufferDataType::U8, 7));
+  EXPECT_EQ(0, Write(b, BufferDataType::U16, 0x1234));
+  EXPECT_EQ(0x34, b.data[4]);  // the u16 starts at offset 4
+  b.Seek(0, 0);
+  EXPECT_EQ(7.0, Read(b, BufferDataType::U8).Real());
+  EXPECT_EQ(0x1234, Read(b, BufferDataType::U16).Real());
+}
+
+TEST(Buffer, WrapBufferPhaseFollowsTheStream) {
+  Buffer_Standard b(6, BUFFER_WRAP, 4);
+  const int starts[] = {0, 4, 2, 0};
+  for (int i = 0; i < 4; ++i) {
+    b.AlignPositionForTest();
+    EXPECT_EQ(starts[i], b.position) << i;
+    EXPECT_EQ(0, Write(b, BufferDataType::U32, 0x01020304 + i)) << i;
+  }
+}
+
+TEST(Buffer, GrowBufferDoublesUntilTheValueFits) {
+  Buffer_Standard b(1, BUFFER_GROW, 1);
+  EXPECT_EQ(0, Write(b, BufferDataType::Text, "0123456789"));
+  EXPECT_EQ(16, b.size);
+  EXPECT_EQ(10, b.used);
+}
+
+TEST(Buffer, SeekFromTheEndCountsBack) {
+  Buffer_Standard b(10, BUFFER_FIXED, 1);
+  EXPECT_EQ(10, b.Seek(2, 0));
+  EXPECT_EQ(7, b.Seek(2, 3));
+  EXPECT_EQ(0, b.Seek(2, 50));
+  EXPECT_EQ(0, b.Seek(1, -100));
+  EXPECT_EQ(500, b.Seek(0, 500));  // no upper clamp
+  Buffer_Standard w(10, BUFFER_WRAP, 1);
+  EXPECT_EQ(3, w.Seek(1, 2000000003));  // far relative seeks wrap without spinning
+  EXPECT_EQ(7, w.Seek(1, -6));
+}
+
+TEST(Buffer, TextsAndTheirTerminators) {
+  Buffer_Standard b(32, BUFFER_FIXED, 1);
+  EXPECT_EQ(0, Write(b, BufferDataType::String, "ab"));
+  EXPECT_EQ(0, Write(b, BufferDataType::String, "cd"));
+  b.Seek(0, 0);
+  EXPECT_EQ("ab", Read(b, BufferDataType::Text).Text());
+  EXPECT_EQ(3, b.position);  // a Text read also steps over the NUL
+  EXPECT_EQ("cd", Read(b, BufferDataType::String).Text());
+  EXPECT_EQ("", Read(b, BufferDataType::String).Text());  // past the used mark
+  // A null text is written as the character 4.
+  Buffer_Standard s(8, BUFFER_GROW, 1);
+  s.WriteString(nullptr);
+  s.Seek(0, 0);
+  char* text = s.ReadString();
+  EXPECT_STREQ("\x04", text);
+  Code_Free(text);
+}
+
+TEST(Buffer, BoolReadsTheRawByteAndF16IsRefused) {
+  Buffer_Standard b(8, BUFFER_FIXED, 1);
+  IoValue seven(7);
+  b.Poke(0, BufferDataType::U8, &seven.v);
+  EXPECT_EQ(7.0, Read(b, BufferDataType::Bool).Real());
+  EXPECT_EQ(-1, Write(b, BufferDataType::F16, 1.5));
+  int code;
+  Read(b, BufferDataType::F16, &code);
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(3, b.position);  // advanced by its width all the same
+}
+
+struct TypeCase {
+  BufferDataType type;
+  double in;
+  double out;
+};
+
+TEST(Buffer, NumberTypesRoundTrip) {
+  const TypeCase cases[] = {
+      {BufferDataType::U8, 300, 44},        {BufferDataType::S8, 200, -56},
+      {BufferDataType::U16, 70000, 4464},   {BufferDataType::S16, -2, -2},
+      {BufferDataType::U32, 4294967295.0, 4294967295.0}, {BufferDataType::S32, -5, -5},
+      {BufferDataType::F32, 0.5, 0.5},      {BufferDataType::F64, 0.1, 0.1},
+      {BufferDataType::Bool, 0.7, 1},
+  };
+  for (const TypeCase& c : cases) {
+    Buffer_Standard b(8, BUFFER_FIXED, 1);
+    ASSERT_EQ(0, Write(b, c.type, c.in)) << static_cast<int>(c.type);
+    b.Seek(0, 0);
+    EXPECT_EQ(c.out, Read(b, c.type).Real()) << static_cast<int>(c.type);
+    IoValue peeked;
+    b.Peek(0, c.type, &peeked.v);
+    EXPECT_EQ(c.out, peeked.Real()) << static_cast<int>(c.type);
+  }
+  Buffer_Standard b(8, BUFFER_FIXED, 1);
+  IoValue big;
+  ScriptValue_InitInt64(&big.v, -3);
+  ASSERT_EQ(0, b.Write(BufferDataType::U64, &big.v));
+  b.Seek(0, 0);
+  IoValue back = Read(b, BufferDataType::U64);
+  EXPECT_EQ(KIND_INT64, back.Kind());
+  EXPECT_EQ(-3, back.v.i64);
+}
+
+TEST(Buffer, ResizeBelowThePositionResetsIt) {
+  Buffer_Standard b(16, BUFFER_FIXED, 1);
+  b.Seek(0, 12);
+  b.Resize(8);
+  EXPECT_EQ(0, b.position);
+  EXPECT_EQ(8, b.size);
+  EXPECT_LE(b.used, 8);
+}
+
+TEST(Buffer, Base64DecodeCopiesTheWholeZeroPaddedBlock) {
+  Buffer_Standard b;
+  ASSERT_TRUE(b.Base64Decode("YWJj", 0, -1));
+  ASSERT_EQ(7, b.size);
+  EXPECT_EQ(0, std::memcmp(b.data, "abc\0\0\0\0", 7));
+  IoValue text;
+  b.Base64Encode(&text.v, 0, 3);
+  EXPECT_EQ("YWJj", text.Text());
+}
+
+TEST(Buffer, CopiesClipAndWrap) {
+  Buffer_Standard src(4, BUFFER_FIXED, 1);
+  std::memcpy(src.data, "abcd", 4);
+  Buffer_Standard fixed(3, BUFFER_FIXED, 1);
+  src.CopyTo(0, -1, &fixed, 1);  // clipped at the end
+  EXPECT_EQ(0, std::memcmp(fixed.data, "\0ab", 3));
+  Buffer_Standard wrap(3, BUFFER_WRAP, 1);
+  src.CopyTo(0, 4, &wrap, 2);  // round the end: a b c d at 2, 0, 1, 2
+  EXPECT_EQ(0, std::memcmp(wrap.data, "bcd", 3));
+  Buffer_Standard grow(0, BUFFER_GROW, 1);
+  src.CopyTo(1, 2, &grow, 5);
+  EXPECT_EQ(7, grow.size);
+  EXPECT_EQ(0, std::memcmp(grow.data + 5, "bc", 2));
+}
+
+TEST(Buffer, FillPutsValuesAtAlignedOffsets) {
+  Buffer_Standard b(10, BUFFER_FIXED, 4);
+  std::memset(b.data, 0xEE, 10);
+  IoValue v(0x0102);
+  b.Fill(1, -1, BufferDataType::U16, &v.v, -1, true);
+  const unsigned char expected[10] = {0xEE, 0, 0, 0, 0x02, 0x01, 0, 0, 0x02, 0x01};
+  EXPECT_EQ(0, std::memcmp(expected, b.data, 10));
+}
+
+TEST(Buffer, FastBuffersTakeSingleBytesOnly) {
+  Buffer_Fast b(2, BUFFER_FAST, 1);
+  EXPECT_EQ(-4, Write(b, BufferDataType::U16, 1));
+  EXPECT_EQ(0, Write(b, BufferDataType::U8, 9));
+  EXPECT_EQ(0, Write(b, BufferDataType::U8, 8));
+  EXPECT_EQ(-2, Write(b, BufferDataType::U8, 7));
+  b.Seek(0, 0);
+  EXPECT_EQ(9.0, Read(b, BufferDataType::U8).Real());
+}
+
+class BufferBuiltins : public testing::Test {
+ protected:
+  void TearDown() override { Buffer_DeleteAll(); }
+  RunErrorCapture errors_;
+};
+
+TEST_F(BufferBuiltins, TableGrowsAndReusesIds) {
+  for (int i = 0; i < 33; ++i) EXPECT_EQ(i, CallIo("buffer_create", {8, BUFFER_GROW, 1}).Real());
+  EXPECT_EQ(64, Buffer_TableCapacity());
+  CallIo("buffer_delete", {5});
+  EXPECT_EQ(0.0, CallIo("buffer_exists", {5}).Real());
+  EXPECT_EQ(5, CallIo("buffer_create", {8, BUFFER_GROW, 1}).Real());
+  EXPECT_EQ(KIND_BOOL, CallIo("buffer_exists", {5}).Kind());
+}
+
+struct MisuseCase {
+  const char* name;
+  std::vector<IoValue> args;
+  double result;
+  const char* message;
+};
+
+TEST_F(BufferBuiltins, MisuseIsReportedAndTheDefaultReturned) {
+  const MisuseCase cases[] = {
+      {"buffer_create", {0, 1, 1}, -1, "buffer_create: Illegal size"},
+      {"buffer_create", {8, 1, 2000}, -1, "buffer_create: Illegal alignment size"},
+      {"buffer_write", {99, 1, 1}, -1, "Illegal Buffer Index"},
+      {"buffer_read", {99, 1}, 0, "Illegal Buffer Index"},
+      {"buffer_get_size", {99}, -1, "Illegal Buffer Index"},
+      {"buffer_tell", {-1}, -1, "Illegal Buffer Index"},
+      {"buffer_load", {"missing.bin"}, -1, "Cannot load buffer file"},
+  };
+  for (const MisuseCase& c : cases) {
+    errors_.Clear();
+    int index = BuiltinTable_Find(c.name);
+    ASSERT_GE(index, 0);
+    IoValue r;
+    switch (c.args.size()) {
+      case 1: r = CallIo(c.name, {c.args[0]}); break;
+      case 2: r = CallIo(c.name, {c.args[0], c.args[1]}); break;
+      default: r = CallIo(c.name, {c.args[0], c.args[1], c.args[2]}); break;
+    }
+    EXPECT_EQ(c.result, r.Real()) << c.name;
+    EXPECT_EQ(c.message, errors_.Last()) << c.name;
+    EXPECT_FALSE(errors_.Fatal().back()) << c.name;
+  }
+}
+
+TEST_F(BufferBuiltins, ReadingOutsideGivesZeroWithAMessage) {
+  int id = static_cast<int>(CallIo("buffer_create", {4, BUFFER_FIXED, 1}).Real());
+  CallIo("buffer_seek", {id, 0, 2});
+  EXPECT_EQ(0.0, CallIo("buffer_read", {id, static_cast<int>(BufferDataType::U32)}).Real());
+  EXPECT_EQ("Attempting to read from outside the buffer, returning 0", errors_.Last());
+  errors_.Clear();
+  int fast = static_cast<int>(CallIo("buffer_create", {1, BUFFER_FAST, 1}).Real());
+  CallIo("buffer_seek", {fast, 0, 1});
+  EXPECT_EQ(0.0, CallIo("buffer_read", {fast, 1}).Real());
+  EXPECT_TRUE(errors_.Empty());
+}
+
+TEST_F(BufferBuiltins, DeletingABufferInUseIsRefused) {
+  int id = static_cast<int>(CallIo("buffer_create", {4, BUFFER_FIXED, 1}).Real());
+  Buffer_Get(id)->useCount = 1;
+  CallIo("buffer_delete", {id});
+  EXPECT_EQ("Cannot delete buffer, it's in use", errors_.Last());
+  EXPECT_NE(nullptr, Buffer_Get(id));
+  Buffer_Get(id)->useCount = 0;
+}
+
+TEST_F(BufferBuiltins, CopyChecksBothIds) {
+  int a = static_cast<int>(CallIo("buffer_create", {4, BUFFER_FIXED, 1}).Real());
+  CallIo("buffer_copy", {a, 0, 4, 77, 0});
+  EXPECT_EQ("Illegal Source Buffer Index", errors_.Last());
+  CallIo("buffer_copy", {a, 0, 4, a, 0});
+  EXPECT_EQ("Source and Destination buffers can't be the same", errors_.Last());
+}
+
+TEST_F(BufferBuiltins, UnknownTypeIsFatal) {
+  CallIo("buffer_create", {8, 9, 1});
+  ASSERT_FALSE(errors_.Empty());
+  EXPECT_TRUE(errors_.Fatal().back());
+}
+
+TEST_F(BufferBuiltins, DigestsOfTheContent) {
+  int id = static_cast<int>(CallIo("buffer_create", {3, BUFFER_FIXED, 1}).Real());
+  CallIo("buffer_write", {id, static_cast<int>(BufferDataType::Text), "abc"});
+  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallIo("buffer_md5", {id, 0, -1}).Text());
+  EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", CallIo("buffer_sha1", {id, 0, 3}).Text());
+  int wrap = static_cast<int>(CallIo("buffer_create", {3, BUFFER_WRAP, 1}).Real());
+  CallIo("buffer_write", {wrap, static_cast<int>(BufferDataType::Text), "cab"});
+  // Offset 1 for 3 bytes runs round the end: "abc".
+  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallIo("buffer_md5", {wrap, 1, 3}).Text());
+}
+
+TEST_F(BufferBuiltins, Base64DecodeOfAnEmptyTextGivesFourZeroBytes) {
+  int id = static_cast<int>(CallIo("buffer_base64_decode", {""}).Real());
+  EXPECT_EQ(4.0, CallIo("buffer_get_size", {id}).Real());
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "io/load_save.h"
+#include "main/memory_manager.h"
+#include "platform/fs/fs.h"
+#include "support/io_fixture.h"
+
+namespace {
+
+class LoadSaveTest : public IoFixture {
+ protected:
+  std::string MapSave(const std::string& name, int capacity = 2048) {
+    std::string out(static_cast<std::size_t>(capacity), '?');
+    LoadSave_MapToSave(out.data(), capacity, name.c_str());
+    return out.c_str();
+  }
+  std::string MapBundle(const std::string& name, int capacity = 2048) {
+    std::string out(static_cast<std::size_t>(capacity), '?');
+    LoadSave_MapToBundle(out.data(), capacity, name.c_str());
+    return out.c_str();
+  }
+};
+
+// Names a script may give, with the save-area and bundle paths they must map to ("" is refused).
+// `S/` and `B/` stand for the two folders, `R/` for the temporary root that holds both.
+struct MapCase {
+  const char* name;
+  const char* save;
+  const char* bundle;
+};
+
+std::string Expand(const std::string& pattern, const std::string& root) {
+  if (pattern.rfind("S/", 0) == 0) return root + "/save/" + pattern.substr(2);
+  if (pattern == "S") return root + "/save";
+  if (pattern.rfind("B/", 0) == 0) return root + "/bundle/" + pattern.substr(2);
+  if (pattern.rfind("R/", 0) == 0) return root + "/" + pattern.substr(2);
+  return pattern;
+}
+
+TEST_F(LoadSaveTest, MappingTable) {
+  ASSERT_TRUE(Fs_CreateDirectories(Save("logs").c_str()));
+  ASSERT_TRUE(WriteTestFile(Save("logs/Log.txt"), "x"));
+  ASSERT_TRUE(Fs_CreateDirectories(Bundle("Data").c_str()));
+  ASSERT_TRUE(WriteTestFile(Bundle("Data/Names.txt"), "x"));
+  const MapCase cases[] = {
+      {"a.txt", "S/a.txt", "B/a.txt"},
+      {"Logs\\Log.txt", "S/logs/Log.txt", "B/Logs/Log.txt"},      // backslashes; case matched where it exists
+      {"LOGS/LOG.TXT", "S/logs/Log.txt", "B/LOGS/LOG.TXT"},
+      {"logs\\new.txt", "S/logs/new.txt", "B/logs/new.txt"},      // a new file keeps its spelling
+      {"data\\names.TXT", "S/data/names.TXT", "B/Data/Names.txt"},
+      {"sub/../a.txt", "S/a.txt", "B/a.txt"},
+      {"./x//y.txt", "S/x/y.txt", "B/x/y.txt"},
+      {"..\\..\\etc\\passwd", "", ""},                             // traversal out of both
+      {"../save/a.txt", "S/a.txt", ""},                            // a relative way into the save area
+      {"/etc/passwd", "", ""},
+      {"R/save/a.txt", "S/a.txt", ""},                             // already in the save area
+      {"R/bundle/a.txt", "S/a.txt", "B/a.txt"},                    // a bundle path saves into the save area
+      {"R/saveX/a.txt", "", ""},                                   // a byte prefix of the save folder, not inside it
+      {"R/bundle/../save/../../../x", "", ""},
+  };
+  const std::string root = root_.Path();
+  for (const MapCase& c : cases) {
+    std::string name = Expand(c.name, root);
+    EXPECT_EQ(Expand(c.save, root), MapSave(name)) << "save: " << c.name;
+    EXPECT_EQ(Expand(c.bundle, root), MapBundle(name)) << "bundle: " << c.name;
+  }
+}
+
+TEST_F(LoadSaveTest, MappingIsIdempotent) {
+  ASSERT_TRUE(Fs_CreateDirectories(Save("Logs").c_str()));
+  for (const char* name : {"a.txt", "logs\\x.txt", "LOGS/Y.TXT", "deep/er/z", "sub/../q"}) {
+    std::string once = MapSave(name);
+    ASSERT_FALSE(once.empty()) << name;
+    EXPECT_EQ(once, MapSave(once)) << name;
+    std::string b = MapBundle(name);
+    ASSERT_FALSE(b.empty()) << name;
+    EXPECT_EQ(b, MapBundle(b)) << name;
+  }
+}
+
+TEST_F(LoadSaveTest, RefusalIsLogged) {
+  EXPECT_EQ("", MapSave("/etc/passwd"));
+  EXPECT_TRUE(Logged("Error! not allowing save with filename '/etc/passwd'"));
+  lines_.clear();
+  EXPECT_EQ("", MapBundle("/etc/passwd"));
+  EXPECT_TRUE(lines_.empty());  // the bundle refuses silently
+}
+
+TEST_F(LoadSaveTest, LinksOutOfTheSaveAreaAreRefused) {
+  ASSERT_TRUE(Fs_CreateDirectories((root_ / "outside").c_str()));
+  ASSERT_EQ(0, symlink((root_ / "outside").c_str(), Save("escape").c_str()));
+  EXPECT_EQ("", MapSave("escape/f.txt"));
+  EXPECT_FALSE(LoadSave_WriteSaveFile("escape/f.txt", "x", 1));
+  EXPECT_FALSE(Fs_Exists((root_ / "outside/f.txt").c_str()));
+}
+
+TEST_F(LoadSaveTest, TooLongForTheDestinationIsRefused) {
+  std::string expected = Save("abc.txt");
+  EXPECT_EQ(expected, MapSave("abc.txt", static_cast<int>(expected.size()) + 1));
+  EXPECT_EQ("", MapSave("abc.txt", static_cast<int>(expected.size())));
+  EXPECT_EQ("", MapBundle("abc.txt", 4));
+}
+
+TEST_F(LoadSaveTest, PickedPathsOutsideAreAllowedExactly) {
+  std::string picked = root_ / "elsewhere/picked.txt";
+  EXPECT_EQ("", MapSave(picked));
+  PathList_Add(PATHLIST_SAVE_PICKED, picked.c_str(), false);
+  lines_.clear();
+  EXPECT_EQ(picked, MapSave(picked));
+  EXPECT_TRUE(lines_.empty());
+  EXPECT_EQ("", MapSave(root_ / "elsewhere/other.txt"));  // only the exact path
+  // A picked path inside the save area is placed there and the redirection is logged.
+  PathList_Add(PATHLIST_SAVE_PICKED, Bundle("b.txt").c_str(), false);
+  EXPECT_EQ(Save("b.txt"), MapSave(Bundle("b.txt")));
+  EXPECT_TRUE(Logged("Warning! Save location - redirected to: '" + Save("b.txt") + "'"));
+  // Open dialogs let the bundle mapping read the picked file.
+  EXPECT_EQ("", MapBundle(picked));
+  PathList_Add(PATHLIST_OPEN_PICKED, picked.c_str(), false);
+  EXPECT_EQ(picked, MapBundle(picked));
+}
+
+TEST_F(LoadSaveTest, PathListPrefixesMatchWholeComponents) {
+  PathList_Add(PATHLIST_SAVE_PICKED, "/tmp/folder", true);
+  PathList_Add(PATHLIST_SAVE_PICKED, "/exact/file.txt", false);
+  EXPECT_TRUE(PathList_Contains(PATHLIST_SAVE_PICKED, "/tmp/folder/a.txt"));
+  EXPECT_TRUE(PathList_ContainsPrefix(PATHLIST_SAVE_PICKED, "/tmp/folder/a.txt"));
+  EXPECT_FALSE(PathList_Contains(PATHLIST_SAVE_PICKED, "/tmp/folderX/a.txt"));
+  EXPECT_TRUE(PathList_Contains(PATHLIST_SAVE_PICKED, "/exact/file.txt"));
+  EXPECT_FALSE(PathList_ContainsPrefix(PATHLIST_SAVE_PICKED, "/exact/file.txt"));
+  EXPECT_FALSE(PathList_Contains(PATHLIST_OPEN_PICKED, "/exact/file.txt"));
+}
+
+TEST_F(LoadSaveTest, OutsideTheBundleTheWorkingDirectoryStillMapsTheBundle) {
+  ASSERT_EQ(0, chdir(root_.Path().c_str()));
+  // From the parent, "bundle/x" names the game's folder: it lands where "x" would.
+  EXPECT_EQ(Save("x"), MapSave("bundle/x"));
+  EXPECT_EQ(Save("other/x"), MapSave("other/x"));  // anything else under the current folder
+  ASSERT_EQ(0, chdir("/"));
+  // Absolute bundle paths go through the working directory.
+  EXPECT_EQ(Save("x.txt"), MapSave(Bundle("x.txt")));
+  EXPECT_EQ(Save("x.txt"), MapSave(Save("x.txt")));  // not nested again under the save folder
+  LoadSave_SetWorkingDirectory(nullptr);
+  EXPECT_EQ(Bundle("x.txt"), MapBundle(Bundle("x.txt")));
+  EXPECT_EQ(Save("x.txt"), MapSave(Save("x.txt")));
+}
+
+TEST_F(LoadSaveTest, WholeFileOperations) {
+  EXPECT_FALSE(LoadSave_SaveFileExists("f.bin"));
+  ASSERT_TRUE(LoadSave_WriteSaveFile("Deep\\Folder\\f.bin", "abc", 3));  // folders are made
+  EXPECT_EQ("abc", ReadTestFile(Save("Deep/Folder/f.bin")));
+  EXPECT_TRUE(LoadSave_SaveFileExists("deep/folder/F.BIN"));
+  EXPECT_FALSE(LoadSave_BundleFileExists("deep/folder/f.bin"));
+  int size = -1;
+  unsigned char* bytes = LoadSave_ReadSaveFile("deep/folder/f.bin", &size);
+  ASSERT_NE(nullptr, bytes);
+  EXPECT_EQ(3, size);
+  EXPECT_EQ(0, std::memcmp(bytes, "abc", 3));
+  MemoryManager_Free(bytes);
+  EXPECT_EQ(nullptr, LoadSave_ReadBundleFile("deep/folder/f.bin", &size));
+  EXPECT_EQ(0, size);
+  // An empty file reads as a one-byte block of size 0.
+  ASSERT_TRUE(LoadSave_WriteSaveFile("empty", nullptr, 0));
+  bytes = LoadSave_ReadSaveFile("empty", &size);
+  ASSERT_NE(nullptr, bytes);
+  EXPECT_EQ(0, size);
+  EXPECT_EQ(0, bytes[0]);
+  MemoryManager_Free(bytes);
+  EXPECT_TRUE(LoadSave_DeleteSaveFile("DEEP/folder/f.bin"));
+  EXPECT_FALSE(LoadSave_SaveFileExists("deep/folder/f.bin"));
+  EXPECT_FALSE(LoadSave_DeleteSaveFile("deep/folder/f.bin"));
+  EXPECT_FALSE(LoadSave_WriteSaveFile("/etc/refused", "x", 1));
+  // Folders never read as files.
+  EXPECT_FALSE(LoadSave_SaveFileExists("deep"));
+  EXPECT_EQ(nullptr, LoadSave_ReadSaveFile("deep", &size));
+}
+
+struct CreateForCase {
+  const char* path;
+  bool result;
+  const char* folder;  // made below the save folder ("" for none)
+};
+
+TEST_F(LoadSaveTest, CreateDirectoryForCutsAtTheLastSeparator) {
+  const CreateForCase cases[] = {
+      {"a\\b\\c.txt", true, "a/b"},
+      {"x/y/", true, "x/y"},
+      {"m\\n/o.txt", true, "m"},  // the last backslash wins over a later slash
+      {"plain.txt", false, ""},
+  };
+  ASSERT_EQ(0, chdir(save_.c_str()));
+  for (const CreateForCase& c : cases) {
+    EXPECT_EQ(c.result, File_CreateDirectoryFor(c.path)) << c.path;
+    if (*c.folder) {
+      EXPECT_TRUE(Fs_IsDirectory(Save(c.folder).c_str())) << c.path;
+    }
+  }
+  EXPECT_FALSE(File_CreateDirectoryFor(nullptr));
+}
+
+TEST(LoadSaveInit, GameNameBecomesOneSafeFolder) {
+  std::string saved;
+  bool had = Fs_GetEnv("XDG_DATA_HOME", &saved);
+  setenv("XDG_DATA_HOME", "/data", 1);
+  LoadSave_InitForGame("../Drift\\wake/");
+  EXPECT_STREQ("/data/..Driftwake/", Platform_GetSaveFolder());
+  LoadSave_InitForGame("..");
+  EXPECT_STREQ("/data/game/", Platform_GetSaveFolder());
+  LoadSave_InitForGame("Driftwake");
+  EXPECT_STREQ("/data/Driftwake/", Platform_GetSaveFolder());
+  if (had) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace

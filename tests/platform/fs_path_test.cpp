@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "platform/fs/fs.h"
+
+namespace {
+
+struct NormaliseCase {
+  const char* in;
+  bool ok;
+  const char* out;
+};
+
+TEST(FsPath, NormaliseAppliesDotsAndCollapsesSlashes) {
+  const NormaliseCase cases[] = {
+      {"/a/b/c", true, "/a/b/c"},
+      {"/a//b///c/", true, "/a/b/c"},
+      {"/a/./b/.", true, "/a/b"},
+      {"/a/b/../c", true, "/a/c"},
+      {"/a/b/../../c", true, "/c"},
+      {"/a/..", true, "/"},
+      {"/", true, "/"},
+      {"/..", false, ""},
+      {"/a/../../etc", false, ""},
+      {"/a/b/c/../../../..", false, ""},
+      {"/a/...", true, "/a/..."},  // three dots is a name
+  };
+  for (const NormaliseCase& c : cases) {
+    std::string out;
+    EXPECT_EQ(c.ok, FsPath_Normalise(c.in, &out)) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(c.out, out) << c.in;
+    }
+  }
+}
+
+TEST(FsPath, ToSlashesTurnsEveryBackslash) {
+  EXPECT_EQ("Logs/Log.txt", FsPath_ToSlashes("Logs\\Log.txt"));
+  EXPECT_EQ("//a//b", FsPath_ToSlashes("\\\\a\\/b"));
+  EXPECT_EQ("", FsPath_ToSlashes(nullptr));
+}
+
+struct WithinCase {
+  const char* root;
+  const char* path;
+  bool within;
+};
+
+TEST(FsPath, IsWithinComparesWholeComponents) {
+  const WithinCase cases[] = {
+      {"/save", "/save", true},
+      {"/save/", "/save", true},
+      {"/save", "/save/a", true},
+      {"/save/", "/save/a/b", true},
+      {"/save", "/saveX/a", false},  // a byte prefix but another folder
+      {"/save", "/sav", false},
+      {"/save", "/other/save", false},
+      {"/", "/anything", true},
+  };
+  for (const WithinCase& c : cases) EXPECT_EQ(c.within, FsPath_IsWithin(c.root, c.path)) << c.root << " " << c.path;
+}
+
+TEST(FsPath, TrimSlashKeepsTheRoot) {
+  EXPECT_EQ("/a", FsPath_TrimSlash("/a/"));
+  EXPECT_EQ("/", FsPath_TrimSlash("/"));
+  EXPECT_EQ("/a", FsPath_TrimSlash("/a"));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<FsEntry> entries;
+  EXPECT_TRUE(Fs_List(folder.c_str(), &entries));
+  std::vector<std::string> names;
+  for (const FsEntry& e : entries) names.push_back(e.name + (e.isDirectory ? "/" : ""));
+  return names;
+}
+
+TEST(FsPosix, ListingIsSortedByNameAndHidesUnfinishedWrites) {
+  TempFolder t("fs_list");
+  for (const char* n : {"b.txt", "A.txt", "a.txt", "c"}) ASSERT_TRUE(WriteTestFile(t / n, "x"));
+  ASSERT_TRUE(Fs_CreateDirectory((t / "dir").c_str()));
+  FsAtomicFile* pending = FsAtomic_Open((t / "z.txt").c_str());
+  ASSERT_NE(nullptr, pending);
+  EXPECT_EQ((std::vector<std::string>{"A.txt", "a.txt", "b.txt", "c", "dir/"}), Names(t.Path()));
+  FsAtomic_Abort(pending);
+  EXPECT_EQ(5u, Names(t.Path()).size());
+}
+
+TEST(FsPosix, MatchCaseFindsMissingComponentsIgnoringCase) {
+  TempFolder t("fs_case");
+  ASSERT_TRUE(Fs_CreateDirectories((t / "Logs/Old").c_str()));
+  ASSERT_TRUE(WriteTestFile(t / "Logs/Old/Log.txt", "x"));
+  ASSERT_TRUE(WriteTestFile(t / "exact.TXT", "x"));
+  EXPECT_EQ(t / "Logs/Old/Log.txt", Fs_MatchCase(t.Path(), "logs/OLD/LOG.txt"));
+  EXPECT_EQ(t / "Logs/Old/new.txt", Fs_MatchCase(t.Path(), "LOGS/old/new.txt"));  // a new file keeps its name
+  EXPECT_EQ(t / "Logs/none/x.txt", Fs_MatchCase(t.Path(), "logs/none/x.txt"));
+  EXPECT_EQ(t / "exact.TXT", Fs_MatchCase(t.Path(), "exact.TXT"));
+  // Two candidates: the first in name order is taken, so the answer never depends on the folder order.
+  ASSERT_TRUE(WriteTestFile(t / "Twin", "1"));
+  ASSERT_TRUE(WriteTestFile(t / "tWIN", "2"));
+  EXPECT_EQ(t / "Twin", Fs_MatchCase(t.Path(), "twin"));
+}
+
+TEST(FsPosix, ResolvesWithinRejectsLinksLeadingOut) {
+  TempFolder t("fs_links");
+  ASSERT_TRUE(Fs_CreateDirectories((t / "root/inner").c_str()));
+  ASSERT_TRUE(Fs_CreateDirectories((t / "outside").c_str()));
+  ASSERT_EQ(0, symlink((t / "outside").c_str(), (t / "root/out").c_str()));
+  ASSERT_EQ(0, symlink((t / "root/inner").c_str(), (t / "root/in").c_str()));
+  EXPECT_TRUE(Fs_ResolvesWithin(t / "root", t / "root/inner/new.txt"));
+  EXPECT_TRUE(Fs_ResolvesWithin(t / "root", t / "root/in/new.txt"));
+  EXPECT_FALSE(Fs_ResolvesWithin(t / "root", t / "root/out/new.txt"));
+  EXPECT_FALSE(Fs_ResolvesWithin(t / "root", t / "root/out"));
+}
+
+TEST(FsPosix, WholeFilesRoundTripAndReplaceAtomically) {
+  TempFolder t("fs_whole");
+  std::string bytes("a\0b\xff", 4);
+  ASSERT_TRUE(Fs_WriteWhole((t / "f.bin").c_str(), bytes.data(), bytes.size()));
+  std::vector<unsigned char> read;
+  ASSERT_TRUE(Fs_ReadWhole((t / "f.bin").c_str(), &read));
+  EXPECT_EQ(bytes, std::string(read.begin(), read.end()));
+  ASSERT_TRUE(Fs_WriteWhole((t / "f.bin").c_str(), "new", 3));
+  EXPECT_EQ("new", ReadTestFile(t / "f.bin"));
+  EXPECT_EQ((std::vector<std::string>{"f.bin"}), Names(t.Path()));  // no temporary left behind
+  EXPECT_FALSE(Fs_ReadWhole((t / "missing").c_str(), &read));
+  EXPECT_FALSE(Fs_ReadWhole(t.Path().c_str(), &read));  // a folder is not a file
+  EXPECT_FALSE(Fs_WriteWhole((t / "no/such/folder/f").c_str(), "x", 1));
+}
+
+TEST(FsPosix, AbortLeavesTheOldFile) {
+  TempFolder t("fs_abort");
+  ASSERT_TRUE(WriteTestFile(t / "f.txt", "old"));
+  FsAtomicFile* f = FsAtomic_Open((t / "f.txt").c_str());
+  ASSERT_NE(nullptr, f);
+  ASSERT_TRUE(FsAtomic_Write(f, "new content", 11));
+  FsAtomic_Abort(f);
+  EXPECT_EQ("old", ReadTestFile(t / "f.txt"));
+  EXPECT_EQ(1u, Names(t.Path()).size());
+}
+
+// A writer killed halfway leaves the old file whole.
+TEST(FsPosix, KilledWriterLeavesTheOldFileWhole) {
+  TempFolder t("fs_kill");
+  const std::string target = t / "save.txt";
+  const std::string old(10000, 'A');
+  ASSERT_TRUE(Fs_WriteWhole(target.c_str(), old.data(), old.size()));
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    FsAtomicFile* f = FsAtomic_Open(target.c_str());
+    std::string chunk(4096, 'B');
+    for (int i = 0; i < 64 && f; ++i) FsAtomic_Write(f, chunk.data(), chunk.size());
+    char c = f ? 'w' : 'x';
+    (void)!write(ready[1], &c, 1);
+    for (;;) pause();  // killed here, mid-write
+  }
+  close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(1, read(ready[0], &c, 1));
+  close(ready[0]);
+  EXPECT_EQ('w', c);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(old, ReadTestFile(target));
+}
+
+TEST(FsPosix, DeleteTreeRemovesLinksWithoutFollowingThem) {
+  TempFolder t("fs_tree");
+  ASSERT_TRUE(Fs_CreateDirectories((t / "victim/a/b").c_str()));
+  ASSERT_TRUE(WriteTestFile(t / "victim/a/b/f.txt", "x"));
+  ASSERT_TRUE(WriteTestFile(t / "victim/ro.txt", "x"));
+  chmod((t / "victim/ro.txt").c_str(), 0444);
+  ASSERT_TRUE(Fs_CreateDirectories((t / "keep").c_str()));
+  ASSERT_TRUE(WriteTestFile(t / "keep/precious.txt", "p"));
+  ASSERT_EQ(0, symlink((t / "keep").c_str(), (t / "victim/link").c_str()));
+  EXPECT_TRUE(Fs_DeleteTree((t / "victim").c_str()));
+  EXPECT_FALSE(Fs_Exists((t / "victim").c_str()));
+  EXPECT_EQ("p", ReadTestFile(t / "keep/precious.txt"));
+  EXPECT_FALSE(Fs_DeleteTree((t / "keep/precious.txt").c_str()));  // not a folder
+  EXPECT_FALSE(Fs_DeleteTree((t / "missing").c_str()));
+}
+
+TEST(FsPosix, QueriesAndChanges) {
+  TempFolder t("fs_misc");
+  ASSERT_TRUE(Fs_CreateDirectories((t / "x/y/z/").c_str()));
+  EXPECT_TRUE(Fs_IsDirectory((t / "x/y/z").c_str()));
+  EXPECT_TRUE(Fs_CreateDirectories((t / "x/y/z").c_str()));  // already there
+  EXPECT_FALSE(Fs_CreateDirectories(""));
+  ASSERT_TRUE(WriteTestFile(t / "x/f", "1"));
+  EXPECT_TRUE(Fs_IsFile((t / "x/f").c_str()));
+  EXPECT_FALSE(Fs_IsFile((t / "x").c_str()));
+  EXPECT_TRUE(Fs_CanRead((t / "x/f").c_str()));
+  EXPECT_FALSE(Fs_CanRead((t / "x").c_str()));
+  EXPECT_FALSE(Fs_DeleteFile((t / "x/y").c_str()));  // never a folder
+  EXPECT_TRUE(Fs_Rename((t / "x/f").c_str(), (t / "x/g").c_str()));
+  EXPECT_TRUE(Fs_IsFile((t / "x/g").c_str()));
+  FsEntry e;
+  chmod((t / "x/g").c_str(), 0444);
+  ASSERT_TRUE(Fs_Stat((t / "x/g").c_str(), &e));
+  EXPECT_TRUE(e.isReadOnly);
+  EXPECT_TRUE(Fs_MakeWritable((t / "x/g").c_str()));
+  ASSERT_TRUE(Fs_Stat((t / "x/g").c_str(), &e));
+  EXPECT_FALSE(e.isReadOnly);
+  EXPECT_TRUE(Fs_DeleteFile((t / "x/g").c_str()));
+  EXPECT_FALSE(Fs_Exists((t / "x/g").c_str()));
+}
+
+TEST(FsPosix, UserDataFolderFollowsXdgThenHome) {
+  std::string savedXdg, savedHome;
+  bool hadXdg = Fs_GetEnv("XDG_DATA_HOME", &savedXdg), hadHome = Fs_GetEnv("HOME", &savedHome);
+  setenv("XDG_DATA_HOME", "/data/home/", 1);
+  EXPECT_EQ("/data/home", Fs_UserDataFolder());
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ("/home/player/.local/share", Fs_UserDataFolder());
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ("/home/player/.local/share", Fs_UserDataFolder());
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (hadHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "platform/process/process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct SplitCase {
+  const char* text;
+  std::vector<std::string> args;
+};
+
+TEST(Process, SplitParametersByBlanksAndQuotes) {
+  const SplitCase cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"a b  c", {"a", "b", "c"}},
+      {"\ta\n\rb", {"a", "b"}},
+      {"\"two words\" x", {"two words", "x"}},
+      {"pre\"fix mid\"post", {"prefix midpost"}},
+      {"\"\"", {""}},
+      {"\"unterminated tail", {"unterminated tail"}},
+      {"a;rm -rf $(x)", {"a;rm", "-rf", "$(x)"}},
+  };
+  for (const SplitCase& c : cases) EXPECT_EQ(c.args, Process_SplitParameters(c.text)) << c.text;
+  EXPECT_TRUE(Process_SplitParameters(nullptr).empty());
+}
+
+int g_Pumps = 0;
+
+TEST(Process, ArgumentsReachTheProgramVerbatimWithoutAShell) {
+  TempFolder t("proc_args");
+  // A shell would split this name, run the substitution and stop at the semicolon.
+  const std::string name = "a b;echo $(id) `x` > y";
+  g_Pumps = 0;
+  Process_SetWaitPump([] { ++g_Pumps; });
+  ASSERT_TRUE(Process_Launch("touch", {name}, t.Path(), true));
+  Process_SetWaitPump(nullptr);
+  EXPECT_TRUE(Fs_IsFile((t / name).c_str()));
+  EXPECT_FALSE(Fs_Exists((t / "y").c_str()));
+}
+
+TEST(Process, WaitReturnsAfterTheProgramEndedAndPumps) {
+  TempFolder t("proc_wait");
+  g_Pumps = 0;
+  Process_SetWaitPump([] { ++g_Pumps; });
+  ASSERT_TRUE(Process_Launch("sleep", {"0.2"}, "", true));
+  Process_SetWaitPump(nullptr);
+  EXPECT_GE(g_Pumps, 2);  // polled every 50 ms meanwhile
+}
+
+TEST(Process, DetachedProgramRunsOnItsOwn) {
+  TempFolder t("proc_detached");
+  ASSERT_TRUE(Process_Launch("touch", {"made"}, t.Path(), false));
+  bool made = false;
+  for (int i = 0; i < 200 && !made; ++i) {
+    made = Fs_IsFile((t / "made").c_str());
+    if (!made) usleep(10000);
+  }
+  EXPECT_TRUE(made);
+}
+
+TEST(Process, FailuresToStartAreReported) {
+  EXPECT_FALSE(Process_Launch("", {}, "", true));
+  EXPECT_FALSE(Process_Launch("/nonexistent/program", {}, "", true));
+  EXPECT_FALSE(Process_Launch("/nonexistent/program", {}, "", false));
+  EXPECT_FALSE(Process_Launch("true", {}, "/nonexistent/folder", false));
+  EXPECT_FALSE(Process_OpenWithDesktop("", ""));
+}
+
+}  // namespace

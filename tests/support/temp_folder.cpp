@@ -1,0 +1,50 @@
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/fs/fs.h"
+
+TempFolder::TempFolder(const char* label) {
+  std::string base = testing::TempDir();
+  if (!base.empty() && base.back() == '/') base.pop_back();
+  std::string pattern = base + "/" + label + "_XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) {
+    ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
+    path_ = pattern;
+    return;
+  }
+  // Resolved, so comparisons with mapped paths see the same text.
+  char resolved[PATH_MAX];
+  path_ = realpath(name.data(), resolved) ? resolved : name.data();
+}
+
+TempFolder::~TempFolder() {
+  // Undo read-only marks tests may have set, then remove everything.
+  Fs_DeleteTree(path_.c_str());
+}
+
+bool WriteTestFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+std::string ReadTestFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "<missing>";
+  std::string text;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
