@@ -41,10 +41,15 @@ GAME_SCRIPT(SetAddAll) {
   return {};
 }
 
+// A missing list has no size to count to (the copy loop would never end): after the report the
+// clone is a new empty list.
 GAME_SCRIPT(CloneList) {
   Value list = Arg(0);
-  if (ds_exists(list, ds_type_list) == 0) Crash("Can't clone a non-existant List");
   Value copy = ds_list_create();
+  if (ds_exists(list, ds_type_list) == 0) {
+    Crash("Can't clone a non-existant List");
+    return copy;
+  }
   Value count = ds_list_size(list);
   for (Value i = 0; i < count; i += 1) ds_list_add(copy, ds_list_find_value(list, i));
   return copy;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/generated/game_calls.h"
+#include "game/script/runtime_constants.h"
 #include "object/instance.h"
 #include "support/game_host.h"
 
