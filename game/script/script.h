@@ -77,6 +77,7 @@ class Var {
   // The variable's value read as a real, an integer or text.
   double Real() const { return static_cast<Value>(*this).Real(); }
   int64_t Int() const { return static_cast<Value>(*this).Int(); }
+  std::string Text() const { return static_cast<Value>(*this).Text(); }
 
  private:
   Holder holder_;
