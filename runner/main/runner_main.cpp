@@ -1,5 +1,11 @@
 #include "main/runner_main.h"
 
+#include "code/builtin_call.h"
+#include "gamedata/compiled_game_link.h"
+#include "gamedata/game_data.h"
+#include "main/console.h"
+#include "variable/variable_names.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,5 +47,21 @@ int Runner_Main(int argc, char** argv) {
     return 1;
   }
   std::printf("Game data found: %s (the frame loop is not built yet)\n", game.c_str());
+  return 0;
+}
+
+int Runner_MainCompiled(int argc, char** argv, CompiledGameLink* (*fill)(CompiledGameLink*)) {
+  static CompiledGameLink link{};
+  fill(&link);
+  GameData_SetLink(&link);
+  if (link.callStackHead) g_CallStackHead = link.callStackHead;
+  GameData_SetVariableNameResolver(Code_Variable_FindOrAddName);
+  if (!link.container) return Runner_Main(argc, argv);
+  if (!LoadGameData(link.container, link.containerSize)) {
+    std::fprintf(stderr, "Failed to load the game: %s\n", GameData_LastError());
+    return 1;
+  }
+  // Entering the first room and the frame loop belong to the start-up that is not built yet.
+  std::printf("Game data loaded from the program (%u bytes); the frame loop is not built yet\n", link.containerSize);
   return 0;
 }
