@@ -6,12 +6,13 @@
 #include "ds/ds_access.h"
 #include "ds/ds_builtin_args.h"
 #include "ds/ds_calls.h"
-#include "ds/ds_file.h"
 #include "ds/ds_map.h"
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
 #include "ds/secure_map.h"
-#include "io/buffer.h"
+#include "io/buffer_table.h"
+#include "io/load_save.h"
+#include "main/memory_manager.h"
 #include "main/run_error.h"
 
 static void F_DsMapCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -157,13 +158,17 @@ static void F_DsMapSecureSave(ScriptValue* result, CInstance* self, CInstance* o
   int32_t index = Arg_GetInt32(args, 0);
   const char* name = Arg_GetString(args, 1);
   std::string content = SecureMap_Encode(index);
-  DSFile_WriteSave(name, content.data(), content.size());
+  if (name != nullptr) LoadSave_WriteSaveFile(name, content.data(), static_cast<int>(content.size()));
 }
 
 static void F_DsMapSecureLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
-  std::string content;
-  if (!DSFile_ReadSave(Arg_GetString(args, 0), &content)) return;
+  const char* name = Arg_GetString(args, 0);
+  int size = 0;
+  unsigned char* bytes = name != nullptr ? LoadSave_ReadSaveFile(name, &size) : nullptr;
+  if (bytes == nullptr) return;
+  std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  MemoryManager_Free(bytes);
   ScriptValue_SetReal(result, SecureMap_Decode(content));
 }
 
@@ -171,7 +176,7 @@ static void F_DsMapSecureLoad(ScriptValue* result, CInstance* self, CInstance* o
 static void F_DsMapSecureLoadBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
-  IBuffer* buffer = SecureMap_Buffer(Arg_GetInt32(args, 0));
+  IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
   if (buffer == nullptr) return;
   std::string content;
   ScriptValue byte;
@@ -186,7 +191,7 @@ static void F_DsMapSecureSaveBuffer(ScriptValue* result, CInstance* self, CInsta
                                     ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
   int32_t index = Arg_GetInt32(args, 0);
-  IBuffer* buffer = SecureMap_Buffer(Arg_GetInt32(args, 1));
+  IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 1));
   if (buffer == nullptr) return;
   std::string content = SecureMap_Encode(index);
   ScriptValue text;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ds/ds_access.h"
-#include "ds/ds_file.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_tables.h"
+#include "io/load_save.h"
 #include "main/memory_manager.h"
 
 int32_t Text_CountLineBreaks(const char* text) {
@@ -98,10 +98,18 @@ bool CSV_FillGrid(char** lines, int32_t lineCount, int32_t columnCount, int32_t 
 }
 
 int32_t CSV_LoadGrid(const char* fileName) {
-  std::string content;
-  if (!DSFile_Read(fileName, &content)) return -1;
+  if (fileName == nullptr) return -1;
+  int size = 0;
+  unsigned char* bytes = nullptr;
+  if (LoadSave_SaveFileExists(fileName))
+    bytes = LoadSave_ReadSaveFile(fileName, &size);
+  else if (LoadSave_BundleFileExists(fileName))
+    bytes = LoadSave_ReadBundleFile(fileName, &size);
+  if (bytes == nullptr) return -1;
   // The content is a text that ends at the end of the file or at a zero byte before it.
-  std::string text(content.c_str());
+  std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  MemoryManager_Free(bytes);
+  text = text.c_str();
   int32_t n = Text_CountLineBreaks(text.c_str());
   char** lines = Text_SplitLines(text.data(), n);
   if (lines == nullptr) return -1;

@@ -65,6 +65,7 @@ void CDS_Grid2D::CopyFrom(const CDS_Grid2D* other) {
 }
 
 void CDS_Grid2D::Clear(const ScriptValue* value) {
+  if (cells_ == nullptr) return;
   for (int32_t x = 0; x < width_; ++x)
     for (int32_t y = 0; y < height_; ++y) SetCell(x, y, value);
 }
@@ -108,7 +109,9 @@ bool CDS_Grid2D::ApplyAt(int32_t gridIndex, int op, int32_t x, int32_t y, const 
   return true;
 }
 
+// A grid with no cells (one of its sizes 0) has nothing to scan, however large the other size.
 GridSpan CDS_Grid2D::ClipRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+  if (cells_ == nullptr) return GridSpan{0, -1, 0, -1};
   return GridSpan{std::max(0, std::min(x1, x2)), std::min(std::max(x1, x2), width_ - 1),
                   std::max(0, std::min(y1, y2)), std::min(std::max(y1, y2), height_ - 1)};
 }
@@ -122,7 +125,7 @@ static int32_t ClampIndex(double v, int32_t limit) {
 }
 
 GridSpan CDS_Grid2D::ClipDisk(double xm, double ym, double r) const {
-  if (std::isnan(xm) || std::isnan(ym) || std::isnan(r)) return GridSpan{0, -1, 0, -1};
+  if (cells_ == nullptr || std::isnan(xm) || std::isnan(ym) || std::isnan(r)) return GridSpan{0, -1, 0, -1};
   return GridSpan{ClampIndex(std::floor(xm - r), width_), std::min(ClampIndex(std::ceil(xm + r), width_), width_ - 1),
                   ClampIndex(std::floor(ym - r), height_), std::min(ClampIndex(std::ceil(ym + r), height_), height_ - 1)};
 }
@@ -157,6 +160,7 @@ void CDS_Grid2D::ApplyGridRegion(int op, const CDS_Grid2D* source, int32_t x1, i
     sy -= py;
     py = 0;
   }
+  if (cells_ == nullptr || source->cells_ == nullptr) return;
   if (ex - sx + px > width_ - 1) ex = width_ - px + sx - 1;
   if (ey - sy + py > height_ - 1) ey = height_ - py + sy - 1;
   if (sx > ex || sy > ey) return;

@@ -13,11 +13,11 @@ void CDS_List::operator delete(void* p) { MemoryManager_Free(p); }
 
 CDS_List::~CDS_List() {
   ClearValues();
-  DSRecords_Resize(&items_, 0);
+  DSRecords_Grow(&items_, &allocated_, 0);
 }
 
 void CDS_List::Reserve(int32_t records) {
-  DSRecords_Resize(&items_, records);
+  DSRecords_Grow(&items_, &allocated_, records);
   capacity_ = records;
 }
 
@@ -127,22 +127,20 @@ void CDS_List::CopyFrom(const CDS_List* other) {
     Clear();
     return;
   }
-  if (capacity_ > other->capacity_) DSRecords_FreeRange(items_ + other->capacity_, capacity_ - other->capacity_);
-  DSRecords_Resize(&items_, other->capacity_);
+  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
   count_ = other->count_;
-  capacity_ = other->capacity_;
-  for (int32_t i = 0; i < capacity_; ++i) DSRecord_Store(&items_[i], &other->items_[i]);
 }
 
 void CDS_List::Swap(CDS_List* other) {
   std::swap(count_, other->count_);
   std::swap(capacity_, other->capacity_);
   std::swap(items_, other->items_);
+  std::swap(allocated_, other->allocated_);
 }
 
 void CDS_List::ResetTo(int32_t n) {
   ClearValues();
-  DSRecords_Resize(&items_, 0);
-  DSRecords_Resize(&items_, n);
+  DSRecords_Grow(&items_, &allocated_, 0);
+  DSRecords_Grow(&items_, &allocated_, n);
   count_ = capacity_ = n;
 }

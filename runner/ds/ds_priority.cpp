@@ -14,8 +14,8 @@ CDS_Priority::~CDS_Priority() { Clear(); }
 void CDS_Priority::Add(const ScriptValue* value, const ScriptValue* priority) {
   if (count_ >= valueCapacity_ || count_ >= priorityCapacity_) {
     if (count_ + 16 > DS_MAX_RECORDS) return;
-    DSRecords_Resize(&values_, count_ + 16);
-    DSRecords_Resize(&priorities_, count_ + 16);
+    DSRecords_Grow(&values_, &valuesAllocated_, count_ + 16);
+    DSRecords_Grow(&priorities_, &prioritiesAllocated_, count_ + 16);
     valueCapacity_ = priorityCapacity_ = count_ + 16;
   }
   DSRecord_Store(&values_[count_], value);
@@ -97,15 +97,16 @@ void CDS_Priority::DeleteMax(ScriptValue* out) {
 void CDS_Priority::Clear() {
   DSRecords_FreeRange(values_, valueCapacity_);
   DSRecords_FreeRange(priorities_, priorityCapacity_);
-  DSRecords_Resize(&values_, 0);
-  DSRecords_Resize(&priorities_, 0);
+  DSRecords_Grow(&values_, &valuesAllocated_, 0);
+  DSRecords_Grow(&priorities_, &prioritiesAllocated_, 0);
   count_ = 0;
   valueCapacity_ = priorityCapacity_ = 0;
 }
 
-static void CopyArray(ScriptValue** dst, int32_t* dstCapacity, const ScriptValue* src, int32_t srcCapacity) {
+static void CopyArray(ScriptValue** dst, int32_t* dstAllocated, int32_t* dstCapacity, const ScriptValue* src,
+                      int32_t srcCapacity) {
   if (*dstCapacity > srcCapacity) DSRecords_FreeRange(*dst + srcCapacity, *dstCapacity - srcCapacity);
-  DSRecords_Resize(dst, srcCapacity);
+  DSRecords_Grow(dst, dstAllocated, srcCapacity);
   *dstCapacity = srcCapacity;
   for (int32_t i = 0; i < srcCapacity; ++i) DSRecord_Store(&(*dst)[i], &src[i]);
 }
@@ -117,21 +118,23 @@ void CDS_Priority::CopyFrom(const CDS_Priority* other) {
     return;
   }
   count_ = other->count_;
-  CopyArray(&values_, &valueCapacity_, other->values_, other->valueCapacity_);
-  CopyArray(&priorities_, &priorityCapacity_, other->priorities_, other->priorityCapacity_);
+  CopyArray(&values_, &valuesAllocated_, &valueCapacity_, other->values_, other->valueCapacity_);
+  CopyArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_, other->priorities_, other->priorityCapacity_);
 }
 
 void CDS_Priority::Swap(CDS_Priority* other) {
   std::swap(count_, other->count_);
   std::swap(valueCapacity_, other->valueCapacity_);
   std::swap(values_, other->values_);
+  std::swap(valuesAllocated_, other->valuesAllocated_);
   std::swap(priorityCapacity_, other->priorityCapacity_);
   std::swap(priorities_, other->priorities_);
+  std::swap(prioritiesAllocated_, other->prioritiesAllocated_);
 }
 
 void CDS_Priority::ResetTo(int32_t n) {
   Clear();
-  DSRecords_Resize(&values_, n);
-  DSRecords_Resize(&priorities_, n);
+  DSRecords_Grow(&values_, &valuesAllocated_, n);
+  DSRecords_Grow(&priorities_, &prioritiesAllocated_, n);
   count_ = valueCapacity_ = priorityCapacity_ = n;
 }

@@ -57,6 +57,8 @@ class CDS_Priority {
   int32_t count_ = 0;
   int32_t valueCapacity_ = 0;
   ScriptValue* values_ = nullptr;
+  int32_t valuesAllocated_ = 0;  // records in the blocks (capacities count the ones in use)
   int32_t priorityCapacity_ = 0;
   ScriptValue* priorities_ = nullptr;
+  int32_t prioritiesAllocated_ = 0;
 };

@@ -10,13 +10,13 @@ void CDS_Queue::operator delete(void* p) { MemoryManager_Free(p); }
 
 CDS_Queue::~CDS_Queue() {
   Clear();
-  DSRecords_Resize(&items_, 0);
+  DSRecords_Grow(&items_, &allocated_, 0);
 }
 
 void CDS_Queue::Enqueue(const ScriptValue* value) {
   if (tail_ >= capacity_) {
     if (tail_ + 16 > DS_MAX_RECORDS) return;
-    DSRecords_Resize(&items_, tail_ + 16);
+    DSRecords_Grow(&items_, &allocated_, tail_ + 16);
     capacity_ = tail_ + 16;
   }
   DSRecord_Store(&items_[tail_], value);
@@ -53,12 +53,9 @@ void CDS_Queue::CopyFrom(const CDS_Queue* other) {
     Clear();
     return;
   }
-  if (capacity_ > other->capacity_) DSRecords_FreeRange(items_ + other->capacity_, capacity_ - other->capacity_);
-  DSRecords_Resize(&items_, other->capacity_);
+  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
   tail_ = other->tail_;
   head_ = other->head_;
-  capacity_ = other->capacity_;
-  for (int32_t i = 0; i < capacity_; ++i) DSRecord_Store(&items_[i], &other->items_[i]);
 }
 
 void CDS_Queue::Swap(CDS_Queue* other) {
@@ -66,12 +63,13 @@ void CDS_Queue::Swap(CDS_Queue* other) {
   std::swap(head_, other->head_);
   std::swap(capacity_, other->capacity_);
   std::swap(items_, other->items_);
+  std::swap(allocated_, other->allocated_);
 }
 
 void CDS_Queue::ResetTo(int32_t tail, int32_t head, int32_t capacity) {
   Clear();
-  DSRecords_Resize(&items_, 0);
-  DSRecords_Resize(&items_, capacity);
+  DSRecords_Grow(&items_, &allocated_, 0);
+  DSRecords_Grow(&items_, &allocated_, capacity);
   tail_ = tail;
   head_ = head;
   capacity_ = capacity;

@@ -46,4 +46,5 @@ class CDS_Queue {
   int32_t head_ = 0;
   int32_t capacity_ = 0;
   ScriptValue* items_ = nullptr;
+  int32_t allocated_ = 0;  // records in the block (capacity counts the ones in use)
 };

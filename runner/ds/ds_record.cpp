@@ -42,6 +42,28 @@ void DSRecords_Resize(ScriptValue** records, int32_t count) {
   *records = static_cast<ScriptValue*>(block);
 }
 
+void DSRecords_Grow(ScriptValue** records, int32_t* allocated, int32_t count) {
+  if (count <= 0) {
+    DSRecords_Resize(records, 0);
+    *allocated = 0;
+    return;
+  }
+  if (count <= *allocated) return;
+  int64_t target = static_cast<int64_t>(*allocated) + *allocated / 2;
+  if (target < count) target = count;
+  if (target > DS_MAX_RECORDS + 16) target = count;
+  DSRecords_Resize(records, static_cast<int32_t>(target));
+  *allocated = static_cast<int32_t>(target);
+}
+
+void DSRecords_CopyBlock(ScriptValue** records, int32_t* allocated, int32_t* capacity, const ScriptValue* source,
+                         int32_t sourceCapacity) {
+  if (*capacity > sourceCapacity) DSRecords_FreeRange(*records + sourceCapacity, *capacity - sourceCapacity);
+  DSRecords_Grow(records, allocated, sourceCapacity);
+  *capacity = sourceCapacity;
+  for (int32_t i = 0; i < sourceCapacity; ++i) DSRecord_Store(&(*records)[i], &source[i]);
+}
+
 int DSValue_Compare(const ScriptValue* left, const ScriptValue* right) {
   return ScriptValue_Compare(left, right, g_DSPrecision);
 }

@@ -18,6 +18,14 @@ void DSRecords_FreeRange(ScriptValue* records, int32_t n);
 // Resizes a record array in place through the memory manager; grown records are zero (real 0).
 // A count of 0 frees the block and stores null.
 void DSRecords_Resize(ScriptValue** records, int32_t count);
+// As DSRecords_Resize for storage that grows step by step: the block is kept at least half as
+// large again as before, so a run of small growth steps costs amortised constant time.
+// `allocated` tracks the block's record count (0 with no block).
+void DSRecords_Grow(ScriptValue** records, int32_t* allocated, int32_t count);
+// Makes the block [0, *capacity) a copy of source's [0, sourceCapacity): records past the
+// source's capacity are released first, so nothing is left owned out of reach.
+void DSRecords_CopyBlock(ScriptValue** records, int32_t* allocated, int32_t* capacity, const ScriptValue* source,
+                         int32_t sourceCapacity);
 // Three-way comparison of two stored values with the data-structure precision.
 int DSValue_Compare(const ScriptValue* left, const ScriptValue* right);
 // Copies a stored value into a (fresh or undefined) builtin result; with clearMark the

@@ -13,7 +13,7 @@ CDS_Stack::~CDS_Stack() { Clear(); }
 void CDS_Stack::Push(const ScriptValue* value) {
   if (count_ >= capacity_) {
     if (count_ + 16 > DS_MAX_RECORDS) return;
-    DSRecords_Resize(&items_, count_ + 16);
+    DSRecords_Grow(&items_, &allocated_, count_ + 16);
     capacity_ = count_ + 16;
   }
   DSRecord_Store(&items_[count_], value);
@@ -30,7 +30,7 @@ ScriptValue* CDS_Stack::Top() { return count_ == 0 ? nullptr : &items_[count_ - 
 
 void CDS_Stack::Clear() {
   DSRecords_FreeRange(items_, capacity_);
-  DSRecords_Resize(&items_, 0);
+  DSRecords_Grow(&items_, &allocated_, 0);
   count_ = 0;
   capacity_ = 0;
 }
@@ -41,22 +41,19 @@ void CDS_Stack::CopyFrom(const CDS_Stack* other) {
     Clear();
     return;
   }
-  // Records past the source capacity are released first so nothing is left owned out of reach.
-  if (capacity_ > other->capacity_) DSRecords_FreeRange(items_ + other->capacity_, capacity_ - other->capacity_);
-  DSRecords_Resize(&items_, other->capacity_);
+  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
   count_ = other->count_;
-  capacity_ = other->capacity_;
-  for (int32_t i = 0; i < capacity_; ++i) DSRecord_Store(&items_[i], &other->items_[i]);
 }
 
 void CDS_Stack::Swap(CDS_Stack* other) {
   std::swap(count_, other->count_);
   std::swap(capacity_, other->capacity_);
   std::swap(items_, other->items_);
+  std::swap(allocated_, other->allocated_);
 }
 
 void CDS_Stack::ResetTo(int32_t n) {
   Clear();
-  DSRecords_Resize(&items_, n);
+  DSRecords_Grow(&items_, &allocated_, n);
   count_ = capacity_ = n;
 }

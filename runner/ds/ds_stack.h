@@ -43,4 +43,5 @@ class CDS_Stack {
   int32_t count_ = 0;
   int32_t capacity_ = 0;
   ScriptValue* items_ = nullptr;
+  int32_t allocated_ = 0;  // records in the block (capacity counts the ones in use)
 };

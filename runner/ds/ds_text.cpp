@@ -323,7 +323,7 @@ char* CDS_Grid2D::WriteText() const {
   sink.I32(DS_HEADER_GRID);
   sink.I32(width_);
   sink.I32(height_);
-  for (int32_t x = 0; x < width_; ++x)
+  for (int32_t x = 0; cells_ != nullptr && x < width_; ++x)
     for (int32_t y = 0; y < height_; ++y) WriteValue(&sink, Cell(x, y), 0);
   return Finalize(sink);
 }
@@ -340,7 +340,7 @@ DSTextResult CDS_Grid2D::ReadText(const char* text, bool legacy) {
                            "the grid has more cells than the text holds");
   CDS_Grid2D fresh(0, 0);
   if (ok) ok = fresh.SetSize(width, height) || src.Fail("the grid is too large");
-  for (int32_t x = 0; ok && x < width; ++x)
+  for (int32_t x = 0; ok && fresh.Cells() != nullptr && x < width; ++x)
     for (int32_t y = 0; ok && y < height; ++y) ok = ReadRecord(&src, fresh.Cell(x, y), mode);
   if (ok) Swap(&fresh);
   return Finish(&src, ok);

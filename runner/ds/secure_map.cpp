@@ -4,15 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "ds/ds_file.h"
 #include "io/crc32.h"
+#include "io/load_save.h"
 #include "main/base64.h"
 #include "main/memory_manager.h"
 
 namespace {
 SecureMapEncodeJson g_encode = nullptr;
 SecureMapDecodeJson g_decode = nullptr;
-SecureMapBufferLookup g_bufferLookup = nullptr;
 constexpr std::size_t kTagLength = 80;
 }  // namespace
 
@@ -21,14 +20,24 @@ void SecureMap_SetJsonCodec(SecureMapEncodeJson encode, SecureMapDecodeJson deco
   g_decode = decode;
 }
 
-void SecureMap_SetBufferLookup(SecureMapBufferLookup lookup) { g_bufferLookup = lookup; }
-
-IBuffer* SecureMap_Buffer(int32_t index) { return g_bufferLookup != nullptr ? g_bufferLookup(index) : nullptr; }
+// The system's machine id file stands in for the registry's machine identifier.
+std::string SecureMap_MachineIdentity() {
+  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    int size = 0;
+    unsigned char* bytes = LoadSave_ReadWholeFile(path, &size);
+    if (bytes == nullptr) continue;
+    std::string id(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+    MemoryManager_Free(bytes);
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ' || id.back() == '\0')) id.pop_back();
+    if (!id.empty()) return id;
+  }
+  return "NOT SUPPORTED";
+}
 
 // Ten salted CRCs of the identity, eight hex digits each: the same machine always gives the
 // same 80 characters.
 char* SecureMap_BuildTag() {
-  std::string identity = DSFile_MachineIdentity();
+  std::string identity = SecureMap_MachineIdentity();
   auto* tag = static_cast<char*>(MemoryManager_Alloc(kTagLength + 1, __FILE__, __LINE__, false));
   for (int i = 0; i < 10; ++i) {
     std::string salted = "secure map " + std::to_string(i) + ":" + identity;

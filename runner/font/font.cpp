@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamedata/game_data.h"
+#include "sprite/sprite_table.h"
 
 void CFontQF::Clear() {
   name.clear();
@@ -74,4 +75,64 @@ const GlyphRecord* CFontQF::FindGlyph(uint16_t character) const {
   auto it = std::lower_bound(glyphs.begin(), glyphs.end(), character,
                              [](const GlyphRecord& g, uint16_t c) { return g.character < c; });
   return it != glyphs.end() && it->character == character ? &*it : nullptr;
+}
+
+namespace {
+
+// Reads one to three byte sequences as 16-bit code points; a broken sequence gives its lead byte.
+std::vector<uint16_t> DecodeUtf8(const char* text) {
+  std::vector<uint16_t> out;
+  if (!text) return out;
+  auto* p = reinterpret_cast<const uint8_t*>(text);
+  while (*p) {
+    if (p[0] >= 0xE0 && p[1] && p[2]) {
+      out.push_back(static_cast<uint16_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F)));
+      p += 3;
+    } else if (p[0] >= 0xC0 && p[1]) {
+      out.push_back(static_cast<uint16_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F)));
+      p += 2;
+    } else {
+      out.push_back(p[0]);
+      p += 1;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void CFontQF::InitFromSprite(int32_t spriteIndex, const char* utf8, bool proportional, int32_t separation) {
+  InitFromSprite(spriteIndex, DecodeUtf8(utf8), proportional, separation);
+}
+
+void CFontQF::InitFromSprite(int32_t spriteIndex, const std::vector<uint16_t>& mapping, bool proportional,
+                             int32_t separation) {
+  Clear();
+  const CSprite* s = SpriteTable_Get(spriteIndex);
+  if (!s) return;
+  sprite = spriteIndex;
+  std::vector<uint16_t> characters = mapping;
+  if (s->frameCount >= 0 && characters.size() > size_t(s->frameCount)) characters.resize(s->frameCount);
+  const bool hasSpace = std::find(characters.begin(), characters.end(), uint16_t(' ')) != characters.end();
+  if (!hasSpace) characters.push_back(' ');
+  glyphs.resize(characters.size());
+  kerning.assign(characters.size(), {});
+  int32_t widest = -999;
+  for (size_t j = 0; j < characters.size(); ++j) {
+    int32_t left = 0, right = s->width;
+    const TexturePageEntry* e = j < s->entries.size() ? s->entries[j] : nullptr;
+    if (proportional && j < size_t(std::max(s->frameCount, 0)) && e) {
+      left = e->targetX;
+      right = e->targetX + e->targetWidth;
+    }
+    GlyphRecord& g = glyphs[j];
+    g = {characters[j], 0, 0, static_cast<int16_t>(j), static_cast<int16_t>(s->height),
+         static_cast<int16_t>(right - left + separation), static_cast<int16_t>(-left), 0};
+    if (hasSpace || j + 1 < characters.size()) widest = std::max<int32_t>(widest, g.shift);
+  }
+  if (!hasSpace) glyphs.back().shift = static_cast<int16_t>(widest);
+  lineHeight = s->height;
+  std::sort(glyphs.begin(), glyphs.end(), [](const GlyphRecord& a, const GlyphRecord& b) { return a.character < b.character; });
+  first = glyphs.front().character;
+  last = first + static_cast<int32_t>(glyphs.size());
 }

@@ -28,6 +28,12 @@ class CFontQF {
   bool GetItalic() const { return italic; }
   int32_t GetFirst() const { return first; }
   int32_t GetLast() const { return last; }
+  // A font whose characters are the frames of a sprite, character i drawn by frame i
+  // (only as many characters as the sprite has frames); a space is added when missing.
+  void InitFromSprite(int32_t spriteIndex, const std::vector<uint16_t>& characters, bool proportional,
+                      int32_t separation);
+  // The same with the characters given as UTF-8 text (sequences of one to three bytes).
+  void InitFromSprite(int32_t spriteIndex, const char* utf8, bool proportional, int32_t separation);
   // The glyph of a character, or null.
   const GlyphRecord* FindGlyph(uint16_t character) const;
 

@@ -35,9 +35,5 @@ struct CompiledGameLink {
 extern CompiledGameLink* g_CompiledGameLink;
 void GameData_SetLink(CompiledGameLink* link);
 
-// The variable layer gives a variable's id by name (finding or adding it); until it
-// registers, variable slots receive -1.
-using VariableNameResolver = int32_t (*)(const char* name);
-void GameData_SetVariableNameResolver(VariableNameResolver resolver);
 // Writes every variable slot's id and every builtin slot's index by name.
 void GameData_ResolveLinkSlots();

@@ -355,6 +355,7 @@ bool GameData_LooksLikeContainer(const uint8_t* data, uint32_t size) {
 bool GameData_ReadHeaderPass(uint8_t* container, uint32_t size) {
   g_LoadFailed = false;
   g_LoadError.clear();
+  for (int32_t id : g_GameData.textureIds) GR_Texture_Free(id);
   g_GameData = GameDataState();
   ContainerView c{container, size};
   g_GameData.container = c;

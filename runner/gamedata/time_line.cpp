@@ -3,6 +3,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/resource_array.h"
 #include "main/run_error.h"
+#include "gamedata/named_entries.h"
 
 namespace {
 CResourceArray<CTimeLine> g_TimeLines;
@@ -82,18 +83,12 @@ bool TMLN_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
   uint32_t count;
   if (!c.List(payload, size, &count)) return GameData_Fail("TMLN: entry list does not fit the chunk");
   g_TimeLines.Reset(static_cast<int>(count));
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = ReadU32At(c.At(payload + 4 + 4 * i));
-    if (entry == 0) continue;
-    uint32_t nameOffset;
-    const char* name;
-    if (!c.U32(entry, &nameOffset) || !c.String(nameOffset, &name))
-      return GameData_Fail("TMLN: name of timeline %u outside the container", i);
+  return GameData_ForEachNamedEntry(c, payload, count, "TMLN", "timeline", [&](uint32_t i, uint32_t entry, const char* name) {
     auto t = std::make_unique<CTimeLine>();
     if (!t->LoadFromChunk(c, entry, i)) return false;
     g_TimeLines.Set(static_cast<int>(i), std::move(t), name);
-  }
-  return true;
+    return true;
+  });
 }
 
 int TimeLine_Count() { return g_TimeLines.Count(); }

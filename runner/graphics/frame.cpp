@@ -7,6 +7,7 @@
 #include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/state_apply.h"
+#include "graphics/surfaces.h"
 #include "graphics/transform.h"
 #include "graphics/window_screen.h"
 #include "main/timing.h"
@@ -48,6 +49,8 @@ bool Start_Frame() {
 bool End_Frame(bool present) {
   if (!GR_D3D_HasDevice()) return false;
   GR_D3D_EndFrame();
+  // The device's target stack is empty now; the surfaces' saved states go with it.
+  GR_Surface_EndFrame();
   const int64_t start = Timing_GetMicroseconds();
   if (present) GR_D3D_Present();
   g_PresentTime = Timing_GetMicroseconds() - start;

@@ -95,8 +95,12 @@ void CGPUState::Push() {
 }
 
 void CGPUState::Pop() {
-  if (depth_ == 0) MainLog("Attempting to drop below bottom of GPU state stack\n");
-  else --depth_;
+  // An empty stack has nothing to restore: the wanted states stay as they are.
+  if (depth_ == 0) {
+    MainLog("Attempting to drop below bottom of GPU state stack\n");
+    return;
+  }
+  --depth_;
   const Entry& e = stack_[depth_];
   for (int i = 0; i < kRenderStates; ++i) SetRenderState(i, e.render[i]);
   for (int i = 0; i < kSamplerStates; ++i) SetSamplerState(i / 4, i % 4, e.sampler[i]);

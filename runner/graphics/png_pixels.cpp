@@ -48,7 +48,7 @@ bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* p
   }
   Source source{data, size, 0};
   // Rows are kept outside the long-jump region so nothing with a destructor is skipped.
-  png_bytep* rows = nullptr;
+  png_bytep* volatile rows = nullptr;  // volatile: its value must survive the long jump
   if (setjmp(png_jmpbuf(png))) {
     delete[] rows;
     png_destroy_read_struct(&png, &info, nullptr);
@@ -85,7 +85,7 @@ bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int 
   // The current library version: a fixed older version string would refuse every write.
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  png_bytep* rows = nullptr;
+  png_bytep* volatile rows = nullptr;  // volatile: its value must survive the long jump
   if (!png) {
     MainLog("[write_png_file] png_create_write_struct failed\n");
   } else if (!info) {

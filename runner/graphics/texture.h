@@ -1,16 +1,9 @@
-// Texture slots as the loaders see them. The graphics device implements these; until it
-// exists, pages are decoded into memory so that their pixels can be inspected.
+// Texture slots as the game-data loader sees them; the slot table implements these.
 #pragma once
 #include <cstdint>
 
-// Makes a texture from PNG data of at most `size` bytes; flags bit 0 is handed on.
-// The new texture id, or -1 when the data does not decode.
-int32_t GR_Texture_CreateFromPage(const uint8_t* png, uint32_t size, int32_t unused, uint32_t flags);
-// Frees one texture; unknown ids are ignored.
-void GR_Texture_Free(int32_t id);
-// Frees every texture.
-void GR_Texture_FreeAll();
-// True when the id names a live texture.
-bool GR_Texture_Exists(int32_t id);
-// Size and RGBA pixels (row by row, 4 bytes a pixel) of a texture; false for an unknown id.
-bool GR_Texture_GetPixels(int32_t id, int32_t* width, int32_t* height, const uint8_t** rgba);
+#include "graphics/texture_slots.h"
+
+// Size and pixels (blue-green-red-alpha words, rows top first, the image's own width apart)
+// of a slot; false for an unknown slot or one whose pixels are not kept.
+bool GR_Texture_GetPixels(int32_t id, int32_t* width, int32_t* height, const uint32_t** bgra);

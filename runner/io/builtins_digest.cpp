@@ -7,6 +7,7 @@
 #include "code/builtin_table.h"
 #include "io/builtins_digest.h"
 #include "io/digest_text.h"
+#include "io/file_slots.h"
 #include "main/base64.h"
 
 namespace {
@@ -48,11 +49,17 @@ static void F_MD5StringUTF8(ScriptValue* result, CInstance* self, CInstance* oth
   SetText(result, Digest_MD5Hex(text, std::strlen(text)));
 }
 
+// Digest of a file found in the save area, then the bundle; "" when it is in neither.
+static void FileDigest(ScriptValue* result, ScriptValue* args, bool (*digest)(const char*, std::string*)) {
+  const char* name = Text(args, 0);
+  char path[4096];
+  std::string hex;
+  if (!File_ResolveForReading(name, path, sizeof path) || !digest(path, &hex)) hex.clear();
+  SetText(result, hex);
+}
+
 static void F_MD5File(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  // Files are found in the save area, then the bundle; neither lookup is built yet, so
-  // every name counts as missing.
-  Text(args, 0);
-  SetText(result, std::string());
+  FileDigest(result, args, Digest_FileMD5Hex);
 }
 
 static void F_SHA1StringUnicode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -66,9 +73,7 @@ static void F_SHA1StringUTF8(ScriptValue* result, CInstance* self, CInstance* ot
 }
 
 static void F_SHA1File(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  // As md5_file: missing until the save area and the bundle can be searched.
-  Text(args, 0);
-  SetText(result, std::string());
+  FileDigest(result, args, Digest_FileSHA1Hex);
 }
 
 void RegisterDigestBuiltins() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gamedata/game_data.h"
+#include "object/object_resource_fwd.h"
 
 namespace {
 
@@ -25,9 +26,34 @@ void Insert(int32_t key, std::unique_ptr<CGameObject> object) {
 
 }  // namespace
 
+namespace {
+
+// What instances reach of their object resource.
+const ObjectResourceOps kObjectOps = {
+    [](int32_t index) { return ObjectTable_Get(index); },
+    [](const CGameObject* o) { return o->GetIndex(); },
+    [](const CGameObject* o) { return o->GetName(); },
+    [](const CGameObject* o) { return o->parent; },
+    [](const CGameObject* o, size_t* count) {
+      *count = o->AllInstances().size();
+      return static_cast<CInstance* const*>(o->AllInstances().data());
+    },
+    [](CGameObject* o, CInstance* instance) { o->AddInstance(instance); },
+    [](CGameObject* o, CInstance* instance) { o->RemoveInstance(instance); },
+    [](const CGameObject* o, ObjectInstanceDefaults* out) {
+      out->spriteIndex = o->spriteIndex;
+      out->maskIndex = o->maskIndex;
+      out->depth = static_cast<float>(o->depth);
+      out->flags = static_cast<uint8_t>(o->flags & (OBJECT_FLAG_SOLID | OBJECT_FLAG_VISIBLE | OBJECT_FLAG_PERSISTENT));
+    },
+};
+
+}  // namespace
+
 void ObjectTable_Init() {
   for (auto& bucket : g_Buckets) bucket.clear();
   g_ObjectCount = 0;
+  ObjectResource_InstallOps(&kObjectOps);
 }
 
 void ObjectTable_Free() { ObjectTable_Init(); }

@@ -2,6 +2,7 @@
 
 #include "gamedata/game_data.h"
 #include "gamedata/resource_array.h"
+#include "gamedata/named_entries.h"
 
 namespace {
 CResourceArray<CGameRoom> g_Rooms;
@@ -65,19 +66,13 @@ bool ROOM_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
   uint32_t count;
   if (!c.List(payload, size, &count)) return GameData_Fail("ROOM: entry list does not fit the chunk");
   g_Rooms.Reset(static_cast<int>(count));
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = ReadU32At(c.At(payload + 4 + 4 * i));
-    if (entry == 0) continue;
-    uint32_t nameOffset;
-    const char* name;
-    if (!c.U32(entry, &nameOffset) || !c.String(nameOffset, &name))
-      return GameData_Fail("ROOM: name of room %u outside the container", i);
+  return GameData_ForEachNamedEntry(c, payload, count, "ROOM", "room", [&](uint32_t i, uint32_t entry, const char* name) {
     auto room = std::make_unique<CGameRoom>();
     if (!room->LoadFromChunk(c, entry, i)) return false;
     room->name = name ? name : "";
     g_Rooms.Set(static_cast<int>(i), std::move(room), name);
-  }
-  return true;
+    return true;
+  });
 }
 
 bool Room_ReadOrder(const ContainerView& c, uint32_t header, uint32_t headerSize, int32_t version) {

@@ -2,16 +2,34 @@
 
 #include "gamedata/game_data.h"
 #include "gamedata/resource_array.h"
+#include "object/instance_services.h"
 #include "sprite/sprite_name_hash.h"
+#include "gamedata/named_entries.h"
 
 namespace {
 CResourceArray<CSprite> g_Sprites;
 SpriteNameHash g_SpriteNames;
 }  // namespace
 
+namespace {
+
+// What an instance reads of its sprite for its bounding box and collisions.
+bool SpriteInfo(int32_t index, const CInstance*, SpriteCollisionInfo* out) {
+  const CSprite* s = g_Sprites.Get(index);
+  if (!s) return false;
+  *out = {s->frameCount, s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom,
+          s->originX,    s->originY,  s->width,   s->height,     s->precise};
+  return true;
+}
+
+}  // namespace
+
 void SpriteTable_Init() {
   g_SpriteNames.Clear();
   g_Sprites.Clear();
+  InstanceServices services{};
+  services.spriteInfo = SpriteInfo;
+  InstanceServices_Install(&services);
 }
 
 void SpriteTable_Shutdown() { SpriteTable_Init(); }
@@ -21,13 +39,7 @@ bool Sprite_LoadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
   if (!c.List(payload, size, &count)) return GameData_Fail("SPRT: entry list does not fit the chunk");
   g_SpriteNames.Clear();
   g_Sprites.Reset(static_cast<int>(count));
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = ReadU32At(c.At(payload + 4 + 4 * i));
-    if (entry == 0) continue;
-    uint32_t nameOffset;
-    const char* name;
-    if (!c.U32(entry, &nameOffset) || !c.String(nameOffset, &name))
-      return GameData_Fail("SPRT: name of sprite %u outside the container", i);
+  return GameData_ForEachNamedEntry(c, payload, count, "SPRT", "sprite", [&](uint32_t i, uint32_t entry, const char* name) {
     auto sprite = std::make_unique<CSprite>();
     if (!sprite->LoadFromChunk(c, entry, i)) return false;
     sprite->index = static_cast<int32_t>(i);
@@ -35,8 +47,8 @@ bool Sprite_LoadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
     CSprite* s = g_Sprites.Get(static_cast<int>(i));
     s->name = g_Sprites.GetName(static_cast<int>(i));
     g_SpriteNames.Insert(s->name, static_cast<int32_t>(i));
-  }
-  return true;
+    return true;
+  });
 }
 
 int SpriteTable_Count() { return g_Sprites.Count(); }

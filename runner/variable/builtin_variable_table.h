@@ -41,6 +41,10 @@ const BuiltinVariableEntry* Variable_BuiltIn_Entry(int32_t id);
 extern BuiltinVariableEntry g_BuiltinVariables[BUILTIN_VARIABLE_CAPACITY];
 extern int32_t g_BuiltinVariableCount;
 
+// True when the name is one of the built-in variables that belong to the game rather than to an
+// instance (exact, case-sensitive comparison).
+bool BuiltinVariable_IsGlobalName(const char* name);
+
 // Stand-ins registered for variables whose subsystem has not supplied its getter and setter yet:
 // the getter leaves the value undefined and answers false, the setter changes nothing and answers false.
 bool Get_Pending(CInstance* self, int32_t index, ScriptValue* out);

@@ -87,6 +87,8 @@ bool ReadSlot(CInstance* in, int32_t slot, int32_t index, ScriptValue* out) {
 
 bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, ScriptValue* out) {
   if (id < VARIABLE_ID_BUILTIN_LIMIT) {
+    // An id that never resolved (-1) or lies past the table names no variable.
+    if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
     BuiltinVariableGetter getter = g_BuiltinVariables[id].getter;
     return getter ? getter(instance, index, out) : false;
   }
@@ -100,6 +102,7 @@ bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, ScriptVal
     else ScriptValue_WriteElement(instance->GetSlot(id - VARIABLE_ID_USER_BASE), value, index);
     return true;
   }
+  if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
   const BuiltinVariableEntry& e = g_BuiltinVariables[id];
   if (!e.settable) return false;
   return e.setter(instance, index, value);

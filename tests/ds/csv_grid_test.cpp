@@ -7,8 +7,8 @@
 
 #include "ds/csv_grid.h"
 #include "ds/ds_access.h"
-#include "ds/ds_file.h"
 #include "ds/ds_grid.h"
+#include "io/load_save.h"
 #include "ds_fixture.h"
 
 namespace {
@@ -20,10 +20,12 @@ class CsvTest : public DSTest {
     root_ = std::filesystem::temp_directory_path() / ("ds_csv_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_ / "save");
     std::filesystem::create_directories(root_ / "bundle");
-    DSFile_SetFolders((root_ / "save").c_str(), (root_ / "bundle").c_str());
+    savedSave_ = Platform_GetSaveFolder();
+    savedBundle_ = Platform_GetGameFolder();
+    LoadSave_SetFolders((root_ / "save").c_str(), (root_ / "bundle").c_str());
   }
   void TearDown() override {
-    DSFile_SetFolders(nullptr, nullptr);
+    LoadSave_SetFolders(savedSave_.c_str(), savedBundle_.c_str());
     std::filesystem::remove_all(root_);
     DSTest::TearDown();
   }
@@ -31,6 +33,7 @@ class CsvTest : public DSTest {
     std::ofstream(root_ / folder / name, std::ios::binary) << content;
   }
   std::filesystem::path root_;
+  std::string savedSave_, savedBundle_;
 };
 
 std::string Picture(const CDS_Grid2D* g) {

@@ -4,6 +4,7 @@
 
 #include "ds/ds_grid.h"
 #include "ds/ds_tables.h"
+#include "main/memory_manager.h"
 #include "ds_fixture.h"
 
 namespace {
@@ -239,6 +240,28 @@ TEST_F(GridTest, CopyAndClear) {
   EXPECT_EQ("\"z\" \"z\"", Picture(b));
   b.CopyFrom(&b);
   EXPECT_EQ("\"z\" \"z\"", Picture(b));
+}
+
+}  // namespace
+
+namespace {
+
+// A grid with one size 0 has no cells, however large the other: nothing scans its columns.
+TEST_F(GridTest, EmptyGridsOfHugeWidthScanNothing) {
+  CDS_Grid2D g(2000000000, 0);
+  EXPECT_EQ(2000000000, g.Width());
+  g.Clear(Val(1).get());
+  g.ApplyToRegion(GRID_OP_SET, 0, 0, 2000000000, 5, Val(1).get());
+  g.ApplyToDisk(GRID_OP_SET, 1e9, 0, 1e9, Val(1).get());
+  Val out;
+  g.GetSum(0, 0, 2000000000, 0, out.get());
+  EXPECT_EQ(0, out.real());
+  char* text = g.WriteText();
+  CDS_Grid2D back(1, 1);
+  EXPECT_EQ(DS_TEXT_OK, back.ReadText(text, false));
+  EXPECT_EQ(2000000000, back.Width());
+  EXPECT_EQ(0, back.Height());
+  MemoryManager_Free(text);
 }
 
 }  // namespace

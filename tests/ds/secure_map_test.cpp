@@ -7,9 +7,10 @@
 #include <fstream>
 
 #include "ds/ds_access.h"
-#include "ds/ds_file.h"
 #include "ds/ds_map.h"
 #include "ds/secure_map.h"
+#include "io/buffer_table.h"
+#include "io/load_save.h"
 #include "main/base64.h"
 #include "main/memory_manager.h"
 #include "ds_fixture.h"
@@ -37,14 +38,16 @@ class SecureMapTest : public DSTest {
     DSTest::SetUp();
     root_ = std::filesystem::temp_directory_path() / ("ds_secure_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root_);
-    DSFile_SetFolders(root_.c_str(), root_.c_str());
+    savedSave_ = Platform_GetSaveFolder();
+    savedBundle_ = Platform_GetGameFolder();
+    LoadSave_SetFolders(root_.c_str(), root_.c_str());
     g_decoded = &decoded_;
     SecureMap_SetJsonCodec(FakeEncode, FakeDecode);
   }
   void TearDown() override {
     SecureMap_SetJsonCodec(nullptr, nullptr);
     g_decoded = nullptr;
-    DSFile_SetFolders(nullptr, nullptr);
+    LoadSave_SetFolders(savedSave_.c_str(), savedBundle_.c_str());
     std::filesystem::remove_all(root_);
     DSTest::TearDown();
   }
@@ -53,7 +56,7 @@ class SecureMapTest : public DSTest {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   std::filesystem::path root_;
-  std::string decoded_;
+  std::string decoded_, savedSave_, savedBundle_;
 };
 
 std::string Base64(const std::string& bytes) {
@@ -108,10 +111,25 @@ TEST_F(SecureMapTest, LoadRefusesShortForeignAndMissingContent) {
   }
   EXPECT_EQ(-1.0, Call("ds_map_secure_load", {"none.dat"}).real());
   EXPECT_EQ(-1.0, Call("ds_map_secure_load", {"../escape.dat"}).real());
-  EXPECT_EQ(-1.0, Call("ds_map_secure_load_buffer", {0}).real());
-  EXPECT_EQ("0", Describe(Call("ds_map_secure_save_buffer", {0, 0}).get()));
+  EXPECT_EQ(-1.0, Call("ds_map_secure_load_buffer", {99}).real());
+  EXPECT_EQ("0", Describe(Call("ds_map_secure_save_buffer", {0, 99}).get()));
   EXPECT_EQ(0, SecureMap_Decode(good));
   EXPECT_EQ("{ }", decoded_);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SecureMapTest, BufferRoundTrip) {
+  int32_t m = DS_Map_Create();
+  int buffer = Buffer_Create(16, 1, 1);
+  EXPECT_EQ("0", Describe(Call("ds_map_secure_save_buffer", {m, buffer}).get()));
+  IBuffer* b = Buffer_Get(buffer);
+  ASSERT_NE(nullptr, b);
+  EXPECT_GT(b->position, 80);
+  b->Seek(0, 0);
+  Val loaded = Call("ds_map_secure_load_buffer", {buffer});
+  EXPECT_GE(loaded.real(), 0.0);
+  EXPECT_EQ("{ \"a\": 1.000000 }", decoded_);
+  Buffer_Delete(buffer);
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -15,6 +15,7 @@
 #include "gamedata/script_table.h"
 #include "gamedata/time_line.h"
 #include "graphics/texture.h"
+#include "variable/variable_names.h"
 #include "room/object_table.h"
 #include "room/room_table.h"
 #include "sprite/sprite_table.h"
@@ -132,13 +133,13 @@ TEST_F(RoundTrip, SoundsAudioGroupsAudioAndShaders) {
 TEST_F(RoundTrip, TexturePagesAreDecodedAndEntriesNameTheirTexture) {
   ASSERT_EQ(2u, g_GameData.textureIds.size());
   int32_t w, h;
-  const uint8_t* rgba;
-  ASSERT_TRUE(GR_Texture_GetPixels(g_GameData.textureIds[1], &w, &h, &rgba));
+  const uint32_t* bgra;
+  ASSERT_TRUE(GR_Texture_GetPixels(g_GameData.textureIds[1], &w, &h, &bgra));
   EXPECT_EQ(32, w);
   EXPECT_EQ(16, h);
-  EXPECT_EQ(0x00, rgba[0]);
-  EXPECT_EQ(0xFF, rgba[1]);
-  EXPECT_EQ(0x80, rgba[3]);
+  // RGBA 00 FF 00 80 as a blue-green-red-alpha word.
+  EXPECT_EQ(0x8000FF00u, bgra[0]);
+  EXPECT_EQ(0x8000FF00u, bgra[32 * 16 - 1]);
   const CGameBackground* b = BackgroundTable_Get(0);
   ASSERT_NE(nullptr, b->pageEntry);
   EXPECT_EQ(g_GameData.textureIds[1], b->pageEntry->texture);
@@ -381,13 +382,14 @@ TEST(GameDataLoad, EmptyChunksLoadIntoEmptyTables) {
 TEST(GameDataLoad, CompiledSlotsAreResolvedByName) {
   LoadedContainer loaded;
   BuiltinTable_Free();
-  loaded.SetSlots({"no_such_builtin"}, {"x"});
+  loaded.SetSlots({"no_such_builtin", "path_get_x"}, {"x", "myGameVariable"});
   ASSERT_TRUE(loaded.Load(testdata::MinimalGame())) << GameData_LastError();
   EXPECT_EQ(-1, loaded.BuiltinSlots()[0].index);
-  GameData_SetVariableNameResolver([](const char* name) { return name[0] == 'x' ? 7 : -1; });
-  ASSERT_TRUE(loaded.Load(testdata::MinimalGame()));
-  GameData_SetVariableNameResolver(nullptr);
-  EXPECT_EQ(7, loaded.VariableSlots()[0].id);
+  EXPECT_EQ(BuiltinTable_Find("path_get_x"), loaded.BuiltinSlots()[1].index);
+  EXPECT_GE(loaded.BuiltinSlots()[1].index, 0);
+  EXPECT_EQ(Code_Variable_FindOrAddName("myGameVariable"), loaded.VariableSlots()[1].id);
+  EXPECT_GE(loaded.VariableSlots()[1].id, VARIABLE_ID_USER_BASE);
+  EXPECT_EQ(Code_Variable_FindOrAddName("x"), loaded.VariableSlots()[0].id);
 }
 
 TEST(GameDataLoad, HeaderVersionsPlaceTheRoomOrder) {

@@ -84,4 +84,18 @@ TEST_F(GpuStateTest, AResetDeviceGetsEveryStateAgain) {
   EXPECT_GE(device.Count("SetRenderState"), 29);
   EXPECT_EQ(device.RenderState(VRS_DESTBLEND), VBLEND_ONE);
 }
+
+TEST_F(GpuStateTest, PoppingAnEmptyStackChangesNoState) {
+  while (g_GPUState.Depth() > 0) g_GPUState.Pop();
+  GR_SetBlendMode(1);
+  const uint32_t blend = g_GPUState.GetRenderState(GS_DESTBLEND);
+  g_GPUState.Pop();
+  EXPECT_EQ(g_GPUState.Depth(), 0);
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_DESTBLEND), blend);
+  // A push and pop after it still pair up.
+  g_GPUState.Push();
+  GR_SetBlendMode(0);
+  g_GPUState.Pop();
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_DESTBLEND), blend);
+}
 }  // namespace

@@ -8,6 +8,9 @@
 #include "io/async_map.h"
 #include "io/async_save_load.h"
 #include "io/buffer_table.h"
+#include "ds/ds_access.h"
+#include "ds/ds_map.h"
+#include "ds/ds_tables.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
 #include "tests/io/io_calls.h"
@@ -197,6 +200,47 @@ TEST_F(AsyncTest, ALoadIntoABufferDeletedMeanwhileFailsSafely) {
   Async_ProcessRequests();
   ASSERT_EQ(1u, maps_.events.size());
   EXPECT_EQ("0.000000", maps_.events[0].content["status"]);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a test store the results are data-structure maps scripts can read.
+class AsyncDSMapTest : public IoFixture {
+ protected:
+  void TearDown() override {
+    Async_DeleteAll();
+    Async_SetEventDispatch(nullptr);
+    DS_FreeAll();
+    IoFixture::TearDown();
+  }
+  RunErrorCapture errors_;
+};
+
+std::string g_SeenTag;
+bool g_SeenMap = false;
+
+TEST_F(AsyncDSMapTest, TheResultIsARealMapDuringThePassAndGoneAfterIt) {
+  g_SeenTag.clear();
+  g_SeenMap = false;
+  Async_SetEventDispatch([](int) {
+    g_SeenMap = DSTable_Exists(DS_TYPE_MAP, g_AsyncLoad);
+    CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
+    ScriptValue key;
+    ScriptValue_InitString(&key, "tag");
+    if (CDS_KeyMapEntry* e = map ? map->Find(&key) : nullptr) g_SeenTag = ScriptValue_GetText(&e->value);
+    ScriptValue_Release(&key);
+  });
+  AsyncMapPair pair{"tag", 0, "done"};
+  int id = AsyncMap_Create(&pair, 1);
+  ASSERT_GE(id, 0);
+  Async_PostEvent(id, 72);
+  Async_ProcessRequests();
+  EXPECT_TRUE(g_SeenMap);
+  EXPECT_EQ("done", g_SeenTag);
+  EXPECT_FALSE(DSTable_Exists(DS_TYPE_MAP, id));
+  EXPECT_EQ(-1, g_AsyncLoad);
 }
 
 }  // namespace

@@ -216,6 +216,7 @@ struct MisuseCase {
 };
 
 TEST_F(BufferBuiltins, MisuseIsReportedAndTheDefaultReturned) {
+  EnsureIoBuiltins();
   const MisuseCase cases[] = {
       {"buffer_create", {0, 1, 1}, -1, "buffer_create: Illegal size"},
       {"buffer_create", {8, 1, 2000}, -1, "buffer_create: Illegal alignment size"},

@@ -5,6 +5,9 @@
 #include "io/builtins_digest.h"
 #include "support/run_error_capture.h"
 #include "support/builtin_harness.h"
+#include "support/io_fixture.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -54,6 +57,36 @@ TEST_F(DigestBuiltins, Base64RoundTrip) {
 TEST_F(DigestBuiltins, FilesThatAreNowhereGiveTheEmptyText) {
   EXPECT_EQ("", S("md5_file", "no_such_file.txt"));
   EXPECT_EQ("", S("sha1_file", "no_such_file.txt"));
+  EXPECT_TRUE(errors_.Empty());
+}
+
+}  // namespace
+
+namespace {
+
+class DigestFileBuiltins : public IoFixture {
+ protected:
+  void SetUp() override {
+    IoFixture::SetUp();
+    EnsureRegistered("base64_encode", RegisterDigestBuiltins);
+  }
+  static void Write(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  RunErrorCapture errors_;
+};
+
+TEST_F(DigestFileBuiltins, TheSaveAreaIsSearchedBeforeTheBundle) {
+  Write(Bundle("only_bundle.txt"), "abc");
+  Write(Bundle("both.txt"), "from the bundle");
+  Write(Save("both.txt"), "abc");
+  for (const char* name : {"only_bundle.txt", "both.txt"}) {
+    EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallBuiltin("md5_file", {TestValue(name)}).Text()) << name;
+    EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", CallBuiltin("sha1_file", {TestValue(name)}).Text()) << name;
+  }
   EXPECT_TRUE(errors_.Empty());
 }
 

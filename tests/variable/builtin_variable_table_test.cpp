@@ -56,6 +56,16 @@ TEST_F(BuiltinVariableTable, ShutdownEmptiesTheTableSoARelaunchGetsTheSameIds) {
   EXPECT_EQ(Variable_BuiltIn_Count(), 208);
 }
 
+TEST_F(BuiltinVariableTable, IdsOutsideTheTableNameNoVariable) {
+  ScriptValue v;
+  ScriptValue_InitReal(&v, 5.0);
+  for (int32_t id : {-1, -100, 208, 499, 9999}) {
+    EXPECT_FALSE(Variable_GetValue(nullptr, id, INT32_MIN, &v)) << id;
+    EXPECT_FALSE(Variable_SetValue(nullptr, id, INT32_MIN, &v)) << id;
+  }
+  EXPECT_EQ(v.real, 5.0);
+}
+
 TEST_F(BuiltinVariableTable, PendingVariablesReadUndefinedAndRefuseWrites) {
   ScriptValue v;
   ScriptValue_InitReal(&v, 5.0);
@@ -64,6 +74,13 @@ TEST_F(BuiltinVariableTable, PendingVariablesReadUndefinedAndRefuseWrites) {
   EXPECT_EQ(v.Kind(), KIND_UNDEFINED);
   ScriptValue_InitReal(&v, 30.0);
   EXPECT_FALSE(Variable_SetValue(nullptr, room, INT32_MIN, &v));
+}
+
+TEST(BuiltinVariableGlobalNames, GameVariablesAreGlobalAndInstanceFieldsAreNot) {
+  for (const char* name : {"argument", "argument15", "room_speed", "view_camera", "error_last", "browser_height", "transition_color"})
+    EXPECT_TRUE(BuiltinVariable_IsGlobalName(name)) << name;
+  for (const char* name : {"x", "image_index", "alarm", "layer", "phy_rotation", "Room", "argument16", ""})
+    EXPECT_FALSE(BuiltinVariable_IsGlobalName(name)) << name;
 }
 
 }  // namespace

@@ -218,3 +218,113 @@ TEST_F(GoldenFrame, DepthTestKeepsTheNearerSquareWhateverTheOrder) {
   EXPECT_EQ(px[8 * 64 + 8], 0xFF00FF00u);
 }
 }  // namespace
+
+// The room pipeline and shaders on the real device.
+#include "graphics/room_draw.h"
+#include "graphics/room_draw_source.h"
+#include "graphics/shader_table.h"
+#include "graphics/shapes.h"
+#include "graphics/surfaces.h"
+#include "graphics/draw_colour.h"
+
+namespace {
+// A 64 × 64 blue room with one instance: a red square in its draw event, a green one in
+// its GUI event.
+class OneInstanceRoom : public RoomDrawSource {
+ public:
+  bool HasRoom() override { return true; }
+  RoomDrawSettings Settings() override {
+    RoomDrawSettings s;
+    s.width = s.height = 64;
+    s.colour = 0xFF0000;  // blue in script order
+    s.showColour = true;
+    return s;
+  }
+  RoomViewState View(int) override { return RoomViewState{}; }
+  void SetViewPosition(int, float, float) override {}
+  RoomBackgroundState Background(int) override { return RoomBackgroundState{}; }
+  int InstanceCount() override { return 1; }
+  DrawInstanceState Instance(int) override {
+    DrawInstanceState s;
+    s.handle = this;
+    return s;
+  }
+  bool HasDrawEvent(void*, int subtype) override { return subtype == DRAW_EV_DRAW || subtype == DRAW_EV_GUI; }
+  void PerformDrawEvent(void*, int subtype) override {
+    if (subtype == DRAW_EV_DRAW) {
+      F_DrawSetColour(0x0000FF);
+      GR_Draw_Rectangle(10, 10, 19, 19, false);
+    } else {
+      F_DrawSetColour(0x00FF00);
+      GR_Draw_Rectangle(40, 40, 49, 49, false);
+    }
+  }
+  bool FollowTarget(int, float*, float*) override { return false; }
+};
+
+TEST_F(GoldenFrame, ARoomFrameShowsItsInstanceAndGUIThroughTheApplicationSurface) {
+  OneInstanceRoom room;
+  RoomDraw_SetSource(&room);
+  g_RoomDraw = RoomDrawState{};
+  g_RoomDraw.appWidth = g_RoomDraw.appHeight = 64;
+  DrawRoom();
+  GraphicsFlush();
+  std::vector<uint32_t> px = Frame();
+  RoomDraw_SetSource(nullptr);
+  DrawColour_Reset();
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint32_t want = 0xFF0000FFu;  // the room colour
+      if (x >= 10 && x < 20 && y >= 10 && y < 20) want = 0xFFFF0000u;
+      if (x >= 40 && x < 50 && y >= 40 && y < 50) want = 0xFF00FF00u;
+      ASSERT_EQ(px[y * 64 + x], want) << "pixel " << x << "," << y;
+    }
+  GR_Surface_Free(g_AppSurface.id, true);
+}
+
+TEST_F(GoldenFrame, ASurfaceDrawnIntoItselfThroughAShaderReadsItsOldPixels) {
+  const char* vertex = R"(#version 330 core
+layout(location = 0) in vec4 in_Position;
+layout(location = 3) in vec2 in_TextureCoord;
+out vec2 vUV;
+void main() {
+  vUV = in_TextureCoord;
+  gl_Position = vec4(in_Position.x / 32.0 - 1.0, in_Position.y / 32.0 - 1.0, 0.0, 1.0);
+}
+)";
+  const char* fragment = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D qf_BaseTexture;
+out vec4 fragColour;
+void main() { fragColour = texture(qf_BaseTexture, vec2(1.0 - vUV.x, vUV.y)); }
+)";
+  std::string sources[8];
+  sources[2] = vertex;
+  sources[3] = fragment;
+  const int index = Shader_Add("mirror", 2, sources, {"in_Position", "in_TextureCoord"});
+  ASSERT_EQ(Shader_Get(index)->shader.compileError, nullptr);
+  const int32_t s = GR_Surface_Create(64, 64, -1);
+  ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+  GR_Draw_ClearAlpha(0x0000FF, 1);  // red
+  F_DrawSetColour(0x00FF00);
+  GR_Draw_Rectangle(0, 0, 31, 63, false);  // green left half
+  Shader_SetPending(Shader_Get(index));
+  Shader_Apply();
+  GR_Surface_Draw(s, 0, 0);
+  GraphicsFlush();
+  Shader_SetPending(nullptr);
+  Shader_Apply();
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  uint32_t* px = GR_Surface_ReadRect(s, 0, 0, 64, 64);
+  ASSERT_NE(px, nullptr);
+  // The mirror of the old picture: red on the left, green on the right, in every row.
+  for (int y = 0; y < 64; y += 7) {
+    EXPECT_EQ(px[y * 64 + 5], 0xFFFF0000u) << y;
+    EXPECT_EQ(px[y * 64 + 58], 0xFF00FF00u) << y;
+  }
+  MemoryManager_Free(px);
+  GR_Surface_Free(s, true);
+  Shader_FreeAll();
+  DrawColour_Reset();
+}
+}  // namespace

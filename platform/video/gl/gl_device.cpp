@@ -160,6 +160,10 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
 }
 
 GLDevice::~GLDevice() {
+  for (VideoTexture*& copy : feedbackCopies_) {
+    DestroyTexture(copy);
+    copy = nullptr;
+  }
   if (backBuffer_.texture) glDeleteTextures(1, &backBuffer_.texture);
   if (backBuffer_.depthStencil) glDeleteRenderbuffers(1, &backBuffer_.depthStencil);
   if (ffProgram_) glDeleteProgram(ffProgram_);
@@ -434,8 +438,38 @@ bool GLDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoT
   return ok;
 }
 
+void GLDevice::CopySampledTargets() {
+  for (int s = 0; s < kStages; ++s) {
+    VideoTexture* t = stageTextures_[s];
+    bool bound = false;
+    if (t && t->renderTarget)
+      for (VideoTexture* target : targets_) bound = bound || target == t;
+    if (!bound) {
+      if (feedbackBound_[s]) {
+        glActiveTexture(GL_TEXTURE0 + s);
+        glBindTexture(GL_TEXTURE_2D, t ? t->texture : 0);
+        feedbackBound_[s] = false;
+      }
+      continue;
+    }
+    VideoTexture*& copy = feedbackCopies_[s];
+    if (copy && (copy->width != t->width || copy->height != t->height || copy->format != t->format)) {
+      DestroyTexture(copy);
+      copy = nullptr;
+    }
+    if (!copy) copy = CreateTexture(t->width, t->height, t->format, true);
+    if (!copy) continue;
+    const int rect[4] = {0, 0, t->width, t->height};
+    StretchRect(t, rect, copy, rect, false);
+    glActiveTexture(GL_TEXTURE0 + s);
+    glBindTexture(GL_TEXTURE_2D, copy->texture);
+    feedbackBound_[s] = true;
+  }
+}
+
 void GLDevice::SetTexture(int stage, VideoTexture* texture) {
   if (stage < 0 || stage >= kStages) return;
+  feedbackBound_[stage] = false;
   stageTextures_[stage] = texture;
   glActiveTexture(GL_TEXTURE0 + stage);
   glBindTexture(GL_TEXTURE_2D, texture ? texture->texture : 0);

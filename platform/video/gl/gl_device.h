@@ -98,6 +98,9 @@ class GLDevice : public VideoDevice {
   void ApplyViewport();
   void CheckErrors(const char* where);
   bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base);
+  // A texture sampled while it is also a bound target is read from a copy made just
+  // before the draw, so that drawing a target into itself has a defined result.
+  void CopySampledTargets();
   void UploadFixedFunctionUniforms();
   void RecomputeMatrices();
   bool BuildFixedFunctionProgram();
@@ -121,6 +124,8 @@ class GLDevice : public VideoDevice {
   GLuint samplers_[kStages] = {};
   VideoTexture* stageTextures_[kStages] = {};
   uint32_t samplerValues_[kStages][4] = {};
+  VideoTexture* feedbackCopies_[kStages] = {};
+  bool feedbackBound_[kStages] = {};
 
   // Direct3D render-state values as last given.
   uint32_t rs_[256] = {};

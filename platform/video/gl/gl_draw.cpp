@@ -254,6 +254,7 @@ void GLDevice::UploadFixedFunctionUniforms() {
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base) {
   BindTargets();
+  CopySampledTargets();
   glBindVertexArray(vao_);
   bool enabled[8] = {};
   bool preTransformed = false;

@@ -1,0 +1,77 @@
+// Drawing throughput on the real device, off-screen on the software renderer: textured
+// quads through the vertex batch, and the cost of switching the render target.
+#include <benchmark/benchmark.h>
+
+#include "graphics/device_texture.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "graphics/main_window.h"
+#include "graphics/render_core.h"
+#include "graphics/surfaces.h"
+#include "graphics/texture_quads.h"
+#include "graphics/texture_slots.h"
+#include "platform/video/video.h"
+
+namespace {
+bool g_ready = false, g_tried = false;
+int g_slot = -1;
+
+bool Ready() {
+  if (!g_tried) {
+    g_tried = true;
+    if (!Video_Backend()) return false;
+    Window_Create(640, 480, 0, "bench", true);
+    g_ready = g_MainWindow.exists && GR_D3D_Init(nullptr, 640, 480, 0);
+    if (g_ready) {
+      std::vector<uint32_t> pixels(16 * 16, 0xFF80C0FFu);
+      g_slot = GR_Texture_CreateFromPixels(16, 16, reinterpret_cast<const uint8_t*>(pixels.data()),
+                                           static_cast<uint32_t>(pixels.size() * 4));
+    }
+  }
+  return g_ready;
+}
+
+// Waits for the device to finish what it was given, so that a frame's cost is all counted.
+void Sync() { benchmark::DoNotOptimize(GR_GetPixel(0, 0)); }
+}  // namespace
+
+static void BM_TexturedQuadsPerFrame(benchmark::State& state) {
+  if (!Ready()) {
+    state.SkipWithError("no OpenGL 3.3 context (off-screen driver unavailable)");
+    return;
+  }
+  const int quads = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    Start_Frame();
+    for (int i = 0; i < quads; ++i)
+      GR_Texture_DrawExt(g_slot, 8, 8, static_cast<float>(i % 620 + 10), static_cast<float>(i / 620 * 8 % 460 + 10), 1,
+                         1, static_cast<float>(i % 7) * 0.1f, 0xFFFFFF, 1.0);
+    GraphicsFlush();
+    Sync();
+    End_Frame(false);
+  }
+  state.SetItemsProcessed(state.iterations() * quads);
+  state.counters["draw_calls"] = g_DrawCallCount;
+}
+BENCHMARK(BM_TexturedQuadsPerFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+static void BM_RenderTargetSwitch(benchmark::State& state) {
+  if (!Ready()) {
+    state.SkipWithError("no OpenGL 3.3 context (off-screen driver unavailable)");
+    return;
+  }
+  const int32_t surface = GR_Surface_Create(256, 256, -1);
+  Start_Frame();
+  for (auto _ : state) {
+    GR_Surface_SetTarget(0, surface);
+    GR_Texture_DrawSimple(g_slot, 0, 0);
+    GR_Surface_ResetTarget();
+    GR_Texture_DrawSimple(g_slot, 0, 0);
+  }
+  GraphicsFlush();
+  Sync();
+  End_Frame(false);
+  GR_Surface_Free(surface, true);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RenderTargetSwitch)->Unit(benchmark::kMicrosecond);

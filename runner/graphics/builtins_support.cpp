@@ -1,0 +1,41 @@
+#include "graphics/builtins_support.h"
+
+#include <cmath>
+
+#include "graphics/draw_assets.h"
+#include "value/ref_array.h"
+#include "value/value_convert.h"
+
+void ScriptValue_SetRealArray(ScriptValue* result, int count, const double* reals) {
+  ScriptValue_Release(result);
+  for (int i = count - 1; i >= 0; --i) {
+    ScriptValue* slot = ScriptValue_ElementForWrite(result, i);
+    if (!slot) return;
+    ScriptValue_SetReal(slot, reals[i]);
+  }
+}
+
+void ScriptValue_SetHandle(ScriptValue* result, int64_t handle) {
+  ScriptValue_Release(result);
+  result->i64 = handle;
+  result->flags = 0;
+  result->kind = KIND_PTR;
+}
+
+int Graphics_InstanceFrame(CInstance* self) {
+  InstanceDrawFields fields;
+  if (!self || !g_DrawAssets.instanceFields || !g_DrawAssets.instanceFields(self, &fields)) return 0;
+  return static_cast<int>(std::floor(fields.imageIndex));
+}
+
+std::string Graphics_ValueText(const ScriptValue* value) {
+  PrintBuffer buffer;
+  PrintBuffer_Init(&buffer, 1024);
+  ScriptValue copy;
+  ScriptValue_CopyFresh(&copy, value);
+  ScriptValue_ToText(&buffer, &copy);
+  ScriptValue_Release(&copy);
+  std::string text = buffer.start ? buffer.start : "";
+  PrintBuffer_FreeBlock(&buffer);
+  return text;
+}

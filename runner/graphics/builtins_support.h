@@ -1,0 +1,17 @@
+// Small helpers the graphics builtins share.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "value/script_value.h"
+
+class CInstance;
+
+// A one-row array of count reals, owned by the result.
+void ScriptValue_SetRealArray(ScriptValue* result, int count, const double* reals);
+// A pointer value carrying a handle number (never an address).
+void ScriptValue_SetHandle(ScriptValue* result, int64_t handle);
+// The calling instance's image index rounded down; 0 without an instance layer.
+int Graphics_InstanceFrame(CInstance* self);
+// Any value as the text drawing prints it: whole reals without decimals, others with two.
+std::string Graphics_ValueText(const ScriptValue* value);

@@ -1,0 +1,213 @@
+// Path computation, sampling, editing, and the path builtins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gamedata/builtin_caller.h"
+#include "gamedata/container_fixture.h"
+#include "gamedata/game_data.h"
+#include "gamedata/path_table.h"
+#include "support/run_error_capture.h"
+
+using testdata::Real;
+using testdata::Call;
+using testdata::Text;
+
+namespace {
+
+CGamePath OpenPath(int kind, std::initializer_list<PathPoint> points) {
+  CGamePath p;
+  p.SetClosed(false);
+  p.SetKind(kind);
+  for (const PathPoint& q : points) p.AddPoint(q.x, q.y, q.speed);
+  return p;
+}
+
+TEST(GamePath, NewPathIsClosedAndReturnsToItsStart) {
+  CGamePath p;
+  p.AddPoint(0, 0, 100);
+  p.AddPoint(100, 0, 100);
+  ASSERT_EQ(3u, p.Computed().size());
+  EXPECT_FLOAT_EQ(0.0f, p.Computed()[2].x);
+  EXPECT_FLOAT_EQ(200.0f, p.GetLength());
+  EXPECT_EQ(4, p.GetPrecision());
+}
+
+TEST(GamePath, StraightSamplingByFraction) {
+  CGamePath p = OpenPath(0, {{0, 0, 100}, {100, 0, 100}});
+  struct Case {
+    float t, x;
+  };
+  for (Case c : {Case{0.25f, 25.0f}, Case{0.5f, 50.0f}, Case{1.5f, 100.0f}, Case{-1.0f, 0.0f}, Case{1.0f, 100.0f}})
+    EXPECT_FLOAT_EQ(c.x, p.GetX(c.t)) << c.t;
+  EXPECT_FLOAT_EQ(100.0f, p.GetSpeed(0.3f));
+  EXPECT_FLOAT_EQ(100.0f, p.GetTime());
+}
+
+TEST(GamePath, SpeedIsInterpolatedAndTimeFollowsIt) {
+  CGamePath p = OpenPath(0, {{0, 0, 100}, {100, 0, 50}});
+  EXPECT_FLOAT_EQ(75.0f, p.GetSpeed(0.5f));
+  // 100 units at a mean speed of 75 percent.
+  EXPECT_NEAR(133.333f, p.GetTime(), 1e-3);
+}
+
+TEST(GamePath, SmoothPathsSubdivide) {
+  // Two control points: no pieces, just the ends.
+  CGamePath two = OpenPath(1, {{0, 0, 100}, {100, 0, 100}});
+  ASSERT_EQ(2u, two.Computed().size());
+  // Precision 0: first and last control points only.
+  CGamePath flat = OpenPath(1, {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}});
+  flat.SetPrecision(0);
+  ASSERT_EQ(2u, flat.Computed().size());
+  EXPECT_FLOAT_EQ(100.0f, flat.Computed()[1].y);
+  // Precision 1 adds the one point (A + 2B + C) / 4 of the single piece.
+  flat.SetPrecision(1);
+  ASSERT_EQ(3u, flat.Computed().size());
+  EXPECT_FLOAT_EQ(87.5f, flat.Computed()[1].x);
+  EXPECT_FLOAT_EQ(12.5f, flat.Computed()[1].y);
+  // Deeper subdivision stays on the curve and lengthens the list.
+  flat.SetPrecision(8);
+  EXPECT_GT(flat.Computed().size(), 10u);
+  EXPECT_LT(flat.GetLength(), 200.0f);
+}
+
+TEST(GamePath, ClosedSmoothPathEndsOnItsFirstComputedPoint) {
+  CGamePath p;
+  p.SetKind(1);
+  for (PathPoint q : {PathPoint{0, 0, 100}, PathPoint{100, 0, 100}, PathPoint{100, 100, 100}}) p.AddPoint(q.x, q.y, q.speed);
+  const auto& c = p.Computed();
+  ASSERT_GT(c.size(), 3u);
+  EXPECT_FLOAT_EQ(c.front().x, c.back().x);
+  EXPECT_FLOAT_EQ(c.front().y, c.back().y);
+}
+
+TEST(GamePath, SettersKeepTheirRanges) {
+  CGamePath p;
+  struct Case {
+    int in, kind;
+  };
+  for (Case c : {Case{5, 0}, Case{-1, 0}, Case{1, 1}, Case{0, 0}}) {
+    p.SetKind(c.in);
+    EXPECT_EQ(c.kind, p.GetKind()) << c.in;
+  }
+  p.SetPrecision(12);
+  EXPECT_EQ(8, p.GetPrecision());
+  p.SetPrecision(-3);
+  EXPECT_EQ(0, p.GetPrecision());
+  // Outside the points: the fixed point (0, 0, speed 1).
+  EXPECT_FLOAT_EQ(0.0f, p.GetPoint(99).x);
+  EXPECT_FLOAT_EQ(1.0f, p.GetPoint(99).speed);
+}
+
+TEST(GamePath, EditingOutOfRangeIsIgnored) {
+  CGamePath p = OpenPath(0, {{0, 0, 100}, {10, 0, 100}});
+  p.InsertPoint(5, 1, 1, 1);
+  p.ChangePoint(2, 1, 1, 1);
+  p.DeletePoint(-1);
+  EXPECT_EQ(2, p.GetPointCount());
+  p.InsertPoint(2, 20, 0, 100);  // at the end is allowed
+  p.InsertPoint(0, -10, 0, 100);
+  ASSERT_EQ(4, p.GetPointCount());
+  EXPECT_FLOAT_EQ(-10.0f, p.GetPoint(0).x);
+  EXPECT_FLOAT_EQ(20.0f, p.GetPoint(3).x);
+  p.DeletePoint(0);
+  p.Reverse();
+  EXPECT_FLOAT_EQ(20.0f, p.GetPoint(0).x);
+}
+
+TEST(GamePath, TransformsAboutTheCentre) {
+  CGamePath p = OpenPath(0, {{0, 0, 100}, {10, 0, 100}});
+  p.Rotate(90);
+  EXPECT_NEAR(5.0f, p.GetPoint(0).x, 1e-4);
+  EXPECT_NEAR(5.0f, p.GetPoint(0).y, 1e-4);
+  EXPECT_NEAR(5.0f, p.GetPoint(1).x, 1e-4);
+  EXPECT_NEAR(-5.0f, p.GetPoint(1).y, 1e-4);
+  CGamePath q = OpenPath(0, {{0, 0, 100}, {10, 20, 100}});
+  q.Mirror();
+  EXPECT_FLOAT_EQ(10.0f, q.GetPoint(0).x);
+  q.Flip();
+  EXPECT_FLOAT_EQ(20.0f, q.GetPoint(0).y);
+  q.Rescale(2, 0.5f);
+  EXPECT_FLOAT_EQ(15.0f, q.GetPoint(0).x);
+  EXPECT_FLOAT_EQ(15.0f, q.GetPoint(0).y);
+  q.Shift(1, -1);
+  EXPECT_FLOAT_EQ(16.0f, q.GetPoint(0).x);
+  q.Append(&q);
+  EXPECT_EQ(4, q.GetPointCount());
+}
+
+class PathBuiltins : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(loaded.Load(testdata::FullGame())) << GameData_LastError(); }
+  testdata::LoadedContainer loaded;
+  RunErrorCapture errors;
+};
+
+TEST_F(PathBuiltins, QueriesAnswerTheirDefaultsForMissingPaths) {
+  struct Case {
+    const char* name;
+    double missing;
+  };
+  for (Case c : {Case{"path_exists", 0}, Case{"path_get_length", -1}, Case{"path_get_kind", -1},
+                 Case{"path_get_closed", 0}, Case{"path_get_precision", -1}, Case{"path_get_number", -1}})
+    EXPECT_EQ(c.missing, Real(c.name, {7.0})) << c.name;
+  EXPECT_EQ(-1, Real("path_get_x", {7.0, 0.5}));
+  EXPECT_EQ(-1, Real("path_get_time", {7.0, 1.0}));
+  EXPECT_EQ("<undefined>", Text("path_get_name", {-1.0}));
+  EXPECT_EQ("pLoop", Text("path_name", {0.0}));
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST_F(PathBuiltins, BuildingAPathThroughBuiltins) {
+  double p = Real("path_add", {});
+  EXPECT_EQ(1, p);
+  EXPECT_EQ("__newpath1", Text("path_get_name", {p}));
+  Call("path_set_closed", {p, 0.0});
+  Call("path_add_point", {p, 0.0, 0.0, 100.0});
+  Call("path_add_point", {p, 100.0, 0.0, 100.0});
+  EXPECT_EQ(2, Real("path_get_number", {p}));
+  EXPECT_EQ(25, Real("path_get_x", {p, 0.25}));
+  EXPECT_EQ(100, Real("path_get_speed", {p, 0.7}));
+  EXPECT_EQ(200, Real("path_get_time", {p, 2.0}));
+  EXPECT_EQ(0, Real("path_get_point_x", {p, 99.0}));
+  EXPECT_EQ(1, Real("path_get_point_speed", {p, 99.0}));
+  Call("path_set_precision", {p, 12.0});
+  EXPECT_EQ(8, Real("path_get_precision", {p}));
+  double copy = Real("path_duplicate", {p});
+  EXPECT_EQ(2, copy);
+  EXPECT_EQ(100, Real("path_get_length", {copy}));
+  Call("path_append", {copy, p});
+  EXPECT_EQ(4, Real("path_get_number", {copy}));
+  EXPECT_EQ(1, Real("path_delete", {p}));
+  EXPECT_EQ(0, Real("path_exists", {p}));
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST_F(PathBuiltins, MisuseIsReportedAndTheGameGoesOn) {
+  struct Case {
+    const char* name;
+    std::vector<testdata::Arg> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"path_delete", {5.0}, "Trying to delete non-existing path."},
+      {"path_duplicate", {5.0}, "Trying to duplicate non-existing path."},
+      {"path_append", {5.0, 0.0}, "Appending to non-existing path."},
+      {"path_append", {0.0, 5.0}, "Appending a non-existing path."},
+      {"path_assign", {0.0, 5.0}, "Error assigning a path."},
+  };
+  for (const Case& c : cases) {
+    errors.Clear();
+    Call(c.name, c.args);
+    ASSERT_EQ(1u, errors.Messages().size()) << c.name;
+    EXPECT_EQ(c.message, errors.Messages()[0]);
+    EXPECT_FALSE(errors.Fatal()[0]);
+  }
+  errors.Clear();
+  Call("path_assign", {0.0, 0.0});
+  ASSERT_EQ(2u, errors.Messages().size());
+  EXPECT_EQ("ERROR: Can not assign a path to itself!", errors.Messages()[0]);
+  EXPECT_EQ("Error assigning a path.", errors.Messages()[1]);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "draw_fixture.h"
+#include "graphics/builtins_graphics.h"
+#include "graphics/shader_table.h"
+#include "graphics/view_camera.h"
+#include "support/builtin_harness.h"
+#include "value/ref_array.h"
+
+namespace {
+class CameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_Cameras.Clear(); }
+  void TearDown() override {
+    g_Cameras.Clear();
+    Camera_SetHooks(CameraHooks{});
+  }
+};
+
+TEST_F(CameraTest, LookupStopsAtTheFirstLargerId) {
+  for (int i = 0; i < 10; ++i) g_Cameras.Create();
+  for (int id : {0, 1, 2, 4, 5, 6, 8}) g_Cameras.Destroy(id);
+  EXPECT_NE(g_Cameras.Get(7), nullptr);
+  EXPECT_EQ(g_Cameras.Get(5), nullptr);
+  EXPECT_EQ(g_Cameras.Get(9)->id, 9);
+  EXPECT_EQ(g_Cameras.Count(), 3);
+}
+
+TEST_F(CameraTest, DestroyingTheActiveCameraLeavesNoneActive) {
+  CViewCamera* c = g_Cameras.Create();
+  g_Cameras.SetActive(c->id);
+  g_Cameras.SetActive(42);  // unknown: no change
+  EXPECT_EQ(g_Cameras.GetActiveCamera(), c);
+  g_Cameras.Destroy(c->id);
+  EXPECT_EQ(g_Cameras.GetActiveCamera(), nullptr);
+}
+
+TEST_F(CameraTest, APerspectiveProjectionMakesTheCameraThreeDimensional) {
+  CViewCamera* c = g_Cameras.Create();
+  c->viewWidth = 640, c->viewHeight = 480;
+  c->Build2D(320, 240);
+  EXPECT_TRUE(c->Is2D());
+  c->Build3D(320, 240);
+  EXPECT_FALSE(c->Is2D());
+}
+
+TEST_F(CameraTest, FollowingHonoursTheSpeedAndAVanishedTargetLeavesTheView) {
+  CameraHooks hooks;
+  hooks.targetPosition = [](int target, float* x, float* y) {
+    if (target != 100001) return false;
+    *x = 500, *y = 300;
+    return true;
+  };
+  hooks.roomSize = [](int* w, int* h) { *w = 2000, *h = 2000; };
+  Camera_SetHooks(hooks);
+  CViewCamera* c = g_Cameras.Create();
+  c->viewWidth = 100, c->viewHeight = 100, c->borderX = c->borderY = 10;
+  c->target = 100001;
+  c->Update();  // default speed 0: never moves
+  EXPECT_EQ(c->viewX, 0);
+  c->speedX = c->speedY = -1;
+  c->Update();
+  EXPECT_EQ(c->viewX, 410);
+  EXPECT_EQ(c->viewY, 210);
+  c->target = 100002;  // destroyed
+  c->Update();
+  EXPECT_EQ(c->viewX, 410);
+}
+
+TEST_F(CameraTest, BuiltinsCheckTheirArguments) {
+  RunErrorCapture errors;
+  EnsureRegistered("camera_create", InitCameraFunctions);
+  const double id = CallBuiltin("camera_create", {}).Real();
+  EXPECT_GE(id, 0);
+  RunError_SetLastText("");
+  EXPECT_EQ(CallBuiltin("camera_get_view_x", {}).Real(), -1);
+  EXPECT_STREQ(RunError_LastText(), "camera_get_view_x() - wrong number of arguments");
+  EXPECT_EQ(CallBuiltin("camera_set_view_pos", {id, "a", 3}).Real(), -1);
+  EXPECT_STREQ(RunError_LastText(), "camera_set_view_pos() - parameter has wrong type");
+  CallBuiltin("camera_set_view_pos", {id, 12, 34});
+  EXPECT_EQ(CallBuiltin("camera_get_view_y", {id}).Real(), 34);
+  EXPECT_TRUE(g_Cameras.Get(static_cast<int>(id))->rectangleChanged);
+  CallBuiltin("camera_set_view_mat", {id, 5});
+  EXPECT_STREQ(RunError_LastText(), "camera_set_view_mat() - parameter wrong type");
+  TestValue m = CallBuiltin("camera_get_proj_mat", {id});
+  EXPECT_EQ(m.Kind(), KIND_ARRAY);
+  EXPECT_EQ(m.v.arr->rows[0].length, 16);
+  EXPECT_EQ(CallBuiltin("camera_get_view_x", {id + 50}).Real(), -1);  // unknown id: silent
+}
+
+class ShaderTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    EnsureRegistered("shader_set", InitShaderFunctions);
+  }
+  void TearDown() override {
+    Shader_FreeAll();
+    DrawTest::TearDown();
+  }
+  int Add(const char* name, const char* vertex, const char* fragment) {
+    std::string sources[8];
+    sources[2] = vertex;
+    sources[3] = fragment;
+    return Shader_Add(name, 2, sources, {});
+  }
+  int AddWithMatrices() {
+    VideoShaderConstant m;
+    m.name = "uWorlds";
+    m.columns = m.rows = 4;
+    m.registerCount = 16;
+    m.handle = 0;
+    device.nextShaderConstants = {m};
+    return Add("ok", "void main(){}", "void main(){}");
+  }
+};
+
+TEST_F(ShaderTest, AnEntryWithoutSourcesStaysInTheTableUncompiled) {
+  const int bad = Add("empty", "", "");
+  const int broken = Add("broken", "void main(){}", "#error nope");
+  EXPECT_TRUE(Shader_Exists(bad));
+  EXPECT_STREQ(Shader_Get(bad)->shader.compileError, "Invalid shader");
+  EXPECT_EQ(CallBuiltin("shader_is_compiled", {bad}).Real(), 0);
+  EXPECT_EQ(Shader_Get(broken)->shader.errorStage, 1);
+  EXPECT_EQ(CallBuiltin("shader_is_compiled", {99}).Real(), 0);
+  EXPECT_EQ(errors.Last(), "Illegal shader handle");
+  EXPECT_EQ(Shader_FindByName("broken"), broken);
+}
+
+TEST_F(ShaderTest, SettingTheSameShaderTwiceSendsNothingAndMinusOneResets) {
+  const int s = AddWithMatrices();
+  CallBuiltin("shader_set", {s});
+  EXPECT_EQ(Shader_Current(), Shader_Get(s));
+  const int sets = device.Count("SetShader");
+  CallBuiltin("shader_set", {s});
+  EXPECT_EQ(device.Count("SetShader"), sets);
+  CallBuiltin("shader_set", {-1});
+  EXPECT_EQ(Shader_Current(), nullptr);
+  EXPECT_EQ(device.Count("SetShader"), sets + 1);
+  CallBuiltin("shader_reset", {1});
+  EXPECT_EQ(errors.Last(), "shader_set: Illegal argument count");
+}
+
+TEST_F(ShaderTest, MatrixArraysAreWholeMatrices) {
+  const int s = AddWithMatrices();
+  CallBuiltin("shader_set", {s});
+  const int handle = static_cast<int>(CallBuiltin("shader_get_uniform", {s, "uWorlds"}).Real());
+  ASSERT_GE(handle, 0);
+  TestValue twenty, fifteen;
+  for (int i = 0; i < 20; ++i) ScriptValue_SetReal(ScriptValue_ElementForWrite(&twenty.v, i), i);
+  for (int i = 0; i < 15; ++i) ScriptValue_SetReal(ScriptValue_ElementForWrite(&fifteen.v, i), i);
+  device.ClearCalls();
+  CallBuiltin("shader_set_uniform_matrix_array", {handle, twenty});
+  auto writes = device.Find("SetShaderConstant");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0]->args[2], 4);  // one matrix: four registers
+  errors.Clear();
+  CallBuiltin("shader_set_uniform_matrix_array", {handle, fifteen});
+  EXPECT_EQ(errors.Last(), "Illegal array count");
+  CallBuiltin("shader_set_uniform_f_array", {handle, 3});
+  EXPECT_EQ(errors.Last(), "Illegal argument type");
+}
+
+TEST_F(ShaderTest, TheChunkIsReadWithinItsContainer) {
+  // Container: chunk at 0 with one entry at 8; texts after the entry.
+  std::vector<uint8_t> data(256, 0);
+  auto put = [&](uint32_t at, uint32_t v) { std::memcpy(&data[at], &v, 4); };
+  auto text = [&](uint32_t at, const char* t) { std::memcpy(&data[at], t, std::strlen(t) + 1); };
+  put(0, 2);    // two entries: one real, one pointing past the end
+  put(4, 12);
+  put(8, 4000);
+  put(12, 100);                   // name
+  put(16, 0x80000001u);           // extended type 1
+  put(28, 120), put(32, 140);     // GLSL pair
+  put(52, 1), put(56, 160);       // one attribute
+  put(60, 2);                     // version
+  text(100, "blur");
+  text(120, "void main(){}");
+  text(140, "void main(){}");
+  text(160, "in_Position");
+  ASSERT_TRUE(Shader_LoadChunk(data.data(), static_cast<uint32_t>(data.size()), 0));
+  ASSERT_EQ(Shader_Count(), 1);
+  ShaderRecord* r = Shader_Get(0);
+  EXPECT_EQ(r->shader.name, "blur");
+  EXPECT_EQ(r->type, 1);
+  EXPECT_EQ(r->version, 2);
+  ASSERT_EQ(r->attributes.size(), 1u);
+  EXPECT_EQ(r->attributes[0], "in_Position");
+  EXPECT_EQ(r->shader.compileError, nullptr);
+}
+}  // namespace

@@ -1,0 +1,149 @@
+#include "draw_fixture.h"
+#include "graphics/builtins_graphics.h"
+#include "graphics/device_texture.h"
+#include "graphics/draw_assets.h"
+#include "graphics/render_core.h"
+#include "graphics/texture_page_entry.h"
+#include "graphics/texture_slots.h"
+#include "support/builtin_harness.h"
+#include "value/ref_array.h"
+
+namespace {
+class GraphicsBuiltins : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    EnsureRegistered("draw_set_colour", InitGraphicsFunctions);
+  }
+};
+
+TEST_F(GraphicsBuiltins, TheGroupEntersItsFamiliesInTableOrder) {
+  const char* order[] = {"display_get_width", "display_set_ui_visibility", "window_set_visible",
+                         "window_views_mouse_set", "screen_save", "draw_getpixel_ext", "draw_set_color",
+                         "merge_colour", "draw_clear_alpha", "draw_point", "draw_path", "draw_point_color",
+                         "draw_ellipse_colour", "draw_set_circle_precision", "draw_primitive_end", "sprite_get_uvs",
+                         "texture_get_uvs", "draw_set_font", "draw_text_ext_transformed_colour", "draw_self",
+                         "draw_background_tiled_ext", "shader_enable_corner_id", "surface_create",
+                         "surface_copy_part", "draw_enable_swf_aa", "draw_get_swf_aa_level"};
+  int previous = -1;
+  for (const char* name : order) {
+    const int index = BuiltinTable_Find(name);
+    EXPECT_GT(index, previous) << name;
+    previous = index;
+  }
+}
+
+TEST_F(GraphicsBuiltins, ColourArithmeticIsUnmaskedAndTruncating) {
+  const struct {
+    const char* name;
+    std::initializer_list<TestValue> args;
+    double want;
+  } cases[] = {
+      {"make_colour_rgb", {300, 0, 0}, 300},
+      {"make_color", {1, 2, 3}, 1 + 2 * 256 + 3 * 65536},
+      {"colour_get_red", {-1}, -1},
+      {"color_get_green", {0x123456}, 0x34},
+      {"colour_get_blue", {0x123456}, 0x12},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CallBuiltin(c.name, c.args).Real(), c.want) << c.name;
+}
+
+TEST_F(GraphicsBuiltins, DrawStateRoundTrips) {
+  CallBuiltin("draw_set_alpha", {0.5});
+  CallBuiltin("draw_set_colour", {0x123456});
+  EXPECT_EQ(CallBuiltin("draw_get_colour", {}).Real(), 0x123456);
+  EXPECT_FLOAT_EQ(static_cast<float>(CallBuiltin("draw_get_alpha", {}).Real()), 127.0f / 255);
+  CallBuiltin("draw_set_alpha_test_ref_value", {40});
+  EXPECT_EQ(CallBuiltin("draw_get_alpha_test_ref_value", {}).Real(), 40);
+}
+
+TEST_F(GraphicsBuiltins, WindowAndDisplayWrappersKeepTheirFixedAnswers) {
+  CallBuiltin("window_set_showborder", {1});
+  EXPECT_EQ(CallBuiltin("window_get_showborder", {}).Real(), 0);
+  const int method = g_VertexBufferMethod;
+  EXPECT_EQ(CallBuiltin("display_set_windows_vertex_buffer_method", {5}).Real(), 0);
+  EXPECT_EQ(g_VertexBufferMethod, method);
+  CallBuiltin("draw_set_swf_aa_level", {2});
+  EXPECT_EQ(CallBuiltin("draw_get_swf_aa_level", {}).Real(), 1);
+  CallBuiltin("window_set_colour", {0x00FF00});
+  EXPECT_EQ(CallBuiltin("window_get_colour", {}).Real(), 0x00FF00);
+}
+
+TEST_F(GraphicsBuiltins, TheTextureScaleMustBeAPowerOfTwo) {
+  const int saved = g_TextureScale;
+  for (int bad : {3, 0, -2}) {
+    errors.Clear();
+    CallBuiltin("texture_global_scale", {bad});
+    ASSERT_FALSE(errors.Fatal().empty()) << bad;
+    EXPECT_TRUE(errors.Fatal().back()) << bad;
+  }
+  errors.Clear();
+  CallBuiltin("texture_global_scale", {4});
+  EXPECT_TRUE(errors.Empty());
+  EXPECT_EQ(g_TextureScale, 4);
+  g_TextureScale = saved;
+}
+
+TEST_F(GraphicsBuiltins, UVsOfASlotAreTheWholeTextureAndOfAnEntryItsPlace) {
+  TestValue slotUVs = CallBuiltin("texture_get_uvs", {0});
+  ASSERT_EQ(slotUVs.Kind(), KIND_ARRAY);
+  const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(slotUVs.v.arr->rows[0].items[i].real, whole[i]) << i;
+  const int page = GR_Texture_CreateTarget(64, 32, false, false, 4);
+  TexturePageEntry e{16, 8, 8, 8, 2, 3, 8, 8, 16, 16, static_cast<int16_t>(page)};
+  TestValue handle = TestValue::Int64(TexturePageEntry_Handle(&e));
+  TestValue uvs = CallBuiltin("texture_get_uvs", {handle});
+  const ScriptValue* v = uvs.v.arr->rows[0].items;
+  EXPECT_DOUBLE_EQ(v[0].real, 0.25);
+  EXPECT_DOUBLE_EQ(v[1].real, 0.25);
+  EXPECT_DOUBLE_EQ(v[2].real, 0.375);
+  EXPECT_DOUBLE_EQ(v[4].real, 2);
+  EXPECT_DOUBLE_EQ(v[6].real, 0.5);
+  GR_Texture_Free(page);
+}
+
+TEST_F(GraphicsBuiltins, UnknownAssetsAreReportedAndDrawNothing) {
+  const struct {
+    const char* name;
+    std::initializer_list<TestValue> args;
+    const char* message;
+  } cases[] = {
+      {"draw_sprite", {3, 0, 0, 0}, "Trying to draw non-existing sprite."},
+      {"draw_background", {3, 0, 0}, "Trying to draw non-existing background."},
+      {"sprite_get_texture", {3, 0}, "Trying to get texture from non-existing sprite."},
+      {"font_get_uvs", {3}, "trying to get texture from non-existing font"},
+      {"draw_path", {3, 0, 0, 0}, "Trying to drawn non-existing path."},
+      {"draw_primitive_begin_texture", {4, 999999}, "Illegal texture supplied."},
+  };
+  for (const auto& c : cases) {
+    errors.Clear();
+    CallBuiltin(c.name, c.args);
+    EXPECT_EQ(errors.Last(), c.message) << c.name;
+  }
+  EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(GraphicsBuiltins, PartsOfVectorSpritesAreRefused) {
+  const DrawAssetHooks saved = g_DrawAssets;
+  g_DrawAssets.spriteExists = [](int) { return true; };
+  g_DrawAssets.spriteKind = [](int s) { return s; };
+  CallBuiltin("draw_sprite_part", {1, 0, 0, 0, 4, 4, 0, 0});
+  EXPECT_EQ(errors.Last(), "draw_sprite_part: not supported for vector sprites");
+  CallBuiltin("draw_sprite_general", {2, 0, 0, 0, 4, 4, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1});
+  EXPECT_EQ(errors.Last(), "draw_sprite_general: not supported for skeleton based sprites");
+  g_DrawAssets = saved;
+}
+
+TEST_F(GraphicsBuiltins, TextIsPrintedFromAnyValue) {
+  const DrawAssetHooks saved = g_DrawAssets;
+  static std::string drawn;
+  g_DrawAssets.textDraw = [](float, float, const char* text, float, float) { drawn = text; };
+  CallBuiltin("draw_text", {0, 0, 3});
+  EXPECT_EQ(drawn, "3");
+  CallBuiltin("draw_text", {0, 0, 3.14159});
+  EXPECT_EQ(drawn, "3.14");
+  CallBuiltin("draw_text", {0, 0, "hi"});
+  EXPECT_EQ(drawn, "hi");
+  g_DrawAssets = saved;
+}
+}  // namespace

@@ -1,0 +1,273 @@
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "draw_fixture.h"
+#include "graphics/draw_assets.h"
+#include "graphics/frame.h"
+#include "graphics/gui_space.h"
+#include "graphics/room_draw.h"
+#include "graphics/room_draw_source.h"
+#include "graphics/shapes.h"
+#include "graphics/surfaces.h"
+#include "graphics/view_camera.h"
+
+namespace {
+std::vector<std::string>* g_Log = nullptr;
+
+struct FakeInstance {
+  DrawInstanceState state;
+  std::set<int> events;
+  std::function<void(int subtype)> onEvent;
+};
+
+class FakeRoom : public RoomDrawSource {
+ public:
+  RoomDrawSettings settings;
+  RoomViewState views[8];
+  std::vector<FakeInstance> instances;
+  std::vector<DrawTileState> tiles;
+  std::vector<float> particleDepths;  // highest first
+  bool HasRoom() override { return true; }
+  RoomDrawSettings Settings() override { return settings; }
+  RoomViewState View(int i) override { return views[i]; }
+  void SetViewPosition(int i, float x, float y) override { views[i].x = x, views[i].y = y; }
+  RoomBackgroundState Background(int) override { return RoomBackgroundState{}; }
+  int InstanceCount() override { return static_cast<int>(instances.size()); }
+  DrawInstanceState Instance(int i) override { return instances[static_cast<size_t>(i)].state; }
+  FakeInstance* Find(void* handle) {
+    for (FakeInstance& f : instances)
+      if (f.state.handle == handle) return &f;
+    return nullptr;
+  }
+  bool HasDrawEvent(void* handle, int subtype) override { return Find(handle)->events.count(subtype) > 0; }
+  void PerformDrawEvent(void* handle, int subtype) override {
+    FakeInstance* f = Find(handle);
+    g_Log->push_back(std::string(static_cast<const char*>(handle)) + ":" + std::to_string(subtype));
+    if (f->onEvent) f->onEvent(subtype);
+  }
+  bool FollowTarget(int, float*, float*) override { return false; }
+  int TileCount() override { return static_cast<int>(tiles.size()); }
+  DrawTileState Tile(int i) override { return tiles[static_cast<size_t>(i)]; }
+  float ParticleMaxDepth() override { return particleDepths.empty() ? -1e9f : particleDepths.front(); }
+  float ParticleNextDepth(float d) override {
+    for (float p : particleDepths)
+      if (p < d) return p;
+    return -1e9f;
+  }
+  void ParticleDrawDepth(float d) override { g_Log->push_back("particles:" + std::to_string(static_cast<int>(d))); }
+};
+
+class RoomDrawTest : public DrawTest {
+ protected:
+  FakeRoom room;
+  std::vector<std::string> log;
+  DrawAssetHooks savedHooks;
+  void SetUp() override {
+    DrawTest::SetUp();
+    g_Log = &log;
+    savedHooks = g_DrawAssets;
+    g_DrawAssets.spriteExists = [](int s) { return s >= 0; };
+    g_DrawAssets.spriteDrawSimple = [](int s, int f, float, float) {
+      g_Log->push_back("simple:" + std::to_string(s) + "/" + std::to_string(f));
+    };
+    g_DrawAssets.spriteDraw = [](int s, int f, float, float, float, float, float, uint32_t, float) {
+      g_Log->push_back("general:" + std::to_string(s) + "/" + std::to_string(f));
+    };
+    g_DrawAssets.backgroundExists = [](int b) { return b >= 0; };
+    g_DrawAssets.backgroundDrawPart = [](int b, float, float, float, float, float, float, float, float, uint32_t,
+                                         float) { g_Log->push_back("tile:" + std::to_string(b)); };
+    room.settings.width = 640;
+    room.settings.height = 480;
+    g_RoomDraw = RoomDrawState{};
+    RoomDraw_SetSource(&room);
+  }
+  void TearDown() override {
+    RoomDraw_SetSource(nullptr);
+    g_DrawAssets = savedHooks;
+    g_Log = nullptr;
+    GR_Surface_FreeAll();
+    DrawTest::TearDown();
+  }
+  FakeInstance& Add(const char* name, float depth, std::set<int> events) {
+    FakeInstance f;
+    f.state.handle = const_cast<char*>(name);
+    f.state.depth = depth;
+    f.events = std::move(events);
+    room.instances.push_back(f);
+    return room.instances.back();
+  }
+  void Frame() {
+    ASSERT_TRUE(Start_Frame());
+    DrawRoom();
+    End_Frame(false);
+  }
+};
+
+TEST_F(RoomDrawTest, TheFramePassesRunInTheirOrder) {
+  Add("a", 0, {DRAW_EV_PRE, DRAW_EV_BEGIN, DRAW_EV_DRAW, DRAW_EV_END, DRAW_EV_POST, DRAW_EV_GUI_BEGIN, DRAW_EV_GUI,
+               DRAW_EV_GUI_END});
+  Frame();
+  const std::vector<std::string> want = {"a:76", "a:72", "a:0", "a:73", "a:77", "a:74", "a:64", "a:75"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(RoomDrawTest, InstancesDrawDeepestFirstAndInvisibleOnesNot) {
+  Add("far", 10, {DRAW_EV_DRAW});
+  Add("hidden", 5, {DRAW_EV_DRAW}).state.visible = false;
+  Add("dead", 4, {DRAW_EV_DRAW}).state.live = false;
+  Add("near", -10, {DRAW_EV_DRAW});
+  Frame();
+  const std::vector<std::string> want = {"far:0", "near:0"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(RoomDrawTest, AtEqualDepthAnInstanceComesBeforeParticlesBeforeATile) {
+  Add("i", 5, {DRAW_EV_DRAW});
+  DrawTileState t;
+  t.depth = 5, t.background = 3, t.width = t.height = 16;
+  room.tiles.push_back(t);
+  room.particleDepths = {5};
+  Frame();
+  const std::vector<std::string> want = {"i:0", "particles:5", "tile:3"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(RoomDrawTest, ARoomWithoutInstancesOrTilesStillDrawsItsParticles) {
+  room.particleDepths = {100, 20, -5};
+  Frame();
+  const std::vector<std::string> want = {"particles:100", "particles:20", "particles:-5"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(RoomDrawTest, ATileOutsideTheViewIsNotDrawn) {
+  DrawTileState t;
+  t.x = 700, t.background = 1, t.width = t.height = 16;
+  room.tiles.push_back(t);
+  Frame();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RoomDrawTest, DefaultDrawingTakesTheSimplePathOnlyForAnUntransformedInstance) {
+  FakeInstance& plain = Add("p", 1, {});
+  plain.state.sprite = 4, plain.state.imageIndex = 2.7f;
+  FakeInstance& faded = Add("f", 0, {});
+  faded.state.sprite = 4, faded.state.imageIndex = 2.7f, faded.state.alpha = 0.999f;
+  Frame();
+  const std::vector<std::string> want = {"simple:4/2", "general:4/2"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(RoomDrawTest, WithNoVisibleViewTheRoomIsSkippedButWindowPassesRun) {
+  room.settings.viewsEnabled = true;
+  Add("a", 0, {DRAW_EV_BEGIN, DRAW_EV_DRAW, DRAW_EV_POST, DRAW_EV_GUI});
+  Frame();
+  const std::vector<std::string> want = {"a:77", "a:64"};
+  EXPECT_EQ(log, want);
+}
+
+TEST_F(RoomDrawTest, EachVisibleViewDrawsTheRoomThroughItsPort) {
+  room.settings.viewsEnabled = true;
+  room.views[0].visible = room.views[2].visible = true;
+  room.views[0].portWidth = 320;
+  room.views[2].portX = 320, room.views[2].portWidth = 320;
+  int seenViews[2] = {-1, -1}, count = 0;
+  Add("a", 0, {DRAW_EV_DRAW}).onEvent = [&](int) {
+    if (count < 2) seenViews[count] = g_RoomDraw.viewCurrent;
+    ++count;
+  };
+  Frame();
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(seenViews[0], 0);
+  EXPECT_EQ(seenViews[1], 2);
+  EXPECT_EQ(g_RoomDraw.viewCurrent, 0);
+  // The ports span 640 pixels of the 640-wide application surface.
+  EXPECT_FLOAT_EQ(g_RoomDraw.portScaleX, 1);
+}
+
+TEST_F(RoomDrawTest, AViewOnAFreedSurfaceDrawsIntoItsPort) {
+  room.settings.viewsEnabled = true;
+  room.views[0].visible = true;
+  const int32_t s = GR_Surface_Create(32, 32, -1);
+  room.views[0].surface = s;
+  GR_Surface_Free(s, false);
+  int viewportWidth = 0;
+  Add("a", 0, {DRAW_EV_DRAW}).onEvent = [&](int) { viewportWidth = g_Transform.viewport[2]; };
+  Frame();
+  EXPECT_EQ(viewportWidth, 640);
+}
+
+TEST_F(RoomDrawTest, AnUnbalancedTargetEveryFrameIsReportedAndSkipsTheGUI) {
+  const int32_t s = GR_Surface_Create(16, 16, -1);
+  Add("a", 0, {DRAW_EV_DRAW, DRAW_EV_GUI}).onEvent = [&](int subtype) {
+    if (subtype == DRAW_EV_DRAW) GR_Surface_SetTarget(0, s);
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    log.clear();
+    RunError_SetLastText("");
+    Frame();
+    EXPECT_STREQ(RunError_LastText(), "Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
+    const std::vector<std::string> want = {"a:0"};
+    EXPECT_EQ(log, want) << frame;
+    EXPECT_EQ(g_SurfaceStackWords, 0);
+  }
+}
+
+TEST_F(RoomDrawTest, TheApplicationSurfaceComesBackAtItsSizeWhenReenabled) {
+  g_RoomDraw.appWidth = 320, g_RoomDraw.appHeight = 200;
+  Frame();
+  const int32_t first = g_AppSurface.id;
+  ASSERT_TRUE(GR_Surface_Exists(first));
+  EXPECT_EQ(GR_Surface_GetWidth(first), 320);
+  Room_SetApplicationSurfaceEnabled(false);
+  Frame();
+  EXPECT_FALSE(GR_Surface_Exists(first));
+  EXPECT_EQ(g_AppSurface.id, SURFACE_NONE);
+  Room_SetApplicationSurfaceEnabled(true);
+  Frame();
+  EXPECT_TRUE(GR_Surface_Exists(g_AppSurface.id));
+  EXPECT_EQ(GR_Surface_GetWidth(g_AppSurface.id), 320);
+  EXPECT_EQ(GR_Surface_GetHeight(g_AppSurface.id), 200);
+}
+
+TEST_F(RoomDrawTest, TheApplicationSurfaceIsDrawnToTheBackBufferBeforeTheGUI) {
+  Add("a", 0, {DRAW_EV_DRAW, DRAW_EV_GUI}).onEvent = [&](int subtype) {
+    GR_Draw_Rectangle(0, 0, 10, 10, false);
+    log.push_back(subtype == DRAW_EV_GUI ? "gui target " + std::to_string(device.IdOf(device.GetRenderTarget(0)))
+                                         : "draw target " + std::to_string(device.IdOf(device.GetRenderTarget(0))));
+  };
+  Frame();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_NE(log[1], "draw target 0");  // the room goes into the application surface
+  EXPECT_EQ(log[3], "gui target 0");   // the GUI onto the back buffer
+}
+
+TEST_F(RoomDrawTest, TheGUISpaceScalesToTheGUISize) {
+  g_GUI.width = 320, g_GUI.height = 240;
+  float view[16], inverse[16], sx, sy, ox, oy;
+  GUI_ComputeTransform(view, inverse, &sx, &sy, &ox, &oy);
+  EXPECT_FLOAT_EQ(sx, 2);
+  EXPECT_FLOAT_EQ(sy, 2);
+  EXPECT_FLOAT_EQ(ox, -320);
+  g_GUI = GUISettings{};
+}
+
+TEST(ViewFollow, StopsAtTheRoomEdgesAndHonoursTheSpeed) {
+  const struct {
+    float border, size, position, target, room, speed, want;
+  } cases[] = {
+      {32, 100, 0, 50, 1000, -1, 0},       // inside the borders: stays
+      {32, 100, 0, 500, 1000, -1, 432},    // jumps to keep the target inside
+      {32, 100, 0, 990, 1000, -1, 900},    // clamped to room size minus view size
+      {32, 100, 500, 0, 1000, -1, 0},      // clamped at 0
+      {32, 1200, 0, 500, 1000, -1, -200},  // a view wider than the room ends negative
+      {60, 100, 0, 500, 1000, -1, 450},    // a border over half the size centres
+      {32, 100, 0, 500, 1000, 5, 5},       // the speed limits the move
+      {32, 100, 0, 500, 1000, 0, 0},       // speed 0 never moves
+  };
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(View_FollowAxis(c.border, c.size, c.position, c.target, c.room, c.speed), c.want)
+        << c.border << " " << c.size << " " << c.position << " " << c.target << " " << c.speed;
+}
+}  // namespace

@@ -1,0 +1,182 @@
+#include "draw_fixture.h"
+#include "graphics/colour.h"
+#include "graphics/frame.h"
+#include "graphics/primitive_builder.h"
+#include "graphics/shapes.h"
+
+namespace {
+using ShapesTest = DrawTest;
+
+TEST_F(ShapesTest, AlphaIsKeptAsATruncatedByte) {
+  const struct {
+    double set, got;
+  } cases[] = {{0.5, 127.0 / 255}, {2, 1}, {-1, 0}, {1, 1}};
+  for (const auto& c : cases) {
+    F_DrawSetAlpha(c.set);
+    EXPECT_FLOAT_EQ(static_cast<float>(F_DrawGetAlpha()), static_cast<float>(c.got)) << c.set;
+  }
+}
+
+TEST_F(ShapesTest, SettingTheColourKeepsTheAlphaByte) {
+  F_DrawSetAlpha(0.5);
+  F_DrawSetColour(0x0000FF);  // red
+  EXPECT_EQ(g_DrawColour, 0x7FFF0000u);
+  EXPECT_EQ(F_DrawGetColour() & 0xFFFFFFu, 0x0000FFu);
+}
+
+TEST_F(ShapesTest, CirclePrecisionIsClampedToAMultipleOfFour) {
+  const int cases[][2] = {{3, 4}, {66, 64}, {30, 28}, {24, 24}, {-5, 4}};
+  for (const auto& c : cases) {
+    GR_SetCirclePrecision(c[0]);
+    EXPECT_EQ(g_CirclePrecision, c[1]) << c[0];
+  }
+  EXPECT_FLOAT_EQ(g_CircleCos[0], 1.0f);
+  EXPECT_NEAR(g_CircleSin[24 / 4], 1.0f, 1e-6f);
+}
+
+TEST_F(ShapesTest, AFilledRectangleCoversItsFarEdgePixels) {
+  GR_Draw_Rectangle(20, 20, 10, 10, false);  // corners given the wrong way round
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(Type(draws[0]), PR_TRIANGLELIST);
+  auto v = Vertices(draws[0]);
+  ASSERT_EQ(v.size(), 6u);
+  float minX = 1e9f, maxX = -1e9f;
+  for (const Vertex24& p : v) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+  EXPECT_EQ(minX, 10);
+  EXPECT_EQ(maxX, 21);
+  EXPECT_EQ(v[0].colour, 0xFF000000u);
+}
+
+TEST_F(ShapesTest, ARectangleOutlineIsAStripThenItsCornerPoints) {
+  GR_Draw_Rectangle(10, 10, 20, 20, true);
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(Type(draws[0]), PR_LINESTRIP);
+  EXPECT_EQ(Type(draws[1]), PR_POINTLIST);
+  auto strip = Vertices(draws[0]);
+  ASSERT_EQ(strip.size(), 5u);
+  EXPECT_EQ(strip[0].x, 11);
+  EXPECT_EQ(strip[2].x, 21);
+  EXPECT_EQ(strip[4].y, strip[0].y);
+  EXPECT_EQ(Vertices(draws[1]).size(), 4u);
+}
+
+TEST_F(ShapesTest, AColouredRectangleMovesAWholeFarEdgeByAHundredth) {
+  F_DrawSetAlpha(0.5);
+  GR_Draw_RectangleColour(0, 0, 9, 9, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, false);
+  auto v = Vertices(Draws()[0]);
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_FLOAT_EQ(v[2].x, 10.01f);
+  EXPECT_FLOAT_EQ(v[2].y, 10.01f);
+  EXPECT_EQ(v[0].colour, 0x7FFF0000u);
+  EXPECT_EQ(v[1].colour, 0x7F00FF00u);
+  EXPECT_EQ(v[2].colour, 0x7F0000FFu);
+}
+
+TEST_F(ShapesTest, ZeroLengthLinesAndArrowsDrawNothing) {
+  GR_Draw_LineWidth(5, 5, 5, 5, 3);
+  GR_Draw_LineWidthColour(5, 5, 5, 5, 3, 0, 0);
+  GR_Draw_Arrow(5, 5, 5, 5, 3);
+  EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(ShapesTest, AThickLineIsAFanAroundTheOffsetEnds) {
+  GR_Draw_LineWidth(0, 0, 10, 0, 4);
+  auto v = Vertices(Draws()[0]);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_FLOAT_EQ(v[0].x, 1);
+  EXPECT_FLOAT_EQ(v[0].y, 3);
+  EXPECT_FLOAT_EQ(v[2].x, 11);
+  EXPECT_FLOAT_EQ(v[2].y, -1);
+}
+
+TEST_F(ShapesTest, AnArrowHeadLargerThanTheLineUsesTheLength) {
+  GR_Draw_Arrow(0, 0, 10, 0, 50);
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  auto head = Vertices(draws[1]);
+  ASSERT_EQ(head.size(), 3u);
+  EXPECT_FLOAT_EQ(head[0].x, 0);  // x2 − size with size cut to 10
+  EXPECT_FLOAT_EQ(head[1].x, 10);
+}
+
+TEST_F(ShapesTest, AFilledEllipseIsOneTrianglePerSegment) {
+  GR_SetCirclePrecision(8);
+  GR_Draw_Circle(50, 50, 10, false);
+  auto v = Vertices(Draws()[0]);
+  ASSERT_EQ(v.size(), 24u);
+  EXPECT_FLOAT_EQ(v[0].x, 51);  // the centre, offset
+  EXPECT_FLOAT_EQ(v[1].x, 61);  // point 0 at the right
+  GR_Draw_Circle(50, 50, 10, true);
+  auto outline = Vertices(Draws().back());
+  EXPECT_EQ(outline.size(), 9u);
+  GR_SetCirclePrecision(24);
+}
+
+TEST_F(ShapesTest, ARoundedRectangleClosesItsPerimeter) {
+  GR_SetCirclePrecision(8);
+  GR_Draw_RoundRect(0, 0, 40, 20, 10, 10, false);
+  auto v = Vertices(Draws()[0]);
+  ASSERT_EQ(v.size(), 14u);  // centre, n + 4 perimeter points, the first again
+  EXPECT_FLOAT_EQ(v[13].x, v[1].x);
+  EXPECT_FLOAT_EQ(v[13].y, v[1].y);
+  GR_SetCirclePrecision(24);
+}
+
+TEST_F(ShapesTest, AHealthBarAtZeroDrawsOnlyBackAndBorder) {
+  GR_Draw_Healthbar(0, 0, 100, 10, 0, 0x202020, 0x0000FF, 0x00FFFF, 0x00FF00, 0, true, true);
+  EXPECT_EQ(Draws().size(), 2u);
+}
+
+TEST_F(ShapesTest, AHealthBarAboveAHundredIsFullInTheMaxColour) {
+  GR_Draw_Healthbar(0, 0, 100, 10, 150, 0, 0x0000FF, 0x00FFFF, 0x00FF00, 0, false, false);
+  auto v = Vertices(Draws()[0]);
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_FLOAT_EQ(v[1].x, 101.01f);
+  EXPECT_EQ(v[0].colour & 0xFFFFFFu, 0x00FF00u);
+}
+
+TEST_F(ShapesTest, PrimitiveVerticesPastTheLimitAreDropped) {
+  GR_Primitive_Begin(PR_POINTLIST, -1);
+  for (int i = 0; i < 1002; ++i) GR_Primitive_Vertex(static_cast<float>(i), 0);
+  EXPECT_EQ(GR_Primitive_Count(), 1001);
+  GR_Primitive_End();
+  EXPECT_EQ(Vertices(Draws()[0]).size(), 1001u);
+}
+
+TEST_F(ShapesTest, APrimitiveSubmitsWholePrimitivesAndCanBeEndedTwice) {
+  GR_Primitive_Begin(PR_TRIANGLELIST, -1);
+  for (int i = 0; i < 5; ++i) GR_Primitive_Vertex(static_cast<float>(i), 0);
+  GR_Primitive_End();
+  GR_Primitive_End();
+  GR_Draw_Triangle(0, 0, 1, 0, 0, 1, false);  // white texture: a batch of its own
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  // Two ends, one triangle each, and nothing shifted by the spare vertices.
+  EXPECT_EQ(draws[0]->args[1], 2);
+  auto v = Vertices(draws[0]);
+  EXPECT_EQ(v[3].x, 0);
+}
+
+TEST_F(ShapesTest, AnIllegalTextureIsReportedAndTheVerticesDrawUntextured) {
+  GR_Primitive_Begin(PR_TRIANGLELIST, 5);
+  EXPECT_EQ(errors.Last(), "Illegal texture supplied.");
+  for (int i = 0; i < 3; ++i) GR_Primitive_VertexColour(static_cast<float>(i), 0, 0xFF, 1);
+  GR_Primitive_End();
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(Vertices(draws[0])[0].colour, 0xFFFF0000u);
+}
+
+TEST_F(ShapesTest, ClearsNeedAnOpenFrameAndSendColourAlphaDepthAndStencil) {
+  ASSERT_TRUE(Start_Frame());
+  device.ClearCalls();
+  GR_Draw_ClearAlpha(0x0000FF, 0.5);
+  auto clears = device.Find("Clear");
+  ASSERT_EQ(clears.size(), 1u);
+  EXPECT_EQ(clears[0]->args[0], 7);
+  EXPECT_EQ(static_cast<uint32_t>(clears[0]->args[1]), 0x7FFF0000u);
+  End_Frame(false);
+}
+}  // namespace

@@ -1,0 +1,138 @@
+#include "draw_fixture.h"
+#include "graphics/builtins_graphics.h"
+#include "graphics/device_texture.h"
+#include "graphics/frame.h"
+#include "graphics/shapes.h"
+#include "graphics/surfaces.h"
+#include "graphics/texture_slots.h"
+#include "support/builtin_harness.h"
+
+namespace {
+class SurfaceTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    EnsureRegistered("surface_create", InitGraphicsFunctions);
+  }
+  void TearDown() override {
+    while (g_SurfaceStackWords > 0 && GR_Surface_ResetTarget()) {
+    }
+    GR_Surface_FreeAll();
+    DrawTest::TearDown();
+  }
+  static int32_t Make(int w = 16, int h = 16) { return GR_Surface_Create(w, h, -1); }
+};
+
+TEST_F(SurfaceTest, IdsAreConsecutiveAndNeverReused) {
+  const int32_t a = Make(), b = Make(), c = Make();
+  EXPECT_EQ(b, a + 1);
+  EXPECT_EQ(c, a + 2);
+  GR_Surface_Free(b, false);
+  EXPECT_FALSE(GR_Surface_Exists(b));
+  EXPECT_EQ(Make(), c + 1);
+}
+
+TEST_F(SurfaceTest, TheNinthNestedTargetIsRefusedAndBothStacksStayMatched) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 9; ++i) ids.push_back(Make());
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(GR_Surface_SetTarget(0, ids[i])) << i;
+  const int words = g_SurfaceStackWords;
+  EXPECT_FALSE(GR_Surface_SetTarget(0, ids[8]));
+  EXPECT_STREQ(RunError_LastText(),
+            "surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
+  EXPECT_EQ(g_SurfaceStackWords, words);
+  EXPECT_EQ(g_SurfaceTargets[0], ids[7]);
+  // Eight resets bring both stacks back to the back buffer together.
+  for (int i = 7; i >= 0; --i) {
+    ASSERT_TRUE(GR_Surface_ResetTarget()) << i;
+    EXPECT_EQ(g_SurfaceTargets[0], i > 0 ? ids[i - 1] : -1);
+    EXPECT_EQ(GR_D3D_TargetDepth(), i);
+  }
+  EXPECT_FALSE(GR_Surface_ResetTarget());
+  EXPECT_EQ(device.GetRenderTarget(0), nullptr);
+}
+
+TEST_F(SurfaceTest, ATargetRestoresViewportAndViewOnReset) {
+  GR_SetViewportRect(0, 0, 640, 480);
+  GR_SetView(10, 20, 320, 240, 0);
+  const int32_t s = Make(32, 8);
+  ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+  EXPECT_EQ(g_Transform.viewport[2], 32);
+  EXPECT_EQ(g_Transform.lastView[2], 32);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  EXPECT_EQ(g_Transform.viewport[2], 640);
+  EXPECT_EQ(g_Transform.lastView[0], 10);
+  EXPECT_EQ(g_Transform.lastView[3], 240);
+}
+
+TEST_F(SurfaceTest, AnUnbalancedSetInOneFrameDoesNotLimitTheNext) {
+  const int32_t s = Make();
+  for (int frame = 0; frame < 40; ++frame) {
+    ASSERT_TRUE(Start_Frame());
+    ASSERT_TRUE(GR_Surface_SetTarget(0, s)) << frame;  // never reset
+    End_Frame(false);
+  }
+  EXPECT_EQ(g_SurfaceStackWords, 0);
+  EXPECT_EQ(GR_D3D_TargetDepth(), 0);
+}
+
+TEST_F(SurfaceTest, ResettingWithNothingSetAnswersZero) {
+  EXPECT_EQ(CallBuiltin("surface_reset_target", {}).Real(), 0);
+}
+
+TEST_F(SurfaceTest, ResizeChecksItsSizeAndDefersTheApplicationSurface) {
+  const int32_t s = Make();
+  EXPECT_EQ(CallBuiltin("surface_resize", {s, 0, 10}).Kind(), KIND_UNDEFINED);
+  EXPECT_EQ(errors.Last(), "Invalid surface dimensions");
+  EXPECT_EQ(CallBuiltin("surface_resize", {s + 50, 10, 10}).Kind(), KIND_UNDEFINED);
+  EXPECT_EQ(errors.Last(), "Surface does not exist");
+  EXPECT_EQ(CallBuiltin("surface_resize", {s, 20, 30}).Real(), 1);
+  EXPECT_EQ(GR_Surface_GetWidth(s), 20);
+  g_AppSurface.id = Make(64, 64);
+  g_AppSurface.width = g_AppSurface.height = 64;
+  EXPECT_EQ(CallBuiltin("surface_resize", {g_AppSurface.id, 100, 50}).Real(), 1);
+  EXPECT_TRUE(g_AppSurface.pending);
+  EXPECT_EQ(GR_Surface_GetWidth(g_AppSurface.id), 64);  // applied by the next room drawing
+  CallBuiltin("surface_free", {g_AppSurface.id});
+  EXPECT_TRUE(GR_Surface_Exists(g_AppSurface.id));
+  g_AppSurface.pending = false;
+}
+
+TEST_F(SurfaceTest, ADeviceResetForgetsEverySurface) {
+  const int32_t s = Make();
+  ASSERT_TRUE(GR_D3D_ResetDevice());
+  EXPECT_EQ(CallBuiltin("surface_exists", {s}).Real(), 0);
+  errors.Clear();
+  CallBuiltin("draw_surface", {s, 0, 0});
+  EXPECT_EQ(errors.Last(), "Trying to use non-existing surface.");
+}
+
+TEST_F(SurfaceTest, PixelsReadBackInScriptOrder) {
+  const int32_t s = Make(4, 4);
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(GR_Surface_SetTarget(0, s));
+  GR_Draw_ClearAlpha(0x0000FF, 1);  // opaque red
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  End_Frame(false);
+  EXPECT_EQ(static_cast<uint32_t>(CallBuiltin("surface_getpixel_ext", {s, 1, 1}).Real()), 0xFF0000FFu);
+  EXPECT_EQ(CallBuiltin("surface_getpixel", {s, 1, 1}).Real(), 255);
+}
+
+TEST_F(SurfaceTest, StretchingToNothingDrawsNothing) {
+  const int32_t s = Make();
+  CallBuiltin("draw_surface_stretched", {s, 0, 0, 0, 10});
+  EXPECT_TRUE(Draws().empty());
+  CallBuiltin("draw_surface_stretched", {s, 0, 0, 32, 8});
+  auto v = Vertices(Draws()[0]);
+  EXPECT_FLOAT_EQ(v[2].x, 32);
+  EXPECT_FLOAT_EQ(v[2].y, 8);
+}
+
+TEST_F(SurfaceTest, SurfaceTexturesAreHandlesThatDrawingAccepts) {
+  const int32_t s = Make();
+  TestValue tex = CallBuiltin("surface_get_texture", {s});
+  EXPECT_EQ(tex.Kind(), KIND_PTR);
+  EXPECT_EQ(Texture_FromArgument(tex.v.i64), GR_Texture_Get(GR_Surface_GetTextureSlot(s)));
+  EXPECT_EQ(CallBuiltin("surface_get_texture", {s + 99}).Real(), -1);
+}
+}  // namespace

@@ -1,0 +1,157 @@
+#include <cmath>
+
+#include "draw_fixture.h"
+#include "graphics/device_texture.h"
+#include "graphics/texture_page_entry.h"
+#include "graphics/texture_quads.h"
+#include "graphics/texture_slots.h"
+
+namespace {
+class QuadTest : public DrawTest {
+ protected:
+  int page = -1;
+  void SetUp() override {
+    DrawTest::SetUp();
+    page = GR_Texture_CreateTarget(64, 64, false, false, 4);
+    ASSERT_NE(GR_Texture_Get(page), nullptr);
+  }
+  void TearDown() override {
+    GraphicsFlush();
+    GR_Texture_Free(page);
+    g_CornerIdEnabled = false;
+    DrawTest::TearDown();
+  }
+  // A 16 × 16 image whose 8 × 8 content sits at (4, 2) of its box, at (8, 16) on the page.
+  TexturePageEntry Cropped() {
+    TexturePageEntry e{};
+    e.sourceX = 8, e.sourceY = 16, e.sourceWidth = 8, e.sourceHeight = 8;
+    e.targetX = 4, e.targetY = 2, e.targetWidth = 8, e.targetHeight = 8;
+    e.boundWidth = 16, e.boundHeight = 16;
+    e.texture = static_cast<int16_t>(page);
+    return e;
+  }
+};
+
+TEST_F(QuadTest, AFreedSlotIsTakenByTheNextTexture) {
+  int slots[5];
+  for (int& s : slots) s = GR_Texture_CreateTarget(4, 4, false, false, 4);
+  GR_Texture_Free(slots[3]);
+  EXPECT_FALSE(GR_Texture_Exists(slots[3]));
+  const int again = GR_Texture_CreateTarget(4, 4, false, false, 4);
+  EXPECT_EQ(again, slots[3]);
+  for (int s : slots) GR_Texture_Free(s);
+}
+
+TEST_F(QuadTest, ASlotDrawnSimplyCoversItsSizeInWhiteWithTheDrawAlpha) {
+  F_DrawSetAlpha(0.5);
+  EXPECT_TRUE(GR_Texture_DrawSimple(page, 10, 20));
+  auto v = Vertices(Draws()[0]);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_FLOAT_EQ(v[2].x, 74);
+  EXPECT_FLOAT_EQ(v[2].y, 84);
+  EXPECT_FLOAT_EQ(v[2].u, 1);
+  EXPECT_EQ(v[0].colour, 0x7FFFFFFFu);
+  EXPECT_FALSE(GR_Texture_DrawSimple(999, 0, 0));
+}
+
+TEST_F(QuadTest, ARotatedQuadTurnsAboutItsPivot) {
+  GR_Texture_DrawExt(page, 0, 0, 100, 100, 1, 1, 3.14159265f / 2, 0xFFFFFF, 1);
+  auto v = Vertices(Draws()[0]);
+  // TR of the unrotated quad is 64 to the right; a quarter turn puts it 64 above.
+  EXPECT_NEAR(v[1].x, 100, 1e-3);
+  EXPECT_NEAR(v[1].y, 36, 1e-3);
+}
+
+TEST_F(QuadTest, AnEntryWithZeroTargetWidthDrawsOneWide) {
+  TexturePageEntry e = Cropped();
+  e.targetWidth = 0;
+  EXPECT_TRUE(GR_TexPage_DrawSimple(&e, 0, 0));
+  EXPECT_EQ(e.targetWidth, 1);
+  auto v = Vertices(Draws()[0]);
+  EXPECT_FLOAT_EQ(v[1].x - v[0].x, 1);
+}
+
+TEST_F(QuadTest, APartInTheTrimmedBorderDrawsNothing) {
+  TexturePageEntry e = Cropped();
+  EXPECT_TRUE(GR_TexPage_DrawPartExt(&e, 0, 0, 3, 16, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(QuadTest, CroppingMovesThePartInWholeScaledPixels) {
+  TexturePageEntry e = Cropped();
+  // The part starts 3 pixels left of the crop: 2 of them lie in the border at scale 2.
+  const struct {
+    float scale, left;
+  } cases[] = {{2, 6}, {1.5f, 4}};
+  for (const auto& c : cases) {
+    device.ClearCalls();
+    GR_TexPage_DrawPartExt(&e, 1, 2, 8, 8, 0, 0, c.scale, 1, 0, 0xFFFFFF, 1);
+    auto v = Vertices(Draws()[0]);
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].x, c.left) << c.scale;                     // TL
+    EXPECT_FLOAT_EQ(v[1].x - v[0].x, 5 * c.scale) << c.scale;      // 3 narrower: 5 texels
+    EXPECT_FLOAT_EQ(v[0].u, 8.0f / 64) << c.scale;
+  }
+}
+
+TEST_F(QuadTest, CornerIdsFollowTheCornerWhateverTheVertexOrder) {
+  g_CornerIdEnabled = true;
+  TexturePageEntry e = Cropped();
+  GR_TexPage_DrawPartExt(&e, 4, 2, 8, 8, 0, 0, 1, 1, 0, 0xFFFFFF, 1);  // order TL TR BL TR BR BL
+  GR_TexPage_DrawExt(&e, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);             // order TL TR BR BR BL TL
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  auto v = Vertices(draws[0]);
+  ASSERT_EQ(v.size(), 12u);
+  for (const Vertex24& p : v) {
+    const bool left = p.x == v[0].x || p.x == v[6].x, top = p.y == v[0].y || p.y == v[6].y;
+    const uint32_t want = (left ? 0 : 1) ^ (top ? 0 : 1) ? (left ? 0x10001u : 0x1u) : (top ? 0 : 0x10000u);
+    EXPECT_EQ(p.colour & 0x10001u, want) << p.x << "," << p.y;
+  }
+}
+
+TEST_F(QuadTest, TilingWithNeitherDirectionDrawsOneCopyAndANegativeScaleNone) {
+  TexturePageEntry e = Cropped();
+  EXPECT_TRUE(GR_TexPage_DrawTiled(&e, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 0, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(Vertices(Draws()[0]).size(), 6u);
+  device.ClearCalls();
+  EXPECT_FALSE(GR_TexPage_DrawTiled(&e, 0, 0, 0, 0, -1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(QuadTest, TilingCoversTheViewRectangle) {
+  TexturePageEntry e = Cropped();
+  const int view[4] = {0, 0, 64, 32};
+  for (int i = 0; i < 4; ++i) g_Transform.viewRect[i] = view[i];
+  GR_TexPage_DrawTiled(&e, 0, 0, 5, 5, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1);
+  auto v = Vertices(Draws()[0]);
+  // (64 + 15) / 16 + 2 = 6 columns and (32 + 15) / 16 + 2 = 4 rows, starting one tile before.
+  EXPECT_EQ(v.size(), 6u * 4u * 6u);
+  float minX = 1e9f, maxX = -1e9f;
+  for (const Vertex24& p : v) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+  EXPECT_LE(minX, 0);
+  EXPECT_GE(maxX, 64);
+}
+
+TEST_F(QuadTest, ASlotTileRowStartsAtOrBeforeTheArea) {
+  GR_Texture_DrawTiled(page, 0, 0, 100, 0, 1, 1, true, false, 0, 0, 128, 64, 0xFFFFFF, 1);
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 3u);  // columns at -28, 36, 100
+  EXPECT_FLOAT_EQ(Vertices(draws[0])[0].x, -28);
+}
+
+TEST_F(QuadTest, ANumberIsLookedUpAsAHandleNeverAsAnAddress) {
+  TexturePageEntry e = Cropped();
+  const int32_t handle = TexturePageEntry_Handle(&e);
+  EXPECT_GE(handle, TEXTURE_ENTRY_HANDLE_BASE);
+  EXPECT_EQ(TexturePageEntry_Handle(&e), handle);
+  EXPECT_EQ(TexturePageEntry_FromHandle(handle), &e);
+  EXPECT_EQ(Texture_FromArgument(handle), GR_Texture_Get(page));
+  EXPECT_EQ(Texture_FromArgument(page), GR_Texture_Get(page));
+  // Numbers no entry was handed out for, however large, find nothing.
+  for (int64_t n : {int64_t{handle} + 1, int64_t{0x7FFF0000}, int64_t{-7}})
+    EXPECT_EQ(TexturePageEntry_FromHandle(n), nullptr) << n;
+  TexturePageEntry_ClearHandles();
+  EXPECT_EQ(TexturePageEntry_FromHandle(handle), nullptr);
+}
+}  // namespace
