@@ -4,7 +4,6 @@
 #include "gamedata/compiled_game_link.h"
 #include "gamedata/game_data.h"
 #include "main/console.h"
-#include "variable/variable_names.h"
 
 #include <unistd.h>
 
@@ -55,7 +54,6 @@ int Runner_MainCompiled(int argc, char** argv, CompiledGameLink* (*fill)(Compile
   fill(&link);
   GameData_SetLink(&link);
   if (link.callStackHead) g_CallStackHead = link.callStackHead;
-  GameData_SetVariableNameResolver(Code_Variable_FindOrAddName);
   if (!link.container) return Runner_Main(argc, argv);
   if (!LoadGameData(link.container, link.containerSize)) {
     std::fprintf(stderr, "Failed to load the game: %s\n", GameData_LastError());

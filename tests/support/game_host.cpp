@@ -119,15 +119,22 @@ struct StandIn {
   const char* name;
   BuiltinFunction body;
   int argc;
+  bool alwaysRecord;  // drawing: recorded while the host lives, whether or not the runner has it
 };
 const StandIn kStandIns[] = {
-    {"instance_exists", F_InstanceExists, 1},   {"object_is_ancestor", F_ObjectIsAncestor, 2},
-    {"object_get_name", F_ObjectGetName, 1},    {"get_timer", F_GetTimer, 0},
-    {"keyboard_check", F_KeyboardCheck, 1},     {"show_message", F_ShowMessage, 1},
-    {"clipboard_set_text", F_ClipboardSetText, 1}, {"draw_set_alpha", F_DrawSetAlpha, 1},
-    {"draw_set_colour", F_DrawSetColour, 1},    {"draw_set_font", F_DrawSetFont, 1},
-    {"draw_set_halign", F_DrawSetHalign, 1},    {"draw_set_valign", F_DrawSetValign, 1},
-    {"draw_text", F_DrawText, 3},
+    {"instance_exists", F_InstanceExists, 1, false},
+    {"object_is_ancestor", F_ObjectIsAncestor, 2, false},
+    {"object_get_name", F_ObjectGetName, 1, false},
+    {"get_timer", F_GetTimer, 0, false},
+    {"keyboard_check", F_KeyboardCheck, 1, false},
+    {"show_message", F_ShowMessage, 1, true},
+    {"clipboard_set_text", F_ClipboardSetText, 1, true},
+    {"draw_set_alpha", F_DrawSetAlpha, 1, true},
+    {"draw_set_colour", F_DrawSetColour, 1, true},
+    {"draw_set_font", F_DrawSetFont, 1, true},
+    {"draw_set_halign", F_DrawSetHalign, 1, true},
+    {"draw_set_valign", F_DrawSetValign, 1, true},
+    {"draw_text", F_DrawText, 3, true},
 };
 
 bool Real(ScriptValue* out, double d) {
@@ -213,7 +220,6 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
   GlobalObject_Create(std::max(link_.globalVariableCount, link_.instanceVariableCount));
 
   g_CallStackHead = link_.callStackHead;
-  GameData_SetVariableNameResolver(Code_Variable_FindOrAddName);
   GameData_SetLink(&link_);
   GameData_ResolveLinkSlots();
 }
@@ -229,8 +235,15 @@ GameHost::~GameHost() {
 }
 
 void GameHost::InstallStandIns() {
-  for (const StandIn& s : kStandIns)
-    if (BuiltinTable_Find(s.name) < 0) BuiltinTable_Add(s.name, s.body, s.argc, false);
+  for (const StandIn& s : kStandIns) {
+    int32_t index = BuiltinTable_Find(s.name);
+    if (index < 0) {
+      BuiltinTable_Add(s.name, s.body, s.argc, false);
+    } else if (s.alwaysRecord && BuiltinTable_Entry(index)->body != s.body) {
+      replacedBodies_.push_back({s.name, BuiltinTable_Entry(index)->body});
+      BuiltinTable_ReplaceBody(s.name, s.body);
+    }
+  }
   for (const auto& [name, getter] : VariableStandIns()) {
     int32_t id = Variable_BuiltIn_Find(name.c_str());
     if (id < 0 || g_BuiltinVariables[id].getter != Get_Pending) continue;
@@ -242,6 +255,8 @@ void GameHost::InstallStandIns() {
 void GameHost::RestoreStandIns() {
   for (const auto& [id, getter] : replacedGetters_) g_BuiltinVariables[id].getter = reinterpret_cast<BuiltinVariableGetter>(getter);
   replacedGetters_.clear();
+  for (const auto& [name, body] : replacedBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
+  replacedBodies_.clear();
 }
 
 CInstance* GameHost::Create(int32_t objectIndex, float x, float y) { return world_.Create(objectIndex, x, y); }

@@ -3,7 +3,8 @@
 // slots, gives the game its objects (from the manifest) and a save area in a temporary folder,
 // captures both consoles and run-time errors, and stands in, while the runner lacks them, for
 // the few builtins and built-in variables whose subsystems are not built yet (instance and object
-// queries, drawing, input, dialogs, the clipboard, the timer, the room and the view).
+// queries, input, the timer, the room and the view). Drawing, dialogs and the clipboard are
+// recorded instead of performed while a host lives: a headless test has no screen.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,7 @@ class GameHost {
   std::vector<HostCall> calls_;
   std::vector<int32_t> heldKeys_;
   std::vector<std::pair<int32_t, void*>> replacedGetters_;
+  std::vector<std::pair<std::string, BuiltinFunction>> replacedBodies_;
   CallStackFrame** savedHead_;
   int64_t timer_ = 0;
   double roomSpeed_ = 60.0;
