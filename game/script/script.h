@@ -64,6 +64,7 @@ class Var {
  public:
   enum class Holder { kSelf, kGlobal, kTarget };
   Var(Holder holder, int32_t target, int32_t id, bool builtin) : holder_(holder), target_(target), id_(id), builtin_(builtin) {}
+  Var(const Var&) = default;
 
   operator Value() const;
   Var& operator=(const Value& v);

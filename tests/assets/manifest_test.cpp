@@ -220,12 +220,24 @@ TEST(Manifest, SpriteIndexesSizesOriginsAndFrames) {
     int index = m.SpriteIndex(f.name);
     ASSERT_GE(index, 0) << f.name;
     const manifest::Sprite& s = m.sprites[index];
-    if (f.index >= 0) EXPECT_EQ(index, f.index) << f.name;
-    if (f.width >= 0) EXPECT_EQ(s.width, f.width) << f.name;
-    if (f.height >= 0) EXPECT_EQ(s.height, f.height) << f.name;
-    if (f.originX > -1000) EXPECT_EQ(s.originX, f.originX) << f.name;
-    if (f.originY > -1000) EXPECT_EQ(s.originY, f.originY) << f.name;
-    if (f.frames >= 0) EXPECT_EQ(s.frames, f.frames) << f.name;
+    if (f.index >= 0) {
+      EXPECT_EQ(index, f.index) << f.name;
+    }
+    if (f.width >= 0) {
+      EXPECT_EQ(s.width, f.width) << f.name;
+    }
+    if (f.height >= 0) {
+      EXPECT_EQ(s.height, f.height) << f.name;
+    }
+    if (f.originX > -1000) {
+      EXPECT_EQ(s.originX, f.originX) << f.name;
+    }
+    if (f.originY > -1000) {
+      EXPECT_EQ(s.originY, f.originY) << f.name;
+    }
+    if (f.frames >= 0) {
+      EXPECT_EQ(s.frames, f.frames) << f.name;
+    }
   }
 }
 
@@ -280,7 +292,9 @@ TEST(Manifest, FontsShadersAndSoundsAtTheirIndexes) {
   for (const auto& f : fonts) {
     ASSERT_LT(static_cast<size_t>(f.index), m.fonts.size());
     EXPECT_EQ(m.fonts[f.index].name, f.name);
-    if (f.size > 0) EXPECT_EQ(m.fonts[f.index].size, f.size) << f.name;
+    if (f.size > 0) {
+      EXPECT_EQ(m.fonts[f.index].size, f.size) << f.name;
+    }
     EXPECT_EQ(m.fonts[f.index].bold, f.bold) << f.name;
   }
   const NamedIndex shaders[] = {{"shCrtShader", 0}, {"shGlintShader", 2}, {"shSaturation", 4}, {"shSlowMotion", 5},

@@ -38,7 +38,7 @@ TEST_F(TextTest, Strings) {
     EXPECT_EQ(r.Text(), c.expected);
   }
   Value precise = Run(qsl_Script_StringPrecise, {0.1});
-  EXPECT_EQ(precise.Text(), std::string(14, ' ') + "0.1000000000000000");
+  EXPECT_EQ(precise.Text(), "              0.1000000000000000");  // 32 characters
 }
 
 TEST_F(TextTest, TimeStampsWithoutZeroPadding) {
