@@ -1,6 +1,7 @@
 #include "tools/packgame/art.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -147,12 +148,20 @@ void Crate(cairo_t* cr, double w, double h, Rgb accent) {
   cairo_fill(cr);
 }
 
-void Ring(cairo_t* cr, double w, double h, Rgb accent, double phase) {
+// A ring; with several frames it fills up clockwise from the top, frame by frame (a progress ring).
+void Ring(cairo_t* cr, double w, double h, Rgb accent, int frame, int frames) {
   double r = std::min(w, h) / 2;
   double thickness = std::max(1.0, r / 10);
+  double radius = std::max(0.5, r - thickness / 2 - 1);
   cairo_set_line_width(cr, thickness);
+  if (frames > 1) {
+    Set(cr, accent, 0.25);
+    cairo_arc(cr, w / 2, h / 2, radius, 0, 2 * M_PI);
+    cairo_stroke(cr);
+  }
+  double sweep = 2 * M_PI * (frames > 1 ? double(frame + 1) / frames : 1.0);
   Set(cr, accent, 0.9);
-  cairo_arc(cr, w / 2, h / 2, std::max(0.5, r - thickness / 2 - 1), phase * 2 * M_PI, phase * 2 * M_PI + 2 * M_PI);
+  cairo_arc(cr, w / 2, h / 2, radius, -M_PI / 2, -M_PI / 2 + sweep);
   cairo_stroke(cr);
 }
 
@@ -261,6 +270,11 @@ void Panel(cairo_t* cr, double w, double h, Rgb accent, int frame) {
 
 }  // namespace
 
+void ReleaseDrawingCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height);
   cairo_t* cr = cairo_create(surface);
@@ -296,7 +310,7 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
   } else if (r == "crate") {
     Crate(cr, w, h, accent);
   } else if (r == "ring") {
-    Ring(cr, w, h, accent, phase);
+    Ring(cr, w, h, accent, frame, s.frames);
   } else if (r == "cross") {
     Cross(cr, w, h, accent);
   } else if (r == "cursor") {

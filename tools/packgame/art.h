@@ -17,4 +17,8 @@ struct Image {
 // same pixels.
 Image DrawSpriteFrame(const manifest::Sprite& sprite, int32_t frame);
 
+// Frees the caches Cairo's text drawing leaves behind (fonts, patterns); drawing may start again
+// afterwards.
+void ReleaseDrawingCaches();
+
 }  // namespace packgame

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/packgame/art.h"
 #include "tools/packgame/codegen.h"
 #include "tools/packgame/manifest.h"
 #include "tools/packgame/pack_assets.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   }
   bool ok = std::strcmp(argv[1], "code") == 0 ? packgame::WriteGeneratedCode(m, argv[3], &error)
                                               : packgame::PackAssets(m, argv[2], argv[3], argv[4], &error);
+  packgame::ReleaseDrawingCaches();
   if (!ok) {
     std::fprintf(stderr, "packgame: %s\n", error.c_str());
     return 1;
