@@ -198,3 +198,10 @@ void Runner_Shutdown() {
 int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }
 
 int Runner_MainWithLink(int argc, char** argv, CompiledGameLink* link) { return RunProcess(argc, argv, link); }
+
+int Runner_MainCompiled(int argc, char** argv, CompiledGameLink* (*fill)(CompiledGameLink*)) {
+  // The record lives for the whole process.
+  static CompiledGameLink link{};
+  CompiledGameLink* filled = fill ? fill(&link) : nullptr;
+  return RunProcess(argc, argv, filled ? filled : &link);
+}

@@ -9,6 +9,9 @@ int Runner_Main(int argc, char** argv);
 // A program that carries its game: the link record it filled (container, variable counts,
 // slot lists, script table, call-stack cell). The record must outlive the call.
 int Runner_MainWithLink(int argc, char** argv, CompiledGameLink* link);
+// The same, with the record allocated by the runner and written by `fill` (the compiled game's
+// CompiledGame_FillLink) before anything is loaded.
+int Runner_MainCompiled(int argc, char** argv, CompiledGameLink* (*fill)(CompiledGameLink*));
 
 // The pieces of one run, for hosts that drive the frames themselves. BeginRun parses
 // g_Runner.commandLine, initialises the modules and starts the game; true when frames should

@@ -8,7 +8,9 @@
 #include "gamedata/game_data.h"
 #include "main/run_state.h"
 #include "object/instance.h"
+#include "object/instance_depth_list.h"
 #include "object/instance_id_map.h"
+#include "object/object_resource_fwd.h"
 #include "object/pending_instances.h"
 #include "room/event_dispatch.h"
 #include "room/game_object.h"
@@ -22,25 +24,24 @@ constexpr int32_t kNoone = -4;
 
 bool Live(const CInstance* in) { return in && in->IsLive(); }
 
-const std::vector<CInstance*>* ObjectList(int32_t objectIndex) {
-  const CGameObject* object = ObjectTable_Get(objectIndex);
-  return object ? &object->AllInstances() : nullptr;
-}
-
 // Visits the live candidates of -3 or an object index in list order until visit answers false.
+// Objects are reached through the object-resource operations, as every instance query does.
 template <class Visit>
 void ForCandidates(int32_t target, Visit visit) {
   if (target == -3) {
-    CGameRoom* room = Run_CurrentRoom();
-    for (CInstance* in = room ? room->active.first : nullptr; in; in = in->depth_next)
+    for (CInstance* in = g_RoomInstances ? g_RoomInstances->first : nullptr; in; in = in->depth_next)
       if (in->IsLive() && !visit(in)) return;
     return;
   }
-  const std::vector<CInstance*>* list = target >= 0 && target < INSTANCE_ID_BASE ? ObjectList(target) : nullptr;
-  if (!list) return;
-  for (size_t i = 0; i < list->size(); ++i)
-    if ((*list)[i]->IsLive() && !visit((*list)[i])) return;
+  CGameObject* object = target >= 0 && target < INSTANCE_ID_BASE ? ObjectResource_Lookup(target) : nullptr;
+  if (!object) return;
+  size_t count = 0;
+  CInstance* const* list = g_ObjectResourceOps.instances(object, &count);
+  for (size_t i = 0; i < count && list[i]; ++i)
+    if (list[i]->IsLive() && !visit(list[i])) return;
 }
+
+bool ObjectExists(int32_t index) { return ObjectResource_Lookup(index) != nullptr; }
 
 void Id(ScriptValue* result, const CInstance* in) { ScriptValue_SetReal(result, in ? in->id : kNoone); }
 
@@ -71,7 +72,7 @@ bool F_InstanceExists(CInstance* self, CInstance* other, int32_t target) {
   if (target == -1) return Live(self);
   if (target == -2) return Live(other);
   if (target >= INSTANCE_ID_BASE) return Live(InstanceTable_Lookup(target));
-  if (target < 0 || !ObjectTable_Exists(target)) return false;
+  if (target < 0 || !ObjectExists(target)) return false;
   bool any = false;
   ForCandidates(target, [&](CInstance*) { return !(any = true); });
   if (any) return true;
@@ -79,9 +80,7 @@ bool F_InstanceExists(CInstance* self, CInstance* other, int32_t target) {
   for (int32_t i = 0; i < g_PendingActivations.count; ++i) {
     auto* in = static_cast<CInstance*>(g_PendingActivations.items[i]);
     if (!in->IsLive()) continue;
-    if (in->object_index == target) return true;
-    const CGameObject* object = ObjectTable_Get(in->object_index);
-    if (object && object->IsDescendantOf(target)) return true;
+    if (in->object && ObjectResource_IsOrDescendsFrom(in->object, target)) return true;
   }
   return false;
 }
@@ -90,7 +89,7 @@ int32_t F_InstanceNumber(CInstance* self, CInstance* other, int32_t target) {
   if (target == -1) return Live(self) ? 1 : 0;
   if (target == -2) return Live(other) ? 1 : 0;
   if (target >= INSTANCE_ID_BASE) return Live(InstanceTable_Lookup(target)) ? 1 : 0;
-  if (target != -3 && !ObjectTable_Exists(target)) return 0;
+  if (target != -3 && !ObjectExists(target)) return 0;
   int32_t n = 0;
   ForCandidates(target, [&](CInstance*) {
     ++n;

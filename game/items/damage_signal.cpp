@@ -1,0 +1,12 @@
+// The damage signal an attacker raises on its victim, cleared by the victim after reading it.
+#include "game/generated/game_calls.h"
+
+namespace game {
+
+GAME_SCRIPT(ResetDamageSignal) {
+  Self(iv::DamageSignal) = 0;
+  Self(iv::DamageMask) = 0;
+  return {};
+}
+
+}  // namespace game

@@ -1,0 +1,187 @@
+#include "game/script/script.h"
+
+#include <vector>
+
+#include "object/instance.h"
+#include "value/ref_array.h"
+#include "variable/variable_access.h"
+#include "variable/variable_names.h"
+
+namespace game {
+
+RunState* g_Run = nullptr;
+
+Frame::Frame(const char* name, CInstance* self, CInstance* other, int32_t argc, ScriptValue** args, int32_t firstLine)
+    : guard_(name, 0) {
+  state_.self = self;
+  state_.other = other;
+  state_.argc = argc;
+  state_.args = args;
+  state_.firstLine = firstLine;
+  state_.guard = &guard_;
+  state_.outer = g_Run;
+  g_Run = &state_;
+}
+
+Frame::~Frame() { g_Run = state_.outer; }
+
+void NoteLine(const std::source_location& at) {
+  if (g_Run) g_Run->guard->Line(static_cast<int32_t>(at.line()) - g_Run->firstLine);
+}
+
+void Line(int32_t line) {
+  if (g_Run) g_Run->guard->Line(line);
+}
+
+Value Arg(int32_t i) {
+  if (!g_Run || i < 0 || i >= g_Run->argc || !g_Run->args[i]) return Value();
+  return Value(*g_Run->args[i]);
+}
+
+int32_t ArgCount() { return g_Run ? g_Run->argc : 0; }
+
+namespace {
+
+CInstance* SelfInstance() { return g_Run ? g_Run->self : nullptr; }
+
+// Self (-1) and other (-2) name the running pair; everything else goes to the target readers.
+CInstance* SelectorInstance(int32_t target) {
+  if (!g_Run) return nullptr;
+  if (target == TARGET_SELF) return g_Run->self;
+  if (target == TARGET_OTHER) return g_Run->other;
+  return nullptr;
+}
+
+}  // namespace
+
+Var::operator Value() const {
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  switch (holder_) {
+    case Holder::kSelf:
+      if (CInstance* self = SelfInstance()) Variable_GetValue(self, id_, index_, &out);
+      break;
+    case Holder::kGlobal:
+      Variable_GetGlobal(id_, index_, &out);
+      break;
+    case Holder::kTarget:
+      if (CInstance* in = SelectorInstance(target_)) Variable_GetValue(in, id_, index_, &out);
+      else if (builtin_) Variable_GetOnTarget(target_, id_, index_, &out);
+      else Variable_GetSlotOnTarget(target_, id_ - VARIABLE_ID_USER_BASE, index_, &out);
+      break;
+  }
+  if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
+  return Value::Adopt(&out);
+}
+
+Var& Var::operator=(const Value& v) {
+  ScriptValue* raw = const_cast<ScriptValue*>(v.Raw());
+  switch (holder_) {
+    case Holder::kSelf:
+      if (CInstance* self = SelfInstance()) Variable_SetValue(self, id_, index_, raw);
+      break;
+    case Holder::kGlobal:
+      Variable_SetGlobal(id_, index_, raw);
+      break;
+    case Holder::kTarget:
+      if (CInstance* in = SelectorInstance(target_)) Variable_SetValue(in, id_, index_, raw);
+      else if (builtin_) Variable_SetOnTarget(target_, id_, index_, raw);
+      else Variable_SetSlotOnTarget(target_, id_ - VARIABLE_ID_USER_BASE, index_, raw);
+      break;
+  }
+  return *this;
+}
+
+Var Var::operator[](const Value& i) const {
+  Var element = *this;
+  element.index_ = ArrayIndex_Pack(0, static_cast<int32_t>(i.Int()));
+  return element;
+}
+
+Var Var::operator()(const Value& row, const Value& column) const {
+  Var element = *this;
+  element.index_ = ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int()));
+  return element;
+}
+
+Var Self(InstanceSlot slot) { return Var(Var::Holder::kSelf, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false); }
+Var Self(BuiltinVar var) { return Var(Var::Holder::kSelf, 0, BuiltinVarId(var), true); }
+Var Global(GlobalSlot slot) { return Var(Var::Holder::kGlobal, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false); }
+
+Var On(const Value& target, InstanceSlot slot) {
+  return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()), VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+}
+
+Var On(const Value& target, BuiltinVar var) {
+  return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()), BuiltinVarId(var), true);
+}
+
+Value SelfId() { return Value(SelfInstance() ? SelfInstance()->id : TARGET_SELF); }
+Value OtherId() { return Value(g_Run && g_Run->other ? g_Run->other->id : TARGET_OTHER); }
+
+With::With(const Value& target) : run_(g_Run) {
+  count_ = run_ ? VM_WithBegin(&it_, &run_->self, &run_->other, static_cast<int32_t>(target.Int())) : 0;
+}
+
+With::~With() {
+  if (run_) VM_WithEnd(&it_, &run_->self, &run_->other);
+}
+
+bool With::Next() {
+  if (!run_) return false;
+  if (!started_) {
+    started_ = true;
+    return count_ >= 1;
+  }
+  return count_ >= 1 && VM_WithNext(&it_, &run_->self);
+}
+
+namespace {
+
+std::vector<ScriptValue*> Pointers(std::initializer_list<Value> args) {
+  std::vector<ScriptValue*> out;
+  out.reserve(args.size());
+  for (const Value& a : args) out.push_back(const_cast<ScriptValue*>(a.Raw()));
+  return out;
+}
+
+}  // namespace
+
+Value CallBuiltin(BuiltinFn fn, const std::source_location& at, std::initializer_list<Value> args) {
+  NoteLine(at);
+  std::vector<ScriptValue*> p = Pointers(args);
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  Builtin_Call(SelfInstance(), g_Run ? g_Run->other : nullptr, &result, static_cast<int>(p.size()), BuiltinFnIndex(fn),
+               p.data());
+  return Value::Adopt(&result);
+}
+
+Value CallScript(ScriptFunction f, const std::source_location& at, std::initializer_list<Value> args) {
+  NoteLine(at);
+  std::vector<ScriptValue*> p = Pointers(args);
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  f(SelfInstance(), g_Run ? g_Run->other : nullptr, &result, static_cast<int>(p.size()), p.data());
+  return Value::Adopt(&result);
+}
+
+Value RunScript(ScriptFunction f) {
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  f(SelfInstance(), g_Run ? g_Run->other : nullptr, &result, 0, nullptr);
+  return Value::Adopt(&result);
+}
+
+ScriptValue* Finish(ScriptValue* result, Value&& value) {
+  if (result) {
+    ScriptValue_Release(result);
+    ScriptValue* raw = value.Raw();
+    *result = *raw;
+    if (result->Kind() == KIND_ARRAY && result->arr && result->arr->owner == raw) result->arr->owner = result;
+    ScriptValue_InitUndefined(raw);
+  }
+  return result;
+}
+
+}  // namespace game

@@ -1,0 +1,159 @@
+// The facade every script and event handler of the game is written in: the frame guard that
+// names the running piece of code on the call stack, its arguments, variables on self, other,
+// global and target instances by generated slot constants, with-loops, and the calls into
+// builtins (through resolved slots) and into other scripts.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <source_location>
+
+#include "code/builtin_call.h"
+#include "code/with_statement.h"
+#include "game/script/value.h"
+
+class CInstance;
+
+namespace game {
+
+// Slot kinds: the generated constants of each kind have their own type, so a slot can only be
+// used the way it was declared (an instance variable on an instance, a global on the global object).
+enum class GlobalSlot : int32_t {};
+enum class InstanceSlot : int32_t {};
+enum class BuiltinVar : int32_t {};  // index into the built-in part of the variable-slot list
+enum class BuiltinFn : int32_t {};   // index into the builtin-slot list
+
+// Where the running code stands: self, other and the innermost frame.
+struct RunState {
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  int32_t argc = 0;
+  ScriptValue** args = nullptr;
+  int32_t firstLine = 0;
+  CallStackGuard* guard = nullptr;
+  RunState* outer = nullptr;
+};
+// The innermost running piece of game code (null outside game code).
+extern RunState* g_Run;
+
+// Pushes the call-stack frame of one script, event handler or room creation code and makes it
+// the current one; pops both on every exit.
+class Frame {
+ public:
+  Frame(const char* name, CInstance* self, CInstance* other, int32_t argc, ScriptValue** args, int32_t firstLine);
+  ~Frame();
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+ private:
+  CallStackGuard guard_;
+  RunState state_;
+};
+
+// Records the running frame's line (the call site's line, counted from the script's first line).
+void NoteLine(const std::source_location& at);
+// Sets the running frame's line outright.
+void Line(int32_t line);
+
+// The running script's arguments: argument i (undefined beyond the count) and the count.
+Value Arg(int32_t i);
+int32_t ArgCount();
+
+// A variable of one holder, optionally one element of it: reads convert to Value, writes go
+// straight into the holder's slot.
+class Var {
+ public:
+  enum class Holder { kSelf, kGlobal, kTarget };
+  Var(Holder holder, int32_t target, int32_t id, bool builtin) : holder_(holder), target_(target), id_(id), builtin_(builtin) {}
+  Var(const Var&) = default;
+
+  operator Value() const;
+  Var& operator=(const Value& v);
+  Var& operator=(const Var& v) { return *this = static_cast<Value>(v); }
+  Var& operator+=(const Value& v) { return *this = static_cast<Value>(*this) + v; }
+  Var& operator-=(const Value& v) { return *this = static_cast<Value>(*this) - v; }
+  // Element i of the variable's array, and element (row, column) of a two-dimensional one.
+  Var operator[](const Value& i) const;
+  Var operator()(const Value& row, const Value& column) const;
+  explicit operator bool() const { return static_cast<bool>(static_cast<Value>(*this)); }
+  // The variable's value read as a real, an integer or text.
+  double Real() const { return static_cast<Value>(*this).Real(); }
+  int64_t Int() const { return static_cast<Value>(*this).Int(); }
+  std::string Text() const { return static_cast<Value>(*this).Text(); }
+
+ private:
+  Holder holder_;
+  int32_t target_;
+  int32_t id_;
+  bool builtin_;
+  int32_t index_ = INT32_MIN;  // the whole value
+};
+
+// Variables of self, of the global object, and of the instances a target names (an instance
+// id, or an object index: reads take its first instance, writes reach all of them).
+Var Self(InstanceSlot slot);
+Var Self(BuiltinVar var);
+Var Global(GlobalSlot slot);
+Var On(const Value& target, InstanceSlot slot);
+Var On(const Value& target, BuiltinVar var);
+
+// The running instance's own id and the other instance's id (the runtime's self and other ids).
+Value SelfId();
+Value OtherId();
+
+// A with-loop: for (With w(target); w.Next();) runs the body once per instance the target
+// names, each as self with the running instance as other; self and other come back after it.
+class With {
+ public:
+  explicit With(const Value& target);
+  ~With();
+  With(const With&) = delete;
+  With& operator=(const With&) = delete;
+  bool Next();
+
+ private:
+  WithIterator it_{};
+  int32_t count_ = 0;
+  bool started_ = false;
+  RunState* run_;
+};
+
+// The first argument of a call: its value and the caller's line, taken where the call is made.
+struct CallArg {
+  template <class T>
+  CallArg(const T& v, const std::source_location& where = std::source_location::current()) : value(v), at(where) {}
+  Value value;
+  std::source_location at;
+};
+
+// Calls builtin slot `fn` with the running self and other; returns its result.
+Value CallBuiltin(BuiltinFn fn, const std::source_location& at, std::initializer_list<Value> args);
+// Calls a compiled script with the running self and other; returns its result.
+Value CallScript(ScriptFunction f, const std::source_location& at, std::initializer_list<Value> args);
+
+// Runs a compiled script without arguments, leaving the running frame's line as it stands.
+Value RunScript(ScriptFunction f);
+
+// Writes the script's result into the runtime's result cell and returns the cell.
+ScriptValue* Finish(ScriptValue* result, Value&& value);
+
+// Resolved slot records (generated): ids of variables and indexes of builtins, written at load.
+int32_t BuiltinVarId(BuiltinVar var);
+int32_t BuiltinFnIndex(BuiltinFn fn);
+
+}  // namespace game
+
+// A game script named as the game names it: GAME_SCRIPT(Crash) defines qsl_Script_Crash.
+// The body returns its result (`return {};` for none).
+#define GAME_SCRIPT(Name) GAME_CODE_(qsl_Script_##Name)
+// An object's event handler: GAME_EVENT(oDebug, Draw, 64) defines qsl_Object_oDebug_Draw_64.
+#define GAME_EVENT(Object, Event, Number) GAME_CODE_(qsl_Object_##Object##_##Event##_##Number)
+// A room's creation code: GAME_ROOM_CREATION(rSpace) defines qsl_Room_rSpace_Create.
+#define GAME_ROOM_CREATION(Room) GAME_CODE_(qsl_Room_##Room##_Create)
+
+#define GAME_CODE_(Symbol)                                                                           \
+  static ::game::Value Symbol##_Body();                                                              \
+  ScriptValue* Symbol(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) { \
+    ::game::Frame frame(#Symbol, self, other, argc, args, __LINE__);                                 \
+    return ::game::Finish(result, Symbol##_Body());                                                  \
+  }                                                                                                  \
+  static ::game::Value Symbol##_Body()

@@ -1,0 +1,21 @@
+// Game start-up, the world controllers and the debug log: the room's creation code, the state
+// machine, the enumerations, the debug channels, the log file, the crash report and the black
+// box. Scripts are reached through their generated wrappers (game_calls.h).
+#pragma once
+#include "game/generated/game_calls.h"
+#include "game/script/runtime_constants.h"
+#include "game/startup/enums.h"
+
+namespace game {
+
+// Steps of the start script that fill the constant tables, in the order the start script runs
+// them: the tuning and drawing constants, the depth scale, the word lists (Greek letters and
+// ammunition) and, after the interface colours, the rarity and capacity tables.
+void SetTuningConstants();
+void SetDepthConstants();
+void SetWordLists();
+void SetItemTables();
+// The loading tips and the first one shown.
+void SetLoadingTips();
+
+}  // namespace game

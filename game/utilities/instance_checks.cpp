@@ -1,0 +1,79 @@
+// The questions game code asks about instances: does an id name a live one, is it aboard, is
+// it of an object, can two things touch, is it the player's own, is the game in play; and the
+// small instance helpers beside them.
+#include "game/utilities/utilities.h"
+
+#include <cmath>
+
+namespace game {
+
+GAME_SCRIPT(Exists) {
+  Value v = Arg(0);
+  if (instance_exists(v.Int()) && v > 0) return 1;
+  return 0;
+}
+
+
+GAME_SCRIPT(HasParent) {
+  Value aboard = 0;
+  for (With w(Arg(0).Int()); w.Next();)
+    if (!(Self(iv::Parent) == Self(bv::id))) aboard = 1;
+  return aboard;
+}
+
+GAME_SCRIPT(IsInstanceOf) {
+  Value instance = Arg(0), object = Arg(1);
+  if (instance == oNoone) return object == oNoone;
+  Value its = On(instance.Int(), bv::object_index);
+  if (its == object) return 1;
+  return object_is_ancestor(its, object) > 0.5;
+}
+
+GAME_SCRIPT(CanInteract) {
+  Value a = Arg(0), b = Arg(1);
+  if (HasParent(a) > 0.5) return HasParent(b) > 0.5 && On(a.Int(), iv::Parent) == On(b.Int(), iv::Parent);
+  return HasParent(b) == 0;
+}
+
+GAME_SCRIPT(CanInteractWithShip) {
+  Value thing = Arg(0), ship = Arg(1);
+  if (HasParent(thing) > 0.5) return Exists(ship) > 0.5 && On(thing.Int(), iv::Parent) == ship;
+  return Exists(ship) == 0;
+}
+
+GAME_SCRIPT(PlayerOrItemIsLocal) {
+  Value local = 0;
+  for (With w(Arg(0).Int()); w.Next();)
+    if (string(Self(iv::OriginalOwner)) == "-1") local = 1;
+  return local;
+}
+
+GAME_SCRIPT(InGameMode) {
+  Value mode = On(oMenu, iv::Mode);
+  return mode.IsString() && (mode == "Game" || mode == "Inventory");
+}
+
+GAME_SCRIPT(HashObjectId) {
+  int64_t id = Arg(0).Int();
+  double spread = static_cast<double>(static_cast<int64_t>(std::fmod(static_cast<double>(id), 1000.0)) * 17209 + 55291);
+  return Value::Int64(static_cast<int64_t>(std::fmod(spread, 100000.0)));
+}
+
+GAME_SCRIPT(GetNameFromObjectIndex) {
+  Value o = Arg(0);
+  if (o == oStealthShield) return "Stealth Shield";
+  if (o == oFrazzler) return "Crashbeam";
+  if (o == oKeyCloner) return "Key Cloner";
+  if (o == oGrenadeLauncher) return "Grenade Launcher";
+  if (o == oConcussionHammer) return "Concussion Hammer";
+  if (o == oEmergencyShield) return "Emergency Shield";
+  if (o == oDagger) return "Shortblade";
+  if (o == oSword) return "Longblade";
+  if (o == oGlitchTrap) return "Glitch Trap";
+  if (o == oTimeGadget) return "Slipstream";
+  if (o == oReplacementPod) return "";
+  return string_delete(object_get_name(o), 1, 1);
+}
+
+
+}  // namespace game

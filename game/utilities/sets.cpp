@@ -1,0 +1,131 @@
+// Sets (maps whose keys are the members), copies and shuffles of lists and arrays, the sort by a
+// parallel array of keys, and the two weighted choices.
+#include "game/utilities/utilities.h"
+
+namespace game {
+
+GAME_SCRIPT(CreateSet) { return ds_map_create(); }
+
+GAME_SCRIPT(DestroySet) {
+  if (SetExists(Arg(0)) > 0.5) ds_map_destroy(Arg(0));
+  return {};
+}
+
+GAME_SCRIPT(SetAdd) {
+  ds_map_add(Arg(0), Arg(1), 1);
+  return {};
+}
+
+GAME_SCRIPT(SetContains) {
+  if (ds_map_exists(Arg(0), Arg(1)) > 0.5 && ds_map_find_value(Arg(0), Arg(1)) > 0.5) return 1;
+  return 0;
+}
+
+GAME_SCRIPT(SetExists) { return ds_exists(Arg(0), ds_type_map); }
+
+GAME_SCRIPT(SetRemove) {
+  ds_map_delete(Arg(0), Arg(1));
+  return {};
+}
+
+GAME_SCRIPT(CreateSetFromList) {
+  Value list = Arg(0);
+  Value set = CreateSet();
+  if (ds_exists(list, ds_type_list) > 0.5)
+    for (Value i = 0; i < ds_list_size(list); i += 1) SetAdd(set, ds_list_find_value(list, i));
+  return set;
+}
+
+GAME_SCRIPT(SetAddAll) {
+  for (int32_t i = 1; i < ArgCount(); ++i) SetAdd(Arg(0), Arg(i));
+  return {};
+}
+
+// A missing list has no size to count to (the copy loop would never end): after the report the
+// clone is a new empty list.
+GAME_SCRIPT(CloneList) {
+  Value list = Arg(0);
+  Value copy = ds_list_create();
+  if (ds_exists(list, ds_type_list) == 0) {
+    Crash("Can't clone a non-existant List");
+    return copy;
+  }
+  Value count = ds_list_size(list);
+  for (Value i = 0; i < count; i += 1) ds_list_add(copy, ds_list_find_value(list, i));
+  return copy;
+}
+
+GAME_SCRIPT(CopyArray) {
+  Value source = Arg(0), count = Arg(1);
+  Value copy;
+  copy.Set(0, "");
+  for (Value i = 0; i < count; i += 1) copy.Set(i, source[i]);
+  return copy;
+}
+
+GAME_SCRIPT(RandomizeArray) {
+  Value a = Arg(0), n = Arg(1);
+  for (Value i = 0; i < n - 1; i += 1) {
+    Value j = irandom_range(i, n - 1);
+    Value t = a[i];
+    array_set(a, i, a[j]);
+    array_set(a, j, t);
+  }
+  return a;
+}
+
+GAME_SCRIPT(RandomIndexArray) {
+  Value n = Arg(0);
+  Value a;
+  for (Value i = 0; i < n; i += 1) a.Set(i, i);
+  if (!(n > 0)) return {};
+  return RandomizeArray(a, n);
+}
+
+GAME_SCRIPT(SortArrayByField) {
+  Value values = Arg(0), keys = Arg(1), n = Arg(2);
+  Value ascending = ArgCount() > 3 ? Arg(3) : Value(1);
+  ds_priority_clear(Global(gv::ScratchHeap));
+  for (Value i = 0; i < n; i += 1) ds_priority_add(Global(gv::ScratchHeap), values[i], keys[i]);
+  Value sorted;
+  for (Value i = n - 1; i >= 0; i -= 1) {
+    if (ascending > 0.5) sorted.Set(i, ds_priority_delete_max(Global(gv::ScratchHeap)));
+    else sorted.Set(i, ds_priority_delete_min(Global(gv::ScratchHeap)));
+  }
+  return sorted;
+}
+
+// The pass both weighted choices share: the last value whose range holds the draw wins.
+static Value PickByWeight(const Var& elements, const Value& count, const Value& draw) {
+  Value result, cumulative = 0;
+  for (Value j = 0; j < count; j += 1) {
+    Value previous = cumulative;
+    cumulative = previous + Self(iv::ElementChances)[j];
+    if (draw >= previous && draw <= cumulative) result = elements[j];
+  }
+  return result;
+}
+
+GAME_SCRIPT(ChooseWithWeights) {
+  Value count = 0, total = 0;
+  for (int32_t k = 0; k + 1 < ArgCount(); k += 2) {
+    Self(iv::Elements)[count] = Arg(k);
+    Self(iv::ElementChances)[count] = Arg(k + 1);
+    total += Self(iv::ElementChances)[count];
+    count += 1;
+  }
+  Value draw = random(total);
+  return PickByWeight(Self(iv::Elements), count, draw);
+}
+
+GAME_SCRIPT(ChooseFromArrayWithWeightArray) {
+  Value n = Arg(2);
+  Self(iv::ElementsToChooseFrom) = Arg(0);
+  Self(iv::ElementChances) = Arg(1);
+  Value total = 0;
+  for (Value i = 0; i < n; i += 1) total += Self(iv::ElementChances)[i];
+  Value draw = random(total);
+  return PickByWeight(Self(iv::ElementsToChooseFrom), n, draw);
+}
+
+}  // namespace game

@@ -1,0 +1,129 @@
+// packgame's pieces: the art at its exact sizes, texture pages, sounds, fonts, and a container
+// the runner's reader accepts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "gamedata/game_data.h"
+#include "support/temp_folder.h"
+#include "tools/packgame/art.h"
+#include "tools/packgame/audio.h"
+#include "tools/packgame/fonts.h"
+#include "tools/packgame/pack_assets.h"
+#include "tools/packgame/pages.h"
+
+namespace {
+
+std::string ManifestFolder() {
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind("/tests/")) + "/assets/manifest";
+}
+
+TEST(PackgameArt, FramesHaveTheSpritesSizeAndRepeat) {
+  const manifest::Sprite sprites[] = {
+      {0, "sProgressRing", 35, 34, 17, 17, 60, false, "ring"},
+      {1, "sKeyControls", 50, 50, 25, 25, 76, false, "keycap"},
+      {2, "sPistol", 64, 32, 32, 16, 1, false, "gun"},
+      {3, "sUpArrow15", 20, 15, 10, 15, 1, false, "arrow"},
+  };
+  for (const auto& s : sprites) {
+    packgame::Image a = packgame::DrawSpriteFrame(s, 0);
+    packgame::Image b = packgame::DrawSpriteFrame(s, 0);
+    EXPECT_EQ(a.width, s.width);
+    EXPECT_EQ(a.height, s.height);
+    EXPECT_EQ(a.rgba, b.rgba) << s.name;
+    int drawn = 0;
+    for (size_t p = 3; p < a.rgba.size(); p += 4) drawn += a.rgba[p] != 0;
+    EXPECT_GT(drawn, 0) << s.name;
+  }
+  // Frames of an animation differ.
+  EXPECT_NE(packgame::DrawSpriteFrame(sprites[0], 0).rgba, packgame::DrawSpriteFrame(sprites[0], 30).rgba);
+  EXPECT_NE(packgame::DrawSpriteFrame(sprites[1], 50).rgba, packgame::DrawSpriteFrame(sprites[1], 51).rgba);
+  // The empty sprite stays empty.
+  packgame::Image blank = packgame::DrawSpriteFrame({0, "sNull", 1, 1, 0, 0, 1, false, "blank"}, 0);
+  EXPECT_EQ(blank.rgba, std::vector<uint8_t>(4, 0));
+  packgame::ReleaseDrawingCaches();
+}
+
+TEST(PackgamePages, EntriesNeverOverlapAndStayOnTheirPage) {
+  std::vector<packgame::Image> images;
+  for (int i = 0; i < 60; ++i) images.push_back({40 + (i * 37) % 900, 30 + (i * 53) % 700, {}});
+  images.push_back({2048, 2048, {}});
+  for (auto& im : images) im.rgba.assign(size_t(im.width) * im.height * 4, 255);
+  std::vector<const packgame::Image*> pointers;
+  for (auto& im : images) pointers.push_back(&im);
+  std::vector<packgame::Image> pages;
+  auto entries = packgame::PackPages(pointers, &pages);
+  ASSERT_EQ(entries.size(), images.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& a = entries[i];
+    EXPECT_EQ(a.sourceWidth, images[i].width);
+    EXPECT_LE(a.sourceX + a.sourceWidth, packgame::kPageSize);
+    EXPECT_LE(a.sourceY + a.sourceHeight, pages[a.page].height);
+    for (size_t j = i + 1; j < entries.size(); ++j) {
+      const auto& b = entries[j];
+      bool apart = a.page != b.page || a.sourceX + a.sourceWidth <= b.sourceX || b.sourceX + b.sourceWidth <= a.sourceX ||
+                   a.sourceY + a.sourceHeight <= b.sourceY || b.sourceY + b.sourceHeight <= a.sourceY;
+      EXPECT_TRUE(apart) << i << " and " << j;
+    }
+  }
+}
+
+TEST(PackgameAudio, WaveAndOgg) {
+  manifest::Sound beep{0, "aHackBeep", false, 1.0f, "beep"};
+  std::vector<int16_t> samples = packgame::SynthesiseSound(beep);
+  ASSERT_FALSE(samples.empty());
+  EXPECT_EQ(samples, packgame::SynthesiseSound(beep));
+  std::vector<uint8_t> wav = packgame::WaveFile(samples);
+  ASSERT_EQ(wav.size(), 44 + samples.size() * 2);
+  EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+  EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
+  EXPECT_EQ(wav[22], 1);                           // mono
+  EXPECT_EQ(wav[24] | (wav[25] << 8), 44100 & 0xFFFF);
+  EXPECT_EQ(wav[34], 16);                          // bits a sample
+  std::vector<uint8_t> ogg;
+  std::string error;
+  ASSERT_TRUE(packgame::EncodeOgg(packgame::SynthesiseSound({1, "mSilence", true, 1.0f, "music"}), &ogg, &error)) << error;
+  ASSERT_GT(ogg.size(), 64u);
+  EXPECT_EQ(std::memcmp(ogg.data(), "OggS", 4), 0);
+  EXPECT_NE(std::string(ogg.begin(), ogg.begin() + 64).find("vorbis"), std::string::npos);
+}
+
+TEST(PackgameFonts, EveryCharacterHasAGlyphInsideTheImage) {
+  packgame::BakedFont font;
+  std::string error;
+  ASSERT_TRUE(packgame::BakeFont({2, "fInventory", 12, false, 32, 127}, "/usr/share/fonts/truetype/dejavu", &font, &error)) << error;
+  ASSERT_EQ(font.desc.glyphs.size(), 96u);
+  for (const auto& g : font.desc.glyphs) {
+    EXPECT_LE(g.x + g.width, font.image.width);
+    EXPECT_LE(g.y + g.height, font.image.height);
+    if (g.character != ' ') {
+      EXPECT_GT(g.shift, 0) << g.character;
+    }
+  }
+  EXPECT_EQ(font.desc.glyphs[0].character, 32);
+  EXPECT_FALSE(packgame::BakeFont({0, "fMissing", 12, false, 32, 127}, "/nonexistent", &font, &error));
+}
+
+TEST(PackgameContainer, TheRunnerReadsTheGamesContainer) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
+  TempFolder out("packgame");
+  bool packed = packgame::PackAssets(m, ManifestFolder(), out.Path(), out.Path(), &error);
+  packgame::ReleaseDrawingCaches();
+  ASSERT_TRUE(packed) << error;
+  std::ifstream in(out / "data.win", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(std::memcmp(bytes.data(), "FORM", 4), 0);
+  EXPECT_TRUE(GameData_LooksLikeContainer(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  std::ifstream music(out / "mIntroMusic.ogg", std::ios::binary);
+  EXPECT_TRUE(music.good());
+  std::ifstream embedded(out / "aHackBeep.ogg", std::ios::binary);
+  EXPECT_FALSE(embedded.good());  // effects travel inside the container
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The black box log and the short-lived messages drawn by oBlackBox.
+#include "game_fixture.h"
+
+using game::Value;
+using namespace game;
+
+namespace {
+
+class BlackBoxTest : public GameTest {
+ protected:
+  BlackBoxTest() {
+    Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+    menu_ = Make(oMenu);
+    On(menu_->id, iv::HUD) = true;
+    box_ = Make(oBlackBox);
+    host_.SetClock(2017, 9, 21, 9, 5, 3);
+    Run(qsl_Object_oBlackBox_Create_0, {}, box_);
+  }
+  CInstance* menu_;
+  CInstance* box_;
+};
+
+TEST_F(BlackBoxTest, TheFirstEntryIsStamped) {
+  EXPECT_EQ(On(box_->id, iv::BlackBoxCount).Real(), 1);
+  EXPECT_EQ(On(box_->id, iv::BlackBoxText)[0].Text(), "09:05:03 Black Box activated, now logging.");
+  Run(qsl_Script_BlackBoxLog, {"Docked"});
+  EXPECT_EQ(On(box_->id, iv::BlackBoxText)[1].Text(), "09:05:03 Docked");
+}
+
+TEST_F(BlackBoxTest, MessagesStackUpFromTheBottomRow) {
+  Run(qsl_Script_ShowLog, {"one", -1, 0});
+  Run(qsl_Script_ShowLog, {"two", -1, 0});
+  Run(qsl_Script_ShowLog, {"three", -1, 0});
+  Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  auto texts = host_.Calls("draw_text");
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].args, (std::vector<std::string>{"20", "620", "three"}));
+  EXPECT_EQ(texts[1].args, (std::vector<std::string>{"20", "600", "two"}));
+  EXPECT_EQ(texts[2].args, (std::vector<std::string>{"20", "580", "one"}));
+}
+
+TEST_F(BlackBoxTest, AMessageSlidesFromWhereItHappened) {
+  Run(qsl_Script_ShowLog, {"here", 640, 360});  // the centre of view 0
+  EXPECT_EQ(On(box_->id, iv::ShowLogX)[0].Real(), 640);
+  EXPECT_EQ(On(box_->id, iv::ShowLogY)[0].Real(), 360);
+  Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  EXPECT_EQ(host_.Calls("draw_text")[0].args[0], "640");  // not moved yet
+  for (int i = 0; i < 16; ++i) Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  auto texts = host_.Calls("draw_text");
+  EXPECT_EQ(texts.back().args[0], "20");
+  EXPECT_EQ(texts.back().args[1], "620");
+}
+
+TEST_F(BlackBoxTest, AMessageFadesDuringItsLastSecondThenLeavesAnEmptyRow) {
+  Run(qsl_Script_ShowLog, {"fading", -1, 0});
+  for (int step = 0; step < 4 * 60 + 5; ++step) Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  auto texts = host_.Calls("draw_text");
+  EXPECT_EQ(texts.size(), 240u);
+  auto alphas = host_.Calls("draw_set_alpha");
+  EXPECT_EQ(alphas[1].args[0], "1");  // the first frame at full alpha
+}
+
+TEST_F(BlackBoxTest, HiddenHudDrawsNothingButClearsTheFullLogRequest) {
+  On(menu_->id, iv::HUD) = false;
+  On(box_->id, iv::ShowFullLog) = true;
+  Run(qsl_Script_ShowLog, {"x", -1, 0});
+  Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  EXPECT_TRUE(host_.Calls("draw_text").empty());
+  EXPECT_EQ(On(box_->id, iv::ShowFullLog).Real(), 0);
+  EXPECT_EQ(On(box_->id, iv::ShowLogTime)[0].Real(), 4);
+}
+
+TEST_F(BlackBoxTest, TheFullLogShowsForOneFrame) {
+  On(box_->id, iv::ShowFullLog) = true;
+  Run(qsl_Object_oBlackBox_Draw_64, {}, box_);
+  auto texts = host_.Calls("draw_text");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].args[1], "670");
+  EXPECT_EQ(On(box_->id, iv::ShowFullLog).Real(), 0);
+}
+
+TEST_F(BlackBoxTest, WithoutTheBoxNothingIsLogged) {
+  host_.Destroy(box_);
+  Run(qsl_Script_BlackBoxLog, {"lost"});
+  Run(qsl_Script_ShowLog, {"lost", -1, 0});
+  SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// DebugLog's on-screen lines and file lines, repeats, wrapping, and oDebug's overlay.
+#include "game_fixture.h"
+#include "support/temp_folder.h"
+
+using game::Value;
+using namespace game;
+
+namespace {
+
+class DebugLogTest : public GameTest {
+ protected:
+  DebugLogTest() {
+    debug_ = Make(oDebug);
+    Run(qsl_Object_oDebug_Create_0, {}, debug_);
+  }
+  Value Line(int i) { return On(debug_->id, iv::DebugText)[i]; }
+  Value Count() { return On(debug_->id, iv::DebugCount); }
+  CInstance* debug_;
+};
+
+TEST_F(DebugLogTest, CreateEventResetsTheText) {
+  EXPECT_EQ(On(debug_->id, iv::DebugChannel).Text(), "All");
+  EXPECT_EQ(On(debug_->id, iv::ThingToDebug).Real(), oNoone);
+  EXPECT_EQ(Value(On(debug_->id, iv::DebugText)).Length(), 10001);
+  EXPECT_EQ(Count().Real(), 0);
+}
+
+TEST_F(DebugLogTest, AWatchedLineAndItsRepeats) {
+  Run(qsl_Script_DebugLog, {"Items", 3, "Workshop"});
+  EXPECT_EQ(Count().Real(), 1);
+  EXPECT_EQ(Line(0).Text(), "Items 3 ");
+  Run(qsl_Script_DebugLog, {"Items", 3, "Workshop"});
+  EXPECT_EQ(Count().Real(), 1);
+  EXPECT_EQ(Line(0).Text(), "Items 3  x2");
+  Run(qsl_Script_DebugLog, {"Items", 3, "Workshop"});
+  EXPECT_EQ(Line(0).Text(), "Items 3  x3");
+  Run(qsl_Script_DebugLog, {"Other", "Workshop"});
+  Run(qsl_Script_DebugLog, {"Other", "Workshop"});
+  EXPECT_EQ(Line(1).Text(), "Other  x2");
+  Run(qsl_Script_DebugLog, {"Items", 3, "Elsewhere"});  // neither watched nor white-listed
+  EXPECT_EQ(Count().Real(), 2);
+  EXPECT_EQ(On(debug_->id, iv::DebugString).Text(), "Other ");
+  EXPECT_EQ(On(debug_->id, iv::DebugChannel).Text(), "Workshop");
+}
+
+TEST_F(DebugLogTest, ChannelAllIsAlwaysShownAndAChannelAloneIsEmpty) {
+  Run(qsl_Script_DebugLog, {"x", "Workshop"});
+  On(debug_->id, iv::ThingToDebug) = 123456;
+  Run(qsl_Script_DebugLog, {"seen", "All"});
+  Run(qsl_Script_DebugLog, {"hidden", "Workshop"});
+  EXPECT_EQ(Count().Real(), 2);
+  EXPECT_EQ(Line(1).Text(), "seen ");
+  Run(qsl_Script_DebugLog, {"All"});
+  EXPECT_EQ(Line(2).Text(), "");
+}
+
+TEST_F(DebugLogTest, WrapsAfterTheLastLine) {
+  On(debug_->id, iv::DebugCount) = 10001;
+  On(debug_->id, iv::DebugLastLine) = "same ";
+  Run(qsl_Script_DebugLog, {"same", "All"});
+  EXPECT_EQ(Count().Real(), 1);
+  EXPECT_EQ(Line(0).Text(), "same ");
+}
+
+TEST_F(DebugLogTest, OnlyMeAfterTheFirstLineChangesNothing) {
+  Run(qsl_Script_SetOnlyMeAsThingToDebugOnChannel, {"All"});
+  EXPECT_EQ(On(debug_->id, iv::ThingToDebug).Real(), runner_->id);
+  Run(qsl_Script_DebugLog, {"x", "All"});
+  Run(qsl_Script_SetOnlyMeAsThingToDebugOnChannel, {"PlayerSucking"}, Make(oPlayer));
+  EXPECT_EQ(On(debug_->id, iv::ThingToDebug).Real(), runner_->id);
+}
+
+TEST_F(DebugLogTest, WithoutODebugNothingHappens) {
+  host_.Destroy(debug_);
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_DebugLog, {"x", "All"});
+  EXPECT_EQ(Global(gv::LogLineCount).Real(), 0);
+}
+
+TEST_F(DebugLogTest, WhiteListedChannelsReachTheLogBuffer) {
+  Global(gv::LogToDisk) = true;
+  host_.SetTimerMicroseconds(1234567);
+  Run(qsl_Script_DebugLog, {"Saved", "SaveSystem"});
+  Run(qsl_Script_DebugLog, {"fast", "TimeScales"});
+  EXPECT_EQ(Global(gv::LogLineCount).Real(), 1);
+  EXPECT_EQ(Global(gv::LogLines)[0].Text(), "1234 [SaveSystem] Saved ");
+  Run(qsl_Script_DebugLog, {"All"});
+  EXPECT_EQ(Global(gv::LogLines)[1].Text(), "1234 [All] ");
+}
+
+TEST_F(DebugLogTest, TheOverlayDrawsNewestAtTheBottomOnlyWhileDebugIsOn) {
+  Global(gv::GameHeight) = 720;
+  Global(gv::GameWidth) = 1280;
+  Run(qsl_Script_DebugLog, {"first", "All"});
+  Run(qsl_Script_DebugLog, {"second", "All"});
+  Run(qsl_Object_oDebug_Draw_64, {}, debug_);
+  EXPECT_TRUE(host_.Calls("draw_text").empty());
+  Global(gv::Debug) = true;
+  host_.HoldKey(vk_up, true);
+  Run(qsl_Object_oDebug_Draw_64, {}, debug_);
+  EXPECT_EQ(On(debug_->id, iv::DebugScroll).Real(), 10);
+  auto texts = host_.Calls("draw_text");
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].args, (std::vector<std::string>{"20", "480", "second "}));
+  EXPECT_EQ(texts[1].args, (std::vector<std::string>{"20", "460", "first "}));
+  EXPECT_EQ(texts[2].args[0], "1260");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "game_fixture.h"
+
+#include "game/startup/compiled_game_link.h"
+#include "game/startup/crash.h"
+#include "tools/packgame/manifest.h"
+#include "value/value_compare.h"
+
+std::vector<HostObject> ManifestObjects() {
+  static std::vector<HostObject> objects;
+  if (objects.empty()) {
+    std::string here = __FILE__;
+    manifest::Manifest m;
+    std::string error;
+    if (!manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &m, &error)) {
+      ADD_FAILURE() << error;
+      return objects;
+    }
+    for (const auto& o : m.objects) objects.push_back({o.index, o.name, o.parent.empty() ? -1 : m.ObjectIndex(o.parent)});
+  }
+  return objects;
+}
+
+GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
+  game::Crash_ForgetReportedMessages();
+  runner_ = host_.Create(game::oEverything);
+  // The state the start script gives the game before anything can log or report.
+  using namespace game;
+  Global(gv::GalaxyVersion) = 20170822;
+  Global(gv::PatchVersion) = "2017.09.21.3";
+  Run(qsl_Script_LogFileInitialise);
+  g_MathEpsilon = 1e-11;  // what math_set_epsilon(0) leaves
+  Global(gv::CrashedOnce) = false;
+  Global(gv::DeveloperMode) = false;
+  Global(gv::Debug) = false;
+  Global(gv::TimeScale) = 1;
+  Global(gv::LogToDisk) = false;
+}
+
+GameTest::~GameTest() = default;
+
+game::Value GameTest::Run(ScriptFunction f, std::initializer_list<game::Value> args, CInstance* self) {
+  std::vector<ScriptValue> raw;
+  for (const game::Value& a : args) {
+    ScriptValue v;
+    ScriptValue_CopyFresh(&v, a.Raw());
+    raw.push_back(v);
+  }
+  ScriptValue result = host_.Run(f, self ? self : runner_, raw);
+  return game::Value::Adopt(&result);
+}
+
+std::string GameTest::LastScriptLine() const {
+  return host_.ScriptLines().empty() ? std::string() : host_.ScriptLines().back();
+}

@@ -1,0 +1,32 @@
+// A test of game scripts: the game test host with every object of the manifest, and helpers to
+// run a script on an instance and read the game's variables.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "game/generated/game_calls.h"
+#include "game/script/runtime_constants.h"
+#include "object/instance.h"
+#include "support/game_host.h"
+
+class GameTest : public testing::Test {
+ protected:
+  GameTest();
+  ~GameTest() override;
+
+  // Runs a compiled piece on `self` (an instance of oDebug's neighbour, oEverything, by default).
+  game::Value Run(ScriptFunction f, std::initializer_list<game::Value> args = {}, CInstance* self = nullptr);
+  // A new instance of the object (no event runs).
+  CInstance* Make(int32_t objectIndex, float x = 0, float y = 0) { return host_.Create(objectIndex, x, y); }
+  // The last line written to the script console, or "".
+  std::string LastScriptLine() const;
+
+  GameHost host_;
+  CInstance* runner_;  // the instance scripts run on unless a test names another
+};
+
+// Objects of the manifest, for hosts that tests build themselves.
+std::vector<HostObject> ManifestObjects();

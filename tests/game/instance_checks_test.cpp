@@ -1,0 +1,88 @@
+// Existence, aboard, object kind, interaction, ownership, game mode, the id hash and display names.
+#include "game_fixture.h"
+
+using game::Value;
+using namespace game;
+
+namespace {
+
+class InstanceChecksTest : public GameTest {
+ protected:
+  // A thing in space (its Parent is itself) or aboard a ship.
+  CInstance* Thing(Value parent = Value()) {
+    CInstance* in = Make(oNotShips);
+    On(in->id, iv::Parent) = parent.IsUndefined() ? Value(in->id) : parent;
+    return in;
+  }
+};
+
+TEST_F(InstanceChecksTest, Exists) {
+  CInstance* a = Make(oShip);
+  EXPECT_EQ(Run(qsl_Script_Exists, {a->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_Exists, {oShip}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_Exists, {-1}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_Exists, {oNoone}).Real(), 0);
+  Make(oFactions);  // object 0
+  EXPECT_EQ(Run(qsl_Script_Exists, {0}).Real(), 0);
+  int32_t gone = a->id;
+  host_.Destroy(a);
+  EXPECT_EQ(Run(qsl_Script_Exists, {gone}).Real(), 0);
+}
+
+TEST_F(InstanceChecksTest, AboardAndInteraction) {
+  CInstance* ship = Make(oShip);
+  CInstance* otherShip = Make(oShip);
+  CInstance* aboard = Thing(ship->id);
+  CInstance* aboard2 = Thing(ship->id);
+  CInstance* elsewhere = Thing(otherShip->id);
+  CInstance* inSpace = Thing();
+  CInstance* inSpace2 = Thing();
+  EXPECT_EQ(Run(qsl_Script_HasParent, {aboard->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_HasParent, {inSpace->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_HasParent, {oNotShips}).Real(), 1);  // any aboard
+  EXPECT_EQ(Run(qsl_Script_CanInteract, {inSpace->id, inSpace2->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_CanInteract, {aboard->id, aboard2->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_CanInteract, {aboard->id, inSpace->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_CanInteract, {aboard->id, elsewhere->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_CanInteractWithShip, {inSpace->id, oNoone}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_CanInteractWithShip, {inSpace->id, ship->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_CanInteractWithShip, {aboard->id, ship->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_CanInteractWithShip, {aboard->id, otherShip->id}).Real(), 0);
+}
+
+TEST_F(InstanceChecksTest, IsInstanceOf) {
+  CInstance* enemy = Make(oEnemy);
+  EXPECT_EQ(Run(qsl_Script_IsInstanceOf, {oNoone, oNoone}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_IsInstanceOf, {oNoone, oEnemy}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_IsInstanceOf, {enemy->id, oEnemy}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_IsInstanceOf, {enemy->id, oPerson}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_IsInstanceOf, {enemy->id, oPlayer}).Real(), 0);
+}
+
+TEST_F(InstanceChecksTest, OwnershipAndGameMode) {
+  CInstance* mine = Make(oGun);
+  CInstance* shared = Make(oGun);
+  On(mine->id, iv::OriginalOwner) = -1;
+  On(shared->id, iv::OriginalOwner) = "76561197960287930";
+  EXPECT_EQ(Run(qsl_Script_PlayerOrItemIsLocal, {mine->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_PlayerOrItemIsLocal, {shared->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_InGameMode).Real(), 0);  // no menu yet
+  CInstance* menu = Make(oMenu);
+  for (const auto& [mode, expected] : {std::pair{"Game", 1}, {"Inventory", 1}, {"Dialog", 0}}) {
+    On(menu->id, iv::Mode) = mode;
+    EXPECT_EQ(Run(qsl_Script_InGameMode).Real(), expected) << mode;
+  }
+}
+
+TEST_F(InstanceChecksTest, HashAndNames) {
+  Value h = Run(qsl_Script_HashObjectId, {100000});
+  EXPECT_EQ(h.Raw()->Kind(), KIND_INT64);
+  EXPECT_EQ(h.Int(), 55291);
+  EXPECT_EQ(Run(qsl_Script_HashObjectId, {101000}).Int(), 55291);
+  EXPECT_EQ(Run(qsl_Script_HashObjectId, {100001}).Int(), (17209 + 55291) % 100000);
+  EXPECT_EQ(Run(qsl_Script_GetNameFromObjectIndex, {oReplacementPod}).Text(), "");
+  EXPECT_EQ(Run(qsl_Script_GetNameFromObjectIndex, {oFrazzler}).Text(), "Crashbeam");
+  EXPECT_EQ(Run(qsl_Script_GetNameFromObjectIndex, {oShip}).Text(), "Ship");
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// The log file: its header, flush blocks, the ring of 1000 lines and the summary lines.
+#include <fstream>
+#include <sstream>
+
+#include "game_fixture.h"
+
+using game::Value;
+using namespace game;
+
+namespace {
+
+class LogFileTest : public GameTest {
+ protected:
+  std::string Log() {
+    std::ifstream in(host_.SaveArea() + "/Logs/Log.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    // The text file layer ends lines the Windows way; compare the lines themselves.
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+  }
+  void Lines(int n) {
+    for (int i = 1; i <= n; ++i) Run(qsl_Script_LogFileLine, {"SaveSystem", "line " + std::to_string(i) + " "});
+  }
+};
+
+const char* kHeader = "=== Thermal Trace Version: 2017.09.21.3. Galaxy Version: 20170822. Log started at: 2017-9-21 8:5:3 UTC. ===\n\n";
+
+TEST_F(LogFileTest, AFreshStartWritesOnlyTheHeader) { EXPECT_EQ(Log(), kHeader); }
+
+TEST_F(LogFileTest, AFlushWithoutLinesWritesNothing) {
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_LogFileWrite);
+  EXPECT_EQ(Log(), kHeader);
+}
+
+TEST_F(LogFileTest, ThreeLines) {
+  Global(gv::LogToDisk) = true;
+  host_.SetTimerMicroseconds(2500);
+  Lines(3);
+  Run(qsl_Script_LogFileWrite);
+  EXPECT_EQ(Log(), std::string(kHeader) +
+                       "= Flushing log lines at 2017-9-21 8:5:3 UTC =\n"
+                       "2 [SaveSystem] line 1 \n2 [SaveSystem] line 2 \n2 [SaveSystem] line 3 \n"
+                       "= Wrote 3 lines =\n\n");
+  EXPECT_EQ(Global(gv::LogLineCount).Real(), 0);
+}
+
+TEST_F(LogFileTest, MoreThanTheRingKeepsTheLastThousandInOrder) {
+  Global(gv::LogToDisk) = true;
+  Lines(1500);
+  Run(qsl_Script_LogFileWrite);
+  std::string log = Log();
+  EXPECT_EQ(log.find("line 500 \n"), std::string::npos);
+  size_t first = log.find("0 [SaveSystem] line 501 \n");
+  size_t last = log.find("0 [SaveSystem] line 1500 \n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_LT(first, last);
+  EXPECT_NE(log.find("= Wrote 1000 of 1500 lines =\n\n"), std::string::npos);
+}
+
+TEST_F(LogFileTest, ExactlyAThousand) {
+  Global(gv::LogToDisk) = true;
+  Lines(1000);
+  Run(qsl_Script_LogFileWrite);
+  EXPECT_NE(Log().find("line 1000 \n= Wrote 1000 of 1000 lines =\n\n"), std::string::npos);
+}
+
+TEST_F(LogFileTest, WhileOffTheRingStays) {
+  Global(gv::LogToDisk) = true;
+  Lines(2);
+  Global(gv::LogToDisk) = false;
+  Run(qsl_Script_LogFileWrite);
+  EXPECT_EQ(Log(), kHeader);
+  EXPECT_EQ(Global(gv::LogLineCount).Real(), 2);
+}
+
+TEST_F(LogFileTest, ANewStartReplacesTheOldLog) {
+  Global(gv::LogToDisk) = true;
+  Lines(2);
+  Run(qsl_Script_LogFileWrite);
+  Run(qsl_Script_LogFileInitialise);
+  EXPECT_EQ(Log(), kHeader);
+}
+
+}  // namespace

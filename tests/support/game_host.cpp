@@ -1,0 +1,292 @@
+#include "support/game_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "io/load_save.h"
+#include "main/console.h"
+#include "object/global_object.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "object/object_resource_fwd.h"
+#include "platform/fs/fs.h"
+#include "value/random.h"
+#include "value/value_convert.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_names.h"
+
+// Stores a stand-in's call on the host (the host's record is private to it and its access helper).
+void GameHost_AddCall(GameHost* host, HostCall&& call);
+
+namespace {
+
+GameHost* g_Host = nullptr;
+
+std::string Printed(ScriptValue* v) {
+  if (v->Kind() == KIND_STRING) return ScriptValue_GetText(v) ? ScriptValue_GetText(v) : "";
+  return ScriptValue_ToStdString(v);
+}
+
+// Every stand-in records its call; the ones that answer something set the result afterwards.
+void Record(const char* name, int argc, ScriptValue* args) {
+  if (!g_Host) return;
+  HostCall call{name, {}};
+  for (int i = 0; i < argc; ++i) call.args.push_back(Printed(&args[i]));
+  GameHost_AddCall(g_Host, std::move(call));
+}
+
+// Live instances whose object is the index or descends from it, in room order.
+bool AnyLiveOf(int32_t objectIndex) {
+  CGameObject* object = ObjectResource_Lookup(objectIndex);
+  if (!object) return false;
+  size_t count = 0;
+  CInstance* const* list = g_ObjectResourceOps.instances(object, &count);
+  for (size_t i = 0; i < count && list[i]; ++i)
+    if (list[i]->IsLive()) return true;
+  return false;
+}
+
+void F_InstanceExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  int32_t target = Arg_GetInt32(args, 0);
+  bool exists = false;
+  if (target == -1) exists = self && self->IsLive();
+  else if (target == -2) exists = other && other->IsLive();
+  else if (target >= 100000) {
+    CInstance* in = InstanceTable_Lookup(target);
+    exists = in && in->IsLive();
+  } else if (target >= 0) {
+    exists = AnyLiveOf(target);
+  }
+  ScriptValue_SetReal(result, exists ? 1.0 : 0.0);
+}
+
+void F_ObjectIsAncestor(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  int32_t child = Arg_GetInt32(args, 0), ancestor = Arg_GetInt32(args, 1);
+  CGameObject* object = ObjectResource_Lookup(child);
+  bool is = false;
+  for (CGameObject* p = object ? g_ObjectResourceOps.parent(object) : nullptr; p; p = g_ObjectResourceOps.parent(p))
+    if (g_ObjectResourceOps.index(p) == ancestor) is = true;
+  ScriptValue_SetReal(result, is ? 1.0 : 0.0);
+}
+
+void F_ObjectGetName(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, ObjectResource_Name(Arg_GetInt32(args, 0)));
+}
+
+}  // namespace
+
+struct HostAccess {
+  static int64_t Timer() { return g_Host ? g_Host->timer_ : 0; }
+  static double RoomSpeed() { return g_Host ? g_Host->roomSpeed_ : 60.0; }
+  static int Clock(int i) { return g_Host ? g_Host->clock_[i] : 0; }
+  static bool Held(int32_t key) {
+    return g_Host && std::find(g_Host->heldKeys_.begin(), g_Host->heldKeys_.end(), key) != g_Host->heldKeys_.end();
+  }
+  static void Add(GameHost* host, HostCall&& call) { host->calls_.push_back(std::move(call)); }
+};
+
+void GameHost_AddCall(GameHost* host, HostCall&& call) { HostAccess::Add(host, std::move(call)); }
+
+namespace {
+
+void F_GetTimer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(result, static_cast<double>(HostAccess::Timer()));
+}
+
+void F_KeyboardCheck(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, HostAccess::Held(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+
+#define RECORDING_STAND_IN(Body, Name)                                                      \
+  void Body(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {     \
+    Record(Name, argc, args);                                                               \
+  }
+RECORDING_STAND_IN(F_ShowMessage, "show_message")
+RECORDING_STAND_IN(F_ClipboardSetText, "clipboard_set_text")
+RECORDING_STAND_IN(F_DrawSetAlpha, "draw_set_alpha")
+RECORDING_STAND_IN(F_DrawSetColour, "draw_set_colour")
+RECORDING_STAND_IN(F_DrawSetFont, "draw_set_font")
+RECORDING_STAND_IN(F_DrawSetHalign, "draw_set_halign")
+RECORDING_STAND_IN(F_DrawSetValign, "draw_set_valign")
+RECORDING_STAND_IN(F_DrawText, "draw_text")
+
+struct StandIn {
+  const char* name;
+  BuiltinFunction body;
+  int argc;
+  bool alwaysRecord;  // drawing: recorded while the host lives, whether or not the runner has it
+};
+const StandIn kStandIns[] = {
+    {"instance_exists", F_InstanceExists, 1, false},
+    {"object_is_ancestor", F_ObjectIsAncestor, 2, false},
+    {"object_get_name", F_ObjectGetName, 1, false},
+    {"get_timer", F_GetTimer, 0, false},
+    {"keyboard_check", F_KeyboardCheck, 1, false},
+    {"show_message", F_ShowMessage, 1, true},
+    {"clipboard_set_text", F_ClipboardSetText, 1, true},
+    {"draw_set_alpha", F_DrawSetAlpha, 1, true},
+    {"draw_set_colour", F_DrawSetColour, 1, true},
+    {"draw_set_font", F_DrawSetFont, 1, true},
+    {"draw_set_halign", F_DrawSetHalign, 1, true},
+    {"draw_set_valign", F_DrawSetValign, 1, true},
+    {"draw_text", F_DrawText, 3, true},
+};
+
+bool Real(ScriptValue* out, double d) {
+  ScriptValue_InitReal(out, d);
+  return true;
+}
+
+// Built-in variables of the room, the view and the clock while their subsystems are missing.
+const std::map<std::string, BuiltinVariableGetter>& VariableStandIns() {
+  static const std::map<std::string, BuiltinVariableGetter> m = {
+      {"room_speed", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, HostAccess::RoomSpeed()); }},
+      {"room_width", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 50000); }},
+      {"room_height", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 50000); }},
+      {"current_year", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, HostAccess::Clock(0)); }},
+      {"current_month", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, HostAccess::Clock(1)); }},
+      {"current_day", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, HostAccess::Clock(2)); }},
+      {"current_hour", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, HostAccess::Clock(3)); }},
+      {"current_minute", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, HostAccess::Clock(4)); }},
+      {"current_second", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, HostAccess::Clock(5)); }},
+      // View 0 shows 1280 by 720 room units at the room's origin in a port of the same size.
+      {"view_xview", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 0); }},
+      {"view_yview", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 0); }},
+      {"view_wview", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 1280); }},
+      {"view_hview", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 720); }},
+      {"view_xport", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 0); }},
+      {"view_yport", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 0); }},
+      {"view_wport", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 1280); }},
+      {"view_hport", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 720); }},
+      {"view_angle", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 0); }},
+  };
+  return m;
+}
+
+}  // namespace
+
+GameHost* GameHost::Current() { return g_Host; }
+
+GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const ScriptEntry* scriptTable,
+                   int32_t scriptTableSize)
+    : world_(1), temp_("game_host"), savedHead_(g_CallStackHead), outer_(g_Host) {
+  g_Host = this;
+  fill(&link_);
+  if (scriptTable) {
+    link_.scriptTable = scriptTable;
+    link_.scriptTableSize = scriptTableSize;
+  }
+  Random_SetSeed(1);
+  Console_SetHeadless(true);
+  Console_SetCaptureHook([](bool mainConsole, const char* line) {
+    if (!mainConsole && g_Host) g_Host->scriptLines_.push_back(line);
+  });
+
+  // The save area and the program's folder; the program's folder is the working directory.
+  saveArea_ = temp_ / "save";
+  bundle_ = temp_ / "bundle";
+  Fs_CreateDirectories(saveArea_.c_str());
+  Fs_CreateDirectories(bundle_.c_str());
+  savedCwd_ = Fs_CurrentDirectory();
+  (void)!chdir(bundle_.c_str());
+  LoadSave_SetFolders(saveArea_.c_str(), bundle_.c_str());
+
+  if (BuiltinTable_Count() == 0) InitQSLFunctions();
+  if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
+  InstallStandIns();
+
+  // Objects join after their parents, whatever their indexes.
+  std::vector<HostObject> pending = objects;
+  std::vector<int32_t> added;
+  while (!pending.empty()) {
+    size_t before = pending.size();
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (it->parent < 0 || std::find(added.begin(), added.end(), it->parent) != added.end()) {
+        world_.AddObject(it->index, it->name.c_str(), it->parent);
+        added.push_back(it->index);
+        it = pending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (pending.size() == before) break;  // a parent that is not listed: the rest stay out
+  }
+  g_InstanceVariableCount = std::max(link_.instanceVariableCount, 1);
+  GlobalObject_Create(std::max(link_.globalVariableCount, link_.instanceVariableCount));
+
+  g_CallStackHead = link_.callStackHead;
+  GameData_SetLink(&link_);
+  GameData_ResolveLinkSlots();
+}
+
+GameHost::~GameHost() {
+  GameData_SetLink(nullptr);
+  g_CallStackHead = savedHead_;
+  RestoreStandIns();
+  Console_SetCaptureHook(nullptr);
+  PathList_ClearAll();
+  (void)!chdir(savedCwd_.c_str());
+  g_Host = outer_;
+}
+
+void GameHost::InstallStandIns() {
+  for (const StandIn& s : kStandIns) {
+    int32_t index = BuiltinTable_Find(s.name);
+    if (index < 0) {
+      BuiltinTable_Add(s.name, s.body, s.argc, false);
+    } else if (s.alwaysRecord && BuiltinTable_Entry(index)->body != s.body) {
+      replacedBodies_.push_back({s.name, BuiltinTable_Entry(index)->body});
+      BuiltinTable_ReplaceBody(s.name, s.body);
+    }
+  }
+  // The host has no room and a fixed clock: these variables read its values whether or not the
+  // runner has their real getters.
+  for (const auto& [name, getter] : VariableStandIns()) {
+    int32_t id = Variable_BuiltIn_Find(name.c_str());
+    if (id < 0) continue;
+    replacedGetters_.push_back({id, reinterpret_cast<void*>(g_BuiltinVariables[id].getter)});
+    g_BuiltinVariables[id].getter = getter;
+  }
+}
+
+void GameHost::RestoreStandIns() {
+  for (const auto& [id, getter] : replacedGetters_) g_BuiltinVariables[id].getter = reinterpret_cast<BuiltinVariableGetter>(getter);
+  replacedGetters_.clear();
+  for (const auto& [name, body] : replacedBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
+  replacedBodies_.clear();
+}
+
+CInstance* GameHost::Create(int32_t objectIndex, float x, float y) { return world_.Create(objectIndex, x, y); }
+void GameHost::Destroy(CInstance* instance) { world_.Destroy(instance); }
+
+ScriptValue GameHost::Run(ScriptFunction f, CInstance* self, std::vector<ScriptValue> args) {
+  std::vector<ScriptValue*> pointers;
+  for (ScriptValue& a : args) pointers.push_back(&a);
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  f(self, self, &result, static_cast<int>(pointers.size()), pointers.data());
+  for (ScriptValue& a : args) ScriptValue_Release(&a);
+  return result;
+}
+
+std::vector<HostCall> GameHost::Calls(const std::string& name) const {
+  std::vector<HostCall> out;
+  for (const HostCall& c : calls_)
+    if (c.name == name) out.push_back(c);
+  return out;
+}
+
+void GameHost::HoldKey(int32_t key, bool held) {
+  heldKeys_.erase(std::remove(heldKeys_.begin(), heldKeys_.end(), key), heldKeys_.end());
+  if (held) heldKeys_.push_back(key);
+}
+
+void GameHost::SetClock(int year, int month, int day, int hour, int minute, int second) {
+  int c[6] = {year, month, day, hour, minute, second};
+  std::copy(c, c + 6, clock_);
+}

@@ -1,0 +1,90 @@
+// The game test host: runs the compiled game's scripts and event handlers headless. It fills
+// the game's link record, registers the builtins and built-in variables, resolves the game's
+// slots, gives the game its objects (from the manifest) and a save area in a temporary folder,
+// captures both consoles and run-time errors, and stands in, while the runner lacks them, for
+// the few builtins and built-in variables whose subsystems are not built yet (instance and object
+// queries, input, the timer, the room and the view). Drawing, dialogs and the clipboard are
+// recorded instead of performed while a host lives: a headless test has no screen.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code/builtin_call.h"
+#include "gamedata/compiled_game_link.h"
+#include "support/fake_objects.h"
+#include "support/run_error_capture.h"
+#include "support/temp_folder.h"
+
+class CInstance;
+
+struct HostObject {
+  int32_t index;
+  std::string name;
+  int32_t parent;  // -1 for none
+};
+
+// One recorded call of a stand-in builtin: its name and its arguments as printed text.
+struct HostCall {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+class GameHost {
+ public:
+  using FillLink = CompiledGameLink* (*)(CompiledGameLink*);
+  // `scriptTable` replaces the game's own table in the link when given (tests of the room start).
+  GameHost(FillLink fill, const std::vector<HostObject>& objects, const ScriptEntry* scriptTable = nullptr,
+           int32_t scriptTableSize = 0);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  // A new instance of the object; no event runs.
+  CInstance* Create(int32_t objectIndex, float x = 0.0f, float y = 0.0f);
+  void Destroy(CInstance* instance);
+  // Runs a compiled piece with self and other the given instance (null: none) and returns its result.
+  ScriptValue Run(ScriptFunction f, CInstance* self, std::vector<ScriptValue> args = {});
+
+  // Console lines of the script console, run-time errors, and the stand-ins' recorded calls.
+  const std::vector<std::string>& ScriptLines() const { return scriptLines_; }
+  RunErrorCapture& Errors() { return errors_; }
+  std::vector<HostCall> Calls(const std::string& name) const;
+  void ClearCalls() { calls_.clear(); }
+
+  // The injected clock of get_timer (microseconds), the room's speed, the keys held, and the
+  // date and time the date variables read (UTC fields).
+  void SetTimerMicroseconds(int64_t us) { timer_ = us; }
+  void SetRoomSpeed(double speed) { roomSpeed_ = speed; }
+  void HoldKey(int32_t key, bool held);
+  void SetClock(int year, int month, int day, int hour, int minute, int second);
+  // The save area (a fresh temporary folder) and the program's folder.
+  const std::string& SaveArea() const { return saveArea_; }
+
+  // The link record the game filled.
+  CompiledGameLink& Link() { return link_; }
+
+  static GameHost* Current();
+
+ private:
+  friend struct HostAccess;
+  void InstallStandIns();
+  void RestoreStandIns();
+
+  RunErrorCapture errors_;
+  FakeObjectWorld world_;
+  TempFolder temp_;
+  std::string saveArea_, bundle_, savedCwd_;
+  CompiledGameLink link_{};
+  std::vector<std::string> scriptLines_;
+  std::vector<HostCall> calls_;
+  std::vector<int32_t> heldKeys_;
+  std::vector<std::pair<int32_t, void*>> replacedGetters_;
+  std::vector<std::pair<std::string, BuiltinFunction>> replacedBodies_;
+  CallStackFrame** savedHead_;
+  int64_t timer_ = 0;
+  double roomSpeed_ = 60.0;
+  int clock_[6] = {2017, 9, 21, 8, 5, 3};
+  GameHost* outer_;
+};

@@ -1,0 +1,360 @@
+#include "tools/packgame/art.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace packgame {
+namespace {
+
+// The palette: a deep-space hull colour, a light outline, and accents picked per sprite so
+// related sprites differ while keeping one look.
+struct Rgb {
+  double r, g, b;
+};
+constexpr Rgb kHull{0.16, 0.20, 0.27};
+constexpr Rgb kLine{0.85, 0.90, 0.95};
+constexpr Rgb kAccents[] = {{0.20, 0.75, 0.80}, {0.95, 0.55, 0.15}, {0.55, 0.85, 0.35},
+                            {0.85, 0.30, 0.35}, {0.60, 0.50, 0.90}, {0.95, 0.80, 0.30}};
+
+uint32_t NameHash(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+void Set(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::max(0.0, std::min(r, std::min(w, h) / 2));
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// Fill with the hull colour and stroke with the outline: the look every solid thing shares.
+void HullAndLine(cairo_t* cr, double lineWidth) {
+  Set(cr, kHull);
+  cairo_fill_preserve(cr);
+  Set(cr, kLine);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_stroke(cr);
+}
+
+void Glow(cairo_t* cr, double w, double h, Rgb c, double phase) {
+  double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+  cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.9 - 0.3 * phase);
+  cairo_pattern_add_color_stop_rgba(p, 0.5, c.r, c.g, c.b, 0.35);
+  cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+}
+
+void Stars(cairo_t* cr, double w, double h, uint32_t seed) {
+  uint32_t s = seed | 1;
+  int count = static_cast<int>(w * h / 4000);
+  for (int i = 0; i < count; ++i) {
+    s = s * 1664525u + 1013904223u;
+    double x = (s >> 8) % static_cast<uint32_t>(w);
+    s = s * 1664525u + 1013904223u;
+    double y = (s >> 8) % static_cast<uint32_t>(h);
+    s = s * 1664525u + 1013904223u;
+    double size = 0.5 + (s >> 24) / 128.0;
+    cairo_arc(cr, x, y, size, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.4 + (s & 255) / 512.0);
+    cairo_fill(cr);
+  }
+}
+
+void Gun(cairo_t* cr, double w, double h, Rgb accent) {
+  double barrel = h * 0.28;
+  RoundedRect(cr, w * 0.35, h * 0.5 - barrel / 2, w * 0.62, barrel, barrel / 3);
+  HullAndLine(cr, std::max(1.0, h / 16));
+  RoundedRect(cr, w * 0.05, h * 0.3, w * 0.42, h * 0.4, h * 0.1);
+  HullAndLine(cr, std::max(1.0, h / 16));
+  cairo_rectangle(cr, w * 0.12, h * 0.62, w * 0.12, h * 0.33);
+  HullAndLine(cr, std::max(1.0, h / 16));
+  Set(cr, accent);
+  cairo_rectangle(cr, w * 0.4, h * 0.5 - barrel / 6, w * 0.5, barrel / 3);
+  cairo_fill(cr);
+}
+
+void Blade(cairo_t* cr, double w, double h, Rgb accent) {
+  cairo_move_to(cr, w * 0.3, h * 0.35);
+  cairo_line_to(cr, w * 0.97, h * 0.5);
+  cairo_line_to(cr, w * 0.3, h * 0.65);
+  cairo_close_path(cr);
+  Set(cr, kLine);
+  cairo_fill(cr);
+  RoundedRect(cr, w * 0.03, h * 0.38, w * 0.27, h * 0.24, h * 0.08);
+  HullAndLine(cr, 1);
+  Set(cr, accent);
+  cairo_rectangle(cr, w * 0.26, h * 0.2, w * 0.05, h * 0.6);
+  cairo_fill(cr);
+}
+
+void Ship(cairo_t* cr, double w, double h, Rgb accent, bool interior) {
+  cairo_move_to(cr, w * 0.95, h * 0.5);
+  cairo_line_to(cr, w * 0.35, h * 0.1);
+  cairo_line_to(cr, w * 0.08, h * 0.25);
+  cairo_line_to(cr, w * 0.08, h * 0.75);
+  cairo_line_to(cr, w * 0.35, h * 0.9);
+  cairo_close_path(cr);
+  HullAndLine(cr, std::max(1.0, w / 48));
+  Set(cr, accent, interior ? 0.4 : 0.9);
+  cairo_arc(cr, w * 0.55, h * 0.5, std::min(w, h) * 0.1, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void Station(cairo_t* cr, double w, double h, Rgb accent) {
+  double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.45;
+  for (int i = 0; i < 8; ++i) {
+    double a = i * M_PI / 4 + M_PI / 8;
+    if (i == 0) cairo_move_to(cr, cx + r * cos(a), cy + r * sin(a));
+    else cairo_line_to(cr, cx + r * cos(a), cy + r * sin(a));
+  }
+  cairo_close_path(cr);
+  HullAndLine(cr, std::max(1.0, r / 24));
+  Set(cr, accent);
+  cairo_set_line_width(cr, std::max(1.0, r / 10));
+  cairo_arc(cr, cx, cy, r * 0.5, 0, 2 * M_PI);
+  cairo_stroke(cr);
+}
+
+void Portrait(cairo_t* cr, double w, double h, Rgb accent) {
+  RoundedRect(cr, 1, 1, w - 2, h - 2, w / 8);
+  Set(cr, kHull);
+  cairo_fill(cr);
+  Set(cr, accent);
+  cairo_arc(cr, w / 2, h * 0.4, w * 0.18, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_arc(cr, w / 2, h * 1.0, w * 0.35, M_PI, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void Crate(cairo_t* cr, double w, double h, Rgb accent) {
+  RoundedRect(cr, w * 0.08, h * 0.15, w * 0.84, h * 0.7, std::min(w, h) / 10);
+  HullAndLine(cr, std::max(1.0, w / 24));
+  Set(cr, accent);
+  cairo_rectangle(cr, w * 0.08, h * 0.45, w * 0.84, h * 0.1);
+  cairo_fill(cr);
+}
+
+// A ring; with several frames it fills up clockwise from the top, frame by frame (a progress ring).
+void Ring(cairo_t* cr, double w, double h, Rgb accent, int frame, int frames) {
+  double r = std::min(w, h) / 2;
+  double thickness = std::max(1.0, r / 10);
+  double radius = std::max(0.5, r - thickness / 2 - 1);
+  cairo_set_line_width(cr, thickness);
+  if (frames > 1) {
+    Set(cr, accent, 0.25);
+    cairo_arc(cr, w / 2, h / 2, radius, 0, 2 * M_PI);
+    cairo_stroke(cr);
+  }
+  double sweep = 2 * M_PI * (frames > 1 ? double(frame + 1) / frames : 1.0);
+  Set(cr, accent, 0.9);
+  cairo_arc(cr, w / 2, h / 2, radius, -M_PI / 2, -M_PI / 2 + sweep);
+  cairo_stroke(cr);
+}
+
+void Cross(cairo_t* cr, double w, double h, Rgb accent) {
+  cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 10));
+  Set(cr, accent);
+  cairo_move_to(cr, w * 0.15, h * 0.15);
+  cairo_line_to(cr, w * 0.85, h * 0.85);
+  cairo_move_to(cr, w * 0.85, h * 0.15);
+  cairo_line_to(cr, w * 0.15, h * 0.85);
+  cairo_stroke(cr);
+}
+
+void Cursor(cairo_t* cr, double w, double h, Rgb accent) {
+  cairo_move_to(cr, w * 0.1, h * 0.1);
+  cairo_line_to(cr, w * 0.85, h * 0.5);
+  cairo_line_to(cr, w * 0.5, h * 0.55);
+  cairo_line_to(cr, w * 0.35, h * 0.9);
+  cairo_close_path(cr);
+  Set(cr, accent);
+  cairo_fill_preserve(cr);
+  Set(cr, kHull);
+  cairo_set_line_width(cr, std::max(1.0, w / 24));
+  cairo_stroke(cr);
+}
+
+void Arrow(cairo_t* cr, double w, double h, Rgb accent) {
+  cairo_move_to(cr, w * 0.5, h * 0.05);
+  cairo_line_to(cr, w * 0.95, h * 0.55);
+  cairo_line_to(cr, w * 0.65, h * 0.55);
+  cairo_line_to(cr, w * 0.65, h * 0.95);
+  cairo_line_to(cr, w * 0.35, h * 0.95);
+  cairo_line_to(cr, w * 0.35, h * 0.55);
+  cairo_line_to(cr, w * 0.05, h * 0.55);
+  cairo_close_path(cr);
+  Set(cr, accent);
+  cairo_fill(cr);
+}
+
+void Beam(cairo_t* cr, double w, double h, Rgb accent) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+  cairo_pattern_add_color_stop_rgba(p, 0, accent.r, accent.g, accent.b, 0);
+  cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.95);
+  cairo_pattern_add_color_stop_rgba(p, 1, accent.r, accent.g, accent.b, 0);
+  cairo_set_source(cr, p);
+  cairo_paint(cr);
+  cairo_pattern_destroy(p);
+}
+
+void Grenade(cairo_t* cr, double w, double h, Rgb accent) {
+  double r = std::min(w, h) * 0.42;
+  cairo_arc(cr, w / 2, h / 2, r, 0, 2 * M_PI);
+  HullAndLine(cr, std::max(1.0, r / 6));
+  Set(cr, accent);
+  cairo_arc(cr, w / 2, h / 2, r * 0.45, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void Cone(cairo_t* cr, double w, double h, Rgb accent) {
+  cairo_move_to(cr, w / 2, h);
+  cairo_line_to(cr, 0, 0);
+  cairo_line_to(cr, w, 0);
+  cairo_close_path(cr);
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, h, 0, 0);
+  cairo_pattern_add_color_stop_rgba(p, 0, accent.r, accent.g, accent.b, 0.5);
+  cairo_pattern_add_color_stop_rgba(p, 1, accent.r, accent.g, accent.b, 0);
+  cairo_set_source(cr, p);
+  cairo_fill(cr);
+  cairo_pattern_destroy(p);
+}
+
+// A key cap carrying its frame number: control icons show which frame a binding picked.
+void Keycap(cairo_t* cr, double w, double h, Rgb accent, int frame) {
+  RoundedRect(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, w * 0.15);
+  HullAndLine(cr, std::max(1.0, w / 25));
+  std::string label = frame >= 50 && frame <= 75 ? std::string(1, static_cast<char>('A' + frame - 50)) : std::to_string(frame);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, h * 0.4);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, label.c_str(), &e);
+  cairo_move_to(cr, w / 2 - e.width / 2 - e.x_bearing, h / 2 - e.height / 2 - e.y_bearing);
+  Set(cr, accent);
+  cairo_show_text(cr, label.c_str());
+}
+
+void Icon(cairo_t* cr, double w, double h, Rgb accent) {
+  double r = std::min(w, h) * 0.42;
+  cairo_arc(cr, w / 2, h / 2, r, 0, 2 * M_PI);
+  Set(cr, accent);
+  cairo_fill(cr);
+  Set(cr, kHull);
+  cairo_rectangle(cr, w / 2 - r * 0.12, h / 2 - r * 0.6, r * 0.24, r * 0.75);
+  cairo_rectangle(cr, w / 2 - r * 0.12, h / 2 + r * 0.3, r * 0.24, r * 0.24);
+  cairo_fill(cr);
+}
+
+void Panel(cairo_t* cr, double w, double h, Rgb accent, int frame) {
+  double inset = std::max(0.5, std::min(w, h) * 0.06);
+  RoundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, std::min(w, h) / 6);
+  HullAndLine(cr, std::max(1.0, std::min(w, h) / 24));
+  Set(cr, accent);
+  double bar = (h - 4 * inset) * (0.3 + 0.1 * (frame % 5));
+  cairo_rectangle(cr, w * 0.25, h / 2 - bar / 2, w * 0.5, bar);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+void ReleaseDrawingCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height);
+  cairo_t* cr = cairo_create(surface);
+  uint32_t hash = NameHash(s.name);
+  Rgb accent = kAccents[hash % (sizeof(kAccents) / sizeof(kAccents[0]))];
+  double w = s.width, h = s.height;
+  double phase = s.frames > 1 ? static_cast<double>(frame) / s.frames : 0.0;
+  // Frames of an animation turn about the origin, so every frame differs and stays in the box.
+  if (s.frames > 1 && s.recipe != "keycap" && s.recipe != "ring") {
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, 0.85 + 0.15 * std::cos(phase * 2 * M_PI), 0.85 + 0.15 * std::cos(phase * 2 * M_PI));
+    cairo_translate(cr, -w / 2, -h / 2);
+  }
+  const std::string& r = s.recipe;
+  if (r == "blank") {
+  } else if (r == "white") {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_paint(cr);
+  } else if (r == "glow") {
+    Glow(cr, w, h, accent, phase);
+  } else if (r == "stars") {
+    Stars(cr, w, h, hash);
+  } else if (r == "gun") {
+    Gun(cr, w, h, accent);
+  } else if (r == "blade") {
+    Blade(cr, w, h, accent);
+  } else if (r == "ship") {
+    Ship(cr, w, h, accent, s.name.find("Interior") != std::string::npos);
+  } else if (r == "station") {
+    Station(cr, w, h, accent);
+  } else if (r == "portrait") {
+    Portrait(cr, w, h, accent);
+  } else if (r == "crate") {
+    Crate(cr, w, h, accent);
+  } else if (r == "ring") {
+    Ring(cr, w, h, accent, frame, s.frames);
+  } else if (r == "cross") {
+    Cross(cr, w, h, accent);
+  } else if (r == "cursor") {
+    Cursor(cr, w, h, accent);
+  } else if (r == "arrow") {
+    Arrow(cr, w, h, accent);
+  } else if (r == "beam") {
+    Beam(cr, w, h, accent);
+  } else if (r == "grenade") {
+    Grenade(cr, w, h, accent);
+  } else if (r == "cone") {
+    Cone(cr, w, h, accent);
+  } else if (r == "keycap") {
+    Keycap(cr, w, h, accent, frame);
+  } else if (r == "icon") {
+    Icon(cr, w, h, accent);
+  } else {
+    Panel(cr, w, h, accent, frame);
+  }
+  cairo_surface_flush(surface);
+
+  Image out;
+  out.width = s.width;
+  out.height = s.height;
+  out.rgba.resize(size_t(s.width) * s.height * 4);
+  const uint8_t* data = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < s.height; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+    for (int x = 0; x < s.width; ++x) {
+      uint32_t p = row[x];
+      uint8_t a = p >> 24;
+      uint8_t* o = &out.rgba[(size_t(y) * s.width + x) * 4];
+      // Cairo keeps premultiplied colour; the texture pages keep straight alpha.
+      auto un = [a](uint32_t c) { return static_cast<uint8_t>(a ? std::min(255u, (c * 255 + a / 2) / a) : 0); };
+      o[0] = un((p >> 16) & 255);
+      o[1] = un((p >> 8) & 255);
+      o[2] = un(p & 255);
+      o[3] = a;
+    }
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  return out;
+}
+
+}  // namespace packgame

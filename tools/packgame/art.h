@@ -1,0 +1,24 @@
+// The game's art, drawn by recipe with Cairo at each sprite's exact size and frame count.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "tools/packgame/manifest.h"
+
+namespace packgame {
+
+// One drawn frame: width x height RGBA pixels, straight (not premultiplied) alpha.
+struct Image {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// Draws frame `frame` of the sprite by its recipe. The same sprite and frame always give the
+// same pixels.
+Image DrawSpriteFrame(const manifest::Sprite& sprite, int32_t frame);
+
+// Frees the caches Cairo's text drawing leaves behind (fonts, patterns); drawing may start again
+// afterwards.
+void ReleaseDrawingCaches();
+
+}  // namespace packgame

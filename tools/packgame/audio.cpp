@@ -1,0 +1,194 @@
+#include "tools/packgame/audio.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace packgame {
+namespace {
+
+constexpr int kRate = 44100;
+
+uint32_t Seed(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+// A small repeatable noise source.
+struct Noise {
+  uint32_t state;
+  double Next() {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / double(1 << 24) * 2 - 1;
+  }
+};
+
+std::vector<int16_t> ToPcm(const std::vector<double>& v) {
+  std::vector<int16_t> out(v.size());
+  for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<int16_t>(std::clamp(v[i], -1.0, 1.0) * 30000);
+  return out;
+}
+
+// Effect recipes: a few envelopes over tones and filtered noise.
+std::vector<double> Effect(const std::string& recipe, uint32_t seed) {
+  Noise noise{seed | 1};
+  double pitch = 0.8 + (seed % 100) / 250.0;
+  double seconds = recipe == "siren" ? 1.6 : recipe == "rumble" ? 0.9 : recipe == "music" ? 1.0 : 0.35;
+  size_t n = static_cast<size_t>(seconds * kRate);
+  std::vector<double> v(n);
+  double low = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double t = double(i) / kRate, u = double(i) / n;
+    double decay = std::exp(-6 * u);
+    double s = 0;
+    if (recipe == "shot") {
+      low += 0.3 * (noise.Next() - low);
+      s = (noise.Next() * 0.6 + low) * std::exp(-14 * u);
+    } else if (recipe == "boom") {
+      low += 0.05 * (noise.Next() - low);
+      s = low * 4 * std::exp(-4 * u);
+    } else if (recipe == "clank" || recipe == "thud") {
+      double f = recipe == "clank" ? 900 * pitch : 120 * pitch;
+      s = (std::sin(2 * M_PI * f * t) + 0.5 * std::sin(2 * M_PI * f * 2.7 * t)) * std::exp(-10 * u);
+    } else if (recipe == "whoosh") {
+      low += 0.1 * (noise.Next() - low);
+      s = low * 3 * std::sin(M_PI * u);
+    } else if (recipe == "rumble") {
+      low += 0.02 * (noise.Next() - low);
+      s = low * 6 * std::sin(M_PI * u);
+    } else if (recipe == "siren") {
+      s = 0.6 * std::sin(2 * M_PI * (600 + 200 * std::sin(2 * M_PI * 1.5 * t)) * t);
+    } else if (recipe == "sweep") {
+      s = 0.6 * std::sin(2 * M_PI * (300 + 1500 * u) * t) * decay;
+    } else if (recipe == "chime") {
+      s = 0.5 * (std::sin(2 * M_PI * 880 * pitch * t) + std::sin(2 * M_PI * 1320 * pitch * t)) * decay;
+    } else if (recipe == "tick") {
+      s = i < 400 ? noise.Next() * std::exp(-double(i) / 60) : 0;
+    } else {  // beep
+      s = 0.5 * std::sin(2 * M_PI * 1000 * pitch * t) * (u < 0.9 ? 1 : (1 - u) * 10);
+    }
+    v[i] = s;
+  }
+  return v;
+}
+
+// A music track: a slow chord progression of soft tones, eight seconds that loop cleanly.
+std::vector<double> Music(uint32_t seed) {
+  const double roots[] = {110, 130.81, 146.83, 164.81, 98};
+  size_t n = 8 * kRate;
+  std::vector<double> v(n);
+  for (size_t i = 0; i < n; ++i) {
+    double t = double(i) / kRate;
+    int bar = static_cast<int>(t / 2);
+    double root = roots[(seed + bar * 3) % 5];
+    double bt = std::fmod(t, 2.0) / 2.0;
+    double env = std::sin(M_PI * bt);
+    v[i] = 0.2 * env * (std::sin(2 * M_PI * root * t) + 0.6 * std::sin(2 * M_PI * root * 1.5 * t) +
+                        0.4 * std::sin(2 * M_PI * root * 2.0 * t));
+  }
+  return v;
+}
+
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put16(std::vector<uint8_t>& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+}  // namespace
+
+std::vector<int16_t> SynthesiseSound(const manifest::Sound& sound) {
+  uint32_t seed = Seed(sound.name);
+  return ToPcm(sound.recipe == "music" ? Music(seed) : Effect(sound.recipe, seed));
+}
+
+std::vector<uint8_t> WaveFile(const std::vector<int16_t>& samples) {
+  std::vector<uint8_t> b;
+  uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  Put32(b, 36 + data);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  Put32(b, 16);
+  Put16(b, 1);
+  Put16(b, 1);
+  Put32(b, kRate);
+  Put32(b, kRate * 2);
+  Put16(b, 2);
+  Put16(b, 16);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  Put32(b, data);
+  for (int16_t s : samples) Put16(b, static_cast<uint16_t>(s));
+  return b;
+}
+
+bool EncodeOgg(const std::vector<int16_t>& samples, std::vector<uint8_t>* out, std::string* error) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, kRate, 0.3f) != 0) {
+    vorbis_info_clear(&info);
+    *error = "the Vorbis encoder refused its settings";
+    return false;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_comment_add_tag(&comment, "ENCODER", "packgame");
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);
+  ogg_packet header, headerComment, headerCode;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &headerComment);
+  ogg_stream_packetin(&stream, &headerCode);
+  ogg_page page;
+  auto append = [&](const ogg_page& p) {
+    out->insert(out->end(), p.header, p.header + p.header_len);
+    out->insert(out->end(), p.body, p.body + p.body_len);
+  };
+  while (ogg_stream_flush(&stream, &page)) append(page);
+
+  const size_t chunk = 4096;
+  size_t at = 0;
+  bool done = false;
+  while (!done) {
+    size_t n = std::min(chunk, samples.size() - at);
+    if (n == 0) {
+      vorbis_analysis_wrote(&dsp, 0);
+    } else {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+      for (size_t i = 0; i < n; ++i) buffer[0][i] = samples[at + i] / 32768.0f;
+      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+      at += n;
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page)) {
+          append(page);
+          if (ogg_page_eos(&page)) done = true;
+        }
+      }
+    }
+    if (n == 0) done = true;
+  }
+  while (ogg_stream_flush(&stream, &page)) append(page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return true;
+}
+
+}  // namespace packgame

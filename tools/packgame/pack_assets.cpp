@@ -1,0 +1,203 @@
+#include "tools/packgame/pack_assets.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+#include "tools/container/container_writer.h"
+#include "tools/packgame/art.h"
+#include "tools/packgame/audio.h"
+#include "tools/packgame/fonts.h"
+#include "tools/packgame/pages.h"
+
+namespace packgame {
+namespace {
+
+constexpr const char* kFaceFolder = "/usr/share/fonts/truetype/dejavu";
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+// Bounding box of the drawn pixels of all frames; the whole image when nothing is drawn.
+void BoundingBox(const std::vector<Image>& frames, container::SpriteDesc* s) {
+  int left = s->width, right = -1, top = s->height, bottom = -1;
+  for (const Image& f : frames)
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x)
+        if (f.rgba[(size_t(y) * f.width + x) * 4 + 3]) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+  if (right < 0) {
+    left = 0;
+    top = 0;
+    right = s->width - 1;
+    bottom = s->height - 1;
+  }
+  s->bboxLeft = left;
+  s->bboxRight = right;
+  s->bboxTop = top;
+  s->bboxBottom = bottom;
+}
+
+const char* kVertexShader =
+    "attribute vec3 in_Position;\nattribute vec4 in_Colour;\nattribute vec2 in_TextureCoord;\n"
+    "varying vec2 v_vTexcoord;\nvarying vec4 v_vColour;\nuniform mat4 gm_Matrices[5];\n"
+    "void main() {\n  gl_Position = gm_Matrices[4] * vec4(in_Position, 1.0);\n  v_vColour = in_Colour;\n"
+    "  v_vTexcoord = in_TextureCoord;\n}\n";
+const char* kFragmentShader =
+    "varying vec2 v_vTexcoord;\nvarying vec4 v_vColour;\nuniform sampler2D gm_BaseTexture;\n"
+    "void main() {\n  gl_FragColor = v_vColour * texture2D(gm_BaseTexture, v_vTexcoord);\n}\n";
+
+}  // namespace
+
+bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, const std::string& out,
+                const std::string& programFolder, std::string* error) {
+  container::GameDataDesc d;
+  std::map<std::string, int32_t> codeIndex;
+  for (size_t i = 0; i < m.code.size(); ++i) codeIndex[m.code[i]] = static_cast<int32_t>(i);
+
+  // Header, options and the room.
+  d.header.version = static_cast<uint8_t>(manifest::NumberOf(m.header, "format_version", 15));
+  d.header.majorVersion = static_cast<int32_t>(manifest::NumberOf(m.header, "major_version", 1));
+  d.header.gameName = m.header.at("game_name");
+  d.header.displayName = m.header.at("display_name");
+  d.header.title = m.header.at("game_name");
+  d.header.configName = m.header.at("config_name");
+  d.header.infoFlags = static_cast<uint32_t>(manifest::NumberOf(m.header, "info_flags", 0));
+  d.header.windowWidth = static_cast<int32_t>(manifest::NumberOf(m.header, "window_width", 1280));
+  d.header.windowHeight = static_cast<int32_t>(manifest::NumberOf(m.header, "window_height", 720));
+  d.header.firstInstanceId = static_cast<int32_t>(manifest::NumberOf(m.header, "first_instance_id", 100000));
+  d.header.firstTileId = static_cast<int32_t>(manifest::NumberOf(m.header, "first_tile_id", 10000000));
+  d.header.roomOrder = {0};
+  d.header.fixedFps = static_cast<float>(manifest::NumberOf(m.room, "speed", 60));
+  d.options.flags = static_cast<uint32_t>(manifest::NumberOf(m.header, "options_flags", 0));
+
+  container::RoomDesc room;
+  room.name = m.room.at("name");
+  room.caption = std::string("");
+  room.width = static_cast<int32_t>(manifest::NumberOf(m.room, "width", 50000));
+  room.height = static_cast<int32_t>(manifest::NumberOf(m.room, "height", 50000));
+  room.speed = static_cast<int32_t>(manifest::NumberOf(m.room, "speed", 60));
+  room.colour = static_cast<int32_t>(manifest::NumberOf(m.room, "colour", 0));
+  auto creation = codeIndex.find(m.room.at("creation_code"));
+  room.creationCode = creation == codeIndex.end() ? -1 : creation->second;
+  room.flags = 1;  // views enabled
+  container::RoomViewDesc view;
+  view.visible = true;
+  view.viewWidth = view.portWidth = d.header.windowWidth;
+  view.viewHeight = view.portHeight = d.header.windowHeight;
+  room.views.push_back(view);
+  for (int i = 1; i < 8; ++i) room.views.push_back(container::RoomViewDesc{});
+  d.rooms.push_back(room);
+
+  // Art and fonts onto texture pages.
+  std::vector<std::vector<Image>> spriteFrames;
+  std::vector<const Image*> images;
+  for (const manifest::Sprite& s : m.sprites) {
+    spriteFrames.emplace_back();
+    for (int f = 0; f < s.frames; ++f) spriteFrames.back().push_back(DrawSpriteFrame(s, f));
+  }
+  for (auto& frames : spriteFrames)
+    for (Image& f : frames) images.push_back(&f);
+  std::vector<BakedFont> fonts(m.fonts.size());
+  for (size_t i = 0; i < m.fonts.size(); ++i) {
+    if (!BakeFont(m.fonts[i], kFaceFolder, &fonts[i], error)) return false;
+    images.push_back(&fonts[i].image);
+  }
+  std::vector<Image> pages;
+  d.pageEntries = PackPages(images, &pages);
+  for (const Image& p : pages) d.pages.push_back({0, container::EncodePng(p.width, p.height, p.rgba)});
+
+  size_t entry = 0;
+  for (size_t i = 0; i < m.sprites.size(); ++i) {
+    const manifest::Sprite& s = m.sprites[i];
+    container::SpriteDesc sd;
+    sd.name = s.name;
+    sd.width = s.width;
+    sd.height = s.height;
+    sd.originX = s.originX;
+    sd.originY = s.originY;
+    sd.precise = s.precise;
+    BoundingBox(spriteFrames[i], &sd);
+    for (int f = 0; f < s.frames; ++f) sd.frames.push_back(static_cast<int32_t>(entry++));
+    if (s.precise)
+      for (const Image& f : spriteFrames[i]) {
+        std::vector<uint8_t> mask(size_t(f.width) * f.height);
+        for (size_t p = 0; p < mask.size(); ++p) mask[p] = f.rgba[p * 4 + 3] ? 1 : 0;
+        sd.masks.push_back(std::move(mask));
+      }
+    d.sprites.push_back(std::move(sd));
+  }
+  for (BakedFont& f : fonts) {
+    f.desc.pageEntry = static_cast<int32_t>(entry++);
+    d.fonts.push_back(f.desc);
+  }
+
+  // Sounds: streamed music beside the program, effects inside the container.
+  for (const manifest::Sound& s : m.sounds) {
+    container::SoundDesc sd;
+    sd.name = s.name;
+    sd.volume = s.volume;
+    std::vector<int16_t> samples = SynthesiseSound(s);
+    if (s.streamed) {
+      sd.kind = 100;
+      sd.extension = std::string(s.name[0] == 'm' ? ".mp3" : ".wav");
+      sd.fileName = s.name + ".ogg";
+      std::vector<uint8_t> ogg;
+      if (!EncodeOgg(samples, &ogg, error) || !WriteFile(programFolder + "/" + s.name + ".ogg", ogg, error)) return false;
+    } else {
+      sd.kind = 101;
+      sd.extension = std::string(".wav");
+      sd.fileName = s.name + ".wav";
+      sd.audioIndex = static_cast<int32_t>(d.audio.size());
+      d.audio.push_back(WaveFile(samples));
+    }
+    d.sounds.push_back(sd);
+  }
+  d.audioGroups.push_back(std::string("audiogroup_default"));
+
+  // Scripts, shaders and objects.
+  for (size_t i = 0; i < m.code.size(); ++i)
+    if (m.code[i].rfind("qsl_Script_", 0) == 0) d.scripts.push_back(container::ScriptDesc{m.code[i].substr(11), static_cast<int32_t>(i), {}});
+  for (const manifest::Shader& s : m.shaders) {
+    container::ShaderDesc sd;
+    sd.name = s.name;
+    sd.sources[0] = std::string(kVertexShader);
+    sd.sources[1] = std::string(kFragmentShader);
+    sd.attributes = {std::string("in_Position"), std::string("in_Colour"), std::string("in_TextureCoord")};
+    d.shaders.push_back(sd);
+  }
+  for (const manifest::Object& o : m.objects) {
+    container::ObjectDesc od;
+    od.name = o.name;
+    od.sprite = o.sprite.empty() ? -1 : m.SpriteIndex(o.sprite);
+    od.mask = o.mask.empty() ? -1 : m.SpriteIndex(o.mask);
+    od.parent = o.parent.empty() ? -100 : m.ObjectIndex(o.parent);
+    od.depth = o.depth;
+    od.visible = o.visible;
+    od.solid = o.solid;
+    od.persistent = o.persistent;
+    // An event is written once its handler is part of the game.
+    for (const auto& [type, subtype] : o.events) {
+      std::string handler = "qsl_Object_" + o.name + "_" + manifest::EventTypeName(type) + "_" + std::to_string(subtype);
+      auto it = codeIndex.find(handler);
+      if (it != codeIndex.end()) od.events[type].push_back(container::EventDesc{subtype, {it->second}});
+    }
+    d.objects.push_back(std::move(od));
+  }
+
+  container::WrittenContainer written = container::WriteContainer(d);
+  return WriteFile(out + "/data.win", written.bytes, error);
+}
+
+}  // namespace packgame

@@ -1,0 +1,15 @@
+// The game's assets: art drawn by recipe, baked fonts, synthesised sounds and music, the
+// texture pages and the container, written with the container writer.
+#pragma once
+#include <string>
+
+#include "tools/packgame/manifest.h"
+
+namespace packgame {
+
+// Writes `out`/data.win (the container the program embeds) and the streamed music beside the
+// program in `programFolder`. False with a message on the first failure.
+bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, const std::string& out,
+                const std::string& programFolder, std::string* error);
+
+}  // namespace packgame
