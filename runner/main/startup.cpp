@@ -337,6 +337,7 @@ void Run_Start() {
   // A headless run that ran its first creation code, or a start-up that ended the run, stays stopped.
   g_Run.running = !g_Run.exitRequested;
   g_Run.debuggerPaused = false;
+  if (g_Run.exitRequested) return;
   Run_EnterMainLoop();
 }
 
