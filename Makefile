@@ -8,7 +8,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
   libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri \
   libbox2d-dev libopenal-dev libalut-dev libogg-dev libvorbisidec-dev libvorbis-dev \
   libfreetype-dev fonts-dejavu-core libpng-dev libjpeg-dev libgif-dev zlib1g-dev \
-  libzip-dev libjson-c-dev libcurl4-openssl-dev libcairo2-dev \
+  libzip-dev libjson-c-dev libcurl4-openssl-dev libcairo2-dev libfontconfig-dev \
   clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -31,7 +31,7 @@ build: build/build.ninja
 	cmake --build build -j $(JOBS)
 
 run: deps build
-	-./build/bin/runner
+	-./build/bin/driftwake
 
 build-test/build.ninja: CMakeLists.txt CMakePresets.json
 	cmake --preset test
