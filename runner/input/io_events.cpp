@@ -5,6 +5,7 @@
 
 #include "input/io_state.h"
 #include "object/instance.h"
+#include "room/event_walk.h"
 #include "room/event_dispatch.h"
 #include "room/event_lists.h"
 #include "room/object_table.h"
@@ -28,20 +29,11 @@ float g_MouseX = 0, g_MouseY = 0;
 // the ones not live and those made during the pass. `atPointer` keeps only instances under the
 // mouse.
 void Pass(int type, int subtype, bool atPointer) {
-  const std::vector<int32_t>& objects = EventList_Get(type, subtype);
-  if (objects.empty()) return;
-  const uint64_t stamp = g_InstancePassCounter++;
-  for (size_t o = 0; o < objects.size(); ++o) {
-    CGameObject* object = ObjectTable_Get(objects[o]);
-    if (!object) continue;
-    const std::vector<CInstance*>& instances = object->OwnInstances();
-    for (size_t i = 0; i < instances.size(); ++i) {
-      CInstance* in = instances[i];
-      if (!in->IsLive() || in->pass_stamp > stamp) continue;
-      if (atPointer && !g_Pointer.pointInInstance(in, g_MouseX, g_MouseY)) continue;
-      PerformEventInstance(in, in, type, subtype);
-    }
-  }
+  if (EventList_Get(type, subtype).empty()) return;
+  Event_WalkListed(type, subtype, Event_BeginPass(), [&](CInstance* in) {
+    if (atPointer && !g_Pointer.pointInInstance(in, g_MouseX, g_MouseY)) return;
+    PerformEventInstance(in, in, type, subtype);
+  });
 }
 
 void MouseEnterLeave() {
@@ -61,22 +53,14 @@ void MouseEnterLeave() {
   for (int32_t index : enter) update(index);
   for (int32_t index : leave)
     if (!std::binary_search(enter.begin(), enter.end(), index)) update(index);
-  auto raise = [](const std::vector<int32_t>& objects, int subtype, int32_t bits) {
-    if (objects.empty()) return;
-    const uint64_t passStamp = g_InstancePassCounter++;
-    for (size_t o = 0; o < objects.size(); ++o) {
-      CGameObject* object = ObjectTable_Get(objects[o]);
-      if (!object) continue;
-      const std::vector<CInstance*>& instances = object->OwnInstances();
-      for (size_t i = 0; i < instances.size(); ++i) {
-        CInstance* in = instances[i];
-        if (!in->IsLive() || in->pass_stamp > passStamp) continue;
-        if ((in->mouse_over & bits) == bits) PerformEventInstance(in, in, EV_MOUSE, subtype);
-      }
-    }
+  auto raise = [](int subtype, int32_t bits) {
+    if (EventList_Get(EV_MOUSE, subtype).empty()) return;
+    Event_WalkListed(EV_MOUSE, subtype, Event_BeginPass(), [&](CInstance* in) {
+      if ((in->mouse_over & bits) == bits) PerformEventInstance(in, in, EV_MOUSE, subtype);
+    });
   };
-  raise(enter, EV_MOUSE_ENTER, 4 | 1);
-  raise(leave, EV_MOUSE_LEAVE, 8 | 2);
+  raise(EV_MOUSE_ENTER, 4 | 1);
+  raise(EV_MOUSE_LEAVE, 8 | 2);
 }
 
 }  // namespace
