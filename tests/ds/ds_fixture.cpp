@@ -7,11 +7,6 @@
 #include "ds/ds_tables.h"
 #include "main/console.h"
 
-std::string Val::text() const {
-  const char* t = ScriptValue_GetText(&v_);
-  return t != nullptr ? t : "";
-}
-
 std::string Describe(const ScriptValue* v) {
   std::string mark = (v->kind & KIND_MARK_MAP) ? "map:" : (v->kind & KIND_MARK_LIST) ? "list:" : "";
   switch (v->Kind()) {

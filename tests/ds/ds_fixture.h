@@ -7,49 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "support/builtin_harness.h"
 #include "support/run_error_capture.h"
 #include "value/script_value.h"
 
-// A value owned by the test (released on destruction).
-class Val {
+// A value owned by the test (released on destruction), with the accessors the data-structure
+// tests read.
+class Val : public TestValue {
  public:
-  Val() { ScriptValue_InitUndefined(&v_); }
-  Val(double d) { ScriptValue_InitReal(&v_, d); }  // NOLINT: reals read naturally in tables
-  Val(int d) { ScriptValue_InitReal(&v_, d); }     // NOLINT
-  Val(const char* text) {                          // NOLINT
-    ScriptValue_InitUndefined(&v_);
-    ScriptValue_SetString(&v_, text);
-  }
-  static Val Int32(int32_t i) {
-    Val v;
-    ScriptValue_InitInt32(&v.v_, i);
-    return v;
-  }
-  static Val Int64(int64_t i) {
-    Val v;
-    ScriptValue_InitInt64(&v.v_, i);
-    return v;
-  }
-  static Val Bool(bool b) {
-    Val v;
-    ScriptValue_InitBool(&v.v_, b);
-    return v;
-  }
-  Val(const Val& o) { ScriptValue_CopyFresh(&v_, &o.v_); }
-  Val& operator=(const Val& o) {
-    ScriptValue_Assign(&v_, &o.v_);
-    return *this;
-  }
-  ~Val() { ScriptValue_Release(&v_); }
-  ScriptValue* get() { return &v_; }
-  const ScriptValue* get() const { return &v_; }
-  uint32_t kind() const { return v_.kind; }
-  double real() const { return v_.real; }
-  std::string text() const;
-  bool IsUndefined() const { return v_.Kind() == KIND_UNDEFINED; }
-
- private:
-  ScriptValue v_;
+  using TestValue::TestValue;
+  Val(const TestValue& t) : TestValue(t) {}  // NOLINT: results of the harness convert naturally
+  static Val Int32(int32_t i) { return TestValue::Int32(i); }
+  static Val Int64(int64_t i) { return TestValue::Int64(i); }
+  static Val Bool(bool b) { return TestValue::Bool(b); }
+  ScriptValue* get() { return &v; }
+  const ScriptValue* get() const { return &v; }
+  uint32_t kind() const { return v.kind; }
+  double real() const { return v.real; }
+  std::string text() const { return Text(); }
+  bool IsUndefined() const { return Kind() == KIND_UNDEFINED; }
 };
 
 // A stored record read as a comparable description: "1", "\"a\"", "undefined", "int32:5".

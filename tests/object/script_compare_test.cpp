@@ -2,35 +2,16 @@
 
 #include "object/script_convert.h"
 #include "value/ref_array.h"
+#include "support/builtin_harness.h"
 #include "support/run_error_capture.h"
 
 namespace {
 
-struct Value {
-  ScriptValue v;
-  Value() { ScriptValue_InitUndefined(&v); }
-  explicit Value(double d) { ScriptValue_InitReal(&v, d); }
-  explicit Value(const char* s) {
-    ScriptValue_InitUndefined(&v);
-    ScriptValue_SetString(&v, s);
-  }
-  ~Value() { ScriptValue_Release(&v); }
-  static Value Int32(int32_t i) {
-    Value x;
-    ScriptValue_InitInt32(&x.v, i);
-    return x;
-  }
-  static Value Bool(bool b) {
-    Value x;
-    ScriptValue_InitBool(&x.v, b);
-    return x;
-  }
-  static Value Null() {
-    Value x;
-    x.v.kind = KIND_NULL;
-    return x;
-  }
-  Value(Value&& o) noexcept : v(o.v) { ScriptValue_InitUndefined(&o.v); }
+// A test-owned value whose address is the value record, so it reads like the runtime's calls.
+struct Value : TestValue {
+  using TestValue::TestValue;
+  Value(const TestValue& t) : TestValue(t) {}  // NOLINT
+  static Value Null() { return TestValue::OfKind(KIND_NULL); }
   ScriptValue* operator&() { return &v; }
 };
 
