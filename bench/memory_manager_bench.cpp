@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 static void BM_PoolAllocFree(benchmark::State& state) {
   std::size_t size = static_cast<std::size_t>(state.range(0));

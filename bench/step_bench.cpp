@@ -9,7 +9,7 @@
 #include "code/script_entry.h"
 #include "graphics/room_draw.h"
 #include "main/frame_loop.h"
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "object/lm_object_base.h"
 #include "room/event.h"
 #include "room/event_dispatch.h"

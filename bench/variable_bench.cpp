@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "main/builtin_variables.h"
 #include "code/with_statement.h"
 #include "object/instance.h"
 #include "object/instance_depth_list.h"

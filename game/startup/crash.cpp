@@ -7,7 +7,7 @@
 
 #include "game/startup/crash.h"
 #include "game/startup/startup.h"
-#include "main/console.h"
+#include "core/console.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "code/builtin_call.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "object/script_convert.h"
 #include "value/value_convert.h"
 

@@ -3,15 +3,7 @@
 #include <cstring>
 
 #include "code/builtin_table.h"
-#include "main/run_error.h"
-
-namespace {
-// Stands in for the compiled game's cell until the game link names its own.
-CallStackFrame* g_RunnerCallStackCell = nullptr;
-}  // namespace
-
-CallStackFrame** g_CallStackHead = &g_RunnerCallStackCell;
-const BuiltinEntry* g_CurrentBuiltin = nullptr;
+#include "core/run_error.h"
 
 const char* Builtin_CurrentName() { return g_CurrentBuiltin != nullptr ? g_CurrentBuiltin->name : "<unknown>"; }
 

@@ -2,14 +2,12 @@
 
 #include <cstring>
 
-#include "code/builtin_groups.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 
 namespace {
 
 constexpr int kGrowth = 500;
-constexpr int kContextSlots = 32;
 
 BuiltinEntry* g_Entries = nullptr;
 int g_Count = 0;
@@ -17,9 +15,6 @@ int g_Capacity = 0;
 
 FunctionIdLookups g_Lookups;
 
-const char* g_ContextLabels[kContextSlots];
-int g_ContextDepth = 0;
-thread_local bool t_LabelsOn = false;
 
 }  // namespace
 
@@ -109,32 +104,4 @@ void BuiltinTable_Free() {
   g_Entries = nullptr;
   g_Count = 0;
   g_Capacity = 0;
-}
-
-void InitQSLFunctions() {
-  for (const BuiltinGroup* group = g_BuiltinGroups; group->label != nullptr; ++group) {
-    MainLog("%s", group->label);
-    for (BuiltinGroupInit init : group->inits)
-      if (init) init();
-  }
-}
-
-void CallContext_SetLabelsOn(bool on) { t_LabelsOn = on; }
-bool CallContext_LabelsOn() { return t_LabelsOn; }
-
-void CallContext_Push(const char* label) {
-  if (!t_LabelsOn) return;
-  ++g_ContextDepth;
-  // Deeper pushes are counted but not stored, so pushes and pops stay balanced.
-  if (g_ContextDepth > 0 && g_ContextDepth < kContextSlots) g_ContextLabels[g_ContextDepth] = label;
-}
-
-void CallContext_Pop() {
-  if (!t_LabelsOn) return;
-  --g_ContextDepth;
-}
-
-const char* CallContext_Top() {
-  if (g_ContextDepth <= 0 || g_ContextDepth >= kContextSlots) return nullptr;
-  return g_ContextLabels[g_ContextDepth];
 }

@@ -1,5 +1,6 @@
 // The table of builtins scripts can call, by registration index and by name.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "code/builtin_call.h"
 
@@ -9,6 +10,8 @@ struct BuiltinEntry {
   int32_t argumentCount;  // -1 for any
   bool registrationFlag;
 };
+// The call context reads the running builtin's name through the entry's address.
+static_assert(offsetof(BuiltinEntry, name) == 0);
 
 constexpr int FUNCTION_ID_SCRIPT_BASE = 100000;
 constexpr int FUNCTION_ID_EXTENSION_BASE = 500000;
@@ -29,16 +32,6 @@ int BuiltinTable_Find(const char* name);
 bool FunctionId_FromName(const char* name, int* id);
 // Frees the array; count and capacity become 0.
 void BuiltinTable_Free();
-// Registers every builtin group in order, logging each group's label.
-void InitQSLFunctions();
-
-// Context labels name allocations in the memory log; only threads that turned labels on use them.
-void CallContext_Push(const char* label);
-void CallContext_Pop();
-void CallContext_SetLabelsOn(bool on);  // for the calling thread
-bool CallContext_LabelsOn();
-// Label at the current depth, or null when none is stored there.
-const char* CallContext_Top();
 
 // Lookups of the script table and the extension layer, which plug in when they exist; a null
 // member finds nothing (compiledCodeMode: true).

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main/console.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 const ScriptEntry* g_CompiledScripts = nullptr;
 int32_t g_CompiledScriptCount = 0;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "code/code_piece.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 #include "object/global_object.h"
 #include "variable/builtin_vars_argument.h"
 

@@ -1,6 +1,6 @@
 #include "code/with_statement.h"
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "object/instance.h"
 #include "object/instance_depth_list.h"
 #include "object/instance_id_map.h"

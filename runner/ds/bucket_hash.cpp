@@ -1,7 +1,7 @@
 #include "ds/bucket_hash.h"
 
 #include "ds/ds_map.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 void* CBucketHash::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
 void CBucketHash::operator delete(void* p) { MemoryManager_Free(p); }

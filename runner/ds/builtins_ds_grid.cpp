@@ -7,8 +7,8 @@
 #include "ds/ds_grid.h"
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
-#include "main/console.h"
-#include "main/run_error.h"
+#include "core/console.h"
+#include "core/run_error.h"
 #include "value/random.h"
 
 static void ReportTooLarge(int32_t width, int32_t height) {

@@ -12,8 +12,8 @@
 #include "ds/secure_map.h"
 #include "io/buffer_table.h"
 #include "io/load_save.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 static void F_DsMapCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index = argc == 1 ? DS_Map_CreateWithBuckets(Arg_GetInt32(args, 0)) : DS_Map_Create();

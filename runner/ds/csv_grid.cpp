@@ -6,7 +6,7 @@
 #include "ds/ds_grid.h"
 #include "ds/ds_tables.h"
 #include "io/load_save.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 int32_t Text_CountLineBreaks(const char* text) {
   if (text == nullptr) return 0;

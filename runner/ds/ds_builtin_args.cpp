@@ -4,9 +4,9 @@
 #include "code/builtin_call.h"
 #include "ds/ds_access.h"
 #include "ds/ds_tables.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 void DS_ReportBadIndex() { RunError_Report("Data structure with index does not exist.", false); }
 

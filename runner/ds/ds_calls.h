@@ -48,6 +48,3 @@ void DS_Queue_Clear(int32_t queue);
 
 // Release mode: false swaps in the lean bodies of ds_grid_set and ds_grid_get, true the checked ones.
 void DS_Grid_SetReleaseMode(bool checks);
-
-// Registers every data-structure builtin in order.
-void InitDSFunctions();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ds/ds_record.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 
 bool g_DSGridChecks = true;
 

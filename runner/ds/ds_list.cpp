@@ -5,8 +5,8 @@
 
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 
 void* CDS_List::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
 void CDS_List::operator delete(void* p) { MemoryManager_Free(p); }

@@ -6,8 +6,8 @@
 #include "ds/bucket_hash.h"
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
-#include "io/crc32.h"
-#include "main/memory_manager.h"
+#include "core/crc32.h"
+#include "core/memory_manager.h"
 #include "value/value_convert.h"
 
 void CDS_KeyMapEntry::SetKey(const ScriptValue* v) { DSRecord_Store(&key, v); }

@@ -2,7 +2,7 @@
 
 #include "ds/ds_tables.h"
 #include "code/arg_getters.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "value/ref_array.h"
 #include "value/value_compare.h"
 

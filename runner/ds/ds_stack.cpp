@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "ds/ds_record.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 void* CDS_Stack::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
 void CDS_Stack::operator delete(void* p) { MemoryManager_Free(p); }

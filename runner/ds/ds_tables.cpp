@@ -11,7 +11,7 @@
 #include "ds/ds_record.h"
 #include "ds/ds_stack.h"
 #include "ds/bucket_hash.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 double g_DSPrecision = 1e-08;
 

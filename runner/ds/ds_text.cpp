@@ -11,8 +11,8 @@
 #include "ds/ds_record.h"
 #include "ds/ds_stack.h"
 #include "ds/ds_text_stream.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 #include "value/ref_array.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 void DSByteSink::U32(uint32_t v) {
   uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};

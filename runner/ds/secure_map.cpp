@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "io/crc32.h"
+#include "core/crc32.h"
 #include "io/load_save.h"
-#include "main/base64.h"
-#include "main/memory_manager.h"
+#include "core/base64.h"
+#include "core/memory_manager.h"
 
 namespace {
 SecureMapEncodeJson g_encode = nullptr;

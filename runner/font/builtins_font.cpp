@@ -6,7 +6,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "font/font_table.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "sprite/sprite_table.h"
 
 namespace {

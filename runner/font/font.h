@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 #include "gamedata/container_view.h"
-#include "graphics/texture_page_entry.h"
+#include "gamedata/texture_page_entry.h"
 
 // One glyph as the container stores it (16 bytes, then the kerning pairs).
 struct GlyphRecord {

@@ -4,7 +4,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "gamedata/path_table.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 

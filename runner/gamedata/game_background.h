@@ -2,7 +2,7 @@
 // tile-set data of new-format projects. Bitmaps and drawing come with the graphics layer.
 #pragma once
 #include <cstdint>
-#include "graphics/texture_page_entry.h"
+#include "gamedata/texture_page_entry.h"
 
 class CGameBackground {
  public:

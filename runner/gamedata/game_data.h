@@ -1,5 +1,5 @@
-// The game-data container: framing, the header, the header pass and the full load
-// that hands every chunk to its reader.
+// What the chunk readers share: the container and its header, failure reports and the
+// cross-reference notes that the loader checks when every chunk was read.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -54,17 +54,6 @@ extern bool g_ForceWindowed;
 // True when the chunk walk is on a container that started with "FORM".
 bool GameData_LooksLikeContainer(const uint8_t* data, uint32_t size);
 
-// First pass, before the window exists: header, CODE, STRG and VARI; registers the builtins.
-// False when the framing is bad or the header cannot be read.
-bool GameData_ReadHeaderPass(uint8_t* container, uint32_t size);
-// Full load: every chunk to its reader, then the compiled game's slots are resolved.
-// False (with the tables emptied and the reason kept) on any bad or unknown chunk.
-bool GameData_ProcessChunks(uint8_t* container, uint32_t size);
-// Logs "LoadGameData()", runs the full load and logs "Failed to load the game" when it fails.
-bool LoadGameData(uint8_t* container, uint32_t size);
-// Empties every table the load fills.
-void GameData_ClearTables();
-
 // Records why the load fails (the first reason wins) and logs it; always false.
 bool GameData_Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The first failure reason of the last pass, "" when none.
@@ -76,3 +65,10 @@ int32_t GameData_CodeCount();
 bool GameData_CheckCodeIndex(int32_t index, bool noneAllowed, const char* what);
 // Notes a texture-page entry offset that a resource refers to; checked when the load ends.
 bool GameData_NoteTexturePageEntry(uint32_t offset, const char* what);
+
+// Starts a pass: no failure, no reason, no noted texture-page entries.
+void GameData_ResetLoadState();
+// True once a reader recorded a failure in this pass.
+bool GameData_LoadFailed();
+// The texture-page entry offsets noted in this pass.
+const std::vector<uint32_t>& GameData_NamedPageEntries();

@@ -2,7 +2,7 @@
 
 #include "gamedata/game_data.h"
 #include "gamedata/resource_array.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 CResourceArray<CGamePath> g_Paths;

@@ -8,7 +8,7 @@
 #include "graphics/builtins_support.h"
 #include "graphics/room_draw_source.h"
 #include "graphics/view_camera.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "value/ref_array.h"
 
 namespace {

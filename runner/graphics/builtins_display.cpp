@@ -14,7 +14,7 @@
 #include "graphics/room_draw_source.h"
 #include "graphics/transform.h"
 #include "graphics/window_screen.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "graphics/png_pixels.h"
 #include "platform/video/video.h"
 

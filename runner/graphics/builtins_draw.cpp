@@ -7,7 +7,7 @@
 #include "graphics/draw_state.h"
 #include "graphics/primitive_builder.h"
 #include "graphics/shapes.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 void Real(ScriptValue* result, double x) { ScriptValue_SetReal(result, x); }

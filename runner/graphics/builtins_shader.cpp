@@ -10,7 +10,7 @@
 #include "graphics/shader_table.h"
 #include "graphics/texture_slots.h"
 #include "graphics/transform.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "value/ref_array.h"
 
 namespace {

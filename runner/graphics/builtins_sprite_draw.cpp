@@ -10,7 +10,7 @@
 #include "graphics/draw_colour.h"
 #include "graphics/draw_forwarders.h"
 #include "graphics/room_draw_source.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 const DrawAssetHooks& A() { return g_DrawAssets; }

@@ -12,8 +12,8 @@
 #include "graphics/surfaces.h"
 #include "graphics/texture_slots.h"
 #include "graphics/window_screen.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 namespace {
 constexpr const char* kNoSurface = "Trying to use non-existing surface.";

@@ -7,10 +7,10 @@
 #include "graphics/device_texture.h"
 #include "graphics/draw_assets.h"
 #include "graphics/draw_state.h"
-#include "graphics/texture_page_entry.h"
+#include "gamedata/texture_page_entry.h"
 #include "graphics/texture_quads.h"
 #include "graphics/texture_slots.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 // Eight values for an entry on its page; the whole texture for none.

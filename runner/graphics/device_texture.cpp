@@ -6,8 +6,8 @@
 #include "graphics/display_device.h"
 #include "graphics/png_pixels.h"
 #include "graphics/render_core.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 #include "platform/video/video.h"
 
 CTexture* g_TextureList = nullptr;

@@ -9,8 +9,8 @@
 #include "graphics/frame.h"
 #include "graphics/render_core.h"
 #include "graphics/main_window.h"
-#include "main/console.h"
-#include "main/timing.h"
+#include "core/console.h"
+#include "core/timing.h"
 
 DisplayState g_Display;
 std::vector<AdapterRecord> g_Adapters;

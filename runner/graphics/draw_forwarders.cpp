@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "graphics/draw_assets.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 int TruncatedFrame(CInstance* instance, int subimage) {

@@ -10,9 +10,9 @@
 #include "graphics/surfaces.h"
 #include "graphics/transform.h"
 #include "graphics/window_screen.h"
-#include "main/timing.h"
-#include "main/run_error.h"
-#include "main/memory_manager.h"
+#include "core/timing.h"
+#include "core/run_error.h"
+#include "core/memory_manager.h"
 
 CTexture* g_WhiteTexture = nullptr;
 int64_t g_PresentTime = 0;

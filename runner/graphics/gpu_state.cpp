@@ -4,7 +4,7 @@
 
 #include "graphics/draw_state.h"
 #include "graphics/state_apply.h"
-#include "main/console.h"
+#include "core/console.h"
 
 CGPUState g_GPUState;
 

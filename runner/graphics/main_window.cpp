@@ -2,7 +2,7 @@
 
 #include "graphics/display_device.h"
 #include "graphics/window_screen.h"
-#include "main/console.h"
+#include "core/console.h"
 #include "platform/dialog/dialog.h"
 #include "platform/video/video.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main/console.h"
+#include "core/console.h"
 
 namespace {
 struct Source {

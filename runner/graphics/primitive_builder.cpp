@@ -5,11 +5,11 @@
 #include "graphics/colour.h"
 #include "graphics/draw_colour.h"
 #include "graphics/render_core.h"
-#include "graphics/texture_page_entry.h"
+#include "gamedata/texture_page_entry.h"
 #include "graphics/texture_slots.h"
 #include "graphics/transform.h"
 #include "graphics/vertex_forms.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "platform/video/video_device.h"
 
 namespace {

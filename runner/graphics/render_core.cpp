@@ -9,8 +9,8 @@
 #include "graphics/matrix.h"
 #include "graphics/shader_d3d.h"
 #include "graphics/transform.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 #include "platform/video/video.h"
 
 bool g_HalfPixel = true;

@@ -19,7 +19,7 @@
 #include "graphics/device_texture.h"
 #include "graphics/view_camera.h"
 #include "graphics/window_screen.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 RoomDrawState g_RoomDraw;
 bool g_NewFormatData = false;

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "graphics/render_core.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 #include "platform/video/video.h"
 
 namespace {

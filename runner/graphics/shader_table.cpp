@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "graphics/render_core.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 
 ShaderLighting g_ShaderLighting;
 

@@ -13,7 +13,7 @@
 #include "graphics/transform.h"
 #include "graphics/view_camera.h"
 #include "graphics/window_screen.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 ApplicationSurfaceState g_AppSurface;
 int32_t g_SurfaceTargets[4] = {-1, -1, -1, -1};
@@ -48,15 +48,6 @@ float BitsFloat(uint32_t u) {
   return f;
 }
 
-// A device reset frees every surface; render targets that no surface owns lose their
-// device objects and are made again on first use.
-void FreeForReset() {
-  GR_Surface_FreeAll();
-  GR_D3D_ReleaseAllRenderTargets();
-}
-struct Registrar {
-  Registrar() { GR_SetSurfaceFreeAllHook(FreeForReset); }
-} g_registrar;
 }  // namespace
 
 int32_t GR_Surface_CreateSpecial(int width, int height, int32_t id, int format) {
@@ -277,4 +268,9 @@ bool GR_Surface_DrawTiled(int32_t id, float x, float y, float xscale, float ysca
   if (Camera_Hooks().roomSize) Camera_Hooks().roomSize(&rw, &rh);
   return GR_Texture_DrawTiled(s->slot, 0, 0, x, y, xscale, yscale, true, true, 0, 0, static_cast<float>(rw),
                               static_cast<float>(rh), colour, alpha);
+}
+
+void GR_Surface_FreeForReset() {
+  GR_Surface_FreeAll();
+  GR_D3D_ReleaseAllRenderTargets();
 }

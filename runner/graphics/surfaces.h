@@ -49,6 +49,9 @@ bool F_SurfaceSetTarget(int32_t id);
 bool GR_Surface_ResetTarget();
 // Frees every surface (device reset, shutdown); the application surface id is forgotten.
 void GR_Surface_FreeAll();
+// A device reset frees every surface; render targets that no surface owns lose their device
+// objects and are made again on first use.
+void GR_Surface_FreeForReset();
 // Forgets every record without touching textures (their slots are being freed).
 void GR_Surface_ForgetAll();
 // The frame's end empties the device target stack; the saved states go with it, so an

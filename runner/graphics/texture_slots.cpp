@@ -9,8 +9,8 @@
 #include "graphics/texture.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
-#include "graphics/texture_page_entry.h"
-#include "main/memory_manager.h"
+#include "gamedata/texture_page_entry.h"
+#include "core/memory_manager.h"
 
 namespace {
 // The records go with the process; their textures belong to the slots' owners.

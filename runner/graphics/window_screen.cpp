@@ -6,8 +6,8 @@
 #include "graphics/device_texture.h"
 #include "graphics/display_device.h"
 #include "graphics/render_core.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 #include "platform/video/video.h"
 
 WindowSettings g_WindowSettings;

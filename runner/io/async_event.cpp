@@ -7,7 +7,7 @@
 
 #include "io/async_map.h"
 #include "io/buffer_table.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "value/script_value.h"
 
 int32_t g_AsyncLoad = -1;

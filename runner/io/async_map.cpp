@@ -1,16 +1,13 @@
 #include "io/async_map.h"
 
 namespace {
-int CreateDSMap(const AsyncMapPair* pairs, int count) { return DS_Map_CreateFromPairs(count, pairs); }
-void DestroyDSMap(int id) { DS_Map_Destroy(id); }
-
-AsyncMapCreateFn g_Create = CreateDSMap;
-AsyncMapDestroyFn g_Destroy = DestroyDSMap;
+AsyncMapCreateFn g_Create = nullptr;
+AsyncMapDestroyFn g_Destroy = nullptr;
 }  // namespace
 
 void AsyncMap_SetHooks(AsyncMapCreateFn create, AsyncMapDestroyFn destroy) {
-  g_Create = create ? create : CreateDSMap;
-  g_Destroy = destroy ? destroy : DestroyDSMap;
+  g_Create = create;
+  g_Destroy = destroy;
 }
 
 int AsyncMap_Create(const AsyncMapPair* pairs, int count) {

@@ -1,14 +1,17 @@
-// The result maps of asynchronous events: data-structure maps, unless a test installs its own store.
+// The result maps of asynchronous events: a map store that the runner installs at start
+// (data-structure maps), or a test's own.
 #pragma once
 
-#include "ds/ds_calls.h"
-
 // One key of a result map: a real, or a text when `text` is not null.
-using AsyncMapPair = DSMapPair;
+struct AsyncMapPair {
+  const char* key;
+  double real;       // the value when text is null
+  const char* text;  // the value when not null
+};
 
 using AsyncMapCreateFn = int (*)(const AsyncMapPair* pairs, int count);  // new map id, or -1
 using AsyncMapDestroyFn = void (*)(int id);                              // an empty slot is ignored
-// Installs another map store (tests); null members restore the data-structure maps.
+// Installs the map store; null members leave no store (creation answers -1).
 void AsyncMap_SetHooks(AsyncMapCreateFn create, AsyncMapDestroyFn destroy);
 // A new map holding the pairs (in order); -1 when no map maker is installed.
 int AsyncMap_Create(const AsyncMapPair* pairs, int count);

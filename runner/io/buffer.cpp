@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "code/arg_getters.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "code/arg_getters.h"
 #include "io/buffer.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 namespace {
 

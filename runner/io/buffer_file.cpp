@@ -4,8 +4,8 @@
 
 #include "io/buffer.h"
 #include "io/load_save.h"
-#include "main/base64.h"
-#include "main/memory_manager.h"
+#include "core/base64.h"
+#include "core/memory_manager.h"
 
 namespace {
 BufferSurfaceHooks g_SurfaceHooks;

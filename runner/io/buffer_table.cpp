@@ -1,7 +1,7 @@
 #include "io/buffer_table.h"
 
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 namespace {
 IBuffer** g_Buffers = nullptr;

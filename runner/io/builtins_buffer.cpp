@@ -7,9 +7,9 @@
 #include "io/async_save_load.h"
 #include "io/buffer_table.h"
 #include "io/builtins_buffer.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 namespace {
 

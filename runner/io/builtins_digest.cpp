@@ -8,7 +8,7 @@
 #include "io/builtins_digest.h"
 #include "io/digest_text.h"
 #include "io/file_slots.h"
-#include "main/base64.h"
+#include "core/base64.h"
 
 namespace {
 

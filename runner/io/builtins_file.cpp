@@ -10,9 +10,9 @@
 #include "io/builtins_file.h"
 #include "io/file_slots.h"
 #include "io/load_save.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "io/file_slots.h"
 #include "io/load_save.h"
 #include "io/shell.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
-#include "main/timing.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
+#include "core/timing.h"
 #include "platform/fs/fs.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "code/builtin_table.h"
 #include "io/builtins_ini.h"
 #include "io/ini_file.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 #include "value/value_convert.h"
 
 namespace {

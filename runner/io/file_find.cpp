@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "value/script_value.h"
 

@@ -4,7 +4,7 @@
 
 #include "io/async_event.h"
 #include "io/load_save.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 BinaryFileSlot g_BinaryFiles[FILE_SLOT_COUNT];
 bool g_BinaryFileOpen[FILE_SLOT_COUNT];

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "io/load_save.h"
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 #include "value/script_value.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "main/console.h"
-#include "main/memory_manager.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "io/load_save.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 namespace {
 
@@ -15,11 +15,6 @@ namespace {
 std::vector<MemoryFileHandle*> g_OpenWritable;
 
 void TrackWritable(MemoryFileHandle* handle) {
-  static bool hooked = false;
-  if (!hooked) {
-    RunError_AddFlushHook(LoadSave_FlushAll);
-    hooked = true;
-  }
   g_OpenWritable.push_back(handle);
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "platform/process/process.h"
 #include "value/script_value.h"

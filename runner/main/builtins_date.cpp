@@ -6,8 +6,8 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "main/builtins_date.h"
-#include "main/date_time.h"
-#include "main/run_error.h"
+#include "core/date_time.h"
+#include "core/run_error.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "main/builtins_misc.h"
-#include "main/frame_clock.h"
-#include "main/run_error.h"
+#include "core/frame_clock.h"
+#include "core/run_error.h"
 
 static void F_GameSetSpeed(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const double value = Arg_GetReal(args, 0);

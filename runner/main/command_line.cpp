@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 RunnerSettings g_Runner;
 QueuedGameChange g_QueuedGameChange;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/main_window.h"
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "platform/fs/fs.h"
 
 namespace {

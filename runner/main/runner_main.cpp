@@ -11,8 +11,9 @@
 #include "code/script_execute.h"
 #include "gamedata/compiled_game_link.h"
 #include "gamedata/game_data.h"
+#include "main/game_data_load.h"
 #include "gamedata/game_options.h"
-#include "gamedata/time_line.h"
+#include "room/time_line.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/main_window.h"
@@ -20,14 +21,15 @@
 #include "io/async_event.h"
 #include "io/file_slots.h"
 #include "main/command_line.h"
-#include "main/console.h"
+#include "core/console.h"
 #include "main/frame_loop.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "main/platform_process.h"
-#include "main/run_error.h"
-#include "main/run_state.h"
+#include "core/run_error.h"
+#include "room/run_state.h"
 #include "main/startup.h"
-#include "main/timing.h"
+#include "main/subsystems.h"
+#include "core/timing.h"
 #include "object/instance_id_map.h"
 #include "object/pending_instances.h"
 #include "platform/fs/fs.h"
@@ -55,22 +57,6 @@ void HeadlessCrash(int) {
 
 void InstallHeadlessHandlers() {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(signal, HeadlessCrash);
-}
-
-void EndGameHook(int32_t code) { g_Run.pendingRoom = code; }
-bool AllErrorsFatal() { return g_Options.everyErrorFatal; }
-const char* DisplayName() { return g_GameData.displayName.c_str(); }
-
-void InstallHooks() {
-  RunErrorGameHooks hooks;
-  hooks.endGame = EndGameHook;
-  hooks.clearInput = IO_Clear;
-  hooks.allErrorsFatal = AllErrorsFatal;
-  hooks.displayName = DisplayName;
-  hooks.pumpMessages = Platform_PumpMessages;
-  RunError_SetGameHooks(hooks);
-  Async_SetEventDispatch(Event_DispatchAsync);
-  Timing_SetMessagePump(Platform_PumpMessages);
 }
 
 // The switches that other modules keep for themselves.
@@ -121,20 +107,7 @@ int RunProcess(int argc, char** argv, CompiledGameLink* link) {
 }  // namespace
 
 bool Runner_InitModules() {
-  Timing_Init();
-  IO_Clear();
-  Code_Constant_Free();
-  Code_Constant_Init(g_Runner.steam);
-  Run_Init();
-  Variable_BuiltIn_Clear();
-  Variable_BuiltIn_Init();
-  TimeLine_InitTable();
-  PtrArray_Clear(&g_PendingObjectChanges);
-  PtrArray_Clear(&g_PendingDepthChanges);
-  PtrArray_Clear(&g_PendingActivations);
-  InstallHooks();
-  RoomDrawLink_Install();
-  Platform_PumpMessages();
+  Subsystems_InitAll();
   return true;
 }
 
@@ -170,30 +143,7 @@ void Runner_EndRun() {
   g_Runner.firstRun = false;
 }
 
-void Runner_Shutdown() {
-  Code_Constant_Free();
-  BuiltinTable_Free();
-  Room_Free();
-  RoomArray_SetLength(0);
-  Run_SetCurrentRoom(nullptr);
-  InstanceIdMap_DeleteAll();
-  Room_FreeCarriedInstances();
-  EventList_Clear();
-  RoomCode_Free();
-  GameData_ClearTables();
-  ObjectTable_Free();
-  Script_FreeBindings();
-  CodeTable_Free();
-  Variable_BuiltIn_Clear();
-  Code_Variable_Free();
-  File_CloseAll();
-  Async_DeleteAll();
-  GameData_Free();
-  CompiledScripts_Set(nullptr, 0);
-  GR_Shutdown();
-  if (g_MainWindow.exists) Window_Destroy();
-  Video_DestroyDevice();
-}
+void Runner_Shutdown() { Subsystems_ShutdownAll(); }
 
 int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }
 

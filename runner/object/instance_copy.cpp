@@ -6,7 +6,6 @@
 #include "object/object_resource_fwd.h"
 #include "object/property_map.h"
 #include "value/value_copy.h"
-#include "variable/variable_list.h"
 
 void CInstance::CopyFrom(const CInstance* s, bool joinObjectLists) {
   if (object && g_ObjectResourceOps.removeInstance) g_ObjectResourceOps.removeInstance(object, this);
@@ -50,7 +49,7 @@ void CInstance::CopyFrom(const CInstance* s, bool joinObjectLists) {
   object = s->object;
   if (object && joinObjectLists) g_ObjectResourceOps.addInstance(object, this);
   for (int i = 0; i < 12; ++i) alarm[i] = s->alarm[i];
-  if (variables && s->variables) variables->CopyFrom(s->variables);
+  if (variables && s->variables) g_VariableListOps.copy(variables, s->variables);
   if (s->propertyMap) {
     ReleasePropertyMap();
     propertyMap = new CObjectPropertyMap();

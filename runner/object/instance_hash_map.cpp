@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 CInstanceHashMap::CInstanceHashMap(int bucketBits, bool grows, HashMapDeleter deleter)
     : mask_((1 << bucketBits) - 1), count_(0), grows_(grows), deleter_(deleter) {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "object/script_object_table.h"
-#include "variable/variable_list.h"
 
 int32_t g_InstanceVariableCount = 0;
+VariableListOps g_VariableListOps;
 bool g_ObjectRuntimeOn = false;
 uint32_t g_CollectionNumber = 0;
 
@@ -24,7 +24,7 @@ LMObjectBase::LMObjectBase(int32_t count, uint32_t kind)
       nextFree(nullptr),
       slotCount(count),
       slotCapacity(count),
-      variables(g_ObjectRuntimeOn ? new CVariableList() : nullptr),
+      variables(g_ObjectRuntimeOn && g_VariableListOps.create ? g_VariableListOps.create() : nullptr),
       lastMark(0),
       tableIndex(-1),
       objectKind(OBJECT_KIND_PLAIN),
@@ -38,7 +38,7 @@ LMObjectBase::~LMObjectBase() {
     MemoryManager_Free(slots);
     slots = nullptr;
   }
-  delete variables;
+  if (variables) g_VariableListOps.destroy(variables);
   variables = nullptr;
   slotCount = 0;
 }
@@ -80,7 +80,7 @@ void LMObjectBase::MarkReachable(uint8_t* marks, int32_t length) {
     for (int32_t i = 0; i < propertyMap->capacity; ++i)
       if (propertyMap->entries[i].hash != 0) GC_MarkValue(propertyMap->entries[i].value, marks, length);
   }
-  if (variables) variables->MarkValues(marks, length);
+  if (variables) g_VariableListOps.mark(variables, marks, length);
   if (slots)
     for (int32_t i = 0; i < slotCount; ++i) GC_MarkValue(&slots[i], marks, length);
 }
@@ -130,7 +130,7 @@ void LMObjectBase_Free(LMObjectBase* object) {
   if (object->slots)
     for (int32_t i = 0; i < object->slotCount; ++i) ScriptValue_Release(&object->slots[i]);
   object->ReleasePropertyMap();
-  if (object->variables && object->variables->count > 0) object->variables->Clear();
+  if (object->variables) g_VariableListOps.clear(object->variables);
   object->nextFree = g_FreeObjects;
   g_FreeObjects = object;
 }

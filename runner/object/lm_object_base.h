@@ -7,6 +7,17 @@
 
 class CVariableList;
 
+// What objects do with their named-variable lists; the variable layer installs it. Without it
+// objects of the object runtime keep no named variables.
+struct VariableListOps {
+  CVariableList* (*create)() = nullptr;
+  void (*destroy)(CVariableList* list) = nullptr;
+  void (*copy)(CVariableList* to, const CVariableList* from) = nullptr;  // `to` becomes a copy
+  void (*clear)(CVariableList* list) = nullptr;                          // only lists that hold values
+  void (*mark)(const CVariableList* list, uint8_t* marks, int32_t length) = nullptr;  // collector
+};
+extern VariableListOps g_VariableListOps;
+
 // Abstract root of every object a variable slot can be looked up on.
 class CInstanceBase {
  public:

@@ -1,6 +1,6 @@
 #include "object/pending_instances.h"
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 PtrArray g_PendingObjectChanges;
 PtrArray g_PendingDepthChanges;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 #include "object/script_convert.h"
 
 namespace {

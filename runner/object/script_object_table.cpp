@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "object/lm_object_base.h"
 
 namespace {

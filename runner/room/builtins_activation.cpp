@@ -4,7 +4,7 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "object/pending_instances.h"

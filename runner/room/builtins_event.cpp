@@ -2,7 +2,7 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "room/event_dispatch.h"
 #include "room/game_object.h"
 #include "room/object_table.h"

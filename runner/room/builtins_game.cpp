@@ -2,7 +2,7 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "main/timing.h"
+#include "core/timing.h"
 #include "room/instance_commands.h"
 #include "room/room_table.h"
 

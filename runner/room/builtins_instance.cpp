@@ -6,7 +6,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "gamedata/game_data.h"
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "object/instance_depth_list.h"
 #include "object/instance_id_map.h"

@@ -7,7 +7,7 @@
 #include "code/builtin_table.h"
 #include "gamedata/background_table.h"
 #include "gamedata/game_data.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "room/room_table.h"
 
 namespace {

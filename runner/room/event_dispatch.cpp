@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "code/script_execute.h"
-#include "gamedata/time_line.h"
-#include "main/run_error.h"
-#include "main/run_state.h"
+#include "room/time_line.h"
+#include "core/run_error.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "room/event.h"
 #include "room/game_object.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "gamedata/game_data.h"
-#include "gamedata/time_line.h"
-#include "main/run_state.h"
+#include "room/time_line.h"
+#include "room/run_state.h"
 #include "room/event_dispatch.h"
 #include "room/event_walk.h"
 #include "room/game_room.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gamedata/game_data.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "room/object_table.h"
 
 bool g_DataMarkerFlag = false;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "main/run_error.h"
-#include "main/run_state.h"
+#include "core/run_error.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "object/pending_instances.h"
 #include "room/event_dispatch.h"

@@ -6,8 +6,7 @@
 #include "gamedata/game_data.h"
 #include "graphics/room_draw.h"
 #include "input/io_state.h"
-#include "main/command_line.h"
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "object/global_object.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -86,7 +85,7 @@ void RunCreationCode(const CGameRoom* room) {
     RunCode(stand, code);
     delete stand;
   }
-  if (g_Runner.headless) Run_RequestExit(0);
+  if (g_Run.exitAfterRoomCreationCode) Run_RequestExit(0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "gamedata/container_view.h"
-#include "graphics/texture_page_entry.h"
+#include "gamedata/texture_page_entry.h"
 
 constexpr int32_t SPRITE_KIND_BITMAP = 0, SPRITE_KIND_VECTOR = 1, SPRITE_KIND_SKELETON = 2;
 constexpr int32_t SPRITE_SKELETON_FRAMES = 0x7FFFFFFF;

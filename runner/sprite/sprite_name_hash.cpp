@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "main/murmur3.h"
+#include "core/murmur3.h"
 
 uint32_t SpriteNameHash::HashOf(const char* name) {
   uint32_t h = Hash_Murmur3String(name) & 0x7FFFFFFFu;

@@ -2,8 +2,8 @@
 // caller's payload, so a store through argument 0 changes the caller's own array.
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "main/run_error.h"
-#include "value/math_functions.h"
+#include "core/run_error.h"
+#include "value/builtins_math_group.h"
 #include "value/ref_array.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Conversions between values: number, printed text, 64-bit integer and pointer.
 #include "code/builtin_table.h"
-#include "main/memory_manager.h"
-#include "value/math_functions.h"
+#include "core/memory_manager.h"
+#include "value/builtins_math_group.h"
 #include "value/text_format.h"
 #include "value/value_convert.h"
 

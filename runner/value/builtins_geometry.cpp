@@ -1,7 +1,7 @@
 // Distances, directions, dot products, the angle difference and the comparison epsilon.
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "value/math_functions.h"
+#include "value/builtins_math_group.h"
 #include "value/math_geometry.h"
 #include "value/math_scalar.h"
 #include "value/value_compare.h"

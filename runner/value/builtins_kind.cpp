@@ -1,6 +1,6 @@
 // Kind tests: each compares the whole kind word, so container marks match no kind.
 #include "code/builtin_table.h"
-#include "value/math_functions.h"
+#include "value/builtins_math_group.h"
 #include "value/script_value.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "main/run_error.h"
-#include "value/math_functions.h"
+#include "core/run_error.h"
+#include "value/builtins_math_group.h"
 #include "value/math_scalar.h"
 #include "value/math_values.h"
 

@@ -2,7 +2,7 @@
 // of draws is part of the game's behaviour.
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "value/math_functions.h"
+#include "value/builtins_math_group.h"
 #include "value/math_random.h"
 #include "value/random.h"
 

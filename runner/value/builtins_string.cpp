@@ -5,9 +5,9 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "value/case_map.h"
-#include "value/math_functions.h"
+#include "value/builtins_math_group.h"
 #include "value/string_ops.h"
 #include "value/text_format.h"
 #include "value/utf8.h"

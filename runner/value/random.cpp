@@ -1,6 +1,6 @@
 #include "value/random.h"
 
-#include "main/timing.h"
+#include "core/timing.h"
 
 namespace {
 

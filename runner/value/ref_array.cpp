@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "code/builtin_table.h"
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/call_context.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 #include "value/value_copy.h"
 
 ArrayLastError Array_LastError;

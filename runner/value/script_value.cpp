@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "code/builtin_table.h"
-#include "main/memory_manager.h"
+#include "core/call_context.h"
+#include "core/memory_manager.h"
 #include "value/ref_array.h"
 #include "value/value_copy.h"
 

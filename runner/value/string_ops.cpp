@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "value/utf8.h"
 #include "value/utf8_edit.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "value/value_convert.h"
 
 namespace {

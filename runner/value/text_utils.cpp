@@ -1,6 +1,6 @@
 #include "value/text_utils.h"
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "value/utf8.h"
 
 char* Common_WideToNarrow(const uint16_t* wide) {

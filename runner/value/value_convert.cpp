@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "value/ref_array.h"
 
 namespace {

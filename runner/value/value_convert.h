@@ -49,8 +49,3 @@ std::string ScriptValue_ToStdString(ScriptValue* v);
 // Key hash of variable lists: reals truncated, strings by CRC-32, arrays by their storage.
 uint32_t ScriptValue_Hash(ScriptValue* v);
 
-// Saved-value encoding through a byte buffer's typed reads and writes. An array met again
-// inside itself is written as an empty array, so that a cycle ends.
-void ScriptValue_Save(ScriptValue* v, IBuffer* buffer);
-// False when the stream is truncated or holds an impossible count; the value is then undefined.
-bool ScriptValue_Load(ScriptValue* v, IBuffer* buffer);

@@ -1,8 +1,8 @@
 // Key hash of values for the variable lists.
 #include <cstring>
 
-#include "io/crc32.h"
-#include "main/run_error.h"
+#include "core/crc32.h"
+#include "core/run_error.h"
 #include "value/ref_array.h"
 #include "value/value_convert.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "value/value_convert.h"
 
 namespace {

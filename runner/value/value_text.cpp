@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "value/ref_array.h"
 #include "value/value_convert.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 BuiltinVariableEntry g_BuiltinVariables[BUILTIN_VARIABLE_CAPACITY];
 int32_t g_BuiltinVariableCount = 0;
@@ -36,14 +36,12 @@ const char* Variable_BuiltIn_GetName(int32_t id) {
   return g_BuiltinVariables[id].name;
 }
 
-void Variable_BuiltIn_Init() {
+void Variable_BuiltIn_ZeroEntries() {
   // Names left by a previous run are freed before the entries are zeroed; the count stays.
   for (auto& e : g_BuiltinVariables) {
     if (e.name) MemoryManager_Free(e.name);
     e = BuiltinVariableEntry{};
   }
-  Variable_BuiltIn_RegisterInstance();
-  Variable_BuiltIn_RegisterGlobal();
 }
 
 void Variable_BuiltIn_Clear() {

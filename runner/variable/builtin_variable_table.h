@@ -25,12 +25,8 @@ void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, Builti
 int32_t Variable_BuiltIn_Find(const char* name);
 // The entry's name, or "<unknown built-in variable>" outside 0 .. count - 1.
 const char* Variable_BuiltIn_GetName(int32_t id);
-// Zeroes every entry (count untouched), then registers the instance and the global variables.
-void Variable_BuiltIn_Init();
-// Registers ids 0 to 83, in order.
-void Variable_BuiltIn_RegisterInstance();
-// Registers ids 84 to 201 in order, then the platform variables.
-void Variable_BuiltIn_RegisterGlobal();
+// Zeroes every entry, its name freed; the count stays.
+void Variable_BuiltIn_ZeroEntries();
 // Frees every name, zeroes all entries and sets the count to 0.
 void Variable_BuiltIn_Clear();
 int32_t Variable_BuiltIn_Count();

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "value/ref_array.h"
 #include "variable/builtin_variable_table.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "main/memory_manager.h"
-#include "main/run_error.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
 #include "object/global_object.h"
 #include "object/instance.h"
 #include "object/instance_depth_list.h"

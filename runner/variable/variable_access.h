@@ -50,10 +50,5 @@ void Variable_InitFlags();
 void Variable_ResizeFlags(int32_t n);
 // Bytes in the flag table.
 int32_t Variable_FlagCount();
-// Saved games: the global count, each global slot, then the flag table.
-void Variable_SaveGlobals(IBuffer* buffer);
-// Loads what Variable_SaveGlobals wrote; a different global count is the fatal error
-// "Save game format has changed". False when the stream is damaged or ends early.
-bool Variable_LoadGlobals(IBuffer* buffer);
 // Empties the built-in variable table and frees the flag table.
 void Variable_Shutdown();

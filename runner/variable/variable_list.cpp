@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "io/crc32.h"
-#include "main/memory_manager.h"
+#include "core/crc32.h"
+#include "core/memory_manager.h"
 #include "value/ref_array.h"
 #include "value/value_compare.h"
 #include "value/value_convert.h"
@@ -191,4 +191,16 @@ CVariableList_Iterator& CVariableList_Iterator::Next() {
   while (++bucket < endBucket)
     if ((node = list->buckets[bucket])) break;
   return *this;
+}
+
+void VariableList_InstallObjectOps() {
+  VariableListOps ops;
+  ops.create = [] { return new CVariableList(); };
+  ops.destroy = [](CVariableList* list) { delete list; };
+  ops.copy = [](CVariableList* to, const CVariableList* from) { to->CopyFrom(from); };
+  ops.clear = [](CVariableList* list) {
+    if (list->count > 0) list->Clear();
+  };
+  ops.mark = [](const CVariableList* list, uint8_t* marks, int32_t length) { list->MarkValues(marks, length); };
+  g_VariableListOps = ops;
 }

@@ -45,11 +45,6 @@ class CVariableList {
   void Clear();
   // Makes this list a copy of `other`, bucket by bucket in chain order.
   void CopyFrom(const CVariableList* other);
-  // Writes the count, then each node's variable name and value, bucket by bucket.
-  void Save(IBuffer* buffer) const;
-  // Replaces the list by the saved variables whose names the game knows; unknown names are
-  // logged and skipped. False when the stream ends early (what was read is kept).
-  bool Load(IBuffer* buffer);
   // Marks the objects held by keys and values (collector).
   void MarkValues(uint8_t* marks, int32_t length) const;
 
@@ -80,3 +75,6 @@ struct CVariableList_Iterator {
 
 // The game option that makes a read of a missing variable fail (12345678.9 and false).
 extern bool g_ReportMissingVariables;
+
+// Gives objects of the object runtime their named-variable lists.
+void VariableList_InstallObjectOps();

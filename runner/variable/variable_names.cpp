@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "object/lm_object_base.h"
 #include "value/script_value.h"
 #include "variable/builtin_variable_table.h"

@@ -1,4 +1,5 @@
 #include "code/builtin_table.h"
+#include "main/builtin_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/console.h"
+#include "core/console.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "code/code_piece.h"
-#include "main/console.h"
+#include "core/console.h"
 
 namespace {
 

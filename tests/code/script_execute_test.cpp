@@ -1,6 +1,6 @@
 #include "code/code_piece.h"
 #include "code/script_execute.h"
-#include "main/console.h"
+#include "core/console.h"
 #include "object/global_object.h"
 #include "object/lm_object_base.h"
 #include "support/run_error_capture.h"

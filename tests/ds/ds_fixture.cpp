@@ -2,10 +2,11 @@
 
 #include "code/builtin_call.h"
 #include "code/builtin_table.h"
+#include "ds/builtins_ds_group.h"
 #include "ds/ds_calls.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_tables.h"
-#include "main/console.h"
+#include "core/console.h"
 
 std::string Describe(const ScriptValue* v) {
   std::string mark = (v->kind & KIND_MARK_MAP) ? "map:" : (v->kind & KIND_MARK_LIST) ? "list:" : "";

@@ -4,7 +4,7 @@
 
 #include "ds/ds_grid.h"
 #include "ds/ds_tables.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "ds_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "ds/secure_map.h"
 #include "io/buffer_table.h"
 #include "io/load_save.h"
-#include "main/base64.h"
-#include "main/memory_manager.h"
+#include "core/base64.h"
+#include "core/memory_manager.h"
 #include "ds_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
 #include "ds/ds_text.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "ds_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "io/byte_stream.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CByteStream source(0);

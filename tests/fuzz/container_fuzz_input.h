@@ -8,7 +8,8 @@
 #include "code/builtin_table.h"
 #include "gamedata/compiled_game_link.h"
 #include "gamedata/game_data.h"
-#include "main/console.h"
+#include "main/game_data_load.h"
+#include "core/console.h"
 
 inline bool ContainerFuzz_LoadOne(const uint8_t* data, size_t size) {
   static ScriptEntry scripts[64] = {};

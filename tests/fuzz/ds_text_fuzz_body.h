@@ -12,7 +12,7 @@
 #include "ds/ds_priority.h"
 #include "ds/ds_queue.h"
 #include "ds/ds_stack.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 namespace ds_text_fuzz {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "io/ini_file.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/memory_buffer.h"
+#include "io/value_save.h"
 #include "value/value_convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "game_fixture.h"
-#include "main/console.h"
+#include "core/console.h"
 
 using game::Value;
 using namespace game;

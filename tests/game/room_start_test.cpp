@@ -1,7 +1,7 @@
 // The link record and the room's creation code, run against a script table of tests.
 #include "game/startup/compiled_game_link.h"
 #include "game_fixture.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 using game::Value;
 using namespace game;

@@ -2,8 +2,9 @@
 
 #include "code/builtin_table.h"
 #include "gamedata/game_data.h"
+#include "main/game_data_load.h"
 #include "graphics/texture.h"
-#include "main/console.h"
+#include "core/console.h"
 
 namespace testdata {
 

@@ -13,7 +13,7 @@
 #include "gamedata/language_table.h"
 #include "gamedata/path_table.h"
 #include "gamedata/script_table.h"
-#include "gamedata/time_line.h"
+#include "room/time_line.h"
 #include "graphics/texture.h"
 #include "variable/variable_names.h"
 #include "room/object_table.h"

@@ -5,7 +5,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_options.h"
 #include "gamedata/language_table.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "room/object_table.h"
 #include "support/run_error_capture.h"
 

@@ -4,7 +4,7 @@
 #include "gamedata/builtin_caller.h"
 #include "gamedata/container_fixture.h"
 #include "gamedata/game_data.h"
-#include "gamedata/time_line.h"
+#include "room/time_line.h"
 #include "support/run_error_capture.h"
 
 using testdata::Call;

@@ -3,7 +3,7 @@
 #include "graphics/device_texture.h"
 #include "graphics/draw_assets.h"
 #include "graphics/render_core.h"
-#include "graphics/texture_page_entry.h"
+#include "gamedata/texture_page_entry.h"
 #include "graphics/texture_slots.h"
 #include "support/builtin_harness.h"
 #include "value/ref_array.h"

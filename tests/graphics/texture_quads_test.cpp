@@ -2,7 +2,7 @@
 
 #include "draw_fixture.h"
 #include "graphics/device_texture.h"
-#include "graphics/texture_page_entry.h"
+#include "gamedata/texture_page_entry.h"
 #include "graphics/texture_quads.h"
 #include "graphics/texture_slots.h"
 

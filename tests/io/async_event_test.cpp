@@ -6,6 +6,7 @@
 
 #include "io/async_event.h"
 #include "io/async_map.h"
+#include "main/runner_hooks.h"
 #include "io/async_save_load.h"
 #include "io/buffer_table.h"
 #include "ds/ds_access.h"
@@ -60,7 +61,7 @@ class AsyncTest : public IoFixture {
     AsyncGroup_Reset();
     Buffer_DeleteAll();
     Async_SetEventDispatch(nullptr);
-    AsyncMap_SetHooks(nullptr, nullptr);
+    Runner_InstallHooks();
     g_Maps = nullptr;
     IoFixture::TearDown();
   }

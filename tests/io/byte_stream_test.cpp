@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "io/byte_stream.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "support/io_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "io/crc32.h"
+#include "core/crc32.h"
 
 #include <gtest/gtest.h>
 

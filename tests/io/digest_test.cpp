@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "io/crc32.h"
+#include "core/crc32.h"
 #include "io/md5.h"
 #include "io/sha1.h"
 

@@ -7,7 +7,7 @@
 
 #include "io/file_slots.h"
 #include "io/memory_file.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 #include "platform/fs/fs.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"

@@ -7,7 +7,7 @@
 #include "io/builtins_file_system.h"
 #include "io/file_find.h"
 #include "io/shell.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"

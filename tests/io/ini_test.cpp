@@ -6,7 +6,7 @@
 
 #include "io/builtins_ini.h"
 #include "io/ini_file.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
 #include "tests/io/io_calls.h"

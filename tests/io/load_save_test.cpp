@@ -4,7 +4,7 @@
 #include <string>
 
 #include "io/load_save.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "support/io_fixture.h"
 

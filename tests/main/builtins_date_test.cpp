@@ -6,8 +6,8 @@
 #include <string>
 
 #include "main/builtins_date.h"
-#include "main/date_time.h"
-#include "main/wall_clock.h"
+#include "core/date_time.h"
+#include "core/wall_clock.h"
 #include "support/run_error_capture.h"
 #include "support/builtin_harness.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "main/command_line.h"
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 

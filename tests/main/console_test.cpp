@@ -1,4 +1,4 @@
-#include "main/console.h"
+#include "core/console.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

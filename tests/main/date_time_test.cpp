@@ -1,4 +1,4 @@
-#include "main/date_time.h"
+#include "core/date_time.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "main/wall_clock.h"
+#include "core/wall_clock.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "main/frame_clock.h"
+#include "core/frame_clock.h"
 
 #include <gtest/gtest.h>
 
-#include "main/timing.h"
+#include "core/timing.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "main/frame_loop.h"
-#include "main/run_state.h"
-#include "main/timing.h"
+#include "room/run_state.h"
+#include "core/timing.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/event_dispatch.h"

@@ -1,4 +1,4 @@
-#include "main/memory_log.h"
+#include "core/memory_log.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +10,8 @@
 
 #include "code/builtin_call.h"
 #include "code/builtin_table.h"
-#include "main/memory_manager.h"
-#include "main/murmur3.h"
+#include "core/memory_manager.h"
+#include "core/murmur3.h"
 
 namespace {
 

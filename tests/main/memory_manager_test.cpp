@@ -1,4 +1,4 @@
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/console.h"
+#include "core/console.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEST_ASAN 1

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "main/frame_clock.h"
-#include "main/memory_log.h"
-#include "main/run_error.h"
+#include "core/frame_clock.h"
+#include "core/memory_log.h"
+#include "core/run_error.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "support/builtin_harness.h"

@@ -1,4 +1,4 @@
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "code/builtin_call.h"
-#include "main/console.h"
-#include "main/timing.h"
+#include "core/console.h"
+#include "core/timing.h"
 #include "platform/dialog/dialog.h"
 #include "support/run_error_capture.h"
 

@@ -9,7 +9,7 @@
 #include "graphics/display_device.h"
 #include "main/command_line.h"
 #include "main/runner_main.h"
-#include "main/timing.h"
+#include "core/timing.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/temp_folder.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "code/builtin_table.h"
-#include "main/run_error.h"
-#include "main/run_state.h"
+#include "core/run_error.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/room_draw.h"
-#include "main/run_error.h"
-#include "main/run_state.h"
+#include "core/run_error.h"
+#include "room/run_state.h"
 #include "support/test_host.h"
 
 namespace {

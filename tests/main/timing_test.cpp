@@ -1,11 +1,11 @@
-#include "main/timing.h"
+#include "core/timing.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/event_dispatch.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "main/frame_loop.h"
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/game_object.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "main/run_error.h"
-#include "main/run_state.h"
+#include "core/run_error.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/event.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "main/command_line.h"
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/event_dispatch.h"
@@ -182,10 +182,10 @@ TEST(RoomEnter, AHeadlessRunEndsRightAfterTheFirstRoomCreationCode) {
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   EXPECT_TRUE(host.Running());  // a room without creation code does not end it
-  g_Runner.headless = true;
+  g_Run.exitAfterRoomCreationCode = true;
   Goto(second);
   host.Step(1);
-  g_Runner.headless = false;
+  g_Run.exitAfterRoomCreationCode = false;
   EXPECT_FALSE(host.Running());
   EXPECT_EQ(0, host.ExitCode());
   EXPECT_EQ((std::vector<std::string>{"100001 0:0 r1", "room code r1"}), g_Log);  // no room start

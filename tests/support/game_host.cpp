@@ -1,3 +1,4 @@
+#include "main/builtin_variables.h"
 #include "support/game_host.h"
 
 #include <unistd.h>
@@ -8,8 +9,9 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
+#include "main/builtin_registry.h"
 #include "io/load_save.h"
-#include "main/console.h"
+#include "core/console.h"
 #include "object/global_object.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "io/load_save.h"
-#include "main/console.h"
+#include "core/console.h"
 #include "platform/fs/fs.h"
 
 namespace {

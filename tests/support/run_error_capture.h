@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "main/run_error.h"
+#include "core/run_error.h"
 
 class RunErrorCapture {
  public:

@@ -4,7 +4,7 @@
 
 #include "support/run_error_capture.h"
 #include "support/builtin_harness.h"
-#include "value/math_functions.h"
+#include "value/builtins_math_group.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "code/builtin_table.h"
-#include "value/math_functions.h"
+#include "value/builtins_math_group.h"
 
 namespace {
 

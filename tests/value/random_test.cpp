@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/timing.h"
+#include "core/timing.h"
 #include "value/math_random.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 namespace {
 

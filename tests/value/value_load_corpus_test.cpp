@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "io/value_save.h"
 #include "support/memory_buffer.h"
 #include "value_test_util.h"
 

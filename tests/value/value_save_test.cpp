@@ -1,6 +1,7 @@
 // The saved-value encoding.
 #include <cstring>
 
+#include "io/value_save.h"
 #include "support/memory_buffer.h"
 #include "value_test_util.h"
 

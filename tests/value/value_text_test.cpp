@@ -1,7 +1,7 @@
 // Printed form of values, the print buffer, the operators' text builder and the value hash.
 #include <cmath>
 
-#include "io/crc32.h"
+#include "core/crc32.h"
 #include "support/run_error_capture.h"
 #include "value/value_ops.h"
 #include "value_test_util.h"

@@ -1,3 +1,4 @@
+#include "main/builtin_variables.h"
 #include "support/run_error_capture.h"
 #include "value/ref_array.h"
 #include "variable/builtin_variable_table.h"

@@ -1,3 +1,4 @@
+#include "main/builtin_variables.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/io_state.h"
-#include "main/run_state.h"
+#include "room/run_state.h"
 #include "object/instance.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"

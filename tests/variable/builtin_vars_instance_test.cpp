@@ -1,3 +1,4 @@
+#include "main/builtin_variables.h"
 #include "object/instance.h"
 #include "object/instance_services.h"
 #include "object/pending_instances.h"

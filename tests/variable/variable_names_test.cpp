@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "main/builtin_variables.h"
 #include "object/lm_object_base.h"
 #include "value/value_compare.h"
 #include "variable/builtin_variable_table.h"

@@ -1,9 +1,10 @@
-#include "main/console.h"
+#include "core/console.h"
 #include "object/global_object.h"
 #include "object/lm_object_base.h"
 #include "support/memory_buffer.h"
 #include "support/run_error_capture.h"
 #include "variable/builtin_variable_table.h"
+#include "io/variable_save.h"
 #include "variable/variable_access.h"
 #include "variable/variable_list.h"
 #include "variable/variable_names.h"
@@ -87,7 +88,7 @@ TEST(VariableListInSavedGames, UnknownNamesAreLoggedAndSkipped) {
   ScriptValue_InitReal(&v, 3.0);
   list.SetById(lost, INT32_MIN, &v);
   MemoryBuffer buffer;
-  list.Save(&buffer);
+  VariableList_Save(&list, &buffer);
   EXPECT_EQ(ReadS32At(buffer.Bytes(), 0), 3);
   // A game that no longer knows "Lost".
   Code_Variable_Free();
@@ -99,7 +100,7 @@ TEST(VariableListInSavedGames, UnknownNamesAreLoggedAndSkipped) {
   });
   buffer.Seek(0, 0);
   CVariableList loaded;
-  EXPECT_TRUE(loaded.Load(&buffer));
+  EXPECT_TRUE(VariableList_Load(&loaded, &buffer));
   Console_SetCaptureHook(nullptr);
   EXPECT_EQ(g_Log, std::vector<std::string>{"WARNING: Load game failed to find variable \"Lost\"\n"});
   EXPECT_EQ(loaded.count, 2);

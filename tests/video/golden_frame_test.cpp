@@ -12,7 +12,7 @@
 #include "graphics/render_core.h"
 #include "graphics/transform.h"
 #include "graphics/window_screen.h"
-#include "main/memory_manager.h"
+#include "core/memory_manager.h"
 
 namespace {
 struct V16 {

@@ -1,0 +1,298 @@
+#include "core/memory_manager.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "core/console.h"
+#include "core/memory_log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DW_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DW_ASAN 1
+#endif
+#endif
+
+#ifdef DW_ASAN
+#include <sanitizer/asan_interface.h>
+// Free pool blocks are poisoned so that the pools do not hide use-after-free from the sanitizer.
+#define POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define POOL_POISON(p, n) ((void)(p), (void)(n))
+#define POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+constexpr uint32_t kGuard1 = 0xDEADC0DEu;
+constexpr uint32_t kGuard2 = 0xBAADB00Bu;
+constexpr std::size_t kHeader = 16;
+
+struct Pool {
+  std::size_t blockSize;
+  std::size_t slabSize;
+  int blocksPerSlab;
+  unsigned char* slabs;  // newest slab; each slab's first word links to the previous one
+  void* freeHead;
+  int64_t inUse;
+  int64_t freeCount;
+};
+
+// Slab size = link + one class of alignment slack + the blocks, so the rounded-down first block
+// always leaves room for every block of the slab.
+Pool g_Pools[5] = {
+    {8, 131084, 16383, nullptr, nullptr, 0, 0},
+    {16, 262164, 16383, nullptr, nullptr, 0, 0},
+    {32, 262180, 8191, nullptr, nullptr, 0, 0},
+    {64, 524356, 8191, nullptr, nullptr, 0, 0},
+    {128, 524420, 4095, nullptr, nullptr, 0, 0},
+};
+
+int64_t g_LargeBytes = 0;
+
+std::recursive_mutex& Lock() {
+  // "MemoryManagerMutex": one lock for every thread; recursive because a grow allocates under it.
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+Pool* PoolForSize(std::size_t size) {
+  if (size <= 8) return &g_Pools[0];
+  if (size <= 16) return &g_Pools[1];
+  if (size <= 32) return &g_Pools[2];
+  if (size <= 64) return &g_Pools[3];
+  if (size <= 128) return &g_Pools[4];
+  return nullptr;
+}
+
+unsigned char* FirstBlock(unsigned char* slab, std::size_t blockSize) {
+  uintptr_t first = reinterpret_cast<uintptr_t>(slab) + blockSize + 4;
+  first &= ~static_cast<uintptr_t>(blockSize - 1);
+  // The link word is pointer-sized here; the alignment slack always covers it.
+  if (first < reinterpret_cast<uintptr_t>(slab) + sizeof(void*)) first += blockSize;
+  return reinterpret_cast<unsigned char*>(first);
+}
+
+bool AddSlab(Pool* pool) {
+  auto* slab = static_cast<unsigned char*>(std::malloc(pool->slabSize));
+  if (slab == nullptr) return false;
+  std::memcpy(slab, &pool->slabs, sizeof(void*));
+  std::memset(slab + sizeof(void*), 0x78, pool->slabSize - sizeof(void*));
+  pool->slabs = slab;
+  unsigned char* block = FirstBlock(slab, pool->blockSize);
+  // Pushed in address order, so the highest block is handed out first.
+  for (int i = 0; i < pool->blocksPerSlab; ++i, block += pool->blockSize) {
+    std::memcpy(block, &pool->freeHead, sizeof(void*));
+    pool->freeHead = block;
+    POOL_POISON(block, pool->blockSize);
+  }
+  pool->freeCount += pool->blocksPerSlab;
+  return true;
+}
+
+void* PoolTake(Pool* pool, std::size_t size, bool clear) {
+  if (pool->freeHead == nullptr && !AddSlab(pool)) return nullptr;
+  auto* block = static_cast<unsigned char*>(pool->freeHead);
+  POOL_UNPOISON(block, pool->blockSize);
+  std::memcpy(&pool->freeHead, block, sizeof(void*));
+  --pool->freeCount;
+  ++pool->inUse;
+  if (clear) std::memset(block, 0, pool->blockSize);
+  // The class's spare bytes stay poisoned until a resize hands them out, so an overrun of the
+  // requested size is still caught.
+  POOL_POISON(block + size, pool->blockSize - size);
+  return block;
+}
+
+Pool* PoolOwning(const void* pointer) {
+  auto p = reinterpret_cast<uintptr_t>(pointer);
+  for (Pool& pool : g_Pools) {
+    for (unsigned char* slab = pool.slabs; slab != nullptr;) {
+      auto start = reinterpret_cast<uintptr_t>(slab);
+      if (p >= start && p < start + pool.slabSize) return &pool;
+      unsigned char* previous;
+      std::memcpy(&previous, slab, sizeof(void*));
+      slab = previous;
+    }
+  }
+  return nullptr;
+}
+
+void PoolGive(Pool* pool, void* pointer) {
+#ifdef DW_ASAN
+  if (__asan_address_is_poisoned(pointer)) {
+    std::fprintf(stderr, "MemoryManager: pool block %p released twice\n", pointer);
+    std::abort();
+  }
+#endif
+  POOL_UNPOISON(pointer, pool->blockSize);  // the spare tail may still be poisoned
+  std::memcpy(pointer, &pool->freeHead, sizeof(void*));
+  pool->freeHead = pointer;
+  POOL_POISON(pointer, pool->blockSize);
+  --pool->inUse;
+  ++pool->freeCount;
+}
+
+// The 16 bytes before a pointer may be read: under the sanitizer a foreign pointer's left
+// neighbour is a redzone, so it is checked first rather than read.
+bool HeaderReadable(const void* pointer) {
+  if (reinterpret_cast<uintptr_t>(pointer) < kHeader) return false;
+#ifdef DW_ASAN
+  return __asan_region_is_poisoned(const_cast<unsigned char*>(static_cast<const unsigned char*>(pointer)) - kHeader,
+                                   kHeader) == nullptr;
+#else
+  return true;
+#endif
+}
+
+bool HasGuards(const void* pointer) {
+  if (!HeaderReadable(pointer)) return false;
+  const auto* p = static_cast<const unsigned char*>(pointer);
+  uint32_t g1, g2;
+  std::memcpy(&g1, p - 12, 4);
+  std::memcpy(&g2, p - 8, 4);
+  return g1 == kGuard1 && g2 == kGuard2;
+}
+
+int32_t LargeSize(const void* pointer) {
+  int32_t size;
+  std::memcpy(&size, static_cast<const unsigned char*>(pointer) - 16, 4);
+  return size;
+}
+
+bool IsSubBlock(const void* pointer) {
+  if (!HeaderReadable(pointer)) return false;
+  const auto* p = static_cast<const unsigned char*>(pointer);
+  int32_t word;
+  std::memcpy(&word, p - 4, 4);
+  if (word >= 0) return false;
+  uint32_t distance = static_cast<uint32_t>(word) & 0x7FFFFFFFu;
+  if (distance >= 8192) return false;
+  const unsigned char* owner = p - distance;
+  return HasGuards(owner);
+}
+
+void* AllocLocked(std::size_t size, bool clear) {
+  if (Pool* pool = PoolForSize(size)) return PoolTake(pool, size, clear);
+  if (size > 0xFFFFFFFFu - kHeader || size > 0x7FFFFFFFu) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  if (block == nullptr) return nullptr;
+  int32_t size32 = static_cast<int32_t>(size);
+  uint32_t words[3] = {kGuard1, kGuard2, 0};
+  std::memcpy(block, &size32, 4);
+  std::memcpy(block + 4, words, 12);
+  g_LargeBytes += static_cast<int64_t>(size);
+  return block + kHeader;
+}
+
+}  // namespace
+
+void* MemoryManager_Alloc(std::size_t size, const char* sourceFile, int sourceLine, bool clear) {
+  if (size == 0) return nullptr;
+  void* block;
+  {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    block = AllocLocked(size, clear);
+  }
+  if (block != nullptr) {
+    if (clear) std::memset(block, 0, size);
+    MemLog_Alloc(block, size);
+  }
+  return block;
+}
+
+void MemoryManager_Free(void* pointer) {
+  if (pointer == nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  MemLog_Free(pointer);
+  if (Pool* pool = PoolOwning(pointer)) {
+    PoolGive(pool, pointer);
+  } else if (HasGuards(pointer)) {
+    g_LargeBytes -= LargeSize(pointer);
+    std::free(static_cast<unsigned char*>(pointer) - kHeader);
+  } else if (IsSubBlock(pointer)) {
+    // Inside a block of ours: its owner releases the whole block.
+  } else {
+    std::free(pointer);
+  }
+}
+
+void* MemoryManager_Realloc(void* pointer, std::size_t size, const char* sourceFile, int sourceLine, int flags) {
+  if (pointer == nullptr) {
+    if (size == 0) return nullptr;
+    return MemoryManager_Alloc(size, sourceFile, sourceLine, true);
+  }
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::size_t current;
+  Pool* owner = PoolOwning(pointer);
+  if (owner != nullptr) {
+    current = owner->blockSize;
+  } else if (HasGuards(pointer)) {
+    current = static_cast<std::size_t>(LargeSize(pointer));
+  } else {
+    MainLog("Why are we reallocing a block that we didn't alloc?!\n");
+    std::abort();
+  }
+  if (current >= size) {
+    if (owner != nullptr) POOL_UNPOISON(pointer, size);
+    return pointer;
+  }
+  void* grown = MemoryManager_Alloc(size, sourceFile, sourceLine, true);
+  if (grown == nullptr) return nullptr;
+  if (owner != nullptr) POOL_UNPOISON(pointer, current);  // the whole class is copied
+  std::memcpy(grown, pointer, current);
+  MemoryManager_Free(pointer);
+  return grown;
+}
+
+void MemoryManager_ReallocInPlace(void** pointer, std::size_t size, const char* sourceFile, int sourceLine) {
+  *pointer = MemoryManager_Realloc(*pointer, size, sourceFile, sourceLine);
+}
+
+bool MemoryManager_IsRunnerBlock(const void* pointer) {
+  if (pointer == nullptr) return false;
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  if (PoolOwning(pointer) != nullptr) return false;
+  return HasGuards(pointer) || IsSubBlock(pointer);
+}
+
+void MemoryManager_Init(int argc, char** argv) {
+  Lock();
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-memlog") == 0) {
+      MemLog_Open(argv[i + 1]);
+      break;
+    }
+  }
+}
+
+// The last partial log buffer would otherwise be lost at shutdown.
+void MemoryManager_Fini() { MemLog_Flush(); }
+
+void MemoryManager_DumpStats(int detail) {
+  int64_t used = MemoryManager_LargeBytesInUse();
+  MainLog("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(used), static_cast<unsigned long>(used));
+}
+
+int64_t MemoryManager_LargeBytesInUse() {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  return g_LargeBytes;
+}
+
+void MemoryManager_PoolCounts(int poolIndex, int64_t* inUse, int64_t* freeBlocks) {
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  *inUse = g_Pools[poolIndex].inUse;
+  *freeBlocks = g_Pools[poolIndex].freeCount;
+}
+
+std::size_t MemoryManager_BlockClass(const void* pointer) {
+  if (pointer == nullptr) return 0;
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  if (Pool* pool = PoolOwning(pointer)) return pool->blockSize;
+  return 0;
+}

@@ -1,0 +1,58 @@
+// The order of the builtin groups fixes every builtin's index: a group's routines are
+// listed here as their subsystems are built, never reordered.
+#include "main/builtin_registry.h"
+
+#include "core/console.h"
+
+#include "ds/builtins_ds_group.h"
+#include "ds/ds_calls.h"
+#include "font/builtins_font.h"
+#include "gamedata/builtins_path.h"
+#include "room/builtins_timeline.h"
+#include "graphics/builtins_graphics.h"
+#include "io/builtins_buffer.h"
+#include "io/builtins_digest.h"
+#include "io/builtins_file.h"
+#include "io/builtins_file_system.h"
+#include "io/builtins_ini.h"
+#include "main/builtins_date.h"
+#include "main/builtins_misc.h"
+#include "room/builtins_action.h"
+#include "room/builtins_activation.h"
+#include "room/builtins_event.h"
+#include "room/builtins_game.h"
+#include "room/builtins_instance.h"
+#include "room/builtins_room.h"
+#include "value/builtins_math_group.h"
+
+const BuiltinGroup g_BuiltinGroups[] = {
+    {"HighScore..", {}},
+    {"Game..", {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins}},
+    {"Math..", {InitMathFunctions}},
+    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
+    {"Action..", {RegisterActionBuiltins}},
+    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
+    {"Resource..", {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins, RegisterRoomBuiltins}},
+    {"Interaction..", {}},
+    {"3D..", {}},
+    {"Particle..", {}},
+    {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins}},
+    {"DS..", {InitDSFunctions}},
+    {"Sound..", {}},
+    {"Physics..", {}},
+    {"Gamepad..", {}},
+    {"Buffers..", {RegisterBufferBuiltins}},
+    {"Networking..", {}},
+    {"Shaders..", {InitShaderFunctions}},
+    {"Lumo..", {RegisterDigestBuiltins}},
+    {"Fini\n", {}},
+    {nullptr, {}},
+};
+
+void InitQSLFunctions() {
+  for (const BuiltinGroup* group = g_BuiltinGroups; group->label != nullptr; ++group) {
+    MainLog("%s", group->label);
+    for (BuiltinGroupInit init : group->inits)
+      if (init) init();
+  }
+}

@@ -1,0 +1,69 @@
+#include "main/runner_hooks.h"
+
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "core/run_error.h"
+#include "core/timing.h"
+#include "ds/ds_calls.h"
+#include "gamedata/compiled_game_link.h"
+#include "gamedata/game_data.h"
+#include "gamedata/game_options.h"
+#include "gamedata/script_table.h"
+#include "graphics/frame.h"
+#include "graphics/surfaces.h"
+#include "input/io_state.h"
+#include "io/async_event.h"
+#include "io/async_map.h"
+#include "io/load_save.h"
+#include "io/memory_file.h"
+#include "main/platform_process.h"
+#include "room/event_passes.h"
+#include "room/object_table.h"
+#include "room/room_draw_link.h"
+#include "room/run_state.h"
+#include "room/time_line.h"
+#include "variable/variable_list.h"
+
+namespace {
+
+int CreateResultMap(const AsyncMapPair* pairs, int count) {
+  std::vector<DSMapPair> entries(static_cast<size_t>(count > 0 ? count : 0));
+  for (size_t i = 0; i < entries.size(); ++i) entries[i] = {pairs[i].key, pairs[i].real, pairs[i].text};
+  return DS_Map_CreateFromPairs(count, entries.data());
+}
+
+void DestroyResultMap(int id) { DS_Map_Destroy(id); }
+
+void EndGame(int32_t code) { g_Run.pendingRoom = code; }
+bool AllErrorsFatal() { return g_Options.everyErrorFatal; }
+const char* DisplayName() { return g_GameData.displayName.c_str(); }
+
+}  // namespace
+
+void Runner_InstallHooks() {
+  FunctionIdLookups lookups;
+  lookups.findScript = ScriptTable_FindByName;
+  lookups.compiledCodeMode = [] { return g_CompiledGameLink != nullptr; };
+  FunctionId_SetLookups(lookups);
+  RunError_SetNameHooks(nullptr, ObjectTable_GetName, TimeLine_GetName);
+  AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
+  VariableList_InstallObjectOps();
+  GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
+  static bool flushAdded = false;  // the flush list only grows
+  if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
+  flushAdded = true;
+}
+
+void Runner_InstallRunHooks() {
+  RunErrorGameHooks hooks;
+  hooks.endGame = EndGame;
+  hooks.clearInput = IO_Clear;
+  hooks.allErrorsFatal = AllErrorsFatal;
+  hooks.displayName = DisplayName;
+  hooks.pumpMessages = Platform_PumpMessages;
+  RunError_SetGameHooks(hooks);
+  Async_SetEventDispatch(Event_DispatchAsync);
+  Timing_SetMessagePump(Platform_PumpMessages);
+  RoomDrawLink_Install();
+}

@@ -1,0 +1,121 @@
+#include "main/builtin_variables.h"
+#include "main/subsystems.h"
+
+#include "code/builtin_table.h"
+#include "code/code_piece.h"
+#include "code/script_execute.h"
+#include "core/timing.h"
+#include "gamedata/compiled_game_link.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "graphics/main_window.h"
+#include "input/io_state.h"
+#include "io/async_event.h"
+#include "io/file_slots.h"
+#include "main/command_line.h"
+#include "main/game_data_load.h"
+#include "main/platform_process.h"
+#include "main/runner_hooks.h"
+#include "main/startup.h"
+#include "object/instance_id_map.h"
+#include "object/pending_instances.h"
+#include "platform/video/video.h"
+#include "room/event_lists.h"
+#include "room/object_table.h"
+#include "room/room_code.h"
+#include "room/room_enter.h"
+#include "room/room_table.h"
+#include "room/run_state.h"
+#include "room/time_line.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/constants.h"
+#include "variable/variable_names.h"
+
+namespace {
+
+void StartConstants() {
+  Code_Constant_Free();
+  Code_Constant_Init(g_Runner.steam);
+}
+
+void StartRun() {
+  Run_Init();
+  g_Run.exitAfterRoomCreationCode = g_Runner.headless;
+}
+
+void StartBuiltinVariables() {
+  Variable_BuiltIn_Clear();
+  Variable_BuiltIn_Init();
+}
+
+void StopVariables() {
+  Variable_BuiltIn_Clear();
+  Code_Variable_Free();
+}
+
+void ClearPendingLists() {
+  PtrArray_Clear(&g_PendingObjectChanges);
+  PtrArray_Clear(&g_PendingDepthChanges);
+  PtrArray_Clear(&g_PendingActivations);
+}
+
+void StartHooks() {
+  Runner_InstallHooks();
+  Runner_InstallRunHooks();
+}
+
+void StopRooms() {
+  Room_Free();
+  RoomArray_SetLength(0);
+}
+
+void StopDisplay() {
+  if (g_MainWindow.exists) Window_Destroy();
+  Video_DestroyDevice();
+}
+
+}  // namespace
+
+// Shutdown runs from the bottom of this list up, so a subsystem stops before those it uses.
+const RunnerSubsystem g_RunnerSubsystems[] = {
+    {"display", nullptr, StopDisplay},
+    {"graphics", nullptr, GR_Shutdown},
+    {"compiled scripts", nullptr, [] { CompiledScripts_Set(nullptr, 0); }},
+    {"game data", nullptr, GameData_Free},
+    {"clock", Timing_Init, nullptr},
+    {"input", IO_Clear, nullptr},
+    {"asynchronous events", nullptr, Async_DeleteAll},
+    {"files", nullptr, File_CloseAll},
+    {"variables", StartBuiltinVariables, StopVariables},
+    {"code table", nullptr, CodeTable_Free},
+    {"script bindings", nullptr, Script_FreeBindings},
+    {"timelines", TimeLine_InitTable, nullptr},
+    {"objects", nullptr, ObjectTable_Free},
+    {"resource tables", nullptr, GameData_ClearTables},
+    {"pending instance changes", ClearPendingLists, nullptr},
+    {"hooks", StartHooks, nullptr},
+    {"room code", nullptr, RoomCode_Free},
+    {"event lists", nullptr, EventList_Clear},
+    {"carried instances", nullptr, Room_FreeCarriedInstances},
+    {"instances", nullptr, InstanceIdMap_DeleteAll},
+    {"run state", StartRun, [] { Run_SetCurrentRoom(nullptr); }},
+    {"rooms", nullptr, StopRooms},
+    {"builtins", nullptr, BuiltinTable_Free},
+    {"constants", StartConstants, Code_Constant_Free},
+    {"messages", Platform_PumpMessages, nullptr},
+    {nullptr, nullptr, nullptr},
+};
+
+void Subsystems_InitAll() {
+  for (const RunnerSubsystem* s = g_RunnerSubsystems; s->name != nullptr; ++s)
+    if (s->init) s->init();
+}
+
+void Subsystems_ShutdownAll() {
+  const RunnerSubsystem* last = g_RunnerSubsystems;
+  while (last->name != nullptr) ++last;
+  while (last != g_RunnerSubsystems) {
+    --last;
+    if (last->shutdown) last->shutdown();
+  }
+}

@@ -1,8 +1,0 @@
-// The sleep the frame loop calls: a forwarder to the timing module.
-#pragma once
-#include <cstdint>
-
-#include "main/timing.h"
-
-// Waits `us` microseconds through the runner's sleep.
-inline void Timing_Sleep(int64_t us) { Timing_SleepMicroseconds(us); }

@@ -1,0 +1,77 @@
+// Builtins that query and edit timeline resources.
+#include "room/builtins_timeline.h"
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "room/time_line.h"
+#include "core/console.h"
+#include "core/run_error.h"
+
+static void F_TimelineExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, TimeLine_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+}
+
+static void F_TimelineGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetString(result, TimeLine_GetName(Arg_GetInt32(args, 0)));
+}
+
+static void F_TimelineAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(result, TimeLine_Add());
+}
+
+static void F_TimelineDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  int index = Arg_GetInt32(args, 0);
+  if (!TimeLine_Exists(index)) {
+    RunError_Report("Trying to delete non-existing timeline.", false);
+    ScriptValue_SetReal(result, 0.0);
+    return;
+  }
+  TimeLine_Delete(index);
+  ScriptValue_SetReal(result, 1.0);
+}
+
+static void F_TimelineMomentClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0))) t->DeleteMoment(Arg_GetInt32(args, 1));
+}
+
+static void F_TimelineClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0))) t->Clear();
+}
+
+static void F_TimelineMomentAdd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+  MainLog("timeline_moment_add :: deprecated function\n");
+}
+
+// A moment that already exists keeps its action: only new times receive the script.
+static void F_TimelineMomentAddScript(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0))) t->AddMomentScript(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+}
+
+static void F_TimelineSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0));
+  ScriptValue_SetReal(result, t ? t->GetMomentCount() : -1.0);
+}
+
+static void F_TimelineMaxMoment(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0));
+  if (!t) {
+    ScriptValue_SetReal(result, -1.0);
+    return;
+  }
+  int32_t n = t->GetMomentCount();
+  ScriptValue_SetReal(result, n > 0 ? t->GetMomentTime(n - 1) : 0.0);
+}
+
+void RegisterTimelineBuiltins() {
+  BuiltinTable_Add("timeline_name", F_TimelineGetName, 1, false);
+  BuiltinTable_Add("timeline_exists", F_TimelineExists, 1, false);
+  BuiltinTable_Add("timeline_get_name", F_TimelineGetName, 1, false);
+  BuiltinTable_Add("timeline_add", F_TimelineAdd, 0, false);
+  BuiltinTable_Add("timeline_delete", F_TimelineDelete, 1, false);
+  BuiltinTable_Add("timeline_moment_clear", F_TimelineMomentClear, 2, false);
+  BuiltinTable_Add("timeline_clear", F_TimelineClear, 1, false);
+  BuiltinTable_Add("timeline_moment_add", F_TimelineMomentAdd, 3, false);
+  BuiltinTable_Add("timeline_moment_add_script", F_TimelineMomentAddScript, 3, false);
+  BuiltinTable_Add("timeline_size", F_TimelineSize, 1, false);
+  BuiltinTable_Add("timeline_max_moment", F_TimelineMaxMoment, 1, false);
+}

@@ -1,0 +1,125 @@
+#include "room/input_events.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "input/io_state.h"
+#include "object/instance.h"
+#include "room/event_walk.h"
+#include "room/event_dispatch.h"
+#include "room/event_lists.h"
+#include "room/object_table.h"
+
+namespace {
+
+float DefaultRoomX() { return static_cast<float>(IO_MouseX(0)); }
+float DefaultRoomY() { return static_cast<float>(IO_MouseY(0)); }
+
+bool DefaultPointInInstance(CInstance* instance, float x, float y) {
+  if (instance->bbox_dirty) Compute_BoundingBox(instance, true);
+  return x >= static_cast<float>(instance->bbox_left) && x <= static_cast<float>(instance->bbox_right) &&
+         y >= static_cast<float>(instance->bbox_top) && y <= static_cast<float>(instance->bbox_bottom);
+}
+
+InputPointerServices g_Pointer = {DefaultRoomX, DefaultRoomY, DefaultPointInInstance};
+bool g_WindowVisible = true;
+float g_MouseX = 0, g_MouseY = 0;
+
+// One pass over the objects listed for (type, subtype): instances in creation order, skipping
+// the ones not live and those made during the pass. `atPointer` keeps only instances under the
+// mouse.
+void Pass(int type, int subtype, bool atPointer) {
+  if (EventList_Get(type, subtype).empty()) return;
+  Event_WalkListed(type, subtype, Event_BeginPass(), [&](CInstance* in) {
+    if (atPointer && !g_Pointer.pointInInstance(in, g_MouseX, g_MouseY)) return;
+    PerformEventInstance(in, in, type, subtype);
+  });
+}
+
+void MouseEnterLeave() {
+  const std::vector<int32_t>& enter = EventList_Get(EV_MOUSE, EV_MOUSE_ENTER);
+  const std::vector<int32_t>& leave = EventList_Get(EV_MOUSE, EV_MOUSE_LEAVE);
+  if (enter.empty() && leave.empty()) return;
+  // An object with both handlers is in both lists; its instances are updated once.
+  auto update = [](int32_t index) {
+    CGameObject* object = ObjectTable_Get(index);
+    if (!object) return;
+    for (CInstance* in : object->OwnInstances()) {
+      if (!in->IsLive()) continue;
+      const int32_t now = g_Pointer.pointInInstance(in, g_MouseX, g_MouseY) ? 1 : 2;
+      in->mouse_over = now | (((now ^ in->mouse_over) & 3) << 2);
+    }
+  };
+  for (int32_t index : enter) update(index);
+  for (int32_t index : leave)
+    if (!std::binary_search(enter.begin(), enter.end(), index)) update(index);
+  auto raise = [](int subtype, int32_t bits) {
+    if (EventList_Get(EV_MOUSE, subtype).empty()) return;
+    Event_WalkListed(EV_MOUSE, subtype, Event_BeginPass(), [&](CInstance* in) {
+      if ((in->mouse_over & bits) == bits) PerformEventInstance(in, in, EV_MOUSE, subtype);
+    });
+  };
+  raise(EV_MOUSE_ENTER, 4 | 1);
+  raise(EV_MOUSE_LEAVE, 8 | 2);
+}
+
+}  // namespace
+
+void Input_SetPointerServices(const InputPointerServices* services) {
+  g_Pointer = services ? *services : InputPointerServices{DefaultRoomX, DefaultRoomY, DefaultPointInInstance};
+}
+float Input_MouseRoomX() { return g_Pointer.roomX(); }
+float Input_MouseRoomY() { return g_Pointer.roomY(); }
+void Input_SetWindowVisible(bool visible) { g_WindowVisible = visible; }
+
+void Event_DispatchKeyboard() {
+  bool anyDown = false, anyPressed = false, anyReleased = false;
+  for (int32_t key = 8; key < IO_KEY_COUNT; ++key) {
+    const bool down = IO_KeyDown(key), pressed = IO_KeyPressed(key);
+    if (down || pressed) {
+      anyDown = true;
+      Pass(EV_KEYBOARD, key, false);
+      if (pressed) {
+        anyPressed = true;
+        Pass(EV_KEYPRESS, key, false);
+      }
+    }
+    if (IO_KeyReleased(key)) {
+      anyReleased = true;
+      Pass(EV_KEYRELEASE, key, false);
+    }
+  }
+  Pass(EV_KEYBOARD, anyDown ? 1 : 0, false);
+  Pass(EV_KEYPRESS, anyPressed ? 1 : 0, false);
+  Pass(EV_KEYRELEASE, anyReleased ? 1 : 0, false);
+}
+
+void HandleMouse() {
+  if (!g_WindowVisible) return;
+  g_MouseX = g_Pointer.roomX();
+  g_MouseY = g_Pointer.roomY();
+  bool anyHeld = false;
+  for (int b = 0; b < 3; ++b) {
+    if (IO_MouseButtonDown(b + 1, 0) || IO_MouseButtonPressed(b + 1, 0)) {
+      anyHeld = true;
+      Pass(EV_MOUSE, EV_LEFT_BUTTON + b, true);
+      Pass(EV_MOUSE, EV_GLOBAL_LEFT_BUTTON + b, false);
+    }
+  }
+  if (!anyHeld) Pass(EV_MOUSE, EV_NO_BUTTON, true);
+  for (int b = 0; b < 3; ++b) {
+    if (!IO_MouseButtonPressed(b + 1, 0)) continue;
+    Pass(EV_MOUSE, EV_LEFT_PRESS + b, true);
+    Pass(EV_MOUSE, EV_GLOBAL_PRESS, false);
+    Pass(EV_MOUSE, EV_GLOBAL_LEFT_PRESS + b, false);
+  }
+  for (int b = 0; b < 3; ++b) {
+    if (!IO_MouseButtonReleased(b + 1, 0)) continue;
+    Pass(EV_MOUSE, EV_LEFT_RELEASE + b, true);
+    Pass(EV_MOUSE, EV_GLOBAL_RELEASE, false);
+    Pass(EV_MOUSE, EV_GLOBAL_LEFT_RELEASE + b, false);
+  }
+  MouseEnterLeave();
+  if (IO_MouseWheelUp(0)) Pass(EV_MOUSE, EV_MOUSE_WHEEL_UP, false);
+  if (IO_MouseWheelDown(0)) Pass(EV_MOUSE, EV_MOUSE_WHEEL_DOWN, false);
+}

@@ -1,0 +1,11 @@
+#include "value/builtins_math_group.h"
+
+void InitMathFunctions() {
+  RegisterKindBuiltins();
+  RegisterArrayBuiltins();
+  RegisterRandomBuiltins();
+  RegisterMathBuiltins();
+  RegisterConvertBuiltins();
+  RegisterStringBuiltins();
+  RegisterGeometryBuiltins();
+}
