@@ -16,7 +16,7 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/main_window.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/file_slots.h"
 #include "main/command_line.h"

@@ -16,7 +16,7 @@
 #include "graphics/frame.h"
 #include "graphics/room_draw.h"
 #include "graphics/main_window.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "io/ini_file.h"
 #include "io/load_save.h"
 #include "main/command_line.h"

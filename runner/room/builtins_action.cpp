@@ -7,7 +7,7 @@
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
 #include "code/script_execute.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "main/run_error.h"
 #include "main/run_state.h"
 #include "main/timing.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "graphics/room_draw_source.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "main/run_state.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"

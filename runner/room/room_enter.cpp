@@ -5,7 +5,7 @@
 #include "code/code_piece.h"
 #include "gamedata/game_data.h"
 #include "graphics/room_draw.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "main/command_line.h"
 #include "main/run_state.h"
 #include "object/global_object.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "gamedata/game_data.h"
-#include "input/io_events.h"
-#include "input/io_state.h"
+#include "input/input_events.h"
+#include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/load_save.h"
 #include "io/shell.h"

@@ -6,7 +6,7 @@
 #include "code/builtin_table.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "main/command_line.h"
 #include "main/console.h"
 #include "main/run_state.h"

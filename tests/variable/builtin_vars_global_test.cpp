@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "main/run_state.h"
 #include "object/instance.h"
 #include "room/event_dispatch.h"

@@ -1,4 +1,4 @@
-#include "input/io_state.h"
+#include "input/input_state.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "input/io_events.h"
+#include "input/input_events.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/event_dispatch.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "input/io_state.h"
+#include "input/input_state.h"
 
 namespace {
 

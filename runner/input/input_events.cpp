@@ -1,9 +1,9 @@
-#include "input/io_events.h"
+#include "input/input_events.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "object/instance.h"
 #include "room/event_walk.h"
 #include "room/event_dispatch.h"
