@@ -64,7 +64,7 @@ const char* DisplayName() { return g_GameData.displayName.c_str(); }
 void InstallHooks() {
   RunErrorGameHooks hooks;
   hooks.endGame = EndGameHook;
-  hooks.clearInput = IO_Clear;
+  hooks.clearInput = Input_Clear;
   hooks.allErrorsFatal = AllErrorsFatal;
   hooks.displayName = DisplayName;
   hooks.pumpMessages = Platform_PumpMessages;
@@ -122,7 +122,7 @@ int RunProcess(int argc, char** argv, CompiledGameLink* link) {
 
 bool Runner_InitModules() {
   Timing_Init();
-  IO_Clear();
+  Input_Clear();
   Code_Constant_Free();
   Code_Constant_Init(g_Runner.steam);
   Run_Init();
@@ -140,7 +140,8 @@ bool Runner_InitModules() {
 
 bool Runner_BeginRun() {
   g_Runner.relaunch = false;
-  g_Runner.gamePath = Runner_ProgramLink() && Runner_ProgramLink()->container ? std::string() : DataFileBesideProgram();
+  g_Runner.gamePath =
+      Runner_ProgramLink() && Runner_ProgramLink()->container ? std::string() : DataFileBesideProgram();
   Runner_ParseCommandLine(g_Runner.commandLine.c_str());
   ApplySwitches();
   if (g_Runner.headless) InstallHeadlessHandlers();
@@ -152,8 +153,8 @@ bool Runner_BeginRun() {
 
 bool Runner_RunFrame() {
   if (!g_Run.running) return false;
-  IO_CopyToPrevious();
-  IO_CopyPointerRecords();
+  Input_CopyToPrevious();
+  Input_CopyPointerRecords();
   MainLoop_Tick();
   Platform_PumpMessages();
   return g_Run.running;

@@ -92,7 +92,8 @@ void ReadOptionsFile(const std::string& gamePath) {
 void ReadDebugInfo(const std::string& gamePath) {
   const size_t dot = gamePath.rfind('.');
   const size_t slash = gamePath.rfind('/');
-  const std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? gamePath : gamePath.substr(0, dot);
+  const std::string stem =
+      (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? gamePath : gamePath.substr(0, dot);
   const std::string path = stem + ".lmdebug";
   if (!LoadSave_FileExistsAt(path.c_str())) return;
   int size = 0;
@@ -280,7 +281,7 @@ void Runner_Startup() {
   MainLog("Init Graphics\n");
   if (!InitGraphics_Start()) return;
   MainLog("IO Init\n");
-  IO_Init();
+  Input_Init();
   MainLog("Process Messages\n");
   Platform_PumpMessages();
   MainLog("Splash!\n");

@@ -95,7 +95,7 @@ void DoAStep() {
   const int64_t now = Timing_GetMicroseconds();
   g_Run.stepLength = now - g_Run.lastStepTime;
   g_Run.lastStepTime = now;
-  IO_StartStep();
+  Input_StartStep();
   if (g_Options.pauseWhileInactive && g_MainWindow.exists && !g_MainWindow.focused) return;
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return;

@@ -171,8 +171,8 @@ class CurrentRoomSource : public RoomDrawSource {
   int CursorSprite() override { return g_Run.cursorSprite; }
   int CursorFrame() override { return g_Run.stepCounter; }
   void MouseWindowPosition(int* x, int* y) override {
-    *x = IO_MouseX(0);
-    *y = IO_MouseY(0);
+    *x = Input_MouseX(0);
+    *y = Input_MouseY(0);
   }
 
  private:

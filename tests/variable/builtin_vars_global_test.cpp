@@ -43,7 +43,9 @@ class GlobalVariables : public ::testing::Test {
     Variable_GetValue(nullptr, Variable_BuiltIn_Find(name), index, &v.v);
     return v;
   }
-  bool Set(const char* name, TestValue value) { return Variable_SetValue(nullptr, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &value.v); }
+  bool Set(const char* name, TestValue value) {
+    return Variable_SetValue(nullptr, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &value.v);
+  }
 
   TestGame game;
   TestHost host;
@@ -133,9 +135,9 @@ TEST_F(GlobalVariables, ConstantsAndTheErrorState) {
 
 TEST_F(GlobalVariables, KeyboardVariables) {
   Set("keyboard_lastchar", "abc");
-  EXPECT_EQ('a', IO_GetLastChar());
+  EXPECT_EQ('a', Input_GetLastChar());
   Set("keyboard_lastchar", 5);
-  EXPECT_EQ('a', IO_GetLastChar());
+  EXPECT_EQ('a', Input_GetLastChar());
   EXPECT_EQ("a", Get("keyboard_lastchar").Text());
   Set("keyboard_string", "typed");
   EXPECT_EQ("typed", Get("keyboard_string").Text());
