@@ -9,7 +9,7 @@
 
 namespace game {
 
-RunState* g_Run = nullptr;
+RunningCode* g_RunningCode = nullptr;
 
 Frame::Frame(const char* name, CInstance* self, CInstance* other, int32_t argc, ScriptValue** args, int32_t firstLine)
     : guard_(name, 0) {
@@ -19,36 +19,38 @@ Frame::Frame(const char* name, CInstance* self, CInstance* other, int32_t argc, 
   state_.args = args;
   state_.firstLine = firstLine;
   state_.guard = &guard_;
-  state_.outer = g_Run;
-  g_Run = &state_;
+  state_.outer = g_RunningCode;
+  g_RunningCode = &state_;
 }
 
-Frame::~Frame() { g_Run = state_.outer; }
+Frame::~Frame() { g_RunningCode = state_.outer; }
 
 void NoteLine(const std::source_location& at) {
-  if (g_Run) g_Run->guard->Line(static_cast<int32_t>(at.line()) - g_Run->firstLine);
+  if (RunningCode* code = g_RunningCode) code->guard->Line(static_cast<int32_t>(at.line()) - code->firstLine);
 }
 
 void Line(int32_t line) {
-  if (g_Run) g_Run->guard->Line(line);
+  if (g_RunningCode) g_RunningCode->guard->Line(line);
 }
 
 Value Arg(int32_t i) {
-  if (!g_Run || i < 0 || i >= g_Run->argc || !g_Run->args[i]) return Value();
-  return Value(*g_Run->args[i]);
+  const RunningCode* code = g_RunningCode;
+  if (!code || i < 0 || i >= code->argc || !code->args[i]) return Value();
+  return Value(*code->args[i]);
 }
 
-int32_t ArgCount() { return g_Run ? g_Run->argc : 0; }
+int32_t ArgCount() { return g_RunningCode ? g_RunningCode->argc : 0; }
 
 namespace {
 
-CInstance* SelfInstance() { return g_Run ? g_Run->self : nullptr; }
+CInstance* SelfInstance() { return g_RunningCode ? g_RunningCode->self : nullptr; }
+CInstance* OtherInstance() { return g_RunningCode ? g_RunningCode->other : nullptr; }
 
 // Self (-1) and other (-2) name the running pair; everything else goes to the target readers.
 CInstance* SelectorInstance(int32_t target) {
-  if (!g_Run) return nullptr;
-  if (target == TARGET_SELF) return g_Run->self;
-  if (target == TARGET_OTHER) return g_Run->other;
+  if (!g_RunningCode) return nullptr;
+  if (target == TARGET_SELF) return g_RunningCode->self;
+  if (target == TARGET_OTHER) return g_RunningCode->other;
   return nullptr;
 }
 
@@ -104,12 +106,17 @@ Var Var::operator()(const Value& row, const Value& column) const {
   return element;
 }
 
-Var Self(InstanceSlot slot) { return Var(Var::Holder::kSelf, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false); }
+Var Self(InstanceSlot slot) {
+  return Var(Var::Holder::kSelf, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+}
 Var Self(BuiltinVar var) { return Var(Var::Holder::kSelf, 0, BuiltinVarId(var), true); }
-Var Global(GlobalSlot slot) { return Var(Var::Holder::kGlobal, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false); }
+Var Global(GlobalSlot slot) {
+  return Var(Var::Holder::kGlobal, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+}
 
 Var On(const Value& target, InstanceSlot slot) {
-  return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()), VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+  return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()),
+             VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
 }
 
 Var On(const Value& target, BuiltinVar var) {
@@ -117,23 +124,23 @@ Var On(const Value& target, BuiltinVar var) {
 }
 
 Value SelfId() { return Value(SelfInstance() ? SelfInstance()->id : TARGET_SELF); }
-Value OtherId() { return Value(g_Run && g_Run->other ? g_Run->other->id : TARGET_OTHER); }
+Value OtherId() { return Value(OtherInstance() ? OtherInstance()->id : TARGET_OTHER); }
 
-With::With(const Value& target) : run_(g_Run) {
-  count_ = run_ ? VM_WithBegin(&it_, &run_->self, &run_->other, static_cast<int32_t>(target.Int())) : 0;
+With::With(const Value& target) : running_(g_RunningCode) {
+  count_ = running_ ? VM_WithBegin(&it_, &running_->self, &running_->other, static_cast<int32_t>(target.Int())) : 0;
 }
 
 With::~With() {
-  if (run_) VM_WithEnd(&it_, &run_->self, &run_->other);
+  if (running_) VM_WithEnd(&it_, &running_->self, &running_->other);
 }
 
 bool With::Next() {
-  if (!run_) return false;
+  if (!running_) return false;
   if (!started_) {
     started_ = true;
     return count_ >= 1;
   }
-  return count_ >= 1 && VM_WithNext(&it_, &run_->self);
+  return count_ >= 1 && VM_WithNext(&it_, &running_->self);
 }
 
 namespace {
@@ -152,8 +159,7 @@ Value CallBuiltin(BuiltinFn fn, const std::source_location& at, std::initializer
   std::vector<ScriptValue*> p = Pointers(args);
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  Builtin_Call(SelfInstance(), g_Run ? g_Run->other : nullptr, &result, static_cast<int>(p.size()), BuiltinFnIndex(fn),
-               p.data());
+  Builtin_Call(SelfInstance(), OtherInstance(), &result, static_cast<int>(p.size()), BuiltinFnIndex(fn), p.data());
   return Value::Adopt(&result);
 }
 
@@ -162,14 +168,14 @@ Value CallScript(ScriptFunction f, const std::source_location& at, std::initiali
   std::vector<ScriptValue*> p = Pointers(args);
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  f(SelfInstance(), g_Run ? g_Run->other : nullptr, &result, static_cast<int>(p.size()), p.data());
+  f(SelfInstance(), OtherInstance(), &result, static_cast<int>(p.size()), p.data());
   return Value::Adopt(&result);
 }
 
 Value RunScript(ScriptFunction f) {
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  f(SelfInstance(), g_Run ? g_Run->other : nullptr, &result, 0, nullptr);
+  f(SelfInstance(), OtherInstance(), &result, 0, nullptr);
   return Value::Adopt(&result);
 }
 

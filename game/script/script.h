@@ -23,17 +23,17 @@ enum class BuiltinVar : int32_t {};  // index into the built-in part of the vari
 enum class BuiltinFn : int32_t {};   // index into the builtin-slot list
 
 // Where the running code stands: self, other and the innermost frame.
-struct RunState {
+struct RunningCode {
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   int32_t argc = 0;
   ScriptValue** args = nullptr;
   int32_t firstLine = 0;
   CallStackGuard* guard = nullptr;
-  RunState* outer = nullptr;
+  RunningCode* outer = nullptr;
 };
 // The innermost running piece of game code (null outside game code).
-extern RunState* g_Run;
+extern RunningCode* g_RunningCode;
 
 // Pushes the call-stack frame of one script, event handler or room creation code and makes it
 // the current one; pops both on every exit.
@@ -46,7 +46,7 @@ class Frame {
 
  private:
   CallStackGuard guard_;
-  RunState state_;
+  RunningCode state_;
 };
 
 // Records the running frame's line (the call site's line, counted from the script's first line).
@@ -63,7 +63,8 @@ int32_t ArgCount();
 class Var {
  public:
   enum class Holder { kSelf, kGlobal, kTarget };
-  Var(Holder holder, int32_t target, int32_t id, bool builtin) : holder_(holder), target_(target), id_(id), builtin_(builtin) {}
+  Var(Holder holder, int32_t target, int32_t id, bool builtin)
+      : holder_(holder), target_(target), id_(id), builtin_(builtin) {}
   Var(const Var&) = default;
 
   operator Value() const;
@@ -114,7 +115,7 @@ class With {
   WithIterator it_{};
   int32_t count_ = 0;
   bool started_ = false;
-  RunState* run_;
+  RunningCode* running_;
 };
 
 // The first argument of a call: its value and the caller's line, taken where the call is made.

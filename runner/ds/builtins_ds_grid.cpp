@@ -3,7 +3,6 @@
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_builtin_args.h"
-#include "ds/ds_calls.h"
 #include "ds/ds_grid.h"
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
@@ -39,7 +38,8 @@ static void F_DsGridResize(ScriptValue* result, CInstance* self, CInstance* othe
   int32_t index = Arg_GetInt32(args, 0);
   int32_t width = Arg_GetInt32(args, 1);
   int32_t height = Arg_GetInt32(args, 2);
-  if (width <= 0 || height <= 0) return RunError_Report("Error: Can not resize a grid with a dimension of <=0\n", true);
+  if (width <= 0 || height <= 0)
+    return RunError_Report("Error: Can not resize a grid with a dimension of <=0\n", true);
   CDS_Grid2D* g = DS_Grid_Get(index);
   if (g == nullptr) return DS_ReportBadIndex();
   if (!g->Resize(width, height)) ReportTooLarge(width, height);
@@ -66,7 +66,8 @@ static ScriptValue* CellArg(ScriptValue* args) {
   if (g == nullptr) return nullptr;
   int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
   if (!g->InBounds(x, y)) {
-    ScriptLog("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", index, x, y, g->Width(), g->Height());
+    ScriptLog("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", index, x, y, g->Width(),
+              g->Height());
     return nullptr;
   }
   return g->Cell(x, y);
@@ -176,7 +177,8 @@ static void Rect(ScriptValue* result, ScriptValue* args, RectStat stat) {
 }
 
 static void Disk(ScriptValue* result, ScriptValue* args, DiskStat stat) {
-  if (CDS_Grid2D* g = DSArg_Grid(args, 0)) (g->*stat)(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), result);
+  if (CDS_Grid2D* g = DSArg_Grid(args, 0))
+    (g->*stat)(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), result);
 }
 
 static void F_DsGridGetSum(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -278,10 +280,6 @@ static void F_DsGridRead(ScriptValue* result, CInstance* self, CInstance* other,
 static void F_DsGridSort(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0)) g->SortByColumn(Arg_GetInt32(args, 1), Arg_GetBool(args, 2) ? 1 : -1);
 }
-
-// Release mode keeps the checked ds_grid_set and ds_grid_get bodies: a cell outside the grid
-// is reported and never touched. Only the mixed-kind warnings follow the mode.
-void DS_Grid_SetReleaseMode(bool checks) { g_DSGridChecks = checks; }
 
 void RegisterDSGridBuiltins() {
   BuiltinTable_Add("ds_grid_create", F_DsGridCreate, 2, true);

@@ -1,9 +1,8 @@
-// List builtins and the direct list calls of other subsystems.
+// List builtins.
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_builtin_args.h"
-#include "ds/ds_calls.h"
 #include "ds/ds_list.h"
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
@@ -119,34 +118,6 @@ static void F_DsListSetPre(ScriptValue* result, CInstance* self, CInstance* othe
   if (l == nullptr) return;
   l->Set(Arg_GetInt32(args, 1), &args[2]);
   DSValue_CopyOut(result, &args[2], false);
-}
-
-static void RunOnList(BuiltinFunction body, int32_t list) {
-  ScriptValue result, args[1];
-  ScriptValue_InitUndefined(&result);
-  ScriptValue_InitReal(&args[0], list);
-  body(&result, nullptr, nullptr, 1, args);
-  ScriptValue_Release(&result);
-}
-
-void DS_List_Clear(int32_t list) { RunOnList(F_DsListClear, list); }
-
-void DS_List_AddInt64(int32_t list, int64_t value) {
-  ScriptValue result, args[2];
-  ScriptValue_InitUndefined(&result);
-  ScriptValue_InitReal(&args[0], list);
-  ScriptValue_InitInt64(&args[1], value);
-  F_DsListAdd(&result, nullptr, nullptr, 2, args);
-  ScriptValue_Release(&result);
-}
-
-void DS_List_AddMap(int32_t list, int32_t map) {
-  CDS_List* l = DS_List_Get(list);
-  if (l == nullptr) return DS_ReportBadIndex();
-  ScriptValue v;
-  ScriptValue_InitReal(&v, map);
-  l->Add(&v);
-  if (ScriptValue* last = l->GetItem(l->GetSize() - 1)) DS_SetNestedMark(last, DS_MARK_MAP);
 }
 
 void RegisterDSListBuiltins() {

@@ -1,6 +1,4 @@
-// Map builtins (secure map files included) and the direct map calls of other subsystems.
-#include <string>
-
+// Map builtins, secure map files included.
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
@@ -62,26 +60,10 @@ static void F_DsMapSetPost(ScriptValue* result, CInstance* self, CInstance* othe
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) m->Set(&args[1], &args[2], result);
 }
 
-// The value must be a plain real naming an existing structure of the kind; it is stored marked.
-static bool NestedValue(const ScriptValue* value, int32_t kind, ScriptValue* marked) {
-  bool ok = value->kind == KIND_REAL && value->real > -1.0 && value->real < 2147483648.0 &&
-            DSTable_Exists(kind, static_cast<int32_t>(value->real));
-  if (!ok) {
-    RunError_Report(kind == DS_TYPE_LIST ? "Invalid list index for value" : "Invalid map index for value", false);
-    return false;
-  }
-  ScriptValue_InitReal(marked, value->real);
-  DS_SetNestedMark(marked, kind == DS_TYPE_LIST ? DS_MARK_LIST : DS_MARK_MAP);
-  return true;
-}
-
 static void AddNested(ScriptValue* result, ScriptValue* args, int32_t kind, bool replace) {
   ScriptValue_SetReal(result, 0.0);
   CDS_KeyMap* m = DSArg_Map(args, 0);
-  ScriptValue marked;
-  if (m == nullptr || !NestedValue(&args[2], kind, &marked)) return;
-  bool done = replace ? m->Replace(&args[1], &marked) : m->Add(&args[1], &marked);
-  ScriptValue_SetReal(result, done ? 1.0 : 0.0);
+  if (m != nullptr) ScriptValue_SetReal(result, DS_Map_AddNested(m, &args[1], &args[2], kind, replace) ? 1.0 : 0.0);
 }
 
 static void F_DsMapAddList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -155,120 +137,26 @@ static void F_DsMapRead(ScriptValue* result, CInstance* self, CInstance* other, 
 // Always 0: a file that cannot be written is not reported.
 static void F_DsMapSecureSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
-  int32_t index = Arg_GetInt32(args, 0);
-  const char* name = Arg_GetString(args, 1);
-  std::string content = SecureMap_Encode(index);
-  if (name != nullptr) LoadSave_WriteSaveFile(name, content.data(), static_cast<int>(content.size()));
+  const int32_t index = Arg_GetInt32(args, 0);
+  SecureMap_SaveFile(index, Arg_GetString(args, 1));
 }
 
 static void F_DsMapSecureLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, -1.0);
-  const char* name = Arg_GetString(args, 0);
-  int size = 0;
-  unsigned char* bytes = name != nullptr ? LoadSave_ReadSaveFile(name, &size) : nullptr;
-  if (bytes == nullptr) return;
-  std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-  MemoryManager_Free(bytes);
-  ScriptValue_SetReal(result, SecureMap_Decode(content));
+  ScriptValue_SetReal(result, SecureMap_LoadFile(Arg_GetString(args, 0)));
 }
 
-// The content is read from the buffer's position to its end, one byte at a time.
 static void F_DsMapSecureLoadBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
-  IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
-  if (buffer == nullptr) return;
-  std::string content;
-  ScriptValue byte;
-  ScriptValue_InitUndefined(&byte);
-  while (buffer->position < buffer->size && buffer->Read(BufferDataType::U8, &byte) == 0)
-    content.push_back(static_cast<char>(static_cast<uint8_t>(byte.real)));
-  ScriptValue_Release(&byte);
-  ScriptValue_SetReal(result, SecureMap_Decode(content));
+  if (IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0))) ScriptValue_SetReal(result, SecureMap_LoadBuffer(buffer));
 }
 
 static void F_DsMapSecureSaveBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
-  int32_t index = Arg_GetInt32(args, 0);
-  IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 1));
-  if (buffer == nullptr) return;
-  std::string content = SecureMap_Encode(index);
-  ScriptValue text;
-  ScriptValue_InitUndefined(&text);
-  ScriptValue_SetString(&text, content.c_str());
-  ScriptValue_SetReal(result, buffer->Write(BufferDataType::Text, &text));
-  ScriptValue_Release(&text);
-}
-
-// The direct calls build the builtin's three arguments and run its body.
-static void RunAdd(BuiltinFunction body, int32_t map, const char* key, ScriptValue* value) {
-  ScriptValue result, args[3];
-  ScriptValue_InitUndefined(&result);
-  ScriptValue_InitReal(&args[0], map);
-  ScriptValue_InitUndefined(&args[1]);
-  ScriptValue_SetString(&args[1], key);
-  args[2] = *value;
-  body(&result, nullptr, nullptr, 3, args);
-  ScriptValue_Release(&result);
-  ScriptValue_Release(&args[1]);
-  ScriptValue_Release(value);
-}
-
-void DS_Map_AddInt(int32_t map, const char* key, int32_t value) { DS_Map_AddReal(map, key, value); }
-
-void DS_Map_AddReal(int32_t map, const char* key, double value) {
-  ScriptValue v;
-  ScriptValue_InitReal(&v, value);
-  RunAdd(F_DsMapAdd, map, key, &v);
-}
-
-void DS_Map_AddInt64(int32_t map, const char* key, int64_t value) {
-  ScriptValue v;
-  ScriptValue_InitInt64(&v, value);
-  RunAdd(F_DsMapAdd, map, key, &v);
-}
-
-void DS_Map_AddString(int32_t map, const char* key, const char* value) {
-  ScriptValue v;
-  ScriptValue_InitUndefined(&v);
-  ScriptValue_SetString(&v, value);
-  RunAdd(F_DsMapAdd, map, key, &v);
-}
-
-void DS_Map_AddList(int32_t map, const char* key, int32_t list) {
-  ScriptValue v;
-  ScriptValue_InitReal(&v, list);
-  RunAdd(F_DsMapAddList, map, key, &v);
-}
-
-bool DS_Map_AddRealUnchecked(int32_t map, const char* key, double value) {
-  CDS_KeyMap* m = DS_Map_Get(map);
-  return m != nullptr && m->AddPair(key, value, nullptr);
-}
-
-bool DS_Map_AddStringUnchecked(int32_t map, const char* key, const char* value) {
-  CDS_KeyMap* m = DS_Map_Get(map);
-  return m != nullptr && m->AddPair(key, 0.0, value != nullptr ? value : "");
-}
-
-static void RunOnMap(BuiltinFunction body, int32_t map) {
-  ScriptValue result, args[1];
-  ScriptValue_InitUndefined(&result);
-  ScriptValue_InitReal(&args[0], map);
-  body(&result, nullptr, nullptr, 1, args);
-  ScriptValue_Release(&result);
-}
-
-void DS_Map_Clear(int32_t map) { RunOnMap(F_DsMapClear, map); }
-void DS_Map_Destroy(int32_t map) { RunOnMap(F_DsMapDestroy, map); }
-
-int32_t DS_Map_CreateFromPairs(int32_t count, const DSMapPair* pairs) {
-  auto* map = new CDS_KeyMap();
-  for (int32_t i = 0; i < count; ++i) map->AddPair(pairs[i].key, pairs[i].real, pairs[i].text);
-  int32_t index = DS_Map_AllocateId();
-  DS_Map_StoreAt(index, map);
-  return index;
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 1)))
+    ScriptValue_SetReal(result, SecureMap_SaveBuffer(index, buffer));
 }
 
 void RegisterDSMapBuiltins() {

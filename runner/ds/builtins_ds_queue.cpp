@@ -1,9 +1,8 @@
-// Queue builtins and the direct queue calls of other subsystems.
+// Queue builtins.
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_builtin_args.h"
-#include "ds/ds_calls.h"
 #include "ds/ds_queue.h"
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
@@ -71,61 +70,6 @@ static void F_DsQueueRead(ScriptValue* result, CInstance* self, CInstance* other
   const char* text = Arg_GetString(args, 1);
   bool legacy = DS_ReadLegacyFlag(argc, args, false);
   if (text != nullptr) DS_ReportReadResult(q->ReadText(text, legacy));
-}
-
-// The direct calls run the builtin bodies with the index as a real, so a bad index gives
-// the builtin's report.
-static void RunOnQueue(BuiltinFunction body, int32_t queue, ScriptValue* result, ScriptValue* extra) {
-  ScriptValue args[2];
-  ScriptValue_InitReal(&args[0], queue);
-  int argc = 1;
-  if (extra != nullptr) {
-    ScriptValue_CopyFresh(&args[1], extra);
-    argc = 2;
-  }
-  body(result, nullptr, nullptr, argc, args);
-  for (int i = 0; i < argc; ++i) ScriptValue_Release(&args[i]);
-}
-
-void DS_Queue_EnqueueValues(int32_t queue, int32_t count, const DSQueueItem* items) {
-  if (queue < 0) return;
-  ScriptValue result, item;
-  ScriptValue_InitUndefined(&result);
-  for (int32_t i = 0; i < count; ++i) {
-    if (items[i].pointer != nullptr) {
-      ScriptValue_InitUndefined(&item);
-      item.ptr = items[i].pointer;
-      item.kind = KIND_PTR;
-    } else {
-      ScriptValue_InitReal(&item, items[i].real);
-    }
-    RunOnQueue(F_DsQueueEnqueue, queue, &result, &item);
-    ScriptValue_Release(&result);
-  }
-}
-
-void DS_Queue_Dequeue(int32_t queue, ScriptValue* out) {
-  if (queue < 0) return;
-  ScriptValue_Release(out);
-  RunOnQueue(F_DsQueueDequeue, queue, out, nullptr);
-}
-
-int32_t DS_Queue_Size(int32_t queue) {
-  if (queue < 0) return 0;
-  ScriptValue result;
-  ScriptValue_InitUndefined(&result);
-  RunOnQueue(F_DsQueueSize, queue, &result, nullptr);
-  int32_t size = result.Kind() == KIND_REAL ? static_cast<int32_t>(result.real) : 0;
-  ScriptValue_Release(&result);
-  return size;
-}
-
-void DS_Queue_Clear(int32_t queue) {
-  if (queue < 0) return;
-  ScriptValue result;
-  ScriptValue_InitUndefined(&result);
-  RunOnQueue(F_DsQueueClear, queue, &result, nullptr);
-  ScriptValue_Release(&result);
 }
 
 void RegisterDSQueueBuiltins() {

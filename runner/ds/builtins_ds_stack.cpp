@@ -1,9 +1,8 @@
-// Stack builtins and the direct stack calls of compiled code.
+// Stack builtins.
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_builtin_args.h"
-#include "ds/ds_calls.h"
 #include "ds/ds_record.h"
 #include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
@@ -65,22 +64,6 @@ static void F_DsStackRead(ScriptValue* result, CInstance* self, CInstance* other
   const char* text = Arg_GetString(args, 1);
   bool legacy = DS_ReadLegacyFlag(argc, args, false);
   if (text != nullptr) DS_ReportReadResult(s->ReadText(text, legacy));
-}
-
-void DS_Stack_PushValues(int n, ScriptValue** values) {
-  if (n < 2) return DS_ReportBadIndex();
-  CDS_Stack* s = DSArg_Stack(values[0], 0);
-  if (s == nullptr) return;
-  for (int i = 1; i < n; ++i) s->Push(values[i]);
-}
-
-ScriptValue* DS_Stack_Pop(int32_t stack) {
-  CDS_Stack* s = DS_Stack_Get(stack);
-  if (s == nullptr) {
-    DS_ReportBadIndex();
-    return nullptr;
-  }
-  return s->Pop();
 }
 
 void RegisterDSStackBuiltins() {

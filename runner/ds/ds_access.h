@@ -1,5 +1,5 @@
-// Typed access to the id tables: creation in the lowest free slot, lookup, and the calls
-// through which other subsystems make structures without a builtin.
+// Typed access to the id tables: lookup (checked or not), creation in the lowest free slot,
+// destruction, and the calls through which other subsystems make structures without a builtin.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +17,20 @@ CDS_Stack* DS_Stack_Get(int32_t index);
 CDS_Queue* DS_Queue_Get(int32_t index);
 CDS_Grid2D* DS_Grid_Get(int32_t index);
 CDS_Priority* DS_Priority_Get(int32_t index);
+
+// "Data structure with index does not exist.", reported without ending the game.
+void DS_ReportBadIndex();
+// The structure at index, or null after DS_ReportBadIndex: the check that builtins and direct
+// calls share.
+CDS_KeyMap* DS_Map_GetOrReport(int32_t index);
+CDS_List* DS_List_GetOrReport(int32_t index);
+CDS_Stack* DS_Stack_GetOrReport(int32_t index);
+CDS_Queue* DS_Queue_GetOrReport(int32_t index);
+CDS_Grid2D* DS_Grid_GetOrReport(int32_t index);
+CDS_Priority* DS_Priority_GetOrReport(int32_t index);
+// Empties the slot and destroys what it held with its marked structures. A free slot or an
+// index outside the table is reported, but with silentWhenFree a free slot inside the table is not.
+void DS_DestroyOrReport(int32_t kind, int32_t index, bool silentWhenFree);
 
 // A new empty structure in the lowest free slot of its kind; returns its index.
 int32_t DS_Map_Create();

@@ -7,28 +7,18 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
 
-void DS_ReportBadIndex() { RunError_Report("Data structure with index does not exist.", false); }
-
-template <typename T>
-static T* Checked(T* item) {
-  if (item == nullptr) DS_ReportBadIndex();
-  return item;
-}
-
-CDS_KeyMap* DSArg_Map(ScriptValue* args, int i) { return Checked(DS_Map_Get(Arg_GetInt32(args, i))); }
-CDS_List* DSArg_List(ScriptValue* args, int i) { return Checked(DS_List_Get(Arg_GetInt32(args, i))); }
-CDS_Stack* DSArg_Stack(ScriptValue* args, int i) { return Checked(DS_Stack_Get(Arg_GetInt32(args, i))); }
-CDS_Queue* DSArg_Queue(ScriptValue* args, int i) { return Checked(DS_Queue_Get(Arg_GetInt32(args, i))); }
-CDS_Grid2D* DSArg_Grid(ScriptValue* args, int i) { return Checked(DS_Grid_Get(Arg_GetInt32(args, i))); }
-CDS_Priority* DSArg_Priority(ScriptValue* args, int i) { return Checked(DS_Priority_Get(Arg_GetInt32(args, i))); }
+CDS_KeyMap* DSArg_Map(ScriptValue* args, int i) { return DS_Map_GetOrReport(Arg_GetInt32(args, i)); }
+CDS_List* DSArg_List(ScriptValue* args, int i) { return DS_List_GetOrReport(Arg_GetInt32(args, i)); }
+CDS_Stack* DSArg_Stack(ScriptValue* args, int i) { return DS_Stack_GetOrReport(Arg_GetInt32(args, i)); }
+CDS_Queue* DSArg_Queue(ScriptValue* args, int i) { return DS_Queue_GetOrReport(Arg_GetInt32(args, i)); }
+CDS_Grid2D* DSArg_Grid(ScriptValue* args, int i) { return DS_Grid_GetOrReport(Arg_GetInt32(args, i)); }
+CDS_Priority* DSArg_Priority(ScriptValue* args, int i) { return DS_Priority_GetOrReport(Arg_GetInt32(args, i)); }
 
 void DS_DestroyByArg(int32_t kind, ScriptValue* args, bool silentWhenFree) {
-  int32_t index = Arg_GetInt32(args, 0);
-  DSIdTable* table = DSTable_Of(kind);
-  bool inTable = index >= 0 && index < table->count;
-  if (DS_DestroyAt(kind, index)) return;
-  if (!(silentWhenFree && inTable)) DS_ReportBadIndex();
+  DS_DestroyOrReport(kind, Arg_GetInt32(args, 0), silentWhenFree);
 }
 
 void DS_SetTextResult(ScriptValue* result, char* text) {

@@ -1,20 +1,12 @@
-// What every data-structure builtin shares: the bad-index report, the index lookups that
-// make it, and the read/write steps of the text form.
+// What every data-structure builtin shares: the index arguments looked up with the bad-index
+// report, and the read/write steps of the text form.
 #pragma once
 #include <cstdint>
+#include "ds/ds_access.h"
 #include "ds/ds_text.h"
 #include "value/script_value.h"
 
-class CDS_KeyMap;
-class CDS_List;
-class CDS_Stack;
-class CDS_Queue;
-class CDS_Grid2D;
-class CDS_Priority;
-
-// "Data structure with index does not exist.", reported without ending the game.
-void DS_ReportBadIndex();
-// The structure named by argument i (int32 getter), or null after the report.
+// The structure named by argument i (int32 getter), or null after DS_ReportBadIndex.
 CDS_KeyMap* DSArg_Map(ScriptValue* args, int i);
 CDS_List* DSArg_List(ScriptValue* args, int i);
 CDS_Stack* DSArg_Stack(ScriptValue* args, int i);

@@ -1,9 +1,11 @@
 // Calls through which other subsystems and compiled game code build and use data
-// structures without the builtin dispatch; each runs the matching builtin body, so a bad
-// index gives the same report.
+// structures without the builtin dispatch; each checks its index as the matching builtin
+// does, so a bad index gives the same report.
 #pragma once
 #include <cstdint>
 #include "value/script_value.h"
+
+class CDS_KeyMap;
 
 // Maps: as ds_map_add with a text key and the given value.
 void DS_Map_AddInt(int32_t map, const char* key, int32_t value);
@@ -12,6 +14,11 @@ void DS_Map_AddInt64(int32_t map, const char* key, int64_t value);
 void DS_Map_AddString(int32_t map, const char* key, const char* value);
 // As ds_map_add_list: the list index is stored marked as a nested list.
 void DS_Map_AddList(int32_t map, const char* key, int32_t list);
+// The nested adds (and with `replace` the nested replaces) of an existing map: the value must
+// be a plain real naming an existing structure of the kind (DS_TYPE_LIST or DS_TYPE_MAP), else
+// "Invalid list index for value" (map) is reported; it is stored marked. True when the key was
+// new (replace: when it was there).
+bool DS_Map_AddNested(CDS_KeyMap* map, const ScriptValue* key, const ScriptValue* value, int32_t kind, bool replace);
 // Adds straight to a map the caller knows exists; true when the key was new.
 bool DS_Map_AddRealUnchecked(int32_t map, const char* key, double value);
 bool DS_Map_AddStringUnchecked(int32_t map, const char* key, const char* value);

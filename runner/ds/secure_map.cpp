@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/crc32.h"
+#include "io/buffer.h"
+#include "core/crc32.h"
 #include "io/load_save.h"
 #include "core/base64.h"
 #include "core/memory_manager.h"
@@ -28,7 +30,8 @@ std::string SecureMap_MachineIdentity() {
     if (bytes == nullptr) continue;
     std::string id(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     MemoryManager_Free(bytes);
-    while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ' || id.back() == '\0')) id.pop_back();
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r' || id.back() == ' ' || id.back() == '\0'))
+      id.pop_back();
     if (!id.empty()) return id;
   }
   return "NOT SUPPORTED";
@@ -77,4 +80,38 @@ int32_t SecureMap_Decode(const std::string& content) {
   decoded[n < decoded.size() ? n : decoded.size() - 1] = '\0';
   if (g_decode == nullptr) return -1;
   return g_decode(reinterpret_cast<const char*>(decoded.data()));
+}
+
+void SecureMap_SaveFile(int32_t mapIndex, const char* name) {
+  const std::string content = SecureMap_Encode(mapIndex);
+  if (name != nullptr) LoadSave_WriteSaveFile(name, content.data(), static_cast<int>(content.size()));
+}
+
+int32_t SecureMap_LoadFile(const char* name) {
+  int size = 0;
+  unsigned char* bytes = name != nullptr ? LoadSave_ReadSaveFile(name, &size) : nullptr;
+  if (bytes == nullptr) return -1;
+  const std::string content(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  MemoryManager_Free(bytes);
+  return SecureMap_Decode(content);
+}
+
+int32_t SecureMap_LoadBuffer(IBuffer* buffer) {
+  std::string content;
+  ScriptValue byte;
+  ScriptValue_InitUndefined(&byte);
+  while (buffer->position < buffer->size && buffer->Read(BufferDataType::U8, &byte) == 0)
+    content.push_back(static_cast<char>(static_cast<uint8_t>(byte.real)));
+  ScriptValue_Release(&byte);
+  return SecureMap_Decode(content);
+}
+
+int SecureMap_SaveBuffer(int32_t mapIndex, IBuffer* buffer) {
+  const std::string content = SecureMap_Encode(mapIndex);
+  ScriptValue text;
+  ScriptValue_InitUndefined(&text);
+  ScriptValue_SetString(&text, content.c_str());
+  const int written = buffer->Write(BufferDataType::Text, &text);
+  ScriptValue_Release(&text);
+  return written;
 }

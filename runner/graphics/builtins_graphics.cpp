@@ -10,7 +10,8 @@ void InitGraphicsFunctions() {
   RegisterTextureBuiltins();
   RegisterTextBuiltins();
   RegisterSpriteDrawBuiltins();
-  RegisterCornerIdBuiltins();
+  RegisterBackgroundDrawBuiltins();
+  RegisterShaderCornerIdBuiltins();
   // The legacy tile builtins and the skeleton builtins join the group here, with their layers.
   RegisterSurfaceBuiltins();
   RegisterVectorSpriteBuiltins();

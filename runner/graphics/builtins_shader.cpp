@@ -1,4 +1,5 @@
-// Shader builtins: selection, uniform and sampler lookup and setting, texture stages.
+// Shader builtins: selection, uniform and sampler lookup and setting, texture stages, and the
+// corner-id switch of the vertex format.
 #include <vector>
 
 #include "code/arg_getters.h"
@@ -8,6 +9,7 @@
 #include "graphics/display_device.h"
 #include "graphics/render_core.h"
 #include "graphics/shader_table.h"
+#include "graphics/texture_quads.h"
 #include "graphics/texture_slots.h"
 #include "graphics/transform.h"
 #include "core/run_error.h"
@@ -77,7 +79,8 @@ static void F_ShaderGetUniform(ScriptValue* result, CInstance* self, CInstance* 
   ShaderRecord* r = ShaderArg(args, 0);
   if (r) ScriptValue_SetReal(result, Shader_FindConstant(&r->shader, Arg_GetString(args, 1)));
 }
-static void F_ShaderGetSamplerIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_ShaderGetSamplerIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   ShaderRecord* r = ShaderArg(args, 0);
   if (r) ScriptValue_SetReal(result, Shader_FindSampler(&r->shader, Arg_GetString(args, 1)));
@@ -94,27 +97,31 @@ static void F_ShaderSetUniformF(ScriptValue* result, CInstance* self, CInstance*
   FourValues(argc, args, v);
   Shader_SetUniformF(Arg_GetInt32(args, 0), argc - 1, v[0], v[1], v[2], v[3]);
 }
-static void F_ShaderSetUniformIArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_ShaderSetUniformIArray(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args) {
   BeforeUniform();
   std::vector<double> values;
   if (!ArrayValues(args, 1, &values)) return;
   std::vector<int32_t> ints(values.begin(), values.end());
   Shader_SetUniformIArray(Arg_GetInt32(args, 0), static_cast<int>(ints.size()), ints.data());
 }
-static void F_ShaderSetUniformFArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_ShaderSetUniformFArray(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args) {
   BeforeUniform();
   std::vector<double> values;
   if (!ArrayValues(args, 1, &values)) return;
   std::vector<float> floats(values.begin(), values.end());
   Shader_SetUniformFArray(Arg_GetInt32(args, 0), static_cast<int>(floats.size()), floats.data());
 }
-static void F_ShaderSetUniformMatrix(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_ShaderSetUniformMatrix(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args) {
   BeforeUniform();
   float world[16];
   GR_D3D_GetMatrix(MATRIX_WORLD, world);
   Shader_SetUniformMatrix(Arg_GetInt32(args, 0), 1, world);
 }
-static void F_ShaderSetUniformMatrixArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_ShaderSetUniformMatrixArray(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                          ScriptValue* args) {
   BeforeUniform();
   std::vector<double> values;
   if (!ArrayValues(args, 1, &values)) return;
@@ -131,20 +138,29 @@ static void F_ShaderIsCompiled(ScriptValue* result, CInstance* self, CInstance* 
   ShaderRecord* r = ShaderArg(args, 0);
   if (r) ScriptValue_InitBool(result, r->shader.compileError == nullptr);
 }
-static void F_ShadersAreSupported(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_InitBool(result, GR_D3D_ShadersSupported()); }
+static void F_ShadersAreSupported(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args) {
+  ScriptValue_InitBool(result, GR_D3D_ShadersSupported());
+}
 static void F_TextureSetStage(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GraphicsFlush();
   const int stage = Arg_GetInt32(args, 0);
   if (stage < 0 || stage > 7) return;
   GR_D3D_SetTexture(stage, Texture_FromArgument(Arg_GetNumberOrPointer(args, 1)));
 }
-static void F_TextureGetTexelWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_TextureGetTexelWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
   const CTexture* t = Texture_FromArgument(Arg_GetNumberOrPointer(args, 0));
   ScriptValue_SetReal(result, t ? 1.0 / t->Width() : 1.0);
 }
-static void F_TextureGetTexelHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_TextureGetTexelHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   const CTexture* t = Texture_FromArgument(Arg_GetNumberOrPointer(args, 0));
   ScriptValue_SetReal(result, t ? 1.0 / t->Height() : 1.0);
+}
+static void F_ShaderEnableCornerId(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
+  g_CornerIdEnabled = Arg_GetBool(args, 0);
 }
 
 void InitShaderFunctions() {
@@ -164,3 +180,6 @@ void InitShaderFunctions() {
   BuiltinTable_Add("texture_get_texel_width", F_TextureGetTexelWidth, 1, false);
   BuiltinTable_Add("texture_get_texel_height", F_TextureGetTexelHeight, 1, false);
 }
+
+// Registered with the "Graphic.." group, where its index lies.
+void RegisterShaderCornerIdBuiltins() { BuiltinTable_Add("shader_enable_corner_id", F_ShaderEnableCornerId, 1, true); }

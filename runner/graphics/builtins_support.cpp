@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "graphics/draw_assets.h"
+#include "graphics/draw_colour.h"
+#include "graphics/room_draw_source.h"
 #include "value/ref_array.h"
 #include "value/value_convert.h"
 
@@ -38,4 +40,13 @@ std::string Graphics_ValueText(const ScriptValue* value) {
   std::string text = buffer.start ? buffer.start : "";
   PrintBuffer_FreeBlock(&buffer);
   return text;
+}
+
+float Graphics_DrawAlpha() { return static_cast<float>(F_DrawGetAlpha()); }
+
+void Graphics_RoomArea(float* width, float* height) {
+  RoomDrawSource* source = RoomDraw_Source();
+  const RoomDrawSettings s = source && source->HasRoom() ? source->Settings() : RoomDrawSettings{};
+  *width = static_cast<float>(s.width);
+  *height = static_cast<float>(s.height);
 }

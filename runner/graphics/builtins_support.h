@@ -1,11 +1,19 @@
-// Small helpers the graphics builtins share.
+// Small helpers the graphics builtins share: short argument getters for their long argument
+// lists, result writers, and values several families compute alike.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "code/arg_getters.h"
 #include "value/script_value.h"
 
 class CInstance;
+
+// Argument i as a float (Arg_GetFloat), and as a colour or mask word (the bits of its int32).
+inline float F(ScriptValue* args, int i) { return Arg_GetFloat(args, i); }
+inline uint32_t U(ScriptValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
+// A real result.
+inline void Real(ScriptValue* result, double x) { ScriptValue_SetReal(result, x); }
 
 // A one-row array of count reals, owned by the result.
 void ScriptValue_SetRealArray(ScriptValue* result, int count, const double* reals);
@@ -15,3 +23,7 @@ void ScriptValue_SetHandle(ScriptValue* result, int64_t handle);
 int Graphics_InstanceFrame(CInstance* self);
 // Any value as the text drawing prints it: whole reals without decimals, others with two.
 std::string Graphics_ValueText(const ScriptValue* value);
+// The draw alpha as the drawing layers take it.
+float Graphics_DrawAlpha();
+// The current room's size, the area the tiled drawings cover (0 x 0 without a room).
+void Graphics_RoomArea(float* width, float* height);

@@ -17,8 +17,6 @@
 
 namespace {
 constexpr const char* kNoSurface = "Trying to use non-existing surface.";
-float F(ScriptValue* args, int i) { return Arg_GetFloat(args, i); }
-uint32_t U(ScriptValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
 
 // The surface named by argument i, or -1 after reporting.
 bool Known(ScriptValue* args, int i, int32_t* id) {
@@ -49,10 +47,13 @@ uint32_t PixelAt(int32_t id, int x, int y) {
 uint32_t WhiteAlpha() { return 0xFFFFFFu; }
 }  // namespace
 
-static void F_SurfaceCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1)); }
-static void F_SurfaceCreateSpecial(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, GR_Surface_CreateSpecial(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1,
-                                                       Arg_GetInt32(args, 2)));
+static void F_SurfaceCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, GR_Surface_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1));
+}
+static void F_SurfaceCreateSpecial(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
+  ScriptValue_SetReal(
+      result, GR_Surface_CreateSpecial(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1, Arg_GetInt32(args, 2)));
 }
 static void F_SurfaceCreateExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   RunError_Report("surface_create_ext() not supported", false);
@@ -77,26 +78,39 @@ static void F_SurfaceResize(ScriptValue* result, CInstance* self, CInstance* oth
   }
   if (GR_Surface_Resize(id, w, h)) ScriptValue_SetReal(result, 1);
 }
-static void F_SurfaceFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Surface_Free(Arg_GetInt32(args, 0), false); }
-static void F_SurfaceExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0); }
-static void F_SurfaceGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_GetWidth(Arg_GetInt32(args, 0))); }
-static void F_SurfaceGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_GetHeight(Arg_GetInt32(args, 0))); }
+static void F_SurfaceFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Surface_Free(Arg_GetInt32(args, 0), false);
+}
+static void F_SurfaceExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, GR_Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+static void F_SurfaceGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, GR_Surface_GetWidth(Arg_GetInt32(args, 0)));
+}
+static void F_SurfaceGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, GR_Surface_GetHeight(Arg_GetInt32(args, 0)));
+}
 static void F_SurfaceGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = GR_Surface_GetTextureSlot(Arg_GetInt32(args, 0));
-  if (slot < 0) ScriptValue_SetReal(result, -1);
-  else ScriptValue_SetHandle(result, slot);
+  if (slot < 0)
+    ScriptValue_SetReal(result, -1);
+  else
+    ScriptValue_SetHandle(result, slot);
 }
 static void F_SurfaceSetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (!Known(args, 0, &id)) return;
   ScriptValue_SetReal(result, GR_Surface_SetTarget(0, id) ? 1 : 0);
 }
-static void F_SurfaceSetTargetExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_SurfaceSetTargetExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args) {
   int32_t id;
   if (!Known(args, 1, &id)) return;
   ScriptValue_SetReal(result, GR_Surface_SetTarget(Arg_GetInt32(args, 0), id) ? 1 : 0);
 }
-static void F_SurfaceResetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Surface_ResetTarget() ? 1 : 0); }
+static void F_SurfaceResetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, GR_Surface_ResetTarget() ? 1 : 0);
+}
 static void F_DrawSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id)) GR_Surface_Draw(id, F(args, 1), F(args, 2));
@@ -106,12 +120,14 @@ static void F_DrawSurfaceExt(ScriptValue* result, CInstance* self, CInstance* ot
   if (Known(args, 0, &id))
     GR_Surface_DrawExt(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6), F(args, 7));
 }
-static void F_DrawSurfaceStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_DrawSurfaceStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), WhiteAlpha(), F_DrawGetAlpha());
 }
-static void F_DrawSurfaceStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_DrawSurfaceStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                      ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
@@ -142,7 +158,8 @@ static void F_DrawSurfaceTiled(ScriptValue* result, CInstance* self, CInstance* 
   int32_t id;
   if (Known(args, 0, &id)) GR_Surface_DrawTiled(id, F(args, 1), F(args, 2), 1, 1, WhiteAlpha(), F_DrawGetAlpha());
 }
-static void F_DrawSurfaceTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_DrawSurfaceTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawTiled(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
@@ -161,7 +178,8 @@ static void F_SurfaceSavePart(ScriptValue* result, CInstance* self, CInstance* o
 static void F_SurfaceGetPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   ScriptValue_SetReal(result, 0);
-  if (Known(args, 0, &id)) ScriptValue_SetReal(result, PixelAt(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)) & 0xFFFFFFu);
+  if (Known(args, 0, &id))
+    ScriptValue_SetReal(result, PixelAt(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)) & 0xFFFFFFu);
 }
 static void F_SurfaceGetPixelExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;

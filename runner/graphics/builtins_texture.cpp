@@ -1,5 +1,5 @@
 // Texture builtins: page entries of sprites, backgrounds and fonts as handles, their
-// texture coordinates, slot queries, filtering, repeat and the corner-id switch.
+// texture coordinates, slot queries, filtering and repeat.
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "graphics/builtins_graphics.h"
@@ -9,6 +9,7 @@
 #include "graphics/draw_state.h"
 #include "gamedata/texture_page_entry.h"
 #include "graphics/texture_quads.h"
+#include "gamedata/texture_page_entry.h"
 #include "graphics/texture_slots.h"
 #include "core/run_error.h"
 
@@ -81,14 +82,15 @@ static void F_SpriteGetTexture(ScriptValue* result, CInstance* self, CInstance* 
   }
   ScriptValue_SetHandle(result, TexturePageEntry_Handle(e));
 }
-static void F_BackgroundGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_BackgroundGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.backgroundExists || !g_DrawAssets.backgroundExists(index)) {
     RunError_Report("Trying to get texture from non-existing background.", false);
     return;
   }
-  ScriptValue_SetHandle(result,
-                        TexturePageEntry_Handle(g_DrawAssets.backgroundEntry ? g_DrawAssets.backgroundEntry(index) : nullptr));
+  ScriptValue_SetHandle(
+      result, TexturePageEntry_Handle(g_DrawAssets.backgroundEntry ? g_DrawAssets.backgroundEntry(index) : nullptr));
 }
 static void F_FontGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
@@ -96,7 +98,8 @@ static void F_FontGetTexture(ScriptValue* result, CInstance* self, CInstance* ot
     RunError_Report("trying to get texture from non-existing font", false);
     return;
   }
-  ScriptValue_SetHandle(result, TexturePageEntry_Handle(g_DrawAssets.fontEntry ? g_DrawAssets.fontEntry(index) : nullptr));
+  ScriptValue_SetHandle(result,
+                        TexturePageEntry_Handle(g_DrawAssets.fontEntry ? g_DrawAssets.fontEntry(index) : nullptr));
 }
 static void F_TextureGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int64_t value = Arg_GetNumberOrPointer(args, 0);
@@ -104,11 +107,21 @@ static void F_TextureGetUVs(ScriptValue* result, CInstance* self, CInstance* oth
   const TexturePageEntry* e = value > GR_Texture_Count() ? TexturePageEntry_FromHandle(value) : nullptr;
   EntryUVs(result, e, 8);
 }
-static void F_TextureExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Texture_Exists(Arg_GetInt32(args, 0)) ? 1 : 0); }
-static void F_TextureGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Texture_GetWidthFraction(Arg_GetInt32(args, 0))); }
-static void F_TextureGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { ScriptValue_SetReal(result, GR_Texture_GetHeightFraction(Arg_GetInt32(args, 0))); }
-static void F_TexturePreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Texture_Preload(Arg_GetInt32(args, 0)); }
-static void F_TextureSetPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_Texture_SetPriority(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
+static void F_TextureExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, GR_Texture_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+static void F_TextureGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, GR_Texture_GetWidthFraction(Arg_GetInt32(args, 0)));
+}
+static void F_TextureGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, GR_Texture_GetHeightFraction(Arg_GetInt32(args, 0)));
+}
+static void F_TexturePreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Texture_Preload(Arg_GetInt32(args, 0));
+}
+static void F_TextureSetPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Texture_SetPriority(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
 static void F_TextureGlobalScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t scale = Arg_GetInt32(args, 0);
   if (scale <= 0 || (scale & (scale - 1)) != 0) {
@@ -117,12 +130,24 @@ static void F_TextureGlobalScale(ScriptValue* result, CInstance* self, CInstance
   }
   g_TextureScale = scale;
 }
-static void F_TextureSetInterpolation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetInterpolation(Arg_GetBool(args, 0)); }
-static void F_TextureSetInterpolationExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetInterpolationStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
-static void F_TextureSetBlending(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetTextureBlending(Arg_GetBool(args, 0)); }
-static void F_TextureSetRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetRepeat(Arg_GetBool(args, 0)); }
-static void F_TextureSetRepeatExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { GR_SetRepeatStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
-static void F_ShaderEnableCornerId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { g_CornerIdEnabled = Arg_GetBool(args, 0); }
+static void F_TextureSetInterpolation(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                      ScriptValue* args) {
+  GR_SetInterpolation(Arg_GetBool(args, 0));
+}
+static void F_TextureSetInterpolationExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                         ScriptValue* args) {
+  GR_SetInterpolationStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+}
+static void F_TextureSetBlending(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetTextureBlending(Arg_GetBool(args, 0));
+}
+static void F_TextureSetRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetRepeat(Arg_GetBool(args, 0));
+}
+static void F_TextureSetRepeatExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args) {
+  GR_SetRepeatStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+}
 
 void RegisterTextureBuiltins() {
   BuiltinTable_Add("sprite_get_uvs", F_SpriteGetUVs, 2, true);
@@ -144,5 +169,3 @@ void RegisterTextureBuiltins() {
   BuiltinTable_Add("texture_set_repeat_ext", F_TextureSetRepeatExt, 2, true);
   BuiltinTable_Add("texture_get_uvs", F_TextureGetUVs, 1, true);
 }
-
-void RegisterCornerIdBuiltins() { BuiltinTable_Add("shader_enable_corner_id", F_ShaderEnableCornerId, 1, true); }

@@ -16,6 +16,8 @@ DisplayState g_Display;
 std::vector<AdapterRecord> g_Adapters;
 DisplaySwitches g_DisplaySwitches;
 
+const AdapterRecord* GR_D3D_PrimaryAdapter() { return g_Adapters.empty() ? nullptr : &g_Adapters[0]; }
+
 namespace {
 DeviceExitHook g_exitHook = nullptr;
 bool g_ownsDevice = false;
@@ -201,7 +203,10 @@ reset_done:
   }
   if (!g_Display.fullScreen) {
     int sw = g_Display.windowedWidth, sh = g_Display.windowedHeight;
-    if (pending) sw = g_Display.windowedWidth = g_Display.pendingWidth, sh = g_Display.windowedHeight = g_Display.pendingHeight;
+    if (pending) {
+      sw = g_Display.windowedWidth = g_Display.pendingWidth;
+      sh = g_Display.windowedHeight = g_Display.pendingHeight;
+    }
     g_Display.clientWidth = g_Display.backBufferWidth = sw;
     g_Display.clientHeight = g_Display.backBufferHeight = sh;
     if (!g_Display.placedByScript && !g_Adapters.empty()) {

@@ -44,6 +44,8 @@ struct DisplayState {
 };
 extern DisplayState g_Display;
 extern std::vector<AdapterRecord> g_Adapters;
+// The first adapter (the desktop's), or null before any adapter is known.
+const AdapterRecord* GR_D3D_PrimaryAdapter();
 
 // Switches and options that select device behaviour (read from the command line and
 // options.ini by start-up).

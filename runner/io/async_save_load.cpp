@@ -148,6 +148,31 @@ void AsyncGroup_Close() {
   g_GroupName = nullptr;
 }
 
+int AsyncGroup_QueueSave(IBuffer* buffer, const char* name, int offset, int size) {
+  unsigned char* bytes = nullptr;
+  int length = 0;
+  buffer->GetBlock(&bytes, &length, offset, size);
+  AsyncGroup_AddSave(name, bytes, length);
+  MemoryManager_Free(bytes);
+  return g_GroupName ? -1 : AsyncGroup_StartPending(true, "default", false);
+}
+
+int AsyncGroup_QueueLoad(int bufferId, const char* name, int offset, int size) {
+  AsyncGroup_AddLoad(bufferId, name, offset, size);
+  return g_GroupName ? -1 : AsyncGroup_StartPending(false, "default", false);
+}
+
+int AsyncGroup_End() {
+  int id = -1;
+  if (g_PendingLoads) {
+    id = AsyncGroup_StartPending(false, g_GroupName, true);
+  } else if (g_PendingSaves) {
+    id = AsyncGroup_StartPending(true, g_GroupName, true);
+  }
+  AsyncGroup_Close();
+  return id;
+}
+
 int AsyncGroup_SetOption(const char* option, ScriptValue* value) {
   if (!option) option = "";
   if (std::strcmp(option, "subtitle") == 0) {

@@ -4,6 +4,8 @@
 #include "io/async_event.h"
 #include "value/script_value.h"
 
+class IBuffer;
+
 struct AsyncSaveLoadItem {
   AsyncSaveLoadItem* next;
   int bufferId;         // loads: the target buffer, looked up when the load runs
@@ -38,6 +40,14 @@ void AsyncGroup_AddLoad(int bufferId, const char* name, int offset, int size);
 int AsyncGroup_StartPending(bool save, const char* groupName, bool fromGroup);
 // Forgets the group's name (the group is closed).
 void AsyncGroup_Close();
+// Queue a save of a copy of the buffer's range as it is now (clipped to the buffer), or a load
+// into the buffer with this id. Outside a group the request starts at once as group "default"
+// and its id is returned; inside one, -1.
+int AsyncGroup_QueueSave(IBuffer* buffer, const char* name, int offset, int size);
+int AsyncGroup_QueueLoad(int bufferId, const char* name, int offset, int size);
+// Starts the open group's pending loads, or else its saves, and closes the group; the request
+// id, or -1 when nothing was pending.
+int AsyncGroup_End();
 // Keeps an option; 1 for "subtitle", "slottitle" and "showdialog", else 0 (unknown names are logged).
 int AsyncGroup_SetOption(const char* option, ScriptValue* value);
 // Closes the group, frees pending items and kept options (shutdown, tests).

@@ -40,7 +40,8 @@ int Buffer_Create(int size, int type, int alignment) {
       g_Buffers[id] = new Buffer_Standard(size, type, alignment);
       break;
     default:
-      RunError_Fatal("Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
+      RunError_Fatal("Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, "
+                     "buffer_vbuffer");
       break;
   }
   return id;
@@ -54,6 +55,21 @@ int Buffer_Adopt(IBuffer* buffer) {
 
 int Buffer_CreateWrapper(void* memory, int size, bool owning) {
   return Buffer_Adopt(new Buffer_Standard(memory, size, BUFFER_FIXED, 1, owning));
+}
+
+int Buffer_CreateFromFile(const char* name) {
+  auto* buffer = new Buffer_Standard();
+  if (!buffer->Load(name, 0, -1, 0)) {
+    delete buffer;
+    return -1;
+  }
+  return Buffer_Adopt(buffer);
+}
+
+int Buffer_CreateFromBase64(const char* text) {
+  auto* buffer = new Buffer_Standard();
+  buffer->Base64Decode(text, 0, -1);
+  return Buffer_Adopt(buffer);
 }
 
 void Buffer_Delete(int id) {

@@ -12,6 +12,10 @@ int Buffer_Create(int size, int type, int alignment);
 int Buffer_Adopt(IBuffer* buffer);
 // A buffer_fixed of alignment 1 over existing memory.
 int Buffer_CreateWrapper(void* memory, int size, bool owning);
+// A new grow buffer holding a whole file (save area first, then bundle); -1 when it cannot be read.
+int Buffer_CreateFromFile(const char* name);
+// A new grow buffer holding the bytes of a base64 text.
+int Buffer_CreateFromBase64(const char* text);
 // Destroys the buffer and empties its slot (the use count is not checked here).
 void Buffer_Delete(int id);
 // IBuffer::Write of the buffer, or -1 with "Illegal Buffer Index".

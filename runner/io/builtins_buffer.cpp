@@ -10,6 +10,7 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "core/run_error.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ IBuffer* BufferArg(ScriptValue* args, int i, const char* message = "Illegal Buff
 }
 
 BufferDataType TypeArg(ScriptValue* args, int i) { return static_cast<BufferDataType>(Arg_GetInt32(args, i)); }
+
+constexpr const char* kMixedGroup = "mixing async save and loads in the same group";
 
 }  // namespace
 
@@ -93,14 +96,9 @@ static void F_BufferSaveExt(ScriptValue* result, CInstance* self, CInstance* oth
 }
 
 static void F_BufferLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, -1.0);
-  auto* buffer = new Buffer_Standard();
-  if (!buffer->Load(Arg_GetString(args, 0), 0, -1, 0)) {
-    delete buffer;
-    RunError_Report("Cannot load buffer file", false);
-    return;
-  }
-  ScriptValue_SetReal(result, Buffer_Adopt(buffer));
+  const int id = Buffer_CreateFromFile(Arg_GetString(args, 0));
+  ScriptValue_SetReal(result, id);
+  if (id < 0) RunError_Report("Cannot load buffer file", false);
 }
 
 static void F_BufferLoadExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -117,64 +115,43 @@ static void F_BufferSaveAsync(ScriptValue* result, CInstance* self, CInstance* o
   ScriptValue_SetReal(result, -1.0);
   IBuffer* buffer = BufferArg(args, 0);
   if (!buffer) return;
-  if (AsyncGroup_HasPendingLoads()) {
-    RunError_Fatal("mixing async save and loads in the same group");
-    return;
-  }
-  // The bytes are taken now; a range outside the buffer is clipped to it.
-  unsigned char* bytes = nullptr;
-  int length = 0;
-  buffer->GetBlock(&bytes, &length, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
-  AsyncGroup_AddSave(Arg_GetString(args, 1), bytes, length);
-  MemoryManager_Free(bytes);
-  if (!AsyncGroup_Name()) ScriptValue_SetReal(result, AsyncGroup_StartPending(true, "default", false));
+  if (AsyncGroup_HasPendingLoads()) return RunError_Fatal("%s", kMixedGroup);
+  const int offset = Arg_GetInt32(args, 2);
+  const int size = Arg_GetInt32(args, 3);
+  ScriptValue_SetReal(result, AsyncGroup_QueueSave(buffer, Arg_GetString(args, 1), offset, size));
 }
 
 static void F_BufferLoadAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
-  int id = Arg_GetInt32(args, 0);
+  const int id = Arg_GetInt32(args, 0);
   if (!BufferArg(args, 0)) return;
-  if (AsyncGroup_HasPendingSaves()) {
-    RunError_Fatal("mixing async save and loads in the same group");
-    return;
-  }
-  AsyncGroup_AddLoad(id, Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
-  if (!AsyncGroup_Name()) ScriptValue_SetReal(result, AsyncGroup_StartPending(false, "default", false));
+  if (AsyncGroup_HasPendingSaves()) return RunError_Fatal("%s", kMixedGroup);
+  const char* name = Arg_GetString(args, 1);
+  const int offset = Arg_GetInt32(args, 2);
+  const int size = Arg_GetInt32(args, 3);
+  ScriptValue_SetReal(result, AsyncGroup_QueueLoad(id, name, offset, size));
 }
 
-static void F_BufferAsyncGroupBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_BufferAsyncGroupBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
-  if (AsyncGroup_Name()) {
-    RunError_Fatal("only one buffer group at a time");
-    return;
-  }
+  if (AsyncGroup_Name()) return RunError_Fatal("only one buffer group at a time");
   if (!name || std::strpbrk(name, " \t\r\n\\/")) {
-    RunError_Fatal("Group name should not contain whitespace or slash characters.");
-    return;
+    return RunError_Fatal("Group name should not contain whitespace or slash characters.");
   }
   AsyncGroup_Open(name);
 }
 
-static void F_BufferAsyncGroupEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_BufferAsyncGroupEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
-  const char* name = AsyncGroup_Name();
-  if (!name) {
-    RunError_Fatal("no matching buffer_group_begin");
-    return;
-  }
-  int id = -1;
-  if (AsyncGroup_HasPendingLoads()) {
-    id = AsyncGroup_StartPending(false, name, true);
-  } else if (AsyncGroup_HasPendingSaves()) {
-    id = AsyncGroup_StartPending(true, name, true);
-  } else {
-    RunError_Fatal("no content in group to save");
-  }
-  AsyncGroup_Close();
-  ScriptValue_SetReal(result, id);
+  if (!AsyncGroup_Name()) return RunError_Fatal("no matching buffer_group_begin");
+  if (!AsyncGroup_HasPendingLoads() && !AsyncGroup_HasPendingSaves()) RunError_Fatal("no content in group to save");
+  ScriptValue_SetReal(result, AsyncGroup_End());
 }
 
-static void F_BufferAsyncGroupOption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_BufferAsyncGroupOption(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args) {
   ScriptValue_SetReal(result, AsyncGroup_SetOption(Arg_GetString(args, 0), &args[1]));
 }
 
@@ -233,19 +210,16 @@ static void F_BufferBase64Encode(ScriptValue* result, CInstance* self, CInstance
   }
 }
 
-static void F_BufferBase64Decode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_BufferBase64Decode(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                 ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* text = Arg_GetString(args, 0);
-  if (!text) {
-    RunError_Report("Cannot load buffer file", false);
-    return;
-  }
-  auto* buffer = new Buffer_Standard();
-  buffer->Base64Decode(text, 0, -1);
-  ScriptValue_SetReal(result, Buffer_Adopt(buffer));
+  if (!text) return RunError_Report("Cannot load buffer file", false);
+  ScriptValue_SetReal(result, Buffer_CreateFromBase64(text));
 }
 
-static void F_BufferBase64DecodeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_BufferBase64DecodeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) {
     buffer->Base64Decode(Arg_GetString(args, 1), Arg_GetInt32(args, 2), -1);
   }

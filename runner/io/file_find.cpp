@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "io/file_slots.h"
+#include "io/load_save.h"
+#include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "value/script_value.h"
 
 FindList g_FindList;
 
 namespace {
+
+constexpr int kPath = 1024;
 
 int AttributesOf(const FsEntry& e) {
   int bits = e.isDirectory ? FILE_ATTR_DIRECTORY : FILE_ATTR_ARCHIVE;
@@ -76,4 +81,30 @@ int File_GetAttributes(const char* path) {
   FsEntry e;
   if (!path || !*path || !Fs_Stat(FsPath_ToSlashes(path).c_str(), &e)) return 0;
   return AttributesOf(e);
+}
+
+const char* File_FindFirst(const char* pattern, int mask) {
+  FindList_Clear(&g_FindList);
+  char savePattern[kPath], bundlePattern[kPath];
+  LoadSave_MapToSave(savePattern, kPath, pattern);
+  LoadSave_MapToBundle(bundlePattern, kPath, pattern);
+  File_FindCollect(&g_FindList, savePattern, bundlePattern, mask);
+  if (g_FindList.count == 0) return "";
+  g_FindList.active = true;
+  return g_FindList.names[0];
+}
+
+const char* File_FindNext() {
+  if (!g_FindList.active || g_FindList.index + 1 >= g_FindList.count) return "";
+  return g_FindList.names[++g_FindList.index];
+}
+
+void File_FindClose() {
+  if (g_FindList.active) FindList_Clear(&g_FindList);
+  g_FindList.active = false;
+}
+
+int File_GetAttributesByName(const char* name) {
+  char path[kPath];
+  return File_ResolveForReading(name, path, kPath) ? File_GetAttributes(path) : 0;
 }

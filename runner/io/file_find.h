@@ -27,3 +27,14 @@ void FindList_Clear(FindList* list);
 void File_FindCollect(FindList* list, const char* savePattern, const char* bundlePattern, int mask);
 // Attribute bits of the path masked with 0x37, or 0 when nothing is there.
 int File_GetAttributes(const char* path);
+
+// The search of the script builtins, kept in g_FindList. Starting one drops the one before; the
+// first name, or "" when nothing matches.
+const char* File_FindFirst(const char* pattern, int mask);
+// The next name, or "" at the end and when no search runs.
+const char* File_FindNext();
+// Ends the search.
+void File_FindClose();
+// Attribute bits of a file as it is found for reading (save area first, then bundle); 0 when it
+// is in neither.
+int File_GetAttributesByName(const char* name);

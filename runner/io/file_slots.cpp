@@ -20,6 +20,24 @@ void File_ResetSlots() {
   g_LegacyFile = LegacyFile{};
 }
 
+int File_FreeBinarySlot() {
+  for (int i = 1; i < FILE_SLOT_COUNT; ++i) {
+    if (!g_BinaryFileOpen[i]) return i;
+  }
+  return -1;
+}
+
+int File_FreeTextSlot() {
+  for (int i = 1; i < FILE_SLOT_COUNT; ++i) {
+    if (g_TextFileState[i] == TEXT_CLOSED) return i;
+  }
+  return -1;
+}
+
+bool File_BinaryIsOpen(int slot) { return slot >= 1 && slot < FILE_SLOT_COUNT && g_BinaryFileOpen[slot]; }
+
+int File_TextState(int slot) { return slot >= 1 && slot < FILE_SLOT_COUNT ? g_TextFileState[slot] : TEXT_CLOSED; }
+
 void File_CloseAll() {
   for (int i = 1; i < FILE_SLOT_COUNT; ++i) {
     if (g_BinaryFileOpen[i]) LoadSave_fclose(g_BinaryFiles[i].handle);

@@ -32,6 +32,13 @@ extern LegacyFile g_LegacyFile;
 
 // Clears both tables and the older family's file without closing anything (start-up).
 void File_ResetSlots();
+// The lowest free slot of a table (1 to 31), or -1 when every slot is taken.
+int File_FreeBinarySlot();
+int File_FreeTextSlot();
+// True for a slot 1 to 31 that holds an open binary file.
+bool File_BinaryIsOpen(int slot);
+// The TextFileState of a text slot; TEXT_CLOSED for a number outside 1 to 31.
+int File_TextState(int slot);
 // Closes every open file, writing the writable ones into the save area, and deletes the
 // pending asynchronous requests (shutdown).
 void File_CloseAll();

@@ -1,5 +1,6 @@
 #include "io/ini_file.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -211,6 +212,17 @@ const char* CIniFile::ReadString(const char* section, const char* key, const cha
 int CIniFile::ReadInt(const char* section, const char* key, int defaultValue) const {
   IniKey* k = FindKey(section, key);
   return k ? static_cast<int>(std::strtol(k->value, nullptr, 10)) : defaultValue;
+}
+
+double CIniFile::ReadReal(const char* section, const char* key, double defaultValue) const {
+  IniKey* k = FindKey(section, key);
+  return k ? std::strtod(k->value, nullptr) : defaultValue;
+}
+
+bool CIniFile::WriteReal(const char* section, const char* key, double value) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%f", value);
+  return WriteValue(section, key, text);
 }
 
 bool CIniFile::WriteValue(const char* section, const char* key, const char* value) {

@@ -32,12 +32,15 @@ class CIniFile {
   IniSection* FindSection(const char* section) const;
   IniKey* FindKey(const char* section, const char* key) const;
   const char* ReadString(const char* section, const char* key, const char* defaultText) const;
-  // The value's leading decimal integer, else the default.
+  // The value's leading decimal integer (real), else the default.
   int ReadInt(const char* section, const char* key, int defaultValue) const;
+  double ReadReal(const char* section, const char* key, double defaultValue) const;
   // Sets a value (creating its section and key). Section "SYSTEM_COMMAND", key
   // "INI_FILE_FLUSH", value "NOW" writes the file at once and stores nothing. False for a
   // missing name, or a name that could not be read back as written.
   bool WriteValue(const char* section, const char* key, const char* value);
+  // WriteValue of the real written as "%f".
+  bool WriteReal(const char* section, const char* key, double value);
   bool DeleteKey(const char* section, const char* key);
   bool DeleteSection(const char* section);
   // New runner-heap text of the document; writes the file into the save area when modified.

@@ -44,6 +44,14 @@ bool Shell_ExecuteProgram(const char* program, const char* parameters, const cha
   return Process_Launch(program, Process_SplitParameters(parameters), directory ? directory : "", wait);
 }
 
+bool Shell_ExecuteHere(const char* file, const char* parameters) {
+  return Shell_Execute(file, parameters, Fs_CurrentDirectory().c_str());
+}
+
+bool Shell_ExecuteProgramHere(const char* program, const char* parameters, bool wait) {
+  return Shell_ExecuteProgram(program, parameters, Fs_CurrentDirectory().c_str(), wait);
+}
+
 char* File_GetCurrentDirectory() { return String_Duplicate(Fs_CurrentDirectory().c_str()); }
 
 bool File_Exists(const char* name) { return name && Fs_IsFile(FsPath_ToSlashes(name).c_str()); }

@@ -8,6 +8,9 @@ bool Shell_Execute(const char* file, const char* parameters, const char* directo
 // Runs a program with the parameters (split into arguments, never given to a shell) in the
 // directory; with `wait`, returns once it ended. False when it could not be started.
 bool Shell_ExecuteProgram(const char* program, const char* parameters, const char* directory, bool wait);
+// Both of the above, in the current directory.
+bool Shell_ExecuteHere(const char* file, const char* parameters);
+bool Shell_ExecuteProgramHere(const char* program, const char* parameters, bool wait);
 
 char* File_GetCurrentDirectory();
 // True for an existing file that is neither a folder nor a device.

@@ -6,7 +6,9 @@
 
 #include "gamedata/game_data.h"
 #include "room/input_events.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
+#include "room/input_events.h"
+#include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/load_save.h"
 #include "io/shell.h"
@@ -125,7 +127,8 @@ bool Get_room_last(CInstance*, int32_t, ScriptValue* out) { return Answer(out, R
 bool Get_transition_kind(CInstance*, int32_t, ScriptValue* out) { return Answer(out, g_Run.transitionKind); }
 
 bool SV_transition_kind(CInstance*, int32_t, ScriptValue*) {
-  MainLog("BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn SV_TransitionKind() .\n");
+  MainLog("BUG: Room transitions don't function well - setting to 0 - "
+          "look at Variable_BuiltIn SV_TransitionKind() .\n");
   g_Run.transitionKind = 0;
   return true;
 }
@@ -143,7 +146,9 @@ bool SV_room_height(CInstance*, int32_t, ScriptValue* value) {
   return true;
 }
 
-bool Get_room_caption(CInstance*, int32_t, ScriptValue* out) { return Text(out, Room() ? Room()->caption.c_str() : ""); }
+bool Get_room_caption(CInstance*, int32_t, ScriptValue* out) {
+  return Text(out, Room() ? Room()->caption.c_str() : "");
+}
 
 bool SV_room_caption(CInstance*, int32_t, ScriptValue* value) {
   if (!Room()) return true;
@@ -168,14 +173,18 @@ bool SV_room_speed(CInstance*, int32_t, ScriptValue* value) {
   return true;
 }
 
-bool Get_room_persistent(CInstance*, int32_t, ScriptValue* out) { return Answer(out, Room() && Room()->persistent ? 1 : 0); }
+bool Get_room_persistent(CInstance*, int32_t, ScriptValue* out) {
+  return Answer(out, Room() && Room()->persistent ? 1 : 0);
+}
 
 bool SV_room_persistent(CInstance*, int32_t, ScriptValue* value) {
   if (Room()) Room()->persistent = Switch(value);
   return true;
 }
 
-bool Get_instance_count(CInstance*, int32_t, ScriptValue* out) { return Answer(out, Room() ? Room()->active.count : 0); }
+bool Get_instance_count(CInstance*, int32_t, ScriptValue* out) {
+  return Answer(out, Room() ? Room()->active.count : 0);
+}
 
 bool Get_instance_id(CInstance*, int32_t index, ScriptValue* out) {
   int32_t i = 0;
@@ -271,50 +280,50 @@ bool Get_program_directory(CInstance*, int32_t, ScriptValue* out) {
 
 bool Get_mouse_x(CInstance*, int32_t, ScriptValue* out) { return Answer(out, Input_MouseRoomX()); }
 bool Get_mouse_y(CInstance*, int32_t, ScriptValue* out) { return Answer(out, Input_MouseRoomY()); }
-bool Get_mouse_button(CInstance*, int32_t, ScriptValue* out) { return Answer(out, IO_GetMouseButton(0)); }
-bool Get_mouse_lastbutton(CInstance*, int32_t, ScriptValue* out) { return Answer(out, IO_GetLastMouseButton(0)); }
+bool Get_mouse_button(CInstance*, int32_t, ScriptValue* out) { return Answer(out, Input_GetMouseButton(0)); }
+bool Get_mouse_lastbutton(CInstance*, int32_t, ScriptValue* out) { return Answer(out, Input_GetLastMouseButton(0)); }
 
 bool SV_mouse_button(CInstance*, int32_t, ScriptValue* value) {
-  IO_SetMouseButton(Rounded(value), 0);
+  Input_SetMouseButton(Rounded(value), 0);
   return true;
 }
 
 bool SV_mouse_lastbutton(CInstance*, int32_t, ScriptValue* value) {
-  IO_SetLastMouseButton(Rounded(value), 0);
+  Input_SetLastMouseButton(Rounded(value), 0);
   return true;
 }
 
-bool Get_keyboard_key(CInstance*, int32_t, ScriptValue* out) { return Answer(out, IO_GetKey()); }
-bool Get_keyboard_lastkey(CInstance*, int32_t, ScriptValue* out) { return Answer(out, IO_GetLastKey()); }
+bool Get_keyboard_key(CInstance*, int32_t, ScriptValue* out) { return Answer(out, Input_GetKey()); }
+bool Get_keyboard_lastkey(CInstance*, int32_t, ScriptValue* out) { return Answer(out, Input_GetLastKey()); }
 
 bool SV_keyboard_key(CInstance*, int32_t, ScriptValue* value) {
-  IO_SetKey(Rounded(value));
+  Input_SetKey(Rounded(value));
   return true;
 }
 
 bool SV_keyboard_lastkey(CInstance*, int32_t, ScriptValue* value) {
-  IO_SetLastKey(Rounded(value));
+  Input_SetLastKey(Rounded(value));
   return true;
 }
 
 bool Get_keyboard_lastchar(CInstance*, int32_t, ScriptValue* out) {
   char text[4] = {};
   char* cursor = text;
-  if (IO_GetLastChar() != 0) UTF8_EncodeChar(&cursor, IO_GetLastChar());
+  if (Input_GetLastChar() != 0) UTF8_EncodeChar(&cursor, Input_GetLastChar());
   *cursor = '\0';
   return Text(out, text);
 }
 
 bool SV_keyboard_lastchar(CInstance*, int32_t, ScriptValue* value) {
   const char* text = value->Kind() == KIND_STRING ? ScriptValue_GetText(value) : nullptr;
-  if (text && *text) IO_SetLastChar(static_cast<uint8_t>(text[0]));
+  if (text && *text) Input_SetLastChar(static_cast<uint8_t>(text[0]));
   return true;
 }
 
-bool Get_keyboard_string(CInstance*, int32_t, ScriptValue* out) { return Text(out, IO_GetKeyboardString()); }
+bool Get_keyboard_string(CInstance*, int32_t, ScriptValue* out) { return Text(out, Input_GetKeyboardString()); }
 
 bool SV_keyboard_string(CInstance*, int32_t, ScriptValue* value) {
-  IO_SetKeyboardString(value->Kind() == KIND_STRING ? ScriptValue_GetText(value) : nullptr);
+  Input_SetKeyboardString(value->Kind() == KIND_STRING ? ScriptValue_GetText(value) : nullptr);
   return true;
 }
 

@@ -12,7 +12,7 @@
 #include "gamedata/script_table.h"
 #include "graphics/frame.h"
 #include "graphics/surfaces.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/async_map.h"
 #include "io/load_save.h"
@@ -58,7 +58,7 @@ void Runner_InstallHooks() {
 void Runner_InstallRunHooks() {
   RunErrorGameHooks hooks;
   hooks.endGame = EndGame;
-  hooks.clearInput = IO_Clear;
+  hooks.clearInput = Input_Clear;
   hooks.allErrorsFatal = AllErrorsFatal;
   hooks.displayName = DisplayName;
   hooks.pumpMessages = Platform_PumpMessages;

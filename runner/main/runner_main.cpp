@@ -17,7 +17,7 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/main_window.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/file_slots.h"
 #include "main/command_line.h"
@@ -113,7 +113,8 @@ bool Runner_InitModules() {
 
 bool Runner_BeginRun() {
   g_Runner.relaunch = false;
-  g_Runner.gamePath = Runner_ProgramLink() && Runner_ProgramLink()->container ? std::string() : DataFileBesideProgram();
+  g_Runner.gamePath =
+      Runner_ProgramLink() && Runner_ProgramLink()->container ? std::string() : DataFileBesideProgram();
   Runner_ParseCommandLine(g_Runner.commandLine.c_str());
   ApplySwitches();
   if (g_Runner.headless) InstallHeadlessHandlers();
@@ -125,8 +126,8 @@ bool Runner_BeginRun() {
 
 bool Runner_RunFrame() {
   if (!g_Run.running) return false;
-  IO_CopyToPrevious();
-  IO_CopyPointerRecords();
+  Input_CopyToPrevious();
+  Input_CopyPointerRecords();
   MainLoop_Tick();
   Platform_PumpMessages();
   return g_Run.running;

@@ -17,7 +17,7 @@
 #include "graphics/frame.h"
 #include "graphics/room_draw.h"
 #include "graphics/main_window.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "io/ini_file.h"
 #include "io/load_save.h"
 #include "main/command_line.h"
@@ -93,7 +93,8 @@ void ReadOptionsFile(const std::string& gamePath) {
 void ReadDebugInfo(const std::string& gamePath) {
   const size_t dot = gamePath.rfind('.');
   const size_t slash = gamePath.rfind('/');
-  const std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? gamePath : gamePath.substr(0, dot);
+  const std::string stem =
+      (dot == std::string::npos || (slash != std::string::npos && dot < slash)) ? gamePath : gamePath.substr(0, dot);
   const std::string path = stem + ".lmdebug";
   if (!LoadSave_FileExistsAt(path.c_str())) return;
   int size = 0;
@@ -281,7 +282,7 @@ void Runner_Startup() {
   MainLog("Init Graphics\n");
   if (!InitGraphics_Start()) return;
   MainLog("IO Init\n");
-  IO_Init();
+  Input_Init();
   MainLog("Process Messages\n");
   Platform_PumpMessages();
   MainLog("Splash!\n");

@@ -6,7 +6,9 @@
 #include "graphics/room_draw.h"
 #include "graphics/main_window.h"
 #include "room/input_events.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
+#include "room/input_events.h"
+#include "input/input_state.h"
 #include "io/async_event.h"
 #include "main/frame_loop.h"
 #include "room/run_state.h"
@@ -95,7 +97,7 @@ void DoAStep() {
   const int64_t now = Timing_GetMicroseconds();
   g_Run.stepLength = now - g_Run.lastStepTime;
   g_Run.lastStepTime = now;
-  IO_StartStep();
+  Input_StartStep();
   if (g_Options.pauseWhileInactive && g_MainWindow.exists && !g_MainWindow.focused) return;
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return;

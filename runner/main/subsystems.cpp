@@ -9,7 +9,7 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/main_window.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/file_slots.h"
 #include "main/command_line.h"
@@ -83,7 +83,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"compiled scripts", nullptr, [] { CompiledScripts_Set(nullptr, 0); }},
     {"game data", nullptr, GameData_Free},
     {"clock", Timing_Init, nullptr},
-    {"input", IO_Clear, nullptr},
+    {"input", Input_Clear, nullptr},
     {"asynchronous events", nullptr, Async_DeleteAll},
     {"files", nullptr, File_CloseAll},
     {"variables", StartBuiltinVariables, StopVariables},

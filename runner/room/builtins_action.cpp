@@ -7,7 +7,11 @@
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
 #include "code/script_execute.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
+#include "core/run_error.h"
+#include "room/run_state.h"
+#include "core/timing.h"
+#include "input/input_state.h"
 #include "core/run_error.h"
 #include "room/run_state.h"
 #include "core/timing.h"
@@ -175,7 +179,9 @@ static void F_ActionPathSpeed(ScriptValue*, CInstance* self, CInstance*, int, Sc
   if (self) self->SetPathSpeed(Relative() ? self->path_speed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-static void F_ActionKillObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) { Instance_Destroy(self); }
+static void F_ActionKillObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  Instance_Destroy(self);
+}
 
 static void F_ActionCreateObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (CInstance* in = CreateAt(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2))) Created(in);
@@ -190,7 +196,8 @@ static void F_ActionCreateObjectMotion(ScriptValue*, CInstance* self, CInstance*
 }
 
 static void F_ActionCreateObjectRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
-  const int32_t objects[4] = {Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3)};
+  const int32_t objects[4] = {Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                              Arg_GetInt32(args, 3)};
   bool any = false;
   for (int32_t o : objects) any = any || ObjectTable_Exists(o);
   if (!any) return;
@@ -237,7 +244,9 @@ static void F_ActionSpriteColour(ScriptValue*, CInstance* self, CInstance*, int,
   self->image_alpha = Arg_GetFloat(args, 1);
 }
 
-static void F_ActionAnotherRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { Room_Goto(Arg_GetInt32(args, 0)); }
+static void F_ActionAnotherRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Room_Goto(Arg_GetInt32(args, 0));
+}
 static void F_ActionCurrentRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_Restart(); }
 static void F_ActionPreviousRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoPrevious(); }
 static void F_ActionNextRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
@@ -270,7 +279,8 @@ static void F_ActionSetTimeline(ScriptValue*, CInstance* self, CInstance*, int, 
 }
 
 static void F_ActionSetTimelinePosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
-  if (self) self->timeline_position = Relative() ? self->timeline_position + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
+  if (self)
+    self->timeline_position = Relative() ? self->timeline_position + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
 }
 
 static void F_ActionSetTimelineSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
@@ -302,10 +312,10 @@ static void F_ActionTimelineStop(ScriptValue*, CInstance* self, CInstance*, int,
 static void F_ActionMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   Platform_ShowMessageBox(text ? text : "");
-  IO_Clear();
+  Input_Clear();
 }
 
-static void F_ActionShowInfo(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { IO_Clear(); }
+static void F_ActionShowInfo(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Input_Clear(); }
 static void F_ActionEndGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
 static void F_ActionRestartGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
 
@@ -331,10 +341,10 @@ static void F_ActionIfDice(ScriptValue* result, CInstance*, CInstance*, int, Scr
 static void F_ActionIfMouse(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t button = Arg_GetInt32(args, 0);
   if (button == 0) {
-    Result(result, !IO_MouseButtonDown(1, 0) && !IO_MouseButtonDown(2, 0) && !IO_MouseButtonDown(3, 0));
+    Result(result, !Input_MouseButtonDown(1, 0) && !Input_MouseButtonDown(2, 0) && !Input_MouseButtonDown(3, 0));
     return;
   }
-  Result(result, IO_MouseButtonDown(button, 0) || IO_MouseButtonReleased(button, 0));
+  Result(result, Input_MouseButtonDown(button, 0) || Input_MouseButtonReleased(button, 0));
 }
 
 static void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {

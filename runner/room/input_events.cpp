@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "object/instance.h"
 #include "room/event_walk.h"
 #include "room/event_dispatch.h"
@@ -12,8 +12,8 @@
 
 namespace {
 
-float DefaultRoomX() { return static_cast<float>(IO_MouseX(0)); }
-float DefaultRoomY() { return static_cast<float>(IO_MouseY(0)); }
+float DefaultRoomX() { return static_cast<float>(Input_MouseX(0)); }
+float DefaultRoomY() { return static_cast<float>(Input_MouseY(0)); }
 
 bool DefaultPointInInstance(CInstance* instance, float x, float y) {
   if (instance->bbox_dirty) Compute_BoundingBox(instance, true);
@@ -74,8 +74,8 @@ void Input_SetWindowVisible(bool visible) { g_WindowVisible = visible; }
 
 void Event_DispatchKeyboard() {
   bool anyDown = false, anyPressed = false, anyReleased = false;
-  for (int32_t key = 8; key < IO_KEY_COUNT; ++key) {
-    const bool down = IO_KeyDown(key), pressed = IO_KeyPressed(key);
+  for (int32_t key = 8; key < INPUT_KEY_COUNT; ++key) {
+    const bool down = Input_KeyDown(key), pressed = Input_KeyPressed(key);
     if (down || pressed) {
       anyDown = true;
       Pass(EV_KEYBOARD, key, false);
@@ -84,7 +84,7 @@ void Event_DispatchKeyboard() {
         Pass(EV_KEYPRESS, key, false);
       }
     }
-    if (IO_KeyReleased(key)) {
+    if (Input_KeyReleased(key)) {
       anyReleased = true;
       Pass(EV_KEYRELEASE, key, false);
     }
@@ -100,7 +100,7 @@ void HandleMouse() {
   g_MouseY = g_Pointer.roomY();
   bool anyHeld = false;
   for (int b = 0; b < 3; ++b) {
-    if (IO_MouseButtonDown(b + 1, 0) || IO_MouseButtonPressed(b + 1, 0)) {
+    if (Input_MouseButtonDown(b + 1, 0) || Input_MouseButtonPressed(b + 1, 0)) {
       anyHeld = true;
       Pass(EV_MOUSE, EV_LEFT_BUTTON + b, true);
       Pass(EV_MOUSE, EV_GLOBAL_LEFT_BUTTON + b, false);
@@ -108,18 +108,18 @@ void HandleMouse() {
   }
   if (!anyHeld) Pass(EV_MOUSE, EV_NO_BUTTON, true);
   for (int b = 0; b < 3; ++b) {
-    if (!IO_MouseButtonPressed(b + 1, 0)) continue;
+    if (!Input_MouseButtonPressed(b + 1, 0)) continue;
     Pass(EV_MOUSE, EV_LEFT_PRESS + b, true);
     Pass(EV_MOUSE, EV_GLOBAL_PRESS, false);
     Pass(EV_MOUSE, EV_GLOBAL_LEFT_PRESS + b, false);
   }
   for (int b = 0; b < 3; ++b) {
-    if (!IO_MouseButtonReleased(b + 1, 0)) continue;
+    if (!Input_MouseButtonReleased(b + 1, 0)) continue;
     Pass(EV_MOUSE, EV_LEFT_RELEASE + b, true);
     Pass(EV_MOUSE, EV_GLOBAL_RELEASE, false);
     Pass(EV_MOUSE, EV_GLOBAL_LEFT_RELEASE + b, false);
   }
   MouseEnterLeave();
-  if (IO_MouseWheelUp(0)) Pass(EV_MOUSE, EV_MOUSE_WHEEL_UP, false);
-  if (IO_MouseWheelDown(0)) Pass(EV_MOUSE, EV_MOUSE_WHEEL_DOWN, false);
+  if (Input_MouseWheelUp(0)) Pass(EV_MOUSE, EV_MOUSE_WHEEL_UP, false);
+  if (Input_MouseWheelDown(0)) Pass(EV_MOUSE, EV_MOUSE_WHEEL_DOWN, false);
 }

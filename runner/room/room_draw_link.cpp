@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "graphics/room_draw_source.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
+#include "room/run_state.h"
+#include "input/input_state.h"
 #include "room/run_state.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -171,8 +173,8 @@ class CurrentRoomSource : public RoomDrawSource {
   int CursorSprite() override { return g_Run.cursorSprite; }
   int CursorFrame() override { return g_Run.stepCounter; }
   void MouseWindowPosition(int* x, int* y) override {
-    *x = IO_MouseX(0);
-    *y = IO_MouseY(0);
+    *x = Input_MouseX(0);
+    *y = Input_MouseY(0);
   }
 
  private:

@@ -5,7 +5,9 @@
 #include "code/code_piece.h"
 #include "gamedata/game_data.h"
 #include "graphics/room_draw.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
+#include "room/run_state.h"
+#include "input/input_state.h"
 #include "room/run_state.h"
 #include "object/global_object.h"
 #include "object/instance.h"
@@ -130,7 +132,7 @@ void Room_End(bool gameEnding) {
 
 void Room_Enter(int32_t roomIndex, bool gameStart) {
   g_Run.pendingRoom = ROOM_NO_CHANGE;
-  if (gameStart) IO_Clear();
+  if (gameStart) Input_Clear();
   if (roomIndex < 0) return;
   if (static_cast<size_t>(roomIndex) >= g_Run.roomStates.size()) RoomArray_SetLength(roomIndex + 1);
   g_Run.currentRoomIndex = roomIndex;

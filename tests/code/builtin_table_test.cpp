@@ -1,5 +1,6 @@
 #include "code/builtin_table.h"
 #include "main/builtin_registry.h"
+#include "main/runner_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -147,12 +148,14 @@ TEST_F(BuiltinTableTest, FunctionIdsByName) {
 }
 
 TEST_F(BuiltinTableTest, WithoutLookupsOnlyBuiltinsResolve) {
+  FunctionId_SetLookups(FunctionIdLookups{});
   BuiltinTable_Add("script_execute", BodyA, -1, false);
   int id = -5;
   EXPECT_TRUE(FunctionId_FromName("script_execute", &id));
   EXPECT_EQ(0, id);
   EXPECT_FALSE(FunctionId_FromName("scr_move", &id));
   EXPECT_EQ(-1, id);
+  Runner_InstallHooks();
 }
 
 std::string* g_MainText = nullptr;

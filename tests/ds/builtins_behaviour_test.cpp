@@ -2,6 +2,7 @@
 // values, marks cleared or kept, defaults for empty structures, and the misuse reports.
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
+#include "ds/ds_list.h"
 #include "ds/ds_map.h"
 #include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
@@ -61,6 +62,48 @@ TEST_F(BuiltinsTest, DirectStackAndQueueCalls) {
   EXPECT_EQ(0, DS_Queue_Size(q));
   EXPECT_EQ(0, DS_Queue_Size(-1));
   EXPECT_EQ(1u, Errors().size());
+}
+
+// The list and map calls of other subsystems store marks as the builtins do, and each reports
+// a bad index as its builtin would.
+TEST_F(BuiltinsTest, DirectListAndMapCalls) {
+  int32_t list = DS_List_Create(), map = DS_Map_Create(), inner = DS_List_Create();
+  DS_List_AddInt64(list, int64_t(1) << 40);
+  DS_List_AddMap(list, map);
+  DS_Map_AddList(map, "inner", inner);
+  EXPECT_EQ("2", D(Call("ds_list_size", {list})));
+  EXPECT_EQ("int64:1099511627776", Describe(DS_List_Get(list)->GetItem(0)));
+  int32_t kind = 0, index = -1;
+  EXPECT_TRUE(DS_MarkIsLive(DS_List_Get(list)->GetItem(1), &kind, &index));
+  EXPECT_EQ(DS_TYPE_MAP, kind);
+  EXPECT_TRUE(DS_MarkIsLive(&DS_Map_Get(map)->Find(Val("inner").get())->value, &kind, &index));
+  EXPECT_EQ(DS_TYPE_LIST, kind);
+  EXPECT_EQ(inner, index);
+  EXPECT_TRUE(Errors().empty());
+
+  DS_Map_AddList(map, "missing", inner + 9);
+  ASSERT_EQ(1u, Errors().size());
+  EXPECT_EQ("Invalid list index for value", Errors()[0]);
+  EXPECT_FALSE(DS_Map_Get(map)->Exists(Val("missing").get()));
+
+  const int32_t badList = list + 20, badMap = map + 20;
+  DS_List_AddInt64(badList, 1);
+  DS_List_AddMap(badList, map);
+  DS_List_Clear(badList);
+  DS_Map_AddList(badMap, "x", inner);
+  DS_Map_Clear(badMap);
+  DS_Map_Destroy(badMap);
+  ASSERT_EQ(7u, Errors().size());
+  for (std::size_t i = 1; i < Errors().size(); ++i) {
+    EXPECT_EQ("Data structure with index does not exist.", Errors()[i]);
+  }
+
+  DS_List_Clear(list);  // takes the marked map, and the list the map marks, with it
+  EXPECT_EQ(0, DS_List_Get(list)->GetSize());
+  EXPECT_EQ(nullptr, DS_Map_Get(map));
+  EXPECT_EQ(nullptr, DS_List_Get(inner));
+  DS_Map_Destroy(map);  // a free slot inside the table goes silently, as with ds_map_destroy
+  EXPECT_EQ(7u, Errors().size());
 }
 
 TEST_F(BuiltinsTest, Priority) {

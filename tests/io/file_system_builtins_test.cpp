@@ -6,6 +6,7 @@
 
 #include "io/builtins_file_system.h"
 #include "io/file_find.h"
+#include "io/file_system.h"
 #include "io/shell.h"
 #include "core/memory_manager.h"
 #include "platform/fs/fs.h"

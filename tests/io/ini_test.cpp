@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/builtins_ini.h"
+#include "io/ini_document.h"
 #include "io/ini_file.h"
 #include "core/memory_manager.h"
 #include "support/io_fixture.h"

@@ -6,7 +6,7 @@
 #include "code/builtin_table.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
-#include "input/io_state.h"
+#include "input/input_state.h"
 #include "main/command_line.h"
 #include "core/console.h"
 #include "room/run_state.h"
@@ -102,7 +102,9 @@ int32_t TestGame::Place(int32_t room, int32_t object, int32_t x, int32_t y, int3
 TestHost::TestHost() : TestHost(Options()) {}
 
 TestHost::TestHost(Options options)
-    : options_(std::move(options)), device_(std::make_unique<RecordingDevice>()), errors_(std::make_unique<RunErrorCapture>()) {
+    : options_(std::move(options)),
+      device_(std::make_unique<RecordingDevice>()),
+      errors_(std::make_unique<RunErrorCapture>()) {
   g_Host = this;
   g_Now = 0;
   g_WallSeconds = options_.wallClockSeconds;
@@ -181,13 +183,13 @@ void TestHost::End() {
 
 bool TestHost::Running() const { return g_Run.running; }
 
-void TestHost::KeyDown(int32_t key, bool repeat) { IO_OnKeyDown(key, repeat); }
-void TestHost::KeyUp(int32_t key) { IO_OnKeyUp(key); }
-void TestHost::Char(uint16_t unit) { IO_OnChar(unit); }
-void TestHost::MouseMove(int32_t x, int32_t y) { IO_OnMouseMove(x, y); }
-void TestHost::MouseDown(int32_t button) { IO_OnMouseDown(button, g_IO.pendingMouse.x, g_IO.pendingMouse.y); }
-void TestHost::MouseUp(int32_t button) { IO_OnMouseUp(button, g_IO.pendingMouse.x, g_IO.pendingMouse.y); }
-void TestHost::Wheel(bool up) { up ? IO_OnWheelUp() : IO_OnWheelDown(); }
+void TestHost::KeyDown(int32_t key, bool repeat) { Input_OnKeyDown(key, repeat); }
+void TestHost::KeyUp(int32_t key) { Input_OnKeyUp(key); }
+void TestHost::Char(uint16_t unit) { Input_OnChar(unit); }
+void TestHost::MouseMove(int32_t x, int32_t y) { Input_OnMouseMove(x, y); }
+void TestHost::MouseDown(int32_t button) { Input_OnMouseDown(button, g_Input.pendingMouse.x, g_Input.pendingMouse.y); }
+void TestHost::MouseUp(int32_t button) { Input_OnMouseUp(button, g_Input.pendingMouse.x, g_Input.pendingMouse.y); }
+void TestHost::Wheel(bool up) { up ? Input_OnWheelUp() : Input_OnWheelDown(); }
 
 bool TestHost::MainLogHas(const std::string& text) const {
   for (const std::string& l : main_)

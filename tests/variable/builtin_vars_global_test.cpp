@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "input/io_state.h"
+#include "input/input_state.h"
+#include "room/run_state.h"
+#include "input/input_state.h"
 #include "room/run_state.h"
 #include "object/instance.h"
 #include "room/event_dispatch.h"
@@ -43,7 +45,9 @@ class GlobalVariables : public ::testing::Test {
     Variable_GetValue(nullptr, Variable_BuiltIn_Find(name), index, &v.v);
     return v;
   }
-  bool Set(const char* name, TestValue value) { return Variable_SetValue(nullptr, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &value.v); }
+  bool Set(const char* name, TestValue value) {
+    return Variable_SetValue(nullptr, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &value.v);
+  }
 
   TestGame game;
   TestHost host;
@@ -133,9 +137,9 @@ TEST_F(GlobalVariables, ConstantsAndTheErrorState) {
 
 TEST_F(GlobalVariables, KeyboardVariables) {
   Set("keyboard_lastchar", "abc");
-  EXPECT_EQ('a', IO_GetLastChar());
+  EXPECT_EQ('a', Input_GetLastChar());
   Set("keyboard_lastchar", 5);
-  EXPECT_EQ('a', IO_GetLastChar());
+  EXPECT_EQ('a', Input_GetLastChar());
   EXPECT_EQ("a", Get("keyboard_lastchar").Text());
   Set("keyboard_string", "typed");
   EXPECT_EQ("typed", Get("keyboard_string").Text());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "room/input_events.h"
+#include "room/input_events.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/event_dispatch.h"
@@ -46,7 +47,8 @@ TEST(InputEvents, KeysRaiseKeyboardPressAndReleaseWithAnyKeyAndNoKey) {
   host.KeyUp('A');
   host.KeyDown(200);
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{"100001 5:65", "100001 9:65", "100001 10:65", "100001 5:1", "100001 9:1"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"100001 5:65", "100001 9:65", "100001 10:65", "100001 5:1", "100001 9:1"}),
+            g_Log);
 }
 
 TEST(InputEvents, MouseButtonsAtThePointerAndGloballyEnterLeaveAndWheel) {

@@ -1,0 +1,138 @@
+#include "io/text_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "io/file_slots.h"
+#include "io/load_save.h"
+#include "core/console.h"
+#include "core/memory_manager.h"
+
+namespace {
+
+constexpr int kPath = 1024;
+
+// Takes the lowest free slot for a new file, emptied; -1 when none is free.
+int TakeSlot() {
+  const int slot = File_FreeTextSlot();
+  if (slot < 0) return -1;
+  MemoryManager_Free(g_TextFiles[slot].name);
+  g_TextFiles[slot] = TextFileSlot{};
+  return slot;
+}
+
+int Occupy(int slot, const char* name, MemoryFileHandle* handle, int state) {
+  g_TextFiles[slot].name = String_Duplicate(name);
+  g_TextFiles[slot].handle = handle;
+  g_TextFileState[slot] = state;
+  return slot;
+}
+
+}  // namespace
+
+int TextFile_OpenRead(const char* name) {
+  const int slot = TakeSlot();
+  if (slot < 0) return -1;
+  char path[kPath];
+  if (!File_ResolveForReading(name, path, kPath)) {
+    MainLog("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
+    return -1;
+  }
+  MemoryFileHandle* handle = LoadSave_fopen(path, "rt");
+  if (!handle) {
+    MainLog("ERROR!!! :: Failed to open file: %s\n", path);
+    return -1;
+  }
+  return Occupy(slot, path, handle, TEXT_READING);
+}
+
+int TextFile_OpenWrite(const char* name, bool append) {
+  const int slot = TakeSlot();
+  if (slot < 0) return -1;
+  char path[kPath];
+  LoadSave_MapToSave(path, kPath, name);
+  if (!path[0]) {
+    MainLog("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
+    return -1;
+  }
+  if (append && !LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name)) {
+    // The bundle copy comes into the save area first, and the appending goes on there.
+    int size = 0;
+    unsigned char* bytes = LoadSave_ReadBundleFile(name, &size);
+    if (bytes) LoadSave_WriteSaveFile(name, bytes, size);
+    MemoryManager_Free(bytes);
+  }
+  File_CreateDirectoryFor(path);
+  MemoryFileHandle* handle = LoadSave_fopen(path, append ? "a+" : "w");
+  if (!handle) {
+    MainLog("ERROR!!! :: Failed to open file: %s\n", path);
+    return -1;
+  }
+  return Occupy(slot, path, handle, TEXT_WRITING);
+}
+
+int TextFile_OpenFromText(const char* text) {
+  const int slot = TakeSlot();
+  if (slot < 0) return -1;
+  const int length = text ? static_cast<int>(std::strlen(text)) : 0;
+  return Occupy(slot, "FileFromString", LoadSave_OpenFromMemory(text ? text : "", length), TEXT_READING);
+}
+
+void TextFile_Close(int slot) {
+  if (g_TextFileState[slot] != TEXT_CLOSED) {
+    MemoryManager_Free(g_TextFiles[slot].name);
+    LoadSave_fclose(g_TextFiles[slot].handle);
+    g_TextFiles[slot] = TextFileSlot{};
+  }
+  g_TextFileState[slot] = TEXT_CLOSED;
+}
+
+std::string TextFile_ReadString(int slot) {
+  MemoryFileHandle* h = g_TextFiles[slot].handle;
+  std::string text;
+  text.reserve(1024);
+  while (true) {
+    const int c = LoadSave_fgetc(h);
+    if (c == 0xFF) {
+      if (LoadSave_feof(h) && h->buffer->position > h->buffer->size) break;  // the end marker
+      continue;  // a 0xFF byte inside the file is skipped
+    }
+    if (c == '\r' || c == '\n') {
+      --h->buffer->position;  // the line end stays unread
+      break;
+    }
+    text += static_cast<char>(c);
+  }
+  return text;
+}
+
+double TextFile_ReadReal(int slot) {
+  double value = 0.0;
+  LoadSave_ReadReal(g_TextFiles[slot].handle, &value);
+  return value;
+}
+
+std::string TextFile_ReadLine(int slot) {
+  MemoryFileHandle* h = g_TextFiles[slot].handle;
+  std::string text;
+  while (!LoadSave_feof(h)) {
+    const int c = LoadSave_fgetc(h);
+    text += static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  return text;
+}
+
+bool TextFile_AtEnd(int slot) { return LoadSave_feof(g_TextFiles[slot].handle); }
+
+bool TextFile_AtLineEnd(int slot) { return LoadSave_AtLineEnd(g_TextFiles[slot].handle); }
+
+void TextFile_Write(int slot, const char* text) {
+  if (text) LoadSave_WriteText(g_TextFiles[slot].handle, text);
+}
+
+void TextFile_WriteReal(int slot, double value) {
+  char text[1024] = {};
+  std::snprintf(text, sizeof text, "%g ", value);
+  LoadSave_WriteText(g_TextFiles[slot].handle, text);
+}

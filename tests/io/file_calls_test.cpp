@@ -1,0 +1,158 @@
+// The typed file calls other areas use without the builtins: slot files, whole files and
+// folders, and the one open ini document.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/binary_file.h"
+#include "io/file_slots.h"
+#include "io/file_system.h"
+#include "io/ini_document.h"
+#include "io/ini_file.h"
+#include "io/legacy_file.h"
+#include "io/text_file.h"
+#include "core/memory_manager.h"
+#include "platform/fs/fs.h"
+#include "support/io_fixture.h"
+
+namespace {
+
+class FileCalls : public IoFixture {
+ protected:
+  void SetUp() override {
+    IoFixture::SetUp();
+    File_ResetSlots();
+  }
+  void TearDown() override {
+    Ini_CloseOpenDocument();
+    File_CloseAll();
+    IoFixture::TearDown();
+  }
+};
+
+TEST_F(FileCalls, TextFilesWriteIntoTheSaveAreaAndReadBack) {
+  const int out = TextFile_OpenWrite("notes\\n.txt", false);
+  ASSERT_GE(out, 1);
+  EXPECT_EQ(TEXT_WRITING, File_TextState(out));
+  TextFile_Write(out, "line\n");
+  TextFile_Write(out, nullptr);
+  TextFile_WriteReal(out, 2.5);
+  TextFile_Close(out);
+  EXPECT_EQ(TEXT_CLOSED, File_TextState(out));
+  EXPECT_EQ("line\r\n2.5 ", ReadTestFile(Save("notes/n.txt")));
+
+  const int in = TextFile_OpenRead("notes/n.txt");
+  ASSERT_GE(in, 1);
+  EXPECT_EQ("line", TextFile_ReadString(in));
+  EXPECT_TRUE(TextFile_AtLineEnd(in));
+  EXPECT_EQ("\r\n", TextFile_ReadLine(in));
+  EXPECT_EQ(2.5, TextFile_ReadReal(in));
+  EXPECT_FALSE(TextFile_AtEnd(in));
+  EXPECT_EQ(" ", TextFile_ReadLine(in));
+  EXPECT_TRUE(TextFile_AtEnd(in));
+  EXPECT_EQ(-1, TextFile_OpenRead("absent.txt"));
+  EXPECT_TRUE(Logged("Failed to open file: absent.txt"));
+}
+
+TEST_F(FileCalls, TextSlotsRunOutAtThirtyOne) {
+  for (int i = 1; i < FILE_SLOT_COUNT; ++i) ASSERT_EQ(i, TextFile_OpenFromText(i % 2 ? "x" : nullptr));
+  EXPECT_EQ(-1, File_FreeTextSlot());
+  EXPECT_EQ(-1, TextFile_OpenFromText("one more"));
+  TextFile_Close(7);
+  EXPECT_EQ(7, File_FreeTextSlot());
+  EXPECT_EQ(TEXT_CLOSED, File_TextState(0));
+  EXPECT_EQ(TEXT_CLOSED, File_TextState(FILE_SLOT_COUNT));
+}
+
+TEST_F(FileCalls, BinaryFilesKeepTheLowByteAndStopAtTheEnd) {
+  const int out = BinaryFile_Open("data.bin", 1);
+  ASSERT_GE(out, 1);
+  EXPECT_TRUE(BinaryFile_Writable(out));
+  EXPECT_EQ(-1, BinaryFile_ReadByte(out));  // write-only
+  BinaryFile_WriteByte(out, 0x141);
+  BinaryFile_WriteByte(out, 'B');
+  EXPECT_EQ(2, BinaryFile_Position(out));
+  BinaryFile_Close(out);
+  EXPECT_FALSE(File_BinaryIsOpen(out));
+  EXPECT_EQ("AB", ReadTestFile(Save("data.bin")));
+
+  const int in = BinaryFile_Open("data.bin", 0);
+  ASSERT_GE(in, 1);
+  EXPECT_FALSE(BinaryFile_Writable(in));
+  BinaryFile_WriteByte(in, 'x');  // a file open for reading takes no byte
+  EXPECT_EQ(2, BinaryFile_Size(in));
+  BinaryFile_Seek(in, 1);
+  EXPECT_EQ('B', BinaryFile_ReadByte(in));
+  EXPECT_EQ(-1, BinaryFile_ReadByte(in));
+  EXPECT_EQ(-1, BinaryFile_Open("absent.bin", 0));
+  EXPECT_TRUE(Logged("Error opening binary file absent.bin"));
+  BinaryFile_Close(in);
+  EXPECT_EQ("AB", ReadTestFile(Save("data.bin")));
+}
+
+TEST_F(FileCalls, TheOlderFileReadsThroughTextModeTranslation) {
+  EXPECT_EQ(TEXT_CLOSED, LegacyFile_State());
+  LegacyFile_OpenWrite("old.txt", false);
+  EXPECT_EQ(TEXT_WRITING, LegacyFile_State());
+  LegacyFile_Write("a\n");
+  LegacyFile_WriteReal(1.5);
+  LegacyFile_Close();
+  EXPECT_EQ("a\r\n    1.5000", ReadTestFile(Save("old.txt")));
+  LegacyFile_OpenRead("old.txt");
+  EXPECT_EQ(TEXT_READING, LegacyFile_State());
+  EXPECT_EQ("a\n", LegacyFile_ReadLine());
+  EXPECT_EQ(1.5, LegacyFile_ReadReal());
+  EXPECT_FALSE(LegacyFile_AtEnd());
+  EXPECT_EQ("", LegacyFile_ReadString());
+  EXPECT_TRUE(LegacyFile_AtEnd());
+  LegacyFile_OpenRead("absent.txt");
+  EXPECT_EQ(TEXT_CLOSED, LegacyFile_State());
+}
+
+TEST_F(FileCalls, FolderRemovalSaysWhyItRefuses) {
+  ASSERT_TRUE(Fs_CreateDirectories((root_ / "outside").c_str()));
+  struct Case {
+    const char* name;
+    FolderRemoval expected;
+  };
+  const Case cases[] = {{nullptr, FolderRemoval::kEmptyName},
+                        {"", FolderRemoval::kEmptyName},
+                        {".", FolderRemoval::kSaveArea},
+                        {"../outside", FolderRemoval::kOutsideSaveArea}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, FileSystem_DirectoryDestroy(c.name)) << (c.name ? c.name : "null");
+  }
+  EXPECT_TRUE(Fs_IsDirectory((root_ / "outside").c_str()));
+  ASSERT_TRUE(FileSystem_DirectoryCreate("a\\b"));
+  EXPECT_TRUE(FileSystem_DirectoryExists("a/b"));
+  EXPECT_EQ(FolderRemoval::kRemoved, FileSystem_DirectoryDestroy("a"));
+  EXPECT_FALSE(FileSystem_DirectoryExists("a"));
+}
+
+TEST_F(FileCalls, NamePartsOfNullTexts) {
+  EXPECT_EQ("", FileSystem_ChangeExtension(nullptr, ".txt"));
+  EXPECT_EQ("a", FileSystem_ChangeExtension("a.b", nullptr));
+  EXPECT_EQ("a.txt", FileSystem_ChangeExtension("a", "txt"));
+  EXPECT_EQ("dir\\", FileSystem_NamePath("dir\\f.txt"));
+  EXPECT_EQ("dir", FileSystem_NameFolder("dir\\f.txt"));
+}
+
+TEST_F(FileCalls, TheOpenIniDocumentIsWrittenWhenChanged) {
+  EXPECT_EQ(nullptr, Ini_Document());
+  EXPECT_EQ(nullptr, Ini_TakeDocumentText());
+  Ini_OpenDocument("cfg.ini");
+  ASSERT_NE(nullptr, Ini_Document());
+  EXPECT_EQ(7.0, Ini_Document()->ReadReal("s", "r", 7.0));
+  Ini_Document()->WriteReal("s", "r", 2.0);
+  EXPECT_EQ(2.0, Ini_Document()->ReadReal("s", "r", 7.0));
+  Ini_OpenDocumentFromText("[t]\nk=1.5\n");  // closing cfg.ini writes it
+  EXPECT_NE(std::string::npos, ReadTestFile(Save("cfg.ini")).find("2.000000"));
+  EXPECT_EQ(1.5, Ini_Document()->ReadReal("t", "k", 0.0));
+  char* text = Ini_TakeDocumentText();
+  ASSERT_NE(nullptr, text);
+  EXPECT_NE(std::string::npos, std::string(text).find("k"));
+  MemoryManager_Free(text);
+  EXPECT_EQ(nullptr, Ini_Document());
+}
+
+}  // namespace
