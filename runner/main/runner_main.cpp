@@ -1,8 +1,5 @@
 #include "main/runner_main.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,6 +28,7 @@
 #include "object/instance_id_map.h"
 #include "object/pending_instances.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 #include "platform/video/video.h"
 #include "room/event_lists.h"
 #include "room/event_passes.h"
@@ -46,16 +44,7 @@
 namespace {
 
 // Under -headless a crash ends the process with one line and exit code 1, never a dialog.
-void HeadlessCrash(int) {
-  static const char kText[] = "Exception detected during the unit tests!\n";
-  ssize_t written = write(STDOUT_FILENO, kText, sizeof kText - 1);
-  (void)written;
-  _exit(1);
-}
-
-void InstallHeadlessHandlers() {
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(signal, HeadlessCrash);
-}
+void InstallHeadlessHandlers() { Sys_InstallCrashHandlers("Exception detected during the unit tests!\n", 1); }
 
 void EndGameHook(int32_t code) { g_Run.pendingRoom = code; }
 bool AllErrorsFatal() { return g_Options.everyErrorFatal; }

@@ -1,13 +1,11 @@
 #include "main/timing.h"
 
-#include <time.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "main/memory_manager.h"
+#include "platform/sys/sys.h"
 
 namespace {
 
@@ -23,23 +21,10 @@ std::atomic<TimingMessagePump> g_Pump{nullptr};
 
 constexpr int64_t kMaxSleepUs = 3000000;
 
-int64_t MonotonicNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-void SystemTimerWait(int64_t microseconds) {
-  timespec left{static_cast<time_t>(microseconds / 1000000), static_cast<long>((microseconds % 1000000) * 1000)};
-  // A signal cuts the wait short; it resumes with what is left.
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
-  }
-}
-
 }  // namespace
 
 void Timing_Init() {
-  int64_t now = MonotonicNs();
+  int64_t now = Sys_MonotonicNanoseconds();
   g_StartNs = now;
   g_StartCopy = static_cast<uint64_t>(now);
   g_Started = true;
@@ -49,7 +34,7 @@ int64_t Timing_GetMicroseconds() {
   if (TimingClock clock = g_Clock.load()) return clock();
   if (!g_Started) Timing_Init();
   // Nanoseconds are divided down rather than scaled up, so the count never overflows.
-  return (MonotonicNs() - g_StartNs.load()) / 1000;
+  return (Sys_MonotonicNanoseconds() - g_StartNs.load()) / 1000;
 }
 
 uint64_t Timing_StartCopy() {
@@ -66,7 +51,7 @@ void Timing_SleepMicroseconds(int64_t us) {
   const int64_t bulk = us - static_cast<int64_t>(g_SleepMarginMs.load()) * 1000;
   if (bulk > 0) {
     TimingTimerWait wait = g_TimerWait.load();
-    (wait ? wait : SystemTimerWait)(bulk);
+    (wait ? wait : Sys_Wait)(bulk);
   }
   for (;;) {
     if (TimingMessagePump pump = g_Pump.load()) pump();
@@ -82,11 +67,9 @@ void Timing_SetTimerWait(TimingTimerWait wait) { g_TimerWait = wait; }
 void Timing_SetMessagePump(TimingMessagePump pump) { g_Pump = pump; }
 
 char* Platform_GetEnvUTF8(const char* name) {
-  if (name == nullptr) return nullptr;
-  const char* value = std::getenv(name);  // the environment is UTF-8 already
-  if (value == nullptr) return nullptr;
-  std::size_t n = std::strlen(value);
-  auto* copy = static_cast<char*>(MM_Alloc(n + 1));
-  if (copy != nullptr) std::memcpy(copy, value, n + 1);
+  std::string value;
+  if (!Sys_GetEnv(name, &value)) return nullptr;
+  auto* copy = static_cast<char*>(MM_Alloc(value.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, value.c_str(), value.size() + 1);
   return copy;
 }
