@@ -74,6 +74,7 @@ int32_t MainLoop_Tick() {
   if (now < g_Run.lastFrameTime) g_Run.lastFrameTime = now;
   const int32_t speed = FrameSpeed();
   g_Run.gameSpeed = speed;
+  Timing_SetFrameRate(speed);
   g_Run.dateNow = Timing_GetUnixSeconds();
   const bool realTime = g_GameData.newFormat && g_GameClock.fps <= 0;
   int64_t wait = realTime ? 0 : FrameLoop_ComputeWait(speed, now - g_Run.lastFrameTime);

@@ -1,5 +1,6 @@
 #include "main/timing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -15,11 +16,20 @@ std::atomic<bool> g_Started{false};
 // Linux sleeps overshoot by about 0.1 to 1 ms, so one millisecond of spinning keeps frames on
 // time; the ten of a coarser timer would burn most of a core at 60 frames a second.
 std::atomic<int32_t> g_SleepMarginMs{1};
+// One frame at the rate the frame loop paces to (60 until it says otherwise).
+std::atomic<int64_t> g_FramePeriodUs{1000000 / 60};
 std::atomic<TimingClock> g_Clock{nullptr};
 std::atomic<TimingTimerWait> g_TimerWait{nullptr};
 std::atomic<TimingMessagePump> g_Pump{nullptr};
 
 constexpr int64_t kMaxSleepUs = 3000000;
+
+// The sleep margin never exceeds one frame at the rate being paced to: a margin beyond it would
+// spin through whole frames, and a negative one would send the timer past the wake-up time.
+int64_t MarginMicroseconds() {
+  const int64_t margin = static_cast<int64_t>(g_SleepMarginMs.load()) * 1000;
+  return std::clamp<int64_t>(margin, 0, g_FramePeriodUs.load());
+}
 
 }  // namespace
 
@@ -48,7 +58,7 @@ void Timing_SleepMicroseconds(int64_t us) {
   int64_t t0 = Timing_GetMicroseconds();
   int64_t end = t0 + us;
   // The timer sleeps to the microsecond; only the margin is left to the spin.
-  const int64_t bulk = us - static_cast<int64_t>(g_SleepMarginMs.load()) * 1000;
+  const int64_t bulk = us - MarginMicroseconds();
   if (bulk > 0) {
     TimingTimerWait wait = g_TimerWait.load();
     (wait ? wait : Sys_Wait)(bulk);
@@ -62,6 +72,7 @@ void Timing_SleepMicroseconds(int64_t us) {
 
 void Timing_SetSleepMargin(int32_t milliseconds) { g_SleepMarginMs = milliseconds; }
 int32_t Timing_GetSleepMargin() { return g_SleepMarginMs; }
+void Timing_SetFrameRate(int32_t framesPerSecond) { g_FramePeriodUs = 1000000 / std::max(framesPerSecond, 1); }
 void Timing_SetClock(TimingClock clock) { g_Clock = clock; }
 void Timing_SetTimerWait(TimingTimerWait wait) { g_TimerWait = wait; }
 void Timing_SetMessagePump(TimingMessagePump pump) { g_Pump = pump; }
