@@ -12,6 +12,7 @@
 #include "main/startup.h"
 #include "main/timing.h"
 #include "main/wall_clock.h"
+#include "platform/sys/sys.h"
 #include "room/game_room.h"
 #include "room/room_enter.h"
 #include "room/room_table.h"
@@ -82,6 +83,8 @@ int32_t MainLoop_Tick() {
     if (g_Runner.manualVsync || g_Display.alternateSync) wait = 0;
     Timing_SleepMicroseconds(wait);
   }
+  // A stop the system asked for ends the run like a closed window: no further step runs.
+  if (Sys_StopRequested()) g_Run.running = false;
   if (!g_Run.running) return 60;
   const int64_t workStart = Timing_GetMicroseconds();
   CountFrame(workStart);

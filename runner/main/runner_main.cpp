@@ -87,6 +87,8 @@ std::string Absolute(const std::string& path) {
 }
 
 int RunProcess(int argc, char** argv, CompiledGameLink* link) {
+  // A terminate or interrupt from the system ends the run through the normal end of the game.
+  Sys_InstallStopHandlers();
   MemoryManager_Init(argc, argv);
   Runner_SetProgramLink(link);
   g_Runner.commandLine = Runner_JoinArguments(argc, argv);
@@ -102,7 +104,7 @@ int RunProcess(int argc, char** argv, CompiledGameLink* link) {
     const bool stop = g_Run.exitRequested;
     Runner_EndRun();
     if (stop) break;
-  } while (g_Runner.relaunch);
+  } while (g_Runner.relaunch && !Sys_StopRequested());
   MemoryManager_Fini();
   return exitCode;
 }

@@ -53,7 +53,8 @@ uint64_t Timing_StartCopy() {
 }
 
 void Timing_SleepMicroseconds(int64_t us) {
-  if (us <= 0) return;
+  // Once a stop is requested nothing waits: the run is to end promptly.
+  if (us <= 0 || Sys_StopRequested()) return;
   if (us > kMaxSleepUs) us = kMaxSleepUs;
   int64_t t0 = Timing_GetMicroseconds();
   int64_t end = t0 + us;
@@ -63,7 +64,7 @@ void Timing_SleepMicroseconds(int64_t us) {
     TimingTimerWait wait = g_TimerWait.load();
     (wait ? wait : Sys_Wait)(bulk);
   }
-  for (;;) {
+  while (!Sys_StopRequested()) {
     if (TimingMessagePump pump = g_Pump.load()) pump();
     int64_t now = Timing_GetMicroseconds();
     if (now >= end || now < t0) break;

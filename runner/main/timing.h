@@ -9,7 +9,7 @@ int64_t Timing_GetMicroseconds();
 // The start-up counter value, which `randomize` seeds from.
 uint64_t Timing_StartCopy();
 // Waits `us` (at most three seconds): a timer for all but the sleep margin, then a spin that
-// pumps window messages. Nothing for us <= 0.
+// pumps window messages. Nothing for us <= 0; a stop request from the system ends it early.
 void Timing_SleepMicroseconds(int64_t us);
 // Milliseconds left to the spin at the end of a sleep (1 by default), kept as set; a sleep uses
 // it clamped to between 0 and one frame at the frame rate.

@@ -1,12 +1,17 @@
 #include "main/timing.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "main/memory_manager.h"
+#include "platform/sys/sys.h"
 
 namespace {
 
@@ -112,6 +117,26 @@ TEST_F(TimingSleepTest, TheMarginIsKeptBetweenNothingAndOneFrame) {
     EXPECT_GE(g_Now - start, c.request);
     EXPECT_LT(g_Now - start, c.request + 3 * g_Step);
   }
+}
+
+// A requested stop ends every sleep before the timer or the spin: checked in a child process,
+// since the stop cannot be taken back.
+TEST_F(TimingSleepTest, AStopRequestEndsTheSleepAtOnce) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    Sys_InstallStopHandlers();
+    raise(SIGTERM);
+    Timing_SetSleepMargin(10);
+    Timing_SleepMicroseconds(3000000);
+    Timing_SleepMicroseconds(5000);
+    _exit(g_TimerWaits.empty() && g_Pumps == 0 ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST_F(TimingSleepTest, SpinPumpsMessages) {
