@@ -33,8 +33,6 @@ std::string Fs_ProgramFolder();         // folder of the running program, withou
 std::string Fs_UserDataFolder();
 // $TMPDIR, else "/tmp"; no trailing slash.
 std::string Fs_TempFolder();
-// Value of an environment variable; false when it is not set.
-bool Fs_GetEnv(const char* name, std::string* value);
 
 // --- Queries ---
 

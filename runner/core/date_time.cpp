@@ -1,8 +1,6 @@
 #include "core/date_time.h"
 
-#include <cerrno>
 #include <cmath>
-#include <locale.h>
 
 #include "core/wall_clock.h"
 
@@ -14,12 +12,6 @@ constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // 2^63 seconds as a real: values at or beyond it have no 64-bit count.
 constexpr double kSecondsLimit = 9223372036854775808.0;
-
-// A fixed "C" locale for time formatting, so that texts never follow the process locale.
-locale_t FormatLocale() {
-  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return locale;
-}
 
 }  // namespace
 
@@ -54,31 +46,27 @@ bool Date_ToSeconds(double date, int64_t* seconds) {
   return true;
 }
 
-bool Date_SplitSeconds(int64_t seconds, bool utc, struct tm* out) {
+bool Date_SplitSeconds(int64_t seconds, bool utc, SysCalendarTime* out) {
   // The calendar routines refuse moments before 1970, as the runner always has.
   if (seconds < 0) return false;
-  time_t t = static_cast<time_t>(seconds);
-  return (utc ? gmtime_r(&t, out) : localtime_r(&t, out)) != nullptr;
+  return Sys_SplitTime(seconds, utc, out);
 }
 
-bool Date_Split(double date, struct tm* out) {
+bool Date_Split(double date, SysCalendarTime* out) {
   int64_t seconds;
   return Date_ToSeconds(date, &seconds) && Date_SplitSeconds(seconds, g_DateUtc, out);
 }
 
-bool Date_JoinFields(const struct tm* fields, bool utc, int64_t* seconds) {
-  struct tm copy = *fields;
-  errno = 0;
-  time_t t = utc ? timegm(&copy) : mktime(&copy);
-  // −1 is also the last second of 1969; only the error number tells the two apart.
-  if (t == static_cast<time_t>(-1) && errno != 0) return false;
-  *seconds = static_cast<int64_t>(t);
-  return true;
+bool Date_JoinFields(const SysCalendarTime& fields, bool utc, int64_t* seconds) {
+  return Sys_JoinTime(fields, utc, seconds);
 }
 
-struct tm Date_GetNowStruct() {
-  struct tm now{};
-  Date_SplitSeconds(Timing_GetUnixSeconds(), g_DateUtc, &now);
+SysCalendarTime Date_GetNowStruct() {
+  SysCalendarTime now;
+  // A clock before 1970 reads as the all-zero record of the calendar library, as it always has.
+  if (!Date_SplitSeconds(Timing_GetUnixSeconds(), g_DateUtc, &now)) {
+    now = SysCalendarTime{1900, 1, 0, 0, 0, 0, 0, 0, 0};
+  }
   return now;
 }
 
@@ -86,37 +74,26 @@ double Date_Now() { return Date_FromSeconds(Timing_GetUnixSeconds()); }
 
 double Date_Increase(double date, DateField field, int64_t n) {
   int64_t seconds;
-  struct tm fields;
+  SysCalendarTime fields;
   if (!Date_ToSeconds(date, &seconds) || !Date_SplitSeconds(seconds, true, &fields)) return -1.0;
   int* target = nullptr;
   switch (field) {
-    case DATE_YEAR: target = &fields.tm_year; break;
-    case DATE_MONTH: target = &fields.tm_mon; break;
-    case DATE_DAY: target = &fields.tm_mday; break;
-    case DATE_HOUR: target = &fields.tm_hour; break;
-    case DATE_MINUTE: target = &fields.tm_min; break;
-    case DATE_SECOND: target = &fields.tm_sec; break;
+    case DATE_YEAR: target = &fields.year; break;
+    case DATE_MONTH: target = &fields.month; break;
+    case DATE_DAY: target = &fields.day; break;
+    case DATE_HOUR: target = &fields.hour; break;
+    case DATE_MINUTE: target = &fields.minute; break;
+    case DATE_SECOND: target = &fields.second; break;
   }
   int64_t value = static_cast<int64_t>(*target) + n;
   if (value < INT32_MIN || value > INT32_MAX) return -1.0;
   *target = static_cast<int>(value);
-  if (!Date_JoinFields(&fields, true, &seconds)) return -1.0;
+  if (!Date_JoinFields(fields, true, &seconds)) return -1.0;
   return Date_FromSeconds(seconds);
 }
 
 std::string Date_Format(double date, const char* format) {
-  struct tm fields;
+  SysCalendarTime fields;
   if (!Date_Split(date, &fields)) return "invalid time";
-  locale_t locale = FormatLocale();
-  std::string text(1024, '\0');
-  for (;;) {
-    size_t n = locale ? strftime_l(text.data(), text.size(), format, &fields, locale)
-                      : strftime(text.data(), text.size(), format, &fields);
-    // 0 means the room was too small (the formats used never print an empty text).
-    if (n > 0 || text.size() >= 65536) {
-      text.resize(n);
-      return text;
-    }
-    text.resize(text.size() * 2);
-  }
+  return Sys_FormatTime(fields, format);
 }

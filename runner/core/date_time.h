@@ -3,8 +3,9 @@
 // process-wide time-zone setting says.
 #pragma once
 #include <cstdint>
-#include <ctime>
 #include <string>
+
+#include "platform/sys/sys.h"
 
 constexpr double DATE_UNIX_EPOCH = 25569.0;
 
@@ -26,14 +27,14 @@ double Date_FromSeconds(int64_t seconds);
 bool Date_ToSeconds(double date, int64_t* seconds);
 
 // Takes seconds apart in UTC or local time; false before 1970 or when the library cannot.
-bool Date_SplitSeconds(int64_t seconds, bool utc, struct tm* out);
+bool Date_SplitSeconds(int64_t seconds, bool utc, SysCalendarTime* out);
 // Takes a date value apart by the time-zone setting.
-bool Date_Split(double date, struct tm* out);
+bool Date_Split(double date, SysCalendarTime* out);
 // Seconds of calendar fields (out-of-range fields carry over; in local time the library
 // decides daylight saving); false when the moment cannot be represented.
-bool Date_JoinFields(const struct tm* fields, bool utc, int64_t* seconds);
+bool Date_JoinFields(const SysCalendarTime& fields, bool utc, int64_t* seconds);
 // The current time taken apart by the time-zone setting.
-struct tm Date_GetNowStruct();
+SysCalendarTime Date_GetNowStruct();
 // The current second as a date value.
 double Date_Now();
 // The date taken apart in UTC, one field increased by n, joined again in UTC; −1 on failure.

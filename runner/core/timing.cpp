@@ -1,13 +1,13 @@
 #include "core/timing.h"
 
-#include <time.h>
-
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/memory_manager.h"
+#include "core/memory_manager.h"
+#include "platform/sys/sys.h"
 
 namespace {
 
@@ -17,29 +17,25 @@ std::atomic<bool> g_Started{false};
 // Linux sleeps overshoot by about 0.1 to 1 ms, so one millisecond of spinning keeps frames on
 // time; the ten of a coarser timer would burn most of a core at 60 frames a second.
 std::atomic<int32_t> g_SleepMarginMs{1};
+// One frame at the rate the frame loop paces to (60 until it says otherwise).
+std::atomic<int64_t> g_FramePeriodUs{1000000 / 60};
 std::atomic<TimingClock> g_Clock{nullptr};
 std::atomic<TimingTimerWait> g_TimerWait{nullptr};
 std::atomic<TimingMessagePump> g_Pump{nullptr};
 
 constexpr int64_t kMaxSleepUs = 3000000;
 
-int64_t MonotonicNs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-void SystemTimerWait(int64_t microseconds) {
-  timespec left{static_cast<time_t>(microseconds / 1000000), static_cast<long>((microseconds % 1000000) * 1000)};
-  // A signal cuts the wait short; it resumes with what is left.
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
-  }
+// The sleep margin never exceeds one frame at the rate being paced to: a margin beyond it would
+// spin through whole frames, and a negative one would send the timer past the wake-up time.
+int64_t MarginMicroseconds() {
+  const int64_t margin = static_cast<int64_t>(g_SleepMarginMs.load()) * 1000;
+  return std::clamp<int64_t>(margin, 0, g_FramePeriodUs.load());
 }
 
 }  // namespace
 
 void Timing_Init() {
-  int64_t now = MonotonicNs();
+  int64_t now = Sys_MonotonicNanoseconds();
   g_StartNs = now;
   g_StartCopy = static_cast<uint64_t>(now);
   g_Started = true;
@@ -49,7 +45,7 @@ int64_t Timing_GetMicroseconds() {
   if (TimingClock clock = g_Clock.load()) return clock();
   if (!g_Started) Timing_Init();
   // Nanoseconds are divided down rather than scaled up, so the count never overflows.
-  return (MonotonicNs() - g_StartNs.load()) / 1000;
+  return (Sys_MonotonicNanoseconds() - g_StartNs.load()) / 1000;
 }
 
 uint64_t Timing_StartCopy() {
@@ -58,17 +54,18 @@ uint64_t Timing_StartCopy() {
 }
 
 void Timing_SleepMicroseconds(int64_t us) {
-  if (us <= 0) return;
+  // Once a stop is requested nothing waits: the run is to end promptly.
+  if (us <= 0 || Sys_StopRequested()) return;
   if (us > kMaxSleepUs) us = kMaxSleepUs;
   int64_t t0 = Timing_GetMicroseconds();
   int64_t end = t0 + us;
   // The timer sleeps to the microsecond; only the margin is left to the spin.
-  const int64_t bulk = us - static_cast<int64_t>(g_SleepMarginMs.load()) * 1000;
+  const int64_t bulk = us - MarginMicroseconds();
   if (bulk > 0) {
     TimingTimerWait wait = g_TimerWait.load();
-    (wait ? wait : SystemTimerWait)(bulk);
+    (wait ? wait : Sys_Wait)(bulk);
   }
-  for (;;) {
+  while (!Sys_StopRequested()) {
     if (TimingMessagePump pump = g_Pump.load()) pump();
     int64_t now = Timing_GetMicroseconds();
     if (now >= end || now < t0) break;
@@ -77,16 +74,15 @@ void Timing_SleepMicroseconds(int64_t us) {
 
 void Timing_SetSleepMargin(int32_t milliseconds) { g_SleepMarginMs = milliseconds; }
 int32_t Timing_GetSleepMargin() { return g_SleepMarginMs; }
+void Timing_SetFrameRate(int32_t framesPerSecond) { g_FramePeriodUs = 1000000 / std::max(framesPerSecond, 1); }
 void Timing_SetClock(TimingClock clock) { g_Clock = clock; }
 void Timing_SetTimerWait(TimingTimerWait wait) { g_TimerWait = wait; }
 void Timing_SetMessagePump(TimingMessagePump pump) { g_Pump = pump; }
 
 char* Platform_GetEnvUTF8(const char* name) {
-  if (name == nullptr) return nullptr;
-  const char* value = std::getenv(name);  // the environment is UTF-8 already
-  if (value == nullptr) return nullptr;
-  std::size_t n = std::strlen(value);
-  auto* copy = static_cast<char*>(MM_Alloc(n + 1));
-  if (copy != nullptr) std::memcpy(copy, value, n + 1);
+  std::string value;
+  if (!Sys_GetEnv(name, &value)) return nullptr;
+  auto* copy = static_cast<char*>(MM_Alloc(value.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, value.c_str(), value.size() + 1);
   return copy;
 }

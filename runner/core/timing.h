@@ -9,11 +9,14 @@ int64_t Timing_GetMicroseconds();
 // The start-up counter value, which `randomize` seeds from.
 uint64_t Timing_StartCopy();
 // Waits `us` (at most three seconds): a timer for all but the sleep margin, then a spin that
-// pumps window messages. Nothing for us <= 0.
+// pumps window messages. Nothing for us <= 0; a stop request from the system ends it early.
 void Timing_SleepMicroseconds(int64_t us);
-// Milliseconds left to the spin at the end of a sleep (1 by default).
+// Milliseconds left to the spin at the end of a sleep (1 by default), kept as set; a sleep uses
+// it clamped to between 0 and one frame at the frame rate.
 void Timing_SetSleepMargin(int32_t milliseconds);
 int32_t Timing_GetSleepMargin();
+// The frame rate the frame loop paces to (60 until set; below 1 counts as 1).
+void Timing_SetFrameRate(int32_t framesPerSecond);
 // Tests inject a clock (microseconds since start); null restores the system clock.
 using TimingClock = int64_t (*)();
 void Timing_SetClock(TimingClock clock);

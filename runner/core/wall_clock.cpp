@@ -1,6 +1,6 @@
 #include "core/wall_clock.h"
 
-#include <ctime>
+#include "platform/sys/sys.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ WallClock g_WallClock = nullptr;
 
 int64_t Timing_GetUnixSeconds() {
   if (g_WallClock) return g_WallClock();
-  return static_cast<int64_t>(std::time(nullptr));
+  return Sys_UnixSeconds();
 }
 
 void Timing_SetWallClock(WallClock clock) { g_WallClock = clock; }

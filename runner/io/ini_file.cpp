@@ -1,6 +1,8 @@
 #include "io/ini_file.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -211,7 +213,10 @@ const char* CIniFile::ReadString(const char* section, const char* key, const cha
 
 int CIniFile::ReadInt(const char* section, const char* key, int defaultValue) const {
   IniKey* k = FindKey(section, key);
-  return k ? static_cast<int>(std::strtol(k->value, nullptr, 10)) : defaultValue;
+  if (!k) return defaultValue;
+  // Out-of-range values saturate (strtol already does so at the long range) rather than wrap.
+  const long value = std::strtol(k->value, nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 double CIniFile::ReadReal(const char* section, const char* key, double defaultValue) const {

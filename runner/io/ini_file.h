@@ -32,7 +32,8 @@ class CIniFile {
   IniSection* FindSection(const char* section) const;
   IniKey* FindKey(const char* section, const char* key) const;
   const char* ReadString(const char* section, const char* key, const char* defaultText) const;
-  // The value's leading decimal integer (real), else the default.
+  // The value's leading decimal integer (0 when it has none), clamped to the int range; the
+  // default when the key is missing.
   int ReadInt(const char* section, const char* key, int defaultValue) const;
   double ReadReal(const char* section, const char* key, double defaultValue) const;
   // Sets a value (creating its section and key). Section "SYSTEM_COMMAND", key

@@ -1,7 +1,6 @@
 #include "main/builtin_vars_global.h"
 
 #include <cmath>
-#include <ctime>
 #include <string>
 
 #include "gamedata/game_data.h"
@@ -21,6 +20,9 @@
 #include "room/run_state.h"
 #include "core/timing.h"
 #include "core/wall_clock.h"
+#include "core/run_error.h"
+#include "room/run_state.h"
+#include "core/timing.h"
 #include "object/instance.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
@@ -67,9 +69,8 @@ bool Switch(ScriptValue* v) { return std::nearbyint(ScriptValue_ToReal(v)) > 0.5
 double PayloadReal(const ScriptValue* v) { return v->real; }
 
 bool NowPart(ScriptValue* out, int which) {
-  struct tm t = {};
-  Date_SplitSeconds(Timing_GetUnixSeconds(), Date_IsUtc(), &t);
-  const int parts[7] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday, t.tm_hour, t.tm_min, t.tm_sec};
+  const SysCalendarTime t = Date_GetNowStruct();
+  const int parts[7] = {t.year, t.month, t.day, t.weekday, t.hour, t.minute, t.second};
   return Answer(out, parts[which]);
 }
 

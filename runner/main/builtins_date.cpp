@@ -1,7 +1,6 @@
 // Date values made from the clock or calendar fields, checked, shifted, taken apart,
 // measured, compared and printed.
 #include <cmath>
-#include <ctime>
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
@@ -13,22 +12,22 @@ namespace {
 
 void Real(ScriptValue* result, double x) { ScriptValue_SetReal(result, x); }
 
-struct tm Fields(int year, int month, int day, int hour, int minute, int second) {
-  struct tm f{};
-  f.tm_year = year - 1900;
-  f.tm_mon = month - 1;
-  f.tm_mday = day;
-  f.tm_hour = hour;
-  f.tm_min = minute;
-  f.tm_sec = second;
-  f.tm_isdst = -1;
+SysCalendarTime Fields(int year, int month, int day, int hour, int minute, int second) {
+  SysCalendarTime f;
+  f.year = year;
+  f.month = month;
+  f.day = day;
+  f.hour = hour;
+  f.minute = minute;
+  f.second = second;
+  f.daylightSaving = -1;
   return f;
 }
 
 // Calendar fields to a date value by the time-zone setting; moments before 1970 are refused.
-void Create(ScriptValue* result, const struct tm& fields) {
+void Create(ScriptValue* result, const SysCalendarTime& fields) {
   int64_t seconds = -1;
-  if (!Date_JoinFields(&fields, Date_IsUtc(), &seconds) || seconds < 0) {
+  if (!Date_JoinFields(fields, Date_IsUtc(), &seconds) || seconds < 0) {
     seconds = -1;
     RunError_Fatal("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
   }
@@ -46,19 +45,19 @@ void Increase(ScriptValue* result, ScriptValue* args, DateField field, int64_t u
 }
 
 // The date's calendar record by the time-zone setting, or false.
-bool Split(ScriptValue* args, struct tm* f) { return Date_Split(Arg_GetReal(args, 0), f); }
+bool Split(ScriptValue* args, SysCalendarTime* f) { return Date_Split(Arg_GetReal(args, 0), f); }
 
-void Part(ScriptValue* result, ScriptValue* args, int (*part)(const struct tm&)) {
-  struct tm f;
+void Part(ScriptValue* result, ScriptValue* args, int (*part)(const SysCalendarTime&)) {
+  SysCalendarTime f;
   Real(result, Split(args, &f) ? part(f) : -1.0);
 }
 
-int64_t SecondsIntoYear(const struct tm& f) {
-  return Date_SecondsIntoYear(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
+int64_t SecondsIntoYear(const SysCalendarTime& f) {
+  return Date_SecondsIntoYear(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }
 
 void YearPosition(ScriptValue* result, ScriptValue* args, int64_t (*position)(int64_t)) {
-  struct tm f;
+  SysCalendarTime f;
   Real(result, Split(args, &f) ? static_cast<double>(position(SecondsIntoYear(f))) : 0.0);
 }
 
@@ -163,35 +162,35 @@ static void F_DateIncSecond(ScriptValue* result, CInstance* self, CInstance* oth
 }
 
 static void F_DateGetYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Part(result, args, [](const struct tm& f) { return f.tm_year + 1900; });
+  Part(result, args, [](const SysCalendarTime& f) { return f.year; });
 }
 
 static void F_DateGetMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Part(result, args, [](const struct tm& f) { return f.tm_mon + 1; });
+  Part(result, args, [](const SysCalendarTime& f) { return f.month; });
 }
 
 static void F_DateGetWeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Part(result, args, [](const struct tm& f) { return f.tm_yday / 7; });
+  Part(result, args, [](const SysCalendarTime& f) { return f.dayOfYear / 7; });
 }
 
 static void F_DateGetDay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Part(result, args, [](const struct tm& f) { return f.tm_mday; });
+  Part(result, args, [](const SysCalendarTime& f) { return f.day; });
 }
 
 static void F_DateGetHour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Part(result, args, [](const struct tm& f) { return f.tm_hour; });
+  Part(result, args, [](const SysCalendarTime& f) { return f.hour; });
 }
 
 static void F_DateGetMinute(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Part(result, args, [](const struct tm& f) { return f.tm_min; });
+  Part(result, args, [](const SysCalendarTime& f) { return f.minute; });
 }
 
 static void F_DateGetSecond(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Part(result, args, [](const struct tm& f) { return f.tm_sec; });
+  Part(result, args, [](const SysCalendarTime& f) { return f.second; });
 }
 
 static void F_DateGetWeekday(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Part(result, args, [](const struct tm& f) { return f.tm_wday; });
+  Part(result, args, [](const SysCalendarTime& f) { return f.weekday; });
 }
 
 static void F_DateGetDayOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -277,28 +276,28 @@ static void F_DateTimeString(ScriptValue* result, CInstance* self, CInstance* ot
 }
 
 static void F_DateDaysInMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  struct tm f;
-  Real(result, Split(args, &f) ? Date_DaysInMonth(f.tm_mon + 1, f.tm_year + 1900) : 0.0);
+  SysCalendarTime f;
+  Real(result, Split(args, &f) ? Date_DaysInMonth(f.month, f.year) : 0.0);
 }
 
 static void F_DateDaysInYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  struct tm f;
-  Real(result, Split(args, &f) && Date_IsLeapYear(f.tm_year + 1900) ? 366.0 : 365.0);
+  SysCalendarTime f;
+  Real(result, Split(args, &f) && Date_IsLeapYear(f.year) ? 366.0 : 365.0);
 }
 
 static void F_DateLeapYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  struct tm f;
-  Real(result, Split(args, &f) && Date_IsLeapYear(f.tm_year + 1900) ? 1.0 : 0.0);
+  SysCalendarTime f;
+  Real(result, Split(args, &f) && Date_IsLeapYear(f.year) ? 1.0 : 0.0);
 }
 
 static void F_DateIsToday(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  struct tm f;
+  SysCalendarTime f;
   if (!Split(args, &f)) {
     Real(result, 0.0);
     return;
   }
-  struct tm now = Date_GetNowStruct();
-  bool today = f.tm_year == now.tm_year && f.tm_mon == now.tm_mon && f.tm_yday == now.tm_yday;
+  SysCalendarTime now = Date_GetNowStruct();
+  bool today = f.year == now.year && f.month == now.month && f.dayOfYear == now.dayOfYear;
   Real(result, today ? 1.0 : 0.0);
 }
 

@@ -1,6 +1,9 @@
 #include "main/command_line.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -110,7 +113,9 @@ void Runner_ParseCommandLine(const char* text) {
     } else if (token == "-sleepmargin") {
       std::string margin;
       argument(&margin);
-      g_Runner.sleepMargin = static_cast<int32_t>(std::strtol(margin.c_str(), nullptr, 10));
+      // Saturated rather than wrapped: a huge margin stays huge (the sleep clamps it to one frame).
+      const long value = std::strtol(margin.c_str(), nullptr, 10);
+      g_Runner.sleepMargin = static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
       g_Runner.sleepMarginSet = true;
     } else if (token == "-multivb") {
       g_Runner.singleVertexBuffer = false;

@@ -12,6 +12,9 @@
 #include "main/startup.h"
 #include "core/timing.h"
 #include "core/wall_clock.h"
+#include "core/timing.h"
+#include "core/wall_clock.h"
+#include "platform/sys/sys.h"
 #include "room/game_room.h"
 #include "room/room_enter.h"
 #include "room/room_table.h"
@@ -74,6 +77,7 @@ int32_t MainLoop_Tick() {
   if (now < g_Run.lastFrameTime) g_Run.lastFrameTime = now;
   const int32_t speed = FrameSpeed();
   g_Run.gameSpeed = speed;
+  Timing_SetFrameRate(speed);
   g_Run.dateNow = Timing_GetUnixSeconds();
   const bool realTime = g_GameData.newFormat && g_GameClock.fps <= 0;
   int64_t wait = realTime ? 0 : FrameLoop_ComputeWait(speed, now - g_Run.lastFrameTime);
@@ -81,6 +85,8 @@ int32_t MainLoop_Tick() {
     if (g_Runner.manualVsync || g_Display.alternateSync) wait = 0;
     Timing_SleepMicroseconds(wait);
   }
+  // A stop the system asked for ends the run like a closed window: no further step runs.
+  if (Sys_StopRequested()) g_Run.running = false;
   if (!g_Run.running) return 60;
   const int64_t workStart = Timing_GetMicroseconds();
   CountFrame(workStart);

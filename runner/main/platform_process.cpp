@@ -1,12 +1,11 @@
 #include "main/platform_process.h"
 
-#include <unistd.h>
-
 #include <vector>
 
 #include "graphics/main_window.h"
 #include "room/run_state.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 
 namespace {
 
@@ -29,9 +28,8 @@ bool SplitAtName(const std::string& name, std::vector<std::string>* parts) {
 const char* Platform_GetExePath() {
   static std::string path;
   if (path.empty()) {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    path = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : Fs_ProgramFolder() + "/runner";
+    path = Sys_ProgramPath();
+    if (path.empty()) path = Fs_ProgramFolder() + "/runner";
   }
   return path.c_str();
 }

@@ -1,8 +1,5 @@
 #include "main/runner_main.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +30,7 @@
 #include "object/instance_id_map.h"
 #include "object/pending_instances.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 #include "platform/video/video.h"
 #include "room/event_lists.h"
 #include "room/event_passes.h"
@@ -48,16 +46,7 @@
 namespace {
 
 // Under -headless a crash ends the process with one line and exit code 1, never a dialog.
-void HeadlessCrash(int) {
-  static const char kText[] = "Exception detected during the unit tests!\n";
-  ssize_t written = write(STDOUT_FILENO, kText, sizeof kText - 1);
-  (void)written;
-  _exit(1);
-}
-
-void InstallHeadlessHandlers() {
-  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(signal, HeadlessCrash);
-}
+void InstallHeadlessHandlers() { Sys_InstallCrashHandlers("Exception detected during the unit tests!\n", 1); }
 
 // The switches that other modules keep for themselves.
 void ApplySwitches() {
@@ -84,6 +73,8 @@ std::string Absolute(const std::string& path) {
 }
 
 int RunProcess(int argc, char** argv, CompiledGameLink* link) {
+  // A terminate or interrupt from the system ends the run through the normal end of the game.
+  Sys_InstallStopHandlers();
   MemoryManager_Init(argc, argv);
   Runner_SetProgramLink(link);
   g_Runner.commandLine = Runner_JoinArguments(argc, argv);
@@ -99,7 +90,7 @@ int RunProcess(int argc, char** argv, CompiledGameLink* link) {
     const bool stop = g_Run.exitRequested;
     Runner_EndRun();
     if (stop) break;
-  } while (g_Runner.relaunch);
+  } while (g_Runner.relaunch && !Sys_StopRequested());
   MemoryManager_Fini();
   return exitCode;
 }

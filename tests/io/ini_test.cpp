@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -87,6 +88,31 @@ TEST(IniFile, WrittenValuesCannotInjectSectionsOrKeys) {
   EXPECT_EQ(nullptr, back.FindKey("s", "owned"));
   EXPECT_EQ(Value(ini, "s", "k"), Value(back, "s", "k"));
   EXPECT_EQ("say \"hi\"", Value(back, "s", "quoted"));
+}
+
+TEST(IniFile, IntegersSaturateAtTheIntRange) {
+  struct Case {
+    const char* value;
+    int expected;
+  } cases[] = {
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},             // one past: saturates instead of wrapping to INT_MIN
+      {"4294967297", INT_MAX},             // would wrap to 1
+      {"99999999999999999999999", INT_MAX},  // beyond even the long range
+      {"-2147483648", INT_MIN},
+      {"-2147483649", INT_MIN},
+      {"-2000000000", -2000000000},
+      {"-99999999999999999999999", INT_MIN},
+      {"-7", -7},
+      {"  12 apples", 12},
+      {"garbage", 0},
+      {"-", 0},
+  };
+  for (const Case& c : cases) {
+    CIniFile ini;
+    ini.ParseText((std::string("[Windows]\nSleepMargin=") + c.value + "\n").c_str());
+    EXPECT_EQ(c.expected, ini.ReadInt("Windows", "SleepMargin", 99)) << '"' << c.value << '"';
+  }
 }
 
 TEST(IniFile, DeletionAndIntegers) {

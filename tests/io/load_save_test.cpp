@@ -6,6 +6,7 @@
 #include "io/load_save.h"
 #include "core/memory_manager.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 #include "support/io_fixture.h"
 
 namespace {
@@ -202,7 +203,7 @@ TEST_F(LoadSaveTest, CreateDirectoryForCutsAtTheLastSeparator) {
 
 TEST(LoadSaveInit, GameNameBecomesOneSafeFolder) {
   std::string saved;
-  bool had = Fs_GetEnv("XDG_DATA_HOME", &saved);
+  bool had = Sys_GetEnv("XDG_DATA_HOME", &saved);
   setenv("XDG_DATA_HOME", "/data", 1);
   LoadSave_InitForGame("../Drift\\wake/");
   EXPECT_STREQ("/data/..Driftwake/", Platform_GetSaveFolder());

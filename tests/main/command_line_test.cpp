@@ -1,6 +1,7 @@
 // The command line: tokens, switches and the text of a relaunch.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "main/command_line.h"
@@ -50,6 +51,25 @@ TEST_F(CommandLine, PlayerUrls) {
   EXPECT_EQ("join/42", g_Runner.launchArguments);
   Runner_ParseCommandLine("ziruroda:join/42");
   EXPECT_EQ("join/42", g_Runner.launchArguments);
+}
+
+TEST_F(CommandLine, SleepMarginsBeyondTheIntRangeSaturate) {
+  struct Case {
+    const char* line;
+    int32_t margin;
+  } cases[] = {
+      {"-sleepmargin 4294967297", INT32_MAX},  // would wrap to 1
+      {"-sleepmargin 2147483648", INT32_MAX},
+      {"-sleepmargin -99999999999", INT32_MIN},
+      {"-sleepmargin -2000000000", -2000000000},  // in range: kept, the sleep clamps it
+      {"-sleepmargin fast", 0},
+  };
+  for (const Case& c : cases) {
+    g_Runner = RunnerSettings();
+    Runner_ParseCommandLine(c.line);
+    EXPECT_TRUE(g_Runner.sleepMarginSet) << c.line;
+    EXPECT_EQ(c.margin, g_Runner.sleepMargin) << c.line;
+  }
 }
 
 TEST_F(CommandLine, SwitchesWithArgumentsAndAMissingLastArgument) {

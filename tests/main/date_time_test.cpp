@@ -33,16 +33,15 @@ class DateTimeTest : public ::testing::Test {
   }
 
   static double Make(int y, int mo, int d, int h, int mi, int s, bool utc) {
-    struct tm f{};
-    f.tm_year = y - 1900;
-    f.tm_mon = mo - 1;
-    f.tm_mday = d;
-    f.tm_hour = h;
-    f.tm_min = mi;
-    f.tm_sec = s;
-    f.tm_isdst = -1;
+    SysCalendarTime f;
+    f.year = y;
+    f.month = mo;
+    f.day = d;
+    f.hour = h;
+    f.minute = mi;
+    f.second = s;
     int64_t seconds = 0;
-    EXPECT_TRUE(Date_JoinFields(&f, utc, &seconds));
+    EXPECT_TRUE(Date_JoinFields(f, utc, &seconds));
     return Date_FromSeconds(seconds);
   }
 
@@ -78,12 +77,12 @@ TEST_F(DateTimeTest, SecondsAndDateValues) {
 }
 
 TEST_F(DateTimeTest, SplitRefusesMomentsBefore1970) {
-  struct tm f;
+  SysCalendarTime f;
   EXPECT_FALSE(Date_SplitSeconds(-1, true, &f));
   EXPECT_FALSE(Date_Split(20000.0, &f));
   ASSERT_TRUE(Date_Split(Make(1970, 1, 2, 0, 0, 0, true), &f));
-  EXPECT_EQ(2, f.tm_mday);
-  EXPECT_EQ(5, f.tm_wday);  // a Friday
+  EXPECT_EQ(2, f.day);
+  EXPECT_EQ(5, f.weekday);  // a Friday
 }
 
 TEST_F(DateTimeTest, LocalAndUtcFieldsDifferByTheZone) {
@@ -91,28 +90,28 @@ TEST_F(DateTimeTest, LocalAndUtcFieldsDifferByTheZone) {
   double local = Make(2020, 6, 1, 12, 0, 0, false);
   double utc = Make(2020, 6, 1, 12, 0, 0, true);
   EXPECT_NEAR(5.0 / 24.0, local - utc, 1e-9);
-  struct tm f;
+  SysCalendarTime f;
   Date_SetUtc(false);
   ASSERT_TRUE(Date_Split(utc, &f));
-  EXPECT_EQ(7, f.tm_hour);
+  EXPECT_EQ(7, f.hour);
   Date_SetUtc(true);
   ASSERT_TRUE(Date_Split(utc, &f));
-  EXPECT_EQ(12, f.tm_hour);
+  EXPECT_EQ(12, f.hour);
 }
 
 TEST_F(DateTimeTest, IncreaseCarriesOver) {
   double jan31 = Make(2015, 1, 31, 10, 0, 0, true);
   double leapJan31 = Make(2016, 1, 31, 10, 0, 0, true);
-  struct tm f;
+  SysCalendarTime f;
   Date_SetUtc(true);
   ASSERT_TRUE(Date_Split(Date_Increase(jan31, DATE_MONTH, 1), &f));
-  EXPECT_EQ(3, f.tm_mday);
-  EXPECT_EQ(2, f.tm_mon);
+  EXPECT_EQ(3, f.day);
+  EXPECT_EQ(3, f.month);
   ASSERT_TRUE(Date_Split(Date_Increase(leapJan31, DATE_MONTH, 1), &f));
-  EXPECT_EQ(2, f.tm_mday);
+  EXPECT_EQ(2, f.day);
   ASSERT_TRUE(Date_Split(Date_Increase(jan31, DATE_SECOND, 3600 * 24), &f));
-  EXPECT_EQ(1, f.tm_mday);
-  EXPECT_EQ(1, f.tm_mon);
+  EXPECT_EQ(1, f.day);
+  EXPECT_EQ(2, f.month);
   EXPECT_EQ(-1.0, Date_Increase(100.0, DATE_DAY, 1));
   EXPECT_EQ(-1.0, Date_Increase(jan31, DATE_YEAR, INT64_C(1) << 40));
 }
@@ -130,11 +129,23 @@ TEST_F(DateTimeTest, NowComesFromTheCalendarClock) {
   Timing_SetWallClock(FixedNow);
   EXPECT_EQ(Date_FromSeconds(1600000000), Date_Now());
   Date_SetUtc(true);
-  struct tm now = Date_GetNowStruct();
-  EXPECT_EQ(120, now.tm_year);
-  EXPECT_EQ(8, now.tm_mon);
-  EXPECT_EQ(13, now.tm_mday);
-  EXPECT_EQ(12, now.tm_hour);
+  SysCalendarTime now = Date_GetNowStruct();
+  EXPECT_EQ(2020, now.year);
+  EXPECT_EQ(9, now.month);
+  EXPECT_EQ(13, now.day);
+  EXPECT_EQ(12, now.hour);
+}
+
+int64_t NowBefore1970() { return -5; }
+
+TEST_F(DateTimeTest, AClockBefore1970ReadsAsTheEmptyRecord) {
+  Timing_SetWallClock(NowBefore1970);
+  const SysCalendarTime now = Date_GetNowStruct();
+  EXPECT_EQ(1900, now.year);
+  EXPECT_EQ(1, now.month);
+  EXPECT_EQ(0, now.day);
+  EXPECT_EQ(0, now.hour);
+  EXPECT_EQ(0, now.weekday);
 }
 
 TEST_F(DateTimeTest, FormatIsFixedAndSafe) {

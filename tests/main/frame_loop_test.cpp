@@ -1,7 +1,11 @@
 // The frame loop: the frame wait, the speed, frames per second, pending room codes, the step's
-// early end on a room change and the animation step.
+// early end on a room change, the animation step and a stop requested by the system.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include "core/timing.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "platform/sys/sys.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
 #include "support/test_host.h"
@@ -106,6 +111,41 @@ TEST(FrameLoop, GameEndStopsTheRunAfterTheFrame) {
   ASSERT_TRUE(host.Start(game));
   EXPECT_EQ(2, host.Step(10));
   EXPECT_FALSE(host.Running());
+}
+
+// A stop from the system, here raised inside a step, ends the run at the next frame, which runs
+// no step; the usual end of the game follows. In a child process: the stop cannot be taken back.
+TEST(FrameLoop, AStopRequestEndsTheRunThroughTheNormalEnd) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    g_Events.clear();
+    TestGame game = OneRoomGame(60);
+    const int32_t record = game.AddCode("gml_Record", Record);
+    const int32_t stop = game.AddCode("gml_Stop", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+      g_Events.push_back("step " + std::to_string(g_Run.stepCounter));
+      if (g_Run.stepCounter == 1) raise(SIGTERM);
+      return r;
+    });
+    const int32_t object = game.AddObject("oStopper");
+    game.On(object, EV_STEP, EV_STEP_NORMAL, stop);
+    game.On(object, EV_OTHER, EV_OTHER_ROOM_END, record);
+    game.On(object, EV_OTHER, EV_OTHER_GAME_END, record);
+    game.Place(0, object);
+    Sys_InstallStopHandlers();
+    TestHost host;
+    if (!host.Start(game)) _exit(10);
+    const int ran = host.Step(10);
+    if (host.Running()) _exit(11);
+    host.End();
+    const std::vector<std::string> expected = {"step 0", "step 1", "7:5", "7:3"};
+    _exit(ran == 3 && g_Events == expected ? 0 : 12);
+  }
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST(FrameLoop, RestartEntersTheFirstRoomAgainAndReseeds) {

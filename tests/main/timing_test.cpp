@@ -1,11 +1,18 @@
 #include "core/timing.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "core/memory_manager.h"
+#include "platform/sys/sys.h"
 
 namespace {
 
@@ -34,12 +41,14 @@ class TimingSleepTest : public testing::Test {
     });
     Timing_SetMessagePump([] { ++g_Pumps; });
     Timing_SetSleepMargin(10);
+    Timing_SetFrameRate(60);
   }
   void TearDown() override {
     Timing_SetClock(nullptr);
     Timing_SetTimerWait(nullptr);
     Timing_SetMessagePump(nullptr);
     Timing_SetSleepMargin(1);
+    Timing_SetFrameRate(60);
   }
 };
 
@@ -71,6 +80,64 @@ TEST_F(TimingSleepTest, TimerForAllButTheMarginThenSpin) {
     EXPECT_GE(end - start, c.slept);
     EXPECT_LT(end - start, c.slept + 3 * g_Step);
   }
+}
+
+struct MarginCase {
+  int32_t frameRate;
+  int32_t margin;
+  int64_t request;
+  std::vector<int64_t> timerWaits;
+};
+
+TEST_F(TimingSleepTest, TheMarginIsKeptBetweenNothingAndOneFrame) {
+  const MarginCase cases[] = {
+      {60, -2000000000, 16666, {16666}},  // negative: no spin, the timer takes the whole wait
+      {60, INT32_MIN, 16666, {16666}},
+      {60, -1, 16666, {16666}},
+      {60, 0, 16666, {16666}},
+      {60, 16, 16666, {666}},             // within the frame of 16,666 us: kept
+      {60, 17, 20000, {3334}},            // beyond it: one frame
+      {60, 2000000000, 20000, {3334}},
+      {60, INT32_MAX, 16666, {}},         // a whole frame spun, never more
+      {30, 20, 40000, {20000}},           // a slower rate has a longer frame
+      {30, 40, 40000, {6667}},
+      {1, 1000, 3000000, {2000000}},      // one frame per second allows a second
+      {1, 2000000000, 3000000, {2000000}},
+      {0, 2000000000, 3000000, {2000000}},  // a rate below 1 counts as 1
+      {1000, 5, 5000, {4000}},            // a thousand frames a second allow a millisecond
+  };
+  for (const MarginCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frameRate << " fps, margin " << c.margin);
+    g_TimerWaits.clear();
+    Timing_SetFrameRate(c.frameRate);
+    Timing_SetSleepMargin(c.margin);
+    EXPECT_EQ(c.margin, Timing_GetSleepMargin());  // kept as set; only the sleep clamps it
+    const int64_t start = Timing_GetMicroseconds();
+    Timing_SleepMicroseconds(c.request);
+    EXPECT_EQ(c.timerWaits, g_TimerWaits);
+    EXPECT_GE(g_Now - start, c.request);
+    EXPECT_LT(g_Now - start, c.request + 3 * g_Step);
+  }
+}
+
+// A requested stop ends every sleep before the timer or the spin: checked in a child process,
+// since the stop cannot be taken back.
+TEST_F(TimingSleepTest, AStopRequestEndsTheSleepAtOnce) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    Sys_InstallStopHandlers();
+    raise(SIGTERM);
+    Timing_SetSleepMargin(10);
+    Timing_SleepMicroseconds(3000000);
+    Timing_SleepMicroseconds(5000);
+    _exit(g_TimerWaits.empty() && g_Pumps == 0 ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST_F(TimingSleepTest, SpinPumpsMessages) {

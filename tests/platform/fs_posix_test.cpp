@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -158,7 +159,7 @@ TEST(FsPosix, QueriesAndChanges) {
 
 TEST(FsPosix, UserDataFolderFollowsXdgThenHome) {
   std::string savedXdg, savedHome;
-  bool hadXdg = Fs_GetEnv("XDG_DATA_HOME", &savedXdg), hadHome = Fs_GetEnv("HOME", &savedHome);
+  bool hadXdg = Sys_GetEnv("XDG_DATA_HOME", &savedXdg), hadHome = Sys_GetEnv("HOME", &savedHome);
   setenv("XDG_DATA_HOME", "/data/home/", 1);
   EXPECT_EQ("/data/home", Fs_UserDataFolder());
   setenv("XDG_DATA_HOME", "relative/ignored", 1);

@@ -126,6 +126,7 @@ TestHost::~TestHost() {
   Console_SetHeadless(false);
   Timing_SetClock(nullptr);
   Timing_SetWallClock(nullptr);
+  Timing_SetFrameRate(60);  // the frames of the run paced to their rooms' speeds
   g_Host = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 
 namespace {
 
@@ -75,24 +76,17 @@ std::string Fs_ProgramFolder() {
   return ParentOf(buffer);
 }
 
-bool Fs_GetEnv(const char* name, std::string* value) {
-  const char* v = name ? getenv(name) : nullptr;
-  if (!v) return false;
-  *value = v;
-  return true;
-}
-
 std::string Fs_UserDataFolder() {
   std::string v;
   // The XDG rules ignore a relative value.
-  if (Fs_GetEnv("XDG_DATA_HOME", &v) && !v.empty() && v[0] == '/') return FsPath_TrimSlash(v);
-  if (Fs_GetEnv("HOME", &v) && !v.empty()) return FsPath_TrimSlash(v) + "/.local/share";
+  if (Sys_GetEnv("XDG_DATA_HOME", &v) && !v.empty() && v[0] == '/') return FsPath_TrimSlash(v);
+  if (Sys_GetEnv("HOME", &v) && !v.empty()) return FsPath_TrimSlash(v) + "/.local/share";
   return Fs_CurrentDirectory();
 }
 
 std::string Fs_TempFolder() {
   std::string v;
-  if (Fs_GetEnv("TMPDIR", &v) && !v.empty()) return FsPath_TrimSlash(v);
+  if (Sys_GetEnv("TMPDIR", &v) && !v.empty()) return FsPath_TrimSlash(v);
   return "/tmp";
 }
 

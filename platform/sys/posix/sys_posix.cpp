@@ -1,0 +1,178 @@
+// POSIX clocks, calendar, environment and signals.
+#include <errno.h>
+#include <locale.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+
+#include "platform/sys/sys.h"
+
+namespace {
+
+// Set from a signal handler: a lock-free atomic is the only shared state such a handler may touch.
+std::atomic<bool> g_StopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The crash text and exit code, fixed before the handlers are installed.
+const char* g_CrashMessage = "";
+std::size_t g_CrashMessageLength = 0;
+int g_CrashExitCode = 1;
+
+// A signal may reach another thread of the process and leave this one asleep; waking this often
+// bounds how late a stop request is noticed.
+constexpr int64_t kWaitSliceNs = 4000000;
+
+void OnStopSignal(int) { g_StopRequested.store(true, std::memory_order_relaxed); }
+
+void OnCrashSignal(int) {
+  // Only async-signal-safe calls: write and _exit.
+  (void)!write(STDOUT_FILENO, g_CrashMessage, g_CrashMessageLength);
+  _exit(g_CrashExitCode);
+}
+
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // Interrupted reads and waits of other code resume, as they would without a handler.
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+int64_t ToNs(const timespec& ts) { return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec; }
+
+timespec FromNs(int64_t ns) {
+  return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+// A fixed "C" locale for time formatting, so that texts never follow the process locale.
+locale_t FormatLocale() {
+  static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return locale;
+}
+
+void ToFields(const tm& t, SysCalendarTime* out) {
+  out->year = t.tm_year + 1900;
+  out->month = t.tm_mon + 1;
+  out->day = t.tm_mday;
+  out->hour = t.tm_hour;
+  out->minute = t.tm_min;
+  out->second = t.tm_sec;
+  out->weekday = t.tm_wday;
+  out->dayOfYear = t.tm_yday;
+  out->daylightSaving = t.tm_isdst;
+}
+
+// False when the year or month does not fit the library's form.
+bool FromFields(const SysCalendarTime& f, tm* out) {
+  const int64_t year = static_cast<int64_t>(f.year) - 1900;
+  const int64_t month = static_cast<int64_t>(f.month) - 1;
+  if (year < INT_MIN || month < INT_MIN) return false;
+  *out = tm{};
+  out->tm_year = static_cast<int>(year);
+  out->tm_mon = static_cast<int>(month);
+  out->tm_mday = f.day;
+  out->tm_hour = f.hour;
+  out->tm_min = f.minute;
+  out->tm_sec = f.second;
+  out->tm_wday = f.weekday;
+  out->tm_yday = f.dayOfYear;
+  out->tm_isdst = f.daylightSaving;
+  return true;
+}
+
+}  // namespace
+
+int64_t Sys_MonotonicNanoseconds() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ToNs(ts);
+}
+
+int64_t Sys_UnixSeconds() { return static_cast<int64_t>(time(nullptr)); }
+
+void Sys_Wait(int64_t microseconds) {
+  if (microseconds <= 0) return;
+  // Slices end at absolute times, so waking between them adds no drift to the whole wait.
+  const int64_t deadline = Sys_MonotonicNanoseconds() + microseconds * 1000;
+  while (!Sys_StopRequested()) {
+    const int64_t now = Sys_MonotonicNanoseconds();
+    if (now >= deadline) return;
+    const timespec until = FromNs(std::min(deadline, now + kWaitSliceNs));
+    // A signal cuts the slice short; the loop then looks at the stop flag again.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+  }
+}
+
+bool Sys_SplitTime(int64_t seconds, bool utc, SysCalendarTime* out) {
+  static_assert(sizeof(time_t) >= sizeof(int64_t), "every second count is a time_t");
+  const time_t t = static_cast<time_t>(seconds);
+  tm fields;
+  if ((utc ? gmtime_r(&t, &fields) : localtime_r(&t, &fields)) == nullptr) return false;
+  // The full year must fit the field.
+  if (fields.tm_year > INT_MAX - 1900) return false;
+  ToFields(fields, out);
+  return true;
+}
+
+bool Sys_JoinTime(const SysCalendarTime& fields, bool utc, int64_t* seconds) {
+  tm copy;
+  if (!FromFields(fields, &copy)) return false;
+  errno = 0;
+  const time_t t = utc ? timegm(&copy) : mktime(&copy);
+  // −1 is also the last second of 1969; only the error number tells the two apart.
+  if (t == static_cast<time_t>(-1) && errno != 0) return false;
+  *seconds = static_cast<int64_t>(t);
+  return true;
+}
+
+std::string Sys_FormatTime(const SysCalendarTime& fields, const char* format) {
+  tm t;
+  if (!format || !FromFields(fields, &t)) return std::string();
+  locale_t locale = FormatLocale();
+  std::string text(1024, '\0');
+  for (;;) {
+    size_t n = locale ? strftime_l(text.data(), text.size(), format, &t, locale)
+                      : strftime(text.data(), text.size(), format, &t);
+    // 0 means the room was too small, or the text is empty.
+    if (n > 0 || text.size() >= 65536) {
+      text.resize(n);
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+bool Sys_GetEnv(const char* name, std::string* value) {
+  const char* v = name ? getenv(name) : nullptr;  // the environment is UTF-8 already
+  if (!v) return false;
+  *value = v;
+  return true;
+}
+
+std::string Sys_ProgramPath() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+void Sys_InstallStopHandlers() {
+  Install(SIGTERM, OnStopSignal);
+  Install(SIGINT, OnStopSignal);
+}
+
+bool Sys_StopRequested() { return g_StopRequested.load(std::memory_order_relaxed); }
+
+void Sys_InstallCrashHandlers(const char* message, int exitCode) {
+  g_CrashMessage = message ? message : "";
+  g_CrashMessageLength = std::strlen(g_CrashMessage);
+  g_CrashExitCode = exitCode;
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(signal, OnCrashSignal);
+}

@@ -1,0 +1,63 @@
+// Services of the host system that are not files or windows: clocks and waiting, calendar
+// fields, the environment, the program's own path, and the system's requests to stop or its
+// report of a crash.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// --- Clocks and waiting ---
+
+// Nanoseconds of a clock that never goes back; its zero is some fixed moment in the past.
+int64_t Sys_MonotonicNanoseconds();
+// Whole seconds since 1 January 1970, 00:00 UTC, by the calendar clock.
+int64_t Sys_UnixSeconds();
+// Waits `microseconds` on the monotonic clock. A stop request ends the wait early, within a
+// few milliseconds wherever it arrives; nothing for a wait <= 0.
+void Sys_Wait(int64_t microseconds);
+
+// --- Calendar fields ---
+
+// One moment taken apart. When fields are joined, values beyond their ranges carry over into
+// the next larger field.
+struct SysCalendarTime {
+  int year = 1970;          // the full year
+  int month = 1;            // 1-12
+  int day = 1;              // 1-31
+  int hour = 0;             // 0-23
+  int minute = 0;           // 0-59
+  int second = 0;           // 0-60 (a leap second)
+  int weekday = 0;          // 0 Sunday to 6 Saturday; set when taking apart, ignored when joining
+  int dayOfYear = 0;        // 0-365; set when taking apart, ignored when joining
+  int daylightSaving = -1;  // > 0 in effect, 0 not, < 0 unknown (joining: the zone's rules decide)
+};
+
+// Takes `seconds` since 1970 apart in UTC or in the local time zone; false when the moment
+// cannot be expressed.
+bool Sys_SplitTime(int64_t seconds, bool utc, SysCalendarTime* out);
+// Seconds since 1970 of the fields read in UTC or in the local time zone; false when the moment
+// cannot be represented.
+bool Sys_JoinTime(const SysCalendarTime& fields, bool utc, int64_t* seconds);
+// The fields printed with a time format ("%c" date and time, "%x" date, "%X" time, and the
+// other field conversions of the C library's time formatting; the fields carry no zone name or
+// offset) by the fixed rules of the "C" locale, whatever the process locale; empty when the text
+// would not fit in 64 KiB.
+std::string Sys_FormatTime(const SysCalendarTime& fields, const char* format);
+
+// --- The process ---
+
+// Value of an environment variable; false when it is not set (or the name is null).
+bool Sys_GetEnv(const char* name, std::string* value);
+// The running program's absolute path; empty when the system cannot tell.
+std::string Sys_ProgramPath();
+
+// --- Requests to stop, and crashes ---
+
+// From now on the system's requests to end the program (terminate, and interrupt from the
+// terminal) only record that a stop was asked for; the program ends itself in its own time.
+void Sys_InstallStopHandlers();
+// True once a stop was requested.
+bool Sys_StopRequested();
+// From now on a crash (invalid memory access, bus or arithmetic fault, illegal instruction,
+// abort) writes `message` to standard output and ends the process at once with `exitCode`,
+// running no clean-up. The text must live as long as the process.
+void Sys_InstallCrashHandlers(const char* message, int exitCode);

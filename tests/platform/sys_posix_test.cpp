@@ -1,0 +1,247 @@
+// The system services: clocks and the wait, calendar fields, the environment, the program path,
+// and the signal handlers (those run in forked children, which they change for good).
+#include "platform/sys/sys.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Sets TZ for the test and restores it afterwards.
+class SysCalendar : public ::testing::Test {
+ protected:
+  void UseZone(const char* tz) {
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  void SetUp() override {
+    hadTz_ = Sys_GetEnv("TZ", &savedTz_);
+    UseZone("UTC0");
+  }
+  void TearDown() override {
+    if (hadTz_) setenv("TZ", savedTz_.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  bool hadTz_ = false;
+  std::string savedTz_;
+};
+
+SysCalendarTime Fields(int year, int month, int day, int hour, int minute, int second) {
+  SysCalendarTime f;
+  f.year = year;
+  f.month = month;
+  f.day = day;
+  f.hour = hour;
+  f.minute = minute;
+  f.second = second;
+  return f;
+}
+
+TEST_F(SysCalendar, SplitInUtcGivesEveryField) {
+  struct Case {
+    int64_t seconds;
+    int year, month, day, hour, minute, second, weekday, dayOfYear;
+  } cases[] = {
+      {0, 1970, 1, 1, 0, 0, 0, 4, 0},
+      {951782400, 2000, 2, 29, 0, 0, 0, 2, 59},  // a leap day
+      {1600000000, 2020, 9, 13, 12, 26, 40, 0, 256},
+      {4102444799, 2099, 12, 31, 23, 59, 59, 4, 364},
+      {-1, 1969, 12, 31, 23, 59, 59, 3, 364},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    SysCalendarTime f;
+    ASSERT_TRUE(Sys_SplitTime(c.seconds, true, &f));
+    EXPECT_EQ(c.year, f.year);
+    EXPECT_EQ(c.month, f.month);
+    EXPECT_EQ(c.day, f.day);
+    EXPECT_EQ(c.hour, f.hour);
+    EXPECT_EQ(c.minute, f.minute);
+    EXPECT_EQ(c.second, f.second);
+    EXPECT_EQ(c.weekday, f.weekday);
+    EXPECT_EQ(c.dayOfYear, f.dayOfYear);
+    EXPECT_EQ(0, f.daylightSaving);
+    int64_t back = 0;
+    ASSERT_TRUE(Sys_JoinTime(f, true, &back));
+    EXPECT_EQ(c.seconds, back);
+  }
+}
+
+TEST_F(SysCalendar, JoiningCarriesFieldsOverAndIgnoresTheDerivedOnes) {
+  struct Case {
+    SysCalendarTime fields;
+    int64_t seconds;
+  } cases[] = {
+      {Fields(2016, 2, 30, 0, 0, 0), 1456790400},           // 30 February is 1 March
+      {Fields(2015, 1, 62, 10, 0, 0), 1425376800},           // 62 January is 3 March
+      {Fields(2015, 2, 3, 10, 0, 28 * 86400), 1425376800},    // seconds carry into days
+      {Fields(1970, 13, 1, 0, 0, 0), 31536000},              // month 13 is January next year
+      {Fields(1970, 1, 1, 0, 0, -1), -1},                    // the last second of 1969, not an error
+  };
+  for (const Case& c : cases) {
+    SysCalendarTime f = c.fields;
+    f.weekday = 6;
+    f.dayOfYear = 300;
+    int64_t seconds = 0;
+    ASSERT_TRUE(Sys_JoinTime(f, true, &seconds)) << c.seconds;
+    EXPECT_EQ(c.seconds, seconds);
+  }
+}
+
+TEST_F(SysCalendar, MomentsBeyondTheLibraryAreRefused) {
+  SysCalendarTime f;
+  EXPECT_FALSE(Sys_SplitTime(INT64_MAX, true, &f));
+  EXPECT_FALSE(Sys_SplitTime(INT64_MIN, false, &f));
+  int64_t seconds = 0;
+  EXPECT_FALSE(Sys_JoinTime(Fields(INT_MIN, 1, 1, 0, 0, 0), true, &seconds));
+  EXPECT_FALSE(Sys_JoinTime(Fields(2000, INT_MIN, 1, 0, 0, 0), true, &seconds));
+}
+
+TEST_F(SysCalendar, LocalTimeFollowsTheZone) {
+  UseZone("EST5");  // five hours behind UTC, no daylight saving
+  SysCalendarTime f;
+  ASSERT_TRUE(Sys_SplitTime(1600000000, false, &f));
+  EXPECT_EQ(7, f.hour);
+  EXPECT_EQ(13, f.day);
+  int64_t seconds = 0;
+  ASSERT_TRUE(Sys_JoinTime(f, false, &seconds));
+  EXPECT_EQ(1600000000, seconds);
+  ASSERT_TRUE(Sys_JoinTime(f, true, &seconds));
+  EXPECT_EQ(1600000000 - 5 * 3600, seconds);
+}
+
+TEST_F(SysCalendar, FormatFollowsTheCLocale) {
+  const SysCalendarTime f = [] {
+    SysCalendarTime t;
+    Sys_SplitTime(1600000000, true, &t);
+    return t;
+  }();
+  EXPECT_EQ("Sun Sep 13 12:26:40 2020", Sys_FormatTime(f, "%c"));
+  EXPECT_EQ("09/13/20", Sys_FormatTime(f, "%x"));
+  EXPECT_EQ("12:26:40", Sys_FormatTime(f, "%X"));
+  EXPECT_EQ("", Sys_FormatTime(f, ""));
+  EXPECT_EQ("", Sys_FormatTime(f, nullptr));
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "%c ";
+  EXPECT_EQ(200u * 25u, Sys_FormatTime(f, many.c_str()).size());
+  std::string tooMany;
+  for (int i = 0; i < 3000; ++i) tooMany += "%c ";  // 75,000 characters
+  EXPECT_EQ("", Sys_FormatTime(f, tooMany.c_str()));
+}
+
+TEST(SysClock, MonotonicClockAndWait) {
+  const int64_t a = Sys_MonotonicNanoseconds();
+  Sys_Wait(3000);
+  const int64_t b = Sys_MonotonicNanoseconds();
+  EXPECT_GE(b - a, 3000000);
+  Sys_Wait(0);
+  Sys_Wait(-5);
+  EXPECT_GE(Sys_MonotonicNanoseconds(), b);
+  // 2020 or later, and the same second as the C library's clock (or the next one).
+  const int64_t now = Sys_UnixSeconds();
+  EXPECT_GT(now, 1577836800);
+  EXPECT_LE(now, static_cast<int64_t>(time(nullptr)));
+}
+
+TEST(SysProcess, EnvironmentVariables) {
+  setenv("DW_SYS_TEST_SET", "caf\xC3\xA9", 1);
+  setenv("DW_SYS_TEST_EMPTY", "", 1);
+  unsetenv("DW_SYS_TEST_UNSET");
+  std::string value = "old";
+  ASSERT_TRUE(Sys_GetEnv("DW_SYS_TEST_SET", &value));
+  EXPECT_EQ("caf\xC3\xA9", value);
+  ASSERT_TRUE(Sys_GetEnv("DW_SYS_TEST_EMPTY", &value));
+  EXPECT_EQ("", value);
+  value = "kept";
+  EXPECT_FALSE(Sys_GetEnv("DW_SYS_TEST_UNSET", &value));
+  EXPECT_FALSE(Sys_GetEnv(nullptr, &value));
+  EXPECT_EQ("kept", value);
+}
+
+TEST(SysProcess, ProgramPathIsThisTestProgram) {
+  const std::string path = Sys_ProgramPath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ('/', path[0]);
+  EXPECT_EQ("/test_platform", path.substr(path.rfind('/')));
+}
+
+// Runs `body` in a forked child and returns its exit status as waitpid gives it.
+template <typename Body>
+int InChild(Body body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = -1;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
+TEST(SysSignals, AStopRequestOnlySetsTheFlagAndEndsAWaitEarly) {
+  struct Case {
+    int signal;
+    bool fromAnotherThread;  // the waiting thread is not interrupted: only the slices notice
+  } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGTERM, true}, {SIGINT, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.signal << (c.fromAnotherThread ? " from another thread" : ""));
+    const int status = InChild([&c] {
+      Sys_InstallStopHandlers();
+      if (Sys_StopRequested()) return 10;
+      std::thread sender;
+      if (c.fromAnotherThread) {
+        sender = std::thread([&c] {
+          while (!Sys_StopRequested()) {
+            Sys_Wait(20000);
+            raise(c.signal);  // to this thread only
+          }
+        });
+      } else {
+        raise(c.signal);
+        if (!Sys_StopRequested()) return 11;
+      }
+      // Far longer than any test may take: returning at all shows the wait was cut short.
+      const int64_t start = Sys_MonotonicNanoseconds();
+      Sys_Wait(int64_t{3600} * 1000000);
+      const bool early = Sys_MonotonicNanoseconds() - start < int64_t{3600} * 1000000000;
+      if (sender.joinable()) sender.join();
+      return early && Sys_StopRequested() ? 0 : 12;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status));
+  }
+}
+
+TEST(SysSignals, ACrashWritesTheMessageAndExitsWithTheCode) {
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    SCOPED_TRACE(signal);
+    int out[2];
+    ASSERT_EQ(0, pipe(out));
+    const int status = InChild([&] {
+      close(out[0]);
+      dup2(out[1], STDOUT_FILENO);
+      Sys_InstallCrashHandlers("crashed here\n", 7);
+      raise(signal);
+      return 0;  // not reached
+    });
+    close(out[1]);
+    char text[64] = {};
+    const ssize_t n = read(out[0], text, sizeof text - 1);
+    close(out[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(7, WEXITSTATUS(status));
+    EXPECT_EQ("crashed here\n", std::string(text, n > 0 ? static_cast<size_t>(n) : 0));
+  }
+}
+
+}  // namespace
