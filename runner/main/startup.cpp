@@ -133,6 +133,16 @@ void GameDataFailed() {
   StartupFailed();
 }
 
+// A save whose process was killed mid-write leaves its temporary file, as large as the save,
+// hidden beside it. Those of the save area go at start-up; a file written to within the last
+// minute may belong to a copy of the game still saving, and stays.
+void RemoveUnfinishedSaves() {
+  constexpr int64_t kUnfinishedAfterSeconds = 60;
+  const int64_t before = Timing_GetUnixSeconds() - kUnfinishedAfterSeconds;
+  const int removed = FsAtomic_RemoveStale(Platform_GetSaveFolder(), before);
+  if (removed > 0) MainLog("Removed %d unfinished save file(s) from %s\n", removed, Platform_GetSaveFolder());
+}
+
 // Script records as the code layer reads them: an empty slot has no name.
 const ScriptRecordSource kScriptRecords = {
     [] { return static_cast<int32_t>(ScriptTable_Count()); },
@@ -297,6 +307,7 @@ void Runner_Startup() {
   // The save area is named after the game; the game's own files lie beside its data.
   LoadSave_InitForGame(g_GameData.gameName.c_str());
   LoadSave_SetFolders(Platform_GetSaveFolder(), FolderOf(g_Runner.gamePath).c_str());
+  RemoveUnfinishedSaves();
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "main/command_line.h"
 #include "main/runner_main.h"
 #include "main/timing.h"
+#include "platform/fs/fs.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/temp_folder.h"
@@ -108,6 +111,49 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
     at = found;
   }
   EXPECT_NE(std::string::npos, text.find("pwd - " + folder.Path() + "/"));
+}
+
+// Saves killed mid-write leave hidden temporary files in the save area; start-up removes the
+// old ones and nothing else.
+TEST_F(StartupFromFile, StartUpRemovesUnfinishedSavesFromTheSaveArea) {
+  TempFolder folder("startup_sweep");
+  std::string savedXdg;
+  const bool hadXdg = Fs_GetEnv("XDG_DATA_HOME", &savedXdg);
+  ASSERT_EQ(0, setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1));
+  const std::string area = folder / "data/Game";  // the container's game name
+  ASSERT_TRUE(Fs_CreateDirectories((area + "/slots").c_str()));
+  const std::string stale = area + "/slots/.slot1.sav.dwtmp-q1W2e3", fresh = area + "/.slot2.sav.dwtmp-r4T5y6";
+  for (const std::string& name : {stale, fresh, area + "/slots/slot1.sav"}) ASSERT_TRUE(WriteTestFile(name, "x"));
+  const time_t old = time(nullptr) - 3600;
+  const timespec times[2] = {{old, 0}, {old, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, stale.c_str(), times, 0));
+
+  TestGame game;
+  game.AddRoom("rOnly", 60, false, game.AddCode("gml_End", EndAtOnce));
+  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+  const std::string data = folder / "game.win";
+  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+  std::vector<ScriptEntry> scripts = game.scripts;
+  scripts[0].name = "gml_End";
+  CallStackFrame* cell = nullptr;
+  CallStackFrame** savedHead = g_CallStackHead;
+  CompiledGameLink link{};
+  link.globalVariableCount = 1;
+  link.instanceVariableCount = 1;
+  link.scriptTableSize = static_cast<int32_t>(scripts.size());
+  link.scriptTable = scripts.data();
+  link.callStackHead = &cell;
+  std::string arg0 = "driftwake", arg1 = "-game", arg2 = data;
+  char* argv[] = {arg0.data(), arg1.data(), arg2.data()};
+  const int code = Runner_MainWithLink(3, argv, &link);
+  g_CallStackHead = savedHead;
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(0, code);
+  EXPECT_EQ(1, g_RoomCodeRuns);
+  EXPECT_FALSE(Fs_Exists(stale.c_str()));
+  EXPECT_TRUE(Fs_Exists(fresh.c_str()));
+  EXPECT_EQ("x", ReadTestFile(area + "/slots/slot1.sav"));
 }
 
 TEST_F(StartupFromFile, WithoutGameDataTheRunnerEndsWithExitCodeOne) {
