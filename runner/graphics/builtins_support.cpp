@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "graphics/draw_assets.h"
+#include "graphics/png_pixels.h"
+#include "io/load_save.h"
 #include "value/ref_array.h"
 #include "value/value_convert.h"
 
@@ -38,4 +40,12 @@ std::string Graphics_ValueText(const ScriptValue* value) {
   std::string text = buffer.start ? buffer.start : "";
   PrintBuffer_FreeBlock(&buffer);
   return text;
+}
+
+bool Graphics_SavePng(const char* name, const uint32_t* pixels, int width, int height) {
+  char path[1024];
+  LoadSave_MapToSave(path, sizeof path, name);  // logs a refused name
+  if (!path[0]) return false;
+  File_CreateDirectoryFor(path);
+  return write_png_file(path, reinterpret_cast<const uint8_t*>(pixels), width, height);
 }

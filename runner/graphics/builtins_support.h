@@ -15,3 +15,7 @@ void ScriptValue_SetHandle(ScriptValue* result, int64_t handle);
 int Graphics_InstanceFrame(CInstance* self);
 // Any value as the text drawing prints it: whole reals without decimals, others with two.
 std::string Graphics_ValueText(const ScriptValue* value);
+// Writes red-green-blue-alpha pixels as a PNG file named as every file builtin names files:
+// mapped into the save area (a name leading elsewhere is refused), folders made, written
+// atomically. False when refused or not written.
+bool Graphics_SavePng(const char* name, const uint32_t* pixels, int width, int height);
