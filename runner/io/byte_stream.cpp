@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "io/load_save.h"
 #include "main/console.h"
@@ -267,7 +268,11 @@ int CByteStream_Inflate(CByteStream* source, CByteStream* destination, int64_t c
     do {
       if (have == capacity && capacity < limit) {
         const int64_t grown = std::min(std::max<int64_t>(2 * capacity, 4 * kChunk), limit);
-        std::unique_ptr<unsigned char[]> block(new unsigned char[static_cast<std::size_t>(grown)]);
+        std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[static_cast<std::size_t>(grown)]);
+        if (!block) {
+          inflateEnd(&z);
+          return Z_MEM_ERROR;
+        }
         if (have > 0) std::memcpy(block.get(), out.get(), static_cast<std::size_t>(have));
         out = std::move(block);
         capacity = grown;
