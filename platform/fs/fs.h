@@ -88,3 +88,9 @@ bool FsAtomic_Commit(FsAtomicFile* file);
 void FsAtomic_Abort(FsAtomicFile* file);
 // True for names of the temporary files the atomic writer makes.
 bool FsAtomic_IsTemporaryName(const char* name);
+// Removes the temporary files that writes which never ended (their process was killed) left
+// in the folder `root` and every folder below it: regular files with the writer's temporary
+// names, last modified before `modifiedBefore` (seconds since 1970), so that a write still
+// under way in another process keeps its file. The root may be reached through a link; links
+// below it are never followed. Returns the number of files removed.
+int FsAtomic_RemoveStale(const char* root, int64_t modifiedBefore);

@@ -21,7 +21,7 @@ void SaveScreen(const char* file, int x, int y, int width, int height) {
   if (!pixels) return;
   Image_SwapRedBlue(pixels, w, h);
   Image_SetOpaque(pixels, w, h);
-  write_png_file(file, reinterpret_cast<const uint8_t*>(pixels), w, h);
+  Graphics_SavePng(file, pixels, w, h);
   MemoryManager_Free(pixels);
 }
 

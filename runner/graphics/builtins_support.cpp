@@ -5,6 +5,8 @@
 #include "graphics/draw_assets.h"
 #include "graphics/draw_colour.h"
 #include "graphics/room_draw_source.h"
+#include "graphics/png_pixels.h"
+#include "io/load_save.h"
 #include "value/ref_array.h"
 #include "value/value_convert.h"
 
@@ -49,4 +51,12 @@ void Graphics_RoomArea(float* width, float* height) {
   const RoomDrawSettings s = source && source->HasRoom() ? source->Settings() : RoomDrawSettings{};
   *width = static_cast<float>(s.width);
   *height = static_cast<float>(s.height);
+}
+
+bool Graphics_SavePng(const char* name, const uint32_t* pixels, int width, int height) {
+  char path[1024];
+  LoadSave_MapToSave(path, sizeof path, name);  // logs a refused name
+  if (!path[0]) return false;
+  File_CreateDirectoryFor(path);
+  return write_png_file(path, reinterpret_cast<const uint8_t*>(pixels), width, height);
 }

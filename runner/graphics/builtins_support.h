@@ -27,3 +27,8 @@ std::string Graphics_ValueText(const ScriptValue* value);
 float Graphics_DrawAlpha();
 // The current room's size, the area the tiled drawings cover (0 x 0 without a room).
 void Graphics_RoomArea(float* width, float* height);
+
+// Writes red-green-blue-alpha pixels as a PNG file named as every file builtin names files:
+// mapped into the save area (a name leading elsewhere is refused), folders made, written
+// atomically. False when refused or not written.
+bool Graphics_SavePng(const char* name, const uint32_t* pixels, int width, int height);

@@ -7,7 +7,6 @@
 #include "graphics/builtins_support.h"
 #include "graphics/colour.h"
 #include "graphics/draw_colour.h"
-#include "graphics/png_pixels.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
 #include "graphics/texture_slots.h"
@@ -32,7 +31,7 @@ void SavePart(int32_t id, const char* file, int x, int y, int width, int height)
   uint32_t* pixels = GR_Surface_ReadRect(id, x, y, width, height);
   if (!pixels) return;
   Image_SwapRedBlue(pixels, width, height);
-  write_png_file(file, reinterpret_cast<const uint8_t*>(pixels), width, height);
+  Graphics_SavePng(file, pixels, width, height);
   MemoryManager_Free(pixels);
 }
 

@@ -127,9 +127,16 @@ void SetupD3DTexture(CTexture* t) {
   if (t->source && t->sourceSize >= 4 && std::memcmp(t->source, "RAW ", 4) == 0) {
     if (!CreateDeviceObjects(t)) return;
     if (!t->pixels) AllocatePixelCopy(t);
+    // Rows at the image's own stride: the record holds its size in 13 bits and may be smaller.
     const int bpp = t->kind == 11 ? 2 : 4;
-    std::memcpy(t->pixels, t->source + 16, static_cast<size_t>(t->Width()) * t->Height() * bpp);
-    UploadCopy(t, 0, 0, t->Width(), t->Height());
+    const int tw = t->Width(), th = t->Height();
+    const int sw = static_cast<int>(Read32(t->source + 4)), sh = static_cast<int>(Read32(t->source + 8));
+    const int rows = sh < th ? sh : th, cols = sw < tw ? sw : tw;
+    uint8_t* dst = reinterpret_cast<uint8_t*>(t->pixels);
+    for (int y = 0; y < rows; ++y)
+      std::memcpy(dst + static_cast<size_t>(y) * tw * bpp, t->source + 16 + static_cast<size_t>(y) * sw * bpp,
+                  static_cast<size_t>(cols) * bpp);
+    UploadCopy(t, 0, 0, tw, th);
     return;
   }
   if (t->source) {
@@ -209,8 +216,14 @@ CTexture* GR_D3D_CreateTextureFromImage(uint8_t* data, uint32_t size, TextureIma
     CTexture* t = GR_D3D_CreateTexture(w, h, 0, rawKind);
     if (!t) return nullptr;
     if (rawKind == 11) {
-      std::memcpy(t->pixels, px, static_cast<size_t>(bytes));
-      if (t->Width() == w) UploadCopy(t, 0, 0, w, h);
+      // The texture may be smaller than the image (clamped to the device's maximum): copy
+      // what fits, row by row, at the texture's stride.
+      const int tw = t->Width(), rows = h < t->Height() ? h : t->Height(), cols = w < tw ? w : tw;
+      uint8_t* dst = reinterpret_cast<uint8_t*>(t->pixels);
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(dst + static_cast<size_t>(y) * tw * 2, px + static_cast<size_t>(y) * w * 2,
+                    static_cast<size_t>(cols) * 2);
+      UploadCopy(t, 0, 0, tw, t->Height());
     } else {
       GR_D3D_UploadPixels(t, 0, w, h, reinterpret_cast<const uint32_t*>(px));
     }

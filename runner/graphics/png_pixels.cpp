@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/console.h"
+#include "platform/fs/fs.h"
 
 namespace {
 struct Source {
@@ -24,7 +26,7 @@ void ReadMemory(png_structp png, png_bytep out, png_size_t length) {
 void Quiet(png_structp, png_const_charp) {}
 
 void WriteFile(png_structp png, png_bytep data, png_size_t length) {
-  if (std::fwrite(data, 1, length, static_cast<FILE*>(png_get_io_ptr(png))) != length) png_error(png, "write");
+  if (!FsAtomic_Write(static_cast<FsAtomicFile*>(png_get_io_ptr(png)), data, length)) png_error(png, "write");
 }
 void FlushNothing(png_structp) {}
 }  // namespace
@@ -79,7 +81,8 @@ bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* p
 
 bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height) {
   if (!fileName || !pixels || width <= 0 || height <= 0) return false;
-  FILE* file = std::fopen(fileName, "wb");
+  // Through the atomic writer: an image cut short never replaces the file that was there.
+  FsAtomicFile* file = FsAtomic_Open(fileName);
   if (!file) return false;
   bool ok = false;
   // The current library version: a fixed older version string would refuse every write.
@@ -105,6 +108,7 @@ bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int 
   }
   delete[] rows;
   if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (std::fclose(file) != 0) ok = false;
-  return ok;
+  if (ok) return FsAtomic_Commit(file);
+  FsAtomic_Abort(file);
+  return false;
 }

@@ -7,6 +7,7 @@
 bool Png_ReadSize(const uint8_t* data, uint32_t size, int* width, int* height);
 // Decodes to blue-green-red-alpha pixels, rows top first; false on any error.
 bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* pixels, int* width, int* height);
-// Writes red-green-blue-alpha rows (width × 4 bytes each, top first) to a file. The
-// console lines of a failure go to the main console.
+// Writes red-green-blue-alpha rows (width × 4 bytes each, top first) to a host path through
+// the atomic writer (its folder must exist). The console lines of a failure go to the main
+// console.
 bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height);

@@ -2,7 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "io/load_save.h"
 #include "core/console.h"
@@ -69,14 +73,18 @@ int64_t CByteStream::Read(void* memory, int64_t n) {
   return count;
 }
 
-bool CByteStream::Grow(int64_t needed) {
+bool CByteStream::Grow(int64_t needed, int64_t fillFrom) {
   if (needed <= size_) return true;
   if (borrowed_ || needed > kMaxSize) return false;  // borrowed data is never reallocated
   int64_t grown = size_ * 2 > needed ? size_ * 2 : needed;
   if (grown > kMaxSize) grown = kMaxSize;
-  auto* block = static_cast<unsigned char*>(MM_AllocClear(static_cast<std::size_t>(grown)));
+  auto* block = static_cast<unsigned char*>(MM_Alloc(static_cast<std::size_t>(grown)));
   if (!block) return false;
   if (size_ > 0) std::memcpy(block, data_, static_cast<std::size_t>(size_));
+  // Every new byte reads as zero except those the caller is about to fill.
+  const int64_t gapEnd = fillFrom > size_ ? (fillFrom < needed ? fillFrom : needed) : size_;
+  std::memset(block + size_, 0, static_cast<std::size_t>(gapEnd - size_));
+  std::memset(block + needed, 0, static_cast<std::size_t>(grown - needed));
   MemoryManager_Free(data_);
   data_ = block;
   size_ = grown;
@@ -84,8 +92,8 @@ bool CByteStream::Grow(int64_t needed) {
 }
 
 int64_t CByteStream::Write(const void* memory, int64_t n) {
-  if (!memory || n <= 0 || position_ < 0) return 0;
-  if (size_ - position_ < n && !Grow(position_ + n)) return 0;
+  if (!memory || n <= 0 || position_ < 0 || n > kMaxSize || position_ > kMaxSize - n) return 0;
+  if (size_ - position_ < n && !Grow(position_ + n, position_)) return 0;
   std::memcpy(data_ + position_, memory, static_cast<std::size_t>(n));
   position_ += n;
   return n;
@@ -227,7 +235,17 @@ void CByteStream::LoadFile(const char* name, int64_t skip) {
   MemoryManager_Free(bytes);
 }
 
-int CByteStream_Inflate(CByteStream* source, CByteStream* destination) {
+int64_t Inflate_OutputLimit(int64_t inputBytes, int64_t ceiling) {
+  if (ceiling > kMaxSize) ceiling = kMaxSize;
+  if (inputBytes <= 0 || ceiling <= 0) return 0;
+  return inputBytes > ceiling / kInflateMaxRatio ? ceiling : inputBytes * kInflateMaxRatio;
+}
+
+int CByteStream_Inflate(CByteStream* source, CByteStream* destination, int64_t ceiling) {
+  const int64_t input = source->GetPosition() >= 0 && source->GetPosition() < source->GetSize()
+                            ? source->GetSize() - source->GetPosition()
+                            : 0;
+  const int64_t limit = Inflate_OutputLimit(input, ceiling);
   z_stream z;
   std::memset(&z, 0, sizeof z);
   z.zalloc = ZAlloc;
@@ -235,7 +253,11 @@ int CByteStream_Inflate(CByteStream* source, CByteStream* destination) {
   int result = inflateInit(&z);
   if (result != Z_OK) return result;
   unsigned char in[kChunk];
-  unsigned char out[kChunk];
+  // Inflated straight into uninitialised capacity that doubles up to the limit; at the limit
+  // one spare byte shows whether the stream wants to give more.
+  std::unique_ptr<unsigned char[]> out;
+  int64_t have = 0, capacity = 0;
+  unsigned char spare[1];
   result = Z_DATA_ERROR;  // input that ends before the stream does
   bool ended = false;
   while (!ended) {
@@ -244,19 +266,34 @@ int CByteStream_Inflate(CByteStream* source, CByteStream* destination) {
     z.next_in = in;
     z.avail_in = static_cast<uInt>(n);
     do {
-      z.next_out = out;
-      z.avail_out = kChunk;
+      if (have == capacity && capacity < limit) {
+        const int64_t grown = std::min(std::max<int64_t>(2 * capacity, 4 * kChunk), limit);
+        std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[static_cast<std::size_t>(grown)]);
+        if (!block) {
+          inflateEnd(&z);
+          return Z_MEM_ERROR;
+        }
+        if (have > 0) std::memcpy(block.get(), out.get(), static_cast<std::size_t>(have));
+        out = std::move(block);
+        capacity = grown;
+      }
+      const bool full = have == capacity;
+      z.next_out = full ? spare : out.get() + have;
+      z.avail_out = full ? 1u : static_cast<uInt>(std::min<int64_t>(capacity - have, UINT32_MAX));
+      const uInt room = z.avail_out;
       int r = inflate(&z, Z_NO_FLUSH);
       if (r == Z_NEED_DICT) r = Z_DATA_ERROR;
       if (r == Z_DATA_ERROR || r == Z_MEM_ERROR || r == Z_STREAM_ERROR) {
         inflateEnd(&z);
         return r;
       }
-      int64_t produced = kChunk - static_cast<int64_t>(z.avail_out);
-      if (produced > 0 && destination->Write(out, produced) != produced) {
+      if (full && z.avail_out < room) {
+        MainLog("Inflate refused: %lld bytes in would give more than %lld bytes out\n",
+                static_cast<long long>(input), static_cast<long long>(limit));
         inflateEnd(&z);
-        return -1;
+        return INFLATE_TOO_LARGE;
       }
+      have += room - z.avail_out;
       if (r == Z_STREAM_END) {
         ended = true;
         break;
@@ -265,7 +302,9 @@ int CByteStream_Inflate(CByteStream* source, CByteStream* destination) {
     } while (z.avail_out == 0 || z.avail_in > 0);
   }
   inflateEnd(&z);
-  return ended ? Z_OK : result;
+  if (!ended) return result;
+  if (have > 0 && destination->Write(out.get(), have) != have) return -1;
+  return Z_OK;
 }
 
 CByteStream* ZDecompressStream(CByteStream* source) {

@@ -47,7 +47,9 @@ class CByteStream {
   void FreeData();
 
  private:
-  bool Grow(int64_t needed);
+  // Grows to at least `needed` bytes; the new bytes from `fillFrom` up to `needed` are left
+  // for the caller to fill, every other new byte is zero.
+  bool Grow(int64_t needed, int64_t fillFrom);
 
   bool borrowed_ = false;
   int64_t size_ = 0;
@@ -57,8 +59,21 @@ class CByteStream {
 
 // Frees the data (unless borrowed) and the stream.
 void CByteStream_Delete(CByteStream* stream);
+// Inflation never gives more than zlib itself can make of the input (at most 1032 bytes out
+// for each byte in), nor more than a fixed ceiling: a small stream cannot claim gigabytes.
+constexpr int64_t kInflateMaxRatio = 1032;
+constexpr int64_t kInflateMaxOutput = int64_t{64} << 20;
+// What CByteStream_Inflate returns when the output would pass its limit (no zlib code).
+constexpr int INFLATE_TOO_LARGE = -100;
+// The most output inflating `inputBytes` may give: inputBytes × kInflateMaxRatio, at most
+// `ceiling` (itself at most the largest stream); 0 for no input.
+int64_t Inflate_OutputLimit(int64_t inputBytes, int64_t ceiling = kInflateMaxOutput);
+
 // Reads a 32-bit compressed length at the source position and inflates that many bytes into a
-// new stream at position 0; null when the data is not a whole zlib stream.
+// new stream (exactly the inflated size) at position 0; null when the data is not a whole zlib
+// stream or would inflate past its limit.
 CByteStream* ZDecompressStream(CByteStream* source);
-// Inflates the source from its position into the destination; 0 or a zlib error code.
-int CByteStream_Inflate(CByteStream* source, CByteStream* destination);
+// Inflates the source from its position to its end into the destination at its position; 0,
+// a zlib error code, INFLATE_TOO_LARGE (the reason logged, the destination untouched) when
+// the output would pass Inflate_OutputLimit of the input, or -1 when it cannot be stored.
+int CByteStream_Inflate(CByteStream* source, CByteStream* destination, int64_t ceiling = kInflateMaxOutput);

@@ -1,5 +1,6 @@
 #include "main/startup.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "core/timing.h"
 #include "core/wall_clock.h"
 #include "object/global_object.h"
+#include "platform/dialog/dialog.h"
 #include "platform/fs/fs.h"
 #include "object/lm_object_base.h"
 #include "room/event_lists.h"
@@ -105,14 +107,42 @@ void ReadDebugInfo(const std::string& gamePath) {
   DebugInfo_Load(g_DebugInfo.data(), static_cast<uint32_t>(g_DebugInfo.size()));
 }
 
+// A start-up that cannot go on ends the process with exit code 1 (or returns to the game that
+// launched this one), so that a caller never reads a failure as success.
+void StartupFailed() {
+  if (g_LaunchedWithReturnGame) g_Run.pendingRoom = ROOM_END_GAME;
+  else Run_RequestExit(1);
+}
+
 void NoGame(const std::string& path) {
   // Without a path the place the runner looked in is named.
   const std::string shown = path.empty() ? Fs_ProgramFolder() + "/data.win" : path;
   char text[4200];
   std::snprintf(text, sizeof text, "Unable to find game!!: %s", shown.c_str());
   Platform_ShowMessageBox(text);
-  if (g_LaunchedWithReturnGame) g_Run.pendingRoom = ROOM_END_GAME;
-  else Run_RequestExit(1);
+  StartupFailed();
+}
+
+// Game data that cannot be loaded: the reason goes to standard error whatever else is shown,
+// since a headless run may have no log file and never shows a dialog.
+void GameDataFailed() {
+  const char* reason = GameData_LastError();
+  const std::string text = std::string("Failed to load the game: ") +
+                           (reason && *reason ? reason : "the game data cannot be read");
+  MainLog("%s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", text.c_str());
+  if (!g_Runner.headless) Dialog_ShowMessageBox(g_GameData.displayName.c_str(), text.c_str());
+  StartupFailed();
+}
+
+// A save whose process was killed mid-write leaves its temporary file, as large as the save,
+// hidden beside it. Those of the save area go at start-up; a file written to within the last
+// minute may belong to a copy of the game still saving, and stays.
+void RemoveUnfinishedSaves() {
+  constexpr int64_t kUnfinishedAfterSeconds = 60;
+  const int64_t before = Timing_GetUnixSeconds() - kUnfinishedAfterSeconds;
+  const int removed = FsAtomic_RemoveStale(Platform_GetSaveFolder(), before);
+  if (removed > 0) MainLog("Removed %d unfinished save file(s) from %s\n", removed, Platform_GetSaveFolder());
 }
 
 // Script records as the code layer reads them: an empty slot has no name.
@@ -272,10 +302,14 @@ void Runner_Startup() {
   if (g_Run.exitRequested || !g_Container) return;
   g_Run.gameStartTime = Timing_GetUnixSeconds();
   MainLog("Get Resolution\n");
-  GameData_ReadHeaderPass(g_Container, g_ContainerSize);
+  if (!GameData_ReadHeaderPass(g_Container, g_ContainerSize)) {
+    GameDataFailed();
+    return;
+  }
   // The save area is named after the game; the game's own files lie beside its data.
   LoadSave_InitForGame(g_GameData.gameName.c_str());
   LoadSave_SetFolders(Platform_GetSaveFolder(), FolderOf(g_Runner.gamePath).c_str());
+  RemoveUnfinishedSaves();
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);
@@ -300,12 +334,18 @@ void Runner_Startup() {
 
 bool PrepareGame() {
   Random_SetSeed(2101988);
-  if (!LoadGameData(g_Container, g_ContainerSize)) return false;
+  if (!LoadGameData(g_Container, g_ContainerSize)) {
+    GameDataFailed();
+    return false;
+  }
   g_NewFormatData = g_GameData.newFormat;
   if (g_Runner.inAWindow) g_Options.startFullScreen = false;
   Variable_InitFlags();
   MainLog("PrepareGame()\n");
-  if (!PrepareGame_Steps()) return false;
+  if (!PrepareGame_Steps()) {
+    StartupFailed();
+    return false;
+  }
   MainLog("Run_Start\n");
   Run_Start();
   return true;

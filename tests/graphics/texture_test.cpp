@@ -47,6 +47,42 @@ TEST_F(TextureTest, RawBlocksConvertTheirPixelsInPlace) {
   EXPECT_EQ(GR_D3D_CreateTextureFromImage(bad, sizeof bad, &info, 0), nullptr);
 }
 
+// A raw page larger than the device allows lands in a texture of the device's maximum: the
+// rows that fit arrive whole, at the texture's stride, and nothing is written past the texture.
+TEST_F(TextureTest, RawPagesLargerThanTheDeviceAllowsAreCutToTheTexture) {
+  device.caps.maxTextureWidth = device.caps.maxTextureHeight = 4;
+  struct Case {
+    uint32_t format;  // 0: 32-bit, 1: 16-bit
+    int width, height;
+  };
+  for (const Case c : {Case{1, 8, 6}, Case{1, 3, 9}, Case{0, 8, 6}}) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << ", " << c.width << "x" << c.height);
+    const int bpp = c.format == 1 ? 2 : 4;
+    std::vector<uint8_t> raw(16 + static_cast<size_t>(c.width) * c.height * bpp);
+    std::memcpy(raw.data(), "RAW ", 4);
+    std::memcpy(raw.data() + 4, &c.width, 4);
+    std::memcpy(raw.data() + 8, &c.height, 4);
+    std::memcpy(raw.data() + 12, &c.format, 4);
+    for (size_t i = 16; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + 1);
+    TextureImageInfo info;
+    CTexture* t = GR_D3D_CreateTextureFromImage(raw.data(), static_cast<uint32_t>(raw.size()), &info, 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->Width(), 4);
+    ASSERT_EQ(t->Height(), 4);
+    std::vector<uint8_t> read(4 * 4 * 4);
+    ASSERT_TRUE(device.ReadPixels(t->texture, 0, 0, 4, 4, read.data(), 4 * 4));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        // The image's pixels, converted in place, where they exist; the rest of the texture is clear.
+        const bool inside = x < c.width && y < c.height;
+        const uint8_t* src = raw.data() + 16 + (static_cast<size_t>(y) * c.width + x) * bpp;
+        for (int b = 0; b < bpp; ++b)
+          EXPECT_EQ(read[(y * 4 + x) * 4 + b], inside ? src[b] : 0) << x << "," << y << " byte " << b;
+      }
+    GR_D3D_FreeTexture(t);
+  }
+}
+
 TEST_F(TextureTest, BindingATargetAsATextureResolvesItFirst) {
   CTexture* rt = GR_D3D_CreateTexture(16, 16, 2, 6);
   ASSERT_NE(rt, nullptr);

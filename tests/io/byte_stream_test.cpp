@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +30,14 @@ TEST(ByteStream, WritesGrowByDoubling) {
   EXPECT_EQ("6162636465666768", Hex(s));
   EXPECT_EQ(0, s.GetData()[9]);
   EXPECT_EQ(0, s.Write("x", 0));
+  // Written past the end: the bytes between read as zero, and so does the new tail.
+  s.SetPosition(30);
+  EXPECT_EQ(1, s.Write("z", 1));
+  ASSERT_EQ(31, s.GetSize());
+  for (int i = 8; i < 30; ++i) EXPECT_EQ(0, s.GetData()[i]) << i;
+  EXPECT_EQ('z', s.GetData()[30]);
+  s.SetPosition(INT64_MAX - 1);
+  EXPECT_EQ(0, s.Write("ab", 2));  // no position overflows into the stream
 }
 
 TEST(ByteStream, FieldsRoundTripLittleEndian) {
@@ -103,24 +113,116 @@ std::vector<unsigned char> Compressed(const std::string& payload) {
   return out;
 }
 
+// A stream of `count` zero bytes, deflated as tightly as zlib can, with its 32-bit length first.
+std::vector<unsigned char> CompressedZeros(int64_t count) {
+  z_stream z{};
+  EXPECT_EQ(Z_OK, deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_RLE));
+  std::vector<unsigned char> out(4), zeros(1 << 20, 0), chunk(1 << 16);
+  for (int64_t left = count;;) {
+    const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(zeros.size()));
+    left -= n;
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(n);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int r;
+    do {
+      z.next_out = chunk.data();
+      z.avail_out = static_cast<uInt>(chunk.size());
+      r = deflate(&z, flush);
+      out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
+    } while (z.avail_out == 0);
+    if (r == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  const uint32_t n = static_cast<uint32_t>(out.size() - 4);
+  std::memcpy(out.data(), &n, 4);
+  return out;
+}
+
+CByteStream* StreamOf(const std::vector<unsigned char>& bytes) {
+  auto* s = new CByteStream(0);
+  s->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  s->SetPosition(0);
+  return s;
+}
+
 TEST(ByteStream, DecompressionInflatesWholeStreams) {
-  std::string payload;
-  for (int i = 0; i < 40000; ++i) payload += static_cast<char>('a' + i % 26);
-  std::vector<unsigned char> bytes = Compressed(payload);
-  CByteStream source(0);
-  source.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  source.SetPosition(0);
-  CByteStream* out = ZDecompressStream(&source);
-  ASSERT_NE(nullptr, out);
-  EXPECT_EQ(0, out->GetPosition());
-  ASSERT_GE(out->GetSize(), 40000);
-  EXPECT_EQ(0, std::memcmp(out->GetData(), payload.data(), payload.size()));
-  CByteStream_Delete(out);
-  // Cut short, the stream is not whole: no data.
-  CByteStream cut(0);
-  cut.Write(bytes.data(), static_cast<int64_t>(bytes.size()) - 8);
-  cut.SetPosition(0);
-  EXPECT_EQ(nullptr, ZDecompressStream(&cut));
+  // Small, and large enough to grow the output many times over.
+  for (int size : {40000, 3 << 20}) {
+    std::string payload;
+    for (int i = 0; i < size; ++i) payload += static_cast<char>('a' + (i * 7 + i / 1000) % 26);
+    std::vector<unsigned char> bytes = Compressed(payload);
+    CByteStream source(0);
+    source.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    source.SetPosition(0);
+    CByteStream* out = ZDecompressStream(&source);
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(0, out->GetPosition());
+    ASSERT_EQ(size, out->GetSize());  // exactly what was inflated, no padding
+    EXPECT_EQ(0, std::memcmp(out->GetData(), payload.data(), payload.size()));
+    CByteStream_Delete(out);
+    // Cut short, the stream is not whole: no data.
+    CByteStream cut(0);
+    cut.Write(bytes.data(), static_cast<int64_t>(bytes.size()) - 8);
+    cut.SetPosition(0);
+    EXPECT_EQ(nullptr, ZDecompressStream(&cut));
+  }
+}
+
+TEST(ByteStream, InflationLimitFollowsTheInputUpToTheCeiling) {
+  constexpr int64_t kLargest = 0x7FFFFFFF;
+  const struct {
+    int64_t input, ceiling, limit;
+  } cases[] = {
+      {0, kInflateMaxOutput, 0},
+      {-5, kInflateMaxOutput, 0},
+      {1, kInflateMaxOutput, 1032},
+      {1000, kInflateMaxOutput, 1032000},
+      {kInflateMaxOutput / 1032, kInflateMaxOutput, kInflateMaxOutput / 1032 * 1032},  // the last below
+      {kInflateMaxOutput / 1032 + 1, kInflateMaxOutput, kInflateMaxOutput},             // the first at it
+      {INT64_MAX, kInflateMaxOutput, kInflateMaxOutput},
+      {10, 5000, 5000},
+      {INT64_MAX, INT64_MAX, kLargest},  // never more than a stream holds
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.limit, Inflate_OutputLimit(c.input, c.ceiling)) << c.input << " in, ceiling " << c.ceiling;
+  EXPECT_EQ(int64_t{64} << 20, kInflateMaxOutput);
+}
+
+class ByteStreamInflate : public IoFixture {};
+
+TEST_F(ByteStreamInflate, OutputUpToTheLimitIsKeptAndOneByteMoreIsRefused) {
+  const int64_t size = 100000;
+  const std::vector<unsigned char> bytes = CompressedZeros(size);
+  for (int64_t ceiling : {size + 1, size, size - 1}) {
+    SCOPED_TRACE(ceiling);
+    lines_.clear();
+    CByteStream* source = StreamOf(bytes);
+    source->SetPosition(4);
+    CByteStream out(0);
+    const int result = CByteStream_Inflate(source, &out, ceiling);
+    delete source;
+    if (ceiling >= size) {
+      EXPECT_EQ(Z_OK, result);
+      ASSERT_EQ(size, out.GetSize());
+      EXPECT_EQ(0, out.GetData()[size - 1]);
+    } else {
+      EXPECT_EQ(INFLATE_TOO_LARGE, result);
+      EXPECT_EQ(0, out.GetSize());  // nothing of a refused stream is kept
+      EXPECT_TRUE(Logged("Inflate refused: " + std::to_string(bytes.size() - 4) + " bytes in would give more than " +
+                         std::to_string(ceiling) + " bytes out"));
+    }
+  }
+}
+
+// Some sixty kilobytes that would inflate past the ceiling are refused there.
+TEST_F(ByteStreamInflate, AZipBombIsRefused) {
+  const std::vector<unsigned char> bomb = CompressedZeros(kInflateMaxOutput + 1);
+  ASSERT_LT(bomb.size(), 1u << 20);
+  CByteStream* source = StreamOf(bomb);
+  EXPECT_EQ(nullptr, ZDecompressStream(source));
+  delete source;
+  EXPECT_TRUE(Logged("would give more than " + std::to_string(kInflateMaxOutput) + " bytes out"));
 }
 
 class ByteStreamFiles : public IoFixture {};

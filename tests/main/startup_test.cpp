@@ -1,7 +1,12 @@
 // Start-up from a data file: the stages in the main log, options.ini beside the data, the
-// game program's entry with a link record, and no game data at all.
+// game program's entry with a link record, no game data at all, and game data that is broken.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -10,11 +15,15 @@
 #include "main/command_line.h"
 #include "main/runner_main.h"
 #include "core/timing.h"
+#include "core/timing.h"
+#include "platform/fs/fs.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -105,6 +114,49 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
   EXPECT_NE(std::string::npos, text.find("pwd - " + folder.Path() + "/"));
 }
 
+// Saves killed mid-write leave hidden temporary files in the save area; start-up removes the
+// old ones and nothing else.
+TEST_F(StartupFromFile, StartUpRemovesUnfinishedSavesFromTheSaveArea) {
+  TempFolder folder("startup_sweep");
+  std::string savedXdg;
+  const bool hadXdg = Fs_GetEnv("XDG_DATA_HOME", &savedXdg);
+  ASSERT_EQ(0, setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1));
+  const std::string area = folder / "data/Game";  // the container's game name
+  ASSERT_TRUE(Fs_CreateDirectories((area + "/slots").c_str()));
+  const std::string stale = area + "/slots/.slot1.sav.dwtmp-q1W2e3", fresh = area + "/.slot2.sav.dwtmp-r4T5y6";
+  for (const std::string& name : {stale, fresh, area + "/slots/slot1.sav"}) ASSERT_TRUE(WriteTestFile(name, "x"));
+  const time_t old = time(nullptr) - 3600;
+  const timespec times[2] = {{old, 0}, {old, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, stale.c_str(), times, 0));
+
+  TestGame game;
+  game.AddRoom("rOnly", 60, false, game.AddCode("gml_End", EndAtOnce));
+  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+  const std::string data = folder / "game.win";
+  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+  std::vector<ScriptEntry> scripts = game.scripts;
+  scripts[0].name = "gml_End";
+  CallStackFrame* cell = nullptr;
+  CallStackFrame** savedHead = g_CallStackHead;
+  CompiledGameLink link{};
+  link.globalVariableCount = 1;
+  link.instanceVariableCount = 1;
+  link.scriptTableSize = static_cast<int32_t>(scripts.size());
+  link.scriptTable = scripts.data();
+  link.callStackHead = &cell;
+  std::string arg0 = "driftwake", arg1 = "-game", arg2 = data;
+  char* argv[] = {arg0.data(), arg1.data(), arg2.data()};
+  const int code = Runner_MainWithLink(3, argv, &link);
+  g_CallStackHead = savedHead;
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(0, code);
+  EXPECT_EQ(1, g_RoomCodeRuns);
+  EXPECT_FALSE(Fs_Exists(stale.c_str()));
+  EXPECT_TRUE(Fs_Exists(fresh.c_str()));
+  EXPECT_EQ("x", ReadTestFile(area + "/slots/slot1.sav"));
+}
+
 TEST_F(StartupFromFile, WithoutGameDataTheRunnerEndsWithExitCodeOne) {
   TempFolder folder("startup_missing");
   const std::string log = folder / "main.log";
@@ -115,5 +167,83 @@ TEST_F(StartupFromFile, WithoutGameDataTheRunnerEndsWithExitCodeOne) {
   EXPECT_NE(std::string::npos, text.find("FAILED to load File"));
   EXPECT_EQ(std::string::npos, text.find("Entering main loop."));
 }
+
+// Game data that cannot be loaded ends the run with exit code 1 and the reason on standard
+// error; the main log (here none) is not the only place it goes.
+TEST_F(StartupFromFile, BrokenGameDataEndsWithExitCodeOneAndItsReasonOnStandardError) {
+  TempFolder folder("startup_broken");
+  TestGame game;
+  game.AddRoom("rOnly", 60, false, -1);
+  std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+  // A well-framed chunk no reader knows: the first pass passes it by, the full load refuses it.
+  const uint8_t extra[12] = {'Z', 'Z', 'Z', 'Z', 4, 0, 0, 0, 1, 2, 3, 4};
+  bytes.insert(bytes.end(), extra, extra + sizeof extra);
+  const uint32_t form = static_cast<uint32_t>(bytes.size() - 8);
+  std::memcpy(bytes.data() + 4, &form, 4);
+  const std::string data = folder / "game.win";
+  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+  std::string arg0 = "runner", arg1 = "-game", arg2 = data;
+  char* argv[] = {arg0.data(), arg1.data(), arg2.data()};
+  testing::internal::CaptureStderr();
+  const int code = Runner_Main(3, argv);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(1, code);
+  EXPECT_NE(std::string::npos, err.find("Failed to load the game: the container holds an unknown chunk")) << err;
+}
+
+#ifdef DW_RUNNER_PROGRAM
+struct ProgramRun {
+  int exitCode = -1;  // -1: did not start or did not end normally
+  std::string out, err;
+};
+
+// Runs a program to its end with its standard output and error in files of `folder`.
+ProgramRun RunProgram(const std::vector<std::string>& args, const TempFolder& folder) {
+  const std::string outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ProgramRun run;
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return run;
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.out = ReadTestFile(outPath);
+  run.err = ReadTestFile(errPath);
+  return run;
+}
+
+// The runner program on containers broken in their framing or header: headless, nothing is
+// logged anywhere else, yet the reason reaches standard error and the exit code is 1.
+TEST(RunnerProgram, BrokenGameDataFailsWithExitCodeOneAndItsReasonEvenWhenHeadless) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty", "", "the container is shorter than its framing"},
+      {"not a container", "this is not game data", "the container does not begin with FORM"},
+      {"size word", std::string("FORM\x64\0\0\0GEN8", 12), "size word 100 does not match the container"},
+      {"chunk past the end", std::string("FORM\x0c\0\0\0GEN8\xe8\x03\0\0abcd", 20),
+       "chunk GEN8 at 8 runs past the container"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder("runner_broken");
+    const std::string data = folder / "data.win";
+    ASSERT_TRUE(WriteTestFile(data, c.bytes));
+    const ProgramRun run = RunProgram({DW_RUNNER_PROGRAM, "-game", data, "-headless"}, folder);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_NE(std::string::npos, run.err.find(std::string("Failed to load the game: ") + c.reason)) << run.err;
+  }
+}
+#endif
 
 }  // namespace

@@ -1,9 +1,13 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,18 @@ std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
   for (const FsEntry& e : entries) names.push_back(e.name + (e.isDirectory ? "/" : ""));
   return names;
+}
+
+// Every name in a folder, the temporary files of unfinished writes too, sorted.
+bool ListEverything(const std::string& folder, std::vector<FsEntry>* entries) {
+  entries->clear();
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  while (dirent* d = readdir(dir))
+    if (std::string(d->d_name) != "." && std::string(d->d_name) != "..") entries->push_back(FsEntry{d->d_name});
+  closedir(dir);
+  std::sort(entries->begin(), entries->end(), [](const FsEntry& a, const FsEntry& b) { return a.name < b.name; });
+  return true;
 }
 
 TEST(FsPosix, ListingIsSortedByNameAndHidesUnfinishedWrites) {
@@ -114,6 +130,76 @@ TEST(FsPosix, KilledWriterLeavesTheOldFileWhole) {
   ASSERT_EQ(child, waitpid(child, &status, 0));
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(old, ReadTestFile(target));
+  // Its full-size temporary file stays behind, hidden, until a sweep removes it.
+  std::vector<FsEntry> all;
+  ASSERT_TRUE(ListEverything(t.Path(), &all));
+  ASSERT_EQ(2u, all.size());
+  EXPECT_TRUE(FsAtomic_IsTemporaryName(all[0].name.c_str())) << all[0].name;
+  EXPECT_EQ(1, FsAtomic_RemoveStale(t.Path().c_str(), time(nullptr) + 1));
+  ASSERT_TRUE(ListEverything(t.Path(), &all));
+  ASSERT_EQ(1u, all.size());
+  EXPECT_EQ("save.txt", all[0].name);
+  EXPECT_EQ(old, ReadTestFile(target));
+}
+
+// Sets a file's (or a link's own) modification time, seconds since 1970.
+void SetModified(const std::string& path, time_t when) {
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW)) << path;
+}
+
+TEST(FsPosix, StaleSweepRemovesOnlyOldTemporaryFilesInsideTheFolder) {
+  TempFolder t("fs_sweep");
+  const time_t now = time(nullptr), old = now - 3600;
+  ASSERT_TRUE(Fs_CreateDirectories((t / "area/a/b").c_str()));
+  ASSERT_TRUE(Fs_CreateDirectories((t / "outside").c_str()));
+  struct Entry {
+    const char* name;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {"area/.save.dat.dwtmp-Ab12Cd", true},
+      {"area/a/b/.deep.ini.dwtmp-xyzXYZ", true},       // through the folders
+      {"area/.fresh.dat.dwtmp-Ab12Cd", false},         // written to lately: a writer may be at work
+      {"area/save.dat", false},                        // not a temporary name
+      {"area/save.dat.dwtmp-Ab12Cd", false},           // not hidden
+      {"area/.save.dat.dwtmp-Ab12C", false},           // suffix too short
+      {"area/.save.dat.dwtmp-Ab12Cde", false},         // suffix too long
+      {"outside/.other.dat.dwtmp-Ab12Cd", false},      // outside the folder, reached only by a link
+  };
+  for (const Entry& e : entries) {
+    ASSERT_TRUE(WriteTestFile(t / e.name, "x"));
+    SetModified(t / e.name, std::string(e.name).find("fresh") == std::string::npos ? old : now);
+  }
+  // Links, even with temporary names, are neither followed nor removed.
+  ASSERT_EQ(0, symlink((t / "outside").c_str(), (t / "area/a/out").c_str()));
+  ASSERT_EQ(0, symlink((t / "outside/.other.dat.dwtmp-Ab12Cd").c_str(), (t / "area/.link.dat.dwtmp-Ab12Cd").c_str()));
+  SetModified(t / "area/.link.dat.dwtmp-Ab12Cd", old);
+  // A folder with a temporary-looking name is a folder: kept, and swept inside.
+  ASSERT_TRUE(Fs_CreateDirectories((t / "area/.dir.dwtmp-Ab12Cd").c_str()));
+  ASSERT_TRUE(WriteTestFile(t / "area/.dir.dwtmp-Ab12Cd/.in.dwtmp-Ab12Cd", "x"));
+  SetModified(t / "area/.dir.dwtmp-Ab12Cd/.in.dwtmp-Ab12Cd", old);
+
+  EXPECT_EQ(3, FsAtomic_RemoveStale((t / "area").c_str(), now - 60));
+  for (const Entry& e : entries) EXPECT_EQ(!e.removed, Fs_Exists((t / e.name).c_str())) << e.name;
+  EXPECT_TRUE(Fs_Exists((t / "area/.link.dat.dwtmp-Ab12Cd").c_str()));
+  EXPECT_TRUE(Fs_IsDirectory((t / "area/.dir.dwtmp-Ab12Cd").c_str()));
+  EXPECT_FALSE(Fs_Exists((t / "area/.dir.dwtmp-Ab12Cd/.in.dwtmp-Ab12Cd").c_str()));
+  // A missing folder sweeps nothing.
+  EXPECT_EQ(0, FsAtomic_RemoveStale((t / "missing").c_str(), now));
+  EXPECT_EQ(0, FsAtomic_RemoveStale(nullptr, now));
+}
+
+// A write under way in another copy of the program is not broken by a sweep.
+TEST(FsPosix, StaleSweepLeavesAWriteUnderWay) {
+  TempFolder t("fs_sweep_live");
+  const std::string target = t / "save.txt";
+  FsAtomicFile* writing = FsAtomic_Open(target.c_str());
+  ASSERT_NE(nullptr, writing);
+  ASSERT_TRUE(FsAtomic_Write(writing, "new", 3));
+  EXPECT_EQ(0, FsAtomic_RemoveStale(t.Path().c_str(), time(nullptr) - 60));
+  EXPECT_TRUE(FsAtomic_Commit(writing));
+  EXPECT_EQ("new", ReadTestFile(target));
 }
 
 TEST(FsPosix, DeleteTreeRemovesLinksWithoutFollowingThem) {

@@ -60,6 +60,37 @@ std::string ResolveExistingPrefix(const std::string& path) {
   }
 }
 
+// Below a save area folders are seldom more than a few deep; this bounds the open folders.
+constexpr int kMaxSweepDepth = 64;
+
+// Sweeps one open folder (the handle is taken over) and the real folders below it. Every step
+// goes through the folder's handle with links refused, so a name replaced by a link while the
+// sweep runs leads nowhere.
+int RemoveStaleIn(int folderFd, int64_t modifiedBefore, int depth) {
+  DIR* dir = fdopendir(folderFd);
+  if (!dir) {
+    close(folderFd);
+    return 0;
+  }
+  const int fd = dirfd(dir);
+  int removed = 0;
+  while (dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (depth >= kMaxSweepDepth) continue;
+      const int child = openat(fd, d->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child >= 0) removed += RemoveStaleIn(child, modifiedBefore, depth + 1);
+    } else if (S_ISREG(st.st_mode) && FsAtomic_IsTemporaryName(d->d_name) &&
+               static_cast<int64_t>(st.st_mtime) < modifiedBefore && unlinkat(fd, d->d_name, 0) == 0) {
+      ++removed;
+    }
+  }
+  closedir(dir);
+  return removed;
+}
+
 }  // namespace
 
 std::string Fs_CurrentDirectory() {
@@ -354,4 +385,10 @@ bool FsAtomic_IsTemporaryName(const char* name) {
   if (!name || name[0] != '.') return false;
   const char* marker = std::strstr(name, kTempMarker);
   return marker && std::strlen(marker) == std::strlen(kTempMarker) + 6;
+}
+
+int FsAtomic_RemoveStale(const char* root, int64_t modifiedBefore) {
+  if (!root || !*root) return 0;
+  const int fd = open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd < 0 ? 0 : RemoveStaleIn(fd, modifiedBefore, 0);
 }

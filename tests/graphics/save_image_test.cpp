@@ -1,0 +1,111 @@
+// The image savers name their files as every file builtin does: into the save area, never
+// beside the process or outside the area, and through the atomic writer.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "draw_fixture.h"
+#include "graphics/builtins_graphics.h"
+#include "graphics/display_device.h"
+#include "graphics/png_pixels.h"
+#include "graphics/surfaces.h"
+#include "io/load_save.h"
+#include "platform/fs/fs.h"
+#include "support/builtin_harness.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class SaveImageTest : public DrawTest {
+ protected:
+  TempFolder root_{"save_image"};
+  std::string save_ = root_ / "save", bundle_ = root_ / "bundle", savedCwd_;
+  int32_t surface_ = -1;
+
+  void SetUp() override {
+    DrawTest::SetUp();
+    EnsureRegistered("surface_create", InitGraphicsFunctions);
+    ASSERT_TRUE(Fs_CreateDirectories(save_.c_str()));
+    ASSERT_TRUE(Fs_CreateDirectories(bundle_.c_str()));
+    ASSERT_TRUE(Fs_CreateDirectories((root_ / "outside").c_str()));
+    savedCwd_ = Fs_CurrentDirectory();
+    ASSERT_EQ(0, chdir(bundle_.c_str()));  // the process runs in the game's folder
+    LoadSave_SetFolders(save_.c_str(), bundle_.c_str());
+    surface_ = GR_Surface_Create(8, 4, -1);
+  }
+  void TearDown() override {
+    (void)!chdir(savedCwd_.c_str());
+    GR_Surface_FreeAll();
+    DrawTest::TearDown();
+  }
+
+  // Saves with one of the builtins; the size of the image it writes.
+  void SaveWith(const std::string& builtin, const std::string& name, int* width, int* height) {
+    if (builtin == "screen_save") {
+      CallBuiltin("screen_save", {name});
+      *width = g_Display.backBufferWidth, *height = g_Display.backBufferHeight;
+    } else if (builtin == "screen_save_part") {
+      CallBuiltin("screen_save_part", {name, 2, 1, 5, 3});
+      *width = 5, *height = 3;
+    } else if (builtin == "surface_save") {
+      CallBuiltin("surface_save", {surface_, name});
+      *width = 8, *height = 4;
+    } else {
+      CallBuiltin("surface_save_part", {surface_, name, 1, 1, 3, 2});
+      *width = 3, *height = 2;
+    }
+  }
+
+  // The size of the PNG image at the path; false when there is none.
+  static bool ImageSize(const std::string& path, int* width, int* height) {
+    std::vector<unsigned char> bytes;
+    std::vector<uint32_t> pixels;
+    return Fs_ReadWhole(path.c_str(), &bytes) &&
+           Png_DecodeBGRA(bytes.data(), static_cast<uint32_t>(bytes.size()), &pixels, width, height);
+  }
+
+  // Every regular file below a folder, as paths relative to it, hidden ones too.
+  static void FilesBelow(const std::string& folder, const std::string& prefix, std::vector<std::string>* out) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* d = readdir(dir)) {
+      const std::string name = d->d_name;
+      if (name == "." || name == "..") continue;
+      if (Fs_IsDirectory((folder + "/" + name).c_str())) FilesBelow(folder + "/" + name, prefix + name + "/", out);
+      else out->push_back(prefix + name);
+    }
+    closedir(dir);
+  }
+};
+
+TEST_F(SaveImageTest, ImagesLandInTheSaveAreaAndNamesLeadingOutAreRefused) {
+  for (const char* builtin : {"screen_save", "screen_save_part", "surface_save", "surface_save_part"}) {
+    SCOPED_TRACE(builtin);
+    Fs_DeleteTree(save_.c_str());
+    ASSERT_TRUE(Fs_CreateDirectories(save_.c_str()));
+    int w = 0, h = 0, readW = 0, readH = 0;
+    // A plain name, a name with folders, and a path already inside the area.
+    const struct {
+      std::string name, lands;
+    } kept[] = {{"shot.png", "shot.png"}, {"Shots\\deep\\shot.png", "Shots/deep/shot.png"},
+                {save_ + "/abs.png", "abs.png"}};
+    for (const auto& k : kept) {
+      SaveWith(builtin, k.name, &w, &h);
+      ASSERT_TRUE(ImageSize(save_ + "/" + k.lands, &readW, &readH)) << k.name;
+      EXPECT_EQ(w, readW);
+      EXPECT_EQ(h, readH);
+    }
+    // Names that lead out of the area write nothing anywhere.
+    for (const std::string& name : {std::string("../x.png"), root_ / "outside/x.png"}) SaveWith(builtin, name, &w, &h);
+    EXPECT_FALSE(Fs_Exists((root_ / "x.png").c_str()));
+    EXPECT_FALSE(Fs_Exists((root_ / "outside/x.png").c_str()));
+    std::vector<std::string> files;
+    FilesBelow(root_.Path(), "", &files);
+    std::sort(files.begin(), files.end());
+    // Nothing beside the process, and no temporary file of the writer left behind.
+    EXPECT_EQ((std::vector<std::string>{"save/Shots/deep/shot.png", "save/abs.png", "save/shot.png"}), files);
+  }
+}
+
+}  // namespace
