@@ -46,15 +46,13 @@ class ViewTransformTest : public DrawTest {
 constexpr double kHalfPixelX = 1.0 / 640 + 1e-4, kHalfPixelY = 1.0 / 480 + 1e-4;
 
 TEST_F(ViewTransformTest, AViewFillsTheScreenCornerToCornerIn2D) {
-  const struct {
-    float x, y, w, h;
-  } views[] = {{0, 0, 640, 480}, {100, 50, 320, 240}, {-200, -120, 160, 90}};
+  const struct { float x, y, w, h; } views[] = {{0, 0, 640, 480}, {100, 50, 320, 240}, {-200, -120, 160, 90}};
   for (const auto& v : views) {
     GR_SetView(v.x, v.y, v.w, v.h, 0);
     const struct {
       float x, y, nx, ny;
-    } points[] = {{v.x, v.y, -1, 1}, {v.x + v.w, v.y + v.h, 1, -1}, {v.x + v.w, v.y, 1, 1},
-                  {v.x + v.w / 2, v.y + v.h / 2, 0, 0}};
+    } points[] = {
+        {v.x, v.y, -1, 1}, {v.x + v.w, v.y + v.h, 1, -1}, {v.x + v.w, v.y, 1, 1}, {v.x + v.w / 2, v.y + v.h / 2, 0, 0}};
     for (const auto& p : points) {
       float nx, ny;
       ToScreen(p.x, p.y, &nx, &ny);
@@ -124,7 +122,7 @@ TEST_F(ViewTransformTest, TheDrawingDepthIsFlatInOld2DAndClampedElsewhere) {
     bool mode3D, newFormat;
     float set, drawn;
   } cases[] = {
-      {false, false, 500, 0},      {false, false, -20000, 0},   {false, true, 500, 500},
+      {false, false, 500, 0},      {false, false, -20000, 0},     {false, true, 500, 500},
       {false, true, 20000, 16000}, {false, true, -20000, -16000}, {true, false, -700, -700},
       {true, false, 16001, 16000}, {true, false, -1e9f, -16000},  {true, false, 16000, 16000},
   };

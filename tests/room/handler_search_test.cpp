@@ -16,10 +16,10 @@ namespace {
 
 std::string g_Ran;
 
-#define RECORDER(fn, label)                                                                              \
-  ScriptValue* fn(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {                         \
-    g_Ran = std::string(label) + " @" + std::to_string(g_CurrentEvent.objectIndex);                    \
-    return r;                                                                                            \
+#define RECORDER(fn, label)                                                         \
+  ScriptValue* fn(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {     \
+    g_Ran = std::string(label) + " @" + std::to_string(g_CurrentEvent.objectIndex); \
+    return r;                                                                       \
   }
 RECORDER(GrandHandler, "grand")
 RECORDER(ParentHandler, "parent")
@@ -27,11 +27,11 @@ RECORDER(ChildHandler, "child")
 
 // User events (other 10 + n) by who handles them.
 enum UserEvent : int {
-  kGrandOnly = 10,     // child without, parent without, grandparent with
-  kParentAndGrand,     // the parent's lies between the child and the grandparent's
-  kChildAndGrand,      // the child has its own
-  kParentOnly,         // nothing above the parent
-  kChildOnly,          // nothing above the child
+  kGrandOnly = 10,  // child without, parent without, grandparent with
+  kParentAndGrand,  // the parent's lies between the child and the grandparent's
+  kChildAndGrand,   // the child has its own
+  kParentOnly,      // nothing above the parent
+  kChildOnly,       // nothing above the child
   kNobody,
 };
 
