@@ -651,7 +651,7 @@ const std::set<std::string> kCoveredElsewhere = {"ds_map_secure_save", "ds_map_s
 
 class DispatchTest : public DSTest {
  protected:
-  // Runs the case on fresh tables; false (with the failures reported) when a step went wrong.
+  // Runs the case on fresh tables; a step that answers otherwise fails the test.
   void RunCase(const Case& c) {
     DS_FreeAll();
     DS_SetPrecision(1e-08);
