@@ -83,7 +83,17 @@ TEST_F(BlackBoxTest, WithoutTheBoxNothingIsLogged) {
   host_.Destroy(box_);
   Run(qsl_Script_BlackBoxLog, {"lost"});
   Run(qsl_Script_ShowLog, {"lost", -1, 0});
-  SUCCEED();
+  // With no box the entries go nowhere: not onto the instance that logged them either.
+  for (InstanceSlot slot : {iv::BlackBoxCount, iv::BlackBoxText, iv::ShowLogCount, iv::ShowLogText})
+    EXPECT_TRUE(Value(On(runner_->id, slot)).IsUndefined());
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  // A box made afterwards starts its log with its own activation alone.
+  CInstance* later = Make(oBlackBox);
+  Run(qsl_Object_oBlackBox_Create_0, {}, later);
+  EXPECT_EQ(On(later->id, iv::BlackBoxCount).Real(), 1);
+  EXPECT_EQ(On(later->id, iv::ShowLogCount).Real(), 0);
+  Run(qsl_Object_oBlackBox_Draw_64, {}, later);
+  EXPECT_TRUE(host_.Calls("draw_text").empty());
 }
 
 }  // namespace

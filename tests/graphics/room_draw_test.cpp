@@ -141,6 +141,22 @@ TEST_F(RoomDrawTest, ARoomWithoutInstancesOrTilesStillDrawsItsParticles) {
   EXPECT_EQ(log, want);
 }
 
+// In 3D an instance draws at its depth, held below the backgrounds' 12000 and inside the
+// +-16000 the projection sees; in 2D every instance draws flat.
+TEST_F(RoomDrawTest, InstanceDepthIsCappedIn3DAndFlatIn2D) {
+  std::vector<float> drawn;
+  const std::pair<const char*, float> instances[] = {{"deep", 20000}, {"mid", 500}, {"near", -20000}};
+  for (auto [name, depth] : instances)
+    Add(name, depth, {DRAW_EV_DRAW}).onEvent = [&drawn](int) { drawn.push_back(g_Transform.drawDepth); };
+  GR_Set3DMode(true);
+  Frame();
+  GR_Set3DMode(false);
+  EXPECT_EQ(drawn, (std::vector<float>{11000, 500, -16000}));
+  drawn.clear();
+  Frame();
+  EXPECT_EQ(drawn, (std::vector<float>{0, 0, 0}));
+}
+
 TEST_F(RoomDrawTest, ATileOutsideTheViewIsNotDrawn) {
   DrawTileState t;
   t.x = 700, t.background = 1, t.width = t.height = 16;

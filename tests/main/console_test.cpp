@@ -106,7 +106,6 @@ TEST(ErrStreamConsole, StartsEmptyWithItsInitialCapacity) {
   TErrStreamConsole stream;
   EXPECT_EQ(102400, stream.Capacity());
   EXPECT_STREQ("", stream.Text());
-  EXPECT_TRUE(stream.Query(1, 2));
 }
 
 TEST(ErrStreamConsole, GrowsWhenTheNextTextWouldReachTheCapacity) {

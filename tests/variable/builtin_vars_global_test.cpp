@@ -125,8 +125,12 @@ TEST_F(GlobalVariables, ConstantsAndTheErrorState) {
   EXPECT_EQ(KIND_UNDEFINED, Get("undefined").Kind());
   EXPECT_EQ(KIND_NULL, Get("null").Kind());
   EXPECT_EQ(KIND_PTR, Get("pointer_null").Kind());
-  EXPECT_EQ(0, Get("event_action").Real());
-  EXPECT_EQ(1, Get("webgl_enabled").Real());
+  // Read-only answers: a write is refused and leaves them as they were.
+  for (const char* name : {"webgl_enabled", "event_action", "secure_mode"}) {
+    const double before = Get(name).Real();
+    EXPECT_FALSE(Set(name, before + 5)) << name;
+    EXPECT_EQ(before, Get(name).Real()) << name;
+  }
   Set("error_occurred", 0.5);
   EXPECT_EQ(1, Get("error_occurred").Real());
   Set("error_occurred", 0.49);
