@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace packgame {
 namespace {
@@ -48,7 +49,8 @@ std::string ScriptsHeaderName(const std::string& folder) { return folder + kScri
 
 std::string ResourcesHeader(const manifest::Manifest& m) {
   std::ostringstream o;
-  o << kBanner << "// Resource indexes: objects, sprites, fonts, sounds, shaders and the room.\n"
+  o << kBanner
+    << "// Resource indexes: objects, sprites, fonts, sounds, shaders and the room.\n"
        "#pragma once\n#include <cstdint>\n\nnamespace game {\n\n";
   o << "// Object resources.\n";
   for (const auto& x : m.objects) o << "inline constexpr int32_t " << x.name << " = " << x.index << ";\n";
@@ -85,7 +87,8 @@ std::string BuiltinsHeader(const manifest::Manifest& m) {
        "// resolved slot; each call records the caller's line on the call stack.\n"
        "#pragma once\n#include <source_location>\n\n#include \"game/script/script.h\"\n\nnamespace game {\n"
        "namespace fn {\n\n";
-  for (size_t i = 0; i < m.builtins.size(); ++i) o << "inline constexpr BuiltinFn " << m.builtins[i] << "{" << i << "};\n";
+  for (size_t i = 0; i < m.builtins.size(); ++i)
+    o << "inline constexpr BuiltinFn " << m.builtins[i] << "{" << i << "};\n";
   o << "\n}  // namespace fn\n\n";
   for (const std::string& b : m.builtins) {
     o << "inline Value " << b
@@ -150,10 +153,25 @@ std::string Tables(const manifest::Manifest& m) {
   return o.str();
 }
 
+// Every generated file by name with its text, in the order GeneratedCodeFiles lists them.
+std::vector<std::pair<std::string, std::string>> Generate(const manifest::Manifest& m) {
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"resources.h", ResourcesHeader(m)},
+      {"globals.h", SlotHeader("Global variables by slot.", "gv", "GlobalSlot", m.globals, "kGlobalVariableCount")},
+      {"instance_variables.h", SlotHeader("Instance variables by slot (slot i on every instance).", "iv",
+                                          "InstanceSlot", m.instanceVariables, "kInstanceVariableCount")},
+      {"builtin_variables.h", SlotHeader("Built-in variables, by place in the built-in part of the variable-slot list.",
+                                         "bv", "BuiltinVar", m.builtinVariables, nullptr)},
+      {"builtins.h", BuiltinsHeader(m)},
+  };
+  for (const std::string& folder : Folders(m)) files.push_back({ScriptsHeaderName(folder), ScriptsHeader(m, folder)});
+  files.push_back({"game_tables.cpp", Tables(m)});
+  return files;
+}
+
 // Scripts headers left from folders the manifest no longer names.
-bool RemoveStaleScriptsHeaders(const std::string& folder, const std::vector<std::string>& current, std::string* error) {
+bool RemoveStaleScriptsHeaders(const std::string& folder, const std::set<std::string>& keep, std::string* error) {
   std::error_code ec;
-  std::set<std::string> keep(current.begin(), current.end());
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     std::string name = entry.path().filename().string();
     if (!EndsWith(name, kScriptsSuffix) || keep.count(name)) continue;
@@ -172,36 +190,18 @@ bool RemoveStaleScriptsHeaders(const std::string& folder, const std::vector<std:
 }  // namespace
 
 std::vector<std::string> GeneratedCodeFiles(const manifest::Manifest& m) {
-  std::vector<std::string> files = {"resources.h", "globals.h", "instance_variables.h", "builtin_variables.h",
-                                    "builtins.h"};
-  for (const std::string& folder : Folders(m)) files.push_back(ScriptsHeaderName(folder));
-  files.push_back("game_tables.cpp");
-  return files;
+  std::vector<std::string> names;
+  for (const auto& file : Generate(m)) names.push_back(file.first);
+  return names;
 }
 
 bool WriteGeneratedCode(const manifest::Manifest& m, const std::string& folder, std::string* error) {
-  const std::string at = folder + "/";
-  bool ok = WriteIfChanged(at + "resources.h", ResourcesHeader(m), error) &&
-            WriteIfChanged(at + "globals.h",
-                           SlotHeader("Global variables by slot.", "gv", "GlobalSlot", m.globals, "kGlobalVariableCount"),
-                           error) &&
-            WriteIfChanged(at + "instance_variables.h",
-                           SlotHeader("Instance variables by slot (slot i on every instance).", "iv", "InstanceSlot",
-                                      m.instanceVariables, "kInstanceVariableCount"),
-                           error) &&
-            WriteIfChanged(at + "builtin_variables.h",
-                           SlotHeader("Built-in variables, by their place in the built-in part of the variable-slot "
-                                      "list.",
-                                      "bv", "BuiltinVar", m.builtinVariables, nullptr),
-                           error) &&
-            WriteIfChanged(at + "builtins.h", BuiltinsHeader(m), error);
-  std::vector<std::string> headers;
-  for (const std::string& f : Folders(m)) {
-    headers.push_back(ScriptsHeaderName(f));
-    ok = ok && WriteIfChanged(at + headers.back(), ScriptsHeader(m, f), error);
+  std::set<std::string> written;
+  for (const auto& [name, text] : Generate(m)) {
+    if (!WriteIfChanged(folder + "/" + name, text, error)) return false;
+    written.insert(name);
   }
-  return ok && WriteIfChanged(at + "game_tables.cpp", Tables(m), error) &&
-         RemoveStaleScriptsHeaders(folder, headers, error);
+  return RemoveStaleScriptsHeaders(folder, written, error);
 }
 
 }  // namespace packgame
