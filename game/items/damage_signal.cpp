@@ -1,5 +1,6 @@
 // The damage signal an attacker raises on its victim, cleared by the victim after reading it.
-#include "game/generated/game_calls.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 
 namespace game {
 

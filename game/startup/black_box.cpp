@@ -1,6 +1,12 @@
 // The black box: the player-facing event log kept by oBlackBox, and the short-lived messages
 // that slide from where something happened into a list at the bottom left of the screen.
 #include "game/startup/startup.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 #include "game/startup/compiled_game_link.h"
 
-#include "game/generated/game_slots.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
 #include "game/startup/game_tables.h"
 
 namespace game {

@@ -1,6 +1,11 @@
 // The tuning numbers, the draw-order scale and the short word lists the start script sets once,
 // before any controller exists.
 #include "game/startup/startup.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 
 namespace game {
 

@@ -7,6 +7,8 @@
 
 #include "game/startup/crash.h"
 #include "game/startup/startup.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
 #include "core/console.h"
 
 namespace game {

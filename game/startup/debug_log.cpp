@@ -2,6 +2,12 @@
 // and kept for the log file when the channel is white-listed; and oDebug, which keeps and draws
 // the on-screen lines.
 #include "game/startup/startup.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 
 namespace game {
 

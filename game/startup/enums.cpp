@@ -1,6 +1,7 @@
 // The tables that give the game's enumerations their names, descriptions, costs and unlock
 // counts, and the reverse look-ups from a role or kit name to its number.
 #include "game/startup/startup.h"
+#include "game/generated/globals.h"
 
 namespace game {
 

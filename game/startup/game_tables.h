@@ -15,5 +15,8 @@ extern BuiltinSlot g_BuiltinSlotRecords[];
 extern BuiltinSlot* g_BuiltinSlotList[];
 // One entry per compiled piece in code-index order, then a null entry.
 extern const ScriptEntry g_ScriptTable[];
+// The number of compiled pieces in the table: here rather than in a header, so that adding a
+// script changes no header but its folder's.
+extern const int32_t kScriptTableSize;
 
 }  // namespace game

@@ -1,6 +1,9 @@
 // The game's own log, "Logs\Log.txt": a header line per start, then blocks of the buffered lines
 // of white-listed channels, appended at the three flush points.
 #include "game/startup/startup.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/utilities_scripts.h"
 
 namespace game {
 

@@ -1,8 +1,9 @@
 // Game start-up, the world controllers and the debug log: the room's creation code, the state
 // machine, the enumerations, the debug channels, the log file, the crash report and the black
-// box. Scripts are reached through their generated wrappers (game_calls.h).
+// box. Its scripts are reached through their generated wrappers (startup_scripts.h); each file
+// includes the slot tables and the other folders' script headers it uses.
 #pragma once
-#include "game/generated/game_calls.h"
+#include "game/generated/startup_scripts.h"
 #include "game/script/runtime_constants.h"
 #include "game/startup/enums.h"
 

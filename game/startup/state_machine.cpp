@@ -2,6 +2,9 @@
 // previous state of the owner, first request of a step wins, and the move to the new state at
 // the end of the owner's step.
 #include "game/startup/startup.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
 
 namespace game {
 

@@ -1,6 +1,9 @@
 // World points to GUI points through view 0: the direction and distance from the view's centre,
 // turned with the view and scaled by its port.
 #include "game/utilities/utilities.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/instance_variables.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 // The words of the four sides and corners of a ship-frame rectangle, and angle conversions.
 #include "game/utilities/utilities.h"
+#include "game/generated/builtins.h"
+#include "game/generated/startup_scripts.h"
 
 namespace game {
 

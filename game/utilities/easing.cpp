@@ -1,6 +1,9 @@
 // Easing curves, interpolations, progress fractions, the wrapping counter, and the two pulses
 // (a value that now and then swells to 1 and back, and a value that drifts between bounds).
 #include "game/utilities/utilities.h"
+#include "game/generated/builtins.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/startup_scripts.h"
 
 namespace game {
 

@@ -2,6 +2,10 @@
 // it of an object, can two things touch, is it the player's own, is the game in play; and the
 // small instance helpers beside them.
 #include "game/utilities/utilities.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
 
 #include <cmath>
 

@@ -1,6 +1,9 @@
 // Angles, direction words, small arithmetic, range, rectangle and segment tests, and the two
 // random scripts.
 #include "game/utilities/utilities.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/startup_scripts.h"
 
 namespace game {
 

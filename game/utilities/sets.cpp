@@ -1,6 +1,10 @@
 // Sets (maps whose keys are the members), copies and shuffles of lists and arrays, the sort by a
 // parallel array of keys, and the two weighted choices.
 #include "game/utilities/utilities.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/startup_scripts.h"
 
 namespace game {
 

@@ -1,6 +1,8 @@
 // Text helpers: leading zeros, trimming, spaced capitals, precise reals, hours and minutes, the
 // UTC time stamps, and base64 with its padding character swapped.
 #include "game/utilities/utilities.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 
 namespace game {
 

@@ -1,6 +1,12 @@
 // Real and game seconds, per-second amounts and countdowns, time-scale requests to oTime, and
 // the tests that pick the steps a periodic job runs on.
 #include "game/utilities/utilities.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 
 namespace game {
 

@@ -1,4 +1,7 @@
 // The black box log and the short-lived messages drawn by oBlackBox.
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/generated/globals.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 #include "core/console.h"
 

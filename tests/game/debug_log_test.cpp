@@ -1,4 +1,8 @@
 // DebugLog's on-screen lines and file lines, repeats, wrapping, and oDebug's overlay.
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 #include "support/temp_folder.h"
 

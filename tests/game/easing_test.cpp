@@ -1,4 +1,8 @@
 // Easing curves, interpolations, progress fractions, the wrapping counter and the pulse.
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

@@ -1,5 +1,8 @@
 #include "game_fixture.h"
 
+#include "game/generated/globals.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/startup/compiled_game_link.h"
 #include "game/startup/crash.h"
 #include "tools/packgame/manifest.h"

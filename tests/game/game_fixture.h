@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/game_calls.h"
+#include "game/script/script.h"
 #include "game/script/runtime_constants.h"
 #include "object/instance.h"
 #include "support/game_host.h"

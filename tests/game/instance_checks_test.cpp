@@ -1,4 +1,7 @@
 // Existence, aboard, object kind, interaction, ownership, game mode, the id hash and display names.
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

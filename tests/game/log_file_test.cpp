@@ -2,6 +2,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/generated/globals.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

@@ -2,6 +2,8 @@
 // looping or dividing by zero.
 #include <cmath>
 
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

@@ -1,5 +1,11 @@
 // The link record and the room's creation code, run against a script table of tests.
 #include "game/startup/compiled_game_link.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/startup/game_tables.h"
 #include "game_fixture.h"
 #include "core/run_error.h"
 

@@ -1,4 +1,7 @@
 // Sets over maps, list and array copies, the shuffle, the sort by keys and the weighted choices.
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/utilities_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

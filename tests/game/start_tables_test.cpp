@@ -1,5 +1,8 @@
 // The enumeration tables and the constant tables the start script fills.
 #include "game/startup/startup.h"
+#include "game/generated/globals.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

@@ -1,4 +1,5 @@
 // Text helpers, time stamps in UTC and the swapped-padding base64.
+#include "game/generated/utilities_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

@@ -1,4 +1,8 @@
 // Real and game seconds, countdowns, time-scale requests and the periodic tests.
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;

@@ -68,6 +68,45 @@ bool ReadNames(const std::string& path, std::vector<std::string>* out, std::stri
   return true;
 }
 
+// A folder name becomes a file name of the generated code and a folder under game/: lower-case
+// letters, digits and underscores, starting with a letter; not the facade's own folder.
+bool IsGameFolder(const std::string& s) {
+  if (s.empty() || s[0] < 'a' || s[0] > 'z' || s == "script" || s == "generated") return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
+}
+
+// code.txt: "<folder> <name>" a row, names unique.
+bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::string* error) {
+  std::vector<std::pair<int, std::vector<std::string>>> rows;
+  if (!ReadRows(path, &rows, error)) return false;
+  std::set<std::string> seen;
+  for (auto& [line, cells] : rows) {
+    std::string at = path + ":" + std::to_string(line) + ": ";
+    if (cells.size() == 1) {
+      *error = at + cells[0] + " names no folder: write \"<folder> " + cells[0] +
+               "\", the game/<folder>/ it is written in";
+      return false;
+    }
+    if (cells.size() != 2) {
+      *error = at + "expected \"<folder> <name>\"";
+      return false;
+    }
+    if (!IsGameFolder(cells[0])) {
+      *error = at + "folder \"" + cells[0] + "\" of " + cells[1] +
+               " is not a game folder name (lower-case letters, digits and _, not script or generated)";
+      return false;
+    }
+    if (!seen.insert(cells[1]).second) {
+      *error = at + "duplicate name " + cells[1];
+      return false;
+    }
+    out->push_back({cells[1], cells[0]});
+  }
+  return true;
+}
+
 bool ToInt(const std::string& s, int32_t* v) {
   char* end = nullptr;
   long n = std::strtol(s.c_str(), &end, 0);
@@ -217,7 +256,7 @@ bool Load(const std::string& folder, Manifest* m, std::string* error) {
   if (!ReadNames(folder + "/instance_variables.txt", &m->instanceVariables, error)) return false;
   if (!ReadNames(folder + "/builtin_variables.txt", &m->builtinVariables, error)) return false;
   if (!ReadNames(folder + "/builtins.txt", &m->builtins, error)) return false;
-  if (!ReadNames(folder + "/code.txt", &m->code, error)) return false;
+  if (!ReadCode(folder + "/code.txt", &m->code, error)) return false;
 
   // Names are unique per kind, and parents and sprites name resources that exist.
   std::set<std::string> names;

@@ -46,6 +46,13 @@ struct Shader {
   std::string name;
 };
 
+// A compiled piece (script, object event or room creation code) and the game folder it is written in:
+// game/<folder>/, whose generated header declares it.
+struct CodePiece {
+  std::string name;    // qsl_Script_Crash, qsl_Object_oDebug_Draw_64, qsl_Room_rSpace_Create
+  std::string folder;  // startup, utilities, items, ...
+};
+
 struct Manifest {
   std::vector<Object> objects;   // position == index
   std::vector<Sprite> sprites;   // position == index
@@ -58,7 +65,7 @@ struct Manifest {
   std::vector<std::string> instanceVariables; // instance variable slots, in slot order
   std::vector<std::string> builtinVariables;  // built-in variables the code reaches by name
   std::vector<std::string> builtins;          // builtin slots, in slot order
-  std::vector<std::string> code;              // compiled pieces, in code-index order
+  std::vector<CodePiece> code;                // compiled pieces, in code-index order
 
   // Index of the resource with that name, or -1.
   int32_t ObjectIndex(const std::string& name) const;
@@ -71,7 +78,8 @@ int32_t EventTypeFromName(const std::string& name);
 const char* EventTypeName(int32_t type);
 
 // Reads every table of the folder; false with a message naming the file and line on the first fault
-// (a bad row, an index out of order, a duplicate name, an unknown parent or sprite).
+// (a bad row, an index out of order, a duplicate name, an unknown parent or sprite, a compiled piece
+// whose row names no folder).
 bool Load(const std::string& folder, Manifest* out, std::string* error);
 
 // Integer value of a "key = value" entry (decimal or 0x hex), or `fallback` when absent or malformed.

@@ -64,7 +64,7 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
                 const std::string& programFolder, std::string* error) {
   container::GameDataDesc d;
   std::map<std::string, int32_t> codeIndex;
-  for (size_t i = 0; i < m.code.size(); ++i) codeIndex[m.code[i]] = static_cast<int32_t>(i);
+  for (size_t i = 0; i < m.code.size(); ++i) codeIndex[m.code[i].name] = static_cast<int32_t>(i);
 
   // Header, options and the room.
   d.header.version = static_cast<uint8_t>(manifest::NumberOf(m.header, "format_version", 15));
@@ -168,7 +168,8 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
 
   // Scripts, shaders and objects.
   for (size_t i = 0; i < m.code.size(); ++i)
-    if (m.code[i].rfind("qsl_Script_", 0) == 0) d.scripts.push_back(container::ScriptDesc{m.code[i].substr(11), static_cast<int32_t>(i), {}});
+    if (m.code[i].name.rfind("qsl_Script_", 0) == 0)
+      d.scripts.push_back(container::ScriptDesc{m.code[i].name.substr(11), static_cast<int32_t>(i), {}});
   for (const manifest::Shader& s : m.shaders) {
     container::ShaderDesc sd;
     sd.name = s.name;

@@ -1,9 +1,11 @@
 // packgame: builds the game's generated code, art, fonts, sounds and container from the manifest.
-//   packgame code <manifest folder> <output folder>
+//   packgame code <manifest folder> <output folder> [file names the build expects]
 //   packgame assets <manifest folder> <output folder> <program folder>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tools/packgame/art.h"
 #include "tools/packgame/codegen.h"
@@ -21,6 +23,21 @@ int main(int argc, char** argv) {
   if (!manifest::Load(argv[2], &m, &error)) {
     std::fprintf(stderr, "packgame: %s\n", error.c_str());
     return 1;
+  }
+  // The build derives the generated files from the manifest itself to name them as outputs; a
+  // list that differs from packgame's would leave a header untracked or a missing one rebuilt on
+  // every run, so stop here instead.
+  if (std::strcmp(argv[1], "code") == 0 && argc > 4) {
+    std::vector<std::string> files = packgame::GeneratedCodeFiles(m);
+    std::set<std::string> expected(argv + 4, argv + argc);
+    if (expected != std::set<std::string>(files.begin(), files.end())) {
+      std::string want, have;
+      for (int i = 4; i < argc; ++i) want += std::string(" ") + argv[i];
+      for (const std::string& f : files) have += " " + f;
+      std::fprintf(stderr, "packgame: the build names the generated files%s, but the manifest gives%s\n", want.c_str(),
+                   have.c_str());
+      return 1;
+    }
   }
   bool ok = std::strcmp(argv[1], "code") == 0 ? packgame::WriteGeneratedCode(m, argv[3], &error)
                                               : packgame::PackAssets(m, argv[2], argv[3], argv[4], &error);
