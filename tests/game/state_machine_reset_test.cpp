@@ -1,5 +1,8 @@
 // Starting the state machine again must wipe everything a previous life of the instance left:
 // an enemy that is re-initialised while carried, bleeding or mid-errand starts clean.
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;
