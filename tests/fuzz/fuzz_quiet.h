@@ -3,6 +3,7 @@
 // every line before formatting it. The corpus replays in the unit tests keep the real consoles.
 #pragma once
 #include "core/console.h"
+#include "core/run_error.h"
 
 namespace fuzz {
 
@@ -16,6 +17,12 @@ inline void QuietConsoles() {
   Console_SetHeadless(true);
   g_MainConsole = &dropping;
   g_ScriptConsole = &dropping;
+}
+
+// A fatal run-time error ends a run; under the fuzzer the code after it must simply come back,
+// as it does in the test host.
+inline void KeepRunningAfterFatalErrors() {
+  RunError_SetExitHook([](int, const char*) {});
 }
 
 }  // namespace fuzz
