@@ -17,6 +17,7 @@
 #include "core/timing.h"
 #include "core/timing.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/temp_folder.h"
@@ -119,7 +120,7 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
 TEST_F(StartupFromFile, StartUpRemovesUnfinishedSavesFromTheSaveArea) {
   TempFolder folder("startup_sweep");
   std::string savedXdg;
-  const bool hadXdg = Fs_GetEnv("XDG_DATA_HOME", &savedXdg);
+  const bool hadXdg = Sys_GetEnv("XDG_DATA_HOME", &savedXdg);
   ASSERT_EQ(0, setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1));
   const std::string area = folder / "data/Game";  // the container's game name
   ASSERT_TRUE(Fs_CreateDirectories((area + "/slots").c_str()));
