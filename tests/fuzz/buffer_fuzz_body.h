@@ -19,11 +19,19 @@ constexpr const char* kLoadFile = "buffer_fuzz_load.bin";
 constexpr int kLoadFileSize = 100;
 constexpr int kMaxOperations = 32;
 
-inline bool Begin() {
+struct LoadFile {
   unsigned char bytes[kLoadFileSize];
-  for (int i = 0; i < kLoadFileSize; ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
-  return LoadSave_WriteSaveFile(kLoadFile, bytes, kLoadFileSize);
+  LoadFile() {
+    for (int i = 0; i < kLoadFileSize; ++i) bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+  }
+};
+
+inline const unsigned char* LoadFileBytes() {
+  static const LoadFile file;
+  return file.bytes;
 }
+
+inline bool Begin() { return LoadSave_WriteSaveFile(kLoadFile, LoadFileBytes(), kLoadFileSize); }
 
 inline std::unique_ptr<IBuffer> Make(int type, int alignment, int size) {
   if (type == BUFFER_FAST) return std::make_unique<Buffer_Fast>(size, type, alignment);
@@ -39,6 +47,7 @@ inline int FuzzOne(const uint8_t* data, size_t size) {
   ScriptValue v;
   ScriptValue_InitUndefined(&v);
   int done = 0;
+  bool loaded = false;
   for (size_t at = 3; at + 5 <= size && done < kMaxOperations; at += 5, ++done) {
     const uint8_t* op = data + at;
     const auto type = static_cast<BufferDataType>(op[1] % 13 + 1);
@@ -74,7 +83,11 @@ inline int FuzzOne(const uint8_t* data, size_t size) {
         b->CopyFromMemory(data, static_cast<int>(size), op[1], small, offset);
         break;
       default:
-        b->Load(kLoadFile, offset, small, op[1] - 8);
+        // The first load of an input reads the file; the others copy its bytes as a load does,
+        // so that the offsets are tried without a file read each time.
+        if (!loaded) b->Load(kLoadFile, offset, small, op[1] - 8);
+        else b->CopyFromMemory(LoadFileBytes(), kLoadFileSize, offset, small, op[1] - 8);
+        loaded = true;
         break;
     }
     ScriptValue_Release(&v);

@@ -27,15 +27,21 @@ inline bool StartDevice(RecordingDevice* device) {
 
 // Loads one input; traps when a texture of the load outlives it or one is larger than the
 // device allows. Answers the full load.
+// The calls of this load alone are counted: the device's own texture records only ever grow.
 inline bool LoadOne(RecordingDevice* device, const uint8_t* data, size_t size) {
-  const int before = device->LiveTextures();
   const size_t firstCall = device->calls.size();
   const bool loaded = ContainerFuzz_LoadOne(data, size);
-  if (device->LiveTextures() != before) __builtin_trap();
+  int64_t created = 0, destroyed = 0;
   for (size_t i = firstCall; i < device->calls.size(); ++i) {
     const RecordedCall& c = device->calls[i];
-    if (c.op == "CreateTexture" && (c.args[0] > kMaxTextureSize || c.args[1] > kMaxTextureSize)) __builtin_trap();
+    if (c.op == "CreateTexture") {
+      ++created;
+      if (c.args[0] > kMaxTextureSize || c.args[1] > kMaxTextureSize) __builtin_trap();
+    } else if (c.op == "DestroyTexture") {
+      ++destroyed;
+    }
   }
+  if (created != destroyed) __builtin_trap();
   return loaded;
 }
 
