@@ -61,7 +61,7 @@ fuzz: deps build-fuzz/build.ninja
 	  done; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
 	  if $$bin -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$$work-crashes/ $$work > $$work.log 2>&1; then \
-	    grep -E '^#[0-9]+ +DONE' $$work.log | tail -1; \
+	    grep -E '^#[0-9]+[[:space:]]+DONE' $$work.log | tail -1; \
 	  else \
 	    tail -30 $$work.log; failed="$$failed $$name"; \
 	  fi; \
