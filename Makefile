@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all build deps run test bench clean
+.PHONY: all build deps run test bench fuzz clean
 all: build
 
 deps:
@@ -40,8 +40,36 @@ test: deps build-test/build.ninja
 	cmake --build build-test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
 
+# Each fuzz target runs FUZZ_SECONDS from a fresh copy of its seeds (tests/fuzz/corpus/<name>/ or the
+# name without "_fuzz"), so the checked-in corpus never grows; crashes are kept beside the copy.
+FUZZ_SECONDS ?= 60
+FUZZ_WORK := build-fuzz/fuzz-work
+FUZZ_SEEDS_texture_page_fuzz := container
+
+build-fuzz/build.ninja: CMakeLists.txt CMakePresets.json
+	cmake --preset fuzz
+
+fuzz: deps build-fuzz/build.ninja
+	cmake --build build-fuzz -j $(JOBS)
+	@failed=""; \
+	for bin in build-fuzz/bin/*_fuzz; do \
+	  name=$$(basename $$bin); work=$(FUZZ_WORK)/$$name; \
+	  rm -rf $$work $$work-crashes; mkdir -p $$work $$work-crashes; \
+	  case $$name in texture_page_fuzz) extra="$(FUZZ_SEEDS_texture_page_fuzz)";; *) extra="";; esac; \
+	  for seeds in $$name $${name%_fuzz} $$extra; do \
+	    [ -d tests/fuzz/corpus/$$seeds ] && cp tests/fuzz/corpus/$$seeds/* $$work/; \
+	  done; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  if $$bin -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$$work-crashes/ $$work > $$work.log 2>&1; then \
+	    grep -E '^#[0-9]+[[:space:]]+DONE' $$work.log | tail -1; \
+	  else \
+	    tail -30 $$work.log; failed="$$failed $$name"; \
+	  fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Fuzz targets that failed:$$failed (see $(FUZZ_WORK)/)"; exit 1; fi
+
 bench: build
 	@for b in build/bin/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-test
+	rm -rf build build-test build-fuzz

@@ -25,7 +25,7 @@ Frame::Frame(const char* name, CInstance* self, CInstance* other, int32_t argc, 
 
 Frame::~Frame() { g_RunningCode = state_.outer; }
 
-void NoteLine(const std::source_location& at) {
+void NoteLine(SourceLine at) {
   if (RunningCode* code = g_RunningCode) code->guard->Line(static_cast<int32_t>(at.line()) - code->firstLine);
 }
 
@@ -154,7 +154,7 @@ std::vector<ScriptValue*> Pointers(std::initializer_list<Value> args) {
 
 }  // namespace
 
-Value CallBuiltin(BuiltinFn fn, const std::source_location& at, std::initializer_list<Value> args) {
+Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
   std::vector<ScriptValue*> p = Pointers(args);
   ScriptValue result;
@@ -163,7 +163,7 @@ Value CallBuiltin(BuiltinFn fn, const std::source_location& at, std::initializer
   return Value::Adopt(&result);
 }
 
-Value CallScript(ScriptFunction f, const std::source_location& at, std::initializer_list<Value> args) {
+Value CallScript(ScriptFunction f, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
   std::vector<ScriptValue*> p = Pointers(args);
   ScriptValue result;

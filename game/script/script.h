@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
-#include <source_location>
 
 #include "code/builtin_call.h"
 #include "code/with_statement.h"
+#include "game/script/source_line.h"
 #include "game/script/value.h"
 
 class CInstance;
@@ -50,7 +50,7 @@ class Frame {
 };
 
 // Records the running frame's line (the call site's line, counted from the script's first line).
-void NoteLine(const std::source_location& at);
+void NoteLine(SourceLine at);
 // Sets the running frame's line outright.
 void Line(int32_t line);
 
@@ -121,15 +121,15 @@ class With {
 // The first argument of a call: its value and the caller's line, taken where the call is made.
 struct CallArg {
   template <class T>
-  CallArg(const T& v, const std::source_location& where = std::source_location::current()) : value(v), at(where) {}
+  CallArg(const T& v, SourceLine where = SourceLine::Here()) : value(v), at(where) {}
   Value value;
-  std::source_location at;
+  SourceLine at;
 };
 
 // Calls builtin slot `fn` with the running self and other; returns its result.
-Value CallBuiltin(BuiltinFn fn, const std::source_location& at, std::initializer_list<Value> args);
+Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args);
 // Calls a compiled script with the running self and other; returns its result.
-Value CallScript(ScriptFunction f, const std::source_location& at, std::initializer_list<Value> args);
+Value CallScript(ScriptFunction f, SourceLine at, std::initializer_list<Value> args);
 
 // Runs a compiled script without arguments, leaving the running frame's line as it stands.
 Value RunScript(ScriptFunction f);

@@ -242,10 +242,13 @@ void* MemoryManager_Realloc(void* pointer, std::size_t size, const char* sourceF
     if (owner != nullptr) POOL_UNPOISON(pointer, size);
     return pointer;
   }
-  void* grown = MemoryManager_Alloc(size, sourceFile, sourceLine, true);
+  // Only the bytes past the old block read as zero: clearing what the copy overwrites would
+  // make every step of a growing block cost its whole size twice.
+  void* grown = MemoryManager_Alloc(size, sourceFile, sourceLine, false);
   if (grown == nullptr) return nullptr;
   if (owner != nullptr) POOL_UNPOISON(pointer, current);  // the whole class is copied
   std::memcpy(grown, pointer, current);
+  std::memset(static_cast<unsigned char*>(grown) + current, 0, size - current);
   MemoryManager_Free(pointer);
   return grown;
 }

@@ -47,6 +47,8 @@ void DSByteSource::FromHexText(const char* text) {
   bytes.clear();
   pos = 0;
   if (text == nullptr) return;
+  // One block for the whole text rather than a run of doublings from nothing.
+  bytes.reserve(std::strlen(text) / 2);
   for (std::size_t i = 0; text[i] != '\0' && text[i + 1] != '\0'; i += 2) {
     int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
     if (hi < 0 || lo < 0) break;

@@ -32,7 +32,9 @@ uint64_t ReadLittle(CByteStream* s, int width) {
   return v;
 }
 
-void* ZAlloc(void*, uInt items, uInt size) { return MM_AllocClear(static_cast<std::size_t>(items) * size); }
+// zlib writes its state and window before it reads them: clearing its 40 KB for every stream
+// would cost more than inflating a short one.
+void* ZAlloc(void*, uInt items, uInt size) { return MM_Alloc(static_cast<std::size_t>(items) * size); }
 void ZFree(void*, void* block) { MemoryManager_Free(block); }
 
 }  // namespace
@@ -51,6 +53,13 @@ void CByteStream::FreeData() {
   data_ = nullptr;
   size_ = 0;
   borrowed_ = false;
+}
+
+void CByteStream::Adopt(unsigned char* block, int64_t size) {
+  FreeData();
+  data_ = block;
+  size_ = block ? size : 0;
+  position_ = size_;
 }
 
 void CByteStream_Delete(CByteStream* stream) { delete stream; }
@@ -253,9 +262,13 @@ int CByteStream_Inflate(CByteStream* source, CByteStream* destination, int64_t c
   int result = inflateInit(&z);
   if (result != Z_OK) return result;
   unsigned char in[kChunk];
-  // Inflated straight into uninitialised capacity that doubles up to the limit; at the limit
-  // one spare byte shows whether the stream wants to give more.
-  std::unique_ptr<unsigned char[]> out;
+  // Inflated straight into uninitialised runner-heap capacity that starts near the input's
+  // size and doubles up to the limit; at the limit one spare byte shows whether the stream
+  // wants to give more. An empty destination takes the block itself rather than a copy.
+  struct RunnerFree {
+    void operator()(unsigned char* p) const { MemoryManager_Free(p); }
+  };
+  std::unique_ptr<unsigned char, RunnerFree> out;
   int64_t have = 0, capacity = 0;
   unsigned char spare[1];
   result = Z_DATA_ERROR;  // input that ends before the stream does
@@ -267,8 +280,10 @@ int CByteStream_Inflate(CByteStream* source, CByteStream* destination, int64_t c
     z.avail_in = static_cast<uInt>(n);
     do {
       if (have == capacity && capacity < limit) {
-        const int64_t grown = std::min(std::max<int64_t>(2 * capacity, 4 * kChunk), limit);
-        std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[static_cast<std::size_t>(grown)]);
+        const int64_t first = std::max<int64_t>(4 * input, kChunk / 4);
+        const int64_t grown = std::min(std::max(2 * capacity, first), limit);
+        std::unique_ptr<unsigned char, RunnerFree> block(
+            static_cast<unsigned char*>(MM_Alloc(static_cast<std::size_t>(grown))));
         if (!block) {
           inflateEnd(&z);
           return Z_MEM_ERROR;
@@ -303,11 +318,16 @@ int CByteStream_Inflate(CByteStream* source, CByteStream* destination, int64_t c
   }
   inflateEnd(&z);
   if (!ended) return result;
-  if (have > 0 && destination->Write(out.get(), have) != have) return -1;
+  if (have == 0) return Z_OK;
+  if (destination->GetSize() == 0 && destination->GetPosition() == 0 && !destination->IsBorrowed()) {
+    destination->Adopt(out.release(), have);
+    return Z_OK;
+  }
+  if (destination->Write(out.get(), have) != have) return -1;
   return Z_OK;
 }
 
-CByteStream* ZDecompressStream(CByteStream* source) {
+CByteStream* ZDecompressStream(CByteStream* source, int64_t ceiling) {
   if (!source) return nullptr;
   int32_t n = source->GetPosition() < source->GetSize() ? source->ReadInt32() : 0;
   auto* view = new CByteStream(0);
@@ -315,7 +335,7 @@ CByteStream* ZDecompressStream(CByteStream* source) {
   view->SetPosition(0);
   MainLog("ZDecompressStream %d\n", n);
   auto* out = new CByteStream(0);
-  int result = CByteStream_Inflate(view, out);
+  int result = CByteStream_Inflate(view, out, ceiling);
   delete view;
   if (result != Z_OK) {
     delete out;

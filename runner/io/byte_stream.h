@@ -45,6 +45,9 @@ class CByteStream {
   // Replaces the data with a file (save area first, then bundle) less its first `skip` bytes.
   void LoadFile(const char* name, int64_t skip);
   void FreeData();
+  // Replaces the data with a runner-heap block of `size` bytes that the stream now owns; the
+  // position moves to its end, as after writing it.
+  void Adopt(unsigned char* block, int64_t size);
 
  private:
   // Grows to at least `needed` bytes; the new bytes from `fillFrom` up to `needed` are left
@@ -71,8 +74,8 @@ int64_t Inflate_OutputLimit(int64_t inputBytes, int64_t ceiling = kInflateMaxOut
 
 // Reads a 32-bit compressed length at the source position and inflates that many bytes into a
 // new stream (exactly the inflated size) at position 0; null when the data is not a whole zlib
-// stream or would inflate past its limit.
-CByteStream* ZDecompressStream(CByteStream* source);
+// stream or would inflate past its limit (Inflate_OutputLimit with `ceiling`).
+CByteStream* ZDecompressStream(CByteStream* source, int64_t ceiling = kInflateMaxOutput);
 // Inflates the source from its position to its end into the destination at its position; 0,
 // a zlib error code, INFLATE_TOO_LARGE (the reason logged, the destination untouched) when
 // the output would pass Inflate_OutputLimit of the input, or -1 when it cannot be stored.

@@ -123,8 +123,12 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
     }
   } else {
     g.formatGeneration = 800;
-    MainLog("InitQSLFunctions\n");
-    InitQSLFunctions();
+    // Once per process: a later header pass (another container loaded by the same host) would
+    // otherwise append every builtin again behind the first set, growing the table each time.
+    if (BuiltinTable_Count() == 0) {
+      MainLog("InitQSLFunctions\n");
+      InitQSLFunctions();
+    }
   }
   return true;
 }

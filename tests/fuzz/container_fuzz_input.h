@@ -21,7 +21,6 @@ inline bool ContainerFuzz_LoadOne(const uint8_t* data, size_t size) {
   GameData_SetLink(&link);
   std::vector<uint8_t> copy(data, data + size);  // the loader rewrites parts in place
   uint8_t* base = copy.empty() ? nullptr : copy.data();
-  BuiltinTable_Free();  // the header pass registers the builtins again
   GameData_ReadHeaderPass(base, static_cast<uint32_t>(size));
   bool loaded = LoadGameData(base, static_cast<uint32_t>(size));
   GameData_ClearTables();  // the tables point into `copy`

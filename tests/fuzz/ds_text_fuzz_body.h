@@ -24,8 +24,9 @@ inline std::string TakeText(char* text) {
 
 template <typename Container, typename... Size>
 void RoundTrip(const std::string& text, bool legacy, Size... size) {
+  // What an empty structure writes: the same for every input, so it is taken once.
+  static const std::string before = TakeText(Container(size...).WriteText());
   Container c(size...);
-  std::string before = TakeText(c.WriteText());
   if (c.ReadText(text.c_str(), legacy) != DS_TEXT_OK) {
     if (TakeText(c.WriteText()) != before) __builtin_trap();
     return;

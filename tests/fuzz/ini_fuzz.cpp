@@ -8,6 +8,7 @@
 
 #include "io/ini_file.h"
 #include "core/memory_manager.h"
+#include "tests/fuzz/fuzz_quiet.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ bool StandsOnce(const CIniFile& ini, const IniSection* section, const IniKey* ke
 }
 
 }  // namespace
+
+// Once, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::QuietConsoles();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

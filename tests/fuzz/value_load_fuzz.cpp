@@ -7,6 +7,13 @@
 #include "tests/support/memory_buffer.h"
 #include "io/value_save.h"
 #include "value/value_convert.h"
+#include "tests/fuzz/fuzz_quiet.h"
+
+// Once, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::QuietConsoles();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryBuffer input(std::vector<uint8_t>(data, data + size));

@@ -215,6 +215,37 @@ TEST_F(ByteStreamInflate, OutputUpToTheLimitIsKeptAndOneByteMoreIsRefused) {
   }
 }
 
+TEST_F(ByteStreamInflate, ADestinationWithDataGetsTheOutputWrittenAtItsPosition) {
+  const std::vector<unsigned char> bytes = CompressedZeros(5000);
+  for (int64_t at : {int64_t{0}, int64_t{3}}) {
+    SCOPED_TRACE(at);
+    CByteStream out(0);
+    out.Write("head", 4);
+    out.SetPosition(at);
+    CByteStream* source = StreamOf(bytes);
+    source->SetPosition(4);
+    ASSERT_EQ(Z_OK, CByteStream_Inflate(source, &out, kInflateMaxOutput));
+    delete source;
+    ASSERT_EQ(at + 5000, out.GetSize());
+    EXPECT_EQ(at + 5000, out.GetPosition());
+    EXPECT_EQ(0, std::memcmp(out.GetData(), "head", static_cast<std::size_t>(at)));
+    const unsigned char* inflated = out.GetData() + at;
+    EXPECT_EQ(std::vector<unsigned char>(5000, 0), std::vector<unsigned char>(inflated, inflated + 5000));
+  }
+}
+
+TEST_F(ByteStreamInflate, ZDecompressStreamRefusesPastItsCeiling) {
+  const std::vector<unsigned char> bytes = CompressedZeros(5000);
+  for (int64_t ceiling : {int64_t{5000}, int64_t{4999}}) {
+    CByteStream* source = StreamOf(bytes);
+    CByteStream* out = ZDecompressStream(source, ceiling);
+    EXPECT_EQ(ceiling == 5000, out != nullptr) << ceiling;
+    if (out) EXPECT_EQ(5000, out->GetSize());
+    CByteStream_Delete(out);
+    delete source;
+  }
+}
+
 // Some sixty kilobytes that would inflate past the ceiling are refused there.
 TEST_F(ByteStreamInflate, AZipBombIsRefused) {
   const std::vector<unsigned char> bomb = CompressedZeros(kInflateMaxOutput + 1);

@@ -85,14 +85,14 @@ std::string BuiltinsHeader(const manifest::Manifest& m) {
   o << kBanner
     << "// The builtin slots, and a wrapper per builtin that calls it by its own name through its\n"
        "// resolved slot; each call records the caller's line on the call stack.\n"
-       "#pragma once\n#include <source_location>\n\n#include \"game/script/script.h\"\n\nnamespace game {\n"
+       "#pragma once\n\n#include \"game/script/script.h\"\n\nnamespace game {\n"
        "namespace fn {\n\n";
   for (size_t i = 0; i < m.builtins.size(); ++i)
     o << "inline constexpr BuiltinFn " << m.builtins[i] << "{" << i << "};\n";
   o << "\n}  // namespace fn\n\n";
   for (const std::string& b : m.builtins) {
     o << "inline Value " << b
-      << "(const std::source_location& at = std::source_location::current()) {\n  return CallBuiltin(fn::" << b
+      << "(SourceLine at = SourceLine::Here()) {\n  return CallBuiltin(fn::" << b
       << ", at, {});\n}\ntemplate <class... A>\nValue " << b
       << "(const CallArg& first, const A&... rest) {\n  return CallBuiltin(fn::" << b
       << ", first.at, {first.value, Value(rest)...});\n}\n";
@@ -106,7 +106,7 @@ std::string ScriptsHeader(const manifest::Manifest& m, const std::string& folder
   o << kBanner << "// The compiled pieces written in game/" << folder
     << "/, and a wrapper per script that calls it by its own\n"
        "// name; each call records the caller's line on the call stack.\n"
-       "#pragma once\n#include <source_location>\n\n#include \"game/script/script.h\"\n\nnamespace game {\n\n";
+       "#pragma once\n\n#include \"game/script/script.h\"\n\nnamespace game {\n\n";
   for (const auto& c : m.code)
     if (c.folder == folder)
       o << "ScriptValue* " << c.name
@@ -116,7 +116,7 @@ std::string ScriptsHeader(const manifest::Manifest& m, const std::string& folder
     if (c.folder != folder || !StartsWith(c.name, "qsl_Script_")) continue;
     std::string s = c.name.substr(11);
     o << "inline Value " << s
-      << "(const std::source_location& at = std::source_location::current()) {\n  return CallScript(" << c.name
+      << "(SourceLine at = SourceLine::Here()) {\n  return CallScript(" << c.name
       << ", at, {});\n}\ntemplate <class... A>\nValue " << s << "(const CallArg& first, const A&... rest) {\n"
       << "  return CallScript(" << c.name << ", first.at, {first.value, Value(rest)...});\n}\n";
   }

@@ -1,0 +1,28 @@
+// The header pass registers the builtins once per process: a second container loaded by the
+// same host keeps the table as it is instead of appending every builtin again.
+#include <gtest/gtest.h>
+
+#include "code/builtin_table.h"
+#include "gamedata/container_fixture.h"
+#include "main/game_data_load.h"
+
+namespace {
+
+TEST(HeaderPass, RegistersTheBuiltinsOnlyIntoAnEmptyTable) {
+  BuiltinTable_Free();
+  std::vector<uint8_t> bytes = container::WriteContainer(testdata::MinimalGame()).bytes;
+  ASSERT_TRUE(GameData_ReadHeaderPass(bytes.data(), static_cast<uint32_t>(bytes.size())));
+  const int registered = BuiltinTable_Count();
+  ASSERT_GT(registered, 500);
+  const int index = BuiltinTable_Find("file_bin_open");
+  ASSERT_GE(index, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(GameData_ReadHeaderPass(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    EXPECT_EQ(registered, BuiltinTable_Count());
+    EXPECT_EQ(index, BuiltinTable_Find("file_bin_open"));
+  }
+  GameData_ClearTables();
+  BuiltinTable_Free();
+}
+
+}  // namespace
