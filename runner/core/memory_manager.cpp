@@ -242,13 +242,16 @@ void* MemoryManager_Realloc(void* pointer, std::size_t size, const char* sourceF
     if (owner != nullptr) POOL_UNPOISON(pointer, size);
     return pointer;
   }
-  // Only the bytes past the old block read as zero: clearing what the copy overwrites would
-  // make every step of a growing block cost its whole size twice.
-  void* grown = MemoryManager_Alloc(size, sourceFile, sourceLine, false);
+  // A pooled block is cleared whole, because a later resize within its class hands out its
+  // spare bytes as zeros. A large block has no spare bytes: only the part past the old block
+  // is cleared, since clearing what the copy overwrites makes every step of a growing block
+  // cost its whole size twice.
+  const bool pooled = PoolForSize(size) != nullptr;
+  void* grown = MemoryManager_Alloc(size, sourceFile, sourceLine, pooled);
   if (grown == nullptr) return nullptr;
   if (owner != nullptr) POOL_UNPOISON(pointer, current);  // the whole class is copied
   std::memcpy(grown, pointer, current);
-  std::memset(static_cast<unsigned char*>(grown) + current, 0, size - current);
+  if (!pooled) std::memset(static_cast<unsigned char*>(grown) + current, 0, size - current);
   MemoryManager_Free(pointer);
   return grown;
 }

@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   texture_page_fuzz::LoadOne(g_Device, data, size);
-  g_Device->ClearCalls();  // the record of every call would otherwise grow without end
+  // The records of calls and of destroyed textures would otherwise grow without end, and every
+  // input would look like a leak to the fuzzer.
+  g_Device->ClearCalls();
+  g_Device->ForgetDestroyedTextures();
   return 0;
 }

@@ -64,3 +64,21 @@ TEST_F(TexturePageCorpus, RawPagesLargerThanTheDeviceAreCutToIt) {
 }
 
 }  // namespace
+
+// A long run drops the records of destroyed textures; live ones keep their ids.
+TEST(RecordingDeviceRecords, ForgettingDestroyedTexturesKeepsTheLiveOnes) {
+  RecordingDevice device;
+  VideoTexture* a = device.CreateTexture(4, 4, VFMT_A8R8G8B8, false);
+  VideoTexture* b = device.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+  VideoTexture* c = device.CreateTexture(2, 2, VFMT_A8R8G8B8, true);
+  device.DestroyTexture(b);
+  device.ForgetDestroyedTextures();
+  EXPECT_EQ(2, device.LiveTextures());
+  EXPECT_EQ(1, device.IdOf(a));
+  EXPECT_EQ(3, device.IdOf(c));
+  EXPECT_EQ(4, device.IdOf(device.CreateTexture(1, 1, VFMT_A8R8G8B8, false)));  // ids keep counting
+  device.DestroyTexture(a);
+  device.DestroyTexture(c);
+  device.ForgetDestroyedTextures();
+  EXPECT_EQ(1, device.LiveTextures());
+}

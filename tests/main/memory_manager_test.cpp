@@ -121,6 +121,22 @@ TEST(MemoryManager, ReallocGrowsByCopyingAndNeverShrinks) {
   }
 }
 
+// A block that grows a step at a time within one pooled class (the constants table grows by one
+// entry per add) reads zeros in every byte handed out, even when the class's block was dirty.
+TEST(MemoryManager, GrowingWithinAPooledClassHandsOutZeros) {
+  auto* dirty = static_cast<unsigned char*>(MM_Alloc(32));
+  std::memset(dirty, 0xAB, 32);
+  MemoryManager_Free(dirty);
+  void* p = MM_Alloc(8);
+  for (std::size_t size : {16u, 24u, 32u}) {
+    MemoryManager_ReallocInPlace(&p, size, __FILE__, __LINE__);
+    auto* bytes = static_cast<unsigned char*>(p);
+    for (std::size_t i = size - 8; i < size; ++i) ASSERT_EQ(0, bytes[i]) << "size " << size << " byte " << i;
+    std::memset(bytes, 0x11, size);
+  }
+  MemoryManager_Free(p);
+}
+
 TEST(MemoryManager, ReallocOfNullAllocatesCleared) {
   EXPECT_EQ(nullptr, MM_Realloc(nullptr, 0));
   auto* p = static_cast<unsigned char*>(MM_Realloc(nullptr, 300));

@@ -58,6 +58,14 @@ int RecordingDevice::LiveTextures() const {
   return static_cast<int>(std::count_if(textures_.begin(), textures_.end(), [](const Texture* t) { return t->alive; }));
 }
 
+void RecordingDevice::ForgetDestroyedTextures() {
+  std::erase_if(textures_, [](Texture* t) {
+    if (t->alive) return false;
+    delete t;
+    return true;
+  });
+}
+
 int64_t RecordingDevice::IdOf(const VideoTexture* texture) const {
   return texture ? reinterpret_cast<const Texture*>(texture)->id : 0;
 }

@@ -30,6 +30,9 @@ class RecordingDevice : public VideoDevice {
   void ClearCalls() { calls.clear(); }
   // Number of textures and shaders not yet destroyed.
   int LiveTextures() const;
+  // Drops the records of destroyed textures, so a long run does not grow without end; their
+  // handles must not be asked about afterwards.
+  void ForgetDestroyedTextures();
   // Stable id of a texture handle (1, 2, ... in creation order; 0 for null).
   int64_t IdOf(const VideoTexture* texture) const;
   const VideoPresentParams& LastParams() const { return params_; }
