@@ -1,4 +1,9 @@
 // The black box log and the short-lived messages drawn by oBlackBox.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "game_fixture.h"
 
 using game::Value;

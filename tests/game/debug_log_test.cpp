@@ -1,4 +1,9 @@
 // DebugLog's on-screen lines and file lines, repeats, wrapping, and oDebug's overlay.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "game_fixture.h"
 #include "support/temp_folder.h"
 

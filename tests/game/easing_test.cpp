@@ -1,4 +1,10 @@
 // Easing curves, interpolations, progress fractions, the wrapping counter and the pulse.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <algorithm>
+
 #include "game_fixture.h"
 
 using game::Value;

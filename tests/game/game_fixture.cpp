@@ -1,5 +1,11 @@
 #include "game_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <initializer_list>
+
 #include "game/startup/compiled_game_link.h"
 #include "game/startup/crash.h"
 #include "tools/packgame/manifest.h"

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "game/generated/game_calls.h"
 #include "game/script/runtime_constants.h"

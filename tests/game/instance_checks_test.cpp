@@ -1,4 +1,9 @@
 // Existence, aboard, object kind, interaction, ownership, game mode, the id hash and display names.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
 #include "game_fixture.h"
 
 using game::Value;

@@ -1,4 +1,9 @@
 // Sets over maps, list and array copies, the shuffle, the sort by keys and the weighted choices.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <initializer_list>
+
 #include "game_fixture.h"
 
 using game::Value;

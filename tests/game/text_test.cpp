@@ -1,4 +1,8 @@
 // Text helpers, time stamps in UTC and the swapped-padding base64.
+#include <gtest/gtest.h>
+
+#include <vector>
+
 #include "game_fixture.h"
 
 using game::Value;

@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <cstring>
 
 #include "gamedata/compiled_game_link.h"
 #include "graphics/display_device.h"
@@ -17,9 +19,11 @@
 #include "core/timing.h"
 #include "core/timing.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/temp_folder.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
 
@@ -31,7 +35,7 @@ int g_RoomCodeRuns = 0;
 
 ScriptValue* EndAtOnce(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
   ++g_RoomCodeRuns;
-  CallBuiltinAs(self, self, "game_end", {});
+  CallBuiltin(self, self, "game_end", {});
   return r;
 }
 
@@ -119,7 +123,7 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
 TEST_F(StartupFromFile, StartUpRemovesUnfinishedSavesFromTheSaveArea) {
   TempFolder folder("startup_sweep");
   std::string savedXdg;
-  const bool hadXdg = Fs_GetEnv("XDG_DATA_HOME", &savedXdg);
+  const bool hadXdg = Sys_GetEnv("XDG_DATA_HOME", &savedXdg);
   ASSERT_EQ(0, setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1));
   const std::string area = folder / "data/Game";  // the container's game name
   ASSERT_TRUE(Fs_CreateDirectories((area + "/slots").c_str()));
