@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "gamedata/game_data.h"
 #include "support/temp_folder.h"

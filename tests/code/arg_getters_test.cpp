@@ -1,6 +1,11 @@
 // Typed reading of builtin arguments and their misuse messages.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "code/builtin_table.h"
 #include "support/run_error_capture.h"

@@ -1,3 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <cstdint>
+
 #include "code/code_piece.h"
 #include "core/console.h"
 

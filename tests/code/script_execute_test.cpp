@@ -1,3 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+#include <cstdint>
+#include <cstddef>
+
 #include "code/code_piece.h"
 #include "code/script_execute.h"
 #include "core/console.h"

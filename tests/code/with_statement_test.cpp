@@ -1,3 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+#include <cstdint>
+#include <utility>
+
 #include "code/with_statement.h"
 #include "object/instance.h"
 #include "object/pending_instances.h"

@@ -6,7 +6,13 @@
 #include "ds/ds_map.h"
 #include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
+#include <gtest/gtest.h>
+
 #include <set>
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <cstddef>
 
 #include "ds_fixture.h"
 
@@ -14,32 +20,32 @@ namespace {
 
 class BuiltinsTest : public DSTest {};
 
-std::string D(const Val& v) { return Describe(v.get()); }
+std::string D(const TestValue& v) { return Describe(v.get()); }
 
 TEST_F(BuiltinsTest, StackAndQueue) {
-  Val s = Call("ds_stack_create", {});
-  Call("ds_stack_push", {s, 1, 2, 3});
-  EXPECT_EQ("3", D(Call("ds_stack_top", {s})));
-  for (const char* expected : {"3", "2", "1", "undefined"}) EXPECT_EQ(expected, D(Call("ds_stack_pop", {s})));
-  Val q = Call("ds_queue_create", {});
-  Call("ds_queue_enqueue", {q, "a", "b"});
-  EXPECT_EQ("\"a\"", D(Call("ds_queue_head", {q})));
-  EXPECT_EQ("\"b\"", D(Call("ds_queue_tail", {q})));
-  Val first = Call("ds_queue_dequeue", {q});
+  TestValue s = CallBuiltin("ds_stack_create", {});
+  CallBuiltin("ds_stack_push", {s, 1, 2, 3});
+  EXPECT_EQ("3", D(CallBuiltin("ds_stack_top", {s})));
+  for (const char* expected : {"3", "2", "1", "undefined"}) EXPECT_EQ(expected, D(CallBuiltin("ds_stack_pop", {s})));
+  TestValue q = CallBuiltin("ds_queue_create", {});
+  CallBuiltin("ds_queue_enqueue", {q, "a", "b"});
+  EXPECT_EQ("\"a\"", D(CallBuiltin("ds_queue_head", {q})));
+  EXPECT_EQ("\"b\"", D(CallBuiltin("ds_queue_tail", {q})));
+  TestValue first = CallBuiltin("ds_queue_dequeue", {q});
   EXPECT_EQ("\"a\"", D(first));
-  EXPECT_EQ("\"b\"", D(Call("ds_queue_head", {q})));
-  EXPECT_EQ("\"b\"", D(Call("ds_queue_tail", {q})));
-  EXPECT_EQ("1", D(Call("ds_queue_size", {q})));
-  EXPECT_EQ("0", D(Call("ds_queue_empty", {q})));
-  Call("ds_queue_dequeue", {q});
-  EXPECT_EQ("undefined", D(Call("ds_queue_dequeue", {q})));
-  EXPECT_EQ("1", D(Call("ds_queue_empty", {q})));
+  EXPECT_EQ("\"b\"", D(CallBuiltin("ds_queue_head", {q})));
+  EXPECT_EQ("\"b\"", D(CallBuiltin("ds_queue_tail", {q})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_queue_size", {q})));
+  EXPECT_EQ("0", D(CallBuiltin("ds_queue_empty", {q})));
+  CallBuiltin("ds_queue_dequeue", {q});
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_queue_dequeue", {q})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_queue_empty", {q})));
   EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(BuiltinsTest, DirectStackAndQueueCalls) {
   int32_t s = DS_Stack_Create();
-  Val index(s), a("x"), b(2);
+  TestValue index(s), a("x"), b(2);
   ScriptValue* values[] = {index.get(), a.get(), b.get()};
   DS_Stack_PushValues(3, values);
   EXPECT_EQ("2", Describe(DS_Stack_Pop(s)));
@@ -52,7 +58,7 @@ TEST_F(BuiltinsTest, DirectStackAndQueueCalls) {
   DSQueueItem items[] = {{4.5, nullptr}, {0, &marker}};
   DS_Queue_EnqueueValues(q, 2, items);
   EXPECT_EQ(2, DS_Queue_Size(q));
-  Val out;
+  TestValue out;
   DS_Queue_Dequeue(q, out.get());
   EXPECT_EQ("4.5", D(out));
   DS_Queue_Dequeue(q, out.get());
@@ -71,12 +77,12 @@ TEST_F(BuiltinsTest, DirectListAndMapCalls) {
   DS_List_AddInt64(list, int64_t(1) << 40);
   DS_List_AddMap(list, map);
   DS_Map_AddList(map, "inner", inner);
-  EXPECT_EQ("2", D(Call("ds_list_size", {list})));
+  EXPECT_EQ("2", D(CallBuiltin("ds_list_size", {list})));
   EXPECT_EQ("int64:1099511627776", Describe(DS_List_Get(list)->GetItem(0)));
   int32_t kind = 0, index = -1;
   EXPECT_TRUE(DS_MarkIsLive(DS_List_Get(list)->GetItem(1), &kind, &index));
   EXPECT_EQ(DS_TYPE_MAP, kind);
-  EXPECT_TRUE(DS_MarkIsLive(&DS_Map_Get(map)->Find(Val("inner").get())->value, &kind, &index));
+  EXPECT_TRUE(DS_MarkIsLive(&DS_Map_Get(map)->Find(TestValue("inner").get())->value, &kind, &index));
   EXPECT_EQ(DS_TYPE_LIST, kind);
   EXPECT_EQ(inner, index);
   EXPECT_TRUE(Errors().empty());
@@ -84,7 +90,7 @@ TEST_F(BuiltinsTest, DirectListAndMapCalls) {
   DS_Map_AddList(map, "missing", inner + 9);
   ASSERT_EQ(1u, Errors().size());
   EXPECT_EQ("Invalid list index for value", Errors()[0]);
-  EXPECT_FALSE(DS_Map_Get(map)->Exists(Val("missing").get()));
+  EXPECT_FALSE(DS_Map_Get(map)->Exists(TestValue("missing").get()));
 
   const int32_t badList = list + 20, badMap = map + 20;
   DS_List_AddInt64(badList, 1);
@@ -107,181 +113,182 @@ TEST_F(BuiltinsTest, DirectListAndMapCalls) {
 }
 
 TEST_F(BuiltinsTest, Priority) {
-  Val p = Call("ds_priority_create", {});
-  Call("ds_priority_add", {p, "x", 5});
-  Call("ds_priority_add", {p, "y", 1});
-  Call("ds_priority_add", {p, "z", 1});
-  EXPECT_EQ("\"y\"", D(Call("ds_priority_find_min", {p})));
-  EXPECT_EQ("\"y\"", D(Call("ds_priority_delete_min", {p})));
-  EXPECT_EQ("\"z\"", D(Call("ds_priority_delete_min", {p})));
-  EXPECT_EQ("5", D(Call("ds_priority_find_priority", {p, "x"})));
-  EXPECT_EQ("undefined", D(Call("ds_priority_find_priority", {p, "w"})));
-  Call("ds_priority_change_priority", {p, "w", 9});
-  EXPECT_EQ("1", D(Call("ds_priority_size", {p})));
-  Call("ds_priority_delete_value", {p, "x"});
-  EXPECT_EQ("0", D(Call("ds_priority_delete_max", {p})));
-  EXPECT_EQ("undefined", D(Call("ds_priority_find_max", {p})));
-  Call("ds_set_precision", {0.001});
-  Call("ds_priority_add", {p, 1, 3});
-  EXPECT_EQ("3", D(Call("ds_priority_find_priority", {p, 1.0005})));
+  TestValue p = CallBuiltin("ds_priority_create", {});
+  CallBuiltin("ds_priority_add", {p, "x", 5});
+  CallBuiltin("ds_priority_add", {p, "y", 1});
+  CallBuiltin("ds_priority_add", {p, "z", 1});
+  EXPECT_EQ("\"y\"", D(CallBuiltin("ds_priority_find_min", {p})));
+  EXPECT_EQ("\"y\"", D(CallBuiltin("ds_priority_delete_min", {p})));
+  EXPECT_EQ("\"z\"", D(CallBuiltin("ds_priority_delete_min", {p})));
+  EXPECT_EQ("5", D(CallBuiltin("ds_priority_find_priority", {p, "x"})));
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_priority_find_priority", {p, "w"})));
+  CallBuiltin("ds_priority_change_priority", {p, "w", 9});
+  EXPECT_EQ("1", D(CallBuiltin("ds_priority_size", {p})));
+  CallBuiltin("ds_priority_delete_value", {p, "x"});
+  EXPECT_EQ("0", D(CallBuiltin("ds_priority_delete_max", {p})));
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_priority_find_max", {p})));
+  CallBuiltin("ds_set_precision", {0.001});
+  CallBuiltin("ds_priority_add", {p, 1, 3});
+  EXPECT_EQ("3", D(CallBuiltin("ds_priority_find_priority", {p, 1.0005})));
 }
 
 TEST_F(BuiltinsTest, ListSetFamilyAndMarks) {
-  Val l = Call("ds_list_create", {});
-  Call("ds_list_set", {l, 3, "v"});
-  EXPECT_EQ("4", D(Call("ds_list_size", {l})));
-  EXPECT_EQ("\"v\"", D(Call("ds_list_find_value", {l, 3})));
-  EXPECT_EQ("undefined", D(Call("ds_list_find_value", {l, 4})));
-  Call("ds_list_replace", {l, 0, 5});
-  EXPECT_EQ("5", D(Call("ds_list_set_post", {l, 0, 6})));
-  EXPECT_EQ("6", D(Call("ds_list_find_value", {l, 0})));
-  EXPECT_EQ("6", D(Call("ds_list_set_pre", {l, 0, 6})));
-  EXPECT_EQ("undefined", D(Call("ds_list_set_post", {l, -1, 1})));
-  EXPECT_EQ("7", D(Call("ds_list_set_pre", {l, -1, 7})));
-  EXPECT_EQ("4", D(Call("ds_list_size", {l})));
+  TestValue l = CallBuiltin("ds_list_create", {});
+  CallBuiltin("ds_list_set", {l, 3, "v"});
+  EXPECT_EQ("4", D(CallBuiltin("ds_list_size", {l})));
+  EXPECT_EQ("\"v\"", D(CallBuiltin("ds_list_find_value", {l, 3})));
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_list_find_value", {l, 4})));
+  CallBuiltin("ds_list_replace", {l, 0, 5});
+  EXPECT_EQ("5", D(CallBuiltin("ds_list_set_post", {l, 0, 6})));
+  EXPECT_EQ("6", D(CallBuiltin("ds_list_find_value", {l, 0})));
+  EXPECT_EQ("6", D(CallBuiltin("ds_list_set_pre", {l, 0, 6})));
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_list_set_post", {l, -1, 1})));
+  EXPECT_EQ("7", D(CallBuiltin("ds_list_set_pre", {l, -1, 7})));
+  EXPECT_EQ("4", D(CallBuiltin("ds_list_size", {l})));
 
-  Val m = Call("ds_map_create", {});
-  Call("ds_list_set", {l, 1, m});
-  EXPECT_EQ("0", D(Call("ds_list_mark_as_map", {l, 1})));       // comes back plain
-  EXPECT_EQ("0", D(Call("ds_list_find_value", {l, 1})));
-  EXPECT_EQ("map:0", D(Call("ds_list_set_post", {l, 1, m})));   // the stored mark, as stored
-  EXPECT_EQ("undefined", D(Call("ds_list_mark_as_list", {l, 9})));
-  Call("ds_list_mark_as_map", {l, 1});
-  Call("ds_list_destroy", {l});
-  EXPECT_EQ("0", D(Call("ds_exists", {m, 1})));
+  TestValue m = CallBuiltin("ds_map_create", {});
+  CallBuiltin("ds_list_set", {l, 1, m});
+  EXPECT_EQ("0", D(CallBuiltin("ds_list_mark_as_map", {l, 1})));       // comes back plain
+  EXPECT_EQ("0", D(CallBuiltin("ds_list_find_value", {l, 1})));
+  EXPECT_EQ("map:0", D(CallBuiltin("ds_list_set_post", {l, 1, m})));   // the stored mark, as stored
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_list_mark_as_list", {l, 9})));
+  CallBuiltin("ds_list_mark_as_map", {l, 1});
+  CallBuiltin("ds_list_destroy", {l});
+  EXPECT_EQ("0", D(CallBuiltin("ds_exists", {m, 1})));
   EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(BuiltinsTest, ListSearchSortDeleteAndTextForm) {
-  Val l = Call("ds_list_create", {});
-  Call("ds_list_add", {l, 3, "a", 3, 1});
-  EXPECT_EQ("0", D(Call("ds_list_find_index", {l, 3})));
-  EXPECT_EQ("-1", D(Call("ds_list_find_index", {l, 4})));
-  Call("ds_list_delete", {l, -1});
-  Call("ds_list_delete", {l, 4});
-  Call("ds_list_insert", {l, 4, "end"});
-  Call("ds_list_insert", {l, 6, "never"});
-  Call("ds_list_sort", {l, 1});
-  Val text = Call("ds_list_write", {l});
-  Val copy = Call("ds_list_create", {});
-  Call("ds_list_read", {copy, text});
+  TestValue l = CallBuiltin("ds_list_create", {});
+  CallBuiltin("ds_list_add", {l, 3, "a", 3, 1});
+  EXPECT_EQ("0", D(CallBuiltin("ds_list_find_index", {l, 3})));
+  EXPECT_EQ("-1", D(CallBuiltin("ds_list_find_index", {l, 4})));
+  CallBuiltin("ds_list_delete", {l, -1});
+  CallBuiltin("ds_list_delete", {l, 4});
+  CallBuiltin("ds_list_insert", {l, 4, "end"});
+  CallBuiltin("ds_list_insert", {l, 6, "never"});
+  CallBuiltin("ds_list_sort", {l, 1});
+  TestValue text = CallBuiltin("ds_list_write", {l});
+  TestValue copy = CallBuiltin("ds_list_create", {});
+  CallBuiltin("ds_list_read", {copy, text});
   std::vector<std::string> got;
-  for (int i = 0; i < 5; ++i) got.push_back(D(Call("ds_list_find_value", {copy, i})));
+  for (int i = 0; i < 5; ++i) got.push_back(D(CallBuiltin("ds_list_find_value", {copy, i})));
   EXPECT_EQ((std::vector<std::string>{"1", "3", "3", "\"a\"", "\"end\""}), got);
-  Call("ds_list_read", {copy, "2E010000FFFFFF7F"});
-  EXPECT_EQ("5", D(Call("ds_list_size", {copy})));
+  CallBuiltin("ds_list_read", {copy, "2E010000FFFFFF7F"});
+  EXPECT_EQ("5", D(CallBuiltin("ds_list_size", {copy})));
   ASSERT_EQ(1u, ScriptLines().size());
   EXPECT_EQ("ds_list_read: the text is not a whole data structure (the count is larger than the text holds); "
             "nothing was read\n",
             ScriptLines()[0]);
-  Call("ds_list_clear", {copy});
-  EXPECT_EQ("1", D(Call("ds_list_empty", {copy})));
+  CallBuiltin("ds_list_clear", {copy});
+  EXPECT_EQ("1", D(CallBuiltin("ds_list_empty", {copy})));
   EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(BuiltinsTest, MapAddSetReplace) {
-  Val m = Call("ds_map_create", {});
-  EXPECT_EQ("1", D(Call("ds_map_add", {m, "k", 1})));
-  EXPECT_EQ("0", D(Call("ds_map_add", {m, "k", 2})));
-  EXPECT_EQ("1", D(Call("ds_map_find_value", {m, "k"})));
-  EXPECT_EQ("0", D(Call("ds_map_replace", {m, "r", 1})));
-  EXPECT_EQ("1", D(Call("ds_map_replace", {m, "r", 2})));
-  EXPECT_EQ("9", D(Call("ds_map_set_post", {m, "new", 9})));
-  EXPECT_EQ("9", D(Call("ds_map_set_post", {m, "new", 10})));
-  EXPECT_EQ("11", D(Call("ds_map_set_pre", {m, "new", 11})));
-  Call("ds_map_set", {m, "new", 12});
-  EXPECT_EQ("12", D(Call("ds_map_find_value", {m, "new"})));
-  EXPECT_EQ("1", D(Call("ds_map_exists", {m, "r"})));
-  Call("ds_map_delete", {m, "r"});
-  EXPECT_EQ("0", D(Call("ds_map_exists", {m, "r"})));
-  EXPECT_EQ("undefined", D(Call("ds_map_find_value", {m, "r"})));
-  EXPECT_EQ("2", D(Call("ds_map_size", {m})));
+  TestValue m = CallBuiltin("ds_map_create", {});
+  EXPECT_EQ("1", D(CallBuiltin("ds_map_add", {m, "k", 1})));
+  EXPECT_EQ("0", D(CallBuiltin("ds_map_add", {m, "k", 2})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_map_find_value", {m, "k"})));
+  EXPECT_EQ("0", D(CallBuiltin("ds_map_replace", {m, "r", 1})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_map_replace", {m, "r", 2})));
+  EXPECT_EQ("9", D(CallBuiltin("ds_map_set_post", {m, "new", 9})));
+  EXPECT_EQ("9", D(CallBuiltin("ds_map_set_post", {m, "new", 10})));
+  EXPECT_EQ("11", D(CallBuiltin("ds_map_set_pre", {m, "new", 11})));
+  CallBuiltin("ds_map_set", {m, "new", 12});
+  EXPECT_EQ("12", D(CallBuiltin("ds_map_find_value", {m, "new"})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_map_exists", {m, "r"})));
+  CallBuiltin("ds_map_delete", {m, "r"});
+  EXPECT_EQ("0", D(CallBuiltin("ds_map_exists", {m, "r"})));
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_map_find_value", {m, "r"})));
+  EXPECT_EQ("2", D(CallBuiltin("ds_map_size", {m})));
   EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(BuiltinsTest, MapNestedValuesAreCheckedAndMarked) {
-  Val m = Call("ds_map_create", {});
-  Val l = Call("ds_list_create", {});
+  TestValue m = CallBuiltin("ds_map_create", {});
+  TestValue l = CallBuiltin("ds_list_create", {});
   struct Case {
     const char* builtin;
-    Val value;
+    TestValue value;
   };
-  std::vector<Case> refused = {{"ds_map_add_list", Val::Int32(0)}, {"ds_map_add_list", Val::Bool(false)},
-                               {"ds_map_add_list", Val(5)},        {"ds_map_add_map", Val(3)},
-                               {"ds_map_replace_map", Val("0")}};
+  std::vector<Case> refused = {{"ds_map_add_list", TestValue::Int32(0)}, {"ds_map_add_list", TestValue::Bool(false)},
+                               {"ds_map_add_list", TestValue(5)},        {"ds_map_add_map", TestValue(3)},
+                               {"ds_map_replace_map", TestValue("0")}};
   for (auto& c : refused) {
-    EXPECT_EQ("0", D(Call(c.builtin, {m, "k", c.value}))) << c.builtin;
+    EXPECT_EQ("0", D(CallBuiltin(c.builtin, {m, "k", c.value}))) << c.builtin;
     std::string text = std::string(c.builtin).find("list") != std::string::npos ? "Invalid list index for value"
                                                                                  : "Invalid map index for value";
     EXPECT_EQ(text, Errors().back());
   }
-  EXPECT_EQ("0", D(Call("ds_map_size", {m})));
-  EXPECT_EQ("1", D(Call("ds_map_add_list", {m, "list", l})));
-  EXPECT_EQ("0", D(Call("ds_map_find_value", {m, "list"})));
-  EXPECT_EQ("list:0", D(Call("ds_map_set_post", {m, "list", l})));
-  Val child = Call("ds_map_create", {});
-  EXPECT_EQ("0", D(Call("ds_map_replace_map", {m, "child", child})));
-  Call("ds_map_destroy", {m});
-  EXPECT_EQ("0", D(Call("ds_exists", {child, 1})));
-  EXPECT_EQ("1", D(Call("ds_exists", {l, 2})));  // set_post above stored it unmarked again
+  EXPECT_EQ("0", D(CallBuiltin("ds_map_size", {m})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_map_add_list", {m, "list", l})));
+  EXPECT_EQ("0", D(CallBuiltin("ds_map_find_value", {m, "list"})));
+  EXPECT_EQ("list:0", D(CallBuiltin("ds_map_set_post", {m, "list", l})));
+  TestValue child = CallBuiltin("ds_map_create", {});
+  EXPECT_EQ("0", D(CallBuiltin("ds_map_replace_map", {m, "child", child})));
+  CallBuiltin("ds_map_destroy", {m});
+  EXPECT_EQ("0", D(CallBuiltin("ds_exists", {child, 1})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_exists", {l, 2})));  // set_post above stored it unmarked again
 }
 
 TEST_F(BuiltinsTest, MapKeyWalkVisitsEveryKeyOnce) {
-  Val m = Call("ds_map_create", {});
-  for (int i = 0; i < 300; ++i) Call("ds_map_add", {m, ("key" + std::to_string(i)).c_str(), i});
-  Call("ds_map_add", {m, 1.5, "real key"});
+  TestValue m = CallBuiltin("ds_map_create", {});
+  for (int i = 0; i < 300; ++i) CallBuiltin("ds_map_add", {m, ("key" + std::to_string(i)).c_str(), i});
+  CallBuiltin("ds_map_add", {m, 1.5, "real key"});
   std::set<std::string> seen;
   int steps = 0;
-  for (Val k = Call("ds_map_find_first", {m}); !k.IsUndefined(); k = Call("ds_map_find_next", {m, k})) {
+  for (TestValue k = CallBuiltin("ds_map_find_first", {m}); !k.IsUndefined();
+       k = CallBuiltin("ds_map_find_next", {m, k})) {
     seen.insert(D(k));
     ++steps;
   }
   EXPECT_EQ(301, steps);
   EXPECT_EQ(301u, seen.size());
-  Val last = Call("ds_map_find_last", {m});
-  EXPECT_EQ("undefined", D(Call("ds_map_find_next", {m, last})));
-  Val first = Call("ds_map_find_first", {m});
-  EXPECT_EQ("undefined", D(Call("ds_map_find_previous", {m, first})));
-  EXPECT_EQ("undefined", D(Call("ds_map_find_next", {m, "absent"})));
+  TestValue last = CallBuiltin("ds_map_find_last", {m});
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_map_find_next", {m, last})));
+  TestValue first = CallBuiltin("ds_map_find_first", {m});
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_map_find_previous", {m, first})));
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_map_find_next", {m, "absent"})));
 }
 
 TEST_F(BuiltinsTest, MapReadAndCopy) {
-  Val m = Call("ds_map_create", {});
-  Call("ds_map_add", {m, "gone", 1});
-  Call("ds_map_read", {m, "0:3FF0000000000000,4000000000000000"});
-  EXPECT_EQ("1", D(Call("ds_map_size", {m})));
-  EXPECT_EQ("2", D(Call("ds_map_find_value", {m, 1})));
-  Val copy = Call("ds_map_create", {1});
-  Call("ds_map_copy", {copy, m});
-  EXPECT_EQ("2", D(Call("ds_map_find_value", {copy, 1})));
-  Call("ds_map_read", {m, "E7030000"});
-  EXPECT_EQ("1", D(Call("ds_map_size", {m})));  // a refused text leaves the map as it was
-  Call("ds_map_clear", {m});
-  EXPECT_EQ("1", D(Call("ds_map_empty", {m})));
+  TestValue m = CallBuiltin("ds_map_create", {});
+  CallBuiltin("ds_map_add", {m, "gone", 1});
+  CallBuiltin("ds_map_read", {m, "0:3FF0000000000000,4000000000000000"});
+  EXPECT_EQ("1", D(CallBuiltin("ds_map_size", {m})));
+  EXPECT_EQ("2", D(CallBuiltin("ds_map_find_value", {m, 1})));
+  TestValue copy = CallBuiltin("ds_map_create", {1});
+  CallBuiltin("ds_map_copy", {copy, m});
+  EXPECT_EQ("2", D(CallBuiltin("ds_map_find_value", {copy, 1})));
+  CallBuiltin("ds_map_read", {m, "E7030000"});
+  EXPECT_EQ("1", D(CallBuiltin("ds_map_size", {m})));  // a refused text leaves the map as it was
+  CallBuiltin("ds_map_clear", {m});
+  EXPECT_EQ("1", D(CallBuiltin("ds_map_empty", {m})));
   EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(BuiltinsTest, GridCellsAndBounds) {
-  Val g = Call("ds_grid_create", {3, 2});
-  EXPECT_EQ("3", D(Call("ds_grid_width", {g})));
-  EXPECT_EQ("2", D(Call("ds_grid_height", {g})));
-  Call("ds_grid_set", {g, 3, 0, "x"});
+  TestValue g = CallBuiltin("ds_grid_create", {3, 2});
+  EXPECT_EQ("3", D(CallBuiltin("ds_grid_width", {g})));
+  EXPECT_EQ("2", D(CallBuiltin("ds_grid_height", {g})));
+  CallBuiltin("ds_grid_set", {g, 3, 0, "x"});
   ASSERT_EQ(1u, ScriptLines().size());
   EXPECT_EQ("Grid 0, index out of bounds writing [3,0] - size is [3,2]\n", ScriptLines()[0]);
-  EXPECT_EQ("undefined", D(Call("ds_grid_get", {g, 0, 2})));
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_grid_get", {g, 0, 2})));
   EXPECT_EQ(2u, ScriptLines().size());
-  Call("ds_grid_set", {g, 2, 1, "last"});
-  EXPECT_EQ("\"last\"", D(Call("ds_grid_get", {g, 2, 1})));
-  EXPECT_EQ("\"last\"", D(Call("ds_grid_set_post", {g, 2, 1, 4})));
-  EXPECT_EQ("5", D(Call("ds_grid_set_pre", {g, 2, 1, 5})));
-  Call("ds_grid_add", {g, 2, 1, 1});
-  Call("ds_grid_multiply", {g, 2, 1, 2});
-  EXPECT_EQ("12", D(Call("ds_grid_get", {g, 2, 1})));
+  CallBuiltin("ds_grid_set", {g, 2, 1, "last"});
+  EXPECT_EQ("\"last\"", D(CallBuiltin("ds_grid_get", {g, 2, 1})));
+  EXPECT_EQ("\"last\"", D(CallBuiltin("ds_grid_set_post", {g, 2, 1, 4})));
+  EXPECT_EQ("5", D(CallBuiltin("ds_grid_set_pre", {g, 2, 1, 5})));
+  CallBuiltin("ds_grid_add", {g, 2, 1, 1});
+  CallBuiltin("ds_grid_multiply", {g, 2, 1, 2});
+  EXPECT_EQ("12", D(CallBuiltin("ds_grid_get", {g, 2, 1})));
   // Release mode keeps every access inside the grid.
   DS_Grid_SetReleaseMode(false);
-  Call("ds_grid_set", {g, 100, 100, 1});
-  EXPECT_EQ("undefined", D(Call("ds_grid_get", {g, -1, 0})));
-  Call("ds_grid_set", {g.real() + 1, 0, 0, 1});
+  CallBuiltin("ds_grid_set", {g, 100, 100, 1});
+  EXPECT_EQ("undefined", D(CallBuiltin("ds_grid_get", {g, -1, 0})));
+  CallBuiltin("ds_grid_set", {g.Real() + 1, 0, 0, 1});
   DS_Grid_SetReleaseMode(true);
   int boundsLines = 0;
   for (const std::string& line : ScriptLines()) boundsLines += line.rfind("Grid 0, index out of bounds", 0) == 0;
@@ -290,60 +297,62 @@ TEST_F(BuiltinsTest, GridCellsAndBounds) {
 }
 
 TEST_F(BuiltinsTest, GridRegionsStatisticsAndSearch) {
-  Val g = Call("ds_grid_create", {4, 4});
-  Call("ds_grid_set_region", {g, 5, 5, -2, 1, 1});
-  EXPECT_EQ("12", D(Call("ds_grid_get_sum", {g, 0, 0, 3, 3})));
-  Call("ds_grid_add_disk", {g, 2, 2, 1, 1});
-  EXPECT_EQ("2", D(Call("ds_grid_get_disk_max", {g, 2, 2, 1})));
-  EXPECT_EQ("2", D(Call("ds_grid_get_max", {g, 0, 0, 3, 3})));
-  EXPECT_EQ("0", D(Call("ds_grid_get_min", {g, 0, 0, 3, 3})));
-  EXPECT_EQ("1", D(Call("ds_grid_value_exists", {g, 0, 0, 3, 3, 2})));
-  EXPECT_EQ("1", D(Call("ds_grid_value_x", {g, 0, 0, 3, 3, 2})));
-  EXPECT_EQ("2", D(Call("ds_grid_value_y", {g, 0, 0, 3, 3, 2})));
-  EXPECT_EQ("-1", D(Call("ds_grid_value_disk_x", {g, 0, 0, 0.5, 2})));
-  EXPECT_EQ("0", D(Call("ds_grid_value_disk_exists", {g, 0, 0, 0.5, 2})));
-  Val h = Call("ds_grid_create", {2, 2});
-  Call("ds_grid_set_grid_region", {h, g, 1, 2, 2, 3, 0, 0});
-  EXPECT_EQ("7", D(Call("ds_grid_get_sum", {h, 0, 0, 1, 1})));
-  Call("ds_grid_set_grid_region", {h, g.real() + 5, 0, 0, 1, 1, 0, 0});
+  TestValue g = CallBuiltin("ds_grid_create", {4, 4});
+  CallBuiltin("ds_grid_set_region", {g, 5, 5, -2, 1, 1});
+  EXPECT_EQ("12", D(CallBuiltin("ds_grid_get_sum", {g, 0, 0, 3, 3})));
+  CallBuiltin("ds_grid_add_disk", {g, 2, 2, 1, 1});
+  EXPECT_EQ("2", D(CallBuiltin("ds_grid_get_disk_max", {g, 2, 2, 1})));
+  EXPECT_EQ("2", D(CallBuiltin("ds_grid_get_max", {g, 0, 0, 3, 3})));
+  EXPECT_EQ("0", D(CallBuiltin("ds_grid_get_min", {g, 0, 0, 3, 3})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_grid_value_exists", {g, 0, 0, 3, 3, 2})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_grid_value_x", {g, 0, 0, 3, 3, 2})));
+  EXPECT_EQ("2", D(CallBuiltin("ds_grid_value_y", {g, 0, 0, 3, 3, 2})));
+  EXPECT_EQ("-1", D(CallBuiltin("ds_grid_value_disk_x", {g, 0, 0, 0.5, 2})));
+  EXPECT_EQ("0", D(CallBuiltin("ds_grid_value_disk_exists", {g, 0, 0, 0.5, 2})));
+  TestValue h = CallBuiltin("ds_grid_create", {2, 2});
+  CallBuiltin("ds_grid_set_grid_region", {h, g, 1, 2, 2, 3, 0, 0});
+  EXPECT_EQ("7", D(CallBuiltin("ds_grid_get_sum", {h, 0, 0, 1, 1})));
+  CallBuiltin("ds_grid_set_grid_region", {h, g.Real() + 5, 0, 0, 1, 1, 0, 0});
   EXPECT_EQ(1u, Errors().size());
-  Call("ds_grid_resize", {h, 3, 1});
-  EXPECT_EQ("3", D(Call("ds_grid_width", {h})));
-  Call("ds_grid_resize", {h, 0, 1});
+  CallBuiltin("ds_grid_resize", {h, 3, 1});
+  EXPECT_EQ("3", D(CallBuiltin("ds_grid_width", {h})));
+  CallBuiltin("ds_grid_resize", {h, 0, 1});
   ASSERT_EQ(2u, Errors().size());
   EXPECT_EQ("Error: Can not resize a grid with a dimension of <=0\n", Errors()[1]);
-  EXPECT_EQ("3", D(Call("ds_grid_width", {h})));
+  EXPECT_EQ("3", D(CallBuiltin("ds_grid_width", {h})));
 }
 
 TEST_F(BuiltinsTest, GridTextSortAndShuffle) {
-  Val g = Call("ds_grid_create", {1, 3});
-  Call("ds_grid_set", {g, 0, 0, 1});
-  Call("ds_grid_set", {g, 0, 1, 3});
-  Call("ds_grid_set", {g, 0, 2, 2});
-  Call("ds_grid_sort", {g, 0, 0});
-  EXPECT_EQ("3", D(Call("ds_grid_get", {g, 0, 0})));
-  EXPECT_EQ("1", D(Call("ds_grid_get", {g, 0, 2})));
-  Val text = Call("ds_grid_write", {g});
-  Val other = Call("ds_grid_create", {5, 5});
-  Call("ds_grid_read", {other, text});
-  EXPECT_EQ("1", D(Call("ds_grid_width", {other})));
-  Call("ds_grid_shuffle", {other});
-  EXPECT_EQ("6", D(Call("ds_grid_get_sum", {other, 0, 0, 0, 2})));
-  Call("ds_grid_clear", {other, "c"});
-  EXPECT_EQ("\"c\"", D(Call("ds_grid_get", {other, 0, 1})));
+  TestValue g = CallBuiltin("ds_grid_create", {1, 3});
+  CallBuiltin("ds_grid_set", {g, 0, 0, 1});
+  CallBuiltin("ds_grid_set", {g, 0, 1, 3});
+  CallBuiltin("ds_grid_set", {g, 0, 2, 2});
+  CallBuiltin("ds_grid_sort", {g, 0, 0});
+  EXPECT_EQ("3", D(CallBuiltin("ds_grid_get", {g, 0, 0})));
+  EXPECT_EQ("1", D(CallBuiltin("ds_grid_get", {g, 0, 2})));
+  TestValue text = CallBuiltin("ds_grid_write", {g});
+  TestValue other = CallBuiltin("ds_grid_create", {5, 5});
+  CallBuiltin("ds_grid_read", {other, text});
+  EXPECT_EQ("1", D(CallBuiltin("ds_grid_width", {other})));
+  CallBuiltin("ds_grid_shuffle", {other});
+  EXPECT_EQ("6", D(CallBuiltin("ds_grid_get_sum", {other, 0, 0, 0, 2})));
+  CallBuiltin("ds_grid_clear", {other, "c"});
+  EXPECT_EQ("\"c\"", D(CallBuiltin("ds_grid_get", {other, 0, 1})));
   EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(BuiltinsTest, CopyBuiltinsOfEveryKind) {
   for (const char* kind : {"stack", "queue", "list", "priority", "map", "grid"}) {
     std::string k = kind;
-    Val a = k == "grid" ? Call("ds_grid_create", {1, 1}) : Call(("ds_" + k + "_create").c_str(), {});
-    Val b = k == "grid" ? Call("ds_grid_create", {2, 2}) : Call(("ds_" + k + "_create").c_str(), {});
-    Call(("ds_" + k + "_copy").c_str(), {b, a});
-    Call(("ds_" + k + "_copy").c_str(), {b, 9});
+    TestValue a =
+        k == "grid" ? CallBuiltin("ds_grid_create", {1, 1}) : CallBuiltin(("ds_" + k + "_create").c_str(), {});
+    TestValue b =
+        k == "grid" ? CallBuiltin("ds_grid_create", {2, 2}) : CallBuiltin(("ds_" + k + "_create").c_str(), {});
+    CallBuiltin(("ds_" + k + "_copy").c_str(), {b, a});
+    CallBuiltin(("ds_" + k + "_copy").c_str(), {b, 9});
     EXPECT_EQ(1u, Errors().size()) << kind;
-    Call(("ds_" + k + "_destroy").c_str(), {a});
-    Call(("ds_" + k + "_destroy").c_str(), {b});
+    CallBuiltin(("ds_" + k + "_destroy").c_str(), {a});
+    CallBuiltin(("ds_" + k + "_destroy").c_str(), {b});
     EXPECT_EQ(1u, Errors().size()) << kind;
     // Each kind starts from empty tables and a fresh capture.
     TearDown();

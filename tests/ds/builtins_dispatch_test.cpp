@@ -674,7 +674,7 @@ class DispatchTest : public DSTest {
         if (registered >= 0)
           EXPECT_EQ(static_cast<int>(args.size()), registered) << c.builtin << " takes its registered count";
       }
-      TestValue result = CallWith(s.name, args);
+      TestValue result = CallBuiltin(s.name, args);
       described.push_back(Describe(&result.v));
       results.push_back(result);
       if (s.want == nullptr) continue;
@@ -686,29 +686,6 @@ class DispatchTest : public DSTest {
     EXPECT_EQ(errorsBefore, Errors().size()) << c.builtin << ": " << (Errors().empty() ? "" : Errors().back());
   }
 
- private:
-  static TestValue CallWith(const char* name, const std::vector<TestValue>& args) {
-    switch (args.size()) {
-      case 0:
-        return CallBuiltin(name, {});
-      case 1:
-        return CallBuiltin(name, {args[0]});
-      case 2:
-        return CallBuiltin(name, {args[0], args[1]});
-      case 3:
-        return CallBuiltin(name, {args[0], args[1], args[2]});
-      case 4:
-        return CallBuiltin(name, {args[0], args[1], args[2], args[3]});
-      case 5:
-        return CallBuiltin(name, {args[0], args[1], args[2], args[3], args[4]});
-      case 6:
-        return CallBuiltin(name, {args[0], args[1], args[2], args[3], args[4], args[5]});
-      case 7:
-        return CallBuiltin(name, {args[0], args[1], args[2], args[3], args[4], args[5], args[6]});
-      default:
-        return CallBuiltin(name, {args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]});
-    }
-  }
 };
 
 TEST_F(DispatchTest, EachNameDoesWhatItSays) {

@@ -1,6 +1,11 @@
 // The data-structure builtins as scripts see them: the shared bad-index report and each
 // builtin's default result.
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "code/builtin_table.h"
 #include "ds_fixture.h"
@@ -33,15 +38,12 @@ TEST_F(RegistrationTest, BadIndexReportAndDefaults) {
     if (creates || name == "ds_set_precision" || name == "ds_exists" || name.find("secure") != std::string::npos)
       continue;
     int argc = e.argc < 0 ? 2 : e.argc;
-    std::vector<Val> args = {Val(7)};
-    for (int i = 1; i < argc; ++i) args.push_back(name.find("_read") != std::string::npos ? Val("") : Val(1));
-    if (name == "ds_grid_resize") args = {Val(7), Val(2), Val(2)};
-    int index = BuiltinTable_Find(e.name);
-    std::vector<ScriptValue*> pointers;
-    for (Val& v : args) pointers.push_back(v.get());
-    Val result;
+    std::vector<TestValue> args = {TestValue(7)};
+    for (int i = 1; i < argc; ++i)
+      args.push_back(name.find("_read") != std::string::npos ? TestValue("") : TestValue(1));
+    if (name == "ds_grid_resize") args = {TestValue(7), TestValue(2), TestValue(2)};
     size_t before = Errors().size();
-    Builtin_Call(nullptr, nullptr, result.get(), argc, index, pointers.data());
+    TestValue result = CallBuiltin(e.name, args);
     bool silent = name == "ds_queue_enqueue" && argc < 2;
     ASSERT_EQ(before + (silent ? 0 : 1), Errors().size()) << name;
     EXPECT_EQ(kBadIndex, Errors().back()) << name;
@@ -56,46 +58,46 @@ TEST_F(RegistrationTest, BadIndexReportAndDefaults) {
 }
 
 TEST_F(RegistrationTest, DestroyReportsByKind) {
-  Call("ds_list_create", {});
-  Call("ds_stack_create", {});
-  Call("ds_list_destroy", {0});
-  Call("ds_list_destroy", {0});  // inside the table, already free: silent
+  CallBuiltin("ds_list_create", {});
+  CallBuiltin("ds_stack_create", {});
+  CallBuiltin("ds_list_destroy", {0});
+  CallBuiltin("ds_list_destroy", {0});  // inside the table, already free: silent
   EXPECT_TRUE(Errors().empty());
-  Call("ds_list_destroy", {3});
+  CallBuiltin("ds_list_destroy", {3});
   EXPECT_EQ(1u, Errors().size());
-  Call("ds_stack_destroy", {0});
-  Call("ds_stack_destroy", {0});
+  CallBuiltin("ds_stack_destroy", {0});
+  CallBuiltin("ds_stack_destroy", {0});
   ASSERT_EQ(2u, Errors().size());
   EXPECT_EQ("Data structure with index does not exist.", Errors()[1]);
 }
 
 TEST_F(RegistrationTest, PushAndAddWithTheIndexAloneAreReported) {
-  Call("ds_stack_create", {});
-  Call("ds_list_create", {});
-  Call("ds_queue_create", {});
-  Call("ds_stack_push", {0});
-  Call("ds_list_add", {0});
+  CallBuiltin("ds_stack_create", {});
+  CallBuiltin("ds_list_create", {});
+  CallBuiltin("ds_queue_create", {});
+  CallBuiltin("ds_stack_push", {0});
+  CallBuiltin("ds_list_add", {0});
   EXPECT_EQ(2u, Errors().size());
-  Call("ds_queue_enqueue", {0});
+  CallBuiltin("ds_queue_enqueue", {0});
   EXPECT_EQ(2u, Errors().size());
-  EXPECT_EQ("0", Describe(Call("ds_stack_size", {0}).get()));
-  EXPECT_EQ("0", Describe(Call("ds_list_size", {0}).get()));
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_stack_size", {0}).get()));
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_list_size", {0}).get()));
 }
 
 TEST_F(RegistrationTest, ExistsAndPrecision) {
-  Val map = Call("ds_map_create", {});
+  TestValue map = CallBuiltin("ds_map_create", {});
   EXPECT_EQ("0", Describe(map.get()));
-  EXPECT_EQ("1", Describe(Call("ds_exists", {0, 1}).get()));
-  EXPECT_EQ("0", Describe(Call("ds_exists", {0, 2}).get()));
-  EXPECT_EQ("0", Describe(Call("ds_exists", {0, 7}).get()));
-  EXPECT_EQ("1", Describe(Call("ds_exists", {0.7, 1}).get()));
-  Call("ds_map_destroy", {0});
-  EXPECT_EQ("0", Describe(Call("ds_exists", {0, 1}).get()));
+  EXPECT_EQ("1", Describe(CallBuiltin("ds_exists", {0, 1}).get()));
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_exists", {0, 2}).get()));
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_exists", {0, 7}).get()));
+  EXPECT_EQ("1", Describe(CallBuiltin("ds_exists", {0.7, 1}).get()));
+  CallBuiltin("ds_map_destroy", {0});
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_exists", {0, 1}).get()));
   EXPECT_TRUE(Errors().empty());
-  Call("ds_set_precision", {-0.001});
-  Call("ds_list_create", {});
-  Call("ds_list_add", {0, 1});
-  EXPECT_EQ("0", Describe(Call("ds_list_find_index", {0, 1.0005}).get()));
+  CallBuiltin("ds_set_precision", {-0.001});
+  CallBuiltin("ds_list_create", {});
+  CallBuiltin("ds_list_add", {0, 1});
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_list_find_index", {0, 1.0005}).get()));
 }
 
 }  // namespace

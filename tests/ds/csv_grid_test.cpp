@@ -1,9 +1,15 @@
 // CSV files into grids: line breaks, quoted fields and doubled quotes, the first line's
 // field count, and files that give no grid.
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <cstddef>
 
 #include "ds/csv_grid.h"
 #include "ds/ds_access.h"

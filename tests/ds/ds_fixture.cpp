@@ -1,6 +1,9 @@
 #include "ds_fixture.h"
 
-#include "code/builtin_call.h"
+#include <string>
+#include <vector>
+#include <cstdio>
+
 #include "code/builtin_table.h"
 #include "ds/builtins_ds_group.h"
 #include "ds/ds_calls.h"
@@ -54,15 +57,4 @@ void DSTest::TearDown() {
   Console_SetCaptureHook(nullptr);
   Console_SetHeadless(false);
   delete errors_;
-}
-
-Val DSTest::Call(const char* name, std::initializer_list<Val> args) {
-  int index = BuiltinTable_Find(name);
-  EXPECT_GE(index, 0) << name;
-  std::vector<Val> owned(args);
-  std::vector<ScriptValue*> pointers;
-  for (Val& v : owned) pointers.push_back(v.get());
-  Val result;
-  Builtin_Call(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
-  return result;
 }

@@ -1,6 +1,11 @@
 // Grids at the container level: cell layout, clipping of rectangles and disks, the cell
 // operations, statistics with their warnings, region copies, sort, shuffle and resize.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "ds/ds_grid.h"
 #include "ds/ds_tables.h"
@@ -23,13 +28,13 @@ std::string Picture(const CDS_Grid2D& g) {
 
 void FillNumbers(CDS_Grid2D& g) {
   for (int32_t y = 0; y < g.Height(); ++y)
-    for (int32_t x = 0; x < g.Width(); ++x) g.SetCell(x, y, Val(x + 10 * y).get());
+    for (int32_t x = 0; x < g.Width(); ++x) g.SetCell(x, y, TestValue(x + 10 * y).get());
 }
 
 TEST_F(GridTest, CellsAreRowMajorAndStartAsRealZero) {
   CDS_Grid2D g(3, 2);
   EXPECT_EQ("0 0 0|0 0 0", Picture(g));
-  g.SetCell(2, 1, Val(5).get());
+  g.SetCell(2, 1, TestValue(5).get());
   EXPECT_EQ(5, g.Cells()[5].real);
   CDS_Grid2D negative(-3, 4);
   EXPECT_EQ(0, negative.Width());
@@ -38,9 +43,9 @@ TEST_F(GridTest, CellsAreRowMajorAndStartAsRealZero) {
 
 TEST_F(GridTest, RectanglesClipAndTakeCornersInAnyOrder) {
   CDS_Grid2D g(4, 4);
-  g.ApplyToRegion(GRID_OP_SET, 5, 5, -2, 1, Val(1).get());
+  g.ApplyToRegion(GRID_OP_SET, 5, 5, -2, 1, TestValue(1).get());
   EXPECT_EQ("0 0 0 0|1 1 1 1|1 1 1 1|1 1 1 1", Picture(g));
-  g.ApplyToRegion(GRID_OP_SET, 7, 7, 9, 9, Val(2).get());  // entirely outside: nothing
+  g.ApplyToRegion(GRID_OP_SET, 7, 7, 9, 9, TestValue(2).get());  // entirely outside: nothing
   EXPECT_EQ("0 0 0 0|1 1 1 1|1 1 1 1|1 1 1 1", Picture(g));
 }
 
@@ -59,16 +64,16 @@ TEST_F(GridTest, DiskCoverage) {
   };
   for (auto& c : cases) {
     CDS_Grid2D g(5, 5);
-    g.ApplyToDisk(GRID_OP_SET, c.xm, c.ym, c.r, Val(1).get());
+    g.ApplyToDisk(GRID_OP_SET, c.xm, c.ym, c.r, TestValue(1).get());
     EXPECT_EQ(c.picture, Picture(g)) << c.xm << "," << c.ym << " r" << c.r;
   }
 }
 
 TEST_F(GridTest, CellOperations) {
   struct Case {
-    Val cell;
+    TestValue cell;
     int op;
-    Val value;
+    TestValue value;
     std::string expected;
   };
   std::vector<Case> cases = {
@@ -88,15 +93,15 @@ TEST_F(GridTest, CellOperations) {
 
 TEST_F(GridTest, AddingATextToItselfJoinsBeforeFreeing) {
   CDS_Grid2D g(1, 1);
-  g.SetCell(0, 0, Val("ab").get());
+  g.SetCell(0, 0, TestValue("ab").get());
   g.ApplyGridRegion(GRID_OP_ADD, &g, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ("\"abab\"", Describe(g.Cell(0, 0)));
 }
 
 TEST_F(GridTest, SingleCellWriteOutsideIsReportedAndNotWritten) {
   CDS_Grid2D g(4, 4);
-  EXPECT_FALSE(g.ApplyAt(0, GRID_OP_ADD, 4, 0, Val(1).get()));
-  EXPECT_FALSE(g.ApplyAt(0, GRID_OP_SET, -1, 2, Val(1).get()));
+  EXPECT_FALSE(g.ApplyAt(0, GRID_OP_ADD, 4, 0, TestValue(1).get()));
+  EXPECT_FALSE(g.ApplyAt(0, GRID_OP_SET, -1, 2, TestValue(1).get()));
   ASSERT_EQ(2u, ScriptLines().size());
   EXPECT_EQ("Grid 0, index out of bounds writing [4,0] - size is [4,4]\n", ScriptLines()[0]);
   EXPECT_EQ("Grid 0, index out of bounds writing [-1,2] - size is [4,4]\n", ScriptLines()[1]);
@@ -105,66 +110,66 @@ TEST_F(GridTest, SingleCellWriteOutsideIsReportedAndNotWritten) {
 
 TEST_F(GridTest, MaxMinWarnOnMixedKindsByReleaseMode) {
   CDS_Grid2D g(3, 1);
-  g.SetCell(0, 0, Val(1).get());
-  g.SetCell(1, 0, Val("x").get());
-  g.SetCell(2, 0, Val(2).get());
+  g.SetCell(0, 0, TestValue(1).get());
+  g.SetCell(1, 0, TestValue("x").get());
+  g.SetCell(2, 0, TestValue(2).get());
   for (bool checks : {true, false}) {
     g_DSGridChecks = checks;
     ScriptLines().clear();
-    Val out;
+    TestValue out;
     g.GetMax(0, 0, 2, 0, out.get());
     EXPECT_EQ("\"x\"", Describe(out.get()));
     ASSERT_EQ(1u, ScriptLines().size());
     EXPECT_EQ("Warning:: ds_grid_get_max called on grid with mix of strings and numerical values\n", ScriptLines()[0]);
   }
   CDS_Grid2D h(2, 1);
-  h.SetCell(0, 0, Val("x").get());
-  h.SetCell(1, 0, Val(1).get());
+  h.SetCell(0, 0, TestValue("x").get());
+  h.SetCell(1, 0, TestValue(1).get());
   for (bool checks : {true, false}) {
     g_DSGridChecks = checks;
     ScriptLines().clear();
-    Val out;
+    TestValue out;
     h.GetMin(0, 0, 1, 0, out.get());
     EXPECT_EQ("1", Describe(out.get()));
     EXPECT_EQ(checks ? 1u : 0u, ScriptLines().size());
   }
-  Val untouched("kept");
+  TestValue untouched("kept");
   h.GetDiskMax(10, 10, 1, untouched.get());  // empty disk: the out value stays
-  EXPECT_EQ("kept", untouched.text());
+  EXPECT_EQ("kept", untouched.Text());
 }
 
 TEST_F(GridTest, SumsAndMeans) {
   CDS_Grid2D g(3, 1);
-  g.SetCell(0, 0, Val(1).get());
-  g.SetCell(1, 0, Val("5").get());
-  g.SetCell(2, 0, Val(3).get());
-  Val out;
+  g.SetCell(0, 0, TestValue(1).get());
+  g.SetCell(1, 0, TestValue("5").get());
+  g.SetCell(2, 0, TestValue(3).get());
+  TestValue out;
   g.GetMean(0, 0, 2, 0, out.get());
-  EXPECT_EQ(2, out.real());
+  EXPECT_EQ(2, out.Real());
   g.GetSum(0, 0, 2, 0, out.get());
-  EXPECT_EQ(9, out.real());
+  EXPECT_EQ(9, out.Real());
   g.GetSum(5, 5, 6, 6, out.get());
-  EXPECT_EQ(0, out.real());
+  EXPECT_EQ(0, out.Real());
   g.GetDiskSum(1, 0, 1, out.get());
-  EXPECT_EQ(4, out.real());
+  EXPECT_EQ(4, out.Real());
   g.GetDiskMean(1, 0, 1, out.get());
-  EXPECT_EQ(2, out.real());
+  EXPECT_EQ(2, out.Real());
   g.GetDiskMean(40, 40, 1, out.get());
-  EXPECT_EQ(0, out.real());
+  EXPECT_EQ(0, out.Real());
 }
 
 TEST_F(GridTest, ValueSearchRunsColumnsFirst) {
   CDS_Grid2D g(4, 4);
-  g.SetCell(2, 0, Val(7).get());
-  g.SetCell(1, 3, Val(7).get());
+  g.SetCell(2, 0, TestValue(7).get());
+  g.SetCell(1, 3, TestValue(7).get());
   int32_t x, y;
-  EXPECT_TRUE(g.FindValue(0, 0, 3, 3, Val(7).get(), &x, &y));
+  EXPECT_TRUE(g.FindValue(0, 0, 3, 3, TestValue(7).get(), &x, &y));
   EXPECT_EQ(1, x);
   EXPECT_EQ(3, y);
-  EXPECT_FALSE(g.FindValue(0, 0, 3, 3, Val(8).get(), &x, &y));
+  EXPECT_FALSE(g.FindValue(0, 0, 3, 3, TestValue(8).get(), &x, &y));
   EXPECT_EQ(-1, x);
   EXPECT_EQ(-1, y);
-  EXPECT_TRUE(g.FindValueDisk(2, 0, 0.5, Val(7).get(), &x, &y));
+  EXPECT_TRUE(g.FindValueDisk(2, 0, 0.5, TestValue(7).get(), &x, &y));
   EXPECT_EQ(2, x);
 }
 
@@ -195,7 +200,7 @@ TEST_F(GridTest, RegionCopies) {
 TEST_F(GridTest, ResizeKeepsTheOverlap) {
   CDS_Grid2D g(2, 2);
   FillNumbers(g);
-  g.SetCell(1, 0, Val("s").get());
+  g.SetCell(1, 0, TestValue("s").get());
   EXPECT_TRUE(g.Resize(3, 1));
   EXPECT_EQ("0 \"s\" 0", Picture(g));
   EXPECT_FALSE(g.Resize(1 << 20, 1 << 20));
@@ -206,8 +211,8 @@ TEST_F(GridTest, SortByColumnMovesWholeRows) {
   CDS_Grid2D g(2, 3);
   int keys[] = {1, 3, 2};
   for (int y = 0; y < 3; ++y) {
-    g.SetCell(0, y, Val(keys[y]).get());
-    g.SetCell(1, y, Val(std::to_string(keys[y]).c_str()).get());
+    g.SetCell(0, y, TestValue(keys[y]).get());
+    g.SetCell(1, y, TestValue(std::to_string(keys[y]).c_str()).get());
   }
   g.SortByColumn(0, -1);
   EXPECT_EQ("3 \"3\"|2 \"2\"|1 \"1\"", Picture(g));
@@ -226,7 +231,7 @@ uint32_t CountingDraw(int32_t n) {
 
 TEST_F(GridTest, ShuffleDrawsFourNumbersPerRound) {
   CDS_Grid2D g(1, 1);
-  g.SetCell(0, 0, Val("only").get());
+  g.SetCell(0, 0, TestValue("only").get());
   g_gridDraws = 0;
   g.Shuffle(CountingDraw);
   EXPECT_EQ(8 * 4, g_gridDraws);
@@ -235,7 +240,7 @@ TEST_F(GridTest, ShuffleDrawsFourNumbersPerRound) {
 
 TEST_F(GridTest, CopyAndClear) {
   CDS_Grid2D a(2, 1), b(5, 5);
-  a.Clear(Val("z").get());
+  a.Clear(TestValue("z").get());
   b.CopyFrom(&a);
   EXPECT_EQ("\"z\" \"z\"", Picture(b));
   b.CopyFrom(&b);
@@ -250,12 +255,12 @@ namespace {
 TEST_F(GridTest, EmptyGridsOfHugeWidthScanNothing) {
   CDS_Grid2D g(2000000000, 0);
   EXPECT_EQ(2000000000, g.Width());
-  g.Clear(Val(1).get());
-  g.ApplyToRegion(GRID_OP_SET, 0, 0, 2000000000, 5, Val(1).get());
-  g.ApplyToDisk(GRID_OP_SET, 1e9, 0, 1e9, Val(1).get());
-  Val out;
+  g.Clear(TestValue(1).get());
+  g.ApplyToRegion(GRID_OP_SET, 0, 0, 2000000000, 5, TestValue(1).get());
+  g.ApplyToDisk(GRID_OP_SET, 1e9, 0, 1e9, TestValue(1).get());
+  TestValue out;
   g.GetSum(0, 0, 2000000000, 0, out.get());
-  EXPECT_EQ(0, out.real());
+  EXPECT_EQ(0, out.Real());
   char* text = g.WriteText();
   CDS_Grid2D back(1, 1);
   EXPECT_EQ(DS_TEXT_OK, back.ReadText(text, false));

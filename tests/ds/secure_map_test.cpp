@@ -1,10 +1,15 @@
 // Secure map content: the machine tag, the base64 body with its zero byte, and loading
 // that refuses short, foreign or damaged content.
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "ds/ds_access.h"
 #include "ds/ds_map.h"
@@ -81,18 +86,18 @@ TEST_F(SecureMapTest, TagIsEightyLowerCaseHexAndStable) {
 
 TEST_F(SecureMapTest, SaveWritesTagAndBase64WithTheZeroByte) {
   int32_t m = DS_Map_Create();
-  EXPECT_EQ("0", Describe(Call("ds_map_secure_save", {m, "maps\\one.dat"}).get()));
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_map_secure_save", {m, "maps\\one.dat"}).get()));
   std::string content = Read("maps/one.dat");
   char* tag = SecureMap_BuildTag();
   EXPECT_EQ(std::string(tag) + Base64(std::string("{ \"a\": 1.000000 }") + '\0'), content);
   // A map that does not exist saves "{ }" and reports nothing.
-  Call("ds_map_secure_save", {m + 7, "missing.dat"});
+  CallBuiltin("ds_map_secure_save", {m + 7, "missing.dat"});
   EXPECT_EQ(std::string(tag) + Base64(std::string("{ }") + '\0'), Read("missing.dat"));
   MemoryManager_Free(tag);
   EXPECT_TRUE(Errors().empty());
 
-  Val loaded = Call("ds_map_secure_load", {"maps/one.dat"});
-  EXPECT_EQ(1.0, loaded.real());
+  TestValue loaded = CallBuiltin("ds_map_secure_load", {"maps/one.dat"});
+  EXPECT_EQ(1.0, loaded.Real());
   EXPECT_EQ("{ \"a\": 1.000000 }", decoded_);
 }
 
@@ -107,12 +112,12 @@ TEST_F(SecureMapTest, LoadRefusesShortForeignAndMissingContent) {
   std::vector<Case> cases = {{"short", good.substr(0, 40)}, {"foreign tag", foreign}, {"empty", ""}};
   for (auto& c : cases) {
     std::ofstream(root_ / "bad.dat", std::ios::binary) << c.content;
-    EXPECT_EQ(-1.0, Call("ds_map_secure_load", {"bad.dat"}).real()) << c.what;
+    EXPECT_EQ(-1.0, CallBuiltin("ds_map_secure_load", {"bad.dat"}).Real()) << c.what;
   }
-  EXPECT_EQ(-1.0, Call("ds_map_secure_load", {"none.dat"}).real());
-  EXPECT_EQ(-1.0, Call("ds_map_secure_load", {"../escape.dat"}).real());
-  EXPECT_EQ(-1.0, Call("ds_map_secure_load_buffer", {99}).real());
-  EXPECT_EQ("0", Describe(Call("ds_map_secure_save_buffer", {0, 99}).get()));
+  EXPECT_EQ(-1.0, CallBuiltin("ds_map_secure_load", {"none.dat"}).Real());
+  EXPECT_EQ(-1.0, CallBuiltin("ds_map_secure_load", {"../escape.dat"}).Real());
+  EXPECT_EQ(-1.0, CallBuiltin("ds_map_secure_load_buffer", {99}).Real());
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_map_secure_save_buffer", {0, 99}).get()));
   EXPECT_EQ(0, SecureMap_Decode(good));
   EXPECT_EQ("{ }", decoded_);
   EXPECT_TRUE(Errors().empty());
@@ -121,13 +126,13 @@ TEST_F(SecureMapTest, LoadRefusesShortForeignAndMissingContent) {
 TEST_F(SecureMapTest, BufferRoundTrip) {
   int32_t m = DS_Map_Create();
   int buffer = Buffer_Create(16, 1, 1);
-  EXPECT_EQ("0", Describe(Call("ds_map_secure_save_buffer", {m, buffer}).get()));
+  EXPECT_EQ("0", Describe(CallBuiltin("ds_map_secure_save_buffer", {m, buffer}).get()));
   IBuffer* b = Buffer_Get(buffer);
   ASSERT_NE(nullptr, b);
   EXPECT_GT(b->position, 80);
   b->Seek(0, 0);
-  Val loaded = Call("ds_map_secure_load_buffer", {buffer});
-  EXPECT_GE(loaded.real(), 0.0);
+  TestValue loaded = CallBuiltin("ds_map_secure_load_buffer", {buffer});
+  EXPECT_GE(loaded.Real(), 0.0);
   EXPECT_EQ("{ \"a\": 1.000000 }", decoded_);
   Buffer_Delete(buffer);
   EXPECT_TRUE(Errors().empty());

@@ -1,6 +1,11 @@
 // Stacks, queues, lists and priority queues at the container level: growth steps, queue
 // compaction, list positions, sort order with the precision, and priority ties.
+#include <gtest/gtest.h>
+
 #include <deque>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "ds/ds_list.h"
 #include "ds/ds_priority.h"
@@ -21,7 +26,7 @@ std::vector<std::string> ListContents(CDS_List& l) {
 
 TEST_F(SequenceTest, StackGrowsBySixteenAndPopsNewestFirst) {
   CDS_Stack s;
-  for (int i = 1; i <= 17; ++i) s.Push(Val(i).get());
+  for (int i = 1; i <= 17; ++i) s.Push(TestValue(i).get());
   EXPECT_EQ(32, s.Capacity());
   EXPECT_EQ(17, s.GetSize());
   for (int i = 17; i >= 1; --i) {
@@ -36,16 +41,16 @@ TEST_F(SequenceTest, StackGrowsBySixteenAndPopsNewestFirst) {
 
 TEST_F(SequenceTest, StackPopKeepsStringAliveUntilOverwritten) {
   CDS_Stack s;
-  s.Push(Val("kept").get());
+  s.Push(TestValue("kept").get());
   ScriptValue* popped = s.Pop();
   EXPECT_EQ("kept", std::string(ScriptValue_GetText(popped)));
-  s.Push(Val("next").get());
+  s.Push(TestValue("next").get());
   EXPECT_EQ("next", std::string(ScriptValue_GetText(s.Top())));
 }
 
 TEST_F(SequenceTest, QueueCompactsOnlyPastHalfOfTail) {
   CDS_Queue q;
-  for (int i = 1; i <= 40; ++i) q.Enqueue(Val(i).get());
+  for (int i = 1; i <= 40; ++i) q.Enqueue(TestValue(i).get());
   for (int i = 1; i <= 17; ++i) EXPECT_EQ(i, q.Dequeue()->real);
   EXPECT_EQ(17, q.HeadIndex());
   EXPECT_EQ(40, q.TailIndex());
@@ -61,7 +66,7 @@ TEST_F(SequenceTest, QueueCompactsOnlyPastHalfOfTail) {
 
 TEST_F(SequenceTest, QueueCopyAtFullCapacityAndClearKeepsWorking) {
   CDS_Queue q, copy;
-  for (int i = 0; i < 16; ++i) q.Enqueue(Val(i).get());
+  for (int i = 0; i < 16; ++i) q.Enqueue(TestValue(i).get());
   EXPECT_EQ(16, q.Capacity());
   copy.CopyFrom(&q);
   EXPECT_EQ(16, copy.GetSize());
@@ -69,7 +74,7 @@ TEST_F(SequenceTest, QueueCopyAtFullCapacityAndClearKeepsWorking) {
   q.Clear();
   EXPECT_EQ(0, q.Capacity());
   EXPECT_EQ(nullptr, q.Dequeue());
-  q.Enqueue(Val("again").get());
+  q.Enqueue(TestValue("again").get());
   EXPECT_EQ("\"again\"", Describe(q.Head()));
   q.CopyFrom(&q);  // onto itself: nothing
   EXPECT_EQ(1, q.GetSize());
@@ -79,7 +84,7 @@ TEST_F(SequenceTest, ListAddGrowthSteps) {
   CDS_List l;
   std::vector<int32_t> capacities;
   for (int i = 0; i < 204; ++i) {
-    l.Add(Val(i).get());
+    l.Add(TestValue(i).get());
     if (capacities.empty() || capacities.back() != l.Capacity()) capacities.push_back(l.Capacity());
   }
   std::vector<int32_t> expected = {16, 32, 48, 64, 80, 96, 112, 128, 144, 162, 182, 204};
@@ -88,38 +93,38 @@ TEST_F(SequenceTest, ListAddGrowthSteps) {
 
 TEST_F(SequenceTest, ListPositionsOutsideTheRangeAreIgnored) {
   CDS_List l;
-  l.Add(Val(1).get());
-  l.Insert(1, Val(2).get());   // at count: appends
-  l.Insert(3, Val(9).get());   // beyond count: nothing
-  l.Insert(-1, Val(9).get());
-  l.Replace(2, Val(9).get());
+  l.Add(TestValue(1).get());
+  l.Insert(1, TestValue(2).get());   // at count: appends
+  l.Insert(3, TestValue(9).get());   // beyond count: nothing
+  l.Insert(-1, TestValue(9).get());
+  l.Replace(2, TestValue(9).get());
   l.Delete(2);
   l.Delete(-1);
   EXPECT_EQ((std::vector<std::string>{"1", "2"}), ListContents(l));
   EXPECT_EQ(nullptr, l.GetItem(2));
   EXPECT_EQ(nullptr, l.GetItem(-1));
-  l.Insert(0, Val("a").get());
+  l.Insert(0, TestValue("a").get());
   EXPECT_EQ((std::vector<std::string>{"\"a\"", "1", "2"}), ListContents(l));
 }
 
 TEST_F(SequenceTest, ListSetExtendsAndExposesStorage) {
   CDS_List l;
-  l.Set(5, Val("x").get());
+  l.Set(5, TestValue("x").get());
   EXPECT_EQ(6, l.GetSize());
   for (int i = 0; i < 5; ++i) EXPECT_EQ("0", Describe(l.GetItem(i)));
   l.Clear();
-  l.Set(3, Val(7).get());
+  l.Set(3, TestValue(7).get());
   // The records a clear left behind read undefined once a set exposes them again.
   EXPECT_EQ("undefined", Describe(l.GetItem(0)));
   EXPECT_EQ("7", Describe(l.GetItem(3)));
-  l.Set(-1, Val(1).get());
+  l.Set(-1, TestValue(1).get());
   EXPECT_EQ(4, l.GetSize());
 }
 
 TEST_F(SequenceTest, ListDeleteLastLeavesRealZeroBehind) {
   CDS_List l;
-  l.Add(Val("a").get());
-  l.Add(Val("b").get());
+  l.Add(TestValue("a").get());
+  l.Add(TestValue("b").get());
   l.Delete(1);
   EXPECT_EQ(1, l.GetSize());
   EXPECT_EQ("0", Describe(&l.Items()[1]));
@@ -127,7 +132,7 @@ TEST_F(SequenceTest, ListDeleteLastLeavesRealZeroBehind) {
 
 TEST_F(SequenceTest, ListSortOrders) {
   struct Case {
-    std::vector<Val> input;
+    std::vector<TestValue> input;
     bool ascending;
     std::vector<std::string> expected;
   };
@@ -149,14 +154,14 @@ TEST_F(SequenceTest, ListSortOrders) {
 
 TEST_F(SequenceTest, ListFindIndexUsesThePrecision) {
   CDS_List l;
-  l.Add(Val("a").get());
-  l.Add(Val(0.500000001).get());
-  l.Add(Val(0.5).get());
-  EXPECT_EQ(1, l.FindIndex(Val(0.5).get()));
-  EXPECT_EQ(0, l.FindIndex(Val("a").get()));
-  EXPECT_EQ(-1, l.FindIndex(Val("b").get()));
+  l.Add(TestValue("a").get());
+  l.Add(TestValue(0.500000001).get());
+  l.Add(TestValue(0.5).get());
+  EXPECT_EQ(1, l.FindIndex(TestValue(0.5).get()));
+  EXPECT_EQ(0, l.FindIndex(TestValue("a").get()));
+  EXPECT_EQ(-1, l.FindIndex(TestValue("b").get()));
   DS_SetPrecision(0.0);
-  EXPECT_EQ(2, l.FindIndex(Val(0.5).get()));
+  EXPECT_EQ(2, l.FindIndex(TestValue(0.5).get()));
 }
 
 std::deque<uint32_t>* g_draws = nullptr;
@@ -170,7 +175,7 @@ uint32_t ScriptedDraw(int32_t n) {
 
 TEST_F(SequenceTest, ListShuffleDrawsTwoIndexesPerSwap) {
   CDS_List l;
-  for (int i = 0; i < 3; ++i) l.Add(Val(i).get());
+  for (int i = 0; i < 3; ++i) l.Add(TestValue(i).get());
   std::deque<uint32_t> draws = {0, 2};  // the first swap exchanges 0 and 2, later draws are 0, 0
   g_draws = &draws;
   g_drawCount = 0;
@@ -186,11 +191,11 @@ TEST_F(SequenceTest, ListShuffleDrawsTwoIndexesPerSwap) {
 
 TEST_F(SequenceTest, PriorityTiesKeepTheLowestPosition) {
   CDS_Priority p;
-  p.Add(Val("x").get(), Val(3).get());
-  p.Add(Val("y").get(), Val(1).get());
-  p.Add(Val("z").get(), Val(1).get());
+  p.Add(TestValue("x").get(), TestValue(3).get());
+  p.Add(TestValue("y").get(), TestValue(1).get());
+  p.Add(TestValue("z").get(), TestValue(1).get());
   EXPECT_EQ("\"y\"", Describe(p.FindMin()));
-  Val out;
+  TestValue out;
   p.DeleteMin(out.get());
   EXPECT_EQ("\"y\"", Describe(out.get()));
   // The last entry moved into position 1.
@@ -208,38 +213,38 @@ TEST_F(SequenceTest, PriorityTiesKeepTheLowestPosition) {
 
 TEST_F(SequenceTest, PriorityValueSearchesAndGrowth) {
   CDS_Priority p;
-  for (int i = 0; i < 16; ++i) p.Add(Val(i).get(), Val(100 - i).get());
+  for (int i = 0; i < 16; ++i) p.Add(TestValue(i).get(), TestValue(100 - i).get());
   EXPECT_EQ(16, p.ValueCapacity());
-  p.Add(Val(16).get(), Val(0).get());
+  p.Add(TestValue(16).get(), TestValue(0).get());
   EXPECT_EQ(32, p.ValueCapacity());
   EXPECT_EQ(32, p.PriorityCapacity());
-  p.ChangePriority(Val(3).get(), Val(-5).get());
+  p.ChangePriority(TestValue(3).get(), TestValue(-5).get());
   EXPECT_EQ("3", Describe(p.FindMin()));
-  p.ChangePriority(Val(99).get(), Val(-50).get());  // absent: nothing
+  p.ChangePriority(TestValue(99).get(), TestValue(-50).get());  // absent: nothing
   EXPECT_EQ("3", Describe(p.FindMin()));
   DS_SetPrecision(0.001);
-  EXPECT_EQ("-5", Describe(p.FindPriority(Val(3.0005).get())));
-  EXPECT_EQ(nullptr, p.FindPriority(Val(3.5).get()));
-  p.DeleteValue(Val(0).get());
+  EXPECT_EQ("-5", Describe(p.FindPriority(TestValue(3.0005).get())));
+  EXPECT_EQ(nullptr, p.FindPriority(TestValue(3.5).get()));
+  p.DeleteValue(TestValue(0).get());
   EXPECT_EQ(16, p.GetSize());
   EXPECT_EQ("16", Describe(&p.Values()[0]));  // the last entry took its place
 }
 
 TEST_F(SequenceTest, CopiesShareStringsButNotStorage) {
   CDS_List a, b;
-  a.Add(Val("s").get());
+  a.Add(TestValue("s").get());
   b.CopyFrom(&a);
-  a.Replace(0, Val("t").get());
+  a.Replace(0, TestValue("t").get());
   EXPECT_EQ("\"s\"", Describe(b.GetItem(0)));
   CDS_Stack s1, s2;
-  s1.Push(Val(1).get());
-  s2.Push(Val(2).get());
-  s2.Push(Val(3).get());
+  s1.Push(TestValue(1).get());
+  s2.Push(TestValue(2).get());
+  s2.Push(TestValue(3).get());
   s2.CopyFrom(&s1);
   EXPECT_EQ(1, s2.GetSize());
   EXPECT_EQ("1", Describe(s2.Top()));
   CDS_Priority p1, p2;
-  p1.Add(Val("v").get(), Val(2).get());
+  p1.Add(TestValue("v").get(), TestValue(2).get());
   p2.CopyFrom(&p1);
   p2.CopyFrom(nullptr);
   EXPECT_EQ(0, p2.GetSize());

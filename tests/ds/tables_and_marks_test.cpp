@@ -1,5 +1,9 @@
 // Id tables (lowest free slot, growth by 16, reserved slots) and nested marks: what a clear
 // or destroy takes with it, cycles, and stale marks after an index is reused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
 #include "ds/ds_access.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
@@ -61,10 +65,10 @@ TEST_F(TablesTest, ClearingAHolderDestroysWhatItMarks) {
   int32_t child = DS_Map_Create();
   int32_t grandchild = DS_List_Create();
   ScriptValue g = Mark(grandchild, DS_MARK_LIST);
-  DS_Map_Get(child)->Add(Val("g").get(), &g);
+  DS_Map_Get(child)->Add(TestValue("g").get(), &g);
   ScriptValue c = Mark(child, DS_MARK_MAP);
   DS_List_Get(holder)->Add(&c);
-  DS_List_Get(holder)->Add(Val(child).get());  // a plain number names nothing
+  DS_List_Get(holder)->Add(TestValue(child).get());  // a plain number names nothing
   DS_List_Get(holder)->Clear();
   EXPECT_EQ(nullptr, DS_Map_Get(child));
   EXPECT_EQ(nullptr, DS_List_Get(grandchild));
@@ -89,7 +93,7 @@ TEST_F(TablesTest, StaleMarksNeverDestroyAReusedIndex) {
   int32_t holder = DS_Map_Create();
   int32_t child = DS_Map_Create();
   ScriptValue c = Mark(child, DS_MARK_MAP);
-  DS_Map_Get(holder)->Add(Val("c").get(), &c);
+  DS_Map_Get(holder)->Add(TestValue("c").get(), &c);
   DS_DestroyAt(DS_TYPE_MAP, child);
   int32_t reused = DS_Map_Create();
   ASSERT_EQ(child, reused);
@@ -110,7 +114,7 @@ TEST_F(TablesTest, CyclesOfMarksAreDestroyedOnce) {
   int32_t list = DS_List_Create(), map = DS_Map_Create();
   ScriptValue toMap = Mark(map, DS_MARK_MAP), toList = Mark(list, DS_MARK_LIST);
   DS_List_Get(list)->Add(&toMap);
-  DS_Map_Get(map)->Add(Val("back").get(), &toList);
+  DS_Map_Get(map)->Add(TestValue("back").get(), &toList);
   DS_List_Get(list)->Clear();  // destroys the map; the map's mark back to the list is skipped
   EXPECT_EQ(nullptr, DS_Map_Get(map));
   EXPECT_NE(nullptr, DS_List_Get(list));
@@ -119,7 +123,7 @@ TEST_F(TablesTest, CyclesOfMarksAreDestroyedOnce) {
   ScriptValue toM2 = Mark(m2, DS_MARK_MAP);
   ScriptValue toL = Mark(list, DS_MARK_LIST);
   DS_List_Get(list)->Add(&toM2);
-  DS_Map_Get(m2)->Add(Val("back").get(), &toL);
+  DS_Map_Get(m2)->Add(TestValue("back").get(), &toL);
   EXPECT_TRUE(DS_DestroyAt(DS_TYPE_LIST, list));
   EXPECT_EQ(nullptr, DS_Map_Get(m2));
   EXPECT_EQ(nullptr, DS_List_Get(list));
@@ -141,21 +145,21 @@ TEST_F(TablesTest, DeepChainsAreDestroyedWithoutRecursion) {
 TEST_F(TablesTest, MapCopyAndDeleteDoNotFollowMarks) {
   int32_t holder = DS_Map_Create(), child = DS_List_Create();
   ScriptValue c = Mark(child, DS_MARK_LIST);
-  DS_Map_Get(holder)->Add(Val("c").get(), &c);
+  DS_Map_Get(holder)->Add(TestValue("c").get(), &c);
   CDS_KeyMap other;
   DS_Map_Get(holder)->CopyFrom(&other);
   EXPECT_NE(nullptr, DS_List_Get(child));
-  DS_Map_Get(holder)->Add(Val("c").get(), &c);
-  DS_Map_Get(holder)->Delete(Val("c").get());
+  DS_Map_Get(holder)->Add(TestValue("c").get(), &c);
+  DS_Map_Get(holder)->Delete(TestValue("c").get());
   EXPECT_NE(nullptr, DS_List_Get(child));
-  DS_Map_Get(holder)->Add(Val("c").get(), &c);
+  DS_Map_Get(holder)->Add(TestValue("c").get(), &c);
   DS_Map_Get(holder)->Clear();
   EXPECT_EQ(nullptr, DS_List_Get(child));
 }
 
 TEST_F(TablesTest, MarksOnlyCountOnReals) {
   int32_t holder = DS_List_Create(), child = DS_List_Create();
-  Val text("1");
+  TestValue text("1");
   DS_List_Get(holder)->Add(text.get());
   DS_SetNestedMark(DS_List_Get(holder)->GetItem(0), DS_MARK_LIST);
   int32_t kind, index;

@@ -1,7 +1,11 @@
 // Replays the data-structure text seed corpus through the fuzz body under the sanitizers.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <cstdint>
 
 #include "ds_fixture.h"
 #include "tests/fuzz/ds_text_fuzz_body.h"

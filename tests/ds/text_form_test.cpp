@@ -1,6 +1,12 @@
 // The text form: the exact hex layout of each kind, the older headers and the legacy
 // records, the old map text, and refusal of texts whose counts or lengths do not fit.
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <cstdio>
 
 #include "ds/ds_access.h"
 #include "ds/ds_grid.h"
@@ -47,7 +53,7 @@ std::string Bytes(const std::string& s) {
 std::string Real(double d) { return U32(0) + F64(d); }
 std::string Str(const std::string& s) { return U32(1) + U32(static_cast<uint32_t>(s.size())) + Bytes(s); }
 
-std::vector<std::string> ListContents(CDS_List& l) {
+std::vector<std::string> DescribeEntries(CDS_List& l) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < l.GetSize(); ++i) out.push_back(Describe(l.GetItem(i)));
   return out;
@@ -56,13 +62,13 @@ std::vector<std::string> ListContents(CDS_List& l) {
 TEST_F(TextFormTest, ListLayout) {
   CDS_List l;
   EXPECT_EQ("2E01000000000000", Written(l.WriteText()));
-  l.Add(Val(1).get());
+  l.Add(TestValue(1).get());
   EXPECT_EQ("2E010000" "01000000" "00000000" "000000000000F03F", Written(l.WriteText()));
 }
 
 TEST_F(TextFormTest, MapLayout) {
   CDS_KeyMap m;
-  m.Add(Val("a").get(), Val(1).get());
+  m.Add(TestValue("a").get(), TestValue(1).get());
   std::string text = Written(m.WriteText());
   EXPECT_EQ(58u, text.size());
   EXPECT_EQ("92010000" "01000000" "01000000" "01000000" "61" "00000000" "000000000000F03F", text);
@@ -81,33 +87,33 @@ TEST_F(TextFormTest, HeadersOfEveryKind) {
 
 TEST_F(TextFormTest, ValueRecordsOfEachKind) {
   CDS_List l;
-  l.Add(Val::Int32(-2).get());
-  l.Add(Val::Int64(int64_t(1) << 40).get());
-  l.Add(Val::Bool(true).get());
-  l.Add(Val().get());
-  l.Add(Val("").get());
+  l.Add(TestValue::Int32(-2).get());
+  l.Add(TestValue::Int64(int64_t(1) << 40).get());
+  l.Add(TestValue::Bool(true).get());
+  l.Add(TestValue().get());
+  l.Add(TestValue("").get());
   std::string expected = U32(302) + U32(5) + U32(7) + "FEFFFFFF" + U32(10) + U32(0) + U32(256) + U32(13) + F64(1) +
                          U32(5) + Str("");
   EXPECT_EQ(expected, Written(l.WriteText()));
   CDS_List back;
   EXPECT_EQ(DS_TEXT_OK, back.ReadText(expected.c_str(), false));
   EXPECT_EQ((std::vector<std::string>{"int32:-2", "int64:1099511627776", "bool:1", "undefined", "\"\""}),
-            ListContents(back));
+            DescribeEntries(back));
 }
 
 TEST_F(TextFormTest, StackAndPriorityRoundTrip) {
   CDS_Stack s;
-  for (const char* t : {"one", "two", "three"}) s.Push(Val(t).get());
+  for (const char* t : {"one", "two", "three"}) s.Push(TestValue(t).get());
   CDS_Stack back;
-  back.Push(Val(99).get());
+  back.Push(TestValue(99).get());
   EXPECT_EQ(DS_TEXT_OK, back.ReadText(Written(s.WriteText()).c_str(), false));
   EXPECT_EQ(3, back.GetSize());
   EXPECT_EQ(3, back.Capacity());
   EXPECT_EQ("\"three\"", Describe(back.Pop()));
   EXPECT_EQ("\"two\"", Describe(back.Pop()));
   CDS_Priority p;
-  p.Add(Val("v").get(), Val(5).get());
-  p.Add(Val("w").get(), Val(2).get());
+  p.Add(TestValue("v").get(), TestValue(5).get());
+  p.Add(TestValue("w").get(), TestValue(2).get());
   std::string text = Written(p.WriteText());
   EXPECT_EQ(U32(502) + U32(2) + Real(5) + Real(2) + Str("v") + Str("w"), text);
   CDS_Priority pb;
@@ -117,8 +123,8 @@ TEST_F(TextFormTest, StackAndPriorityRoundTrip) {
 
 TEST_F(TextFormTest, QueueWritesEveryStoredRecord) {
   CDS_Queue q;
-  q.Enqueue(Val("a").get());
-  q.Enqueue(Val("b").get());
+  q.Enqueue(TestValue("a").get());
+  q.Enqueue(TestValue("b").get());
   q.Dequeue();
   std::string text = Written(q.WriteText());
   EXPECT_EQ(U32(202) + U32(2) + U32(1) + U32(16), text.substr(0, 32));
@@ -133,7 +139,7 @@ TEST_F(TextFormTest, QueueWritesEveryStoredRecord) {
 TEST_F(TextFormTest, GridIsWrittenColumnByColumnAndTakesTheSizeRead) {
   CDS_Grid2D g(3, 2);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) g.SetCell(x, y, Val(x * 10 + y).get());
+    for (int x = 0; x < 3; ++x) g.SetCell(x, y, TestValue(x * 10 + y).get());
   std::string text = Written(g.WriteText());
   EXPECT_EQ(U32(602) + U32(3) + U32(2) + Real(0) + Real(1) + Real(10) + Real(11) + Real(20) + Real(21), text);
   CDS_Grid2D other(7, 7);
@@ -150,14 +156,14 @@ TEST_F(TextFormTest, NestedMarksAndPointersWriteWithoutTheirReferent) {
   ScriptValue marked;
   ScriptValue_InitReal(&marked, inner);
   DS_SetNestedMark(&marked, DS_MARK_LIST);
-  m.Add(Val("a").get(), &marked);
+  m.Add(TestValue("a").get(), &marked);
   std::string text = Written(m.WriteText());
   EXPECT_EQ(U32(402) + U32(1) + Str("a") + U32(0x40000000u), text);
   ASSERT_EQ(1u, MainLines().size());
   EXPECT_EQ("Attempting to WriteValue for unsupported type 1073741824\n", MainLines()[0]);
   CDS_KeyMap back;
   EXPECT_EQ(DS_TEXT_OK, back.ReadText(text.c_str()));
-  EXPECT_EQ("undefined", Describe(&back.Find(Val("a").get())->value));
+  EXPECT_EQ("undefined", Describe(&back.Find(TestValue("a").get())->value));
   EXPECT_EQ(2u, MainLines().size());
   EXPECT_EQ("Attempting to ReadValue for unsupported type 1073741824\n", MainLines()[1]);
 
@@ -174,14 +180,14 @@ TEST_F(TextFormTest, OlderHeadersAndLegacyRecords) {
   // becomes undefined; the next record follows directly.
   std::string old = U32(301) + U32(4) + U32(13) + U32(7) + U32(6) + Real(2.5);
   EXPECT_EQ(DS_TEXT_OK, l.ReadText(old.c_str(), false));
-  EXPECT_EQ((std::vector<std::string>{"bool:0", "int32:0", "undefined", "2.5"}), ListContents(l));
+  EXPECT_EQ((std::vector<std::string>{"bool:0", "int32:0", "undefined", "2.5"}), DescribeEntries(l));
   // The legacy flag: kind word, a double and a text for every record; each becomes its text.
   std::string legacy = U32(302) + U32(2) + U32(0) + F64(7) + U32(2) + Bytes("hi") + U32(0) + F64(7) + U32(0);
   EXPECT_EQ(DS_TEXT_OK, l.ReadText(legacy.c_str(), true));
-  EXPECT_EQ((std::vector<std::string>{"\"hi\"", "\"\""}), ListContents(l));
+  EXPECT_EQ((std::vector<std::string>{"\"hi\"", "\"\""}), DescribeEntries(l));
   // Lower-case hex is read too.
   EXPECT_EQ(DS_TEXT_OK, l.ReadText("2e0100000100000000000000000000000000f03f", false));
-  EXPECT_EQ((std::vector<std::string>{"1"}), ListContents(l));
+  EXPECT_EQ((std::vector<std::string>{"1"}), DescribeEntries(l));
 }
 
 TEST_F(TextFormTest, OldMapText) {
@@ -228,10 +234,10 @@ TEST_F(TextFormTest, DamagedTextsAreRefusedWithoutChange) {
   };
   for (auto& c : lists) {
     CDS_List l;
-    l.Add(Val("kept").get());
+    l.Add(TestValue("kept").get());
     bool legacy = std::string(c.what).find("legacy") != std::string::npos;
     EXPECT_EQ(c.expected, l.ReadText(c.text.c_str(), legacy)) << c.what;
-    EXPECT_EQ((std::vector<std::string>{"\"kept\""}), ListContents(l)) << c.what;
+    EXPECT_EQ((std::vector<std::string>{"\"kept\""}), DescribeEntries(l)) << c.what;
   }
   std::string deep = U32(302) + U32(1);
   for (int i = 0; i < DS_TEXT_MAX_DEPTH + 1; ++i) deep += U32(2) + U32(1) + U32(1);
@@ -241,7 +247,7 @@ TEST_F(TextFormTest, DamagedTextsAreRefusedWithoutChange) {
   EXPECT_STREQ("arrays are nested too deeply", DSText_LastError());
 
   CDS_Queue q;
-  q.Enqueue(Val(1).get());
+  q.Enqueue(TestValue(1).get());
   for (std::string bad : {U32(202) + U32(1) + U32(2) + U32(16), U32(202) + U32(5) + U32(0) + U32(4),
                           U32(202) + U32(0) + U32(0) + U32(0x40000000)}) {
     EXPECT_EQ(DS_TEXT_DAMAGED, q.ReadText(bad.c_str(), false));
@@ -253,11 +259,11 @@ TEST_F(TextFormTest, DamagedTextsAreRefusedWithoutChange) {
     EXPECT_EQ(1, g.Width());
   }
   CDS_Priority p;
-  p.Add(Val(1).get(), Val(1).get());
+  p.Add(TestValue(1).get(), TestValue(1).get());
   EXPECT_EQ(DS_TEXT_DAMAGED, p.ReadText((U32(502) + U32(1) + Real(1)).c_str(), false));
   EXPECT_EQ(1, p.GetSize());
   CDS_Stack s;
-  s.Push(Val(1).get());
+  s.Push(TestValue(1).get());
   EXPECT_EQ(DS_TEXT_BAD_HEADER, s.ReadText((U32(302) + U32(0)).c_str(), false));
   EXPECT_EQ(1, s.GetSize());
 }
@@ -274,10 +280,10 @@ TEST_F(TextFormTest, DamagedMapTextsLeaveTheMapAsItWas) {
   };
   for (auto& text : bad) {
     CDS_KeyMap m;
-    m.Add(Val("kept").get(), Val(1).get());
+    m.Add(TestValue("kept").get(), TestValue(1).get());
     EXPECT_NE(DS_TEXT_OK, m.ReadText(text.c_str())) << text;
     EXPECT_EQ(1, m.GetSize()) << text;
-    EXPECT_NE(nullptr, m.Find(Val("kept").get())) << text;
+    EXPECT_NE(nullptr, m.Find(TestValue("kept").get())) << text;
   }
 }
 
@@ -286,7 +292,7 @@ TEST_F(TextFormTest, MapReadKeepsTheFirstOfARepeatedKeyAndTheBucketCount) {
   CDS_KeyMap m(1);
   EXPECT_EQ(DS_TEXT_OK, m.ReadText(text.c_str()));
   EXPECT_EQ(1, m.GetSize());
-  EXPECT_EQ("1", Describe(&m.Find(Val("k").get())->value));
+  EXPECT_EQ("1", Describe(&m.Find(TestValue("k").get())->value));
   EXPECT_EQ(0u, m.BucketMask());
 }
 

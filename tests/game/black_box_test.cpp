@@ -1,4 +1,8 @@
 // The black box log and the short-lived messages drawn by oBlackBox.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"

@@ -1,7 +1,11 @@
 // Crash: never a dialog in a headless run; a box and the clipboard the first time otherwise; the
 // log line on channel "Crash" and the flush every time.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <cstddef>
 
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"

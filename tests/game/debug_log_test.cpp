@@ -1,4 +1,8 @@
 // DebugLog's on-screen lines and file lines, repeats, wrapping, and oDebug's overlay.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

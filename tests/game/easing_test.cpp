@@ -1,4 +1,9 @@
 // Easing curves, interpolations, progress fractions, the wrapping counter and the pulse.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <algorithm>
+
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"

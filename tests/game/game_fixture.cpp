@@ -1,5 +1,10 @@
 #include "game_fixture.h"
 
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <initializer_list>
+
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "game/script/script.h"
 #include "game/script/runtime_constants.h"

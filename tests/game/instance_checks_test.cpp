@@ -1,4 +1,8 @@
 // Existence, aboard, object kind, interaction, ownership, game mode, the id hash and display names.
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <utility>
+
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"

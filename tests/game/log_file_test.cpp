@@ -1,6 +1,10 @@
 // The log file: its header, flush blocks, the ring of 1000 lines and the summary lines.
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <cstddef>
 
 #include "game/generated/globals.h"
 #include "game/generated/startup_scripts.h"

@@ -1,6 +1,10 @@
 // Maths and geometry scripts, direction words, and the guards that keep bad moduli and grids from
 // looping or dividing by zero.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"

@@ -1,4 +1,9 @@
 // The link record and the room's creation code, run against a script table of tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "game/startup/compiled_game_link.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"

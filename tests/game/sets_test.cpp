@@ -1,4 +1,8 @@
 // Sets over maps, list and array copies, the shuffle, the sort by keys and the weighted choices.
+#include <gtest/gtest.h>
+#include <string>
+#include <initializer_list>
+
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/utilities_scripts.h"

@@ -1,4 +1,6 @@
 // The enumeration tables and the constant tables the start script fills.
+#include <gtest/gtest.h>
+
 #include "game/startup/startup.h"
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"

@@ -1,4 +1,6 @@
 // The shared state machine: first request of a step wins, entering and exiting, start-up.
+#include <gtest/gtest.h>
+
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"

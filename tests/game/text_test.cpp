@@ -1,4 +1,7 @@
 // Text helpers, time stamps in UTC and the swapped-padding base64.
+#include <gtest/gtest.h>
+#include <vector>
+
 #include "game/generated/utilities_scripts.h"
 #include "game_fixture.h"
 

@@ -1,4 +1,6 @@
 // Real and game seconds, countdowns, time-scale requests and the periodic tests.
+#include <gtest/gtest.h>
+
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

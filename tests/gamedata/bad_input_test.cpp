@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+#include <cstdint>
 
 #include "font/font_table.h"
 #include "gamedata/asset_records.h"

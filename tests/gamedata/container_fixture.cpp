@@ -1,5 +1,11 @@
 #include "gamedata/container_fixture.h"
 
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <utility>
+#include <cstddef>
+
 #include "code/builtin_table.h"
 #include "gamedata/game_data.h"
 #include "main/game_data_load.h"

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
+#include <cstdint>
 
 #include "tests/fuzz/container_fuzz_input.h"
 

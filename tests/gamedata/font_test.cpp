@@ -1,15 +1,15 @@
 // The font table and the font builtins, including fonts made from sprites.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "font/font_table.h"
-#include "gamedata/builtin_caller.h"
+#include "support/builtin_harness.h"
 #include "gamedata/container_fixture.h"
 #include "gamedata/game_data.h"
 #include "support/run_error_capture.h"
 
-using testdata::Call;
-using testdata::Real;
-using testdata::Text;
 
 namespace {
 
@@ -31,26 +31,28 @@ class FontBuiltins : public ::testing::Test {
 };
 
 TEST_F(FontBuiltins, QueriesAndTheirDefaults) {
-  EXPECT_EQ("fntMain", Text("font_get_name", {0.0}));
-  EXPECT_EQ("DejaVu Sans", Text("font_get_fontname", {0.0}));
-  EXPECT_EQ(14, Real("font_get_size", {0.0}));
-  EXPECT_EQ(1, Real("font_get_bold", {0.0}));
-  EXPECT_EQ(0, Real("font_get_italic", {0.0}));
-  EXPECT_EQ(32, Real("font_get_first", {0.0}));
-  EXPECT_EQ(127, Real("font_get_last", {0.0}));
-  EXPECT_EQ(-1, Real("font_get_first", {5.0}));
-  EXPECT_EQ(-1, Real("font_get_last", {5.0}));
-  EXPECT_EQ(0, Real("font_get_size", {5.0}));
-  EXPECT_EQ("", Text("font_get_fontname", {5.0}));
-  EXPECT_EQ("<undefined>", Text("font_name", {5.0}));
-  EXPECT_EQ(0, Real("font_set_cache_size", {0.0, 100.0}));
+  EXPECT_EQ("fntMain", CallBuiltin("font_get_name", {0.0}).Text());
+  EXPECT_EQ("DejaVu Sans", CallBuiltin("font_get_fontname", {0.0}).Text());
+  EXPECT_EQ(14, CallBuiltin("font_get_size", {0.0}).Real());
+  EXPECT_EQ(1, CallBuiltin("font_get_bold", {0.0}).Real());
+  EXPECT_EQ(0, CallBuiltin("font_get_italic", {0.0}).Real());
+  EXPECT_EQ(32, CallBuiltin("font_get_first", {0.0}).Real());
+  EXPECT_EQ(127, CallBuiltin("font_get_last", {0.0}).Real());
+  EXPECT_EQ(-1, CallBuiltin("font_get_first", {5.0}).Real());
+  EXPECT_EQ(-1, CallBuiltin("font_get_last", {5.0}).Real());
+  EXPECT_EQ(0, CallBuiltin("font_get_size", {5.0}).Real());
+  const TestValue missingName = CallBuiltin("font_get_fontname", {5.0});
+  EXPECT_EQ(KIND_STRING, missingName.Kind());
+  EXPECT_EQ("", missingName.Text());
+  EXPECT_EQ("<undefined>", CallBuiltin("font_name", {5.0}).Text());
+  EXPECT_EQ(0, CallBuiltin("font_set_cache_size", {0.0, 100.0}).Real());
   EXPECT_TRUE(errors.Empty());
 }
 
 TEST_F(FontBuiltins, SpriteFontsThroughTheCharacterMap) {
-  double f = Real("font_add_sprite", {2.0, 65.0, 1.0, 2.0});
+  double f = CallBuiltin("font_add_sprite", {2.0, 65.0, 1.0, 2.0}).Real();
   EXPECT_EQ(1, f);
-  EXPECT_EQ("__newfont1", Text("font_get_name", {f}));
+  EXPECT_EQ("__newfont1", CallBuiltin("font_get_name", {f}).Text());
   const CFontQF* font = FontTable_Get(1);
   ASSERT_NE(nullptr, font);
   // A, B, C and an added space.
@@ -66,16 +68,16 @@ TEST_F(FontBuiltins, SpriteFontsThroughTheCharacterMap) {
   EXPECT_EQ(8 + 2, font->FindGlyph(' ')->shift);  // the widest glyph
   EXPECT_EQ(12, font->lineHeight);
   // Above 127 this game's map gives question marks; the plain replacement uses the codes.
-  Real("font_add_sprite", {2.0, 200.0, 0.0, 0.0});
+  CallBuiltin("font_add_sprite", {2.0, 200.0, 0.0, 0.0}).Real();
   EXPECT_NE(nullptr, FontTable_Get(2)->FindGlyph(0x263A));  // map entry 200 was changed in FullGame
   EXPECT_NE(nullptr, FontTable_Get(2)->FindGlyph('?'));
-  EXPECT_EQ(1, Real("font_replace_sprite", {2.0, 2.0, 200.0, 0.0, 0.0}));
+  EXPECT_EQ(1, CallBuiltin("font_replace_sprite", {2.0, 2.0, 200.0, 0.0, 0.0}).Real());
   EXPECT_NE(nullptr, FontTable_Get(2)->FindGlyph(201));
   EXPECT_TRUE(errors.Empty());
 }
 
 TEST_F(FontBuiltins, SpriteFontsFromText) {
-  double f = Real("font_add_sprite_ext", {2.0, std::string("x y\xE2\x98\xBA"), 0.0, 1.0});
+  double f = CallBuiltin("font_add_sprite_ext", {2.0, std::string("x y\xE2\x98\xBA"), 0.0, 1.0}).Real();
   const CFontQF* font = FontTable_Get(static_cast<int>(f));
   ASSERT_NE(nullptr, font);
   // Only as many characters as frames: x, space, y.
@@ -87,7 +89,7 @@ TEST_F(FontBuiltins, SpriteFontsFromText) {
 TEST_F(FontBuiltins, MisuseAndDeletion) {
   struct Case {
     const char* name;
-    std::vector<testdata::Arg> args;
+    std::vector<TestValue> args;
     double result;
     std::vector<std::string> messages;
   };
@@ -102,20 +104,20 @@ TEST_F(FontBuiltins, MisuseAndDeletion) {
   };
   for (const Case& c : cases) {
     errors.Clear();
-    EXPECT_EQ(c.result, Real(c.name, c.args)) << c.name;
+    EXPECT_EQ(c.result, CallBuiltin(c.name, c.args).Real()) << c.name;
     EXPECT_EQ(c.messages, errors.Messages()) << c.name;
   }
-  EXPECT_EQ(0, Real("font_exists", {0.0}));
+  EXPECT_EQ(0, CallBuiltin("font_exists", {0.0}).Real());
   // A deleted slot in range is filled again by a replacement (after the report).
   errors.Clear();
-  EXPECT_EQ(1, Real("font_replace_sprite", {0.0, 2.0, 65.0, 0.0, 0.0}));
-  EXPECT_EQ(1, Real("font_exists", {0.0}));
+  EXPECT_EQ(1, CallBuiltin("font_replace_sprite", {0.0, 2.0, 65.0, 0.0, 0.0}).Real());
+  EXPECT_EQ(1, CallBuiltin("font_exists", {0.0}).Real());
   EXPECT_EQ(1u, errors.Messages().size());
 }
 
 TEST_F(FontBuiltins, TableGrowsFiveSlotsAtATime) {
   EXPECT_EQ(1, FontTable_Capacity());
-  for (int i = 0; i < 6; ++i) Real("font_add_sprite", {2.0, 65.0, 0.0, 0.0});
+  for (int i = 0; i < 6; ++i) CallBuiltin("font_add_sprite", {2.0, 65.0, 0.0, 0.0}).Real();
   EXPECT_EQ(7, FontTable_Count());
   EXPECT_EQ(11, FontTable_Capacity());
 }

@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <initializer_list>
 
-#include "gamedata/builtin_caller.h"
+#include "support/builtin_harness.h"
 #include "gamedata/container_fixture.h"
 #include "gamedata/game_data.h"
 #include "gamedata/path_table.h"
 #include "support/run_error_capture.h"
 
-using testdata::Real;
-using testdata::Call;
-using testdata::Text;
 
 namespace {
 
@@ -150,43 +149,43 @@ TEST_F(PathBuiltins, QueriesAnswerTheirDefaultsForMissingPaths) {
   };
   for (Case c : {Case{"path_exists", 0}, Case{"path_get_length", -1}, Case{"path_get_kind", -1},
                  Case{"path_get_closed", 0}, Case{"path_get_precision", -1}, Case{"path_get_number", -1}})
-    EXPECT_EQ(c.missing, Real(c.name, {7.0})) << c.name;
-  EXPECT_EQ(-1, Real("path_get_x", {7.0, 0.5}));
-  EXPECT_EQ(-1, Real("path_get_time", {7.0, 1.0}));
-  EXPECT_EQ("<undefined>", Text("path_get_name", {-1.0}));
-  EXPECT_EQ("pLoop", Text("path_name", {0.0}));
+    EXPECT_EQ(c.missing, CallBuiltin(c.name, {7.0}).Real()) << c.name;
+  EXPECT_EQ(-1, CallBuiltin("path_get_x", {7.0, 0.5}).Real());
+  EXPECT_EQ(-1, CallBuiltin("path_get_time", {7.0, 1.0}).Real());
+  EXPECT_EQ("<undefined>", CallBuiltin("path_get_name", {-1.0}).Text());
+  EXPECT_EQ("pLoop", CallBuiltin("path_name", {0.0}).Text());
   EXPECT_TRUE(errors.Empty());
 }
 
 TEST_F(PathBuiltins, BuildingAPathThroughBuiltins) {
-  double p = Real("path_add", {});
+  double p = CallBuiltin("path_add", {}).Real();
   EXPECT_EQ(1, p);
-  EXPECT_EQ("__newpath1", Text("path_get_name", {p}));
-  Call("path_set_closed", {p, 0.0});
-  Call("path_add_point", {p, 0.0, 0.0, 100.0});
-  Call("path_add_point", {p, 100.0, 0.0, 100.0});
-  EXPECT_EQ(2, Real("path_get_number", {p}));
-  EXPECT_EQ(25, Real("path_get_x", {p, 0.25}));
-  EXPECT_EQ(100, Real("path_get_speed", {p, 0.7}));
-  EXPECT_EQ(200, Real("path_get_time", {p, 2.0}));
-  EXPECT_EQ(0, Real("path_get_point_x", {p, 99.0}));
-  EXPECT_EQ(1, Real("path_get_point_speed", {p, 99.0}));
-  Call("path_set_precision", {p, 12.0});
-  EXPECT_EQ(8, Real("path_get_precision", {p}));
-  double copy = Real("path_duplicate", {p});
+  EXPECT_EQ("__newpath1", CallBuiltin("path_get_name", {p}).Text());
+  CallBuiltin("path_set_closed", {p, 0.0});
+  CallBuiltin("path_add_point", {p, 0.0, 0.0, 100.0});
+  CallBuiltin("path_add_point", {p, 100.0, 0.0, 100.0});
+  EXPECT_EQ(2, CallBuiltin("path_get_number", {p}).Real());
+  EXPECT_EQ(25, CallBuiltin("path_get_x", {p, 0.25}).Real());
+  EXPECT_EQ(100, CallBuiltin("path_get_speed", {p, 0.7}).Real());
+  EXPECT_EQ(200, CallBuiltin("path_get_time", {p, 2.0}).Real());
+  EXPECT_EQ(0, CallBuiltin("path_get_point_x", {p, 99.0}).Real());
+  EXPECT_EQ(1, CallBuiltin("path_get_point_speed", {p, 99.0}).Real());
+  CallBuiltin("path_set_precision", {p, 12.0});
+  EXPECT_EQ(8, CallBuiltin("path_get_precision", {p}).Real());
+  double copy = CallBuiltin("path_duplicate", {p}).Real();
   EXPECT_EQ(2, copy);
-  EXPECT_EQ(100, Real("path_get_length", {copy}));
-  Call("path_append", {copy, p});
-  EXPECT_EQ(4, Real("path_get_number", {copy}));
-  EXPECT_EQ(1, Real("path_delete", {p}));
-  EXPECT_EQ(0, Real("path_exists", {p}));
+  EXPECT_EQ(100, CallBuiltin("path_get_length", {copy}).Real());
+  CallBuiltin("path_append", {copy, p});
+  EXPECT_EQ(4, CallBuiltin("path_get_number", {copy}).Real());
+  EXPECT_EQ(1, CallBuiltin("path_delete", {p}).Real());
+  EXPECT_EQ(0, CallBuiltin("path_exists", {p}).Real());
   EXPECT_TRUE(errors.Empty());
 }
 
 TEST_F(PathBuiltins, MisuseIsReportedAndTheGameGoesOn) {
   struct Case {
     const char* name;
-    std::vector<testdata::Arg> args;
+    std::vector<TestValue> args;
     const char* message;
   };
   const Case cases[] = {
@@ -198,13 +197,13 @@ TEST_F(PathBuiltins, MisuseIsReportedAndTheGameGoesOn) {
   };
   for (const Case& c : cases) {
     errors.Clear();
-    Call(c.name, c.args);
+    CallBuiltin(c.name, c.args);
     ASSERT_EQ(1u, errors.Messages().size()) << c.name;
     EXPECT_EQ(c.message, errors.Messages()[0]);
     EXPECT_FALSE(errors.Fatal()[0]);
   }
   errors.Clear();
-  Call("path_assign", {0.0, 0.0});
+  CallBuiltin("path_assign", {0.0, 0.0});
   ASSERT_EQ(2u, errors.Messages().size());
   EXPECT_EQ("ERROR: Can not assign a path to itself!", errors.Messages()[0]);
   EXPECT_EQ("Error assigning a path.", errors.Messages()[1]);

@@ -1,15 +1,15 @@
 // The room table, the room order and the room builtins.
 #include <gtest/gtest.h>
 
-#include "gamedata/builtin_caller.h"
+#include <string>
+#include <cstdint>
+
+#include "support/builtin_harness.h"
 #include "gamedata/container_fixture.h"
 #include "gamedata/game_data.h"
 #include "room/room_table.h"
 #include "support/run_error_capture.h"
 
-using testdata::Call;
-using testdata::Real;
-using testdata::Text;
 
 namespace {
 
@@ -34,43 +34,43 @@ TEST_F(RoomBuiltins, OrderNavigation) {
 }
 
 TEST_F(RoomBuiltins, NamesAndExistence) {
-  EXPECT_EQ("rSpace", Text("room_get_name", {0.0}));
-  EXPECT_EQ("rMenu", Text("room_name", {1.0}));
-  EXPECT_EQ("<undefined>", Text("room_get_name", {-1.0}));
-  EXPECT_EQ("<undefined>", Text("room_get_name", {2.0}));
-  EXPECT_EQ(1, Real("room_exists", {1.0}));
-  EXPECT_EQ(0, Real("room_exists", {2.0}));
+  EXPECT_EQ("rSpace", CallBuiltin("room_get_name", {0.0}).Text());
+  EXPECT_EQ("rMenu", CallBuiltin("room_name", {1.0}).Text());
+  EXPECT_EQ("<undefined>", CallBuiltin("room_get_name", {-1.0}).Text());
+  EXPECT_EQ("<undefined>", CallBuiltin("room_get_name", {2.0}).Text());
+  EXPECT_EQ(1, CallBuiltin("room_exists", {1.0}).Real());
+  EXPECT_EQ(0, CallBuiltin("room_exists", {2.0}).Real());
 }
 
 TEST_F(RoomBuiltins, AddDuplicateAssign) {
-  EXPECT_EQ(2, Real("room_add", {}));
-  EXPECT_EQ(3, Real("room_add", {}));
-  EXPECT_EQ("__newroom3", Text("room_get_name", {3.0}));
+  EXPECT_EQ(2, CallBuiltin("room_add", {}).Real());
+  EXPECT_EQ(3, CallBuiltin("room_add", {}).Real());
+  EXPECT_EQ("__newroom3", CallBuiltin("room_get_name", {3.0}).Text());
   EXPECT_EQ(30, RoomTable_Get(3)->speed);
-  double copy = Real("room_duplicate", {0.0});
+  double copy = CallBuiltin("room_duplicate", {0.0}).Real();
   EXPECT_EQ(4, copy);
-  EXPECT_EQ("__newroom4", Text("room_get_name", {copy}));
+  EXPECT_EQ("__newroom4", CallBuiltin("room_get_name", {copy}).Text());
   EXPECT_EQ("Space", RoomTable_Get(4)->caption);
   EXPECT_EQ(50000, RoomTable_Get(4)->width);
   EXPECT_EQ(2u, RoomTable_Get(4)->instances.size());
-  EXPECT_EQ(-1, Real("room_duplicate", {9.0}));
-  Call("room_assign", {1.0, 0.0});
-  EXPECT_EQ("rMenu", Text("room_get_name", {1.0}));
+  EXPECT_EQ(-1, CallBuiltin("room_duplicate", {9.0}).Real());
+  CallBuiltin("room_assign", {1.0, 0.0});
+  EXPECT_EQ("rMenu", CallBuiltin("room_get_name", {1.0}).Text());
   EXPECT_EQ(40000, RoomTable_Get(1)->height);
   EXPECT_TRUE(errors.Empty());
-  Call("room_assign", {9.0, 0.0});
+  CallBuiltin("room_assign", {9.0, 0.0});
   ASSERT_EQ(1u, errors.Messages().size());
   EXPECT_EQ("Error assigning a room.", errors.Messages()[0]);
 }
 
 TEST_F(RoomBuiltins, Setters) {
-  Call("room_set_width", {1.0, 800.0});
-  Call("room_set_height", {1.0, 600.0});
-  Call("room_set_caption", {1.0, std::string("Menu")});
-  Call("room_set_persistent", {1.0, 1.0});
-  Call("room_set_code", {1.0, std::string("code")});
-  Call("room_set_background_colour", {1.0, 255.0, 0.0});
-  Call("room_set_view_enabled", {1.0, 1.0});
+  CallBuiltin("room_set_width", {1.0, 800.0});
+  CallBuiltin("room_set_height", {1.0, 600.0});
+  CallBuiltin("room_set_caption", {1.0, std::string("Menu")});
+  CallBuiltin("room_set_persistent", {1.0, 1.0});
+  CallBuiltin("room_set_code", {1.0, std::string("code")});
+  CallBuiltin("room_set_background_colour", {1.0, 255.0, 0.0});
+  CallBuiltin("room_set_view_enabled", {1.0, 1.0});
   const CGameRoom* r = RoomTable_Get(1);
   EXPECT_EQ(800, r->width);
   EXPECT_EQ(600, r->height);
@@ -81,7 +81,7 @@ TEST_F(RoomBuiltins, Setters) {
   EXPECT_EQ(255, r->colour);
   EXPECT_FALSE(r->showColour);
   EXPECT_TRUE(r->viewsEnabled);
-  Call("room_set_background", {1.0, 2.0, 1.0, 1.0, 0.0, 3.0, 4.0, 0.0, 1.0, 1.5, 2.5, 0.5});
+  CallBuiltin("room_set_background", {1.0, 2.0, 1.0, 1.0, 0.0, 3.0, 4.0, 0.0, 1.0, 1.5, 2.5, 0.5});
   const RoomBackground& b = r->backgrounds[2];
   EXPECT_TRUE(b.visible);
   EXPECT_TRUE(b.foreground);
@@ -91,45 +91,46 @@ TEST_F(RoomBuiltins, Setters) {
   EXPECT_FLOAT_EQ(2.5f, b.speedY);
   EXPECT_FLOAT_EQ(0.5f, b.alpha);
   EXPECT_FLOAT_EQ(1.0f, b.scaleX);
-  Call("room_set_view", {1.0, 3.0, 1.0, 1.0, 2.0, 300.0, 200.0, 5.0, 6.0, 600.0, 400.0, 7.0, 8.0, 9.0, 10.0, 11.0});
+  CallBuiltin("room_set_view",
+              {1.0, 3.0, 1.0, 1.0, 2.0, 300.0, 200.0, 5.0, 6.0, 600.0, 400.0, 7.0, 8.0, 9.0, 10.0, 11.0});
   const RoomView& v = r->views[3];
   EXPECT_TRUE(v.visible);
   EXPECT_FLOAT_EQ(300.0f, v.viewWidth);
   EXPECT_EQ(400, v.portHeight);
   EXPECT_EQ(11, v.followObject);
   // View slot 8 and missing rooms do nothing.
-  Call("room_set_view", {1.0, 8.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-  Call("room_set_width", {9.0, 1.0});
+  CallBuiltin("room_set_view", {1.0, 8.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+  CallBuiltin("room_set_width", {9.0, 1.0});
   EXPECT_TRUE(errors.Empty());
 }
 
 TEST_F(RoomBuiltins, PlacedInstancesAndTiles) {
   int32_t before = Room_GetInstanceIdCounter();
-  EXPECT_EQ(before + 1, Real("room_instance_add", {1.0, 10.7, -3.9, 0.0}));
-  EXPECT_EQ(before + 2, Real("room_instance_add", {1.0, 0.0, 0.0, 1.0}));
-  EXPECT_EQ(-1, Real("room_instance_add", {9.0, 0.0, 0.0, 1.0}));
+  EXPECT_EQ(before + 1, CallBuiltin("room_instance_add", {1.0, 10.7, -3.9, 0.0}).Real());
+  EXPECT_EQ(before + 2, CallBuiltin("room_instance_add", {1.0, 0.0, 0.0, 1.0}).Real());
+  EXPECT_EQ(-1, CallBuiltin("room_instance_add", {9.0, 0.0, 0.0, 1.0}).Real());
   const CGameRoom* r = RoomTable_Get(1);
   ASSERT_EQ(2u, r->instances.size());
   EXPECT_EQ(10, r->instances[0].x);
   EXPECT_EQ(-3, r->instances[0].y);
   EXPECT_EQ(0xFFFFFFFFu, r->instances[0].colour);
   EXPECT_EQ(-1, r->instances[0].creationCode);
-  Call("room_instance_clear", {1.0});
+  CallBuiltin("room_instance_clear", {1.0});
   EXPECT_EQ(2u, r->instances.size());
 
-  double tile = Real("room_tile_add", {1.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0});
+  double tile = CallBuiltin("room_tile_add", {1.0, 0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0}).Real();
   EXPECT_EQ(10000001, tile);
   EXPECT_EQ(0xFFFFFFFFu, r->tiles[0].colour);
-  Real("room_tile_add_ext", {1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 2.0, 3.0, 1.5});
+  CallBuiltin("room_tile_add_ext", {1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 2.0, 3.0, 1.5}).Real();
   EXPECT_EQ(0xFFFFFFFFu, r->tiles[1].colour);
   EXPECT_FLOAT_EQ(3.0f, r->tiles[1].scaleY);
-  Real("room_tile_add_ext", {1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.5});
+  CallBuiltin("room_tile_add_ext", {1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.5}).Real();
   EXPECT_EQ(0x7FFFFFFFu, r->tiles[2].colour);
   EXPECT_TRUE(errors.Empty());
-  EXPECT_EQ(-1, Real("room_tile_add", {1.0, 5.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0}));
+  EXPECT_EQ(-1, CallBuiltin("room_tile_add", {1.0, 5.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0}).Real());
   ASSERT_EQ(1u, errors.Messages().size());
   EXPECT_EQ("Background does not exist.", errors.Messages()[0]);
-  Call("room_tile_clear", {1.0});
+  CallBuiltin("room_tile_clear", {1.0});
   EXPECT_TRUE(r->tiles.empty());
 }
 
@@ -140,10 +141,10 @@ TEST(RoomNewFormat, CameraQueryAnswersTheViewsCamera) {
   container::GameDataDesc d = testdata::MinimalGame();
   d.header.majorVersion = 2;
   ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
-  EXPECT_EQ(-1, Real("room_get_camera", {0.0, 0.0}));
-  EXPECT_EQ(-1, Real("room_get_camera", {0.0, 8.0}));
+  EXPECT_EQ(-1, CallBuiltin("room_get_camera", {0.0, 0.0}).Real());
+  EXPECT_EQ(-1, CallBuiltin("room_get_camera", {0.0, 8.0}).Real());
   RoomTable_Get(0)->views[2].camera = 5;
-  EXPECT_EQ(5, Real("room_get_camera", {0.0, 2.0}));
+  EXPECT_EQ(5, CallBuiltin("room_get_camera", {0.0, 2.0}).Real());
 }
 
 }  // namespace

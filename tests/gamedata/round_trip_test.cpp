@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
+#include <cstdint>
 
 #include "code/builtin_table.h"
 #include "font/font_table.h"

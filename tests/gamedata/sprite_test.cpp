@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+#include <cstdint>
 
 #include "sprite/sprite.h"
 #include "sprite/sprite_name_hash.h"

@@ -1,6 +1,10 @@
 // Options, language and object tables read from hand-made chunks, and the CODE rewrite.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+#include <cstdint>
+
 #include "gamedata/container_fixture.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_options.h"

@@ -1,15 +1,12 @@
 // Timeline moments and the timeline builtins.
 #include <gtest/gtest.h>
 
-#include "gamedata/builtin_caller.h"
+#include "support/builtin_harness.h"
 #include "gamedata/container_fixture.h"
 #include "gamedata/game_data.h"
 #include "room/time_line.h"
 #include "support/run_error_capture.h"
 
-using testdata::Call;
-using testdata::Real;
-using testdata::Text;
 
 namespace {
 
@@ -59,33 +56,33 @@ class TimelineBuiltins : public ::testing::Test {
 };
 
 TEST_F(TimelineBuiltins, AddEditAndQuery) {
-  double t = Real("timeline_add", {});
+  double t = CallBuiltin("timeline_add", {}).Real();
   EXPECT_EQ(1, t);
-  EXPECT_EQ("__newtimeline1", Text("timeline_get_name", {t}));
-  EXPECT_EQ(0, Real("timeline_size", {t}));
-  EXPECT_EQ(0, Real("timeline_max_moment", {t}));
-  Call("timeline_moment_add_script", {t, 30.0, 2.0});
-  Call("timeline_moment_add_script", {t, 5.0, 1.0});
-  EXPECT_EQ(2, Real("timeline_size", {t}));
-  EXPECT_EQ(30, Real("timeline_max_moment", {t}));
-  Call("timeline_moment_clear", {t, 17.0});
-  EXPECT_EQ(2, Real("timeline_size", {t}));
-  Call("timeline_clear", {t});
-  EXPECT_EQ(0, Real("timeline_size", {t}));
-  EXPECT_EQ(-1, Real("timeline_size", {9.0}));
-  EXPECT_EQ(-1, Real("timeline_max_moment", {9.0}));
+  EXPECT_EQ("__newtimeline1", CallBuiltin("timeline_get_name", {t}).Text());
+  EXPECT_EQ(0, CallBuiltin("timeline_size", {t}).Real());
+  EXPECT_EQ(0, CallBuiltin("timeline_max_moment", {t}).Real());
+  CallBuiltin("timeline_moment_add_script", {t, 30.0, 2.0});
+  CallBuiltin("timeline_moment_add_script", {t, 5.0, 1.0});
+  EXPECT_EQ(2, CallBuiltin("timeline_size", {t}).Real());
+  EXPECT_EQ(30, CallBuiltin("timeline_max_moment", {t}).Real());
+  CallBuiltin("timeline_moment_clear", {t, 17.0});
+  EXPECT_EQ(2, CallBuiltin("timeline_size", {t}).Real());
+  CallBuiltin("timeline_clear", {t});
+  EXPECT_EQ(0, CallBuiltin("timeline_size", {t}).Real());
+  EXPECT_EQ(-1, CallBuiltin("timeline_size", {9.0}).Real());
+  EXPECT_EQ(-1, CallBuiltin("timeline_max_moment", {9.0}).Real());
   EXPECT_TRUE(errors.Empty());
 }
 
 TEST_F(TimelineBuiltins, DeletingMovesLaterTimelinesDown) {
-  Call("timeline_add", {});
-  Call("timeline_add", {});
+  CallBuiltin("timeline_add", {});
+  CallBuiltin("timeline_add", {});
   ASSERT_EQ(3, TimeLine_Count());
-  EXPECT_EQ(1, Real("timeline_delete", {1.0}));
-  EXPECT_EQ("__newtimeline2", Text("timeline_get_name", {1.0}));
-  EXPECT_EQ(0, Real("timeline_exists", {2.0}));
+  EXPECT_EQ(1, CallBuiltin("timeline_delete", {1.0}).Real());
+  EXPECT_EQ("__newtimeline2", CallBuiltin("timeline_get_name", {1.0}).Text());
+  EXPECT_EQ(0, CallBuiltin("timeline_exists", {2.0}).Real());
   EXPECT_EQ(3, TimeLine_Count());
-  EXPECT_EQ(0, Real("timeline_delete", {2.0}));
+  EXPECT_EQ(0, CallBuiltin("timeline_delete", {2.0}).Real());
   ASSERT_EQ(1u, errors.Messages().size());
   EXPECT_EQ("Trying to delete non-existing timeline.", errors.Messages()[0]);
 }

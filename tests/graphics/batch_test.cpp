@@ -1,3 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <cstddef>
+
 #include "recording_fixture.h"
 
 #include "graphics/device_texture.h"

@@ -1,3 +1,10 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <cstring>
+
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/shader_table.h"

@@ -1,3 +1,7 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
 #include "recording_fixture.h"
 
 #include "graphics/draw_state.h"

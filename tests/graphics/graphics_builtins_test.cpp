@@ -1,3 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <cstdint>
+#include <initializer_list>
+
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/device_texture.h"

@@ -1,7 +1,12 @@
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "draw_fixture.h"
 #include "graphics/draw_assets.h"

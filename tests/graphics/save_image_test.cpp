@@ -1,9 +1,14 @@
 // The image savers name their files as every file builtin does: into the save area, never
 // beside the process or outside the area, and through the atomic writer.
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"

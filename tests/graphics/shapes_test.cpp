@@ -1,3 +1,8 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+
 #include "draw_fixture.h"
 #include "graphics/colour.h"
 #include "graphics/frame.h"

@@ -1,3 +1,8 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+#include <cstdint>
+
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/device_texture.h"

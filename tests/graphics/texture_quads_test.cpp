@@ -1,4 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdint>
+#include <algorithm>
 
 #include "draw_fixture.h"
 #include "graphics/device_texture.h"

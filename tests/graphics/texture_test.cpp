@@ -1,3 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <cstring>
+#include <cstdio>
+#include <cstddef>
+
 #include "recording_fixture.h"
 
 #include "graphics/colour.h"

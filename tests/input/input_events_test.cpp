@@ -3,6 +3,8 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "room/input_events.h"
 #include "room/input_events.h"

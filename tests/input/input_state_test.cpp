@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cstdint>
 
 #include "input/input_state.h"
 

@@ -34,19 +34,19 @@ TEST(KeyRepeat, ARepeatAfterAClearHoldsTheKeyWithoutPressingIt) {
   EXPECT_TRUE(Input_KeyPressed('W'));
 }
 
-std::vector<std::string> g_Events;
+std::vector<std::string> g_KeyEventsSeen;
 
-ScriptValue* Note(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-  g_Events.push_back(std::to_string(g_CurrentEvent.type) + ":" + std::to_string(g_CurrentEvent.subtype));
+ScriptValue* NoteKeyEvent(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_KeyEventsSeen.push_back(std::to_string(g_CurrentEvent.type) + ":" + std::to_string(g_CurrentEvent.subtype));
   return r;
 }
 
 // Through the running game: the step after the repeat raises the held key's keyboard event and
 // no key-press event.
 TEST(KeyRepeat, ARepeatAfterAClearRaisesNoKeyPressEvent) {
-  g_Events.clear();
+  g_KeyEventsSeen.clear();
   TestGame game;
-  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t note = game.AddCode("gml_Note", NoteKeyEvent);
   const int32_t object = game.AddObject("oKeys");
   game.On(object, EV_KEYBOARD, 'W', note);
   game.On(object, EV_KEYPRESS, 'W', note);
@@ -57,13 +57,13 @@ TEST(KeyRepeat, ARepeatAfterAClearRaisesNoKeyPressEvent) {
   host.Step(1);
   host.KeyDown('W');
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{"5:87", "9:87"}), g_Events);
+  EXPECT_EQ((std::vector<std::string>{"5:87", "9:87"}), g_KeyEventsSeen);
   Input_Clear();
   host.Step(1);
-  g_Events.clear();
+  g_KeyEventsSeen.clear();
   host.KeyDown('W', true);
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{"5:87"}), g_Events);
+  EXPECT_EQ((std::vector<std::string>{"5:87"}), g_KeyEventsSeen);
 }
 
 }  // namespace

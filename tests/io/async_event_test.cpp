@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <cstring>
 
 #include "io/async_event.h"
 #include "io/async_map.h"
@@ -12,9 +13,10 @@
 #include "ds/ds_access.h"
 #include "ds/ds_map.h"
 #include "ds/ds_tables.h"
+#include "support/builtin_harness.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
-#include "tests/io/io_calls.h"
+#include "tests/io/io_builtins.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ class AsyncTest : public IoFixture {
  protected:
   void SetUp() override {
     IoFixture::SetUp();
+    EnsureIoBuiltins();
     g_Maps = &maps_;
     AsyncMap_SetHooks(FakeCreate, FakeDestroy);
     Async_SetEventDispatch(FakeDispatch);
@@ -149,11 +152,11 @@ TEST_F(AsyncTest, PostedBufferIsDeletedAfterTheEvent) {
 }
 
 TEST_F(AsyncTest, SaveAsyncOutsideAGroupWritesIntoDefault) {
-  int buffer = static_cast<int>(CallIo("buffer_create", {3, 0, 1}).Real());
-  CallIo("buffer_write", {buffer, 13, "abc"});
-  int id = static_cast<int>(CallIo("buffer_save_async", {buffer, "slot.sav", 0, 3}).Real());
+  int buffer = static_cast<int>(CallBuiltin("buffer_create", {3, 0, 1}).Real());
+  CallBuiltin("buffer_write", {buffer, 13, "abc"});
+  int id = static_cast<int>(CallBuiltin("buffer_save_async", {buffer, "slot.sav", 0, 3}).Real());
   EXPECT_GE(id, 0);
-  CallIo("buffer_poke", {buffer, 0, 1, 'z'});  // the bytes were taken at the request
+  CallBuiltin("buffer_poke", {buffer, 0, 1, 'z'});  // the bytes were taken at the request
   Async_ProcessRequests();
   EXPECT_EQ("abc", ReadTestFile(Save("default/slot.sav")));
   ASSERT_EQ(1u, maps_.events.size());
@@ -164,11 +167,11 @@ TEST_F(AsyncTest, SaveAsyncOutsideAGroupWritesIntoDefault) {
 
 TEST_F(AsyncTest, GroupedLoadFallsBackToThePlainName) {
   ASSERT_TRUE(WriteTestFile(Save("plain.bin"), "hello"));
-  int buffer = static_cast<int>(CallIo("buffer_create", {1, 1, 1}).Real());
-  CallIo("buffer_async_group_begin", {"grp"});
-  EXPECT_EQ(-1.0, CallIo("buffer_load_async", {buffer, "plain.bin", 0, -1}).Real());
-  CallIo("buffer_load_async", {buffer, "absent.bin", 0, -1});
-  CallIo("buffer_async_group_end");
+  int buffer = static_cast<int>(CallBuiltin("buffer_create", {1, 1, 1}).Real());
+  CallBuiltin("buffer_async_group_begin", {"grp"});
+  EXPECT_EQ(-1.0, CallBuiltin("buffer_load_async", {buffer, "plain.bin", 0, -1}).Real());
+  CallBuiltin("buffer_load_async", {buffer, "absent.bin", 0, -1});
+  CallBuiltin("buffer_async_group_end", {});
   Async_ProcessRequests();
   IBuffer* b = Buffer_Get(buffer);
   ASSERT_GE(b->size, 5);
@@ -179,25 +182,25 @@ TEST_F(AsyncTest, GroupedLoadFallsBackToThePlainName) {
 }
 
 TEST_F(AsyncTest, GroupMisuseIsFatal) {
-  CallIo("buffer_async_group_begin", {"a/b"});
+  CallBuiltin("buffer_async_group_begin", {"a/b"});
   EXPECT_EQ("Group name should not contain whitespace or slash characters.", errors_.Last());
-  CallIo("buffer_async_group_begin", {"ok"});
-  CallIo("buffer_async_group_begin", {"again"});
+  CallBuiltin("buffer_async_group_begin", {"ok"});
+  CallBuiltin("buffer_async_group_begin", {"again"});
   EXPECT_EQ("only one buffer group at a time", errors_.Last());
-  CallIo("buffer_async_group_end");
+  CallBuiltin("buffer_async_group_end", {});
   EXPECT_EQ("no content in group to save", errors_.Last());
-  CallIo("buffer_async_group_end");
+  CallBuiltin("buffer_async_group_end", {});
   EXPECT_EQ("no matching buffer_group_begin", errors_.Last());
   for (bool fatal : errors_.Fatal()) EXPECT_TRUE(fatal);
-  EXPECT_EQ(1.0, CallIo("buffer_async_group_option", {"showdialog", 0}).Real());
-  EXPECT_EQ(0.0, CallIo("buffer_async_group_option", {"savepadindex", 2}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("buffer_async_group_option", {"showdialog", 0}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("buffer_async_group_option", {"savepadindex", 2}).Real());
 }
 
 TEST_F(AsyncTest, ALoadIntoABufferDeletedMeanwhileFailsSafely) {
   ASSERT_TRUE(WriteTestFile(Save("x.bin"), "x"));
-  int buffer = static_cast<int>(CallIo("buffer_create", {1, 1, 1}).Real());
-  CallIo("buffer_load_async", {buffer, "x.bin", 0, -1});
-  CallIo("buffer_delete", {buffer});
+  int buffer = static_cast<int>(CallBuiltin("buffer_create", {1, 1, 1}).Real());
+  CallBuiltin("buffer_load_async", {buffer, "x.bin", 0, -1});
+  CallBuiltin("buffer_delete", {buffer});
   Async_ProcessRequests();
   ASSERT_EQ(1u, maps_.events.size());
   EXPECT_EQ("0.000000", maps_.events[0].content["status"]);

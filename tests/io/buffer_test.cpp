@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+#include <cstring>
 
 #include "io/buffer.h"
 #include "io/buffer_table.h"
+#include "support/builtin_harness.h"
 #include "support/run_error_capture.h"
-#include "tests/io/io_calls.h"
+#include "tests/io/io_builtins.h"
 
 namespace {
 
-int Write(IBuffer& b, BufferDataType t, IoValue v) { return b.Write(t, &v.v); }
-IoValue Read(IBuffer& b, BufferDataType t, int* code = nullptr) {
-  IoValue out;
+int Write(IBuffer& b, BufferDataType t, TestValue v) { return b.Write(t, &v.v); }
+TestValue Read(IBuffer& b, BufferDataType t, int* code = nullptr) {
+  TestValue out;
   int c = b.Read(t, &out.v);
   if (code) *code = c;
   return out;
@@ -31,7 +34,7 @@ TEST(Buffer, FixedBufferRefusesWhatDoesNotFit) {
   EXPECT_EQ(0, Write(b, BufferDataType::U32, 3735928559.0));
   EXPECT_EQ(-2, Write(b, BufferDataType::U8, 1));
   int code;
-  IoValue v = Read(b, BufferDataType::U8, &code);
+  TestValue v = Read(b, BufferDataType::U8, &code);
   EXPECT_EQ(-1, code);
   EXPECT_EQ(-3.0, v.Real());
   b.Seek(0, 0);
@@ -97,7 +100,7 @@ TEST(Buffer, TextsAndTheirTerminators) {
 
 TEST(Buffer, BoolReadsTheRawByteAndF16IsRefused) {
   Buffer_Standard b(8, BUFFER_FIXED, 1);
-  IoValue seven(7);
+  TestValue seven(7);
   b.Poke(0, BufferDataType::U8, &seven.v);
   EXPECT_EQ(7.0, Read(b, BufferDataType::Bool).Real());
   EXPECT_EQ(-1, Write(b, BufferDataType::F16, 1.5));
@@ -126,16 +129,16 @@ TEST(Buffer, NumberTypesRoundTrip) {
     ASSERT_EQ(0, Write(b, c.type, c.in)) << static_cast<int>(c.type);
     b.Seek(0, 0);
     EXPECT_EQ(c.out, Read(b, c.type).Real()) << static_cast<int>(c.type);
-    IoValue peeked;
+    TestValue peeked;
     b.Peek(0, c.type, &peeked.v);
     EXPECT_EQ(c.out, peeked.Real()) << static_cast<int>(c.type);
   }
   Buffer_Standard b(8, BUFFER_FIXED, 1);
-  IoValue big;
+  TestValue big;
   ScriptValue_InitInt64(&big.v, -3);
   ASSERT_EQ(0, b.Write(BufferDataType::U64, &big.v));
   b.Seek(0, 0);
-  IoValue back = Read(b, BufferDataType::U64);
+  TestValue back = Read(b, BufferDataType::U64);
   EXPECT_EQ(KIND_INT64, back.Kind());
   EXPECT_EQ(-3, back.v.i64);
 }
@@ -154,7 +157,7 @@ TEST(Buffer, Base64DecodeCopiesTheWholeZeroPaddedBlock) {
   ASSERT_TRUE(b.Base64Decode("YWJj", 0, -1));
   ASSERT_EQ(7, b.size);
   EXPECT_EQ(0, std::memcmp(b.data, "abc\0\0\0\0", 7));
-  IoValue text;
+  TestValue text;
   b.Base64Encode(&text.v, 0, 3);
   EXPECT_EQ("YWJj", text.Text());
 }
@@ -177,7 +180,7 @@ TEST(Buffer, CopiesClipAndWrap) {
 TEST(Buffer, FillPutsValuesAtAlignedOffsets) {
   Buffer_Standard b(10, BUFFER_FIXED, 4);
   std::memset(b.data, 0xEE, 10);
-  IoValue v(0x0102);
+  TestValue v(0x0102);
   b.Fill(1, -1, BufferDataType::U16, &v.v, -1, true);
   const unsigned char expected[10] = {0xEE, 0, 0, 0, 0x02, 0x01, 0, 0, 0x02, 0x01};
   EXPECT_EQ(0, std::memcmp(expected, b.data, 10));
@@ -195,28 +198,28 @@ TEST(Buffer, FastBuffersTakeSingleBytesOnly) {
 
 class BufferBuiltins : public testing::Test {
  protected:
+  void SetUp() override { EnsureIoBuiltins(); }
   void TearDown() override { Buffer_DeleteAll(); }
   RunErrorCapture errors_;
 };
 
 TEST_F(BufferBuiltins, TableGrowsAndReusesIds) {
-  for (int i = 0; i < 33; ++i) EXPECT_EQ(i, CallIo("buffer_create", {8, BUFFER_GROW, 1}).Real());
+  for (int i = 0; i < 33; ++i) EXPECT_EQ(i, CallBuiltin("buffer_create", {8, BUFFER_GROW, 1}).Real());
   EXPECT_EQ(64, Buffer_TableCapacity());
-  CallIo("buffer_delete", {5});
-  EXPECT_EQ(0.0, CallIo("buffer_exists", {5}).Real());
-  EXPECT_EQ(5, CallIo("buffer_create", {8, BUFFER_GROW, 1}).Real());
-  EXPECT_EQ(KIND_BOOL, CallIo("buffer_exists", {5}).Kind());
+  CallBuiltin("buffer_delete", {5});
+  EXPECT_EQ(0.0, CallBuiltin("buffer_exists", {5}).Real());
+  EXPECT_EQ(5, CallBuiltin("buffer_create", {8, BUFFER_GROW, 1}).Real());
+  EXPECT_EQ(KIND_BOOL, CallBuiltin("buffer_exists", {5}).Kind());
 }
 
 struct MisuseCase {
   const char* name;
-  std::vector<IoValue> args;
+  std::vector<TestValue> args;
   double result;
   const char* message;
 };
 
 TEST_F(BufferBuiltins, MisuseIsReportedAndTheDefaultReturned) {
-  EnsureIoBuiltins();
   const MisuseCase cases[] = {
       {"buffer_create", {0, 1, 1}, -1, "buffer_create: Illegal size"},
       {"buffer_create", {8, 1, 2000}, -1, "buffer_create: Illegal alignment size"},
@@ -230,11 +233,11 @@ TEST_F(BufferBuiltins, MisuseIsReportedAndTheDefaultReturned) {
     errors_.Clear();
     int index = BuiltinTable_Find(c.name);
     ASSERT_GE(index, 0);
-    IoValue r;
+    TestValue r;
     switch (c.args.size()) {
-      case 1: r = CallIo(c.name, {c.args[0]}); break;
-      case 2: r = CallIo(c.name, {c.args[0], c.args[1]}); break;
-      default: r = CallIo(c.name, {c.args[0], c.args[1], c.args[2]}); break;
+      case 1: r = CallBuiltin(c.name, {c.args[0]}); break;
+      case 2: r = CallBuiltin(c.name, {c.args[0], c.args[1]}); break;
+      default: r = CallBuiltin(c.name, {c.args[0], c.args[1], c.args[2]}); break;
     }
     EXPECT_EQ(c.result, r.Real()) << c.name;
     EXPECT_EQ(c.message, errors_.Last()) << c.name;
@@ -243,54 +246,54 @@ TEST_F(BufferBuiltins, MisuseIsReportedAndTheDefaultReturned) {
 }
 
 TEST_F(BufferBuiltins, ReadingOutsideGivesZeroWithAMessage) {
-  int id = static_cast<int>(CallIo("buffer_create", {4, BUFFER_FIXED, 1}).Real());
-  CallIo("buffer_seek", {id, 0, 2});
-  EXPECT_EQ(0.0, CallIo("buffer_read", {id, static_cast<int>(BufferDataType::U32)}).Real());
+  int id = static_cast<int>(CallBuiltin("buffer_create", {4, BUFFER_FIXED, 1}).Real());
+  CallBuiltin("buffer_seek", {id, 0, 2});
+  EXPECT_EQ(0.0, CallBuiltin("buffer_read", {id, static_cast<int>(BufferDataType::U32)}).Real());
   EXPECT_EQ("Attempting to read from outside the buffer, returning 0", errors_.Last());
   errors_.Clear();
-  int fast = static_cast<int>(CallIo("buffer_create", {1, BUFFER_FAST, 1}).Real());
-  CallIo("buffer_seek", {fast, 0, 1});
-  EXPECT_EQ(0.0, CallIo("buffer_read", {fast, 1}).Real());
+  int fast = static_cast<int>(CallBuiltin("buffer_create", {1, BUFFER_FAST, 1}).Real());
+  CallBuiltin("buffer_seek", {fast, 0, 1});
+  EXPECT_EQ(0.0, CallBuiltin("buffer_read", {fast, 1}).Real());
   EXPECT_TRUE(errors_.Empty());
 }
 
 TEST_F(BufferBuiltins, DeletingABufferInUseIsRefused) {
-  int id = static_cast<int>(CallIo("buffer_create", {4, BUFFER_FIXED, 1}).Real());
+  int id = static_cast<int>(CallBuiltin("buffer_create", {4, BUFFER_FIXED, 1}).Real());
   Buffer_Get(id)->useCount = 1;
-  CallIo("buffer_delete", {id});
+  CallBuiltin("buffer_delete", {id});
   EXPECT_EQ("Cannot delete buffer, it's in use", errors_.Last());
   EXPECT_NE(nullptr, Buffer_Get(id));
   Buffer_Get(id)->useCount = 0;
 }
 
 TEST_F(BufferBuiltins, CopyChecksBothIds) {
-  int a = static_cast<int>(CallIo("buffer_create", {4, BUFFER_FIXED, 1}).Real());
-  CallIo("buffer_copy", {a, 0, 4, 77, 0});
+  int a = static_cast<int>(CallBuiltin("buffer_create", {4, BUFFER_FIXED, 1}).Real());
+  CallBuiltin("buffer_copy", {a, 0, 4, 77, 0});
   EXPECT_EQ("Illegal Source Buffer Index", errors_.Last());
-  CallIo("buffer_copy", {a, 0, 4, a, 0});
+  CallBuiltin("buffer_copy", {a, 0, 4, a, 0});
   EXPECT_EQ("Source and Destination buffers can't be the same", errors_.Last());
 }
 
 TEST_F(BufferBuiltins, UnknownTypeIsFatal) {
-  CallIo("buffer_create", {8, 9, 1});
+  CallBuiltin("buffer_create", {8, 9, 1});
   ASSERT_FALSE(errors_.Empty());
   EXPECT_TRUE(errors_.Fatal().back());
 }
 
 TEST_F(BufferBuiltins, DigestsOfTheContent) {
-  int id = static_cast<int>(CallIo("buffer_create", {3, BUFFER_FIXED, 1}).Real());
-  CallIo("buffer_write", {id, static_cast<int>(BufferDataType::Text), "abc"});
-  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallIo("buffer_md5", {id, 0, -1}).Text());
-  EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", CallIo("buffer_sha1", {id, 0, 3}).Text());
-  int wrap = static_cast<int>(CallIo("buffer_create", {3, BUFFER_WRAP, 1}).Real());
-  CallIo("buffer_write", {wrap, static_cast<int>(BufferDataType::Text), "cab"});
+  int id = static_cast<int>(CallBuiltin("buffer_create", {3, BUFFER_FIXED, 1}).Real());
+  CallBuiltin("buffer_write", {id, static_cast<int>(BufferDataType::Text), "abc"});
+  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallBuiltin("buffer_md5", {id, 0, -1}).Text());
+  EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", CallBuiltin("buffer_sha1", {id, 0, 3}).Text());
+  int wrap = static_cast<int>(CallBuiltin("buffer_create", {3, BUFFER_WRAP, 1}).Real());
+  CallBuiltin("buffer_write", {wrap, static_cast<int>(BufferDataType::Text), "cab"});
   // Offset 1 for 3 bytes runs round the end: "abc".
-  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallIo("buffer_md5", {wrap, 1, 3}).Text());
+  EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallBuiltin("buffer_md5", {wrap, 1, 3}).Text());
 }
 
 TEST_F(BufferBuiltins, Base64DecodeOfAnEmptyTextGivesFourZeroBytes) {
-  int id = static_cast<int>(CallIo("buffer_base64_decode", {""}).Real());
-  EXPECT_EQ(4.0, CallIo("buffer_get_size", {id}).Real());
+  int id = static_cast<int>(CallBuiltin("buffer_base64_decode", {""}).Real());
+  EXPECT_EQ(4.0, CallBuiltin("buffer_get_size", {id}).Real());
 }
 
 }  // namespace

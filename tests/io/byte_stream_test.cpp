@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <cstring>
 
 #include "io/byte_stream.h"
 #include "core/memory_manager.h"

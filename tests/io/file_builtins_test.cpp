@@ -9,9 +9,10 @@
 #include "io/memory_file.h"
 #include "core/run_error.h"
 #include "platform/fs/fs.h"
+#include "support/builtin_harness.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
-#include "tests/io/io_calls.h"
+#include "tests/io/io_builtins.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class FileBuiltins : public IoFixture {
     File_CloseAll();
     IoFixture::TearDown();
   }
-  int Open(const char* builtin, const char* name) { return static_cast<int>(CallIo(builtin, {name}).Real()); }
+  int Open(const char* builtin, const char* name) { return static_cast<int>(CallBuiltin(builtin, {name}).Real()); }
   RunErrorCapture errors_;
 };
 
@@ -34,48 +35,48 @@ TEST_F(FileBuiltins, TextReadingAcrossLineEnds) {
   ASSERT_TRUE(WriteTestFile(Bundle("t.txt"), "ab\r\ncd"));
   int f = Open("file_text_open_read", "t.txt");
   ASSERT_GE(f, 1);
-  EXPECT_EQ("ab", CallIo("file_text_read_string", {f}).Text());
-  EXPECT_EQ(1.0, CallIo("file_text_eoln", {f}).Real());
-  EXPECT_EQ("\r\n", CallIo("file_text_readln", {f}).Text());
-  EXPECT_EQ("cd", CallIo("file_text_read_string", {f}).Text());
-  EXPECT_EQ(1.0, CallIo("file_text_eof", {f}).Real());
-  EXPECT_EQ("", CallIo("file_text_readln", {f}).Text());
-  EXPECT_EQ(1.0, CallIo("file_text_eof", {f}).Real());
-  CallIo("file_text_close", {f});
+  EXPECT_EQ("ab", CallBuiltin("file_text_read_string", {f}).Text());
+  EXPECT_EQ(1.0, CallBuiltin("file_text_eoln", {f}).Real());
+  EXPECT_EQ("\r\n", CallBuiltin("file_text_readln", {f}).Text());
+  EXPECT_EQ("cd", CallBuiltin("file_text_read_string", {f}).Text());
+  EXPECT_EQ(1.0, CallBuiltin("file_text_eof", {f}).Real());
+  EXPECT_EQ("", CallBuiltin("file_text_readln", {f}).Text());
+  EXPECT_EQ(1.0, CallBuiltin("file_text_eof", {f}).Real());
+  CallBuiltin("file_text_close", {f});
 }
 
 TEST_F(FileBuiltins, ReadRealSkipsBlanksAndStopsAtTheFirstNonNumber) {
-  int f = static_cast<int>(CallIo("file_text_open_from_string", {"  3.5e2x"}).Real());
-  EXPECT_EQ(350.0, CallIo("file_text_read_real", {f}).Real());
-  EXPECT_EQ("x", CallIo("file_text_read_string", {f}).Text());
-  int g = static_cast<int>(CallIo("file_text_open_from_string", {"abc"}).Real());
-  EXPECT_EQ(0.0, CallIo("file_text_read_real", {g}).Real());
+  int f = static_cast<int>(CallBuiltin("file_text_open_from_string", {"  3.5e2x"}).Real());
+  EXPECT_EQ(350.0, CallBuiltin("file_text_read_real", {f}).Real());
+  EXPECT_EQ("x", CallBuiltin("file_text_read_string", {f}).Text());
+  int g = static_cast<int>(CallBuiltin("file_text_open_from_string", {"abc"}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("file_text_read_real", {g}).Real());
 }
 
 TEST_F(FileBuiltins, ByteOrderMarkSkippedOnlyForFiles) {
   ASSERT_TRUE(WriteTestFile(Save("bom.txt"), "\xEF\xBB\xBFhi"));
   int f = Open("file_text_open_read", "bom.txt");
-  EXPECT_EQ("hi", CallIo("file_text_read_string", {f}).Text());
-  int g = static_cast<int>(CallIo("file_text_open_from_string", {"\xEF\xBB\xBFhi"}).Real());
-  EXPECT_EQ("\xEF\xBB\xBFhi", CallIo("file_text_read_string", {g}).Text());
+  EXPECT_EQ("hi", CallBuiltin("file_text_read_string", {f}).Text());
+  int g = static_cast<int>(CallBuiltin("file_text_open_from_string", {"\xEF\xBB\xBFhi"}).Real());
+  EXPECT_EQ("\xEF\xBB\xBFhi", CallBuiltin("file_text_read_string", {g}).Text());
 }
 
 TEST_F(FileBuiltins, WritingTurnsLineFeedsIntoCrLfAndLandsOnClose) {
   int f = Open("file_text_open_write", "Logs\\Log.txt");
   ASSERT_GE(f, 1);
-  CallIo("file_text_write_string", {f, "a\nb\r\n"});
-  CallIo("file_text_write_real", {f, 0.5});
-  CallIo("file_text_writeln", {f});
+  CallBuiltin("file_text_write_string", {f, "a\nb\r\n"});
+  CallBuiltin("file_text_write_real", {f, 0.5});
+  CallBuiltin("file_text_writeln", {f});
   EXPECT_FALSE(Fs_Exists(Save("Logs/Log.txt").c_str()));  // nothing on disk before the close
-  CallIo("file_text_close", {f});
+  CallBuiltin("file_text_close", {f});
   EXPECT_EQ("a\r\nb\r\n0.5 \r\n", ReadTestFile(Save("Logs/Log.txt")));
 }
 
 TEST_F(FileBuiltins, AppendToABundleFileCopiesItIntoTheSaveArea) {
   ASSERT_TRUE(WriteTestFile(Bundle("list.txt"), "one"));
   int f = Open("file_text_open_append", "list.txt");
-  CallIo("file_text_write_string", {f, "two"});
-  CallIo("file_text_close", {f});
+  CallBuiltin("file_text_write_string", {f, "two"});
+  CallBuiltin("file_text_close", {f});
   EXPECT_EQ("onetwo", ReadTestFile(Save("list.txt")));
   EXPECT_EQ("one", ReadTestFile(Bundle("list.txt")));
 }
@@ -85,39 +86,39 @@ TEST_F(FileBuiltins, AFailedOpenNeverLeavesAReadLoopSpinning) {
   EXPECT_EQ(-1, f);
   EXPECT_TRUE(Logged("ERROR!!! :: Failed to open file: missing.txt"));
   int guard = 0;
-  while (CallIo("file_text_eof", {f}).Real() < 0.5 && guard < 10) ++guard;
+  while (CallBuiltin("file_text_eof", {f}).Real() < 0.5 && guard < 10) ++guard;
   EXPECT_EQ(0, guard);
   EXPECT_EQ("File is not opened for reading.", errors_.Last());
-  CallIo("file_open_read", {"missing.txt"});
-  EXPECT_EQ(1.0, CallIo("file_eof").Real());
+  CallBuiltin("file_open_read", {"missing.txt"});
+  EXPECT_EQ(1.0, CallBuiltin("file_eof", {}).Real());
 }
 
 TEST_F(FileBuiltins, SlotsRunOutAtThirtyOne) {
-  for (int i = 1; i <= 31; ++i) ASSERT_EQ(i, CallIo("file_text_open_from_string", {"x"}).Real());
-  EXPECT_EQ(-1.0, CallIo("file_text_open_from_string", {"x"}).Real());
+  for (int i = 1; i <= 31; ++i) ASSERT_EQ(i, CallBuiltin("file_text_open_from_string", {"x"}).Real());
+  EXPECT_EQ(-1.0, CallBuiltin("file_text_open_from_string", {"x"}).Real());
   EXPECT_EQ("Cannot open another file (maximum exceeded).", errors_.Last());
-  CallIo("file_text_close", {7});
-  EXPECT_EQ(7.0, CallIo("file_text_open_from_string", {"x"}).Real());
+  CallBuiltin("file_text_close", {7});
+  EXPECT_EQ(7.0, CallBuiltin("file_text_open_from_string", {"x"}).Real());
 }
 
 TEST_F(FileBuiltins, BinaryFilesReadWriteAndGrow) {
-  int f = static_cast<int>(CallIo("file_bin_open", {"data\\b.bin", 1}).Real());
+  int f = static_cast<int>(CallBuiltin("file_bin_open", {"data\\b.bin", 1}).Real());
   ASSERT_GE(f, 1);
-  for (int b : {1, 2, 300}) CallIo("file_bin_write_byte", {f, b});
-  EXPECT_EQ(3.0, CallIo("file_bin_size", {f}).Real());
-  CallIo("file_bin_close", {f});
+  for (int b : {1, 2, 300}) CallBuiltin("file_bin_write_byte", {f, b});
+  EXPECT_EQ(3.0, CallBuiltin("file_bin_size", {f}).Real());
+  CallBuiltin("file_bin_close", {f});
   EXPECT_EQ(std::string("\x01\x02\x2c", 3), ReadTestFile(Save("data/b.bin")));
-  int g = static_cast<int>(CallIo("file_bin_open", {"data/b.bin", 0}).Real());
-  CallIo("file_bin_seek", {g, 2});
-  EXPECT_EQ(44.0, CallIo("file_bin_read_byte", {g}).Real());
-  EXPECT_EQ(0.0, CallIo("file_bin_read_byte", {g}).Real());
+  int g = static_cast<int>(CallBuiltin("file_bin_open", {"data/b.bin", 0}).Real());
+  CallBuiltin("file_bin_seek", {g, 2});
+  EXPECT_EQ(44.0, CallBuiltin("file_bin_read_byte", {g}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("file_bin_read_byte", {g}).Real());
   EXPECT_EQ("Error reading byte.", errors_.Last());
-  CallIo("file_bin_write_byte", {g, 9});  // read-only: ignored
-  CallIo("file_bin_close", {g});
+  CallBuiltin("file_bin_write_byte", {g, 9});  // read-only: ignored
+  CallBuiltin("file_bin_close", {g});
   EXPECT_EQ(3u, ReadTestFile(Save("data/b.bin")).size());
-  CallIo("file_bin_close", {g});
+  CallBuiltin("file_bin_close", {g});
   EXPECT_EQ("Trying to close unopened file.", errors_.Last());
-  EXPECT_EQ(-1.0, CallIo("file_bin_open", {"nowhere.bin", 0}).Real());
+  EXPECT_EQ(-1.0, CallBuiltin("file_bin_open", {"nowhere.bin", 0}).Real());
   EXPECT_TRUE(Logged("Error opening binary file nowhere.bin"));
 }
 
@@ -132,28 +133,28 @@ TEST_F(FileBuiltins, AppendModeOfMemoryFiles) {
 }
 
 TEST_F(FileBuiltins, OlderFamilyStaysInTheSaveArea) {
-  CallIo("file_open_write", {"/tmp/escape.txt"});  // refused by the mapping: nothing written anywhere
-  CallIo("file_write_string", {"x"});
-  CallIo("file_close");
+  CallBuiltin("file_open_write", {"/tmp/escape.txt"});  // refused by the mapping: nothing written anywhere
+  CallBuiltin("file_write_string", {"x"});
+  CallBuiltin("file_close", {});
   EXPECT_FALSE(Fs_Exists("/tmp/escape.txt") && ReadTestFile("/tmp/escape.txt") == "x");
-  CallIo("file_open_write", {"old.txt"});
-  CallIo("file_write_string", {"line"});
-  CallIo("file_writeln");
-  CallIo("file_write_real", {2.5});
-  CallIo("file_close");
+  CallBuiltin("file_open_write", {"old.txt"});
+  CallBuiltin("file_write_string", {"line"});
+  CallBuiltin("file_writeln", {});
+  CallBuiltin("file_write_real", {2.5});
+  CallBuiltin("file_close", {});
   EXPECT_EQ("line\r\n    2.5000", ReadTestFile(Save("old.txt")));
-  CallIo("file_open_read", {"old.txt"});
-  EXPECT_EQ("line", CallIo("file_read_string").Text());
-  EXPECT_EQ(0.0, CallIo("file_eof").Real());
-  EXPECT_EQ(2.5, CallIo("file_read_real").Real());
-  EXPECT_EQ("", CallIo("file_readln").Text());
-  EXPECT_EQ(1.0, CallIo("file_eof").Real());
-  CallIo("file_close");
+  CallBuiltin("file_open_read", {"old.txt"});
+  EXPECT_EQ("line", CallBuiltin("file_read_string", {}).Text());
+  EXPECT_EQ(0.0, CallBuiltin("file_eof", {}).Real());
+  EXPECT_EQ(2.5, CallBuiltin("file_read_real", {}).Real());
+  EXPECT_EQ("", CallBuiltin("file_readln", {}).Text());
+  EXPECT_EQ(1.0, CallBuiltin("file_eof", {}).Real());
+  CallBuiltin("file_close", {});
 }
 
 TEST_F(FileBuiltins, FatalErrorFlushesFilesOpenForWriting) {
   int f = Open("file_text_open_write", "crash.log");
-  CallIo("file_text_write_string", {f, "before the end"});
+  CallBuiltin("file_text_write_string", {f, "before the end"});
   RunError_Fatal("test fatal");
   EXPECT_EQ("before the end", ReadTestFile(Save("crash.log")));
 }
@@ -168,7 +169,7 @@ TEST_F(FileBuiltins, KilledWhileWritingKeepsTheOldFile) {
   if (child == 0) {
     close(ready[0]);
     int f = Open("file_text_open_write", "progress.txt");
-    for (int i = 0; i < 1000; ++i) CallIo("file_text_write_string", {f, "new progress\n"});
+    for (int i = 0; i < 1000; ++i) CallBuiltin("file_text_write_string", {f, "new progress\n"});
     char c = f > 0 ? 'w' : 'x';
     (void)!write(ready[1], &c, 1);
     for (;;) pause();

@@ -10,25 +10,30 @@
 #include "io/shell.h"
 #include "core/memory_manager.h"
 #include "platform/fs/fs.h"
+#include "support/builtin_harness.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
-#include "tests/io/io_calls.h"
+#include "tests/io/io_builtins.h"
 
 namespace {
 
 class FileSystemBuiltins : public IoFixture {
  protected:
+  void SetUp() override {
+    IoFixture::SetUp();
+    EnsureIoBuiltins();
+  }
   void TearDown() override {
     FindList_Clear(&g_FindList);
     IoFixture::TearDown();
   }
   std::vector<std::string> Find(const char* pattern, int mask) {
     std::vector<std::string> names;
-    for (std::string n = CallIo("file_find_first", {pattern, mask}).Text(); !n.empty();
-         n = CallIo("file_find_next").Text()) {
+    for (std::string n = CallBuiltin("file_find_first", {pattern, mask}).Text(); !n.empty();
+         n = CallBuiltin("file_find_next", {}).Text()) {
       names.push_back(n);
     }
-    CallIo("file_find_close");
+    CallBuiltin("file_find_close", {});
     return names;
   }
   RunErrorCapture errors_;
@@ -42,7 +47,7 @@ TEST_F(FileSystemBuiltins, FindListsTheSaveAreaThenTheBundleOnce) {
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "folder.txt", "c.TXT"}), Find("*.txt", 16));
   ASSERT_TRUE(WriteTestFile(Save("nodot"), "s"));
   EXPECT_EQ(7u, Find("*.*", 16).size());  // "*.*" also matches names without a dot
-  EXPECT_EQ("", CallIo("file_find_next").Text());
+  EXPECT_EQ("", CallBuiltin("file_find_next", {}).Text());
   EXPECT_TRUE(Find("*.none", 0).empty());
 }
 
@@ -66,10 +71,10 @@ TEST_F(FileSystemBuiltins, FileNameParts) {
       {"filename_ext", "a.b\\c.txt", ".txt"},
       {"filename_ext", "a.b\\noext", ""},
   };
-  for (const NameCase& c : cases) EXPECT_EQ(c.out, CallIo(c.builtin, {c.in}).Text()) << c.builtin << " " << c.in;
+  for (const NameCase& c : cases) EXPECT_EQ(c.out, CallBuiltin(c.builtin, {c.in}).Text()) << c.builtin << " " << c.in;
   ASSERT_TRUE(WriteTestFile(Save("here.txt"), "x"));
-  EXPECT_EQ(save_ + "\\", CallIo("filename_path", {"here.txt"}).Text());
-  EXPECT_EQ(save_, CallIo("filename_dir", {"here.txt"}).Text());
+  EXPECT_EQ(save_ + "\\", CallBuiltin("filename_path", {"here.txt"}).Text());
+  EXPECT_EQ(save_, CallBuiltin("filename_dir", {"here.txt"}).Text());
 }
 
 struct ChangeExtCase {
@@ -87,21 +92,21 @@ TEST_F(FileSystemBuiltins, ChangeExtension) {
       {"name", "", "name"},
   };
   for (const ChangeExtCase& c : cases) {
-    EXPECT_EQ(c.out, CallIo("filename_change_ext", {c.name, c.ext}).Text()) << c.name << " " << c.ext;
+    EXPECT_EQ(c.out, CallBuiltin("filename_change_ext", {c.name, c.ext}).Text()) << c.name << " " << c.ext;
   }
 }
 
 TEST_F(FileSystemBuiltins, OnlyTheSaveAreaChanges) {
   ASSERT_TRUE(WriteTestFile(Bundle("shipped.txt"), "bundle"));
-  EXPECT_EQ(KIND_UNDEFINED, CallIo("file_delete", {"shipped.txt"}).Kind());
+  EXPECT_EQ(KIND_UNDEFINED, CallBuiltin("file_delete", {"shipped.txt"}).Kind());
   EXPECT_EQ("bundle", ReadTestFile(Bundle("shipped.txt")));
-  EXPECT_EQ(1.0, CallIo("file_exists", {"shipped.txt"}).Real());
-  EXPECT_EQ(0.0, CallIo("file_copy", {"shipped.txt", "copies\\shipped.txt"}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("file_exists", {"shipped.txt"}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("file_copy", {"shipped.txt", "copies\\shipped.txt"}).Real());
   EXPECT_EQ("bundle", ReadTestFile(Save("copies/shipped.txt")));
-  EXPECT_EQ(1.0, CallIo("file_rename", {"copies/shipped.txt", "copies/renamed.txt"}).Real());
-  EXPECT_EQ(1.0, CallIo("file_delete", {"copies/renamed.txt"}).Real());
-  EXPECT_EQ(0.0, CallIo("file_exists", {"copies/renamed.txt"}).Real());
-  EXPECT_EQ(-1.0, CallIo("file_copy", {"absent.txt", "b.txt"}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("file_rename", {"copies/shipped.txt", "copies/renamed.txt"}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("file_delete", {"copies/renamed.txt"}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("file_exists", {"copies/renamed.txt"}).Real());
+  EXPECT_EQ(-1.0, CallBuiltin("file_copy", {"absent.txt", "b.txt"}).Real());
   EXPECT_TRUE(Logged("Unable to open source file absent.txt"));
 }
 
@@ -109,45 +114,45 @@ TEST_F(FileSystemBuiltins, DirectoryDestroyRefusesTheRootAndAnythingOutside) {
   ASSERT_TRUE(WriteTestFile(Save("keep.txt"), "k"));
   ASSERT_TRUE(Fs_CreateDirectories((root_ / "outside").c_str()));
   ASSERT_TRUE(WriteTestFile(root_ / "outside/precious", "p"));
-  CallIo("directory_destroy", {""});
+  CallBuiltin("directory_destroy", {""});
   EXPECT_TRUE(Logged("refusing an empty folder name"));
-  for (const char* name : {".", "/", "..", "sub/..", "../outside"}) CallIo("directory_destroy", {name});
-  CallIo("directory_destroy", {save_});
-  CallIo("directory_destroy", {(root_ / "outside")});
+  for (const char* name : {".", "/", "..", "sub/..", "../outside"}) CallBuiltin("directory_destroy", {name});
+  CallBuiltin("directory_destroy", {save_});
+  CallBuiltin("directory_destroy", {(root_ / "outside")});
   EXPECT_TRUE(Logged("it is the save area itself"));
   EXPECT_TRUE(Logged("outside the save area"));
   EXPECT_EQ("k", ReadTestFile(Save("keep.txt")));
   EXPECT_EQ("p", ReadTestFile(root_ / "outside/precious"));
-  EXPECT_EQ(1.0, CallIo("directory_create", {"a\\b\\c"}).Real());
-  EXPECT_EQ(1.0, CallIo("directory_exists", {"A/B"}).Real());
-  CallIo("directory_destroy", {"a"});
-  EXPECT_EQ(0.0, CallIo("directory_exists", {"a"}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("directory_create", {"a\\b\\c"}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("directory_exists", {"A/B"}).Real());
+  CallBuiltin("directory_destroy", {"a"});
+  EXPECT_EQ(0.0, CallBuiltin("directory_exists", {"a"}).Real());
   EXPECT_EQ("k", ReadTestFile(Save("keep.txt")));
 }
 
 TEST_F(FileSystemBuiltins, AttributesOfFilesAndFolders) {
   ASSERT_TRUE(WriteTestFile(Save("f.txt"), "x"));
   ASSERT_TRUE(Fs_CreateDirectory(Bundle("dir").c_str()));
-  EXPECT_EQ(32.0, CallIo("file_attributes", {"f.txt", 0}).Real());
-  EXPECT_EQ(0.0, CallIo("file_attributes", {"absent", 0}).Real());
+  EXPECT_EQ(32.0, CallBuiltin("file_attributes", {"f.txt", 0}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("file_attributes", {"absent", 0}).Real());
 }
 
 TEST_F(FileSystemBuiltins, ProgramsParametersAndEnvironment) {
-  EXPECT_EQ(-1.0, CallIo("execute_program", {"/nonexistent/program", "", 1}).Real());
+  EXPECT_EQ(-1.0, CallBuiltin("execute_program", {"/nonexistent/program", "", 1}).Real());
   EXPECT_TRUE(Logged("Cannot execute /nonexistent/program"));
-  EXPECT_EQ(0.0, CallIo("execute_program", {"touch", "\"made by test\"", 1}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("execute_program", {"touch", "\"made by test\"", 1}).Real());
   EXPECT_TRUE(Fs_IsFile(Bundle("made by test").c_str()));  // the current folder; one argument, no shell
-  EXPECT_EQ(0.0, CallIo("parameter_count").Real());
-  EXPECT_EQ("", CallIo("parameter_string", {0}).Text());
+  EXPECT_EQ(0.0, CallBuiltin("parameter_count", {}).Real());
+  EXPECT_EQ("", CallBuiltin("parameter_string", {0}).Text());
   static const char* kParams[] = {"runner", "-game"};
   FileSystem_SetParameterSource([] { return 2; }, [](int i) { return kParams[i]; });
-  EXPECT_EQ(2.0, CallIo("parameter_count").Real());
-  EXPECT_EQ("-game", CallIo("parameter_string", {1}).Text());
-  EXPECT_EQ("", CallIo("parameter_string", {2}).Text());
+  EXPECT_EQ(2.0, CallBuiltin("parameter_count", {}).Real());
+  EXPECT_EQ("-game", CallBuiltin("parameter_string", {1}).Text());
+  EXPECT_EQ("", CallBuiltin("parameter_string", {2}).Text());
   FileSystem_SetParameterSource(nullptr, nullptr);
   setenv("IO_TEST_VARIABLE", "value", 1);
-  EXPECT_EQ("value", CallIo("environment_get_variable", {"IO_TEST_VARIABLE"}).Text());
-  EXPECT_EQ("", CallIo("environment_get_variable", {"IO_TEST_UNSET_VARIABLE"}).Text());
+  EXPECT_EQ("value", CallBuiltin("environment_get_variable", {"IO_TEST_VARIABLE"}).Text());
+  EXPECT_EQ("", CallBuiltin("environment_get_variable", {"IO_TEST_UNSET_VARIABLE"}).Text());
 }
 
 TEST(ShellHelpers, PathPartsAndFolders) {

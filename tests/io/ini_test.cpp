@@ -9,9 +9,10 @@
 #include "io/ini_document.h"
 #include "io/ini_file.h"
 #include "core/memory_manager.h"
+#include "support/builtin_harness.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
-#include "tests/io/io_calls.h"
+#include "tests/io/io_builtins.h"
 
 namespace {
 
@@ -131,6 +132,10 @@ TEST(IniFile, DeletionAndIntegers) {
 
 class IniBuiltins : public IoFixture {
  protected:
+  void SetUp() override {
+    IoFixture::SetUp();
+    EnsureIoBuiltins();
+  }
   void TearDown() override {
     Ini_CloseOpenDocument();
     IoFixture::TearDown();
@@ -140,39 +145,39 @@ class IniBuiltins : public IoFixture {
 
 TEST_F(IniBuiltins, OpenWriteCloseLandsInTheSaveArea) {
   ASSERT_TRUE(WriteTestFile(Bundle("options.ini"), "[Video]\nwidth=800\n"));
-  CallIo("ini_open", {"options.ini"});
-  EXPECT_EQ(800.0, CallIo("ini_read_real", {"Video", "width", 1}).Real());
-  EXPECT_EQ("1.50", CallIo("ini_read_string", {"Video", "none", 1.5}).Text());  // printed as values print
-  EXPECT_EQ("7", CallIo("ini_read_string", {"Video", "none", 7}).Text());
-  CallIo("ini_write_real", {"Video", "height", 600});
-  EXPECT_EQ(1.0, CallIo("ini_key_exists", {"Video", "height"}).Real());
-  EXPECT_EQ(0.0, CallIo("ini_section_exists", {"Audio"}).Real());
-  std::string text = CallIo("ini_close").Text();
+  CallBuiltin("ini_open", {"options.ini"});
+  EXPECT_EQ(800.0, CallBuiltin("ini_read_real", {"Video", "width", 1}).Real());
+  EXPECT_EQ("1.50", CallBuiltin("ini_read_string", {"Video", "none", 1.5}).Text());  // printed as values print
+  EXPECT_EQ("7", CallBuiltin("ini_read_string", {"Video", "none", 7}).Text());
+  CallBuiltin("ini_write_real", {"Video", "height", 600});
+  EXPECT_EQ(1.0, CallBuiltin("ini_key_exists", {"Video", "height"}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("ini_section_exists", {"Audio"}).Real());
+  std::string text = CallBuiltin("ini_close", {}).Text();
   EXPECT_EQ("[Video]\r\nheight=\"600.000000\"\r\nwidth=\"800\"\r\n", text);
   EXPECT_EQ(text, ReadTestFile(Save("options.ini")));
   EXPECT_EQ("[Video]\nwidth=800\n", ReadTestFile(Bundle("options.ini")));
 }
 
 TEST_F(IniBuiltins, FlushCommandWritesAtOnce) {
-  CallIo("ini_open", {"flush.ini"});
-  CallIo("ini_write_string", {"a", "b", "c"});
-  CallIo("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+  CallBuiltin("ini_open", {"flush.ini"});
+  CallBuiltin("ini_write_string", {"a", "b", "c"});
+  CallBuiltin("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
   EXPECT_EQ("[a]\r\nb=\"c\"\r\n", ReadTestFile(Save("flush.ini")));
-  EXPECT_EQ(0.0, CallIo("ini_section_exists", {"SYSTEM_COMMAND"}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("ini_section_exists", {"SYSTEM_COMMAND"}).Real());
 }
 
 TEST_F(IniBuiltins, FromStringNeverWritesAFile) {
-  CallIo("ini_open_from_string", {"[s]\nk=v"});
-  CallIo("ini_write_string", {"s", "j", "w"});
-  EXPECT_EQ("[s]\r\nj=\"w\"\r\nk=\"v\"\r\n", CallIo("ini_close").Text());
-  EXPECT_EQ("", CallIo("ini_close").Text());
+  CallBuiltin("ini_open_from_string", {"[s]\nk=v"});
+  CallBuiltin("ini_write_string", {"s", "j", "w"});
+  EXPECT_EQ("[s]\r\nj=\"w\"\r\nk=\"v\"\r\n", CallBuiltin("ini_close", {}).Text());
+  EXPECT_EQ("", CallBuiltin("ini_close", {}).Text());
 }
 
 TEST_F(IniBuiltins, WithoutADocumentReadsReport) {
-  EXPECT_EQ(KIND_UNDEFINED, CallIo("ini_read_string", {"s", "k", "d"}).Kind());
+  EXPECT_EQ(KIND_UNDEFINED, CallBuiltin("ini_read_string", {"s", "k", "d"}).Kind());
   EXPECT_EQ("Trying to read from undefined INI file", errors_.Last());
-  EXPECT_EQ(3.0, CallIo("ini_read_real", {"s", "k", 3}).Real());
-  CallIo("ini_key_delete", {"s", "k"});
+  EXPECT_EQ(3.0, CallBuiltin("ini_read_real", {"s", "k", 3}).Real());
+  CallBuiltin("ini_key_delete", {"s", "k"});
   EXPECT_EQ("Trying to change undefined INI file", errors_.Last());
 }
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <cstring>
 
 #include "io/load_save.h"
 #include "core/memory_manager.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <cstdint>
 
 #include "io/buffer.h"
 

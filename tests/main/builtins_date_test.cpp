@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <cstdint>
+#include <initializer_list>
 
 #include "main/builtins_date.h"
 #include "core/date_time.h"
@@ -13,8 +15,8 @@
 
 namespace {
 
-int64_t g_Now = 1600000000;  // 2020-09-13 12:26:40 UTC, a Sunday
-int64_t TestNow() { return g_Now; }
+int64_t g_DateNow = 1600000000;  // 2020-09-13 12:26:40 UTC, a Sunday
+int64_t TestNow() { return g_DateNow; }
 
 class DateBuiltins : public ::testing::Test {
  protected:
@@ -157,7 +159,7 @@ TEST_F(DateBuiltins, SpansAndComparisons) {
 
 TEST_F(DateBuiltins, CurrentTimeAndToday) {
   double now = N("date_current_datetime", {});
-  EXPECT_EQ(Date_FromSeconds(g_Now), now);
+  EXPECT_EQ(Date_FromSeconds(g_DateNow), now);
   EXPECT_EQ(now, N("date_current_date", {}));
   EXPECT_EQ(now, N("date_current_time", {}));
   EXPECT_EQ(1.0, N("date_is_today", {Date(2020, 9, 13, 1)}));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <cstdint>
 
 #include "core/wall_clock.h"
 

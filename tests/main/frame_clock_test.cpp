@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "core/timing.h"
 
 namespace {
 
-int64_t g_Now = 0;
-int64_t TestClock() { return g_Now; }
+int64_t g_FrameClockNow = 0;
+int64_t TestClock() { return g_FrameClockNow; }
 
 class FrameClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_Now = 1000;
+    g_FrameClockNow = 1000;
     Timing_SetClock(TestClock);
   }
   void TearDown() override { Timing_SetClock(nullptr); }
@@ -22,7 +24,7 @@ TEST_F(FrameClockTest, FixedRateAdvancesByWholeFrames) {
   CFrameClock clock;
   clock.SetFps(60);
   EXPECT_EQ(1000, clock.last);
-  g_Now = 999999;  // real time does not matter at a fixed rate
+  g_FrameClockNow = 999999;  // real time does not matter at a fixed rate
   clock.Tick();
   EXPECT_EQ(16666, clock.delta);
   clock.Tick();
@@ -42,10 +44,10 @@ TEST_F(FrameClockTest, RealTimeFollowsTheClock) {
   EXPECT_EQ(30.0, clock.GetFps());
   clock.SetFps(0);
   EXPECT_EQ(0, clock.last);
-  g_Now = 20000;
+  g_FrameClockNow = 20000;
   clock.Tick();  // the first tick after a reset counts all real time so far
   EXPECT_EQ(20000, clock.delta);
-  g_Now = 40000;
+  g_FrameClockNow = 40000;
   clock.Tick();
   EXPECT_EQ(20000, clock.delta);
   EXPECT_EQ(50.0, clock.GetFps());

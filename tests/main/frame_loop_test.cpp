@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "main/frame_loop.h"
 #include "room/run_state.h"
@@ -17,6 +19,7 @@
 #include "platform/sys/sys.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/sample_games.h"
 #include "value/random.h"
@@ -101,7 +104,7 @@ TEST(FrameLoop, PacedFramesWaitForTheirSlotAndAClockGoingBackWaitsNoLonger) {
 TEST(FrameLoop, GameEndStopsTheRunAfterTheFrame) {
   TestGame game = OneRoomGame(60);
   const int32_t end = game.AddCode("gml_End", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    if (g_Run.stepCounter == 1) CallBuiltinAs(self, self, "game_end", {});
+    if (g_Run.stepCounter == 1) CallBuiltin(self, self, "game_end", {});
     return r;
   });
   const int32_t object = game.AddObject("oEnder");
@@ -155,7 +158,7 @@ TEST(FrameLoop, RestartEntersTheFirstRoomAgainAndReseeds) {
   const int32_t restart = game.AddCode("gml_Restart", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
     if (g_Run.stepCounter == 0 && g_Events.size() < 4) {
       Random_SetSeed(7);
-      CallBuiltinAs(self, self, "game_restart", {});
+      CallBuiltin(self, self, "game_restart", {});
     }
     return r;
   });
@@ -179,7 +182,7 @@ TEST(FrameLoop, ARoomChangeInTheBeginStepEndsTheStepAtOnce) {
   const int32_t record = game.AddCode("gml_Record", Record);
   const int32_t leave = game.AddCode("gml_Leave", [](CInstance* self, CInstance* other, ScriptValue* r, int argc, ScriptValue** args) {
     Record(self, other, r, argc, args);
-    CallBuiltinAs(self, self, "room_goto", {1});
+    CallBuiltin(self, self, "room_goto", {1});
     return r;
   });
   const int32_t object = game.AddObject("oLeaver");

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <algorithm>
+#include <utility>
 
 #include "code/builtin_call.h"
 #include "code/builtin_table.h"
@@ -15,7 +18,7 @@
 
 namespace {
 
-struct Record {
+struct LogRecord {
   std::string tag;
   std::vector<unsigned char> payload;
   uint32_t Word(std::size_t i) const {
@@ -27,8 +30,8 @@ struct Record {
   std::string Text() const { return std::string(payload.begin(), payload.end()); }
 };
 
-std::vector<Record> ReadRecords(const std::string& path) {
-  std::vector<Record> records;
+std::vector<LogRecord> ReadRecords(const std::string& path) {
+  std::vector<LogRecord> records;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return records;
   for (;;) {
@@ -36,7 +39,7 @@ std::vector<Record> ReadRecords(const std::string& path) {
     unsigned char len[4];
     if (std::fread(tag, 1, 4, f) != 4 || std::fread(len, 1, 4, f) != 4) break;
     uint32_t n = len[0] | (len[1] << 8) | (len[2] << 16) | (uint32_t{len[3]} << 24);
-    Record r{std::string(tag, 4), std::vector<unsigned char>(n)};
+    LogRecord r{std::string(tag, 4), std::vector<unsigned char>(n)};
     if (n && std::fread(r.payload.data(), 1, n, f) != n) break;
     records.push_back(std::move(r));
   }
@@ -53,8 +56,8 @@ std::size_t FileSize(const std::string& path) {
   return static_cast<std::size_t>(n);
 }
 
-const Record* FindAlloc(const std::vector<Record>& records, const void* address) {
-  for (const Record& r : records)
+const LogRecord* FindAlloc(const std::vector<LogRecord>& records, const void* address) {
+  for (const LogRecord& r : records)
     if (r.tag == "ALLC" && r.Address(0) == reinterpret_cast<uintptr_t>(address)) return &r;
   return nullptr;
 }
@@ -88,7 +91,7 @@ TEST_F(MemLogTest, AllocationUnderABuiltinIsNamedByIt) {
   MemoryManager_Free(second);
   MemLog_Flush();
 
-  std::vector<Record> records = ReadRecords(path_);
+  std::vector<LogRecord> records = ReadRecords(path_);
   // The name comes just before the first record that uses it, and only once.
   std::size_t names = 0, firstName = records.size();
   for (std::size_t i = 0; i < records.size(); ++i)
@@ -98,7 +101,7 @@ TEST_F(MemLogTest, AllocationUnderABuiltinIsNamedByIt) {
     }
   ASSERT_EQ(1u, names);
   ASSERT_LT(firstName + 1, records.size());
-  const Record& allc = records[firstName + 1];
+  const LogRecord& allc = records[firstName + 1];
   EXPECT_EQ("ALLC", allc.tag);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(first), allc.Address(0));
   EXPECT_EQ(40u, allc.Word(2));
@@ -107,13 +110,13 @@ TEST_F(MemLogTest, AllocationUnderABuiltinIsNamedByIt) {
   EXPECT_EQ(0u, allc.Word(5));  // no frames
   EXPECT_EQ(24u, allc.payload.size());
 
-  const Record* big = FindAlloc(records, second);
+  const LogRecord* big = FindAlloc(records, second);
   ASSERT_NE(nullptr, big);
   EXPECT_EQ(300u, big->Word(2));
   EXPECT_EQ(allc.Word(4), big->Word(4));
 
   bool freed = false;
-  for (const Record& r : records)
+  for (const LogRecord& r : records)
     if (r.tag == "FREE" && r.Address(0) == reinterpret_cast<uintptr_t>(first)) {
       EXPECT_EQ(8u, r.payload.size());
       freed = true;
@@ -130,14 +133,14 @@ TEST_F(MemLogTest, ContextComesFromTheLabelStackWhenNoBuiltinRuns) {
   MemoryManager_Free(labelled);
   MemoryManager_Free(unlabelled);
   MemLog_Flush();
-  std::vector<Record> records = ReadRecords(path_);
-  const Record* a = FindAlloc(records, labelled);
+  std::vector<LogRecord> records = ReadRecords(path_);
+  const LogRecord* a = FindAlloc(records, labelled);
   ASSERT_NE(nullptr, a);
   CallContext_SetLabelsOn(true);
   EXPECT_EQ(static_cast<uint32_t>(MemLog_NameId("WAD file")), a->Word(4));
   // Without labels on the allocating thread the context is -1 (whatever has been freed meanwhile).
   bool found = false;
-  for (const Record& r : records)
+  for (const LogRecord& r : records)
     if (r.tag == "ALLC" && r.Address(0) == reinterpret_cast<uintptr_t>(unlabelled) && &r != a) {
       EXPECT_EQ(0xFFFFFFFFu, r.Word(4));
       found = true;
@@ -150,9 +153,9 @@ TEST_F(MemLogTest, EventsCarryTheirTextWithoutTerminator) {
   std::string longText(700, 'e');
   MemLog_Event("%s", longText.c_str());
   MemLog_Flush();
-  std::vector<Record> records = ReadRecords(path_);
+  std::vector<LogRecord> records = ReadRecords(path_);
   std::vector<std::string> events;
-  for (const Record& r : records)
+  for (const LogRecord& r : records)
     if (r.tag == "EVNT") events.push_back(r.Text());
   ASSERT_EQ(2u, events.size());
   EXPECT_EQ("SwitchRoom to rSpace", events[0]);
@@ -177,7 +180,7 @@ TEST_F(MemLogTest, FullBufferIsAppendedToTheFile) {
   EXPECT_LE(before, 1048576u);
   MemLog_Flush();
   EXPECT_GT(FileSize(path_), before);
-  std::vector<Record> records = ReadRecords(path_);
+  std::vector<LogRecord> records = ReadRecords(path_);
   EXPECT_GE(records.size(), 60000u);
 }
 

@@ -18,6 +18,9 @@
 #endif
 #ifdef TEST_ASAN
 #include <sanitizer/asan_interface.h>
+#include <string>
+#include <cstdint>
+#include <cstdio>
 #endif
 
 namespace {

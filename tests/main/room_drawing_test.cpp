@@ -4,9 +4,12 @@
 
 #include <cstring>
 #include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "graphics/vertex_forms.h"
 #include "platform/video/recording/recording_device.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 
 namespace {
@@ -39,13 +42,13 @@ bool HasCorner(const DrawnShape& s, float x, float y) {
 TEST(RoomDrawing, DrawAndGuiEventsReachTheDeviceInPipelineOrder) {
   TestGame game;
   const int32_t draw = game.AddCode("gml_Draw", [](CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
-    CallBuiltinAs(self, other, "draw_set_colour", {255.0});  // red, in script colour order
-    CallBuiltinAs(self, other, "draw_rectangle", {10, 10, 20, 20, 0});
+    CallBuiltin(self, other, "draw_set_colour", {255.0});  // red, in script colour order
+    CallBuiltin(self, other, "draw_rectangle", {10, 10, 20, 20, 0});
     return r;
   });
   const int32_t gui = game.AddCode("gml_DrawGUI", [](CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
-    CallBuiltinAs(self, other, "draw_set_colour", {65280.0});  // green
-    CallBuiltinAs(self, other, "draw_rectangle", {30, 30, 40, 40, 0});
+    CallBuiltin(self, other, "draw_set_colour", {65280.0});  // green
+    CallBuiltin(self, other, "draw_rectangle", {30, 30, 40, 40, 0});
     return r;
   });
   const int32_t object = game.AddObject("oPainter");

@@ -6,6 +6,10 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <cstring>
+#include <algorithm>
+#include <cstdio>
 
 #include "code/builtin_call.h"
 #include "core/console.h"

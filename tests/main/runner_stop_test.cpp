@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "platform/sys/sys.h"
 #include "support/temp_folder.h"

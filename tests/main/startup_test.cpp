@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <cstring>
 
 #include "gamedata/compiled_game_link.h"
 #include "graphics/display_device.h"
@@ -20,6 +22,7 @@
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/temp_folder.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
 
@@ -31,7 +34,7 @@ int g_RoomCodeRuns = 0;
 
 ScriptValue* EndAtOnce(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
   ++g_RoomCodeRuns;
-  CallBuiltinAs(self, self, "game_end", {});
+  CallBuiltin(self, self, "game_end", {});
   return r;
 }
 

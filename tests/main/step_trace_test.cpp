@@ -4,6 +4,8 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "code/builtin_table.h"
 #include "core/run_error.h"
@@ -11,6 +13,7 @@
 #include "object/instance.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 
 namespace {
@@ -33,24 +36,20 @@ ScriptValue* Log(CInstance* self, CInstance*, ScriptValue* result, int, ScriptVa
   return result;
 }
 
-double Call(CInstance* self, const char* name, std::vector<double> values) {
-  return CallBuiltinAs(self, self, name, values);
-}
-
 // The child's step: logs, then acts by step number.
 ScriptValue* ChildStep(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
   Log(self, other, result, argc, args);
   if (g_Run.stepCounter == 0) {
-    g_Created = static_cast<int32_t>(Call(self, "instance_create", {5, 5, 0}));
-    Call(self, "instance_deactivate_object", {100003});
+    g_Created = static_cast<int32_t>(CallBuiltin(self, self, "instance_create", {5, 5, 0}).Real());
+    CallBuiltin(self, self, "instance_deactivate_object", {100003});
   }
-  if (g_Run.stepCounter == 2) Call(self, "room_goto", {1});
+  if (g_Run.stepCounter == 2) CallBuiltin(self, self, "room_goto", {1});
   return result;
 }
 
 ScriptValue* LoggerBeginStep(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args) {
   Log(self, other, result, argc, args);
-  if (g_Run.stepCounter == 1 && self->id == g_Created) Call(self, "instance_destroy", {});
+  if (g_Run.stepCounter == 1 && self->id == g_Created) CallBuiltin(self, self, "instance_destroy", {});
   return result;
 }
 

@@ -2,6 +2,8 @@
 // ending the process, and the logs of a run.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "graphics/room_draw.h"
 #include "core/run_error.h"
 #include "room/run_state.h"

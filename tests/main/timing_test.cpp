@@ -17,7 +17,7 @@
 namespace {
 
 // A fake clock: each read advances it by the step; the timer wait jumps it forward.
-int64_t g_Now = 0;
+int64_t g_TimingNow = 0;
 int64_t g_Step = 100;
 int g_Reads = 0;
 int g_Pumps = 0;
@@ -26,18 +26,18 @@ std::vector<int64_t> g_TimerWaits;
 class TimingSleepTest : public testing::Test {
  protected:
   void SetUp() override {
-    g_Now = 1000000;
+    g_TimingNow = 1000000;
     g_Step = 100;
     g_Reads = 0;
     g_Pumps = 0;
     g_TimerWaits.clear();
     Timing_SetClock([] {
       ++g_Reads;
-      return g_Now += g_Step;
+      return g_TimingNow += g_Step;
     });
     Timing_SetTimerWait([](int64_t us) {
       g_TimerWaits.push_back(us);
-      g_Now += us;
+      g_TimingNow += us;
     });
     Timing_SetMessagePump([] { ++g_Pumps; });
     Timing_SetSleepMargin(10);
@@ -75,7 +75,7 @@ TEST_F(TimingSleepTest, TimerForAllButTheMarginThenSpin) {
     Timing_SetSleepMargin(c.margin);
     int64_t start = Timing_GetMicroseconds();
     Timing_SleepMicroseconds(c.request);
-    int64_t end = g_Now;
+    int64_t end = g_TimingNow;
     EXPECT_EQ(c.timerWaits, g_TimerWaits);
     EXPECT_GE(end - start, c.slept);
     EXPECT_LT(end - start, c.slept + 3 * g_Step);
@@ -115,8 +115,8 @@ TEST_F(TimingSleepTest, TheMarginIsKeptBetweenNothingAndOneFrame) {
     const int64_t start = Timing_GetMicroseconds();
     Timing_SleepMicroseconds(c.request);
     EXPECT_EQ(c.timerWaits, g_TimerWaits);
-    EXPECT_GE(g_Now - start, c.request);
-    EXPECT_LT(g_Now - start, c.request + 3 * g_Step);
+    EXPECT_GE(g_TimingNow - start, c.request);
+    EXPECT_LT(g_TimingNow - start, c.request + 3 * g_Step);
   }
 }
 

@@ -1,4 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <vector>
+#include <cstdint>
 
 #include "object/instance.h"
 #include "object/instance_depth_list.h"

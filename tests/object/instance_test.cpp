@@ -1,4 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "object/instance.h"
 #include "object/instance_services.h"

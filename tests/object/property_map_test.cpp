@@ -1,4 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <set>
+#include <vector>
+#include <cstdint>
+#include <cstddef>
 
 #include "object/lm_object_base.h"
 #include "object/property_map.h"

@@ -1,4 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "object/script_convert.h"
 #include "value/ref_array.h"

@@ -1,5 +1,8 @@
 // ToNumber of the object runtime.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdint>
 
 #include "object/script_convert.h"
 #include "value/script_value.h"

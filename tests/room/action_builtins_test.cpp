@@ -3,6 +3,7 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "room/run_state.h"
 #include "object/instance.h"
@@ -32,84 +33,72 @@ class Actions : public ::testing::Test {
     self = InstanceTable_Lookup(100001);
   }
   void TearDown() override { g_ArgumentRelative = false; }
-  double Call(const char* name, std::vector<TestValue> values) {
-    std::vector<ScriptValue> args;
-    for (TestValue& v : values) {
-      ScriptValue copy;
-      ScriptValue_InitUndefined(&copy);
-      ScriptValue_CopyFresh(&copy, &v.v);
-      args.push_back(copy);
-    }
-    const double r = CallBuiltinWith(self, self, name, args);
-    for (ScriptValue& a : args) ScriptValue_Release(&a);
-    return r;
-  }
   TestGame game;
   TestHost host;
   CInstance* self = nullptr;
 };
 
 TEST_F(Actions, MoveToIsRelativeWhileTheSwitchIsOn) {
-  Call("action_move_to", {5, 5});
+  CallBuiltin(self, self, "action_move_to", {5, 5});
   EXPECT_EQ(5, self->x);
-  Call("action_set_relative", {1});
-  Call("action_move_to", {0, 0});
+  CallBuiltin(self, self, "action_set_relative", {1});
+  CallBuiltin(self, self, "action_move_to", {0, 0});
   EXPECT_EQ(5, self->x);
   EXPECT_EQ(5, self->y);
-  Call("action_move_start", {});
+  CallBuiltin(self, self, "action_move_start", {});
   EXPECT_EQ(10, self->x);
   EXPECT_EQ(20, self->y);
 }
 
 TEST_F(Actions, MoveTakesANineCharacterKeypad) {
-  Call("action_move", {"000010000", 4});  // only the centre: stop
+  CallBuiltin(self, self, "action_move", {"000010000", 4});  // only the centre: stop
   EXPECT_EQ(0, self->speed);
-  Call("action_move", {"000001000", 4});  // only the right
+  CallBuiltin(self, self, "action_move", {"000001000", 4});  // only the right
   EXPECT_EQ(4, self->speed);
   EXPECT_EQ(0, self->direction);
-  Call("action_move", {"00000100", 4});
+  CallBuiltin(self, self, "action_move", {"00000100", 4});
   EXPECT_EQ("Wrong argument to action_move().", host.Errors().Last());
 }
 
 TEST_F(Actions, SetLifeRaisesNoMoreLivesOnlyOnTheCrossing) {
   g_Run.lives = 3;
-  Call("action_set_life", {0});
+  CallBuiltin(self, self, "action_set_life", {0});
   EXPECT_EQ(1, g_NoMoreLives);
-  Call("action_set_life", {0});
+  CallBuiltin(self, self, "action_set_life", {0});
   EXPECT_EQ(1, g_NoMoreLives);
-  Call("action_set_relative", {1});
-  Call("action_set_life", {2});
+  CallBuiltin(self, self, "action_set_relative", {1});
+  CallBuiltin(self, self, "action_set_life", {2});
   EXPECT_EQ(2, g_Run.lives);
-  EXPECT_EQ(1, Call("action_if_life", {2, 0}));
-  EXPECT_EQ(1, Call("action_if_life", {3, 1}));
+  EXPECT_EQ(1, CallBuiltin(self, self, "action_if_life", {2, 0}).Real());
+  EXPECT_EQ(1, CallBuiltin(self, self, "action_if_life", {3, 1}).Real());
 }
 
 TEST_F(Actions, DiceVariablesAndNumbers) {
-  EXPECT_EQ(1, Call("action_if_dice", {1}));
-  EXPECT_EQ(1, Call("action_if_dice", {0.5}));
-  EXPECT_EQ(0, Call("action_if_variable", {"a", 1, 0}));
+  EXPECT_EQ(1, CallBuiltin(self, self, "action_if_dice", {1}).Real());
+  EXPECT_EQ(1, CallBuiltin(self, self, "action_if_dice", {0.5}).Real());
+  EXPECT_EQ(0, CallBuiltin(self, self, "action_if_variable", {"a", 1, 0}).Real());
   EXPECT_EQ("Cannot compare arguments.", host.Errors().Last());
-  EXPECT_EQ(1, Call("action_if_variable", {"abc", "abd", 1}));
-  EXPECT_EQ(1, Call("action_if_variable", {3, 3, 4}));
-  EXPECT_EQ(0, Call("action_if_variable", {3, 2, 3}));
-  EXPECT_EQ(1, Call("action_if_number", {0, 1, 0}));
-  EXPECT_EQ(1, Call("action_if_number", {0, 2, 1}));
+  EXPECT_EQ(1, CallBuiltin(self, self, "action_if_variable", {"abc", "abd", 1}).Real());
+  EXPECT_EQ(1, CallBuiltin(self, self, "action_if_variable", {3, 3, 4}).Real());
+  EXPECT_EQ(0, CallBuiltin(self, self, "action_if_variable", {3, 2, 3}).Real());
+  EXPECT_EQ(1, CallBuiltin(self, self, "action_if_number", {0, 1, 0}).Real());
+  EXPECT_EQ(1, CallBuiltin(self, self, "action_if_number", {0, 2, 1}).Real());
 }
 
 TEST_F(Actions, AlarmsTimelinesAndSprites) {
-  Call("action_set_alarm", {10, 2});
+  CallBuiltin(self, self, "action_set_alarm", {10, 2});
   EXPECT_EQ(10, self->GetAlarm(2));
-  Call("action_set_relative", {1});
-  Call("action_set_alarm", {5, 2});
+  CallBuiltin(self, self, "action_set_relative", {1});
+  CallBuiltin(self, self, "action_set_alarm", {5, 2});
   EXPECT_EQ(15, self->GetAlarm(2));
-  Call("action_timeline_set", {3, 4, 0, 1});
+  CallBuiltin(self, self, "action_timeline_set", {3, 4, 0, 1});
   EXPECT_EQ(3, self->timeline_index);
   EXPECT_TRUE(self->timeline_running);
   EXPECT_TRUE(self->timeline_loop);
-  Call("action_timeline_stop", {});
+  CallBuiltin(self, self, "action_timeline_stop", {});
   EXPECT_EQ(0, self->timeline_position);
   EXPECT_FALSE(self->timeline_running);
-  Call("action_sprite_transform", {2, 3, 45, 3});
+  CallBuiltin(self, self, "action_sprite_transform", {2, 3, 45, 3});
   EXPECT_EQ(-2, self->image_xscale);
   EXPECT_EQ(-3, self->image_yscale);
   EXPECT_EQ(45, self->image_angle);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "core/run_error.h"
 #include "room/run_state.h"
@@ -13,11 +14,12 @@
 #include "room/event_dispatch.h"
 #include "room/event_lists.h"
 #include "room/game_room.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 
 namespace {
 
-std::vector<std::string> g_Log;
+std::vector<std::string> g_DispatchLog;
 
 std::string Tag(const char* name, CInstance* self) {
   return std::string(name) + " " + std::to_string(self ? self->id : -1) + " " + std::to_string(g_CurrentEvent.type) + ":" +
@@ -26,7 +28,7 @@ std::string Tag(const char* name, CInstance* self) {
 
 #define LOGGER(fn, label)                                                           \
   ScriptValue* fn(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) { \
-    g_Log.push_back(Tag(label, self));                                              \
+    g_DispatchLog.push_back(Tag(label, self));                                              \
     return r;                                                                       \
   }
 LOGGER(Grand, "grand")
@@ -36,21 +38,21 @@ LOGGER(CollideParent, "hit parent")
 LOGGER(CollideChild, "hit child")
 
 ScriptValue* CallsInherited(CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
-  g_Log.push_back(Tag("child", self));
-  CallBuiltinAs(self, other, "event_inherited", {});
+  g_DispatchLog.push_back(Tag("child", self));
+  CallBuiltin(self, other, "event_inherited", {});
   return r;
 }
 
 ScriptValue* ParentCallsInherited(CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
-  g_Log.push_back(Tag("parent", self));
-  CallBuiltinAs(self, other, "action_inherited", {});
+  g_DispatchLog.push_back(Tag("parent", self));
+  CallBuiltin(self, other, "action_inherited", {});
   return r;
 }
 
 int g_Depth = 0;
 ScriptValue* Recurse(CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
   ++g_Depth;
-  CallBuiltinAs(self, other, "event_user", {0});
+  CallBuiltin(self, other, "event_user", {0});
   return r;
 }
 
@@ -71,7 +73,7 @@ struct Family {
 };
 
 TEST(EventDispatch, HandlersComeFromTheNearestAncestorAndTheOwnerIsTheCurrentObject) {
-  g_Log.clear();
+  g_DispatchLog.clear();
   Family f;
   const int32_t grand = f.game.AddCode("gml_Grand", Grand);
   const int32_t parent = f.game.AddCode("gml_Parent", Parent);
@@ -87,7 +89,7 @@ TEST(EventDispatch, HandlersComeFromTheNearestAncestorAndTheOwnerIsTheCurrentObj
   PerformEventInstance(child, child, EV_OTHER, 10);
   PerformEventInstance(child, child, EV_OTHER, 11);
   PerformEventInstance(child, child, EV_OTHER, 12);  // nobody has it: nothing runs
-  EXPECT_EQ((std::vector<std::string>{"grand 100003 7:10 @0", "parent 100003 7:11 @1"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"grand 100003 7:10 @0", "parent 100003 7:11 @1"}), g_DispatchLog);
   // The lists name every object that inherits a handler.
   EXPECT_EQ((std::vector<int32_t>{0, 1, 2}), EventList_Get(EV_OTHER, 10));
   // Outside a handler the current event is as it was before.
@@ -97,7 +99,7 @@ TEST(EventDispatch, HandlersComeFromTheNearestAncestorAndTheOwnerIsTheCurrentObj
 }
 
 TEST(EventDispatch, InheritedClimbsOneAncestorAtATime) {
-  g_Log.clear();
+  g_DispatchLog.clear();
   Family f;
   const int32_t grand = f.game.AddCode("gml_Grand", Grand);
   const int32_t parent = f.game.AddCode("gml_Parent", ParentCallsInherited);
@@ -114,7 +116,7 @@ TEST(EventDispatch, InheritedClimbsOneAncestorAtATime) {
   PerformEventInstance(lone, lone, EV_OTHER, 10);
   EXPECT_EQ((std::vector<std::string>{"child 100003 7:10 @2", "parent 100003 7:10 @1", "grand 100003 7:10 @0",
                                       "child 100004 7:10 @3"}),
-            g_Log);
+            g_DispatchLog);
 }
 
 TEST(EventDispatch, ACollisionHandlerNamingTheOtherObjectsAncestorMatchesAndTheChildItselfWins) {
@@ -169,7 +171,7 @@ TEST(EventDispatch, NestingBeyondThirtyTwoIsFatalAndTheRunningHandlersComplete) 
 }
 
 TEST(EventDispatch, WhileARoomChangeIsPendingOnlyCreateDestroyAlarmAndOtherRunForPersistentInstances) {
-  g_Log.clear();
+  g_DispatchLog.clear();
   TestGame game;
   const int32_t own = game.AddCode("gml_Own", Own);
   const int32_t plain = game.AddObject("oPlain");
@@ -189,21 +191,21 @@ TEST(EventDispatch, WhileARoomChangeIsPendingOnlyCreateDestroyAlarmAndOtherRunFo
     CInstance* in = InstanceTable_Lookup(id);
     PerformEventInstance(in, in, EV_STEP, EV_STEP_NORMAL);
     PerformEventInstance(in, in, EV_DESTROY, 0);
-    CallBuiltinAs(in, in, "event_perform", {EV_OTHER, 10});
+    CallBuiltin(in, in, "event_perform", {EV_OTHER, 10});
   }
   PerformEventAll(EV_OTHER, 10);  // an event for all is not sent at all
-  EXPECT_EQ((std::vector<std::string>{"own 100002 1:0 @1", "own 100002 7:10 @1"}), g_Log);
-  g_Log.clear();
+  EXPECT_EQ((std::vector<std::string>{"own 100002 1:0 @1", "own 100002 7:10 @1"}), g_DispatchLog);
+  g_DispatchLog.clear();
   Run_CurrentRoom()->persistent = true;
   CInstance* in = InstanceTable_Lookup(100001);
   PerformEventInstance(in, in, EV_DESTROY, 0);
   PerformEventInstance(in, in, EV_STEP, EV_STEP_NORMAL);
-  EXPECT_EQ((std::vector<std::string>{"own 100001 1:0 @0"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"own 100001 1:0 @0"}), g_DispatchLog);
   g_Run.pendingRoom = ROOM_NO_CHANGE;
 }
 
 TEST(EventDispatch, EventUserAndPerformObjectAndTimelineMoments) {
-  g_Log.clear();
+  g_DispatchLog.clear();
   TestGame game;
   const int32_t own = game.AddCode("gml_Own", Own);
   const int32_t a = game.AddObject("oA");
@@ -219,10 +221,11 @@ TEST(EventDispatch, EventUserAndPerformObjectAndTimelineMoments) {
   TestHost host;
   ASSERT_TRUE(host.Start(game));
   CInstance* in = InstanceTable_Lookup(100001);
-  CallBuiltinAs(in, in, "event_user", {3});
-  CallBuiltinAs(in, in, "event_perform_object", {static_cast<double>(b), EV_ALARM, 4});
+  CallBuiltin(in, in, "event_user", {3});
+  CallBuiltin(in, in, "event_perform_object", {static_cast<double>(b), EV_ALARM, 4});
   TimeLine_PerformMoment(in, in, 0, 1);
-  EXPECT_EQ((std::vector<std::string>{"own 100001 7:13 @0", "own 100001 2:4 @1", "own 100001 100000:7 @0"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"own 100001 7:13 @0", "own 100001 2:4 @1", "own 100001 100000:7 @0"}),
+            g_DispatchLog);
 }
 
 }  // namespace

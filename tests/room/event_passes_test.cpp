@@ -3,6 +3,7 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "room/run_state.h"
 #include "object/instance.h"
@@ -13,18 +14,18 @@
 
 namespace {
 
-std::vector<std::string> g_Log;
+std::vector<std::string> g_PassLog;
 
-ScriptValue* Note(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
-  g_Log.push_back("s" + std::to_string(g_Run.stepCounter) + " " + std::to_string(g_CurrentEvent.type) + ":" +
+ScriptValue* NotePass(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_PassLog.push_back("s" + std::to_string(g_Run.stepCounter) + " " + std::to_string(g_CurrentEvent.type) + ":" +
                   std::to_string(g_CurrentEvent.subtype));
   return r;
 }
 
 TEST(EventPasses, AlarmsCountDownAndFireAtZeroOnly) {
-  g_Log.clear();
+  g_PassLog.clear();
   TestGame game;
-  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t note = game.AddCode("gml_Note", NotePass);
   const int32_t object = game.AddObject("oTimer");
   game.On(object, EV_ALARM, 0, note);
   game.On(object, EV_ALARM, 1, note);
@@ -37,15 +38,15 @@ TEST(EventPasses, AlarmsCountDownAndFireAtZeroOnly) {
   in->SetAlarm(0, 2);
   in->SetAlarm(1, 0);  // set to 0: never fires, becomes -1
   host.Step(3);
-  EXPECT_EQ((std::vector<std::string>{"s1 2:0"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"s1 2:0"}), g_PassLog);
   EXPECT_EQ(-1, in->GetAlarm(0));
   EXPECT_EQ(-1, in->GetAlarm(1));
 }
 
 TEST(EventPasses, OutsideRoomFiresOncePerDepartureAndBoundaryEveryStep) {
-  g_Log.clear();
+  g_PassLog.clear();
   TestGame game;
-  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t note = game.AddCode("gml_Note", NotePass);
   const int32_t object = game.AddObject("oWanderer");
   game.On(object, EV_OTHER, EV_OTHER_OUTSIDE, note);
   game.On(object, EV_OTHER, EV_OTHER_BOUNDARY, note);
@@ -55,22 +56,22 @@ TEST(EventPasses, OutsideRoomFiresOncePerDepartureAndBoundaryEveryStep) {
   ASSERT_TRUE(host.Start(game));
   CInstance* in = InstanceTable_Lookup(100001);
   host.Step(1);
-  EXPECT_TRUE(g_Log.empty());
+  EXPECT_TRUE(g_PassLog.empty());
   in->SetPosition(-5, 10);
   host.Step(2);
-  EXPECT_EQ((std::vector<std::string>{"s1 7:0", "s1 7:1", "s2 7:1"}), g_Log);
-  g_Log.clear();
+  EXPECT_EQ((std::vector<std::string>{"s1 7:0", "s1 7:1", "s2 7:1"}), g_PassLog);
+  g_PassLog.clear();
   in->SetPosition(5, 5);
   host.Step(1);
   in->SetPosition(5, 900);
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{"s4 7:0", "s4 7:1"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"s4 7:0", "s4 7:1"}), g_PassLog);
 }
 
 TEST(EventPasses, ViewEventsNeedAVisibleView) {
-  g_Log.clear();
+  g_PassLog.clear();
   TestGame game;
-  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t note = game.AddCode("gml_Note", NotePass);
   const int32_t object = game.AddObject("oSeen");
   game.On(object, EV_OTHER, EV_OTHER_OUTSIDE_VIEW0, note);
   game.On(object, EV_OTHER, EV_OTHER_BOUNDARY_VIEW0 + 1, note);
@@ -84,23 +85,23 @@ TEST(EventPasses, ViewEventsNeedAVisibleView) {
   TestHost host;
   ASSERT_TRUE(host.Start(game));
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{"s0 7:40"}), g_Log);  // view 1 is not visible
-  g_Log.clear();
+  EXPECT_EQ((std::vector<std::string>{"s0 7:40"}), g_PassLog);  // view 1 is not visible
+  g_PassLog.clear();
   InstanceTable_Lookup(100001)->SetPosition(50, 50);
   host.Step(1);
-  EXPECT_TRUE(g_Log.empty());
+  EXPECT_TRUE(g_PassLog.empty());
 }
 
 ScriptValue* Jump(CInstance* self, CInstance* other, ScriptValue* r, int argc, ScriptValue** args) {
-  Note(self, other, r, argc, args);
+  NotePass(self, other, r, argc, args);
   self->timeline_position = 10;  // a moment that moves the position stops this step's advance
   return r;
 }
 
 TEST(EventPasses, TimelinesRunTheMomentsTheirStepPassesOver) {
-  g_Log.clear();
+  g_PassLog.clear();
   TestGame game;
-  const int32_t note = game.AddCode("gml_Note", Note);
+  const int32_t note = game.AddCode("gml_Note", NotePass);
   const int32_t jump = game.AddCode("gml_Jump", Jump);
   const int32_t object = game.AddObject("oPlayer");
   game.AddRoom("rRoom");
@@ -118,20 +119,20 @@ TEST(EventPasses, TimelinesRunTheMomentsTheirStepPassesOver) {
   host.Step(5);
   // Steps 0 and 1 run moments 0 and 1; step 3 runs the moment at 3, which jumps to 10; step 4
   // runs nothing (10 to 11), the next step would reach 12.
-  EXPECT_EQ((std::vector<std::string>{"s0 100000:0", "s1 100000:1", "s3 100000:3"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"s0 100000:0", "s1 100000:1", "s3 100000:3"}), g_PassLog);
   EXPECT_FLOAT_EQ(11, in->timeline_position);
-  g_Log.clear();
+  g_PassLog.clear();
   in->timeline_speed = -4;
   host.Step(1);  // from 11 down to 7: nothing; then from 7 down to 3 with looping off
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{}), g_PassLog);
   in->timeline_loop = 1;
   in->timeline_position = 2;
   in->timeline_speed = -4;
   // Downwards from the last moment at or before 2 to, not including, the first at or after -2:
   // moment 1 only; then the position wraps below 0 to the last moment's time.
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{"s7 100000:1"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"s7 100000:1"}), g_PassLog);
   EXPECT_FLOAT_EQ(12, in->timeline_position);
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "main/frame_loop.h"
 #include "room/run_state.h"
@@ -11,30 +12,31 @@
 #include "object/pending_instances.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 
 namespace {
 
-std::vector<std::string> g_Log;
+std::vector<std::string> g_InstanceLog;
 
-ScriptValue* Note(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
-  g_Log.push_back(std::to_string(self->id) + " " + std::to_string(g_CurrentEvent.type));
+ScriptValue* NoteInstanceEvent(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_InstanceLog.push_back(std::to_string(self->id) + " " + std::to_string(g_CurrentEvent.type));
   return r;
 }
 
 ScriptValue* DestroySelf(CInstance* self, CInstance* other, ScriptValue* r, int argc, ScriptValue** args) {
-  Note(self, other, r, argc, args);
-  CallBuiltinAs(self, self, "instance_destroy", {});
-  CallBuiltinAs(self, self, "instance_destroy", {});
+  NoteInstanceEvent(self, other, r, argc, args);
+  CallBuiltin(self, self, "instance_destroy", {});
+  CallBuiltin(self, self, "instance_destroy", {});
   return r;
 }
 
 // Objects 0 oBase, 1 oDerived (of oBase), 2 oLone; instances: 100001 oBase at (0,0) depth 10,
 // 100002 oDerived at (10,0), 100003 oDerived at (-10,0), 100004 oLone at (5,5).
-struct World {
+struct QueryRoom {
   TestGame game;
   int32_t base, derived, lone;
-  World() {
+  QueryRoom() {
     base = game.AddObject("oBase", -1, 10);
     derived = game.AddObject("oDerived", base);
     lone = game.AddObject("oLone");
@@ -46,18 +48,14 @@ struct World {
   }
 };
 
-double Q(const char* name, std::vector<double> args, CInstance* self = nullptr, CInstance* other = nullptr) {
-  return CallBuiltinAs(self, other, name, args);
-}
-
 TEST(InstanceQueries, ExistsNumberAndFindOverTargets) {
-  World w;
+  QueryRoom w;
   TestHost host;
   ASSERT_TRUE(host.Start(w.game));
   CInstance* self = InstanceTable_Lookup(100004);
   struct Case {
     const char* name;
-    std::vector<double> args;
+    std::vector<TestValue> args;
     double expected;
   };
   const Case cases[] = {
@@ -75,32 +73,32 @@ TEST(InstanceQueries, ExistsNumberAndFindOverTargets) {
       {"instance_id_get", {-1}, -4},            {"instance_id_get", {4}, -4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.args[0]));
-    EXPECT_EQ(c.expected, Q(c.name, c.args, self, nullptr));
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.args[0].Real()));
+    EXPECT_EQ(c.expected, CallBuiltin(self, nullptr, c.name, c.args).Real());
   }
 }
 
 TEST(InstanceQueries, DestroyedAndDeactivatedInstancesAreSkippedAtOnce) {
-  World w;
+  QueryRoom w;
   TestHost host;
   ASSERT_TRUE(host.Start(w.game));
-  Q("instance_destroy", {}, InstanceTable_Lookup(100002));
-  EXPECT_EQ(0, Q("instance_exists", {100002}));
-  EXPECT_EQ(2, Q("instance_number", {0}));
-  EXPECT_EQ(100003, Q("instance_find", {1, 0}));
-  Q("instance_deactivate_object", {100003});
-  EXPECT_EQ(0, Q("instance_exists", {1}));
-  EXPECT_EQ(1, Q("instance_number", {0}));
+  CallBuiltin(InstanceTable_Lookup(100002), nullptr, "instance_destroy", {});
+  EXPECT_EQ(0, CallBuiltin("instance_exists", {100002}).Real());
+  EXPECT_EQ(2, CallBuiltin("instance_number", {0}).Real());
+  EXPECT_EQ(100003, CallBuiltin("instance_find", {1, 0}).Real());
+  CallBuiltin("instance_deactivate_object", {100003});
+  EXPECT_EQ(0, CallBuiltin("instance_exists", {1}).Real());
+  EXPECT_EQ(1, CallBuiltin("instance_number", {0}).Real());
   // Activated again in the same step: it counts for instance_exists before the lists move.
-  Q("instance_activate_object", {100003});
-  EXPECT_EQ(1, Q("instance_exists", {1}));
-  EXPECT_EQ(1, Q("instance_exists", {0}));
+  CallBuiltin("instance_activate_object", {100003});
+  EXPECT_EQ(1, CallBuiltin("instance_exists", {1}).Real());
+  EXPECT_EQ(1, CallBuiltin("instance_exists", {0}).Real());
 }
 
 TEST(InstanceLifetime, DestroyRunsItsEventOnceAndAnInstanceDestroyedInItsCreateEventComesBackMarked) {
-  g_Log.clear();
-  World w;
-  const int32_t note = w.game.AddCode("gml_Note", Note);
+  g_InstanceLog.clear();
+  QueryRoom w;
+  const int32_t note = w.game.AddCode("gml_Note", NoteInstanceEvent);
   const int32_t destroySelf = w.game.AddCode("gml_DestroySelf", DestroySelf);
   w.game.On(w.base, EV_DESTROY, 0, note);
   const int32_t doomed = w.game.AddObject("oDoomed");
@@ -109,82 +107,82 @@ TEST(InstanceLifetime, DestroyRunsItsEventOnceAndAnInstanceDestroyedInItsCreateE
   TestHost host;
   ASSERT_TRUE(host.Start(w.game));
   CInstance* base = InstanceTable_Lookup(100001);
-  Q("instance_destroy", {}, base);
-  Q("instance_destroy", {}, base);
-  EXPECT_EQ((std::vector<std::string>{"100001 1"}), g_Log);
-  g_Log.clear();
-  const double id = Q("instance_create", {0, 0, static_cast<double>(doomed)});
+  CallBuiltin(base, nullptr, "instance_destroy", {});
+  CallBuiltin(base, nullptr, "instance_destroy", {});
+  EXPECT_EQ((std::vector<std::string>{"100001 1"}), g_InstanceLog);
+  g_InstanceLog.clear();
+  const double id = CallBuiltin("instance_create", {0, 0, static_cast<double>(doomed)}).Real();
   EXPECT_EQ(100005, id);
-  EXPECT_EQ((std::vector<std::string>{"100005 0", "100005 1"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"100005 0", "100005 1"}), g_InstanceLog);
   CInstance* made = InstanceTable_Lookup(100005);
   ASSERT_NE(nullptr, made);
   EXPECT_TRUE(made->marked);
-  EXPECT_EQ(0, Q("instance_exists", {100005}));
+  EXPECT_EQ(0, CallBuiltin("instance_exists", {100005}).Real());
   host.Step(1);
   EXPECT_EQ(nullptr, InstanceTable_Lookup(100005));
   EXPECT_EQ(nullptr, InstanceTable_Lookup(100001));
 }
 
 TEST(InstanceLifetime, CreatingAnObjectThatDoesNotExistReportsAndGivesMinusOne) {
-  World w;
+  QueryRoom w;
   TestHost host;
   ASSERT_TRUE(host.Start(w.game));
-  EXPECT_EQ(-1, Q("instance_create", {0, 0, 42}));
+  EXPECT_EQ(-1, CallBuiltin("instance_create", {0, 0, 42}).Real());
   ASSERT_FALSE(host.Errors().Messages().empty());
   EXPECT_EQ("Creating instance for non-existing object: 42", host.Errors().Last());
   EXPECT_FALSE(host.HadFatal());
 }
 
 TEST(InstanceLifetime, ChangeRunsDestroyAndCreateUnlessItIsTheSameObject) {
-  g_Log.clear();
-  World w;
-  const int32_t note = w.game.AddCode("gml_Note", Note);
+  g_InstanceLog.clear();
+  QueryRoom w;
+  const int32_t note = w.game.AddCode("gml_Note", NoteInstanceEvent);
   w.game.On(w.base, EV_DESTROY, 0, note);
   w.game.On(w.lone, EV_CREATE, 0, note);
   TestHost host;
   ASSERT_TRUE(host.Start(w.game));
-  g_Log.clear();
+  g_InstanceLog.clear();
   CInstance* in = InstanceTable_Lookup(100001);
-  Q("instance_change", {static_cast<double>(w.base), 1}, in);
-  EXPECT_TRUE(g_Log.empty());
-  Q("instance_change", {static_cast<double>(w.lone), 1}, in);
-  EXPECT_EQ((std::vector<std::string>{"100001 1", "100001 0"}), g_Log);
+  CallBuiltin(in, nullptr, "instance_change", {static_cast<double>(w.base), 1});
+  EXPECT_TRUE(g_InstanceLog.empty());
+  CallBuiltin(in, nullptr, "instance_change", {static_cast<double>(w.lone), 1});
+  EXPECT_EQ((std::vector<std::string>{"100001 1", "100001 0"}), g_InstanceLog);
   // Counted as the new object while the lists wait for the next update.
-  EXPECT_EQ(2, Q("instance_number", {static_cast<double>(w.lone)}));
+  EXPECT_EQ(2, CallBuiltin("instance_number", {static_cast<double>(w.lone)}).Real());
   UpdateActiveLists();
-  EXPECT_EQ(2, Q("instance_number", {static_cast<double>(w.lone)}));
-  EXPECT_EQ(2, Q("instance_number", {static_cast<double>(w.base)}));
-  Q("instance_change", {99, 1}, in);
+  EXPECT_EQ(2, CallBuiltin("instance_number", {static_cast<double>(w.lone)}).Real());
+  EXPECT_EQ(2, CallBuiltin("instance_number", {static_cast<double>(w.base)}).Real());
+  CallBuiltin(in, nullptr, "instance_change", {99, 1});
   EXPECT_EQ("Asking to change into non-existing object: 99", host.Errors().Last());
 }
 
 TEST(InstanceLifetime, CopyHasItsOwnIdTheSourcesStateAndAlarms) {
-  World w;
+  QueryRoom w;
   TestHost host;
   ASSERT_TRUE(host.Start(w.game));
   CInstance* in = InstanceTable_Lookup(100004);
   in->SetAlarm(3, 9);
   in->x = 77;
-  const double copy = Q("instance_copy", {0}, in);
+  const double copy = CallBuiltin(in, nullptr, "instance_copy", {0}).Real();
   EXPECT_EQ(100005, copy);
   CInstance* made = InstanceTable_Lookup(100005);
   ASSERT_NE(nullptr, made);
   EXPECT_EQ(100005, made->id);
   EXPECT_EQ(9, made->GetAlarm(3));
   EXPECT_EQ(77, made->x);
-  EXPECT_EQ(2, Q("instance_number", {static_cast<double>(w.lone)}));
+  EXPECT_EQ(2, CallBuiltin("instance_number", {static_cast<double>(w.lone)}).Real());
 }
 
 TEST(RoomRemoval, AnInstanceDestroyedWhileDeactivatedIsDeletedAndLeavesEveryPendingList) {
-  World w;
+  QueryRoom w;
   TestHost host;
   ASSERT_TRUE(host.Start(w.game));
   CInstance* in = InstanceTable_Lookup(100002);
-  Q("instance_deactivate_object", {100002});
+  CallBuiltin("instance_deactivate_object", {100002});
   UpdateActiveLists();  // now on the deactivated list
   ASSERT_TRUE(in->in_deactivated_list);
   // Reached by id, destroyed while deactivated, and queued on every list again.
-  Q("instance_destroy", {}, in);
+  CallBuiltin(in, nullptr, "instance_destroy", {});
   PtrArray_AddUnique(&g_PendingDepthChanges, in);
   PtrArray_AddUnique(&g_PendingObjectChanges, in);
   PtrArray_AddUnique(&g_PendingActivations, in);

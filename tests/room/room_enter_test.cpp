@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "main/command_line.h"
 #include "room/run_state.h"
@@ -12,35 +13,36 @@
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
 #include "room/room_enter.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 
 namespace {
 
-std::vector<std::string> g_Log;
+std::vector<std::string> g_EnterLog;
 
-ScriptValue* Note(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
-  g_Log.push_back(std::to_string(self->id) + " " + std::to_string(g_CurrentEvent.type) + ":" +
+ScriptValue* NoteRoomEvent(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_EnterLog.push_back(std::to_string(self->id) + " " + std::to_string(g_CurrentEvent.type) + ":" +
                   std::to_string(g_CurrentEvent.subtype) + " r" + std::to_string(g_Run.currentRoomIndex));
   return r;
 }
 
 ScriptValue* InstanceCode(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
-  g_Log.push_back(std::to_string(self->id) + " code");
+  g_EnterLog.push_back(std::to_string(self->id) + " code");
   return r;
 }
 
 ScriptValue* RoomCode(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-  g_Log.push_back("room code r" + std::to_string(g_Run.currentRoomIndex));
+  g_EnterLog.push_back("room code r" + std::to_string(g_Run.currentRoomIndex));
   return r;
 }
 
-void Goto(int32_t room) { CallBuiltinAs(nullptr, nullptr, "room_goto", {static_cast<double>(room)}); }
+void Goto(int32_t room) { CallBuiltin("room_goto", {static_cast<double>(room)}).Real(); }
 
 struct Game {
   TestGame game;
   int32_t note, code, roomCode, plain, keeper;
   Game() {
-    note = game.AddCode("gml_Note", Note);
+    note = game.AddCode("gml_Note", NoteRoomEvent);
     code = game.AddCode("gml_InstanceCode", InstanceCode);
     roomCode = game.AddCode("gml_RoomCode", RoomCode);
     plain = game.AddObject("oPlain");
@@ -55,7 +57,7 @@ struct Game {
 };
 
 TEST(RoomEnter, CreateEventsThenEachCreationCodeThenGameStartThenRoomCodeThenRoomStart) {
-  g_Log.clear();
+  g_EnterLog.clear();
   Game g;
   const int32_t room = g.game.AddRoom("rFirst", 60, false, g.roomCode);
   g.game.Place(room, g.plain, 0, 0, g.code);
@@ -64,11 +66,11 @@ TEST(RoomEnter, CreateEventsThenEachCreationCodeThenGameStartThenRoomCodeThenRoo
   ASSERT_TRUE(host.Start(g.game));
   EXPECT_EQ((std::vector<std::string>{"100001 0:0 r0", "100001 code", "100002 0:0 r0", "100001 7:2 r0", "100002 7:2 r0",
                                       "room code r0", "100001 7:4 r0", "100002 7:4 r0"}),
-            g_Log);
+            g_EnterLog);
 }
 
 TEST(RoomEnter, APersistentInstanceKeepsItsIdAndGetsNoCreateEventInTheNextRoom) {
-  g_Log.clear();
+  g_EnterLog.clear();
   Game g;
   const int32_t first = g.game.AddRoom("rFirst");
   const int32_t second = g.game.AddRoom("rSecond");
@@ -78,13 +80,13 @@ TEST(RoomEnter, APersistentInstanceKeepsItsIdAndGetsNoCreateEventInTheNextRoom) 
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   InstanceTable_Lookup(100001)->x = 123;
-  g_Log.clear();
+  g_EnterLog.clear();
   Goto(second);
   host.Step(1);
   // The carried instance is filed after the room's own instances of its depth.
   EXPECT_EQ((std::vector<std::string>{"100001 7:5 r0", "100002 7:5 r0", "100003 0:0 r1", "100003 7:4 r1",
                                       "100001 7:4 r1"}),
-            g_Log);
+            g_EnterLog);
   CInstance* kept = InstanceTable_Lookup(100001);
   ASSERT_NE(nullptr, kept);
   EXPECT_EQ(123, kept->x);
@@ -93,7 +95,7 @@ TEST(RoomEnter, APersistentInstanceKeepsItsIdAndGetsNoCreateEventInTheNextRoom) 
 }
 
 TEST(RoomEnter, APersistentRoomIsRestoredWithoutCreateEventsOrCreationCode) {
-  g_Log.clear();
+  g_EnterLog.clear();
   Game g;
   const int32_t first = g.game.AddRoom("rFirst", 60, true, g.roomCode);
   const int32_t second = g.game.AddRoom("rSecond");
@@ -104,16 +106,16 @@ TEST(RoomEnter, APersistentRoomIsRestoredWithoutCreateEventsOrCreationCode) {
   Goto(second);
   host.Step(1);
   EXPECT_EQ(nullptr, InstanceTable_Lookup(100001));  // kept with its room, out of the game
-  g_Log.clear();
+  g_EnterLog.clear();
   Goto(first);
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{"100001 7:4 r0"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"100001 7:4 r0"}), g_EnterLog);
   ASSERT_NE(nullptr, InstanceTable_Lookup(100001));
   EXPECT_EQ(42, InstanceTable_Lookup(100001)->y);
 }
 
 TEST(RoomEnter, LeavingAPlainRoomAndComingBackRecreatesItsInstances) {
-  g_Log.clear();
+  g_EnterLog.clear();
   Game g;
   const int32_t first = g.game.AddRoom("rFirst");
   const int32_t second = g.game.AddRoom("rSecond");
@@ -123,10 +125,10 @@ TEST(RoomEnter, LeavingAPlainRoomAndComingBackRecreatesItsInstances) {
   InstanceTable_Lookup(100001)->y = 42;
   Goto(second);
   host.Step(1);
-  g_Log.clear();
+  g_EnterLog.clear();
   Goto(first);
   host.Step(1);
-  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r0", "100001 7:4 r0"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r0", "100001 7:4 r0"}), g_EnterLog);
   EXPECT_EQ(0, InstanceTable_Lookup(100001)->y);
 }
 
@@ -158,7 +160,7 @@ TEST(RoomEnter, APersistentInstanceEnteringAPersistentRoomThatHoldsItsIdBecomesO
 }
 
 TEST(RoomEnter, TheFirstRoomsCodeAskingForAnotherRoomIsAppliedBeforeTheFirstFrame) {
-  g_Log.clear();
+  g_EnterLog.clear();
   Game g;
   const int32_t away = g.game.AddCode("gml_Away", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
     Goto(1);
@@ -170,11 +172,11 @@ TEST(RoomEnter, TheFirstRoomsCodeAskingForAnotherRoomIsAppliedBeforeTheFirstFram
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   EXPECT_EQ(second, g_Run.currentRoomIndex);
-  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r1", "100001 7:4 r1"}), g_Log);
+  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r1", "100001 7:4 r1"}), g_EnterLog);
 }
 
 TEST(RoomEnter, AHeadlessRunEndsRightAfterTheFirstRoomCreationCode) {
-  g_Log.clear();
+  g_EnterLog.clear();
   Game g;
   const int32_t first = g.game.AddRoom("rFirst");
   const int32_t second = g.game.AddRoom("rSecond", 60, false, g.roomCode);
@@ -188,7 +190,7 @@ TEST(RoomEnter, AHeadlessRunEndsRightAfterTheFirstRoomCreationCode) {
   g_Run.exitAfterRoomCreationCode = false;
   EXPECT_FALSE(host.Running());
   EXPECT_EQ(0, host.ExitCode());
-  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r1", "room code r1"}), g_Log);  // no room start
+  EXPECT_EQ((std::vector<std::string>{"100001 0:0 r1", "room code r1"}), g_EnterLog);  // no room start
   (void)first;
 }
 

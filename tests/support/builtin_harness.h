@@ -1,11 +1,21 @@
-// Calls registered builtins by name through Builtin_Call, with values that free themselves.
+// Calls registered builtins by name through Builtin_Call, with values that free themselves. Every test
+// that runs a builtin by name comes through here, so an unknown name fails the test the same way
+// everywhere instead of ending the run with a fatal error.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "value/script_value.h"
+
+class CInstance;
 
 // A value owned by the test: released on destruction.
 struct TestValue {
@@ -47,8 +57,22 @@ struct TestValue {
     t.v.kind = kind;
     return t;
   }
+  // For the runner's functions that take the value itself (also on a temporary).
+  ScriptValue* get() { return &v; }
+  const ScriptValue* get() const { return &v; }
   uint32_t Kind() const { return v.Kind(); }
-  double Real() const { return v.real; }
+  bool IsUndefined() const { return Kind() == KIND_UNDEFINED; }
+  // The number held by a numeric value; NaN for any other kind, so that an undefined or text
+  // result never passes for a zero.
+  double Real() const {
+    switch (Kind()) {
+      case KIND_REAL:
+      case KIND_BOOL: return v.real;
+      case KIND_INT32: return v.i32;
+      case KIND_INT64: return static_cast<double>(v.i64);
+      default: return std::numeric_limits<double>::quiet_NaN();
+    }
+  }
   std::string Text() const {
     const char* t = ScriptValue_GetText(&v);
     return t ? t : "";
@@ -61,19 +85,34 @@ inline void EnsureRegistered(const char* probe, void (*init)()) {
   if (BuiltinTable_Find(probe) < 0) init();
 }
 
-inline TestValue CallBuiltin(const char* name, std::initializer_list<TestValue> args) {
-  std::vector<TestValue> copies(args);
-  std::vector<ScriptValue*> pointers;
-  for (TestValue& a : copies) pointers.push_back(&a.v);
+// Runs builtin `name` as `self` with `other` on the caller's own values, so that stores through an
+// argument are seen afterwards.
+inline TestValue CallBuiltinOn(CInstance* self, CInstance* other, const char* name, std::vector<ScriptValue*> args) {
   TestValue result;
-  int index = BuiltinTable_Find(name);
-  Builtin_Call(nullptr, nullptr, &result.v, static_cast<int>(pointers.size()), index, pointers.data());
+  const int index = BuiltinTable_Find(name);
+  if (index < 0) {
+    ADD_FAILURE() << name << " is not a registered builtin";
+    return result;
+  }
+  Builtin_Call(self, other, &result.v, static_cast<int>(args.size()), index, args.data());
   return result;
 }
 
-// Calls with the caller's own values, so that stores through an argument are seen.
 inline TestValue CallBuiltinOn(const char* name, std::vector<ScriptValue*> args) {
-  TestValue result;
-  Builtin_Call(nullptr, nullptr, &result.v, static_cast<int>(args.size()), BuiltinTable_Find(name), args.data());
-  return result;
+  return CallBuiltinOn(nullptr, nullptr, name, std::move(args));
+}
+
+// Runs builtin `name` on copies of the arguments, as `self` with `other`.
+inline TestValue CallBuiltin(CInstance* self, CInstance* other, const char* name, std::vector<TestValue> args) {
+  std::vector<ScriptValue*> pointers;
+  for (TestValue& a : args) pointers.push_back(&a.v);
+  return CallBuiltinOn(self, other, name, pointers);
+}
+
+inline TestValue CallBuiltin(const char* name, std::vector<TestValue> args) {
+  return CallBuiltin(nullptr, nullptr, name, std::move(args));
+}
+
+inline TestValue CallBuiltin(const char* name, std::initializer_list<TestValue> args) {
+  return CallBuiltin(nullptr, nullptr, name, std::vector<TestValue>(args));
 }

@@ -1,6 +1,12 @@
 #include "support/fake_objects.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <map>
+#include <cstdio>
+#include <cstddef>
 
 #include "object/instance.h"
 #include "object/instance_id_map.h"

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <utility>
+#include <cstdio>
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "code/builtin_call.h"
 #include "gamedata/compiled_game_link.h"

@@ -1,6 +1,10 @@
 #include "support/io_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <string>
+#include <vector>
 
 #include "io/load_save.h"
 #include "core/console.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "code/arg_getters.h"
 #include "io/buffer.h"

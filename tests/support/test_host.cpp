@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "code/builtin_call.h"
-#include "code/builtin_table.h"
+#include <string>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "input/input_state.h"
@@ -28,23 +31,6 @@ int64_t HostClock() { return g_Now; }
 int64_t HostWallClock() { return g_WallSeconds + g_Now / 1000000; }
 
 }  // namespace
-
-double CallBuiltinWith(CInstance* self, CInstance* other, const char* name, std::vector<ScriptValue>& args) {
-  std::vector<ScriptValue*> pointers;
-  for (ScriptValue& a : args) pointers.push_back(&a);
-  ScriptValue result;
-  ScriptValue_InitUndefined(&result);
-  Builtin_Call(self, other, &result, static_cast<int>(args.size()), BuiltinTable_Find(name), pointers.data());
-  const double r = result.Kind() == KIND_REAL ? result.real : 0;
-  ScriptValue_Release(&result);
-  return r;
-}
-
-double CallBuiltinAs(CInstance* self, CInstance* other, const char* name, const std::vector<double>& values) {
-  std::vector<ScriptValue> args(values.size());
-  for (size_t i = 0; i < values.size(); ++i) ScriptValue_InitReal(&args[i], values[i]);
-  return CallBuiltinWith(self, other, name, args);
-}
 
 TestGame::TestGame() {
   desc.header.firstInstanceId = 100000;

@@ -15,13 +15,6 @@
 #include "tools/container/game_data_desc.h"
 
 class RecordingDevice;
-class CInstance;
-
-// Calls a registered builtin by name with self and other and real arguments; the real result
-// (0 when the result is not a real).
-double CallBuiltinAs(CInstance* self, CInstance* other, const char* name, const std::vector<double>& args);
-// The same with the caller's own argument values.
-double CallBuiltinWith(CInstance* self, CInstance* other, const char* name, std::vector<ScriptValue>& args);
 
 // A game described for the host: the container description and the compiled script table
 // (code index = position).
@@ -83,8 +76,8 @@ class TestHost {
   void Wheel(bool up);
 
   // Lines written to the main (start-up) and script consoles, one entry per Output call.
-  const std::vector<std::string>& MainLog() const { return main_; }
-  const std::vector<std::string>& ScriptLog() const { return script_; }
+  const std::vector<std::string>& MainLines() const { return main_; }
+  const std::vector<std::string>& ScriptLines() const { return script_; }
   bool MainLogHas(const std::string& text) const;
   // Run-time errors of the run.
   const RunErrorCapture& Errors() const { return *errors_; }

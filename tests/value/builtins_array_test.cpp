@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+#include <initializer_list>
+
 #include "support/run_error_capture.h"
 #include "support/builtin_harness.h"
 #include "value/builtins_math_group.h"

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
+#include <initializer_list>
 
 #include "support/run_error_capture.h"
 #include "support/builtin_harness.h"
@@ -15,8 +18,6 @@ class MathBuiltins : public ::testing::Test {
   void SetUp() override { EnsureRegistered("is_bool", InitMathFunctions); }
   RunErrorCapture errors_;
 };
-
-TestValue Call(const char* name, std::initializer_list<TestValue> args) { return CallBuiltin(name, args); }
 
 double Number(const char* name, std::initializer_list<TestValue> args) {
   TestValue r = CallBuiltin(name, args);
@@ -45,15 +46,15 @@ TEST_F(MathBuiltins, KindTestsCompareTheWholeKindWord) {
 }
 
 TEST_F(MathBuiltins, RandomSeedReadsBackUnsigned) {
-  Call("random_set_seed", {-1.0});
+  CallBuiltin("random_set_seed", {-1.0});
   EXPECT_EQ(4294967295.0, Number("random_get_seed", {}));
-  Call("random_set_seed", {0.0});
+  CallBuiltin("random_set_seed", {0.0});
   EXPECT_EQ(0.0, Number("random_get_seed", {}));
   EXPECT_DOUBLE_EQ(3451936207.0 / 4294967296.0 * 10.0, Number("random", {10.0}));
 }
 
 TEST_F(MathBuiltins, WholeRandomNumbersIncludeTheirBounds) {
-  Call("random_set_seed", {42.0});
+  CallBuiltin("random_set_seed", {42.0});
   for (int i = 0; i < 300; ++i) {
     EXPECT_EQ(0.0, Number("irandom", {0.0}));
     double n = Number("irandom", {-3.0});
@@ -116,12 +117,12 @@ TEST_F(MathBuiltins, PowersAndLogarithms) {
 }
 
 TEST_F(MathBuiltins, MinAndMaxReturnTheWinningArgument) {
-  TestValue m = Call("max", {"7", 2.0});
+  TestValue m = CallBuiltin("max", {"7", 2.0});
   EXPECT_EQ(KIND_STRING, m.Kind());
   EXPECT_EQ("7", m.Text());
-  TestValue first = Call("max", {2.0, TestValue::Int64(2)});
+  TestValue first = CallBuiltin("max", {2.0, TestValue::Int64(2)});
   EXPECT_EQ(KIND_REAL, first.Kind());
-  TestValue low = Call("min3", {3.0, -1.0, -1.0});
+  TestValue low = CallBuiltin("min3", {3.0, -1.0, -1.0});
   EXPECT_EQ(-1.0, low.Real());
   EXPECT_EQ(0.0, Number("min", {}));
   EXPECT_EQ(5.0, Number("max3", {1.0, 5.0, 2.0}));
@@ -147,8 +148,8 @@ TEST_F(MathBuiltins, MedianOfManyArguments) {
 
 TEST_F(MathBuiltins, ChooseFollowsTheGenerator) {
   EXPECT_EQ(0.0, Number("choose", {}));
-  Call("random_set_seed", {0.0});
-  TestValue picked = Call("choose", {"a", "b", "c"});
+  CallBuiltin("random_set_seed", {0.0});
+  TestValue picked = CallBuiltin("choose", {"a", "b", "c"});
   EXPECT_EQ(std::string(1, static_cast<char>('a' + 3451936207u % 3u)), picked.Text());
 }
 
@@ -171,10 +172,10 @@ TEST_F(MathBuiltins, GeometryAndEpsilon) {
   EXPECT_EQ(4.0 / lengths, Number("dot_product_normalised", {1.0, 1.0, 2.0, 2.0}));
   EXPECT_EQ(20.0, Number("angle_difference", {10.0, 350.0}));
   double saved = g_MathEpsilon;
-  TestValue none = Call("math_set_epsilon", {0.0});
+  TestValue none = CallBuiltin("math_set_epsilon", {0.0});
   EXPECT_EQ(KIND_UNDEFINED, none.Kind());
   EXPECT_EQ(1e-11, Number("math_get_epsilon", {}));
-  Call("math_set_epsilon", {1.0});
+  CallBuiltin("math_set_epsilon", {1.0});
   EXPECT_EQ(1e-11, Number("math_get_epsilon", {}));
   g_MathEpsilon = saved;
 }

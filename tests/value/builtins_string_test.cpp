@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/run_error_capture.h"
 #include "support/builtin_harness.h"
@@ -19,13 +20,6 @@ struct TextCase {
   std::vector<TestValue> args;
   std::string expected;
 };
-
-TestValue CallWith(const char* name, const std::vector<TestValue>& args) {
-  std::vector<TestValue> copies(args);
-  std::vector<ScriptValue*> pointers;
-  for (TestValue& a : copies) pointers.push_back(&a.v);
-  return CallBuiltinOn(name, pointers);
-}
 
 TEST_F(StringBuiltins, TextResults) {
   const TextCase cases[] = {
@@ -66,7 +60,7 @@ TEST_F(StringBuiltins, TextResults) {
       {"string_format", {2.5, 1.0, 0.0}, "2"},
   };
   for (const TextCase& c : cases) {
-    TestValue r = CallWith(c.name, c.args);
+    TestValue r = CallBuiltin(c.name, c.args);
     EXPECT_EQ(KIND_STRING, r.Kind()) << c.name;
     EXPECT_EQ(c.expected, r.Text()) << c.name;
   }
@@ -89,7 +83,7 @@ TEST_F(StringBuiltins, NumberResults) {
       {"string_count", {"", "abc"}, 3},           {"string_count", {"b", "abcb"}, 2},
   };
   for (const auto& c : cases) {
-    TestValue r = CallWith(c.name, c.args);
+    TestValue r = CallBuiltin(c.name, c.args);
     EXPECT_EQ(KIND_REAL, r.Kind()) << c.name;
     EXPECT_EQ(c.expected, r.Real()) << c.name;
   }

@@ -4,12 +4,13 @@
 
 #include <cmath>
 #include <limits>
+#include <cstdint>
 
 #include "value/value_compare.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kQuietNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(MathRound, TiesGoToTheEvenNeighbour) {
   struct Case {
@@ -17,14 +18,14 @@ TEST(MathRound, TiesGoToTheEvenNeighbour) {
     int32_t expected;
   } cases[] = {{2.5, 2},   {3.5, 4},    {-2.5, -2},           {-0.5, 0},           {0.5, 0},
                {1.5, 2},   {2.4999, 2}, {-3.7, -4},           {1e10, INT32_MIN},   {-1e10, INT32_MIN},
-               {kNaN, INT32_MIN},       {2147483647.0, INT32_MAX}, {-2147483648.0, INT32_MIN}, {2147483647.6, INT32_MIN}};
+               {kQuietNaN, INT32_MIN},  {2147483647.0, INT32_MAX}, {-2147483648.0, INT32_MIN}, {2147483647.6, INT32_MIN}};
   for (const Case& c : cases) EXPECT_EQ(c.expected, Math_Round(c.x)) << c.x;
 }
 
 TEST(MathSign, NaNIsNegativeAndZeroOfEitherSignIsZero) {
   EXPECT_EQ(1.0, Math_Sign(0.1));
   EXPECT_EQ(-1.0, Math_Sign(-0.1));
-  EXPECT_EQ(-1.0, Math_Sign(kNaN));
+  EXPECT_EQ(-1.0, Math_Sign(kQuietNaN));
   EXPECT_EQ(0.0, Math_Sign(-0.0));
   EXPECT_EQ(0.0, Math_Sign(0.0));
 }
@@ -81,7 +82,7 @@ TEST(MathEpsilon, AcceptsOnlyZeroToBelowOne) {
   double saved = g_MathEpsilon;
   struct Case {
     double e, expected;
-  } cases[] = {{0.0, 1e-11}, {0.5, 0.5}, {1.0, 0.5}, {-0.1, 0.5}, {kNaN, 0.5}, {0.001, 0.001}};
+  } cases[] = {{0.0, 1e-11}, {0.5, 0.5}, {1.0, 0.5}, {-0.1, 0.5}, {kQuietNaN, 0.5}, {0.001, 0.001}};
   for (const Case& c : cases) {
     Math_SetEpsilon(c.e);
     EXPECT_EQ(c.expected, g_MathEpsilon) << c.e;

@@ -1,4 +1,10 @@
 // Arrays: growth, copy on write, element reads and the error record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <cstdint>
+
 #include "support/run_error_capture.h"
 #include "value_test_util.h"
 

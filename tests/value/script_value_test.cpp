@@ -1,6 +1,9 @@
 // Copying, assigning and releasing values and string holders.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 
 #include "support/run_error_capture.h"
 #include "value_test_util.h"

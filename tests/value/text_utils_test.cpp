@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cstdint>
 
 #include "core/memory_manager.h"
 

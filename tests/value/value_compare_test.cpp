@@ -1,5 +1,8 @@
 // Three-way comparison of values.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdint>
 
 #include "value/value_compare.h"
 #include "value_test_util.h"

@@ -1,5 +1,10 @@
 // Numeric conversions of values.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "support/run_error_capture.h"
 #include "value_test_util.h"

@@ -1,7 +1,11 @@
 // The checked-in seeds of the saved-value fuzz target load and save back to the same bytes.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
+#include <cstdint>
 
 #include "io/value_save.h"
 #include "support/memory_buffer.h"

@@ -1,5 +1,10 @@
 // Arithmetic operators of compiled code.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "support/run_error_capture.h"
 #include "value/value_ops.h"

@@ -1,5 +1,10 @@
 // The saved-value encoding.
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <vector>
+#include <cstdint>
+#include <initializer_list>
 
 #include "io/value_save.h"
 #include "support/memory_buffer.h"

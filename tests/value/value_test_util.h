@@ -1,6 +1,7 @@
 // Small makers of values for the value tests; Held releases what it holds at scope end.
 #pragma once
 #include <string>
+#include <cstdint>
 
 #include "value/ref_array.h"
 #include "value/script_value.h"

@@ -1,5 +1,11 @@
 // Printed form of values, the print buffer, the operators' text builder and the value hash.
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <cstdio>
 
 #include "core/crc32.h"
 #include "support/run_error_capture.h"

@@ -1,3 +1,7 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
 #include "main/builtin_variables.h"
 #include "support/run_error_capture.h"
 #include "value/ref_array.h"

@@ -1,3 +1,8 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
 #include "main/builtin_variables.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "input/input_state.h"
 #include "room/run_state.h"

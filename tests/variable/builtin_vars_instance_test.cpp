@@ -1,3 +1,8 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+
 #include "main/builtin_variables.h"
 #include "object/instance.h"
 #include "object/instance_services.h"

@@ -1,3 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <cstdint>
+#include <utility>
+
 #include "support/run_error_capture.h"
 #include "variable/constants.h"
 

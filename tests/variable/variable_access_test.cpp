@@ -1,3 +1,9 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <cstdint>
+#include <cstddef>
+
 #include "main/builtin_variables.h"
 #include "object/global_object.h"
 #include "object/instance.h"

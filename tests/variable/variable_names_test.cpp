@@ -1,4 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <vector>
+#include <cstdint>
 
 #include "main/builtin_variables.h"
 #include "object/lm_object_base.h"

@@ -1,3 +1,11 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <cstdint>
+#include <cstring>
+#include <cstddef>
+
 #include "core/console.h"
 #include "object/global_object.h"
 #include "object/lm_object_base.h"

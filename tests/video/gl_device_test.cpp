@@ -1,9 +1,13 @@
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <vector>
+#include <cstdint>
 
 #include "gl_fixture.h"
 
 namespace {
-struct V16 {
+struct ColouredVertex {
   float x, y, z;
   uint32_t colour;
 };
@@ -42,7 +46,7 @@ TEST(GLDevice, TriangleLandsWithRowZeroAtTheTop) {
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
   dev->SetTexture(0, nullptr);
   // A rectangle covering x 0..16, y 0..8 (two triangles), red.
-  V16 v[6] = {{0, 0, 0, 0xFFFF0000u},  {16, 0, 0, 0xFFFF0000u}, {16, 8, 0, 0xFFFF0000u},
+  ColouredVertex v[6] = {{0, 0, 0, 0xFFFF0000u},  {16, 0, 0, 0xFFFF0000u}, {16, 8, 0, 0xFFFF0000u},
               {16, 8, 0, 0xFFFF0000u}, {0, 8, 0, 0xFFFF0000u},  {0, 0, 0, 0xFFFF0000u}};
   ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42)));
   std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);

@@ -1,5 +1,11 @@
 #include "gl_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <vector>
+#include <cstdint>
+#include <cstddef>
+
 #include "platform/video/gl/gl_device.h"
 
 namespace {

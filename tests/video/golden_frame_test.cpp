@@ -1,7 +1,12 @@
 // Frames drawn through the graphics layer on the OpenGL device (off-screen, software
 // renderer) and compared pixel by pixel with what the drawing must give.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "graphics/device_texture.h"
 #include "graphics/display_device.h"
@@ -25,12 +30,12 @@ struct V24 {
   float u, v;
 };
 
-bool g_tried = false, g_ready = false;
+bool g_contextTried = false, g_ready = false;
 
 // One 64 × 64 off-screen frame for the whole program.
 bool Ready() {
-  if (!g_tried) {
-    g_tried = true;
+  if (!g_contextTried) {
+    g_contextTried = true;
     if (!Video_Backend()) return false;
     Window_Create(64, 64, 0, "golden", true);
     g_ready = g_MainWindow.exists && GR_D3D_Init(nullptr, 64, 64, 0);
