@@ -56,7 +56,8 @@ CGameRoom* BuildRoom(int count) {
   auto* room = new CGameRoom();
   Run_SetCurrentRoom(room);
   g_Run.pendingRoom = ROOM_NO_CHANGE;
-  for (int i = 0; i < count; ++i) room->AddInstanceAtDepth(static_cast<float>(i % 640), 0, static_cast<float>(i % 7), i % kObjects);
+  for (int i = 0; i < count; ++i)
+    room->AddInstanceAtDepth(static_cast<float>(i % 640), 0, static_cast<float>(i % 7), i % kObjects);
   RoomDrawLink_Install();
   return room;
 }

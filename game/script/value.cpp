@@ -71,7 +71,10 @@ bool Value::IsNumber() const {
 
 double Value::Real() const { return IsNumber() || IsString() ? ScriptValue_ToReal(Mutable(*this)) : 0.0; }
 int64_t Value::Int() const { return IsNumber() || IsString() ? ScriptValue_ToInt64(Mutable(*this)) : 0; }
-std::string Value::Text() const { return IsString() ? std::string(ScriptValue_GetText(&v_) ? ScriptValue_GetText(&v_) : "") : ScriptValue_ToStdString(Mutable(*this)); }
+std::string Value::Text() const {
+  return IsString() ? std::string(ScriptValue_GetText(&v_) ? ScriptValue_GetText(&v_) : "")
+                    : ScriptValue_ToStdString(Mutable(*this));
+}
 
 Value::operator bool() const {
   switch (v_.Kind()) {
@@ -95,12 +98,14 @@ void Value::Set(const Value& i, const Value& element) {
 
 Value Value::At(const Value& row, const Value& column) const {
   Value out;
-  ScriptValue_ReadElement(out.Raw(), Mutable(*this), ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int())));
+  ScriptValue_ReadElement(out.Raw(), Mutable(*this),
+                          ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int())));
   return out;
 }
 
 void Value::Set(const Value& row, const Value& column, const Value& element) {
-  ScriptValue_WriteElement(&v_, Mutable(element), ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int())));
+  ScriptValue_WriteElement(&v_, Mutable(element),
+                           ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int())));
 }
 
 int32_t Value::Length() const {

@@ -45,7 +45,8 @@ void SetTuningConstants() {
   Global(gv::OffsetCount) = 0;
   const int offsets[4][2] = {{0, 48}, {0, -48}, {48, 0}, {-48, 0}};
   for (const auto& offset : offsets) {
-    Global(gv::OffsetArray) = AddPositionToArray(Global(gv::OffsetArray), Global(gv::OffsetCount), offset[0], offset[1]);
+    Global(gv::OffsetArray) =
+        AddPositionToArray(Global(gv::OffsetArray), Global(gv::OffsetCount), offset[0], offset[1]);
     Global(gv::OffsetCount) += 1;
   }
 }
@@ -132,7 +133,8 @@ void SetLoadingTips() {
       "If you can get close to a guard with a keycard, you can press Use to steal it.",
       "Any time there's more than one useable thing in range, pause to see a list and choose the right one.",
       "You can kill nearby unconscious guards from the pause menu.",
-      "You unlock new types of items in shops by liberating stations. These combine: if you unlock both Silenced guns and "
+      "You unlock new types of items in shops by liberating stations. These combine: if you unlock both Silenced guns "
+      "and "
       "Automatic guns, shops will sometimes also have Silenced Automatic guns.",
       "Liberating a station that unlocks eg Long Range teleporters can still be useful even if you've already unlocked "
       "Extreme Range teleporters, because they're cheaper.",

@@ -27,11 +27,13 @@ GAME_SCRIPT(Crash) {
   Value message = "";
   for (int32_t i = 0; i < ArgCount(); ++i) message = message + string(Arg(i)) + " ";
   if (Console_IsHeadless()) {
-    if (ReportedWithoutBox().insert(message.Text()).second) g_ScriptConsole->Output("Crash: %s\n", message.Text().c_str());
+    if (ReportedWithoutBox().insert(message.Text()).second)
+      g_ScriptConsole->Output("Crash: %s\n", message.Text().c_str());
     Global(gv::CrashedOnce) = true;
   } else if (Global(gv::CrashedOnce) == false || int64(Global(gv::DeveloperMode)) > 0) {
     clipboard_set_text(message);
-    show_message(string(Global(gv::PatchVersion)) + ": " + message + "#This message has been copied to your clipboard.");
+    show_message(string(Global(gv::PatchVersion)) + ": " + message +
+                 "#This message has been copied to your clipboard.");
     Global(gv::CrashedOnce) = true;
   }
   DebugLog(message, "Crash");

@@ -34,10 +34,12 @@ GAME_SCRIPT(InitialiseEnums) {
       {"Concussive Gun", 1, "Knocks you out but won't make you bleed."},
       {"Concussive Shotgun", 4, "Non-lethal firearm with a wide spread of shots, hard to dodge."},
       {"Shield", 6,
-       "Reflects all incoming damage. Crashbeams disable shields, and Subverters turn them against their owner: they let "
+       "Reflects all incoming damage. Crashbeams disable shields, and Subverters turn them against their owner: they "
+       "let "
        "damage in but reflect the guard's own shots."},
       {"Armour", 6,
-       "Immune to attacks from any weapons that don't have the Ignores Armour trait. Explosive grenades and sentry guns "
+       "Immune to attacks from any weapons that don't have the Ignores Armour trait. Explosive grenades and sentry "
+       "guns "
        "ignore armour, so do the highest tier of guns and blades."},
       {"Explosive", 5, "Rigged with explosives that detonate if hit with lethal damage. Non-lethal attacks are safe."},
       {"Heat Sensor", 3,
@@ -45,13 +47,15 @@ GAME_SCRIPT(InitialiseEnums) {
        "see you."},
       {"Numerous", 999, "This ship has large groups of this guard type."},
       {"Emergency Shield", 4,
-       "When alerted, puts up a temporary shield that reflects all damage. Turns it off when they can't see an immediate "
+       "When alerted, puts up a temporary shield that reflects all damage. Turns it off when they can't see an "
+       "immediate "
        "threat."},
       {"Soft Shield", 999, "Reflects incoming damage but only once - then it's broken. Hit them twice."},
       {"Glitch Dash", 4, "Teleports instantly to suspicious sounds or sights, eg you."},
       {"Fast Reactions", 999, "Attacks the instant they see you. Don't let them see you."},
       {"Death Glitch", 999,
-       "If they see you attack, they'll automatically teleport to a random nearby location to dodge. Don't let them see "
+       "If they see you attack, they'll automatically teleport to a random nearby location to dodge. Don't let them "
+       "see "
        "you attack."},
   };
   for (int i = 0; i < 14; ++i) {

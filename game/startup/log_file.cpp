@@ -50,7 +50,8 @@ GAME_SCRIPT(LogFileWrite) {
       file_text_write_string(file, "= Wrote " + string(Global(gv::LogLineCount)) + " lines =");
     } else {
       for (Value i = 0; i < Global(gv::LogLineMaxCount); i += 1) {
-        file_text_write_string(file, Global(gv::LogLines)[Mod(Global(gv::LogLineIndex) + i, Global(gv::LogLineMaxCount))]);
+        file_text_write_string(file,
+                               Global(gv::LogLines)[Mod(Global(gv::LogLineIndex) + i, Global(gv::LogLineMaxCount))]);
         file_text_writeln(file);
       }
       file_text_write_string(file, "= Wrote " + string(Global(gv::LogLineMaxCount)) + " of " +

@@ -66,7 +66,8 @@ GAME_SCRIPT(CurrentTimeString) {
 // returned: no caller depends on the argument.
 GAME_SCRIPT(TimeToString) {
   Value date = Arg(0);
-  Value text = string(date_get_day(date)) + " " + string(date_get_month(date)) + " " + string(date_get_year(date)) + " ";
+  Value text =
+      string(date_get_day(date)) + " " + string(date_get_month(date)) + " " + string(date_get_year(date)) + " ";
   return CurrentTimeString();
 }
 

@@ -20,7 +20,8 @@ ScriptValue* Builtin_Call(CInstance* self, CInstance* other, ScriptValue* result
   // Byte copies borrow the caller's payloads for the call; nothing frees them afterwards.
   ScriptValue* copies = nullptr;
   if (argc > 0)
-    copies = static_cast<ScriptValue*>(__builtin_alloca_with_align(sizeof(ScriptValue) * static_cast<std::size_t>(argc), 128));
+    copies = static_cast<ScriptValue*>(
+        __builtin_alloca_with_align(sizeof(ScriptValue) * static_cast<std::size_t>(argc), 128));
   for (int i = 0; i < argc; ++i) std::memcpy(&copies[i], args[i], sizeof(ScriptValue));
   ScriptValue_Release(result);
   const BuiltinEntry* saved = g_CurrentBuiltin;

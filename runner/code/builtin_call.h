@@ -11,7 +11,8 @@ struct BuiltinEntry;
 // Body of every builtin: result, self, other, argument count, contiguous arguments.
 using BuiltinFunction = void (*)(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // Every compiled script, event handler and room creation code.
-using ScriptFunction = ScriptValue* (*)(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args);
+using ScriptFunction = ScriptValue* (*)(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                        ScriptValue** args);
 
 // Name of the current builtin for messages ("<unknown>" when none runs).
 const char* Builtin_CurrentName();
@@ -19,5 +20,5 @@ const char* Builtin_CurrentName();
 // Calls builtin `index` with byte copies of the pointed-to arguments; returns result, released
 // to undefined before the body runs. An index outside the table is the run-time error
 // "Unknown builtin index %d".
-ScriptValue* Builtin_Call(CInstance* self, CInstance* other, ScriptValue* result, int argc, int index, ScriptValue** args);
-
+ScriptValue* Builtin_Call(CInstance* self, CInstance* other, ScriptValue* result, int argc, int index,
+                          ScriptValue** args);

@@ -20,7 +20,8 @@ constexpr int FUNCTION_ID_SCRIPT_EXECUTE = 499999;
 // Appends an entry (duplicates allowed; lookups find the first); grows by 500 entries.
 void BuiltinTable_Add(const char* name, BuiltinFunction body, int argumentCount, bool registrationFlag);
 // Fills the outputs for 0 <= index < count and answers true; leaves them untouched otherwise.
-bool BuiltinTable_GetEntry(int index, const char** name, BuiltinFunction* body, int* argumentCount, bool* registrationFlag);
+bool BuiltinTable_GetEntry(int index, const char** name, BuiltinFunction* body, int* argumentCount,
+                           bool* registrationFlag);
 const BuiltinEntry* BuiltinTable_Entry(int index);  // null outside the table
 int BuiltinTable_Count();
 // Gives the first entry with exactly this name a new body; nothing when there is none.

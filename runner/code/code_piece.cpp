@@ -35,7 +35,9 @@ void CompiledScripts_Set(const ScriptEntry* table, int32_t count) {
 
 const char* Code_PendingError() { return g_PendingError; }
 
-void Code_SetPendingError(const char* text) { std::snprintf(g_PendingError, sizeof g_PendingError, "%s", text ? text : ""); }
+void Code_SetPendingError(const char* text) {
+  std::snprintf(g_PendingError, sizeof g_PendingError, "%s", text ? text : "");
+}
 
 bool Code_CheckIndex(int32_t index) {
   if (index == -1 || CompiledScripts_Get(index)) return true;
@@ -98,7 +100,8 @@ int32_t CodeTable_Add(int32_t index, int32_t creationFlag) {
   if (t.capacity < t.count + 1) {
     int32_t grown = (t.capacity * 3 + 1) / 2;
     if (grown < t.count + 1) grown = g_CompiledScriptCount > t.count ? g_CompiledScriptCount : t.count + 1;
-    auto* entries = static_cast<CCode**>(MemoryManager_Realloc(t.entries, sizeof(CCode*) * static_cast<size_t>(grown), __FILE__, __LINE__));
+    auto* entries = static_cast<CCode**>(
+        MemoryManager_Realloc(t.entries, sizeof(CCode*) * static_cast<size_t>(grown), __FILE__, __LINE__));
     if (!entries) return 0;
     t.entries = entries;
     t.capacity = grown;

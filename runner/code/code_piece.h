@@ -71,7 +71,8 @@ void CodeTable_Free();
 // Runs the piece on self and other; true.
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool interpreterFlag);
 // As Code_Execute; a failed run shows the pending error text without ending the game.
-bool Code_ExecuteReportingErrors(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool interpreterFlag);
+bool Code_ExecuteReportingErrors(CInstance* self, CInstance* other, CCode* code, ScriptValue* result,
+                                 bool interpreterFlag);
 // As Code_Execute; a failed run leaves the string "ERROR" as the result.
 bool Code_ExecuteOrError(CInstance* self, CInstance* other, CCode* code, ScriptValue* result, bool interpreterFlag);
 // The interpreter's empty shutdown hook.

@@ -48,7 +48,8 @@ void ScriptTable_SetGlobalInit(const int32_t* codeIndexes, int32_t count) {
 bool Script_Prepare() {
   if (g_Bindings) MemoryManager_Free(g_Bindings);
   g_BindingCount = RecordCount();
-  g_Bindings = static_cast<const ScriptEntry**>(MM_AllocClear(sizeof(ScriptEntry*) * static_cast<size_t>(g_BindingCount > 0 ? g_BindingCount : 1)));
+  g_Bindings = static_cast<const ScriptEntry**>(
+      MM_AllocClear(sizeof(ScriptEntry*) * static_cast<size_t>(g_BindingCount > 0 ? g_BindingCount : 1)));
   for (int32_t i = 0; i < g_BindingCount; ++i) {
     const char* name = g_Source.name(i);
     if (!name) continue;
@@ -75,7 +76,8 @@ bool Script_Prepare() {
   return true;
 }
 
-bool ScriptTable_Execute(int32_t index, CInstance* self, CInstance* other, int32_t argc, ScriptValue* result, ScriptValue* args) {
+bool ScriptTable_Execute(int32_t index, CInstance* self, CInstance* other, int32_t argc, ScriptValue* result,
+                         ScriptValue* args) {
   ScriptValue* savedArgs = g_ScriptArguments;
   int32_t savedCount = g_ScriptArgumentCount;
   const ScriptEntry* entry = Script_Binding(index);
@@ -85,7 +87,9 @@ bool ScriptTable_Execute(int32_t index, CInstance* self, CInstance* other, int32
   g_ScriptArguments = args;
   g_ScriptArgumentCount = argc;
   ScriptValue* pointers[SCRIPT_ARGUMENT_SLOTS];
-  ScriptValue** argv = argc <= SCRIPT_ARGUMENT_SLOTS ? pointers : static_cast<ScriptValue**>(MM_Alloc(sizeof(ScriptValue*) * static_cast<size_t>(argc)));
+  ScriptValue** argv = argc <= SCRIPT_ARGUMENT_SLOTS
+                           ? pointers
+                           : static_cast<ScriptValue**>(MM_Alloc(sizeof(ScriptValue*) * static_cast<size_t>(argc)));
   for (int32_t i = 0; i < argc; ++i) argv[i] = &args[i];
   entry->function(self, other, result, argc, argv);
   if (argv != pointers) MemoryManager_Free(argv);

@@ -25,7 +25,8 @@ bool Script_Prepare();
 // The compiled entry bound to script `index`, or null (unprepared, empty or bad index).
 const ScriptEntry* Script_Binding(int32_t index);
 // Runs script `index` with `argc` arguments (consumed: each is released afterwards); true on success.
-bool ScriptTable_Execute(int32_t index, CInstance* self, CInstance* other, int32_t argc, ScriptValue* result, ScriptValue* args);
+bool ScriptTable_Execute(int32_t index, CInstance* self, CInstance* other, int32_t argc, ScriptValue* result,
+                         ScriptValue* args);
 // The code indexes of the global initialisation (the GLOB list), run by Script_Prepare.
 void ScriptTable_SetGlobalInit(const int32_t* codeIndexes, int32_t count);
 // Drops every binding and the global initialisation list (end of a run).

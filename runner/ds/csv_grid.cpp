@@ -19,7 +19,8 @@ int32_t Text_CountLineBreaks(const char* text) {
 // Only lines that end in a line break are recorded; a CR LF pair ends one line.
 char** Text_SplitLines(char* text, int32_t n) {
   if (text == nullptr || text[0] == '\0' || n <= 0) return nullptr;
-  auto** lines = static_cast<char**>(MemoryManager_Alloc(sizeof(char*) * static_cast<std::size_t>(n), __FILE__, __LINE__, true));
+  auto** lines =
+      static_cast<char**>(MemoryManager_Alloc(sizeof(char*) * static_cast<std::size_t>(n), __FILE__, __LINE__, true));
   int32_t count = 0;
   char* start = text;
   for (char* p = text; *p != '\0' && count < n; ++p) {

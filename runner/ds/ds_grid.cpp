@@ -127,7 +127,8 @@ static int32_t ClampIndex(double v, int32_t limit) {
 GridSpan CDS_Grid2D::ClipDisk(double xm, double ym, double r) const {
   if (cells_ == nullptr || std::isnan(xm) || std::isnan(ym) || std::isnan(r)) return GridSpan{0, -1, 0, -1};
   return GridSpan{ClampIndex(std::floor(xm - r), width_), std::min(ClampIndex(std::ceil(xm + r), width_), width_ - 1),
-                  ClampIndex(std::floor(ym - r), height_), std::min(ClampIndex(std::ceil(ym + r), height_), height_ - 1)};
+                  ClampIndex(std::floor(ym - r), height_),
+                  std::min(ClampIndex(std::ceil(ym + r), height_), height_ - 1)};
 }
 
 bool CDS_Grid2D::InDisk(int32_t x, int32_t y, double xm, double ym, double r) {

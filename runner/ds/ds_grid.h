@@ -63,7 +63,8 @@ class CDS_Grid2D {
   void GetDiskMax(double xm, double ym, double r, ScriptValue* out) const;
   void GetDiskMin(double xm, double ym, double r, ScriptValue* out) const;
   // First cell equal to value: found flag, x or y (0, -1, -1 when none).
-  bool FindValue(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* value, int32_t* fx, int32_t* fy) const;
+  bool FindValue(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* value, int32_t* fx,
+                 int32_t* fy) const;
   bool FindValueDisk(double xm, double ym, double r, const ScriptValue* value, int32_t* fx, int32_t* fy) const;
 
   // width * height * 8 draws of two cells, swapped when different.

@@ -37,7 +37,8 @@ void CDS_List::Insert(int32_t position, const ScriptValue* value) {
     if (capacity_ + 16 > DS_MAX_RECORDS) return;
     Reserve(capacity_ + 16);
   }
-  std::memmove(&items_[position + 1], &items_[position], sizeof(ScriptValue) * static_cast<std::size_t>(count_ - position));
+  std::memmove(&items_[position + 1], &items_[position],
+               sizeof(ScriptValue) * static_cast<std::size_t>(count_ - position));
   std::memset(&items_[position], 0, sizeof(ScriptValue));
   DSRecord_Store(&items_[position], value);
   ++count_;
@@ -60,7 +61,8 @@ void CDS_List::Replace(int32_t position, const ScriptValue* value) {
 void CDS_List::Delete(int32_t position) {
   if (position < 0 || position >= count_) return;
   DSRecord_Free(&items_[position]);
-  std::memmove(&items_[position], &items_[position + 1], sizeof(ScriptValue) * static_cast<std::size_t>(count_ - position - 1));
+  std::memmove(&items_[position], &items_[position + 1],
+               sizeof(ScriptValue) * static_cast<std::size_t>(count_ - position - 1));
   ScriptValue_InitReal(&items_[count_ - 1], 0.0);
   --count_;
 }

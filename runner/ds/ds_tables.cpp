@@ -50,7 +50,8 @@ void CollectChildren(int32_t kind, void* holder, std::vector<Pending>* work) {
     for (int32_t i = 0; i < list->GetSize(); ++i) TakeChild(&list->Items()[i], work);
   } else if (kind == DS_TYPE_MAP) {
     auto* map = static_cast<CDS_KeyMap*>(holder);
-    for (HashNode* n = map->FirstNode(); n != nullptr; n = map->NextNode(n)) TakeChild(&CDS_KeyMap::EntryOf(n)->value, work);
+    for (HashNode* n = map->FirstNode(); n != nullptr; n = map->NextNode(n))
+      TakeChild(&CDS_KeyMap::EntryOf(n)->value, work);
   }
 }
 

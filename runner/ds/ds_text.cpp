@@ -176,7 +176,8 @@ bool ReadValue(DSByteSource* src, ScriptValue* v, ReadMode mode, int depth) {
 // Records stored straight into container storage must not keep the container as owner.
 bool ReadRecord(DSByteSource* src, ScriptValue* record, ReadMode mode) {
   bool ok = ReadValue(src, record, mode, 0);
-  if (record->Kind() == KIND_ARRAY && record->arr != nullptr && record->arr->owner == record) record->arr->owner = nullptr;
+  if (record->Kind() == KIND_ARRAY && record->arr != nullptr && record->arr->owner == record)
+    record->arr->owner = nullptr;
   return ok;
 }
 
@@ -255,7 +256,8 @@ DSTextResult CDS_Queue::ReadText(const char* text, bool legacy) {
   CDS_Queue fresh;
   int32_t tail, head, capacity;
   bool ok = src.I32(&tail) && src.I32(&head) && src.I32(&capacity);
-  if (ok && !(head >= 0 && head <= tail && tail <= capacity)) ok = src.Fail("the queue's head, tail and capacity disagree");
+  if (ok && !(head >= 0 && head <= tail && tail <= capacity))
+    ok = src.Fail("the queue's head, tail and capacity disagree");
   ok = ok && src.CountFits(capacity, MinRecordBytes(mode), "the capacity is larger than the text holds");
   if (ok) {
     fresh.ResetTo(tail, head, capacity);

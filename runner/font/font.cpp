@@ -29,7 +29,8 @@ bool CFontQF::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t ind
   if (!c.Has(entry, 44)) return GameData_Fail("FONT: entry of font %u lies outside the container", index);
   const uint8_t* e = c.At(entry);
   const char* face;
-  if (!c.String(ReadU32At(e + 4), &face)) return GameData_Fail("FONT: face name of font %u outside the container", index);
+  if (!c.String(ReadU32At(e + 4), &face))
+    return GameData_Fail("FONT: face name of font %u outside the container", index);
   if (face) name = face;
   size = ReadI32At(e + 8);
   bold = ReadU32At(e + 12) != 0;
@@ -132,7 +133,8 @@ void CFontQF::InitFromSprite(int32_t spriteIndex, const std::vector<uint16_t>& m
   }
   if (!hasSpace) glyphs.back().shift = static_cast<int16_t>(widest);
   lineHeight = s->height;
-  std::sort(glyphs.begin(), glyphs.end(), [](const GlyphRecord& a, const GlyphRecord& b) { return a.character < b.character; });
+  std::sort(glyphs.begin(), glyphs.end(),
+            [](const GlyphRecord& a, const GlyphRecord& b) { return a.character < b.character; });
   first = glyphs.front().character;
   last = first + static_cast<int32_t>(glyphs.size());
 }

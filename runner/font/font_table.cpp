@@ -21,12 +21,13 @@ bool FONT_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
   const uint8_t* map = c.At(uint64_t(payload) + size - 512);
   for (int i = 0; i < 256; ++i) g_CharacterMap[i] = static_cast<uint16_t>(map[2 * i] | map[2 * i + 1] << 8);
   g_HaveCharacterMap = true;
-  return GameData_ForEachNamedEntry(c, payload, count, "FONT", "font", [&](uint32_t i, uint32_t entry, const char* name) {
-    auto font = std::make_unique<CFontQF>();
-    if (!font->LoadFromChunk(c, entry, i)) return false;
-    g_Fonts.Set(static_cast<int>(i), std::move(font), name);
-    return true;
-  });
+  return GameData_ForEachNamedEntry(c, payload, count, "FONT", "font",
+                                    [&](uint32_t i, uint32_t entry, const char* name) {
+                                      auto font = std::make_unique<CFontQF>();
+                                      if (!font->LoadFromChunk(c, entry, i)) return false;
+                                      g_Fonts.Set(static_cast<int>(i), std::move(font), name);
+                                      return true;
+                                    });
 }
 
 int FontTable_Count() { return g_Fonts.Count(); }

@@ -77,7 +77,8 @@ bool SHDR_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
     s.extended = (type & 0x80000000u) != 0;
     s.type = type & 0x7FFFFFFFu;
     for (int k = 0; k < 8; ++k)
-      if (!c.String(word(2 + k), &s.sources[k])) return GameData_Fail("SHDR: source of shader %u outside the container", i);
+      if (!c.String(word(2 + k), &s.sources[k]))
+        return GameData_Fail("SHDR: source of shader %u outside the container", i);
     uint32_t attributes = word(10);
     if (!c.Has(uint64_t(entry) + 44, uint64_t(attributes) * 4))
       return GameData_Fail("SHDR: attributes of shader %u run past the container", i);
@@ -90,7 +91,8 @@ bool SHDR_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
       if (!c.Has(uint64_t(entry) + 4 * at, 4)) return GameData_Fail("SHDR: shader %u runs past the container", i);
       s.version = static_cast<int32_t>(word(at));
       if (s.version > 0) {
-        if (!c.Has(uint64_t(entry) + 4 * (at + 1), 32)) return GameData_Fail("SHDR: shader %u runs past the container", i);
+        if (!c.Has(uint64_t(entry) + 4 * (at + 1), 32))
+          return GameData_Fail("SHDR: shader %u runs past the container", i);
         for (int k = 0; k < 4; ++k) {
           s.precompiled[k][0] = word(at + 1 + 2 * k);
           s.precompiled[k][1] = word(at + 2 + 2 * k);
@@ -99,7 +101,8 @@ bool SHDR_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
         }
       }
       if (s.version >= 2) {
-        if (!c.Has(uint64_t(entry) + 4 * (at + 9), 16)) return GameData_Fail("SHDR: shader %u runs past the container", i);
+        if (!c.Has(uint64_t(entry) + 4 * (at + 9), 16))
+          return GameData_Fail("SHDR: shader %u runs past the container", i);
         s.extra[0] = word(at + 9);
         s.extra[1] = word(at + 11);
       }

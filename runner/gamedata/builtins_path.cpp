@@ -107,7 +107,8 @@ static void F_PathDuplicate(ScriptValue* result, CInstance*, CInstance*, int, Sc
 }
 
 static void F_PathAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
-  if (!PathTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1))) RunError_Report("Error assigning a path.", false);
+  if (!PathTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)))
+    RunError_Report("Error assigning a path.", false);
 }
 
 static void F_PathAppend(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -34,8 +34,10 @@ void FlushNothing(png_structp) {}
 bool Png_ReadSize(const uint8_t* data, uint32_t size, int* width, int* height) {
   // The IHDR chunk follows the 8-byte signature: length, "IHDR", width, height.
   if (!data || size < 24 || png_sig_cmp(data, 0, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-  *width = static_cast<int>((uint32_t{data[16]} << 24) | (uint32_t{data[17]} << 16) | (uint32_t{data[18]} << 8) | data[19]);
-  *height = static_cast<int>((uint32_t{data[20]} << 24) | (uint32_t{data[21]} << 16) | (uint32_t{data[22]} << 8) | data[23]);
+  *width =
+      static_cast<int>((uint32_t{data[16]} << 24) | (uint32_t{data[17]} << 16) | (uint32_t{data[18]} << 8) | data[19]);
+  *height =
+      static_cast<int>((uint32_t{data[20]} << 24) | (uint32_t{data[21]} << 16) | (uint32_t{data[22]} << 8) | data[23]);
   return *width > 0 && *height > 0;
 }
 
@@ -69,7 +71,8 @@ bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* p
   png_read_update_info(png, info);
   pixels->assign(static_cast<size_t>(w) * h, 0);
   rows = new png_bytep[h];
-  for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(pixels->data() + static_cast<size_t>(y) * w);
+  for (png_uint_32 y = 0; y < h; ++y)
+    rows[y] = reinterpret_cast<png_bytep>(pixels->data() + static_cast<size_t>(y) * w);
   png_read_image(png, rows);
   png_read_end(png, nullptr);
   delete[] rows;

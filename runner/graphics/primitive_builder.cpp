@@ -81,7 +81,8 @@ void GR_Primitive_End() {
     default: return;
   }
   if (primitives < 1) return;
-  CTexture* texture = g_Prim.slot >= 0 && g_Prim.slot <= 0x7FFFFFFF ? GR_Texture_Get(static_cast<int>(g_Prim.slot)) : nullptr;
+  CTexture* texture =
+      g_Prim.slot >= 0 && g_Prim.slot <= 0x7FFFFFFF ? GR_Texture_Get(static_cast<int>(g_Prim.slot)) : nullptr;
   // Only whole primitives go into the batch: a spare vertex of a list would shift every
   // primitive appended to the same batch after it.
   const int used = Video_VertexCountFor(g_Prim.kind, primitives);

@@ -180,7 +180,11 @@ int GR_FVF_VertexSize(uint32_t code) {
 void* GR_Batch_Reserve(int type, CTexture* texture, uint32_t code, int count) {
   if (count < 0) return nullptr;
   Batch& b = g_Batch;
-  if (b.type == type && b.texture == texture && b.code == (code == 16 ? 0x42u : code == 24 ? 0x142u : code == 36 ? 0x152u : code) &&
+  if (b.type == type && b.texture == texture &&
+      b.code == (code == 16   ? 0x42u
+                 : code == 24 ? 0x142u
+                 : code == 36 ? 0x152u
+                              : code) &&
       g_GPUState.CombinedDirty() == 0 && !b.noExtend &&
       static_cast<uint64_t>(b.count + count) * static_cast<uint32_t>(b.stride) <= b.blockBytes) {
     void* at = b.block + static_cast<size_t>(b.stride) * b.count;
@@ -264,8 +268,10 @@ bool GR_VB_Create(CDeviceVertexBuffer* record, uint32_t code, int count, uint32_
   record->buffer = device->CreateVertexBuffer(bytes, (flags & 2) != 0);
   if (!record->buffer) record->buffer = device->CreateVertexBuffer(bytes, false);
   if (!record->buffer) {
-    RunError_Fatal("Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with total size of %d KB\n",
-                   bytes, 0, 0);
+    RunError_Fatal(
+        "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with total size of %d "
+        "KB\n",
+        bytes, 0, 0);
     return false;
   }
   return true;

@@ -420,7 +420,8 @@ void GR_DrawApplicationSurface(int32_t surface, int x, int y, int width, int hei
     for (int id : {GS_CULLMODE, GS_ZENABLE, GS_LIGHTING, GS_FOGENABLE, GS_ALPHABLENDENABLE, GS_ALPHATESTENABLE,
                    GS_STENCILENABLE})
       GR_D3D_ApplyRenderState(id, 0);
-  const float sw = static_cast<float>(GR_Surface_GetWidth(surface)), sh = static_cast<float>(GR_Surface_GetHeight(surface));
+  const float sw = static_cast<float>(GR_Surface_GetWidth(surface)),
+              sh = static_cast<float>(GR_Surface_GetHeight(surface));
   float dx = static_cast<float>(x), dy = static_cast<float>(y), dw = static_cast<float>(width),
         dh = static_cast<float>(height);
   if (keepAspect && sw > 0 && sh > 0) {

@@ -166,7 +166,8 @@ bool SetArray(int index, int count, const T* values) {
     for (int e = 0; e < elements; ++e)
       for (int r = 0; r < c->rows; ++r)
         for (int k = r + 1; k < c->rows; ++k)
-          std::swap(buffer[static_cast<size_t>(e * c->rows + r) * 4 + k], buffer[static_cast<size_t>(e * c->rows + k) * 4 + r]);
+          std::swap(buffer[static_cast<size_t>(e * c->rows + r) * 4 + k],
+                    buffer[static_cast<size_t>(e * c->rows + k) * 4 + r]);
   return Write(c, buffer.data(), registers < c->registerCount ? registers : c->registerCount);
 }
 }  // namespace
@@ -181,6 +182,7 @@ bool Shader_SetUniformMatrix(int index, int n, const float* matrices) {
   if (c->rows == 4 && c->columns == 4 && g_Current->kind == 1)
     for (int m = 0; m < n; ++m)
       for (int r = 0; r < 4; ++r)
-        for (int k = r + 1; k < 4; ++k) std::swap(data[static_cast<size_t>(m) * 16 + r * 4 + k], data[static_cast<size_t>(m) * 16 + k * 4 + r]);
+        for (int k = r + 1; k < 4; ++k)
+          std::swap(data[static_cast<size_t>(m) * 16 + r * 4 + k], data[static_cast<size_t>(m) * 16 + k * 4 + r]);
   return Write(c, data.data(), n * 4);
 }

@@ -65,7 +65,8 @@ void Window_SetSize(int width, int height) {
   int cw = 0, ch = 0;
   Video_GetClientSize(&cw, &ch);
   if ((cw == width && ch == height) || g_Display.fullScreen) return;
-  if (g_Display.displayChangeCountdown != 1 && g_Display.displayChangeCountdown <= 10) g_Display.displayChangeCountdown = 10;
+  if (g_Display.displayChangeCountdown != 1 && g_Display.displayChangeCountdown <= 10)
+    g_Display.displayChangeCountdown = 10;
 }
 
 void Window_SetRectangle(int x, int y, int width, int height) {
@@ -182,7 +183,8 @@ uint32_t* GR_Surface_ReadPixels(CTexture* t, int x, int y, int w, int h) {
     return nullptr;
   }
   for (int row = 0; row < nh; ++row)
-    std::memcpy(block + static_cast<size_t>(row) * w, part.data() + static_cast<size_t>(row) * nw, static_cast<size_t>(nw) * 4);
+    std::memcpy(block + static_cast<size_t>(row) * w, part.data() + static_cast<size_t>(row) * nw,
+                static_cast<size_t>(nw) * 4);
   return block;
 }
 

@@ -182,7 +182,8 @@ int IBuffer::ReadBlock(void* memory, int elementSize, int count) {
   return bytes;
 }
 
-void IBuffer::Fill(int offset, int size_, BufferDataType dataType, ScriptValue* value, int elementLength, bool zeroPad) {
+void IBuffer::Fill(int offset, int size_, BufferDataType dataType, ScriptValue* value, int elementLength,
+                   bool zeroPad) {
   bool text = dataType == BufferDataType::String || dataType == BufferDataType::Text;
   if (size <= 0 || dataType == BufferDataType::F16 || (Buffer_TypeSize(dataType) == 0 && !text)) return;
   // The value's bytes, converted as a poke converts them.

@@ -72,7 +72,8 @@ void IBuffer::GetSurface(int surface, int mode, int offset, int rowGap) {
   std::vector<uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   if (!g_SurfaceHooks.readPixels(surface, pixels.data())) return;
   for (int r = 0; r < h; ++r) {
-    std::memcpy(data + offset + r * stride, pixels.data() + static_cast<std::size_t>(r) * w, static_cast<std::size_t>(w) * 4);
+    std::memcpy(data + offset + r * stride, pixels.data() + static_cast<std::size_t>(r) * w,
+                static_cast<std::size_t>(w) * 4);
   }
 }
 

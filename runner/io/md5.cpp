@@ -69,7 +69,8 @@ void MD5_Init(MD5Context* context) {
 void MD5_Update(MD5Context* context, const void* bytes, size_t length) {
   const unsigned char* input = static_cast<const unsigned char*>(bytes);
   size_t used = (context->bitCount[0] >> 3) & 63;
-  uint64_t bits = (static_cast<uint64_t>(context->bitCount[1]) << 32 | context->bitCount[0]) + (static_cast<uint64_t>(length) << 3);
+  uint64_t bits =
+      (static_cast<uint64_t>(context->bitCount[1]) << 32 | context->bitCount[0]) + (static_cast<uint64_t>(length) << 3);
   context->bitCount[0] = static_cast<uint32_t>(bits);
   context->bitCount[1] = static_cast<uint32_t>(bits >> 32);
   while (length > 0) {

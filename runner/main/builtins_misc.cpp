@@ -89,7 +89,9 @@ static void F_WindowDevice(ScriptValue* result, CInstance*, CInstance*, int, Scr
   Pointer(result, Video_Device());
 }
 
-static void F_ShowDebugMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { Debug_PrintValue(&args[0]); }
+static void F_ShowDebugMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Debug_PrintValue(&args[0]);
+}
 
 static void F_ShowDebugOverlay(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (Arg_GetBool(args, 0)) g_Runner.debugOverlay |= 2;

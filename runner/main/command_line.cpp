@@ -21,7 +21,8 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 void PlayerUrl(std::string token) {
   if (!token.empty() && token.back() == '/') token.pop_back();
   const char* full = "ziruroda://";
-  g_Runner.launchArguments = StartsWith(token, full) ? token.substr(std::strlen(full)) : token.substr(std::strlen("ziruroda:"));
+  g_Runner.launchArguments =
+      StartsWith(token, full) ? token.substr(std::strlen(full)) : token.substr(std::strlen("ziruroda:"));
 }
 
 }  // namespace

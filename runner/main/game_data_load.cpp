@@ -36,10 +36,12 @@ bool SplitChunks(const ContainerView& c, std::vector<Chunk>* chunks) {
   uint32_t tag, declared;
   if (!c.U32(0, &tag) || !c.U32(4, &declared)) return GameData_Fail("the container is shorter than its framing");
   if (tag != ChunkTag("FORM")) return GameData_Fail("the container does not begin with FORM");
-  if (declared != c.size - 8) return GameData_Fail("size word %u does not match the container (%u bytes)", declared, c.size - 8);
+  if (declared != c.size - 8)
+    return GameData_Fail("size word %u does not match the container (%u bytes)", declared, c.size - 8);
   for (uint64_t at = 8; at < c.size;) {
     uint32_t size;
-    if (!c.U32(at, &tag) || !c.U32(at + 4, &size)) return GameData_Fail("truncated chunk header at %llu", (unsigned long long)at);
+    if (!c.U32(at, &tag) || !c.U32(at + 4, &size))
+      return GameData_Fail("truncated chunk header at %llu", (unsigned long long)at);
     if (!c.Has(at + 8, size)) {
       char name[5] = {};
       std::memcpy(name, c.At(at), 4);
@@ -67,7 +69,8 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
   auto fits = [n](uint32_t end) { return end <= n; };
   auto text = [&](uint32_t offset, std::string* out) {
     const char* s;
-    if (!c.String(word(offset), &s)) return GameData_Fail("GEN8: string at header offset %u outside the container", offset);
+    if (!c.String(word(offset), &s))
+      return GameData_Fail("GEN8: string at header offset %u outside the container", offset);
     if (s) *out = s;
     return true;
   };
@@ -79,7 +82,13 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
   g.gameId = static_cast<int32_t>(word(20));
   std::memcpy(g.guid, c.At(uint64_t(h) + 24), 16);
   const int v = g.version;
-  const uint32_t need = v >= 14 ? 128 : v >= 13 ? 124 : v >= 12 ? 120 : v >= 11 ? 112 : v >= 10 ? 104 : v >= 8 ? 100 : 48;
+  const uint32_t need = v >= 14   ? 128
+                        : v >= 13 ? 124
+                        : v >= 12 ? 120
+                        : v >= 11 ? 112
+                        : v >= 10 ? 104
+                        : v >= 8  ? 100
+                                  : 48;
   if (!fits(need)) return GameData_Fail("GEN8: header of version %d needs %u bytes, it has %u", v, need, n);
   if (full) {
     g.firstInstanceId = static_cast<int32_t>(word(12));

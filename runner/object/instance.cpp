@@ -169,7 +169,8 @@ void CInstance::UpdateDirectionSpeed() {
     d = a <= 0.0 ? -a : 360.0 - a;
   }
   direction = static_cast<float>(std::fmod(Snap(d), 360.0));
-  speed = static_cast<float>(Snap(std::sqrt(static_cast<double>(hspeed) * hspeed + static_cast<double>(vspeed) * vspeed)));
+  speed =
+      static_cast<float>(Snap(std::sqrt(static_cast<double>(hspeed) * hspeed + static_cast<double>(vspeed) * vspeed)));
   MarkBoxDirty();
 }
 

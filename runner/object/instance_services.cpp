@@ -7,7 +7,8 @@ void NoTreeUpdate(CInstance*, int32_t, int32_t, int32_t, int32_t) {}
 bool NoLayerAdd(CInstance*, int32_t) { return false; }
 bool NoLayer(int32_t) { return false; }
 
-const InstanceServices kStandIns = {NoSprite, Nothing, Nothing, Nothing, NoTreeUpdate, Nothing, Nothing, Nothing, NoLayerAdd, NoLayer};
+const InstanceServices kStandIns = {NoSprite, Nothing, Nothing, Nothing,    NoTreeUpdate,
+                                    Nothing,  Nothing, Nothing, NoLayerAdd, NoLayer};
 }  // namespace
 
 InstanceServices g_InstanceServices = kStandIns;

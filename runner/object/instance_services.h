@@ -26,7 +26,8 @@ struct InstanceServices {
   // Queue the instance for a bounding-box update of the collision tree (when the tree is on).
   void (*markCollisionDirty)(CInstance* instance);
   // The box was recomputed from (oldLeft, oldTop, oldRight, oldBottom).
-  void (*collisionTreeUpdate)(CInstance* instance, int32_t oldLeft, int32_t oldTop, int32_t oldRight, int32_t oldBottom);
+  void (*collisionTreeUpdate)(CInstance* instance, int32_t oldLeft, int32_t oldTop, int32_t oldRight,
+                              int32_t oldBottom);
   // Take the instance out of the collision tree.
   void (*collisionTreeRemove)(CInstance* instance);
   // After a depth change, move the instance's layer element in the current room.

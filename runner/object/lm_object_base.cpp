@@ -111,7 +111,8 @@ LMObjectBase* LMObjectBase_Alloc(int32_t count, uint32_t kind, bool withSlotArra
     object = new LMObjectBase(count, kind);
   }
   if (withSlotArray && !object->slots) {
-    object->slots = static_cast<ScriptValue*>(MM_AllocClear(sizeof(ScriptValue) * static_cast<size_t>(count > 0 ? count : 1)));
+    object->slots =
+        static_cast<ScriptValue*>(MM_AllocClear(sizeof(ScriptValue) * static_cast<size_t>(count > 0 ? count : 1)));
     // The capacity is the array's size from now on, so a later reuse knows when to grow it.
     object->slotCapacity = count;
     InitSlotKinds(object->slots, count, kind);

@@ -11,7 +11,8 @@ void PtrArray_AddUnique(PtrArray* array, void* pointer) {
     if (array->items[i] == pointer) return;
   if (array->count == array->capacity) {
     int32_t grown = array->capacity ? array->capacity * 2 : 8;
-    array->items = static_cast<void**>(MemoryManager_Realloc(array->items, sizeof(void*) * static_cast<size_t>(grown), __FILE__, __LINE__));
+    array->items = static_cast<void**>(
+        MemoryManager_Realloc(array->items, sizeof(void*) * static_cast<size_t>(grown), __FILE__, __LINE__));
     array->capacity = grown;
   }
   array->items[array->count++] = pointer;

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-CObjectPropertyMap::CObjectPropertyMap() : capacity(8), count(0), mask(7), growThreshold(0), entries(nullptr) { Init(); }
+CObjectPropertyMap::CObjectPropertyMap() : capacity(8), count(0), mask(7), growThreshold(0), entries(nullptr) {
+  Init();
+}
 
 CObjectPropertyMap::~CObjectPropertyMap() { std::free(entries); }
 

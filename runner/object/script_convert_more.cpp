@@ -13,8 +13,8 @@
 namespace {
 
 bool IsPrimitive(uint32_t kind) {
-  return kind == KIND_REAL || kind == KIND_STRING || kind == KIND_UNDEFINED || kind == KIND_INT32 || kind == KIND_INT64 ||
-         kind == KIND_NULL || kind == KIND_BOOL;
+  return kind == KIND_REAL || kind == KIND_STRING || kind == KIND_UNDEFINED || kind == KIND_INT32 ||
+         kind == KIND_INT64 || kind == KIND_NULL || kind == KIND_BOOL;
 }
 
 // One code point of UTF-8 text (one to four bytes); a NUL inside a sequence ends the text.

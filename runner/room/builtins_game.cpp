@@ -8,7 +8,9 @@
 
 void F_GameEnd() { Game_RequestEnd(); }
 
-static void F_RoomGoto(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { Room_Goto(Arg_GetInt32(args, 0)); }
+static void F_RoomGoto(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Room_Goto(Arg_GetInt32(args, 0));
+}
 static void F_RoomGotoPrevious(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoPrevious(); }
 static void F_RoomGotoNext(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
 
@@ -26,8 +28,12 @@ static void F_RoomRestart(ScriptValue*, CInstance*, CInstance*, int, ScriptValue
 static void F_GameEnd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
 static void F_GameRestart(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
 
-static void F_TransitionDefine(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, -1); }
-static void F_TransitionExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, -1); }
+static void F_TransitionDefine(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(result, -1);
+}
+static void F_TransitionExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(result, -1);
+}
 
 static void F_Sleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   Timing_SleepMicroseconds(static_cast<int64_t>(Arg_GetInt32(args, 0)) * 1000);

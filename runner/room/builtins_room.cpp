@@ -116,7 +116,8 @@ static void F_RoomDuplicate(ScriptValue* result, CInstance*, CInstance*, int, Sc
 }
 
 static void F_RoomAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
-  if (!RoomTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1))) RunError_Report("Error assigning a room.", false);
+  if (!RoomTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)))
+    RunError_Report("Error assigning a room.", false);
 }
 
 static void F_RoomInstanceAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

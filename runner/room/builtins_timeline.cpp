@@ -44,7 +44,8 @@ static void F_TimelineMomentAdd(ScriptValue*, CInstance*, CInstance*, int, Scrip
 
 // A moment that already exists keeps its action: only new times receive the script.
 static void F_TimelineMomentAddScript(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
-  if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0))) t->AddMomentScript(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+  if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0)))
+    t->AddMomentScript(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
 static void F_TimelineSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

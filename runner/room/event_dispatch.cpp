@@ -108,7 +108,8 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int ty
   CEvent* event = Event_FindHandler(objectIndex, type, subtype, &owner);
   if (!event) return;
   if (++g_Depth > EVENT_NESTING_LIMIT) {
-    RunError_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting", true);
+    RunError_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
+                    true);
     --g_Depth;
     return;
   }

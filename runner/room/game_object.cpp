@@ -154,7 +154,8 @@ bool CGameObject::IsDescendantOf(int32_t index) const {
 void CGameObject::AddInstance(CInstance* instance) {
   ownInstances_.push_back(instance);
   int steps = 0;
-  for (CGameObject* o = this; o && steps <= ObjectTable_Count(); o = o->parent, ++steps) o->allInstances_.push_back(instance);
+  for (CGameObject* o = this; o && steps <= ObjectTable_Count(); o = o->parent, ++steps)
+    o->allInstances_.push_back(instance);
 }
 
 void CGameObject::RemoveInstance(CInstance* instance) {

@@ -99,7 +99,8 @@ bool OBJT_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
     auto object = std::make_unique<CGameObject>(static_cast<int32_t>(i));
     if (!object->LoadFromChunk(c, entry)) return false;
     const char* name;
-    if (!c.String(ReadU32At(c.At(entry)), &name)) return GameData_Fail("OBJT: name of object %u outside the container", i);
+    if (!c.String(ReadU32At(c.At(entry)), &name))
+      return GameData_Fail("OBJT: name of object %u outside the container", i);
     object->SetName(name);
     Insert(static_cast<int32_t>(i), std::move(object));
   }

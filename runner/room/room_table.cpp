@@ -66,13 +66,14 @@ bool ROOM_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
   uint32_t count;
   if (!c.List(payload, size, &count)) return GameData_Fail("ROOM: entry list does not fit the chunk");
   g_Rooms.Reset(static_cast<int>(count));
-  return GameData_ForEachNamedEntry(c, payload, count, "ROOM", "room", [&](uint32_t i, uint32_t entry, const char* name) {
-    auto room = std::make_unique<CGameRoom>();
-    if (!room->LoadFromChunk(c, entry, i)) return false;
-    room->name = name ? name : "";
-    g_Rooms.Set(static_cast<int>(i), std::move(room), name);
-    return true;
-  });
+  return GameData_ForEachNamedEntry(c, payload, count, "ROOM", "room",
+                                    [&](uint32_t i, uint32_t entry, const char* name) {
+                                      auto room = std::make_unique<CGameRoom>();
+                                      if (!room->LoadFromChunk(c, entry, i)) return false;
+                                      room->name = name ? name : "";
+                                      g_Rooms.Set(static_cast<int>(i), std::move(room), name);
+                                      return true;
+                                    });
 }
 
 bool Room_ReadOrder(const ContainerView& c, uint32_t header, uint32_t headerSize, int32_t version) {
@@ -90,8 +91,12 @@ bool Room_ReadOrder(const ContainerView& c, uint32_t header, uint32_t headerSize
 void Room_SetInstanceIdCounter(int32_t value) { g_InstanceIdCounter = value; }
 void Room_SetTileIdCounter(int32_t value) { g_TileIdCounter = value; }
 int32_t Room_GetInstanceIdCounter() { return g_InstanceIdCounter; }
-int32_t Room_NextInstanceId() { return g_InstanceIdCounter = static_cast<int32_t>(static_cast<uint32_t>(g_InstanceIdCounter) + 1u); }
-int32_t Room_NextTileId() { return g_TileIdCounter = static_cast<int32_t>(static_cast<uint32_t>(g_TileIdCounter) + 1u); }
+int32_t Room_NextInstanceId() {
+  return g_InstanceIdCounter = static_cast<int32_t>(static_cast<uint32_t>(g_InstanceIdCounter) + 1u);
+}
+int32_t Room_NextTileId() {
+  return g_TileIdCounter = static_cast<int32_t>(static_cast<uint32_t>(g_TileIdCounter) + 1u);
+}
 
 void Room_Init() {
   g_Rooms.Clear();

@@ -83,12 +83,13 @@ bool TMLN_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
   uint32_t count;
   if (!c.List(payload, size, &count)) return GameData_Fail("TMLN: entry list does not fit the chunk");
   g_TimeLines.Reset(static_cast<int>(count));
-  return GameData_ForEachNamedEntry(c, payload, count, "TMLN", "timeline", [&](uint32_t i, uint32_t entry, const char* name) {
-    auto t = std::make_unique<CTimeLine>();
-    if (!t->LoadFromChunk(c, entry, i)) return false;
-    g_TimeLines.Set(static_cast<int>(i), std::move(t), name);
-    return true;
-  });
+  return GameData_ForEachNamedEntry(c, payload, count, "TMLN", "timeline",
+                                    [&](uint32_t i, uint32_t entry, const char* name) {
+                                      auto t = std::make_unique<CTimeLine>();
+                                      if (!t->LoadFromChunk(c, entry, i)) return false;
+                                      g_TimeLines.Set(static_cast<int>(i), std::move(t), name);
+                                      return true;
+                                    });
 }
 
 int TimeLine_Count() { return g_TimeLines.Count(); }

@@ -39,16 +39,17 @@ bool Sprite_LoadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
   if (!c.List(payload, size, &count)) return GameData_Fail("SPRT: entry list does not fit the chunk");
   g_SpriteNames.Clear();
   g_Sprites.Reset(static_cast<int>(count));
-  return GameData_ForEachNamedEntry(c, payload, count, "SPRT", "sprite", [&](uint32_t i, uint32_t entry, const char* name) {
-    auto sprite = std::make_unique<CSprite>();
-    if (!sprite->LoadFromChunk(c, entry, i)) return false;
-    sprite->index = static_cast<int32_t>(i);
-    g_Sprites.Set(static_cast<int>(i), std::move(sprite), name);
-    CSprite* s = g_Sprites.Get(static_cast<int>(i));
-    s->name = g_Sprites.GetName(static_cast<int>(i));
-    g_SpriteNames.Insert(s->name, static_cast<int32_t>(i));
-    return true;
-  });
+  return GameData_ForEachNamedEntry(c, payload, count, "SPRT", "sprite",
+                                    [&](uint32_t i, uint32_t entry, const char* name) {
+                                      auto sprite = std::make_unique<CSprite>();
+                                      if (!sprite->LoadFromChunk(c, entry, i)) return false;
+                                      sprite->index = static_cast<int32_t>(i);
+                                      g_Sprites.Set(static_cast<int>(i), std::move(sprite), name);
+                                      CSprite* s = g_Sprites.Get(static_cast<int>(i));
+                                      s->name = g_Sprites.GetName(static_cast<int>(i));
+                                      g_SpriteNames.Insert(s->name, static_cast<int32_t>(i));
+                                      return true;
+                                    });
 }
 
 int SpriteTable_Count() { return g_Sprites.Count(); }

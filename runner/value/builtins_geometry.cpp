@@ -55,7 +55,8 @@ static void F_DotProduct(ScriptValue* result, CInstance* self, CInstance* other,
   ScriptValue_SetReal(result, v[0] * v[2] + v[1] * v[3]);
 }
 
-static void F_DotProductNormalised(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_DotProductNormalised(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
   float v[4];
   Floats(args, v, 4);
   ScriptValue_SetReal(result, Math_DotProductNormalised(v[0], v[1], v[2], v[3]));
@@ -67,7 +68,8 @@ static void F_DotProduct3D(ScriptValue* result, CInstance* self, CInstance* othe
   ScriptValue_SetReal(result, v[0] * v[3] + v[1] * v[4] + v[2] * v[5]);
 }
 
-static void F_DotProduct3DNormalised(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+static void F_DotProduct3DNormalised(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                     ScriptValue* args) {
   float v[6];
   Floats(args, v, 6);
   ScriptValue_SetReal(result, Math_DotProductNormalised3D(v[0], v[1], v[2], v[3], v[4], v[5]));

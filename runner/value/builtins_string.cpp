@@ -90,7 +90,8 @@ static void F_StringSetByteAt(ScriptValue* result, CInstance* self, CInstance* o
   int32_t index = Arg_GetInt32(args, 1);
   int32_t byte = Arg_GetInt32(args, 2);
   std::string out;
-  if (!String_SetByteAt(text, index, byte, &out)) RunError_Report("string_set_byte_at : index beyond end of string", false);
+  if (!String_SetByteAt(text, index, byte, &out))
+    RunError_Report("string_set_byte_at : index beyond end of string", false);
   SetText(result, out);
 }
 

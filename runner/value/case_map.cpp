@@ -14,7 +14,9 @@ locale_t UnicodeLocale() {
   return locale;
 }
 
-uint16_t Narrow(uint16_t original, wint_t mapped) { return mapped <= 0xFFFF ? static_cast<uint16_t>(mapped) : original; }
+uint16_t Narrow(uint16_t original, wint_t mapped) {
+  return mapped <= 0xFFFF ? static_cast<uint16_t>(mapped) : original;
+}
 
 std::string MapText(const char* text, uint16_t (*map)(uint16_t)) {
   std::string out;

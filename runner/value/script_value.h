@@ -79,11 +79,26 @@ static_assert(sizeof(ScriptValue) == 16, "the value record is 16 bytes");
 inline bool ScriptValue_NeedsFree(const ScriptValue* v) { return ((v->kind - 1u) & KIND_MASK) < 4u; }
 
 // Makes a fresh record: real 0.0 / undefined / unset / a real / an int.
-inline void ScriptValue_InitReal(ScriptValue* v, double d) { v->i64 = 0; v->real = d; v->flags = 0; v->kind = KIND_REAL; }
+inline void ScriptValue_InitReal(ScriptValue* v, double d) {
+  v->i64 = 0;
+  v->real = d;
+  v->flags = 0;
+  v->kind = KIND_REAL;
+}
 inline void ScriptValue_InitUndefined(ScriptValue* v) { v->i64 = 0; v->flags = 0; v->kind = KIND_UNDEFINED; }
 inline void ScriptValue_InitUnset(ScriptValue* v) { v->i64 = 0; v->flags = 0; v->kind = KIND_UNSET; }
-inline void ScriptValue_InitBool(ScriptValue* v, bool b) { v->i64 = 0; v->real = b ? 1.0 : 0.0; v->flags = 0; v->kind = KIND_BOOL; }
-inline void ScriptValue_InitInt32(ScriptValue* v, int32_t i) { v->i64 = 0; v->i32 = i; v->flags = 0; v->kind = KIND_INT32; }
+inline void ScriptValue_InitBool(ScriptValue* v, bool b) {
+  v->i64 = 0;
+  v->real = b ? 1.0 : 0.0;
+  v->flags = 0;
+  v->kind = KIND_BOOL;
+}
+inline void ScriptValue_InitInt32(ScriptValue* v, int32_t i) {
+  v->i64 = 0;
+  v->i32 = i;
+  v->flags = 0;
+  v->kind = KIND_INT32;
+}
 inline void ScriptValue_InitInt64(ScriptValue* v, int64_t i) { v->i64 = i; v->flags = 0; v->kind = KIND_INT64; }
 
 // Releases the payload by kind; kind and flags words are left for the caller.

@@ -272,7 +272,9 @@ static ScriptValue* Step(ScriptValue* result, ScriptValue* value, int delta, con
 }
 
 ScriptValue* ScriptValue_PostIncrement(ScriptValue* result, ScriptValue* value) { return Step(result, value, 1, "++"); }
-ScriptValue* ScriptValue_PostDecrement(ScriptValue* result, ScriptValue* value) { return Step(result, value, -1, "--"); }
+ScriptValue* ScriptValue_PostDecrement(ScriptValue* result, ScriptValue* value) {
+  return Step(result, value, -1, "--");
+}
 
 void ScriptValue_ReportTypeError(const char* op, ScriptValue* left, ScriptValue* right) {
   TextBuilder lhs;

@@ -64,9 +64,9 @@ bool SetArg(CInstance*, int32_t index, ScriptValue* value) {
 
 template <int... N>
 void RegisterAll(std::integer_sequence<int, N...>) {
-  static const char* const kNames[] = {"argument0",  "argument1",  "argument2",  "argument3",  "argument4",  "argument5",
-                                       "argument6",  "argument7",  "argument8",  "argument9",  "argument10", "argument11",
-                                       "argument12", "argument13", "argument14", "argument15"};
+  static const char* const kNames[] = {
+      "argument0", "argument1", "argument2",  "argument3",  "argument4",  "argument5",  "argument6",  "argument7",
+      "argument8", "argument9", "argument10", "argument11", "argument12", "argument13", "argument14", "argument15"};
   (Variable_BuiltIn_Add(kNames[N], GetArg<N>, SetArg<N>), ...);
 }
 

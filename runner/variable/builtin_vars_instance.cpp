@@ -130,7 +130,9 @@ bool SV_speed(CInstance* self, int32_t, ScriptValue* value) {
   return true;
 }
 
-bool Get_alarm(CInstance* self, int32_t index, ScriptValue* out) { return Answer(out, self->GetAlarm(AlarmIndex(index))); }
+bool Get_alarm(CInstance* self, int32_t index, ScriptValue* out) {
+  return Answer(out, self->GetAlarm(AlarmIndex(index)));
+}
 
 bool SV_alarm(CInstance* self, int32_t index, ScriptValue* value) {
   self->SetAlarm(AlarmIndex(index), RoundedSingle(value));
@@ -205,7 +207,9 @@ bool Get_image_number(CInstance* self, int32_t, ScriptValue* out) { return Answe
 
 namespace {
 // The instance's sprite, or false when sprite_index names none.
-bool SpriteOf(CInstance* self, SpriteCollisionInfo* info) { return g_InstanceServices.spriteInfo(self->sprite_index, self, info); }
+bool SpriteOf(CInstance* self, SpriteCollisionInfo* info) {
+  return g_InstanceServices.spriteInfo(self->sprite_index, self, info);
+}
 }  // namespace
 
 bool Get_sprite_width(CInstance* self, int32_t, ScriptValue* out) {
@@ -246,7 +250,8 @@ bool SV_image_angle(CInstance* self, int32_t, ScriptValue* value) {
 bool SV_image_blend(CInstance* self, int32_t, ScriptValue* value) {
   // Colours above 0x7FFFFFFF arrive as positive reals; they keep their low 32 bits.
   double r = std::nearbyint(Single(value));
-  self->image_blend = r > 2147483647.0 && r <= 4294967295.0 ? static_cast<uint32_t>(r) : static_cast<uint32_t>(ToInt32(r));
+  self->image_blend =
+      r > 2147483647.0 && r <= 4294967295.0 ? static_cast<uint32_t>(r) : static_cast<uint32_t>(ToInt32(r));
   return true;
 }
 

@@ -29,8 +29,10 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 void Code_Constant_Add(const char* name, const ScriptValue* value) {
   int32_t n = g_Constants.count + 1;
   // Both arrays grow by exactly one entry; the in-place reallocation zero-fills the new tail.
-  MemoryManager_ReallocInPlace(reinterpret_cast<void**>(&g_Constants.names), sizeof(char*) * static_cast<size_t>(n), __FILE__, __LINE__);
-  MemoryManager_ReallocInPlace(reinterpret_cast<void**>(&g_Constants.values), sizeof(ScriptValue) * static_cast<size_t>(n), __FILE__, __LINE__);
+  MemoryManager_ReallocInPlace(reinterpret_cast<void**>(&g_Constants.names), sizeof(char*) * static_cast<size_t>(n),
+                               __FILE__, __LINE__);
+  MemoryManager_ReallocInPlace(reinterpret_cast<void**>(&g_Constants.values),
+                               sizeof(ScriptValue) * static_cast<size_t>(n), __FILE__, __LINE__);
   g_Constants.count = n;
   char*& slotName = g_Constants.names[n - 1];
   if (slotName) MemoryManager_Free(slotName);

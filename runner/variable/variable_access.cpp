@@ -206,7 +206,9 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t index, ScriptValue
       auto* in = static_cast<CInstance*>(list->items[i]);
       if (PendingMatches(in, target, true)) write(in);
     }
-  if (!written) RunError_Fatal("Unable to find any instance for object index '%d' name '%s'", target, g_ObjectResourceOps.name(object));
+  if (!written)
+    RunError_Fatal("Unable to find any instance for object index '%d' name '%s'", target,
+                   g_ObjectResourceOps.name(object));
   return result;
 }
 

@@ -22,7 +22,8 @@ struct NameTable {
     if (n <= capacity) return;
     int32_t grown = capacity ? capacity : 16;
     while (grown < n) grown *= 2;
-    names = static_cast<char**>(MemoryManager_Realloc(names, sizeof(char*) * static_cast<size_t>(grown), __FILE__, __LINE__));
+    names = static_cast<char**>(
+        MemoryManager_Realloc(names, sizeof(char*) * static_cast<size_t>(grown), __FILE__, __LINE__));
     capacity = grown;
   }
   void Resize(int32_t n) {
@@ -115,7 +116,9 @@ void Code_Variable_AllocNameTables(int32_t globalCount, int32_t instanceCount) {
 
 int32_t Code_Variable_SetName(const char* name, int32_t scope, int32_t index) {
   if (scope == VARIABLE_SCOPE_BUILTIN) return Variable_BuiltIn_Find(name);
-  NameTable* table = scope == VARIABLE_SCOPE_GLOBAL ? &g_GlobalNames : scope == VARIABLE_SCOPE_INSTANCE ? &g_InstanceNames : nullptr;
+  NameTable* table = scope == VARIABLE_SCOPE_GLOBAL     ? &g_GlobalNames
+                     : scope == VARIABLE_SCOPE_INSTANCE ? &g_InstanceNames
+                                                        : nullptr;
   if (table && index >= 0 && index < table->count) {
     if (table->names[index]) MemoryManager_Free(table->names[index]);
     table->names[index] = String_Duplicate(name);
@@ -169,7 +172,8 @@ const char* Code_Variable_GetUserName(const char* scriptName, int32_t scope, int
   if (scope == VARIABLE_SCOPE_GLOBAL) return Lookup(g_GlobalNames, slot);
   if (scope == VARIABLE_SCOPE_LOCAL || scope == -12) {
     for (int32_t i = 0; i < g_LocalTableCount; ++i)
-      if (scriptName && std::strcmp(g_LocalTables[i].scriptName, scriptName) == 0) return Lookup(g_LocalTables[i].locals, slot);
+      if (scriptName && std::strcmp(g_LocalTables[i].scriptName, scriptName) == 0)
+        return Lookup(g_LocalTables[i].locals, slot);
     return kUnknown;
   }
   if (scope == VARIABLE_SCOPE_INSTANCE || scope == -9 || scope == -11 || scope > VARIABLE_ID_USER_BASE)
@@ -188,4 +192,6 @@ void Code_Variable_Free() {
 
 void Code_Variable_Nop() {}
 
-float Math_FmodFloat(float a, float b) { return static_cast<float>(std::fmod(static_cast<double>(a), static_cast<double>(b))); }
+float Math_FmodFloat(float a, float b) {
+  return static_cast<float>(std::fmod(static_cast<double>(a), static_cast<double>(b)));
+}

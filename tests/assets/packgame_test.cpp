@@ -67,8 +67,9 @@ TEST(PackgamePages, EntriesNeverOverlapAndStayOnTheirPage) {
     EXPECT_LE(a.sourceY + a.sourceHeight, pages[a.page].height);
     for (size_t j = i + 1; j < entries.size(); ++j) {
       const auto& b = entries[j];
-      bool apart = a.page != b.page || a.sourceX + a.sourceWidth <= b.sourceX || b.sourceX + b.sourceWidth <= a.sourceX ||
-                   a.sourceY + a.sourceHeight <= b.sourceY || b.sourceY + b.sourceHeight <= a.sourceY;
+      bool apart = a.page != b.page || a.sourceX + a.sourceWidth <= b.sourceX ||
+                   b.sourceX + b.sourceWidth <= a.sourceX || a.sourceY + a.sourceHeight <= b.sourceY ||
+                   b.sourceY + b.sourceHeight <= a.sourceY;
       EXPECT_TRUE(apart) << i << " and " << j;
     }
   }
@@ -88,7 +89,8 @@ TEST(PackgameAudio, WaveAndOgg) {
   EXPECT_EQ(wav[34], 16);                          // bits a sample
   std::vector<uint8_t> ogg;
   std::string error;
-  ASSERT_TRUE(packgame::EncodeOgg(packgame::SynthesiseSound({1, "mSilence", true, 1.0f, "music"}), &ogg, &error)) << error;
+  ASSERT_TRUE(packgame::EncodeOgg(packgame::SynthesiseSound({1, "mSilence", true, 1.0f, "music"}), &ogg, &error))
+      << error;
   ASSERT_GT(ogg.size(), 64u);
   EXPECT_EQ(std::memcmp(ogg.data(), "OggS", 4), 0);
   EXPECT_NE(std::string(ogg.begin(), ogg.begin() + 64).find("vorbis"), std::string::npos);
@@ -97,7 +99,9 @@ TEST(PackgameAudio, WaveAndOgg) {
 TEST(PackgameFonts, EveryCharacterHasAGlyphInsideTheImage) {
   packgame::BakedFont font;
   std::string error;
-  ASSERT_TRUE(packgame::BakeFont({2, "fInventory", 12, false, 32, 127}, "/usr/share/fonts/truetype/dejavu", &font, &error)) << error;
+  ASSERT_TRUE(
+      packgame::BakeFont({2, "fInventory", 12, false, 32, 127}, "/usr/share/fonts/truetype/dejavu", &font, &error))
+      << error;
   ASSERT_EQ(font.desc.glyphs.size(), 96u);
   for (const auto& g : font.desc.glyphs) {
     EXPECT_LE(g.x + g.width, font.image.width);

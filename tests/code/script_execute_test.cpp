@@ -42,7 +42,8 @@ ScriptValue* Nesting(CInstance* self, CInstance* other, ScriptValue* result, int
   return result;
 }
 
-const ScriptEntry kEntries[] = {{"gml_Script_A", Script}, {"gml_Script_B", Script}, {"gml_GlobalInit", GlobalInit}, {"gml_Script_N", Nesting}};
+const ScriptEntry kEntries[] = {
+    {"gml_Script_A", Script}, {"gml_Script_B", Script}, {"gml_GlobalInit", GlobalInit}, {"gml_Script_N", Nesting}};
 
 // Script records as the game data's table holds them: {name or null for an empty slot, code index}.
 struct Record {
@@ -128,7 +129,8 @@ TEST_F(ScriptExecute, ACodeIndexOutsideTheTableStopsPreparation) {
   Console_SetCaptureHook([](bool, const char*) {});
   EXPECT_FALSE(Script_Prepare());
   Console_SetCaptureHook(nullptr);
-  EXPECT_STREQ(RunError_LastText(), "COMPILATION ERROR in Script: Broken\nCode index 17 is outside the script table (4 entries)");
+  EXPECT_STREQ(RunError_LastText(),
+               "COMPILATION ERROR in Script: Broken\nCode index 17 is outside the script table (4 entries)");
   EXPECT_TRUE(g_FatalErrorShown);
   EXPECT_FALSE(ScriptTable_Execute(4, nullptr, nullptr, 0, &result, nullptr));
   EXPECT_EQ(g_Calls, 0);

@@ -19,7 +19,8 @@ class KeyMapTest : public DSTest {};
 
 std::vector<std::string> Keys(const CDS_KeyMap& m) {
   std::vector<std::string> keys;
-  for (HashNode* n = m.FirstNode(); n != nullptr; n = m.NextNode(n)) keys.push_back(Describe(&CDS_KeyMap::EntryOf(n)->key));
+  for (HashNode* n = m.FirstNode(); n != nullptr; n = m.NextNode(n))
+    keys.push_back(Describe(&CDS_KeyMap::EntryOf(n)->key));
   return keys;
 }
 

@@ -23,7 +23,8 @@ std::vector<HostObject> ManifestObjects() {
       ADD_FAILURE() << error;
       return objects;
     }
-    for (const auto& o : m.objects) objects.push_back({o.index, o.name, o.parent.empty() ? -1 : m.ObjectIndex(o.parent)});
+    for (const auto& o : m.objects)
+      objects.push_back({o.index, o.name, o.parent.empty() ? -1 : m.ObjectIndex(o.parent)});
   }
   return objects;
 }

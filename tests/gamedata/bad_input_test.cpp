@@ -67,30 +67,53 @@ TEST_P(BadDescription, FailsWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, BadDescription,
     ::testing::Values(
-        DescCase{"UnknownChunk", [](GameDataDesc& d) { d.extraChunks.push_back({"ZZZZ", {1, 2, 3, 4}}); }, "unknown chunk"},
+        DescCase{"UnknownChunk",
+                 [](GameDataDesc& d) {
+                   d.extraChunks.push_back({"ZZZZ", {1, 2, 3, 4}});
+                 },
+                 "unknown chunk"},
         DescCase{"ParentCycle", [](GameDataDesc& d) { d.objects[0]->parent = 1; }, "own ancestor"},
         DescCase{"SelfParent", [](GameDataDesc& d) { d.objects[1]->parent = 1; }, "own ancestor"},
         DescCase{"EventCodeOutsideTable",
-                 [](GameDataDesc& d) { d.objects[1]->events[3] = {{0, {testdata::kScriptTableSize}}}; }, "code index 64"},
-        DescCase{"NegativeEventCode", [](GameDataDesc& d) { d.objects[1]->events[3] = {{0, {-1}}}; }, "code index -1"},
+                 [](GameDataDesc& d) {
+                   d.objects[1]->events[3] = {{0, {testdata::kScriptTableSize}}};
+                 },
+                 "code index 64"},
+        DescCase{"NegativeEventCode",
+                 [](GameDataDesc& d) {
+                   d.objects[1]->events[3] = {{0, {-1}}};
+                 },
+                 "code index -1"},
         DescCase{"ScriptCodeOutsideTable", [](GameDataDesc& d) { d.scripts[0]->codeIndex = 1000; }, "SCPT: code index"},
         DescCase{"GlobalInitOutsideTable", [](GameDataDesc& d) { d.globalInit = {99}; }, "GLOB: code index"},
         DescCase{"RoomCodeOutsideTable", [](GameDataDesc& d) { d.rooms[0]->creationCode = -2; }, "ROOM: code index"},
         DescCase{"InstanceCodeOutsideTable", [](GameDataDesc& d) { d.rooms[0]->instances[1].creationCode = 64; },
                  "ROOM instance: code index"},
-        DescCase{"TimelineCodeOutsideTable", [](GameDataDesc& d) { d.timelines[0]->moments[0].event.actionCodes = {80}; },
-                 "TMLN: code index"},
-        DescCase{"EventWithoutAction", [](GameDataDesc& d) { d.objects[0]->events[3] = {{0, {}}}; }, "without an action"},
+        DescCase{"TimelineCodeOutsideTable",
+                 [](GameDataDesc& d) { d.timelines[0]->moments[0].event.actionCodes = {80}; }, "TMLN: code index"},
+        DescCase{"EventWithoutAction",
+                 [](GameDataDesc& d) {
+                   d.objects[0]->events[3] = {{0, {}}};
+                 },
+                 "without an action"},
         DescCase{"TexturePageOutOfRange", [](GameDataDesc& d) { d.pageEntries[1].page = 2; }, "names texture page 2"},
         DescCase{"NegativeTexturePage", [](GameDataDesc& d) { d.pageEntries[0].page = -1; }, "names texture page -1"},
         DescCase{"PagesWithoutTextures", [](GameDataDesc& d) { d.pages.clear(); }, "names texture page 0 of 0"},
         DescCase{"UnreadablePng", [](GameDataDesc& d) { d.pages[0].png.resize(40); }, "not a readable PNG"},
         DescCase{"NotPngAtAll", [](GameDataDesc& d) { d.pages[1].png = {'G', 'I', 'F', '8', '9', 'a', 0, 0}; },
                  "not a readable PNG"},
-        DescCase{"RoomOrderNamesMissingRoom", [](GameDataDesc& d) { d.header.roomOrder = {0, 5}; }, "room 5"},
+        DescCase{"RoomOrderNamesMissingRoom",
+                 [](GameDataDesc& d) {
+                   d.header.roomOrder = {0, 5};
+                 },
+                 "room 5"},
         DescCase{"InstanceOfMissingObject", [](GameDataDesc& d) { d.rooms[0]->instances[0].object = 2; }, "object 2"},
         DescCase{"SoundWithMissingAudio", [](GameDataDesc& d) { d.sounds[0]->audioIndex = 3; }, "audio entry 3"},
-        DescCase{"NegativeEventSubtype", [](GameDataDesc& d) { d.objects[1]->events[7] = {{-4, {1}}}; }, "negative event subtype"}),
+        DescCase{"NegativeEventSubtype",
+                 [](GameDataDesc& d) {
+                   d.objects[1]->events[7] = {{-4, {1}}};
+                 },
+                 "negative event subtype"}),
     [](const ::testing::TestParamInfo<DescCase>& info) { return std::string(info.param.name); });
 
 struct ByteCase {
@@ -113,7 +136,8 @@ TEST_P(BadBytes, FailsWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, BadBytes,
     ::testing::Values(
-        ByteCase{"SizeWordTooLarge", [](LoadedContainer& l) { Put(l, 4, ReadU32At(l.Bytes().data() + 4) + 1); }, "size word"},
+        ByteCase{"SizeWordTooLarge", [](LoadedContainer& l) { Put(l, 4, ReadU32At(l.Bytes().data() + 4) + 1); },
+                 "size word"},
         ByteCase{"SizeWordTooSmall", [](LoadedContainer& l) { Put(l, 4, 0); }, "size word"},
         ByteCase{"NotAContainer", [](LoadedContainer& l) { l.Bytes()[0] = 'X'; }, "FORM"},
         ByteCase{"TruncatedChunk",
@@ -140,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Put(l, name - 4, 100000);  // the stated length runs past the file
                  },
                  "SPRT: name"},
-        ByteCase{"SpriteFrameCountHuge", [](LoadedContainer& l) { Put(l, EntryOffset(l, "SPRT", 1) + 56, 0x3FFFFFFFu); },
-                 "frames of sprite 1"},
+        ByteCase{"SpriteFrameCountHuge",
+                 [](LoadedContainer& l) { Put(l, EntryOffset(l, "SPRT", 1) + 56, 0x3FFFFFFFu); }, "frames of sprite 1"},
         ByteCase{"SpriteMaskCountHuge",
                  [](LoadedContainer& l) { Put(l, EntryOffset(l, "SPRT", 1) + 60 + 3 * 4, 0x10000000u); },
                  "masks of sprite 1"},
@@ -149,13 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](LoadedContainer& l) { Put(l, EntryOffset(l, "SPRT", 1) + 60, EntryOffset(l, "SPRT", 1)); },
                  "lacks"},
         ByteCase{"SpriteFrameOddOffset",
-                 [](LoadedContainer& l) { Put(l, EntryOffset(l, "SPRT", 1) + 60, l.Written().payloadOffsets.at("TPAG") + 9); },
+                 [](LoadedContainer& l) {
+                   Put(l, EntryOffset(l, "SPRT", 1) + 60, l.Written().payloadOffsets.at("TPAG") + 9);
+                 },
                  "not a record"},
         ByteCase{"PathPointCountHuge", [](LoadedContainer& l) { Put(l, EntryOffset(l, "PATH", 0) + 16, 0x7FFFFFFFu); },
                  "points of path 0"},
-        ByteCase{"PathPointCountNegative", [](LoadedContainer& l) { Put(l, EntryOffset(l, "PATH", 0) + 16, 0xFFFFFFFFu); },
-                 "points of path 0"},
-        ByteCase{"ListCountHuge", [](LoadedContainer& l) { Put(l, l.Written().payloadOffsets.at("OBJT"), 0x40000000u); },
+        ByteCase{"PathPointCountNegative",
+                 [](LoadedContainer& l) { Put(l, EntryOffset(l, "PATH", 0) + 16, 0xFFFFFFFFu); }, "points of path 0"},
+        ByteCase{"ListCountHuge",
+                 [](LoadedContainer& l) { Put(l, l.Written().payloadOffsets.at("OBJT"), 0x40000000u); },
                  "OBJT: entry list"},
         ByteCase{"RoomOrderCountHuge",
                  [](LoadedContainer& l) { Put(l, l.Written().payloadOffsets.at("GEN8") + 128, 0x20000000u); },
@@ -169,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         ByteCase{"EventListOutsideFile",
                  [](LoadedContainer& l) { Put(l, EntryOffset(l, "OBJT", 1) + 80 + 16 + 4, 0xFFFFFFF0u); },
                  "event list 0 of object 1"},
-        ByteCase{"RoomViewListOutsideFile", [](LoadedContainer& l) { Put(l, EntryOffset(l, "ROOM", 0) + 44, 0xFFFFFF00u); },
+        ByteCase{"RoomViewListOutsideFile",
+                 [](LoadedContainer& l) { Put(l, EntryOffset(l, "ROOM", 0) + 44, 0xFFFFFF00u); },
                  "view list of room 0"},
         ByteCase{"RoomInstanceRecordOutsideFile",
                  [](LoadedContainer& l) {
@@ -179,11 +207,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "instance 0 of room 0"},
         ByteCase{"PageEntryOutsideItsChunk",
                  [](LoadedContainer& l) { Put(l, l.Written().payloadOffsets.at("TPAG") + 4, 8); }, "TPAG: entry 0"},
-        ByteCase{"PngOffsetOutsideItsChunk",
-                 [](LoadedContainer& l) { Put(l, EntryOffset(l, "TXTR", 0) + 4, 8); }, "TXTR: PNG data of page 0"},
+        ByteCase{"PngOffsetOutsideItsChunk", [](LoadedContainer& l) { Put(l, EntryOffset(l, "TXTR", 0) + 4, 8); },
+                 "TXTR: PNG data of page 0"},
         ByteCase{"AudioLengthHuge", [](LoadedContainer& l) { Put(l, EntryOffset(l, "AUDO", 0), 0x7FFFFFFFu); },
                  "AUDO: data of entry 0"},
-        ByteCase{"ShaderAttributesHuge", [](LoadedContainer& l) { Put(l, EntryOffset(l, "SHDR", 0) + 40, 0x10000000u); },
+        ByteCase{"ShaderAttributesHuge",
+                 [](LoadedContainer& l) { Put(l, EntryOffset(l, "SHDR", 0) + 40, 0x10000000u); },
                  "attributes of shader 0"},
         ByteCase{"OptionsConstantsHuge",
                  [](LoadedContainer& l) { Put(l, l.Written().payloadOffsets.at("OPTN") + 60, 0x10000000u); },

@@ -46,7 +46,8 @@ void LoadedContainer::SetSlots(const std::vector<std::string>& builtins, const s
   builtinSlots_.clear();
   variableSlots_.clear();
   for (size_t i = 0; i < builtins.size(); ++i) builtinSlots_.push_back({slotNames_[i].c_str(), 12345});
-  for (size_t i = 0; i < variables.size(); ++i) variableSlots_.push_back({slotNames_[builtins.size() + i].c_str(), 12345});
+  for (size_t i = 0; i < variables.size(); ++i)
+    variableSlots_.push_back({slotNames_[builtins.size() + i].c_str(), 12345});
   builtinSlotList_.clear();
   variableSlotList_.clear();
   for (auto& s : builtinSlots_) builtinSlotList_.push_back(&s);

@@ -95,9 +95,14 @@ TEST_F(FontBuiltins, MisuseAndDeletion) {
   };
   const Case cases[] = {
       {"font_add_sprite", {9.0, 65.0, 0.0, 0.0}, -1, {"Trying to create font from non-existing sprite."}},
-      {"font_add_sprite_ext", {9.0, std::string("a"), 0.0, 0.0}, -1, {"Trying to create font from non-existing sprite."}},
+      {"font_add_sprite_ext",
+       {9.0, std::string("a"), 0.0, 0.0},
+       -1,
+       {"Trying to create font from non-existing sprite."}},
       {"font_replace_sprite", {0.0, 9.0, 65.0, 0.0, 0.0}, 0, {"Trying to replace font from non-existing sprite."}},
-      {"font_replace_sprite", {7.0, 9.0, 65.0, 0.0, 0.0}, 0,
+      {"font_replace_sprite",
+       {7.0, 9.0, 65.0, 0.0, 0.0},
+       0,
        {"Trying to replace non-existing font.", "Trying to replace font from non-existing sprite."}},
       {"font_delete", {7.0}, 0, {"Trying to delete non-existing font."}},
       {"font_delete", {0.0}, 1, {}},

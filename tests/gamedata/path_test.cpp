@@ -73,7 +73,8 @@ TEST(GamePath, SmoothPathsSubdivide) {
 TEST(GamePath, ClosedSmoothPathEndsOnItsFirstComputedPoint) {
   CGamePath p;
   p.SetKind(1);
-  for (PathPoint q : {PathPoint{0, 0, 100}, PathPoint{100, 0, 100}, PathPoint{100, 100, 100}}) p.AddPoint(q.x, q.y, q.speed);
+  for (PathPoint q : {PathPoint{0, 0, 100}, PathPoint{100, 0, 100}, PathPoint{100, 100, 100}})
+    p.AddPoint(q.x, q.y, q.speed);
   const auto& c = p.Computed();
   ASSERT_GT(c.size(), 3u);
   EXPECT_FLOAT_EQ(c.front().x, c.back().x);

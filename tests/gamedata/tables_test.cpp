@@ -50,7 +50,8 @@ TEST(Options, OldLayoutReadsOneWordPerOption) {
   d.options.oldWords[28] = 9;  // value 56: non-zero gives 1
   d.options.oldWords[34] = 1;  // bit 23
   d.options.optionText = "old";
-  d.options.constants = {{std::string("versionmajor"), std::string("4")}, {std::string("VersionMinor"), std::string("x1")}};
+  d.options.constants = {{std::string("versionmajor"), std::string("4")},
+                         {std::string("VersionMinor"), std::string("x1")}};
   ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
   EXPECT_TRUE(g_Options.startFullScreen);
   EXPECT_FALSE(g_Options.showCursor);

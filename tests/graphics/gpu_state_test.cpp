@@ -16,12 +16,23 @@ struct MapCase {
 };
 TEST(StateMapping, ValuesMapAsTheDeviceExpects) {
   const MapCase cases[] = {
-      {6, 0, VRS_SRCBLEND, VBLEND_ZERO},      {6, 18, VRS_SRCBLEND, VBLEND_ZERO},  {7, 17, VRS_DESTBLEND, 17},
-      {9, 0, VRS_ZFUNC, VCMP_ALWAYS},         {9, 7, VRS_ZFUNC, 7},                {8, 1, VRS_CULLMODE, VCULL_CW},
-      {8, 2, VRS_CULLMODE, VCULL_CCW},        {8, 5, VRS_CULLMODE, VCULL_NONE},    {2, 2, VRS_FILLMODE, VFILL_WIREFRAME},
-      {2, 0, VRS_FILLMODE, VFILL_SOLID},      {3, 1, VRS_SHADEMODE, VSHADE_FLAT},  {3, 9, VRS_SHADEMODE, VSHADE_GOURAUD},
-      {16, 2, VRS_FOGTABLEMODE, 2},           {16, 7, VRS_FOGTABLEMODE, 3},        {24, 0x1F, VRS_COLORWRITEENABLE, 0xF},
-      {28, 9, VRS_STENCILPASS, VSTENCILOP_KEEP}, {28, 8, VRS_STENCILPASS, 8},
+      {6, 0, VRS_SRCBLEND, VBLEND_ZERO},
+      {6, 18, VRS_SRCBLEND, VBLEND_ZERO},
+      {7, 17, VRS_DESTBLEND, 17},
+      {9, 0, VRS_ZFUNC, VCMP_ALWAYS},
+      {9, 7, VRS_ZFUNC, 7},
+      {8, 1, VRS_CULLMODE, VCULL_CW},
+      {8, 2, VRS_CULLMODE, VCULL_CCW},
+      {8, 5, VRS_CULLMODE, VCULL_NONE},
+      {2, 2, VRS_FILLMODE, VFILL_WIREFRAME},
+      {2, 0, VRS_FILLMODE, VFILL_SOLID},
+      {3, 1, VRS_SHADEMODE, VSHADE_FLAT},
+      {3, 9, VRS_SHADEMODE, VSHADE_GOURAUD},
+      {16, 2, VRS_FOGTABLEMODE, 2},
+      {16, 7, VRS_FOGTABLEMODE, 3},
+      {24, 0x1F, VRS_COLORWRITEENABLE, 0xF},
+      {28, 9, VRS_STENCILPASS, VSTENCILOP_KEEP},
+      {28, 8, VRS_STENCILPASS, 8},
   };
   for (const MapCase& c : cases) {
     uint32_t state = 0, mapped = 0;

@@ -47,7 +47,8 @@ void FakeDestroy(int id) {
 
 void FakeDispatch(int subtype) {
   auto it = g_Maps->live.find(g_AsyncLoad);
-  g_Maps->events.push_back({subtype, g_AsyncLoad, it == g_Maps->live.end() ? std::map<std::string, std::string>{} : it->second});
+  g_Maps->events.push_back(
+      {subtype, g_AsyncLoad, it == g_Maps->live.end() ? std::map<std::string, std::string>{} : it->second});
 }
 
 class AsyncTest : public IoFixture {

@@ -38,7 +38,9 @@ class DateBuiltins : public ::testing::Test {
     Date_SetUtc(false);
   }
   static double N(const char* name, std::initializer_list<TestValue> args) { return CallBuiltin(name, args).Real(); }
-  static std::string S(const char* name, std::initializer_list<TestValue> args) { return CallBuiltin(name, args).Text(); }
+  static std::string S(const char* name, std::initializer_list<TestValue> args) {
+    return CallBuiltin(name, args).Text();
+  }
   static double Date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return N("date_create_datetime", {y, mo, d, h, mi, s});
   }

@@ -73,7 +73,8 @@ TEST_F(CommandLine, SleepMarginsBeyondTheIntRangeSaturate) {
 }
 
 TEST_F(CommandLine, SwitchesWithArgumentsAndAMissingLastArgument) {
-  Runner_ParseCommandLine("-sleepmargin 3 -profiledump prof.txt 5 -output out.log -debugoutput dbg.log -noerrors -exit");
+  Runner_ParseCommandLine(
+      "-sleepmargin 3 -profiledump prof.txt 5 -output out.log -debugoutput dbg.log -noerrors -exit");
   EXPECT_TRUE(g_Runner.sleepMarginSet);
   EXPECT_EQ(3, g_Runner.sleepMargin);
   EXPECT_EQ("prof.txt", g_Runner.profileDumpFile);

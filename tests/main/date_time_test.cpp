@@ -57,7 +57,8 @@ TEST_F(DateTimeTest, CalendarRules) {
     bool valid;
   } cases[] = {{29, 2, 2016, true}, {29, 2, 2015, false}, {31, 12, 1969, false}, {1, 13, 2016, false},
                {0, 1, 2016, false}, {31, 4, 2016, false}, {29, 2, 2000, true},   {29, 2, 1900, false}};
-  for (const Case& c : cases) EXPECT_EQ(c.valid, Date_IsValid(c.day, c.month, c.year)) << c.day << "/" << c.month << "/" << c.year;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.valid, Date_IsValid(c.day, c.month, c.year)) << c.day << "/" << c.month << "/" << c.year;
   EXPECT_TRUE(Date_IsLeapYear(2000));
   EXPECT_FALSE(Date_IsLeapYear(2100));
   EXPECT_EQ(0, Date_SecondsIntoYear(-1, 5, 5, 5, 5, 5));

@@ -155,13 +155,14 @@ TEST(FrameLoop, RestartEntersTheFirstRoomAgainAndReseeds) {
   g_Events.clear();
   TestGame game = OneRoomGame(60);
   const int32_t record = game.AddCode("gml_Record", Record);
-  const int32_t restart = game.AddCode("gml_Restart", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    if (g_Run.stepCounter == 0 && g_Events.size() < 4) {
-      Random_SetSeed(7);
-      CallBuiltin(self, self, "game_restart", {});
-    }
-    return r;
-  });
+  const int32_t restart =
+      game.AddCode("gml_Restart", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+        if (g_Run.stepCounter == 0 && g_Events.size() < 4) {
+          Random_SetSeed(7);
+          CallBuiltin(self, self, "game_restart", {});
+        }
+        return r;
+      });
   const int32_t object = game.AddObject("oRestarter");
   game.On(object, EV_CREATE, 0, record);
   game.On(object, EV_OTHER, EV_OTHER_GAME_END, record);
@@ -180,15 +181,19 @@ TEST(FrameLoop, ARoomChangeInTheBeginStepEndsTheStepAtOnce) {
   g_Events.clear();
   TestGame game;
   const int32_t record = game.AddCode("gml_Record", Record);
-  const int32_t leave = game.AddCode("gml_Leave", [](CInstance* self, CInstance* other, ScriptValue* r, int argc, ScriptValue** args) {
-    Record(self, other, r, argc, args);
-    CallBuiltin(self, self, "room_goto", {1});
-    return r;
-  });
+  const int32_t leave =
+      game.AddCode("gml_Leave", [](CInstance* self, CInstance* other, ScriptValue* r, int argc, ScriptValue** args) {
+        Record(self, other, r, argc, args);
+        CallBuiltin(self, self, "room_goto", {1});
+        return r;
+      });
   const int32_t object = game.AddObject("oLeaver");
   game.On(object, EV_STEP, EV_STEP_BEGIN, leave);
-  for (auto [type, subtype] : std::vector<std::pair<int, int>>{
-           {EV_ALARM, 0}, {EV_STEP, EV_STEP_NORMAL}, {EV_STEP, EV_STEP_END}, {EV_DRAW, 0}, {EV_OTHER, EV_OTHER_ROOM_END}})
+  for (auto [type, subtype] : std::vector<std::pair<int, int>>{{EV_ALARM, 0},
+                                                               {EV_STEP, EV_STEP_NORMAL},
+                                                               {EV_STEP, EV_STEP_END},
+                                                               {EV_DRAW, 0},
+                                                               {EV_OTHER, EV_OTHER_ROOM_END}})
     game.On(object, type, subtype, record);
   game.AddRoom("rFirst");
   game.AddRoom("rSecond");

@@ -27,7 +27,8 @@ std::vector<DrawnShape> Draws(const RecordingDevice& device) {
     if (c.op != "DrawUser" || c.args.size() < 4) continue;
     const size_t stride = static_cast<size_t>(c.args[2]);
     DrawnShape s{i, std::vector<Vertex16>(static_cast<size_t>(c.args[3]))};
-    for (size_t k = 0; k < s.vertices.size(); ++k) std::memcpy(&s.vertices[k], c.data.data() + k * stride, sizeof(Vertex16));
+    for (size_t k = 0; k < s.vertices.size(); ++k)
+      std::memcpy(&s.vertices[k], c.data.data() + k * stride, sizeof(Vertex16));
     shapes.push_back(std::move(s));
   }
   return shapes;
@@ -41,16 +42,18 @@ bool HasCorner(const DrawnShape& s, float x, float y) {
 
 TEST(RoomDrawing, DrawAndGuiEventsReachTheDeviceInPipelineOrder) {
   TestGame game;
-  const int32_t draw = game.AddCode("gml_Draw", [](CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
-    CallBuiltin(self, other, "draw_set_colour", {255.0});  // red, in script colour order
-    CallBuiltin(self, other, "draw_rectangle", {10, 10, 20, 20, 0});
-    return r;
-  });
-  const int32_t gui = game.AddCode("gml_DrawGUI", [](CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
-    CallBuiltin(self, other, "draw_set_colour", {65280.0});  // green
-    CallBuiltin(self, other, "draw_rectangle", {30, 30, 40, 40, 0});
-    return r;
-  });
+  const int32_t draw =
+      game.AddCode("gml_Draw", [](CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
+        CallBuiltin(self, other, "draw_set_colour", {255.0});  // red, in script colour order
+        CallBuiltin(self, other, "draw_rectangle", {10, 10, 20, 20, 0});
+        return r;
+      });
+  const int32_t gui =
+      game.AddCode("gml_DrawGUI", [](CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
+        CallBuiltin(self, other, "draw_set_colour", {65280.0});  // green
+        CallBuiltin(self, other, "draw_rectangle", {30, 30, 40, 40, 0});
+        return r;
+      });
   const int32_t object = game.AddObject("oPainter");
   game.On(object, 8, 0, draw);
   game.On(object, 8, 64, gui);

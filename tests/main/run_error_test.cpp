@@ -100,9 +100,11 @@ TEST_F(RunErrorTest, EventFormsOfTheReport) {
   const EventFormCase cases[] = {
       {"timeline", 100000, 30, 2, false,
        "FATAL ERROR in\naction number 3\nat time step30\nof time line tlIntro:\n\n\nboom"},
-      {"fragment shader", -1, 0, 0, true, "FATAL ERROR in Fragment Shader compilation\n\nShaderName: shGlow\n\n\nboom\n"},
+      {"fragment shader", -1, 0, 0, true,
+       "FATAL ERROR in Fragment Shader compilation\n\nShaderName: shGlow\n\n\nboom\n"},
       {"vertex shader", -1, 0, 0, false, "FATAL ERROR in Vertex Shader compilation\n\nShaderName: shGlow\n\n\nboom\n"},
-      {"unknown object", 3, 0, 99, false, "FATAL ERROR in\naction number 3\nof Step Event\nfor object <undefined>:\n\n\nboom"},
+      {"unknown object", 3, 0, 99, false,
+       "FATAL ERROR in\naction number 3\nof Step Event\nfor object <undefined>:\n\n\nboom"},
   };
   RunErrorCapture capture;
   for (const EventFormCase& c : cases) {
@@ -123,7 +125,8 @@ TEST_F(RunErrorTest, DefaultNameHooksAnswerUndefined) {
   RunError_SetNameHooks(nullptr, nullptr, nullptr);
   RunErrorCapture capture;
   RunError_Report("odd", false);
-  EXPECT_NE(std::string::npos, capture.Reports()[0].find("ERROR in\naction number 3\nof <undefined>\nfor object <undefined>:"));
+  EXPECT_NE(std::string::npos,
+            capture.Reports()[0].find("ERROR in\naction number 3\nof <undefined>\nfor object <undefined>:"));
   EXPECT_EQ(0u, capture.Reports()[0].find(kHashes + "\nERROR in"));  // no "FATAL " on a non-fatal report
 }
 

@@ -94,7 +94,8 @@ TEST(HashMap, IteratorVisitsBucketsInOrder) {
   for (int k : {3, 1, 5, 2, 0}) map.Insert(k, &v[k]);
   std::vector<int> order;
   HashMapIterator it{0, nullptr, &map};
-  for (void* p = HashMap_IterFirst(&it); p; p = HashMap_IterNext(&it)) order.push_back(static_cast<int>(static_cast<int*>(p) - v));
+  for (void* p = HashMap_IterFirst(&it); p; p = HashMap_IterNext(&it))
+    order.push_back(static_cast<int>(static_cast<int*>(p) - v));
   EXPECT_EQ(order, (std::vector<int>{0, 1, 5, 2, 3}));
   EXPECT_EQ(it.bucket, -1);
 }

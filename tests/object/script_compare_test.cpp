@@ -93,7 +93,8 @@ double Equals(Value& a, Value& b) {
 }
 
 TEST(ScriptConvert, AbstractAndStrictEquality) {
-  Value ten(10.0), tenText("10"), abc("abc"), nan(NAN), none, nul = Value::Null(), zero(0.0), yes = Value::Bool(true), one(1.0);
+  Value ten(10.0), tenText("10"), abc("abc"), nan(NAN), none, nul = Value::Null(), zero(0.0), yes = Value::Bool(true),
+                                                              one(1.0);
   Value i10 = Value::Int32(10);
   EXPECT_EQ(Equals(tenText, ten), 1.0);
   EXPECT_EQ(Equals(ten, tenText), 1.0);

@@ -22,8 +22,8 @@ namespace {
 std::vector<std::string> g_DispatchLog;
 
 std::string Tag(const char* name, CInstance* self) {
-  return std::string(name) + " " + std::to_string(self ? self->id : -1) + " " + std::to_string(g_CurrentEvent.type) + ":" +
-         std::to_string(g_CurrentEvent.subtype) + " @" + std::to_string(g_CurrentEvent.objectIndex);
+  return std::string(name) + " " + std::to_string(self ? self->id : -1) + " " + std::to_string(g_CurrentEvent.type) +
+         ":" + std::to_string(g_CurrentEvent.subtype) + " @" + std::to_string(g_CurrentEvent.objectIndex);
 }
 
 #define LOGGER(fn, label)                                                           \

@@ -43,7 +43,8 @@ const ObjectResourceOps kFakeOps = {
       for (FakeObject* f = F(o); f; f = f->parent) f->all.push_back(in);
     },
     [](CGameObject* o, CInstance* in) {
-      for (FakeObject* f = F(o); f; f = f->parent) f->all.erase(std::remove(f->all.begin(), f->all.end(), in), f->all.end());
+      for (FakeObject* f = F(o); f; f = f->parent)
+        f->all.erase(std::remove(f->all.begin(), f->all.end(), in), f->all.end());
     },
     [](const CGameObject* o, ObjectInstanceDefaults* out) { *out = F(o)->defaults; },
 };
@@ -72,7 +73,8 @@ FakeObjectWorld::~FakeObjectWorld() {
   g_InstanceVariableCount = savedVariableCount_;
 }
 
-CGameObject* FakeObjectWorld::AddObject(int32_t index, const char* name, int32_t parent, ObjectInstanceDefaults defaults) {
+CGameObject* FakeObjectWorld::AddObject(int32_t index, const char* name, int32_t parent,
+                                        ObjectInstanceDefaults defaults) {
   auto it = g_Fakes.find(parent);
   auto* f = new FakeObject{index, name, it == g_Fakes.end() ? nullptr : it->second, defaults, {}};
   g_Fakes[index] = f;

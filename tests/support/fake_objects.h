@@ -22,7 +22,8 @@ class FakeObjectWorld {
   FakeObjectWorld& operator=(const FakeObjectWorld&) = delete;
 
   // An object resource filed under `index`; parent -1 for none (a parent must be added first).
-  CGameObject* AddObject(int32_t index, const char* name, int32_t parent = -1, ObjectInstanceDefaults defaults = {-1, -1, 0.0f, 2});
+  CGameObject* AddObject(int32_t index, const char* name, int32_t parent = -1,
+                         ObjectInstanceDefaults defaults = {-1, -1, 0.0f, 2});
   // A new instance of the object with the next id (100001 on), in the id map, its object's lists and the room.
   CInstance* Create(int32_t objectIndex, float x = 0.0f, float y = 0.0f);
   // Takes the instance out of the room list and the id map and deletes it.

@@ -262,7 +262,8 @@ void GameHost::InstallStandIns() {
 }
 
 void GameHost::RestoreStandIns() {
-  for (const auto& [id, getter] : replacedGetters_) g_BuiltinVariables[id].getter = reinterpret_cast<BuiltinVariableGetter>(getter);
+  for (const auto& [id, getter] : replacedGetters_)
+    g_BuiltinVariables[id].getter = reinterpret_cast<BuiltinVariableGetter>(getter);
   replacedGetters_.clear();
   for (const auto& [name, body] : replacedBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   replacedBodies_.clear();

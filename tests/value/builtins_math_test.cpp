@@ -85,9 +85,10 @@ TEST_F(MathBuiltins, DomainErrorsReportAndGiveZero) {
     const char* name;
     double x;
     const char* message;
-  } cases[] = {{"sqrt", -1, "Cannot apply sqrt to negative number."}, {"sqrt", kNaN, "Cannot apply sqrt to negative number."},
-               {"arccos", 1.5, "Error in function arccos()."},        {"arcsin", -2, "Error in function arcsin()."},
-               {"darccos", 1.5, "Error in function arccos()."},       {"darcsin", 2, "Error in function arcsin()."}};
+  } cases[] = {
+      {"sqrt", -1, "Cannot apply sqrt to negative number."}, {"sqrt", kNaN, "Cannot apply sqrt to negative number."},
+      {"arccos", 1.5, "Error in function arccos()."},        {"arcsin", -2, "Error in function arcsin()."},
+      {"darccos", 1.5, "Error in function arccos()."},       {"darcsin", 2, "Error in function arcsin()."}};
   for (const Case& c : cases) {
     errors_.Clear();
     EXPECT_EQ(0.0, Number(c.name, {c.x}));

@@ -16,9 +16,20 @@ TEST(MathRound, TiesGoToTheEvenNeighbour) {
   struct Case {
     double x;
     int32_t expected;
-  } cases[] = {{2.5, 2},   {3.5, 4},    {-2.5, -2},           {-0.5, 0},           {0.5, 0},
-               {1.5, 2},   {2.4999, 2}, {-3.7, -4},           {1e10, INT32_MIN},   {-1e10, INT32_MIN},
-               {kQuietNaN, INT32_MIN},  {2147483647.0, INT32_MAX}, {-2147483648.0, INT32_MIN}, {2147483647.6, INT32_MIN}};
+  } cases[] = {{2.5, 2},
+               {3.5, 4},
+               {-2.5, -2},
+               {-0.5, 0},
+               {0.5, 0},
+               {1.5, 2},
+               {2.4999, 2},
+               {-3.7, -4},
+               {1e10, INT32_MIN},
+               {-1e10, INT32_MIN},
+               {kQuietNaN, INT32_MIN},
+               {2147483647.0, INT32_MAX},
+               {-2147483648.0, INT32_MIN},
+               {2147483647.6, INT32_MIN}};
   for (const Case& c : cases) EXPECT_EQ(c.expected, Math_Round(c.x)) << c.x;
 }
 

@@ -47,8 +47,9 @@ TEST(UTF8Edit, DeleteChars) {
     const char* text;
     int position, count;
     const char* expected;
-  } cases[] = {{"abcdef", 3, 2, "abef"}, {"abcdef", 3, 0, "abcdef"}, {"abc", 4, 1, "abc"},
-               {"abc", 0, 1, "abc"},     {"abcdef", 5, 99, "abcd"},  {"\xC3\xA9x\xE2\x82\xAC", 2, 1, "\xC3\xA9\xE2\x82\xAC"}};
+  } cases[] = {{"abcdef", 3, 2, "abef"},  {"abcdef", 3, 0, "abcdef"},
+               {"abc", 4, 1, "abc"},      {"abc", 0, 1, "abc"},
+               {"abcdef", 5, 99, "abcd"}, {"\xC3\xA9x\xE2\x82\xAC", 2, 1, "\xC3\xA9\xE2\x82\xAC"}};
   for (const Case& c : cases) {
     Cell cell(c.text);
     UTF8_DeleteChars(&cell.text, c.position, c.count);

@@ -20,10 +20,25 @@ class BuiltinVariableTable : public ::testing::Test {
 
 TEST_F(BuiltinVariableTable, IdsAreRegistrationPositions) {
   const std::pair<const char*, int32_t> ids[] = {
-      {"x", 0},          {"y", 1},          {"alarm", 15},      {"image_index", 25}, {"async_load", 51}, {"phy_rotation", 52},
-      {"layer", 83},     {"argument_relative", 84}, {"argument", 85}, {"argument0", 86}, {"argument15", 101},
-      {"argument_count", 102}, {"room", 108}, {"background_color", 131}, {"view_camera", 168}, {"error_last", 200},
-      {"application_surface", 201}, {"os_type", 202}, {"browser_height", 207},
+      {"x", 0},
+      {"y", 1},
+      {"alarm", 15},
+      {"image_index", 25},
+      {"async_load", 51},
+      {"phy_rotation", 52},
+      {"layer", 83},
+      {"argument_relative", 84},
+      {"argument", 85},
+      {"argument0", 86},
+      {"argument15", 101},
+      {"argument_count", 102},
+      {"room", 108},
+      {"background_color", 131},
+      {"view_camera", 168},
+      {"error_last", 200},
+      {"application_surface", 201},
+      {"os_type", 202},
+      {"browser_height", 207},
   };
   for (auto [name, id] : ids) EXPECT_EQ(Variable_BuiltIn_Find(name), id) << name;
   EXPECT_EQ(Variable_BuiltIn_Count(), 208);
@@ -39,11 +54,14 @@ TEST_F(BuiltinVariableTable, NamesAreCaseSensitiveAndUnknownIdsHaveAName) {
 
 TEST_F(BuiltinVariableTable, SettableExactlyWhereASetterIsRegistered) {
   const std::pair<const char*, bool> settable[] = {
-      {"x", true},           {"id", false},         {"object_index", false}, {"bbox_left", false}, {"image_single", true},
-      {"room_width", true},  {"room_height", true}, {"async_load", false},    {"argument_count", false},
-      {"debug_mode", false}, {"argument7", true},   {"phy_mass", false},      {"phy_bullet", true},
+      {"x", true},           {"id", false},          {"object_index", false},
+      {"bbox_left", false},  {"image_single", true}, {"room_width", true},
+      {"room_height", true}, {"async_load", false},  {"argument_count", false},
+      {"debug_mode", false}, {"argument7", true},    {"phy_mass", false},
+      {"phy_bullet", true},
   };
-  for (auto [name, yes] : settable) EXPECT_EQ(Variable_BuiltIn_Entry(Variable_BuiltIn_Find(name))->settable, yes ? 1 : 0) << name;
+  for (auto [name, yes] : settable)
+    EXPECT_EQ(Variable_BuiltIn_Entry(Variable_BuiltIn_Find(name))->settable, yes ? 1 : 0) << name;
 }
 
 TEST_F(BuiltinVariableTable, AFullTableRefusesFurtherVariables) {
@@ -83,7 +101,8 @@ TEST_F(BuiltinVariableTable, PendingVariablesReadUndefinedAndRefuseWrites) {
 }
 
 TEST(BuiltinVariableGlobalNames, GameVariablesAreGlobalAndInstanceFieldsAreNot) {
-  for (const char* name : {"argument", "argument15", "room_speed", "view_camera", "error_last", "browser_height", "transition_color"})
+  for (const char* name :
+       {"argument", "argument15", "room_speed", "view_camera", "error_last", "browser_height", "transition_color"})
     EXPECT_TRUE(BuiltinVariable_IsGlobalName(name)) << name;
   for (const char* name : {"x", "image_index", "alarm", "layer", "phy_rotation", "Room", "argument16", ""})
     EXPECT_FALSE(BuiltinVariable_IsGlobalName(name)) << name;

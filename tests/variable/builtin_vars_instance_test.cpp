@@ -145,7 +145,8 @@ TEST_F(InstanceVariables, MotionSettersKeepTheTwoFormsInStep) {
 
 TEST_F(InstanceVariables, RoundingOfIntegerFields) {
   // Colours with the top byte set arrive as large positive reals (exact in a float here).
-  const std::pair<double, uint32_t> blends[] = {{255.4, 255u}, {16777215, 0xFFFFFFu}, {4278190080.0, 0xFF000000u}, {-1, 0xFFFFFFFFu}};
+  const std::pair<double, uint32_t> blends[] = {
+      {255.4, 255u}, {16777215, 0xFFFFFFu}, {4278190080.0, 0xFF000000u}, {-1, 0xFFFFFFFFu}};
   for (auto [given, stored] : blends) {
     Set("image_blend", given);
     EXPECT_EQ(self->image_blend, stored) << given;

@@ -26,10 +26,21 @@ class Constants : public ::testing::Test {
 TEST_F(Constants, BuiltInTableAndItsValues) {
   EXPECT_EQ(Code_Constant_Count(), 414);
   const std::pair<const char*, double> values[] = {
-      {"self", -1},          {"local", -7},           {"c_orange", 4235519}, {"c_silver", 12632256}, {"bm_inv_dest_colour", 10},
-      {"vk_f12", 123},       {"vk_numpad9", 105},     {"gp_axisrv", 32788},  {"ev_joystick1_button8", 28},
-      {"ev_joystick2_button1", 36}, {"ev_user15", 25}, {"cr_size_all", -22}, {"dll_stdcall", 1},
-      {"ugc_match_ControllerBindings", 11}, {"timezone_utc", 1},
+      {"self", -1},
+      {"local", -7},
+      {"c_orange", 4235519},
+      {"c_silver", 12632256},
+      {"bm_inv_dest_colour", 10},
+      {"vk_f12", 123},
+      {"vk_numpad9", 105},
+      {"gp_axisrv", 32788},
+      {"ev_joystick1_button8", 28},
+      {"ev_joystick2_button1", 36},
+      {"ev_user15", 25},
+      {"cr_size_all", -22},
+      {"dll_stdcall", 1},
+      {"ugc_match_ControllerBindings", 11},
+      {"timezone_utc", 1},
   };
   for (auto [name, v] : values) {
     const ScriptValue* found = Code_Constant_Find(name);
@@ -68,7 +79,8 @@ TEST_F(Constants, InvalidNamesStopThePreparation) {
   struct Case {
     const char* name;
     bool valid;
-  } cases[] = {{"_ok9", true}, {"9lives", false}, {"has-hyphen", false}, {"", false}, {"   ", false}, {"caf\xc3\xa9", false}};
+  } cases[] = {{"_ok9", true}, {"9lives", false}, {"has-hyphen", false},
+               {"", false},    {"   ", false},    {"caf\xc3\xa9", false}};
   for (const Case& c : cases) EXPECT_EQ(Code_Constant_IsValidName(c.name), c.valid) << c.name;
   const char* names[] = {"GOOD", "2BAD", "NEVER_REACHED"};
   EXPECT_FALSE(Code_Constant_Prepare(names, 3));

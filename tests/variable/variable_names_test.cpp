@@ -75,7 +75,8 @@ TEST_F(VariableNames, LocalNameRecordsAndDamagedOnes) {
   EXPECT_FALSE(Code_Variable_LoadLocalNames(reinterpret_cast<uint8_t*>(huge), sizeof huge, base.data(), base.size()));
   // A local count that runs past the records ends the load.
   uint32_t truncated[] = {1, 5, 8, 0, 16};
-  EXPECT_FALSE(Code_Variable_LoadLocalNames(reinterpret_cast<uint8_t*>(truncated), sizeof truncated, base.data(), base.size()));
+  EXPECT_FALSE(
+      Code_Variable_LoadLocalNames(reinterpret_cast<uint8_t*>(truncated), sizeof truncated, base.data(), base.size()));
 }
 
 TEST(MathFmodFloat, ComputesInDoublePrecision) {

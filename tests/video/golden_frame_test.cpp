@@ -129,7 +129,8 @@ TEST_F(GoldenFrame, LinesCoverTheirRows) {
 TEST_F(GoldenFrame, TexturedQuadSamplesEveryTexelOnce) {
   // A 4 × 4 texture of distinct colours drawn 1:1 at (8, 8): each texel lands on one pixel.
   uint32_t texels[16];
-  for (int i = 0; i < 16; ++i) texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 16) << 16 | static_cast<uint32_t>(255 - i * 16);
+  for (int i = 0; i < 16; ++i)
+    texels[i] = 0xFF000000u | static_cast<uint32_t>(i * 16) << 16 | static_cast<uint32_t>(255 - i * 16);
   CTexture* t = GR_D3D_CreateTextureFromPixels(texels, 4, 4, nullptr);
   ASSERT_NE(t, nullptr);
   Quad(t, 8, 8, 12, 12, 0xFFFFFFFFu);

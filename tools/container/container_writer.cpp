@@ -41,7 +41,8 @@ class Writer {
     Chunk("STRG", [&] { w_.WriteStringTable(); });
     Chunk("TXTR", [&] { Pages(); });
     Chunk("AUDO", [&] { Audio(); });
-    for (const RawChunk& raw : d_.extraChunks) Chunk(raw.tag, [&] { w_.Bytes(raw.payload.data(), raw.payload.size()); });
+    for (const RawChunk& raw : d_.extraChunks)
+      Chunk(raw.tag, [&] { w_.Bytes(raw.payload.data(), raw.payload.size()); });
     w_.ResolvePageEntries(entryOffsets_);
     w_.PatchU32(4, w_.Pos() - 8);
     out_.bytes = std::move(w_.Bytes());
@@ -165,7 +166,8 @@ class Writer {
     w_.U32(static_cast<uint32_t>(s.masks.size()));
     const int rowBytes = (s.width + 7) / 8;
     for (const auto& mask : s.masks) {
-      if (mask.size() != size_t(s.width) * size_t(s.height)) throw std::invalid_argument("a mask has the sprite's size");
+      if (mask.size() != size_t(s.width) * size_t(s.height))
+        throw std::invalid_argument("a mask has the sprite's size");
       for (int y = 0; y < s.height; ++y) {
         std::vector<uint8_t> row(rowBytes, 0);
         for (int x = 0; x < s.width; ++x)

@@ -50,7 +50,8 @@ GameDataDesc FullGame() {
   d.options.value36 = 1;
   d.options.value56 = 255;
   d.options.optionText = "opt";
-  d.options.constants = {{std::string("VersionMajor"), std::string("12abc")}, {std::string("VersionMinor"), std::string("3")},
+  d.options.constants = {{std::string("VersionMajor"), std::string("12abc")},
+                         {std::string("VersionMinor"), std::string("3")},
                          {std::string("other"), std::nullopt}};
 
   d.language.entryNames = {std::string("hello"), std::string("bye")};
@@ -69,7 +70,8 @@ GameDataDesc FullGame() {
   d.audioGroups = {std::string("audiogroup_default")};
   d.audio = {std::vector<uint8_t>{'R', 'I', 'F', 'F', 1, 2, 3}};
 
-  d.pageEntries = {{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}, {8, 0, 4, 4, 1, 1, 4, 4, 6, 6, 0}, {0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 1}};
+  d.pageEntries = {
+      {0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}, {8, 0, 4, 4, 1, 1, 4, 4, 6, 6, 0}, {0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 1}};
   d.pages = {{1, ColourPng(16, 16, 0xFF0000FF)}, {0, ColourPng(32, 16, 0x00FF0080)}};
 
   SpriteDesc sprite;

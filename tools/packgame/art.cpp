@@ -237,7 +237,8 @@ void Cone(cairo_t* cr, double w, double h, Rgb accent) {
 void Keycap(cairo_t* cr, double w, double h, Rgb accent, int frame) {
   RoundedRect(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, w * 0.15);
   HullAndLine(cr, std::max(1.0, w / 25));
-  std::string label = frame >= 50 && frame <= 75 ? std::string(1, static_cast<char>('A' + frame - 50)) : std::to_string(frame);
+  std::string label =
+      frame >= 50 && frame <= 75 ? std::string(1, static_cast<char>('A' + frame - 50)) : std::to_string(frame);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, h * 0.4);
   cairo_text_extents_t e;

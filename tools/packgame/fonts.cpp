@@ -23,7 +23,8 @@ bool BakeFont(const manifest::Font& font, const std::string& faceFolder, BakedFo
   }
   FT_Set_Char_Size(face, font.size * 64, font.size * 64, 96, 96);
   const int ascent = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));
-  const int cellHeight = static_cast<int>(std::ceil((face->size->metrics.ascender - face->size->metrics.descender) / 64.0));
+  const int cellHeight =
+      static_cast<int>(std::ceil((face->size->metrics.ascender - face->size->metrics.descender) / 64.0));
 
   // Glyphs in rows of at most 512 pixels, one pixel apart.
   struct Placed {
@@ -46,7 +47,8 @@ bool BakeFont(const manifest::Font& font, const std::string& faceFolder, BakedFo
     p.width = std::max(p.bitmapWidth, 1);
     p.coverage.resize(size_t(p.bitmapWidth) * p.bitmapRows);
     for (int r = 0; r < p.bitmapRows; ++r)
-      std::copy_n(g->bitmap.buffer + r * g->bitmap.pitch, p.bitmapWidth, p.coverage.begin() + size_t(r) * p.bitmapWidth);
+      std::copy_n(g->bitmap.buffer + r * g->bitmap.pitch, p.bitmapWidth,
+                  p.coverage.begin() + size_t(r) * p.bitmapWidth);
     if (x + p.width > rowWidth) {
       x = 0;
       y += cellHeight + 1;

@@ -12,7 +12,8 @@ constexpr const char* kEventNames[12] = {"Create", "Destroy", "Alarm", "Step", "
                                           "Mouse", "Other", "Draw", "KeyPress", "KeyRelease", "Trigger"};
 
 // Lines without comments and blank lines, each with its 1-based line number.
-bool ReadRows(const std::string& path, std::vector<std::pair<int, std::vector<std::string>>>* rows, std::string* error) {
+bool ReadRows(const std::string& path, std::vector<std::pair<int, std::vector<std::string>>>* rows,
+              std::string* error) {
   std::ifstream in(path);
   if (!in) {
     *error = "cannot open " + path;
@@ -122,8 +123,8 @@ bool RowHeader(const std::string& path, int line, const std::vector<std::string>
                std::string* error) {
   int32_t index = -1;
   if (cells.size() != arity || !ToInt(cells[0], &index) || index != static_cast<int32_t>(position)) {
-    *error = path + ":" + std::to_string(line) + ": expected " + std::to_string(arity) + " columns starting with index " +
-             std::to_string(position);
+    *error = path + ":" + std::to_string(line) + ": expected " + std::to_string(arity) +
+             " columns starting with index " + std::to_string(position);
     return false;
   }
   return true;
@@ -266,8 +267,10 @@ bool Load(const std::string& folder, Manifest* m, std::string* error) {
   for (const Sprite& s : m->sprites)
     if (!names.insert(s.name).second) return Fail(error, "sprites.txt: duplicate name " + s.name);
   for (const Object& o : m->objects) {
-    if (!o.parent.empty() && m->ObjectIndex(o.parent) < 0) return Fail(error, "objects.txt: unknown parent of " + o.name);
-    if (!o.sprite.empty() && m->SpriteIndex(o.sprite) < 0) return Fail(error, "objects.txt: unknown sprite of " + o.name);
+    if (!o.parent.empty() && m->ObjectIndex(o.parent) < 0)
+      return Fail(error, "objects.txt: unknown parent of " + o.name);
+    if (!o.sprite.empty() && m->SpriteIndex(o.sprite) < 0)
+      return Fail(error, "objects.txt: unknown sprite of " + o.name);
     if (!o.mask.empty() && m->SpriteIndex(o.mask) < 0) return Fail(error, "objects.txt: unknown mask of " + o.name);
   }
   // A parent chain never loops.

@@ -154,7 +154,8 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
       sd.extension = std::string(s.name[0] == 'm' ? ".mp3" : ".wav");
       sd.fileName = s.name + ".ogg";
       std::vector<uint8_t> ogg;
-      if (!EncodeOgg(samples, &ogg, error) || !WriteFile(programFolder + "/" + s.name + ".ogg", ogg, error)) return false;
+      if (!EncodeOgg(samples, &ogg, error) || !WriteFile(programFolder + "/" + s.name + ".ogg", ogg, error))
+        return false;
     } else {
       sd.kind = 101;
       sd.extension = std::string(".wav");
@@ -190,7 +191,8 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
     od.persistent = o.persistent;
     // An event is written once its handler is part of the game.
     for (const auto& [type, subtype] : o.events) {
-      std::string handler = "qsl_Object_" + o.name + "_" + manifest::EventTypeName(type) + "_" + std::to_string(subtype);
+      std::string handler =
+          "qsl_Object_" + o.name + "_" + manifest::EventTypeName(type) + "_" + std::to_string(subtype);
       auto it = codeIndex.find(handler);
       if (it != codeIndex.end()) od.events[type].push_back(container::EventDesc{subtype, {it->second}});
     }

@@ -6,10 +6,12 @@
 
 namespace packgame {
 
-std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const Image*>& images, std::vector<Image>* pages) {
+std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const Image*>& images,
+                                                       std::vector<Image>* pages) {
   std::vector<size_t> order(images.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return images[a]->height > images[b]->height; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return images[a]->height > images[b]->height; });
   std::vector<container::TexturePageEntryDesc> entries(images.size());
   int page = -1, x = kPageSize, y = 0, shelf = 0;
   for (size_t i : order) {
@@ -28,7 +30,8 @@ std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const I
     }
     Image& p = (*pages)[page];
     for (int r = 0; r < im.height; ++r)
-      std::memcpy(&p.rgba[(size_t(y + r) * kPageSize + x) * 4], &im.rgba[size_t(r) * im.width * 4], size_t(im.width) * 4);
+      std::memcpy(&p.rgba[(size_t(y + r) * kPageSize + x) * 4], &im.rgba[size_t(r) * im.width * 4],
+                  size_t(im.width) * 4);
     container::TexturePageEntryDesc& e = entries[i];
     e.sourceX = static_cast<int16_t>(x);
     e.sourceY = static_cast<int16_t>(y);

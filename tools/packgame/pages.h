@@ -11,6 +11,7 @@ constexpr int kPageSize = 4096;
 
 // Places every image on a page (largest first, one pixel apart) and returns one page-entry record
 // per image, in the images' order; `pages` receives the pages' pixels.
-std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const Image*>& images, std::vector<Image>* pages);
+std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const Image*>& images,
+                                                       std::vector<Image>* pages);
 
 }  // namespace packgame

@@ -269,8 +269,10 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base)
       default: location = 3u + (e.usageIndex < 5 ? e.usageIndex : 4u); break;
     }
     const void* pointer = base + e.offset;
-    if (e.type == VVT_COLOUR) glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, layout.stride, pointer);
-    else if (e.type == VVT_UBYTE4) glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, layout.stride, pointer);
+    if (e.type == VVT_COLOUR)
+      glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, layout.stride, pointer);
+    else if (e.type == VVT_UBYTE4)
+      glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, layout.stride, pointer);
     else glVertexAttribPointer(location, e.type, GL_FLOAT, GL_FALSE, layout.stride, pointer);
     glEnableVertexAttribArray(location);
     enabled[location] = true;

@@ -216,7 +216,9 @@ bool RecordingDevice::StretchRect(VideoTexture* source, const int sourceRect[4],
   return true;
 }
 
-void RecordingDevice::SetTexture(int stage, VideoTexture* texture) { Record("SetTexture").args = {stage, IdOf(texture)}; }
+void RecordingDevice::SetTexture(int stage, VideoTexture* texture) {
+  Record("SetTexture").args = {stage, IdOf(texture)};
+}
 
 void RecordingDevice::SetRenderState(uint32_t state, uint32_t value) {
   Record("SetRenderState").args = {state, value};

@@ -66,7 +66,8 @@ void LoadCursors() {
       SDL_SYSTEM_CURSOR_WAIT,      SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,
       SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_SIZEALL};
   for (int i = 0; i < 15; ++i)
-    if (!g_cursors[i] && kSystem[i] >= 0) g_cursors[i] = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(kSystem[i]));
+    if (!g_cursors[i] && kSystem[i] >= 0)
+      g_cursors[i] = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(kSystem[i]));
 }
 
 bool CreateWindow(const VideoWindowDesc& desc) {
@@ -118,7 +119,8 @@ void SetClientSize(int w, int h) {
   if (g_window && w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
 }
 void GetFrameExtents(int* left, int* top, int* right, int* bottom) {
-  if (!g_window || SDL_GetWindowBordersSize(g_window, top, left, bottom, right) != 0) *left = *top = *right = *bottom = 0;
+  if (!g_window || SDL_GetWindowBordersSize(g_window, top, left, bottom, right) != 0)
+    *left = *top = *right = *bottom = 0;
 }
 void SetFullScreen(bool on, int w, int h) {
   if (!g_window) return;
@@ -197,7 +199,9 @@ void PumpEvents(VideoEventHandler handler, void* user) {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: handler(VideoEvent{VEV_QUIT}, user); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: handler(VideoEvent{VEV_RESIZED, e.window.data1, e.window.data2}, user); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            handler(VideoEvent{VEV_RESIZED, e.window.data1, e.window.data2}, user);
+            break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             handler(VideoEvent{VEV_FOCUS_GAINED}, user);
             handler(VideoEvent{VEV_ACTIVATED}, user);
