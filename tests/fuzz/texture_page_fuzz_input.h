@@ -27,7 +27,7 @@ inline bool StartDevice(RecordingDevice* device) {
 
 // Loads one input; traps when a texture of the load outlives it or one is larger than the
 // device allows. Answers the full load.
-// The calls of this load alone are counted: the device's own texture records only ever grow.
+// The calls of this load alone are counted, whatever earlier loads left in the record.
 inline bool LoadOne(RecordingDevice* device, const uint8_t* data, size_t size) {
   const size_t firstCall = device->calls.size();
   const bool loaded = ContainerFuzz_LoadOne(data, size);
