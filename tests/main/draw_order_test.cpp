@@ -13,6 +13,7 @@
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
 #include "room/run_state.h"
+#include "value/ref_array.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "variable/builtin_variable_table.h"
