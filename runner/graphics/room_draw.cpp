@@ -53,10 +53,11 @@ void DefaultDraw(const DrawInstanceState& inst) {
   if (a.setInstanceBeingDrawn) a.setInstanceBeingDrawn(nullptr);
 }
 
+void SetInstanceDepth(float depth) { GR_SetDepth(Min11000(depth)); }
+
 void DrawInstance(const DrawInstanceState& inst, bool setDepth) {
-  if (setDepth) GR_SetDepth(Min11000(inst.depth));
-  if (g_Source->HasDrawEvent(inst.handle, DRAW_EV_DRAW)) g_Source->PerformDrawEvent(inst.handle, DRAW_EV_DRAW);
-  else DefaultDraw(inst);
+  if (setDepth) SetInstanceDepth(inst.depth);
+  if (!g_Source->PerformDrawEventIfHandled(inst.handle, DRAW_EV_DRAW)) DefaultDraw(inst);
 }
 
 void DrawTile(const DrawTileState& t, const int rect[4]) {
@@ -85,17 +86,35 @@ void DrawBackgrounds(const int rect[4], bool foreground) {
 }
 
 void RaiseOnInstances(int subtype) {
-  if (!g_Source) return;
-  const int n = g_Source->InstanceCount();
-  for (int i = 0; i < n; ++i) {
-    const DrawInstanceState inst = g_Source->Instance(i);
-    if (inst.visible && inst.live && g_Source->HasDrawEvent(inst.handle, subtype))
-      g_Source->PerformDrawEvent(inst.handle, subtype);
-  }
+  if (g_Source) g_Source->RaiseDrawEvent(subtype);
 }
 
 void ClearToWindowColour() { GR_Draw_Clear(Window_GetColour() | 0xFF000000u); }
 }  // namespace
+
+bool RoomDrawSource::PerformDrawEventIfHandled(void* instance, int subtype) {
+  if (!HasDrawEvent(instance, subtype)) return false;
+  PerformDrawEvent(instance, subtype);
+  return true;
+}
+
+void RoomDrawSource::DrawInstances(const DrawInstanceHooks& hooks) {
+  const int n = InstanceCount();
+  for (int i = 0; i < n; ++i) {
+    const DrawInstanceState inst = Instance(i);
+    if (!inst.visible || !inst.live) continue;
+    if (hooks.setDepth) hooks.setDepth(inst.depth);
+    if (!PerformDrawEventIfHandled(inst.handle, DRAW_EV_DRAW)) hooks.defaultDraw(inst);
+  }
+}
+
+void RoomDrawSource::RaiseDrawEvent(int subtype) {
+  const int n = InstanceCount();
+  for (int i = 0; i < n; ++i) {
+    const DrawInstanceState inst = Instance(i);
+    if (inst.visible && inst.live) PerformDrawEventIfHandled(inst.handle, subtype);
+  }
+}
 
 void RoomDraw_SetSource(RoomDrawSource* source) { g_Source = source; }
 RoomDrawSource* RoomDraw_Source() { return g_Source; }
@@ -185,11 +204,7 @@ void Room_DrawInstancesAndParticles(const int[4]) {
 }
 
 void Room_DrawInstances() {
-  const int n = g_Source->InstanceCount();
-  for (int i = 0; i < n; ++i) {
-    const DrawInstanceState inst = g_Source->Instance(i);
-    if (inst.visible && inst.live) DrawInstance(inst, g_DrawState.mode3D);
-  }
+  g_Source->DrawInstances(DrawInstanceHooks{g_DrawState.mode3D ? SetInstanceDepth : nullptr, DefaultDraw});
 }
 
 void DrawTheRoom(const int rect[4]) {

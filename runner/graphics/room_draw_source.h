@@ -52,6 +52,12 @@ struct DrawTileState {
   bool visible = true;
 };
 
+// What the drawing hands to a walk over the instances.
+struct DrawInstanceHooks {
+  void (*setDepth)(float depth);                  // null: no depth is set per instance
+  void (*defaultDraw)(const DrawInstanceState&);  // an instance without a draw handler
+};
+
 class RoomDrawSource {
  public:
   virtual ~RoomDrawSource() = default;
@@ -70,6 +76,13 @@ class RoomDrawSource {
   virtual bool HasDrawEvent(void* instance, int subtype) = 0;
   // Raises draw event (8, subtype) on the instance as self and other.
   virtual void PerformDrawEvent(void* instance, int subtype) = 0;
+  // HasDrawEvent, then PerformDrawEvent when it has one; false when it has none.
+  virtual bool PerformDrawEventIfHandled(void* instance, int subtype);
+  // Every visible live instance deepest first: the depth hook with its depth, then its draw
+  // event (8, 0) when it has one, else the default drawing. A source may walk its own records.
+  virtual void DrawInstances(const DrawInstanceHooks& hooks);
+  // Draw event (8, subtype) on every visible live instance that handles it, deepest first.
+  virtual void RaiseDrawEvent(int subtype);
   // The followed instance's position (id above 99999, else the first live instance of the
   // object or its descendants), its box refreshed; false when none.
   virtual bool FollowTarget(int target, float* x, float* y) = 0;

@@ -3,8 +3,10 @@
 #include "object/instance.h"
 
 CInstanceDepthList* g_RoomInstances = nullptr;
+uint64_t g_InstanceDepthOrderVersion = 0;
 
 CInstance* CInstanceDepthList::Insert(CInstance* instance) {
+  ++g_InstanceDepthOrderVersion;
   ++count;
   if (!first) {
     first = last = instance;
@@ -30,6 +32,7 @@ CInstance* CInstanceDepthList::Insert(CInstance* instance) {
 }
 
 bool CInstanceDepthList::Remove(CInstance* instance) {
+  ++g_InstanceDepthOrderVersion;
   if (instance->depth_prev) instance->depth_prev->depth_next = instance->depth_next; else first = instance->depth_next;
   if (instance->depth_next) instance->depth_next->depth_prev = instance->depth_prev; else last = instance->depth_prev;
   --count;
@@ -37,6 +40,7 @@ bool CInstanceDepthList::Remove(CInstance* instance) {
 }
 
 void CInstanceDepthList::Append(CInstance* instance) {
+  ++g_InstanceDepthOrderVersion;
   ++count;
   instance->depth_next = nullptr;
   instance->depth_prev = last;

@@ -18,5 +18,9 @@ class CInstanceDepthList {
   int32_t count = 0;
 };
 
+// Advanced by every change of any depth list's membership or order (and by a room change), so a
+// walk order taken from a list stays valid while it is unchanged.
+extern uint64_t g_InstanceDepthOrderVersion;
+
 // The current room's active instance list; null between rooms. Room entry sets it.
 extern CInstanceDepthList* g_RoomInstances;

@@ -26,12 +26,15 @@ class CObjectPropertyMap {
   int32_t Find(int32_t n) const {
     int32_t h = HashKey(n);
     int32_t i = h & mask;
-    for (int32_t d = 0; entries[i].hash != 0; ++d) {
-      if (d > ((capacity + i - (entries[i].hash & mask)) & mask)) return -1;
-      if (entries[i].hash == h) return i;
+    // The match is tested before the distance: a matching entry sits exactly its probe distance
+    // from its home, so the distance test never stops the search before it.
+    for (int32_t d = 0;; ++d) {
+      const int32_t resident = entries[i].hash;
+      if (resident == 0) return -1;
+      if (resident == h) return i;
+      if (d > ((capacity + i - (resident & mask)) & mask)) return -1;
       i = (i + 1) & mask;
     }
-    return -1;
   }
   // Places node under slot n, displacing entries nearer their home; grows first when full.
   void Insert(int32_t n, ScriptValue* node);

@@ -33,6 +33,17 @@ bool CEvent::Execute(CInstance* self, CInstance* other) {
   if (!code) Compile();
   const bool relative = g_ArgumentRelative;
   g_ArgumentRelative = false;
+  // An ordinary compiled handler is called straight: its result is thrown away, so one scratch
+  // value does, and a run of compiled code reports no error of its own.
+  if (g_UseNewExecution && code && (code->kind == 1 || code->kind == 2) && code->entry && code->entry->function) {
+    g_CodeRunError = false;
+    ScriptValue scratch;
+    ScriptValue_InitUndefined(&scratch);
+    code->entry->function(self, other, &scratch, 0, nullptr);
+    if (ScriptValue_NeedsFree(&scratch)) ScriptValue_Release(&scratch);
+    g_ArgumentRelative = relative;
+    return true;
+  }
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
   const bool ok = Code_ExecuteReportingErrors(self, other, code, &result, false);

@@ -103,10 +103,9 @@ CEvent* Event_FindHandler(int32_t objectIndex, int type, int subtype, int32_t* o
   return slot->event;
 }
 
-void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int type, int subtype) {
-  int32_t owner = objectIndex;
-  CEvent* event = Event_FindHandler(objectIndex, type, subtype, &owner);
-  if (!event) return;
+namespace {
+
+void RunHandler(CInstance* self, CInstance* other, CEvent* event, int32_t owner, int type, int subtype) {
   if (++g_Depth > EVENT_NESTING_LIMIT) {
     RunError_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
                     true);
@@ -122,6 +121,34 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int ty
   g_CurrentEvent.objectIndex = saved.objectIndex;
   g_CurrentEvent.type = saved.type;
   g_CurrentEvent.subtype = saved.subtype;
+}
+
+}  // namespace
+
+void Event_Resolve(ResolvedHandler* handler, int32_t objectIndex, int type, int subtype) {
+  handler->objectIndex = objectIndex;
+  handler->type = type;
+  handler->subtype = subtype;
+  handler->version = g_EventTableVersion;
+  handler->owner = objectIndex;
+  handler->event = Event_FindHandler(objectIndex, type, subtype, &handler->owner);
+}
+
+CEvent* Event_Current(ResolvedHandler* handler) {
+  if (handler->version != g_EventTableVersion)
+    Event_Resolve(handler, handler->objectIndex, handler->type, handler->subtype);
+  return handler->event;
+}
+
+void PerformResolvedEvent(CInstance* self, CInstance* other, ResolvedHandler* handler) {
+  if (CEvent* event = Event_Current(handler))
+    RunHandler(self, other, event, handler->owner, handler->type, handler->subtype);
+}
+
+void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int type, int subtype) {
+  int32_t owner = objectIndex;
+  if (CEvent* event = Event_FindHandler(objectIndex, type, subtype, &owner))
+    RunHandler(self, other, event, owner, type, subtype);
 }
 
 void PerformEventObject(CInstance* self, CInstance* other, int32_t objectIndex, int type, int subtype) {

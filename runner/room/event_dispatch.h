@@ -26,6 +26,20 @@ constexpr int32_t EVENT_NESTING_LIMIT = 32;
 // collision rule for the other object's ancestors; *owner is the object that owns it. Resolved
 // handlers are cached per object and event until the handler tables change.
 CEvent* Event_FindHandler(int32_t objectIndex, int type, int subtype, int32_t* owner);
+// One object's handler for one event, resolved once for a run of its instances; looked up
+// again whenever the handler tables change, so it always answers as Event_FindHandler would.
+struct ResolvedHandler {
+  int32_t objectIndex = -1;
+  int type = 0, subtype = 0;
+  CEvent* event = nullptr;
+  int32_t owner = -1;
+  uint32_t version = 0;
+};
+void Event_Resolve(ResolvedHandler* handler, int32_t objectIndex, int type, int subtype);
+// The handler, resolved again first when the tables changed since it was resolved.
+CEvent* Event_Current(ResolvedHandler* handler);
+// PerformEvent for the resolved object and event, without the lookup.
+void PerformResolvedEvent(CInstance* self, CInstance* other, ResolvedHandler* handler);
 // Runs the handler with self and other (nothing when none); more than 32 nested events is fatal.
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int type, int subtype);
 // PerformEvent unless a room change is pending, when only create, destroy, alarm and other

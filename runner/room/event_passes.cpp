@@ -91,8 +91,26 @@ void RunMoments(CInstance* in, int32_t timeline, int32_t from, int32_t to, bool 
 }  // namespace
 
 void HandleStep(int subtype) {
-  Event_WalkListed(EV_STEP, subtype, Event_BeginPass(),
-                   [subtype](CInstance* in) { PerformEventInstance(in, in, EV_STEP, subtype); });
+  const uint64_t stamp = Event_BeginPass();
+  const std::vector<int32_t>& objects = EventList_Get(EV_STEP, subtype);
+  for (size_t o = 0; o < objects.size(); ++o) {
+    const int32_t objectIndex = objects[o];
+    CGameObject* object = ObjectTable_Get(objectIndex);
+    if (!object) continue;
+    ResolvedHandler handler;
+    Event_Resolve(&handler, objectIndex, EV_STEP, subtype);
+    // Indexes, not iterators: events may create instances, which join the end of the list.
+    const std::vector<CInstance*>& instances = object->OwnInstances();
+    for (size_t i = 0; i < instances.size(); ++i) {
+      CInstance* in = instances[i];
+      if (!in->IsLive() || in->pass_stamp > stamp) continue;
+      // A step event never runs while a room change is pending.
+      if (Run_RoomChangePending()) continue;
+      // An instance that changed object this step is still listed here but runs its new object's handler.
+      if (in->object_index == objectIndex) PerformResolvedEvent(in, in, &handler);
+      else PerformEvent(in, in, in->object_index, EV_STEP, subtype);
+    }
+  }
 }
 
 void HandleAlarm() {

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "graphics/room_draw.h"
 #include "graphics/room_draw_source.h"
 #include "input/input_state.h"
 #include "room/run_state.h"
-#include "input/input_state.h"
-#include "room/run_state.h"
 #include "object/instance.h"
+#include "object/instance_depth_list.h"
 #include "object/instance_id_map.h"
 #include "room/event_dispatch.h"
 #include "room/game_object.h"
@@ -15,6 +15,42 @@
 #include "room/object_table.h"
 
 namespace {
+
+DrawInstanceState StateOf(CInstance* in) {
+  DrawInstanceState s;
+  s.handle = in;
+  s.visible = in->visible != 0;
+  s.live = in->IsLive();
+  s.depth = in->depth;
+  s.sprite = in->sprite_index;
+  s.imageIndex = in->image_index;
+  s.xscale = in->image_xscale;
+  s.yscale = in->image_yscale;
+  s.angle = in->image_angle;
+  s.blend = in->image_blend;
+  s.alpha = in->image_alpha;
+  s.x = in->x;
+  s.y = in->y;
+  return s;
+}
+
+// The draw handlers of one walk, resolved once per object.
+class WalkHandlers {
+ public:
+  explicit WalkHandlers(int subtype) : subtype_(subtype), handlers_(static_cast<size_t>(ObjectTable_Count())) {}
+
+  // Null for an object index outside the table (the caller takes the general path).
+  ResolvedHandler* For(int32_t objectIndex) {
+    if (objectIndex < 0 || static_cast<size_t>(objectIndex) >= handlers_.size()) return nullptr;
+    ResolvedHandler& h = handlers_[static_cast<size_t>(objectIndex)];
+    if (h.objectIndex < 0) Event_Resolve(&h, objectIndex, EV_DRAW, subtype_);
+    return &h;
+  }
+
+ private:
+  int subtype_;
+  std::vector<ResolvedHandler> handlers_;
+};
 
 class CurrentRoomSource : public RoomDrawSource {
  public:
@@ -108,36 +144,50 @@ class CurrentRoomSource : public RoomDrawSource {
     return s;
   }
 
-  // The drawing asks for the count before each walk; the snapshot taken then keeps every walk
-  // cheap and safe while draw events create instances.
+  // The drawing asks for the count before each walk; the order taken then keeps every walk
+  // safe while draw events create instances, and stays until the room's depth order changes.
   int InstanceCount() override {
-    snapshot_.clear();
-    if (const CGameRoom* room = Run_CurrentRoom())
-      for (CInstance* in = room->active.last; in; in = in->depth_prev) snapshot_.push_back(in);
+    TakeOrder();
     return static_cast<int>(snapshot_.size());
   }
 
   DrawInstanceState Instance(int index) override {
-    DrawInstanceState s;
     if (index < 0 || static_cast<size_t>(index) >= snapshot_.size()) {
+      DrawInstanceState s;
       s.live = false;
       return s;
     }
-    CInstance* in = snapshot_[static_cast<size_t>(index)];
-    s.handle = in;
-    s.visible = in->visible != 0;
-    s.live = in->IsLive();
-    s.depth = in->depth;
-    s.sprite = in->sprite_index;
-    s.imageIndex = in->image_index;
-    s.xscale = in->image_xscale;
-    s.yscale = in->image_yscale;
-    s.angle = in->image_angle;
-    s.blend = in->image_blend;
-    s.alpha = in->image_alpha;
-    s.x = in->x;
-    s.y = in->y;
-    return s;
+    return StateOf(snapshot_[static_cast<size_t>(index)]);
+  }
+
+  bool PerformDrawEventIfHandled(void* instance, int subtype) override {
+    auto* in = static_cast<CInstance*>(instance);
+    if (!in) return false;
+    int32_t owner;
+    if (!Event_FindHandler(in->object_index, EV_DRAW, subtype, &owner)) return false;
+    PerformEventInstance(in, in, EV_DRAW, subtype);
+    return true;
+  }
+
+  void DrawInstances(const DrawInstanceHooks& hooks) override {
+    TakeOrder();
+    WalkHandlers handlers(DRAW_EV_DRAW);
+    // Indexes: a walk begun inside a draw event takes the order again.
+    for (size_t i = 0; i < snapshot_.size(); ++i) {
+      CInstance* in = snapshot_[i];
+      if (!in->visible || !in->IsLive()) continue;
+      if (hooks.setDepth) hooks.setDepth(in->depth);
+      if (!PerformWalkEvent(in, &handlers, DRAW_EV_DRAW)) hooks.defaultDraw(StateOf(in));
+    }
+  }
+
+  void RaiseDrawEvent(int subtype) override {
+    TakeOrder();
+    WalkHandlers handlers(subtype);
+    for (size_t i = 0; i < snapshot_.size(); ++i) {
+      CInstance* in = snapshot_[i];
+      if (in->visible && in->IsLive()) PerformWalkEvent(in, &handlers, subtype);
+    }
   }
 
   bool HasDrawEvent(void* instance, int subtype) override {
@@ -178,7 +228,31 @@ class CurrentRoomSource : public RoomDrawSource {
   }
 
  private:
+  void TakeOrder() {
+    const CGameRoom* room = Run_CurrentRoom();
+    if (orderTaken_ && room == snapshotRoom_ && g_InstanceDepthOrderVersion == snapshotVersion_) return;
+    snapshot_.clear();
+    if (room)
+      for (CInstance* in = room->active.last; in; in = in->depth_prev) snapshot_.push_back(in);
+    orderTaken_ = true;
+    snapshotRoom_ = room;
+    snapshotVersion_ = g_InstanceDepthOrderVersion;
+  }
+
+  // PerformDrawEventIfHandled with the walk's resolved handlers.
+  bool PerformWalkEvent(CInstance* in, WalkHandlers* handlers, int subtype) {
+    ResolvedHandler* handler = handlers->For(in->object_index);
+    if (!handler) return PerformDrawEventIfHandled(in, subtype);
+    if (!Event_Current(handler)) return false;
+    // A draw event does not run while a room change is pending, and no default drawing replaces it.
+    if (!Run_RoomChangePending()) PerformResolvedEvent(in, in, handler);
+    return true;
+  }
+
   std::vector<CInstance*> snapshot_;
+  bool orderTaken_ = false;
+  const CGameRoom* snapshotRoom_ = nullptr;
+  uint64_t snapshotVersion_ = 0;
 };
 
 CurrentRoomSource g_Source;

@@ -43,6 +43,7 @@ void Run_RequestExit(int32_t code) {
 void Run_SetCurrentRoom(CGameRoom* room) {
   g_Run.currentRoom = room;
   g_RoomInstances = room ? &room->active : nullptr;
+  ++g_InstanceDepthOrderVersion;
 }
 
 void RoomArray_SetLength(int32_t length) {

@@ -152,7 +152,7 @@ void RefArray_DropReference(ScriptValue* v) {
   v->arr = nullptr;
 }
 
-bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t index) {
+bool ScriptValue_ReadElementAny(ScriptValue* dst, ScriptValue* src, int32_t index) {
   if (src->Kind() != KIND_ARRAY) {
     if (index != ARRAY_INDEX_NONE) RunError_Fatal("trying to index a variable which is not an array");
     ScriptValue_Assign(dst, src);

@@ -44,8 +44,23 @@ RefArray* RefArray_New(ScriptValue* owner);
 RefArray* RefArray_Copy(const RefArray* array, ScriptValue* owner);
 // Drops one reference of v's array (the array case of ScriptValue_Free).
 void RefArray_DropReference(ScriptValue* v);
-// Whole-value or element read; false (and 0.0, error record filled) when out of range.
-bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t index);
+// ScriptValue_ReadElement for every case the inline copy below does not take.
+bool ScriptValue_ReadElementAny(ScriptValue* dst, ScriptValue* src, int32_t index);
+// Kinds whose copy is the whole record as it is: no reference to add, no owner or owned bit to adjust.
+constexpr uint32_t VALUE_PLAIN_COPY_KINDS = (1u << KIND_REAL) | (1u << KIND_INT64) | (1u << KIND_BOOL) |
+                                            (1u << KIND_OBJECT) | (1u << KIND_ITERATOR);
+// Whole-value or element read; false (and 0.0, error record filled) when out of range. A whole
+// plain value read into a record with nothing to release is the common case of every variable
+// read, so it is copied here rather than through the assignment.
+inline bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t index) {
+  const uint32_t kind = src->Kind();
+  if (index == ARRAY_INDEX_NONE && kind < 32 && ((VALUE_PLAIN_COPY_KINDS >> kind) & 1u) &&
+      !ScriptValue_NeedsFree(dst)) {
+    *dst = *src;
+    return true;
+  }
+  return ScriptValue_ReadElementAny(dst, src, index);
+}
 // Sets one element of v's array in place, growing it.
 void RefArray_SetElement(ScriptValue* v, const ScriptValue* src, int32_t index);
 // Whole-value or element write with copy on write.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <cstdint>
+#include <cstring>
 
 #include "support/run_error_capture.h"
 #include "value_test_util.h"
@@ -189,6 +190,63 @@ TEST(ArrayRead, ElementIndexOnANonArrayReportsAndCopiesTheWhole) {
   errors.Clear();
   EXPECT_TRUE(ScriptValue_ReadElement(&d.v, &s.v, ARRAY_INDEX_NONE));
   EXPECT_TRUE(errors.Empty());
+}
+
+// A whole-value read of a non-array is an assignment, whichever way it is copied: the record left
+// in the destination (kind word with its marks, flags, payload bits) is the one ScriptValue_Assign
+// leaves, from destinations whose old payload a payload-less kind keeps.
+TEST(ArrayRead, WholeValueReadLeavesWhatAssignmentLeaves) {
+  auto record = [](uint32_t kind, uint32_t flags, uint64_t payload) {
+    ScriptValue v;
+    v.i64 = static_cast<int64_t>(payload);
+    v.flags = flags;
+    v.kind = kind;
+    return v;
+  };
+  const ScriptValue sources[] = {
+      record(KIND_REAL, 0, 0x4004000000000000u),
+      record(KIND_REAL | KIND_MARK_LIST, 7, 0x4010000000000000u),
+      record(KIND_REAL | KIND_MARK_MAP, 2, 0),
+      record(KIND_INT32, 1, 0xABCDEF0000000007u),
+      record(KIND_INT64, 0, 0x123456789ABCDEFu),
+      record(KIND_BOOL, 4, 0x3FF0000000000000u),
+      record(KIND_UNDEFINED, 0, 0x55u),
+      record(KIND_NULL, 0, 0x66u),
+      record(KIND_UNSET, 3, 0x77u),
+      record(KIND_OBJECT, 0, 0x1000u),
+      record(KIND_ITERATOR, 0, 0x2000u),
+      record(KIND_VEC4, 0, 0x3000u),
+      record(KIND_ACCESSOR, 0, 0x4000u),
+      record(KIND_PTR, VALUE_FLAG_OWNED | 1, 0),  // the copy borrows: its owned bit goes
+  };
+  const ScriptValue destinations[] = {
+      record(KIND_UNDEFINED, 0, 0x1111222233334444u),
+      record(KIND_INT32, 5, 0xDEADBEEF00000005u),
+      record(KIND_REAL, 7, 0x4004000000000000u),
+      record(KIND_NULL | KIND_MARK_LIST, 0, 0x99u),
+  };
+  for (const ScriptValue& source : sources) {
+    for (const ScriptValue& destination : destinations) {
+      ScriptValue src = source, read = destination, assigned = destination;
+      EXPECT_TRUE(ScriptValue_ReadElement(&read, &src, ARRAY_INDEX_NONE));
+      ScriptValue_Assign(&assigned, &src);
+      EXPECT_EQ(assigned.kind, read.kind) << "source kind " << source.kind << ", destination " << destination.kind;
+      EXPECT_EQ(assigned.flags, read.flags) << "source kind " << source.kind << ", destination " << destination.kind;
+      EXPECT_EQ(assigned.i64, read.i64) << "source kind " << source.kind << ", destination " << destination.kind;
+      EXPECT_EQ(0, std::memcmp(&src, &source, sizeof src)) << "the source changed";
+    }
+  }
+  // A destination holding a string lets it go, whichever kind is read into it.
+  Held d;
+  SetText(d, "held");
+  RefString* holder = d->str;
+  holder->refCount++;
+  ScriptValue real = Real(3.0);
+  EXPECT_TRUE(ScriptValue_ReadElement(&d.v, &real, ARRAY_INDEX_NONE));
+  EXPECT_EQ(1, holder->refCount);
+  EXPECT_EQ(KIND_REAL, d->kind);
+  EXPECT_EQ(3.0, d->real);
+  RefString_Release(holder);
 }
 
 TEST(ArrayRead, OutOfRangeFillsTheRecordAndGivesZero) {
