@@ -3,8 +3,11 @@
 // delete-min on 100,000 entries, and grid region queries. Figures are time per operation.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <queue>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ds/ds_grid.h"
@@ -97,6 +100,20 @@ void BM_ReferenceUnorderedMapFind(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceUnorderedMapFind);
 
+// The same real keys as BM_MapFind/string:0.
+void BM_ReferenceUnorderedMapFindReal(benchmark::State& state) {
+  std::vector<double> reals;
+  for (const auto& k : TheKeys().reals) reals.push_back(k.real);
+  std::unordered_map<double, double> map;
+  for (double d : reals) map[d] = 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.find(reals[i]));
+    if (++i == reals.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ReferenceUnorderedMapFindReal);
+
 void BM_ReferenceUnorderedMapSet(benchmark::State& state) {
   const auto& texts = TheKeys().texts;
   std::unordered_map<std::string, double> map;
@@ -187,6 +204,38 @@ void BM_PriorityDeleteMinAndAdd(benchmark::State& state) {
   ScriptValue_Release(&out);
 }
 BENCHMARK(BM_PriorityDeleteMinAndAdd)->Arg(1000)->Arg(100000);
+
+// std::priority_queue beside the two above: (priority, value) pairs, smallest on top.
+using ReferenceQueue = std::priority_queue<std::pair<double, double>, std::vector<std::pair<double, double>>,
+                                           std::greater<std::pair<double, double>>>;
+
+void BM_ReferencePriorityQueueAdd(benchmark::State& state) {
+  ReferenceQueue queue;
+  int n = 0;
+  for (auto _ : state) {
+    queue.emplace(n * 0.5, 1.0);
+    if (++n == kKeys) {
+      state.PauseTiming();
+      queue = ReferenceQueue();
+      n = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_ReferencePriorityQueueAdd);
+
+void BM_ReferencePriorityQueueDeleteMinAndAdd(benchmark::State& state) {
+  ReferenceQueue queue;
+  for (int i = 0; i < state.range(0); ++i)
+    queue.emplace(static_cast<double>((i * 7919) % state.range(0)), static_cast<double>(i));
+  double next = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    double value = queue.top().second;
+    queue.pop();
+    queue.emplace(next++, value);
+  }
+}
+BENCHMARK(BM_ReferencePriorityQueueDeleteMinAndAdd)->Arg(1000)->Arg(100000);
 
 CDS_Grid2D* FilledGrid() {
   auto* g = new CDS_Grid2D(512, 512);

@@ -18,6 +18,71 @@ CBucketHash::~CBucketHash() {
   MemoryManager_Free(buckets_);
 }
 
+HashIndexSlot* CBucketHash::IndexSlot(uint32_t hash) {
+  for (uint32_t i = IndexStart(hash);; i = (i + 1) & indexMask_)
+    if (index_[i].first == nullptr || index_[i].hash == hash) return &index_[i];
+}
+
+// Kept at most 80% full, so probe runs stay short and an empty slot always ends a search.
+void CBucketHash::IndexGrow() {
+  uint32_t oldSlots = indexMask_ == 0 ? 0 : indexMask_ + 1;
+  HashIndexSlot* old = index_;
+  uint32_t slots = oldSlots == 0 ? 16 : oldSlots * 2;
+  index_ = static_cast<HashIndexSlot*>(
+      MemoryManager_Alloc(sizeof(HashIndexSlot) * static_cast<std::size_t>(slots), __FILE__, __LINE__, true));
+  indexMask_ = slots - 1;
+  for (uint32_t i = 0; i < oldSlots; ++i)
+    if (old[i].first != nullptr) *IndexSlot(old[i].hash) = old[i];
+  MemoryManager_Free(old);
+}
+
+void CBucketHash::IndexRelease() {
+  MemoryManager_Free(index_);
+  index_ = nullptr;
+  indexMask_ = 0;
+  indexUsed_ = 0;
+}
+
+// Nodes of one hash share a bucket, whose nodes are only ever appended: the slot keeps the
+// first of them until that one goes.
+void CBucketHash::IndexAdd(HashNode* node) {
+  if (indexMask_ == 0 || static_cast<uint64_t>(indexUsed_ + 1) * 10 > static_cast<uint64_t>(indexMask_ + 1) * 8)
+    IndexGrow();
+  HashIndexSlot* slot = IndexSlot(node->hash);
+  if (slot->first != nullptr) {
+    ++slot->nodes;
+    return;
+  }
+  slot->hash = node->hash;
+  slot->nodes = 1;
+  slot->first = node;
+  slot->firstElement = node->element;
+  ++indexUsed_;
+}
+
+void CBucketHash::IndexRemove(HashNode* node) {
+  HashIndexSlot* slot = IndexSlot(node->hash);
+  if (--slot->nodes > 0) {
+    if (slot->first != node) return;
+    slot->first = SameHashNext(node);
+    slot->firstElement = slot->first->element;
+    return;
+  }
+  slot->first = nullptr;
+  // The hash is gone: pull later slots of the probe run back over the hole so no search stops early.
+  --indexUsed_;
+  uint32_t hole = static_cast<uint32_t>(slot - index_);
+  for (uint32_t j = (hole + 1) & indexMask_; index_[j].first != nullptr; j = (j + 1) & indexMask_) {
+    uint32_t home = IndexStart(index_[j].hash);
+    bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+    if (movable) {
+      index_[hole] = index_[j];
+      index_[j].first = nullptr;
+      hole = j;
+    }
+  }
+}
+
 // Only the bucket that (hash AND mask) picks can hold the node; a count that is not a power
 // of two simply leaves some buckets unused, but every bucket index stays below the count.
 HashNode* CBucketHash::Insert(uint32_t hash, void* element) {
@@ -33,6 +98,7 @@ HashNode* CBucketHash::Insert(uint32_t hash, void* element) {
     b.first = node;
   b.last = node;
   ++count_;
+  IndexAdd(node);
   return node;
 }
 
@@ -61,19 +127,17 @@ void CBucketHash::RemoveNode(HashNode* node, int mode) {
     node->next->previous = node->previous;
   else
     b.last = node->previous;
+  IndexRemove(node);
   FreeElement(node->element, mode);
   MemoryManager_Free(node);
   --count_;
 }
 
 bool CBucketHash::Remove(uint32_t hash, int mode) {
-  for (HashNode* n = buckets_[hash & mask_].first; n != nullptr; n = n->next) {
-    if (n->hash == hash) {
-      RemoveNode(n, mode);
-      return true;
-    }
-  }
-  return false;
+  HashNode* n = FirstWithHash(hash);
+  if (n == nullptr) return false;
+  RemoveNode(n, mode);
+  return true;
 }
 
 void CBucketHash::RemoveAll(int mode) {
@@ -88,6 +152,7 @@ void CBucketHash::RemoveAll(int mode) {
     }
   }
   count_ = 0;
+  IndexRelease();
 }
 
 HashNode* CBucketHash::SeekBucket(int32_t bucket) const {

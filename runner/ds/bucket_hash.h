@@ -1,5 +1,7 @@
 // Chained hash table addressed by a 32-bit hash: bucket = hash AND mask, nodes of a bucket
-// in insertion order, iteration bucket by bucket.
+// in insertion order, iteration bucket by bucket. The bucket count is fixed, so beside the
+// buckets an open-addressed index that grows with the count leads from a hash straight to
+// its nodes; the buckets alone decide the order.
 #pragma once
 #include <cstdint>
 
@@ -8,6 +10,13 @@ struct HashNode {
   HashNode* next;
   uint32_t hash;
   void* element;
+};
+
+struct HashIndexSlot {
+  uint32_t hash;
+  int32_t nodes;       // nodes with this hash (more than one only for colliding or repeated keys)
+  HashNode* first;     // null: the slot is empty
+  void* firstElement;  // first->element, read without touching the node
 };
 
 struct HashBucket {
@@ -47,12 +56,50 @@ class CBucketHash {
   HashNode* First() const { return SeekBucket(0); }
   HashNode* Last() const;
   HashNode* BucketFirst(uint32_t hash) const { return buckets_[hash & mask_].first; }
+  // The first node (in bucket order) whose stored hash is hash, or null; the others with the
+  // same hash follow it in its bucket (SameHashNext).
+  HashNode* FirstWithHash(uint32_t hash) const {
+    const HashIndexSlot* s = SlotWithHash(hash);
+    return s == nullptr ? nullptr : s->first;
+  }
+  static HashNode* SameHashNext(const HashNode* node) {
+    HashNode* n = node->next;
+    while (n != nullptr && n->hash != node->hash) n = n->next;
+    return n;
+  }
+  const HashIndexSlot* SlotWithHash(uint32_t hash) const {
+    if (indexMask_ == 0) return nullptr;
+    for (uint32_t i = IndexStart(hash);; i = (i + 1) & indexMask_) {
+      const HashIndexSlot& s = index_[i];
+      if (s.first == nullptr) return nullptr;
+      if (s.hash == hash) return &s;
+    }
+  }
 
   int32_t Count() const { return count_; }
   uint32_t Mask() const { return mask_; }
 
  private:
+  // CRC values of similar keys are related bit patterns: mixed first, so neighbouring keys do
+  // not pile into one long probe run.
+  uint32_t IndexStart(uint32_t hash) const {
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    hash ^= hash >> 16;
+    return hash & indexMask_;
+  }
+  HashIndexSlot* IndexSlot(uint32_t hash);
+  void IndexAdd(HashNode* node);
+  void IndexRemove(HashNode* node);
+  void IndexGrow();
+  void IndexRelease();
+
   HashBucket* buckets_;
   uint32_t mask_;
   int32_t count_ = 0;
+  HashIndexSlot* index_ = nullptr;
+  uint32_t indexMask_ = 0;  // slots - 1; 0 while there is no index
+  int32_t indexUsed_ = 0;  // distinct hashes held
 };

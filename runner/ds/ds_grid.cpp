@@ -31,8 +31,7 @@ bool CDS_Grid2D::SetSize(int32_t width, int32_t height) {
   if (!fits) width = height = 0;
   int32_t n = static_cast<int32_t>(CellCount(width, height));
   DSRecords_Resize(&cells_, 0);
-  DSRecords_Resize(&cells_, n);
-  for (int32_t i = 0; i < n; ++i) ScriptValue_InitReal(&cells_[i], 0.0);
+  cells_ = DSRecords_NewReals(n);
   width_ = width;
   height_ = height;
   return fits;
@@ -43,9 +42,7 @@ bool CDS_Grid2D::Resize(int32_t width, int32_t height) {
   height = std::max(height, 0);
   if (CellCount(width, height) > DS_GRID_MAX_CELLS) return false;
   int32_t n = static_cast<int32_t>(CellCount(width, height));
-  ScriptValue* fresh = nullptr;
-  DSRecords_Resize(&fresh, n);
-  for (int32_t i = 0; i < n; ++i) ScriptValue_InitReal(&fresh[i], 0.0);
+  ScriptValue* fresh = DSRecords_NewReals(n);
   int32_t w = std::min(width, width_), h = std::min(height, height_);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) DSRecord_Store(&fresh[x + static_cast<int64_t>(y) * width], Cell(x, y));

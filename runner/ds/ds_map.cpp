@@ -1,5 +1,6 @@
 #include "ds/ds_map.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -49,7 +50,7 @@ uint32_t CDS_KeyMap::HashKey(const ScriptValue* key) {
     default: {
       // Numbers hash by their double's bits; kinds that cannot become a real raise the
       // conversion's fatal error.
-      double d = ScriptValue_ToReal(const_cast<ScriptValue*>(key));
+      double d = key->Kind() == KIND_REAL ? key->real : ScriptValue_ToReal(const_cast<ScriptValue*>(key));
       return CRC32_Bytes(&d, 8);
     }
   }
@@ -68,10 +69,24 @@ CDS_KeyMapEntry* CDS_KeyMap::EntryOf(const HashNode* node) {
   return node == nullptr ? nullptr : static_cast<CDS_KeyMapEntry*>(node->element);
 }
 
+// DSValue_Compare(stored, key) == 0, without the call for the common kinds: a string held
+// by both (a key stored from the same value shares its text) and two reals.
+static inline bool KeysEqual(const ScriptValue* stored, const ScriptValue* key) {
+  uint32_t sk = stored->Kind(), kk = key->Kind();
+  if (sk == KIND_STRING && kk == KIND_STRING && stored->str == key->str && key->str != nullptr &&
+      key->str->text != nullptr)
+    return true;
+  if (sk == KIND_REAL && kk == KIND_REAL) return g_DSPrecision >= std::fabs(stored->real - key->real);
+  return DSValue_Compare(stored, key) == 0;
+}
+
 HashNode* CDS_KeyMap::FindNode(const ScriptValue* key) const {
-  uint32_t h = HashKey(key);
-  for (HashNode* n = hash_->BucketFirst(h); n != nullptr; n = n->next)
-    if (n->hash == h && DSValue_Compare(&EntryOf(n)->key, key) == 0) return n;
+  const HashIndexSlot* slot = hash_->SlotWithHash(HashKey(key));
+  if (slot == nullptr) return nullptr;
+  if (KeysEqual(&static_cast<CDS_KeyMapEntry*>(slot->firstElement)->key, key)) return slot->first;
+  if (slot->nodes == 1) return nullptr;
+  for (HashNode* n = CBucketHash::SameHashNext(slot->first); n != nullptr; n = CBucketHash::SameHashNext(n))
+    if (KeysEqual(&EntryOf(n)->key, key)) return n;
   return nullptr;
 }
 
@@ -88,7 +103,17 @@ HashNode* CDS_KeyMap::FindNodeInOrder(const ScriptValue* key) const {
   return nullptr;
 }
 
-CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const { return EntryOf(FindNode(key)); }
+// The index slot holds the first entry of the hash, so a lookup that hits it never touches a node.
+CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const {
+  const HashIndexSlot* slot = hash_->SlotWithHash(HashKey(key));
+  if (slot == nullptr) return nullptr;
+  auto* first = static_cast<CDS_KeyMapEntry*>(slot->firstElement);
+  if (KeysEqual(&first->key, key)) return first;
+  if (slot->nodes == 1) return nullptr;
+  for (HashNode* n = CBucketHash::SameHashNext(slot->first); n != nullptr; n = CBucketHash::SameHashNext(n))
+    if (KeysEqual(&EntryOf(n)->key, key)) return EntryOf(n);
+  return nullptr;
+}
 
 bool CDS_KeyMap::Add(const ScriptValue* key, const ScriptValue* value) {
   if (FindNode(key) != nullptr) return false;

@@ -1,7 +1,10 @@
 // The priority-queue container of the ds_priority_* builtins: unordered (value, priority)
-// entries searched linearly; ties go to the lowest storage position.
+// entries; the lowest / highest priority is the one a scan of the arrays would pick, ties
+// going to the lowest storage position. Heaps of positions beside the arrays find it
+// without the scan while every priority is an ordinary number.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "value/script_value.h"
 #include "ds/ds_text.h"
 
@@ -37,7 +40,11 @@ class CDS_Priority {
   void Swap(CDS_Priority* other);
 
   ScriptValue* Values() { return values_; }
-  ScriptValue* Priorities() { return priorities_; }
+  // Writing through this array is allowed: the heaps are rebuilt from it when next needed.
+  ScriptValue* Priorities() {
+    InvalidateHeaps();
+    return priorities_;
+  }
   const ScriptValue* Values() const { return values_; }
   const ScriptValue* Priorities() const { return priorities_; }
   int32_t ValueCapacity() const { return valueCapacity_; }
@@ -51,7 +58,27 @@ class CDS_Priority {
   DSTextResult ReadText(const char* text, bool legacy);
 
  private:
-  int32_t BestIndex(int sign) const;
+  // Positions ordered by priority (smallest first for the min side, largest first for the max
+  // side), then by lower position; where[position] is the position's index in heap.
+  struct PositionHeap {
+    std::vector<int32_t> heap;
+    std::vector<int32_t> where;
+    bool built = false;
+  };
+  int32_t BestIndex(int sign);
+  int32_t ScanBest(int sign) const;
+  bool Before(int sign, int32_t a, int32_t b) const;
+  void SiftUp(PositionHeap* h, int sign, int32_t i);
+  void SiftDown(PositionHeap* h, int sign, int32_t i);
+  void BuildHeap(PositionHeap* h, int sign);
+  bool NearTieAtTop(const PositionHeap& h) const;
+  // Position gone and the last position moved into it, in both heaps.
+  void HeapsRemove(int32_t position);
+  void HeapsChanged(int32_t position);
+  void InvalidateHeaps();
+  // Before a record at position leaves or changes: keeps the count of unorderable priorities.
+  void Forget(const ScriptValue* priority);
+  void Remember(const ScriptValue* priority);
   void RemoveAt(int32_t best, ScriptValue* out);
   int32_t FirstEqual(const ScriptValue* value) const;
   int32_t count_ = 0;
@@ -61,4 +88,7 @@ class CDS_Priority {
   int32_t priorityCapacity_ = 0;
   ScriptValue* priorities_ = nullptr;
   int32_t prioritiesAllocated_ = 0;
+  PositionHeap minHeap_, maxHeap_;
+  int32_t unorderable_ = 0;  // live priorities that are no number or NaN (meaningful unless stale)
+  bool unorderableStale_ = false;
 };

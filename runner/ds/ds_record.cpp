@@ -6,7 +6,7 @@
 #include "value/ref_array.h"
 #include "value/value_compare.h"
 
-void DSRecord_Store(ScriptValue* record, const ScriptValue* value) {
+void DSRecord_StoreAny(ScriptValue* record, const ScriptValue* value) {
   if (record == value) return;
   ScriptValue_Assign(record, value);
   record->kind = value->kind;
@@ -40,6 +40,14 @@ void DSRecords_Resize(ScriptValue** records, int32_t count) {
   void* block = *records;
   MemoryManager_ReallocInPlace(&block, static_cast<std::size_t>(count) * sizeof(ScriptValue), __FILE__, __LINE__);
   *records = static_cast<ScriptValue*>(block);
+}
+
+ScriptValue* DSRecords_NewReals(int32_t n) {
+  if (n <= 0) return nullptr;
+  auto* records = static_cast<ScriptValue*>(
+      MemoryManager_Alloc(static_cast<std::size_t>(n) * sizeof(ScriptValue), __FILE__, __LINE__, false));
+  for (int32_t i = 0; i < n; ++i) ScriptValue_InitReal(&records[i], 0.0);
+  return records;
 }
 
 void DSRecords_Grow(ScriptValue** records, int32_t* allocated, int32_t count) {

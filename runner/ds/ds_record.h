@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "value/script_value.h"
+#include "ds/ds_tables.h"
 
 // Containers never grow past this many records in one array; larger requests are ignored.
 constexpr int32_t DS_MAX_RECORDS = 1 << 26;
@@ -10,7 +11,17 @@ constexpr int32_t DS_MAX_RECORDS = 1 << 26;
 // Frees the record's old payload and stores a copy of value (kind word as given; a nested
 // mark keeps the serial it was made with). A stored array never takes the record as owner,
 // since containers move records as bytes.
-void DSRecord_Store(ScriptValue* record, const ScriptValue* value);
+void DSRecord_StoreAny(ScriptValue* record, const ScriptValue* value);
+inline void DSRecord_Store(ScriptValue* record, const ScriptValue* value) {
+  // A plain real (no mark bits) into a record that owns nothing: no call, nothing to release.
+  if (value->kind == KIND_REAL && record != value && !ScriptValue_NeedsFree(record)) {
+    record->i64 = value->i64;
+    record->flags = value->flags & ~DS_MARK_SERIAL_MASK;
+    record->kind = KIND_REAL;
+    return;
+  }
+  DSRecord_StoreAny(record, value);
+}
 // Frees the payload by kind and leaves the record undefined (top kind bits cleared).
 void DSRecord_Free(ScriptValue* record);
 // Frees records [0, n) as DSRecord_Free does.
@@ -18,6 +29,8 @@ void DSRecords_FreeRange(ScriptValue* records, int32_t n);
 // Resizes a record array in place through the memory manager; grown records are zero (real 0).
 // A count of 0 frees the block and stores null.
 void DSRecords_Resize(ScriptValue** records, int32_t count);
+// A fresh block of n records, each real 0, written once (no clearing pass first); null for n <= 0.
+ScriptValue* DSRecords_NewReals(int32_t n);
 // As DSRecords_Resize for storage that grows step by step: the block is kept at least half as
 // large again as before, so a run of small growth steps costs amortised constant time.
 // `allocated` tracks the block's record count (0 with no block).
