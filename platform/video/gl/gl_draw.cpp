@@ -253,6 +253,7 @@ void GLDevice::UploadFixedFunctionUniforms() {
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base) {
+  if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
   BindTargets();
   CopySampledTargets();
   glBindVertexArray(vao_);
