@@ -192,3 +192,66 @@ TEST(GLDevice, DepthAndStencilClearsReachLaterTests) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace
+
+namespace {
+struct TexturedVertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+// Turning on the alpha test with "always", or fog with no fog mode, changes no pixel; the device may
+// draw the two through different programs, and they must agree to the bit.
+TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  std::vector<uint32_t> texels(16 * 16);
+  for (int i = 0; i < 16 * 16; ++i) texels[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x00010307u * (i * 37 % 251);
+  VideoTexture* texture = dev->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_TRUE(dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4));
+  // A stretched, skewed quad with a different colour at each corner, over part of the target.
+  const TexturedVertex v[6] = {{3.0f, 2.5f, 0, 0xFFFFFFFFu, 0, 0},      {61.0f, 7.0f, 0, 0x80FF8040u, 1, 0},
+                               {55.5f, 60.0f, 0, 0x40204080u, 1, 1},    {55.5f, 60.0f, 0, 0x40204080u, 1, 1},
+                               {1.0f, 50.25f, 0, 0xC0C0FF10u, 0, 1},    {3.0f, 2.5f, 0, 0xFFFFFFFFu, 0, 0}};
+  struct Variant {
+    const char* name;
+    uint32_t alphaTest, fog;
+  };
+  const Variant variants[] = {{"alpha test always", 1, 0}, {"fog with no mode", 0, 1}, {"plain", 0, 0}};
+  for (uint32_t filter : {VTEXF_POINT, VTEXF_LINEAR}) {
+    std::vector<uint32_t> first;
+    for (const Variant& variant : variants) {
+      SCOPED_TRACE(variant.name);
+      dev->SetRenderTarget(0, nullptr);
+      SetPixelProjection(dev, 64, 64);
+      dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      dev->SetRenderState(VRS_ALPHAFUNC, VCMP_ALWAYS);
+      dev->SetRenderState(VRS_ALPHATESTENABLE, variant.alphaTest);
+      dev->SetRenderState(VRS_FOGENABLE, variant.fog);
+      dev->SetSamplerState(0, VSS_MINFILTER, filter);
+      dev->SetSamplerState(0, VSS_MAGFILTER, filter);
+      dev->SetTexture(0, texture);
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x142)));
+      std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+      if (first.empty()) {
+        first = px;
+        EXPECT_NE(px[30 * 64 + 30], 0xFF302010u);  // the quad was drawn
+      } else {
+        EXPECT_EQ(px, first);
+      }
+    }
+  }
+  dev->SetRenderState(VRS_ALPHATESTENABLE, 0);
+  dev->SetRenderState(VRS_FOGENABLE, 0);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+  dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+  dev->SetTexture(0, nullptr);
+  dev->DestroyTexture(texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace

@@ -150,7 +150,7 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
                                       VRS_STENCILPASS, VRS_STENCILWRITEMASK, VRS_COLORWRITEENABLE};
   for (uint32_t s : kApplied) SetRenderState(s, rs_[s]);
 
-  if (!BuildFixedFunctionProgram()) return;
+  if (!BuildPlainProgram() || !BuildFixedFunctionProgram()) return;
   if (!MakeBackBuffer(params.width, params.height)) return;
   viewport_[2] = params.width;
   viewport_[3] = params.height;
@@ -167,6 +167,7 @@ GLDevice::~GLDevice() {
   if (backBuffer_.texture) glDeleteTextures(1, &backBuffer_.texture);
   if (backBuffer_.depthStencil) glDeleteRenderbuffers(1, &backBuffer_.depthStencil);
   if (ffProgram_) glDeleteProgram(ffProgram_);
+  if (plainProgram_) glDeleteProgram(plainProgram_);
   glDeleteSamplers(kStages, samplers_);
   glDeleteBuffers(1, &streamVbo_);
   glDeleteVertexArrays(1, &vao_);

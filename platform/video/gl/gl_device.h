@@ -116,6 +116,9 @@ class GLDevice : public VideoDevice {
   void UploadFixedFunctionUniforms();
   void RecomputeMatrices();
   bool BuildFixedFunctionProgram();
+  bool BuildPlainProgram();
+  // The fixed-function state asks for nothing but a texture times the vertex colour.
+  bool PlainDraw() const;
 
   GLDeviceHost host_;
   VideoDeviceCaps caps_;
@@ -150,6 +153,10 @@ class GLDevice : public VideoDevice {
     GLint wvp, wv, preTransformed, viewport, tex0, hasTexture, modulate, alphaTest, alphaFunc, alphaRef, flat;
     GLint fogMode, fogSource, fogStart, fogEnd, fogDensity, fogColour;
   } ff_ = {};
+  GLuint plainProgram_ = 0;
+  struct PlainUniforms {
+    GLint wvp, viewport, preTransformed;
+  } plain_ = {};
   VideoShader* shader_ = nullptr;
 };
 
