@@ -230,22 +230,9 @@ bool GLDevice::PlainDraw() const {
 }
 
 bool GLDevice::BuildFixedFunctionProgram() {
-  std::string log;
-  bool okV = false, okF = false;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kFixedVertex, &log, &okV);
-  if (!okV) std::fprintf(stderr, "built-in vertex program: %s\n", log.c_str());
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFixedFragment, &log, &okF);
-  if (!okF) std::fprintf(stderr, "built-in fragment program: %s\n", log.c_str());
-  ffProgram_ = glCreateProgram();
-  glAttachShader(ffProgram_, vs);
-  glAttachShader(ffProgram_, fs);
-  glBindFragDataLocation(ffProgram_, 0, "fragColour");
-  glLinkProgram(ffProgram_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(ffProgram_, GL_LINK_STATUS, &linked);
-  if (!okV || !okF || !linked) return false;
+  bool ok = false;
+  ffProgram_ = LinkProgram(kFixedFragment, "fragment", &ok);
+  if (!ok) return false;
   auto loc = [&](const char* name) { return glGetUniformLocation(ffProgram_, name); };
   ff_.wvp = loc("uWVP");
   ff_.wv = loc("uWV");
