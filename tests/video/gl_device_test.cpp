@@ -57,3 +57,201 @@ TEST(GLDevice, TriangleLandsWithRowZeroAtTheTop) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace
+
+namespace {
+// One step against the 64 × 64 back buffer or a 64 × 64 target: a clear of part or all of it, or
+// a full-size red quad at depth z drawn with the depth and stencil tests as given.
+struct DepthStep {
+  enum Kind { kClear, kDraw, kTarget } kind;
+  int x = 0, y = 0, w = 64, h = 64;  // clear: the viewport
+  uint32_t flags = 0;                // clear: VCLEAR_* bits
+  float z = 1.0f;                    // clear value, or the quad's depth
+  uint32_t stencil = 0;              // clear value, or the stencil reference
+  bool depthTest = false, stencilTest = false;
+  bool onTarget = false;             // kTarget: draw into the render target (with its own depth) or not
+};
+struct DepthCase {
+  const char* name;
+  std::vector<DepthStep> steps;
+  // Expected colour of the pixels at (4, 4) and (16, 16) of what the last step drew into.
+  uint32_t corner, middle;
+};
+
+DepthStep ClearStep(uint32_t flags, float z, uint32_t stencil = 0, int x = 0, int y = 0, int w = 64, int h = 64) {
+  DepthStep s{DepthStep::kClear};
+  s.flags = flags;
+  s.z = z;
+  s.stencil = stencil;
+  s.x = x, s.y = y, s.w = w, s.h = h;
+  return s;
+}
+DepthStep DrawStep(float z, bool depthTest, bool stencilTest = false, uint32_t reference = 0) {
+  DepthStep s{DepthStep::kDraw};
+  s.z = z;
+  s.depthTest = depthTest;
+  s.stencilTest = stencilTest;
+  s.stencil = reference;
+  return s;
+}
+DepthStep TargetStep(bool onTarget) {
+  DepthStep s{DepthStep::kTarget};
+  s.onTarget = onTarget;
+  return s;
+}
+
+constexpr uint32_t kBlack = 0xFF000000u, kRed = 0xFFFF0000u;
+constexpr uint32_t kAll = VCLEAR_TARGET | VCLEAR_ZBUFFER | VCLEAR_STENCIL;
+
+// Depth and stencil clears must read back exactly as if each were done when asked, however the
+// device schedules them: a test after the clear sees the cleared values, part-clears included.
+TEST(GLDevice, DepthAndStencilClearsReachLaterTests) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  const DepthCase cases[] = {
+      {"depth cleared to 0.5 hides a quad behind it", {ClearStep(kAll, 0.5f), DrawStep(0.7f, true)}, kBlack, kBlack},
+      {"depth cleared to 0.5 lets a nearer quad through", {ClearStep(kAll, 0.5f), DrawStep(0.3f, true)}, kRed, kRed},
+      {"a part clear over a whole clear",
+       {ClearStep(kAll, 0.2f), ClearStep(VCLEAR_ZBUFFER, 0.9f, 0, 8, 8, 16, 16), DrawStep(0.5f, true)},
+       kBlack, kRed},
+      {"a whole clear after drawing restores the depth",
+       {ClearStep(kAll, 0.9f), DrawStep(0.5f, true), ClearStep(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0.9f),
+        DrawStep(0.7f, true)},
+       kRed, kRed},
+      {"a later whole clear replaces an earlier one",
+       {ClearStep(kAll, 0.1f), ClearStep(VCLEAR_ZBUFFER, 0.8f), DrawStep(0.5f, true)}, kRed, kRed},
+      {"drawing without the test leaves the clear owed",
+       {ClearStep(kAll, 0.4f), DrawStep(0.9f, false), ClearStep(VCLEAR_TARGET, 0), DrawStep(0.6f, true)},
+       kBlack, kBlack},
+      {"stencil cleared to 1 passes an equal test",
+       {ClearStep(kAll, 1.0f, 1), DrawStep(0.5f, false, true, 1)}, kRed, kRed},
+      {"a stencil clear alone keeps the depth clear",
+       {ClearStep(kAll, 0.3f, 0), ClearStep(VCLEAR_STENCIL, 1.0f, 1), DrawStep(0.5f, true, true, 1)},
+       kBlack, kBlack},
+      {"a part stencil clear",
+       {ClearStep(kAll, 1.0f, 0), ClearStep(VCLEAR_STENCIL, 1.0f, 1, 8, 8, 16, 16), DrawStep(0.5f, false, true, 1)},
+       kBlack, kRed},
+      {"each target keeps its own owed clear",
+       {TargetStep(true), ClearStep(kAll, 0.2f), TargetStep(false), ClearStep(kAll, 0.9f), TargetStep(true),
+        DrawStep(0.5f, true)},
+       kBlack, kBlack},
+      {"the back buffer's clear survives drawing to a target",
+       {ClearStep(kAll, 0.9f), TargetStep(true), ClearStep(kAll, 0.2f), DrawStep(0.1f, true), TargetStep(false),
+        DrawStep(0.5f, true)},
+       kRed, kRed},
+  };
+  VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(target, nullptr);
+  for (const DepthCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoTexture* drawn = nullptr;
+    dev->SetRenderTarget(0, nullptr);
+    dev->SetDepthStencil(nullptr);
+    SetPixelProjection(dev, 64, 64);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    dev->SetRenderState(VRS_ZFUNC, VCMP_LESS);
+    dev->SetRenderState(VRS_ZWRITEENABLE, 1);
+    dev->SetRenderState(VRS_STENCILFUNC, VCMP_EQUAL);
+    dev->SetTexture(0, nullptr);
+    for (const DepthStep& s : c.steps) {
+      switch (s.kind) {
+        case DepthStep::kTarget:
+          drawn = s.onTarget ? target : nullptr;
+          dev->SetRenderTarget(0, drawn);
+          dev->SetDepthStencil(drawn);
+          dev->SetViewport(0, 0, 64, 64, 0, 1);
+          break;
+        case DepthStep::kClear:
+          dev->SetViewport(s.x, s.y, s.w, s.h, 0, 1);
+          dev->Clear(s.flags, kBlack, s.z, s.stencil);
+          dev->SetViewport(0, 0, 64, 64, 0, 1);
+          break;
+        case DepthStep::kDraw: {
+          dev->SetRenderState(VRS_ZENABLE, s.depthTest ? 1 : 0);
+          dev->SetRenderState(VRS_STENCILENABLE, s.stencilTest ? 1 : 0);
+          dev->SetRenderState(VRS_STENCILREF, s.stencil);
+          const float z = s.z;
+          ColouredVertex v[6] = {{0, 0, z, kRed},  {64, 0, z, kRed}, {64, 64, z, kRed},
+                                 {64, 64, z, kRed}, {0, 64, z, kRed}, {0, 0, z, kRed}};
+          ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42)));
+          break;
+        }
+      }
+    }
+    dev->SetRenderState(VRS_ZENABLE, 0);
+    dev->SetRenderState(VRS_STENCILENABLE, 0);
+    std::vector<uint32_t> px = GLTest_Read(dev, drawn, 0, 0, 64, 64);
+    EXPECT_EQ(px[4 * 64 + 4], c.corner);
+    EXPECT_EQ(px[16 * 64 + 16], c.middle);
+  }
+  dev->SetRenderState(VRS_ZFUNC, VCMP_LESSEQUAL);
+  dev->SetRenderState(VRS_STENCILFUNC, VCMP_ALWAYS);
+  dev->SetRenderState(VRS_STENCILREF, 0);
+  dev->SetRenderTarget(0, nullptr);
+  dev->SetDepthStencil(nullptr);
+  dev->DestroyTexture(target);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace
+
+namespace {
+struct TexturedVertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+// Turning on the alpha test with "always", or fog with no fog mode, changes no pixel; the device may
+// draw the two through different programs, and they must agree to the bit.
+TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  std::vector<uint32_t> texels(16 * 16);
+  for (int i = 0; i < 16 * 16; ++i) texels[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x00010307u * (i * 37 % 251);
+  VideoTexture* texture = dev->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_TRUE(dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4));
+  // A stretched, skewed quad with a different colour at each corner, over part of the target.
+  const TexturedVertex v[6] = {{3.0f, 2.5f, 0, 0xFFFFFFFFu, 0, 0},      {61.0f, 7.0f, 0, 0x80FF8040u, 1, 0},
+                               {55.5f, 60.0f, 0, 0x40204080u, 1, 1},    {55.5f, 60.0f, 0, 0x40204080u, 1, 1},
+                               {1.0f, 50.25f, 0, 0xC0C0FF10u, 0, 1},    {3.0f, 2.5f, 0, 0xFFFFFFFFu, 0, 0}};
+  struct Variant {
+    const char* name;
+    uint32_t alphaTest, fog;
+  };
+  const Variant variants[] = {{"alpha test always", 1, 0}, {"fog with no mode", 0, 1}, {"plain", 0, 0}};
+  for (uint32_t filter : {VTEXF_POINT, VTEXF_LINEAR}) {
+    std::vector<uint32_t> first;
+    for (const Variant& variant : variants) {
+      SCOPED_TRACE(variant.name);
+      dev->SetRenderTarget(0, nullptr);
+      SetPixelProjection(dev, 64, 64);
+      dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      dev->SetRenderState(VRS_ALPHAFUNC, VCMP_ALWAYS);
+      dev->SetRenderState(VRS_ALPHATESTENABLE, variant.alphaTest);
+      dev->SetRenderState(VRS_FOGENABLE, variant.fog);
+      dev->SetSamplerState(0, VSS_MINFILTER, filter);
+      dev->SetSamplerState(0, VSS_MAGFILTER, filter);
+      dev->SetTexture(0, texture);
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x142)));
+      std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+      if (first.empty()) {
+        first = px;
+        EXPECT_NE(px[30 * 64 + 30], 0xFF302010u);  // the quad was drawn
+      } else {
+        EXPECT_EQ(px, first);
+      }
+    }
+  }
+  dev->SetRenderState(VRS_ALPHATESTENABLE, 0);
+  dev->SetRenderState(VRS_FOGENABLE, 0);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+  dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+  dev->SetTexture(0, nullptr);
+  dev->DestroyTexture(texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace

@@ -150,7 +150,7 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
                                       VRS_STENCILPASS, VRS_STENCILWRITEMASK, VRS_COLORWRITEENABLE};
   for (uint32_t s : kApplied) SetRenderState(s, rs_[s]);
 
-  if (!BuildFixedFunctionProgram()) return;
+  if (!BuildPlainProgram() || !BuildFixedFunctionProgram()) return;
   if (!MakeBackBuffer(params.width, params.height)) return;
   viewport_[2] = params.width;
   viewport_[3] = params.height;
@@ -167,6 +167,7 @@ GLDevice::~GLDevice() {
   if (backBuffer_.texture) glDeleteTextures(1, &backBuffer_.texture);
   if (backBuffer_.depthStencil) glDeleteRenderbuffers(1, &backBuffer_.depthStencil);
   if (ffProgram_) glDeleteProgram(ffProgram_);
+  if (plainProgram_) glDeleteProgram(plainProgram_);
   glDeleteSamplers(kStages, samplers_);
   glDeleteBuffers(1, &streamVbo_);
   glDeleteVertexArrays(1, &vao_);
@@ -219,7 +220,8 @@ void GLDevice::EndScene() { CheckErrors("frame"); }
 bool GLDevice::Present() {
   int w = 0, h = 0;
   if (host_.drawableSize) host_.drawableSize(&w, &h);
-  if (w > 0 && h > 0) {
+  // An off-screen window is never shown or read back, so copying the frame into it is wasted.
+  if (w > 0 && h > 0 && !host_.offscreen) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -297,6 +299,18 @@ void GLDevice::SetViewport(int x, int y, int width, int height, float minZ, floa
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   BindTargets();
+  VideoTexture* depth = BoundDepth();
+  const uint32_t depthFlags = flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
+  if (depthFlags && ClearCoversDepth(depth)) {
+    // A later whole-buffer clear replaces an earlier one; the values stay as the last clear gave them.
+    depth->pendingClear |= depthFlags;
+    if (flags & VCLEAR_ZBUFFER) depth->pendingDepth = z;
+    if (flags & VCLEAR_STENCIL) depth->pendingStencil = stencil;
+    flags &= ~depthFlags;
+  } else if (depthFlags) {
+    // A part-clear lands on top of whatever an owed clear would have left.
+    ResolveDepthClear(depth);
+  }
   GLbitfield mask = 0;
   // A Direct3D clear ignores the write masks; it covers exactly the viewport.
   glEnable(GL_SCISSOR_TEST);
@@ -323,6 +337,46 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
   glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
   glDepthMask(rs_[VRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
   glStencilMask(rs_[VRS_STENCILWRITEMASK]);
+}
+
+bool GLDevice::ClearCoversDepth(const VideoTexture* depth) const {
+  // A clear reaches the viewport within the area every attachment shares.
+  if (viewport_[0] > 0 || viewport_[1] > 0) return false;
+  if (viewport_[0] + viewport_[2] < depth->width || viewport_[1] + viewport_[3] < depth->height) return false;
+  for (int slot = 0; slot < 4; ++slot) {
+    const VideoTexture* t = targets_[slot];
+    if (slot == 0 && !t) t = &backBuffer_;
+    if (t && (t->width < depth->width || t->height < depth->height)) return false;
+  }
+  return true;
+}
+
+void GLDevice::ResolveDepthClear(VideoTexture* depth) {
+  if (!depth->pendingClear) return;
+  EnsureDepthStencil(depth);
+  // On a framebuffer of its own, so the whole buffer is cleared whatever colour targets are bound.
+  glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth->depthStencil);
+  glDrawBuffer(GL_NONE);
+  glDisable(GL_SCISSOR_TEST);
+  GLbitfield mask = 0;
+  if (depth->pendingClear & VCLEAR_ZBUFFER) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(depth->pendingDepth);
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (depth->pendingClear & VCLEAR_STENCIL) {
+    glStencilMask(0xFFFFFFFFu);
+    glClearStencil(static_cast<GLint>(depth->pendingStencil));
+    mask |= GL_STENCIL_BUFFER_BIT;
+  }
+  glClear(mask);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glDepthMask(rs_[VRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+  glStencilMask(rs_[VRS_STENCILWRITEMASK]);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  depth->pendingClear = 0;
 }
 
 VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {

@@ -16,11 +16,17 @@ struct GLDeviceHost {
   void (*swap)();
   void (*drawableSize)(int* width, int* height);
   void (*setSwapInterval)(int interval);
+  // The window is drawn off-screen and nothing ever shows or reads it.
+  bool offscreen = false;
 };
 
 struct VideoTexture {
   GLuint texture = 0;
   GLuint depthStencil = 0;          // renderbuffer of a render target (made on first use)
+  // A whole-buffer depth or stencil clear not yet done (VCLEAR_ZBUFFER, VCLEAR_STENCIL bits).
+  uint32_t pendingClear = 0;
+  float pendingDepth = 1.0f;
+  uint32_t pendingStencil = 0;
   int width = 0, height = 0;
   VideoFormat format = VFMT_A8R8G8B8;
   bool renderTarget = false;
@@ -95,6 +101,12 @@ class GLDevice : public VideoDevice {
   bool MakeBackBuffer(int width, int height);
   void EnsureDepthStencil(VideoTexture* texture);
   void BindTargets();
+  VideoTexture* BoundDepth() { return depthOwner_ ? depthOwner_ : &backBuffer_; }
+  // True when a clear of the bound targets would reach every pixel of the depth-stencil buffer.
+  bool ClearCoversDepth(const VideoTexture* depth) const;
+  // Clears owed to the depth-stencil buffer are done only once a depth or stencil test could
+  // read it: most frames never enable either, and each clear is a full pass over the buffer.
+  void ResolveDepthClear(VideoTexture* depth);
   void ApplyViewport();
   void CheckErrors(const char* where);
   bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base);
@@ -104,6 +116,9 @@ class GLDevice : public VideoDevice {
   void UploadFixedFunctionUniforms();
   void RecomputeMatrices();
   bool BuildFixedFunctionProgram();
+  bool BuildPlainProgram();
+  // The fixed-function state asks for nothing but a texture times the vertex colour.
+  bool PlainDraw() const;
 
   GLDeviceHost host_;
   VideoDeviceCaps caps_;
@@ -138,6 +153,10 @@ class GLDevice : public VideoDevice {
     GLint wvp, wv, preTransformed, viewport, tex0, hasTexture, modulate, alphaTest, alphaFunc, alphaRef, flat;
     GLint fogMode, fogSource, fogStart, fogEnd, fogDensity, fogColour;
   } ff_ = {};
+  GLuint plainProgram_ = 0;
+  struct PlainUniforms {
+    GLint wvp, viewport, preTransformed;
+  } plain_ = {};
   VideoShader* shader_ = nullptr;
 };
 

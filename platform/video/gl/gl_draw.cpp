@@ -175,23 +175,64 @@ UniformShape ShapeOf(GLenum type) {
 }
 }  // namespace
 
-bool GLDevice::BuildFixedFunctionProgram() {
+namespace {
+// The common draw, a texture times the vertex colour with no alpha test, fog or flat shading,
+// gives the same pixels through a program with only that: a software renderer runs the
+// program for every pixel, and the full one's tests cost it more than the draw itself.
+const char* kPlainFragment = R"(#version 330 core
+in vec4 vColour;
+in vec2 vUV;
+uniform sampler2D uTex0;
+out vec4 fragColour;
+void main() {
+  vec4 c = vColour;
+  vec4 t = texture(uTex0, vUV);
+  fragColour = t * c;
+}
+)";
+
+GLuint LinkProgram(const char* fragmentSource, const char* what, bool* ok) {
   std::string log;
   bool okV = false, okF = false;
   GLuint vs = Compile(GL_VERTEX_SHADER, kFixedVertex, &log, &okV);
   if (!okV) std::fprintf(stderr, "built-in vertex program: %s\n", log.c_str());
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFixedFragment, &log, &okF);
-  if (!okF) std::fprintf(stderr, "built-in fragment program: %s\n", log.c_str());
-  ffProgram_ = glCreateProgram();
-  glAttachShader(ffProgram_, vs);
-  glAttachShader(ffProgram_, fs);
-  glBindFragDataLocation(ffProgram_, 0, "fragColour");
-  glLinkProgram(ffProgram_);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, &log, &okF);
+  if (!okF) std::fprintf(stderr, "built-in %s program: %s\n", what, log.c_str());
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindFragDataLocation(program, 0, "fragColour");
+  glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint linked = 0;
-  glGetProgramiv(ffProgram_, GL_LINK_STATUS, &linked);
-  if (!okV || !okF || !linked) return false;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  *ok = okV && okF && linked;
+  return program;
+}
+}  // namespace
+
+bool GLDevice::BuildPlainProgram() {
+  bool ok = false;
+  plainProgram_ = LinkProgram(kPlainFragment, "plain fragment", &ok);
+  if (!ok) return false;
+  plain_.wvp = glGetUniformLocation(plainProgram_, "uWVP");
+  plain_.viewport = glGetUniformLocation(plainProgram_, "uViewport");
+  plain_.preTransformed = glGetUniformLocation(plainProgram_, "uPreTransformed");
+  glUseProgram(plainProgram_);
+  glUniform1i(glGetUniformLocation(plainProgram_, "uTex0"), 0);
+  return true;
+}
+
+bool GLDevice::PlainDraw() const {
+  if (!stageTextures_[0] || !modulate_ || rs_[VRS_SHADEMODE] == VSHADE_FLAT || rs_[VRS_ALPHATESTENABLE]) return false;
+  return !rs_[VRS_FOGENABLE] || (rs_[VRS_FOGTABLEMODE] == VFOG_NONE && rs_[VRS_FOGVERTEXMODE] == VFOG_NONE);
+}
+
+bool GLDevice::BuildFixedFunctionProgram() {
+  bool ok = false;
+  ffProgram_ = LinkProgram(kFixedFragment, "fragment", &ok);
+  if (!ok) return false;
   auto loc = [&](const char* name) { return glGetUniformLocation(ffProgram_, name); };
   ff_.wvp = loc("uWVP");
   ff_.wv = loc("uWV");
@@ -253,6 +294,7 @@ void GLDevice::UploadFixedFunctionUniforms() {
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base) {
+  if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
   BindTargets();
   CopySampledTargets();
   glBindVertexArray(vao_);
@@ -286,6 +328,13 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base)
   }
   if (shader_) {
     glUseProgram(shader_->program);
+  } else if (PlainDraw()) {
+    glUseProgram(plainProgram_);
+    if (matricesDirty_) RecomputeMatrices();
+    glUniformMatrix4fv(plain_.wvp, 1, GL_FALSE, worldViewProj_);
+    glUniform4f(plain_.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
+                static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3]));
+    glUniform1i(plain_.preTransformed, preTransformed ? 1 : 0);
   } else {
     glUseProgram(ffProgram_);
     UploadFixedFunctionUniforms();

@@ -250,7 +250,7 @@ void SwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
 VideoDevice* CreateDevice(const VideoPresentParams& params, VideoDeviceCaps*) {
   if (!g_window || !g_context) return nullptr;
   SDL_GL_MakeCurrent(g_window, g_context);
-  return GLDevice_Create(GLDeviceHost{Swap, DrawableSize, SwapInterval}, params);
+  return GLDevice_Create(GLDeviceHost{Swap, DrawableSize, SwapInterval, g_headless}, params);
 }
 void DestroyDevice(VideoDevice* device) { delete device; }
 bool IsHeadless() { return g_headless; }
