@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/console.h"
-#include "core/console.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -41,7 +40,12 @@ bool Png_ReadSize(const uint8_t* data, uint32_t size, int* width, int* height) {
   return *width > 0 && *height > 0;
 }
 
-bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* pixels, int* width, int* height) {
+namespace {
+// Reads the image with the runner's transforms (blue-green-red-alpha, 8 bits, alpha added).
+// `rowsOf(width, height)` gives the destination rows, or null to read each row into one
+// scratch row and keep nothing (a check that the image decodes). Returns false on any error.
+template <typename RowsOf>
+bool Decode(const uint8_t* data, uint32_t size, int* width, int* height, RowsOf rowsOf) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
   if (!png) return false;
@@ -53,8 +57,10 @@ bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* p
   Source source{data, size, 0};
   // Rows are kept outside the long-jump region so nothing with a destructor is skipped.
   png_bytep* volatile rows = nullptr;  // volatile: its value must survive the long jump
+  png_bytep volatile scratch = nullptr;
   if (setjmp(png_jmpbuf(png))) {
     delete[] rows;
+    delete[] scratch;
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
@@ -67,19 +73,48 @@ bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* p
   png_set_gray_to_rgb(png);
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   png_set_bgr(png);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  pixels->assign(static_cast<size_t>(w) * h, 0);
-  rows = new png_bytep[h];
-  for (png_uint_32 y = 0; y < h; ++y)
-    rows[y] = reinterpret_cast<png_bytep>(pixels->data() + static_cast<size_t>(y) * w);
-  png_read_image(png, rows);
+  uint32_t* base = rowsOf(static_cast<int>(w), static_cast<int>(h));
+  if (base) {
+    rows = new png_bytep[h];
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(base + static_cast<size_t>(y) * w);
+    png_read_image(png, rows);
+  } else {
+    scratch = new png_byte[static_cast<size_t>(w) * 4];
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, scratch, nullptr);
+  }
   png_read_end(png, nullptr);
   delete[] rows;
+  delete[] scratch;
   png_destroy_read_struct(&png, &info, nullptr);
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
   return true;
+}
+}  // namespace
+
+bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* pixels, int* width, int* height) {
+  return Decode(data, size, width, height, [pixels](int w, int h) {
+    pixels->assign(static_cast<size_t>(w) * h, 0);
+    return pixels->data();
+  });
+}
+
+std::unique_ptr<uint32_t[]> Png_DecodeBGRAUncleared(const uint8_t* data, uint32_t size, int* width, int* height) {
+  // Owned outside the decoder: a failed decode after the allocation must still free it.
+  std::unique_ptr<uint32_t[]> pixels;
+  const bool ok = Decode(data, size, width, height, [&pixels](int w, int h) {
+    pixels.reset(new uint32_t[static_cast<size_t>(w) * h]);  // not value-initialised: the decoder fills it
+    return pixels.get();
+  });
+  if (!ok) pixels.reset();
+  return pixels;
+}
+
+bool Png_Check(const uint8_t* data, uint32_t size, int* width, int* height) {
+  return Decode(data, size, width, height, [](int, int) -> uint32_t* { return nullptr; });
 }
 
 bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height) {
