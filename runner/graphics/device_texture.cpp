@@ -144,8 +144,8 @@ int64_t GR_D3D_PixelCopyBytes() { return g_PixelCopyBytes; }
 
 CTexture* GR_D3D_CreatePageTexture(const uint8_t* png, uint32_t size, TextureImageInfo* info) {
   int w = 0, h = 0;
-  // Checked whole now, as a page decoded at once would be, so a broken page still fails the load.
-  if (!Png_Check(png, size, &w, &h)) return nullptr;
+  // Checked for damage now, without inflating it, so a broken page still fails the load.
+  if (!Png_CheckChunks(png, size, &w, &h)) return nullptr;
   int tw = 0, th = 0;
   RecordSize(w, h, false, &tw, &th);
   CTexture* t = new CTexture(tw, th, 1);

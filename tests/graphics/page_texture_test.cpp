@@ -9,6 +9,7 @@
 #include "recording_fixture.h"
 
 #include "graphics/device_texture.h"
+#include "graphics/png_pixels.h"
 #include "tools/container/container_writer.h"
 
 namespace {
@@ -119,6 +120,33 @@ TEST_F(PageTextureTest, ABrokenPageIsRefusedWhenItIsMade) {
   const uint8_t gif[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
   EXPECT_EQ(GR_D3D_CreatePageTexture(gif, sizeof gif, nullptr), nullptr);
   EXPECT_EQ(GR_D3D_PixelCopyBytes(), held);
+}
+
+// The load-time check stands in for a full decode: over every cut and every damaged byte of a
+// small page it must refuse exactly what the decoder refuses.
+TEST(PageCheck, RefusesExactlyWhatTheDecoderRefuses) {
+  const std::vector<uint8_t> png = PagePng(5, 3);
+  int w = 0, h = 0;
+  ASSERT_TRUE(Png_CheckChunks(png.data(), static_cast<uint32_t>(png.size()), &w, &h));
+  EXPECT_EQ(w, 5);
+  EXPECT_EQ(h, 3);
+  std::vector<uint32_t> pixels;
+  int dw = 0, dh = 0;
+  for (uint32_t cut = 0; cut < png.size(); ++cut) {
+    SCOPED_TRACE(testing::Message() << "cut at " << cut);
+    const bool decodes = Png_DecodeBGRA(png.data(), cut, &pixels, &dw, &dh);
+    EXPECT_EQ(Png_CheckChunks(png.data(), cut, &w, &h), decodes);
+  }
+  for (const uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+    for (size_t at = 0; at < png.size(); ++at) {
+      SCOPED_TRACE(testing::Message() << "byte " << at << " ^ " << int{flip});
+      std::vector<uint8_t> damaged = png;
+      damaged[at] ^= flip;
+      const uint32_t size = static_cast<uint32_t>(damaged.size());
+      const bool decodes = Png_DecodeBGRA(damaged.data(), size, &pixels, &dw, &dh);
+      EXPECT_EQ(Png_CheckChunks(damaged.data(), size, &w, &h), decodes);
+    }
+  }
 }
 
 }  // namespace
