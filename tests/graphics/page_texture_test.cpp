@@ -39,7 +39,7 @@ TEST_F(PageTextureTest, APageIsMadeOnFirstUseWithThePixelsOfOneMadeAtOnce) {
       {16, 8, 8192},  // a power of two: the image fills the texture
       {5, 3, 8192},   // padded to 8 x 4, the rest clear
       {1, 1, 8192},
-      {6, 9, 4},      // larger than the device allows: cut to 4 x 4
+      {6, 9, 4},  // larger than the device allows: cut to 4 x 4
   };
   for (const PageCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " max " << c.maxTexture);
@@ -75,8 +75,8 @@ TEST_F(PageTextureTest, APageIsMadeOnFirstUseWithThePixelsOfOneMadeAtOnce) {
     const auto uploads = device.Find("UpdateTexture");
     ASSERT_FALSE(uploads.empty());
     // The whole texture is uploaded, padding included, as the texture made at once is.
-    EXPECT_EQ(uploads.back()->args, (std::vector<int64_t>{device.IdOf(page->texture), 0, 0, 0, page->Width(),
-                                                          page->Height()}));
+    EXPECT_EQ(uploads.back()->args,
+              (std::vector<int64_t>{device.IdOf(page->texture), 0, 0, 0, page->Width(), page->Height()}));
     EXPECT_EQ(DevicePixels(device, page), DevicePixels(device, eager));
 
     // Binding it again makes nothing new.
