@@ -1,6 +1,7 @@
 #include "graphics/device_texture.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "graphics/display_device.h"
@@ -25,6 +26,7 @@ TargetEntry g_TargetStack[8] = {};
 int g_TargetDepth = 0;
 VideoTexture* g_LastBound[9] = {};
 const uint8_t* g_EmbeddedImages = nullptr;
+int64_t g_PixelCopyBytes = 0;
 
 int NextPow2(int v) {
   int p = 1;
@@ -41,9 +43,12 @@ VideoFormat FormatForKind(int kind) {
   }
 }
 
+size_t PixelCopySize(const CTexture* t) { return static_cast<size_t>(t->Width()) * t->Height() * 4 + 16; }
+
 void AllocatePixelCopy(CTexture* t) {
-  const size_t bytes = static_cast<size_t>(t->Width()) * t->Height() * 4 + 16;
+  const size_t bytes = PixelCopySize(t);
   t->pixelBlock = MemoryManager_Alloc(bytes, __FILE__, __LINE__, true);
+  g_PixelCopyBytes += static_cast<int64_t>(bytes);
   const uintptr_t p = reinterpret_cast<uintptr_t>(t->pixelBlock);
   t->pixels = reinterpret_cast<uint32_t*>((p + 15) & ~uintptr_t{15});
 }
@@ -97,15 +102,67 @@ int GR_D3D_MaxTextureSize() {
   return caps.maxTextureWidth < caps.maxTextureHeight ? caps.maxTextureWidth : caps.maxTextureHeight;
 }
 
+namespace {
+// The record size of a texture asked for at width × height.
+void RecordSize(int width, int height, bool target, int* w, int* h) {
+  *w = width;
+  *h = height;
+  if (!target && !g_CreateTexturesOnDemand) {
+    const int maxSize = GR_D3D_MaxTextureSize();
+    *w = NextPow2(width) < maxSize ? NextPow2(width) : maxSize;
+    *h = NextPow2(height) < maxSize ? NextPow2(height) : maxSize;
+  }
+}
+
+// Decodes a page's image and hands it to its device texture; the decoded pixels go when this
+// returns. Whatever of the texture the image does not cover is uploaded clear.
+void SetupPageTexture(CTexture* t) {
+  int w = 0, h = 0;
+  std::unique_ptr<uint32_t[]> decoded = Png_DecodeBGRAUncleared(t->source, t->sourceSize, &w, &h);
+  if (!decoded) {
+    MainLog("SetupD3DTexture failed - %08x\n", 0x8876086Cu);
+    return;
+  }
+  VideoDevice* device = Video_Device();
+  if (!CreateDeviceObjects(t)) return;
+  const int tw = t->Width(), th = t->Height();
+  if (w == tw && h == th) {
+    device->UpdateTexture(t->texture, 0, 0, 0, tw, th, decoded.get(), tw * 4);
+    return;
+  }
+  std::vector<uint32_t> padded(static_cast<size_t>(tw) * th, 0);
+  const int rows = h < th ? h : th, cols = w < tw ? w : tw;
+  for (int y = 0; y < rows; ++y)
+    std::memcpy(padded.data() + static_cast<size_t>(y) * tw, decoded.get() + static_cast<size_t>(y) * w,
+                static_cast<size_t>(cols) * 4);
+  decoded.reset();
+  device->UpdateTexture(t->texture, 0, 0, 0, tw, th, padded.data(), tw * 4);
+}
+}  // namespace
+
+int64_t GR_D3D_PixelCopyBytes() { return g_PixelCopyBytes; }
+
+CTexture* GR_D3D_CreatePageTexture(const uint8_t* png, uint32_t size, TextureImageInfo* info) {
+  int w = 0, h = 0;
+  // Checked for damage now, without inflating it, so a broken page still fails the load.
+  if (!Png_CheckChunks(png, size, &w, &h)) return nullptr;
+  int tw = 0, th = 0;
+  RecordSize(w, h, false, &tw, &th);
+  CTexture* t = new CTexture(tw, th, 1);
+  t->kind = 6;
+  t->source = png;
+  t->sourceSize = size;
+  t->sourceAtOrigin = true;
+  t->SetUploadMode(g_Display.plainInterface ? 1 : 0);
+  if (info) *info = TextureImageInfo{w, h, 32, 1, 6, 0, 6};
+  return t;
+}
+
 CTexture* GR_D3D_CreateTexture(int width, int height, int flags, int kind) {
   if (width <= 0 || height <= 0) return nullptr;
   const bool target = (flags & 2) != 0;
-  const int maxSize = GR_D3D_MaxTextureSize();
-  int w = width, h = height;
-  if (!target && !g_CreateTexturesOnDemand) {
-    w = NextPow2(width) < maxSize ? NextPow2(width) : maxSize;
-    h = NextPow2(height) < maxSize ? NextPow2(height) : maxSize;
-  }
+  int w = 0, h = 0;
+  RecordSize(width, height, target, &w, &h);
   CTexture* t = new CTexture(w, h, 1);
   t->kind = kind;
   t->renderTarget = target;
@@ -137,6 +194,10 @@ void SetupD3DTexture(CTexture* t) {
       std::memcpy(dst + static_cast<size_t>(y) * tw * bpp, t->source + 16 + static_cast<size_t>(y) * sw * bpp,
                   static_cast<size_t>(cols) * bpp);
     UploadCopy(t, 0, 0, tw, th);
+    return;
+  }
+  if (t->source && t->sourceAtOrigin) {
+    SetupPageTexture(t);
     return;
   }
   if (t->source) {
@@ -246,11 +307,11 @@ CTexture* GR_D3D_CreateTextureFromImage(uint8_t* data, uint32_t size, TextureIma
     *info = TextureImageInfo{w, h, 32, 0, 6, 0, 6};
     return t;
   }
-  std::vector<uint32_t> pixels;
-  if (!Png_DecodeBGRA(data, size, &pixels, &w, &h)) return nullptr;
+  std::unique_ptr<uint32_t[]> pixels = Png_DecodeBGRAUncleared(data, size, &w, &h);
+  if (!pixels) return nullptr;
   CTexture* t = GR_D3D_CreateTexture(w, h, 0, kind == 0 ? 6 : kind);
   if (!t) return nullptr;
-  GR_D3D_UploadPixels(t, 0, w, h, pixels.data());
+  GR_D3D_UploadPixels(t, 0, w, h, pixels.get());
   *info = TextureImageInfo{w, h, 32, 1, kind, 0, kind};
   return t;
 }
@@ -303,7 +364,8 @@ void DropDeviceObjects(CTexture* t) {
 }  // namespace
 
 void GR_D3D_ReleaseTexture(CTexture* t) {
-  if (!t || !g_CreateTexturesOnDemand) return;
+  // A page can always be made again from its image.
+  if (!t || (!g_CreateTexturesOnDemand && !t->sourceAtOrigin)) return;
   ForgetTexture(t);
   DropDeviceObjects(t);
 }
@@ -312,7 +374,10 @@ void GR_D3D_FreeTexture(CTexture* t) {
   if (!t) return;
   ForgetTexture(t);
   DropDeviceObjects(t);
-  if (t->pixelBlock) MemoryManager_Free(t->pixelBlock);
+  if (t->pixelBlock) {
+    MemoryManager_Free(t->pixelBlock);
+    g_PixelCopyBytes -= static_cast<int64_t>(PixelCopySize(t));
+  }
   for (CTexture** p = &g_TextureList; *p; p = &(*p)->next)
     if (*p == t) {
       *p = t->next;

@@ -17,6 +17,10 @@ struct CTexture {
   uint32_t* pixels = nullptr;             // system copy, 16-byte aligned in the block
   const uint8_t* source = nullptr;        // encoded image or raw block, not owned
   uint32_t sourceSize = 0;
+  // The source is an image placed at the top-left at its own size, the rest of the texture
+  // clear, as a texture made at once from it would be (game-data pages); otherwise it is
+  // sampled to the record's size.
+  bool sourceAtOrigin = false;
   bool renderTarget = false;
   CTexture* next = nullptr;
 
@@ -41,6 +45,13 @@ CTexture* GR_D3D_CreateTexture(int width, int height, int flags, int kind);
 CTexture* GR_D3D_CreateTextureFromPixels(const uint32_t* pixels, int width, int height, TextureImageInfo* info);
 // data: a "RAW " block (converted in place) or a PNG image.
 CTexture* GR_D3D_CreateTextureFromImage(uint8_t* data, uint32_t size, TextureImageInfo* info, int kind);
+// A game-data page from its PNG image (kept by the caller for the record's life): the record
+// has the size, scales and image info of one made at once, but the image is decoded only when
+// the texture is first used, straight to the device, and no system copy is kept. Null when the
+// image does not decode.
+CTexture* GR_D3D_CreatePageTexture(const uint8_t* png, uint32_t size, TextureImageInfo* info);
+// Bytes of system pixel copies the texture records hold now.
+int64_t GR_D3D_PixelCopyBytes();
 void SetupD3DTexture(CTexture* texture);
 void GR_D3D_EnsureTexture(CTexture* texture);
 void GR_D3D_PrefetchTexture(CTexture* texture);

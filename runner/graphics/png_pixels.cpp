@@ -1,12 +1,12 @@
 #include "graphics/png_pixels.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
-#include "core/console.h"
 #include "core/console.h"
 #include "platform/fs/fs.h"
 
@@ -41,7 +41,11 @@ bool Png_ReadSize(const uint8_t* data, uint32_t size, int* width, int* height) {
   return *width > 0 && *height > 0;
 }
 
-bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* pixels, int* width, int* height) {
+namespace {
+// Reads the image with the runner's transforms (blue-green-red-alpha, 8 bits, alpha added).
+// `rowsOf(width, height)` gives the destination, width × height words. False on any error.
+template <typename RowsOf>
+bool Decode(const uint8_t* data, uint32_t size, int* width, int* height, RowsOf rowsOf) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, Quiet);
   if (!png) return false;
@@ -69,10 +73,9 @@ bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* p
   png_set_bgr(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  pixels->assign(static_cast<size_t>(w) * h, 0);
+  uint32_t* base = rowsOf(static_cast<int>(w), static_cast<int>(h));
   rows = new png_bytep[h];
-  for (png_uint_32 y = 0; y < h; ++y)
-    rows[y] = reinterpret_cast<png_bytep>(pixels->data() + static_cast<size_t>(y) * w);
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = reinterpret_cast<png_bytep>(base + static_cast<size_t>(y) * w);
   png_read_image(png, rows);
   png_read_end(png, nullptr);
   delete[] rows;
@@ -80,6 +83,80 @@ bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* p
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
   return true;
+}
+}  // namespace
+
+bool Png_DecodeBGRA(const uint8_t* data, uint32_t size, std::vector<uint32_t>* pixels, int* width, int* height) {
+  return Decode(data, size, width, height, [pixels](int w, int h) {
+    pixels->assign(static_cast<size_t>(w) * h, 0);
+    return pixels->data();
+  });
+}
+
+std::unique_ptr<uint32_t[]> Png_DecodeBGRAUncleared(const uint8_t* data, uint32_t size, int* width, int* height) {
+  // Owned outside the decoder: a failed decode after the allocation must still free it.
+  std::unique_ptr<uint32_t[]> pixels;
+  const bool ok = Decode(data, size, width, height, [&pixels](int w, int h) {
+    pixels.reset(new uint32_t[static_cast<size_t>(w) * h]);  // not value-initialised: the decoder fills it
+    return pixels.get();
+  });
+  if (!ok) pixels.reset();
+  return pixels;
+}
+
+namespace {
+uint32_t BigEndian(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The bit depths the decoder accepts for a colour type.
+bool DepthFits(int colourType, int depth) {
+  switch (colourType) {
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6: return depth == 8 || depth == 16;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool Png_CheckChunks(const uint8_t* data, uint32_t size, int* width, int* height) {
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  bool header = false, palette = false, image = false;
+  for (uint64_t at = 8; at + 12 <= size;) {
+    const uint32_t length = BigEndian(data + at);
+    if (length > 0x7FFFFFFFu || at + 12 + length > size) return false;
+    const uint8_t* type = data + at + 4;
+    const uint8_t* body = type + 4;
+    for (int i = 0; i < 4; ++i)
+      if (!((type[i] >= 'A' && type[i] <= 'Z') || (type[i] >= 'a' && type[i] <= 'z'))) return false;
+    const bool critical = (type[0] & 0x20) == 0;
+    // The decoder stops at a damaged critical chunk and only skips a damaged ancillary one.
+    if (critical && crc32(crc32(0, nullptr, 0), type, length + 4) != BigEndian(body + length)) return false;
+    if (!header) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      const uint32_t w = BigEndian(body), h = BigEndian(body + 4);
+      if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+      if (!DepthFits(body[9], body[8]) || body[10] != 0 || body[11] != 0 || body[12] > 1) return false;
+      *width = static_cast<int>(w);
+      *height = static_cast<int>(h);
+      header = true;
+      palette = body[9] != 3;  // only a palette image needs its palette before the data
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      return image;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      if (!palette) return false;
+      image = true;
+    } else if (std::memcmp(type, "PLTE", 4) == 0) {
+      palette = true;
+    } else if (critical) {
+      return false;  // an unknown critical chunk, or a second header
+    }
+    at += 12 + uint64_t{length};
+  }
+  return false;
 }
 
 bool write_png_file(const char* fileName, const uint8_t* pixels, int width, int height) {

@@ -1,5 +1,7 @@
 #include "graphics/texture_slots.h"
 
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -104,8 +106,11 @@ int GR_Texture_CreateFromPage(const uint8_t* data, uint32_t size, int32_t, uint3
     return slot;
   }
   TextureImageInfo info;
-  // Pages live in the loaded container, which the runner owns and may convert in place.
-  CTexture* texture = GR_D3D_CreateTextureFromImage(const_cast<uint8_t*>(data), size, &info, 6);
+  // Pages live in the loaded container, which the runner owns and may convert in place. A PNG
+  // page becomes a device texture when first drawn; the container keeps its image for a remake.
+  const bool png = size >= 8 && data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0;
+  CTexture* texture = png ? GR_D3D_CreatePageTexture(data, size, &info)
+                          : GR_D3D_CreateTextureFromImage(const_cast<uint8_t*>(data), size, &info, 6);
   (void)flags;
   if (!texture) return -1;
   const int slot = AllocateSlot();
@@ -194,7 +199,22 @@ bool GR_Texture_GetPixels(int32_t id, int32_t* width, int32_t* height, const uin
     *bgra = s->pending.data();
   } else {
     const CTexture* t = s->texture;
-    if (!t || !t->pixels || t->Width() < s->width || t->Height() < s->height) return false;
+    if (!t || t->Width() < s->width || t->Height() < s->height) return false;
+    if (!t->pixels && t->source && t->sourceAtOrigin) {
+      // A page keeps no decoded copy: decode its image again for the reader.
+      int w = 0, h = 0;
+      std::unique_ptr<uint32_t[]> decoded = Png_DecodeBGRAUncleared(t->source, t->sourceSize, &w, &h);
+      if (!decoded || w < s->width || h < s->height) return false;
+      s->readback.resize(count);
+      for (int y = 0; y < s->height; ++y)
+        std::memcpy(s->readback.data() + static_cast<size_t>(y) * s->width, decoded.get() + static_cast<size_t>(y) * w,
+                    static_cast<size_t>(s->width) * 4);
+      *bgra = s->readback.data();
+      *width = s->width;
+      *height = s->height;
+      return true;
+    }
+    if (!t->pixels) return false;
     s->readback.resize(count);
     for (int y = 0; y < s->height; ++y)
       for (int x = 0; x < s->width; ++x)

@@ -11,7 +11,8 @@
 #include "main/game_data_load.h"
 #include "core/console.h"
 
-inline bool ContainerFuzz_LoadOne(const uint8_t* data, size_t size) {
+// `loaded` runs after a full load, while the tables still point into the input.
+inline bool ContainerFuzz_LoadOne(const uint8_t* data, size_t size, void (*loaded)() = nullptr) {
   static ScriptEntry scripts[64] = {};
   static VariableSlot* noVariables[1] = {nullptr};
   static BuiltinSlot* noBuiltins[1] = {nullptr};
@@ -22,8 +23,9 @@ inline bool ContainerFuzz_LoadOne(const uint8_t* data, size_t size) {
   std::vector<uint8_t> copy(data, data + size);  // the loader rewrites parts in place
   uint8_t* base = copy.empty() ? nullptr : copy.data();
   GameData_ReadHeaderPass(base, static_cast<uint32_t>(size));
-  bool loaded = LoadGameData(base, static_cast<uint32_t>(size));
+  const bool full = LoadGameData(base, static_cast<uint32_t>(size));
+  if (full && loaded) loaded();
   GameData_ClearTables();  // the tables point into `copy`
   GameData_SetLink(nullptr);
-  return loaded;
+  return full;
 }

@@ -1,0 +1,152 @@
+// Game-data pages made on first use: the record matches one made at once from the same image,
+// the device texture appears only when the page is first bound, it receives the same pixels,
+// no decoded copy stays beside it, and a dropped device texture is made again from the image.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "recording_fixture.h"
+
+#include "graphics/device_texture.h"
+#include "graphics/png_pixels.h"
+#include "tools/container/container_writer.h"
+
+namespace {
+using PageTextureTest = RecordingTest;
+
+// An RGBA image whose every pixel differs, with alpha varying too.
+std::vector<uint8_t> PagePng(int width, int height) {
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 37 + 11);
+  return container::EncodePng(width, height, rgba);
+}
+
+std::vector<uint8_t> DevicePixels(RecordingDevice& device, const CTexture* t) {
+  std::vector<uint8_t> read(static_cast<size_t>(t->Width()) * t->Height() * 4);
+  EXPECT_TRUE(device.ReadPixels(t->texture, 0, 0, t->Width(), t->Height(), read.data(), t->Width() * 4));
+  return read;
+}
+
+struct PageCase {
+  int width, height;
+  int maxTexture;  // the device's largest texture side
+};
+
+// Each page against the same image made into a texture at once (the reference).
+TEST_F(PageTextureTest, APageIsMadeOnFirstUseWithThePixelsOfOneMadeAtOnce) {
+  const PageCase cases[] = {
+      {16, 8, 8192},  // a power of two: the image fills the texture
+      {5, 3, 8192},   // padded to 8 x 4, the rest clear
+      {1, 1, 8192},
+      {6, 9, 4},  // larger than the device allows: cut to 4 x 4
+  };
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " max " << c.maxTexture);
+    device.caps.maxTextureWidth = device.caps.maxTextureHeight = c.maxTexture;
+    const int64_t before = GR_D3D_PixelCopyBytes();
+    const std::vector<uint8_t> png = PagePng(c.width, c.height);
+    std::vector<uint8_t> copy = png;
+    TextureImageInfo eagerInfo, pageInfo;
+    CTexture* eager = GR_D3D_CreateTextureFromImage(copy.data(), static_cast<uint32_t>(copy.size()), &eagerInfo, 6);
+    ASSERT_NE(eager, nullptr);
+    const int created = device.Count("CreateTexture");
+    const int64_t held = GR_D3D_PixelCopyBytes();
+
+    CTexture* page = GR_D3D_CreatePageTexture(png.data(), static_cast<uint32_t>(png.size()), &pageInfo);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Width(), eager->Width());
+    EXPECT_EQ(page->Height(), eager->Height());
+    EXPECT_EQ(page->kind, eager->kind);
+    EXPECT_EQ(page->flags, eager->flags);
+    EXPECT_EQ(pageInfo.width, eagerInfo.width);
+    EXPECT_EQ(pageInfo.height, eagerInfo.height);
+    EXPECT_EQ(pageInfo.mipLevels, eagerInfo.mipLevels);
+    EXPECT_EQ(pageInfo.format, eagerInfo.format);
+    EXPECT_EQ(pageInfo.resourceType, eagerInfo.resourceType);
+    EXPECT_EQ(page->texture, nullptr) << "made before it was used";
+    EXPECT_EQ(device.Count("CreateTexture"), created);
+
+    GR_D3D_SetTexture(0, page);
+    ASSERT_NE(page->texture, nullptr);
+    EXPECT_EQ(device.Count("CreateTexture"), created + 1);
+    EXPECT_EQ(page->pixels, nullptr);
+    EXPECT_EQ(GR_D3D_PixelCopyBytes(), held) << "a decoded copy stayed beside the texture";
+    const auto uploads = device.Find("UpdateTexture");
+    ASSERT_FALSE(uploads.empty());
+    // The whole texture is uploaded, padding included, as the texture made at once is.
+    EXPECT_EQ(uploads.back()->args,
+              (std::vector<int64_t>{device.IdOf(page->texture), 0, 0, 0, page->Width(), page->Height()}));
+    EXPECT_EQ(DevicePixels(device, page), DevicePixels(device, eager));
+
+    // Binding it again makes nothing new.
+    GR_D3D_SetTexture(0, page);
+    EXPECT_EQ(device.Count("CreateTexture"), created + 1);
+    GR_D3D_SetTexture(0, nullptr);
+    GR_D3D_FreeTexture(page);
+    GR_D3D_FreeTexture(eager);
+    EXPECT_EQ(GR_D3D_PixelCopyBytes(), before);
+  }
+}
+
+TEST_F(PageTextureTest, ADroppedPageIsMadeAgainFromItsImage) {
+  const std::vector<uint8_t> png = PagePng(8, 8);
+  const int live = device.LiveTextures();
+  CTexture* page = GR_D3D_CreatePageTexture(png.data(), static_cast<uint32_t>(png.size()), nullptr);
+  ASSERT_NE(page, nullptr);
+  GR_D3D_SetTexture(0, page);
+  ASSERT_NE(page->texture, nullptr);
+  const std::vector<uint8_t> first = DevicePixels(device, page);
+  GR_D3D_SetTexture(0, nullptr);
+
+  GR_D3D_ReleaseTexture(page);
+  EXPECT_EQ(page->texture, nullptr);
+  EXPECT_EQ(device.LiveTextures(), live);
+  GR_D3D_SetTexture(0, page);
+  ASSERT_NE(page->texture, nullptr);
+  EXPECT_EQ(DevicePixels(device, page), first);
+  EXPECT_EQ(page->pixels, nullptr);
+  GR_D3D_SetTexture(0, nullptr);
+  GR_D3D_FreeTexture(page);
+}
+
+TEST_F(PageTextureTest, ABrokenPageIsRefusedWhenItIsMade) {
+  std::vector<uint8_t> png = PagePng(8, 8);
+  const int64_t held = GR_D3D_PixelCopyBytes();
+  // Cut inside the image data: the header still reads, the pixels do not.
+  EXPECT_EQ(GR_D3D_CreatePageTexture(png.data(), static_cast<uint32_t>(png.size()) - 20, nullptr), nullptr);
+  png[png.size() / 2] ^= 0xFF;  // a damaged byte inside the compressed data
+  EXPECT_EQ(GR_D3D_CreatePageTexture(png.data(), static_cast<uint32_t>(png.size()), nullptr), nullptr);
+  const uint8_t gif[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+  EXPECT_EQ(GR_D3D_CreatePageTexture(gif, sizeof gif, nullptr), nullptr);
+  EXPECT_EQ(GR_D3D_PixelCopyBytes(), held);
+}
+
+// The load-time check stands in for a full decode: over every cut and every damaged byte of a
+// small page it must refuse exactly what the decoder refuses.
+TEST(PageCheck, RefusesExactlyWhatTheDecoderRefuses) {
+  const std::vector<uint8_t> png = PagePng(5, 3);
+  int w = 0, h = 0;
+  ASSERT_TRUE(Png_CheckChunks(png.data(), static_cast<uint32_t>(png.size()), &w, &h));
+  EXPECT_EQ(w, 5);
+  EXPECT_EQ(h, 3);
+  std::vector<uint32_t> pixels;
+  int dw = 0, dh = 0;
+  for (uint32_t cut = 0; cut < png.size(); ++cut) {
+    SCOPED_TRACE(testing::Message() << "cut at " << cut);
+    const bool decodes = Png_DecodeBGRA(png.data(), cut, &pixels, &dw, &dh);
+    EXPECT_EQ(Png_CheckChunks(png.data(), cut, &w, &h), decodes);
+  }
+  for (const uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+    for (size_t at = 0; at < png.size(); ++at) {
+      SCOPED_TRACE(testing::Message() << "byte " << at << " ^ " << int{flip});
+      std::vector<uint8_t> damaged = png;
+      damaged[at] ^= flip;
+      const uint32_t size = static_cast<uint32_t>(damaged.size());
+      const bool decodes = Png_DecodeBGRA(damaged.data(), size, &pixels, &dw, &dh);
+      EXPECT_EQ(Png_CheckChunks(damaged.data(), size, &w, &h), decodes);
+    }
+  }
+}
+
+}  // namespace
