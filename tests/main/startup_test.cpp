@@ -50,34 +50,40 @@ class StartupFromFile : public ::testing::Test {
     g_Runner = RunnerSettings();
     Timing_SetSleepMargin(1);
   }
+  // Writes a one-room game whose creation code ends the game into `folder`/game.win and runs it through the
+  // program's entry with a link record, with `-game <file>` followed by `extra`.
+  static int RunGameThatEndsAtOnce(const TempFolder& folder, const std::vector<std::string>& extra) {
+    TestGame game;
+    game.AddRoom("rOnly", 60, false, game.AddCode("gml_End", EndAtOnce));
+    const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+    const std::string data = folder / "game.win";
+    EXPECT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+    std::vector<ScriptEntry> scripts = game.scripts;
+    scripts[0].name = "gml_End";
+    CallStackFrame* cell = nullptr;
+    CallStackFrame** savedHead = g_CallStackHead;
+    CompiledGameLink link{};
+    link.globalVariableCount = 1;
+    link.instanceVariableCount = 1;
+    link.scriptTableSize = static_cast<int32_t>(scripts.size());
+    link.scriptTable = scripts.data();
+    link.callStackHead = &cell;
+    std::vector<std::string> args = {"driftwake", "-game", data};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    const int code = Runner_MainWithLink(static_cast<int>(argv.size()), argv.data(), &link);
+    g_CallStackHead = savedHead;
+    return code;
+  }
   RecordingDevice device_;
 };
 
 TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage) {
   TempFolder folder("startup");
-  TestGame game;
-  const int32_t end = game.AddCode("gml_End", EndAtOnce);
-  game.AddRoom("rOnly", 60, false, end);
-  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
-  const std::string data = folder / "game.win";
-  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
   ASSERT_TRUE(WriteTestFile(folder / "options.ini", "[Windows]\nSleepMargin=3\n[DEFAULT]\nTrace=1\n"));
-  std::vector<ScriptEntry> scripts = game.scripts;
-  scripts[0].name = "gml_End";
-  CallStackFrame* cell = nullptr;
-  CallStackFrame** savedHead = g_CallStackHead;
-  CompiledGameLink link{};
-  link.globalVariableCount = 1;
-  link.instanceVariableCount = 1;
-  link.scriptTableSize = static_cast<int32_t>(scripts.size());
-  link.scriptTable = scripts.data();
-  link.callStackHead = &cell;
   const std::string log = folder / "main.log";
-  std::string arg0 = "driftwake", arg1 = "-game", arg3 = "-debugoutput";
-  std::string arg2 = data, arg4 = log;
-  char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), arg4.data()};
-  EXPECT_EQ(0, Runner_MainWithLink(5, argv, &link));
-  g_CallStackHead = savedHead;
+  EXPECT_EQ(0, RunGameThatEndsAtOnce(folder, {"-debugoutput", log}));
   EXPECT_EQ(1, g_RoomCodeRuns);
   EXPECT_EQ(3, Timing_GetSleepMargin());
   EXPECT_TRUE(g_Runner.trace);
@@ -132,25 +138,7 @@ TEST_F(StartupFromFile, StartUpRemovesUnfinishedSavesFromTheSaveArea) {
   const timespec times[2] = {{old, 0}, {old, 0}};
   ASSERT_EQ(0, utimensat(AT_FDCWD, stale.c_str(), times, 0));
 
-  TestGame game;
-  game.AddRoom("rOnly", 60, false, game.AddCode("gml_End", EndAtOnce));
-  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
-  const std::string data = folder / "game.win";
-  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
-  std::vector<ScriptEntry> scripts = game.scripts;
-  scripts[0].name = "gml_End";
-  CallStackFrame* cell = nullptr;
-  CallStackFrame** savedHead = g_CallStackHead;
-  CompiledGameLink link{};
-  link.globalVariableCount = 1;
-  link.instanceVariableCount = 1;
-  link.scriptTableSize = static_cast<int32_t>(scripts.size());
-  link.scriptTable = scripts.data();
-  link.callStackHead = &cell;
-  std::string arg0 = "driftwake", arg1 = "-game", arg2 = data;
-  char* argv[] = {arg0.data(), arg1.data(), arg2.data()};
-  const int code = Runner_MainWithLink(3, argv, &link);
-  g_CallStackHead = savedHead;
+  const int code = RunGameThatEndsAtOnce(folder, {});
   if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(0, code);
