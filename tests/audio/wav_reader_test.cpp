@@ -3,6 +3,8 @@
 
 #include "audio/audio_fixture.h"
 #include "audio/wav_reader.h"
+#include "support/fuzz_corpus.h"
+#include "tests/fuzz/wav_fuzz_body.h"
 
 namespace {
 
@@ -65,4 +67,18 @@ TEST(WavReader, RefusesWhatItCannotPlay) {
   }
   WavPcm pcm;
   EXPECT_FALSE(Wav_Read(nullptr, 0, &pcm));
+}
+
+TEST(WavReader, ReplaysTheFuzzSeeds) {
+  const auto seeds = FuzzCorpus_Read("wav");
+  ASSERT_FALSE(seeds.empty());
+  int readable = 0;
+  for (const CorpusSeed& seed : seeds) {
+    WavPcm pcm;
+    const bool ok = Wav_Read(seed.bytes.data(), uint32_t(seed.bytes.size()), &pcm);
+    readable += ok ? 1 : 0;
+    // The body traps on any view outside the image or in a format the mixer refuses.
+    wav_fuzz::FuzzOne(seed.bytes.data(), seed.bytes.size());
+  }
+  EXPECT_EQ(readable, int(seeds.size()) - 1) << "every seed but the compressed one reads";
 }
