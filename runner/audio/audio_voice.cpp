@@ -168,7 +168,8 @@ CAudioVoice* BeginPlay(PlayKind kind, int32_t soundId, double priority, bool loo
     *result = -1;
     return nullptr;
   }
-  if (kind == PlayKind::kPlain && sound->isPlayQueue && AudioOut_State(Audio_VoiceSource(v)) == AudioSourceState::kPlaying) {
+  if (kind == PlayKind::kPlain && sound->isPlayQueue &&
+      AudioOut_State(Audio_VoiceSource(v)) == AudioSourceState::kPlaying) {
     *result = -1;
     return nullptr;
   }
