@@ -2,6 +2,7 @@
 // listed here as their subsystems are built, never reordered.
 #include "main/builtin_registry.h"
 
+#include "audio/builtins_audio.h"
 #include "core/console.h"
 
 #include "ds/builtins_ds_group.h"
@@ -40,7 +41,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Particle..", {}},
     {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins}},
     {"DS..", {InitDSFunctions}},
-    {"Sound..", {}},
+    {"Sound..", {RegisterAudioBuiltins}},
     {"Physics..", {}},
     {"Gamepad..", {}},
     {"Buffers..", {RegisterBufferBuiltins}},

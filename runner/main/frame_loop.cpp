@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/audio_engine.h"
 #include "gamedata/game_data.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
@@ -90,6 +91,7 @@ int32_t MainLoop_Tick() {
   if (!g_Run.running) return 60;
   const int64_t workStart = Timing_GetMicroseconds();
   CountFrame(workStart);
+  SoundTick();
   if (!g_Run.debuggerPaused) {
     WindowSizeCountdown();
     Start_Frame();
@@ -126,6 +128,7 @@ void SwitchRoom(int32_t room) {
 }
 
 void Game_End() {
+  Audio_StopAll(true);
   Room_End(true);
   RoomArray_SetLength(0);
   Run_SetCurrentRoom(nullptr);

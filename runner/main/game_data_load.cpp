@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/audio_engine.h"
 #include "code/builtin_table.h"
 #include "core/call_context.h"
 #include "core/console.h"
@@ -284,7 +285,7 @@ bool Dispatch(const ContainerView& c, const Chunk& chunk) {
       for (uint32_t i = 0; i < count; ++i) g_GameData.extnPackages[i] = ReadU32At(c.At(uint64_t(p) + 4 + 4 * i));
       return true;
     }
-    case ChunkTag("SOND"): SOND_ReadChunk(c, p, n); return true;
+    case ChunkTag("SOND"): SOND_ReadChunk(c, p, n) && Audio_Load(); return true;
     case ChunkTag("AGRP"): AGRP_ReadChunk(c, p, n); return true;
     case ChunkTag("SPRT"): Sprite_LoadChunk(c, p, n); return true;
     case ChunkTag("BGND"): BGND_ReadChunk(c, p, n); return true;
@@ -298,7 +299,7 @@ bool Dispatch(const ContainerView& c, const Chunk& chunk) {
     case ChunkTag("ROOM"): ROOM_ReadChunk(c, p, n); return true;
     case ChunkTag("TPAG"): ReadPageEntries(c, chunk); return true;
     case ChunkTag("TXTR"): ReadTexturePages(c, chunk); return true;
-    case ChunkTag("AUDO"): AUDO_ReadChunk(c, p, n); return true;
+    case ChunkTag("AUDO"): AUDO_ReadChunk(c, p, n) && Audio_WAVs(0); return true;
     case ChunkTag("CODE"): ReadCodeList(c, chunk) && RewriteOldCode(c, chunk); return true;
     case ChunkTag("STRG"): ReadStrings(c, chunk); return true;
     case ChunkTag("FUNC"):

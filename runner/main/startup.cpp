@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/audio_engine.h"
 #include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
@@ -366,6 +367,10 @@ bool PrepareGame_Steps() {
   MainLog("Room_Prepare() \n");
   Room_Prepare();
   MainLog("Sound_Prepare() \n");
+  // Headless runs play nowhere: a loopback output keeps the engine whole without a sound card.
+  if (g_Runner.headless) Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
+  Sound_InitHardware(g_Runner.noAudio, g_Options.newAudio);
+  Audio_Prepare();
   MainLog("InitGraphics() \n");
   MainLog("Finished PrepareGame() \n");
   return true;

@@ -1,6 +1,7 @@
 #include "main/builtin_variables.h"
 #include "main/subsystems.h"
 
+#include "audio/audio_engine.h"
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
 #include "code/script_execute.h"
@@ -82,6 +83,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"graphics", nullptr, GR_Shutdown},
     {"compiled scripts", nullptr, [] { CompiledScripts_Set(nullptr, 0); }},
     {"game data", nullptr, GameData_Free},
+    {"sound", nullptr, Sound_QuitHardware},
     {"clock", Timing_Init, nullptr},
     {"input", Input_Clear, nullptr},
     {"asynchronous events", nullptr, Async_DeleteAll},

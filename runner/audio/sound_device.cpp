@@ -1,0 +1,39 @@
+// The runner's calls for all audio: the output opens once in the game's preparation, the
+// engine is updated once per frame before the step, and everything closes at shutdown.
+#include "audio/audio_engine.h"
+#include "core/console.h"
+#include "platform/audio/audio.h"
+
+namespace {
+AudioOutputChoice g_outputChoice = AudioOutputChoice::kDefault;
+constexpr int32_t kLoopbackRate = 44100;
+}  // namespace
+
+void Sound_SetOutputChoice(AudioOutputChoice choice) { g_outputChoice = choice; }
+
+void Sound_InitHardware(bool audioOff, bool newAudio) {
+  g_Audio.off = audioOff;
+  g_Audio.inUse = false;
+  if (audioOff) return;
+  const bool open = g_outputChoice == AudioOutputChoice::kLoopback ? AudioOut_OpenLoopback(kLoopbackRate)
+                                                                     : AudioOut_OpenDefault();
+  if (!open) {
+    // Without any output the game still runs, silent; said once per process, not every start.
+    if (!g_Audio.deviceMissingReported) MainLog("No audio output device could be opened: the game runs silent\n");
+    g_Audio.deviceMissingReported = true;
+    return;
+  }
+  g_Audio.inUse = newAudio;
+  Audio_Init();
+}
+
+void SoundTick() {
+  if (g_Audio.off) return;
+  Audio_Tick();
+}
+
+void Sound_QuitHardware() {
+  if (g_Audio.off) return;
+  Audio_Shutdown();
+  AudioOut_Close();
+}

@@ -1,0 +1,120 @@
+#include "audio/audio_fixture.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/console.h"
+#include "gamedata/asset_records.h"
+#include "platform/audio/audio.h"
+
+namespace {
+
+std::vector<std::string> g_logged;
+
+void CaptureLine(bool mainConsole, const char* line) {
+  if (mainConsole && line != nullptr) g_logged.emplace_back(line);
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Put16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+}  // namespace
+
+std::vector<uint8_t> MakeToneWav(double frequency, double seconds, double amplitude, int32_t rate, int32_t channels,
+                                 int32_t bits) {
+  const int32_t frames = static_cast<int32_t>(seconds * rate);
+  const int32_t bytes = frames * channels * bits / 8;
+  std::vector<uint8_t> out;
+  PutTag(out, "RIFF");
+  Put32(out, 36 + bytes);
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
+  Put32(out, 16);
+  Put16(out, 1);
+  Put16(out, static_cast<uint16_t>(channels));
+  Put32(out, rate);
+  Put32(out, rate * channels * bits / 8);
+  Put16(out, static_cast<uint16_t>(channels * bits / 8));
+  Put16(out, static_cast<uint16_t>(bits));
+  PutTag(out, "data");
+  Put32(out, bytes);
+  for (int32_t i = 0; i < frames; ++i) {
+    const double s = amplitude * std::sin(2.0 * M_PI * frequency * i / rate);
+    for (int32_t c = 0; c < channels; ++c) {
+      if (bits == 8) out.push_back(static_cast<uint8_t>(128 + std::lround(s * 127)));
+      else Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767))));
+    }
+  }
+  return out;
+}
+
+void AudioEngineTest::SetUp() {
+  g_logged.clear();
+  Console_SetCaptureHook(CaptureLine);
+  // 441 Hz is exactly 100 samples a period at 44100 Hz.
+  images_.push_back(MakeToneWav(441, 1.0, 0.5));
+  images_.push_back(MakeToneWav(441, 0.5, 0.5));
+  images_.push_back(MakeToneWav(882, 1.0, 0.5));
+  images_.push_back({'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  AssetRecords_Clear();
+  auto& sounds = g_AssetRecords.sounds;
+  sounds.assign(kCount, SoundRecord());
+  auto wav = [&](int32_t index, const char* name, int32_t audio, float volume) {
+    sounds[index] = SoundRecord{true, name, 101, ".wav", name, 0, volume, 1.0f, 3, audio};
+  };
+  wav(kTone, "aTone", 0, 1.0f);
+  wav(kQuietTone, "aQuiet", 1, 0.25f);
+  wav(kHighTone, "aHigh", 2, 1.0f);
+  wav(kBroken, "aBroken", 3, 1.0f);
+  sounds[kMusic] = SoundRecord{true, "mTheme", 100, ".mp3", "mTheme.ogg", 0, 1.0f, 1.0f, 0, -1};
+  for (const auto& image : images_)
+    g_AssetRecords.audio.push_back({true, image.data(), static_cast<uint32_t>(image.size())});
+  ASSERT_TRUE(Audio_Load());
+  ASSERT_TRUE(Audio_WAVs(0));
+  Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
+  Sound_InitHardware(false, true);
+  ASSERT_TRUE(AudioOut_IsLoopback());
+  ASSERT_TRUE(Audio_Live());
+  Audio_Prepare();
+}
+
+void AudioEngineTest::TearDown() {
+  Sound_QuitHardware();
+  AssetRecords_Clear();
+  Console_SetCaptureHook(nullptr);
+}
+
+std::vector<float> AudioEngineTest::Render(int32_t frames, int32_t skip) {
+  std::vector<float> mix(2 * static_cast<size_t>(skip > frames ? skip : frames));
+  if (skip > 0) AudioOut_Render(mix.data(), skip);
+  mix.assign(2 * static_cast<size_t>(frames), 0.0f);
+  AudioOut_Render(mix.data(), frames);
+  return mix;
+}
+
+double AudioEngineTest::Rms(const std::vector<float>& mix, int channel) {
+  double sum = 0;
+  const size_t frames = mix.size() / 2;
+  for (size_t i = 0; i < frames; ++i) sum += double(mix[2 * i + channel]) * mix[2 * i + channel];
+  return frames ? std::sqrt(sum / frames) : 0.0;
+}
+
+double AudioEngineTest::Frequency(const std::vector<float>& mix, int channel) {
+  const size_t frames = mix.size() / 2;
+  int crossings = 0;
+  for (size_t i = 1; i < frames; ++i)
+    if (mix[2 * (i - 1) + channel] < 0 && mix[2 * i + channel] >= 0) ++crossings;
+  return double(crossings) * kRate / double(frames);
+}
+
+bool AudioEngineTest::Logged(const std::string& text) {
+  for (const std::string& line : g_logged)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}

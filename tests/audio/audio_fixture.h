@@ -1,0 +1,39 @@
+// A running audio engine on a loopback output: the mix is rendered into memory, so the tests
+// hear what was played without a sound card. The container's sound records are made here
+// from WAV images built in memory and go through the same loading and preparation as a game's.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/audio_engine.h"
+
+// A RIFF WAVE image of a sine tone (16-bit unless `bits` says 8).
+std::vector<uint8_t> MakeToneWav(double frequency, double seconds, double amplitude, int32_t rate = 44100,
+                                 int32_t channels = 1, int32_t bits = 16);
+
+// The sounds every test has: see SetUp for their indexes.
+class AudioEngineTest : public testing::Test {
+ protected:
+  static constexpr int32_t kRate = 44100;
+  enum : int32_t { kTone = 0, kQuietTone = 1, kEmptySlot = 2, kMusic = 3, kHighTone = 4, kBroken = 5, kCount = 6 };
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Renders `frames` stereo frames; the first `skip` frames are mixed and thrown away so that
+  // the mixer's short gain ramps are past.
+  std::vector<float> Render(int32_t frames, int32_t skip = 1024);
+
+ public:
+  static double Rms(const std::vector<float>& mix, int channel);
+  // Frequency by upward zero crossings of one channel.
+  static double Frequency(const std::vector<float>& mix, int channel);
+  // Main-console lines written since SetUp.
+  static bool Logged(const std::string& text);
+
+ protected:
+  std::vector<std::vector<uint8_t>> images_;
+};

@@ -1,0 +1,57 @@
+// The script face of the engine: the builtins reach the engine by name and give its defaults.
+#include "audio/audio_fixture.h"
+#include "audio/builtins_audio.h"
+#include "ds/builtins_ds_group.h"
+#include "support/builtin_harness.h"
+
+class AudioBuiltinsTest : public AudioEngineTest {
+ protected:
+  void SetUp() override {
+    AudioEngineTest::SetUp();
+    EnsureRegistered("audio_play_sound", RegisterAudioBuiltins);
+    EnsureRegistered("ds_map_find_value", InitDSFunctions);
+  }
+};
+
+TEST_F(AudioBuiltinsTest, PlayStopAndAskByName) {
+  const TestValue voice = CallBuiltin("audio_play_sound", {kTone, 1, 1});
+  EXPECT_EQ(voice.Real(), 400001);
+  EXPECT_EQ(CallBuiltin("audio_is_playing", {voice}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("audio_get_name", {voice}).Text(), "aTone");
+  EXPECT_NEAR(CallBuiltin("audio_sound_length", {kQuietTone}).Real(), 0.5, 1e-6);
+  CallBuiltin("audio_stop_sound", {voice});
+  EXPECT_EQ(CallBuiltin("audio_is_playing", {voice}).Real(), 0);
+  EXPECT_EQ(CallBuiltin("audio_exists", {kTone}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("audio_exists", {kEmptySlot}).Real(), 0);
+}
+
+TEST_F(AudioBuiltinsTest, EmitterGettersGiveDefaultsForUnknownEmitters) {
+  struct Case {
+    const char* name;
+    double fallback;
+  } cases[] = {{"audio_emitter_get_gain", 0}, {"audio_emitter_get_pitch", 1}, {"audio_emitter_get_x", 0},
+               {"audio_emitter_get_vz", 0},  {"audio_emitter_get_listener_mask", 1}};
+  for (const Case& c : cases) EXPECT_EQ(CallBuiltin(c.name, {5}).Real(), c.fallback) << c.name;
+  const TestValue e = CallBuiltin("audio_emitter_create", {});
+  CallBuiltin("audio_emitter_position", {e, 3, 4, 5});
+  CallBuiltin("audio_emitter_velocity", {e, 6, 7, 8});
+  EXPECT_EQ(CallBuiltin("audio_emitter_get_y", {e}).Real(), 4);
+  EXPECT_EQ(CallBuiltin("audio_emitter_get_vz", {e}).Real(), 8);
+  EXPECT_EQ(CallBuiltin("audio_emitter_exists", {e}).Real(), 1);
+}
+
+TEST_F(AudioBuiltinsTest, OnlyListenerZeroExists) {
+  CallBuiltin("audio_listener_set_position", {1, 9, 9, 9});
+  EXPECT_EQ(g_Audio.listener->x, 0);
+  EXPECT_EQ(CallBuiltin("audio_listener_get_data", {1}).Real(), -1);
+  EXPECT_EQ(CallBuiltin("audio_get_listener_info", {1}).Real(), -1);
+  CallBuiltin("audio_listener_set_position", {0, 9, 8, 7});
+  const TestValue data = CallBuiltin("audio_listener_get_data", {0});
+  ASSERT_GE(data.Real(), 0);
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {data, "y"}).Real(), 8);
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {data, "lookat_z"}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {data, "up_y"}).Real(), 1);
+  const TestValue info = CallBuiltin("audio_get_listener_info", {0});
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {info, "name"}).Text(), "default");
+  EXPECT_EQ(CallBuiltin("audio_get_listener_count", {}).Real(), 1);
+}
