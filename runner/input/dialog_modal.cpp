@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "graphics/display_device.h"
 #include "graphics/draw_assets.h"
 #include "graphics/draw_colour.h"
 #include "graphics/frame.h"
@@ -114,6 +115,10 @@ void DialogModalEdit::Fill(DialogAnswer* answer) const {
 bool DialogModal_Run(const DialogQuery& query, DialogAnswer* answer) {
   if (!g_MainWindow.exists || Video_IsHeadless() || !Video_Device()) return false;
   DialogModalEdit edit(query);
+  // Scripts ask from inside the step's frame: that frame is closed for the modal's own frames and
+  // opened again afterwards, so the step goes on drawing where it was.
+  const bool insideFrame = g_Display.sceneDepth == 1;
+  if (insideFrame) End_Frame(false);
   Input_Clear();
   while (!edit.Finished()) {
     // Closing the window cancels the dialog; the game then ends as it would anyway.
@@ -126,6 +131,7 @@ bool DialogModal_Run(const DialogQuery& query, DialogAnswer* answer) {
     DrawFrame(query, edit);
     Sys_Wait(16000);
   }
+  if (insideFrame) Start_Frame();
   edit.Fill(answer);
   return true;
 }

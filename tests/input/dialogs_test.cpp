@@ -75,7 +75,9 @@ class Dialogs : public ::testing::Test {
     self = InstanceTable_Lookup(100001);
   }
   void TearDown() override { g_DialogEvents = nullptr; }
-  TestValue Call(const char* name, std::vector<TestValue> args) { return CallBuiltin(self, self, name, std::move(args)); }
+  TestValue Call(const char* name, std::vector<TestValue> args) {
+    return CallBuiltin(self, self, name, std::move(args));
+  }
 
   std::vector<DialogEvent> events;
   TestGame game;
