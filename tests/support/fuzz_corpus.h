@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 struct CorpusSeed {
@@ -16,8 +17,16 @@ struct CorpusSeed {
 
 // Every file of the corpus folder, in name order (none when the folder is missing).
 inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
-  const std::filesystem::path folder =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / corpus;
+  std::filesystem::path support = std::filesystem::path(__FILE__).parent_path();
+  if (support.is_relative()) {
+    // A compiler cache can leave __FILE__ relative to the build folder, while tests run from other
+    // folders (and some move into their own): resolve it from the program, which lives in
+    // <build folder>/bin.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) support = program.parent_path().parent_path() / support;
+  }
+  const std::filesystem::path folder = support.parent_path() / "fuzz" / "corpus" / corpus;
   std::vector<CorpusSeed> seeds;
   if (!std::filesystem::is_directory(folder)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -53,14 +53,11 @@ int ButtonBox(const char* caption, const char* text, const char* const* labels, 
 
 bool Init(bool headless) {
   if (g_videoUp) return true;
+  const bool requestedHeadless = headless;
   if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (headless) return false;
-    // No display to open: draw off-screen instead, and say so once, or the player sees nothing
-    // happen with no word why.
-    static bool s_told = false;
-    if (!s_told) std::fprintf(stderr, "No display was found: the game runs without a window.\n");
-    s_told = true;
+    // No display to open: draw off-screen instead.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     headless = true;
@@ -72,7 +69,16 @@ bool Init(bool headless) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  g_headless = headless || SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool offscreen = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  // A window was wanted but SDL found no display (or fell back to drawing off-screen by itself):
+  // say so once, or the player sees nothing happen with no word why.
+  static bool s_toldNoDisplay = false;
+  if (!requestedHeadless && offscreen && !s_toldNoDisplay) {
+    std::fprintf(stderr, "No display was found: the game runs without a window.\n");
+    s_toldNoDisplay = true;
+  }
+  g_headless = headless || offscreen;
   g_videoUp = true;
   if (!g_headless) {
     Clipboard_InstallBackend(&kClipboard);
