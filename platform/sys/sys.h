@@ -50,6 +50,16 @@ bool Sys_GetEnv(const char* name, std::string* value);
 // The running program's absolute path; empty when the system cannot tell.
 std::string Sys_ProgramPath();
 
+// --- Scheduling ---
+
+// How eagerly the system runs this program, from -3 (only when idle) through 0 (as usual) to
+// 3 (ahead of most others); other values mean 0. Real-time scheduling is never asked for: a busy
+// game loop at real-time priority can starve the rest of the system. Raising the priority above
+// usual needs a privilege most users lack; false when the system refused.
+bool Sys_SetSchedulingPriority(int level);
+// The system's niceness for a level (-3..3), the value Sys_SetSchedulingPriority asks for.
+int Sys_NicenessForLevel(int level);
+
 // --- Requests to stop, and crashes ---
 
 // From now on the system's requests to end the program (terminate, and interrupt from the

@@ -68,7 +68,7 @@ struct VideoBackend {
   bool (*displayInfo)(int index, VideoDisplayInfo* out);
   void (*pumpEvents)(VideoEventHandler handler, void* user);
   void (*showMessageBox)(const char* title, const char* text);
-  // 1 abort, 0 ignore (offered only when allowed), -1 when nothing could be shown.
+  // 1 abort, 0 ignore (offered only when allowed), 2 copy, 3 clear, -1 when nothing could be shown.
   int (*showErrorDialog)(const char* title, const char* text, bool ignoreAllowed);
   VideoDevice* (*createDevice)(const VideoPresentParams& params, VideoDeviceCaps* capsOut);
   void (*destroyDevice)(VideoDevice* device);
@@ -103,7 +103,7 @@ int Video_DisplayCount();
 bool Video_GetDisplayInfo(int index, VideoDisplayInfo* out);
 void Video_PumpEvents(VideoEventHandler handler, void* user);
 void Video_ShowMessageBox(const char* title, const char* text);
-// 1 abort, 0 ignore, -1 not shown (headless or no back end).
+// 1 abort, 0 ignore, 2 copy, 3 clear, -1 not shown (headless or no back end).
 int Video_ShowErrorDialog(const char* title, const char* text, bool ignoreAllowed);
 void Video_SetNativeEventHook(VideoNativeEventHook hook, void* user);
 // Called by back ends for each native event before they look at it themselves.

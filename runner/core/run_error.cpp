@@ -10,6 +10,7 @@
 #include "core/console.h"
 #include "core/memory_log.h"
 #include "core/timing.h"
+#include "platform/dialog/clipboard.h"
 #include "platform/dialog/dialog.h"
 
 CurrentEventInfo g_CurrentEvent;
@@ -203,7 +204,23 @@ bool RunError_ShowDialog(const char* text, bool ignoreAllowed) {
     Timing_SleepMicroseconds(100000);
     if (g_Game.pumpMessages) g_Game.pumpMessages();
   }
-  return Dialog_ShowError("Code Error", g_ErrorForm.text.c_str(), ignoreAllowed) == ErrorDialogChoice::Abort;
+  // Copy and Clear act on the report and show the dialog again; only Abort and Ignore end it.
+  bool hasText = true;
+  for (;;) {
+    const char* shown = hasText ? g_ErrorForm.text.c_str() : " ";
+    switch (Dialog_ShowError("Code Error", shown, ignoreAllowed)) {
+      case ErrorDialogChoice::Abort: return true;
+      case ErrorDialogChoice::Ignore: return false;
+      case ErrorDialogChoice::NotShown: return false;
+      case ErrorDialogChoice::Copy:
+        if (hasText) Clipboard_SetText(g_ErrorForm.text.c_str());
+        break;
+      case ErrorDialogChoice::Clear:
+        hasText = false;
+        g_ErrorForm.text.clear();
+        break;
+    }
+  }
 }
 
 void Platform_ShowMessageBox(const char* text) {

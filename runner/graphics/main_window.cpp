@@ -36,8 +36,13 @@ void OnEvent(const VideoEvent& e, void*) {
 // Dialogs leave full screen first, then show over the window.
 ErrorDialogChoice PresentError(const char* caption, const char* text, bool ignoreAllowed) {
   GR_D3D_CheckReset();
-  const int choice = Video_ShowErrorDialog(caption, text, ignoreAllowed);
-  return choice < 0 ? ErrorDialogChoice::NotShown : choice == 0 ? ErrorDialogChoice::Ignore : ErrorDialogChoice::Abort;
+  switch (Video_ShowErrorDialog(caption, text, ignoreAllowed)) {
+    case 0: return ErrorDialogChoice::Ignore;
+    case 1: return ErrorDialogChoice::Abort;
+    case 2: return ErrorDialogChoice::Copy;
+    case 3: return ErrorDialogChoice::Clear;
+    default: return ErrorDialogChoice::NotShown;
+  }
 }
 void PresentMessage(const char* caption, const char* text) {
   GR_D3D_CheckReset();

@@ -23,3 +23,5 @@ void Window_Destroy();
 void Window_BringToFront();
 // Pumps the window's events once; true while the window has not been closed.
 bool Window_PumpMessages();
+// True when the window exists and holds the keyboard focus.
+inline bool Window_HasFocus() { return g_MainWindow.exists && g_MainWindow.focused; }

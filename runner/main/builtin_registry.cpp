@@ -16,6 +16,8 @@
 #include "io/builtins_file.h"
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
+#include "input/builtins_interaction.h"
+#include "input/high_score.h"
 #include "main/builtins_date.h"
 #include "main/builtins_misc.h"
 #include "room/builtins_action.h"
@@ -27,7 +29,7 @@
 #include "value/builtins_math_group.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
-    {"HighScore..", {}},
+    {"HighScore..", {HighScore_Init}},
     {"Game..", {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
@@ -36,10 +38,11 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Resource..",
      {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins,
       RegisterRoomBuiltins}},
-    {"Interaction..", {}},
+    {"Interaction..", {InitInteractionFunctions}},
     {"3D..", {}},
     {"Particle..", {}},
-    {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins}},
+    {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins,
+               RegisterClipboardBuiltins}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {RegisterAudioBuiltins}},
     {"Physics..", {}},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/run_error.h"
+#include "input/dialogs.h"
 
 RunnerSettings g_Runner;
 QueuedGameChange g_QueuedGameChange;
@@ -50,6 +51,7 @@ void Runner_ParseCommandLine(const char* text) {
   g_Runner.debugOverlay = 0;
   g_Runner.extensionsOff = g_Runner.record = g_Runner.playback = g_Runner.noAudio = g_Runner.inAWindow = false;
   g_Runner.oldExecution = true;
+  g_DialogsEnabled = true;
   if (!text) return;
   g_Parameters.clear();
   const std::string line(text);
@@ -68,6 +70,7 @@ void Runner_ParseCommandLine(const char* text) {
     } else if (token == "-noerrors") {
       // For the whole run: the game options never turn the dialog back on.
       g_ErrorDialogEnabled = false;
+      g_DialogsEnabled = false;
     } else if (token == "-oldexec") {
       g_Runner.oldExecution = false;
     } else if (token == "-noaudio") {

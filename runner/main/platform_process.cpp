@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "graphics/main_window.h"
+#include "input/dialogs.h"
 #include "room/run_state.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/sys.h"
@@ -35,6 +36,7 @@ const char* Platform_GetExePath() {
 }
 
 void Platform_PumpMessages() {
+  Dialog_PumpQueue();
   if (!g_MainWindow.exists) return;
   if (!Window_PumpMessages()) g_Run.running = false;
 }

@@ -10,6 +10,7 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/main_window.h"
+#include "input/high_score.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/file_slots.h"
@@ -86,6 +87,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"sound", nullptr, Sound_QuitHardware},
     {"clock", Timing_Init, nullptr},
     {"input", Input_Clear, nullptr},
+    {"high scores", HighScore_Reset, HighScore_SaveIfChanged},
     {"asynchronous events", nullptr, Async_DeleteAll},
     {"files", nullptr, File_CloseAll},
     {"variables", StartBuiltinVariables, StopVariables},

@@ -38,3 +38,20 @@ int Text_HashToNewline(char* text) {
   *write = '\0';
   return count;
 }
+
+void Text_SetTrimmed(char** field, const char* text) {
+  if (*field) MemoryManager_Free(*field);
+  *field = nullptr;
+  if (!text) return;
+  // Bytes are compared unsigned, so the lead and continuation bytes of UTF-8 characters stay.
+  const unsigned char* start = reinterpret_cast<const unsigned char*>(text);
+  while (*start != 0 && *start <= 32) ++start;
+  const unsigned char* end = start;
+  for (const unsigned char* p = start; *p != 0; ++p)
+    if (*p > 32) end = p + 1;
+  const size_t length = static_cast<size_t>(end - start);
+  char* copy = static_cast<char*>(MM_Alloc(length + 1));
+  for (size_t i = 0; i < length; ++i) copy[i] = static_cast<char>(start[i]);
+  copy[length] = '\0';
+  *field = copy;
+}

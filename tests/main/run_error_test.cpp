@@ -14,6 +14,7 @@
 #include "code/builtin_call.h"
 #include "core/console.h"
 #include "core/timing.h"
+#include "platform/dialog/clipboard.h"
 #include "platform/dialog/dialog.h"
 #include "support/run_error_capture.h"
 
@@ -304,6 +305,32 @@ TEST_F(RunErrorDialogTest, NoDialogWithNoErrorsHeadlessOrCapture) {
   }
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(3u, scriptLines_.size());
+}
+
+std::vector<ErrorDialogChoice> g_ChoiceSequence;
+
+TEST_F(RunErrorDialogTest, CopyAndClearKeepTheDialogOpenAndClearedTextIsNotCopied) {
+  // Copy, Clear, Copy again (nothing left to copy), then Ignore.
+  g_ChoiceSequence = {ErrorDialogChoice::Copy, ErrorDialogChoice::Clear, ErrorDialogChoice::Copy,
+                      ErrorDialogChoice::Ignore};
+  Dialog_SetPresenters(
+      [](const char* caption, const char* text, bool ignoreAllowed) {
+        g_DialogCalls->push_back({caption, text, ignoreAllowed});
+        const ErrorDialogChoice choice = g_ChoiceSequence.front();
+        g_ChoiceSequence.erase(g_ChoiceSequence.begin());
+        return choice;
+      },
+      nullptr);
+  Clipboard_SetText("before");
+  EXPECT_FALSE(RunError_ShowDialog("copy me", true));
+  ASSERT_EQ(4u, calls_.size());
+  const std::string report = RunError_LayoutDialogText("copy me");
+  EXPECT_EQ(report, calls_[0].text);
+  EXPECT_EQ(report, calls_[1].text);
+  EXPECT_EQ(" ", calls_[2].text);  // cleared: the box shows a single space
+  EXPECT_EQ(" ", calls_[3].text);
+  EXPECT_EQ(report, Clipboard_GetText());
+  Clipboard_SetText("");
 }
 
 TEST_F(RunErrorDialogTest, WithoutAPresenterNothingIsShown) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 struct CorpusSeed {
@@ -14,15 +15,18 @@ struct CorpusSeed {
   std::vector<uint8_t> bytes;
 };
 
-// The working folder when the test program started: a compiler cache may give this header a
-// path relative to the build folder, and fixtures change the working folder before they read.
-inline const std::filesystem::path g_FuzzCorpusStartFolder = std::filesystem::current_path();
-
 // Every file of the corpus folder, in name order (none when the folder is missing).
 inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
-  std::filesystem::path header(__FILE__);
-  if (header.is_relative()) header = g_FuzzCorpusStartFolder / header;
-  const std::filesystem::path folder = header.parent_path().parent_path() / "fuzz" / "corpus" / corpus;
+  std::filesystem::path support = std::filesystem::path(__FILE__).parent_path();
+  if (support.is_relative()) {
+    // A compiler cache can leave __FILE__ relative to the build folder, while tests run from other
+    // folders (and some move into their own): resolve it from the program, which lives in
+    // <build folder>/bin.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) support = program.parent_path().parent_path() / support;
+  }
+  const std::filesystem::path folder = support.parent_path() / "fuzz" / "corpus" / corpus;
   std::vector<CorpusSeed> seeds;
   if (!std::filesystem::is_directory(folder)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -100,6 +100,7 @@ TestHost::TestHost(Options options)
   Console_SetHeadless(true);
   Video_SetDevice(device_.get());
   GR_D3D_SetExitHook([](int) {});
+  Dialog_SetQueryPresenter(PresentDialog);
 }
 
 TestHost::~TestHost() {
@@ -107,6 +108,7 @@ TestHost::~TestHost() {
   if (HadFatal() && !options_.allowFatal) {
     ADD_FAILURE() << "fatal run-time error: " << (errors_->Messages().empty() ? std::string() : errors_->Last());
   }
+  Dialog_SetQueryPresenter(nullptr);
   Video_SetDevice(nullptr);
   Console_SetCaptureHook(nullptr);
   Console_SetHeadless(false);
@@ -177,6 +179,19 @@ void TestHost::MouseMove(int32_t x, int32_t y) { Input_OnMouseMove(x, y); }
 void TestHost::MouseDown(int32_t button) { Input_OnMouseDown(button, g_Input.pendingMouse.x, g_Input.pendingMouse.y); }
 void TestHost::MouseUp(int32_t button) { Input_OnMouseUp(button, g_Input.pendingMouse.x, g_Input.pendingMouse.y); }
 void TestHost::Wheel(bool up) { up ? Input_OnWheelUp() : Input_OnWheelDown(); }
+
+void TestHost::AnswerDialogs(std::vector<DialogAnswer> answers) {
+  answers_ = std::move(answers);
+  nextAnswer_ = 0;
+}
+
+bool TestHost::PresentDialog(const DialogQuery& query, DialogAnswer* answer) {
+  if (!g_Host) return false;
+  g_Host->asked_.push_back({query.kind, query.caption, query.text, query.defaultText, query.password, query.folder});
+  if (g_Host->nextAnswer_ >= g_Host->answers_.size()) return false;
+  *answer = g_Host->answers_[g_Host->nextAnswer_++];
+  return true;
+}
 
 bool TestHost::MainLogHas(const std::string& text) const {
   for (const std::string& l : main_)

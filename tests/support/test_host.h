@@ -11,6 +11,7 @@
 
 #include "code/script_entry.h"
 #include "gamedata/compiled_game_link.h"
+#include "platform/dialog/dialog.h"
 #include "support/run_error_capture.h"
 #include "tools/container/game_data_desc.h"
 
@@ -75,6 +76,15 @@ class TestHost {
   void MouseUp(int32_t button);
   void Wheel(bool up);
 
+  // Dialogs the run opens are answered in turn from these answers instead of being shown; with
+  // none left a dialog cannot open (as under -headless). Every dialog asked for is recorded.
+  struct AskedDialog {
+    DialogKind kind;
+    std::string caption, text, defaultText, password, folder;
+  };
+  void AnswerDialogs(std::vector<DialogAnswer> answers);
+  const std::vector<AskedDialog>& DialogsAsked() const { return asked_; }
+
   // Lines written to the main (start-up) and script consoles, one entry per Output call.
   const std::vector<std::string>& MainLines() const { return main_; }
   const std::vector<std::string>& ScriptLines() const { return script_; }
@@ -103,5 +113,9 @@ class TestHost {
   CallStackFrame* callStackCell_ = nullptr;
   CallStackFrame** savedCallStackHead_ = nullptr;
   std::vector<std::string> main_, script_;
+  std::vector<DialogAnswer> answers_;
+  size_t nextAnswer_ = 0;
+  std::vector<AskedDialog> asked_;
+  static bool PresentDialog(const DialogQuery& query, DialogAnswer* answer);
   bool started_ = false, ended_ = false;
 };

@@ -35,4 +35,24 @@ TEST(WideToNarrow, KeepsTheLowByte) {
   MemoryManager_Free(empty);
 }
 
+TEST(SetTrimmed, DropsBlanksAndControlsAtBothEndsOnly) {
+  struct Case {
+    const char* input;
+    const char* output;
+  } cases[] = {{"\n  name\t", "name"},
+               {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},  // non-ASCII at either end stays
+               {" a b ", "a b"},
+               {" \r\n\t ", ""},
+               {"", ""},
+               {"x", "x"}};
+  char* field = nullptr;
+  for (const Case& c : cases) {
+    Text_SetTrimmed(&field, c.input);
+    ASSERT_NE(nullptr, field) << c.input;
+    EXPECT_STREQ(c.output, field) << c.input;
+  }
+  Text_SetTrimmed(&field, nullptr);
+  EXPECT_EQ(nullptr, field);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <locale.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -175,4 +176,21 @@ void Sys_InstallCrashHandlers(const char* message, int exitCode) {
   g_CrashMessageLength = std::strlen(g_CrashMessage);
   g_CrashExitCode = exitCode;
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(signal, OnCrashSignal);
+}
+
+int Sys_NicenessForLevel(int level) {
+  switch (level) {
+    case -3: return 19;
+    case -2: return 10;
+    case -1: return 5;
+    case 1: return -5;
+    case 2: return -10;
+    // The highest level stays an ordinary time-shared priority.
+    case 3: return -15;
+    default: return 0;
+  }
+}
+
+bool Sys_SetSchedulingPriority(int level) {
+  return setpriority(PRIO_PROCESS, 0, Sys_NicenessForLevel(level)) == 0;
 }

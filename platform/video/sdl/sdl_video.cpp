@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dialog/clipboard.h"
+#include "platform/dialog/dialog.h"
 #include "platform/video/gl/gl_device.h"
 #include "platform/video/video.h"
 
@@ -17,8 +19,41 @@ bool g_headless = false;
 SDL_Cursor* g_cursors[15] = {};
 int g_cursorIndex = 0;
 
+bool ClipboardHasText() { return SDL_HasClipboardText() == SDL_TRUE; }
+bool ClipboardGetText(std::string* out) {
+  char* text = SDL_GetClipboardText();
+  if (!text) return false;
+  *out = text;
+  SDL_free(text);
+  return true;
+}
+bool ClipboardSetText(const char* utf8) { return SDL_SetClipboardText(utf8) == 0; }
+const ClipboardBackend kClipboard = {ClipboardHasText, ClipboardGetText, ClipboardSetText};
+
+int ButtonBox(const char* caption, const char* text, const char* const* labels, int count, int returnButton,
+              int escapeButton) {
+  if (g_headless || !g_videoUp || count < 1 || count > 4) return -1;
+  SDL_MessageBoxButtonData buttons[4];
+  for (int i = 0; i < count; ++i) {
+    Uint32 flags = 0;
+    if (i == returnButton) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (i == escapeButton) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    buttons[i] = {flags, i, labels[i]};
+  }
+  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, g_window, caption, text, count, buttons, nullptr};
+  int chosen = -1;
+  // Closing the box without a button is no answer: it is shown again until one is chosen,
+  // unless Escape has a button of its own.
+  for (;;) {
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
+    if (chosen >= 0) return chosen;
+    if (escapeButton >= 0) return escapeButton;
+  }
+}
+
 bool Init(bool headless) {
   if (g_videoUp) return true;
+  const bool requestedHeadless = headless;
   if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (headless) return false;
@@ -34,8 +69,21 @@ bool Init(bool headless) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  g_headless = headless || SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool offscreen = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+  // A window was wanted but SDL found no display (or fell back to drawing off-screen by itself):
+  // say so once, or the player sees nothing happen with no word why.
+  static bool s_toldNoDisplay = false;
+  if (!requestedHeadless && offscreen && !s_toldNoDisplay) {
+    std::fprintf(stderr, "No display was found: the game runs without a window.\n");
+    s_toldNoDisplay = true;
+  }
+  g_headless = headless || offscreen;
   g_videoUp = true;
+  if (!g_headless) {
+    Clipboard_InstallBackend(&kClipboard);
+    Dialog_SetButtonBox(ButtonBox);
+  }
   return true;
 }
 
@@ -51,6 +99,8 @@ void DestroyWindow() {
 }
 
 void Shutdown() {
+  Clipboard_InstallBackend(nullptr);
+  Dialog_SetButtonBox(nullptr);
   DestroyWindow();
   for (SDL_Cursor*& c : g_cursors) {
     if (c) SDL_FreeCursor(c);
@@ -228,11 +278,13 @@ void ShowMessageBox(const char* title, const char* text) {
 
 int ShowErrorDialog(const char* title, const char* text, bool ignoreAllowed) {
   if (g_headless || !g_videoUp) return -1;
-  SDL_MessageBoxButtonData buttons[2] = {
+  SDL_MessageBoxButtonData buttons[4] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Abort"},
+      {0, 2, "Copy"},
+      {0, 3, "Clear"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Ignore"},
   };
-  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_ERROR, g_window, title, text, ignoreAllowed ? 2 : 1, buttons,
+  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_ERROR, g_window, title, text, ignoreAllowed ? 4 : 3, buttons,
                                    nullptr};
   int chosen = 1;
   if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
