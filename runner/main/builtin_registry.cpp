@@ -10,6 +10,8 @@
 #include "gamedata/builtins_path.h"
 #include "room/builtins_timeline.h"
 #include "graphics/builtins_graphics.h"
+#include "input/builtins_gamepad.h"
+#include "input/builtins_input.h"
 #include "io/builtins_buffer.h"
 #include "io/builtins_digest.h"
 #include "io/builtins_file.h"
@@ -35,14 +37,14 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Resource..",
      {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins,
       RegisterRoomBuiltins}},
-    {"Interaction..", {}},
+    {"Interaction..", {RegisterInputBuiltins}},
     {"3D..", {}},
     {"Particle..", {}},
     {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {}},
     {"Physics..", {}},
-    {"Gamepad..", {}},
+    {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},

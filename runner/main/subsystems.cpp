@@ -83,7 +83,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"compiled scripts", nullptr, [] { CompiledScripts_Set(nullptr, 0); }},
     {"game data", nullptr, GameData_Free},
     {"clock", Timing_Init, nullptr},
-    {"input", Input_Clear, nullptr},
+    {"input", Input_Clear, Input_Shutdown},
     {"asynchronous events", nullptr, Async_DeleteAll},
     {"files", nullptr, File_CloseAll},
     {"variables", StartBuiltinVariables, StopVariables},
