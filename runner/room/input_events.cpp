@@ -151,7 +151,10 @@ void Event_DispatchJoystick(bool noDirectInput) {
   static uint32_t checkedVersion = ~0u;
   if (checkedVersion != g_EventTableVersion) {
     checkedVersion = g_EventTableVersion;
-    Joystick_SetEventsWanted(AnyJoystickHandler());
+    const bool wanted = AnyJoystickHandler();
+    // Handlers that appear (a new game in the same process) look for the joysticks again.
+    if (wanted && !Joystick_EventsWanted()) Joystick_SetPresentBits(Joystick_PresentBits() | JOYSTICK_DETECTION_DUE);
+    Joystick_SetEventsWanted(wanted);
   }
   if (!Joystick_EventsWanted()) return;
   uint32_t bits = Joystick_PresentBits();

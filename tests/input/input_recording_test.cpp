@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "input/input_state.h"
 #include "room/event_dispatch.h"
 #include "room/input_events.h"
+#include "support/fuzz_corpus.h"
 #include "support/test_host.h"
 #include "tests/fuzz/input_record_fuzz_body.h"
 
@@ -27,11 +27,6 @@ namespace {
 
 std::string TempPath(const char* name) {
   return (std::filesystem::path(testing::TempDir()) / (std::string("input_rec_") + name)).string();
-}
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void FillSample(InputState* s) {
@@ -124,18 +119,13 @@ TEST(InputRecord, ACutTailIsNeverReadAsARecord) {
 }
 
 TEST(InputRecord, TheFuzzCorpusReplays) {
-  const std::filesystem::path folder =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / "input_record";
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::vector<uint8_t> bytes = ReadAll(entry.path().string());
-    const std::string records = input_record_fuzz::FuzzOne(bytes.data(), bytes.size());
-    EXPECT_EQ(std::to_string(bytes.size() / INPUT_RECORD_SIZE), records) << entry.path();
-    ++files;
-  }
-  EXPECT_GE(files, 3);
+  const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("input_record");
+  ASSERT_GE(seeds.size(), 3u);
+  for (const CorpusSeed& seed : seeds)
+    EXPECT_EQ(std::to_string(seed.bytes.size() / INPUT_RECORD_SIZE),
+              input_record_fuzz::FuzzOne(seed.bytes.data(), seed.bytes.size()))
+        << seed.name;
 }
-
 // A small game whose log and frames depend on the input of every step.
 ScriptValue* LogInput(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
   g_ScriptConsole->Output("keys %d%d%d last %d char %d mouse %d,%d left %d%d%d text '%s'\n", Input_KeyDown('A'),
