@@ -19,6 +19,24 @@ void Input_SetSink(const InputSink* sink);
 // The installed sink, or null (back ends).
 const InputSink* Input_Sink();
 
+// The cursor's position on the screen, from the query a back end installs (0, 0 without one).
+using CursorQuery = void (*)(int32_t* x, int32_t* y);
+void Input_SetCursorQuery(CursorQuery query);
+void Input_CursorScreenPosition(int32_t* x, int32_t* y);
+
+// What the system knows of the keyboard at this moment, from the window's back end: a key held
+// now (virtual-key code), the NumLock toggle, and setting it. Without a back end nothing is held
+// and NumLock is off.
+struct KeyboardQueries {
+  bool (*keyDownNow)(int32_t virtualKey);
+  bool (*numLockOn)();
+  void (*setNumLock)(bool on);
+};
+void Input_SetKeyboardQueries(const KeyboardQueries* queries);
+bool Input_KeyDownNow(int32_t virtualKey);
+bool Input_NumLockOn();
+void Input_SetNumLock(bool on);
+
 // Virtual-key codes the back ends produce (the runner's key constants).
 enum : int32_t {
   VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,

@@ -2,10 +2,23 @@
 
 #include <cstring>
 
+#include "input/gamepad.h"
+#include "input/input_recording.h"
+#include "input/joystick.h"
+#include "input/virtual_buttons.h"
 #include "platform/input/input.h"
 #include "value/utf8.h"
 
 InputState g_Input;
+
+namespace {
+void (*g_MessagePump)() = nullptr;
+}  // namespace
+
+void Input_SetMessagePump(void (*pump)()) { g_MessagePump = pump; }
+void Input_PumpMessages() {
+  if (g_MessagePump) g_MessagePump();
+}
 
 namespace {
 
@@ -53,10 +66,20 @@ void Input_Init() {
   std::memset(g_Input.previousDown, 0, sizeof g_Input.previousDown);
   g_Input.previousKey = 0;
   g_Input.recordMouseX = g_Input.recordMouseY = 0;
+  g_Input.cursorScreenX = g_Input.cursorScreenY = 0;
   g_Input.stepCounter = 0;
   g_Input.firstHandOver = true;
   Input_Clear();
   Input_ResetKeyMap();
+  InputRecording_Open();
+  VirtualButtons_Create();
+}
+
+void Input_Shutdown() {
+  Gamepad_FreeDevices();
+  InputRecording_Close();
+  InputRecording_Configure(false, nullptr, false, nullptr);  // the modes belong to one run
+  VirtualButtons_Free();
 }
 
 void Input_Clear() {
@@ -80,7 +103,19 @@ void Input_StartStep() {
     std::memset(m.pressed, 0, sizeof m.pressed);
     std::memset(m.released, 0, sizeof m.released);
   }
-  Input_TakePendingInput();
+  // The window's device-change message, which arrives whatever the input's source.
+  if (Gamepad_UpdateDevices()) {
+    Joystick_Detect();
+    Gamepad_HandleDeviceChange();
+  }
+  if (InputRecording_PlayingBack()) {
+    Input_PlaybackStep();
+  } else {
+    Input_TakePendingInput();
+    Gamepad_Poll();
+    VirtualButtons_Update();
+  }
+  if (InputRecording_Recording()) Input_RecordStep();
 }
 
 void Input_TakePendingInput() {
@@ -104,6 +139,7 @@ void Input_TakePendingInput() {
   }
   m.x = pm.x;
   m.y = pm.y;
+  Input_CursorScreenPosition(&g_Input.cursorScreenX, &g_Input.cursorScreenY);
   g_Input.recordMouseX = pm.x;
   g_Input.recordMouseY = pm.y;
   g_Input.pendingPointers[0].x = pm.x;

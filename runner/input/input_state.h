@@ -42,6 +42,7 @@ struct InputState {
   InputMouseState mouse[INPUT_MOUSE_DEVICES];  // current, per device
   InputMouseState pendingMouse;        // device 0
   int32_t recordMouseX, recordMouseY;
+  int32_t cursorScreenX, cursorScreenY;  // kept for the recording
   PointerRecord pointers[INPUT_POINTER_RECORDS];
   PointerRecord pendingPointers[INPUT_POINTER_RECORDS];
   int32_t keyMap[INPUT_KEY_COUNT];
@@ -51,9 +52,14 @@ struct InputState {
 };
 extern InputState g_Input;
 
-// Start-up: clears everything, identity key map, first hand-over pending.
+// Start-up: clears everything, identity key map, first hand-over pending; opens the record or
+// playback file and creates the virtual buttons.
 void Input_Init();
-// Start of a step: clears the step's pressed and released flags and takes the pending input.
+// Shutdown: the controllers, the record or playback file and the virtual buttons.
+void Input_Shutdown();
+// Start of a step: clears the step's pressed and released flags, handles attached and detached
+// controllers, then either reads the played-back record or takes the pending input, polls the
+// gamepads and tests the virtual buttons; appends the step to the recording.
 void Input_StartStep();
 // Pending to current (the first call starts from the current state).
 void Input_TakePendingInput();
@@ -106,3 +112,8 @@ bool Input_MouseWheelDown(int32_t device);
 // Device's client position.
 int32_t Input_MouseX(int32_t device);
 int32_t Input_MouseY(int32_t device);
+
+// Window messages pumped on behalf of the builtins that wait for or clear input (the frame
+// loop's pump, installed by the runner).
+void Input_SetMessagePump(void (*pump)());
+void Input_PumpMessages();

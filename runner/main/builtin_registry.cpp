@@ -11,6 +11,8 @@
 #include "gamedata/builtins_path.h"
 #include "room/builtins_timeline.h"
 #include "graphics/builtins_graphics.h"
+#include "input/builtins_gamepad.h"
+#include "input/builtins_input.h"
 #include "io/builtins_buffer.h"
 #include "io/builtins_digest.h"
 #include "io/builtins_file.h"
@@ -38,7 +40,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Resource..",
      {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins,
       RegisterRoomBuiltins}},
-    {"Interaction..", {InitInteractionFunctions}},
+    {"Interaction..", {InitInteractionFunctions, RegisterInputBuiltins}},
     {"3D..", {}},
     {"Particle..", {}},
     {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins,
@@ -46,7 +48,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"DS..", {InitDSFunctions}},
     {"Sound..", {RegisterAudioBuiltins}},
     {"Physics..", {}},
-    {"Gamepad..", {}},
+    {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},

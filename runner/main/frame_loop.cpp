@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "audio/audio_engine.h"
+#include "input/gamepad.h"
+#include "input/virtual_buttons.h"
 #include "gamedata/game_data.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
@@ -96,6 +98,7 @@ int32_t MainLoop_Tick() {
     WindowSizeCountdown();
     Start_Frame();
     DoAStep();
+    VirtualButtons_Render();
     End_Frame(g_Run.pendingRoom == ROOM_NO_CHANGE && g_Run.autoDraw);
     g_Run.frameWork = Timing_GetMicroseconds() - workStart;
     if (!g_QueuedGameChange.gamePath.empty()) g_Run.pendingRoom = ROOM_END_RUN;
@@ -106,6 +109,8 @@ int32_t MainLoop_Tick() {
     }
     if (pending == ROOM_RESTART_GAME) {
       Game_End();
+      // The new run learns of the controllers already connected.
+      Gamepad_AnnounceConnected();
       StartGame();
       Random_SetSeed(2101988);
     } else if (pending >= 0 && RoomTable_Exists(pending)) {
@@ -124,12 +129,15 @@ int32_t MainLoop_Tick() {
 void SwitchRoom(int32_t room) {
   MemLog_Event("SwitchRoom to %s", RoomTable_GetName(room));
   Room_End(false);
+  // Configured virtual buttons last until the first room ends.
+  VirtualButtons_Reset();
   Room_Enter(room, false);
 }
 
 void Game_End() {
   Audio_StopAll(true);
   Room_End(true);
+  VirtualButtons_Reset();
   RoomArray_SetLength(0);
   Run_SetCurrentRoom(nullptr);
   g_Run.currentRoomIndex = -1;

@@ -65,5 +65,6 @@ void Runner_InstallRunHooks() {
   RunError_SetGameHooks(hooks);
   Async_SetEventDispatch(Event_DispatchAsync);
   Timing_SetMessagePump(Platform_PumpMessages);
+  Input_SetMessagePump(Platform_PumpMessages);
   RoomDrawLink_Install();
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "audio/audio_engine.h"
+#include "input/gamepad.h"
+#include "input/input_recording.h"
+#include "input/virtual_buttons.h"
 #include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
@@ -314,10 +317,14 @@ void Runner_Startup() {
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);
+  Gamepad_StartDirectInput(g_Runner.noDirectInput);
   MainLog("Init Graphics\n");
   if (!InitGraphics_Start()) return;
   MainLog("IO Init\n");
+  InputRecording_Configure(g_Runner.record, g_Runner.recordFile.c_str(), g_Runner.playback,
+                           g_Runner.playbackFile.c_str());
   Input_Init();
+  VirtualButtons_ReadConfig(g_OptionsIni);
   MainLog("Process Messages\n");
   Platform_PumpMessages();
   MainLog("Splash!\n");

@@ -10,6 +10,7 @@
 #include "room/input_events.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
+#include "main/command_line.h"
 #include "main/frame_loop.h"
 #include "room/run_state.h"
 #include "core/timing.h"
@@ -130,7 +131,7 @@ void DoAStep() {
   if (!AfterPass()) return;
   Event_DispatchKeyboard();
   if (!AfterPass()) return;
-  // Joystick events: controllers are read by the gamepad layer, which raises none here.
+  Event_DispatchJoystick(g_Runner.noDirectInput);
   if (!AfterPass()) return;
   HandleMouse();
   if (!AfterPass()) return;

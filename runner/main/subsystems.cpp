@@ -86,7 +86,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"game data", nullptr, GameData_Free},
     {"sound", nullptr, Sound_QuitHardware},
     {"clock", Timing_Init, nullptr},
-    {"input", Input_Clear, nullptr},
+    {"input", Input_Clear, Input_Shutdown},
     {"high scores", HighScore_Reset, HighScore_SaveIfChanged},
     {"asynchronous events", nullptr, Async_DeleteAll},
     {"files", nullptr, File_CloseAll},

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "input/input_state.h"
+#include "input/joystick.h"
+#include "platform/gamepad/gamepad.h"
+#include "room/game_object.h"
 #include "object/instance.h"
 #include "room/event_walk.h"
 #include "room/event_dispatch.h"
@@ -122,4 +125,53 @@ void HandleMouse() {
   MouseEnterLeave();
   if (Input_MouseWheelUp(0)) Pass(EV_MOUSE, EV_MOUSE_WHEEL_UP, false);
   if (Input_MouseWheelDown(0)) Pass(EV_MOUSE, EV_MOUSE_WHEEL_DOWN, false);
+}
+
+namespace {
+
+// Mouse subtypes of the joystick events: left, right, up, down, then buttons 1 to 8.
+constexpr int kJoystickBase[2] = {16, 31};
+
+bool AnyJoystickHandler() {
+  for (int base : kJoystickBase) {
+    for (int d = 0; d < 4; ++d)
+      if (!EventList_Get(EV_MOUSE, base + d).empty()) return true;
+    for (int b = 1; b <= 8; ++b)
+      if (!EventList_Get(EV_MOUSE, base + 4 + b).empty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Event_DispatchJoystick(bool noDirectInput) {
+  if (noDirectInput) return;
+  // Worked out again only when handlers change, so a step without joystick handlers never
+  // queries a joystick.
+  static uint32_t checkedVersion = ~0u;
+  if (checkedVersion != g_EventTableVersion) {
+    checkedVersion = g_EventTableVersion;
+    const bool wanted = AnyJoystickHandler();
+    // Handlers that appear (a new game in the same process) look for the joysticks again.
+    if (wanted && !Joystick_EventsWanted()) Joystick_SetPresentBits(Joystick_PresentBits() | JOYSTICK_DETECTION_DUE);
+    Joystick_SetEventsWanted(wanted);
+  }
+  if (!Joystick_EventsWanted()) return;
+  uint32_t bits = Joystick_PresentBits();
+  if (bits & JOYSTICK_DETECTION_DUE) {
+    Joystick_SetPresentBits(bits & ~JOYSTICK_DETECTION_DUE);
+    Joystick_Detect();
+    bits = Joystick_PresentBits();
+  }
+  for (int j = 0; j < 2; ++j) {
+    LegacyJoystickState s;
+    if (!(bits & (1u << j)) || !Joystick_GetState(j + 1, &s)) continue;
+    const int base = kJoystickBase[j];
+    if (s.x < 20000) Pass(EV_MOUSE, base, false);
+    if (s.x > 44000) Pass(EV_MOUSE, base + 1, false);
+    if (s.y < 20000) Pass(EV_MOUSE, base + 2, false);
+    if (s.y > 44000) Pass(EV_MOUSE, base + 3, false);
+    for (int n = 1; n <= 8; ++n)
+      if (s.buttons & (1u << (n - 1))) Pass(EV_MOUSE, base + 4 + n, false);
+  }
 }

@@ -28,6 +28,9 @@ float Input_MouseRoomY();
 // Keyboard (5), key-press (9) and key-release (10) events for keys 8 to 255, then vk_anykey or
 // vk_nokey.
 void Event_DispatchKeyboard();
+// Joystick events (mouse subtypes 16 to 43) of the two old-interface joysticks, raised on every
+// instance with a handler; nothing at all when no object handles them or with -nodirectinput.
+void Event_DispatchJoystick(bool noDirectInput);
 // Mouse events: buttons at the pointer and globally, presses, releases, enter and leave, wheel.
 // Runs only while the window is visible.
 void HandleMouse();

@@ -1,4 +1,5 @@
 #include "main/builtin_variables.h"
+#include "input/input_state.h"
 #include "support/game_host.h"
 
 #include <unistd.h>
@@ -232,6 +233,7 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
 }
 
 GameHost::~GameHost() {
+  for (int32_t key : std::vector<int32_t>(heldKeys_)) HoldKey(key, false);
   GameData_SetLink(nullptr);
   g_CallStackHead = savedHead_;
   RestoreStandIns();
@@ -292,6 +294,8 @@ std::vector<HostCall> GameHost::Calls(const std::string& name) const {
 void GameHost::HoldKey(int32_t key, bool held) {
   heldKeys_.erase(std::remove(heldKeys_.begin(), heldKeys_.end(), key), heldKeys_.end());
   if (held) heldKeys_.push_back(key);
+  // The runner's own keyboard builtins read the input state; no step hands it over here.
+  if (key >= 0 && key < INPUT_KEY_COUNT) g_Input.keyboard.down[key] = g_Input.pendingKeyboard.down[key] = held ? 1 : 0;
 }
 
 void GameHost::SetClock(int year, int month, int day, int hour, int minute, int second) {

@@ -7,13 +7,34 @@
 
 namespace {
 
-// Letters and digits follow the keyboard layout (as Windows virtual keys do); the other keys
-// are taken by position.
+// Letters and digits follow the keyboard layout where it types Latin letters and digits (as
+// Windows virtual keys do); on layouts whose keys type other letters or symbols (Cyrillic, Greek,
+// the French digit row) they are taken by position, as Windows does there. The other keys are
+// taken by position.
 int32_t VirtualKey(const SDL_Keysym& k) {
   if (k.sym >= SDLK_a && k.sym <= SDLK_z) return 'A' + (k.sym - SDLK_a);
   if (k.sym >= SDLK_0 && k.sym <= SDLK_9) return '0' + (k.sym - SDLK_0);
+  // The punctuation keys Windows names by the character they type on the layout in use.
+  switch (k.sym) {
+    case SDLK_SEMICOLON: return 0xBA;
+    case SDLK_EQUALS: return 0xBB;
+    case SDLK_COMMA: return 0xBC;
+    case SDLK_MINUS: return 0xBD;
+    case SDLK_PERIOD: return 0xBE;
+    case SDLK_SLASH: return 0xBF;
+    case SDLK_BACKQUOTE: return 0xC0;
+    case SDLK_LEFTBRACKET: return 0xDB;
+    case SDLK_BACKSLASH: return 0xDC;
+    case SDLK_RIGHTBRACKET: return 0xDD;
+    case SDLK_QUOTE: return 0xDE;
+    default: break;
+  }
   const SDL_Scancode s = k.scancode;
+  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return 'A' + (s - SDL_SCANCODE_A);
+  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return '1' + (s - SDL_SCANCODE_1);
+  if (s == SDL_SCANCODE_0) return '0';
   if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return VK_F1 + (s - SDL_SCANCODE_F1);
+  if (s >= SDL_SCANCODE_F13 && s <= SDL_SCANCODE_F24) return VK_F1 + 12 + (s - SDL_SCANCODE_F13);
   if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (s - SDL_SCANCODE_KP_1);
   switch (s) {
     case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
@@ -53,6 +74,29 @@ int32_t VirtualKey(const SDL_Keysym& k) {
     case SDL_SCANCODE_BACKSLASH: return 0xDC;
     case SDL_SCANCODE_RIGHTBRACKET: return 0xDD;
     case SDL_SCANCODE_APOSTROPHE: return 0xDE;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;
+    case SDL_SCANCODE_NONUSHASH: return 0xDC;
+    case SDL_SCANCODE_PRINTSCREEN: return 0x2C;
+    case SDL_SCANCODE_LGUI: return 0x5B;
+    case SDL_SCANCODE_RGUI: return 0x5C;
+    case SDL_SCANCODE_APPLICATION: return 0x5D;
+    case SDL_SCANCODE_KP_EQUALS: return 0x92;
+    case SDL_SCANCODE_CLEAR:
+    case SDL_SCANCODE_KP_CLEAR: return 0x0C;
+    case SDL_SCANCODE_SELECT: return 0x29;
+    case SDL_SCANCODE_EXECUTE: return 0x2B;
+    case SDL_SCANCODE_HELP: return 0x2F;
+    case SDL_SCANCODE_SLEEP: return 0x5F;
+    case SDL_SCANCODE_INTERNATIONAL1: return 0xC1;
+    case SDL_SCANCODE_LANG1: return 0x15;
+    case SDL_SCANCODE_LANG2: return 0x19;
+    case SDL_SCANCODE_AUDIONEXT: return 0xB0;
+    case SDL_SCANCODE_AUDIOPREV: return 0xB1;
+    case SDL_SCANCODE_AUDIOSTOP: return 0xB2;
+    case SDL_SCANCODE_AUDIOPLAY: return 0xB3;
+    case SDL_SCANCODE_MUTE: return 0xAD;
+    case SDL_SCANCODE_VOLUMEDOWN: return 0xAE;
+    case SDL_SCANCODE_VOLUMEUP: return 0xAF;
     default: return 0;
   }
 }
@@ -137,6 +181,37 @@ void OnNativeEvent(const void* native, void*) {
   }
 }
 
-const bool g_installed = (Video_SetNativeEventHook(OnNativeEvent, nullptr), true);
+void CursorOnScreen(int32_t* x, int32_t* y) {
+  int sx = 0, sy = 0;
+  SDL_GetGlobalMouseState(&sx, &sy);
+  *x = sx;
+  *y = sy;
+}
+
+// The key is held when any scan code held now translates to it (generic or sided modifier).
+bool KeyDownNow(int32_t vk) {
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  for (int s = 0; s < count; ++s) {
+    if (!state[s]) continue;
+    const auto scancode = static_cast<SDL_Scancode>(s);
+    int32_t sided = 0;
+    const int32_t generic = GenericModifier(scancode, &sided);
+    const SDL_Keysym keysym{scancode, SDL_GetKeyFromScancode(scancode), 0, 0};
+    if (generic ? (generic == vk || sided == vk) : VirtualKey(keysym) == vk) return true;
+  }
+  return false;
+}
+
+bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
+void SetNumLock(bool on) {
+  const SDL_Keymod mod = SDL_GetModState();
+  SDL_SetModState(static_cast<SDL_Keymod>(on ? (mod | KMOD_NUM) : (mod & ~KMOD_NUM)));
+}
+
+const KeyboardQueries kKeyboard = {KeyDownNow, NumLockOn, SetNumLock};
+
+const bool g_installed = (Video_SetNativeEventHook(OnNativeEvent, nullptr), Input_SetCursorQuery(CursorOnScreen),
+                          Input_SetKeyboardQueries(&kKeyboard), true);
 
 }  // namespace

@@ -1,0 +1,316 @@
+// Gamepads: the device's checks and dead zone, the builtins' translation of the gamepad
+// constants, and controllers attached as SDL virtual joysticks (no device needed): the XInput
+// convention of buttons, triggers and sticks, and the events of plugging and unplugging.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ds/ds_access.h"
+#include "ds/ds_map.h"
+#include "gamedata/game_data.h"
+#include "input/builtins_gamepad.h"
+#include "input/gamepad.h"
+#include "core/run_error.h"
+#include "io/async_event.h"
+#include "platform/gamepad/gamepad.h"
+#include "support/builtin_harness.h"
+#include "support/run_error_capture.h"
+
+namespace {
+
+TEST(GamepadDevice, DeadZoneScalesWhatLiesOutsideIt) {
+  struct Case {
+    float value, deadZone, expected;
+  };
+  const Case cases[] = {{0.6f, 0.2f, 0.5f}, {0.1f, 0.2f, 0.0f},  {-0.6f, 0.2f, -0.5f}, {-1.0f, 0.2f, -1.0f},
+                        {0.3f, 0.0f, 0.3f}, {0.3f, -1.0f, 0.3f}, {0.2f, 0.2f, 0.0f}};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(c.expected, Gamepad_ApplyDeadZone(c.value, c.deadZone)) << c.value << " " << c.deadZone;
+}
+
+TEST(GamepadDevice, ButtonsCrossTheThresholdOnceEachWay) {
+  CGamepadDevice pad(4, 2);
+  const float axes[2] = {0, 0};
+  struct Poll {
+    float value;
+    bool down, pressed, released;
+  };
+  const Poll polls[] = {{0.0f, false, false, false},
+                        {0.5f, true, true, false},
+                        {0.9f, true, false, false},
+                        {0.49f, false, false, true},
+                        {0.2f, false, false, false}};
+  for (const Poll& p : polls) {
+    const float buttons[4] = {0, p.value, 0, 0};
+    pad.StorePoll(buttons, axes);
+    EXPECT_EQ(p.down, pad.ButtonDown(1)) << p.value;
+    EXPECT_EQ(p.pressed, pad.ButtonPressed(1)) << p.value;
+    EXPECT_EQ(p.released, pad.ButtonReleased(1)) << p.value;
+  }
+  EXPECT_FALSE(pad.ButtonDown(4));
+  EXPECT_FALSE(pad.ButtonDown(-1));
+  EXPECT_EQ(0.0f, pad.ButtonValue(99));
+  pad.SetVibration(1.5f, -0.5f);
+  EXPECT_EQ(1.0f, pad.leftMotor);
+  EXPECT_EQ(0.0f, pad.rightMotor);
+}
+
+TEST(GamepadDevice, AnAxisReadAsAButtonFollowsItsDirection) {
+  CGamepadDevice pad(4, 2);
+  const float buttons[4] = {};
+  const float axes[2] = {-0.8f, 0.7f};
+  pad.StorePoll(buttons, axes);
+  EXPECT_FLOAT_EQ(0.8f, pad.AxisAsButton(0, true, false));
+  EXPECT_FLOAT_EQ(0.0f, pad.AxisAsButton(0, true, true));  // the previous poll was centred
+  EXPECT_FLOAT_EQ(0.7f, pad.AxisAsButton(1, false, false));
+  EXPECT_FLOAT_EQ(0.0f, pad.AxisAsButton(1, true, false));
+}
+
+// Captures the system events of the asynchronous pass.
+std::vector<std::pair<std::string, int>> g_Events;
+
+std::string MapText(CDS_KeyMap* map, const char* name) {
+  ScriptValue key;
+  ScriptValue_InitString(&key, name);
+  CDS_KeyMapEntry* e = map ? map->Find(&key) : nullptr;
+  ScriptValue_Release(&key);
+  if (!e) return "";
+  if (e->value.Kind() == KIND_STRING) return ScriptValue_GetText(&e->value);
+  return std::to_string(static_cast<int>(e->value.real));
+}
+
+void CaptureSystemEvent(int subtype) {
+  if (subtype != ASYNC_SUBTYPE_SYSTEM) return;
+  CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
+  g_Events.emplace_back(MapText(map, "event_type"), std::stoi(MapText(map, "pad_index")));
+}
+
+std::vector<std::pair<std::string, int>> TakeEvents() {
+  g_Events.clear();
+  Async_ProcessRequests();
+  return g_Events;
+}
+
+class Gamepads : public testing::Test {
+ protected:
+  void SetUp() override {
+    savedUsage_ = g_GameData.value112;
+    g_GameData.value112 = -1;
+    const GamepadBackend* b = Gamepad_Backend();
+    ASSERT_NE(nullptr, b);
+    ASSERT_TRUE(b->available()) << SDL_GetError();
+    b->update();
+    Async_SetEventDispatch(CaptureSystemEvent);
+    Gamepad_StartDirectInput(false);
+    TakeEvents();
+    EnsureRegistered("gamepad_axis_value", InitGamepadFunctions);
+  }
+  void TearDown() override {
+    while (!attached_.empty()) Detach(attached_.back());
+    Step();
+    Gamepad_FreeDevices();
+    TakeEvents();
+    Async_SetEventDispatch(nullptr);
+    g_GameData.value112 = savedUsage_;
+  }
+  // A controller as SDL's game-controller layer sees it (buttons in SDL's order, six axes); its
+  // instance id, which stays while device indexes shift.
+  SDL_JoystickID AttachPad() {
+    return Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  }
+  SDL_JoystickID AttachStick(int axes, int buttons, int hats) {
+    return Attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, axes, buttons, hats);
+  }
+  SDL_JoystickID Attach(SDL_JoystickType type, int axes, int buttons, int hats) {
+    const int index = SDL_JoystickAttachVirtual(type, axes, buttons, hats);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    attached_.push_back(id);
+    return id;
+  }
+  static SDL_Joystick* Open(SDL_JoystickID id) { return SDL_JoystickFromInstanceID(id); }
+  void Detach(SDL_JoystickID id) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    attached_.erase(std::find(attached_.begin(), attached_.end(), id));
+  }
+  // What the step does: the device change, then the poll.
+  static void Step() {
+    if (Gamepad_UpdateDevices()) Gamepad_HandleDeviceChange();
+    Gamepad_Poll();
+  }
+  static double Call(const char* name, std::vector<TestValue> args) {
+    return CallBuiltin(name, std::move(args)).Real();
+  }
+
+  std::vector<SDL_JoystickID> attached_;
+  int64_t savedUsage_ = -1;
+};
+
+TEST_F(Gamepads, WithoutControllersTheTableHasTwelveEmptySlots) {
+  EXPECT_EQ(12, Call("gamepad_get_device_count", {}));
+  for (int slot = 0; slot < 12; ++slot) EXPECT_EQ(0, Call("gamepad_is_connected", {slot})) << slot;
+  EXPECT_EQ(1, Call("gamepad_is_supported", {}));
+}
+
+TEST_F(Gamepads, ASlotOutsideTheTableGivesTheDefault) {
+  RunErrorCapture errors;
+  for (int slot : {-1, 12}) {
+    for (const char* name : {"gamepad_is_connected", "gamepad_get_button_threshold", "gamepad_get_axis_deadzone",
+                             "gamepad_button_count", "gamepad_axis_count"})
+      EXPECT_EQ(0, Call(name, {slot})) << name << " " << slot;
+    for (const char* name : {"gamepad_button_check", "gamepad_button_check_pressed", "gamepad_button_check_released",
+                             "gamepad_button_value", "gamepad_axis_value"})
+      EXPECT_EQ(0, Call(name, {slot, 32769})) << name << " " << slot;
+    EXPECT_EQ("", CallBuiltin("gamepad_get_description", {slot}).Text());
+    Call("gamepad_set_axis_deadzone", {slot, 0.5});
+    Call("gamepad_set_vibration", {slot, 1, 1});
+  }
+  EXPECT_TRUE(errors.Messages().empty());
+}
+
+TEST_F(Gamepads, SettingsOutsideTheirRangeAreReportedAndNotStored) {
+  RunErrorCapture errors;
+  Call("gamepad_set_axis_deadzone", {0, 0.25});
+  EXPECT_STREQ("", RunError_LastText());
+  Call("gamepad_set_axis_deadzone", {0, 1.5});
+  EXPECT_STREQ("Axis dead zone is outside the accepted range", RunError_LastText());
+  Call("gamepad_set_button_threshold", {1, -0.1});
+  EXPECT_STREQ("Button threshold is outside the accepted range", RunError_LastText());
+  for (bool fatal : errors.Fatal()) EXPECT_FALSE(fatal);
+  EXPECT_DOUBLE_EQ(0.25, Call("gamepad_get_axis_deadzone", {0}));
+  EXPECT_DOUBLE_EQ(0.5, Call("gamepad_get_button_threshold", {1}));
+}
+
+TEST_F(Gamepads, APluggedPadIsAStandardGamepadInTheXInputConvention) {
+  const int index = AttachPad();
+  Step();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 0}}), TakeEvents());
+  EXPECT_EQ(1, Call("gamepad_is_connected", {0}));
+  EXPECT_EQ("Xbox 360 Controller (XInput STANDARD GAMEPAD)", CallBuiltin("gamepad_get_description", {0}).Text());
+  EXPECT_EQ(16, Call("gamepad_button_count", {0}));
+  EXPECT_EQ(4, Call("gamepad_axis_count", {0}));
+
+  SDL_Joystick* j = Open(index);
+  ASSERT_NE(nullptr, j);
+  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+  SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed fully up
+  SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_RIGHTX, 16384);
+  // A trigger's raw axis runs over the whole range; 128 lands on byte 128, half its travel.
+  SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 128);
+  SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+  Step();
+  struct Case {
+    const char* name;
+    int argument;
+    double expected;
+  };
+  const Case cases[] = {
+      {"gamepad_button_check", 32769, 1},  // gp_face1 is A, position 12
+      {"gamepad_button_check_pressed", 32769, 1},
+      {"gamepad_button_value", 12, 1},
+      {"gamepad_button_check", 32770, 0},  // gp_face2
+      {"gamepad_button_check", 32783, 1},  // gp_padl, position 2
+      {"gamepad_button_value", 2, 1},
+      {"gamepad_button_value", 10, 0.5},                  // the left trigger
+      {"gamepad_button_check_pressed", 32775, 1},         // gp_shoulderlb crossed half its travel
+      {"gamepad_button_check", 32776, 0},                 // the right trigger
+      {"gamepad_axis_value", 32786, -32767.0 / 32768.0},  // gp_axislv: fully up reads about -1
+      {"gamepad_axis_value", 1, 32767.0 / 32768.0},       // the raw axis keeps XInput's y up
+      {"gamepad_axis_value", 32787, 0.5},                 // gp_axisrh
+      {"gamepad_axis_value", 4, 0},                       // beyond the axes
+      {"gamepad_button_value", 16, 0},                    // beyond the buttons
+      {"gamepad_button_check", -3, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(c.expected, Call(c.name, {0, c.argument}), 1e-4) << c.name << " " << c.argument;
+
+  Step();  // held: no longer pressed
+  EXPECT_EQ(0, Call("gamepad_button_check_pressed", {0, 32769}));
+  EXPECT_EQ(1, Call("gamepad_button_check", {0, 32769}));
+  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 0);
+  Step();
+  EXPECT_EQ(1, Call("gamepad_button_check_released", {0, 32769}));
+
+  Call("gamepad_set_axis_deadzone", {0, 0.6});
+  EXPECT_EQ(0, Call("gamepad_axis_value", {0, 32787}));  // 0.5 lies inside the dead zone
+  Detach(index);
+  Step();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad lost", 0}}), TakeEvents());
+  EXPECT_EQ(0, Call("gamepad_is_connected", {0}));
+  EXPECT_EQ("", CallBuiltin("gamepad_get_description", {0}).Text());
+  EXPECT_EQ(0, Call("gamepad_button_value", {0, 10}));
+}
+
+TEST_F(Gamepads, TwoPadsTakeTheFirstTwoSlotsAndARestartAnnouncesThemAgain) {
+  AttachPad();
+  const int second = AttachPad();
+  Step();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 0}, {"gamepad discovered", 1}}),
+            TakeEvents());
+  Gamepad_AnnounceConnected();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 0}, {"gamepad discovered", 1}}),
+            TakeEvents());
+  Detach(second);
+  Step();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad lost", 1}}), TakeEvents());
+}
+
+TEST_F(Gamepads, AnotherJoystickIsAPadOfTheOtherKindWithHatsAsAxes) {
+  const int index = AttachStick(3, 5, 1);
+  Step();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 4}}), TakeEvents());
+  EXPECT_EQ(128, Call("gamepad_button_count", {4}));
+  EXPECT_EQ(40, Call("gamepad_axis_count", {4}));
+  SDL_Joystick* j = Open(index);
+  ASSERT_NE(nullptr, j);
+  SDL_JoystickSetVirtualButton(j, 0, 1);
+  SDL_JoystickSetVirtualAxis(j, 1, 32767);
+  SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_UP);
+  Step();
+  EXPECT_EQ(1, Call("gamepad_button_check", {4, 32769}));          // gp_face1 is button 0 here
+  EXPECT_NEAR(1.0, Call("gamepad_axis_value", {4, 32786}), 1e-4);  // gp_axislv is not inverted
+  EXPECT_NEAR(0.0, Call("gamepad_axis_value", {4, 32}), 1e-5);     // the hat's sine
+  EXPECT_NEAR(1.0, Call("gamepad_axis_value", {4, 33}), 1e-5);     // and cosine
+  EXPECT_EQ(1, Call("gamepad_button_check", {4, 32781}));          // gp_padu follows the hat
+  EXPECT_EQ(0, Call("gamepad_button_check", {4, 32782}));
+  SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_RIGHT);
+  Step();
+  EXPECT_NEAR(1.0, Call("gamepad_axis_value", {4, 32}), 1e-5);
+  EXPECT_EQ(1, Call("gamepad_button_check", {4, 32784}));  // gp_padr
+  SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_CENTERED);
+  Step();
+  EXPECT_EQ(0, Call("gamepad_axis_value", {4, 32}));
+  EXPECT_EQ(0, Call("gamepad_axis_value", {4, 33}));
+}
+
+TEST_F(Gamepads, AnUnpluggedOtherPadsSlotGoesToTheNextController) {
+  const int first = AttachStick(2, 2, 0);
+  AttachStick(2, 2, 0);
+  Step();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 4}, {"gamepad discovered", 5}}),
+            TakeEvents());
+  Detach(first);
+  Step();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad lost", 4}}), TakeEvents());
+  AttachStick(2, 2, 0);
+  Step();
+  EXPECT_EQ((std::vector<std::pair<std::string, int>>{{"gamepad discovered", 4}}), TakeEvents());
+  EXPECT_EQ(1, Call("gamepad_is_connected", {4}));
+}
+
+TEST_F(Gamepads, WithoutDirectInputOnlyTheFourStandardSlotsExist) {
+  Gamepad_StartDirectInput(true);
+  EXPECT_EQ(4, Call("gamepad_get_device_count", {}));
+  AttachStick(2, 2, 0);
+  Step();
+  EXPECT_TRUE(TakeEvents().empty());
+}
+
+}  // namespace

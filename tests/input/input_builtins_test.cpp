@@ -1,0 +1,138 @@
+// The keyboard, mouse and joystick builtins on the current input state: vk_nokey and
+// vk_anykey, mb_none and mb_any, codes out of range, clearing, and the old-interface joysticks
+// (SDL virtual joysticks stand in for devices).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/builtins_input.h"
+#include "input/gamepad.h"
+#include "input/input_state.h"
+#include "input/joystick.h"
+#include "platform/gamepad/gamepad.h"
+#include "support/builtin_harness.h"
+
+namespace {
+
+class InputBuiltins : public testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureRegistered("keyboard_check_pressed", RegisterInputBuiltins);
+    Input_Init();
+    Input_StartStep();
+  }
+  void TearDown() override { Input_Shutdown(); }
+  static double Call(const char* name, std::vector<TestValue> args = {}) {
+    return CallBuiltin(name, std::move(args)).Real();
+  }
+};
+
+TEST_F(InputBuiltins, KeyChecksAnswerForNoKeyAnyKeyAndEachKey) {
+  struct Case {
+    const char* name;
+    int key;
+    double idle, afterPress;
+  };
+  const Case cases[] = {
+      {"keyboard_check", 0, 1, 0},           {"keyboard_check", 1, 0, 1},
+      {"keyboard_check", 'K', 0, 1},         {"keyboard_check", 'J', 0, 0},
+      {"keyboard_check", -5, 0, 0},          {"keyboard_check", 300, 0, 0},
+      {"keyboard_check_pressed", 0, 1, 0},   {"keyboard_check_pressed", 1, 0, 1},
+      {"keyboard_check_pressed", 'K', 0, 1}, {"keyboard_check_released", 0, 1, 1},
+      {"keyboard_check_released", 1, 0, 0},  {"keyboard_check_released", 'K', 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.idle, Call(c.name, {c.key})) << c.name << " " << c.key << " idle";
+  Input_OnKeyDown('K', false);
+  Input_StartStep();
+  for (const Case& c : cases) EXPECT_EQ(c.afterPress, Call(c.name, {c.key})) << c.name << " " << c.key;
+}
+
+TEST_F(InputBuiltins, MouseChecksAnswerForNoButtonAnyButtonAndEachButton) {
+  EXPECT_EQ(1, Call("mouse_check_button", {0}));
+  EXPECT_EQ(0, Call("mouse_check_button", {-1}));
+  Input_OnMouseDown(2, 0, 0);
+  Input_OnWheelDown();
+  Input_StartStep();
+  struct Case {
+    const char* name;
+    int button;
+    double expected;
+  };
+  const Case cases[] = {{"mouse_check_button", 0, 0},          {"mouse_check_button", -1, 1},
+                        {"mouse_check_button", 2, 1},          {"mouse_check_button", 1, 0},
+                        {"mouse_check_button", 4, 0},          {"mouse_check_button_pressed", 2, 1},
+                        {"mouse_check_button_pressed", -1, 1}, {"mouse_check_button_released", 0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(c.expected, Call(c.name, {c.button})) << c.name << " " << c.button;
+  EXPECT_EQ(1, Call("mouse_wheel_down"));
+  EXPECT_EQ(0, Call("mouse_wheel_up"));
+  Call("mouse_clear", {-1});
+  EXPECT_EQ(0, Call("mouse_check_button", {-1}));
+  Input_StartStep();
+  EXPECT_EQ(0, Call("mouse_check_button", {2}));  // the held state of the next step is gone too
+}
+
+TEST_F(InputBuiltins, TheKeyMapRedirectsKeysAndResets) {
+  Call("keyboard_set_map", {'W', 38});
+  EXPECT_EQ(38, Call("keyboard_get_map", {'W'}));
+  Input_OnKeyDown('W', false);
+  Input_StartStep();
+  EXPECT_EQ(1, Call("keyboard_check", {38}));
+  Call("keyboard_unset_map");
+  EXPECT_EQ('W', Call("keyboard_get_map", {'W'}));
+  EXPECT_EQ(300, Call("keyboard_get_map", {300}));
+  Call("keyboard_clear", {38});
+  EXPECT_EQ(0, Call("keyboard_check", {38}));
+}
+
+TEST(JoystickDirection, TheStickPicksANumericKeypadKey) {
+  struct Case {
+    uint32_t x, y;
+    int32_t key;
+  };
+  const Case cases[] = {{0, 0, 103},        {32767, 32767, 101}, {65535, 65535, 99}, {19999, 44000, 100},
+                        {20000, 44001, 98}, {44001, 19999, 105}, {32767, 0, 104},    {65535, 32767, 102}};
+  for (const Case& c : cases) EXPECT_EQ(c.key, Joystick_Direction(c.x, c.y)) << c.x << "," << c.y;
+}
+
+TEST_F(InputBuiltins, OldInterfaceJoysticksReadAnAttachedStick) {
+  EXPECT_EQ(0, Call("joystick_exists", {1}));
+  EXPECT_EQ(101, Call("joystick_direction", {1}));
+  EXPECT_EQ(-1, Call("joystick_pov", {1}));
+  const GamepadBackend* b = Gamepad_Backend();
+  ASSERT_NE(nullptr, b);
+  ASSERT_TRUE(b->available());
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 3, 4, 1);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+  Gamepad_UpdateDevices();
+  SDL_Joystick* j = SDL_JoystickFromInstanceID(id);
+  ASSERT_NE(nullptr, j);
+  SDL_JoystickSetVirtualAxis(j, 0, -32768);
+  SDL_JoystickSetVirtualButton(j, 2, 1);
+  SDL_JoystickSetVirtualHat(j, 0, SDL_HAT_LEFT);
+  Gamepad_UpdateDevices();
+  EXPECT_EQ(1, Call("joystick_exists", {1}));
+  EXPECT_EQ(1, Call("joystick_exists", {7}));  // any number but 2 is the first joystick
+  EXPECT_EQ(0, Call("joystick_exists", {2}));
+  EXPECT_EQ(3, Call("joystick_axes", {1}));
+  EXPECT_EQ(4, Call("joystick_buttons", {1}));
+  EXPECT_EQ(1, Call("joystick_has_pov", {1}));
+  EXPECT_DOUBLE_EQ(-1.0, Call("joystick_xpos", {1}));
+  EXPECT_DOUBLE_EQ(0.0, Call("joystick_ypos", {1}));  // centred
+  EXPECT_DOUBLE_EQ(0.0, Call("joystick_rpos", {1}));  // an axis it lacks reads centred
+  EXPECT_EQ(1, Call("joystick_check_button", {1, 3}));
+  EXPECT_EQ(0, Call("joystick_check_button", {1, 1}));
+  EXPECT_EQ(0, Call("joystick_check_button", {1, 33}));
+  EXPECT_EQ(270, Call("joystick_pov", {1}));
+  EXPECT_EQ(100, Call("joystick_direction", {1}));
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+  Gamepad_UpdateDevices();
+  EXPECT_EQ(0, Call("joystick_exists", {1}));
+}
+
+}  // namespace
