@@ -147,7 +147,8 @@ void SpriteDraw_InstallHooks() {
   };
   h.spriteDrawTiled = [](int sprite, int frame, float x, float y, float xs, float ys, bool across, bool down,
                          float al, float at, float aw, float ah, uint32_t colour, float alpha) {
-    if (const CSprite* s = Lookup(sprite)) s->DrawTiled(frame, x, y, xs, ys, across, down, al, at, aw, ah, colour, alpha);
+    if (const CSprite* s = Lookup(sprite))
+      s->DrawTiled(frame, x, y, xs, ys, across, down, al, at, aw, ah, colour, alpha);
   };
   h.spriteDrawPos = [](int sprite, int frame, const float corners[8], uint32_t colour, float alpha) {
     if (const CSprite* s = Lookup(sprite)) s->DrawPos(frame, corners, colour, alpha);

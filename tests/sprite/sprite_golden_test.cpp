@@ -175,7 +175,8 @@ TEST_F(SpriteGolden, EveryFormDrawsItsTexels) {
   const std::vector<Form> forms = {
       {"plain", [](CInstance* s) { CallBuiltin(s, s, "draw_sprite", {0, 0, 4, 4}); },
        [](double x, double y) { return TexelInside(x - 2, y - 2); }, 0},
-      {"extended, scaled", [](CInstance* s) { CallBuiltin(s, s, "draw_sprite_ext", {0, 1, 12, 4, 2, 2, 0, 0xFFFFFF, 1}); },
+      {"extended, scaled",
+       [](CInstance* s) { CallBuiltin(s, s, "draw_sprite_ext", {0, 1, 12, 4, 2, 2, 0, 0xFFFFFF, 1}); },
        [](double x, double y) { return TexelInside((x - 8) / 2, y / 2); }, 1},
       {"extended, turned a quarter", [](CInstance* s) {
          CallBuiltin(s, s, "draw_sprite_ext", {0, 0, 22, 30, 1, 1, 90, 0xFFFFFF, 1});
