@@ -28,9 +28,13 @@ fi
 export SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2
 pin=(taskset -c 0,1)
 
+# The runner logs to standard output, so the results go to a file of their own.
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
 ours() {
-  "${pin[@]}" "$bench" --benchmark_filter="BM_Bunnymark/$1/" --benchmark_format=json 2>/dev/null |
-    python3 -c 'import json,sys; print("%.2f" % json.load(sys.stdin)["benchmarks"][0]["median_ms"])'
+  "${pin[@]}" "$bench" --benchmark_filter="BM_Bunnymark/$1/" --benchmark_out="$out" \
+    --benchmark_out_format=json >/dev/null 2>&1 || return 0
+  python3 -c 'import json,sys; print("%.2f" % json.load(open(sys.argv[1]))["benchmarks"][0]["median_ms"])' "$out"
 }
 
 peer() {

@@ -1,8 +1,9 @@
 // The sprite scene of the peer comparison through the real runner, off-screen: a 1440 × 900
 // room whose N instances move and bounce in their step event and draw their 32 × 32
 // alpha-blended sprite in their draw event. Each measured iteration is one whole frame of the
-// runner (events, drawing, present); 120 frames warm up first. The median frame time is the
-// `median_ms` counter; bench/peers.sh compares it with the peer's.
+// runner (events, drawing, present) until the device has finished it; 120 frames warm up
+// first. The median frame time is the `median_ms` counter; bench/peers.sh compares it with the
+// peer's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "bench_scene.h"
 #include "graphics/draw_forwarders.h"
+#include "graphics/frame.h"
 #include "object/instance.h"
 #include "room/run_state.h"
 
@@ -116,6 +118,9 @@ static void BM_Bunnymark(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     Runner_RunFrame();
+    // The software renderer queues the frame's drawing; reading a pixel waits until it is done,
+    // so the frame's whole cost is counted (the peer's present does the same).
+    benchmark::DoNotOptimize(GR_GetPixel(0, 0));
     const auto end = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);

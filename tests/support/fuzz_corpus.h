@@ -14,10 +14,15 @@ struct CorpusSeed {
   std::vector<uint8_t> bytes;
 };
 
+// The working folder when the test program started. A compiler cache may record this file's
+// name relative to the build folder, and fixtures change the working folder while they run.
+inline const std::filesystem::path g_CorpusStartFolder = std::filesystem::current_path();
+
 // Every file of the corpus folder, in name order (none when the folder is missing).
 inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
-  const std::filesystem::path folder =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / corpus;
+  std::filesystem::path source(__FILE__);
+  if (source.is_relative()) source = g_CorpusStartFolder / source;
+  const std::filesystem::path folder = source.parent_path().parent_path() / "fuzz" / "corpus" / corpus;
   std::vector<CorpusSeed> seeds;
   if (!std::filesystem::is_directory(folder)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
