@@ -25,6 +25,34 @@ std::atomic<TimingMessagePump> g_Pump{nullptr};
 
 constexpr int64_t kMaxSleepUs = 3000000;
 
+// How late the system timer usually wakes, in microseconds. Within the margin the timer is
+// used again up to the deadline less this much, so that only the timer's usual lateness is
+// spun rather than the whole margin. It follows late wake-ups quickly and early ones slowly;
+// it stays within bounds so that a wake-up delayed by a busy machine (milliseconds) does not
+// turn the margin back into a spin for good.
+std::atomic<int64_t> g_TimerLatenessUs{200};
+constexpr int64_t kMinTimerLatenessUs = 20, kMaxTimerLatenessUs = 400, kShortestFineWaitUs = 50;
+
+void NoteLateness(int64_t late) {
+  int64_t seen = g_TimerLatenessUs.load();
+  seen += late > seen ? (late - seen) / 4 : -((seen - late) / 16);
+  g_TimerLatenessUs = std::clamp(seen, kMinTimerLatenessUs, kMaxTimerLatenessUs);
+}
+
+// Sleeps on the system timer in the margin while the deadline is further off than the timer
+// overshoots. Only with the system's own clock and timer: an injected clock does not follow it.
+void FineWait(int64_t end) {
+  if (g_Clock.load() || g_TimerWait.load()) return;
+  while (!Sys_StopRequested()) {
+    if (TimingMessagePump pump = g_Pump.load()) pump();
+    const int64_t now = Timing_GetMicroseconds();
+    const int64_t wait = end - now - g_TimerLatenessUs.load();
+    if (wait < kShortestFineWaitUs) return;
+    Sys_Wait(wait);
+    NoteLateness(Timing_GetMicroseconds() - (now + wait));
+  }
+}
+
 // The sleep margin never exceeds one frame at the rate being paced to: a margin beyond it would
 // spin through whole frames, and a negative one would send the timer past the wake-up time.
 int64_t MarginMicroseconds() {
@@ -65,6 +93,7 @@ void Timing_SleepMicroseconds(int64_t us) {
     TimingTimerWait wait = g_TimerWait.load();
     (wait ? wait : Sys_Wait)(bulk);
   }
+  FineWait(end);
   while (!Sys_StopRequested()) {
     if (TimingMessagePump pump = g_Pump.load()) pump();
     int64_t now = Timing_GetMicroseconds();

@@ -9,7 +9,9 @@ int64_t Timing_GetMicroseconds();
 // The start-up counter value, which `randomize` seeds from.
 uint64_t Timing_StartCopy();
 // Waits `us` (at most three seconds): a timer for all but the sleep margin, then a spin that
-// pumps window messages. Nothing for us <= 0; a stop request from the system ends it early.
+// pumps window messages. Within the margin the system's timer (not an injected one) sleeps again
+// up to the deadline less its usual lateness, so only that lateness is spun. Nothing for
+// us <= 0; a stop request from the system ends it early.
 void Timing_SleepMicroseconds(int64_t us);
 // Milliseconds left to the spin at the end of a sleep (1 by default), kept as set; a sleep uses
 // it clamped to between 0 and one frame at the frame rate.

@@ -23,6 +23,7 @@
 #include "room/room_draw_link.h"
 #include "room/run_state.h"
 #include "room/time_line.h"
+#include "sprite/sprite_draw.h"
 #include "variable/variable_list.h"
 
 namespace {
@@ -50,6 +51,7 @@ void Runner_InstallHooks() {
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
+  SpriteDraw_InstallHooks();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
   flushAdded = true;

@@ -40,6 +40,22 @@ class CSprite {
   void SetBoundingBoxMode(int32_t mode);
   void SetBoundingBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
+  // Drawing (sprite_draw.cpp): the frame comes first and wraps into the frame count; angles in
+  // degrees, colours script colours with alpha 0..1. Nothing is drawn for a sprite without
+  // frames, a culled frame or a kind the form does not draw.
+  void Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+            float alpha) const;
+  void DrawSimple(int32_t frame, float x, float y) const;
+  void DrawStretched(int32_t frame, float x, float y, float width, float height, uint32_t colour, float alpha) const;
+  void DrawPart(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                float yscale, uint32_t colour, float alpha) const;
+  void DrawGeneral(int32_t frame, float left, float top, float width, float height, float x, float y, float xscale,
+                   float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
+  void DrawPos(int32_t frame, const float corners[8], uint32_t colour, float alpha) const;
+  void DrawTiled(int32_t frame, float x, float y, float xscale, float yscale, bool across, bool down,
+                 float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                 float alpha) const;
+
   int32_t bboxMode, bboxLeft, bboxTop, bboxRight, bboxBottom;
   int32_t frameCount, width, height, originX, originY, cullRadius;
   bool precise, masksReady, transparent, smooth, preload;

@@ -172,6 +172,17 @@ TEST(Timing, SystemClockIsMonotonicAndSleepWaits) {
   EXPECT_NE(0u, Timing_StartCopy());
 }
 
+TEST(Timing, SystemSleepNeverEndsBeforeItsDeadline) {
+  // The timer sleeps inside the margin too, guided by how late it has woken before: whatever it
+  // has learnt, it must not wake before the deadline. Requests below, at and above the margin.
+  Timing_Init();
+  for (int64_t request : {300, 900, 1000, 1500, 4000, 16667, 16667, 16667}) {
+    const int64_t a = Timing_GetMicroseconds();
+    Timing_SleepMicroseconds(request);
+    EXPECT_GE(Timing_GetMicroseconds() - a, request) << request;
+  }
+}
+
 TEST(Timing, SleepMarginIsKept) {
   EXPECT_EQ(1, Timing_GetSleepMargin());
   Timing_SetSleepMargin(3);

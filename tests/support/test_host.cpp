@@ -98,7 +98,7 @@ TestHost::TestHost(Options options)
   Timing_SetWallClock(HostWallClock);
   Console_SetCaptureHook(Capture);
   Console_SetHeadless(true);
-  Video_SetDevice(device_.get());
+  if (!options_.realDevice) Video_SetDevice(device_.get());
   GR_D3D_SetExitHook([](int) {});
   Dialog_SetQueryPresenter(PresentDialog);
 }

@@ -50,6 +50,7 @@ class TestHost {
     int64_t wallClockSeconds = 1700000000;  // calendar time of the run
     std::vector<std::string> arguments;  // extra command-line switches
     bool allowFatal = false;             // a fatal error is expected: not a test failure
+    bool realDevice = false;             // draw on the platform's device (off-screen) instead of recording
   };
 
   TestHost();
