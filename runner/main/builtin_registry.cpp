@@ -19,6 +19,7 @@
 #include "main/builtins_misc.h"
 #include "room/builtins_action.h"
 #include "room/builtins_activation.h"
+#include "room/builtins_collision.h"
 #include "room/builtins_event.h"
 #include "room/builtins_game.h"
 #include "room/builtins_instance.h"
@@ -27,7 +28,8 @@
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {}},
-    {"Game..", {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins}},
+    {"Game..",
+     {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins, RegisterCollisionBuiltins}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
     {"Action..", {RegisterActionBuiltins}},
