@@ -16,8 +16,13 @@ struct CorpusSeed {
 
 // Every file of the corpus folder, in name order (none when the folder is missing).
 inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
-  const std::filesystem::path folder =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / corpus;
+  std::filesystem::path source = __FILE__;
+  // A shared compiler cache may compile with paths relative to the build folder, which holds
+  // the test programs' bin/ folder; the tests themselves run elsewhere.
+  std::error_code error;
+  if (source.is_relative())
+    source = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / source;
+  const std::filesystem::path folder = source.parent_path().parent_path() / "fuzz" / "corpus" / corpus;
   std::vector<CorpusSeed> seeds;
   if (!std::filesystem::is_directory(folder)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
