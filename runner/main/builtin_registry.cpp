@@ -24,6 +24,7 @@
 #include "main/builtins_misc.h"
 #include "room/builtins_action.h"
 #include "room/builtins_activation.h"
+#include "room/builtins_collision.h"
 #include "room/builtins_event.h"
 #include "room/builtins_game.h"
 #include "room/builtins_instance.h"
@@ -32,7 +33,8 @@
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {HighScore_Init}},
-    {"Game..", {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins}},
+    {"Game..",
+     {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins, RegisterCollisionBuiltins}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
     {"Action..", {RegisterActionBuiltins}},

@@ -18,6 +18,7 @@
 #include "io/load_save.h"
 #include "io/memory_file.h"
 #include "main/platform_process.h"
+#include "room/collision_tree.h"
 #include "room/event_passes.h"
 #include "room/object_table.h"
 #include "room/room_draw_link.h"
@@ -69,4 +70,5 @@ void Runner_InstallRunHooks() {
   Timing_SetMessagePump(Platform_PumpMessages);
   Input_SetMessagePump(Platform_PumpMessages);
   RoomDrawLink_Install();
+  CollisionTree_InstallServices();
 }

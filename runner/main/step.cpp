@@ -17,6 +17,7 @@
 #include "object/instance.h"
 #include "object/pending_instances.h"
 #include "room/event_dispatch.h"
+#include "room/collision_pass.h"
 #include "room/event_passes.h"
 #include "room/game_room.h"
 
@@ -143,8 +144,8 @@ void DoAStep() {
   if (!AfterPass()) return;
   Async_ProcessRequests();
   if (!AfterPass()) return;
-  // Collisions need the collision tests of the sprite masks, which this runner does not have yet.
-  (void)physics;
+  // A physics world raises collision events from its contacts instead.
+  if (!physics) HandleCollision();
   if (!AfterPass()) return;
   HandleStep(EV_STEP_END);
   if (!AfterPass()) return;

@@ -11,6 +11,7 @@
 #include "room/event_walk.h"
 #include "room/event_dispatch.h"
 #include "room/event_lists.h"
+#include "room/instance_collision.h"
 #include "room/object_table.h"
 
 namespace {
@@ -18,10 +19,9 @@ namespace {
 float DefaultRoomX() { return static_cast<float>(Input_MouseX(0)); }
 float DefaultRoomY() { return static_cast<float>(Input_MouseY(0)); }
 
+// The instance's precise point test: a precise sprite is hit only on its solid pixels.
 bool DefaultPointInInstance(CInstance* instance, float x, float y) {
-  if (instance->bbox_dirty) Compute_BoundingBox(instance, true);
-  return x >= static_cast<float>(instance->bbox_left) && x <= static_cast<float>(instance->bbox_right) &&
-         y >= static_cast<float>(instance->bbox_top) && y <= static_cast<float>(instance->bbox_bottom);
+  return Instance_CollisionPoint(instance, x, y, true);
 }
 
 InputPointerServices g_Pointer = {DefaultRoomX, DefaultRoomY, DefaultPointInInstance};

@@ -13,9 +13,9 @@ enum : int {
   EV_MOUSE_WHEEL_DOWN = 61,
 };
 
-// Where the mouse is in the room and whether it is over an instance. The sprite and view
-// layers install better answers; without them the client position is the room position and
-// an instance is under the mouse inside its bounding box.
+// Where the mouse is in the room and whether it is over an instance. The view layer installs
+// better answers; without them the client position is the room position and an instance is
+// under the mouse where its precise point test holds.
 struct InputPointerServices {
   float (*roomX)();
   float (*roomY)();

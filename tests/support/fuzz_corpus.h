@@ -15,10 +15,6 @@ struct CorpusSeed {
   std::vector<uint8_t> bytes;
 };
 
-// The working folder when the test program started. A compiler cache may record this file's
-// name relative to the build folder, and fixtures change the working folder while they run.
-inline const std::filesystem::path g_CorpusStartFolder = std::filesystem::current_path();
-
 // Every file of the corpus folder, in name order (none when the folder is missing).
 inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
   std::filesystem::path support = std::filesystem::path(__FILE__).parent_path();
