@@ -11,11 +11,16 @@ constexpr uint32_t kClearWhite = 0x00FFFFFFu;
 
 uint8_t CoverageAt(const uint8_t* row, int32_t column, GlyphPixelMode mode) {
   switch (mode) {
-    case GLYPH_PIXELS_MONO: return (row[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0;
-    case GLYPH_PIXELS_GRAY2: return static_cast<uint8_t>(((row[column >> 2] >> (6 - 2 * (column & 3))) & 3) * 63);
-    case GLYPH_PIXELS_GRAY4: return static_cast<uint8_t>(((row[column >> 1] >> ((column & 1) ? 0 : 4)) & 15) * 7);
-    case GLYPH_PIXELS_GRAY8: return row[column];
-    default: return 0;
+    case GLYPH_PIXELS_MONO:
+      return (row[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0;
+    case GLYPH_PIXELS_GRAY2:
+      return static_cast<uint8_t>(((row[column >> 2] >> (6 - 2 * (column & 3))) & 3) * 63);
+    case GLYPH_PIXELS_GRAY4:
+      return static_cast<uint8_t>(((row[column >> 1] >> ((column & 1) ? 0 : 4)) & 15) * 7);
+    case GLYPH_PIXELS_GRAY8:
+      return row[column];
+    default:
+      return 0;
   }
 }
 
@@ -23,7 +28,8 @@ void ClearRect(uint32_t* pixels, int32_t textureWidth, int32_t textureHeight, in
                int32_t h) {
   const int32_t x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int32_t x1 = std::min(x + w, textureWidth), y1 = std::min(y + h, textureHeight);
-  for (int32_t r = y0; r < y1; ++r) std::fill(pixels + size_t(r) * textureWidth + x0, pixels + size_t(r) * textureWidth + x1, kClearWhite);
+  for (int32_t r = y0; r < y1; ++r)
+    std::fill(pixels + size_t(r) * textureWidth + x0, pixels + size_t(r) * textureWidth + x1, kClearWhite);
 }
 }  // namespace
 

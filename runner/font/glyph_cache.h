@@ -15,7 +15,13 @@ struct GlyphCacheCell {
 };
 
 // A glyph image as the rasteriser gives it; rows are pitch bytes apart (negative: bottom up).
-enum GlyphPixelMode { GLYPH_PIXELS_NONE, GLYPH_PIXELS_MONO, GLYPH_PIXELS_GRAY2, GLYPH_PIXELS_GRAY4, GLYPH_PIXELS_GRAY8 };
+enum GlyphPixelMode {
+  GLYPH_PIXELS_NONE,
+  GLYPH_PIXELS_MONO,
+  GLYPH_PIXELS_GRAY2,
+  GLYPH_PIXELS_GRAY4,
+  GLYPH_PIXELS_GRAY8
+};
 struct GlyphCoverage {
   const uint8_t* buffer = nullptr;
   int32_t width = 0, rows = 0, pitch = 0;
@@ -29,8 +35,8 @@ struct GlyphCache {
   int32_t textureSlot = -1;
   int32_t cellWidth = 0, cellHeight = 0, textureWidth = 0, textureHeight = 0;
   int32_t padX = 2, padY = 2;
-  void* face = nullptr;   // the rasteriser's face of the font
-  int32_t ascender = 0;   // whole pixels
+  void* face = nullptr;  // the rasteriser's face of the font
+  int32_t ascender = 0;  // whole pixels
 };
 
 // The side of a square cache that holds at least 20 cells of the given line height and widest

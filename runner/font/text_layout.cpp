@@ -42,8 +42,7 @@ void Text_BuildLines(char* text, int32_t wrapWidth, TStringList* lines, const CF
     while (s < n) {
       size_t p = s;
       while (p < n && buf[p] != CR && buf[p] != LF) ++p;
-      if (p == s && p < n &&
-          ((buf[p] == LF && previousBreak == CR) || (buf[p] == CR && previousBreak == LF))) {
+      if (p == s && p < n && ((buf[p] == LF && previousBreak == CR) || (buf[p] == CR && previousBreak == LF))) {
         previousBreak = 0;  // the pair was one break
         s = p + 1;
         continue;
@@ -212,9 +211,9 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t separation
                        });
 }
 
-void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t wrapWidth,
-                                float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
-                                uint32_t c4, float alpha) {
+void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t wrapWidth, float xscale,
+                                float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                float alpha) {
   DrawLinesTransformed(x, y, text, separation, wrapWidth, xscale, yscale, angle,
                        [&](CFontQF* f, float lx, float ly, const uint16_t* line) {
                          f->DrawTransformedColour(lx, ly, line, xscale, yscale, angle, c1, c2, c3, c4, alpha);
@@ -259,12 +258,11 @@ void Text_InstallDrawHooks() {
   h.textDrawTransformed = [](float x, float y, const char* text, float sep, float w, float xs, float ys, float a) {
     Text_DrawTransformed(x, y, text, Whole(sep), Whole(w), xs, ys, a);
   };
-  h.textDrawColour = [](float x, float y, const char* text, float sep, float w, uint32_t c1, uint32_t c2,
-                        uint32_t c3, uint32_t c4, float alpha) {
-    Text_DrawColour(x, y, text, Whole(sep), Whole(w), c1, c2, c3, c4, alpha);
-  };
-  h.textDrawTransformedColour = [](float x, float y, const char* text, float sep, float w, float xs, float ys,
-                                   float a, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+  h.textDrawColour = [](float x, float y, const char* text, float sep, float w, uint32_t c1, uint32_t c2, uint32_t c3,
+                        uint32_t c4,
+                        float alpha) { Text_DrawColour(x, y, text, Whole(sep), Whole(w), c1, c2, c3, c4, alpha); };
+  h.textDrawTransformedColour = [](float x, float y, const char* text, float sep, float w, float xs, float ys, float a,
+                                   uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
     Text_DrawTransformedColour(x, y, text, Whole(sep), Whole(w), xs, ys, a, c1, c2, c3, c4, alpha);
   };
 }

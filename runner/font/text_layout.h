@@ -45,9 +45,9 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t separation
                           float yscale, float angle);
 void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t wrapWidth, uint32_t c1,
                      uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
-void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t wrapWidth,
-                                float xscale, float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3,
-                                uint32_t c4, float alpha);
+void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t wrapWidth, float xscale,
+                                float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                float alpha);
 
 // At game end: font -1, alignments 0, draw colour black and alpha 1.
 void Text_Reset();

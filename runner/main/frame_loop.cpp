@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "font/text_layout.h"
 #include "gamedata/game_data.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
@@ -130,4 +131,5 @@ void Game_End() {
   RoomArray_SetLength(0);
   Run_SetCurrentRoom(nullptr);
   g_Run.currentRoomIndex = -1;
+  Text_Reset();
 }

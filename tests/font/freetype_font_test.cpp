@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/device_texture.h"
+#include "support/fuzz_corpus.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
 #include "support/temp_folder.h"
@@ -145,7 +146,7 @@ TEST_F(FreeTypeFont, MoreCharactersInAFrameThanCellsStillDrawEachFromItsOwnImage
 
 TEST_F(FreeTypeFont, AGlyphLargerThanItsCellNeverSpillsOutOfIt) {
   // "B" of this face reaches above the ascender and is far wider than the widest advance.
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data" / "boxes.ttf", std::ios::binary);
+  std::ifstream in(TestSourcePath(__FILE__).parent_path() / "data" / "boxes.ttf", std::ios::binary);
   ASSERT_TRUE(WriteTestFile(Bundle("boxes.ttf"), std::string(std::istreambuf_iterator<char>(in), {})));
   const int index = Add("boxes.ttf", 20);
   CFontQF* font = FontTable_Get(index);

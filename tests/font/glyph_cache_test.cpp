@@ -89,8 +89,8 @@ TEST(GlyphCacheBlit, ABottomUpBitmapLandsTheRightWayUp) {
 
 TEST(GlyphCacheSize, HoldsAtLeastTwentyCells) {
   EXPECT_EQ(512, GlyphCache_Side(15, 12));
-  EXPECT_EQ(512, GlyphCache_Side(110, 110));    // 262144 / 12996 = 20
-  EXPECT_EQ(1024, GlyphCache_Side(120, 120));   // 17 cells would fit in 512
+  EXPECT_EQ(512, GlyphCache_Side(110, 110));   // 262144 / 12996 = 20
+  EXPECT_EQ(1024, GlyphCache_Side(120, 120));  // 17 cells would fit in 512
   EXPECT_EQ(2048, GlyphCache_Side(300, 300));
 }
 

@@ -15,6 +15,7 @@
 
 #include "graphics/device_texture.h"
 #include "graphics/png_pixels.h"
+#include "support/fuzz_corpus.h"
 #include "support/io_fixture.h"
 #include "text_fixture.h"
 
@@ -118,8 +119,9 @@ TEST_F(TextGolden, TwoFontsWrappedAndAligned) {
   CallBuiltin("draw_set_font", {sans});
   CallBuiltin("draw_set_halign", {1});
   CallBuiltin("draw_set_colour", {0x40E0FF});
-  CallBuiltin("draw_text_ext", {160.0, 80.0, "DejaVu Sans rasterised at run time, centred and wrapped: \xC3\xA9\xC3\xB1\xE2\x82\xAC",
-                                 16.0, 200.0});
+  CallBuiltin("draw_text_ext",
+              {160.0, 80.0, "DejaVu Sans rasterised at run time, centred and wrapped: \xC3\xA9\xC3\xB1\xE2\x82\xAC",
+               16.0, 200.0});
   CallBuiltin("draw_set_halign", {2});
   CallBuiltin("draw_set_valign", {2});
   CallBuiltin("draw_text_colour", {312.0, 192.0, "Bottom right#gradient", 0x0000FF, 0xFF0000, 0x00FF00, 0x00FFFF, 1.0});
@@ -136,9 +138,9 @@ TEST_F(TextGolden, TwoFontsWrappedAndAligned) {
   const std::string outFolder = savedCwd_ + "/text_golden";
   std::filesystem::create_directories(outFolder);
   ASSERT_TRUE(write_png_file((outFolder + "/two_fonts.png").c_str(), rgba.data(), kWidth, kHeight));
-  const std::string golden = (std::filesystem::path(__FILE__).parent_path() / "golden" / "two_fonts.png").string();
-  if (std::getenv("DW_UPDATE_GOLDEN")) std::filesystem::copy_file(outFolder + "/two_fonts.png", golden,
-                                                                    std::filesystem::copy_options::overwrite_existing);
+  const std::string golden = (TestSourcePath(__FILE__).parent_path() / "golden" / "two_fonts.png").string();
+  if (std::getenv("DW_UPDATE_GOLDEN"))
+    std::filesystem::copy_file(outFolder + "/two_fonts.png", golden, std::filesystem::copy_options::overwrite_existing);
   std::ifstream goldenIn(golden, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(goldenIn)), std::istreambuf_iterator<char>());
   std::vector<uint32_t> expected;

@@ -104,8 +104,8 @@ TEST_F(TextLayout, DrawnExtentAgreesWithTheMeasuresForEveryAlignment) {
           }
           const int width = static_cast<int>(CallBuiltin("string_width_ext", {text, -1.0, double(wrap)}).Real());
           const int height = static_cast<int>(CallBuiltin("string_height_ext", {text, -1.0, double(wrap)}).Real());
-          const std::string at = std::string(text) + " wrap " + std::to_string(wrap) + " h" + std::to_string(h) +
-                                 " v" + std::to_string(v);
+          const std::string at =
+              std::string(text) + " wrap " + std::to_string(wrap) + " h" + std::to_string(h) + " v" + std::to_string(v);
           EXPECT_EQ(width, right - left) << at;
           EXPECT_EQ(height, bottom - top) << at;
           EXPECT_EQ(h == 0 ? 100 : h == 1 ? 100 - width / 2 : 100 - width, left) << at;
@@ -185,6 +185,23 @@ TEST_F(TextLayout, ANullFontIndexAfterDeletionFallsBackSilently) {
   ASSERT_NE(nullptr, Font_GetDefault());
   EXPECT_EQ(Font_GetDefault()->TextWidth(ab), width);
   EXPECT_NE(20, width);  // not the deleted font's measure
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextLayout, GameEndPutsTheTextStateBack) {
+  CallBuiltin("draw_set_halign", {2});
+  CallBuiltin("draw_set_valign", {1});
+  CallBuiltin("draw_set_colour", {0x00FF00});
+  F_DrawSetAlpha(0.25);
+  Text_Reset();
+  EXPECT_EQ(-1, Text_GetFont());
+  EXPECT_EQ(0, Text_GetHAlign());
+  EXPECT_EQ(0, Text_GetVAlign());
+  EXPECT_EQ(0xFF000000u, F_DrawGetColour());  // opaque black
+  EXPECT_EQ(1.0, F_DrawGetAlpha());
 }
 
 }  // namespace

@@ -14,10 +14,17 @@ struct CorpusSeed {
   std::vector<uint8_t> bytes;
 };
 
+// The working folder the program started in. A compiler cache may hand the compiler relative
+// source paths, so __FILE__ can be relative to it, and tests that change folder would lose it.
+inline const std::filesystem::path g_TestStartFolder = std::filesystem::current_path();
+
+// A path of the source tree as __FILE__ gives it, made absolute against the starting folder.
+inline std::filesystem::path TestSourcePath(const char* file) { return g_TestStartFolder / file; }
+
 // Every file of the corpus folder, in name order (none when the folder is missing).
 inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
   const std::filesystem::path folder =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / corpus;
+      TestSourcePath(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / corpus;
   std::vector<CorpusSeed> seeds;
   if (!std::filesystem::is_directory(folder)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
