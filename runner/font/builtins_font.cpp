@@ -70,6 +70,26 @@ static void F_FontGetLast(ScriptValue* result, CInstance*, CInstance*, int, Scri
   ScriptValue_SetReal(result, f ? f->GetLast() : -1.0);
 }
 
+static void F_FontAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  auto font = std::make_unique<CFontQF>();
+  font->InitFromFile(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
+                     Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
+  ScriptValue_SetReal(result, FontTable_Add(std::move(font)));
+}
+
+static void F_FontReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (!FontTable_Exists(index)) {
+    RunError_Report("Trying to replace non-existing font.", false);
+    ScriptValue_SetReal(result, 0.0);
+    return;
+  }
+  auto font = std::make_unique<CFontQF>();
+  font->InitFromFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4),
+                     Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
+  ScriptValue_SetReal(result, FontTable_Replace(index, std::move(font)) ? 1.0 : 0.0);
+}
+
 static void F_FontAddSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   int32_t spriteIndex = Arg_GetInt32(args, 0);
   const CSprite* s = SpriteTable_Get(spriteIndex);
@@ -150,6 +170,8 @@ void RegisterFontBuiltins() {
   BuiltinTable_Add("font_get_italic", F_FontGetItalic, 1, false);
   BuiltinTable_Add("font_get_first", F_FontGetFirst, 1, false);
   BuiltinTable_Add("font_get_last", F_FontGetLast, 1, false);
+  BuiltinTable_Add("font_add", F_FontAdd, 6, false);
+  BuiltinTable_Add("font_replace", F_FontReplace, 7, false);
   BuiltinTable_Add("font_add_sprite", F_FontAddSprite, 4, false);
   BuiltinTable_Add("font_add_sprite_ext", F_FontAddSpriteExt, 4, false);
   BuiltinTable_Add("font_replace_sprite", F_FontReplaceSprite, 5, false);

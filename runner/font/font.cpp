@@ -1,11 +1,61 @@
 #include "font/font.h"
 
-#include <algorithm>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/console.h"
+#include "core/memory_manager.h"
 #include "gamedata/game_data.h"
+#include "graphics/colour.h"
+#include "graphics/device_texture.h"
+#include "graphics/frame.h"
+#include "graphics/render_core.h"
+#include "graphics/texture_quads.h"
+#include "graphics/texture_slots.h"
+#include "graphics/transform.h"
+#include "graphics/vertex_forms.h"
+#include "io/load_save.h"
 #include "sprite/sprite_table.h"
 
+namespace {
+FT_Library g_FreeType = nullptr;
+bool g_FreeTypeTried = false;
+CFontQF* g_DefaultFont = nullptr;
+int32_t g_DefaultFontSlot = -1;
+
+FT_Library FreeTypeLibrary() {
+  if (!g_FreeTypeTried) {
+    g_FreeTypeTried = true;
+    if (FT_Error error = FT_Init_FreeType(&g_FreeType)) {
+      g_MainConsole->Output("Error while initialising FreeType %d\n", static_cast<int>(error));
+      g_FreeType = nullptr;
+    }
+  }
+  return g_FreeType;
+}
+
+// 26.6 fixed point rounded up to whole pixels.
+int32_t Ceil26(FT_Pos v) { return static_cast<int32_t>((v + 63) >> 6); }
+int16_t Short(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+}  // namespace
+
+CFontQF::~CFontQF() { Clear(); }
+
 void CFontQF::Clear() {
+  if (cache) {
+    FT_Done_Face(static_cast<FT_Face>(cache->face));
+    GlyphCache_Free(cache.get());
+    cache.reset();
+    texture = -1;
+  }
+  FreeTexture();
+  fontData.clear();
+  cellOfGlyph.clear();
+  ownEntry.reset();
   name.clear();
   size = 12;
   bold = italic = false;
@@ -16,7 +66,6 @@ void CFontQF::Clear() {
   sprite = -1;
   pageWidth = pageHeight = 0;
   lineHeight = 0;
-  texture = -1;
   pageEntry = nullptr;
   glyphs.clear();
   kerning.clear();
@@ -72,10 +121,45 @@ bool CFontQF::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t ind
   return true;
 }
 
+int32_t CFontQF::FindSlot(uint16_t character) const {
+  int32_t low = 0, high = static_cast<int32_t>(glyphs.size()) - 1;
+  while (low <= high) {
+    const int32_t middle = (low + high) / 2;
+    const uint16_t here = glyphs[size_t(middle)].character;
+    if (character < here) {
+      high = middle - 1;
+    } else if (character > here) {
+      low = middle + 1;
+    } else {
+      return middle;
+    }
+  }
+  if (character == FONT_FALLBACK_CHARACTER) return -1;
+  return FindSlot(FONT_FALLBACK_CHARACTER);
+}
+
 const GlyphRecord* CFontQF::FindGlyph(uint16_t character) const {
-  auto it = std::lower_bound(glyphs.begin(), glyphs.end(), character,
-                             [](const GlyphRecord& g, uint16_t c) { return g.character < c; });
-  return it != glyphs.end() && it->character == character ? &*it : nullptr;
+  const int32_t slot = FindSlot(character);
+  return slot >= 0 ? &glyphs[size_t(slot)] : nullptr;
+}
+
+int32_t CFontQF::GetShift(uint16_t character) const {
+  const GlyphRecord* g = FindGlyph(character);
+  return g ? g->shift : 0;
+}
+
+int32_t CFontQF::TextWidth(const uint16_t* text) const {
+  int32_t width = 0;
+  if (text)
+    for (; *text; ++text) width += GetShift(*text);
+  return width;
+}
+
+int Text_WideLength(const uint16_t* text) {
+  int n = 0;
+  if (text)
+    while (text[n]) ++n;
+  return n;
 }
 
 namespace {
@@ -137,4 +221,338 @@ void CFontQF::InitFromSprite(int32_t spriteIndex, const std::vector<uint16_t>& m
             [](const GlyphRecord& a, const GlyphRecord& b) { return a.character < b.character; });
   first = glyphs.front().character;
   last = first + static_cast<int32_t>(glyphs.size());
+}
+
+void CFontQF::FreeTexture() {
+  if (cache) return;  // the cache texture lives as long as the font
+  if (texture >= 0) GR_Texture_Free(texture);
+  texture = -1;
+}
+
+CFontQF::CFontQF(const uint8_t (*rectangles)[4], int32_t firstCharacter, int32_t lastCharacter,
+                 int32_t textureSlot) {
+  Clear();
+  name = "debug";
+  size = 10;
+  border = 0.5f;
+  first = firstCharacter;
+  last = lastCharacter;
+  ownEntry = std::make_unique<TexturePageEntry>(TexturePageEntry{0, 0, 256, 128, 0, 0, 256, 128, 256, 128,
+                                                                 static_cast<int16_t>(textureSlot)});
+  pageEntry = ownEntry.get();
+  pageWidth = 256;
+  pageHeight = 128;
+  for (int32_t c = firstCharacter; c <= lastCharacter; ++c) {
+    const uint8_t* r = rectangles[c - firstCharacter];
+    glyphs.push_back({static_cast<uint16_t>(c), r[0], r[1], r[2], r[3], r[2], 0, 0});
+    lineHeight = std::max<int32_t>(lineHeight, r[3]);
+  }
+  kerning.assign(glyphs.size(), {});
+}
+
+namespace {
+#include "font/debug_font_data.inc"
+}  // namespace
+
+CFontQF* Font_CreateDefault() {
+  if (g_DefaultFont) return g_DefaultFont;
+  std::vector<uint8_t> coverage(256 * 128);
+  for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = (kDebugFontBits[i / 8] & (0x80 >> (i % 8))) ? 255 : 0;
+  g_DefaultFontSlot = GR_Texture_CreateFromAlpha(256, 128, coverage.data());
+  g_DefaultFont = new CFontQF(kDebugFontRects, 32, 136, g_DefaultFontSlot);
+  return g_DefaultFont;
+}
+
+CFontQF* Font_GetDefault() { return g_DefaultFont; }
+
+void Font_DeleteDefault() {
+  delete g_DefaultFont;
+  g_DefaultFont = nullptr;
+  if (g_DefaultFontSlot >= 0) GR_Texture_Free(g_DefaultFontSlot);
+  g_DefaultFontSlot = -1;
+}
+
+void CFontQF::InitFromFile(const char* fileName, int32_t pointSize, bool isBold, bool isItalic, int32_t firstChar,
+                           int32_t lastChar) {
+  const char* file = fileName ? fileName : "";
+  int bytes = 0;
+  unsigned char* data = LoadSave_SaveFileExists(file) ? LoadSave_ReadSaveFile(file, &bytes) : nullptr;
+  if (!data) data = LoadSave_ReadBundleFile(file, &bytes);
+  std::vector<uint8_t> copy;
+  if (data) copy.assign(data, data + std::max(bytes, 0));
+  MemoryManager_Free(data);
+  InitFromMemory(file, data ? copy.data() : nullptr, copy.size(), pointSize, isBold, isItalic, firstChar, lastChar);
+}
+
+void CFontQF::InitFromMemory(const char* fontName, const uint8_t* data, size_t bytes, int32_t pointSize, bool isBold,
+                             bool isItalic, int32_t firstChar, int32_t lastChar) {
+  Clear();
+  name = fontName ? fontName : "";
+  size = pointSize;
+  bold = isBold;
+  italic = isItalic;
+  first = firstChar < 0 ? 0 : firstChar;
+  last = lastChar <= 255 ? lastChar : 255;
+  charset = 0;
+  antialias = 3;
+  if (data) {
+    fontData.assign(data, data + bytes);
+  } else {
+    g_MainConsole->Output("FreeType :: unable to find font file %s\n", name.c_str());
+    return;
+  }
+  LoadFreeType();
+}
+
+void CFontQF::LoadFreeType() {
+  FT_Library library = FreeTypeLibrary();
+  if (!library) return;
+  FT_Face face = nullptr;
+  FT_Error error = FT_New_Memory_Face(library, fontData.data(), static_cast<FT_Long>(fontData.size()), 0, &face);
+  if (error) {
+    g_MainConsole->Output("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", error, error, name.c_str());
+    return;
+  }
+  auto fail = [&](const char* what) {
+    g_MainConsole->Output("FreeType :: error = %08x(%d) :: %s\n", error, error, what);
+    FT_Done_Face(face);
+  };
+  if ((error = FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 0, 0))) return fail("Unable to set font pixel size");
+  if ((error = FT_Select_Charmap(face, FT_ENCODING_UNICODE)))
+    return fail("Unable to select unicode font character map");
+  const FT_Size_Metrics& m = face->size->metrics;
+  // Slot 0 is the space, whatever the face maps to it; its advance is all it needs.
+  GlyphRecord space{' ', 0, 0, 0, 0, 0, 0, 0};
+  if (!FT_Load_Char(face, ' ', FT_LOAD_DEFAULT)) space.shift = Short(Ceil26(face->glyph->advance.x));
+  glyphs.push_back(space);
+  FT_UInt index = 0;
+  for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index)) {
+    // Characters beyond 16 bits cannot appear in the runner's text.
+    if (c > 0xFFFF || c == ' ') continue;
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT)) continue;
+    const FT_Glyph_Metrics& g = face->glyph->metrics;
+    glyphs.push_back({static_cast<uint16_t>(c), -1, -1, Short(Ceil26(g.width)),
+                      Short(Ceil26(g.height + m.ascender - g.horiBearingY)), Short(Ceil26(g.horiAdvance)),
+                      Short(Ceil26(g.horiBearingX)), 0});
+  }
+  std::stable_sort(glyphs.begin(), glyphs.end(),
+                   [](const GlyphRecord& a, const GlyphRecord& b) { return a.character < b.character; });
+  kerning.assign(glyphs.size(), {});
+  lineHeight = Ceil26(m.height);
+  cache = std::make_unique<GlyphCache>();
+  cache->face = face;
+  cache->ascender = Ceil26(m.ascender);
+  const int32_t advance = Ceil26(m.max_advance);
+  if (!GlyphCache_Init(cache.get(), GlyphCache_Side(lineHeight, advance), advance, lineHeight)) {
+    FT_Done_Face(face);
+    cache.reset();
+    glyphs.clear();
+    kerning.clear();
+    return;
+  }
+  cellOfGlyph.assign(glyphs.size(), -1);
+  texture = cache->textureSlot;
+  border = 0.0f;
+}
+
+const GlyphRecord* CFontQF::UseGlyph(uint16_t character) {
+  const int32_t slot = FindSlot(character);
+  if (slot < 0) return nullptr;
+  GlyphRecord& g = glyphs[size_t(slot)];
+  if (!cache) return &g;
+  if (g.x == -1 && g.y == -1) {
+    int32_t evicted = -1;
+    const int32_t cell = GlyphCache_Take(cache.get(), slot, g_FrameCounter, &evicted);
+    if (evicted >= 0) {
+      glyphs[size_t(evicted)].x = glyphs[size_t(evicted)].y = -1;
+      cellOfGlyph[size_t(evicted)] = -1;
+    }
+    cellOfGlyph[size_t(slot)] = cell;
+    const GlyphCacheCell& c = cache->cells[size_t(cell)];
+    g.x = Short(c.x);
+    g.y = Short(c.y);
+    FT_Face face = static_cast<FT_Face>(cache->face);
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index && !FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) &&
+        !FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL)) {
+      const FT_Bitmap& b = face->glyph->bitmap;
+      GlyphCoverage coverage;
+      coverage.buffer = b.buffer;
+      coverage.width = static_cast<int32_t>(b.width);
+      coverage.rows = static_cast<int32_t>(b.rows);
+      coverage.pitch = b.pitch;
+      switch (b.pixel_mode) {
+        case FT_PIXEL_MODE_MONO: coverage.mode = GLYPH_PIXELS_MONO; break;
+        case FT_PIXEL_MODE_GRAY2: coverage.mode = GLYPH_PIXELS_GRAY2; break;
+        case FT_PIXEL_MODE_GRAY4: coverage.mode = GLYPH_PIXELS_GRAY4; break;
+        case FT_PIXEL_MODE_GRAY:
+        case FT_PIXEL_MODE_LCD:
+        case FT_PIXEL_MODE_LCD_V: coverage.mode = GLYPH_PIXELS_GRAY8; break;
+        default: coverage.mode = GLYPH_PIXELS_NONE; break;
+      }
+      const int32_t top = Ceil26(face->size->metrics.ascender - face->glyph->metrics.horiBearingY);
+      GlyphCache_Blit(cache->texture->pixels, cache->textureWidth, cache->textureHeight, c.x, c.y, cache->cellWidth,
+                      cache->cellHeight, top, coverage);
+    }
+    GlyphCache_Upload(cache.get(), cell);
+  }
+  const int32_t cell = cellOfGlyph[size_t(slot)];
+  if (cell >= 0) {
+    cache->cells[size_t(cell)].lastFrame = g_FrameCounter;
+    cache->cells[size_t(cell)].used = true;
+  }
+  return &g;
+}
+
+namespace {
+
+uint32_t VertexColour(uint32_t colour, float alpha) {
+  int a = static_cast<int>(alpha * 255.0f);
+  if (a >= 256) a = 255;
+  if (a < 0) a = 0;
+  return Colour_ToVertex(colour, static_cast<uint32_t>(a));
+}
+
+uint32_t WithCorner(uint32_t vertexColour, int corner) {
+  if (!g_CornerIdEnabled) return vertexColour;
+  vertexColour &= ~0x00010001u;
+  static constexpr uint32_t kBits[4] = {0, 0x1u, 0x10000u, 0x10001u};  // TL, TR, BR, BL
+  return vertexColour | kBits[corner];
+}
+
+// Six vertices TL, TR, BR, BR, BL, TL; false when the batch refuses them.
+bool EmitGlyph(CTexture* texture, const QuadPoint p[4], float u0, float v0, float u1, float v1,
+               const uint32_t colours[4]) {
+  auto* v = static_cast<Vertex24*>(GR_Batch_Reserve(PR_TRIANGLELIST, texture, 24, 6));
+  if (!v) return false;
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  static constexpr int kOrder[6] = {0, 1, 2, 2, 3, 0};
+  for (int i = 0; i < 6; ++i) {
+    const int c = kOrder[i];
+    v[i] = Vertex24{p[c].x, p[c].y, g_Transform.drawDepth, WithCorner(colours[c], c), us[c], vs[c]};
+  }
+  return true;
+}
+
+// The four corner colours of a glyph spanning t..t + shift of a line of width w.
+void GradientCorners(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int32_t t, int32_t shift, int32_t w,
+                     uint32_t out[4]) {
+  const double a = w != 0 ? double(t) / w : 0.0, b = w != 0 ? double(t + shift) / w : 0.0;
+  out[0] = Colour_Merge(c1, c2, a);
+  out[1] = Colour_Merge(c1, c2, b);
+  out[2] = Colour_Merge(c4, c3, b);
+  out[3] = Colour_Merge(c4, c3, a);
+}
+
+}  // namespace
+
+void CFontQF::DrawTransformed(float x, float y, const uint16_t* text, float xscale, float yscale, float angle,
+                              uint32_t colour, float alpha) {
+  if (!text) return;
+  if (sprite >= 0) return DrawSpriteLine(x, y, text, xscale, yscale, angle, nullptr, colour, alpha);
+  TextureSlot* slot = GR_Texture_Slot(pageEntry ? pageEntry->texture : texture);
+  if (!slot) return;
+  const float pageX = pageEntry ? pageEntry->sourceX : 0.0f, pageY = pageEntry ? pageEntry->sourceY : 0.0f;
+  const float b = border;
+  const bool rotated = std::fabs(angle) >= 0.001f;
+  const float a = angle * 0.017453292f, c = rotated ? std::cos(a) : 1.0f, s = rotated ? std::sin(a) : 0.0f;
+  const uint32_t vc = VertexColour(colour, alpha);
+  const uint32_t colours[4] = {vc, vc, vc, vc};
+  float px = x, py = y;
+  for (; *text; ++text) {
+    const GlyphRecord* g = UseGlyph(*text);
+    if (!g) continue;
+    QuadPoint p[4];
+    if (!rotated) {
+      const float left = px + g->offset * xscale;
+      p[0] = {left - b, py - b};
+      p[1] = {left + g->width * xscale + b, py - b};
+      p[2] = {left + g->width * xscale + b, py + g->height * yscale + b};
+      p[3] = {left - b, py + g->height * yscale + b};
+    } else {
+      const QuadPoint tl{px + g->offset * xscale * c, py - g->offset * xscale * s};
+      const QuadPoint tr{tl.x + g->width * xscale * c, tl.y - g->width * xscale * s};
+      const QuadPoint br{tr.x + g->height * yscale * s, tr.y + g->height * yscale * c};
+      const QuadPoint bl{tl.x + g->height * yscale * s, tl.y + g->height * yscale * c};
+      p[0] = {tl.x - b, tl.y - b};
+      p[1] = {tr.x - b, tr.y - b};
+      p[2] = {br.x + b, br.y + b};
+      p[3] = {bl.x + b, bl.y + b};
+    }
+    const float u0 = (pageX + g->x - (pageEntry ? b : 0.0f)) * slot->uScale;
+    const float u1 = (pageX + g->x + g->width + (pageEntry ? b : 0.0f)) * slot->uScale;
+    const float v0 = (pageY + g->y - (pageEntry ? b : 0.0f)) * slot->vScale;
+    const float v1 = (pageY + g->y + g->height + (pageEntry ? b : 0.0f)) * slot->vScale;
+    if (!EmitGlyph(slot->texture, p, u0, v0, u1, v1, colours)) return;
+    px += g->shift * xscale * c;
+    py -= g->shift * xscale * s;
+  }
+}
+
+void CFontQF::Draw(float x, float y, const uint16_t* text, uint32_t colour, float alpha) {
+  DrawTransformed(x, y, text, scaleX, scaleY, 0.0f, colour, alpha);
+}
+
+void CFontQF::DrawTransformedColour(float x, float y, const uint16_t* text, float xscale, float yscale, float angle,
+                                    uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+  if (!text) return;
+  const uint32_t ends[4] = {c1, c2, c3, c4};
+  if (sprite >= 0) return DrawSpriteLine(x, y, text, xscale, yscale, angle, ends, 0, alpha);
+  if (!pageEntry && !cache) return;
+  const int32_t width = TextWidth(text);
+  const float a = angle * 0.017453292f, c = std::cos(a), s = std::sin(a);
+  float px = x, py = y;
+  int32_t t = 0;
+  for (; *text; ++text) {
+    const GlyphRecord* g = UseGlyph(*text);
+    if (!g) continue;
+    uint32_t corners[4];
+    GradientCorners(c1, c2, c3, c4, t, g->shift, width, corners);
+    const float gx = px + g->offset * xscale * c, gy = py - g->offset * xscale * s;
+    const bool drawn =
+        pageEntry ? GR_TexPage_DrawGeneral(pageEntry, g->x, g->y, g->width, g->height, gx, gy, xscale, yscale, a,
+                                           corners[0], corners[1], corners[2], corners[3], alpha)
+                  : GR_Texture_DrawGeneral(texture, g->x, g->y, g->width, g->height, gx, gy, xscale, yscale, a,
+                                           corners[0], corners[1], corners[2], corners[3], alpha);
+    if (!drawn) return;
+    t += g->shift;
+    px += g->shift * xscale * c;
+    py -= g->shift * xscale * s;
+  }
+}
+
+void CFontQF::DrawColour(float x, float y, const uint16_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                         float alpha) {
+  DrawTransformedColour(x, y, text, scaleX, scaleY, 0.0f, c1, c2, c3, c4, alpha);
+}
+
+// Sprite fonts draw each glyph's frame through the frame's texture-page entry: about the
+// sprite's origin with one colour, or the whole frame from its top-left with four.
+void CFontQF::DrawSpriteLine(float x, float y, const uint16_t* text, float xscale, float yscale, float angle,
+                             const uint32_t* ends, uint32_t colour, float alpha) {
+  const CSprite* s = SpriteTable_Get(sprite);
+  if (!s) return;
+  const float a = angle * 0.017453292f, c = std::cos(a), sn = std::sin(a);
+  const int32_t width = ends ? TextWidth(text) : 0;
+  float px = x, py = y;
+  int32_t t = 0;
+  for (; *text; ++text) {
+    const GlyphRecord* g = FindGlyph(*text);
+    if (!g) continue;
+    if (*text != ' ') {
+      TexturePageEntry* e = s->GetTexturePageEntry(g->width);
+      const float gx = px + g->offset * xscale * c, gy = py - g->offset * xscale * sn;
+      if (e && ends) {
+        uint32_t corners[4];
+        GradientCorners(ends[0], ends[1], ends[2], ends[3], t, g->shift, width, corners);
+        GR_TexPage_DrawGeneral(e, 0, 0, s->width, s->height, gx, gy, xscale, yscale, a, corners[0], corners[1],
+                               corners[2], corners[3], alpha);
+      } else if (e) {
+        GR_TexPage_DrawExt(e, s->originX, s->originY, gx, gy, xscale, yscale, a, colour, alpha);
+      }
+    }
+    t += g->shift;
+    px += g->shift * xscale * c;
+    py -= g->shift * xscale * sn;
+  }
 }

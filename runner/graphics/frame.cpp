@@ -40,8 +40,11 @@ void LimitToScreen(int* w, int* h) {
 
 void GR_SetSurfaceFreeAllHook(SurfaceFreeAllHook hook) { g_surfaceFreeAll = hook; }
 
+uint32_t g_FrameCounter = 0;
+
 bool Start_Frame() {
   if (!GR_D3D_HasDevice()) return false;
+  ++g_FrameCounter;
   GR_D3D_BeginFrame();
   return true;
 }

@@ -6,6 +6,8 @@ struct CTexture;
 
 extern CTexture* g_WhiteTexture;     // 1 × 1 opaque white, bound for untextured shapes
 extern int64_t g_PresentTime;        // microseconds inside the last present
+// Counts begun frames; glyph caches compare it to tell whether queued quads may read a cell.
+extern uint32_t g_FrameCounter;
 
 // Begins a frame (a lost device is reset here); false without a device.
 bool Start_Frame();

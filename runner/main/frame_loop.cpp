@@ -5,6 +5,7 @@
 #include "audio/audio_engine.h"
 #include "input/gamepad.h"
 #include "input/virtual_buttons.h"
+#include "font/text_layout.h"
 #include "gamedata/game_data.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
@@ -141,4 +142,5 @@ void Game_End() {
   RoomArray_SetLength(0);
   Run_SetCurrentRoom(nullptr);
   g_Run.currentRoomIndex = -1;
+  Text_Reset();
 }

@@ -6,6 +6,7 @@
 #include "core/run_error.h"
 #include "core/timing.h"
 #include "ds/ds_calls.h"
+#include "font/text_layout.h"
 #include "gamedata/compiled_game_link.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_options.h"
@@ -53,6 +54,7 @@ void Runner_InstallHooks() {
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();
+  Text_InstallDrawHooks();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
   flushAdded = true;

@@ -5,6 +5,7 @@
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
 #include "code/script_execute.h"
+#include "font/text_layout.h"
 #include "core/timing.h"
 #include "gamedata/compiled_game_link.h"
 #include "graphics/display_device.h"
@@ -82,6 +83,7 @@ void StopDisplay() {
 const RunnerSubsystem g_RunnerSubsystems[] = {
     {"display", nullptr, StopDisplay},
     {"graphics", nullptr, GR_Shutdown},
+    {"text", nullptr, Text_Shutdown},
     {"compiled scripts", nullptr, [] { CompiledScripts_Set(nullptr, 0); }},
     {"game data", nullptr, GameData_Free},
     {"sound", nullptr, Sound_QuitHardware},

@@ -15,18 +15,21 @@ struct CorpusSeed {
   std::vector<uint8_t> bytes;
 };
 
+// A path of the source tree as __FILE__ gives it, made absolute. A compiler cache may compile with paths relative
+// to the build folder, while tests run from other folders (and some move into their own): such a path is resolved
+// from the test program, which lives in <build folder>/bin.
+inline std::filesystem::path TestSourcePath(const char* file) {
+  std::filesystem::path path(file);
+  if (path.is_absolute()) return path;
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? path : program.parent_path().parent_path() / path;
+}
+
 // Every file of the corpus folder, in name order (none when the folder is missing).
 inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
-  std::filesystem::path support = std::filesystem::path(__FILE__).parent_path();
-  if (support.is_relative()) {
-    // A compiler cache can leave __FILE__ relative to the build folder, while tests run from other
-    // folders (and some move into their own): resolve it from the program, which lives in
-    // <build folder>/bin.
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) support = program.parent_path().parent_path() / support;
-  }
-  const std::filesystem::path folder = support.parent_path() / "fuzz" / "corpus" / corpus;
+  const std::filesystem::path folder =
+      TestSourcePath(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / corpus;
   std::vector<CorpusSeed> seeds;
   if (!std::filesystem::is_directory(folder)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -1,0 +1,71 @@
+// Sprite fonts drawn through the frames' texture-page entries: one quad per character other
+// than the space, pens advancing by the proportional shifts that string_width adds up.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sprite/sprite_table.h"
+#include "text_fixture.h"
+
+namespace {
+
+class SpriteFont : public TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    SpriteTable_Init();
+    std::vector<uint8_t> coverage(32 * 32, 255);
+    const int16_t slot = static_cast<int16_t>(GR_Texture_CreateFromAlpha(32, 32, coverage.data()));
+    // Frame 0 covers columns 1..9 of the sprite, frame 1 columns 2..6.
+    entries_[0] = {0, 0, 8, 12, 1, 0, 8, 12, 10, 12, slot};
+    entries_[1] = {8, 0, 4, 12, 2, 0, 4, 12, 10, 12, slot};
+    sprite_ = Sprite_CreateEmpty();
+    CSprite* s = SpriteTable_Get(sprite_);
+    s->frameCount = 3;
+    s->width = 10;
+    s->height = 12;
+    s->originX = 2;
+    s->originY = 3;
+    s->entries = {&entries_[0], &entries_[1], &entries_[0]};
+  }
+  void TearDown() override {
+    Font_Init();
+    SpriteTable_Init();
+    TextTest::TearDown();
+  }
+  TexturePageEntry entries_[2];
+  int sprite_ = -1;
+};
+
+TEST_F(SpriteFont, GlyphsDrawTheirFramesAndSpacesOnlyAdvance) {
+  const int font = static_cast<int>(CallBuiltin("font_add_sprite_ext", {sprite_, "abc", 1, 2}).Real());
+  ASSERT_TRUE(FontTable_Exists(font));
+  CFontQF* f = FontTable_Get(font);
+  EXPECT_EQ(8 + 2, f->GetShift('a'));
+  EXPECT_EQ(4 + 2, f->GetShift('b'));
+  EXPECT_EQ(10, f->GetShift(' '));  // no space in the mapping: as wide as the widest glyph
+  CallBuiltin("draw_set_font", {font});
+  CallBuiltin("draw_text", {100.0, 50.0, "ab c"});
+  const std::vector<DrawnQuad> quads = Quads();
+  ASSERT_EQ(3u, quads.size());
+  // "a" and "c" share a frame: their quads lie exactly the shifts of "a", "b" and " " apart.
+  EXPECT_FLOAT_EQ(10 + 6 + 10, quads[2].Left() - quads[0].Left());
+  EXPECT_FLOAT_EQ(quads[2].Left() - quads[0].Left() + f->GetShift('c'), CallBuiltin("string_width", {"ab c"}).Real());
+  // Drawn about the sprite's origin, with the frame's trim and the glyph's offset (-left).
+  EXPECT_FLOAT_EQ(100 - 1 - 2 + 1, quads[0].Left());
+  EXPECT_FLOAT_EQ(50 - 3, quads[0].Top());
+  EXPECT_FLOAT_EQ(8, quads[0].Right() - quads[0].Left());
+}
+
+TEST_F(SpriteFont, ColourFormsDrawTheWholeFrameFromItsTopLeft) {
+  const int font = static_cast<int>(CallBuiltin("font_add_sprite_ext", {sprite_, "ab", 0, 0}).Real());
+  CallBuiltin("draw_set_font", {font});
+  CallBuiltin("draw_text_colour", {0.0, 0.0, "ab", 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1.0});
+  const std::vector<DrawnQuad> quads = Quads();
+  ASSERT_EQ(2u, quads.size());
+  // Not proportional: the pens are a sprite width apart; each quad starts at its frame's trim.
+  EXPECT_FLOAT_EQ(10 + (2 - 1), quads[1].Left() - quads[0].Left());
+  EXPECT_FLOAT_EQ(0, quads[0].Top());
+}
+
+}  // namespace

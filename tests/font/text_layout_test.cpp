@@ -1,0 +1,207 @@
+// Splitting text into lines, measuring it, and where each line lands for every alignment.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text_fixture.h"
+
+namespace {
+
+class TextLayout : public TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    font_ = AddFixedFont();
+    ASSERT_TRUE(Text_SetFont(font_));
+  }
+  std::vector<std::string> Lines(const std::string& text, int wrap) {
+    std::string copy = text;
+    TStringList lines;
+    Text_BuildLines(copy.data(), wrap, &lines, Text_ResolveFont());
+    std::vector<std::string> out;
+    for (int i = 0; i < lines.Count(); ++i) out.push_back(Utf8(lines.Line(i)));
+    return out;
+  }
+  int font_ = -1;
+};
+
+struct LineCase {
+  const char* what;
+  std::string text;
+  int wrap;
+  std::vector<std::string> lines;
+};
+
+TEST_F(TextLayout, SplitsLinesAsTheBreakAndWrapRulesSay) {
+  // Letters are 10 wide, a space 4: "abc de" is 54, "abc" 30.
+  const LineCase cases[] = {
+      {"hash breaks", "a#b", -1, {"a", "b"}},
+      {"escaped hash stays", "a\\#b", -1, {"a#b"}},
+      {"CR LF is one break", "a\r\nb", -1, {"a", "b"}},
+      {"LF CR is one break", "a\n\rb", -1, {"a", "b"}},
+      {"two LFs make an empty line", "a\n\nb", -1, {"a", "", "b"}},
+      {"a trailing break adds no line", "ab\n", -1, {"ab"}},
+      {"leading CR LF is one empty line", "\r\nab", -1, {"", "ab"}},
+      {"CR LF CR LF keeps the blank line", "a\r\n\r\nb", -1, {"a", "", "b"}},
+      {"spaces stay without wrap", " a  b ", -1, {" a  b "}},
+      {"UTF-8 characters", "\xC3\xA9t\xC3\xA9#\xE2\x82\xAC", -1, {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC"}},
+      {"wrap between two words", "abc de", 45, {"abc", "de"}},
+      {"wrap keeps a line that fits", "abc de", 54, {"abc de"}},
+      {"a long word splits where it overflows", "abcdefg", 35, {"abc", "def", "g"}},
+      {"second of two spaces begins the next line", "abc  de", 32, {"abc", " de"}},
+      {"the last space before the overflow breaks", "abc  de", 45, {"abc", "de"}},
+      {"a line feed does not break when wrapping", "ab\ncd", 1000, {"ab\ncd"}},
+      {"hash still breaks when wrapping", "ab#cd", 1000, {"ab", "cd"}},
+      {"a first character wider than the width ends it", "Wab", 20, {}},
+      {"lines before a too-wide character stand", "ab#Wa", 20, {"ab"}},
+      {"wrap width 0 makes nothing", "abc", 0, {}},
+      {"only spaces make no line", "    ", 100, {}},
+      {"empty text", "", -1, {}},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(c.lines, Lines(c.text, c.wrap)) << c.what;
+}
+
+TEST_F(TextLayout, WidthAndHeightOfTextsAndSeparations) {
+  struct Case {
+    const char* text;
+    double sep, wrap;
+    double width, height;
+  } cases[] = {
+      {"", -1, -1, 0, 0},
+      {"abc", -1, -1, 30, 12},
+      {"a#bcd#ef", -1, -1, 30, 36},
+      {"a#bcd#ef", 20, -1, 30, 12 + 40},
+      {"abc de", -1, 45, 30, 24},
+      {"a i", -1, -1, 21, 12},
+      {"\xE2\x82\xAC", -1, -1, 0, 12},  // a character the font lacks measures 0
+  };
+  for (const Case& c : cases) {
+    if (c.sep == -1 && c.wrap == -1) {
+      EXPECT_EQ(c.width, CallBuiltin("string_width", {c.text}).Real()) << c.text;
+      EXPECT_EQ(c.height, CallBuiltin("string_height", {c.text}).Real()) << c.text;
+    }
+    EXPECT_EQ(c.width, CallBuiltin("string_width_ext", {c.text, c.sep, c.wrap}).Real()) << c.text;
+    EXPECT_EQ(c.height, CallBuiltin("string_height_ext", {c.text, c.sep, c.wrap}).Real()) << c.text;
+  }
+}
+
+TEST_F(TextLayout, DrawnExtentAgreesWithTheMeasuresForEveryAlignment) {
+  const char* texts[] = {"abc", "a#bcdef#ab", "abc de fgh ij", "i#W"};
+  for (const char* text : texts)
+    for (int wrap : {-1, 45})
+      for (int h = 0; h < 3; ++h)
+        for (int v = 0; v < 3; ++v) {
+          CallBuiltin("draw_set_halign", {h});
+          CallBuiltin("draw_set_valign", {v});
+          CallBuiltin("draw_text_ext", {100.0, 200.0, text, -1.0, double(wrap)});
+          const std::vector<DrawnQuad> quads = Quads();
+          ASSERT_FALSE(quads.empty()) << text;
+          float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+          for (const DrawnQuad& q : quads) {
+            left = std::min(left, q.Left()), right = std::max(right, q.Right());
+            top = std::min(top, q.Top()), bottom = std::max(bottom, q.Bottom());
+          }
+          const int width = static_cast<int>(CallBuiltin("string_width_ext", {text, -1.0, double(wrap)}).Real());
+          const int height = static_cast<int>(CallBuiltin("string_height_ext", {text, -1.0, double(wrap)}).Real());
+          const std::string at =
+              std::string(text) + " wrap " + std::to_string(wrap) + " h" + std::to_string(h) + " v" + std::to_string(v);
+          EXPECT_EQ(width, right - left) << at;
+          EXPECT_EQ(height, bottom - top) << at;
+          EXPECT_EQ(h == 0 ? 100 : h == 1 ? 100 - width / 2 : 100 - width, left) << at;
+          EXPECT_EQ(v == 0 ? 200 : v == 1 ? 200 - height / 2 : 200 - height, top) << at;
+        }
+}
+
+TEST_F(TextLayout, AlignmentRoundsHalvesDownInWholePixels) {
+  // A centred line 7 pixels wide moves left by 3.
+  CallBuiltin("draw_set_halign", {1});
+  CallBuiltin("draw_text", {50.0, 50.0, "i"});
+  std::vector<DrawnQuad> quads = Quads();
+  ASSERT_EQ(1u, quads.size());
+  EXPECT_EQ(47, quads[0].Left());
+  // Three lines 13 apart, middle: up by 39 / 2 = 19.
+  CallBuiltin("draw_set_halign", {0});
+  CallBuiltin("draw_set_valign", {1});
+  CallBuiltin("draw_text_ext", {50.0, 50.0, "a#b#c", 13.0, -1.0});
+  quads = Quads();
+  ASSERT_EQ(3u, quads.size());
+  EXPECT_EQ(31, quads[0].Top());
+  EXPECT_EQ(44, quads[1].Top());
+  EXPECT_EQ(57, quads[2].Top());
+}
+
+TEST_F(TextLayout, AlignmentValuesOutsideTheRangeMeanLeftAndTop) {
+  CallBuiltin("draw_set_halign", {2});
+  CallBuiltin("draw_set_halign", {7});
+  CallBuiltin("draw_set_valign", {-1});
+  EXPECT_EQ(0, Text_GetHAlign());
+  EXPECT_EQ(0, Text_GetVAlign());
+}
+
+TEST_F(TextLayout, ColourFormsSpreadTheFourColoursAcrossTheLine) {
+  // Red to blue along the line: the first glyph starts red, the last ends blue.
+  CallBuiltin("draw_text_colour", {0.0, 0.0, "ab", 0x0000FF, 0xFF0000, 0xFF0000, 0x0000FF, 1.0});
+  const std::vector<DrawnQuad> quads = Quads();
+  ASSERT_EQ(2u, quads.size());
+  EXPECT_EQ(0xFFFF0000u, quads[0].tl.colour);
+  EXPECT_EQ(0xFF0000FFu, quads[1].tr.colour);
+  EXPECT_EQ(quads[0].tr.colour, quads[1].tl.colour);  // the middle of the line is shared
+}
+
+TEST_F(TextLayout, TransformedTextStepsLinesAlongTheRotation) {
+  // At 90 degrees a line runs up the screen and the next line sits to its right.
+  CallBuiltin("draw_text_transformed", {100.0, 100.0, "ab#c", 1.0, 1.0, 90.0});
+  const std::vector<DrawnQuad> quads = Quads();
+  ASSERT_EQ(3u, quads.size());
+  EXPECT_NEAR(100, quads[0].tl.x, 1e-3);
+  EXPECT_NEAR(100, quads[0].tl.y, 1e-3);
+  EXPECT_NEAR(90, quads[1].tl.y, 1e-3);   // the pen moved 10 up
+  EXPECT_NEAR(112, quads[2].tl.x, 1e-3);  // one line height to the right
+  EXPECT_NEAR(100, quads[2].tl.y, 1e-3);
+}
+
+TEST_F(TextLayout, AMissingFontFallsBackToTheBuiltInFont) {
+  EXPECT_FALSE(Text_SetFont(99));
+  EXPECT_EQ(-1, Text_GetFont());
+  CFontQF* debug = Text_ResolveFont();
+  ASSERT_NE(nullptr, debug);
+  EXPECT_STREQ("debug", debug->GetFontName());
+  EXPECT_EQ(10, debug->GetSize());
+  EXPECT_EQ(debug->GetShift('A') + debug->GetShift('b'), CallBuiltin("string_width", {"Ab"}).Real());
+  EXPECT_EQ(debug->GetHeight(), CallBuiltin("string_height", {"Ab"}).Real());
+  CallBuiltin("draw_text", {10.0, 10.0, "Ab"});
+  const std::vector<DrawnQuad> quads = Quads();
+  ASSERT_EQ(2u, quads.size());
+  // The built-in font's half-pixel border widens each glyph by one pixel.
+  EXPECT_FLOAT_EQ(9.5f, quads[0].tl.x);
+  EXPECT_FLOAT_EQ(10.0f + debug->FindGlyph('A')->width + 0.5f, quads[0].tr.x);
+}
+
+TEST_F(TextLayout, ANullFontIndexAfterDeletionFallsBackSilently) {
+  CallBuiltin("font_delete", {font_});
+  const double width = CallBuiltin("string_width", {"ab"}).Real();
+  const uint16_t ab[] = {'a', 'b', 0};
+  ASSERT_NE(nullptr, Font_GetDefault());
+  EXPECT_EQ(Font_GetDefault()->TextWidth(ab), width);
+  EXPECT_NE(20, width);  // not the deleted font's measure
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextLayout, GameEndPutsTheTextStateBack) {
+  CallBuiltin("draw_set_halign", {2});
+  CallBuiltin("draw_set_valign", {1});
+  CallBuiltin("draw_set_colour", {0x00FF00});
+  F_DrawSetAlpha(0.25);
+  Text_Reset();
+  EXPECT_EQ(-1, Text_GetFont());
+  EXPECT_EQ(0, Text_GetHAlign());
+  EXPECT_EQ(0, Text_GetVAlign());
+  EXPECT_EQ(0xFF000000u, F_DrawGetColour());  // opaque black
+  EXPECT_EQ(1.0, F_DrawGetAlpha());
+}
+
+}  // namespace
