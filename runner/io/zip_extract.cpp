@@ -72,6 +72,10 @@ int Zip_Unzip(const char* archivePath, const char* destination, std::vector<std:
       if (n <= 0) break;
       got += static_cast<uint64_t>(n);
     }
+    // Reading on to the end makes the library compare the checksum; an entry with more bytes
+    // than it declared, or whose checksum fails, is as damaged as a short one.
+    uint8_t extra = 0;
+    if (got == st.size && zip_fread(entry.get(), &extra, 1) != 0) got = 0;
     entry.reset();
     if (got != st.size) {
       MainLog("read underflow detected\n");
