@@ -7,7 +7,9 @@
 #include "graphics/colour.h"
 
 namespace {
-uint32_t U32(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24; }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 void Put32(uint8_t* p, uint32_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -22,13 +24,19 @@ void Put16(uint8_t* p, uint16_t v) {
 
 int32_t PitchOf(int32_t format, int32_t width) {
   switch (format) {
-    case BITMAP_FORMAT_1: return width / 8;
-    case BITMAP_FORMAT_4: return width / 2;
-    case BITMAP_FORMAT_8: return width;
+    case BITMAP_FORMAT_1:
+      return width / 8;
+    case BITMAP_FORMAT_4:
+      return width / 2;
+    case BITMAP_FORMAT_8:
+      return width;
     case BITMAP_FORMAT_15:
-    case BITMAP_FORMAT_16: return width * 2;
-    case BITMAP_FORMAT_24: return width * 3;
-    default: return width * 4;
+    case BITMAP_FORMAT_16:
+      return width * 2;
+    case BITMAP_FORMAT_24:
+      return width * 3;
+    default:
+      return width * 4;
   }
 }
 uint16_t BitsOf(int32_t format) {
@@ -50,9 +58,7 @@ void WriteHeader(uint8_t* h, uint32_t blockSize, int32_t width, int32_t height, 
 }
 
 // Script colour (red low) to an opaque 0xAARRGGBB word.
-uint32_t OpaqueFromScript(uint32_t c) {
-  return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
-}
+uint32_t OpaqueFromScript(uint32_t c) { return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu); }
 }  // namespace
 
 bool Image_SizeAllowed(int64_t width, int64_t height) {
@@ -141,14 +147,29 @@ bool TBitmap::LoadFromMemory(const uint8_t* data, uint32_t size) {
   if (headerSize < 40 || uint64_t(headerSize) + 14 > size || compression != 0 || !Image_SizeAllowed(w, h)) return false;
   int32_t format;
   switch (bits) {
-    case 1: format = BITMAP_FORMAT_1; break;
-    case 4: format = BITMAP_FORMAT_4; break;
-    case 8: format = BITMAP_FORMAT_8; break;
-    case 15: format = BITMAP_FORMAT_15; break;
-    case 16: format = BITMAP_FORMAT_16; break;
-    case 24: format = BITMAP_FORMAT_24; break;
-    case 32: format = BITMAP_FORMAT_32; break;
-    default: return false;
+    case 1:
+      format = BITMAP_FORMAT_1;
+      break;
+    case 4:
+      format = BITMAP_FORMAT_4;
+      break;
+    case 8:
+      format = BITMAP_FORMAT_8;
+      break;
+    case 15:
+      format = BITMAP_FORMAT_15;
+      break;
+    case 16:
+      format = BITMAP_FORMAT_16;
+      break;
+    case 24:
+      format = BITMAP_FORMAT_24;
+      break;
+    case 32:
+      format = BITMAP_FORMAT_32;
+      break;
+    default:
+      return false;
   }
   const uint64_t paletteStart = uint64_t(headerSize) + 14;
   const uint64_t stride = (uint64_t(w) * bits + 31) / 32 * 4;
@@ -266,8 +287,7 @@ void CBitmap32::InitFromBitmap(const TBitmap& bitmap, bool removeBackground, boo
       bitmap.PixelBytes() < size_t(bitmap.Pitch()) * h)
     return;
   Reset(w, h);
-  for (int32_t y = 0; y < h; ++y)
-    std::memcpy(&At(0, y), bitmap.Pixels() + size_t(y) * bitmap.Pitch(), size_t(w) * 4);
+  for (int32_t y = 0; y < h; ++y) std::memcpy(&At(0, y), bitmap.Pixels() + size_t(y) * bitmap.Pitch(), size_t(w) * 4);
   Finish(removeBackground, smooth);
 }
 
@@ -320,7 +340,9 @@ void CBitmap32::InitGradient(int32_t width, int32_t height, uint32_t colour1, ui
       for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) At(x, y) = lerp(std::min(y, h - 1 - y) / (h * 0.5));
       break;
-    default: std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u); break;
+    default:
+      std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
+      break;
   }
 }
 

@@ -209,7 +209,8 @@ bool GifFirstImage(GifFileType* gif, DecodedImage* out) {
         if (index >= map->ColorCount) return false;
         const GifColorType& c = map->Colors[index];
         const uint32_t alpha = index == transparent ? 0u : 0xFF000000u;
-        out->pixels[size_t(d.Top + y) * sw + d.Left + x] = alpha | uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
+        out->pixels[size_t(d.Top + y) * sw + d.Left + x] =
+            alpha | uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue;
       }
     out->width = sw;
     out->height = sh;

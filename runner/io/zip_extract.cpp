@@ -53,7 +53,8 @@ int Zip_Unzip(const char* archivePath, const char* destination, std::vector<std:
     if (names) names->push_back(target);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
+    if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+      continue;
     if (st.size == 0) continue;  // a folder entry
     if (!Zip_EntryNameSafe(name)) {
       ScriptLog("UNZIP: refusing entry '%s' outside the destination\n", name);

@@ -52,9 +52,7 @@ SpriteRuntimeFrames& Frames(CSprite* sprite) {
 }
 bool HasFrameBitmaps(const CSprite& s) { return s.runtime && !s.runtime->bitmaps.empty(); }
 // Entries that point into the game data rather than at the sprite's own records.
-bool SharesGameEntries(const CSprite& s) {
-  return !s.entries.empty() && !(s.runtime && s.runtime->ownsEntries);
-}
+bool SharesGameEntries(const CSprite& s) { return !s.entries.empty() && !(s.runtime && s.runtime->ownsEntries); }
 
 CBitmap32 Convert(const TBitmap& bitmap, bool removeBackground, bool smooth, bool keepAlpha) {
   CBitmap32 b;
@@ -67,8 +65,8 @@ void CreateTextures(CSprite* s) {
   f.FreeTextures();
   if (SharesGameEntries(*s)) return;
   for (const CBitmap32& b : f.bitmaps) {
-    const int slot = GR_Texture_CreateFromPixels(b.GetWidth(), b.GetHeight(), reinterpret_cast<const uint8_t*>(b.Data()),
-                                                 static_cast<uint32_t>(b.ByteSize()));
+    const int slot = GR_Texture_CreateFromPixels(
+        b.GetWidth(), b.GetHeight(), reinterpret_cast<const uint8_t*>(b.Data()), static_cast<uint32_t>(b.ByteSize()));
     if (slot >= 0 && s->preload) GR_Texture_Preload(slot);
     f.textures.push_back(slot);
   }
@@ -177,7 +175,8 @@ void Sprite_LoadStrip(CSprite* s, const IBitmapLoader& loader, bool removeBackgr
   const int32_t frameWidth = image->GetWidth() / n, frameHeight = image->GetHeight();
   // The image is converted once with the alpha it carries, or opaque with the background and
   // smoothing applied, and then cut.
-  const CBitmap32 whole = keepAlpha ? Convert(*image, false, false, true) : Convert(*image, removeBackground, smooth, false);
+  const CBitmap32 whole =
+      keepAlpha ? Convert(*image, false, false, true) : Convert(*image, removeBackground, smooth, false);
   SpriteRuntimeFrames& f = Frames(s);
   f.bitmaps.clear();
   if (frameWidth < 1 || !whole.IsValid()) {
@@ -237,8 +236,7 @@ void Sprite_CreateFromBitmap(CSprite* s, const TBitmap& bitmap, bool precise, bo
   Sprite_Rebuild(s);
 }
 
-bool Sprite_AddFrameFromBitmap(CSprite* s, const TBitmap& bitmap, bool removeBackground, bool smooth,
-                               bool keepAlpha) {
+bool Sprite_AddFrameFromBitmap(CSprite* s, const TBitmap& bitmap, bool removeBackground, bool smooth, bool keepAlpha) {
   // Frames of the game data have no bitmaps to join the new one.
   if (s->kind != SPRITE_KIND_BITMAP || (s->frameCount > 0 && !HasFrameBitmaps(*s))) return false;
   CBitmap32 frame = Convert(bitmap, removeBackground, smooth, keepAlpha);

@@ -31,8 +31,12 @@ inline bool FuzzOne(const uint8_t* data, size_t size) {
   // PNG still exercises it.
   DecodedImage own;
   switch (Image_Sniff(data, n)) {
-    case ImageKind::Jpeg: CheckImage(JPEG_Decode(data, n, &own), own); break;
-    case ImageKind::Gif: CheckImage(GIF_Decode(data, n, &own), own); break;
+    case ImageKind::Jpeg:
+      CheckImage(JPEG_Decode(data, n, &own), own);
+      break;
+    case ImageKind::Gif:
+      CheckImage(GIF_Decode(data, n, &own), own);
+      break;
     case ImageKind::Bmp: {
       TBitmap bitmap;
       if (bitmap.LoadFromMemory(data, n)) {
@@ -43,7 +47,8 @@ inline bool FuzzOne(const uint8_t* data, size_t size) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   if (decoded && int64_t(img.width) * img.height <= 4096) {
     CBitmap32 b = CBitmap32::FromPixels(img.pixels, img.width, img.height);

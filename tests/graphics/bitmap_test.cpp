@@ -128,8 +128,8 @@ TEST(Bitmap32, GradientKinds) {
   EXPECT_EQ(grey(doubled, 3, 0), 0u);
   CBitmap32 ellipse;
   ellipse.InitGradient(8, 8, 0x000000u, 0xFFFFFFu, 3);
-  EXPECT_EQ(grey(ellipse, 0, 0), 0u);      // a corner outside every ring
-  EXPECT_GT(grey(ellipse, 4, 4), 150u);    // the middle takes the innermost ring
+  EXPECT_EQ(grey(ellipse, 0, 0), 0u);    // a corner outside every ring
+  EXPECT_GT(grey(ellipse, 4, 4), 150u);  // the middle takes the innermost ring
   CBitmap32 unknown;
   unknown.InitGradient(2, 2, 0xFFFFFFu, 0xFFFFFFu, 9);
   EXPECT_EQ(unknown.At(1, 1), 0xFF000000u);
@@ -211,7 +211,8 @@ TEST(BlockBitmap, RefusesFilesThatLie) {
       {"odd bit count", with(good, 28, 7)},
       {"palette count past the pixels", with(good8, 46, 200)},
       {"palette count above 256", with(good8, 46, 257)},
-      {"index past the palette", [&] {
+      {"index past the palette",
+       [&] {
          Bytes b = good8;
          b.back() = 0;
          b[b.size() - 4] = 5;  // first pixel of the top row

@@ -101,7 +101,8 @@ TEST(ImageDecode, GifInterlacedRowsAndAnImageSmallerThanTheScreen) {
   interlaced.interlaced = true;
   DecodedImage img;
   ASSERT_TRUE(Decode(TestGif(idx, 1, 9, {0xFF0000u, 0x00FF00u, 0x0000FFu}, interlaced), &img));
-  for (int y = 0; y < 9; ++y) EXPECT_EQ(img.pixels[y], (std::vector<uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu})[y % 3]);
+  for (int y = 0; y < 9; ++y)
+    EXPECT_EQ(img.pixels[y], (std::vector<uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu})[y % 3]);
   TestGifOptions placed;
   placed.screenWidth = 3;
   placed.screenHeight = 2;
@@ -123,8 +124,8 @@ TEST(ImageDecode, BmpThroughTheLoader) {
 // (clear, one literal, end, 3 bits each) whose first byte is `codes`: 0x4C holds literal 1,
 // 0x5C literal 3, which the two-colour map does not have.
 Bytes HandGif(uint8_t codes) {
-  return Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-               0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, codes, 0x01, 0, 0x3B};
+  return Bytes{'G',  'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0,     0,    0, 0xFF, 0xFF,
+               0xFF, 0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, codes, 0x01, 0, 0x3B};
 }
 
 TEST(ImageDecode, HandMadeGifDecodes) {

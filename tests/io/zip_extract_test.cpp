@@ -49,9 +49,8 @@ class ZipExtract : public IoFixture {
     IoFixture::SetUp();
     g_ScriptLines = &scriptLines_;
     g_MainLines = &lines_;
-    Console_SetCaptureHook([](bool mainConsole, const char* line) {
-      (mainConsole ? g_MainLines : g_ScriptLines)->push_back(line);
-    });
+    Console_SetCaptureHook(
+        [](bool mainConsole, const char* line) { (mainConsole ? g_MainLines : g_ScriptLines)->push_back(line); });
   }
   void TearDown() override {
     IoFixture::TearDown();
@@ -100,9 +99,9 @@ TEST_F(ZipExtract, EntryNameChecks) {
     const char* name;
     bool safe;
   };
-  for (const Case c : {Case{"a.txt", true}, Case{"a/b/c", true}, Case{"a..b", true}, Case{"...", true},
-                       Case{"", false}, Case{"..", false}, Case{"a/..", false}, Case{"../a", false},
-                       Case{"a\\..\\b", false}, Case{"\\a", false}, Case{"/a", false}, Case{"d:a", false}}) {
+  for (const Case c : {Case{"a.txt", true}, Case{"a/b/c", true}, Case{"a..b", true}, Case{"...", true}, Case{"", false},
+                       Case{"..", false}, Case{"a/..", false}, Case{"../a", false}, Case{"a\\..\\b", false},
+                       Case{"\\a", false}, Case{"/a", false}, Case{"d:a", false}}) {
     EXPECT_EQ(Zip_EntryNameSafe(c.name), c.safe) << c.name;
   }
   EXPECT_FALSE(Zip_EntryNameSafe(nullptr));
@@ -125,8 +124,9 @@ TEST_F(ZipExtract, DamagedEntryIsNotWritten) {
 
 TEST_F(ZipExtract, TotalSizeIsCapped) {
   const std::string archive = Save("big.zip");
-  MakeZip(archive, {{"one.bin", std::string(600, 'a')}, {"two.bin", std::string(600, 'b')},
-                    {"three.bin", std::string(300, 'c')}});
+  MakeZip(
+      archive,
+      {{"one.bin", std::string(600, 'a')}, {"two.bin", std::string(600, 'b')}, {"three.bin", std::string(300, 'c')}});
   EXPECT_EQ(Zip_Unzip(archive.c_str(), "out", nullptr, 1000), 3);
   EXPECT_EQ(ReadTestFile(Save("out/one.bin")).size(), 600u);
   EXPECT_EQ(ReadTestFile(Save("out/two.bin")), "<missing>");

@@ -206,9 +206,9 @@ TEST_F(RuntimeSprites, MergeAppendsResizedCopiesOrReportsTheSideWithoutBitmaps) 
   RunErrorCapture errors;
   Sprite_Merge(&gameSprite, *a);
   Sprite_Merge(a, gameSprite);
-  EXPECT_EQ(errors.Messages(), (std::vector<std::string>{
-                                   "sprite_merge() requires the destination sprite to have been duplicated",
-                                   "sprite_merge() requires the source sprite to have been duplicated"}));
+  EXPECT_EQ(errors.Messages(),
+            (std::vector<std::string>{"sprite_merge() requires the destination sprite to have been duplicated",
+                                      "sprite_merge() requires the source sprite to have been duplicated"}));
   EXPECT_EQ(a->frameCount, 4);
   EXPECT_EQ(errors.Fatal(), (std::vector<bool>{false, false}));
 }
@@ -217,7 +217,8 @@ TEST_F(RuntimeSprites, AlphaFromASpriteCyclesItsFrames) {
   CSprite* target = SpriteTable_Get(Sprite_CreateEmpty());
   CSprite* source = SpriteTable_Get(Sprite_CreateEmpty());
   Sprite_CreateFromBitmap(target, *Grab(2, 2, 0xFFFFFFFFu), false, false, false, true, 0, 0, true);
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Sprite_AddFrameFromBitmap(target, *Grab(2, 2, 0xFFFFFFFFu), false, false, true));
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(Sprite_AddFrameFromBitmap(target, *Grab(2, 2, 0xFFFFFFFFu), false, false, true));
   Sprite_CreateFromBitmap(source, *Grab(2, 2, 0xFF303030u), false, false, false, true, 0, 0, true);  // mean 48
   ASSERT_TRUE(Sprite_AddFrameFromBitmap(source, *Grab(2, 2, 0xFF909090u), false, false, true));      // mean 144
   Sprite_SetAlphaFromSprite(target, *source);

@@ -23,9 +23,9 @@ Bytes TestJpeg(const std::vector<uint8_t>& samples, int width, int height, int c
 struct TestGifOptions {
   int screenWidth = 0, screenHeight = 0;  // 0: the image's size
   int left = 0, top = 0;
-  bool localMap = false;       // the image's own colour map instead of a global one
-  int transparentIndex = -1;   // a graphic control block with this index
-  bool transparentFlag = true; // bit 0 of that block's flags
+  bool localMap = false;        // the image's own colour map instead of a global one
+  int transparentIndex = -1;    // a graphic control block with this index
+  bool transparentFlag = true;  // bit 0 of that block's flags
   bool interlaced = false;
 };
 // One image of `indexes` through `palette` (red-green-blue in the low 24 bits).
