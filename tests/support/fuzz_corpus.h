@@ -15,9 +15,13 @@ struct CorpusSeed {
 };
 
 // Every file of the corpus folder, in name order (none when the folder is missing).
+// Made absolute when the program starts: the path of this header may be relative to the build
+// folder, and fixtures that run inside a temporary save area change the working folder.
+inline const std::filesystem::path g_FuzzCorpusRoot =
+    std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus");
+
 inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
-  const std::filesystem::path folder =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / corpus;
+  const std::filesystem::path folder = g_FuzzCorpusRoot / corpus;
   std::vector<CorpusSeed> seeds;
   if (!std::filesystem::is_directory(folder)) return seeds;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
