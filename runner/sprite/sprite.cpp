@@ -27,6 +27,7 @@ void CSprite::Clear() {
   dataDefinedVector = false;
   vectorData = 0;
   skeleton = SpriteSkeletonData();
+  runtime.reset();
 }
 
 bool CSprite::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t spriteIndex) {

@@ -2,6 +2,7 @@
 // entry per frame and optional per-pixel collision masks.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include "gamedata/container_view.h"
@@ -20,6 +21,9 @@ struct SpriteSkeletonData {
   uint32_t textureLength = 0;
   int32_t textureWidth = 0, textureHeight = 0;
 };
+
+// Frames made at run time with their textures and entries (sprite_runtime.h).
+struct SpriteRuntimeFrames;
 
 class CSprite {
  public:
@@ -70,4 +74,5 @@ class CSprite {
   bool dataDefinedVector;
   uint32_t vectorData;  // offset of the vector data of a vector sprite (its layer reads it)
   SpriteSkeletonData skeleton;
+  std::shared_ptr<SpriteRuntimeFrames> runtime;  // null for a sprite of the game data
 };

@@ -1,0 +1,38 @@
+// Small images written in memory with the real encoders (libpng, libjpeg, giflib) or by hand
+// (BMP), for the decoder, bitmap and sprite tests and the image fuzzer's seeds. Colours are
+// 0xAARRGGBB words unless a function says otherwise.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Colour type 6 (red, green, blue, alpha), 8 bits.
+Bytes TestPng_Rgba(const std::vector<uint32_t>& argb, int width, int height);
+// Colour type 3: one index per pixel into `palette` (its alpha goes to a transparency chunk
+// when `withAlphaChunk`).
+Bytes TestPng_Palette(const std::vector<uint8_t>& indexes, int width, int height, const std::vector<uint32_t>& palette,
+                      bool withAlphaChunk);
+// Colour type 0, 8 bits.
+Bytes TestPng_Grey(const std::vector<uint8_t>& grey, int width, int height);
+
+// Baseline JPEG at quality 100 from `components` (1 grey, 3 red-green-blue, 4 CMYK as Adobe
+// writes it: 255 is no ink) samples per pixel.
+Bytes TestJpeg(const std::vector<uint8_t>& samples, int width, int height, int components);
+
+struct TestGifOptions {
+  int screenWidth = 0, screenHeight = 0;  // 0: the image's size
+  int left = 0, top = 0;
+  bool localMap = false;        // the image's own colour map instead of a global one
+  int transparentIndex = -1;    // a graphic control block with this index
+  bool transparentFlag = true;  // bit 0 of that block's flags
+  bool interlaced = false;
+};
+// One image of `indexes` through `palette` (red-green-blue in the low 24 bits).
+Bytes TestGif(const std::vector<uint8_t>& indexes, int width, int height, const std::vector<uint32_t>& palette,
+              const TestGifOptions& options = {});
+
+// A BMP file: 24 or 32 bits from colours, or 8 bits from indexes into a palette of
+// `paletteCount` entries (colours in `palette`).
+Bytes TestBmp(const std::vector<uint32_t>& argb, int width, int height, int bits);
+Bytes TestBmp8(const std::vector<uint8_t>& indexes, int width, int height, const std::vector<uint32_t>& palette);
