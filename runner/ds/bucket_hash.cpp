@@ -56,7 +56,6 @@ void CBucketHash::IndexAdd(HashNode* node) {
   slot->hash = node->hash;
   slot->nodes = 1;
   slot->first = node;
-  slot->firstElement = node->element;
   ++indexUsed_;
 }
 
@@ -65,7 +64,6 @@ void CBucketHash::IndexRemove(HashNode* node) {
   if (--slot->nodes > 0) {
     if (slot->first != node) return;
     slot->first = SameHashNext(node);
-    slot->firstElement = slot->first->element;
     return;
   }
   slot->first = nullptr;
@@ -86,7 +84,16 @@ void CBucketHash::IndexRemove(HashNode* node) {
 // Only the bucket that (hash AND mask) picks can hold the node; a count that is not a power
 // of two simply leaves some buckets unused, but every bucket index stays below the count.
 HashNode* CBucketHash::Insert(uint32_t hash, void* element) {
-  auto* node = static_cast<HashNode*>(MemoryManager_Alloc(sizeof(HashNode), __FILE__, __LINE__, false));
+  return Link(static_cast<HashNode*>(MemoryManager_Alloc(sizeof(HashNode), __FILE__, __LINE__, false)), hash, element);
+}
+
+HashNode* CBucketHash::InsertWithRoom(uint32_t hash, std::size_t elementSize) {
+  auto* node =
+      static_cast<HashNode*>(MemoryManager_Alloc(sizeof(HashNode) + elementSize, __FILE__, __LINE__, false));
+  return Link(node, hash, node + 1);
+}
+
+HashNode* CBucketHash::Link(HashNode* node, uint32_t hash, void* element) {
   HashBucket& b = buckets_[hash & mask_];
   node->previous = b.last;
   node->next = nullptr;
@@ -102,17 +109,22 @@ HashNode* CBucketHash::Insert(uint32_t hash, void* element) {
   return node;
 }
 
-static void FreeElement(void* element, int mode) {
+// An element in the node's own block goes with the node; only its values are freed here.
+static void FreeElement(const HashNode* node, int mode) {
+  void* element = node->element;
   if (element == nullptr) return;
+  const bool ownBlock = element != static_cast<const void*>(node + 1);
   switch (mode) {
     case HASH_OWN_MAP_ENTRY:
     case HASH_OWN_ENTRY_BLOCK: {
       auto* entry = static_cast<CDS_KeyMapEntry*>(element);
       entry->Free();
-      MemoryManager_Free(entry);
+      if (ownBlock) MemoryManager_Free(entry);
       break;
     }
-    case HASH_OWN_BLOCK: MemoryManager_Free(element); break;
+    case HASH_OWN_BLOCK:
+      if (ownBlock) MemoryManager_Free(element);
+      break;
     default: break;
   }
 }
@@ -128,7 +140,7 @@ void CBucketHash::RemoveNode(HashNode* node, int mode) {
   else
     b.last = node->previous;
   IndexRemove(node);
-  FreeElement(node->element, mode);
+  FreeElement(node, mode);
   MemoryManager_Free(node);
   --count_;
 }
@@ -146,7 +158,7 @@ void CBucketHash::RemoveAll(int mode) {
     buckets_[i].first = buckets_[i].last = nullptr;
     while (n != nullptr) {
       HashNode* next = n->next;
-      FreeElement(n->element, mode);
+      FreeElement(n, mode);
       MemoryManager_Free(n);
       n = next;
     }

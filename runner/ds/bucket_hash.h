@@ -1,7 +1,8 @@
 // Chained hash table addressed by a 32-bit hash: bucket = hash AND mask, nodes of a bucket
 // in insertion order, iteration bucket by bucket. The bucket count is fixed, so beside the
 // buckets an open-addressed index that grows with the count leads from a hash straight to
-// its nodes; the buckets alone decide the order.
+// its nodes; the buckets alone decide the order. The index holds 16 bytes per hash and an
+// element may share its node's block, so a lookup touches one index slot and one block.
 #pragma once
 #include <cstdint>
 
@@ -14,9 +15,8 @@ struct HashNode {
 
 struct HashIndexSlot {
   uint32_t hash;
-  int32_t nodes;       // nodes with this hash (more than one only for colliding or repeated keys)
-  HashNode* first;     // null: the slot is empty
-  void* firstElement;  // first->element, read without touching the node
+  int32_t nodes;    // nodes with this hash (more than one only for colliding or repeated keys)
+  HashNode* first;  // null: the slot is empty
 };
 
 struct HashBucket {
@@ -40,6 +40,9 @@ class CBucketHash {
 
   // Appends a node at the end of bucket (hash AND mask).
   HashNode* Insert(uint32_t hash, void* element);
+  // As Insert, with elementSize bytes (uninitialised) in the node's own block for the element;
+  // removing the node frees them with it.
+  HashNode* InsertWithRoom(uint32_t hash, std::size_t elementSize);
   // Unlinks one node and frees it with its element by the mode.
   void RemoveNode(HashNode* node, int mode);
   // Removes the first node of the bucket whose stored hash equals hash; true when one was found.
@@ -90,6 +93,7 @@ class CBucketHash {
     hash ^= hash >> 16;
     return hash & indexMask_;
   }
+  HashNode* Link(HashNode* node, uint32_t hash, void* element);
   HashIndexSlot* IndexSlot(uint32_t hash);
   void IndexAdd(HashNode* node);
   void IndexRemove(HashNode* node);

@@ -56,13 +56,20 @@ uint32_t CDS_KeyMap::HashKey(const ScriptValue* key) {
   }
 }
 
-static CDS_KeyMapEntry* NewEntry(const ScriptValue* key, const ScriptValue* value) {
-  auto* e = static_cast<CDS_KeyMapEntry*>(MemoryManager_Alloc(sizeof(CDS_KeyMapEntry), __FILE__, __LINE__, false));
+// The hash a lookup took, for inserting under the same key. Only strings and reals reuse it:
+// hashing another kind converts it, and a conversion that fails reports each time it runs.
+static inline uint32_t HashAgain(const ScriptValue* key, uint32_t taken) {
+  uint32_t k = key->Kind();
+  return k == KIND_STRING || k == KIND_REAL ? taken : CDS_KeyMap::HashKey(key);
+}
+
+// The entry shares its node's block, so a lookup reaches the key without a further hop.
+static void InsertEntry(CBucketHash* hash, uint32_t keyHash, const ScriptValue* key, const ScriptValue* value) {
+  auto* e = static_cast<CDS_KeyMapEntry*>(hash->InsertWithRoom(keyHash, sizeof(CDS_KeyMapEntry))->element);
   ScriptValue_InitUndefined(&e->key);
   ScriptValue_InitUndefined(&e->value);
   e->SetKey(key);
   e->SetValue(value);
-  return e;
 }
 
 CDS_KeyMapEntry* CDS_KeyMap::EntryOf(const HashNode* node) {
@@ -80,10 +87,10 @@ static inline bool KeysEqual(const ScriptValue* stored, const ScriptValue* key) 
   return DSValue_Compare(stored, key) == 0;
 }
 
-HashNode* CDS_KeyMap::FindNode(const ScriptValue* key) const {
-  const HashIndexSlot* slot = hash_->SlotWithHash(HashKey(key));
+HashNode* CDS_KeyMap::FindNode(const ScriptValue* key, uint32_t keyHash) const {
+  const HashIndexSlot* slot = hash_->SlotWithHash(keyHash);
   if (slot == nullptr) return nullptr;
-  if (KeysEqual(&static_cast<CDS_KeyMapEntry*>(slot->firstElement)->key, key)) return slot->first;
+  if (KeysEqual(&EntryOf(slot->first)->key, key)) return slot->first;
   if (slot->nodes == 1) return nullptr;
   for (HashNode* n = CBucketHash::SameHashNext(slot->first); n != nullptr; n = CBucketHash::SameHashNext(n))
     if (KeysEqual(&EntryOf(n)->key, key)) return n;
@@ -94,7 +101,7 @@ HashNode* CDS_KeyMap::FindNode(const ScriptValue* key) const {
 // a hash and so a bucket, where FindNode already walks in order; numbers that compare equal
 // within the precision may hash apart, so they need the full walk.
 HashNode* CDS_KeyMap::FindNodeInOrder(const ScriptValue* key) const {
-  if (key->Kind() == KIND_STRING) return FindNode(key);
+  if (key->Kind() == KIND_STRING) return FindNode(key, HashKey(key));
   for (HashNode* n = hash_->First(); n != nullptr; n = hash_->Next(n)) {
     ScriptValue k = EntryOf(n)->key;
     k.kind &= KIND_MASK;
@@ -107,7 +114,7 @@ HashNode* CDS_KeyMap::FindNodeInOrder(const ScriptValue* key) const {
 CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const {
   const HashIndexSlot* slot = hash_->SlotWithHash(HashKey(key));
   if (slot == nullptr) return nullptr;
-  auto* first = static_cast<CDS_KeyMapEntry*>(slot->firstElement);
+  CDS_KeyMapEntry* first = EntryOf(slot->first);
   if (KeysEqual(&first->key, key)) return first;
   if (slot->nodes == 1) return nullptr;
   for (HashNode* n = CBucketHash::SameHashNext(slot->first); n != nullptr; n = CBucketHash::SameHashNext(n))
@@ -116,8 +123,9 @@ CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const {
 }
 
 bool CDS_KeyMap::Add(const ScriptValue* key, const ScriptValue* value) {
-  if (FindNode(key) != nullptr) return false;
-  hash_->Insert(HashKey(key), NewEntry(key, value));
+  const uint32_t h = HashKey(key);
+  if (FindNode(key, h) != nullptr) return false;
+  InsertEntry(hash_, HashAgain(key, h), key, value);
   return true;
 }
 
@@ -137,7 +145,8 @@ bool CDS_KeyMap::AddPair(const char* key, double real, const char* text) {
 }
 
 void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* out) {
-  HashNode* n = FindNode(key);
+  const uint32_t h = HashKey(key);
+  HashNode* n = FindNode(key, h);
   if (n != nullptr) {
     CDS_KeyMapEntry* e = EntryOf(n);
     if (out != nullptr) DSValue_CopyOut(out, &e->value, false);
@@ -146,13 +155,14 @@ void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptVal
     return;
   }
   if (out != nullptr) DSValue_CopyOut(out, value, false);
-  hash_->Insert(HashKey(key), NewEntry(key, value));
+  InsertEntry(hash_, HashAgain(key, h), key, value);
 }
 
 bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
-  HashNode* n = FindNode(key);
+  const uint32_t h = HashKey(key);
+  HashNode* n = FindNode(key, h);
   if (n == nullptr) {
-    hash_->Insert(HashKey(key), NewEntry(key, value));
+    InsertEntry(hash_, HashAgain(key, h), key, value);
     return false;
   }
   EntryOf(n)->SetValue(value);
@@ -160,7 +170,7 @@ bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
 }
 
 bool CDS_KeyMap::Delete(const ScriptValue* key) {
-  HashNode* n = FindNode(key);
+  HashNode* n = FindNode(key, HashKey(key));
   if (n == nullptr) return false;
   hash_->RemoveNode(n, HASH_OWN_MAP_ENTRY);
   return true;
@@ -192,14 +202,14 @@ void CDS_KeyMap::CopyFrom(const CDS_KeyMap* other) {
   ClearValues();
   for (HashNode* n = other->hash_->First(); n != nullptr; n = other->hash_->Next(n)) {
     const CDS_KeyMapEntry* e = EntryOf(n);
-    hash_->Insert(HashKey(&e->key), NewEntry(&e->key, &e->value));
+    InsertEntry(hash_, HashKey(&e->key), &e->key, &e->value);
   }
 }
 
 void CDS_KeyMap::Swap(CDS_KeyMap* other) { std::swap(hash_, other->hash_); }
 
 void CDS_KeyMap::InsertUnchecked(const ScriptValue* key, const ScriptValue* value) {
-  hash_->Insert(HashKey(key), NewEntry(key, value));
+  InsertEntry(hash_, HashKey(key), key, value);
 }
 
 HashNode* CDS_KeyMap::FirstNode() const { return hash_->First(); }

@@ -78,7 +78,8 @@ class CDS_KeyMap {
   DSTextResult ReadText(const char* text);
 
  private:
-  HashNode* FindNode(const ScriptValue* key) const;
+  // keyHash is HashKey(key), taken once by callers that insert under it too.
+  HashNode* FindNode(const ScriptValue* key, uint32_t keyHash) const;
   HashNode* FindNodeInOrder(const ScriptValue* key) const;
   CBucketHash* hash_;
 };

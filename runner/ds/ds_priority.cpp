@@ -41,7 +41,7 @@ void CDS_Priority::Add(const ScriptValue* value, const ScriptValue* priority) {
   for (PositionHeap* h : {&minHeap_, &maxHeap_}) {
     if (!h->built) continue;
     h->where.push_back(static_cast<int32_t>(h->heap.size()));
-    h->heap.push_back(count_ - 1);
+    h->heap.push_back({priorities_[count_ - 1].real, count_ - 1});
     SiftUp(h, h == &minHeap_ ? -1 : 1, static_cast<int32_t>(h->heap.size()) - 1);
   }
 }
@@ -61,45 +61,46 @@ void CDS_Priority::Remember(const ScriptValue* priority) {
   minHeap_.built = maxHeap_.built = false;
 }
 
-bool CDS_Priority::Before(int sign, int32_t a, int32_t b) const {
-  double pa = priorities_[a].real, pb = priorities_[b].real;
-  if (pa != pb) return sign < 0 ? pa < pb : pa > pb;
-  return a < b;
-}
-
 void CDS_Priority::SiftUp(PositionHeap* h, int sign, int32_t i) {
-  int32_t moving = h->heap[i];
+  HeapEntry* heap = h->heap.data();
+  int32_t* where = h->where.data();
+  const HeapEntry moving = heap[i];
   while (i > 0) {
     int32_t parent = (i - 1) / 2;
-    if (!Before(sign, moving, h->heap[parent])) break;
-    h->heap[i] = h->heap[parent];
-    h->where[h->heap[i]] = i;
+    if (!Before(sign, moving, heap[parent])) break;
+    heap[i] = heap[parent];
+    where[heap[i].position] = i;
     i = parent;
   }
-  h->heap[i] = moving;
-  h->where[moving] = i;
+  heap[i] = moving;
+  where[moving.position] = i;
 }
 
 void CDS_Priority::SiftDown(PositionHeap* h, int sign, int32_t i) {
-  int32_t n = static_cast<int32_t>(h->heap.size());
-  int32_t moving = h->heap[i];
+  HeapEntry* heap = h->heap.data();
+  int32_t* where = h->where.data();
+  const int32_t n = static_cast<int32_t>(h->heap.size());
+  const HeapEntry moving = heap[i];
   for (;;) {
     int32_t child = 2 * i + 1;
     if (child >= n) break;
-    if (child + 1 < n && Before(sign, h->heap[child + 1], h->heap[child])) ++child;
-    if (!Before(sign, h->heap[child], moving)) break;
-    h->heap[i] = h->heap[child];
-    h->where[h->heap[i]] = i;
+    if (child + 1 < n && Before(sign, heap[child + 1], heap[child])) ++child;
+    if (!Before(sign, heap[child], moving)) break;
+    heap[i] = heap[child];
+    where[heap[i].position] = i;
     i = child;
   }
-  h->heap[i] = moving;
-  h->where[moving] = i;
+  heap[i] = moving;
+  where[moving.position] = i;
 }
 
 void CDS_Priority::BuildHeap(PositionHeap* h, int sign) {
   h->heap.resize(static_cast<std::size_t>(count_));
   h->where.resize(static_cast<std::size_t>(count_));
-  for (int32_t i = 0; i < count_; ++i) h->heap[i] = h->where[i] = i;
+  for (int32_t i = 0; i < count_; ++i) {
+    h->heap[i] = {priorities_[i].real, i};
+    h->where[i] = i;
+  }
   for (int32_t i = count_ / 2 - 1; i >= 0; --i) SiftDown(h, sign, i);
   h->built = true;
 }
@@ -111,18 +112,18 @@ void CDS_Priority::HeapsRemove(int32_t position) {
     if (!h->built) continue;
     int sign = h == &minHeap_ ? -1 : 1;
     int32_t i = h->where[position];
-    int32_t tail = h->heap.back();
+    const HeapEntry tail = h->heap.back();
     h->heap.pop_back();
     if (i < static_cast<int32_t>(h->heap.size())) {
       h->heap[i] = tail;
-      h->where[tail] = i;
+      h->where[tail.position] = i;
       SiftUp(h, sign, i);
-      SiftDown(h, sign, h->where[tail]);
+      SiftDown(h, sign, h->where[tail.position]);
     }
     if (last != position) {
       // Same priority at a lower position: it can only move towards the top.
       int32_t j = h->where[last];
-      h->heap[j] = position;
+      h->heap[j].position = position;
       h->where[position] = j;
       SiftUp(h, sign, j);
     }
@@ -134,6 +135,7 @@ void CDS_Priority::HeapsChanged(int32_t position) {
   for (PositionHeap* h : {&minHeap_, &maxHeap_}) {
     if (!h->built) continue;
     int sign = h == &minHeap_ ? -1 : 1;
+    h->heap[h->where[position]].priority = priorities_[position].real;
     SiftUp(h, sign, h->where[position]);
     SiftDown(h, sign, h->where[position]);
   }
@@ -186,14 +188,14 @@ int32_t CDS_Priority::BestIndex(int sign) {
   PositionHeap* h = sign < 0 ? &minHeap_ : &maxHeap_;
   if (!h->built) BuildHeap(h, sign);
   if (NearTieAtTop(*h)) return ScanBest(sign);
-  return h->heap[0];
+  return h->heap[0].position;
 }
 
 // Walks down from the top through priorities equal to the top's; a priority that differs but
 // compares equal is a near tie. Deeper priorities only get further away, so the walk stops at
 // any other. A long run of equal priorities is handed to the scan too.
 bool CDS_Priority::NearTieAtTop(const PositionHeap& h) const {
-  const double top = priorities_[h.heap[0]].real;
+  const double top = h.heap[0].priority;
   const int32_t n = static_cast<int32_t>(h.heap.size());
   constexpr int32_t kMaxWalk = 64;
   int32_t pending[kMaxWalk];
@@ -201,7 +203,7 @@ bool CDS_Priority::NearTieAtTop(const PositionHeap& h) const {
   for (int32_t c = 1; c <= 2 && c < n; ++c) pending[depth++] = c;
   while (depth > 0) {
     int32_t i = pending[--depth];
-    double v = priorities_[h.heap[i]].real;
+    double v = h.heap[i].priority;
     if (v != top) {
       if (g_DSPrecision >= std::fabs(v - top)) return true;
       continue;

@@ -59,15 +59,23 @@ class CDS_Priority {
 
  private:
   // Positions ordered by priority (smallest first for the min side, largest first for the max
-  // side), then by lower position; where[position] is the position's index in heap.
+  // side), then by lower position; where[position] is the position's index in heap. Each entry
+  // carries its priority's number, so sifting compares entries without reaching into the arrays.
+  struct HeapEntry {
+    double priority;
+    int32_t position;
+  };
   struct PositionHeap {
-    std::vector<int32_t> heap;
+    std::vector<HeapEntry> heap;
     std::vector<int32_t> where;
     bool built = false;
   };
   int32_t BestIndex(int sign);
   int32_t ScanBest(int sign) const;
-  bool Before(int sign, int32_t a, int32_t b) const;
+  static bool Before(int sign, const HeapEntry& a, const HeapEntry& b) {
+    if (a.priority != b.priority) return sign < 0 ? a.priority < b.priority : a.priority > b.priority;
+    return a.position < b.position;
+  }
   void SiftUp(PositionHeap* h, int sign, int32_t i);
   void SiftDown(PositionHeap* h, int sign, int32_t i);
   void BuildHeap(PositionHeap* h, int sign);
