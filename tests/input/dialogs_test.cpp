@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "object/instance_id_map.h"
 #include "room/event_dispatch.h"
 #include "support/builtin_harness.h"
+#include "support/map_text.h"
 #include "support/test_host.h"
 
 namespace {
@@ -27,31 +30,22 @@ namespace {
 using DialogEvent = std::map<std::string, std::string>;
 std::vector<DialogEvent>* g_DialogEvents = nullptr;
 
-std::string MapText(CDS_KeyMap* map, const char* key) {
-  ScriptValue k;
-  ScriptValue_InitString(&k, key);
-  std::string out = "<absent>";
-  if (CDS_KeyMapEntry* e = map->Find(&k)) {
-    const char* text = ScriptValue_GetText(&e->value);
-    out = text ? std::string(text) : std::to_string(e->value.real);
-  }
-  ScriptValue_Release(&k);
-  return out;
-}
-
 ScriptValue* RecordDialogEvent(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
   CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
   if (!map || !g_DialogEvents) return r;
   DialogEvent event;
   for (const char* key : {"id", "status", "result", "value", "username", "password"}) {
-    const std::string value = MapText(map, key);
-    if (value != "<absent>") event[key] = value;
+    if (const std::optional<std::string> value = MapText(map, key)) event[key] = *value;
   }
   g_DialogEvents->push_back(event);
   return r;
 }
 
-std::string Num(double d) { return std::to_string(d); }
+std::string Num(double d) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.15g", d);
+  return number;
+}
 
 DialogAnswer Ok(const std::string& text = "", const std::string& password = "") {
   DialogAnswer a;

@@ -19,6 +19,7 @@
 #include "io/async_event.h"
 #include "platform/gamepad/gamepad.h"
 #include "support/builtin_harness.h"
+#include "support/map_text.h"
 #include "support/run_error_capture.h"
 
 namespace {
@@ -74,20 +75,10 @@ TEST(GamepadDevice, AnAxisReadAsAButtonFollowsItsDirection) {
 // Captures the system events of the asynchronous pass.
 std::vector<std::pair<std::string, int>> g_Events;
 
-std::string MapText(CDS_KeyMap* map, const char* name) {
-  ScriptValue key;
-  ScriptValue_InitString(&key, name);
-  CDS_KeyMapEntry* e = map ? map->Find(&key) : nullptr;
-  ScriptValue_Release(&key);
-  if (!e) return "";
-  if (e->value.Kind() == KIND_STRING) return ScriptValue_GetText(&e->value);
-  return std::to_string(static_cast<int>(e->value.real));
-}
-
 void CaptureSystemEvent(int subtype) {
   if (subtype != ASYNC_SUBTYPE_SYSTEM) return;
   CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
-  g_Events.emplace_back(MapText(map, "event_type"), std::stoi(MapText(map, "pad_index")));
+  g_Events.emplace_back(MapText(map, "event_type").value_or(""), std::stoi(MapText(map, "pad_index").value_or("-1")));
 }
 
 std::vector<std::pair<std::string, int>> TakeEvents() {

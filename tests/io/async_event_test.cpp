@@ -15,6 +15,7 @@
 #include "ds/ds_tables.h"
 #include "support/builtin_harness.h"
 #include "support/io_fixture.h"
+#include "support/map_text.h"
 #include "support/run_error_capture.h"
 #include "tests/io/io_builtins.h"
 
@@ -232,10 +233,7 @@ TEST_F(AsyncDSMapTest, TheResultIsARealMapDuringThePassAndGoneAfterIt) {
   Async_SetEventDispatch([](int) {
     g_SeenMap = DSTable_Exists(DS_TYPE_MAP, g_AsyncLoad);
     CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
-    ScriptValue key;
-    ScriptValue_InitString(&key, "tag");
-    if (CDS_KeyMapEntry* e = map ? map->Find(&key) : nullptr) g_SeenTag = ScriptValue_GetText(&e->value);
-    ScriptValue_Release(&key);
+    g_SeenTag = MapText(map, "tag").value_or("");
   });
   AsyncMapPair pair{"tag", 0, "done"};
   int id = AsyncMap_Create(&pair, 1);
