@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/ogg_audio.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 #include "core/timing.h"
@@ -50,6 +51,7 @@ void Runner_InstallHooks() {
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
+  OggAudio_Install();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
   flushAdded = true;
