@@ -208,6 +208,8 @@ bool Audio_FalloffSetModel(int32_t model);
 // How the output opens: the default device, or a loopback output that tests render by hand.
 enum class AudioOutputChoice { kDefault, kLoopback };
 void Sound_SetOutputChoice(AudioOutputChoice choice);
+// Opens the chosen output (the legacy layer's device start); false, said once, when there is none.
+bool Sound_OpenOutput();
 // Opens the output and starts the engine (`newAudio`: the game asked for this engine).
 void Sound_InitHardware(bool audioOff, bool newAudio);
 void SoundTick();
