@@ -98,8 +98,8 @@ struct AudioStreamOps {
   float (*position)(int32_t sourceIndex, CAudioSound* sound, bool loop) = nullptr;
   // Reads an Ogg sound's length, rate, channels and sample count into the record.
   void (*readInfo)(CAudioSound* sound) = nullptr;
-  // Decodes a whole Ogg image into an output buffer; 0 on failure.
-  uint32_t (*decodeWhole)(const uint8_t* data, uint32_t length) = nullptr;
+  // Decodes a sound's whole Ogg bytes into an output buffer; 0 on failure.
+  uint32_t (*decodeWhole)(CAudioSound* sound) = nullptr;
   // The per-frame step (runs before fades), and the stop of every thread.
   void (*tick)() = nullptr;
   void (*shutdown)() = nullptr;
@@ -208,6 +208,8 @@ bool Audio_FalloffSetModel(int32_t model);
 // How the output opens: the default device, or a loopback output that tests render by hand.
 enum class AudioOutputChoice { kDefault, kLoopback };
 void Sound_SetOutputChoice(AudioOutputChoice choice);
+// Opens the chosen output (the legacy layer's device start); false, said once, when there is none.
+bool Sound_OpenOutput();
 // Opens the output and starts the engine (`newAudio`: the game asked for this engine).
 void Sound_InitHardware(bool audioOff, bool newAudio);
 void SoundTick();

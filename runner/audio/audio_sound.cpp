@@ -95,7 +95,7 @@ void Audio_PrepareSound(CAudioSound* s, int32_t group) {
   if (s->decodeAtLoad) {
     s->oggData = s->embedded;
     s->oggLength = s->embeddedLength;
-    s->alBuffer = g_AudioStreams.decodeWhole ? g_AudioStreams.decodeWhole(s->oggData, s->oggLength) : 0;
+    s->alBuffer = g_AudioStreams.decodeWhole ? g_AudioStreams.decodeWhole(s) : 0;
     return;
   }
   if (s->compressed) {

@@ -1,6 +1,8 @@
-// The runner's calls for all audio: the output opens once in the game's preparation, the
-// engine is updated once per frame before the step, and everything closes at shutdown.
+// The runner's calls for all audio: the output opens once in the game's preparation (through
+// the legacy layer's device object), the legacy layer and the engine are updated once per
+// frame before the step, and everything closes at shutdown.
 #include "audio/audio_engine.h"
+#include "audio/legacy_sound.h"
 #include "core/console.h"
 #include "platform/audio/audio.h"
 
@@ -11,29 +13,38 @@ constexpr int32_t kLoopbackRate = 44100;
 
 void Sound_SetOutputChoice(AudioOutputChoice choice) { g_outputChoice = choice; }
 
-void Sound_InitHardware(bool audioOff, bool newAudio) {
-  g_Audio.off = audioOff;
-  g_Audio.inUse = false;
-  if (audioOff) return;
-  const bool open = g_outputChoice == AudioOutputChoice::kLoopback ? AudioOut_OpenLoopback(kLoopbackRate)
-                                                                     : AudioOut_OpenDefault();
+bool Sound_OpenOutput() {
+  const bool open =
+      g_outputChoice == AudioOutputChoice::kLoopback ? AudioOut_OpenLoopback(kLoopbackRate) : AudioOut_OpenDefault();
   if (!open) {
     // Without any output the game still runs, silent; said once per process, not every start.
     if (!g_Audio.deviceMissingReported) MainLog("No audio output device could be opened: the game runs silent\n");
     g_Audio.deviceMissingReported = true;
-    return;
   }
+  return open;
+}
+
+void Sound_InitHardware(bool audioOff, bool newAudio) {
+  g_Audio.off = audioOff;
+  g_Audio.inUse = false;
+  SoundHardware_Start(audioOff);
+  if (audioOff || !SoundHardware_Initialised()) return;
   g_Audio.inUse = newAudio;
   Audio_Init();
 }
 
 void SoundTick() {
   if (g_Audio.off) return;
+  if (SoundHardware* hardware = Sound_Hardware()) hardware->Tick();
   Audio_Tick();
 }
 
 void Sound_QuitHardware() {
   if (g_Audio.off) return;
+  if (Sound_Hardware() != nullptr) {
+    SoundHardware_Stop();
+    return;
+  }
   Audio_Shutdown();
   AudioOut_Close();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "audio/legacy_sound.h"
 #include "code/builtin_table.h"
 #include "core/call_context.h"
 #include "core/console.h"
@@ -285,7 +286,10 @@ bool Dispatch(const ContainerView& c, const Chunk& chunk) {
       for (uint32_t i = 0; i < count; ++i) g_GameData.extnPackages[i] = ReadU32At(c.At(uint64_t(p) + 4 + 4 * i));
       return true;
     }
-    case ChunkTag("SOND"): SOND_ReadChunk(c, p, n) && Audio_Load(); return true;
+    case ChunkTag("SOND"):
+      // The legacy layer reads the sounds only when the game data leaves the engine off.
+      if (SOND_ReadChunk(c, p, n) && Audio_Load() && !g_Options.newAudio) Sound_Init(g_AssetRecords.sounds);
+      return true;
     case ChunkTag("AGRP"): AGRP_ReadChunk(c, p, n); return true;
     case ChunkTag("SPRT"): Sprite_LoadChunk(c, p, n); return true;
     case ChunkTag("BGND"): BGND_ReadChunk(c, p, n); return true;
@@ -299,7 +303,9 @@ bool Dispatch(const ContainerView& c, const Chunk& chunk) {
     case ChunkTag("ROOM"): ROOM_ReadChunk(c, p, n); return true;
     case ChunkTag("TPAG"): ReadPageEntries(c, chunk); return true;
     case ChunkTag("TXTR"): ReadTexturePages(c, chunk); return true;
-    case ChunkTag("AUDO"): AUDO_ReadChunk(c, p, n) && Audio_WAVs(0); return true;
+    case ChunkTag("AUDO"):
+      if (AUDO_ReadChunk(c, p, n) && Audio_WAVs(0) && !g_Options.newAudio) Wave_Init(g_AssetRecords.audio);
+      return true;
     case ChunkTag("CODE"): ReadCodeList(c, chunk) && RewriteOldCode(c, chunk); return true;
     case ChunkTag("STRG"): ReadStrings(c, chunk); return true;
     case ChunkTag("FUNC"):
@@ -359,6 +365,7 @@ void GameData_ClearTables() {
   g_GameData.globalInitCode.clear();
   g_GameData.extnPackages.clear();
   AssetRecords_Clear();
+  Sound_InitTable();
   SpriteTable_Init();
   Background_FreeAll();
   Path_FreeAll();

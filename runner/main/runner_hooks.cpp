@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "audio/ogg_audio.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 #include "core/timing.h"
@@ -55,6 +56,7 @@ void Runner_InstallHooks() {
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();
   Text_InstallDrawHooks();
+  OggAudio_Install();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
   flushAdded = true;

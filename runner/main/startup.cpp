@@ -8,6 +8,7 @@
 #include "input/gamepad.h"
 #include "input/input_recording.h"
 #include "input/virtual_buttons.h"
+#include "audio/legacy_sound.h"
 #include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
@@ -377,6 +378,7 @@ bool PrepareGame_Steps() {
   // Headless runs play nowhere: a loopback output keeps the engine whole without a sound card.
   if (g_Runner.headless) Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
   Sound_InitHardware(g_Runner.noAudio, g_Options.newAudio);
+  Sound_Prepare();
   Audio_Prepare();
   MainLog("InitGraphics() \n");
   MainLog("Finished PrepareGame() \n");

@@ -2,6 +2,7 @@
 #include "main/subsystems.h"
 
 #include "audio/audio_engine.h"
+#include "audio/legacy_sound.h"
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
 #include "code/script_execute.h"
@@ -86,7 +87,10 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"text", nullptr, Text_Shutdown},
     {"compiled scripts", nullptr, [] { CompiledScripts_Set(nullptr, 0); }},
     {"game data", nullptr, GameData_Free},
-    {"sound", nullptr, Sound_QuitHardware},
+    {"sound", nullptr, [] {
+       Sound_QuitHardware();
+       Sound_FreeTable();
+     }},
     {"clock", Timing_Init, nullptr},
     {"input", Input_Clear, Input_Shutdown},
     {"high scores", HighScore_Reset, HighScore_SaveIfChanged},

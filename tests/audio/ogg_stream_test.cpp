@@ -1,0 +1,385 @@
+// Ogg sounds on a loopback output: what the decoder gives matches the tone that was encoded,
+// streams loop without a gap, end when their last block has played, seek, and refuse what the
+// output cannot play. The Ogg files are encoded for the test by a program of their own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "audio/ogg_audio.h"
+#include "core/console.h"
+#include "gamedata/asset_records.h"
+#include "io/load_save.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/ogg_decoder.h"
+#include "platform/fs/fs.h"
+#include "support/fuzz_corpus.h"
+#include "support/temp_folder.h"
+#include "tests/fuzz/ogg_fuzz_body.h"
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr double kBaseHz = 441.0;  // 100 samples a period at 44100 Hz
+
+TempFolder& OggFolder() {
+  static TempFolder folder("ogg");
+  return folder;
+}
+
+// An Ogg file of sine tones (channel c at (c + 1) × 441 Hz, amplitude 0.5), encoded once per shape.
+const std::vector<uint8_t>& OggTone(int32_t channels, int32_t frames) {
+  static std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> made;
+  auto& bytes = made[{channels, frames}];
+  if (!bytes.empty()) return bytes;
+  const std::string path = OggFolder() / ("tone_" + std::to_string(channels) + "_" + std::to_string(frames) + ".ogg");
+  const std::string command = std::string(DW_OGG_TONE_PROGRAM) + " '" + path + "' " + std::to_string(kRate) + " " +
+                              std::to_string(channels) + " " + std::to_string(frames);
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<unsigned char> read;
+  EXPECT_TRUE(Fs_ReadWhole(path.c_str(), &read)) << path;
+  bytes.assign(read.begin(), read.end());
+  return bytes;
+}
+
+double Tone(int32_t channel, int64_t frame) {
+  return 0.5 * std::sin(2 * M_PI * kBaseHz * (channel + 1) * double(frame) / kRate);
+}
+
+std::vector<std::string> g_lines;
+void Capture(bool mainConsole, const char* line) {
+  if (mainConsole && line != nullptr) g_lines.emplace_back(line);
+}
+
+// Waits (polling) until the condition holds; false after three seconds.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The amplitude and phase of a sine of `hz` in one channel of a stereo mix, fitted by least
+// squares over [from, to); the result is the fitted wave.
+struct SineFit {
+  double a = 0, b = 0, w = 0;
+  double At(size_t frame) const { return a * std::sin(w * double(frame)) + b * std::cos(w * double(frame)); }
+  double Amplitude() const { return std::hypot(a, b); }
+};
+SineFit FitSine(const std::vector<float>& mix, int channel, double hz, size_t from, size_t to) {
+  SineFit f;
+  f.w = 2 * M_PI * hz / kRate;
+  double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+  for (size_t i = from; i < to; ++i) {
+    const double s = std::sin(f.w * double(i)), c = std::cos(f.w * double(i)), y = mix[2 * i + channel];
+    ss += s * s, cc += c * c, sc += s * c, ys += y * s, yc += y * c;
+  }
+  const double det = ss * cc - sc * sc;
+  f.a = (ys * cc - yc * sc) / det;
+  f.b = (yc * ss - ys * sc) / det;
+  return f;
+}
+
+double WorstError(const std::vector<float>& mix, int channel, const SineFit& f, size_t from, size_t to) {
+  double worst = 0;
+  for (size_t i = from; i < to; ++i) worst = std::max(worst, std::abs(mix[2 * i + channel] - f.At(i)));
+  return worst;
+}
+
+class OggStreamTest : public testing::Test {
+ protected:
+  enum : int32_t { kLoop, kShort, kWhole, kMusic, kMissing, kWide, kWideWhole, kCount };
+  static constexpr int32_t kLoopFrames = 10000;  // a whole number of periods, not of blocks
+  static constexpr int32_t kShortFrames = 13230;
+
+  void SetUp() override {
+    g_lines.clear();
+    Console_SetCaptureHook(Capture);
+    const std::vector<uint8_t>* images[] = {&OggTone(1, kLoopFrames), &OggTone(1, kShortFrames), &OggTone(2, kRate / 2),
+                                            &OggTone(3, 4410)};
+    ASSERT_TRUE(
+        Fs_WriteWhole((OggFolder() / "mTheme.ogg").c_str(), OggTone(2, kRate).data(), OggTone(2, kRate).size()));
+    LoadSave_SetFolders(OggFolder().Path().c_str(), OggFolder().Path().c_str());
+    AssetRecords_Clear();
+    auto& sounds = g_AssetRecords.sounds;
+    sounds.assign(kCount, SoundRecord());
+    auto record = [&](int32_t index, const char* name, int32_t kind, const char* file, int32_t audio) {
+      sounds[index] = SoundRecord{true, name, kind, ".ogg", file, 0, 1.0f, 1.0f, 0, audio};
+    };
+    record(kLoop, "aLoop", 102, "aLoop.ogg", 0);
+    record(kShort, "aShort", 102, "aShort.ogg", 1);
+    record(kWhole, "aWhole", 103, "aWhole.ogg", 2);
+    record(kMusic, "mTheme", 100, "mTheme.ogg", -1);
+    record(kMissing, "mGone", 100, "mGone.ogg", -1);
+    record(kWide, "aWide", 102, "aWide.ogg", 3);
+    record(kWideWhole, "aWideWhole", 103, "aWideWhole.ogg", 3);
+    for (const auto* image : images)
+      g_AssetRecords.audio.push_back({true, image->data(), static_cast<uint32_t>(image->size())});
+    ASSERT_TRUE(Audio_Load());
+    ASSERT_TRUE(Audio_WAVs(0));
+    Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
+    Sound_InitHardware(false, true);
+    ASSERT_TRUE(Audio_Live());
+    Audio_Prepare();
+  }
+
+  void TearDown() override {
+    Sound_QuitHardware();
+    AssetRecords_Clear();
+    Console_SetCaptureHook(nullptr);
+  }
+
+  static bool Logged(const std::string& text) {
+    for (const auto& line : g_lines)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  // Lets the thread serving the source finish two whole cycles: whatever was posted before is done.
+  static void Settle(int32_t sourceIndex) {
+    const uint32_t from = OggAudio_Cycles(sourceIndex);
+    ASSERT_TRUE(WaitFor([&] { return OggAudio_Cycles(sourceIndex) >= from + 2; }));
+  }
+
+  // Renders the mix in small steps, each only once the thread has put back every block the
+  // source has played (or the stream has ended), so that the loopback output (which never waits) cannot run the stream
+  // dry.
+  static std::vector<float> RenderStream(int32_t sourceIndex, int32_t frames) {
+    const uint32_t source = g_Audio.sources[sourceIndex];
+    std::vector<float> mix(2 * size_t(frames));
+    constexpr int32_t kStep = 512;
+    for (int32_t at = 0; at < frames; at += kStep) {
+      EXPECT_TRUE(WaitFor([&] {
+        const int32_t open = OggAudio_OpenState(sourceIndex);
+        return AudioOut_ProcessedBuffers(source) == 0 &&
+               (AudioOut_QueuedBuffers(source) == 2 || (open != 1 && open != 2));
+      })) << "frame "
+          << at;
+      AudioOut_Render(mix.data() + 2 * size_t(at), std::min(kStep, frames - at));
+    }
+    return mix;
+  }
+
+  static CAudioVoice* VoiceOf(int32_t voiceId) { return Audio_FindVoice(voiceId); }
+
+  // Runs the engine's frame until the voice record is free again; false when it never is.
+  static bool TickUntilReleased(CAudioVoice* record) {
+    return WaitFor([&] {
+      Audio_Tick();
+      return !record->active;
+    });
+  }
+};
+
+TEST_F(OggStreamTest, DecoderGivesTheEncodedToneInEveryChannel) {
+  for (int32_t channels : {1, 2}) {
+    const auto& image = OggTone(channels, kRate / 2);
+    CAudioSound sound;
+    sound.compressed = true;
+    sound.oggData = image.data();
+    sound.oggLength = uint32_t(image.size());
+    OggAudio_ReadInfo(&sound);
+    EXPECT_EQ(sound.rate, kRate);
+    EXPECT_EQ(sound.channels, channels);
+    EXPECT_EQ(sound.totalSamples, kRate / 2);
+    EXPECT_FLOAT_EQ(sound.length, 0.5f);
+
+    // The platform decoder over a plain memory source: 16-bit interleaved frames of the tone.
+    struct Cursor {
+      const std::vector<uint8_t>* bytes;
+      size_t at = 0;
+    } cursor{&image};
+    OggDataSource src;
+    src.read = [](void* dst, size_t size, size_t count, void* user) {
+      auto* c = static_cast<Cursor*>(user);
+      const size_t n = std::min(size * count, c->bytes->size() - c->at);
+      std::memcpy(dst, c->bytes->data() + c->at, n);
+      c->at += n;
+      return n;
+    };
+    int error = 0;
+    OggDecoder* d = OggDec_OpenSource(&cursor, src, &error);
+    ASSERT_NE(d, nullptr) << error;
+    std::vector<int16_t> pcm(size_t(kRate / 2) * channels + 64);
+    size_t bytes = 0;
+    for (long n; (n = OggDec_Read(d, reinterpret_cast<uint8_t*>(pcm.data()) + bytes, 4096)) > 0;) bytes += size_t(n);
+    OggDec_Close(d);
+    ASSERT_EQ(bytes, size_t(kRate / 2) * channels * 2);
+    double worst = 0;
+    for (int64_t f = 0; f < kRate / 2; ++f)
+      for (int32_t c = 0; c < channels; ++c)
+        worst = std::max(worst, std::abs(pcm[size_t(f) * channels + c] / 32768.0 - Tone(c, f)));
+    EXPECT_LT(worst, 0.02) << channels << " channel(s)";
+  }
+}
+
+TEST_F(OggStreamTest, DecodeAtLoadMakesOneBufferOfTheWholeSound) {
+  const CAudioSound* whole = Audio_GetSound(kWhole);
+  ASSERT_GT(whole->alBuffer, 0);
+  AudioBufferInfo info;
+  ASSERT_TRUE(AudioOut_GetBufferInfo(uint32_t(whole->alBuffer), &info));
+  EXPECT_EQ(info.bytes, kRate / 2 * 4);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_EQ(info.bits, 16);
+  EXPECT_EQ(info.rate, kRate);
+  EXPECT_TRUE(Logged("Decoding ogg aWhole.ogg ..."));
+  EXPECT_FALSE(Logged("Ogg unexpected decompressed size"));
+}
+
+TEST_F(OggStreamTest, LoopingStreamWrapsToItsStartWithoutAGap) {
+  const int32_t voice = Audio_PlaySound(kLoop, 1, true);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  const int32_t s = record->sourceIndex;
+  ASSERT_TRUE(WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }));
+  // Four and a bit trips round the 10,000-frame sound, across block ends and wraps alike.
+  constexpr int32_t kFrames = 42048;
+  const auto mix = RenderStream(s, kFrames);
+  const size_t fitFrom = 2048;  // past the mixer's start ramp
+  const SineFit fit = FitSine(mix, 0, kBaseHz, fitFrom, fitFrom + kLoopFrames);
+  EXPECT_GT(fit.Amplitude(), 0.2);
+  // One wave fits every trip: a sample dropped or repeated at a wrap or a block end would shift
+  // the phase after it by about 0.02 at this level; the codec's own error stays near 0.005.
+  EXPECT_LT(WorstError(mix, 0, fit, fitFrom, kFrames), 0.01);
+  EXPECT_LT(WorstError(mix, 1, fit, fitFrom, kFrames), 0.01);  // a mono stream sits in the middle
+  EXPECT_TRUE(Audio_IsPlaying(voice));
+
+  Settle(s);
+  EXPECT_GE(OggAudio_BlocksConsumed(s), kFrames / (kOggBlockBytes / 2));
+  EXPECT_EQ(OggAudio_OpenState(s), 2);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), double(kFrames % kLoopFrames) / kRate, 0.002);
+}
+
+TEST_F(OggStreamTest, OneShotStreamLivesUntilItsLastBlockHasPlayed) {
+  const int32_t voice = Audio_PlaySound(kShort, 1, false);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  const int32_t s = record->sourceIndex;
+  ASSERT_TRUE(WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }));
+  const auto playing = RenderStream(s, kShortFrames - 1000);
+  const SineFit fit = FitSine(playing, 0, kBaseHz, 2048, size_t(kShortFrames - 1000));
+  EXPECT_GT(fit.Amplitude(), 0.2);
+  Settle(s);
+  Audio_Tick();
+  EXPECT_TRUE(Audio_IsPlaying(voice));  // the last block is still queued
+  EXPECT_EQ(OggAudio_OpenState(s), 3);  // the decoder has nothing more
+
+  const auto tail = RenderStream(s, 4096);
+  EXPECT_TRUE(TickUntilReleased(record));
+  EXPECT_FALSE(Audio_IsPlaying(voice));
+  const auto after = RenderStream(s, 2048);
+  EXPECT_FLOAT_EQ(*std::max_element(after.begin(), after.end()), 0.0f);
+}
+
+TEST_F(OggStreamTest, StreamedFileBesideTheProgramPlaysAndAMissingOneStartsNothing) {
+  EXPECT_NEAR(Audio_GetLength(kMusic), 1.0, 1e-6);
+  const int32_t voice = Audio_PlaySound(kMusic, 1, true);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(Audio_GetSound(kMusic)->path, OggFolder() / "mTheme.ogg");
+  const int32_t s = record->sourceIndex;
+  ASSERT_TRUE(WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }));
+  const auto mix = RenderStream(s, 8192);
+  // A stereo stream keeps its channels apart: 441 Hz on the left, 882 Hz on the right.
+  EXPECT_GT(FitSine(mix, 0, kBaseHz, 2048, 8192).Amplitude(), 0.2);
+  EXPECT_GT(FitSine(mix, 1, 2 * kBaseHz, 2048, 8192).Amplitude(), 0.2);
+  EXPECT_LT(FitSine(mix, 0, 2 * kBaseHz, 2048, 8192).Amplitude(), 0.05);
+
+  const int32_t missing = Audio_PlaySound(kMissing, 1, false);
+  EXPECT_TRUE(Logged("COggAudio::PlaySound- could not find audio file for sound mGone.ogg"));
+  EXPECT_FALSE(Audio_IsPlaying(missing));
+  EXPECT_LT(Audio_GetLength(kMissing), 0);
+  EXPECT_TRUE(Logged("can't find file for mGone.ogg at "));
+}
+
+TEST_F(OggStreamTest, MoreThanTwoChannelsAreRefusedWithAMessage) {
+  EXPECT_EQ(Audio_GetSound(kWideWhole)->alBuffer, 0);
+  EXPECT_TRUE(Logged("Ogg sound aWideWhole.ogg has 3 channels at 44100 Hz: only mono and stereo are played"));
+  EXPECT_TRUE(Logged("opening ogg stream for aWideWhole.ogg"));
+
+  const int32_t voice = Audio_PlaySound(kWide, 1, false);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  Settle(record->sourceIndex);
+  EXPECT_TRUE(TickUntilReleased(record));
+  EXPECT_TRUE(Logged("): Ogg sound aWide.ogg has 3 channels"));
+  EXPECT_EQ(AudioOut_State(g_Audio.sources[record->sourceIndex]), AudioSourceState::kInitial);
+}
+
+TEST_F(OggStreamTest, SourcesAreSharedOutOverFourThreadsStartedOnFirstUse) {
+  ASSERT_EQ(g_Audio.sources.size(), 128u);
+  for (int32_t s : {0, 1, 2, 3}) EXPECT_FALSE(OggAudio_ThreadStarted(s));
+  // Source 5 is channel 1 of thread 1; each of the four threads serves 32 sources.
+  EXPECT_EQ(OggAudio_PlaySound(5, Audio_GetSound(kLoop), true, 0.0f), 1);
+  EXPECT_TRUE(OggAudio_ThreadStarted(1));
+  EXPECT_TRUE(OggAudio_ThreadStarted(125));
+  EXPECT_FALSE(OggAudio_ThreadStarted(4));
+  EXPECT_EQ(OggAudio_ChannelOf(125), 31);
+  EXPECT_EQ(OggAudio_ChannelOf(4), -1);  // its thread has not started
+  Settle(5);
+  EXPECT_FALSE(OggAudio_Finished(5));
+  EXPECT_EQ(AudioOut_State(g_Audio.sources[5]), AudioSourceState::kPlaying);
+  OggAudio_Stop(5);
+  EXPECT_EQ(OggAudio_PendingCommand(5), kOggCommandStop);
+  Settle(5);
+  EXPECT_TRUE(OggAudio_Finished(5));
+  EXPECT_EQ(AudioOut_State(g_Audio.sources[5]), AudioSourceState::kStopped);
+  EXPECT_EQ(AudioOut_QueuedBuffers(g_Audio.sources[5]), 0);
+}
+
+TEST_F(OggStreamTest, StopPostedBeforeThePlayWasTakenStillFreesTheVoice) {
+  const int32_t voice = Audio_PlaySound(kLoop, 1, true);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  Audio_StopAll(true);  // written over the pending play at once
+  EXPECT_TRUE(TickUntilReleased(record));
+  Settle(record->sourceIndex);
+  EXPECT_EQ(OggAudio_OpenState(record->sourceIndex), 0);
+  const auto mix = RenderStream(record->sourceIndex, 2048);
+  EXPECT_FLOAT_EQ(*std::max_element(mix.begin(), mix.end()), 0.0f);
+}
+
+TEST_F(OggStreamTest, SeekWhilePausedStaysPausedAtTheNewPosition) {
+  const int32_t voice = Audio_PlaySound(kMusic, 1, true);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  const int32_t s = record->sourceIndex;
+  const uint32_t source = g_Audio.sources[s];
+  ASSERT_TRUE(WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }));
+  RenderStream(s, 4096);
+  Audio_PauseSound(voice, true);
+  ASSERT_EQ(AudioOut_State(source), AudioSourceState::kPaused);
+  Audio_SetTrackPos(voice, 0.5);
+  Settle(s);
+  EXPECT_EQ(AudioOut_State(source), AudioSourceState::kPaused);
+  EXPECT_EQ(OggAudio_BlocksConsumed(s), 0);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.5, 1e-6);
+  const auto quiet = RenderStream(s, 1024);
+  EXPECT_FLOAT_EQ(*std::max_element(quiet.begin(), quiet.end()), 0.0f);
+  Audio_PauseSound(voice, false);
+  RenderStream(s, 4410);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.6, 0.002);
+}
+
+TEST(OggReader, ReplaysTheFuzzSeeds) {
+  const auto seeds = FuzzCorpus_Read("ogg");
+  ASSERT_FALSE(seeds.empty());
+  int32_t readable = 0;
+  for (const auto& seed : seeds) {
+    SCOPED_TRACE(seed.name);
+    if (ogg_fuzz::FuzzOne(seed.bytes.data(), seed.bytes.size()) != 0) ++readable;
+  }
+  EXPECT_GT(readable, 0);  // the corpus holds sound streams as well as broken ones
+}
+
+}  // namespace
