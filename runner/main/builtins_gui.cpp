@@ -65,8 +65,7 @@ void F_DisplayGetGuiWidth(ScriptValue* r, CInstance*, CInstance*, int, ScriptVal
 }
 
 void F_DisplayGetGuiHeight(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r,
-                      g_GUI.height >= 0 ? static_cast<double>(static_cast<int>(g_GUI.height)) : Browser_GetHeight());
+  ScriptValue_SetReal(r, g_GUI.height >= 0 ? static_cast<double>(static_cast<int>(g_GUI.height)) : Browser_GetHeight());
 }
 
 void F_DeviceMouseRawX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {

@@ -226,16 +226,12 @@ void F_DeviceMouseY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a)
 void F_TiltX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltX); }
 void F_TiltY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltY); }
 void F_TiltZ(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltZ); }
-void F_KeypadOpen(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  Real(r, g_Platform.keypadOpen ? 1 : 0);
-}
+void F_KeypadOpen(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.keypadOpen ? 1 : 0); }
 
 // --- Window state ---
 
 void F_OsIsPaused(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.paused ? 1 : 0); }
-void F_WindowHasFocus(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  Real(r, Window_HasFocus() ? 1 : 0);
-}
+void F_WindowHasFocus(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, Window_HasFocus() ? 1 : 0); }
 
 // --- More device services ---
 

@@ -7,10 +7,10 @@
 struct PlatformState {
   bool achievementsAvailable = false;  // nothing on this system connects an achievement service
   bool pauseRequested = false;
-  bool paused = false;                 // true during exactly one step after a request
+  bool paused = false;  // true during exactly one step after a request
   float tiltX = 0, tiltY = 0, tiltZ = 0;
   bool keypadOpen = false;
-  bool releaseMode = false;            // qsl_release_mode
+  bool releaseMode = false;  // qsl_release_mode
 };
 extern PlatformState g_Platform;
 

@@ -85,7 +85,7 @@ TEST(OpenUrlText, OnlyWebAndMailAddressesAreOpened) {
     const char* address;
     bool allowed;
   } cases[] = {
-      {"http://example.org", true},  {"HTTPS://example.org", true}, {"mailto:a@b.c", true},
+      {"http://example.org", true},  {"HTTPS://example.org", true},  {"mailto:a@b.c", true},
       {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"ftp://example.org", false},
       {"-e http://x", false},        {"/usr/bin/xterm", false},      {"", false},
   };
@@ -96,8 +96,9 @@ TEST_F(PlatformBuiltins, UrlOpenHandsTheAddressToTheOpener) {
   EXPECT_EQ(0, R("url_open", {"https://example.org//news\\today"}));
   EXPECT_EQ(0, R("url_open_ext", {"http://example.org", "_blank"}));
   EXPECT_EQ(0, R("url_open_full", {"mailto:crew@example.org", "_self", "width=10"}));
-  EXPECT_EQ((std::vector<std::string>{"https://example.org/news/today", "http://example.org", "mailto:crew@example.org"}),
-            g_Opened);
+  EXPECT_EQ(
+      (std::vector<std::string>{"https://example.org/news/today", "http://example.org", "mailto:crew@example.org"}),
+      g_Opened);
   EXPECT_TRUE(errors_.Empty()) << errors_.Last();
 }
 
@@ -152,10 +153,17 @@ TEST(OsLocale, LanguageAndRegionComeFromTheLocaleName) {
     const char* language;
     const char* region;
   } cases[] = {
-      {"da_DK.UTF-8", "da", "DK"}, {"en_US", "en", "US"},         {"de_AT.ISO-8859-1@euro", "de", "AT"},
-      {"nb_NO.UTF-8", "no", "NO"}, {"C", "--", ""},               {"POSIX", "--", ""},
-      {"", "--", ""},              {"xx_YY.UTF-8", "--", "YY"},   {"fil_PH", "fil", "PH"},
-      {"zh_Hant_TW", "zh", ""},    {"EN_gb", "en", "GB"},
+      {"da_DK.UTF-8", "da", "DK"},
+      {"en_US", "en", "US"},
+      {"de_AT.ISO-8859-1@euro", "de", "AT"},
+      {"nb_NO.UTF-8", "no", "NO"},
+      {"C", "--", ""},
+      {"POSIX", "--", ""},
+      {"", "--", ""},
+      {"xx_YY.UTF-8", "--", "YY"},
+      {"fil_PH", "fil", "PH"},
+      {"zh_Hant_TW", "zh", ""},
+      {"EN_gb", "en", "GB"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.language, OS_LanguageOfLocale(c.locale)) << c.locale;
@@ -179,16 +187,26 @@ TEST_F(PlatformBuiltins, SystemQueriesAnswerForThisSystem) {
 
 TEST_F(PlatformBuiltins, PlatformConstantsHaveTheirValues) {
   const std::map<std::string, double> expected = {
-      {"os_unknown", -1},          {"os_windows", 0},        {"os_linux", 6},
-      {"os_amazon", 19},           {"os_llvm_winphone", 65543}, {"device_emulator", 256},
-      {"browser_ie_mobile", 10},   {"achievement_challenge_launched", 1011},
-      {"asset_timeline", 8},       {"ds_type_priority", 6},  {"fb_login_forcing_safari", 5},
+      {"os_unknown", -1},
+      {"os_windows", 0},
+      {"os_linux", 6},
+      {"os_amazon", 19},
+      {"os_llvm_winphone", 65543},
+      {"device_emulator", 256},
+      {"browser_ie_mobile", 10},
+      {"achievement_challenge_launched", 1011},
+      {"asset_timeline", 8},
+      {"ds_type_priority", 6},
+      {"fb_login_forcing_safari", 5},
   };
+  const bool hadTable = Code_Constant_Find("self") != nullptr;
+  if (!hadTable) Code_Constant_Init();
   for (const auto& [name, value] : expected) {
     const ScriptValue* v = Code_Constant_Find(name.c_str());
     ASSERT_NE(nullptr, v) << name;
     EXPECT_EQ(value, v->real) << name;
   }
+  if (!hadTable) Code_Constant_Free();
 }
 
 TEST_F(PlatformBuiltins, PauseLastsExactlyOneStepAfterARequest) {

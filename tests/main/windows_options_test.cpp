@@ -4,6 +4,7 @@
 
 #include "core/timing.h"
 #include "graphics/device_texture.h"
+#include "graphics/display_device.h"
 #include "graphics/render_core.h"
 #include "io/ini_file.h"
 #include "main/command_line.h"
@@ -91,6 +92,17 @@ TEST_F(WindowsOptions, TexturesOnDemandFollowTheKey) {
   g_CreateTexturesOnDemand = true;
   Read("", "");
   EXPECT_TRUE(g_CreateTexturesOnDemand);
+}
+
+TEST_F(WindowsOptions, AlternateSyncIsNotReadWithManualVsync) {
+  const bool saved = g_DisplaySwitches.alternateSyncOption;
+  g_DisplaySwitches.alternateSyncOption = false;
+  Read("", "AlternateSyncMethod=1\n");
+  EXPECT_TRUE(g_DisplaySwitches.alternateSyncOption);
+  g_DisplaySwitches.alternateSyncOption = false;
+  Read("-manualvsync", "AlternateSyncMethod=1\n");
+  EXPECT_FALSE(g_DisplaySwitches.alternateSyncOption);
+  g_DisplaySwitches.alternateSyncOption = saved;
 }
 
 TEST(GameFileDialog, NoDialogAnswersAsCancelled) { EXPECT_EQ("", RunnerLoadGame_AskForGameFile()); }
