@@ -9,6 +9,7 @@
 #include "core/run_error.h"
 #include "graphics/display_device.h"
 #include "graphics/gui_space.h"
+#include "graphics/main_window.h"
 #include "graphics/room_draw.h"
 #include "input/input_state.h"
 #include "input/virtual_buttons.h"
@@ -220,6 +221,17 @@ TEST_F(PlatformBuiltins, PauseLastsExactlyOneStepAfterARequest) {
   EXPECT_TRUE(Logged("Pause event has been unregistered"));
   Pause_StepEvent();
   EXPECT_EQ(0, R("os_is_paused"));
+}
+
+TEST_F(PlatformBuiltins, TheWindowsDeactivationsBecomeOnePause) {
+  const int saved = g_MainWindow.pauseRequests;
+  g_MainWindow.pauseRequests = 2;  // two deactivations while the window pumped
+  Lumo_StepUpdate();
+  EXPECT_EQ(0, g_MainWindow.pauseRequests);
+  EXPECT_EQ(1, R("os_is_paused"));
+  Lumo_StepUpdate();
+  EXPECT_EQ(0, R("os_is_paused"));
+  g_MainWindow.pauseRequests = saved;
 }
 
 TEST_F(PlatformBuiltins, VirtualKeysAreHandedOutFromOne) {
