@@ -292,7 +292,6 @@ void RegisterConsolePlatformBuiltins() {
 }
 
 void InitPushFunctions() {
-  MainLog("InitPushFunctions...");
   BuiltinTable_Add("push_local_notification", F_PushLocalNotification, 4, false);
   BuiltinTable_Add("push_get_first_local_notification", F_MinusOne, 1, false);
   BuiltinTable_Add("push_get_next_local_notification", F_MinusOne, 1, false);
