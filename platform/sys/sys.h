@@ -50,6 +50,17 @@ bool Sys_GetEnv(const char* name, std::string* value);
 // The running program's absolute path; empty when the system cannot tell.
 std::string Sys_ProgramPath();
 
+// --- The system and the network ---
+
+// The kernel's release as major and minor numbers; false when it cannot be read.
+bool Sys_OsVersion(int* major, int* minor);
+// The user's locale name for messages ("da_DK.UTF-8"): LC_ALL, else LC_MESSAGES, else LANG;
+// empty when none is set.
+std::string Sys_UserLocale();
+// True when a network interface other than the loopback one is up. `interfacesFolder` lets tests
+// point at a folder laid out like the system's list of interfaces (null: the system's own).
+bool Sys_NetworkConnected(const char* interfacesFolder = nullptr);
+
 // --- Scheduling ---
 
 // How eagerly the system runs this program, from -3 (only when idle) through 0 (as usual) to

@@ -21,6 +21,7 @@ struct VideoDisplayInfo {
   bool interlaced;
   std::string name;
   std::vector<VideoDisplayMode> modes;
+  float dpiX = 96, dpiY = 96;          // logical pixels per inch; 96 when the system cannot tell
 };
 
 // Window events the runner's window procedure acts on.

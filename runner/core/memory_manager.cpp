@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "core/console.h"
 #include "core/memory_log.h"
+#include "core/out_of_memory.h"
+#include "platform/dialog/dialog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define DW_ASAN 1
@@ -177,11 +180,22 @@ bool IsSubBlock(const void* pointer) {
   return HasGuards(owner);
 }
 
+// Set when the system itself had no memory for a request (not when the size was refused).
+thread_local bool t_SystemRefused = false;
+
 void* AllocLocked(std::size_t size, bool clear) {
-  if (Pool* pool = PoolForSize(size)) return PoolTake(pool, size, clear);
+  t_SystemRefused = false;
+  if (Pool* pool = PoolForSize(size)) {
+    void* taken = PoolTake(pool, size, clear);
+    t_SystemRefused = taken == nullptr;
+    return taken;
+  }
   if (size > 0xFFFFFFFFu - kHeader || size > 0x7FFFFFFFu) return nullptr;
   auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
-  if (block == nullptr) return nullptr;
+  if (block == nullptr) {
+    t_SystemRefused = true;
+    return nullptr;
+  }
   int32_t size32 = static_cast<int32_t>(size);
   uint32_t words[3] = {kGuard1, kGuard2, 0};
   std::memcpy(block, &size32, 4);
@@ -199,6 +213,8 @@ void* MemoryManager_Alloc(std::size_t size, const char* sourceFile, int sourceLi
     std::lock_guard<std::recursive_mutex> guard(Lock());
     block = AllocLocked(size, clear);
   }
+  // Callers cannot go on without the memory, and a null block would only crash them later.
+  if (block == nullptr && t_SystemRefused) MemoryManager_OutOfMemory(size);
   if (block != nullptr) {
     if (clear) std::memset(block, 0, size);
     MemLog_Alloc(block, size);
@@ -267,8 +283,18 @@ bool MemoryManager_IsRunnerBlock(const void* pointer) {
   return HasGuards(pointer) || IsSubBlock(pointer);
 }
 
+void MemoryManager_OutOfMemory(std::size_t size) {
+  if (!Console_IsHeadless()) Dialog_ShowMessageBox("Fatal Memory Error", "Out of Memory!");
+  std::printf("Out of Memory allocating %lld bytes\n", static_cast<long long>(size));
+  std::fflush(stdout);
+  // Nothing else runs: exit handlers could need the memory that is missing.
+  std::_Exit(-1);
+}
+
 void MemoryManager_Init(int argc, char** argv) {
   Lock();
+  // A failed operator new does not tell its size.
+  std::set_new_handler([] { MemoryManager_OutOfMemory(0); });
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "-memlog") == 0) {
       MemLog_Open(argv[i + 1]);

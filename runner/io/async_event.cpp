@@ -165,3 +165,5 @@ void Async_DeleteAll() {
     delete context;
   }
 }
+
+int32_t Async_NextRequestId() { return g_NextContextId; }

@@ -46,6 +46,8 @@ struct HTTP_REQ_CONTEXT {
 HTTP_REQ_CONTEXT* Async_RequestListHead();
 // Posts a filled result map: it is raised with `subtype` in the next pass, then destroyed.
 void Async_PostEvent(int mapId, int subtype);
+// The id the next request will receive.
+int32_t Async_NextRequestId();
 // The same; the buffer is deleted after the event too.
 void Async_PostEventWithBuffer(int mapId, int bufferId, int subtype);
 // The progress map of an HTTP request in state 3; returns 62.

@@ -14,7 +14,6 @@
 #include "input/builtins_gamepad.h"
 #include "input/builtins_input.h"
 #include "io/builtins_buffer.h"
-#include "io/builtins_digest.h"
 #include "io/builtins_file.h"
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
@@ -22,6 +21,7 @@
 #include "input/high_score.h"
 #include "main/builtins_date.h"
 #include "main/builtins_misc.h"
+#include "main/platform_group.h"
 #include "room/builtins_action.h"
 #include "room/builtins_activation.h"
 #include "room/builtins_collision.h"
@@ -54,7 +54,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},
-    {"Lumo..", {RegisterDigestBuiltins}},
+    {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions}},
     {"Fini\n", {}},
     {nullptr, {}},
 };

@@ -7,21 +7,9 @@
 #include "variable/builtin_variable_table.h"
 #include "variable/builtin_vars_argument.h"
 #include "main/builtin_vars_global.h"
+#include "main/platform_group.h"
 #include "variable/builtin_vars_instance.h"
 
-namespace {
-
-// The platform variables (ids 202 to 207), until the platform layer registers its own.
-void InitOSVariables() {
-  Variable_BuiltIn_Add("os_type", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("os_device", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("os_version", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("os_browser", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("browser_width", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("browser_height", Get_Pending, nullptr);
-}
-
-}  // namespace
 
 void Variable_BuiltIn_RegisterInstance() {
   Variable_BuiltIn_Add("x", Get_x, SV_x);

@@ -178,6 +178,8 @@ void Runner_QueueRelaunch() {
     }
     g_Runner.commandLine = line;
     g_Runner.relaunch = true;
+    g_Runner.changedGame = true;
+    g_Runner.saveFolder = g_QueuedGameChange.saveFolder;
     g_QueuedGameChange = QueuedGameChange{};
     return;
   }

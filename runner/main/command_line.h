@@ -34,12 +34,15 @@ struct RunnerSettings {
   int32_t debugOverlay = 0;     // 2 with -debug; bit 0x10 with -audiodebug
   bool relaunch = false;
   bool firstRun = true;
+  bool changedGame = false;     // this run follows a game change of the same process
+  std::string saveFolder;       // the save area a game change asked for ("" the game's own)
 };
 extern RunnerSettings g_Runner;
 
 // A queued change to another game (game path, optional return game).
 struct QueuedGameChange {
   std::string gamePath, returnGame;
+  std::string saveFolder;  // the save area of the next run ("" the game's own)
 };
 extern QueuedGameChange g_QueuedGameChange;
 

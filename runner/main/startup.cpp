@@ -1,10 +1,12 @@
 #include "main/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "audio/audio_engine.h"
+#include "input/dialogs.h"
 #include "input/gamepad.h"
 #include "input/input_recording.h"
 #include "input/virtual_buttons.h"
@@ -19,7 +21,9 @@
 #include "gamedata/game_options.h"
 #include "gamedata/script_table.h"
 #include "room/time_line.h"
+#include "graphics/device_texture.h"
 #include "graphics/display_device.h"
+#include "graphics/render_core.h"
 #include "graphics/frame.h"
 #include "graphics/room_draw.h"
 #include "graphics/main_window.h"
@@ -202,12 +206,32 @@ CompiledGameLink* Runner_ProgramLink() { return g_ProgramLink; }
 uint8_t* Runner_Container() { return g_Container; }
 uint32_t Runner_ContainerSize() { return g_ContainerSize; }
 
-void Options_ReadDefaultSection(const CIniFile* ini) {
+void Options_ReadWindowsSection(const CIniFile* ini) {
   if (!ini) return;
-  if (!g_Runner.sleepMarginSet && ini->FindKey("Windows", "SleepMargin"))
-    Timing_SetSleepMargin(ini->ReadInt("Windows", "SleepMargin", Timing_GetSleepMargin()));
+  if (ini->FindKey("Windows", "CreateTexturesOnDemand"))
+    g_CreateTexturesOnDemand = ini->ReadInt("Windows", "CreateTexturesOnDemand", 0) != 0;
+  if (!g_Runner.vertexBufferMethodSet && ini->FindKey("Windows", "VertexBufferMethod")) {
+    switch (ini->ReadInt("Windows", "VertexBufferMethod", -1)) {
+      case 0: g_Runner.singleVertexBuffer = true, g_Runner.noVertexBuffer = false; break;
+      case 1: g_Runner.singleVertexBuffer = false, g_Runner.noVertexBuffer = false; break;
+      case 2: g_Runner.singleVertexBuffer = false, g_Runner.noVertexBuffer = true; break;
+      default: break;
+    }
+  }
+  g_VertexBufferMethod = g_Runner.noVertexBuffer ? 2 : g_Runner.singleVertexBuffer ? 0 : 1;
   if (!g_Runner.manualVsync && ini->FindKey("Windows", "AlternateSyncMethod"))
     g_DisplaySwitches.alternateSyncOption = ini->ReadInt("Windows", "AlternateSyncMethod", 0) != 0;
+  if (!g_Runner.sleepMarginSet && ini->FindKey("Windows", "SleepMargin"))
+    Timing_SetSleepMargin(std::max(0, ini->ReadInt("Windows", "SleepMargin", Timing_GetSleepMargin())));
+}
+
+std::string RunnerLoadGame_AskForGameFile() {
+  return Dialog_GetOpenFileName("All Files (*.*)|*.*", "", "", "");
+}
+
+void Options_ReadDefaultSection(const CIniFile* ini) {
+  if (!ini) return;
+  Options_ReadWindowsSection(ini);
   static const char* const kOrientations[4] = {"OrientLandscape", "OrientLandscapeFlipped", "OrientPortrait",
                                                "OrientPortraitFlipped"};
   for (int i = 0; i < 4; ++i)
@@ -252,8 +276,8 @@ bool RunnerLoadGame() {
     path = g_Runner.gamePath;
     MainLog("RunnerLoadGame() - %s\n", path.c_str());
   }
+  if (path.empty() && !g_Runner.headless) path = RunnerLoadGame_AskForGameFile();
   if (path.empty()) {
-    // No file dialog: a runner without game data stops here, headless or not.
     NoGame(path);
     return false;
   }
@@ -313,7 +337,8 @@ void Runner_Startup() {
   }
   // The save area is named after the game; the game's own files lie beside its data.
   LoadSave_InitForGame(g_GameData.gameName.c_str());
-  LoadSave_SetFolders(Platform_GetSaveFolder(), FolderOf(g_Runner.gamePath).c_str());
+  LoadSave_SetFolders(g_Runner.saveFolder.empty() ? Platform_GetSaveFolder() : g_Runner.saveFolder.c_str(),
+                      FolderOf(g_Runner.gamePath).c_str());
   RemoveUnfinishedSaves();
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),

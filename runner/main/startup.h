@@ -3,6 +3,7 @@
 // resource and enter the first room. Every stage writes one line to the main log.
 #pragma once
 #include <cstdint>
+#include <string>
 
 struct CompiledGameLink;
 class CIniFile;
@@ -17,6 +18,12 @@ void Runner_Startup();
 bool RunnerLoadGame();
 // The "DEFAULT" and "Windows" keys of options.ini.
 void Options_ReadDefaultSection(const CIniFile* ini);
+// The section "Windows": textures made on demand, the vertex-buffer method (unless -novb or
+// -multivb), alternate sync (unless -manualvsync) and the sleep margin (unless -sleepmargin,
+// never below 0).
+void Options_ReadWindowsSection(const CIniFile* ini);
+// Asks the user for a game-data file; "" when cancelled or when no dialog can be shown.
+std::string RunnerLoadGame_AskForGameFile();
 // Walks a debug-information file; the chunk payloads it keeps are read by the debugger.
 bool DebugInfo_Load(const uint8_t* data, uint32_t size);
 // The graphics device and the resources' textures; false when no device can be made.

@@ -12,6 +12,7 @@
 #include "io/async_event.h"
 #include "main/command_line.h"
 #include "main/frame_loop.h"
+#include "main/platform_group.h"
 #include "room/run_state.h"
 #include "core/timing.h"
 #include "object/instance.h"
@@ -100,6 +101,7 @@ void DoAStep() {
   g_Run.stepLength = now - g_Run.lastStepTime;
   g_Run.lastStepTime = now;
   Input_StartStep();
+  Lumo_StepUpdate();
   if (g_Options.pauseWhileInactive && g_MainWindow.exists && !g_MainWindow.focused) return;
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return;

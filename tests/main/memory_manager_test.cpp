@@ -1,4 +1,5 @@
 #include "core/memory_manager.h"
+#include "core/out_of_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "core/console.h"
+#include "platform/dialog/dialog.h"
+#include <cstdio>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TEST_ASAN 1
@@ -311,3 +315,45 @@ TEST(MemoryManager, OverrunOfThePooledSizeIsReported) {
 
 }  // namespace
 #endif
+
+namespace {
+
+// What the out-of-memory end writes: standard output goes to a file the parent reads back, and
+// a message box shown writes its texts there first.
+void RunOutOfMemory(const char* outputFile, bool headless) {
+  Console_SetHeadless(headless);
+  if (!std::freopen(outputFile, "w", stdout)) std::_Exit(3);
+  Dialog_SetPresenters(nullptr, [](const char* caption, const char* text) {
+    std::printf("BOX %s / %s\n", caption, text);
+  });
+  MemoryManager_OutOfMemory(123456789);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    char buffer[256];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+TEST(OutOfMemoryDeathTest, EndsWithTheLineAndExitCodeMinusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string out = testing::TempDir() + "dw_oom_headless.txt";
+  EXPECT_EXIT(RunOutOfMemory(out.c_str(), true), testing::ExitedWithCode(255), "");
+  EXPECT_EQ("Out of Memory allocating 123456789 bytes\n", ReadAll(out));
+  std::remove(out.c_str());
+}
+
+TEST(OutOfMemoryDeathTest, ShowsTheMessageBoxUnlessHeadless) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string out = testing::TempDir() + "dw_oom_window.txt";
+  EXPECT_EXIT(RunOutOfMemory(out.c_str(), false), testing::ExitedWithCode(255), "");
+  EXPECT_EQ("BOX Fatal Memory Error / Out of Memory!\nOut of Memory allocating 123456789 bytes\n", ReadAll(out));
+  std::remove(out.c_str());
+}
+
+}  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -63,6 +68,38 @@ TEST(Process, DetachedProgramRunsOnItsOwn) {
     if (!made) usleep(10000);
   }
   EXPECT_TRUE(made);
+}
+
+TEST(Process, TheDesktopOpenerGetsTheAddressAsOneArgument) {
+  TempFolder t("proc_opener");
+  // A stand-in for the desktop's opener that writes how many arguments it got and the first.
+  const std::string script = t / "xdg-open";
+  FILE* f = std::fopen(script.c_str(), "w");
+  ASSERT_NE(nullptr, f);
+  std::fputs("#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/got.tmp\"\n"
+             "mv \"$(dirname \"$0\")/got.tmp\" \"$(dirname \"$0\")/got\"\n",
+             f);
+  std::fclose(f);
+  ASSERT_EQ(0, chmod(script.c_str(), 0700));
+  const char* oldPath = getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  setenv("PATH", (t.Path() + ":" + saved).c_str(), 1);
+  const std::string address = "https://example.org/a b?x=1&y=$(id);z";
+  const bool started = Process_OpenWithDesktop(address, t.Path());
+  setenv("PATH", saved.c_str(), 1);
+  ASSERT_TRUE(started);
+  bool got = false;
+  for (int i = 0; i < 300 && !got; ++i) {
+    got = Fs_IsFile((t / "got").c_str());
+    if (!got) usleep(10000);
+  }
+  ASSERT_TRUE(got);
+  std::ifstream in(t / "got");
+  std::string count, first;
+  std::getline(in, count);
+  std::getline(in, first);
+  EXPECT_EQ("1", count);
+  EXPECT_EQ(address, first);
 }
 
 TEST(Process, FailuresToStartAreReported) {

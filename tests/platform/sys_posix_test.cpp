@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -242,6 +243,63 @@ TEST(SysSignals, ACrashWritesTheMessageAndExitsWithTheCode) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(7, WEXITSTATUS(status));
     EXPECT_EQ("crashed here\n", std::string(text, n > 0 ? static_cast<size_t>(n) : 0));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder laid out like the system's list of network interfaces.
+class SysNetwork : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dw_net_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    root_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  void Interface(const std::string& name, const char* state) {
+    ASSERT_EQ(0, ::mkdir((root_ + "/" + name).c_str(), 0700));
+    FILE* f = std::fopen((root_ + "/" + name + "/operstate").c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fputs(state, f);
+    std::fclose(f);
+  }
+  std::string root_;
+};
+
+TEST_F(SysNetwork, OnlyAnInterfaceOtherThanLoopbackThatIsUpCounts) {
+  EXPECT_FALSE(Sys_NetworkConnected(root_.c_str()));
+  Interface("lo", "up\n");
+  EXPECT_FALSE(Sys_NetworkConnected(root_.c_str()));
+  Interface("eth0", "down\n");
+  EXPECT_FALSE(Sys_NetworkConnected(root_.c_str()));
+  Interface("wlan0", "up\n");
+  EXPECT_TRUE(Sys_NetworkConnected(root_.c_str()));
+  EXPECT_FALSE(Sys_NetworkConnected((root_ + "/missing").c_str()));
+}
+
+TEST(SysSystem, KernelVersionAndLocaleAreRead) {
+  int major = -1, minor = -1;
+  ASSERT_TRUE(Sys_OsVersion(&major, &minor));
+  EXPECT_GT(major, 0);
+  EXPECT_GE(minor, 0);
+  std::string saved[3];
+  bool had[3];
+  const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (int i = 0; i < 3; ++i) had[i] = Sys_GetEnv(names[i], &saved[i]);
+  unsetenv("LC_ALL");
+  setenv("LC_MESSAGES", "", 1);
+  setenv("LANG", "da_DK.UTF-8", 1);
+  EXPECT_EQ("da_DK.UTF-8", Sys_UserLocale());
+  setenv("LC_ALL", "fr_FR", 1);
+  EXPECT_EQ("fr_FR", Sys_UserLocale());
+  for (int i = 0; i < 3; ++i) {
+    if (had[i])
+      setenv(names[i], saved[i].c_str(), 1);
+    else
+      unsetenv(names[i]);
   }
 }
 

@@ -127,13 +127,13 @@ struct StandIn {
   const char* name;
   BuiltinFunction body;
   int argc;
-  bool alwaysRecord;  // drawing: recorded while the host lives, whether or not the runner has it
+  bool alwaysRecord;  // drawing and the clock: the host's body while it lives, whether or not the runner has one
 };
 const StandIn kStandIns[] = {
     {"instance_exists", F_InstanceExists, 1, false},
     {"object_is_ancestor", F_ObjectIsAncestor, 2, false},
     {"object_get_name", F_ObjectGetName, 1, false},
-    {"get_timer", F_GetTimer, 0, false},
+    {"get_timer", F_GetTimer, 0, true},
     {"keyboard_check", F_KeyboardCheck, 1, false},
     {"show_message", F_ShowMessage, 1, true},
     {"clipboard_set_text", F_ClipboardSetText, 1, true},

@@ -2,7 +2,9 @@
 #include <errno.h>
 #include <locale.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/resource.h>
+#include <sys/utsname.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/sys/sys.h"
@@ -193,4 +196,44 @@ int Sys_NicenessForLevel(int level) {
 
 bool Sys_SetSchedulingPriority(int level) {
   return setpriority(PRIO_PROCESS, 0, Sys_NicenessForLevel(level)) == 0;
+}
+
+bool Sys_OsVersion(int* major, int* minor) {
+  struct utsname name;
+  if (uname(&name) != 0) return false;
+  int a = 0, b = 0;
+  if (sscanf(name.release, "%d.%d", &a, &b) != 2) return false;
+  *major = a;
+  *minor = b;
+  return true;
+}
+
+std::string Sys_UserLocale() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = getenv(variable);
+    if (value && *value) return value;
+  }
+  return "";
+}
+
+bool Sys_NetworkConnected(const char* interfacesFolder) {
+  const std::string folder = interfacesFolder ? interfacesFolder : "/sys/class/net";
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  bool connected = false;
+  while (struct dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || name == "lo") continue;
+    FILE* f = fopen((folder + "/" + name + "/operstate").c_str(), "r");
+    if (!f) continue;
+    char state[32] = {};
+    const bool read = fgets(state, sizeof state, f) != nullptr;
+    fclose(f);
+    if (read && strncmp(state, "up", 2) == 0) {
+      connected = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return connected;
 }

@@ -222,6 +222,11 @@ bool DisplayInfo(int index, VideoDisplayInfo* out) {
   *out = VideoDisplayInfo{bounds.x, bounds.y, bounds.w, bounds.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)),
                           mode.refresh_rate, false, name ? name : "", {}};
   if (out->bitsPerPixel == 24) out->bitsPerPixel = 32;
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  if (SDL_GetDisplayDPI(index, &diagonal, &horizontal, &vertical) == 0 && horizontal > 0 && vertical > 0) {
+    out->dpiX = horizontal;
+    out->dpiY = vertical;
+  }
   for (int m = 0; m < SDL_GetNumDisplayModes(index); ++m) {
     SDL_DisplayMode dm;
     if (SDL_GetDisplayMode(index, m, &dm) != 0) continue;

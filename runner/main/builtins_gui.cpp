@@ -1,0 +1,145 @@
+#include "main/builtins_gui.h"
+
+#include <cmath>
+#include <string>
+
+#include "code/arg_getters.h"
+#include "ds/ds_calls.h"
+#include "graphics/builtins_support.h"
+#include "graphics/display_device.h"
+#include "graphics/gui_space.h"
+#include "graphics/room_draw.h"
+#include "graphics/window_screen.h"
+#include "input/input_state.h"
+#include "io/load_save.h"
+#include "main/command_line.h"
+#include "main/os_services.h"
+#include "main/platform_group.h"
+#include "value/script_value.h"
+
+namespace {
+
+constexpr double kNoOffset = 2147483648.0;
+
+bool DeviceInRange(int32_t device) { return device >= 0 && device <= 9; }
+
+// A change made while the GUI events draw takes effect at once; otherwise the next GUI pass
+// picks it up.
+void ApplyGuiChange() {
+  if (g_InGUI) GUI_UpdateTransform();
+}
+
+// floor(p × scale − start × scale) in single precision, where scale maps the drawn part of the
+// window (between the letterbox bars) onto the GUI size; without a GUI size the scale is 1.
+double ToGui(int32_t windowPosition, float guiSize, int start, double windowSize) {
+  float scale = 1.0f;
+  if (guiSize >= 0) scale = guiSize / static_cast<float>(windowSize - 2.0 * start);
+  const float p = static_cast<float>(windowPosition) * scale - static_cast<float>(start) * scale;
+  return std::floor(p);
+}
+
+}  // namespace
+
+void F_DisplaySetGuiSize(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+  g_GUI.width = static_cast<float>(Arg_GetInt32(a, 0));
+  g_GUI.height = static_cast<float>(Arg_GetInt32(a, 1));
+  g_GUI.maximised = false;
+  g_GUI.maxOffsetX = g_GUI.maxOffsetY = kNoOffset;
+  g_GUI.maxScaleX = g_GUI.maxScaleY = 1;
+  ApplyGuiChange();
+  ScriptValue_SetReal(r, 0);
+}
+
+void F_DisplaySetGuiMaximise(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* a) {
+  g_GUI.maximised = true;
+  g_GUI.width = g_GUI.height = -1;
+  g_GUI.maxScaleX = argc > 0 ? Arg_GetFloat(a, 0) : 1.0f;
+  g_GUI.maxScaleY = argc > 1 ? Arg_GetFloat(a, 1) : 1.0f;
+  g_GUI.maxOffsetX = argc > 2 ? Arg_GetReal(a, 2) : kNoOffset;
+  g_GUI.maxOffsetY = argc > 3 ? Arg_GetReal(a, 3) : kNoOffset;
+  ApplyGuiChange();
+}
+
+void F_DisplayGetGuiWidth(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, g_GUI.width >= 0 ? static_cast<double>(static_cast<int>(g_GUI.width)) : Browser_GetWidth());
+}
+
+void F_DisplayGetGuiHeight(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, g_GUI.height >= 0 ? static_cast<double>(static_cast<int>(g_GUI.height)) : Browser_GetHeight());
+}
+
+void F_DeviceMouseRawX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+  ScriptValue_SetReal(r, Input_MouseX(Arg_GetInt32(a, 0)));
+}
+
+void F_DeviceMouseRawY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+  ScriptValue_SetReal(r, Input_MouseY(Arg_GetInt32(a, 0)));
+}
+
+void F_DeviceMouseXToGui(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+  const int32_t device = Arg_GetInt32(a, 0);
+  if (!DeviceInRange(device)) return;
+  int left, top, right, bottom;
+  Window_GetLetterboxRect(&left, &top, &right, &bottom);
+  ScriptValue_SetReal(r, ToGui(Input_MouseX(device), g_GUI.width, left, Browser_GetWidth()));
+}
+
+void F_DeviceMouseYToGui(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+  const int32_t device = Arg_GetInt32(a, 0);
+  if (!DeviceInRange(device)) return;
+  int left, top, right, bottom;
+  Window_GetLetterboxRect(&left, &top, &right, &bottom);
+  ScriptValue_SetReal(r, ToGui(Input_MouseY(device), g_GUI.height, top, Browser_GetHeight()));
+}
+
+void F_ApplicationGetPosition(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  int left, top, right, bottom;
+  Window_GetLetterboxRect(&left, &top, &right, &bottom);
+  const double rect[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
+                          static_cast<double>(bottom)};
+  ScriptValue_SetRealArray(r, 4, rect);
+}
+
+void F_ApplicationSurfaceDrawEnable(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+  g_RoomDraw.appSurfaceDrawEnabled = Arg_GetReal(a, 0) > 0.5;
+}
+
+void F_ApplicationSurfaceEnable(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+  Room_SetApplicationSurfaceEnabled(Arg_GetReal(a, 0) > 0.5);
+}
+
+void F_ApplicationSurfaceIsEnabled(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, g_RoomDraw.appSurfaceEnabled ? 1 : 0);
+}
+
+// Release mode drops the argument checks of the builtins that have a faster variant.
+void F_QslReleaseMode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+  const bool checks = Arg_GetReal(a, 0) < 0.5;
+  g_Platform.releaseMode = !checks;
+  DS_Grid_SetReleaseMode(checks);
+}
+
+void F_LmgPlayerLaunchArgs(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetString(r, g_Runner.launchArguments.c_str());
+}
+
+void F_LmgPlayerRestarted(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, g_Runner.changedGame ? 1 : 0);
+}
+
+void F_LmgPlayerRun(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+  const char* game = Arg_GetString(a, 0);
+  const char* folder = Arg_GetString(a, 1);
+  char mapped[1024] = {};
+  if (game && !LoadSave_SaveFileExists(game) && LoadSave_BundleFileExists(game))
+    LoadSave_MapToBundle(mapped, sizeof mapped, game);
+  else
+    LoadSave_MapToSave(mapped, sizeof mapped, game ? game : "");
+  char save[1024] = {};
+  LoadSave_MapToSave(save, sizeof save, folder ? folder : "");
+  // A name the save area refuses maps to nothing; there is then no game to change to.
+  if (mapped[0] == '\0') return;
+  g_QueuedGameChange.gamePath = mapped;
+  g_QueuedGameChange.saveFolder = save;
+  g_QueuedGameChange.returnGame = g_Runner.gamePath;
+}
