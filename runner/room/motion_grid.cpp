@@ -1,5 +1,6 @@
 #include "room/motion_grid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct CellQueue {
   }
 };
 CellQueue g_Queue;
+// The route being written, kept between searches so that a search allocates nothing once warm.
+std::vector<PathPoint> g_Route;
 
 // Whether the point lies on the grid; its cell when it does. Sums are taken in 64 bits so a grid
 // near the edge of the coordinate range cannot wrap.
@@ -93,8 +96,6 @@ void Block(CGrid* g, CInstance* in, bool precise) {
     }
   }
 }
-
-void PathPoint100(CGamePath* path, float x, float y) { path->AddPoint(x, y, 100.0f); }
 
 }  // namespace
 
@@ -218,10 +219,11 @@ bool MotionGrid_Path(CGrid* g, int32_t pathIndex, int32_t xstart, int32_t ystart
     if (right && up && cells[cell + vc - 1] == 0) enter(cell + vc - 1);
   }
   if (found) {
-    path->Clear();
-    path->SetKind(0);
-    path->SetClosed(false);
-    PathPoint100(path, static_cast<float>(xgoal), static_cast<float>(ygoal));
+    // The route is gathered from the goal back and handed to the path in one piece, so the path
+    // measures itself once rather than once a point.
+    std::vector<PathPoint>& route = g_Route;
+    route.clear();
+    route.push_back({static_cast<float>(xgoal), static_cast<float>(ygoal), 100.0f});
     int32_t h = gh, v = gv;
     static const int kSteps[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
     while (h != sh || v != sv) {
@@ -240,10 +242,11 @@ bool MotionGrid_Path(CGrid* g, int32_t pathIndex, int32_t xstart, int32_t ystart
       if (h == sh && v == sv) break;
       const float cx = static_cast<float>(int64_t{g->left} + int64_t{h} * g->cellWidth + g->cellWidth / 2);
       const float cy = static_cast<float>(int64_t{g->top} + int64_t{v} * g->cellHeight + g->cellHeight / 2);
-      PathPoint100(path, cx, cy);
+      route.push_back({cx, cy, 100.0f});
     }
-    PathPoint100(path, static_cast<float>(xstart), static_cast<float>(ystart));
-    path->Reverse();
+    route.push_back({static_cast<float>(xstart), static_cast<float>(ystart), 100.0f});
+    std::reverse(route.begin(), route.end());
+    path->Load(0, false, path->GetPrecision(), route.data(), static_cast<int32_t>(route.size()));
   }
   ResetWave(g);
   return found;
