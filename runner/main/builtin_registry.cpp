@@ -28,13 +28,15 @@
 #include "room/builtins_event.h"
 #include "room/builtins_game.h"
 #include "room/builtins_instance.h"
+#include "room/builtins_motion.h"
 #include "room/builtins_room.h"
 #include "value/builtins_math_group.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {HighScore_Init}},
     {"Game..",
-     {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins, RegisterCollisionBuiltins}},
+     {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins, RegisterCollisionBuiltins,
+      RegisterMotionBuiltins}},
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
     {"Action..", {RegisterActionBuiltins}},

@@ -26,6 +26,8 @@
 #include "room/room_draw_link.h"
 #include "room/run_state.h"
 #include "room/time_line.h"
+#include "room/collision_pass.h"
+#include "room/instance_path.h"
 #include "sprite/sprite_draw.h"
 #include "variable/variable_list.h"
 
@@ -75,4 +77,6 @@ void Runner_InstallRunHooks() {
   Input_SetMessagePump(Platform_PumpMessages);
   RoomDrawLink_Install();
   CollisionTree_InstallServices();
+  // Solid instances that collide move on along their paths before they are tested again.
+  g_CollisionAdvancePath = [](CInstance* in) { Instance_AdvancePath(in); };
 }

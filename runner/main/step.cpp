@@ -21,6 +21,8 @@
 #include "room/collision_pass.h"
 #include "room/event_passes.h"
 #include "room/game_room.h"
+#include "room/event_walk.h"
+#include "room/instance_path.h"
 
 namespace {
 
@@ -84,10 +86,14 @@ void Instance_AdvanceAnimation(CInstance* in) {
 bool HandleInstanceMovement(bool) {
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return false;
+  // A path may have been started by this step's events, so every instance is advanced.
+  const uint64_t stamp = Event_BeginPass();
   for (CInstance* in = room->active.first; in;) {
     CInstance* next = in->depth_next;
     if (in->IsLive()) {
       in->ApplyFrictionGravity();
+      if (Instance_AdvancePath(in) && in->pass_stamp <= stamp)
+        PerformEventInstance(in, in, EV_OTHER, EV_OTHER_END_OF_PATH);
       in->SetPosition(static_cast<float>(static_cast<double>(in->x) + in->hspeed),
                       static_cast<float>(static_cast<double>(in->y) + in->vspeed));
     }

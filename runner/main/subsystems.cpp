@@ -25,6 +25,7 @@
 #include "object/pending_instances.h"
 #include "platform/video/video.h"
 #include "room/event_lists.h"
+#include "room/motion_grid.h"
 #include "room/object_table.h"
 #include "room/room_code.h"
 #include "room/room_enter.h"
@@ -108,6 +109,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"event lists", nullptr, EventList_Clear},
     {"carried instances", nullptr, Room_FreeCarriedInstances},
     {"instances", nullptr, InstanceIdMap_DeleteAll},
+    {"motion grids", nullptr, MotionGrid_FreeAll},
     {"run state", StartRun, [] { Run_SetCurrentRoom(nullptr); }},
     {"rooms", nullptr, StopRooms},
     {"builtins", nullptr, BuiltinTable_Free},

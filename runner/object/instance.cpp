@@ -176,8 +176,10 @@ void CInstance::UpdateDirectionSpeed() {
 
 void CInstance::SetDirection(float d) {
   double v = d;
-  // Huge or non-finite angles are reduced in one step so the loops stay short.
-  if (!std::isfinite(v) || std::fabs(v) > 1e6) v = std::fmod(v, 360.0);
+  // A direction that is not a finite number counts as 0; huge ones are reduced in one step so the
+  // loops below stay short.
+  if (!std::isfinite(v)) v = 0.0;
+  if (std::fabs(v) > 1e6) v = std::fmod(v, 360.0);
   while (v < 0.0) v += 360.0;
   while (v > 360.0) v -= 360.0;
   direction = static_cast<float>(std::fmod(v, 360.0));

@@ -1,0 +1,4 @@
+// The motion, path, motion-planning and motion-grid builtins of the "Game.." group.
+#pragma once
+
+void RegisterMotionBuiltins();

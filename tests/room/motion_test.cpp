@@ -1,0 +1,412 @@
+// Path following of instances, the motion builtins and the straight-line and potential-field
+// planners, on small fixtures of 4 x 4 boxes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+#include <cstdint>
+
+#include "gamedata/game_path.h"
+#include "gamedata/path_table.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/event_dispatch.h"
+#include "room/instance_path.h"
+#include "room/motion.h"
+#include "support/builtin_harness.h"
+#include "support/test_host.h"
+#include "tools/container/sample_games.h"
+
+namespace {
+
+int g_PathEnds = 0;
+
+ScriptValue* CountPathEnd(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  ++g_PathEnds;
+  return r;
+}
+ScriptValue* Nothing(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) { return r; }
+
+container::PathDesc Path(const char* name, std::vector<container::PathDesc::Point> points) {
+  container::PathDesc p;
+  p.name = name;
+  p.points = std::move(points);
+  return p;
+}
+
+// Sprite 0 sBox (4 x 4). Objects: 0 oMover, 1 oWall (solid), 2 oBlock (not solid).
+// Paths: 0 pLine (0, 0) to (100, 0); 1 pDot (no length).
+struct MotionWorld {
+  TestGame game;
+  MotionWorld() {
+    game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
+    game.desc.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+    container::SpriteDesc box;
+    box.name = "sBox";
+    box.width = box.height = 4;
+    box.bboxRight = box.bboxBottom = 3;
+    box.frames = {0};
+    game.desc.sprites = {box};
+    const char* names[] = {"oMover", "oWall", "oBlock"};
+    for (int i = 0; i < 3; ++i) {
+      game.AddObject(names[i]);
+      game.desc.objects[static_cast<size_t>(i)]->sprite = 0;
+    }
+    game.desc.objects[1]->solid = true;
+    game.desc.paths = {Path("pLine", {{0, 0, 100}, {100, 0, 100}}), Path("pDot", {{5, 5, 100}, {5, 5, 100}})};
+    game.AddRoom("rRoom");
+  }
+};
+
+CInstance* At(int32_t id) { return InstanceTable_Lookup(id); }
+
+TEST(PathFollowing, StartMapsAndEndActions) {
+  MotionWorld w;
+  w.game.Place(0, 0, 50, 50);  // 100001
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* in = At(100001);
+
+  Instance_StartPath(in, 7, 1, 1, 0, true, 0);
+  EXPECT_EQ(-1, in->path_index) << "no such path";
+  Instance_StartPath(in, 1, 1, 1, 0, true, 0);
+  EXPECT_EQ(-1, in->path_index) << "a path without length";
+  Instance_StartPath(in, 0, 1, -1, 0, true, 0);
+  EXPECT_EQ(-1, in->path_index) << "a negative scale";
+
+  Instance_StartPath(in, 0, 1, 2, 90, true, 0);
+  EXPECT_EQ(50.0f, in->x) << "a relative path leaves the instance where it stands";
+  float x, y;
+  Instance_PathPoint(in, 0.1f, &x, &y);  // the path point (10, 0)
+  EXPECT_NEAR(50.0, x, 1e-4);
+  EXPECT_NEAR(30.0, y, 1e-4);
+
+  Instance_StartPath(in, 0, -2, 1, 0, false, 0);
+  EXPECT_EQ(1.0f, in->path_position) << "run backwards from the end";
+  EXPECT_EQ(100.0f, in->x);
+  EXPECT_EQ(0.0f, in->y);
+
+  struct Case {
+    const char* what;
+    int32_t endAction;
+    float position, speed;
+    bool ended;
+    float newPosition, newSpeed;
+    int32_t pathIndex;
+    float originX;
+  };
+  const Case cases[] = {
+      {"restart past the end", 1, 1.0f, 25, true, 0.25f, 25, 0, 0},
+      {"restart past the start", 1, 0.0f, -10, true, 0.9f, -10, 0, 0},
+      {"reverse past the end", 3, 1.0f, 20, true, 0.8f, -20, 0, 0},
+      {"reverse past the start", 3, 0.0f, -20, true, 0.2f, 20, 0, 0},
+      {"continue moves the origin a lap on", 2, 0.9f, 20, true, 0.1f, 20, 0, 100},
+      {"stop at the end", 0, 0.9f, 20, true, 1.0f, 20, -1, 0},
+      {"stop when run back to the start: placed on the last point", 0, 0.1f, -20, true, 1.0f, -20, -1, 0},
+      {"an unknown end action stops", 9, 0.9f, 20, true, 1.0f, 20, -1, 0},
+      {"a stopped path never ends", 0, 1.0f, 0, false, 1.0f, 0, 0, 0},
+      {"along the way", 0, 0.5f, 10, false, 0.6f, 10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Instance_StartPath(in, 0, c.speed, 1, 0, false, c.endAction);
+    in->path_position = c.position;
+    in->SetSpeed(3);
+    EXPECT_EQ(c.ended, Instance_AdvancePath(in)) << c.what;
+    EXPECT_NEAR(c.newPosition, in->path_position, 1e-5) << c.what;
+    EXPECT_EQ(c.newSpeed, in->path_speed) << c.what;
+    EXPECT_EQ(c.pathIndex, in->path_index) << c.what;
+    EXPECT_NEAR(c.originX, in->path_origin_x, 1e-3) << c.what;
+    EXPECT_NEAR(c.originX + 100.0f * c.newPosition, in->x, 1e-3) << c.what << ": placed on the path";
+    EXPECT_EQ(0.0f, in->speed) << c.what << ": the motion phase must not move it again";
+    EXPECT_EQ(0.0f, in->hspeed) << c.what;
+  }
+  Instance_StartPath(in, 0, 10, 1, 0, false, 0);
+  Instance_AdvancePath(in);
+  EXPECT_EQ(0.0f, in->direction) << "points along the path";
+  Instance_StartPath(in, 0, -10, 1, 0, false, 0);
+  Instance_AdvancePath(in);
+  EXPECT_EQ(180.0f, in->direction);
+}
+
+TEST(PathFollowing, TheStepMovesAlongThePathAndRaisesTheEndOnce) {
+  g_PathEnds = 0;
+  MotionWorld w;
+  w.game.On(0, EV_OTHER, EV_OTHER_END_OF_PATH, w.game.AddCode("gml_End", CountPathEnd));
+  w.game.Place(0, 0, 30, 30);  // 100001
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* in = At(100001);
+  CallBuiltin(in, nullptr, "path_start", {0, 50, 0, 1});
+  EXPECT_EQ(0.0f, in->x) << "an absolute path puts the instance on its start";
+  EXPECT_EQ(0.0f, in->y);
+  host.Step(1);
+  EXPECT_EQ(50.0f, in->x);
+  EXPECT_EQ(0, g_PathEnds);
+  host.Step(1);
+  EXPECT_EQ(100.0f, in->x);
+  EXPECT_EQ(1, g_PathEnds);
+  EXPECT_EQ(-1, in->path_index);
+  host.Step(2);
+  EXPECT_EQ(100.0f, in->x);
+  EXPECT_EQ(1, g_PathEnds) << "once";
+  CallBuiltin(in, nullptr, "path_start", {0, 10, 1, 0});
+  EXPECT_EQ(0, in->path_index);
+  CallBuiltin(in, nullptr, "path_end", {});
+  EXPECT_EQ(-1, in->path_index);
+}
+
+TEST(PathFollowing, ASolidWallStopsAnInstanceOnItsPath) {
+  MotionWorld w;
+  const int32_t nothing = w.game.AddCode("gml_Nothing", Nothing);
+  w.game.On(0, EV_COLLISION, 1, nothing);
+  w.game.Place(0, 0, 0, 0);   // 100001 mover
+  w.game.Place(0, 1, 22, 0);  // 100002 wall: box 22..25
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* in = At(100001);
+  CallBuiltin(in, nullptr, "path_start", {0, 10, 0, 1});
+  host.Step(3);
+  EXPECT_EQ(10.0f, in->x) << "the step to 20 met the wall and was taken back";
+  EXPECT_NEAR(0.1, in->path_position, 1e-6) << "and so was the path position";
+}
+
+TEST(MotionBuiltins, ContactOutsideWrapSnapAndSet) {
+  MotionWorld w;
+  w.game.Place(0, 0, 0, 0);   // 100001 mover
+  w.game.Place(0, 1, 20, 0);  // 100002 wall: box 20..23
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* in = At(100001);
+  struct Case {
+    const char* what;
+    float x, y;
+    const char* name;
+    std::vector<TestValue> args;
+    float endX, endY;
+  };
+  const Case cases[] = {
+      {"contact stops one short of the wall", 0, 0, "move_contact_solid", {0, -1}, 16, 0},
+      {"contact started inside does not move", 19, 0, "move_contact_solid", {0, -1}, 19, 0},
+      {"contact at most 1000 steps", 0, 100, "move_contact_solid", {0, 0}, 1000, 100},
+      {"contact at most maxdist steps", 0, 100, "move_contact_all", {0, 5}, 5, 100},
+      {"contact all ignores nothing", 0, 0, "move_contact_all", {0, -1}, 16, 0},
+      {"move_contact when free: to contact", 0, 0, "move_contact", {0}, 16, 0},
+      {"move_contact when inside: out again", 18, 0, "move_contact", {180}, 16, 0},
+      {"outside when already out does not move", 0, 0, "move_outside_solid", {180, -1}, 0, 0},
+      {"outside steps back out", 18, 0, "move_outside_all", {180, -1}, 16, 0},
+      {"outside no further than maxdist", 21, 0, "move_outside_solid", {180, 2}, 19, 0},
+      {"wrap at x -1, margin 0", -1, 10, "move_wrap", {1, 1, 0}, 639, 10},
+      {"wrap past the bottom with a margin", 10, 495, "move_wrap", {0, 1, 10}, 10, -5},
+      {"wrap only the asked axis", -50, -50, "move_wrap", {0, 1, 0}, -50, 430},
+      {"snap to the nearest grid point", 13, 27, "move_snap", {10, 10}, 10, 30},
+      {"snap 0 leaves an axis alone", 13, 27, "move_snap", {0, 4}, 13, 28},
+  };
+  for (const Case& c : cases) {
+    in->SetPosition(c.x, c.y);
+    CallBuiltin(in, nullptr, c.name, c.args);
+    EXPECT_NEAR(c.endX, in->x, 1e-3) << c.what;
+    EXPECT_NEAR(c.endY, in->y, 1e-3) << c.what;
+  }
+  struct Snapped {
+    float x;
+    double hsnap;
+    double expected;
+  };
+  const Snapped snapped[] = {{13, 0, 1}, {10.0005f, 10, 1}, {10.5f, 10, 0}, {-20, 10, 1}};
+  for (const Snapped& s : snapped) {
+    in->SetPosition(s.x, 0);
+    EXPECT_EQ(s.expected, CallBuiltin(in, nullptr, "place_snapped", {s.hsnap, 0}).Real()) << s.x;
+  }
+
+  in->SetPosition(0, 0);
+  CallBuiltin(in, nullptr, "move_towards_point", {30, -40, 10});
+  EXPECT_NEAR(6.0, in->hspeed, 1e-5);
+  EXPECT_NEAR(-8.0, in->vspeed, 1e-5);
+  CallBuiltin(in, nullptr, "motion_set", {180, 2});
+  EXPECT_NEAR(-2.0, in->hspeed, 1e-5);
+  CallBuiltin(in, nullptr, "motion_add", {90, 2});
+  EXPECT_NEAR(135.0, in->direction, 1e-4);
+
+  // Directions that are not numbers, or too large to step through, end at once.
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Direction {
+    double given;
+    float expected;
+  };
+  const Direction directions[] = {{inf, 0}, {-inf, 0}, {std::nan(""), 0}, {-725, 355}, {3.0e9, 120}};
+  for (const Direction& d : directions) {
+    CallBuiltin(in, nullptr, "motion_set", {d.given, 4});
+    EXPECT_EQ(d.expected, in->direction) << d.given;
+    EXPECT_FALSE(std::isnan(in->hspeed)) << d.given;
+  }
+}
+
+TEST(MotionBuiltins, Bounce) {
+  MotionWorld w;
+  w.game.Place(0, 0, 10, 10);    // 100001 mover
+  w.game.Place(0, 1, 15, 15);    // 100002 wall met only on the diagonal
+  w.game.Place(0, 0, 100, 10);   // 100003 a second mover
+  w.game.Place(0, 2, 104, 10);   // 100004 a block that is not solid, right of it
+  w.game.Place(0, 0, 300, 300);  // 100005 a mover in open space
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* diagonal = At(100001);
+  diagonal->SetHSpeed(2);
+  diagonal->SetVSpeed(2);
+  CallBuiltin(diagonal, nullptr, "move_bounce", {0});
+  EXPECT_EQ(-2.0f, diagonal->hspeed);
+  EXPECT_EQ(-2.0f, diagonal->vspeed);
+
+  CInstance* beside = At(100003);
+  beside->SetHSpeed(2);
+  beside->SetVSpeed(1);
+  CallBuiltin(beside, nullptr, "move_bounce_solid", {0});
+  EXPECT_EQ(2.0f, beside->hspeed) << "a block that is not solid is no wall";
+  CallBuiltin(beside, nullptr, "move_bounce_all", {0});
+  EXPECT_EQ(-2.0f, beside->hspeed) << "but it is for the all variant";
+  EXPECT_EQ(1.0f, beside->vspeed);
+
+  CInstance* open = At(100005);
+  CallBuiltin(open, nullptr, "motion_set", {40, 3});
+  CallBuiltin(open, nullptr, "move_bounce", {1});
+  EXPECT_EQ(40.0f, open->direction) << "free on both sides and no overlap: unchanged";
+
+  // Overlapping the block: put back, then the first free angles on either side decide.
+  beside->SetPosition(103, 10);
+  beside->xprevious = 103;
+  beside->yprevious = 10;
+  CallBuiltin(beside, nullptr, "motion_set", {0, 2});
+  CallBuiltin(beside, nullptr, "move_bounce_all", {1});
+  EXPECT_EQ(180.0f, beside->direction) << "no free probe on either side: turned right round";
+}
+
+TEST(MotionBuiltins, RandomPlacesStayInsideTheRoomOrStayPut) {
+  MotionWorld w;
+  w.game.desc.rooms[0]->width = 4;
+  w.game.desc.rooms[0]->height = 100;
+  w.game.Place(0, 0, 0, 50);  // 100001 mover, exactly as wide as the room
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* in = At(100001);
+  for (int i = 0; i < 20; ++i) {
+    CallBuiltin(in, nullptr, "move_random", {0, 8});
+    EXPECT_EQ(0.0f, in->x);
+    EXPECT_GE(in->y, 0.0f);
+    EXPECT_LE(in->y, 96.0f);
+    EXPECT_EQ(0.0f, std::fmod(in->y, 8.0f)) << "on the vertical snap";
+  }
+  // A solid wall scaled over the whole room leaves no free place.
+  CInstance* wall = in;
+  wall->solid = 1;
+  wall->SetPosition(0, 0);
+  CInstance* mover = nullptr;
+  {
+    TestValue id = CallBuiltin(in, nullptr, "instance_create", {2, 2, 0});
+    mover = At(static_cast<int32_t>(id.Real()));
+  }
+  ASSERT_NE(nullptr, mover);
+  wall->SetImageYScale(30);
+  CallBuiltin(mover, nullptr, "move_random", {0, 0});
+  EXPECT_EQ(2.0f, mover->x) << "no free place in 100 attempts: unmoved";
+  EXPECT_EQ(2.0f, mover->y);
+}
+
+TEST(MotionPlanning, StepsAndSettings) {
+  MotionWorld w;
+  w.game.Place(0, 0, 0, 0);      // 100001 mover
+  w.game.Place(0, 1, 6, 0);      // 100002 wall: box 6..9
+  w.game.Place(0, 0, 100, 100);  // 100003 a mover heading right
+  w.game.Place(0, 0, 300, 300);  // 100004 a mover boxed in by a large block
+  w.game.Place(0, 2, 260, 260);  // 100005 the block, scaled below
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* in = At(100001);
+  EXPECT_EQ(1.0, CallBuiltin(in, nullptr, "mp_linear_step", {8, 0, 10, 0}).Real());
+  EXPECT_EQ(0.0f, in->x) << "the goal was in reach but blocked";
+  EXPECT_EQ(1.0, CallBuiltin(in, nullptr, "mp_linear_step", {0, 0, 10, 0}).Real()) << "already there";
+  EXPECT_EQ(0.0, CallBuiltin(in, nullptr, "mp_linear_step", {0, 50, 5, 0}).Real());
+  EXPECT_EQ(5.0f, in->y);
+  EXPECT_EQ(270.0f, in->direction);
+  in->SetPosition(0, 0);
+  EXPECT_EQ(1.0, CallBuiltin(in, nullptr, "mp_linear_step_object", {8, 0, 10, 2}).Real());
+  EXPECT_EQ(8.0f, in->x) << "only the block is avoided, not the wall";
+
+  CInstance* ahead = At(100003);
+  EXPECT_EQ(0.0, CallBuiltin(ahead, nullptr, "mp_potential_step", {0, 100, 2, 0}).Real());
+  EXPECT_EQ(30.0f, ahead->direction) << "never more than the maximum rotation from where it heads";
+  EXPECT_NEAR(100 + 2 * std::cos(30 * M_PI / 180), ahead->x, 1e-4);
+
+  CInstance* boxed = At(100004);
+  At(100005)->SetImageXScale(20);
+  At(100005)->SetImageYScale(20);
+  EXPECT_EQ(0.0, CallBuiltin(boxed, nullptr, "mp_potential_step", {0, 300, 2, 1}).Real());
+  EXPECT_EQ(30.0f, boxed->direction) << "no way out: it turns on the spot";
+  EXPECT_EQ(300.0f, boxed->x);
+  EXPECT_EQ(0.0, CallBuiltin(boxed, nullptr, "mp_potential_step", {0, 300, 2, 0}).Real());
+  EXPECT_EQ(60.0f, boxed->direction) << "the first direction tried within 30 degrees of 30";
+  EXPECT_NEAR(301.0, boxed->x, 1e-4) << "the block is not solid";
+
+  CallBuiltin(in, nullptr, "mp_potential_settings", {0, 0, 0, 0});
+  const PotentialSettings& s = Motion_PotentialSettings();
+  EXPECT_EQ(1.0f, s.maxRotation);
+  EXPECT_EQ(1.0f, s.rotationStep);
+  EXPECT_EQ(1.0f, s.ahead);
+  EXPECT_FALSE(s.onSpot);
+  Motion_ResetPotentialSettings();
+
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(0.0f, Motion_AngleDifference(static_cast<float>(inf), 0.0f));
+  EXPECT_EQ(0.0f, Motion_AngleDifference(std::nanf(""), 0.0f));
+  EXPECT_EQ(20.0f, Motion_AngleDifference(350.0f, 10.0f));
+  EXPECT_EQ(130.0f, Motion_AngleDifference(-3610.0f, 3.0e9f)) << "huge values reduce at once: 350 and 120";
+}
+
+TEST(MotionPlanning, PathsAreWrittenAndSelfIsLeftAsFound) {
+  MotionWorld w;
+  w.game.Place(0, 0, 0, 0);      // 100001 mover
+  w.game.Place(0, 1, 6, 0);      // 100002 wall: box 6..9
+  w.game.Place(0, 0, 300, 300);  // 100003 boxed in
+  w.game.Place(0, 2, 260, 260);  // 100004 the block
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* in = At(100001);
+  const int32_t index = PathTable_Add();
+  CGamePath* path = PathTable_Get(index);
+  in->SetDirection(45);
+
+  EXPECT_EQ(0.0, CallBuiltin(in, nullptr, "mp_linear_path", {index, 100, 0, 5, 0}).Real());
+  EXPECT_EQ(1, path->GetPointCount()) << "only the start: the first step is blocked";
+  EXPECT_EQ(1.0, CallBuiltin(in, nullptr, "mp_linear_path", {index, 0, 20, 5, 0}).Real());
+  ASSERT_EQ(5, path->GetPointCount());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(5.0f * i, path->GetPoint(i).y) << i;
+  EXPECT_EQ(0, path->GetKind());
+  EXPECT_FALSE(path->GetClosed());
+  EXPECT_EQ(0.0f, in->y);
+  EXPECT_EQ(45.0f, in->direction);
+  EXPECT_EQ(0.0, CallBuiltin(in, nullptr, "mp_linear_path", {index, 0, 20, 0, 0}).Real()) << "step size 0";
+
+  in->SetDirection(250);
+  EXPECT_EQ(1.0, CallBuiltin(in, nullptr, "mp_potential_path", {index, 0, 40, 4, 2, 0}).Real());
+  EXPECT_EQ(0.0f, path->GetPoint(0).y);
+  EXPECT_EQ(40.0f, path->GetPoint(path->GetPointCount() - 1).y);
+  EXPECT_EQ(11, path->GetPointCount()) << "straight down in steps of 4";
+  EXPECT_EQ(0.0f, in->y);
+  EXPECT_EQ(250.0f, in->direction);
+  EXPECT_EQ(0.0, CallBuiltin(in, nullptr, "mp_potential_path", {index, 0, 40, 4, 0.5, 0}).Real()) << "factor < 1";
+
+  CInstance* boxed = At(100003);
+  At(100004)->SetImageXScale(20);
+  At(100004)->SetImageYScale(20);
+  EXPECT_EQ(0.0, CallBuiltin(boxed, nullptr, "mp_potential_path", {index, 0, 300, 2, 4, 1}).Real());
+  EXPECT_EQ(102, path->GetPointCount()) << "the start, then one point a turn until 101 turns on the spot";
+  EXPECT_EQ(0.0f, boxed->direction);
+  EXPECT_EQ(300.0f, boxed->x);
+
+  TestValue missing = CallBuiltin(in, nullptr, "mp_linear_path", {9999, 0, 20, 5, 0});
+  EXPECT_TRUE(missing.IsUndefined() || missing.Real() == 0.0);
+  EXPECT_NE(std::string::npos, host.Errors().Last().find("Trying to assign to a non-existing path."));
+}
+
+}  // namespace
