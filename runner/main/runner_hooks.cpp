@@ -22,6 +22,7 @@
 #include "room/event_passes.h"
 #include "room/object_table.h"
 #include "room/room_draw_link.h"
+#include "room/room_layers.h"
 #include "room/run_state.h"
 #include "room/time_line.h"
 #include "sprite/sprite_draw.h"
@@ -53,6 +54,7 @@ void Runner_InstallHooks() {
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();
+  Layer_InstallInstanceServices();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
   flushAdded = true;
