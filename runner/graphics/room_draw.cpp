@@ -219,7 +219,7 @@ void DrawTheRoom(const int rect[4]) {
   if (flags) GR_D3D_Clear(colour, 1.0f, 0, flags | 2 | 4);
   RaiseOnInstances(DRAW_EV_BEGIN);
   if (room.hasLayers) {
-    g_Source->DrawLayers(rect);
+    g_Source->DrawLayers(rect, DrawInstanceHooks{nullptr, DefaultDraw});
   } else {
     GR_SetDepth(12000);
     DrawBackgrounds(rect, false);

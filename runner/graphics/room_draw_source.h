@@ -90,8 +90,9 @@ class RoomDrawSource {
   virtual int TileCount() { return 0; }
   virtual DrawTileState Tile(int) { return DrawTileState{}; }
   virtual void SortTiles() {}
-  // Rooms with layers draw through their layers.
-  virtual void DrawLayers(const int[4]) {}
+  // Rooms with layers draw through their layers; an instance without a draw handler is drawn by
+  // the hooks' default drawing.
+  virtual void DrawLayers(const int[4], const DrawInstanceHooks&) {}
   // Automatically drawn particle systems: the largest depth, the largest below a depth
   // (-1e9 when none), and drawing those at a depth.
   virtual float ParticleMaxDepth() { return -1e9f; }

@@ -24,6 +24,7 @@
 #include "room/event_passes.h"
 #include "room/object_table.h"
 #include "room/room_draw_link.h"
+#include "room/room_layers.h"
 #include "room/run_state.h"
 #include "room/time_line.h"
 #include "room/collision_pass.h"
@@ -59,6 +60,7 @@ void Runner_InstallHooks() {
   SpriteDraw_InstallHooks();
   Text_InstallDrawHooks();
   OggAudio_Install();
+  Layer_InstallInstanceServices();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
   flushAdded = true;

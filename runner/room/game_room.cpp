@@ -2,6 +2,7 @@
 
 #include "gamedata/background_table.h"
 #include "gamedata/game_data.h"
+#include "room/room_layer_read.h"
 #include "room/room_table.h"
 
 namespace {
@@ -56,6 +57,7 @@ void CGameRoom::Reset() {
   instances.clear();
   tiles.clear();
   ownsData = false;
+  if (layers.head) Layer_FreeAll(this);
 }
 
 bool CGameRoom::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t index) {
@@ -77,7 +79,7 @@ bool CGameRoom::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t i
   viewsEnabled = (flags & 1) != 0;
   viewClear = (flags & 2) != 0;
   clearDisplayBuffer = (flags & 4) == 0;
-  formatVersion = static_cast<int32_t>(flags >> 16);
+  formatVersion = static_cast<int16_t>(flags >> 16);
   if (g_GameData.version > 5) {
     if (!c.Has(entry, 88)) return GameData_Fail("ROOM: physics fields of room %u run past the container", index);
     physicsWorld = ReadU32At(e + 56) != 0;
@@ -148,11 +150,9 @@ bool CGameRoom::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t i
          ReadU32At(r + 44)};
   }
   if (formatVersion > 1) {
-    uint32_t layers;
     if (!c.Has(entry, 92)) return GameData_Fail("ROOM: layer list of room %u runs past the container", index);
     layerList = ReadU32At(e + 88);
-    if (layerList != 0 && !c.List(layerList, uint64_t(c.size) - layerList, &layers))
-      return GameData_Fail("ROOM: layer list of room %u runs past the container", index);
+    if (!Layer_ReadRoomLayers(this, c, layerList, index)) return false;
   }
   return true;
 }
@@ -188,6 +188,7 @@ void CGameRoom::CopyFrom(const CGameRoom* source) {
   layerList = source->layerList;
   instances = source->instances;
   tiles = source->tiles;
+  Layer_CopyAll(this, source);
 }
 
 void CGameRoom::CreateEmptyData() {

@@ -6,6 +6,7 @@
 #include <vector>
 #include "gamedata/container_view.h"
 #include "object/instance_depth_list.h"
+#include "room/room_layers.h"
 
 class CInstance;
 
@@ -36,20 +37,13 @@ struct PlacedInstance {
   float angle;
 };
 
-// 48 bytes in the container.
-struct TileData {
-  int32_t x, y, background, left, top, width, height, depth, id;
-  float scaleX, scaleY;
-  uint32_t colour;
-};
-
 // Truncates toward zero, clamping to the 32-bit range (NaN gives 0).
 int32_t WholeInt32(double value);
 
 class CGameRoom {
  public:
   CGameRoom() { Reset(); }
-  // A working copy deletes the instances it still holds.
+  // A working copy deletes the instances it still holds; every room returns its layers.
   virtual ~CGameRoom();
   CGameRoom(const CGameRoom&) = delete;
   CGameRoom& operator=(const CGameRoom&) = delete;
@@ -109,4 +103,5 @@ class CGameRoom {
   std::vector<PlacedInstance> instances;
   std::vector<TileData> tiles;
   bool ownsData;
+  RoomLayerSet layers;  // ascending depth; filled from the layer list of version-2 room data
 };

@@ -13,6 +13,7 @@
 #include "room/game_object.h"
 #include "room/game_room.h"
 #include "room/object_table.h"
+#include "room/room_layer_draw.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ class CurrentRoomSource : public RoomDrawSource {
     s.viewsEnabled = room->viewsEnabled;
     s.clearViews = room->viewClear;
     s.clearDisplayBuffer = room->clearDisplayBuffer;
+    s.hasLayers = g_NewFormatData;
     return s;
   }
 
@@ -201,6 +203,14 @@ class CurrentRoomSource : public RoomDrawSource {
     PerformEventInstance(in, in, EV_DRAW, subtype);
   }
 
+  void DrawLayers(const int rect[4], const DrawInstanceHooks& hooks) override {
+    // Layer scripts and draw events may draw a room again (a surface); keep the outer hooks.
+    const DrawInstanceHooks saved = layerHooks_;
+    layerHooks_ = hooks;
+    Room_DrawLayers(Run_CurrentRoom(), rect, DrawLayerInstance);
+    layerHooks_ = saved;
+  }
+
   bool FollowTarget(int target, float* x, float* y) override {
     CInstance* found = nullptr;
     if (target >= INSTANCE_ID_BASE) {
@@ -249,6 +259,17 @@ class CurrentRoomSource : public RoomDrawSource {
     return true;
   }
 
+  static void DrawLayerInstance(CInstance* in) {
+    if (layerHooks_.setDepth) layerHooks_.setDepth(in->depth);
+    int32_t owner;
+    if (Event_FindHandler(in->object_index, EV_DRAW, DRAW_EV_DRAW, &owner)) {
+      if (!Run_RoomChangePending()) PerformEventInstance(in, in, EV_DRAW, DRAW_EV_DRAW);
+    } else if (layerHooks_.defaultDraw) {
+      layerHooks_.defaultDraw(StateOf(in));
+    }
+  }
+
+  static inline DrawInstanceHooks layerHooks_{nullptr, nullptr};
   std::vector<CInstance*> snapshot_;
   bool orderTaken_ = false;
   const CGameRoom* snapshotRoom_ = nullptr;

@@ -62,6 +62,8 @@ void CarryIn(CGameRoom* room) {
   for (CInstance* copy : g_Carried) {
     CInstance* target = InstanceTable_Lookup(copy->id);
     if (target) {
+      // The copy left its layer at room end; the instance it replaces takes a layer by its depth.
+      Layer_RemoveInstance(room, target);
       target->CopyFrom(copy, !target->deactivated);
     } else {
       target = new CInstance(copy->x, copy->y, copy->id, copy->object_index, false);
@@ -69,6 +71,7 @@ void CarryIn(CGameRoom* room) {
       room->active.Insert(target);
       InstanceTable_Add(target, target->id);
     }
+    Layer_AddInstance(room, target);
     target->carried_over = 1;
     delete copy;
   }
@@ -95,6 +98,7 @@ void RunCreationCode(const CGameRoom* room) {
 void Room_End(bool gameEnding) {
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return;
+  Layer_RoomEnd(room);
   RemoveDestroyed(room);
   const int32_t pending = g_Run.pendingRoom;
   g_Run.pendingRoom = ROOM_NO_CHANGE;
@@ -147,6 +151,7 @@ void Room_Enter(int32_t roomIndex, bool gameStart) {
   }
   Run_SetCurrentRoom(room);
   Room_ApplyWindowSize();
+  Layer_RoomStart(room);
   CarryIn(room);
   if (!restored) {
     for (int32_t id : room->placedIds) {

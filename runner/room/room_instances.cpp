@@ -12,7 +12,10 @@
 #include "room/room_code.h"
 #include "room/room_table.h"
 
-CGameRoom::~CGameRoom() { DeleteAllInstances(); }
+CGameRoom::~CGameRoom() {
+  DeleteAllInstances();
+  Layer_FreeAll(this);
+}
 
 void CGameRoom::AppendDeactivated(CInstance* instance) {
   deactivated.Append(instance);
@@ -24,6 +27,7 @@ CInstance* CGameRoom::AddInstance(float x, float y, int32_t objectIndex) {
   auto* instance = new CInstance(x, y, id, objectIndex, true);
   active.Insert(instance);
   InstanceTable_Add(instance, id);
+  Layer_AddInstance(this, instance);
   return instance;
 }
 
@@ -33,6 +37,7 @@ CInstance* CGameRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t 
   instance->depth = depth;
   active.Insert(instance);
   InstanceTable_Add(instance, id);
+  Layer_AddInstance(this, instance);
   return instance;
 }
 
@@ -49,6 +54,8 @@ void CGameRoom::CopyFromCreating(const CGameRoom* source) {
     instance->image_blend = p.colour & 0xFFFFFFu;
     instance->image_alpha = static_cast<float>(p.colour >> 24) / 255.0f;
     instance->SetImageAngle(p.angle);
+    // Room start puts it on the layer whose data names it.
+    instance->layer = Layer_FindInstanceLayerId(this, p.id);
     active.Insert(instance);
     InstanceTable_Add(instance, p.id);
     placedIds.push_back(p.id);
@@ -56,7 +63,7 @@ void CGameRoom::CopyFromCreating(const CGameRoom* source) {
 }
 
 void CGameRoom::DeleteInstance(CInstance* instance) {
-  g_InstanceServices.layerRemoveInstance(instance);
+  Layer_RemoveInstance(this, instance);
   // The map may hold another instance under the same id (a carried copy); only this one leaves.
   if (InstanceTable_Lookup(instance->id) == instance) g_InstanceIdMap.Remove(instance->id);
   if (instance->in_deactivated_list) deactivated.Remove(instance); else active.Remove(instance);

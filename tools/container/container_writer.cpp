@@ -416,8 +416,7 @@ class Writer {
       w_.F32(r.gravityX);
       w_.F32(r.gravityY);
       w_.F32(r.pixelsToMetres);
-      w_.U32(0);  // layer list: none
-      (void)start;
+      w_.U32(0);  // layer list, written after the tiles
       w_.PatchU32(lists, w_.Pos());
       w_.List(r.backgrounds.size(), [](size_t) { return true; }, [&](size_t k) {
         const RoomBackgroundDesc& b = r.backgrounds[k];
@@ -455,6 +454,61 @@ class Writer {
         w_.F32(t.scaleY);
         w_.U32(t.colour);
       });
+      if (r.layers) {
+        w_.PatchU32(start + 88, w_.Pos());
+        Layers(*r.layers);
+      }
+    });
+  }
+
+  void Tile(const TileDesc& t) {
+    for (int32_t v : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id}) w_.I32(v);
+    w_.F32(t.scaleX);
+    w_.F32(t.scaleY);
+    w_.U32(t.colour);
+  }
+
+  void Layers(const std::vector<LayerDesc>& layers) {
+    w_.List(layers.size(), [](size_t) { return true; }, [&](size_t i) {
+      const LayerDesc& l = layers[i];
+      w_.StringRef(l.name);
+      for (int32_t v : {l.id, l.type, l.depth}) w_.I32(v);
+      for (float f : {l.x, l.y, l.speedX, l.speedY}) w_.F32(f);
+      w_.Bool(l.visible);
+      if (l.type == 1) {
+        const LayerBackgroundDesc& b = l.background;
+        w_.Bool(b.visible);
+        w_.Bool(b.foreground);
+        w_.I32(b.sprite);
+        w_.Bool(b.tileX);
+        w_.Bool(b.tileY);
+        w_.Bool(b.stretch);
+        w_.U32(b.colour);
+        w_.F32(b.imageIndex);
+        w_.F32(b.imageSpeed);
+      } else if (l.type == 2) {
+        w_.I32(static_cast<int32_t>(l.instanceIds.size()));
+        for (int32_t id : l.instanceIds) w_.I32(id);
+      } else if (l.type == 3) {
+        const uint32_t lists = w_.Pos();
+        w_.U32(0);
+        w_.U32(0);
+        w_.PatchU32(lists, w_.Pos());
+        w_.List(l.tiles.size(), [](size_t) { return true; }, [&](size_t k) { Tile(l.tiles[k]); });
+        w_.PatchU32(lists + 4, w_.Pos());
+        w_.List(l.sprites.size(), [](size_t) { return true; }, [&](size_t k) {
+          const LayerSpriteDesc& s = l.sprites[k];
+          w_.StringRef(s.name);
+          for (int32_t v : {s.sprite, s.x, s.y}) w_.I32(v);
+          w_.F32(s.scaleX);
+          w_.F32(s.scaleY);
+          w_.U32(s.colour);
+          for (float f : {s.imageSpeed, s.imageIndex, s.angle}) w_.F32(f);
+        });
+      } else if (l.type == 4) {
+        for (int32_t v : {l.tileSet, l.mapWidth, l.mapHeight}) w_.I32(v);
+        for (uint32_t cell : l.cells) w_.U32(cell);
+      }
     });
   }
 

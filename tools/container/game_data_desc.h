@@ -196,6 +196,38 @@ struct TileDesc {
   uint32_t colour = 0xFFFFFFFF;
 };
 
+// The background of a background layer (type 1).
+struct LayerBackgroundDesc {
+  bool visible = true, foreground = false;
+  int32_t sprite = -1;
+  bool tileX = false, tileY = false, stretch = false;
+  uint32_t colour = 0xFFFFFFFF;  // blend in the low 24 bits, alpha in the top byte
+  float imageIndex = 0.0f, imageSpeed = 1.0f;
+};
+
+// A sprite of an asset layer (type 3), 40 bytes.
+struct LayerSpriteDesc {
+  OptText name;
+  int32_t sprite = -1, x = 0, y = 0;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  uint32_t colour = 0xFFFFFFFF;
+  float imageSpeed = 1.0f, imageIndex = 0.0f, angle = 0.0f;
+};
+
+// A layer of a version-2 room; `type` picks which of the parts below is written.
+struct LayerDesc {
+  OptText name;
+  int32_t id = 0, type = 2, depth = 0;  // type: 1 background, 2 instances, 3 assets, 4 tilemap
+  float x = 0.0f, y = 0.0f, speedX = 0.0f, speedY = 0.0f;
+  bool visible = true;
+  LayerBackgroundDesc background;     // type 1
+  std::vector<int32_t> instanceIds;   // type 2: ids of instances placed in the same room
+  std::vector<TileDesc> tiles;        // type 3
+  std::vector<LayerSpriteDesc> sprites;
+  int32_t tileSet = -1, mapWidth = 0, mapHeight = 0;  // type 4
+  std::vector<uint32_t> cells;        // type 4: mapWidth x mapHeight tile words, row after row
+};
+
 struct RoomDesc {
   OptText name, caption;
   int32_t width = 640, height = 480, speed = 30;
@@ -211,6 +243,9 @@ struct RoomDesc {
   bool physicsWorld = false;
   std::array<int32_t, 4> skipped{0, 0, 640, 480};
   float gravityX = 0.0f, gravityY = 10.0f, pixelsToMetres = 0.1f;
+  // Written as the layer list when present; the runner reads it only for a room format (the high
+  // 16 bits of flags) of 2 or more.
+  std::optional<std::vector<LayerDesc>> layers;
 };
 
 struct TexturePageEntryDesc {

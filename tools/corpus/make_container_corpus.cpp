@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   newFormat.pages = {{0, ColourPng(1, 1, 0xFFFFFFFF)}};
   bool ok = Save(folder, "minimal.win", MinimalGame()) && Save(folder, "full.win", full) &&
             Save(folder, "old_format.win", oldFormat) && Save(folder, "new_format.win", newFormat) &&
+            Save(folder, "layered.win", LayeredGame()) &&
             Save(folder, "header_only.win", GameDataDesc());
   if (argc == 3) {
     const std::string pages = argv[2];

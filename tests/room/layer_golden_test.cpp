@@ -1,0 +1,183 @@
+// A room of version-2 data drawn through its layers on the off-screen OpenGL device: a
+// colour-filled background layer, a tilemap, an instance, a legacy tile, a sprite that covers
+// the instance from a nearer layer and a hidden layer, compared with a reference drawn by hand.
+// The frame is written as PNG files into the build folder for inspection.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/memory_manager.h"
+#include "graphics/surfaces.h"
+#include "graphics/window_screen.h"
+#include "platform/video/video.h"
+#include "room/event_dispatch.h"
+#include "support/test_host.h"
+#include "tools/container/container_writer.h"
+
+namespace {
+
+constexpr int kW = 56, kH = 32;
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x404040;  // 0xRRGGBB
+
+std::vector<uint32_t> g_LayerRead;
+
+// A 16 x 8 page: red on the left half, blue on the right.
+std::vector<uint8_t> PageRgba() {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const uint32_t c = x < 8 ? kRed : kBlue;
+      rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 0xFF});
+    }
+  return rgba;
+}
+
+TestGame LayeredRoomGame() {
+  TestGame game;
+  game.desc.header.majorVersion = 2;
+  game.desc.pages = {{0, container::EncodePng(16, 8, PageRgba())}};
+  game.desc.pageEntries = {{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}, {8, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0},
+                           {0, 0, 16, 8, 0, 0, 16, 8, 16, 8, 0}};
+  container::SpriteDesc red, blue;
+  red.name = "sRed";
+  blue.name = "sBlue";
+  for (container::SpriteDesc* s : {&red, &blue}) {
+    s->width = s->height = 8;
+    s->bboxRight = s->bboxBottom = 7;
+  }
+  red.frames = {0};
+  blue.frames = {1};
+  game.desc.sprites = {red, blue};
+  container::BackgroundDesc tiles;
+  tiles.name = "bTiles";
+  tiles.pageEntry = 2;
+  tiles.tileSetForm = 2;
+  tiles.tileWidth = tiles.tileHeight = 8;
+  tiles.columns = 2;
+  tiles.framesPerTile = 1;
+  tiles.tileCount = 2;
+  tiles.tileIndexes = {0, 1};
+  game.desc.backgrounds = {tiles};
+
+  const int32_t read = game.AddCode("gml_ReadFrame", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    int w = kW, h = kH;
+    uint32_t* px = GR_Surface_Exists(g_AppSurface.id) ? GR_Surface_ReadRect(g_AppSurface.id, 0, 0, kW, kH)
+                                                      : GR_ReadScreenRect(kW, kH, 0, 0, &w, &h);
+    g_LayerRead.assign(static_cast<size_t>(kW) * kH, 0);
+    if (px) g_LayerRead.assign(px, px + kW * kH);
+    if (px) MemoryManager_Free(px);
+    return r;
+  });
+  const int32_t actor = game.AddObject("oActor");
+  game.desc.objects[static_cast<size_t>(actor)]->sprite = 0;
+  const int32_t reader = game.AddObject("oReader");
+  game.On(reader, EV_DRAW, 0, read);
+  const int32_t room = game.AddRoom("rLayered");
+  container::RoomDesc& r = *game.desc.rooms[static_cast<size_t>(room)];
+  r.colour = 0;
+  r.flags = 2u << 16;
+  const int32_t actorId = game.Place(room, actor, 32, 0);
+  const int32_t readerId = game.Place(room, reader, 0, 0);
+
+  container::LayerDesc back;
+  back.name = "Back";
+  back.id = 1;
+  back.type = 1;
+  back.depth = 1000;
+  back.background.colour = 0xFF000000u | 0x404040u;  // no sprite: the colour fills the view
+  container::LayerDesc map;
+  map.name = "Map";
+  map.id = 2;
+  map.type = 4;
+  map.depth = 500;
+  map.x = 16;
+  map.tileSet = 0;
+  map.mapWidth = 2;
+  map.mapHeight = 1;
+  map.cells = {1, 0};
+  container::LayerDesc actors;
+  actors.name = "Actors";
+  actors.id = 3;
+  actors.instanceIds = {actorId};
+  container::LayerDesc front;
+  front.name = "Front";
+  front.id = 4;
+  front.type = 3;
+  front.depth = -100;
+  container::LayerSpriteDesc cover;
+  cover.sprite = 1;
+  cover.x = 36;
+  front.sprites = {cover};
+  // A legacy tile cut from the red sprite, doubled.
+  front.tiles = {{0, 16, 0, 0, 0, 4, 4, 0, 10000001, 2.0f, 2.0f, 0xFFFFFFFF}};
+  container::LayerDesc hidden;
+  hidden.name = "Hidden";
+  hidden.id = 5;
+  hidden.type = 3;
+  hidden.depth = -500;
+  hidden.visible = false;
+  container::LayerSpriteDesc over;
+  over.sprite = 0;
+  over.x = 16;
+  hidden.sprites = {over};
+  container::LayerDesc top;
+  top.name = "Top";
+  top.id = 6;
+  top.depth = -1000;
+  top.instanceIds = {readerId};
+  r.layers = std::vector<container::LayerDesc>{back, map, actors, front, hidden, top};
+  return game;
+}
+
+uint32_t Expected(int x, int y) {
+  if (y < 8 && x >= 36 && x < 44) return kBlue;  // the front sprite over the instance
+  if (y < 8 && x >= 32 && x < 40) return kRed;   // the instance
+  if (y < 8 && x >= 16 && x < 24) return kBlue;  // tile 1 of the map at the layer's offset
+  if (y >= 16 && y < 24 && x < 8) return kRed;   // the legacy tile
+  return kGrey;
+}
+
+void WritePng(const std::string& name, const std::vector<uint32_t>& px) {
+  std::vector<uint8_t> rgba;
+  for (uint32_t p : px) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 0xFF});
+  const std::vector<uint8_t> png = container::EncodePng(kW, kH, rgba);
+  if (FILE* f = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+  }
+}
+
+TEST(LayerGolden, LayersDrawDeepestFirstWithTheirElementsAndInstances) {
+  TestHost::Options o;
+  o.realDevice = true;
+  std::optional<TestHost> host;
+  host.emplace(o);
+  if (!host->Start(LayeredRoomGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+  g_LayerRead.clear();
+  host->Step(1);
+  ASSERT_EQ(static_cast<size_t>(kW) * kH, g_LayerRead.size()) << "the reader's draw event never ran";
+  std::vector<uint32_t> want;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) want.push_back(0xFF000000u | Expected(x, y));
+  WritePng("layered_room.png", g_LayerRead);
+  WritePng("layered_room_reference.png", want);
+  int bad = 0;
+  for (int y = 0; y < kH && bad < 10; ++y)
+    for (int x = 0; x < kW && bad < 10; ++x) {
+      const uint32_t got = g_LayerRead[static_cast<size_t>(y) * kW + x] & 0xFFFFFFu, exp = Expected(x, y);
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((exp >> shift) & 0xFF)) > 1) {
+          ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": got " << got << ", want " << exp;
+          ++bad;
+          break;
+        }
+    }
+  host.reset();
+}
+
+}  // namespace
