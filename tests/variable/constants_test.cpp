@@ -24,7 +24,7 @@ class Constants : public ::testing::Test {
 };
 
 TEST_F(Constants, BuiltInTableAndItsValues) {
-  EXPECT_EQ(Code_Constant_Count(), 414);
+  EXPECT_EQ(Code_Constant_Count(), 507);
   const std::pair<const char*, double> values[] = {
       {"self", -1},
       {"local", -7},
@@ -38,6 +38,8 @@ TEST_F(Constants, BuiltInTableAndItsValues) {
       {"ev_joystick2_button1", 36},
       {"ev_user15", 25},
       {"cr_size_all", -22},
+      {"os_unknown", -1},
+      {"os_android", 4},
       {"dll_stdcall", 1},
       {"ugc_match_ControllerBindings", 11},
       {"timezone_utc", 1},
@@ -54,7 +56,7 @@ TEST_F(Constants, BuiltInTableAndItsValues) {
 TEST_F(Constants, SteamLeavesOutTheExternalFunctionConstants) {
   Code_Constant_Free();
   Code_Constant_Init(true);
-  EXPECT_EQ(Code_Constant_Count(), 412);
+  EXPECT_EQ(Code_Constant_Count(), 505);
   EXPECT_EQ(Code_Constant_Find("dll_cdecl"), nullptr);
 }
 
@@ -92,7 +94,7 @@ TEST_F(Constants, FreeEmptiesAndInitRebuildsTheSameTable) {
   EXPECT_EQ(Code_Constant_Count(), 0);
   EXPECT_EQ(Code_Constant_Find("c_red"), nullptr);
   Code_Constant_Init();
-  EXPECT_EQ(Code_Constant_Count(), 414);
+  EXPECT_EQ(Code_Constant_Count(), 507);
 }
 
 int32_t SpriteNamed(const char* name) { return std::string(name) == "c_red" ? 12 : -1; }
