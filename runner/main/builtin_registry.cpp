@@ -27,8 +27,10 @@
 #include "room/builtins_collision.h"
 #include "room/builtins_event.h"
 #include "room/builtins_game.h"
+#include "room/builtins_object.h"
 #include "room/builtins_instance.h"
 #include "room/builtins_room.h"
+#include "sprite/builtins_sprite.h"
 #include "value/builtins_math_group.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
@@ -40,8 +42,8 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..",
-     {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins,
-      RegisterRoomBuiltins}},
+     {RegisterSpriteBuiltins, RegisterFontCacheBuiltin, RegisterSpriteEditBuiltins, RegisterFontBuiltins,
+      RegisterPathBuiltins, RegisterTimelineBuiltins, RegisterObjectBuiltins, RegisterRoomBuiltins}},
     {"Interaction..", {InitInteractionFunctions, RegisterInputBuiltins}},
     {"3D..", {}},
     {"Particle..", {}},
