@@ -3,12 +3,14 @@
 #include "main/builtin_registry.h"
 
 #include "audio/builtins_audio.h"
+#include "audio/builtins_sound_resource.h"
 #include "core/console.h"
 
 #include "ds/builtins_ds_group.h"
 #include "ds/ds_calls.h"
 #include "font/builtins_font.h"
 #include "gamedata/builtins_path.h"
+#include "gamedata/builtins_script.h"
 #include "room/builtins_timeline.h"
 #include "graphics/builtins_graphics.h"
 #include "input/builtins_gamepad.h"
@@ -20,6 +22,7 @@
 #include "io/builtins_ini.h"
 #include "input/builtins_interaction.h"
 #include "input/high_score.h"
+#include "main/builtins_asset.h"
 #include "main/builtins_date.h"
 #include "main/builtins_misc.h"
 #include "room/builtins_action.h"
@@ -42,8 +45,9 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..",
-     {RegisterSpriteBuiltins, RegisterFontCacheBuiltin, RegisterSpriteEditBuiltins, RegisterFontBuiltins,
-      RegisterPathBuiltins, RegisterTimelineBuiltins, RegisterObjectBuiltins, RegisterRoomBuiltins}},
+     {RegisterSpriteBuiltins, RegisterFontCacheBuiltin, RegisterSpriteEditBuiltins,
+      RegisterSoundResourceBuiltins, RegisterFontBuiltins, RegisterScriptBuiltins, RegisterPathBuiltins,
+      RegisterTimelineBuiltins, RegisterObjectBuiltins, RegisterRoomBuiltins, RegisterAssetBuiltins}},
     {"Interaction..", {InitInteractionFunctions, RegisterInputBuiltins}},
     {"3D..", {}},
     {"Particle..", {}},

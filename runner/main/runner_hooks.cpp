@@ -1,5 +1,7 @@
 #include "main/runner_hooks.h"
 
+#include "main/asset_lookups.h"
+
 #include <vector>
 
 #include "code/builtin_table.h"
@@ -54,6 +56,7 @@ void Runner_InstallHooks() {
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();
+  Asset_InstallNameLookups();
   Text_InstallDrawHooks();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
