@@ -12,6 +12,7 @@
 #include "gamedata/builtins_path.h"
 #include "gamedata/builtins_script.h"
 #include "room/builtins_timeline.h"
+#include "graphics/builtins_background.h"
 #include "graphics/builtins_graphics.h"
 #include "input/builtins_gamepad.h"
 #include "input/builtins_input.h"
@@ -45,7 +46,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..",
-     {RegisterSpriteBuiltins, RegisterFontCacheBuiltin, RegisterSpriteEditBuiltins,
+     {RegisterSpriteBuiltins, RegisterFontCacheBuiltin, RegisterSpriteEditBuiltins, RegisterBackgroundBuiltins,
       RegisterSoundResourceBuiltins, RegisterFontBuiltins, RegisterScriptBuiltins, RegisterPathBuiltins,
       RegisterTimelineBuiltins, RegisterObjectBuiltins, RegisterRoomBuiltins, RegisterAssetBuiltins}},
     {"Interaction..", {InitInteractionFunctions, RegisterInputBuiltins}},

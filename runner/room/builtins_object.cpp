@@ -54,7 +54,9 @@ static void SetFlag(ScriptValue* args, uint32_t bit) {
   else
     o->flags &= ~bit;
 }
-static void F_ObjectSetSolid(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { SetFlag(a, OBJECT_FLAG_SOLID); }
+static void F_ObjectSetSolid(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+  SetFlag(a, OBJECT_FLAG_SOLID);
+}
 static void F_ObjectSetVisible(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
   SetFlag(a, OBJECT_FLAG_VISIBLE);
 }

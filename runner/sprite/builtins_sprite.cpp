@@ -114,8 +114,8 @@ static void F_SpriteSetPrecise(ScriptValue*, CInstance*, CInstance*, int, Script
   if (!s) return;
   const bool precise = Switch(args, 1);
   if (precise && s->kind != SPRITE_KIND_BITMAP && !HasMasks(*s)) {
-    RunError_Report("sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated",
-                    false);
+    RunError_Report(
+        "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated", false);
     return;
   }
   s->precise = precise;
@@ -129,8 +129,8 @@ static void F_SpriteSetAlphaFromSprite(ScriptValue*, CInstance*, CInstance*, int
   const CSprite* source = SpriteArg(args, 1);
   if (!s || !source) return;
   if (s->kind != SPRITE_KIND_BITMAP) {
-    RunError_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite",
-                    false);
+    RunError_Report(
+        "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite", false);
     return;
   }
   if (source->kind != SPRITE_KIND_BITMAP) {
