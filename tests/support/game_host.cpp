@@ -127,12 +127,13 @@ struct StandIn {
   const char* name;
   BuiltinFunction body;
   int argc;
-  bool alwaysRecord;  // drawing: recorded while the host lives, whether or not the runner has it
+  bool alwaysRecord;  // answered by the host while it lives, whether or not the runner has it
 };
 const StandIn kStandIns[] = {
     {"instance_exists", F_InstanceExists, 1, false},
-    {"object_is_ancestor", F_ObjectIsAncestor, 2, false},
-    {"object_get_name", F_ObjectGetName, 1, false},
+    // The host's objects are fake ones the object table does not hold: the host answers these.
+    {"object_is_ancestor", F_ObjectIsAncestor, 2, true},
+    {"object_get_name", F_ObjectGetName, 1, true},
     {"get_timer", F_GetTimer, 0, false},
     {"keyboard_check", F_KeyboardCheck, 1, false},
     {"show_message", F_ShowMessage, 1, true},
