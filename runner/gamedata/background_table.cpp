@@ -1,5 +1,8 @@
 #include "gamedata/background_table.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "gamedata/game_data.h"
 #include "gamedata/resource_array.h"
 
@@ -58,5 +61,15 @@ bool BackgroundTable_Exists(int index) { return g_Backgrounds.Exists(index); }
 const char* BackgroundTable_GetName(int index) { return g_Backgrounds.GetName(index); }
 int BackgroundTable_FindByName(const char* name) { return g_Backgrounds.FindByName(name); }
 int BackgroundTable_AddEmpty() { return g_Backgrounds.Append(std::make_unique<CGameBackground>(), "background"); }
+CGameBackground* BackgroundTable_Ensure(int index) {
+  if (!g_Backgrounds.InRange(index)) return nullptr;
+  if (!g_Backgrounds.Exists(index)) {
+    char name[256];
+    std::snprintf(name, sizeof name, "__newbackground%d", index);
+    g_Backgrounds.Set(index, std::make_unique<CGameBackground>(), name);
+  }
+  return g_Backgrounds.Get(index);
+}
+
 bool BackgroundTable_Delete(int index) { return g_Backgrounds.Delete(index); }
 void Background_FreeAll() { g_Backgrounds.Clear(); }

@@ -12,5 +12,8 @@ const char* BackgroundTable_GetName(int index);
 int BackgroundTable_FindByName(const char* name);
 // A new empty background named "__newbackground<index>"; its index.
 int BackgroundTable_AddEmpty();
+// The background of a slot in range, made (named "__newbackground<index>") when the slot is empty;
+// null outside the table.
+CGameBackground* BackgroundTable_Ensure(int index);
 bool BackgroundTable_Delete(int index);
 void Background_FreeAll();

@@ -2,7 +2,10 @@
 // tile-set data of new-format projects. Bitmaps and drawing come with the graphics layer.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include "gamedata/texture_page_entry.h"
+
+class CBitmap32;  // the graphics layer makes and reads it
 
 class CGameBackground {
  public:
@@ -11,6 +14,7 @@ class CGameBackground {
   bool transparent = false, smooth = false, preload = false;
   int32_t texture = -1;                        // own texture, -1 when none
   TexturePageEntry* pageEntry = nullptr;       // points into the container
+  std::shared_ptr<CBitmap32> bitmap;           // own pixels of a background made at run time
   int32_t tileWidth = 0, tileHeight = 0, borderX = 0, borderY = 0, columns = 0, framesPerTile = 0, tileCount = 0;
   int64_t frameLength = 0;
   const uint8_t* tileIndexTable = nullptr;     // tileCount x framesPerTile int32, inside the container

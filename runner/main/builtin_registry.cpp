@@ -3,13 +3,16 @@
 #include "main/builtin_registry.h"
 
 #include "audio/builtins_audio.h"
+#include "audio/builtins_sound_resource.h"
 #include "core/console.h"
 
 #include "ds/builtins_ds_group.h"
 #include "ds/ds_calls.h"
 #include "font/builtins_font.h"
 #include "gamedata/builtins_path.h"
+#include "gamedata/builtins_script.h"
 #include "room/builtins_timeline.h"
+#include "graphics/builtins_background.h"
 #include "graphics/builtins_graphics.h"
 #include "input/builtins_gamepad.h"
 #include "input/builtins_input.h"
@@ -19,6 +22,7 @@
 #include "io/builtins_ini.h"
 #include "input/builtins_interaction.h"
 #include "input/high_score.h"
+#include "main/builtins_asset.h"
 #include "main/builtins_date.h"
 #include "main/builtins_misc.h"
 #include "main/platform_group.h"
@@ -27,9 +31,11 @@
 #include "room/builtins_collision.h"
 #include "room/builtins_event.h"
 #include "room/builtins_game.h"
+#include "room/builtins_object.h"
 #include "room/builtins_instance.h"
 #include "room/builtins_motion.h"
 #include "room/builtins_room.h"
+#include "sprite/builtins_sprite.h"
 #include "value/builtins_math_group.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
@@ -42,8 +48,9 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..",
-     {RegisterFontCacheBuiltin, RegisterFontBuiltins, RegisterPathBuiltins, RegisterTimelineBuiltins,
-      RegisterRoomBuiltins}},
+     {RegisterSpriteBuiltins, RegisterFontCacheBuiltin, RegisterSpriteEditBuiltins, RegisterBackgroundBuiltins,
+      RegisterSoundResourceBuiltins, RegisterFontBuiltins, RegisterScriptBuiltins, RegisterPathBuiltins,
+      RegisterTimelineBuiltins, RegisterObjectBuiltins, RegisterRoomBuiltins, RegisterAssetBuiltins}},
     {"Interaction..", {InitInteractionFunctions, RegisterInputBuiltins}},
     {"3D..", {}},
     {"Particle..", {}},

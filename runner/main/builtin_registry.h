@@ -4,7 +4,7 @@
 using BuiltinGroupInit = void (*)();
 struct BuiltinGroup {
   const char* label;            // logged before the group registers
-  BuiltinGroupInit inits[8];    // registration routines in order; unused entries null
+  BuiltinGroupInit inits[16];   // registration routines in order; unused entries null
 };
 // The groups in registration order; the list ends with a null label.
 extern const BuiltinGroup g_BuiltinGroups[];

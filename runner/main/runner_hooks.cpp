@@ -1,5 +1,7 @@
 #include "main/runner_hooks.h"
 
+#include "main/asset_lookups.h"
+
 #include <vector>
 
 #include "audio/ogg_audio.h"
@@ -58,6 +60,7 @@ void Runner_InstallHooks() {
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();
+  Asset_InstallNameLookups();
   Text_InstallDrawHooks();
   OggAudio_Install();
   Layer_InstallInstanceServices();

@@ -111,6 +111,10 @@ void Code_Constant_SetAssetLookup(AssetLookupKind kind, AssetNameLookup lookup) 
   if (kind >= 0 && kind < ASSET_KIND_COUNT) g_AssetLookups[kind] = lookup;
 }
 
+AssetNameLookup Code_Constant_GetAssetLookup(AssetLookupKind kind) {
+  return kind >= 0 && kind < ASSET_KIND_COUNT ? g_AssetLookups[kind] : nullptr;
+}
+
 void Code_Constant_Free() {
   for (int32_t i = 0; i < g_Constants.count; ++i) {
     if (g_Constants.names[i]) MemoryManager_Free(g_Constants.names[i]);

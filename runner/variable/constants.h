@@ -34,3 +34,5 @@ enum AssetLookupKind : int32_t {
 };
 using AssetNameLookup = int32_t (*)(const char* name);
 void Code_Constant_SetAssetLookup(AssetLookupKind kind, AssetNameLookup lookup);
+// The lookup set for `kind`, or null.
+AssetNameLookup Code_Constant_GetAssetLookup(AssetLookupKind kind);

@@ -127,12 +127,13 @@ struct StandIn {
   const char* name;
   BuiltinFunction body;
   int argc;
-  bool alwaysRecord;  // drawing and the clock: the host's body while it lives, whether or not the runner has one
+  bool alwaysRecord;  // the host's body while it lives (drawing, the clock, the host's own objects), whether or not the runner has it
 };
 const StandIn kStandIns[] = {
     {"instance_exists", F_InstanceExists, 1, false},
-    {"object_is_ancestor", F_ObjectIsAncestor, 2, false},
-    {"object_get_name", F_ObjectGetName, 1, false},
+    // The host's objects are fake ones the object table does not hold: the host answers these.
+    {"object_is_ancestor", F_ObjectIsAncestor, 2, true},
+    {"object_get_name", F_ObjectGetName, 1, true},
     {"get_timer", F_GetTimer, 0, true},
     {"keyboard_check", F_KeyboardCheck, 1, false},
     {"show_message", F_ShowMessage, 1, true},

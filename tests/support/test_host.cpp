@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "code/builtin_table.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "input/input_state.h"
@@ -143,6 +144,9 @@ bool TestHost::Start(const TestGame& game) {
   g_Runner.commandLine = line;
   started_ = true;
   ended_ = false;
+  // The header pass registers the builtins only into an empty table; groups that earlier tests
+  // registered on their own would otherwise leave the run without the rest.
+  BuiltinTable_Free();
   const bool running = Runner_BeginRun();
   // Frames run back to back: the injected clock only moves when Step moves it.
   g_Run.framePacing = false;

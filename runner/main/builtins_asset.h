@@ -1,0 +1,4 @@
+// The two lookups of any resource by name.
+#pragma once
+
+void RegisterAssetBuiltins();

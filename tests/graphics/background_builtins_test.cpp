@@ -1,0 +1,188 @@
+// The background builtins called by name: colours and gradients, files, replacing, copying,
+// deleting, saving and texture requests, with the messages of missing backgrounds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "gamedata/background_table.h"
+#include "gamedata/game_data.h"
+#include "graphics/background_image.h"
+#include "graphics/builtins_background.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "graphics/image_decode.h"
+#include "platform/video/recording/recording_device.h"
+#include "platform/video/video.h"
+#include "support/builtin_harness.h"
+#include "support/image_encode.h"
+#include "support/io_fixture.h"
+#include "support/run_error_capture.h"
+#include "support/temp_folder.h"
+
+namespace background_builtins_test {
+
+// A 4 by 3 image, each pixel tagged with its place: red = x, green = y, opaque.
+std::vector<uint32_t> Tagged() {
+  std::vector<uint32_t> px;
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) px.push_back(0xFF000000u | uint32_t(x * 60) << 16 | uint32_t(y * 70) << 8);
+  return px;
+}
+
+class BackgroundBuiltins : public IoFixture {
+ protected:
+  void SetUp() override {
+    IoFixture::SetUp();
+    g_GameData.formatGeneration = 800;
+    EnsureRegistered("background_exists", RegisterBackgroundBuiltins);
+    Video_SetDevice(&device_);
+    GR_D3D_SetExitHook([](int) {});
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+    Background_FreeAll();
+    savedConsole_ = g_MainConsole;
+    g_MainConsole = &log_;
+    const Bytes png = TestPng_Rgba(Tagged(), 4, 3);
+    ASSERT_TRUE(WriteTestFile(Save("tagged.png"), std::string(png.begin(), png.end())));
+  }
+  void TearDown() override {
+    g_MainConsole = savedConsole_;
+    Background_FreeAll();
+    GR_Shutdown();
+    Video_SetDevice(nullptr);
+    IoFixture::TearDown();
+  }
+  std::string Log() const { return log_.Text(); }
+
+  RecordingDevice device_;
+  TErrStreamConsole log_;
+  tagIConsole* savedConsole_ = nullptr;
+};
+
+TEST_F(BackgroundBuiltins, ColourOfNoSizeKeepsAOnePixelBitmapAndItsGivenSize) {
+  const TestValue b = CallBuiltin("background_create_colour", {0, 0, 0x0000FF});
+  EXPECT_EQ(b.Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("background_get_width", {b}).Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("background_get_height", {b}).Real(), 0.0);
+  const CGameBackground* bg = BackgroundTable_Get(0);
+  ASSERT_TRUE(bg && bg->bitmap);
+  EXPECT_EQ(bg->bitmap->GetWidth(), 1);
+  EXPECT_EQ(bg->bitmap->At(0, 0), 0xFFFF0000u) << "script red becomes opaque red";
+  EXPECT_EQ(CallBuiltin("background_get_preload", {b}).Real(), 1.0);
+}
+
+TEST_F(BackgroundBuiltins, GradientIsAppendedAfterTheOthers) {
+  CallBuiltin("background_create_color", {2, 2, 0});
+  CallBuiltin("background_create_color", {2, 2, 0});
+  const TestValue g = CallBuiltin("background_create_gradient", {8, 2, 0x000000, 0xFFFFFF, 0});
+  EXPECT_EQ(g.Real(), 2.0);
+  EXPECT_EQ(BackgroundTable_Count(), 3);
+  const CBitmap32& p = *BackgroundTable_Get(2)->bitmap;
+  EXPECT_EQ(p.At(0, 0) & 0xFFFFFFu, 0u);
+  EXPECT_GT(p.At(7, 0) & 0xFFu, 0xC0u) << "the right edge nears the second colour";
+}
+
+TEST_F(BackgroundBuiltins, FilesAddAndReplaceOrAnswerTheirFailures) {
+  EXPECT_EQ(CallBuiltin("background_add", {"missing.png", 0, 0}).Real(), -1.0);
+  EXPECT_EQ(BackgroundTable_Count(), 0);
+  const TestValue b = CallBuiltin("background_add", {"tagged.png", 1, 0});
+  ASSERT_EQ(b.Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("background_get_width", {b}).Real(), 4.0);
+  EXPECT_EQ(CallBuiltin("background_get_height", {b}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("background_get_transparent", {b}).Real(), 1.0);
+
+  RunErrorCapture errors;
+  EXPECT_EQ(CallBuiltin("background_replace", {7, "tagged.png", 0, 0}).Real(), 0.0);
+  EXPECT_EQ(errors.Last(), "Trying to replace non-existing background.");
+  CallBuiltin("background_create_colour", {9, 9, 0});
+  EXPECT_EQ(CallBuiltin("background_replace", {1, "tagged.png", 0, 1}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("background_get_width", {1}).Real(), 4.0);
+  EXPECT_EQ(CallBuiltin("background_get_smooth", {1}).Real(), 1.0);
+}
+
+TEST_F(BackgroundBuiltins, MissingBackgroundsAnswerTheirDefaultsAndMessages) {
+  RunErrorCapture errors;
+  const struct {
+    const char* name;
+    double answer;
+    const char* message;
+  } cases[] = {
+      {"background_delete", 0, "Trying to delete non-existing background."},
+      {"background_duplicate", -1, "Trying to duplicate non-existing background."},
+      {"background_get_transparent", -1, nullptr},
+      {"background_get_width", -1, nullptr},
+      {"background_exists", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    errors.Clear();
+    EXPECT_EQ(CallBuiltin(c.name, {3}).Real(), c.answer) << c.name;
+    if (c.message)
+      EXPECT_EQ(errors.Last(), c.message);
+    else
+      EXPECT_TRUE(errors.Empty()) << c.name;
+  }
+  EXPECT_EQ(CallBuiltin("background_name", {3}).Text(), "<undefined>");
+  CallBuiltin("background_assign", {0, 3});
+  EXPECT_EQ(errors.Last(), "Error assigning a background.");
+  CallBuiltin("background_save", {3, "x.png"});
+  EXPECT_EQ(errors.Last(), "Trying to save non-existing background bitmap.");
+}
+
+TEST_F(BackgroundBuiltins, DuplicateOwnsItsPixelsAndAssignToItselfChangesNothing) {
+  const TestValue b = CallBuiltin("background_add", {"tagged.png", 0, 0});
+  const TestValue copy = CallBuiltin("background_duplicate", {b});
+  EXPECT_EQ(copy.Real(), 1.0);
+  const CGameBackground* original = BackgroundTable_Get(0);
+  const CGameBackground* duplicate = BackgroundTable_Get(1);
+  ASSERT_TRUE(duplicate->bitmap);
+  EXPECT_NE(duplicate->bitmap.get(), original->bitmap.get());
+  EXPECT_EQ(duplicate->bitmap->At(3, 2), original->bitmap->At(3, 2));
+  EXPECT_NE(duplicate->texture, original->texture);
+
+  RunErrorCapture errors;
+  const CBitmap32* before = original->bitmap.get();
+  CallBuiltin("background_assign", {b, b});
+  EXPECT_EQ(BackgroundTable_Get(0)->bitmap.get(), before);
+  EXPECT_TRUE(errors.Empty());
+  EXPECT_EQ(CallBuiltin("background_delete", {copy}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("background_exists", {copy}).Real(), 0.0);
+}
+
+TEST_F(BackgroundBuiltins, SaveWritesThePixelsAsAPng) {
+  CallBuiltin("background_add", {"tagged.png", 0, 0});
+  CallBuiltin("background_save", {0, "out.png"});
+  const std::string bytes = ReadTestFile(Save("out.png"));
+  DecodedImage image;
+  ASSERT_TRUE(PNG_Decode(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), &image));
+  ASSERT_EQ(image.width, 4);
+  ASSERT_EQ(image.height, 3);
+  EXPECT_EQ(image.pixels, Tagged());
+
+  BackgroundTable_AddEmpty();
+  CallBuiltin("background_save", {1, "none.png"});
+  EXPECT_NE(Log().find("background_save() failed - no bitmap data available\n"), std::string::npos);
+}
+
+TEST_F(BackgroundBuiltins, FlushSharesThePrefetchBody) {
+  CallBuiltin("background_create_colour", {4, 4, 0});
+  EXPECT_EQ(CallBuiltin("background_flush", {0}).Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("background_flush", {5}).Real(), 0.0);
+  EXPECT_NE(Log().find("background_prefetch: Background id 5 not found\n"), std::string::npos);
+  EXPECT_EQ(CallBuiltin("background_flush_multi", {0}).Real(), -1.0);
+  EXPECT_NE(Log().find("background_prefetch_multi: parameter should be array of sprite indices\n"),
+            std::string::npos);
+}
+
+TEST_F(BackgroundBuiltins, AlphaFromAnotherNeedsBothBitmaps) {
+  CallBuiltin("background_create_colour", {2, 2, 0xFFFFFF});
+  BackgroundTable_AddEmpty();
+  CallBuiltin("background_set_alpha_from_background", {0, 1});
+  EXPECT_NE(Log().find("Both bitmaps need to be duplicated first\n"), std::string::npos);
+  CallBuiltin("background_create_colour", {2, 2, 0x000000});
+  CallBuiltin("background_set_alpha_from_background", {0, 2});
+  EXPECT_EQ(BackgroundTable_Get(0)->bitmap->At(1, 1) >> 24, 0u) << "black gives no alpha";
+}
+
+}  // namespace background_builtins_test

@@ -1,0 +1,306 @@
+// The sprite resource builtins called by name: queries, settings, loading and copying, the
+// errors of vector and skeleton sprites, saving strips, texture requests and collision masks.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "gamedata/game_data.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "graphics/image_decode.h"
+#include "platform/video/recording/recording_device.h"
+#include "platform/video/video.h"
+#include "sprite/builtins_sprite.h"
+#include "sprite/sprite_runtime.h"
+#include "sprite/sprite_table.h"
+#include "support/builtin_harness.h"
+#include "support/image_encode.h"
+#include "support/io_fixture.h"
+#include "support/run_error_capture.h"
+#include "support/temp_folder.h"
+#include "value/ref_array.h"
+
+namespace sprite_builtins_test {
+
+constexpr uint32_t kRed = 0xFFFF0000u, kClear = 0x00000000u;
+
+// A 12 by 6 image whose opaque red block covers x 2..4 and y 1..3 of each 6-pixel half.
+std::vector<uint32_t> TwoBlocks() {
+  std::vector<uint32_t> px(12 * 6, kClear);
+  for (int half = 0; half < 2; ++half)
+    for (int y = 1; y <= 3; ++y)
+      for (int x = 2; x <= 4; ++x) px[size_t(y) * 12 + half * 6 + x] = kRed;
+  return px;
+}
+
+class SpriteBuiltins : public IoFixture {
+ protected:
+  void SetUp() override {
+    IoFixture::SetUp();
+    g_GameData.formatGeneration = 800;
+    EnsureRegistered("sprite_exists", RegisterSpriteBuiltins);
+    EnsureRegistered("sprite_set_offset", RegisterSpriteEditBuiltins);
+    Video_SetDevice(&device_);
+    GR_D3D_SetExitHook([](int) {});
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+    SpriteTable_Init();
+    savedConsole_ = g_MainConsole;
+    g_MainConsole = &log_;
+    const Bytes png = TestPng_Rgba(TwoBlocks(), 12, 6);
+    ASSERT_TRUE(WriteTestFile(Save("blocks.png"), std::string(png.begin(), png.end())));
+  }
+  void TearDown() override {
+    g_MainConsole = savedConsole_;
+    SpriteTable_Shutdown();
+    GR_Shutdown();
+    Video_SetDevice(nullptr);
+    IoFixture::TearDown();
+  }
+  // sprite_add of the two-frame strip with the origin at (1, 2).
+  int AddBlocks() { return int(CallBuiltin("sprite_add", {"blocks.png", 2, 0, 0, 1, 2}).Real()); }
+  int AddOfKind(int32_t kind) {
+    const int index = Sprite_CreateEmpty();
+    SpriteTable_Get(index)->kind = kind;
+    return index;
+  }
+  std::string Log() const { return log_.Text(); }
+
+  RecordingDevice device_;
+  TErrStreamConsole log_;
+  tagIConsole* savedConsole_ = nullptr;
+};
+
+TEST_F(SpriteBuiltins, QueriesAnswerTheLoadedSpriteAndMinusOneOnceDeleted) {
+  const int s = AddBlocks();
+  ASSERT_GE(s, 0);
+  const struct {
+    const char* name;
+    double loaded;
+  } cases[] = {
+      {"sprite_exists", 1},         {"sprite_get_number", 2},    {"sprite_get_width", 6},
+      {"sprite_get_height", 6},     {"sprite_get_xoffset", 1},   {"sprite_get_yoffset", 2},
+      {"sprite_get_precise", 0},    {"sprite_get_smooth", 0},    {"sprite_get_transparent", 0},
+      // Without background removal the box is the whole frame.
+      {"sprite_get_bbox_left", 0},  {"sprite_get_bbox_top", 0},  {"sprite_get_bbox_right", 5},
+      {"sprite_get_bbox_bottom", 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CallBuiltin(c.name, {s}).Real(), c.loaded) << c.name;
+  EXPECT_EQ(CallBuiltin("sprite_get_name", {s}).Text(), "__newsprite" + std::to_string(s));
+
+  EXPECT_EQ(CallBuiltin("sprite_delete", {s}).Real(), 1.0);
+  for (const auto& c : cases)
+    EXPECT_EQ(CallBuiltin(c.name, {s}).Real(), std::string(c.name) == "sprite_exists" ? 0.0 : -1.0) << c.name;
+  EXPECT_EQ(CallBuiltin("sprite_name", {s}).Text(), "<undefined>");
+  EXPECT_EQ(CallBuiltin("sprite_delete", {s}).Real(), -1.0);
+}
+
+TEST_F(SpriteBuiltins, AddAndReplaceOfMissingFilesOrSpritesLoadNothing) {
+  const int before = SpriteTable_Count();
+  EXPECT_EQ(CallBuiltin("sprite_add", {"missing.png", 1, 0, 0, 0, 0}).Real(), -1.0);
+  EXPECT_FALSE(SpriteTable_Exists(before));
+  EXPECT_EQ(CallBuiltin("sprite_replace", {before + 5, "blocks.png", 2, 0, 0, 0, 0}).Real(), -1.0);
+  EXPECT_FALSE(SpriteTable_Exists(before + 5));
+
+  const int s = AddBlocks();
+  EXPECT_EQ(CallBuiltin("sprite_replace", {s, "blocks.png", 1, 0, 0, 3, 4}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_width", {s}).Real(), 12.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {s}).Real(), 1.0);
+  // The replacing form asks for precise masks and preloading.
+  EXPECT_EQ(CallBuiltin("sprite_get_precise", {s}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_preload", {s}).Real(), 1.0);
+}
+
+TEST_F(SpriteBuiltins, SettingsChangeTheSpriteAndIgnoreMissingOnes) {
+  const int s = AddBlocks();
+  CallBuiltin("sprite_set_offset", {s, 5, -3});
+  EXPECT_EQ(CallBuiltin("sprite_get_xoffset", {s}).Real(), 5.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_yoffset", {s}).Real(), -3.0);
+  CallBuiltin("sprite_set_bbox_mode", {s, 2});
+  CallBuiltin("sprite_set_bbox", {s, 0, 1, 5, 4});
+  EXPECT_EQ(CallBuiltin("sprite_get_bbox_mode", {s}).Real(), 2.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_bbox_right", {s}).Real(), 5.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_bbox_bottom", {s}).Real(), 4.0);
+  RunErrorCapture errors;
+  CallBuiltin("sprite_set_offset", {s + 40, 1, 1});
+  CallBuiltin("sprite_set_precise", {s + 40, 1});
+  EXPECT_TRUE(errors.Empty());
+  for (const char* cache : {"sprite_set_cache_size", "sprite_set_cache_size_ext", "sprite_get_tpe"})
+    EXPECT_EQ(CallBuiltin(cache, {s, 1, 1}).Real(), 0.0) << cache;
+}
+
+TEST_F(SpriteBuiltins, PreciseOnAVectorSpriteWithoutMasksIsRefused) {
+  const int v = AddOfKind(SPRITE_KIND_VECTOR);
+  SpriteTable_Get(v)->precise = false;
+  RunErrorCapture errors;
+  CallBuiltin("sprite_set_precise", {v, 1});
+  EXPECT_EQ(errors.Last(),
+            "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated");
+  EXPECT_FALSE(errors.Fatal().back());
+  EXPECT_FALSE(SpriteTable_Get(v)->precise);
+  errors.Clear();
+  SpriteTable_Get(v)->precise = true;
+  CallBuiltin("sprite_set_precise", {v, 0});
+  EXPECT_TRUE(errors.Empty());
+  EXPECT_FALSE(SpriteTable_Get(v)->precise);
+}
+
+TEST_F(SpriteBuiltins, AssignAndMergeReportEachRefusalInOrder) {
+  const int bitmap = AddBlocks(), vector = AddOfKind(SPRITE_KIND_VECTOR), skeleton = AddOfKind(SPRITE_KIND_SKELETON);
+  const int missing = 300;
+  const struct {
+    int destination, source;
+    const char* what;
+  } cases[] = {
+      {missing, bitmap, nullptr},
+      {bitmap, missing, nullptr},
+      {vector, skeleton, "not supported for vector sprites - destination sprite is a vector sprite"},
+      {skeleton, vector, "not supported for vector sprites - source sprite is a vector sprite"},
+      {skeleton, bitmap, "not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
+      {bitmap, skeleton, "not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+  };
+  for (const char* verb : {"sprite_assign", "sprite_merge"}) {
+    for (const auto& c : cases) {
+      RunErrorCapture errors;
+      CallBuiltin(verb, {c.destination, c.source});
+      std::string expected = c.what ? std::string(verb) + ": " + c.what
+                             : std::string(verb) == "sprite_assign" ? "Cannot assign to or from non-existing sprite"
+                                                                    : "Cannot merge to or from non-existing sprite";
+      ASSERT_EQ(errors.Messages().size(), 1u) << verb << " " << c.destination << "," << c.source;
+      EXPECT_EQ(errors.Last(), expected);
+    }
+  }
+  EXPECT_EQ(SpriteTable_Get(bitmap)->frameCount, 2);
+}
+
+TEST_F(SpriteBuiltins, AssignCopiesAndMergeAppendsFrames) {
+  const int a = AddBlocks(), b = AddBlocks();
+  const int empty = Sprite_CreateEmpty();
+  RunErrorCapture errors;
+  CallBuiltin("sprite_assign", {empty, a});
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {empty}).Real(), 2.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_xoffset", {empty}).Real(), 1.0);
+  CallBuiltin("sprite_merge", {a, b});
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {a}).Real(), 4.0);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+TEST_F(SpriteBuiltins, DuplicateRefusesVectorAndSkeletonSpritesLeavingTheResultUndefined) {
+  RunErrorCapture errors;
+  EXPECT_TRUE(CallBuiltin("sprite_duplicate", {AddOfKind(SPRITE_KIND_VECTOR)}).IsUndefined());
+  EXPECT_EQ(errors.Last(), "sprite_duplicate: not supported for vector sprites");
+  EXPECT_TRUE(CallBuiltin("sprite_duplicate", {AddOfKind(SPRITE_KIND_SKELETON)}).IsUndefined());
+  EXPECT_EQ(errors.Last(), "sprite_duplicate: not supported for skeleton based sprites");
+  EXPECT_EQ(CallBuiltin("sprite_duplicate", {400}).Real(), -1.0);
+  const int s = AddBlocks();
+  const int copy = int(CallBuiltin("sprite_duplicate", {s}).Real());
+  EXPECT_NE(copy, s);
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {copy}).Real(), 2.0);
+}
+
+TEST_F(SpriteBuiltins, CreateFromScreenAnswersAnEmptySpriteWhenTheGrabGivesNothing) {
+  const int count = SpriteTable_Count();
+  const TestValue r = CallBuiltin("sprite_create_from_screen", {500, 500, 10, 10, 0, 0, 0, 0});
+  EXPECT_EQ(r.Real(), double(count));
+  EXPECT_EQ(CallBuiltin("sprite_exists", {r}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {r}).Real(), 0.0);
+}
+
+TEST_F(SpriteBuiltins, UnsupportedCopiesLogAndAnswerMinusOne) {
+  EXPECT_EQ(CallBuiltin("sprite_add_sprite", {0}).Real(), -1.0);
+  EXPECT_EQ(CallBuiltin("sprite_replace_sprite", {0, 0}).Real(), -1.0);
+  EXPECT_NE(Log().find("unsupported function"), std::string::npos);
+}
+
+TEST_F(SpriteBuiltins, SaveStripWritesFramesSideBySideOnOpaqueBlack) {
+  const int s = AddBlocks();
+  CallBuiltin("sprite_save_strip", {s, "strip.png"});
+  const std::string bytes = ReadTestFile(Save("strip.png"));
+  DecodedImage image;
+  ASSERT_TRUE(PNG_Decode(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), &image));
+  ASSERT_EQ(image.width, 12);
+  ASSERT_EQ(image.height, 6);
+  EXPECT_EQ(image.pixels[1 * 12 + 2] >> 24, 0xFFu);
+  EXPECT_EQ(image.pixels[1 * 12 + 8] & 0xFFFFFFu, kRed & 0xFFFFFFu);
+  EXPECT_EQ(image.pixels[0], 0u) << "a frame's transparent pixels are copied as they are";
+}
+
+TEST_F(SpriteBuiltins, SaveStripOfTexturePageFramesLogsAndWritesNothing) {
+  static TexturePageEntry entry{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0};
+  const int s = Sprite_CreateEmpty();
+  CSprite* sprite = SpriteTable_Get(s);
+  sprite->frameCount = 1;
+  sprite->width = sprite->height = 4;
+  sprite->entries = {&entry};
+  CallBuiltin("sprite_save_strip", {s, "pages.png"});
+  EXPECT_NE(Log().find("sprite_save_strip() failed - Missing bitmap data\n"), std::string::npos);
+  EXPECT_EQ(ReadTestFile(Save("pages.png")), "<missing>");
+}
+
+TEST_F(SpriteBuiltins, PrefetchMultiStopsAtTheFirstVectorSprite) {
+  const int a = AddBlocks(), b = AddBlocks(), v = AddOfKind(SPRITE_KIND_VECTOR);
+  TestValue list;
+  const int ids[] = {a, b, v, 77};
+  for (int i = 0; i < 4; ++i) {
+    TestValue item(ids[i]);
+    ScriptValue_WriteElement(list.get(), item.get(), i);
+  }
+  ASSERT_EQ(list.Kind(), uint32_t(KIND_ARRAY));
+  EXPECT_EQ(CallBuiltin("sprite_prefetch_multi", {list}).Real(), -1.0);
+  const std::string vectorLine =
+      "sprite_prefetch_multi: not supported for vector sprites (sprite id " + std::to_string(v) + ")\n";
+  EXPECT_NE(Log().find(vectorLine), std::string::npos);
+  EXPECT_EQ(Log().find("Sprite id 77 not found"), std::string::npos) << "the walk ends at the vector sprite";
+}
+
+TEST_F(SpriteBuiltins, TextureRequestsCheckTheirArguments) {
+  const int s = AddBlocks();
+  EXPECT_EQ(CallBuiltin("sprite_prefetch", {s}).Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("sprite_flush", {s}).Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("sprite_flush", {99}).Real(), 0.0);
+  EXPECT_NE(Log().find("sprite_flush: Sprite id 99 not found\n"), std::string::npos);
+  EXPECT_EQ(CallBuiltin("sprite_prefetch", {AddOfKind(SPRITE_KIND_VECTOR)}).Real(), -1.0);
+  EXPECT_EQ(CallBuiltin("sprite_flush_multi", {5}).Real(), -1.0);
+  EXPECT_NE(Log().find("sprite_flush_multi: parameter should be array of sprite indices\n"), std::string::npos);
+  TestValue mixed;
+  TestValue text("x"), id(s);
+  ScriptValue_WriteElement(mixed.get(), text.get(), 0);
+  ScriptValue_WriteElement(mixed.get(), id.get(), 1);
+  EXPECT_EQ(CallBuiltin("sprite_flush_multi", {mixed}).Real(), 0.0);
+  EXPECT_NE(Log().find("sprite_flush_multi: array entry 0 has wrong type\n"), std::string::npos);
+}
+
+TEST_F(SpriteBuiltins, CollisionMaskBuildsTheBoxAndThePixelsOfEachKind) {
+  const int s = AddBlocks();
+  // Automatic box, precise pixels, one mask for both frames.
+  CallBuiltin("sprite_collision_mask", {s, 0, 0, 0, 0, 0, 0, 0, 0});
+  const CSprite* sprite = SpriteTable_Get(s);
+  EXPECT_TRUE(sprite->precise);
+  EXPECT_EQ(sprite->bboxLeft, 2);
+  EXPECT_EQ(sprite->bboxTop, 1);
+  EXPECT_EQ(sprite->bboxRight, 4);
+  EXPECT_EQ(sprite->bboxBottom, 3);
+  const uint8_t* mask = sprite->GetMask(1);
+  ASSERT_TRUE(mask);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x)
+      EXPECT_EQ(mask[y * 6 + x], (x >= 2 && x <= 4 && y >= 1 && y <= 3) ? 1 : 0) << x << "," << y;
+
+  // A manual rectangle fills its box whatever the pixels; edges are clamped to the frame.
+  CallBuiltin("sprite_collision_mask", {s, 1, 2, 0, 0, 9, 1, 1, 0});
+  mask = sprite->GetMask(0);
+  ASSERT_TRUE(mask);
+  EXPECT_EQ(sprite->bboxRight, 5);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(mask[y * 6 + x], y <= 1 ? 1 : 0) << x << "," << y;
+
+  RunErrorCapture errors;
+  const int v = AddOfKind(SPRITE_KIND_VECTOR);
+  SpriteTable_Get(v)->frameCount = 1;
+  CallBuiltin("sprite_collision_mask", {v, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(errors.Last(), "sprite_collision_mask: not supported for vector sprites");
+}
+
+}  // namespace sprite_builtins_test
