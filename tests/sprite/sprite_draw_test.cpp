@@ -212,7 +212,9 @@ TEST_F(SpriteDrawing, EachFormPlacesAndColoursItsQuad) {
     EXPECT_FLOAT_EQ(want[i].box.top, b.top) << "quad " << i;
     EXPECT_FLOAT_EQ(want[i].box.right, b.right) << "quad " << i;
     EXPECT_FLOAT_EQ(want[i].box.bottom, b.bottom) << "quad " << i;
-    if (want[i].colour) EXPECT_EQ(want[i].colour, q[i][0].colour) << "quad " << i;
+    if (want[i].colour) {
+      EXPECT_EQ(want[i].colour, q[i][0].colour) << "quad " << i;
+    }
   }
   // The general form's corners carry their own colours.
   std::vector<uint32_t> corners;
