@@ -19,6 +19,7 @@
 #include "io/load_save.h"
 #include "io/memory_file.h"
 #include "main/platform_process.h"
+#include "particle/particle.h"
 #include "room/collision_tree.h"
 #include "room/event_passes.h"
 #include "room/object_table.h"
@@ -72,5 +73,6 @@ void Runner_InstallRunHooks() {
   Timing_SetMessagePump(Platform_PumpMessages);
   Input_SetMessagePump(Platform_PumpMessages);
   RoomDrawLink_Install();
+  Particles_InstallHooks();
   CollisionTree_InstallServices();
 }
