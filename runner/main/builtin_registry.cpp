@@ -20,6 +20,7 @@
 #include "io/builtins_file.h"
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
+#include "particle/builtins_particle.h"
 #include "input/builtins_interaction.h"
 #include "input/high_score.h"
 #include "main/builtins_asset.h"
@@ -53,7 +54,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
       RegisterTimelineBuiltins, RegisterObjectBuiltins, RegisterRoomBuiltins, RegisterAssetBuiltins}},
     {"Interaction..", {InitInteractionFunctions, RegisterInputBuiltins}},
     {"3D..", {}},
-    {"Particle..", {}},
+    {"Particle..", {InitParticleFunctions}},
     {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins,
                RegisterClipboardBuiltins}},
     {"DS..", {InitDSFunctions}},

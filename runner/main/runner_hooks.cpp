@@ -22,6 +22,7 @@
 #include "io/load_save.h"
 #include "io/memory_file.h"
 #include "main/platform_process.h"
+#include "particle/particle.h"
 #include "room/collision_tree.h"
 #include "room/event_passes.h"
 #include "room/object_table.h"
@@ -81,6 +82,7 @@ void Runner_InstallRunHooks() {
   Timing_SetMessagePump(Platform_PumpMessages);
   Input_SetMessagePump(Platform_PumpMessages);
   RoomDrawLink_Install();
+  Particles_InstallHooks();
   CollisionTree_InstallServices();
   // Solid instances that collide move on along their paths before they are tested again.
   g_CollisionAdvancePath = [](CInstance* in) { Instance_AdvancePath(in); };

@@ -17,6 +17,7 @@
 #include "core/timing.h"
 #include "object/instance.h"
 #include "object/pending_instances.h"
+#include "particle/particle.h"
 #include "room/event_dispatch.h"
 #include "room/collision_pass.h"
 #include "room/event_passes.h"
@@ -157,6 +158,7 @@ void DoAStep() {
   if (!AfterPass()) return;
   HandleStep(EV_STEP_END);
   if (!AfterPass()) return;
+  ParticleSystem_UpdateAll();
   room = Run_CurrentRoom();
   if (!room) return;
   room->RemoveDestroyedInstances();

@@ -23,6 +23,7 @@
 #include "main/startup.h"
 #include "object/instance_id_map.h"
 #include "object/pending_instances.h"
+#include "particle/particle.h"
 #include "platform/video/video.h"
 #include "room/event_lists.h"
 #include "room/motion_grid.h"
@@ -86,6 +87,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"display", nullptr, StopDisplay},
     {"graphics", nullptr, GR_Shutdown},
     {"text", nullptr, Text_Shutdown},
+    {"particles", Particles_Init, Particles_Shutdown},
     {"compiled scripts", nullptr, [] { CompiledScripts_Set(nullptr, 0); }},
     {"game data", nullptr, GameData_Free},
     {"sound", nullptr, [] {

@@ -17,6 +17,8 @@
 
 namespace {
 
+RoomDrawParticleHooks g_ParticleHooks;
+
 DrawInstanceState StateOf(CInstance* in) {
   DrawInstanceState s;
   s.handle = in;
@@ -230,6 +232,14 @@ class CurrentRoomSource : public RoomDrawSource {
     return true;
   }
 
+  float ParticleMaxDepth() override { return g_ParticleHooks.maxDepth ? g_ParticleHooks.maxDepth() : -1e9f; }
+  float ParticleNextDepth(float d) override {
+    return g_ParticleHooks.nextDepth ? g_ParticleHooks.nextDepth(d) : -1e9f;
+  }
+  void ParticleDrawDepth(float d) override {
+    if (g_ParticleHooks.drawDepth) g_ParticleHooks.drawDepth(d);
+  }
+
   int CursorSprite() override { return g_Run.cursorSprite; }
   int CursorFrame() override { return g_Run.stepCounter; }
   void MouseWindowPosition(int* x, int* y) override {
@@ -281,3 +291,5 @@ CurrentRoomSource g_Source;
 }  // namespace
 
 void RoomDrawLink_Install() { RoomDraw_SetSource(&g_Source); }
+
+void RoomDrawLink_SetParticleHooks(const RoomDrawParticleHooks& hooks) { g_ParticleHooks = hooks; }

@@ -4,3 +4,12 @@
 
 // Installs the current room as the drawing's source.
 void RoomDrawLink_Install();
+
+// The particle systems drawn automatically, which the room merges with its instances by depth;
+// the particle area above the room installs them (a null member draws none).
+struct RoomDrawParticleHooks {
+  float (*maxDepth)() = nullptr;
+  float (*nextDepth)(float depth) = nullptr;
+  void (*drawDepth)(float depth) = nullptr;
+};
+void RoomDrawLink_SetParticleHooks(const RoomDrawParticleHooks& hooks);

@@ -21,6 +21,8 @@
 #include "room/room_code.h"
 #include "room/room_table.h"
 
+void (*g_RoomStartHook)() = nullptr;
+
 namespace {
 
 std::vector<CInstance*> g_Carried;
@@ -150,6 +152,7 @@ void Room_Enter(int32_t roomIndex, bool gameStart) {
     room->CopyFromCreating(RoomTable_Get(roomIndex));
   }
   Run_SetCurrentRoom(room);
+  if (g_RoomStartHook) g_RoomStartHook();
   Room_ApplyWindowSize();
   Layer_RoomStart(room);
   CarryIn(room);

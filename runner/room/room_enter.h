@@ -11,3 +11,6 @@ void Room_End(bool gameEnding);
 void Room_FreeCarriedInstances();
 // Number of carried instances waiting (tests).
 int32_t Room_CarriedInstanceCount();
+// Run as each room starts, before its instances are created: the particle area empties the
+// effects' systems here. Null runs nothing.
+extern void (*g_RoomStartHook)();

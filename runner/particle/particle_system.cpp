@@ -1,0 +1,423 @@
+// Particle systems: the system table, making particles, the update and the emitters.
+#include <algorithm>
+#include <cmath>
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "core/console.h"
+#include "core/run_error.h"
+#include "graphics/colour.h"
+#include "particle/particle.h"
+#include "value/random.h"
+
+void ParticleTypes_FreeAll();
+
+namespace {
+
+constexpr double kRadians = 0.017453292519943295;
+
+std::vector<std::unique_ptr<CParticleSystem>> g_Systems;
+uint64_t g_NextSerial = 1;
+
+CParticleSystem* SystemOrNull(int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= g_Systems.size()) return nullptr;
+  return g_Systems[static_cast<size_t>(index)].get();
+}
+
+CParticleEmitter* EmitterOrNull(CParticleSystem* ps, int32_t emitter) {
+  if (!ps || emitter < 0 || static_cast<size_t>(emitter) >= ps->emitters.size()) return nullptr;
+  CParticleEmitter* e = &ps->emitters[static_cast<size_t>(emitter)];
+  return e->exists ? e : nullptr;
+}
+
+float Uniform(float min, float max) {
+  return static_cast<float>(Particle_RandomInRange(min, max, PS_DISTR_LINEAR));
+}
+
+uint32_t ChannelInRange(uint32_t min, uint32_t max) {
+  return static_cast<uint32_t>(Particle_RandomInRange(static_cast<int32_t>(min), static_cast<int32_t>(max),
+                                                      PS_DISTR_LINEAR));
+}
+
+void InitParticle(CParticle* p, const CParticleType& t, int32_t type, float x, float y) {
+  p->alive = true;
+  p->type = type;
+  p->x = p->xprevious = x;
+  p->y = p->yprevious = y;
+  p->speed = Uniform(t.speedMin, t.speedMax);
+  p->direction = Uniform(t.directionMin, t.directionMax);
+  p->orientation = Uniform(t.orientationMin, t.orientationMax);
+  p->life = static_cast<int32_t>(Particle_RandomInRange(t.lifeMin, t.lifeMax, PS_DISTR_LINEAR));
+  p->age = 0;
+  switch (t.colourMode) {
+    case 3: {
+      const uint32_t r = ChannelInRange(t.colours[0], t.colours[1]);
+      const uint32_t g = ChannelInRange(t.colours[2], t.colours[3]);
+      const uint32_t b = ChannelInRange(t.colours[4], t.colours[5]);
+      p->colour = (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16;
+      break;
+    }
+    case 4: {
+      const uint32_t h = ChannelInRange(t.colours[0], t.colours[1]);
+      const uint32_t s = ChannelInRange(t.colours[2], t.colours[3]);
+      const uint32_t v = ChannelInRange(t.colours[4], t.colours[5]);
+      p->colour = Colour_FromHSV(static_cast<int>(h), static_cast<int>(s), static_cast<int>(v));
+      break;
+    }
+    case 5:
+      p->colour = Colour_Merge(t.colours[0], t.colours[1], Random_Real(1));
+      break;
+    default:
+      p->colour = t.colours[0];
+  }
+  p->alpha = t.alpha[0];
+  p->size = Uniform(t.sizeMin, t.sizeMax);
+  p->frameOffset = t.randomFrame ? static_cast<int32_t>(Random_Int(10000)) : 0;
+  p->phase = static_cast<int32_t>(Random_Int(100000));
+}
+
+// How many particles a step or death number asks for now: n when positive, one with chance 1 / |n|
+// when negative.
+int32_t SpawnCount(int32_t n) {
+  if (n > 0) return n;
+  if (n < 0) return Random_Int(n == INT32_MIN ? INT32_MAX : -n) == 0 ? 1 : 0;
+  return 0;
+}
+
+void Motion(CParticle* p, const CParticleType& t) {
+  p->xprevious = p->x;
+  p->yprevious = p->y;
+  p->speed = std::max(0.0f, p->speed + t.speedIncrement);
+  p->direction += t.directionIncrement;
+  p->orientation += t.orientationIncrement;
+  if (t.gravityAmount != 0) {
+    const double d = p->direction * kRadians, gd = t.gravityDirection * kRadians;
+    const double vx = p->speed * std::cos(d) + t.gravityAmount * std::cos(gd);
+    const double vy = -p->speed * std::sin(d) - t.gravityAmount * std::sin(gd);
+    if (vx == 0 && vy == 0) {
+      p->speed = 0;
+    } else {
+      p->speed = static_cast<float>(std::sqrt(vx * vx + vy * vy));
+      p->direction = Particle_VectorToDirection(vx, vy);
+    }
+  }
+  float d = p->direction, s = p->speed;
+  if (t.directionWiggle != 0)
+    d += t.directionWiggle * Particle_Wave(static_cast<float>((p->age + 3 * p->phase) % 24) / 6.0f);
+  if (t.speedWiggle != 0) s += t.speedWiggle * Particle_Wave(static_cast<float>((p->age + 4 * p->phase) % 20) / 5.0f);
+  if (s == 0) return;
+  const double r = d * kRadians;
+  p->x += static_cast<float>(std::cos(r) * s);
+  p->y -= static_cast<float>(std::sin(r) * s);
+}
+
+void Appearance(CParticle* p, const CParticleType& t) {
+  p->size = std::max(0.0f, p->size + t.sizeIncrement);
+  const double life = p->life;
+  if (t.colourMode == 1) {
+    p->colour = Colour_Merge(t.colours[0], t.colours[1], std::min(p->age / life, 1.0));
+  } else if (t.colourMode == 2) {
+    const double c = 2.0 * p->age / life;
+    if (c > 2)
+      p->colour = t.colours[2];
+    else if (c >= 1)
+      p->colour = Colour_Merge(t.colours[1], t.colours[2], c - 1);
+    else
+      p->colour = Colour_Merge(t.colours[0], t.colours[1], c);
+  }
+  const float c = p->life < 1 ? 1.0f : 2.0f * static_cast<float>(p->age) / static_cast<float>(p->life);
+  p->alpha = c < 1 ? (1 - c) * t.alpha[0] + c * t.alpha[1] : (2 - c) * t.alpha[1] + (c - 1) * t.alpha[2];
+}
+
+void ResetSystem(CParticleSystem* ps) {
+  const uint64_t serial = ps->serial;
+  *ps = CParticleSystem{};
+  ps->serial = serial;
+}
+
+}  // namespace
+
+double Particle_RandomInRange(double min, double max, int32_t distribution) {
+  if (max <= min) return min;
+  if (distribution == PS_DISTR_GAUSSIAN || distribution == PS_DISTR_INVGAUSSIAN) {
+    double x;
+    do {
+      x = (Random_Real(1) - 0.5) * 6;
+    } while (Random_Real(1) >= std::exp(-x * x / 2));
+    if (distribution == PS_DISTR_GAUSSIAN) return min + (x + 3) / 6 * (max - min);
+    if (x < 0) x += 6;
+    return min + x / 6 * (max - min);
+  }
+  return min + Random_Real(1) * (max - min);
+}
+
+float Particle_VectorToDirection(double dx, double dy) {
+  double a = std::atan2(-dy, dx) / kRadians;
+  if (a < 0) a += 360;
+  if (a >= 360) a -= 360;
+  return static_cast<float>(a);
+}
+
+void Particles_Init() {
+  g_Systems.clear();
+  ParticleTypes_FreeAll();
+}
+
+void Particles_Shutdown() {
+  g_Systems.clear();
+  ParticleTypes_FreeAll();
+  ParticleShapes_FreeTextures();
+}
+
+int32_t ParticleSystem_Create() {
+  for (size_t i = 0; i < g_Systems.size(); ++i)
+    if (!g_Systems[i]) {
+      g_Systems[i] = std::make_unique<CParticleSystem>();
+      g_Systems[i]->serial = g_NextSerial++;
+      return static_cast<int32_t>(i);
+    }
+  g_Systems.push_back(std::make_unique<CParticleSystem>());
+  g_Systems.back()->serial = g_NextSerial++;
+  return static_cast<int32_t>(g_Systems.size() - 1);
+}
+
+void ParticleSystem_Destroy(int32_t index) {
+  if (SystemOrNull(index)) g_Systems[static_cast<size_t>(index)].reset();
+}
+
+bool ParticleSystem_Exists(int32_t index) { return SystemOrNull(index) != nullptr; }
+CParticleSystem* ParticleSystem_Get(int32_t index) { return SystemOrNull(index); }
+int32_t ParticleSystem_Count() { return static_cast<int32_t>(g_Systems.size()); }
+
+void ParticleSystem_Clear(int32_t index) {
+  if (CParticleSystem* ps = SystemOrNull(index)) ResetSystem(ps);
+}
+
+void ParticleSystem_SetDrawOrder(int32_t index, bool oldToNew) {
+  if (CParticleSystem* ps = SystemOrNull(index)) ps->oldToNew = oldToNew;
+}
+void ParticleSystem_SetDepth(int32_t index, float depth) {
+  if (CParticleSystem* ps = SystemOrNull(index)) ps->depth = depth;
+}
+void ParticleSystem_SetPosition(int32_t index, float x, float y) {
+  if (CParticleSystem* ps = SystemOrNull(index)) {
+    ps->x = x;
+    ps->y = y;
+  }
+}
+void ParticleSystem_SetAutoUpdate(int32_t index, bool on) {
+  if (CParticleSystem* ps = SystemOrNull(index)) ps->autoUpdate = on;
+}
+void ParticleSystem_SetAutoDraw(int32_t index, bool on) {
+  if (CParticleSystem* ps = SystemOrNull(index)) ps->autoDraw = on;
+}
+
+void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t type, int32_t number) {
+  CParticleSystem* ps = SystemOrNull(system);
+  if (!ps) {
+    g_MainConsole->Output("part_particles_create :: particle system does not exist!\n");
+    return;
+  }
+  const CParticleType* t = ParticleType_Get(type);
+  if (!t) {
+    g_MainConsole->Output("part_particles_create :: particle type does not exist!\n");
+    return;
+  }
+  if (number <= 0) return;
+  std::vector<CParticle>& v = ps->particles;
+  // Grow by a hundred records at a time rather than by the vector's doubling.
+  if (v.size() + static_cast<size_t>(number) > v.capacity())
+    v.reserve(std::max(v.size() + static_cast<size_t>(number), v.capacity() + 100));
+  for (int32_t i = 0; i < number; ++i) {
+    CParticle p;
+    InitParticle(&p, *t, type, x, y);
+    v.push_back(p);
+  }
+}
+
+void ParticleSystem_CreateParticlesColour(int32_t system, float x, float y, int32_t type, uint32_t colour,
+                                          int32_t number) {
+  CParticleSystem* ps = SystemOrNull(system);
+  const size_t before = ps ? ps->particles.size() : 0;
+  ParticleSystem_CreateParticles(system, x, y, type, number);
+  if (!ps) return;
+  for (size_t i = before; i < ps->particles.size(); ++i) ps->particles[i].colour = colour;
+}
+
+void ParticleSystem_ClearParticles(int32_t system) {
+  if (CParticleSystem* ps = SystemOrNull(system)) ps->particles.clear();
+}
+
+int32_t ParticleSystem_ParticleCount(int32_t system) {
+  CParticleSystem* ps = SystemOrNull(system);
+  return ps ? static_cast<int32_t>(ps->particles.size()) : 0;
+}
+
+void ParticleSystem_Update(int32_t index) {
+  CParticleSystem* ps = SystemOrNull(index);
+  if (!ps) return;
+  // Only the particles alive when the update began age in it: those their step and death
+  // spawns add wait for the next update, so a type that spawns itself (or a cycle of types)
+  // with a short life cannot loop within one update. The spawns are capped as well.
+  const size_t born = ps->particles.size();
+  int32_t budget = kParticleSpawnsPerUpdate;
+  auto spawn = [&](float x, float y, int32_t number, int32_t type) {
+    int32_t n = SpawnCount(number);
+    if (n <= 0 || budget <= 0) return;
+    n = std::min(n, budget);
+    budget -= n;
+    ParticleSystem_CreateParticles(index, x, y, type, n);
+  };
+  bool anyDead = false;
+  for (size_t i = 0; i < born; ++i) {
+    CParticle& p = ps->particles[i];
+    ++p.age;
+    const CParticleType* t = ParticleType_Get(p.type);
+    const float x = p.x, y = p.y;
+    const int32_t type = p.type;
+    if (p.age >= p.life) {
+      p.alive = false;
+      anyDead = true;
+      if (t) spawn(x, y, t->deathNumber, t->deathType);
+      continue;
+    }
+    if (!t || t->stepNumber == 0) continue;
+    if (t->stepType == type) {
+      RunError_Report("Error: a particle cannot spawn another of the same type", false);
+      continue;
+    }
+    spawn(x, y, t->stepNumber, t->stepType);
+  }
+  if (anyDead)
+    ps->particles.erase(
+        std::remove_if(ps->particles.begin(), ps->particles.end(), [](const CParticle& p) { return !p.alive; }),
+        ps->particles.end());
+  const CParticleType* last = nullptr;
+  int32_t lastType = -1;
+  for (CParticle& p : ps->particles) {
+    if (p.type != lastType) {
+      lastType = p.type;
+      last = ParticleType_Get(p.type);
+    }
+    if (!last) continue;
+    Motion(&p, *last);
+    Appearance(&p, *last);
+  }
+  for (size_t e = 0; e < ps->emitters.size(); ++e) {
+    const CParticleEmitter& em = ps->emitters[e];
+    if (em.exists && em.streamNumber != 0)
+      ParticleEmitter_Burst(index, static_cast<int32_t>(e), em.streamType, em.streamNumber);
+  }
+}
+
+void ParticleSystem_UpdateAll() {
+  for (size_t i = 0; i < g_Systems.size(); ++i)
+    if (g_Systems[i] && g_Systems[i]->autoUpdate) ParticleSystem_Update(static_cast<int32_t>(i));
+}
+
+float ParticleSystem_GetMaxDepth() {
+  float best = -1e9f;
+  for (const auto& ps : g_Systems)
+    if (ps && ps->autoDraw && ps->depth > best) best = ps->depth;
+  return best;
+}
+
+float ParticleSystem_GetNextDepth(float depth) {
+  float best = -1e9f;
+  for (const auto& ps : g_Systems)
+    if (ps && ps->autoDraw && ps->depth < depth && ps->depth > best) best = ps->depth;
+  return best;
+}
+
+void ParticleSystem_DrawDepth(float depth) {
+  for (size_t i = 0; i < g_Systems.size(); ++i) {
+    const CParticleSystem* ps = g_Systems[i].get();
+    if (ps && ps->autoDraw && std::fabs(ps->depth - depth) < 0.01f) ParticleSystem_Draw(static_cast<int32_t>(i));
+  }
+}
+
+int32_t ParticleEmitter_Create(int32_t system) {
+  CParticleSystem* ps = SystemOrNull(system);
+  if (!ps) return -1;
+  for (size_t i = 0; i < ps->emitters.size(); ++i)
+    if (!ps->emitters[i].exists) {
+      ps->emitters[i] = CParticleEmitter{};
+      return static_cast<int32_t>(i);
+    }
+  ps->emitters.emplace_back();
+  return static_cast<int32_t>(ps->emitters.size() - 1);
+}
+
+void ParticleEmitter_Destroy(int32_t system, int32_t emitter) {
+  if (CParticleEmitter* e = EmitterOrNull(SystemOrNull(system), emitter)) e->exists = false;
+}
+
+void ParticleEmitters_DestroyAll(int32_t system) {
+  if (CParticleSystem* ps = SystemOrNull(system)) ps->emitters.clear();
+}
+
+bool ParticleEmitter_Exists(int32_t system, int32_t emitter) {
+  return EmitterOrNull(SystemOrNull(system), emitter) != nullptr;
+}
+
+void ParticleEmitter_Clear(int32_t system, int32_t emitter) {
+  if (CParticleEmitter* e = EmitterOrNull(SystemOrNull(system), emitter)) *e = CParticleEmitter{};
+}
+
+void ParticleEmitter_SetRegion(int32_t system, int32_t emitter, float xmin, float xmax, float ymin, float ymax,
+                               int32_t shape, int32_t distribution) {
+  CParticleEmitter* e = EmitterOrNull(SystemOrNull(system), emitter);
+  if (!e) return;
+  e->xmin = xmin;
+  e->xmax = xmax;
+  e->ymin = ymin;
+  e->ymax = ymax;
+  e->shape = shape;
+  e->distribution = distribution;
+}
+
+void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_t number) {
+  const CParticleEmitter* found = EmitterOrNull(SystemOrNull(system), emitter);
+  if (!found) return;
+  // Bursts make particles, which may move the emitter array: work on a copy.
+  const CParticleEmitter e = *found;
+  if (number < 0) {
+    if (SpawnCount(number) == 0) return;
+    number = 1;
+  }
+  for (int32_t i = 0; i < number; ++i) {
+    double u, v;
+    for (;;) {
+      u = Particle_RandomInRange(0, 1, e.distribution);
+      v = Particle_RandomInRange(0, 1, e.distribution);
+      if (e.distribution == PS_DISTR_INVGAUSSIAN && e.shape != PS_SHAPE_LINE) {
+        if (Random_Real(1) < 0.5)
+          u = Random_Real(1);
+        else
+          v = Random_Real(1);
+      }
+      if (e.shape == PS_SHAPE_ELLIPSE && (u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5) > 0.25) continue;
+      if (e.shape == PS_SHAPE_DIAMOND && std::fabs(u - 0.5) + std::fabs(v - 0.5) > 0.5) continue;
+      if (e.shape == PS_SHAPE_LINE) v = u;
+      break;
+    }
+    ParticleSystem_CreateParticles(system, static_cast<float>(e.xmin + u * (e.xmax - e.xmin)),
+                                   static_cast<float>(e.ymin + v * (e.ymax - e.ymin)), type, 1);
+  }
+}
+
+void ParticleEmitter_SetStream(int32_t system, int32_t emitter, int32_t type, int32_t number) {
+  CParticleSystem* ps = SystemOrNull(system);
+  if (!ps) {
+    g_MainConsole->Output("part_emitter_stream :: particle system does not exist!\n");
+    return;
+  }
+  CParticleEmitter* e = EmitterOrNull(ps, emitter);
+  if (!e) {
+    g_MainConsole->Output("part_emitter_stream :: specified emitter does not exist\n");
+    return;
+  }
+  e->streamType = type;
+  e->streamNumber = number;
+}

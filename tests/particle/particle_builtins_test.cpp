@@ -1,0 +1,222 @@
+// The "part_" and "effect_" builtins in a running game: their results, the particle pass of
+// the step, the effects' speed factor and systems, and the room drawing the systems.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "particle/particle.h"
+#include "particle/particle_effects.h"
+#include "platform/video/recording/recording_device.h"
+#include "room/game_room.h"
+#include "room/run_state.h"
+#include "graphics/room_draw_source.h"
+#include "support/builtin_harness.h"
+#include "support/test_host.h"
+
+namespace {
+
+class ParticleBuiltins : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestGame game;
+    game.AddRoom("rRoom", 60);
+    host_.emplace();
+    ASSERT_TRUE(host_->Start(game));
+  }
+  void TearDown() override { host_.reset(); }
+  std::optional<TestHost> host_;
+};
+
+double Call(const char* name, std::initializer_list<TestValue> args) { return CallBuiltin(name, args).Real(); }
+
+TEST_F(ParticleBuiltins, TypeSettersByEveryName) {
+  const int t = static_cast<int>(Call("part_type_create", {}));
+  EXPECT_EQ(1, Call("part_type_exists", {t}));
+  const CParticleType& type = *ParticleType_Get(t);
+  const struct {
+    const char* name;
+    uint32_t c1, c2, c3;
+  } threes[] = {{"part_type_color", 1, 2, 3}, {"part_type_colour3", 4, 5, 6}, {"part_type_color3", 7, 8, 9},
+                {"part_type_colour", 10, 11, 12}};
+  for (const auto& c : threes) {
+    CallBuiltin(c.name, {t, double(c.c1), double(c.c2), double(c.c3)});
+    EXPECT_EQ(2, type.colourMode) << c.name;
+    EXPECT_EQ(c.c1, type.colours[0]) << c.name;
+    EXPECT_EQ(c.c2, type.colours[1]) << c.name;
+    EXPECT_EQ(c.c3, type.colours[2]) << c.name;
+  }
+  CallBuiltin("part_type_alpha", {t, 0.1, 0.2, 0.3});
+  EXPECT_FLOAT_EQ(0.1f, type.alpha[0]);
+  EXPECT_FLOAT_EQ(0.3f, type.alpha[2]);
+  CallBuiltin("part_type_alpha2", {t, 1, 0});
+  EXPECT_FLOAT_EQ(0.5f, type.alpha[1]);
+  CallBuiltin("part_type_colour_hsv", {t, 1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(4, type.colourMode);
+  EXPECT_EQ(6u, type.colours[5]);
+  CallBuiltin("part_type_orientation", {t, 1, 2, 3, 4, TestValue::Bool(true)});
+  EXPECT_TRUE(type.orientationRelative);
+  EXPECT_FLOAT_EQ(4, type.orientationWiggle);
+  CallBuiltin("part_type_sprite", {t, 0, 0, 1, 1});
+  EXPECT_FALSE(type.animate);
+  EXPECT_TRUE(type.stretch && type.randomFrame);
+  // Results of setters stay untouched: undefined.
+  EXPECT_TRUE(CallBuiltin("part_type_blend", {t, 1}).IsUndefined());
+  EXPECT_TRUE(type.additive);
+  CallBuiltin("part_type_destroy", {t});
+  EXPECT_EQ(0, Call("part_type_exists", {t}));
+}
+
+TEST_F(ParticleBuiltins, SystemsParticlesAndEmittersByTheirIds) {
+  const int ps = static_cast<int>(Call("part_system_create", {}));
+  const int t = static_cast<int>(Call("part_type_create", {}));
+  CallBuiltin("part_particles_create_colour", {ps, 3, 4, t, 0x00FF00, 2});
+  EXPECT_EQ(2, Call("part_particles_count", {ps}));
+  EXPECT_EQ(0x00FF00u, ParticleSystem_Get(ps)->particles[1].colour);
+  EXPECT_EQ(-1, Call("part_emitter_create", {ps + 9}));
+  const int e = static_cast<int>(Call("part_emitter_create", {ps}));
+  EXPECT_EQ(1, Call("part_emitter_exists", {ps, e}));
+  CallBuiltin("part_emitter_region", {ps, e, 0, 10, 0, 10, 1, 0});
+  CallBuiltin("part_emitter_burst", {ps, e, t, 5});
+  EXPECT_EQ(7, Call("part_particles_count", {ps}));
+  CallBuiltin("part_system_automatic_update", {ps, 0});
+  host_->Step(2);
+  EXPECT_EQ(0, ParticleSystem_Get(ps)->particles[0].age);
+  CallBuiltin("part_system_update", {ps});
+  EXPECT_EQ(1, ParticleSystem_Get(ps)->particles[0].age);
+  CallBuiltin("part_system_destroy", {ps});
+  EXPECT_EQ(0, Call("part_system_exists", {ps}));
+  EXPECT_EQ(0, Call("part_particles_count", {ps}));
+  // Calls on the missing system do nothing.
+  CallBuiltin("part_system_update", {ps});
+  CallBuiltin("part_system_drawit", {ps});
+}
+
+TEST_F(ParticleBuiltins, MissingSystemsTypesAndEmittersAreLogged) {
+  const int ps = static_cast<int>(Call("part_system_create", {}));
+  CallBuiltin("part_particles_create", {ps + 3, 0, 0, 0, 1});
+  EXPECT_TRUE(host_->MainLogHas("part_particles_create :: particle system does not exist!"));
+  CallBuiltin("part_particles_create", {ps, 0, 0, 40, 1});
+  EXPECT_TRUE(host_->MainLogHas("part_particles_create :: particle type does not exist!"));
+  CallBuiltin("part_emitter_stream", {ps + 3, 0, 0, 1});
+  EXPECT_TRUE(host_->MainLogHas("part_emitter_stream :: particle system does not exist!"));
+  CallBuiltin("part_emitter_stream", {ps, 4, 0, 1});
+  EXPECT_TRUE(host_->MainLogHas("part_emitter_stream :: specified emitter does not exist"));
+}
+
+TEST_F(ParticleBuiltins, TheStepUpdatesAutomaticSystems) {
+  const int ps = static_cast<int>(Call("part_system_create", {}));
+  const int t = static_cast<int>(Call("part_type_create", {}));
+  CallBuiltin("part_type_life", {t, 3, 3});
+  CallBuiltin("part_particles_create", {ps, 0, 0, t, 4});
+  host_->Step(2);
+  EXPECT_EQ(4, Call("part_particles_count", {ps}));
+  host_->Step(1);
+  EXPECT_EQ(0, Call("part_particles_count", {ps}));
+}
+
+TEST_F(ParticleBuiltins, SpeedFactorFollowsTheRoomSpeedAndTheFramesCounted) {
+  const struct {
+    int fps;
+    double want;
+  } cases[] = {{60, 0.5}, {55, 0.5}, {45, 30.0 / 45}, {30, 1.0}};
+  for (const auto& c : cases) {
+    g_Run.fps = c.fps;
+    EXPECT_NEAR(c.want, Effect_SpeedFactor(), 1e-9) << c.fps;
+  }
+  Run_CurrentRoom()->speed = 30;
+  g_Run.fps = 60;
+  EXPECT_EQ(1.0, Effect_SpeedFactor());
+}
+
+TEST_F(ParticleBuiltins, ASmallExplosionAtSixtyIsTunedToTheGameSpeed) {
+  g_Run.fps = 60;
+  CallBuiltin("effect_create_below", {EF_EXPLOSION, 50, 60, 0, 0x0000FF});
+  const int32_t below = Effect_BelowSystem();
+  ASSERT_GE(below, 0);
+  EXPECT_FLOAT_EQ(100000, ParticleSystem_Get(below)->depth);
+  const CParticleSystem& s = *ParticleSystem_Get(below);
+  ASSERT_EQ(21u, s.particles.size());
+  for (size_t i = 0; i < 20; ++i) {
+    EXPECT_FLOAT_EQ(1, s.particles[i].speed);
+    EXPECT_TRUE(s.particles[i].life >= 20 && s.particles[i].life <= 30) << s.particles[i].life;
+    EXPECT_EQ(0x0000FFu, s.particles[i].colour);
+  }
+  EXPECT_EQ(0u, s.particles[20].colour);
+  EXPECT_EQ(30, s.particles[20].life);
+  EXPECT_FLOAT_EQ(-0.05f, ParticleType_Get(s.particles[0].type)->speedIncrement);
+}
+
+TEST_F(ParticleBuiltins, EffectKindsSizesAndSystems) {
+  g_Run.fps = 30;
+  Run_CurrentRoom()->speed = 30;
+  CallBuiltin("effect_create_above", {EF_RING, 100, 100, 1, 0xFFFFFF});
+  const int32_t above = Effect_AboveSystem();
+  ASSERT_GE(above, 0);
+  EXPECT_FLOAT_EQ(-100000, ParticleSystem_Get(above)->depth);
+  EXPECT_EQ(1, ParticleSystem_ParticleCount(above));
+  // Size 5 is medium: 150 firework particles.
+  CallBuiltin("effect_create_above", {EF_FIREWORK, 100, 100, 5, 0xFFFFFF});
+  EXPECT_EQ(151, ParticleSystem_ParticleCount(above));
+  CallBuiltin("effect_create_above", {12, 100, 100, 1, 0xFFFFFF});
+  EXPECT_EQ(151, ParticleSystem_ParticleCount(above));
+  CallBuiltin("effect_clear", {});
+  EXPECT_EQ(0, ParticleSystem_ParticleCount(above));
+  // Rain ignores the position and falls from above the room across 1.2 times its width.
+  CallBuiltin("effect_create_above", {EF_RAIN, 5000, 5000, 2, 0xFFFFFF});
+  ASSERT_EQ(9, ParticleSystem_ParticleCount(above));
+  for (const CParticle& p : ParticleSystem_Get(above)->particles) {
+    EXPECT_TRUE(p.x >= 0 && p.x < 640 * 1.2f) << p.x;
+    EXPECT_TRUE(p.y >= -30 && p.y < -10) << p.y;
+    EXPECT_EQ(96, p.life);
+  }
+  // A destroyed below system is made again at its depth.
+  CallBuiltin("effect_create_below", {EF_STAR, 0, 0, 0, 0xFFFFFF});
+  const int32_t below = Effect_BelowSystem();
+  CallBuiltin("part_system_destroy", {below});
+  const int other = static_cast<int>(Call("part_system_create", {}));
+  CallBuiltin("effect_create_below", {EF_SPARK, 0, 0, 0, 0xFFFFFF});
+  ASSERT_GE(Effect_BelowSystem(), 0);
+  EXPECT_NE(other, Effect_BelowSystem());
+  EXPECT_EQ(0, Call("part_particles_count", {other}));
+  EXPECT_FLOAT_EQ(100000, ParticleSystem_Get(Effect_BelowSystem())->depth);
+  EXPECT_EQ(1, ParticleSystem_ParticleCount(Effect_BelowSystem()));
+}
+
+TEST_F(ParticleBuiltins, EffectTypesComeBackAfterTheTypeTableIsEmptied) {
+  CallBuiltin("effect_create_above", {EF_STAR, 0, 0, 0, 0xFFFFFF});
+  Particles_Init();
+  CallBuiltin("effect_create_above", {EF_STAR, 0, 0, 0, 0xFFFFFF});
+  ASSERT_GE(Effect_AboveSystem(), 0);
+  EXPECT_EQ(1, ParticleSystem_ParticleCount(Effect_AboveSystem()));
+  EXPECT_EQ(35, ParticleType_Count());
+}
+
+TEST_F(ParticleBuiltins, ARoomStartEmptiesTheEffects) {
+  CallBuiltin("effect_create_above", {EF_SMOKE, 0, 0, 2, 0xFFFFFF});
+  const int32_t above = Effect_AboveSystem();
+  ASSERT_EQ(16, ParticleSystem_ParticleCount(above));
+  CallBuiltin("room_restart", {});
+  host_->Step(1);
+  EXPECT_EQ(0, ParticleSystem_ParticleCount(above));
+}
+
+TEST_F(ParticleBuiltins, TheRoomDrawsAutoDrawnSystemsByDepth) {
+  RoomDrawSource* source = RoomDraw_Source();
+  ASSERT_NE(nullptr, source);
+  EXPECT_FLOAT_EQ(-1e9f, source->ParticleMaxDepth());
+  CallBuiltin("effect_create_above", {EF_FLARE, 100, 100, 2, 0xFFFFFF});
+  CallBuiltin("effect_create_below", {EF_STAR, 100, 100, 2, 0xFFFFFF});
+  EXPECT_FLOAT_EQ(100000, source->ParticleMaxDepth());
+  EXPECT_FLOAT_EQ(-100000, source->ParticleNextDepth(100000));
+  host_->Device().ClearCalls();
+  host_->Step(1);
+  int quads = 0;
+  for (const RecordedCall* call : host_->Device().Find("DrawUser"))
+    if (call->args[2] == 24) quads += static_cast<int>(call->data.size() / 24 / 6);
+  EXPECT_GE(quads, 2);
+  EXPECT_NE(nullptr, ParticleShapes_Texture(4));
+  EXPECT_NE(nullptr, ParticleShapes_Texture(8));
+}
+
+}  // namespace
