@@ -28,13 +28,14 @@
 #include "room/builtins_game.h"
 #include "room/builtins_instance.h"
 #include "room/builtins_room.h"
+#include "room/builtins_tile.h"
 #include "value/builtins_math_group.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
     {"HighScore..", {HighScore_Init}},
     {"Game..", {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
+    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions, InitTileFunctions}},
     {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..",

@@ -18,6 +18,7 @@
 #include "io/load_save.h"
 #include "io/memory_file.h"
 #include "main/platform_process.h"
+#include "room/event_names.h"
 #include "room/event_passes.h"
 #include "room/object_table.h"
 #include "room/room_draw_link.h"
@@ -46,7 +47,7 @@ void Runner_InstallHooks() {
   lookups.findScript = ScriptTable_FindByName;
   lookups.compiledCodeMode = [] { return g_CompiledGameLink != nullptr; };
   FunctionId_SetLookups(lookups);
-  RunError_SetNameHooks(nullptr, ObjectTable_GetName, TimeLine_GetName);
+  RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);

@@ -56,6 +56,8 @@ void CGameRoom::Reset() {
   instances.clear();
   tiles.clear();
   ownsData = false;
+  std::vector<RoomTile>().swap(runTiles);
+  lastFoundTile = -1;
 }
 
 bool CGameRoom::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t index) {
@@ -188,6 +190,7 @@ void CGameRoom::CopyFrom(const CGameRoom* source) {
   layerList = source->layerList;
   instances = source->instances;
   tiles = source->tiles;
+  if (!ownsData) runTiles = source->runTiles;
 }
 
 void CGameRoom::CreateEmptyData() {

@@ -43,6 +43,23 @@ struct TileData {
   uint32_t colour;
 };
 
+// A tile of the room at run time: a region of a background drawn at a depth among the instances.
+struct RoomTile {
+  float x = 0, y = 0;
+  int32_t background = -1, left = 0, top = 0, width = 0, height = 0;
+  float depth = 0;
+  int32_t id = 0;
+  float scaleX = 1, scaleY = 1;
+  uint32_t blend = 0xFFFFFF;  // low 24 bits used
+  float alpha = 1;            // 0 to 1
+  uint8_t visible = 1;
+
+  // The right and bottom edges are outside.
+  bool Contains(float px, float py) const {
+    return x <= px && px < x + width * scaleX && y <= py && py < y + height * scaleY;
+  }
+};
+
 // Truncates toward zero, clamping to the 32-bit range (NaN gives 0).
 int32_t WholeInt32(double value);
 
@@ -66,6 +83,33 @@ class CGameRoom {
   int32_t AddTileData(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,
                       int32_t y, int32_t depth, float scaleX, float scaleY, uint32_t colour);
   void ClearTileData() { tiles.clear(); }
+
+  // Run-time tiles (room_tiles.cpp). Depths compare exactly as stored floats.
+  // Appends a copy with the next tile id (the array grows 10 records at a time); its index.
+  int32_t AddTile(const RoomTile& tile);
+  // Index of the tile with this id, or -1; remembers the last hit.
+  int32_t FindTile(int32_t id);
+  // An index outside the array does nothing; an emptied array is freed.
+  void DeleteTile(int32_t index);
+  void DeleteTileLayer(float depth);
+  // Removes every tile of the depth that contains the point.
+  void DeleteTilesAt(float depth, float x, float y);
+  void HideTileLayer(float depth);
+  void ShowTileLayer(float depth);
+  void ShiftTileLayer(float depth, float dx, float dy);
+  void SetTileLayerDepth(float depth, float newDepth);
+  // Among the tiles of the depth that contain the point, the one whose centre is nearest (the
+  // earlier on a tie); -1 when none.
+  int32_t FindTileAt(float depth, float x, float y) const;
+  // Highest depth first, equal depths keeping their order.
+  void SortTiles();
+  // The run-time tiles made from the tile data, each visible.
+  void FillTilesFromData();
+  int32_t TileCount() const { return static_cast<int32_t>(runTiles.size()); }
+  size_t TileCapacity() const { return runTiles.capacity(); }
+  RoomTile* Tile(int32_t index) {
+    return index >= 0 && index < TileCount() ? &runTiles[static_cast<size_t>(index)] : nullptr;
+  }
 
   // Live state of a working copy (room_instances.cpp).
   // A working copy of `source`: its settings and data, and a new instance for every placed
@@ -109,4 +153,11 @@ class CGameRoom {
   std::vector<PlacedInstance> instances;
   std::vector<TileData> tiles;
   bool ownsData;
+  std::vector<RoomTile> runTiles;  // tiles at run time, in their own order
+  int32_t lastFoundTile = -1;      // index of the last tile FindTile found
+
+ private:
+  // Keeps only the tiles the predicate refuses; an empty result frees the array.
+  template <typename Drop>
+  void RemoveTilesIf(Drop drop);
 };
