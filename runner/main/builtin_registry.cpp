@@ -29,6 +29,7 @@
 #include "room/builtins_instance.h"
 #include "room/builtins_room.h"
 #include "room/builtins_tile.h"
+#include "room/builtins_tile_word.h"
 #include "value/builtins_math_group.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
@@ -53,7 +54,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},
-    {"Lumo..", {RegisterDigestBuiltins}},
+    {"Lumo..", {RegisterDigestBuiltins, RegisterTileWordBuiltins}},
     {"Fini\n", {}},
     {nullptr, {}},
 };

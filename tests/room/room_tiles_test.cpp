@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/room_draw_source.h"
 #include "room/game_room.h"
+#include "room/room_draw_link.h"
 #include "room/room_table.h"
+#include "room/run_state.h"
 
 namespace {
 
@@ -164,6 +167,45 @@ TEST_F(RoomTiles, AWorkingCopyMakesItsTilesFromTheTileData) {
   copy.Reset();
   EXPECT_EQ(copy.TileCount(), 0);
   EXPECT_EQ(copy.lastFoundTile, -1);
+}
+
+TEST_F(RoomTiles, TheDrawingReadsTheCurrentRoomsTilesSorted) {
+  RoomTile hidden = TileAt(1, 2, 5);
+  hidden.visible = 0;
+  room.AddTile(hidden);
+  RoomTile front = TileAt(3, 4, 20, 8, 6);
+  front.background = 7;
+  front.left = 2;
+  front.top = 1;
+  front.scaleX = 2;
+  front.blend = 0x123456;
+  front.alpha = 0.5f;
+  room.AddTile(front);
+  RoomDrawLink_Install();
+  RoomDrawSource* source = RoomDraw_Source();
+  ASSERT_NE(source, nullptr);
+  Run_SetCurrentRoom(&room);
+  source->SortTiles();
+  ASSERT_EQ(source->TileCount(), 2);
+  const DrawTileState first = source->Tile(0), second = source->Tile(1);
+  EXPECT_EQ(first.depth, 20);
+  EXPECT_EQ(first.x, 3);
+  EXPECT_EQ(first.y, 4);
+  EXPECT_EQ(first.background, 7);
+  EXPECT_EQ(first.left, 2);
+  EXPECT_EQ(first.top, 1);
+  EXPECT_EQ(first.width, 8);
+  EXPECT_EQ(first.height, 6);
+  EXPECT_EQ(first.xscale, 2);
+  EXPECT_EQ(first.blend, 0x123456u);
+  EXPECT_EQ(first.alpha, 0.5f);
+  EXPECT_TRUE(first.visible);
+  EXPECT_EQ(second.depth, 5);
+  EXPECT_FALSE(second.visible);
+  EXPECT_FALSE(source->Tile(2).visible);
+  Run_SetCurrentRoom(nullptr);
+  EXPECT_EQ(source->TileCount(), 0);
+  RoomDraw_SetSource(nullptr);
 }
 
 }  // namespace

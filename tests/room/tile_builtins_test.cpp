@@ -6,6 +6,7 @@
 #include "gamedata/background_table.h"
 #include "main/builtin_registry.h"
 #include "room/builtins_tile.h"
+#include "room/builtins_tile_word.h"
 #include "room/game_room.h"
 #include "room/room_table.h"
 #include "room/run_state.h"
@@ -158,6 +159,65 @@ TEST_F(TileBuiltins, LayerBuiltinsWorkOnWholeDepths) {
   CallBuiltin("tile_layer_delete", {9});
   EXPECT_EQ(CallBuiltin("tile_get_count", {}).Real(), 0);
   EXPECT_TRUE(errors.Empty());
+}
+
+}  // namespace
+
+namespace {
+
+class TileWords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (BuiltinTable_Count() == 0) InitQSLFunctions();
+    EnsureRegistered("tile_set_index", RegisterTileWordBuiltins);
+  }
+  static double Call(const char* name, std::vector<TestValue> args) { return CallBuiltin(name, args).Real(); }
+  RunErrorCapture errors;
+};
+
+TEST_F(TileWords, IndexKeepsTheFlagsAndIsNotMasked) {
+  const double mirroredFive = 0x10000000 + 5;
+  EXPECT_EQ(Call("tile_set_index", {mirroredFive, 7}), 0x10000000 + 7);
+  EXPECT_EQ(Call("tile_set_index", {mirroredFive, 0x80000}), 0x10000000 + 0x80000);
+  EXPECT_EQ(Call("tile_get_index", {0x70000000 + 0x7FFFF}), 0x7FFFF);
+  EXPECT_EQ(Call("tile_set_empty", {0x20000000 + 9}), 0x20000000);
+}
+
+TEST_F(TileWords, EmptyLooksOnlyAtTheIndexBits) {
+  EXPECT_EQ(Call("tile_get_empty", {0x20000000}), 1);
+  EXPECT_EQ(Call("tile_get_empty", {0x80000}), 1);
+  EXPECT_EQ(Call("tile_get_empty", {3}), 0);
+}
+
+TEST_F(TileWords, EachFlagHasItsOwnBit) {
+  const struct {
+    const char* set;
+    const char* get;
+    double bit;
+  } flags[] = {
+      {"tile_set_mirror", "tile_get_mirror", 0x10000000},
+      {"tile_set_flip", "tile_get_flip", 0x20000000},
+      {"tile_set_rotate", "tile_get_rotate", 0x40000000},
+  };
+  for (const auto& f : flags) {
+    const double on = Call(f.set, {4, 0.6});
+    EXPECT_EQ(on, 4 + f.bit) << f.set;
+    EXPECT_EQ(Call(f.get, {on}), 1) << f.get;
+    EXPECT_EQ(Call(f.set, {on, 0.5}), 4) << f.set;
+    EXPECT_EQ(Call(f.get, {4}), 0) << f.get;
+    for (const auto& other : flags)
+      if (other.bit != f.bit) EXPECT_EQ(Call(other.get, {on}), 0) << other.get << " on " << f.set;
+  }
+  // A word with the top bit set stays the same signed number.
+  EXPECT_EQ(Call("tile_set_flip", {-1, 0}), -1.0 - 0x20000000);
+}
+
+TEST_F(TileWords, AWrongCountIsReportedUnderTheStatedName) {
+  EXPECT_EQ(Call("tile_get_index", {1, 2}), -1);
+  EXPECT_EQ(errors.Last(), "tilemap_tile_get_index() - wrong number of arguments");
+  EXPECT_EQ(Call("tile_set_flip", {1}), -1);
+  EXPECT_EQ(errors.Last(), "tile_set_flip() - wrong number of arguments");
+  EXPECT_FALSE(errors.Fatal().back());
 }
 
 }  // namespace
