@@ -5,6 +5,7 @@
 
 #include "gamedata/background_table.h"
 #include "main/builtin_registry.h"
+#include "core/run_error.h"
 #include "room/builtins_tile.h"
 #include "room/builtins_tile_word.h"
 #include "room/game_room.h"
@@ -213,11 +214,12 @@ TEST_F(TileWords, EachFlagHasItsOwnBit) {
 }
 
 TEST_F(TileWords, AWrongCountIsReportedUnderTheStatedName) {
+  // Shown as a non-fatal error: it becomes the last error text.
   EXPECT_EQ(Call("tile_get_index", {1, 2}), -1);
-  EXPECT_EQ(errors.Last(), "tilemap_tile_get_index() - wrong number of arguments");
+  EXPECT_STREQ(RunError_LastText(), "tilemap_tile_get_index() - wrong number of arguments");
   EXPECT_EQ(Call("tile_set_flip", {1}), -1);
-  EXPECT_EQ(errors.Last(), "tile_set_flip() - wrong number of arguments");
-  EXPECT_FALSE(errors.Fatal().back());
+  EXPECT_STREQ(RunError_LastText(), "tile_set_flip() - wrong number of arguments");
+  EXPECT_EQ(Call("tile_get_index", {5}), 5);
 }
 
 }  // namespace
