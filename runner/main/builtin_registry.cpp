@@ -37,6 +37,8 @@
 #include "room/builtins_motion.h"
 #include "room/builtins_room.h"
 #include "sprite/builtins_sprite.h"
+#include "room/builtins_tile.h"
+#include "room/builtins_tile_word.h"
 #include "value/builtins_math_group.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
@@ -45,7 +47,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
      {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins, RegisterCollisionBuiltins,
       RegisterMotionBuiltins}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions}},
+    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions, InitTileFunctions}},
     {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..",
@@ -64,7 +66,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},
-    {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions}},
+    {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions, RegisterTileWordBuiltins}},
     {"Fini\n", {}},
     {nullptr, {}},
 };

@@ -8,6 +8,7 @@
 #include "variable/builtin_vars_argument.h"
 #include "main/builtin_vars_global.h"
 #include "main/platform_group.h"
+#include "main/builtin_vars_room_display.h"
 #include "variable/builtin_vars_instance.h"
 
 
@@ -131,44 +132,44 @@ void Variable_BuiltIn_RegisterGlobal() {
   Variable_BuiltIn_Add("room_caption", Get_room_caption, SV_room_caption);
   Variable_BuiltIn_Add("room_speed", Get_room_speed, SV_room_speed);
   Variable_BuiltIn_Add("room_persistent", Get_room_persistent, SV_room_persistent);
-  Variable_BuiltIn_Add("background_color", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_showcolor", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_colour", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_showcolour", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_visible", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_foreground", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_index", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_x", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_y", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_width", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("background_height", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("background_htiled", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_vtiled", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_xscale", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_yscale", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_hspeed", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_vspeed", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_blend", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("background_alpha", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_enabled", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_current", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("view_visible", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_xview", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_yview", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_wview", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_hview", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_xport", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_yport", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_wport", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_hport", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_angle", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_hborder", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_vborder", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_hspeed", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_vspeed", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_object", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_surface_id", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("view_camera", Get_Pending, SV_Pending);
+  Variable_BuiltIn_Add("background_color", Get_BackgroundColour, SV_BackgroundColour);
+  Variable_BuiltIn_Add("background_showcolor", Get_BackgroundShowColour, SV_BackgroundShowColour);
+  Variable_BuiltIn_Add("background_colour", Get_BackgroundColour, SV_BackgroundColour);
+  Variable_BuiltIn_Add("background_showcolour", Get_BackgroundShowColour, SV_BackgroundShowColour);
+  Variable_BuiltIn_Add("background_visible", Get_BackgroundVisible, SV_BackgroundVisible);
+  Variable_BuiltIn_Add("background_foreground", Get_BackgroundForeground, SV_BackgroundForeground);
+  Variable_BuiltIn_Add("background_index", Get_BackgroundIndex, SV_BackgroundIndex);
+  Variable_BuiltIn_Add("background_x", Get_BackgroundX, SV_BackgroundX);
+  Variable_BuiltIn_Add("background_y", Get_BackgroundY, SV_BackgroundY);
+  Variable_BuiltIn_Add("background_width", Get_BackgroundWidth, nullptr);
+  Variable_BuiltIn_Add("background_height", Get_BackgroundHeight, nullptr);
+  Variable_BuiltIn_Add("background_htiled", Get_BackgroundHtiled, SV_BackgroundHtiled);
+  Variable_BuiltIn_Add("background_vtiled", Get_BackgroundVtiled, SV_BackgroundVtiled);
+  Variable_BuiltIn_Add("background_xscale", Get_BackgroundXscale, SV_BackgroundXscale);
+  Variable_BuiltIn_Add("background_yscale", Get_BackgroundYscale, SV_BackgroundYscale);
+  Variable_BuiltIn_Add("background_hspeed", Get_BackgroundHspeed, SV_BackgroundHspeed);
+  Variable_BuiltIn_Add("background_vspeed", Get_BackgroundVspeed, SV_BackgroundVspeed);
+  Variable_BuiltIn_Add("background_blend", Get_BackgroundBlend, SV_BackgroundBlend);
+  Variable_BuiltIn_Add("background_alpha", Get_BackgroundAlpha, SV_BackgroundAlpha);
+  Variable_BuiltIn_Add("view_enabled", Get_ViewEnabled, SV_ViewEnabled);
+  Variable_BuiltIn_Add("view_current", Get_ViewCurrent, nullptr);
+  Variable_BuiltIn_Add("view_visible", Get_ViewVisible, SV_ViewVisible);
+  Variable_BuiltIn_Add("view_xview", Get_ViewXview, SV_ViewXview);
+  Variable_BuiltIn_Add("view_yview", Get_ViewYview, SV_ViewYview);
+  Variable_BuiltIn_Add("view_wview", Get_ViewWview, SV_ViewWview);
+  Variable_BuiltIn_Add("view_hview", Get_ViewHview, SV_ViewHview);
+  Variable_BuiltIn_Add("view_xport", Get_ViewXport, SV_ViewXport);
+  Variable_BuiltIn_Add("view_yport", Get_ViewYport, SV_ViewYport);
+  Variable_BuiltIn_Add("view_wport", Get_ViewWport, SV_ViewWport);
+  Variable_BuiltIn_Add("view_hport", Get_ViewHport, SV_ViewHport);
+  Variable_BuiltIn_Add("view_angle", Get_ViewAngle, SV_ViewAngle);
+  Variable_BuiltIn_Add("view_hborder", Get_ViewHborder, SV_ViewHborder);
+  Variable_BuiltIn_Add("view_vborder", Get_ViewVborder, SV_ViewVborder);
+  Variable_BuiltIn_Add("view_hspeed", Get_ViewHspeed, SV_ViewHspeed);
+  Variable_BuiltIn_Add("view_vspeed", Get_ViewVspeed, SV_ViewVspeed);
+  Variable_BuiltIn_Add("view_object", Get_ViewObject, SV_ViewObject);
+  Variable_BuiltIn_Add("view_surface_id", Get_ViewSurfaceId, SV_ViewSurfaceId);
+  Variable_BuiltIn_Add("view_camera", Get_ViewCamera, SV_ViewCamera);
   Variable_BuiltIn_Add("mouse_x", Get_mouse_x, nullptr);
   Variable_BuiltIn_Add("mouse_y", Get_mouse_y, nullptr);
   Variable_BuiltIn_Add("mouse_button", Get_mouse_button, SV_mouse_button);

@@ -24,6 +24,7 @@
 #include "main/platform_process.h"
 #include "particle/particle.h"
 #include "room/collision_tree.h"
+#include "room/event_names.h"
 #include "room/event_passes.h"
 #include "room/object_table.h"
 #include "room/room_draw_link.h"
@@ -56,7 +57,7 @@ void Runner_InstallHooks() {
   lookups.findScript = ScriptTable_FindByName;
   lookups.compiledCodeMode = [] { return g_CompiledGameLink != nullptr; };
   FunctionId_SetLookups(lookups);
-  RunError_SetNameHooks(nullptr, ObjectTable_GetName, TimeLine_GetName);
+  RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);

@@ -58,6 +58,8 @@ void CGameRoom::Reset() {
   tiles.clear();
   ownsData = false;
   if (layers.head) Layer_FreeAll(this);
+  std::vector<RoomTile>().swap(runTiles);
+  lastFoundTile = -1;
 }
 
 bool CGameRoom::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t index) {
@@ -189,6 +191,7 @@ void CGameRoom::CopyFrom(const CGameRoom* source) {
   instances = source->instances;
   tiles = source->tiles;
   Layer_CopyAll(this, source);
+  if (!ownsData) runTiles = source->runTiles;
 }
 
 void CGameRoom::CreateEmptyData() {

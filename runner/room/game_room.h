@@ -61,6 +61,33 @@ class CGameRoom {
                       int32_t y, int32_t depth, float scaleX, float scaleY, uint32_t colour);
   void ClearTileData() { tiles.clear(); }
 
+  // Run-time tiles (room_tiles.cpp). Depths compare exactly as stored floats.
+  // Appends a copy with the next tile id (the array grows 10 records at a time); its index.
+  int32_t AddTile(const RoomTile& tile);
+  // Index of the tile with this id, or -1; remembers the last hit.
+  int32_t FindTile(int32_t id);
+  // An index outside the array does nothing; an emptied array is freed.
+  void DeleteTile(int32_t index);
+  void DeleteTileLayer(float depth);
+  // Removes every tile of the depth that contains the point.
+  void DeleteTilesAt(float depth, float x, float y);
+  void HideTileLayer(float depth);
+  void ShowTileLayer(float depth);
+  void ShiftTileLayer(float depth, float dx, float dy);
+  void SetTileLayerDepth(float depth, float newDepth);
+  // Among the tiles of the depth that contain the point, the one whose centre is nearest (the
+  // earlier on a tie); -1 when none.
+  int32_t FindTileAt(float depth, float x, float y) const;
+  // Highest depth first, equal depths keeping their order.
+  void SortTiles();
+  // The run-time tiles made from the tile data, each visible.
+  void FillTilesFromData();
+  int32_t TileCount() const { return static_cast<int32_t>(runTiles.size()); }
+  size_t TileCapacity() const { return runTiles.capacity(); }
+  RoomTile* Tile(int32_t index) {
+    return index >= 0 && index < TileCount() ? &runTiles[static_cast<size_t>(index)] : nullptr;
+  }
+
   // Live state of a working copy (room_instances.cpp).
   // A working copy of `source`: its settings and data, and a new instance for every placed
   // instance (in the active list and the id map; ids noted in placedIds for room entry).
@@ -104,4 +131,11 @@ class CGameRoom {
   std::vector<TileData> tiles;
   bool ownsData;
   RoomLayerSet layers;  // ascending depth; filled from the layer list of version-2 room data
+  std::vector<RoomTile> runTiles;  // tiles at run time, in their own order
+  int32_t lastFoundTile = -1;      // index of the last tile FindTile found
+
+ private:
+  // Keeps only the tiles the predicate refuses; an empty result frees the array.
+  template <typename Drop>
+  void RemoveTilesIf(Drop drop);
 };

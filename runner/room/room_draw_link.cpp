@@ -240,6 +240,39 @@ class CurrentRoomSource : public RoomDrawSource {
     if (g_ParticleHooks.drawDepth) g_ParticleHooks.drawDepth(d);
   }
 
+  int TileCount() override {
+    const CGameRoom* room = Run_CurrentRoom();
+    return room ? room->TileCount() : 0;
+  }
+
+  DrawTileState Tile(int index) override {
+    DrawTileState s;
+    CGameRoom* room = Run_CurrentRoom();
+    const RoomTile* t = room ? room->Tile(index) : nullptr;
+    if (!t) {
+      s.visible = false;
+      return s;
+    }
+    s.x = t->x;
+    s.y = t->y;
+    s.background = t->background;
+    s.left = t->left;
+    s.top = t->top;
+    s.width = t->width;
+    s.height = t->height;
+    s.depth = t->depth;
+    s.xscale = t->scaleX;
+    s.yscale = t->scaleY;
+    s.blend = t->blend;
+    s.alpha = t->alpha;
+    s.visible = t->visible != 0;
+    return s;
+  }
+
+  void SortTiles() override {
+    if (CGameRoom* room = Run_CurrentRoom()) room->SortTiles();
+  }
+
   int CursorSprite() override { return g_Run.cursorSprite; }
   int CursorFrame() override { return g_Run.stepCounter; }
   void MouseWindowPosition(int* x, int* y) override {

@@ -60,6 +60,7 @@ void CGameRoom::CopyFromCreating(const CGameRoom* source) {
     InstanceTable_Add(instance, p.id);
     placedIds.push_back(p.id);
   }
+  FillTilesFromData();
 }
 
 void CGameRoom::DeleteInstance(CInstance* instance) {

@@ -76,6 +76,11 @@ struct RoomTile {
   uint32_t blend = 0xFFFFFF;
   float alpha = 1;
   bool visible = true;
+
+  // The right and bottom edges are outside.
+  bool Contains(float px, float py) const {
+    return x <= px && px < x + width * scaleX && y <= py && py < y + height * scaleY;
+  }
 };
 
 struct TileBlock {
