@@ -102,16 +102,23 @@ bool Atlas_Read(const char* text, size_t length, Atlas* atlas, std::string* erro
     }
     int32_t v[4];
     if (key == "rotate") {
-      if (value == "true" || value == "90") region->rotate = true;
-      else if (value == "false") region->rotate = false;
-      else return fail(i, "bad rotate");
+      if (value == "true" || value == "90")
+        region->rotate = true;
+      else if (value == "false")
+        region->rotate = false;
+      else
+        return fail(i, "bad rotate");
     } else if (key == "xy" || key == "size" || key == "orig" || key == "offset") {
       if (!ReadInts(value, v, 2)) return fail(i, "bad " + std::string(key));
       if (key != "offset" && (v[0] < 0 || v[1] < 0)) return fail(i, "negative " + std::string(key));
-      if (key == "xy") region->x = v[0], region->y = v[1];
-      else if (key == "size") region->width = v[0], region->height = v[1];
-      else if (key == "orig") region->original_width = v[0], region->original_height = v[1];
-      else region->offset_x = v[0], region->offset_y = v[1];
+      if (key == "xy")
+        region->x = v[0], region->y = v[1];
+      else if (key == "size")
+        region->width = v[0], region->height = v[1];
+      else if (key == "orig")
+        region->original_width = v[0], region->original_height = v[1];
+      else
+        region->offset_x = v[0], region->offset_y = v[1];
     } else if (key == "index") {
       if (!ReadInts(value, v, 1)) return fail(i, "bad index");
       region->index = v[0];

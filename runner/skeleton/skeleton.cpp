@@ -209,8 +209,7 @@ int32_t SkeletonBounds::IntersectsSegment(float x1, float y1, float x2, float y2
       const float x3 = v[j * 2], y3 = v[j * 2 + 1], x4 = v[i * 2], y4 = v[i * 2 + 1];
       const float d1 = cross(x3, y3, x4, y4, x1, y1), d2 = cross(x3, y3, x4, y4, x2, y2);
       const float d3 = cross(x1, y1, x2, y2, x3, y3), d4 = cross(x1, y1, x2, y2, x4, y4);
-      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return int32_t(p);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return int32_t(p);
       // Touching ends and collinear overlaps count as crossing.
       if ((d1 == 0 && on(x3, x4, x1) && on(y3, y4, y1)) || (d2 == 0 && on(x3, x4, x2) && on(y3, y4, y2)) ||
           (d3 == 0 && on(x1, x2, x3) && on(y1, y2, y3)) || (d4 == 0 && on(x1, x2, x4) && on(y1, y2, y4)))
@@ -246,22 +245,28 @@ void Animation_Apply(const Animation& anim, Skeleton* skeleton, float time, bool
       case TimelineType::kRotate: {
         Bone& bone = skeleton->bones[size_t(tl.target)];
         const float target = bone.data->rotation + val[0];
-        if (alpha >= 1) bone.rotation = target;
-        else bone.rotation += WrapDegrees(target - bone.rotation) * alpha;
+        if (alpha >= 1)
+          bone.rotation = target;
+        else
+          bone.rotation += WrapDegrees(target - bone.rotation) * alpha;
         break;
       }
       case TimelineType::kTranslate: {
         Bone& bone = skeleton->bones[size_t(tl.target)];
         const float tx = bone.data->x + val[0], ty = bone.data->y + val[1];
-        if (alpha >= 1) bone.x = tx, bone.y = ty;
-        else bone.x += (tx - bone.x) * alpha, bone.y += (ty - bone.y) * alpha;
+        if (alpha >= 1)
+          bone.x = tx, bone.y = ty;
+        else
+          bone.x += (tx - bone.x) * alpha, bone.y += (ty - bone.y) * alpha;
         break;
       }
       case TimelineType::kScale: {
         Bone& bone = skeleton->bones[size_t(tl.target)];
         const float tx = bone.data->scale_x * val[0], ty = bone.data->scale_y * val[1];
-        if (alpha >= 1) bone.scale_x = tx, bone.scale_y = ty;
-        else bone.scale_x += (tx - bone.scale_x) * alpha, bone.scale_y += (ty - bone.scale_y) * alpha;
+        if (alpha >= 1)
+          bone.scale_x = tx, bone.scale_y = ty;
+        else
+          bone.scale_x += (tx - bone.scale_x) * alpha, bone.scale_y += (ty - bone.scale_y) * alpha;
         break;
       }
       case TimelineType::kColor: {

@@ -81,18 +81,25 @@ float Curve::Apply(float p) const {
   float lo = 0, hi = 1, t = p;
   for (int i = 0; i < 24; ++i) {
     t = (lo + hi) / 2;
-    if (bez(t, cx1, cx2) < p) lo = t; else hi = t;
+    if (bez(t, cx1, cx2) < p)
+      lo = t;
+    else
+      hi = t;
   }
   return bez(t, cy1, cy2);
 }
 
 int32_t Timeline::Width() const {
   switch (type) {
-    case TimelineType::kRotate: return 1;
+    case TimelineType::kRotate:
+      return 1;
     case TimelineType::kTranslate:
-    case TimelineType::kScale: return 2;
-    case TimelineType::kColor: return 4;
-    case TimelineType::kAttachment: return 0;
+    case TimelineType::kScale:
+      return 2;
+    case TimelineType::kColor:
+      return 4;
+    case TimelineType::kAttachment:
+      return 0;
   }
   return 0;
 }

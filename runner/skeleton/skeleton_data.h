@@ -81,8 +81,8 @@ struct Attachment {
   Color color;
   // Meshes and bounding boxes.
   VertexSet vertices;
-  std::vector<float> region_uvs;   // mesh: u, v in 0..1 of the region
-  std::vector<float> uvs;          // mesh: u, v on the page
+  std::vector<float> region_uvs;    // mesh: u, v in 0..1 of the region
+  std::vector<float> uvs;           // mesh: u, v on the page
   std::vector<uint16_t> triangles;  // mesh
   int32_t hull = 0;
 
@@ -111,8 +111,8 @@ struct Timeline {
   TimelineType type = TimelineType::kRotate;
   int32_t target = 0;  // bone or slot index
   std::vector<float> times;
-  std::vector<float> values;  // per key: 1 (rotate), 2 (translate, scale) or 4 (colour) values
-  std::vector<Curve> curves;  // per key, towards the next one
+  std::vector<float> values;       // per key: 1 (rotate), 2 (translate, scale) or 4 (colour) values
+  std::vector<Curve> curves;       // per key, towards the next one
   std::vector<std::string> names;  // attachment keys; empty for none
   int32_t Width() const;
 };

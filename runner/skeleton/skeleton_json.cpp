@@ -183,8 +183,10 @@ void ReadCurve(json_object* key, Curve* curve) {
   if (!c) return;
   if (json_object_is_type(c, json_type_string)) {
     const std::string s = json_object_get_string(c);
-    if (s == "stepped") curve->kind = Curve::kStepped;
-    else if (s != "linear") throw Fail{"bad curve \"" + s + "\""};
+    if (s == "stepped")
+      curve->kind = Curve::kStepped;
+    else if (s != "linear")
+      throw Fail{"bad curve \"" + s + "\""};
     return;
   }
   const std::vector<float> v = Floats(key, "curve");
@@ -211,7 +213,9 @@ float ReadKeys(json_object* keys, Timeline* tl) {
     last = time;
     tl->times.push_back(time);
     switch (tl->type) {
-      case TimelineType::kRotate: tl->values.push_back(Num(key, "angle", 0)); break;
+      case TimelineType::kRotate:
+        tl->values.push_back(Num(key, "angle", 0));
+        break;
       case TimelineType::kTranslate:
         tl->values.push_back(Num(key, "x", 0));
         tl->values.push_back(Num(key, "y", 0));
@@ -225,7 +229,9 @@ float ReadKeys(json_object* keys, Timeline* tl) {
         tl->values.insert(tl->values.end(), {c.r, c.g, c.b, c.a});
         break;
       }
-      case TimelineType::kAttachment: tl->names.push_back(Str(key, "name", "")); break;
+      case TimelineType::kAttachment:
+        tl->names.push_back(Str(key, "name", ""));
+        break;
     }
     Curve curve;
     ReadCurve(key, &curve);
@@ -247,10 +253,14 @@ void ReadAnimation(json_object* map, const std::string& name, SkeletonData* data
         Timeline tl;
         tl.target = bone;
         const std::string k = kind;
-        if (k == "rotate") tl.type = TimelineType::kRotate;
-        else if (k == "translate") tl.type = TimelineType::kTranslate;
-        else if (k == "scale") tl.type = TimelineType::kScale;
-        else continue;  // shear and others are not read
+        if (k == "rotate")
+          tl.type = TimelineType::kRotate;
+        else if (k == "translate")
+          tl.type = TimelineType::kTranslate;
+        else if (k == "scale")
+          tl.type = TimelineType::kScale;
+        else
+          continue;  // shear and others are not read
         duration = std::max(duration, ReadKeys(keys, &tl));
         anim.timelines.push_back(std::move(tl));
       }
@@ -265,9 +275,12 @@ void ReadAnimation(json_object* map, const std::string& name, SkeletonData* data
         Timeline tl;
         tl.target = slot;
         const std::string k = kind;
-        if (k == "attachment") tl.type = TimelineType::kAttachment;
-        else if (k == "color") tl.type = TimelineType::kColor;
-        else continue;
+        if (k == "attachment")
+          tl.type = TimelineType::kAttachment;
+        else if (k == "color")
+          tl.type = TimelineType::kColor;
+        else
+          continue;
         duration = std::max(duration, ReadKeys(keys, &tl));
         anim.timelines.push_back(std::move(tl));
       }
@@ -380,8 +393,8 @@ std::unique_ptr<SkeletonData> SkeletonJson_Read(const char* text, size_t length,
   const json_tokener_error jerr = json_tokener_get_error(tok);
   json_tokener_free(tok);
   if (!root || jerr != json_tokener_success) {
-    *error = std::string("bad JSON: ") + json_tokener_error_desc(jerr == json_tokener_success ? json_tokener_continue
-                                                                                              : jerr);
+    *error = std::string("bad JSON: ") +
+             json_tokener_error_desc(jerr == json_tokener_success ? json_tokener_continue : jerr);
     return nullptr;
   }
   auto data = std::make_unique<SkeletonData>();

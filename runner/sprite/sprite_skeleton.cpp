@@ -28,8 +28,8 @@ CSpineSprite::~CSpineSprite() {
 }
 
 bool CSpineSprite::LoadFromChunkData(const uint8_t* json, uint32_t jsonLength, const uint8_t* atlasText,
-                                     uint32_t atlasLength, const uint8_t* png, uint32_t pngLength,
-                                     int32_t textureWidth, int32_t textureHeight) {
+                                     uint32_t atlasLength, const uint8_t* png, uint32_t pngLength, int32_t textureWidth,
+                                     int32_t textureHeight) {
   std::vector<uint8_t> jsonText(json, json + jsonLength), atlasPlain(atlasText, atlasText + atlasLength);
   SpriteSkeleton_Scramble(jsonText.data(), jsonText.size());
   SpriteSkeleton_Scramble(atlasPlain.data(), atlasPlain.size());
@@ -58,9 +58,9 @@ void CSpineSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour,
     if (!att || att->type == skel::AttachmentType::kBoundingBox || !att->region) continue;
     const skel::AtlasPage& page = atlas->pages[size_t(att->region->page)];
     auto channel = [](float v) { return uint32_t(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
-    const uint32_t vc = channel(slot.color.a * skeleton.color.a * alpha) << 24 |
-                        channel(slot.color.r * skeleton.color.r * dr) << 16 |
-                        channel(slot.color.g * skeleton.color.g * dg) << 8 | channel(slot.color.b * skeleton.color.b * db);
+    const uint32_t vc =
+        channel(slot.color.a * skeleton.color.a * alpha) << 24 | channel(slot.color.r * skeleton.color.r * dr) << 16 |
+        channel(slot.color.g * skeleton.color.g * dg) << 8 | channel(slot.color.b * skeleton.color.b * db);
     CTexture* texture = page.texture >= 0 ? GR_Texture_Get(int(page.texture)) : nullptr;
     skel::Attachment_ComputeWorldVertices(*att, skeleton, slot, &world);
     if (att->type == skel::AttachmentType::kRegion) {

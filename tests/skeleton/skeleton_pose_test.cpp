@@ -258,8 +258,7 @@ TEST(SkeletonPose, ScaleTimelineMultipliesTheSetupScale) {
 TEST(SkeletonPose, RegionsOnTheAtlas) {
   std::string error;
   Atlas atlas;
-  ASSERT_TRUE(Atlas_Read(skeleton_fixtures::kAtlas, std::strlen(skeleton_fixtures::kAtlas), &atlas, &error))
-      << error;
+  ASSERT_TRUE(Atlas_Read(skeleton_fixtures::kAtlas, std::strlen(skeleton_fixtures::kAtlas), &atlas, &error)) << error;
   auto data = Read(skeleton_fixtures::kTwoBones, &atlas);
   Skeleton sk(data.get());
   sk.UpdateWorldTransform();

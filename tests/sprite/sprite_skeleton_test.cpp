@@ -59,8 +59,8 @@ TEST(SpriteSkeleton, LoadsScrambledTextAndRefusesPlainText) {
   CSpineSprite plain;
   const std::string text = skeleton_fixtures::kTwoBones, page = skeleton_fixtures::kAtlas;
   EXPECT_FALSE(plain.LoadFromChunkData(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
-                                       reinterpret_cast<const uint8_t*>(page.data()), uint32_t(page.size()),
-                                       nullptr, 0, 64, 32));
+                                       reinterpret_cast<const uint8_t*>(page.data()), uint32_t(page.size()), nullptr, 0,
+                                       64, 32));
   EXPECT_FALSE(plain.Loaded());
   EXPECT_FALSE(plain.error.empty());
 }
