@@ -74,7 +74,7 @@ TEST(GamepadDevice, AnAxisReadAsAButtonFollowsItsDirection) {
 // Captures the system events of the asynchronous pass.
 std::vector<std::pair<std::string, int>> g_Events;
 
-std::string MapText(CDS_KeyMap* map, const char* name) {
+std::string GamepadMapText(CDS_KeyMap* map, const char* name) {
   ScriptValue key;
   ScriptValue_InitString(&key, name);
   CDS_KeyMapEntry* e = map ? map->Find(&key) : nullptr;
@@ -87,7 +87,7 @@ std::string MapText(CDS_KeyMap* map, const char* name) {
 void CaptureSystemEvent(int subtype) {
   if (subtype != ASYNC_SUBTYPE_SYSTEM) return;
   CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
-  g_Events.emplace_back(MapText(map, "event_type"), std::stoi(MapText(map, "pad_index")));
+  g_Events.emplace_back(GamepadMapText(map, "event_type"), std::stoi(GamepadMapText(map, "pad_index")));
 }
 
 std::vector<std::pair<std::string, int>> TakeEvents() {
