@@ -1,0 +1,218 @@
+#include "sprite/sprite_skeleton.h"
+
+#include <cmath>
+
+#include "graphics/render_core.h"
+#include "graphics/texture_slots.h"
+#include "graphics/transform.h"
+#include "graphics/vertex_forms.h"
+
+namespace {
+float DefaultGameSpeed() { return 30.0f; }
+}  // namespace
+
+float (*g_SkeletonGameSpeed)() = DefaultGameSpeed;
+
+void SpriteSkeleton_Scramble(uint8_t* bytes, size_t count) {
+  uint8_t key = 0x5D;
+  for (size_t i = 0; i < count; ++i) {
+    bytes[i] ^= key;
+    key = uint8_t(key * 13u + 7u);
+  }
+}
+
+CSpineSprite::~CSpineSprite() {
+  if (!atlas) return;
+  for (const skel::AtlasPage& page : atlas->pages)
+    if (page.texture >= 0) GR_Texture_Free(int(page.texture));
+}
+
+bool CSpineSprite::LoadFromChunkData(const uint8_t* json, uint32_t jsonLength, const uint8_t* atlasText,
+                                     uint32_t atlasLength, const uint8_t* png, uint32_t pngLength, int32_t textureWidth,
+                                     int32_t textureHeight) {
+  std::vector<uint8_t> jsonText(json, json + jsonLength), atlasPlain(atlasText, atlasText + atlasLength);
+  SpriteSkeleton_Scramble(jsonText.data(), jsonText.size());
+  SpriteSkeleton_Scramble(atlasPlain.data(), atlasPlain.size());
+  auto a = std::make_unique<skel::Atlas>();
+  if (!skel::Atlas_Read(reinterpret_cast<const char*>(atlasPlain.data()), atlasPlain.size(), a.get(), &error))
+    return false;
+  auto d = skel::SkeletonJson_Read(reinterpret_cast<const char*>(jsonText.data()), jsonText.size(), a.get(), &error);
+  if (!d) return false;
+  // The stored image serves every page, at the stored size.
+  for (skel::AtlasPage& page : a->pages) {
+    if (png && pngLength > 0) page.texture = GR_Texture_CreateFromPixels(textureWidth, textureHeight, png, pngLength);
+  }
+  atlas = std::move(a);
+  data = std::move(d);
+  return true;
+}
+
+void CSpineSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha) const {
+  if (!atlas) return;
+  const float dr = float(colour & 0xFF) / 255.0f, dg = float((colour >> 8) & 0xFF) / 255.0f,
+              db = float((colour >> 16) & 0xFF) / 255.0f;
+  std::vector<float> world;
+  const float z = g_Transform.drawDepth;
+  for (const skel::Slot& slot : skeleton.slots) {
+    const skel::Attachment* att = slot.attachment;
+    if (!att || att->type == skel::AttachmentType::kBoundingBox || !att->region) continue;
+    const skel::AtlasPage& page = atlas->pages[size_t(att->region->page)];
+    auto channel = [](float v) { return uint32_t(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
+    const uint32_t vc =
+        channel(slot.color.a * skeleton.color.a * alpha) << 24 | channel(slot.color.r * skeleton.color.r * dr) << 16 |
+        channel(slot.color.g * skeleton.color.g * dg) << 8 | channel(slot.color.b * skeleton.color.b * db);
+    CTexture* texture = page.texture >= 0 ? GR_Texture_Get(int(page.texture)) : nullptr;
+    skel::Attachment_ComputeWorldVertices(*att, skeleton, slot, &world);
+    if (att->type == skel::AttachmentType::kRegion) {
+      Vertex24* v = static_cast<Vertex24*>(GR_Batch_Reserve(PR_TRIANGLELIST, texture, 24, 6));
+      if (!v) return;
+      static const int kCorners[6] = {1, 2, 3, 3, 0, 1};
+      for (int i = 0; i < 6; ++i) {
+        const int c = kCorners[i];
+        v[i] = Vertex24{world[size_t(c) * 2], world[size_t(c) * 2 + 1], z, vc, att->uvs4[c * 2], att->uvs4[c * 2 + 1]};
+      }
+      continue;
+    }
+    const int n = int(att->triangles.size());
+    if (n == 0) continue;
+    Vertex24* v = static_cast<Vertex24*>(GR_Batch_Reserve(PR_TRIANGLELIST, texture, 24, n));
+    if (!v) return;
+    for (int i = 0; i < n; ++i) {
+      const size_t k = att->triangles[size_t(i)];
+      v[i] = Vertex24{world[k * 2], world[k * 2 + 1], z, vc, att->uvs[k * 2], att->uvs[k * 2 + 1]};
+    }
+  }
+}
+
+CSpinePose::CSpinePose(const skel::SkeletonData* data)
+    : data(data), skeleton(data), stateData(data), state(&stateData) {
+  setupScaleX = data->bones[0].scale_x;
+  setupScaleY = data->bones[0].scale_y;
+  if (!data->animations.empty()) {
+    current = &data->animations[0];
+    state.SetAnimation(0, current, true);
+  }
+  skeleton.SetSkin(data->default_skin);
+  skeleton.SetSlotsToSetupPose();
+  skeleton.y_down = true;
+  skeleton.UpdateWorldTransform();
+  bounds.Update(skeleton);
+}
+
+bool CSpinePose::Apply(int32_t newFrame, float x, float y, float xscale, float yscale, float angle) {
+  const float sx = std::fabs(xscale * setupScaleX), sy = std::fabs(yscale * setupScaleY);
+  skel::Bone& root = skeleton.bones[0];
+  const bool changed = newFrame != frame || skeleton.x != x || skeleton.y != y || root.scale_x != sx ||
+                       root.scale_y != sy || root.rotation != angle;
+  if (!changed) return false;
+  if (current && current->duration > 0) {
+    const int32_t n = int32_t(g_SkeletonGameSpeed() * current->duration + 0.5f);
+    if (n > 0) {
+      const int32_t to = ((newFrame % n) + n) % n, from = ((frame % n) + n) % n;
+      const int32_t steps = to < from ? to - from + n : to - from;
+      state.Update(float(steps) / float(n) * current->duration);
+      state.Apply(&skeleton);
+    }
+  }
+  frame = newFrame;
+  skeleton.x = x;
+  skeleton.y = y;
+  skeleton.flip_x = xscale * setupScaleX < 0;
+  skeleton.flip_y = yscale * setupScaleY < 0;
+  root.scale_x = sx;
+  root.scale_y = sy;
+  root.rotation = angle;
+  skeleton.UpdateWorldTransform();
+  bounds.Update(skeleton);
+  return true;
+}
+
+void CSpinePose::ApplyTime(float time, float x, float y, float xscale, float yscale, float angle) {
+  int32_t f = 0;
+  if (current && current->duration > 0) {
+    const int32_t n = int32_t(g_SkeletonGameSpeed() * current->duration + 0.5f);
+    f = int32_t(float(n) * (time / current->duration) + 0.5f);
+  }
+  Apply(f, x, y, xscale, yscale, angle);
+}
+
+void CSpinePose::SetMainAnimation(const std::string& name) { SetAnimation(name, 0); }
+
+void CSpinePose::SetAnimation(const std::string& name, int32_t track) {
+  const skel::Animation* anim = nullptr;
+  if (name.empty()) {
+    if (track != 0 || data->animations.empty()) return;
+    anim = &data->animations[0];
+  } else {
+    anim = data->FindAnimation(name);
+  }
+  if (!anim) return;
+  state.SetAnimation(track, anim, true);
+  if (track == 0) {
+    current = anim;
+    frame = 0;
+  }
+}
+
+std::string CSpinePose::GetAnimationName(int32_t track) const {
+  const skel::TrackEntry* e = state.GetCurrent(track);
+  return e ? e->animation->name : std::string();
+}
+
+float CSpinePose::GetAnimationDuration(const std::string& name) const {
+  const skel::Animation* anim = data->FindAnimation(name);
+  return anim ? anim->duration : 0.0f;
+}
+
+void CSpinePose::ClearTrack(int32_t track) { state.ClearTrack(track); }
+
+void CSpinePose::SetMix(const std::string& from, const std::string& to, float duration) {
+  const skel::Animation* a = data->FindAnimation(from);
+  const skel::Animation* b = data->FindAnimation(to);
+  if (a && b) stateData.SetMix(a, b, duration);
+}
+
+void CSpinePose::SetSkin(const std::string& name) {
+  const int32_t skin = name.empty() ? data->default_skin : data->FindSkin(name);
+  if (skin < 0 && !name.empty()) return;
+  skeleton.SetSkin(skin);
+  skeleton.SetSlotsToSetupPose();
+}
+
+std::string CSpinePose::GetSkinName() const {
+  return skeleton.skin >= 0 ? data->skins[size_t(skeleton.skin)].name : std::string();
+}
+
+void CSpinePose::SetAttachment(const std::string& slotName, const std::string& name) {
+  const int32_t slot = data->FindSlot(slotName);
+  if (slot < 0) return;
+  if (name.empty()) {
+    skeleton.slots[size_t(slot)].attachment = nullptr;
+    return;
+  }
+  // The data's skins in order.
+  for (const skel::Skin& skin : data->skins) {
+    if (skel::Attachment* att = skin.Find(slot, name)) {
+      skeleton.slots[size_t(slot)].attachment = att;
+      return;
+    }
+  }
+}
+
+std::string CSpinePose::GetAttachmentName(const std::string& slotName) const {
+  const int32_t slot = data->FindSlot(slotName);
+  if (slot < 0 || !skeleton.slots[size_t(slot)].attachment) return std::string();
+  return skeleton.slots[size_t(slot)].attachment->name;
+}
+
+bool CSpinePose::GetBoundingBox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom, int32_t f, float x,
+                                float y, float xscale, float yscale, float angle) {
+  if (bounds.Empty()) return false;
+  Apply(f, x, y, xscale, yscale, angle);
+  if (bounds.Empty()) return false;
+  *left = int32_t(bounds.min_x + 0.5f);
+  *top = int32_t(bounds.min_y + 0.5f);
+  *right = int32_t(bounds.max_x + 0.5f);
+  *bottom = int32_t(bounds.max_y + 0.5f);
+  return true;
+}

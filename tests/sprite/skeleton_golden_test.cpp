@@ -1,0 +1,118 @@
+// A posed skeleton drawn headless on the off-screen OpenGL device, compared pixel by pixel with the
+// rectangles its regions must cover, worked out by hand. The frame is written as a PNG file into the build
+// folder for inspection.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/memory_manager.h"
+#include "graphics/render_core.h"
+#include "graphics/surfaces.h"
+#include "graphics/texture_slots.h"
+#include "graphics/window_screen.h"
+#include "platform/video/video.h"
+#include "skeleton/skeleton_fixtures.h"
+#include "sprite/sprite_skeleton.h"
+#include "support/test_host.h"
+#include "tools/container/container_writer.h"
+
+namespace skeleton_golden_test {
+
+constexpr int kW = 80, kH = 56;
+// Colours that read the same whichever way round red and blue are stored.
+constexpr uint32_t kGreen = 0xFF00FF00u, kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
+
+// A 32 x 32 page: green on the left half, white on the right; each region well inside its half.
+const char* kPageAtlas = "page.png\nsize: 32,32\nbox\n  xy: 4, 4\n  size: 8, 8\nball\n  xy: 20, 4\n  size: 8, 8\n";
+
+std::vector<uint32_t> g_Read;
+bool g_Drawn = false;
+
+void DrawSkeletons() {
+  CSpineSprite sprite;
+  std::string json = skeleton_fixtures::kTwoBones, atlas = kPageAtlas;
+  std::vector<uint8_t> j(json.begin(), json.end()), a(atlas.begin(), atlas.end());
+  SpriteSkeleton_Scramble(j.data(), j.size());
+  SpriteSkeleton_Scramble(a.data(), a.size());
+  if (!sprite.LoadFromChunkData(j.data(), uint32_t(j.size()), a.data(), uint32_t(a.size()), nullptr, 0, 32, 32))
+    return;
+  std::vector<uint32_t> page(32 * 32);
+  for (int p = 0; p < 32 * 32; ++p) page[size_t(p)] = (p % 32) < 16 ? kGreen : kWhite;
+  sprite.atlas->pages[0].texture =
+      GR_Texture_CreateFromPixels(32, 32, reinterpret_cast<const uint8_t*>(page.data()), 32 * 32 * 4);
+  CSpinePose box(sprite.data.get());
+  box.Apply(0, 20, 40, 3, 3, 0);
+  sprite.DrawSkeleton(box.skeleton, 0xFFFFFF, 1);
+  CSpinePose ball(sprite.data.get());
+  ball.SetAttachment("hand", "ball");
+  ball.Apply(0, 20, 40, 3, 3, 0);
+  sprite.DrawSkeleton(ball.skeleton, 0xFFFFFF, 1);
+  // The page texture goes with the sprite: draw what uses it first.
+  GraphicsFlush();
+  g_Drawn = true;
+}
+
+TestGame GoldenGame() {
+  TestGame game;
+  const int32_t draw = game.AddCode("gml_SkeletonDraw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    DrawSkeletons();
+    int w = kW, h = kH;
+    uint32_t* px = GR_Surface_Exists(g_AppSurface.id) ? GR_Surface_ReadRect(g_AppSurface.id, 0, 0, kW, kH)
+                                                      : GR_ReadScreenRect(kW, kH, 0, 0, &w, &h);
+    g_Read.assign(static_cast<size_t>(kW) * kH, 0);
+    if (px) g_Read.assign(px, px + kW * kH);
+    if (px) MemoryManager_Free(px);
+    return r;
+  });
+  const int32_t object = game.AddObject("oSkeletonPainter");
+  game.On(object, 8, 0, draw);
+  const int32_t room = game.AddRoom("rSkeletonRoom");
+  game.desc.rooms[static_cast<size_t>(room)]->colour = 0;
+  game.Place(room, object);
+  return game;
+}
+
+TEST(SkeletonGolden, PosedRegionsCoverTheirRectangles) {
+  TestHost::Options o;
+  o.realDevice = true;
+  TestHost host(o);
+  if (!host.Start(GoldenGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+  g_Read.clear();
+  g_Drawn = false;
+  host.Step(1);
+  ASSERT_TRUE(g_Drawn) << "the skeleton did not load";
+  ASSERT_EQ(g_Read.size(), static_cast<size_t>(kW) * kH) << "the draw event never ran";
+  // Root at (20, 40) scaled 3 on screen; the arm from (50, 40) points up. The box, 3..7 along the arm and
+  // 2 across, covers x 47..53, y 19..31; the ball, -1..1 along and 2 across, covers x 47..53, y 37..43.
+  auto want = [](int x, int y) {
+    const double cx = x + 0.5, cy = y + 0.5;
+    if (cx > 47 && cx < 53 && cy > 19 && cy < 31) return kGreen;
+    if (cx > 47 && cx < 53 && cy > 37 && cy < 43) return kWhite;
+    return kBlack;
+  };
+  std::vector<uint8_t> rgba;
+  for (uint32_t p : g_Read) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
+  const std::vector<uint8_t> png = container::EncodePng(kW, kH, rgba);
+  if (FILE* f = std::fopen("skeleton_golden.png", "wb")) {
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+  }
+  int bad = 0;
+  for (int y = 0; y < kH && bad < 10; ++y)
+    for (int x = 0; x < kW && bad < 10; ++x) {
+      const uint32_t got = g_Read[static_cast<size_t>(y) * kW + x] | 0xFF000000u, exp = want(x, y);
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((got >> shift) & 0xFF) - int((exp >> shift) & 0xFF)) > 1) {
+          ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": got " << got << ", want " << exp;
+          ++bad;
+          break;
+        }
+    }
+}
+
+}  // namespace skeleton_golden_test
