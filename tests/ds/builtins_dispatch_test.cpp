@@ -671,8 +671,9 @@ class DispatchTest : public DSTest {
       }
       if (std::string(s.name) == c.builtin) {
         called = true;
-        if (registered >= 0)
+        if (registered >= 0) {
           EXPECT_EQ(static_cast<int>(args.size()), registered) << c.builtin << " takes its registered count";
+        }
       }
       TestValue result = CallBuiltin(s.name, args);
       described.push_back(Describe(&result.v));

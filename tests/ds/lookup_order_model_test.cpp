@@ -130,8 +130,9 @@ TEST_F(LookupOrderModelTest, MapAgreesWithTheBucketWalkOverRandomOperations) {
         default: {
           CDS_KeyMapEntry* e = map.Find(key.get());
           ASSERT_EQ(present, e != nullptr);
-          if (present)
+          if (present) {
             EXPECT_EQ(Describe(model.buckets[found.first][found.second].value.get()), Describe(&e->value));
+          }
         }
       }
       if (step % 97 == 0 || step == 3999) {
@@ -140,7 +141,9 @@ TEST_F(LookupOrderModelTest, MapAgreesWithTheBucketWalkOverRandomOperations) {
           auto f = model.Find(k.get());
           CDS_KeyMapEntry* e = map.Find(k.get());
           ASSERT_EQ(f.second >= 0, e != nullptr) << Describe(k.get());
-          if (e != nullptr) EXPECT_EQ(Describe(model.buckets[f.first][f.second].value.get()), Describe(&e->value));
+          if (e != nullptr) {
+            EXPECT_EQ(Describe(model.buckets[f.first][f.second].value.get()), Describe(&e->value));
+          }
         }
       }
     }

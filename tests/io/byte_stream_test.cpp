@@ -241,7 +241,9 @@ TEST_F(ByteStreamInflate, ZDecompressStreamRefusesPastItsCeiling) {
     CByteStream* source = StreamOf(bytes);
     CByteStream* out = ZDecompressStream(source, ceiling);
     EXPECT_EQ(ceiling == 5000, out != nullptr) << ceiling;
-    if (out) EXPECT_EQ(5000, out->GetSize());
+    if (out) {
+      EXPECT_EQ(5000, out->GetSize());
+    }
     CByteStream_Delete(out);
     delete source;
   }
