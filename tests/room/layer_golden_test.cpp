@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/image_encode.h"
 #include "core/memory_manager.h"
 #include "graphics/surfaces.h"
 #include "graphics/window_screen.h"
@@ -142,15 +143,6 @@ uint32_t Expected(int x, int y) {
   return kGrey;
 }
 
-void WritePng(const std::string& name, const std::vector<uint32_t>& px) {
-  std::vector<uint8_t> rgba;
-  for (uint32_t p : px) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 0xFF});
-  const std::vector<uint8_t> png = container::EncodePng(kW, kH, rgba);
-  if (FILE* f = std::fopen(name.c_str(), "wb")) {
-    std::fwrite(png.data(), 1, png.size(), f);
-    std::fclose(f);
-  }
-}
 
 TEST(LayerGolden, LayersDrawDeepestFirstWithTheirElementsAndInstances) {
   TestHost::Options o;
@@ -164,8 +156,8 @@ TEST(LayerGolden, LayersDrawDeepestFirstWithTheirElementsAndInstances) {
   std::vector<uint32_t> want;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) want.push_back(0xFF000000u | Expected(x, y));
-  WritePng("layered_room.png", g_LayerRead);
-  WritePng("layered_room_reference.png", want);
+  WriteFramePng("layered_room.png", g_LayerRead, kW, kH, false);
+  WriteFramePng("layered_room_reference.png", want, kW, kH, false);
   int bad = 0;
   for (int y = 0; y < kH && bad < 10; ++y)
     for (int x = 0; x < kW && bad < 10; ++x) {

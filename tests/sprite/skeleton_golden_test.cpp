@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/image_encode.h"
 #include "core/memory_manager.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
@@ -95,13 +96,7 @@ TEST(SkeletonGolden, PosedRegionsCoverTheirRectangles) {
     if (cx > 47 && cx < 53 && cy > 37 && cy < 43) return kWhite;
     return kBlack;
   };
-  std::vector<uint8_t> rgba;
-  for (uint32_t p : g_Read) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255});
-  const std::vector<uint8_t> png = container::EncodePng(kW, kH, rgba);
-  if (FILE* f = std::fopen("skeleton_golden.png", "wb")) {
-    std::fwrite(png.data(), 1, png.size(), f);
-    std::fclose(f);
-  }
+  WriteFramePng("skeleton_golden.png", g_Read, kW, kH, false);
   int bad = 0;
   for (int y = 0; y < kH && bad < 10; ++y)
     for (int x = 0; x < kW && bad < 10; ++x) {

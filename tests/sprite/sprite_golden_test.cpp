@@ -12,6 +12,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "support/image_encode.h"
 #include "core/memory_manager.h"
 #include "graphics/surfaces.h"
 #include "graphics/window_screen.h"
@@ -122,15 +123,6 @@ std::vector<uint32_t> GoldenReference(const std::vector<Form>& forms) {
   return out;
 }
 
-void WriteGoldenPng(const std::string& name, const std::vector<uint32_t>& px) {
-  std::vector<uint8_t> rgba;
-  for (uint32_t p : px) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
-  const std::vector<uint8_t> png = container::EncodePng(kW, kH, rgba);
-  if (FILE* f = std::fopen(name.c_str(), "wb")) {
-    std::fwrite(png.data(), 1, png.size(), f);
-    std::fclose(f);
-  }
-}
 
 class SpriteGolden : public ::testing::Test {
  protected:
@@ -154,8 +146,8 @@ class SpriteGolden : public ::testing::Test {
     g_GoldenPaint = nullptr;
     ASSERT_EQ(static_cast<size_t>(kW) * kH, g_GoldenRead.size()) << "the draw event never ran";
     const std::vector<uint32_t> want = GoldenReference(forms);
-    WriteGoldenPng(std::string(picture) + ".png", g_GoldenRead);
-    WriteGoldenPng(std::string(picture) + "_reference.png", want);
+    WriteFramePng(std::string(picture) + ".png", g_GoldenRead, kW, kH, true);
+    WriteFramePng(std::string(picture) + "_reference.png", want, kW, kH, true);
     int bad = 0;
     for (int y = 0; y < kH && bad < 10; ++y)
       for (int x = 0; x < kW && bad < 10; ++x) {

@@ -186,3 +186,15 @@ Bytes TestBmp8(const std::vector<uint8_t>& indexes, int width, int height, const
   }
   return b;
 }
+
+bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height, bool keepAlpha) {
+  std::vector<uint32_t> pixels = argb;
+  if (!keepAlpha) {
+    for (uint32_t& p : pixels) p |= 0xFF000000u;
+  }
+  const Bytes png = TestPng_Rgba(pixels, width, height);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+  return std::fclose(f) == 0 && ok;
+}

@@ -3,6 +3,7 @@
 // 0xAARRGGBB words unless a function says otherwise.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -36,3 +37,8 @@ Bytes TestGif(const std::vector<uint8_t>& indexes, int width, int height, const 
 // `paletteCount` entries (colours in `palette`).
 Bytes TestBmp(const std::vector<uint32_t>& argb, int width, int height, int bits);
 Bytes TestBmp8(const std::vector<uint8_t>& indexes, int width, int height, const std::vector<uint32_t>& palette);
+
+// Writes a frame read back from the device (0xAARRGGBB words, `width` by `height`) as a PNG file at
+// `path`, for a person to look at beside the reference when a golden test fails. Alpha is kept only
+// when `keepAlpha`; otherwise the picture is opaque. Returns false when the file cannot be written.
+bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height, bool keepAlpha);
