@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/frame_readback.h"
 #include "support/image_encode.h"
 #include "core/memory_manager.h"
 #include "graphics/surfaces.h"
@@ -66,12 +67,7 @@ TestGame LayeredRoomGame() {
   game.desc.backgrounds = {tiles};
 
   const int32_t read = game.AddCode("gml_ReadFrame", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    int w = kW, h = kH;
-    uint32_t* px = GR_Surface_Exists(g_AppSurface.id) ? GR_Surface_ReadRect(g_AppSurface.id, 0, 0, kW, kH)
-                                                      : GR_ReadScreenRect(kW, kH, 0, 0, &w, &h);
-    g_LayerRead.assign(static_cast<size_t>(kW) * kH, 0);
-    if (px) g_LayerRead.assign(px, px + kW * kH);
-    if (px) MemoryManager_Free(px);
+    g_LayerRead = ReadBackRoomFrame(kW, kH);
     return r;
   });
   const int32_t actor = game.AddObject("oActor");

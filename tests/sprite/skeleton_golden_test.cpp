@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/frame_readback.h"
 #include "support/image_encode.h"
 #include "core/memory_manager.h"
 #include "graphics/render_core.h"
@@ -62,12 +63,7 @@ TestGame GoldenGame() {
   TestGame game;
   const int32_t draw = game.AddCode("gml_SkeletonDraw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
     DrawSkeletons();
-    int w = kW, h = kH;
-    uint32_t* px = GR_Surface_Exists(g_AppSurface.id) ? GR_Surface_ReadRect(g_AppSurface.id, 0, 0, kW, kH)
-                                                      : GR_ReadScreenRect(kW, kH, 0, 0, &w, &h);
-    g_Read.assign(static_cast<size_t>(kW) * kH, 0);
-    if (px) g_Read.assign(px, px + kW * kH);
-    if (px) MemoryManager_Free(px);
+    g_Read = ReadBackRoomFrame(kW, kH);
     return r;
   });
   const int32_t object = game.AddObject("oSkeletonPainter");

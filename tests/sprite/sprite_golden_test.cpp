@@ -12,6 +12,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "support/frame_readback.h"
 #include "support/image_encode.h"
 #include "core/memory_manager.h"
 #include "graphics/surfaces.h"
@@ -60,13 +61,7 @@ TestGame GoldenGame() {
   const int32_t draw = game.AddCode("gml_Draw", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
     if (!g_GoldenPaint) return r;
     g_GoldenPaint(self);
-    // The room draws into the application surface when it has one, else into the window.
-    int w = kW, h = kH;
-    uint32_t* px = GR_Surface_Exists(g_AppSurface.id) ? GR_Surface_ReadRect(g_AppSurface.id, 0, 0, kW, kH)
-                                                      : GR_ReadScreenRect(kW, kH, 0, 0, &w, &h);
-    g_GoldenRead.assign(static_cast<size_t>(kW) * kH, 0);
-    if (px) g_GoldenRead.assign(px, px + kW * kH);
-    if (px) MemoryManager_Free(px);
+    g_GoldenRead = ReadBackRoomFrame(kW, kH);
     return r;
   });
   const int32_t object = game.AddObject("oPainter");

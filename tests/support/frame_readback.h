@@ -1,0 +1,8 @@
+// Reading back what a room drew, for the golden-image tests.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The top-left `width` by `height` pixels (0xAARRGGBB) of the application surface when the room
+// draws into one, else of the window; all zero when nothing could be read.
+std::vector<uint32_t> ReadBackRoomFrame(int width, int height);
