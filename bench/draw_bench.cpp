@@ -2,6 +2,8 @@
 // quads through the vertex batch, and the cost of switching the render target.
 #include <benchmark/benchmark.h>
 
+#include "bench_device.h"
+
 #include "graphics/device_texture.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
@@ -13,22 +15,16 @@
 #include "platform/video/video.h"
 
 namespace {
-bool g_ready = false, g_tried = false;
 int g_slot = -1;
 
 bool Ready() {
-  if (!g_tried) {
-    g_tried = true;
-    if (!Video_Backend()) return false;
-    Window_Create(640, 480, 0, "bench", true);
-    g_ready = g_MainWindow.exists && GR_D3D_Init(nullptr, 640, 480, 0);
-    if (g_ready) {
-      std::vector<uint32_t> pixels(16 * 16, 0xFF80C0FFu);
-      g_slot = GR_Texture_CreateFromPixels(16, 16, reinterpret_cast<const uint8_t*>(pixels.data()),
-                                           static_cast<uint32_t>(pixels.size() * 4));
-    }
+  if (!BenchDeviceReady()) return false;
+  if (g_slot < 0) {
+    std::vector<uint32_t> pixels(16 * 16, 0xFF80C0FFu);
+    g_slot = GR_Texture_CreateFromPixels(16, 16, reinterpret_cast<const uint8_t*>(pixels.data()),
+                                         static_cast<uint32_t>(pixels.size() * 4));
   }
-  return g_ready;
+  return true;
 }
 
 // Waits for the device to finish what it was given, so that a frame's cost is all counted.

@@ -2,6 +2,8 @@
 // software renderer): made at once at load, against checked at load and made on its first draw.
 #include <benchmark/benchmark.h>
 
+#include "bench_device.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,17 +15,7 @@
 #include "tools/container/container_writer.h"
 
 namespace {
-bool g_ready = false, g_tried = false;
-
-bool Ready() {
-  if (!g_tried) {
-    g_tried = true;
-    if (!Video_Backend()) return false;
-    Window_Create(640, 480, 0, "bench", true);
-    g_ready = g_MainWindow.exists && GR_D3D_Init(nullptr, 640, 480, 0);
-  }
-  return g_ready;
-}
+bool Ready() { return BenchDeviceReady(); }
 
 // A page of sprite-like content: runs of colour with transparent gaps, so it compresses as
 // real pages do.

@@ -3,6 +3,8 @@
 // into the batch. Reports the time per skeleton.
 #include <benchmark/benchmark.h>
 
+#include "bench_device.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,17 +49,7 @@ std::unique_ptr<CSpineSprite> MakeSprite() {
   return sprite;
 }
 
-bool g_tried = false, g_ready = false;
-
-bool DeviceReady() {
-  if (!g_tried) {
-    g_tried = true;
-    if (!Video_Backend()) return false;
-    Window_Create(640, 480, 0, "bench", true);
-    g_ready = g_MainWindow.exists && GR_D3D_Init(nullptr, 640, 480, 0);
-  }
-  return g_ready;
-}
+bool DeviceReady() { return BenchDeviceReady(); }
 
 void Run(benchmark::State& state, bool draw) {
   auto sprite = MakeSprite();

@@ -1,7 +1,10 @@
 #include "game/script/script.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "core/console.h"
 #include "object/instance.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
@@ -171,6 +174,26 @@ Value CallScript(ScriptFunction f, SourceLine at, std::initializer_list<Value> a
   f(SelfInstance(), OtherInstance(), &result, static_cast<int>(p.size()), p.data());
   return Value::Adopt(&result);
 }
+
+namespace {
+std::vector<std::string>& AwaitedCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+}  // namespace
+
+Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<Value> args) {
+  (void)args;
+  NoteLine(at);
+  std::vector<std::string>& calls = AwaitedCalls();
+  bool first = std::find(calls.begin(), calls.end(), name) == calls.end();
+  calls.emplace_back(name);
+  if (first) g_ScriptConsole->Output("Script %s is not part of this build of the game yet\n", name);
+  return Value();
+}
+
+const std::vector<std::string>& AwaitedScriptCalls() { return AwaitedCalls(); }
+void ForgetAwaitedScriptCalls() { AwaitedCalls().clear(); }
 
 Value RunScript(ScriptFunction f) {
   ScriptValue result;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "code/builtin_call.h"
 #include "code/with_statement.h"
@@ -130,6 +132,13 @@ struct CallArg {
 Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args);
 // Calls a compiled script with the running self and other; returns its result.
 Value CallScript(ScriptFunction f, SourceLine at, std::initializer_list<Value> args);
+
+// Calls a script of a part of the game not written yet ("awaited" in code.txt): the call stands as
+// the game states it, does nothing else, and is recorded; the script console says so once per name.
+Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<Value> args);
+// Every call of an awaited script so far, by name in call order; and forgetting them.
+const std::vector<std::string>& AwaitedScriptCalls();
+void ForgetAwaitedScriptCalls();
 
 // Runs a compiled script without arguments, leaving the running frame's line as it stands.
 Value RunScript(ScriptFunction f);

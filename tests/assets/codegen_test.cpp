@@ -140,6 +140,9 @@ TEST(PackgameCode, CodeRowsMustNameAGameFolder) {
       {"game/startup qsl_Script_Start\n", "code.txt:1: folder \"game/startup\""},
       {"startup qsl_Script_Start extra\n", "code.txt:1: expected \"<folder> <name>\""},
       {"startup qsl_Script_Start\nitems qsl_Script_Start\n", "code.txt:2: duplicate name qsl_Script_Start"},
+      {"startup qsl_Script_Start\nawaited qsl_Script_Start\n", "code.txt:2: duplicate name qsl_Script_Start"},
+      {"awaited qsl_Object_oThing_Create_0\n", "code.txt:1: only a script (qsl_Script_<Name>) can be awaited"},
+      {"awaited qsl_Script_\n", "code.txt:1: only a script"},
   };
   for (const Case& c : cases) {
     TempFolder in("codegen_bad");
@@ -149,6 +152,36 @@ TEST(PackgameCode, CodeRowsMustNameAGameFolder) {
     EXPECT_FALSE(manifest::Load(in.Path(), &m, &error)) << c.code;
     EXPECT_TRUE(Has(error, c.message)) << c.code << " gave: " << error;
   }
+}
+
+// A script called before it is written: its wrapper is in awaited_scripts.h, it takes no code index
+// and no declaration, so the game links without it.
+TEST(PackgameCode, AwaitedScriptsGetWrappersButNoCodeIndex) {
+  TempFolder in("codegen_manifest"), out("codegen_out");
+  WriteManifest(in, std::string(kCode) + "awaited qsl_Script_LoadGame\nawaited qsl_Script_StartTutorial\n");
+  manifest::Manifest m = LoadManifest(in);
+  ASSERT_EQ(m.code.size(), 5u);
+  std::string error;
+  ASSERT_TRUE(packgame::WriteGeneratedCode(m, out.Path(), &error)) << error;
+  std::vector<std::string> files = packgame::GeneratedCodeFiles(m);
+  EXPECT_NE(std::find(files.begin(), files.end(), "awaited_scripts.h"), files.end());
+
+  std::string awaited = ReadTestFile(out / "awaited_scripts.h");
+  for (const char* name : {"LoadGame", "StartTutorial"}) {
+    EXPECT_TRUE(Has(awaited, std::string("inline Value ") + name + "(")) << name;
+    EXPECT_TRUE(Has(awaited, std::string("CallAwaitedScript(\"") + name + "\"")) << name;
+  }
+  EXPECT_FALSE(Has(awaited, "ScriptValue* qsl_Script_LoadGame"));
+  std::string tables = ReadTestFile(out / "game_tables.cpp");
+  EXPECT_FALSE(Has(tables, "LoadGame"));
+  EXPECT_FALSE(Has(tables, "awaited_scripts.h"));
+  EXPECT_TRUE(Has(tables, "kScriptTableSize = 5;"));
+
+  // With none awaited there is no such header, as the build expects from code.txt.
+  TempFolder plain("codegen_manifest");
+  WriteManifest(plain, kCode);
+  files = packgame::GeneratedCodeFiles(LoadManifest(plain));
+  EXPECT_EQ(std::find(files.begin(), files.end(), "awaited_scripts.h"), files.end());
 }
 
 TEST(PackgameCode, OnlyFilesWhoseTextChangedAreWritten) {

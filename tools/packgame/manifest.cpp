@@ -69,17 +69,22 @@ bool ReadNames(const std::string& path, std::vector<std::string>* out, std::stri
   return true;
 }
 
+// The first column of a code.txt row naming a script that is called but not written yet.
+constexpr const char* kAwaited = "awaited";
+
 // A folder name becomes a file name of the generated code and a folder under game/: lower-case
 // letters, digits and underscores, starting with a letter; not the facade's own folder.
 bool IsGameFolder(const std::string& s) {
-  if (s.empty() || s[0] < 'a' || s[0] > 'z' || s == "script" || s == "generated") return false;
+  if (s.empty() || s[0] < 'a' || s[0] > 'z' || s == "script" || s == "generated" || s == kAwaited) return false;
   for (char c : s)
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
   return true;
 }
 
-// code.txt: "<folder> <name>" a row, names unique.
-bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::string* error) {
+// code.txt: "<folder> <name>" a row, names unique; "awaited qsl_Script_<Name>" for a script that is
+// called but written later, which takes no code index.
+bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::vector<std::string>* awaited,
+              std::string* error) {
   std::vector<std::pair<int, std::vector<std::string>>> rows;
   if (!ReadRows(path, &rows, error)) return false;
   std::set<std::string> seen;
@@ -93,6 +98,18 @@ bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::string*
     if (cells.size() != 2) {
       *error = at + "expected \"<folder> <name>\"";
       return false;
+    }
+    if (cells[0] == kAwaited) {
+      if (cells[1].rfind("qsl_Script_", 0) != 0 || cells[1].size() == 11) {
+        *error = at + "only a script (qsl_Script_<Name>) can be awaited, not " + cells[1];
+        return false;
+      }
+      if (!seen.insert(cells[1]).second) {
+        *error = at + "duplicate name " + cells[1];
+        return false;
+      }
+      awaited->push_back(cells[1]);
+      continue;
     }
     if (!IsGameFolder(cells[0])) {
       *error = at + "folder \"" + cells[0] + "\" of " + cells[1] +
@@ -257,7 +274,7 @@ bool Load(const std::string& folder, Manifest* m, std::string* error) {
   if (!ReadNames(folder + "/instance_variables.txt", &m->instanceVariables, error)) return false;
   if (!ReadNames(folder + "/builtin_variables.txt", &m->builtinVariables, error)) return false;
   if (!ReadNames(folder + "/builtins.txt", &m->builtins, error)) return false;
-  if (!ReadCode(folder + "/code.txt", &m->code, error)) return false;
+  if (!ReadCode(folder + "/code.txt", &m->code, &m->awaited, error)) return false;
 
   // Names are unique per kind, and parents and sprites name resources that exist.
   std::set<std::string> names;

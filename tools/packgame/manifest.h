@@ -66,6 +66,7 @@ struct Manifest {
   std::vector<std::string> builtinVariables;  // built-in variables the code reaches by name
   std::vector<std::string> builtins;          // builtin slots, in slot order
   std::vector<CodePiece> code;                // compiled pieces, in code-index order
+  std::vector<std::string> awaited;           // scripts the game calls that are not written yet
 
   // Index of the resource with that name, or -1.
   int32_t ObjectIndex(const std::string& name) const;
