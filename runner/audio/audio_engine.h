@@ -35,6 +35,10 @@ struct CAudioSound {
   int64_t totalSamples = 0;
   float startOffset = 0.0f;
   int32_t group = 0;
+  // Play queues: the script buffer type of their samples (1 u8, 4 s16) and their channel kind
+  // (0 mono, 1 stereo, 2 3d); buffer sounds keep the same two for their format.
+  int32_t queueDataType = 0;
+  int32_t queueChannelKind = 0;
   bool isPlayQueue = false;
 
   bool IsOgg() const { return streamed || compressed; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "audio/audio_engine.h"
+#include "audio/audio_runtime.h"
 #include "core/console.h"
 #include "platform/audio/audio.h"
 
@@ -92,7 +93,8 @@ void Audio_Tick() {
   FadeTable(g_Audio.playQueues);
   TickVoices();
   TickEmitters();
-  // Recorders and play queues hand over their buffers here once they exist.
+  Audio_TickRecorders();
+  Audio_TickPlayQueues();
   Audio_CheckError("Audio_Tick End");
 }
 
@@ -101,6 +103,7 @@ void Audio_Shutdown() {
   for (auto& v : g_Audio.voices) Audio_StopVoice(v.get(), true);
   if (g_AudioStreams.shutdown) g_AudioStreams.shutdown();
   Audio_DeleteSourcesAndVoices();
+  Audio_ShutdownRecorders();
   g_Audio.assets.clear();
   g_Audio.names.clear();
   g_Audio.bufferSounds.clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/audio_engine.h"
+#include "audio/audio_runtime.h"
 #include "core/console.h"
 #include "platform/audio/audio.h"
 
@@ -45,8 +46,9 @@ void Audio_ReleaseVoice(CAudioVoice* v) {
   v->stopping = 0;
   v->stopped = false;
   Audio_EmitterRemoveVoice(v);
-  // Played buffers of a queued source go back with the detach: a play queue's bookkeeping
-  // takes them before this point when it exists.
+  // Played buffers of a queued source go back to scripts before the detach would drop them.
+  // A streamed voice's buffers belong to its streaming channel, which has let go of them.
+  if (!v->isOgg) Audio_QueueReturnBuffers(v, v->soundId, true);
   AudioOut_SetSourceBuffer(Audio_VoiceSource(v), 0);
 }
 

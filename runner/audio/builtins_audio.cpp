@@ -2,6 +2,7 @@
 #include "audio/builtins_audio.h"
 
 #include "audio/audio_engine.h"
+#include "audio/builtins_audio_bodies.h"
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
@@ -203,70 +204,154 @@ struct Entry {
   const char* name;
   BuiltinFunction body;
   int count;
+  bool pure;
 };
 
+// Every audio_ body but the recorder stop returns at once with audio off, leaving the result
+// as the caller set it.
+template <BuiltinFunction body>
+void UnlessOff(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (!g_Audio.off) body(result, self, other, argc, args);
+}
+#define A(body) UnlessOff<body>
+
+// The registration order of every sound, CD, media and audio builtin: it fixes their indexes.
 const Entry kEntries[] = {
-    {"audio_listener_position", F_ListenerPosition, 3},
-    {"audio_listener_velocity", F_ListenerVelocity, 3},
-    {"audio_listener_orientation", F_ListenerOrientation, 6},
-    {"audio_emitter_position", F_EmitterPosition, 4},
-    {"audio_emitter_velocity", F_EmitterVelocity, 4},
-    {"audio_emitter_create", F_EmitterCreate, 0},
-    {"audio_emitter_free", F_EmitterFree, 1},
-    {"audio_play_sound", F_PlaySound, 3},
-    {"audio_play_sound_on", F_PlaySoundOn, 4},
-    {"audio_play_sound_at", F_PlaySoundAt, 9},
-    {"audio_falloff_set_model", F_FalloffSetModel, 1},
-    {"audio_stop_sound", F_StopSound, 1},
-    {"audio_pause_sound", F_PauseSound, 1},
-    {"audio_resume_sound", F_ResumeSound, 1},
-    {"audio_pause_all", F_PauseAll, 0},
-    {"audio_resume_all", F_ResumeAll, 0},
-    {"audio_is_playing", F_IsPlaying, 1},
-    {"audio_is_paused", F_IsPaused, 1},
-    {"audio_exists", F_Exists, 1},
-    {"audio_master_gain", F_MasterGain, 1},
-    {"audio_emitter_exists", F_EmitterExists, 1},
-    {"audio_get_type", F_GetType, 1},
-    {"audio_emitter_gain", F_EmitterGain, 2},
-    {"audio_emitter_pitch", F_EmitterPitch, 2},
-    {"audio_emitter_falloff", F_EmitterFalloff, 4},
-    {"audio_channel_num", F_ChannelNum, 1},
-    {"audio_sound_gain", F_SoundGain, 3},
-    {"audio_sound_pitch", F_SoundPitch, 2},
-    {"audio_stop_all", F_StopAll, 0},
-    {"audio_sound_length", F_SoundLength, 1},
-    {"audio_emitter_get_gain", F_EmitterGet<&CAudioEmitter::gain, 0>, 1},
-    {"audio_emitter_get_pitch", F_EmitterGet<&CAudioEmitter::pitch, 1>, 1},
-    {"audio_emitter_get_x", F_EmitterGet<&CAudioEmitter::x, 0>, 1},
-    {"audio_emitter_get_y", F_EmitterGet<&CAudioEmitter::y, 0>, 1},
-    {"audio_emitter_get_z", F_EmitterGet<&CAudioEmitter::z, 0>, 1},
-    {"audio_emitter_get_vx", F_EmitterGet<&CAudioEmitter::vx, 0>, 1},
-    {"audio_emitter_get_vy", F_EmitterGet<&CAudioEmitter::vy, 0>, 1},
-    {"audio_emitter_get_vz", F_EmitterGet<&CAudioEmitter::vz, 0>, 1},
-    {"audio_listener_set_position", F_ListenerSetPosition, 4},
-    {"audio_listener_set_velocity", F_ListenerSetVelocity, 4},
-    {"audio_listener_set_orientation", F_ListenerSetOrientation, 7},
-    {"audio_listener_get_data", F_ListenerGetData, 1},
-    {"audio_set_master_gain", F_SetMasterGain, 2},
-    {"audio_get_master_gain", F_GetMasterGain, 1},
-    {"audio_sound_get_gain", F_SoundGetGain, 1},
-    {"audio_sound_get_pitch", F_SoundGetPitch, 1},
-    {"audio_get_name", F_GetName, 1},
-    {"audio_sound_set_track_position", F_SetTrackPos, 2},
-    {"audio_sound_get_track_position", F_GetTrackPos, 1},
-    {"audio_sound_get_listener_mask", F_SoundGetListenerMask, 1},
-    {"audio_sound_set_listener_mask", F_SoundSetListenerMask, 2},
-    {"audio_emitter_get_listener_mask", F_EmitterGetListenerMask, 1},
-    {"audio_emitter_set_listener_mask", F_EmitterSetListenerMask, 2},
-    {"audio_get_listener_mask", F_GetListenerMask, 0},
-    {"audio_set_listener_mask", F_SetListenerMask, 1},
-    {"audio_get_listener_info", F_GetListenerInfo, 1},
-    {"audio_get_listener_count", F_GetListenerCount, 0},
+    // The older sound layer.
+    {"sound_play", F_SoundPlay, 1, false},
+    {"sound_loop", F_SoundLoop, 1, false},
+    {"sound_stop", F_SoundStop, 1, false},
+    {"sound_stop_all", F_SoundStopAll, 0, false},
+    {"sound_isplaying", F_SoundIsPlaying, 1, false},
+    {"sound_volume", F_SoundVolume, 2, false},
+    {"sound_fade", F_SoundFade, 3, false},
+    {"sound_pan", F_SoundNoEffect, 2, false},
+    {"sound_background_tempo", F_SoundNoEffect, 1, false},
+    {"sound_global_volume", F_SoundGlobalVolume, 1, false},
+    {"sound_set_search_directory", F_SoundNoEffect, 1, false},
+    {"sound_effect_set", F_SoundNoEffect, 2, true},
+    {"sound_effect_chorus", F_SoundNoEffect, 8, true},
+    {"sound_effect_compressor", F_SoundNoEffect, 7, true},
+    {"sound_effect_echo", F_SoundNoEffect, 6, true},
+    {"sound_effect_flanger", F_SoundNoEffect, 8, true},
+    {"sound_effect_gargle", F_SoundNoEffect, 3, true},
+    {"sound_effect_equalizer", F_SoundNoEffect, 4, true},
+    {"sound_effect_reverb", F_SoundNoEffect, 5, true},
+    {"sound_3d_set_sound_position", F_Sound3dNoEffect, 4, true},
+    {"sound_3d_set_sound_velocity", F_Sound3dNoEffect, 4, true},
+    {"sound_3d_set_sound_distance", F_Sound3dNoEffect, 3, true},
+    {"sound_3d_set_sound_cone", F_Sound3dNoEffect, 7, true},
+    // CD audio and the media command interface.
+    {"cd_init", F_CdInit, 0, true},
+    {"cd_present", F_CdPresent, 0, true},
+    {"cd_number", F_CdNumber, 0, true},
+    {"cd_playing", F_CdPlaying, 0, true},
+    {"cd_paused", F_CdPaused, 0, true},
+    {"cd_track", F_CdTrack, 0, true},
+    {"cd_length", F_CdLength, 0, true},
+    {"cd_track_length", F_CdTrackLength, 1, true},
+    {"cd_position", F_CdPosition, 0, true},
+    {"cd_track_position", F_CdTrackPosition, 0, true},
+    {"cd_play", F_CdPlay, 2, true},
+    {"cd_stop", F_CdStop, 0, true},
+    {"cd_pause", F_CdPause, 0, true},
+    {"cd_resume", F_CdResume, 0, true},
+    {"cd_set_position", F_CdSetPosition, 1, true},
+    {"cd_set_track_position", F_CdSetTrackPosition, 1, true},
+    {"cd_open_door", F_CdOpenDoor, 0, true},
+    {"cd_close_door", F_CdCloseDoor, 0, true},
+    {"MCI_command", F_MciCommand, 1, true},
+    // The listener and emitters.
+    {"audio_listener_position", A(F_ListenerPosition), 3, true},
+    {"audio_listener_velocity", A(F_ListenerVelocity), 3, true},
+    {"audio_listener_orientation", A(F_ListenerOrientation), 6, true},
+    {"audio_emitter_position", A(F_EmitterPosition), 4, true},
+    {"audio_emitter_velocity", A(F_EmitterVelocity), 4, true},
+    {"audio_system", A(F_AudioSystem), 0, true},
+    {"audio_emitter_create", A(F_EmitterCreate), 0, true},
+    {"audio_emitter_free", A(F_EmitterFree), 1, true},
+    // Playing and state.
+    {"audio_play_sound", A(F_PlaySound), 3, true},
+    {"audio_play_sound_on", A(F_PlaySoundOn), 4, true},
+    {"audio_play_sound_at", A(F_PlaySoundAt), 9, true},
+    {"audio_falloff_set_model", A(F_FalloffSetModel), 1, true},
+    {"audio_stop_sound", A(F_StopSound), 1, true},
+    {"audio_pause_sound", A(F_PauseSound), 1, true},
+    {"audio_resume_sound", A(F_ResumeSound), 1, true},
+    {"audio_pause_all", A(F_PauseAll), 0, true},
+    {"audio_resume_all", A(F_ResumeAll), 0, true},
+    {"audio_is_playing", A(F_IsPlaying), 1, true},
+    {"audio_is_paused", A(F_IsPaused), 1, true},
+    {"audio_exists", A(F_Exists), 1, true},
+    {"audio_master_gain", A(F_MasterGain), 1, true},
+    {"audio_emitter_exists", A(F_EmitterExists), 1, true},
+    {"audio_get_type", A(F_GetType), 1, true},
+    {"audio_emitter_gain", A(F_EmitterGain), 2, true},
+    {"audio_emitter_pitch", A(F_EmitterPitch), 2, true},
+    {"audio_emitter_falloff", A(F_EmitterFalloff), 4, true},
+    {"audio_channel_num", A(F_ChannelNum), 1, true},
+    // The retired music calls.
+    {"audio_play_music", A(F_PlayMusic), 2, false},
+    {"audio_stop_music", A(F_StopMusic), 0, true},
+    {"audio_pause_music", A(F_PauseMusic), 0, true},
+    {"audio_resume_music", A(F_ResumeMusic), 0, true},
+    {"audio_music_is_playing", A(F_MusicIsPlaying), 0, true},
+    {"audio_music_gain", A(F_MusicGain), 2, true},
+    // Sound properties.
+    {"audio_sound_gain", A(F_SoundGain), 3, true},
+    {"audio_sound_pitch", A(F_SoundPitch), 2, true},
+    {"audio_stop_all", A(F_StopAll), 0, true},
+    {"audio_sound_length", A(F_SoundLength), 1, true},
+    {"audio_emitter_get_gain", A((F_EmitterGet<&CAudioEmitter::gain, 0>)), 1, true},
+    {"audio_emitter_get_pitch", A((F_EmitterGet<&CAudioEmitter::pitch, 1>)), 1, true},
+    {"audio_emitter_get_x", A((F_EmitterGet<&CAudioEmitter::x, 0>)), 1, true},
+    {"audio_emitter_get_y", A((F_EmitterGet<&CAudioEmitter::y, 0>)), 1, true},
+    {"audio_emitter_get_z", A((F_EmitterGet<&CAudioEmitter::z, 0>)), 1, true},
+    {"audio_emitter_get_vx", A((F_EmitterGet<&CAudioEmitter::vx, 0>)), 1, true},
+    {"audio_emitter_get_vy", A((F_EmitterGet<&CAudioEmitter::vy, 0>)), 1, true},
+    {"audio_emitter_get_vz", A((F_EmitterGet<&CAudioEmitter::vz, 0>)), 1, true},
+    {"audio_listener_set_position", A(F_ListenerSetPosition), 4, true},
+    {"audio_listener_set_velocity", A(F_ListenerSetVelocity), 4, true},
+    {"audio_listener_set_orientation", A(F_ListenerSetOrientation), 7, true},
+    {"audio_listener_get_data", A(F_ListenerGetData), 1, true},
+    {"audio_set_master_gain", A(F_SetMasterGain), 2, true},
+    {"audio_get_master_gain", A(F_GetMasterGain), 1, true},
+    {"audio_sound_get_gain", A(F_SoundGetGain), 1, true},
+    {"audio_sound_get_pitch", A(F_SoundGetPitch), 1, true},
+    {"audio_get_name", A(F_GetName), 1, true},
+    {"audio_sound_set_track_position", A(F_SetTrackPos), 2, true},
+    {"audio_sound_get_track_position", A(F_GetTrackPos), 1, true},
+    // AUDIO GROUPS HERE
+    // Buffer sounds, play queues and recording.
+    {"audio_create_buffer_sound", A(F_CreateBufferSound), 6, false},
+    {"audio_free_buffer_sound", A(F_FreeBufferSound), 1, false},
+    {"audio_create_play_queue", A(F_CreatePlayQueue), 3, false},
+    {"audio_free_play_queue", A(F_FreePlayQueue), 1, false},
+    {"audio_queue_sound", A(F_QueueSound), 4, false},
+    {"audio_start_recording", A(F_StartRecording), 1, false},
+    {"audio_stop_recording", F_StopRecording, 1, false},
+    {"audio_get_recorder_count", A(F_GetRecorderCount), 0, false},
+    {"audio_get_recorder_info", A(F_GetRecorderInfo), 1, false},
+    // Listener masks.
+    {"audio_sound_get_listener_mask", A(F_SoundGetListenerMask), 1, true},
+    {"audio_sound_set_listener_mask", A(F_SoundSetListenerMask), 2, true},
+    {"audio_emitter_get_listener_mask", A(F_EmitterGetListenerMask), 1, true},
+    {"audio_emitter_set_listener_mask", A(F_EmitterSetListenerMask), 2, true},
+    {"audio_get_listener_mask", A(F_GetListenerMask), 0, true},
+    {"audio_set_listener_mask", A(F_SetListenerMask), 1, true},
+    {"audio_get_listener_info", A(F_GetListenerInfo), 1, true},
+    {"audio_get_listener_count", A(F_GetListenerCount), 0, true},
+    // SYNC GROUPS HERE
+    // Streams and debugging.
+    {"audio_create_stream", A(F_CreateStream), 1, false},
+    {"audio_destroy_stream", A(F_DestroyStream), 1, false},
+    // AUDIO DEBUG HERE
 };
+
+#undef A
 
 }  // namespace
 
 void RegisterAudioBuiltins() {
-  for (const Entry& e : kEntries) BuiltinTable_Add(e.name, e.body, e.count, true);
+  for (const Entry& e : kEntries) BuiltinTable_Add(e.name, e.body, e.count, e.pure);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "audio/mci.h"
 #include "audio/ogg_audio.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
@@ -65,6 +66,7 @@ void Runner_InstallHooks() {
   Asset_InstallNameLookups();
   Text_InstallDrawHooks();
   OggAudio_Install();
+  Mci_InstallMusic();
   Layer_InstallInstanceServices();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
