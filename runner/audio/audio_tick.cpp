@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "audio/audio_engine.h"
+#include "audio/audio_group.h"
 #include "core/console.h"
 #include "platform/audio/audio.h"
 
@@ -83,7 +84,7 @@ void TickEmitters() {
 
 void Audio_Tick() {
   if (!Audio_Live()) return;
-  // Audio groups' loading would move on here.
+  AudioGroup_Tick();
   Audio_PushListener();
   Audio_CheckError("Audio_Tick Start");
   if (g_AudioStreams.tick) g_AudioStreams.tick();
@@ -100,6 +101,7 @@ void Audio_Shutdown() {
   if (!g_Audio.inUse) return;
   for (auto& v : g_Audio.voices) Audio_StopVoice(v.get(), true);
   if (g_AudioStreams.shutdown) g_AudioStreams.shutdown();
+  AudioGroup_Shutdown();
   Audio_DeleteSourcesAndVoices();
   g_Audio.assets.clear();
   g_Audio.names.clear();

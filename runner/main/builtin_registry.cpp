@@ -3,6 +3,9 @@
 #include "main/builtin_registry.h"
 
 #include "audio/builtins_audio.h"
+#include "audio/builtins_audio_debug.h"
+#include "audio/builtins_audio_group.h"
+#include "audio/builtins_sync_group.h"
 #include "audio/builtins_sound_resource.h"
 #include "core/console.h"
 
@@ -60,7 +63,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins,
                RegisterClipboardBuiltins}},
     {"DS..", {InitDSFunctions}},
-    {"Sound..", {RegisterAudioBuiltins}},
+    {"Sound..", {RegisterAudioBuiltins, RegisterAudioGroupBuiltins, RegisterSyncGroupBuiltins, RegisterAudioDebugBuiltins}},
     {"Physics..", {}},
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {RegisterBufferBuiltins}},

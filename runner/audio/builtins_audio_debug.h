@@ -1,0 +1,4 @@
+// The script face of the audio debug view: audio_debug.
+#pragma once
+
+void RegisterAudioDebugBuiltins();

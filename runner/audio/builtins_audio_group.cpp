@@ -1,0 +1,56 @@
+// Builtin bodies of audio groups: read the arguments, call the group operation, store the result.
+// With audio off every body returns at once and leaves the result as the caller set it.
+#include "audio/builtins_audio_group.h"
+
+#include "audio/audio_engine.h"
+#include "audio/audio_group.h"
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "value/script_value.h"
+
+namespace {
+
+#define GROUP_BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+
+GROUP_BUILTIN(F_AudioGroupLoad) {
+  if (g_Audio.off) return;
+  ScriptValue_SetReal(result, AudioGroup_LoadGroup(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+GROUP_BUILTIN(F_AudioGroupUnload) {
+  if (g_Audio.off) return;
+  ScriptValue_SetReal(result, AudioGroup_Unload(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+GROUP_BUILTIN(F_AudioGroupIsLoaded) {
+  if (g_Audio.off) return;
+  ScriptValue_SetReal(result, AudioGroup_IsLoaded(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+GROUP_BUILTIN(F_AudioGroupLoadProgress) {
+  if (g_Audio.off) return;
+  ScriptValue_SetReal(result, AudioGroup_LoadProgress(Arg_GetInt32(args, 0)));
+}
+GROUP_BUILTIN(F_AudioGroupName) {
+  if (g_Audio.off) return;
+  ScriptValue_SetString(result, AudioGroup_Name(Arg_GetInt32(args, 0)));
+}
+GROUP_BUILTIN(F_AudioGroupStopAll) {
+  (void)result;
+  if (g_Audio.off) return;
+  AudioGroup_StopAll(Arg_GetInt32(args, 0));
+}
+GROUP_BUILTIN(F_AudioGroupSetGain) {
+  (void)result;
+  if (g_Audio.off) return;
+  AudioGroup_SetGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetReal(args, 2));
+}
+
+}  // namespace
+
+void RegisterAudioGroupBuiltins() {
+  BuiltinTable_Add("audio_group_load", F_AudioGroupLoad, 1, false);
+  BuiltinTable_Add("audio_group_unload", F_AudioGroupUnload, 1, false);
+  BuiltinTable_Add("audio_group_is_loaded", F_AudioGroupIsLoaded, 1, false);
+  BuiltinTable_Add("audio_group_load_progress", F_AudioGroupLoadProgress, 1, false);
+  BuiltinTable_Add("audio_group_name", F_AudioGroupName, 1, false);
+  BuiltinTable_Add("audio_group_stop_all", F_AudioGroupStopAll, 1, false);
+  BuiltinTable_Add("audio_group_set_gain", F_AudioGroupSetGain, 3, false);
+}
