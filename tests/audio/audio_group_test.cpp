@@ -3,6 +3,7 @@
 // the loader's end, refuse to play until then, and are freed again by an unload once silent.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -310,22 +311,39 @@ TEST_F(AudioGroupTest, StopAllAndGainActOnTheGroupsSoundsOnly) {
   EXPECT_EQ(1.0, Call("audio_is_playing", {outside}));
 }
 
-TEST_F(AudioGroupTest, ShutdownWaitsForALoaderStillPreparingItsSounds) {
-  // Many sounds make the loader still busy when the engine shuts down at once: it must be
-  // stopped and joined before the group's records and file data go.
-  std::vector<std::vector<uint8_t>> many(48, tone_);
-  const auto bytes = GroupFile(many);
+// Whole decoding stands in for a slow preparation: it holds the loader inside the first sound
+// for a while, so the shutdown below certainly meets a loader that is still running.
+std::atomic<int> g_groupDecodes{0};
+std::atomic<bool> g_groupDecodeEnded{false};
+uint32_t GroupSlowDecode(CAudioSound*) {
+  ++g_groupDecodes;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  g_groupDecodeEnded = true;
+  return 0;
+}
+
+TEST_F(AudioGroupTest, ShutdownStopsAndJoinsALoaderStillPreparingItsSounds) {
+  std::vector<std::vector<uint8_t>> entries(8, std::vector<uint8_t>{'O', 'g', 'g', 'S'});
+  const auto bytes = GroupFile(entries);
   ASSERT_TRUE(WriteTestFile(folder_ / "audiogroup1.dat", std::string(bytes.begin(), bytes.end())));
   auto& sounds = g_AssetRecords.sounds;
-  for (int32_t i = 0; i < 48; ++i)
-    sounds.push_back(SoundRecord{true, "aMany", 101, ".wav", "aMany", 0, 1.0f, 1.0f, 1, i});
+  for (int32_t i = 0; i < 8; ++i)
+    sounds.push_back(SoundRecord{true, "aDecoded", 103, ".ogg", "aDecoded", 0, 1.0f, 1.0f, 1, i});
   ASSERT_TRUE(Audio_Load());
   ASSERT_TRUE(Audio_WAVs(0));
   Audio_Prepare();
+  g_groupDecodes = 0;
+  g_groupDecodeEnded = false;
+  const auto decodeWhole = g_AudioStreams.decodeWhole;
+  g_AudioStreams.decodeWhole = GroupSlowDecode;
   ASSERT_TRUE(AudioGroup_LoadGroup(1));
+  ASSERT_TRUE(GroupWaitFor([] { return g_groupDecodes.load() > 0; }));
   Sound_QuitHardware();
+  // The loader was waited for before its group went, and it stopped after the sound it was on.
+  EXPECT_TRUE(g_groupDecodeEnded.load());
+  EXPECT_EQ(1, g_groupDecodes.load());
   EXPECT_EQ(0, AudioGroup_Count());
-  EXPECT_FALSE(Audio_Live());
+  g_AudioStreams.decodeWhole = decodeWhole;
 }
 
 TEST_F(AudioGroupTest, WithoutGroupsOnlyTheDefaultGroupExistsAndIsLoaded) {
