@@ -5,6 +5,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_runtime.h"
+#include "audio/audio_group.h"
 #include "core/console.h"
 #include "platform/audio/audio.h"
 
@@ -84,7 +85,7 @@ void TickEmitters() {
 
 void Audio_Tick() {
   if (!Audio_Live()) return;
-  // Audio groups' loading would move on here.
+  AudioGroup_Tick();
   Audio_PushListener();
   Audio_CheckError("Audio_Tick Start");
   if (g_AudioStreams.tick) g_AudioStreams.tick();
@@ -102,6 +103,7 @@ void Audio_Shutdown() {
   if (!g_Audio.inUse) return;
   for (auto& v : g_Audio.voices) Audio_StopVoice(v.get(), true);
   if (g_AudioStreams.shutdown) g_AudioStreams.shutdown();
+  AudioGroup_Shutdown();
   Audio_DeleteSourcesAndVoices();
   Audio_ShutdownRecorders();
   g_Audio.assets.clear();

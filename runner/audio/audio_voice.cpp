@@ -5,6 +5,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/audio_runtime.h"
+#include "audio/audio_group.h"
 #include "core/console.h"
 #include "platform/audio/audio.h"
 
@@ -163,6 +164,11 @@ CAudioVoice* BeginPlay(PlayKind kind, int32_t soundId, double priority, bool loo
   if (sound == nullptr) {
     MainLog("Error: no sound exists for soundid %d\n", soundId);
     *result = 0;
+    return nullptr;
+  }
+  if (!AudioGroup_CheckLoaded(sound->group)) {
+    MainLog("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
+    *result = kind == PlayKind::kPlain ? -1 : 0;
     return nullptr;
   }
   CAudioVoice* v = Audio_AllocVoice(soundId, static_cast<float>(priority));

@@ -321,7 +321,14 @@ const Entry kEntries[] = {
     {"audio_get_name", A(F_GetName), 1, true},
     {"audio_sound_set_track_position", A(F_SetTrackPos), 2, true},
     {"audio_sound_get_track_position", A(F_GetTrackPos), 1, true},
-    // AUDIO GROUPS HERE
+    // Audio groups.
+    {"audio_group_load", F_AudioGroupLoad, 1, false},
+    {"audio_group_unload", F_AudioGroupUnload, 1, false},
+    {"audio_group_is_loaded", F_AudioGroupIsLoaded, 1, false},
+    {"audio_group_load_progress", F_AudioGroupLoadProgress, 1, false},
+    {"audio_group_name", F_AudioGroupName, 1, false},
+    {"audio_group_stop_all", F_AudioGroupStopAll, 1, false},
+    {"audio_group_set_gain", F_AudioGroupSetGain, 3, false},
     // Buffer sounds, play queues and recording.
     {"audio_create_buffer_sound", A(F_CreateBufferSound), 6, false},
     {"audio_free_buffer_sound", A(F_FreeBufferSound), 1, false},
@@ -341,11 +348,21 @@ const Entry kEntries[] = {
     {"audio_set_listener_mask", A(F_SetListenerMask), 1, true},
     {"audio_get_listener_info", A(F_GetListenerInfo), 1, true},
     {"audio_get_listener_count", A(F_GetListenerCount), 0, true},
-    // SYNC GROUPS HERE
+    // Sync groups.
+    {"audio_create_sync_group", F_SyncCreate, 1, false},
+    {"audio_destroy_sync_group", F_SyncDestroy, 1, false},
+    {"audio_play_in_sync_group", F_SyncPlay, 4, false},
+    {"audio_start_sync_group", F_SyncStart, 1, false},
+    {"audio_pause_sync_group", F_SyncPause, 1, false},
+    {"audio_resume_sync_group", F_SyncResume, 1, false},
+    {"audio_stop_sync_group", F_SyncStop, 1, false},
+    {"audio_sync_group_get_track_pos", F_SyncTrackPos, 1, false},
+    {"audio_sync_group_debug", F_SyncDebug, 1, false},
+    {"audio_sync_group_is_playing", F_SyncIsPlaying, 1, false},
     // Streams and debugging.
     {"audio_create_stream", A(F_CreateStream), 1, false},
     {"audio_destroy_stream", A(F_DestroyStream), 1, false},
-    // AUDIO DEBUG HERE
+    {"audio_debug", F_AudioDebug, 1, false},
 };
 
 #undef A

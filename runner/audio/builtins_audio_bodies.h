@@ -56,3 +56,23 @@ AUDIO_BODY(F_GetRecorderCount);
 AUDIO_BODY(F_GetRecorderInfo);
 AUDIO_BODY(F_CreateStream);
 AUDIO_BODY(F_DestroyStream);
+
+// Audio groups, sync groups and the debug view; these return at once with audio off themselves.
+AUDIO_BODY(F_AudioGroupLoad);
+AUDIO_BODY(F_AudioGroupUnload);
+AUDIO_BODY(F_AudioGroupIsLoaded);
+AUDIO_BODY(F_AudioGroupLoadProgress);
+AUDIO_BODY(F_AudioGroupName);
+AUDIO_BODY(F_AudioGroupStopAll);
+AUDIO_BODY(F_AudioGroupSetGain);
+AUDIO_BODY(F_SyncCreate);
+AUDIO_BODY(F_SyncDestroy);
+AUDIO_BODY(F_SyncPlay);
+AUDIO_BODY(F_SyncStart);
+AUDIO_BODY(F_SyncPause);
+AUDIO_BODY(F_SyncResume);
+AUDIO_BODY(F_SyncStop);
+AUDIO_BODY(F_SyncTrackPos);
+AUDIO_BODY(F_SyncDebug);
+AUDIO_BODY(F_SyncIsPlaying);
+AUDIO_BODY(F_AudioDebug);
