@@ -46,6 +46,8 @@ int32_t AudioOut_SampleOffset(uint32_t source);
 // Buffers queued on the source, and those of them already played: the seam for streamed voices.
 int32_t AudioOut_QueuedBuffers(uint32_t source);
 int32_t AudioOut_ProcessedBuffers(uint32_t source);
+// The buffer the source plays now (the head of its queue), 0 when none.
+uint32_t AudioOut_SourceBuffer(uint32_t source);
 // Appends buffers to the source's queue; takes played buffers off the front into `out`.
 void AudioOut_QueueBuffers(uint32_t source, int32_t count, const uint32_t* buffers);
 void AudioOut_UnqueueBuffers(uint32_t source, int32_t count, uint32_t* out);

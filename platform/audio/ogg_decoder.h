@@ -35,3 +35,6 @@ long OggDec_Read(OggDecoder* decoder, void* out, int bytes);
 // Seeks to a byte position of the stream, or to a time in milliseconds; 0 or a negative code.
 int OggDec_RawSeek(OggDecoder* decoder, int64_t position);
 int OggDec_TimeSeek(OggDecoder* decoder, int64_t milliseconds);
+// Seeks to a sample frame; 0 or a negative code. The frame the next read starts at, or a negative code.
+int OggDec_PcmSeek(OggDecoder* decoder, int64_t frame);
+int64_t OggDec_PcmTell(OggDecoder* decoder);

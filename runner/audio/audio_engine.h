@@ -2,6 +2,7 @@
 // and the per-frame update. Everything runs on the main thread; streamed (Ogg) voices reach
 // their decoder only through the stream seam below, whose owner takes its own locks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@ struct CAudioSound {
   int64_t totalSamples = 0;
   float startOffset = 0.0f;
   int32_t group = 0;
+  // Play queues: the script buffer type of their samples (1 u8, 4 s16) and their channel kind
+  // (0 mono, 1 stereo, 2 3d); buffer sounds keep the same two for their format.
+  int32_t queueDataType = 0;
+  int32_t queueChannelKind = 0;
   bool isPlayQueue = false;
 
   bool IsOgg() const { return streamed || compressed; }
@@ -136,6 +141,9 @@ int32_t Audio_CheckErrorMessage(const char* format);
 // --- Sound assets ---
 bool Audio_Load();  // from the container's sound records
 bool Audio_WAVs(int32_t group);
+// The same over other data entries: an audio group's own file.
+struct AudioDataRecord;
+bool Audio_WAVsFrom(int32_t group, const AudioDataRecord* entries, size_t count);
 void Audio_Prepare();
 void Audio_PrepareSound(CAudioSound* sound, int32_t group);
 CAudioSound* Audio_GetSound(int32_t id);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "audio/audio_engine.h"
+#include "audio/audio_group.h"
 #include "audio/wav_reader.h"
 #include "core/console.h"
 #include "core/frame_clock.h"
@@ -63,9 +64,12 @@ bool Audio_Load() {
 }
 
 bool Audio_WAVs(int32_t group) {
+  return Audio_WAVsFrom(group, g_AssetRecords.audio.data(), g_AssetRecords.audio.size());
+}
+
+bool Audio_WAVsFrom(int32_t group, const AudioDataRecord* audio, size_t count) {
   MainLog("Audio_WAVs()\n");
   g_Audio.audioGroupsExist = !g_AssetRecords.audioGroups.empty();
-  const auto& audio = g_AssetRecords.audio;
   for (auto& s : g_Audio.assets) {
     if (!s) continue;
     if (!g_Audio.audioGroupsExist) s->group = 0;
@@ -73,8 +77,8 @@ bool Audio_WAVs(int32_t group) {
     s->embedded = nullptr;
     s->embeddedLength = 0;
     // The container check has already refused indexes that name nothing; a record made by
-    // other means may still do so, and then simply has no data.
-    if (s->audoIndex >= 0 && size_t(s->audoIndex) < audio.size() && audio[s->audoIndex].present) {
+    // other means (or a group file) may still do so, and then simply has no data.
+    if (s->audoIndex >= 0 && size_t(s->audoIndex) < count && audio[s->audoIndex].present) {
       s->embedded = audio[s->audoIndex].data;
       s->embeddedLength = audio[s->audoIndex].length;
     }
@@ -115,6 +119,7 @@ void Audio_PrepareSound(CAudioSound* s, int32_t group) {
 
 void Audio_Prepare() {
   if (!Audio_Live()) return;
+  AudioGroup_AssignSounds();
   for (auto& s : g_Audio.assets) Audio_PrepareSound(s.get(), 0);
 }
 

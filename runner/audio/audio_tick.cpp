@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "audio/audio_engine.h"
+#include "audio/audio_runtime.h"
+#include "audio/audio_group.h"
 #include "core/console.h"
 #include "platform/audio/audio.h"
 
@@ -83,7 +85,7 @@ void TickEmitters() {
 
 void Audio_Tick() {
   if (!Audio_Live()) return;
-  // Audio groups' loading would move on here.
+  AudioGroup_Tick();
   Audio_PushListener();
   Audio_CheckError("Audio_Tick Start");
   if (g_AudioStreams.tick) g_AudioStreams.tick();
@@ -92,7 +94,8 @@ void Audio_Tick() {
   FadeTable(g_Audio.playQueues);
   TickVoices();
   TickEmitters();
-  // Recorders and play queues hand over their buffers here once they exist.
+  Audio_TickRecorders();
+  Audio_TickPlayQueues();
   Audio_CheckError("Audio_Tick End");
 }
 
@@ -100,7 +103,9 @@ void Audio_Shutdown() {
   if (!g_Audio.inUse) return;
   for (auto& v : g_Audio.voices) Audio_StopVoice(v.get(), true);
   if (g_AudioStreams.shutdown) g_AudioStreams.shutdown();
+  AudioGroup_Shutdown();
   Audio_DeleteSourcesAndVoices();
+  Audio_ShutdownRecorders();
   g_Audio.assets.clear();
   g_Audio.names.clear();
   g_Audio.bufferSounds.clear();

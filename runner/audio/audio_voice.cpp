@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "audio/audio_engine.h"
+#include "audio/audio_runtime.h"
+#include "audio/audio_group.h"
 #include "core/console.h"
 #include "platform/audio/audio.h"
 
@@ -45,8 +47,9 @@ void Audio_ReleaseVoice(CAudioVoice* v) {
   v->stopping = 0;
   v->stopped = false;
   Audio_EmitterRemoveVoice(v);
-  // Played buffers of a queued source go back with the detach: a play queue's bookkeeping
-  // takes them before this point when it exists.
+  // Played buffers of a queued source go back to scripts before the detach would drop them.
+  // A streamed voice's buffers belong to its streaming channel, which has let go of them.
+  if (!v->isOgg) Audio_QueueReturnBuffers(v, v->soundId, true);
   AudioOut_SetSourceBuffer(Audio_VoiceSource(v), 0);
 }
 
@@ -161,6 +164,11 @@ CAudioVoice* BeginPlay(PlayKind kind, int32_t soundId, double priority, bool loo
   if (sound == nullptr) {
     MainLog("Error: no sound exists for soundid %d\n", soundId);
     *result = 0;
+    return nullptr;
+  }
+  if (!AudioGroup_CheckLoaded(sound->group)) {
+    MainLog("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
+    *result = kind == PlayKind::kPlain ? -1 : 0;
     return nullptr;
   }
   CAudioVoice* v = Audio_AllocVoice(soundId, static_cast<float>(priority));

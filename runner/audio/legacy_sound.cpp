@@ -314,9 +314,11 @@ void SoundHardware::Init() {
 
 void SoundHardware::Quit() {
   if (g_AudioOff || !g_Initialised) return;
+  // The music stops before the output it plays on goes.
+  StopPlayer();
+  if (g_LegacyMusic.shutdown) g_LegacyMusic.shutdown();
   Audio_Shutdown();
   AudioOut_Close();
-  StopPlayer();
   g_Initialised = false;
 }
 

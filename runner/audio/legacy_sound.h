@@ -19,6 +19,8 @@ struct LegacyMusicOps {
   void (*stop)() = nullptr;
   bool (*isPlaying)() = nullptr;
   void (*setVolume)(double volume) = nullptr;
+  // Closes whatever the player still holds open; runs before the output closes.
+  void (*shutdown)() = nullptr;
 };
 extern LegacyMusicOps g_LegacyMusic;
 

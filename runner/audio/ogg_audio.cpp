@@ -3,6 +3,7 @@
 // touched only under the thread's lock; the blocks consumed and the start seconds, which the
 // main thread reads for a track position without the lock, are atomic.
 #include "audio/ogg_audio.h"
+#include "audio/sync_group.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,7 +45,7 @@ struct SOggChannel {
   uint32_t source = 0;
   int32_t sourceIndex = -1;
   CAudioSound* current = nullptr;
-  uint32_t memoryPosition = 0;
+  OggMemoryCursor memoryCursor;
   std::atomic<int32_t> openState{0};  // the thread's; atomic so tests may look
   bool buffersMade = false;
   bool playing = false;            // under the lock
@@ -95,27 +96,27 @@ struct COggAudio {
 };
 COggAudio g_Ogg;
 
-// --- The memory data source: the channel's current sound's Ogg bytes ---
+// --- The memory data source: a sound's Ogg bytes read through a cursor ---
 
 size_t MemoryRead(void* dst, size_t size, size_t count, void* user) {
-  auto* c = static_cast<SOggChannel*>(user);
-  const uint32_t length = c->current->oggLength;
-  const size_t n = std::min(size * count, size_t(length - std::min(c->memoryPosition, length)));
-  if (n > 0) std::memcpy(dst, c->current->oggData + c->memoryPosition, n);
-  c->memoryPosition += static_cast<uint32_t>(n);
+  auto* m = static_cast<OggMemoryCursor*>(user);
+  const uint32_t length = m->length;
+  const size_t n = std::min(size * count, size_t(length - std::min(m->position, length)));
+  if (n > 0) std::memcpy(dst, m->data + m->position, n);
+  m->position += static_cast<uint32_t>(n);
   return n;
 }
 
 int MemorySeek(void* user, int64_t offset, int whence) {
-  auto* c = static_cast<SOggChannel*>(user);
-  const int64_t length = c->current->oggLength;
+  auto* m = static_cast<OggMemoryCursor*>(user);
+  const int64_t length = m->length;
   int64_t position;
   switch (whence) {
     case 0:
       position = int32_t(offset);
       break;
     case 1:
-      position = int64_t(c->memoryPosition) + int32_t(offset);
+      position = int64_t(m->position) + int32_t(offset);
       break;
     case 2:
       position = length + int32_t(offset);
@@ -125,15 +126,15 @@ int MemorySeek(void* user, int64_t offset, int whence) {
   }
   if (position < 0) return -1;
   if (position > length) {
-    c->memoryPosition = static_cast<uint32_t>(length);
+    m->position = static_cast<uint32_t>(length);
     return -1;
   }
-  c->memoryPosition = static_cast<uint32_t>(position);
+  m->position = static_cast<uint32_t>(position);
   return 0;
 }
 
 int MemoryClose(void*) { return 0; }
-long MemoryTell(void* user) { return static_cast<long>(static_cast<SOggChannel*>(user)->memoryPosition); }
+long MemoryTell(void* user) { return static_cast<long>(static_cast<OggMemoryCursor*>(user)->position); }
 
 const OggDataSource kMemorySource = {MemoryRead, MemorySeek, MemoryClose, MemoryTell};
 
@@ -154,8 +155,8 @@ bool OpenDecoder(SOggChannel& c, char (&message)[kLogLineMax + 1], int* code) {
       return false;
     }
   } else {
-    c.memoryPosition = 0;
-    c.decoder = s->oggData != nullptr ? OggDec_OpenSource(&c, kMemorySource, code) : nullptr;
+    c.memoryCursor = {s->oggData, s->oggLength, 0};
+    c.decoder = s->oggData != nullptr ? OggDec_OpenSource(&c.memoryCursor, kMemorySource, code) : nullptr;
     if (c.decoder == nullptr) {
       std::snprintf(message, sizeof message, "ov_open_callbacks error %d\n", *code);
       return false;
@@ -570,7 +571,17 @@ uint32_t OggAudio_DecompressOgg(CAudioSound* sound) {
   return buffer;
 }
 
+bool OggAudio_ResolvePath(CAudioSound* sound) { return ResolvePath(sound); }
+
+OggDecoder* OggAudio_OpenMemory(OggMemoryCursor* cursor, int* code) {
+  *code = 0;
+  if (cursor->data == nullptr) return nullptr;
+  cursor->position = 0;
+  return OggDec_OpenSource(cursor, kMemorySource, code);
+}
+
 void OggAudio_Tick() {
+  SyncGroup_Tick();
   const size_t voices = g_Audio.voices.size();
   for (auto& tp : g_Ogg.threads) {
     COggThread& t = *tp;
@@ -609,6 +620,7 @@ void OggAudio_Tick() {
 }
 
 void OggAudio_Shutdown() {
+  SyncGroup_DestroyAll();
   for (auto& tp : g_Ogg.threads) {
     COggThread& t = *tp;
     if (!t.started) continue;

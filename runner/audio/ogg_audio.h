@@ -21,6 +21,20 @@ enum : uint8_t {
   kOggCommandSeek = 0x10,
 };
 
+struct OggDecoder;
+// A sound's Ogg bytes as the decoder reads them from memory.
+struct OggMemoryCursor {
+  const uint8_t* data = nullptr;
+  uint32_t length = 0;
+  uint32_t position = 0;
+};
+// Opens a decoder on the cursor's bytes from their start; null on failure (code: the decoder's).
+OggDecoder* OggAudio_OpenMemory(OggMemoryCursor* cursor, int* code);
+
+// Maps a streamed sound's file into the program's folder and keeps the path when the file
+// exists; true when the sound has a path.
+bool OggAudio_ResolvePath(CAudioSound* sound);
+
 // Installs the streaming layer into the engine's stream seam (`g_AudioStreams`).
 void OggAudio_Install();
 

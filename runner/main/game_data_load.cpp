@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "audio/audio_group.h"
 #include "audio/legacy_sound.h"
 #include "code/builtin_table.h"
 #include "core/call_context.h"
@@ -290,7 +291,9 @@ bool Dispatch(const ContainerView& c, const Chunk& chunk) {
       // The legacy layer reads the sounds only when the game data leaves the engine off.
       if (SOND_ReadChunk(c, p, n) && Audio_Load() && !g_Options.newAudio) Sound_Init(g_AssetRecords.sounds);
       return true;
-    case ChunkTag("AGRP"): AGRP_ReadChunk(c, p, n); return true;
+    case ChunkTag("AGRP"):
+      if (AGRP_ReadChunk(c, p, n) && g_Options.newAudio) AudioGroup_Load();
+      return true;
     case ChunkTag("SPRT"): Sprite_LoadChunk(c, p, n); return true;
     case ChunkTag("BGND"): BGND_ReadChunk(c, p, n); return true;
     case ChunkTag("PATH"): PATH_ReadChunk(c, p, n); return true;

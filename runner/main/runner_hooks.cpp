@@ -1,9 +1,12 @@
 #include "main/runner_hooks.h"
 
 #include "main/asset_lookups.h"
+#include "main/command_line.h"
 
 #include <vector>
 
+#include "audio/mci.h"
+#include "audio/audio_debug.h"
 #include "audio/ogg_audio.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
@@ -65,6 +68,8 @@ void Runner_InstallHooks() {
   Asset_InstallNameLookups();
   Text_InstallDrawHooks();
   OggAudio_Install();
+  Mci_InstallMusic();
+  AudioDebug_SetOverlayFlagsWord(&g_Runner.debugOverlay);
   Layer_InstallInstanceServices();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "ds/builtins_ds_group.h"
+#include "io/async_event.h"
+#include "support/builtin_harness.h"
 #include "gamedata/asset_records.h"
 #include "platform/audio/audio.h"
 
@@ -24,7 +27,32 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 }
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
+std::vector<AudioAsyncEvent>* g_raised = nullptr;
+std::vector<const char*> g_raisedKeys;
+
+void CaptureAsyncEvent(int subtype) {
+  AudioAsyncEvent event;
+  event.subtype = subtype;
+  for (const char* key : g_raisedKeys) {
+    const TestValue v = CallBuiltin("ds_map_find_value", {TestValue(double(g_AsyncLoad)), TestValue(key)});
+    if (!std::isnan(v.Real())) event.values[key] = v.Real();
+  }
+  g_raised->push_back(event);
+}
+
 }  // namespace
+
+std::vector<AudioAsyncEvent> RunAudioAsyncPass(std::initializer_list<const char*> keys) {
+  EnsureRegistered("ds_map_find_value", InitDSFunctions);
+  std::vector<AudioAsyncEvent> raised;
+  g_raised = &raised;
+  g_raisedKeys.assign(keys.begin(), keys.end());
+  Async_SetEventDispatch(CaptureAsyncEvent);
+  Async_ProcessRequests();
+  Async_SetEventDispatch(nullptr);
+  g_raised = nullptr;
+  return raised;
+}
 
 std::vector<uint8_t> MakeToneWav(double frequency, double seconds, double amplitude, int32_t rate, int32_t channels,
                                  int32_t bits) {
@@ -86,6 +114,8 @@ void AudioEngineTest::SetUp() {
 
 void AudioEngineTest::TearDown() {
   Sound_QuitHardware();
+  // Events the test left unraised must not reach the next one.
+  Async_DeleteAll();
   AssetRecords_Clear();
   Console_SetCaptureHook(nullptr);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,15 @@
 // A RIFF WAVE image of a sine tone (16-bit unless `bits` says 8).
 std::vector<uint8_t> MakeToneWav(double frequency, double seconds, double amplitude, int32_t rate = 44100,
                                  int32_t channels = 1, int32_t bits = 16);
+
+// An asynchronous event raised by the engine: its subtype and the numbers its map held.
+struct AudioAsyncEvent {
+  int subtype = 0;
+  std::map<std::string, double> values;
+};
+// Runs the asynchronous pass and gives back every event raised, each with the map values under
+// `keys` (keys the map lacks are left out).
+std::vector<AudioAsyncEvent> RunAudioAsyncPass(std::initializer_list<const char*> keys);
 
 // The sounds every test has: see SetUp for their indexes.
 class AudioEngineTest : public testing::Test {

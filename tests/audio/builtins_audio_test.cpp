@@ -55,3 +55,30 @@ TEST_F(AudioBuiltinsTest, OnlyListenerZeroExists) {
   EXPECT_EQ(CallBuiltin("ds_map_find_value", {info, "name"}).Text(), "default");
   EXPECT_EQ(CallBuiltin("audio_get_listener_count", {}).Real(), 1);
 }
+
+TEST_F(AudioBuiltinsTest, TheEngineIsInUse) { EXPECT_EQ(CallBuiltin("audio_system", {}).Real(), 1); }
+
+TEST_F(AudioBuiltinsTest, RetiredMusicCallsOnlySaySo) {
+  const char* names[] = {"audio_play_music", "audio_stop_music", "audio_pause_music", "audio_resume_music",
+                         "audio_music_gain"};
+  for (const char* name : names) {
+    EXPECT_TRUE(CallBuiltin(name, {kTone, 1}).IsUndefined()) << name;
+    EXPECT_TRUE(Logged(std::string(name) + " :: deprecated function")) << name;
+  }
+  EXPECT_EQ(CallBuiltin("audio_music_is_playing", {}).Real(), 0);
+  EXPECT_TRUE(Logged("audio_music_is_playing :: deprecated function"));
+  EXPECT_FALSE(Audio_IsPlaying(kTone));
+}
+
+TEST_F(AudioBuiltinsTest, WithAudioOffResultsAreLeftAsTheCallerSetThem) {
+  g_Audio.off = true;
+  EXPECT_TRUE(CallBuiltin("audio_play_sound", {kTone, 1, 0}).IsUndefined());
+  const char* oneArgument[] = {"audio_exists", "audio_sound_length", "audio_get_name", "audio_create_stream",
+                               "audio_get_type", "audio_free_play_queue", "audio_get_listener_info"};
+  for (const char* name : oneArgument) EXPECT_TRUE(CallBuiltin(name, {kTone}).IsUndefined()) << name;
+  EXPECT_TRUE(CallBuiltin("audio_system", {}).IsUndefined());
+  // The one exception still answers.
+  EXPECT_EQ(CallBuiltin("audio_stop_recording", {0}).Real(), -1);
+  EXPECT_TRUE(Logged("audio_stop_recording : recorder 0 is not currently recording"));
+  g_Audio.off = false;
+}

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "audio/audio_fixture.h"
+#include "audio/builtins_audio.h"
 #include "audio/legacy_sound.h"
 #include "core/frame_clock.h"
 #include "gamedata/asset_records.h"
 #include "gamedata/game_data.h"
+#include "gamedata/game_options.h"
 #include "io/load_save.h"
 #include "platform/audio/audio.h"
+#include "support/builtin_harness.h"
+#include "support/run_error_capture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -224,6 +228,45 @@ TEST_F(AudioEngineTest, WithTheEngineOnTheLegacyTableStaysEmptyAndTheDeviceTicks
   Audio_StopSound(voice);
   SoundTick();  // the device's tick, then the engine's: the silent stop completes
   EXPECT_FALSE(g_Audio.voices[0]->active);
+}
+
+TEST_F(LegacySoundTest, SoundBuiltinsActWhenTheGamePlaysThroughThisLayer) {
+  EnsureRegistered("sound_play", RegisterAudioBuiltins);
+  RunErrorCapture errors;
+  g_Options.newAudio = false;
+  const int32_t beepVoice = Sound_Get(kBeep)->voice;
+  EXPECT_TRUE(CallBuiltin("sound_play", {kBeep}).IsUndefined());
+  EXPECT_TRUE(LegacySound_IsPlaying(nullptr, beepVoice));
+  EXPECT_EQ(CallBuiltin("sound_isplaying", {kBeep}).Real(), 1);
+  CallBuiltin("sound_stop", {kBeep});
+  EXPECT_EQ(CallBuiltin("sound_isplaying", {kBeep}).Real(), 0);
+  CallBuiltin("sound_loop", {kSong});
+  EXPECT_EQ(g_music.played, std::vector<std::string>{"song.mp3"});
+  // A missing sound is a run-time error, except for the playing query.
+  EXPECT_EQ(CallBuiltin("sound_isplaying", {99}).Real(), 0);
+  EXPECT_TRUE(errors.Empty());
+  CallBuiltin("sound_play", {99});
+  EXPECT_EQ(errors.Last(), "Sound does not exist.");
+}
+
+TEST_F(LegacySoundTest, SoundBuiltinsDoNothingUnderTheAudioEngine) {
+  EnsureRegistered("sound_play", RegisterAudioBuiltins);
+  RunErrorCapture errors;
+  g_Options.newAudio = true;
+  struct Call {
+    const char* name;
+    int args;
+  } calls[] = {{"sound_play", 1},   {"sound_loop", 1},          {"sound_stop", 1},
+               {"sound_stop_all", 0}, {"sound_isplaying", 1},  {"sound_volume", 2},
+               {"sound_fade", 3},   {"sound_pan", 2},           {"sound_global_volume", 1},
+               {"sound_effect_echo", 6}, {"sound_3d_set_sound_cone", 7}};
+  for (const Call& c : calls) {
+    std::vector<TestValue> args(size_t(c.args), TestValue(99));
+    EXPECT_TRUE(CallBuiltin(c.name, args).IsUndefined()) << c.name;
+  }
+  EXPECT_TRUE(errors.Empty());
+  EXPECT_FALSE(LegacySound_IsPlaying(nullptr, Sound_Get(kBeep)->voice));
+  g_Options.newAudio = false;
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ int32_t SourceInt(uint32_t source, ALenum what) {
 int32_t AudioOut_SampleOffset(uint32_t source) { return SourceInt(source, AL_SAMPLE_OFFSET); }
 int32_t AudioOut_QueuedBuffers(uint32_t source) { return SourceInt(source, AL_BUFFERS_QUEUED); }
 int32_t AudioOut_ProcessedBuffers(uint32_t source) { return SourceInt(source, AL_BUFFERS_PROCESSED); }
+uint32_t AudioOut_SourceBuffer(uint32_t source) { return static_cast<uint32_t>(SourceInt(source, AL_BUFFER)); }
 
 void AudioOut_QueueBuffers(uint32_t source, int32_t count, const uint32_t* buffers) {
   if (Live() && count > 0) alSourceQueueBuffers(source, count, buffers);

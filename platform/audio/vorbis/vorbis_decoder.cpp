@@ -97,3 +97,5 @@ long OggDec_Read(OggDecoder* decoder, void* out, int bytes) {
 
 int OggDec_RawSeek(OggDecoder* decoder, int64_t position) { return ov_raw_seek(&decoder->file, position); }
 int OggDec_TimeSeek(OggDecoder* decoder, int64_t milliseconds) { return ov_time_seek(&decoder->file, milliseconds); }
+int OggDec_PcmSeek(OggDecoder* decoder, int64_t frame) { return ov_pcm_seek(&decoder->file, frame); }
+int64_t OggDec_PcmTell(OggDecoder* decoder) { return ov_pcm_tell(&decoder->file); }

@@ -1,0 +1,439 @@
+// Sync groups on a loopback output: the members of a group are mixed in step on the group's
+// own source, wrap at their own lengths in a looping group, fall silent at their ends in one
+// that does not loop, join at the group's position when faded in, and clamp when they sum
+// past full scale. The stems are Ogg tones encoded for the test (tools/oggtone).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "audio/audio_debug.h"
+#include "audio/audio_engine.h"
+#include "audio/builtins_audio.h"
+#include "audio/sync_group.h"
+#include "core/console.h"
+#include "gamedata/asset_records.h"
+#include "io/load_save.h"
+#include "platform/audio/audio.h"
+#include "platform/fs/fs.h"
+#include "support/builtin_harness.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int32_t kSyncRate = 44100;
+constexpr double kSyncLowHz = 441.0;   // 100 samples a period
+constexpr double kSyncHighHz = 882.0;  // 50 samples a period
+
+TempFolder& SyncFolder() {
+  static TempFolder folder("syncgroup");
+  return folder;
+}
+
+// A mono Ogg tone at `hz`, half of full scale, `frames` long; encoded once per shape.
+const std::vector<uint8_t>& SyncTone(double hz, int32_t frames) {
+  static std::map<std::pair<int32_t, int32_t>, std::vector<uint8_t>> made;
+  auto& bytes = made[{int32_t(hz), frames}];
+  if (!bytes.empty()) return bytes;
+  const std::string path = SyncFolder() / ("tone_" + std::to_string(int32_t(hz)) + "_" + std::to_string(frames) + ".ogg");
+  const std::string command = std::string(DW_OGG_TONE_PROGRAM) + " '" + path + "' " + std::to_string(kSyncRate) +
+                              " 1 " + std::to_string(frames) + " " + std::to_string(hz);
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<unsigned char> read;
+  EXPECT_TRUE(Fs_ReadWhole(path.c_str(), &read)) << path;
+  bytes.assign(read.begin(), read.end());
+  return bytes;
+}
+
+std::vector<std::string> g_syncLines;
+void SyncCapture(bool mainConsole, const char* line) {
+  if (mainConsole && line != nullptr) g_syncLines.emplace_back(line);
+}
+bool SyncLogged(const std::string& text) {
+  for (const auto& line : g_syncLines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool SyncWaitFor(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A sine of `hz` fitted by least squares to the left channel over [from, to), frame indexes
+// counted from the start of the rendered mix: amplitude and phase.
+struct SyncFit {
+  double amplitude = 0, phase = 0;
+};
+SyncFit SyncFitSine(const std::vector<float>& mix, double hz, size_t from, size_t to) {
+  const double w = 2 * M_PI * hz / kSyncRate;
+  double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
+  for (size_t i = from; i < to; ++i) {
+    const double s = std::sin(w * double(i)), c = std::cos(w * double(i)), y = mix[2 * i];
+    ss += s * s, cc += c * c, sc += s * c, ys += y * s, yc += y * c;
+  }
+  const double det = ss * cc - sc * sc;
+  const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+  return {std::hypot(a, b), std::atan2(b, a)};
+}
+
+// The difference of two phases, wrapped into (-pi, pi].
+double SyncPhaseGap(double a, double b) { return std::remainder(a - b, 2 * M_PI); }
+
+class SyncGroupTest : public testing::Test {
+ protected:
+  enum : int32_t { kLow, kHigh, kLowLoop, kHighLoop, kHighShort, kWav, kBroken, kCount };
+  static constexpr int32_t kLoopLowFrames = 10000;   // 100 whole periods
+  static constexpr int32_t kLoopHighFrames = 13300;  // 266 whole periods
+  static constexpr int32_t kBlockFrames = kSyncMixBytes / 2;
+
+  void SetUp() override {
+    g_syncLines.clear();
+    Console_SetCaptureHook(SyncCapture);
+    LoadSave_SetFolders(SyncFolder().Path().c_str(), SyncFolder().Path().c_str());
+    wav_ = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    broken_ = {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<uint8_t>* images[] = {&SyncTone(kSyncLowHz, 4 * kSyncRate), &SyncTone(kSyncHighHz, 4 * kSyncRate),
+                                            &SyncTone(kSyncLowHz, kLoopLowFrames),
+                                            &SyncTone(kSyncHighHz, kLoopHighFrames), &wav_, &broken_};
+    AssetRecords_Clear();
+    auto& sounds = g_AssetRecords.sounds;
+    sounds.assign(kCount, SoundRecord());
+    auto ogg = [&](int32_t index, const char* name, int32_t audio) {
+      sounds[index] = SoundRecord{true, name, 102, ".ogg", name, 0, 1.0f, 1.0f, 0, audio};
+    };
+    ogg(kLow, "aStemLow.ogg", 0);
+    ogg(kHigh, "aStemHigh.ogg", 1);
+    ogg(kLowLoop, "aLoopLow.ogg", 2);
+    ogg(kHighLoop, "aLoopHigh.ogg", 3);
+    ogg(kHighShort, "aShortHigh.ogg", 3);
+    sounds[kWav] = SoundRecord{true, "aPlain", 101, ".wav", "aPlain", 0, 1.0f, 1.0f, 0, 4};
+    ogg(kBroken, "aBroken.ogg", 5);
+    for (const auto* image : images)
+      g_AssetRecords.audio.push_back({true, image->data(), static_cast<uint32_t>(image->size())});
+    ASSERT_TRUE(Audio_Load());
+    ASSERT_TRUE(Audio_WAVs(0));
+    Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
+    Sound_InitHardware(false, true);
+    ASSERT_TRUE(Audio_Live());
+    Audio_Prepare();
+    EnsureRegistered("audio_play_sound", RegisterAudioBuiltins);
+      }
+
+  void TearDown() override {
+    Sound_QuitHardware();
+    AssetRecords_Clear();
+    Console_SetCaptureHook(nullptr);
+  }
+
+  static double Call(const char* name, std::initializer_list<TestValue> args) { return CallBuiltin(name, args).Real(); }
+
+  // Makes a group of the given members and starts it; waits until its source plays.
+  static int32_t StartGroup(bool loop, std::initializer_list<int32_t> members) {
+    const int32_t group = int32_t(Call("audio_create_sync_group", {loop ? 1 : 0}));
+    EXPECT_GE(group, 0);
+    int32_t expected = 0;
+    for (int32_t sound : members) EXPECT_EQ(expected++, Call("audio_play_in_sync_group", {group, sound, 0, 0}));
+    CallBuiltin("audio_start_sync_group", {group});
+    const uint32_t source = SyncGroup_Source(group);
+    EXPECT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }));
+    return group;
+  }
+
+  // Renders the group's mix in small steps, each once the thread has put back every block the
+  // source played, so that the loopback output (which never waits) cannot run the group dry.
+  static void RenderGroup(int32_t group, int32_t frames, std::vector<float>* mix) {
+    const uint32_t source = SyncGroup_Source(group);
+    const size_t start = mix->size() / 2;
+    mix->resize(mix->size() + 2 * size_t(frames));
+    constexpr int32_t kStep = 512;
+    for (int32_t at = 0; at < frames; at += kStep) {
+      ASSERT_TRUE(SyncWaitFor([source] {
+        return AudioOut_ProcessedBuffers(source) == 0 && AudioOut_QueuedBuffers(source) == 2;
+      })) << "frame " << at;
+      AudioOut_Render(mix->data() + 2 * (start + size_t(at)), std::min(kStep, frames - at));
+    }
+  }
+
+  // Lets the group's thread finish two whole cycles: whatever was posted before is done.
+  static void SettleGroup(int32_t group) {
+    const uint32_t from = SyncGroup_Cycles(group);
+    ASSERT_TRUE(SyncWaitFor([&] { return SyncGroup_Cycles(group) >= from + 2; }));
+  }
+
+  std::vector<uint8_t> wav_, broken_;
+};
+
+TEST_F(SyncGroupTest, MembersStartInStepOnTheGroupsSource) {
+  const int32_t group = StartGroup(false, {kLow, kHigh});
+  EXPECT_EQ(1.0, Call("audio_sync_group_is_playing", {group}));
+  std::vector<float> mix;
+  RenderGroup(group, 4 * kBlockFrames, &mix);
+  const SyncFit low = SyncFitSine(mix, kSyncLowHz, 1024, mix.size() / 2);
+  const SyncFit high = SyncFitSine(mix, kSyncHighHz, 1024, mix.size() / 2);
+  EXPECT_GT(low.amplitude, 0.1);
+  EXPECT_NEAR(high.amplitude / low.amplitude, 1.0, 0.05);
+  // Both stems began at the same frame: the higher tone's phase is twice the lower's.
+  EXPECT_NEAR(SyncPhaseGap(high.phase, 2 * low.phase), 0.0, 0.05);
+}
+
+TEST_F(SyncGroupTest, InALoopingGroupEachMemberWrapsAtItsOwnLength) {
+  const int32_t group = StartGroup(true, {kLowLoop, kHighLoop});
+  std::vector<float> mix;
+  RenderGroup(group, 5 * kBlockFrames, &mix);
+  // Both stems are whole numbers of periods long: wrapped exactly, each continues its own sine.
+  const SyncFit lowEarly = SyncFitSine(mix, kSyncLowHz, 1024, 9000);
+  const SyncFit lowLate = SyncFitSine(mix, kSyncLowHz, 30000, 40000);
+  const SyncFit highEarly = SyncFitSine(mix, kSyncHighHz, 1024, 9000);
+  const SyncFit highLate = SyncFitSine(mix, kSyncHighHz, 30000, 40000);
+  EXPECT_NEAR(lowLate.amplitude, lowEarly.amplitude, 0.03);
+  EXPECT_NEAR(highLate.amplitude, highEarly.amplitude, 0.03);
+  EXPECT_NEAR(SyncPhaseGap(lowLate.phase, lowEarly.phase), 0.0, 0.05);
+  EXPECT_NEAR(SyncPhaseGap(highLate.phase, highEarly.phase), 0.0, 0.05);
+}
+
+TEST_F(SyncGroupTest, AMemberThatEndsFallsSilentWhileTheGroupPlaysOn) {
+  const int32_t group = StartGroup(false, {kLow, kHighShort});
+  std::vector<float> mix;
+  RenderGroup(group, 4 * kBlockFrames, &mix);
+  const SyncFit lowEarly = SyncFitSine(mix, kSyncLowHz, 1024, 12000);
+  const SyncFit highEarly = SyncFitSine(mix, kSyncHighHz, 1024, 12000);
+  const SyncFit lowLate = SyncFitSine(mix, kSyncLowHz, 16384, 32768);
+  const SyncFit highLate = SyncFitSine(mix, kSyncHighHz, 16384, 32768);
+  EXPECT_GT(highEarly.amplitude, 0.1);
+  EXPECT_LT(highLate.amplitude, 0.01);
+  EXPECT_NEAR(lowLate.amplitude, lowEarly.amplitude, 0.03);
+  EXPECT_NEAR(SyncPhaseGap(lowLate.phase, lowEarly.phase), 0.0, 0.05);
+  EXPECT_EQ(1.0, Call("audio_sync_group_is_playing", {group}));
+}
+
+TEST_F(SyncGroupTest, AMutedMemberFadedInJoinsAtTheGroupsPosition) {
+  CallBuiltin("audio_sound_gain", {kHigh, 0, 0});
+  const int32_t group = StartGroup(false, {kLow, kHigh});
+  std::vector<float> mix;
+  RenderGroup(group, 2 * kBlockFrames, &mix);
+  const SyncFit silent = SyncFitSine(mix, kSyncHighHz, 1024, mix.size() / 2);
+  EXPECT_LT(silent.amplitude, 0.01);
+  CallBuiltin("audio_sound_gain", {kHigh, 1, 0});
+  // Two blocks are queued ahead, and the first mixed after the change ramps up.
+  RenderGroup(group, 5 * kBlockFrames, &mix);
+  const size_t from = mix.size() / 2 - 2 * kBlockFrames;
+  const SyncFit low = SyncFitSine(mix, kSyncLowHz, from, mix.size() / 2);
+  const SyncFit high = SyncFitSine(mix, kSyncHighHz, from, mix.size() / 2);
+  EXPECT_NEAR(high.amplitude / low.amplitude, 1.0, 0.05);
+  EXPECT_NEAR(SyncPhaseGap(high.phase, 2 * low.phase), 0.0, 0.05);
+}
+
+TEST_F(SyncGroupTest, TheMixClampsAtFullScale) {
+  auto peaks = [](const std::vector<float>& mix) {
+    float high = 0, low = 0;
+    for (size_t i = 2048; i < mix.size() / 2; ++i) {
+      high = std::max(high, mix[2 * i]);
+      low = std::min(low, mix[2 * i]);
+    }
+    return std::make_pair(high, low);
+  };
+  const int32_t single = StartGroup(false, {kLow});
+  std::vector<float> one;
+  RenderGroup(single, 2 * kBlockFrames, &one);
+  CallBuiltin("audio_destroy_sync_group", {single});
+  // Three half-scale stems in step would reach 1.5 of full scale; the mix stops at full scale.
+  const int32_t triple = StartGroup(false, {kLow, kLow, kLow});
+  std::vector<float> three;
+  RenderGroup(triple, 2 * kBlockFrames, &three);
+  const auto [oneHigh, oneLow] = peaks(one);
+  const auto [threeHigh, threeLow] = peaks(three);
+  ASSERT_GT(oneHigh, 0.05f);
+  EXPECT_NEAR(threeHigh / oneHigh, 2.0, 0.08);
+  EXPECT_NEAR(threeLow / oneLow, 2.0, 0.08);
+}
+
+TEST_F(SyncGroupTest, TheTrackPositionCountsTheFramesPlayed) {
+  const int32_t group = StartGroup(false, {kLow});
+  EXPECT_NEAR(Call("audio_sync_group_get_track_pos", {group}), 0.0, 0.02);
+  std::vector<float> mix;
+  RenderGroup(group, 3 * kBlockFrames, &mix);
+  EXPECT_NEAR(Call("audio_sync_group_get_track_pos", {group}), 3.0 * kBlockFrames / kSyncRate, 0.02);
+  EXPECT_EQ(-1.0, Call("audio_sync_group_get_track_pos", {group + 1}));
+}
+
+TEST_F(SyncGroupTest, AGroupTakesAQuarterOfTheSourcesAsMembers) {
+  const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
+  ASSERT_EQ(0, group);
+  for (int32_t i = 0; i < 32; ++i) ASSERT_EQ(double(i), Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
+  EXPECT_FALSE(SyncLogged("Too many sounds added to sync group"));
+  EXPECT_EQ(32.0, Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
+  EXPECT_TRUE(SyncLogged("Too many sounds added to sync group, not adding this one."));
+  EXPECT_EQ(32, SyncGroup_DebugInfo(group).membersAdded);
+}
+
+TEST_F(SyncGroupTest, AddingRefusesWhatTheGroupCannotPlay) {
+  const int32_t group = int32_t(Call("audio_create_sync_group", {1}));
+  struct Case {
+    int32_t group, sound;
+    double expected;
+    const char* message;
+  };
+  const Case cases[] = {
+      {group, kWav, -1, "Error: cannot play uncompressed sounds in a sync group"},
+      {group, 999, -1, "Error: no sound exists for soundid 999"},
+      {group + 1, kLow, 0, nullptr},
+      {-1, kLow, 0, nullptr},
+      {group + 100, kLow, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    g_syncLines.clear();
+    EXPECT_EQ(c.expected, Call("audio_play_in_sync_group", {c.group, c.sound, 0, 0})) << c.group << " " << c.sound;
+    if (c.message != nullptr) {
+      EXPECT_TRUE(SyncLogged(c.message)) << c.message;
+    }
+  }
+  EXPECT_EQ(0, SyncGroup_DebugInfo(group).membersAdded);
+}
+
+TEST_F(SyncGroupTest, StartingWithoutMembersDoesNothing) {
+  const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
+  CallBuiltin("audio_start_sync_group", {group});
+  SettleGroup(group);
+  EXPECT_EQ(0.0, Call("audio_sync_group_is_playing", {group}));
+  EXPECT_EQ(AudioSourceState::kInitial, AudioOut_State(SyncGroup_Source(group)));
+  EXPECT_EQ(0.0, Call("audio_sync_group_is_playing", {group + 3}));
+}
+
+TEST_F(SyncGroupTest, StartingAPlayingGroupIsLoggedAndChangesNothing) {
+  const int32_t group = StartGroup(false, {kLow});
+  const int64_t mixed = SyncGroup_FramesMixed(group);
+  CallBuiltin("audio_start_sync_group", {group});
+  SettleGroup(group);
+  Audio_Tick();
+  EXPECT_TRUE(SyncLogged("(0): OggSyncThread already playing, ignoring new play request"));
+  EXPECT_EQ(mixed, SyncGroup_FramesMixed(group));  // nothing rendered, so nothing more mixed
+}
+
+TEST_F(SyncGroupTest, PauseResumeAndStopReachTheSource) {
+  const int32_t group = StartGroup(false, {kLow, kHigh});
+  const uint32_t source = SyncGroup_Source(group);
+  CallBuiltin("audio_pause_sync_group", {group});
+  EXPECT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPaused; }));
+  CallBuiltin("audio_resume_sync_group", {group});
+  EXPECT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }));
+  CallBuiltin("audio_stop_sync_group", {group});
+  EXPECT_EQ(0.0, Call("audio_sync_group_is_playing", {group}));
+  EXPECT_TRUE(SyncWaitFor([source] {
+    return AudioOut_State(source) == AudioSourceState::kStopped && AudioOut_QueuedBuffers(source) == 0;
+  }));
+  SettleGroup(group);
+  EXPECT_EQ(0, SyncGroup_DebugInfo(group).restarts);  // a stopped group is not played again
+  // A new start plays the members added before from their beginnings.
+  CallBuiltin("audio_start_sync_group", {group});
+  EXPECT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }));
+  EXPECT_EQ(1.0, Call("audio_sync_group_is_playing", {group}));
+}
+
+TEST_F(SyncGroupTest, AMemberThatCannotOpenEndsTheGroupAtTheNextFrame) {
+  const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
+  ASSERT_EQ(0.0, Call("audio_play_in_sync_group", {group, kBroken, 0, 0}));
+  CallBuiltin("audio_start_sync_group", {group});
+  ASSERT_TRUE(SyncWaitFor([group] {
+    Audio_Tick();
+    return !SyncGroup_Exists(group);
+  }));
+  EXPECT_TRUE(SyncLogged("failed to open stream file!"));
+}
+
+TEST_F(SyncGroupTest, DestroyedSlotsAreReusedFirst) {
+  EXPECT_EQ(0.0, Call("audio_create_sync_group", {0}));
+  EXPECT_EQ(1.0, Call("audio_create_sync_group", {0}));
+  EXPECT_EQ(2.0, Call("audio_create_sync_group", {1}));
+  CallBuiltin("audio_destroy_sync_group", {1});
+  EXPECT_FALSE(SyncGroup_Exists(1));
+  EXPECT_EQ(1.0, Call("audio_create_sync_group", {0}));
+  EXPECT_EQ(3.0, Call("audio_create_sync_group", {0}));
+  CallBuiltin("audio_destroy_sync_group", {7});  // no such group: nothing happens
+  EXPECT_EQ(4, SyncGroup_DebugInfo(-1).slotsUsed);
+}
+
+struct SyncDebugPrint {
+  float x, y;
+  uint32_t outline, colour;
+  std::string text;
+};
+struct SyncDebugRect {
+  float x, y, w, h;
+  uint32_t colour;
+};
+std::vector<SyncDebugPrint> g_syncPrints;
+std::vector<SyncDebugRect> g_syncRects;
+
+TEST_F(SyncGroupTest, TheDebugViewShowsTheGroupsBuffersAndMembers) {
+  AudioDebugCanvas canvas;
+  canvas.print = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
+    g_syncPrints.push_back({x, y, outline, colour, text});
+  };
+  canvas.rect = [](float x, float y, float w, float h, uint32_t colour) { g_syncRects.push_back({x, y, w, h, colour}); };
+  canvas.textWidth = [](const char* text) { return 8.0f * float(std::string(text).size()); };
+  AudioDebug_SetCanvas(canvas);
+  int32_t flags = 0;
+  AudioDebug_SetOverlayFlagsWord(&flags);
+  g_syncPrints.clear();
+  g_syncRects.clear();
+
+  CallBuiltin("audio_sound_gain", {kHigh, 0, 0});
+  const int32_t group = StartGroup(false, {kLow, kHigh});
+  SettleGroup(group);
+  CallBuiltin("audio_sync_group_debug", {group});
+  EXPECT_EQ(kAudioDebugSyncGroup, flags);
+  AudioDebug_DrawOverlay();
+  ASSERT_EQ(4u, g_syncPrints.size());
+  EXPECT_EQ("Audio Sync Count 1 Debug 0, 2 channels, 0 fails", g_syncPrints[0].text);
+  EXPECT_EQ(10.0f, g_syncPrints[0].x);
+  EXPECT_EQ(100.0f, g_syncPrints[0].y);
+  EXPECT_EQ(kAudioDebugBlack, g_syncPrints[0].outline);
+  EXPECT_EQ(kAudioDebugWhite, g_syncPrints[0].colour);
+  // Two queued buffers as boxes two lines down, the first with the play marker at its start.
+  ASSERT_EQ(3u, g_syncRects.size());
+  EXPECT_EQ(10.0f, g_syncRects[0].x);
+  EXPECT_EQ(128.0f, g_syncRects[0].y);
+  EXPECT_EQ(100.0f, g_syncRects[0].w);
+  EXPECT_EQ(kAudioDebugWhite, g_syncRects[0].colour);
+  EXPECT_EQ(10.0f, g_syncRects[1].x);
+  EXPECT_EQ(1.0f, g_syncRects[1].w);
+  EXPECT_EQ(kAudioDebugRed, g_syncRects[1].colour);
+  EXPECT_EQ(115.0f, g_syncRects[2].x);
+  EXPECT_EQ("2 buffers queued", g_syncPrints[1].text);
+  EXPECT_EQ(128.0f, g_syncPrints[1].y);
+  const std::string frames = std::to_string(4 * kSyncRate);
+  EXPECT_EQ("Channel 0 : aStemLow.ogg : " + frames + " bytes 1 channels 44100 hz synclen " + frames + " (16384)",
+            g_syncPrints[2].text);
+  EXPECT_EQ(156.0f, g_syncPrints[2].y);
+  EXPECT_EQ(kAudioDebugGreen, g_syncPrints[2].colour);
+  EXPECT_EQ(170.0f, g_syncPrints[3].y);
+  EXPECT_EQ(kAudioDebugRed, g_syncPrints[3].colour);  // its sound is muted
+
+  const uint32_t source = SyncGroup_Source(group);
+  CallBuiltin("audio_pause_sync_group", {group});
+  ASSERT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPaused; }));
+  g_syncPrints.clear();
+  AudioDebug_DrawOverlay();
+  ASSERT_EQ(4u, g_syncPrints.size());
+  EXPECT_EQ(kAudioDebugBlue, g_syncPrints[2].colour);
+  EXPECT_EQ(kAudioDebugBlue, g_syncPrints[3].colour);
+
+  AudioDebug_ShowSyncGroup(-1);
+  AudioDebug_SetOverlayFlagsWord(nullptr);
+  AudioDebug_SetCanvas(AudioDebug_DefaultCanvas());
+}
+
+}  // namespace
