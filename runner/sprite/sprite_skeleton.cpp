@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/console.h"
 #include "graphics/render_core.h"
 #include "graphics/texture_slots.h"
 #include "graphics/transform.h"
@@ -12,6 +13,7 @@ float DefaultGameSpeed() { return 30.0f; }
 }  // namespace
 
 float (*g_SkeletonGameSpeed)() = DefaultGameSpeed;
+void (*g_SkeletonAnimationUpdate)(CInstance*) = nullptr;
 
 void SpriteSkeleton_Scramble(uint8_t* bytes, size_t count) {
   uint8_t key = 0x5D;
@@ -56,7 +58,9 @@ void CSpineSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour,
   for (const skel::Slot& slot : skeleton.slots) {
     const skel::Attachment* att = slot.attachment;
     if (!att || att->type == skel::AttachmentType::kBoundingBox || !att->region) continue;
-    const skel::AtlasPage& page = atlas->pages[size_t(att->region->page)];
+    const skel::Atlas& owner = att->atlas ? *att->atlas : *atlas;
+    if (size_t(att->region->page) >= owner.pages.size()) continue;
+    const skel::AtlasPage& page = owner.pages[size_t(att->region->page)];
     auto channel = [](float v) { return uint32_t(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
     const uint32_t vc =
         channel(slot.color.a * skeleton.color.a * alpha) << 24 | channel(slot.color.r * skeleton.color.r * dr) << 16 |
@@ -99,12 +103,19 @@ CSpinePose::CSpinePose(const skel::SkeletonData* data)
   bounds.Update(skeleton);
 }
 
-bool CSpinePose::Apply(int32_t newFrame, float x, float y, float xscale, float yscale, float angle) {
+bool CSpinePose::Apply(int32_t newFrame, float x, float y, float xscale, float yscale, float angle,
+                       CInstance* instance) {
   const float sx = std::fabs(xscale * setupScaleX), sy = std::fabs(yscale * setupScaleY);
   skel::Bone& root = skeleton.bones[0];
   const bool changed = newFrame != frame || skeleton.x != x || skeleton.y != y || root.scale_x != sx ||
                        root.scale_y != sy || root.rotation != angle;
-  if (!changed) return false;
+  if (!changed) {
+    if (!instance) return false;
+    if (g_SkeletonAnimationUpdate) g_SkeletonAnimationUpdate(instance);
+    skeleton.UpdateWorldTransform();
+    bounds.Update(skeleton);
+    return false;
+  }
   if (current && current->duration > 0) {
     const int32_t n = int32_t(g_SkeletonGameSpeed() * current->duration + 0.5f);
     if (n > 0) {
@@ -122,6 +133,7 @@ bool CSpinePose::Apply(int32_t newFrame, float x, float y, float xscale, float y
   root.scale_x = sx;
   root.scale_y = sy;
   root.rotation = angle;
+  if (instance && g_SkeletonAnimationUpdate) g_SkeletonAnimationUpdate(instance);
   skeleton.UpdateWorldTransform();
   bounds.Update(skeleton);
   return true;
@@ -161,7 +173,13 @@ std::string CSpinePose::GetAnimationName(int32_t track) const {
 
 float CSpinePose::GetAnimationDuration(const std::string& name) const {
   const skel::Animation* anim = data->FindAnimation(name);
+  if (!anim) MainLog("WARNING: Could not find animation \"%s\"\n", name.c_str());
   return anim ? anim->duration : 0.0f;
+}
+
+int32_t CSpinePose::GetFrameCount() const {
+  if (!current) return 0;
+  return int32_t(g_SkeletonGameSpeed() * current->duration + 0.5f);
 }
 
 void CSpinePose::ClearTrack(int32_t track) { state.ClearTrack(track); }
@@ -194,6 +212,13 @@ void CSpinePose::SetAttachment(const std::string& slotName, const std::string& n
   for (const skel::Skin& skin : data->skins) {
     if (skel::Attachment* att = skin.Find(slot, name)) {
       skeleton.slots[size_t(slot)].attachment = att;
+      return;
+    }
+  }
+  // Then the attachments made from sprites, by name.
+  for (const SkeletonRuntimeAttachment& made : runtimeAttachments) {
+    if (made.attachment->name == name) {
+      skeleton.slots[size_t(slot)].attachment = made.attachment.get();
       return;
     }
   }
