@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "core/console.h"
+#include "core/memory_manager.h"
+#include "graphics/image_decode.h"
+#include "io/load_save.h"
 #include "graphics/render_core.h"
 #include "graphics/texture_slots.h"
 #include "graphics/transform.h"
@@ -10,6 +13,17 @@
 
 namespace {
 float DefaultGameSpeed() { return 30.0f; }
+
+// A whole file from the save area when it is there, else from the bundle; false when neither.
+bool ReadSkeletonFile(const std::string& name, std::vector<uint8_t>* out) {
+  int size = 0;
+  unsigned char* bytes = LoadSave_SaveFileExists(name.c_str()) ? LoadSave_ReadSaveFile(name.c_str(), &size)
+                                                                 : LoadSave_ReadBundleFile(name.c_str(), &size);
+  if (!bytes) return false;
+  out->assign(bytes, bytes + (size > 0 ? size : 0));
+  MemoryManager_Free(bytes);
+  return true;
+}
 }  // namespace
 
 float (*g_SkeletonGameSpeed)() = DefaultGameSpeed;
@@ -43,6 +57,56 @@ bool CSpineSprite::LoadFromChunkData(const uint8_t* json, uint32_t jsonLength, c
   // The stored image serves every page, at the stored size.
   for (skel::AtlasPage& page : a->pages) {
     if (png && pngLength > 0) page.texture = GR_Texture_CreateFromPixels(textureWidth, textureHeight, png, pngLength);
+  }
+  atlas = std::move(a);
+  data = std::move(d);
+  return true;
+}
+
+bool CSpineSprite::LoadFromPath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = file.find_last_of('.');
+  return LoadFromFiles(dot == std::string::npos ? file : file.substr(0, dot), folder);
+}
+
+bool CSpineSprite::LoadFromFiles(const std::string& name, const std::string& folder) {
+  std::vector<uint8_t> atlasText, jsonText;
+  if (!ReadSkeletonFile(folder + name + ".atlas", &atlasText)) {
+    error = "no atlas file";
+    return false;
+  }
+  auto a = std::make_unique<skel::Atlas>();
+  if (!skel::Atlas_Read(reinterpret_cast<const char*>(atlasText.data()), atlasText.size(), a.get(), &error))
+    return false;
+  if (!a->regions.empty())
+    MainLog("First region name: %s, x: %d, y: %d\n", a->regions[0].name.c_str(), a->regions[0].x, a->regions[0].y);
+  if (!a->pages.empty())
+    MainLog("First page name: %s, size: %d, %d\n", a->pages[0].name.c_str(), a->pages[0].width, a->pages[0].height);
+  if (!ReadSkeletonFile(folder + name + ".json", &jsonText)) {
+    error = "no skeleton file";
+    MainLog("Error: %s\n", error.c_str());
+    return false;
+  }
+  auto d = skel::SkeletonJson_Read(reinterpret_cast<const char*>(jsonText.data()), jsonText.size(), a.get(), &error);
+  if (!d) {
+    MainLog("Error: %s\n", error.c_str());
+    return false;
+  }
+  MainLog("Default skin name: %s\n", d->default_skin >= 0 ? d->skins[size_t(d->default_skin)].name.c_str() : "");
+  // Each page's image is its own PNG file; a page whose image is missing has no texture.
+  for (skel::AtlasPage& page : a->pages) {
+    std::vector<uint8_t> png;
+    DecodedImage image;
+    if (!ReadSkeletonFile(folder + page.name, &png) || png.empty() ||
+        !PNG_Decode(png.data(), uint32_t(png.size()), &image) || !image.Valid())
+      continue;
+    page.texture = GR_Texture_CreateFromPixels(image.width, image.height,
+                                               reinterpret_cast<const uint8_t*>(image.pixels.data()),
+                                               uint32_t(image.pixels.size() * 4));
+    page.width = image.width;
+    page.height = image.height;
   }
   atlas = std::move(a);
   data = std::move(d);

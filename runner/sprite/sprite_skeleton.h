@@ -36,6 +36,10 @@ class CSpineSprite {
   // the atlas pages get. On failure the reason is in `error` and nothing is loaded.
   bool LoadFromChunkData(const uint8_t* json, uint32_t jsonLength, const uint8_t* atlasText, uint32_t atlasLength,
                          const uint8_t* png, uint32_t pngLength, int32_t textureWidth, int32_t textureHeight);
+  // A skeleton from files: "<folder><name>.atlas" and "<folder><name>.json" for the path "<folder><name>.json",
+  // each from the save area when it is there, else from the bundle; page images are PNG files beside the atlas.
+  bool LoadFromPath(const std::string& path);
+  bool LoadFromFiles(const std::string& name, const std::string& folder);
   bool Loaded() const { return data != nullptr; }
   // Two triangles per region and one per mesh triangle, in slot order, into the batch on each page's texture.
   void DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha) const;
