@@ -27,12 +27,6 @@ struct WindowMouseState {
   int screenX = 0, screenY = 0;
 };
 extern WindowMouseState g_WindowMouse;
-// Vector-sprite anti-aliasing switch and level (0..1), read by vector sprite drawing.
-struct VectorSpriteSettings {
-  bool antialias = false;
-  float level = 0;
-};
-extern VectorSpriteSettings g_VectorSprites;
 // Set by display_reset and the alternate-sync switch: the frame loop resets the device
 // between frames when it sees it.
 extern bool g_DisplayUpdateRequested;

@@ -3,8 +3,7 @@
 #include "code/builtin_table.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/builtins_support.h"
-
-VectorSpriteSettings g_VectorSprites;
+#include "graphics/draw_state.h"
 
 static void F_DrawEnableSwfAA(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_VectorSprites.antialias = Arg_GetBool(args, 0);

@@ -10,6 +10,7 @@
 #include "graphics/transform.h"
 
 DrawState g_DrawState;
+VectorSpriteSettings g_VectorSprites;
 bool g_InterpolationOption = false;
 
 namespace {

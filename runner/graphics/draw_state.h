@@ -15,6 +15,13 @@ struct DrawState {
   bool repeat[8];
 };
 extern DrawState g_DrawState;
+
+// Vector-sprite anti-aliasing switch and level (0..1, 1 at start), read by vector sprite drawing.
+struct VectorSpriteSettings {
+  bool antialias = false;
+  float level = 1.0f;
+};
+extern VectorSpriteSettings g_VectorSprites;
 // The interpolation option of the game header, taken at device creation.
 extern bool g_InterpolationOption;
 

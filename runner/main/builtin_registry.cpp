@@ -37,6 +37,7 @@
 #include "room/builtins_motion.h"
 #include "room/builtins_room.h"
 #include "sprite/builtins_sprite.h"
+#include "sprite/builtins_skeleton.h"
 #include "room/builtins_tile.h"
 #include "room/builtins_layer.h"
 #include "value/builtins_math_group.h"
@@ -47,7 +48,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
      {RegisterInstanceBuiltins, RegisterActivationBuiltins, RegisterGameBuiltins, RegisterCollisionBuiltins,
       RegisterMotionBuiltins}},
     {"Math..", {InitMathFunctions}},
-    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions, InitTileFunctions}},
+    {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions, InitTileFunctions, InitSkeletonFunctions}},
     {"Action..", {RegisterActionBuiltins}},
     {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
     {"Resource..",

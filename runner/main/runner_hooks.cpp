@@ -37,6 +37,10 @@
 #include "room/collision_pass.h"
 #include "room/instance_path.h"
 #include "sprite/sprite_draw.h"
+#include "sprite/sprite_skeleton.h"
+#include "core/frame_clock.h"
+#include "room/event_dispatch.h"
+#include "room/game_room.h"
 #include "variable/variable_list.h"
 
 namespace {
@@ -90,6 +94,13 @@ void Runner_InstallRunHooks() {
   RoomDrawLink_Install();
   Particles_InstallHooks();
   CollisionTree_InstallServices();
+  // Skeleton animations run at the game's speed; scripts move bones in the animation-update event.
+  g_SkeletonGameSpeed = [] {
+    if (g_GameData.newFormat) return static_cast<float>(g_GameClock.GetFps());
+    const CGameRoom* room = Run_CurrentRoom();
+    return room ? static_cast<float>(room->speed) : 30.0f;
+  };
+  g_SkeletonAnimationUpdate = [](CInstance* in) { PerformEventInstance(in, in, EV_OTHER, EV_OTHER_ANIMATION_UPDATE); };
   // Solid instances that collide move on along their paths before they are tested again.
   g_CollisionAdvancePath = [](CInstance* in) { Instance_AdvancePath(in); };
 }

@@ -48,6 +48,7 @@ CInstance::~CInstance() {
   object = nullptr;
   g_InstanceServices.releaseAttachments(this);
   physics_body = nullptr;
+  g_InstanceServices.releaseSkeleton(this);
   skeleton = nullptr;
   ObjectTable_Remove(this);
   g_InstanceServices.collisionTreeRemove(this);
@@ -227,6 +228,8 @@ void CInstance::ApplyFrictionGravity() {
 void CInstance::SetPathPosition(float p) { path_position = p < 0.0f ? 0.0f : p > 1.0f ? 1.0f : p; }
 
 void CInstance::SetPathPositionPrevious(float p) { path_positionprevious = p < 0.0f ? 0.0f : p > 1.0f ? 1.0f : p; }
+
+CSpinePose* CInstance::GetSkeleton() { return g_InstanceServices.getSkeleton(this); }
 
 int32_t CInstance::GetImageNumber() const {
   SpriteCollisionInfo info{};

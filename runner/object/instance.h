@@ -63,6 +63,8 @@ class CInstance : public LMObjectBase {
   void SetPathSpeed(float s) { path_speed = s; }
   // Frame count of the sprite; 0 without one.
   int32_t GetImageNumber() const;
+  // The skeleton pose, made on first use while the sprite is a skeleton sprite; else the one held, if any.
+  CSpinePose* GetSkeleton();
 
   // Live: neither destroyed nor deactivated.
   bool IsLive() const { return !marked && !deactivated; }

@@ -14,6 +14,13 @@ int32_t R(double v) {
 
 void Compute_BoundingBox(CInstance* in, bool updateTree) {
   int32_t oldLeft = in->bbox_left, oldTop = in->bbox_top, oldRight = in->bbox_right, oldBottom = in->bbox_bottom;
+  // A skeleton's box comes from its bounding polygons as posed now.
+  if (g_InstanceServices.skeletonBox(in, &in->bbox_left, &in->bbox_top, &in->bbox_right, &in->bbox_bottom)) {
+    in->precise = 1;
+    in->bbox_dirty = 0;
+    if (updateTree) g_InstanceServices.collisionTreeUpdate(in, oldLeft, oldTop, oldRight, oldBottom);
+    return;
+  }
   int32_t sprite = in->mask_index >= 0 ? in->mask_index : in->sprite_index;
   SpriteCollisionInfo s{};
   if (!g_InstanceServices.spriteInfo(sprite, in, &s)) {

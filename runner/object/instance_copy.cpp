@@ -78,5 +78,6 @@ void CInstance::CopyFrom(const CInstance* s, bool joinObjectLists) {
   timeline_loop = s->timeline_loop;
   creation_code = s->creation_code;
   outside_room = s->outside_room;
+  g_InstanceServices.copySkeleton(this, s);
   layer = s->layer;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CInstance;
+class CSpinePose;
 
 // What the instance record reads of a sprite.
 struct SpriteCollisionInfo {
@@ -21,7 +22,7 @@ struct InstanceServices {
   bool (*spriteInfo)(int32_t sprite, const CInstance* instance, SpriteCollisionInfo* out);
   // Sprite changed: drop the instance's skeleton pose and make a new one for a skeleton sprite.
   void (*spriteChanged)(CInstance* instance);
-  // Destroyed instance: free its skeleton pose and physics body.
+  // Destroyed instance: free its physics body.
   void (*releaseAttachments)(CInstance* instance);
   // Queue the instance for a bounding-box update of the collision tree (when the tree is on).
   void (*markCollisionDirty)(CInstance* instance);
@@ -38,6 +39,16 @@ struct InstanceServices {
   bool (*layerAddInstance)(CInstance* instance, int32_t layerId);
   // True when the current room has a usable (not internal) layer of that id.
   bool (*layerExists)(int32_t layerId);
+  // The instance's skeleton pose, made on first use while its sprite is a skeleton sprite; else the pose it
+  // holds (possibly none).
+  CSpinePose* (*getSkeleton)(CInstance* instance);
+  // The pose's bounding box (inclusive) at the instance's frame and placement; false without a pose or
+  // without bounding polygons.
+  bool (*skeletonBox)(CInstance* instance, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+  // Destroyed instance: free its skeleton pose.
+  void (*releaseSkeleton)(CInstance* instance);
+  // Copied instance: drop its own pose and take a copy of the source's (when the source has one).
+  void (*copySkeleton)(CInstance* instance, const CInstance* source);
 };
 
 extern InstanceServices g_InstanceServices;

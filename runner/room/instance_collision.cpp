@@ -6,15 +6,33 @@
 #include "object/instance.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_collision.h"
+#include "sprite/sprite_skeleton.h"
+#include "sprite/sprite_skeleton_instance.h"
 #include "sprite/sprite_table.h"
 
 namespace {
 
 int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
+// The skeleton pose's box when it gives one (precise), else the box brought up to date.
 void Refresh(CInstance* in) {
+  int32_t l, t, r, b;
+  if (CSpinePose* pose = Instance_GetSkeleton(in)) {
+    if (pose->GetBoundingBox(&l, &t, &r, &b, static_cast<int32_t>(std::trunc(in->image_index)), in->x, in->y,
+                             in->image_xscale, in->image_yscale, in->image_angle)) {
+      in->bbox_left = l;
+      in->bbox_top = t;
+      in->bbox_right = r;
+      in->bbox_bottom = b;
+      in->bbox_dirty = 0;
+      in->precise = 1;
+      return;
+    }
+  }
   if (in->bbox_dirty) Compute_BoundingBox(in, true);
 }
+
+int32_t FrameOf(const CInstance* in) { return static_cast<int32_t>(std::trunc(in->image_index)); }
 
 // The mask when set, else the sprite; null when it does not exist or has no frames.
 CSprite* CollisionSprite(const CInstance* in) {
@@ -46,6 +64,8 @@ bool Instance_CollisionPoint(CInstance* in, float x, float y, bool precise) {
   CSprite* s = CollisionSprite(in);
   if (!s) return false;
   if (!precise || !s->precise) return true;
+  if (CSpinePose* pose = in->skeleton)
+    return pose->CollidePoint(FrameOf(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle, x, y);
   return Sprite_CollisionPoint(s, Placement(in), Round(x), Round(y));
 }
 
@@ -56,6 +76,9 @@ bool Instance_CollisionRectangle(CInstance* in, float x1, float y1, float x2, fl
   if (!precise || !in->precise) return true;
   CSprite* s = CollisionSprite(in);
   if (!s) return false;
+  if (CSpinePose* pose = in->skeleton)
+    return pose->CollideRectangle(FrameOf(in), std::nearbyint(in->x), std::nearbyint(in->y), in->image_xscale,
+                                  in->image_yscale, in->image_angle, Round(minX), Round(minY), Round(maxX), Round(maxY));
   return Sprite_CollisionRectangle(s, Placement(in), Box(in), {Round(minX), Round(minY), Round(maxX), Round(maxY)});
 }
 
@@ -80,6 +103,9 @@ bool Instance_CollisionEllipse(CInstance* in, float x1, float y1, float x2, floa
                        inside(in->bbox_right, in->bbox_top) || inside(in->bbox_right, in->bbox_bottom);
   if (!touches) return false;
   if (!precise || !in->precise) return true;
+  if (CSpinePose* pose = in->skeleton)
+    return pose->CollideEllipse(FrameOf(in), std::nearbyint(in->x), std::nearbyint(in->y), in->image_xscale,
+                                in->image_yscale, in->image_angle, e.left, e.top, e.right, e.bottom);
   CSprite* s = CollisionSprite(in);
   if (!s) return false;
   return Sprite_CollisionEllipse(s, Placement(in), Box(in), e);
@@ -107,11 +133,39 @@ bool Instance_CollisionLine(CInstance* in, float fx1, float fy1, float fx2, floa
   if (!precise || !in->precise) return true;
   CSprite* s = CollisionSprite(in);
   if (!s) return false;
+  if (CSpinePose* pose = in->skeleton)
+    return pose->CollideLine(FrameOf(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
+                             float(x1), float(y1), float(x2), float(y2));
   return Sprite_CollisionLine(s, Placement(in), Box(in), Round(x1), Round(y1), Round(x2), Round(y2));
 }
 
+namespace {
+
+// The pair test for a holding a skeleton pose.
+bool CollisionSkeleton(CInstance* a, CInstance* b, bool precise) {
+  Refresh(a);
+  Refresh(b);
+  if (!(b->bbox_left < a->bbox_right + 1 && a->bbox_left < b->bbox_right + 1 && b->bbox_top < a->bbox_bottom + 1 &&
+        a->bbox_top < b->bbox_bottom + 1))
+    return false;
+  CSprite* sb = CollisionSprite(b);
+  if (!sb) return false;
+  const CSprite* sa = SpriteTable_Get(a->sprite_index);
+  if (!precise || (!(sa && sa->precise) && !sb->precise)) return true;
+  CSpinePose* pa = a->skeleton;
+  if (CSpinePose* pb = b->skeleton)
+    return pa->CollideSkeleton(FrameOf(a), a->x, a->y, a->image_xscale, a->image_yscale, a->image_angle, pb,
+                               FrameOf(b), b->x, b->y, b->image_xscale, b->image_yscale, b->image_angle);
+  return pa->CollideSprite(FrameOf(a), a->x, a->y, a->image_xscale, a->image_yscale, a->image_angle, sb, Box(b),
+                           Placement(b, g_TruncateBoundingBoxes));
+}
+
+}  // namespace
+
 bool Collision_Instance(CInstance* a, CInstance* b, bool precise) {
   if (a == b || a->marked || b->marked) return false;
+  if (Instance_GetSkeleton(a)) return CollisionSkeleton(a, b, precise);
+  if (Instance_GetSkeleton(b)) return CollisionSkeleton(b, a, precise);
   Refresh(a);
   Refresh(b);
   if (!(b->bbox_left < a->bbox_right + 1 && a->bbox_left < b->bbox_right + 1 && b->bbox_top < a->bbox_bottom + 1 &&

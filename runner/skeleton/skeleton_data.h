@@ -74,6 +74,8 @@ struct Attachment {
   std::string name;
   std::string path;  // atlas region name
   const AtlasRegion* region = nullptr;
+  // The atlas holding the region when it is not the skeleton's own (attachments made at run time).
+  const Atlas* atlas = nullptr;
   // Region attachments.
   float x = 0, y = 0, rotation = 0, scale_x = 1, scale_y = 1, width = 0, height = 0;
   float offset[8] = {};  // corners in bone space: bottom-left, upper-left, upper-right, bottom-right

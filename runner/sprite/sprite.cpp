@@ -27,6 +27,9 @@ void CSprite::Clear() {
   dataDefinedVector = false;
   vectorData = 0;
   skeleton = SpriteSkeletonData();
+  vector.reset();
+  spine.reset();
+  spineTried = false;
   runtime.reset();
 }
 
@@ -63,6 +66,9 @@ bool CSprite::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t spr
       dataDefinedVector = true;
       if (!c.Has(at, 4)) return GameData_Fail("SPRT: vector data of sprite %u runs past the container", spriteIndex);
       vectorData = static_cast<uint32_t>(at + 4);
+      // Damaged vector data leaves the sprite without frames: it draws nothing.
+      if (!LoadVector(c.At(vectorData), c.size - vectorData, originX, originY, true)) frameCount = 0;
+      kind = SPRITE_KIND_VECTOR;
       return true;
     }
     if (kind == SPRITE_KIND_SKELETON) {

@@ -1,6 +1,7 @@
 // A sprite resource: frames of one size with an origin, a bounding box, a texture-page
 // entry per frame and optional per-pixel collision masks.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ struct SpriteSkeletonData {
 
 // Frames made at run time with their textures and entries (sprite_runtime.h).
 struct SpriteRuntimeFrames;
+class CSpineSprite;
+struct VectorData;
 
 class CSprite {
  public:
@@ -60,6 +63,22 @@ class CSprite {
                  float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
                  float alpha) const;
 
+  // Vector sprites (sprite_vector_sprite.cpp). Loading makes the sprite kind 1 with the data's frames, size,
+  // box and masks; false (sprite unchanged) when the data is missing or damaged. Data from the game data
+  // keeps its entry's box and origin unless the entry is precise.
+  bool LoadVector(const uint8_t* data, size_t length, int32_t originX, int32_t originY, bool fromGameData);
+  // The file from the save area when it is there, else from the bundle.
+  bool LoadVectorFile(const char* path, int32_t originX, int32_t originY);
+  // The collision masks from the data's run-length code (only while precise).
+  void BuildVectorMasks();
+  void FreeVectorData();
+  // The frame's display items placed by the origin (in pixels), scales, angle (degrees) and position.
+  void DrawVector(int32_t frame, float originX, float originY, float x, float y, float xscale, float yscale,
+                  float angle, uint32_t colour, float alpha) const;
+  void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool across, bool down,
+                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                       float alpha) const;
+
   int32_t bboxMode, bboxLeft, bboxTop, bboxRight, bboxBottom;
   int32_t frameCount, width, height, originX, originY, cullRadius;
   bool precise, masksReady, transparent, smooth, preload;
@@ -74,5 +93,8 @@ class CSprite {
   bool dataDefinedVector;
   uint32_t vectorData;  // offset of the vector data of a vector sprite (its layer reads it)
   SpriteSkeletonData skeleton;
+  std::shared_ptr<VectorData> vector;    // a vector sprite's items and frames
+  std::shared_ptr<CSpineSprite> spine;  // the loaded skeleton (sprite_skeleton_instance.h), shared with poses
+  bool spineTried;
   std::shared_ptr<SpriteRuntimeFrames> runtime;  // null for a sprite of the game data
 };

@@ -193,3 +193,12 @@ bool Sprite_CollisionLine(CSprite* s, const SpritePlacement& p, const SpriteRect
   }
   return false;
 }
+
+int Sprite_SampleRoomPixel(CSprite* s, const SpritePlacement& p, int32_t px, int32_t py) {
+  if (!Prepare(s)) return -1;
+  const FrameMap m(s, p);
+  double u, v;
+  m.Rotated(static_cast<double>(px) - p.x, static_cast<double>(py) - p.y, &u, &v);
+  const int sample = m.Sample(std::trunc(u), std::trunc(v));
+  return sample;
+}

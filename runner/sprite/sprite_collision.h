@@ -33,3 +33,6 @@ bool Sprite_CollisionEllipse(CSprite* sprite, const SpritePlacement& p, const Sp
 // True when a pixel of the segment inside the box is solid.
 bool Sprite_CollisionLine(CSprite* sprite, const SpritePlacement& p, const SpriteRect& box, int32_t x1, int32_t y1,
                           int32_t x2, int32_t y2);
+// The room pixel (px, py) carried into the placed frame (truncated): -1 outside the frame, else 1 when solid
+// (or the sprite has no masks ready) and 0 when empty. -1 for a sprite without frames.
+int Sprite_SampleRoomPixel(CSprite* sprite, const SpritePlacement& p, int32_t px, int32_t py);

@@ -11,6 +11,8 @@
 #include "graphics/transform.h"
 #include "graphics/view_camera.h"
 #include "sprite/sprite.h"
+#include "sprite/sprite_skeleton.h"
+#include "sprite/sprite_skeleton_instance.h"
 #include "sprite/sprite_table.h"
 
 namespace {
@@ -51,7 +53,15 @@ void CSprite::Draw(int32_t frame, float x, float y, float xscale, float yscale, 
     const double reach = std::max(std::fabs(double(cullRadius) * xscale), std::fabs(double(cullRadius) * yscale));
     if (!Sprite_InView(x, y, reach, reach)) return;
   }
-  if (kind != SPRITE_KIND_BITMAP) return;  // vector and skeleton frames have no drawing layer here
+  if (kind == SPRITE_KIND_SKELETON) {
+    if (CSpineSprite* spine = Sprite_GetSpine(const_cast<CSprite*>(this)))
+      spine->DrawInstance(frame, x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
+  if (kind == SPRITE_KIND_VECTOR) {
+    DrawVector(f, float(originX), float(originY), x, y, xscale, yscale, angle, colour, alpha);
+    return;
+  }
   if (!GR_TexPage_DrawExt(GetTexturePageEntry(f), static_cast<float>(originX), static_cast<float>(originY), x, y,
                           xscale, yscale, Radians(angle), colour, alpha))
     ReportFailure(*this);
@@ -62,7 +72,10 @@ void CSprite::DrawSimple(int32_t frame, float x, float y) const {
   if (f < 0) return;
   if (kind != SPRITE_KIND_SKELETON && !g_Transform.spriteCullingOff && !Sprite_InView(x, y, cullRadius, cullRadius))
     return;
-  if (kind != SPRITE_KIND_BITMAP) return;
+  if (kind != SPRITE_KIND_BITMAP) {
+    Draw(frame, x, y, 1, 1, 0, 0xFFFFFF, 1);
+    return;
+  }
   if (!GR_TexPage_DrawSimple(GetTexturePageEntry(f), x - static_cast<float>(originX), y - static_cast<float>(originY)))
     ReportFailure(*this);
 }
@@ -70,8 +83,12 @@ void CSprite::DrawSimple(int32_t frame, float x, float y) const {
 void CSprite::DrawStretched(int32_t frame, float x, float y, float w, float h, uint32_t colour, float alpha) const {
   const int32_t f = FrameOf(*this, frame);
   if (f < 0 || !(w > 0) || !(h > 0) || width <= 0 || height <= 0) return;
-  if (kind != SPRITE_KIND_BITMAP) return;
   const float xscale = w / static_cast<float>(width), yscale = h / static_cast<float>(height);
+  if (kind == SPRITE_KIND_VECTOR) {
+    DrawVector(f, 0, 0, x, y, xscale, yscale, 0, colour, alpha);
+    return;
+  }
+  if (kind != SPRITE_KIND_BITMAP) return;
   // Stretching fills the rectangle from its top-left corner whatever the sprite's origin.
   if (!GR_TexPage_DrawExt(GetTexturePageEntry(f), 0, 0, x, y, xscale, yscale, 0, colour, alpha)) ReportFailure(*this);
 }
@@ -108,7 +125,12 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
                         float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
                         float alpha) const {
   const int32_t f = FrameOf(*this, frame);
-  if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
+  if (f < 0) return;
+  if (kind == SPRITE_KIND_VECTOR) {
+    DrawVectorTiled(f, x, y, xscale, yscale, across, down, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
+    return;
+  }
+  if (kind != SPRITE_KIND_BITMAP) return;
   if (!GR_TexPage_DrawTiled(GetTexturePageEntry(f), static_cast<float>(originX), static_cast<float>(originY), x, y,
                             xscale, yscale, across, down, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha))
     ReportFailure(*this);
@@ -149,6 +171,9 @@ void SpriteDraw_InstallHooks() {
                          float al, float at, float aw, float ah, uint32_t colour, float alpha) {
     if (const CSprite* s = Lookup(sprite))
       s->DrawTiled(frame, x, y, xs, ys, across, down, al, at, aw, ah, colour, alpha);
+  };
+  h.setInstanceBeingDrawn = [](void* instance) {
+    SkeletonInstance_SetBeingDrawn(static_cast<CInstance*>(instance));
   };
   h.spriteDrawPos = [](int sprite, int frame, const float corners[8], uint32_t colour, float alpha) {
     if (const CSprite* s = Lookup(sprite)) s->DrawPos(frame, corners, colour, alpha);

@@ -1,7 +1,9 @@
 #include "sprite/sprite_runtime.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <memory>
 
 #include "core/console.h"
 #include "core/memory_manager.h"
@@ -11,6 +13,7 @@
 #include "graphics/texture.h"
 #include "graphics/texture_slots.h"
 #include "io/load_save.h"
+#include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_table.h"
 
 SpriteRuntimeFrames::~SpriteRuntimeFrames() { FreeTextures(); }
@@ -202,7 +205,24 @@ bool Sprite_LoadFromPixels(CSprite* s, const uint32_t* pixels, int32_t width, in
   return s->frameCount > 0;
 }
 
+// A path ending in ".json" names a skeleton with its atlas beside it.
+static bool LoadSkeletonFile(CSprite* s, const std::string& path) {
+  if (path.size() <= 4) return false;
+  std::string ending = path.substr(path.size() - 5);
+  std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ending != ".json") return false;
+  auto spine = std::make_shared<CSpineSprite>();
+  if (!spine->LoadFromPath(path)) return false;
+  ClearKeepingName(s);
+  s->kind = SPRITE_KIND_SKELETON;
+  s->frameCount = SPRITE_SKELETON_FRAMES;
+  s->spine = std::move(spine);
+  s->spineTried = true;
+  return true;
+}
+
 bool Sprite_LoadFromFile(CSprite* s, const SpriteLoadRecord& r) {
+  if (LoadSkeletonFile(s, r.path)) return true;
   const char* name = r.path.c_str();
   int size = 0;
   unsigned char* bytes =

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "core/console.h"
+#include "core/memory_manager.h"
+#include "graphics/image_decode.h"
+#include "io/load_save.h"
 #include "graphics/render_core.h"
 #include "graphics/texture_slots.h"
 #include "graphics/transform.h"
@@ -9,9 +13,21 @@
 
 namespace {
 float DefaultGameSpeed() { return 30.0f; }
+
+// A whole file from the save area when it is there, else from the bundle; false when neither.
+bool ReadSkeletonFile(const std::string& name, std::vector<uint8_t>* out) {
+  int size = 0;
+  unsigned char* bytes = LoadSave_SaveFileExists(name.c_str()) ? LoadSave_ReadSaveFile(name.c_str(), &size)
+                                                                 : LoadSave_ReadBundleFile(name.c_str(), &size);
+  if (!bytes) return false;
+  out->assign(bytes, bytes + (size > 0 ? size : 0));
+  MemoryManager_Free(bytes);
+  return true;
+}
 }  // namespace
 
 float (*g_SkeletonGameSpeed)() = DefaultGameSpeed;
+void (*g_SkeletonAnimationUpdate)(CInstance*) = nullptr;
 
 void SpriteSkeleton_Scramble(uint8_t* bytes, size_t count) {
   uint8_t key = 0x5D;
@@ -47,6 +63,56 @@ bool CSpineSprite::LoadFromChunkData(const uint8_t* json, uint32_t jsonLength, c
   return true;
 }
 
+bool CSpineSprite::LoadFromPath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = file.find_last_of('.');
+  return LoadFromFiles(dot == std::string::npos ? file : file.substr(0, dot), folder);
+}
+
+bool CSpineSprite::LoadFromFiles(const std::string& name, const std::string& folder) {
+  std::vector<uint8_t> atlasText, jsonText;
+  if (!ReadSkeletonFile(folder + name + ".atlas", &atlasText)) {
+    error = "no atlas file";
+    return false;
+  }
+  auto a = std::make_unique<skel::Atlas>();
+  if (!skel::Atlas_Read(reinterpret_cast<const char*>(atlasText.data()), atlasText.size(), a.get(), &error))
+    return false;
+  if (!a->regions.empty())
+    MainLog("First region name: %s, x: %d, y: %d\n", a->regions[0].name.c_str(), a->regions[0].x, a->regions[0].y);
+  if (!a->pages.empty())
+    MainLog("First page name: %s, size: %d, %d\n", a->pages[0].name.c_str(), a->pages[0].width, a->pages[0].height);
+  if (!ReadSkeletonFile(folder + name + ".json", &jsonText)) {
+    error = "no skeleton file";
+    MainLog("Error: %s\n", error.c_str());
+    return false;
+  }
+  auto d = skel::SkeletonJson_Read(reinterpret_cast<const char*>(jsonText.data()), jsonText.size(), a.get(), &error);
+  if (!d) {
+    MainLog("Error: %s\n", error.c_str());
+    return false;
+  }
+  MainLog("Default skin name: %s\n", d->default_skin >= 0 ? d->skins[size_t(d->default_skin)].name.c_str() : "");
+  // Each page's image is its own PNG file; a page whose image is missing has no texture.
+  for (skel::AtlasPage& page : a->pages) {
+    std::vector<uint8_t> png;
+    DecodedImage image;
+    if (!ReadSkeletonFile(folder + page.name, &png) || png.empty() ||
+        !PNG_Decode(png.data(), uint32_t(png.size()), &image) || !image.Valid())
+      continue;
+    page.texture = GR_Texture_CreateFromPixels(image.width, image.height,
+                                               reinterpret_cast<const uint8_t*>(image.pixels.data()),
+                                               uint32_t(image.pixels.size() * 4));
+    page.width = image.width;
+    page.height = image.height;
+  }
+  atlas = std::move(a);
+  data = std::move(d);
+  return true;
+}
+
 void CSpineSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour, float alpha) const {
   if (!atlas) return;
   const float dr = float(colour & 0xFF) / 255.0f, dg = float((colour >> 8) & 0xFF) / 255.0f,
@@ -56,7 +122,9 @@ void CSpineSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour,
   for (const skel::Slot& slot : skeleton.slots) {
     const skel::Attachment* att = slot.attachment;
     if (!att || att->type == skel::AttachmentType::kBoundingBox || !att->region) continue;
-    const skel::AtlasPage& page = atlas->pages[size_t(att->region->page)];
+    const skel::Atlas& owner = att->atlas ? *att->atlas : *atlas;
+    if (size_t(att->region->page) >= owner.pages.size()) continue;
+    const skel::AtlasPage& page = owner.pages[size_t(att->region->page)];
     auto channel = [](float v) { return uint32_t(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); };
     const uint32_t vc =
         channel(slot.color.a * skeleton.color.a * alpha) << 24 | channel(slot.color.r * skeleton.color.r * dr) << 16 |
@@ -99,12 +167,19 @@ CSpinePose::CSpinePose(const skel::SkeletonData* data)
   bounds.Update(skeleton);
 }
 
-bool CSpinePose::Apply(int32_t newFrame, float x, float y, float xscale, float yscale, float angle) {
+bool CSpinePose::Apply(int32_t newFrame, float x, float y, float xscale, float yscale, float angle,
+                       CInstance* instance) {
   const float sx = std::fabs(xscale * setupScaleX), sy = std::fabs(yscale * setupScaleY);
   skel::Bone& root = skeleton.bones[0];
   const bool changed = newFrame != frame || skeleton.x != x || skeleton.y != y || root.scale_x != sx ||
                        root.scale_y != sy || root.rotation != angle;
-  if (!changed) return false;
+  if (!changed) {
+    if (!instance) return false;
+    if (g_SkeletonAnimationUpdate) g_SkeletonAnimationUpdate(instance);
+    skeleton.UpdateWorldTransform();
+    bounds.Update(skeleton);
+    return false;
+  }
   if (current && current->duration > 0) {
     const int32_t n = int32_t(g_SkeletonGameSpeed() * current->duration + 0.5f);
     if (n > 0) {
@@ -122,6 +197,7 @@ bool CSpinePose::Apply(int32_t newFrame, float x, float y, float xscale, float y
   root.scale_x = sx;
   root.scale_y = sy;
   root.rotation = angle;
+  if (instance && g_SkeletonAnimationUpdate) g_SkeletonAnimationUpdate(instance);
   skeleton.UpdateWorldTransform();
   bounds.Update(skeleton);
   return true;
@@ -161,7 +237,13 @@ std::string CSpinePose::GetAnimationName(int32_t track) const {
 
 float CSpinePose::GetAnimationDuration(const std::string& name) const {
   const skel::Animation* anim = data->FindAnimation(name);
+  if (!anim) MainLog("WARNING: Could not find animation \"%s\"\n", name.c_str());
   return anim ? anim->duration : 0.0f;
+}
+
+int32_t CSpinePose::GetFrameCount() const {
+  if (!current) return 0;
+  return int32_t(g_SkeletonGameSpeed() * current->duration + 0.5f);
 }
 
 void CSpinePose::ClearTrack(int32_t track) { state.ClearTrack(track); }
@@ -194,6 +276,13 @@ void CSpinePose::SetAttachment(const std::string& slotName, const std::string& n
   for (const skel::Skin& skin : data->skins) {
     if (skel::Attachment* att = skin.Find(slot, name)) {
       skeleton.slots[size_t(slot)].attachment = att;
+      return;
+    }
+  }
+  // Then the attachments made from sprites, by name.
+  for (const SkeletonRuntimeAttachment& made : runtimeAttachments) {
+    if (made.attachment->name == name) {
+      skeleton.slots[size_t(slot)].attachment = made.attachment.get();
       return;
     }
   }

@@ -5,6 +5,9 @@
 #include "object/instance_services.h"
 #include "sprite/sprite_name_hash.h"
 #include "gamedata/named_entries.h"
+#include "object/instance.h"
+#include "sprite/sprite_skeleton.h"
+#include "sprite/sprite_skeleton_instance.h"
 
 namespace {
 CResourceArray<CSprite> g_Sprites;
@@ -14,11 +17,14 @@ SpriteNameHash g_SpriteNames;
 namespace {
 
 // What an instance reads of its sprite for its bounding box and collisions.
-bool SpriteInfo(int32_t index, const CInstance*, SpriteCollisionInfo* out) {
+bool SpriteInfo(int32_t index, const CInstance* instance, SpriteCollisionInfo* out) {
   const CSprite* s = g_Sprites.Get(index);
   if (!s) return false;
   *out = {s->frameCount, s->bboxLeft, s->bboxTop, s->bboxRight, s->bboxBottom,
           s->originX,    s->originY,  s->width,   s->height,     s->precise};
+  // A skeleton's frames are those of one loop of the instance's current animation.
+  if (s->kind == SPRITE_KIND_SKELETON && instance && index == instance->sprite_index)
+    if (CSpinePose* pose = Instance_GetSkeleton(const_cast<CInstance*>(instance))) out->frameCount = pose->GetFrameCount();
   return true;
 }
 
@@ -30,6 +36,7 @@ void SpriteTable_Init() {
   InstanceServices services{};
   services.spriteInfo = SpriteInfo;
   InstanceServices_Install(&services);
+  SkeletonInstance_InstallServices();
 }
 
 void SpriteTable_Shutdown() { SpriteTable_Init(); }

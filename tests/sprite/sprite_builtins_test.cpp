@@ -14,6 +14,7 @@
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "sprite/builtins_sprite.h"
+#include "skeleton/skeleton_fixtures.h"
 #include "sprite/sprite_runtime.h"
 #include "sprite/sprite_table.h"
 #include "support/builtin_harness.h"
@@ -111,6 +112,21 @@ TEST_F(SpriteBuiltins, AddAndReplaceOfMissingFilesOrSpritesLoadNothing) {
   // The replacing form asks for precise masks and preloading.
   EXPECT_EQ(CallBuiltin("sprite_get_precise", {s}).Real(), 1.0);
   EXPECT_EQ(CallBuiltin("sprite_get_preload", {s}).Real(), 1.0);
+}
+
+TEST_F(SpriteBuiltins, AddOfAJsonFileLoadsASkeletonWithItsAtlas) {
+  ASSERT_TRUE(WriteTestFile(Save("people.atlas"), skeleton_fixtures::kAtlas));
+  ASSERT_TRUE(WriteTestFile(Save("people.json"), skeleton_fixtures::kTwoBones));
+  const int man = int(CallBuiltin("sprite_add", {"people.json", 1, 0, 0, 0, 0}).Real());
+  ASSERT_GE(man, 0);
+  EXPECT_EQ(SpriteTable_Get(man)->kind, SPRITE_KIND_SKELETON);
+  EXPECT_EQ(SpriteTable_Get(man)->frameCount, SPRITE_SKELETON_FRAMES);
+  EXPECT_NE(Log().find("First region name: box, x: 0, y: 0"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("First page name: people.png, size: 64, 32"), std::string::npos);
+  EXPECT_NE(Log().find("Default skin name: default"), std::string::npos);
+  // Without its atlas a ".json" file is read as an image, which it is not.
+  ASSERT_TRUE(WriteTestFile(Save("lonely.json"), skeleton_fixtures::kTwoBones));
+  EXPECT_EQ(CallBuiltin("sprite_add", {"lonely.json", 1, 0, 0, 0, 0}).Real(), -1.0);
 }
 
 TEST_F(SpriteBuiltins, SettingsChangeTheSpriteAndIgnoreMissingOnes) {
