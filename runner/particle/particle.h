@@ -35,6 +35,10 @@ struct CParticle {
   uint32_t colour;
   float alpha, size;
   int32_t frameOffset, phase;
+  // The angle (bit for bit) whose cosine and sine the motion last evaluated, and those two: a
+  // particle that keeps its direction moves on without evaluating them again.
+  uint32_t trigAngleBits;
+  double trigCos, trigSin;
 };
 
 struct CParticleEmitter {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,13 +32,11 @@ CParticleEmitter* EmitterOrNull(CParticleSystem* ps, int32_t emitter) {
   return e->exists ? e : nullptr;
 }
 
-float Uniform(float min, float max) {
-  return static_cast<float>(Particle_RandomInRange(min, max, PS_DISTR_LINEAR));
-}
+float Uniform(float min, float max) { return static_cast<float>(Particle_RandomInRange(min, max, PS_DISTR_LINEAR)); }
 
 uint32_t ChannelInRange(uint32_t min, uint32_t max) {
-  return static_cast<uint32_t>(Particle_RandomInRange(static_cast<int32_t>(min), static_cast<int32_t>(max),
-                                                      PS_DISTR_LINEAR));
+  return static_cast<uint32_t>(
+      Particle_RandomInRange(static_cast<int32_t>(min), static_cast<int32_t>(max), PS_DISTR_LINEAR));
 }
 
 void InitParticle(CParticle* p, const CParticleType& t, int32_t type, float x, float y) {
@@ -50,6 +49,10 @@ void InitParticle(CParticle* p, const CParticleType& t, int32_t type, float x, f
   p->orientation = Uniform(t.orientationMin, t.orientationMax);
   p->life = static_cast<int32_t>(Particle_RandomInRange(t.lifeMin, t.lifeMax, PS_DISTR_LINEAR));
   p->age = 0;
+  // Angle 0: cosine 1 and sine 0 exactly, as the motion would evaluate them.
+  p->trigAngleBits = 0;
+  p->trigCos = 1;
+  p->trigSin = 0;
   switch (t.colourMode) {
     case 3: {
       const uint32_t r = ChannelInRange(t.colours[0], t.colours[1]);
@@ -85,16 +88,66 @@ int32_t SpawnCount(int32_t n) {
   return 0;
 }
 
-void Motion(CParticle* p, const CParticleType& t) {
+// What one update needs of a type, looked up once per update rather than once per particle.
+struct UpdateType {
+  const CParticleType* type = nullptr;  // null: the type no longer exists
+  bool looked = false;
+  bool gravity = false;
+  // The gravity's share of the motion vector: amount × cos and amount × sin of its direction.
+  double gravityX = 0, gravityY = 0;
+};
+
+class UpdateTypes {
+ public:
+  void Begin() { entries_.assign(static_cast<size_t>(std::max(ParticleType_Count(), 0)), UpdateType{}); }
+  const UpdateType& Get(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return missing_;
+    UpdateType& e = entries_[static_cast<size_t>(index)];
+    if (!e.looked) {
+      e.looked = true;
+      e.type = ParticleType_Get(index);
+      if (e.type && e.type->gravityAmount != 0) {
+        const double gd = e.type->gravityDirection * kRadians;
+        e.gravity = true;
+        e.gravityX = e.type->gravityAmount * std::cos(gd);
+        e.gravityY = e.type->gravityAmount * std::sin(gd);
+      }
+    }
+    return e;
+  }
+
+ private:
+  std::vector<UpdateType> entries_;
+  UpdateType missing_;
+};
+
+// The cosine and sine of angle degrees, reusing the particle's last pair when the angle is the
+// same bit for bit (so the values are exactly those a fresh evaluation gives).
+inline void ParticleTrig(CParticle* p, float angle, double* c, double* s) {
+  uint32_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  if (bits != p->trigAngleBits) {
+    const double r = angle * kRadians;
+    p->trigAngleBits = bits;
+    p->trigCos = std::cos(r);
+    p->trigSin = std::sin(r);
+  }
+  *c = p->trigCos;
+  *s = p->trigSin;
+}
+
+void Motion(CParticle* p, const UpdateType& u) {
+  const CParticleType& t = *u.type;
   p->xprevious = p->x;
   p->yprevious = p->y;
   p->speed = std::max(0.0f, p->speed + t.speedIncrement);
   p->direction += t.directionIncrement;
   p->orientation += t.orientationIncrement;
-  if (t.gravityAmount != 0) {
-    const double d = p->direction * kRadians, gd = t.gravityDirection * kRadians;
-    const double vx = p->speed * std::cos(d) + t.gravityAmount * std::cos(gd);
-    const double vy = -p->speed * std::sin(d) - t.gravityAmount * std::sin(gd);
+  if (u.gravity) {
+    double c, s;
+    ParticleTrig(p, p->direction, &c, &s);
+    const double vx = p->speed * c + u.gravityX;
+    const double vy = -p->speed * s - u.gravityY;
     if (vx == 0 && vy == 0) {
       p->speed = 0;
     } else {
@@ -107,24 +160,40 @@ void Motion(CParticle* p, const CParticleType& t) {
     d += t.directionWiggle * Particle_Wave(static_cast<float>((p->age + 3 * p->phase) % 24) / 6.0f);
   if (t.speedWiggle != 0) s += t.speedWiggle * Particle_Wave(static_cast<float>((p->age + 4 * p->phase) % 20) / 5.0f);
   if (s == 0) return;
-  const double r = d * kRadians;
-  p->x += static_cast<float>(std::cos(r) * s);
-  p->y -= static_cast<float>(std::sin(r) * s);
+  double c, sn;
+  ParticleTrig(p, d, &c, &sn);
+  p->x += static_cast<float>(c * s);
+  p->y -= static_cast<float>(sn * s);
+}
+
+// Colour_Merge, with the rounding done inline: for amounts in [0, 1] every channel mix lies in
+// [0, 255], where adding and taking away 2^52 rounds to the nearest integer (ties to even) as
+// nearbyint does. Other amounts (a particle of no life) take the general path.
+inline uint32_t MergeColour(uint32_t a, uint32_t b, double amount) {
+  if (!(amount >= 0 && amount <= 1)) return Colour_Merge(a, b, amount);
+  constexpr double kRound = 4503599627370496.0;  // 2^52
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    const double v = (ca * (1 - amount) + cb * amount + kRound) - kRound;
+    out |= (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << shift;
+  }
+  return out;
 }
 
 void Appearance(CParticle* p, const CParticleType& t) {
   p->size = std::max(0.0f, p->size + t.sizeIncrement);
   const double life = p->life;
   if (t.colourMode == 1) {
-    p->colour = Colour_Merge(t.colours[0], t.colours[1], std::min(p->age / life, 1.0));
+    p->colour = MergeColour(t.colours[0], t.colours[1], std::min(p->age / life, 1.0));
   } else if (t.colourMode == 2) {
     const double c = 2.0 * p->age / life;
     if (c > 2)
       p->colour = t.colours[2];
     else if (c >= 1)
-      p->colour = Colour_Merge(t.colours[1], t.colours[2], c - 1);
+      p->colour = MergeColour(t.colours[1], t.colours[2], c - 1);
     else
-      p->colour = Colour_Merge(t.colours[0], t.colours[1], c);
+      p->colour = MergeColour(t.colours[0], t.colours[1], c);
   }
   const float c = p->life < 1 ? 1.0f : 2.0f * static_cast<float>(p->age) / static_cast<float>(p->life);
   p->alpha = c < 1 ? (1 - c) * t.alpha[0] + c * t.alpha[1] : (2 - c) * t.alpha[1] + (c - 1) * t.alpha[2];
@@ -226,9 +295,10 @@ void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t ty
   }
   if (number <= 0) return;
   std::vector<CParticle>& v = ps->particles;
-  // Grow by a hundred records at a time rather than by the vector's doubling.
+  // Grow by at least a hundred records, and by half the capacity once that is more: steps of a
+  // fixed size would copy a large system over and over while its spawns fill it a few at a time.
   if (v.size() + static_cast<size_t>(number) > v.capacity())
-    v.reserve(std::max(v.size() + static_cast<size_t>(number), v.capacity() + 100));
+    v.reserve(std::max(v.size() + static_cast<size_t>(number), v.capacity() + std::max<size_t>(100, v.capacity() / 2)));
   for (int32_t i = 0; i < number; ++i) {
     CParticle p;
     InitParticle(&p, *t, type, x, y);
@@ -257,6 +327,9 @@ int32_t ParticleSystem_ParticleCount(int32_t system) {
 void ParticleSystem_Update(int32_t index) {
   CParticleSystem* ps = SystemOrNull(index);
   if (!ps) return;
+  // Types are looked up once per update; no script runs during it, so the table holds still.
+  static UpdateTypes types;
+  types.Begin();
   // Only the particles alive when the update began age in it: those their step and death
   // spawns add wait for the next update, so a type that spawns itself (or a cycle of types)
   // with a short life cannot loop within one update. The spawns are capped as well.
@@ -269,41 +342,36 @@ void ParticleSystem_Update(int32_t index) {
     budget -= n;
     ParticleSystem_CreateParticles(index, x, y, type, n);
   };
-  bool anyDead = false;
   for (size_t i = 0; i < born; ++i) {
     CParticle& p = ps->particles[i];
     ++p.age;
-    const CParticleType* t = ParticleType_Get(p.type);
-    const float x = p.x, y = p.y;
-    const int32_t type = p.type;
+    const CParticleType* t = types.Get(p.type).type;
     if (p.age >= p.life) {
       p.alive = false;
-      anyDead = true;
-      if (t) spawn(x, y, t->deathNumber, t->deathType);
+      if (t && t->deathNumber != 0) spawn(p.x, p.y, t->deathNumber, t->deathType);
       continue;
     }
     if (!t || t->stepNumber == 0) continue;
-    if (t->stepType == type) {
+    if (t->stepType == p.type) {
       RunError_Report("Error: a particle cannot spawn another of the same type", false);
       continue;
     }
-    spawn(x, y, t->stepNumber, t->stepType);
+    spawn(p.x, p.y, t->stepNumber, t->stepType);
   }
-  if (anyDead)
-    ps->particles.erase(
-        std::remove_if(ps->particles.begin(), ps->particles.end(), [](const CParticle& p) { return !p.alive; }),
-        ps->particles.end());
-  const CParticleType* last = nullptr;
-  int32_t lastType = -1;
-  for (CParticle& p : ps->particles) {
-    if (p.type != lastType) {
-      lastType = p.type;
-      last = ParticleType_Get(p.type);
-    }
-    if (!last) continue;
-    Motion(&p, *last);
-    Appearance(&p, *last);
+  // The dead go (the living keep their order) in the same pass that moves and ages the rest.
+  CParticle* v = ps->particles.data();
+  const size_t n = ps->particles.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!v[i].alive) continue;
+    if (kept != i) v[kept] = v[i];
+    CParticle& p = v[kept++];
+    const UpdateType& u = types.Get(p.type);
+    if (!u.type) continue;
+    Motion(&p, u);
+    Appearance(&p, *u.type);
   }
+  ps->particles.resize(kept);
   for (size_t e = 0; e < ps->emitters.size(); ++e) {
     const CParticleEmitter& em = ps->emitters[e];
     if (em.exists && em.streamNumber != 0)

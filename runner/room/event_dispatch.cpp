@@ -103,6 +103,11 @@ CEvent* Event_FindHandler(int32_t objectIndex, int type, int subtype, int32_t* o
   return slot->event;
 }
 
+bool Event_HasHandler(int32_t objectIndex, int type, int subtype) {
+  int32_t owner = objectIndex;
+  return SearchHandler(objectIndex, type, subtype, &owner) != nullptr;
+}
+
 namespace {
 
 void RunHandler(CInstance* self, CInstance* other, CEvent* event, int32_t owner, int type, int subtype) {

@@ -26,6 +26,10 @@ constexpr int32_t EVENT_NESTING_LIMIT = 32;
 // collision rule for the other object's ancestors; *owner is the object that owns it. Resolved
 // handlers are cached per object and event until the handler tables change.
 CEvent* Event_FindHandler(int32_t objectIndex, int type, int subtype, int32_t* owner);
+// Whether Event_FindHandler would find a handler, answered without filling its cache: sweeps
+// over every event of every object (the event lists) would otherwise cache rows that no pass
+// asks for again.
+bool Event_HasHandler(int32_t objectIndex, int type, int subtype);
 // One object's handler for one event, resolved once for a run of its instances; looked up
 // again whenever the handler tables change, so it always answers as Event_FindHandler would.
 struct ResolvedHandler {

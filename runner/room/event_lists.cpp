@@ -49,8 +49,7 @@ void Object_RebuildEventLists() {
       std::vector<int32_t>& list = g_Lists[type][subtype];
       for (int32_t index = 0; index < count; ++index) {
         if (!ObjectTable_Exists(index)) continue;
-        int32_t owner;
-        if (Event_FindHandler(index, type, subtype, &owner)) list.push_back(index);
+        if (Event_HasHandler(index, type, subtype)) list.push_back(index);
       }
     }
   }

@@ -98,6 +98,37 @@ TEST(EventDispatch, HandlersComeFromTheNearestAncestorAndTheOwnerIsTheCurrentObj
   EXPECT_EQ(77, g_CurrentEvent.objectIndex);
 }
 
+TEST(EventDispatch, TheUncachedHandlerQueryAnswersAsTheCachedLookup) {
+  Family f;
+  const int32_t grand = f.game.AddCode("gml_Grand", Grand);
+  const int32_t parent = f.game.AddCode("gml_Parent", Parent);
+  const int32_t own = f.game.AddCode("gml_Own", Own);
+  f.game.On(f.grand, EV_OTHER, 10, grand);
+  f.game.On(f.parent, EV_STEP, 1, parent);
+  f.game.On(f.child, EV_KEYPRESS, 65, own);
+  f.game.On(f.other, EV_ALARM, 3, own);
+  f.game.On(f.grand, EV_COLLISION, f.other, grand);
+  TestHost host;
+  ASSERT_TRUE(host.Start(f.game));
+  const struct {
+    int type, subtype;
+  } events[] = {{EV_OTHER, 10},    {EV_OTHER, 11},    {EV_STEP, 1},      {EV_STEP, 0},      {EV_ALARM, 3},
+                {EV_KEYPRESS, 65}, {EV_KEYPRESS, 66}, {EV_COLLISION, 3}, {EV_COLLISION, 4}, {EV_COLLISION, 0}};
+  int found = 0;
+  for (int32_t object : {f.grand, f.parent, f.child, f.other, f.otherChild}) {
+    for (const auto& e : events) {
+      int32_t owner = -1;
+      const bool cached = Event_FindHandler(object, e.type, e.subtype, &owner) != nullptr;
+      EXPECT_EQ(cached, Event_HasHandler(object, e.type, e.subtype)) << object << " " << e.type << ":" << e.subtype;
+      found += cached ? 1 : 0;
+    }
+  }
+  // Inherited handlers: grand, parent and child for other 10, for the collision with oOther and
+  // (through its parent) with oOtherChild; parent and child for step 1; oOther and oOtherChild
+  // for the alarm; the child alone for the key.
+  EXPECT_EQ(3 + 6 + 2 + 2 + 1, found);
+}
+
 TEST(EventDispatch, InheritedClimbsOneAncestorAtATime) {
   g_DispatchLog.clear();
   Family f;
