@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
@@ -188,6 +189,37 @@ TEST_F(ControllersObjectsTest, MissingContentsAreNamedFromAnEarlierPass) {
   Run(qsl_Script_CheckForMissingContents, {}, ship);
   EXPECT_EQ(On(ship->id, iv::MissingContentsName).Text(), "oLoot");
   EXPECT_EQ(LastScriptLine(), "Crash: ContentsMissing \n");
+}
+
+TEST_F(ControllersObjectsTest, AMarkerWhoseShipIsGoneRemovesItself) {
+  CInstance* ship = Make(oShip);
+  CInstance* marker = Marker(ship->id);
+  Step(marker);
+  EXPECT_TRUE(AwaitedScriptCalls().empty() || AwaitedScriptCalls().back() != "DestroyInstance");
+  host_.Destroy(ship);
+  Step(marker);
+  ASSERT_FALSE(AwaitedScriptCalls().empty());
+  EXPECT_EQ(AwaitedScriptCalls().back(), "DestroyInstance");
+}
+
+TEST_F(ControllersNoiseTest, AnOldRingRemovesItselfFromItsShip) {
+  CInstance* ring = Ring(100);
+  for (int i = 0; i < 24; ++i) Step(ring);
+  EXPECT_TRUE(AwaitedScriptCalls().empty());
+  Step(ring);
+  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"DestroyContents"});
+}
+
+TEST_F(ControllersObjectsTest, DebugLootGivesThePlayerMoneyAmmunitionAndAGun) {
+  CInstance* player = Make(oPlayer);
+  Global(gv::Player) = player->id;
+  Global(gv::AmmoTypeCount) = 3;
+  On(player->id, iv::Money) = 10;
+  for (int i = 0; i < 3; ++i) On(player->id, iv::Ammo)[i] = i;
+  Run(qsl_Script_DebugLoot);
+  EXPECT_EQ(Get(player, iv::Money), 5010);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(On(player->id, iv::Ammo)[i].Real(), 128 + i);
+  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"CreateObjectAtLattersOnboardPosition"});
 }
 
 }  // namespace

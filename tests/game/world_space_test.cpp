@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -191,6 +193,24 @@ TEST_F(WorldSpaceTest, Distances) {
   } ranges[] = {{10, 10, 10, 1}, {10, 10.5, 10, 0}, {-10, 5, 10, 1}, {-10.5, 0, 10, 0}};
   for (const auto& r : ranges)
     EXPECT_EQ(Run(qsl_Script_PositionsWithinRange, {0, 0, r.x2, r.y2, r.range}).Real(), r.expected) << r.x2 << "," << r.y2;
+}
+
+TEST_F(WorldRecentreTest, TradeRoutesAndFactionLabelsAreRecomputed) {
+  On(galaxy_->id, iv::RouteCount) = 2;
+  PutCamera(0, -600000);
+  Run(qsl_Script_MoveEverythingToKeepCameraAtZero, {}, camera_);
+  EXPECT_EQ(AwaitedScriptCalls(), (std::vector<std::string>{"CalculateMinMaxForTradeRouteIndex",
+                                                            "CalculateMinMaxForTradeRouteIndex",
+                                                            "SetAllFactionLabelPositions"}));
+}
+
+TEST_F(WorldSpaceTest, AnObjectWithoutAParentIsPlacedInSpaceOncePerStep) {
+  CInstance* rock = Flying(oNotShips, 0, 0);
+  On(rock->id, iv::xSpeed) = 60;
+  On(rock->id, iv::Updated) = 0;
+  Run(qsl_Script_UpdatePosition, {}, rock);
+  Run(qsl_Script_UpdatePosition, {}, rock);
+  EXPECT_EQ(Get(rock, iv::xReal), 1);
 }
 
 }  // namespace
