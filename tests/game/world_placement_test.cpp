@@ -13,6 +13,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game_fixture.h"
@@ -437,6 +438,49 @@ TEST_F(WorldPlacementTest, ForcefieldsAreCheckedEveryStepWhileMovingAndSixTimesA
     Run(qsl_Script_CheckForForcefieldsIfMoving, {}, guard);
   }
   EXPECT_EQ(Calls("EjectIfTouchingForcefield"), 70);
+}
+
+// The debug log's lines on the given channels, as the log file would get them.
+class WorldWallLogTest : public WorldPlacementTest {
+ protected:
+  WorldWallLogTest() {
+    Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+    Global(gv::LogToDisk) = true;
+    for (const char* channel : {"WallBug", "BounceVolume"}) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+      std::string line = Value(Global(gv::LogLines)[i]).Text();
+      lines.push_back(line.substr(line.find(' ') + 1));  // without the time stamp
+    }
+    return lines;
+  }
+};
+
+TEST_F(WorldWallLogTest, EachRingTriedLogsOneLine) {
+  CInstance* item = Aboard(oGrenade, 103, 30);
+  On(item->id, iv::Name) = "Crowbar";
+  Run(qsl_Script_MoveItemOutOfWalls, {}, item);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"[WallBug] Trying to remove  Crowbar  from wall with step:  4 "});
+  On(item->id, iv::Fore) = 170;
+  Run(qsl_Script_MoveItemOutOfWalls, {}, item);
+  EXPECT_EQ(Lines().size(), 9u);
+}
+
+TEST_F(WorldWallLogTest, TheBounceIsLouderTheFasterItWas) {
+  CInstance* item = Aboard(oGrenade, 50, 30);
+  Run(qsl_Script_PlayBounceSound, {oNoone}, item);
+  EXPECT_TRUE(Lines().empty());
+  const struct {
+    double fore, starboard;
+    const char* line;
+  } cases[] = {{150, 0, "[BounceVolume] 0.50 "}, {0, -600, "[BounceVolume] 1 "}, {30, 40, "[BounceVolume] 0.17 "}};
+  for (const auto& c : cases) {
+    Speed(item, c.fore, c.starboard);
+    Run(qsl_Script_PlayBounceSound, {aLightMetalBounce}, item);
+    EXPECT_EQ(Lines().back(), c.line);
+  }
 }
 
 }  // namespace
