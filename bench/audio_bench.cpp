@@ -68,6 +68,8 @@ std::vector<uint8_t> MusicOgg() {
 class PlayingEngine {
  public:
   explicit PlayingEngine(int32_t voices, int32_t streams = 0) : image_(ToneWav(441, 1.0)) {
+    // The streams reach their decoder through the hooks a running game installs.
+    OggAudio_Install();
     AssetRecords_Clear();
     g_AssetRecords.sounds.assign(2, SoundRecord{true, "aTone", 101, ".wav", "aTone", 0, 1.0f, 1.0f, 0, 0});
     g_AssetRecords.sounds[1] = SoundRecord{true, "mMusic", 102, ".ogg", "mMusic.ogg", 0, 1.0f, 1.0f, 0, 1};

@@ -20,23 +20,6 @@ struct Ship {
   int32_t sh = 1, sv = 1, gh = kH - 2, gv = kV - 2;
 };
 
-// Fixed random walls; the seed is chosen so that the corners are joined.
-const Ship& TheShip() {
-  static Ship ship = [] {
-    Ship s;
-    s.blocked.assign(kH * kV, 0);
-    uint32_t seed = 7;
-    for (int8_t& cell : s.blocked) {
-      seed = seed * 1664525u + 1013904223u;
-      cell = (seed >> 8) % 100 < 30 ? 1 : 0;
-    }
-    s.blocked[s.sh * kV + s.sv] = 0;
-    s.blocked[s.gh * kV + s.gv] = 0;
-    return s;
-  }();
-  return ship;
-}
-
 // The plain search: four neighbours, distances in a vector, and the route walked back.
 size_t PlainSearch(const Ship& s, std::vector<int32_t>& dist, std::vector<int32_t>& queue,
                    std::vector<int32_t>& route) {
@@ -72,6 +55,30 @@ size_t PlainSearch(const Ship& s, std::vector<int32_t>& dist, std::vector<int32_
     }
   }
   return route.size();
+}
+
+// Fixed random walls: the first seed from 7 on whose walls leave the corners joined.
+Ship Walls(uint32_t seed) {
+  Ship s;
+  s.blocked.assign(kH * kV, 0);
+  for (int8_t& cell : s.blocked) {
+    seed = seed * 1664525u + 1013904223u;
+    cell = (seed >> 8) % 100 < 30 ? 1 : 0;
+  }
+  s.blocked[s.sh * kV + s.sv] = 0;
+  s.blocked[s.gh * kV + s.gv] = 0;
+  return s;
+}
+
+const Ship& TheShip() {
+  static Ship ship = [] {
+    std::vector<int32_t> dist, queue, route;
+    for (uint32_t seed = 7;; ++seed) {
+      Ship s = Walls(seed);
+      if (PlainSearch(s, dist, queue, route) != 0) return s;
+    }
+  }();
+  return ship;
 }
 
 void BM_PlainBreadthFirst(benchmark::State& state) {

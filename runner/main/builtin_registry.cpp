@@ -38,7 +38,7 @@
 #include "room/builtins_room.h"
 #include "sprite/builtins_sprite.h"
 #include "room/builtins_tile.h"
-#include "room/builtins_tile_word.h"
+#include "room/builtins_layer.h"
 #include "value/builtins_math_group.h"
 
 const BuiltinGroup g_BuiltinGroups[] = {
@@ -66,7 +66,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Buffers..", {RegisterBufferBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},
-    {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions, RegisterTileWordBuiltins}},
+    {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions, InitLayersFunctions}},
     {"Fini\n", {}},
     {nullptr, {}},
 };

@@ -160,7 +160,7 @@ void Room_DrawLayers(CGameRoom* room, const int rect[4], const LayerInstanceDraw
   // Deepest first; a begin or end script may change the list, so each step reads the link anew.
   for (CRoomLayer* layer = room->layers.tail; layer; layer = layer->prev) {
     if (!layer->visible) continue;
-    GR_SetDepth(g_Layers.forceDrawDepth ? g_Layers.forcedDepth : static_cast<float>(layer->depth));
+    GR_SetDepth(static_cast<float>(g_Layers.forceDrawDepth ? g_Layers.forcedDepth : layer->depth));
     ShaderRecord* shader = layer->shader != -1 ? Shader_Get(layer->shader) : nullptr;
     if (shader) {
       Shader_SetPending(shader);

@@ -212,7 +212,8 @@ struct LayerGlobals {
   int32_t nextElementId = 0;        // never reset, ids are never reused
   uint32_t tileMask = 0x7FFFFFFF;
   bool forceDrawDepth = false;  // every layer draws at forcedDepth
-  float forcedDepth = 0;
+  int32_t forcedDepth = 0;
+  int32_t targetRoom = -1;  // the room resource the layer builtins work on; -1: the current room
 };
 extern LayerGlobals g_Layers;
 // Runs layer begin and end scripts as self and other; exists from the first room start of a

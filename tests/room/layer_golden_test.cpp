@@ -18,6 +18,7 @@
 #include "graphics/window_screen.h"
 #include "platform/video/video.h"
 #include "room/event_dispatch.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
 
@@ -165,6 +166,88 @@ TEST(LayerGolden, LayersDrawDeepestFirstWithTheirElementsAndInstances) {
           break;
         }
     }
+  host.reset();
+}
+
+
+// draw_tile and tilemap_draw from a draw event: one tile at (0, 0), and a 2 x 1 map kept on a
+// hidden layer (so only tilemap_draw shows it) at (16, 8), over a grey background layer.
+double g_TileDrawMap = -1;
+
+TestGame TileDrawGame() {
+  TestGame game = LayeredRoomGame();
+  container::RoomDesc& r = *game.desc.rooms[0];
+  const int32_t make = game.AddCode("gml_MakeMap", [](CInstance* self, CInstance*, ScriptValue* out, int, ScriptValue**) {
+    g_TileDrawMap = CallBuiltin(self, self, "layer_tilemap_create", {"Stash", 0, 0, 0, 2, 1}).Real();
+    CallBuiltin(self, self, "tilemap_set", {g_TileDrawMap, 1, 0, 0});
+    CallBuiltin(self, self, "tilemap_set", {g_TileDrawMap, 1 + 0x20000000, 1, 0});
+    return out;
+  });
+  const int32_t draw = game.AddCode("gml_DrawTiles", [](CInstance* self, CInstance*, ScriptValue* out, int, ScriptValue**) {
+    CallBuiltin(self, self, "draw_tile", {0, 1, 0, 0, 0});
+    CallBuiltin(self, self, "tilemap_draw", {g_TileDrawMap, 16, 8});
+    return out;
+  });
+  const int32_t drawer = game.AddObject("oTileDrawer");
+  game.On(drawer, EV_CREATE, 0, make);
+  game.On(drawer, EV_DRAW, 0, draw);
+  const int32_t drawerId = game.Place(0, drawer, 0, 0);
+  // Keep the grey background and the reader's layer; the drawer goes on a layer between them.
+  std::vector<container::LayerDesc> kept;
+  for (const container::LayerDesc& l : *r.layers)
+    if (l.name == std::string("Back") || l.name == std::string("Top")) kept.push_back(l);
+  container::LayerDesc tilesLayer;
+  tilesLayer.name = "Tiles";
+  tilesLayer.id = 7;
+  tilesLayer.depth = 0;
+  tilesLayer.instanceIds = {drawerId};
+  container::LayerDesc stash;
+  stash.name = "Stash";
+  stash.id = 8;
+  stash.type = 3;
+  stash.depth = 200;
+  stash.visible = false;
+  kept.push_back(tilesLayer);
+  kept.push_back(stash);
+  // The actor placed by the layered room stays on no drawn layer: it is not in any list here.
+  r.instances.erase(r.instances.begin());
+  r.layers = kept;
+  return game;
+}
+
+uint32_t TileDrawExpected(int x, int y) {
+  if (x < 8 && y < 8) return kBlue;                     // draw_tile
+  if (x >= 16 && x < 32 && y >= 8 && y < 16) return kBlue;  // the map's two cells
+  return kGrey;
+}
+
+TEST(LayerGolden, DrawTileAndTilemapDrawPlaceTilesWhereTheyAreAsked) {
+  TestHost::Options o;
+  o.realDevice = true;
+  std::optional<TestHost> host;
+  host.emplace(o);
+  if (!host->Start(TileDrawGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+  g_LayerRead.clear();
+  host->Step(1);
+  ASSERT_GE(g_TileDrawMap, 0) << "the map was not made";
+  ASSERT_EQ(static_cast<size_t>(kW) * kH, g_LayerRead.size()) << "the reader's draw event never ran";
+  std::vector<uint32_t> want;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) want.push_back(0xFF000000u | TileDrawExpected(x, y));
+  WriteFramePng("tile_draw.png", g_LayerRead, kW, kH, false);
+  WriteFramePng("tile_draw_reference.png", want, kW, kH, false);
+  int bad = 0;
+  for (int y = 0; y < kH && bad < 10; ++y)
+    for (int x = 0; x < kW && bad < 10; ++x) {
+      const uint32_t got = g_LayerRead[static_cast<size_t>(y) * kW + x] & 0xFFFFFFu, exp = TileDrawExpected(x, y);
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((exp >> shift) & 0xFF)) > 1) {
+          ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": got " << got << ", want " << exp;
+          ++bad;
+          break;
+        }
+    }
+  EXPECT_TRUE(host->Errors().Empty());
   host.reset();
 }
 

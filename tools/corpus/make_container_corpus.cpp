@@ -36,6 +36,59 @@ container::GameDataDesc WithRawPage(uint32_t width, uint32_t height, uint32_t fo
   return d;
 }
 
+// Two version-2 rooms whose layers hold every element kind the data carries, with the rarer
+// shapes: unnamed layers, a layer type that has no elements, an empty tilemap, several sprites
+// and tiles on one asset layer, and tile words with their flag bits.
+container::GameDataDesc LayeredEdges() {
+  using namespace container;
+  GameDataDesc d = LayeredGame();
+  RoomDesc second = *d.rooms[0];
+  second.name = std::string("rSecondLayered");
+  second.instances = {{8, 8, 0, 100002, -1}};
+  LayerDesc unnamed;
+  unnamed.id = 90;
+  unnamed.type = 2;
+  unnamed.depth = 7;
+  unnamed.instanceIds = {100002};
+  LayerDesc unknown;
+  unknown.name = "Effect";
+  unknown.id = 91;
+  unknown.type = 6;
+  LayerDesc empty;
+  empty.name = "EmptyMap";
+  empty.id = 92;
+  empty.type = 4;
+  empty.tileSet = 0;
+  LayerDesc words;
+  words.id = 93;
+  words.type = 4;
+  words.depth = -7;
+  words.x = -8.5f;
+  words.speedX = 0.5f;
+  words.tileSet = 0;
+  words.mapWidth = 2;
+  words.mapHeight = 2;
+  words.cells = {0x10000001u, 0x20000002u, 0x40000003u, 0x70000007u};
+  LayerDesc assets;
+  assets.name = "MoreAssets";
+  assets.id = 94;
+  assets.type = 3;
+  assets.visible = false;
+  assets.tiles = {{0, 0, 0, 0, 0, 8, 8, 1, 10000002, 1.0f, 1.0f, 0x80FFFFFF},
+                  {8, 0, 0, 8, 0, 8, 8, 1, 10000003, -1.0f, 2.0f, 0xFF000000}};
+  LayerSpriteDesc a, b;
+  a.sprite = 0;
+  a.angle = 90.0f;
+  b.name = "second";
+  b.sprite = 5;  // no such sprite
+  b.scaleX = -1.0f;
+  assets.sprites = {a, b};
+  second.layers = std::vector<LayerDesc>{unnamed, unknown, empty, words, assets};
+  d.rooms.push_back(second);
+  d.header.roomOrder = {0, 1};
+  return d;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +126,7 @@ int main(int argc, char** argv) {
   newFormat.pages = {{0, ColourPng(1, 1, 0xFFFFFFFF)}};
   bool ok = Save(folder, "minimal.win", MinimalGame()) && Save(folder, "full.win", full) &&
             Save(folder, "old_format.win", oldFormat) && Save(folder, "new_format.win", newFormat) &&
-            Save(folder, "layered.win", LayeredGame()) &&
+            Save(folder, "layered.win", LayeredGame()) && Save(folder, "layered_edges.win", LayeredEdges()) &&
             Save(folder, "header_only.win", GameDataDesc());
   if (argc == 3) {
     const std::string pages = argv[2];
