@@ -16,5 +16,7 @@ inline constexpr int c_white = 16777215;
 inline constexpr int timezone_utc = 1;
 inline constexpr int vk_up = 38;
 inline constexpr int vk_down = 40;
+inline constexpr int bm_normal = 0;
+inline constexpr int bm_add = 1;
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console.h"
@@ -180,20 +181,35 @@ std::vector<std::string>& AwaitedCalls() {
   static std::vector<std::string> calls;
   return calls;
 }
+std::vector<std::pair<std::string, AwaitedScriptAnswer>>& AwaitedAnswers() {
+  static std::vector<std::pair<std::string, AwaitedScriptAnswer>> answers;
+  return answers;
+}
 }  // namespace
 
 Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<Value> args) {
-  (void)args;
   NoteLine(at);
   std::vector<std::string>& calls = AwaitedCalls();
   bool first = std::find(calls.begin(), calls.end(), name) == calls.end();
   calls.emplace_back(name);
   if (first) g_ScriptConsole->Output("Script %s is not part of this build of the game yet\n", name);
+  for (const auto& [answered, answer] : AwaitedAnswers())
+    if (answered == name) return answer(std::vector<Value>(args));
   return Value();
 }
 
 const std::vector<std::string>& AwaitedScriptCalls() { return AwaitedCalls(); }
-void ForgetAwaitedScriptCalls() { AwaitedCalls().clear(); }
+void ForgetAwaitedScriptCalls() {
+  AwaitedCalls().clear();
+  AwaitedAnswers().clear();
+}
+
+void AnswerAwaitedScript(const char* name, AwaitedScriptAnswer answer) {
+  auto& answers = AwaitedAnswers();
+  answers.erase(std::remove_if(answers.begin(), answers.end(), [&](const auto& a) { return a.first == name; }),
+                answers.end());
+  if (answer) answers.emplace_back(name, answer);
+}
 
 Value RunScript(ScriptFunction f) {
   ScriptValue result;

@@ -136,9 +136,15 @@ Value CallScript(ScriptFunction f, SourceLine at, std::initializer_list<Value> a
 // Calls a script of a part of the game not written yet ("awaited" in code.txt): the call stands as
 // the game states it, does nothing else, and is recorded; the script console says so once per name.
 Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<Value> args);
-// Every call of an awaited script so far, by name in call order; and forgetting them.
+// Every call of an awaited script so far, by name in call order; and forgetting them (and the
+// answers below).
 const std::vector<std::string>& AwaitedScriptCalls();
 void ForgetAwaitedScriptCalls();
+// A test's answer for an awaited script, so that the code calling it can be tested against a known
+// answer: while set, a call of that name still is recorded and then returns what the answer gives
+// for its arguments (run with the caller's self and other). Only tests set answers; null clears one.
+using AwaitedScriptAnswer = Value (*)(const std::vector<Value>& args);
+void AnswerAwaitedScript(const char* name, AwaitedScriptAnswer answer);
 
 // Runs a compiled script without arguments, leaving the running frame's line as it stands.
 Value RunScript(ScriptFunction f);

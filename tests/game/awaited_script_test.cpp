@@ -25,4 +25,19 @@ TEST_F(AwaitedScriptTest, CallsAreRecordedInOrderAndNamedOnceOnTheConsole) {
   EXPECT_TRUE(game::AwaitedScriptCalls().empty());
 }
 
+game::Value AwaitedTwiceTheFirst(const std::vector<game::Value>& args) { return args[0] * 2; }
+
+TEST_F(AwaitedScriptTest, ATestCanAnswerForAnAwaitedScriptUntilTheCallsAreForgotten) {
+  using game::Value;
+  game::AnswerAwaitedScript("ModuleAt", AwaitedTwiceTheFirst);
+  EXPECT_EQ(game::CallAwaitedScript("ModuleAt", game::SourceLine::Here(), {Value(21), Value(3)}).Real(), 42);
+  EXPECT_TRUE(game::CallAwaitedScript("ClearPathTo", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"ModuleAt", "ClearPathTo"}));
+  game::AnswerAwaitedScript("ModuleAt", nullptr);
+  EXPECT_TRUE(game::CallAwaitedScript("ModuleAt", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  game::AnswerAwaitedScript("ModuleAt", AwaitedTwiceTheFirst);
+  game::ForgetAwaitedScriptCalls();
+  EXPECT_TRUE(game::CallAwaitedScript("ModuleAt", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+}
+
 }  // namespace

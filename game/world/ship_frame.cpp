@@ -1,0 +1,146 @@
+// A ship's own frame: everything aboard keeps its place as Fore and Starboard from the ship's
+// anchor, so it moves and turns with the ship for free. These scripts convert between the room and
+// the frame, move the anchor with the ship, and save and restore a position and speed the same way
+// in space and aboard.
+#include "game/world/world.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+
+namespace game {
+
+GAME_SCRIPT(GetX) {
+  Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
+  return On(ship, iv::AnchorX) + fore * On(ship, iv::ForeUnitX) + starboard * On(ship, iv::StarboardUnitX);
+}
+
+GAME_SCRIPT(GetY) {
+  Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
+  return On(ship, iv::AnchorY) + fore * On(ship, iv::ForeUnitY) + starboard * On(ship, iv::StarboardUnitY);
+}
+
+// A ship that is gone has no anchor to measure from: after the report the point is at fore 0.
+GAME_SCRIPT(GetFore) {
+  Value x = Arg(0), y = Arg(1), ship = Arg(2);
+  if (!Exists(ship)) {
+    Crash("Ship does not exist");
+    return 0;
+  }
+  Value distance = point_distance(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
+  Value direction = point_direction(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
+  return lengthdir_x(distance, Mod(direction - On(ship, iv::MyImageAngle), 360));
+}
+
+GAME_SCRIPT(GetStarboard) {
+  Value x = Arg(0), y = Arg(1), ship = Arg(2);
+  Value distance = point_distance(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
+  Value direction = point_direction(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
+  return lengthdir_y(distance, Mod(direction - On(ship, iv::MyImageAngle), 360));
+}
+
+GAME_SCRIPT(SetXYFromForeStarboard) {
+  Value in = Arg(0);
+  Value parent = On(in, iv::Parent);
+  if (parent == in) {
+    Crash("Called SetXYFromForeStarboard but doesn't have a parent");
+    return {};
+  }
+  On(in, iv::xReal) = GetX(On(in, iv::Fore), On(in, iv::Starboard), parent);
+  On(in, iv::yReal) = GetY(On(in, iv::Fore), On(in, iv::Starboard), parent);
+  On(in, bv::x) = On(in, iv::xReal);
+  On(in, bv::y) = On(in, iv::yReal);
+  return {};
+}
+
+GAME_SCRIPT(SetForeStarboardFromXY) {
+  for (With w(Arg(0)); w.Next();) {
+    if (!HasParent(SelfId())) continue;
+    Self(iv::Fore) = GetFore(Self(bv::x), Self(bv::y), Self(iv::Parent));
+    Self(iv::Starboard) = GetStarboard(Self(bv::x), Self(bv::y), Self(iv::Parent));
+  }
+  return {};
+}
+
+GAME_SCRIPT(UpdateAnchor) {
+  SetForeAndStarboardUnits(Self(iv::MyImageAngle));
+  Self(iv::AnchorX) = Self(bv::x) - Self(iv::ForeUnitX) * Self(iv::AverageFore) -
+                      Self(iv::StarboardUnitX) * Self(iv::AverageStarboard);
+  Self(iv::AnchorY) = Self(bv::y) - Self(iv::ForeUnitY) * Self(iv::AverageFore) -
+                      Self(iv::StarboardUnitY) * Self(iv::AverageStarboard);
+  return {};
+}
+
+GAME_SCRIPT(SetImageAngle) {
+  Self(bv::image_angle) = Mod(On(Self(iv::Parent), bv::image_angle) + Self(iv::MyImageAngle), 360);
+  return {};
+}
+
+// Through the instance id, so that a deactivated instance moves as well.
+GAME_SCRIPT(SubtractCoordinates) {
+  Value in = Arg(0), dx = Arg(1), dy = Arg(2);
+  On(in, bv::x) -= dx;
+  On(in, bv::y) -= dy;
+  On(in, iv::xReal) -= dx;
+  On(in, iv::yReal) -= dy;
+  return {};
+}
+
+GAME_SCRIPT(InGridUnits) { return round(Arg(0) / Self(iv::UnitSize)); }
+
+GAME_SCRIPT(SetHorizontalAndVertical) {
+  if (HasParent(SelfId())) {
+    Self(iv::HorizontalSpeed) = Self(iv::ForeSpeed);
+    Self(iv::VerticalSpeed) = Self(iv::StarboardSpeed);
+    Self(iv::Horizontal) = Self(iv::Fore);
+    Self(iv::Vertical) = Self(iv::Starboard);
+  } else {
+    Self(iv::HorizontalSpeed) = Self(iv::xSpeed);
+    Self(iv::VerticalSpeed) = Self(iv::ySpeed);
+    Self(iv::Horizontal) = Self(bv::x);
+    Self(iv::Vertical) = Self(bv::y);
+  }
+  return {};
+}
+
+GAME_SCRIPT(RestoreFromHorizontalAndVertical) {
+  if (HasParent(SelfId())) {
+    Self(iv::ForeSpeed) = Self(iv::HorizontalSpeed);
+    Self(iv::StarboardSpeed) = Self(iv::VerticalSpeed);
+    Self(iv::Fore) = Self(iv::Horizontal);
+    Self(iv::Starboard) = Self(iv::Vertical);
+  } else {
+    Self(iv::xSpeed) = Self(iv::HorizontalSpeed);
+    Self(iv::ySpeed) = Self(iv::VerticalSpeed);
+    Self(iv::xReal) = Self(iv::Horizontal);
+    Self(iv::yReal) = Self(iv::Vertical);
+    Self(bv::x) = Self(iv::Horizontal);
+    Self(bv::y) = Self(iv::Vertical);
+  }
+  return {};
+}
+
+GAME_SCRIPT(AdjustUseHandleOffsetIfRoom) {
+  Value dx = Arg(1), dy = Arg(2);
+  Value moved = 0;
+  for (With w(Arg(0)); w.Next();) {
+    Value offsetX = Self(iv::OffsetX) + dx, offsetY = Self(iv::OffsetY) + dy;
+    Value object = Self(iv::MyObject);
+    bool blocked = HasParent(object) &&
+                   InteriorCollisionAtXY(On(object, bv::x) + offsetX, On(object, bv::y) + offsetY, On(object, iv::Parent));
+    if (blocked) continue;
+    Self(iv::OffsetX) = offsetX;
+    Self(iv::OffsetY) = offsetY;
+    moved = 1;
+  }
+  return moved;
+}
+
+GAME_SCRIPT(RoundImageAngleIfPlayerParent) {
+  Crash("RoundImageAngleIfPlayerParent should never be called");
+  return {};
+}
+
+}  // namespace game

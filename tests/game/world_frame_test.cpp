@@ -1,0 +1,227 @@
+// A ship's frame: room points to frame points and back, the anchor, the drawn angle aboard, the
+// shift of the re-centring, and the frame-neutral save and restore.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
+#include "game_fixture.h"
+
+using game::Value;
+using namespace game;
+
+namespace {
+
+class WorldFrameTest : public GameTest {
+ protected:
+  // A ship at (x, y) heading `heading`, whose room position is the frame point
+  // (averageFore, averageStarboard): its unit vectors as the ship runtime sets them, and its anchor.
+  CInstance* Ship(double x, double y, double heading, double averageFore = 0, double averageStarboard = 0) {
+    CInstance* ship = Make(oShip, static_cast<float>(x), static_cast<float>(y));
+    Value id = ship->id;
+    On(id, iv::Parent) = id;
+    On(id, iv::MyImageAngle) = heading;
+    On(id, bv::image_angle) = heading;
+    On(id, iv::AverageFore) = averageFore;
+    On(id, iv::AverageStarboard) = averageStarboard;
+    SetUnits(ship, heading);
+    Run(qsl_Script_UpdateAnchor, {}, ship);
+    return ship;
+  }
+  static void SetUnits(CInstance* ship, double heading) {
+    double a = heading * M_PI / 180;
+    On(ship->id, iv::ForeUnitX) = Clean(std::cos(a));
+    On(ship->id, iv::ForeUnitY) = Clean(-std::sin(a));
+    On(ship->id, iv::StarboardUnitX) = Clean(std::sin(a));
+    On(ship->id, iv::StarboardUnitY) = Clean(std::cos(a));
+  }
+  // Components that vanish are exactly 0, as the engine's direction builtins give them.
+  static double Clean(double v) { return std::fabs(v) < 1e-4 ? std::round(v) : v; }
+
+  CInstance* Aboard(CInstance* ship, double fore, double starboard, int32_t object = oNotShips) {
+    CInstance* in = Make(object);
+    On(in->id, iv::Parent) = ship->id;
+    On(in->id, iv::Fore) = fore;
+    On(in->id, iv::Starboard) = starboard;
+    return in;
+  }
+  // Whether Crash reported the message (each of its parts is followed by a space).
+  bool Reported(const std::string& message) const {
+    for (const std::string& line : host_.ScriptLines())
+      if (line == "Crash: " + message + " \n") return true;
+    return false;
+  }
+  double Get(CInstance* in, InstanceSlot slot) { return On(in->id, slot).Real(); }
+  double Get(CInstance* in, BuiltinVar var) { return On(in->id, var).Real(); }
+};
+
+TEST_F(WorldFrameTest, AtHeadingZeroForeRunsRightAndStarboardDown) {
+  CInstance* ship = Ship(100, 200, 0, 5, 7);
+  EXPECT_DOUBLE_EQ(Get(ship, iv::AnchorX), 95);
+  EXPECT_DOUBLE_EQ(Get(ship, iv::AnchorY), 193);
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_GetX, {10, 3, ship->id}).Real(), 105);
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_GetY, {10, 3, ship->id}).Real(), 196);
+}
+
+TEST_F(WorldFrameTest, AtHeadingNinetyForeIsUp) {
+  CInstance* ship = Ship(0, 0, 90);
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_GetX, {10, 0, ship->id}).Real(), 0);
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_GetY, {10, 0, ship->id}).Real(), -10);
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_GetX, {0, 4, ship->id}).Real(), 4);
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_GetY, {0, 4, ship->id}).Real(), 0);
+}
+
+TEST_F(WorldFrameTest, TheAnchorKeepsTheShipOnItsFramePoint) {
+  for (double heading : {0.0, 30.0, 135.0, 270.0, 333.0}) {
+    CInstance* ship = Ship(-40, 75, heading, 12, -20);
+    EXPECT_NEAR(Run(qsl_Script_GetX, {12, -20, ship->id}).Real(), -40, 1e-4) << heading;
+    EXPECT_NEAR(Run(qsl_Script_GetY, {12, -20, ship->id}).Real(), 75, 1e-4) << heading;
+  }
+}
+
+TEST_F(WorldFrameTest, RoomToFrameIsTheInverse) {
+  const struct {
+    double heading, fore, starboard;
+  } cases[] = {{0, 10, 3}, {90, 10, 0}, {45, -25, 60}, {200, 3.5, -7.25}, {450, 40, 12}, {-30, 8, 8}};
+  for (const auto& c : cases) {
+    CInstance* ship = Ship(300, -120, c.heading, 4, 9);
+    // The heading beyond a turn is left as it is; the units are those of the reduced angle.
+    Value x = Run(qsl_Script_GetX, {c.fore, c.starboard, ship->id});
+    Value y = Run(qsl_Script_GetY, {c.fore, c.starboard, ship->id});
+    EXPECT_NEAR(Run(qsl_Script_GetFore, {x, y, ship->id}).Real(), c.fore, 1e-3) << c.heading;
+    EXPECT_NEAR(Run(qsl_Script_GetStarboard, {x, y, ship->id}).Real(), c.starboard, 1e-3) << c.heading;
+  }
+  CInstance* ship = Ship(300, -120, 60, 4, 9);
+  EXPECT_EQ(Run(qsl_Script_GetFore, {On(ship->id, iv::AnchorX), On(ship->id, iv::AnchorY), ship->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_GetStarboard, {On(ship->id, iv::AnchorX), On(ship->id, iv::AnchorY), ship->id}).Real(), 0);
+}
+
+TEST_F(WorldFrameTest, AMissingShipIsReportedAndGivesForeZero) {
+  CInstance* ship = Ship(0, 0, 0);
+  int32_t gone = ship->id;
+  host_.Destroy(ship);
+  EXPECT_EQ(Run(qsl_Script_GetFore, {10, 10, gone}).Real(), 0);
+  EXPECT_TRUE(Reported("Ship does not exist"));
+}
+
+TEST_F(WorldFrameTest, PlacingAnObjectAboard) {
+  CInstance* ship = Ship(1000, 500, 90);
+  CInstance* crate = Aboard(ship, 20, 5);
+  Run(qsl_Script_SetXYFromForeStarboard, {crate->id});
+  EXPECT_DOUBLE_EQ(Get(crate, iv::xReal), 1005);
+  EXPECT_DOUBLE_EQ(Get(crate, iv::yReal), 480);
+  EXPECT_DOUBLE_EQ(Get(crate, bv::x), 1005);
+  EXPECT_DOUBLE_EQ(Get(crate, bv::y), 480);
+
+  CInstance* loose = Make(oNotShips, 7, 8);
+  On(loose->id, iv::Parent) = loose->id;
+  On(loose->id, iv::xReal) = 7;
+  Run(qsl_Script_SetXYFromForeStarboard, {loose->id});
+  EXPECT_TRUE(Reported("Called SetXYFromForeStarboard but doesn't have a parent"));
+  EXPECT_DOUBLE_EQ(Get(loose, iv::xReal), 7);
+}
+
+TEST_F(WorldFrameTest, FramePositionFromTheRoomPositionOnlyAboard) {
+  CInstance* ship = Ship(0, 0, 0);
+  CInstance* aboard = Aboard(ship, 0, 0);
+  On(aboard->id, bv::x) = 30;
+  On(aboard->id, bv::y) = -4;
+  CInstance* loose = Make(oNotShips, 50, 60);
+  On(loose->id, iv::Parent) = loose->id;
+  On(loose->id, iv::Fore) = 1;
+  On(loose->id, iv::Starboard) = 2;
+  Run(qsl_Script_SetForeStarboardFromXY, {oNotShips});
+  EXPECT_NEAR(Get(aboard, iv::Fore), 30, 1e-4);
+  EXPECT_NEAR(Get(aboard, iv::Starboard), -4, 1e-4);
+  EXPECT_EQ(Get(loose, iv::Fore), 1);
+  EXPECT_EQ(Get(loose, iv::Starboard), 2);
+}
+
+TEST_F(WorldFrameTest, DrawnAngleAboardFollowsTheShip) {
+  CInstance* ship = Ship(0, 0, 350);
+  CInstance* person = Aboard(ship, 0, 0);
+  On(person->id, iv::MyImageAngle) = 20;
+  Run(qsl_Script_SetImageAngle, {}, person);
+  EXPECT_NEAR(Get(person, bv::image_angle), 10, 1e-4);
+}
+
+TEST_F(WorldFrameTest, SubtractingCoordinatesMovesBothPositions) {
+  CInstance* rock = Make(oNotShips, 600000, -20);
+  On(rock->id, iv::xReal) = 600000.25;
+  On(rock->id, iv::yReal) = -20;
+  Run(qsl_Script_SubtractCoordinates, {rock->id, 500000.25, -100});
+  EXPECT_DOUBLE_EQ(Get(rock, iv::xReal), 100000);
+  EXPECT_DOUBLE_EQ(Get(rock, iv::yReal), 80);
+  EXPECT_NEAR(Get(rock, bv::x), 100000, 0.5);
+  EXPECT_DOUBLE_EQ(Get(rock, bv::y), 80);
+}
+
+TEST_F(WorldFrameTest, GridUnitsOfAShip) {
+  CInstance* ship = Ship(0, 0, 0);
+  On(ship->id, iv::UnitSize) = 32;
+  EXPECT_EQ(Run(qsl_Script_InGridUnits, {64}, ship).Real(), 2);
+  EXPECT_EQ(Run(qsl_Script_InGridUnits, {80}, ship).Real(), 2);  // 2.5 rounds to even
+  EXPECT_EQ(Run(qsl_Script_InGridUnits, {100}, ship).Real(), 3);
+}
+
+TEST_F(WorldFrameTest, SaveAndRestoreInSpace) {
+  CInstance* item = Make(oNotShips, 12, 34);
+  On(item->id, iv::Parent) = item->id;
+  On(item->id, iv::xSpeed) = 5;
+  On(item->id, iv::ySpeed) = -6;
+  Run(qsl_Script_SetHorizontalAndVertical, {}, item);
+  On(item->id, bv::x) = 99;
+  On(item->id, iv::xReal) = 99.5;
+  On(item->id, iv::xSpeed) = 0;
+  On(item->id, iv::ySpeed) = 0;
+  Run(qsl_Script_RestoreFromHorizontalAndVertical, {}, item);
+  EXPECT_EQ(Get(item, bv::x), 12);
+  EXPECT_EQ(Get(item, bv::y), 34);
+  EXPECT_EQ(Get(item, iv::xReal), 12);
+  EXPECT_EQ(Get(item, iv::yReal), 34);
+  EXPECT_EQ(Get(item, iv::xSpeed), 5);
+  EXPECT_EQ(Get(item, iv::ySpeed), -6);
+}
+
+TEST_F(WorldFrameTest, SaveAndRestoreAboardLeavesTheRoomPositionToThePlacement) {
+  CInstance* ship = Ship(0, 0, 0);
+  CInstance* item = Aboard(ship, 3, 4);
+  On(item->id, iv::ForeSpeed) = 7;
+  On(item->id, iv::StarboardSpeed) = 8;
+  On(item->id, bv::x) = 500;
+  Run(qsl_Script_SetHorizontalAndVertical, {}, item);
+  On(item->id, iv::Fore) = 0;
+  On(item->id, iv::Starboard) = 0;
+  On(item->id, iv::ForeSpeed) = 0;
+  On(item->id, iv::StarboardSpeed) = 0;
+  Run(qsl_Script_RestoreFromHorizontalAndVertical, {}, item);
+  EXPECT_EQ(Get(item, iv::Fore), 3);
+  EXPECT_EQ(Get(item, iv::Starboard), 4);
+  EXPECT_EQ(Get(item, iv::ForeSpeed), 7);
+  EXPECT_EQ(Get(item, iv::StarboardSpeed), 8);
+  EXPECT_EQ(Get(item, bv::x), 500);
+}
+
+TEST_F(WorldFrameTest, AHandleOfAnObjectInSpaceAlwaysMoves) {
+  CInstance* terminal = Make(oNotShips, 10, 10);
+  On(terminal->id, iv::Parent) = terminal->id;
+  CInstance* handle = Make(oUseHandle);
+  On(handle->id, iv::MyObject) = terminal->id;
+  On(handle->id, iv::OffsetX) = 1;
+  On(handle->id, iv::OffsetY) = 2;
+  EXPECT_EQ(Run(qsl_Script_AdjustUseHandleOffsetIfRoom, {oUseHandle, 5, -5}).Real(), 1);
+  EXPECT_EQ(Get(handle, iv::OffsetX), 6);
+  EXPECT_EQ(Get(handle, iv::OffsetY), -3);
+  EXPECT_EQ(Run(qsl_Script_AdjustUseHandleOffsetIfRoom, {oNoone, 5, -5}).Real(), 0);
+}
+
+TEST_F(WorldFrameTest, TheRetiredRoundingScriptOnlyReports) {
+  Run(qsl_Script_RoundImageAngleIfPlayerParent);
+  EXPECT_TRUE(Reported("RoundImageAngleIfPlayerParent should never be called"));
+}
+
+}  // namespace
