@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "graphics/shader_table.h"
 #include "graphics/surfaces.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
@@ -107,8 +108,12 @@ class CameraBlurShaderTest : public ::testing::Test {
     options.realDevice = true;
     host_ = std::make_unique<TestHost>(options);
     if (!host_->Start(BlurGame())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-    for (const char* name : {"shGaussian", "shRadialBlur"})
+    for (const char* name : {"shGaussian", "shRadialBlur"}) {
+      const ShaderRecord* record = Shader_Get(Shader_FindByName(name));
+      ASSERT_NE(record, nullptr) << name;
+      EXPECT_EQ(record->shader.compileError, nullptr) << name << ": " << record->shader.compileError;
       ASSERT_EQ(CallBuiltin("shader_is_compiled", {CallBuiltin("asset_get_index", {name})}).v.real, 1) << name;
+    }
   }
   void TearDown() override {
     g_BlurPass = nullptr;
