@@ -245,6 +245,9 @@ TEST_F(CameraFramesTest, AViewOfNoHeightIsNotRequested) {
 
 TEST_F(CameraFramesTest, ADeactivatedGalaxyDoesNotStopTheZoom) {
   CInstance* station = Make(oStation);
+  CInstance* asleep = Make(oStation);
+  On(asleep->id, iv::AsteroidAlpha) = 0.25;
+  asleep->deactivated = 1;
   galaxy_->deactivated = 1;
   Run(qsl_Script_ZoomToViewSize, {1000, Cam(iv::InstantZoomPriority)});
   Run(qsl_Script_CameraZooming, {}, camera_);
@@ -252,7 +255,9 @@ TEST_F(CameraFramesTest, ADeactivatedGalaxyDoesNotStopTheZoom) {
   EXPECT_NEAR(View().hview, 1000, 1e-6);
   EXPECT_EQ(On(station->id, iv::AsteroidAlpha).Real(), 1);
   EXPECT_EQ(On(station->id, iv::StarAlpha).Real(), 0);
+  EXPECT_EQ(On(asleep->id, iv::AsteroidAlpha).Real(), 0.25);  // a deactivated station is left alone
   galaxy_->deactivated = 0;
+  asleep->deactivated = 0;
 }
 
 }  // namespace

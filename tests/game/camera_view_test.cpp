@@ -54,6 +54,30 @@ TEST_F(CameraViewTest, ATurnIsLimitedToSixDegreesAStep) {
   EXPECT_NEAR(View().angle, 360, 1e-4);
 }
 
+TEST_F(CameraViewTest, TheShipAlignmentAsksTheMenuOnlyWhenEverythingElseHolds) {
+  CInstance* ship = Make(oMarker);
+  CInstance* player = Make(oMarker);
+  On(player->id, iv::Parent) = player->id;  // in space
+  On(player->id, iv::Controlling) = oNoone;
+  On(ship->id, iv::MyImageAngle) = 90;
+  Global(gv::Player) = player->id;
+  Cam(iv::Object) = player->id;
+  View().hview = 1000;
+  View().angle = 10;
+  Run(qsl_Script_AlignViewAngleToParentShip, {}, player);
+  EXPECT_TRUE(AwaitedScriptCalls().empty());
+  // Aboard, followed, controlling nothing and zoomed in: only the menu's mode is left to ask, and
+  // while the menu gives no answer the view stays.
+  On(player->id, iv::Parent) = ship->id;
+  Run(qsl_Script_AlignViewAngleToParentShip, {}, player);
+  EXPECT_EQ(AwaitedScriptCalls(), (std::vector<std::string>{"MenuModeIs"}));
+  EXPECT_EQ(View().angle, 10);
+  ForgetAwaitedScriptCalls();
+  View().hview = 800000;  // zoomed far out: the camera straightens instead
+  Run(qsl_Script_AlignViewAngleToParentShip, {}, player);
+  EXPECT_TRUE(AwaitedScriptCalls().empty());
+}
+
 TEST_F(CameraViewTest, OnlyAViewHigherThanSevenHundredThousandIsStraightened) {
   View().hview = 800000;
   EXPECT_EQ(Run(qsl_Script_ViewNeedsStraightening).Real(), 1);
