@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/shader_d3d.h"
+#include "graphics/shader_load.h"
 
 struct ShaderRecord {
   int index = 0;
@@ -28,13 +29,9 @@ struct ShaderLighting {
 };
 extern ShaderLighting g_ShaderLighting;
 
-// Reads the chunk at chunkOffset of the container (offsets count from its start), replacing
-// the table, and compiles each entry. Bad offsets end the read with what was read so far.
-bool Shader_LoadChunk(const uint8_t* container, uint32_t containerSize, uint32_t chunkOffset);
 // Adds one entry and compiles it (also used by tests); returns its index.
 int Shader_Add(const std::string& name, int type, const std::string sources[8],
                const std::vector<std::string>& attributes);
-void Shader_FreeAll();
 int Shader_Count();
 ShaderRecord* Shader_Get(int index);
 bool Shader_Exists(int index);

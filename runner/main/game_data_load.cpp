@@ -21,6 +21,7 @@
 #include "gamedata/language_table.h"
 #include "gamedata/path_table.h"
 #include "gamedata/script_table.h"
+#include "graphics/shader_load.h"
 #include "graphics/texture.h"
 #include "main/builtin_registry.h"
 #include "room/object_table.h"
@@ -299,7 +300,10 @@ bool Dispatch(const ContainerView& c, const Chunk& chunk) {
     case ChunkTag("PATH"): PATH_ReadChunk(c, p, n); return true;
     case ChunkTag("SCPT"): SCPT_ReadChunk(c, p, n); return true;
     case ChunkTag("GLOB"): ReadGlobalInit(c, chunk); return true;
-    case ChunkTag("SHDR"): SHDR_ReadChunk(c, p, n); return true;
+    case ChunkTag("SHDR"):
+      // The records, and the shader table scripts use: each shader compiled on the device.
+      if (SHDR_ReadChunk(c, p, n)) Shader_LoadChunk(c.base, c.size, p);
+      return true;
     case ChunkTag("FONT"): FONT_ReadChunk(c, p, n); return true;
     case ChunkTag("TMLN"): TMLN_ReadChunk(c, p, n); return true;
     case ChunkTag("OBJT"): OBJT_ReadChunk(c, p, n); return true;

@@ -12,6 +12,7 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/main_window.h"
+#include "graphics/shader_load.h"
 #include "input/high_score.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
@@ -86,6 +87,7 @@ void StopDisplay() {
 const RunnerSubsystem g_RunnerSubsystems[] = {
     {"display", nullptr, StopDisplay},
     {"graphics", nullptr, GR_Shutdown},
+    {"shaders", nullptr, Shader_FreeAll},
     {"text", nullptr, Text_Shutdown},
     {"particles", Particles_Init, Particles_Shutdown},
     {"compiled scripts", nullptr, [] { CompiledScripts_Set(nullptr, 0); }},

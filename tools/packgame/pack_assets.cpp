@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "tools/container/container_writer.h"
@@ -58,7 +59,20 @@ const char* kFragmentShader =
     "varying vec2 v_vTexcoord;\nvarying vec4 v_vColour;\nuniform sampler2D gm_BaseTexture;\n"
     "void main() {\n  gl_FragColor = v_vColour * texture2D(gm_BaseTexture, v_vTexcoord);\n}\n";
 
+bool ReadText(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
 }  // namespace
+
+bool ReadShaderPair(const std::string& manifestFolder, const std::string& name, std::string* vertex,
+                    std::string* fragment) {
+  const std::string stem = manifestFolder + "/../shaders/" + name;
+  return ReadText(stem + ".vsh", vertex) && ReadText(stem + ".fsh", fragment);
+}
 
 bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, const std::string& out,
                 const std::string& programFolder, std::string* error) {
@@ -176,6 +190,12 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
     sd.name = s.name;
     sd.sources[0] = std::string(kVertexShader);
     sd.sources[1] = std::string(kFragmentShader);
+    // The runner compiles the second pair, the GLSL of this platform.
+    std::string vertex, fragment;
+    if (ReadShaderPair(manifestFolder, s.name, &vertex, &fragment)) {
+      sd.sources[2] = vertex;
+      sd.sources[3] = fragment;
+    }
     sd.attributes = {std::string("in_Position"), std::string("in_Colour"), std::string("in_TextureCoord")};
     d.shaders.push_back(sd);
   }

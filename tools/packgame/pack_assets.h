@@ -12,4 +12,9 @@ namespace packgame {
 bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, const std::string& out,
                 const std::string& programFolder, std::string* error);
 
+// The GLSL pair of a shader, kept beside the manifest as shaders/<name>.vsh and <name>.fsh: true
+// with both texts when both files are there. A shader without them keeps the pass-through pair.
+bool ReadShaderPair(const std::string& manifestFolder, const std::string& name, std::string* vertex,
+                    std::string* fragment);
+
 }  // namespace packgame

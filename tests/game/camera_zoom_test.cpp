@@ -1,0 +1,284 @@
+// The zoom: the smooth approach of a target size, the tuning of each priority, the requests and
+// their ladder, the temporary zoom, the player's manual zoom and map mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "camera_fixture.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/camera_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "object/instance.h"
+
+using namespace game;
+
+namespace {
+
+class CameraZoomTest : public CameraTest {
+ protected:
+  void SmoothZoom(double target) { Run(qsl_Script_ZoomSmoothlyTo, {target}, camera_); }
+  void ZoomStep() { Run(qsl_Script_CameraZooming, {}, camera_); }
+  void Request(double size, InstanceSlot priority) { Run(qsl_Script_ZoomToViewSize, {size, Cam(priority)}); }
+};
+
+TEST_F(CameraZoomTest, ARestingViewBuildsItsRateStepByStep) {
+  Cam(iv::ViewSizeIncreaseAcceleration) = 0.6;
+  Cam(iv::ViewSizePower) = 3;
+  for (int step = 1; step <= 10; ++step) {
+    SmoothZoom(4);
+    ASSERT_NEAR(CamReal(iv::ViewSizeChangeRate), 0.01 * step, 1e-12) << step;
+    ASSERT_NEAR(CamReal(iv::ViewSizePower), 3 + 0.01 * step * (step + 1) / 2, 1e-12) << step;
+  }
+  EXPECT_NEAR(CamReal(iv::CurrentZoom), 1080 / std::pow(10, 3.55), 1e-12);
+}
+
+TEST_F(CameraZoomTest, AnInstantZoomSnapsOntoItsTargetInOneStep) {
+  Cam(iv::ViewSizeIncreaseAcceleration) = 5000;
+  Cam(iv::ViewSizeDecreaseAcceleration) = 5000;
+  Cam(iv::ViewSizePower) = 3;
+  SmoothZoom(6.5);
+  EXPECT_EQ(CamReal(iv::ViewSizePower), 6.5);
+  EXPECT_EQ(CamReal(iv::ViewSizeChangeRate), 0);
+  SmoothZoom(2.7);
+  EXPECT_EQ(CamReal(iv::ViewSizePower), 2.7);
+  EXPECT_DOUBLE_EQ(CamReal(iv::CurrentZoom), 1080 / std::pow(10, 2.7));
+}
+
+TEST_F(CameraZoomTest, NothingToDoKeepsTheRate) {
+  Cam(iv::ViewSizePower) = 4;
+  Cam(iv::ViewSizeChangeRate) = 0.02;
+  SmoothZoom(4);
+  EXPECT_EQ(CamReal(iv::ViewSizePower), 4);
+  EXPECT_EQ(CamReal(iv::ViewSizeChangeRate), 0.02);
+}
+
+TEST_F(CameraZoomTest, ARateAwayFromTheTargetIsDampedThenPushedBack) {
+  Cam(iv::ViewSizeDecreaseAcceleration) = 0.6;
+  Cam(iv::ViewSizePower) = 5;
+  Cam(iv::ViewSizeChangeRate) = 0.05;  // still growing
+  SmoothZoom(3);
+  EXPECT_NEAR(CamReal(iv::ViewSizeChangeRate), 0.05 * 0.8 - 0.01, 1e-12);
+  EXPECT_NEAR(CamReal(iv::ViewSizePower), 5.03, 1e-12);
+}
+
+TEST_F(CameraZoomTest, ThePowerIsHeldWithinTheWiderLimits) {
+  Cam(iv::ViewSizePower) = 7.19;
+  Cam(iv::ViewSizeChangeRate) = 0.5;  // carries it far past the maximum, away from the target
+  SmoothZoom(3);
+  EXPECT_DOUBLE_EQ(CamReal(iv::ViewSizePower), 7.2);
+  EXPECT_NEAR(CamReal(iv::ViewSizeChangeRate), 0.5 * 0.8 - 0.3 / 60, 1e-12);
+}
+
+// What each winning priority does to the accelerations and the limits, from a request for a
+// view 1000 high (power 3) with the time scale at 3.
+struct CameraTuningCase {
+  InstanceSlot priority;
+  double increase, decrease, target;
+};
+const CameraTuningCase kCameraTuningCases[] = {
+    {iv::FloatingZoomPriority, 0.008, 0.005, 3},
+    {iv::TravelZoomPriority, 0.03, 0.015, 3.7781512503836436},  // log10(6000)
+    {iv::ShipTargetZoomPriority, 0.01, 0.01, 3.9030899869919438},  // log10(8000)
+    {iv::AirlockEjectZoomPriority, 100, 1, 3},
+    {iv::GalaxyScreenshotZoomPriority, 5000, 5000, 7.2},
+    {iv::MissileZoomPriority, 0.1, 0.1, 3.3010299956639813},  // log10(2000)
+    {iv::EnemyAutoZoomPriority, 0.005, 0.0015, 3},
+    {iv::ScanZoomPriority, 1, 0, 3},
+    {iv::TutorialPodZoomPriority, 0.045, 0.015, 3.7781512503836436},
+    {iv::EndGamePriority, 0.001, 0.001, 3},
+};
+
+TEST_F(CameraZoomTest, EachPriorityTunesTheZoomWhileItWins) {
+  Global(gv::TimeScale) = 3;
+  for (const CameraTuningCase& c : kCameraTuningCases) {
+    Request(1000, c.priority);
+    ZoomStep();
+    EXPECT_DOUBLE_EQ(CamReal(iv::ViewSizeIncreaseAcceleration), c.increase) << CamReal(c.priority);
+    EXPECT_DOUBLE_EQ(CamReal(iv::ViewSizeDecreaseAcceleration), c.decrease) << CamReal(c.priority);
+    EXPECT_NEAR(CamReal(iv::TargetViewSizePower), c.target, 1e-12) << CamReal(c.priority);
+    // The limits are normal again for the next step.
+    EXPECT_DOUBLE_EQ(CamReal(iv::MinViewSizePower), std::log10(400.0));
+    EXPECT_DOUBLE_EQ(CamReal(iv::MaxViewSizePower), 7.2);
+  }
+}
+
+TEST_F(CameraZoomTest, EnemyZoomHoldsTheViewBetweenItsLimits) {
+  Request(100000, iv::EnemyAutoZoomPriority);
+  ZoomStep();
+  EXPECT_NEAR(CamReal(iv::TargetViewSizePower), std::log10(1400.0), 1e-12);
+  Request(10, iv::EnemyAutoZoomPriority);
+  ZoomStep();
+  EXPECT_NEAR(CamReal(iv::TargetViewSizePower), std::log10(700.0), 1e-12);
+}
+
+TEST_F(CameraZoomTest, PrioritiesWithoutTuningKeepTheLastAccelerations) {
+  Request(1000, iv::MissileZoomPriority);
+  ZoomStep();
+  Request(5000, iv::DialogZoomPriority);
+  ZoomStep();
+  EXPECT_DOUBLE_EQ(CamReal(iv::ViewSizeIncreaseAcceleration), 0.1);
+  EXPECT_NEAR(CamReal(iv::TargetViewSizePower), std::log10(5000.0), 1e-12);
+  ZoomStep();  // no request: the target stays
+  EXPECT_NEAR(CamReal(iv::TargetViewSizePower), std::log10(5000.0), 1e-12);
+}
+
+TEST_F(CameraZoomTest, TheLaterOfEqualRequestsWinsAndALowerOneIsRefused) {
+  Run(qsl_Script_ZoomToViewSize, {1000, Cam(iv::FloatingZoomPriority)});
+  EXPECT_DOUBLE_EQ(CamReal(iv::TargetViewSizePower), 3);
+  EXPECT_EQ(CamReal(iv::ZoomPriority), 0);
+  Run(qsl_Script_ZoomToInterior);
+  Run(qsl_Script_ZoomToStationInterior);
+  EXPECT_DOUBLE_EQ(CamReal(iv::TargetViewSizePower), std::log10(600.0));
+  Run(qsl_Script_ZoomToDialog);
+  EXPECT_DOUBLE_EQ(CamReal(iv::TargetViewSizePower), std::log10(400.0));
+  Run(qsl_Script_ZoomToInterior);
+  EXPECT_DOUBLE_EQ(CamReal(iv::TargetViewSizePower), std::log10(400.0));
+  EXPECT_EQ(CamReal(iv::ZoomPriority), 19);
+}
+
+TEST_F(CameraZoomTest, ShowingAnInstanceAsksForTwoPointThreeTimesItsDistance) {
+  CInstance* thing = Make(oMarker, 600, 800);  // 1000 from the camera at the origin
+  Run(qsl_Script_ZoomToShow, {thing->id, Cam(iv::MissileZoomPriority)});
+  EXPECT_NEAR(CamReal(iv::TargetViewSizePower), std::log10(2300.0), 1e-9);
+  const int32_t gone = thing->id;
+  host_.Destroy(thing);
+  Cam(iv::ZoomPriority) = -1;
+  Run(qsl_Script_ZoomToShow, {gone, Cam(iv::EndGamePriority)});
+  EXPECT_EQ(CamReal(iv::ZoomPriority), -1);
+}
+
+TEST_F(CameraZoomTest, ATemporaryZoomShowsTheInstanceThenTheStartingHeight) {
+  CInstance* thing = Make(oMarker, 0, 1000);
+  View().hview = 5000;
+  Run(qsl_Script_TemporaryAutoZoom, {thing->id, 5});
+  int showing = 0, returning = 0, idle = 0;
+  for (int step = 0; step < 400; ++step) {
+    Cam(iv::ZoomPriority) = -1;
+    Cam(iv::TargetViewSizePower) = 0;
+    Run(qsl_Script_TemporaryZoomStep, {}, camera_);
+    if (CamReal(iv::ZoomPriority) == -1) {
+      ++idle;
+      continue;
+    }
+    EXPECT_EQ(CamReal(iv::ZoomPriority), 11);
+    if (std::fabs(CamReal(iv::TargetViewSizePower) - std::log10(2300.0)) < 1e-9) {
+      EXPECT_EQ(returning, 0) << "showing after returning, step " << step;
+      ++showing;
+    } else {
+      EXPECT_NEAR(CamReal(iv::TargetViewSizePower), std::log10(5000.0), 1e-9);
+      ++returning;
+    }
+  }
+  EXPECT_EQ(showing, 150);
+  EXPECT_EQ(returning, 150);
+  EXPECT_EQ(idle, 100);
+}
+
+TEST_F(CameraZoomTest, TheZoomLevelRequestsPickTheirLevel) {
+  const struct {
+    ScriptFunction f;
+    double index;
+  } cases[] = {{qsl_Script_ZoomAllTheWayOut, 0}, {qsl_Script_UndockZoom, 6}, {qsl_Script_ZoomToMapMode, 1}};
+  for (const auto& c : cases) {
+    Cam(iv::SmoothZoom) = 0;
+    Run(c.f);
+    EXPECT_EQ(CamReal(iv::ZoomIndex), c.index);
+    EXPECT_EQ(CamReal(iv::SmoothZoom), 1);
+  }
+  Run(qsl_Script_ZoomToNormal);
+  EXPECT_EQ(CamReal(iv::ZoomIndex), 4);
+  EXPECT_NE(LastScriptLine().find("Obsolete"), std::string::npos);
+}
+
+TEST_F(CameraZoomTest, TheFitsOfADistanceAndOfPixels) {
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_ZoomNeededToFitDistanceOnScreen, {0}).Real(), 490);
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_ZoomNeededToFitDistanceOnScreen, {490}).Real(), 1);
+  EXPECT_DOUBLE_EQ(Run(qsl_Script_ZoomNeededToFitPixelsOnScreen, {2160}).Real(), 0.5);
+  EXPECT_EQ(Run(qsl_Script_AutoZoomPossible).Real(), 0);
+  Cam(iv::Object) = oPlayerShip;
+  EXPECT_EQ(Run(qsl_Script_AutoZoomPossible).Real(), 1);
+}
+
+TEST_F(CameraZoomTest, ManualZoomHoldsItsSizeUntilAHigherPriorityWins) {
+  Cam(iv::ManualViewSizePower) = 4;
+  Run(qsl_Script_ManualZoomChanged, {}, camera_);
+  EXPECT_EQ(CamReal(iv::ManualZoomMode), 1);
+  EXPECT_EQ(CamReal(iv::ZoomPriority), 23);
+  EXPECT_DOUBLE_EQ(CamReal(iv::TargetViewSizePower), 4);
+  ZoomStep();
+  ZoomStep();  // renewed by the zoom step itself
+  EXPECT_EQ(CamReal(iv::LastZoomPriority), 23);
+  EXPECT_EQ(CamReal(iv::ManualZoomMode), 1);
+  Request(1000, iv::DeathZoomPriority);
+  ZoomStep();
+  EXPECT_EQ(CamReal(iv::ManualZoomMode), 0);
+  EXPECT_DOUBLE_EQ(CamReal(iv::TargetViewSizePower), 3);
+  ZoomStep();
+  EXPECT_EQ(CamReal(iv::LastZoomPriority), -1);
+}
+
+TEST_F(CameraZoomTest, WithoutAutomaticZoomTheManualSizeIsAlwaysRequested) {
+  Global(gv::AutoZoomEnabled) = 0;
+  Cam(iv::ManualViewSizePower) = 3.5;
+  ZoomStep();
+  EXPECT_EQ(CamReal(iv::LastZoomPriority), 23);
+  EXPECT_DOUBLE_EQ(CamReal(iv::TargetViewSizePower), 3.5);
+  Run(qsl_Script_EndManualZoom);
+  ZoomStep();
+  EXPECT_EQ(CamReal(iv::LastZoomPriority), 23);
+}
+
+TEST_F(CameraZoomTest, ScreensOverrideTheManualSizeOnlyWithoutAutomaticZoom) {
+  Cam(iv::ManualViewSizePower) = 4;
+  Run(qsl_Script_OverrideManualZoomSize, {3000});
+  EXPECT_EQ(CamReal(iv::ManualViewSizePower), 4);
+  Global(gv::AutoZoomEnabled) = 0;
+  Run(qsl_Script_OverrideManualZoomSize, {3000});
+  EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(3000.0), 1e-12);
+  // Without a player nothing was put aside, so the default comes back.
+  Run(qsl_Script_RestorePlayersManualZoomSize, {500});
+  EXPECT_NEAR(CamReal(iv::ManualViewSizePower), std::log10(500.0), 1e-12);
+}
+
+TEST_F(CameraZoomTest, MapModeIsTheRangeBelowTheSmallestNormalZoom) {
+  Cam(iv::CurrentZoom) = 0.05;
+  EXPECT_EQ(Run(qsl_Script_InMapMode).Real(), 0);
+  Cam(iv::CurrentZoom) = 0.0499;
+  EXPECT_EQ(Run(qsl_Script_InMapMode).Real(), 1);
+  // The map key does nothing unless its mode is set.
+  Cam(iv::ZoomIndex) = 4;
+  Run(qsl_Script_ToggleMapMode);
+  EXPECT_EQ(CamReal(iv::ZoomIndex), 4);
+  Cam(iv::MapKeyMode) = 1;
+  Run(qsl_Script_ToggleMapMode);
+  EXPECT_EQ(CamReal(iv::ZoomIndex), 4);  // in map mode: back to normal
+  Cam(iv::CurrentZoom) = 0.5;
+  Run(qsl_Script_ToggleMapMode);
+  EXPECT_EQ(CamReal(iv::ZoomIndex), 1);
+}
+
+TEST_F(CameraZoomTest, TheFadesFollowTheViewHeight) {
+  CInstance* station = Make(oStation);
+  Request(1650000, iv::InstantZoomPriority);  // halfway between 500000 and 2800000
+  ZoomStep();
+  EXPECT_EQ(CamReal(iv::ZoomHasChanged), 1);
+  EXPECT_NEAR(View().hview, 1650000, 1e-3);
+  EXPECT_NEAR(galaxy_->image_alpha, 0.5, 1e-6);
+  EXPECT_EQ(On(station->id, iv::AsteroidAlpha).Real(), 0);
+  EXPECT_NEAR(On(station->id, iv::StarAlpha).Real(), 0.5, 1e-6);
+  EXPECT_NEAR(Global(gv::TradeRouteYScale).Real(), std::max(1500.0, 1650000 / 2160.0), 1e-6);
+  Request(397500, iv::InstantZoomPriority);  // halfway between 45000 and 750000
+  ZoomStep();
+  EXPECT_EQ(galaxy_->image_alpha, 0);
+  EXPECT_NEAR(On(station->id, iv::AsteroidAlpha).Real(), 0.5, 1e-9);
+  EXPECT_NEAR(On(station->id, iv::StarAlpha).Real(), 0.5, 1e-9);
+  ZoomStep();
+  EXPECT_EQ(CamReal(iv::ZoomHasChanged), 0);
+  Request(10000000, iv::InstantZoomPriority);
+  ZoomStep();
+  EXPECT_NEAR(Global(gv::TradeRouteYScale).Real(), 10000000 / 2160.0, 1e-6);
+}
+
+}  // namespace
