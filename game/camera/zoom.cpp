@@ -3,7 +3,6 @@
 // turns the view back to north-up while the pod is followed, and re-derives what fades with the
 // zoom (the galaxy map, the stations' rocks and stars, the trade routes' scale).
 #include "game/camera/camera.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
