@@ -15,8 +15,6 @@
 #include "audio/audio_fixture.h"
 #include "audio/audio_group.h"
 #include "audio/builtins_audio.h"
-#include "audio/builtins_audio_group.h"
-#include "audio/builtins_sync_group.h"
 #include "core/console.h"
 #include "ds/ds_access.h"
 #include "gamedata/asset_records.h"
@@ -26,7 +24,6 @@
 #include "support/builtin_harness.h"
 #include "support/map_text.h"
 #include "support/temp_folder.h"
-#include "audio/builtins_audio.h"
 
 namespace {
 
