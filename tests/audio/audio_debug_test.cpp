@@ -11,6 +11,7 @@
 #include "audio/audio_debug.h"
 #include "audio/audio_fixture.h"
 #include "audio/builtins_audio.h"
+#include "font/font.h"
 #include "graphics/colour.h"
 #include "graphics/draw_fixture.h"
 #include "graphics/shapes.h"
@@ -167,9 +168,16 @@ TEST_F(AudioDebugTest, NothingIsDrawnWithoutItsFlag) {
 // red, and text through the debug font with its outline.
 class AudioDebugDeviceTest : public DrawTest {
  protected:
+  // The debug font's sheet lives on the device it was made on: each test makes its own.
   void SetUp() override {
     DrawTest::SetUp();
+    Font_DeleteDefault();
     AudioDebug_SetCanvas(AudioDebug_DefaultCanvas());
+  }
+  void TearDown() override {
+    GraphicsFlush();
+    Font_DeleteDefault();
+    DrawTest::TearDown();
   }
 };
 
@@ -207,6 +215,34 @@ TEST_F(AudioDebugDeviceTest, TheDefaultCanvasDrawsBoxesAndOutlinedText) {
   // Four outline copies for every vertex of the text itself.
   EXPECT_GT(red, 0);
   EXPECT_EQ(4 * red, outlined);
+}
+
+TEST_F(AudioDebugDeviceTest, TheSyncViewPrintsItsCountLineThroughTheDebugFont) {
+  int32_t flags = 0;
+  AudioDebug_SetOverlayFlagsWord(&flags);
+  AudioDebug_ShowSyncGroup(3);  // names no group: only the count line
+  AudioDebug_DrawOverlay();
+  auto vertexColour = [](uint32_t word) { return Colour_ToVertex(word & 0xFFFFFFu, word >> 24); };
+  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+  int white = 0, black = 0;
+  for (const RecordedCall* call : Draws())
+    for (const Vertex24& v : Vertices(call)) {
+      if (v.colour == vertexColour(kAudioDebugBlack)) ++black;
+      if (v.colour != vertexColour(kAudioDebugWhite)) continue;
+      ++white;
+      left = std::min(left, v.x), right = std::max(right, v.x);
+      top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+    }
+  ASSERT_GT(white, 0);
+  EXPECT_EQ(4 * white, black);
+  // The white text starts at (10, 100) and is as wide as the debug font makes it.
+  const float width = AudioDebug_DefaultCanvas().textWidth("Audio Sync Count 0");
+  EXPECT_NEAR(10, left, 1.5);
+  EXPECT_GE(top, 99.0f);
+  EXPECT_LE(bottom, 100.0f + 16.0f);
+  EXPECT_NEAR(10 + width, right, 2.0);
+  AudioDebug_ShowSyncGroup(-1);
+  AudioDebug_SetOverlayFlagsWord(nullptr);
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "audio/audio_fixture.h"
 #include "audio/audio_group.h"
+#include "audio/builtins_audio.h"
 #include "core/console.h"
 #include "ds/ds_access.h"
 #include "gamedata/asset_records.h"
@@ -23,7 +24,6 @@
 #include "support/builtin_harness.h"
 #include "support/map_text.h"
 #include "support/temp_folder.h"
-#include "audio/builtins_audio.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ double GroupRms(const std::vector<float>& mix) {
 class AudioGroupTest : public testing::Test {
  protected:
   // Group 1 holds two sounds in its file; group 2 one sound whose file the tests write (or not).
-  enum : int32_t { kMain = 0, kGroupTone = 1, kGroupQuiet = 2, kOther = 3, kSoundCount = 4 };
+  enum : int32_t { kMain = 0, kGroupTone = 1, kGroupQuiet = 2, kOther = 3, kGroupStem = 4, kSoundCount = 5 };
 
   void SetUp() override {
     g_groupLines.clear();
@@ -108,6 +108,7 @@ class AudioGroupTest : public testing::Test {
     sounds[kGroupTone] = SoundRecord{true, "aGroupTone", 101, ".wav", "aGroupTone", 0, 1.0f, 1.0f, 1, 0};
     sounds[kGroupQuiet] = SoundRecord{true, "aGroupQuiet", 101, ".wav", "aGroupQuiet", 0, 0.5f, 1.0f, 1, 1};
     sounds[kOther] = SoundRecord{true, "aOther", 101, ".wav", "aOther", 0, 1.0f, 1.0f, 2, 0};
+    sounds[kGroupStem] = SoundRecord{true, "aGroupStem", 102, ".ogg", "aGroupStem.ogg", 0, 1.0f, 1.0f, 1, 2};
     g_AssetRecords.audio.push_back({true, main_.data(), static_cast<uint32_t>(main_.size())});
     ASSERT_TRUE(AudioGroup_Load());
     ASSERT_TRUE(Audio_Load());
@@ -118,7 +119,7 @@ class AudioGroupTest : public testing::Test {
     Audio_Prepare();
     Async_SetEventDispatch(GroupDispatch);
     EnsureRegistered("audio_play_sound", RegisterAudioBuiltins);
-      }
+  }
 
   void TearDown() override {
     Sound_QuitHardware();
@@ -206,6 +207,12 @@ TEST_F(AudioGroupTest, ASoundOfAGroupThatIsNotLoadedDoesNotPlay) {
     EXPECT_EQ(c.expected, result) << c.builtin;
     EXPECT_TRUE(GroupLogged("aGroupTone: Audio Group 1 is not loaded")) << c.builtin;
   }
+  // Nor in a sync group.
+  g_groupLines.clear();
+  const double group = Call("audio_create_sync_group", {0});
+  ASSERT_GE(group, 0.0);
+  EXPECT_EQ(-1.0, Call("audio_play_in_sync_group", {group, kGroupStem, 0, 0}));
+  EXPECT_TRUE(GroupLogged("aGroupStem: Audio Group 1 is not loaded"));
   // Nor while its group is still loading.
   WriteGroupOne();
   ASSERT_TRUE(AudioGroup_LoadGroup(1));
