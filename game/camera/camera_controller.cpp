@@ -11,6 +11,8 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/controllers_scripts.h"
 
 namespace game {
 
@@ -148,8 +150,7 @@ GAME_EVENT(oCamera, Create, 0) {
 GAME_EVENT(oCamera, Step, 1) {
   if (RealSecondsHavePassedWithOffset(0.1, SelfId())) HandleWindowResized();
   if (!Exists(Self(iv::Object))) Self(iv::Object) = SelfId();
-  // The world's re-centring around the camera, MoveEverythingToKeepCameraAtZero(), belongs to
-  // the space positions, which are not built here: it goes here.
+  MoveEverythingToKeepCameraAtZero();
   return {};
 }
 
@@ -181,8 +182,8 @@ GAME_EVENT(oCamera, Step, 2) {
   bool found = false;
   if (!(object == SelfId())) {
     for (With w(object); w.Next();) {
-      // Each followed instance is placed for this step first: UpdatePosition(), of the placement
-      // aboard ships, which is not built here, goes here.
+      // Each followed instance is placed for this step first, unless it has been already.
+      UpdatePosition();
       found = true;
     }
   }
@@ -212,9 +213,8 @@ GAME_EVENT(oCamera, Draw, 0) {
   }
   if (Self(iv::SecondsToShowCollisionGrid) > 0) {
     if (PlayerExists() && HasParent(Global(gv::Player))) {
-      // The grid of the player's ship, faded by the seconds left, is drawn here by
-      // DrawShipsCollisionGrid(Player.Parent, SecondsToShowCollisionGrid) of the developer tools,
-      // which are not built here.
+      // The grid fades out during its last second.
+      DrawShipsCollisionGrid(On(Global(gv::Player), iv::Parent), Self(iv::SecondsToShowCollisionGrid));
     }
     Self(iv::SecondsToShowCollisionGrid) -= RealSecondsPassed();
   }

@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 
 namespace game {
 
@@ -25,9 +26,9 @@ GAME_EVENT(oCursor, Create, 0) {
 // Runs after the controls have read the mouse and sticks this step.
 GAME_EVENT(oCursor, Step, 1) {
   if (!Self(iv::MovedByCameraThisFrame)) {
-    // The pointer follows the mouse or the sticks here: UpdateCursorPosition(), of the GUI
-    // coordinates, which is not built here. In a frame in which the world was re-centred the
-    // positions stay as the re-centring shifted them.
+    // In a frame in which the world was re-centred the positions stay as the re-centring
+    // shifted them.
+    UpdateCursorPosition();
   }
   Self(iv::MovedByCameraThisFrame) = 0;
   DebugLog(On(oControls, iv::GamepadMode), "oControls.GamepadMode");

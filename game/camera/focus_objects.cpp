@@ -9,6 +9,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 
 namespace game {
 
@@ -39,9 +40,9 @@ GAME_EVENT(oCameraFocus, Step, 0) {
     Self(iv::FocusX) = On(object, bv::x);
     Self(iv::FocusY) = On(object, bv::y);
   }
-  // The speed eases towards the distance, accelerating and braking at Acceleration:
-  // ObjectPanningSpeed = EaseSpeed(ObjectPanningSpeed, 0, distance, Acceleration, Acceleration),
-  // of the speeds and accelerations, which are not built here, goes here.
+  // The speed eases towards the distance, accelerating and braking at Acceleration.
+  Self(iv::ObjectPanningSpeed) =
+      EaseSpeed(Self(iv::ObjectPanningSpeed), 0, distance, Self(iv::Acceleration), Self(iv::Acceleration));
   // Never faster than the distance left, so a fixed point is reached without overshooting it.
   Self(iv::ObjectPanningSpeed) = clamp(Self(iv::ObjectPanningSpeed), 0, distance);
   DebugLog("oCameraFocus.FocusX", On(oCameraFocus, iv::FocusX), "CameraObject");

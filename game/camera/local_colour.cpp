@@ -8,6 +8,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 
 namespace game {
 
@@ -43,9 +44,7 @@ GAME_SCRIPT(SetLocalColour) {
 }
 
 GAME_SCRIPT(ColourOfNearestBlob) {
-  // The nearest blob to self, NearestInstance(x, y, oBlob, oNoone), is an instance search, which
-  // is not built here: until it is, no blob is found.
-  Value blob = oNoone;
+  Value blob = NearestInstance(Self(bv::x), Self(bv::y), oBlob, oNoone);
   Value colour = 0;
   if (Exists(blob)) {
     DebugLog("Found blob", "ColourOfNearestBlob");

@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 
 namespace game {
 
@@ -186,10 +187,13 @@ GAME_SCRIPT(ZoomSmoothlyTo) {
         RealSecondsPassed();
     bool alreadyMovingThatWay = growing ? Self(iv::ViewSizeChangeRate) > 0 : Self(iv::ViewSizeChangeRate) < 0;
     if (alreadyMovingThatWay) {
-      // Braking: with stopping = GetStoppingDistance(abs(ViewSizeChangeRate), acceleration, 0),
-      // when abs(change) - stopping - epsilon <= epsilon the zoom logs "Slowing zoom-out" (or
-      // "Slowing zoom-in") on "InfiniZoom" and negates acceleration. The stopping distance
-      // belongs to the speeds and accelerations, which are not built here: it goes here.
+      // Brakes once the change left is no larger than the distance needed to stop.
+      Value stopping = GetStoppingDistance(abs(Self(iv::ViewSizeChangeRate)), acceleration, 0);
+      Value epsilon = math_get_epsilon();
+      if (abs(change) - stopping - epsilon <= epsilon) {
+        DebugLog(growing ? "Slowing zoom-out" : "Slowing zoom-in", "InfiniZoom");
+        acceleration = -acceleration;
+      }
     } else {
       Self(iv::ViewSizeChangeRate) = Self(iv::ViewSizeChangeRate) * 0.8;
     }

@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 
 namespace game {
 
@@ -69,8 +70,7 @@ GAME_SCRIPT(ZoomToShowAllEnemiesOnBoardMyShip) {
       Value segment = GetSegmentObjectIsIn(instance);
       for (Value i = 0; i < On(ship, iv::ModuleCount); i += 1) {
         Value module = On(ship, iv::ModuleList)[i];
-        // The module's GUI position is brought up to date here by SetGUIxGUIyOf(module), of the
-        // GUI coordinates, which is not built here.
+        SetGUIxGUIyOf(module);
         if (!(On(module, iv::Segment) == segment)) continue;
         Value guiX = On(module, iv::GUIx), guiY = On(module, iv::GUIy);
         Value beyond = max((guiX - portWidth) * aspect, -guiX * aspect, guiY - portHeight, -guiY);

@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/camera_scripts.h"
 
 namespace game {
 
@@ -47,9 +48,11 @@ GAME_SCRIPT(NearestObjectOnScreen) {
     Value distance = point_distance(x, y, On(candidate, bv::x), On(candidate, bv::y));
     if (nearest == oNoone || distance < best) {
       DebugLog("found a candidate ", "HeatSensorTip");
-      // The candidate is taken when the camera's on-screen test, IsOnScreenWithRadius(candidate),
-      // holds: "is on screen" is logged on HeatSensorTip, best = distance, nearest = candidate.
-      // That test comes with the camera's scripts; until it is wired in no candidate is taken.
+      if (IsOnScreenWithRadius(candidate)) {
+        DebugLog("is on screen", "HeatSensorTip");
+        best = distance;
+        nearest = candidate;
+      }
     }
   }
   return nearest;
