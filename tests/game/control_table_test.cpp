@@ -10,7 +10,9 @@
 
 #include "controls_fixture.h"
 #include "game/generated/controls_scripts.h"
+#include "io/async_event.h"
 #include "io/load_save.h"
+#include "support/builtin_harness.h"
 
 using game::Value;
 namespace iv = game::iv;
@@ -225,6 +227,27 @@ TEST_F(ControlTableTest, TheMouseFieldsStartFromTheRoomPositionThenHoldGuiPositi
   EXPECT_EQ(Controls(iv::LastMouseX).Real(), 100);
   EXPECT_EQ(Controls(iv::MouseGUIy).Real(), 50);
   EXPECT_FALSE(static_cast<bool>(Controls(iv::MouseMoved)));
+}
+
+TEST_F(ControlTableTest, TheSystemEventOnlyPrintsWhatItReceives) {
+  CreateControls();
+  const int map = static_cast<int>(CallBuiltin("ds_map_create", {}).Real());
+  CallBuiltin("ds_map_add", {map, "event_type", "gamepad discovered"});
+  CallBuiltin("ds_map_add", {map, "pad_index", 2});
+  const int32_t saved = g_AsyncLoad;
+  g_AsyncLoad = map;
+  Run(game::qsl_Object_oControls_Other_75, {}, controls_);
+  CallBuiltin("ds_map_replace", {map, "event_type", 5});
+  Run(game::qsl_Object_oControls_Other_75, {}, controls_);
+  g_AsyncLoad = saved;
+  const std::vector<std::string>& lines = host_.ScriptLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[lines.size() - 4], "Event = gamepad discovered\n");
+  EXPECT_EQ(lines[lines.size() - 3], "Pad = 2\n");
+  EXPECT_EQ(lines[lines.size() - 2], "Event = \n");  // not a text: nothing appended
+  EXPECT_EQ(Controls(iv::GamepadCount).Real(), 0);
+  EXPECT_EQ(Controls(iv::Gamepads, 0).Real(), -1);
+  CallBuiltin("ds_map_destroy", {map});
 }
 
 }  // namespace
