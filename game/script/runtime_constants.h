@@ -18,5 +18,30 @@ inline constexpr int vk_up = 38;
 inline constexpr int vk_down = 40;
 inline constexpr int bm_normal = 0;
 inline constexpr int bm_add = 1;
+inline constexpr int vk_nokey = 0;
+inline constexpr int vk_anykey = 1;
+inline constexpr int vk_escape = 27;
+inline constexpr int mb_any = -1;
+inline constexpr int mb_left = 1;
+inline constexpr int mb_right = 2;
+inline constexpr int mb_middle = 3;
+// Gamepad buttons: face buttons A, B, X, Y; shoulders, triggers, back and start, stick presses
+// and the pad's four directions.
+inline constexpr int gp_face1 = 32769;
+inline constexpr int gp_face2 = 32770;
+inline constexpr int gp_face3 = 32771;
+inline constexpr int gp_face4 = 32772;
+inline constexpr int gp_shoulderl = 32773;
+inline constexpr int gp_shoulderr = 32774;
+inline constexpr int gp_shoulderlb = 32775;
+inline constexpr int gp_shoulderrb = 32776;
+inline constexpr int gp_select = 32777;
+inline constexpr int gp_start = 32778;
+inline constexpr int gp_stickl = 32779;
+inline constexpr int gp_stickr = 32780;
+inline constexpr int gp_padu = 32781;
+inline constexpr int gp_padd = 32782;
+inline constexpr int gp_padl = 32783;
+inline constexpr int gp_padr = 32784;
 
 }  // namespace game

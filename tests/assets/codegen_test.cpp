@@ -41,6 +41,7 @@ void WriteManifest(const TempFolder& folder, const std::string& code) {
       {"builtin_variables.txt", "x\n"},
       {"builtins.txt", "string\n"},
       {"code.txt", code},
+      {"controls.txt", ""},
   };
   for (const auto& [name, text] : files) ASSERT_TRUE(WriteTestFile(folder / name, text)) << name;
 }

@@ -1,6 +1,7 @@
 // The manifest holds every index, size, origin and frame count the game's code and data rely on.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -460,6 +461,36 @@ TEST(Manifest, HeaderAndRoomValuesTheRunnerReads) {
   EXPECT_EQ(manifest::NumberOf(m.room, "height", 0), 50000);
   EXPECT_EQ(manifest::NumberOf(m.room, "speed", 0), 60);
   EXPECT_EQ(m.room.at("creation_code"), "qsl_Room_rSpace_Create");
+}
+
+// The controls in the order of the control table, so a shipped default file needs no reordering.
+const char* const kManifestControlNames[] = {
+    "Use", "Loot", "Attack", "Secondary Attack", "Inventory", "Thrust", "Brake", "Move Right", "Move Left",
+    "Move Down", "Move Up", "Pathfind To Cursor", "Menu Click", "Menu", "Menu Back", "Zoom In", "Zoom Out",
+    "Gradual Zoom In", "Gradual Zoom Out", "Pan", "Restart Practice", "Set Course",
+    "Fire Ship Weapons (if it has any)", "Slow Mo", "Fast Mo", "Throw", "Eject", "Sell", "Item 1", "Item 2",
+    "Item 3", "Item 4", "Item 5", "Item 6", "Item 7", "Item 8", "Item 9",
+};
+
+TEST(Manifest, ControlsInTableOrderWithBindingsOfTheirKinds) {
+  const auto& m = Loaded();
+  ASSERT_EQ(m.controls.size(), std::size(kManifestControlNames));
+  for (size_t i = 0; i < m.controls.size(); ++i) {
+    const manifest::Control& c = m.controls[i];
+    EXPECT_EQ(c.name, kManifestControlNames[i]);
+    EXPECT_TRUE(c.keyboard == -1 || (c.keyboard >= 8 && c.keyboard <= 255)) << c.name;
+    EXPECT_TRUE(c.mouse == -1 || c.mouse == -2 || c.mouse == -3 || (c.mouse >= 1 && c.mouse <= 3)) << c.name;
+    EXPECT_TRUE(c.gamepad == -1 || (c.gamepad >= 32769 && c.gamepad <= 32784)) << c.name;
+    EXPECT_TRUE(c.keyboard != -1 || c.mouse != -1) << c.name << " has no key or mouse binding";
+  }
+}
+
+TEST(Manifest, DefaultControlsTextIsSixLinesPerControl) {
+  manifest::Manifest m;
+  m.controls = {{"Use", 69, -1, 32769}, {"Zoom In", -1, -2, -1}};
+  EXPECT_EQ(manifest::DefaultControlsText(m),
+            "<Control>\r\nName = Use\r\nKeyboardButton = 69\r\nMouseButton = -1\r\nGamepadButton = 32769\r\n\r\n"
+            "<Control>\r\nName = Zoom In\r\nKeyboardButton = -1\r\nMouseButton = -2\r\nGamepadButton = -1\r\n\r\n");
 }
 
 }  // namespace

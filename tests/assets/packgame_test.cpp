@@ -131,6 +131,9 @@ TEST(PackgameContainer, TheRunnerReadsTheGamesContainer) {
   EXPECT_TRUE(music.good());
   std::ifstream embedded(out / "aHackBeep.ogg", std::ios::binary);
   EXPECT_FALSE(embedded.good());  // effects travel inside the container
+  std::ifstream controls(out / "DefaultControls.txt", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(controls)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, manifest::DefaultControlsText(m));
 }
 
 }  // namespace

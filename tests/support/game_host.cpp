@@ -1,4 +1,5 @@
 #include "main/builtin_variables.h"
+#include "input/gamepad.h"
 #include "input/input_state.h"
 #include "support/game_host.h"
 
@@ -122,6 +123,24 @@ RECORDING_STAND_IN(F_DrawSetFont, "draw_set_font")
 RECORDING_STAND_IN(F_DrawSetHalign, "draw_set_halign")
 RECORDING_STAND_IN(F_DrawSetValign, "draw_set_valign")
 RECORDING_STAND_IN(F_DrawText, "draw_text")
+RECORDING_STAND_IN(F_DrawTextExt, "draw_text_ext")
+RECORDING_STAND_IN(F_DrawSpriteExt, "draw_sprite_ext")
+RECORDING_STAND_IN(F_DrawRectangle, "draw_rectangle")
+RECORDING_STAND_IN(F_GameEnd, "game_end")
+
+// The height of one line of the given separation: the host lays out no text.
+void F_StringHeightExt(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  Record("string_height_ext", argc, args);
+  ScriptValue_SetReal(result, Arg_GetReal(args, 1));
+}
+
+// The host's GUI layer is the window's client area, pixel for pixel.
+void F_DeviceMouseXToGui(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, Input_MouseX(Arg_GetInt32(args, 0)));
+}
+void F_DeviceMouseYToGui(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, Input_MouseY(Arg_GetInt32(args, 0)));
+}
 
 struct StandIn {
   const char* name;
@@ -144,6 +163,13 @@ const StandIn kStandIns[] = {
     {"draw_set_halign", F_DrawSetHalign, 1, true},
     {"draw_set_valign", F_DrawSetValign, 1, true},
     {"draw_text", F_DrawText, 3, true},
+    {"draw_text_ext", F_DrawTextExt, 5, true},
+    {"draw_sprite_ext", F_DrawSpriteExt, 9, true},
+    {"draw_rectangle", F_DrawRectangle, 5, true},
+    {"string_height_ext", F_StringHeightExt, 3, true},
+    {"game_end", F_GameEnd, 0, true},
+    {"device_mouse_x_to_gui", F_DeviceMouseXToGui, 1, true},
+    {"device_mouse_y_to_gui", F_DeviceMouseYToGui, 1, true},
 };
 
 bool Real(ScriptValue* out, double d) {
@@ -173,6 +199,9 @@ const std::map<std::string, BuiltinVariableGetter>& VariableStandIns() {
       {"view_wport", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 1280); }},
       {"view_hport", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 720); }},
       {"view_angle", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, 0); }},
+      // The room position of the mouse through that view: its client position.
+      {"mouse_x", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, Input_MouseX(0)); }},
+      {"mouse_y", [](CInstance*, int32_t, ScriptValue* o) { return Real(o, Input_MouseY(0)); }},
   };
   return m;
 }
@@ -205,6 +234,7 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
   (void)!chdir(bundle_.c_str());
   LoadSave_SetFolders(saveArea_.c_str(), bundle_.c_str());
 
+  Input_ResetKeyMap();  // keys as the window gives them, unmapped
   if (BuiltinTable_Count() == 0) InitQSLFunctions();
   if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
   InstallStandIns();
@@ -235,6 +265,15 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
 
 GameHost::~GameHost() {
   for (int32_t key : std::vector<int32_t>(heldKeys_)) HoldKey(key, false);
+  // The input this host's tests gave, and its gamepad, go with it.
+  Input_Clear();
+  g_Input.pendingMouse = g_Input.mouse[0] = InputMouseState{};
+  if (gamepadAttached_ && !g_Gamepads.empty()) {
+    delete g_Gamepads[0];
+    g_Gamepads[0] = nullptr;
+    if (std::all_of(g_Gamepads.begin(), g_Gamepads.end(), [](CGamepadDevice* pad) { return pad == nullptr; }))
+      g_Gamepads.clear();
+  }
   GameData_SetLink(nullptr);
   g_CallStackHead = savedHead_;
   RestoreStandIns();
@@ -302,4 +341,35 @@ void GameHost::HoldKey(int32_t key, bool held) {
 void GameHost::SetClock(int year, int month, int day, int hour, int minute, int second) {
   int c[6] = {year, month, day, hour, minute, second};
   std::copy(c, c + 6, clock_);
+}
+
+void GameHost::KeyDown(int32_t key) { Input_OnKeyDown(key, false); }
+void GameHost::KeyUp(int32_t key) { Input_OnKeyUp(key); }
+void GameHost::MouseDown(int32_t button) { Input_OnMouseDown(button, g_Input.pendingMouse.x, g_Input.pendingMouse.y); }
+void GameHost::MouseUp(int32_t button) { Input_OnMouseUp(button, g_Input.pendingMouse.x, g_Input.pendingMouse.y); }
+void GameHost::Wheel(bool up) { up ? Input_OnWheelUp() : Input_OnWheelDown(); }
+void GameHost::MouseMove(int32_t x, int32_t y) { Input_OnMouseMove(x, y); }
+
+void GameHost::AttachGamepad() {
+  if (gamepadAttached_) return;
+  if (g_Gamepads.empty()) g_Gamepads.resize(GAMEPAD_STANDARD_SLOTS, nullptr);
+  delete g_Gamepads[0];
+  g_Gamepads[0] = new CGamepadDevice(GAMEPAD_STANDARD_BUTTONS, GAMEPAD_STANDARD_AXES);
+  g_Gamepads[0]->connected = true;
+  gamepadAttached_ = true;
+}
+
+void GameHost::GamepadButton(int32_t code, bool down) {
+  // The standard pad's button position of each gamepad code, from 32769 on.
+  static const int kPosition[16] = {12, 13, 14, 15, 8, 9, 10, 11, 5, 4, 6, 7, 0, 1, 2, 3};
+  const int32_t i = code - 32769;
+  if (i >= 0 && i < 16) gamepadButtons_[kPosition[i]] = down ? 1.0f : 0.0f;
+}
+
+void GameHost::StartInputStep() {
+  Input_StartStep();
+  if (gamepadAttached_ && !g_Gamepads.empty() && g_Gamepads[0]) {
+    const float axes[GAMEPAD_STANDARD_AXES] = {};
+    g_Gamepads[0]->StorePoll(gamepadButtons_, axes);
+  }
 }

@@ -59,6 +59,20 @@ class GameHost {
   void SetTimerMicroseconds(int64_t us) { timer_ = us; }
   void SetRoomSpeed(double speed) { roomSpeed_ = speed; }
   void HoldKey(int32_t key, bool held);
+  // Input as the window's events give it (Windows key codes, mouse buttons 1 to 3, the wheel,
+  // the mouse's client position, which the host's GUI layer shows one to one), taken over by
+  // the next StartInputStep, which clears the previous step's pressed and released flags first.
+  void KeyDown(int32_t key);
+  void KeyUp(int32_t key);
+  void MouseDown(int32_t button);
+  void MouseUp(int32_t button);
+  void Wheel(bool up);
+  void MouseMove(int32_t x, int32_t y);
+  // A standard gamepad in slot 0 and its buttons by gamepad code (32769 to 32784), read by the
+  // next StartInputStep.
+  void AttachGamepad();
+  void GamepadButton(int32_t code, bool down);
+  void StartInputStep();
   void SetClock(int year, int month, int day, int hour, int minute, int second);
   // The save area (a fresh temporary folder) and the program's folder.
   const std::string& SaveArea() const { return saveArea_; }
@@ -81,6 +95,8 @@ class GameHost {
   std::vector<std::string> scriptLines_;
   std::vector<HostCall> calls_;
   std::vector<int32_t> heldKeys_;
+  bool gamepadAttached_ = false;
+  float gamepadButtons_[16] = {};
   std::vector<std::pair<int32_t, void*>> replacedGetters_;
   std::vector<std::pair<std::string, BuiltinFunction>> replacedBodies_;
   CallStackFrame** savedHead_;

@@ -170,6 +170,19 @@ int64_t NumberOf(const std::map<std::string, std::string>& table, const std::str
   return (it->second.empty() || *end) ? fallback : n;
 }
 
+std::string DefaultControlsText(const Manifest& m) {
+  std::string text;
+  for (const Control& c : m.controls) {
+    text += "<Control>\r\n";
+    text += "Name = " + c.name + "\r\n";
+    text += "KeyboardButton = " + std::to_string(c.keyboard) + "\r\n";
+    text += "MouseButton = " + std::to_string(c.mouse) + "\r\n";
+    text += "GamepadButton = " + std::to_string(c.gamepad) + "\r\n";
+    text += "\r\n";
+  }
+  return text;
+}
+
 int32_t Manifest::ObjectIndex(const std::string& name) const {
   for (const Object& o : objects)
     if (o.name == name) return o.index;
@@ -276,10 +289,25 @@ bool Load(const std::string& folder, Manifest* m, std::string* error) {
   if (!ReadNames(folder + "/builtins.txt", &m->builtins, error)) return false;
   if (!ReadCode(folder + "/code.txt", &m->code, &m->awaited, error)) return false;
 
+  rows.clear();
+  path = folder + "/controls.txt";
+  if (!ReadRows(path, &rows, error)) return false;
+  for (auto& [line, c] : rows) {
+    Control control;
+    if (c.size() < 4 || !ToInt(c[0], &control.keyboard) || !ToInt(c[1], &control.mouse) ||
+        !ToInt(c[2], &control.gamepad))
+      return Fail(error, path + ":" + std::to_string(line) + ": expected key, mouse and gamepad codes and a name");
+    for (size_t i = 3; i < c.size(); ++i) control.name += (i > 3 ? " " : "") + c[i];
+    m->controls.push_back(control);
+  }
+
   // Names are unique per kind, and parents and sprites name resources that exist.
   std::set<std::string> names;
   for (const Object& o : m->objects)
     if (!names.insert(o.name).second) return Fail(error, "objects.txt: duplicate name " + o.name);
+  names.clear();
+  for (const Control& c : m->controls)
+    if (!names.insert(c.name).second) return Fail(error, "controls.txt: duplicate name " + c.name);
   names.clear();
   for (const Sprite& s : m->sprites)
     if (!names.insert(s.name).second) return Fail(error, "sprites.txt: duplicate name " + s.name);

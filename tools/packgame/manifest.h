@@ -53,6 +53,12 @@ struct CodePiece {
   std::string folder;  // startup, utilities, items, ...
 };
 
+// A control of the default binding file: its name and default bindings (-1 for none).
+struct Control {
+  std::string name;
+  int32_t keyboard = -1, mouse = -1, gamepad = -1;
+};
+
 struct Manifest {
   std::vector<Object> objects;   // position == index
   std::vector<Sprite> sprites;   // position == index
@@ -67,6 +73,7 @@ struct Manifest {
   std::vector<std::string> builtins;          // builtin slots, in slot order
   std::vector<CodePiece> code;                // compiled pieces, in code-index order
   std::vector<std::string> awaited;           // scripts the game calls that are not written yet
+  std::vector<Control> controls;              // controls.txt: the default bindings, in table order
 
   // Index of the resource with that name, or -1.
   int32_t ObjectIndex(const std::string& name) const;
@@ -82,6 +89,10 @@ const char* EventTypeName(int32_t type);
 // (a bad row, an index out of order, a duplicate name, an unknown parent or sprite, a compiled piece
 // whose row names no folder).
 bool Load(const std::string& folder, Manifest* out, std::string* error);
+
+// The default binding file "DefaultControls.txt" of the controls: per control a "<Control>" line,
+// its name and three bindings as "Key = value" lines and an empty line, every line ending in CR LF.
+std::string DefaultControlsText(const Manifest& m);
 
 // Integer value of a "key = value" entry (decimal or 0x hex), or `fallback` when absent or malformed.
 int64_t NumberOf(const std::map<std::string, std::string>& table, const std::string& key, int64_t fallback);

@@ -181,6 +181,11 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
   }
   d.audioGroups.push_back(std::string("audiogroup_default"));
 
+  // The controls' default bindings, a text file beside the program.
+  const std::string controls = manifest::DefaultControlsText(m);
+  if (!WriteFile(programFolder + "/DefaultControls.txt", std::vector<uint8_t>(controls.begin(), controls.end()), error))
+    return false;
+
   // Scripts, shaders and objects.
   for (size_t i = 0; i < m.code.size(); ++i)
     if (m.code[i].name.rfind("qsl_Script_", 0) == 0)

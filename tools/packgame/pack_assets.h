@@ -7,8 +7,9 @@
 
 namespace packgame {
 
-// Writes `out`/data.win (the container the program embeds) and the streamed music beside the
-// program in `programFolder`. False with a message on the first failure.
+// Writes `out`/data.win (the container the program embeds), and the streamed music and the
+// controls' default bindings ("DefaultControls.txt") beside the program in `programFolder`.
+// False with a message on the first failure.
 bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, const std::string& out,
                 const std::string& programFolder, std::string* error);
 

@@ -1,0 +1,243 @@
+// The control queries across steps: pressed, held and released from keys, mouse buttons and the
+// wheel; the fixed inputs of "Menu Click" and "Menu"; the refusals; catching and its renewal
+// while the input is held; and the player's control lock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls_fixture.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/resources.h"
+
+using game::Value;
+namespace iv = game::iv;
+
+namespace {
+
+class ControlQueriesTest : public ControlsTest {
+ protected:
+  ControlQueriesTest() { CreateControls(); }
+  Value Use() { return Controls(iv::Use); }
+  void ExpectAnswers(const Value& control, bool pressed, bool down, bool released, const char* when) {
+    EXPECT_EQ(Pressed(control), pressed) << when;
+    EXPECT_EQ(Down(control), down) << when;
+    EXPECT_EQ(Released(control), released) << when;
+  }
+};
+
+TEST_F(ControlQueriesTest, AKeyIsPressedThenHeldThenReleased) {
+  host_.KeyDown(69);
+  Step();
+  ExpectAnswers(Use(), true, true, false, "the step it went down");
+  Step();
+  ExpectAnswers(Use(), false, true, false, "held");
+  host_.KeyUp(69);
+  Step();
+  ExpectAnswers(Use(), false, false, true, "the step it came up");
+  Step();
+  ExpectAnswers(Use(), false, false, false, "after");
+}
+
+TEST_F(ControlQueriesTest, MouseButtonsAnswerForTheirControls) {
+  host_.MouseDown(2);  // Secondary Attack: the right button
+  Step();
+  ExpectAnswers(Controls(iv::SecondaryAttack), true, true, false, "right button down");
+  EXPECT_FALSE(Pressed(Controls(iv::Attack)));
+  host_.MouseUp(2);
+  Step();
+  ExpectAnswers(Controls(iv::SecondaryAttack), false, false, true, "right button up");
+}
+
+TEST_F(ControlQueriesTest, AWheelTurnIsPressedHeldAndReleasedInItsOneStep) {
+  host_.Wheel(true);  // Zoom In: wheel up
+  Step();
+  ExpectAnswers(Controls(iv::ZoomIn), true, true, true, "the step of the turn");
+  ExpectAnswers(Controls(iv::ZoomOut), false, false, false, "the other direction");
+  Step();
+  ExpectAnswers(Controls(iv::ZoomIn), false, false, false, "the step after");
+}
+
+TEST_F(ControlQueriesTest, AKeyBoundToTwoControlsAnswersForBothUntilOneIsCaught) {
+  SetControls(iv::KeyboardButton, Controls(iv::Loot).Int(), 69);
+  host_.KeyDown(69);
+  Step();
+  EXPECT_TRUE(Pressed(Use()));
+  EXPECT_TRUE(Pressed(Controls(iv::Loot)));
+  Run(game::qsl_Script_CatchControl, {Controls(iv::Loot)});
+  EXPECT_FALSE(Pressed(Use()));
+  EXPECT_FALSE(Down(Use()));
+  EXPECT_FALSE(Pressed(Controls(iv::Loot)));
+  EXPECT_EQ(Controls(iv::ControlsReleased, 0).Real(), -2);
+}
+
+TEST_F(ControlQueriesTest, MenuClickAndMenuKeepTheirFixedInputsWhenRebound) {
+  SetControls(iv::MouseButton, Controls(iv::MenuClick).Int(), -1);
+  SetControls(iv::KeyboardButton, Controls(iv::MenuClick).Int(), 77);
+  SetControls(iv::KeyboardButton, Controls(iv::Menu).Int(), 77);
+  host_.MouseDown(1);
+  host_.KeyDown(27);
+  Step();
+  EXPECT_TRUE(Pressed(Controls(iv::MenuClick)));
+  EXPECT_TRUE(Pressed(Controls(iv::Menu)));
+  // Catching another control bound to the left button does not block them: they share no binding.
+  Run(game::qsl_Script_CatchControl, {Controls(iv::Attack)});
+  EXPECT_TRUE(Down(Controls(iv::MenuClick)));
+  EXPECT_TRUE(Down(Controls(iv::Menu)));
+  // Catching them blocks their fixed inputs too for the rest of the step.
+  Run(game::qsl_Script_CatchControl, {Controls(iv::MenuClick)});
+  EXPECT_FALSE(Down(Controls(iv::MenuClick)));
+  EXPECT_FALSE(Down(Controls(iv::Menu)));  // shares key 77 with Menu Click
+}
+
+struct QueriesMenuMode {
+  const char* mode;
+  bool answers;
+};
+const QueriesMenuMode kQueriesMenuModes[] = {
+    {"Game", true}, {"Character Select", true}, {"Zoom To Character", true}, {"Menu", false},
+    {"Inventory", false}, {"game", false}, {"Options", false},
+};
+
+TEST_F(ControlQueriesTest, TheMenuCatchesTheControlsOutsideThePlayingModes) {
+  host_.KeyDown(69);
+  Step();
+  for (const QueriesMenuMode& m : kQueriesMenuModes) {
+    game::On(menu_->id, iv::Mode) = m.mode;
+    EXPECT_EQ(Pressed(Use()), m.answers) << m.mode;
+    EXPECT_EQ(Down(Use()), m.answers) << m.mode;
+    EXPECT_TRUE(Pressed(Use(), 1)) << m.mode;
+    EXPECT_TRUE(Down(Use(), 1)) << m.mode;
+  }
+  game::On(menu_->id, iv::Mode) = 3;  // not a text
+  EXPECT_FALSE(Down(Use()));
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_MenuShouldCatchControls)));
+}
+
+TEST_F(ControlQueriesTest, WhileAControlIsReboundEveryQueryAnswersNo) {
+  host_.KeyDown(69);
+  Step();
+  SetControls(iv::ControlBeingConfigured, 4);
+  EXPECT_FALSE(Pressed(Use(), 1));
+  EXPECT_FALSE(Down(Use(), 1));
+  EXPECT_FALSE(Released(Use(), 1));
+  EXPECT_EQ(Controls(iv::ControlsPressed, 0).Real(), -1);  // the stored state is not touched
+}
+
+TEST_F(ControlQueriesTest, CatchingAnUnboundControlCatchesNothing) {
+  int pan = static_cast<int>(Controls(iv::Pan).Int());
+  SetControls(iv::KeyboardButton, pan, -1);
+  Run(game::qsl_Script_CatchControl, {pan});
+  for (int i = 0; i < 37; ++i) EXPECT_EQ(Controls(iv::ControlsDown, i).Real(), -1) << i;
+}
+
+TEST_F(ControlQueriesTest, ACaughtPressStaysCaughtUntilItIsLetGo) {
+  host_.KeyDown(69);
+  Step();
+  ASSERT_TRUE(Pressed(Use()));
+  Run(game::qsl_Script_CatchControl, {Use()});
+  for (int step = 0; step < 3; ++step) {
+    Step();
+    ExpectAnswers(Use(), false, false, false, "held after the catch");
+  }
+  host_.KeyUp(69);
+  Step();
+  ExpectAnswers(Use(), false, false, false, "the step of the release");
+  Step();
+  // The renewal asked and found nothing: held and released are worked out as 0, pressed is not.
+  EXPECT_EQ(Controls(iv::ControlsDown, 0).Real(), 0);
+  EXPECT_EQ(Controls(iv::ControlsReleased, 0).Real(), 0);
+  EXPECT_EQ(Controls(iv::ControlsPressed, 0).Real(), -1);
+  host_.KeyDown(69);
+  Step();
+  EXPECT_TRUE(Pressed(Use()));
+}
+
+TEST_F(ControlQueriesTest, StartingARebindingEndsACatchAtTheNextStep) {
+  host_.KeyDown(69);
+  Step();
+  Run(game::qsl_Script_CatchControl, {Use()});
+  SetControls(iv::ControlBeingConfigured, 3);
+  Step();
+  EXPECT_EQ(Controls(iv::ControlsDown, 0).Real(), -1);
+  SetControls(iv::ControlBeingConfigured, -1);
+  EXPECT_TRUE(Down(Use()));
+}
+
+TEST_F(ControlQueriesTest, CatchingAllInputsForAControlTakesEveryControlSharingAnUnboundSlot) {
+  host_.KeyDown(69);
+  host_.KeyDown(82);
+  Step();
+  // Use (key 69, no mouse) and Loot (key 82, no mouse) share the unbound mouse slot.
+  Run(game::qsl_Script_CatchAllInputsFor, {Use()});
+  EXPECT_FALSE(Down(Controls(iv::Loot)));
+  // Zoom In shares nothing with Use, bound or unbound (its mouse input is the wheel).
+  EXPECT_EQ(Controls(iv::ControlsDown, static_cast<int>(Controls(iv::ZoomIn).Int())).Real(), -1);
+}
+
+TEST_F(ControlQueriesTest, CatchingEverythingOnAKey) {
+  SetControls(iv::KeyboardButton, Controls(iv::Sell).Int(), 27);
+  host_.KeyDown(27);
+  Step();
+  Run(game::qsl_Script_CatchAnythingUsingKey, {27});
+  EXPECT_FALSE(Down(Controls(iv::Sell)));
+  EXPECT_FALSE(Down(Controls(iv::Menu)));
+}
+
+TEST_F(ControlQueriesTest, AnIndexOutsideTheTableIsNotPressed) {
+  host_.KeyDown(69);
+  Step();
+  for (int bad : {-1, 37, 1000}) {
+    EXPECT_FALSE(Pressed(bad)) << bad;
+    EXPECT_FALSE(Down(bad)) << bad;
+    EXPECT_FALSE(Released(bad)) << bad;
+    Run(game::qsl_Script_CatchControl, {bad});
+    Run(game::qsl_Script_CatchAllInputsFor, {bad});
+  }
+  EXPECT_TRUE(Down(Use()));
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+TEST_F(ControlQueriesTest, AnyControlPressedSeesKeysButtonsAndTheWheel) {
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_AnyControlPressed)));
+  host_.KeyDown(113);  // a key no control is bound to
+  Step();
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_AnyControlPressed)));
+  host_.KeyUp(113);
+  Step();
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_AnyControlPressed)));
+  host_.Wheel(false);
+  Step();
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_AnyControlPressed)));
+  Step();
+  host_.MouseDown(3);
+  Step();
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_AnyControlPressed)));
+}
+
+class ControlQueriesBeforeControlsTest : public ControlsTest {};
+
+TEST_F(ControlQueriesBeforeControlsTest, QueriesBeforeTheControlsObjectExistAnswerNo) {
+  host_.KeyDown(69);
+  Step();
+  for (ScriptFunction query : {game::qsl_Script_ControlPressed, game::qsl_Script_ControlDown, game::qsl_Script_ControlReleased}) {
+    Value answer = Run(query, {0});
+    EXPECT_TRUE(answer.IsNumber());
+    EXPECT_FALSE(static_cast<bool>(answer));
+  }
+  Run(game::qsl_Script_CatchControl, {0});
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+TEST_F(ControlQueriesTest, TheControlLockHoldsUntilTheSecondUpdateAfterItWasSet) {
+  Run(game::qsl_Script_ControlLockSet, {-1});
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_ControlLocked, {5})));
+  Run(game::qsl_Script_ControlLockSet, {3});
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_ControlLocked, {3})));
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_ControlLocked, {5})));
+  Run(game::qsl_Script_ControlLockUpdate);
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_ControlLocked, {5})));  // through the next step
+  Run(game::qsl_Script_ControlLockUpdate);
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_ControlLocked, {5})));
+}
+
+}  // namespace

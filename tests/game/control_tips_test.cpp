@@ -1,0 +1,170 @@
+// The control tips: requests, the list's gate, its timeline of showing, fading and sliding in,
+// its icons and group gaps, and the group and list restarts.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "controls_fixture.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/resources.h"
+
+using game::Value;
+namespace iv = game::iv;
+
+namespace {
+
+class ControlTipsTest : public ControlsTest {
+ protected:
+  ControlTipsTest() {
+    CreateControls();
+    game::Global(game::gv::ControlList) = 1;
+    host_.SetRoomSpeed(10);  // a tenth of a second per frame
+  }
+  // One frame: the requests of its step, then the list.
+  void Frame(std::initializer_list<std::vector<Value>> requests) {
+    for (const std::vector<Value>& r : requests) {
+      std::vector<ScriptValue> raw;
+      for (const Value& v : r) {
+        ScriptValue copy;
+        ScriptValue_CopyFresh(&copy, v.Raw());
+        raw.push_back(copy);
+      }
+      ScriptValue result = host_.Run(game::qsl_Script_ShowControlTip, runner_, raw);
+      ScriptValue_Release(&result);
+    }
+    host_.ClearCalls();
+    Run(game::qsl_Object_oControls_Draw_64, {}, controls_);
+  }
+  std::vector<HostCall> Sprites() { return host_.Calls("draw_sprite_ext"); }
+  std::vector<HostCall> Texts() { return host_.Calls("draw_text"); }
+  double Shown(const Value& control) { return Controls(iv::ControlShownForSeconds, static_cast<int>(control.Int())).Real(); }
+  Value Use() { return Controls(iv::Use); }
+};
+
+TEST_F(ControlTipsTest, ARequestedRowShowsOpaqueThenFadesThenHides) {
+  Frame({{Use()}});
+  ASSERT_EQ(Sprites().size(), 1u);
+  EXPECT_EQ(Sprites()[0].args[1], "54");  // the E key
+  EXPECT_EQ(Sprites()[0].args[2], "30");
+  EXPECT_EQ(Sprites()[0].args[3], "330");  // half the 720-pixel port, less one line
+  EXPECT_EQ(Sprites()[0].args[8], "1");
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0].args, (std::vector<std::string>{"50", "330", "Use"}));
+  for (int frame = 1; frame < 60; ++frame) Frame({{Use()}});
+  EXPECT_EQ(Sprites()[0].args[8], "0.55");  // 5.9 seconds: 1.1 seconds left of the fade
+  for (int frame = 60; frame < 70; ++frame) Frame({{Use()}});
+  ASSERT_EQ(Sprites().size(), 1u);  // 6.9 seconds: nearly faded
+  Frame({{Use()}});
+  EXPECT_TRUE(Sprites().empty());  // 7 seconds: hidden, and it stays so while requested unchanged
+  double shown = Shown(Use());
+  Frame({{Use()}});
+  EXPECT_TRUE(Sprites().empty());
+  EXPECT_EQ(Shown(Use()), shown);
+  // A frame without the request re-arms it.
+  Frame({});
+  EXPECT_EQ(Shown(Use()), -1);
+  Frame({{Use()}});
+  ASSERT_EQ(Sprites().size(), 1u);
+  EXPECT_EQ(Sprites()[0].args[8], "1");
+}
+
+TEST_F(ControlTipsTest, ANewTextRestartsAnExpiredRowAndTheNameIsStoredForAnEmptyOne) {
+  for (int frame = 0; frame < 71; ++frame) Frame({{Use(), "Board"}});
+  EXPECT_TRUE(Sprites().empty());
+  Frame({{Use(), ""}});
+  EXPECT_TRUE(Sprites().empty());  // the empty text is never new
+  Frame({{Use(), "Open"}});
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0].args[2], "Open");
+  Frame({{Use()}});
+  EXPECT_EQ(Texts()[0].args[2], "Use");
+  EXPECT_EQ(Controls(iv::ControlTipText, 0).Text(), "Use");
+}
+
+TEST_F(ControlTipsTest, APersistentRowNeverFadesUntilAskedNotTo) {
+  for (int frame = 0; frame < 100; ++frame) Frame({{Use(), "", 1}});
+  ASSERT_EQ(Sprites().size(), 1u);
+  EXPECT_EQ(Sprites()[0].args[8], "1");
+  Frame({{Use()}});  // without the third argument it still persists
+  EXPECT_EQ(Sprites().size(), 1u);
+  Frame({{Use(), "", 0}});
+  EXPECT_TRUE(Sprites().empty());
+}
+
+TEST_F(ControlTipsTest, ASlidingRowStartsInvisibleAtTheCentreAndEasesToItsPlace) {
+  Frame({{Use(), "", 0, 1}});
+  ASSERT_EQ(Sprites().size(), 1u);
+  EXPECT_EQ(Sprites()[0].args[2], "640");
+  EXPECT_EQ(Sprites()[0].args[8], "0");
+  Frame({{Use(), "", 0, 1}});
+  // 0.1 of 0.4 seconds: alpha 0.25, eased 2t - t² = 0.4375 of the way from 640 to 30.
+  EXPECT_EQ(Sprites()[0].args[8], "0.25");
+  EXPECT_NEAR(std::stod(Sprites()[0].args[2]), 640 + (30 - 640) * 0.4375, 0.01);
+  for (int frame = 0; frame < 4; ++frame) Frame({{Use(), "", 0, 1}});
+  EXPECT_EQ(Sprites()[0].args[2], "30");
+  EXPECT_EQ(Sprites()[0].args[8], "1");
+}
+
+TEST_F(ControlTipsTest, MouseIconsWinAndGroupsAreSeparatedByDrawnRows) {
+  SetControls(iv::MouseButton, 0, 3);  // Use on the middle button and its key
+  int loot = static_cast<int>(Controls(iv::Loot).Int());
+  SetControls(iv::KeyboardButton, loot, -1);  // Loot unbound: drawn nowhere
+  Frame({{Use()}, {Controls(iv::Loot)}, {Controls(iv::Attack)}, {Controls(iv::Thrust)}});
+  auto sprites = Sprites();
+  ASSERT_EQ(sprites.size(), 3u);
+  EXPECT_EQ(sprites[0].args[0], std::to_string(game::sMouseControls));
+  EXPECT_EQ(sprites[0].args[3], "330");
+  EXPECT_EQ(sprites[1].args[3], "280");  // a new group: one line and the 20-pixel gap
+  EXPECT_EQ(sprites[2].args[3], "230");
+  EXPECT_EQ(Shown(Controls(iv::Loot)), 0);  // its timer does not move
+}
+
+struct TipsGate {
+  const char* mode;
+  int hud;
+  int list;
+  bool drawn;
+};
+const TipsGate kTipsGates[] = {
+    {"Game", 1, 1, true},  {"Game", 0, 1, false},      {"Game", 1, 0, false},
+    {"Menu", 1, 0, true},  {"Inventory", 1, 1, false},
+};
+
+TEST_F(ControlTipsTest, TheGateStopsDrawingAndTimers) {
+  for (const TipsGate& g : kTipsGates) {
+    game::On(menu_->id, iv::Mode) = g.mode;
+    game::On(menu_->id, iv::HUD) = g.hud;
+    game::Global(game::gv::ControlList) = g.list;
+    SetControls(iv::ControlShownForSeconds, 0, 1);
+    Frame({{Use()}});
+    EXPECT_EQ(Sprites().size(), g.drawn ? 1u : 0u) << g.mode << g.hud << g.list;
+    EXPECT_EQ(Shown(Use()), g.drawn ? 1.1 : 1) << g.mode << g.hud << g.list;
+    EXPECT_EQ(Controls(iv::ControlApplies, 0).Real(), g.drawn ? 0 : 1) << g.mode << g.hud << g.list;
+  }
+}
+
+TEST_F(ControlTipsTest, GroupsAndTheWholeListRestart) {
+  SetControls(iv::ControlGroupShownTime, 2, 8);
+  Run(game::qsl_Script_ShowControlGroup, {2});
+  EXPECT_EQ(Controls(iv::ControlGroupShownTime, 2).Real(), 0);
+  EXPECT_EQ(Controls(iv::ControlGroupX, 2).Real(), 640);
+  SetControls(iv::ControlGroupShownTime, 3, 6);
+  SetControls(iv::ControlGroupX, 3, 100);
+  Run(game::qsl_Script_ShowControlGroup, {3});
+  EXPECT_EQ(Controls(iv::ControlGroupX, 3).Real(), 100);  // shown within 7 seconds: x stays
+  Run(game::qsl_Script_ShowControlGroup, {-1});
+  Run(game::qsl_Script_ShowControlGroup, {8});
+  Frame({});
+  EXPECT_NEAR(Controls(iv::ControlGroupX, 2).Real(), 640 + (30 - 640) * 0.4375, 1e-9);
+  SetControls(iv::ControlShownForSeconds, 5, 6);
+  SetControls(iv::ControlSlidesIn, 5, 1);
+  Run(game::qsl_Script_ShowControlList);
+  EXPECT_EQ(Shown(5), 0);
+  EXPECT_EQ(Controls(iv::ControlSlidesIn, 5).Real(), 0);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The line parsers of the game's text files: section lines, keys, value texts and numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/generated/instance_variables.h"
+#include "game/generated/save_scripts.h"
+#include "game_fixture.h"
+
+using game::Value;
+
+namespace {
+
+struct ParsedLine {
+  const char* line;
+  const char* field;
+  const char* data;
+  double number;
+};
+const ParsedLine kParsedLines[] = {
+    {"Name = Use", "Name", "Use", 0},
+    {"KeyboardButton = 69", "KeyboardButton", "69", 69},
+    {"MouseButton = -2", "MouseButton", "-2", -2},
+    {"Name = a = b", "Name", "a = b", 0},
+    {"Value =  12.5kg", "Value", " 12.5kg", 12.5},
+    {"Key=5", "Key=", "", 0},  // no " = ": the whole line less its last character
+    {"Key = ", "Key", "", 0},
+    {"", "", "", 0},
+    {" = 7", "", "7", 7},
+};
+
+using LineParsersTest = GameTest;
+
+TEST_F(LineParsersTest, KeysValuesAndNumbers) {
+  for (const ParsedLine& p : kParsedLines) {
+    EXPECT_EQ(Run(game::qsl_Script_Field, {p.line}).Text(), p.field) << p.line;
+    EXPECT_EQ(Run(game::qsl_Script_StringData, {p.line}).Text(), p.data) << p.line;
+    EXPECT_EQ(Run(game::qsl_Script_NumberData, {p.line}).Real(), p.number) << p.line;
+  }
+}
+
+TEST_F(LineParsersTest, SectionLinesSetTheReadersMode) {
+  game::On(runner_->id, game::iv::ReadMode) = "before";
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"Name = Use"})));
+  EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "before");
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<Control>"})));
+  EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "Control");
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<Other"})));  // the last character goes too
+  EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "Othe");
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<"})));
+  EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "");
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+}  // namespace

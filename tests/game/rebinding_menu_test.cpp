@@ -1,0 +1,175 @@
+// The rebinding menu: a control picked by clicking its row takes the next key, mouse button,
+// wheel turn or gamepad button as its binding, and the player's file is written at once; Escape
+// cancels; the clear buttons unbind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls_fixture.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/resources.h"
+
+using game::Value;
+namespace iv = game::iv;
+
+namespace {
+
+class RebindingMenuTest : public ControlsTest {
+ protected:
+  RebindingMenuTest() {
+    CreateControls();
+    cursor_ = Make(game::oCursor);
+    game::On(menu_->id, iv::Mode) = "Controls";
+    // The layout a container of the menu gives its rows: each row is 40 pixels high here (the
+    // host's text is one 20-pixel line, plus two margins), with 10 between rows.
+    for (auto [slot, value] : std::vector<std::pair<game::InstanceSlot, double>>{
+             {iv::ContainerLeft, 100}, {iv::ContainerTop, 50}, {iv::ContainerWidth, 500}, {iv::ContainerHeight, 600},
+             {iv::ContainerMargin, 10}, {iv::ContainerMinimumVerticalSeparation, 10}, {iv::NextTop, 50},
+             {iv::ControlScrollPosition, 0}})
+      game::On(menu_->id, slot) = value;
+    Cursor(0, 0);
+  }
+  void Cursor(double x, double y) {
+    game::On(cursor_->id, iv::GUIx) = x;
+    game::On(cursor_->id, iv::GUIy) = y;
+  }
+  void Page() { Run(game::qsl_Script_ControlsMenu, {}, menu_); }
+  void Row(int control) { Run(game::qsl_Script_DrawControl, {control}, menu_); }
+  void Waiting(const Value& control) { SetControls(iv::ControlBeingConfigured, control); }
+  double Binding(game::InstanceSlot kind, const Value& control) {
+    return Controls(kind, static_cast<int>(control.Int())).Real();
+  }
+  CInstance* cursor_;
+};
+
+TEST_F(RebindingMenuTest, AKeyPressedWhileAControlWaitsBecomesItsBindingAndIsSaved) {
+  Waiting(Controls(iv::Loot));
+  host_.KeyDown(70);
+  Step();
+  Page();
+  EXPECT_EQ(Binding(iv::KeyboardButton, Controls(iv::Loot)), 70);
+  EXPECT_EQ(Controls(iv::ControlBeingConfigured).Real(), -1);
+  EXPECT_NE(ReadSaveFile("Controls.txt").find("Name = Loot\r\nKeyboardButton = 70\r\n"), std::string::npos);
+  // The press does not also work the page's controls in the same frame.
+  for (game::InstanceSlot caught : {iv::MenuClick, iv::MenuBack, iv::Menu})
+    EXPECT_EQ(Controls(iv::ControlsPressed, static_cast<int>(Controls(caught).Int())).Real(), -2);
+  // And the binding stands after a restart.
+  Run(game::qsl_Script_LoadDefaultControls);
+  Run(game::qsl_Script_LoadUserControls);
+  EXPECT_EQ(Binding(iv::KeyboardButton, Controls(iv::Loot)), 70);
+}
+
+TEST_F(RebindingMenuTest, EscapeCancelsAndWorksNothingElse) {
+  Waiting(Controls(iv::Loot));
+  host_.KeyDown(27);
+  Step();
+  Page();
+  EXPECT_EQ(Controls(iv::ControlBeingConfigured).Real(), -1);
+  EXPECT_EQ(Binding(iv::KeyboardButton, Controls(iv::Loot)), 82);
+  EXPECT_EQ(ReadSaveFile("Controls.txt"), "<missing>");
+  EXPECT_FALSE(Down(Controls(iv::Menu), 1));  // bound to Escape: caught
+}
+
+TEST_F(RebindingMenuTest, AKeyWinsOverAMouseButtonOfTheSameFrame) {
+  Waiting(Controls(iv::Loot));
+  host_.KeyDown(71);
+  host_.MouseDown(2);
+  Step();
+  Page();
+  EXPECT_EQ(Binding(iv::KeyboardButton, Controls(iv::Loot)), 71);
+  EXPECT_EQ(Binding(iv::MouseButton, Controls(iv::Loot)), -1);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+TEST_F(RebindingMenuTest, TurningTheWheelBindsItsDirection) {
+  Waiting(Controls(iv::Pan));
+  host_.Wheel(false);
+  Step();
+  Page();
+  EXPECT_EQ(Binding(iv::MouseButton, Controls(iv::Pan)), -3);
+  EXPECT_NE(ReadSaveFile("Controls.txt").find("Name = Pan\r\nKeyboardButton = 86\r\nMouseButton = -3\r\n"),
+            std::string::npos);
+}
+
+TEST_F(RebindingMenuTest, TheLeftButtonIsRefusedForMenuAndMenuBackOnly) {
+  for (game::InstanceSlot refused : {iv::Menu, iv::MenuBack}) {
+    Waiting(Controls(refused));
+    host_.MouseDown(1);
+    Step();
+    Page();
+    EXPECT_EQ(Controls(iv::ControlBeingConfigured).Real(), Controls(refused).Real());  // still waiting
+    EXPECT_EQ(Binding(iv::MouseButton, Controls(refused)), -1);
+    host_.MouseUp(1);
+    Step();
+    game::On(menu_->id, iv::ControlScrollPosition) = 0;
+  }
+  EXPECT_EQ(ReadSaveFile("Controls.txt"), "<missing>");
+  Waiting(Controls(iv::MenuClick));
+  SetControls(iv::MouseButton, Controls(iv::MenuClick).Int(), -1);
+  host_.MouseDown(1);
+  Step();
+  Page();
+  EXPECT_EQ(Binding(iv::MouseButton, Controls(iv::MenuClick)), 1);
+  EXPECT_EQ(Controls(iv::ControlBeingConfigured).Real(), -1);
+}
+
+TEST_F(RebindingMenuTest, ClickingARowPicksItsControlForTheNextStep) {
+  Cursor(200, 70);  // inside Use's row: 100 to 600 across, 50 to 90 down
+  host_.MouseDown(1);
+  Step();
+  Row(0);
+  EXPECT_EQ(Controls(iv::ControlBeingConfigured).Real(), 0);
+  EXPECT_EQ(Controls(iv::ConfiguringSignal).Real(), 1);
+  EXPECT_EQ(game::On(menu_->id, iv::NextTop).Real(), 100);
+  EXPECT_EQ(game::On(menu_->id, iv::Hover).Real(), 1);
+  Step();
+  EXPECT_EQ(Controls(iv::ConfiguringState).Real(), 1);
+}
+
+TEST_F(RebindingMenuTest, TheRowsHoverTestIsStrict) {
+  Cursor(100, 70);  // on the left edge
+  host_.MouseDown(1);
+  Step();
+  Row(0);
+  EXPECT_EQ(game::On(menu_->id, iv::Hover).Real(), 0);
+  EXPECT_EQ(Controls(iv::ControlBeingConfigured).Real(), -1);
+}
+
+TEST_F(RebindingMenuTest, AClearButtonUnbindsOnlyItsInputAndStartsNoRebinding) {
+  // Use's key icon is at 110 + 350 = 460 and its clear button 50 to the right of it.
+  Cursor(510 + 24, 70 - 18);
+  host_.MouseDown(1);
+  Step();
+  Row(0);
+  EXPECT_EQ(Binding(iv::KeyboardButton, 0), -1);
+  EXPECT_EQ(Binding(iv::GamepadButton, 0), 32769);
+  EXPECT_EQ(Controls(iv::ControlBeingConfigured).Real(), -1);
+  EXPECT_NE(ReadSaveFile("Controls.txt").find("Name = Use\r\nKeyboardButton = -1\r\n"), std::string::npos);
+}
+
+TEST_F(RebindingMenuTest, TheMouseIconKeepsItsColumnWhenTheKeyIsUnbound) {
+  SetControls(iv::KeyboardButton, 0, -1);
+  SetControls(iv::MouseButton, 0, 2);
+  Waiting(0);  // a row being rebound shows as hovered, wherever the cursor is
+  host_.ClearCalls();
+  Row(0);
+  auto sprites = host_.Calls("draw_sprite_ext");
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0].args[0], std::to_string(game::sMouseControls));
+  EXPECT_EQ(sprites[0].args[2], "610");
+  EXPECT_EQ(sprites[1].args[0], std::to_string(game::sClearControl));
+  EXPECT_EQ(sprites[1].args[2], "660");
+  EXPECT_EQ(sprites[1].args[8], "0.20");
+}
+
+TEST_F(RebindingMenuTest, ControlsWithoutANameTakeNoRow) {
+  SetControls(iv::ControlNames, 5, "");
+  host_.ClearCalls();
+  Page();
+  EXPECT_EQ(host_.Calls("draw_rectangle").size(), 36u);
+  EXPECT_EQ(game::On(menu_->id, iv::MenuHeight).Real(), 36 * 50);
+}
+
+}  // namespace
