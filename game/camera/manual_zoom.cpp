@@ -11,6 +11,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/controls_scripts.h"
 
 namespace game {
 
@@ -37,21 +38,19 @@ GAME_SCRIPT(ZoomControls) {
   if (!menuLetsZoom || PlayerIsInMissionListingsMenu() || !(On(oMenu, iv::InventoryScrollLock) == 0) ||
       Self(iv::ZoomPriority) > Self(iv::ShortTermManualZoomPriority))
     return {};
-  // The controls' tips and queries (ShowControlTip, ControlPressed and ControlDown of oControls'
-  // ZoomIn, ZoomOut, GradualZoomIn and GradualZoomOut) are not built here: each is marked below,
-  // and until they are no control fires. Each tip persists until the zoom tip is learnt, with the
-  // flag tipFlag = !TipCompleted(oTips.ZoomTipIndex).
+  // Each control's tip persists until the zoom tip is learnt.
+  Value tipFlag = !TipCompleted(On(oTips, iv::ZoomTipIndex));
+  ShowControlTip(On(oControls, iv::ZoomIn), "", tipFlag);
   DebugLog(On(oTips, iv::TipProgress)[On(oTips, iv::ZoomTipIndex)], "TipProgress");
-  // Zoom In: ShowControlTip(oControls.ZoomIn, "", tipFlag), then:
-  if (/* ControlPressed(oControls.ZoomIn, 1) */ false) StepManualZoom(-increment);
-  // Zoom Out: ShowControlTip(oControls.ZoomOut, "", tipFlag), then:
-  if (/* ControlPressed(oControls.ZoomOut, 1) */ false) StepManualZoom(increment);
+  if (ControlPressed(On(oControls, iv::ZoomIn), 1)) StepManualZoom(-increment);
+  ShowControlTip(On(oControls, iv::ZoomOut), "", tipFlag);
+  if (ControlPressed(On(oControls, iv::ZoomOut), 1)) StepManualZoom(increment);
   // Held gradual controls change the power by a whole power of ten per second of steps.
   increment = 1 / Self(bv::room_speed);
-  // Gradual Zoom In: when oControls.GamepadMode, ShowControlTip(oControls.GradualZoomIn, "Zoom In", tipFlag), then:
-  if (/* ControlDown(oControls.GradualZoomIn, 1) */ false) StepManualZoom(-increment);
-  // Gradual Zoom Out: when oControls.GamepadMode, ShowControlTip(oControls.GradualZoomOut, "Zoom Out", tipFlag), then:
-  if (/* ControlDown(oControls.GradualZoomOut, 1) */ false) StepManualZoom(increment);
+  if (On(oControls, iv::GamepadMode)) ShowControlTip(On(oControls, iv::GradualZoomIn), "Zoom In", tipFlag);
+  if (ControlDown(On(oControls, iv::GradualZoomIn), 1)) StepManualZoom(-increment);
+  if (On(oControls, iv::GamepadMode)) ShowControlTip(On(oControls, iv::GradualZoomOut), "Zoom Out", tipFlag);
+  if (ControlDown(On(oControls, iv::GradualZoomOut), 1)) StepManualZoom(increment);
   DebugLog("ManualViewSizePower" + StringPrecise(Self(iv::ManualViewSizePower)), "ManualViewSizePower");
   DebugLog("ViewSizePower" + StringPrecise(Self(iv::ViewSizePower)), "ManualViewSizePower");
   DebugLog("TargetViewSizePower" + StringPrecise(Self(iv::TargetViewSizePower)), "ManualViewSizePower");

@@ -9,22 +9,20 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/controls_scripts.h"
 
 namespace game {
 
 // As oCamera, once per step from its step event.
 GAME_SCRIPT(CameraPanning) {
-  // The pan control's tip, ShowControlTip(oControls.Pan, "", !TipCompleted(oTips.PanTipIndex)),
-  // belongs to the controls, which are not built here: it goes here.
+  ShowControlTip(On(oControls, iv::Pan), "", !TipCompleted(On(oTips, iv::PanTipIndex)));
   Value lx = 0, ly = 0;  // this step's pan in screen space
   // The screen's x and y axes as room directions.
   Value t = 360 - Self(bv::view_angle)[0];
   Value u = t - 90;
   Value portWidth = Self(bv::view_wport)[0], portHeight = Self(bv::view_hport)[0];
   Value s = portHeight * 0.017;
-  // The pan control held, ControlDown(oControls.Pan, MenuModeIs("Inventory", "Liberation")), is a
-  // query of the controls, which are not built here: until it is, only edge panning pans.
-  if (/* ControlDown(oControls.Pan, MenuModeIs("Inventory", "Liberation")) */ false || int64(Self(iv::AutoPan)) > 0) {
+  if (ControlDown(On(oControls, iv::Pan), MenuModeIs("Inventory", "Liberation")) || int64(Self(iv::AutoPan)) > 0) {
     Value mouseX = On(oControls, iv::MouseGUIx), mouseY = On(oControls, iv::MouseGUIy);
     if (On(oControls, iv::GamepadMode)) {
       Self(iv::PanDirection) = On(oControls, iv::LeftStickDirection);
@@ -54,20 +52,21 @@ GAME_SCRIPT(CameraPanning) {
     Self(iv::PanMode) = 1;
     Self(iv::AutoPan) = 0;
   }
-  // Moving ends the pan: MoveKeyPressed() and the pan control's ControlDown(oControls.Pan, ...)
-  // belong to the controls, which are not built here; until they are, only the stick ends it.
-  if (/* MoveKeyPressed() */ false ||
+  // Moving ends the pan.
+  if (MoveKeyPressed() ||
       (On(oControls, iv::LeftStickDistance) > 0 && On(oControls, iv::GamepadMode) == 1 &&
-       !(/* ControlDown(oControls.Pan, MenuModeIs("Inventory", "Liberation")) */ false)))
+       !ControlDown(On(oControls, iv::Pan), MenuModeIs("Inventory", "Liberation"))))
     Self(iv::PanMode) = 0;
   Self(iv::xOffset) += lengthdir_x(lx, t);
   Self(iv::yOffset) += lengthdir_y(lx, t);
   Self(iv::xOffset) += lengthdir_x(ly, u);
   Self(iv::yOffset) += lengthdir_y(ly, u);
   DebugLog("PanMode before check", Self(iv::PanMode), "PanMode");
-  // Thrusting the pod ends the pan: ControlDown(oControls.Thrust, ...) with Object = oPlayerShip
-  // sets PanMode to 0 and logs "Setting panmode to false" on "PanMode"; the controls' query is
-  // not built here.
+  // Thrusting the pod ends the pan.
+  if (ControlDown(On(oControls, iv::Thrust)) && Self(iv::Object) == oPlayerShip) {
+    Self(iv::PanMode) = 0;
+    DebugLog("Setting panmode to false", "PanMode");
+  }
   DebugLog("PanMode", Self(iv::PanMode), "PanMode");
   if (Self(iv::PanMode) == 0) ResetCameraOffsets();
   return {};

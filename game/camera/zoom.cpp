@@ -11,6 +11,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/controls_scripts.h"
 
 namespace game {
 
@@ -104,8 +105,7 @@ void ZoomChanged() {
   Value heightBefore = Self(bv::view_hport)[0] / Self(iv::OldZoom);
   Value height = Self(bv::view_hview)[0];
   if (heightBefore < 2000000 && height >= 2000000) {
-    // The time controls' tips are shown again here: ShowControlGroup(oControls.TimeGroup), of
-    // the controls, which are not built here.
+    ShowControlGroup(On(oControls, iv::TimeGroup));
   }
   Self(iv::GalaxySurfaceVanishingViewSize) = 500000;
   Self(iv::GalaxySurfaceFullViewSize) = 2800000;

@@ -13,6 +13,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/controls_scripts.h"
 
 namespace game {
 
@@ -25,8 +26,7 @@ GAME_SCRIPT(DebugExists) {
 GAME_SCRIPT(DebugLoot) {
   for (With w(Global(gv::Player)); w.Next();) {
     CreateObjectAtLattersOnboardPosition(oEverythingGun, SelfId());
-    // Here every control bound to key 84 is caught for this step by the controls'
-    // CatchAnythingUsingKey(84); it is wired in with the controls' scripts.
+    CatchAnythingUsingKey(84);
     Self(iv::Money) += 5000;
     for (Value i = 0; i < Global(gv::AmmoTypeCount); i += 1) Self(iv::Ammo)[i] += 128;
   }

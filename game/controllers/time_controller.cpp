@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/controls_scripts.h"
 
 namespace game {
 
@@ -65,16 +66,10 @@ static void FastMotionKeyHeld() {
 static constexpr double kAcceptableFrameRate = 50;
 
 GAME_EVENT(oTime, Step, 0) {
-  // The fast-motion control tip is offered here through the controls' ShowControlTip(the FastMo
-  // control of oControls, "", not TipCompleted(FastMoTipIndex of oTips)); it is wired in with the
-  // controls' scripts.
+  ShowControlTip(On(oControls, iv::FastMo), "", !TipCompleted(On(oTips, iv::FastMoTipIndex)));
   if (On(oMenu, iv::GameRunning) == 0) SetTimeScale(0, Self(iv::MenuPriority));
 
-  // Whether the fast-motion key is held is the controls' ControlDown(the FastMo control of
-  // oControls); it is wired in here with the controls' scripts, and until then the key reads as
-  // not held.
-  Value fastMoHeld = 0;
-  if (fastMoHeld) FastMotionKeyHeld();
+  if (ControlDown(On(oControls, iv::FastMo))) FastMotionKeyHeld();
   else Self(iv::SecondsUntilFastMoKeyWorks) = Self(iv::InitialSecondsUntilFastMoKeyWorks);
 
   Value change = Self(iv::TimeScaleChangePerSecond) * RealSecondsPassed();

@@ -5,6 +5,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/camera_scripts.h"
 
 namespace game {
 
@@ -16,8 +17,7 @@ GAME_SCRIPT(MoveKeyPressed) {
     if (!held && ControlDown(On(oControls, control), worksInMenus)) held = true;
   if (!held) return 0;
   ProgressTip(On(oTips, iv::WalkControlsTipIndex), PerSecond(80));
-  // Missing: ZoomToInterior(), called here when oCamera's ZoomIndex is below its
-  // MinimumNormalZoomIndex; it belongs to the camera's zoom scripts.
+  if (On(oCamera, iv::ZoomIndex) < On(oCamera, iv::MinimumNormalZoomIndex)) ZoomToInterior();
   return 1;
 }
 

@@ -382,6 +382,7 @@ void GameData_ClearTables() {
   ObjectTable_Init();
   Room_Init();
   Language_Clear();
+  Shader_FreeAll();
 }
 
 bool GameData_ProcessChunks(uint8_t* container, uint32_t size) {

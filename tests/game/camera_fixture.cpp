@@ -9,6 +9,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "code/script_entry.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/globals.h"
@@ -225,6 +226,12 @@ CameraTest::CameraTest() {
   On(menu_->id, iv::GameRunning) = 1;
   On(menu_->id, iv::InventoryScrollLock) = 0;
   On(menu_->id, iv::Mode) = "Game";
+  // The time controller runs its steps with the rest, so it starts as the game starts it.
+  {
+    ScriptValue created = host_.Run(game::qsl_Object_oTime_Create_0, time_);
+    ScriptValue_Release(&created);
+    On(time_->id, iv::Step) = 1;
+  }
   tips_ = Make(oTips);
   On(tips_->id, iv::ZoomTipIndex) = 0;
   On(tips_->id, iv::PanTipIndex) = 1;
@@ -236,6 +243,11 @@ CameraTest::CameraTest() {
   On(controls_->id, iv::LeftStickDirection) = 0;
   On(controls_->id, iv::MouseGUIx) = 960;
   On(controls_->id, iv::MouseGUIy) = 540;
+  // No control is bound: every control query answers "not pressed".
+  On(controls_->id, iv::ControlCount) = 0;
+  for (game::InstanceSlot control : {iv::Pan, iv::Thrust, iv::ZoomIn, iv::ZoomOut, iv::GradualZoomIn,
+                                     iv::GradualZoomOut, iv::FastMo, iv::TimeGroup})
+    On(controls_->id, control) = -1;
   galaxy_ = Make(oGalaxy);
   On(galaxy_->id, iv::MaxColourSectorX) = 0;
   On(galaxy_->id, iv::MaxColourSectorY) = 0;
