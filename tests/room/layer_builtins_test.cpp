@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console_lines.h"
 #include "core/console.h"
 #include "core/run_error.h"
 #include "graphics/room_draw.h"
@@ -34,17 +35,7 @@ class LayerBuiltinsTest : public ::testing::Test {
     Layer_InitPools();
     g_NewFormatData = true;
     Run_SetCurrentRoom(&room);
-    g_LayerBuiltinsLog.clear();
-    g_LayerBuiltinsErrors.clear();
-    Console_SetHeadless(true);
-    Console_SetCaptureHook([](bool mainConsole, const char* line) {
-      const std::string text = line, shown = "ERROR!!! :: ";
-      if (mainConsole) {
-        g_LayerBuiltinsLog.push_back(text);
-      } else if (text.rfind(shown, 0) == 0) {
-        g_LayerBuiltinsErrors.push_back(text.substr(shown.size(), text.size() - shown.size() - 1));
-      }
-    });
+    CaptureConsoleLines(&g_LayerBuiltinsLog, &g_LayerBuiltinsErrors);
   }
   void TearDown() override {
     Console_SetCaptureHook(nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console_lines.h"
 #include "core/console.h"
 #include "core/run_error.h"
 #include "gamedata/background_table.h"
@@ -33,17 +34,7 @@ class TilemapBuiltinsTest : public ::testing::Test {
     Layer_InitPools();
     g_NewFormatData = true;
     Run_SetCurrentRoom(&room);
-    g_TilemapLog.clear();
-    g_TilemapErrors.clear();
-    Console_SetHeadless(true);
-    Console_SetCaptureHook([](bool mainConsole, const char* line) {
-      const std::string text = line, shown = "ERROR!!! :: ";
-      if (mainConsole) {
-        g_TilemapLog.push_back(text);
-      } else if (text.rfind(shown, 0) == 0) {
-        g_TilemapErrors.push_back(text.substr(shown.size(), text.size() - shown.size() - 1));
-      }
-    });
+    CaptureConsoleLines(&g_TilemapLog, &g_TilemapErrors);
     // A tile set of 16 x 16 tiles, eight of them.
     tileSet = BackgroundTable_AddEmpty();
     CGameBackground* set = BackgroundTable_Get(tileSet);
