@@ -16,7 +16,8 @@ constexpr int32_t kPlayQueueEvent = 74;
 
 // A buffer of `frames` 16-bit mono samples of a 441 Hz tone.
 int32_t PlayQMakeTone(int32_t frames) {
-  const int32_t id = Buffer_Create(1, 1, 1);
+  // Sized up front: a grow buffer written two bytes at a time would be copied once per sample.
+  const int32_t id = Buffer_Create(2 * frames, 1, 1);
   IBuffer* b = Buffer_Get(id);
   for (int32_t i = 0; i < frames; ++i) {
     const auto v = static_cast<int16_t>(std::lround(0.5 * 32767 * std::sin(2 * M_PI * 441.0 * i / 44100)));
