@@ -16,6 +16,17 @@ namespace game {
 
 namespace galaxy_placement_local {
 
+// Whether any station's squared distance from the point is below the spacing squared. Generation
+// asks this some ten thousand times, so it reads positions directly instead of searching for the
+// nearest station first.
+bool StationWithin(double px, double py, double spacing) {
+  for (With w(oStation); w.Next();) {
+    const double dx = Self(bv::x).Real() - px, dy = Self(bv::y).Real() - py;
+    if (dx * dx + dy * dy < spacing * spacing) return true;
+  }
+  return false;
+}
+
 // Gives a new station its faction and reports one outside the enemy factions (placement goes on).
 void GiveStationFaction(const Value& station, const Value& faction) {
   DebugLog("NearestBlob faction", faction, "assigning station to that", "StationFactions");
@@ -75,6 +86,7 @@ GAME_SCRIPT(PlaceStations) {
 // Inside some blob's radius, no station nearer than the spacing, and inside some blob's half
 // radius or, failing that, inside some blob's mask (the slow test, logged so its cost shows).
 GAME_SCRIPT(IsValidStationPosition) {
+  using namespace galaxy_placement_local;
   Value px = Arg(0), py = Arg(1);
   bool near = false, core = false;
   for (With w(oBlob); w.Next();) {
@@ -84,7 +96,7 @@ GAME_SCRIPT(IsValidStationPosition) {
       if (d2 < sqr(Value(Self(iv::Radius)) / 2)) core = true;
     }
   }
-  if (near && !(Exists(ObjectOfTypeWithin(px, py, oStation, Self(iv::StationSeparation))))) {
+  if (near && !StationWithin(px.Real(), py.Real(), Self(iv::StationSeparation).Real())) {
     if (!core) {
       DebugLog("Collision check", "GalaxyGenPerformance");
       core = static_cast<bool>(Exists(instance_position(px, py, oBlob)));

@@ -98,6 +98,17 @@ bool GalaxySpriteWidth(CInstance* self, int32_t, ScriptValue* out) {
   return true;
 }
 
+// The room's background colour, kept here: the host has no room.
+double g_GalaxyBackground = 0;
+bool GalaxyBackgroundGet(CInstance*, int32_t, ScriptValue* out) {
+  ScriptValue_SetReal(out, g_GalaxyBackground);
+  return true;
+}
+bool GalaxyBackgroundSet(CInstance*, int32_t, ScriptValue* value) {
+  g_GalaxyBackground = ScriptValue_ToReal(value);
+  return true;
+}
+
 // Drawing and surfaces without a device: recorded, with the answers a device would give.
 const char* const kGalaxyRecorded[] = {"draw_sprite_ext",      "draw_clear",   "draw_set_blend_mode",
                                        "surface_create",       "surface_exists", "surface_set_target",
@@ -256,6 +267,14 @@ GalaxyTest::GalaxyTest() {
     savedGetters_.push_back({id, reinterpret_cast<void*>(g_BuiltinVariables[id].getter)});
     g_BuiltinVariables[id].getter = GalaxySpriteWidth;
   }
+  g_GalaxyBackground = 0;
+  id = Variable_BuiltIn_Find("background_colour");
+  if (id >= 0) {
+    savedGetters_.push_back({id, reinterpret_cast<void*>(g_BuiltinVariables[id].getter)});
+    savedSetters_.push_back({id, reinterpret_cast<void*>(g_BuiltinVariables[id].setter)});
+    g_BuiltinVariables[id].getter = GalaxyBackgroundGet;
+    g_BuiltinVariables[id].setter = GalaxyBackgroundSet;
+  }
   AnswerAwaitedScript("DestroyInstance", AnswerDestroyInstance);
   AnswerAwaitedScript("NearestStationNotOfFaction", AnswerNearestNotOfFaction);
   AnswerAwaitedScript("NearestStationOfFaction", AnswerNearestOfFaction);
@@ -306,6 +325,8 @@ GalaxyTest::~GalaxyTest() {
   for (const auto& [name, body] : savedBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const auto& [id, getter] : savedGetters_)
     g_BuiltinVariables[id].getter = reinterpret_cast<BuiltinVariableGetter>(getter);
+  for (const auto& [id, setter] : savedSetters_)
+    g_BuiltinVariables[id].setter = reinterpret_cast<BuiltinVariableSetter>(setter);
   g_GalaxyTest = nullptr;
 }
 

@@ -64,7 +64,7 @@ class GalaxyTest : public GameTest {
   CInstance* camera_;
 
  private:
-  std::vector<std::pair<int32_t, void*>> savedGetters_;
+  std::vector<std::pair<int32_t, void*>> savedGetters_, savedSetters_;
   std::vector<std::pair<std::string, BuiltinFunction>> savedBodies_;
   std::vector<CInstance*> dead_;
 };
