@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "graphics/png_pixels.h"
+#include "graphics/render_core.h"
+#include "platform/video/video.h"
+#include "support/frame_readback.h"
+#include "support/image_encode.h"
+#include "support/test_host.h"
 #include "skeleton/skeleton_read.h"
 #include "sprite/sprite_skeleton.h"
 #include "tools/packgame/art.h"
@@ -266,3 +271,91 @@ TEST(SkeletonAssets, PagesAreWholePngsOfTheAtlasSize) {
 }
 
 }  // namespace skeleton_assets_test
+
+namespace skeleton_assets_picture {
+
+constexpr int kW = 320, kH = 160;
+std::vector<uint32_t> g_Frame;
+bool g_Loaded = false;
+
+// A guard in armour holding a rifle above its walking legs, a person in another skin with a
+// pistol, and a standard pod thrusting: drawn on the off-screen device as the room draws them.
+void DrawCast() {
+  using skeleton_assets_test::Load;
+  using skeleton_assets_test::SpriteNamed;
+  std::unique_ptr<CSpineSprite> torso = Load(SpriteNamed("sTorsoSpine"));
+  std::unique_ptr<CSpineSprite> legs = Load(SpriteNamed("sLegsSpine"));
+  std::unique_ptr<CSpineSprite> pod = Load(SpriteNamed("sPlayerShipSpine"));
+  if (!torso->Loaded() || !legs->Loaded() || !pod->Loaded()) return;
+  struct Person {
+    float x, y;
+    const char *skin, *head, *slot, *weapon, *animation, *legsSkin;
+  };
+  for (const Person& p : {Person{60, 80, "Male_SkinC_4", "Head_HelmetB_2", "Firearm", "Weapons/Rifle_1", "RifleIdle", "Legs03"},
+                          Person{140, 80, "Female_SkinA_2", "HeadFemale_HairC_1", "Firearm", "Weapons/Pistol_1", "PistolIdle", "Legs01"}}) {
+    CSpinePose l(legs->data.get());
+    l.SetSkin(p.legsSkin);
+    l.SetAnimation("LegsWalk", 0);
+    l.Apply(5, p.x, p.y, 0.5f, 0.5f, 0);
+    legs->DrawSkeleton(l.skeleton, 0xFFFFFF, 1);
+    CSpinePose t(torso->data.get());
+    t.SetSkin(p.skin);
+    for (const char* part : {"HeadTop", "HeadSide", "HeadBack"}) t.SetAttachment(part, std::string(p.head) + "/" + part);
+    t.SetAttachment(p.slot, p.weapon);
+    t.SetAnimation(p.animation, 0);
+    t.Apply(5, p.x, p.y, 0.5f, 0.5f, 0);
+    torso->DrawSkeleton(t.skeleton, 0xFFFFFF, 1);
+  }
+  CSpinePose ship(pod->data.get());
+  ship.SetSkin("Skin2");
+  ship.SetAnimation("Thrust", 0);
+  ship.Apply(3, 250, 80, 0.16f, 0.16f, 0);
+  pod->DrawSkeleton(ship.skeleton, 0xFFFFFF, 1);
+  GraphicsFlush();
+  g_Loaded = true;
+}
+
+TestGame PictureGame() {
+  TestGame game;
+  const int32_t draw = game.AddCode("gml_SkeletonCast", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    DrawCast();
+    g_Frame = ReadBackRoomFrame(kW, kH);
+    return r;
+  });
+  const int32_t object = game.AddObject("oCastPainter");
+  game.On(object, 8, 0, draw);
+  const int32_t room = game.AddRoom("rCastRoom");
+  game.desc.rooms[static_cast<size_t>(room)]->colour = 0;
+  game.Place(room, object);
+  return game;
+}
+
+// The picture goes to the build folder for a look; the test holds that each figure drew its
+// clothes, head and gear where it stands and the pod its hull and flame.
+TEST(SkeletonAssetsPicture, TheCastDraws) {
+  TestHost::Options o;
+  o.realDevice = true;
+  TestHost host(o);
+  if (!host.Start(PictureGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+  g_Frame.clear();
+  g_Loaded = false;
+  host.Step(1);
+  ASSERT_TRUE(g_Loaded);
+  ASSERT_EQ(g_Frame.size(), size_t(kW) * kH);
+  WriteFramePng("skeleton_cast.png", g_Frame, kW, kH, false);
+  auto litIn = [&](int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) lit += (g_Frame[size_t(y) * kW + x] & 0xFFFFFF) != 0;
+    return lit;
+  };
+  // Each figure covers a good part of the box around it; the gaps between them stay dark.
+  EXPECT_GT(litIn(35, 50, 85, 110), 600);
+  EXPECT_GT(litIn(115, 50, 165, 110), 600);
+  EXPECT_GT(litIn(200, 50, 300, 110), 1500);
+  EXPECT_EQ(litIn(0, 0, kW, 10), 0);
+  // The two people wear different clothes: the middles of their bodies differ in colour.
+  EXPECT_NE(g_Frame[size_t(80) * kW + 55] & 0xFFFFFF, g_Frame[size_t(80) * kW + 135] & 0xFFFFFF);
+}
+
+}  // namespace skeleton_assets_picture

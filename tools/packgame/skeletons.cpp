@@ -42,8 +42,27 @@ std::string Array(const std::vector<std::string>& items) {
   return s + "]";
 }
 
+
+// --- Skeleton descriptions ------------------------------------------------------------------------
+
 struct Rgb {
   double r, g, b;
+};
+
+// A drawn shape and the size its picture has on the page; attachments scale it to their size.
+struct Shape {
+  std::string name;
+  int w, h;
+  std::string style;  // how the page draws it
+};
+
+// A picture on the page: a shape in one colour. The runner's skeleton drawing tints by the slot's
+// colour only, so each colour an attachment wears is a picture of its own.
+struct Region {
+  std::string name;
+  int x, y, w, h;
+  std::string style;
+  Rgb colour;
 };
 
 std::string Hex(Rgb c, double a = 1.0) {
@@ -52,14 +71,6 @@ std::string Hex(Rgb c, double a = 1.0) {
   std::snprintf(b, sizeof b, "%02x%02x%02x%02x", v(c.r), v(c.g), v(c.b), v(a));
   return b;
 }
-
-// --- Skeleton descriptions ------------------------------------------------------------------------
-
-struct Region {
-  std::string name;
-  int x, y, w, h;
-  std::string shape;  // how the page draws it
-};
 
 struct BoneDef {
   std::string name, parent;
@@ -99,13 +110,46 @@ struct SkeletonDef {
   std::string pageName;
   int pageWidth = 0, pageHeight = 0;
   double width = 0, height = 0;
-  std::vector<Region> regions;
+  std::vector<Shape> shapes;
+  std::vector<Region> regions;  // made by Layout from the shapes and the attachments' colours
   std::vector<BoneDef> bones;
   std::vector<SlotDef> slots;
   std::vector<std::string> skinOrder;  // "default" first
   std::map<std::string, std::vector<AttachmentDef>> skins;
   std::vector<AnimationDef> animations;
 };
+
+// Gives every (shape, colour) the attachments use a picture on the page, shelf by shelf, and points
+// the attachments at their pictures.
+void Layout(SkeletonDef* d) {
+  constexpr int kPageWidth = 512;
+  std::map<std::string, std::string> placed;  // shape and colour to region name
+  int x = 0, y = 0, shelf = 0;
+  for (const std::string& skin : d->skinOrder)
+    for (AttachmentDef& a : d->skins.at(skin)) {
+      if (a.path.empty()) continue;  // a bounding box has no picture
+      const std::string key = a.path + "_" + Hex(a.colour);
+      auto it = placed.find(key);
+      if (it == placed.end()) {
+        const Shape* shape = nullptr;
+        for (const Shape& sh : d->shapes)
+          if (sh.name == a.path) shape = &sh;
+        if (!shape) continue;
+        if (x + shape->w > kPageWidth) {
+          x = 0;
+          y += shelf;
+          shelf = 0;
+        }
+        d->regions.push_back({key, x, y, shape->w, shape->h, shape->style, a.colour});
+        x += shape->w;
+        shelf = std::max(shelf, shape->h);
+        it = placed.emplace(key, key).first;
+      }
+      a.path = it->second;
+    }
+  d->pageWidth = kPageWidth;
+  d->pageHeight = std::max(1, (y + shelf + 3) / 4 * 4);
+}
 
 std::string WriteJson(const SkeletonDef& d) {
   Obj root;
@@ -152,7 +196,6 @@ std::string WriteJson(const SkeletonDef& d) {
         if (a.y) o.Add("y", a.y);
         if (a.rotation) o.Add("rotation", a.rotation);
         o.Add("width", a.width).Add("height", a.height);
-        if (a.colour.r != 1 || a.colour.g != 1 || a.colour.b != 1) o.Text("color", Hex(a.colour));
         atts.Add(a.name, o.Json());
       }
       if (!atts.parts.empty()) skin.Add(slot.name, atts.Json());
@@ -236,26 +279,26 @@ void Capsule(cairo_t* cr, double x, double y, double w, double h) {
 void DrawRegion(cairo_t* cr, const Region& r) {
   const double x = r.x + 1, y = r.y + 1, w = r.w - 2, h = r.h - 2;  // a pixel of air around each
   cairo_save(cr);
-  if (r.shape == "ellipse") {
+  if (r.style == "ellipse") {
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, w / 2, h / 2);
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
     cairo_save(cr);
-  } else if (r.shape == "flame") {
+  } else if (r.style == "flame") {
     cairo_move_to(cr, x, y + h / 2);
     cairo_curve_to(cr, x + w * 0.4, y, x + w, y + h * 0.2, x + w, y + h / 2);
     cairo_curve_to(cr, x + w, y + h * 0.8, x + w * 0.4, y + h, x, y + h / 2);
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
-    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(p, 0, r.colour.r, r.colour.g, r.colour.b, 0);
+    cairo_pattern_add_color_stop_rgba(p, 1, r.colour.r, r.colour.g, r.colour.b, 0.95);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     cairo_restore(cr);
     return;
-  } else if (r.shape == "hull") {
+  } else if (r.style == "hull") {
     cairo_move_to(cr, x + w, y + h / 2);
     cairo_curve_to(cr, x + w * 0.8, y, x + w * 0.3, y, x, y + h * 0.15);
     cairo_line_to(cr, x, y + h * 0.85);
@@ -264,9 +307,9 @@ void DrawRegion(cairo_t* cr, const Region& r) {
   } else {
     Capsule(cr, x, y, w, h);
   }
-  cairo_set_source_rgba(cr, 0.92, 0.92, 0.92, 1);
+  cairo_set_source_rgba(cr, r.colour.r, r.colour.g, r.colour.b, 1);
   cairo_fill_preserve(cr);
-  cairo_set_source_rgba(cr, 0.55, 0.55, 0.55, 1);
+  cairo_set_source_rgba(cr, r.colour.r * 0.6, r.colour.g * 0.6, r.colour.b * 0.6, 1);
   cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 12));
   cairo_stroke(cr);
   cairo_restore(cr);
@@ -449,17 +492,12 @@ Rgb Hair(int letter, int n) {
 SkeletonDef Torso() {
   SkeletonDef d;
   d.pageName = "torso.png";
-  d.pageWidth = 256;
-  d.pageHeight = 128;
   d.width = 256;
   d.height = 172;
-  d.regions = {{"body", 0, 0, 64, 96, "ellipse"},    {"arm", 64, 0, 48, 20, "capsule"},
-               {"hand", 64, 24, 20, 20, "ellipse"},  {"headBack", 112, 0, 40, 40, "ellipse"},
-               {"headSide", 152, 0, 44, 30, "ellipse"}, {"headTop", 196, 0, 32, 32, "ellipse"},
-               {"helmet", 112, 40, 44, 44, "ellipse"}, {"backpack", 84, 24, 26, 44, "capsule"},
-               {"explosive", 156, 40, 22, 40, "capsule"}, {"pistol", 0, 100, 48, 12, "capsule"},
-               {"rifle", 48, 100, 96, 12, "capsule"}, {"wrench", 144, 100, 64, 12, "capsule"},
-               {"blade", 180, 40, 72, 10, "capsule"}};
+  d.shapes = {{"body", 24, 40, "ellipse"},     {"arm", 24, 12, "capsule"},    {"hand", 12, 12, "ellipse"},
+              {"headBack", 20, 20, "ellipse"}, {"headSide", 20, 14, "ellipse"}, {"headTop", 18, 18, "ellipse"},
+              {"helmet", 22, 22, "ellipse"},   {"explosive", 14, 24, "capsule"}, {"pistol", 24, 8, "capsule"},
+              {"rifle", 48, 8, "capsule"},     {"wrench", 32, 8, "capsule"},  {"blade", 36, 6, "capsule"}};
   d.bones = {{"root", "", 0, 0, 0, 0},        {"torso", "root", 0, 0, 0, 40},   {"head", "torso", 4, 0, 0, 30},
              {"armL", "torso", 6, 58, 0, 52},  {"armR", "torso", 6, -58, 0, 52}, {"handL", "armL", 56, 0, 0, 0},
              {"handR", "armR", 56, 0, 0, 0},   {"backpack", "torso", -42, 0, 0, 0}};
@@ -514,7 +552,7 @@ SkeletonDef Torso() {
       for (int n = 1; n <= 4; ++n) {
         std::string skin = std::string(sex) + "_Skin" + kHairLetters[l] + "_" + std::to_string(n);
         Rgb clothes = Shade(Clothes(l), 0.75 + 0.08 * n);
-        if (skin == "Male_SkinC_4") clothes = {0.3, 0.32, 0.36};  // the guards' armour
+        if (skin == "Male_SkinC_4") clothes = {0.55, 0.58, 0.62};  // the guards' armour
         d.skinOrder.push_back(skin);
         d.skins[skin] = body(skin, clothes, Tone(n), sex[0] == 'F' ? 0.9 : 1);
       }
@@ -530,21 +568,19 @@ SkeletonDef Torso() {
 SkeletonDef Legs() {
   SkeletonDef d;
   d.pageName = "legs.png";
-  d.pageWidth = 64;
-  d.pageHeight = 64;
   d.width = 246;
   d.height = 357;
-  d.regions = {{"leg", 0, 0, 24, 60, "capsule"}, {"foot", 24, 0, 24, 18, "ellipse"}};
+  d.shapes = {{"leg", 30, 16, "capsule"}, {"foot", 22, 14, "ellipse"}};
   d.bones = {{"root", "", 0, 0, 0, 0},
              {"legL", "root", 0, 34, 0, 60},
              {"legR", "root", 0, -34, 0, 60},
-             {"footL", "legL", 30, 0, 0, 0},
-             {"footR", "legR", 30, 0, 0, 0}};
+             {"footL", "legL", 50, 0, 0, 0},
+             {"footR", "legR", 50, 0, 0, 0}};
   d.slots = {{"LegL", "legL", "Leg"},     {"LegR", "legR", "Leg"},           {"FootL", "footL", "Foot"},
              {"FootR", "footR", "Foot"}, {"Bounds", "root", "Bounds"}};
   auto legs = [](Rgb trousers, Rgb boots) {
-    return std::vector<AttachmentDef>{{"LegL", "Leg", "leg", 0, 0, 90, 60, 36, trousers},
-                                      {"LegR", "Leg", "leg", 0, 0, 90, 60, 36, trousers},
+    return std::vector<AttachmentDef>{{"LegL", "Leg", "leg", 20, 0, 0, 70, 34, trousers},
+                                      {"LegR", "Leg", "leg", 20, 0, 0, 70, 34, trousers},
                                       {"FootL", "Foot", "foot", 0, 0, 0, 44, 30, boots},
                                       {"FootR", "Foot", "foot", 0, 0, 0, 44, 30, boots}};
   };
@@ -568,14 +604,10 @@ SkeletonDef Legs() {
 SkeletonDef Pod(const std::string& faction) {
   SkeletonDef d;
   d.pageName = "pod.png";
-  d.pageWidth = 256;
-  d.pageHeight = 128;
   d.width = 760;
   d.height = 420;
-  d.regions = {{"hull", 0, 0, 160, 90, "hull"},
-               {"cockpit", 160, 0, 48, 32, "ellipse"},
-               {"flame", 160, 40, 80, 32, "flame"},
-               {"light", 208, 0, 20, 20, "ellipse"}};
+  d.shapes = {{"hull", 160, 90, "hull"}, {"cockpit", 48, 32, "ellipse"}, {"flame", 80, 32, "flame"},
+              {"light", 20, 20, "ellipse"}};
   d.bones = {{"root", "", 0, 0, 0, 0},
              {"hull", "root", 0, 0, 0, 300},
              {"flameAft", "hull", -330, 0, 180, 0},
@@ -626,7 +658,8 @@ bool IsSkeletonRecipe(const std::string& recipe) {
 }
 
 SkeletonAsset BuildSkeleton(const manifest::Sprite& sprite) {
-  const skeletons_local::SkeletonDef d = skeletons_local::ForRecipe(sprite.recipe);
+  skeletons_local::SkeletonDef d = skeletons_local::ForRecipe(sprite.recipe);
+  skeletons_local::Layout(&d);
   SkeletonAsset out;
   out.json = skeletons_local::WriteJson(d);
   out.atlas = skeletons_local::WriteAtlas(d);
