@@ -247,7 +247,6 @@ void Doorway(cairo_t* cr, const Style& s, double w, double h) {
 void DoorFrame(cairo_t* cr, const Style& s, double w, double h, int frame, int frames) {
   double shut = std::clamp((frame - 7) / double(frames - 1 - 7), 0.0, 1.0);
   double leaf = h / 2 * shut;
-  Rect(cr, w * 0.2, 0, w * 0.6, h, s.floor, 0.6);
   if (leaf > 0) {
     Plate(cr, s, w * 0.15, 0, w * 0.7, leaf, s.hull);
     Plate(cr, s, w * 0.15, h - leaf, w * 0.7, leaf, s.hull);
