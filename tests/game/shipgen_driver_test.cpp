@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/shipgen/shipgen.h"
 #include "shipgen_fixture.h"
 #include "value/random.h"

@@ -12,6 +12,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "room/motion_grid.h"
 #include "shipgen_fixture.h"
 
