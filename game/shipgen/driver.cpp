@@ -19,7 +19,16 @@ namespace shipgen_driver_local {
 // `finishRegardless` (the last try), when the step goes on as it always did.
 class StepPasses {
  public:
-  explicit StepPasses(bool finishRegardless) : finishRegardless_(finishRegardless), before_(Crash_ReportCount()) {}
+  explicit StepPasses(bool finishRegardless)
+      : finishRegardless_(finishRegardless), before_(Crash_ReportCount()), outer_(running_) {
+    running_ = this;
+  }
+  ~StepPasses() { running_ = outer_; }
+  StepPasses(const StepPasses&) = delete;
+  StepPasses& operator=(const StepPasses&) = delete;
+  // The step being run, if any.
+  static const StepPasses* Running() { return running_; }
+  bool Spoiled() const { return !finishRegardless_ && Crash_ReportCount() != before_; }
   // False once a pass has reported a fault and the step is to stop.
   template <class Pass>
   bool Then(Pass pass) {
@@ -34,6 +43,8 @@ class StepPasses {
   bool finishRegardless_;
   long long before_;
   bool failed_ = false;
+  const StepPasses* outer_;
+  static inline const StepPasses* running_ = nullptr;
 };
 
 void DestroyEach(const Value& id) {
@@ -51,9 +62,11 @@ void DiscardGeneratedShip() {
   Self(iv::ModuleCount) = 0;
   Self(iv::SegmentCount) = 0;
   Self(iv::DoorCount) = 0;
+  Self(iv::DoorLogCount) = 0;
   Self(iv::Bridge) = oNoone;
   Self(iv::Freight) = oNoone;
   Self(iv::ObjectiveType) = oNoone;
+  Self(iv::Generated) = false;
   Self(iv::EssentialObject) = Self(iv::EssentialObjectAtStart);
   DebugLog("Discarding a ship whose generation reported a fault", "ShipGenSteps");
 }
@@ -107,6 +120,11 @@ bool RunStep(const Value& step, bool finishRegardless) {
 }
 
 }  // namespace shipgen_driver_local
+
+bool ShipGenerationStepSpoiled() {
+  const auto* step = shipgen_driver_local::StepPasses::Running();
+  return step && step->Spoiled();
+}
 
 // A step that reports a fault discards the ship and lays it out again: at once, the whole ship;
 // in steps, the hull this frame, and the structure and contents steps on the next two frames.

@@ -22,6 +22,7 @@ GAME_SCRIPT(FinishGeneratingShip) {
     SetRoomSprite(module);
     SetExteriorModuleSprite(module);
     SetFringes(module);
+    if (ShipGenerationStepSpoiled()) return {};
   }
   CreateCollisionGrid();
   for (Value n = 0; n < Self(iv::ContentsCount); n += 1) {
@@ -40,6 +41,13 @@ GAME_SCRIPT(FinishGeneratingShip) {
         On(thing, iv::SentrySignal) = true;
       }
     }
+  }
+  // Contents parked below could no longer be reached to be thrown away: a spoiled step stops here,
+  // and its grids go with it.
+  if (ShipGenerationStepSpoiled()) {
+    mp_grid_destroy(Self(iv::CollisionGrid));
+    mp_grid_destroy(Self(iv::PathfindingGrid));
+    return {};
   }
   CenterByMass(ship);
   UpdateAnchor();

@@ -14,4 +14,8 @@ namespace game {
 // before the driver keeps what it has; a fault that comes back every time must not hang a frame.
 constexpr int kShipRegenerationLimit = 8;
 
+// True while the driver runs a step that a report has already spoiled and that it will abandon:
+// a long pass stops early rather than finish work that is about to be thrown away.
+bool ShipGenerationStepSpoiled();
+
 }  // namespace game

@@ -149,11 +149,13 @@ TEST_F(ShipgenDriverTest, AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
   }
 }
 
-// A pass that reports a fault the first time it runs, then works.
+// The room-sprite pass of the finishing step, reporting a fault while faults are left. The first
+// time it also stands for contents that placed the essential object and cleared the request.
 int g_FailuresLeft = 0;
-Value FailingGuards(const std::vector<Value>&) {
+Value FailingRoomSprite(const std::vector<Value>&) {
   if (g_FailuresLeft > 0) {
     --g_FailuresLeft;
+    Self(iv::EssentialObject) = oNoone;
     Crash("No sector type fits here");
   }
   return Value();
@@ -169,7 +171,7 @@ Value HullWithAnEmptySegmentFirst(const std::vector<Value>& a) {
 }
 
 // Every module the ship lists is alive, in its cell, and no module of an earlier layout remains.
-void ExpectOnlyTheLastLayout(ShipgenTest& t, CInstance* ship) {
+void ExpectOnlyTheLastLayout(CInstance* ship) {
   Value id = ship->id;
   const int count = static_cast<int>(On(id, iv::ModuleCount).Int());
   EXPECT_EQ(static_cast<int>(ShipgenTest::LiveOf(oStandardModule).size()), count);
@@ -178,71 +180,78 @@ void ExpectOnlyTheLastLayout(ShipgenTest& t, CInstance* ship) {
     ASSERT_EQ(Exists(m).Real(), 1) << n;
     EXPECT_EQ(Value(On(id, iv::ModuleGrid)(On(m, iv::Row), On(m, iv::Column))).Real(), m.Real());
   }
-  (void)t;
+  EXPECT_TRUE(ShipgenTest::LiveOf(oSegment).empty());
 }
 
-TEST_F(ShipgenDriverTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
-  AnswerAwaitedScript("AddGuardsToShip", FailingGuards);
+// Faults are injected into practice ships: their layout is the fixture's whatever the build holds.
+class ShipgenFaultTest : public ShipgenDriverTest {
+ protected:
+  ShipgenFaultTest() {
+    AnswerAwaitedScript("GeneratePracticeShip", ShipgenFixtureHull);
+    AnswerAwaitedScript("SetRoomSprite", FailingRoomSprite);
+    g_FailuresLeft = 0;
+  }
+  CInstance* PracticeShip(int faction) {
+    CInstance* ship = NewShip(faction);
+    On(Value(ship->id), iv::Practice) = true;
+    return ship;
+  }
+};
+
+TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
   g_FailuresLeft = 1;
-  CInstance* ship = NewShip(0);
+  CInstance* ship = PracticeShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
   EXPECT_TRUE(SawCrash("No sector type fits here"));
-  EXPECT_EQ(CallsOf("GenerateShipShapeForGlitchers"), 2);
-  EXPECT_EQ(CallsOf("AddObjectiveToHighestSecurityModule"), 1);  // the abandoned step went no further
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 1);  // the abandoned step went no further
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
-  ExpectOnlyTheLastLayout(*this, ship);
+  ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenDriverTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
-  AnswerAwaitedScript("AddGuardsToShip", FailingGuards);
+TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
   g_FailuresLeft = 1;
-  CInstance* ship = NewShip(1);
+  CInstance* ship = PracticeShip(1);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2}, ship).Real(), 3);
   // The contents step fails: the hull is laid out again now and the next frames step on.
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 2);
   EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
-  EXPECT_EQ(CallsOf("GenerateShipShapeForFoundry"), 2);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2}, ship).Real(), 3);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 4);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
-  ExpectOnlyTheLastLayout(*this, ship);
+  ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenDriverTest, AnEmptySegmentIsNeverKept) {
-  AnswerAwaitedScript("GenerateShipShapeForOffworld", HullWithAnEmptySegmentFirst);
+TEST_F(ShipgenFaultTest, AnEmptySegmentIsNeverKept) {
+  AnswerAwaitedScript("GeneratePracticeShip", HullWithAnEmptySegmentFirst);
   g_FailuresLeft = 1;
-  CInstance* ship = NewShip(2);
+  CInstance* ship = PracticeShip(2);
   GenerateAtOnce(ship);
   EXPECT_TRUE(SawCrash("Trying to create segment with a dimension < 1"));
-  EXPECT_EQ(CallsOf("GenerateShipShapeForOffworld"), 2);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
-  ExpectOnlyTheLastLayout(*this, ship);
+  ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenDriverTest, AFaultThatAlwaysComesBackEndsAfterTheLastTry) {
-  AnswerAwaitedScript("AddGuardsToShip", FailingGuards);
-  g_FailuresLeft = 1000;
-  CInstance* ship = NewShip(0);
+TEST_F(ShipgenFaultTest, AFaultThatAlwaysComesBackEndsAfterTheLastTry) {
+  g_FailuresLeft = 1000000;
+  CInstance* ship = PracticeShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
-  EXPECT_EQ(CallsOf("AddGuardsToShip"), kShipRegenerationLimit + 1);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), kShipRegenerationLimit + 1);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
-  ExpectOnlyTheLastLayout(*this, ship);
+  ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenDriverTest, TheEssentialObjectSurvivesADiscardedLayout) {
-  AnswerAwaitedScript("AddGuardsToShip", FailingGuards);
+TEST_F(ShipgenFaultTest, TheEssentialObjectSurvivesADiscardedLayout) {
   g_FailuresLeft = 1;
-  CInstance* ship = NewShip(0);
+  CInstance* ship = PracticeShip(0);
   On(Value(ship->id), iv::EssentialObject) = oComputerModule;
-  // The first layout's contents placed the object and cleared the request before the fault.
-  AnswerAwaitedScript("AddTerminalsToShip", [](const std::vector<Value>&) {
-    Self(iv::EssentialObject) = oNoone;
-    return Value();
-  });
   GenerateAtOnce(ship);
-  EXPECT_EQ(CallsOf("AddTerminalsToShip"), 2);
-  EXPECT_EQ(Get(ship, iv::EssentialI).Real() >= 0, true);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(Get(ship, iv::EssentialObject).Real(), oComputerModule);
+  EXPECT_GE(Get(ship, iv::EssentialI).Real(), 1);
 }
 
 TEST_F(ShipgenDriverTest, GenerateShipIsGenerationAtOnce) {
