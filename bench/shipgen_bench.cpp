@@ -1,6 +1,7 @@
 // Ship generation: one ship of each faction generated at once, and the longest single step of a
 // ship generated over frames (the hull, structure and contents steps). Goals: under 20 ms a
-// ship at once, under 8 ms the longest step.
+// ship at once, under 8 ms the longest step. Run it from the build folder, where the test
+// fixture finds the game's manifest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ class ShipBench : public ShipgenTest {
   ShipBench() = default;
   void TestBody() override {}
   CInstance* Ship(int faction) { return NewShip(faction); }
-  game::Value Step(CInstance* ship, int step) { return Run(qsl_Script_GenerateShipInSteps, {step}, ship); }
+  game::Value Step(CInstance* ship, int step) { return Run(game::qsl_Script_GenerateShipInSteps, {step}, ship); }
 };
 
 void BM_ShipAtOnce(benchmark::State& state) {
