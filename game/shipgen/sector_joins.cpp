@@ -56,11 +56,15 @@ GAME_SCRIPT(JoinModules) {
   return result;
 }
 
+// A module without a sector has no join to count: growth reports that state itself ("Previous
+// sector does not exist") right after the join.
 GAME_SCRIPT(JoinModulesFromAdjacentSectors) {
   Value a = Arg(0), b = Arg(1);
   JoinModules(a, b, Arg(2));
-  On(On(a, iv::Sector), iv::Exits) += 1;
-  On(On(b, iv::Sector), iv::Exits) += 1;
+  for (const Value& module : {a, b}) {
+    Value sector = On(module, iv::Sector);
+    if (Exists(sector) > 0.5) On(sector, iv::Exits) += 1;
+  }
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@ namespace {
 
 SectorsTest* g_SectorsTest = nullptr;
 std::vector<AirlockCall> g_AirlockCalls;
+std::vector<std::array<double, 4>> g_AreasTested;
 
 struct SectorTemplate {
   int32_t object;
@@ -161,6 +163,7 @@ Value AnswerIsInShipBounds(const std::vector<Value>& a) {
          a[1] <= Self(iv::LastColumn);
 }
 Value AnswerAreaIsInShipBounds(const std::vector<Value>& a) {
+  g_AreasTested.push_back({a[0].Real(), a[1].Real(), a[2].Real(), a[3].Real()});
   return a[0] >= Self(iv::FirstRow) && a[1] <= Self(iv::LastRow) && a[2] >= Self(iv::FirstColumn) &&
          a[3] <= Self(iv::LastColumn);
 }
@@ -244,17 +247,17 @@ Value AnswerDestroyInstance(const std::vector<Value>&) {
 }
 
 const std::pair<const char*, AwaitedScriptAnswer> kAnswers[] = {
-    {"qsl_Script_IsInShipBounds", AnswerIsInShipBounds},
-    {"qsl_Script_AreaIsInShipBounds", AnswerAreaIsInShipBounds},
-    {"qsl_Script_ReplaceModule", AnswerReplaceModule},
-    {"qsl_Script_GiveModuleDoorwayInDirection", AnswerGiveModuleDoorwayInDirection},
-    {"qsl_Script_GiveModuleClosedDoor", AnswerGiveModuleClosedDoor},
-    {"qsl_Script_NumberOfExits", AnswerNumberOfExits},
-    {"qsl_Script_CreateAirlock", AnswerCreateAirlock},
-    {"qsl_Script_NearbyWindowOrAirlock", AnswerNearbyWindowOrAirlock},
-    {"qsl_Script_CreateContentsOnTopOf", AnswerCreateContentsOnTopOf},
-    {"qsl_Script_DestroyContents", AnswerDestroyContents},
-    {"qsl_Script_DestroyInstance", AnswerDestroyInstance},
+    {"IsInShipBounds", AnswerIsInShipBounds},
+    {"AreaIsInShipBounds", AnswerAreaIsInShipBounds},
+    {"ReplaceModule", AnswerReplaceModule},
+    {"GiveModuleDoorwayInDirection", AnswerGiveModuleDoorwayInDirection},
+    {"GiveModuleClosedDoor", AnswerGiveModuleClosedDoor},
+    {"NumberOfExits", AnswerNumberOfExits},
+    {"CreateAirlock", AnswerCreateAirlock},
+    {"NearbyWindowOrAirlock", AnswerNearbyWindowOrAirlock},
+    {"CreateContentsOnTopOf", AnswerCreateContentsOnTopOf},
+    {"DestroyContents", AnswerDestroyContents},
+    {"DestroyInstance", AnswerDestroyInstance},
 };
 
 struct Hook {
@@ -271,10 +274,12 @@ std::vector<std::pair<std::string, BuiltinFunction>> g_SavedBodies;
 }  // namespace
 
 std::vector<AirlockCall>& SectorsAirlockCalls() { return g_AirlockCalls; }
+std::vector<std::array<double, 4>>& SectorsAreasTested() { return g_AreasTested; }
 
 SectorsTest::SectorsTest() {
   g_SectorsTest = this;
   g_AirlockCalls.clear();
+  g_AreasTested.clear();
   Random_SetSeed(1);
   for (const Hook& h : kHooks) {
     int32_t index = BuiltinTable_Find(h.name);
@@ -287,7 +292,7 @@ SectorsTest::SectorsTest() {
   }
   // A script that is written answers for itself; only the awaited ones get the test's answers.
   for (const auto& [name, answer] : kAnswers)
-    if (!GameHandler(name)) AnswerAwaitedScript(name, answer);
+    if (!GameHandler(std::string("qsl_Script_") + name)) AnswerAwaitedScript(name, answer);
 
   faction_ = Make(oFactionFoundry);
   const Value faction = faction_->id;

@@ -3,6 +3,7 @@
 // segments and one faction, with instance creation and destruction that run the objects' creation
 // code, and test answers for the generator scripts the passes call on the grid.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,3 +47,6 @@ struct AirlockCall {
   double module, angle, breach;
 };
 std::vector<AirlockCall>& SectorsAirlockCalls();
+// Rectangles the sector fit test asked about while a test ran: aft row, fore row, port column,
+// starboard column.
+std::vector<std::array<double, 4>>& SectorsAreasTested();
