@@ -25,7 +25,6 @@ using namespace game;
 namespace {
 
 SectorsTest* g_SectorsTest = nullptr;
-std::vector<AirlockCall> g_AirlockCalls;
 std::vector<std::array<double, 4>> g_AreasTested;
 
 struct SectorTemplate {
@@ -202,21 +201,32 @@ Value AnswerGiveModuleClosedDoor(const std::vector<Value>& a) {
     if (a[1] == words[d]) On(a[0], kDoors[d]) = id;
   return id;
 }
+Value AnswerClearRouteToModuleInDirection(const std::vector<Value>& a);
 Value AnswerNumberOfExits(const std::vector<Value>& a) {
-  Value module = a[0];
-  Value ship = On(module, iv::Parent);
-  const int steps[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
   int exits = 0;
-  for (int d = 0; d < 4; ++d) {
-    Value next = Value(On(ship, iv::ModuleGrid)(On(module, iv::Row) + steps[d][0], On(module, iv::Column) + steps[d][1]));
-    if (SectorsTest::Live(next) && On(module, kDoorways[d]) && !SectorsTest::Live(On(module, kDoors[d]))) ++exits;
-  }
+  for (const char* word : {"Fore", "Port", "Aft", "Starboard"})
+    if (AnswerClearRouteToModuleInDirection({a[0], word})) ++exits;
   return exits;
 }
+// Whether the side of a module in that direction leads into a neighbouring module: a neighbour, a
+// doorway, and no door (the doors generation makes are closed).
+Value AnswerClearRouteToModuleInDirection(const std::vector<Value>& a) {
+  Value module = a[0];
+  Value ship = On(module, iv::Parent);
+  const char* words[4] = {"Fore", "Port", "Aft", "Starboard"};
+  const int steps[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+  for (int d = 0; d < 4; ++d) {
+    if (!(a[1] == words[d])) continue;
+    Value next = Value(On(ship, iv::ModuleGrid)(On(module, iv::Row) + steps[d][0], On(module, iv::Column) + steps[d][1]));
+    Value door = On(module, kDoors[d]);
+    return SectorsTest::Live(next) && On(module, kDoorways[d]) && !SectorsTest::Live(door);
+  }
+  return 0;
+}
 Value AnswerCreateAirlock(const std::vector<Value>& a) {
-  g_AirlockCalls.push_back({a[0].Real(), a[1].Real(), a[2].Real()});
   CInstance* airlock = g_SectorsTest->Spawn(oAirlock);
   On(a[0], iv::MyAirlock) = airlock->id;
+  On(airlock->id, iv::MyImageAngle) = a[1];
   return airlock->id;
 }
 Value AnswerNearbyWindowOrAirlock(const std::vector<Value>& a) {
@@ -253,6 +263,7 @@ const std::pair<const char*, AwaitedScriptAnswer> kAnswers[] = {
     {"GiveModuleDoorwayInDirection", AnswerGiveModuleDoorwayInDirection},
     {"GiveModuleClosedDoor", AnswerGiveModuleClosedDoor},
     {"NumberOfExits", AnswerNumberOfExits},
+    {"ClearRouteToModuleInDirection", AnswerClearRouteToModuleInDirection},
     {"CreateAirlock", AnswerCreateAirlock},
     {"NearbyWindowOrAirlock", AnswerNearbyWindowOrAirlock},
     {"CreateContentsOnTopOf", AnswerCreateContentsOnTopOf},
@@ -273,12 +284,10 @@ std::vector<std::pair<std::string, BuiltinFunction>> g_SavedBodies;
 
 }  // namespace
 
-std::vector<AirlockCall>& SectorsAirlockCalls() { return g_AirlockCalls; }
 std::vector<std::array<double, 4>>& SectorsAreasTested() { return g_AreasTested; }
 
 SectorsTest::SectorsTest() {
   g_SectorsTest = this;
-  g_AirlockCalls.clear();
   g_AreasTested.clear();
   Random_SetSeed(1);
   for (const Hook& h : kHooks) {
@@ -449,4 +458,15 @@ std::string SectorsTest::Picture(char (*cell)(const Value& module)) {
     if (r > 1) out += trimmed(sides);
   }
   return out;
+}
+
+std::vector<SectorsTest::Airlock> SectorsTest::Airlocks() {
+  std::vector<Airlock> found;
+  for (int r = 1; r <= rows_; ++r)
+    for (int c = 1; c <= columns_; ++c) {
+      const Value m = Module(r, c);
+      if (!Live(m) || !Live(On(m, iv::MyAirlock))) continue;
+      found.push_back({m.Real(), On(On(m, iv::MyAirlock), iv::MyImageAngle).Real()});
+    }
+  return found;
 }

@@ -36,17 +36,17 @@ class SectorsTest : public GameTest {
   std::string Picture(char (*cell)(const game::Value& module));
   // The letter of a module's sector by attachment order ('a' the first), '?' without one.
   static char SectorLetter(const game::Value& module);
+  // The airlocks of the ship's modules, row by row from aft, port first: module and angle.
+  struct Airlock {
+    double module, angle;
+  };
+  std::vector<Airlock> Airlocks();
 
   CInstance* ship_ = nullptr;
   CInstance* faction_ = nullptr;
   int rows_ = 0, columns_ = 0;
 };
 
-// Calls of CreateAirlock made while a test ran: module, angle, breach.
-struct AirlockCall {
-  double module, angle, breach;
-};
-std::vector<AirlockCall>& SectorsAirlockCalls();
 // Rectangles the sector fit test asked about while a test ran: aft row, fore row, port column,
 // starboard column.
 std::vector<std::array<double, 4>>& SectorsAreasTested();

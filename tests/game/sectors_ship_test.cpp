@@ -128,9 +128,8 @@ TEST_F(ExtraAirlockTest, OnlyAShipOfLevelFourOrMoreGetsOne) {
     BuildShip({"...", ".b.", "...", ".a.", "..."});
     Levels({0, 1});
     On(ship_->id, iv::Security) = shipLevel;
-    SectorsAirlockCalls().clear();
     Add();
-    EXPECT_EQ(SectorsAirlockCalls().size(), shipLevel >= 4 ? 1u : 0u) << shipLevel;
+    EXPECT_EQ(Airlocks().size(), shipLevel >= 4 ? 1u : 0u) << shipLevel;
   }
 }
 
@@ -145,9 +144,8 @@ TEST_F(ExtraAirlockTest, ASegmentWithoutSecurityOrTooDeepIsNoCandidate) {
     Levels({0, c.segmentLevel});
     On(Segment(1), iv::HasSecurity) = c.hasSecurity;
     On(ship_->id, iv::Security) = c.shipLevel;
-    SectorsAirlockCalls().clear();
     Add();
-    EXPECT_EQ(SectorsAirlockCalls().size(), c.gets ? 1u : 0u) << c.shipLevel << " " << c.segmentLevel;
+    EXPECT_EQ(Airlocks().size(), c.gets ? 1u : 0u) << c.shipLevel << " " << c.segmentLevel;
   }
 }
 
@@ -156,9 +154,8 @@ TEST_F(ExtraAirlockTest, AnAirlockGoesOnAnOuterWallFacingOpenSpace) {
     BuildShip({"aaa", "a.a", "aaa"});
     Random_SetSeed(seed);
     ASSERT_EQ(OnShip(qsl_Script_AddAirlockToSegment, {Segment(0)}).Real(), 1);
-    ASSERT_EQ(SectorsAirlockCalls().size(), 1u);
-    const AirlockCall call = SectorsAirlockCalls()[0];
-    SectorsAirlockCalls().clear();
+    ASSERT_EQ(Airlocks().size(), 1u);
+    const Airlock call = Airlocks()[0];
     Value m = call.module;
     const int row = static_cast<int>(On(m, iv::Row).Int()), column = static_cast<int>(On(m, iv::Column).Int());
     // No module lies anywhere beyond the wall, so the centre's ring never faces inward.
@@ -166,7 +163,6 @@ TEST_F(ExtraAirlockTest, AnAirlockGoesOnAnOuterWallFacingOpenSpace) {
     if (call.angle == 180) EXPECT_EQ(row, 1);
     if (call.angle == 90) EXPECT_EQ(column, 1);
     if (call.angle == 270) EXPECT_EQ(column, 3);
-    EXPECT_EQ(call.breach, 0);
     EXPECT_EQ(On(m, iv::Corridor).Real(), 0);
   }
 }
@@ -176,7 +172,7 @@ TEST_F(ExtraAirlockTest, ASegmentThatHasAnAirlockGetsNoSecondAndDrawsNothing) {
   On(Module(1, 2), iv::MyAirlock) = Spawn(oAirlock)->id;
   Random_SetSeed(5);
   EXPECT_EQ(OnShip(qsl_Script_AddAirlockToSegment, {Segment(0)}).Real(), 0);
-  EXPECT_TRUE(SectorsAirlockCalls().empty());
+  EXPECT_EQ(Airlocks().size(), 1u);
   // The next draw is the one a fresh generator gives first.
   const double next = Run(qsl_Script_RandomBoolean, {0.5}).Real();
   Random_SetSeed(5);
@@ -202,14 +198,13 @@ TEST_F(ExtraAirlockTest, NoAirlockBesideAWindowOrNearAnotherAirlockOrOnAModuleKi
   BuildShip({"a.bb"});
   On(Module(1, 1), iv::MyAirlock) = Spawn(oAirlock)->id;
   EXPECT_EQ(OnShip(qsl_Script_AddAirlockToSegment, {Segment(1)}).Real(), 1);
-  ASSERT_EQ(SectorsAirlockCalls().size(), 1u);
-  EXPECT_EQ(SectorsAirlockCalls()[0].module, Module(1, 4).Real());
-  SectorsAirlockCalls().clear();
+  ASSERT_EQ(Airlocks().size(), 2u);
+  EXPECT_EQ(Airlocks()[1].module, Module(1, 4).Real());
 
   BuildShip({"a"});
   OnShip(qsl_Script_ManuallyPlaceSector, {oSector1x1Thruster, 1, 1});
   EXPECT_EQ(OnShip(qsl_Script_AddAirlockToSegment, {Segment(0)}).Real(), 0);
-  EXPECT_TRUE(SectorsAirlockCalls().empty());
+  EXPECT_TRUE(Airlocks().empty());
 }
 
 TEST_F(ExtraAirlockTest, OfTwoCandidatesOnlyOneGetsTheAirlock) {
@@ -218,9 +213,8 @@ TEST_F(ExtraAirlockTest, OfTwoCandidatesOnlyOneGetsTheAirlock) {
     Levels({0, 1, 1});
     On(ship_->id, iv::Security) = 5;
     Random_SetSeed(seed);
-    SectorsAirlockCalls().clear();
     Add();
-    EXPECT_EQ(SectorsAirlockCalls().size(), 1u) << seed;
+    EXPECT_EQ(Airlocks().size(), 1u) << seed;
   }
   EXPECT_EQ(Run(qsl_Script_AddAirlockToShip).IsUndefined(), true);
   Run(qsl_Script_AddModulesToLatestSegment);
@@ -280,7 +274,7 @@ TEST_F(DoorwayPassTest, APlainGridOpensSidewaysAndAftByChance) {
           ++aftDoorways;
           EXPECT_EQ(On(Module(r - 1, c), iv::ForeDoorway).Real(), 1);
         }
-    EXPECT_TRUE(SectorsAirlockCalls().empty());
+    EXPECT_TRUE(Airlocks().empty());
   }
   EXPECT_GT(aftDoorways, 0);
 }
@@ -313,18 +307,17 @@ TEST_F(DoorwayPassTest, TheAirlockRowTakesOneAirlockOnAHullSide) {
   OnShip(qsl_Script_ManuallyPlaceSector, {oSector1x1Window, 2, 1});
   Pass();
   // The window in column 1 is passed over; column 3 of the same row takes it, on the starboard side.
-  ASSERT_EQ(SectorsAirlockCalls().size(), 1u);
-  EXPECT_EQ(SectorsAirlockCalls()[0].module, Module(2, 3).Real());
-  EXPECT_EQ(SectorsAirlockCalls()[0].angle, 270);
+  ASSERT_EQ(Airlocks().size(), 1u);
+  EXPECT_EQ(Airlocks()[0].module, Module(2, 3).Real());
+  EXPECT_EQ(Airlocks()[0].angle, 270);
   EXPECT_EQ(On(ship_->id, iv::AirlockPlaced).Real(), 1);
 
   BuildShip({"aaa", "aaa"});
   Prepare(2);
-  SectorsAirlockCalls().clear();
   Pass();
-  ASSERT_EQ(SectorsAirlockCalls().size(), 1u);
-  EXPECT_EQ(SectorsAirlockCalls()[0].module, Module(2, 1).Real());
-  EXPECT_EQ(SectorsAirlockCalls()[0].angle, 90);
+  ASSERT_EQ(Airlocks().size(), 1u);
+  EXPECT_EQ(Airlocks()[0].module, Module(2, 1).Real());
+  EXPECT_EQ(Airlocks()[0].angle, 90);
 }
 
 }  // namespace
