@@ -1,4 +1,4 @@
-// Doors in module walls, dressed in their ship's faction art; and the doorway and airlock pass of
+// Doors in module walls, dressed in their ship's faction art, and closed doors; and the doorway and airlock pass of
 // a plain grid layout, which opens each module to its port neighbour, aft along a spine column or
 // by chance, and puts one airlock on a hull side.
 #include "game/shipgen/sectors.h"
@@ -21,6 +21,14 @@ GAME_SCRIPT(AddDoorToModule) {
     Self(bv::sprite_index) = On(On(Self(iv::Parent), iv::FactionObject), iv::DoorSprite);
     Self(iv::LastFrame) = LastFrameOfOurSprite();
   }
+  return door;
+}
+
+// A door that its first step closes: doors are open when made.
+GAME_SCRIPT(GiveModuleClosedDoor) {
+  Value door = GiveModuleDoorInDirection(Arg(0), Arg(1));
+  On(door, iv::Activate) = 1;
+  On(door, iv::Security) = Arg(2);
   return door;
 }
 

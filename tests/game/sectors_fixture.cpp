@@ -25,7 +25,6 @@ using namespace game;
 namespace {
 
 SectorsTest* g_SectorsTest = nullptr;
-std::vector<std::array<double, 4>> g_AreasTested;
 
 struct SectorTemplate {
   int32_t object;
@@ -157,15 +156,6 @@ void F_InstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, ScriptV
 }
 
 // Test answers for the generator's scripts on the grid.
-Value AnswerIsInShipBounds(const std::vector<Value>& a) {
-  return a[0] >= Self(iv::FirstRow) && a[0] <= Self(iv::LastRow) && a[1] >= Self(iv::FirstColumn) &&
-         a[1] <= Self(iv::LastColumn);
-}
-Value AnswerAreaIsInShipBounds(const std::vector<Value>& a) {
-  g_AreasTested.push_back({a[0].Real(), a[1].Real(), a[2].Real(), a[3].Real()});
-  return a[0] >= Self(iv::FirstRow) && a[1] <= Self(iv::LastRow) && a[2] >= Self(iv::FirstColumn) &&
-         a[3] <= Self(iv::LastColumn);
-}
 Value AnswerReplaceModule(const std::vector<Value>& a) {
   Value old = a[0];
   Value ship = On(old, iv::Parent);
@@ -191,15 +181,20 @@ Value AnswerGiveModuleDoorwayInDirection(const std::vector<Value>& a) {
     if (a[1] == d * 90) On(a[0], kDoorways[d]) = 1;
   return {};
 }
-Value AnswerGiveModuleClosedDoor(const std::vector<Value>& a) {
-  CInstance* door = g_SectorsTest->Spawn(oDoor);
-  Value id = door->id;
-  On(id, iv::Security) = a[2];
-  On(id, iv::Parent) = On(a[0], iv::Parent);
+Value AnswerGiveModuleDoorInDirection(const std::vector<Value>& a) {
+  if (!SectorsTest::Live(a[0])) return oNoone;
   const char* words[4] = {"Fore", "Port", "Aft", "Starboard"};
-  for (int d = 0; d < 4; ++d)
-    if (a[1] == words[d]) On(a[0], kDoors[d]) = id;
-  return id;
+  for (int d = 0; d < 4; ++d) {
+    if (!(a[1] == words[d])) continue;
+    Value door = On(a[0], kDoors[d]);
+    if (SectorsTest::Live(door)) return door;
+    door = g_SectorsTest->Spawn(oDoor)->id;
+    On(door, iv::Parent) = On(a[0], iv::Parent);
+    On(a[0], kDoors[d]) = door;
+    On(a[0], kDoorways[d]) = 1;
+    return door;
+  }
+  return oNoone;
 }
 Value AnswerClearRouteToModuleInDirection(const std::vector<Value>& a);
 Value AnswerNumberOfExits(const std::vector<Value>& a) {
@@ -257,11 +252,9 @@ Value AnswerDestroyInstance(const std::vector<Value>&) {
 }
 
 const std::pair<const char*, AwaitedScriptAnswer> kAnswers[] = {
-    {"IsInShipBounds", AnswerIsInShipBounds},
-    {"AreaIsInShipBounds", AnswerAreaIsInShipBounds},
     {"ReplaceModule", AnswerReplaceModule},
     {"GiveModuleDoorwayInDirection", AnswerGiveModuleDoorwayInDirection},
-    {"GiveModuleClosedDoor", AnswerGiveModuleClosedDoor},
+    {"GiveModuleDoorInDirection", AnswerGiveModuleDoorInDirection},
     {"NumberOfExits", AnswerNumberOfExits},
     {"ClearRouteToModuleInDirection", AnswerClearRouteToModuleInDirection},
     {"CreateAirlock", AnswerCreateAirlock},
@@ -284,11 +277,10 @@ std::vector<std::pair<std::string, BuiltinFunction>> g_SavedBodies;
 
 }  // namespace
 
-std::vector<std::array<double, 4>>& SectorsAreasTested() { return g_AreasTested; }
+
 
 SectorsTest::SectorsTest() {
   g_SectorsTest = this;
-  g_AreasTested.clear();
   Random_SetSeed(1);
   for (const Hook& h : kHooks) {
     int32_t index = BuiltinTable_Find(h.name);

@@ -47,6 +47,3 @@ class SectorsTest : public GameTest {
   int rows_ = 0, columns_ = 0;
 };
 
-// Rectangles the sector fit test asked about while a test ran: aft row, fore row, port column,
-// starboard column.
-std::vector<std::array<double, 4>>& SectorsAreasTested();

@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "sectors_fixture.h"
+#include "value/math_random.h"
 #include "value/random.h"
 
 using namespace game;
@@ -51,33 +52,31 @@ TEST_F(SectorPlacementTest, ALongSectorFollowsTheOnlyRoomItHas) {
   for (int c = 1; c <= 3; ++c) EXPECT_EQ(On(Module(2, c), iv::Sector).Real(), ThisSector().Real());
 }
 
-TEST_F(SectorPlacementTest, TheOrientationsAreTriedInRingOrderFromTheDrawnOffset) {
-  // A 2 x 3 sector's eight orientations are eight different rectangles around the start module
-  // (row 1, column 1): row extent, column extent.
-  const int extents[8][2] = {{2, 1}, {-2, 1}, {2, -1}, {-2, -1}, {1, 2}, {-1, 2}, {1, -2}, {-1, -2}};
-  auto rectangle = [](int rows, int columns) {
-    return std::array<double, 4>{double(rows > 0 ? 1 : 1 + rows), double(rows > 0 ? 1 + rows : 1),
-                                 double(columns > 0 ? 1 : 1 + columns), double(columns > 0 ? 1 + columns : 1)};
-  };
+TEST_F(SectorPlacementTest, TheFirstOrientationThatFitsFromTheDrawnOffsetWins) {
+  // Around the start module (row 3, column 3) a 2 x 3 sector fits only two of its eight
+  // orientations: 1 (rows 1 to 3, columns 3 and 4) and 6 (rows 3 and 4, columns 1 to 3).
+  const std::vector<std::string> picture = {"aaa.", "aaaa", "..aa", "..aa"};
+  const std::array<double, 4> one = {1, 3, 3, 4}, six = {3, 4, 1, 3};
   std::set<int> offsets;
-  for (int seed = 1; seed <= 40 && offsets.size() < 8; ++seed) {
-    BuildShip({"a"});
-    SectorsAreasTested().clear();
+  int ones = 0, sixes = 0;
+  for (int seed = 1; seed <= 40 || offsets.size() < 8; ++seed) {
+    ASSERT_LE(seed, 400);
+    BuildShip(picture);
+    // The offset is the draw after the one the new sector's creation makes.
     Random_SetSeed(seed);
-    ASSERT_EQ(PlaceFrom(1, 1, oSector2x3Room).Real(), 0);
-    const auto& tried = SectorsAreasTested();
-    ASSERT_EQ(tried.size(), 8u);
-    int offset = -1;
-    for (int r = 0; r < 8; ++r)
-      if (tried[0] == rectangle(extents[r][0], extents[r][1])) offset = r;
-    ASSERT_GE(offset, 0);
+    Spawn(oSectorDebug);
+    const int offset = static_cast<int>(Math_IRandom64(7));
     offsets.insert(offset);
-    for (int i = 0; i < 8; ++i) {
-      const int r = (i + offset) % 8;
-      EXPECT_EQ(tried[i], rectangle(extents[r][0], extents[r][1])) << "seed " << seed << " try " << i;
-    }
+    Random_SetSeed(seed);
+    ASSERT_EQ(PlaceFrom(3, 3, oSector2x3Room).Real(), 1);
+    // In ring order from the offset, orientation 1 comes before 6 for offsets 7, 0 and 1.
+    const bool oneFirst = offset == 7 || offset <= 1;
+    EXPECT_EQ(Bounds(ThisSector()), oneFirst ? one : six) << "seed " << seed << " offset " << offset;
+    (oneFirst ? ones : sixes) += 1;
   }
-  EXPECT_TRUE(offsets.count(5)) << "no seed drew the offset 5";
+  EXPECT_TRUE(offsets.count(5));
+  EXPECT_GT(ones, 0);
+  EXPECT_GT(sixes, 0);
 }
 
 TEST_F(SectorPlacementTest, ASectorThatFitsNowhereIsDestroyedAndNotListed) {

@@ -128,4 +128,32 @@ TEST_F(SectorRecordTest, FindingAnAdjacentModuleTakesOnlyAFreeOneInsideTheGrid) 
   }
 }
 
+TEST_F(SectorRecordTest, TheHullsBoundsAreInsideAndOneStepBeyondIsNot) {
+  BuildShip({"aaa", "aaa"});  // rows 1 and 2, columns 1 to 3
+  struct Case {
+    int row, column;
+    bool inside;
+  } cells[] = {{1, 3}, {0, 1}, {2, 4}, {2, 1}, {3, 2}, {1, 0}};
+  bool expected[] = {true, false, false, true, false, false};
+  int n = 0;
+  for (Case& c : cells) c.inside = expected[n++];
+  for (const Case& c : cells)
+    EXPECT_EQ(OnShip(qsl_Script_IsInShipBounds, {c.row, c.column}).Real(), c.inside ? 1 : 0) << c.row << "," << c.column;
+  EXPECT_EQ(OnShip(qsl_Script_AreaIsInShipBounds, {1, 2, 1, 3}).Real(), 1);
+  EXPECT_EQ(OnShip(qsl_Script_AreaIsInShipBounds, {1, 3, 1, 3}).Real(), 0);
+  EXPECT_EQ(OnShip(qsl_Script_AreaIsInShipBounds, {0, 2, 1, 3}).Real(), 0);
+  EXPECT_EQ(OnShip(qsl_Script_AreaIsInShipBounds, {1, 2, 0, 3}).Real(), 0);
+  EXPECT_EQ(OnShip(qsl_Script_AreaIsInShipBounds, {1, 2, 1, 4}).Real(), 0);
+}
+
+TEST_F(SectorRecordTest, AClosedDoorIsSignalledToCloseWithItsLevel) {
+  BuildShip({"a", "a"});
+  Value door = OnShip(qsl_Script_GiveModuleClosedDoor, {Module(1, 1), "Fore", 2});
+  ASSERT_TRUE(Live(door));
+  EXPECT_EQ(On(door, iv::Activate).Real(), 1);
+  EXPECT_EQ(On(door, iv::Security).Real(), 2);
+  EXPECT_EQ(On(Module(1, 1), iv::ForeDoor).Real(), door.Real());
+  EXPECT_EQ(On(Module(1, 1), iv::ForeDoorway).Real(), 1);
+}
+
 }  // namespace
