@@ -22,7 +22,7 @@
 
 using namespace game;
 
-namespace {
+namespace sectors_fixture_local {
 
 SectorsTest* g_SectorsTest = nullptr;
 
@@ -275,25 +275,26 @@ const Hook kHooks[] = {
 };
 std::vector<std::pair<std::string, BuiltinFunction>> g_SavedBodies;
 
-}  // namespace
+}  // namespace sectors_fixture_local
+
 
 
 
 SectorsTest::SectorsTest() {
-  g_SectorsTest = this;
+  sectors_fixture_local::g_SectorsTest = this;
   Random_SetSeed(1);
-  for (const Hook& h : kHooks) {
+  for (const sectors_fixture_local::Hook& h : sectors_fixture_local::kHooks) {
     int32_t index = BuiltinTable_Find(h.name);
     if (index < 0) {
       ADD_FAILURE() << "no builtin " << h.name;
       continue;
     }
-    g_SavedBodies.push_back({h.name, BuiltinTable_Entry(index)->body});
+    sectors_fixture_local::g_SavedBodies.push_back({h.name, BuiltinTable_Entry(index)->body});
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
   // A script that is written answers for itself; only the awaited ones get the test's answers.
-  for (const auto& [name, answer] : kAnswers)
-    if (!GameHandler(std::string("qsl_Script_") + name)) AnswerAwaitedScript(name, answer);
+  for (const auto& [name, answer] : sectors_fixture_local::kAnswers)
+    if (!sectors_fixture_local::GameHandler(std::string("qsl_Script_") + name)) AnswerAwaitedScript(name, answer);
 
   faction_ = Make(oFactionFoundry);
   const Value faction = faction_->id;
@@ -312,20 +313,20 @@ SectorsTest::SectorsTest() {
 
 SectorsTest::~SectorsTest() {
   ForgetAwaitedScriptCalls();
-  for (const auto& [name, body] : g_SavedBodies) BuiltinTable_ReplaceBody(name.c_str(), body);
-  g_SavedBodies.clear();
-  g_SectorsTest = nullptr;
+  for (const auto& [name, body] : sectors_fixture_local::g_SavedBodies) BuiltinTable_ReplaceBody(name.c_str(), body);
+  sectors_fixture_local::g_SavedBodies.clear();
+  sectors_fixture_local::g_SectorsTest = nullptr;
 }
 
 CInstance* SectorsTest::Spawn(int32_t objectIndex) {
   CInstance* in = Make(objectIndex);
-  if (IsModuleObject(objectIndex)) {
-    ModuleDefaults(in);
+  if (sectors_fixture_local::IsModuleObject(objectIndex)) {
+    sectors_fixture_local::ModuleDefaults(in);
   } else if (objectIndex == oSector || objectIndex == oSectorDebug) {
-    SectorCreation(in);
+    sectors_fixture_local::SectorCreation(in);
   } else {
-    for (const SectorTemplate& t : kTemplates)
-      if (t.object == objectIndex) SectorCreation(in);
+    for (const sectors_fixture_local::SectorTemplate& t : sectors_fixture_local::kTemplates)
+      if (t.object == objectIndex) sectors_fixture_local::SectorCreation(in);
   }
   return in;
 }
@@ -421,7 +422,7 @@ bool SectorsTest::Live(const Value& id) {
 }
 
 char SectorsTest::SectorLetter(const Value& module) {
-  const Value ship = g_SectorsTest->ship_->id;
+  const Value ship = sectors_fixture_local::g_SectorsTest->ship_->id;
   const Value sector = On(module, iv::Sector);
   for (int i = 0; i < On(ship, iv::SectorCount).Int(); ++i)
     if (Value(On(ship, iv::Sectors)[i]) == sector) return static_cast<char>(i < 26 ? 'a' + i : 'A' + (i - 26) % 26);

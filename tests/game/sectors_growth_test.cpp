@@ -15,7 +15,7 @@
 
 using namespace game;
 
-namespace {
+namespace sectors_growth_test_local {
 
 class SectorGrowthTest : public SectorsTest {
  protected:
@@ -248,4 +248,4 @@ TEST_F(SectorGrowthTest, JoiningOntoAMissingModuleIsReported) {
   EXPECT_EQ(SectorCount(), 0);
 }
 
-}  // namespace
+}  // namespace sectors_growth_test_local

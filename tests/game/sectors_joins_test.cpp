@@ -13,7 +13,7 @@
 
 using namespace game;
 
-namespace {
+namespace sectors_joins_test_local {
 
 class SectorJoinsTest : public SectorsTest {
  protected:
@@ -210,4 +210,4 @@ TEST_F(BigRoomTest, AnEmptyCellIsSkipped) {
   EXPECT_TRUE(host_.Errors().Messages().empty());
 }
 
-}  // namespace
+}  // namespace sectors_joins_test_local

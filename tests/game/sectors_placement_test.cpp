@@ -17,7 +17,7 @@
 
 using namespace game;
 
-namespace {
+namespace sectors_placement_test_local {
 
 class SectorPlacementTest : public SectorsTest {
  protected:
@@ -178,4 +178,4 @@ TEST_F(SectorPlacementTest, PlacingByHandNeedsThreeFreeModulesOfOneSegment) {
   }
 }
 
-}  // namespace
+}  // namespace sectors_placement_test_local

@@ -11,7 +11,7 @@
 
 using namespace game;
 
-namespace {
+namespace sectors_record_test_local {
 
 class SectorRecordTest : public SectorsTest {
  protected:
@@ -156,4 +156,4 @@ TEST_F(SectorRecordTest, AClosedDoorIsSignalledToCloseWithItsLevel) {
   EXPECT_EQ(On(Module(1, 1), iv::ForeDoorway).Real(), 1);
 }
 
-}  // namespace
+}  // namespace sectors_record_test_local

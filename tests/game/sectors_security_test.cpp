@@ -14,7 +14,7 @@
 
 using namespace game;
 
-namespace {
+namespace sectors_security_test_local {
 
 class SecurityLevelsTest : public SectorsTest {
  protected:
@@ -209,4 +209,4 @@ TEST_F(SecurityLevelsTest, ASeededShipsLevelsAsAPicture) {
   EXPECT_EQ(Level(ship_->id), 2);
 }
 
-}  // namespace
+}  // namespace sectors_security_test_local

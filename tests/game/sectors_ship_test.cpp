@@ -19,7 +19,7 @@
 
 using namespace game;
 
-namespace {
+namespace sectors_ship_test_local {
 
 class ShipSizeTest : public SectorsTest {
  protected:
@@ -320,4 +320,4 @@ TEST_F(DoorwayPassTest, TheAirlockRowTakesOneAirlockOnAHullSide) {
   EXPECT_EQ(Airlocks()[0].angle, 90);
 }
 
-}  // namespace
+}  // namespace sectors_ship_test_local
