@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "value/random.h"
+#include "support/image_encode.h"
 
 using namespace game;
 
@@ -462,4 +465,41 @@ std::vector<SectorsTest::Airlock> SectorsTest::Airlocks() {
       found.push_back({m.Real(), On(On(m, iv::MyAirlock), iv::MyImageAngle).Real()});
     }
   return found;
+}
+
+std::string SectorsTest::WritePicture(const std::string& name) {
+  constexpr int kCell = 24;
+  const int width = columns_ * kCell, height = rows_ * kCell;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF303030u);
+  for (int r = 1; r <= rows_; ++r)
+    for (int c = 1; c <= columns_; ++c) {
+      const Value m = Module(r, c);
+      if (!Live(m)) continue;
+      const char letter = SectorLetter(m);
+      const uint32_t hue = static_cast<uint32_t>(letter) * 2654435761u;
+      const uint32_t colour = 0xFF000000u | (0x80 + (hue >> 25)) << 16 | (0x80 + ((hue >> 17) & 0x7F)) << 8 |
+                              (0x80 + ((hue >> 9) & 0x7F));
+      const int top = (rows_ - r) * kCell, left = (c - 1) * kCell;
+      const bool fore = Value(On(m, iv::ForeDoorway)) > 0.5, aft = Value(On(m, iv::AftDoorway)) > 0.5;
+      const bool port = Value(On(m, iv::PortDoorway)) > 0.5, starboard = Value(On(m, iv::StarboardDoorway)) > 0.5;
+      for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+          const bool inDoorway = x > kCell / 3 && x < 2 * kCell / 3, acrossDoorway = y > kCell / 3 && y < 2 * kCell / 3;
+          // A missing wall (inside a big room) draws no line; a doorway is a gap in its wall.
+          bool wall = (y == 0 && On(m, iv::ForeWall) && !(fore && inDoorway)) ||
+                      (y == kCell - 1 && On(m, iv::AftWall) && !(aft && inDoorway)) ||
+                      (x == 0 && On(m, iv::PortWall) && !(port && acrossDoorway)) ||
+                      (x == kCell - 1 && On(m, iv::StarboardWall) && !(starboard && acrossDoorway));
+          pixels[static_cast<size_t>(top + y) * width + left + x] = wall ? 0xFF000000u : colour;
+        }
+    }
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / ".." /
+                                       "sector_pictures";
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path file = folder / (name + ".png");
+  const Bytes png = TestPng_Rgba(pixels, width, height);
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return out ? file.string() : std::string();
 }

@@ -34,6 +34,9 @@ class SectorsTest : public GameTest {
   // The grid as a picture, fore-most row first: each cell shows `cell` of its module ('.' for an
   // empty cell), with '|' and '-' for a closed side between two cells and ' ' for an open one.
   std::string Picture(char (*cell)(const game::Value& module));
+  // The same grid drawn to a PNG under the build folder (bin/../sector_pictures/<name>.png): a
+  // colour per sector, black where a side is closed. Returns the file's path, empty on failure.
+  std::string WritePicture(const std::string& name);
   // The letter of a module's sector by attachment order ('a' the first), '?' without one.
   static char SectorLetter(const game::Value& module);
   // The airlocks of the ship's modules, row by row from aft, port first: module and angle.

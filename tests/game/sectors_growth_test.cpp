@@ -196,6 +196,8 @@ TEST_F(SectorGrowthTest, ASeededShipsSectorsAsAPicture) {
             "o n m|d e\n"
             "  -\n"
             ". k l . .\n");
+  const std::string file = WritePicture("seeded_ship_sectors");
+  EXPECT_FALSE(file.empty());
 }
 
 TEST_F(SectorGrowthTest, TheClosestDeadEndIsTheOneWithTheShortestChain) {
