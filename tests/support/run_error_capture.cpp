@@ -1,7 +1,13 @@
 #include "support/run_error_capture.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 RunErrorCapture* g_Active = nullptr;  // innermost capture; nested captures restore the outer one
+// A script that loops on an error (reading a missing array in a loop whose bound it cannot reach)
+// would otherwise grow the capture until the machine runs out of memory; no test expects this many.
+constexpr size_t kRunawayErrorCount = 20000;
 }
 
 RunErrorCapture::RunErrorCapture()
@@ -34,6 +40,11 @@ void RunErrorCapture::Clear() {
 
 void RunErrorCapture::Observe(const char* message, const char* report, bool fatal) {
   if (g_Active == nullptr) return;
+  if (g_Active->messages_.size() >= kRunawayErrorCount) {
+    std::fprintf(stderr, "run-time errors without end (%zu so far): the test is stopped. The first was:\n%s\n",
+                 g_Active->messages_.size(), g_Active->reports_.front().c_str());
+    std::abort();
+  }
   g_Active->messages_.emplace_back(message ? message : "");
   g_Active->reports_.emplace_back(report ? report : "");
   g_Active->fatal_.push_back(fatal);
