@@ -1,7 +1,6 @@
 #include "support/run_error_capture.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 
 namespace {
 RunErrorCapture* g_Active = nullptr;  // innermost capture; nested captures restore the outer one
@@ -41,9 +40,9 @@ void RunErrorCapture::Clear() {
 void RunErrorCapture::Observe(const char* message, const char* report, bool fatal) {
   if (g_Active == nullptr) return;
   if (g_Active->messages_.size() >= kRunawayErrorCount) {
-    std::fprintf(stderr, "run-time errors without end (%zu so far): the test is stopped. The first was:\n%s\n",
-                 g_Active->messages_.size(), g_Active->reports_.front().c_str());
-    std::abort();
+    // Thrown out of the script, so the test fails with the first report and the next one runs.
+    throw std::runtime_error("run-time errors without end (" + std::to_string(g_Active->messages_.size()) +
+                             " so far): the test is stopped. The first was:\n" + g_Active->reports_.front());
   }
   g_Active->messages_.emplace_back(message ? message : "");
   g_Active->reports_.emplace_back(report ? report : "");
