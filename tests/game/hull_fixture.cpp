@@ -18,6 +18,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/shipgen_scripts.h"
 #include "object/instance.h"
 #include "value/random.h"
 
