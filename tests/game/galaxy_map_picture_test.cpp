@@ -28,26 +28,26 @@
 namespace {
 
 // The map is replayed at a quarter of its 4096 pixels.
-constexpr int kMapSide = 1024;
-constexpr double kMapShrink = 4096.0 / kMapSide;
-constexpr int kDisc = 64;  // the stand-in sprite: a disc fading out to its edge
+constexpr int kGalaxyMapSide = 1024;
+constexpr double kGalaxyMapShrink = 4096.0 / kGalaxyMapSide;
+constexpr int kGalaxyDisc = 64;  // the stand-in sprite: a disc fading out to its edge
 
-struct MapPicture {
+struct GalaxyMapPicture {
   double background = 0;
   std::vector<GalaxyDrawCall> sprites;
   std::vector<std::pair<double, double>> blobCentres;  // in surface pixels
 };
 
 // Generates seed 1's galaxy and redraws its map on the game test host.
-class MapRecorder : public GalaxyTest {
+class GalaxyMapRecorder : public GalaxyTest {
  public:
   void TestBody() override {}
-  MapPicture Record() {
+  GalaxyMapPicture Record() {
     Generate(1);
     DrawCalls().clear();
     SetSurfaceExists(false);
     OnGalaxy(game::qsl_Script_DrawGalaxyToSurface);
-    MapPicture picture;
+    GalaxyMapPicture picture;
     for (const GalaxyDrawCall& c : DrawCalls()) {
       if (c.name == "draw_clear") picture.background = c.args[0];
       if (c.name == "draw_sprite_ext") picture.sprites.push_back(c);
@@ -60,54 +60,54 @@ class MapRecorder : public GalaxyTest {
   }
 };
 
-MapPicture g_Picture;
-std::vector<uint32_t> g_MapRead;
+GalaxyMapPicture g_GalaxyMapPicture;
+std::vector<uint32_t> g_GalaxyMapRead;
 
-std::vector<uint8_t> DiscRgba() {
+std::vector<uint8_t> GalaxyDiscRgba() {
   std::vector<uint8_t> rgba;
-  for (int y = 0; y < kDisc; ++y)
-    for (int x = 0; x < kDisc; ++x) {
-      const double d = std::hypot(x + 0.5 - kDisc / 2.0, y + 0.5 - kDisc / 2.0) / (kDisc / 2.0);
+  for (int y = 0; y < kGalaxyDisc; ++y)
+    for (int x = 0; x < kGalaxyDisc; ++x) {
+      const double d = std::hypot(x + 0.5 - kGalaxyDisc / 2.0, y + 0.5 - kGalaxyDisc / 2.0) / (kGalaxyDisc / 2.0);
       const uint8_t a = static_cast<uint8_t>(std::max(0.0, 1.0 - d) * 255);
       rgba.insert(rgba.end(), {255, 255, 255, a});
     }
   return rgba;
 }
 
-TestGame MapGame() {
+TestGame GalaxyMapGame() {
   TestGame game;
-  game.desc.pages = {{0, container::EncodePng(kDisc, kDisc, DiscRgba())}};
-  game.desc.pageEntries = {{0, 0, kDisc, kDisc, 0, 0, kDisc, kDisc, kDisc, kDisc, 0}};
+  game.desc.pages = {{0, container::EncodePng(kGalaxyDisc, kGalaxyDisc, GalaxyDiscRgba())}};
+  game.desc.pageEntries = {{0, 0, kGalaxyDisc, kGalaxyDisc, 0, 0, kGalaxyDisc, kGalaxyDisc, kGalaxyDisc, kGalaxyDisc, 0}};
   container::SpriteDesc s;
   s.name = "sDisc";
-  s.width = s.height = kDisc;
-  s.bboxRight = s.bboxBottom = kDisc - 1;
-  s.originX = s.originY = kDisc / 2;
+  s.width = s.height = kGalaxyDisc;
+  s.bboxRight = s.bboxBottom = kGalaxyDisc - 1;
+  s.originX = s.originY = kGalaxyDisc / 2;
   s.frames = {0};
   game.desc.sprites = {s};
   const int32_t draw = game.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    if (g_Picture.sprites.empty()) return r;
-    const double surface = CallBuiltin("surface_create", {kMapSide, kMapSide}).v.real;
+    if (g_GalaxyMapPicture.sprites.empty()) return r;
+    const double surface = CallBuiltin("surface_create", {kGalaxyMapSide, kGalaxyMapSide}).v.real;
     CallBuiltin("surface_set_target", {surface});
-    CallBuiltin("draw_clear", {g_Picture.background});
+    CallBuiltin("draw_clear", {g_GalaxyMapPicture.background});
     CallBuiltin("draw_set_blend_mode", {1});
     CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 0});
-    for (const GalaxyDrawCall& c : g_Picture.sprites) {
+    for (const GalaxyDrawCall& c : g_GalaxyMapPicture.sprites) {
       // args: sprite, frame, x, y, xscale, yscale, angle, colour, alpha. A blob sprite is 512
       // pixels wide; a station's star is drawn as a dot two pixels across.
       const bool blob = c.args[0] >= 0;
-      const double width = blob ? 512 * c.args[4] / kMapShrink : 2, height = blob ? 512 * c.args[5] / kMapShrink : 2;
-      CallBuiltin("draw_sprite_ext", {0, 0, c.args[2] / kMapShrink, c.args[3] / kMapShrink, width / kDisc,
-                                      height / kDisc, c.args[6], blob ? c.args[7] : 16777215.0, c.args[8]});
+      const double width = blob ? 512 * c.args[4] / kGalaxyMapShrink : 2, height = blob ? 512 * c.args[5] / kGalaxyMapShrink : 2;
+      CallBuiltin("draw_sprite_ext", {0, 0, c.args[2] / kGalaxyMapShrink, c.args[3] / kGalaxyMapShrink, width / kGalaxyDisc,
+                                      height / kGalaxyDisc, c.args[6], blob ? c.args[7] : 16777215.0, c.args[8]});
     }
     CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 1});
     CallBuiltin("draw_set_blend_mode", {0});
     CallBuiltin("surface_reset_target", {});
-    uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, kMapSide, kMapSide);
-    g_MapRead.assign(px, px + kMapSide * kMapSide);
+    uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, kGalaxyMapSide, kGalaxyMapSide);
+    g_GalaxyMapRead.assign(px, px + kGalaxyMapSide * kGalaxyMapSide);
     MemoryManager_Free(px);
     CallBuiltin("surface_free", {surface});
-    g_Picture.sprites.clear();
+    g_GalaxyMapPicture.sprites.clear();
     return r;
   });
   const int32_t object = game.AddObject("oMapPainter");
@@ -117,7 +117,7 @@ TestGame MapGame() {
 }
 
 // The build folder: the test program lives in its bin folder.
-std::string BuildFolder() {
+std::string GalaxyBuildFolder() {
   char exe[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("./bin/x");
@@ -125,38 +125,38 @@ std::string BuildFolder() {
   return path.substr(0, path.rfind('/'));
 }
 
-uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFFu; }
-int Brightness(uint32_t argb) { return (argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF); }
+uint32_t GalaxyRgb(uint32_t argb) { return argb & 0xFFFFFFu; }
+int GalaxyBrightness(uint32_t argb) { return (argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF); }
 
 TEST(GalaxyMapPictureTest, TheMapOfASeededGalaxyOnTheDevice) {
-  MapPicture picture;
+  GalaxyMapPicture picture;
   {
-    MapRecorder recorder;
+    GalaxyMapRecorder recorder;
     picture = recorder.Record();
   }
   ASSERT_FALSE(picture.sprites.empty());
-  g_Picture = picture;
-  g_MapRead.clear();
+  g_GalaxyMapPicture = picture;
+  g_GalaxyMapRead.clear();
   TestHost::Options options;
   options.realDevice = true;
   auto host = std::make_unique<TestHost>(options);
-  if (!host->Start(MapGame())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  if (!host->Start(GalaxyMapGame())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   host->Step(1);
   host.reset();
-  ASSERT_EQ(g_MapRead.size(), static_cast<size_t>(kMapSide * kMapSide));
-  EXPECT_TRUE(WriteFramePng(BuildFolder() + "/galaxy_map.png", g_MapRead, kMapSide, kMapSide, true));
+  ASSERT_EQ(g_GalaxyMapRead.size(), static_cast<size_t>(kGalaxyMapSide * kGalaxyMapSide));
+  EXPECT_TRUE(WriteFramePng(GalaxyBuildFolder() + "/galaxy_map.png", g_GalaxyMapRead, kGalaxyMapSide, kGalaxyMapSide, true));
 
   // Opaque everywhere: the drawing wrote colour only over the opaque clear.
-  EXPECT_TRUE(std::all_of(g_MapRead.begin(), g_MapRead.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }));
+  EXPECT_TRUE(std::all_of(g_GalaxyMapRead.begin(), g_GalaxyMapRead.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }));
   // Where nothing was drawn, the background colour (colours are stored blue-green-red).
   const uint32_t bg = static_cast<uint32_t>(picture.background);
   const uint32_t bgArgb = (bg & 0xFF) << 16 | (bg & 0xFF00) | (bg >> 16 & 0xFF);
-  EXPECT_EQ(Rgb(g_MapRead[static_cast<size_t>(kMapSide) * kMapSide - 1]), bgArgb);
+  EXPECT_EQ(GalaxyRgb(g_GalaxyMapRead[static_cast<size_t>(kGalaxyMapSide) * kGalaxyMapSide - 1]), bgArgb);
   // Every blob's centre glows brighter than the background.
   for (const auto& [x, y] : picture.blobCentres) {
-    const int px = static_cast<int>(x / kMapShrink), py = static_cast<int>(y / kMapShrink);
-    if (px < 0 || py < 0 || px >= kMapSide || py >= kMapSide) continue;
-    EXPECT_GT(Brightness(g_MapRead[static_cast<size_t>(py) * kMapSide + px]), Brightness(0xFF000000u | bgArgb) + 30)
+    const int px = static_cast<int>(x / kGalaxyMapShrink), py = static_cast<int>(y / kGalaxyMapShrink);
+    if (px < 0 || py < 0 || px >= kGalaxyMapSide || py >= kGalaxyMapSide) continue;
+    EXPECT_GT(GalaxyBrightness(g_GalaxyMapRead[static_cast<size_t>(py) * kGalaxyMapSide + px]), GalaxyBrightness(0xFF000000u | bgArgb) + 30)
         << px << "," << py;
   }
 }
