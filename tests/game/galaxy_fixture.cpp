@@ -51,6 +51,10 @@ const std::map<int32_t, GalaxySpriteSize>& GalaxySprites() {
   }
   return sprites;
 }
+// Read once at start, before any host moves the working folder (a build may name this file by a
+// path relative to it).
+const bool kGalaxySpritesRead = !GalaxySprites().empty();
+
 GalaxySpriteSize GalaxySpriteSizeOf(int32_t sprite) {
   auto it = GalaxySprites().find(sprite);
   return it == GalaxySprites().end() ? GalaxySpriteSize{} : it->second;
