@@ -106,6 +106,28 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
   const Value home = Global(gv::HomeStation);
   const double homeX = On(home, bv::x).Real(), homeY = On(home, bv::y).Real();
   EXPECT_EQ(picture, GalaxyGolden());
+  // The home station and the four strongholds, where they stand and what they are called.
+  struct Key {
+    int faction;
+    const char* name;
+    double x, y;
+  };
+  const Key keys[] = {{4, "Home", -70832.9, -4040751.0},
+                      {0, "The Glitchers Stronghold", 3886921.5, 777248.4},
+                      {1, "The Foundry Stronghold", 5726186.0, -10992683.0},
+                      {2, "The Offworld Security Stronghold", -1092846.6, -8229187.0},
+                      {3, "The Sovereign Stronghold", -6082566.0, 1909409.5}};
+  for (const Key& k : keys) {
+    int found = 0;
+    for (const GalaxyStationFacts& f : Stations()) {
+      if (On(f.id, iv::Name).Text() != k.name) continue;
+      ++found;
+      EXPECT_EQ(f.faction, k.faction) << k.name;
+      EXPECT_NEAR(f.x, k.x, 1) << k.name;
+      EXPECT_NEAR(f.y, k.y, 1) << k.name;
+    }
+    EXPECT_EQ(found, 1) << k.name;
+  }
   EXPECT_EQ(stations, 110u);
   EXPECT_EQ(routes, 204);
   EXPECT_EQ(Live(oRegion).size(), 4u);
