@@ -145,6 +145,81 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
   EXPECT_EQ(Live(oRegion).size(), 4u);
 }
 
+// A small galaxy of one enemy faction, seed 5, at a quarter of a million pixels a cell: stations 'o',
+// home 'H', the stronghold 'G', and the trade routes traced between them as '+'.
+TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::vector<GalaxyStationFacts> all = Stations();
+  const double cell = 250000;
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (const GalaxyStationFacts& s : all)
+    minX = std::min(minX, s.x), minY = std::min(minY, s.y), maxX = std::max(maxX, s.x), maxY = std::max(maxY, s.y);
+  const int w = static_cast<int>((maxX - minX) / cell) + 1, h = static_cast<int>((maxY - minY) / cell) + 1;
+  std::vector<std::string> rows(h, std::string(w, ' '));
+  auto cx = [&](double x) { return static_cast<int>((x - minX) / cell); };
+  auto cy = [&](double y) { return static_cast<int>((y - minY) / cell); };
+  std::map<int32_t, const GalaxyStationFacts*> byId;
+  for (const GalaxyStationFacts& s : all) byId[s.id] = &s;
+  for (const GalaxyStationFacts& s : all)
+    for (int32_t other : s.links) {
+      const GalaxyStationFacts* o = byId[other];
+      for (int k = 1; k < 8; ++k) {
+        const double t = k / 8.0;
+        rows[cy(s.y + (o->y - s.y) * t)][cx(s.x + (o->x - s.x) * t)] = '+';
+      }
+    }
+  const int32_t home = static_cast<int32_t>(Global(gv::HomeStation).Int());
+  for (const GalaxyStationFacts& s : all) rows[cy(s.y)][cx(s.x)] = s.id == home ? 'H' : s.stronghold ? 'G' : 'o';
+  std::string picture;
+  for (const std::string& r : rows) picture += r + "|\n";
+  const char* const golden[] = {
+      "                                +o++o+  ++o+     ",
+      "                                + +++++o++++     ",
+      "                               o++o++ ++++ +     ",
+      "                              ++++++o++ +o++o++  ",
+      "                              + ++ +++++++++  +o ",
+      "                             o++o+++++o+ + o++++ ",
+      "                             ++++++o+++ +o+++++++",
+      "                             +  +o+ + +  ++++o++o",
+      "                             +  +++  ++ ++o+++++ ",
+      "                          o++o++o +  +o++++   ++ ",
+      "                          ++ ++++++o++++o+ +  o  ",
+      "                          + +++    +   ++ +++++  ",
+      "                          o++o    + +  ++++o+++  ",
+      "                          + +++   + o+++o+++++o  ",
+      "                          ++ +o++o+++    +o+o+   ",
+      "                         ++o+o+++++++     + +    ",
+      "                    +o++o  + ++++ +++     ++     ",
+      "                  ++ + +   ++++o++o+o++o++o+     ",
+      "               ++o++ ++   H o+ +++++++ ++ +      ",
+      "             +o  + ++o      ++o+  +o+++ +++      ",
+      "            +++  +   +++   +o++++++++++++o       ",
+      "       +o++o++o+ +   + +o++ +++++o+++o+          ",
+      "    ++o++++++ + +o++ +++++++++o+ +++++           ",
+      " +o+  ++ +o++++ ++  +o++o++o++++++ +o            ",
+      " ++   +++++++o  +   ++ +++++++o++o+++            ",
+      "++o    o+ + +++++  ++ ++++o+++++++++             ",
+      "o+++  +  +++ ++o+++o++o+ + ++o ++++o             ",
+      "+++++ +   +o+++ ++++++++++++++++o+               ",
+      "++  +++  +++ o++o+ + +o++o+ +++++                ",
+      " o+++o++o++ +++ + +o++++  ++++ +o                ",
+      " ++ + + ++ +o++++ ++++++  +o+o++                 ",
+      " + o+ ++++o++++o  +  +o++++                      ",
+      " G+++++o+++ ++++++  ++++o+                       ",
+      "  +++o++   +++ ++o+ + +++                        ",
+      "    ++++   +o+ ++++o++o+                         ",
+      "    + ++  +++++o+++                              ",
+      "    o++o++o + + +o                               ",
+      "        ++++++                                   ",
+      "        o+++o                                    ",
+  };
+  std::string expected;
+  for (const char* row : golden) expected += std::string(row) + "|\n";
+  EXPECT_EQ(picture, expected);
+  EXPECT_EQ(all.size(), 115u);
+}
+
 // Segments crossing within the middle 80 % of both, as the crossing pass tests them.
 bool GalaxyCross(const GalaxyStationFacts& a, const GalaxyStationFacts& b, const GalaxyStationFacts& c, const GalaxyStationFacts& d) {
   const double den = (d.y - c.y) * (b.x - a.x) - (d.x - c.x) * (b.y - a.y);
@@ -184,6 +259,10 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
     return seen.size();
   };
   EXPECT_EQ(reached(-1), all.size());
+
+  // No station changed faction on the way, but home, which became the player's.
+  for (const GalaxyStationFacts& f : all)
+    if (f.id != home) EXPECT_EQ(f.faction, On(f.id, iv::OriginalFactionIndex).Real()) << f.id;
 
   // Routes: each stored on both stations, lower id first, within one faction and within range;
   // no two cross.
