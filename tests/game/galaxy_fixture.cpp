@@ -11,6 +11,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "code/script_entry.h"
+#include "gamedata/compiled_game_link.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -334,12 +335,36 @@ GalaxyTest::~GalaxyTest() {
   g_GalaxyTest = nullptr;
 }
 
+// The game's create handler of the object, its own or its nearest ancestor's; null for none.
+ScriptFunction GalaxyCreateHandler(int32_t objectIndex) {
+  const std::vector<HostObject>& objects = ManifestObjects();
+  const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
+  if (!link) return nullptr;
+  for (int32_t object = objectIndex; object >= 0;) {
+    std::string name;
+    int32_t parent = -1;
+    for (const HostObject& o : objects)
+      if (o.index == object) name = o.name, parent = o.parent;
+    const std::string handler = "qsl_Object_" + name + "_Create_0";
+    for (int32_t i = 0; i < link->scriptTableSize; ++i)
+      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
+    object = parent;
+  }
+  return nullptr;
+}
+
 CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
   CInstance* in = Make(objectIndex, static_cast<float>(x), static_cast<float>(y));
   in->image_xscale = in->image_yscale = 1;
   in->image_alpha = 1;
   in->image_blend = 0xFFFFFF;
-  // The blob's own create event picks its sprite; the station's joins the station list.
+  if (ScriptFunction create = GalaxyCreateHandler(objectIndex)) {
+    ScriptValue result = host_.Run(create, in);
+    ScriptValue_Release(&result);
+    return in;
+  }
+  // Until the game has them: the blob's create event picks its sprite; the station's joins the
+  // station list.
   if (objectIndex == oBlob) {
     ScriptValue sprite = host_.Run(qsl_Script_NebulaBlobSprite, in);
     in->sprite_index = static_cast<int32_t>(ScriptValue_ToReal(&sprite));
