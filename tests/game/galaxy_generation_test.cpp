@@ -220,6 +220,23 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
   EXPECT_EQ(all.size(), 115u);
 }
 
+// Dead ends go only while the galaxy has more stations than its minimum, one for each station over.
+TEST_F(GalaxyGenerationTest, DeadEndsGoOnlyDownToTheMinimum) {
+  On(galaxy_->id, iv::MinStations) = 1000;
+  Generate(8);
+  const size_t kept = StationList().size();
+  int deadEnds = 0;
+  for (const GalaxyStationFacts& s : Stations()) deadEnds += On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1;
+  ASSERT_GT(deadEnds, 2);  // so that removing two is a real limit
+  On(galaxy_->id, iv::MinStations) = static_cast<double>(kept);
+  Generate(8);
+  EXPECT_EQ(StationList().size(), kept);
+  On(galaxy_->id, iv::MinStations) = static_cast<double>(kept - 2);
+  Generate(8);
+  EXPECT_GE(StationList().size(), kept - 2);
+  EXPECT_LT(StationList().size(), kept);
+}
+
 // Segments crossing within the middle 80 % of both, as the crossing pass tests them.
 bool GalaxyCross(const GalaxyStationFacts& a, const GalaxyStationFacts& b, const GalaxyStationFacts& c, const GalaxyStationFacts& d) {
   const double den = (d.y - c.y) * (b.x - a.x) - (d.x - c.x) * (b.y - a.y);
