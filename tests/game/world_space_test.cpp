@@ -96,6 +96,7 @@ class WorldRecentreTest : public WorldSpaceTest {
     galaxy_ = Make(oGalaxy);
     On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
     On(galaxy_->id, iv::RouteCount) = 0;
+    On(galaxy_->id, iv::StationCount) = 0;  // as the galaxy controller's create event leaves it
     Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   }
   void PutCamera(double x, double y) {
@@ -197,11 +198,16 @@ TEST_F(WorldSpaceTest, Distances) {
 
 TEST_F(WorldRecentreTest, TradeRoutesAndFactionLabelsAreRecomputed) {
   On(galaxy_->id, iv::RouteCount) = 2;
+  // A faction whose label was left somewhere by an earlier galaxy and that owns no station now.
+  CInstance* faction = Make(oFactionFoundry, 5, 5);
+  On(faction->id, iv::Stations) = 3;
   PutCamera(0, -600000);
   Run(qsl_Script_MoveEverythingToKeepCameraAtZero, {}, camera_);
   EXPECT_EQ(AwaitedScriptCalls(), (std::vector<std::string>{"CalculateMinMaxForTradeRouteIndex",
-                                                            "CalculateMinMaxForTradeRouteIndex",
-                                                            "SetAllFactionLabelPositions"}));
+                                                            "CalculateMinMaxForTradeRouteIndex"}));
+  EXPECT_EQ(Get(faction, bv::x), 0);
+  EXPECT_EQ(Get(faction, bv::y), 0);
+  EXPECT_EQ(Get(faction, iv::Stations), 0);
 }
 
 TEST_F(WorldSpaceTest, AnObjectWithoutAParentIsPlacedInSpaceOncePerStep) {
