@@ -33,8 +33,6 @@ void Wake(const Value& thing) {
 
 }  // namespace galaxy_activation_local
 
-using namespace galaxy_activation_local;
-
 GAME_SCRIPT(AdjacentToCameraSector) {
   Value thing = Arg(0);
   return On(thing, iv::SectorX) >= On(oCamera, iv::CameraMinSectorX) &&
@@ -72,7 +70,7 @@ GAME_SCRIPT(ActivateAndRemoveFromList) {
     On(last, iv::DeactivatedIndex) = slot;
     Self(iv::DeactivatedObjectCount) -= 1;
     On(thing, iv::Deactivated) = false;
-    Wake(thing);
+    galaxy_activation_local::Wake(thing);
   }
   return {};
 }
@@ -87,7 +85,7 @@ GAME_SCRIPT(ActivateNearbyGalaxyElements) {
   DebugLog("Sector changed and surface exists", "CameraMinSectors");
   for (With w(oStation); w.Next();) {
     Value station = SelfId();
-    Self(iv::ActivationLog) = SectorCheckLog(station);
+    Self(iv::ActivationLog) = galaxy_activation_local::SectorCheckLog(station);
     if (!AdjacentToCameraSector(station)) {
       Self(iv::ActivationLog) = Self(iv::ActivationLog) + "#Deactivating";
       DeactivateAndAddToList(station);
@@ -99,7 +97,7 @@ GAME_SCRIPT(ActivateNearbyGalaxyElements) {
   Value i = 0, n = 0, limit = Self(iv::DeactivatedObjectCount);
   while (i < Self(iv::DeactivatedObjectCount) && n < limit) {
     Value thing = Self(iv::DeactivatedObjects)[i];
-    On(thing, iv::ActivationLog) = SectorCheckLog(thing);
+    On(thing, iv::ActivationLog) = galaxy_activation_local::SectorCheckLog(thing);
     if (AdjacentToCameraSector(thing)) {
       On(thing, iv::ActivationLog) = On(thing, iv::ActivationLog) + "#Activating";
       ActivateAndRemoveFromList(thing);
@@ -121,7 +119,7 @@ GAME_SCRIPT(ActivateAllGalaxyObjects) {
     for (Value i = 0; i < Self(iv::DeactivatedObjectCount); i += 1) {
       Value thing = Self(iv::DeactivatedObjects)[i];
       On(thing, iv::Deactivated) = false;
-      Wake(thing);
+      galaxy_activation_local::Wake(thing);
     }
     Self(iv::DeactivatedObjectCount) = 0;
   }

@@ -27,8 +27,6 @@ constexpr int kThumbnailSize = 1024;
 
 }  // namespace galaxy_controller_local
 
-using namespace galaxy_controller_local;
-
 GAME_EVENT(oGalaxy, Create, 0) {
   event_inherited();
   GalaxyCreationDefaults();
@@ -53,7 +51,7 @@ GAME_EVENT(oGalaxy, Create, 0) {
   Self(iv::ForceActivateNearbyGalaxyElements) = true;
   Self(iv::BackgroundVapourCloud) = sNull;
   Self(iv::GalaxySlots) = 3;
-  Self(iv::Surface) = kNoSurface;
+  Self(iv::Surface) = galaxy_controller_local::kNoSurface;
   Self(iv::GalaxyFolder) = "Galaxy 1\\";
   Self(iv::DeactivatedObjectCount) = 0;
   Self(iv::ScreenshotStatus) = "Off";
@@ -106,7 +104,7 @@ GAME_EVENT(oGalaxy, Step, 0) {
   // The thumbnail is taken one step after it was prepared: the camera has zoomed out by then and
   // the HUD is hidden.
   if (Self(iv::ScreenshotStatus) == "Taking") {
-    Value size = min(kThumbnailSize, Self(bv::view_wport)[0], Self(bv::view_hport)[0]);
+    Value size = min(galaxy_controller_local::kThumbnailSize, Self(bv::view_wport)[0], Self(bv::view_hport)[0]);
     Value left = (Self(bv::view_wport)[0] - size) / 2;
     Value top = (Self(bv::view_hport)[0] - size) / 2;
     Value file = Self(iv::GalaxyFolder) + "Galaxy.png";

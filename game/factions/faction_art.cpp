@@ -32,28 +32,26 @@ void OffsetBySize(const Value& sprite, const Value& x, const Value& y) { sprite_
 
 }  // namespace faction_art_local
 
-using namespace faction_art_local;
-
 GAME_SCRIPT(LoadSpriteFromFactionFolder) {
   // The player's faction has no art of its own while it is being made.
-  if (Self(iv::FactionFolder) == "Independent\\") return kNoSprite;
+  if (Self(iv::FactionFolder) == "Independent\\") return faction_art_local::kNoSprite;
   Value name = Arg(0);
   Value path = Self(iv::FactionFolder) + name + ".png";
   bool centre = true;
   Value images = 0;
   if (ArgCount() >= 2) images = Arg(1);
   if (ArgCount() > 2) centre = false;
-  Value sprite = kNoSprite;
+  Value sprite = faction_art_local::kNoSprite;
   if (ds_map_exists(Global(gv::FactionSpriteMap), path)) {
     sprite = ds_map_find_value(Global(gv::FactionSpriteMap), path);
     if (is_undefined(sprite) || !sprite_exists(sprite)) {
-      sprite = kNoSprite;
+      sprite = faction_art_local::kNoSprite;
     } else {
       DebugLog("Successfully found loaded sprite: ", path, "SpriteReuse");
       return sprite;
     }
   }
-  if (sprite == kNoSprite && file_exists(path)) {
+  if (sprite == faction_art_local::kNoSprite && file_exists(path)) {
     sprite = sprite_add(path, images, false, false, 0, 0);
     if (sprite_exists(sprite)) {
       DebugLog("Loaded new sprite: ", path, "SpriteReuse");
@@ -66,7 +64,7 @@ GAME_SCRIPT(LoadSpriteFromFactionFolder) {
       // A sprite that failed to load is held as no sprite, never as the loader's -1, which
       // would read as a real sprite index to the code that draws with it.
       Crash("File existed but sprite did not get created for some reason", path, sprite);
-      sprite = kNoSprite;
+      sprite = faction_art_local::kNoSprite;
     }
   }
   return sprite;
@@ -74,74 +72,74 @@ GAME_SCRIPT(LoadSpriteFromFactionFolder) {
 
 GAME_SCRIPT(LoadArtForFaction) {
   for (With w(Arg(0)); w.Next();) {
-    LoadCentred(iv::StationInterior, "StationInterior");
-    LoadCentred(iv::StationInteriorMask, "StationInterior_c");
-    LoadCentred(iv::StationDockLift, "StationDockLift");
-    LoadCentred(iv::StationResidentialLift, "StationResidentialLift");
-    OffsetBySize(Self(iv::StationResidentialLift), sprite_get_width(Self(iv::StationResidentialLift)) / 2,
+    faction_art_local::LoadCentred(iv::StationInterior, "StationInterior");
+    faction_art_local::LoadCentred(iv::StationInteriorMask, "StationInterior_c");
+    faction_art_local::LoadCentred(iv::StationDockLift, "StationDockLift");
+    faction_art_local::LoadCentred(iv::StationResidentialLift, "StationResidentialLift");
+    faction_art_local::OffsetBySize(Self(iv::StationResidentialLift), sprite_get_width(Self(iv::StationResidentialLift)) / 2,
                  sprite_get_height(Self(iv::StationResidentialLift)) / 2 + 10);
-    LoadCentred(iv::ModuleRoofA, "ModuleRoofA");
-    LoadCentred(iv::ModuleRoofB, "ModuleRoofB");
-    LoadCentred(iv::ThrusterRoof, "ThrusterRoof");
-    LoadCentred(iv::ThrusterSprite, "ThrusterSprite");
-    LoadCentred(iv::TurretRoof, "TurretRoof");
-    LoadCentred(iv::TurretSprite, "TurretSprite");
-    LoadCentred(iv::SensorRoof, "SensorRoof");
-    LoadCentred(iv::BridgeRoof, "BridgeRoof");
-    LoadCentred(iv::CorridorSprite2, "CorridorSprite2");
-    LoadCentred(iv::CorridorSprite2Corner, "CorridorSprite2Corner");
-    LoadCentred(iv::CorridorSprite3, "CorridorSprite3");
-    LoadCentred(iv::CorridorSprite4, "CorridorSprite4");
-    LoadCentred(iv::RoomSprite1, "RoomSprite1");
-    LoadCentred(iv::RoomSprite2, "RoomSprite2");
-    LoadCentred(iv::RoomSprite2Corner, "RoomSprite2Corner");
-    LoadCentred(iv::RoomSprite3, "RoomSprite3");
-    LoadCentred(iv::RoomSprite4, "RoomSprite4");
-    LoadCentred(iv::BigRoomSprite1, "BigRoomSprite1");
-    LoadCentred(iv::BigRoomSprite2, "BigRoomSprite2");
-    LoadCentred(iv::BigRoomSprite2Corner, "BigRoomSprite2Corner");
-    LoadCentred(iv::BigRoomSprite3, "BigRoomSprite3");
-    LoadCentred(iv::BigRoomSprite4, "BigRoomSprite4");
-    LoadAt(iv::DoorwaySprite, "DoorwaySprite", -64, 64);
+    faction_art_local::LoadCentred(iv::ModuleRoofA, "ModuleRoofA");
+    faction_art_local::LoadCentred(iv::ModuleRoofB, "ModuleRoofB");
+    faction_art_local::LoadCentred(iv::ThrusterRoof, "ThrusterRoof");
+    faction_art_local::LoadCentred(iv::ThrusterSprite, "ThrusterSprite");
+    faction_art_local::LoadCentred(iv::TurretRoof, "TurretRoof");
+    faction_art_local::LoadCentred(iv::TurretSprite, "TurretSprite");
+    faction_art_local::LoadCentred(iv::SensorRoof, "SensorRoof");
+    faction_art_local::LoadCentred(iv::BridgeRoof, "BridgeRoof");
+    faction_art_local::LoadCentred(iv::CorridorSprite2, "CorridorSprite2");
+    faction_art_local::LoadCentred(iv::CorridorSprite2Corner, "CorridorSprite2Corner");
+    faction_art_local::LoadCentred(iv::CorridorSprite3, "CorridorSprite3");
+    faction_art_local::LoadCentred(iv::CorridorSprite4, "CorridorSprite4");
+    faction_art_local::LoadCentred(iv::RoomSprite1, "RoomSprite1");
+    faction_art_local::LoadCentred(iv::RoomSprite2, "RoomSprite2");
+    faction_art_local::LoadCentred(iv::RoomSprite2Corner, "RoomSprite2Corner");
+    faction_art_local::LoadCentred(iv::RoomSprite3, "RoomSprite3");
+    faction_art_local::LoadCentred(iv::RoomSprite4, "RoomSprite4");
+    faction_art_local::LoadCentred(iv::BigRoomSprite1, "BigRoomSprite1");
+    faction_art_local::LoadCentred(iv::BigRoomSprite2, "BigRoomSprite2");
+    faction_art_local::LoadCentred(iv::BigRoomSprite2Corner, "BigRoomSprite2Corner");
+    faction_art_local::LoadCentred(iv::BigRoomSprite3, "BigRoomSprite3");
+    faction_art_local::LoadCentred(iv::BigRoomSprite4, "BigRoomSprite4");
+    faction_art_local::LoadAt(iv::DoorwaySprite, "DoorwaySprite", -64, 64);
     Self(iv::DoorSprite) = LoadSpriteFromFactionFolder("DoorSprite", 18);
-    LoadCentred(iv::BridgeRoom, "BridgeRoom");
-    LoadCentred(iv::ThrusterRoom, "ThrusterRoom");
-    LoadCentred(iv::TurretRoom, "TurretRoom");
-    LoadCentred(iv::SensorRoom, "SensorRoom");
-    LoadCentred(iv::SensorRoomOff, "SensorRoomOff");
-    LoadAt(iv::WindowSprite, "WindowSprite", 256, 256);
-    LoadAt(iv::WindowSpriteBroken, "WindowSpriteBroken", 256, 256);
-    LoadCentred(iv::LootRoom, "LootRoom");
-    LoadCentred(iv::TerminalSprite, "TerminalSprite");
+    faction_art_local::LoadCentred(iv::BridgeRoom, "BridgeRoom");
+    faction_art_local::LoadCentred(iv::ThrusterRoom, "ThrusterRoom");
+    faction_art_local::LoadCentred(iv::TurretRoom, "TurretRoom");
+    faction_art_local::LoadCentred(iv::SensorRoom, "SensorRoom");
+    faction_art_local::LoadCentred(iv::SensorRoomOff, "SensorRoomOff");
+    faction_art_local::LoadAt(iv::WindowSprite, "WindowSprite", 256, 256);
+    faction_art_local::LoadAt(iv::WindowSpriteBroken, "WindowSpriteBroken", 256, 256);
+    faction_art_local::LoadCentred(iv::LootRoom, "LootRoom");
+    faction_art_local::LoadCentred(iv::TerminalSprite, "TerminalSprite");
     // The brig is the first Brig decoration the scan below finds.
     Self(iv::BrigRoom) = sNull;
     Self(iv::BrigRoomCollision) = sNull;
-    LoadAt(iv::Airlock, "Airlock", -128, 128);
-    LoadAt(iv::AirlockRoof, "AirlockRoof", -128, 128);
-    LoadAt(iv::FringeStraight, "FringeStraight", -128, 128);
-    LoadAt(iv::FringeCorner, "FringeCorner", -128, -128);
-    LoadCentred(iv::FringeInnerCornerLeft, "FringeInnerCornerLeft");
-    OffsetBySize(Self(iv::FringeInnerCornerLeft), sprite_get_width(Self(iv::FringeInnerCornerLeft)) - 128, -128);
-    LoadCentred(iv::FringeInnerCornerRight, "FringeInnerCornerRight");
-    OffsetBySize(Self(iv::FringeInnerCornerRight), -128, sprite_get_height(Self(iv::FringeInnerCornerRight)) - 128);
-    LoadAt(iv::FringeStraightInterior, "FringeStraightInterior", -128, 128);
-    LoadAt(iv::FringeCornerInterior, "FringeCornerInterior", -128, -128);
-    LoadCentred(iv::FringeInnerCornerLeftInterior, "FringeInnerCornerLeftInterior");
-    OffsetBySize(Self(iv::FringeInnerCornerLeftInterior), sprite_get_width(Self(iv::FringeInnerCornerLeftInterior)) - 128,
+    faction_art_local::LoadAt(iv::Airlock, "Airlock", -128, 128);
+    faction_art_local::LoadAt(iv::AirlockRoof, "AirlockRoof", -128, 128);
+    faction_art_local::LoadAt(iv::FringeStraight, "FringeStraight", -128, 128);
+    faction_art_local::LoadAt(iv::FringeCorner, "FringeCorner", -128, -128);
+    faction_art_local::LoadCentred(iv::FringeInnerCornerLeft, "FringeInnerCornerLeft");
+    faction_art_local::OffsetBySize(Self(iv::FringeInnerCornerLeft), sprite_get_width(Self(iv::FringeInnerCornerLeft)) - 128, -128);
+    faction_art_local::LoadCentred(iv::FringeInnerCornerRight, "FringeInnerCornerRight");
+    faction_art_local::OffsetBySize(Self(iv::FringeInnerCornerRight), -128, sprite_get_height(Self(iv::FringeInnerCornerRight)) - 128);
+    faction_art_local::LoadAt(iv::FringeStraightInterior, "FringeStraightInterior", -128, 128);
+    faction_art_local::LoadAt(iv::FringeCornerInterior, "FringeCornerInterior", -128, -128);
+    faction_art_local::LoadCentred(iv::FringeInnerCornerLeftInterior, "FringeInnerCornerLeftInterior");
+    faction_art_local::OffsetBySize(Self(iv::FringeInnerCornerLeftInterior), sprite_get_width(Self(iv::FringeInnerCornerLeftInterior)) - 128,
                  -128);
-    LoadCentred(iv::FringeInnerCornerRightInterior, "FringeInnerCornerRightInterior");
-    OffsetBySize(Self(iv::FringeInnerCornerRightInterior), -128,
+    faction_art_local::LoadCentred(iv::FringeInnerCornerRightInterior, "FringeInnerCornerRightInterior");
+    faction_art_local::OffsetBySize(Self(iv::FringeInnerCornerRightInterior), -128,
                  sprite_get_height(Self(iv::FringeInnerCornerRightInterior)) - 128);
-    LoadAt(iv::FringeWindow, "FringeWindow", -128, 128);
-    LoadAt(iv::FringeDestroyed, "FringeDestroyed", -128, 128);
-    LoadAt(iv::FringeInteriorDestroyed, "FringeInteriorDestroyed", -128, 128);
-    LoadAt(iv::FringeInteriorDestroyedBigRoom, "FringeInteriorDestroyedBigRoom", -128, 128);
-    LoadAt(iv::FringeInteriorDestroyedDoorway, "FringeInteriorDestroyedDoorway", -128, 128);
-    LoadCentred(iv::ClusterPoint, "ClusterPoint");
+    faction_art_local::LoadAt(iv::FringeWindow, "FringeWindow", -128, 128);
+    faction_art_local::LoadAt(iv::FringeDestroyed, "FringeDestroyed", -128, 128);
+    faction_art_local::LoadAt(iv::FringeInteriorDestroyed, "FringeInteriorDestroyed", -128, 128);
+    faction_art_local::LoadAt(iv::FringeInteriorDestroyedBigRoom, "FringeInteriorDestroyedBigRoom", -128, 128);
+    faction_art_local::LoadAt(iv::FringeInteriorDestroyedDoorway, "FringeInteriorDestroyedDoorway", -128, 128);
+    faction_art_local::LoadCentred(iv::ClusterPoint, "ClusterPoint");
     Self(iv::SentryDeco) = Self(iv::ClusterPoint);
-    LoadCentred(iv::Sentry, "Sentry");
-    LoadCentred(iv::SentryOff, "SentryOff");
-    LoadCentred(iv::SentryBase, "SentryBase");
+    faction_art_local::LoadCentred(iv::Sentry, "Sentry");
+    faction_art_local::LoadCentred(iv::SentryOff, "SentryOff");
+    faction_art_local::LoadCentred(iv::SentryBase, "SentryBase");
 
     // The decorations: every "Deco*.png" in the order the folder search returns them.
     Value file = file_find_first(Self(iv::FactionFolder) + "Deco*.png", 0);

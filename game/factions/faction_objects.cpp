@@ -37,8 +37,6 @@ void SetColours(InstanceSlot slot, int red, int green, int blue) { Self(slot) = 
 
 }  // namespace faction_objects_local
 
-using namespace faction_objects_local;
-
 GAME_EVENT(oFactions, Create, 0) {
   Self(iv::FadeInFraction) = 0;
   Self(iv::UnitSize) = 32;
@@ -69,7 +67,7 @@ GAME_EVENT(oFactions, Create, 0) {
   for (int kit = 0; kit < 14; ++kit) Self(iv::KitTypes)[kit] = 1;
   Self(iv::KitTypes)[2] = 0;
   Self(iv::KitTypes)[3] = 0;
-  Self(iv::EngineSound) = kFoundryEngineSound;
+  Self(iv::EngineSound) = faction_objects_local::kFoundryEngineSound;
   return {};
 }
 
@@ -78,7 +76,7 @@ GAME_EVENT(oFactionFoundry, Create, 0) {
   Self(iv::Name) = "Foundry";
   Self(iv::TerritoryName) = InsertSpacesBetweenLetters("FOUNDRY");
   Self(iv::Description) =
-      Lines({"FOUNDRY", "We built this place, bored every station out of cold rock.",
+      faction_objects_local::Lines({"FOUNDRY", "We built this place, bored every station out of cold rock.",
              "When Sovereign ditched us here, we made it home.",
              "Now it's the last good fuel reserve in the quadrant, and everyone wants a slice."});
   Self(iv::CharacterName) = "Didivav Ovuvuz";
@@ -93,9 +91,9 @@ GAME_EVENT(oFactionFoundry, Create, 0) {
   Self(iv::ArmourSkin) = "Male_SkinC_2";
   Self(iv::ArmourHead) = "Head_HelmetB_1";
   Self(iv::ArmourLegs) = "Legs04";
-  SetColours(iv::HUDColour, 235, 137, 12);
-  SetColours(iv::TextColour, 255, 160, 5);
-  SetColours(iv::LiberationBackgroundColour, 120, 80, 27);
+  faction_objects_local::SetColours(iv::HUDColour, 235, 137, 12);
+  faction_objects_local::SetColours(iv::TextColour, 255, 160, 5);
+  faction_objects_local::SetColours(iv::LiberationBackgroundColour, 120, 80, 27);
   Self(iv::RouteColour) = Self(iv::HUDColour);
   Self(iv::StrongholdIcon) = sStrongholdFoundry;
   Self(iv::FactionPodName) = "The Foundry Brick";
@@ -108,7 +106,7 @@ GAME_EVENT(oFactionOffworld, Create, 0) {
   Self(iv::TerritoryName) = InsertSpacesBetweenLetters("OFFWORLD");
   Self(iv::FactionFolder) = Self(iv::Name) + "\\";
   LoadArtForFaction(SelfId());
-  Self(iv::Description) = Lines({"OFFWORLD SECURITY", "Offworld law enforcement for Caeli, the closest planet.",
+  Self(iv::Description) = faction_objects_local::Lines({"OFFWORLD SECURITY", "Offworld law enforcement for Caeli, the closest planet.",
                                  "We do not kill. We're here to pacify anyone who does."});
   Self(iv::Bartender) = "Offworld";
   Self(iv::CharacterName) = "Zezedu Rereduziv";
@@ -125,13 +123,13 @@ GAME_EVENT(oFactionOffworld, Create, 0) {
   Self(iv::KitTypes)[1] = 0;
   Self(iv::KitTypes)[6] = 0;
   Self(iv::KitTypes)[5] = 0;
-  SetColours(iv::HUDColour, 1, 126, 138);
-  SetColours(iv::TextColour, 18, 244, 255);
-  SetColours(iv::LiberationBackgroundColour, 36, 104, 125);
+  faction_objects_local::SetColours(iv::HUDColour, 1, 126, 138);
+  faction_objects_local::SetColours(iv::TextColour, 18, 244, 255);
+  faction_objects_local::SetColours(iv::LiberationBackgroundColour, 36, 104, 125);
   Self(iv::RouteColour) = Self(iv::HUDColour);
   Self(iv::StrongholdIcon) = sStrongholdOffworld;
   Self(iv::FactionPodName) = "The Zadadedi Derud";
-  Self(iv::EngineSound) = kOffworldEngineSound;
+  Self(iv::EngineSound) = faction_objects_local::kOffworldEngineSound;
   return {};
 }
 
@@ -159,9 +157,9 @@ GAME_EVENT(oFactionGlitchers, Create, 0) {
   Self(iv::RoomLengthGrid) = Self(iv::ModuleLengthGrid) - 4;
   Self(iv::CorridorWidthGrid) = 2;
   Self(iv::WindowWidth) = 4 * Self(iv::UnitSize);
-  SetColours(iv::HUDColour, 217, 64, 131);
-  SetColours(iv::TextColour, 255, 81, 255);
-  SetColours(iv::LiberationBackgroundColour, 152, 69, 145);
+  faction_objects_local::SetColours(iv::HUDColour, 217, 64, 131);
+  faction_objects_local::SetColours(iv::TextColour, 255, 81, 255);
+  faction_objects_local::SetColours(iv::LiberationBackgroundColour, 152, 69, 145);
   Self(iv::RouteColour) = Self(iv::TextColour);
   Self(iv::StrongholdIcon) = sStrongholdGlitchers;
   Self(iv::FactionPodName) = "The Glitchers Tick";
@@ -174,7 +172,7 @@ GAME_EVENT(oFactionSovereign, Create, 0) {
   Self(iv::TerritoryName) = InsertSpacesBetweenLetters("SOVEREIGN");
   Self(iv::FactionFolder) = Self(iv::Name) + "\\";
   LoadArtForFaction(SelfId());
-  Self(iv::Description) = Lines({"SOVEREIGN", "If you're good at what you do, you know who we are.",
+  Self(iv::Description) = faction_objects_local::Lines({"SOVEREIGN", "If you're good at what you do, you know who we are.",
                                  "If you're the best, you already work here."});
   Self(iv::CharacterName) = "Darara Revazado";
   Self(iv::SentryObject) = oSentrySovereign;
@@ -183,9 +181,9 @@ GAME_EVENT(oFactionSovereign, Create, 0) {
   Self(iv::FemaleSkin) = "Female_SkinC_4";
   Self(iv::MaleSkin) = "Male_SkinD_2";
   Self(iv::KitTypes)[5] = 0;  // Sovereign guards wear no armour
-  SetColours(iv::HUDColour, 223, 23, 1);
-  SetColours(iv::TextColour, 255, 46, 0);
-  SetColours(iv::LiberationBackgroundColour, 129, 32, 41);
+  faction_objects_local::SetColours(iv::HUDColour, 223, 23, 1);
+  faction_objects_local::SetColours(iv::TextColour, 255, 46, 0);
+  faction_objects_local::SetColours(iv::LiberationBackgroundColour, 129, 32, 41);
   Self(iv::RouteColour) = Self(iv::HUDColour);
   Self(iv::StrongholdIcon) = sStrongholdSovereign;
   Self(iv::FactionPodName) = "The Sovereign Coldfire";
@@ -213,8 +211,8 @@ GAME_EVENT(oFactionDrift, Create, 0) {
 GAME_EVENT(oFactions, Draw, 64) {
   if (Self(iv::Highlighted) > 0.5) Self(iv::SecondsHighlighted) += RealSecondsPassed();
   else Self(iv::SecondsHighlighted) -= RealSecondsPassed();
-  Self(iv::SecondsHighlighted) = clamp(Self(iv::SecondsHighlighted), 0, kFadeSeconds);
-  Self(iv::FadeInFraction) = SpeedRampsDownLinearly(Self(iv::SecondsHighlighted) / kFadeSeconds);
+  Self(iv::SecondsHighlighted) = clamp(Self(iv::SecondsHighlighted), 0, faction_objects_local::kFadeSeconds);
+  Self(iv::FadeInFraction) = SpeedRampsDownLinearly(Self(iv::SecondsHighlighted) / faction_objects_local::kFadeSeconds);
   Self(iv::Alpha) = Self(iv::FadeInFraction);
   Self(iv::CurrentRouteColour) = merge_colour(c_white, Self(iv::RouteColour), lerp(0.4, 0.8, Self(iv::FadeInFraction)));
   Value alpha = FractionalProgress(Self(iv::Alpha), 0.8, 1, 1) * 0.75;

@@ -43,8 +43,6 @@ const int32_t kControllers[] = {
 
 }  // namespace game_start_local
 
-using namespace game_start_local;
-
 GAME_SCRIPT(GameStart) {
   Global(gv::SteamEnabled) = true;
   Global(gv::GalaxyVersion) = 20170822;
@@ -102,8 +100,8 @@ GAME_SCRIPT(GameStart) {
   SetUpColours();
   SetItemTables();
 
-  ReadNameList("Forenames.txt", gv::Forenames, gv::ForenameCount);
-  ReadNameList("Surnames.txt", gv::Surnames, gv::SurnameCount);
+  game_start_local::ReadNameList("Forenames.txt", gv::Forenames, gv::ForenameCount);
+  game_start_local::ReadNameList("Surnames.txt", gv::Surnames, gv::SurnameCount);
 
   SetupItemIndexAndNameArrays();
   SetupSpriteArray();
@@ -114,7 +112,7 @@ GAME_SCRIPT(GameStart) {
   Global(gv::CenterY) = round(Self(bv::room_height) / 2);
   Global(gv::PlayerShip) = oNoone;
   Global(gv::Player) = oNoone;
-  for (int32_t controller : kControllers) instance_create(Global(gv::CenterX), Global(gv::CenterY), controller);
+  for (int32_t controller : game_start_local::kControllers) instance_create(Global(gv::CenterX), Global(gv::CenterY), controller);
 
   // The world: the factions (with their art), the station seats, no mission, difficulty 0.
   Global(gv::FactionSpriteMap) = ds_map_create();

@@ -14,7 +14,7 @@
 
 using namespace game;
 
-namespace {
+namespace activation_fixture {
 
 std::vector<double> g_Moved;
 bool g_WindowMoved = false;
@@ -51,15 +51,15 @@ Value RecordMove(const std::vector<Value>& args) {
 
 Value AnswerWindowMoved(const std::vector<Value>&) { return g_WindowMoved ? 1 : 0; }
 
-}  // namespace
+}  // namespace activation_fixture
 
 GalaxyWorldTest::GalaxyWorldTest() {
-  g_Moved.clear();
-  g_WindowMoved = false;
-  g_ActivateById = BuiltinTable_Entry(BuiltinTable_Find("instance_activate_object"))->body;
-  BuiltinTable_ReplaceBody("instance_activate_object", ActivateObject);
-  AnswerAwaitedScript("MoveToGalacticCoordinates", RecordMove);
-  AnswerAwaitedScript("SetCameraSectorAndCheckIfChanged", AnswerWindowMoved);
+  activation_fixture::g_Moved.clear();
+  activation_fixture::g_WindowMoved = false;
+  activation_fixture::g_ActivateById = BuiltinTable_Entry(BuiltinTable_Find("instance_activate_object"))->body;
+  BuiltinTable_ReplaceBody("instance_activate_object", activation_fixture::ActivateObject);
+  AnswerAwaitedScript("MoveToGalacticCoordinates", activation_fixture::RecordMove);
+  AnswerAwaitedScript("SetCameraSectorAndCheckIfChanged", activation_fixture::AnswerWindowMoved);
   Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
   On(galaxy_->id, iv::ForceActivateNearbyGalaxyElements) = 0;
@@ -71,7 +71,7 @@ GalaxyWorldTest::GalaxyWorldTest() {
 GalaxyWorldTest::~GalaxyWorldTest() {
   AnswerAwaitedScript("MoveToGalacticCoordinates", nullptr);
   AnswerAwaitedScript("SetCameraSectorAndCheckIfChanged", nullptr);
-  BuiltinTable_ReplaceBody("instance_activate_object", g_ActivateById);
+  BuiltinTable_ReplaceBody("instance_activate_object", activation_fixture::g_ActivateById);
 }
 
 GalaxyWorldTest::Station GalaxyWorldTest::MakeStation(double sx, double sy, double gx, double gy) {
@@ -131,5 +131,5 @@ bool GalaxyWorldTest::ScriptSaid(const std::string& text) const {
   return false;
 }
 
-std::vector<double>& GalaxyWorldTest::Moved() { return g_Moved; }
-bool& GalaxyWorldTest::WindowMoved() { return g_WindowMoved; }
+std::vector<double>& GalaxyWorldTest::Moved() { return activation_fixture::g_Moved; }
+bool& GalaxyWorldTest::WindowMoved() { return activation_fixture::g_WindowMoved; }

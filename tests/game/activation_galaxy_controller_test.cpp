@@ -22,7 +22,7 @@
 using game::Value;
 using namespace game;
 
-namespace {
+namespace activation_galaxy_controller_test {
 
 struct RouteDrawn {
   double source, scale, angle, alpha, colour;
@@ -46,9 +46,9 @@ void ScreenSavePart(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValu
 }
 void SpriteAdd(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 77); }
 
-class GalaxyControllerTest : public GalaxyWorldTest {
+class ActivationGalaxyControllerTest : public GalaxyWorldTest {
  protected:
-  GalaxyControllerTest() {
+  ActivationGalaxyControllerTest() {
     g_Routes.clear();
     g_Saved.clear();
     g_InTutorial = false;
@@ -79,7 +79,7 @@ class GalaxyControllerTest : public GalaxyWorldTest {
     On(time_->id, iv::Step) = 12;  // five times a second at 60 steps
     ForgetAwaitedCalls();
   }
-  ~GalaxyControllerTest() override {
+  ~ActivationGalaxyControllerTest() override {
     for (const char* name : {"DrawTradeRouteFrom", "InTutorial", "PlayerExists"}) AnswerAwaitedScript(name, nullptr);
     for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
   }
@@ -110,7 +110,7 @@ class GalaxyControllerTest : public GalaxyWorldTest {
   std::vector<std::pair<std::string, BuiltinFunction>> saved_;
 };
 
-TEST_F(GalaxyControllerTest, AGenerationRequestTakesTheWholeStep) {
+TEST_F(ActivationGalaxyControllerTest, AGenerationRequestTakesTheWholeStep) {
   On(galaxy->id, iv::NeedToGenerate) = 1;
   On(galaxy->id, iv::GenerateFile) = "Galaxy 2\\Galaxy.txt";
   On(galaxy->id, iv::ScreenshotStatus) = "Preparing";
@@ -124,7 +124,7 @@ TEST_F(GalaxyControllerTest, AGenerationRequestTakesTheWholeStep) {
   EXPECT_NE(std::find(next.begin(), next.end(), "SetCameraSectorAndCheckIfChanged"), next.end());
 }
 
-TEST_F(GalaxyControllerTest, TheFactionOfTheStationNearestTheMouseIsHighlighted) {
+TEST_F(ActivationGalaxyControllerTest, TheFactionOfTheStationNearestTheMouseIsHighlighted) {
   StationAt(1000, 1000, 1);
   StationAt(1050, 1000, 2);
   StationAt(400, 400, -1);
@@ -154,7 +154,7 @@ TEST_F(GalaxyControllerTest, TheFactionOfTheStationNearestTheMouseIsHighlighted)
   }
 }
 
-TEST_F(GalaxyControllerTest, TheHighlightIsLeftAloneBetweenItsFiveTimesASecond) {
+TEST_F(ActivationGalaxyControllerTest, TheHighlightIsLeftAloneBetweenItsFiveTimesASecond) {
   StationAt(1000, 1000, 1);
   Mouse(1000, 1000);
   On(time_->id, iv::Step) = 13;
@@ -164,7 +164,7 @@ TEST_F(GalaxyControllerTest, TheHighlightIsLeftAloneBetweenItsFiveTimesASecond) 
   EXPECT_EQ(Highlighted(1), 0);
 }
 
-TEST_F(GalaxyControllerTest, TheThumbnailIsASquareFromTheScreensCentreTakenAStepAfterPreparing) {
+TEST_F(ActivationGalaxyControllerTest, TheThumbnailIsASquareFromTheScreensCentreTakenAStepAfterPreparing) {
   On(galaxy->id, iv::GalaxyFolder) = "Galaxy 2\\";
   On(galaxy->id, iv::ScreenshotStatus) = "Preparing";
   On(menu_->id, iv::HUD) = 1;
@@ -187,7 +187,7 @@ TEST_F(GalaxyControllerTest, TheThumbnailIsASquareFromTheScreensCentreTakenAStep
   EXPECT_EQ(g_Saved.back(), "Galaxy 2\\Galaxy.png 100 0 600 600");
 }
 
-TEST_F(GalaxyControllerTest, RoutesInViewAreDrawnFaintlyUnlessTheirFactionIsHighlighted) {
+TEST_F(ActivationGalaxyControllerTest, RoutesInViewAreDrawnFaintlyUnlessTheirFactionIsHighlighted) {
   CInstance* foundry = StationAt(0, 0, 1);
   CInstance* own = StationAt(10, 10, 4);
   const struct {
@@ -232,7 +232,7 @@ TEST_F(GalaxyControllerTest, RoutesInViewAreDrawnFaintlyUnlessTheirFactionIsHigh
   EXPECT_DOUBLE_EQ(g_Routes[0].alpha, 0.4);
 }
 
-TEST_F(GalaxyControllerTest, AMissingSurfaceIsDrawnAgain) {
+TEST_F(ActivationGalaxyControllerTest, AMissingSurfaceIsDrawnAgain) {
   On(galaxy->id, iv::RouteCount) = 0;
   Device().surfaceExists = false;
   Run(qsl_Object_oGalaxy_Draw_0, {}, galaxy);
@@ -245,7 +245,7 @@ TEST_F(GalaxyControllerTest, AMissingSurfaceIsDrawnAgain) {
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "DrawGalaxyToSurface"), calls.end());
 }
 
-TEST_F(GalaxyControllerTest, TheHomeStationIsMarkedOnTheMapOnly) {
+TEST_F(ActivationGalaxyControllerTest, TheHomeStationIsMarkedOnTheMapOnly) {
   CInstance* home = StationAt(500, 500, 4);
   Global(gv::HomeStation) = home->id;
   On(menu_->id, iv::HUD) = 1;
@@ -266,4 +266,4 @@ TEST_F(GalaxyControllerTest, TheHomeStationIsMarkedOnTheMapOnly) {
   }
 }
 
-}  // namespace
+}  // namespace activation_galaxy_controller_test

@@ -13,15 +13,15 @@
 using game::Value;
 using namespace game;
 
-namespace {
+namespace activation_registry_test {
 
-class RegistryTest : public GalaxyWorldTest {
+class ActivationRegistryTest : public GalaxyWorldTest {
  protected:
   bool Exists(CInstance* in) { return Run(qsl_Script_Exists, {in->id}).Real() == 1; }
   bool SaysParked(double id) { return Run(qsl_Script_ObjectIsDeactivated, {id}).Real() == 1; }
 };
 
-TEST_F(RegistryTest, ParkingAndWakingAnIdKeepTheSetAndTheRunnerInStep) {
+TEST_F(ActivationRegistryTest, ParkingAndWakingAnIdKeepTheSetAndTheRunnerInStep) {
   CInstance* blob = Make(oBlob);
   Run(qsl_Script_Deactivate, {blob->id});
   EXPECT_TRUE(Parked(blob));
@@ -33,7 +33,7 @@ TEST_F(RegistryTest, ParkingAndWakingAnIdKeepTheSetAndTheRunnerInStep) {
   EXPECT_TRUE(Exists(blob));
 }
 
-TEST_F(RegistryTest, ParkingWhatDoesNotExistDoesNothing) {
+TEST_F(ActivationRegistryTest, ParkingWhatDoesNotExistDoesNothing) {
   CInstance* blob = Make(oBlob);
   Run(qsl_Script_Deactivate, {blob->id});
   const double before = Run(qsl_Script_SetExists, {Global(gv::DeactivatedInstances)}).Real();
@@ -47,7 +47,7 @@ TEST_F(RegistryTest, ParkingWhatDoesNotExistDoesNothing) {
   for (double thing : {123456.0, 0.0, -4.0}) EXPECT_FALSE(SaysParked(thing)) << thing;
 }
 
-TEST_F(RegistryTest, RemoveFromDeactiveForgetsALiveIdWithoutWakingAnything) {
+TEST_F(ActivationRegistryTest, RemoveFromDeactiveForgetsALiveIdWithoutWakingAnything) {
   CInstance* blob = Make(oBlob);
   Run(qsl_Script_SetAdd, {Global(gv::DeactivatedInstances), blob->id});
   Run(qsl_Script_RemoveFromDeactive, {blob->id});
@@ -55,7 +55,7 @@ TEST_F(RegistryTest, RemoveFromDeactiveForgetsALiveIdWithoutWakingAnything) {
   EXPECT_FALSE(Parked(blob));
 }
 
-TEST_F(RegistryTest, WakingAnObjectIndexWakesAllButLeavesTheirIdsRegistered) {
+TEST_F(ActivationRegistryTest, WakingAnObjectIndexWakesAllButLeavesTheirIdsRegistered) {
   CInstance* a = Make(oBlob);
   CInstance* b = Make(oBlob);
   Run(qsl_Script_Deactivate, {a->id});
@@ -70,7 +70,7 @@ TEST_F(RegistryTest, WakingAnObjectIndexWakesAllButLeavesTheirIdsRegistered) {
   EXPECT_TRUE(SaysParked(b->id));
 }
 
-TEST_F(RegistryTest, WakingWhatIsNotParkedIsHarmless) {
+TEST_F(ActivationRegistryTest, WakingWhatIsNotParkedIsHarmless) {
   CInstance* blob = Make(oBlob);
   Run(qsl_Script_Reactivate, {blob->id});
   EXPECT_FALSE(Parked(blob));
@@ -78,7 +78,7 @@ TEST_F(RegistryTest, WakingWhatIsNotParkedIsHarmless) {
   EXPECT_TRUE(host_.Errors().Empty());
 }
 
-TEST_F(RegistryTest, DestroyInstanceForgetsSelfAndDestroysIt) {
+TEST_F(ActivationRegistryTest, DestroyInstanceForgetsSelfAndDestroysIt) {
   CInstance* blob = Make(oBlob);
   Run(qsl_Script_SetAdd, {Global(gv::DeactivatedInstances), blob->id});
   Run(qsl_Script_DestroyInstance, {}, blob);
@@ -87,7 +87,7 @@ TEST_F(RegistryTest, DestroyInstanceForgetsSelfAndDestroysIt) {
   EXPECT_FALSE(ScriptSaid("DestroyInstance() was given an argument"));
 }
 
-TEST_F(RegistryTest, DestroyInstanceWithAnArgumentReportsAndStillDestroysSelf) {
+TEST_F(ActivationRegistryTest, DestroyInstanceWithAnArgumentReportsAndStillDestroysSelf) {
   CInstance* blob = Make(oBlob);
   CInstance* bystander = Make(oBlob);
   Run(qsl_Script_DestroyInstance, {bystander->id}, blob);
@@ -96,7 +96,7 @@ TEST_F(RegistryTest, DestroyInstanceWithAnArgumentReportsAndStillDestroysSelf) {
   EXPECT_TRUE(ScriptSaid("Crash: DestroyInstance() was given an argument, should be run on self instead"));
 }
 
-TEST_F(RegistryTest, AStationIsParkedWithItsSatellitesAndItsRocksAreDestroyed) {
+TEST_F(ActivationRegistryTest, AStationIsParkedWithItsSatellitesAndItsRocksAreDestroyed) {
   Station s = MakeStation(0, 0);
   CInstance* rock = MakeRock(s.station);
   Station other = MakeStation(0, 0);
@@ -114,7 +114,7 @@ TEST_F(RegistryTest, AStationIsParkedWithItsSatellitesAndItsRocksAreDestroyed) {
   EXPECT_FALSE(Parked(other.station));
 }
 
-TEST_F(RegistryTest, AStationWhoseHeatRadiusIsGoneIsStillParked) {
+TEST_F(ActivationRegistryTest, AStationWhoseHeatRadiusIsGoneIsStillParked) {
   Station s = MakeStation(0, 0);
   MakeRock(s.station);
   Run(qsl_Script_DestroyInstance, {}, s.radius);
@@ -124,7 +124,7 @@ TEST_F(RegistryTest, AStationWhoseHeatRadiusIsGoneIsStillParked) {
   EXPECT_TRUE(host_.Errors().Empty());
 }
 
-TEST_F(RegistryTest, AWokenStationBringsItsSatellitesButNotTheirSwitches) {
+TEST_F(ActivationRegistryTest, AWokenStationBringsItsSatellitesButNotTheirSwitches) {
   Station s = MakeStation(0, 0);
   Run(qsl_Script_DeactivateStation, {s.station->id});
   Run(qsl_Script_ReactivateStation, {s.station->id});
@@ -137,4 +137,4 @@ TEST_F(RegistryTest, AWokenStationBringsItsSatellitesButNotTheirSwitches) {
   EXPECT_EQ(On(s.station->id, iv::HasRocks).Real(), 0);
 }
 
-}  // namespace
+}  // namespace activation_registry_test

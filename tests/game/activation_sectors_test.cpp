@@ -15,9 +15,9 @@
 using game::Value;
 using namespace game;
 
-namespace {
+namespace activation_sectors_test {
 
-class SectorsTest : public GalaxyWorldTest {
+class ActivationSectorsTest : public GalaxyWorldTest {
  protected:
   // A blob as the galaxy makes it: not listed.
   CInstance* Blob() {
@@ -38,7 +38,7 @@ class SectorsTest : public GalaxyWorldTest {
   }
 };
 
-TEST_F(SectorsTest, AdjacencyIsInclusiveOnEveryBound) {
+TEST_F(ActivationSectorsTest, AdjacencyIsInclusiveOnEveryBound) {
   SetCameraWindow(-1, 0, 2, 3);
   struct Case {
     double sx, sy;
@@ -52,7 +52,7 @@ TEST_F(SectorsTest, AdjacencyIsInclusiveOnEveryBound) {
   }
 }
 
-TEST_F(SectorsTest, ListingParksAndRemovalSwapsTheLastEntryIn) {
+TEST_F(ActivationSectorsTest, ListingParksAndRemovalSwapsTheLastEntryIn) {
   Station a = MakeStation(5, 5), b = MakeStation(6, 6), c = MakeStation(7, 7);
   CInstance* blob = Blob();
   for (CInstance* in : {a.station, b.station, blob, c.station}) Run(qsl_Script_DeactivateAndAddToList, {in->id});
@@ -78,7 +78,7 @@ TEST_F(SectorsTest, ListingParksAndRemovalSwapsTheLastEntryIn) {
   EXPECT_EQ(ListCount(), 2);
 }
 
-TEST_F(SectorsTest, ListingTwiceIsReportedAndListsOnce) {
+TEST_F(ActivationSectorsTest, ListingTwiceIsReportedAndListsOnce) {
   Station a = MakeStation(5, 5);
   Run(qsl_Script_DeactivateAndAddToList, {a.station->id});
   Run(qsl_Script_DeactivateAndAddToList, {a.station->id});
@@ -86,7 +86,7 @@ TEST_F(SectorsTest, ListingTwiceIsReportedAndListsOnce) {
   EXPECT_TRUE(ScriptSaid("Crash: Deactivating something that's already in the list"));
 }
 
-TEST_F(SectorsTest, RemovingWhatIsNotListedDoesNothing) {
+TEST_F(ActivationSectorsTest, RemovingWhatIsNotListedDoesNothing) {
   Station a = MakeStation(5, 5), b = MakeStation(6, 6);
   Run(qsl_Script_DeactivateAndAddToList, {a.station->id});
   Run(qsl_Script_ActivateAndRemoveFromList, {b.station->id});
@@ -95,7 +95,7 @@ TEST_F(SectorsTest, RemovingWhatIsNotListedDoesNothing) {
   EXPECT_FALSE(Parked(b.station));
 }
 
-TEST_F(SectorsTest, TheCheckParksStationsOutsideTheWindowAndWakesListedOnesInside) {
+TEST_F(ActivationSectorsTest, TheCheckParksStationsOutsideTheWindowAndWakesListedOnesInside) {
   SetCameraWindow(0, 1, 0, 1);
   On(camera_->id, iv::SectorX) = 1;
   On(camera_->id, iv::SectorY) = 0;
@@ -125,7 +125,7 @@ TEST_F(SectorsTest, TheCheckParksStationsOutsideTheWindowAndWakesListedOnesInsid
   EXPECT_NE(LogOf(parkedFar.station).find("#Staying deactive"), std::string::npos);
 }
 
-TEST_F(SectorsTest, NoCheckRunsWhileTheWindowStaysUnlessForced) {
+TEST_F(ActivationSectorsTest, NoCheckRunsWhileTheWindowStaysUnlessForced) {
   Station far = MakeStation(9, 9);
   WindowMoved() = false;
   Check();
@@ -136,7 +136,7 @@ TEST_F(SectorsTest, NoCheckRunsWhileTheWindowStaysUnlessForced) {
   EXPECT_EQ(On(galaxy_->id, iv::ForceActivateNearbyGalaxyElements).Real(), 0);
 }
 
-TEST_F(SectorsTest, WithoutTheGalaxySurfaceNoCheckRunsAndTheForceWaits) {
+TEST_F(ActivationSectorsTest, WithoutTheGalaxySurfaceNoCheckRunsAndTheForceWaits) {
   Station far = MakeStation(9, 9);
   On(galaxy_->id, iv::ForceActivateNearbyGalaxyElements) = 1;
   Device().surfaceExists = false;
@@ -150,7 +150,7 @@ TEST_F(SectorsTest, WithoutTheGalaxySurfaceNoCheckRunsAndTheForceWaits) {
   EXPECT_TRUE(Parked(far.station));
 }
 
-TEST_F(SectorsTest, TheScanEndsWhenEveryListedStationWakes) {
+TEST_F(ActivationSectorsTest, TheScanEndsWhenEveryListedStationWakes) {
   SetCameraWindow(0, 0, 0, 0);
   std::vector<Station> stations;
   for (int i = 0; i < 5; ++i) stations.push_back(MakeStation(0, 0));
@@ -162,7 +162,7 @@ TEST_F(SectorsTest, TheScanEndsWhenEveryListedStationWakes) {
   EXPECT_EQ(Moved().size(), 5u);
 }
 
-TEST_F(SectorsTest, ParkingTheGalaxyListsEveryStationAndParksBlobsUnlisted) {
+TEST_F(ActivationSectorsTest, ParkingTheGalaxyListsEveryStationAndParksBlobsUnlisted) {
   SetCameraWindow(0, 1, 0, 1);
   Station near = MakeStation(0, 0), far = MakeStation(4, 4);
   CInstance* blob = Blob();
@@ -182,7 +182,7 @@ TEST_F(SectorsTest, ParkingTheGalaxyListsEveryStationAndParksBlobsUnlisted) {
   EXPECT_EQ(Moved(), std::vector<double>{static_cast<double>(near.station->id)});
 }
 
-TEST_F(SectorsTest, WakingTheGalaxyEmptiesTheListAndMovesEveryStationAndBlob) {
+TEST_F(ActivationSectorsTest, WakingTheGalaxyEmptiesTheListAndMovesEveryStationAndBlob) {
   Station a = MakeStation(4, 4), b = MakeStation(5, 5);
   CInstance* blob = Blob();
   Run(qsl_Script_DeactivateGalaxyObjects);
@@ -196,7 +196,7 @@ TEST_F(SectorsTest, WakingTheGalaxyEmptiesTheListAndMovesEveryStationAndBlob) {
                                         static_cast<double>(blob->id)}));
 }
 
-TEST_F(SectorsTest, WakingTheGalaxyWithAnEmptyListStillWakesBlobsAndMovesEverything) {
+TEST_F(ActivationSectorsTest, WakingTheGalaxyWithAnEmptyListStillWakesBlobsAndMovesEverything) {
   Station a = MakeStation(4, 4);
   CInstance* blob = Blob();
   Run(qsl_Script_Deactivate, {blob->id});
@@ -206,7 +206,7 @@ TEST_F(SectorsTest, WakingTheGalaxyWithAnEmptyListStillWakesBlobsAndMovesEveryth
   (void)a;
 }
 
-TEST_F(SectorsTest, WakingAllStationsLeavesOtherListedObjects) {
+TEST_F(ActivationSectorsTest, WakingAllStationsLeavesOtherListedObjects) {
   std::vector<Station> stations;
   for (int i = 0; i < 4; ++i) stations.push_back(MakeStation(9, 9));
   CInstance* blob = Blob();
@@ -221,7 +221,7 @@ TEST_F(SectorsTest, WakingAllStationsLeavesOtherListedObjects) {
   EXPECT_EQ(Moved().size(), 4u);
 }
 
-TEST_F(SectorsTest, WakingOneStationByName) {
+TEST_F(ActivationSectorsTest, WakingOneStationByName) {
   Station a = MakeStation(9, 9), b = MakeStation(8, 8);
   Run(qsl_Script_DeactivateAndAddToList, {a.station->id});
   Run(qsl_Script_DeactivateAndAddToList, {b.station->id});
@@ -232,4 +232,4 @@ TEST_F(SectorsTest, WakingOneStationByName) {
   EXPECT_EQ(Moved(), std::vector<double>{static_cast<double>(a.station->id)});
 }
 
-}  // namespace
+}  // namespace activation_sectors_test

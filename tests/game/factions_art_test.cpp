@@ -23,7 +23,7 @@
 using game::Value;
 using namespace game;
 
-namespace {
+namespace factions_art_test {
 
 struct FakeSprite {
   std::string path;
@@ -259,4 +259,4 @@ TEST_F(FactionArtTest, DecorationsAreTypedAndCountedByTheirNames) {
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "SetUpDecoSprites"), calls.end());
 }
 
-}  // namespace
+}  // namespace factions_art_test

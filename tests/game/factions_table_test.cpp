@@ -17,7 +17,7 @@
 using game::Value;
 using namespace game;
 
-namespace {
+namespace factions_table_test {
 
 // The runtime's colour word of red, green and blue (blue in the high byte).
 double Colour(int red, int green, int blue) { return red + green * 256.0 + blue * 65536.0; }
@@ -25,22 +25,22 @@ double Colour(int red, int green, int blue) { return red + green * 256.0 + blue 
 std::string g_MenuMode = "Game";
 Value AnswerMenuMode(const std::vector<Value>& args) { return !args.empty() && args[0].Text() == g_MenuMode; }
 
-class FactionsTest : public GalaxyWorldTest {
+class FactionTableTest : public GalaxyWorldTest {
  protected:
-  FactionsTest() {
+  FactionTableTest() {
     Global(gv::FriendlyBlue) = Colour(30, 180, 255);
     Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
     Run(qsl_Script_SetUpFactions);
     g_MenuMode = "Game";
     AnswerAwaitedScript("MenuModeIs", AnswerMenuMode);
   }
-  ~FactionsTest() override { AnswerAwaitedScript("MenuModeIs", nullptr); }
+  ~FactionTableTest() override { AnswerAwaitedScript("MenuModeIs", nullptr); }
   CInstance* Faction(int32_t object) { return InstancesOf(object).at(0); }
   Value Get(int32_t object, InstanceSlot slot) { return On(Faction(object)->id, slot); }
   Value Draw(int32_t object) { return Run(qsl_Object_oFactions_Draw_64, {}, Faction(object)); }
 };
 
-TEST_F(FactionsTest, TheTableListsTheFiveFactionsInIndexOrder) {
+TEST_F(FactionTableTest, TheTableListsTheFiveFactionsInIndexOrder) {
   const int32_t objects[] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   const char* names[] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Player Faction"};
   for (int i = 0; i < 5; ++i) {
@@ -61,7 +61,7 @@ TEST_F(FactionsTest, TheTableListsTheFiveFactionsInIndexOrder) {
   EXPECT_LT(Faction(oFactionSovereign)->id, Faction(oFactionDrift)->id);
 }
 
-TEST_F(FactionsTest, IndexesOutsideTheTableGiveNoFaction) {
+TEST_F(FactionTableTest, IndexesOutsideTheTableGiveNoFaction) {
   struct Case {
     double index;
     double object;
@@ -70,12 +70,12 @@ TEST_F(FactionsTest, IndexesOutsideTheTableGiveNoFaction) {
   for (const Case& c : cases) EXPECT_EQ(Run(qsl_Script_FactionObjectFromIndex, {c.index}).Real(), c.object) << c.index;
 }
 
-TEST_F(FactionsTest, NamesCarryTheirArticle) {
+TEST_F(FactionTableTest, NamesCarryTheirArticle) {
   const char* expected[] = {"the Glitchers", "the Foundry", "Offworld Security", "Sovereign", "Independent"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Run(qsl_Script_GetFactionName, {i}).Text(), expected[i]);
 }
 
-TEST_F(FactionsTest, EachFactionHasItsColours) {
+TEST_F(FactionTableTest, EachFactionHasItsColours) {
   struct Case {
     int index;
     double hud, text, route;
@@ -95,7 +95,7 @@ TEST_F(FactionsTest, EachFactionHasItsColours) {
   EXPECT_EQ(Get(oFactionFoundry, iv::LiberationBackgroundColour).Real(), Colour(120, 80, 27));
 }
 
-TEST_F(FactionsTest, FriendlinessFollowsThePlayersFaction) {
+TEST_F(FactionTableTest, FriendlinessFollowsThePlayersFaction) {
   for (int faction = 0; faction < 5; ++faction) {
     CInstance* guard = Make(oBlob);
     On(guard->id, iv::FactionIndex) = faction;
@@ -103,7 +103,7 @@ TEST_F(FactionsTest, FriendlinessFollowsThePlayersFaction) {
   }
 }
 
-TEST_F(FactionsTest, ARandomEnemyFactionIsNeverThePlayers) {
+TEST_F(FactionTableTest, ARandomEnemyFactionIsNeverThePlayers) {
   std::set<int> seen;
   for (int i = 0; i < 400; ++i) {
     const double f = Run(qsl_Script_RandomNonPlayerFactionIndex).Real();
@@ -115,7 +115,7 @@ TEST_F(FactionsTest, ARandomEnemyFactionIsNeverThePlayers) {
   EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
 }
 
-TEST_F(FactionsTest, SettingAFactionCopiesItsIndexAndObject) {
+TEST_F(FactionTableTest, SettingAFactionCopiesItsIndexAndObject) {
   CInstance* thing = Make(oBlob);
   Run(qsl_Script_SetFaction, {thing->id, oFactionSovereign});
   EXPECT_EQ(On(thing->id, iv::FactionIndex).Real(), 3);
@@ -125,7 +125,7 @@ TEST_F(FactionsTest, SettingAFactionCopiesItsIndexAndObject) {
   EXPECT_EQ(On(thing->id, iv::FactionObject).Real(), oFactionFoundry);
 }
 
-TEST_F(FactionsTest, GuardKitsAndShipGridsDifferByFaction) {
+TEST_F(FactionTableTest, GuardKitsAndShipGridsDifferByFaction) {
   // Kits 0 lethal gun, 1 shotgun, 2 and 3 concussive, 5 armour, 6 explosives.
   auto kit = [&](int32_t object, int k) { return Get(object, iv::KitTypes)[k].Real(); };
   EXPECT_EQ(kit(oFactionFoundry, 2), 0);
@@ -147,7 +147,7 @@ TEST_F(FactionsTest, GuardKitsAndShipGridsDifferByFaction) {
   }
 }
 
-TEST_F(FactionsTest, TextsOfTheFactions) {
+TEST_F(FactionTableTest, TextsOfTheFactions) {
   EXPECT_EQ(Get(oFactionFoundry, iv::TerritoryName).Text(), Run(qsl_Script_InsertSpacesBetweenLetters, {"FOUNDRY"}).Text());
   EXPECT_EQ(Get(oFactionDrift, iv::TerritoryName).Text(),
             Run(qsl_Script_InsertSpacesBetweenLetters, {"Independent"}).Text());
@@ -171,7 +171,7 @@ TEST_F(FactionsTest, TextsOfTheFactions) {
   EXPECT_EQ(Get(oFactionOffworld, iv::FactionFolder).Text(), "Offworld Security\\");
 }
 
-TEST_F(FactionsTest, LabelsSitAtTheMeanOfEachFactionsStations) {
+TEST_F(FactionTableTest, LabelsSitAtTheMeanOfEachFactionsStations) {
   CInstance* galaxy = galaxy_;
   struct Placed {
     double x, y, faction;
@@ -193,7 +193,7 @@ TEST_F(FactionsTest, LabelsSitAtTheMeanOfEachFactionsStations) {
   EXPECT_EQ(On(Faction(oFactionSovereign)->id, iv::Stations).Real(), 0);
 }
 
-TEST_F(FactionsTest, TheTerritoryLabelFadesInWhileHighlighted) {
+TEST_F(FactionTableTest, TheTerritoryLabelFadesInWhileHighlighted) {
   On(menu_->id, iv::HUD) = 1;
   On(Faction(oFactionFoundry)->id, iv::Highlighted) = 1;
   host_.ClearCalls();
@@ -214,7 +214,7 @@ TEST_F(FactionsTest, TheTerritoryLabelFadesInWhileHighlighted) {
   EXPECT_TRUE(host_.Calls("draw_text").empty());
 }
 
-TEST_F(FactionsTest, TheLabelVanishesBelowTheLastFifthAndTheFadeReturnsToZero) {
+TEST_F(FactionTableTest, TheLabelVanishesBelowTheLastFifthAndTheFadeReturnsToZero) {
   On(menu_->id, iv::HUD) = 1;
   CInstance* foundry = Faction(oFactionFoundry);
   On(foundry->id, iv::SecondsHighlighted) = 0.65;
@@ -234,4 +234,4 @@ TEST_F(FactionsTest, TheLabelVanishesBelowTheLastFifthAndTheFadeReturnsToZero) {
   EXPECT_NEAR(Get(oFactionFoundry, iv::FadeInFraction).Real(), 0, 1e-9);
 }
 
-}  // namespace
+}  // namespace factions_table_test

@@ -23,7 +23,7 @@
 using game::Value;
 using namespace game;
 
-namespace {
+namespace start_sequence_test {
 
 bool g_ShadersSupported = true;
 bool g_OptionsLogToDisk = false;
@@ -207,4 +207,4 @@ TEST_F(StartSequenceTest, TheRoomsCreationCodeRunsTheWholeStart) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
-}  // namespace
+}  // namespace start_sequence_test
