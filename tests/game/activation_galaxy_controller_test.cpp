@@ -64,6 +64,7 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
     // The galaxy controller as its create event leaves it; the factions as the start makes them.
     galaxy = Spawn(oGalaxy);
     galaxy_->deactivated = 1;  // the camera test's bare one stays out of the way
+    galaxy_ = galaxy;
     const int32_t factions[] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
     for (int i = 0; i < 5; ++i) {
       CInstance* f = Make(factions[i]);
@@ -122,6 +123,35 @@ TEST_F(ActivationGalaxyControllerTest, AGenerationRequestTakesTheWholeStep) {
   Step();
   std::vector<std::string> next = NewAwaitedCalls();
   EXPECT_NE(std::find(next.begin(), next.end(), "SetCameraSectorAndCheckIfChanged"), next.end());
+}
+
+TEST_F(ActivationGalaxyControllerTest, StationsArePutAwayAndWokenAsTheCameraCrossesSectors) {
+  // Four stations in a row of sectors; the camera's window covers two sectors at a time.
+  std::vector<CInstance*> row;
+  for (int sx = 0; sx < 4; ++sx) row.push_back(MakeStation(sx, 0).station);
+  On(galaxy->id, iv::Surface) = 7;
+  const struct {
+    double minX, maxX;
+    bool moved;
+    std::vector<bool> parked;
+  } steps[] = {
+      {0, 1, false, {false, false, true, true}},  // the first step after creation is forced
+      {0, 1, false, {false, false, true, true}},
+      {1, 2, true, {true, false, false, true}},
+      {1, 3, false, {true, false, false, true}},  // only the upper bound grew: no check
+      {2, 3, true, {true, true, false, false}},
+      {0, 0, true, {false, true, true, true}},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SetCameraWindow(steps[i].minX, steps[i].maxX, 0, 0);
+    WindowMoved() = steps[i].moved;
+    Step();
+    for (int sx = 0; sx < 4; ++sx) {
+      EXPECT_EQ(Parked(row[sx]), steps[i].parked[sx]) << "step " << i << " sector " << sx;
+      EXPECT_EQ(Registered(row[sx]), steps[i].parked[sx]) << "step " << i << " sector " << sx;
+      EXPECT_EQ(Listed(row[sx]), steps[i].parked[sx]) << "step " << i << " sector " << sx;
+    }
+  }
 }
 
 TEST_F(ActivationGalaxyControllerTest, TheFactionOfTheStationNearestTheMouseIsHighlighted) {
