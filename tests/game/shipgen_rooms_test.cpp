@@ -125,6 +125,19 @@ TEST_F(ShipgenRoomsTest, ExtraDoorwaysStayInsideTheirSegment) {
   EXPECT_EQ(crossings, 1);
 }
 
+TEST_F(ShipgenRoomsTest, AListEntryThatIsNoModuleIsReportedAndJoinsNothing) {
+  AnswerAwaitedScript("CreateSectorsStartingFrom", [](const std::vector<Value>&) { return Value(); });
+  Value segment = Segment(1, 1, 1, 2);
+  Value lost = On(segment, iv::ModuleList)[1];
+  On(segment, iv::ModuleList)[1] = oNoone;
+  Run(qsl_Script_GenerateSegments, {}, ship_);
+  bool reported = false;
+  for (const std::string& line : host_.ScriptLines())
+    reported |= line.find("Segment 0 .ModuleList[ 1 ] is oNoone") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(Exists(lost).Real(), 1);
+}
+
 Value AcceptOddColumns(const std::vector<Value>& a) { return static_cast<int>(a[2].Real()) % 2 == 1; }
 
 TEST_F(ShipgenRoomsTest, OneModuleSectorsArePlacedUntilTheCountIsReached) {
