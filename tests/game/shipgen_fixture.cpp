@@ -368,12 +368,16 @@ CInstance* ShipgenTest::NewShip(int faction) {
   On(id, iv::ContentsCount) = 0;
   On(id, iv::SegmentCount) = 0;
   On(id, iv::DoorCount) = 0;
+  On(id, iv::SectorCount) = 0;
   On(id, iv::ObjectiveType) = oNoone;
   On(id, iv::EssentialObject) = oNoone;
   On(id, iv::DoorLogCount) = 0;
   On(id, iv::DoorLog)[0] = "";
   On(id, iv::Name) = "";
   On(id, iv::Parent) = id;
+  // The settings its creator gives it: a few segments, no heat sensors.
+  On(id, iv::DesiredSegmentCount) = 3;
+  On(id, iv::HasHeatSensors) = false;
   On(id, iv::FactionIndex) = faction;
   On(id, iv::MyImageAngle) = 0;
   On(id, iv::AngleOffset) = 0;
