@@ -83,6 +83,7 @@ TEST_F(ShipgenDriverTest, StepOneCentresTheHullOnItsModules) {
 
 TEST_F(ShipgenDriverTest, AStepOutsideTheRangeOnlyCountsOn) {
   CInstance* ship = NewShip(0);
+  ForgetAwaitedScriptCalls();
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {7}, ship).Real(), 8);
   EXPECT_EQ(Get(ship, iv::ModuleCount).Real(), 0);
   EXPECT_TRUE(AwaitedScriptCalls().empty());

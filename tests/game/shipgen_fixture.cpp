@@ -26,6 +26,14 @@
 using game::Value;
 using namespace game;
 
+// What the ship's creation and its creator run before generation: the ship's generation defaults,
+// then an easy difficulty level that draws nothing.
+GAME_CODE_(ShipgenFixtureShipSettings) {
+  ShipGenerationDefaults();
+  SetVariablesForDifficulty(8);
+  return {};
+}
+
 namespace {
 
 ShipgenTest* g_Shipgen = nullptr;
@@ -375,9 +383,12 @@ CInstance* ShipgenTest::NewShip(int faction) {
   On(id, iv::DoorLog)[0] = "";
   On(id, iv::Name) = "";
   On(id, iv::Parent) = id;
-  // The settings its creator gives it: a few segments, no heat sensors.
-  On(id, iv::DesiredSegmentCount) = 3;
   On(id, iv::HasHeatSensors) = false;
+  On(id, iv::DesiredSegmentCount) = 0;
+  On(id, iv::ModulesLong) = 0;
+  Run(ShipgenFixtureShipSettings, {}, ship);
+  // The creator's choices: the faction and a few segments.
+  On(id, iv::DesiredSegmentCount) = 3;
   On(id, iv::FactionIndex) = faction;
   On(id, iv::MyImageAngle) = 0;
   On(id, iv::AngleOffset) = 0;
