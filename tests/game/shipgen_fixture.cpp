@@ -26,14 +26,6 @@
 using game::Value;
 using namespace game;
 
-// What the ship's creation and its creator run before generation: the ship's generation defaults,
-// then an easy difficulty level that draws nothing.
-GAME_CODE_(ShipgenFixtureShipSettings) {
-  ShipGenerationDefaults();
-  SetVariablesForDifficulty(8);
-  return {};
-}
-
 namespace {
 
 ShipgenTest* g_Shipgen = nullptr;
@@ -383,11 +375,16 @@ CInstance* ShipgenTest::NewShip(int faction) {
   On(id, iv::DoorLog)[0] = "";
   On(id, iv::Name) = "";
   On(id, iv::Parent) = id;
+  // The settings of an easy ship, as its creation and its creator leave them: a few segments, small
+  // guard clusters without kit, no sentries, heat sensors, alarm or time limit.
   On(id, iv::HasHeatSensors) = false;
-  On(id, iv::DesiredSegmentCount) = 0;
-  On(id, iv::ModulesLong) = 0;
-  Run(ShipgenFixtureShipSettings, {}, ship);
-  // The creator's choices: the faction and a few segments.
+  On(id, iv::Warzone) = false;
+  On(id, iv::SentriesPerSegment) = 0;
+  On(id, iv::TimeLimit) = -1;
+  On(id, iv::AlarmTime) = -1;
+  On(id, iv::MinGuardsPerCluster) = 2;
+  On(id, iv::GuardAKitPoints) = 0;
+  On(id, iv::GuardBKitPoints) = 0;
   On(id, iv::DesiredSegmentCount) = 3;
   On(id, iv::FactionIndex) = faction;
   On(id, iv::MyImageAngle) = 0;
