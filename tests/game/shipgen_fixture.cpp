@@ -241,27 +241,7 @@ ShipgenTest::ShipgenTest() {
     savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
     BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
   }
-  AnswerAwaitedScript("AdjacentModuleInDirection", AnswerAdjacent);
-  AnswerAwaitedScript("ModuleInDirection", AnswerInDirection);
-  AnswerAwaitedScript("ClearRouteToModuleInDirection", AnswerClearRoute);
-  AnswerAwaitedScript("DoorInDirection", AnswerDoorInDirection);
-  AnswerAwaitedScript("ModuleAt", AnswerModuleAt);
-  AnswerAwaitedScript("CollisionAtShipwisePoint", AnswerCollisionAt);
-  AnswerAwaitedScript("DestroyInstance", AnswerDestroyInstance);
-  AnswerAwaitedScript("DestroyContents", AnswerDestroyContents);
-  AnswerAwaitedScript("AddToParentsContents", AnswerAddToContents);
-  AnswerAwaitedScript("CopyTheLattersParentAndPosition", AnswerCopyParentAndPosition);
-  AnswerAwaitedScript("CreateContentsOnTopOf", AnswerContentsOnTopOf);
-  AnswerAwaitedScript("AddDoorToModule", AnswerAddDoorToModule);
-  AnswerAwaitedScript("GiveModuleClosedDoor", AnswerClosedDoor);
-  AnswerAwaitedScript("JoinModules", AnswerJoinModules);
-  AnswerAwaitedScript("AddDoorToCollisionGrid", AnswerDoorToGrid);
-  AnswerAwaitedScript("CreateSectorsStartingFrom", AnswerSectors);
-  AnswerAwaitedScript("AssignShipSecurityLevels", AnswerSecurity);
-  AnswerAwaitedScript("RandomSurname", AnswerSurname);
-  for (const char* hull : {"GenerateShipShapeForGlitchers", "GenerateShipShapeForFoundry",
-                           "GenerateShipShapeForOffworld", "GenerateShipShapeForSovereign"})
-    AnswerAwaitedScript(hull, ShipgenFixtureHull);
+  InstallAnswers();
 
   // The factions as the start script leaves them: standard sizes, named art.
   const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
@@ -294,6 +274,36 @@ ShipgenTest::ShipgenTest() {
   Global(gv::Factions) = factions;
   Global(gv::FactionNames) = factionNames;
   Global(gv::ThrusterThrust) = 100;
+}
+
+void ShipgenTest::InstallAnswers() {
+  AnswerAwaitedScript("AdjacentModuleInDirection", AnswerAdjacent);
+  AnswerAwaitedScript("ModuleInDirection", AnswerInDirection);
+  AnswerAwaitedScript("ClearRouteToModuleInDirection", AnswerClearRoute);
+  AnswerAwaitedScript("DoorInDirection", AnswerDoorInDirection);
+  AnswerAwaitedScript("ModuleAt", AnswerModuleAt);
+  AnswerAwaitedScript("CollisionAtShipwisePoint", AnswerCollisionAt);
+  AnswerAwaitedScript("DestroyInstance", AnswerDestroyInstance);
+  AnswerAwaitedScript("DestroyContents", AnswerDestroyContents);
+  AnswerAwaitedScript("AddToParentsContents", AnswerAddToContents);
+  AnswerAwaitedScript("CopyTheLattersParentAndPosition", AnswerCopyParentAndPosition);
+  AnswerAwaitedScript("CreateContentsOnTopOf", AnswerContentsOnTopOf);
+  AnswerAwaitedScript("AddDoorToModule", AnswerAddDoorToModule);
+  AnswerAwaitedScript("GiveModuleClosedDoor", AnswerClosedDoor);
+  AnswerAwaitedScript("JoinModules", AnswerJoinModules);
+  AnswerAwaitedScript("AddDoorToCollisionGrid", AnswerDoorToGrid);
+  AnswerAwaitedScript("CreateSectorsStartingFrom", AnswerSectors);
+  AnswerAwaitedScript("AssignShipSecurityLevels", AnswerSecurity);
+  AnswerAwaitedScript("RandomSurname", AnswerSurname);
+  for (const char* hull : {"GenerateShipShapeForGlitchers", "GenerateShipShapeForFoundry",
+                           "GenerateShipShapeForOffworld", "GenerateShipShapeForSovereign"})
+    AnswerAwaitedScript(hull, ShipgenFixtureHull);
+
+}
+
+void ShipgenTest::ForgetCalls() {
+  ForgetAwaitedScriptCalls();
+  InstallAnswers();
 }
 
 ShipgenTest::~ShipgenTest() {

@@ -28,6 +28,9 @@ class ShipgenTest : public GameTest {
   // A new ship of the faction (0 Glitchers, 1 Foundry, 2 Offworld Security, 3 Sovereign) as its
   // creator leaves it before generation.
   CInstance* NewShip(int faction);
+  // Forgets the awaited scripts' calls, and answers again as the fixture does (a test's own
+  // answers are to be given again after it).
+  void ForgetCalls();
   // Generates at once, or in the spawner's steps 1, 2, 3 (one per frame).
   void GenerateAtOnce(CInstance* ship);
   void GenerateInSteps(CInstance* ship);
@@ -46,6 +49,7 @@ class ShipgenTest : public GameTest {
   static uint64_t GridChecksum(int32_t grid);
 
  private:
+  void InstallAnswers();
   std::vector<CInstance*> doomed_;
   std::vector<std::pair<std::string, void*>> savedBodies_;
 };
