@@ -9,6 +9,8 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
+#include "code/script_entry.h"
+#include "support/game_host.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -45,6 +47,23 @@ bool DescendsFrom(int32_t object, int32_t ancestor) {
     o = parent;
   }
   return false;
+}
+
+// The game's create handler of the object, its own or its nearest ancestor's; null for none.
+ScriptFunction CreateHandlerFor(int32_t objectIndex) {
+  const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
+  if (!link) return nullptr;
+  for (int32_t object = objectIndex; object >= 0;) {
+    std::string name;
+    int32_t parent = -1;
+    for (const HostObject& o : ManifestObjects())
+      if (o.index == object) name = o.name, parent = o.parent;
+    const std::string handler = "qsl_Object_" + name + "_Create_0";
+    for (int32_t i = 0; i < link->scriptTableSize; ++i)
+      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
+    object = parent;
+  }
+  return nullptr;
 }
 
 void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -358,6 +377,11 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
     On(id, iv::BigRoomSealer) = false;
     On(id, iv::Manual) = false;
     On(id, iv::Activate) = false;
+  }
+  // The object's own create event, where the game has written it, has the last word.
+  if (ScriptFunction create = CreateHandlerFor(objectIndex)) {
+    ScriptValue result = host_.Run(create, in);
+    ScriptValue_Release(&result);
   }
   return in;
 }

@@ -14,7 +14,8 @@
 class ShipgenTest : public GameTest {
  public:
   static ShipgenTest* Current();
-  // A new instance as instance_create makes it: with its object's creation values.
+  // A new instance as instance_create makes it: with its object's creation values, then its
+  // create event where the game has one.
   CInstance* Spawn(int32_t objectIndex, double x = 0, double y = 0);
   // Marks the instance destroyed; it is removed when the test ends.
   void Doom(CInstance* instance);
