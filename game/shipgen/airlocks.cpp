@@ -2,6 +2,7 @@
 // door that people open by hand; the same script makes the doorless openings of hull breaches.
 #include "game/shipgen/shipgen.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -9,6 +9,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/modules_scripts.h"
 
 namespace game {
 
