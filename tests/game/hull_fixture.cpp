@@ -247,6 +247,11 @@ void HullTest::Remove(const Value& module) {
   g_made.erase(found);
 }
 
+CInstance* HullTest::InstanceOf(const Value& module) const {
+  auto found = g_made.find(static_cast<int32_t>(module.Int()));
+  return found == g_made.end() ? nullptr : found->second;
+}
+
 void HullTest::EmptyShip(int32_t rows, int32_t columns) {
   ship_ = Make(oShip);
   Value ship = ship_->id;

@@ -26,6 +26,8 @@ class HullTest : public GameTest {
   // The module in the cell takes another object (the stand-in for a sector's module replacing it).
   game::Value Replace(const game::Value& module, int32_t objectIndex);
   void Remove(const game::Value& module);
+  // The instance of a module made through the stand-in (null for another id).
+  CInstance* InstanceOf(const game::Value& module) const;
   std::vector<SectorPlacement> placements;
 
  protected:
