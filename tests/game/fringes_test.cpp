@@ -17,7 +17,7 @@
 
 using namespace game;
 
-namespace {
+namespace fringes_test_local {
 
 // The faction's fringe sprites here, and the letter each shows as in the pictures below
 // (upper case outside, lower case inside; '-' no piece).
@@ -259,4 +259,4 @@ TEST_F(FringesTest, NothingIsDrawnForAStationModuleOrWhileFringesAreOff) {
   EXPECT_TRUE(g_drawn.empty());
 }
 
-}  // namespace
+}  // namespace fringes_test_local

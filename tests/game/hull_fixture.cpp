@@ -23,7 +23,7 @@
 
 using namespace game;
 
-namespace {
+namespace hull_fixture_local {
 
 HullTest* g_hull = nullptr;
 std::map<int32_t, CInstance*> g_made;
@@ -157,21 +157,22 @@ Value HullUndoModuleCreation(const std::vector<Value>& a) {
   return {};
 }
 
-}  // namespace
+}  // namespace hull_fixture_local
 
-HullTest* HullTest::Current() { return g_hull; }
+
+HullTest* HullTest::Current() { return hull_fixture_local::g_hull; }
 
 HullTest::HullTest() {
-  g_hull = this;
-  g_made.clear();
-  AnswerAwaitedScript("SetShipDimensions", HullSetShipDimensions);
-  AnswerAwaitedScript("PrepareToGenerateShip", HullPrepareToGenerateShip);
-  AnswerAwaitedScript("CreateSegmentWithModules", HullCreateSegmentWithModules);
-  AnswerAwaitedScript("CreateSegmentOfDimensions", HullCreateSegmentOfDimensions);
-  AnswerAwaitedScript("CreateAirlock", HullCreateAirlock);
-  AnswerAwaitedScript("ManuallyPlaceSector", HullManuallyPlaceSector);
-  AnswerAwaitedScript("RandomlyPlace1x1SectorsInSegment", HullRandomlyPlace1x1SectorsInSegment);
-  AnswerAwaitedScript("UndoModuleCreation", HullUndoModuleCreation);
+  hull_fixture_local::g_hull = this;
+  hull_fixture_local::g_made.clear();
+  AnswerAwaitedScript("SetShipDimensions", hull_fixture_local::HullSetShipDimensions);
+  AnswerAwaitedScript("PrepareToGenerateShip", hull_fixture_local::HullPrepareToGenerateShip);
+  AnswerAwaitedScript("CreateSegmentWithModules", hull_fixture_local::HullCreateSegmentWithModules);
+  AnswerAwaitedScript("CreateSegmentOfDimensions", hull_fixture_local::HullCreateSegmentOfDimensions);
+  AnswerAwaitedScript("CreateAirlock", hull_fixture_local::HullCreateAirlock);
+  AnswerAwaitedScript("ManuallyPlaceSector", hull_fixture_local::HullManuallyPlaceSector);
+  AnswerAwaitedScript("RandomlyPlace1x1SectorsInSegment", hull_fixture_local::HullRandomlyPlace1x1SectorsInSegment);
+  AnswerAwaitedScript("UndoModuleCreation", hull_fixture_local::HullUndoModuleCreation);
   for (int32_t f = oFactionFoundry; f <= oFactionSovereign; ++f) {
     factions_[f] = Make(f);
     On(factions_[f]->id, iv::ModuleRoofB) = kRoofB[f];
@@ -179,13 +180,13 @@ HullTest::HullTest() {
 }
 
 HullTest::~HullTest() {
-  g_hull = nullptr;
-  g_made.clear();
+  hull_fixture_local::g_hull = nullptr;
+  hull_fixture_local::g_made.clear();
 }
 
 Value HullTest::AddModule(int32_t row, int32_t column, int32_t objectIndex) {
   CInstance* made = Make(objectIndex);
-  g_made[made->id] = made;
+  hull_fixture_local::g_made[made->id] = made;
   Value module = made->id, ship = ship_->id;
   On(module, iv::Row) = row;
   On(module, iv::Column) = column;
@@ -204,7 +205,7 @@ Value HullTest::AddModule(int32_t row, int32_t column, int32_t objectIndex) {
 
 Value HullTest::Replace(const Value& old, int32_t objectIndex) {
   CInstance* made = Make(objectIndex);
-  g_made[made->id] = made;
+  hull_fixture_local::g_made[made->id] = made;
   Value module = made->id, ship = ship_->id;
   for (InstanceSlot slot : {iv::Row, iv::Column, iv::Parent, iv::Index, iv::Segment, iv::IndexInSegment, iv::MyAirlock,
                             iv::Station})
@@ -224,8 +225,8 @@ Value HullTest::Replace(const Value& old, int32_t objectIndex) {
 // moving into its place) and is destroyed. A replaced module has already left the grid and lists.
 void HullTest::Remove(const Value& module) {
   const int32_t id = static_cast<int32_t>(module.Int());
-  auto found = g_made.find(id);
-  if (found == g_made.end()) return;
+  auto found = hull_fixture_local::g_made.find(id);
+  if (found == hull_fixture_local::g_made.end()) return;
   Value ship = ship_->id;
   if (On(ship, iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) == module) {
     On(ship, iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) = oNoone;
@@ -244,12 +245,12 @@ void HullTest::Remove(const Value& module) {
     }
   }
   host_.Destroy(found->second);
-  g_made.erase(found);
+  hull_fixture_local::g_made.erase(found);
 }
 
 CInstance* HullTest::InstanceOf(const Value& module) const {
-  auto found = g_made.find(static_cast<int32_t>(module.Int()));
-  return found == g_made.end() ? nullptr : found->second;
+  auto found = hull_fixture_local::g_made.find(static_cast<int32_t>(module.Int()));
+  return found == hull_fixture_local::g_made.end() ? nullptr : found->second;
 }
 
 void HullTest::EmptyShip(int32_t rows, int32_t columns) {

@@ -14,7 +14,7 @@
 
 using namespace game;
 
-namespace {
+namespace hull_foundry_test_local {
 
 class FoundryHullTest : public HullTest {
  protected:
@@ -145,4 +145,4 @@ TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
   }
 }
 
-}  // namespace
+}  // namespace hull_foundry_test_local

@@ -13,7 +13,7 @@
 
 using namespace game;
 
-namespace {
+namespace hull_glitchers_test_local {
 
 class GlitchersHullTest : public HullTest {
  protected:
@@ -193,4 +193,4 @@ TEST_F(GlitchersHullTest, ThrustersAndTurretsStopOnceTheCountIsReached) {
   }
 }
 
-}  // namespace
+}  // namespace hull_glitchers_test_local

@@ -14,7 +14,7 @@
 
 using namespace game;
 
-namespace {
+namespace hull_offworld_test_local {
 
 class OffworldHullTest : public HullTest {
  protected:
@@ -140,4 +140,4 @@ TEST_F(OffworldHullTest, InvariantsOverManySeeds) {
   }
 }
 
-}  // namespace
+}  // namespace hull_offworld_test_local

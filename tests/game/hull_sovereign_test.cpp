@@ -15,7 +15,7 @@
 
 using namespace game;
 
-namespace {
+namespace hull_sovereign_test_local {
 
 class SovereignHullTest : public HullTest {
  protected:
@@ -160,4 +160,4 @@ TEST_F(SovereignHullTest, InvariantsOverManySeeds) {
   }
 }
 
-}  // namespace
+}  // namespace hull_sovereign_test_local
