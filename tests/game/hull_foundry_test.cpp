@@ -145,4 +145,13 @@ TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
   }
 }
 
+TEST_F(FoundryHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
+  Lay(1, 7);
+  const std::string one = Picture();
+  Lay(0, 7);
+  EXPECT_EQ(Picture(), one);
+  EXPECT_NE(LastScriptLine().find("Foundry hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
+      << LastScriptLine();
+}
+
 }  // namespace hull_foundry_test_local

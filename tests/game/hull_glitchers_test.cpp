@@ -193,4 +193,13 @@ TEST_F(GlitchersHullTest, ThrustersAndTurretsStopOnceTheCountIsReached) {
   }
 }
 
+TEST_F(GlitchersHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
+  Lay(1, 7);
+  const std::string one = Picture();
+  Lay(0, 7);
+  EXPECT_EQ(Picture(), one);
+  EXPECT_NE(LastScriptLine().find("Glitchers hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
+      << LastScriptLine();
+}
+
 }  // namespace hull_glitchers_test_local

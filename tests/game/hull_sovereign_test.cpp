@@ -160,4 +160,13 @@ TEST_F(SovereignHullTest, InvariantsOverManySeeds) {
   }
 }
 
+TEST_F(SovereignHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
+  Lay(1, 7);
+  const std::string one = Picture();
+  Lay(0, 7);
+  EXPECT_EQ(Picture(), one);
+  EXPECT_NE(LastScriptLine().find("Sovereign hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
+      << LastScriptLine();
+}
+
 }  // namespace hull_sovereign_test_local
