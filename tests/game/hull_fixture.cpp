@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
+#include "support/image_encode.h"
 #include "value/random.h"
 
 using namespace game;
@@ -396,4 +399,37 @@ std::vector<Value> HullTest::Segments() const {
   std::vector<Value> segments;
   for (int64_t n = 0; n < Ship(iv::SegmentCount).Int(); ++n) segments.push_back(Value(Ship(iv::Segments)[n]));
   return segments;
+}
+
+std::string HullTest::WritePicturePng(const std::string& name) const {
+  constexpr int kCell = 16;
+  const int rows = static_cast<int>(Ship(iv::LastRow).Int()) + 2, columns = static_cast<int>(Ship(iv::LastColumn).Int()) + 2;
+  const int width = columns * kCell, height = rows * kCell;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF202020u);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      Value module = Cell(r, c);
+      if (module == oNoone) continue;
+      const uint32_t hue = static_cast<uint32_t>(Value(On(On(module, iv::Segment), iv::SegmentIndex)).Int() + 1) * 2654435761u;
+      const uint32_t colour = 0xFF000000u | (0x70 + (hue >> 25)) << 16 | (0x70 + ((hue >> 17) & 0x7F)) << 8 |
+                              (0x70 + ((hue >> 9) & 0x7F));
+      const bool sector = KindAt(r, c) != oStandardModule;
+      const int top = (rows - 1 - r) * kCell, left = c * kCell;
+      for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+          const bool edge = x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1;
+          const bool centre = x > kCell / 4 && x < 3 * kCell / 4 && y > kCell / 4 && y < 3 * kCell / 4;
+          pixels[static_cast<size_t>(top + y) * width + left + x] = edge ? 0xFF000000u : sector && centre ? 0xFF101010u : colour;
+        }
+    }
+  }
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / ".." / "hull_pictures";
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path file = folder / (name + ".png");
+  const Bytes png = TestPng_Rgba(pixels, width, height);
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return out ? file.string() : std::string();
 }

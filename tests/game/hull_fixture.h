@@ -52,6 +52,10 @@ class HullTest : public GameTest {
   std::string Picture() const;
   // The same with each module shown by its segment's index ('A' for 0, 'B' for 1, ...).
   std::string SegmentPicture() const;
+  // The grid drawn to "hull_pictures/<name>.png" in the build folder, sixteen pixels a cell: each
+  // segment in its own colour, sector modules with a dark centre; the file's path, or "" when it
+  // could not be written.
+  std::string WritePicturePng(const std::string& name) const;
   // Cells of the ship's grid that hold a module, as (row, column).
   std::vector<std::pair<int32_t, int32_t>> Occupied() const;
   int32_t Count(int32_t objectIndex) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,15 @@ TEST_F(FoundryHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
   EXPECT_EQ(Picture(), one);
   EXPECT_NE(LastScriptLine().find("Foundry hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
       << LastScriptLine();
+}
+
+// A larger seeded ship, drawn for a person to look at.
+TEST_F(FoundryHullTest, ASeededShipIsDrawnToAPicture) {
+  Lay(8, 3);
+  EXPECT_TRUE(Connected());
+  const std::string file = WritePicturePng("foundry_8_seed3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
 }
 
 }  // namespace hull_foundry_test_local

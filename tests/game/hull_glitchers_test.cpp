@@ -2,6 +2,7 @@
 // bands and one-row corridors inside a band, with its airlock, bridge, windows and roofs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,15 @@ TEST_F(GlitchersHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
   EXPECT_EQ(Picture(), one);
   EXPECT_NE(LastScriptLine().find("Glitchers hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
       << LastScriptLine();
+}
+
+// A larger seeded ship, drawn for a person to look at.
+TEST_F(GlitchersHullTest, ASeededShipIsDrawnToAPicture) {
+  Lay(8, 3);
+  EXPECT_TRUE(Connected());
+  const std::string file = WritePicturePng("glitchers_8_seed3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
 }
 
 }  // namespace hull_glitchers_test_local

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,15 @@ TEST_F(OffworldHullTest, InvariantsOverManySeeds) {
       }
     }
   }
+}
+
+// A larger seeded ship, drawn for a person to look at.
+TEST_F(OffworldHullTest, ASeededShipIsDrawnToAPicture) {
+  Lay(11, 3);
+  EXPECT_TRUE(Connected());
+  const std::string file = WritePicturePng("offworld_11_seed3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
 }
 
 }  // namespace hull_offworld_test_local

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +168,15 @@ TEST_F(SovereignHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
   EXPECT_EQ(Picture(), one);
   EXPECT_NE(LastScriptLine().find("Sovereign hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
       << LastScriptLine();
+}
+
+// A larger seeded ship, drawn for a person to look at.
+TEST_F(SovereignHullTest, ASeededShipIsDrawnToAPicture) {
+  Lay(8, 3);
+  EXPECT_TRUE(Connected());
+  const std::string file = WritePicturePng("sovereign_8_seed3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
 }
 
 }  // namespace hull_sovereign_test_local
