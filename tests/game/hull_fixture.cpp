@@ -433,3 +433,10 @@ std::string HullTest::WritePicturePng(const std::string& name) const {
   out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   return out ? file.string() : std::string();
 }
+
+std::vector<std::pair<int32_t, int32_t>> HullTest::Placed(int32_t sectorTemplate) const {
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  for (const SectorPlacement& p : placements)
+    if (p.sector == sectorTemplate && p.placed) cells.push_back({p.row, p.column});
+  return cells;
+}

@@ -45,6 +45,8 @@ class HullTest : public GameTest {
   // The module in a cell, or oNoone; and its object.
   game::Value Cell(int32_t row, int32_t column) const;
   int32_t KindAt(int32_t row, int32_t column) const;
+  // Cells (row, column) where the layout placed a sector of the template, in placing order.
+  std::vector<std::pair<int32_t, int32_t>> Placed(int32_t sectorTemplate) const;
   // The grid, fore at the top and port on the left, one character a cell: '.' none, 'o' standard
   // module, 'a' standard module carrying an airlock, 'B' bridge, 'W' window, 'T' thruster,
   // 'G' turret, 'H' heat sensor; rows FirstRow - 1 to LastRow + 1 and columns FirstColumn - 1 to

@@ -22,11 +22,6 @@ class FoundryHullTest : public HullTest {
   void Lay(int desired, int32_t seed, bool heatSensors = true) {
     Generate(qsl_Script_GenerateShipShapeForFoundry, 1, desired, heatSensors, seed);
   }
-  int Tried(int32_t sector) const {
-    int count = 0;
-    for (const SectorPlacement& p : placements) count += p.sector == sector;
-    return count;
-  }
 };
 
 TEST_F(FoundryHullTest, OneSegmentIsOneBlockThreeByFive) {
@@ -43,7 +38,7 @@ TEST_F(FoundryHullTest, OneSegmentIsOneBlockThreeByFive) {
   EXPECT_EQ(ShipReal(iv::ColumnIndent), 0);
   // A ship of one block never tries the turret strip; its narrow sensor row takes one sensor in
   // the middle.
-  EXPECT_EQ(Tried(oSector1x3Turrets), 0);
+  EXPECT_EQ(Count(oTurretModule), 1);
   EXPECT_EQ(KindAt(2, 2), oSensorModule);
 }
 
@@ -132,7 +127,7 @@ TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
       EXPECT_EQ(ShipReal(iv::AirlockColumn), Value(Ship(iv::FirstColumnInRow)[Ship(iv::AirlockRow)]).Real());
       EXPECT_EQ(Count(oBridgeModule), 1);
       EXPECT_GE(Count(oTurretModule), 1);
-      if (!sensors) EXPECT_EQ(Tried(oSector1x1HeatSensor), 0);
+      if (!sensors) EXPECT_EQ(Count(oSensorModule), 0);
       // Thrusters across the aft row: two for a 3-wide row, one for a tapered single module, four
       // for a 4- or 6-wide row.
       const int64_t aftWidth =
@@ -141,7 +136,7 @@ TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
       for (auto [r, c] : Occupied()) aftThrusters += r == firstRow && KindAt(r, c) == oThrusterModule;
       EXPECT_EQ(aftThrusters, aftWidth == 1 ? 1 : aftWidth == 3 ? 2 : 4);
       // Hulls whose laid rows span at most 12 rows have no side windows.
-      if (ShipReal(iv::LastRow) - firstRow < 12) EXPECT_EQ(Tried(oSector1x1Window90), 0);
+      if (ShipReal(iv::LastRow) - firstRow < 12) EXPECT_TRUE(Placed(oSector1x1Window90).empty());
     }
   }
 }

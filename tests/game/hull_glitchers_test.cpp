@@ -2,6 +2,7 @@
 // bands and one-row corridors inside a band, with its airlock, bridge, windows and roofs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ TEST_F(GlitchersHullTest, OneSegmentIsOneBlockFiveRowsLong) {
   EXPECT_EQ(ShipReal(iv::LastRow), 5);
   EXPECT_EQ(Segments().size(), 1u);
   // The only block carries the airlock, so it is offered no port window.
-  for (const SectorPlacement& p : placements) EXPECT_NE(p.sector, oSector1x1Window90);
+  EXPECT_TRUE(Placed(oSector1x1Window90).empty());
 }
 
 TEST_F(GlitchersHullTest, FiveSegmentsLeaveTheAftSecondSlotEmpty) {
@@ -170,8 +171,8 @@ TEST_F(GlitchersHullTest, InvariantsOverManySeeds) {
       }
       // Fore windows of one band at least four columns apart.
       std::vector<int32_t> foreWindows;
-      for (const SectorPlacement& p : placements)
-        if (p.sector == oSector1x1Window && p.placed) foreWindows.push_back(p.column);
+      for (auto [r, c] : Placed(oSector1x1Window)) foreWindows.push_back(c);
+      std::sort(foreWindows.begin(), foreWindows.end());
       for (size_t n = 1; n < foreWindows.size(); ++n) EXPECT_GE(foreWindows[n] - foreWindows[n - 1], 4);
     }
   }

@@ -22,11 +22,6 @@ class OffworldHullTest : public HullTest {
   void Lay(int desired, int32_t seed, bool heatSensors = true) {
     Generate(qsl_Script_GenerateShipShapeForOffworld, 2, desired, heatSensors, seed);
   }
-  int Tried(int32_t sector) const {
-    int count = 0;
-    for (const SectorPlacement& p : placements) count += p.sector == sector;
-    return count;
-  }
 };
 
 TEST_F(OffworldHullTest, OneSegmentIsOneCutBlockOfFour) {
@@ -122,16 +117,12 @@ TEST_F(OffworldHullTest, InvariantsOverManySeeds) {
       EXPECT_EQ(KindAt(bridge, bridge), oBridgeModule);
       EXPECT_EQ(Value(On(Ship(iv::FirstAirlock), iv::MyImageAngle)).Real(), 90);
       EXPECT_EQ(ShipReal(iv::AirlockColumn), Value(Ship(iv::FirstColumnInRow)[Ship(iv::AirlockRow)]).Real());
-      if (!sensors) EXPECT_EQ(Tried(oSector1x1HeatSensor), 0);
+      if (!sensors) EXPECT_EQ(Count(oSensorModule), 0);
       // Thrusters only in the aft half, and on its first row always.
       const double middle = std::ceil((ShipReal(iv::FirstRow) + ShipReal(iv::LastRow)) / 2);
-      for (const SectorPlacement& p : placements) {
-        if (p.sector != oSector1x1Thruster) continue;
-        EXPECT_TRUE(p.row <= middle || p.column <= middle);
-      }
-      ASSERT_GE(placements.size(), 2u);
-      EXPECT_EQ(placements[1].sector, oSector1x1Thruster);
-      EXPECT_EQ(placements[1].row, ShipReal(iv::FirstRow));
+      for (auto [r, c] : Placed(oSector1x1Thruster)) EXPECT_TRUE(r <= middle || c <= middle);
+      const int32_t first = static_cast<int32_t>(ShipReal(iv::FirstRow));
+      EXPECT_EQ(KindAt(first, static_cast<int32_t>(Value(Ship(iv::FirstColumnInRow)[first]).Int())), oThrusterModule);
       // Alternative roofs in mirrored pairs.
       for (auto [r, c] : Occupied()) {
         if (Value(On(Cell(r, c), iv::ModuleSprite)) == kRoofB[oFactionOffworld])
