@@ -20,6 +20,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/shipgen_scripts.h"
 #include "object/instance.h"
 #include "support/image_encode.h"
 #include "value/random.h"
