@@ -3,6 +3,7 @@
 // by chance, and puts one airlock on a hull side.
 #include "game/shipgen/sectors.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
