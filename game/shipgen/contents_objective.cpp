@@ -3,6 +3,7 @@
 // hijack or destroy. The ship keeps it in Objective for the mission logic and its icon.
 #include "game/shipgen/contents.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

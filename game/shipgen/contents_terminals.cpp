@@ -3,6 +3,7 @@
 // terminal is registered with its module, its ship and its segment, and faces into its module.
 #include "game/shipgen/contents.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
