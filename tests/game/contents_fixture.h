@@ -4,6 +4,7 @@
 // against their tables. A test may force the modifiers instead of drawing them, and reads the kit
 // points each role was given.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "game/script/value.h"
@@ -20,5 +21,17 @@ struct KitPoints {
   double role;
 };
 const std::vector<KitPoints>& KitPointsGiven();
+
+}  // namespace contents_test
+
+namespace contents_test {
+
+// A ship's contents as text, fore row on top, four characters a module: its security level (a
+// digit, '-' below 0), its guards ('.' none, a count, 'B' when one is a boss), its terminals ('.'
+// none, 'T', or 'U' when one opens the next level), and what lies there: 'O' the objective, 'K' a
+// keycard (on the floor or held by someone standing there), 'S' a sentry gun, '$' a loot box, 'm'
+// money, 'a' ammunition, '.' nothing. Empty cells are four blanks; modules are one blank apart.
+// `aboard` lists what is on the ship, `holders` the people given a keycard.
+std::string ContentsPicture(const game::Value& ship, const std::vector<int>& aboard, const std::vector<int>& holders);
 
 }  // namespace contents_test

@@ -19,10 +19,17 @@ namespace {
 std::vector<int> g_Contents;
 std::vector<CInstance*> g_Doomed;
 
-// The host has no room: instances are made by the host (their events are not part of this build)
-// and destroyed once the script has run.
+// The host has no room: instances are made by the host and destroyed once the script has run. Their
+// Create events are not part of this build; a terminal gets the values its Create event gives it.
 void ContentsInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
   CInstance* made = GameHost::Current()->Create(Arg_GetInt32(args, 2), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
+  if (made && made->object_index == oTerminal) {
+    On(made->id, iv::Activate) = 0;
+    On(made->id, iv::HasIntel) = 0;
+    On(made->id, iv::Security) = -1;
+    On(made->id, iv::UseHandle) = oNoone;
+    On(made->id, iv::OriginalShip) = oNoone;
+  }
   ScriptValue_SetReal(r, made ? made->id : -1);
 }
 void ContentsInstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
@@ -262,6 +269,8 @@ std::vector<int> ContentsShipTest::Contents(int object) const {
     if (On(id, bv::object_index) == object) out.push_back(id);
   return out;
 }
+
+std::vector<int> ContentsShipTest::Aboard() const { return g_Contents; }
 
 const std::vector<ContentsShipTest::GivenKeycard>& ContentsShipTest::KeycardsGiven() const { return g_Keycards; }
 

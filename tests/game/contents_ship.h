@@ -41,6 +41,8 @@ class ContentsShipTest : public GameTest {
   game::Value OnShip(ScriptFunction f, std::initializer_list<game::Value> args = {});
   // Ids of the ship's contents (joined through the contents list) of that object, in order.
   std::vector<int> Contents(int object) const;
+  // Ids of everything joined to the ship's contents, in order.
+  std::vector<int> Aboard() const;
   // The keycards given to people, in order.
   const std::vector<GivenKeycard>& KeycardsGiven() const;
   bool Reported(const std::string& message) const;
