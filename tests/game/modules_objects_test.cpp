@@ -288,6 +288,31 @@ TEST_F(ModulesBridgeTest, AShipWithoutTurretsFleesButNotFromThePodDockedToIt) {
   EXPECT_EQ(Answered("ShipThrustFromAndTo")[0].args[0].Real(), 6000);  // from the pod to the ship
 }
 
+TEST_F(ModulesBridgeTest, AnAttackingShipKeepsItsTargetBeyondTheLoseRange) {
+  CInstance* pod = Make(oPlayerShip, 1000 + 90000, 1000);
+  Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::Parent) = pod->id;
+  On(ship_->id, iv::Target) = pod->id;
+  On(ship_->id, iv::Intent) = "Attack";
+  On(bridge_->id, iv::SecondsUntilReact) = 0;
+  Step();
+  EXPECT_EQ(Real(ship_, iv::Target), pod->id);
+  EXPECT_EQ(Answered("ShipThrustFromAndTo").size(), 1u);
+}
+
+TEST_F(ModulesBridgeTest, APatrolTurnsToItsMotionOnlyWhenMovingOnBothAxes) {
+  On(ship_->id, iv::Spin) = 0;
+  On(ship_->id, iv::TurnSpeed) = 90;
+  On(ship_->id, iv::Intent) = "Deliver";
+  On(ship_->id, iv::xSpeed) = 500;
+  On(ship_->id, iv::ySpeed) = 1;
+  Step();
+  EXPECT_EQ(Real(ship_, iv::Spin), 0);
+  On(ship_->id, iv::ySpeed) = -500;
+  Step();
+  EXPECT_NE(Real(ship_, iv::Spin), 0);  // turning towards 45 degrees
+}
+
 TEST_F(ModulesBridgeTest, ItDrawsTheTrackingCircleForThePod) {
   CInstance* pod = Make(oPlayerShip);
   Global(gv::PlayerShip) = pod->id;
@@ -566,6 +591,13 @@ TEST_F(ModulesObjectsTest, ADestroyedTurretFreesTheModuleItClaimed) {
   RunEvent(turret, 1, 0);
   EXPECT_EQ(Run(qsl_Script_SetContains, {set, claimed->id}).Real(), 0);
   EXPECT_EQ(Real(turret, iv::ModuleTarget), oNoone);
+  // A set already gone is left alone.
+  CInstance* second = Module(ship_, oTurretModule, 0, 1);
+  On(second->id, iv::ModuleTarget) = claimed->id;
+  Run(qsl_Script_DestroySet, {set});
+  RunEvent(second, 1, 0);
+  EXPECT_EQ(Real(second, iv::ModuleTarget), oNoone);
+  EXPECT_FALSE(AnyReport());
 }
 
 TEST_F(ModulesObjectsTest, ATurretHandsItsShipsTargetToTheTurretBehaviour) {
