@@ -474,6 +474,20 @@ TEST_F(ModulesWindowTest, WhatIsNeverSpotted) {
   AnswerAwaitedScript("PlayerFaction", nullptr);
 }
 
+TEST_F(ModulesWindowTest, InTheTutorialAPodInViewIsNeverSpottedAndTheConeHides) {
+  AnswerAwaitedScript("PlayerFaction", WindowPlayerFaction);
+  inTutorial = true;
+  On(cone_->id, iv::ConeAlpha) = 0.4;
+  for (int i = 0; i < 40; ++i) Step();
+  EXPECT_FALSE(Fired());
+  EXPECT_EQ(Real(window_, iv::SecondsDetected), 0);
+  EXPECT_EQ(Real(cone_, bv::image_alpha), 0);
+  PodAt(500, 90);  // out of view: the normal cone shows
+  Step();
+  EXPECT_NEAR(Real(cone_, bv::image_alpha), 0.4, 1e-6);
+  AnswerAwaitedScript("PlayerFaction", nullptr);
+}
+
 TEST_F(ModulesWindowTest, ABurstWaitsForTheGameToRunAndBlindsTheWindowForGood) {
   On(window_->id, iv::WindowSpriteBroken) = sWhiteCross;
   On(window_->id, iv::Burst) = 1;
