@@ -48,6 +48,7 @@ TEST_F(ModulesObjectsTest, AStandardModuleStartsWithEveryVariable) {
   for (InstanceSlot place : {iv::IndexInSegment, iv::SegmentRow, iv::SegmentColumn}) EXPECT_EQ(Real(m, place), -1);
   EXPECT_EQ(Real(m, iv::DecoType), 206);
   EXPECT_EQ(Real(m, iv::DecoCollisionMask), -4);
+  EXPECT_EQ(Real(m, iv::RevealTime), 0);
   EXPECT_EQ(Real(m, bv::sprite_index), sModuleBackground);
   EXPECT_EQ(Real(m, iv::Deactivatable), 1);
   EXPECT_EQ(Real(m, iv::Manned), 0);
