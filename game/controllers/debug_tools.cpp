@@ -15,6 +15,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/controls_scripts.h"
+#include "game/generated/shipgen_scripts.h"
 
 namespace game {
 

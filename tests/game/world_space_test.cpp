@@ -196,12 +196,25 @@ TEST_F(WorldSpaceTest, Distances) {
 }
 
 TEST_F(WorldRecentreTest, TradeRoutesAndFactionLabelsAreRecomputed) {
+  // Two routes between stations; their view boxes follow the stations' new positions.
+  CInstance* a = Flying(oStation, 1000, 2000);
+  CInstance* b = Flying(oStation, 1256, 2000);
+  CInstance* c = Flying(oStation, 1000, 2512);
   On(galaxy_->id, iv::RouteCount) = 2;
+  for (int i = 0; i < 2; ++i) {
+    On(galaxy_->id, iv::RouteSources)[i] = a->id;
+    On(galaxy_->id, iv::RouteDestinations)[i] = i == 0 ? b->id : c->id;
+    On(galaxy_->id, iv::ConnectionScales)[i] = i == 0 ? 2 : 4;
+  }
   PutCamera(0, -600000);
   Run(qsl_Script_MoveEverythingToKeepCameraAtZero, {}, camera_);
-  EXPECT_EQ(AwaitedScriptCalls(), (std::vector<std::string>{"CalculateMinMaxForTradeRouteIndex",
-                                                            "CalculateMinMaxForTradeRouteIndex",
-                                                            "SetAllFactionLabelPositions"}));
+  const double ay = On(a->id, bv::y).Real();
+  EXPECT_NE(ay, 2000);
+  EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMinY)[0].Real(), ay - 256);
+  EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMaxY)[0].Real(), ay + 256);
+  EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMinX)[1].Real(), On(a->id, bv::x).Real() - 512);
+  EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMaxY)[1].Real(), On(c->id, bv::y).Real() + 512);
+  EXPECT_EQ(AwaitedScriptCalls(), (std::vector<std::string>{"SetAllFactionLabelPositions"}));
 }
 
 TEST_F(WorldSpaceTest, AnObjectWithoutAParentIsPlacedInSpaceOncePerStep) {

@@ -1,0 +1,68 @@
+// The galaxy map: every nebula blob and station drawn once, additively and at a reduced scale,
+// into one square surface that the galaxy controller then draws stretched back over the galaxy
+// each frame; and the view a game opens with on a galaxy.
+#include "game/galaxy/galaxy.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/camera_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
+
+namespace game {
+
+// The surface keeps the alpha of its clear: the drawing writes colour only, so the map is opaque
+// whatever the sprites' alpha.
+GAME_SCRIPT(DrawGalaxyToSurface) {
+  if (!surface_exists(Self(iv::Surface))) Self(iv::Surface) = surface_create(Self(iv::SurfaceSize), Self(iv::SurfaceSize));
+  surface_set_target(Self(iv::Surface));
+  draw_clear(Self(bv::background_colour));
+  draw_set_blend_mode(bm_add);
+  DontChangeAlpha();
+  ActivateAllGalaxyObjects();
+  Value sumX = 0, sumY = 0, n = 0;
+  for (With w(oBlob); w.Next();) {
+    DrawToGalaxySurface();
+    sumX += Self(bv::x);
+    sumY += Self(bv::y);
+    n += 1;
+  }
+  if (n > 0) {
+    Self(iv::GalacticAverageBlobX) = sumX / n - Self(bv::x);
+    Self(iv::GalacticAverageBlobY) = sumY / n - Self(bv::y);
+  }
+  // Stations upright at 0.8 of their star's size; afterwards their scale is their star's scale.
+  for (With w(oStation); w.Next();) {
+    SetStationStarLook();
+    Self(bv::image_yscale) = Self(bv::image_yscale) * 0.8;
+    Self(bv::image_xscale) = Self(bv::image_xscale) * 0.8;
+    Value angle = Self(bv::image_angle);
+    Self(bv::image_angle) = 0;
+    DrawToGalaxySurface();
+    SetScale(Self(iv::StarScale));
+    Self(bv::image_angle) = angle;
+  }
+  ChangeAlphaAgain();
+  draw_set_blend_mode(bm_normal);
+  surface_reset_target();
+  DeactivateGalaxyObjects();
+  return {};
+}
+
+GAME_SCRIPT(DrawToGalaxySurface) {
+  Value scale = On(oGalaxy, iv::SurfaceScale);
+  draw_sprite_ext(floor(Self(bv::sprite_index)), floor(Self(bv::image_index)), Self(iv::GalacticX) / scale,
+                  Self(iv::GalacticY) / scale, Self(bv::image_xscale) / scale, Self(bv::image_yscale) / scale,
+                  Self(bv::image_angle), floor(Self(bv::image_blend)), Self(bv::image_alpha));
+  return {};
+}
+
+GAME_SCRIPT(InitialGalaxyView) {
+  ZoomToViewSize(On(oCamera, iv::MapViewSize), On(oCamera, iv::InstantZoomPriority));
+  CameraJumpToObject(Global(gv::HomeStation));
+  return {};
+}
+
+}  // namespace game
