@@ -49,21 +49,51 @@ bool DescendsFrom(int32_t object, int32_t ancestor) {
   return false;
 }
 
-// The game's create handler of the object, its own or its nearest ancestor's; null for none.
-ScriptFunction CreateHandlerFor(int32_t objectIndex) {
+int32_t ParentOf(int32_t object) {
+  for (const HostObject& o : ManifestObjects())
+    if (o.index == object) return o.parent;
+  return -1;
+}
+
+// The game's create handler of the object, its own or its nearest ancestor's; null for none. The
+// object that owns the handler found is stored through owner.
+ScriptFunction CreateHandlerFor(int32_t objectIndex, int32_t* owner = nullptr) {
   const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
   if (!link) return nullptr;
   for (int32_t object = objectIndex; object >= 0;) {
     std::string name;
-    int32_t parent = -1;
     for (const HostObject& o : ManifestObjects())
-      if (o.index == object) name = o.name, parent = o.parent;
+      if (o.index == object) name = o.name;
     const std::string handler = "qsl_Object_" + name + "_Create_0";
     for (int32_t i = 0; i < link->scriptTableSize; ++i)
-      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
-    object = parent;
+      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
+        if (owner) *owner = object;
+        return link->scriptTable[i].function;
+      }
+    object = ParentOf(object);
   }
   return nullptr;
+}
+
+// The object whose create handler is running, so that event_inherited runs its parent's.
+int32_t g_ShipgenCreateOwner = -1;
+
+void RunCreateHandler(ScriptFunction create, int32_t owner, CInstance* self, CInstance* other) {
+  const int32_t saved = g_ShipgenCreateOwner;
+  g_ShipgenCreateOwner = owner;
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  create(self, other, &result, 0, nullptr);
+  ScriptValue_Release(&result);
+  g_ShipgenCreateOwner = saved;
+}
+
+void ShipgenEventInherited(ScriptValue* r, CInstance* self, CInstance* other, int, ScriptValue*) {
+  ScriptValue_SetReal(r, 0);
+  if (g_ShipgenCreateOwner < 0) return;
+  int32_t owner = -1;
+  ScriptFunction create = CreateHandlerFor(ParentOf(g_ShipgenCreateOwner), &owner);
+  if (create) RunCreateHandler(create, owner, self, other);
 }
 
 void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -260,7 +290,13 @@ ShipgenTest::ShipgenTest() {
     savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
     BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
   }
+  index = BuiltinTable_Find("event_inherited");
+  if (index >= 0) {
+    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
+    BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
+  }
   InstallAnswers();
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
 
   // The factions as the start script leaves them: standard sizes, named art.
   const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
@@ -293,6 +329,18 @@ ShipgenTest::ShipgenTest() {
   Global(gv::Factions) = factions;
   Global(gv::FactionNames) = factionNames;
   Global(gv::ThrusterThrust) = 100;
+  // What the module objects' creation reads, as the start script leaves it.
+  Global(gv::Player) = oNoone;
+  Global(gv::PlayerShip) = oNoone;
+  Global(gv::Objective) = oNoone;
+  Global(gv::CursorTipCircleDepth) = -20;
+  Global(gv::ShipHullDepth) = -39;
+  Global(gv::ShipFloorFeaturesDepth) = -17;
+  Global(gv::AirlockInteriorDepth) = -18;
+  Global(gv::AirlockExteriorDepth) = -40;
+  Global(gv::SpeedLimit) = 30000;
+  Global(gv::GodMode) = 0;
+  Global(gv::Debug) = 0;
 }
 
 void ShipgenTest::InstallAnswers() {
@@ -379,9 +427,13 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
     On(id, iv::Activate) = false;
   }
   // The object's own create event, where the game has written it, has the last word.
-  if (ScriptFunction create = CreateHandlerFor(objectIndex)) {
+  int32_t owner = -1;
+  if (ScriptFunction create = CreateHandlerFor(objectIndex, &owner)) {
+    const int32_t saved = g_ShipgenCreateOwner;
+    g_ShipgenCreateOwner = owner;
     ScriptValue result = host_.Run(create, in);
     ScriptValue_Release(&result);
+    g_ShipgenCreateOwner = saved;
   }
   return in;
 }
@@ -398,6 +450,25 @@ CInstance* ShipgenTest::NewShip(int faction) {
   On(id, iv::ShipGenerationStep) = 4;
   for (InstanceSlot s : {iv::Generated, iv::Station, iv::Practice, iv::PracticeTutorialShip, iv::Tutorial})
     On(id, s) = false;
+  // The ship's creation values.
+  for (InstanceSlot s : {iv::Warzone, iv::HasHeatSensors, iv::SentriesPerSegment, iv::Pay, iv::SpecialMissionType,
+                         iv::DesiredSegmentCount, iv::ModulesLong, iv::SectorCount, iv::CurrentRevealTime,
+                         iv::DoorCount, iv::TerminalCount, iv::HasIntel})
+    On(id, s) = 0;
+  On(id, iv::TimeLimit) = -1;
+  On(id, iv::AlarmTime) = -1;
+  On(id, iv::KeycardGuardRole) = 0;
+  On(id, iv::TargetRole) = 2;
+  On(id, iv::HighestSecurityModule) = oNoone;
+  On(id, iv::Objective) = oNoone;
+  On(id, iv::Snaking) = 1;
+  On(id, iv::ExteriorAlpha) = 1;
+  // What the generation defaults give every ship besides the difficulty settings set below.
+  On(id, iv::ChanceToSkipLateralDoor) = 0.7;
+  On(id, iv::ExtraAftDoorsPerModule) = 0.5;
+  On(id, iv::BreachCount) = 0;
+  On(id, iv::AimingTime) = 6;
+  On(id, iv::FiringCooldown) = 2;
   On(id, iv::ModuleCount) = 0;
   On(id, iv::ContentsCount) = 0;
   On(id, iv::SegmentCount) = 0;
