@@ -453,7 +453,7 @@ CInstance* ShipgenTest::NewShip(int faction) {
   // The ship's creation values.
   for (InstanceSlot s : {iv::Warzone, iv::HasHeatSensors, iv::SentriesPerSegment, iv::Pay, iv::SpecialMissionType,
                          iv::DesiredSegmentCount, iv::ModulesLong, iv::SectorCount, iv::CurrentRevealTime,
-                         iv::DoorCount, iv::TerminalCount, iv::HasIntel})
+                         iv::DoorCount, iv::TerminalCount, iv::HasIntel, iv::TurretCount})
     On(id, s) = 0;
   On(id, iv::TimeLimit) = -1;
   On(id, iv::AlarmTime) = -1;
