@@ -4,6 +4,7 @@
 // zooms that fit a distance or a number of pixels are built on the one base request.
 #include "game/camera/camera.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

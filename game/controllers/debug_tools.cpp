@@ -5,6 +5,7 @@
 // grid is drawn only when the camera asks for it.
 #include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -14,6 +15,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/controls_scripts.h"
+#include "game/generated/shipgen_scripts.h"
 
 namespace game {
 

@@ -19,11 +19,15 @@ std::set<std::string>& ReportedWithoutBox() {
   return reported;
 }
 
+long long g_CrashReportCount = 0;
+
 }  // namespace
 
 void Crash_ForgetReportedMessages() { ReportedWithoutBox().clear(); }
+long long Crash_ReportCount() { return g_CrashReportCount; }
 
 GAME_SCRIPT(Crash) {
+  ++g_CrashReportCount;
   Value message = "";
   for (int32_t i = 0; i < ArgCount(); ++i) message = message + string(Arg(i)) + " ";
   if (Console_IsHeadless()) {

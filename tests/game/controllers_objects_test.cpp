@@ -11,6 +11,10 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game_fixture.h"
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "object/instance_id_map.h"
+#include "value/value_convert.h"
 
 using game::Value;
 using namespace game;
@@ -210,8 +214,19 @@ TEST_F(ControllersNoiseTest, AnOldRingRemovesItselfFromItsShip) {
   EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"DestroyContents"});
 }
 
+// instance_create as the runner does it, on the host's objects (no Create event runs).
+GameHost* g_LootHost = nullptr;
+void LootInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+  CInstance* in = g_LootHost->Create(Arg_GetInt32(a, 2), static_cast<float>(ScriptValue_ToReal(&a[0])),
+                                     static_cast<float>(ScriptValue_ToReal(&a[1])));
+  ScriptValue_SetReal(r, in ? in->id : -1);
+}
+
 TEST_F(ControllersObjectsTest, DebugLootGivesThePlayerMoneyAmmunitionAndAGun) {
-  CInstance* player = Make(oPlayer);
+  g_LootHost = &host_;
+  const BuiltinFunction savedCreate = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
+  BuiltinTable_ReplaceBody("instance_create", LootInstanceCreate);
+  CInstance* player = Make(oPlayer, 30, 40);
   Global(gv::Player) = player->id;
   Global(gv::AmmoTypeCount) = 3;
   On(player->id, iv::Money) = 10;
@@ -219,7 +234,14 @@ TEST_F(ControllersObjectsTest, DebugLootGivesThePlayerMoneyAmmunitionAndAGun) {
   Run(qsl_Script_DebugLoot);
   EXPECT_EQ(Get(player, iv::Money), 5010);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(On(player->id, iv::Ammo)[i].Real(), 128 + i);
-  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"CreateObjectAtLattersOnboardPosition"});
+  // The gun is made where the player stands.
+  CInstance* gun = nullptr;
+  for (int32_t id = 100001; id < 100100; ++id)
+    if (CInstance* in = InstanceTable_Lookup(id); in && in->object_index == oEverythingGun) gun = in;
+  BuiltinTable_ReplaceBody("instance_create", savedCreate);
+  ASSERT_NE(gun, nullptr);
+  EXPECT_EQ(Get(gun, bv::x), 30);
+  EXPECT_EQ(Get(gun, bv::y), 40);
 }
 
 }  // namespace

@@ -424,22 +424,6 @@ TEST_F(WorldPlacementTest, AnItemInAWallLosesItsSpeedWhetherOrNotItIsFreed) {
   EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), 1);
 }
 
-TEST_F(WorldPlacementTest, ForcefieldsAreCheckedEveryStepWhileMovingAndSixTimesASecondAtRest) {
-  CInstance* time = Make(oTime);
-  CInstance* guard = Aboard(oEnemy, 50, 30);
-  for (int step = 0; step < 60; ++step) {
-    On(time->id, iv::Step) = step;
-    Run(qsl_Script_CheckForForcefieldsIfMoving, {}, guard);
-  }
-  EXPECT_EQ(Calls("EjectIfTouchingForcefield"), 10);
-  Speed(guard, 0, 1);
-  for (int step = 0; step < 60; ++step) {
-    On(time->id, iv::Step) = step;
-    Run(qsl_Script_CheckForForcefieldsIfMoving, {}, guard);
-  }
-  EXPECT_EQ(Calls("EjectIfTouchingForcefield"), 70);
-}
-
 // The debug log's lines on the given channels, as the log file would get them.
 class WorldWallLogTest : public WorldPlacementTest {
  protected:
@@ -457,6 +441,29 @@ class WorldWallLogTest : public WorldPlacementTest {
     return lines;
   }
 };
+
+// Each check of the forcefields logs "Passed speed check" first, whatever it then finds.
+TEST_F(WorldWallLogTest, ForcefieldsAreCheckedEveryStepWhileMovingAndSixTimesASecondAtRest) {
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "ForcefieldCollision"});
+  auto checks = [this] {
+    int n = 0;
+    for (const std::string& line : Lines()) n += line == "[ForcefieldCollision] Passed speed check ";
+    return n;
+  };
+  CInstance* time = Make(oTime);
+  CInstance* guard = Aboard(oEnemy, 50, 30);
+  for (int step = 0; step < 60; ++step) {
+    On(time->id, iv::Step) = step;
+    Run(qsl_Script_CheckForForcefieldsIfMoving, {}, guard);
+  }
+  EXPECT_EQ(checks(), 10);
+  Speed(guard, 0, 1);
+  for (int step = 0; step < 60; ++step) {
+    On(time->id, iv::Step) = step;
+    Run(qsl_Script_CheckForForcefieldsIfMoving, {}, guard);
+  }
+  EXPECT_EQ(checks(), 70);
+}
 
 TEST_F(WorldWallLogTest, EachRingTriedLogsOneLine) {
   CInstance* item = Aboard(oGrenade, 103, 30);

@@ -58,6 +58,42 @@ void Glow(cairo_t* cr, double w, double h, Rgb c, double phase) {
   cairo_pattern_destroy(p);
 }
 
+// Nebula art (blobs, clouds, features) is white, so the galaxy's tint gives it its colour, and its
+// alpha is held below `peak` and falls to nothing before the image's edge: blobs are drawn over
+// one another additively, and a hard edge or a full-opacity centre would show as a seam or a hot
+// spot. Puffs of soft light inside the ellipse that fills the image, placed by the name's hash.
+void Nebula(cairo_t* cr, double w, double h, uint32_t seed, int puffs, double peak) {
+  uint32_t s = seed | 1;
+  auto next = [&s]() {
+    s = s * 1664525u + 1013904223u;
+    return (s >> 8) / double(1u << 24);
+  };
+  // The first puff fills the ellipse with half the peak; the others share the rest, so that all
+  // of them on one spot reach `peak` and no more.
+  const double first = peak / 2;
+  const double each = 1.0 - std::pow((1.0 - peak) / (1.0 - first), 1.0 / std::max(1, puffs - 1));
+  cairo_save(cr);
+  cairo_scale(cr, w / 2, h / 2);
+  cairo_translate(cr, 1, 1);
+  for (int i = 0; i < puffs; ++i) {
+    double r = i == 0 ? 0.95 : 0.3 + 0.35 * next();
+    double reach = 0.96 - r;  // the puff stays inside the ellipse
+    double a = 2 * M_PI * next();
+    double d = i == 0 ? 0 : reach * std::sqrt(next());
+    double cx = d * std::cos(a), cy = d * std::sin(a);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    double alpha = i == 0 ? first : each;
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 0.45, 1, 1, 1, alpha * 0.7);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  }
+  cairo_restore(cr);
+}
+
 void Stars(cairo_t* cr, double w, double h, uint32_t seed) {
   uint32_t s = seed | 1;
   int count = static_cast<int>(w * h / 4000);
@@ -296,6 +332,12 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
     cairo_paint(cr);
   } else if (r == "glow") {
     Glow(cr, w, h, accent, phase);
+  } else if (r == "blob") {
+    Nebula(cr, w, h, hash, 5, 0.6);
+  } else if (r == "cloud") {
+    Nebula(cr, w, h, hash, 8, 0.5);
+  } else if (r == "nebula") {
+    Nebula(cr, w, h, hash, 12, 0.55);
   } else if (r == "stars") {
     Stars(cr, w, h, hash);
   } else if (r == "gun") {

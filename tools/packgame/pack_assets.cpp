@@ -8,8 +8,10 @@
 #include "tools/container/container_writer.h"
 #include "tools/packgame/art.h"
 #include "tools/packgame/audio.h"
+#include "tools/packgame/faction_art.h"
 #include "tools/packgame/fonts.h"
 #include "tools/packgame/pages.h"
+#include "tools/packgame/skeletons.h"
 
 namespace packgame {
 namespace {
@@ -119,6 +121,8 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
   std::vector<const Image*> images;
   for (const manifest::Sprite& s : m.sprites) {
     spriteFrames.emplace_back();
+    // A skeleton sprite has no frames on the pages: its atlas page travels with it.
+    if (IsSkeletonRecipe(s.recipe)) continue;
     for (int f = 0; f < s.frames; ++f) spriteFrames.back().push_back(DrawSpriteFrame(s, f));
   }
   for (auto& frames : spriteFrames)
@@ -142,6 +146,25 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
     sd.originX = s.originX;
     sd.originY = s.originY;
     sd.precise = s.precise;
+    if (IsSkeletonRecipe(s.recipe)) {
+      SkeletonAsset skeleton = BuildSkeleton(s);
+      sd.versioned = true;
+      sd.kind = 2;
+      sd.bboxLeft = 0;
+      sd.bboxTop = 0;
+      sd.bboxRight = s.width - 1;
+      sd.bboxBottom = s.height - 1;
+      // The container keeps the texts scrambled; the runner unscrambles them as it loads.
+      ScrambleSkeletonText(reinterpret_cast<uint8_t*>(skeleton.json.data()), skeleton.json.size());
+      ScrambleSkeletonText(reinterpret_cast<uint8_t*>(skeleton.atlas.data()), skeleton.atlas.size());
+      sd.skeletonJson = std::move(skeleton.json);
+      sd.skeletonAtlas = std::move(skeleton.atlas);
+      sd.skeletonTexture = std::move(skeleton.page);
+      sd.skeletonTextureWidth = skeleton.pageWidth;
+      sd.skeletonTextureHeight = skeleton.pageHeight;
+      d.sprites.push_back(std::move(sd));
+      continue;
+    }
     BoundingBox(spriteFrames[i], &sd);
     for (int f = 0; f < s.frames; ++f) sd.frames.push_back(static_cast<int32_t>(entry++));
     if (s.precise)
@@ -185,6 +208,9 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
   const std::string controls = manifest::DefaultControlsText(m);
   if (!WriteFile(programFolder + "/DefaultControls.txt", std::vector<uint8_t>(controls.begin(), controls.end()), error))
     return false;
+
+  // The factions' art folders and the galaxy colour whitelist, beside the program.
+  if (!WriteFactionArt(programFolder, error)) return false;
 
   // Scripts, shaders and objects.
   for (size_t i = 0; i < m.code.size(); ++i)

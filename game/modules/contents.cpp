@@ -1,0 +1,160 @@
+// A ship's (or station's) contents list: everything aboard names its container in Parent and is
+// listed in the container's Contents, with the object names beside it for diagnostics. The list
+// lets a ship put everything aboard to sleep and wake it with itself; removal keeps the list
+// packed by moving the last member into the freed slot.
+#include "game/modules/modules.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+
+namespace game {
+
+namespace contents_local {
+
+// The object name of an instance that can be reached, else undefined.
+Value NameOf(const Value& instance) {
+  Value name;
+  for (With w(instance); w.Next();) name = object_get_name(Self(bv::object_index));
+  return name;
+}
+
+// The number of members of a container. A container that never started its list (no count yet)
+// holds none: a scan against a missing count would never end.
+Value CountOf(const Value& container) {
+  Value count = On(container, iv::ContentsCount);
+  return count.IsNumber() ? count : Value(0);
+}
+
+}  // namespace contents_local
+
+GAME_SCRIPT(AddToParentsContents) {
+  Value instance = Arg(0);
+  if (!(HasParent(instance) > 0.5)) {
+    Crash("Add to parents contents, but I don't have a parent. I'm a ", contents_local::NameOf(instance));
+    return {};
+  }
+  Value name = contents_local::NameOf(instance);
+  for (With w(On(instance, iv::Parent)); w.Next();) {
+    Value count = contents_local::CountOf(SelfId());
+    for (Value i = 0; i < count; i += 1)
+      if (Self(iv::Contents)[i] == instance)
+        Crash("Adding ", name, "to parents contents but I'm already in there!");
+    Self(iv::Contents)[count] = instance;
+    Self(iv::ContentsNames)[count] = name;
+    Self(iv::ContentsCount) = count + 1;
+  }
+  return {};
+}
+
+// Each slot that holds the instance takes the last member and is looked at again, so a list
+// that holds the instance twice loses exactly those two entries and keeps every other member.
+GAME_SCRIPT(RemoveFromParentsContents) {
+  Value instance = Arg(0);
+  Reactivate(instance);
+  bool reached = false;
+  Value name;
+  for (With w(instance); w.Next();) {
+    bool pod = SelfId() == Global(gv::PlayerShip);
+    if (pod) DebugLog("Removefromparentscontents", "RemoveFromContentsTooMuch");
+    reached = true;
+    name = object_get_name(Self(bv::object_index));
+    if (pod) DebugLog("With child", "PodUndockCrash");
+    if (HasParent(SelfId()) > 0.5) {
+      if (pod) DebugLog("HasParent(id)", "PodUndockCrash");
+      Value parent = Self(iv::Parent);
+      if (Exists(parent) > 0.5) {
+        if (pod) DebugLog("Exists(Parent)", "PodUndockCrash");
+        if (!(SelfId() == Global(gv::Player))) {
+          if (On(parent, bv::object_index) == oShip && On(parent, iv::Objective) == SelfId()) {
+            On(parent, iv::Objective) = oNoone;
+            On(parent, iv::ObjectiveType) = "";
+          }
+        } else {
+          DebugLog("Removed from contents", "EjectWithNoParent");
+        }
+        Value found = 0;
+        Value count = contents_local::CountOf(parent);
+        for (Value i = 0; i < count;) {
+          if (On(parent, iv::Contents)[i] == SelfId()) {
+            On(parent, iv::Contents)[i] = On(parent, iv::Contents)[count - 1];
+            count -= 1;
+            found += 1;
+          } else {
+            i += 1;
+          }
+        }
+        On(parent, iv::ContentsCount) = contents_local::CountOf(parent) - found;
+        for (Value i = 0; i < On(parent, iv::ContentsCount); i += 1)
+          if (On(parent, iv::Contents)[i] == SelfId())
+            Crash("I'm still in parents contents after I JUST NOW removed myself.");
+        if (found == 0) Crash("Trying to remove a", name, "from contents list, but couldn't find it in there.");
+        if (found > 1) Crash("Found ", name, found, "times when trying to remove from contents list.");
+        for (Value i = 0; i < On(parent, iv::ContentsCount); i += 1)
+          On(parent, iv::ContentsNames)[i] = contents_local::NameOf(On(parent, iv::Contents)[i]);
+      } else {
+        Crash("Trying to removefromcontents ", name, " but parent doesn't exist");
+      }
+      Self(iv::Parent) = SelfId();
+    } else if (name == "oPlayerShip") {
+      Crash("Trying to removefromcontents ", name, " which has no parent");
+    }
+  }
+  if (!reached) Crash("'with' failed in removefromcontents,", name, "probably doesnt exist");
+  return {};
+}
+
+GAME_SCRIPT(ActivateMyContents) {
+  for (Value i = 0; i < contents_local::CountOf(SelfId()); i += 1) Reactivate(Self(iv::Contents)[i]);
+  Self(iv::ContentsActive) = true;
+  return {};
+}
+
+// Airlocks, the pod, the played character and both objectives stay awake with a sleeping ship;
+// a resting character sleeps with it.
+GAME_SCRIPT(DeactivateMyContents) {
+  for (Value i = 0; i < contents_local::CountOf(SelfId()); i += 1) {
+    Value member = Self(iv::Contents)[i];
+    Value object = On(member, bv::object_index);
+    if (!(object == oAirlock) && !(object == oPlayerShip) && !(object == oPlayer) &&
+        !(member == Self(iv::Objective)) && !(member == Global(gv::Objective))) {
+      DeactivateThingThatMightHaveAUseHandle(member);
+    } else if (object == oPlayer && On(member, iv::Resting) > 0.5) {
+      DeactivateThingThatMightHaveAUseHandle(member);
+    }
+  }
+  ClearContentsGrid();
+  Self(iv::ContentsActive) = false;
+  return {};
+}
+
+GAME_SCRIPT(DeactivateThingThatMightHaveAUseHandle) {
+  Value thing = Arg(0);
+  Deactivate(On(thing, iv::UseHandle));
+  Deactivate(thing);
+  return {};
+}
+
+GAME_SCRIPT(NearestContentsOfType) {
+  Value x = Arg(0), y = Arg(1), object = Arg(2), container = Arg(3);
+  Value nearest = oNoone, best = -1;
+  for (With c(container); c.Next();) {
+    for (Value i = 0; i < contents_local::CountOf(SelfId()); i += 1) {
+      for (With m(Self(iv::Contents)[i]); m.Next();) {
+        if (!(Self(bv::object_index) == object)) continue;
+        Value d = point_distance(Self(bv::x), Self(bv::y), x, y);
+        if (nearest == oNoone || d < best) {
+          nearest = SelfId();
+          best = d;
+        }
+      }
+    }
+  }
+  return nearest;
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+// The modules of a ship and what stands aboard it: the use prompts of usable things and the
+// searches for the nearest one, a ship's contents list, placing objects aboard, ejection through
+// an airlock's forcefield, noise rings, window glass in the collision grids, the airlock, the
+// sentry gun's aim and shot, the segment record, the module objects (standard, bridge, window,
+// sensor, turret, thruster, computer, terminal, practice terminal, control and freight) and the
+// sector templates, and the grid cell index of a ship. Scripts are reached through their
+// generated wrappers (modules_scripts.h); each file includes the slot tables and the other
+// folders' script headers it uses.
+#pragma once
+#include "game/generated/modules_scripts.h"
+#include "game/script/runtime_constants.h"
+
+namespace game {
+// The runner's own "no instance" value, which the game never stores on purpose (its empty
+// reference is the object index of oNoone); a use handle holding it is a fault to report.
+inline constexpr int kRunnerNoInstance = -4;
+}  // namespace game

@@ -1,0 +1,124 @@
+// The ship's two motion grids: what blocks movement aboard (walls, closed doors, forcefield joiners,
+// window glass) and what guards plan their paths through (the same walls and openings, but doors
+// never block a planned path). x runs fore along the module rows, y starboard along the columns.
+#include "game/shipgen/shipgen.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+
+namespace game {
+namespace shipgen_collision_local {
+
+// A grid over the whole module grid, every cell blocked.
+Value NewBlockedGrid(const Value& across, const Value& along, const Value& length, const Value& width) {
+  Value grid = mp_grid_create(0, 0, across, along, Self(iv::UnitSize), Self(iv::UnitSize));
+  mp_grid_add_rectangle(grid, Self(iv::HalfUnit), Self(iv::HalfUnit), length - Self(iv::HalfUnit),
+                        width - Self(iv::HalfUnit));
+  return grid;
+}
+
+// Walls and openings of one module into the collision grid.
+void CarveModule(const Value& module, const Value& corridorMargin, const Value& wallDepth) {
+  const Value grid = Self(iv::CollisionGrid);
+  const bool stationModule = On(module, bv::object_index) == oStationModule;
+  if (stationModule) DebugLog("Grid start", "StationCollision");
+  Self(iv::AftMost) = On(module, iv::Row) * Self(iv::ModuleLength) + Self(iv::HalfUnit);
+  Self(iv::PortMost) = On(module, iv::Column) * Self(iv::ModuleWidth) + Self(iv::HalfUnit);
+  Self(iv::ForeMost) = (On(module, iv::Row) + 1) * Self(iv::ModuleLength) - Self(iv::HalfUnit);
+  Self(iv::StarboardMost) = (On(module, iv::Column) + 1) * Self(iv::ModuleWidth) - Self(iv::HalfUnit);
+  const Value aft = Self(iv::AftMost), port = Self(iv::PortMost);
+  const Value fore = Self(iv::ForeMost), starboard = Self(iv::StarboardMost);
+  const Value& c = corridorMargin;
+  const Value& t = wallDepth;
+  if (!(Value(On(module, iv::ModuleCollisionMask)) == sNull)) {
+    mp_grid_clear_rectangle(grid, aft, port, fore, starboard);
+    for (With w(module); w.Next();)
+      AddCollisionMaskToCollisionGrid(Self(iv::ModuleCollisionMask), Self(iv::Fore), Self(iv::Starboard),
+                                      Self(iv::DrawAngle), On(Self(iv::Parent), iv::CollisionGrid));
+    return;
+  }
+  const bool corridor = static_cast<bool>(On(module, iv::Corridor));
+  if (!corridor) {
+    mp_grid_clear_rectangle(grid, aft, port, fore, starboard);
+    if (On(module, iv::ForeWall)) mp_grid_add_rectangle(grid, fore - t, port, fore, starboard);
+    if (On(module, iv::StarboardWall)) mp_grid_add_rectangle(grid, aft, starboard - t, fore, starboard);
+    if (On(module, iv::AftWall)) mp_grid_add_rectangle(grid, aft, port, aft + t, starboard);
+    if (On(module, iv::PortWall)) mp_grid_add_rectangle(grid, aft, port, fore, port + t);
+  }
+  if (On(module, iv::ForeDoorway)) {
+    if (stationModule) DebugLog("ForeDoorway", "StationCollision");
+    mp_grid_clear_rectangle(grid, aft + c, port + c, fore, starboard - c);
+  }
+  if (On(module, iv::StarboardDoorway)) mp_grid_clear_rectangle(grid, aft + c, port + c, fore - c, starboard);
+  if (On(module, iv::AftDoorway)) mp_grid_clear_rectangle(grid, aft, port + c, fore - c, starboard - c);
+  if (On(module, iv::PortDoorway)) mp_grid_clear_rectangle(grid, aft + c, port, fore - c, starboard - c);
+  if (!corridor) {
+    for (With w(module); w.Next();) {
+      if (Value(Self(iv::DecoCollisionMask)) == -4) continue;
+      AddCollisionMaskToCollisionGrid(Self(iv::DecoCollisionMask), Self(iv::Fore), Self(iv::Starboard),
+                                      Self(iv::DecoAngle), On(Self(iv::Parent), iv::CollisionGrid));
+    }
+  }
+}
+
+// The opening of a docking airlock: a square just beyond it, in the direction it faces.
+void OpenAirlock(const Value& airlock) {
+  DebugLog("Airlock found, clearing grid", "AirlockCollision");
+  Value reach = Self(iv::HalfUnit) * 4;
+  Value angle = On(airlock, iv::MyImageAngle);
+  Value fore = On(airlock, iv::Fore) + lengthdir_x(reach, angle);
+  Value starboard = On(airlock, iv::Starboard) + lengthdir_y(reach, angle);
+  Value half = Self(iv::HalfUnit) + 1;
+  On(airlock, iv::ForeLeft) = fore - half;
+  On(airlock, iv::StarTop) = starboard - half;
+  On(airlock, iv::ForeRight) = fore + half;
+  On(airlock, iv::StarBottom) = starboard + half;
+  mp_grid_clear_rectangle(Self(iv::CollisionGrid), On(airlock, iv::ForeLeft), On(airlock, iv::StarTop),
+                          On(airlock, iv::ForeRight), On(airlock, iv::StarBottom));
+  mp_grid_clear_rectangle(Self(iv::PathfindingGrid), On(airlock, iv::ForeLeft), On(airlock, iv::StarTop),
+                          On(airlock, iv::ForeRight), On(airlock, iv::StarBottom));
+  On(airlock, iv::ClearedCollisionGrid) = true;
+}
+
+}  // namespace shipgen_collision_local
+
+GAME_SCRIPT(CreateCollisionGrid) {
+  using namespace shipgen_collision_local;
+  Value length = Self(iv::ModulesLong) * Self(iv::ModuleLength);
+  Value width = Self(iv::ModulesWide) * Self(iv::ModuleWidth);
+  Value across = InGridUnits(length), along = InGridUnits(width);
+  Value corridorMargin = Self(iv::UnitSize) * (Self(iv::ModuleWidthGrid) - Self(iv::CorridorWidthGrid)) / 2;
+  Value wallDepth = (Self(iv::ModuleWidthGrid) - Self(iv::RoomWidthGrid) - 2) * Self(iv::UnitSize) * 0.5;
+  Self(iv::CollisionGrid) = NewBlockedGrid(across, along, length, width);
+  for (Self(iv::i) = 0; Self(iv::i) < Self(iv::ModuleCount); Self(iv::i) += 1)
+    CarveModule(Self(iv::ModuleList)[Self(iv::i)], corridorMargin, wallDepth);
+  Self(iv::PathfindingGrid) = NewBlockedGrid(across, along, length, width);
+  for (Value x = 0; x < across; x += 1)
+    for (Value y = 0; y < along; y += 1)
+      if (!(mp_grid_get_cell(Self(iv::CollisionGrid), x, y) == -1)) mp_grid_clear_cell(Self(iv::PathfindingGrid), x, y);
+  for (Self(iv::i) = 0; Self(iv::i) < Self(iv::ContentsCount); Self(iv::i) += 1) {
+    Value thing = Self(iv::Contents)[Self(iv::i)];
+    Value kind = On(thing, bv::object_index);
+    if (kind == oDoor) {
+      if (On(thing, iv::Open)) continue;
+      for (With w(thing); w.Next();) AddDoorToCollisionGrid();
+      Self(iv::DoorLog)[Self(iv::DoorLogCount)] = "Added a closed door to collision grid at creation";
+      Self(iv::DoorLogCount) += 1;
+    } else if (kind == oForcefieldJoiner) {
+      AddForcefieldJoinerToCollisionGrid(thing);
+    } else if (kind == oWindowGlass) {
+      WindowChangesCollisionGrid(thing, true);
+    } else if (kind == oAirlock && !On(thing, iv::Breach)) {
+      OpenAirlock(thing);
+    }
+  }
+  return {};
+}
+
+}  // namespace game

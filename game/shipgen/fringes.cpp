@@ -1,0 +1,152 @@
+// Module fringes: the trim along a module's outer edges (straight sides, outer and inner corners,
+// airlock, window and breach pieces), each in an exterior and an interior view, chosen from the
+// module's neighbours and drawn over the module.
+#include "game/shipgen/hulls.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+
+namespace game {
+
+namespace fringes_local {
+
+constexpr int kExterior = 0;
+constexpr int kInterior = 1;
+
+// Which sides (0 fore, 1 port, 2 aft, 3 starboard) and which corners (0 fore-starboard, 1
+// fore-port, 2 aft-port, 3 aft-starboard) of the running module have a module beyond them.
+void FindNeighbours() {
+  for (int i = 0; i < 4; ++i) {
+    Self(iv::HasNeighbour)[i] = Exists(ModuleInDirection(SelfId(), DirectionIndexToWords(i)));
+    Self(iv::HasDiagonalNeighbour)[i] = Exists(ModuleInDirection(SelfId(), CornerIndexToWords(i)));
+  }
+}
+
+// Sets both views of a side or corner piece.
+void SetPiece(InstanceSlot pieces, const Value& index, const Value& exterior, const Value& interior) {
+  Self(pieces)(index, kExterior) = exterior;
+  Self(pieces)(index, kInterior) = interior;
+}
+
+}  // namespace fringes_local
+
+GAME_SCRIPT(InitialiseFringes) {
+  for (int i = 0; i < 4; ++i) {
+    for (int v = 0; v < 2; ++v) {
+      Self(iv::FringeFixed)(i, v) = sNull;
+      Self(iv::CornerFixed)(i, v) = sNull;
+    }
+  }
+  Self(iv::Fringes) = 1;
+  return {};
+}
+
+GAME_SCRIPT(SetFringes) {
+  using namespace fringes_local;
+  Value module = Arg(0);
+  for (With w(module); w.Next();) {
+    Value faction = Global(gv::Factions)[On(Self(iv::Parent), iv::FactionIndex)];
+    if (Self(iv::Fringes)) {
+      FindNeighbours();
+      for (int i = 0; i < 4; ++i) {
+        if (Self(iv::HasNeighbour)[i]) continue;
+        Value left = Modulo(i - 1, 4);
+        Value right = Modulo(i + 1, 4);
+        SetPiece(iv::FringeFixed, i, On(faction, iv::FringeStraight), On(faction, iv::FringeStraightInterior));
+        if (instance_exists(Self(iv::MyAirlock)) && On(Self(iv::MyAirlock), iv::MyImageAngle) == i * 90)
+          SetPiece(iv::FringeFixed, i, On(faction, iv::AirlockRoof), On(faction, iv::Airlock));
+        if (!Self(iv::HasNeighbour)[left])
+          SetPiece(iv::CornerFixed, i, On(faction, iv::FringeCorner), On(faction, iv::FringeCornerInterior));
+        if (Self(iv::HasDiagonalNeighbour)[i]) {
+          SetPiece(iv::CornerFixed, i, On(faction, iv::FringeInnerCornerRight),
+                   On(faction, iv::FringeInnerCornerRightInterior));
+        }
+        if (Self(iv::HasDiagonalNeighbour)[right]) {
+          SetPiece(iv::CornerFixed, right, On(faction, iv::FringeInnerCornerLeft),
+                   On(faction, iv::FringeInnerCornerLeftInterior));
+        }
+      }
+    }
+    // A window side shows the window outside and nothing inside, neighbour or not.
+    if (Self(bv::object_index) == oWindowModule) {
+      Value side = DegreesToIndex(Self(iv::DrawAngle));
+      SetPiece(iv::FringeFixed, side, On(faction, iv::FringeWindow), sNull);
+    }
+  }
+  return {};
+}
+
+GAME_SCRIPT(AddBreachFringes) {
+  using namespace fringes_local;
+  Value module = Arg(0);
+  for (With w(module); w.Next();) {
+    Value faction = Self(iv::FactionObject);
+    FindNeighbours();
+    for (int i = 0; i < 4; ++i) {
+      if (Self(iv::HasNeighbour)[i]) continue;
+      Value left = Modulo(i - 1, 4);
+      Value right = Modulo(i + 1, 4);
+      // Only a side without a piece had a neighbour until now; a side that has one keeps it.
+      if (Self(iv::FringeFixed)(i, kExterior) == sNull && Self(iv::FringeFixed)(i, kInterior) == sNull) {
+        if (DoorwayInDirectionByIndex(SelfId(), i)) {
+          SetPiece(iv::FringeFixed, i, On(faction, iv::FringeDestroyed), On(faction, iv::FringeInteriorDestroyedDoorway));
+          if (!WallInDirectionByIndex(SelfId(), i))
+            Self(iv::FringeFixed)(i, kInterior) = On(faction, iv::FringeInteriorDestroyedBigRoom);
+        } else {
+          SetPiece(iv::FringeFixed, i, On(faction, iv::FringeDestroyed), On(faction, iv::FringeInteriorDestroyed));
+        }
+      }
+      if (!Self(iv::HasNeighbour)[left])
+        SetPiece(iv::CornerFixed, i, On(faction, iv::FringeCorner), On(faction, iv::FringeCornerInterior));
+      // An inner corner whose diagonal module is gone goes in both views.
+      if (!Self(iv::HasDiagonalNeighbour)[i] &&
+          (Self(iv::CornerFixed)(i, kExterior) == On(faction, iv::FringeInnerCornerRight) ||
+           Self(iv::CornerFixed)(i, kInterior) == On(faction, iv::FringeInnerCornerRightInterior))) {
+        SetPiece(iv::CornerFixed, i, sNull, sNull);
+      }
+      if (!Self(iv::HasDiagonalNeighbour)[right] &&
+          (Self(iv::CornerFixed)(right, kExterior) == On(faction, iv::FringeInnerCornerLeft) ||
+           Self(iv::CornerFixed)(right, kInterior) == On(faction, iv::FringeInnerCornerLeftInterior))) {
+        SetPiece(iv::CornerFixed, right, sNull, sNull);
+      }
+    }
+  }
+  return {};
+}
+
+GAME_SCRIPT(ModuleHasFringe) {
+  Value module = Arg(0);
+  if (!instance_exists(module)) {
+    Crash("Called ModuleHasFringe with non-existant Module");
+    return false;
+  }
+  bool hasFringe = false;
+  for (With w(module); w.Next() && !hasFringe;) {
+    for (int i = 0; i < 4 && !hasFringe; ++i) {
+      if (Self(iv::FringeFixed)(i, 0) != sNull || Self(iv::FringeFixed)(i, 1) != sNull ||
+          Self(iv::CornerFixed)(i, 0) != sNull || Self(iv::CornerFixed)(i, 1) != sNull)
+        hasFringe = true;
+    }
+  }
+  return hasFringe;
+}
+
+// Side pieces are drawn before corner pieces, so a corner covers the side where they overlap.
+GAME_SCRIPT(DrawFringes) {
+  if (!(Value(Global(gv::Fringes)).Int() > 0 && Self(iv::Station) == 0)) return {};
+  Value scale = Self(iv::Scale);
+  SetScale(1);
+  const int view = ModuleShouldDrawExterior() ? 0 : 1;
+  for (int i = 0; i < 4; ++i) DrawSpritesAtShipWiseAngle(Self(iv::FringeFixed)(i, view), i * 90);
+  for (int i = 0; i < 4; ++i) DrawSpritesAtShipWiseAngle(Self(iv::CornerFixed)(i, view), i * 90);
+  SetScale(scale);
+  return {};
+}
+
+}  // namespace game

@@ -1,0 +1,361 @@
+// The game's skeleton sprites as packgame writes them: each loads through the skeleton runtime the
+// way the runner loads it from the container, has every animation, skin, slot and attachment the
+// game names, and poses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "graphics/png_pixels.h"
+#include "graphics/render_core.h"
+#include "platform/video/video.h"
+#include "support/frame_readback.h"
+#include "support/image_encode.h"
+#include "support/test_host.h"
+#include "skeleton/skeleton_read.h"
+#include "sprite/sprite_skeleton.h"
+#include "tools/packgame/art.h"
+#include "tools/packgame/manifest.h"
+#include "tools/packgame/skeletons.h"
+
+namespace skeleton_assets_test {
+
+std::string ManifestFolder() {
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind("/tests/")) + "/assets/manifest";
+}
+
+const manifest::Manifest& Game() {
+  static manifest::Manifest m = [] {
+    manifest::Manifest out;
+    std::string error;
+    if (!manifest::Load(ManifestFolder(), &out, &error)) ADD_FAILURE() << error;
+    return out;
+  }();
+  return m;
+}
+
+const manifest::Sprite& SpriteNamed(const std::string& name) {
+  static const manifest::Sprite none;
+  int32_t i = Game().SpriteIndex(name);
+  return i < 0 ? none : Game().sprites[size_t(i)];
+}
+
+// What the game asks of each skeleton by name.
+struct Expected {
+  const char* sprite;
+  std::vector<std::string> animations, skins;
+  std::vector<std::pair<std::string, std::string>> attachments;  // slot, attachment
+};
+
+std::vector<std::string> TorsoSkins() {
+  std::vector<std::string> skins;
+  for (const char* sex : {"Male", "Female"})
+    for (char letter : std::string("ABCD"))
+      for (int n = 1; n <= 4; ++n) skins.push_back(std::string(sex) + "_Skin" + letter + "_" + std::to_string(n));
+  return skins;
+}
+
+std::vector<std::pair<std::string, std::string>> TorsoAttachments() {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::vector<std::string> heads;
+  for (char letter : std::string("ABCD"))
+    for (int n = 1; n <= 4; ++n) {
+      const std::string tail = std::string(1, letter) + "_" + std::to_string(n);
+      heads.push_back("HeadMale_Hair" + tail);
+      heads.push_back("HeadFemale_Hair" + tail);
+      heads.push_back("Head_Helmet" + tail);
+    }
+  for (const std::string& head : heads)
+    for (const char* part : {"HeadTop", "HeadSide", "HeadBack"}) out.push_back({part, head + "/" + part});
+  for (int n : {1, 3, 4, 5, 6, 7, 8, 9}) out.push_back({"Firearm", "Weapons/Pistol_" + std::to_string(n)});
+  out.push_back({"Firearm", "Weapons/Rifle_1"});
+  for (int n = 1; n <= 5; ++n) out.push_back({"Wrench", "Weapons/Wrench_" + std::to_string(n)});
+  out.push_back({"Backpack", "BackpackExplosive"});
+  return out;
+}
+
+const std::vector<std::string> kPodAnimations = {"Idle",   "Thrust",        "Brake",        "Damaged",
+                                                 "Dock",   "DamagedDock",   "DamagedThrust", "DamagedBrake"};
+
+std::vector<Expected> Skeletons() {
+  return {
+      {"sTorsoSpine",
+       {"Casual_Idle1", "Casual_Idle2", "Casual_Idle3", "Casual_IdleSat", "Shot", "StaggerToShot", "Stagger", "Console",
+        "Carry", "Carried", "Idle", "ShotDrift", "PistolIdle", "PistolShoot", "RifleIdle", "RifleShoot", "WrenchIdle",
+        "WrenchSwing", "WrenchLunge", "WrenchRecover", "KnifeIdle", "KnifeLunge", "KnifeRecover1", "KnifeRecover2",
+        "KnifeRecover3", "SwordIdle", "SwordLunge", "SwordRecover", "ThrowIdle", "ThrowShoot", "Remote"},
+       TorsoSkins(),
+       TorsoAttachments()},
+      {"sLegsSpine",
+       {"LegsIdle", "LegsWalk", "LegsRun", "LegsShot", "LegsStaggerToShot", "LegsStagger", "LegsConsole", "LegsCarried",
+        "LegsDrift", "LegsIdleSat", "LegsShotDrift"},
+       {"Legs01", "Legs02", "Legs03", "Legs04", "Legs05"},
+       {}},
+      {"sPlayerShipSpine", kPodAnimations, {"Skin1", "Skin2", "Skin3", "Skin4", "Skin5", "default"}, {}},
+      {"sPlayerShipGlitchers", kPodAnimations, {"default"}, {}},
+      {"sPlayerShipFoundry", kPodAnimations, {"default"}, {}},
+      {"sPlayerShipOffworld", kPodAnimations, {"default"}, {}},
+      {"sPlayerShipSovereign", kPodAnimations, {"default"}, {}},
+  };
+}
+
+std::vector<uint8_t> Scrambled(const std::string& text) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  packgame::ScrambleSkeletonText(bytes.data(), bytes.size());
+  return bytes;
+}
+
+// Loaded as the runner loads a skeleton sprite from the container: scrambled texts, the PNG page.
+std::unique_ptr<CSpineSprite> Load(const manifest::Sprite& sprite) {
+  packgame::SkeletonAsset asset = packgame::BuildSkeleton(sprite);
+  std::vector<uint8_t> json = Scrambled(asset.json), atlas = Scrambled(asset.atlas);
+  auto spine = std::make_unique<CSpineSprite>();
+  EXPECT_TRUE(spine->LoadFromChunkData(json.data(), uint32_t(json.size()), atlas.data(), uint32_t(atlas.size()),
+                                       asset.page.data(), uint32_t(asset.page.size()), asset.pageWidth,
+                                       asset.pageHeight))
+      << sprite.name << ": " << spine->error;
+  return spine;
+}
+
+TEST(SkeletonAssets, ScramblingMatchesTheRunners) {
+  const std::string text = "{\"bones\":[{\"name\":\"root\"}]}\nsome atlas text";
+  std::vector<uint8_t> ours = Scrambled(text);
+  std::vector<uint8_t> runners(text.begin(), text.end());
+  SpriteSkeleton_Scramble(runners.data(), runners.size());
+  EXPECT_EQ(ours, runners);
+  packgame::ScrambleSkeletonText(ours.data(), ours.size());
+  EXPECT_EQ(std::string(ours.begin(), ours.end()), text);
+}
+
+TEST(SkeletonAssets, TheGamesSkeletonSpritesAreSkeletons) {
+  for (const Expected& e : Skeletons()) {
+    const manifest::Sprite& s = SpriteNamed(e.sprite);
+    EXPECT_EQ(s.name, e.sprite);
+    EXPECT_TRUE(packgame::IsSkeletonRecipe(s.recipe)) << e.sprite << " has recipe " << s.recipe;
+  }
+  // The people's skeletons keep the size and origin the game states.
+  EXPECT_EQ(SpriteNamed("sTorsoSpine").width, 256);
+  EXPECT_EQ(SpriteNamed("sTorsoSpine").originX, 127);
+  EXPECT_EQ(SpriteNamed("sLegsSpine").height, 357);
+  EXPECT_EQ(SpriteNamed("sLegsSpine").originY, 177);
+}
+
+TEST(SkeletonAssets, EveryNamedAnimationSkinAndAttachmentExists) {
+  for (const Expected& e : Skeletons()) {
+    SCOPED_TRACE(e.sprite);
+    std::unique_ptr<CSpineSprite> spine = Load(SpriteNamed(e.sprite));
+    ASSERT_TRUE(spine->Loaded());
+    const skel::SkeletonData& data = *spine->data;
+    for (const std::string& a : e.animations) EXPECT_NE(data.FindAnimation(a), nullptr) << "animation " << a;
+    for (const std::string& s : e.skins) EXPECT_GE(data.FindSkin(s), 0) << "skin " << s;
+    EXPECT_GE(data.default_skin, 0);
+    CSpinePose pose(spine->data.get());
+    for (const auto& [slot, attachment] : e.attachments) {
+      ASSERT_GE(data.FindSlot(slot), 0) << "slot " << slot;
+      pose.SetAttachment(slot, attachment);
+      EXPECT_EQ(pose.GetAttachmentName(slot), attachment) << "slot " << slot;
+    }
+  }
+}
+
+// A person dressed as the game dresses one: skin, head, an emptied backpack; the body shows the
+// skin's own clothes, the head and the weapons come from the shared attachments.
+TEST(SkeletonAssets, TheTorsoDressesAsThePeopleDo) {
+  std::unique_ptr<CSpineSprite> spine = Load(SpriteNamed("sTorsoSpine"));
+  ASSERT_TRUE(spine->Loaded());
+  CSpinePose pose(spine->data.get());
+  pose.SetSkin("Female_SkinB_3");
+  EXPECT_EQ(pose.GetSkinName(), "Female_SkinB_3");
+  const skel::Attachment* femaleBody = pose.skeleton.slots[size_t(spine->data->FindSlot("Body"))].attachment;
+  ASSERT_NE(femaleBody, nullptr);
+  pose.SetAttachment("HeadTop", "HeadFemale_HairB_1/HeadTop");
+  EXPECT_EQ(pose.GetAttachmentName("HeadTop"), "HeadFemale_HairB_1/HeadTop");
+  pose.SetAttachment("Backpack", "BackpackExplosive");
+  EXPECT_EQ(pose.GetAttachmentName("Backpack"), "BackpackExplosive");
+  pose.SetAttachment("Backpack", "");
+  EXPECT_EQ(pose.GetAttachmentName("Backpack"), "");
+  pose.SetSkin("Male_SkinC_4");
+  EXPECT_EQ(pose.GetSkinName(), "Male_SkinC_4");
+  const skel::Attachment* armourBody = pose.skeleton.slots[size_t(spine->data->FindSlot("Body"))].attachment;
+  ASSERT_NE(armourBody, nullptr);
+  EXPECT_NE(armourBody, femaleBody);
+  // A skin the skeleton lacks is not taken.
+  pose.SetSkin("Male_SkinE_1");
+  EXPECT_EQ(pose.GetSkinName(), "Male_SkinC_4");
+}
+
+// Every animation poses: a frame count of at least one frame, finite world positions that stay
+// near the sprite's box, and animations that move show different poses at different frames.
+TEST(SkeletonAssets, EveryAnimationPoses) {
+  for (const Expected& e : Skeletons()) {
+    SCOPED_TRACE(e.sprite);
+    const manifest::Sprite& sprite = SpriteNamed(e.sprite);
+    std::unique_ptr<CSpineSprite> spine = Load(sprite);
+    ASSERT_TRUE(spine->Loaded());
+    int moving = 0;
+    for (const std::string& name : e.animations) {
+      SCOPED_TRACE(name);
+      CSpinePose pose(spine->data.get());
+      pose.SetAnimation(name, 0);
+      ASSERT_EQ(pose.GetAnimationName(0), name);
+      const int frames = pose.GetFrameCount();
+      ASSERT_GE(frames, 1);
+      std::vector<float> first;
+      bool differs = false;
+      for (int f : {0, frames / 3, frames / 2}) {
+        pose.Apply(f, 0, 0, 1, 1, 0);
+        std::vector<float> at;
+        for (const skel::Bone& b : pose.skeleton.bones) {
+          ASSERT_TRUE(std::isfinite(b.world_x) && std::isfinite(b.world_y));
+          EXPECT_LT(std::abs(b.world_x), sprite.width * 2.0 + 400);
+          EXPECT_LT(std::abs(b.world_y), sprite.height * 2.0 + 400);
+          at.insert(at.end(), {b.world_x, b.world_y, b.a, b.b, b.c, b.d});
+        }
+        for (const skel::Slot& s : pose.skeleton.slots) at.push_back(s.color.a);
+        if (first.empty()) {
+          first = at;
+        } else {
+          differs |= at != first;
+        }
+      }
+      moving += differs;
+      // The bounding polygon gives the instance a box.
+      int32_t l, t, r, b;
+      EXPECT_TRUE(pose.GetBoundingBox(&l, &t, &r, &b, 0, 100, 100, 0.25f, 0.25f, 0));
+      EXPECT_LT(l, 100);
+      EXPECT_GT(r, 100);
+    }
+    EXPECT_GT(moving, int(e.animations.size()) / 2);
+  }
+}
+
+// The pod shows its aft flame only while thrusting and its fore flame only while braking.
+TEST(SkeletonAssets, ThePodsFlamesFollowItsEngine) {
+  std::unique_ptr<CSpineSprite> spine = Load(SpriteNamed("sPlayerShipSpine"));
+  ASSERT_TRUE(spine->Loaded());
+  struct Row {
+    const char* animation;
+    bool aft, fore;
+  };
+  for (const Row& r : {Row{"Idle", false, false}, Row{"Thrust", true, false}, Row{"Brake", false, true},
+                       Row{"DamagedThrust", true, false}, Row{"DamagedBrake", false, true}, Row{"Dock", false, false}}) {
+    CSpinePose pose(spine->data.get());
+    pose.SetAnimation("Thrust", 0);
+    pose.Apply(1, 0, 0, 1, 1, 0);
+    pose.SetAnimation(r.animation, 0);
+    pose.Apply(3, 0, 0, 1, 1, 0);
+    EXPECT_EQ(pose.GetAttachmentName("FlameAft") == "Flame", r.aft) << r.animation;
+    EXPECT_EQ(pose.GetAttachmentName("FlameFore") == "Flame", r.fore) << r.animation;
+  }
+}
+
+// The atlas page is a PNG of the size the atlas states, with something drawn on it.
+TEST(SkeletonAssets, PagesAreWholePngsOfTheAtlasSize) {
+  for (const Expected& e : Skeletons()) {
+    packgame::SkeletonAsset asset = packgame::BuildSkeleton(SpriteNamed(e.sprite));
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Png_DecodeBGRA(asset.page.data(), uint32_t(asset.page.size()), &pixels, &w, &h)) << e.sprite;
+    EXPECT_EQ(w, asset.pageWidth);
+    EXPECT_EQ(h, asset.pageHeight);
+    size_t drawn = 0;
+    for (uint32_t p : pixels) drawn += (p >> 24) != 0;
+    EXPECT_GT(drawn, pixels.size() / 10) << e.sprite;
+    // The same sprite gives the same bytes.
+    EXPECT_EQ(packgame::BuildSkeleton(SpriteNamed(e.sprite)).json, asset.json);
+  }
+  packgame::ReleaseDrawingCaches();
+}
+
+}  // namespace skeleton_assets_test
+
+namespace skeleton_assets_picture {
+
+constexpr int kW = 320, kH = 160;
+std::vector<uint32_t> g_Frame;
+bool g_Loaded = false;
+
+// A guard in armour holding a rifle above its walking legs, a person in another skin with a
+// pistol, and a standard pod thrusting: drawn on the off-screen device as the room draws them.
+void DrawCast() {
+  using skeleton_assets_test::Load;
+  using skeleton_assets_test::SpriteNamed;
+  std::unique_ptr<CSpineSprite> torso = Load(SpriteNamed("sTorsoSpine"));
+  std::unique_ptr<CSpineSprite> legs = Load(SpriteNamed("sLegsSpine"));
+  std::unique_ptr<CSpineSprite> pod = Load(SpriteNamed("sPlayerShipSpine"));
+  if (!torso->Loaded() || !legs->Loaded() || !pod->Loaded()) return;
+  struct Person {
+    float x, y;
+    const char *skin, *head, *slot, *weapon, *animation, *legsSkin;
+  };
+  for (const Person& p : {Person{60, 80, "Male_SkinC_4", "Head_HelmetB_2", "Firearm", "Weapons/Rifle_1", "RifleIdle", "Legs03"},
+                          Person{140, 80, "Female_SkinA_2", "HeadFemale_HairC_1", "Firearm", "Weapons/Pistol_1", "PistolIdle", "Legs01"}}) {
+    CSpinePose l(legs->data.get());
+    l.SetSkin(p.legsSkin);
+    l.SetAnimation("LegsWalk", 0);
+    l.Apply(5, p.x, p.y, 0.5f, 0.5f, 0);
+    legs->DrawSkeleton(l.skeleton, 0xFFFFFF, 1);
+    CSpinePose t(torso->data.get());
+    t.SetSkin(p.skin);
+    for (const char* part : {"HeadTop", "HeadSide", "HeadBack"}) t.SetAttachment(part, std::string(p.head) + "/" + part);
+    t.SetAttachment(p.slot, p.weapon);
+    t.SetAnimation(p.animation, 0);
+    t.Apply(5, p.x, p.y, 0.5f, 0.5f, 0);
+    torso->DrawSkeleton(t.skeleton, 0xFFFFFF, 1);
+  }
+  CSpinePose ship(pod->data.get());
+  ship.SetSkin("Skin2");
+  ship.SetAnimation("Thrust", 0);
+  ship.Apply(3, 250, 80, 0.16f, 0.16f, 0);
+  pod->DrawSkeleton(ship.skeleton, 0xFFFFFF, 1);
+  GraphicsFlush();
+  g_Loaded = true;
+}
+
+TestGame PictureGame() {
+  TestGame game;
+  const int32_t draw = game.AddCode("gml_SkeletonCast", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    DrawCast();
+    g_Frame = ReadBackRoomFrame(kW, kH);
+    return r;
+  });
+  const int32_t object = game.AddObject("oCastPainter");
+  game.On(object, 8, 0, draw);
+  const int32_t room = game.AddRoom("rCastRoom");
+  game.desc.rooms[static_cast<size_t>(room)]->colour = 0;
+  game.Place(room, object);
+  return game;
+}
+
+// The picture goes to the build folder for a look; the test holds that each figure drew its
+// clothes, head and gear where it stands and the pod its hull and flame.
+TEST(SkeletonAssetsPicture, TheCastDraws) {
+  TestHost::Options o;
+  o.realDevice = true;
+  TestHost host(o);
+  if (!host.Start(PictureGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+  g_Frame.clear();
+  g_Loaded = false;
+  host.Step(1);
+  ASSERT_TRUE(g_Loaded);
+  ASSERT_EQ(g_Frame.size(), size_t(kW) * kH);
+  WriteFramePng("skeleton_cast.png", g_Frame, kW, kH, false);
+  auto litIn = [&](int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) lit += (g_Frame[size_t(y) * kW + x] & 0xFFFFFF) != 0;
+    return lit;
+  };
+  // Each figure covers a good part of the box around it; the gaps between them stay dark.
+  EXPECT_GT(litIn(35, 50, 85, 110), 600);
+  EXPECT_GT(litIn(115, 50, 165, 110), 600);
+  EXPECT_GT(litIn(200, 50, 300, 110), 1500);
+  EXPECT_EQ(litIn(0, 0, kW, 10), 0);
+  // The two people wear different clothes: the middles of their bodies differ in colour.
+  EXPECT_NE(g_Frame[size_t(80) * kW + 55] & 0xFFFFFF, g_Frame[size_t(80) * kW + 135] & 0xFFFFFF);
+}
+
+}  // namespace skeleton_assets_picture

@@ -1,0 +1,328 @@
+// The difficulty levels against their tables: for levels 0 to 7 every factor step takes its break,
+// normal or difficulty value and moves the pay by its amount, in the order of the table; levels 8,
+// 9 and 10 write their fixed or random values; level 11 only its three; every level leaves alone the
+// settings it does not name. The mission scripts the levels call are answered as the missions
+// promise (contents_fixture), with the modifiers forced where a table is checked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "contents_fixture.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game_fixture.h"
+#include "value/random.h"
+
+using namespace game;
+
+namespace {
+
+// A value of a table cell: a number, a multiple of the segment count set by the level's "Ship Size"
+// step, or the one random time limit of level 1.
+struct Cell {
+  double value;
+  bool timesShipSize = false;
+  bool randomLimit = false;
+};
+Cell N(double v) { return {v}; }
+Cell Dsc(double times) { return {times, true}; }
+Cell RandomLimit() { return {0, false, true}; }
+
+struct Step {
+  int factor;
+  Cell onBreak, normal, onDifficulty;
+  bool multiplies;
+  double payBreak, payDifficulty;
+};
+Step Add(int f, Cell b, Cell n, Cell d, double pb, double pd) { return {f, b, n, d, false, pb, pd}; }
+Step Times(int f, Cell b, Cell n, Cell d, double pd) { return {f, b, n, d, true, 1, pd}; }
+
+enum { A = 0, B = 1, Alarm = 2, Limit = 3, Sentries = 4, War = 5, Heat = 6, Size = 7, Cluster = 8 };
+
+// The level tables as the game states them.
+const std::map<int, std::vector<Step>>& Tables() {
+  static const std::map<int, std::vector<Step>> tables = {
+      {0,
+       {Add(Alarm, N(-1), N(120), N(60), -3, 5), Add(A, N(0), N(0), N(2), 0, 2), Add(B, N(0), N(2), N(2), -1, 0),
+        Add(Cluster, N(1), N(2), N(2), -2, 0), Add(Size, N(1), N(1), N(2), 0, 7)}},
+      {1,
+       {Add(Alarm, N(-1), N(60), N(30), -5, 5), Add(A, N(0), N(2), N(3), -2, 4), Add(B, N(1), N(3), N(5), -2, 4),
+        Add(Cluster, N(1), N(2), N(3), -4, 4), Add(Sentries, N(0), N(0), N(0.2), -1, 1),
+        Add(Size, N(2), N(3), N(4), -10, 15), Times(Limit, N(-1), N(-1), RandomLimit(), 1.5)}},
+      {2,
+       {Add(A, N(2), N(4), N(5), -4, 2), Add(B, N(4), N(5), N(7), -4, 6), Add(Cluster, N(2), N(3), N(4), -6, 6),
+        Add(Sentries, N(0), N(0.2), N(1), -1, 1), Add(Size, N(3), N(4), N(6), -10, 20),
+        Add(Alarm, N(-1), Dsc(10), Dsc(5), -5, 5), Times(War, N(0), N(0), N(1), 1.3),
+        Times(Limit, N(-1), N(-1), Dsc(20), 1.3)}},
+      {3,
+       {Add(A, N(3), N(3), N(5), 0, 4), Add(B, N(4), N(8), N(12), -2, 4), Add(Cluster, N(3), N(4), N(5), -4, 8),
+        Add(Sentries, N(0), N(0.2), N(1), -1, 1), Add(Size, N(5), N(6), N(7), -10, 10),
+        Add(Alarm, N(-1), Dsc(7), Dsc(3), -5, 5), Times(War, N(0), N(0), N(1), 1.3),
+        Times(Limit, N(-1), N(-1), Dsc(15), 1.5)}},
+      {4,
+       {Add(A, N(4), N(6), N(10), -2, 4), Add(B, N(8), N(12), N(16), -2, 4), Add(Cluster, N(3), N(4), N(5), -4, 4),
+        Add(Sentries, N(0), N(0.4), N(1), -3, 1), Add(Heat, N(0), N(0), N(1), 0, 10),
+        Add(Size, N(6), N(8), N(10), -15, 20), Add(Alarm, N(-1), Dsc(7), Dsc(3), -5, 5),
+        Times(War, N(0), N(0), N(1), 1.3), Times(Limit, N(-1), N(-1), Dsc(15), 1.5)}},
+      {5,
+       {Add(A, N(4), N(5), N(6), -2, 10), Add(B, N(5), N(10), N(14), -2, 2), Add(Cluster, N(3), N(4), N(5), -4, 4),
+        Add(Sentries, N(0), N(0.4), N(1), -3, 1), Add(Size, N(8), N(9), N(10), -10, 10),
+        Add(Alarm, N(-1), Dsc(10), Dsc(5), -5, 5), Times(Limit, N(-1), N(-1), Dsc(20), 1.5)}},
+      {6,
+       {Add(A, N(2), N(4), N(5), -4, 2), Add(B, N(4), N(5), N(7), -4, 6), Add(Cluster, N(2), N(3), N(4), -6, 6),
+        Add(Sentries, N(0), N(0.2), N(0.5), -1, 1), Add(Size, N(7), N(8), N(9), -10, 10),
+        Add(Alarm, N(-1), Dsc(10), Dsc(5), -5, 5)}},
+      {7,
+       {Add(A, N(4), N(6), N(10), -2, 4), Add(B, N(8), N(12), N(16), -2, 4), Add(Cluster, N(4), N(4), N(5), 0, 4),
+        Add(Sentries, N(0), N(0.4), N(1), -3, 1), Add(Size, N(8), N(9), N(10), -10, 10),
+        Add(Alarm, N(-1), Dsc(10), Dsc(5), -5, 5), Times(Limit, N(-1), N(-1), Dsc(20), 1.5)}},
+  };
+  return tables;
+}
+
+const InstanceSlot kSettings[9] = {iv::GuardAKitPoints,  iv::GuardBKitPoints, iv::AlarmTime,
+                                   iv::TimeLimit,        iv::SentriesPerSegment, iv::Warzone,
+                                   iv::HasHeatSensors,   iv::DesiredSegmentCount, iv::MinGuardsPerCluster};
+const char* const kNames[9] = {"Guard A Kit", "Guard B Kit", "Alarm Time", "Time Limit", "Sentries",
+                               "Warzone", "Heat Sensors", "Ship Size", "Minimum Cluster Size"};
+constexpr double kUntouched = 777;
+
+class DifficultyLevelsTest : public GameTest {
+ protected:
+  DifficultyLevelsTest() {
+    contents_test::AnswerMissionScripts();
+    Random_SetSeed(1234);
+    ship_ = Make(oShip);
+    Set(iv::Pay, 20);
+    Set(iv::SpecialMissionType, 0);
+    for (InstanceSlot s : kSettings) Set(s, kUntouched);
+  }
+  ~DifficultyLevelsTest() override { contents_test::ForceModifiers({}); }
+  Value Apply(double level) { return Run(qsl_Script_SetVariablesForDifficulty, {level}, ship_); }
+  void Set(InstanceSlot slot, const Value& v) { On(ship_->id, slot) = v; }
+  double Get(InstanceSlot slot) const { return On(ship_->id, slot).Real(); }
+  double Modifier(int factor) const { return On(ship_->id, iv::DifficultyModifiers)[factor].Real(); }
+  std::string Log(int line) const { return On(ship_->id, iv::DifficultyLog)[line].Text(); }
+  CInstance* ship_;
+};
+
+// Walks a level's table with the modifiers the ship ended with: each setting and the pay.
+TEST_F(DifficultyLevelsTest, EveryModifierDrivenLevelFollowsItsTable) {
+  for (const auto& [level, steps] : Tables()) {
+    for (double forced : {-1.0, 0.0, 1.0}) {
+      SCOPED_TRACE("level " + std::to_string(level) + " modifier " + std::to_string(forced));
+      contents_test::ForceModifiers(std::vector<double>(9, forced));
+      Set(iv::Pay, 20);
+      for (InstanceSlot s : kSettings) Set(s, kUntouched);
+      Value result = Apply(level);
+
+      double pay = 20, shipSize = 0;
+      int changedSteps = 0;
+      for (const Step& step : steps) {
+        double m = Modifier(step.factor);
+        const Cell& cell = m == -1 ? step.onBreak : m == 1 ? step.onDifficulty : step.normal;
+        double got = Get(kSettings[step.factor]);
+        if (cell.randomLimit) {
+          EXPECT_GE(got, 130) << kNames[step.factor];
+          EXPECT_LT(got, 200) << kNames[step.factor];
+        } else {
+          double want = cell.timesShipSize ? cell.value * shipSize : cell.value;
+          EXPECT_DOUBLE_EQ(got, want) << kNames[step.factor];
+        }
+        if (step.factor == Size) shipSize = got;
+        if (step.multiplies) pay *= m == 1 ? step.payDifficulty : 1;
+        else pay += m == -1 ? step.payBreak : m == 1 ? step.payDifficulty : 0;
+        changedSteps += m != 0;
+      }
+      EXPECT_NEAR(Get(iv::Pay), pay, 1e-9);
+      EXPECT_NEAR(result.Real(), pay, 1e-9);
+      // Two header lines, then five for every factor that is not normal.
+      EXPECT_EQ(Get(iv::DifficultyLogCount), 2 + 5 * changedSteps);
+    }
+  }
+}
+
+// A break that carries no pay change still logs its zero; the header shows the pay before the step.
+TEST_F(DifficultyLevelsTest, ASentriesBreakOnMediumWritesItsFiveLines) {
+  std::vector<double> forced(9, 0);
+  forced[Sentries] = -1;
+  contents_test::ForceModifiers(forced);
+  Apply(1);
+  double payBefore = Modifier(Alarm) == -1 ? 15 : 20;  // the extra alarm break may have struck
+  int first = Modifier(Alarm) == -1 ? 7 : 2;
+  EXPECT_EQ(Log(0), "Ship id: " + std::to_string(ship_->id) + " difficulty level: 1");
+  EXPECT_EQ(Log(1), "");
+  EXPECT_EQ(Log(first), "Pay: " + std::to_string(static_cast<int>(payBefore)));
+  EXPECT_EQ(Log(first + 1), "");
+  EXPECT_EQ(Log(first + 2), "Sentries");
+  EXPECT_EQ(Log(first + 3), "Easy: 0");
+  EXPECT_EQ(Log(first + 4), "Easy: -1");
+  for (int i = 0; i < 9; i += 1) EXPECT_EQ(Global(gv::DifficultyTypeNames)[i].Text(), kNames[i]);
+}
+
+// Easy and Medium turn the alarm into a break by chance, whatever the draw gave it.
+TEST_F(DifficultyLevelsTest, TheExtraAlarmBreakStrikesAtItsChance) {
+  for (auto [level, chance] : {std::pair<int, double>{0, 0.5}, {1, 0.25}}) {
+    std::vector<double> forced(9, 1);
+    contents_test::ForceModifiers(forced);
+    int breaks = 0, runs = 2000;
+    for (int i = 0; i < runs; i += 1) {
+      Apply(level);
+      breaks += Modifier(Alarm) == -1;
+    }
+    EXPECT_NEAR(static_cast<double>(breaks) / runs, chance, 0.05) << "level " << level;
+  }
+}
+
+TEST_F(DifficultyLevelsTest, EachLevelLeavesTheSettingsItDoesNotName) {
+  const std::map<double, std::set<int>> untouched = {
+      {0, {Limit, Sentries, War, Heat}}, {1, {War, Heat}}, {2, {Heat}}, {3, {Heat}}, {4, {}}, {5, {War, Heat}},
+      {6, {Limit, War, Heat}},          {7, {War, Heat}},  {8, {Alarm, Limit, War, Heat}},
+      {9, {Alarm, Limit, Heat}},        {11, {A, B, Limit, Sentries, War, Heat}},
+      {12, {A, B, Alarm, Limit, Sentries, War, Heat, Size, Cluster}},
+      {2.5, {A, B, Alarm, Limit, Sentries, War, Heat, Size, Cluster}}};
+  contents_test::ForceModifiers(std::vector<double>(9, 0));
+  for (const auto& [level, kept] : untouched) {
+    for (InstanceSlot s : kSettings) Set(s, kUntouched);
+    Apply(level);
+    for (int f = 0; f < 9; f += 1)
+      EXPECT_EQ(Get(kSettings[f]) == kUntouched, kept.count(f) == 1) << "level " << level << " " << kNames[f];
+  }
+}
+
+TEST_F(DifficultyLevelsTest, FixedEasyAndHardLevelsWriteTheirValuesWithoutLogOrPay) {
+  Apply(8);
+  EXPECT_EQ(Get(iv::DesiredSegmentCount), 1);
+  EXPECT_EQ(Get(iv::GuardAKitPoints), 0);
+  EXPECT_EQ(Get(iv::GuardBKitPoints), 0);
+  EXPECT_EQ(Get(iv::MinGuardsPerCluster), 2);
+  EXPECT_EQ(Get(iv::SentriesPerSegment), 0);
+  EXPECT_EQ(Get(iv::Pay), 20);
+  EXPECT_EQ(Get(iv::DifficultyLogCount), 2);
+
+  std::set<double> kitA, cluster;
+  for (int i = 0; i < 200; i += 1) {
+    Apply(9);
+    EXPECT_EQ(Get(iv::DesiredSegmentCount), 1);
+    EXPECT_EQ(Get(iv::GuardBKitPoints), 8);
+    EXPECT_DOUBLE_EQ(Get(iv::SentriesPerSegment), 0.3);
+    EXPECT_EQ(Get(iv::Warzone), 0);
+    EXPECT_EQ(Get(iv::Pay), 20);
+    EXPECT_EQ(Get(iv::DifficultyLogCount), 2);
+    kitA.insert(Get(iv::GuardAKitPoints));
+    cluster.insert(Get(iv::MinGuardsPerCluster));
+  }
+  EXPECT_EQ(kitA, (std::set<double>{4, 6}));
+  EXPECT_EQ(cluster, (std::set<double>{3, 4}));
+}
+
+TEST_F(DifficultyLevelsTest, RandomLevelStaysWithinItsRanges) {
+  int limits = 0, silentAlarms = 0, warzones = 0, noSentries = 0, runs = 3000;
+  for (int i = 0; i < runs; i += 1) {
+    Set(iv::TimeLimit, kUntouched);
+    Set(iv::Warzone, kUntouched);
+    Set(iv::HasHeatSensors, kUntouched);
+    Apply(10);
+    double segments = Get(iv::DesiredSegmentCount), alarm = Get(iv::AlarmTime), limit = Get(iv::TimeLimit);
+    EXPECT_GE(Get(iv::GuardAKitPoints), 0);
+    EXPECT_LE(Get(iv::GuardAKitPoints), 10);
+    EXPECT_LE(Get(iv::GuardBKitPoints), 16);
+    EXPECT_GE(Get(iv::MinGuardsPerCluster), 3);
+    EXPECT_LE(Get(iv::MinGuardsPerCluster), 5);
+    EXPECT_GE(Get(iv::SentriesPerSegment), 0);
+    EXPECT_LT(Get(iv::SentriesPerSegment), 1);
+    EXPECT_GE(segments, 3);
+    EXPECT_LE(segments, 10);
+    EXPECT_EQ(segments, std::floor(segments));
+    EXPECT_EQ(Get(iv::HasHeatSensors), kUntouched);
+    EXPECT_EQ(Get(iv::Pay), 20);
+    if (limit != kUntouched) {
+      limits += 1;
+      EXPECT_GE(limit, segments * 15);
+      EXPECT_LT(limit, segments * 25);
+      EXPECT_NE(alarm, -1) << "a time limit never silences the alarm in the same call";
+    }
+    if (alarm == -1) {
+      silentAlarms += 1;
+    } else {
+      double perSegment = alarm / segments;
+      EXPECT_EQ(perSegment, std::floor(perSegment));
+      EXPECT_GE(perSegment, 3);
+      EXPECT_LE(perSegment, 10);
+    }
+    if (Get(iv::Warzone) == 1) warzones += 1;
+    else EXPECT_EQ(Get(iv::Warzone), kUntouched);
+    noSentries += Get(iv::SentriesPerSegment) == 0;
+  }
+  EXPECT_NEAR(limits / static_cast<double>(runs), 0.2, 0.03);
+  EXPECT_NEAR(silentAlarms / static_cast<double>(runs), 0.16, 0.03);
+  EXPECT_NEAR(warzones / static_cast<double>(runs), 0.2, 0.03);
+  EXPECT_NEAR(noSentries / static_cast<double>(runs), 0.5, 0.04);
+}
+
+TEST_F(DifficultyLevelsTest, DefaultsLevelSetsThreeValuesAndSpendsNoKit) {
+  Set(iv::GuardAKitPoints, 4);
+  Set(iv::GuardBKitPoints, 9);
+  Apply(11);
+  EXPECT_EQ(Get(iv::AlarmTime), -1);
+  EXPECT_EQ(Get(iv::MinGuardsPerCluster), 1);
+  EXPECT_EQ(Get(iv::DesiredSegmentCount), 1);
+  EXPECT_EQ(Get(iv::DifficultyLogCount), 2);
+  EXPECT_TRUE(contents_test::KitPointsGiven().empty());
+  for (int role = 0; role <= 2; role += 1)
+    for (int kit = 0; kit <= 13; kit += 1) EXPECT_EQ(On(ship_->id, iv::GuardKit)(role, kit).Real(), 0);
+}
+
+// The smaller kit points go to the ordinary role, the larger to the boss; a level without a block
+// spends the points the previous call left.
+TEST_F(DifficultyLevelsTest, KitPointsGoToTheOrdinaryAndTheBossRole) {
+  Set(iv::GuardAKitPoints, 5);
+  Set(iv::GuardBKitPoints, 3);
+  Apply(12);
+  ASSERT_EQ(contents_test::KitPointsGiven().size(), 2u);
+  EXPECT_EQ(contents_test::KitPointsGiven()[0].points, 3);
+  EXPECT_EQ(contents_test::KitPointsGiven()[0].role, 0);
+  EXPECT_EQ(contents_test::KitPointsGiven()[1].points, 5);
+  EXPECT_EQ(contents_test::KitPointsGiven()[1].role, 2);
+  EXPECT_EQ(Get(iv::GuardKitPoints), 3);
+  EXPECT_EQ(Get(iv::BossKitPoints), 5);
+
+  contents_test::ForceModifiers(std::vector<double>(9, 0));
+  Apply(0);  // normal easy: 0 and 2
+  ASSERT_EQ(contents_test::KitPointsGiven().size(), 4u);
+  EXPECT_EQ(contents_test::KitPointsGiven()[2].points, 0);
+  EXPECT_EQ(contents_test::KitPointsGiven()[3].points, 2);
+}
+
+// A second level keeps what it does not write, and the log counts only its own lines.
+TEST_F(DifficultyLevelsTest, ALaterLevelKeepsWhatItDoesNotWrite) {
+  std::vector<double> forced(9, 0);
+  forced[War] = 1;
+  contents_test::ForceModifiers(forced);
+  Apply(2);
+  EXPECT_EQ(Get(iv::Warzone), 1);
+  contents_test::ForceModifiers(std::vector<double>(9, 0));
+  Apply(8);
+  EXPECT_EQ(Get(iv::Warzone), 1);
+  EXPECT_EQ(Get(iv::DifficultyLogCount), 2);
+  EXPECT_EQ(Get(iv::Difficulty), 8);
+}
+
+// With the missions' own draw: a warzone difficulty never stands beside a time-limit difficulty.
+TEST_F(DifficultyLevelsTest, DrawnLevelsNeverCombineWarzoneWithATimeLimit) {
+  for (int level = 2; level <= 4; level += 1) {
+    for (int i = 0; i < 300; i += 1) {
+      Apply(level);
+      if (Modifier(War) == 1) EXPECT_EQ(Get(iv::TimeLimit), -1) << "level " << level;
+    }
+  }
+}
+
+}  // namespace

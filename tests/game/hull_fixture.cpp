@@ -1,0 +1,394 @@
+#include "hull_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/shipgen_scripts.h"
+#include "object/instance.h"
+#include "value/random.h"
+
+using namespace game;
+
+namespace {
+
+HullTest* g_hull = nullptr;
+std::map<int32_t, CInstance*> g_made;
+
+bool Integral(const Value& v) { return v.IsNumber() && std::floor(v.Real()) == v.Real(); }
+
+// Sizing as the ship's own script does it: the hull, one empty border cell each side.
+Value HullSetShipDimensions(const std::vector<Value>& a) {
+  const double width = std::nearbyint(a[0].Real()), length = std::nearbyint(a[1].Real());
+  Self(iv::WidthInModules) = width;
+  Self(iv::LengthInModules) = length;
+  Self(iv::EmptyModuleBorder) = 1;
+  Self(iv::ModulesWide) = width + 2;
+  Self(iv::ModulesLong) = length + 2;
+  Self(iv::FirstColumn) = 1;
+  Self(iv::LastColumn) = width;
+  Self(iv::CentralColumn) = std::floor(1 + width) / 2;
+  Self(iv::FirstRow) = 1;
+  Self(iv::LastRow) = length;
+  return {};
+}
+
+// The empty grid, after the one random draw the preparation makes (the airlock row it keeps).
+Value HullPrepareToGenerateShip(const std::vector<Value>&) {
+  RandomIntRangeClamp(Self(iv::EmptyModuleBorder), Self(iv::ModulesLong) - 1 - Self(iv::EmptyModuleBorder));
+  for (Value r = 0; r < Self(iv::ModulesLong); r += 1)
+    for (Value c = 0; c < Self(iv::ModulesWide); c += 1) Self(iv::ModuleGrid)(r, c) = oNoone;
+  return {};
+}
+
+Value HullCreateSegmentWithModules(const std::vector<Value>& a) {
+  Value segment = g_hull->MakeInstance(oSegment)->id;
+  // A new segment draws its colour: hue, saturation and value.
+  irandom_range(0, 255);
+  irandom_range(0, 220);
+  irandom_range(120, 220);
+  On(segment, iv::AftMost) = a[0];
+  On(segment, iv::PortMost) = a[1];
+  On(segment, iv::ForeMost) = a[2];
+  On(segment, iv::StarboardMost) = a[3];
+  On(segment, iv::SegmentIndex) = Self(iv::SegmentCount);
+  Self(iv::Segments)[Self(iv::SegmentCount)] = segment;
+  Self(iv::SegmentCount) += 1;
+  On(segment, iv::HasSecurity) = true;
+  On(segment, iv::WindowCount) = 0;
+  On(segment, iv::ModuleCount) = 0;
+  for (int32_t r = static_cast<int32_t>(a[0].Int()); r <= a[2].Int(); ++r) {
+    for (int32_t c = static_cast<int32_t>(a[1].Int()); c <= a[3].Int(); ++c) {
+      Value module = g_hull->AddModule(r, c, oStandardModule);
+      On(module, iv::Segment) = segment;
+      On(module, iv::IndexInSegment) = On(segment, iv::ModuleCount);
+      On(segment, iv::ModuleList)[On(segment, iv::ModuleCount)] = module;
+      On(segment, iv::ModuleCount) += 1;
+    }
+  }
+  return segment;
+}
+
+Value HullCreateSegmentOfDimensions(const std::vector<Value>& a) {
+  return HullCreateSegmentWithModules({a[0], a[1], a[0] + a[2] - 1, a[1] + a[3] - 1});
+}
+
+Value HullCreateAirlock(const std::vector<Value>& a) {
+  if (!Exists(a[0])) return oNoone;
+  Value airlock = g_hull->MakeInstance(oAirlock)->id;
+  On(airlock, iv::MyImageAngle) = a[1];
+  On(airlock, iv::MyModule) = a[0];
+  On(airlock, iv::Parent) = SelfId();
+  On(a[0], iv::MyAirlock) = airlock;
+  return airlock;
+}
+
+int32_t ModuleOfSector(const Value& sector) {
+  const int32_t s = static_cast<int32_t>(sector.Int());
+  if (s == oSector1x1Bridge) return oBridgeModule;
+  if (s == oSector1x1Window || s == oSector1x1Window90 || s == oSector1x1Window270) return oWindowModule;
+  if (s == oSector1x1Thruster) return oThrusterModule;
+  if (s == oSector1x1Turret || s == oSector1x3Turrets) return oTurretModule;
+  if (s == oSector1x1HeatSensor) return oSensorModule;
+  return oStandardModule;
+}
+
+// A sector fits where every cell it covers holds a standard module of one segment; the turret strip
+// covers three rows of one column, every other sector one cell.
+Value HullManuallyPlaceSector(const std::vector<Value>& a) {
+  const Value sector = a[0], row = a[1], column = a[2];
+  const int32_t rows = sector == oSector1x3Turrets ? 3 : 1;
+  bool fits = Integral(row) && Integral(column);
+  Value segment;
+  std::vector<Value> covered;
+  for (int32_t k = 0; fits && k < rows; ++k) {
+    Value r = row + k;
+    if (r < 0 || r >= Self(iv::ModulesLong) || column < 0 || column >= Self(iv::ModulesWide)) {
+      fits = false;
+      break;
+    }
+    Value module = Self(iv::ModuleGrid)(r, column);
+    if (!Exists(module) || !(On(module, bv::object_index) == oStandardModule)) fits = false;
+    else if (k > 0 && !(On(module, iv::Segment) == segment)) fits = false;
+    else segment = On(module, iv::Segment);
+    covered.push_back(module);
+  }
+  g_hull->placements.push_back({static_cast<int32_t>(sector.Int()), static_cast<int32_t>(row.Int()),
+                                static_cast<int32_t>(column.Int()), fits});
+  if (!fits) return false;
+  for (const Value& module : covered) {
+    Value replaced = g_hull->Replace(module, ModuleOfSector(sector));
+    if (sector == oSector1x1Window) On(replaced, iv::DrawAngle) = 0;
+    if (sector == oSector1x1Window90) On(replaced, iv::DrawAngle) = 90;
+    if (sector == oSector1x1Window270) On(replaced, iv::DrawAngle) = 270;
+  }
+  return true;
+}
+
+Value HullRandomlyPlace1x1SectorsInSegment(const std::vector<Value>& a) {
+  const Value sector = a[0], segment = a[1], count = a[2];
+  Value placed = 0;
+  Value order = RandomIndexArray(On(segment, iv::ModuleCount));
+  for (Value n = 0; n < On(segment, iv::ModuleCount); n += 1) {
+    Value module = On(segment, iv::ModuleList)[order[n]];
+    if (ManuallyPlaceSector(sector, On(module, iv::Row), On(module, iv::Column))) {
+      placed += 1;
+      if (placed >= count) return placed;
+    }
+  }
+  return placed;
+}
+
+Value HullUndoModuleCreation(const std::vector<Value>& a) {
+  g_hull->Remove(a[0]);
+  return {};
+}
+
+}  // namespace
+
+HullTest* HullTest::Current() { return g_hull; }
+
+HullTest::HullTest() {
+  g_hull = this;
+  g_made.clear();
+  AnswerAwaitedScript("SetShipDimensions", HullSetShipDimensions);
+  AnswerAwaitedScript("PrepareToGenerateShip", HullPrepareToGenerateShip);
+  AnswerAwaitedScript("CreateSegmentWithModules", HullCreateSegmentWithModules);
+  AnswerAwaitedScript("CreateSegmentOfDimensions", HullCreateSegmentOfDimensions);
+  AnswerAwaitedScript("CreateAirlock", HullCreateAirlock);
+  AnswerAwaitedScript("ManuallyPlaceSector", HullManuallyPlaceSector);
+  AnswerAwaitedScript("RandomlyPlace1x1SectorsInSegment", HullRandomlyPlace1x1SectorsInSegment);
+  AnswerAwaitedScript("UndoModuleCreation", HullUndoModuleCreation);
+  for (int32_t f = oFactionFoundry; f <= oFactionSovereign; ++f) {
+    factions_[f] = Make(f);
+    On(factions_[f]->id, iv::ModuleRoofB) = kRoofB[f];
+  }
+}
+
+HullTest::~HullTest() {
+  g_hull = nullptr;
+  g_made.clear();
+}
+
+Value HullTest::AddModule(int32_t row, int32_t column, int32_t objectIndex) {
+  CInstance* made = Make(objectIndex);
+  g_made[made->id] = made;
+  Value module = made->id, ship = ship_->id;
+  On(module, iv::Row) = row;
+  On(module, iv::Column) = column;
+  On(module, iv::Parent) = ship;
+  On(module, iv::Index) = On(ship, iv::ModuleCount);
+  On(module, iv::ModuleSprite) = sNull;
+  On(module, iv::MyAirlock) = oNoone;
+  On(module, iv::Segment) = oNoone;
+  On(module, iv::IndexInSegment) = -1;
+  On(module, iv::Station) = 0;
+  On(ship, iv::ModuleGrid)(row, column) = module;
+  On(ship, iv::ModuleList)[On(ship, iv::ModuleCount)] = module;
+  On(ship, iv::ModuleCount) += 1;
+  return module;
+}
+
+Value HullTest::Replace(const Value& old, int32_t objectIndex) {
+  CInstance* made = Make(objectIndex);
+  g_made[made->id] = made;
+  Value module = made->id, ship = ship_->id;
+  for (InstanceSlot slot : {iv::Row, iv::Column, iv::Parent, iv::Index, iv::Segment, iv::IndexInSegment, iv::MyAirlock,
+                            iv::Station})
+    On(module, slot) = Value(On(old, slot));
+  On(module, iv::ModuleSprite) = sNull;
+  On(ship, iv::ModuleGrid)(On(old, iv::Row), On(old, iv::Column)) = module;
+  On(ship, iv::ModuleList)[On(old, iv::Index)] = module;
+  Value segment = On(module, iv::Segment);
+  if (segment != oNoone) On(segment, iv::ModuleList)[On(module, iv::IndexInSegment)] = module;
+  Value airlock = On(module, iv::MyAirlock);
+  if (airlock != oNoone) On(airlock, iv::MyModule) = module;
+  Remove(old);
+  return module;
+}
+
+// The module leaves the grid, the ship's list and its segment's list (the last entry of each list
+// moving into its place) and is destroyed. A replaced module has already left the grid and lists.
+void HullTest::Remove(const Value& module) {
+  const int32_t id = static_cast<int32_t>(module.Int());
+  auto found = g_made.find(id);
+  if (found == g_made.end()) return;
+  Value ship = ship_->id;
+  if (On(ship, iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) == module) {
+    On(ship, iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) = oNoone;
+    Value index = On(module, iv::Index);
+    Value last = On(ship, iv::ModuleList)[On(ship, iv::ModuleCount) - 1];
+    On(ship, iv::ModuleList)[index] = last;
+    On(last, iv::Index) = index;
+    On(ship, iv::ModuleCount) -= 1;
+    Value segment = On(module, iv::Segment);
+    if (segment != oNoone) {
+      Value inSegment = On(module, iv::IndexInSegment);
+      Value lastInSegment = On(segment, iv::ModuleList)[On(segment, iv::ModuleCount) - 1];
+      On(segment, iv::ModuleList)[inSegment] = lastInSegment;
+      On(lastInSegment, iv::IndexInSegment) = inSegment;
+      On(segment, iv::ModuleCount) -= 1;
+    }
+  }
+  host_.Destroy(found->second);
+  g_made.erase(found);
+}
+
+void HullTest::EmptyShip(int32_t rows, int32_t columns) {
+  ship_ = Make(oShip);
+  Value ship = ship_->id;
+  On(ship, iv::ModuleCount) = 0;
+  On(ship, iv::SegmentCount) = 0;
+  On(ship, iv::ModulesLong) = rows;
+  On(ship, iv::ModulesWide) = columns;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < columns; ++c) On(ship, iv::ModuleGrid)(r, c) = oNoone;
+}
+
+void HullTest::Generate(ScriptFunction hull, int32_t faction, int desired, bool heatSensors, int32_t seed) {
+  placements.clear();
+  ship_ = Make(oShip);
+  Value ship = ship_->id;
+  On(ship, iv::FactionIndex) = faction;
+  On(ship, iv::DesiredSegmentCount) = desired;
+  On(ship, iv::HasHeatSensors) = heatSensors;
+  On(ship, iv::ModuleCount) = 0;
+  On(ship, iv::SegmentCount) = 0;
+  Random_SetSeed(seed);
+  Run(hull, {}, ship_);
+}
+
+Var HullTest::Ship(InstanceSlot slot) const { return On(ship_->id, slot); }
+
+Value HullTest::Cell(int32_t row, int32_t column) const { return Value(On(ship_->id, iv::ModuleGrid)(row, column)); }
+
+int32_t HullTest::KindAt(int32_t row, int32_t column) const {
+  Value module = Cell(row, column);
+  if (module == oNoone) return oNoone;
+  return static_cast<int32_t>(Value(On(module, bv::object_index)).Int());
+}
+
+std::string HullTest::Picture() const {
+  std::string picture;
+  const int32_t firstRow = static_cast<int32_t>(Ship(iv::FirstRow).Int()), lastRow = static_cast<int32_t>(Ship(iv::LastRow).Int());
+  const int32_t firstColumn = static_cast<int32_t>(Ship(iv::FirstColumn).Int()), lastColumn = static_cast<int32_t>(Ship(iv::LastColumn).Int());
+  for (int32_t r = lastRow + 1; r >= firstRow - 1; --r) {
+    for (int32_t c = firstColumn - 1; c <= lastColumn + 1; ++c) {
+      const int32_t kind = KindAt(r, c);
+      char ch = '?';
+      if (kind == oNoone) ch = '.';
+      else if (kind == oStandardModule) ch = Value(On(Cell(r, c), iv::MyAirlock)) == oNoone ? 'o' : 'a';
+      else if (kind == oBridgeModule) ch = 'B';
+      else if (kind == oWindowModule) ch = 'W';
+      else if (kind == oThrusterModule) ch = 'T';
+      else if (kind == oTurretModule) ch = 'G';
+      else if (kind == oSensorModule) ch = 'H';
+      picture += ch;
+    }
+    picture += '\n';
+  }
+  return picture;
+}
+
+std::string HullTest::SegmentPicture() const {
+  std::string picture;
+  const int32_t firstRow = static_cast<int32_t>(Ship(iv::FirstRow).Int()), lastRow = static_cast<int32_t>(Ship(iv::LastRow).Int());
+  const int32_t firstColumn = static_cast<int32_t>(Ship(iv::FirstColumn).Int()), lastColumn = static_cast<int32_t>(Ship(iv::LastColumn).Int());
+  for (int32_t r = lastRow + 1; r >= firstRow - 1; --r) {
+    for (int32_t c = firstColumn - 1; c <= lastColumn + 1; ++c) {
+      Value module = Cell(r, c);
+      if (module == oNoone) {
+        picture += '.';
+        continue;
+      }
+      const int64_t index = Value(On(On(module, iv::Segment), iv::SegmentIndex)).Int();
+      picture += static_cast<char>('A' + index % 26);
+    }
+    picture += '\n';
+  }
+  return picture;
+}
+
+std::vector<std::pair<int32_t, int32_t>> HullTest::Occupied() const {
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  for (int32_t n = 0; n < Ship(iv::ModuleCount).Int(); ++n) {
+    Value module = Value(Ship(iv::ModuleList)[n]);
+    cells.push_back({static_cast<int32_t>(Value(On(module, iv::Row)).Int()),
+                     static_cast<int32_t>(Value(On(module, iv::Column)).Int())});
+  }
+  return cells;
+}
+
+int32_t HullTest::Count(int32_t objectIndex) const {
+  int32_t count = 0;
+  for (int32_t n = 0; n < Ship(iv::ModuleCount).Int(); ++n) {
+    Value module = Value(Ship(iv::ModuleList)[n]);
+    if (Value(On(module, bv::object_index)) == objectIndex) ++count;
+  }
+  return count;
+}
+
+bool HullTest::Connected() const {
+  const std::vector<std::pair<int32_t, int32_t>> cells = Occupied();
+  if (cells.empty()) return true;
+  std::set<std::pair<int32_t, int32_t>> left(cells.begin(), cells.end()), reached;
+  std::vector<std::pair<int32_t, int32_t>> frontier{cells.front()};
+  reached.insert(cells.front());
+  while (!frontier.empty()) {
+    auto [r, c] = frontier.back();
+    frontier.pop_back();
+    for (auto [dr, dc] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+      std::pair<int32_t, int32_t> next{r + dr, c + dc};
+      if (left.count(next) && reached.insert(next).second) frontier.push_back(next);
+    }
+  }
+  return reached.size() == left.size();
+}
+
+std::string HullTest::ExtentFaults() const {
+  const int64_t firstRow = Ship(iv::FirstRow).Int(), lastRow = Ship(iv::LastRow).Int();
+  const int64_t firstColumn = Ship(iv::FirstColumn).Int(), lastColumn = Ship(iv::LastColumn).Int();
+  std::map<int32_t, std::pair<int32_t, int32_t>> extents;
+  for (auto [r, c] : Occupied()) {
+    if (r < firstRow || r > lastRow || c < firstColumn || c > lastColumn)
+      return "module at " + std::to_string(r) + "," + std::to_string(c) + " outside the hull";
+    auto found = extents.find(r);
+    if (found == extents.end()) extents[r] = {c, c};
+    else found->second = {std::min(found->second.first, c), std::max(found->second.second, c)};
+  }
+  for (auto [r, extent] : extents) {
+    const int64_t first = Value(Ship(iv::FirstColumnInRow)[r]).Int(), last = Value(Ship(iv::LastColumnInRow)[r]).Int();
+    if (first != extent.first || last != extent.second)
+      return "row " + std::to_string(r) + " extents " + std::to_string(first) + ".." + std::to_string(last) +
+             " but modules span " + std::to_string(extent.first) + ".." + std::to_string(extent.second);
+  }
+  return "";
+}
+
+bool HullTest::MirroredAboutDiagonal() const {
+  const std::vector<std::pair<int32_t, int32_t>> cells = Occupied();
+  std::set<std::pair<int32_t, int32_t>> set(cells.begin(), cells.end());
+  for (auto [r, c] : cells)
+    if (!set.count({c, r})) return false;
+  return true;
+}
+
+std::vector<Value> HullTest::Segments() const {
+  std::vector<Value> segments;
+  for (int64_t n = 0; n < Ship(iv::SegmentCount).Int(); ++n) segments.push_back(Value(Ship(iv::Segments)[n]));
+  return segments;
+}

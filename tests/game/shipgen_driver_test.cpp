@@ -1,0 +1,263 @@
+// The generation driver: at once and in steps, what each step runs, the flags that skip passes,
+// and a step whose work reports a fault throwing the ship away and laying it out again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/shipgen/shipgen.h"
+#include "shipgen_fixture.h"
+#include "value/random.h"
+
+using game::Value;
+using namespace game;
+
+namespace {
+
+int CallsOf(const std::string& name) {
+  const auto& calls = AwaitedScriptCalls();
+  return static_cast<int>(std::count(calls.begin(), calls.end(), "qsl_Script_" + name)) +
+         static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+class ShipgenDriverTest : public ShipgenTest {
+ protected:
+  bool SawCrash(const std::string& text) const {
+    for (const std::string& line : host_.ScriptLines())
+      if (line.find("Crash: " + text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
+  CInstance* ship = NewShip(0);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
+  EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+  EXPECT_GT(Get(ship, iv::ModuleCount).Real(), 0);
+  EXPECT_EQ(Get(ship, iv::SegmentCount).Real(), 0);
+  EXPECT_TRUE(LiveOf(oSegment).empty());
+  EXPECT_EQ(Get(ship, iv::OriginalShip).Real(), ship->id);
+  EXPECT_EQ(Get(ship, iv::Name).Text(), "Glitchers ship Reyes");
+  EXPECT_EQ(Get(ship, iv::FactionObject).Real(), Value(Global(gv::Factions)[0]).Real());
+  for (const char* pass : {"GenerateShipShapeForGlitchers", "AssignShipSecurityLevels", "AddAdditionalAirlocks",
+                           "AddTerminalsToShip", "AddGuardsToShip", "AddObjectiveToHighestSecurityModule"})
+    EXPECT_EQ(CallsOf(pass), 1) << pass;
+}
+
+TEST_F(ShipgenDriverTest, StepsReturnTheNextStepAndTheThirdFinishes) {
+  CInstance* ship = NewShip(1);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
+  EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
+  EXPECT_GT(Get(ship, iv::SegmentCount).Real(), 0);
+  EXPECT_EQ(CallsOf("AssignShipSecurityLevels"), 0);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2.0}, ship).Real(), 3);
+  EXPECT_EQ(CallsOf("AssignShipSecurityLevels"), 1);
+  EXPECT_EQ(CallsOf("AddGuardsToShip"), 0);
+  EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 4);
+  EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {4}, ship).Real(), 4);
+}
+
+TEST_F(ShipgenDriverTest, StepOneCentresTheHullOnItsModules) {
+  CInstance* ship = NewShip(2);
+  Run(qsl_Script_GenerateShipInSteps, {1}, ship);
+  double fore = 0, starboard = 0;
+  const int count = static_cast<int>(Get(ship, iv::ModuleCount).Int());
+  for (int n = 0; n < count; ++n) {
+    Value m = On(Value(ship->id), iv::ModuleList)[n];
+    fore += On(m, iv::Fore).Real();
+    starboard += On(m, iv::Starboard).Real();
+  }
+  EXPECT_DOUBLE_EQ(Get(ship, iv::AverageFore).Real(), fore / count);
+  EXPECT_DOUBLE_EQ(Get(ship, iv::AverageStarboard).Real(), starboard / count);
+}
+
+TEST_F(ShipgenDriverTest, AStepOutsideTheRangeOnlyCountsOn) {
+  CInstance* ship = NewShip(0);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {7}, ship).Real(), 8);
+  EXPECT_EQ(Get(ship, iv::ModuleCount).Real(), 0);
+  EXPECT_TRUE(AwaitedScriptCalls().empty());
+}
+
+TEST_F(ShipgenDriverTest, EachFactionHasItsOwnHullShape) {
+  const char* hulls[4] = {"GenerateShipShapeForGlitchers", "GenerateShipShapeForFoundry",
+                          "GenerateShipShapeForOffworld", "GenerateShipShapeForSovereign"};
+  for (int f = 0; f < 4; ++f) {
+    ForgetAwaitedScriptCalls();
+    Run(qsl_Script_GenerateShipInSteps, {1}, NewShip(f));
+    for (int h = 0; h < 4; ++h) EXPECT_EQ(CallsOf(hulls[h]), h == f ? 1 : 0) << f << " " << hulls[h];
+  }
+}
+
+Value PracticeHull(const std::vector<Value>& a) { return ShipgenFixtureHull(a); }
+
+TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoLootRooms) {
+  AnswerAwaitedScript("GeneratePracticeShip", PracticeHull);
+  AnswerAwaitedScript("GeneratePracticeTutorialShip", PracticeHull);
+  CInstance* ship = NewShip(3);
+  On(Value(ship->id), iv::Practice) = true;
+  GenerateAtOnce(ship);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 1);
+  EXPECT_EQ(CallsOf("GenerateShipShapeForSovereign"), 0);
+  EXPECT_EQ(Picture(ship).find('$'), std::string::npos) << Picture(ship);
+
+  CInstance* tutorial = NewShip(3);
+  On(Value(tutorial->id), iv::Practice) = true;
+  On(Value(tutorial->id), iv::PracticeTutorialShip) = true;
+  GenerateAtOnce(tutorial);
+  EXPECT_EQ(CallsOf("GeneratePracticeTutorialShip"), 1);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 1);
+}
+
+TEST_F(ShipgenDriverTest, StationBuildingsAndTheTutorialShipGetNoTerminals) {
+  GenerateAtOnce(NewShip(0));
+  EXPECT_EQ(CallsOf("AddTerminalsToShip"), 1);
+  for (InstanceSlot flag : {iv::Station, iv::Tutorial}) {
+    ForgetAwaitedScriptCalls();
+    CInstance* ship = NewShip(0);
+    On(Value(ship->id), flag) = true;
+    GenerateAtOnce(ship);
+    EXPECT_EQ(CallsOf("AddTerminalsToShip"), 0);
+    EXPECT_EQ(CallsOf("AddGuardsToShip"), 1);
+  }
+}
+
+TEST_F(ShipgenDriverTest, AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
+  for (int32_t seed : {3, 17, 2024}) {
+    for (int f = 0; f < 4; ++f) {
+      Random_SetSeed(seed);
+      CInstance* once = NewShip(f);
+      GenerateAtOnce(once);
+      Random_SetSeed(seed);
+      CInstance* stepped = NewShip(f);
+      GenerateInSteps(stepped);
+      EXPECT_EQ(Picture(once), Picture(stepped)) << "seed " << seed << " faction " << f;
+      EXPECT_EQ(GridChecksum(static_cast<int32_t>(Get(once, iv::CollisionGrid).Int())),
+                GridChecksum(static_cast<int32_t>(Get(stepped, iv::CollisionGrid).Int())));
+      EXPECT_EQ(GridChecksum(static_cast<int32_t>(Get(once, iv::PathfindingGrid).Int())),
+                GridChecksum(static_cast<int32_t>(Get(stepped, iv::PathfindingGrid).Int())));
+    }
+  }
+}
+
+// The room-sprite pass of the finishing step, reporting a fault while faults are left. The first
+// time it also stands for contents that placed the essential object and cleared the request.
+int g_FailuresLeft = 0;
+Value FailingRoomSprite(const std::vector<Value>&) {
+  if (g_FailuresLeft > 0) {
+    --g_FailuresLeft;
+    Self(iv::EssentialObject) = oNoone;
+    Crash("No sector type fits here");
+  }
+  return Value();
+}
+// A hull whose first layout has an empty segment.
+Value HullWithAnEmptySegmentFirst(const std::vector<Value>& a) {
+  ShipgenFixtureHull(a);
+  if (g_FailuresLeft > 0) {
+    --g_FailuresLeft;
+    CreateSegmentOfDimensions(1, 1, 0, 3);
+  }
+  return Value();
+}
+
+// Every module the ship lists is alive, in its cell, and no module of an earlier layout remains.
+void ExpectOnlyTheLastLayout(CInstance* ship) {
+  Value id = ship->id;
+  const int count = static_cast<int>(On(id, iv::ModuleCount).Int());
+  EXPECT_EQ(static_cast<int>(ShipgenTest::LiveOf(oStandardModule).size()), count);
+  for (int n = 0; n < count; ++n) {
+    Value m = On(id, iv::ModuleList)[n];
+    ASSERT_EQ(Exists(m).Real(), 1) << n;
+    EXPECT_EQ(Value(On(id, iv::ModuleGrid)(On(m, iv::Row), On(m, iv::Column))).Real(), m.Real());
+  }
+  EXPECT_TRUE(ShipgenTest::LiveOf(oSegment).empty());
+}
+
+// Faults are injected into practice ships: their layout is the fixture's whatever the build holds.
+class ShipgenFaultTest : public ShipgenDriverTest {
+ protected:
+  ShipgenFaultTest() {
+    AnswerAwaitedScript("GeneratePracticeShip", ShipgenFixtureHull);
+    AnswerAwaitedScript("SetRoomSprite", FailingRoomSprite);
+    g_FailuresLeft = 0;
+  }
+  CInstance* PracticeShip(int faction) {
+    CInstance* ship = NewShip(faction);
+    On(Value(ship->id), iv::Practice) = true;
+    return ship;
+  }
+};
+
+TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
+  g_FailuresLeft = 1;
+  CInstance* ship = PracticeShip(0);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
+  EXPECT_TRUE(SawCrash("No sector type fits here"));
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 1);  // the abandoned step went no further
+  EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+  ExpectOnlyTheLastLayout(ship);
+}
+
+TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
+  g_FailuresLeft = 1;
+  CInstance* ship = PracticeShip(1);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2}, ship).Real(), 3);
+  // The contents step fails: the hull is laid out again now and the next frames step on.
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 2);
+  EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2}, ship).Real(), 3);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 4);
+  EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+  ExpectOnlyTheLastLayout(ship);
+}
+
+TEST_F(ShipgenFaultTest, AnEmptySegmentIsNeverKept) {
+  AnswerAwaitedScript("GeneratePracticeShip", HullWithAnEmptySegmentFirst);
+  g_FailuresLeft = 1;
+  CInstance* ship = PracticeShip(2);
+  GenerateAtOnce(ship);
+  EXPECT_TRUE(SawCrash("Trying to create segment with a dimension < 1"));
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+  ExpectOnlyTheLastLayout(ship);
+}
+
+TEST_F(ShipgenFaultTest, AFaultThatAlwaysComesBackEndsAfterTheLastTry) {
+  g_FailuresLeft = 1000000;
+  CInstance* ship = PracticeShip(0);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), kShipRegenerationLimit + 1);
+  EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+  ExpectOnlyTheLastLayout(ship);
+}
+
+TEST_F(ShipgenFaultTest, TheEssentialObjectSurvivesADiscardedLayout) {
+  g_FailuresLeft = 1;
+  CInstance* ship = PracticeShip(0);
+  On(Value(ship->id), iv::EssentialObject) = oComputerModule;
+  GenerateAtOnce(ship);
+  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(Get(ship, iv::EssentialObject).Real(), oComputerModule);
+  EXPECT_GE(Get(ship, iv::EssentialI).Real(), 1);
+}
+
+TEST_F(ShipgenDriverTest, GenerateShipIsGenerationAtOnce) {
+  CInstance* ship = NewShip(3);
+  EXPECT_TRUE(Run(qsl_Script_GenerateShip, {}, ship).IsUndefined());
+  EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+}
+
+}  // namespace
