@@ -5,6 +5,7 @@
 #include "game/camera/camera.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"

@@ -13,6 +13,8 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/factions_scripts.h"
 
 namespace game {
 

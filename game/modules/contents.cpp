@@ -11,6 +11,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/controllers_scripts.h"
 
 namespace game {
 
@@ -47,12 +48,14 @@ GAME_SCRIPT(AddToParentsContents) {
     Self(iv::Contents)[count] = instance;
     Self(iv::ContentsNames)[count] = name;
     Self(iv::ContentsCount) = count + 1;
+    On(instance, iv::ContentsIndex) = count;
   }
   return {};
 }
 
 // Each slot that holds the instance takes the last member and is looked at again, so a list
 // that holds the instance twice loses exactly those two entries and keeps every other member.
+// A member moved into a freed slot learns its new place (ContentsIndex).
 GAME_SCRIPT(RemoveFromParentsContents) {
   Value instance = Arg(0);
   Reactivate(instance);
@@ -81,7 +84,9 @@ GAME_SCRIPT(RemoveFromParentsContents) {
         Value count = contents_local::CountOf(parent);
         for (Value i = 0; i < count;) {
           if (On(parent, iv::Contents)[i] == SelfId()) {
-            On(parent, iv::Contents)[i] = On(parent, iv::Contents)[count - 1];
+            Value moved = On(parent, iv::Contents)[count - 1];
+            On(parent, iv::Contents)[i] = moved;
+            if (!(moved == SelfId())) On(moved, iv::ContentsIndex) = i;
             count -= 1;
             found += 1;
           } else {

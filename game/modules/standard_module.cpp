@@ -34,6 +34,8 @@ GAME_EVENT(oStandardModule, Create, 0) {
   Self(iv::IndexInSegment) = -1;
   Self(iv::SegmentRow) = -1;
   Self(iv::SegmentColumn) = -1;
+  // The reveal order of the sector placement counts from 0 on every module.
+  Self(iv::RevealTime) = 0;
   Self(iv::DecoType) = sNull;
   Self(iv::DecoCollisionMask) = -4;
   Self(bv::sprite_index) = sModuleBackground;

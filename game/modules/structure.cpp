@@ -6,6 +6,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/factions_scripts.h"
 
 #include <cmath>
 

@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/controllers_scripts.h"
 
 namespace game {
 

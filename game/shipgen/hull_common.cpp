@@ -3,9 +3,19 @@
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 
 namespace game {
+
+Value DesiredSegmentsAtLeastOne(const char* hull) {
+  Value desired = Self(iv::DesiredSegmentCount);
+  if (desired < 1) {
+    Crash(Value(hull) + " hull asked for fewer than one segment:", desired, "laying out one");
+    desired = 1;
+  }
+  return desired;
+}
 
 // Each module is tried at most once; a ship where none takes a sensor gets none.
 void PlaceMirroredHeatSensors() {

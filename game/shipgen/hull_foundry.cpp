@@ -11,8 +11,9 @@
 
 namespace game {
 
+// A count below 1 is reported and laid out as one segment.
 GAME_SCRIPT(GenerateShipShapeForFoundry) {
-  const Value desired = Self(iv::DesiredSegmentCount);
+  const Value desired = DesiredSegmentsAtLeastOne("Foundry");
 
   // Size: one block abreast up to four blocks, two above; a single block is five rows long.
   Value segmentLength = 4;

@@ -58,11 +58,11 @@ void SpreadSectors(const std::vector<Value>& mainSegments, const Value& sector, 
 
 }  // namespace hull_glitchers_local
 
-// The layout leaves fewer segments than asked when the rows run out (at most 15 rows); a count
-// below 1 makes no segment, and the bridge then has no module to go to.
+// The layout leaves fewer segments than asked when the rows run out (at most 15 rows). A count
+// below 1 is reported and laid out as one segment.
 GAME_SCRIPT(GenerateShipShapeForGlitchers) {
   using namespace hull_glitchers_local;
-  const Value desired = Self(iv::DesiredSegmentCount);
+  const Value desired = DesiredSegmentsAtLeastOne("Glitchers");
 
   // Size: segments side by side, bands, and the slots to leave empty.
   Value segmentsAcross, bandCount;

@@ -20,13 +20,14 @@ void PlaceMirrored(const Value& sector, const Value& row, const Value& column) {
 
 }  // namespace hull_sovereign_local
 
-// A count below 1 still makes one square; the layout has no other defined result for it.
+// A count below 1 is reported and laid out as one segment: one square.
 GAME_SCRIPT(GenerateShipShapeForSovereign) {
   using namespace hull_sovereign_local;
   Self(iv::AngleOffset) = 315;
+  const Value desired = DesiredSegmentsAtLeastOne("Sovereign");
 
   // Square sizes, 3 or 4 modules each.
-  const Value squareCount = ceil((Self(iv::DesiredSegmentCount) + 2) / 3);
+  const Value squareCount = ceil((desired + 2) / 3);
   Self(iv::ShipDimension) = 0;
   for (Value n = 0; n < squareCount; n += 1) {
     Self(iv::SegmentSize)[n] = choose(3, 4);

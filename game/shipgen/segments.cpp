@@ -10,6 +10,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/controllers_scripts.h"
 
 namespace game {
 namespace shipgen_segments_local {

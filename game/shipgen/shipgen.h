@@ -5,8 +5,14 @@
 // (shipgen_scripts.h); each file includes the slot tables and the other folders' script headers
 // it uses. The other writers of this folder put their own declarations in their own headers.
 #pragma once
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/script/runtime_constants.h"
+// The module objects' scripts (contents lists, use handles, window glass) that generation calls,
+// once the build holds them; until then they are awaited.
+#if __has_include("game/generated/modules_scripts.h")
+#include "game/generated/modules_scripts.h"
+#endif
 
 namespace game {
 

@@ -64,7 +64,9 @@ static void F_SurfaceResize(ScriptValue* result, CInstance* self, CInstance* oth
     RunError_Report("Invalid surface dimensions", false);
     return;
   }
-  if (id == g_AppSurface.id && id != SURFACE_NONE) {
+  // Before the first frame creates the application surface its size waits as well: the game
+  // sizes it at start, before anything is drawn.
+  if (id == g_AppSurface.id) {
     g_AppSurface.pendingWidth = w;
     g_AppSurface.pendingHeight = h;
     g_AppSurface.pending = true;

@@ -202,7 +202,7 @@ void Variable_BuiltIn_RegisterGlobal() {
   Variable_BuiltIn_Add("secure_mode", Get_secure_mode, nullptr);
   Variable_BuiltIn_Add("error_occurred", Get_error_occurred, SV_error_occurred);
   Variable_BuiltIn_Add("error_last", Get_error_last, SV_error_last);
-  Variable_BuiltIn_Add("application_surface", Get_Pending, nullptr);
+  Variable_BuiltIn_Add("application_surface", Get_ApplicationSurface, nullptr);
   InitOSVariables();
 }
 

@@ -4,6 +4,7 @@
 
 #include "gamedata/background_table.h"
 #include "graphics/room_draw.h"
+#include "graphics/surfaces.h"
 #include "room/game_room.h"
 #include "room/run_state.h"
 #include "value/value_convert.h"
@@ -112,3 +113,5 @@ SLOT_FIELD(ViewVspeed, View, speedY, Rounded)
 SLOT_FIELD(ViewObject, View, followObject, Rounded)
 SLOT_FIELD(ViewSurfaceId, View, surface, Rounded)
 SLOT_FIELD(ViewCamera, View, camera, Rounded)
+
+bool Get_ApplicationSurface(CInstance*, int32_t, ScriptValue* out) { return Answer(out, g_AppSurface.id); }

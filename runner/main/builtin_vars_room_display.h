@@ -50,5 +50,8 @@ DW_ROOM_DISPLAY_VAR(ViewObject)
 DW_ROOM_DISPLAY_VAR(ViewSurfaceId)
 DW_ROOM_DISPLAY_VAR(ViewCamera)
 
+// The application surface's id: the runner's "no surface" until the first frame creates it.
+DW_ROOM_DISPLAY_READONLY(ApplicationSurface)
+
 #undef DW_ROOM_DISPLAY_VAR
 #undef DW_ROOM_DISPLAY_READONLY

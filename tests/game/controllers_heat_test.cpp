@@ -153,8 +153,10 @@ TEST_F(ControllersHeatTest, ThePlayerAboardARivalShipHeatsItUp) {
 
 TEST_F(ControllersHeatTest, APodOnHotThrustersGivesItselfAwayAndIsDetectedInRange) {
   AnswerAwaitedScript("PlayerShipExists", HeatYes);
-  AnswerAwaitedScript("IsFriendly", HeatNo);
   AnswerAwaitedScript("PlayerShipIsDockedAtStation", HeatNo);
+  // The station belongs to a faction other than the player's.
+  Global(gv::PlayerFactionIndex) = 4;
+  On(station_->id, iv::FactionIndex) = 2;
   CInstance* pod = Make(oPlayerShip, 90000, 1000);
   Global(gv::PlayerShip) = pod->id;
   On(pod->id, iv::Thrust) = 1;
@@ -173,12 +175,13 @@ TEST_F(ControllersHeatTest, APodOnHotThrustersGivesItselfAwayAndIsDetectedInRang
     const char* script;
     AwaitedScriptAnswer answer;
     double coldfire;
-  } cold[] = {{"PlayerShipIsDockedAtStation", HeatNo, 1}, {"PlayerShipIsDockedAtStation", HeatYes, 0},
-              {"IsFriendly", HeatYes, 0}};
+    double stationFaction;  // 4: the player's own, a friendly station
+  } cold[] = {{"PlayerShipIsDockedAtStation", HeatNo, 1, 2}, {"PlayerShipIsDockedAtStation", HeatYes, 0, 2},
+              {"PlayerShipIsDockedAtStation", HeatNo, 0, 4}};
   for (const auto& c : cold) {
-    AnswerAwaitedScript("IsFriendly", HeatNo);
     AnswerAwaitedScript("PlayerShipIsDockedAtStation", HeatNo);
     AnswerAwaitedScript(c.script, c.answer);
+    On(station_->id, iv::FactionIndex) = c.stationFaction;
     On(pod->id, iv::ColdfireThrust) = c.coldfire;
     On(circle_->id, iv::HeatProgress) = 0;
     On(station_->id, iv::DetectedSignal) = 0;

@@ -8,6 +8,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game_fixture.h"
@@ -198,12 +199,12 @@ TEST_F(ControllersObjectsTest, MissingContentsAreNamedFromAnEarlierPass) {
 TEST_F(ControllersObjectsTest, AMarkerWhoseShipIsGoneRemovesItself) {
   CInstance* ship = Make(oShip);
   CInstance* marker = Marker(ship->id);
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   Step(marker);
-  EXPECT_TRUE(AwaitedScriptCalls().empty() || AwaitedScriptCalls().back() != "DestroyInstance");
+  EXPECT_FALSE(marker->marked);
   host_.Destroy(ship);
   Step(marker);
-  ASSERT_FALSE(AwaitedScriptCalls().empty());
-  EXPECT_EQ(AwaitedScriptCalls().back(), "DestroyInstance");
+  EXPECT_TRUE(marker->marked);
 }
 
 TEST_F(ControllersNoiseTest, AnOldRingRemovesItselfFromItsShip) {

@@ -11,6 +11,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "code/script_entry.h"
+#include "gamedata/compiled_game_link.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -51,7 +52,11 @@ const std::map<int32_t, GalaxySpriteSize>& GalaxySprites() {
   }
   return sprites;
 }
-GalaxySpriteSize SpriteSizeOf(int32_t sprite) {
+// Read once at start, before any host moves the working folder (a build may name this file by a
+// path relative to it).
+const bool kGalaxySpritesRead = !GalaxySprites().empty();
+
+GalaxySpriteSize GalaxySpriteSizeOf(int32_t sprite) {
   auto it = GalaxySprites().find(sprite);
   return it == GalaxySprites().end() ? GalaxySpriteSize{} : it->second;
 }
@@ -71,8 +76,8 @@ void GalaxyInstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, Scr
 void GalaxyNothing(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { GalaxyAnswer(r, 0); }
 
 // A blob's glow: the ellipse inscribed in its scaled sprite.
-bool CoversPoint(CInstance* in, double px, double py) {
-  GalaxySpriteSize s = SpriteSizeOf(in->sprite_index);
+bool GalaxyCoversPoint(CInstance* in, double px, double py) {
+  GalaxySpriteSize s = GalaxySpriteSizeOf(in->sprite_index);
   if (s.width <= 0 || s.height <= 0) return false;
   const double a = s.width * std::fabs(in->image_xscale) / 2, b = s.height * std::fabs(in->image_yscale) / 2;
   if (a <= 0 || b <= 0) return false;
@@ -84,17 +89,17 @@ void GalaxyInstancePosition(ScriptValue* r, CInstance*, CInstance*, int, ScriptV
   const int32_t object = Arg_GetInt32(args, 2);
   if (g_GalaxyTest)
     for (CInstance* in : GalaxyTest::Current()->Live(object))
-      if (CoversPoint(in, px, py)) return GalaxyAnswer(r, in->id);
+      if (GalaxyCoversPoint(in, px, py)) return GalaxyAnswer(r, in->id);
   GalaxyAnswer(r, -4);
 }
 void GalaxySpriteGetWidth(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-  GalaxyAnswer(r, SpriteSizeOf(Arg_GetInt32(args, 0)).width);
+  GalaxyAnswer(r, GalaxySpriteSizeOf(Arg_GetInt32(args, 0)).width);
 }
 void GalaxySpriteGetHeight(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-  GalaxyAnswer(r, SpriteSizeOf(Arg_GetInt32(args, 0)).height);
+  GalaxyAnswer(r, GalaxySpriteSizeOf(Arg_GetInt32(args, 0)).height);
 }
 bool GalaxySpriteWidth(CInstance* self, int32_t, ScriptValue* out) {
-  ScriptValue_SetReal(out, self ? SpriteSizeOf(self->sprite_index).width * static_cast<double>(self->image_xscale) : 0);
+  ScriptValue_SetReal(out, self ? GalaxySpriteSizeOf(self->sprite_index).width * static_cast<double>(self->image_xscale) : 0);
   return true;
 }
 
@@ -153,7 +158,7 @@ const GalaxyBuiltinHook kGalaxyBuiltinHooks[] = {
 
 // The station object's events as the stations describe them: a new station joins the
 // controller's list, a destroyed one leaves it (the last station takes its slot).
-void StationCreated(CInstance* station) {
+void GalaxyStationCreated(CInstance* station) {
   const Value id = station->id;
   On(id, iv::ConnectionCount) = 0;
   On(id, iv::Stronghold) = false;
@@ -170,7 +175,7 @@ void StationCreated(CInstance* station) {
   On(oGalaxy, iv::Stations)[count] = id;
   On(oGalaxy, iv::StationCount) = count + 1;
 }
-void StationDestroyed(CInstance* station) {
+void GalaxyStationDestroyed(CInstance* station) {
   const int64_t count = On(oGalaxy, iv::StationCount).Int();
   for (int64_t i = 0; i < count; ++i) {
     if (On(oGalaxy, iv::Stations)[Value(i)].Int() != station->id) continue;
@@ -181,7 +186,7 @@ void StationDestroyed(CInstance* station) {
 }
 
 // The station scripts, answered as the stations describe them.
-Value NearestStationAnswer(const std::vector<Value>& args, bool ofFaction) {
+Value GalaxyNearestStationAnswer(const std::vector<Value>& args, bool ofFaction) {
   const double x = args.size() > 0 ? args[0].Real() : 0, y = args.size() > 1 ? args[1].Real() : 0;
   const Value faction = args.size() > 2 ? args[2] : Value(-1);
   const Value extra = args.size() > 3 ? args[3] : Value(-1);
@@ -201,29 +206,29 @@ Value NearestStationAnswer(const std::vector<Value>& args, bool ofFaction) {
   }
   return best;
 }
-Value AnswerNearestNotOfFaction(const std::vector<Value>& args) { return NearestStationAnswer(args, false); }
-Value AnswerNearestOfFaction(const std::vector<Value>& args) { return NearestStationAnswer(args, true); }
-Value AnswerRename(const std::vector<Value>& args) {
+Value GalaxyAnswerNearestNotOfFaction(const std::vector<Value>& args) { return GalaxyNearestStationAnswer(args, false); }
+Value GalaxyAnswerNearestOfFaction(const std::vector<Value>& args) { return GalaxyNearestStationAnswer(args, true); }
+Value GalaxyAnswerRename(const std::vector<Value>& args) {
   if (args.size() > 1) On(args[0], iv::Name) = args[1];
   return {};
 }
-Value AnswerRemoveAllRoutes(const std::vector<Value>& args) {
+Value GalaxyAnswerRemoveAllRoutes(const std::vector<Value>& args) {
   if (args.empty()) return {};
   const Value s = args[0];
   for (int guard = 0; On(s, iv::ConnectionCount) > 0 && guard < 1000; ++guard)
     DestroyTradeRouteBetween(s, On(s, iv::Connections)[0]);
   return {};
 }
-Value AnswerDestroyInstance(const std::vector<Value>&) {
+Value GalaxyAnswerDestroyInstance(const std::vector<Value>&) {
   instance_destroy();
   return {};
 }
-Value AnswerNeutralFaction(const std::vector<Value>&) { return 4; }
-Value AnswerIsFriendly(const std::vector<Value>& args) {
+Value GalaxyAnswerNeutralFaction(const std::vector<Value>&) { return 4; }
+Value GalaxyAnswerIsFriendly(const std::vector<Value>& args) {
   return !args.empty() && On(args[0], iv::FactionIndex) == 4;
 }
 // hue, saturation and value at characters 1, 5 and 9 of the value part, three digits each.
-Value AnswerColourData(const std::vector<Value>& args) {
+Value GalaxyAnswerColourData(const std::vector<Value>& args) {
   const std::string line = args.empty() ? "" : args[0].Text();
   const size_t at = line.find(" = ");
   const std::string v = at == std::string::npos ? "" : line.substr(at + 3);
@@ -231,7 +236,7 @@ Value AnswerColourData(const std::vector<Value>& args) {
   return make_colour_hsv(part(0), part(4), part(8));
 }
 // The five faction objects in their fixed order, and the tables that name them.
-Value AnswerSetUpFactions(const std::vector<Value>&) {
+Value GalaxyAnswerSetUpFactions(const std::vector<Value>&) {
   const int32_t objects[] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   const char* names[] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Independent"};
   for (int f = 0; f < 5; ++f) {
@@ -275,15 +280,15 @@ GalaxyTest::GalaxyTest() {
     g_BuiltinVariables[id].getter = GalaxyBackgroundGet;
     g_BuiltinVariables[id].setter = GalaxyBackgroundSet;
   }
-  AnswerAwaitedScript("DestroyInstance", AnswerDestroyInstance);
-  AnswerAwaitedScript("NearestStationNotOfFaction", AnswerNearestNotOfFaction);
-  AnswerAwaitedScript("NearestStationOfFaction", AnswerNearestOfFaction);
-  AnswerAwaitedScript("RenameStation", AnswerRename);
-  AnswerAwaitedScript("RemoveAllTradeRoutesToStation", AnswerRemoveAllRoutes);
-  AnswerAwaitedScript("NeutralFactionIndex", AnswerNeutralFaction);
-  AnswerAwaitedScript("IsFriendly", AnswerIsFriendly);
-  AnswerAwaitedScript("ColourData", AnswerColourData);
-  AnswerAwaitedScript("SetUpFactions", AnswerSetUpFactions);
+  AnswerAwaitedScript("DestroyInstance", GalaxyAnswerDestroyInstance);
+  AnswerAwaitedScript("NearestStationNotOfFaction", GalaxyAnswerNearestNotOfFaction);
+  AnswerAwaitedScript("NearestStationOfFaction", GalaxyAnswerNearestOfFaction);
+  AnswerAwaitedScript("RenameStation", GalaxyAnswerRename);
+  AnswerAwaitedScript("RemoveAllTradeRoutesToStation", GalaxyAnswerRemoveAllRoutes);
+  AnswerAwaitedScript("NeutralFactionIndex", GalaxyAnswerNeutralFaction);
+  AnswerAwaitedScript("IsFriendly", GalaxyAnswerIsFriendly);
+  AnswerAwaitedScript("ColourData", GalaxyAnswerColourData);
+  AnswerAwaitedScript("SetUpFactions", GalaxyAnswerSetUpFactions);
 
   Global(gv::CenterX) = 25000;
   Global(gv::CenterY) = 25000;
@@ -292,7 +297,7 @@ GalaxyTest::GalaxyTest() {
   Global(gv::TradeRouteDepth) = 50;
   Global(gv::Economy) = 0;
   Global(gv::DeactivatedInstances) = ds_map_create();
-  AnswerSetUpFactions({});
+  GalaxyAnswerSetUpFactions({});
 
   // The controller as its create event leaves it.
   galaxy_ = Make(oGalaxy);
@@ -330,25 +335,49 @@ GalaxyTest::~GalaxyTest() {
   g_GalaxyTest = nullptr;
 }
 
+// The game's create handler of the object, its own or its nearest ancestor's; null for none.
+ScriptFunction GalaxyCreateHandler(int32_t objectIndex) {
+  const std::vector<HostObject>& objects = ManifestObjects();
+  const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
+  if (!link) return nullptr;
+  for (int32_t object = objectIndex; object >= 0;) {
+    std::string name;
+    int32_t parent = -1;
+    for (const HostObject& o : objects)
+      if (o.index == object) name = o.name, parent = o.parent;
+    const std::string handler = "qsl_Object_" + name + "_Create_0";
+    for (int32_t i = 0; i < link->scriptTableSize; ++i)
+      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
+    object = parent;
+  }
+  return nullptr;
+}
+
 CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
   CInstance* in = Make(objectIndex, static_cast<float>(x), static_cast<float>(y));
   in->image_xscale = in->image_yscale = 1;
   in->image_alpha = 1;
   in->image_blend = 0xFFFFFF;
-  // The blob's own create event picks its sprite; the station's joins the station list.
+  if (ScriptFunction create = GalaxyCreateHandler(objectIndex)) {
+    ScriptValue result = host_.Run(create, in);
+    ScriptValue_Release(&result);
+    return in;
+  }
+  // Until the game has them: the blob's create event picks its sprite; the station's joins the
+  // station list.
   if (objectIndex == oBlob) {
     ScriptValue sprite = host_.Run(qsl_Script_NebulaBlobSprite, in);
     in->sprite_index = static_cast<int32_t>(ScriptValue_ToReal(&sprite));
     ScriptValue_Release(&sprite);
   } else if (objectIndex == oStation) {
-    StationCreated(in);
+    GalaxyStationCreated(in);
   }
   return in;
 }
 
 void GalaxyTest::Kill(CInstance* instance) {
   if (instance->marked) return;
-  if (instance->object_index == oStation) StationDestroyed(instance);
+  if (instance->object_index == oStation) GalaxyStationDestroyed(instance);
   instance->marked = 1;
   dead_.push_back(instance);
 }

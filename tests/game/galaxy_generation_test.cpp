@@ -25,7 +25,7 @@ using namespace game;
 
 namespace {
 
-struct StationFacts {
+struct GalaxyStationFacts {
   int32_t id;
   double x, y;
   int faction;
@@ -36,7 +36,7 @@ struct StationFacts {
 // Seed 1's galaxy, one cell per million pixels: stations by faction digit, strongholds as
 // G F O S (Glitchers, Foundry, Offworld Security, Sovereign), H the home station, '*' a nebula
 // blob's centre where no station is.
-std::string Golden() {
+std::string GalaxyGolden() {
   return "...........1F\n"
          "..........111\n"
          ".....O2..111.\n"
@@ -54,8 +54,8 @@ std::string Golden() {
 
 class GalaxyGenerationTest : public GalaxyTest {
  protected:
-  std::vector<StationFacts> Stations() {
-    std::vector<StationFacts> all;
+  std::vector<GalaxyStationFacts> Stations() {
+    std::vector<GalaxyStationFacts> all;
     for (int32_t id : StationList())
       all.push_back({id, On(id, bv::x).Real(), On(id, bv::y).Real(), static_cast<int>(On(id, iv::FactionIndex).Int()),
                      On(id, iv::Stronghold).Real() > 0.5, ConnectionsOf(id)});
@@ -70,7 +70,7 @@ class GalaxyGenerationTest : public GalaxyTest {
       minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
     };
     for (CInstance* b : Live(oBlob)) widen(b->x, b->y);
-    for (const StationFacts& s : Stations()) widen(s.x, s.y);
+    for (const GalaxyStationFacts& s : Stations()) widen(s.x, s.y);
     const int w = static_cast<int>((maxX - minX) / cell) + 1, h = static_cast<int>((maxY - minY) / cell) + 1;
     std::vector<std::string> rows(h, std::string(w, '.'));
     auto at = [&](double x, double y) -> char& {
@@ -81,7 +81,7 @@ class GalaxyGenerationTest : public GalaxyTest {
     const char strongholds[] = "GFOS";
     const int32_t home = static_cast<int32_t>(Global(gv::HomeStation).Int());
     for (int pass = 0; pass < 3; ++pass)
-      for (const StationFacts& s : Stations()) {
+      for (const GalaxyStationFacts& s : Stations()) {
         const int rank = s.id == home ? 2 : s.stronghold ? 1 : 0;
         if (rank != pass) continue;
         char c = static_cast<char>('0' + s.faction);
@@ -105,7 +105,29 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
   const double routes = On(galaxy_->id, iv::RouteCount).Real();
   const Value home = Global(gv::HomeStation);
   const double homeX = On(home, bv::x).Real(), homeY = On(home, bv::y).Real();
-  EXPECT_EQ(picture, Golden());
+  EXPECT_EQ(picture, GalaxyGolden());
+  // The home station and the four strongholds, where they stand and what they are called.
+  struct Key {
+    int faction;
+    const char* name;
+    double x, y;
+  };
+  const Key keys[] = {{4, "Home", -70832.9, -4040751.0},
+                      {0, "The Glitchers Stronghold", 3886921.5, 777248.4},
+                      {1, "The Foundry Stronghold", 5726186.0, -10992683.0},
+                      {2, "The Offworld Security Stronghold", -1092846.6, -8229187.0},
+                      {3, "The Sovereign Stronghold", -6082566.0, 1909409.5}};
+  for (const Key& k : keys) {
+    int found = 0;
+    for (const GalaxyStationFacts& f : Stations()) {
+      if (On(f.id, iv::Name).Text() != k.name) continue;
+      ++found;
+      EXPECT_EQ(f.faction, k.faction) << k.name;
+      EXPECT_NEAR(f.x, k.x, 1) << k.name;
+      EXPECT_NEAR(f.y, k.y, 1) << k.name;
+    }
+    EXPECT_EQ(found, 1) << k.name;
+  }
   EXPECT_EQ(stations, 110u);
   EXPECT_EQ(routes, 204);
   EXPECT_EQ(Live(oRegion).size(), 4u);
@@ -123,8 +145,100 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
   EXPECT_EQ(Live(oRegion).size(), 4u);
 }
 
+// A small galaxy of one enemy faction, seed 5, at a quarter of a million pixels a cell: stations 'o',
+// home 'H', the stronghold 'G', and the trade routes traced between them as '+'.
+TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::vector<GalaxyStationFacts> all = Stations();
+  const double cell = 250000;
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (const GalaxyStationFacts& s : all)
+    minX = std::min(minX, s.x), minY = std::min(minY, s.y), maxX = std::max(maxX, s.x), maxY = std::max(maxY, s.y);
+  const int w = static_cast<int>((maxX - minX) / cell) + 1, h = static_cast<int>((maxY - minY) / cell) + 1;
+  std::vector<std::string> rows(h, std::string(w, ' '));
+  auto cx = [&](double x) { return static_cast<int>((x - minX) / cell); };
+  auto cy = [&](double y) { return static_cast<int>((y - minY) / cell); };
+  std::map<int32_t, const GalaxyStationFacts*> byId;
+  for (const GalaxyStationFacts& s : all) byId[s.id] = &s;
+  for (const GalaxyStationFacts& s : all)
+    for (int32_t other : s.links) {
+      const GalaxyStationFacts* o = byId[other];
+      for (int k = 1; k < 8; ++k) {
+        const double t = k / 8.0;
+        rows[cy(s.y + (o->y - s.y) * t)][cx(s.x + (o->x - s.x) * t)] = '+';
+      }
+    }
+  const int32_t home = static_cast<int32_t>(Global(gv::HomeStation).Int());
+  for (const GalaxyStationFacts& s : all) rows[cy(s.y)][cx(s.x)] = s.id == home ? 'H' : s.stronghold ? 'G' : 'o';
+  std::string picture;
+  for (const std::string& r : rows) picture += r + "|\n";
+  const char* const golden[] = {
+      "                                +o++o+  ++o+     ",
+      "                                + +++++o++++     ",
+      "                               o++o++ ++++ +     ",
+      "                              ++++++o++ +o++o++  ",
+      "                              + ++ +++++++++  +o ",
+      "                             o++o+++++o+ + o++++ ",
+      "                             ++++++o+++ +o+++++++",
+      "                             +  +o+ + +  ++++o++o",
+      "                             +  +++  ++ ++o+++++ ",
+      "                          o++o++o +  +o++++   ++ ",
+      "                          ++ ++++++o++++o+ +  o  ",
+      "                          + +++    +   ++ +++++  ",
+      "                          o++o    + +  ++++o+++  ",
+      "                          + +++   + o+++o+++++o  ",
+      "                          ++ +o++o+++    +o+o+   ",
+      "                         ++o+o+++++++     + +    ",
+      "                    +o++o  + ++++ +++     ++     ",
+      "                  ++ + +   ++++o++o+o++o++o+     ",
+      "               ++o++ ++   H o+ +++++++ ++ +      ",
+      "             +o  + ++o      ++o+  +o+++ +++      ",
+      "            +++  +   +++   +o++++++++++++o       ",
+      "       +o++o++o+ +   + +o++ +++++o+++o+          ",
+      "    ++o++++++ + +o++ +++++++++o+ +++++           ",
+      " +o+  ++ +o++++ ++  +o++o++o++++++ +o            ",
+      " ++   +++++++o  +   ++ +++++++o++o+++            ",
+      "++o    o+ + +++++  ++ ++++o+++++++++             ",
+      "o+++  +  +++ ++o+++o++o+ + ++o ++++o             ",
+      "+++++ +   +o+++ ++++++++++++++++o+               ",
+      "++  +++  +++ o++o+ + +o++o+ +++++                ",
+      " o+++o++o++ +++ + +o++++  ++++ +o                ",
+      " ++ + + ++ +o++++ ++++++  +o+o++                 ",
+      " + o+ ++++o++++o  +  +o++++                      ",
+      " G+++++o+++ ++++++  ++++o+                       ",
+      "  +++o++   +++ ++o+ + +++                        ",
+      "    ++++   +o+ ++++o++o+                         ",
+      "    + ++  +++++o+++                              ",
+      "    o++o++o + + +o                               ",
+      "        ++++++                                   ",
+      "        o+++o                                    ",
+  };
+  std::string expected;
+  for (const char* row : golden) expected += std::string(row) + "|\n";
+  EXPECT_EQ(picture, expected);
+  EXPECT_EQ(all.size(), 115u);
+}
+
+// Dead ends go only while the galaxy has more stations than its minimum, one for each station over.
+TEST_F(GalaxyGenerationTest, DeadEndsGoOnlyDownToTheMinimum) {
+  On(galaxy_->id, iv::MinStations) = 1000;
+  Generate(8);
+  const size_t kept = StationList().size();
+  int deadEnds = 0;
+  for (const GalaxyStationFacts& s : Stations()) deadEnds += On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1;
+  ASSERT_GT(deadEnds, 2);  // so that removing two is a real limit
+  On(galaxy_->id, iv::MinStations) = static_cast<double>(kept);
+  Generate(8);
+  EXPECT_EQ(StationList().size(), kept);
+  On(galaxy_->id, iv::MinStations) = static_cast<double>(kept - 2);
+  Generate(8);
+  EXPECT_GE(StationList().size(), kept - 2);
+  EXPECT_LT(StationList().size(), kept);
+}
+
 // Segments crossing within the middle 80 % of both, as the crossing pass tests them.
-bool Cross(const StationFacts& a, const StationFacts& b, const StationFacts& c, const StationFacts& d) {
+bool GalaxyCross(const GalaxyStationFacts& a, const GalaxyStationFacts& b, const GalaxyStationFacts& c, const GalaxyStationFacts& d) {
   const double den = (d.y - c.y) * (b.x - a.x) - (d.x - c.x) * (b.y - a.y);
   if (std::fabs(den) <= 1e-11) return false;
   const double t = ((d.x - c.x) * (a.y - c.y) - (d.y - c.y) * (a.x - c.x)) / den;
@@ -136,7 +250,7 @@ class GalaxySeedTest : public GalaxyGenerationTest, public testing::WithParamInt
 
 TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
   Generate(GetParam());
-  const std::vector<StationFacts> all = Stations();
+  const std::vector<GalaxyStationFacts> all = Stations();
   std::map<int32_t, size_t> index;
   for (size_t i = 0; i < all.size(); ++i) index[all[i].id] = i;
   const int32_t home = static_cast<int32_t>(Global(gv::HomeStation).Int());
@@ -153,9 +267,9 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
     std::set<int32_t> seen{home};
     std::vector<int32_t> todo{home};
     while (!todo.empty()) {
-      const StationFacts& f = all[index[todo.back()]];
+      const GalaxyStationFacts& f = all[index[todo.back()]];
       todo.pop_back();
-      for (const StationFacts& o : all)
+      for (const GalaxyStationFacts& o : all)
         if (o.id != without && std::hypot(o.x - f.x, o.y - f.y) < range && seen.insert(o.id).second)
           todo.push_back(o.id);
     }
@@ -163,18 +277,22 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
   };
   EXPECT_EQ(reached(-1), all.size());
 
+  // No station changed faction on the way, but home, which became the player's.
+  for (const GalaxyStationFacts& f : all)
+    if (f.id != home) EXPECT_EQ(f.faction, On(f.id, iv::OriginalFactionIndex).Real()) << f.id;
+
   // Routes: each stored on both stations, lower id first, within one faction and within range;
   // no two cross.
   const int routes = static_cast<int>(On(galaxy_->id, iv::RouteCount).Int());
   size_t links = 0;
-  for (const StationFacts& f : all) links += f.links.size();
+  for (const GalaxyStationFacts& f : all) links += f.links.size();
   EXPECT_EQ(links, static_cast<size_t>(routes) * 2);
-  std::vector<std::pair<const StationFacts*, const StationFacts*>> lanes;
+  std::vector<std::pair<const GalaxyStationFacts*, const GalaxyStationFacts*>> lanes;
   for (int r = 0; r < routes; ++r) {
     const int32_t lo = static_cast<int32_t>(On(galaxy_->id, iv::RouteSources)[r].Int());
     const int32_t hi = static_cast<int32_t>(On(galaxy_->id, iv::RouteDestinations)[r].Int());
     ASSERT_TRUE(index.count(lo) && index.count(hi)) << r;
-    const StationFacts &a = all[index[lo]], &b = all[index[hi]];
+    const GalaxyStationFacts &a = all[index[lo]], &b = all[index[hi]];
     EXPECT_LT(lo, hi);
     EXPECT_EQ(a.faction, b.faction);
     EXPECT_LT(std::hypot(a.x - b.x, a.y - b.y), range * 1.0001);
@@ -184,17 +302,17 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
   }
   for (size_t w = 0; w < lanes.size(); ++w)
     for (size_t v = w + 1; v < lanes.size(); ++v)
-      EXPECT_FALSE(Cross(*lanes[w].first, *lanes[w].second, *lanes[v].first, *lanes[v].second)) << w << " " << v;
+      EXPECT_FALSE(GalaxyCross(*lanes[w].first, *lanes[w].second, *lanes[v].first, *lanes[v].second)) << w << " " << v;
 
   // Every enemy faction is present and has exactly one stronghold, its station farthest from home.
   for (int f = 0; f < 4; ++f) {
     int count = 0, strongholds = 0;
-    const StationFacts* farthest = nullptr;
-    for (const StationFacts& s : all) {
+    const GalaxyStationFacts* farthest = nullptr;
+    for (const GalaxyStationFacts& s : all) {
       if (s.faction != f) continue;
       ++count;
       strongholds += s.stronghold;
-      const StationFacts& h = all[index[home]];
+      const GalaxyStationFacts& h = all[index[home]];
       if (!farthest || std::hypot(s.x - h.x, s.y - h.y) > std::hypot(farthest->x - h.x, farthest->y - h.y))
         farthest = &s;
     }
@@ -206,7 +324,7 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
   // While the galaxy has more than its minimum, the only dead ends the culling left unprotected
   // are stations that link others to home.
   if (all.size() > 100)
-    for (const StationFacts& s : all)
+    for (const GalaxyStationFacts& s : all)
       if (On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1) EXPECT_LT(reached(s.id), all.size() - 1) << s.id;
 }
 

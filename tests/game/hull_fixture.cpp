@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <utility>
@@ -20,11 +22,12 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/shipgen_scripts.h"
 #include "object/instance.h"
+#include "support/image_encode.h"
 #include "value/random.h"
 
 using namespace game;
 
-namespace {
+namespace hull_fixture_local {
 
 HullTest* g_hull = nullptr;
 std::map<int32_t, CInstance*> g_made;
@@ -158,21 +161,22 @@ Value HullUndoModuleCreation(const std::vector<Value>& a) {
   return {};
 }
 
-}  // namespace
+}  // namespace hull_fixture_local
 
-HullTest* HullTest::Current() { return g_hull; }
+
+HullTest* HullTest::Current() { return hull_fixture_local::g_hull; }
 
 HullTest::HullTest() {
-  g_hull = this;
-  g_made.clear();
-  AnswerAwaitedScript("SetShipDimensions", HullSetShipDimensions);
-  AnswerAwaitedScript("PrepareToGenerateShip", HullPrepareToGenerateShip);
-  AnswerAwaitedScript("CreateSegmentWithModules", HullCreateSegmentWithModules);
-  AnswerAwaitedScript("CreateSegmentOfDimensions", HullCreateSegmentOfDimensions);
-  AnswerAwaitedScript("CreateAirlock", HullCreateAirlock);
-  AnswerAwaitedScript("ManuallyPlaceSector", HullManuallyPlaceSector);
-  AnswerAwaitedScript("RandomlyPlace1x1SectorsInSegment", HullRandomlyPlace1x1SectorsInSegment);
-  AnswerAwaitedScript("UndoModuleCreation", HullUndoModuleCreation);
+  hull_fixture_local::g_hull = this;
+  hull_fixture_local::g_made.clear();
+  AnswerAwaitedScript("SetShipDimensions", hull_fixture_local::HullSetShipDimensions);
+  AnswerAwaitedScript("PrepareToGenerateShip", hull_fixture_local::HullPrepareToGenerateShip);
+  AnswerAwaitedScript("CreateSegmentWithModules", hull_fixture_local::HullCreateSegmentWithModules);
+  AnswerAwaitedScript("CreateSegmentOfDimensions", hull_fixture_local::HullCreateSegmentOfDimensions);
+  AnswerAwaitedScript("CreateAirlock", hull_fixture_local::HullCreateAirlock);
+  AnswerAwaitedScript("ManuallyPlaceSector", hull_fixture_local::HullManuallyPlaceSector);
+  AnswerAwaitedScript("RandomlyPlace1x1SectorsInSegment", hull_fixture_local::HullRandomlyPlace1x1SectorsInSegment);
+  AnswerAwaitedScript("UndoModuleCreation", hull_fixture_local::HullUndoModuleCreation);
   for (int32_t f = oFactionFoundry; f <= oFactionSovereign; ++f) {
     factions_[f] = Make(f);
     On(factions_[f]->id, iv::ModuleRoofB) = kRoofB[f];
@@ -180,13 +184,13 @@ HullTest::HullTest() {
 }
 
 HullTest::~HullTest() {
-  g_hull = nullptr;
-  g_made.clear();
+  hull_fixture_local::g_hull = nullptr;
+  hull_fixture_local::g_made.clear();
 }
 
 Value HullTest::AddModule(int32_t row, int32_t column, int32_t objectIndex) {
   CInstance* made = Make(objectIndex);
-  g_made[made->id] = made;
+  hull_fixture_local::g_made[made->id] = made;
   Value module = made->id, ship = ship_->id;
   On(module, iv::Row) = row;
   On(module, iv::Column) = column;
@@ -205,7 +209,7 @@ Value HullTest::AddModule(int32_t row, int32_t column, int32_t objectIndex) {
 
 Value HullTest::Replace(const Value& old, int32_t objectIndex) {
   CInstance* made = Make(objectIndex);
-  g_made[made->id] = made;
+  hull_fixture_local::g_made[made->id] = made;
   Value module = made->id, ship = ship_->id;
   for (InstanceSlot slot : {iv::Row, iv::Column, iv::Parent, iv::Index, iv::Segment, iv::IndexInSegment, iv::MyAirlock,
                             iv::Station})
@@ -225,8 +229,8 @@ Value HullTest::Replace(const Value& old, int32_t objectIndex) {
 // moving into its place) and is destroyed. A replaced module has already left the grid and lists.
 void HullTest::Remove(const Value& module) {
   const int32_t id = static_cast<int32_t>(module.Int());
-  auto found = g_made.find(id);
-  if (found == g_made.end()) return;
+  auto found = hull_fixture_local::g_made.find(id);
+  if (found == hull_fixture_local::g_made.end()) return;
   Value ship = ship_->id;
   if (On(ship, iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) == module) {
     On(ship, iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) = oNoone;
@@ -245,7 +249,12 @@ void HullTest::Remove(const Value& module) {
     }
   }
   host_.Destroy(found->second);
-  g_made.erase(found);
+  hull_fixture_local::g_made.erase(found);
+}
+
+CInstance* HullTest::InstanceOf(const Value& module) const {
+  auto found = hull_fixture_local::g_made.find(static_cast<int32_t>(module.Int()));
+  return found == hull_fixture_local::g_made.end() ? nullptr : found->second;
 }
 
 void HullTest::EmptyShip(int32_t rows, int32_t columns) {
@@ -391,4 +400,44 @@ std::vector<Value> HullTest::Segments() const {
   std::vector<Value> segments;
   for (int64_t n = 0; n < Ship(iv::SegmentCount).Int(); ++n) segments.push_back(Value(Ship(iv::Segments)[n]));
   return segments;
+}
+
+std::string HullTest::WritePicturePng(const std::string& name) const {
+  constexpr int kCell = 16;
+  const int rows = static_cast<int>(Ship(iv::LastRow).Int()) + 2, columns = static_cast<int>(Ship(iv::LastColumn).Int()) + 2;
+  const int width = columns * kCell, height = rows * kCell;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF202020u);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      Value module = Cell(r, c);
+      if (module == oNoone) continue;
+      const uint32_t hue = static_cast<uint32_t>(Value(On(On(module, iv::Segment), iv::SegmentIndex)).Int() + 1) * 2654435761u;
+      const uint32_t colour = 0xFF000000u | (0x70 + (hue >> 25)) << 16 | (0x70 + ((hue >> 17) & 0x7F)) << 8 |
+                              (0x70 + ((hue >> 9) & 0x7F));
+      const bool sector = KindAt(r, c) != oStandardModule;
+      const int top = (rows - 1 - r) * kCell, left = c * kCell;
+      for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < kCell; ++x) {
+          const bool edge = x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1;
+          const bool centre = x > kCell / 4 && x < 3 * kCell / 4 && y > kCell / 4 && y < 3 * kCell / 4;
+          pixels[static_cast<size_t>(top + y) * width + left + x] = edge ? 0xFF000000u : sector && centre ? 0xFF101010u : colour;
+        }
+    }
+  }
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / ".." / "hull_pictures";
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path file = folder / (name + ".png");
+  const Bytes png = TestPng_Rgba(pixels, width, height);
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return out ? file.string() : std::string();
+}
+
+std::vector<std::pair<int32_t, int32_t>> HullTest::Placed(int32_t sectorTemplate) const {
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  for (const SectorPlacement& p : placements)
+    if (p.sector == sectorTemplate && p.placed) cells.push_back({p.row, p.column});
+  return cells;
 }

@@ -26,6 +26,8 @@ class HullTest : public GameTest {
   // The module in the cell takes another object (the stand-in for a sector's module replacing it).
   game::Value Replace(const game::Value& module, int32_t objectIndex);
   void Remove(const game::Value& module);
+  // The instance of a module made through the stand-in (null for another id).
+  CInstance* InstanceOf(const game::Value& module) const;
   std::vector<SectorPlacement> placements;
 
  protected:
@@ -43,6 +45,8 @@ class HullTest : public GameTest {
   // The module in a cell, or oNoone; and its object.
   game::Value Cell(int32_t row, int32_t column) const;
   int32_t KindAt(int32_t row, int32_t column) const;
+  // Cells (row, column) where the layout placed a sector of the template, in placing order.
+  std::vector<std::pair<int32_t, int32_t>> Placed(int32_t sectorTemplate) const;
   // The grid, fore at the top and port on the left, one character a cell: '.' none, 'o' standard
   // module, 'a' standard module carrying an airlock, 'B' bridge, 'W' window, 'T' thruster,
   // 'G' turret, 'H' heat sensor; rows FirstRow - 1 to LastRow + 1 and columns FirstColumn - 1 to
@@ -50,6 +54,10 @@ class HullTest : public GameTest {
   std::string Picture() const;
   // The same with each module shown by its segment's index ('A' for 0, 'B' for 1, ...).
   std::string SegmentPicture() const;
+  // The grid drawn to "hull_pictures/<name>.png" in the build folder, sixteen pixels a cell: each
+  // segment in its own colour, sector modules with a dark centre; the file's path, or "" when it
+  // could not be written.
+  std::string WritePicturePng(const std::string& name) const;
   // Cells of the ship's grid that hold a module, as (row, column).
   std::vector<std::pair<int32_t, int32_t>> Occupied() const;
   int32_t Count(int32_t objectIndex) const;

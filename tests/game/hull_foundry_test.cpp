@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,12 @@
 
 using namespace game;
 
-namespace {
+namespace hull_foundry_test_local {
 
 class FoundryHullTest : public HullTest {
  protected:
   void Lay(int desired, int32_t seed, bool heatSensors = true) {
     Generate(qsl_Script_GenerateShipShapeForFoundry, 1, desired, heatSensors, seed);
-  }
-  int Tried(int32_t sector) const {
-    int count = 0;
-    for (const SectorPlacement& p : placements) count += p.sector == sector;
-    return count;
   }
 };
 
@@ -42,7 +38,7 @@ TEST_F(FoundryHullTest, OneSegmentIsOneBlockThreeByFive) {
   EXPECT_EQ(ShipReal(iv::ColumnIndent), 0);
   // A ship of one block never tries the turret strip; its narrow sensor row takes one sensor in
   // the middle.
-  EXPECT_EQ(Tried(oSector1x3Turrets), 0);
+  EXPECT_EQ(Count(oTurretModule), 1);
   EXPECT_EQ(KindAt(2, 2), oSensorModule);
 }
 
@@ -131,7 +127,7 @@ TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
       EXPECT_EQ(ShipReal(iv::AirlockColumn), Value(Ship(iv::FirstColumnInRow)[Ship(iv::AirlockRow)]).Real());
       EXPECT_EQ(Count(oBridgeModule), 1);
       EXPECT_GE(Count(oTurretModule), 1);
-      if (!sensors) EXPECT_EQ(Tried(oSector1x1HeatSensor), 0);
+      if (!sensors) EXPECT_EQ(Count(oSensorModule), 0);
       // Thrusters across the aft row: two for a 3-wide row, one for a tapered single module, four
       // for a 4- or 6-wide row.
       const int64_t aftWidth =
@@ -140,9 +136,27 @@ TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
       for (auto [r, c] : Occupied()) aftThrusters += r == firstRow && KindAt(r, c) == oThrusterModule;
       EXPECT_EQ(aftThrusters, aftWidth == 1 ? 1 : aftWidth == 3 ? 2 : 4);
       // Hulls whose laid rows span at most 12 rows have no side windows.
-      if (ShipReal(iv::LastRow) - firstRow < 12) EXPECT_EQ(Tried(oSector1x1Window90), 0);
+      if (ShipReal(iv::LastRow) - firstRow < 12) EXPECT_TRUE(Placed(oSector1x1Window90).empty());
     }
   }
 }
 
-}  // namespace
+TEST_F(FoundryHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
+  Lay(1, 7);
+  const std::string one = Picture();
+  Lay(0, 7);
+  EXPECT_EQ(Picture(), one);
+  EXPECT_NE(LastScriptLine().find("Foundry hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
+      << LastScriptLine();
+}
+
+// A larger seeded ship, drawn for a person to look at.
+TEST_F(FoundryHullTest, ASeededShipIsDrawnToAPicture) {
+  Lay(8, 3);
+  EXPECT_TRUE(Connected());
+  const std::string file = WritePicturePng("foundry_8_seed3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
+}
+
+}  // namespace hull_foundry_test_local

@@ -2,6 +2,8 @@
 // bands and one-row corridors inside a band, with its airlock, bridge, windows and roofs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@
 
 using namespace game;
 
-namespace {
+namespace hull_glitchers_test_local {
 
 class GlitchersHullTest : public HullTest {
  protected:
@@ -61,7 +63,7 @@ TEST_F(GlitchersHullTest, OneSegmentIsOneBlockFiveRowsLong) {
   EXPECT_EQ(ShipReal(iv::LastRow), 5);
   EXPECT_EQ(Segments().size(), 1u);
   // The only block carries the airlock, so it is offered no port window.
-  for (const SectorPlacement& p : placements) EXPECT_NE(p.sector, oSector1x1Window90);
+  EXPECT_TRUE(Placed(oSector1x1Window90).empty());
 }
 
 TEST_F(GlitchersHullTest, FiveSegmentsLeaveTheAftSecondSlotEmpty) {
@@ -169,8 +171,8 @@ TEST_F(GlitchersHullTest, InvariantsOverManySeeds) {
       }
       // Fore windows of one band at least four columns apart.
       std::vector<int32_t> foreWindows;
-      for (const SectorPlacement& p : placements)
-        if (p.sector == oSector1x1Window && p.placed) foreWindows.push_back(p.column);
+      for (auto [r, c] : Placed(oSector1x1Window)) foreWindows.push_back(c);
+      std::sort(foreWindows.begin(), foreWindows.end());
       for (size_t n = 1; n < foreWindows.size(); ++n) EXPECT_GE(foreWindows[n] - foreWindows[n - 1], 4);
     }
   }
@@ -193,4 +195,22 @@ TEST_F(GlitchersHullTest, ThrustersAndTurretsStopOnceTheCountIsReached) {
   }
 }
 
-}  // namespace
+TEST_F(GlitchersHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
+  Lay(1, 7);
+  const std::string one = Picture();
+  Lay(0, 7);
+  EXPECT_EQ(Picture(), one);
+  EXPECT_NE(LastScriptLine().find("Glitchers hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
+      << LastScriptLine();
+}
+
+// A larger seeded ship, drawn for a person to look at.
+TEST_F(GlitchersHullTest, ASeededShipIsDrawnToAPicture) {
+  Lay(8, 3);
+  EXPECT_TRUE(Connected());
+  const std::string file = WritePicturePng("glitchers_8_seed3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
+}
+
+}  // namespace hull_glitchers_test_local

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,12 @@
 
 using namespace game;
 
-namespace {
+namespace hull_offworld_test_local {
 
 class OffworldHullTest : public HullTest {
  protected:
   void Lay(int desired, int32_t seed, bool heatSensors = true) {
     Generate(qsl_Script_GenerateShipShapeForOffworld, 2, desired, heatSensors, seed);
-  }
-  int Tried(int32_t sector) const {
-    int count = 0;
-    for (const SectorPlacement& p : placements) count += p.sector == sector;
-    return count;
   }
 };
 
@@ -76,7 +72,7 @@ TEST_F(OffworldHullTest, BlocksByDesiredCount) {
     double hull;
     size_t blocks, cut;
   };
-  const Case cases[] = {{1, 4, 1, 1},  {2, 4, 1, 1},   {3, 6, 3, 2},   {4, 6, 4, 3},   {5, 9, 6, 3},
+  const Case cases[] = {{0, 4, 1, 1},  {1, 4, 1, 1},  {2, 4, 1, 1},   {3, 6, 3, 2},   {4, 6, 4, 3},   {5, 9, 6, 3},
                         {6, 9, 6, 3},  {7, 12, 8, 3},  {8, 12, 8, 3},  {9, 15, 10, 3}, {10, 15, 10, 3},
                         {11, 15, 12, 4}, {12, 15, 12, 4}, {13, 15, 14, 4}, {20, 15, 14, 4}};
   for (const Case& c : cases) {
@@ -121,16 +117,12 @@ TEST_F(OffworldHullTest, InvariantsOverManySeeds) {
       EXPECT_EQ(KindAt(bridge, bridge), oBridgeModule);
       EXPECT_EQ(Value(On(Ship(iv::FirstAirlock), iv::MyImageAngle)).Real(), 90);
       EXPECT_EQ(ShipReal(iv::AirlockColumn), Value(Ship(iv::FirstColumnInRow)[Ship(iv::AirlockRow)]).Real());
-      if (!sensors) EXPECT_EQ(Tried(oSector1x1HeatSensor), 0);
+      if (!sensors) EXPECT_EQ(Count(oSensorModule), 0);
       // Thrusters only in the aft half, and on its first row always.
       const double middle = std::ceil((ShipReal(iv::FirstRow) + ShipReal(iv::LastRow)) / 2);
-      for (const SectorPlacement& p : placements) {
-        if (p.sector != oSector1x1Thruster) continue;
-        EXPECT_TRUE(p.row <= middle || p.column <= middle);
-      }
-      ASSERT_GE(placements.size(), 2u);
-      EXPECT_EQ(placements[1].sector, oSector1x1Thruster);
-      EXPECT_EQ(placements[1].row, ShipReal(iv::FirstRow));
+      for (auto [r, c] : Placed(oSector1x1Thruster)) EXPECT_TRUE(r <= middle || c <= middle);
+      const int32_t first = static_cast<int32_t>(ShipReal(iv::FirstRow));
+      EXPECT_EQ(KindAt(first, static_cast<int32_t>(Value(Ship(iv::FirstColumnInRow)[first]).Int())), oThrusterModule);
       // Alternative roofs in mirrored pairs.
       for (auto [r, c] : Occupied()) {
         if (Value(On(Cell(r, c), iv::ModuleSprite)) == kRoofB[oFactionOffworld])
@@ -140,4 +132,13 @@ TEST_F(OffworldHullTest, InvariantsOverManySeeds) {
   }
 }
 
-}  // namespace
+// A larger seeded ship, drawn for a person to look at.
+TEST_F(OffworldHullTest, ASeededShipIsDrawnToAPicture) {
+  Lay(11, 3);
+  EXPECT_TRUE(Connected());
+  const std::string file = WritePicturePng("offworld_11_seed3");
+  ASSERT_FALSE(file.empty());
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
+}
+
+}  // namespace hull_offworld_test_local

@@ -12,7 +12,7 @@
 
 using namespace game;
 
-namespace {
+namespace hull_row_extents_test_local {
 
 class RowExtentsTest : public HullTest {
  protected:
@@ -93,4 +93,4 @@ TEST_F(RowExtentsTest, EdgeQueriesCompareTheModulesColumnWithItsRowsExtents) {
   }
 }
 
-}  // namespace
+}  // namespace hull_row_extents_test_local

@@ -242,6 +242,19 @@ TEST_F(ModulesAirlockTest, ABreachNeverCyclesAndShowsItselfAgain) {
   EXPECT_TRUE(Ejected().empty());
 }
 
+TEST_F(ModulesAirlockTest, ABreachFlickersAboutOnceAGameSecond) {
+  On(airlock_->id, iv::Breach) = 1;
+  On(airlock_->id, iv::InnerDoor) = oNoone;
+  On(airlock_->id, iv::OuterDoor) = oNoone;
+  int flickers = 0;
+  for (int step = 0; step < 60 * 100; ++step) {
+    Step();
+    flickers += Real(airlock_, bv::image_index) == 1;
+  }
+  EXPECT_GT(flickers, 60);
+  EXPECT_LT(flickers, 140);
+}
+
 TEST_F(ModulesAirlockTest, DestroyedItLeavesTheContents) {
   EXPECT_EQ(ContentsOf(ship_).front(), airlock_->id);
   RunEvent(airlock_, 1, 0);
@@ -297,6 +310,28 @@ TEST_F(ModulesAirlockDrawingTest, NoMarkerWhileThePodIsDockedOrForANonDockableAi
   On(airlock_->id, iv::DockedState) = 0;
   On(airlock_->id, iv::Dockable) = 0;
   EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(ModulesAirlockDrawingTest, TheDebugOverlayWaitsForTheClearedCollisionGrid) {
+  keycardLevel[ship_->id] = 1;
+  Global(gv::Debug) = 1;
+  Draw();
+  EXPECT_TRUE(DeviceCalls("draw_line").empty());
+  On(airlock_->id, iv::ClearedCollisionGrid) = 1;
+  On(airlock_->id, iv::ForeLeft) = 100;
+  On(airlock_->id, iv::ForeRight) = 164;
+  On(airlock_->id, iv::StarTop) = 20;
+  On(airlock_->id, iv::StarBottom) = 80;
+  On(airlock_->id, iv::MyModule) = oNoone;
+  Draw();
+  auto lines = DeviceCalls("draw_line");
+  ASSERT_EQ(lines.size(), 4u);
+  // The rectangle's corners in the room, closing back on the first.
+  EXPECT_EQ(lines[0].args[0], "1100");
+  EXPECT_EQ(lines[0].args[1], "1020");
+  EXPECT_EQ(lines[3].args[2], "1100");
+  EXPECT_EQ(lines[3].args[3], "1020");
+  EXPECT_EQ(Answered("draw_sprite").size(), 1u);
 }
 
 TEST_F(ModulesAirlockDrawingTest, ABreachShowsItsMarkerFaintUnlessThePodIsOnIt) {

@@ -41,6 +41,8 @@ TEST_F(ModulesContentsTest, TheFirstMemberTakesSlotZeroWithItsName) {
   CInstance* crate = Aboard(ship_, oLoot, 10, 10);
   EXPECT_EQ(ContentsOf(ship_), Ids({crate}));
   EXPECT_EQ(NamesOf(ship_), std::vector<std::string>{"oLoot"});
+  EXPECT_EQ(Real(crate, iv::ContentsIndex), 0);
+  EXPECT_EQ(Real(Aboard(ship_, oDoor, 0, 0), iv::ContentsIndex), 1);
 }
 
 TEST_F(ModulesContentsTest, AnInstanceAboardNothingIsReportedAndNotListed) {
@@ -66,6 +68,8 @@ TEST_F(ModulesContentsTest, RemovingMovesTheLastMemberIntoTheFreedSlot) {
   EXPECT_EQ(ContentsOf(ship_), Ids({a, c}));
   EXPECT_EQ(NamesOf(ship_), (std::vector<std::string>{"oLoot", "oTerminal"}));
   EXPECT_EQ(On(ship_->id, iv::Contents)[2].Real(), c->id);  // a former slot, no longer a member
+  EXPECT_EQ(Real(a, iv::ContentsIndex), 0);
+  EXPECT_EQ(Real(c, iv::ContentsIndex), 1);
   EXPECT_EQ(Real(b, iv::Parent), b->id);
   Remove(a);
   Remove(c);
@@ -81,6 +85,8 @@ TEST_F(ModulesContentsTest, AnInstanceListedTwiceLeavesExactlyItsOwnEntries) {
   CInstance* d = Aboard(ship_, oLoot, 0, 0);
   Remove(a);
   std::vector<double> left = ContentsOf(ship_);
+  for (size_t i = 0; i < left.size(); ++i)
+    EXPECT_EQ(On(left[i], iv::ContentsIndex).Real(), static_cast<double>(i));
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, Ids({b, c, d}));
   EXPECT_TRUE(Reported("Found  oLoot 2 times when trying to remove from contents list."));

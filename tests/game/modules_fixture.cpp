@@ -294,6 +294,15 @@ CInstance* ModulesTest::Ship(double x, double y, double unit) {
   On(ship->id, iv::Dead) = 0;
   On(ship->id, iv::Target) = oNoone;
   On(ship->id, iv::Bridge) = oNoone;
+  // Drawing: out of surface range, no surfaces yet, the hull settled and seen from outside.
+  On(ship->id, iv::InSurfaceRange) = 0;
+  On(ship->id, iv::ShipSurfaceCount) = 0;
+  On(ship->id, iv::ModulesOnSurface) = -1;
+  On(ship->id, iv::ModuleCount) = 0;
+  On(ship->id, iv::ExteriorAlphaDesired) = 0;
+  On(ship->id, iv::IconAlpha) = 0;
+  On(ship->id, iv::InteriorRevealed) = 0;
+  On(ship->id, iv::Alpha) = 1;
   return ship;
 }
 

@@ -73,6 +73,27 @@ TEST_F(SectorGrowthTest, AStraightSegmentBecomesAChainOfSectors) {
   }
 }
 
+TEST_F(SectorGrowthTest, FiveSingleCorridorsChainFromTheAftModule) {
+  int seed = 1;
+  for (; seed <= 60; ++seed) {
+    BuildShip({"a", "a", "a", "a", "a"});
+    On(ship_->id, iv::Practice) = 1;
+    Random_SetSeed(seed);
+    GrowAllSegments();
+    if (SectorCount() == 5) break;
+  }
+  ASSERT_LE(seed, 60) << "no seed gave five single corridors";
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(On(Sector(i), bv::object_index).Real(), oSector1x1Corridor);
+    EXPECT_EQ(On(Module(i + 1, 1), iv::Sector).Real(), Sector(i).Real());
+    EXPECT_EQ(On(Sector(i), iv::PrecedingSectorCount).Real(), i);
+    EXPECT_EQ(On(Module(i + 1, 1), iv::RevealTime).Real(), i);
+  }
+  for (int j = 0; j < 4; ++j) EXPECT_EQ(On(Sector(4), iv::PrecedingSectors)[j].Real(), Sector(j).Real());
+  EXPECT_EQ(On(Module(3, 1), iv::ForeDoorway).Real(), 1);
+  EXPECT_EQ(On(Module(3, 1), iv::AftDoorway).Real(), 1);
+}
+
 TEST_F(SectorGrowthTest, ChainsAreCopiesThatDoNotShareTheirArrays) {
   BuildShip({"a", "a", "a"});
   On(ship_->id, iv::Practice) = 1;

@@ -20,6 +20,12 @@
 using game::Value;
 using namespace game;
 
+// The factions' hull layouts as pieces of their own.
+GAME_CODE_(ShipgenGlitchersHull) { return GenerateShipShapeForGlitchers(); }
+GAME_CODE_(ShipgenFoundryHull) { return GenerateShipShapeForFoundry(); }
+GAME_CODE_(ShipgenOffworldHull) { return GenerateShipShapeForOffworld(); }
+GAME_CODE_(ShipgenSovereignHull) { return GenerateShipShapeForSovereign(); }
+
 namespace {
 
 int CallsOf(const std::string& name) {
@@ -47,22 +53,27 @@ TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
   EXPECT_EQ(Get(ship, iv::OriginalShip).Real(), ship->id);
   EXPECT_EQ(Get(ship, iv::Name).Text(), "Glitchers ship Reyes");
   EXPECT_EQ(Get(ship, iv::FactionObject).Real(), Value(Global(gv::Factions)[0]).Real());
-  for (const char* pass : {"GenerateShipShapeForGlitchers", "AssignShipSecurityLevels", "AddAdditionalAirlocks",
-                           "AddTerminalsToShip", "AddGuardsToShip", "AddObjectiveToHighestSecurityModule"})
-    EXPECT_EQ(CallsOf(pass), 1) << pass;
+  // The finishing pass gave every module its room sprites and the ship its contents grid, once.
+  EXPECT_EQ(CallsOf("SetRoomSprite"), Get(ship, iv::ModuleCount).Real());
+  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 1);
 }
 
+// Steps on a practice ship, laid out by the fixture's hull whatever the build holds.
 TEST_F(ShipgenDriverTest, StepsReturnTheNextStepAndTheThirdFinishes) {
   CInstance* ship = NewShip(1);
+  On(Value(ship->id), iv::Practice) = true;
+  ForgetCalls();
+  AnswerAwaitedScript("GeneratePracticeShip", ShipgenFixtureHull);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
   EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
   EXPECT_GT(Get(ship, iv::SegmentCount).Real(), 0);
-  EXPECT_EQ(CallsOf("AssignShipSecurityLevels"), 0);
+  EXPECT_EQ(CallsOf("AdjacentModuleInDirection"), 0);  // the segments are not joined yet
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2.0}, ship).Real(), 3);
-  EXPECT_EQ(CallsOf("AssignShipSecurityLevels"), 1);
-  EXPECT_EQ(CallsOf("AddGuardsToShip"), 0);
+  EXPECT_GT(CallsOf("AdjacentModuleInDirection"), 0);
+  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 0);
   EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 4);
+  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 1);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {4}, ship).Real(), 4);
 }
@@ -83,18 +94,26 @@ TEST_F(ShipgenDriverTest, StepOneCentresTheHullOnItsModules) {
 
 TEST_F(ShipgenDriverTest, AStepOutsideTheRangeOnlyCountsOn) {
   CInstance* ship = NewShip(0);
+  ForgetCalls();
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {7}, ship).Real(), 8);
   EXPECT_EQ(Get(ship, iv::ModuleCount).Real(), 0);
   EXPECT_TRUE(AwaitedScriptCalls().empty());
 }
 
+// Each faction's hull layout, run on its own outside the driver.
+const ScriptFunction kHullOf[4] = {ShipgenGlitchersHull, ShipgenFoundryHull, ShipgenOffworldHull, ShipgenSovereignHull};
+
 TEST_F(ShipgenDriverTest, EachFactionHasItsOwnHullShape) {
-  const char* hulls[4] = {"GenerateShipShapeForGlitchers", "GenerateShipShapeForFoundry",
-                          "GenerateShipShapeForOffworld", "GenerateShipShapeForSovereign"};
   for (int f = 0; f < 4; ++f) {
-    ForgetAwaitedScriptCalls();
-    Run(qsl_Script_GenerateShipInSteps, {1}, NewShip(f));
-    for (int h = 0; h < 4; ++h) EXPECT_EQ(CallsOf(hulls[h]), h == f ? 1 : 0) << f << " " << hulls[h];
+    Random_SetSeed(31);
+    CInstance* driven = NewShip(f);
+    Run(qsl_Script_GenerateShipInSteps, {1}, driven);
+    Random_SetSeed(31);
+    CInstance* direct = NewShip(f);
+    Run(kHullOf[f], {}, direct);
+    EXPECT_EQ(Picture(driven), Picture(direct)) << f;
+    EXPECT_EQ(Get(driven, iv::FactionObject).Real(), Value(Global(gv::Factions)[f]).Real());
+    EXPECT_GT(Get(driven, iv::ModuleCount).Real(), 0);
   }
 }
 
@@ -118,16 +137,24 @@ TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoL
   EXPECT_EQ(CallsOf("GeneratePracticeShip"), 1);
 }
 
+// Terminals show as calls of the terminal pass while it is awaited, as terminals once it is built.
+int TerminalsMade(size_t terminalsBefore) {
+  return CallsOf("AddTerminalsToShip") + static_cast<int>(ShipgenTest::LiveOf(oTerminal).size() - terminalsBefore);
+}
+
 TEST_F(ShipgenDriverTest, StationBuildingsAndTheTutorialShipGetNoTerminals) {
-  GenerateAtOnce(NewShip(0));
-  EXPECT_EQ(CallsOf("AddTerminalsToShip"), 1);
+  CInstance* plain = NewShip(0);
+  ForgetCalls();
+  GenerateAtOnce(plain);
+  EXPECT_GT(TerminalsMade(0), 0);
   for (InstanceSlot flag : {iv::Station, iv::Tutorial}) {
-    ForgetAwaitedScriptCalls();
     CInstance* ship = NewShip(0);
     On(Value(ship->id), flag) = true;
+    ForgetCalls();
+    const size_t before = LiveOf(oTerminal).size();
     GenerateAtOnce(ship);
-    EXPECT_EQ(CallsOf("AddTerminalsToShip"), 0);
-    EXPECT_EQ(CallsOf("AddGuardsToShip"), 1);
+    EXPECT_EQ(TerminalsMade(before), 0);
+    EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   }
 }
 

@@ -9,6 +9,8 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
+#include "code/script_entry.h"
+#include "support/game_host.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -45,6 +47,23 @@ bool DescendsFrom(int32_t object, int32_t ancestor) {
     o = parent;
   }
   return false;
+}
+
+// The game's create handler of the object, its own or its nearest ancestor's; null for none.
+ScriptFunction CreateHandlerFor(int32_t objectIndex) {
+  const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
+  if (!link) return nullptr;
+  for (int32_t object = objectIndex; object >= 0;) {
+    std::string name;
+    int32_t parent = -1;
+    for (const HostObject& o : ManifestObjects())
+      if (o.index == object) name = o.name, parent = o.parent;
+    const std::string handler = "qsl_Object_" + name + "_Create_0";
+    for (int32_t i = 0; i < link->scriptTableSize; ++i)
+      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
+    object = parent;
+  }
+  return nullptr;
 }
 
 void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -241,27 +260,7 @@ ShipgenTest::ShipgenTest() {
     savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
     BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
   }
-  AnswerAwaitedScript("AdjacentModuleInDirection", AnswerAdjacent);
-  AnswerAwaitedScript("ModuleInDirection", AnswerInDirection);
-  AnswerAwaitedScript("ClearRouteToModuleInDirection", AnswerClearRoute);
-  AnswerAwaitedScript("DoorInDirection", AnswerDoorInDirection);
-  AnswerAwaitedScript("ModuleAt", AnswerModuleAt);
-  AnswerAwaitedScript("CollisionAtShipwisePoint", AnswerCollisionAt);
-  AnswerAwaitedScript("DestroyInstance", AnswerDestroyInstance);
-  AnswerAwaitedScript("DestroyContents", AnswerDestroyContents);
-  AnswerAwaitedScript("AddToParentsContents", AnswerAddToContents);
-  AnswerAwaitedScript("CopyTheLattersParentAndPosition", AnswerCopyParentAndPosition);
-  AnswerAwaitedScript("CreateContentsOnTopOf", AnswerContentsOnTopOf);
-  AnswerAwaitedScript("AddDoorToModule", AnswerAddDoorToModule);
-  AnswerAwaitedScript("GiveModuleClosedDoor", AnswerClosedDoor);
-  AnswerAwaitedScript("JoinModules", AnswerJoinModules);
-  AnswerAwaitedScript("AddDoorToCollisionGrid", AnswerDoorToGrid);
-  AnswerAwaitedScript("CreateSectorsStartingFrom", AnswerSectors);
-  AnswerAwaitedScript("AssignShipSecurityLevels", AnswerSecurity);
-  AnswerAwaitedScript("RandomSurname", AnswerSurname);
-  for (const char* hull : {"GenerateShipShapeForGlitchers", "GenerateShipShapeForFoundry",
-                           "GenerateShipShapeForOffworld", "GenerateShipShapeForSovereign"})
-    AnswerAwaitedScript(hull, ShipgenFixtureHull);
+  InstallAnswers();
 
   // The factions as the start script leaves them: standard sizes, named art.
   const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
@@ -294,6 +293,36 @@ ShipgenTest::ShipgenTest() {
   Global(gv::Factions) = factions;
   Global(gv::FactionNames) = factionNames;
   Global(gv::ThrusterThrust) = 100;
+}
+
+void ShipgenTest::InstallAnswers() {
+  AnswerAwaitedScript("AdjacentModuleInDirection", AnswerAdjacent);
+  AnswerAwaitedScript("ModuleInDirection", AnswerInDirection);
+  AnswerAwaitedScript("ClearRouteToModuleInDirection", AnswerClearRoute);
+  AnswerAwaitedScript("DoorInDirection", AnswerDoorInDirection);
+  AnswerAwaitedScript("ModuleAt", AnswerModuleAt);
+  AnswerAwaitedScript("CollisionAtShipwisePoint", AnswerCollisionAt);
+  AnswerAwaitedScript("DestroyInstance", AnswerDestroyInstance);
+  AnswerAwaitedScript("DestroyContents", AnswerDestroyContents);
+  AnswerAwaitedScript("AddToParentsContents", AnswerAddToContents);
+  AnswerAwaitedScript("CopyTheLattersParentAndPosition", AnswerCopyParentAndPosition);
+  AnswerAwaitedScript("CreateContentsOnTopOf", AnswerContentsOnTopOf);
+  AnswerAwaitedScript("AddDoorToModule", AnswerAddDoorToModule);
+  AnswerAwaitedScript("GiveModuleClosedDoor", AnswerClosedDoor);
+  AnswerAwaitedScript("JoinModules", AnswerJoinModules);
+  AnswerAwaitedScript("AddDoorToCollisionGrid", AnswerDoorToGrid);
+  AnswerAwaitedScript("CreateSectorsStartingFrom", AnswerSectors);
+  AnswerAwaitedScript("AssignShipSecurityLevels", AnswerSecurity);
+  AnswerAwaitedScript("RandomSurname", AnswerSurname);
+  for (const char* hull : {"GenerateShipShapeForGlitchers", "GenerateShipShapeForFoundry",
+                           "GenerateShipShapeForOffworld", "GenerateShipShapeForSovereign"})
+    AnswerAwaitedScript(hull, ShipgenFixtureHull);
+
+}
+
+void ShipgenTest::ForgetCalls() {
+  ForgetAwaitedScriptCalls();
+  InstallAnswers();
 }
 
 ShipgenTest::~ShipgenTest() {
@@ -349,6 +378,11 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
     On(id, iv::Manual) = false;
     On(id, iv::Activate) = false;
   }
+  // The object's own create event, where the game has written it, has the last word.
+  if (ScriptFunction create = CreateHandlerFor(objectIndex)) {
+    ScriptValue result = host_.Run(create, in);
+    ScriptValue_Release(&result);
+  }
   return in;
 }
 
@@ -368,12 +402,24 @@ CInstance* ShipgenTest::NewShip(int faction) {
   On(id, iv::ContentsCount) = 0;
   On(id, iv::SegmentCount) = 0;
   On(id, iv::DoorCount) = 0;
+  On(id, iv::SectorCount) = 0;
   On(id, iv::ObjectiveType) = oNoone;
   On(id, iv::EssentialObject) = oNoone;
   On(id, iv::DoorLogCount) = 0;
   On(id, iv::DoorLog)[0] = "";
   On(id, iv::Name) = "";
   On(id, iv::Parent) = id;
+  // The settings of an easy ship, as its creation and its creator leave them: a few segments, small
+  // guard clusters without kit, no sentries, heat sensors, alarm or time limit.
+  On(id, iv::HasHeatSensors) = false;
+  On(id, iv::Warzone) = false;
+  On(id, iv::SentriesPerSegment) = 0;
+  On(id, iv::TimeLimit) = -1;
+  On(id, iv::AlarmTime) = -1;
+  On(id, iv::MinGuardsPerCluster) = 2;
+  On(id, iv::GuardAKitPoints) = 0;
+  On(id, iv::GuardBKitPoints) = 0;
+  On(id, iv::DesiredSegmentCount) = 3;
   On(id, iv::FactionIndex) = faction;
   On(id, iv::MyImageAngle) = 0;
   On(id, iv::AngleOffset) = 0;

@@ -14,7 +14,8 @@
 class ShipgenTest : public GameTest {
  public:
   static ShipgenTest* Current();
-  // A new instance as instance_create makes it: with its object's creation values.
+  // A new instance as instance_create makes it: with its object's creation values, then its
+  // create event where the game has one.
   CInstance* Spawn(int32_t objectIndex, double x = 0, double y = 0);
   // Marks the instance destroyed; it is removed when the test ends.
   void Doom(CInstance* instance);
@@ -28,6 +29,9 @@ class ShipgenTest : public GameTest {
   // A new ship of the faction (0 Glitchers, 1 Foundry, 2 Offworld Security, 3 Sovereign) as its
   // creator leaves it before generation.
   CInstance* NewShip(int faction);
+  // Forgets the awaited scripts' calls, and answers again as the fixture does (a test's own
+  // answers are to be given again after it).
+  void ForgetCalls();
   // Generates at once, or in the spawner's steps 1, 2, 3 (one per frame).
   void GenerateAtOnce(CInstance* ship);
   void GenerateInSteps(CInstance* ship);
@@ -46,6 +50,7 @@ class ShipgenTest : public GameTest {
   static uint64_t GridChecksum(int32_t grid);
 
  private:
+  void InstallAnswers();
   std::vector<CInstance*> doomed_;
   std::vector<std::pair<std::string, void*>> savedBodies_;
 };

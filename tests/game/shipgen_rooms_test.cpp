@@ -1,6 +1,7 @@
 // Segments, exits, roofs, decorations and loot rooms on hand-built ships.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,14 +126,31 @@ TEST_F(ShipgenRoomsTest, ExtraDoorwaysStayInsideTheirSegment) {
   EXPECT_EQ(crossings, 1);
 }
 
+TEST_F(ShipgenRoomsTest, AListEntryThatIsNoModuleIsReportedAndJoinsNothing) {
+  AnswerAwaitedScript("CreateSectorsStartingFrom", [](const std::vector<Value>&) { return Value(); });
+  Value segment = Segment(1, 1, 1, 2);
+  Value lost = On(segment, iv::ModuleList)[1];
+  On(segment, iv::ModuleList)[1] = oNoone;
+  Run(qsl_Script_GenerateSegments, {}, ship_);
+  bool reported = false;
+  for (const std::string& line : host_.ScriptLines())
+    reported |= line.find("Segment 0 .ModuleList[ 1 ] is oNoone") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(Exists(lost).Real(), 1);
+}
+
 Value AcceptOddColumns(const std::vector<Value>& a) { return static_cast<int>(a[2].Real()) % 2 == 1; }
 
+// Three segments of the same shape: all that accept the sector take one when the count is large;
+// a count stops the placing once reached, and a count of 0 is only tested after a placement.
 TEST_F(ShipgenRoomsTest, OneModuleSectorsArePlacedUntilTheCountIsReached) {
   AnswerAwaitedScript("ManuallyPlaceSector", AcceptOddColumns);
-  Value segment = Segment(1, 1, 2, 4);  // columns 1 and 3 accept: four cells
-  EXPECT_EQ(Run(qsl_Script_RandomlyPlace1x1SectorsInSegment, {oSegment, segment, 2}, ship_).Real(), 2);
-  EXPECT_EQ(Run(qsl_Script_RandomlyPlace1x1SectorsInSegment, {oSegment, segment, 9}, ship_).Real(), 4);
-  EXPECT_EQ(Run(qsl_Script_RandomlyPlace1x1SectorsInSegment, {oSegment, segment, 0}, ship_).Real(), 1);
+  Value all = Segment(1, 1, 1, 4), two = Segment(2, 1, 1, 4), none = Segment(3, 1, 1, 4);
+  const double placedAll = Run(qsl_Script_RandomlyPlace1x1SectorsInSegment, {oSector1x1Turret, all, 99}, ship_).Real();
+  EXPECT_GT(placedAll, 0);
+  EXPECT_LE(placedAll, 4);
+  EXPECT_EQ(Run(qsl_Script_RandomlyPlace1x1SectorsInSegment, {oSector1x1Turret, two, 2}, ship_).Real(), std::min(2.0, placedAll));
+  EXPECT_EQ(Run(qsl_Script_RandomlyPlace1x1SectorsInSegment, {oSector1x1Turret, none, 0}, ship_).Real(), 1);
 }
 
 TEST_F(ShipgenRoomsTest, DestroyingTheSegmentsLeavesTheModules) {

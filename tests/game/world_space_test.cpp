@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/controllers_scripts.h"
 #include "game_fixture.h"
 
 using game::Value;
@@ -96,6 +97,7 @@ class WorldRecentreTest : public WorldSpaceTest {
     galaxy_ = Make(oGalaxy);
     On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
     On(galaxy_->id, iv::RouteCount) = 0;
+    On(galaxy_->id, iv::StationCount) = 0;  // as the galaxy controller's create event leaves it
     Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   }
   void PutCamera(double x, double y) {
@@ -206,6 +208,9 @@ TEST_F(WorldRecentreTest, TradeRoutesAndFactionLabelsAreRecomputed) {
     On(galaxy_->id, iv::RouteDestinations)[i] = i == 0 ? b->id : c->id;
     On(galaxy_->id, iv::ConnectionScales)[i] = i == 0 ? 2 : 4;
   }
+  // A faction whose label was left somewhere by an earlier galaxy and that owns no station now.
+  CInstance* faction = Make(oFactionFoundry, 5, 5);
+  On(faction->id, iv::Stations) = 3;
   PutCamera(0, -600000);
   Run(qsl_Script_MoveEverythingToKeepCameraAtZero, {}, camera_);
   const double ay = On(a->id, bv::y).Real();
@@ -214,7 +219,10 @@ TEST_F(WorldRecentreTest, TradeRoutesAndFactionLabelsAreRecomputed) {
   EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMaxY)[0].Real(), ay + 256);
   EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMinX)[1].Real(), On(a->id, bv::x).Real() - 512);
   EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMaxY)[1].Real(), On(c->id, bv::y).Real() + 512);
-  EXPECT_EQ(AwaitedScriptCalls(), (std::vector<std::string>{"SetAllFactionLabelPositions"}));
+  EXPECT_TRUE(AwaitedScriptCalls().empty());
+  EXPECT_EQ(Get(faction, bv::x), 0);
+  EXPECT_EQ(Get(faction, bv::y), 0);
+  EXPECT_EQ(Get(faction, iv::Stations), 0);
 }
 
 TEST_F(WorldSpaceTest, AnObjectWithoutAParentIsPlacedInSpaceOncePerStep) {

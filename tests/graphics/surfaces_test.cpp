@@ -103,6 +103,18 @@ TEST_F(SurfaceTest, ResizeChecksItsSizeAndDefersTheApplicationSurface) {
   g_AppSurface.pending = false;
 }
 
+TEST_F(SurfaceTest, ResizingTheApplicationSurfaceBeforeItIsMadeWaitsForTheFirstFrame) {
+  const int32_t saved = g_AppSurface.id;
+  g_AppSurface.id = SURFACE_NONE;
+  g_AppSurface.pending = false;
+  EXPECT_EQ(CallBuiltin("surface_resize", {SURFACE_NONE, 1280, 720}).Real(), 1);
+  EXPECT_TRUE(g_AppSurface.pending);
+  EXPECT_EQ(g_AppSurface.pendingWidth, 1280);
+  EXPECT_EQ(g_AppSurface.pendingHeight, 720);
+  g_AppSurface.pending = false;
+  g_AppSurface.id = saved;
+}
+
 TEST_F(SurfaceTest, ADeviceResetForgetsEverySurface) {
   const int32_t s = Make();
   ASSERT_TRUE(GR_D3D_ResetDevice());

@@ -1,0 +1,237 @@
+// The faction table and the faction objects: the five factions made in index order, the queries
+// that turn an index into an object, a name or a colour, each faction's own values, the label
+// positions on the galaxy map and the territory label's fade.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "activation_fixture.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/factions_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
+
+using game::Value;
+using namespace game;
+
+namespace factions_table_test {
+
+// The runtime's colour word of red, green and blue (blue in the high byte).
+double Colour(int red, int green, int blue) { return red + green * 256.0 + blue * 65536.0; }
+
+std::string g_MenuMode = "Game";
+Value AnswerMenuMode(const std::vector<Value>& args) { return !args.empty() && args[0].Text() == g_MenuMode; }
+
+class FactionTableTest : public GalaxyWorldTest {
+ protected:
+  FactionTableTest() {
+    Global(gv::FriendlyBlue) = Colour(30, 180, 255);
+    Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
+    Run(qsl_Script_SetUpFactions);
+    g_MenuMode = "Game";
+    AnswerAwaitedScript("MenuModeIs", AnswerMenuMode);
+  }
+  ~FactionTableTest() override { AnswerAwaitedScript("MenuModeIs", nullptr); }
+  CInstance* Faction(int32_t object) { return InstancesOf(object).at(0); }
+  Value Get(int32_t object, InstanceSlot slot) { return On(Faction(object)->id, slot); }
+  Value Draw(int32_t object) { return Run(qsl_Object_oFactions_Draw_64, {}, Faction(object)); }
+};
+
+TEST_F(FactionTableTest, TheTableListsTheFiveFactionsInIndexOrder) {
+  const int32_t objects[] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
+  const char* names[] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Player Faction"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Global(gv::Factions)[i].Real(), objects[i]);
+    EXPECT_EQ(Global(gv::FactionNames)[i].Text(), names[i]);
+    ASSERT_EQ(InstancesOf(objects[i]).size(), 1u) << names[i];
+    EXPECT_EQ(Get(objects[i], iv::FactionIndex).Real(), i);
+  }
+  EXPECT_EQ(Global(gv::FactionCount).Real(), 5);
+  EXPECT_EQ(Global(gv::EnemyFactionCount).Real(), 4);
+  EXPECT_EQ(Global(gv::PlayerFactionIndex).Real(), 4);
+  EXPECT_EQ(Global(gv::IndependentFactionIndex).Real(), 4);
+  EXPECT_EQ(Run(qsl_Script_NeutralFactionIndex).Real(), 4);
+  EXPECT_EQ(Run(qsl_Script_PlayerFaction).Real(), 4);
+  EXPECT_EQ(Run(qsl_Script_PlayerFactionObject).Real(), oFactionDrift);
+  // Made in index order: the player's faction last.
+  EXPECT_LT(Faction(oFactionGlitchers)->id, Faction(oFactionFoundry)->id);
+  EXPECT_LT(Faction(oFactionSovereign)->id, Faction(oFactionDrift)->id);
+}
+
+TEST_F(FactionTableTest, IndexesOutsideTheTableGiveNoFaction) {
+  struct Case {
+    double index;
+    double object;
+  } cases[] = {{-1, oNoone}, {5, oNoone}, {0, oFactionGlitchers}, {2.7, oFactionOffworld}, {4, oFactionDrift},
+               {4.99, oFactionDrift}, {-0.5, oNoone}};
+  for (const Case& c : cases) EXPECT_EQ(Run(qsl_Script_FactionObjectFromIndex, {c.index}).Real(), c.object) << c.index;
+}
+
+TEST_F(FactionTableTest, NamesCarryTheirArticle) {
+  const char* expected[] = {"the Glitchers", "the Foundry", "Offworld Security", "Sovereign", "Independent"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Run(qsl_Script_GetFactionName, {i}).Text(), expected[i]);
+}
+
+TEST_F(FactionTableTest, EachFactionHasItsColours) {
+  struct Case {
+    int index;
+    double hud, text, route;
+  } cases[] = {
+      {0, Colour(217, 64, 131), Colour(255, 81, 255), Colour(255, 81, 255)},
+      {1, Colour(235, 137, 12), Colour(255, 160, 5), Colour(235, 137, 12)},
+      {2, Colour(1, 126, 138), Colour(18, 244, 255), Colour(1, 126, 138)},
+      {3, Colour(223, 23, 1), Colour(255, 46, 0), Colour(223, 23, 1)},
+      {4, Colour(30, 180, 255), Colour(30, 180, 255), Colour(30, 180, 255)},
+  };
+  for (const Case& c : cases) {
+    Value object = Global(gv::Factions)[c.index];
+    EXPECT_EQ(Run(qsl_Script_GetFactionHUDColour, {c.index}).Real(), c.hud) << c.index;
+    EXPECT_EQ(On(object, iv::TextColour).Real(), c.text) << c.index;
+    EXPECT_EQ(On(object, iv::RouteColour).Real(), c.route) << c.index;
+  }
+  EXPECT_EQ(Get(oFactionFoundry, iv::LiberationBackgroundColour).Real(), Colour(120, 80, 27));
+}
+
+TEST_F(FactionTableTest, FriendlinessFollowsThePlayersFaction) {
+  for (int faction = 0; faction < 5; ++faction) {
+    CInstance* guard = Make(oBlob);
+    On(guard->id, iv::FactionIndex) = faction;
+    EXPECT_EQ(Run(qsl_Script_IsFriendly, {guard->id}).Real(), faction == 4 ? 1 : 0) << faction;
+  }
+}
+
+TEST_F(FactionTableTest, ARandomEnemyFactionIsNeverThePlayers) {
+  std::set<int> seen;
+  for (int i = 0; i < 400; ++i) {
+    const double f = Run(qsl_Script_RandomNonPlayerFactionIndex).Real();
+    ASSERT_GE(f, 0);
+    ASSERT_LE(f, 3);
+    ASSERT_EQ(f, static_cast<int>(f));
+    seen.insert(static_cast<int>(f));
+  }
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST_F(FactionTableTest, SettingAFactionCopiesItsIndexAndObject) {
+  CInstance* thing = Make(oBlob);
+  Run(qsl_Script_SetFaction, {thing->id, oFactionSovereign});
+  EXPECT_EQ(On(thing->id, iv::FactionIndex).Real(), 3);
+  EXPECT_EQ(On(thing->id, iv::FactionObject).Real(), oFactionSovereign);
+  Run(qsl_Script_SetFactionFromIndex, {1}, thing);
+  EXPECT_EQ(On(thing->id, iv::FactionIndex).Real(), 1);
+  EXPECT_EQ(On(thing->id, iv::FactionObject).Real(), oFactionFoundry);
+}
+
+TEST_F(FactionTableTest, GuardKitsAndShipGridsDifferByFaction) {
+  // Kits 0 lethal gun, 1 shotgun, 2 and 3 concussive, 5 armour, 6 explosives.
+  auto kit = [&](int32_t object, int k) { return Get(object, iv::KitTypes)[k].Real(); };
+  EXPECT_EQ(kit(oFactionFoundry, 2), 0);
+  EXPECT_EQ(kit(oFactionFoundry, 3), 0);
+  EXPECT_EQ(kit(oFactionFoundry, 0), 1);
+  EXPECT_EQ(kit(oFactionFoundry, 13), 1);
+  for (int k : {0, 1, 5, 6}) EXPECT_EQ(kit(oFactionOffworld, k), 0) << k;
+  for (int k : {2, 3, 4}) EXPECT_EQ(kit(oFactionOffworld, k), 1) << k;
+  EXPECT_EQ(kit(oFactionSovereign, 5), 0);
+  EXPECT_EQ(kit(oFactionSovereign, 6), 1);
+  EXPECT_EQ(Get(oFactionGlitchers, iv::RoomWidthGrid).Real(), 4);
+  EXPECT_EQ(Get(oFactionGlitchers, iv::RoomLengthGrid).Real(), 4);
+  EXPECT_EQ(Get(oFactionGlitchers, iv::ModuleWidthGrid).Real(), 8);
+  EXPECT_EQ(Get(oFactionGlitchers, iv::WindowWidth).Real(), 128);
+  for (int32_t object : {oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift}) {
+    EXPECT_EQ(Get(object, iv::RoomWidthGrid).Real(), 6);
+    EXPECT_EQ(Get(object, iv::WindowWidth).Real(), 192);
+    EXPECT_EQ(Get(object, iv::HalfUnit).Real(), 16);
+  }
+}
+
+TEST_F(FactionTableTest, TextsOfTheFactions) {
+  EXPECT_EQ(Get(oFactionFoundry, iv::TerritoryName).Text(), Run(qsl_Script_InsertSpacesBetweenLetters, {"FOUNDRY"}).Text());
+  EXPECT_EQ(Get(oFactionDrift, iv::TerritoryName).Text(),
+            Run(qsl_Script_InsertSpacesBetweenLetters, {"Independent"}).Text());
+  EXPECT_EQ(Get(oFactionOffworld, iv::Description).Text(),
+            "OFFWORLD SECURITY\r\nOffworld law enforcement for Caeli, the closest planet.\r\n"
+            "We do not kill. We're here to pacify anyone who does.");
+  EXPECT_EQ(Get(oFactionGlitchers, iv::Description).Text(), "");
+  EXPECT_EQ(Get(oFactionDrift, iv::Description).Text(), "Independent");
+  EXPECT_EQ(Get(oFactionOffworld, iv::Bartender).Text(), "Offworld");
+  EXPECT_EQ(Get(oFactionSovereign, iv::Bartender).Text(), "Foundry");
+  EXPECT_EQ(Get(oFactionSovereign, iv::BartenderDialogueFile).Text(), "BartenderDialogue");
+  EXPECT_EQ(Get(oFactionGlitchers, iv::SentryObject).Real(), oSentryGlitchers);
+  EXPECT_EQ(Get(oFactionDrift, iv::SentryObject).Real(), oSentryGun);
+  EXPECT_EQ(Get(oFactionOffworld, iv::FactionPodName).Text(), "The Zadadedi Derud");
+  EXPECT_EQ(Get(oFactionOffworld, iv::EngineSound).Real(), 20);
+  EXPECT_EQ(Get(oFactionGlitchers, iv::EngineSound).Real(), 19);
+  EXPECT_EQ(Get(oFactionGlitchers, iv::ArmourHead).Text(), "Head_HelmetB_2");
+  EXPECT_EQ(Get(oFactionOffworld, iv::ArmourHead).Text(), "Head_HelmetB_1");
+  // The independents borrow the Foundry's doors and keep the Foundry's folder afterwards.
+  EXPECT_EQ(Get(oFactionDrift, iv::FactionFolder).Text(), "Foundry\\");
+  EXPECT_EQ(Get(oFactionOffworld, iv::FactionFolder).Text(), "Offworld Security\\");
+}
+
+TEST_F(FactionTableTest, LabelsSitAtTheMeanOfEachFactionsStations) {
+  CInstance* galaxy = galaxy_;
+  struct Placed {
+    double x, y, faction;
+  } placed[] = {{100, 200, 1}, {300, 400, 1}, {-50, 10, 4}, {999, 999, -1}};
+  for (int i = 0; i < 4; ++i) {
+    CInstance* station = Make(oStation, static_cast<float>(placed[i].x), static_cast<float>(placed[i].y));
+    On(station->id, iv::FactionIndex) = placed[i].faction;
+    On(galaxy->id, iv::Stations)[i] = station->id;
+  }
+  On(galaxy->id, iv::StationCount) = 4;
+  On(Faction(oFactionSovereign)->id, bv::x) = 77;  // stale from an earlier galaxy
+  Run(qsl_Script_SetAllFactionLabelPositions);
+  EXPECT_EQ(On(Faction(oFactionFoundry)->id, bv::x).Real(), 200);
+  EXPECT_EQ(On(Faction(oFactionFoundry)->id, bv::y).Real(), 300);
+  EXPECT_EQ(On(Faction(oFactionFoundry)->id, iv::Stations).Real(), 2);
+  EXPECT_EQ(On(Faction(oFactionDrift)->id, bv::x).Real(), -50);
+  EXPECT_EQ(On(Faction(oFactionDrift)->id, bv::y).Real(), 10);
+  EXPECT_EQ(On(Faction(oFactionSovereign)->id, bv::x).Real(), 0);
+  EXPECT_EQ(On(Faction(oFactionSovereign)->id, iv::Stations).Real(), 0);
+}
+
+TEST_F(FactionTableTest, TheTerritoryLabelFadesInWhileHighlighted) {
+  On(menu_->id, iv::HUD) = 1;
+  On(Faction(oFactionFoundry)->id, iv::Highlighted) = 1;
+  host_.ClearCalls();
+  for (int frame = 0; frame < 60; ++frame) Draw(oFactionFoundry);  // a second at 60 steps
+  EXPECT_NEAR(Get(oFactionFoundry, iv::SecondsHighlighted).Real(), 0.65, 1e-9);
+  EXPECT_NEAR(Get(oFactionFoundry, iv::Alpha).Real(), 1, 1e-9);
+  EXPECT_NEAR(Get(oFactionFoundry, iv::FadeInFraction).Real(), 1, 1e-9);
+  std::vector<HostCall> texts = host_.Calls("draw_text");
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back().args[2], Get(oFactionFoundry, iv::TerritoryName).Text());
+  EXPECT_EQ(host_.Calls("draw_set_alpha").back().args[0], "0.75");
+  EXPECT_EQ(host_.Calls("draw_set_font").back().args[0], std::to_string(fTerritoryLabels));
+
+  // Not in a conversation.
+  g_MenuMode = "Dialog";
+  host_.ClearCalls();
+  Draw(oFactionFoundry);
+  EXPECT_TRUE(host_.Calls("draw_text").empty());
+}
+
+TEST_F(FactionTableTest, TheLabelVanishesBelowTheLastFifthAndTheFadeReturnsToZero) {
+  On(menu_->id, iv::HUD) = 1;
+  CInstance* foundry = Faction(oFactionFoundry);
+  On(foundry->id, iv::SecondsHighlighted) = 0.65;
+  On(foundry->id, iv::Highlighted) = 0;
+  int drawnFrames = 0;
+  for (int frame = 0; frame < 39; ++frame) {  // 0.65 seconds
+    host_.ClearCalls();
+    Draw(oFactionFoundry);
+    const bool drawn = !host_.Calls("draw_text").empty();
+    if (drawn) {
+      ++drawnFrames;
+      EXPECT_GT(Get(oFactionFoundry, iv::Alpha).Real(), 0.8);
+    }
+  }
+  EXPECT_GT(drawnFrames, 0);
+  EXPECT_LT(drawnFrames, 39);
+  EXPECT_NEAR(Get(oFactionFoundry, iv::FadeInFraction).Real(), 0, 1e-9);
+}
+
+}  // namespace factions_table_test

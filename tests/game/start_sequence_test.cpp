@@ -1,0 +1,210 @@
+// The start script run whole through the game test host: the controllers in their order, the
+// factions, the run-time globals, the name lists, the persistent state loaded in its order and
+// the last line of the start in the log file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "activation_fixture.h"
+#include "code/builtin_table.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "object/instance.h"
+
+using game::Value;
+using namespace game;
+
+namespace start_sequence_test {
+
+bool g_ShadersSupported = true;
+bool g_OptionsLogToDisk = false;
+double g_GalaxyLoaderObject = -1;
+
+void ShadersAreSupported(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, g_ShadersSupported ? 1 : 0);
+}
+
+// The options file asks for shaders and, when the test says so, for logging to disk.
+Value LoadOptions(const std::vector<Value>&) {
+  Global(gv::ShadersEnabled) = true;
+  if (g_OptionsLogToDisk) Global(gv::LogToDisk) = true;
+  return {};
+}
+Value LoadOrCreateGalaxy(const std::vector<Value>&) {
+  g_GalaxyLoaderObject = Self(bv::object_index).Real();
+  return {};
+}
+
+const int32_t kControllers[] = {
+    oCamera,           oMenu,           oTips,         oTutorial,           oControls,
+    oCursor,           oLoopingSounds,  oMusic,        oTime,               oBlackBox,
+    oAlertBars,        oShipSpawner,    oCameraFocus,  oGalaxy,             oShipSurfaceManager,
+    oSlowMotionEffect, oSaturationEffect, oTeleportationEffect, oUnconsciousGreyscale, oCrtEffect,
+    oGlintEffect,      oSteamWorkshopManager, oCollisionMask,
+};
+
+class StartSequenceTest : public GalaxyWorldTest {
+ protected:
+  StartSequenceTest() {
+    // The room starts empty: the camera test's own controllers stay out of the way.
+    for (CInstance* in : {time_, menu_, tips_, controls_, galaxy_, camera_}) in->deactivated = 1;
+    g_ShadersSupported = true;
+    g_OptionsLogToDisk = false;
+    g_GalaxyLoaderObject = -1;
+    saved_ = BuiltinTable_Entry(BuiltinTable_Find("shaders_are_supported"))->body;
+    BuiltinTable_ReplaceBody("shaders_are_supported", ShadersAreSupported);
+    AnswerAwaitedScript("LoadOptions", LoadOptions);
+    AnswerAwaitedScript("LoadOrCreateGalaxy", LoadOrCreateGalaxy);
+  }
+  ~StartSequenceTest() override {
+    AnswerAwaitedScript("LoadOptions", nullptr);
+    AnswerAwaitedScript("LoadOrCreateGalaxy", nullptr);
+    BuiltinTable_ReplaceBody("shaders_are_supported", saved_);
+  }
+  void Start() { Run(qsl_Script_GameStart); }
+  std::string Log() {
+    std::ifstream in(host_.SaveArea() + "/Logs/Log.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string WorkingDirectory() { return On(runner_->id, bv::working_directory).Text(); }
+  BuiltinFunction saved_ = nullptr;
+};
+
+TEST_F(StartSequenceTest, TheControllersAreMadeOnceEachInTheirOrderAfterTheDebugLog) {
+  Start();
+  ASSERT_EQ(InstancesOf(oDebug).size(), 1u);
+  double previous = InstancesOf(oDebug)[0]->id;
+  for (int32_t object : kControllers) {
+    std::vector<CInstance*> made = InstancesOf(object);
+    ASSERT_EQ(made.size(), 1u) << object;
+    EXPECT_GT(made[0]->id, previous) << object;
+    EXPECT_EQ(made[0]->x, 25000);
+    EXPECT_EQ(made[0]->y, 25000);
+    previous = made[0]->id;
+  }
+  // The factions come after every controller, in index order.
+  for (int32_t object : {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift}) {
+    std::vector<CInstance*> made = InstancesOf(object);
+    ASSERT_EQ(made.size(), 1u) << object;
+    EXPECT_GT(made[0]->id, previous) << object;
+    previous = made[0]->id;
+  }
+  EXPECT_EQ(Global(gv::FactionCount).Real(), 5);
+}
+
+TEST_F(StartSequenceTest, TheRunTimeGlobalsStartAsTheGameNeedsThem) {
+  Start();
+  EXPECT_EQ(Global(gv::SteamEnabled).Real(), 1);
+  EXPECT_EQ(Global(gv::GalaxyVersion).Real(), 20170822);
+  EXPECT_NEAR(Global(gv::Root2Over2).Real(), 0.70710678118654752, 1e-15);
+  EXPECT_EQ(Global(gv::Player).Real(), oNoone);
+  EXPECT_EQ(Global(gv::PlayerShip).Real(), oNoone);
+  EXPECT_EQ(Global(gv::HomeStation).Real(), oNoone);
+  EXPECT_EQ(Global(gv::PersonalMissionRescueAgent).Real(), oNoone);
+  EXPECT_EQ(Global(gv::CurrentDefectorStation).Real(), oNoone);
+  EXPECT_EQ(Global(gv::PausedMission).Real(), oNoone);
+  EXPECT_EQ(Global(gv::PausedObjectiveInInventory).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_SetExists, {Global(gv::DeactivatedInstances)}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_SetExists, {Global(gv::UnlockedAchievements)}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_SetExists, {Global(gv::FactionSpriteMap)}).Real(), 1);
+  EXPECT_EQ(Global(gv::SaveFileExtension).Text(), ".dat");
+  EXPECT_EQ(Global(gv::HomeStationName).Text(), "Coldrock Haven");
+  EXPECT_EQ(Global(gv::SpecialChallengeFolder).Text(), "Scenarios\\SpecialChallenges\\");
+  EXPECT_EQ(Global(gv::NormalChallengeFolder).Text(), "Scenarios\\Challenges\\");
+  EXPECT_EQ(Global(gv::StationOffsetScale).Real(), 0.625);
+  EXPECT_EQ(Global(gv::CenterX).Real(), 25000);
+  EXPECT_EQ(Global(gv::CenterY).Real(), 25000);
+  EXPECT_EQ(Global(gv::TimeScale).Real(), 1);
+  EXPECT_EQ(Global(gv::DialogData).Real(), -1);
+  EXPECT_EQ(Global(gv::DialogHistory).Real(), -1);
+  EXPECT_EQ(Global(gv::DialogHeader).Text(), "");
+  EXPECT_EQ(Global(gv::EnableSharing).Real(), 1);
+  EXPECT_EQ(Global(gv::ControlList).Real(), 0);
+  EXPECT_EQ(Global(gv::TipCount).Real(), 13);
+  const double tip = Global(gv::TipIndex).Real();
+  EXPECT_GE(tip, 0);
+  EXPECT_LE(tip, 12);
+  EXPECT_EQ(Global(gv::ForenameCount).Real(), 0);  // no name lists beside the program
+  EXPECT_EQ(Global(gv::SurnameCount).Real(), 0);
+  // The galaxy controller got its defaults: sectors as wide as the screen's shape.
+  CInstance* galaxy = InstancesOf(oGalaxy).at(0);
+  EXPECT_EQ(On(galaxy->id, iv::SectorHeight).Real(), 1000000);
+  EXPECT_NEAR(On(galaxy->id, iv::SectorWidth).Real(), 1000000.0 * View().wport / View().hport, 1e-6);
+  EXPECT_EQ(On(galaxy->id, iv::ForceActivateNearbyGalaxyElements).Real(), 1);
+  EXPECT_EQ(On(galaxy->id, iv::StationCount).Real(), 0);
+  EXPECT_EQ(On(galaxy->id, iv::ScreenshotStatus).Text(), "Off");
+  EXPECT_EQ(On(galaxy->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+  EXPECT_EQ(On(galaxy->id, iv::BackgroundVapourCloud).Real(), sNull);
+}
+
+TEST_F(StartSequenceTest, TheNameListsAreReadLineByLine) {
+  std::ofstream(WorkingDirectory() + "Forenames.txt") << "Ada\nBram\nCeli\n";
+  std::ofstream(WorkingDirectory() + "Surnames.txt") << "Vos\n";
+  Start();
+  ASSERT_EQ(Global(gv::ForenameCount).Real(), 3);
+  EXPECT_EQ(Global(gv::Forenames)[0].Text(), "Ada");
+  EXPECT_EQ(Global(gv::Forenames)[2].Text(), "Celi");
+  ASSERT_EQ(Global(gv::SurnameCount).Real(), 1);
+  EXPECT_EQ(Global(gv::Surnames)[0].Text(), "Vos");
+}
+
+TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGalaxyController) {
+  Start();
+  const std::vector<std::string> order = {"SetPatchNotes",       "ConfigureGunSprites",    "SetUpColours",
+                                          "SetupItemIndexAndNameArrays", "SetupSpriteArray", "SetUpStationSeating",
+                                          "ResetDifficulty",     "LoadOptions",            "LoadProgress",
+                                          "LoadOrCreateGalaxy",  "ConfigureRareShipments", "DisplayRareShipmentMessage"};
+  std::vector<std::string> seen;
+  for (const std::string& call : AwaitedScriptCalls())
+    if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);
+  EXPECT_EQ(seen, order);
+  EXPECT_EQ(g_GalaxyLoaderObject, oGalaxy);
+}
+
+TEST_F(StartSequenceTest, ShadersStayOnOnlyWhereTheyAreSupported) {
+  struct Case {
+    bool supported;
+    double expected;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const Case& c : cases) {
+    g_ShadersSupported = c.supported;
+    Run(qsl_Script_GameStart);
+    EXPECT_EQ(Global(gv::ShadersEnabled).Real(), c.expected) << c.supported;
+  }
+}
+
+TEST_F(StartSequenceTest, TheEndOfTheStartReachesTheLogWhenTheOptionsLogToDisk) {
+  g_OptionsLogToDisk = true;
+  Start();
+  const std::string log = Log();
+  EXPECT_EQ(log.rfind("=== Thermal Trace Version: ", 0), 0u) << log;
+  EXPECT_NE(log.find("[SaveSystem] Initialization Complete"), std::string::npos) << log;
+}
+
+TEST_F(StartSequenceTest, WithoutLoggingTheLogHoldsItsHeaderAlone) {
+  Start();
+  const std::string log = Log();
+  EXPECT_EQ(log.rfind("=== Thermal Trace Version: ", 0), 0u) << log;
+  EXPECT_EQ(log.find("Initialization Complete"), std::string::npos) << log;
+  EXPECT_EQ(Global(gv::LogToDisk).Real(), 0);
+}
+
+TEST_F(StartSequenceTest, TheRoomsCreationCodeRunsTheWholeStart) {
+  Run(qsl_Room_rSpace_Create);
+  EXPECT_EQ(InstancesOf(oCollisionMask).size(), 1u);
+  EXPECT_EQ(Global(gv::FactionCount).Real(), 5);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+}  // namespace start_sequence_test
