@@ -17,7 +17,7 @@
 #include "tools/packgame/art.h"
 #include "tools/packgame/faction_art.h"
 
-namespace {
+namespace faction_art_test {
 
 using packgame::FactionArtFile;
 
@@ -430,9 +430,12 @@ TEST(NebulaArt, SoftWhiteWithClearEdges) {
   packgame::ReleaseDrawingCaches();
 }
 
-}  // namespace
+}  // namespace faction_art_test
 
 namespace faction_art_golden {
+
+using faction_art_test::Find;
+using packgame::FactionArtFile;
 
 // A mask as one character per ship cell: '#' solid, '.' walkable.
 std::string CellPicture(const FactionArtFile& f) {

@@ -643,7 +643,41 @@ SkeletonDef Pod(const std::string& faction) {
   return d;
 }
 
+// A station's bay door: two leaves that slide apart across the bay and back.
+SkeletonDef StationDoor() {
+  SkeletonDef d;
+  d.pageName = "door.png";
+  d.width = 256;
+  d.height = 256;
+  d.shapes = {{"leaf", 32, 64, "capsule"}, {"stripe", 8, 60, "capsule"}};
+  d.bones = {{"root", "", 0, 0, 0, 0}, {"leafPort", "root", 0, 64, 0, 0}, {"leafStarboard", "root", 0, -64, 0, 0}};
+  d.slots = {{"LeafPort", "leafPort", "Leaf"},
+             {"LeafStarboard", "leafStarboard", "Leaf"},
+             {"StripePort", "leafPort", "Stripe"},
+             {"StripeStarboard", "leafStarboard", "Stripe"},
+             {"Bounds", "root", "Bounds"}};
+  d.skinOrder.push_back("default");
+  d.skins["default"] = {{"LeafPort", "Leaf", "leaf", 0, 0, 0, 120, 128, {0.55, 0.57, 0.6}},
+                        {"LeafStarboard", "Leaf", "leaf", 0, 0, 0, 120, 128, {0.55, 0.57, 0.6}},
+                        {"StripePort", "Stripe", "stripe", 0, -56, 0, 100, 10, {0.95, 0.75, 0.2}},
+                        {"StripeStarboard", "Stripe", "stripe", 0, 56, 0, 100, 10, {0.95, 0.75, 0.2}},
+                        {"Bounds", "Bounds", "", 0, 0, 0, 120, 256}};
+  const double apart = 120;  // how far each leaf slides to open the bay
+  auto leaves = [&](const std::string& name, double from, double to) {
+    AnimationDef a{name, {}, {}};
+    a.bones.push_back(Move("leafPort", {{0, 0, from}, {1, 0, to}}));
+    a.bones.push_back(Move("leafStarboard", {{0, 0, -from}, {1, 0, -to}}));
+    d.animations.push_back(a);
+  };
+  leaves("Idle_Closed", 0, 0);
+  leaves("Open", 0, apart);
+  leaves("Idle_Open", apart, apart);
+  leaves("Close", apart, 0);
+  return d;
+}
+
 SkeletonDef ForRecipe(const std::string& recipe) {
+  if (recipe == "skeleton-door") return StationDoor();
   if (recipe == "skeleton-torso") return Torso();
   if (recipe == "skeleton-legs") return Legs();
   const std::string pod = "skeleton-pod";
@@ -653,7 +687,7 @@ SkeletonDef ForRecipe(const std::string& recipe) {
 }  // namespace skeletons_local
 
 bool IsSkeletonRecipe(const std::string& recipe) {
-  return recipe == "skeleton-torso" || recipe == "skeleton-legs" || recipe == "skeleton-pod" ||
+  return recipe == "skeleton-torso" || recipe == "skeleton-legs" || recipe == "skeleton-door" || recipe == "skeleton-pod" ||
          recipe.rfind("skeleton-pod-", 0) == 0;
 }
 
