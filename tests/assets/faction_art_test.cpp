@@ -116,7 +116,8 @@ TEST(FactionArt, EveryNamedFileInLoadOrderWithItsFramesAndOrigin) {
     }
   }
   // After the named art come only decorations and their masks.
-  for (size_t i = std::size(rows); i < files.size(); ++i) EXPECT_EQ(files[i].name.rfind("Deco", 0), 0u) << files[i].name;
+  for (size_t i = std::size(rows); i < files.size(); ++i)
+    EXPECT_EQ(files[i].name.rfind("Deco", 0), 0u) << files[i].name;
 }
 
 // Sizes follow the ship's 32-pixel cells: what is drawn at scale 1 spans the module (256) or part
@@ -129,11 +130,11 @@ TEST(FactionArt, SizesFitTheCellGridAndTheWayEachPieceIsDrawn) {
     int width, height;
   };
   const Row rows[] = {
-      {"RoomSprite1", 256, 256},      {"CorridorSprite4", 256, 256}, {"BigRoomSprite2Corner", 256, 256},
-      {"ModuleRoofA", 256, 256},      {"BridgeRoof", 256, 256},      {"BridgeRoom", 512, 512},
-      {"LootRoom", 512, 512},         {"ClusterPoint", 512, 512},    {"WindowSprite", 512, 512},
-      {"DoorSprite", 64, 128},        {"DoorwaySprite", 64, 128},    {"Airlock", 64, 256},
-      {"FringeStraight", 32, 256},    {"FringeCorner", 32, 32},      {"FringeInnerCornerLeft", 32, 32},
+      {"RoomSprite1", 256, 256},       {"CorridorSprite4", 256, 256},   {"BigRoomSprite2Corner", 256, 256},
+      {"ModuleRoofA", 256, 256},       {"BridgeRoof", 256, 256},        {"BridgeRoom", 512, 512},
+      {"LootRoom", 512, 512},          {"ClusterPoint", 512, 512},      {"WindowSprite", 512, 512},
+      {"DoorSprite", 64, 128},         {"DoorwaySprite", 64, 128},      {"Airlock", 64, 256},
+      {"FringeStraight", 32, 256},     {"FringeCorner", 32, 32},        {"FringeInnerCornerLeft", 32, 32},
       {"StationInterior", 1664, 1664}, {"StationInterior_c", 156, 156}, {"DecoMedical", 512, 512},
       {"DecoMedical_c", 48, 48},
   };
@@ -169,8 +170,8 @@ TEST(FactionArt, DecorationNamesReadAsTheLoaderReadsThem) {
   std::set<std::string> names;
   for (const FactionArtFile& f : packgame::FactionArtFiles())
     if (f.name.rfind("Deco", 0) == 0) names.insert(f.name);
-  for (const char* exact : {"DecoMedical", "DecoOtherFan", "DecoLivingBunks", "DecoOtherSorting", "DecoLivingMess",
-                            "DecoBigCargo"})
+  for (const char* exact :
+       {"DecoMedical", "DecoOtherFan", "DecoLivingBunks", "DecoOtherSorting", "DecoLivingMess", "DecoBigCargo"})
     EXPECT_TRUE(names.count(exact)) << exact;
   std::map<std::string, int> types;
   const std::map<std::string, std::string> codes = {
@@ -382,7 +383,8 @@ TEST(FactionArt, WrittenFoldersHoldEveryFileAtItsSize) {
       std::string bytes = ReadTestFile(out / (folder + "/" + f.name + ".png"));
       ASSERT_NE(bytes, "<missing>") << folder << "/" << f.name;
       int w = 0, h = 0;
-      ASSERT_TRUE(Png_ReadSize(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &w, &h));
+      ASSERT_TRUE(
+          Png_ReadSize(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &w, &h));
       EXPECT_EQ(w, f.width * f.frames) << f.name;
       EXPECT_EQ(h, f.height) << f.name;
     }
@@ -391,7 +393,8 @@ TEST(FactionArt, WrittenFoldersHoldEveryFileAtItsSize) {
   std::string mask = ReadTestFile(out / "Sovereign/DecoMedical_c.png");
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
-  ASSERT_TRUE(Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(mask.data()), static_cast<uint32_t>(mask.size()), &pixels, &w, &h));
+  ASSERT_TRUE(Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(mask.data()), static_cast<uint32_t>(mask.size()), &pixels,
+                             &w, &h));
   packgame::Image drawn = packgame::DrawFactionArt(3, *Find("DecoMedical_c"));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) ASSERT_EQ(pixels[size_t(y) * w + x] >> 24, At(drawn, x, y).a) << x << "," << y;
@@ -442,7 +445,8 @@ std::string CellPicture(const FactionArtFile& f) {
   packgame::Image im = packgame::DrawFactionArt(0, f);
   std::string out;
   for (int cy = 0; cy < f.cells; ++cy) {
-    for (int cx = 0; cx < f.cells; ++cx) out += im.rgba[(size_t(cy * 6 + 3) * im.width + cx * 6 + 3) * 4 + 3] ? '#' : '.';
+    for (int cx = 0; cx < f.cells; ++cx)
+      out += im.rgba[(size_t(cy * 6 + 3) * im.width + cx * 6 + 3) * 4 + 3] ? '#' : '.';
     out += '\n';
   }
   return out;

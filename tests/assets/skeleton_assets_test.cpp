@@ -77,16 +77,18 @@ std::vector<std::pair<std::string, std::string>> TorsoAttachments() {
   return out;
 }
 
-const std::vector<std::string> kPodAnimations = {"Idle",   "Thrust",        "Brake",        "Damaged",
-                                                 "Dock",   "DamagedDock",   "DamagedThrust", "DamagedBrake"};
+const std::vector<std::string> kPodAnimations = {"Idle", "Thrust",      "Brake",         "Damaged",
+                                                 "Dock", "DamagedDock", "DamagedThrust", "DamagedBrake"};
 
 std::vector<Expected> Skeletons() {
   return {
       {"sTorsoSpine",
-       {"Casual_Idle1", "Casual_Idle2", "Casual_Idle3", "Casual_IdleSat", "Shot", "StaggerToShot", "Stagger", "Console",
-        "Carry", "Carried", "Idle", "ShotDrift", "PistolIdle", "PistolShoot", "RifleIdle", "RifleShoot", "WrenchIdle",
-        "WrenchSwing", "WrenchLunge", "WrenchRecover", "KnifeIdle", "KnifeLunge", "KnifeRecover1", "KnifeRecover2",
-        "KnifeRecover3", "SwordIdle", "SwordLunge", "SwordRecover", "ThrowIdle", "ThrowShoot", "Remote"},
+       {"Casual_Idle1",  "Casual_Idle2",  "Casual_Idle3", "Casual_IdleSat", "Shot",          "StaggerToShot",
+        "Stagger",       "Console",       "Carry",        "Carried",        "Idle",          "ShotDrift",
+        "PistolIdle",    "PistolShoot",   "RifleIdle",    "RifleShoot",     "WrenchIdle",    "WrenchSwing",
+        "WrenchLunge",   "WrenchRecover", "KnifeIdle",    "KnifeLunge",     "KnifeRecover1", "KnifeRecover2",
+        "KnifeRecover3", "SwordIdle",     "SwordLunge",   "SwordRecover",   "ThrowIdle",     "ThrowShoot",
+        "Remote"},
        TorsoSkins(),
        TorsoAttachments()},
       {"sLegsSpine",
@@ -241,8 +243,9 @@ TEST(SkeletonAssets, ThePodsFlamesFollowItsEngine) {
     const char* animation;
     bool aft, fore;
   };
-  for (const Row& r : {Row{"Idle", false, false}, Row{"Thrust", true, false}, Row{"Brake", false, true},
-                       Row{"DamagedThrust", true, false}, Row{"DamagedBrake", false, true}, Row{"Dock", false, false}}) {
+  for (const Row& r :
+       {Row{"Idle", false, false}, Row{"Thrust", true, false}, Row{"Brake", false, true},
+        Row{"DamagedThrust", true, false}, Row{"DamagedBrake", false, true}, Row{"Dock", false, false}}) {
     CSpinePose pose(spine->data.get());
     pose.SetAnimation("Thrust", 0);
     pose.Apply(1, 0, 0, 1, 1, 0);
@@ -320,8 +323,10 @@ void DrawCast() {
     float x, y;
     const char *skin, *head, *slot, *weapon, *animation, *legsSkin;
   };
-  for (const Person& p : {Person{60, 80, "Male_SkinC_4", "Head_HelmetB_2", "Firearm", "Weapons/Rifle_1", "RifleIdle", "Legs03"},
-                          Person{140, 80, "Female_SkinA_2", "HeadFemale_HairC_1", "Firearm", "Weapons/Pistol_1", "PistolIdle", "Legs01"}}) {
+  for (const Person& p :
+       {Person{60, 80, "Male_SkinC_4", "Head_HelmetB_2", "Firearm", "Weapons/Rifle_1", "RifleIdle", "Legs03"},
+        Person{140, 80, "Female_SkinA_2", "HeadFemale_HairC_1", "Firearm", "Weapons/Pistol_1", "PistolIdle",
+               "Legs01"}}) {
     CSpinePose l(legs->data.get());
     l.SetSkin(p.legsSkin);
     l.SetAnimation("LegsWalk", 0);
@@ -329,7 +334,8 @@ void DrawCast() {
     legs->DrawSkeleton(l.skeleton, 0xFFFFFF, 1);
     CSpinePose t(torso->data.get());
     t.SetSkin(p.skin);
-    for (const char* part : {"HeadTop", "HeadSide", "HeadBack"}) t.SetAttachment(part, std::string(p.head) + "/" + part);
+    for (const char* part : {"HeadTop", "HeadSide", "HeadBack"})
+      t.SetAttachment(part, std::string(p.head) + "/" + part);
     t.SetAttachment(p.slot, p.weapon);
     t.SetAnimation(p.animation, 0);
     t.Apply(5, p.x, p.y, 0.5f, 0.5f, 0);

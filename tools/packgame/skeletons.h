@@ -13,8 +13,8 @@
 namespace packgame {
 
 struct SkeletonAsset {
-  std::string json, atlas;        // plain text
-  std::vector<uint8_t> page;      // the atlas page, PNG
+  std::string json, atlas;    // plain text
+  std::vector<uint8_t> page;  // the atlas page, PNG
   int32_t pageWidth = 0, pageHeight = 0;
 };
 
