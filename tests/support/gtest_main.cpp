@@ -3,6 +3,10 @@
 
 #include "main/runner_hooks.h"
 
+// A test that grows without end (a script looping on an input it cannot finish) stops at this
+// size instead of taking the machine's memory from everything else running; no test needs 1 GB.
+extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=4096"; }
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // As the runner's start does: lower layers reach higher ones only through these.

@@ -1,7 +1,12 @@
 #include "support/run_error_capture.h"
 
+#include <stdexcept>
+
 namespace {
 RunErrorCapture* g_Active = nullptr;  // innermost capture; nested captures restore the outer one
+// A script that loops on an error (reading a missing array in a loop whose bound it cannot reach)
+// would otherwise grow the capture until the machine runs out of memory; no test expects this many.
+constexpr size_t kRunawayErrorCount = 20000;
 }
 
 RunErrorCapture::RunErrorCapture()
@@ -34,6 +39,11 @@ void RunErrorCapture::Clear() {
 
 void RunErrorCapture::Observe(const char* message, const char* report, bool fatal) {
   if (g_Active == nullptr) return;
+  if (g_Active->messages_.size() >= kRunawayErrorCount) {
+    // Thrown out of the script, so the test fails with the first report and the next one runs.
+    throw std::runtime_error("run-time errors without end (" + std::to_string(g_Active->messages_.size()) +
+                             " so far): the test is stopped. The first was:\n" + g_Active->reports_.front());
+  }
   g_Active->messages_.emplace_back(message ? message : "");
   g_Active->reports_.emplace_back(report ? report : "");
   g_Active->fatal_.push_back(fatal);
