@@ -20,6 +20,7 @@
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/startup/startup.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"
@@ -27,6 +28,13 @@
 
 using game::Value;
 using namespace game;
+
+// The tuning and depth constants the start script sets, which the module objects read.
+GAME_CODE_(ShipgenFixtureConstants) {
+  SetTuningConstants();
+  SetDepthConstants();
+  return {};
+}
 
 namespace {
 
@@ -56,44 +64,45 @@ int32_t ParentOf(int32_t object) {
 }
 
 // The game's create handler of the object, its own or its nearest ancestor's; null for none. The
-// object that owns the handler found is stored through owner.
+// object whose handler it is comes back in `owner`.
 ScriptFunction CreateHandlerFor(int32_t objectIndex, int32_t* owner = nullptr) {
   const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
   if (!link) return nullptr;
   for (int32_t object = objectIndex; object >= 0;) {
     std::string name;
+    int32_t parent = -1;
     for (const HostObject& o : ManifestObjects())
-      if (o.index == object) name = o.name;
+      if (o.index == object) name = o.name, parent = o.parent;
     const std::string handler = "qsl_Object_" + name + "_Create_0";
     for (int32_t i = 0; i < link->scriptTableSize; ++i)
       if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
         if (owner) *owner = object;
         return link->scriptTable[i].function;
       }
-    object = ParentOf(object);
+    object = parent;
   }
   return nullptr;
 }
 
-// The object whose create handler is running, so that event_inherited runs its parent's.
-int32_t g_ShipgenCreateOwner = -1;
+// The object whose create handler is running, for event_inherited.
+int32_t g_CreatingObject = -1;
 
-void RunCreateHandler(ScriptFunction create, int32_t owner, CInstance* self, CInstance* other) {
-  const int32_t saved = g_ShipgenCreateOwner;
-  g_ShipgenCreateOwner = owner;
+void RunCreateHandler(CInstance* in, ScriptFunction create, int32_t owner) {
+  const int32_t saved = g_CreatingObject;
+  g_CreatingObject = owner;
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  create(self, other, &result, 0, nullptr);
+  create(in, in, &result, 0, nullptr);
   ScriptValue_Release(&result);
-  g_ShipgenCreateOwner = saved;
+  g_CreatingObject = saved;
 }
 
-void ShipgenEventInherited(ScriptValue* r, CInstance* self, CInstance* other, int, ScriptValue*) {
+// The parent's create handler, as the runner runs it from a child's create event.
+void ShipgenEventInherited(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(r, 0);
-  if (g_ShipgenCreateOwner < 0) return;
+  if (g_CreatingObject < 0 || !self) return;
   int32_t owner = -1;
-  ScriptFunction create = CreateHandlerFor(ParentOf(g_ShipgenCreateOwner), &owner);
-  if (create) RunCreateHandler(create, owner, self, other);
+  if (ScriptFunction create = CreateHandlerFor(ParentOf(g_CreatingObject), &owner)) RunCreateHandler(self, create, owner);
 }
 
 void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -290,9 +299,9 @@ ShipgenTest::ShipgenTest() {
     savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
     BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
   }
-  index = BuiltinTable_Find("event_inherited");
-  if (index >= 0) {
-    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
+  int32_t inherited = BuiltinTable_Find("event_inherited");
+  if (inherited >= 0) {
+    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(BuiltinTable_Entry(inherited)->body)});
     BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
   }
   InstallAnswers();
@@ -328,6 +337,7 @@ ShipgenTest::ShipgenTest() {
   }
   Global(gv::Factions) = factions;
   Global(gv::FactionNames) = factionNames;
+  Run(ShipgenFixtureConstants);
   Global(gv::ThrusterThrust) = 100;
   // What the module objects' creation reads, as the start script leaves it.
   Global(gv::Player) = oNoone;
@@ -428,13 +438,7 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
   }
   // The object's own create event, where the game has written it, has the last word.
   int32_t owner = -1;
-  if (ScriptFunction create = CreateHandlerFor(objectIndex, &owner)) {
-    const int32_t saved = g_ShipgenCreateOwner;
-    g_ShipgenCreateOwner = owner;
-    ScriptValue result = host_.Run(create, in);
-    ScriptValue_Release(&result);
-    g_ShipgenCreateOwner = saved;
-  }
+  if (ScriptFunction create = CreateHandlerFor(objectIndex, &owner)) RunCreateHandler(in, create, owner);
   return in;
 }
 
