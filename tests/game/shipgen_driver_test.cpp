@@ -43,7 +43,7 @@ class ShipgenDriverTest : public ShipgenTest {
   }
 };
 
-TEST_F(ShipgenDriverTest, DISABLED_AtOnceRunsEveryStepAndFinishesTheShip) {
+TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
   CInstance* ship = NewShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
@@ -281,7 +281,7 @@ TEST_F(ShipgenFaultTest, DISABLED_TheEssentialObjectSurvivesADiscardedLayout) {
   EXPECT_GE(Get(ship, iv::EssentialI).Real(), 1);
 }
 
-TEST_F(ShipgenDriverTest, DISABLED_GenerateShipIsGenerationAtOnce) {
+TEST_F(ShipgenDriverTest, GenerateShipIsGenerationAtOnce) {
   CInstance* ship = NewShip(3);
   EXPECT_TRUE(Run(qsl_Script_GenerateShip, {}, ship).IsUndefined());
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);

@@ -226,7 +226,7 @@ std::string BuildFolder() {
   return exe;
 }
 
-TEST_F(ShipgenGoldenTest, DISABLED_AShipsGridsArePaintedToAPicture) {
+TEST_F(ShipgenGoldenTest, AShipsGridsArePaintedToAPicture) {
   const std::string folder = BuildFolder() + "/shipgen_pictures";
   mkdir(folder.c_str(), 0755);
   for (int faction = 0; faction < 4; ++faction) {
