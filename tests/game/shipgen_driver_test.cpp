@@ -59,7 +59,7 @@ TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
 }
 
 // Steps on a practice ship, laid out by the fixture's hull whatever the build holds.
-TEST_F(ShipgenDriverTest, DISABLED_StepsReturnTheNextStepAndTheThirdFinishes) {
+TEST_F(ShipgenDriverTest, StepsReturnTheNextStepAndTheThirdFinishes) {
   CInstance* ship = NewShip(1);
   On(Value(ship->id), iv::Practice) = true;
   ForgetCalls();
@@ -119,7 +119,7 @@ TEST_F(ShipgenDriverTest, EachFactionHasItsOwnHullShape) {
 
 Value PracticeHull(const std::vector<Value>& a) { return ShipgenFixtureHull(a); }
 
-TEST_F(ShipgenDriverTest, DISABLED_APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoLootRooms) {
+TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoLootRooms) {
   AnswerAwaitedScript("GeneratePracticeShip", PracticeHull);
   AnswerAwaitedScript("GeneratePracticeTutorialShip", PracticeHull);
   CInstance* ship = NewShip(3);
@@ -225,7 +225,7 @@ class ShipgenFaultTest : public ShipgenDriverTest {
   }
 };
 
-TEST_F(ShipgenFaultTest, DISABLED_AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
+TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
@@ -236,7 +236,7 @@ TEST_F(ShipgenFaultTest, DISABLED_AFaultInAStepDiscardsTheShipAndLaysItOutAgain)
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, DISABLED_AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
+TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(1);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
@@ -251,7 +251,7 @@ TEST_F(ShipgenFaultTest, DISABLED_AFaultInALaterFrameLaysTheHullOutAgainAndSteps
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, DISABLED_AnEmptySegmentIsNeverKept) {
+TEST_F(ShipgenFaultTest, AnEmptySegmentIsNeverKept) {
   AnswerAwaitedScript("GeneratePracticeShip", HullWithAnEmptySegmentFirst);
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(2);
@@ -271,7 +271,7 @@ TEST_F(ShipgenFaultTest, AFaultThatAlwaysComesBackEndsAfterTheLastTry) {
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, DISABLED_TheEssentialObjectSurvivesADiscardedLayout) {
+TEST_F(ShipgenFaultTest, TheEssentialObjectSurvivesADiscardedLayout) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(0);
   On(Value(ship->id), iv::EssentialObject) = oComputerModule;

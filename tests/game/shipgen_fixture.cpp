@@ -284,6 +284,9 @@ Value ShipgenFixtureHull(const std::vector<Value>&) {
     }
   }
   Value column = irandom_range(Self(iv::FirstColumn), Self(iv::LastColumn));
+  // As a hull does, the ship records its entrance, from which the security levels are counted.
+  Self(iv::AirlockRow) = Self(iv::FirstRow);
+  Self(iv::AirlockColumn) = column;
   CreateAirlock(Self(iv::ModuleGrid)(Self(iv::FirstRow), column), 180, false);
   return Value();
 }
