@@ -158,7 +158,7 @@ TEST_F(ShipgenDriverTest, DISABLED_StationBuildingsAndTheTutorialShipGetNoTermin
   }
 }
 
-TEST_F(ShipgenDriverTest, DISABLED_AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
+TEST_F(ShipgenDriverTest, AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
   for (int32_t seed : {3, 17, 2024}) {
     for (int f = 0; f < 4; ++f) {
       Random_SetSeed(seed);

@@ -57,6 +57,13 @@ bool DescendsFrom(int32_t object, int32_t ancestor) {
   return false;
 }
 
+// An instance not destroyed, whether active or parked.
+bool DoorStands(const Value& id) {
+  if (!id.IsNumber() || id == oNoone) return false;
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()));
+  return in && !in->marked;
+}
+
 int32_t ParentOf(int32_t object) {
   for (const HostObject& o : ManifestObjects())
     if (o.index == object) return o.parent;
@@ -556,7 +563,8 @@ std::string ShipgenTest::Picture(CInstance* ship) const {
                              {"Starboard", iv::StarboardDoorway, iv::StarboardDoor, 1, 2, 270, '|'}};
       for (const Side& s : sides) {
         char ch = On(m, s.doorway) ? ' ' : '#';
-        if (Exists(On(m, s.door))) ch = s.doorChar;
+        // A finished ship's doors are parked with its other contents: parked still counts.
+        if (DoorStands(On(m, s.door))) ch = s.doorChar;
         if (Exists(airlock) && Value(On(airlock, iv::MyImageAngle)) == s.angle) ch = '@';
         put(s.dy, s.dx, ch);
       }
