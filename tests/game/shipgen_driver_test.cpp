@@ -12,6 +12,8 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/shipgen/shipgen.h"
 #include "shipgen_fixture.h"
@@ -137,9 +139,20 @@ TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoL
   EXPECT_EQ(CallsOf("GeneratePracticeShip"), 1);
 }
 
+// Terminals not destroyed, parked with a finished ship's contents or not.
+size_t TerminalsStanding() {
+  size_t found = 0;
+  for (int32_t id = 100001, misses = 0; misses < 64; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    misses = in ? 0 : misses + 1;
+    if (in && !in->marked && in->object_index == oTerminal) ++found;
+  }
+  return found;
+}
+
 // Terminals show as calls of the terminal pass while it is awaited, as terminals once it is built.
 int TerminalsMade(size_t terminalsBefore) {
-  return CallsOf("AddTerminalsToShip") + static_cast<int>(ShipgenTest::LiveOf(oTerminal).size() - terminalsBefore);
+  return CallsOf("AddTerminalsToShip") + static_cast<int>(TerminalsStanding() - terminalsBefore);
 }
 
 TEST_F(ShipgenDriverTest, DISABLED_StationBuildingsAndTheTutorialShipGetNoTerminals) {
@@ -151,7 +164,7 @@ TEST_F(ShipgenDriverTest, DISABLED_StationBuildingsAndTheTutorialShipGetNoTermin
     CInstance* ship = NewShip(0);
     On(Value(ship->id), flag) = true;
     ForgetCalls();
-    const size_t before = LiveOf(oTerminal).size();
+    const size_t before = TerminalsStanding();
     GenerateAtOnce(ship);
     EXPECT_EQ(TerminalsMade(before), 0);
     EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
