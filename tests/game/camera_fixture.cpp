@@ -15,6 +15,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "value/value_convert.h"
@@ -210,6 +211,7 @@ CameraTest::CameraTest() {
   }
 
   // The controllers the camera reads, as the game's start leaves them.
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   Global(gv::CameraDepth) = 100;
   Global(gv::CursorDepth) = -10;
   Global(gv::ReticuleDepth) = -6;
@@ -351,6 +353,9 @@ void CameraTest::RunPass(int type, int subtype) {
     for (const HostObject& o : ManifestObjects()) highest = std::max(highest, o.index);
   const std::vector<CInstance*> live = LiveInstances();
   for (int32_t object = 0; object <= highest; ++object) {
+    // The galaxy controller is here only as what the camera reads (sector colours); its own step
+    // (waking galaxy objects by sector, generating on request) is tested with the galaxy.
+    if (object == oGalaxy) continue;
     ScriptFunction f = nullptr;
     for (CInstance* in : live) {
       if (in->object_index != object || !in->IsLive()) continue;
