@@ -211,21 +211,30 @@ TEST_F(ShipgenGridsTest, ARoomsDecorationAddsItsShapeAndACorridorsDoesNot) {
   EXPECT_TRUE(g_Masks.empty());
 }
 
-TEST_F(ShipgenGridsTest, DISABLED_JoinersAndWindowGlassAreAddedToBothGrids) {
+TEST_F(ShipgenGridsTest, JoinersAndWindowGlassAreAddedToBothGrids) {
   CInstance* joiner = Spawn(oForcefieldJoiner);
   CInstance* glass = Spawn(oWindowGlass);
   Value id = ship_->id;
   On(id, iv::Contents)[0] = joiner->id;
   On(id, iv::Contents)[1] = glass->id;
   On(id, iv::ContentsCount) = 2;
+  On(glass->id, iv::Parent) = id;
+  On(glass->id, iv::Fore) = 10;
+  On(glass->id, iv::Starboard) = 12;
+  On(glass->id, iv::HalfThickness) = 2;
+  On(glass->id, iv::MyImageAngle) = 0;
   Build();
-  bool sawJoiner = false, sawGlass = false;
+  // The joiner's grid change is still to be written; the glass works out its own extent and
+  // hands it to the grid change for both grids.
+  bool sawJoiner = false, sawGridChange = false;
   for (const std::string& call : AwaitedScriptCalls()) {
     sawJoiner |= call.find("AddForcefieldJoinerToCollisionGrid") != std::string::npos;
-    sawGlass |= call.find("WindowChangesCollisionGrid") != std::string::npos;
+    sawGridChange |= call.find("ChangeCollisionGrids") != std::string::npos;
   }
   EXPECT_TRUE(sawJoiner);
-  EXPECT_TRUE(sawGlass);
+  EXPECT_TRUE(sawGridChange);
+  EXPECT_EQ(Get(glass, iv::ForeMost), 12);  // across the fore axis: as thick as the glass
+  EXPECT_EQ(Get(glass, iv::AftMost), 8);
 }
 
 }  // namespace
