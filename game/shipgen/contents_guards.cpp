@@ -136,8 +136,14 @@ void MaybeMountSentry(const Value& segment) {
 
 }  // namespace contents_guards_local
 
+// A ship whose generation settings were never given has no number of guards per cluster: counting
+// up to it would never end, so it is reported and the ship gets no guards.
 GAME_SCRIPT(AddGuardsToShip) {
   using namespace contents_guards_local;
+  if (!Value(Self(iv::MinGuardsPerCluster)).IsNumber()) {
+    Crash("AddGuardsToShip: the ship has no MinGuardsPerCluster setting");
+    return {};
+  }
   Self(iv::NormalGuardRole) = 0;
   Self(iv::BossGuardRole) = 2;
   for (Value i = 0; i < Self(iv::SegmentCount); i += 1) {

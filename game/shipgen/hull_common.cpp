@@ -10,8 +10,8 @@ namespace game {
 
 Value DesiredSegmentsAtLeastOne(const char* hull) {
   Value desired = Self(iv::DesiredSegmentCount);
-  if (desired < 1) {
-    Crash(Value(hull) + " hull asked for fewer than one segment:", desired, "laying out one");
+  if (!desired.IsNumber() || desired < 1) {
+    Crash(Value(hull) + " hull asked for", desired, "segments, laying out one");
     desired = 1;
   }
   return desired;

@@ -14,8 +14,9 @@ void ScanRowExtentsKeepingRows();
 // on that module's twin mirrored about the diagonal: the search of the two mirrored hulls.
 void PlaceMirroredHeatSensors();
 
-// The ship's DesiredSegmentCount, or 1 after a report when it is below 1: a hull of no segment
-// would leave the bridge, the airlock and the ship's centre nowhere to go.
+// The ship's DesiredSegmentCount, or 1 after a report when it is below 1 or not a number: a hull
+// of no segment would leave the bridge, the airlock and the ship's centre nowhere to go, and a
+// count that is no number would keep the band layout from ever ending.
 Value DesiredSegmentsAtLeastOne(const char* hull);
 
 }  // namespace game

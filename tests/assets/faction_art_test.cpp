@@ -3,6 +3,8 @@
 // leave every doorway open, nebula art with soft edges, and a colour file the game's reader takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -13,11 +15,12 @@
 #include <vector>
 
 #include "graphics/png_pixels.h"
+#include "support/image_encode.h"
 #include "support/temp_folder.h"
 #include "tools/packgame/art.h"
 #include "tools/packgame/faction_art.h"
 
-namespace {
+namespace faction_art_test {
 
 using packgame::FactionArtFile;
 
@@ -116,7 +119,8 @@ TEST(FactionArt, EveryNamedFileInLoadOrderWithItsFramesAndOrigin) {
     }
   }
   // After the named art come only decorations and their masks.
-  for (size_t i = std::size(rows); i < files.size(); ++i) EXPECT_EQ(files[i].name.rfind("Deco", 0), 0u) << files[i].name;
+  for (size_t i = std::size(rows); i < files.size(); ++i)
+    EXPECT_EQ(files[i].name.rfind("Deco", 0), 0u) << files[i].name;
 }
 
 // Sizes follow the ship's 32-pixel cells: what is drawn at scale 1 spans the module (256) or part
@@ -129,11 +133,11 @@ TEST(FactionArt, SizesFitTheCellGridAndTheWayEachPieceIsDrawn) {
     int width, height;
   };
   const Row rows[] = {
-      {"RoomSprite1", 256, 256},      {"CorridorSprite4", 256, 256}, {"BigRoomSprite2Corner", 256, 256},
-      {"ModuleRoofA", 256, 256},      {"BridgeRoof", 256, 256},      {"BridgeRoom", 512, 512},
-      {"LootRoom", 512, 512},         {"ClusterPoint", 512, 512},    {"WindowSprite", 512, 512},
-      {"DoorSprite", 64, 128},        {"DoorwaySprite", 64, 128},    {"Airlock", 64, 256},
-      {"FringeStraight", 32, 256},    {"FringeCorner", 32, 32},      {"FringeInnerCornerLeft", 32, 32},
+      {"RoomSprite1", 256, 256},       {"CorridorSprite4", 256, 256},   {"BigRoomSprite2Corner", 256, 256},
+      {"ModuleRoofA", 256, 256},       {"BridgeRoof", 256, 256},        {"BridgeRoom", 512, 512},
+      {"LootRoom", 512, 512},          {"ClusterPoint", 512, 512},      {"WindowSprite", 512, 512},
+      {"DoorSprite", 64, 128},         {"DoorwaySprite", 64, 128},      {"Airlock", 64, 256},
+      {"FringeStraight", 32, 256},     {"FringeCorner", 32, 32},        {"FringeInnerCornerLeft", 32, 32},
       {"StationInterior", 1664, 1664}, {"StationInterior_c", 156, 156}, {"DecoMedical", 512, 512},
       {"DecoMedical_c", 48, 48},
   };
@@ -169,8 +173,8 @@ TEST(FactionArt, DecorationNamesReadAsTheLoaderReadsThem) {
   std::set<std::string> names;
   for (const FactionArtFile& f : packgame::FactionArtFiles())
     if (f.name.rfind("Deco", 0) == 0) names.insert(f.name);
-  for (const char* exact : {"DecoMedical", "DecoOtherFan", "DecoLivingBunks", "DecoOtherSorting", "DecoLivingMess",
-                            "DecoBigCargo"})
+  for (const char* exact :
+       {"DecoMedical", "DecoOtherFan", "DecoLivingBunks", "DecoOtherSorting", "DecoLivingMess", "DecoBigCargo"})
     EXPECT_TRUE(names.count(exact)) << exact;
   std::map<std::string, int> types;
   const std::map<std::string, std::string> codes = {
@@ -382,7 +386,8 @@ TEST(FactionArt, WrittenFoldersHoldEveryFileAtItsSize) {
       std::string bytes = ReadTestFile(out / (folder + "/" + f.name + ".png"));
       ASSERT_NE(bytes, "<missing>") << folder << "/" << f.name;
       int w = 0, h = 0;
-      ASSERT_TRUE(Png_ReadSize(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &w, &h));
+      ASSERT_TRUE(
+          Png_ReadSize(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &w, &h));
       EXPECT_EQ(w, f.width * f.frames) << f.name;
       EXPECT_EQ(h, f.height) << f.name;
     }
@@ -391,7 +396,8 @@ TEST(FactionArt, WrittenFoldersHoldEveryFileAtItsSize) {
   std::string mask = ReadTestFile(out / "Sovereign/DecoMedical_c.png");
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
-  ASSERT_TRUE(Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(mask.data()), static_cast<uint32_t>(mask.size()), &pixels, &w, &h));
+  ASSERT_TRUE(Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(mask.data()), static_cast<uint32_t>(mask.size()), &pixels,
+                             &w, &h));
   packgame::Image drawn = packgame::DrawFactionArt(3, *Find("DecoMedical_c"));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) ASSERT_EQ(pixels[size_t(y) * w + x] >> 24, At(drawn, x, y).a) << x << "," << y;
@@ -430,16 +436,20 @@ TEST(NebulaArt, SoftWhiteWithClearEdges) {
   packgame::ReleaseDrawingCaches();
 }
 
-}  // namespace
+}  // namespace faction_art_test
 
 namespace faction_art_golden {
+
+using faction_art_test::Find;
+using packgame::FactionArtFile;
 
 // A mask as one character per ship cell: '#' solid, '.' walkable.
 std::string CellPicture(const FactionArtFile& f) {
   packgame::Image im = packgame::DrawFactionArt(0, f);
   std::string out;
   for (int cy = 0; cy < f.cells; ++cy) {
-    for (int cx = 0; cx < f.cells; ++cx) out += im.rgba[(size_t(cy * 6 + 3) * im.width + cx * 6 + 3) * 4 + 3] ? '#' : '.';
+    for (int cx = 0; cx < f.cells; ++cx)
+      out += im.rgba[(size_t(cy * 6 + 3) * im.width + cx * 6 + 3) * 4 + 3] ? '#' : '.';
     out += '\n';
   }
   return out;
@@ -494,3 +504,93 @@ TEST(FactionArtGolden, MasksInCells) {
 }
 
 }  // namespace faction_art_golden
+
+namespace faction_art_layout {
+
+using faction_art_test::Find;
+using packgame::FactionArtFile;
+
+// A picture of one module with the pieces placed as the ship places them at angle 0: each sprite's
+// origin on the module's centre. Pixels as 0xAARRGGBB, alpha kept.
+struct Canvas {
+  static constexpr int kSize = 512, kCentre = 256;
+  std::vector<uint32_t> argb = std::vector<uint32_t>(size_t(kSize) * kSize, 0);
+
+  // Draws frame 0 of a file at the given scale with its origin (centred or the set one) on the
+  // module's centre, alpha over.
+  void Place(const FactionArtFile& f, int faction, double scale = 1.0) {
+    packgame::Image im = packgame::DrawFactionArt(faction, f);
+    const double ox = f.centred ? f.width / 2.0 : f.originX, oy = f.centred ? f.height / 2.0 : f.originY;
+    const int w = int(f.width * scale), h = int(f.height * scale);
+    const int left = int(kCentre - ox * scale), top = int(kCentre - oy * scale);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int cx = left + x, cy = top + y;
+        if (cx < 0 || cy < 0 || cx >= kSize || cy >= kSize) continue;
+        const uint8_t* p = &im.rgba[(size_t(y / scale) * im.width + size_t(x / scale)) * 4];
+        if (p[3] == 0) continue;
+        uint32_t& d = argb[size_t(cy) * kSize + cx];
+        const double a = p[3] / 255.0;
+        auto mix = [&](int shift, uint8_t s) {
+          return uint32_t(std::lround(s * a + ((d >> shift) & 255) * (1 - a))) << shift;
+        };
+        const uint32_t alpha = std::max<uint32_t>(d >> 24, p[3]);
+        d = alpha << 24 | mix(16, p[0]) | mix(8, p[1]) | mix(0, p[2]);
+      }
+  }
+  bool Opaque(int x, int y) const { return (argb[size_t(y) * kSize + x] >> 24) != 0; }
+};
+
+// The module's floor reaches its edge and the pieces placed by their origins begin right there:
+// the fore fringe and the airlock outside the fore edge, the corner piece beyond the fore-starboard
+// corner, the doorway frame over the room's fore wall cell; the decoration sits inside the room.
+TEST(FactionArtLayout, PiecesMeetTheModulesEdges) {
+  const int c = Canvas::kCentre;
+  Canvas room;
+  room.Place(*Find("RoomSprite1"), 1);
+  Canvas fringe;
+  fringe.Place(*Find("FringeStraight"), 1);
+  fringe.Place(*Find("FringeCorner"), 1);
+  Canvas airlock;
+  airlock.Place(*Find("Airlock"), 1);
+  Canvas doorway;
+  doorway.Place(*Find("DoorwaySprite"), 1);
+  Canvas deco;
+  deco.Place(*Find("DecoLivingMess"), 1, 0.5);
+  // The room spans exactly the module: x and y from centre - 128 to centre + 127.
+  EXPECT_TRUE(room.Opaque(c + 127, c - 100));
+  EXPECT_FALSE(room.Opaque(c + 128, c - 100));
+  EXPECT_TRUE(room.Opaque(c - 128, c + 127));
+  // The fringe starts on the first pixel outside the fore edge and runs the side's length.
+  EXPECT_FALSE(fringe.Opaque(c + 127, c - 100));
+  EXPECT_TRUE(fringe.Opaque(c + 128, c - 100));
+  EXPECT_TRUE(fringe.Opaque(c + 128, c - 128));
+  EXPECT_TRUE(fringe.Opaque(c + 128, c + 127));
+  // The corner piece lies beyond the fore-starboard corner.
+  EXPECT_TRUE(fringe.Opaque(c + 129, c + 129));
+  EXPECT_FALSE(fringe.Opaque(c + 150, c + 150));
+  // The airlock reaches outward from the fore edge through the side's middle.
+  EXPECT_FALSE(airlock.Opaque(c + 127, c));
+  EXPECT_TRUE(airlock.Opaque(c + 140, c + 10));
+  // The doorway frame covers the fore wall cell beside the opening and leaves the opening clear.
+  EXPECT_TRUE(doorway.Opaque(c + 112, c - 48));
+  EXPECT_TRUE(doorway.Opaque(c + 112, c + 48));
+  EXPECT_FALSE(doorway.Opaque(c + 112, c));
+  EXPECT_FALSE(doorway.Opaque(c + 128, c));
+  // The decoration, drawn at half scale, stays inside the room's walls.
+  for (int y = 0; y < Canvas::kSize; ++y)
+    for (int x = 0; x < Canvas::kSize; ++x)
+      if (deco.Opaque(x, y)) {
+        ASSERT_GE(x, c - 96);
+        ASSERT_LT(x, c + 96);
+        ASSERT_GE(y, c - 96);
+        ASSERT_LT(y, c + 96);
+      }
+  // The whole module for a look, in the build folder.
+  Canvas all;
+  for (const char* name : {"RoomSprite1", "DecoLivingMess", "DoorwaySprite", "FringeStraight", "FringeCorner"})
+    all.Place(*Find(name), 1, std::string(name).rfind("Deco", 0) == 0 ? 0.5 : 1.0);
+  EXPECT_TRUE(WriteFramePng("faction_art_module.png", all.argb, Canvas::kSize, Canvas::kSize, true));
+}
+
+}  // namespace faction_art_layout

@@ -134,12 +134,6 @@ TEST(PackgameContainer, TheRunnerReadsTheGamesContainer) {
   std::ifstream controls(out / "DefaultControls.txt", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(controls)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, manifest::DefaultControlsText(m));
-  // The factions' art folders and the galaxy colours beside the program.
-  for (const char* file : {"Glitchers/DoorSprite.png", "Foundry/StationInterior_c.png",
-                           "Offworld Security/FringeStraight.png", "Sovereign/DecoBigCargo.png", "Galaxy Colours.txt"}) {
-    std::ifstream beside(out / file, std::ios::binary);
-    EXPECT_TRUE(beside.good()) << file;
-  }
 }
 
 }  // namespace

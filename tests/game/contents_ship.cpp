@@ -20,7 +20,8 @@ std::vector<int> g_Contents;
 std::vector<CInstance*> g_Doomed;
 
 // The host has no room: instances are made by the host and destroyed once the script has run. Their
-// Create events are not part of this build; a terminal gets the values its Create event gives it.
+// Create events are not part of this build; a terminal gets the values its Create event gives it,
+// a guard the name its Create event draws.
 void ContentsInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
   CInstance* made = GameHost::Current()->Create(Arg_GetInt32(args, 2), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
   if (made && made->object_index == oTerminal) {
@@ -30,6 +31,7 @@ void ContentsInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptV
     On(made->id, iv::UseHandle) = oNoone;
     On(made->id, iv::OriginalShip) = oNoone;
   }
+  if (made && made->object_index == oEnemy) On(made->id, iv::Name) = "Ann Vale";
   ScriptValue_SetReal(r, made ? made->id : -1);
 }
 void ContentsInstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
@@ -96,11 +98,9 @@ InstanceSlot DoorwayOf(const std::string& word) {
 }
 Value Adjacent(const std::vector<Value>& a) { return Neighbour(a[0], a[1].Text()); }
 Value DoorwayByWords(const std::vector<Value>& a) { return On(a[0], DoorwayOf(a[1].Text())); }
-Value Exits(const std::vector<Value>& a) {
-  int n = 0;
-  for (const char* word : {"Fore", "Port", "Aft", "Starboard"})
-    n += Exists(Neighbour(a[0], word)) && On(a[0], DoorwayOf(word));
-  return n;
+// A side leads on when a module lies beyond it and the side has a doorway (doors not looked at).
+Value ClearRoute(const std::vector<Value>& a) {
+  return Exists(Neighbour(a[0], a[1].Text())) && On(a[0], DoorwayOf(a[1].Text()));
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ ContentsShipTest::ContentsShipTest() {
   AnswerAwaitedScript("InTutorial", No);
   AnswerAwaitedScript("AdjacentModuleInDirection", Adjacent);
   AnswerAwaitedScript("DoorwayInDirectionByWords", DoorwayByWords);
-  AnswerAwaitedScript("NumberOfExits", Exits);
+  AnswerAwaitedScript("ClearRouteToModuleInDirection", ClearRoute);
   // The factions by index, each with its own art numbers so a test can tell whose art was used.
   const int factions[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   for (int i = 0; i < 5; i += 1) {
@@ -169,6 +169,8 @@ void ContentsShipTest::MakeShip(int rows, int columns, int factionIndex) {
   Set(ship_, iv::ObjectiveType, "");
   Set(ship_, iv::HighestSecurityModule, oNoone);
   Set(ship_, iv::Objective, oNoone);
+  Set(ship_, iv::Parent, ship_->id);
+  Set(ship_, iv::ContentsCount, 0);
   Set(ship_, iv::MyPilot, oNoone);
   Set(ship_, iv::Bridge, oNoone);
   Set(ship_, iv::MinGuardsPerCluster, 2);
@@ -265,12 +267,20 @@ Value ContentsShipTest::OnShip(ScriptFunction f, std::initializer_list<Value> ar
 
 std::vector<int> ContentsShipTest::Contents(int object) const {
   std::vector<int> out;
-  for (int id : g_Contents)
+  for (int id : Aboard())
     if (On(id, bv::object_index) == object) out.push_back(id);
   return out;
 }
 
-std::vector<int> ContentsShipTest::Aboard() const { return g_Contents; }
+// What the ship's contents list holds (the list's own script keeps it), or what the stand-in kept
+// while that script was not part of the build.
+std::vector<int> ContentsShipTest::Aboard() const {
+  std::vector<int> out = g_Contents;
+  Value count = On(ship_->id, iv::ContentsCount);
+  for (int64_t i = 0; count.IsNumber() && i < count.Int(); i += 1)
+    out.push_back(static_cast<int>(Value(On(ship_->id, iv::Contents)[static_cast<double>(i)]).Int()));
+  return out;
+}
 
 const std::vector<ContentsShipTest::GivenKeycard>& ContentsShipTest::KeycardsGiven() const { return g_Keycards; }
 

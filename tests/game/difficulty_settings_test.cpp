@@ -18,18 +18,10 @@ using namespace game;
 
 namespace {
 
-std::vector<std::vector<Value>> g_SizesSet;
-Value RecordShipSize(const std::vector<Value>& a) {
-  g_SizesSet.push_back(a);
-  return Value();
-}
-
 class DifficultySettingsTest : public GameTest {
  protected:
   DifficultySettingsTest() {
     contents_test::AnswerMissionScripts();
-    AnswerAwaitedScript("SetShipSize", RecordShipSize);
-    g_SizesSet.clear();
     Random_SetSeed(99);
     Global(gv::PlayerFactionIndex) = 4;
   }
@@ -108,8 +100,7 @@ TEST_F(DifficultySettingsTest, APersonalMissionShipTakesItsStoredValues) {
   On(ship->id, iv::Warzone) = 1;
   On(ship->id, iv::HasHeatSensors) = 1;
   Run(qsl_Script_SetVariablesForDifficultyFromFile, {6, 3, 5, 0.4, 2, 2, 0}, ship);
-  ASSERT_EQ(g_SizesSet.size(), 1u);
-  EXPECT_EQ(g_SizesSet[0][0].Real(), 6);
+  EXPECT_EQ(Get(ship, iv::DesiredSegmentCount), 6);
   EXPECT_EQ(Get(ship, iv::MinGuardsPerCluster), 3);
   EXPECT_DOUBLE_EQ(Get(ship, iv::SentriesPerSegment), 0.4);
   EXPECT_EQ(Get(ship, iv::ShieldedGuards), 2);

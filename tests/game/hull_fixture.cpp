@@ -29,162 +29,23 @@ using namespace game;
 
 namespace hull_fixture_local {
 
-HullTest* g_hull = nullptr;
+
 std::map<int32_t, CInstance*> g_made;
 
-bool Integral(const Value& v) { return v.IsNumber() && std::floor(v.Real()) == v.Real(); }
-
-// Sizing as the ship's own script does it: the hull, one empty border cell each side.
-Value HullSetShipDimensions(const std::vector<Value>& a) {
-  const double width = std::nearbyint(a[0].Real()), length = std::nearbyint(a[1].Real());
-  Self(iv::WidthInModules) = width;
-  Self(iv::LengthInModules) = length;
-  Self(iv::EmptyModuleBorder) = 1;
-  Self(iv::ModulesWide) = width + 2;
-  Self(iv::ModulesLong) = length + 2;
-  Self(iv::FirstColumn) = 1;
-  Self(iv::LastColumn) = width;
-  Self(iv::CentralColumn) = std::floor(1 + width) / 2;
-  Self(iv::FirstRow) = 1;
-  Self(iv::LastRow) = length;
-  return {};
-}
-
-// The empty grid, after the one random draw the preparation makes (the airlock row it keeps).
-Value HullPrepareToGenerateShip(const std::vector<Value>&) {
-  RandomIntRangeClamp(Self(iv::EmptyModuleBorder), Self(iv::ModulesLong) - 1 - Self(iv::EmptyModuleBorder));
-  for (Value r = 0; r < Self(iv::ModulesLong); r += 1)
-    for (Value c = 0; c < Self(iv::ModulesWide); c += 1) Self(iv::ModuleGrid)(r, c) = oNoone;
-  return {};
-}
-
-Value HullCreateSegmentWithModules(const std::vector<Value>& a) {
-  Value segment = g_hull->MakeInstance(oSegment)->id;
-  // A new segment draws its colour: hue, saturation and value.
-  irandom_range(0, 255);
-  irandom_range(0, 220);
-  irandom_range(120, 220);
-  On(segment, iv::AftMost) = a[0];
-  On(segment, iv::PortMost) = a[1];
-  On(segment, iv::ForeMost) = a[2];
-  On(segment, iv::StarboardMost) = a[3];
-  On(segment, iv::SegmentIndex) = Self(iv::SegmentCount);
-  Self(iv::Segments)[Self(iv::SegmentCount)] = segment;
-  Self(iv::SegmentCount) += 1;
-  On(segment, iv::HasSecurity) = true;
-  On(segment, iv::WindowCount) = 0;
-  On(segment, iv::ModuleCount) = 0;
-  for (int32_t r = static_cast<int32_t>(a[0].Int()); r <= a[2].Int(); ++r) {
-    for (int32_t c = static_cast<int32_t>(a[1].Int()); c <= a[3].Int(); ++c) {
-      Value module = g_hull->AddModule(r, c, oStandardModule);
-      On(module, iv::Segment) = segment;
-      On(module, iv::IndexInSegment) = On(segment, iv::ModuleCount);
-      On(segment, iv::ModuleList)[On(segment, iv::ModuleCount)] = module;
-      On(segment, iv::ModuleCount) += 1;
-    }
-  }
-  return segment;
-}
-
-Value HullCreateSegmentOfDimensions(const std::vector<Value>& a) {
-  return HullCreateSegmentWithModules({a[0], a[1], a[0] + a[2] - 1, a[1] + a[3] - 1});
-}
-
-Value HullCreateAirlock(const std::vector<Value>& a) {
-  if (!Exists(a[0])) return oNoone;
-  Value airlock = g_hull->MakeInstance(oAirlock)->id;
-  On(airlock, iv::MyImageAngle) = a[1];
-  On(airlock, iv::MyModule) = a[0];
-  On(airlock, iv::Parent) = SelfId();
-  On(a[0], iv::MyAirlock) = airlock;
-  return airlock;
-}
-
-int32_t ModuleOfSector(const Value& sector) {
-  const int32_t s = static_cast<int32_t>(sector.Int());
-  if (s == oSector1x1Bridge) return oBridgeModule;
-  if (s == oSector1x1Window || s == oSector1x1Window90 || s == oSector1x1Window270) return oWindowModule;
-  if (s == oSector1x1Thruster) return oThrusterModule;
-  if (s == oSector1x1Turret || s == oSector1x3Turrets) return oTurretModule;
-  if (s == oSector1x1HeatSensor) return oSensorModule;
-  return oStandardModule;
-}
-
-// A sector fits where every cell it covers holds a standard module of one segment; the turret strip
-// covers three rows of one column, every other sector one cell.
-Value HullManuallyPlaceSector(const std::vector<Value>& a) {
-  const Value sector = a[0], row = a[1], column = a[2];
-  const int32_t rows = sector == oSector1x3Turrets ? 3 : 1;
-  bool fits = Integral(row) && Integral(column);
-  Value segment;
-  std::vector<Value> covered;
-  for (int32_t k = 0; fits && k < rows; ++k) {
-    Value r = row + k;
-    if (r < 0 || r >= Self(iv::ModulesLong) || column < 0 || column >= Self(iv::ModulesWide)) {
-      fits = false;
-      break;
-    }
-    Value module = Self(iv::ModuleGrid)(r, column);
-    if (!Exists(module) || !(On(module, bv::object_index) == oStandardModule)) fits = false;
-    else if (k > 0 && !(On(module, iv::Segment) == segment)) fits = false;
-    else segment = On(module, iv::Segment);
-    covered.push_back(module);
-  }
-  g_hull->placements.push_back({static_cast<int32_t>(sector.Int()), static_cast<int32_t>(row.Int()),
-                                static_cast<int32_t>(column.Int()), fits});
-  if (!fits) return false;
-  for (const Value& module : covered) {
-    Value replaced = g_hull->Replace(module, ModuleOfSector(sector));
-    if (sector == oSector1x1Window) On(replaced, iv::DrawAngle) = 0;
-    if (sector == oSector1x1Window90) On(replaced, iv::DrawAngle) = 90;
-    if (sector == oSector1x1Window270) On(replaced, iv::DrawAngle) = 270;
-  }
-  return true;
-}
-
-Value HullRandomlyPlace1x1SectorsInSegment(const std::vector<Value>& a) {
-  const Value sector = a[0], segment = a[1], count = a[2];
-  Value placed = 0;
-  Value order = RandomIndexArray(On(segment, iv::ModuleCount));
-  for (Value n = 0; n < On(segment, iv::ModuleCount); n += 1) {
-    Value module = On(segment, iv::ModuleList)[order[n]];
-    if (ManuallyPlaceSector(sector, On(module, iv::Row), On(module, iv::Column))) {
-      placed += 1;
-      if (placed >= count) return placed;
-    }
-  }
-  return placed;
-}
-
-Value HullUndoModuleCreation(const std::vector<Value>& a) {
-  g_hull->Remove(a[0]);
-  return {};
-}
+// Sector templates the layouts place.
+constexpr int32_t kSectorTemplates[] = {oSector1x1Bridge, oSector1x1Window, oSector1x1Window90, oSector1x1Window270,
+                                        oSector1x1Thruster, oSector1x1Turret, oSector1x3Turrets, oSector1x1HeatSensor};
 
 }  // namespace hull_fixture_local
 
 
-HullTest* HullTest::Current() { return hull_fixture_local::g_hull; }
 
 HullTest::HullTest() {
-  hull_fixture_local::g_hull = this;
   hull_fixture_local::g_made.clear();
-  AnswerAwaitedScript("SetShipDimensions", hull_fixture_local::HullSetShipDimensions);
-  AnswerAwaitedScript("PrepareToGenerateShip", hull_fixture_local::HullPrepareToGenerateShip);
-  AnswerAwaitedScript("CreateSegmentWithModules", hull_fixture_local::HullCreateSegmentWithModules);
-  AnswerAwaitedScript("CreateSegmentOfDimensions", hull_fixture_local::HullCreateSegmentOfDimensions);
-  AnswerAwaitedScript("CreateAirlock", hull_fixture_local::HullCreateAirlock);
-  AnswerAwaitedScript("ManuallyPlaceSector", hull_fixture_local::HullManuallyPlaceSector);
-  AnswerAwaitedScript("RandomlyPlace1x1SectorsInSegment", hull_fixture_local::HullRandomlyPlace1x1SectorsInSegment);
-  AnswerAwaitedScript("UndoModuleCreation", hull_fixture_local::HullUndoModuleCreation);
-  for (int32_t f = oFactionFoundry; f <= oFactionSovereign; ++f) {
-    factions_[f] = Make(f);
-    On(factions_[f]->id, iv::ModuleRoofB) = kRoofB[f];
-  }
+  for (int32_t f = oFactionFoundry; f <= oFactionSovereign; ++f) On(f, iv::ModuleRoofB) = kRoofB[f];
 }
 
 HullTest::~HullTest() {
-  hull_fixture_local::g_hull = nullptr;
   hull_fixture_local::g_made.clear();
 }
 
@@ -207,26 +68,6 @@ Value HullTest::AddModule(int32_t row, int32_t column, int32_t objectIndex) {
   return module;
 }
 
-Value HullTest::Replace(const Value& old, int32_t objectIndex) {
-  CInstance* made = Make(objectIndex);
-  hull_fixture_local::g_made[made->id] = made;
-  Value module = made->id, ship = ship_->id;
-  for (InstanceSlot slot : {iv::Row, iv::Column, iv::Parent, iv::Index, iv::Segment, iv::IndexInSegment, iv::MyAirlock,
-                            iv::Station})
-    On(module, slot) = Value(On(old, slot));
-  On(module, iv::ModuleSprite) = sNull;
-  On(ship, iv::ModuleGrid)(On(old, iv::Row), On(old, iv::Column)) = module;
-  On(ship, iv::ModuleList)[On(old, iv::Index)] = module;
-  Value segment = On(module, iv::Segment);
-  if (segment != oNoone) On(segment, iv::ModuleList)[On(module, iv::IndexInSegment)] = module;
-  Value airlock = On(module, iv::MyAirlock);
-  if (airlock != oNoone) On(airlock, iv::MyModule) = module;
-  Remove(old);
-  return module;
-}
-
-// The module leaves the grid, the ship's list and its segment's list (the last entry of each list
-// moving into its place) and is destroyed. A replaced module has already left the grid and lists.
 void HullTest::Remove(const Value& module) {
   const int32_t id = static_cast<int32_t>(module.Int());
   auto found = hull_fixture_local::g_made.find(id);
@@ -269,14 +110,13 @@ void HullTest::EmptyShip(int32_t rows, int32_t columns) {
 }
 
 void HullTest::Generate(ScriptFunction hull, int32_t faction, int desired, bool heatSensors, int32_t seed) {
-  placements.clear();
-  ship_ = Make(oShip);
+  earlierSectors_.clear();
+  for (int32_t t : hull_fixture_local::kSectorTemplates)
+    for (CInstance* in : LiveOf(t)) earlierSectors_.push_back(in->id);
+  ship_ = NewShip(faction);
   Value ship = ship_->id;
-  On(ship, iv::FactionIndex) = faction;
   On(ship, iv::DesiredSegmentCount) = desired;
   On(ship, iv::HasHeatSensors) = heatSensors;
-  On(ship, iv::ModuleCount) = 0;
-  On(ship, iv::SegmentCount) = 0;
   Random_SetSeed(seed);
   Run(hull, {}, ship_);
 }
@@ -437,7 +277,10 @@ std::string HullTest::WritePicturePng(const std::string& name) const {
 
 std::vector<std::pair<int32_t, int32_t>> HullTest::Placed(int32_t sectorTemplate) const {
   std::vector<std::pair<int32_t, int32_t>> cells;
-  for (const SectorPlacement& p : placements)
-    if (p.sector == sectorTemplate && p.placed) cells.push_back({p.row, p.column});
+  for (CInstance* in : LiveOf(sectorTemplate)) {
+    if (std::find(earlierSectors_.begin(), earlierSectors_.end(), in->id) != earlierSectors_.end()) continue;
+    cells.push_back({static_cast<int32_t>(Value(On(in->id, iv::AftMost)).Int()),
+                     static_cast<int32_t>(Value(On(in->id, iv::PortMost)).Int())});
+  }
   return cells;
 }

@@ -1,34 +1,25 @@
-// A test of the hull layouts: the game test host with a ship and the faction objects, and a small
-// stand-in for the module grid scripts the layouts call (sizing, segments of standard modules,
-// airlocks, one-module sectors and the turret strip, module removal), so that a layout can be run
-// for a seed and its grid read back as a picture.
+// A test of the hull layouts: the ship generation host (instance creation with each object's
+// creation values, the factions, the neighbouring scripts answered from the ship under test) with
+// the real module grid, segment, airlock and sector scripts, so that a layout can be run for a
+// seed and its grid read back as a picture; and small hand-built grids for the row extents and
+// the fringes.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
+#include "shipgen_fixture.h"
 
-// One call of the stand-in sector placement: the sector object, the cell and whether it fitted.
-struct SectorPlacement {
-  int32_t sector;
-  int32_t row, column;
-  bool placed;
-};
-
-class HullTest : public GameTest {
+class HullTest : public ShipgenTest {
  public:
-  static HullTest* Current();
-  // A new instance of the object (no event runs), destroyed with the test.
-  CInstance* MakeInstance(int32_t objectIndex) { return Make(objectIndex); }
-  // A new module of the object in the ship's grid cell, entered in the grid and the module list.
+  // A new module of the object in the ship's grid cell, entered in the grid and the module list
+  // (for hand-built grids).
   game::Value AddModule(int32_t row, int32_t column, int32_t objectIndex);
-  // The module in the cell takes another object (the stand-in for a sector's module replacing it).
-  game::Value Replace(const game::Value& module, int32_t objectIndex);
+  // A hand-built module leaves the grid and the ship's list (the last entry moving into its
+  // place) and is destroyed.
   void Remove(const game::Value& module);
-  // The instance of a module made through the stand-in (null for another id).
+  // The instance of a hand-built module (null for another id).
   CInstance* InstanceOf(const game::Value& module) const;
-  std::vector<SectorPlacement> placements;
 
  protected:
   HullTest();
@@ -72,8 +63,8 @@ class HullTest : public GameTest {
   std::vector<game::Value> Segments() const;
 
   CInstance* ship_ = nullptr;
-  // The faction objects' instances, by object index 1 to 4.
-  CInstance* factions_[5] = {};
-  // The second roof sprite each faction object holds here.
+  // Sector instances that existed before the last layout, which Placed leaves out.
+  std::vector<int32_t> earlierSectors_;
+  // The second roof sprite each faction object holds here, by object index.
   static constexpr int32_t kRoofB[5] = {0, 301, 302, 303, 304};
 };

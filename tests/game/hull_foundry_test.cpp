@@ -146,7 +146,7 @@ TEST_F(FoundryHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
   const std::string one = Picture();
   Lay(0, 7);
   EXPECT_EQ(Picture(), one);
-  EXPECT_NE(LastScriptLine().find("Foundry hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
+  EXPECT_NE(LastScriptLine().find("Foundry hull asked for 0 segments, laying out one"), std::string::npos)
       << LastScriptLine();
 }
 

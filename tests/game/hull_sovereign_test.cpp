@@ -156,7 +156,7 @@ TEST_F(SovereignHullTest, ACountBelowOneIsReportedAndLaidOutAsOne) {
   const std::string one = Picture();
   Lay(0, 7);
   EXPECT_EQ(Picture(), one);
-  EXPECT_NE(LastScriptLine().find("Sovereign hull asked for fewer than one segment: 0 laying out one"), std::string::npos)
+  EXPECT_NE(LastScriptLine().find("Sovereign hull asked for 0 segments, laying out one"), std::string::npos)
       << LastScriptLine();
 }
 

@@ -199,6 +199,12 @@ Value AnswerGiveModuleDoorInDirection(const std::vector<Value>& a) {
   }
   return oNoone;
 }
+Value AnswerDoorInDirection(const std::vector<Value>& a) {
+  const char* words[4] = {"Fore", "Port", "Aft", "Starboard"};
+  for (int d = 0; d < 4; ++d)
+    if (a[1] == words[d]) return On(a[0], kDoors[d]);
+  return oNoone;
+}
 Value AnswerClearRouteToModuleInDirection(const std::vector<Value>& a);
 Value AnswerNumberOfExits(const std::vector<Value>& a) {
   int exits = 0;
@@ -258,6 +264,7 @@ const std::pair<const char*, AwaitedScriptAnswer> kAnswers[] = {
     {"ReplaceModule", AnswerReplaceModule},
     {"GiveModuleDoorwayInDirection", AnswerGiveModuleDoorwayInDirection},
     {"GiveModuleDoorInDirection", AnswerGiveModuleDoorInDirection},
+    {"DoorInDirection", AnswerDoorInDirection},
     {"NumberOfExits", AnswerNumberOfExits},
     {"ClearRouteToModuleInDirection", AnswerClearRouteToModuleInDirection},
     {"CreateAirlock", AnswerCreateAirlock},
@@ -422,6 +429,12 @@ bool SectorsTest::Live(const Value& id) {
   if (!id.IsNumber() || id.Real() < 100000) return false;
   CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()));
   return in && in->IsLive();
+}
+
+bool SectorsTest::Made(const Value& id) {
+  if (!id.IsNumber() || id.Real() < 100000) return false;
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()));
+  return in && !in->marked;
 }
 
 char SectorsTest::SectorLetter(const Value& module) {

@@ -14,8 +14,10 @@ class SectorsTest : public GameTest {
  public:
   // A new instance whose creation code runs (the object's own, or the record's defaults).
   CInstance* Spawn(int32_t objectIndex);
-  // Whether an instance is still live.
+  // Whether an instance is still live; and whether it was made and not destroyed (the contents
+  // of a ship that is not awake are made de-activated).
   static bool Live(const game::Value& id);
+  static bool Made(const game::Value& id);
 
  protected:
   SectorsTest();

@@ -68,7 +68,7 @@ TEST_F(SectorJoinsTest, ADoorStandsInTheFirstModulesWallWithTheHigherLevel) {
     On(a, iv::Security) = c.a;
     On(b, iv::Security) = c.b;
     Value door = OnShip(qsl_Script_JoinModules, {a, b, 1});
-    ASSERT_TRUE(Live(door));
+    ASSERT_TRUE(Made(door));
     EXPECT_EQ(On(door, iv::Security).Real(), c.level) << c.a << " " << c.b;
     EXPECT_EQ(On(a, iv::ForeDoor).Real(), door.Real());
     EXPECT_EQ(On(door, iv::ModuleA).Real(), a.Real());
@@ -197,7 +197,7 @@ TEST_F(BigRoomTest, AStationsOneWideRoomsHaveNoArtButItsWideRoomsDo) {
 TEST_F(BigRoomTest, ADoorInAnInnerWallIsDestroyed) {
   BuildShip({"a", "a"});
   Value door = OnShip(qsl_Script_JoinModules, {Module(1, 1), Module(2, 1), 1});
-  ASSERT_TRUE(Live(door));
+  ASSERT_TRUE(Made(door));
   OnShip(qsl_Script_CreateABigRoomSector, {1, 1, 2, 1});
   EXPECT_FALSE(Live(door));
   EXPECT_EQ(On(Module(1, 1), iv::ForeDoor).Real(), oNoone);

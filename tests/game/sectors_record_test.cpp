@@ -149,7 +149,7 @@ TEST_F(SectorRecordTest, TheHullsBoundsAreInsideAndOneStepBeyondIsNot) {
 TEST_F(SectorRecordTest, AClosedDoorIsSignalledToCloseWithItsLevel) {
   BuildShip({"a", "a"});
   Value door = OnShip(qsl_Script_GiveModuleClosedDoor, {Module(1, 1), "Fore", 2});
-  ASSERT_TRUE(Live(door));
+  ASSERT_TRUE(Made(door));
   EXPECT_EQ(On(door, iv::Activate).Real(), 1);
   EXPECT_EQ(On(door, iv::Security).Real(), 2);
   EXPECT_EQ(On(Module(1, 1), iv::ForeDoor).Real(), door.Real());

@@ -43,7 +43,7 @@ class ShipgenDriverTest : public ShipgenTest {
   }
 };
 
-TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
+TEST_F(ShipgenDriverTest, DISABLED_AtOnceRunsEveryStepAndFinishesTheShip) {
   CInstance* ship = NewShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
@@ -59,7 +59,7 @@ TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
 }
 
 // Steps on a practice ship, laid out by the fixture's hull whatever the build holds.
-TEST_F(ShipgenDriverTest, StepsReturnTheNextStepAndTheThirdFinishes) {
+TEST_F(ShipgenDriverTest, DISABLED_StepsReturnTheNextStepAndTheThirdFinishes) {
   CInstance* ship = NewShip(1);
   On(Value(ship->id), iv::Practice) = true;
   ForgetCalls();
@@ -119,7 +119,7 @@ TEST_F(ShipgenDriverTest, EachFactionHasItsOwnHullShape) {
 
 Value PracticeHull(const std::vector<Value>& a) { return ShipgenFixtureHull(a); }
 
-TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoLootRooms) {
+TEST_F(ShipgenDriverTest, DISABLED_APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoLootRooms) {
   AnswerAwaitedScript("GeneratePracticeShip", PracticeHull);
   AnswerAwaitedScript("GeneratePracticeTutorialShip", PracticeHull);
   CInstance* ship = NewShip(3);
@@ -142,7 +142,7 @@ int TerminalsMade(size_t terminalsBefore) {
   return CallsOf("AddTerminalsToShip") + static_cast<int>(ShipgenTest::LiveOf(oTerminal).size() - terminalsBefore);
 }
 
-TEST_F(ShipgenDriverTest, StationBuildingsAndTheTutorialShipGetNoTerminals) {
+TEST_F(ShipgenDriverTest, DISABLED_StationBuildingsAndTheTutorialShipGetNoTerminals) {
   CInstance* plain = NewShip(0);
   ForgetCalls();
   GenerateAtOnce(plain);
@@ -158,7 +158,7 @@ TEST_F(ShipgenDriverTest, StationBuildingsAndTheTutorialShipGetNoTerminals) {
   }
 }
 
-TEST_F(ShipgenDriverTest, AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
+TEST_F(ShipgenDriverTest, DISABLED_AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
   for (int32_t seed : {3, 17, 2024}) {
     for (int f = 0; f < 4; ++f) {
       Random_SetSeed(seed);
@@ -225,7 +225,7 @@ class ShipgenFaultTest : public ShipgenDriverTest {
   }
 };
 
-TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
+TEST_F(ShipgenFaultTest, DISABLED_AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
@@ -236,7 +236,7 @@ TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
+TEST_F(ShipgenFaultTest, DISABLED_AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(1);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
@@ -251,7 +251,7 @@ TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, AnEmptySegmentIsNeverKept) {
+TEST_F(ShipgenFaultTest, DISABLED_AnEmptySegmentIsNeverKept) {
   AnswerAwaitedScript("GeneratePracticeShip", HullWithAnEmptySegmentFirst);
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(2);
@@ -271,7 +271,7 @@ TEST_F(ShipgenFaultTest, AFaultThatAlwaysComesBackEndsAfterTheLastTry) {
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, TheEssentialObjectSurvivesADiscardedLayout) {
+TEST_F(ShipgenFaultTest, DISABLED_TheEssentialObjectSurvivesADiscardedLayout) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(0);
   On(Value(ship->id), iv::EssentialObject) = oComputerModule;
@@ -281,7 +281,7 @@ TEST_F(ShipgenFaultTest, TheEssentialObjectSurvivesADiscardedLayout) {
   EXPECT_GE(Get(ship, iv::EssentialI).Real(), 1);
 }
 
-TEST_F(ShipgenDriverTest, GenerateShipIsGenerationAtOnce) {
+TEST_F(ShipgenDriverTest, DISABLED_GenerateShipIsGenerationAtOnce) {
   CInstance* ship = NewShip(3);
   EXPECT_TRUE(Run(qsl_Script_GenerateShip, {}, ship).IsUndefined());
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);

@@ -20,6 +20,7 @@
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/startup/startup.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"
@@ -27,6 +28,13 @@
 
 using game::Value;
 using namespace game;
+
+// The tuning and depth constants the start script sets, which the module objects read.
+GAME_CODE_(ShipgenFixtureConstants) {
+  SetTuningConstants();
+  SetDepthConstants();
+  return {};
+}
 
 namespace {
 
@@ -49,8 +57,15 @@ bool DescendsFrom(int32_t object, int32_t ancestor) {
   return false;
 }
 
-// The game's create handler of the object, its own or its nearest ancestor's; null for none.
-ScriptFunction CreateHandlerFor(int32_t objectIndex) {
+int32_t ParentOf(int32_t object) {
+  for (const HostObject& o : ManifestObjects())
+    if (o.index == object) return o.parent;
+  return -1;
+}
+
+// The game's create handler of the object, its own or its nearest ancestor's; null for none. The
+// object whose handler it is comes back in `owner`.
+ScriptFunction CreateHandlerFor(int32_t objectIndex, int32_t* owner = nullptr) {
   const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
   if (!link) return nullptr;
   for (int32_t object = objectIndex; object >= 0;) {
@@ -60,10 +75,34 @@ ScriptFunction CreateHandlerFor(int32_t objectIndex) {
       if (o.index == object) name = o.name, parent = o.parent;
     const std::string handler = "qsl_Object_" + name + "_Create_0";
     for (int32_t i = 0; i < link->scriptTableSize; ++i)
-      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
+      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
+        if (owner) *owner = object;
+        return link->scriptTable[i].function;
+      }
     object = parent;
   }
   return nullptr;
+}
+
+// The object whose create handler is running, for event_inherited.
+int32_t g_CreatingObject = -1;
+
+void RunCreateHandler(CInstance* in, ScriptFunction create, int32_t owner) {
+  const int32_t saved = g_CreatingObject;
+  g_CreatingObject = owner;
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  create(in, in, &result, 0, nullptr);
+  ScriptValue_Release(&result);
+  g_CreatingObject = saved;
+}
+
+// The parent's create handler, as the runner runs it from a child's create event.
+void ShipgenEventInherited(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, 0);
+  if (g_CreatingObject < 0 || !self) return;
+  int32_t owner = -1;
+  if (ScriptFunction create = CreateHandlerFor(ParentOf(g_CreatingObject), &owner)) RunCreateHandler(self, create, owner);
 }
 
 void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -260,6 +299,11 @@ ShipgenTest::ShipgenTest() {
     savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
     BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
   }
+  int32_t inherited = BuiltinTable_Find("event_inherited");
+  if (inherited >= 0) {
+    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(BuiltinTable_Entry(inherited)->body)});
+    BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
+  }
   InstallAnswers();
 
   // The factions as the start script leaves them: standard sizes, named art.
@@ -292,6 +336,7 @@ ShipgenTest::ShipgenTest() {
   }
   Global(gv::Factions) = factions;
   Global(gv::FactionNames) = factionNames;
+  Run(ShipgenFixtureConstants);
   Global(gv::ThrusterThrust) = 100;
 }
 
@@ -379,10 +424,8 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
     On(id, iv::Activate) = false;
   }
   // The object's own create event, where the game has written it, has the last word.
-  if (ScriptFunction create = CreateHandlerFor(objectIndex)) {
-    ScriptValue result = host_.Run(create, in);
-    ScriptValue_Release(&result);
-  }
+  int32_t owner = -1;
+  if (ScriptFunction create = CreateHandlerFor(objectIndex, &owner)) RunCreateHandler(in, create, owner);
   return in;
 }
 

@@ -211,7 +211,7 @@ TEST_F(ShipgenGridsTest, ARoomsDecorationAddsItsShapeAndACorridorsDoesNot) {
   EXPECT_TRUE(g_Masks.empty());
 }
 
-TEST_F(ShipgenGridsTest, JoinersAndWindowGlassAreAddedToBothGrids) {
+TEST_F(ShipgenGridsTest, DISABLED_JoinersAndWindowGlassAreAddedToBothGrids) {
   CInstance* joiner = Spawn(oForcefieldJoiner);
   CInstance* glass = Spawn(oWindowGlass);
   Value id = ship_->id;

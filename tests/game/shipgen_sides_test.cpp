@@ -183,7 +183,8 @@ TEST_F(ShipgenSidesTest, ARealAirlockHasAnInnerAndAnOuterDoorThatPeopleOpenByHan
       EXPECT_TRUE(On(door, iv::Manual) > 0.5);
     }
   }
-  int handles = 0;
+  // Use handles show as calls while their script is awaited, as handles once it is built.
+  int handles = static_cast<int>(LiveOf(oUseHandle).size());
   for (const std::string& call : AwaitedScriptCalls()) handles += call.find("CreateUseHandle") != std::string::npos;
   EXPECT_EQ(handles, 8);
 }

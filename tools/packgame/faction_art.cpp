@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-
 namespace packgame {
 namespace faction_art_local {
 
@@ -301,7 +300,8 @@ void RoomThing(cairo_t* cr, const Style& s, double size, const std::string& kind
     cairo_set_line_width(cr, c / 6);
     cairo_stroke(cr);
     if (kind == "cluster")
-      for (int i = 0; i < 4; ++i) Console(cr, s, c * (i % 2 ? 5.2 : 1.3), c * (i / 2 ? 5.2 : 1.3), c * 1.5, c * 1.5, 0.9);
+      for (int i = 0; i < 4; ++i)
+        Console(cr, s, c * (i % 2 ? 5.2 : 1.3), c * (i / 2 ? 5.2 : 1.3), c * 1.5, c * 1.5, 0.9);
     else
       Rect(cr, size / 2 - c / 3, size / 2 - c / 3, c * 2 / 3, c * 2 / 3, s.accent, glow);
   } else if (kind == "loot") {
@@ -427,14 +427,16 @@ void Lift(cairo_t* cr, const Style& s, double size, bool residential) {
 void SolidCells(cairo_t* cr, const Style& s, const std::vector<CellRect>& solid, double cell, bool furniture) {
   for (const CellRect& r : solid) {
     if (furniture)
-      Plate(cr, s, r.x * cell + cell * 0.08, r.y * cell + cell * 0.08, r.w * cell - cell * 0.16, r.h * cell - cell * 0.16,
-            s.hull);
+      Plate(cr, s, r.x * cell + cell * 0.08, r.y * cell + cell * 0.08, r.w * cell - cell * 0.16,
+            r.h * cell - cell * 0.16, s.hull);
     else
       Rect(cr, r.x * cell, r.y * cell, r.w * cell, r.h * cell, s.wall);
   }
 }
 
-void Terminal(cairo_t* cr, const Style& s, double size) { Console(cr, s, size * 0.1, size * 0.2, size * 0.8, size * 0.6, 0.9); }
+void Terminal(cairo_t* cr, const Style& s, double size) {
+  Console(cr, s, size * 0.1, size * 0.2, size * 0.8, size * 0.6, 0.9);
+}
 
 // --- The file table ------------------------------------------------------------------------------
 
@@ -461,10 +463,10 @@ FactionArtFile At(const std::string& name, int w, int h, int ox, int oy, const s
 // cross through the middle joining the openings.
 std::vector<CellRect> StationSolid() {
   std::vector<CellRect> r = {
-      {0, 0, 12, 1},  {14, 0, 12, 1},  {0, 25, 12, 1},  {14, 25, 12, 1},  // the ring
-      {0, 1, 1, 11},  {0, 14, 1, 11},  {25, 1, 1, 11},  {25, 14, 1, 11},
-      {3, 3, 7, 3},   {16, 3, 7, 3},   {3, 20, 7, 3},   {16, 20, 7, 3},  // counters
-      {5, 8, 2, 2},   {19, 8, 2, 2},   {5, 16, 2, 2},   {19, 16, 2, 2},  // pillars
+      {0, 0, 12, 1}, {14, 0, 12, 1}, {0, 25, 12, 1}, {14, 25, 12, 1},  // the ring
+      {0, 1, 1, 11}, {0, 14, 1, 11}, {25, 1, 1, 11}, {25, 14, 1, 11},
+      {3, 3, 7, 3},  {16, 3, 7, 3},  {3, 20, 7, 3},  {16, 20, 7, 3},  // counters
+      {5, 8, 2, 2},  {19, 8, 2, 2},  {5, 16, 2, 2},  {19, 16, 2, 2},  // pillars
   };
   return r;
 }
@@ -497,9 +499,9 @@ const std::vector<Deco>& Decos() {
 
 std::vector<FactionArtFile> BuildFiles() {
   std::vector<FactionArtFile> f;
-  const int module = 8 * kCell;          // 256
-  const int station = 26 * kCell;        // 832
-  const int half = 2;                    // art drawn at half scale is twice the size
+  const int module = 8 * kCell;    // 256
+  const int station = 26 * kCell;  // 832
+  const int half = 2;              // art drawn at half scale is twice the size
   f.push_back(Centred("StationInterior", station * half, station * half, "station"));
   FactionArtFile mask = Centred("StationInterior_c", 26 * kMaskCellPixels, 26 * kMaskCellPixels, "mask", kExitAll);
   mask.cells = 26;
@@ -568,7 +570,8 @@ std::vector<FactionArtFile> BuildFiles() {
     art.solid = d.solid;
     f.push_back(art);
     if (d.mask) {
-      FactionArtFile m = Centred(std::string(d.name) + "_c", 8 * kMaskCellPixels, 8 * kMaskCellPixels, "mask", kExitAll);
+      FactionArtFile m =
+          Centred(std::string(d.name) + "_c", 8 * kMaskCellPixels, 8 * kMaskCellPixels, "mask", kExitAll);
       m.cells = 8;
       m.solid = d.solid;
       f.push_back(m);
@@ -592,9 +595,9 @@ void DrawOne(cairo_t* cr, const Style& s, const FactionArtFile& f, int frame) {
     AirlockPiece(cr, s, w, h, r == "airlockRoof");
   } else if (r.rfind("fringe", 0) == 0) {
     bool interior = r.find("Interior") != std::string::npos;
-    std::string kind = r == "fringeWindow" ? "window"
-                       : r == "fringeInteriorDestroyedBigRoom" ? "destroyedBigRoom"
-                       : r == "fringeInteriorDestroyedDoorway" ? "destroyedDoorway"
+    std::string kind = r == "fringeWindow"                        ? "window"
+                       : r == "fringeInteriorDestroyedBigRoom"    ? "destroyedBigRoom"
+                       : r == "fringeInteriorDestroyedDoorway"    ? "destroyedDoorway"
                        : r.find("Destroyed") != std::string::npos ? "destroyed"
                                                                   : "straight";
     Fringe(cr, s, w, h, interior, kind);

@@ -20,13 +20,13 @@ struct CellRect {
 };
 
 struct FactionArtFile {
-  std::string name;                // file name without ".png"
-  int32_t width = 0, height = 0;   // one frame
-  int32_t frames = 1;              // frames side by side in the strip
-  bool centred = true;             // the game centres the origin when it first loads the file ...
+  std::string name;                  // file name without ".png"
+  int32_t width = 0, height = 0;     // one frame
+  int32_t frames = 1;                // frames side by side in the strip
+  bool centred = true;               // the game centres the origin when it first loads the file ...
   int32_t originX = 0, originY = 0;  // ... or puts it here
-  std::string recipe;              // how it is drawn
-  uint32_t exits = 0;              // floors: the open sides; masks: the sides people walk in by
+  std::string recipe;                // how it is drawn
+  uint32_t exits = 0;                // floors: the open sides; masks: the sides people walk in by
   // Masks: the cell grid's side in cells (a module 8, the station building 26) and the cells that
   // are solid. The mask is stamped 16/3 times its size, so one cell is 6 mask pixels.
   int32_t cells = 0;

@@ -8,7 +8,6 @@
 #include "tools/container/container_writer.h"
 #include "tools/packgame/art.h"
 #include "tools/packgame/audio.h"
-#include "tools/packgame/faction_art.h"
 #include "tools/packgame/fonts.h"
 #include "tools/packgame/pages.h"
 #include "tools/packgame/skeletons.h"
@@ -208,9 +207,6 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
   const std::string controls = manifest::DefaultControlsText(m);
   if (!WriteFile(programFolder + "/DefaultControls.txt", std::vector<uint8_t>(controls.begin(), controls.end()), error))
     return false;
-
-  // The factions' art folders and the galaxy colour whitelist, beside the program.
-  if (!WriteFactionArt(programFolder, error)) return false;
 
   // Scripts, shaders and objects.
   for (size_t i = 0; i < m.code.size(); ++i)

@@ -1,6 +1,7 @@
 // packgame: builds the game's generated code, art, fonts, sounds and container from the manifest.
 //   packgame code <manifest folder> <output folder> [file names the build expects]
 //   packgame assets <manifest folder> <output folder> <program folder>
+//   packgame factionart <program folder>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -9,13 +10,24 @@
 
 #include "tools/packgame/art.h"
 #include "tools/packgame/codegen.h"
+#include "tools/packgame/faction_art.h"
 #include "tools/packgame/manifest.h"
 #include "tools/packgame/pack_assets.h"
 
 int main(int argc, char** argv) {
+  // The factions' art needs no manifest: the build draws it only when packgame itself changes.
+  if (argc == 3 && std::strcmp(argv[1], "factionart") == 0) {
+    std::string error;
+    bool ok = packgame::WriteFactionArt(argv[2], &error);
+    packgame::ReleaseDrawingCaches();
+    if (!ok) std::fprintf(stderr, "packgame: %s\n", error.c_str());
+    return ok ? 0 : 1;
+  }
   if (argc < 4 || (std::strcmp(argv[1], "code") != 0 && std::strcmp(argv[1], "assets") != 0) ||
       (std::strcmp(argv[1], "assets") == 0 && argc < 5)) {
-    std::fprintf(stderr, "usage: packgame code <manifest> <out> | packgame assets <manifest> <out> <program folder>\n");
+    std::fprintf(stderr,
+                 "usage: packgame code <manifest> <out> | packgame assets <manifest> <out> <program folder> | packgame "
+                 "factionart <program folder>\n");
     return 2;
   }
   manifest::Manifest m;

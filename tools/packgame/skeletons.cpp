@@ -42,7 +42,6 @@ std::string Array(const std::vector<std::string>& items) {
   return s + "]";
 }
 
-
 // --- Skeleton descriptions ------------------------------------------------------------------------
 
 struct Rgb {
@@ -153,7 +152,8 @@ void Layout(SkeletonDef* d) {
 
 std::string WriteJson(const SkeletonDef& d) {
   Obj root;
-  root.Add("skeleton", Obj().Text("spine", "3.4").Text("hash", "driftwake").Add("width", d.width).Add("height", d.height).Json());
+  root.Add("skeleton",
+           Obj().Text("spine", "3.4").Text("hash", "driftwake").Add("width", d.width).Add("height", d.height).Json());
   std::vector<std::string> bones;
   for (const BoneDef& b : d.bones) {
     Obj o;
@@ -187,7 +187,8 @@ std::string WriteJson(const SkeletonDef& d) {
           // A bounding box: the rectangle of the attachment's size about its place, which gives the
           // sprite its collision shape and its instances their bounding box.
           const double l = a.x - a.width / 2, r = a.x + a.width / 2, b = a.y - a.height / 2, t = a.y + a.height / 2;
-          o.Text("type", "boundingbox").Add("vertices", Array({Num(l), Num(b), Num(r), Num(b), Num(r), Num(t), Num(l), Num(t)}));
+          o.Text("type", "boundingbox")
+              .Add("vertices", Array({Num(l), Num(b), Num(r), Num(b), Num(r), Num(t), Num(l), Num(t)}));
           atts.Add(a.name, o.Json());
           continue;
         }
@@ -240,7 +241,8 @@ std::string WriteJson(const SkeletonDef& d) {
         }
         if (!t.colours.empty()) {
           std::vector<std::string> keys;
-          for (const auto& [time, c] : t.colours) keys.push_back(Obj().Add("time", time).Text("color", Hex(c.first, c.second)).Json());
+          for (const auto& [time, c] : t.colours)
+            keys.push_back(Obj().Add("time", time).Text("color", Hex(c.first, c.second)).Json());
           o.Add("color", Array(keys));
         }
         slots.Add(t.slot, o.Json());
@@ -494,17 +496,17 @@ SkeletonDef Torso() {
   d.pageName = "torso.png";
   d.width = 256;
   d.height = 172;
-  d.shapes = {{"body", 24, 40, "ellipse"},     {"arm", 24, 12, "capsule"},    {"hand", 12, 12, "ellipse"},
-              {"headBack", 20, 20, "ellipse"}, {"headSide", 20, 14, "ellipse"}, {"headTop", 18, 18, "ellipse"},
+  d.shapes = {{"body", 24, 40, "ellipse"},     {"arm", 24, 12, "capsule"},       {"hand", 12, 12, "ellipse"},
+              {"headBack", 20, 20, "ellipse"}, {"headSide", 20, 14, "ellipse"},  {"headTop", 18, 18, "ellipse"},
               {"helmet", 22, 22, "ellipse"},   {"explosive", 14, 24, "capsule"}, {"pistol", 24, 8, "capsule"},
-              {"rifle", 48, 8, "capsule"},     {"wrench", 32, 8, "capsule"},  {"blade", 36, 6, "capsule"}};
-  d.bones = {{"root", "", 0, 0, 0, 0},        {"torso", "root", 0, 0, 0, 40},   {"head", "torso", 4, 0, 0, 30},
-             {"armL", "torso", 6, 58, 0, 52},  {"armR", "torso", 6, -58, 0, 52}, {"handL", "armL", 56, 0, 0, 0},
-             {"handR", "armR", 56, 0, 0, 0},   {"backpack", "torso", -42, 0, 0, 0}};
-  d.slots = {{"Backpack", "backpack", ""}, {"ArmL", "armL", "Arm"},     {"ArmR", "armR", "Arm"},
-             {"HandL", "handL", "Hand"},   {"HandR", "handR", "Hand"},  {"Firearm", "handR", ""},
-             {"Wrench", "handR", ""},      {"Body", "torso", "Body"},   {"HeadBack", "head", ""},
-             {"HeadSide", "head", ""},     {"HeadTop", "head", ""},     {"Bounds", "root", "Bounds"}};
+              {"rifle", 48, 8, "capsule"},     {"wrench", 32, 8, "capsule"},     {"blade", 36, 6, "capsule"}};
+  d.bones = {{"root", "", 0, 0, 0, 0},        {"torso", "root", 0, 0, 0, 40},     {"head", "torso", 4, 0, 0, 30},
+             {"armL", "torso", 6, 58, 0, 52}, {"armR", "torso", 6, -58, 0, 52},   {"handL", "armL", 56, 0, 0, 0},
+             {"handR", "armR", 56, 0, 0, 0},  {"backpack", "torso", -42, 0, 0, 0}};
+  d.slots = {{"Backpack", "backpack", ""}, {"ArmL", "armL", "Arm"},    {"ArmR", "armR", "Arm"},
+             {"HandL", "handL", "Hand"},   {"HandR", "handR", "Hand"}, {"Firearm", "handR", ""},
+             {"Wrench", "handR", ""},      {"Body", "torso", "Body"},  {"HeadBack", "head", ""},
+             {"HeadSide", "head", ""},     {"HeadTop", "head", ""},    {"Bounds", "root", "Bounds"}};
   auto body = [](const std::string& skin, Rgb clothes, Rgb tone, double narrow) {
     std::vector<AttachmentDef> a;
     a.push_back({"Body", "Body", "body", 0, 0, 0, 90, 170 * narrow, clothes});
@@ -557,10 +559,12 @@ SkeletonDef Torso() {
         d.skins[skin] = body(skin, clothes, Tone(n), sex[0] == 'F' ? 0.9 : 1);
       }
   for (const char* name :
-       {"Casual_Idle1", "Casual_Idle2", "Casual_Idle3", "Casual_IdleSat", "Idle", "Shot", "ShotDrift", "StaggerToShot",
-        "Stagger", "Console", "Carry", "Carried", "PistolIdle", "PistolShoot", "RifleIdle", "RifleShoot", "ThrowIdle",
-        "ThrowShoot", "Remote", "WrenchIdle", "WrenchSwing", "WrenchLunge", "WrenchRecover", "KnifeIdle",
-        "KnifeLunge", "KnifeRecover1", "KnifeRecover2", "KnifeRecover3", "SwordIdle", "SwordLunge", "SwordRecover"})
+       {"Casual_Idle1", "Casual_Idle2",  "Casual_Idle3",  "Casual_IdleSat", "Idle",          "Shot",
+        "ShotDrift",    "StaggerToShot", "Stagger",       "Console",        "Carry",         "Carried",
+        "PistolIdle",   "PistolShoot",   "RifleIdle",     "RifleShoot",     "ThrowIdle",     "ThrowShoot",
+        "Remote",       "WrenchIdle",    "WrenchSwing",   "WrenchLunge",    "WrenchRecover", "KnifeIdle",
+        "KnifeLunge",   "KnifeRecover1", "KnifeRecover2", "KnifeRecover3",  "SwordIdle",     "SwordLunge",
+        "SwordRecover"})
     d.animations.push_back(TorsoAnimation(name));
   return d;
 }
@@ -576,8 +580,11 @@ SkeletonDef Legs() {
              {"legR", "root", 0, -34, 0, 60},
              {"footL", "legL", 50, 0, 0, 0},
              {"footR", "legR", 50, 0, 0, 0}};
-  d.slots = {{"LegL", "legL", "Leg"},     {"LegR", "legR", "Leg"},           {"FootL", "footL", "Foot"},
-             {"FootR", "footR", "Foot"}, {"Bounds", "root", "Bounds"}};
+  d.slots = {{"LegL", "legL", "Leg"},
+             {"LegR", "legR", "Leg"},
+             {"FootL", "footL", "Foot"},
+             {"FootR", "footR", "Foot"},
+             {"Bounds", "root", "Bounds"}};
   auto legs = [](Rgb trousers, Rgb boots) {
     return std::vector<AttachmentDef>{{"LegL", "Leg", "leg", 20, 0, 0, 70, 34, trousers},
                                       {"LegR", "Leg", "leg", 20, 0, 0, 70, 34, trousers},
@@ -606,15 +613,17 @@ SkeletonDef Pod(const std::string& faction) {
   d.pageName = "pod.png";
   d.width = 760;
   d.height = 420;
-  d.shapes = {{"hull", 160, 90, "hull"}, {"cockpit", 48, 32, "ellipse"}, {"flame", 80, 32, "flame"},
+  d.shapes = {{"hull", 160, 90, "hull"},
+              {"cockpit", 48, 32, "ellipse"},
+              {"flame", 80, 32, "flame"},
               {"light", 20, 20, "ellipse"}};
   d.bones = {{"root", "", 0, 0, 0, 0},
              {"hull", "root", 0, 0, 0, 300},
              {"flameAft", "hull", -330, 0, 180, 0},
              {"flameFore", "hull", 300, 0, 0, 0},
              {"light", "hull", -120, 0, 0, 0}};
-  d.slots = {{"FlameAft", "flameAft", ""}, {"FlameFore", "flameFore", ""}, {"Hull", "hull", "Hull"},
-             {"Cockpit", "hull", "Cockpit"}, {"Light", "light", "Light"},   {"Bounds", "root", "Bounds"}};
+  d.slots = {{"FlameAft", "flameAft", ""},   {"FlameFore", "flameFore", ""}, {"Hull", "hull", "Hull"},
+             {"Cockpit", "hull", "Cockpit"}, {"Light", "light", "Light"},    {"Bounds", "root", "Bounds"}};
   auto pod = [](Rgb hull) {
     return std::vector<AttachmentDef>{{"FlameAft", "Flame", "flame", 70, 0, 0, 160, 90, {1, 0.7, 0.3}},
                                       {"FlameFore", "Flame", "flame", 40, 0, 0, 90, 60, {0.6, 0.8, 1}},
@@ -638,12 +647,47 @@ SkeletonDef Pod(const std::string& faction) {
       d.skins[skin] = pod(hulls[n - 1]);
     }
   }
-  for (const char* name : {"Idle", "Thrust", "Brake", "Damaged", "DamagedThrust", "DamagedBrake", "Dock", "DamagedDock"})
+  for (const char* name :
+       {"Idle", "Thrust", "Brake", "Damaged", "DamagedThrust", "DamagedBrake", "Dock", "DamagedDock"})
     d.animations.push_back(PodAnimation(name));
   return d;
 }
 
+// A station's bay door: two leaves that slide apart across the bay and back.
+SkeletonDef StationDoor() {
+  SkeletonDef d;
+  d.pageName = "door.png";
+  d.width = 256;
+  d.height = 256;
+  d.shapes = {{"leaf", 32, 64, "capsule"}, {"stripe", 8, 60, "capsule"}};
+  d.bones = {{"root", "", 0, 0, 0, 0}, {"leafPort", "root", 0, 64, 0, 0}, {"leafStarboard", "root", 0, -64, 0, 0}};
+  d.slots = {{"LeafPort", "leafPort", "Leaf"},
+             {"LeafStarboard", "leafStarboard", "Leaf"},
+             {"StripePort", "leafPort", "Stripe"},
+             {"StripeStarboard", "leafStarboard", "Stripe"},
+             {"Bounds", "root", "Bounds"}};
+  d.skinOrder.push_back("default");
+  d.skins["default"] = {{"LeafPort", "Leaf", "leaf", 0, 0, 0, 120, 128, {0.55, 0.57, 0.6}},
+                        {"LeafStarboard", "Leaf", "leaf", 0, 0, 0, 120, 128, {0.55, 0.57, 0.6}},
+                        {"StripePort", "Stripe", "stripe", 0, -56, 0, 100, 10, {0.95, 0.75, 0.2}},
+                        {"StripeStarboard", "Stripe", "stripe", 0, 56, 0, 100, 10, {0.95, 0.75, 0.2}},
+                        {"Bounds", "Bounds", "", 0, 0, 0, 120, 256}};
+  const double apart = 120;  // how far each leaf slides to open the bay
+  auto leaves = [&](const std::string& name, double from, double to) {
+    AnimationDef a{name, {}, {}};
+    a.bones.push_back(Move("leafPort", {{0, 0, from}, {1, 0, to}}));
+    a.bones.push_back(Move("leafStarboard", {{0, 0, -from}, {1, 0, -to}}));
+    d.animations.push_back(a);
+  };
+  leaves("Idle_Closed", 0, 0);
+  leaves("Open", 0, apart);
+  leaves("Idle_Open", apart, apart);
+  leaves("Close", apart, 0);
+  return d;
+}
+
 SkeletonDef ForRecipe(const std::string& recipe) {
+  if (recipe == "skeleton-door") return StationDoor();
   if (recipe == "skeleton-torso") return Torso();
   if (recipe == "skeleton-legs") return Legs();
   const std::string pod = "skeleton-pod";
@@ -653,8 +697,8 @@ SkeletonDef ForRecipe(const std::string& recipe) {
 }  // namespace skeletons_local
 
 bool IsSkeletonRecipe(const std::string& recipe) {
-  return recipe == "skeleton-torso" || recipe == "skeleton-legs" || recipe == "skeleton-pod" ||
-         recipe.rfind("skeleton-pod-", 0) == 0;
+  return recipe == "skeleton-torso" || recipe == "skeleton-legs" || recipe == "skeleton-door" ||
+         recipe == "skeleton-pod" || recipe.rfind("skeleton-pod-", 0) == 0;
 }
 
 SkeletonAsset BuildSkeleton(const manifest::Sprite& sprite) {

@@ -1,4 +1,5 @@
-// The game's skeleton sprites: the people's torso and legs and the player's pods, written as the
+// The game's skeleton sprites: the people's torso and legs, the player's pods and the stations' bay
+// door, written as the
 // skeleton runtime reads them (docs/skeleton.md): a skeleton JSON, an atlas text and one PNG page,
 // which the container stores with the texts scrambled.
 #pragma once
@@ -12,13 +13,13 @@
 namespace packgame {
 
 struct SkeletonAsset {
-  std::string json, atlas;        // plain text
-  std::vector<uint8_t> page;      // the atlas page, PNG
+  std::string json, atlas;    // plain text
+  std::vector<uint8_t> page;  // the atlas page, PNG
   int32_t pageWidth = 0, pageHeight = 0;
 };
 
-// Whether a sprite's recipe names a skeleton ("skeleton-torso", "skeleton-legs", "skeleton-pod",
-// "skeleton-pod-<faction>").
+// Whether a sprite's recipe names a skeleton ("skeleton-torso", "skeleton-legs", "skeleton-door",
+// "skeleton-pod", "skeleton-pod-<faction>").
 bool IsSkeletonRecipe(const std::string& recipe);
 
 // The skeleton of a sprite with a skeleton recipe. The same sprite always gives the same bytes.
