@@ -54,7 +54,8 @@ TEST_F(ModulesObjectsTest, AStandardModuleStartsWithEveryVariable) {
   EXPECT_EQ(Real(m, iv::Manned), 0);
   EXPECT_EQ(Real(m, bv::image_xscale), 1);
   EXPECT_EQ(On(m->id, iv::ExitDirection).Text(), "");
-  EXPECT_EQ(Answered("InitialiseFringes").size(), 1u);
+  EXPECT_EQ(Real(m, iv::Fringes), 1);  // its fringes are set up, none fixed yet
+  EXPECT_EQ(On(m->id, iv::FringeFixed)(0, 0).Real(), sNull);
 }
 
 Value ObjectsExterior(const std::vector<Value>&) { return 1; }
@@ -409,7 +410,6 @@ class ModulesWindowTest : public ModulesObjectsTest {
   CInstance *bridge_, *window_, *cone_, *pod_;
 };
 
-Value WindowPlayerFaction(const std::vector<Value>&) { return 0; }
 
 TEST_F(ModulesWindowTest, ANewWindowHasItsConeAndDefaults) {
   ASSERT_NE(cone_, nullptr);
@@ -425,17 +425,16 @@ TEST_F(ModulesWindowTest, ANewWindowHasItsConeAndDefaults) {
 }
 
 TEST_F(ModulesWindowTest, APodInViewForHalfASecondIsSpottedOnTheNextStep) {
-  AnswerAwaitedScript("PlayerFaction", WindowPlayerFaction);
+  Global(gv::PlayerFactionIndex) = 0;  // the player flies for faction 0 here
   for (int i = 0; i < 30; ++i) Step();
   EXPECT_NEAR(Real(window_, iv::SecondsDetected), 0.5, 1e-9);
   EXPECT_FALSE(Fired());
   Step();
   EXPECT_TRUE(Fired());
-  AnswerAwaitedScript("PlayerFaction", nullptr);
 }
 
 TEST_F(ModulesWindowTest, TheMeterDrainsWhenThePodLeavesAndContinuesFromThere) {
-  AnswerAwaitedScript("PlayerFaction", WindowPlayerFaction);
+  Global(gv::PlayerFactionIndex) = 0;  // the player flies for faction 0 here
   for (int i = 0; i < 24; ++i) Step();  // 0.4 seconds
   PodAt(500, 90);
   for (int i = 0; i < 6; ++i) Step();
@@ -444,11 +443,10 @@ TEST_F(ModulesWindowTest, TheMeterDrainsWhenThePodLeavesAndContinuesFromThere) {
   PodAt(500, 0);
   for (int i = 0; i < 13; ++i) Step();
   EXPECT_TRUE(Fired());
-  AnswerAwaitedScript("PlayerFaction", nullptr);
 }
 
 TEST_F(ModulesWindowTest, WhatIsNeverSpotted) {
-  AnswerAwaitedScript("PlayerFaction", WindowPlayerFaction);
+  Global(gv::PlayerFactionIndex) = 0;  // the player flies for faction 0 here
   const struct {
     const char* what;
     double degrees, distance, state, special, faction;
@@ -472,11 +470,10 @@ TEST_F(ModulesWindowTest, WhatIsNeverSpotted) {
   PodAt(500, 44.9);
   for (int i = 0; i < 40; ++i) Step();
   EXPECT_TRUE(Fired());
-  AnswerAwaitedScript("PlayerFaction", nullptr);
 }
 
 TEST_F(ModulesWindowTest, InTheTutorialAPodInViewIsNeverSpottedAndTheConeHides) {
-  AnswerAwaitedScript("PlayerFaction", WindowPlayerFaction);
+  Global(gv::PlayerFactionIndex) = 0;  // the player flies for faction 0 here
   inTutorial = true;
   On(cone_->id, iv::ConeAlpha) = 0.4;
   for (int i = 0; i < 40; ++i) Step();
@@ -486,7 +483,6 @@ TEST_F(ModulesWindowTest, InTheTutorialAPodInViewIsNeverSpottedAndTheConeHides) 
   PodAt(500, 90);  // out of view: the normal cone shows
   Step();
   EXPECT_NEAR(Real(cone_, bv::image_alpha), 0.4, 1e-6);
-  AnswerAwaitedScript("PlayerFaction", nullptr);
 }
 
 TEST_F(ModulesWindowTest, ABurstWaitsForTheGameToRunAndBlindsTheWindowForGood) {
@@ -509,7 +505,7 @@ TEST_F(ModulesWindowTest, ABurstWaitsForTheGameToRunAndBlindsTheWindowForGood) {
 class ModulesSensorTest : public ModulesObjectsTest {
  protected:
   ModulesSensorTest() {
-    AnswerAwaitedScript("PlayerFaction", WindowPlayerFaction);
+    Global(gv::PlayerFactionIndex) = 0;  // the player flies for faction 0 here
     On(ship_->id, iv::FactionIndex) = 2;
     On(ship_->id, iv::Name) = "Hauler";
     On(ship_->id, iv::InteriorRevealed) = 1;
@@ -520,7 +516,6 @@ class ModulesSensorTest : public ModulesObjectsTest {
     Global(gv::PlayerShip) = pod_->id;
     On(pod_->id, iv::Name) = "Pod";
   }
-  ~ModulesSensorTest() override { AnswerAwaitedScript("PlayerFaction", nullptr); }
   void Step() { RunEvent(sensor_, 3, 0); }
   CInstance *sensor_, *radius_, *pod_;
 };
@@ -709,13 +704,13 @@ TEST_F(ModulesObjectsTest, TheSectorTemplates) {
     On(s->id, iv::MyImageAngle) = 0;
     On(s->id, iv::InteriorType) = "Corridor";
     RunEvent(s, 0, 0);
+    EXPECT_EQ(Real(s, iv::PrecedingSectorCount), -1) << c.object;  // the common sector set-up ran
     EXPECT_EQ(Real(s, iv::LongSide), c.longSide) << c.object;
     EXPECT_EQ(Real(s, iv::ShortSide), c.shortSide) << c.object;
     EXPECT_EQ(On(s->id, iv::InteriorType).Text(), c.interior) << c.object;
     EXPECT_EQ(Real(s, iv::ModuleType), c.moduleType) << c.object;
     EXPECT_EQ(Real(s, iv::MyImageAngle), c.angle) << c.object;
   }
-  EXPECT_EQ(Answered("InitialiseSector").size(), std::size(cases));
   CInstance* cell = Create(oSector1x1Cell);
   EXPECT_EQ(On(cell->id, iv::DecoType).Text(), "Brig");
   CInstance* office = Create(oSector1x1Office);
@@ -724,9 +719,9 @@ TEST_F(ModulesObjectsTest, TheSectorTemplates) {
   EXPECT_EQ(On(freight->id, iv::SpecialDecoType).Text(), "Big");
   EXPECT_EQ(Real(freight, iv::SpecialModuleForeInset), 1);
   EXPECT_EQ(Real(freight, iv::SpecialModuleStarboardInset), 1);
-  const size_t before = Answered("InitialiseSector").size();
   CInstance* debug = Create(oSectorDebug);
-  EXPECT_EQ(Answered("InitialiseSector").size(), before + 1);
+  EXPECT_EQ(Real(debug, iv::PrecedingSectorCount), -1);  // the common sector set-up ran
+  EXPECT_EQ(Real(debug, iv::Security), 0);
   EXPECT_TRUE(Value(On(debug->id, iv::LongSide)).IsUndefined());  // no size of its own
 }
 
