@@ -69,8 +69,9 @@ GAME_SCRIPT(AddObjectiveToHighestSecurityModule) {
   } else if (IsWord(type, "Practice")) {
     Self(iv::Objective) = CreateContentsOnTopOf(oPracticeTerminal, module);
     On(Self(iv::Objective), iv::ObjectiveText) = "";
-  } else if (IsWord(type, "")) {
-    // A ship without a mission has no objective.
+  } else if (IsWord(type, "") || (type.IsNumber() && type == oNoone)) {
+    // A ship without a mission has no objective: a new ship's creation leaves the empty text, and
+    // preparing it for generation the empty instance.
   } else {
     Crash("ObjectiveType", type, "is not one we recognise in assignShipSecuirtyLevels");
   }

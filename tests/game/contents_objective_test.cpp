@@ -121,6 +121,17 @@ TEST_F(ContentsObjectiveTest, AWordOutsideTheListIsReportedAndChangesNothing) {
   }
 }
 
+// Preparing a ship for generation leaves the empty instance as its objective type: no mission.
+TEST_F(ContentsObjectiveTest, AShipPreparedWithoutAMissionGetsNoObjectiveAndNoReport) {
+  Ship("");
+  Set(ship_, iv::ObjectiveType, oNoone);
+  OnShip(qsl_Script_AddObjectiveToHighestSecurityModule);
+  EXPECT_FALSE(Reported("ObjectiveType 48 is not one we recognise in assignShipSecuirtyLevels"));
+  EXPECT_EQ(Objective().Real(), oNoone);
+  EXPECT_EQ(Get(h_, iv::DecoSprite).Real(), sNull);
+  EXPECT_EQ(Get(h_, iv::Corridor).Real(), 1);
+}
+
 TEST_F(ContentsObjectiveTest, NoMostSecureModuleIsReported) {
   Ship("Steal");
   Set(ship_, iv::HighestSecurityModule, oNoone);

@@ -51,10 +51,10 @@ TEST_F(GlitchersHullTest, OneSegmentIsOneBlockFiveRowsLong) {
   EXPECT_EQ(Picture(),
             "........\n"
             ".Woo....\n"
-            ".Boo....\n"
+            ".BoH....\n"
+            ".oTo....\n"
+            ".aoo....\n"
             ".ooo....\n"
-            ".aoT....\n"
-            ".ToH....\n"
             "........\n");
   EXPECT_EQ(ShipReal(iv::WidthDimension), 6);
   EXPECT_EQ(ShipReal(iv::LengthDimension), 6);
@@ -86,19 +86,19 @@ TEST_F(GlitchersHullTest, FiveSegmentsLeaveTheAftSecondSlotEmpty) {
             "..............\n");
   EXPECT_EQ(Picture(),
             "..............\n"
-            ".Wooo..TWG....\n"
-            ".oooB..ooo....\n"
-            ".TooooooTo....\n"
-            ".oGTo..ooo....\n"
+            ".oWoo..GWo....\n"
+            ".ooTB..ooo....\n"
+            ".ooooooooo....\n"
+            ".oooo..oGT....\n"
             "..o....o......\n"
-            "..oo..ooTo....\n"
-            "..Wo..oooW....\n"
-            "..ooooooHo....\n"
-            "..oo..oooo....\n"
+            "..oo..ToHW....\n"
+            "..To..oooo....\n"
+            "..oooooTGo....\n"
+            "..Wo..oGoo....\n"
             "...o..........\n"
-            ".aoW..........\n"
-            ".Goo..........\n"
-            ".ooG..........\n"
+            ".aoo..........\n"
+            ".ooW..........\n"
+            ".ooo..........\n"
             "..............\n");
   EXPECT_EQ(Blocks().size(), 5u);
   // The second band's slot-2 block has nothing aft of it to connect to.

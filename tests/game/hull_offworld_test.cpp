@@ -28,9 +28,9 @@ TEST_F(OffworldHullTest, OneSegmentIsOneCutBlockOfFour) {
   Lay(1, 7);
   EXPECT_EQ(Picture(),
             "......\n"
-            ".WHoB.\n"
-            ".Tooo.\n"
-            "..ToH.\n"
+            ".WHGB.\n"
+            ".TooG.\n"
+            "..aoH.\n"
             "...TW.\n"
             "......\n");
   EXPECT_EQ(ShipReal(iv::AngleOffset), 315);
@@ -54,14 +54,14 @@ TEST_F(OffworldHullTest, FiveSegmentsMakeAnOuterBandOfSix) {
             "...........\n");
   EXPECT_EQ(Picture(),
             "...........\n"
-            ".ooWoooWoH.\n"
-            ".ToGooooBo.\n"
-            "..oToooooW.\n"
+            ".oooWoooWo.\n"
+            ".TooooGoBW.\n"
+            "..Hooooooo.\n"
+            "....ooooGo.\n"
             "....oooooo.\n"
-            "....Tooooo.\n"
-            ".....Toooo.\n"
-            ".......TGW.\n"
-            ".......aoo.\n"
+            ".....ooooW.\n"
+            ".......ooo.\n"
+            ".......Hoo.\n"
             "........To.\n"
             "...........\n");
 }

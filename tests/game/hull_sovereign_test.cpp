@@ -29,10 +29,10 @@ TEST_F(SovereignHullTest, OneSegmentIsOneSquareOfFourWithItsTipsCut) {
   Lay(1, 7);
   EXPECT_EQ(Picture(),
             "......\n"
-            ".Woo..\n"
-            ".oGBo.\n"
-            ".THGo.\n"
-            "..ToW.\n"
+            ".WHo..\n"
+            ".TGBo.\n"
+            ".ToGH.\n"
+            "..TTW.\n"
             "......\n");
   EXPECT_EQ(ShipReal(iv::ShipDimension), 4);
   EXPECT_EQ(ShipReal(iv::AngleOffset), 315);
@@ -62,13 +62,13 @@ TEST_F(SovereignHullTest, ThreeSquaresChainAlongTheDiagonal) {
   EXPECT_EQ(Picture(),
             "...........\n"
             ".......Wo..\n"
-            ".....ooooo.\n"
-            ".....oGBoW.\n"
-            "....oooGo..\n"
-            "..WHooooo..\n"
-            "..ooooo....\n"
-            ".aoooH.....\n"
-            ".ToooW.....\n"
+            ".....Hoooo.\n"
+            ".....GoBoW.\n"
+            "....ooooo..\n"
+            "..WooooGH..\n"
+            "..Toooo....\n"
+            ".aoooo.....\n"
+            ".TooTW.....\n"
             "..To.......\n"
             "...........\n");
   // Square 0, square 1, the first junction's connectors, square 2, the second junction's.

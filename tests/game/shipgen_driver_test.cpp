@@ -12,6 +12,8 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/shipgen/shipgen.h"
 #include "shipgen_fixture.h"
@@ -43,7 +45,7 @@ class ShipgenDriverTest : public ShipgenTest {
   }
 };
 
-TEST_F(ShipgenDriverTest, DISABLED_AtOnceRunsEveryStepAndFinishesTheShip) {
+TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
   CInstance* ship = NewShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
@@ -59,7 +61,7 @@ TEST_F(ShipgenDriverTest, DISABLED_AtOnceRunsEveryStepAndFinishesTheShip) {
 }
 
 // Steps on a practice ship, laid out by the fixture's hull whatever the build holds.
-TEST_F(ShipgenDriverTest, DISABLED_StepsReturnTheNextStepAndTheThirdFinishes) {
+TEST_F(ShipgenDriverTest, StepsReturnTheNextStepAndTheThirdFinishes) {
   CInstance* ship = NewShip(1);
   On(Value(ship->id), iv::Practice) = true;
   ForgetCalls();
@@ -119,7 +121,7 @@ TEST_F(ShipgenDriverTest, EachFactionHasItsOwnHullShape) {
 
 Value PracticeHull(const std::vector<Value>& a) { return ShipgenFixtureHull(a); }
 
-TEST_F(ShipgenDriverTest, DISABLED_APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoLootRooms) {
+TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoLootRooms) {
   AnswerAwaitedScript("GeneratePracticeShip", PracticeHull);
   AnswerAwaitedScript("GeneratePracticeTutorialShip", PracticeHull);
   CInstance* ship = NewShip(3);
@@ -137,9 +139,20 @@ TEST_F(ShipgenDriverTest, DISABLED_APracticeShipIsLaidOutByThePracticeGeneratorA
   EXPECT_EQ(CallsOf("GeneratePracticeShip"), 1);
 }
 
+// Terminals not destroyed, parked with a finished ship's contents or not.
+size_t TerminalsStanding() {
+  size_t found = 0;
+  for (int32_t id = 100001, misses = 0; misses < 64; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    misses = in ? 0 : misses + 1;
+    if (in && !in->marked && in->object_index == oTerminal) ++found;
+  }
+  return found;
+}
+
 // Terminals show as calls of the terminal pass while it is awaited, as terminals once it is built.
 int TerminalsMade(size_t terminalsBefore) {
-  return CallsOf("AddTerminalsToShip") + static_cast<int>(ShipgenTest::LiveOf(oTerminal).size() - terminalsBefore);
+  return CallsOf("AddTerminalsToShip") + static_cast<int>(TerminalsStanding() - terminalsBefore);
 }
 
 TEST_F(ShipgenDriverTest, DISABLED_StationBuildingsAndTheTutorialShipGetNoTerminals) {
@@ -151,14 +164,14 @@ TEST_F(ShipgenDriverTest, DISABLED_StationBuildingsAndTheTutorialShipGetNoTermin
     CInstance* ship = NewShip(0);
     On(Value(ship->id), flag) = true;
     ForgetCalls();
-    const size_t before = LiveOf(oTerminal).size();
+    const size_t before = TerminalsStanding();
     GenerateAtOnce(ship);
     EXPECT_EQ(TerminalsMade(before), 0);
     EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   }
 }
 
-TEST_F(ShipgenDriverTest, DISABLED_AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
+TEST_F(ShipgenDriverTest, AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
   for (int32_t seed : {3, 17, 2024}) {
     for (int f = 0; f < 4; ++f) {
       Random_SetSeed(seed);
@@ -225,7 +238,7 @@ class ShipgenFaultTest : public ShipgenDriverTest {
   }
 };
 
-TEST_F(ShipgenFaultTest, DISABLED_AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
+TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
@@ -236,7 +249,7 @@ TEST_F(ShipgenFaultTest, DISABLED_AFaultInAStepDiscardsTheShipAndLaysItOutAgain)
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, DISABLED_AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
+TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(1);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
@@ -251,7 +264,7 @@ TEST_F(ShipgenFaultTest, DISABLED_AFaultInALaterFrameLaysTheHullOutAgainAndSteps
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, DISABLED_AnEmptySegmentIsNeverKept) {
+TEST_F(ShipgenFaultTest, AnEmptySegmentIsNeverKept) {
   AnswerAwaitedScript("GeneratePracticeShip", HullWithAnEmptySegmentFirst);
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(2);
@@ -271,7 +284,7 @@ TEST_F(ShipgenFaultTest, AFaultThatAlwaysComesBackEndsAfterTheLastTry) {
   ExpectOnlyTheLastLayout(ship);
 }
 
-TEST_F(ShipgenFaultTest, DISABLED_TheEssentialObjectSurvivesADiscardedLayout) {
+TEST_F(ShipgenFaultTest, TheEssentialObjectSurvivesADiscardedLayout) {
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(0);
   On(Value(ship->id), iv::EssentialObject) = oComputerModule;
@@ -281,7 +294,7 @@ TEST_F(ShipgenFaultTest, DISABLED_TheEssentialObjectSurvivesADiscardedLayout) {
   EXPECT_GE(Get(ship, iv::EssentialI).Real(), 1);
 }
 
-TEST_F(ShipgenDriverTest, DISABLED_GenerateShipIsGenerationAtOnce) {
+TEST_F(ShipgenDriverTest, GenerateShipIsGenerationAtOnce) {
   CInstance* ship = NewShip(3);
   EXPECT_TRUE(Run(qsl_Script_GenerateShip, {}, ship).IsUndefined());
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);

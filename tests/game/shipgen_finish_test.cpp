@@ -12,12 +12,25 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "shipgen_fixture.h"
 
 using game::Value;
 using namespace game;
 
 namespace {
+
+// Finishing parks the ship's contents (deactivated until the ship is entered): a thing kept is
+// one not destroyed, and parked.
+bool Destroyed(const Value& id) {
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()));
+  return !in || in->marked;
+}
+bool KeptAndParked(const Value& id) {
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()));
+  return in && !in->marked && in->deactivated;
+}
 
 class ShipgenFinishTest : public ShipgenTest {
  protected:
@@ -67,8 +80,8 @@ TEST_F(ShipgenFinishTest, AGuardStuckInAWallIsDestroyedUnlessItIsTheObjective) {
   Value target = Guard(256, 320);  // the objective, stuck too
   On(id_, iv::ObjectiveType) = target;
   Finish();
-  EXPECT_EQ(Exists(stuck).Real(), 0);
-  EXPECT_EQ(Exists(target).Real(), 1);
+  EXPECT_TRUE(Destroyed(stuck));
+  EXPECT_TRUE(KeptAndParked(target));
   EXPECT_EQ(On(target, iv::FactionIndex).Real(), 3);
 }
 
@@ -88,7 +101,7 @@ TEST_F(ShipgenFinishTest, OtherContentsAreOnlyClaimedByTheShip) {
   On(id_, iv::Contents)[0] = thing;
   On(id_, iv::ContentsCount) = 1;
   Finish();
-  EXPECT_EQ(Exists(thing).Real(), 1);
+  EXPECT_TRUE(KeptAndParked(thing));
   EXPECT_EQ(On(thing, iv::OriginalShip).Real(), ship_->id);
   EXPECT_EQ(On(thing, iv::FactionIndex).Real(), 3);
   EXPECT_EQ(On(thing, iv::Fore).Real(), 0);

@@ -57,6 +57,13 @@ bool DescendsFrom(int32_t object, int32_t ancestor) {
   return false;
 }
 
+// An instance not destroyed, whether active or parked.
+bool DoorStands(const Value& id) {
+  if (!id.IsNumber() || id == oNoone) return false;
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()));
+  return in && !in->marked;
+}
+
 int32_t ParentOf(int32_t object) {
   for (const HostObject& o : ManifestObjects())
     if (o.index == object) return o.parent;
@@ -284,6 +291,9 @@ Value ShipgenFixtureHull(const std::vector<Value>&) {
     }
   }
   Value column = irandom_range(Self(iv::FirstColumn), Self(iv::LastColumn));
+  // As a hull does, the ship records its entrance, from which the security levels are counted.
+  Self(iv::AirlockRow) = Self(iv::FirstRow);
+  Self(iv::AirlockColumn) = column;
   CreateAirlock(Self(iv::ModuleGrid)(Self(iv::FirstRow), column), 180, false);
   return Value();
 }
@@ -305,6 +315,7 @@ ShipgenTest::ShipgenTest() {
     BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
   }
   InstallAnswers();
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
 
   // The factions as the start script leaves them: standard sizes, named art.
   const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
@@ -338,6 +349,18 @@ ShipgenTest::ShipgenTest() {
   Global(gv::FactionNames) = factionNames;
   Run(ShipgenFixtureConstants);
   Global(gv::ThrusterThrust) = 100;
+  // What the module objects' creation reads, as the start script leaves it.
+  Global(gv::Player) = oNoone;
+  Global(gv::PlayerShip) = oNoone;
+  Global(gv::Objective) = oNoone;
+  Global(gv::CursorTipCircleDepth) = -20;
+  Global(gv::ShipHullDepth) = -39;
+  Global(gv::ShipFloorFeaturesDepth) = -17;
+  Global(gv::AirlockInteriorDepth) = -18;
+  Global(gv::AirlockExteriorDepth) = -40;
+  Global(gv::SpeedLimit) = 30000;
+  Global(gv::GodMode) = 0;
+  Global(gv::Debug) = 0;
 }
 
 void ShipgenTest::InstallAnswers() {
@@ -441,6 +464,25 @@ CInstance* ShipgenTest::NewShip(int faction) {
   On(id, iv::ShipGenerationStep) = 4;
   for (InstanceSlot s : {iv::Generated, iv::Station, iv::Practice, iv::PracticeTutorialShip, iv::Tutorial})
     On(id, s) = false;
+  // The ship's creation values.
+  for (InstanceSlot s : {iv::Warzone, iv::HasHeatSensors, iv::SentriesPerSegment, iv::Pay, iv::SpecialMissionType,
+                         iv::DesiredSegmentCount, iv::ModulesLong, iv::SectorCount, iv::CurrentRevealTime,
+                         iv::DoorCount, iv::TerminalCount, iv::HasIntel, iv::TurretCount})
+    On(id, s) = 0;
+  On(id, iv::TimeLimit) = -1;
+  On(id, iv::AlarmTime) = -1;
+  On(id, iv::KeycardGuardRole) = 0;
+  On(id, iv::TargetRole) = 2;
+  On(id, iv::HighestSecurityModule) = oNoone;
+  On(id, iv::Objective) = oNoone;
+  On(id, iv::Snaking) = 1;
+  On(id, iv::ExteriorAlpha) = 1;
+  // What the generation defaults give every ship besides the difficulty settings set below.
+  On(id, iv::ChanceToSkipLateralDoor) = 0.7;
+  On(id, iv::ExtraAftDoorsPerModule) = 0.5;
+  On(id, iv::BreachCount) = 0;
+  On(id, iv::AimingTime) = 6;
+  On(id, iv::FiringCooldown) = 2;
   On(id, iv::ModuleCount) = 0;
   On(id, iv::ContentsCount) = 0;
   On(id, iv::SegmentCount) = 0;
@@ -521,7 +563,8 @@ std::string ShipgenTest::Picture(CInstance* ship) const {
                              {"Starboard", iv::StarboardDoorway, iv::StarboardDoor, 1, 2, 270, '|'}};
       for (const Side& s : sides) {
         char ch = On(m, s.doorway) ? ' ' : '#';
-        if (Exists(On(m, s.door))) ch = s.doorChar;
+        // A finished ship's doors are parked with its other contents: parked still counts.
+        if (DoorStands(On(m, s.door))) ch = s.doorChar;
         if (Exists(airlock) && Value(On(airlock, iv::MyImageAngle)) == s.angle) ch = '@';
         put(s.dy, s.dx, ch);
       }

@@ -1,7 +1,7 @@
 // Whole generated ships: golden pictures of small seeded ships (module grid, segments, doors,
 // airlocks and loot rooms, and the digests of both grids), invariants over a hundred seeds per
-// faction, and a picture of a ship's grids written to the build folder. Until the factions' hull
-// shapes are part of the build, the fixture's hull lays every faction's ship out.
+// faction, and a picture of a ship's grids written to the build folder. Each faction's own hull
+// shape lays its ship out.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -50,60 +50,72 @@ class ShipgenGoldenTest : public ShipgenTest {
   }
 };
 
-TEST_F(ShipgenGoldenTest, DISABLED_ASeededShipOfTheFirstFaction) {
+TEST_F(ShipgenGoldenTest, ASeededShipOfTheFirstFaction) {
   CInstance* ship = Generated(0, 5);
   EXPECT_EQ(Picture(ship),
-            "............\n"
-            "............\n"
-            "............\n"
-            "...+#++#+...\n"
-            "...#c  c#...\n"
-            "...+ ++ +...\n"
-            "...+ ++ +...\n"
-            "...#c  c#...\n"
-            "...+ ++#+...\n"
-            "...+=++#+...\n"
-            "...#b |$#...\n"
-            "...+ ++#+...\n"
-            "...+ ++#+...\n"
-            "...#b |$#...\n"
-            "...+ ++#+...\n"
-            "...+=++#+...\n"
-            "...#a  a#...\n"
-            "...+ ++ +...\n"
-            "...+ ++ +...\n"
-            "...#a  a#...\n"
-            "...+@++#+...\n"
-            "............\n"
-            "............\n"
-            "............\n");
-  EXPECT_EQ(Digests(ship), "d36a6ebb27977f4f d36a6ebb27977f4f");
+            "..........................................\n"
+            "..........................................\n"
+            "..........................................\n"
+            "......+#++#+.........+#++#++#+............\n"
+            "......#b  b#.........#d  d  d#............\n"
+            "......+ ++ +.........+ ++ ++ +............\n"
+            "......+ ++ ++#++#++#++ ++ ++ +............\n"
+            "......#b  b| e  e  e |d  d  d#............\n"
+            "......+#++ ++#++#++#++ ++ ++ +............\n"
+            "......+#++ +.........+ ++ ++ +............\n"
+            "......#b  b#.........#d##d##d#............\n"
+            "......+ ++ +.........+ ++ ++ +............\n"
+            "......+=++ +.........+ ++ ++=+............\n"
+            "......#$##b#.........#d  d##$#............\n"
+            "......+#++=+.........+#++#++#+............\n"
+            ".........+ +..............................\n"
+            ".........#c#..............................\n"
+            ".........+ +..............................\n"
+            "...+#++#++=+..............................\n"
+            "...@a##a  a#..............................\n"
+            "...+ ++ ++ +..............................\n"
+            "...+ ++ ++ +..............................\n"
+            "...#a##a  a#..............................\n"
+            "...+ ++ ++ +..............................\n"
+            "...+ ++ ++ +..............................\n"
+            "...#a  a  a#..............................\n"
+            "...+#++#++#+..............................\n"
+            "..........................................\n"
+            "..........................................\n"
+            "..........................................\n");
+  EXPECT_EQ(Digests(ship), "72a90ecd96daeb4b 72a90ecd96daeb4b");
 }
 
-// A band split in two: the segments beside each other share one door, the loot room hangs off
-// the smaller one, and the airlock opens aft from the middle of the first band.
-TEST_F(ShipgenGoldenTest, DISABLED_ASeededShipOfOffworldSecurityWithASplitBand) {
+// A band split in two: the segments beside each other share one door, each band's segment has a
+// locked loot room behind its own door, and the airlock opens to port from the aft segment.
+TEST_F(ShipgenGoldenTest, ASeededShipOfOffworldSecurityWithASplitBand) {
   CInstance* ship = Generated(2, 12);
   EXPECT_EQ(Picture(ship),
-            "..................\n"
-            "..................\n"
-            "..................\n"
-            "...+#++#++#++#+...\n"
-            "...#c  c  c  c#...\n"
-            "...+ ++#++#++ +...\n"
-            "...+ ++#++#++ +...\n"
-            "...#c  c  c  c#...\n"
-            "...+ ++#++ ++#+...\n"
-            "...+=++#++=++#+...\n"
-            "...#a  a##b |$#...\n"
-            "...+ ++ ++ ++#+...\n"
-            "...+ ++ ++ ++#+...\n"
-            "...#a  a| b |$#...\n"
-            "...+#++@++#++#+...\n"
-            "..................\n"
-            "..................\n"
-            "..................\n");
-  EXPECT_EQ(Digests(ship), "c69ceb1c7f119eab c69ceb1c7f119eab");
+            "........................\n"
+            "........................\n"
+            "........................\n"
+            "...+#++#++#++#++#++#+...\n"
+            "...#b  b  b| c  c  c#...\n"
+            "...+ ++ ++#++#++#++ +...\n"
+            "...+ ++ ++#++#++#++ +...\n"
+            "...#b  b##$##c  c  c#...\n"
+            "...+#++ ++=++ ++#++ +...\n"
+            "......+ ++ ++ ++#++ +...\n"
+            "......#b  b##c##$| c#...\n"
+            "......+#++#++#++#++ +...\n"
+            "............+#++#++=+...\n"
+            "............@a  a##a#...\n"
+            "............+ ++ ++ +...\n"
+            "............+ ++ ++ +...\n"
+            "............#a##a  a#...\n"
+            "............+#++ ++ +...\n"
+            "...............+ ++ +...\n"
+            "...............#a  a#...\n"
+            "...............+#++#+...\n"
+            "........................\n"
+            "........................\n"
+            "........................\n");
+  EXPECT_EQ(Digests(ship), "0f902483b18e59b9 0f902483b18e59b9");
 }
 
 // The cells of a grid reached from the openings of the ship's docking airlocks, moving between
@@ -226,7 +238,7 @@ std::string BuildFolder() {
   return exe;
 }
 
-TEST_F(ShipgenGoldenTest, DISABLED_AShipsGridsArePaintedToAPicture) {
+TEST_F(ShipgenGoldenTest, AShipsGridsArePaintedToAPicture) {
   const std::string folder = BuildFolder() + "/shipgen_pictures";
   mkdir(folder.c_str(), 0755);
   for (int faction = 0; faction < 4; ++faction) {
