@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
@@ -16,8 +18,6 @@ using namespace game;
 
 namespace activation_fixture {
 
-std::vector<double> g_Moved;
-bool g_WindowMoved = false;
 BuiltinFunction g_ActivateById = nullptr;
 
 bool IsOrDescends(int32_t object, int32_t ancestor) {
@@ -44,33 +44,23 @@ void ActivateObject(ScriptValue* result, CInstance* self, CInstance* other, int 
     if (!in->marked && in->deactivated && IsOrDescends(in->object_index, target)) in->deactivated = 0;
 }
 
-Value RecordMove(const std::vector<Value>& args) {
-  g_Moved.push_back(args.empty() ? -1 : args[0].Real());
-  return {};
-}
-
-Value AnswerWindowMoved(const std::vector<Value>&) { return g_WindowMoved ? 1 : 0; }
-
 }  // namespace activation_fixture
 
 GalaxyWorldTest::GalaxyWorldTest() {
-  activation_fixture::g_Moved.clear();
-  activation_fixture::g_WindowMoved = false;
   activation_fixture::g_ActivateById = BuiltinTable_Entry(BuiltinTable_Find("instance_activate_object"))->body;
   BuiltinTable_ReplaceBody("instance_activate_object", activation_fixture::ActivateObject);
-  AnswerAwaitedScript("MoveToGalacticCoordinates", activation_fixture::RecordMove);
-  AnswerAwaitedScript("SetCameraSectorAndCheckIfChanged", activation_fixture::AnswerWindowMoved);
   Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
   On(galaxy_->id, iv::ForceActivateNearbyGalaxyElements) = 0;
   On(galaxy_->id, iv::CameraSectorChecks) = 0;
   On(galaxy_->id, iv::Surface) = 7;
+  // Sectors of the controller's size, the shape of a 1280 by 720 screen.
+  On(galaxy_->id, iv::SectorHeight) = 1000000;
+  On(galaxy_->id, iv::SectorWidth) = Value(1000000) / 720 * 1280;
   SetCameraWindow(0, 1, 0, 1);
 }
 
 GalaxyWorldTest::~GalaxyWorldTest() {
-  AnswerAwaitedScript("MoveToGalacticCoordinates", nullptr);
-  AnswerAwaitedScript("SetCameraSectorAndCheckIfChanged", nullptr);
   BuiltinTable_ReplaceBody("instance_activate_object", activation_fixture::g_ActivateById);
 }
 
@@ -98,11 +88,24 @@ CInstance* GalaxyWorldTest::MakeRock(CInstance* station) {
   return rock;
 }
 
+// The check works the window out from where the camera stands, half a sector and a little to
+// each side: standing just right of and above the window's middle (or on its middle sector, for a
+// window of one sector) gives exactly the window asked for, or for one sector the three around it.
 void GalaxyWorldTest::SetCameraWindow(double minX, double maxX, double minY, double maxY) {
-  On(camera_->id, iv::CameraMinSectorX) = minX;
-  On(camera_->id, iv::CameraMaxSectorX) = maxX;
-  On(camera_->id, iv::CameraMinSectorY) = minY;
-  On(camera_->id, iv::CameraMaxSectorY) = maxY;
+  const double width = On(galaxy_->id, iv::SectorWidth).Real(), height = On(galaxy_->id, iv::SectorHeight).Real();
+  const double cx = (minX + maxX) / 2 + (maxX > minX ? 0.005 : 0), cy = (minY + maxY) / 2 - (maxY > minY ? 0.005 : 0);
+  camera_->x = static_cast<float>(On(galaxy_->id, bv::x).Real() + cx * width);
+  camera_->y = static_cast<float>(On(galaxy_->id, bv::y).Real() + cy * height);
+  // The window as the check will work it out, so that only WindowMoves makes it a move.
+  On(camera_->id, iv::CameraMinSectorX) = maxX > minX ? minX : minX - 1;
+  On(camera_->id, iv::CameraMaxSectorX) = maxX > minX ? maxX : maxX + 1;
+  On(camera_->id, iv::CameraMinSectorY) = maxY > minY ? minY : minY - 1;
+  On(camera_->id, iv::CameraMaxSectorY) = maxY > minY ? maxY : maxY + 1;
+}
+
+void GalaxyWorldTest::WindowMoves(bool moved) {
+  // The check compares the lower corner it works out with the one the camera held before.
+  if (moved) On(camera_->id, iv::CameraMinSectorX) = On(camera_->id, iv::CameraMinSectorX) - 1000;
 }
 
 bool GalaxyWorldTest::Parked(CInstance* in) { return in->deactivated != 0; }
@@ -131,5 +134,14 @@ bool GalaxyWorldTest::ScriptSaid(const std::string& text) const {
   return false;
 }
 
-std::vector<double>& GalaxyWorldTest::Moved() { return activation_fixture::g_Moved; }
-bool& GalaxyWorldTest::WindowMoved() { return activation_fixture::g_WindowMoved; }
+// Putting a thing back at its galactic coordinates also sets its exact position, which nothing
+// else here writes.
+std::vector<double> GalaxyWorldTest::Moved() const {
+  std::vector<double> moved;
+  for (CInstance* in = g_RoomInstances ? g_RoomInstances->first : nullptr; in; in = in->depth_next)
+    if (!in->marked && (in->object_index == oStation || in->object_index == oBlob) &&
+        !Value(On(in->id, iv::xReal)).IsUndefined())
+      moved.push_back(in->id);
+  std::sort(moved.begin(), moved.end());
+  return moved;
+}

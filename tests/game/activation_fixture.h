@@ -41,8 +41,8 @@ class GalaxyWorldTest : public CameraTest {
   // Whether a line of the script console holds the text (a report of Crash, for instance).
   bool ScriptSaid(const std::string& text) const;
 
-  // The ids MoveToGalacticCoordinates was asked to move, in order.
-  static std::vector<double>& Moved();
-  // Whether the camera's sector window moved this step, as the galaxy coordinates answer it.
-  static bool& WindowMoved();
+  // The stations and blobs put back at their galactic coordinates so far, by id.
+  std::vector<double> Moved() const;
+  // Makes the next check see the camera's window as moved (or, with false, leaves it as it is).
+  void WindowMoves(bool moved);
 };

@@ -111,20 +111,6 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
   std::vector<std::pair<std::string, BuiltinFunction>> saved_;
 };
 
-TEST_F(ActivationGalaxyControllerTest, AGenerationRequestTakesTheWholeStep) {
-  On(galaxy->id, iv::NeedToGenerate) = 1;
-  On(galaxy->id, iv::GenerateFile) = "Galaxy 2\\Galaxy.txt";
-  On(galaxy->id, iv::ScreenshotStatus) = "Preparing";
-  Step();
-  EXPECT_EQ(NewAwaitedCalls(), (std::vector<std::string>{"GenerateGalaxy", "InitialGalaxyView", "StartANewLife"}));
-  EXPECT_EQ(On(galaxy->id, iv::NeedToGenerate).Real(), 0);
-  EXPECT_EQ(On(galaxy->id, iv::ScreenshotStatus).Text(), "Preparing");  // no thumbnail work that step
-  ForgetAwaitedCalls();
-  Step();
-  std::vector<std::string> next = NewAwaitedCalls();
-  EXPECT_NE(std::find(next.begin(), next.end(), "SetCameraSectorAndCheckIfChanged"), next.end());
-}
-
 TEST_F(ActivationGalaxyControllerTest, StationsArePutAwayAndWokenAsTheCameraCrossesSectors) {
   // Four stations in a row of sectors; the camera's window covers two sectors at a time.
   std::vector<CInstance*> row;
@@ -140,11 +126,11 @@ TEST_F(ActivationGalaxyControllerTest, StationsArePutAwayAndWokenAsTheCameraCros
       {1, 2, true, {true, false, false, true}},
       {1, 3, false, {true, false, false, true}},  // only the upper bound grew: no check
       {2, 3, true, {true, true, false, false}},
-      {0, 0, true, {false, true, true, true}},
+      {-1, 0, true, {false, true, true, true}},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     SetCameraWindow(steps[i].minX, steps[i].maxX, 0, 0);
-    WindowMoved() = steps[i].moved;
+    WindowMoves(steps[i].moved);
     Step();
     for (int sx = 0; sx < 4; ++sx) {
       EXPECT_EQ(Parked(row[sx]), steps[i].parked[sx]) << "step " << i << " sector " << sx;
@@ -266,13 +252,13 @@ TEST_F(ActivationGalaxyControllerTest, AMissingSurfaceIsDrawnAgain) {
   On(galaxy->id, iv::RouteCount) = 0;
   Device().surfaceExists = false;
   Run(qsl_Object_oGalaxy_Draw_0, {}, galaxy);
-  std::vector<std::string> calls = NewAwaitedCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "DrawGalaxyToSurface"), calls.end());
-  ForgetAwaitedCalls();
+  // The map is drawn again into a new surface.
+  EXPECT_EQ(DeviceCalls("surface_create").size(), 1u);
+  EXPECT_EQ(DeviceCalls("surface_set_target").size(), 1u);
   Device().surfaceExists = true;
   Run(qsl_Object_oGalaxy_Draw_0, {}, galaxy);
-  calls = NewAwaitedCalls();
-  EXPECT_EQ(std::find(calls.begin(), calls.end(), "DrawGalaxyToSurface"), calls.end());
+  EXPECT_EQ(DeviceCalls("surface_create").size(), 1u);
+  EXPECT_EQ(DeviceCalls("surface_set_target").size(), 1u);
 }
 
 TEST_F(ActivationGalaxyControllerTest, TheHomeStationIsMarkedOnTheMapOnly) {

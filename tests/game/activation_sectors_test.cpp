@@ -104,7 +104,7 @@ TEST_F(ActivationSectorsTest, TheCheckParksStationsOutsideTheWindowAndWakesListe
           parkedFar = MakeStation(-2, 0);
   Run(qsl_Script_DeactivateAndAddToList, {parkedNear.station->id});
   Run(qsl_Script_DeactivateAndAddToList, {parkedFar.station->id});
-  WindowMoved() = true;
+  WindowMoves(true);
   Check();
   EXPECT_FALSE(Parked(near.station));
   EXPECT_TRUE(Parked(far.station));
@@ -117,7 +117,8 @@ TEST_F(ActivationSectorsTest, TheCheckParksStationsOutsideTheWindowAndWakesListe
   ExpectListConsistent();
   // Only the woken station is put back at its galactic coordinates.
   EXPECT_EQ(Moved(), std::vector<double>{static_cast<double>(parkedNear.station->id)});
-  EXPECT_EQ(LogOf(near.station), "Check 3#Me: 1,0#Camera: 1,0#Staying active");
+  // The window's move raised the count of checks from 3 before the stations were logged.
+  EXPECT_EQ(LogOf(near.station), "Check 4#Me: 1,0#Camera: 1,0#Staying active");
   EXPECT_NE(LogOf(far.station).find("#Me: 3,0"), std::string::npos);
   // Parked in this check, it is seen again by the scan of the list and stays parked.
   EXPECT_NE(LogOf(far.station).find("#Staying deactive"), std::string::npos);
@@ -127,7 +128,7 @@ TEST_F(ActivationSectorsTest, TheCheckParksStationsOutsideTheWindowAndWakesListe
 
 TEST_F(ActivationSectorsTest, NoCheckRunsWhileTheWindowStaysUnlessForced) {
   Station far = MakeStation(9, 9);
-  WindowMoved() = false;
+  WindowMoves(false);
   Check();
   EXPECT_FALSE(Parked(far.station));
   On(galaxy_->id, iv::ForceActivateNearbyGalaxyElements) = 1;
@@ -140,12 +141,12 @@ TEST_F(ActivationSectorsTest, WithoutTheGalaxySurfaceNoCheckRunsAndTheForceWaits
   Station far = MakeStation(9, 9);
   On(galaxy_->id, iv::ForceActivateNearbyGalaxyElements) = 1;
   Device().surfaceExists = false;
-  WindowMoved() = true;
+  WindowMoves(true);
   Check();
   EXPECT_FALSE(Parked(far.station));
   EXPECT_EQ(On(galaxy_->id, iv::ForceActivateNearbyGalaxyElements).Real(), 1);
   Device().surfaceExists = true;
-  WindowMoved() = false;
+  WindowMoves(false);
   Check();
   EXPECT_TRUE(Parked(far.station));
 }
@@ -155,7 +156,7 @@ TEST_F(ActivationSectorsTest, TheScanEndsWhenEveryListedStationWakes) {
   std::vector<Station> stations;
   for (int i = 0; i < 5; ++i) stations.push_back(MakeStation(0, 0));
   for (const Station& s : stations) Run(qsl_Script_DeactivateAndAddToList, {s.station->id});
-  WindowMoved() = true;
+  WindowMoves(true);
   Check();
   EXPECT_EQ(ListCount(), 0);
   for (const Station& s : stations) EXPECT_FALSE(Parked(s.station));

@@ -201,11 +201,11 @@ TEST_F(FactionArtTest, TheWholeFolderFillsTheFactionsSprites) {
   EXPECT_EQ(Sprite(Var(f, iv::WindowSprite)).yOrigin, 256);
   EXPECT_EQ(Sprite(Var(f, iv::FringeCorner)).yOrigin, -128);
   EXPECT_EQ(Var(f, iv::SentryDeco).Real(), Var(f, iv::ClusterPoint).Real());
-  // No decorations: the folder gets the single default decoration.
+  // No decorations: the folder gets the default entry, there for lookups by index only.
   EXPECT_EQ(Var(f, iv::DecoSpriteCount).Real(), 0);
   EXPECT_EQ(Var(f, iv::BrigRoom).Real(), sNull);
-  const std::vector<std::string>& calls = AwaitedScriptCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "SetUpDecoSprites"), calls.end());
+  EXPECT_EQ(Var(f, iv::DecoSprites)[0].Real(), sNull);
+  EXPECT_EQ(Var(f, iv::DecoTypes)[0].Text(), "Other");
 
   // Loaded again (a new galaxy): every sprite from the map, and the size-following origins set again.
   Sprite(Var(f, iv::StationResidentialLift));

@@ -15,11 +15,13 @@
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/factions_scripts.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "tools/packgame/manifest.h"
@@ -219,14 +221,6 @@ Value GalaxyAnswerRemoveAllRoutes(const std::vector<Value>& args) {
     DestroyTradeRouteBetween(s, On(s, iv::Connections)[0]);
   return {};
 }
-Value GalaxyAnswerDestroyInstance(const std::vector<Value>&) {
-  instance_destroy();
-  return {};
-}
-Value GalaxyAnswerNeutralFaction(const std::vector<Value>&) { return 4; }
-Value GalaxyAnswerIsFriendly(const std::vector<Value>& args) {
-  return !args.empty() && On(args[0], iv::FactionIndex) == 4;
-}
 // hue, saturation and value at characters 1, 5 and 9 of the value part, three digits each.
 Value GalaxyAnswerColourData(const std::vector<Value>& args) {
   const std::string line = args.empty() ? "" : args[0].Text();
@@ -235,20 +229,6 @@ Value GalaxyAnswerColourData(const std::vector<Value>& args) {
   auto part = [&](size_t from) { return v.size() >= from + 3 ? std::atof(v.substr(from, 3).c_str()) : 0.0; };
   return make_colour_hsv(part(0), part(4), part(8));
 }
-// The five faction objects in their fixed order, and the tables that name them.
-Value GalaxyAnswerSetUpFactions(const std::vector<Value>&) {
-  const int32_t objects[] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
-  const char* names[] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Independent"};
-  for (int f = 0; f < 5; ++f) {
-    CInstance* in = g_GalaxyTest->Spawn(objects[f]);
-    On(in->id, iv::Name) = names[f];
-    On(in->id, iv::FactionIndex) = f;
-    Global(gv::Factions)[f] = objects[f];
-  }
-  Global(gv::EnemyFactionCount) = g_GalaxyEnemyFactions;
-  return {};
-}
-
 }  // namespace
 
 GalaxyTest* GalaxyTest::Current() { return g_GalaxyTest; }
@@ -280,15 +260,11 @@ GalaxyTest::GalaxyTest() {
     g_BuiltinVariables[id].getter = GalaxyBackgroundGet;
     g_BuiltinVariables[id].setter = GalaxyBackgroundSet;
   }
-  AnswerAwaitedScript("DestroyInstance", GalaxyAnswerDestroyInstance);
   AnswerAwaitedScript("NearestStationNotOfFaction", GalaxyAnswerNearestNotOfFaction);
   AnswerAwaitedScript("NearestStationOfFaction", GalaxyAnswerNearestOfFaction);
   AnswerAwaitedScript("RenameStation", GalaxyAnswerRename);
   AnswerAwaitedScript("RemoveAllTradeRoutesToStation", GalaxyAnswerRemoveAllRoutes);
-  AnswerAwaitedScript("NeutralFactionIndex", GalaxyAnswerNeutralFaction);
-  AnswerAwaitedScript("IsFriendly", GalaxyAnswerIsFriendly);
   AnswerAwaitedScript("ColourData", GalaxyAnswerColourData);
-  AnswerAwaitedScript("SetUpFactions", GalaxyAnswerSetUpFactions);
 
   Global(gv::CenterX) = 25000;
   Global(gv::CenterY) = 25000;
@@ -296,8 +272,11 @@ GalaxyTest::GalaxyTest() {
   Global(gv::HomeStationName) = "Home";
   Global(gv::TradeRouteDepth) = 50;
   Global(gv::Economy) = 0;
-  Global(gv::DeactivatedInstances) = ds_map_create();
-  GalaxyAnswerSetUpFactions({});
+  // As the game start leaves them: the registry of parked instances, the map of faction art
+  // already loaded, and the five factions.
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
+  Run(qsl_Script_SetUpFactions);
 
   // The controller as its create event leaves it.
   galaxy_ = Make(oGalaxy);
@@ -305,6 +284,7 @@ GalaxyTest::GalaxyTest() {
   On(g, iv::RouteCount) = 0;
   On(g, iv::StationCount) = 0;
   On(g, iv::CameraSectorChecks) = 0;
+  On(g, iv::DeactivatedObjectCount) = 0;
   On(g, iv::GalacticAverageBlobX) = 0;
   On(g, iv::GalacticAverageBlobY) = 0;
   On(g, iv::Surface) = -4;
@@ -361,6 +341,9 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
   if (ScriptFunction create = GalaxyCreateHandler(objectIndex)) {
     ScriptValue result = host_.Run(create, in);
     ScriptValue_Release(&result);
+    // The faction set-up makes the player's faction last, after it has counted the enemy
+    // factions: a test that asked for fewer enemy factions takes over the count here.
+    if (objectIndex == oFactionDrift) Global(gv::EnemyFactionCount) = g_GalaxyEnemyFactions;
     return in;
   }
   // Until the game has them: the blob's create event picks its sprite; the station's joins the
@@ -416,11 +399,19 @@ std::vector<int32_t> GalaxyTest::ConnectionsOf(int32_t station) const {
   return list;
 }
 
+// Waking the galaxy puts each object back at the controller's position plus its galactic
+// coordinates, so an object made in place gets the coordinates that keep it there.
+void GalaxyTest::SetGalacticFromPosition(CInstance* in) {
+  On(in->id, iv::GalacticX) = Value(in->x) - On(galaxy_->id, bv::x);
+  On(in->id, iv::GalacticY) = Value(in->y) - On(galaxy_->id, bv::y);
+}
+
 CInstance* GalaxyTest::MakeStation(double x, double y, int faction) {
   CInstance* s = Spawn(oStation, x, y);
   On(s->id, iv::FactionIndex) = faction;
   On(s->id, iv::OriginalFactionIndex) = faction;
   On(s->id, iv::BlobDistanceFactor) = 0;
+  SetGalacticFromPosition(s);
   return s;
 }
 
@@ -431,6 +422,7 @@ CInstance* GalaxyTest::MakeBlob(double x, double y, int faction, double radius, 
   On(b->id, iv::Region) = region;
   // The sprite drawn at the blob's radius, as the regions size it.
   b->image_xscale = b->image_yscale = static_cast<float>(radius / 512.0);
+  SetGalacticFromPosition(b);
   return b;
 }
 

@@ -43,10 +43,13 @@ class GalaxyTest : public GameTest {
   std::vector<int32_t> StationList() const;
   // A station's connections, in list order.
   std::vector<int32_t> ConnectionsOf(int32_t station) const;
-  // A station made without placement: at (x, y) with a faction.
+  // A station made without placement: at (x, y) with a faction, its galactic coordinates matching.
   CInstance* MakeStation(double x, double y, int faction);
-  // A nebula blob made without a region: at (x, y), of the faction, with the radius.
+  // A nebula blob made without a region: at (x, y), of the faction, with the radius, its galactic
+  // coordinates matching.
   CInstance* MakeBlob(double x, double y, int faction, double radius, int32_t region = 0);
+  // Galactic coordinates that match where the instance stands now.
+  void SetGalacticFromPosition(CInstance* in);
   // Turns the log on: white-listed channels reach the log buffer.
   void WatchLog();
   // Lines of one channel that reached the log buffer (white-listed channels, with the log on),
@@ -55,7 +58,8 @@ class GalaxyTest : public GameTest {
   // The drawing and surface calls recorded so far (all, or of one name).
   static std::vector<GalaxyDrawCall>& DrawCalls();
   static std::vector<GalaxyDrawCall> DrawCalls(const std::string& name);
-  // How many enemy factions the faction set-up makes (4 in the game; fewer make small galaxies).
+  // How many enemy factions the galaxy counts (4 in the game; fewer make small galaxies). The
+  // faction set-up still makes all five faction objects; only the count it leaves is lowered.
   static void SetEnemyFactions(int count);
   // Whether the recording device says a surface exists.
   static void SetSurfaceExists(bool exists);

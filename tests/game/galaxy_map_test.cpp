@@ -8,6 +8,7 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -109,6 +110,25 @@ TEST_F(GalaxyMapTest, TheOpeningViewShowsTheMapAroundHome) {
   EXPECT_EQ(On(camera_->id, iv::Object).Real(), home->id);
   EXPECT_EQ(camera_->x, 123);
   EXPECT_EQ(camera_->y, 456);
+}
+
+// A generation request takes the controller's whole step: the galaxy is generated, the view opens
+// on home and a new life starts; the thumbnail waits for a later step.
+TEST_F(GalaxyMapTest, AGenerationRequestTakesTheWholeStep) {
+  SetEnemyFactions(1);
+  Seed(6);
+  On(galaxy_->id, iv::NeedToGenerate) = 1;
+  On(galaxy_->id, iv::GenerateFile) = "Galaxy 2\\Galaxy.txt";
+  On(galaxy_->id, iv::ScreenshotStatus) = "Off";
+  const size_t before = AwaitedScriptCalls().size();
+  Run(qsl_Object_oGalaxy_Step_0, {}, galaxy_);
+  EXPECT_EQ(On(galaxy_->id, iv::NeedToGenerate).Real(), 0);
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFilename).Text(), "Galaxy 2\\Galaxy.txt");
+  EXPECT_FALSE(Live(oStation).empty());
+  EXPECT_EQ(On(camera_->id, iv::Object).Real(), Global(gv::HomeStation).Real());
+  EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
+  const std::vector<std::string>& calls = AwaitedScriptCalls();
+  EXPECT_NE(std::find(calls.begin() + static_cast<long>(before), calls.end(), "StartANewLife"), calls.end());
 }
 
 class GalaxyDestroyTest : public GalaxyTest {};
