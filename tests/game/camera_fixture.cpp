@@ -13,6 +13,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/globals.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
@@ -192,6 +193,8 @@ CameraTest::CameraTest() {
   g_CameraWindowWidth = 1920;
   g_CameraWindowHeight = 1080;
   g_CameraFullScreen = false;
+  // The registry of parked instances, empty as the game start makes it: the camera's reports ask it.
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   for (const CameraVariableHook& h : kCameraVariableHooks) {
     int32_t id = Variable_BuiltIn_Find(h.name);
     if (id < 0) continue;
