@@ -16,7 +16,6 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
-#include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "value/value_convert.h"
@@ -214,7 +213,6 @@ CameraTest::CameraTest() {
   }
 
   // The controllers the camera reads, as the game's start leaves them.
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   Global(gv::CameraDepth) = 100;
   Global(gv::CursorDepth) = -10;
   Global(gv::ReticuleDepth) = -6;
