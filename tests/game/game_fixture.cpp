@@ -13,6 +13,19 @@
 #include "tools/packgame/manifest.h"
 #include "value/value_compare.h"
 
+void SetModuleCreationGlobals() {
+  using game::Global;
+  Global(gv::Player) = oNoone;
+  Global(gv::PlayerShip) = oNoone;
+  Global(gv::Objective) = oNoone;
+  Global(gv::CursorTipCircleDepth) = -20;
+  Global(gv::ShipHullDepth) = -39;
+  Global(gv::ShipFloorFeaturesDepth) = -17;
+  Global(gv::AirlockInteriorDepth) = -18;
+  Global(gv::AirlockExteriorDepth) = -40;
+  Global(gv::SpeedLimit) = 30000;
+}
+
 std::vector<HostObject> ManifestObjects() {
   static std::vector<HostObject> objects;
   if (objects.empty()) {

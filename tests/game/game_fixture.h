@@ -29,5 +29,9 @@ class GameTest : public testing::Test {
   CInstance* runner_;  // the instance scripts run on unless a test names another
 };
 
+// The globals the module objects' creation reads, as the start script leaves them: nobody aboard,
+// no objective, the ship depths and the speed limit.
+void SetModuleCreationGlobals();
+
 // Objects of the manifest, for hosts that tests build themselves.
 std::vector<HostObject> ManifestObjects();

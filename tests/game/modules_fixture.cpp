@@ -216,15 +216,7 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("GetDamageFlag", ModulesDamageFlag);
   ModulesAnswerRecorded(std::make_integer_sequence<int, std::size(kModulesRecordedScripts)>());
 
-  Global(gv::Player) = oNoone;
-  Global(gv::PlayerShip) = oNoone;
-  Global(gv::Objective) = oNoone;
-  Global(gv::CursorTipCircleDepth) = -20;
-  Global(gv::ShipHullDepth) = -39;
-  Global(gv::ShipFloorFeaturesDepth) = -17;
-  Global(gv::AirlockInteriorDepth) = -18;
-  Global(gv::AirlockExteriorDepth) = -40;
-  Global(gv::SpeedLimit) = 30000;
+  SetModuleCreationGlobals();
   Global(gv::ThrusterThrust) = 3600;
   Global(gv::GodMode) = 0;
   Global(gv::Debug) = 0;

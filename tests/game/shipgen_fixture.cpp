@@ -349,16 +349,7 @@ ShipgenTest::ShipgenTest() {
   Global(gv::FactionNames) = factionNames;
   Run(ShipgenFixtureConstants);
   Global(gv::ThrusterThrust) = 100;
-  // What the module objects' creation reads, as the start script leaves it.
-  Global(gv::Player) = oNoone;
-  Global(gv::PlayerShip) = oNoone;
-  Global(gv::Objective) = oNoone;
-  Global(gv::CursorTipCircleDepth) = -20;
-  Global(gv::ShipHullDepth) = -39;
-  Global(gv::ShipFloorFeaturesDepth) = -17;
-  Global(gv::AirlockInteriorDepth) = -18;
-  Global(gv::AirlockExteriorDepth) = -40;
-  Global(gv::SpeedLimit) = 30000;
+  SetModuleCreationGlobals();
   Global(gv::GodMode) = 0;
   Global(gv::Debug) = 0;
 }
