@@ -26,8 +26,9 @@ static int32_t ClampBuckets(int32_t n) {
   return n > DS_MAP_MAX_BUCKETS ? DS_MAP_MAX_BUCKETS : n;
 }
 
-CDS_KeyMap::CDS_KeyMap() : hash_(new CBucketHash(DS_MAP_DEFAULT_BUCKETS)) {}
-CDS_KeyMap::CDS_KeyMap(int32_t bucketCount) : hash_(new CBucketHash(ClampBuckets(bucketCount))) {}
+CDS_KeyMap::CDS_KeyMap() : hash_(new CBucketHash(DS_MAP_DEFAULT_BUCKETS, sizeof(CDS_KeyMapEntry))) {}
+CDS_KeyMap::CDS_KeyMap(int32_t bucketCount)
+    : hash_(new CBucketHash(ClampBuckets(bucketCount), sizeof(CDS_KeyMapEntry))) {}
 CDS_KeyMap::~CDS_KeyMap() {
   hash_->RemoveAll(HASH_OWN_MAP_ENTRY);
   delete hash_;
@@ -63,9 +64,9 @@ static inline uint32_t HashAgain(const ScriptValue* key, uint32_t taken) {
   return k == KIND_STRING || k == KIND_REAL ? taken : CDS_KeyMap::HashKey(key);
 }
 
-// The entry shares its node's block, so a lookup reaches the key without a further hop.
+// The entry lives in the table's element room, where a lookup reads it straight from the index.
 static void InsertEntry(CBucketHash* hash, uint32_t keyHash, const ScriptValue* key, const ScriptValue* value) {
-  auto* e = static_cast<CDS_KeyMapEntry*>(hash->InsertWithRoom(keyHash, sizeof(CDS_KeyMapEntry))->element);
+  auto* e = static_cast<CDS_KeyMapEntry*>(hash->Insert(keyHash)->element);
   ScriptValue_InitUndefined(&e->key);
   ScriptValue_InitUndefined(&e->value);
   e->SetKey(key);
@@ -87,12 +88,16 @@ static inline bool KeysEqual(const ScriptValue* stored, const ScriptValue* key) 
   return DSValue_Compare(stored, key) == 0;
 }
 
+// The index slot names the first entry of the hash, so a lookup that hits it never touches a
+// node; only keys that share a hash walk the bucket.
 HashNode* CDS_KeyMap::FindNode(const ScriptValue* key, uint32_t keyHash) const {
   const HashIndexSlot* slot = hash_->SlotWithHash(keyHash);
   if (slot == nullptr) return nullptr;
-  if (KeysEqual(&EntryOf(slot->first)->key, key)) return slot->first;
-  if (slot->nodes == 1) return nullptr;
-  for (HashNode* n = CBucketHash::SameHashNext(slot->first); n != nullptr; n = CBucketHash::SameHashNext(n))
+  if (KeysEqual(&static_cast<CDS_KeyMapEntry*>(hash_->ElementAt(slot->Number()))->key, key))
+    return hash_->NodeAt(slot->Number());
+  if (!slot->More()) return nullptr;
+  for (HashNode* n = CBucketHash::SameHashNext(hash_->NodeAt(slot->Number())); n != nullptr;
+       n = CBucketHash::SameHashNext(n))
     if (KeysEqual(&EntryOf(n)->key, key)) return n;
   return nullptr;
 }
@@ -110,14 +115,14 @@ HashNode* CDS_KeyMap::FindNodeInOrder(const ScriptValue* key) const {
   return nullptr;
 }
 
-// The index slot holds the first entry of the hash, so a lookup that hits it never touches a node.
 CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const {
   const HashIndexSlot* slot = hash_->SlotWithHash(HashKey(key));
   if (slot == nullptr) return nullptr;
-  CDS_KeyMapEntry* first = EntryOf(slot->first);
+  auto* first = static_cast<CDS_KeyMapEntry*>(hash_->ElementAt(slot->Number()));
   if (KeysEqual(&first->key, key)) return first;
-  if (slot->nodes == 1) return nullptr;
-  for (HashNode* n = CBucketHash::SameHashNext(slot->first); n != nullptr; n = CBucketHash::SameHashNext(n))
+  if (!slot->More()) return nullptr;
+  for (HashNode* n = CBucketHash::SameHashNext(hash_->NodeAt(slot->Number())); n != nullptr;
+       n = CBucketHash::SameHashNext(n))
     if (KeysEqual(&EntryOf(n)->key, key)) return EntryOf(n);
   return nullptr;
 }
