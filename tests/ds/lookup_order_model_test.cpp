@@ -229,7 +229,7 @@ TEST_F(LookupOrderModelTest, PriorityQueueAgreesWithTheScanOverRandomOperations)
       {"distinct numbers", 1 << 20, 0, 0, 1e-7},       {"many exact ties", 6, 0, 0, 1e-7},
       {"near ties", 40, 30, 0, 1e-7},                 {"odd kinds now and then", 200, 5, 3, 1e-7},
       {"zero precision", 30, 20, 0, 0.0},             {"wide precision", 400, 0, 0, 3.0},
-      {"negative precision", 20, 0, 0, -1.0},
+      {"negative precision", 20, 0, 0, -1.0},          {"a few exact ties each", 300, 0, 0, 1e-7},
   };
   for (const Mix& mix : mixes) {
     std::mt19937 rng(12345);
