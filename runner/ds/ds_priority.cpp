@@ -59,18 +59,20 @@ void CDS_Priority::operator delete(void* p) { MemoryManager_Free(p); }
 CDS_Priority::~CDS_Priority() { Clear(); }
 
 void CDS_Priority::Add(const ScriptValue* value, const ScriptValue* priority) {
-  if (count_ >= valueCapacity_ || count_ >= priorityCapacity_) {
-    if (count_ + 16 > DS_MAX_RECORDS) return;
-    SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, count_ + 16);
-    SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, count_ + 16);
+  const int32_t n = count_;
+  if (n >= valueCapacity_ || n >= priorityCapacity_) {
+    if (n + 16 > DS_MAX_RECORDS) return;
+    SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n + 16);
+    SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n + 16);
   }
-  DSRecord_Store(&values_[count_], value);
-  DSRecord_Store(&priorities_[count_], priority);
-  Remember(&priorities_[count_]);
-  ++count_;
+  ScriptValue* storedPriority = priorities_ + n;
+  DSRecord_Store(values_ + n, value);
+  DSRecord_Store(storedPriority, priority);
+  count_ = n + 1;
+  if (!Orderable(storedPriority)) Remember(storedPriority);
   if (AnyHeap()) {
     tickets_.ofPosition.push_back(-1);
-    NewTicket(count_ - 1);
+    NewTicket(n);
   }
 }
 
