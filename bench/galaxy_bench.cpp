@@ -4,14 +4,17 @@
 // event runs the sector activation, with the camera flying across a generated galaxy whose
 // stations stand with their satellites and rocks: at the speed of a ship the player flies, and at
 // a speed that crosses a sector every step. Only the controller's step (and the runner's update
-// of its active lists after it) is timed; the counters give the worst step, how many steps ran a
-// sector check and the mean of those.
+// of its active lists after it) is timed; the counters give the worst step, the step time that
+// 99.9% of steps stay under (the worst single step on a shared machine is often another program's
+// time slice), how many steps ran a sector check and the mean of those.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/activation_flight_fixture.h"
 #include "game/galaxy_fixture.h"
@@ -57,8 +60,10 @@ class BenchFlight : public GalaxyFlightTest {
 // each of the controller's steps.
 void FlyAcross(benchmark::State& state, BenchFlight& flight, double dx, double dy) {
   using Clock = std::chrono::steady_clock;
-  double gx = 0, gy = 0, sx = dx, sy = dy, worst = 0, checkTime = 0;
+  double gx = 0, gy = 0, sx = dx, sy = dy, checkTime = 0;
   int64_t checks = 0;
+  std::vector<double> steps;
+  steps.reserve(static_cast<size_t>(state.max_iterations));
   flight.Step();  // the first step after the galaxy was drawn wakes the camera's neighbourhood
   for (auto _ : state) {
     flight.BetweenSteps();
@@ -71,7 +76,7 @@ void FlyAcross(benchmark::State& state, BenchFlight& flight, double dx, double d
     flight.Step();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
-    worst = std::max(worst, seconds);
+    steps.push_back(seconds);
     if (flight.SectorChecks() > was) ++checks, checkTime += seconds;
   }
   // The flight must have left the galaxy as the activation promises.
@@ -79,7 +84,9 @@ void FlyAcross(benchmark::State& state, BenchFlight& flight, double dx, double d
   flight.ForceCheck();
   flight.Step();
   if (const std::string wrong = flight.Inconsistency(); !wrong.empty()) state.SkipWithError(wrong.c_str());
-  state.counters["worst_us"] = worst * 1e6;
+  std::sort(steps.begin(), steps.end());
+  state.counters["worst_us"] = steps.empty() ? 0 : steps.back() * 1e6;
+  state.counters["p999_us"] = steps.empty() ? 0 : steps[steps.size() * 999 / 1000] * 1e6;
   state.counters["checks"] = static_cast<double>(checks);
   state.counters["check_mean_us"] = checks > 0 ? checkTime / static_cast<double>(checks) * 1e6 : 0;
 }
