@@ -17,9 +17,10 @@ namespace activation_flight_test {
 
 class ActivationFlightTest : public GalaxyFlightTest {
  protected:
-  // The lower corner of the window the camera at galactic (gx, gy) has: the sector of the point
-  // 0.51 of a sector before it on each axis, halves rounding to even.
-  std::pair<double, double> LowerCorner(double gx, double gy) const {
+  // The lower corner of the camera's window where it stands now: the sector of the point 0.51 of a
+  // sector before it on each axis, halves rounding to even.
+  std::pair<double, double> LowerCorner() const {
+    const double gx = static_cast<double>(camera_->x) - galaxy_->x, gy = static_cast<double>(camera_->y) - galaxy_->y;
     return {std::nearbyint((gx - 0.51 * SectorWidth()) / SectorWidth()),
             std::nearbyint((gy - 0.51 * SectorHeight()) / SectorHeight())};
   }
@@ -32,7 +33,7 @@ class ActivationFlightTest : public GalaxyFlightTest {
   Flight Fly(double dx, double dy) {
     int checks = 0, steps = 0;
     double gx = 0, gy = 0, sx = dx, sy = dy;
-    std::pair<double, double> corner = LowerCorner(gx, gy);
+    std::pair<double, double> corner = LowerCorner();
     std::set<int32_t> everAwake;
     const int64_t before = SectorChecks();
     Step();  // the first step after the galaxy was drawn wakes the camera's neighbourhood
@@ -47,7 +48,7 @@ class ActivationFlightTest : public GalaxyFlightTest {
       const int64_t was = SectorChecks();
       Step();
       ++steps;
-      const std::pair<double, double> now = LowerCorner(gx, gy);
+      const std::pair<double, double> now = LowerCorner();
       const bool moved = now != corner;
       corner = now;
       EXPECT_EQ(SectorChecks() - was, moved ? 1 : 0) << "step " << steps << " at " << gx << "," << gy;
@@ -61,7 +62,7 @@ class ActivationFlightTest : public GalaxyFlightTest {
       }
     }
     EXPECT_GT(SectorChecks(), before);
-    // The flight saw far more of the galaxy than the corner it started in.
+    // The flight woke more of the galaxy than the corner it started in.
     EXPECT_GT(static_cast<int>(everAwake.size()), awakeAtStart);
     return {steps, checks};
   }
