@@ -29,12 +29,20 @@ class BenchGalaxy : public GalaxyTest {
  public:
   void TestBody() override {}
   void Make(uint32_t seed) { Generate(seed); }
+  using GalaxyTest::RemoveDestroyed;
 };
 
+// Each generation first destroys the galaxy before it; the runner removes destroyed instances at
+// the end of the step, so the instances of older galaxies are not left in the lists.
 void BM_GenerateGalaxy(benchmark::State& state) {
   BenchGalaxy galaxy;
   uint32_t seed = 1;
-  for (auto _ : state) galaxy.Make(seed++);
+  for (auto _ : state) {
+    galaxy.Make(seed++);
+    state.PauseTiming();
+    galaxy.RemoveDestroyed();
+    state.ResumeTiming();
+  }
   state.SetLabel("a whole galaxy from a seed");
 }
 BENCHMARK(BM_GenerateGalaxy)->Unit(benchmark::kMillisecond)->Iterations(20);
