@@ -58,7 +58,7 @@ void CDS_Priority::operator delete(void* p) { MemoryManager_Free(p); }
 
 CDS_Priority::~CDS_Priority() { Clear(); }
 
-void CDS_Priority::Add(const ScriptValue* value, const ScriptValue* priority) {
+void CDS_Priority::AddSlow(const ScriptValue* value, const ScriptValue* priority) {
   const int32_t n = count_;
   if (n >= valueCapacity_ || n >= priorityCapacity_) {
     if (n + 16 > DS_MAX_RECORDS) return;

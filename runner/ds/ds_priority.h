@@ -3,11 +3,13 @@
 // going to the lowest storage position. Heaps beside the arrays find it without the scan
 // while every priority is an ordinary number.
 #pragma once
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
 #include "value/script_value.h"
+#include "ds/ds_record.h"
 #include "ds/ds_text.h"
 
 class CDS_Priority {
@@ -20,7 +22,19 @@ class CDS_Priority {
   static void operator delete(void* p);
 
   // Appends an entry; both arrays grow to count + 16 records when full.
-  void Add(const ScriptValue* value, const ScriptValue* priority);
+  void Add(const ScriptValue* value, const ScriptValue* priority) {
+    // The common add, with room and no heap to keep: an ordinary number as priority is stored
+    // where the call is, and everything else takes the full path.
+    const int32_t n = count_;
+    if (n < valueCapacity_ && n < priorityCapacity_ && !AnyHeap() && priority->kind == KIND_REAL &&
+        std::isfinite(priority->real)) {
+      DSRecord_Store(values_ + n, value);
+      DSRecord_Store(priorities_ + n, priority);
+      count_ = n + 1;
+      return;
+    }
+    AddSlow(value, priority);
+  }
   // The first entry whose value is equal takes a copy of the priority.
   void ChangePriority(const ScriptValue* value, const ScriptValue* priority);
   // Priority record of the first entry whose value is equal, or null.
@@ -122,6 +136,7 @@ class CDS_Priority {
   template <int kSign>
   int32_t TopPosition(PriorityHeap* h);
   bool AnyHeap() const { return minHeap_.built || maxHeap_.built; }
+  void AddSlow(const ScriptValue* value, const ScriptValue* priority);
   int32_t NewTicket(int32_t position);
   void Retire(int32_t ticket);
   // After a removal or a change: gone tickets off both tops, heaps rebuilt when mostly gone.
