@@ -126,10 +126,11 @@ void CDS_Priority::Retire(int32_t ticket) {
   if (tickets_.heapsHolding[ticket] == 0) tickets_.spare.push_back(ticket);
 }
 
+// Settles moving upward from slot i (whose old content is already elsewhere). Moving comes in
+// a register rather than from the slot, which a store just wrote.
 template <int kSign>
-void CDS_Priority::SiftUp(PriorityHeap* h, int32_t i) {
+void CDS_Priority::PlaceUp(PriorityHeap* h, int32_t i, HeapEntry moving) {
   HeapEntry* heap = h->Entries();
-  const HeapEntry moving = heap[i];
   while (i > 0) {
     int32_t parent = (i - 1) / 4;
     if (!Before<kSign>(moving, heap[parent])) break;
@@ -166,8 +167,7 @@ void CDS_Priority::FillHole(PriorityHeap* h, int32_t hole, HeapEntry moving) {
     heap[hole] = heap[best];
     hole = best;
   }
-  heap[hole] = moving;
-  SiftUp<kSign>(h, hole);
+  PlaceUp<kSign>(h, hole, moving);
 }
 
 template <int kSign>
@@ -213,9 +213,10 @@ void CDS_Priority::BuildHeap(PriorityHeap* h) {
 
 template <int kSign>
 void CDS_Priority::Push(PriorityHeap* h, int32_t ticket) {
-  h->slots.push_back({priorities_[tickets_.positionOf[ticket]].real, ticket, 0});
+  const HeapEntry entry = {priorities_[tickets_.positionOf[ticket]].real, ticket, 0};
+  h->slots.push_back(entry);
   ++tickets_.heapsHolding[ticket];
-  SiftUp<kSign>(h, h->Size() - 1);
+  PlaceUp<kSign>(h, h->Size() - 1, entry);
 }
 
 template <int kSign>

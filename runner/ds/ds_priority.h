@@ -120,7 +120,7 @@ class CDS_Priority {
     return kSign < 0 ? a.priority < b.priority : a.priority > b.priority;
   }
   template <int kSign>
-  static void SiftUp(PriorityHeap* h, int32_t i);
+  static void PlaceUp(PriorityHeap* h, int32_t i, HeapEntry moving);
   template <int kSign>
   static void FillHole(PriorityHeap* h, int32_t hole, HeapEntry moving);
   template <int kSign>
