@@ -1,0 +1,82 @@
+// Every module object of whole generated ships, of each faction: made by generation through its
+// Create event, then run for a few frames (its Step and Draw events, objects in ascending index
+// as the runner runs them) without a run-time error and without a report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "modules_ship_fixture.h"
+#include "object/instance_id_map.h"
+
+using namespace game;
+
+namespace {
+
+class ModulesShipObjectsTest : public ModulesShipTest {
+ protected:
+  // One frame of the ship's modules: the step pass, then the draw pass.
+  void Frame(CInstance* ship) {
+    std::vector<CInstance*> modules;
+    for (const Value& m : Modules(ship))
+      if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(m.Int()))) modules.push_back(in);
+    std::stable_sort(modules.begin(), modules.end(),
+                     [](CInstance* a, CInstance* b) { return a->object_index < b->object_index; });
+    for (int type : {3, 8})
+      for (CInstance* in : modules)
+        if (!in->marked && !in->deactivated) RunEvent(in, type, 0);
+  }
+  // Run-time errors, and the reports made through Crash from the given one on.
+  std::string Errors(size_t fromReport) {
+    std::string text;
+    for (const std::string& m : host_.Errors().Reports()) text += m + "\n";
+    const std::vector<std::string> reports = Reports();
+    for (size_t i = fromReport; i < reports.size(); ++i) text += reports[i];
+    return text;
+  }
+};
+
+TEST_F(ModulesShipObjectsTest, EveryModuleOfEveryFactionsShipRunsWithoutAnError) {
+  std::map<int32_t, int> kinds;
+  for (int faction = 0; faction < 4; ++faction) {
+    for (int32_t seed : {2, 9, 14}) {
+      // Every other ship carries heat sensors.
+      CInstance* ship = GeneratedShip(faction, seed, 0, seed % 2 == 0);
+      SCOPED_TRACE("faction " + std::to_string(faction) + " seed " + std::to_string(seed) + "\n" + Picture(ship));
+      // Generation made every module through its object's creation: none of those failed. (Other
+      // parts of generation are not this test's.)
+      for (const std::string& report : host_.Errors().Reports())
+        EXPECT_EQ(report.find("called from - qsl_Object_"), std::string::npos) << report;
+      host_.Errors().Clear();
+      const size_t reportsBefore = Reports().size();
+      const Value first = Modules(ship)[0];
+      PlayerAboard(ship, On(first, iv::Fore).Real(), On(first, iv::Starboard).Real());
+      Run(qsl_Script_ActivateMyContents, {}, ship);
+      for (const Value& m : Modules(ship)) {
+        ++kinds[ObjectOf(m)];
+        // Every module kind ran the standard module's creation first.
+        EXPECT_TRUE(Value(On(m, iv::Segment)).IsNumber()) << "module " << m.Int();
+        EXPECT_TRUE(Value(On(m, iv::ForeWall)).IsNumber()) << "module " << m.Int();
+      }
+      for (int frame = 0; frame < 4; ++frame) Frame(ship);
+      EXPECT_EQ(Errors(reportsBefore), "");
+      if (HasFailure()) return;
+    }
+  }
+  // The ships held the module kinds that have events of their own.
+  for (int32_t kind : {oStandardModule, oBridgeModule, oThrusterModule, oTurretModule, oWindowModule, oSensorModule})
+    EXPECT_GT(kinds[kind], 0) << "no module of object " << kind;
+  std::string seen;
+  for (const auto& [kind, count] : kinds) seen += std::to_string(kind) + ":" + std::to_string(count) + " ";
+  RecordProperty("ModuleKinds", seen);
+}
+
+}  // namespace
