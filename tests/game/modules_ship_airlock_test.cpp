@@ -198,4 +198,49 @@ TEST_F(ModulesShipAirlockTest, AClearedPlayerByTheClosedInnerDoorOpensIt) {
   EXPECT_TRUE(Open(iv::InnerDoor));
 }
 
+// Every airlock of every faction's ship, in turn: opened outward it throws out the loose thing by
+// its outer door and keeps the fitting beside it; a cleared player then walking up to its closed
+// inner door from inside brings it back inward.
+TEST_F(ModulesShipAirlockTest, EveryAirlockOfEveryFactionsShipCyclesAndEjects) {
+  for (int faction = 0; faction < 4; ++faction) {
+    ship_ = GeneratedShip(faction, 50 + faction);
+    Run(qsl_Script_ActivateMyContents, {}, ship_);
+    SCOPED_TRACE("faction " + std::to_string(faction) + "\n" + Picture(ship_));
+    CInstance* player = PlayerAboard(ship_, 0, 0);
+    int airlocks = 0;
+    for (const Value& m : Members(ship_)) {
+      if (ObjectOf(m) != oAirlock || On(m, iv::Breach) > 0.5 || On(m, iv::InnerDoor) == oNoone) continue;
+      airlock_ = m;
+      ++airlocks;
+      // The player waits away from the airlock while it is cycled by request.
+      On(player->id, iv::Fore) = -1000;
+      OpenInward();
+      ejected.clear();
+      const Value loose = Loose(3, -4, true);
+      const Value fitting = Loose(-5, 5, false);
+      On(airlock_, iv::Activate) = 1;
+      Step();
+      EXPECT_TRUE(Open(iv::OuterDoor));
+      ASSERT_EQ(ejected.size(), 1u) << "airlock " << m.Int();
+      EXPECT_EQ(ejected[0].thing, loose.Real());
+      EXPECT_EQ(On(fitting, iv::Parent).Real(), ship_->id);
+      // Twenty pixels inside the inner door, on the airlock's axis, with the keycard.
+      const double angle = On(airlock_, iv::MyImageAngle).Real();
+      const bool alongFore = angle == 0 || angle == 180;
+      const double inward = angle == 0 || angle == 270 ? -20 : 20;
+      On(player->id, iv::Fore) = alongFore ? On(Inner(), iv::Fore).Real() + inward : On(airlock_, iv::Fore).Real();
+      On(player->id, iv::Starboard) =
+          alongFore ? On(airlock_, iv::Starboard).Real() : On(Inner(), iv::Starboard).Real() + inward;
+      keycardLevel[ship_->id] = On(Inner(), iv::Security).Real();
+      Step();
+      EXPECT_TRUE(Open(iv::InnerDoor)) << "airlock " << m.Int();
+      EXPECT_FALSE(Open(iv::OuterDoor)) << "airlock " << m.Int();
+      EXPECT_EQ(ejected.size(), 1u);
+    }
+    EXPECT_GE(airlocks, 1);
+    EXPECT_EQ(ContentsFaults(ship_), "");
+    EXPECT_TRUE(Reports().empty()) << Reports().front();
+  }
+}
+
 }  // namespace

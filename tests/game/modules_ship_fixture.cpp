@@ -190,6 +190,7 @@ const ModulesShipAnswer kModulesShipAnswers[] = {
     {"SecurityLevel", ModulesShipSecurityLevel},
     {"PlayerExists", ModulesShipPlayerExists},
     {"InTutorial", ModulesShipNo},
+    {"PlayerShipIsDockedAtStation", ModulesShipNo},
     {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
     {"EjectContentsFromAirlock", ModulesShipEject},
     {"GetDamageFlag", ModulesShipDamageFlag},
@@ -339,6 +340,9 @@ void ModulesShipTest::PlaceAboard(CInstance* ship) {
     const double fore = On(thing, iv::Fore).Real(), starboard = On(thing, iv::Starboard).Real();
     On(thing, bv::x) = RoomX(ship, fore, starboard);
     On(thing, bv::y) = RoomY(ship, fore, starboard);
+    // Its facing in the room follows its facing aboard.
+    if (Value(On(thing, iv::MyImageAngle)).IsNumber())
+      Run(qsl_Script_SetImageAngle, {}, InstanceTable_Lookup(static_cast<int32_t>(thing.Int())));
   }
 }
 

@@ -4,8 +4,9 @@
 // Fore and Starboard, as their end steps place them; a camera over the ship and the menu in its
 // game mode; events that run as the runner runs them (each object's own handler or its nearest
 // ancestor's, event_inherited reaching the parent's); and answers for the parts of the game written
-// elsewhere: doors that open and close, the player's keycards, ejection into space (the thing
-// leaves its ship's contents), and line tests that walk the ship's collision grid.
+// elsewhere: doors that open and close, the player's keycards, no tutorial and no pod docked at a
+// station, ejection into space (the thing leaves its ship's contents), a turret's aim at rest, the
+// ship's axes from its angle, and line tests that walk the ship's collision grid.
 #pragma once
 #include <cstdint>
 #include <map>

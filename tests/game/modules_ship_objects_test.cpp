@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -77,6 +78,52 @@ TEST_F(ModulesShipObjectsTest, EveryModuleOfEveryFactionsShipRunsWithoutAnError)
   std::string seen;
   for (const auto& [kind, count] : kinds) seen += std::to_string(kind) + ":" + std::to_string(count) + " ";
   RecordProperty("ModuleKinds", seen);
+}
+
+// An enemy ship seen from inside with the player's pod flying in front of one of its windows: the
+// modules run their watch without an error, and the window spots the pod after half a second.
+TEST_F(ModulesShipObjectsTest, AWindowSpotsThePodInFrontOfItWithoutAnError) {
+  Global(gv::PlayerFactionIndex) = 4;
+  CInstance* ship = GeneratedShip(1, 9, 0, true);
+  Value id = ship->id;
+  Value window = oNoone;
+  for (const Value& m : Modules(ship))
+    if (ObjectOf(m) == oWindowModule && window == oNoone) window = m;
+  ASSERT_FALSE(window == oNoone) << Picture(ship);
+  host_.Errors().Clear();
+  const size_t reportsBefore = Reports().size();
+  // Seen from inside, in surface range, with the surfaces not drawn yet.
+  On(id, iv::ExteriorAlpha) = 0;
+  On(id, iv::ExteriorAlphaDesired) = 0;
+  On(id, iv::InteriorRevealed) = 1;
+  On(id, iv::InSurfaceRange) = 1;
+  On(id, bv::visible) = 1;
+  On(id, iv::Name) = "Tallow";
+  // The pod flies 500 pixels out along the window's facing, and the camera follows it.
+  const double facing = On(window, bv::image_angle).Real() * M_PI / 180;
+  CInstance* pod = Make(oPlayerShip, static_cast<float>(On(window, bv::x).Real() + 500 * std::cos(facing)),
+                        static_cast<float>(On(window, bv::y).Real() - 500 * std::sin(facing)));
+  On(pod->id, iv::Parent) = pod->id;
+  On(pod->id, iv::State) = 0;
+  On(pod->id, iv::Spottable) = 1;
+  On(pod->id, iv::SpecialPodType) = 0;
+  On(pod->id, iv::Name) = "Pod";
+  Global(gv::PlayerShip) = pod->id;
+  On(camera_->id, iv::Object) = oPlayerShip;
+  Run(qsl_Script_ActivateMyContents, {}, ship);
+
+  int frames = 0;
+  for (; frames < 60 && On(window, iv::SecondsDetected).Real() < 0.5; ++frames) Frame(ship);
+  EXPECT_EQ(Errors(reportsBefore), "");
+  EXPECT_GE(On(window, iv::SecondsDetected).Real(), 0.5);
+  EXPECT_GE(frames, 29);  // half a second at sixty steps a second
+  // The next step fires at the pod.
+  const std::vector<std::string>& calls = AwaitedScriptCalls();
+  const auto fired = [&] { return std::count(calls.begin(), calls.end(), "TargetAndFireMissileAt"); };
+  const auto before = fired();
+  Frame(ship);
+  EXPECT_GT(fired(), before);
+  EXPECT_EQ(Errors(reportsBefore), "");
 }
 
 }  // namespace
