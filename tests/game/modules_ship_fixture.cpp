@@ -259,6 +259,17 @@ void ModulesShipTest::RunEvent(CInstance* instance, int type, int subtype) {
                         ModulesShipOwnerOf(instance->object_index, f, type, subtype));
 }
 
+void ModulesShipTest::ModulesFrame(CInstance* ship) {
+  std::vector<CInstance*> modules;
+  for (const Value& m : Modules(ship))
+    if (CInstance* in = ModulesShipLookup(m)) modules.push_back(in);
+  std::stable_sort(modules.begin(), modules.end(),
+                   [](CInstance* a, CInstance* b) { return a->object_index < b->object_index; });
+  for (int type : {3, 8})
+    for (CInstance* in : modules)
+      if (!in->marked && !in->deactivated) RunEvent(in, type, 0);
+}
+
 CInstance* ModulesShipTest::GeneratedShip(int faction, int32_t seed, double sentriesPerSegment, bool heatSensors) {
   Random_SetSeed(seed);
   CInstance* ship = NewShip(faction);

@@ -29,6 +29,9 @@ class ModulesShipTest : public ShipgenTest {
 
   // Runs one event of one instance: its own handler or its nearest ancestor's.
   void RunEvent(CInstance* instance, int type, int subtype);
+  // One frame of the ship's modules as the runner runs it: the step pass, then the draw pass, each
+  // over the awake modules in ascending object index.
+  void ModulesFrame(CInstance* ship);
 
  protected:
   ModulesShipTest();

@@ -15,6 +15,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
 #include "modules_ship_fixture.h"
 #include "object/instance_id_map.h"
 
@@ -24,17 +25,6 @@ namespace {
 
 class ModulesShipObjectsTest : public ModulesShipTest {
  protected:
-  // One frame of the ship's modules: the step pass, then the draw pass.
-  void Frame(CInstance* ship) {
-    std::vector<CInstance*> modules;
-    for (const Value& m : Modules(ship))
-      if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(m.Int()))) modules.push_back(in);
-    std::stable_sort(modules.begin(), modules.end(),
-                     [](CInstance* a, CInstance* b) { return a->object_index < b->object_index; });
-    for (int type : {3, 8})
-      for (CInstance* in : modules)
-        if (!in->marked && !in->deactivated) RunEvent(in, type, 0);
-  }
   // Run-time errors, and the reports made through Crash from the given one on.
   std::string Errors(size_t fromReport) {
     std::string text;
@@ -67,7 +57,7 @@ TEST_F(ModulesShipObjectsTest, EveryModuleOfEveryFactionsShipRunsWithoutAnError)
         EXPECT_TRUE(Value(On(m, iv::Segment)).IsNumber()) << "module " << m.Int();
         EXPECT_TRUE(Value(On(m, iv::ForeWall)).IsNumber()) << "module " << m.Int();
       }
-      for (int frame = 0; frame < 4; ++frame) Frame(ship);
+      for (int frame = 0; frame < 4; ++frame) ModulesFrame(ship);
       EXPECT_EQ(Errors(reportsBefore), "");
       if (HasFailure()) return;
     }
@@ -103,6 +93,7 @@ TEST_F(ModulesShipObjectsTest, AWindowSpotsThePodInFrontOfItWithoutAnError) {
   const double facing = On(window, bv::image_angle).Real() * M_PI / 180;
   CInstance* pod = Make(oPlayerShip, static_cast<float>(On(window, bv::x).Real() + 500 * std::cos(facing)),
                         static_cast<float>(On(window, bv::y).Real() - 500 * std::sin(facing)));
+  Run(qsl_Script_InitialiseVelocities, {}, pod);
   On(pod->id, iv::Parent) = pod->id;
   On(pod->id, iv::State) = 0;
   On(pod->id, iv::Spottable) = 1;
@@ -113,7 +104,7 @@ TEST_F(ModulesShipObjectsTest, AWindowSpotsThePodInFrontOfItWithoutAnError) {
   Run(qsl_Script_ActivateMyContents, {}, ship);
 
   int frames = 0;
-  for (; frames < 60 && On(window, iv::SecondsDetected).Real() < 0.5; ++frames) Frame(ship);
+  for (; frames < 60 && On(window, iv::SecondsDetected).Real() < 0.5; ++frames) ModulesFrame(ship);
   EXPECT_EQ(Errors(reportsBefore), "");
   EXPECT_GE(On(window, iv::SecondsDetected).Real(), 0.5);
   EXPECT_GE(frames, 29);  // half a second at sixty steps a second
@@ -121,8 +112,21 @@ TEST_F(ModulesShipObjectsTest, AWindowSpotsThePodInFrontOfItWithoutAnError) {
   const std::vector<std::string>& calls = AwaitedScriptCalls();
   const auto fired = [&] { return std::count(calls.begin(), calls.end(), "TargetAndFireMissileAt"); };
   const auto before = fired();
-  Frame(ship);
+  ModulesFrame(ship);
   EXPECT_GT(fired(), before);
+  EXPECT_EQ(Errors(reportsBefore), "");
+  // Once the ship is after the pod, its bridge measures the distance, marks the pod targeted and,
+  // after its reaction time, pursues it, all without an error.
+  On(id, iv::Target) = pod->id;
+  On(id, iv::Intent) = "Attack";
+  On(id, iv::MoveFreely) = 1;
+  for (int frame = 0; frame < 30; ++frame) ModulesFrame(ship);
+  const Value bridge = On(id, iv::Bridge);
+  EXPECT_NEAR(On(bridge, iv::DistanceToTarget).Real(),
+              std::hypot(On(id, bv::x).Real() - On(pod->id, bv::x).Real(), On(id, bv::y).Real() - On(pod->id, bv::y).Real()),
+              1e-6);
+  EXPECT_EQ(On(pod->id, iv::Targeted).Real(), 1);
+  EXPECT_LE(On(bridge, iv::SecondsUntilReact).Real(), 1e-9);
   EXPECT_EQ(Errors(reportsBefore), "");
 }
 

@@ -158,4 +158,41 @@ TEST_F(ModulesShipUseHandlesTest, TheHandleUnderAPointIsTheOneASearchByHandFinds
   EXPECT_GT(found, 0);
 }
 
+// The ship's control modules start manned: after their first step their prompts sleep and the
+// player is offered none of them; once the bridge is left its prompt is back the step after, and
+// it is the one offered at the bridge.
+TEST_F(ModulesShipUseHandlesTest, MannedControlsOfferNoPromptUntilTheyAreLeft) {
+  CInstance* ship = GeneratedShip(2, 36);
+  const Value bridge = On(ship->id, iv::Bridge);
+  ASSERT_FALSE(Destroyed(bridge));
+  PlayerAboard(ship, On(bridge, iv::Fore).Real(), On(bridge, iv::Starboard).Real() + 30);
+  Board(ship);
+  ModulesFrame(ship);
+  int controls = 0;
+  for (const Value& m : Modules(ship)) {
+    const int32_t kind = ObjectOf(m);
+    if (kind != oBridgeModule && kind != oTurretModule) continue;
+    ASSERT_TRUE(On(m, iv::Manned) > 0.5);
+    ++controls;
+    const Value handle = On(m, iv::UseHandle);
+    EXPECT_TRUE(Asleep(handle)) << "module " << m.Int();
+    EXPECT_FALSE(On(handle, iv::Interactive) > 0.5);
+    const Value got = Run(qsl_Script_NearestUsableUseHandle, {On(m, bv::x), On(m, bv::y)});
+    EXPECT_FALSE(got.Real() == handle.Real()) << "module " << m.Int();
+  }
+  EXPECT_GT(controls, 0);
+
+  On(bridge, iv::Manned) = 0;
+  ModulesFrame(ship);
+  const Value handle = On(bridge, iv::UseHandle);
+  EXPECT_FALSE(Asleep(handle));
+  EXPECT_TRUE(On(handle, iv::Interactive) > 0.5);
+  const double x = On(bridge, bv::x).Real() + 10, y = On(bridge, bv::y).Real();
+  const double best = NearestUsableByHand(x, y);
+  ASSERT_GE(best, 0);
+  const Value got = Run(qsl_Script_NearestUsableUseHandle, {x, y});
+  EXPECT_NEAR(Distance(x, y, On(got, iv::MyObject)), best, 1e-6);
+  EXPECT_EQ(got.Real(), handle.Real());
+}
+
 }  // namespace
