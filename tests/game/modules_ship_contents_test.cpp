@@ -43,8 +43,9 @@ class ModulesShipContentsTest : public ModulesShipTest {
 
 TEST_F(ModulesShipContentsTest, EveryFactionsShipListsWhatStandsAboardOnce) {
   for (int faction = 0; faction < 4; ++faction) {
-    for (int32_t seed : {3, 17}) {
-      CInstance* ship = GeneratedShip(faction, seed);
+    for (int32_t seed = 1; seed <= 6; ++seed) {
+      // Some with sentry guns, some with heat sensors.
+      CInstance* ship = GeneratedShip(faction, seed, seed % 3 == 0 ? 1 : 0, seed % 2 == 0);
       SCOPED_TRACE("faction " + std::to_string(faction) + " seed " + std::to_string(seed) + "\n" + Picture(ship));
       EXPECT_EQ(ContentsFaults(ship), "");
       EXPECT_GT(Members(ship).size(), 0u);

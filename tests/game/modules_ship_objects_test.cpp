@@ -130,4 +130,35 @@ TEST_F(ModulesShipObjectsTest, AWindowSpotsThePodInFrontOfItWithoutAnError) {
   EXPECT_EQ(Errors(reportsBefore), "");
 }
 
+// Each module's Destroy event takes what it made with it: its use prompt, a sensor's heat radius, a
+// window's vision cone; none fails.
+TEST_F(ModulesShipObjectsTest, DestroyedModulesTakeTheirPromptsAndTheirOwnThingsWithThem) {
+  CInstance* ship = GeneratedShip(3, 14, 0, true);
+  Run(qsl_Script_ActivateMyContents, {}, ship);
+  ModulesFrame(ship);
+  host_.Errors().Clear();
+  const size_t reportsBefore = Reports().size();
+  int prompts = 0, owned = 0;
+  for (const Value& m : Modules(ship)) {
+    const Value handle = On(m, iv::UseHandle);
+    const bool hadPrompt = handle.IsNumber() && !(handle == oNoone) && !Destroyed(handle);
+    Value own = oNoone;
+    if (ObjectOf(m) == oSensorModule) own = On(m, iv::MyRadius);
+    if (ObjectOf(m) == oWindowModule) own = On(m, iv::MyCone);
+    RunEvent(InstanceTable_Lookup(static_cast<int32_t>(m.Int())), 1, 0);
+    if (hadPrompt) {
+      ++prompts;
+      EXPECT_TRUE(Destroyed(handle)) << "module " << m.Int();
+      EXPECT_EQ(On(m, iv::UseHandle).Real(), oNoone);
+    }
+    if (!(own == oNoone)) {
+      ++owned;
+      EXPECT_TRUE(Destroyed(own)) << "module " << m.Int();
+    }
+  }
+  EXPECT_GT(prompts, 0);
+  EXPECT_GT(owned, 0);
+  EXPECT_EQ(Errors(reportsBefore), "");
+}
+
 }  // namespace
