@@ -15,6 +15,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "modules_ship_fixture.h"
+#include "object/instance_id_map.h"
 
 using namespace game;
 
@@ -194,6 +195,32 @@ TEST_F(ModulesShipContentsTest, TheNearestMemberOfAnObjectIsTheNearestListed) {
       EXPECT_NEAR(std::hypot(On(got, bv::x).Real() - x, On(got, bv::y).Real() - y), best, 1e-6);
     }
   }
+}
+
+// A noise a guard makes aboard shows as a ring that joins the ship's contents at the end; a lesser
+// noise right beside it shows nothing.
+TEST_F(ModulesShipContentsTest, ANoiseAboardJoinsTheListAsARing) {
+  CInstance* ship = GeneratedShip(0, 12);
+  Run(qsl_Script_ActivateMyContents, {}, ship);
+  Value guard = oNoone;
+  for (const Value& m : Members(ship))
+    if (ObjectOf(m) == oEnemy) guard = m;
+  ASSERT_FALSE(guard == oNoone);
+  CInstance* self = InstanceTable_Lookup(static_cast<int32_t>(guard.Int()));
+  const double fore = On(guard, iv::Fore).Real(), starboard = On(guard, iv::Starboard).Real();
+  const size_t before = Members(ship).size();
+  Run(qsl_Script_VisualiseSoundInsideShip, {fore, starboard, 200, ship->id, true}, self);
+  std::vector<Value> members = Members(ship);
+  ASSERT_EQ(members.size(), before + 1);
+  const Value ring = members.back();
+  EXPECT_EQ(ObjectOf(ring), oSound);
+  EXPECT_EQ(On(ring, iv::Parent).Real(), ship->id);
+  EXPECT_EQ(On(ring, iv::Fore).Real(), fore);
+  EXPECT_EQ(On(ring, iv::Starboard).Real(), starboard);
+  EXPECT_EQ(On(ring, iv::Radius).Real(), 200);
+  Run(qsl_Script_VisualiseSoundInsideShip, {fore + 10, starboard, 100, ship->id, false}, self);
+  EXPECT_EQ(Members(ship).size(), before + 1);
+  EXPECT_EQ(ContentsFaults(ship), "");
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ void ModulesShipInstanceCreate(ScriptValue* r, CInstance* self, CInstance* other
   g_ModulesShipEventType = savedType, g_ModulesShipEventSubtype = savedSubtype, g_ModulesShipEventObject = savedObject;
 }
 
-// The player's step runs the bullet's own step at once; what matters here is that it is asked.
+// A bullet's own step, which a shot runs at once, is written elsewhere: the request does nothing.
 void ModulesShipEventPerform(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 0); }
 
 // Doors: each opens or closes only when it stands in the other position.

@@ -65,9 +65,6 @@ TEST_F(ModulesShipObjectsTest, EveryModuleOfEveryFactionsShipRunsWithoutAnError)
   // The ships held the module kinds that have events of their own.
   for (int32_t kind : {oStandardModule, oBridgeModule, oThrusterModule, oTurretModule, oWindowModule, oSensorModule})
     EXPECT_GT(kinds[kind], 0) << "no module of object " << kind;
-  std::string seen;
-  for (const auto& [kind, count] : kinds) seen += std::to_string(kind) + ":" + std::to_string(count) + " ";
-  RecordProperty("ModuleKinds", seen);
 }
 
 // An enemy ship seen from inside with the player's pod flying in front of one of its windows: the
