@@ -243,4 +243,43 @@ TEST_F(ModulesShipAirlockTest, EveryAirlockOfEveryFactionsShipCyclesAndEjects) {
   }
 }
 
+// A cleared player coming aboard from the pod walks in along the airlock with its outer door open:
+// nothing happens until the inner zone is reached, then the inner door opens and the outer one
+// closes, and nothing loose by the outer door is thrown out.
+TEST_F(ModulesShipAirlockTest, AClearedPlayerWalkingInFromThePodOpensTheInnerDoorOnce) {
+  ASSERT_FALSE(airlock_ == oNoone);
+  OpenInward();
+  On(airlock_, iv::Activate) = 1;
+  Step();
+  ASSERT_TRUE(Open(iv::OuterDoor));
+  ASSERT_FALSE(Open(iv::InnerDoor));
+  ejected.clear();
+  const Value loose = Loose(0, 0, true);
+  const double angle = On(airlock_, iv::MyImageAngle).Real();
+  const bool alongFore = angle == 0 || angle == 180;
+  const InstanceSlot axis = alongFore ? iv::Fore : iv::Starboard;
+  const double outer = On(Outer(), axis).Real(), inner = On(Inner(), axis).Real();
+  const double middle = (outer + inner) / 2;
+  const double inward = inner < outer ? -1 : 1;
+  CInstance* player = PlayerAboard(ship_, On(airlock_, iv::Fore).Real(), On(airlock_, iv::Starboard).Real());
+  keycardLevel[ship_->id] = On(Inner(), iv::Security).Real();
+  int cycles = 0;
+  bool wasOpen = false;
+  for (double at = outer; (at - inner) * inward < 20; at += 4 * inward) {
+    On(player->id, axis) = at;
+    Step();
+    const bool inInnerZone = (at - middle) * inward >= 0;
+    if (Open(iv::InnerDoor) && !wasOpen) {
+      ++cycles;
+      EXPECT_TRUE(inInnerZone) << "opened at " << at << " (doors at " << outer << " and " << inner << ")";
+      EXPECT_FALSE(Open(iv::OuterDoor));
+    }
+    if (!inInnerZone) EXPECT_FALSE(Open(iv::InnerDoor)) << "at " << at;
+    wasOpen = Open(iv::InnerDoor);
+  }
+  EXPECT_EQ(cycles, 1);
+  EXPECT_TRUE(ejected.empty());
+  EXPECT_EQ(On(loose, iv::Parent).Real(), ship_->id);
+}
+
 }  // namespace
