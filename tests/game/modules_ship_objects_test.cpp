@@ -158,4 +158,42 @@ TEST_F(ModulesShipObjectsTest, DestroyedModulesTakeTheirPromptsAndTheirOwnThings
   EXPECT_EQ(Errors(reportsBefore), "");
 }
 
+// The heat sensors of an enemy ship switch their heat radius on while the pod exists, and a pod
+// their radius detects makes the ship fire at it, once, the signal then cleared; with no pod they
+// switch it off again.
+TEST_F(ModulesShipObjectsTest, HeatSensorsWatchForThePodAndReportItOnce) {
+  Global(gv::PlayerFactionIndex) = 4;
+  CInstance* ship = GeneratedShip(2, 14, 0, true);
+  std::vector<Value> sensors;
+  for (const Value& m : Modules(ship))
+    if (ObjectOf(m) == oSensorModule) sensors.push_back(m);
+  ASSERT_FALSE(sensors.empty()) << Picture(ship);
+  host_.Errors().Clear();
+  const size_t reportsBefore = Reports().size();
+  CInstance* pod = Make(oPlayerShip, 0, 0);
+  Run(qsl_Script_InitialiseVelocities, {}, pod);
+  On(pod->id, iv::Parent) = pod->id;
+  On(pod->id, iv::Name) = "Pod";
+  Global(gv::PlayerShip) = pod->id;
+  ModulesFrame(ship);
+  for (const Value& s : sensors) EXPECT_EQ(On(On(s, iv::MyRadius), iv::Enabled).Real(), 1);
+
+  const std::vector<std::string>& calls = AwaitedScriptCalls();
+  const auto fired = [&] { return std::count(calls.begin(), calls.end(), "TargetAndFireMissileAt"); };
+  const auto before = fired();
+  On(sensors[0], iv::DetectedSignal) = 1;
+  On(sensors[0], iv::DetectedObject) = pod->id;
+  ModulesFrame(ship);
+  EXPECT_EQ(fired(), before + 1);
+  EXPECT_EQ(On(sensors[0], iv::DetectedSignal).Real(), 0);
+  ModulesFrame(ship);
+  EXPECT_EQ(fired(), before + 1);
+
+  Global(gv::PlayerShip) = oNoone;
+  host_.Destroy(pod);
+  ModulesFrame(ship);
+  for (const Value& s : sensors) EXPECT_EQ(On(On(s, iv::MyRadius), iv::Enabled).Real(), 0);
+  EXPECT_EQ(Errors(reportsBefore), "");
+}
+
 }  // namespace
