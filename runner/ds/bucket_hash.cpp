@@ -72,6 +72,7 @@ void CBucketHash::IndexGrow() {
   index_ = static_cast<HashIndexSlot*>(
       MemoryManager_Alloc(sizeof(HashIndexSlot) * static_cast<std::size_t>(slots), __FILE__, __LINE__, true));
   indexMask_ = slots - 1;
+  indexShift_ = static_cast<uint32_t>(__builtin_clz(slots)) + 1;
   for (uint32_t i = 0; i < oldSlots; ++i)
     if (old[i].ref != 0) *IndexSlot(old[i].hash) = old[i];
   MemoryManager_Free(old);

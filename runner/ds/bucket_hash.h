@@ -109,16 +109,10 @@ class CBucketHash {
   static uint32_t BlockOf(uint32_t n) { return 31u - static_cast<uint32_t>(__builtin_clz(n / kFirstBlock + 1)); }
   static uint32_t BlockStart(uint32_t block) { return kFirstBlock * ((1u << block) - 1u); }
 
-  // CRC values of similar keys are related bit patterns: mixed first, so neighbouring keys do
-  // not pile into one long probe run.
-  uint32_t IndexStart(uint32_t hash) const {
-    hash ^= hash >> 16;
-    hash *= 0x85EBCA6Bu;
-    hash ^= hash >> 13;
-    hash *= 0xC2B2AE35u;
-    hash ^= hash >> 16;
-    return hash & indexMask_;
-  }
+  // CRC values of similar keys are related bit patterns: multiplied out so the top bits, which
+  // pick the slot, depend on every bit of the hash and neighbouring keys do not pile into one
+  // long probe run.
+  uint32_t IndexStart(uint32_t hash) const { return (hash * 0x9E3779B1u) >> indexShift_; }
   HashNode* TakeNode();
   void GiveNode(HashNode* node);
   void ReleaseStorage();
@@ -138,5 +132,6 @@ class CBucketHash {
   HashNode* freeNodes_ = nullptr;  // removed nodes, linked through next, taken again first
   HashIndexSlot* index_ = nullptr;
   uint32_t indexMask_ = 0;  // slots - 1; 0 while there is no index
+  uint32_t indexShift_ = 0;  // 32 - log2(slots)
   int32_t indexUsed_ = 0;   // distinct hashes held
 };

@@ -57,6 +57,14 @@ uint32_t CDS_KeyMap::HashKey(const ScriptValue* key) {
   }
 }
 
+// HashKey for the kinds keys nearly always have, without the call and the switch.
+static inline uint32_t MapKeyHash(const ScriptValue* key) {
+  const uint32_t kind = key->Kind();
+  if (kind == KIND_REAL) return CRC32_Bytes(&key->real, 8);
+  if (kind == KIND_STRING) return CRC32_String(key->str == nullptr ? nullptr : key->str->text);
+  return CDS_KeyMap::HashKey(key);
+}
+
 // The hash a lookup took, for inserting under the same key. Only strings and reals reuse it:
 // hashing another kind converts it, and a conversion that fails reports each time it runs.
 static inline uint32_t HashAgain(const ScriptValue* key, uint32_t taken) {
@@ -116,7 +124,7 @@ HashNode* CDS_KeyMap::FindNodeInOrder(const ScriptValue* key) const {
 }
 
 CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const {
-  const HashIndexSlot* slot = hash_->SlotWithHash(HashKey(key));
+  const HashIndexSlot* slot = hash_->SlotWithHash(MapKeyHash(key));
   if (slot == nullptr) return nullptr;
   auto* first = static_cast<CDS_KeyMapEntry*>(hash_->ElementAt(slot->Number()));
   if (KeysEqual(&first->key, key)) return first;
@@ -128,7 +136,7 @@ CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const {
 }
 
 bool CDS_KeyMap::Add(const ScriptValue* key, const ScriptValue* value) {
-  const uint32_t h = HashKey(key);
+  const uint32_t h = MapKeyHash(key);
   if (FindNode(key, h) != nullptr) return false;
   InsertEntry(hash_, HashAgain(key, h), key, value);
   return true;
@@ -150,7 +158,7 @@ bool CDS_KeyMap::AddPair(const char* key, double real, const char* text) {
 }
 
 void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* out) {
-  const uint32_t h = HashKey(key);
+  const uint32_t h = MapKeyHash(key);
   HashNode* n = FindNode(key, h);
   if (n != nullptr) {
     CDS_KeyMapEntry* e = EntryOf(n);
@@ -164,7 +172,7 @@ void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptVal
 }
 
 bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
-  const uint32_t h = HashKey(key);
+  const uint32_t h = MapKeyHash(key);
   HashNode* n = FindNode(key, h);
   if (n == nullptr) {
     InsertEntry(hash_, HashAgain(key, h), key, value);
@@ -175,7 +183,7 @@ bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
 }
 
 bool CDS_KeyMap::Delete(const ScriptValue* key) {
-  HashNode* n = FindNode(key, HashKey(key));
+  HashNode* n = FindNode(key, MapKeyHash(key));
   if (n == nullptr) return false;
   hash_->RemoveNode(n, HASH_OWN_MAP_ENTRY);
   return true;
