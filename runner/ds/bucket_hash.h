@@ -128,10 +128,10 @@ class CBucketHash {
   uint32_t elementSize_;
   HashNode* nodeBlocks_[kMaxBlocks] = {};
   unsigned char* elementBlocks_[kMaxBlocks] = {};
-  uint32_t taken_ = 0;           // numbers handed out so far (the next new one)
+  uint32_t taken_ = 0;             // numbers handed out so far (the next new one)
   HashNode* freeNodes_ = nullptr;  // removed nodes, linked through next, taken again first
   HashIndexSlot* index_ = nullptr;
-  uint32_t indexMask_ = 0;  // slots - 1; 0 while there is no index
+  uint32_t indexMask_ = 0;   // slots - 1; 0 while there is no index
   uint32_t indexShift_ = 0;  // 32 - log2(slots)
-  int32_t indexUsed_ = 0;   // distinct hashes held
+  int32_t indexUsed_ = 0;    // distinct hashes held
 };

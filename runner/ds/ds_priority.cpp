@@ -51,8 +51,6 @@ void ReleaseArray(ScriptValue** records, int32_t* allocated, int32_t* capacity) 
 
 }  // namespace ds_priority_local
 
-using namespace ds_priority_local;
-
 void* CDS_Priority::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
 void CDS_Priority::operator delete(void* p) { MemoryManager_Free(p); }
 
@@ -62,14 +60,14 @@ void CDS_Priority::AddSlow(const ScriptValue* value, const ScriptValue* priority
   const int32_t n = count_;
   if (n >= valueCapacity_ || n >= priorityCapacity_) {
     if (n + 16 > DS_MAX_RECORDS) return;
-    SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n + 16);
-    SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n + 16);
+    ds_priority_local::SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n + 16);
+    ds_priority_local::SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n + 16);
   }
   ScriptValue* storedPriority = priorities_ + n;
   DSRecord_Store(values_ + n, value);
   DSRecord_Store(storedPriority, priority);
   count_ = n + 1;
-  if (!Orderable(storedPriority)) Remember(storedPriority);
+  if (!ds_priority_local::Orderable(storedPriority)) Remember(storedPriority);
   if (AnyHeap()) {
     tickets_.ofPosition.push_back(-1);
     NewTicket(n);
@@ -88,11 +86,11 @@ void CDS_Priority::InvalidateHeaps() {
 }
 
 void CDS_Priority::Forget(const ScriptValue* priority) {
-  if (!unorderableStale_ && !Orderable(priority)) --unorderable_;
+  if (!unorderableStale_ && !ds_priority_local::Orderable(priority)) --unorderable_;
 }
 
 void CDS_Priority::Remember(const ScriptValue* priority) {
-  if (unorderableStale_ || Orderable(priority)) return;
+  if (unorderableStale_ || ds_priority_local::Orderable(priority)) return;
   ++unorderable_;
   if (!AnyHeap()) return;
   // The heaps cannot order it: they go, and the count stays exact.
@@ -306,10 +304,10 @@ void CDS_Priority::DeleteValue(const ScriptValue* value) {
 // of the extreme the scan settles on the lowest position holding exactly that extreme.
 // Otherwise, and while some priority is no ordinary number, the scan itself decides.
 int32_t CDS_Priority::BestIndex(int sign) {
-  if (count_ < kHeapFrom || !(g_DSPrecision >= 0)) return ScanBest(sign);
+  if (count_ < ds_priority_local::kHeapFrom || !(g_DSPrecision >= 0)) return ScanBest(sign);
   if (unorderableStale_) {
     unorderable_ = 0;
-    for (int32_t i = 0; i < count_; ++i) unorderable_ += Orderable(&priorities_[i]) ? 0 : 1;
+    for (int32_t i = 0; i < count_; ++i) unorderable_ += ds_priority_local::Orderable(&priorities_[i]) ? 0 : 1;
     unorderableStale_ = false;
   }
   if (unorderable_ > 0) return ScanBest(sign);
@@ -397,8 +395,8 @@ void CDS_Priority::DeleteMax(ScriptValue* out) {
 }
 
 void CDS_Priority::Clear() {
-  ReleaseArray(&values_, &valuesAllocated_, &valueCapacity_);
-  ReleaseArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_);
+  ds_priority_local::ReleaseArray(&values_, &valuesAllocated_, &valueCapacity_);
+  ds_priority_local::ReleaseArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_);
   count_ = 0;
   minHeap_ = PriorityHeap();
   maxHeap_ = PriorityHeap();
@@ -407,9 +405,9 @@ void CDS_Priority::Clear() {
   unorderableStale_ = false;
 }
 
-static void CopyArray(ScriptValue** dst, int32_t* dstAllocated, int32_t* dstCapacity, const ScriptValue* src,
-                      int32_t srcCapacity) {
-  SetCapacity(dst, dstAllocated, dstCapacity, srcCapacity);
+static void PriorityCopyArray(ScriptValue** dst, int32_t* dstAllocated, int32_t* dstCapacity, const ScriptValue* src,
+                              int32_t srcCapacity) {
+  ds_priority_local::SetCapacity(dst, dstAllocated, dstCapacity, srcCapacity);
   for (int32_t i = 0; i < srcCapacity; ++i) DSRecord_Store(&(*dst)[i], &src[i]);
 }
 
@@ -421,8 +419,9 @@ void CDS_Priority::CopyFrom(const CDS_Priority* other) {
   }
   InvalidateHeaps();
   count_ = other->count_;
-  CopyArray(&values_, &valuesAllocated_, &valueCapacity_, other->values_, other->valueCapacity_);
-  CopyArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_, other->priorities_, other->priorityCapacity_);
+  PriorityCopyArray(&values_, &valuesAllocated_, &valueCapacity_, other->values_, other->valueCapacity_);
+  PriorityCopyArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_, other->priorities_,
+                    other->priorityCapacity_);
 }
 
 void CDS_Priority::Swap(CDS_Priority* other) {
@@ -442,8 +441,8 @@ void CDS_Priority::Swap(CDS_Priority* other) {
 
 void CDS_Priority::ResetTo(int32_t n) {
   Clear();
-  SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n);
-  SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n);
+  ds_priority_local::SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n);
+  ds_priority_local::SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n);
   count_ = n;
   InvalidateHeaps();
 }

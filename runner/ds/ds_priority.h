@@ -110,10 +110,10 @@ class CDS_Priority {
     int32_t Size() const { return static_cast<int32_t>(slots.size()) - kLead; }
   };
   struct Tickets {
-    std::vector<int32_t> ofPosition;     // the live ticket of each position
-    std::vector<int32_t> positionOf;     // the position of each ticket; -1 once its entry is gone
-    std::vector<uint8_t> heapsHolding;   // how many heaps still hold the ticket
-    std::vector<int32_t> spare;          // tickets gone from every heap, handed out again first
+    std::vector<int32_t> ofPosition;    // the live ticket of each position
+    std::vector<int32_t> positionOf;    // the position of each ticket; -1 once its entry is gone
+    std::vector<uint8_t> heapsHolding;  // how many heaps still hold the ticket
+    std::vector<int32_t> spare;         // tickets gone from every heap, handed out again first
   };
   template <int kSign>
   static bool Before(const HeapEntry& a, const HeapEntry& b) {
