@@ -139,7 +139,10 @@ void CreateTextures(CSprite* s) {
     }
     return;
   }
-  for (const CBitmap32& b : f.Bitmaps()) {
+  const std::vector<CBitmap32>& bitmaps = f.Bitmaps();
+  // No texture reads the file any more: the bitmaps hold the frames now.
+  f.DropImage();
+  for (const CBitmap32& b : bitmaps) {
     const int slot = GR_Texture_CreateFromPixels(
         b.GetWidth(), b.GetHeight(), reinterpret_cast<const uint8_t*>(b.Data()), static_cast<uint32_t>(b.ByteSize()));
     if (slot >= 0 && s->preload) GR_Texture_Preload(slot);

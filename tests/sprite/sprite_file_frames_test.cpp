@@ -133,6 +133,24 @@ TEST_F(FileFrames, BitmapsAreDecodedWhenAskedForAndTexturesStayWhole) {
   EXPECT_EQ(Texels(t)[size_t(3) * t->Width() + 4], Tag(9, 3));
 }
 
+TEST_F(FileFrames, ChangedFramesDrawFromTheirBitmapsAndTheFileGoes) {
+  Write(Save("strip.png"), TestPng_Rgba(Tagged(4, 2), 4, 2));
+  const int index = LoadIndex("strip.png", 2);
+  ASSERT_GE(index, 0);
+  const int greyIndex = Sprite_CreateEmpty();
+  const std::vector<uint32_t> grey(4, 0xFF404040u);  // alpha 0x40 from the mean of its colour
+  Sprite_CreateFromBitmap(SpriteTable_Get(greyIndex), *BitmapLoader(grey.data(), 2, 2).GetFrame(0), false, false,
+                          false, true, 0, 0, true);
+  CSprite* s = SpriteTable_Get(index);
+  EXPECT_FALSE(s->runtime->Image().empty());
+  Sprite_SetAlphaFromSprite(s, *SpriteTable_Get(greyIndex));
+  EXPECT_TRUE(s->runtime->Image().empty());
+  CTexture* t = GR_Texture_Get(s->GetTexturePageEntry(1)->texture);
+  ASSERT_TRUE(t);
+  GR_D3D_SetTexture(0, t);
+  EXPECT_EQ(Texels(t)[size_t(1) * t->Width() + 1], (Tag(3, 1) & 0x00FFFFFFu) | 0x40000000u);
+}
+
 TEST_F(FileFrames, ADamagedFileStillFailsToLoad) {
   Bytes png = TestPng_Rgba(Tagged(16, 16), 16, 16);
   // A byte of the image data changed: its chunk's checksum no longer holds.
