@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "core/run_error.h"
 #include "graphics/colour.h"
 #include "particle/particle.h"
+#include "particle/particle_motion.h"
 #include "value/random.h"
 
 void ParticleTypes_FreeAll();
@@ -53,6 +53,7 @@ void InitParticle(CParticle* p, const CParticleType& t, int32_t type, float x, f
   p->trigAngleBits = 0;
   p->trigCos = 1;
   p->trigSin = 0;
+  p->trigDrift = 0;
   switch (t.colourMode) {
     case 3: {
       const uint32_t r = ChannelInRange(t.colours[0], t.colours[1]);
@@ -88,83 +89,42 @@ int32_t SpawnCount(int32_t n) {
   return 0;
 }
 
-// What one update needs of a type, looked up once per update rather than once per particle.
-struct UpdateType {
-  const CParticleType* type = nullptr;  // null: the type no longer exists
-  bool looked = false;
-  bool gravity = false;
-  // The gravity's share of the motion vector: amount × cos and amount × sin of its direction.
-  double gravityX = 0, gravityY = 0;
-};
-
+// What one update needs of each type, looked up once per update rather than once per particle.
+// The motion's tables are kept from update to update and worked out again only when the type's
+// values they come from change.
 class UpdateTypes {
  public:
-  void Begin() { entries_.assign(static_cast<size_t>(std::max(ParticleType_Count(), 0)), UpdateType{}); }
-  const UpdateType& Get(int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return missing_;
-    UpdateType& e = entries_[static_cast<size_t>(index)];
-    if (!e.looked) {
-      e.looked = true;
-      e.type = ParticleType_Get(index);
-      if (e.type && e.type->gravityAmount != 0) {
-        const double gd = e.type->gravityDirection * kRadians;
-        e.gravity = true;
-        e.gravityX = e.type->gravityAmount * std::cos(gd);
-        e.gravityY = e.type->gravityAmount * std::sin(gd);
-      }
+  void Begin() {
+    const size_t n = static_cast<size_t>(std::max(ParticleType_Count(), 0));
+    if (entries_.size() < n) entries_.resize(n);
+    count_ = n;
+    ++stamp_;
+  }
+  // The type's motion; its type is null when the type no longer exists.
+  const CParticleMotion& Get(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= count_) return missing_;
+    Entry& e = entries_[static_cast<size_t>(index)];
+    if (e.stamp != stamp_) {
+      e.stamp = stamp_;
+      const CParticleType* t = ParticleType_Get(index);
+      if (!t)
+        e.motion.type = nullptr;
+      else if (!ParticleMotion_Matches(e.motion, *t))
+        ParticleMotion_Prepare(&e.motion, *t);
     }
-    return e;
+    return e.motion;
   }
 
  private:
-  std::vector<UpdateType> entries_;
-  UpdateType missing_;
+  struct Entry {
+    uint64_t stamp = 0;
+    CParticleMotion motion;
+  };
+  std::vector<Entry> entries_;
+  size_t count_ = 0;
+  uint64_t stamp_ = 0;
+  CParticleMotion missing_;
 };
-
-// The cosine and sine of angle degrees, reusing the particle's last pair when the angle is the
-// same bit for bit (so the values are exactly those a fresh evaluation gives).
-inline void ParticleTrig(CParticle* p, float angle, double* c, double* s) {
-  uint32_t bits;
-  std::memcpy(&bits, &angle, sizeof bits);
-  if (bits != p->trigAngleBits) {
-    const double r = angle * kRadians;
-    p->trigAngleBits = bits;
-    p->trigCos = std::cos(r);
-    p->trigSin = std::sin(r);
-  }
-  *c = p->trigCos;
-  *s = p->trigSin;
-}
-
-void Motion(CParticle* p, const UpdateType& u) {
-  const CParticleType& t = *u.type;
-  p->xprevious = p->x;
-  p->yprevious = p->y;
-  p->speed = std::max(0.0f, p->speed + t.speedIncrement);
-  p->direction += t.directionIncrement;
-  p->orientation += t.orientationIncrement;
-  if (u.gravity) {
-    double c, s;
-    ParticleTrig(p, p->direction, &c, &s);
-    const double vx = p->speed * c + u.gravityX;
-    const double vy = -p->speed * s - u.gravityY;
-    if (vx == 0 && vy == 0) {
-      p->speed = 0;
-    } else {
-      p->speed = static_cast<float>(std::sqrt(vx * vx + vy * vy));
-      p->direction = Particle_VectorToDirection(vx, vy);
-    }
-  }
-  float d = p->direction, s = p->speed;
-  if (t.directionWiggle != 0)
-    d += t.directionWiggle * Particle_Wave(static_cast<float>((p->age + 3 * p->phase) % 24) / 6.0f);
-  if (t.speedWiggle != 0) s += t.speedWiggle * Particle_Wave(static_cast<float>((p->age + 4 * p->phase) % 20) / 5.0f);
-  if (s == 0) return;
-  double c, sn;
-  ParticleTrig(p, d, &c, &sn);
-  p->x += static_cast<float>(c * s);
-  p->y -= static_cast<float>(sn * s);
-}
 
 // Colour_Merge, with the rounding done inline: for amounts in [0, 1] every channel mix lies in
 // [0, 255], where adding and taking away 2^52 rounds to the nearest integer (ties to even) as
@@ -198,6 +158,30 @@ void Appearance(CParticle* p, const CParticleType& t) {
   const float c = p->life < 1 ? 1.0f : 2.0f * static_cast<float>(p->age) / static_cast<float>(p->life);
   p->alpha = c < 1 ? (1 - c) * t.alpha[0] + c * t.alpha[1] : (2 - c) * t.alpha[1] + (c - 1) * t.alpha[2];
 }
+
+// Particles waiting to move and change, a block at a time so that their steps overlap. They are
+// held by index: spawns may move the array before the block is full.
+class MotionQueue {
+ public:
+  void Add(CParticleSystem* ps, size_t index, const CParticleMotion* motion) {
+    index_[n_] = index;
+    motion_[n_] = motion;
+    if (++n_ == kParticleMotionBlock) Flush(ps);
+  }
+  void Flush(CParticleSystem* ps) {
+    CParticle* particles[kParticleMotionBlock];
+    CParticle* v = ps->particles.data();
+    for (size_t i = 0; i < n_; ++i) particles[i] = &v[index_[i]];
+    ParticleMotion_MoveBlock(particles, motion_, n_);
+    for (size_t i = 0; i < n_; ++i) Appearance(particles[i], *motion_[i]->type);
+    n_ = 0;
+  }
+
+ private:
+  size_t index_[kParticleMotionBlock];
+  const CParticleMotion* motion_[kParticleMotionBlock];
+  size_t n_ = 0;
+};
 
 void ResetSystem(CParticleSystem* ps) {
   const uint64_t serial = ps->serial;
@@ -342,35 +326,41 @@ void ParticleSystem_Update(int32_t index) {
     budget -= n;
     ParticleSystem_CreateParticles(index, x, y, type, n);
   };
-  for (size_t i = 0; i < born; ++i) {
-    CParticle& p = ps->particles[i];
-    ++p.age;
-    const CParticleType* t = types.Get(p.type).type;
-    if (p.age >= p.life) {
-      p.alive = false;
-      if (t && t->deathNumber != 0) spawn(p.x, p.y, t->deathNumber, t->deathType);
-      continue;
-    }
-    if (!t || t->stepNumber == 0) continue;
-    if (t->stepType == p.type) {
-      RunError_Report("Error: a particle cannot spawn another of the same type", false);
-      continue;
-    }
-    spawn(p.x, p.y, t->stepNumber, t->stepType);
-  }
-  // The dead go (the living keep their order) in the same pass that moves and ages the rest.
-  CParticle* v = ps->particles.data();
-  const size_t n = ps->particles.size();
+  // One pass: a particle ages, dies or spawns, and the living move down over the dead (keeping
+  // their order) and join the queue of those that move and change, a block at a time. Moving
+  // draws no random numbers, so doing it here rather than after all the spawns changes nothing.
+  MotionQueue queue;
   size_t kept = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (!v[i].alive) continue;
+  for (size_t i = 0; i < born; ++i) {
+    CParticle* p = &ps->particles[i];
+    ++p->age;
+    const CParticleMotion& u = types.Get(p->type);
+    const CParticleType* t = u.type;
+    if (p->age >= p->life) {
+      if (t && t->deathNumber != 0) spawn(p->x, p->y, t->deathNumber, t->deathType);
+      continue;
+    }
+    if (t && t->stepNumber != 0) {
+      if (t->stepType == p->type)
+        RunError_Report("Error: a particle cannot spawn another of the same type", false);
+      else
+        spawn(p->x, p->y, t->stepNumber, t->stepType);
+    }
+    CParticle* v = ps->particles.data();  // spawns may have moved the array
     if (kept != i) v[kept] = v[i];
-    CParticle& p = v[kept++];
-    const UpdateType& u = types.Get(p.type);
-    if (!u.type) continue;
-    Motion(&p, u);
-    Appearance(&p, *u.type);
+    if (t) queue.Add(ps, kept, &u);
+    ++kept;
   }
+  // Those born in this update's spawns move and change too (they age from the next one).
+  const size_t n = ps->particles.size();
+  for (size_t i = born; i < n; ++i) {
+    CParticle* v = ps->particles.data();
+    if (kept != i) v[kept] = v[i];
+    const CParticleMotion& u = types.Get(v[kept].type);
+    if (u.type) queue.Add(ps, kept, &u);
+    ++kept;
+  }
+  queue.Flush(ps);
   ps->particles.resize(kept);
   for (size_t e = 0; e < ps->emitters.size(); ++e) {
     const CParticleEmitter& em = ps->emitters[e];

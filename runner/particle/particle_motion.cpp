@@ -1,0 +1,407 @@
+// Moving particles. The plain step evaluates the cosine and sine of every angle it moves along
+// and the arc tangent of every vector gravity leaves, which costs most of an update. The quick
+// step carries each particle's cosine and sine from step to step instead:
+//  - a direction that changes by the type's increment rotates them by a rotation worked out once
+//    per type, corrected by the tiny amount the float sum of direction and increment rounds off;
+//  - gravity adds its vector; the new speed is the length, the new direction an arc tangent by a
+//    short polynomial, and the cosine and sine of the rounded new direction come from the vector
+//    itself, turned by the tiny difference between the direction and its rounding;
+//  - a direction wiggle is one of 24 rotations worked out once per type.
+// The carried values differ from freshly evaluated ones by less than kTrigError (the error
+// analysis is beside each constant). Every double the step rounds to a float is checked: when
+// all doubles within the error bound of it round to the same float, the plain step would have
+// rounded to that float too; otherwise the particle takes the plain step. So the stored floats
+// are exactly those of the plain step.
+#include "particle/particle_motion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace particle_motion_local {
+
+constexpr double kRadians = 0.017453292519943295;
+constexpr double kDegrees = 57.295779513082323;  // 1 / kRadians, to within an ulp
+constexpr double kPi = 3.141592653589793, kHalfPi = 1.5707963267948966, kQuarterPi = 0.7853981633974483;
+constexpr double kTanEighthPi = 0.41421356237309503;
+
+// Carried cosines and sines are used only while the angle is below this many degrees in size:
+// the plain step's rounding of angle × radians then moves its values by less than 2^-42.8.
+constexpr float kQuickAngleLimit = 65536.0f;
+// The error one quick rotation adds to the carried pair (its table value, the rotation by the
+// rounding and the rotation itself, each a few ulps: under 2e-15 in all).
+constexpr double kDriftUnit = 0x1p-48;
+// A pair derived from a gravity vector is within 2e-14 of the true values (polynomial 1e-14,
+// roundings of the angle and of its degrees): 16 units.
+constexpr uint16_t kGravityDrift = 16;
+// Past this the pair is evaluated afresh: 256 units are 2^-40.
+constexpr uint16_t kMostDrift = 240;
+// Bound on |carried − fresh| for either value: 2^-40 of drift plus 2^-42.8 of the plain
+// step's own rounding of the angle, plus its library's ulp, rounded up.
+constexpr double kTrigError = 0x1p-39;
+
+inline uint32_t FloatBits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// Whether every double within e of v rounds to the same float as v (and v is an ordinary number).
+inline bool RoundsSurely(double v, double e) {
+  return std::fabs(v) < 1e30 && FloatBits(static_cast<float>(v - e)) == FloatBits(static_cast<float>(v + e));
+}
+
+// The arc tangent of t for |t| ≤ tan(π/8): t × P(t²), P fitted to within 1e-14.
+inline double AtanSmall(double t) {
+  const double z = t * t;
+  double p = 0.030662440370424447;
+  p = p * z - 0.05874505621307831;
+  p = p * z + 0.07563703551915192;
+  p = p * z - 0.09078392072943424;
+  p = p * z + 0.11110385046148014;
+  p = p * z - 0.14285690423839287;
+  p = p * z + 0.19999999604891977;
+  p = p * z - 0.33333333330803444;
+  p = p * z + 0.9999999999999732;
+  return t * p;
+}
+
+// The angle of (x, y) in radians, within 2e-14 of atan2 (y, x); (x, y) must not be (0, 0).
+inline double Atan2Quick(double y, double x) {
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  const double hi = std::max(ax, ay), lo = std::min(ax, ay);
+  // Above tan(π/8) the angle is π/4 plus the arc tangent of a ratio that is again small.
+  const bool upper = lo > kTanEighthPi * hi;
+  double a = upper ? kQuarterPi + AtanSmall((lo - hi) / (lo + hi)) : AtanSmall(lo / hi);
+  if (ay > ax) a = kHalfPi - a;
+  if (x < 0) a = kPi - a;
+  return y < 0 ? -a : a;
+}
+
+// The fresh cosine and sine of a in degrees, as the plain step evaluates them.
+inline void FreshTrig(float a, double* c, double* s) {
+  const double r = a * kRadians;
+  *c = std::cos(r);
+  *s = std::sin(r);
+}
+
+// Turns (c, s) by the angle whose cosine and sine are (tc, ts) and then by the small angle d
+// (radians, below 1e-4: the terms left out are below 1e-18).
+inline void Turn(double* c, double* s, double tc, double ts, double d) {
+  const double dc = 1 - 0.5 * d * d, ds = d - d * d * d * (1.0 / 6);
+  const double rc = tc * dc - ts * ds, rs = ts * dc + tc * ds;
+  const double nc = *c * rc - *s * rs, ns = *s * rc + *c * rs;
+  *c = nc;
+  *s = ns;
+}
+
+uint64_t g_PlainSteps = 0;
+
+// The step with every cosine and sine evaluated afresh. The pair of the stored direction is kept
+// when the step evaluated it (and is then fresh).
+void MovePlain(CParticle* p, const CParticleMotion& m) {
+  const CParticleType& t = *m.type;
+  p->xprevious = p->x;
+  p->yprevious = p->y;
+  p->speed = std::max(0.0f, p->speed + t.speedIncrement);
+  p->direction += t.directionIncrement;
+  p->orientation += t.orientationIncrement;
+  if (m.gravity) {
+    double c, s;
+    FreshTrig(p->direction, &c, &s);
+    const double vx = p->speed * c + m.gravityX;
+    const double vy = -p->speed * s - m.gravityY;
+    if (vx == 0 && vy == 0) {
+      p->speed = 0;
+    } else {
+      p->speed = static_cast<float>(std::sqrt(vx * vx + vy * vy));
+      p->direction = Particle_VectorToDirection(vx, vy);
+    }
+  }
+  float d = p->direction, s = p->speed;
+  if (m.directionWiggle) d += m.directionWiggleAt[(p->age + 3 * p->phase) % kParticleDirectionWiggles];
+  if (m.speedWiggle) s += m.speedWiggleAt[(p->age + 4 * p->phase) % kParticleSpeedWiggles];
+  if (s == 0) return;
+  double c, sn;
+  FreshTrig(d, &c, &sn);
+  if (FloatBits(d) == FloatBits(p->direction)) {
+    p->trigAngleBits = FloatBits(d);
+    p->trigCos = c;
+    p->trigSin = sn;
+    p->trigDrift = 0;
+  }
+  p->x += static_cast<float>(c * s);
+  p->y -= static_cast<float>(sn * s);
+}
+
+// A particle's quick step between its phases. The first phase turns the carried pair and forms
+// the gravity vector; the second (a tight loop over a block, whose iterations overlap) takes the
+// vectors' lengths and angles; the third rounds, checks and moves.
+struct Pending {
+  CParticle* p;
+  const CParticleMotion* m;
+  bool quick;  // false: the plain step takes over
+  bool pulled;  // gravity applies
+  uint16_t drift;
+  uint8_t slot;  // where its gravity vector is in the block's vectors
+  float dir, speed;
+  double c, s;
+};
+
+// The block's gravity vectors (one spare for pairing), their lengths, the lengths' inverses and
+// their angles in degrees.
+struct Vectors {
+  double vx[kParticleMotionBlock + 1], vy[kParticleMotionBlock + 1];
+  double len[kParticleMotionBlock + 1], inv[kParticleMotionBlock + 1], degrees[kParticleMotionBlock + 1];
+};
+
+// First phase: the speed and direction increments and the gravity vector, which goes into the
+// next free slot of the block's vectors.
+inline void Begin(Pending* q, Vectors* v, size_t* slots) {
+  const CParticle* p = q->p;
+  const CParticleMotion& m = *q->m;
+  const CParticleType& t = *m.type;
+  float dir = p->direction;
+  q->quick = false;
+  q->pulled = m.gravity;
+  if (!(std::fabs(dir) < kQuickAngleLimit)) return;
+  double c, s;
+  uint16_t drift;
+  if (FloatBits(dir) == p->trigAngleBits && p->trigDrift <= kMostDrift) {
+    c = p->trigCos;
+    s = p->trigSin;
+    drift = p->trigDrift;
+  } else {
+    FreshTrig(dir, &c, &s);
+    drift = 0;
+  }
+  const float speed = std::max(0.0f, p->speed + t.speedIncrement);
+  if (m.turns) {
+    const float turned = dir + t.directionIncrement;
+    if (FloatBits(turned) != FloatBits(dir)) {
+      if (!m.turnsQuickly || !(std::fabs(turned) < kQuickAngleLimit)) return;
+      // The float sum rounds the turn: (turned − dir) − increment is exact in doubles.
+      const double rounding = (static_cast<double>(turned) - dir - t.directionIncrement) * kRadians;
+      Turn(&c, &s, m.turnCos, m.turnSin, rounding);
+      ++drift;
+    }
+    dir = turned;
+  }
+  if (m.gravity) {
+    q->slot = static_cast<uint8_t>(*slots);
+    v->vx[*slots] = speed * c + m.gravityX;
+    v->vy[*slots] = -speed * s - m.gravityY;
+    ++*slots;
+  }
+  q->quick = true;
+  q->drift = drift;
+  q->dir = dir;
+  q->speed = speed;
+  q->c = c;
+  q->s = s;
+}
+
+// Second phase, for the block's gravity vectors: no branches, so that the iterations overlap
+// (and, with SSE2, two at a time). A zero vector gives a length of 0, which the third phase
+// sends to the plain step.
+#if defined(__SSE2__)
+void Measure(Vectors* v, size_t n) {
+  if (n % 2) {
+    v->vx[n] = 1;
+    v->vy[n] = 0;
+  }
+  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), sign = _mm_set1_pd(-0.0);
+  const __m128d tanEighth = _mm_set1_pd(kTanEighthPi), quarter = _mm_set1_pd(kQuarterPi);
+  const __m128d halfPi = _mm_set1_pd(kHalfPi), pi = _mm_set1_pd(kPi), degrees = _mm_set1_pd(kDegrees);
+  auto select = [](__m128d mask, __m128d yes, __m128d no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  };
+  for (size_t i = 0; i < n; i += 2) {
+    const __m128d vx = _mm_loadu_pd(&v->vx[i]), vy = _mm_loadu_pd(&v->vy[i]);
+    const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vx, vx), _mm_mul_pd(vy, vy)));
+    _mm_storeu_pd(&v->len[i], len);
+    _mm_storeu_pd(&v->inv[i], _mm_div_pd(one, select(_mm_cmpgt_pd(len, zero), len, one)));
+    // The angle of (vx, −vy), as Atan2Quick takes it.
+    const __m128d x = vx, y = _mm_xor_pd(vy, sign);
+    const __m128d ax = _mm_andnot_pd(sign, x), ay = _mm_andnot_pd(sign, y);
+    const __m128d hi = _mm_max_pd(ax, ay), lo = _mm_min_pd(ax, ay);
+    const __m128d upper = _mm_cmpgt_pd(lo, _mm_mul_pd(tanEighth, hi));
+    const __m128d num = select(upper, _mm_sub_pd(lo, hi), lo), den = select(upper, _mm_add_pd(lo, hi), hi);
+    const __m128d t = _mm_div_pd(num, select(_mm_cmpgt_pd(den, zero), den, one));
+    const __m128d z = _mm_mul_pd(t, t);
+    __m128d p = _mm_set1_pd(0.030662440370424447);
+    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(-0.05874505621307831));
+    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(0.07563703551915192));
+    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(-0.09078392072943424));
+    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(0.11110385046148014));
+    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(-0.14285690423839287));
+    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(0.19999999604891977));
+    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(-0.33333333330803444));
+    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(0.9999999999999732));
+    __m128d a = _mm_add_pd(_mm_mul_pd(t, p), _mm_and_pd(upper, quarter));
+    a = select(_mm_cmpgt_pd(ay, ax), _mm_sub_pd(halfPi, a), a);
+    a = select(_mm_cmplt_pd(x, zero), _mm_sub_pd(pi, a), a);
+    a = select(_mm_cmplt_pd(y, zero), _mm_xor_pd(a, sign), a);
+    _mm_storeu_pd(&v->degrees[i], _mm_mul_pd(a, degrees));
+  }
+}
+#else
+void Measure(Vectors* v, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const double vx = v->vx[i], vy = v->vy[i];
+    const double len = std::sqrt(vx * vx + vy * vy);
+    v->len[i] = len;
+    v->inv[i] = 1 / (len > 0 ? len : 1);
+    v->degrees[i] = len > 0 ? Atan2Quick(-vy, vx) * kDegrees : 0;
+  }
+}
+#endif
+
+// Third phase: gravity's rounding, the wiggles and the move; false when a check fails.
+inline bool Finish(const Pending& q, const Vectors& v) {
+  CParticle* p = q.p;
+  const CParticleMotion& m = *q.m;
+  float dir = q.dir, speed = q.speed;
+  double c = q.c, s = q.s;
+  uint16_t drift = q.drift;
+  if (q.pulled) {
+    // How far the plain step's vector can be from this one.
+    const double ev = speed * kTrigError + 0x1p-50 * (speed + std::fabs(m.gravityX) + std::fabs(m.gravityY));
+    const size_t i = q.slot;
+    const double len = v.len[i];
+    // Near the zero vector the plain step decides whether the speed drops to 0.
+    if (!(len > 64 * ev)) return false;
+    if (!RoundsSurely(len, 1.5 * ev + 0x1p-50 * len)) return false;
+    // The direction in degrees: the plain step's is within ea of it (the vectors' angles differ
+    // by at most 1.5 ev / len, the arc tangents by 2e-14, and the degrees round by 2^-43).
+    const double degrees = v.degrees[i];
+    const double ea = (1.5 * ev / len + 0x1p-45) * kDegrees + 0x1p-42;
+    // At 0 the plain step may wrap to 360 or keep the sign of a zero: leave that to it.
+    if (!(std::fabs(degrees) > 2 * ea)) return false;
+    const double wrapped = degrees < 0 ? degrees + 360 : degrees;
+    if (!RoundsSurely(wrapped, ea + 0x1p-43)) return false;
+    const float newDir = static_cast<float>(wrapped);
+    // The vector's own cosine and sine, turned by the rounding of the direction to a float.
+    const double u = v.vx[i] * v.inv[i], w = -v.vy[i] * v.inv[i];
+    const double r = (static_cast<double>(newDir) - wrapped) * kRadians;
+    const double half = 0.5 * r * r;
+    c = u - w * r - u * half;
+    s = w + u * r - w * half;
+    drift = kGravityDrift;
+    speed = static_cast<float>(len);
+    dir = newDir;
+  }
+  // The wiggled direction and speed, with the wiggled pair.
+  double mc = c, ms = s;
+  bool exact = drift == 0;
+  if (m.directionWiggle) {
+    if (!m.wigglesQuickly) return false;
+    const int k = (p->age + 3 * p->phase) % kParticleDirectionWiggles;
+    const float wiggled = dir + m.directionWiggleAt[k];
+    if (FloatBits(wiggled) != FloatBits(dir)) {
+      if (!(std::fabs(wiggled) < kQuickAngleLimit)) return false;
+      const double rounding = (static_cast<double>(wiggled) - dir - m.directionWiggleAt[k]) * kRadians;
+      Turn(&mc, &ms, m.wiggleCos[k], m.wiggleSin[k], rounding);
+      exact = false;
+    }
+  }
+  float sp = speed;
+  if (m.speedWiggle) sp += m.speedWiggleAt[(p->age + 4 * p->phase) % kParticleSpeedWiggles];
+  float x = p->x, y = p->y;
+  if (sp != 0) {
+    const double dx = mc * sp, dy = ms * sp;
+    if (!exact) {
+      const double ep = std::fabs(sp) * (kTrigError + kDriftUnit) + 0x1p-51 * (std::fabs(dx) + std::fabs(dy));
+      if (!RoundsSurely(dx, ep) || !RoundsSurely(dy, ep)) return false;
+    }
+    x += static_cast<float>(dx);
+    y -= static_cast<float>(dy);
+  }
+  p->xprevious = p->x;
+  p->yprevious = p->y;
+  p->x = x;
+  p->y = y;
+  p->speed = speed;
+  p->direction = dir;
+  p->orientation += m.type->orientationIncrement;
+  p->trigAngleBits = FloatBits(dir);
+  p->trigCos = c;
+  p->trigSin = s;
+  p->trigDrift = drift;
+  return true;
+}
+
+}  // namespace particle_motion_local
+
+
+void ParticleMotion_Prepare(CParticleMotion* m, const CParticleType& t) {
+  *m = CParticleMotion{};
+  m->type = &t;
+  m->gravityAmount = t.gravityAmount;
+  m->gravityDirection = t.gravityDirection;
+  m->directionIncrement = t.directionIncrement;
+  m->directionWiggleAmount = t.directionWiggle;
+  m->speedWiggleAmount = t.speedWiggle;
+  if (t.gravityAmount != 0) {
+    const double gd = t.gravityDirection * particle_motion_local::kRadians;
+    m->gravity = true;
+    m->gravityX = t.gravityAmount * std::cos(gd);
+    m->gravityY = t.gravityAmount * std::sin(gd);
+  }
+  m->turns = t.directionIncrement != 0;
+  // Rotations by more than a turn a step would add more error than the bound allows.
+  m->turnsQuickly = std::fabs(t.directionIncrement) <= 360;
+  particle_motion_local::FreshTrig(t.directionIncrement, &m->turnCos, &m->turnSin);
+  m->directionWiggle = t.directionWiggle != 0;
+  m->wigglesQuickly = std::fabs(t.directionWiggle) <= 360;
+  if (m->directionWiggle) {
+    for (int k = 0; k < kParticleDirectionWiggles; ++k) {
+      m->directionWiggleAt[k] = t.directionWiggle * Particle_Wave(static_cast<float>(k) / 6.0f);
+      particle_motion_local::FreshTrig(m->directionWiggleAt[k], &m->wiggleCos[k], &m->wiggleSin[k]);
+    }
+  }
+  m->speedWiggle = t.speedWiggle != 0;
+  if (m->speedWiggle)
+    for (int k = 0; k < kParticleSpeedWiggles; ++k)
+      m->speedWiggleAt[k] = t.speedWiggle * Particle_Wave(static_cast<float>(k) / 5.0f);
+}
+
+bool ParticleMotion_Matches(const CParticleMotion& m, const CParticleType& t) {
+  return m.type == &t && particle_motion_local::FloatBits(m.gravityAmount) == particle_motion_local::FloatBits(t.gravityAmount) &&
+         particle_motion_local::FloatBits(m.gravityDirection) == particle_motion_local::FloatBits(t.gravityDirection) &&
+         particle_motion_local::FloatBits(m.directionIncrement) == particle_motion_local::FloatBits(t.directionIncrement) &&
+         particle_motion_local::FloatBits(m.directionWiggleAmount) == particle_motion_local::FloatBits(t.directionWiggle) &&
+         particle_motion_local::FloatBits(m.speedWiggleAmount) == particle_motion_local::FloatBits(t.speedWiggle);
+}
+
+void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion* const* motions, size_t n) {
+  namespace local = particle_motion_local;
+  local::Pending pending[kParticleMotionBlock];
+  local::Vectors vectors;
+  n = std::min(n, static_cast<size_t>(kParticleMotionBlock));
+  size_t slots = 0;
+  for (size_t i = 0; i < n; ++i) {
+    pending[i].p = particles[i];
+    pending[i].m = motions[i];
+    local::Begin(&pending[i], &vectors, &slots);
+  }
+  if (slots) local::Measure(&vectors, slots);
+  for (size_t i = 0; i < n; ++i) {
+    if (pending[i].quick && local::Finish(pending[i], vectors)) continue;
+    ++local::g_PlainSteps;
+    local::MovePlain(particles[i], *motions[i]);
+  }
+}
+
+void ParticleMotion_Move(CParticle* p, const CParticleMotion& m) {
+  const CParticleMotion* mp = &m;
+  ParticleMotion_MoveBlock(&p, &mp, 1);
+}
+
+void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m) { particle_motion_local::MovePlain(p, m); }
+
+uint64_t ParticleMotion_PlainSteps() { return particle_motion_local::g_PlainSteps; }
+void ParticleMotion_ResetPlainSteps() { particle_motion_local::g_PlainSteps = 0; }
