@@ -138,29 +138,36 @@ void MovePlain(CParticle* p, const CParticleMotion& m) {
 }
 
 // A particle's quick step between its phases. The first phase turns the carried pair and forms
-// the gravity vector; the second (a tight loop over a block, whose iterations overlap) takes the
-// vectors' lengths and angles; the third rounds, checks and moves.
+// the gravity vector; the second takes the block's gravity vectors together (two at a time with
+// SSE2, and without branches, so that their long chains of arithmetic overlap): their lengths,
+// angles and rounding checks; the third wiggles, checks and moves.
 struct Pending {
   CParticle* p;
   const CParticleMotion* m;
-  bool quick;  // false: the plain step takes over
+  bool quick;   // false: the plain step takes over
   bool pulled;  // gravity applies
+  uint8_t slot;  // where its gravity vector is in the block's pulls
   uint16_t drift;
-  uint8_t slot;  // where its gravity vector is in the block's vectors
   float dir, speed;
   double c, s;
 };
 
-// The block's gravity vectors (one spare for pairing), their lengths, the lengths' inverses and
-// their angles in degrees.
-struct Vectors {
-  double vx[kParticleMotionBlock + 1], vy[kParticleMotionBlock + 1];
-  double len[kParticleMotionBlock + 1], inv[kParticleMotionBlock + 1], degrees[kParticleMotionBlock + 1];
+// The block's gravity vectors with their error bounds (one spare slot for pairing), and what the
+// second phase makes of them: whether the checks passed, the new speed and direction, and the
+// cosine and sine of that direction.
+struct Pulls {
+  double vx[kParticleMotionBlock + 1], vy[kParticleMotionBlock + 1], ev[kParticleMotionBlock + 1];
+  double c[kParticleMotionBlock + 1], s[kParticleMotionBlock + 1];
+  float speed[kParticleMotionBlock + 1], dir[kParticleMotionBlock + 1];
+  bool ok[kParticleMotionBlock + 1];
 };
 
+// The error bounds of the second phase (each explained where the scalar form uses it).
+constexpr double kLengthError = 0x1p-50, kAngleError = 0x1p-45, kDegreesError = 0x1p-42, kWrapError = 0x1p-43;
+
 // First phase: the speed and direction increments and the gravity vector, which goes into the
-// next free slot of the block's vectors.
-inline void Begin(Pending* q, Vectors* v, size_t* slots) {
+// next free slot of the block's pulls.
+[[gnu::always_inline]] inline void Begin(Pending* q, Pulls* pulls, size_t* slots) {
   const CParticle* p = q->p;
   const CParticleMotion& m = *q->m;
   const CParticleType& t = *m.type;
@@ -191,10 +198,14 @@ inline void Begin(Pending* q, Vectors* v, size_t* slots) {
     dir = turned;
   }
   if (m.gravity) {
-    q->slot = static_cast<uint8_t>(*slots);
-    v->vx[*slots] = speed * c + m.gravityX;
-    v->vy[*slots] = -speed * s - m.gravityY;
-    ++*slots;
+    const size_t k = *slots;
+    q->slot = static_cast<uint8_t>(k);
+    pulls->vx[k] = speed * c + m.gravityX;
+    pulls->vy[k] = -speed * s - m.gravityY;
+    // How far the plain step's vector can be from this one: the carried pair's error times the
+    // speed, and the roundings of the products and sums.
+    pulls->ev[k] = speed * (kTrigError + 0x1p-50) + m.gravityRounding;
+    *slots = k + 1;
   }
   q->quick = true;
   q->drift = drift;
@@ -204,27 +215,35 @@ inline void Begin(Pending* q, Vectors* v, size_t* slots) {
   q->s = s;
 }
 
-// Second phase, for the block's gravity vectors: no branches, so that the iterations overlap
-// (and, with SSE2, two at a time). A zero vector gives a length of 0, which the third phase
-// sends to the plain step.
+// Second phase, for each gravity vector (vx, vy) within ev of the plain step's: the length is the
+// new speed and the angle of (vx, −vy) the new direction, when their roundings to floats are sure.
 #if defined(__SSE2__)
-void Measure(Vectors* v, size_t n) {
+void Measure(Pulls* v, size_t n) {
   if (n % 2) {
     v->vx[n] = 1;
     v->vy[n] = 0;
+    v->ev[n] = 0;
   }
   const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), sign = _mm_set1_pd(-0.0);
   const __m128d tanEighth = _mm_set1_pd(kTanEighthPi), quarter = _mm_set1_pd(kQuarterPi);
-  const __m128d halfPi = _mm_set1_pd(kHalfPi), pi = _mm_set1_pd(kPi), degrees = _mm_set1_pd(kDegrees);
+  const __m128d halfPi = _mm_set1_pd(kHalfPi), pi = _mm_set1_pd(kPi), toDegrees = _mm_set1_pd(kDegrees);
   auto select = [](__m128d mask, __m128d yes, __m128d no) {
     return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
   };
+  // Whether a − e and a + e round to the same floats, lane by lane (as bits 0 and 1).
+  auto sure = [](__m128d a, __m128d e) {
+    const __m128i lo = _mm_castps_si128(_mm_cvtpd_ps(_mm_sub_pd(a, e)));
+    const __m128i hi = _mm_castps_si128(_mm_cvtpd_ps(_mm_add_pd(a, e)));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, hi))) & 3;
+  };
   for (size_t i = 0; i < n; i += 2) {
-    const __m128d vx = _mm_loadu_pd(&v->vx[i]), vy = _mm_loadu_pd(&v->vy[i]);
+    const __m128d vx = _mm_loadu_pd(&v->vx[i]), vy = _mm_loadu_pd(&v->vy[i]), ev = _mm_loadu_pd(&v->ev[i]);
     const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vx, vx), _mm_mul_pd(vy, vy)));
-    _mm_storeu_pd(&v->len[i], len);
-    _mm_storeu_pd(&v->inv[i], _mm_div_pd(one, select(_mm_cmpgt_pd(len, zero), len, one)));
-    // The angle of (vx, −vy), as Atan2Quick takes it.
+    const __m128d inv = _mm_div_pd(one, select(_mm_cmpgt_pd(len, zero), len, one));
+    int ok = _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(len, _mm_mul_pd(_mm_set1_pd(64), ev)),
+                                        _mm_cmplt_pd(len, _mm_set1_pd(1e30))));
+    ok &= sure(len, _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.5), ev), _mm_mul_pd(_mm_set1_pd(kLengthError), len)));
+    // The angle of (vx, −vy) as Atan2Quick takes it.
     const __m128d x = vx, y = _mm_xor_pd(vy, sign);
     const __m128d ax = _mm_andnot_pd(sign, x), ay = _mm_andnot_pd(sign, y);
     const __m128d hi = _mm_max_pd(ax, ay), lo = _mm_min_pd(ax, ay);
@@ -232,67 +251,105 @@ void Measure(Vectors* v, size_t n) {
     const __m128d num = select(upper, _mm_sub_pd(lo, hi), lo), den = select(upper, _mm_add_pd(lo, hi), hi);
     const __m128d t = _mm_div_pd(num, select(_mm_cmpgt_pd(den, zero), den, one));
     const __m128d z = _mm_mul_pd(t, t);
-    __m128d p = _mm_set1_pd(0.030662440370424447);
-    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(-0.05874505621307831));
-    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(0.07563703551915192));
-    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(-0.09078392072943424));
-    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(0.11110385046148014));
-    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(-0.14285690423839287));
-    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(0.19999999604891977));
-    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(-0.33333333330803444));
-    p = _mm_add_pd(_mm_mul_pd(p, z), _mm_set1_pd(0.9999999999999732));
+    // The polynomial of AtanSmall by pairs of terms (Estrin), a shorter chain than Horner's.
+    const __m128d z2 = _mm_mul_pd(z, z), z4 = _mm_mul_pd(z2, z2), z8 = _mm_mul_pd(z4, z4);
+    auto pair = [&z](double lo, double hi) { return _mm_add_pd(_mm_set1_pd(lo), _mm_mul_pd(_mm_set1_pd(hi), z)); };
+    const __m128d p01 = pair(0.9999999999999732, -0.33333333330803444);
+    const __m128d p23 = pair(0.19999999604891977, -0.14285690423839287);
+    const __m128d p45 = pair(0.11110385046148014, -0.09078392072943424);
+    const __m128d p67 = pair(0.07563703551915192, -0.05874505621307831);
+    const __m128d p03 = _mm_add_pd(p01, _mm_mul_pd(z2, p23)), p47 = _mm_add_pd(p45, _mm_mul_pd(z2, p67));
+    const __m128d p = _mm_add_pd(_mm_add_pd(p03, _mm_mul_pd(z4, p47)),
+                                 _mm_mul_pd(z8, _mm_set1_pd(0.030662440370424447)));
     __m128d a = _mm_add_pd(_mm_mul_pd(t, p), _mm_and_pd(upper, quarter));
     a = select(_mm_cmpgt_pd(ay, ax), _mm_sub_pd(halfPi, a), a);
     a = select(_mm_cmplt_pd(x, zero), _mm_sub_pd(pi, a), a);
     a = select(_mm_cmplt_pd(y, zero), _mm_xor_pd(a, sign), a);
-    _mm_storeu_pd(&v->degrees[i], _mm_mul_pd(a, degrees));
+    const __m128d degrees = _mm_mul_pd(a, toDegrees);
+    const __m128d ea = _mm_add_pd(
+        _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(1.5), ev), inv), _mm_set1_pd(kAngleError)), toDegrees),
+        _mm_set1_pd(kDegreesError));
+    ok &= _mm_movemask_pd(_mm_cmpgt_pd(_mm_andnot_pd(sign, degrees), _mm_add_pd(ea, ea)));
+    const __m128d wrapped = _mm_add_pd(degrees, _mm_and_pd(_mm_cmplt_pd(degrees, zero), _mm_set1_pd(360)));
+    ok &= sure(wrapped, _mm_add_pd(ea, _mm_set1_pd(kWrapError)));
+    const __m128 dir = _mm_cvtpd_ps(wrapped);
+    // The vector's own cosine and sine, turned by the rounding of the direction to a float.
+    const __m128d u = _mm_mul_pd(x, inv), w = _mm_mul_pd(y, inv);
+    const __m128d r = _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(dir), wrapped), _mm_set1_pd(kRadians));
+    const __m128d half = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5), r), r);
+    _mm_storeu_pd(&v->c[i], _mm_sub_pd(_mm_sub_pd(u, _mm_mul_pd(w, r)), _mm_mul_pd(u, half)));
+    _mm_storeu_pd(&v->s[i], _mm_sub_pd(_mm_add_pd(w, _mm_mul_pd(u, r)), _mm_mul_pd(w, half)));
+    const __m128 speed = _mm_cvtpd_ps(len);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v->speed[i]), speed);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v->dir[i]), dir);
+    v->ok[i] = ok & 1;
+    v->ok[i + 1] = (ok >> 1) & 1;
   }
 }
 #else
-void Measure(Vectors* v, size_t n) {
+void Measure(Pulls* v, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    const double vx = v->vx[i], vy = v->vy[i];
+    const double vx = v->vx[i], vy = v->vy[i], ev = v->ev[i];
+    v->ok[i] = false;
     const double len = std::sqrt(vx * vx + vy * vy);
-    v->len[i] = len;
-    v->inv[i] = 1 / (len > 0 ? len : 1);
-    v->degrees[i] = len > 0 ? Atan2Quick(-vy, vx) * kDegrees : 0;
+    // Near the zero vector the plain step decides whether the speed drops to 0.
+    if (!(len > 64 * ev) || !RoundsSurely(len, 1.5 * ev + kLengthError * len)) continue;
+    // The direction in degrees: the plain step's is within ea of it (the vectors' angles differ
+    // by at most 1.5 ev / len, the arc tangents by 2e-14, and the degrees round by 2^-43).
+    const double degrees = Atan2Quick(-vy, vx) * kDegrees;
+    const double ea = (1.5 * ev / len + kAngleError) * kDegrees + kDegreesError;
+    // At 0 the plain step may wrap to 360 or keep the sign of a zero: leave that to it.
+    if (!(std::fabs(degrees) > 2 * ea)) continue;
+    const double wrapped = degrees < 0 ? degrees + 360 : degrees;
+    if (!RoundsSurely(wrapped, ea + kWrapError)) continue;
+    const float dir = static_cast<float>(wrapped);
+    // The vector's own cosine and sine, turned by the rounding of the direction to a float.
+    const double u = vx / len, w = -vy / len;
+    const double r = (static_cast<double>(dir) - wrapped) * kRadians;
+    const double half = 0.5 * r * r;
+    v->c[i] = u - w * r - u * half;
+    v->s[i] = w + u * r - w * half;
+    v->speed[i] = static_cast<float>(len);
+    v->dir[i] = dir;
+    v->ok[i] = true;
   }
 }
 #endif
 
-// Third phase: gravity's rounding, the wiggles and the move; false when a check fails.
-inline bool Finish(const Pending& q, const Vectors& v) {
+// Rounds dx and dy to floats when every double within e of each rounds alike; false otherwise.
+inline bool RoundPairSurely(double dx, double dy, double e, float* fx, float* fy) {
+#if defined(__SSE2__)
+  const __m128d d = _mm_set_pd(dy, dx), ed = _mm_set1_pd(e);
+  const __m128i lo = _mm_castps_si128(_mm_cvtpd_ps(_mm_sub_pd(d, ed)));
+  const __m128i hi = _mm_castps_si128(_mm_cvtpd_ps(_mm_add_pd(d, ed)));
+  if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, hi))) & 3) != 3) return false;
+  const __m128 f = _mm_cvtpd_ps(d);
+  *fx = _mm_cvtss_f32(f);
+  *fy = _mm_cvtss_f32(_mm_shuffle_ps(f, f, 1));
+  return true;
+#else
+  if (!RoundsSurely(dx, e) || !RoundsSurely(dy, e)) return false;
+  *fx = static_cast<float>(dx);
+  *fy = static_cast<float>(dy);
+  return true;
+#endif
+}
+
+// Third phase: the wiggles and the move; false when a check fails.
+[[gnu::always_inline]] inline bool Finish(const Pending& q, const Pulls* pulls) {
   CParticle* p = q.p;
   const CParticleMotion& m = *q.m;
   float dir = q.dir, speed = q.speed;
   double c = q.c, s = q.s;
   uint16_t drift = q.drift;
   if (q.pulled) {
-    // How far the plain step's vector can be from this one.
-    const double ev = speed * kTrigError + 0x1p-50 * (speed + std::fabs(m.gravityX) + std::fabs(m.gravityY));
-    const size_t i = q.slot;
-    const double len = v.len[i];
-    // Near the zero vector the plain step decides whether the speed drops to 0.
-    if (!(len > 64 * ev)) return false;
-    if (!RoundsSurely(len, 1.5 * ev + 0x1p-50 * len)) return false;
-    // The direction in degrees: the plain step's is within ea of it (the vectors' angles differ
-    // by at most 1.5 ev / len, the arc tangents by 2e-14, and the degrees round by 2^-43).
-    const double degrees = v.degrees[i];
-    const double ea = (1.5 * ev / len + 0x1p-45) * kDegrees + 0x1p-42;
-    // At 0 the plain step may wrap to 360 or keep the sign of a zero: leave that to it.
-    if (!(std::fabs(degrees) > 2 * ea)) return false;
-    const double wrapped = degrees < 0 ? degrees + 360 : degrees;
-    if (!RoundsSurely(wrapped, ea + 0x1p-43)) return false;
-    const float newDir = static_cast<float>(wrapped);
-    // The vector's own cosine and sine, turned by the rounding of the direction to a float.
-    const double u = v.vx[i] * v.inv[i], w = -v.vy[i] * v.inv[i];
-    const double r = (static_cast<double>(newDir) - wrapped) * kRadians;
-    const double half = 0.5 * r * r;
-    c = u - w * r - u * half;
-    s = w + u * r - w * half;
+    const size_t k = q.slot;
+    if (!pulls->ok[k]) return false;
+    c = pulls->c[k];
+    s = pulls->s[k];
+    speed = pulls->speed[k];
+    dir = pulls->dir[k];
     drift = kGravityDrift;
-    speed = static_cast<float>(len);
-    dir = newDir;
   }
   // The wiggled direction and speed, with the wiggled pair.
   double mc = c, ms = s;
@@ -313,12 +370,18 @@ inline bool Finish(const Pending& q, const Vectors& v) {
   float x = p->x, y = p->y;
   if (sp != 0) {
     const double dx = mc * sp, dy = ms * sp;
-    if (!exact) {
-      const double ep = std::fabs(sp) * (kTrigError + kDriftUnit) + 0x1p-51 * (std::fabs(dx) + std::fabs(dy));
-      if (!RoundsSurely(dx, ep) || !RoundsSurely(dy, ep)) return false;
+    float fx, fy;
+    if (exact) {
+      fx = static_cast<float>(dx);
+      fy = static_cast<float>(dy);
+    } else {
+      // The plain step's pair is within kTrigError (and the wiggle's turn) of this one.
+      if (!(std::fabs(sp) < 1e30f)) return false;
+      const double ep = std::fabs(sp) * (kTrigError + kDriftUnit + 0x1p-51);
+      if (!RoundPairSurely(dx, dy, ep, &fx, &fy)) return false;
     }
-    x += static_cast<float>(dx);
-    y -= static_cast<float>(dy);
+    x += fx;
+    y -= fy;
   }
   p->xprevious = p->x;
   p->yprevious = p->y;
@@ -350,6 +413,7 @@ void ParticleMotion_Prepare(CParticleMotion* m, const CParticleType& t) {
     m->gravity = true;
     m->gravityX = t.gravityAmount * std::cos(gd);
     m->gravityY = t.gravityAmount * std::sin(gd);
+    m->gravityRounding = 0x1p-50 * (std::fabs(m->gravityX) + std::fabs(m->gravityY));
   }
   m->turns = t.directionIncrement != 0;
   // Rotations by more than a turn a step would add more error than the bound allows.
@@ -380,25 +444,38 @@ bool ParticleMotion_Matches(const CParticleMotion& m, const CParticleType& t) {
 void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion* const* motions, size_t n) {
   namespace local = particle_motion_local;
   local::Pending pending[kParticleMotionBlock];
-  local::Vectors vectors;
+  local::Pulls pulls;
   n = std::min(n, static_cast<size_t>(kParticleMotionBlock));
   size_t slots = 0;
   for (size_t i = 0; i < n; ++i) {
     pending[i].p = particles[i];
     pending[i].m = motions[i];
-    local::Begin(&pending[i], &vectors, &slots);
+    local::Begin(&pending[i], &pulls, &slots);
   }
-  if (slots) local::Measure(&vectors, slots);
+  if (slots) local::Measure(&pulls, slots);
   for (size_t i = 0; i < n; ++i) {
-    if (pending[i].quick && local::Finish(pending[i], vectors)) continue;
+    if (pending[i].quick && local::Finish(pending[i], &pulls)) continue;
     ++local::g_PlainSteps;
     local::MovePlain(particles[i], *motions[i]);
   }
 }
 
 void ParticleMotion_Move(CParticle* p, const CParticleMotion& m) {
-  const CParticleMotion* mp = &m;
-  ParticleMotion_MoveBlock(&p, &mp, 1);
+  namespace local = particle_motion_local;
+  if (m.gravity) {
+    const CParticleMotion* mp = &m;
+    ParticleMotion_MoveBlock(&p, &mp, 1);
+    return;
+  }
+  // Without gravity the step needs no second phase.
+  local::Pending q;
+  q.p = p;
+  q.m = &m;
+  size_t slots = 0;
+  local::Begin(&q, nullptr, &slots);
+  if (q.quick && local::Finish(q, nullptr)) return;
+  ++local::g_PlainSteps;
+  local::MovePlain(p, m);
 }
 
 void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m) { particle_motion_local::MovePlain(p, m); }

@@ -23,6 +23,7 @@ struct CParticleMotion {
   bool gravity = false;
   // The gravity's share of the motion vector: amount × cos and amount × sin of its direction.
   double gravityX = 0, gravityY = 0;
+  double gravityRounding = 0;  // the most the sums with them round by
   // The direction increment as a rotation: cos and sin of increment × radians per degree.
   bool turns = false, turnsQuickly = false;
   double turnCos = 1, turnSin = 0;
@@ -43,7 +44,7 @@ bool ParticleMotion_Matches(const CParticleMotion& m, const CParticleType& t);
 // moves by its wiggled speed along its wiggled direction.
 void ParticleMotion_Move(CParticle* p, const CParticleMotion& m);
 // The same for up to kParticleMotionBlock particles (distinct), each with its type's motion:
-// their steps overlap, which is how an update moves its particles.
+// their steps overlap, which is how an update moves the particles that gravity pulls.
 void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion* const* motions, size_t n);
 // The same step with every angle's cosine and sine evaluated afresh (the path Move falls back to).
 void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m);

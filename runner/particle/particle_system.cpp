@@ -169,12 +169,13 @@ class MotionQueue {
     if (++n_ == kParticleMotionBlock) Flush(ps);
   }
   void Flush(CParticleSystem* ps) {
-    CParticle* particles[kParticleMotionBlock];
-    CParticle* v = ps->particles.data();
-    for (size_t i = 0; i < n_; ++i) particles[i] = &v[index_[i]];
-    ParticleMotion_MoveBlock(particles, motion_, n_);
-    for (size_t i = 0; i < n_; ++i) Appearance(particles[i], *motion_[i]->type);
+    const size_t n = std::min<size_t>(n_, kParticleMotionBlock);
     n_ = 0;
+    CParticle* particles[kParticleMotionBlock] = {};
+    CParticle* v = ps->particles.data();
+    for (size_t i = 0; i < n; ++i) particles[i] = &v[index_[i]];
+    ParticleMotion_MoveBlock(particles, motion_, n);
+    for (size_t i = 0; i < n; ++i) Appearance(particles[i], *motion_[i]->type);
   }
 
  private:
@@ -182,6 +183,17 @@ class MotionQueue {
   const CParticleMotion* motion_[kParticleMotionBlock];
   size_t n_ = 0;
 };
+
+// Moves and changes particle index: at once, or with the next block when gravity pulls it.
+inline void MoveParticle(CParticleSystem* ps, size_t index, const CParticleMotion& u, MotionQueue* queue) {
+  if (u.gravity) {
+    queue->Add(ps, index, &u);
+    return;
+  }
+  CParticle* p = &ps->particles[index];
+  ParticleMotion_Move(p, u);
+  Appearance(p, *u.type);
+}
 
 void ResetSystem(CParticleSystem* ps) {
   const uint64_t serial = ps->serial;
@@ -348,7 +360,7 @@ void ParticleSystem_Update(int32_t index) {
     }
     CParticle* v = ps->particles.data();  // spawns may have moved the array
     if (kept != i) v[kept] = v[i];
-    if (t) queue.Add(ps, kept, &u);
+    if (t) MoveParticle(ps, kept, u, &queue);
     ++kept;
   }
   // Those born in this update's spawns move and change too (they age from the next one).
@@ -357,7 +369,7 @@ void ParticleSystem_Update(int32_t index) {
     CParticle* v = ps->particles.data();
     if (kept != i) v[kept] = v[i];
     const CParticleMotion& u = types.Get(v[kept].type);
-    if (u.type) queue.Add(ps, kept, &u);
+    if (u.type) MoveParticle(ps, kept, u, &queue);
     ++kept;
   }
   queue.Flush(ps);
