@@ -160,10 +160,17 @@ struct Pulls {
   double c[kParticleMotionBlock + 1], s[kParticleMotionBlock + 1];
   float speed[kParticleMotionBlock + 1], dir[kParticleMotionBlock + 1];
   bool ok[kParticleMotionBlock + 1];
+  // The move along the new direction at the new speed, for particles without wiggles, when its
+  // rounding is sure.
+  float dx[kParticleMotionBlock + 1], dy[kParticleMotionBlock + 1];
+  bool placed[kParticleMotionBlock + 1];
 };
 
 // The error bounds of the second phase (each explained where the scalar form uses it).
 constexpr double kLengthError = 0x1p-50, kAngleError = 0x1p-45, kDegreesError = 0x1p-42, kWrapError = 0x1p-43;
+// A move of speed × the carried (and perhaps wiggled) pair is within speed × kMoveError of the
+// plain step's: the pair's error, a wiggle's turn, and the roundings of the two products.
+constexpr double kMoveError = kTrigError + kDriftUnit + 0x1p-51;
 
 // First phase: the speed and direction increments and the gravity vector, which goes into the
 // next free slot of the block's pulls.
@@ -224,12 +231,9 @@ void Measure(Pulls* v, size_t n) {
     v->vy[n] = 0;
     v->ev[n] = 0;
   }
-  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), sign = _mm_set1_pd(-0.0);
+  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), tiny = _mm_set1_pd(1e-300), sign = _mm_set1_pd(-0.0);
   const __m128d tanEighth = _mm_set1_pd(kTanEighthPi), quarter = _mm_set1_pd(kQuarterPi);
   const __m128d halfPi = _mm_set1_pd(kHalfPi), pi = _mm_set1_pd(kPi), toDegrees = _mm_set1_pd(kDegrees);
-  auto select = [](__m128d mask, __m128d yes, __m128d no) {
-    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-  };
   // Whether a − e and a + e round to the same floats, lane by lane (as bits 0 and 1).
   auto sure = [](__m128d a, __m128d e) {
     const __m128i lo = _mm_castps_si128(_mm_cvtpd_ps(_mm_sub_pd(a, e)));
@@ -239,7 +243,8 @@ void Measure(Pulls* v, size_t n) {
   for (size_t i = 0; i < n; i += 2) {
     const __m128d vx = _mm_loadu_pd(&v->vx[i]), vy = _mm_loadu_pd(&v->vy[i]), ev = _mm_loadu_pd(&v->ev[i]);
     const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vx, vx), _mm_mul_pd(vy, vy)));
-    const __m128d inv = _mm_div_pd(one, select(_mm_cmpgt_pd(len, zero), len, one));
+    // (A zero length fails the first check; the floor only keeps the division finite.)
+    const __m128d inv = _mm_div_pd(one, _mm_max_pd(len, tiny));
     int ok = _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(len, _mm_mul_pd(_mm_set1_pd(64), ev)),
                                         _mm_cmplt_pd(len, _mm_set1_pd(1e30))));
     ok &= sure(len, _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.5), ev), _mm_mul_pd(_mm_set1_pd(kLengthError), len)));
@@ -248,8 +253,8 @@ void Measure(Pulls* v, size_t n) {
     const __m128d ax = _mm_andnot_pd(sign, x), ay = _mm_andnot_pd(sign, y);
     const __m128d hi = _mm_max_pd(ax, ay), lo = _mm_min_pd(ax, ay);
     const __m128d upper = _mm_cmpgt_pd(lo, _mm_mul_pd(tanEighth, hi));
-    const __m128d num = select(upper, _mm_sub_pd(lo, hi), lo), den = select(upper, _mm_add_pd(lo, hi), hi);
-    const __m128d t = _mm_div_pd(num, select(_mm_cmpgt_pd(den, zero), den, one));
+    const __m128d num = _mm_sub_pd(lo, _mm_and_pd(upper, hi)), den = _mm_add_pd(hi, _mm_and_pd(upper, lo));
+    const __m128d t = _mm_div_pd(num, _mm_max_pd(den, tiny));
     const __m128d z = _mm_mul_pd(t, t);
     // The polynomial of AtanSmall by pairs of terms (Estrin), a shorter chain than Horner's.
     const __m128d z2 = _mm_mul_pd(z, z), z4 = _mm_mul_pd(z2, z2), z8 = _mm_mul_pd(z4, z4);
@@ -262,9 +267,12 @@ void Measure(Pulls* v, size_t n) {
     const __m128d p = _mm_add_pd(_mm_add_pd(p03, _mm_mul_pd(z4, p47)),
                                  _mm_mul_pd(z8, _mm_set1_pd(0.030662440370424447)));
     __m128d a = _mm_add_pd(_mm_mul_pd(t, p), _mm_and_pd(upper, quarter));
-    a = select(_mm_cmpgt_pd(ay, ax), _mm_sub_pd(halfPi, a), a);
-    a = select(_mm_cmplt_pd(x, zero), _mm_sub_pd(pi, a), a);
-    a = select(_mm_cmplt_pd(y, zero), _mm_xor_pd(a, sign), a);
+    // π/2 − a above the diagonal, π − a left of the y axis, −a below the x axis (a zero y
+    // of either sign leaves the angle at 0 or ±π, which the checks below treat alike).
+    const __m128d swap = _mm_cmpgt_pd(ay, ax), left = _mm_cmplt_pd(x, zero);
+    a = _mm_add_pd(_mm_and_pd(swap, halfPi), _mm_xor_pd(a, _mm_and_pd(swap, sign)));
+    a = _mm_add_pd(_mm_and_pd(left, pi), _mm_xor_pd(a, _mm_and_pd(left, sign)));
+    a = _mm_xor_pd(a, _mm_and_pd(y, sign));
     const __m128d degrees = _mm_mul_pd(a, toDegrees);
     const __m128d ea = _mm_add_pd(
         _mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(1.5), ev), inv), _mm_set1_pd(kAngleError)), toDegrees),
@@ -277,13 +285,24 @@ void Measure(Pulls* v, size_t n) {
     const __m128d u = _mm_mul_pd(x, inv), w = _mm_mul_pd(y, inv);
     const __m128d r = _mm_mul_pd(_mm_sub_pd(_mm_cvtps_pd(dir), wrapped), _mm_set1_pd(kRadians));
     const __m128d half = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.5), r), r);
-    _mm_storeu_pd(&v->c[i], _mm_sub_pd(_mm_sub_pd(u, _mm_mul_pd(w, r)), _mm_mul_pd(u, half)));
-    _mm_storeu_pd(&v->s[i], _mm_sub_pd(_mm_add_pd(w, _mm_mul_pd(u, r)), _mm_mul_pd(w, half)));
+    const __m128d c = _mm_sub_pd(_mm_sub_pd(u, _mm_mul_pd(w, r)), _mm_mul_pd(u, half));
+    const __m128d s = _mm_sub_pd(_mm_add_pd(w, _mm_mul_pd(u, r)), _mm_mul_pd(w, half));
+    _mm_storeu_pd(&v->c[i], c);
+    _mm_storeu_pd(&v->s[i], s);
     const __m128 speed = _mm_cvtpd_ps(len);
     _mm_storel_pi(reinterpret_cast<__m64*>(&v->speed[i]), speed);
     _mm_storel_pi(reinterpret_cast<__m64*>(&v->dir[i]), dir);
     v->ok[i] = ok & 1;
     v->ok[i + 1] = (ok >> 1) & 1;
+    // The move, as the third phase makes it (the speed is not negative).
+    const __m128d sp = _mm_cvtps_pd(speed);
+    const __m128d dx = _mm_mul_pd(c, sp), dy = _mm_mul_pd(s, sp);
+    const __m128d ep = _mm_mul_pd(sp, _mm_set1_pd(kMoveError));
+    const int placed = sure(dx, ep) & sure(dy, ep);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v->dx[i]), _mm_cvtpd_ps(dx));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v->dy[i]), _mm_cvtpd_ps(dy));
+    v->placed[i] = placed & 1;
+    v->placed[i + 1] = (placed >> 1) & 1;
   }
 }
 #else
@@ -291,6 +310,7 @@ void Measure(Pulls* v, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const double vx = v->vx[i], vy = v->vy[i], ev = v->ev[i];
     v->ok[i] = false;
+    v->placed[i] = false;
     const double len = std::sqrt(vx * vx + vy * vy);
     // Near the zero vector the plain step decides whether the speed drops to 0.
     if (!(len > 64 * ev) || !RoundsSurely(len, 1.5 * ev + kLengthError * len)) continue;
@@ -312,9 +332,29 @@ void Measure(Pulls* v, size_t n) {
     v->speed[i] = static_cast<float>(len);
     v->dir[i] = dir;
     v->ok[i] = true;
+    const double dx = v->c[i] * v->speed[i], dy = v->s[i] * v->speed[i];
+    v->placed[i] = RoundsSurely(dx, v->speed[i] * kMoveError) && RoundsSurely(dy, v->speed[i] * kMoveError);
+    v->dx[i] = static_cast<float>(dx);
+    v->dy[i] = static_cast<float>(dy);
   }
 }
 #endif
+
+// Stores a quick step's results.
+[[gnu::always_inline]] inline void Commit(CParticle* p, const CParticleMotion& m, float x, float y, float speed,
+                                          float dir, double c, double s, uint16_t drift) {
+  p->xprevious = p->x;
+  p->yprevious = p->y;
+  p->x = x;
+  p->y = y;
+  p->speed = speed;
+  p->direction = dir;
+  p->orientation += m.type->orientationIncrement;
+  p->trigAngleBits = FloatBits(dir);
+  p->trigCos = c;
+  p->trigSin = s;
+  p->trigDrift = drift;
+}
 
 // Rounds dx and dy to floats when every double within e of each rounds alike; false otherwise.
 inline bool RoundPairSurely(double dx, double dy, double e, float* fx, float* fy) {
@@ -350,6 +390,16 @@ inline bool RoundPairSurely(double dx, double dy, double e, float* fx, float* fy
     speed = pulls->speed[k];
     dir = pulls->dir[k];
     drift = kGravityDrift;
+    if (!m.directionWiggle && !m.speedWiggle) {
+      float x = p->x, y = p->y;
+      if (speed != 0) {
+        if (!pulls->placed[k]) return false;
+        x += pulls->dx[k];
+        y -= pulls->dy[k];
+      }
+      Commit(p, m, x, y, speed, dir, c, s, drift);
+      return true;
+    }
   }
   // The wiggled direction and speed, with the wiggled pair.
   double mc = c, ms = s;
@@ -377,23 +427,13 @@ inline bool RoundPairSurely(double dx, double dy, double e, float* fx, float* fy
     } else {
       // The plain step's pair is within kTrigError (and the wiggle's turn) of this one.
       if (!(std::fabs(sp) < 1e30f)) return false;
-      const double ep = std::fabs(sp) * (kTrigError + kDriftUnit + 0x1p-51);
+      const double ep = std::fabs(sp) * kMoveError;
       if (!RoundPairSurely(dx, dy, ep, &fx, &fy)) return false;
     }
     x += fx;
     y -= fy;
   }
-  p->xprevious = p->x;
-  p->yprevious = p->y;
-  p->x = x;
-  p->y = y;
-  p->speed = speed;
-  p->direction = dir;
-  p->orientation += m.type->orientationIncrement;
-  p->trigAngleBits = FloatBits(dir);
-  p->trigCos = c;
-  p->trigSin = s;
-  p->trigDrift = drift;
+  Commit(p, m, x, y, speed, dir, c, s, drift);
   return true;
 }
 

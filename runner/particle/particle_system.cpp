@@ -132,13 +132,13 @@ class UpdateTypes {
 inline uint32_t MergeColour(uint32_t a, uint32_t b, double amount) {
   if (!(amount >= 0 && amount <= 1)) return Colour_Merge(a, b, amount);
   constexpr double kRound = 4503599627370496.0;  // 2^52
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
+  const double rest = 1 - amount;
+  auto channel = [&](int shift) {
     const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    const double v = (ca * (1 - amount) + cb * amount + kRound) - kRound;
-    out |= (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << shift;
-  }
-  return out;
+    const double v = (ca * rest + cb * amount + kRound) - kRound;
+    return (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << shift;
+  };
+  return channel(0) | channel(8) | channel(16);
 }
 
 void Appearance(CParticle* p, const CParticleType& t) {
