@@ -160,9 +160,10 @@ struct Pulls {
   double c[kParticleMotionBlock + 1], s[kParticleMotionBlock + 1];
   float speed[kParticleMotionBlock + 1], dir[kParticleMotionBlock + 1];
   bool ok[kParticleMotionBlock + 1];
-  // The move along the new direction at the new speed, for particles without wiggles, when its
-  // rounding is sure.
-  float dx[kParticleMotionBlock + 1], dy[kParticleMotionBlock + 1];
+  // The position, and the position after the move along the new direction at the new speed (for
+  // particles without wiggles), with whether the move's rounding is sure.
+  float x[kParticleMotionBlock + 1], y[kParticleMotionBlock + 1];
+  float movedX[kParticleMotionBlock + 1], movedY[kParticleMotionBlock + 1];
   bool placed[kParticleMotionBlock + 1];
 };
 
@@ -204,22 +205,38 @@ constexpr double kMoveError = kTrigError + kDriftUnit + 0x1p-51;
     }
     dir = turned;
   }
+  q->quick = true;
   if (m.gravity) {
+    // The rest of the step comes from the vector.
     const size_t k = *slots;
     q->slot = static_cast<uint8_t>(k);
+    pulls->x[k] = p->x;
+    pulls->y[k] = p->y;
     pulls->vx[k] = speed * c + m.gravityX;
     pulls->vy[k] = -speed * s - m.gravityY;
     // How far the plain step's vector can be from this one: the carried pair's error times the
     // speed, and the roundings of the products and sums.
     pulls->ev[k] = speed * (kTrigError + 0x1p-50) + m.gravityRounding;
     *slots = k + 1;
+    return;
   }
-  q->quick = true;
   q->drift = drift;
   q->dir = dir;
   q->speed = speed;
   q->c = c;
   q->s = s;
+}
+
+// Moves (x, y) by (dx, −dy) as the plain step does, in floats, when every pair within e of
+// (dx, dy) moves it to the same floats; false otherwise. (Rounding the doubles to floats and
+// adding them to floats are both monotonic, so the ends of the interval settle it.)
+inline bool MoveSurely(double dx, double dy, double e, float* x, float* y) {
+  const auto fx = [&](double d) { return FloatBits(*x + static_cast<float>(d)); };
+  const auto fy = [&](double d) { return FloatBits(*y - static_cast<float>(d)); };
+  if (fx(dx - e) != fx(dx + e) || fy(dy - e) != fy(dy + e)) return false;
+  *x += static_cast<float>(dx);
+  *y -= static_cast<float>(dy);
+  return true;
 }
 
 // Second phase, for each gravity vector (vx, vy) within ev of the plain step's: the length is the
@@ -230,6 +247,7 @@ void Measure(Pulls* v, size_t n) {
     v->vx[n] = 1;
     v->vy[n] = 0;
     v->ev[n] = 0;
+    v->x[n] = v->y[n] = 0;
   }
   const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), tiny = _mm_set1_pd(1e-300), sign = _mm_set1_pd(-0.0);
   const __m128d tanEighth = _mm_set1_pd(kTanEighthPi), quarter = _mm_set1_pd(kQuarterPi);
@@ -298,11 +316,21 @@ void Measure(Pulls* v, size_t n) {
     const __m128d sp = _mm_cvtps_pd(speed);
     const __m128d dx = _mm_mul_pd(c, sp), dy = _mm_mul_pd(s, sp);
     const __m128d ep = _mm_mul_pd(sp, _mm_set1_pd(kMoveError));
-    const int placed = sure(dx, ep) & sure(dy, ep);
-    _mm_storel_pi(reinterpret_cast<__m64*>(&v->dx[i]), _mm_cvtpd_ps(dx));
-    _mm_storel_pi(reinterpret_cast<__m64*>(&v->dy[i]), _mm_cvtpd_ps(dy));
-    v->placed[i] = placed & 1;
-    v->placed[i + 1] = (placed >> 1) & 1;
+    // Lanes x, x', y, y' of the two particles: x + dx and y − dy as the floats they store.
+    const __m128 at = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v->x[i])),
+                                    _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v->y[i])));
+    const __m128 flip = _mm_set_ps(-0.0f, -0.0f, 0.0f, 0.0f);
+    auto moved = [&](__m128d ddx, __m128d ddy) {
+      return _mm_add_ps(at, _mm_xor_ps(_mm_movelh_ps(_mm_cvtpd_ps(ddx), _mm_cvtpd_ps(ddy)), flip));
+    };
+    const __m128 low = moved(_mm_sub_pd(dx, ep), _mm_sub_pd(dy, ep));
+    const __m128 high = moved(_mm_add_pd(dx, ep), _mm_add_pd(dy, ep));
+    const __m128 to = moved(dx, dy);
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high))));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v->movedX[i]), to);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v->movedY[i]), to);
+    v->placed[i] = (same & 5) == 5;
+    v->placed[i + 1] = (same & 10) == 10;
   }
 }
 #else
@@ -332,10 +360,10 @@ void Measure(Pulls* v, size_t n) {
     v->speed[i] = static_cast<float>(len);
     v->dir[i] = dir;
     v->ok[i] = true;
-    const double dx = v->c[i] * v->speed[i], dy = v->s[i] * v->speed[i];
-    v->placed[i] = RoundsSurely(dx, v->speed[i] * kMoveError) && RoundsSurely(dy, v->speed[i] * kMoveError);
-    v->dx[i] = static_cast<float>(dx);
-    v->dy[i] = static_cast<float>(dy);
+    float x = v->x[i], y = v->y[i];
+    v->placed[i] = MoveSurely(v->c[i] * v->speed[i], v->s[i] * v->speed[i], v->speed[i] * kMoveError, &x, &y);
+    v->movedX[i] = x;
+    v->movedY[i] = y;
   }
 }
 #endif
@@ -356,33 +384,20 @@ void Measure(Pulls* v, size_t n) {
   p->trigDrift = drift;
 }
 
-// Rounds dx and dy to floats when every double within e of each rounds alike; false otherwise.
-inline bool RoundPairSurely(double dx, double dy, double e, float* fx, float* fy) {
-#if defined(__SSE2__)
-  const __m128d d = _mm_set_pd(dy, dx), ed = _mm_set1_pd(e);
-  const __m128i lo = _mm_castps_si128(_mm_cvtpd_ps(_mm_sub_pd(d, ed)));
-  const __m128i hi = _mm_castps_si128(_mm_cvtpd_ps(_mm_add_pd(d, ed)));
-  if ((_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, hi))) & 3) != 3) return false;
-  const __m128 f = _mm_cvtpd_ps(d);
-  *fx = _mm_cvtss_f32(f);
-  *fy = _mm_cvtss_f32(_mm_shuffle_ps(f, f, 1));
-  return true;
-#else
-  if (!RoundsSurely(dx, e) || !RoundsSurely(dy, e)) return false;
-  *fx = static_cast<float>(dx);
-  *fy = static_cast<float>(dy);
-  return true;
-#endif
-}
-
 // Third phase: the wiggles and the move; false when a check fails.
 [[gnu::always_inline]] inline bool Finish(const Pending& q, const Pulls* pulls) {
   CParticle* p = q.p;
   const CParticleMotion& m = *q.m;
-  float dir = q.dir, speed = q.speed;
-  double c = q.c, s = q.s;
-  uint16_t drift = q.drift;
-  if (q.pulled) {
+  float dir, speed;
+  double c, s;
+  uint16_t drift;
+  if (!q.pulled) {
+    dir = q.dir;
+    speed = q.speed;
+    c = q.c;
+    s = q.s;
+    drift = q.drift;
+  } else {
     const size_t k = q.slot;
     if (!pulls->ok[k]) return false;
     c = pulls->c[k];
@@ -394,8 +409,8 @@ inline bool RoundPairSurely(double dx, double dy, double e, float* fx, float* fy
       float x = p->x, y = p->y;
       if (speed != 0) {
         if (!pulls->placed[k]) return false;
-        x += pulls->dx[k];
-        y -= pulls->dy[k];
+        x = pulls->movedX[k];
+        y = pulls->movedY[k];
       }
       Commit(p, m, x, y, speed, dir, c, s, drift);
       return true;
@@ -420,18 +435,14 @@ inline bool RoundPairSurely(double dx, double dy, double e, float* fx, float* fy
   float x = p->x, y = p->y;
   if (sp != 0) {
     const double dx = mc * sp, dy = ms * sp;
-    float fx, fy;
     if (exact) {
-      fx = static_cast<float>(dx);
-      fy = static_cast<float>(dy);
+      x += static_cast<float>(dx);
+      y -= static_cast<float>(dy);
     } else {
       // The plain step's pair is within kTrigError (and the wiggle's turn) of this one.
       if (!(std::fabs(sp) < 1e30f)) return false;
-      const double ep = std::fabs(sp) * kMoveError;
-      if (!RoundPairSurely(dx, dy, ep, &fx, &fy)) return false;
+      if (!MoveSurely(dx, dy, std::fabs(sp) * kMoveError, &x, &y)) return false;
     }
-    x += fx;
-    y -= fy;
   }
   Commit(p, m, x, y, speed, dir, c, s, drift);
   return true;

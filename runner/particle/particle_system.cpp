@@ -89,8 +89,15 @@ int32_t SpawnCount(int32_t n) {
   return 0;
 }
 
-// What one update needs of each type, looked up once per update rather than once per particle.
-// The motion's tables are kept from update to update and worked out again only when the type's
+// What one update needs of a type: its motion (whose type is null when the type no longer
+// exists) and the channels of its colours as doubles, for the colour mixes.
+struct UpdateType {
+  CParticleMotion motion;
+  double channels[3][3];
+};
+
+// The types' update needs, looked up once per update rather than once per particle. The
+// motion's tables are kept from update to update and worked out again only when the type's
 // values they come from change.
 class UpdateTypes {
  public:
@@ -100,60 +107,65 @@ class UpdateTypes {
     count_ = n;
     ++stamp_;
   }
-  // The type's motion; its type is null when the type no longer exists.
-  const CParticleMotion& Get(int32_t index) {
+  const UpdateType& Get(int32_t index) {
     if (index < 0 || static_cast<size_t>(index) >= count_) return missing_;
     Entry& e = entries_[static_cast<size_t>(index)];
     if (e.stamp != stamp_) {
       e.stamp = stamp_;
       const CParticleType* t = ParticleType_Get(index);
-      if (!t)
-        e.motion.type = nullptr;
-      else if (!ParticleMotion_Matches(e.motion, *t))
-        ParticleMotion_Prepare(&e.motion, *t);
+      if (!t) {
+        e.type.motion.type = nullptr;
+      } else {
+        if (!ParticleMotion_Matches(e.type.motion, *t)) ParticleMotion_Prepare(&e.type.motion, *t);
+        for (int c = 0; c < 3; ++c)
+          for (int k = 0; k < 3; ++k) e.type.channels[c][k] = (t->colours[c] >> (8 * k)) & 0xFF;
+      }
     }
-    return e.motion;
+    return e.type;
   }
 
  private:
   struct Entry {
     uint64_t stamp = 0;
-    CParticleMotion motion;
+    UpdateType type;
   };
   std::vector<Entry> entries_;
   size_t count_ = 0;
   uint64_t stamp_ = 0;
-  CParticleMotion missing_;
+  UpdateType missing_;
 };
 
 // Colour_Merge, with the rounding done inline: for amounts in [0, 1] every channel mix lies in
 // [0, 255], where adding and taking away 2^52 rounds to the nearest integer (ties to even) as
 // nearbyint does. Other amounts (a particle of no life) take the general path.
-inline uint32_t MergeColour(uint32_t a, uint32_t b, double amount) {
-  if (!(amount >= 0 && amount <= 1)) return Colour_Merge(a, b, amount);
+inline uint32_t MergeColour(const UpdateType& u, int from, int to, double amount) {
+  const uint32_t* colours = u.motion.type->colours;
+  if (!(amount >= 0 && amount <= 1)) return Colour_Merge(colours[from], colours[to], amount);
   constexpr double kRound = 4503599627370496.0;  // 2^52
   const double rest = 1 - amount;
-  auto channel = [&](int shift) {
-    const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    const double v = (ca * rest + cb * amount + kRound) - kRound;
-    return (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << shift;
+  const double* a = u.channels[from];
+  const double* b = u.channels[to];
+  auto channel = [&](int k) {
+    const double v = (a[k] * rest + b[k] * amount + kRound) - kRound;
+    return (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << (8 * k);
   };
-  return channel(0) | channel(8) | channel(16);
+  return channel(0) | channel(1) | channel(2);
 }
 
-void Appearance(CParticle* p, const CParticleType& t) {
+void Appearance(CParticle* p, const UpdateType& u) {
+  const CParticleType& t = *u.motion.type;
   p->size = std::max(0.0f, p->size + t.sizeIncrement);
   const double life = p->life;
   if (t.colourMode == 1) {
-    p->colour = MergeColour(t.colours[0], t.colours[1], std::min(p->age / life, 1.0));
+    p->colour = MergeColour(u, 0, 1, std::min(p->age / life, 1.0));
   } else if (t.colourMode == 2) {
     const double c = 2.0 * p->age / life;
     if (c > 2)
       p->colour = t.colours[2];
     else if (c >= 1)
-      p->colour = MergeColour(t.colours[1], t.colours[2], c - 1);
+      p->colour = MergeColour(u, 1, 2, c - 1);
     else
-      p->colour = MergeColour(t.colours[0], t.colours[1], c);
+      p->colour = MergeColour(u, 0, 1, c);
   }
   const float c = p->life < 1 ? 1.0f : 2.0f * static_cast<float>(p->age) / static_cast<float>(p->life);
   p->alpha = c < 1 ? (1 - c) * t.alpha[0] + c * t.alpha[1] : (2 - c) * t.alpha[1] + (c - 1) * t.alpha[2];
@@ -163,36 +175,40 @@ void Appearance(CParticle* p, const CParticleType& t) {
 // held by index: spawns may move the array before the block is full.
 class MotionQueue {
  public:
-  void Add(CParticleSystem* ps, size_t index, const CParticleMotion* motion) {
+  void Add(CParticleSystem* ps, size_t index, const UpdateType* type) {
     index_[n_] = index;
-    motion_[n_] = motion;
+    type_[n_] = type;
     if (++n_ == kParticleMotionBlock) Flush(ps);
   }
   void Flush(CParticleSystem* ps) {
     const size_t n = std::min<size_t>(n_, kParticleMotionBlock);
     n_ = 0;
     CParticle* particles[kParticleMotionBlock] = {};
+    const CParticleMotion* motions[kParticleMotionBlock] = {};
     CParticle* v = ps->particles.data();
-    for (size_t i = 0; i < n; ++i) particles[i] = &v[index_[i]];
-    ParticleMotion_MoveBlock(particles, motion_, n);
-    for (size_t i = 0; i < n; ++i) Appearance(particles[i], *motion_[i]->type);
+    for (size_t i = 0; i < n; ++i) {
+      particles[i] = &v[index_[i]];
+      motions[i] = &type_[i]->motion;
+    }
+    ParticleMotion_MoveBlock(particles, motions, n);
+    for (size_t i = 0; i < n; ++i) Appearance(particles[i], *type_[i]);
   }
 
  private:
   size_t index_[kParticleMotionBlock];
-  const CParticleMotion* motion_[kParticleMotionBlock];
+  const UpdateType* type_[kParticleMotionBlock];
   size_t n_ = 0;
 };
 
 // Moves and changes particle index: at once, or with the next block when gravity pulls it.
-inline void MoveParticle(CParticleSystem* ps, size_t index, const CParticleMotion& u, MotionQueue* queue) {
-  if (u.gravity) {
+inline void MoveParticle(CParticleSystem* ps, size_t index, const UpdateType& u, MotionQueue* queue) {
+  if (u.motion.gravity) {
     queue->Add(ps, index, &u);
     return;
   }
   CParticle* p = &ps->particles[index];
-  ParticleMotion_Move(p, u);
-  Appearance(p, *u.type);
+  ParticleMotion_Move(p, u.motion);
+  Appearance(p, u);
 }
 
 void ResetSystem(CParticleSystem* ps) {
@@ -346,8 +362,8 @@ void ParticleSystem_Update(int32_t index) {
   for (size_t i = 0; i < born; ++i) {
     CParticle* p = &ps->particles[i];
     ++p->age;
-    const CParticleMotion& u = types.Get(p->type);
-    const CParticleType* t = u.type;
+    const UpdateType& u = types.Get(p->type);
+    const CParticleType* t = u.motion.type;
     if (p->age >= p->life) {
       if (t && t->deathNumber != 0) spawn(p->x, p->y, t->deathNumber, t->deathType);
       continue;
@@ -368,8 +384,8 @@ void ParticleSystem_Update(int32_t index) {
   for (size_t i = born; i < n; ++i) {
     CParticle* v = ps->particles.data();
     if (kept != i) v[kept] = v[i];
-    const CParticleMotion& u = types.Get(v[kept].type);
-    if (u.type) MoveParticle(ps, kept, u, &queue);
+    const UpdateType& u = types.Get(v[kept].type);
+    if (u.motion.type) MoveParticle(ps, kept, u, &queue);
     ++kept;
   }
   queue.Flush(ps);
