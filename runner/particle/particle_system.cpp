@@ -10,6 +10,9 @@
 #include "graphics/colour.h"
 #include "particle/particle.h"
 #include "particle/particle_motion.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "value/random.h"
 
 void ParticleTypes_FreeAll();
@@ -138,18 +141,31 @@ class UpdateTypes {
 // Colour_Merge, with the rounding done inline: for amounts in [0, 1] every channel mix lies in
 // [0, 255], where adding and taking away 2^52 rounds to the nearest integer (ties to even) as
 // nearbyint does. Other amounts (a particle of no life) take the general path.
-inline uint32_t MergeColour(const UpdateType& u, int from, int to, double amount) {
-  const uint32_t* colours = u.motion.type->colours;
-  if (!(amount >= 0 && amount <= 1)) return Colour_Merge(colours[from], colours[to], amount);
+[[gnu::always_inline]] inline uint32_t MergeColour(const UpdateType& u, int from, int to, double amount) {
+  if (!(amount >= 0 && amount <= 1)) return Colour_Merge(u.motion.type->colours[from], u.motion.type->colours[to], amount);
   constexpr double kRound = 4503599627370496.0;  // 2^52
   const double rest = 1 - amount;
   const double* a = u.channels[from];
   const double* b = u.channels[to];
+#if defined(__SSE2__)
+  // Red and green side by side, then blue.
+  const __m128d round = _mm_set1_pd(kRound);
+  const __m128d rg = _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(a), _mm_set1_pd(rest)),
+                                                      _mm_mul_pd(_mm_loadu_pd(b), _mm_set1_pd(amount))),
+                                           round),
+                                round);
+  const __m128i ints = _mm_cvttpd_epi32(rg);
+  const double blue = (a[2] * rest + b[2] * amount + kRound) - kRound;
+  return (static_cast<uint32_t>(_mm_cvtsi128_si32(ints)) & 0xFF) |
+         (static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(ints, 4))) & 0xFF) << 8 |
+         (static_cast<uint32_t>(static_cast<int32_t>(blue)) & 0xFF) << 16;
+#else
   auto channel = [&](int k) {
     const double v = (a[k] * rest + b[k] * amount + kRound) - kRound;
     return (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << (8 * k);
   };
   return channel(0) | channel(1) | channel(2);
+#endif
 }
 
 void Appearance(CParticle* p, const UpdateType& u) {
@@ -359,10 +375,17 @@ void ParticleSystem_Update(int32_t index) {
   // draws no random numbers, so doing it here rather than after all the spawns changes nothing.
   MotionQueue queue;
   size_t kept = 0;
+  int32_t lastType = -1;
+  const UpdateType* last = nullptr;
   for (size_t i = 0; i < born; ++i) {
     CParticle* p = &ps->particles[i];
     ++p->age;
-    const UpdateType& u = types.Get(p->type);
+    // Neighbours are mostly of one type.
+    if (p->type != lastType || !last) {
+      lastType = p->type;
+      last = &types.Get(lastType);
+    }
+    const UpdateType& u = *last;
     const CParticleType* t = u.motion.type;
     if (p->age >= p->life) {
       if (t && t->deathNumber != 0) spawn(p->x, p->y, t->deathNumber, t->deathType);
