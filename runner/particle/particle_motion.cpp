@@ -137,20 +137,11 @@ void MovePlain(CParticle* p, const CParticleMotion& m) {
   p->y -= static_cast<float>(sn * s);
 }
 
-// A particle's quick step between its phases. The first phase turns the carried pair and forms
-// the gravity vector; the second takes the block's gravity vectors together (two at a time with
-// SSE2, and without branches, so that their long chains of arithmetic overlap): their lengths,
-// angles and rounding checks; the third wiggles, checks and moves.
-struct Pending {
-  CParticle* p;
-  const CParticleMotion* m;
-  bool quick;   // false: the plain step takes over
-  bool pulled;  // gravity applies
-  uint8_t slot;  // where its gravity vector is in the block's pulls
-  uint16_t drift;
-  float dir, speed;
-  double c, s;
-};
+// The quick step in phases. The first turns the carried pair and, for a particle that gravity
+// pulls, forms its gravity vector; the second takes a block's gravity vectors together (two at a
+// time with SSE2, and without branches, so that their long chains of arithmetic overlap): their
+// lengths, angles, the cosine and sine of the new direction, and the rounding checks; the third
+// wiggles, checks and moves.
 
 // The block's gravity vectors with their error bounds (one spare slot for pairing), and what the
 // second phase makes of them: whether the checks passed, the new speed and direction, and the
@@ -173,16 +164,13 @@ constexpr double kLengthError = 0x1p-50, kAngleError = 0x1p-45, kDegreesError = 
 // plain step's: the pair's error, a wiggle's turn, and the roundings of the two products.
 constexpr double kMoveError = kTrigError + kDriftUnit + 0x1p-51;
 
-// First phase: the speed and direction increments and the gravity vector, which goes into the
-// next free slot of the block's pulls.
-[[gnu::always_inline]] inline void Begin(Pending* q, Pulls* pulls, size_t* slots) {
-  const CParticle* p = q->p;
-  const CParticleMotion& m = *q->m;
+// First phase: the speed and direction increments, with the pair of the turned direction; false
+// when the carried pair cannot serve.
+[[gnu::always_inline]] inline bool TurnedPair(const CParticle* p, const CParticleMotion& m, float* dirOut,
+                                              float* speedOut, double* cOut, double* sOut, uint16_t* driftOut) {
   const CParticleType& t = *m.type;
   float dir = p->direction;
-  q->quick = false;
-  q->pulled = m.gravity;
-  if (!(std::fabs(dir) < kQuickAngleLimit)) return;
+  if (!(std::fabs(dir) < kQuickAngleLimit)) return false;
   double c, s;
   uint16_t drift;
   if (FloatBits(dir) == p->trigAngleBits && p->trigDrift <= kMostDrift) {
@@ -193,11 +181,10 @@ constexpr double kMoveError = kTrigError + kDriftUnit + 0x1p-51;
     FreshTrig(dir, &c, &s);
     drift = 0;
   }
-  const float speed = std::max(0.0f, p->speed + t.speedIncrement);
   if (m.turns) {
     const float turned = dir + t.directionIncrement;
     if (FloatBits(turned) != FloatBits(dir)) {
-      if (!m.turnsQuickly || !(std::fabs(turned) < kQuickAngleLimit)) return;
+      if (!m.turnsQuickly || !(std::fabs(turned) < kQuickAngleLimit)) return false;
       // The float sum rounds the turn: (turned − dir) − increment is exact in doubles.
       const double rounding = (static_cast<double>(turned) - dir - t.directionIncrement) * kRadians;
       Turn(&c, &s, m.turnCos, m.turnSin, rounding);
@@ -205,26 +192,39 @@ constexpr double kMoveError = kTrigError + kDriftUnit + 0x1p-51;
     }
     dir = turned;
   }
-  q->quick = true;
-  if (m.gravity) {
-    // The rest of the step comes from the vector.
-    const size_t k = *slots;
-    q->slot = static_cast<uint8_t>(k);
-    pulls->x[k] = p->x;
-    pulls->y[k] = p->y;
-    pulls->vx[k] = speed * c + m.gravityX;
-    pulls->vy[k] = -speed * s - m.gravityY;
-    // How far the plain step's vector can be from this one: the carried pair's error times the
-    // speed, and the roundings of the products and sums.
-    pulls->ev[k] = speed * (kTrigError + 0x1p-50) + m.gravityRounding;
-    *slots = k + 1;
-    return;
+  *dirOut = dir;
+  *speedOut = std::max(0.0f, p->speed + t.speedIncrement);
+  *cOut = c;
+  *sOut = s;
+  *driftOut = drift;
+  return true;
+}
+
+// Fills slot k of the block's pulls with a vector the second phase measures harmlessly.
+inline void Idle(Pulls* pulls, size_t k) {
+  pulls->vx[k] = 1;
+  pulls->vy[k] = pulls->ev[k] = 0;
+  pulls->x[k] = pulls->y[k] = 0;
+}
+
+// The first phase of a particle that gravity pulls, into slot k of the block's pulls; false when
+// the plain step must take over (the slot then holds a harmless vector).
+[[gnu::always_inline]] inline bool BeginPulled(const CParticle* p, const CParticleMotion& m, Pulls* pulls, size_t k) {
+  float dir, speed;
+  double c, s;
+  uint16_t drift;
+  if (!TurnedPair(p, m, &dir, &speed, &c, &s, &drift)) {
+    Idle(pulls, k);
+    return false;
   }
-  q->drift = drift;
-  q->dir = dir;
-  q->speed = speed;
-  q->c = c;
-  q->s = s;
+  pulls->x[k] = p->x;
+  pulls->y[k] = p->y;
+  pulls->vx[k] = speed * c + m.gravityX;
+  pulls->vy[k] = -speed * s - m.gravityY;
+  // How far the plain step's vector can be from this one: the carried pair's error times the
+  // speed, and the roundings of the products and sums.
+  pulls->ev[k] = speed * (kTrigError + 0x1p-50) + m.gravityRounding;
+  return true;
 }
 
 // Moves (x, y) by (dx, −dy) as the plain step does, in floats, when every pair within e of
@@ -243,12 +243,7 @@ inline bool MoveSurely(double dx, double dy, double e, float* x, float* y) {
 // new speed and the angle of (vx, −vy) the new direction, when their roundings to floats are sure.
 #if defined(__SSE2__)
 void Measure(Pulls* v, size_t n) {
-  if (n % 2) {
-    v->vx[n] = 1;
-    v->vy[n] = 0;
-    v->ev[n] = 0;
-    v->x[n] = v->y[n] = 0;
-  }
+  if (n % 2) Idle(v, n);
   const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), tiny = _mm_set1_pd(1e-300), sign = _mm_set1_pd(-0.0);
   const __m128d tanEighth = _mm_set1_pd(kTanEighthPi), quarter = _mm_set1_pd(kQuarterPi);
   const __m128d halfPi = _mm_set1_pd(kHalfPi), pi = _mm_set1_pd(kPi), toDegrees = _mm_set1_pd(kDegrees);
@@ -384,38 +379,9 @@ void Measure(Pulls* v, size_t n) {
   p->trigDrift = drift;
 }
 
-// Third phase: the wiggles and the move; false when a check fails.
-[[gnu::always_inline]] inline bool Finish(const Pending& q, const Pulls* pulls) {
-  CParticle* p = q.p;
-  const CParticleMotion& m = *q.m;
-  float dir, speed;
-  double c, s;
-  uint16_t drift;
-  if (!q.pulled) {
-    dir = q.dir;
-    speed = q.speed;
-    c = q.c;
-    s = q.s;
-    drift = q.drift;
-  } else {
-    const size_t k = q.slot;
-    if (!pulls->ok[k]) return false;
-    c = pulls->c[k];
-    s = pulls->s[k];
-    speed = pulls->speed[k];
-    dir = pulls->dir[k];
-    drift = kGravityDrift;
-    if (!m.directionWiggle && !m.speedWiggle) {
-      float x = p->x, y = p->y;
-      if (speed != 0) {
-        if (!pulls->placed[k]) return false;
-        x = pulls->movedX[k];
-        y = pulls->movedY[k];
-      }
-      Commit(p, m, x, y, speed, dir, c, s, drift);
-      return true;
-    }
-  }
+// Third phase: the wiggles and the move along the pair (c, s) of dir; false when a check fails.
+[[gnu::always_inline]] inline bool MoveAlong(CParticle* p, const CParticleMotion& m, float dir, float speed, double c,
+                                             double s, uint16_t drift) {
   // The wiggled direction and speed, with the wiggled pair.
   double mc = c, ms = s;
   bool exact = drift == 0;
@@ -445,6 +411,29 @@ void Measure(Pulls* v, size_t n) {
     }
   }
   Commit(p, m, x, y, speed, dir, c, s, drift);
+  return true;
+}
+
+// A whole quick step of a particle that gravity does not pull.
+[[gnu::always_inline]] inline bool StepUnpulled(CParticle* p, const CParticleMotion& m) {
+  float dir, speed;
+  double c, s;
+  uint16_t drift;
+  return TurnedPair(p, m, &dir, &speed, &c, &s, &drift) && MoveAlong(p, m, dir, speed, c, s, drift);
+}
+
+// The third phase of a particle that gravity pulls, from slot k of the block's pulls.
+[[gnu::always_inline]] inline bool FinishPulled(CParticle* p, const CParticleMotion& m, const Pulls& pulls, size_t k) {
+  if (!pulls.ok[k]) return false;
+  const float speed = pulls.speed[k], dir = pulls.dir[k];
+  if (m.directionWiggle || m.speedWiggle) return MoveAlong(p, m, dir, speed, pulls.c[k], pulls.s[k], kGravityDrift);
+  float x = p->x, y = p->y;
+  if (speed != 0) {
+    if (!pulls.placed[k]) return false;
+    x = pulls.movedX[k];
+    y = pulls.movedY[k];
+  }
+  Commit(p, m, x, y, speed, dir, pulls.c[k], pulls.s[k], kGravityDrift);
   return true;
 }
 
@@ -494,39 +483,38 @@ bool ParticleMotion_Matches(const CParticleMotion& m, const CParticleType& t) {
 
 void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion* const* motions, size_t n) {
   namespace local = particle_motion_local;
-  local::Pending pending[kParticleMotionBlock];
-  local::Pulls pulls;
   n = std::min(n, static_cast<size_t>(kParticleMotionBlock));
-  size_t slots = 0;
+  local::Pulls pulls;
+  // What each particle still needs after the first phase.
+  enum : uint8_t { kDone, kPulled, kPlain };
+  uint8_t next[kParticleMotionBlock];
   for (size_t i = 0; i < n; ++i) {
-    pending[i].p = particles[i];
-    pending[i].m = motions[i];
-    local::Begin(&pending[i], &pulls, &slots);
+    const CParticleMotion& m = *motions[i];
+    if (m.gravity) {
+      next[i] = local::BeginPulled(particles[i], m, &pulls, i) ? kPulled : kPlain;
+    } else {
+      local::Idle(&pulls, i);
+      next[i] = local::StepUnpulled(particles[i], m) ? kDone : kPlain;
+    }
   }
-  if (slots) local::Measure(&pulls, slots);
+  local::Measure(&pulls, n);
   for (size_t i = 0; i < n; ++i) {
-    if (pending[i].quick && local::Finish(pending[i], &pulls)) continue;
+    if (next[i] == kDone || (next[i] == kPulled && local::FinishPulled(particles[i], *motions[i], pulls, i))) continue;
     ++local::g_PlainSteps;
     local::MovePlain(particles[i], *motions[i]);
   }
 }
 
 void ParticleMotion_Move(CParticle* p, const CParticleMotion& m) {
-  namespace local = particle_motion_local;
   if (m.gravity) {
     const CParticleMotion* mp = &m;
     ParticleMotion_MoveBlock(&p, &mp, 1);
     return;
   }
   // Without gravity the step needs no second phase.
-  local::Pending q;
-  q.p = p;
-  q.m = &m;
-  size_t slots = 0;
-  local::Begin(&q, nullptr, &slots);
-  if (q.quick && local::Finish(q, nullptr)) return;
-  ++local::g_PlainSteps;
-  local::MovePlain(p, m);
+  if (particle_motion_local::StepUnpulled(p, m)) return;
+  ++particle_motion_local::g_PlainSteps;
+  particle_motion_local::MovePlain(p, m);
 }
 
 void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m) { particle_motion_local::MovePlain(p, m); }

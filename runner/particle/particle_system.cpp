@@ -168,7 +168,7 @@ class UpdateTypes {
 #endif
 }
 
-void Appearance(CParticle* p, const UpdateType& u) {
+[[gnu::always_inline]] inline void Appearance(CParticle* p, const UpdateType& u) {
   const CParticleType& t = *u.motion.type;
   p->size = std::max(0.0f, p->size + t.sizeIncrement);
   const double life = p->life;
@@ -199,20 +199,20 @@ class MotionQueue {
   void Flush(CParticleSystem* ps) {
     const size_t n = std::min<size_t>(n_, kParticleMotionBlock);
     n_ = 0;
-    CParticle* particles[kParticleMotionBlock] = {};
-    const CParticleMotion* motions[kParticleMotionBlock] = {};
     CParticle* v = ps->particles.data();
     for (size_t i = 0; i < n; ++i) {
-      particles[i] = &v[index_[i]];
-      motions[i] = &type_[i]->motion;
+      particles_[i] = &v[index_[i]];
+      motions_[i] = &type_[i]->motion;
     }
-    ParticleMotion_MoveBlock(particles, motions, n);
-    for (size_t i = 0; i < n; ++i) Appearance(particles[i], *type_[i]);
+    ParticleMotion_MoveBlock(particles_, motions_, n);
+    for (size_t i = 0; i < n; ++i) Appearance(particles_[i], *type_[i]);
   }
 
  private:
   size_t index_[kParticleMotionBlock];
   const UpdateType* type_[kParticleMotionBlock];
+  CParticle* particles_[kParticleMotionBlock];
+  const CParticleMotion* motions_[kParticleMotionBlock];
   size_t n_ = 0;
 };
 
