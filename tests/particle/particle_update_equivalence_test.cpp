@@ -1,6 +1,7 @@
-// The update looks types up once per update, reuses a particle's cosine and sine while its angle
-// holds, rounds colour mixes inline and removes the dead in the motion pass. A plain model of the
-// update (every value evaluated afresh, per-particle lookups, a separate removal pass) runs beside
+// The update looks types up once per update, carries each particle's cosine and sine from step
+// to step (checking every rounding they feed), moves particles that gravity pulls a block at a
+// time, rounds colour mixes inline and ages, spawns, removes and moves in one pass. A plain model
+// of the update (every value evaluated afresh, per-particle lookups, separate passes) runs beside
 // it over random types and particles, and every field of every particle must match bit for bit.
 #include <gtest/gtest.h>
 
