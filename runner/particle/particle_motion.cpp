@@ -20,6 +20,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace particle_motion_local {
 
@@ -100,6 +103,12 @@ inline void Turn(double* c, double* s, double tc, double ts, double d) {
 
 uint64_t g_PlainSteps = 0;
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Whether the second phase takes four vectors at a time.
+// (The processor is asked here, during start-up, so it is made ready first.)
+bool g_Wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+#endif
+
 // The step with every cosine and sine evaluated afresh. The pair of the stored direction is kept
 // when the step evaluated it (and is then fresh).
 void MovePlain(CParticle* p, const CParticleMotion& m) {
@@ -143,19 +152,19 @@ void MovePlain(CParticle* p, const CParticleMotion& m) {
 // lengths, angles, the cosine and sine of the new direction, and the rounding checks; the third
 // wiggles, checks and moves.
 
-// The block's gravity vectors with their error bounds (one spare slot for pairing), and what the
+// The block's gravity vectors with their error bounds (spare slots for pairing), and what the
 // second phase makes of them: whether the checks passed, the new speed and direction, and the
 // cosine and sine of that direction.
 struct Pulls {
-  double vx[kParticleMotionBlock + 1], vy[kParticleMotionBlock + 1], ev[kParticleMotionBlock + 1];
-  double c[kParticleMotionBlock + 1], s[kParticleMotionBlock + 1];
-  float speed[kParticleMotionBlock + 1], dir[kParticleMotionBlock + 1];
-  bool ok[kParticleMotionBlock + 1];
+  double vx[kParticleMotionBlock + 3], vy[kParticleMotionBlock + 3], ev[kParticleMotionBlock + 3];
+  double c[kParticleMotionBlock + 3], s[kParticleMotionBlock + 3];
+  float speed[kParticleMotionBlock + 3], dir[kParticleMotionBlock + 3];
+  bool ok[kParticleMotionBlock + 3];
   // The position, and the position after the move along the new direction at the new speed (for
   // particles without wiggles), with whether the move's rounding is sure.
-  float x[kParticleMotionBlock + 1], y[kParticleMotionBlock + 1];
-  float movedX[kParticleMotionBlock + 1], movedY[kParticleMotionBlock + 1];
-  bool placed[kParticleMotionBlock + 1];
+  float x[kParticleMotionBlock + 3], y[kParticleMotionBlock + 3];
+  float movedX[kParticleMotionBlock + 3], movedY[kParticleMotionBlock + 3];
+  bool placed[kParticleMotionBlock + 3];
 };
 
 // The error bounds of the second phase (each explained where the scalar form uses it).
@@ -241,6 +250,97 @@ inline bool MoveSurely(double dx, double dy, double e, float* x, float* y) {
 
 // Second phase, for each gravity vector (vx, vy) within ev of the plain step's: the length is the
 // new speed and the angle of (vx, −vy) the new direction, when their roundings to floats are sure.
+#if defined(__x86_64__) && defined(__GNUC__)
+// The second phase four at a time, for processors with AVX (chosen when the program runs; the
+// checks make the results the same either way).
+#define PARTICLE_MOTION_WIDE 1
+#define PARTICLE_WIDE __attribute__((target("avx"), always_inline)) inline
+// Whether a − e and a + e round to the same floats, lane by lane (as bits 0 to 3).
+PARTICLE_WIDE int SureWide(__m256d a, __m256d e) {
+  const __m128i lo = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_sub_pd(a, e)));
+  const __m128i hi = _mm_castps_si128(_mm256_cvtpd_ps(_mm256_add_pd(a, e)));
+  return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lo, hi)));
+}
+PARTICLE_WIDE __m256d AddWide(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+PARTICLE_WIDE __m256d MulWide(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+PARTICLE_WIDE __m256d SetWide(double d) { return _mm256_set1_pd(d); }
+// Whether every float of a + b and a + c (lane by lane) is the same, bit for bit (bits 0 to 3).
+PARTICLE_WIDE int SameWide(__m128 a, __m128 b) {
+  return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))));
+}
+
+__attribute__((target("avx"))) void MeasureWide(Pulls* v, size_t n) {
+  for (size_t k = n; k % 4; ++k) Idle(v, k);
+  const __m256d zero = _mm256_setzero_pd(), tiny = SetWide(1e-300), sign = SetWide(-0.0);
+  for (size_t i = 0; i < n; i += 4) {
+    const __m256d vx = _mm256_loadu_pd(&v->vx[i]), vy = _mm256_loadu_pd(&v->vy[i]), ev = _mm256_loadu_pd(&v->ev[i]);
+    const __m256d len = _mm256_sqrt_pd(AddWide(MulWide(vx, vx), MulWide(vy, vy)));
+    // (A zero length fails the first check; the floor only keeps the division finite.)
+    const __m256d inv = _mm256_div_pd(SetWide(1), _mm256_max_pd(len, tiny));
+    int ok = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(len, MulWide(SetWide(64), ev), _CMP_GT_OQ),
+                                              _mm256_cmp_pd(len, SetWide(1e30), _CMP_LT_OQ)));
+    ok &= SureWide(len, AddWide(MulWide(SetWide(1.5), ev), MulWide(SetWide(kLengthError), len)));
+    // The angle of (vx, −vy), as in the two-at-a-time form.
+    const __m256d x = vx, y = _mm256_xor_pd(vy, sign);
+    const __m256d ax = _mm256_andnot_pd(sign, x), ay = _mm256_andnot_pd(sign, y);
+    const __m256d hi = _mm256_max_pd(ax, ay), lo = _mm256_min_pd(ax, ay);
+    const __m256d upper = _mm256_cmp_pd(lo, MulWide(SetWide(kTanEighthPi), hi), _CMP_GT_OQ);
+    const __m256d num = _mm256_sub_pd(lo, _mm256_and_pd(upper, hi));
+    const __m256d den = AddWide(hi, _mm256_and_pd(upper, lo));
+    const __m256d t = _mm256_div_pd(num, _mm256_max_pd(den, tiny));
+    const __m256d z = MulWide(t, t);
+    const __m256d z2 = MulWide(z, z), z4 = MulWide(z2, z2), z8 = MulWide(z4, z4);
+    const __m256d p01 = AddWide(SetWide(0.9999999999999732), MulWide(SetWide(-0.33333333330803444), z));
+    const __m256d p23 = AddWide(SetWide(0.19999999604891977), MulWide(SetWide(-0.14285690423839287), z));
+    const __m256d p45 = AddWide(SetWide(0.11110385046148014), MulWide(SetWide(-0.09078392072943424), z));
+    const __m256d p67 = AddWide(SetWide(0.07563703551915192), MulWide(SetWide(-0.05874505621307831), z));
+    const __m256d p03 = AddWide(p01, MulWide(z2, p23)), p47 = AddWide(p45, MulWide(z2, p67));
+    const __m256d p = AddWide(AddWide(p03, MulWide(z4, p47)), MulWide(z8, SetWide(0.030662440370424447)));
+    __m256d a = AddWide(MulWide(t, p), _mm256_and_pd(upper, SetWide(kQuarterPi)));
+    const __m256d swap = _mm256_cmp_pd(ay, ax, _CMP_GT_OQ), left = _mm256_cmp_pd(x, zero, _CMP_LT_OQ);
+    a = AddWide(_mm256_and_pd(swap, SetWide(kHalfPi)), _mm256_xor_pd(a, _mm256_and_pd(swap, sign)));
+    a = AddWide(_mm256_and_pd(left, SetWide(kPi)), _mm256_xor_pd(a, _mm256_and_pd(left, sign)));
+    a = _mm256_xor_pd(a, _mm256_and_pd(y, sign));
+    const __m256d degrees = MulWide(a, SetWide(kDegrees));
+    const __m256d ea = AddWide(
+        MulWide(AddWide(MulWide(MulWide(SetWide(1.5), ev), inv), SetWide(kAngleError)), SetWide(kDegrees)),
+        SetWide(kDegreesError));
+    ok &= _mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, degrees), AddWide(ea, ea), _CMP_GT_OQ));
+    const __m256d wrapped =
+        AddWide(degrees, _mm256_and_pd(_mm256_cmp_pd(degrees, zero, _CMP_LT_OQ), SetWide(360)));
+    ok &= SureWide(wrapped, AddWide(ea, SetWide(kWrapError)));
+    const __m128 dir = _mm256_cvtpd_ps(wrapped);
+    // The vector's own cosine and sine, turned by the rounding of the direction to a float.
+    const __m256d u = MulWide(x, inv), w = MulWide(y, inv);
+    const __m256d r = MulWide(_mm256_sub_pd(_mm256_cvtps_pd(dir), wrapped), SetWide(kRadians));
+    const __m256d half = MulWide(MulWide(SetWide(0.5), r), r);
+    const __m256d c = _mm256_sub_pd(_mm256_sub_pd(u, MulWide(w, r)), MulWide(u, half));
+    const __m256d s = _mm256_sub_pd(AddWide(w, MulWide(u, r)), MulWide(w, half));
+    _mm256_storeu_pd(&v->c[i], c);
+    _mm256_storeu_pd(&v->s[i], s);
+    const __m128 speed = _mm256_cvtpd_ps(len);
+    _mm_storeu_ps(&v->speed[i], speed);
+    _mm_storeu_ps(&v->dir[i], dir);
+    // The move, as the third phase makes it (the speed is not negative).
+    const __m256d sp = _mm256_cvtps_pd(speed);
+    const __m256d dx = MulWide(c, sp), dy = MulWide(s, sp);
+    const __m256d ep = MulWide(sp, SetWide(kMoveError));
+    const __m128 px = _mm_loadu_ps(&v->x[i]), py = _mm_loadu_ps(&v->y[i]);
+    const __m128 toX = _mm_add_ps(px, _mm256_cvtpd_ps(dx)), toY = _mm_sub_ps(py, _mm256_cvtpd_ps(dy));
+    const int placed = SameWide(_mm_add_ps(px, _mm256_cvtpd_ps(_mm256_sub_pd(dx, ep))),
+                                _mm_add_ps(px, _mm256_cvtpd_ps(AddWide(dx, ep)))) &
+                       SameWide(_mm_sub_ps(py, _mm256_cvtpd_ps(_mm256_sub_pd(dy, ep))),
+                                _mm_sub_ps(py, _mm256_cvtpd_ps(AddWide(dy, ep))));
+    _mm_storeu_ps(&v->movedX[i], toX);
+    _mm_storeu_ps(&v->movedY[i], toY);
+    for (int k = 0; k < 4; ++k) {
+      v->ok[i + k] = (ok >> k) & 1;
+      v->placed[i + k] = (placed >> k) & 1;
+    }
+  }
+}
+#endif
+
 #if defined(__SSE2__)
 void Measure(Pulls* v, size_t n) {
   if (n % 2) Idle(v, n);
@@ -497,7 +597,12 @@ void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion
       next[i] = local::StepUnpulled(particles[i], m) ? kDone : kPlain;
     }
   }
-  local::Measure(&pulls, n);
+#if defined(PARTICLE_MOTION_WIDE)
+  if (local::g_Wide)
+    local::MeasureWide(&pulls, n);
+  else
+#endif
+    local::Measure(&pulls, n);
   for (size_t i = 0; i < n; ++i) {
     if (next[i] == kDone || (next[i] == kPulled && local::FinishPulled(particles[i], *motions[i], pulls, i))) continue;
     ++local::g_PlainSteps;
@@ -518,6 +623,17 @@ void ParticleMotion_Move(CParticle* p, const CParticleMotion& m) {
 }
 
 void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m) { particle_motion_local::MovePlain(p, m); }
+
+bool ParticleMotion_UseWide(bool wanted) {
+#if defined(PARTICLE_MOTION_WIDE)
+  __builtin_cpu_init();
+  particle_motion_local::g_Wide = wanted && __builtin_cpu_supports("avx");
+  return particle_motion_local::g_Wide;
+#else
+  (void)wanted;
+  return false;
+#endif
+}
 
 uint64_t ParticleMotion_PlainSteps() { return particle_motion_local::g_PlainSteps; }
 void ParticleMotion_ResetPlainSteps() { particle_motion_local::g_PlainSteps = 0; }

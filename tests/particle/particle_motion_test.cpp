@@ -84,7 +84,19 @@ uint64_t PmtRunBeside(std::vector<CParticle>* quick, const std::vector<const CPa
   return compared;
 }
 
-TEST(ParticleMotion, QuickStepsMatchPlainStepsOverRandomTypes) {
+// Both ways of measuring a block of gravity vectors: two at a time, and four at a time where the
+// processor can.
+class ParticleMotionWays : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (ParticleMotion_UseWide(GetParam()) != GetParam()) GTEST_SKIP() << "the processor cannot measure four at a time";
+  }
+  void TearDown() override { ParticleMotion_UseWide(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(TwoAndFour, ParticleMotionWays, ::testing::Bool());
+
+TEST_P(ParticleMotionWays, QuickStepsMatchPlainStepsOverRandomTypes) {
   std::mt19937 gen(20261217);
   auto real = [&gen](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
   auto chance = [&gen](int percent) { return static_cast<int>(gen() % 100) < percent; };
@@ -147,7 +159,7 @@ const PmtCase kPmtCases[] = {
     {"wiggle and gravity", 2, 30, 0.01f, 3, 25, 1.5f, 0.2f, 250},
 };
 
-TEST(ParticleMotion, EdgeCasesMatchPlainSteps) {
+TEST_P(ParticleMotionWays, EdgeCasesMatchPlainSteps) {
   std::mt19937 gen(7);
   for (const PmtCase& c : kPmtCases) {
     SCOPED_TRACE(c.name);
