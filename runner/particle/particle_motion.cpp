@@ -156,6 +156,13 @@ void MovePlain(CParticle* p, const CParticleMotion& m) {
 // second phase makes of them: whether the checks passed, the new speed and direction, and the
 // cosine and sine of that direction.
 struct Pulls {
+  // What the first phase leaves: the carried pair, the turn (its pair, and the small angle it is
+  // rounded by), the speed, and the type's gravity share and its rounding.
+  double c0[kParticleMotionBlock + 3], s0[kParticleMotionBlock + 3];
+  double tc[kParticleMotionBlock + 3], ts[kParticleMotionBlock + 3], d[kParticleMotionBlock + 3];
+  double sp[kParticleMotionBlock + 3], gx[kParticleMotionBlock + 3], gy[kParticleMotionBlock + 3];
+  double gr[kParticleMotionBlock + 3];
+  // The gravity vector made of them, and how far the plain step's can be from it.
   double vx[kParticleMotionBlock + 3], vy[kParticleMotionBlock + 3], ev[kParticleMotionBlock + 3];
   double c[kParticleMotionBlock + 3], s[kParticleMotionBlock + 3];
   float speed[kParticleMotionBlock + 3], dir[kParticleMotionBlock + 3];
@@ -173,67 +180,90 @@ constexpr double kLengthError = 0x1p-50, kAngleError = 0x1p-45, kDegreesError = 
 // plain step's: the pair's error, a wiggle's turn, and the roundings of the two products.
 constexpr double kMoveError = kTrigError + kDriftUnit + 0x1p-51;
 
-// First phase: the speed and direction increments, with the pair of the turned direction; false
-// when the carried pair cannot serve.
-[[gnu::always_inline]] inline bool TurnedPair(const CParticle* p, const CParticleMotion& m, float* dirOut,
-                                              float* speedOut, double* cOut, double* sOut, uint16_t* driftOut) {
+// First phase: the speed and direction increments, with the carried pair and the turn the
+// increment makes (its pair and the small angle its float sum rounds by; no turn when the
+// direction holds); false when the carried pair cannot serve.
+struct Turning {
+  float dir, speed;
+  double c, s;
+  bool turns;
+  double tc, ts, d;
+  uint16_t drift;
+};
+
+[[gnu::always_inline]] inline bool Carried(const CParticle* p, const CParticleMotion& m, Turning* out) {
   const CParticleType& t = *m.type;
   float dir = p->direction;
   if (!(std::fabs(dir) < kQuickAngleLimit)) return false;
-  double c, s;
-  uint16_t drift;
   if (FloatBits(dir) == p->trigAngleBits && p->trigDrift <= kMostDrift) {
-    c = p->trigCos;
-    s = p->trigSin;
-    drift = p->trigDrift;
+    out->c = p->trigCos;
+    out->s = p->trigSin;
+    out->drift = p->trigDrift;
   } else {
-    FreshTrig(dir, &c, &s);
-    drift = 0;
+    FreshTrig(dir, &out->c, &out->s);
+    out->drift = 0;
   }
+  out->turns = false;
   if (m.turns) {
     const float turned = dir + t.directionIncrement;
     if (FloatBits(turned) != FloatBits(dir)) {
       if (!m.turnsQuickly || !(std::fabs(turned) < kQuickAngleLimit)) return false;
+      out->turns = true;
+      out->tc = m.turnCos;
+      out->ts = m.turnSin;
       // The float sum rounds the turn: (turned − dir) − increment is exact in doubles.
-      const double rounding = (static_cast<double>(turned) - dir - t.directionIncrement) * kRadians;
-      Turn(&c, &s, m.turnCos, m.turnSin, rounding);
-      ++drift;
+      out->d = (static_cast<double>(turned) - dir - t.directionIncrement) * kRadians;
+      ++out->drift;
     }
     dir = turned;
   }
-  *dirOut = dir;
-  *speedOut = std::max(0.0f, p->speed + t.speedIncrement);
-  *cOut = c;
-  *sOut = s;
-  *driftOut = drift;
+  out->dir = dir;
+  out->speed = std::max(0.0f, p->speed + t.speedIncrement);
   return true;
 }
 
 // Fills slot k of the block's pulls with a vector the second phase measures harmlessly.
 inline void Idle(Pulls* pulls, size_t k) {
-  pulls->vx[k] = 1;
-  pulls->vy[k] = pulls->ev[k] = 0;
+  pulls->c0[k] = pulls->tc[k] = 1;
+  pulls->s0[k] = pulls->ts[k] = pulls->d[k] = 0;
+  pulls->sp[k] = pulls->gy[k] = pulls->gr[k] = 0;
+  pulls->gx[k] = 1;
   pulls->x[k] = pulls->y[k] = 0;
 }
 
 // The first phase of a particle that gravity pulls, into slot k of the block's pulls; false when
 // the plain step must take over (the slot then holds a harmless vector).
 [[gnu::always_inline]] inline bool BeginPulled(const CParticle* p, const CParticleMotion& m, Pulls* pulls, size_t k) {
-  float dir, speed;
-  double c, s;
-  uint16_t drift;
-  if (!TurnedPair(p, m, &dir, &speed, &c, &s, &drift)) {
+  Turning q;
+  if (!Carried(p, m, &q)) {
     Idle(pulls, k);
     return false;
   }
   pulls->x[k] = p->x;
   pulls->y[k] = p->y;
-  pulls->vx[k] = speed * c + m.gravityX;
-  pulls->vy[k] = -speed * s - m.gravityY;
+  pulls->c0[k] = q.c;
+  pulls->s0[k] = q.s;
+  pulls->tc[k] = q.turns ? q.tc : 1;
+  pulls->ts[k] = q.turns ? q.ts : 0;
+  pulls->d[k] = q.turns ? q.d : 0;
+  pulls->sp[k] = q.speed;
+  pulls->gx[k] = m.gravityX;
+  pulls->gy[k] = m.gravityY;
+  pulls->gr[k] = m.gravityRounding;
+  return true;
+}
+
+// The start of the second phase for slot k: the turned pair and the gravity vector. (A slot
+// without a turn turns by 0, which leaves the pair as it is.)
+inline void FormVector(Pulls* v, size_t k) {
+  double c = v->c0[k], s = v->s0[k];
+  Turn(&c, &s, v->tc[k], v->ts[k], v->d[k]);
+  const double sp = v->sp[k];
+  v->vx[k] = sp * c + v->gx[k];
+  v->vy[k] = -sp * s - v->gy[k];
   // How far the plain step's vector can be from this one: the carried pair's error times the
   // speed, and the roundings of the products and sums.
-  pulls->ev[k] = speed * (kTrigError + 0x1p-50) + m.gravityRounding;
-  return true;
+  v->ev[k] = sp * (kTrigError + 0x1p-50) + v->gr[k];
 }
 
 // Moves (x, y) by (dx, −dy) as the plain step does, in floats, when every pair within e of
@@ -273,7 +303,17 @@ __attribute__((target("avx"))) void MeasureWide(Pulls* v, size_t n) {
   for (size_t k = n; k % 4; ++k) Idle(v, k);
   const __m256d zero = _mm256_setzero_pd(), tiny = SetWide(1e-300), sign = SetWide(-0.0);
   for (size_t i = 0; i < n; i += 4) {
-    const __m256d vx = _mm256_loadu_pd(&v->vx[i]), vy = _mm256_loadu_pd(&v->vy[i]), ev = _mm256_loadu_pd(&v->ev[i]);
+    // FormVector, four at a time.
+    const __m256d d = _mm256_loadu_pd(&v->d[i]), tc = _mm256_loadu_pd(&v->tc[i]), ts = _mm256_loadu_pd(&v->ts[i]);
+    const __m256d dc = _mm256_sub_pd(SetWide(1), MulWide(MulWide(SetWide(0.5), d), d));
+    const __m256d ds = _mm256_sub_pd(d, MulWide(MulWide(MulWide(d, d), d), SetWide(1.0 / 6)));
+    const __m256d rc = _mm256_sub_pd(MulWide(tc, dc), MulWide(ts, ds)), rs = AddWide(MulWide(ts, dc), MulWide(tc, ds));
+    const __m256d c0 = _mm256_loadu_pd(&v->c0[i]), s0 = _mm256_loadu_pd(&v->s0[i]);
+    const __m256d tcos = _mm256_sub_pd(MulWide(c0, rc), MulWide(s0, rs)), tsin = AddWide(MulWide(s0, rc), MulWide(c0, rs));
+    const __m256d speed0 = _mm256_loadu_pd(&v->sp[i]);
+    const __m256d vx = AddWide(MulWide(speed0, tcos), _mm256_loadu_pd(&v->gx[i]));
+    const __m256d vy = _mm256_sub_pd(MulWide(_mm256_xor_pd(speed0, sign), tsin), _mm256_loadu_pd(&v->gy[i]));
+    const __m256d ev = AddWide(MulWide(speed0, SetWide(kTrigError + 0x1p-50)), _mm256_loadu_pd(&v->gr[i]));
     const __m256d len = _mm256_sqrt_pd(AddWide(MulWide(vx, vx), MulWide(vy, vy)));
     // (A zero length fails the first check; the floor only keeps the division finite.)
     const __m256d inv = _mm256_div_pd(SetWide(1), _mm256_max_pd(len, tiny));
@@ -344,6 +384,7 @@ __attribute__((target("avx"))) void MeasureWide(Pulls* v, size_t n) {
 #if defined(__SSE2__)
 void Measure(Pulls* v, size_t n) {
   if (n % 2) Idle(v, n);
+  for (size_t k = 0; k < n + n % 2; ++k) FormVector(v, k);
   const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), tiny = _mm_set1_pd(1e-300), sign = _mm_set1_pd(-0.0);
   const __m128d tanEighth = _mm_set1_pd(kTanEighthPi), quarter = _mm_set1_pd(kQuarterPi);
   const __m128d halfPi = _mm_set1_pd(kHalfPi), pi = _mm_set1_pd(kPi), toDegrees = _mm_set1_pd(kDegrees);
@@ -431,6 +472,7 @@ void Measure(Pulls* v, size_t n) {
 #else
 void Measure(Pulls* v, size_t n) {
   for (size_t i = 0; i < n; ++i) {
+    FormVector(v, i);
     const double vx = v->vx[i], vy = v->vy[i], ev = v->ev[i];
     v->ok[i] = false;
     v->placed[i] = false;
@@ -516,10 +558,10 @@ void Measure(Pulls* v, size_t n) {
 
 // A whole quick step of a particle that gravity does not pull.
 [[gnu::always_inline]] inline bool StepUnpulled(CParticle* p, const CParticleMotion& m) {
-  float dir, speed;
-  double c, s;
-  uint16_t drift;
-  return TurnedPair(p, m, &dir, &speed, &c, &s, &drift) && MoveAlong(p, m, dir, speed, c, s, drift);
+  Turning q;
+  if (!Carried(p, m, &q)) return false;
+  if (q.turns) Turn(&q.c, &q.s, q.tc, q.ts, q.d);
+  return MoveAlong(p, m, q.dir, q.speed, q.c, q.s, q.drift);
 }
 
 // The third phase of a particle that gravity pulls, from slot k of the block's pulls.
