@@ -309,7 +309,8 @@ __attribute__((target("avx"))) void MeasureWide(Pulls* v, size_t n) {
     const __m256d ds = _mm256_sub_pd(d, MulWide(MulWide(MulWide(d, d), d), SetWide(1.0 / 6)));
     const __m256d rc = _mm256_sub_pd(MulWide(tc, dc), MulWide(ts, ds)), rs = AddWide(MulWide(ts, dc), MulWide(tc, ds));
     const __m256d c0 = _mm256_loadu_pd(&v->c0[i]), s0 = _mm256_loadu_pd(&v->s0[i]);
-    const __m256d tcos = _mm256_sub_pd(MulWide(c0, rc), MulWide(s0, rs)), tsin = AddWide(MulWide(s0, rc), MulWide(c0, rs));
+    const __m256d tcos = _mm256_sub_pd(MulWide(c0, rc), MulWide(s0, rs)),
+                  tsin = AddWide(MulWide(s0, rc), MulWide(c0, rs));
     const __m256d speed0 = _mm256_loadu_pd(&v->sp[i]);
     const __m256d vx = AddWide(MulWide(speed0, tcos), _mm256_loadu_pd(&v->gx[i]));
     const __m256d vy = _mm256_sub_pd(MulWide(_mm256_xor_pd(speed0, sign), tsin), _mm256_loadu_pd(&v->gy[i]));
@@ -342,12 +343,11 @@ __attribute__((target("avx"))) void MeasureWide(Pulls* v, size_t n) {
     a = AddWide(_mm256_and_pd(left, SetWide(kPi)), _mm256_xor_pd(a, _mm256_and_pd(left, sign)));
     a = _mm256_xor_pd(a, _mm256_and_pd(y, sign));
     const __m256d degrees = MulWide(a, SetWide(kDegrees));
-    const __m256d ea = AddWide(
-        MulWide(AddWide(MulWide(MulWide(SetWide(1.5), ev), inv), SetWide(kAngleError)), SetWide(kDegrees)),
-        SetWide(kDegreesError));
+    const __m256d ea =
+        AddWide(MulWide(AddWide(MulWide(MulWide(SetWide(1.5), ev), inv), SetWide(kAngleError)), SetWide(kDegrees)),
+                SetWide(kDegreesError));
     ok &= _mm256_movemask_pd(_mm256_cmp_pd(_mm256_andnot_pd(sign, degrees), AddWide(ea, ea), _CMP_GT_OQ));
-    const __m256d wrapped =
-        AddWide(degrees, _mm256_and_pd(_mm256_cmp_pd(degrees, zero, _CMP_LT_OQ), SetWide(360)));
+    const __m256d wrapped = AddWide(degrees, _mm256_and_pd(_mm256_cmp_pd(degrees, zero, _CMP_LT_OQ), SetWide(360)));
     ok &= SureWide(wrapped, AddWide(ea, SetWide(kWrapError)));
     const __m128 dir = _mm256_cvtpd_ps(wrapped);
     // The vector's own cosine and sine, turned by the rounding of the direction to a float.
@@ -399,8 +399,8 @@ void Measure(Pulls* v, size_t n) {
     const __m128d len = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(vx, vx), _mm_mul_pd(vy, vy)));
     // (A zero length fails the first check; the floor only keeps the division finite.)
     const __m128d inv = _mm_div_pd(one, _mm_max_pd(len, tiny));
-    int ok = _mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(len, _mm_mul_pd(_mm_set1_pd(64), ev)),
-                                        _mm_cmplt_pd(len, _mm_set1_pd(1e30))));
+    int ok = _mm_movemask_pd(
+        _mm_and_pd(_mm_cmpgt_pd(len, _mm_mul_pd(_mm_set1_pd(64), ev)), _mm_cmplt_pd(len, _mm_set1_pd(1e30))));
     ok &= sure(len, _mm_add_pd(_mm_mul_pd(_mm_set1_pd(1.5), ev), _mm_mul_pd(_mm_set1_pd(kLengthError), len)));
     // The angle of (vx, −vy) as Atan2Quick takes it.
     const __m128d x = vx, y = _mm_xor_pd(vy, sign);
@@ -418,8 +418,8 @@ void Measure(Pulls* v, size_t n) {
     const __m128d p45 = pair(0.11110385046148014, -0.09078392072943424);
     const __m128d p67 = pair(0.07563703551915192, -0.05874505621307831);
     const __m128d p03 = _mm_add_pd(p01, _mm_mul_pd(z2, p23)), p47 = _mm_add_pd(p45, _mm_mul_pd(z2, p67));
-    const __m128d p = _mm_add_pd(_mm_add_pd(p03, _mm_mul_pd(z4, p47)),
-                                 _mm_mul_pd(z8, _mm_set1_pd(0.030662440370424447)));
+    const __m128d p =
+        _mm_add_pd(_mm_add_pd(p03, _mm_mul_pd(z4, p47)), _mm_mul_pd(z8, _mm_set1_pd(0.030662440370424447)));
     __m128d a = _mm_add_pd(_mm_mul_pd(t, p), _mm_and_pd(upper, quarter));
     // π/2 − a above the diagonal, π − a left of the y axis, −a below the x axis (a zero y
     // of either sign leaves the angle at 0 or ±π, which the checks below treat alike).
@@ -581,7 +581,6 @@ void Measure(Pulls* v, size_t n) {
 
 }  // namespace particle_motion_local
 
-
 void ParticleMotion_Prepare(CParticleMotion* m, const CParticleType& t) {
   *m = CParticleMotion{};
   m->type = &t;
@@ -616,10 +615,13 @@ void ParticleMotion_Prepare(CParticleMotion* m, const CParticleType& t) {
 }
 
 bool ParticleMotion_Matches(const CParticleMotion& m, const CParticleType& t) {
-  return m.type == &t && particle_motion_local::FloatBits(m.gravityAmount) == particle_motion_local::FloatBits(t.gravityAmount) &&
+  return m.type == &t &&
+         particle_motion_local::FloatBits(m.gravityAmount) == particle_motion_local::FloatBits(t.gravityAmount) &&
          particle_motion_local::FloatBits(m.gravityDirection) == particle_motion_local::FloatBits(t.gravityDirection) &&
-         particle_motion_local::FloatBits(m.directionIncrement) == particle_motion_local::FloatBits(t.directionIncrement) &&
-         particle_motion_local::FloatBits(m.directionWiggleAmount) == particle_motion_local::FloatBits(t.directionWiggle) &&
+         particle_motion_local::FloatBits(m.directionIncrement) ==
+             particle_motion_local::FloatBits(t.directionIncrement) &&
+         particle_motion_local::FloatBits(m.directionWiggleAmount) ==
+             particle_motion_local::FloatBits(t.directionWiggle) &&
          particle_motion_local::FloatBits(m.speedWiggleAmount) == particle_motion_local::FloatBits(t.speedWiggle);
 }
 
@@ -673,6 +675,14 @@ bool ParticleMotion_UseWide(bool wanted) {
   return particle_motion_local::g_Wide;
 #else
   (void)wanted;
+  return false;
+#endif
+}
+
+bool ParticleMotion_Wide() {
+#if defined(PARTICLE_MOTION_WIDE)
+  return particle_motion_local::g_Wide;
+#else
   return false;
 #endif
 }

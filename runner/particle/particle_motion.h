@@ -48,9 +48,10 @@ void ParticleMotion_Move(CParticle* p, const CParticleMotion& m);
 void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion* const* motions, size_t n);
 // The same step with every angle's cosine and sine evaluated afresh (the path Move falls back to).
 void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m);
-// Whether blocks are measured four at a time (where the processor can), as by default: asking
-// for it answers whether it is so. (For tests of both ways.)
+// Whether blocks are measured (and their appearance worked out) four at a time where the
+// processor can, as by default: asking for it answers whether it is so. (For tests of both ways.)
 bool ParticleMotion_UseWide(bool wanted);
+bool ParticleMotion_Wide();
 // How many steps took the plain path since the last reset (for tests of the checks).
 uint64_t ParticleMotion_PlainSteps();
 void ParticleMotion_ResetPlainSteps();

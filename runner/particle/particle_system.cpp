@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include "value/random.h"
 
 void ParticleTypes_FreeAll();
@@ -142,7 +145,8 @@ class UpdateTypes {
 // [0, 255], where adding and taking away 2^52 rounds to the nearest integer (ties to even) as
 // nearbyint does. Other amounts (a particle of no life) take the general path.
 [[gnu::always_inline]] inline uint32_t MergeColour(const UpdateType& u, int from, int to, double amount) {
-  if (!(amount >= 0 && amount <= 1)) return Colour_Merge(u.motion.type->colours[from], u.motion.type->colours[to], amount);
+  if (!(amount >= 0 && amount <= 1))
+    return Colour_Merge(u.motion.type->colours[from], u.motion.type->colours[to], amount);
   constexpr double kRound = 4503599627370496.0;  // 2^52
   const double rest = 1 - amount;
   const double* a = u.channels[from];
@@ -187,6 +191,59 @@ class UpdateTypes {
   p->alpha = c < 1 ? (1 - c) * t.alpha[0] + c * t.alpha[1] : (2 - c) * t.alpha[1] + (c - 1) * t.alpha[2];
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PARTICLE_APPEARANCE_WIDE 1
+// Appearance for four particles of one type at once, on processors with AVX: every value is
+// computed by the same operations as above, lane by lane. False (with nothing changed) when the
+// type mixes three colours or a colour mix needs the general path.
+__attribute__((target("avx"))) bool AppearanceFour(CParticle* const* p, const UpdateType& u) {
+  const CParticleType& t = *u.motion.type;
+  if (t.colourMode == 2) return false;
+  const __m128i age = _mm_setr_epi32(p[0]->age, p[1]->age, p[2]->age, p[3]->age);
+  const __m128i life = _mm_setr_epi32(p[0]->life, p[1]->life, p[2]->life, p[3]->life);
+  alignas(16) uint32_t colours[4];
+  const bool mixes = t.colourMode == 1;
+  if (mixes) {
+    // min (age / life, 1), as std::min leaves it (a NaN stays).
+    const __m256d one = _mm256_set1_pd(1);
+    const __m256d amount = _mm256_min_pd(one, _mm256_div_pd(_mm256_cvtepi32_pd(age), _mm256_cvtepi32_pd(life)));
+    const __m256d inside =
+        _mm256_and_pd(_mm256_cmp_pd(amount, _mm256_setzero_pd(), _CMP_GE_OQ), _mm256_cmp_pd(amount, one, _CMP_LE_OQ));
+    if (_mm256_movemask_pd(inside) != 15) return false;
+    const __m256d rest = _mm256_sub_pd(one, amount), round = _mm256_set1_pd(4503599627370496.0);
+    __m128i colour = _mm_setzero_si128();
+    for (int k = 0; k < 3; ++k) {
+      const __m256d mix = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(u.channels[0][k]), rest),
+                                        _mm256_mul_pd(_mm256_set1_pd(u.channels[1][k]), amount));
+      const __m128i channel = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(mix, round), round));
+      colour =
+          _mm_or_si128(colour, _mm_sll_epi32(_mm_and_si128(channel, _mm_set1_epi32(0xFF)), _mm_cvtsi32_si128(8 * k)));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(colours), colour);
+  }
+  alignas(16) float alphas[4], sizes[4];
+  const __m128 one = _mm_set1_ps(1);
+  __m128 c = _mm_div_ps(_mm_mul_ps(_mm_set1_ps(2), _mm_cvtepi32_ps(age)), _mm_cvtepi32_ps(life));
+  const __m128 short_ = _mm_castsi128_ps(_mm_cmplt_epi32(life, _mm_set1_epi32(1)));
+  c = _mm_or_ps(_mm_and_ps(short_, one), _mm_andnot_ps(short_, c));
+  const __m128 a0 = _mm_set1_ps(t.alpha[0]), a1 = _mm_set1_ps(t.alpha[1]), a2 = _mm_set1_ps(t.alpha[2]);
+  const __m128 rising = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, c), a0), _mm_mul_ps(c, a1));
+  const __m128 falling = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2), c), a1), _mm_mul_ps(_mm_sub_ps(c, one), a2));
+  const __m128 early = _mm_cmplt_ps(c, one);
+  _mm_store_ps(alphas, _mm_or_ps(_mm_and_ps(early, rising), _mm_andnot_ps(early, falling)));
+  // max (0, size + increment): the sum when it is above 0, else 0 (as std::max takes it).
+  const __m128 size =
+      _mm_add_ps(_mm_setr_ps(p[0]->size, p[1]->size, p[2]->size, p[3]->size), _mm_set1_ps(t.sizeIncrement));
+  _mm_store_ps(sizes, _mm_max_ps(size, _mm_setzero_ps()));
+  for (int k = 0; k < 4; ++k) {
+    p[k]->size = sizes[k];
+    p[k]->alpha = alphas[k];
+    if (mixes) p[k]->colour = colours[k];
+  }
+  return true;
+}
+#endif
+
 // Particles waiting to move and change, a block at a time so that their steps overlap. They are
 // held by index: spawns may move the array before the block is full.
 class MotionQueue {
@@ -205,7 +262,17 @@ class MotionQueue {
       motions_[i] = &type_[i]->motion;
     }
     ParticleMotion_MoveBlock(particles_, motions_, n);
-    for (size_t i = 0; i < n; ++i) Appearance(particles_[i], *type_[i]);
+    size_t i = 0;
+#if defined(PARTICLE_APPEARANCE_WIDE)
+    if (ParticleMotion_Wide()) {
+      for (; i + 4 <= n; i += 4) {
+        const UpdateType* u = type_[i];
+        if (type_[i + 1] == u && type_[i + 2] == u && type_[i + 3] == u && AppearanceFour(&particles_[i], *u)) continue;
+        for (size_t k = i; k < i + 4; ++k) Appearance(particles_[k], *type_[k]);
+      }
+    }
+#endif
+    for (; i < n; ++i) Appearance(particles_[i], *type_[i]);
   }
 
  private:

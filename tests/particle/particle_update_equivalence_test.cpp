@@ -15,6 +15,7 @@
 
 #include "graphics/colour.h"
 #include "particle/particle.h"
+#include "particle/particle_motion.h"
 #include "support/run_error_capture.h"
 #include "value/random.h"
 
@@ -208,56 +209,62 @@ struct PueCase {
 const PueCase kPueCases[] = {{1, 1, 80}, {2, 3, 80}, {3, 6, 60}, {4, 12, 60}, {5, 4, 120}, {6, 8, 100}};
 
 TEST(ParticleUpdateEquivalence, EveryFieldMatchesThePlainUpdateOverRandomTypes) {
-  for (const PueCase& c : kPueCases) {
-    SCOPED_TRACE(c.seed);
-    Particles_Init();
-    RunErrorCapture errors;
-    PueRandom r(c.seed);
-    std::vector<int32_t> types;
-    for (int i = 0; i < c.types; ++i) types.push_back(ParticleType_Create());
-    for (int32_t t : types) PueRandomType(r, t, c.types);
-    const int32_t fast = ParticleSystem_Create(), model = ParticleSystem_Create();
-    const int32_t fastEmitter = ParticleEmitter_Create(fast), modelEmitter = ParticleEmitter_Create(model);
-    const float ex = r.Real(0, 100), ey = r.Real(0, 100);
-    const int shape = r.Int(0, 3), distribution = r.Int(0, 2);
-    ParticleEmitter_SetRegion(fast, fastEmitter, ex, ex + 50, ey, ey + 30, shape, distribution);
-    ParticleEmitter_SetRegion(model, modelEmitter, ex, ex + 50, ey, ey + 30, shape, distribution);
-    const int32_t streamType = types[static_cast<size_t>(r.Int(0, c.types - 1))];
-    const int32_t streamNumber = r.Chance(50) ? r.Int(1, 3) : -r.Int(1, 5);
-    ParticleEmitter_SetStream(fast, fastEmitter, streamType, streamNumber);
-    ParticleEmitter_SetStream(model, modelEmitter, streamType, streamNumber);
-    for (int32_t sys : {fast, model}) {
-      Random_SetSeed(static_cast<int32_t>(c.seed));
-      for (int32_t t : types) ParticleSystem_CreateParticles(sys, 50, 60, t, 10);
-    }
-    const int destroyAt = r.Chance(50) ? r.Int(1, c.updates - 1) : -1;
-    size_t most = 0;
-    for (int u = 0; u < c.updates; ++u) {
-      SCOPED_TRACE(u);
-      // A type destroyed part-way: its particles age and die but no longer move or change.
-      if (u == destroyAt) ParticleType_Destroy(types.back());
-      const int32_t seed = static_cast<int32_t>(c.seed * 1000 + static_cast<uint32_t>(u));
-      Random_SetSeed(seed);
-      ParticleSystem_Update(fast);
-      Random_SetSeed(seed);
-      PueModelUpdate(model);
-      const std::vector<CParticle>& a = ParticleSystem_Get(fast)->particles;
-      const std::vector<CParticle>& b = ParticleSystem_Get(model)->particles;
-      ASSERT_EQ(b.size(), a.size());
-      most = std::max(most, a.size());
-      for (size_t i = 0; i < a.size(); ++i) {
-        const char* field = PueDifference(a[i], b[i]);
-        ASSERT_EQ(nullptr, field) << "particle " << i << " differs in " << field;
+  // Blocks measured and coloured two at a time, and four at a time where the processor can.
+  for (const bool wide : {false, true}) {
+    if (ParticleMotion_UseWide(wide) != wide) continue;
+    SCOPED_TRACE(wide ? "four at a time" : "two at a time");
+    for (const PueCase& c : kPueCases) {
+      SCOPED_TRACE(c.seed);
+      Particles_Init();
+      RunErrorCapture errors;
+      PueRandom r(c.seed);
+      std::vector<int32_t> types;
+      for (int i = 0; i < c.types; ++i) types.push_back(ParticleType_Create());
+      for (int32_t t : types) PueRandomType(r, t, c.types);
+      const int32_t fast = ParticleSystem_Create(), model = ParticleSystem_Create();
+      const int32_t fastEmitter = ParticleEmitter_Create(fast), modelEmitter = ParticleEmitter_Create(model);
+      const float ex = r.Real(0, 100), ey = r.Real(0, 100);
+      const int shape = r.Int(0, 3), distribution = r.Int(0, 2);
+      ParticleEmitter_SetRegion(fast, fastEmitter, ex, ex + 50, ey, ey + 30, shape, distribution);
+      ParticleEmitter_SetRegion(model, modelEmitter, ex, ex + 50, ey, ey + 30, shape, distribution);
+      const int32_t streamType = types[static_cast<size_t>(r.Int(0, c.types - 1))];
+      const int32_t streamNumber = r.Chance(50) ? r.Int(1, 3) : -r.Int(1, 5);
+      ParticleEmitter_SetStream(fast, fastEmitter, streamType, streamNumber);
+      ParticleEmitter_SetStream(model, modelEmitter, streamType, streamNumber);
+      for (int32_t sys : {fast, model}) {
+        Random_SetSeed(static_cast<int32_t>(c.seed));
+        for (int32_t t : types) ParticleSystem_CreateParticles(sys, 50, 60, t, 10);
       }
-      // Types that die into each other multiply; start both over before the run gets slow.
-      if (a.size() > 4000) {
-        ParticleSystem_ClearParticles(fast);
-        ParticleSystem_ClearParticles(model);
+      const int destroyAt = r.Chance(50) ? r.Int(1, c.updates - 1) : -1;
+      size_t most = 0;
+      for (int u = 0; u < c.updates; ++u) {
+        SCOPED_TRACE(u);
+        // A type destroyed part-way: its particles age and die but no longer move or change.
+        if (u == destroyAt) ParticleType_Destroy(types.back());
+        const int32_t seed = static_cast<int32_t>(c.seed * 1000 + static_cast<uint32_t>(u));
+        Random_SetSeed(seed);
+        ParticleSystem_Update(fast);
+        Random_SetSeed(seed);
+        PueModelUpdate(model);
+        const std::vector<CParticle>& a = ParticleSystem_Get(fast)->particles;
+        const std::vector<CParticle>& b = ParticleSystem_Get(model)->particles;
+        ASSERT_EQ(b.size(), a.size());
+        most = std::max(most, a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+          const char* field = PueDifference(a[i], b[i]);
+          ASSERT_EQ(nullptr, field) << "particle " << i << " differs in " << field;
+        }
+        // Types that die into each other multiply; start both over before the run gets slow.
+        if (a.size() > 4000) {
+          ParticleSystem_ClearParticles(fast);
+          ParticleSystem_ClearParticles(model);
+        }
       }
+      // The runs are only telling when particles lived through them.
+      EXPECT_GT(most, static_cast<size_t>(c.types));
     }
-    // The runs are only telling when particles lived through them.
-    EXPECT_GT(most, static_cast<size_t>(c.types));
   }
+  ParticleMotion_UseWide(true);
   Particles_Init();
 }
 
