@@ -204,10 +204,11 @@ struct Turning {
     out->drift = 0;
   }
   out->turns = false;
-  if (m.turns) {
+  {
     const float turned = dir + t.directionIncrement;
     if (FloatBits(turned) != FloatBits(dir)) {
-      if (!m.turnsQuickly || !(std::fabs(turned) < kQuickAngleLimit)) return false;
+      // (An increment of 0 can still turn −0 into 0: the plain step keeps such signs.)
+      if (!m.turns || !m.turnsQuickly || !(std::fabs(turned) < kQuickAngleLimit)) return false;
       out->turns = true;
       out->tc = m.turnCos;
       out->ts = m.turnSin;
@@ -597,6 +598,7 @@ void ParticleMotion_Prepare(CParticleMotion* m, const CParticleType& t) {
     m->gravityRounding = 0x1p-50 * (std::fabs(m->gravityX) + std::fabs(m->gravityY));
   }
   m->turns = t.directionIncrement != 0;
+  m->straight = !m->gravity && !m->turns && t.directionWiggle == 0 && t.speedWiggle == 0;
   // Rotations by more than a turn a step would add more error than the bound allows.
   m->turnsQuickly = std::fabs(t.directionIncrement) <= 360;
   particle_motion_local::FreshTrig(t.directionIncrement, &m->turnCos, &m->turnSin);

@@ -5,8 +5,10 @@
 // against the largest error the quick way can have, and a particle where that error could change
 // the rounding takes the plain path instead (rarely: about one step in ten thousand).
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "particle/particle.h"
 
@@ -26,6 +28,8 @@ struct CParticleMotion {
   double gravityRounding = 0;  // the most the sums with them round by
   // The direction increment as a rotation: cos and sin of increment × radians per degree.
   bool turns = false, turnsQuickly = false;
+  // Neither gravity, a direction increment nor a wiggle.
+  bool straight = false;
   double turnCos = 1, turnSin = 0;
   // The wiggles at each point of their waves, as the plain update computes them, and the
   // direction wiggle's rotations.
@@ -46,6 +50,27 @@ void ParticleMotion_Move(CParticle* p, const CParticleMotion& m);
 // The same for up to kParticleMotionBlock particles (distinct), each with its type's motion:
 // their steps overlap, which is how an update moves the particles that gravity pulls.
 void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion* const* motions, size_t n);
+// The step of a particle of a straight type whose carried pair is fresh for its direction (as
+// it is from its second step on), in line: false, with nothing done, for any other.
+inline bool ParticleMotion_MoveStraight(CParticle* p, const CParticleMotion& m) {
+  if (!m.straight || p->trigDrift != 0) return false;
+  const CParticleType& t = *m.type;
+  const float dir = p->direction + t.directionIncrement;
+  uint32_t bits, turnedBits;
+  std::memcpy(&bits, &p->direction, sizeof bits);
+  std::memcpy(&turnedBits, &dir, sizeof turnedBits);
+  if (bits != p->trigAngleBits || turnedBits != bits) return false;
+  p->xprevious = p->x;
+  p->yprevious = p->y;
+  p->speed = std::max(0.0f, p->speed + t.speedIncrement);
+  p->orientation += t.orientationIncrement;
+  const float s = p->speed;
+  if (s == 0) return true;
+  p->x += static_cast<float>(p->trigCos * s);
+  p->y -= static_cast<float>(p->trigSin * s);
+  return true;
+}
+
 // The same step with every angle's cosine and sine evaluated afresh (the path Move falls back to).
 void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m);
 // Whether blocks are measured (and their appearance worked out) four at a time where the

@@ -290,7 +290,7 @@ inline void MoveParticle(CParticleSystem* ps, size_t index, const UpdateType& u,
     return;
   }
   CParticle* p = &ps->particles[index];
-  ParticleMotion_Move(p, u.motion);
+  if (!ParticleMotion_MoveStraight(p, u.motion)) ParticleMotion_Move(p, u.motion);
   Appearance(p, u);
 }
 

@@ -157,6 +157,9 @@ const PmtCase kPmtCases[] = {
     {"slowing to rest", 1, 45, -0.3f, 2, 0, 0, 0, 0},
     {"wiggled to rest", 0, 45, 0, 0, 0, 1, 0, 0},
     {"wiggle and gravity", 2, 30, 0.01f, 3, 25, 1.5f, 0.2f, 250},
+    // An increment of 0 turns a direction of −0 into 0.
+    {"direction of -0", 2, -0.0f, 0, 0, 0, 0, 0, 0},
+    {"direction of -0 falling", 2, -0.0f, 0, 0, 0, 0, 0.3f, 270},
 };
 
 TEST_P(ParticleMotionWays, EdgeCasesMatchPlainSteps) {
