@@ -146,15 +146,15 @@ void MovePlain(CParticle* p, const CParticleMotion& m) {
   p->y -= static_cast<float>(sn * s);
 }
 
-// The quick step in phases. The first turns the carried pair and, for a particle that gravity
-// pulls, forms its gravity vector; the second takes a block's gravity vectors together (two at a
-// time with SSE2, and without branches, so that their long chains of arithmetic overlap): their
-// lengths, angles, the cosine and sine of the new direction, and the rounding checks; the third
-// wiggles, checks and moves.
+// The quick step in phases. The first turns the carried pair (for a particle that gravity pulls
+// it only gathers what the turn needs); the second takes a block's gravity vectors together (two
+// at a time with SSE2, four with AVX, and without branches, so that their long chains of
+// arithmetic overlap): the turn, the vectors, their lengths and angles, the cosine and sine of
+// the new direction, and the rounding checks; the third wiggles, checks and moves.
 
-// The block's gravity vectors with their error bounds (spare slots for pairing), and what the
-// second phase makes of them: whether the checks passed, the new speed and direction, and the
-// cosine and sine of that direction.
+// The block's gravity vectors with their error bounds (spare slots to fill a last two or four),
+// and what the second phase makes of them: whether the checks passed, the new speed and
+// direction, and the cosine and sine of that direction.
 struct Pulls {
   // What the first phase leaves: the carried pair, the turn (its pair, and the small angle it is
   // rounded by), the speed, and the type's gravity share and its rounding.

@@ -3,7 +3,8 @@
 // and vector sums instead of fresh trigonometry. Every stored value still comes out exactly as
 // evaluating each angle afresh gives it: each value the quick way rounds to a float is checked
 // against the largest error the quick way can have, and a particle where that error could change
-// the rounding takes the plain path instead (rarely: about one step in ten thousand).
+// the rounding takes the plain path instead (rarely: a few steps in ten thousand, more for a
+// particle that gravity pulls exactly level or that stops dead).
 #pragma once
 #include <algorithm>
 #include <cstddef>
