@@ -103,11 +103,19 @@ inline void Turn(double* c, double* s, double tc, double ts, double d) {
 
 uint64_t g_PlainSteps = 0;
 
+// The most vectors the processor lets the second phase take at once.
+int MostWays() {
 #if defined(__x86_64__) && defined(__GNUC__)
-// Whether the second phase takes four vectors at a time.
-// (The processor is asked here, during start-up, so it is made ready first.)
-bool g_Wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+  // (This may run during start-up, before the processor's features are otherwise looked up.)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx")) return 4;
 #endif
+#if defined(__SSE2__)
+  return 2;
+#else
+  return 1;
+#endif
+}
 
 // The step with every cosine and sine evaluated afresh. The pair of the stored direction is kept
 // when the step evaluated it (and is then fresh).
@@ -300,7 +308,7 @@ PARTICLE_WIDE int SameWide(__m128 a, __m128 b) {
   return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))));
 }
 
-__attribute__((target("avx"))) void MeasureWide(Pulls* v, size_t n) {
+__attribute__((target("avx"))) void MeasureFour(Pulls* v, size_t n) {
   for (size_t k = n; k % 4; ++k) Idle(v, k);
   const __m256d zero = _mm256_setzero_pd(), tiny = SetWide(1e-300), sign = SetWide(-0.0);
   for (size_t i = 0; i < n; i += 4) {
@@ -383,7 +391,7 @@ __attribute__((target("avx"))) void MeasureWide(Pulls* v, size_t n) {
 #endif
 
 #if defined(__SSE2__)
-void Measure(Pulls* v, size_t n) {
+void MeasureTwo(Pulls* v, size_t n) {
   if (n % 2) Idle(v, n);
   for (size_t k = 0; k < n + n % 2; ++k) FormVector(v, k);
   const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), tiny = _mm_set1_pd(1e-300), sign = _mm_set1_pd(-0.0);
@@ -470,8 +478,10 @@ void Measure(Pulls* v, size_t n) {
     v->placed[i + 1] = (same & 10) == 10;
   }
 }
-#else
-void Measure(Pulls* v, size_t n) {
+#endif
+
+// The second phase one vector at a time, where nothing wider serves.
+void MeasureOne(Pulls* v, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     FormVector(v, i);
     const double vx = v->vx[i], vy = v->vy[i], ev = v->ev[i];
@@ -504,7 +514,6 @@ void Measure(Pulls* v, size_t n) {
     v->movedY[i] = y;
   }
 }
-#endif
 
 // Stores a quick step's results.
 [[gnu::always_inline]] inline void Commit(CParticle* p, const CParticleMotion& m, float x, float y, float speed,
@@ -643,12 +652,20 @@ void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion
       next[i] = local::StepUnpulled(particles[i], m) ? kDone : kPlain;
     }
   }
+  switch (g_ParticleMotionWays) {
 #if defined(PARTICLE_MOTION_WIDE)
-  if (local::g_Wide)
-    local::MeasureWide(&pulls, n);
-  else
+    case 4:
+      local::MeasureFour(&pulls, n);
+      break;
 #endif
-    local::Measure(&pulls, n);
+#if defined(__SSE2__)
+    case 2:
+      local::MeasureTwo(&pulls, n);
+      break;
+#endif
+    default:
+      local::MeasureOne(&pulls, n);
+  }
   for (size_t i = 0; i < n; ++i) {
     if (next[i] == kDone || (next[i] == kPulled && local::FinishPulled(particles[i], *motions[i], pulls, i))) continue;
     ++local::g_PlainSteps;
@@ -670,23 +687,11 @@ void ParticleMotion_Move(CParticle* p, const CParticleMotion& m) {
 
 void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m) { particle_motion_local::MovePlain(p, m); }
 
-bool ParticleMotion_UseWide(bool wanted) {
-#if defined(PARTICLE_MOTION_WIDE)
-  __builtin_cpu_init();
-  particle_motion_local::g_Wide = wanted && __builtin_cpu_supports("avx");
-  return particle_motion_local::g_Wide;
-#else
-  (void)wanted;
-  return false;
-#endif
-}
+int g_ParticleMotionWays = particle_motion_local::MostWays();
 
-bool ParticleMotion_Wide() {
-#if defined(PARTICLE_MOTION_WIDE)
-  return particle_motion_local::g_Wide;
-#else
-  return false;
-#endif
+int ParticleMotion_UseWays(int ways) {
+  if ((ways == 1 || ways == 2 || ways == 4) && ways <= particle_motion_local::MostWays()) g_ParticleMotionWays = ways;
+  return g_ParticleMotionWays;
 }
 
 uint64_t ParticleMotion_PlainSteps() { return particle_motion_local::g_PlainSteps; }

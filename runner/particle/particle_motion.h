@@ -74,10 +74,11 @@ inline bool ParticleMotion_MoveStraight(CParticle* p, const CParticleMotion& m) 
 
 // The same step with every angle's cosine and sine evaluated afresh (the path Move falls back to).
 void ParticleMotion_MovePlain(CParticle* p, const CParticleMotion& m);
-// Whether blocks are measured (and their appearance worked out) four at a time where the
-// processor can, as by default: asking for it answers whether it is so. (For tests of both ways.)
-bool ParticleMotion_UseWide(bool wanted);
-bool ParticleMotion_Wide();
+// How many particles of a block the update takes at once where it can: 4 (with AVX), 2 (with
+// SSE2) or 1; by default the most the processor allows. Asking for a number sets it when the
+// processor allows it and answers the number in use. (For tests of every way.)
+extern int g_ParticleMotionWays;
+int ParticleMotion_UseWays(int ways);
 // How many steps took the plain path since the last reset (for tests of the checks).
 uint64_t ParticleMotion_PlainSteps();
 void ParticleMotion_ResetPlainSteps();

@@ -152,24 +152,25 @@ class UpdateTypes {
   const double* a = u.channels[from];
   const double* b = u.channels[to];
 #if defined(__SSE2__)
-  // Red and green side by side, then blue.
-  const __m128d round = _mm_set1_pd(kRound);
-  const __m128d rg = _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(a), _mm_set1_pd(rest)),
-                                                      _mm_mul_pd(_mm_loadu_pd(b), _mm_set1_pd(amount))),
-                                           round),
-                                round);
-  const __m128i ints = _mm_cvttpd_epi32(rg);
-  const double blue = (a[2] * rest + b[2] * amount + kRound) - kRound;
-  return (static_cast<uint32_t>(_mm_cvtsi128_si32(ints)) & 0xFF) |
-         (static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(ints, 4))) & 0xFF) << 8 |
-         (static_cast<uint32_t>(static_cast<int32_t>(blue)) & 0xFF) << 16;
-#else
+  if (g_ParticleMotionWays > 1) {
+    // Red and green side by side, then blue.
+    const __m128d round = _mm_set1_pd(kRound);
+    const __m128d rg = _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(a), _mm_set1_pd(rest)),
+                                                        _mm_mul_pd(_mm_loadu_pd(b), _mm_set1_pd(amount))),
+                                             round),
+                                  round);
+    const __m128i ints = _mm_cvttpd_epi32(rg);
+    const double blue = (a[2] * rest + b[2] * amount + kRound) - kRound;
+    return (static_cast<uint32_t>(_mm_cvtsi128_si32(ints)) & 0xFF) |
+           (static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(ints, 4))) & 0xFF) << 8 |
+           (static_cast<uint32_t>(static_cast<int32_t>(blue)) & 0xFF) << 16;
+  }
+#endif
   auto channel = [&](int k) {
     const double v = (a[k] * rest + b[k] * amount + kRound) - kRound;
     return (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << (8 * k);
   };
   return channel(0) | channel(1) | channel(2);
-#endif
 }
 
 [[gnu::always_inline]] inline void Appearance(CParticle* p, const UpdateType& u) {
@@ -264,7 +265,7 @@ class MotionQueue {
     ParticleMotion_MoveBlock(particles_, motions_, n);
     size_t i = 0;
 #if defined(PARTICLE_APPEARANCE_WIDE)
-    if (ParticleMotion_Wide()) {
+    if (g_ParticleMotionWays == 4) {
       for (; i + 4 <= n; i += 4) {
         const UpdateType* u = type_[i];
         if (type_[i + 1] == u && type_[i + 2] == u && type_[i + 3] == u && AppearanceFour(&particles_[i], *u)) continue;

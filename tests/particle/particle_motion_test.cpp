@@ -84,17 +84,19 @@ uint64_t PmtRunBeside(std::vector<CParticle>* quick, const std::vector<const CPa
   return compared;
 }
 
-// Both ways of measuring a block of gravity vectors: two at a time, and four at a time where the
-// processor can.
-class ParticleMotionWays : public ::testing::TestWithParam<bool> {
+// Every way of measuring a block of gravity vectors the processor allows: one, two and four at
+// a time.
+class ParticleMotionWays : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (ParticleMotion_UseWide(GetParam()) != GetParam()) GTEST_SKIP() << "the processor cannot measure four at a time";
+    most_ = ParticleMotion_UseWays(4);
+    if (ParticleMotion_UseWays(GetParam()) != GetParam()) GTEST_SKIP() << "the processor does not allow it";
   }
-  void TearDown() override { ParticleMotion_UseWide(true); }
+  void TearDown() override { ParticleMotion_UseWays(most_); }
+  int most_ = 1;
 };
 
-INSTANTIATE_TEST_SUITE_P(TwoAndFour, ParticleMotionWays, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(OneTwoAndFour, ParticleMotionWays, ::testing::Values(1, 2, 4));
 
 TEST_P(ParticleMotionWays, QuickStepsMatchPlainStepsOverRandomTypes) {
   std::mt19937 gen(20261217);

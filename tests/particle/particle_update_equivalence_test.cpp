@@ -209,10 +209,11 @@ struct PueCase {
 const PueCase kPueCases[] = {{1, 1, 80}, {2, 3, 80}, {3, 6, 60}, {4, 12, 60}, {5, 4, 120}, {6, 8, 100}};
 
 TEST(ParticleUpdateEquivalence, EveryFieldMatchesThePlainUpdateOverRandomTypes) {
-  // Blocks measured and coloured two at a time, and four at a time where the processor can.
-  for (const bool wide : {false, true}) {
-    if (ParticleMotion_UseWide(wide) != wide) continue;
-    SCOPED_TRACE(wide ? "four at a time" : "two at a time");
+  // Blocks taken one, two and four at a time, as far as the processor allows.
+  const int most = ParticleMotion_UseWays(4);
+  for (const int ways : {1, 2, 4}) {
+    if (ParticleMotion_UseWays(ways) != ways) continue;
+    SCOPED_TRACE(ways);
     for (const PueCase& c : kPueCases) {
       SCOPED_TRACE(c.seed);
       Particles_Init();
@@ -264,7 +265,7 @@ TEST(ParticleUpdateEquivalence, EveryFieldMatchesThePlainUpdateOverRandomTypes) 
       EXPECT_GT(most, static_cast<size_t>(c.types));
     }
   }
-  ParticleMotion_UseWide(true);
+  ParticleMotion_UseWays(most);
   Particles_Init();
 }
 
@@ -272,8 +273,9 @@ TEST(ParticleUpdateEquivalence, FourFallingParticlesOfOneTypeMixTheirColoursAndA
   // Particles that gravity pulls change a block at a time, four of one type at once where the
   // processor can; the four (of lives 1 apart) must each have the mix and alpha of their age.
   const uint32_t pairs[][2] = {{0x000000, 0xFFFFFF}, {0x01FE00, 0x00FF01}, {0x030507, 0x0B0D0F}};
-  for (const bool wide : {false, true}) {
-    if (ParticleMotion_UseWide(wide) != wide) continue;
+  const int most = ParticleMotion_UseWays(4);
+  for (const int ways : {1, 2, 4}) {
+    if (ParticleMotion_UseWays(ways) != ways) continue;
     for (const auto& pair : pairs) {
       Particles_Init();
       const int32_t t = ParticleType_Create();
@@ -292,7 +294,7 @@ TEST(ParticleUpdateEquivalence, FourFallingParticlesOfOneTypeMixTheirColoursAndA
         ASSERT_EQ(8u, v.size());
         for (int32_t k = 0; k < 8; ++k) {
           const int32_t life = 30 + k;
-          SCOPED_TRACE(testing::Message() << wide << " " << life << " " << age);
+          SCOPED_TRACE(testing::Message() << ways << " " << life << " " << age);
           EXPECT_EQ(Colour_Merge(pair[0], pair[1], static_cast<double>(age) / life), v[k].colour);
           const float c = 2.0f * static_cast<float>(age) / static_cast<float>(life);
           const float alpha = c < 1 ? (1 - c) * 0.9f + c * 0.25f : (2 - c) * 0.25f + (c - 1) * 0.6f;
@@ -304,7 +306,7 @@ TEST(ParticleUpdateEquivalence, FourFallingParticlesOfOneTypeMixTheirColoursAndA
       }
     }
   }
-  ParticleMotion_UseWide(true);
+  ParticleMotion_UseWays(most);
   Particles_Init();
 }
 
