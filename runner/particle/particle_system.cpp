@@ -195,32 +195,46 @@ class UpdateTypes {
 #if defined(__x86_64__) && defined(__GNUC__)
 #define PARTICLE_APPEARANCE_WIDE 1
 // Appearance for four particles of one type at once, on processors with AVX: every value is
-// computed by the same operations as above, lane by lane. False (with nothing changed) when the
-// type mixes three colours or a colour mix needs the general path.
+// computed by the same operations as above, lane by lane. False (with nothing changed) when a
+// colour mix needs the general path.
 __attribute__((target("avx"))) bool AppearanceFour(CParticle* const* p, const UpdateType& u) {
   const CParticleType& t = *u.motion.type;
-  if (t.colourMode == 2) return false;
   const __m128i age = _mm_setr_epi32(p[0]->age, p[1]->age, p[2]->age, p[3]->age);
   const __m128i life = _mm_setr_epi32(p[0]->life, p[1]->life, p[2]->life, p[3]->life);
   alignas(16) uint32_t colours[4];
-  const bool mixes = t.colourMode == 1;
+  const bool mixes = t.colourMode == 1 || t.colourMode == 2;
   if (mixes) {
-    // min (age / life, 1), as std::min leaves it (a NaN stays).
-    const __m256d one = _mm256_set1_pd(1);
-    const __m256d amount = _mm256_min_pd(one, _mm256_div_pd(_mm256_cvtepi32_pd(age), _mm256_cvtepi32_pd(life)));
+    const __m256d one = _mm256_set1_pd(1), ages = _mm256_cvtepi32_pd(age), lives = _mm256_cvtepi32_pd(life);
+    // Per lane: the amount, the two colours it mixes (as indexes into the channels), and the
+    // lanes past the end of a three-colour life, which take colour 3 as it is.
+    __m256d amount, second = _mm256_setzero_pd();
+    int last = 0;
+    if (t.colourMode == 1) {
+      // min (age / life, 1), as std::min leaves it (a NaN stays).
+      amount = _mm256_min_pd(one, _mm256_div_pd(ages, lives));
+    } else {
+      const __m256d c = _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(2), ages), lives);
+      const __m256d over = _mm256_cmp_pd(c, _mm256_set1_pd(2), _CMP_GT_OQ);
+      second = _mm256_andnot_pd(over, _mm256_cmp_pd(c, one, _CMP_GE_OQ));
+      amount = _mm256_blendv_pd(c, _mm256_sub_pd(c, one), second);
+      last = _mm256_movemask_pd(over);
+    }
     const __m256d inside =
         _mm256_and_pd(_mm256_cmp_pd(amount, _mm256_setzero_pd(), _CMP_GE_OQ), _mm256_cmp_pd(amount, one, _CMP_LE_OQ));
-    if (_mm256_movemask_pd(inside) != 15) return false;
+    if ((_mm256_movemask_pd(inside) | last) != 15) return false;
     const __m256d rest = _mm256_sub_pd(one, amount), round = _mm256_set1_pd(4503599627370496.0);
     __m128i colour = _mm_setzero_si128();
     for (int k = 0; k < 3; ++k) {
-      const __m256d mix = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(u.channels[0][k]), rest),
-                                        _mm256_mul_pd(_mm256_set1_pd(u.channels[1][k]), amount));
+      const __m256d from = _mm256_blendv_pd(_mm256_set1_pd(u.channels[0][k]), _mm256_set1_pd(u.channels[1][k]), second);
+      const __m256d to = _mm256_blendv_pd(_mm256_set1_pd(u.channels[1][k]), _mm256_set1_pd(u.channels[2][k]), second);
+      const __m256d mix = _mm256_add_pd(_mm256_mul_pd(from, rest), _mm256_mul_pd(to, amount));
       const __m128i channel = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(mix, round), round));
       colour =
           _mm_or_si128(colour, _mm_sll_epi32(_mm_and_si128(channel, _mm_set1_epi32(0xFF)), _mm_cvtsi32_si128(8 * k)));
     }
     _mm_store_si128(reinterpret_cast<__m128i*>(colours), colour);
+    for (int k = 0; k < 4; ++k)
+      if (last >> k & 1) colours[k] = t.colours[2];
   }
   alignas(16) float alphas[4], sizes[4];
   const __m128 one = _mm_set1_ps(1);

@@ -271,37 +271,48 @@ TEST(ParticleUpdateEquivalence, EveryFieldMatchesThePlainUpdateOverRandomTypes) 
 
 TEST(ParticleUpdateEquivalence, FourFallingParticlesOfOneTypeMixTheirColoursAndAlphasAsOne) {
   // Particles that gravity pulls change a block at a time, four of one type at once where the
-  // processor can; the four (of lives 1 apart) must each have the mix and alpha of their age.
+  // processor can; each (of lives 1 apart) must have the two- or three-colour mix, the alpha
+  // and the size of its age.
   const uint32_t pairs[][2] = {{0x000000, 0xFFFFFF}, {0x01FE00, 0x00FF01}, {0x030507, 0x0B0D0F}};
   const int most = ParticleMotion_UseWays(4);
   for (const int ways : {1, 2, 4}) {
     if (ParticleMotion_UseWays(ways) != ways) continue;
     for (const auto& pair : pairs) {
-      Particles_Init();
-      const int32_t t = ParticleType_Create();
-      ParticleType_SetColour2(t, pair[0], pair[1]);
-      ParticleType_SetAlpha3(t, 0.9f, 0.25f, 0.6f);
-      ParticleType_SetSize(t, 0.5f, 0.5f, -0.02f, 0);
-      ParticleType_SetGravity(t, 0.2f, 270);
-      const int32_t ps = ParticleSystem_Create();
-      for (int32_t k = 0; k < 8; ++k) {
-        ParticleType_SetLife(t, 30 + k, 30 + k);
-        ParticleSystem_CreateParticles(ps, 0, 0, t, 1);
-      }
-      for (int32_t age = 1; age < 30; ++age) {
-        ParticleSystem_Update(ps);
-        const std::vector<CParticle>& v = ParticleSystem_Get(ps)->particles;
-        ASSERT_EQ(8u, v.size());
+      for (const bool three : {false, true}) {
+        Particles_Init();
+        const int32_t t = ParticleType_Create();
+        const uint32_t third = pair[0] ^ 0x808080;
+        if (three)
+          ParticleType_SetColour3(t, pair[0], pair[1], third);
+        else
+          ParticleType_SetColour2(t, pair[0], pair[1]);
+        ParticleType_SetAlpha3(t, 0.9f, 0.25f, 0.6f);
+        ParticleType_SetSize(t, 0.5f, 0.5f, -0.02f, 0);
+        ParticleType_SetGravity(t, 0.2f, 270);
+        const int32_t ps = ParticleSystem_Create();
         for (int32_t k = 0; k < 8; ++k) {
-          const int32_t life = 30 + k;
-          SCOPED_TRACE(testing::Message() << ways << " " << life << " " << age);
-          EXPECT_EQ(Colour_Merge(pair[0], pair[1], static_cast<double>(age) / life), v[k].colour);
-          const float c = 2.0f * static_cast<float>(age) / static_cast<float>(life);
-          const float alpha = c < 1 ? (1 - c) * 0.9f + c * 0.25f : (2 - c) * 0.25f + (c - 1) * 0.6f;
-          EXPECT_EQ(alpha, v[k].alpha);
-          float size = 0.5f;
-          for (int32_t a = 0; a < age; ++a) size = std::max(0.0f, size - 0.02f);
-          EXPECT_EQ(size, v[k].size);
+          ParticleType_SetLife(t, 30 + k, 30 + k);
+          ParticleSystem_CreateParticles(ps, 0, 0, t, 1);
+        }
+        for (int32_t age = 1; age < 30; ++age) {
+          ParticleSystem_Update(ps);
+          const std::vector<CParticle>& v = ParticleSystem_Get(ps)->particles;
+          ASSERT_EQ(8u, v.size());
+          for (int32_t k = 0; k < 8; ++k) {
+            const int32_t life = 30 + k;
+            SCOPED_TRACE(testing::Message() << ways << " " << three << " " << life << " " << age);
+            const double mix = (three ? 2.0 : 1.0) * age / life;
+            const uint32_t colour = !three     ? Colour_Merge(pair[0], pair[1], mix)
+                                    : mix >= 1 ? Colour_Merge(pair[1], third, mix - 1)
+                                               : Colour_Merge(pair[0], pair[1], mix);
+            EXPECT_EQ(colour, v[k].colour);
+            const float c = 2.0f * static_cast<float>(age) / static_cast<float>(life);
+            const float alpha = c < 1 ? (1 - c) * 0.9f + c * 0.25f : (2 - c) * 0.25f + (c - 1) * 0.6f;
+            EXPECT_EQ(alpha, v[k].alpha);
+            float size = 0.5f;
+            for (int32_t a = 0; a < age; ++a) size = std::max(0.0f, size - 0.02f);
+            EXPECT_EQ(size, v[k].size);
+          }
         }
       }
     }
