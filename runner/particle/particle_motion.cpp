@@ -175,8 +175,17 @@ struct Pulls {
   double c[kParticleMotionBlock + 3], s[kParticleMotionBlock + 3];
   float speed[kParticleMotionBlock + 3], dir[kParticleMotionBlock + 3];
   bool ok[kParticleMotionBlock + 3];
-  // The position, and the position after the move along the new direction at the new speed (for
-  // particles without wiggles), with whether the move's rounding is sure.
+  // The wiggles at this step: the direction wiggle with the cosine and sine of its turn, and the
+  // speed wiggle (0 for types without).
+  float wd[kParticleMotionBlock + 3], ws[kParticleMotionBlock + 3];
+  double wc[kParticleMotionBlock + 3], wsn[kParticleMotionBlock + 3];
+  // Whether any particle of the block wiggles (the others' wiggles are then filled in as none),
+  // whether the second phase moved the particles along their wiggles (four at a time it does;
+  // else the third phase wiggles), and the wiggled speed it moved them by.
+  bool anyWiggle, wiggled;
+  float movedSpeed[kParticleMotionBlock + 3];
+  // The position, and the position after the move along the new direction at the new speed,
+  // with whether the move's rounding is sure.
   float x[kParticleMotionBlock + 3], y[kParticleMotionBlock + 3];
   float movedX[kParticleMotionBlock + 3], movedY[kParticleMotionBlock + 3];
   bool placed[kParticleMotionBlock + 3];
@@ -231,6 +240,13 @@ struct Turning {
   return true;
 }
 
+// Fills slot k's wiggles with none.
+inline void NoWiggle(Pulls* pulls, size_t k) {
+  pulls->wd[k] = pulls->ws[k] = 0;
+  pulls->wc[k] = 1;
+  pulls->wsn[k] = 0;
+}
+
 // Fills slot k of the block's pulls with a vector the second phase measures harmlessly.
 inline void Idle(Pulls* pulls, size_t k) {
   pulls->c0[k] = pulls->tc[k] = 1;
@@ -238,6 +254,7 @@ inline void Idle(Pulls* pulls, size_t k) {
   pulls->sp[k] = pulls->gy[k] = pulls->gr[k] = 0;
   pulls->gx[k] = 1;
   pulls->x[k] = pulls->y[k] = 0;
+  NoWiggle(pulls, k);
 }
 
 // The first phase of a particle that gravity pulls, into slot k of the block's pulls; false when
@@ -259,6 +276,21 @@ inline void Idle(Pulls* pulls, size_t k) {
   pulls->gx[k] = m.gravityX;
   pulls->gy[k] = m.gravityY;
   pulls->gr[k] = m.gravityRounding;
+  if (!m.directionWiggle && !m.speedWiggle) return true;
+  pulls->anyWiggle = true;
+  if (m.directionWiggle) {
+    if (!m.wigglesQuickly) {
+      Idle(pulls, k);
+      return false;
+    }
+    const int w = (p->age + 3 * p->phase) % kParticleDirectionWiggles;
+    pulls->wd[k] = m.directionWiggleAt[w];
+    pulls->wc[k] = m.wiggleCos[w];
+    pulls->wsn[k] = m.wiggleSin[w];
+  } else {
+    NoWiggle(pulls, k);
+  }
+  pulls->ws[k] = m.speedWiggle ? m.speedWiggleAt[(p->age + 4 * p->phase) % kParticleSpeedWiggles] : 0;
   return true;
 }
 
@@ -308,6 +340,7 @@ PARTICLE_WIDE int SameWide(__m128 a, __m128 b) {
   return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))));
 }
 
+template <bool kWiggles>
 __attribute__((target("avx"))) void MeasureFour(Pulls* v, size_t n) {
   for (size_t k = n; k % 4; ++k) Idle(v, k);
   const __m256d zero = _mm256_setzero_pd(), tiny = SetWide(1e-300), sign = SetWide(-0.0);
@@ -370,10 +403,36 @@ __attribute__((target("avx"))) void MeasureFour(Pulls* v, size_t n) {
     const __m128 speed = _mm256_cvtpd_ps(len);
     _mm_storeu_ps(&v->speed[i], speed);
     _mm_storeu_ps(&v->dir[i], dir);
-    // The move, as the third phase makes it (the speed is not negative).
-    const __m256d sp = _mm256_cvtps_pd(speed);
-    const __m256d dx = MulWide(c, sp), dy = MulWide(s, sp);
-    const __m256d ep = MulWide(sp, SetWide(kMoveError));
+    __m256d sp, dx, dy;
+    if (kWiggles) {
+      // The wiggles as MoveAlong takes them: the wiggled direction turns the pair by its table
+      // turn and the small angle the float sum rounds by (none when there is no wiggle: the sum
+      // then is the direction itself, and the table turn is by 0), and the wiggled speed.
+      const __m128 wd = _mm_loadu_ps(&v->wd[i]);
+      const __m128 wiggled = _mm_add_ps(dir, wd);
+      const __m256d wr =
+          MulWide(_mm256_sub_pd(_mm256_sub_pd(_mm256_cvtps_pd(wiggled), _mm256_cvtps_pd(dir)), _mm256_cvtps_pd(wd)),
+                  SetWide(kRadians));
+      const __m256d wdc = _mm256_sub_pd(SetWide(1), MulWide(MulWide(SetWide(0.5), wr), wr));
+      const __m256d wds = _mm256_sub_pd(wr, MulWide(MulWide(MulWide(wr, wr), wr), SetWide(1.0 / 6)));
+      const __m256d wtc = _mm256_loadu_pd(&v->wc[i]), wts = _mm256_loadu_pd(&v->wsn[i]);
+      const __m256d wrc = _mm256_sub_pd(MulWide(wtc, wdc), MulWide(wts, wds));
+      const __m256d wrs = AddWide(MulWide(wts, wdc), MulWide(wtc, wds));
+      const __m256d mc = _mm256_sub_pd(MulWide(c, wrc), MulWide(s, wrs)),
+                    ms = AddWide(MulWide(s, wrc), MulWide(c, wrs));
+      const __m128 moveSpeed = _mm_add_ps(speed, _mm_loadu_ps(&v->ws[i]));
+      _mm_storeu_ps(&v->movedSpeed[i], moveSpeed);
+      sp = _mm256_cvtps_pd(moveSpeed);
+      dx = MulWide(mc, sp);
+      dy = MulWide(ms, sp);
+    } else {
+      sp = _mm256_cvtps_pd(speed);
+      dx = MulWide(c, sp);
+      dy = MulWide(s, sp);
+    }
+    // The move, as the third phase makes it, checked against the error of the pair and of a
+    // wiggle's turn.
+    const __m256d ep = MulWide(_mm256_andnot_pd(sign, sp), SetWide(kMoveError));
     const __m128 px = _mm_loadu_ps(&v->x[i]), py = _mm_loadu_ps(&v->y[i]);
     const __m128 toX = _mm_add_ps(px, _mm256_cvtpd_ps(dx)), toY = _mm_sub_ps(py, _mm256_cvtpd_ps(dy));
     const int placed = SameWide(_mm_add_ps(px, _mm256_cvtpd_ps(_mm256_sub_pd(dx, ep))),
@@ -387,11 +446,13 @@ __attribute__((target("avx"))) void MeasureFour(Pulls* v, size_t n) {
       v->placed[i + k] = (placed >> k) & 1;
     }
   }
+  v->wiggled = kWiggles;
 }
 #endif
 
 #if defined(__SSE2__)
 void MeasureTwo(Pulls* v, size_t n) {
+  v->wiggled = false;
   if (n % 2) Idle(v, n);
   for (size_t k = 0; k < n + n % 2; ++k) FormVector(v, k);
   const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), tiny = _mm_set1_pd(1e-300), sign = _mm_set1_pd(-0.0);
@@ -482,6 +543,7 @@ void MeasureTwo(Pulls* v, size_t n) {
 
 // The second phase one vector at a time, where nothing wider serves.
 void MeasureOne(Pulls* v, size_t n) {
+  v->wiggled = false;
   for (size_t i = 0; i < n; ++i) {
     FormVector(v, i);
     const double vx = v->vx[i], vy = v->vy[i], ev = v->ev[i];
@@ -578,9 +640,10 @@ void MeasureOne(Pulls* v, size_t n) {
 [[gnu::always_inline]] inline bool FinishPulled(CParticle* p, const CParticleMotion& m, const Pulls& pulls, size_t k) {
   if (!pulls.ok[k]) return false;
   const float speed = pulls.speed[k], dir = pulls.dir[k];
-  if (m.directionWiggle || m.speedWiggle) return MoveAlong(p, m, dir, speed, pulls.c[k], pulls.s[k], kGravityDrift);
+  const bool wiggles = m.directionWiggle || m.speedWiggle;
+  if (wiggles && !pulls.wiggled) return MoveAlong(p, m, dir, speed, pulls.c[k], pulls.s[k], kGravityDrift);
   float x = p->x, y = p->y;
-  if (speed != 0) {
+  if ((wiggles ? pulls.movedSpeed[k] : speed) != 0) {
     if (!pulls.placed[k]) return false;
     x = pulls.movedX[k];
     y = pulls.movedY[k];
@@ -643,6 +706,7 @@ void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion
   // What each particle still needs after the first phase.
   enum : uint8_t { kDone, kPulled, kPlain };
   uint8_t next[kParticleMotionBlock];
+  pulls.anyWiggle = false;
   for (size_t i = 0; i < n; ++i) {
     const CParticleMotion& m = *motions[i];
     if (m.gravity) {
@@ -652,10 +716,18 @@ void ParticleMotion_MoveBlock(CParticle* const* particles, const CParticleMotion
       next[i] = local::StepUnpulled(particles[i], m) ? kDone : kPlain;
     }
   }
+  // With a wiggling particle in the block the others' wiggles must say none.
+  if (pulls.anyWiggle)
+    for (size_t i = 0; i < n; ++i)
+      if (next[i] == kPulled && !motions[i]->directionWiggle && !motions[i]->speedWiggle) local::NoWiggle(&pulls, i);
   switch (g_ParticleMotionWays) {
 #if defined(PARTICLE_MOTION_WIDE)
     case 4:
-      local::MeasureFour(&pulls, n);
+      if (pulls.anyWiggle) {
+        local::MeasureFour<true>(&pulls, n);
+      } else {
+        local::MeasureFour<false>(&pulls, n);
+      }
       break;
 #endif
 #if defined(__SSE2__)

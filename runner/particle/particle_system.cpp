@@ -225,16 +225,20 @@ __attribute__((target("avx"))) bool AppearanceFour(CParticle* const* p, const Up
     const __m256d rest = _mm256_sub_pd(one, amount), round = _mm256_set1_pd(4503599627370496.0);
     __m128i colour = _mm_setzero_si128();
     for (int k = 0; k < 3; ++k) {
-      const __m256d from = _mm256_blendv_pd(_mm256_set1_pd(u.channels[0][k]), _mm256_set1_pd(u.channels[1][k]), second);
-      const __m256d to = _mm256_blendv_pd(_mm256_set1_pd(u.channels[1][k]), _mm256_set1_pd(u.channels[2][k]), second);
+      __m256d from = _mm256_set1_pd(u.channels[0][k]), to = _mm256_set1_pd(u.channels[1][k]);
+      if (t.colourMode == 2) {
+        from = _mm256_blendv_pd(from, to, second);
+        to = _mm256_blendv_pd(to, _mm256_set1_pd(u.channels[2][k]), second);
+      }
       const __m256d mix = _mm256_add_pd(_mm256_mul_pd(from, rest), _mm256_mul_pd(to, amount));
       const __m128i channel = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(mix, round), round));
       colour =
           _mm_or_si128(colour, _mm_sll_epi32(_mm_and_si128(channel, _mm_set1_epi32(0xFF)), _mm_cvtsi32_si128(8 * k)));
     }
     _mm_store_si128(reinterpret_cast<__m128i*>(colours), colour);
-    for (int k = 0; k < 4; ++k)
-      if (last >> k & 1) colours[k] = t.colours[2];
+    if (last)
+      for (int k = 0; k < 4; ++k)
+        if (last >> k & 1) colours[k] = t.colours[2];
   }
   alignas(16) float alphas[4], sizes[4];
   const __m128 one = _mm_set1_ps(1);
