@@ -15,6 +15,8 @@
 
 void SetModuleCreationGlobals() {
   using game::Global;
+  using game::oNoone;
+  namespace gv = game::gv;
   Global(gv::Player) = oNoone;
   Global(gv::PlayerShip) = oNoone;
   Global(gv::Objective) = oNoone;
