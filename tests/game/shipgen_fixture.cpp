@@ -201,6 +201,15 @@ Value AnswerDoorToGrid(const std::vector<Value>&) {
   return Value();
 }
 Value AnswerSurname(const std::vector<Value>&) { return "Reyes"; }
+// The frame's unit vectors, fore and starboard, of the running ship.
+Value AnswerUnits(const std::vector<Value>& a) {
+  Value angle = a[0];
+  Self(iv::ForeUnitX) = lengthdir_x(1, angle);
+  Self(iv::ForeUnitY) = lengthdir_y(1, angle);
+  Self(iv::StarboardUnitX) = lengthdir_x(1, Mod(angle + 270, 360));
+  Self(iv::StarboardUnitY) = lengthdir_y(1, Mod(angle + 270, 360));
+  return Value();
+}
 
 }  // namespace
 
@@ -272,6 +281,7 @@ ShipgenTest::ShipgenTest() {
     On(id, iv::TurretRoof) = 905;
     On(id, iv::SensorRoof) = 906;
     On(id, iv::DecoSpriteCount) = 0;
+    On(id, iv::WindowWidth) = 192;
     factions.Set(f, id);
     factionNames.Set(f, names[f]);
   }
@@ -294,6 +304,7 @@ void ShipgenTest::InstallAnswers() {
   AnswerAwaitedScript("DestroyContents", AnswerDestroyContents);
   AnswerAwaitedScript("AddDoorToCollisionGrid", AnswerDoorToGrid);
   AnswerAwaitedScript("RandomSurname", AnswerSurname);
+  AnswerAwaitedScript("SetForeAndStarboardUnits", AnswerUnits);
 }
 
 void ShipgenTest::ForgetCalls() {
@@ -312,6 +323,8 @@ ShipgenTest::~ShipgenTest() {
 CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
   CInstance* in = Make(objectIndex, static_cast<float>(x), static_cast<float>(y));
   Value id = in->id;
+  // A thing without a use handle holds oNoone; the things that make one replace it.
+  On(id, iv::UseHandle) = oNoone;
   if (DescendsFrom(objectIndex, oShipModule)) {
     for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway}) On(id, s) = false;
     for (InstanceSlot s : {iv::ForeWall, iv::PortWall, iv::AftWall, iv::StarboardWall}) On(id, s) = true;
@@ -346,6 +359,13 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
     On(id, iv::OuterDoor) = oNoone;
     for (InstanceSlot s : {iv::ForeLeft, iv::StarTop, iv::ForeRight, iv::StarBottom}) On(id, s) = 0;
     On(id, iv::ClearedCollisionGrid) = false;
+  } else if (objectIndex == oTerminal) {
+    On(id, iv::Activate) = false;
+    On(id, iv::HasIntel) = false;
+    On(id, iv::Security) = -1;
+    On(id, iv::OriginalShip) = oNoone;
+  } else if (objectIndex == oEnemy) {
+    On(id, iv::Name) = "Reyes";
   } else if (objectIndex == oDoor) {
     On(id, iv::Open) = true;
     On(id, iv::Security) = 0;

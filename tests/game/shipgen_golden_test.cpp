@@ -23,6 +23,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/startup/crash.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"
@@ -331,10 +332,15 @@ TEST_F(ShipgenInvariantsTest, InvariantsHoldOverManySeedsForEveryFaction) {
   int masked = 0;
   for (int faction = 0; faction < 4; ++faction) {
     for (int32_t seed = 1; seed <= 100; ++seed) {
+      const size_t errorsBefore = host_.Errors().Messages().size();
+      const long long faultsBefore = Crash_ReportCount();
       CInstance* ship = Generated(faction, seed);
       SCOPED_TRACE("faction " + std::to_string(faction) + " seed " + std::to_string(seed) + "\n" + Picture(ship));
       Value id = ship->id;
       ASSERT_TRUE(Get(ship, iv::Generated) > 0.5);
+      // Generation ran through without a run-time error or a fault report.
+      EXPECT_EQ(host_.Errors().Messages().size(), errorsBefore) << host_.Errors().Last();
+      EXPECT_EQ(Crash_ReportCount(), faultsBefore);
       CGrid* collision = Grid(ship, iv::CollisionGrid);
       CGrid* paths = Grid(ship, iv::PathfindingGrid);
       ASSERT_NE(collision, nullptr);
