@@ -32,9 +32,11 @@ class ShipBench : public ShipgenTest {
   ShipBench() = default;
   void TestBody() override {}
   using ShipgenTest::EndFrame;
-  // A new ship of the faction, laid out from the seed, at the start of a frame.
+  // A new ship of the faction, laid out from the seed, at the start of a frame. The record of the
+  // calls of scripts still to be written, which tests read, starts afresh rather than grow.
   CInstance* Ship(int faction, int32_t seed) {
     EndFrame();
+    ForgetCalls();
     Random_SetSeed(seed);
     return NewShip(faction);
   }

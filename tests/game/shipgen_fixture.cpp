@@ -47,15 +47,21 @@ constexpr int sLootRoomStandIn = 910;
 constexpr int sBreachDoorwayStandIn = 911;
 constexpr int sBreachBigRoomStandIn = 912;
 
+// The manifest's objects, read once: instances are made by the thousand.
+const std::vector<HostObject>& Objects() {
+  static const std::vector<HostObject> objects = ManifestObjects();
+  return objects;
+}
+
+int32_t ParentOf(int32_t object) {
+  for (const HostObject& o : Objects())
+    if (o.index == object) return o.parent;
+  return -1;
+}
+
 bool DescendsFrom(int32_t object, int32_t ancestor) {
-  const std::vector<HostObject>& objects = ManifestObjects();
-  for (int32_t o = object; o >= 0;) {
+  for (int32_t o = object; o >= 0; o = ParentOf(o))
     if (o == ancestor) return true;
-    int32_t parent = -1;
-    for (const HostObject& h : objects)
-      if (h.index == o) parent = h.parent;
-    o = parent;
-  }
   return false;
 }
 
@@ -66,31 +72,40 @@ bool DoorStands(const Value& id) {
   return in && !in->marked;
 }
 
-int32_t ParentOf(int32_t object) {
-  for (const HostObject& o : ManifestObjects())
-    if (o.index == object) return o.parent;
-  return -1;
-}
-
 // The game's create handler of the object, its own or its nearest ancestor's; null for none. The
-// object whose handler it is comes back in `owner`.
+// object whose handler it is comes back in `owner`. Found by name in the script table once per
+// object and host.
 ScriptFunction CreateHandlerFor(int32_t objectIndex, int32_t* owner = nullptr) {
   const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
   if (!link) return nullptr;
-  for (int32_t object = objectIndex; object >= 0;) {
-    std::string name;
-    int32_t parent = -1;
-    for (const HostObject& o : ManifestObjects())
-      if (o.index == object) name = o.name, parent = o.parent;
-    const std::string handler = "qsl_Object_" + name + "_Create_0";
-    for (int32_t i = 0; i < link->scriptTableSize; ++i)
-      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
-        if (owner) *owner = object;
-        return link->scriptTable[i].function;
-      }
-    object = parent;
+  struct Found {
+    ScriptFunction function;
+    int32_t owner;
+  };
+  static const CompiledGameLink* cachedFor = nullptr;
+  static std::map<int32_t, Found> cache;
+  if (cachedFor != link) {
+    cache.clear();
+    cachedFor = link;
   }
-  return nullptr;
+  auto known = cache.find(objectIndex);
+  if (known == cache.end()) {
+    Found found{nullptr, -1};
+    for (int32_t object = objectIndex; object >= 0 && !found.function; object = ParentOf(object)) {
+      std::string name;
+      for (const HostObject& o : Objects())
+        if (o.index == object) name = o.name;
+      const std::string handler = "qsl_Object_" + name + "_Create_0";
+      for (int32_t i = 0; i < link->scriptTableSize; ++i)
+        if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
+          found = {link->scriptTable[i].function, object};
+          break;
+        }
+    }
+    known = cache.emplace(objectIndex, found).first;
+  }
+  if (known->second.function && owner) *owner = known->second.owner;
+  return known->second.function;
 }
 
 // The object whose create handler is running, for event_inherited.
