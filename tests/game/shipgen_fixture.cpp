@@ -475,11 +475,15 @@ void ShipgenTest::DiscardShip(CInstance* ship) {
     Value g = On(id, grid);
     if (g.IsNumber() && MotionGrid_Get(static_cast<int32_t>(g.Int()))) MotionGrid_Destroy(static_cast<int32_t>(g.Int()));
   }
+  // As a ship's destruction does: its set of targeted modules goes, and nothing of it stays
+  // listed as parked.
+  if (Value(On(id, iv::TargetModuleSet)).IsNumber()) Run(qsl_Script_DestroySet, {On(id, iv::TargetModuleSet)});
   // Ids count up from the ship's own; the host keeps destroyed instances until they are deleted.
   for (int32_t n = ship->id, misses = 0; misses < 64; ++n) {
     CInstance* in = InstanceTable_Lookup(n);
     misses = in ? 0 : misses + 1;
     if (!in) continue;
+    Run(qsl_Script_SetRemove, {Global(gv::DeactivatedInstances), n});
     doomed_.erase(std::remove(doomed_.begin(), doomed_.end(), in), doomed_.end());
     host_.Destroy(in);
   }
