@@ -161,8 +161,10 @@ Value TakeTerminalCensus(const std::vector<Value>&) {
   for (int n = 0; n < g_Census.terminals; ++n) {
     const double sector = On(Value(On(Self(iv::Terminals)[n], iv::Module)), iv::Sector).Real();
     auto at = std::find(entrances.begin(), entrances.end(), sector);
-    if (at == entrances.end()) ++g_Census.outsideEntrances;
-    else ++inEntrance[at - entrances.begin()];
+    if (at == entrances.end())
+      ++g_Census.outsideEntrances;
+    else
+      ++inEntrance[at - entrances.begin()];
   }
   for (int c : inEntrance) g_Census.mostInOneEntrance = std::max(g_Census.mostInOneEntrance, c);
   return Value();
@@ -177,8 +179,9 @@ TEST_F(ShipgenDriverTest, StationBuildingsAndTheTutorialShipGetNoTerminals) {
     InstanceSlot flag;
     bool set;
   };
-  const Case cases[] = {
-      {"plain ship", iv::Station, false}, {"station building", iv::Station, true}, {"tutorial ship", iv::Tutorial, true}};
+  const Case cases[] = {{"plain ship", iv::Station, false},
+                        {"station building", iv::Station, true},
+                        {"tutorial ship", iv::Tutorial, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Random_SetSeed(4);

@@ -473,7 +473,8 @@ void ShipgenTest::DiscardShip(CInstance* ship) {
   Value id = ship->id;
   for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) {
     Value g = On(id, grid);
-    if (g.IsNumber() && MotionGrid_Get(static_cast<int32_t>(g.Int()))) MotionGrid_Destroy(static_cast<int32_t>(g.Int()));
+    if (g.IsNumber() && MotionGrid_Get(static_cast<int32_t>(g.Int())))
+      MotionGrid_Destroy(static_cast<int32_t>(g.Int()));
   }
   // As a ship's destruction does: its set of targeted modules goes, and nothing of it stays
   // listed as parked.

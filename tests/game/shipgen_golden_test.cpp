@@ -182,8 +182,10 @@ Value ChangeGrids(const std::vector<Value>& a) {
   const InstanceSlot grids[2] = {iv::CollisionGrid, iv::PathfindingGrid};
   for (int g = 0; g < 2; ++g) {
     if (!(a[1 + g] > 0.5)) continue;
-    if (a[0] > 0.5) mp_grid_add_rectangle(On(ship, grids[g]), a[3], a[4], a[5] - 1, a[6] - 1);
-    else mp_grid_clear_rectangle(On(ship, grids[g]), a[3], a[4], a[5] - 1, a[6] - 1);
+    if (a[0] > 0.5)
+      mp_grid_add_rectangle(On(ship, grids[g]), a[3], a[4], a[5] - 1, a[6] - 1);
+    else
+      mp_grid_clear_rectangle(On(ship, grids[g]), a[3], a[4], a[5] - 1, a[6] - 1);
   }
   return Value();
 }
@@ -197,9 +199,7 @@ struct ExpectedGrids {
   std::vector<char> collision, paths;
   // Every cell the rectangle touches, its corners in either order.
   void Mark(std::vector<char>& cells, double x1, double y1, double x2, double y2, char value) const {
-    auto cell = [&](double at, int count) {
-      return std::clamp(static_cast<int>(std::floor(at / unit)), 0, count - 1);
-    };
+    auto cell = [&](double at, int count) { return std::clamp(static_cast<int>(std::floor(at / unit)), 0, count - 1); };
     const int h1 = cell(std::min(x1, x2), hcells), h2 = cell(std::max(x1, x2), hcells);
     const int v1 = cell(std::min(y1, y2), vcells), v2 = cell(std::max(y1, y2), vcells);
     for (int h = h1; h <= h2; ++h)
@@ -257,21 +257,31 @@ ExpectedGrids ExpectGrids(CInstance* ship) {
     const double atFore = On(x, iv::Fore).Real(), atStarboard = On(x, iv::Starboard).Real();
     if (kind == oDoor && !(On(x, iv::Open) > 0.5)) {
       const double angle = On(x, iv::MyImageAngle).Real();
-      if (angle == 0 || angle == 180) e.Mark(e.collision, atFore - 1, atStarboard - half, atFore + 1, atStarboard + half, 1);
-      else e.Mark(e.collision, atFore - half, atStarboard - 1, atFore + half, atStarboard + 1, 1);
+      if (angle == 0 || angle == 180)
+        e.Mark(e.collision, atFore - 1, atStarboard - half, atFore + 1, atStarboard + half, 1);
+      else
+        e.Mark(e.collision, atFore - half, atStarboard - 1, atFore + half, atStarboard + 1, 1);
     } else if (kind == oForcefieldJoiner) {
       for (auto* grid : {&e.collision, &e.paths})
         e.Mark(*grid, atFore - e.unit, atStarboard - e.unit, atFore + e.unit, atStarboard + e.unit, 1);
     } else if (kind == oWindowGlass) {
+      // The strip under the glass: as thick as the glass across the window, as long as the
+      // faction's windows along it.
+      const double thick = On(x, iv::HalfThickness).Real();
+      const double along = On(Value(Global(gv::Factions)[On(id, iv::FactionIndex)]), iv::WindowWidth).Real() / 2;
+      const double angle = On(x, iv::MyImageAngle).Real();
+      const bool across = angle == 0 || angle == 180;
+      const double halfFore = across ? thick : along, halfStarboard = across ? along : thick;
       for (auto* grid : {&e.collision, &e.paths})
-        e.Mark(*grid, On(x, iv::AftMost).Real(), On(x, iv::PortMost).Real(), On(x, iv::ForeMost).Real() - 1,
-               On(x, iv::StarboardMost).Real() - 1, 1);
+        e.Mark(*grid, atFore - halfFore, atStarboard - halfStarboard, atFore + halfFore - 1,
+               atStarboard + halfStarboard - 1, 1);
     } else if (kind == oAirlock && !(On(x, iv::Breach) > 0.5)) {
       const double angle = On(x, iv::MyImageAngle).Real() * M_PI / 180;
       const double pointFore = atFore + std::round(4 * half * std::cos(angle) * 1e9) / 1e9;
       const double pointStarboard = atStarboard - std::round(4 * half * std::sin(angle) * 1e9) / 1e9;
       for (auto* grid : {&e.collision, &e.paths})
-        e.Mark(*grid, pointFore - half - 1, pointStarboard - half - 1, pointFore + half + 1, pointStarboard + half + 1, 0);
+        e.Mark(*grid, pointFore - half - 1, pointStarboard - half - 1, pointFore + half + 1, pointStarboard + half + 1,
+               0);
     }
   }
   return e;
@@ -288,8 +298,9 @@ std::string Disagreements(CInstance* ship, const char* name, CGrid* grid, const 
       if (blocked == (expected[h * grid->vcells + v] != 0)) continue;
       if (++found > 8) continue;
       Value m = On(Value(ship->id), iv::ModuleGrid)(h / perModule, v / perModule);
-      out += std::string(name) + " cell " + std::to_string(h) + "," + std::to_string(v) + (blocked ? " blocked" : " free") +
-             ", module " + std::to_string(h / perModule) + "," + std::to_string(v / perModule) +
+      out += std::string(name) + " cell " + std::to_string(h) + "," + std::to_string(v) +
+             (blocked ? " blocked" : " free") + ", module " + std::to_string(h / perModule) + "," +
+             std::to_string(v / perModule) +
              (Exists(m) > 0.5 ? (On(m, iv::Corridor) > 0.5 ? " (corridor)" : " (room)") : " (none)") + "\n";
     }
   if (found > 8) out += "... " + std::to_string(found) + " cells in all\n";
@@ -345,7 +356,8 @@ TEST_F(ShipgenInvariantsTest, InvariantsHoldOverManySeedsForEveryFaction) {
       CGrid* paths = Grid(ship, iv::PathfindingGrid);
       ASSERT_NE(collision, nullptr);
       ASSERT_NE(paths, nullptr);
-      const int perModule = static_cast<int>(std::lround(Get(ship, iv::ModuleLength).Real() / Get(ship, iv::UnitSize).Real()));
+      const int perModule =
+          static_cast<int>(std::lround(Get(ship, iv::ModuleLength).Real() / Get(ship, iv::UnitSize).Real()));
       const ExpectedGrids expected = ExpectGrids(ship);
       ASSERT_EQ(collision->hcells, expected.hcells);
       ASSERT_EQ(collision->vcells, expected.vcells);
@@ -367,7 +379,8 @@ TEST_F(ShipgenInvariantsTest, InvariantsHoldOverManySeedsForEveryFaction) {
         // Every module can be reached from an airlock along the paths guards plan.
         bool reachable = false;
         for (int h = row * perModule; h < (row + 1) * perModule; ++h)
-          for (int v = column * perModule; v < (column + 1) * perModule; ++v) reachable |= reached[h * paths->vcells + v] != 0;
+          for (int v = column * perModule; v < (column + 1) * perModule; ++v)
+            reachable |= reached[h * paths->vcells + v] != 0;
         EXPECT_TRUE(reachable) << "module " << n << " at " << row << "," << column;
         // A loot room is locked: every way in has a door of the room's level, its own or its
         // neighbour's, and there is a way in.
