@@ -3,6 +3,8 @@
 // asked for it), the stations outside the window are parked and the listed ones inside it woken
 // and put back at their galactic coordinates. The galaxy save and the redraw of the galaxy
 // surface wake everything around their work and park it again after.
+#include <string>
+
 #include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -18,12 +20,22 @@ namespace game {
 
 namespace galaxy_activation_local {
 
-// What a sector check says about a thing: its check number, its sectors and the camera's ("#" is
-// a line break in the game's text drawing).
-Value SectorCheckLog(const Value& thing) {
-  return "Check " + string(On(oGalaxy, iv::CameraSectorChecks)) + "#Me: " + string(On(thing, iv::SectorX)) + "," +
-         string(On(thing, iv::SectorY)) + "#Camera: " + string(On(oCamera, iv::SectorX)) + "," +
-         string(On(oCamera, iv::SectorY));
+// What a sector check says about a thing: its check number, its sectors, the camera's and what
+// became of the thing ("#" is a line break in the game's text drawing). The check number and the
+// camera's sectors stay the same through one check, so their text is made once per check and
+// each thing's text is joined in one piece: the check writes this for every station.
+struct SectorCheckText {
+  std::string head, tail;
+};
+
+SectorCheckText SectorCheckTexts() {
+  return {"Check " + string(On(oGalaxy, iv::CameraSectorChecks)).Text() + "#Me: ",
+          "#Camera: " + string(On(oCamera, iv::SectorX)).Text() + "," + string(On(oCamera, iv::SectorY)).Text()};
+}
+
+Value SectorCheckLog(const SectorCheckText& text, const Value& thing, const char* outcome) {
+  return text.head + string(On(thing, iv::SectorX)).Text() + "," + string(On(thing, iv::SectorY)).Text() + text.tail +
+         outcome;
 }
 
 // Wakes a listed thing the way it was parked.
@@ -84,27 +96,27 @@ GAME_SCRIPT(ActivateNearbyGalaxyElements) {
            On(oCamera, iv::CameraMaxSectorX), ",", On(oCamera, iv::CameraMinSectorY), "-",
            On(oCamera, iv::CameraMaxSectorY), ",", "StationDeactivation");
   DebugLog("Sector changed and surface exists", "CameraMinSectors");
+  using galaxy_activation_local::SectorCheckLog;
+  const galaxy_activation_local::SectorCheckText text = galaxy_activation_local::SectorCheckTexts();
   for (With w(oStation); w.Next();) {
     Value station = SelfId();
-    Self(iv::ActivationLog) = galaxy_activation_local::SectorCheckLog(station);
     if (!AdjacentToCameraSector(station)) {
-      Self(iv::ActivationLog) = Self(iv::ActivationLog) + "#Deactivating";
+      Self(iv::ActivationLog) = SectorCheckLog(text, station, "#Deactivating");
       DeactivateAndAddToList(station);
     } else {
-      Self(iv::ActivationLog) = Self(iv::ActivationLog) + "#Staying active";
+      Self(iv::ActivationLog) = SectorCheckLog(text, station, "#Staying active");
     }
   }
   // Bounded by the count at the start: after a removal the same slot holds another entry.
   Value i = 0, n = 0, limit = Self(iv::DeactivatedObjectCount);
   while (i < Self(iv::DeactivatedObjectCount) && n < limit) {
     Value thing = Self(iv::DeactivatedObjects)[i];
-    On(thing, iv::ActivationLog) = galaxy_activation_local::SectorCheckLog(thing);
     if (AdjacentToCameraSector(thing)) {
-      On(thing, iv::ActivationLog) = On(thing, iv::ActivationLog) + "#Activating";
+      On(thing, iv::ActivationLog) = SectorCheckLog(text, thing, "#Activating");
       ActivateAndRemoveFromList(thing);
       MoveToGalacticCoordinates(thing);
     } else {
-      On(thing, iv::ActivationLog) = On(thing, iv::ActivationLog) + "#Staying deactive";
+      On(thing, iv::ActivationLog) = SectorCheckLog(text, thing, "#Staying deactive");
       i += 1;
     }
     n += 1;

@@ -196,7 +196,9 @@ GAME_EVENT(oAirlock, Step, 0) {
         if (!count.IsNumber()) count = 0;  // a parent that never started its list holds nothing
         for (Value i = 0; i < count; i += 1) members.push_back(On(parent, iv::Contents)[i]);
         for (const Value& member : members) {
-          if (!(On(member, iv::Suckable) > 0.5)) continue;
+          // Only what is marked as loose goes: a fitting whose flag was never set (a door, say)
+          // counts as not suckable and stays.
+          if (!Value(On(member, iv::Suckable))) continue;
           if (Difference(On(member, iv::Fore), On(outer, iv::Fore)) <= range &&
               Difference(On(member, iv::Starboard), On(outer, iv::Starboard)) <= range) {
             Value scatter = random_range(-3, 3);

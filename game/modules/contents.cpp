@@ -17,11 +17,12 @@ namespace game {
 
 namespace contents_local {
 
-// The object name of an instance that can be reached, else undefined.
+// The object name of an instance, else undefined. Read through the id, so that a member asleep
+// with its ship keeps its name in the list when the names are rebuilt.
 Value NameOf(const Value& instance) {
-  Value name;
-  for (With w(instance); w.Next();) name = object_get_name(Self(bv::object_index));
-  return name;
+  Value object = On(instance, bv::object_index);
+  if (!object.IsNumber()) return Value();
+  return object_get_name(object);
 }
 
 // The number of members of a container. A container that never started its list (no count yet)

@@ -17,12 +17,17 @@ ScriptValue* Builtin_Call(CInstance* self, CInstance* other, ScriptValue* result
     return result;
   }
   if (argc < 0) argc = 0;
+  // A body of fixed arity reads every argument it declares; a caller that passes fewer (compiled
+  // code is not checked against the table) must not make it read past the array, so the missing
+  // ones are undefined. The body still sees the count it was given.
+  const int slots = entry->argumentCount > argc ? entry->argumentCount : argc;
   // Byte copies borrow the caller's payloads for the call; nothing frees them afterwards.
   ScriptValue* copies = nullptr;
-  if (argc > 0)
+  if (slots > 0)
     copies = static_cast<ScriptValue*>(
-        __builtin_alloca_with_align(sizeof(ScriptValue) * static_cast<std::size_t>(argc), 128));
+        __builtin_alloca_with_align(sizeof(ScriptValue) * static_cast<std::size_t>(slots), 128));
   for (int i = 0; i < argc; ++i) std::memcpy(&copies[i], args[i], sizeof(ScriptValue));
+  for (int i = argc; i < slots; ++i) ScriptValue_InitUndefined(&copies[i]);
   ScriptValue_Release(result);
   const BuiltinEntry* saved = g_CurrentBuiltin;
   g_CurrentBuiltin = entry;

@@ -43,6 +43,14 @@ void Doubler(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue*
   ScriptValue_InitReal(result, argc > 0 ? args[0].real * 2 : -1);
 }
 
+// Reads its three declared arguments whatever count it is given, as fixed-arity bodies do.
+std::vector<uint32_t> g_FixedKinds;
+void ReadsThree(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  g_Seen.argc = argc;
+  g_FixedKinds.clear();
+  for (int i = 0; i < 3; ++i) g_FixedKinds.push_back(args[i].Kind());
+}
+
 void LeavesResultAlone(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // Runs another builtin, as a builtin that runs a script would.
@@ -66,6 +74,7 @@ class BuiltinCallTest : public testing::Test {
     BuiltinTable_Add("leaves_result_alone", LeavesResultAlone, 0, false);
     BuiltinTable_Add("outer", Outer, 0, false);
     BuiltinTable_Add("fails", FailsThreeDeep, 0, false);
+    BuiltinTable_Add("reads_three", ReadsThree, 3, false);
     g_InnerIndex = 0;
   }
   void TearDown() override { BuiltinTable_Free(); }
@@ -135,7 +144,7 @@ TEST_F(BuiltinCallTest, NestedCallLeavesTheOuterBuiltinCurrent) {
 
 TEST_F(BuiltinCallTest, UnresolvedIndexIsAReportedError) {
   RunErrorCapture capture;
-  for (int index : {-1, 5, 100000}) {
+  for (int index : {-1, 6, 100000}) {
     ScriptValue result;
     ASSERT_NE(nullptr, ScriptValue_InitString(&result, "stale"));
     EXPECT_EQ(&result, Builtin_Call(nullptr, nullptr, &result, 0, index, nullptr));
@@ -188,3 +197,16 @@ TEST(CallStack, HeadStartsInTheRunnersOwnCellAndGuardsNest) {
 }
 
 }  // namespace
+
+TEST_F(BuiltinCallTest, AFixedArityBodyGivenFewerArgumentsReadsTheMissingOnesAsUndefined) {
+  ScriptValue result, a;
+  ScriptValue_InitReal(&result, 0);
+  ScriptValue_InitReal(&a, 7);
+  ScriptValue* args[] = {&a};
+  Builtin_Call(nullptr, nullptr, &result, 1, 5, args);
+  EXPECT_EQ(1, g_Seen.argc);  // the count given, not the declared one
+  ASSERT_EQ(3u, g_FixedKinds.size());
+  EXPECT_EQ(static_cast<uint32_t>(KIND_REAL), g_FixedKinds[0]);
+  EXPECT_EQ(static_cast<uint32_t>(KIND_UNDEFINED), g_FixedKinds[1]);
+  EXPECT_EQ(static_cast<uint32_t>(KIND_UNDEFINED), g_FixedKinds[2]);
+}

@@ -119,11 +119,10 @@ TEST_F(ActivationSectorsTest, TheCheckParksStationsOutsideTheWindowAndWakesListe
   EXPECT_EQ(Moved(), std::vector<double>{static_cast<double>(parkedNear.station->id)});
   // The window's move raised the count of checks from 3 before the stations were logged.
   EXPECT_EQ(LogOf(near.station), "Check 4#Me: 1,0#Camera: 1,0#Staying active");
-  EXPECT_NE(LogOf(far.station).find("#Me: 3,0"), std::string::npos);
   // Parked in this check, it is seen again by the scan of the list and stays parked.
-  EXPECT_NE(LogOf(far.station).find("#Staying deactive"), std::string::npos);
-  EXPECT_NE(LogOf(parkedNear.station).find("#Activating"), std::string::npos);
-  EXPECT_NE(LogOf(parkedFar.station).find("#Staying deactive"), std::string::npos);
+  EXPECT_EQ(LogOf(far.station), "Check 4#Me: 3,0#Camera: 1,0#Staying deactive");
+  EXPECT_EQ(LogOf(parkedNear.station), "Check 4#Me: 0,1#Camera: 1,0#Activating");
+  EXPECT_EQ(LogOf(parkedFar.station), "Check 4#Me: -2,0#Camera: 1,0#Staying deactive");
 }
 
 TEST_F(ActivationSectorsTest, NoCheckRunsWhileTheWindowStaysUnlessForced) {

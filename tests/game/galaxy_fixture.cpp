@@ -365,6 +365,11 @@ void GalaxyTest::Kill(CInstance* instance) {
   dead_.push_back(instance);
 }
 
+void GalaxyTest::RemoveDestroyed() {
+  for (CInstance* in : dead_) host_.Destroy(in);
+  dead_.clear();
+}
+
 void GalaxyTest::Seed(uint32_t seed) { Random_SetSeed(static_cast<int32_t>(seed)); }
 
 Value GalaxyTest::OnGalaxy(ScriptFunction f, std::initializer_list<Value> args) { return Run(f, args, galaxy_); }

@@ -25,6 +25,8 @@ class GalaxyTest : public GameTest {
   CInstance* Spawn(int32_t objectIndex, double x = 0, double y = 0);
   // Destroys an instance as instance_destroy does: its destroy event runs and it stops being live.
   void Kill(CInstance* instance);
+  // Removes the destroyed instances for good, as the runner does at the end of a step.
+  void RemoveDestroyed();
   static GalaxyTest* Current();
   // Live instances of exactly this object, in creation order.
   std::vector<CInstance*> Live(int32_t objectIndex) const;

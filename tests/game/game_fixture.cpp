@@ -14,7 +14,7 @@
 #include "value/value_compare.h"
 
 void SetModuleCreationGlobals() {
-  using game::Global;
+  using namespace game;
   Global(gv::Player) = oNoone;
   Global(gv::PlayerShip) = oNoone;
   Global(gv::Objective) = oNoone;

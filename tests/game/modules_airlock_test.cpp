@@ -169,6 +169,22 @@ TEST_F(ModulesAirlockTest, OpeningTheOuterDoorThrowsOutWhatIsLooseByIt) {
   EXPECT_EQ(Real(airlock_, iv::Activate), 0);
 }
 
+// A fitting whose flag was never set is not loose: it stays, right by the outer door.
+TEST_F(ModulesAirlockTest, AFittingNeverMarkedLooseStaysByTheOpenedDoor) {
+  CInstance* loose = Loose(164, 50);
+  CInstance* fitting = Make(oDoor);
+  On(fitting->id, iv::Parent) = ship_->id;
+  On(fitting->id, iv::Fore) = 164;
+  On(fitting->id, iv::Starboard) = 60;
+  Run(qsl_Script_AddToParentsContents, {fitting->id});
+  ASSERT_FALSE(Value(On(fitting->id, iv::Suckable)).IsNumber());
+  On(inner_->id, iv::Open) = 1;
+  On(airlock_->id, iv::Activate) = 1;
+  Step();
+  EXPECT_EQ(Ejected(), std::vector<double>{static_cast<double>(loose->id)});
+  EXPECT_EQ(Real(fitting, iv::Parent), ship_->id);
+}
+
 TEST_F(ModulesAirlockTest, ADockedPodLatchedInThePreviousStepStopsTheEjection) {
   Loose(164 + 10, 50);
   On(inner_->id, iv::Open) = 1;

@@ -169,6 +169,21 @@ TEST_F(ModulesContentsTest, ASleepingMemberIsWokenToLeave) {
   EXPECT_EQ(Real(crate, iv::Parent), crate->id);
 }
 
+// The names are rebuilt for every member, sleeping ones too: a member asleep with its ship keeps
+// its last known type.
+TEST_F(ModulesContentsTest, ASleepingMemberKeepsItsNameWhenAnotherLeaves) {
+  CInstance* a = Aboard(ship_, oLoot, 0, 0);
+  CInstance* door = Aboard(ship_, oDoor, 0, 0);
+  CInstance* terminal = Aboard(ship_, oTerminal, 0, 0);
+  door->deactivated = 1;
+  terminal->deactivated = 1;
+  Remove(a);
+  EXPECT_EQ(ContentsOf(ship_), Ids({terminal, door}));
+  EXPECT_EQ(NamesOf(ship_), (std::vector<std::string>{"oTerminal", "oDoor"}));
+  EXPECT_TRUE(Asleep(door));
+  EXPECT_FALSE(AnyReport());
+}
+
 TEST_F(ModulesContentsTest, RemovingWhatDoesNotExistIsReported) {
   CInstance* crate = Aboard(ship_, oLoot, 0, 0);
   Doom(crate);
