@@ -1,7 +1,8 @@
 // Particle update and drawing for 10,000 and 50,000 particles; the counter ns_per_particle is
 // the cost of one particle in one step (goal for the update: under 30 ns). The update runs for a
-// type that uses every per-step property and for one that flies straight and fades. Drawing goes
-// to the recording device, so it measures the quads the runner writes into the batch, not a GPU.
+// type that turns, slows, grows, changes colour and alpha and falls, for the same type with both
+// wiggles as well, and for one that flies straight and fades. Drawing goes to the recording
+// device, so it measures the quads the runner writes into the batch, not a GPU.
 #include <benchmark/benchmark.h>
 
 #include "graphics/display_device.h"
@@ -14,16 +15,16 @@
 
 namespace {
 
-// A system of n particles of a type that uses every per-step property but lives for longer
-// than the run, so the count stays n.
-int32_t MakeSystem(int n) {
+// A system of n particles of a type that uses the per-step properties (the wiggles too, when
+// asked) but lives for longer than the run, so the count stays n.
+int32_t MakeSystem(int n, bool wiggles = false) {
   Particles_Init();
   Random_SetSeed(7);
   const int32_t t = ParticleType_Create();
   ParticleType_SetShape(t, 7);
   ParticleType_SetLife(t, 1 << 30, 1 << 30);
-  ParticleType_SetSpeed(t, 1, 3, -0.0001f, 0);
-  ParticleType_SetDirection(t, 0, 360, 0.5f, 0);
+  ParticleType_SetSpeed(t, 1, 3, -0.0001f, wiggles ? 0.5f : 0);
+  ParticleType_SetDirection(t, 0, 360, 0.5f, wiggles ? 15 : 0);
   ParticleType_SetGravity(t, 0.01f, 270);
   ParticleType_SetSize(t, 0.2f, 0.5f, 0.0001f, 0);
   ParticleType_SetOrientation(t, 0, 360, 1, 0, false);
@@ -70,6 +71,16 @@ static void BM_ParticleUpdate(benchmark::State& state) {
   Particles_Shutdown();
 }
 BENCHMARK(BM_ParticleUpdate)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+static void BM_ParticleUpdateWiggling(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int32_t ps = MakeSystem(n, true);
+  for (auto _ : state) ParticleSystem_Update(ps);
+  if (ParticleSystem_ParticleCount(ps) != n) state.SkipWithError("particles died during the run");
+  PerParticle(state, n);
+  Particles_Shutdown();
+}
+BENCHMARK(BM_ParticleUpdateWiggling)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 static void BM_ParticleUpdateStraight(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -126,14 +126,16 @@ void SetupPageTexture(CTexture* t) {
   VideoDevice* device = Video_Device();
   if (!CreateDeviceObjects(t)) return;
   const int tw = t->Width(), th = t->Height();
-  if (w == tw && h == th) {
+  const int left = t->sourceLeft > 0 && t->sourceLeft < w ? t->sourceLeft : 0;
+  const int shown = t->sourceColumns > 0 && t->sourceColumns < w - left ? t->sourceColumns : w - left;
+  if (left == 0 && shown == tw && w == tw && h == th) {
     device->UpdateTexture(t->texture, 0, 0, 0, tw, th, decoded.get(), tw * 4);
     return;
   }
   std::vector<uint32_t> padded(static_cast<size_t>(tw) * th, 0);
-  const int rows = h < th ? h : th, cols = w < tw ? w : tw;
+  const int rows = h < th ? h : th, cols = shown < tw ? shown : tw;
   for (int y = 0; y < rows; ++y)
-    std::memcpy(padded.data() + static_cast<size_t>(y) * tw, decoded.get() + static_cast<size_t>(y) * w,
+    std::memcpy(padded.data() + static_cast<size_t>(y) * tw, decoded.get() + static_cast<size_t>(y) * w + left,
                 static_cast<size_t>(cols) * 4);
   decoded.reset();
   device->UpdateTexture(t->texture, 0, 0, 0, tw, th, padded.data(), tw * 4);
@@ -155,6 +157,21 @@ CTexture* GR_D3D_CreatePageTexture(const uint8_t* png, uint32_t size, TextureIma
   t->sourceAtOrigin = true;
   t->SetUploadMode(g_Display.plainInterface ? 1 : 0);
   if (info) *info = TextureImageInfo{w, h, 32, 1, 6, 0, 6};
+  return t;
+}
+
+CTexture* GR_D3D_CreateImageTexture(const uint8_t* png, uint32_t size, int left, int width, int height) {
+  if (!png || width <= 0 || height <= 0 || left < 0 || !Video_Device()) return nullptr;
+  int tw = 0, th = 0;
+  RecordSize(width, height, false, &tw, &th);
+  CTexture* t = new CTexture(tw, th, 1);
+  t->kind = 6;
+  t->source = png;
+  t->sourceSize = size;
+  t->sourceAtOrigin = true;
+  t->sourceLeft = left;
+  t->sourceColumns = width;
+  t->SetUploadMode(g_Display.plainInterface ? 1 : 0);
   return t;
 }
 

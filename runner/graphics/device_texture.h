@@ -21,6 +21,9 @@ struct CTexture {
   // clear, as a texture made at once from it would be (game-data pages); otherwise it is
   // sampled to the record's size.
   bool sourceAtOrigin = false;
+  // The part of the source image such a texture shows: columns from `sourceLeft`, `sourceColumns`
+  // wide (0: the whole width); a sprite strip's frame is a band of its image.
+  int32_t sourceLeft = 0, sourceColumns = 0;
   bool renderTarget = false;
   CTexture* next = nullptr;
 
@@ -50,6 +53,11 @@ CTexture* GR_D3D_CreateTextureFromImage(uint8_t* data, uint32_t size, TextureIma
 // the texture is first used, straight to the device, and no system copy is kept. Null when the
 // image does not decode.
 CTexture* GR_D3D_CreatePageTexture(const uint8_t* png, uint32_t size, TextureImageInfo* info);
+// A frame of a PNG image (kept by the caller for the record's life): `width` columns from `left`
+// and `height` rows, placed at the top-left of a record sized as GR_D3D_CreateTexture's, the rest
+// clear. Like a page it is decoded only when first used, straight to the device, with no system
+// copy. The caller has checked the image whole; null only without a device.
+CTexture* GR_D3D_CreateImageTexture(const uint8_t* png, uint32_t size, int left, int width, int height);
 // Bytes of system pixel copies the texture records hold now.
 int64_t GR_D3D_PixelCopyBytes();
 void SetupD3DTexture(CTexture* texture);

@@ -90,6 +90,18 @@ int GR_Texture_CreateFromPixels(int width, int height, const uint8_t* data, uint
   return slot;
 }
 
+int GR_Texture_CreateFromImageColumns(const uint8_t* png, uint32_t size, int left, int width, int height) {
+  CTexture* texture = GR_D3D_CreateImageTexture(png, size, left, width, height);
+  if (!texture) return -1;
+  const int slot = AllocateSlot();
+  TextureSlot* s = g_Slots[slot];
+  s->texture = texture;
+  s->width = Short(width);
+  s->height = Short(height);
+  FillScales(s);
+  return slot;
+}
+
 int GR_Texture_CreateFromPage(const uint8_t* data, uint32_t size, int32_t, uint32_t flags) {
   if (!data) return -1;
   if (!GR_D3D_HasDevice()) {
@@ -204,11 +216,12 @@ bool GR_Texture_GetPixels(int32_t id, int32_t* width, int32_t* height, const uin
       // A page keeps no decoded copy: decode its image again for the reader.
       int w = 0, h = 0;
       std::unique_ptr<uint32_t[]> decoded = Png_DecodeBGRAUncleared(t->source, t->sourceSize, &w, &h);
-      if (!decoded || w < s->width || h < s->height) return false;
+      const int left = t->sourceLeft;
+      if (!decoded || left < 0 || w - left < s->width || h < s->height) return false;
       s->readback.resize(count);
       for (int y = 0; y < s->height; ++y)
-        std::memcpy(s->readback.data() + static_cast<size_t>(y) * s->width, decoded.get() + static_cast<size_t>(y) * w,
-                    static_cast<size_t>(s->width) * 4);
+        std::memcpy(s->readback.data() + static_cast<size_t>(y) * s->width,
+                    decoded.get() + static_cast<size_t>(y) * w + left, static_cast<size_t>(s->width) * 4);
       *bgra = s->readback.data();
       *width = s->width;
       *height = s->height;

@@ -24,6 +24,9 @@ int GR_Texture_CreateTarget(int width, int height, bool renderTarget, bool depth
 int GR_Texture_Wrap(CTexture* texture, int width, int height);
 // Raw 32-bit pixels when size is width × height × 4, else an encoded image.
 int GR_Texture_CreateFromPixels(int width, int height, const uint8_t* data, uint32_t size);
+// A frame of a PNG image the caller keeps (and has checked whole): `width` columns from `left`,
+// `height` rows, made into a texture when first used; -1 without a device.
+int GR_Texture_CreateFromImageColumns(const uint8_t* png, uint32_t size, int left, int width, int height);
 // A game-data texture page (PNG or "RAW " block); -1 when it does not decode. Without a
 // device a PNG page is kept decoded and becomes a texture when first used.
 int GR_Texture_CreateFromPage(const uint8_t* data, uint32_t size, int32_t unused, uint32_t flags);

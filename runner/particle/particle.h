@@ -35,9 +35,10 @@ struct CParticle {
   uint32_t colour;
   float alpha, size;
   int32_t frameOffset, phase;
-  // The angle (bit for bit) whose cosine and sine the motion last evaluated, and those two: a
-  // particle that keeps its direction moves on without evaluating them again.
+  // The angle (bit for bit) whose cosine and sine the motion carries, those two, and how many
+  // times they were derived from earlier values since they were last evaluated afresh (0: fresh).
   uint32_t trigAngleBits;
+  uint16_t trigDrift;
   double trigCos, trigSin;
 };
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,6 +9,13 @@
 #include "core/run_error.h"
 #include "graphics/colour.h"
 #include "particle/particle.h"
+#include "particle/particle_motion.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include "value/random.h"
 
 void ParticleTypes_FreeAll();
@@ -53,6 +59,7 @@ void InitParticle(CParticle* p, const CParticleType& t, int32_t type, float x, f
   p->trigAngleBits = 0;
   p->trigCos = 1;
   p->trigSin = 0;
+  p->trigDrift = 0;
   switch (t.colourMode) {
     case 3: {
       const uint32_t r = ChannelInRange(t.colours[0], t.colours[1]);
@@ -88,115 +95,222 @@ int32_t SpawnCount(int32_t n) {
   return 0;
 }
 
-// What one update needs of a type, looked up once per update rather than once per particle.
+// What one update needs of a type: its motion (whose type is null when the type no longer
+// exists) and the channels of its colours as doubles, for the colour mixes.
 struct UpdateType {
-  const CParticleType* type = nullptr;  // null: the type no longer exists
-  bool looked = false;
-  bool gravity = false;
-  // The gravity's share of the motion vector: amount × cos and amount × sin of its direction.
-  double gravityX = 0, gravityY = 0;
+  CParticleMotion motion;
+  double channels[3][3];
 };
 
+// The types' update needs, looked up once per update rather than once per particle. The
+// motion's tables are kept from update to update and worked out again only when the type's
+// values they come from change.
 class UpdateTypes {
  public:
-  void Begin() { entries_.assign(static_cast<size_t>(std::max(ParticleType_Count(), 0)), UpdateType{}); }
+  void Begin() {
+    const size_t n = static_cast<size_t>(std::max(ParticleType_Count(), 0));
+    if (entries_.size() < n) entries_.resize(n);
+    count_ = n;
+    ++stamp_;
+  }
   const UpdateType& Get(int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return missing_;
-    UpdateType& e = entries_[static_cast<size_t>(index)];
-    if (!e.looked) {
-      e.looked = true;
-      e.type = ParticleType_Get(index);
-      if (e.type && e.type->gravityAmount != 0) {
-        const double gd = e.type->gravityDirection * kRadians;
-        e.gravity = true;
-        e.gravityX = e.type->gravityAmount * std::cos(gd);
-        e.gravityY = e.type->gravityAmount * std::sin(gd);
+    if (index < 0 || static_cast<size_t>(index) >= count_) return missing_;
+    Entry& e = entries_[static_cast<size_t>(index)];
+    if (e.stamp != stamp_) {
+      e.stamp = stamp_;
+      const CParticleType* t = ParticleType_Get(index);
+      if (!t) {
+        e.type.motion.type = nullptr;
+      } else {
+        if (!ParticleMotion_Matches(e.type.motion, *t)) ParticleMotion_Prepare(&e.type.motion, *t);
+        for (int c = 0; c < 3; ++c)
+          for (int k = 0; k < 3; ++k) e.type.channels[c][k] = (t->colours[c] >> (8 * k)) & 0xFF;
       }
     }
-    return e;
+    return e.type;
   }
 
  private:
-  std::vector<UpdateType> entries_;
+  struct Entry {
+    uint64_t stamp = 0;
+    UpdateType type;
+  };
+  std::vector<Entry> entries_;
+  size_t count_ = 0;
+  uint64_t stamp_ = 0;
   UpdateType missing_;
 };
-
-// The cosine and sine of angle degrees, reusing the particle's last pair when the angle is the
-// same bit for bit (so the values are exactly those a fresh evaluation gives).
-inline void ParticleTrig(CParticle* p, float angle, double* c, double* s) {
-  uint32_t bits;
-  std::memcpy(&bits, &angle, sizeof bits);
-  if (bits != p->trigAngleBits) {
-    const double r = angle * kRadians;
-    p->trigAngleBits = bits;
-    p->trigCos = std::cos(r);
-    p->trigSin = std::sin(r);
-  }
-  *c = p->trigCos;
-  *s = p->trigSin;
-}
-
-void Motion(CParticle* p, const UpdateType& u) {
-  const CParticleType& t = *u.type;
-  p->xprevious = p->x;
-  p->yprevious = p->y;
-  p->speed = std::max(0.0f, p->speed + t.speedIncrement);
-  p->direction += t.directionIncrement;
-  p->orientation += t.orientationIncrement;
-  if (u.gravity) {
-    double c, s;
-    ParticleTrig(p, p->direction, &c, &s);
-    const double vx = p->speed * c + u.gravityX;
-    const double vy = -p->speed * s - u.gravityY;
-    if (vx == 0 && vy == 0) {
-      p->speed = 0;
-    } else {
-      p->speed = static_cast<float>(std::sqrt(vx * vx + vy * vy));
-      p->direction = Particle_VectorToDirection(vx, vy);
-    }
-  }
-  float d = p->direction, s = p->speed;
-  if (t.directionWiggle != 0)
-    d += t.directionWiggle * Particle_Wave(static_cast<float>((p->age + 3 * p->phase) % 24) / 6.0f);
-  if (t.speedWiggle != 0) s += t.speedWiggle * Particle_Wave(static_cast<float>((p->age + 4 * p->phase) % 20) / 5.0f);
-  if (s == 0) return;
-  double c, sn;
-  ParticleTrig(p, d, &c, &sn);
-  p->x += static_cast<float>(c * s);
-  p->y -= static_cast<float>(sn * s);
-}
 
 // Colour_Merge, with the rounding done inline: for amounts in [0, 1] every channel mix lies in
 // [0, 255], where adding and taking away 2^52 rounds to the nearest integer (ties to even) as
 // nearbyint does. Other amounts (a particle of no life) take the general path.
-inline uint32_t MergeColour(uint32_t a, uint32_t b, double amount) {
-  if (!(amount >= 0 && amount <= 1)) return Colour_Merge(a, b, amount);
+[[gnu::always_inline]] inline uint32_t MergeColour(const UpdateType& u, int from, int to, double amount) {
+  if (!(amount >= 0 && amount <= 1))
+    return Colour_Merge(u.motion.type->colours[from], u.motion.type->colours[to], amount);
   constexpr double kRound = 4503599627370496.0;  // 2^52
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    const double v = (ca * (1 - amount) + cb * amount + kRound) - kRound;
-    out |= (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << shift;
+  const double rest = 1 - amount;
+  const double* a = u.channels[from];
+  const double* b = u.channels[to];
+#if defined(__SSE2__)
+  if (g_ParticleMotionWays > 1) {
+    // Red and green side by side, then blue.
+    const __m128d round = _mm_set1_pd(kRound);
+    const __m128d rg = _mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(a), _mm_set1_pd(rest)),
+                                                        _mm_mul_pd(_mm_loadu_pd(b), _mm_set1_pd(amount))),
+                                             round),
+                                  round);
+    const __m128i ints = _mm_cvttpd_epi32(rg);
+    const double blue = (a[2] * rest + b[2] * amount + kRound) - kRound;
+    return (static_cast<uint32_t>(_mm_cvtsi128_si32(ints)) & 0xFF) |
+           (static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(ints, 4))) & 0xFF) << 8 |
+           (static_cast<uint32_t>(static_cast<int32_t>(blue)) & 0xFF) << 16;
   }
-  return out;
+#endif
+  auto channel = [&](int k) {
+    const double v = (a[k] * rest + b[k] * amount + kRound) - kRound;
+    return (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << (8 * k);
+  };
+  return channel(0) | channel(1) | channel(2);
 }
 
-void Appearance(CParticle* p, const CParticleType& t) {
+[[gnu::always_inline]] inline void Appearance(CParticle* p, const UpdateType& u) {
+  const CParticleType& t = *u.motion.type;
   p->size = std::max(0.0f, p->size + t.sizeIncrement);
   const double life = p->life;
   if (t.colourMode == 1) {
-    p->colour = MergeColour(t.colours[0], t.colours[1], std::min(p->age / life, 1.0));
+    p->colour = MergeColour(u, 0, 1, std::min(p->age / life, 1.0));
   } else if (t.colourMode == 2) {
     const double c = 2.0 * p->age / life;
     if (c > 2)
       p->colour = t.colours[2];
     else if (c >= 1)
-      p->colour = MergeColour(t.colours[1], t.colours[2], c - 1);
+      p->colour = MergeColour(u, 1, 2, c - 1);
     else
-      p->colour = MergeColour(t.colours[0], t.colours[1], c);
+      p->colour = MergeColour(u, 0, 1, c);
   }
   const float c = p->life < 1 ? 1.0f : 2.0f * static_cast<float>(p->age) / static_cast<float>(p->life);
   p->alpha = c < 1 ? (1 - c) * t.alpha[0] + c * t.alpha[1] : (2 - c) * t.alpha[1] + (c - 1) * t.alpha[2];
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PARTICLE_APPEARANCE_WIDE 1
+// Appearance for four particles of one type at once, on processors with AVX: every value is
+// computed by the same operations as above, lane by lane. False (with nothing changed) when a
+// colour mix needs the general path.
+__attribute__((target("avx"))) bool AppearanceFour(CParticle* const* p, const UpdateType& u) {
+  const CParticleType& t = *u.motion.type;
+  const __m128i age = _mm_setr_epi32(p[0]->age, p[1]->age, p[2]->age, p[3]->age);
+  const __m128i life = _mm_setr_epi32(p[0]->life, p[1]->life, p[2]->life, p[3]->life);
+  alignas(16) uint32_t colours[4];
+  const bool mixes = t.colourMode == 1 || t.colourMode == 2;
+  if (mixes) {
+    const __m256d one = _mm256_set1_pd(1), ages = _mm256_cvtepi32_pd(age), lives = _mm256_cvtepi32_pd(life);
+    // Per lane: the amount, the two colours it mixes (as indexes into the channels), and the
+    // lanes past the end of a three-colour life, which take colour 3 as it is.
+    __m256d amount, second = _mm256_setzero_pd();
+    int last = 0;
+    if (t.colourMode == 1) {
+      // min (age / life, 1), as std::min leaves it (a NaN stays).
+      amount = _mm256_min_pd(one, _mm256_div_pd(ages, lives));
+    } else {
+      const __m256d c = _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(2), ages), lives);
+      const __m256d over = _mm256_cmp_pd(c, _mm256_set1_pd(2), _CMP_GT_OQ);
+      second = _mm256_andnot_pd(over, _mm256_cmp_pd(c, one, _CMP_GE_OQ));
+      amount = _mm256_blendv_pd(c, _mm256_sub_pd(c, one), second);
+      last = _mm256_movemask_pd(over);
+    }
+    const __m256d inside =
+        _mm256_and_pd(_mm256_cmp_pd(amount, _mm256_setzero_pd(), _CMP_GE_OQ), _mm256_cmp_pd(amount, one, _CMP_LE_OQ));
+    if ((_mm256_movemask_pd(inside) | last) != 15) return false;
+    const __m256d rest = _mm256_sub_pd(one, amount), round = _mm256_set1_pd(4503599627370496.0);
+    __m128i colour = _mm_setzero_si128();
+    for (int k = 0; k < 3; ++k) {
+      __m256d from = _mm256_set1_pd(u.channels[0][k]), to = _mm256_set1_pd(u.channels[1][k]);
+      if (t.colourMode == 2) {
+        from = _mm256_blendv_pd(from, to, second);
+        to = _mm256_blendv_pd(to, _mm256_set1_pd(u.channels[2][k]), second);
+      }
+      const __m256d mix = _mm256_add_pd(_mm256_mul_pd(from, rest), _mm256_mul_pd(to, amount));
+      const __m128i channel = _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(mix, round), round));
+      colour =
+          _mm_or_si128(colour, _mm_sll_epi32(_mm_and_si128(channel, _mm_set1_epi32(0xFF)), _mm_cvtsi32_si128(8 * k)));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(colours), colour);
+    if (last)
+      for (int k = 0; k < 4; ++k)
+        if (last >> k & 1) colours[k] = t.colours[2];
+  }
+  alignas(16) float alphas[4], sizes[4];
+  const __m128 one = _mm_set1_ps(1);
+  __m128 c = _mm_div_ps(_mm_mul_ps(_mm_set1_ps(2), _mm_cvtepi32_ps(age)), _mm_cvtepi32_ps(life));
+  const __m128 short_ = _mm_castsi128_ps(_mm_cmplt_epi32(life, _mm_set1_epi32(1)));
+  c = _mm_or_ps(_mm_and_ps(short_, one), _mm_andnot_ps(short_, c));
+  const __m128 a0 = _mm_set1_ps(t.alpha[0]), a1 = _mm_set1_ps(t.alpha[1]), a2 = _mm_set1_ps(t.alpha[2]);
+  const __m128 rising = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, c), a0), _mm_mul_ps(c, a1));
+  const __m128 falling = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2), c), a1), _mm_mul_ps(_mm_sub_ps(c, one), a2));
+  const __m128 early = _mm_cmplt_ps(c, one);
+  _mm_store_ps(alphas, _mm_or_ps(_mm_and_ps(early, rising), _mm_andnot_ps(early, falling)));
+  // max (0, size + increment): the sum when it is above 0, else 0 (as std::max takes it).
+  const __m128 size =
+      _mm_add_ps(_mm_setr_ps(p[0]->size, p[1]->size, p[2]->size, p[3]->size), _mm_set1_ps(t.sizeIncrement));
+  _mm_store_ps(sizes, _mm_max_ps(size, _mm_setzero_ps()));
+  for (int k = 0; k < 4; ++k) {
+    p[k]->size = sizes[k];
+    p[k]->alpha = alphas[k];
+    if (mixes) p[k]->colour = colours[k];
+  }
+  return true;
+}
+#endif
+
+// Particles waiting to move and change, a block at a time so that their steps overlap. They are
+// held by index: spawns may move the array before the block is full.
+class MotionQueue {
+ public:
+  void Add(CParticleSystem* ps, size_t index, const UpdateType* type) {
+    index_[n_] = index;
+    type_[n_] = type;
+    if (++n_ == kParticleMotionBlock) Flush(ps);
+  }
+  void Flush(CParticleSystem* ps) {
+    const size_t n = std::min<size_t>(n_, kParticleMotionBlock);
+    n_ = 0;
+    CParticle* v = ps->particles.data();
+    for (size_t i = 0; i < n; ++i) {
+      particles_[i] = &v[index_[i]];
+      motions_[i] = &type_[i]->motion;
+    }
+    ParticleMotion_MoveBlock(particles_, motions_, n);
+    size_t i = 0;
+#if defined(PARTICLE_APPEARANCE_WIDE)
+    if (g_ParticleMotionWays == 4) {
+      for (; i + 4 <= n; i += 4) {
+        const UpdateType* u = type_[i];
+        if (type_[i + 1] == u && type_[i + 2] == u && type_[i + 3] == u && AppearanceFour(&particles_[i], *u)) continue;
+        for (size_t k = i; k < i + 4; ++k) Appearance(particles_[k], *type_[k]);
+      }
+    }
+#endif
+    for (; i < n; ++i) Appearance(particles_[i], *type_[i]);
+  }
+
+ private:
+  size_t index_[kParticleMotionBlock];
+  const UpdateType* type_[kParticleMotionBlock];
+  CParticle* particles_[kParticleMotionBlock];
+  const CParticleMotion* motions_[kParticleMotionBlock];
+  size_t n_ = 0;
+};
+
+// Moves and changes particle index: at once, or with the next block when gravity pulls it.
+inline void MoveParticle(CParticleSystem* ps, size_t index, const UpdateType& u, MotionQueue* queue) {
+  if (u.motion.gravity) {
+    queue->Add(ps, index, &u);
+    return;
+  }
+  CParticle* p = &ps->particles[index];
+  if (!ParticleMotion_MoveStraight(p, u.motion)) ParticleMotion_Move(p, u.motion);
+  Appearance(p, u);
 }
 
 void ResetSystem(CParticleSystem* ps) {
@@ -342,35 +456,48 @@ void ParticleSystem_Update(int32_t index) {
     budget -= n;
     ParticleSystem_CreateParticles(index, x, y, type, n);
   };
-  for (size_t i = 0; i < born; ++i) {
-    CParticle& p = ps->particles[i];
-    ++p.age;
-    const CParticleType* t = types.Get(p.type).type;
-    if (p.age >= p.life) {
-      p.alive = false;
-      if (t && t->deathNumber != 0) spawn(p.x, p.y, t->deathNumber, t->deathType);
-      continue;
-    }
-    if (!t || t->stepNumber == 0) continue;
-    if (t->stepType == p.type) {
-      RunError_Report("Error: a particle cannot spawn another of the same type", false);
-      continue;
-    }
-    spawn(p.x, p.y, t->stepNumber, t->stepType);
-  }
-  // The dead go (the living keep their order) in the same pass that moves and ages the rest.
-  CParticle* v = ps->particles.data();
-  const size_t n = ps->particles.size();
+  // One pass: a particle ages, dies or spawns, and the living move down over the dead (keeping
+  // their order) and join the queue of those that move and change, a block at a time. Moving
+  // draws no random numbers, so doing it here rather than after all the spawns changes nothing.
+  MotionQueue queue;
   size_t kept = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (!v[i].alive) continue;
+  int32_t lastType = -1;
+  const UpdateType* last = nullptr;
+  for (size_t i = 0; i < born; ++i) {
+    CParticle* p = &ps->particles[i];
+    ++p->age;
+    // Neighbours are mostly of one type.
+    if (p->type != lastType || !last) {
+      lastType = p->type;
+      last = &types.Get(lastType);
+    }
+    const UpdateType& u = *last;
+    const CParticleType* t = u.motion.type;
+    if (p->age >= p->life) {
+      if (t && t->deathNumber != 0) spawn(p->x, p->y, t->deathNumber, t->deathType);
+      continue;
+    }
+    if (t && t->stepNumber != 0) {
+      if (t->stepType == p->type)
+        RunError_Report("Error: a particle cannot spawn another of the same type", false);
+      else
+        spawn(p->x, p->y, t->stepNumber, t->stepType);
+    }
+    CParticle* v = ps->particles.data();  // spawns may have moved the array
     if (kept != i) v[kept] = v[i];
-    CParticle& p = v[kept++];
-    const UpdateType& u = types.Get(p.type);
-    if (!u.type) continue;
-    Motion(&p, u);
-    Appearance(&p, *u.type);
+    if (t) MoveParticle(ps, kept, u, &queue);
+    ++kept;
   }
+  // Those born in this update's spawns move and change too (they age from the next one).
+  const size_t n = ps->particles.size();
+  for (size_t i = born; i < n; ++i) {
+    CParticle* v = ps->particles.data();
+    if (kept != i) v[kept] = v[i];
+    const UpdateType& u = types.Get(v[kept].type);
+    if (u.motion.type) MoveParticle(ps, kept, u, &queue);
+    ++kept;
+  }
+  queue.Flush(ps);
   ps->particles.resize(kept);
   for (size_t e = 0; e < ps->emitters.size(); ++e) {
     const CParticleEmitter& em = ps->emitters[e];

@@ -120,7 +120,7 @@ static void F_SpriteSetPrecise(ScriptValue*, CInstance*, CInstance*, int, Script
   }
   s->precise = precise;
   // Run-time frames make their masks from their bitmaps; game-data sprites keep the stored ones.
-  if (s->runtime && !s->runtime->bitmaps.empty()) Sprite_BuildMasks(s);
+  if (s->runtime && s->runtime->HasFrames()) Sprite_BuildMasks(s);
   Sprite_MarkInstancesDirty(index);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "gamedata/game_data.h"
+#include "sprite/sprite_masks.h"
+#include "sprite/sprite_runtime.h"
 
 void CSprite::Clear() {
   bboxMode = 0;
@@ -135,6 +137,8 @@ void CSprite::ComputeCullingRadius() {
 }
 
 void CSprite::UnpackMasks() {
+  // A collision-mask request for frames still in their file is made now, when first needed.
+  if (!masksReady && runtime && runtime->masksPending) Sprite_BuildPendingMasks(this);
   if (masksReady || !storedMasks || storedMaskCount <= 0) return;
   const size_t rowBytes = (size_t(width) + 7) / 8;
   masks.assign(storedMaskCount, std::vector<uint8_t>(size_t(width) * height, 0));

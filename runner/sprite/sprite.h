@@ -36,7 +36,8 @@ class CSprite {
   // Reads a SPRT entry; false (load failure recorded) when it does not fit the container.
   bool LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t index);
   void ComputeCullingRadius();
-  // Makes the byte masks from the packed ones (once); nothing without stored masks.
+  // Makes the byte masks from the packed ones (once), or those a collision-mask request left
+  // waiting; nothing without either.
   void UnpackMasks();
   void FreeMasks();
   // The byte mask used for `frame` (frame modulo the mask count), or null.

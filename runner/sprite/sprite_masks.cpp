@@ -62,27 +62,11 @@ void Fill(std::vector<uint8_t>* mask, const std::vector<const CBitmap32*>& frame
 
 }  // namespace
 
-void Sprite_BuildCollisionMasks(CSprite* s, bool separate, int32_t bboxMode, int32_t left, int32_t top, int32_t right,
-                                int32_t bottom, int32_t kind, int32_t tolerance) {
-  if (!s->runtime || s->runtime->bitmaps.empty()) Sprite_ExtractFrameBitmaps(s);
-  std::vector<const CBitmap32*> frames;
-  for (int32_t f = 0; f < s->frameCount; ++f)
-    if (const CBitmap32* b = Sprite_FrameBitmap(*s, f)) frames.push_back(b);
+namespace {
+void BuildMasks(CSprite* s, const std::vector<const CBitmap32*>& frames, bool separate, const Box& box, int32_t kind,
+                int32_t tolerance) {
   const int32_t w = s->width, h = s->height;
-  Box box{0, 0, w - 1, h - 1};
-  if (bboxMode == 0)
-    box = AutomaticBox(frames, w, h, tolerance);
-  else if (bboxMode == 2)
-    box = {std::clamp(left, 0, std::max(0, w - 1)), std::clamp(top, 0, std::max(0, h - 1)),
-           std::clamp(right, 0, std::max(0, w - 1)), std::clamp(bottom, 0, std::max(0, h - 1))};
-  s->bboxMode = (bboxMode >= 0 && bboxMode <= 2) ? bboxMode : 0;
-  s->bboxLeft = box.left;
-  s->bboxTop = box.top;
-  s->bboxRight = box.right;
-  s->bboxBottom = box.bottom;
-  s->ComputeCullingRadius();
   if (frames.empty() || w <= 0 || h <= 0) return;
-
   s->FreeMasks();
   s->masks.clear();
   if (separate) {
@@ -97,6 +81,54 @@ void Sprite_BuildCollisionMasks(CSprite* s, bool separate, int32_t bboxMode, int
     s->masks.push_back(std::move(mask));
   }
   s->masksReady = true;
+}
+
+std::vector<const CBitmap32*> FrameBitmaps(const CSprite& s) {
+  std::vector<const CBitmap32*> frames;
+  for (int32_t f = 0; f < s.frameCount; ++f)
+    if (const CBitmap32* b = Sprite_FrameBitmap(s, f)) frames.push_back(b);
+  return frames;
+}
+}  // namespace
+
+void Sprite_BuildPendingMasks(CSprite* s) {
+  if (!s->runtime || !s->runtime->masksPending) return;
+  SpriteRuntimeFrames& f = *s->runtime;
+  f.masksPending = false;
+  const SpriteMaskRequest& r = f.maskRequest;
+  BuildMasks(s, FrameBitmaps(*s), r.separate, Box{r.left, r.top, r.right, r.bottom}, r.kind, r.tolerance);
+}
+
+void Sprite_BuildCollisionMasks(CSprite* s, bool separate, int32_t bboxMode, int32_t left, int32_t top, int32_t right,
+                                int32_t bottom, int32_t kind, int32_t tolerance) {
+  if (!s->runtime || !s->runtime->HasFrames()) Sprite_ExtractFrameBitmaps(s);
+  const int32_t w = s->width, h = s->height;
+  // Frames still in their file wait for the first collision when the box needs no pixels.
+  const bool wait = bboxMode != 0 && s->runtime && s->runtime->Pending();
+  std::vector<const CBitmap32*> frames;
+  if (!wait) frames = FrameBitmaps(*s);
+  Box box{0, 0, w - 1, h - 1};
+  if (bboxMode == 0)
+    box = AutomaticBox(frames, w, h, tolerance);
+  else if (bboxMode == 2)
+    box = {std::clamp(left, 0, std::max(0, w - 1)), std::clamp(top, 0, std::max(0, h - 1)),
+           std::clamp(right, 0, std::max(0, w - 1)), std::clamp(bottom, 0, std::max(0, h - 1))};
+  s->bboxMode = (bboxMode >= 0 && bboxMode <= 2) ? bboxMode : 0;
+  s->bboxLeft = box.left;
+  s->bboxTop = box.top;
+  s->bboxRight = box.right;
+  s->bboxBottom = box.bottom;
+  s->ComputeCullingRadius();
+  if (s->runtime) s->runtime->masksPending = false;
+  if (wait) {
+    if (s->frameCount <= 0 || w <= 0 || h <= 0) return;
+    s->FreeMasks();
+    s->masks.clear();
+    s->runtime->maskRequest = SpriteMaskRequest{separate, box.left, box.top, box.right, box.bottom, kind, tolerance};
+    s->runtime->masksPending = true;
+    return;
+  }
+  BuildMasks(s, frames, separate, box, kind, tolerance);
 }
 
 bool Sprite_SaveStrip(const CSprite& s, const char* name) {

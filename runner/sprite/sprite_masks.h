@@ -14,6 +14,10 @@ constexpr int32_t MASK_KIND_PRECISE = 0, MASK_KIND_RECTANGLE = 1, MASK_KIND_ELLI
 void Sprite_BuildCollisionMasks(CSprite* sprite, bool separate, int32_t bboxMode, int32_t left, int32_t top,
                                 int32_t right, int32_t bottom, int32_t kind, int32_t tolerance);
 
+// Builds the masks a sprite_collision_mask call left waiting (frames still in their file); nothing
+// when none wait.
+void Sprite_BuildPendingMasks(CSprite* sprite);
+
 // Every frame side by side on opaque black, written as a PNG in the save area. Nothing is
 // written (after "sprite_save_strip() failed - Missing bitmap data") when a frame has no bitmap
 // of its own; false then and on a failed write.

@@ -8,11 +8,14 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "graphics/display_device.h"
 #include "graphics/image_decode.h"
 #include "graphics/png_pixels.h"
 #include "graphics/texture.h"
 #include "graphics/texture_slots.h"
 #include "io/load_save.h"
+#include "platform/video/video.h"
+#include "sprite/sprite_masks.h"
 #include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_table.h"
 
@@ -25,6 +28,61 @@ void SpriteRuntimeFrames::FreeTextures() {
       slot = -1;
     }
   textures.clear();
+}
+
+int32_t SpriteRuntimeFrames::FrameCount() const {
+  return pendingFrames_ > 0 ? pendingFrames_ : static_cast<int32_t>(bitmaps_.size());
+}
+int32_t SpriteRuntimeFrames::FrameWidth() const {
+  if (pendingFrames_ > 0) return pendingWidth_;
+  return bitmaps_.empty() ? 0 : bitmaps_[0].GetWidth();
+}
+int32_t SpriteRuntimeFrames::FrameHeight() const {
+  if (pendingFrames_ > 0) return pendingHeight_;
+  return bitmaps_.empty() ? 0 : bitmaps_[0].GetHeight();
+}
+
+void SpriteRuntimeFrames::SetPending(std::vector<uint8_t> image, int32_t count, int32_t width, int32_t height) {
+  bitmaps_.clear();
+  image_ = std::move(image);
+  pendingFrames_ = count;
+  pendingWidth_ = width;
+  pendingHeight_ = height;
+}
+
+std::vector<CBitmap32>& SpriteRuntimeFrames::Bitmaps() {
+  if (pendingFrames_ <= 0) return bitmaps_;
+  const int32_t n = pendingFrames_, fw = pendingWidth_, fh = pendingHeight_;
+  pendingFrames_ = 0;
+  bitmaps_.clear();
+  bitmaps_.reserve(size_t(n));
+  int w = 0, h = 0;
+  const std::unique_ptr<uint32_t[]> image =
+      Png_DecodeBGRAUncleared(image_.data(), static_cast<uint32_t>(image_.size()), &w, &h);
+  const bool whole = image && h == fh && int64_t(w) >= int64_t(fw) * n;
+  if (!whole) MainLog("CSprite :: Unable to decode sprite data again; its frames are left clear\n");
+  for (int32_t i = 0; i < n; ++i) {
+    std::vector<uint32_t> pixels(size_t(fw) * fh, 0);
+    if (whole)
+      for (int32_t y = 0; y < fh; ++y)
+        std::memcpy(pixels.data() + size_t(y) * fw, image.get() + size_t(y) * w + size_t(i) * fw, size_t(fw) * 4);
+    bitmaps_.push_back(CBitmap32::FromPixels(std::move(pixels), fw, fh));
+  }
+  return bitmaps_;
+}
+
+void SpriteRuntimeFrames::CopyFramesFrom(SpriteRuntimeFrames& other) {
+  if (&other == this) return;
+  if (other.Pending()) {
+    SetPending(other.image_, other.pendingFrames_, other.pendingWidth_, other.pendingHeight_);
+    return;
+  }
+  bitmaps_ = other.bitmaps_;
+  pendingFrames_ = 0;
+}
+
+void SpriteRuntimeFrames::DropImage() {
+  if (pendingFrames_ <= 0) std::vector<uint8_t>().swap(image_);
 }
 
 SpriteLoadRecord SpriteLoad_Short(const char* path, int32_t frames, bool removeBackground, bool smooth, int32_t originX,
@@ -53,7 +111,7 @@ SpriteRuntimeFrames& Frames(CSprite* sprite) {
   if (!sprite->runtime) sprite->runtime = std::make_shared<SpriteRuntimeFrames>();
   return *sprite->runtime;
 }
-bool HasFrameBitmaps(const CSprite& s) { return s.runtime && !s.runtime->bitmaps.empty(); }
+bool HasFrameBitmaps(const CSprite& s) { return s.runtime && s.runtime->HasFrames(); }
 // Entries that point into the game data rather than at the sprite's own records.
 bool SharesGameEntries(const CSprite& s) { return !s.entries.empty() && !(s.runtime && s.runtime->ownsEntries); }
 
@@ -67,7 +125,24 @@ void CreateTextures(CSprite* s) {
   SpriteRuntimeFrames& f = Frames(s);
   f.FreeTextures();
   if (SharesGameEntries(*s)) return;
-  for (const CBitmap32& b : f.bitmaps) {
+  if (f.Pending() && GR_D3D_HasDevice()) {
+    // Each frame's texture is its band of the file, decoded when first drawn. A headless run
+    // shows nothing, so its preload would only decode art that may never be drawn.
+    const std::vector<uint8_t>& image = f.Image();
+    const int32_t w = f.FrameWidth(), h = f.FrameHeight();
+    const bool preload = s->preload && !Video_IsHeadless();
+    for (int32_t i = 0; i < f.FrameCount(); ++i) {
+      const int slot =
+          GR_Texture_CreateFromImageColumns(image.data(), static_cast<uint32_t>(image.size()), i * w, w, h);
+      if (slot >= 0 && preload) GR_Texture_Preload(slot);
+      f.textures.push_back(slot);
+    }
+    return;
+  }
+  const std::vector<CBitmap32>& bitmaps = f.Bitmaps();
+  // No texture reads the file any more: the bitmaps hold the frames now.
+  f.DropImage();
+  for (const CBitmap32& b : bitmaps) {
     const int slot = GR_Texture_CreateFromPixels(
         b.GetWidth(), b.GetHeight(), reinterpret_cast<const uint8_t*>(b.Data()), static_cast<uint32_t>(b.ByteSize()));
     if (slot >= 0 && s->preload) GR_Texture_Preload(slot);
@@ -78,11 +153,14 @@ void CreateTextures(CSprite* s) {
 void BuildTexturePageEntries(CSprite* s) {
   SpriteRuntimeFrames& f = Frames(s);
   if (SharesGameEntries(*s)) return;
-  f.ownEntries.assign(f.bitmaps.size(), TexturePageEntry{});
-  s->entries.assign(f.bitmaps.size(), nullptr);
-  for (size_t i = 0; i < f.bitmaps.size(); ++i) {
+  const size_t count = static_cast<size_t>(f.FrameCount());
+  f.ownEntries.assign(count, TexturePageEntry{});
+  s->entries.assign(count, nullptr);
+  for (size_t i = 0; i < count; ++i) {
     TexturePageEntry& e = f.ownEntries[i];
-    const auto w = static_cast<int16_t>(f.bitmaps[i].GetWidth()), h = static_cast<int16_t>(f.bitmaps[i].GetHeight());
+    const bool pending = f.Pending();
+    const auto w = static_cast<int16_t>(pending ? f.FrameWidth() : f.Bitmaps()[i].GetWidth());
+    const auto h = static_cast<int16_t>(pending ? f.FrameHeight() : f.Bitmaps()[i].GetHeight());
     e.sourceX = e.sourceY = e.targetX = e.targetY = 0;
     e.sourceWidth = e.targetWidth = e.boundWidth = w;
     e.sourceHeight = e.targetHeight = e.boundHeight = h;
@@ -95,10 +173,10 @@ void BuildTexturePageEntries(CSprite* s) {
 // A sprite of run-time frames takes the size of its frames and no stored masks.
 void AdoptFrames(CSprite* s) {
   SpriteRuntimeFrames& f = Frames(s);
-  s->frameCount = static_cast<int32_t>(f.bitmaps.size());
-  if (!f.bitmaps.empty()) {
-    s->width = f.bitmaps[0].GetWidth();
-    s->height = f.bitmaps[0].GetHeight();
+  s->frameCount = f.FrameCount();
+  if (f.HasFrames()) {
+    s->width = f.FrameWidth();
+    s->height = f.FrameHeight();
   }
   s->storedMasks = nullptr;
   s->storedMaskCount = 0;
@@ -127,7 +205,7 @@ void Sprite_ComputeBoundingBox(CSprite* s) {
     return;
   }
   BitmapBounds box{s->width - 1, s->height - 1, 0, 0};
-  for (const CBitmap32& b : s->runtime->bitmaps) {
+  for (const CBitmap32& b : s->runtime->Bitmaps()) {
     const BitmapBounds o = b.GetOpaqueBounds();
     box.left = std::min(box.left, o.left);
     box.top = std::min(box.top, o.top);
@@ -141,11 +219,13 @@ void Sprite_ComputeBoundingBox(CSprite* s) {
 }
 
 void Sprite_BuildMasks(CSprite* s) {
+  // Masks made from the frames now replace any a collision-mask request left waiting.
+  if (s->runtime) s->runtime->masksPending = false;
   s->FreeMasks();
   s->masks.clear();
   if (!s->precise || !s->transparent || s->frameCount <= 0 || s->kind != SPRITE_KIND_BITMAP) return;
   if (!HasFrameBitmaps(*s) || SharesGameEntries(*s)) return;
-  for (const CBitmap32& b : s->runtime->bitmaps) {
+  for (const CBitmap32& b : s->runtime->Bitmaps()) {
     std::vector<uint8_t> mask(size_t(s->width) * s->height, 0);
     const int32_t w = std::min(s->width, b.GetWidth()), h = std::min(s->height, b.GetHeight());
     for (int32_t y = 0; y < h; ++y)
@@ -180,14 +260,15 @@ void Sprite_LoadStrip(CSprite* s, const IBitmapLoader& loader, bool removeBackgr
   // smoothing applied, and then cut.
   const CBitmap32 whole =
       keepAlpha ? Convert(*image, false, false, true) : Convert(*image, removeBackground, smooth, false);
-  SpriteRuntimeFrames& f = Frames(s);
-  f.bitmaps.clear();
+  std::vector<CBitmap32>& bitmaps = Frames(s).Bitmaps();
+  bitmaps.clear();
   if (frameWidth < 1 || !whole.IsValid()) {
     MainLog("CSprite::LoadStrip :: Unable to load sprite data\n");
     s->frameCount = 0;
     return;
   }
-  for (int32_t i = 0; i < n; ++i) f.bitmaps.emplace_back(whole, i * frameWidth, 0, frameWidth, frameHeight);
+  bitmaps.reserve(size_t(n));
+  for (int32_t i = 0; i < n; ++i) bitmaps.emplace_back(whole, i * frameWidth, 0, frameWidth, frameHeight);
   AdoptFrames(s);
 }
 
@@ -221,6 +302,30 @@ static bool LoadSkeletonFile(CSprite* s, const std::string& path) {
   return true;
 }
 
+// A PNG file loaded with its alpha keeps its frames in the file until their pixels are needed:
+// the file is checked whole now (every chunk and checksum, without inflating the image), so a
+// damaged one fails here as a decode would. Without a device the frames are decoded at once.
+static bool LoadKeepingFile(CSprite* s, const uint8_t* bytes, int size, const SpriteLoadRecord& r) {
+  if (!r.keepAlpha || size <= 0 || !GR_D3D_HasDevice()) return false;
+  if (Image_Sniff(bytes, static_cast<uint32_t>(size)) != ImageKind::Png) return false;
+  int w = 0, h = 0;
+  if (!Png_CheckChunks(bytes, static_cast<uint32_t>(size), &w, &h) || !Image_SizeAllowed(w, h)) return false;
+  const int32_t n = r.frames < 1 ? 1 : r.frames;
+  if (w / n < 1) return false;
+  ClearKeepingName(s);
+  s->transparent = r.removeBackground;
+  s->smooth = r.smooth;
+  Frames(s).SetPending(std::vector<uint8_t>(bytes, bytes + size), n, w / n, h);
+  AdoptFrames(s);
+  s->originX = r.originX;
+  s->originY = r.originY;
+  s->bboxMode = 0;
+  s->preload = true;
+  s->precise = r.precise;
+  Sprite_Rebuild(s);
+  return s->frameCount > 0;
+}
+
 bool Sprite_LoadFromFile(CSprite* s, const SpriteLoadRecord& r) {
   if (LoadSkeletonFile(s, r.path)) return true;
   const char* name = r.path.c_str();
@@ -230,6 +335,10 @@ bool Sprite_LoadFromFile(CSprite* s, const SpriteLoadRecord& r) {
   if (!bytes) {
     ClearKeepingName(s);
     return false;
+  }
+  if (LoadKeepingFile(s, bytes, size, r)) {
+    MemoryManager_Free(bytes);
+    return true;
   }
   DecodedImage image;
   const bool decoded = size > 0 && Image_Decode(bytes, static_cast<uint32_t>(size), &image);
@@ -252,7 +361,7 @@ void Sprite_CreateFromBitmap(CSprite* s, const TBitmap& bitmap, bool precise, bo
   s->originX = originX;
   s->originY = originY;
   CBitmap32 frame = Convert(bitmap, removeBackground, smooth, keepAlpha);
-  if (frame.IsValid()) Frames(s).bitmaps.push_back(std::move(frame));
+  if (frame.IsValid()) Frames(s).Bitmaps().push_back(std::move(frame));
   Sprite_Rebuild(s);
 }
 
@@ -266,7 +375,7 @@ bool Sprite_AddFrameFromBitmap(CSprite* s, const TBitmap& bitmap, bool removeBac
     s->height = frame.GetHeight();
   }
   frame.Stretch(s->width, s->height);
-  Frames(s).bitmaps.push_back(std::move(frame));
+  Frames(s).Bitmaps().push_back(std::move(frame));
   Sprite_Rebuild(s);
   return true;
 }
@@ -285,11 +394,11 @@ void Sprite_Merge(CSprite* s, const CSprite& other) {
     return;
   }
   // Copied first: merging a sprite into itself must not read frames it is appending.
-  std::vector<CBitmap32> copies = other.runtime->bitmaps;
-  SpriteRuntimeFrames& f = Frames(s);
+  std::vector<CBitmap32> copies = other.runtime->Bitmaps();
+  std::vector<CBitmap32>& bitmaps = Frames(s).Bitmaps();
   for (CBitmap32& b : copies) {
     b.Stretch(s->width, s->height);
-    f.bitmaps.push_back(std::move(b));
+    bitmaps.push_back(std::move(b));
   }
   Sprite_Rebuild(s);
 }
@@ -304,9 +413,11 @@ void Sprite_SetAlphaFromSprite(CSprite* s, const CSprite& other) {
     RunError_Report("sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated", false);
     return;
   }
-  SpriteRuntimeFrames& f = Frames(s);
-  const std::vector<CBitmap32> sources = other.runtime->bitmaps;
-  for (size_t i = 0; i < f.bitmaps.size(); ++i) f.bitmaps[i].SetAlphaFromBitmap(sources[i % sources.size()]);
+  // Masks still waiting are made from the frames as they were, as they would have been at once.
+  Sprite_BuildPendingMasks(s);
+  const std::vector<CBitmap32> sources = other.runtime->Bitmaps();
+  std::vector<CBitmap32>& bitmaps = Frames(s).Bitmaps();
+  for (size_t i = 0; i < bitmaps.size(); ++i) bitmaps[i].SetAlphaFromBitmap(sources[i % sources.size()]);
   // The box and the masks stay as they were.
   CreateTextures(s);
   BuildTexturePageEntries(s);
@@ -334,7 +445,7 @@ void Sprite_Assign(CSprite* s, const CSprite& other) {
   s->frameCount = other.frameCount;
   s->cullRadius = other.cullRadius;
   SpriteRuntimeFrames& f = Frames(s);
-  if (source) f.bitmaps = source->bitmaps;
+  if (source) f.CopyFramesFrom(*source);
   if (shared) {
     // The game data's entries and packed masks are shared, never owned.
     s->entries = otherEntries;
@@ -344,7 +455,7 @@ void Sprite_Assign(CSprite* s, const CSprite& other) {
   }
   CreateTextures(s);
   BuildTexturePageEntries(s);
-  s->frameCount = static_cast<int32_t>(f.bitmaps.size());
+  s->frameCount = f.FrameCount();
   Sprite_BuildMasks(s);
 }
 
@@ -374,7 +485,7 @@ bool Sprite_ExtractFrameBitmaps(CSprite* s) {
   s->storedMasks = nullptr;
   s->storedMaskCount = 0;
   s->FreeMasks();
-  Frames(s).bitmaps = std::move(frames);
+  Frames(s).Bitmaps() = std::move(frames);
   s->precise = precise;
   Sprite_Rebuild(s);
   return true;
@@ -382,8 +493,8 @@ bool Sprite_ExtractFrameBitmaps(CSprite* s) {
 
 const CBitmap32* Sprite_FrameBitmap(const CSprite& s, int32_t frame) {
   if (s.kind != SPRITE_KIND_BITMAP || !HasFrameBitmaps(s)) return nullptr;
-  if (frame < 0 || frame >= static_cast<int32_t>(s.runtime->bitmaps.size())) return nullptr;
-  return &s.runtime->bitmaps[size_t(frame)];
+  if (frame < 0 || frame >= s.runtime->FrameCount()) return nullptr;
+  return &s.runtime->Bitmaps()[size_t(frame)];
 }
 
 std::unique_ptr<TBitmap> Sprite_GetFrameBitmap(const CSprite& s, int32_t frame) {

@@ -12,7 +12,18 @@
 #include "graphics/bitmap.h"
 #include "sprite/sprite.h"
 
-// What the sprite owns once it has frames of its own.
+// A sprite_collision_mask request kept until a collision first reads the masks, for frames
+// still in their image file: the box did not depend on their pixels.
+struct SpriteMaskRequest {
+  bool separate = false;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t kind = 0, tolerance = 0;
+};
+
+// What the sprite owns once it has frames of its own. Frames loaded from a PNG file with their
+// alpha stay in the file until something needs their pixels: the file is a small fraction of
+// the decoded frames, and most of a game's art is only ever drawn, which decodes it straight to
+// the device.
 struct SpriteRuntimeFrames {
   SpriteRuntimeFrames() = default;
   SpriteRuntimeFrames(const SpriteRuntimeFrames&) = delete;
@@ -20,10 +31,36 @@ struct SpriteRuntimeFrames {
   ~SpriteRuntimeFrames();
   void FreeTextures();
 
-  std::vector<CBitmap32> bitmaps;            // one per frame, all width × height
+  // Whether there are frames of its own, decoded or not.
+  bool HasFrames() const { return !bitmaps_.empty() || pendingFrames_ > 0; }
+  int32_t FrameCount() const;
+  // The size of the first frame; 0 without frames.
+  int32_t FrameWidth() const;
+  int32_t FrameHeight() const;
+  // Whether the frames are still only in their image file.
+  bool Pending() const { return pendingFrames_ > 0; }
+  // The frame bitmaps, one per frame, all width × height; frames still in their file are decoded
+  // first (an image that no longer decodes gives clear frames and a line on the main console).
+  std::vector<CBitmap32>& Bitmaps();
+  // Frames to cut from a PNG file already checked whole: `count` strips `width` wide.
+  void SetPending(std::vector<uint8_t> image, int32_t count, int32_t width, int32_t height);
+  // The same frames as `other`, still in their file when they are there.
+  void CopyFramesFrom(SpriteRuntimeFrames& other);
+  // The image file of frames loaded from one (kept while textures made from it live).
+  const std::vector<uint8_t>& Image() const { return image_; }
+  // Forgets the image file once no texture reads it and the bitmaps hold the frames.
+  void DropImage();
+
   std::vector<int> textures;                 // texture slot per frame, -1 for none
   std::vector<TexturePageEntry> ownEntries;  // what `CSprite::entries` points at when owned
   bool ownsEntries = false;
+  bool masksPending = false;                 // `maskRequest` waits for the first collision
+  SpriteMaskRequest maskRequest;
+
+ private:
+  std::vector<CBitmap32> bitmaps_;
+  std::vector<uint8_t> image_;
+  int32_t pendingFrames_ = 0, pendingWidth_ = 0, pendingHeight_ = 0;
 };
 
 // The request of sprite_add and sprite_replace.

@@ -1,6 +1,7 @@
-// The update looks types up once per update, reuses a particle's cosine and sine while its angle
-// holds, rounds colour mixes inline and removes the dead in the motion pass. A plain model of the
-// update (every value evaluated afresh, per-particle lookups, a separate removal pass) runs beside
+// The update looks types up once per update, carries each particle's cosine and sine from step
+// to step (checking every rounding they feed), moves particles that gravity pulls a block at a
+// time, rounds colour mixes inline and ages, spawns, removes and moves in one pass. A plain model
+// of the update (every value evaluated afresh, per-particle lookups, separate passes) runs beside
 // it over random types and particles, and every field of every particle must match bit for bit.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "graphics/colour.h"
 #include "particle/particle.h"
+#include "particle/particle_motion.h"
 #include "support/run_error_capture.h"
 #include "value/random.h"
 
@@ -207,56 +209,115 @@ struct PueCase {
 const PueCase kPueCases[] = {{1, 1, 80}, {2, 3, 80}, {3, 6, 60}, {4, 12, 60}, {5, 4, 120}, {6, 8, 100}};
 
 TEST(ParticleUpdateEquivalence, EveryFieldMatchesThePlainUpdateOverRandomTypes) {
-  for (const PueCase& c : kPueCases) {
-    SCOPED_TRACE(c.seed);
-    Particles_Init();
-    RunErrorCapture errors;
-    PueRandom r(c.seed);
-    std::vector<int32_t> types;
-    for (int i = 0; i < c.types; ++i) types.push_back(ParticleType_Create());
-    for (int32_t t : types) PueRandomType(r, t, c.types);
-    const int32_t fast = ParticleSystem_Create(), model = ParticleSystem_Create();
-    const int32_t fastEmitter = ParticleEmitter_Create(fast), modelEmitter = ParticleEmitter_Create(model);
-    const float ex = r.Real(0, 100), ey = r.Real(0, 100);
-    const int shape = r.Int(0, 3), distribution = r.Int(0, 2);
-    ParticleEmitter_SetRegion(fast, fastEmitter, ex, ex + 50, ey, ey + 30, shape, distribution);
-    ParticleEmitter_SetRegion(model, modelEmitter, ex, ex + 50, ey, ey + 30, shape, distribution);
-    const int32_t streamType = types[static_cast<size_t>(r.Int(0, c.types - 1))];
-    const int32_t streamNumber = r.Chance(50) ? r.Int(1, 3) : -r.Int(1, 5);
-    ParticleEmitter_SetStream(fast, fastEmitter, streamType, streamNumber);
-    ParticleEmitter_SetStream(model, modelEmitter, streamType, streamNumber);
-    for (int32_t sys : {fast, model}) {
-      Random_SetSeed(static_cast<int32_t>(c.seed));
-      for (int32_t t : types) ParticleSystem_CreateParticles(sys, 50, 60, t, 10);
-    }
-    const int destroyAt = r.Chance(50) ? r.Int(1, c.updates - 1) : -1;
-    size_t most = 0;
-    for (int u = 0; u < c.updates; ++u) {
-      SCOPED_TRACE(u);
-      // A type destroyed part-way: its particles age and die but no longer move or change.
-      if (u == destroyAt) ParticleType_Destroy(types.back());
-      const int32_t seed = static_cast<int32_t>(c.seed * 1000 + static_cast<uint32_t>(u));
-      Random_SetSeed(seed);
-      ParticleSystem_Update(fast);
-      Random_SetSeed(seed);
-      PueModelUpdate(model);
-      const std::vector<CParticle>& a = ParticleSystem_Get(fast)->particles;
-      const std::vector<CParticle>& b = ParticleSystem_Get(model)->particles;
-      ASSERT_EQ(b.size(), a.size());
-      most = std::max(most, a.size());
-      for (size_t i = 0; i < a.size(); ++i) {
-        const char* field = PueDifference(a[i], b[i]);
-        ASSERT_EQ(nullptr, field) << "particle " << i << " differs in " << field;
+  // Blocks taken one, two and four at a time, as far as the processor allows.
+  const int most = ParticleMotion_UseWays(4);
+  for (const int ways : {1, 2, 4}) {
+    if (ParticleMotion_UseWays(ways) != ways) continue;
+    SCOPED_TRACE(ways);
+    for (const PueCase& c : kPueCases) {
+      SCOPED_TRACE(c.seed);
+      Particles_Init();
+      RunErrorCapture errors;
+      PueRandom r(c.seed);
+      std::vector<int32_t> types;
+      for (int i = 0; i < c.types; ++i) types.push_back(ParticleType_Create());
+      for (int32_t t : types) PueRandomType(r, t, c.types);
+      const int32_t fast = ParticleSystem_Create(), model = ParticleSystem_Create();
+      const int32_t fastEmitter = ParticleEmitter_Create(fast), modelEmitter = ParticleEmitter_Create(model);
+      const float ex = r.Real(0, 100), ey = r.Real(0, 100);
+      const int shape = r.Int(0, 3), distribution = r.Int(0, 2);
+      ParticleEmitter_SetRegion(fast, fastEmitter, ex, ex + 50, ey, ey + 30, shape, distribution);
+      ParticleEmitter_SetRegion(model, modelEmitter, ex, ex + 50, ey, ey + 30, shape, distribution);
+      const int32_t streamType = types[static_cast<size_t>(r.Int(0, c.types - 1))];
+      const int32_t streamNumber = r.Chance(50) ? r.Int(1, 3) : -r.Int(1, 5);
+      ParticleEmitter_SetStream(fast, fastEmitter, streamType, streamNumber);
+      ParticleEmitter_SetStream(model, modelEmitter, streamType, streamNumber);
+      for (int32_t sys : {fast, model}) {
+        Random_SetSeed(static_cast<int32_t>(c.seed));
+        for (int32_t t : types) ParticleSystem_CreateParticles(sys, 50, 60, t, 10);
       }
-      // Types that die into each other multiply; start both over before the run gets slow.
-      if (a.size() > 4000) {
-        ParticleSystem_ClearParticles(fast);
-        ParticleSystem_ClearParticles(model);
+      const int destroyAt = r.Chance(50) ? r.Int(1, c.updates - 1) : -1;
+      size_t most = 0;
+      for (int u = 0; u < c.updates; ++u) {
+        SCOPED_TRACE(u);
+        // A type destroyed part-way: its particles age and die but no longer move or change.
+        if (u == destroyAt) ParticleType_Destroy(types.back());
+        const int32_t seed = static_cast<int32_t>(c.seed * 1000 + static_cast<uint32_t>(u));
+        Random_SetSeed(seed);
+        ParticleSystem_Update(fast);
+        Random_SetSeed(seed);
+        PueModelUpdate(model);
+        const std::vector<CParticle>& a = ParticleSystem_Get(fast)->particles;
+        const std::vector<CParticle>& b = ParticleSystem_Get(model)->particles;
+        ASSERT_EQ(b.size(), a.size());
+        most = std::max(most, a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+          const char* field = PueDifference(a[i], b[i]);
+          ASSERT_EQ(nullptr, field) << "particle " << i << " differs in " << field;
+        }
+        // Types that die into each other multiply; start both over before the run gets slow.
+        if (a.size() > 4000) {
+          ParticleSystem_ClearParticles(fast);
+          ParticleSystem_ClearParticles(model);
+        }
       }
+      // The runs are only telling when particles lived through them.
+      EXPECT_GT(most, static_cast<size_t>(c.types));
     }
-    // The runs are only telling when particles lived through them.
-    EXPECT_GT(most, static_cast<size_t>(c.types));
   }
+  ParticleMotion_UseWays(most);
+  Particles_Init();
+}
+
+TEST(ParticleUpdateEquivalence, FourFallingParticlesOfOneTypeMixTheirColoursAndAlphasAsOne) {
+  // Particles that gravity pulls change a block at a time, four of one type at once where the
+  // processor can; each (of lives 1 apart) must have the two- or three-colour mix, the alpha
+  // and the size of its age.
+  const uint32_t pairs[][2] = {{0x000000, 0xFFFFFF}, {0x01FE00, 0x00FF01}, {0x030507, 0x0B0D0F}};
+  const int most = ParticleMotion_UseWays(4);
+  for (const int ways : {1, 2, 4}) {
+    if (ParticleMotion_UseWays(ways) != ways) continue;
+    for (const auto& pair : pairs) {
+      for (const bool three : {false, true}) {
+        Particles_Init();
+        const int32_t t = ParticleType_Create();
+        const uint32_t third = pair[0] ^ 0x808080;
+        if (three)
+          ParticleType_SetColour3(t, pair[0], pair[1], third);
+        else
+          ParticleType_SetColour2(t, pair[0], pair[1]);
+        ParticleType_SetAlpha3(t, 0.9f, 0.25f, 0.6f);
+        ParticleType_SetSize(t, 0.5f, 0.5f, -0.02f, 0);
+        ParticleType_SetGravity(t, 0.2f, 270);
+        const int32_t ps = ParticleSystem_Create();
+        for (int32_t k = 0; k < 8; ++k) {
+          ParticleType_SetLife(t, 30 + k, 30 + k);
+          ParticleSystem_CreateParticles(ps, 0, 0, t, 1);
+        }
+        for (int32_t age = 1; age < 30; ++age) {
+          ParticleSystem_Update(ps);
+          const std::vector<CParticle>& v = ParticleSystem_Get(ps)->particles;
+          ASSERT_EQ(8u, v.size());
+          for (int32_t k = 0; k < 8; ++k) {
+            const int32_t life = 30 + k;
+            SCOPED_TRACE(testing::Message() << ways << " " << three << " " << life << " " << age);
+            const double mix = (three ? 2.0 : 1.0) * age / life;
+            const uint32_t colour = !three     ? Colour_Merge(pair[0], pair[1], mix)
+                                    : mix >= 1 ? Colour_Merge(pair[1], third, mix - 1)
+                                               : Colour_Merge(pair[0], pair[1], mix);
+            EXPECT_EQ(colour, v[k].colour);
+            const float c = 2.0f * static_cast<float>(age) / static_cast<float>(life);
+            const float alpha = c < 1 ? (1 - c) * 0.9f + c * 0.25f : (2 - c) * 0.25f + (c - 1) * 0.6f;
+            EXPECT_EQ(alpha, v[k].alpha);
+            float size = 0.5f;
+            for (int32_t a = 0; a < age; ++a) size = std::max(0.0f, size - 0.02f);
+            EXPECT_EQ(size, v[k].size);
+          }
+        }
+      }
+    }
+  }
+  ParticleMotion_UseWays(most);
   Particles_Init();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -155,6 +156,21 @@ TEST(SysClock, MonotonicClockAndWait) {
   const int64_t now = Sys_UnixSeconds();
   EXPECT_GT(now, 1577836800);
   EXPECT_LE(now, static_cast<int64_t>(time(nullptr)));
+}
+
+// A thread that waits asks for the finest timer slack, so that its sleeps end close to their
+// deadlines. (A new thread takes its creator's slack, so this one starts from the system's
+// usual 50 microseconds.)
+TEST(SysClock, AWaitingThreadSleepsWithTheFinestSlack) {
+  int before = -1, waited = -1;
+  std::thread([&] {
+    ASSERT_EQ(0, prctl(PR_SET_TIMERSLACK, 50000UL, 0UL, 0UL, 0UL));
+    before = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    Sys_Wait(100);
+    waited = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+  }).join();
+  EXPECT_EQ(before, 50000);
+  EXPECT_EQ(waited, 1);
 }
 
 TEST(SysProcess, EnvironmentVariables) {

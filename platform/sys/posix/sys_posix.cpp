@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <signal.h>
 #include <dirent.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
 #include <stdlib.h>
@@ -31,6 +32,17 @@ int g_CrashExitCode = 1;
 // A signal may reach another thread of the process and leave this one asleep; waking this often
 // bounds how late a stop request is noticed.
 constexpr int64_t kWaitSliceNs = 4000000;
+
+// The system may end a sleep up to the thread's timer slack late (50 microseconds unless set) so
+// that wake-ups group together. The frame wait spins through the timer's usual lateness to start
+// frames on time, so a thread that waits here asks once for the finest slack: the spin shrinks by
+// about as much as the slack did.
+void UseFineTimerSlack() {
+  thread_local bool fine = false;
+  if (fine) return;
+  fine = true;
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 void OnStopSignal(int) { g_StopRequested.store(true, std::memory_order_relaxed); }
 
@@ -104,6 +116,7 @@ int64_t Sys_UnixSeconds() { return static_cast<int64_t>(time(nullptr)); }
 
 void Sys_Wait(int64_t microseconds) {
   if (microseconds <= 0) return;
+  UseFineTimerSlack();
   // Slices end at absolute times, so waking between them adds no drift to the whole wait.
   const int64_t deadline = Sys_MonotonicNanoseconds() + microseconds * 1000;
   while (!Sys_StopRequested()) {

@@ -150,7 +150,6 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
                                       VRS_STENCILPASS, VRS_STENCILWRITEMASK, VRS_COLORWRITEENABLE};
   for (uint32_t s : kApplied) SetRenderState(s, rs_[s]);
 
-  if (!BuildPlainProgram() || !BuildFixedFunctionProgram()) return;
   if (!MakeBackBuffer(params.width, params.height)) return;
   viewport_[2] = params.width;
   viewport_[3] = params.height;

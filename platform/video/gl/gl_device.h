@@ -117,6 +117,9 @@ class GLDevice : public VideoDevice {
   void RecomputeMatrices();
   bool BuildFixedFunctionProgram();
   bool BuildPlainProgram();
+  // The built-in programs are compiled for the first draw that needs one: a run that never
+  // draws without its own shader (a headless start) does not pay for them.
+  bool EnsureBuiltInPrograms();
   // The fixed-function state asks for nothing but a texture times the vertex colour.
   bool PlainDraw() const;
 
@@ -157,6 +160,7 @@ class GLDevice : public VideoDevice {
   struct PlainUniforms {
     GLint wvp, viewport, preTransformed;
   } plain_ = {};
+  bool programsTried_ = false, programsOk_ = false;
   VideoShader* shader_ = nullptr;
 };
 

@@ -224,6 +224,14 @@ bool GLDevice::BuildPlainProgram() {
   return true;
 }
 
+bool GLDevice::EnsureBuiltInPrograms() {
+  if (!programsTried_) {
+    programsTried_ = true;
+    programsOk_ = BuildPlainProgram() && BuildFixedFunctionProgram();
+  }
+  return programsOk_;
+}
+
 bool GLDevice::PlainDraw() const {
   if (!stageTextures_[0] || !modulate_ || rs_[VRS_SHADEMODE] == VSHADE_FLAT || rs_[VRS_ALPHATESTENABLE]) return false;
   return !rs_[VRS_FOGENABLE] || (rs_[VRS_FOGTABLEMODE] == VFOG_NONE && rs_[VRS_FOGVERTEXMODE] == VFOG_NONE);
@@ -294,6 +302,7 @@ void GLDevice::UploadFixedFunctionUniforms() {
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base) {
+  if (!shader_ && !EnsureBuiltInPrograms()) return false;
   if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
   BindTargets();
   CopySampledTargets();
@@ -351,7 +360,7 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   // A fresh store each draw lets the driver keep the previous one in flight.
   glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
-  PrepareDraw(layout, nullptr);
+  if (!PrepareDraw(layout, nullptr)) return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;
 }
@@ -362,7 +371,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->buffer);
-  PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)));
+  if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)))) return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;
 }

@@ -1,0 +1,231 @@
+// The quick motion carries each particle's cosine and sine from step to step and checks every
+// rounding to a float against its error bound. Here it runs beside the plain step (every angle
+// evaluated afresh) over many random particles and types, and over the cases its checks exist
+// for: every stored float must match bit for bit, and the quick path must carry nearly every
+// step (so that the match is not the plain step's own).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "particle/particle.h"
+#include "particle/particle_motion.h"
+
+namespace {
+
+uint32_t PmtBits(float f) {
+  uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+// The first stored value in which two particles differ, or null. (The carried cosine and sine
+// are the quick path's own and may differ in their last bits.)
+const char* PmtDifference(const CParticle& a, const CParticle& b) {
+  const struct {
+    const char* name;
+    float a, b;
+  } floats[] = {{"x", a.x, b.x},
+                {"y", a.y, b.y},
+                {"xprevious", a.xprevious, b.xprevious},
+                {"yprevious", a.yprevious, b.yprevious},
+                {"speed", a.speed, b.speed},
+                {"direction", a.direction, b.direction},
+                {"orientation", a.orientation, b.orientation}};
+  for (const auto& f : floats)
+    if (PmtBits(f.a) != PmtBits(f.b)) return f.name;
+  return nullptr;
+}
+
+CParticle PmtParticle(float x, float y, float speed, float direction, int32_t phase) {
+  CParticle p{};
+  p.alive = true;
+  p.life = 1 << 30;
+  p.x = p.xprevious = x;
+  p.y = p.yprevious = y;
+  p.speed = speed;
+  p.direction = direction;
+  p.phase = phase;
+  p.trigCos = 1;
+  return p;
+}
+
+// Runs the particles with their motions for a number of steps, quick in blocks of the given
+// sizes and plain one by one on copies, and checks every step. Returns the steps compared.
+uint64_t PmtRunBeside(std::vector<CParticle>* quick, const std::vector<const CParticleMotion*>& motions, int steps,
+                      std::mt19937* gen) {
+  std::vector<CParticle> plain = *quick;
+  uint64_t compared = 0;
+  for (int step = 0; step < steps; ++step) {
+    size_t i = 0;
+    while (i < quick->size()) {
+      const size_t n = std::min(quick->size() - i, static_cast<size_t>(1 + (*gen)() % kParticleMotionBlock));
+      std::vector<CParticle*> ps;
+      for (size_t k = 0; k < n; ++k) ps.push_back(&(*quick)[i + k]);
+      ParticleMotion_MoveBlock(ps.data(), &motions[i], n);
+      i += n;
+    }
+    for (size_t k = 0; k < plain.size(); ++k) {
+      ParticleMotion_MovePlain(&plain[k], *motions[k]);
+      ++plain[k].age;
+      ++(*quick)[k].age;
+      const char* field = PmtDifference((*quick)[k], plain[k]);
+      if (field) {
+        ADD_FAILURE() << "step " << step << ", particle " << k << " differs in " << field;
+        return compared;
+      }
+      ++compared;
+    }
+  }
+  return compared;
+}
+
+// Every way of measuring a block of gravity vectors the processor allows: one, two and four at
+// a time.
+class ParticleMotionWays : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    most_ = ParticleMotion_UseWays(4);
+    if (ParticleMotion_UseWays(GetParam()) != GetParam()) GTEST_SKIP() << "the processor does not allow it";
+  }
+  void TearDown() override { ParticleMotion_UseWays(most_); }
+  int most_ = 1;
+};
+
+INSTANTIATE_TEST_SUITE_P(OneTwoAndFour, ParticleMotionWays, ::testing::Values(1, 2, 4));
+
+TEST_P(ParticleMotionWays, QuickStepsMatchPlainStepsOverRandomTypes) {
+  std::mt19937 gen(20261217);
+  auto real = [&gen](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+  auto chance = [&gen](int percent) { return static_cast<int>(gen() % 100) < percent; };
+  std::vector<CParticleType> types(40);
+  std::vector<CParticleMotion> motions(types.size());
+  const float gravityDirections[] = {270, 90, 0, 180, 33.5f};
+  for (size_t i = 0; i < types.size(); ++i) {
+    CParticleType& t = types[i];
+    t.speedIncrement = chance(50) ? real(-0.2f, 0.2f) : 0;
+    t.speedWiggle = chance(30) ? real(0, 3) : 0;
+    t.directionIncrement = chance(60) ? real(-10, 10) : 0;
+    t.directionWiggle = chance(30) ? real(0, 40) : 0;
+    t.orientationIncrement = chance(50) ? real(-5, 5) : 0;
+    if (chance(70)) {
+      t.gravityAmount = real(-0.5f, 0.8f);
+      t.gravityDirection = chance(70) ? gravityDirections[gen() % 5] : real(0, 360);
+    }
+    ParticleMotion_Prepare(&motions[i], t);
+  }
+  std::vector<CParticle> particles;
+  std::vector<const CParticleMotion*> of;
+  for (int k = 0; k < 6000; ++k) {
+    const size_t t = gen() % types.size();
+    particles.push_back(PmtParticle(real(-100, 400), real(-100, 400), real(-1, 6), real(-720, 720),
+                                    static_cast<int32_t>(gen() % 100000)));
+    of.push_back(&motions[t]);
+  }
+  ParticleMotion_ResetPlainSteps();
+  const uint64_t compared = PmtRunBeside(&particles, of, 150, &gen);
+  EXPECT_EQ(6000u * 150u, compared);
+  // The checks send a step to the plain path only when a rounding is in doubt.
+  EXPECT_LT(ParticleMotion_PlainSteps(), compared / 100);
+}
+
+// Cases the checks exist for, each run beside the plain step.
+struct PmtCase {
+  const char* name;
+  float speed, direction;
+  float speedIncrement, directionIncrement, directionWiggle, speedWiggle;
+  float gravity, gravityDirection;
+};
+
+const PmtCase kPmtCases[] = {
+    // Gravity cancels the motion exactly, or nearly: the plain step decides between 0 and a
+    // tiny speed.
+    {"gravity cancels", 1, 90, 0, 0, 0, 0, 1, 90 + 180},
+    {"gravity nearly cancels", 0.5f, 270, 0, 0, 0, 0, 0.5f, 90},
+    // Motion along the x axis leaves the direction at 0 (or just below 360) or at 180.
+    {"straight right", 2, 0, 0, 0, 0, 0, 0.25f, 0},
+    {"straight left", 2, 180, 0, 0, 0, 0, 0.25f, 180},
+    {"falling from rest", 0, 0, 0, 0, 0, 0, 0.5f, 270},
+    // Directions past the range the carried values serve, and turns of more than a turn.
+    {"large direction", 3, 70000, 0, 1.5f, 0, 0, 0, 0},
+    {"turning across the limit", 3, 65530, 0, 0.75f, 0, 0, 0, 0},
+    {"big turns", 3, 10, 0, 725.5f, 0, 0, 0.1f, 270},
+    {"big wiggle", 2, 10, 0, 0, 1000, 0, 0, 0},
+    // Speed dropping to 0 and wiggles that stop the move.
+    {"slowing to rest", 1, 45, -0.3f, 2, 0, 0, 0, 0},
+    {"wiggled to rest", 0, 45, 0, 0, 0, 1, 0, 0},
+    {"wiggle and gravity", 2, 30, 0.01f, 3, 25, 1.5f, 0.2f, 250},
+    // An increment of 0 turns a direction of −0 into 0.
+    {"direction of -0", 2, -0.0f, 0, 0, 0, 0, 0, 0},
+    {"direction of -0 falling", 2, -0.0f, 0, 0, 0, 0, 0.3f, 270},
+};
+
+TEST_P(ParticleMotionWays, EdgeCasesMatchPlainSteps) {
+  std::mt19937 gen(7);
+  for (const PmtCase& c : kPmtCases) {
+    SCOPED_TRACE(c.name);
+    CParticleType t;
+    t.speedIncrement = c.speedIncrement;
+    t.directionIncrement = c.directionIncrement;
+    t.directionWiggle = c.directionWiggle;
+    t.speedWiggle = c.speedWiggle;
+    t.gravityAmount = c.gravity;
+    t.gravityDirection = c.gravityDirection;
+    CParticleMotion m;
+    ParticleMotion_Prepare(&m, t);
+    std::vector<CParticle> particles;
+    std::vector<const CParticleMotion*> of;
+    // The same start at many phases, and at the x axis's sign of zero.
+    for (int32_t phase = 0; phase < 24; ++phase) {
+      particles.push_back(PmtParticle(50, 60, c.speed, c.direction, phase));
+      of.push_back(&m);
+    }
+    particles.push_back(PmtParticle(-0.0f, -0.0f, c.speed, c.direction, 0));
+    of.push_back(&m);
+    EXPECT_EQ(particles.size() * 100, PmtRunBeside(&particles, of, 100, &gen));
+  }
+}
+
+TEST(ParticleMotion, ARestingParticleIsPulledStraightDown) {
+  // Gravity 0.5 at 270 on a particle at rest: speed 0.5, 1, 1.5 ... and direction 270.
+  CParticleType t;
+  t.gravityAmount = 0.5f;
+  t.gravityDirection = 270;
+  CParticleMotion m;
+  ParticleMotion_Prepare(&m, t);
+  CParticle p = PmtParticle(10, 20, 0, 0, 0);
+  float y = 20;
+  for (int step = 1; step <= 6; ++step) {
+    ParticleMotion_Move(&p, m);
+    y += 0.5f * static_cast<float>(step);
+    EXPECT_FLOAT_EQ(0.5f * static_cast<float>(step), p.speed) << step;
+    EXPECT_FLOAT_EQ(270, p.direction) << step;
+    EXPECT_NEAR(10, p.x, 1e-5) << step;
+    EXPECT_NEAR(y, p.y, 1e-4) << step;
+  }
+}
+
+TEST(ParticleMotion, WorkedOutAgainOnlyWhenItsValuesChange) {
+  CParticleType t;
+  t.gravityAmount = 0.2f;
+  t.directionWiggle = 10;
+  CParticleMotion m;
+  ParticleMotion_Prepare(&m, t);
+  EXPECT_TRUE(ParticleMotion_Matches(m, t));
+  t.speedIncrement = 3;  // read from the type as it is at each step
+  EXPECT_TRUE(ParticleMotion_Matches(m, t));
+  t.directionWiggle = 11;
+  EXPECT_FALSE(ParticleMotion_Matches(m, t));
+  ParticleMotion_Prepare(&m, t);
+  t.gravityDirection = 200;
+  EXPECT_FALSE(ParticleMotion_Matches(m, t));
+  CParticleType other = t;
+  ParticleMotion_Prepare(&m, t);
+  EXPECT_FALSE(ParticleMotion_Matches(m, other));
+}
+
+}  // namespace
