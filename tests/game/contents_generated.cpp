@@ -59,22 +59,22 @@ ContentsGeneratedTest::ContentsGeneratedTest() {
   }
 }
 
-void ContentsGeneratedTest::Prepare(CInstance* ship, int faction, int level) {
+void ContentsGeneratedTest::Prepare(CInstance* ship, int faction, int level, const char* objective) {
   contents_generated_local::g_Holders.clear();
   host_.Errors().Clear();
   Run(qsl_Script_ShipGenerationDefaults, {}, ship);
   Value id = ship->id;
   On(id, iv::FactionIndex) = faction;
-  On(id, iv::ObjectiveType) = "Steal";
+  On(id, iv::ObjectiveType) = objective;
   On(id, iv::Pay) = 0;
   Run(qsl_Script_SetVariablesForDifficulty, {level}, ship);
   reportsBefore_ = Crash_ReportCount();
 }
 
-CInstance* ContentsGeneratedTest::MissionShip(int faction, int level, int32_t seed) {
+CInstance* ContentsGeneratedTest::MissionShip(int faction, int level, int32_t seed, const char* objective) {
   Random_SetSeed(seed);
   CInstance* ship = NewShip(faction);
-  Prepare(ship, faction, level);
+  Prepare(ship, faction, level, objective);
   GenerateAtOnce(ship);
   reportsAfter_ = Crash_ReportCount();
   Run(qsl_Script_ActivateMyContents, {}, ship);
@@ -85,8 +85,7 @@ CInstance* ContentsGeneratedTest::MissionShipInSteps(int faction, int level, int
                                                      void (*afterStructure)(CInstance*, void*), void* data) {
   Random_SetSeed(seed);
   CInstance* ship = NewShip(faction);
-  Prepare(ship, faction, level);
-  Value id = ship->id;
+  Prepare(ship, faction, level, "Steal");
   Value step = 1;
   while (!(step == 4)) {
     step = Run(qsl_Script_GenerateShipInSteps, {step}, ship);

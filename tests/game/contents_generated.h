@@ -28,9 +28,9 @@ class ContentsGeneratedTest : public ShipgenTest {
  protected:
   ContentsGeneratedTest();
 
-  // A mission ship of the faction with a "Steal" objective at the difficulty level, generated at
-  // once from the seed; its contents are awake, as when it is boarded.
-  CInstance* MissionShip(int faction, int level, int32_t seed);
+  // A mission ship of the faction with the objective ("Steal" unless named) at the difficulty
+  // level, generated at once from the seed; its contents are awake, as when it is boarded.
+  CInstance* MissionShip(int faction, int level, int32_t seed, const char* objective = "Steal");
   // The same ship generated step by step; `afterStructure` runs between the structure step
   // (sectors, levels, extra airlock) and the contents step, while the sectors still exist.
   CInstance* MissionShipInSteps(int faction, int level, int32_t seed, void (*afterStructure)(CInstance* ship, void* data),
@@ -49,6 +49,6 @@ class ContentsGeneratedTest : public ShipgenTest {
   std::vector<game::Value> ContentsOf(CInstance* ship, int object) const;
 
  private:
-  void Prepare(CInstance* ship, int faction, int level);
+  void Prepare(CInstance* ship, int faction, int level, const char* objective);
   long long reportsBefore_ = 0, reportsAfter_ = 0;
 };

@@ -162,7 +162,8 @@ class ContentsSolvabilityTest : public ContentsGeneratedTest {
 };
 
 // A hundred seeds at each of four levels, from the easiest to the random one; each seed gives one
-// of the four factions. The seeds run in batches of 10, each on a fresh test host.
+// of the four factions and one of the missions' objectives. The seeds run in batches of 10, each on
+// a fresh test host.
 class ContentsSolvabilityAtLevelTest : public ContentsSolvabilityTest,
                                        public testing::WithParamInterface<std::tuple<int, int>> {};
 
@@ -170,8 +171,11 @@ TEST_P(ContentsSolvabilityAtLevelTest, ShipsCanBePlayedThrough) {
   const auto [level, firstSeed] = GetParam();
   for (int32_t seed = firstSeed; seed < firstSeed + 10; seed += 1) {
     const int faction = seed % 4;
-    CInstance* ship = MissionShip(faction, level, seed);
-    EXPECT_EQ(Faults(ship), "") << "level " << level << ", faction " << faction << ", seed " << seed << "\n"
+    const char* const objectives[7] = {"Steal", "Shipment", "Rescue", "Assassinate", "Capture", "Hijack", "Destroy"};
+    const char* objective = objectives[seed % 7];
+    CInstance* ship = MissionShip(faction, level, seed, objective);
+    EXPECT_EQ(Faults(ship), "") << "level " << level << ", faction " << faction << ", seed " << seed << ", "
+                                << objective << "\n"
                                 << Picture(ship);
   }
 }
