@@ -157,6 +157,12 @@ class ContentsSolvabilityTest : public ContentsGeneratedTest {
       out << "the objective, at level " << Get(Get(ship, iv::HighestSecurityModule), iv::Security).Real()
           << ", is out of reach with clearance " << clearance << "\n";
     }
+    // A level above 0 means a locked door on every way in: the most secure module cannot be walked
+    // into with no keycard at all.
+    Value highest = Get(ship, iv::HighestSecurityModule);
+    if (Exists(highest) && Get(highest, iv::Security) > 0 &&
+        Reach(walk, CellAt(ship, entrance), gates, 0, {}).count(CellAt(ship, highest)))
+      out << "the level " << Get(highest, iv::Security).Real() << " module is open to a boarder without a keycard\n";
     return out.str();
   }
 };
