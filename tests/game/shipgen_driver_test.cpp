@@ -139,35 +139,66 @@ TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoL
   EXPECT_EQ(CallsOf("GeneratePracticeShip"), 1);
 }
 
-// Terminals not destroyed, parked with a finished ship's contents or not.
-size_t TerminalsStanding() {
-  size_t found = 0;
-  for (int32_t id = 100001, misses = 0; misses < 64; ++id) {
-    CInstance* in = InstanceTable_Lookup(id);
-    misses = in ? 0 : misses + 1;
-    if (in && !in->marked && in->object_index == oTerminal) ++found;
+// The ship's terminals as the finishing pass finds them, before it puts the segments and sectors
+// away: how many stand outside every segment's entrance sector, and the most that share one
+// entrance sector. The guards' clusters give each cluster segment's entrance sector one terminal;
+// only the ship's own terminal pass puts terminals anywhere else.
+struct TerminalCensus {
+  bool taken = false;
+  int terminals = 0, outsideEntrances = 0, mostInOneEntrance = 0;
+};
+TerminalCensus g_Census;
+Value TakeTerminalCensus(const std::vector<Value>&) {
+  g_Census = TerminalCensus{};
+  g_Census.taken = true;
+  std::vector<double> entrances;
+  for (Value n = 0; n < Self(iv::SegmentCount); n += 1) {
+    Value entrance = On(Self(iv::Segments)[n], iv::EntranceModule);
+    if (Exists(entrance) > 0.5) entrances.push_back(On(entrance, iv::Sector).Real());
   }
-  return found;
+  std::vector<int> inEntrance(entrances.size(), 0);
+  g_Census.terminals = static_cast<int>(Value(Self(iv::TerminalCount)).Int());
+  for (int n = 0; n < g_Census.terminals; ++n) {
+    const double sector = On(Value(On(Self(iv::Terminals)[n], iv::Module)), iv::Sector).Real();
+    auto at = std::find(entrances.begin(), entrances.end(), sector);
+    if (at == entrances.end())
+      ++g_Census.outsideEntrances;
+    else
+      ++inEntrance[at - entrances.begin()];
+  }
+  for (int c : inEntrance) g_Census.mostInOneEntrance = std::max(g_Census.mostInOneEntrance, c);
+  return Value();
 }
 
-// Terminals show as calls of the terminal pass while it is awaited, as terminals once it is built.
-int TerminalsMade(size_t terminalsBefore) {
-  return CallsOf("AddTerminalsToShip") + static_cast<int>(TerminalsStanding() - terminalsBefore);
-}
-
-TEST_F(ShipgenDriverTest, DISABLED_StationBuildingsAndTheTutorialShipGetNoTerminals) {
-  CInstance* plain = NewShip(0);
-  ForgetCalls();
-  GenerateAtOnce(plain);
-  EXPECT_GT(TerminalsMade(0), 0);
-  for (InstanceSlot flag : {iv::Station, iv::Tutorial}) {
+// A station building and the tutorial's ship skip the ship's terminal pass: their only terminals
+// are the clusters' one in each entrance sector. The same ship without either flag gets terminals
+// elsewhere too.
+TEST_F(ShipgenDriverTest, StationBuildingsAndTheTutorialShipGetNoTerminals) {
+  struct Case {
+    const char* what;
+    InstanceSlot flag;
+    bool set;
+  };
+  const Case cases[] = {{"plain ship", iv::Station, false},
+                        {"station building", iv::Station, true},
+                        {"tutorial ship", iv::Tutorial, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Random_SetSeed(4);
     CInstance* ship = NewShip(0);
-    On(Value(ship->id), flag) = true;
-    ForgetCalls();
-    const size_t before = TerminalsStanding();
+    On(Value(ship->id), c.flag) = c.set;
+    AnswerAwaitedScript("InitialiseContentsGrid", TakeTerminalCensus);
+    g_Census = TerminalCensus{};
     GenerateAtOnce(ship);
-    EXPECT_EQ(TerminalsMade(before), 0);
-    EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+    ASSERT_TRUE(Get(ship, iv::Generated) > 0.5);
+    ASSERT_TRUE(g_Census.taken);
+    if (!c.set) {
+      EXPECT_GT(g_Census.outsideEntrances, 0);
+    } else {
+      EXPECT_GT(g_Census.terminals, 0);
+      EXPECT_EQ(g_Census.outsideEntrances, 0);
+      EXPECT_EQ(g_Census.mostInOneEntrance, 1);
+    }
   }
 }
 

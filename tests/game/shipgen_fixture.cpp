@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -21,6 +22,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/startup/startup.h"
+#include "main/frame_loop.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"
@@ -45,15 +47,21 @@ constexpr int sLootRoomStandIn = 910;
 constexpr int sBreachDoorwayStandIn = 911;
 constexpr int sBreachBigRoomStandIn = 912;
 
+// The manifest's objects, read once: instances are made by the thousand.
+const std::vector<HostObject>& Objects() {
+  static const std::vector<HostObject> objects = ManifestObjects();
+  return objects;
+}
+
+int32_t ParentOf(int32_t object) {
+  for (const HostObject& o : Objects())
+    if (o.index == object) return o.parent;
+  return -1;
+}
+
 bool DescendsFrom(int32_t object, int32_t ancestor) {
-  const std::vector<HostObject>& objects = ManifestObjects();
-  for (int32_t o = object; o >= 0;) {
+  for (int32_t o = object; o >= 0; o = ParentOf(o))
     if (o == ancestor) return true;
-    int32_t parent = -1;
-    for (const HostObject& h : objects)
-      if (h.index == o) parent = h.parent;
-    o = parent;
-  }
   return false;
 }
 
@@ -64,31 +72,40 @@ bool DoorStands(const Value& id) {
   return in && !in->marked;
 }
 
-int32_t ParentOf(int32_t object) {
-  for (const HostObject& o : ManifestObjects())
-    if (o.index == object) return o.parent;
-  return -1;
-}
-
 // The game's create handler of the object, its own or its nearest ancestor's; null for none. The
-// object whose handler it is comes back in `owner`.
+// object whose handler it is comes back in `owner`. Found by name in the script table once per
+// object and host.
 ScriptFunction CreateHandlerFor(int32_t objectIndex, int32_t* owner = nullptr) {
   const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
   if (!link) return nullptr;
-  for (int32_t object = objectIndex; object >= 0;) {
-    std::string name;
-    int32_t parent = -1;
-    for (const HostObject& o : ManifestObjects())
-      if (o.index == object) name = o.name, parent = o.parent;
-    const std::string handler = "qsl_Object_" + name + "_Create_0";
-    for (int32_t i = 0; i < link->scriptTableSize; ++i)
-      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
-        if (owner) *owner = object;
-        return link->scriptTable[i].function;
-      }
-    object = parent;
+  struct Found {
+    ScriptFunction function;
+    int32_t owner;
+  };
+  static const CompiledGameLink* cachedFor = nullptr;
+  static std::map<int32_t, Found> cache;
+  if (cachedFor != link) {
+    cache.clear();
+    cachedFor = link;
   }
-  return nullptr;
+  auto known = cache.find(objectIndex);
+  if (known == cache.end()) {
+    Found found{nullptr, -1};
+    for (int32_t object = objectIndex; object >= 0 && !found.function; object = ParentOf(object)) {
+      std::string name;
+      for (const HostObject& o : Objects())
+        if (o.index == object) name = o.name;
+      const std::string handler = "qsl_Object_" + name + "_Create_0";
+      for (int32_t i = 0; i < link->scriptTableSize; ++i)
+        if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
+          found = {link->scriptTable[i].function, object};
+          break;
+        }
+    }
+    known = cache.emplace(objectIndex, found).first;
+  }
+  if (known->second.function && owner) *owner = known->second.owner;
+  return known->second.function;
 }
 
 // The object whose create handler is running, for event_inherited.
@@ -177,61 +194,9 @@ Value AnswerCollisionAt(const std::vector<Value>& a) {
   int32_t v = static_cast<int32_t>(std::floor(a[1].Real() / On(ship, iv::UnitSize).Real()));
   return !grid->Inside(h, v) || grid->At(h, v) != 0;
 }
-Value AnswerDestroyInstance(const std::vector<Value>&) {
-  if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(SelfId().Int()))) g_Shipgen->Doom(in);
-  return Value();
-}
 Value AnswerDestroyContents(const std::vector<Value>& a) {
   if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(a[0].Int()))) g_Shipgen->Doom(in);
   return Value();
-}
-Value AnswerAddToContents(const std::vector<Value>& a) {
-  Value parent = On(a[0], iv::Parent);
-  On(parent, iv::Contents)[On(parent, iv::ContentsCount)] = a[0];
-  On(parent, iv::ContentsCount) += 1;
-  return Value();
-}
-Value AnswerCopyParentAndPosition(const std::vector<Value>& a) {
-  On(a[0], iv::Parent) = On(a[1], iv::Parent);
-  On(a[0], iv::Fore) = On(a[1], iv::Fore);
-  On(a[0], iv::Starboard) = On(a[1], iv::Starboard);
-  On(a[0], bv::x) = On(a[1], bv::x);
-  On(a[0], bv::y) = On(a[1], bv::y);
-  return Value();
-}
-Value ContentsOnTopOf(const Value& object, const Value& target) {
-  CInstance* made = g_Shipgen->Spawn(static_cast<int32_t>(object.Int()), On(target, bv::x).Real(), On(target, bv::y).Real());
-  Value id = made->id;
-  AnswerCopyParentAndPosition({id, target});
-  AnswerAddToContents({id});
-  return id;
-}
-Value AnswerContentsOnTopOf(const std::vector<Value>& a) { return ContentsOnTopOf(a[0], a[1]); }
-Value AnswerAddDoorToModule(const std::vector<Value>& a) {
-  Value door = ContentsOnTopOf(oDoor, a[0]);
-  On(door, iv::OriginalShip) = On(a[0], iv::Parent);
-  On(door, iv::ThisModule) = a[0];
-  return door;
-}
-Value AnswerClosedDoor(const std::vector<Value>& a) {
-  Value door = GiveModuleDoorInDirection(a[0], a[1]);
-  On(door, iv::Activate) = true;
-  On(door, iv::Security) = a[2];
-  return door;
-}
-Value AnswerJoinModules(const std::vector<Value>& a) {
-  Value rows = On(a[1], iv::Row) - On(a[0], iv::Row), columns = On(a[1], iv::Column) - On(a[0], iv::Column);
-  double dr = rows.Real(), dc = columns.Real();
-  if (std::fabs(dr) + std::fabs(dc) != 1) {
-    Crash("Trying to join modules but they're not adjacnet, RowDifference", rows, columns);
-    return oNoone;
-  }
-  int angle = dr > 0 ? 0 : dc < 0 ? 90 : dr < 0 ? 180 : 270;
-  GiveModuleDoorwayInDirection(a[0], angle);
-  GiveModuleDoorwayInDirection(a[1], (angle + 180) % 360);
-  if (a.size() < 3 || !(a[2] > 0.5)) return oNoone;
-  Value sa = On(a[0], iv::Security), sb = On(a[1], iv::Security);
-  return AnswerClosedDoor({a[0], DegreesToWords(angle), sa == sb ? Value(0) : max(sa, sb)});
 }
 // The door's rectangle, blocked while it is shut.
 Value AnswerDoorToGrid(const std::vector<Value>&) {
@@ -250,27 +215,16 @@ Value AnswerDoorToGrid(const std::vector<Value>&) {
   else mp_grid_add_rectangle(grid, Self(iv::Left), Self(iv::Top), Self(iv::Right), Self(iv::Bottom));
   return Value();
 }
-// Sectors stand-in: the segment's modules joined in a comb, each to the one port of it or, at the
-// port edge, to the one aft of it.
-Value AnswerSectors(const std::vector<Value>&) {
-  Value segment = Self(iv::CurrentSegment);
-  for (Value n = 0; n < On(segment, iv::ModuleCount); n += 1) {
-    Value m = On(segment, iv::ModuleList)[n];
-    Value port = CellOf(m, "Port"), aft = CellOf(m, "Aft");
-    if (Exists(port) && On(port, iv::Segment) == segment) AnswerJoinModules({m, port, false});
-    else if (Exists(aft) && On(aft, iv::Segment) == segment) AnswerJoinModules({m, aft, false});
-  }
-  return Value();
-}
-// Security stand-in: a segment's level is its place in the ship's list.
-Value AnswerSecurity(const std::vector<Value>&) {
-  for (Value n = 0; n < Self(iv::ModuleCount); n += 1) {
-    Value m = Self(iv::ModuleList)[n];
-    On(m, iv::Security) = On(On(m, iv::Segment), iv::SegmentIndex);
-  }
-  return Value();
-}
 Value AnswerSurname(const std::vector<Value>&) { return "Reyes"; }
+// The frame's unit vectors, fore and starboard, of the running ship.
+Value AnswerUnits(const std::vector<Value>& a) {
+  Value angle = a[0];
+  Self(iv::ForeUnitX) = lengthdir_x(1, angle);
+  Self(iv::ForeUnitY) = lengthdir_y(1, angle);
+  Self(iv::StarboardUnitX) = lengthdir_x(1, Mod(angle + 270, 360));
+  Self(iv::StarboardUnitY) = lengthdir_y(1, Mod(angle + 270, 360));
+  return Value();
+}
 
 }  // namespace
 
@@ -342,6 +296,7 @@ ShipgenTest::ShipgenTest() {
     On(id, iv::TurretRoof) = 905;
     On(id, iv::SensorRoof) = 906;
     On(id, iv::DecoSpriteCount) = 0;
+    On(id, iv::WindowWidth) = 192;
     factions.Set(f, id);
     factionNames.Set(f, names[f]);
   }
@@ -361,22 +316,10 @@ void ShipgenTest::InstallAnswers() {
   AnswerAwaitedScript("DoorInDirection", AnswerDoorInDirection);
   AnswerAwaitedScript("ModuleAt", AnswerModuleAt);
   AnswerAwaitedScript("CollisionAtShipwisePoint", AnswerCollisionAt);
-  AnswerAwaitedScript("DestroyInstance", AnswerDestroyInstance);
   AnswerAwaitedScript("DestroyContents", AnswerDestroyContents);
-  AnswerAwaitedScript("AddToParentsContents", AnswerAddToContents);
-  AnswerAwaitedScript("CopyTheLattersParentAndPosition", AnswerCopyParentAndPosition);
-  AnswerAwaitedScript("CreateContentsOnTopOf", AnswerContentsOnTopOf);
-  AnswerAwaitedScript("AddDoorToModule", AnswerAddDoorToModule);
-  AnswerAwaitedScript("GiveModuleClosedDoor", AnswerClosedDoor);
-  AnswerAwaitedScript("JoinModules", AnswerJoinModules);
   AnswerAwaitedScript("AddDoorToCollisionGrid", AnswerDoorToGrid);
-  AnswerAwaitedScript("CreateSectorsStartingFrom", AnswerSectors);
-  AnswerAwaitedScript("AssignShipSecurityLevels", AnswerSecurity);
   AnswerAwaitedScript("RandomSurname", AnswerSurname);
-  for (const char* hull : {"GenerateShipShapeForGlitchers", "GenerateShipShapeForFoundry",
-                           "GenerateShipShapeForOffworld", "GenerateShipShapeForSovereign"})
-    AnswerAwaitedScript(hull, ShipgenFixtureHull);
-
+  AnswerAwaitedScript("SetForeAndStarboardUnits", AnswerUnits);
 }
 
 void ShipgenTest::ForgetCalls() {
@@ -395,6 +338,8 @@ ShipgenTest::~ShipgenTest() {
 CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
   CInstance* in = Make(objectIndex, static_cast<float>(x), static_cast<float>(y));
   Value id = in->id;
+  // A thing without a use handle holds oNoone; the things that make one replace it.
+  On(id, iv::UseHandle) = oNoone;
   if (DescendsFrom(objectIndex, oShipModule)) {
     for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway}) On(id, s) = false;
     for (InstanceSlot s : {iv::ForeWall, iv::PortWall, iv::AftWall, iv::StarboardWall}) On(id, s) = true;
@@ -429,6 +374,13 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
     On(id, iv::OuterDoor) = oNoone;
     for (InstanceSlot s : {iv::ForeLeft, iv::StarTop, iv::ForeRight, iv::StarBottom}) On(id, s) = 0;
     On(id, iv::ClearedCollisionGrid) = false;
+  } else if (objectIndex == oTerminal) {
+    On(id, iv::Activate) = false;
+    On(id, iv::HasIntel) = false;
+    On(id, iv::Security) = -1;
+    On(id, iv::OriginalShip) = oNoone;
+  } else if (objectIndex == oEnemy) {
+    On(id, iv::Name) = "Reyes";
   } else if (objectIndex == oDoor) {
     On(id, iv::Open) = true;
     On(id, iv::Security) = 0;
@@ -508,8 +460,34 @@ void ShipgenTest::GenerateAtOnce(CInstance* ship) { Run(qsl_Script_GenerateShip,
 void ShipgenTest::GenerateInSteps(CInstance* ship) {
   Value id = ship->id;
   On(id, iv::ShipGenerationStep) = Run(qsl_Script_GenerateShipInSteps, {1}, ship);
-  while (!On(id, iv::Generated) && !(Value(On(id, iv::ShipGenerationStep)) == 4))
+  while (!On(id, iv::Generated) && !(Value(On(id, iv::ShipGenerationStep)) == 4)) {
+    EndFrame();
     On(id, iv::ShipGenerationStep) = Run(qsl_Script_GenerateShipInSteps, {On(id, iv::ShipGenerationStep)}, ship);
+  }
+}
+
+void ShipgenTest::EndFrame() { UpdateActiveLists(); }
+
+void ShipgenTest::DiscardShip(CInstance* ship) {
+  EndFrame();
+  Value id = ship->id;
+  for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) {
+    Value g = On(id, grid);
+    if (g.IsNumber() && MotionGrid_Get(static_cast<int32_t>(g.Int())))
+      MotionGrid_Destroy(static_cast<int32_t>(g.Int()));
+  }
+  // As a ship's destruction does: its set of targeted modules goes, and nothing of it stays
+  // listed as parked.
+  if (Value(On(id, iv::TargetModuleSet)).IsNumber()) Run(qsl_Script_DestroySet, {On(id, iv::TargetModuleSet)});
+  // Ids count up from the ship's own; the host keeps destroyed instances until they are deleted.
+  for (int32_t n = ship->id, misses = 0; misses < 64; ++n) {
+    CInstance* in = InstanceTable_Lookup(n);
+    misses = in ? 0 : misses + 1;
+    if (!in) continue;
+    Run(qsl_Script_SetRemove, {Global(gv::DeactivatedInstances), n});
+    doomed_.erase(std::remove(doomed_.begin(), doomed_.end(), in), doomed_.end());
+    host_.Destroy(in);
+  }
 }
 
 Value ShipgenTest::Get(CInstance* in, InstanceSlot slot) const { return On(Value(in->id), slot); }

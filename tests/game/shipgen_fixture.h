@@ -1,9 +1,9 @@
 // A test of ship generation: the game test host with the five factions as the start script leaves
 // them, instance creation that gives each new module, segment, airlock, door and ship the values
-// its object gives it, and the neighbouring scripts that generation calls answered from the ship
-// under test: neighbour lookups, doors by direction, joins between modules, contents lists, the
-// door's and the pathfinding's grid scripts. Passes that other parts of the game add (sectors,
-// security levels, contents, hull shapes) are answered by small stand-ins that a test may replace.
+// its object gives it, and the neighbouring scripts that generation calls and that are still to be
+// written answered from the ship under test: neighbour lookups, doors by direction, the module and
+// wall under a point, the door's grid script, surnames. Every pass of generation that the game
+// holds (hull shapes, sectors, security levels, contents) runs as written.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -35,6 +35,12 @@ class ShipgenTest : public GameTest {
   // Generates at once, or in the spawner's steps 1, 2, 3 (one per frame).
   void GenerateAtOnce(CInstance* ship);
   void GenerateInSteps(CInstance* ship);
+  // What the frame loop does between two frames: the instances made, changed or deactivated in
+  // this frame are filed where they belong and the pending lists start empty again.
+  void EndFrame();
+  // Deletes the ship, every instance made after it and its two grids, so that a long run of ships
+  // holds only the one it is working on. The frame is ended first.
+  void DiscardShip(CInstance* ship);
 
   // The ship's variables.
   game::Value Get(CInstance* in, game::InstanceSlot slot) const;
