@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <functional>
 #include <queue>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -89,6 +91,33 @@ void BM_MapFind(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFind)->Arg(1)->Arg(0)->ArgName("string");
 
+// The lookups above go through the keys in the order they were added, which walks storage in
+// the order it was allocated. These take the same keys in one fixed shuffled order.
+const std::vector<std::size_t>& ShuffledOrder() {
+  static std::vector<std::size_t>* order = [] {
+    auto* o = new std::vector<std::size_t>(kKeys);
+    for (std::size_t i = 0; i < o->size(); ++i) (*o)[i] = i;
+    std::mt19937 rng(2101988);
+    std::shuffle(o->begin(), o->end(), rng);
+    return o;
+  }();
+  return *order;
+}
+
+void BM_MapFindShuffled(benchmark::State& state) {
+  const auto& keys = TheKeys().Of(state.range(0) != 0);
+  const auto& order = ShuffledOrder();
+  CDS_KeyMap map;
+  ScriptValue one = Real(1);
+  for (const auto& k : keys) map.Add(&k, &one);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.Find(&keys[order[i]]));
+    if (++i == order.size()) i = 0;
+  }
+}
+BENCHMARK(BM_MapFindShuffled)->Arg(1)->Arg(0)->ArgName("string");
+
 // Delete and add back, so the map keeps 100,000 entries; the figure covers both.
 void BM_MapDeleteAndAdd(benchmark::State& state) {
   const auto& keys = TheKeys().Of(state.range(0) != 0);
@@ -129,6 +158,33 @@ void BM_ReferenceUnorderedMapFindReal(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReferenceUnorderedMapFindReal);
+
+void BM_ReferenceUnorderedMapFindShuffled(benchmark::State& state) {
+  const auto& texts = TheKeys().texts;
+  const auto& order = ShuffledOrder();
+  std::unordered_map<std::string, double> map;
+  for (const auto& t : texts) map[t] = 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.find(texts[order[i]]));
+    if (++i == order.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ReferenceUnorderedMapFindShuffled);
+
+void BM_ReferenceUnorderedMapFindRealShuffled(benchmark::State& state) {
+  std::vector<double> reals;
+  for (const auto& k : TheKeys().reals) reals.push_back(k.real);
+  const auto& order = ShuffledOrder();
+  std::unordered_map<double, double> map;
+  for (double d : reals) map[d] = 1;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.find(reals[order[i]]));
+    if (++i == order.size()) i = 0;
+  }
+}
+BENCHMARK(BM_ReferenceUnorderedMapFindRealShuffled);
 
 void BM_ReferenceUnorderedMapSet(benchmark::State& state) {
   const auto& texts = TheKeys().texts;
