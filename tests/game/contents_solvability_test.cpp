@@ -1,7 +1,9 @@
 // Whole generated mission ships can be played through: from the entrance airlock, a boarder who
 // walks the ship's grids and passes a door only with the keycards found so far reaches the mission
 // objective, and every guard and terminal stands where people can walk. Reachability is worked out
-// here from the finished grids, doors and levels, not asked of the generator.
+// here from the finished grids, doors and levels, not asked of the generator. The difficulty levels
+// are applied by the game's own scripts; the mission scripts they call, which are not built here,
+// answer through the stand-ins described in contents_generated.h.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
