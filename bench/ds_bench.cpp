@@ -2,6 +2,7 @@
 // (std::unordered_map beside them as a reference), list add and find, priority add and
 // delete-min on 100,000 entries, and grid region queries. Figures are time per operation.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <functional>
 #include <queue>
@@ -18,6 +19,21 @@
 namespace {
 
 constexpr int kKeys = 100000;
+
+// glibc moves its mmap threshold each time a large block is freed, so whether a growing array
+// got fresh pages (a page fault every 4 KB) depended on which benchmark had run before it: the
+// std::priority_queue add alone swung between 3 ns and 150 ns with the order of the runs. The
+// priority-queue benchmarks fix the thresholds first, which keeps freed memory in the process
+// for both sides alike: their figures are the containers' own work. The map benchmarks run
+// before them and keep the allocator as a program starts with it.
+void PinAllocator() {
+  static const bool pinned = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+  }();
+  benchmark::DoNotOptimize(pinned);
+}
 
 struct Keys {
   std::vector<ScriptValue> strings, reals;
@@ -169,6 +185,7 @@ void BM_ListFindIndex(benchmark::State& state) {
 BENCHMARK(BM_ListFindIndex)->Arg(100)->Arg(10000);
 
 void BM_PriorityAdd(benchmark::State& state) {
+  PinAllocator();
   CDS_Priority queue;
   ScriptValue v = Real(1);
   int n = 0;
@@ -185,9 +202,10 @@ void BM_PriorityAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_PriorityAdd);
 
-// Delete-min scans every entry: with 100,000 entries each op is one full scan. The removed
-// entry is added back so the size stays.
+// Delete-min on 1,000 or 100,000 entries with distinct priorities; the removed entry is added
+// back with a priority above all others, so the size stays.
 void BM_PriorityDeleteMinAndAdd(benchmark::State& state) {
+  PinAllocator();
   CDS_Priority queue;
   for (int i = 0; i < state.range(0); ++i) {
     ScriptValue v = Real(i), p = Real((i * 7919) % state.range(0));
@@ -210,6 +228,7 @@ using ReferenceQueue = std::priority_queue<std::pair<double, double>, std::vecto
                                            std::greater<std::pair<double, double>>>;
 
 void BM_ReferencePriorityQueueAdd(benchmark::State& state) {
+  PinAllocator();
   ReferenceQueue queue;
   int n = 0;
   for (auto _ : state) {
@@ -225,6 +244,7 @@ void BM_ReferencePriorityQueueAdd(benchmark::State& state) {
 BENCHMARK(BM_ReferencePriorityQueueAdd);
 
 void BM_ReferencePriorityQueueDeleteMinAndAdd(benchmark::State& state) {
+  PinAllocator();
   ReferenceQueue queue;
   for (int i = 0; i < state.range(0); ++i)
     queue.emplace(static_cast<double>((i * 7919) % state.range(0)), static_cast<double>(i));

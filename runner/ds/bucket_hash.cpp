@@ -6,7 +6,7 @@
 void* CBucketHash::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
 void CBucketHash::operator delete(void* p) { MemoryManager_Free(p); }
 
-CBucketHash::CBucketHash(int32_t bucketCount) {
+CBucketHash::CBucketHash(int32_t bucketCount, uint32_t elementSize) : elementSize_(elementSize) {
   if (bucketCount < 1) bucketCount = 1;
   buckets_ = static_cast<HashBucket*>(
       MemoryManager_Alloc(sizeof(HashBucket) * static_cast<std::size_t>(bucketCount), __FILE__, __LINE__, true));
@@ -18,9 +18,50 @@ CBucketHash::~CBucketHash() {
   MemoryManager_Free(buckets_);
 }
 
+// A removed node's number is handed out again before a new one, so the blocks stay as full
+// as the table is.
+HashNode* CBucketHash::TakeNode() {
+  if (freeNodes_ != nullptr) {
+    HashNode* node = freeNodes_;
+    freeNodes_ = node->next;
+    return node;
+  }
+  const uint32_t n = taken_;
+  const uint32_t block = BlockOf(n);
+  if (n == BlockStart(block)) {
+    const std::size_t records = static_cast<std::size_t>(kFirstBlock) << block;
+    nodeBlocks_[block] =
+        static_cast<HashNode*>(MemoryManager_Alloc(records * sizeof(HashNode), __FILE__, __LINE__, false));
+    elementBlocks_[block] = elementSize_ == 0 ? nullptr
+                                              : static_cast<unsigned char*>(MemoryManager_Alloc(
+                                                    records * elementSize_, __FILE__, __LINE__, false));
+  }
+  ++taken_;
+  HashNode* node = NodeAt(n);
+  node->number = n;
+  node->element = elementSize_ == 0 ? nullptr : ElementAt(n);
+  return node;
+}
+
+void CBucketHash::GiveNode(HashNode* node) {
+  node->next = freeNodes_;
+  freeNodes_ = node;
+}
+
+void CBucketHash::ReleaseStorage() {
+  for (int b = 0; b < kMaxBlocks; ++b) {
+    MemoryManager_Free(nodeBlocks_[b]);
+    MemoryManager_Free(elementBlocks_[b]);
+    nodeBlocks_[b] = nullptr;
+    elementBlocks_[b] = nullptr;
+  }
+  taken_ = 0;
+  freeNodes_ = nullptr;
+}
+
 HashIndexSlot* CBucketHash::IndexSlot(uint32_t hash) {
   for (uint32_t i = IndexStart(hash);; i = (i + 1) & indexMask_)
-    if (index_[i].first == nullptr || index_[i].hash == hash) return &index_[i];
+    if (index_[i].ref == 0 || index_[i].hash == hash) return &index_[i];
 }
 
 // Kept at most 80% full, so probe runs stay short and an empty slot always ends a search.
@@ -31,8 +72,9 @@ void CBucketHash::IndexGrow() {
   index_ = static_cast<HashIndexSlot*>(
       MemoryManager_Alloc(sizeof(HashIndexSlot) * static_cast<std::size_t>(slots), __FILE__, __LINE__, true));
   indexMask_ = slots - 1;
+  indexShift_ = static_cast<uint32_t>(__builtin_clz(slots)) + 1;
   for (uint32_t i = 0; i < oldSlots; ++i)
-    if (old[i].first != nullptr) *IndexSlot(old[i].hash) = old[i];
+    if (old[i].ref != 0) *IndexSlot(old[i].hash) = old[i];
   MemoryManager_Free(old);
 }
 
@@ -49,33 +91,42 @@ void CBucketHash::IndexAdd(HashNode* node) {
   if (indexMask_ == 0 || static_cast<uint64_t>(indexUsed_ + 1) * 10 > static_cast<uint64_t>(indexMask_ + 1) * 8)
     IndexGrow();
   HashIndexSlot* slot = IndexSlot(node->hash);
-  if (slot->first != nullptr) {
-    ++slot->nodes;
+  if (slot->ref != 0) {
+    slot->ref |= HashIndexSlot::kMoreWithHash;
     return;
   }
   slot->hash = node->hash;
-  slot->nodes = 1;
-  slot->first = node;
+  slot->ref = node->number + 1;
   ++indexUsed_;
 }
 
+// Called while the node is still linked into its bucket.
 void CBucketHash::IndexRemove(HashNode* node) {
   HashIndexSlot* slot = IndexSlot(node->hash);
-  if (--slot->nodes > 0) {
-    if (slot->first != node) return;
-    slot->first = SameHashNext(node);
+  if (slot->More()) {
+    // Several nodes share the hash: the slot moves on to the next of them when the first
+    // goes, and stays marked while two or more remain.
+    HashNode* first = NodeAt(slot->Number());
+    HashNode* next = SameHashNext(first);
+    if (first == node) {
+      first = next;
+      next = SameHashNext(next);
+    } else if (next == node) {
+      next = SameHashNext(next);
+    }
+    slot->ref = (first->number + 1) | (next != nullptr ? HashIndexSlot::kMoreWithHash : 0u);
     return;
   }
-  slot->first = nullptr;
+  slot->ref = 0;
   // The hash is gone: pull later slots of the probe run back over the hole so no search stops early.
   --indexUsed_;
   uint32_t hole = static_cast<uint32_t>(slot - index_);
-  for (uint32_t j = (hole + 1) & indexMask_; index_[j].first != nullptr; j = (j + 1) & indexMask_) {
+  for (uint32_t j = (hole + 1) & indexMask_; index_[j].ref != 0; j = (j + 1) & indexMask_) {
     uint32_t home = IndexStart(index_[j].hash);
     bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
     if (movable) {
       index_[hole] = index_[j];
-      index_[j].first = nullptr;
+      index_[j].ref = 0;
       hole = j;
     }
   }
@@ -83,22 +134,12 @@ void CBucketHash::IndexRemove(HashNode* node) {
 
 // Only the bucket that (hash AND mask) picks can hold the node; a count that is not a power
 // of two simply leaves some buckets unused, but every bucket index stays below the count.
-HashNode* CBucketHash::Insert(uint32_t hash, void* element) {
-  return Link(static_cast<HashNode*>(MemoryManager_Alloc(sizeof(HashNode), __FILE__, __LINE__, false)), hash, element);
-}
-
-HashNode* CBucketHash::InsertWithRoom(uint32_t hash, std::size_t elementSize) {
-  auto* node =
-      static_cast<HashNode*>(MemoryManager_Alloc(sizeof(HashNode) + elementSize, __FILE__, __LINE__, false));
-  return Link(node, hash, node + 1);
-}
-
-HashNode* CBucketHash::Link(HashNode* node, uint32_t hash, void* element) {
+HashNode* CBucketHash::Insert(uint32_t hash) {
+  HashNode* node = TakeNode();
   HashBucket& b = buckets_[hash & mask_];
   node->previous = b.last;
   node->next = nullptr;
   node->hash = hash;
-  node->element = element;
   if (b.last != nullptr)
     b.last->next = node;
   else
@@ -109,27 +150,15 @@ HashNode* CBucketHash::Link(HashNode* node, uint32_t hash, void* element) {
   return node;
 }
 
-// An element in the node's own block goes with the node; only its values are freed here.
+// Elements are rooms of the table: only what an entry holds is released.
 static void FreeElement(const HashNode* node, int mode) {
   void* element = node->element;
   if (element == nullptr) return;
-  const bool ownBlock = element != static_cast<const void*>(node + 1);
-  switch (mode) {
-    case HASH_OWN_MAP_ENTRY:
-    case HASH_OWN_ENTRY_BLOCK: {
-      auto* entry = static_cast<CDS_KeyMapEntry*>(element);
-      entry->Free();
-      if (ownBlock) MemoryManager_Free(entry);
-      break;
-    }
-    case HASH_OWN_BLOCK:
-      if (ownBlock) MemoryManager_Free(element);
-      break;
-    default: break;
-  }
+  if (mode == HASH_OWN_MAP_ENTRY || mode == HASH_OWN_ENTRY_BLOCK) static_cast<CDS_KeyMapEntry*>(element)->Free();
 }
 
 void CBucketHash::RemoveNode(HashNode* node, int mode) {
+  IndexRemove(node);
   HashBucket& b = buckets_[node->hash & mask_];
   if (node->previous != nullptr)
     node->previous->next = node->next;
@@ -139,9 +168,8 @@ void CBucketHash::RemoveNode(HashNode* node, int mode) {
     node->next->previous = node->previous;
   else
     b.last = node->previous;
-  IndexRemove(node);
   FreeElement(node, mode);
-  MemoryManager_Free(node);
+  GiveNode(node);
   --count_;
 }
 
@@ -159,11 +187,11 @@ void CBucketHash::RemoveAll(int mode) {
     while (n != nullptr) {
       HashNode* next = n->next;
       FreeElement(n, mode);
-      MemoryManager_Free(n);
       n = next;
     }
   }
   count_ = 0;
+  ReleaseStorage();
   IndexRelease();
 }
 

@@ -1,22 +1,33 @@
 // Chained hash table addressed by a 32-bit hash: bucket = hash AND mask, nodes of a bucket
 // in insertion order, iteration bucket by bucket. The bucket count is fixed, so beside the
 // buckets an open-addressed index that grows with the count leads from a hash straight to
-// its nodes; the buckets alone decide the order. The index holds 16 bytes per hash and an
-// element may share its node's block, so a lookup touches one index slot and one block.
+// its element; the buckets alone decide the order.
+//
+// Nodes and elements live in the table's own storage, numbered as they are taken: blocks of
+// 16, 32, 64, ... records that never move, so a node or element keeps its address while it
+// is in the table. An index slot is 8 bytes (the hash and the node's number), and the
+// elements sit packed in their own blocks, so a lookup that hits reads one slot and one
+// element and never the node with its links.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct HashNode {
   HashNode* previous;
   HashNode* next;
   uint32_t hash;
-  void* element;
+  uint32_t number;  // where the node and its element are stored in the table
+  void* element;    // the node's element room in the table
 };
 
 struct HashIndexSlot {
   uint32_t hash;
-  int32_t nodes;    // nodes with this hash (more than one only for colliding or repeated keys)
-  HashNode* first;  // null: the slot is empty
+  // 0: empty. Else the number + 1 of the first node (in bucket order) with this hash, with
+  // kMoreWithHash set while further nodes share the hash (colliding or repeated keys).
+  uint32_t ref;
+  static constexpr uint32_t kMoreWithHash = 0x80000000u;
+  uint32_t Number() const { return (ref & ~kMoreWithHash) - 1; }
+  bool More() const { return (ref & kMoreWithHash) != 0; }
 };
 
 struct HashBucket {
@@ -25,24 +36,23 @@ struct HashBucket {
 };
 
 // What RemoveAll and Remove do with an element: 1 map entry (key and value freed, entry
-// deleted), 2 block freed, 3 entry values freed and block freed, else left alone.
+// deleted), 2 block freed, 3 entry values freed and block freed, else left alone. Elements
+// live in the table's room, so "freed" only releases what the entry holds.
 enum HashOwnership : int { HASH_OWN_MAP_ENTRY = 1, HASH_OWN_BLOCK = 2, HASH_OWN_ENTRY_BLOCK = 3 };
 
 class CBucketHash {
  public:
-  // bucketCount >= 1 (callers clamp); not a power of two only wastes buckets.
-  explicit CBucketHash(int32_t bucketCount = 4096);
+  // bucketCount >= 1 (callers clamp); not a power of two only wastes buckets. Each node has
+  // elementSize bytes of element room.
+  explicit CBucketHash(int32_t bucketCount = 4096, uint32_t elementSize = 0);
   ~CBucketHash();  // RemoveAll with no ownership, then frees the buckets
   CBucketHash(const CBucketHash&) = delete;
   CBucketHash& operator=(const CBucketHash&) = delete;
   static void* operator new(std::size_t size);
   static void operator delete(void* p);
 
-  // Appends a node at the end of bucket (hash AND mask).
-  HashNode* Insert(uint32_t hash, void* element);
-  // As Insert, with elementSize bytes (uninitialised) in the node's own block for the element;
-  // removing the node frees them with it.
-  HashNode* InsertWithRoom(uint32_t hash, std::size_t elementSize);
+  // Appends a node at the end of bucket (hash AND mask); its element room is uninitialised.
+  HashNode* Insert(uint32_t hash);
   // Unlinks one node and frees it with its element by the mode.
   void RemoveNode(HashNode* node, int mode);
   // Removes the first node of the bucket whose stored hash equals hash; true when one was found.
@@ -63,7 +73,7 @@ class CBucketHash {
   // same hash follow it in its bucket (SameHashNext).
   HashNode* FirstWithHash(uint32_t hash) const {
     const HashIndexSlot* s = SlotWithHash(hash);
-    return s == nullptr ? nullptr : s->first;
+    return s == nullptr ? nullptr : NodeAt(s->Number());
   }
   static HashNode* SameHashNext(const HashNode* node) {
     HashNode* n = node->next;
@@ -74,26 +84,38 @@ class CBucketHash {
     if (indexMask_ == 0) return nullptr;
     for (uint32_t i = IndexStart(hash);; i = (i + 1) & indexMask_) {
       const HashIndexSlot& s = index_[i];
-      if (s.first == nullptr) return nullptr;
+      if (s.ref == 0) return nullptr;
       if (s.hash == hash) return &s;
     }
+  }
+
+  // Storage of node (element) number n, which must be a live node's number.
+  HashNode* NodeAt(uint32_t n) const {
+    uint32_t block = BlockOf(n);
+    return nodeBlocks_[block] + (n - BlockStart(block));
+  }
+  void* ElementAt(uint32_t n) const {
+    uint32_t block = BlockOf(n);
+    return elementBlocks_[block] + static_cast<std::size_t>(n - BlockStart(block)) * elementSize_;
   }
 
   int32_t Count() const { return count_; }
   uint32_t Mask() const { return mask_; }
 
  private:
-  // CRC values of similar keys are related bit patterns: mixed first, so neighbouring keys do
-  // not pile into one long probe run.
-  uint32_t IndexStart(uint32_t hash) const {
-    hash ^= hash >> 16;
-    hash *= 0x85EBCA6Bu;
-    hash ^= hash >> 13;
-    hash *= 0xC2B2AE35u;
-    hash ^= hash >> 16;
-    return hash & indexMask_;
-  }
-  HashNode* Link(HashNode* node, uint32_t hash, void* element);
+  // Block b holds kFirstBlock << b records, numbers from kFirstBlock * (2^b - 1) on.
+  static constexpr uint32_t kFirstBlock = 16;
+  static constexpr int kMaxBlocks = 28;
+  static uint32_t BlockOf(uint32_t n) { return 31u - static_cast<uint32_t>(__builtin_clz(n / kFirstBlock + 1)); }
+  static uint32_t BlockStart(uint32_t block) { return kFirstBlock * ((1u << block) - 1u); }
+
+  // CRC values of similar keys are related bit patterns: multiplied out so the top bits, which
+  // pick the slot, depend on every bit of the hash and neighbouring keys do not pile into one
+  // long probe run.
+  uint32_t IndexStart(uint32_t hash) const { return (hash * 0x9E3779B1u) >> indexShift_; }
+  HashNode* TakeNode();
+  void GiveNode(HashNode* node);
+  void ReleaseStorage();
   HashIndexSlot* IndexSlot(uint32_t hash);
   void IndexAdd(HashNode* node);
   void IndexRemove(HashNode* node);
@@ -103,7 +125,13 @@ class CBucketHash {
   HashBucket* buckets_;
   uint32_t mask_;
   int32_t count_ = 0;
+  uint32_t elementSize_;
+  HashNode* nodeBlocks_[kMaxBlocks] = {};
+  unsigned char* elementBlocks_[kMaxBlocks] = {};
+  uint32_t taken_ = 0;             // numbers handed out so far (the next new one)
+  HashNode* freeNodes_ = nullptr;  // removed nodes, linked through next, taken again first
   HashIndexSlot* index_ = nullptr;
-  uint32_t indexMask_ = 0;  // slots - 1; 0 while there is no index
-  int32_t indexUsed_ = 0;  // distinct hashes held
+  uint32_t indexMask_ = 0;   // slots - 1; 0 while there is no index
+  uint32_t indexShift_ = 0;  // 32 - log2(slots)
+  int32_t indexUsed_ = 0;    // distinct hashes held
 };

@@ -26,8 +26,9 @@ static int32_t ClampBuckets(int32_t n) {
   return n > DS_MAP_MAX_BUCKETS ? DS_MAP_MAX_BUCKETS : n;
 }
 
-CDS_KeyMap::CDS_KeyMap() : hash_(new CBucketHash(DS_MAP_DEFAULT_BUCKETS)) {}
-CDS_KeyMap::CDS_KeyMap(int32_t bucketCount) : hash_(new CBucketHash(ClampBuckets(bucketCount))) {}
+CDS_KeyMap::CDS_KeyMap() : hash_(new CBucketHash(DS_MAP_DEFAULT_BUCKETS, sizeof(CDS_KeyMapEntry))) {}
+CDS_KeyMap::CDS_KeyMap(int32_t bucketCount)
+    : hash_(new CBucketHash(ClampBuckets(bucketCount), sizeof(CDS_KeyMapEntry))) {}
 CDS_KeyMap::~CDS_KeyMap() {
   hash_->RemoveAll(HASH_OWN_MAP_ENTRY);
   delete hash_;
@@ -56,6 +57,14 @@ uint32_t CDS_KeyMap::HashKey(const ScriptValue* key) {
   }
 }
 
+// HashKey for the kinds keys nearly always have, without the call and the switch.
+static inline uint32_t MapKeyHash(const ScriptValue* key) {
+  const uint32_t kind = key->Kind();
+  if (kind == KIND_REAL) return CRC32_Bytes(&key->real, 8);
+  if (kind == KIND_STRING) return CRC32_String(key->str == nullptr ? nullptr : key->str->text);
+  return CDS_KeyMap::HashKey(key);
+}
+
 // The hash a lookup took, for inserting under the same key. Only strings and reals reuse it:
 // hashing another kind converts it, and a conversion that fails reports each time it runs.
 static inline uint32_t HashAgain(const ScriptValue* key, uint32_t taken) {
@@ -63,9 +72,9 @@ static inline uint32_t HashAgain(const ScriptValue* key, uint32_t taken) {
   return k == KIND_STRING || k == KIND_REAL ? taken : CDS_KeyMap::HashKey(key);
 }
 
-// The entry shares its node's block, so a lookup reaches the key without a further hop.
+// The entry lives in the table's element room, where a lookup reads it straight from the index.
 static void InsertEntry(CBucketHash* hash, uint32_t keyHash, const ScriptValue* key, const ScriptValue* value) {
-  auto* e = static_cast<CDS_KeyMapEntry*>(hash->InsertWithRoom(keyHash, sizeof(CDS_KeyMapEntry))->element);
+  auto* e = static_cast<CDS_KeyMapEntry*>(hash->Insert(keyHash)->element);
   ScriptValue_InitUndefined(&e->key);
   ScriptValue_InitUndefined(&e->value);
   e->SetKey(key);
@@ -87,12 +96,16 @@ static inline bool KeysEqual(const ScriptValue* stored, const ScriptValue* key) 
   return DSValue_Compare(stored, key) == 0;
 }
 
+// The index slot names the first entry of the hash, so a lookup that hits it never touches a
+// node; only keys that share a hash walk the bucket.
 HashNode* CDS_KeyMap::FindNode(const ScriptValue* key, uint32_t keyHash) const {
   const HashIndexSlot* slot = hash_->SlotWithHash(keyHash);
   if (slot == nullptr) return nullptr;
-  if (KeysEqual(&EntryOf(slot->first)->key, key)) return slot->first;
-  if (slot->nodes == 1) return nullptr;
-  for (HashNode* n = CBucketHash::SameHashNext(slot->first); n != nullptr; n = CBucketHash::SameHashNext(n))
+  if (KeysEqual(&static_cast<CDS_KeyMapEntry*>(hash_->ElementAt(slot->Number()))->key, key))
+    return hash_->NodeAt(slot->Number());
+  if (!slot->More()) return nullptr;
+  for (HashNode* n = CBucketHash::SameHashNext(hash_->NodeAt(slot->Number())); n != nullptr;
+       n = CBucketHash::SameHashNext(n))
     if (KeysEqual(&EntryOf(n)->key, key)) return n;
   return nullptr;
 }
@@ -110,20 +123,20 @@ HashNode* CDS_KeyMap::FindNodeInOrder(const ScriptValue* key) const {
   return nullptr;
 }
 
-// The index slot holds the first entry of the hash, so a lookup that hits it never touches a node.
 CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const {
-  const HashIndexSlot* slot = hash_->SlotWithHash(HashKey(key));
+  const HashIndexSlot* slot = hash_->SlotWithHash(MapKeyHash(key));
   if (slot == nullptr) return nullptr;
-  CDS_KeyMapEntry* first = EntryOf(slot->first);
+  auto* first = static_cast<CDS_KeyMapEntry*>(hash_->ElementAt(slot->Number()));
   if (KeysEqual(&first->key, key)) return first;
-  if (slot->nodes == 1) return nullptr;
-  for (HashNode* n = CBucketHash::SameHashNext(slot->first); n != nullptr; n = CBucketHash::SameHashNext(n))
+  if (!slot->More()) return nullptr;
+  for (HashNode* n = CBucketHash::SameHashNext(hash_->NodeAt(slot->Number())); n != nullptr;
+       n = CBucketHash::SameHashNext(n))
     if (KeysEqual(&EntryOf(n)->key, key)) return EntryOf(n);
   return nullptr;
 }
 
 bool CDS_KeyMap::Add(const ScriptValue* key, const ScriptValue* value) {
-  const uint32_t h = HashKey(key);
+  const uint32_t h = MapKeyHash(key);
   if (FindNode(key, h) != nullptr) return false;
   InsertEntry(hash_, HashAgain(key, h), key, value);
   return true;
@@ -145,7 +158,7 @@ bool CDS_KeyMap::AddPair(const char* key, double real, const char* text) {
 }
 
 void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* out) {
-  const uint32_t h = HashKey(key);
+  const uint32_t h = MapKeyHash(key);
   HashNode* n = FindNode(key, h);
   if (n != nullptr) {
     CDS_KeyMapEntry* e = EntryOf(n);
@@ -159,7 +172,7 @@ void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptVal
 }
 
 bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
-  const uint32_t h = HashKey(key);
+  const uint32_t h = MapKeyHash(key);
   HashNode* n = FindNode(key, h);
   if (n == nullptr) {
     InsertEntry(hash_, HashAgain(key, h), key, value);
@@ -170,7 +183,7 @@ bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
 }
 
 bool CDS_KeyMap::Delete(const ScriptValue* key) {
-  HashNode* n = FindNode(key, HashKey(key));
+  HashNode* n = FindNode(key, MapKeyHash(key));
   if (n == nullptr) return false;
   hash_->RemoveNode(n, HASH_OWN_MAP_ENTRY);
   return true;

@@ -8,7 +8,7 @@
 #include "ds/ds_tables.h"
 #include "core/memory_manager.h"
 
-namespace {
+namespace ds_priority_local {
 
 // Below this many entries a scan costs less than building the heaps.
 constexpr int32_t kHeapFrom = 8;
@@ -20,125 +20,251 @@ bool Orderable(const ScriptValue* priority) {
   return (k == KIND_REAL || k == KIND_BOOL) && std::isfinite(priority->real);
 }
 
-}  // namespace
+// Gives an array `wanted` records of capacity: those below the old capacity are kept, new ones
+// read real 0, and records cut off are released. When the block must grow it at least doubles
+// and only the records within the capacity are carried over; nothing past the capacity is ever
+// written, so a long run of adds copies each record about once and touches no memory it does
+// not hand out.
+void SetCapacity(ScriptValue** records, int32_t* allocated, int32_t* capacity, int32_t wanted) {
+  if (wanted < *capacity) DSRecords_FreeRange(*records + wanted, *capacity - wanted);
+  if (wanted > *allocated) {
+    int64_t target = static_cast<int64_t>(*allocated) * 2;
+    if (target < wanted || target > DS_MAX_RECORDS + 16) target = wanted;
+    auto* grown = static_cast<ScriptValue*>(
+        MemoryManager_Alloc(static_cast<std::size_t>(target) * sizeof(ScriptValue), __FILE__, __LINE__, false));
+    if (*capacity > 0) std::memcpy(grown, *records, static_cast<std::size_t>(*capacity) * sizeof(ScriptValue));
+    MemoryManager_Free(*records);
+    *records = grown;
+    *allocated = static_cast<int32_t>(target);
+  }
+  if (wanted > *capacity)
+    std::memset(*records + *capacity, 0, static_cast<std::size_t>(wanted - *capacity) * sizeof(ScriptValue));
+  *capacity = wanted;
+}
+
+void ReleaseArray(ScriptValue** records, int32_t* allocated, int32_t* capacity) {
+  DSRecords_FreeRange(*records, *capacity);
+  MemoryManager_Free(*records);
+  *records = nullptr;
+  *allocated = *capacity = 0;
+}
+
+}  // namespace ds_priority_local
 
 void* CDS_Priority::operator new(std::size_t size) { return MemoryManager_Alloc(size, __FILE__, __LINE__, true); }
 void CDS_Priority::operator delete(void* p) { MemoryManager_Free(p); }
 
 CDS_Priority::~CDS_Priority() { Clear(); }
 
-void CDS_Priority::Add(const ScriptValue* value, const ScriptValue* priority) {
-  if (count_ >= valueCapacity_ || count_ >= priorityCapacity_) {
-    if (count_ + 16 > DS_MAX_RECORDS) return;
-    DSRecords_Grow(&values_, &valuesAllocated_, count_ + 16);
-    DSRecords_Grow(&priorities_, &prioritiesAllocated_, count_ + 16);
-    valueCapacity_ = priorityCapacity_ = count_ + 16;
+void CDS_Priority::AddSlow(const ScriptValue* value, const ScriptValue* priority) {
+  const int32_t n = count_;
+  if (n >= valueCapacity_ || n >= priorityCapacity_) {
+    if (n + 16 > DS_MAX_RECORDS) return;
+    ds_priority_local::SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n + 16);
+    ds_priority_local::SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n + 16);
   }
-  DSRecord_Store(&values_[count_], value);
-  DSRecord_Store(&priorities_[count_], priority);
-  Remember(&priorities_[count_]);
-  ++count_;
-  for (PositionHeap* h : {&minHeap_, &maxHeap_}) {
-    if (!h->built) continue;
-    h->where.push_back(static_cast<int32_t>(h->heap.size()));
-    h->heap.push_back({priorities_[count_ - 1].real, count_ - 1});
-    SiftUp(h, h == &minHeap_ ? -1 : 1, static_cast<int32_t>(h->heap.size()) - 1);
+  ScriptValue* storedPriority = priorities_ + n;
+  DSRecord_Store(values_ + n, value);
+  DSRecord_Store(storedPriority, priority);
+  count_ = n + 1;
+  if (!ds_priority_local::Orderable(storedPriority)) Remember(storedPriority);
+  if (AnyHeap()) {
+    tickets_.ofPosition.push_back(-1);
+    NewTicket(n);
   }
 }
 
 void CDS_Priority::InvalidateHeaps() {
   minHeap_.built = maxHeap_.built = false;
+  minHeap_.slots.clear();
+  maxHeap_.slots.clear();
+  tickets_.ofPosition.clear();
+  tickets_.positionOf.clear();
+  tickets_.heapsHolding.clear();
+  tickets_.spare.clear();
   unorderableStale_ = true;
 }
 
 void CDS_Priority::Forget(const ScriptValue* priority) {
-  if (!unorderableStale_ && !Orderable(priority)) --unorderable_;
+  if (!unorderableStale_ && !ds_priority_local::Orderable(priority)) --unorderable_;
 }
 
 void CDS_Priority::Remember(const ScriptValue* priority) {
-  if (unorderableStale_ || Orderable(priority)) return;
+  if (unorderableStale_ || ds_priority_local::Orderable(priority)) return;
   ++unorderable_;
-  minHeap_.built = maxHeap_.built = false;
+  if (!AnyHeap()) return;
+  // The heaps cannot order it: they go, and the count stays exact.
+  const int32_t kept = unorderable_;
+  InvalidateHeaps();
+  unorderable_ = kept;
+  unorderableStale_ = false;
 }
 
-void CDS_Priority::SiftUp(PositionHeap* h, int sign, int32_t i) {
-  HeapEntry* heap = h->heap.data();
-  int32_t* where = h->where.data();
-  const HeapEntry moving = heap[i];
+// A new ticket for position (whose slot in ofPosition exists), pushed into every heap there is.
+int32_t CDS_Priority::NewTicket(int32_t position) {
+  Tickets& t = tickets_;
+  int32_t ticket;
+  if (!t.spare.empty()) {
+    ticket = t.spare.back();
+    t.spare.pop_back();
+    t.positionOf[ticket] = position;
+  } else {
+    ticket = static_cast<int32_t>(t.positionOf.size());
+    t.positionOf.push_back(position);
+    t.heapsHolding.push_back(0);
+  }
+  t.ofPosition[position] = ticket;
+  if (minHeap_.built) Push<-1>(&minHeap_, ticket);
+  if (maxHeap_.built) Push<1>(&maxHeap_, ticket);
+  return ticket;
+}
+
+void CDS_Priority::Retire(int32_t ticket) {
+  tickets_.positionOf[ticket] = -1;
+  if (tickets_.heapsHolding[ticket] == 0) tickets_.spare.push_back(ticket);
+}
+
+// Settles moving upward from slot i (whose old content is already elsewhere). Moving comes in
+// a register rather than from the slot, which a store just wrote.
+template <int kSign>
+void CDS_Priority::PlaceUp(PriorityHeap* h, int32_t i, HeapEntry moving) {
+  HeapEntry* heap = h->Entries();
   while (i > 0) {
-    int32_t parent = (i - 1) / 2;
-    if (!Before(sign, moving, heap[parent])) break;
+    int32_t parent = (i - 1) / 4;
+    if (!Before<kSign>(moving, heap[parent])) break;
     heap[i] = heap[parent];
-    where[heap[i].position] = i;
     i = parent;
   }
   heap[i] = moving;
-  where[moving.position] = i;
 }
 
-void CDS_Priority::SiftDown(PositionHeap* h, int sign, int32_t i) {
-  HeapEntry* heap = h->heap.data();
-  int32_t* where = h->where.data();
-  const int32_t n = static_cast<int32_t>(h->heap.size());
+// The better child moves up into the hole level by level down to a leaf, then moving settles
+// upward from there. Moving comes from the bottom of the heap and usually belongs near it, so
+// this saves comparing it on every level on the way down; from any hole the result is a heap.
+template <int kSign>
+void CDS_Priority::FillHole(PriorityHeap* h, int32_t hole, HeapEntry moving) {
+  HeapEntry* heap = h->Entries();
+  const int32_t n = h->Size();
+  for (;;) {
+    const int32_t first = 4 * hole + 1;
+    if (first >= n) break;
+    int32_t best = first;
+    if (first + 3 < n) {
+      // The next level is one of four lines: all four are asked for while this level is compared.
+      const int32_t grandchildren = 4 * first + 1;
+      if (grandchildren < n)
+        for (int32_t k = 0; k < 16; k += 4) __builtin_prefetch(&heap[grandchildren + k]);
+      // Which child wins is a coin toss to the branch predictor: picked by arithmetic instead.
+      const int32_t a = first + static_cast<int32_t>(Before<kSign>(heap[first + 1], heap[first]));
+      const int32_t b = first + 2 + static_cast<int32_t>(Before<kSign>(heap[first + 3], heap[first + 2]));
+      best = a ^ ((a ^ b) & -static_cast<int32_t>(Before<kSign>(heap[b], heap[a])));
+    } else {
+      for (int32_t c = first + 1; c < n; ++c)
+        if (Before<kSign>(heap[c], heap[best])) best = c;
+    }
+    heap[hole] = heap[best];
+    hole = best;
+  }
+  PlaceUp<kSign>(h, hole, moving);
+}
+
+template <int kSign>
+void CDS_Priority::SiftDown(PriorityHeap* h, int32_t i) {
+  HeapEntry* heap = h->Entries();
+  const int32_t n = h->Size();
   const HeapEntry moving = heap[i];
   for (;;) {
-    int32_t child = 2 * i + 1;
-    if (child >= n) break;
-    if (child + 1 < n && Before(sign, heap[child + 1], heap[child])) ++child;
-    if (!Before(sign, heap[child], moving)) break;
-    heap[i] = heap[child];
-    where[heap[i].position] = i;
-    i = child;
+    const int32_t first = 4 * i + 1;
+    if (first >= n) break;
+    const int32_t end = first + 4 < n ? first + 4 : n;
+    int32_t best = first;
+    for (int32_t c = first + 1; c < end; ++c)
+      if (Before<kSign>(heap[c], heap[best])) best = c;
+    if (!Before<kSign>(heap[best], moving)) break;
+    heap[i] = heap[best];
+    i = best;
   }
   heap[i] = moving;
-  where[moving.position] = i;
 }
 
-void CDS_Priority::BuildHeap(PositionHeap* h, int sign) {
-  h->heap.resize(static_cast<std::size_t>(count_));
-  h->where.resize(static_cast<std::size_t>(count_));
-  for (int32_t i = 0; i < count_; ++i) {
-    h->heap[i] = {priorities_[i].real, i};
-    h->where[i] = i;
+// With no heap yet every position gets a fresh ticket; a second heap takes the tickets there are.
+template <int kSign>
+void CDS_Priority::BuildHeap(PriorityHeap* h) {
+  Tickets& t = tickets_;
+  if (!AnyHeap()) {
+    t.ofPosition.resize(static_cast<std::size_t>(count_));
+    t.positionOf.resize(static_cast<std::size_t>(count_));
+    t.heapsHolding.assign(static_cast<std::size_t>(count_), 0);
+    t.spare.clear();
+    for (int32_t i = 0; i < count_; ++i) t.ofPosition[i] = t.positionOf[i] = i;
   }
-  for (int32_t i = count_ / 2 - 1; i >= 0; --i) SiftDown(h, sign, i);
+  h->slots.resize(static_cast<std::size_t>(kLead + count_));
+  HeapEntry* heap = h->Entries();
+  for (int32_t i = 0; i < count_; ++i) {
+    const int32_t ticket = t.ofPosition[i];
+    heap[i] = {priorities_[i].real, ticket, 0};
+    ++t.heapsHolding[ticket];
+  }
+  for (int32_t i = (count_ - 2) / 4; i >= 0; --i) SiftDown<kSign>(h, i);
   h->built = true;
 }
 
-// Removing the entry at position moved the last position (now count_) into it.
-void CDS_Priority::HeapsRemove(int32_t position) {
-  int32_t last = count_;
-  for (PositionHeap* h : {&minHeap_, &maxHeap_}) {
-    if (!h->built) continue;
-    int sign = h == &minHeap_ ? -1 : 1;
-    int32_t i = h->where[position];
-    const HeapEntry tail = h->heap.back();
-    h->heap.pop_back();
-    if (i < static_cast<int32_t>(h->heap.size())) {
-      h->heap[i] = tail;
-      h->where[tail.position] = i;
-      SiftUp(h, sign, i);
-      SiftDown(h, sign, h->where[tail.position]);
-    }
-    if (last != position) {
-      // Same priority at a lower position: it can only move towards the top.
-      int32_t j = h->where[last];
-      h->heap[j].position = position;
-      h->where[position] = j;
-      SiftUp(h, sign, j);
-    }
-    h->where.pop_back();
-  }
+template <int kSign>
+void CDS_Priority::Push(PriorityHeap* h, int32_t ticket) {
+  const HeapEntry entry = {priorities_[tickets_.positionOf[ticket]].real, ticket, 0};
+  h->slots.push_back(entry);
+  ++tickets_.heapsHolding[ticket];
+  PlaceUp<kSign>(h, h->Size() - 1, entry);
 }
 
-void CDS_Priority::HeapsChanged(int32_t position) {
-  for (PositionHeap* h : {&minHeap_, &maxHeap_}) {
-    if (!h->built) continue;
-    int sign = h == &minHeap_ ? -1 : 1;
-    h->heap[h->where[position]].priority = priorities_[position].real;
-    SiftUp(h, sign, h->where[position]);
-    SiftDown(h, sign, h->where[position]);
+template <int kSign>
+void CDS_Priority::PopTop(PriorityHeap* h) {
+  HeapEntry* heap = h->Entries();
+  const int32_t ticket = heap[0].ticket;
+  const HeapEntry tail = heap[h->Size() - 1];
+  h->slots.pop_back();
+  if (h->Size() > 0) FillHole<kSign>(h, 0, tail);
+  if (--tickets_.heapsHolding[ticket] == 0 && tickets_.positionOf[ticket] < 0) tickets_.spare.push_back(ticket);
+}
+
+template <int kSign>
+void CDS_Priority::DropGoneTops(PriorityHeap* h) {
+  while (h->Size() > 0 && tickets_.positionOf[h->Entries()[0].ticket] < 0) PopTop<kSign>(h);
+}
+
+// A heap twice the queue's size (and more) is mostly gone tickets: both heaps start again.
+void CDS_Priority::Tidy() {
+  if (minHeap_.built) DropGoneTops<-1>(&minHeap_);
+  if (maxHeap_.built) DropGoneTops<1>(&maxHeap_);
+  const int32_t limit = 2 * count_ + 64;
+  if (minHeap_.Size() <= limit && maxHeap_.Size() <= limit) return;
+  const bool min = minHeap_.built, max = maxHeap_.built;
+  const bool stale = unorderableStale_;
+  InvalidateHeaps();
+  unorderableStale_ = stale;
+  if (min) BuildHeap<-1>(&minHeap_);
+  if (max) BuildHeap<1>(&maxHeap_);
+}
+
+void CDS_Priority::TicketsRemove(int32_t position) {
+  if (!AnyHeap()) return;
+  Tickets& t = tickets_;
+  Retire(t.ofPosition[position]);
+  const int32_t last = count_;
+  if (last != position) {
+    const int32_t moved = t.ofPosition[last];
+    t.positionOf[moved] = position;
+    t.ofPosition[position] = moved;
   }
+  t.ofPosition.pop_back();
+  Tidy();
+}
+
+void CDS_Priority::TicketsChanged(int32_t position) {
+  if (!AnyHeap()) return;
+  Retire(tickets_.ofPosition[position]);
+  NewTicket(position);
+  Tidy();
 }
 
 int32_t CDS_Priority::FirstEqual(const ScriptValue* value) const {
@@ -153,7 +279,7 @@ void CDS_Priority::ChangePriority(const ScriptValue* value, const ScriptValue* p
   Forget(&priorities_[i]);
   DSRecord_Store(&priorities_[i], priority);
   Remember(&priorities_[i]);
-  HeapsChanged(i);
+  TicketsChanged(i);
 }
 
 ScriptValue* CDS_Priority::FindPriority(const ScriptValue* value) {
@@ -170,48 +296,55 @@ void CDS_Priority::DeleteValue(const ScriptValue* value) {
   DSRecord_Store(&values_[i], &values_[count_ - 1]);
   DSRecord_Store(&priorities_[i], &priorities_[count_ - 1]);
   --count_;
-  HeapsRemove(i);
+  TicketsRemove(i);
 }
 
-// The heap's top is the exact extreme at its lowest position. The scan compares within the
-// precision, which is no order (a ~ b and b ~ c without a ~ c), but when no other priority
-// lies within the precision of the extreme the scan settles on that same top. Otherwise, and
-// while some priority is no ordinary number, the scan itself decides.
+// The heap's top is an exact extreme. The scan compares within the precision, which is no
+// order (a ~ b and b ~ c without a ~ c), but when no other priority lies within the precision
+// of the extreme the scan settles on the lowest position holding exactly that extreme.
+// Otherwise, and while some priority is no ordinary number, the scan itself decides.
 int32_t CDS_Priority::BestIndex(int sign) {
-  if (count_ < kHeapFrom || !(g_DSPrecision >= 0)) return ScanBest(sign);
+  if (count_ < ds_priority_local::kHeapFrom || !(g_DSPrecision >= 0)) return ScanBest(sign);
   if (unorderableStale_) {
     unorderable_ = 0;
-    for (int32_t i = 0; i < count_; ++i) unorderable_ += Orderable(&priorities_[i]) ? 0 : 1;
+    for (int32_t i = 0; i < count_; ++i) unorderable_ += ds_priority_local::Orderable(&priorities_[i]) ? 0 : 1;
     unorderableStale_ = false;
   }
   if (unorderable_ > 0) return ScanBest(sign);
-  PositionHeap* h = sign < 0 ? &minHeap_ : &maxHeap_;
-  if (!h->built) BuildHeap(h, sign);
-  if (NearTieAtTop(*h)) return ScanBest(sign);
-  return h->heap[0].position;
+  int32_t best = sign < 0 ? TopPosition<-1>(&minHeap_) : TopPosition<1>(&maxHeap_);
+  return best >= 0 ? best : ScanBest(sign);
 }
 
-// Walks down from the top through priorities equal to the top's; a priority that differs but
-// compares equal is a near tie. Deeper priorities only get further away, so the walk stops at
-// any other. A long run of equal priorities is handed to the scan too.
-bool CDS_Priority::NearTieAtTop(const PositionHeap& h) const {
-  const double top = h.heap[0].priority;
-  const int32_t n = static_cast<int32_t>(h.heap.size());
+// Walks down from the top through priorities equal to the top's, taking the lowest position
+// among them; a priority that differs but compares equal is a near tie (-1: the scan decides).
+// Deeper priorities only get further away, so the walk stops at any other. A long run of equal
+// priorities is handed to the scan too.
+template <int kSign>
+int32_t CDS_Priority::TopPosition(PriorityHeap* h) {
+  if (!h->built) BuildHeap<kSign>(h);
+  DropGoneTops<kSign>(h);
+  const HeapEntry* heap = h->Entries();
+  const int32_t* positionOf = tickets_.positionOf.data();
+  const double top = heap[0].priority;
+  const int32_t n = h->Size();
+  int32_t best = positionOf[heap[0].ticket];
   constexpr int32_t kMaxWalk = 64;
   int32_t pending[kMaxWalk];
   int32_t depth = 0;
-  for (int32_t c = 1; c <= 2 && c < n; ++c) pending[depth++] = c;
+  for (int32_t c = 1; c <= 4 && c < n; ++c) pending[depth++] = c;
   while (depth > 0) {
-    int32_t i = pending[--depth];
-    double v = h.heap[i].priority;
+    const int32_t i = pending[--depth];
+    const double v = heap[i].priority;
     if (v != top) {
-      if (g_DSPrecision >= std::fabs(v - top)) return true;
+      if (g_DSPrecision >= std::fabs(v - top)) return -1;
       continue;
     }
-    if (depth + 2 > kMaxWalk) return true;
-    for (int32_t c = 2 * i + 1; c <= 2 * i + 2 && c < n; ++c) pending[depth++] = c;
+    const int32_t p = positionOf[heap[i].ticket];
+    if (p >= 0 && p < best) best = p;
+    if (depth + 4 > kMaxWalk) return -1;
+    for (int32_t c = 4 * i + 1; c <= 4 * i + 4 && c < n; ++c) pending[depth++] = c;
   }
-  return false;
+  return best;
 }
 
 // Ties keep the lowest position: only a strictly better priority moves the choice.
@@ -242,7 +375,7 @@ void CDS_Priority::RemoveAt(int32_t best, ScriptValue* out) {
   values_[last].kind = KIND_REAL;
   priorities_[last].kind = KIND_REAL;
   --count_;
-  HeapsRemove(best);
+  TicketsRemove(best);
 }
 
 void CDS_Priority::DeleteMin(ScriptValue* out) {
@@ -262,23 +395,19 @@ void CDS_Priority::DeleteMax(ScriptValue* out) {
 }
 
 void CDS_Priority::Clear() {
-  DSRecords_FreeRange(values_, valueCapacity_);
-  DSRecords_FreeRange(priorities_, priorityCapacity_);
-  DSRecords_Grow(&values_, &valuesAllocated_, 0);
-  DSRecords_Grow(&priorities_, &prioritiesAllocated_, 0);
+  ds_priority_local::ReleaseArray(&values_, &valuesAllocated_, &valueCapacity_);
+  ds_priority_local::ReleaseArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_);
   count_ = 0;
-  valueCapacity_ = priorityCapacity_ = 0;
-  minHeap_ = PositionHeap();
-  maxHeap_ = PositionHeap();
+  minHeap_ = PriorityHeap();
+  maxHeap_ = PriorityHeap();
+  tickets_ = Tickets();
   unorderable_ = 0;
   unorderableStale_ = false;
 }
 
-static void CopyArray(ScriptValue** dst, int32_t* dstAllocated, int32_t* dstCapacity, const ScriptValue* src,
-                      int32_t srcCapacity) {
-  if (*dstCapacity > srcCapacity) DSRecords_FreeRange(*dst + srcCapacity, *dstCapacity - srcCapacity);
-  DSRecords_Grow(dst, dstAllocated, srcCapacity);
-  *dstCapacity = srcCapacity;
+static void PriorityCopyArray(ScriptValue** dst, int32_t* dstAllocated, int32_t* dstCapacity, const ScriptValue* src,
+                              int32_t srcCapacity) {
+  ds_priority_local::SetCapacity(dst, dstAllocated, dstCapacity, srcCapacity);
   for (int32_t i = 0; i < srcCapacity; ++i) DSRecord_Store(&(*dst)[i], &src[i]);
 }
 
@@ -290,8 +419,9 @@ void CDS_Priority::CopyFrom(const CDS_Priority* other) {
   }
   InvalidateHeaps();
   count_ = other->count_;
-  CopyArray(&values_, &valuesAllocated_, &valueCapacity_, other->values_, other->valueCapacity_);
-  CopyArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_, other->priorities_, other->priorityCapacity_);
+  PriorityCopyArray(&values_, &valuesAllocated_, &valueCapacity_, other->values_, other->valueCapacity_);
+  PriorityCopyArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_, other->priorities_,
+                    other->priorityCapacity_);
 }
 
 void CDS_Priority::Swap(CDS_Priority* other) {
@@ -304,14 +434,15 @@ void CDS_Priority::Swap(CDS_Priority* other) {
   std::swap(prioritiesAllocated_, other->prioritiesAllocated_);
   std::swap(minHeap_, other->minHeap_);
   std::swap(maxHeap_, other->maxHeap_);
+  std::swap(tickets_, other->tickets_);
   std::swap(unorderable_, other->unorderable_);
   std::swap(unorderableStale_, other->unorderableStale_);
 }
 
 void CDS_Priority::ResetTo(int32_t n) {
   Clear();
-  DSRecords_Grow(&values_, &valuesAllocated_, n);
-  DSRecords_Grow(&priorities_, &prioritiesAllocated_, n);
-  count_ = valueCapacity_ = priorityCapacity_ = n;
+  ds_priority_local::SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n);
+  ds_priority_local::SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n);
+  count_ = n;
   InvalidateHeaps();
 }

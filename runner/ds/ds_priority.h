@@ -1,11 +1,15 @@
 // The priority-queue container of the ds_priority_* builtins: unordered (value, priority)
 // entries; the lowest / highest priority is the one a scan of the arrays would pick, ties
-// going to the lowest storage position. Heaps of positions beside the arrays find it
-// without the scan while every priority is an ordinary number.
+// going to the lowest storage position. Heaps beside the arrays find it without the scan
+// while every priority is an ordinary number.
 #pragma once
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 #include "value/script_value.h"
+#include "ds/ds_record.h"
 #include "ds/ds_text.h"
 
 class CDS_Priority {
@@ -18,7 +22,19 @@ class CDS_Priority {
   static void operator delete(void* p);
 
   // Appends an entry; both arrays grow to count + 16 records when full.
-  void Add(const ScriptValue* value, const ScriptValue* priority);
+  void Add(const ScriptValue* value, const ScriptValue* priority) {
+    // The common add, with room and no heap to keep: an ordinary number as priority is stored
+    // where the call is, and everything else takes the full path.
+    const int32_t n = count_;
+    if (n < valueCapacity_ && n < priorityCapacity_ && !AnyHeap() && priority->kind == KIND_REAL &&
+        std::isfinite(priority->real)) {
+      DSRecord_Store(values_ + n, value);
+      DSRecord_Store(priorities_ + n, priority);
+      count_ = n + 1;
+      return;
+    }
+    AddSlow(value, priority);
+  }
   // The first entry whose value is equal takes a copy of the priority.
   void ChangePriority(const ScriptValue* value, const ScriptValue* priority);
   // Priority record of the first entry whose value is equal, or null.
@@ -58,32 +74,79 @@ class CDS_Priority {
   DSTextResult ReadText(const char* text, bool legacy);
 
  private:
-  // Positions ordered by priority (smallest first for the min side, largest first for the max
-  // side), then by lower position; where[position] is the position's index in heap. Each entry
-  // carries its priority's number, so sifting compares entries without reaching into the arrays.
+  // Beside the arrays, while every priority is an ordinary number: heaps of tickets ordered by
+  // priority alone (smallest first on the min side, largest first on the max side). A ticket
+  // stands for one position's current priority, and the position it stands for is kept beside
+  // it, so moving the last entry into a freed position is one store and no heap work. Tickets
+  // of entries removed or changed stay in a heap until they reach its top, where they are
+  // dropped. Ties are settled when the top is read: among the tickets whose priority equals the
+  // top's, the lowest position wins, as the scan's rule says.
+  //
+  // Each heap entry carries its priority's number, so sifting never reaches into the arrays. A
+  // heap has four children per entry, laid out so the four children of an entry share one
+  // cache line: a level costs one line, and there are half as many levels as with two.
   struct HeapEntry {
     double priority;
-    int32_t position;
+    int32_t ticket;
+    int32_t unused;
   };
-  struct PositionHeap {
-    std::vector<HeapEntry> heap;
-    std::vector<int32_t> where;
+  template <class T>
+  struct LineAllocator {
+    using value_type = T;
+    LineAllocator() = default;
+    template <class U>
+    LineAllocator(const LineAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(64))); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, std::align_val_t(64)); }
+    bool operator==(const LineAllocator&) const { return true; }
+  };
+  // Entry i of a heap is slots[kLead + i]: children 4i+1 .. 4i+4 then start on a line.
+  static constexpr int32_t kLead = 3;
+  struct PriorityHeap {
+    std::vector<HeapEntry, LineAllocator<HeapEntry>> slots;
     bool built = false;
+    HeapEntry* Entries() { return slots.data() + kLead; }
+    const HeapEntry* Entries() const { return slots.data() + kLead; }
+    int32_t Size() const { return static_cast<int32_t>(slots.size()) - kLead; }
   };
+  struct Tickets {
+    std::vector<int32_t> ofPosition;    // the live ticket of each position
+    std::vector<int32_t> positionOf;    // the position of each ticket; -1 once its entry is gone
+    std::vector<uint8_t> heapsHolding;  // how many heaps still hold the ticket
+    std::vector<int32_t> spare;         // tickets gone from every heap, handed out again first
+  };
+  template <int kSign>
+  static bool Before(const HeapEntry& a, const HeapEntry& b) {
+    return kSign < 0 ? a.priority < b.priority : a.priority > b.priority;
+  }
+  template <int kSign>
+  static void PlaceUp(PriorityHeap* h, int32_t i, HeapEntry moving);
+  template <int kSign>
+  static void FillHole(PriorityHeap* h, int32_t hole, HeapEntry moving);
+  template <int kSign>
+  static void SiftDown(PriorityHeap* h, int32_t i);
+  template <int kSign>
+  void BuildHeap(PriorityHeap* h);
+  template <int kSign>
+  void Push(PriorityHeap* h, int32_t ticket);
+  template <int kSign>
+  void PopTop(PriorityHeap* h);
+  template <int kSign>
+  void DropGoneTops(PriorityHeap* h);
+  template <int kSign>
+  int32_t TopPosition(PriorityHeap* h);
+  bool AnyHeap() const { return minHeap_.built || maxHeap_.built; }
+  void AddSlow(const ScriptValue* value, const ScriptValue* priority);
+  int32_t NewTicket(int32_t position);
+  void Retire(int32_t ticket);
+  // After a removal or a change: gone tickets off both tops, heaps rebuilt when mostly gone.
+  void Tidy();
+  // The entry at position left and the last entry (now at count_) moved into it.
+  void TicketsRemove(int32_t position);
+  void TicketsChanged(int32_t position);
+  void InvalidateHeaps();
   int32_t BestIndex(int sign);
   int32_t ScanBest(int sign) const;
-  static bool Before(int sign, const HeapEntry& a, const HeapEntry& b) {
-    if (a.priority != b.priority) return sign < 0 ? a.priority < b.priority : a.priority > b.priority;
-    return a.position < b.position;
-  }
-  void SiftUp(PositionHeap* h, int sign, int32_t i);
-  void SiftDown(PositionHeap* h, int sign, int32_t i);
-  void BuildHeap(PositionHeap* h, int sign);
-  bool NearTieAtTop(const PositionHeap& h) const;
-  // Position gone and the last position moved into it, in both heaps.
-  void HeapsRemove(int32_t position);
-  void HeapsChanged(int32_t position);
-  void InvalidateHeaps();
   // Before a record at position leaves or changes: keeps the count of unorderable priorities.
   void Forget(const ScriptValue* priority);
   void Remember(const ScriptValue* priority);
@@ -92,11 +155,13 @@ class CDS_Priority {
   int32_t count_ = 0;
   int32_t valueCapacity_ = 0;
   ScriptValue* values_ = nullptr;
-  int32_t valuesAllocated_ = 0;  // records in the blocks (capacities count the ones in use)
+  // Records in the blocks; only those below the capacities are ever written.
+  int32_t valuesAllocated_ = 0;
   int32_t priorityCapacity_ = 0;
   ScriptValue* priorities_ = nullptr;
   int32_t prioritiesAllocated_ = 0;
-  PositionHeap minHeap_, maxHeap_;
+  PriorityHeap minHeap_, maxHeap_;
+  Tickets tickets_;
   int32_t unorderable_ = 0;  // live priorities that are no number or NaN (meaningful unless stale)
   bool unorderableStale_ = false;
 };

@@ -81,13 +81,14 @@ std::string TakeText(char* text) {
   return s;
 }
 
-TEST_F(LookupOrderModelTest, MapAgreesWithTheBucketWalkOverRandomOperations) {
-  std::vector<TestValue> pool = KeyPool();
+// Random operations on a map of 1, 8 and 4096 buckets, each checked against the model, with
+// the whole order and every key of the pool compared now and then.
+void CheckMapAgainstModel(const std::vector<TestValue>& pool, uint32_t seedSalt, int steps) {
   for (uint32_t buckets : {1u, 8u, 4096u}) {
-    std::mt19937 rng(buckets * 7919u + 1);
+    std::mt19937 rng(buckets * 7919u + 1 + seedSalt);
     CDS_KeyMap map(static_cast<int32_t>(buckets));
     MapModel model(buckets);
-    for (int step = 0; step < 4000; ++step) {
+    for (int step = 0; step < steps; ++step) {
       const TestValue& key = pool[rng() % pool.size()];
       TestValue value(static_cast<int>(rng() % 1000));
       int op = static_cast<int>(rng() % 8);
@@ -135,7 +136,7 @@ TEST_F(LookupOrderModelTest, MapAgreesWithTheBucketWalkOverRandomOperations) {
           }
         }
       }
-      if (step % 97 == 0 || step == 3999) {
+      if (step % 97 == 0 || step == steps - 1) {
         ASSERT_EQ(model.Order(), MapOrder(map));
         for (const TestValue& k : pool) {
           auto f = model.Find(k.get());
@@ -160,6 +161,23 @@ TEST_F(LookupOrderModelTest, MapAgreesWithTheBucketWalkOverRandomOperations) {
     EXPECT_TRUE(map.Add(pool[0].get(), pool[1].get()));
     EXPECT_NE(nullptr, map.Find(pool[0].get()));
   }
+}
+
+TEST_F(LookupOrderModelTest, MapAgreesWithTheBucketWalkOverRandomOperations) {
+  CheckMapAgainstModel(KeyPool(), 0, 4000);
+}
+
+// Distinct strings whose CRC-32 is the same share an index slot; a few hundred keys fill
+// several storage blocks, and deletes make the map take removed places again.
+TEST_F(LookupOrderModelTest, MapAgreesWithTheBucketWalkWithCollidingAndManyKeys) {
+  std::vector<TestValue> pool;
+  for (const char* k : {"1fdc0ee9", "5fb19e8e", "78a20e07", "b853f23b", "c8dfece5", "57850f34"}) pool.emplace_back(k);
+  ASSERT_EQ(CDS_KeyMap::HashKey(pool[0].get()), CDS_KeyMap::HashKey(pool[1].get()));
+  ASSERT_EQ(CDS_KeyMap::HashKey(pool[2].get()), CDS_KeyMap::HashKey(pool[3].get()));
+  ASSERT_EQ(CDS_KeyMap::HashKey(pool[4].get()), CDS_KeyMap::HashKey(pool[5].get()));
+  for (int i = 0; i < 300; ++i) pool.emplace_back("many" + std::to_string(i));
+  for (int i = 0; i < 30; ++i) pool.emplace_back(i * 0.25);
+  CheckMapAgainstModel(pool, 17, 12000);
 }
 
 
@@ -211,7 +229,7 @@ TEST_F(LookupOrderModelTest, PriorityQueueAgreesWithTheScanOverRandomOperations)
       {"distinct numbers", 1 << 20, 0, 0, 1e-7},       {"many exact ties", 6, 0, 0, 1e-7},
       {"near ties", 40, 30, 0, 1e-7},                 {"odd kinds now and then", 200, 5, 3, 1e-7},
       {"zero precision", 30, 20, 0, 0.0},             {"wide precision", 400, 0, 0, 3.0},
-      {"negative precision", 20, 0, 0, -1.0},
+      {"negative precision", 20, 0, 0, -1.0},          {"a few exact ties each", 300, 0, 0, 1e-7},
   };
   for (const Mix& mix : mixes) {
     std::mt19937 rng(12345);

@@ -230,6 +230,41 @@ TEST_F(SequenceTest, PriorityValueSearchesAndGrowth) {
   EXPECT_EQ("16", Describe(&p.Values()[0]));  // the last entry took its place
 }
 
+// However often the storage has to move, every stored record is kept and the records past the
+// count read real 0; a copy takes the source's capacities, larger or smaller than its own.
+TEST_F(SequenceTest, PriorityGrowthKeepsRecordsAndHandsOutZeros) {
+  CDS_Priority p;
+  const CDS_Priority& view = p;
+  for (int i = 0; i < 1000; ++i) {
+    p.Add(TestValue("v" + std::to_string(i)).get(), TestValue(i).get());
+    ASSERT_EQ(16 * (i / 16 + 1), p.ValueCapacity());
+    ASSERT_EQ(p.ValueCapacity(), p.PriorityCapacity());
+    for (int32_t r = p.GetSize(); r < p.ValueCapacity(); ++r) {
+      ASSERT_EQ("0", Describe(&view.Values()[r])) << "after " << i + 1 << " adds, record " << r;
+      ASSERT_EQ("0", Describe(&view.Priorities()[r])) << "after " << i + 1 << " adds, record " << r;
+    }
+  }
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ("\"v" + std::to_string(i) + "\"", Describe(&view.Values()[i]));
+    ASSERT_EQ(std::to_string(i), Describe(&view.Priorities()[i]));
+  }
+  CDS_Priority small;
+  small.Add(TestValue("s").get(), TestValue(1).get());
+  small.CopyFrom(&p);
+  EXPECT_EQ(1008, small.ValueCapacity());
+  EXPECT_EQ("\"v999\"", Describe(&small.Values()[999]));
+  EXPECT_EQ("\"v0\"", Describe(small.FindMin()));
+  CDS_Priority one;
+  one.Add(TestValue("w").get(), TestValue(7).get());
+  small.CopyFrom(&one);
+  EXPECT_EQ(16, small.ValueCapacity());
+  EXPECT_EQ(16, small.PriorityCapacity());
+  EXPECT_EQ("\"w\"", Describe(small.FindMax()));
+  for (int i = 0; i < 40; ++i) small.Add(TestValue(i).get(), TestValue(-i).get());
+  EXPECT_EQ("39", Describe(small.FindMin()));
+  EXPECT_EQ("\"w\"", Describe(small.FindMax()));
+}
+
 TEST_F(SequenceTest, CopiesShareStringsButNotStorage) {
   CDS_List a, b;
   a.Add(TestValue("s").get());

@@ -293,3 +293,20 @@ TEST_F(ContentsGuardsTest, ASegmentWithoutAnEntranceIsReportedAndStaffedAllTheSa
 }
 
 }  // namespace
+
+namespace {
+
+// A ship nobody gave its generation settings has no number of guards to count up to: it is
+// reported and staffed with nobody, and nothing runs away.
+TEST_F(ContentsGuardsTest, AShipWithoutAClusterSizeIsReportedAndGetsNoGuards) {
+  TwoSegments(2);
+  Set(ship_, iv::MinGuardsPerCluster, Value());
+  OnShip(qsl_Script_AddGuardsToShip);
+  EXPECT_TRUE(Reported("AddGuardsToShip: the ship has no MinGuardsPerCluster setting"));
+  EXPECT_TRUE(Contents(oEnemy).empty());
+  EXPECT_TRUE(Contents(oKeycard).empty());
+  EXPECT_TRUE(KeycardsGiven().empty());
+  EXPECT_TRUE(host_.Errors().Empty());
+}
+
+}  // namespace

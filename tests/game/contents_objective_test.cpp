@@ -4,6 +4,7 @@
 #include <string>
 
 #include "contents_ship.h"
+#include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

@@ -9,6 +9,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "sectors_fixture.h"
 #include "value/random.h"
 
@@ -183,6 +184,40 @@ TEST_F(SecurityLevelsTest, AMissingEntranceModuleIsReportedAndNothingIsLevelled)
   EXPECT_TRUE(Reported("Airlcok module doesn't exist, it's 48 oNoone is  48 coords: 1 2"));
   EXPECT_EQ(Level(Segment(0)), -1);
   EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
+TEST_F(SecurityLevelsTest, AnEntranceOutsideEverySegmentIsReportedAndNothingIsLevelled) {
+  BuildShip({"aa"});
+  On(Module(1, 1), iv::Segment) = oNoone;
+  Airlock(1, 1);
+  Assign();
+  EXPECT_TRUE(Reported("Airlcok module SEGMENT doesn't exist, it's 48 oNoone is 48"));
+  EXPECT_EQ(Level(Segment(0)), -1);
+  EXPECT_EQ(On(Segment(0), iv::EntranceModule).Real(), oNoone);
+  EXPECT_EQ(On(ship_->id, iv::HighestSecurityModule).Real(), oNoone);
+  EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
+// An entry of the module list that holds no module is reported and passed over; the modules
+// around it are levelled as ever.
+TEST_F(SecurityLevelsTest, AnEmptyOrDeadEntryOfTheModuleListIsReportedAndSkipped) {
+  struct Case {
+    double entry;
+    const char* report;
+  } cases[] = {{oNoone, "Module 1 is oNoone"}, {987654, "Module 1 doesn't exist"}};
+  for (const Case& c : cases) {
+    BuildShip({"aaa"});
+    Value kept = Module(1, 3);
+    ASSERT_EQ(On(ship_->id, iv::ModuleList)[1].Real(), Module(1, 2).Real());
+    On(ship_->id, iv::ModuleList)[1] = c.entry;
+    Airlock(1, 1);
+    Assign();
+    EXPECT_TRUE(Reported(c.report)) << c.report;
+    EXPECT_EQ(Level(Module(1, 1)), 0) << c.report;
+    EXPECT_EQ(Level(kept), 0) << c.report;
+    EXPECT_TRUE(Exists(On(ship_->id, iv::HighestSecurityModule))) << c.report;
+    EXPECT_TRUE(host_.Errors().Messages().empty()) << c.report;
+  }
 }
 
 TEST_F(SecurityLevelsTest, ASeededShipsLevelsAsAPicture) {
