@@ -66,7 +66,9 @@ void DiscardGeneratedShip() {
   Self(iv::DoorLogCount) = 0;
   Self(iv::Bridge) = oNoone;
   Self(iv::Freight) = oNoone;
-  Self(iv::ObjectiveType) = oNoone;
+  // The objective instance went with the contents; the kind of objective is the creator's
+  // request, which the next layout must honour again.
+  Self(iv::Objective) = oNoone;
   Self(iv::Generated) = false;
   Self(iv::EssentialObject) = Self(iv::EssentialObjectAtStart);
   DebugLog("Discarding a ship whose generation reported a fault", "ShipGenSteps");

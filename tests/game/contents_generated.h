@@ -40,7 +40,7 @@ class ContentsGeneratedTest : public ShipgenTest {
   const std::vector<Holder>& Holders() const;
   // Faults reported through Crash while the last ship was generated.
   long long ReportsDuringGeneration() const { return reportsAfter_ - reportsBefore_; }
-  // The first run-time error of the last generation that did not come from the pieces of the game
+  // The first run-time error of the last generation that did not come from the parts of the game
   // not built here, or "".
   std::string UnexpectedRunError();
 

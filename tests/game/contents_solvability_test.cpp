@@ -1,10 +1,17 @@
 // Whole generated mission ships can be played through: from the entrance airlock, a boarder who
 // walks the ship's grids and passes a door only with the keycards found so far reaches the mission
 // objective, and every guard and terminal stands where people can walk. Reachability is worked out
-// here from the finished grids, doors and levels, not asked of the generator.
+// here from the finished grids, doors and levels, not asked of the generator. The difficulty levels
+// are applied by the game's own scripts; the mission scripts they call, which are not built here,
+// answer through the stand-ins described in contents_generated.h.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -19,6 +26,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "room/motion_grid.h"
+#include "support/image_encode.h"
 
 using game::Value;
 using namespace game;
@@ -157,6 +165,12 @@ class ContentsSolvabilityTest : public ContentsGeneratedTest {
       out << "the objective, at level " << Get(Get(ship, iv::HighestSecurityModule), iv::Security).Real()
           << ", is out of reach with clearance " << clearance << "\n";
     }
+    // A level above 0 means a locked door on every way in: the most secure module cannot be walked
+    // into with no keycard at all.
+    Value highest = Get(ship, iv::HighestSecurityModule);
+    if (Exists(highest) && Get(highest, iv::Security) > 0 &&
+        Reach(walk, CellAt(ship, entrance), gates, 0, {}).count(CellAt(ship, highest)))
+      out << "the level " << Get(highest, iv::Security).Real() << " module is open to a boarder without a keycard\n";
     return out.str();
   }
 };
@@ -182,5 +196,65 @@ TEST_P(ContentsSolvabilityAtLevelTest, ShipsCanBePlayedThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContentsSolvabilityAtLevelTest,
                          testing::Combine(testing::Values(0, 3, 6, 10), testing::Range(1, 101, 10)));
+
+// Where the test program lives: <build>/bin/test_game.
+std::string BuildFolder() {
+  char path[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(".");
+  for (int up = 0; up < 2; ++up) exe = exe.substr(0, exe.find_last_of('/'));
+  return exe;
+}
+
+// One ship of each faction at level 6, painted to build/contents_pictures: fore up, a grid cell
+// four pixels; walls dark, doors red, each walkable cell shaded by the lowest clearance with which
+// it is reached from the entrance (light for none, darker for each level more, grey when never),
+// keycards white, raised terminals cyan, the objective magenta.
+TEST_F(ContentsSolvabilityTest, HowFarEachClearanceReachesIsPaintedToAPicture) {
+  const std::string folder = BuildFolder() + "/contents_pictures";
+  mkdir(folder.c_str(), 0755);
+  for (int faction = 0; faction < 4; faction += 1) {
+    CInstance* ship = MissionShip(faction, 6, 60 + faction);
+    ASSERT_EQ(Faults(ship), "") << "faction " << faction;
+    CGrid* walk = Grid(ship, iv::PathfindingGrid);
+    std::vector<Gate> gates;
+    for (const Value& door : ContentsOf(ship, oDoor)) gates.push_back(GateOf(ship, door));
+    Value entrance = On(Value(ship->id), iv::ModuleGrid)(Get(ship, iv::AirlockRow), Get(ship, iv::AirlockColumn));
+    const int top = static_cast<int>(Get(ship, iv::Security).Int()) + 1;
+    std::map<Cell, int> first;
+    for (int clearance = top; clearance >= 0; clearance -= 1)
+      for (const Cell& c : Reach(walk, CellAt(ship, entrance), gates, clearance, {})) first[c] = clearance;
+    const Cell objective = CellAt(ship, Get(ship, iv::Objective));
+    ASSERT_TRUE(first.count(objective)) << "faction " << faction;
+    EXPECT_GT(first[objective], 0) << "the objective lies behind a locked door";
+
+    const int scale = 4, width = walk->vcells * scale, height = walk->hcells * scale;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0xFF202020u);
+    auto paint = [&](const Cell& c, uint32_t colour) {
+      if (!walk->Inside(c.h, c.v)) return;
+      for (int py = 0; py < scale; py += 1)
+        for (int px = 0; px < scale; px += 1)
+          pixels[static_cast<size_t>((walk->hcells - 1 - c.h) * scale + py) * width + c.v * scale + px] = colour;
+    };
+    for (int h = 0; h < walk->hcells; h += 1)
+      for (int v = 0; v < walk->vcells; v += 1) {
+        if (!Walkable(walk, {h, v})) continue;
+        auto found = first.find({h, v});
+        const uint32_t shade = found == first.end() ? 0x70u : static_cast<uint32_t>(0xF0 - 0x90 * found->second / top);
+        paint({h, v}, found == first.end() ? 0xFF707070u : 0xFF000000u | shade << 16 | shade << 8 | 0x40u);
+      }
+    for (const Gate& g : gates)
+      for (const Cell& c : g.cells) paint(c, 0xFFD02020u);
+    for (const Holder& h : Holders()) paint(CellAt(ship, h.person), 0xFFFFFFFFu);
+    for (const Value& card : ContentsOf(ship, oKeycard)) paint(CellAt(ship, card), 0xFFFFFFFFu);
+    for (const Value& terminal : ContentsOf(ship, oTerminal)) {
+      Value level = Get(terminal, iv::Security);
+      if (level.IsNumber() && level > 0) paint(CellAt(ship, terminal), 0xFF20E0E0u);
+    }
+    paint(objective, 0xFFFF00FFu);
+    const std::string file = folder + "/reach_faction" + std::to_string(faction) + ".png";
+    EXPECT_TRUE(WriteFramePng(file, pixels, width, height, false)) << file;
+  }
+}
 
 }  // namespace contents_solvability_local

@@ -325,6 +325,18 @@ TEST_F(ShipgenFaultTest, TheEssentialObjectSurvivesADiscardedLayout) {
   EXPECT_GE(Get(ship, iv::EssentialI).Real(), 1);
 }
 
+TEST_F(ShipgenFaultTest, AMissionShipKeepsItsObjectiveKindThroughADiscardedLayout) {
+  g_FailuresLeft = 1;
+  CInstance* ship = NewShip(1);
+  On(Value(ship->id), iv::ObjectiveType) = "Steal";
+  GenerateAtOnce(ship);
+  EXPECT_TRUE(SawCrash("No sector type fits here"));
+  ASSERT_TRUE(Get(ship, iv::Generated) > 0.5);
+  EXPECT_EQ(Get(ship, iv::ObjectiveType), Value("Steal"));
+  // The objective of the kept layout, not one that went with the discarded contents.
+  EXPECT_EQ(Exists(Get(ship, iv::Objective)).Real(), 1);
+}
+
 TEST_F(ShipgenDriverTest, GenerateShipIsGenerationAtOnce) {
   CInstance* ship = NewShip(3);
   EXPECT_TRUE(Run(qsl_Script_GenerateShip, {}, ship).IsUndefined());

@@ -274,6 +274,7 @@ ShipgenTest::ShipgenTest() {
   // The factions as the start script leaves them: standard sizes, named art.
   const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   const char* names[5] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Drift"};
+  const int32_t sentries[5] = {oSentryGlitchers, oSentryFoundry, oSentryOffworld, oSentrySovereign, oSentryGun};
   Value factions, factionNames;
   for (int f = 0; f < 5; ++f) {
     Value id = Make(objects[f])->id;
@@ -297,6 +298,7 @@ ShipgenTest::ShipgenTest() {
     On(id, iv::SensorRoof) = 906;
     On(id, iv::DecoSpriteCount) = 0;
     On(id, iv::WindowWidth) = 192;
+    On(id, iv::SentryObject) = sentries[f];
     factions.Set(f, id);
     factionNames.Set(f, names[f]);
   }

@@ -334,80 +334,113 @@ class ShipgenInvariantsTest : public ShipgenGoldenTest {
       On(faction, iv::DecoSpriteCount) = 6;
     }
   }
+  CInstance* Generated(int faction, int32_t seed) {
+    EndFrame();
+    Random_SetSeed(seed);
+    CInstance* ship = NewShip(faction);
+    if (settings_) settings_(ship->id);
+    GenerateAtOnce(ship);
+    return ship;
+  }
+  void ExpectInvariants(int faction, int32_t seed, int* masked, int* sentries);
+  // The generation settings of the ships, over those of an easy ship.
+  void (*settings_)(const Value& id) = nullptr;
 };
 
-// Over a hundred seeds of each faction: every module is listed where it stands and can be reached
-// from a docking airlock along the paths guards plan, every loot room is locked behind a door, and
-// both grids hold exactly what the modules, their doorways and masks and the ship's contents make.
-TEST_F(ShipgenInvariantsTest, InvariantsHoldOverManySeedsForEveryFaction) {
-  int masked = 0;
-  for (int faction = 0; faction < 4; ++faction) {
-    for (int32_t seed = 1; seed <= 100; ++seed) {
-      const size_t errorsBefore = host_.Errors().Messages().size();
-      const long long faultsBefore = Crash_ReportCount();
-      CInstance* ship = Generated(faction, seed);
-      SCOPED_TRACE("faction " + std::to_string(faction) + " seed " + std::to_string(seed) + "\n" + Picture(ship));
-      Value id = ship->id;
-      ASSERT_TRUE(Get(ship, iv::Generated) > 0.5);
-      // Generation ran through without a run-time error or a fault report.
-      EXPECT_EQ(host_.Errors().Messages().size(), errorsBefore) << host_.Errors().Last();
-      EXPECT_EQ(Crash_ReportCount(), faultsBefore);
-      CGrid* collision = Grid(ship, iv::CollisionGrid);
-      CGrid* paths = Grid(ship, iv::PathfindingGrid);
-      ASSERT_NE(collision, nullptr);
-      ASSERT_NE(paths, nullptr);
-      const int perModule =
-          static_cast<int>(std::lround(Get(ship, iv::ModuleLength).Real() / Get(ship, iv::UnitSize).Real()));
-      const ExpectedGrids expected = ExpectGrids(ship);
-      ASSERT_EQ(collision->hcells, expected.hcells);
-      ASSERT_EQ(collision->vcells, expected.vcells);
-      ASSERT_EQ(paths->cellCount, collision->cellCount);
-      EXPECT_EQ(Disagreements(ship, "collision", collision, expected.collision, perModule), "");
-      EXPECT_EQ(Disagreements(ship, "paths", paths, expected.paths, perModule), "");
-      const std::vector<char> reached = ReachedFromAirlocks(ship, paths);
-      const double lootSprite = On(Value(On(id, iv::FactionObject)), iv::LootRoom).Real();
-      const int count = static_cast<int>(Get(ship, iv::ModuleCount).Int());
-      int airlocks = 0;
-      for (int n = 0; n < count; ++n) {
-        Value m = On(id, iv::ModuleList)[n];
-        ASSERT_EQ(Exists(m).Real(), 1);
-        masked += !(Value(On(m, iv::DecoCollisionMask)) == -4) && !(On(m, iv::Corridor) > 0.5);
-        EXPECT_EQ(On(m, iv::Index).Real(), n);
-        const int row = static_cast<int>(On(m, iv::Row).Int()), column = static_cast<int>(On(m, iv::Column).Int());
-        EXPECT_EQ(Value(On(id, iv::ModuleGrid)(row, column)).Real(), m.Real());
-        airlocks += Exists(On(m, iv::MyAirlock)) > 0.5;
-        // Every module can be reached from an airlock along the paths guards plan.
-        bool reachable = false;
-        for (int h = row * perModule; h < (row + 1) * perModule; ++h)
-          for (int v = column * perModule; v < (column + 1) * perModule; ++v)
-            reachable |= reached[h * paths->vcells + v] != 0;
-        EXPECT_TRUE(reachable) << "module " << n << " at " << row << "," << column;
-        // A loot room is locked: every way in has a door of the room's level, its own or its
-        // neighbour's, and there is a way in.
-        if (On(m, iv::DecoSprite).Real() == lootSprite) {
-          const InstanceSlot doorway[4] = {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway};
-          const InstanceSlot own[4] = {iv::ForeDoor, iv::PortDoor, iv::AftDoor, iv::StarboardDoor};
-          const InstanceSlot facing[4] = {iv::AftDoor, iv::StarboardDoor, iv::ForeDoor, iv::PortDoor};
-          const int dr[4] = {1, 0, -1, 0}, dc[4] = {0, -1, 0, 1};
-          int waysIn = 0;
-          for (int d = 0; d < 4; ++d) {
-            Value next = On(id, iv::ModuleGrid)(row + dr[d], column + dc[d]);
-            if (!(On(m, doorway[d]) > 0.5) || !(Exists(next) > 0.5)) continue;
-            ++waysIn;
-            Value door = Stands(On(m, own[d])) ? Value(On(m, own[d])) : Value(On(next, facing[d]));
-            EXPECT_TRUE(Stands(door)) << "loot room " << n << " side " << d;
-            if (Stands(door)) EXPECT_EQ(On(door, iv::Security).Real(), On(m, iv::Security).Real()) << "loot room " << n;
-          }
-          EXPECT_GE(waysIn, 1) << "loot room " << n;
-        }
+// One generated ship: generation ran through without a run-time error or a fault report, every
+// module is listed where it stands and can be reached from a docking airlock along the paths
+// guards plan, every loot room is locked behind a door, and both grids hold exactly what the
+// modules, their doorways and masks and the ship's contents make. Counts the rooms whose
+// decoration mask the grids had to show, and the sentry guns aboard.
+void ShipgenInvariantsTest::ExpectInvariants(int faction, int32_t seed, int* masked, int* sentries) {
+  const size_t errorsBefore = host_.Errors().Messages().size();
+  const long long faultsBefore = Crash_ReportCount();
+  CInstance* ship = Generated(faction, seed);
+  SCOPED_TRACE("faction " + std::to_string(faction) + " seed " + std::to_string(seed) + "\n" + Picture(ship));
+  Value id = ship->id;
+  ASSERT_TRUE(Get(ship, iv::Generated) > 0.5);
+  EXPECT_EQ(host_.Errors().Messages().size(), errorsBefore) << host_.Errors().Last();
+  EXPECT_EQ(Crash_ReportCount(), faultsBefore);
+  CGrid* collision = Grid(ship, iv::CollisionGrid);
+  CGrid* paths = Grid(ship, iv::PathfindingGrid);
+  ASSERT_NE(collision, nullptr);
+  ASSERT_NE(paths, nullptr);
+  const int perModule =
+      static_cast<int>(std::lround(Get(ship, iv::ModuleLength).Real() / Get(ship, iv::UnitSize).Real()));
+  const ExpectedGrids expected = ExpectGrids(ship);
+  ASSERT_EQ(collision->hcells, expected.hcells);
+  ASSERT_EQ(collision->vcells, expected.vcells);
+  ASSERT_EQ(paths->cellCount, collision->cellCount);
+  EXPECT_EQ(Disagreements(ship, "collision", collision, expected.collision, perModule), "");
+  EXPECT_EQ(Disagreements(ship, "paths", paths, expected.paths, perModule), "");
+  const std::vector<char> reached = ReachedFromAirlocks(ship, paths);
+  const double lootSprite = On(Value(On(id, iv::FactionObject)), iv::LootRoom).Real();
+  const int count = static_cast<int>(Get(ship, iv::ModuleCount).Int());
+  int airlocks = 0;
+  for (int n = 0; n < count; ++n) {
+    Value m = On(id, iv::ModuleList)[n];
+    ASSERT_EQ(Exists(m).Real(), 1);
+    EXPECT_EQ(On(m, iv::Index).Real(), n);
+    *masked += !(Value(On(m, iv::DecoCollisionMask)) == -4) && !(On(m, iv::Corridor) > 0.5);
+    const int row = static_cast<int>(On(m, iv::Row).Int()), column = static_cast<int>(On(m, iv::Column).Int());
+    EXPECT_EQ(Value(On(id, iv::ModuleGrid)(row, column)).Real(), m.Real());
+    airlocks += Exists(On(m, iv::MyAirlock)) > 0.5;
+    // Every module can be reached from an airlock along the paths guards plan.
+    bool reachable = false;
+    for (int h = row * perModule; h < (row + 1) * perModule; ++h)
+      for (int v = column * perModule; v < (column + 1) * perModule; ++v)
+        reachable |= reached[h * paths->vcells + v] != 0;
+    EXPECT_TRUE(reachable) << "module " << n << " at " << row << "," << column;
+    // A loot room is locked: every way in has a door of the room's level, its own or its
+    // neighbour's, and there is a way in.
+    if (On(m, iv::DecoSprite).Real() == lootSprite) {
+      const InstanceSlot doorway[4] = {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway};
+      const InstanceSlot own[4] = {iv::ForeDoor, iv::PortDoor, iv::AftDoor, iv::StarboardDoor};
+      const InstanceSlot facing[4] = {iv::AftDoor, iv::StarboardDoor, iv::ForeDoor, iv::PortDoor};
+      const int dr[4] = {1, 0, -1, 0}, dc[4] = {0, -1, 0, 1};
+      int waysIn = 0;
+      for (int d = 0; d < 4; ++d) {
+        Value next = On(id, iv::ModuleGrid)(row + dr[d], column + dc[d]);
+        if (!(On(m, doorway[d]) > 0.5) || !(Exists(next) > 0.5)) continue;
+        ++waysIn;
+        Value door = Stands(On(m, own[d])) ? Value(On(m, own[d])) : Value(On(next, facing[d]));
+        EXPECT_TRUE(Stands(door)) << "loot room " << n << " side " << d;
+        if (Stands(door)) EXPECT_EQ(On(door, iv::Security).Real(), On(m, iv::Security).Real()) << "loot room " << n;
       }
-      EXPECT_GE(airlocks, 1);
-      if (HasFailure()) return;
-      DiscardShip(ship);
+      EXPECT_GE(waysIn, 1) << "loot room " << n;
     }
   }
-  // The ships had decorations whose masks the grids had to show.
+  EXPECT_GE(airlocks, 1);
+  const Value sentryObject = On(Value(On(id, iv::FactionObject)), iv::SentryObject);
+  for (int n = 0; n < static_cast<int>(Get(ship, iv::ContentsCount).Int()); ++n)
+    *sentries += On(Value(On(id, iv::Contents)[n]), bv::object_index) == sentryObject;
+  if (!HasFailure()) DiscardShip(ship);
+}
+
+// Over a hundred seeds of each faction, with the settings of an easy ship.
+TEST_F(ShipgenInvariantsTest, InvariantsHoldOverManySeedsForEveryFaction) {
+  int masked = 0, sentries = 0;
+  for (int faction = 0; faction < 4 && !HasFailure(); ++faction)
+    for (int32_t seed = 1; seed <= 100 && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
   EXPECT_GT(masked, 0);
+  EXPECT_EQ(sentries, 0);
+}
+
+// Large ships with every kind of guard aboard: sentry guns in each segment, heat sensors, a
+// warzone and clusters of four.
+TEST_F(ShipgenInvariantsTest, InvariantsHoldForLargeShipsFullOfGuards) {
+  settings_ = [](const Value& id) {
+    On(id, iv::DesiredSegmentCount) = 8;
+    On(id, iv::SentriesPerSegment) = 1;
+    On(id, iv::HasHeatSensors) = true;
+    On(id, iv::Warzone) = true;
+    On(id, iv::MinGuardsPerCluster) = 4;
+  };
+  int masked = 0, sentries = 0;
+  for (int faction = 0; faction < 4 && !HasFailure(); ++faction)
+    for (int32_t seed = 1; seed <= 25 && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
+  EXPECT_GT(masked, 0);
+  EXPECT_GT(sentries, 0);
 }
 
 // Where the test program lives: <build>/bin/test_game.
