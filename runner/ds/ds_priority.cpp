@@ -1,7 +1,6 @@
 #include "ds/ds_priority.h"
 
 #include <cmath>
-#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -21,9 +20,33 @@ bool Orderable(const ScriptValue* priority) {
   return (k == KIND_REAL || k == KIND_BOOL) && std::isfinite(priority->real);
 }
 
-ScriptValue* NewRecordBlock(int64_t records) {
-  return static_cast<ScriptValue*>(
-      MemoryManager_Alloc(static_cast<std::size_t>(records) * sizeof(ScriptValue), __FILE__, __LINE__, false));
+// Gives an array `wanted` records of capacity: those below the old capacity are kept, new ones
+// read real 0, and records cut off are released. When the block must grow it at least doubles
+// and only the records within the capacity are carried over; nothing past the capacity is ever
+// written, so a long run of adds copies each record about once and touches no memory it does
+// not hand out.
+void SetCapacity(ScriptValue** records, int32_t* allocated, int32_t* capacity, int32_t wanted) {
+  if (wanted < *capacity) DSRecords_FreeRange(*records + wanted, *capacity - wanted);
+  if (wanted > *allocated) {
+    int64_t target = static_cast<int64_t>(*allocated) * 2;
+    if (target < wanted || target > DS_MAX_RECORDS + 16) target = wanted;
+    auto* grown = static_cast<ScriptValue*>(
+        MemoryManager_Alloc(static_cast<std::size_t>(target) * sizeof(ScriptValue), __FILE__, __LINE__, false));
+    if (*capacity > 0) std::memcpy(grown, *records, static_cast<std::size_t>(*capacity) * sizeof(ScriptValue));
+    MemoryManager_Free(*records);
+    *records = grown;
+    *allocated = static_cast<int32_t>(target);
+  }
+  if (wanted > *capacity)
+    std::memset(*records + *capacity, 0, static_cast<std::size_t>(wanted - *capacity) * sizeof(ScriptValue));
+  *capacity = wanted;
+}
+
+void ReleaseArray(ScriptValue** records, int32_t* allocated, int32_t* capacity) {
+  DSRecords_FreeRange(*records, *capacity);
+  MemoryManager_Free(*records);
+  *records = nullptr;
+  *allocated = *capacity = 0;
 }
 
 }  // namespace ds_priority_local
@@ -33,94 +56,15 @@ void CDS_Priority::operator delete(void* p) { MemoryManager_Free(p); }
 
 CDS_Priority::~CDS_Priority() { Clear(); }
 
-// Makes room for wanted records. Below one chunk the single block at least doubles and the
-// records within the capacity are carried over; past it whole chunks are added and nothing
-// moves, so a long run of adds copies only the first chunk's records.
-void CDS_Priority::Reserve(int32_t wanted) {
-  if (wanted <= allocated_) return;
-  const auto roundUp = [](int64_t n) { return (n + kChunkMask) / kChunk * kChunk; };
-  if (allocated_ < kChunk) {
-    int64_t target;
-    if (allocated_ == 0 && wanted > kChunk) {
-      target = roundUp(wanted);  // all at once: one block per array
-    } else {
-      target = static_cast<int64_t>(allocated_) * 2;
-      if (target < wanted) target = wanted;
-      if (target > kChunk) target = kChunk;
-    }
-    ScriptValue* values = ds_priority_local::NewRecordBlock(target);
-    ScriptValue* priorities = ds_priority_local::NewRecordBlock(target);
-    if (capacity_ > 0) {
-      std::memcpy(values, chunks_[0].values, static_cast<std::size_t>(capacity_) * sizeof(ScriptValue));
-      std::memcpy(priorities, chunks_[0].priorities, static_cast<std::size_t>(capacity_) * sizeof(ScriptValue));
-    }
-    for (ScriptValue* block : blocks_) MemoryManager_Free(block);
-    blocks_.assign({values, priorities});
-    chunks_.clear();
-    for (int64_t at = 0; at < target; at += kChunk) chunks_.push_back({values + at, priorities + at});
-    allocated_ = static_cast<int32_t>(target);
-  }
-  if (wanted > allocated_) {
-    const int64_t more = roundUp(static_cast<int64_t>(wanted) - allocated_);
-    ScriptValue* values = ds_priority_local::NewRecordBlock(more);
-    ScriptValue* priorities = ds_priority_local::NewRecordBlock(more);
-    blocks_.push_back(values);
-    blocks_.push_back(priorities);
-    for (int64_t at = 0; at < more; at += kChunk) chunks_.push_back({values + at, priorities + at});
-    allocated_ += static_cast<int32_t>(more);
-  }
-}
-
-// Records cut off are released and records added read real 0; nothing past the capacity is
-// ever written, so growing touches no memory it does not hand out.
-void CDS_Priority::SetCapacity(int32_t wanted) {
-  for (int32_t i = wanted; i < capacity_; ++i) {
-    DSRecord_Free(&V(i));
-    DSRecord_Free(&P(i));
-  }
-  Reserve(wanted);
-  for (int32_t i = capacity_; i < wanted;) {
-    const int32_t run = std::min(wanted - i, kChunk - (i & kChunkMask));
-    std::memset(&V(i), 0, static_cast<std::size_t>(run) * sizeof(ScriptValue));
-    std::memset(&P(i), 0, static_cast<std::size_t>(run) * sizeof(ScriptValue));
-    i += run;
-  }
-  capacity_ = wanted;
-}
-
-void CDS_Priority::ReleaseStorage() {
-  for (int32_t i = 0; i < capacity_; ++i) {
-    DSRecord_Free(&V(i));
-    DSRecord_Free(&P(i));
-  }
-  for (ScriptValue* block : blocks_) MemoryManager_Free(block);
-  blocks_.clear();
-  chunks_.clear();
-  allocated_ = capacity_ = 0;
-}
-
-void CDS_Priority::MakeContiguous() const {
-  if (blocks_.size() <= 2) return;
-  ScriptValue* values = ds_priority_local::NewRecordBlock(allocated_);
-  ScriptValue* priorities = ds_priority_local::NewRecordBlock(allocated_);
-  for (int32_t i = 0; i < capacity_; i += kChunk) {
-    const std::size_t bytes = static_cast<std::size_t>(std::min(kChunk, capacity_ - i)) * sizeof(ScriptValue);
-    std::memcpy(values + i, &V(i), bytes);
-    std::memcpy(priorities + i, &P(i), bytes);
-  }
-  for (ScriptValue* block : blocks_) MemoryManager_Free(block);
-  blocks_.assign({values, priorities});
-  for (std::size_t j = 0; j < chunks_.size(); ++j) chunks_[j] = {values + j * kChunk, priorities + j * kChunk};
-}
-
 void CDS_Priority::AddSlow(const ScriptValue* value, const ScriptValue* priority) {
   const int32_t n = count_;
-  if (n >= capacity_) {
+  if (n >= valueCapacity_ || n >= priorityCapacity_) {
     if (n + 16 > DS_MAX_RECORDS) return;
-    SetCapacity(n + 16);
+    ds_priority_local::SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n + 16);
+    ds_priority_local::SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n + 16);
   }
-  ScriptValue* storedPriority = &P(n);
-  DSRecord_Store(&V(n), value);
+  ScriptValue* storedPriority = priorities_ + n;
+  DSRecord_Store(values_ + n, value);
   DSRecord_Store(storedPriority, priority);
   count_ = n + 1;
   if (!ds_priority_local::Orderable(storedPriority)) Remember(storedPriority);
@@ -258,7 +202,7 @@ void CDS_Priority::BuildHeap(PriorityHeap* h) {
   HeapEntry* heap = h->Entries();
   for (int32_t i = 0; i < count_; ++i) {
     const int32_t ticket = t.ofPosition[i];
-    heap[i] = {P(i).real, ticket, 0};
+    heap[i] = {priorities_[i].real, ticket, 0};
     ++t.heapsHolding[ticket];
   }
   for (int32_t i = (count_ - 2) / 4; i >= 0; --i) SiftDown<kSign>(h, i);
@@ -267,7 +211,7 @@ void CDS_Priority::BuildHeap(PriorityHeap* h) {
 
 template <int kSign>
 void CDS_Priority::Push(PriorityHeap* h, int32_t ticket) {
-  const HeapEntry entry = {P(tickets_.positionOf[ticket]).real, ticket, 0};
+  const HeapEntry entry = {priorities_[tickets_.positionOf[ticket]].real, ticket, 0};
   h->slots.push_back(entry);
   ++tickets_.heapsHolding[ticket];
   PlaceUp<kSign>(h, h->Size() - 1, entry);
@@ -325,32 +269,32 @@ void CDS_Priority::TicketsChanged(int32_t position) {
 
 int32_t CDS_Priority::FirstEqual(const ScriptValue* value) const {
   for (int32_t i = 0; i < count_; ++i)
-    if (DSValue_Compare(&V(i), value) == 0) return i;
+    if (DSValue_Compare(&values_[i], value) == 0) return i;
   return -1;
 }
 
 void CDS_Priority::ChangePriority(const ScriptValue* value, const ScriptValue* priority) {
   int32_t i = FirstEqual(value);
   if (i < 0) return;
-  Forget(&P(i));
-  DSRecord_Store(&P(i), priority);
-  Remember(&P(i));
+  Forget(&priorities_[i]);
+  DSRecord_Store(&priorities_[i], priority);
+  Remember(&priorities_[i]);
   TicketsChanged(i);
 }
 
 ScriptValue* CDS_Priority::FindPriority(const ScriptValue* value) {
   int32_t i = FirstEqual(value);
-  return i < 0 ? nullptr : &P(i);
+  return i < 0 ? nullptr : &priorities_[i];
 }
 
 void CDS_Priority::DeleteValue(const ScriptValue* value) {
   int32_t i = FirstEqual(value);
   if (i < 0) return;
-  Forget(&P(i));
-  DSRecord_Free(&V(i));
-  DSRecord_Free(&P(i));
-  DSRecord_Store(&V(i), &V(count_ - 1));
-  DSRecord_Store(&P(i), &P(count_ - 1));
+  Forget(&priorities_[i]);
+  DSRecord_Free(&values_[i]);
+  DSRecord_Free(&priorities_[i]);
+  DSRecord_Store(&values_[i], &values_[count_ - 1]);
+  DSRecord_Store(&priorities_[i], &priorities_[count_ - 1]);
   --count_;
   TicketsRemove(i);
 }
@@ -363,7 +307,7 @@ int32_t CDS_Priority::BestIndex(int sign) {
   if (count_ < ds_priority_local::kHeapFrom || !(g_DSPrecision >= 0)) return ScanBest(sign);
   if (unorderableStale_) {
     unorderable_ = 0;
-    for (int32_t i = 0; i < count_; ++i) unorderable_ += ds_priority_local::Orderable(&P(i)) ? 0 : 1;
+    for (int32_t i = 0; i < count_; ++i) unorderable_ += ds_priority_local::Orderable(&priorities_[i]) ? 0 : 1;
     unorderableStale_ = false;
   }
   if (unorderable_ > 0) return ScanBest(sign);
@@ -407,29 +351,29 @@ int32_t CDS_Priority::TopPosition(PriorityHeap* h) {
 int32_t CDS_Priority::ScanBest(int sign) const {
   int32_t best = 0;
   for (int32_t i = 1; i < count_; ++i) {
-    int c = DSValue_Compare(&P(i), &P(best));
+    int c = DSValue_Compare(&priorities_[i], &priorities_[best]);
     if (sign < 0 ? c < 0 : c > 0) best = i;
   }
   return best;
 }
 
-ScriptValue* CDS_Priority::FindMin() { return count_ == 0 ? nullptr : &V(BestIndex(-1)); }
-ScriptValue* CDS_Priority::FindMax() { return count_ == 0 ? nullptr : &V(BestIndex(1)); }
+ScriptValue* CDS_Priority::FindMin() { return count_ == 0 ? nullptr : &values_[BestIndex(-1)]; }
+ScriptValue* CDS_Priority::FindMax() { return count_ == 0 ? nullptr : &values_[BestIndex(1)]; }
 
 void CDS_Priority::RemoveAt(int32_t best, ScriptValue* out) {
-  Forget(&P(best));
-  DSValue_CopyOut(out, &V(best), false);
-  DSRecord_Free(&V(best));
-  DSRecord_Free(&P(best));
+  Forget(&priorities_[best]);
+  DSValue_CopyOut(out, &values_[best], false);
+  DSRecord_Free(&values_[best]);
+  DSRecord_Free(&priorities_[best]);
   int32_t last = count_ - 1;
   if (best != last) {
     // The last entry moves in as bytes (ownership passes); the vacated records become plain
     // reals so they are never freed twice.
-    std::memcpy(&V(best), &V(last), sizeof(ScriptValue));
-    std::memcpy(&P(best), &P(last), sizeof(ScriptValue));
+    std::memcpy(&values_[best], &values_[last], sizeof(ScriptValue));
+    std::memcpy(&priorities_[best], &priorities_[last], sizeof(ScriptValue));
   }
-  V(last).kind = KIND_REAL;
-  P(last).kind = KIND_REAL;
+  values_[last].kind = KIND_REAL;
+  priorities_[last].kind = KIND_REAL;
   --count_;
   TicketsRemove(best);
 }
@@ -451,13 +395,20 @@ void CDS_Priority::DeleteMax(ScriptValue* out) {
 }
 
 void CDS_Priority::Clear() {
-  ReleaseStorage();
+  ds_priority_local::ReleaseArray(&values_, &valuesAllocated_, &valueCapacity_);
+  ds_priority_local::ReleaseArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_);
   count_ = 0;
   minHeap_ = PriorityHeap();
   maxHeap_ = PriorityHeap();
   tickets_ = Tickets();
   unorderable_ = 0;
   unorderableStale_ = false;
+}
+
+static void PriorityCopyArray(ScriptValue** dst, int32_t* dstAllocated, int32_t* dstCapacity, const ScriptValue* src,
+                              int32_t srcCapacity) {
+  ds_priority_local::SetCapacity(dst, dstAllocated, dstCapacity, srcCapacity);
+  for (int32_t i = 0; i < srcCapacity; ++i) DSRecord_Store(&(*dst)[i], &src[i]);
 }
 
 void CDS_Priority::CopyFrom(const CDS_Priority* other) {
@@ -468,19 +419,19 @@ void CDS_Priority::CopyFrom(const CDS_Priority* other) {
   }
   InvalidateHeaps();
   count_ = other->count_;
-  SetCapacity(other->capacity_);
-  for (int32_t i = 0; i < capacity_; ++i) {
-    DSRecord_Store(&V(i), &other->V(i));
-    DSRecord_Store(&P(i), &other->P(i));
-  }
+  PriorityCopyArray(&values_, &valuesAllocated_, &valueCapacity_, other->values_, other->valueCapacity_);
+  PriorityCopyArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_, other->priorities_,
+                    other->priorityCapacity_);
 }
 
 void CDS_Priority::Swap(CDS_Priority* other) {
   std::swap(count_, other->count_);
-  std::swap(capacity_, other->capacity_);
-  std::swap(allocated_, other->allocated_);
-  std::swap(chunks_, other->chunks_);
-  std::swap(blocks_, other->blocks_);
+  std::swap(valueCapacity_, other->valueCapacity_);
+  std::swap(values_, other->values_);
+  std::swap(valuesAllocated_, other->valuesAllocated_);
+  std::swap(priorityCapacity_, other->priorityCapacity_);
+  std::swap(priorities_, other->priorities_);
+  std::swap(prioritiesAllocated_, other->prioritiesAllocated_);
   std::swap(minHeap_, other->minHeap_);
   std::swap(maxHeap_, other->maxHeap_);
   std::swap(tickets_, other->tickets_);
@@ -490,7 +441,8 @@ void CDS_Priority::Swap(CDS_Priority* other) {
 
 void CDS_Priority::ResetTo(int32_t n) {
   Clear();
-  SetCapacity(n);
+  ds_priority_local::SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n);
+  ds_priority_local::SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n);
   count_ = n;
   InvalidateHeaps();
 }

@@ -26,10 +26,10 @@ class CDS_Priority {
     // The common add, with room and no heap to keep: an ordinary number as priority is stored
     // where the call is, and everything else takes the full path.
     const int32_t n = count_;
-    if (n < capacity_ && !AnyHeap() && priority->kind == KIND_REAL && std::isfinite(priority->real)) {
-      const Chunk& chunk = chunks_[static_cast<std::size_t>(n >> kChunkShift)];
-      DSRecord_Store(chunk.values + (n & kChunkMask), value);
-      DSRecord_Store(chunk.priorities + (n & kChunkMask), priority);
+    if (n < valueCapacity_ && n < priorityCapacity_ && !AnyHeap() && priority->kind == KIND_REAL &&
+        std::isfinite(priority->real)) {
+      DSRecord_Store(values_ + n, value);
+      DSRecord_Store(priorities_ + n, priority);
       count_ = n + 1;
       return;
     }
@@ -55,28 +55,16 @@ class CDS_Priority {
   void CopyFrom(const CDS_Priority* other);
   void Swap(CDS_Priority* other);
 
-  // The whole arrays, records [0, capacity) in one piece each (joined first when the storage is
-  // in several blocks).
-  ScriptValue* Values() {
-    MakeContiguous();
-    return chunks_.empty() ? nullptr : chunks_[0].values;
-  }
+  ScriptValue* Values() { return values_; }
   // Writing through this array is allowed: the heaps are rebuilt from it when next needed.
   ScriptValue* Priorities() {
-    MakeContiguous();
     InvalidateHeaps();
-    return chunks_.empty() ? nullptr : chunks_[0].priorities;
+    return priorities_;
   }
-  const ScriptValue* Values() const {
-    MakeContiguous();
-    return chunks_.empty() ? nullptr : chunks_[0].values;
-  }
-  const ScriptValue* Priorities() const {
-    MakeContiguous();
-    return chunks_.empty() ? nullptr : chunks_[0].priorities;
-  }
-  int32_t ValueCapacity() const { return capacity_; }
-  int32_t PriorityCapacity() const { return capacity_; }
+  const ScriptValue* Values() const { return values_; }
+  const ScriptValue* Priorities() const { return priorities_; }
+  int32_t ValueCapacity() const { return valueCapacity_; }
+  int32_t PriorityCapacity() const { return priorityCapacity_; }
   // Text reader: both arrays of exactly n records, n live, all real 0.
   void ResetTo(int32_t n);
 
@@ -86,29 +74,6 @@ class CDS_Priority {
   DSTextResult ReadText(const char* text, bool legacy);
 
  private:
-  // Storage: the records of position i are chunks_[i >> kChunkShift] at (i & kChunkMask). Up to
-  // one chunk's worth the arrays are one block each that doubles (a short copy); past that they
-  // grow by whole chunks, so an add never moves a stored record. Several chunks may lie in one
-  // block (a text read or a copy allocates what it needs at once); blocks_ owns the blocks.
-  // Records at or past the capacity are never written.
-  static constexpr int32_t kChunkShift = 10;
-  static constexpr int32_t kChunk = 1 << kChunkShift;
-  static constexpr int32_t kChunkMask = kChunk - 1;
-  struct Chunk {
-    ScriptValue* values;
-    ScriptValue* priorities;
-  };
-  ScriptValue& V(int32_t i) const { return chunks_[static_cast<std::size_t>(i >> kChunkShift)].values[i & kChunkMask]; }
-  ScriptValue& P(int32_t i) const {
-    return chunks_[static_cast<std::size_t>(i >> kChunkShift)].priorities[i & kChunkMask];
-  }
-  // Capacity becomes wanted: records cut off are released, new ones read real 0.
-  void SetCapacity(int32_t wanted);
-  void Reserve(int32_t wanted);
-  void ReleaseStorage();
-  // Joins the blocks into one per array; what scripts can observe stays as it is.
-  void MakeContiguous() const;
-
   // Beside the arrays, while every priority is an ordinary number: heaps of tickets ordered by
   // priority alone (smallest first on the min side, largest first on the max side). A ticket
   // stands for one position's current priority, and the position it stands for is kept beside
@@ -188,11 +153,13 @@ class CDS_Priority {
   void RemoveAt(int32_t best, ScriptValue* out);
   int32_t FirstEqual(const ScriptValue* value) const;
   int32_t count_ = 0;
-  int32_t capacity_ = 0;
-  // Records addressable through the chunks; only those below the capacity are ever written.
-  mutable int32_t allocated_ = 0;
-  mutable std::vector<Chunk> chunks_;
-  mutable std::vector<ScriptValue*> blocks_;
+  int32_t valueCapacity_ = 0;
+  ScriptValue* values_ = nullptr;
+  // Records in the blocks; only those below the capacities are ever written.
+  int32_t valuesAllocated_ = 0;
+  int32_t priorityCapacity_ = 0;
+  ScriptValue* priorities_ = nullptr;
+  int32_t prioritiesAllocated_ = 0;
   PriorityHeap minHeap_, maxHeap_;
   Tickets tickets_;
   int32_t unorderable_ = 0;  // live priorities that are no number or NaN (meaningful unless stale)

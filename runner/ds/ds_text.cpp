@@ -298,8 +298,8 @@ char* CDS_Priority::WriteText() const {
   DSByteSink sink;
   sink.I32(DS_HEADER_PRIORITY);
   sink.I32(count_);
-  for (int32_t i = 0; i < count_; ++i) WriteValue(&sink, &P(i), 0);
-  for (int32_t i = 0; i < count_; ++i) WriteValue(&sink, &V(i), 0);
+  for (int32_t i = 0; i < count_; ++i) WriteValue(&sink, &priorities_[i], 0);
+  for (int32_t i = 0; i < count_; ++i) WriteValue(&sink, &values_[i], 0);
   return Finalize(sink);
 }
 
@@ -314,7 +314,7 @@ DSTextResult CDS_Priority::ReadText(const char* text, bool legacy) {
                                              "the count is larger than the text holds");
   if (ok) {
     fresh.ResetTo(count);
-    ok = ReadRecords(&src, fresh.Priorities(), count, mode) && ReadRecords(&src, fresh.Values(), count, mode);
+    ok = ReadRecords(&src, fresh.priorities_, count, mode) && ReadRecords(&src, fresh.values_, count, mode);
   }
   if (ok) Swap(&fresh);
   return Finish(&src, ok);

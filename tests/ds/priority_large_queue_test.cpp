@@ -1,6 +1,5 @@
-// Priority queues of thousands of entries: the storage is added to in blocks as the queue
-// grows, and every operation must see the entries as one array would hold them, across the
-// places where one block ends and the next begins.
+// Priority queues of thousands of entries: however often the storage grows, every operation
+// must see the entries as one array would hold them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,7 +110,7 @@ TEST_F(PriorityLargeQueueTest, ManyEntriesBehaveAsOneArray) {
     largest = std::max(largest, model.values.size());
     if (step % 4999 == 0) ASSERT_EQ(ModelText(model), Text(queue));
   }
-  EXPECT_GT(largest, 4000u);  // several blocks' worth
+  EXPECT_GT(largest, 4000u);  // many growth steps
   EXPECT_EQ(ModelText(model), Text(queue));
   // The whole arrays, position by position.
   const CDS_Priority& view = queue;
@@ -123,9 +122,9 @@ TEST_F(PriorityLargeQueueTest, ManyEntriesBehaveAsOneArray) {
   }
 }
 
-// The capacity keeps its steps of 16 however many blocks hold the records, records past the
-// count read real 0, and the arrays stay usable after they have been read whole.
-TEST_F(PriorityLargeQueueTest, GrowthAcrossBlocksKeepsCapacityStepsAndZeros) {
+// The capacity keeps its steps of 16 in a long run of adds, records past the count read real 0,
+// and the arrays stay usable after they have been read whole.
+TEST_F(PriorityLargeQueueTest, LongGrowthKeepsCapacityStepsAndZeros) {
   CDS_Priority p;
   for (int i = 0; i < 5000; ++i) {
     p.Add(ValueFor(i).get(), TestValue(5000 - i).get());
