@@ -42,6 +42,18 @@ void FillScales(TextureSlot* s) {
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
+// A free slot holding `texture` (which may be null) as a width × height texture, sampled at the
+// texture's own size.
+int FillSlot(CTexture* texture, int width, int height) {
+  const int slot = AllocateSlot();
+  TextureSlot* s = g_Slots[slot];
+  s->texture = texture;
+  s->width = Short(width);
+  s->height = Short(height);
+  FillScales(s);
+  return slot;
+}
+
 std::vector<const TexturePageEntry*> g_EntryHandles;
 std::unordered_map<const TexturePageEntry*, int32_t> g_EntryIndex;
 }  // namespace
@@ -50,13 +62,7 @@ int GR_Texture_CreateTarget(int width, int height, bool renderTarget, bool depth
   const int kind = format == 1 ? 12 : format == 2 ? 13 : 6;
   const int flags = renderTarget ? (depth ? 10 : 2) : 0;
   CTexture* texture = GR_D3D_CreateTexture(width, height, flags, kind);
-  const int slot = AllocateSlot();
-  TextureSlot* s = g_Slots[slot];
-  s->texture = texture;
-  s->width = Short(width);
-  s->height = Short(height);
-  FillScales(s);
-  return slot;
+  return FillSlot(texture, width, height);
 }
 
 int GR_Texture_Wrap(CTexture* texture, int width, int height) {
@@ -81,25 +87,13 @@ int GR_Texture_CreateFromPixels(int width, int height, const uint8_t* data, uint
     texture = GR_D3D_CreateTextureFromImage(copy.data(), size, &info, 6);
     if (texture && texture->source) texture->source = nullptr;  // the copy dies here
   }
-  const int slot = AllocateSlot();
-  TextureSlot* s = g_Slots[slot];
-  s->texture = texture;
-  s->width = Short(width);
-  s->height = Short(height);
-  FillScales(s);
-  return slot;
+  return FillSlot(texture, width, height);
 }
 
 int GR_Texture_CreateFromImageColumns(const uint8_t* png, uint32_t size, int left, int width, int height) {
   CTexture* texture = GR_D3D_CreateImageTexture(png, size, left, width, height);
   if (!texture) return -1;
-  const int slot = AllocateSlot();
-  TextureSlot* s = g_Slots[slot];
-  s->texture = texture;
-  s->width = Short(width);
-  s->height = Short(height);
-  FillScales(s);
-  return slot;
+  return FillSlot(texture, width, height);
 }
 
 int GR_Texture_CreateFromPage(const uint8_t* data, uint32_t size, int32_t, uint32_t flags) {
@@ -125,26 +119,16 @@ int GR_Texture_CreateFromPage(const uint8_t* data, uint32_t size, int32_t, uint3
                           : GR_D3D_CreateTextureFromImage(const_cast<uint8_t*>(data), size, &info, 6);
   (void)flags;
   if (!texture) return -1;
-  const int slot = AllocateSlot();
-  TextureSlot* s = g_Slots[slot];
-  s->texture = texture;
-  s->width = Short(info.width);
-  s->height = Short(info.height);
-  FillScales(s);
-  return slot;
+  return FillSlot(texture, info.width, info.height);
 }
 
 int GR_Texture_CreateFromAlpha(int width, int height, const uint8_t* coverage) {
   if (width <= 0 || height <= 0 || !coverage) return -1;
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x00FFFFFFu | (static_cast<uint32_t>(coverage[i]) << 24);
-  const int slot = AllocateSlot();
-  TextureSlot* s = g_Slots[slot];
-  s->texture = GR_D3D_CreateTexture(width, height, 0, 6);
-  s->width = Short(width);
-  s->height = Short(height);
-  FillScales(s);
-  if (!GR_D3D_UploadPixels(s->texture, 0, width, height, pixels.data())) {
+  CTexture* texture = GR_D3D_CreateTexture(width, height, 0, 6);
+  const int slot = FillSlot(texture, width, height);
+  if (!GR_D3D_UploadPixels(texture, 0, width, height, pixels.data())) {
     GR_Texture_Free(slot);
     return -1;
   }
