@@ -140,6 +140,20 @@ void SetupPageTexture(CTexture* t) {
   decoded.reset();
   device->UpdateTexture(t->texture, 0, 0, 0, tw, th, padded.data(), tw * 4);
 }
+
+// A texture sized for a width × height image that SetupPageTexture decodes from the PNG file
+// `png` into its top-left corner when it is first drawn.
+CTexture* NewPngSourceTexture(const uint8_t* png, uint32_t size, int width, int height) {
+  int tw = 0, th = 0;
+  RecordSize(width, height, false, &tw, &th);
+  CTexture* t = new CTexture(tw, th, 1);
+  t->kind = 6;
+  t->source = png;
+  t->sourceSize = size;
+  t->sourceAtOrigin = true;
+  t->SetUploadMode(g_Display.plainInterface ? 1 : 0);
+  return t;
+}
 }  // namespace
 
 int64_t GR_D3D_PixelCopyBytes() { return g_PixelCopyBytes; }
@@ -148,30 +162,16 @@ CTexture* GR_D3D_CreatePageTexture(const uint8_t* png, uint32_t size, TextureIma
   int w = 0, h = 0;
   // Checked for damage now, without inflating it, so a broken page still fails the load.
   if (!Png_CheckChunks(png, size, &w, &h)) return nullptr;
-  int tw = 0, th = 0;
-  RecordSize(w, h, false, &tw, &th);
-  CTexture* t = new CTexture(tw, th, 1);
-  t->kind = 6;
-  t->source = png;
-  t->sourceSize = size;
-  t->sourceAtOrigin = true;
-  t->SetUploadMode(g_Display.plainInterface ? 1 : 0);
+  CTexture* t = NewPngSourceTexture(png, size, w, h);
   if (info) *info = TextureImageInfo{w, h, 32, 1, 6, 0, 6};
   return t;
 }
 
 CTexture* GR_D3D_CreateImageTexture(const uint8_t* png, uint32_t size, int left, int width, int height) {
   if (!png || width <= 0 || height <= 0 || left < 0 || !Video_Device()) return nullptr;
-  int tw = 0, th = 0;
-  RecordSize(width, height, false, &tw, &th);
-  CTexture* t = new CTexture(tw, th, 1);
-  t->kind = 6;
-  t->source = png;
-  t->sourceSize = size;
-  t->sourceAtOrigin = true;
+  CTexture* t = NewPngSourceTexture(png, size, width, height);
   t->sourceLeft = left;
   t->sourceColumns = width;
-  t->SetUploadMode(g_Display.plainInterface ? 1 : 0);
   return t;
 }
 
