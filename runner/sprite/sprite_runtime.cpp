@@ -272,18 +272,24 @@ void Sprite_LoadStrip(CSprite* s, const IBitmapLoader& loader, bool removeBackgr
   AdoptFrames(s);
 }
 
-bool Sprite_LoadFromPixels(CSprite* s, const uint32_t* pixels, int32_t width, int32_t height,
-                           const SpriteLoadRecord& r) {
-  BitmapLoader loader(pixels, width, height);
-  Sprite_LoadStrip(s, loader, r.removeBackground, r.smooth, r.frames, r.keepAlpha);
+// The rest of a load from an image once its frames are in place: the record's origin and
+// collision settings, and the sprite rebuilt. An image too narrow for its frame count leaves no
+// frames: that is a failed load.
+static bool FinishImageLoad(CSprite* s, const SpriteLoadRecord& r) {
   s->originX = r.originX;
   s->originY = r.originY;
   s->bboxMode = 0;
   s->preload = true;
   s->precise = r.precise;
   Sprite_Rebuild(s);
-  // An image too narrow for its frame count leaves no frames: that is a failed load.
   return s->frameCount > 0;
+}
+
+bool Sprite_LoadFromPixels(CSprite* s, const uint32_t* pixels, int32_t width, int32_t height,
+                           const SpriteLoadRecord& r) {
+  BitmapLoader loader(pixels, width, height);
+  Sprite_LoadStrip(s, loader, r.removeBackground, r.smooth, r.frames, r.keepAlpha);
+  return FinishImageLoad(s, r);
 }
 
 // A path ending in ".json" names a skeleton with its atlas beside it.
@@ -317,13 +323,7 @@ static bool LoadKeepingFile(CSprite* s, const uint8_t* bytes, int size, const Sp
   s->smooth = r.smooth;
   Frames(s).SetPending(std::vector<uint8_t>(bytes, bytes + size), n, w / n, h);
   AdoptFrames(s);
-  s->originX = r.originX;
-  s->originY = r.originY;
-  s->bboxMode = 0;
-  s->preload = true;
-  s->precise = r.precise;
-  Sprite_Rebuild(s);
-  return s->frameCount > 0;
+  return FinishImageLoad(s, r);
 }
 
 bool Sprite_LoadFromFile(CSprite* s, const SpriteLoadRecord& r) {
