@@ -10,6 +10,9 @@
 #include "ds/ds_grid.h"
 #include "ds/ds_tables.h"
 #include "core/console.h"
+#include "core/memory_manager.h"
+#include "ds/ds_priority.h"
+#include "ds/ds_record.h"
 
 std::string Describe(const ScriptValue* v) {
   std::string mark = (v->kind & KIND_MARK_MAP) ? "map:" : (v->kind & KIND_MARK_LIST) ? "list:" : "";
@@ -26,6 +29,55 @@ std::string Describe(const ScriptValue* v) {
     case KIND_BOOL: return mark + "bool:" + std::to_string(static_cast<int>(v->real));
     default: return mark + "kind:" + std::to_string(v->Kind());
   }
+}
+
+std::string TakeText(char* text) {
+  std::string s = text;
+  MemoryManager_Free(text);
+  return s;
+}
+
+int PriorityArrayModel::FirstEqual(const TestValue& v) const {
+  for (int i = 0; i < static_cast<int>(values.size()); ++i)
+    if (DSValue_Compare(values[i].get(), v.get()) == 0) return i;
+  return -1;
+}
+
+int PriorityArrayModel::Best(int sign) const {
+  int best = 0;
+  for (int i = 1; i < static_cast<int>(priorities.size()); ++i) {
+    int c = DSValue_Compare(priorities[i].get(), priorities[best].get());
+    if (sign < 0 ? c < 0 : c > 0) best = i;
+  }
+  return best;
+}
+
+void PriorityArrayModel::RemoveAt(int i) {
+  values[i] = values.back();
+  priorities[i] = priorities.back();
+  values.pop_back();
+  priorities.pop_back();
+}
+
+void PriorityArrayModel::Add(const TestValue& v, const TestValue& p) {
+  values.push_back(v);
+  priorities.push_back(p);
+}
+
+void PriorityArrayModel::ChangePriority(const TestValue& v, const TestValue& p) {
+  int i = FirstEqual(v);
+  if (i >= 0) priorities[i] = p;
+}
+
+void PriorityArrayModel::DeleteValue(const TestValue& v) {
+  int i = FirstEqual(v);
+  if (i >= 0) RemoveAt(i);
+}
+
+std::string PriorityArrayModel::Text() const {
+  CDS_Priority q;
+  for (std::size_t i = 0; i < values.size(); ++i) q.Add(values[i].get(), priorities[i].get());
+  return TakeText(q.WriteText());
 }
 
 std::vector<std::string>& DSTest::ScriptLines() {

@@ -15,7 +15,6 @@
 #include "ds/ds_priority.h"
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
-#include "core/memory_manager.h"
 #include "ds_fixture.h"
 
 namespace {
@@ -73,12 +72,6 @@ std::vector<std::string> MapOrder(const CDS_KeyMap& m) {
     out.push_back(Describe(&e->key) + "=" + Describe(&e->value));
   }
   return out;
-}
-
-std::string TakeText(char* text) {
-  std::string s = text;
-  MemoryManager_Free(text);
-  return s;
 }
 
 // Random operations on a map of 1, 8 and 4096 buckets, each checked against the model, with
@@ -180,31 +173,6 @@ TEST_F(LookupOrderModelTest, MapAgreesWithTheBucketWalkWithCollidingAndManyKeys)
   CheckMapAgainstModel(pool, 17, 12000);
 }
 
-
-// Today's priority queue: two parallel arrays, searched from the front.
-struct PriorityModel {
-  std::vector<TestValue> values, priorities;
-  int FirstEqual(const TestValue& v) const {
-    for (int i = 0; i < static_cast<int>(values.size()); ++i)
-      if (DSValue_Compare(values[i].get(), v.get()) == 0) return i;
-    return -1;
-  }
-  int Best(int sign) const {
-    int best = 0;
-    for (int i = 1; i < static_cast<int>(priorities.size()); ++i) {
-      int c = DSValue_Compare(priorities[i].get(), priorities[best].get());
-      if (sign < 0 ? c < 0 : c > 0) best = i;
-    }
-    return best;
-  }
-  void RemoveAt(int i) {
-    values[i] = values.back();
-    priorities[i] = priorities.back();
-    values.pop_back();
-    priorities.pop_back();
-  }
-};
-
 std::vector<std::string> Describe(const ScriptValue* records, int n) {
   std::vector<std::string> out;
   for (int i = 0; i < n; ++i) out.push_back(Describe(&records[i]));
@@ -236,7 +204,8 @@ TEST_F(LookupOrderModelTest, PriorityQueueAgreesWithTheScanOverRandomOperations)
     const double saved = g_DSPrecision;
     g_DSPrecision = mix.precision;
     CDS_Priority queue;
-    PriorityModel model;
+    // Today's priority queue: two parallel arrays, searched from the front.
+    PriorityArrayModel model;
     auto priorityFor = [&]() -> TestValue {
       if (static_cast<int>(rng() % 100) < mix.oddPercent) {
         switch (rng() % 5) {
@@ -264,21 +233,18 @@ TEST_F(LookupOrderModelTest, PriorityQueueAgreesWithTheScanOverRandomOperations)
         case 3: {
           TestValue p = priorityFor();
           queue.Add(value.get(), p.get());
-          model.values.push_back(value);
-          model.priorities.push_back(p);
+          model.Add(value, p);
           break;
         }
         case 4: {
           TestValue p = priorityFor();
           queue.ChangePriority(value.get(), p.get());
-          int i = model.FirstEqual(value);
-          if (i >= 0) model.priorities[i] = p;
+          model.ChangePriority(value, p);
           break;
         }
         case 5: {
           queue.DeleteValue(value.get());
-          int i = model.FirstEqual(value);
-          if (i >= 0) model.RemoveAt(i);
+          model.DeleteValue(value);
           break;
         }
         default: {
@@ -312,10 +278,7 @@ TEST_F(LookupOrderModelTest, PriorityQueueAgreesWithTheScanOverRandomOperations)
         ASSERT_EQ(Describe(model.priorities), Describe(q.Priorities(), q.GetSize()));
       }
     }
-    CDS_Priority rebuilt;
-    for (std::size_t i = 0; i < model.values.size(); ++i)
-      rebuilt.Add(model.values[i].get(), model.priorities[i].get());
-    EXPECT_EQ(TakeText(rebuilt.WriteText()), TakeText(queue.WriteText())) << mix.name;
+    EXPECT_EQ(model.Text(), TakeText(queue.WriteText())) << mix.name;
     g_DSPrecision = saved;
   }
 }

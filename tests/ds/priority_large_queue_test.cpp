@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_manager.h"
 #include "ds/ds_priority.h"
 #include "ds_fixture.h"
 
@@ -16,43 +15,7 @@ namespace {
 
 class PriorityLargeQueueTest : public DSTest {};
 
-// Entries as one array holds them: removal moves the last entry into the freed place, and the
-// best priority is the first one a scan meets.
-struct ArrayModel {
-  std::vector<TestValue> values, priorities;
-  int FirstEqual(const TestValue& v) const {
-    for (std::size_t i = 0; i < values.size(); ++i)
-      if (DSValue_Compare(values[i].get(), v.get()) == 0) return static_cast<int>(i);
-    return -1;
-  }
-  int Best(int sign) const {
-    int best = 0;
-    for (int i = 1; i < static_cast<int>(priorities.size()); ++i) {
-      int c = DSValue_Compare(priorities[i].get(), priorities[best].get());
-      if (sign < 0 ? c < 0 : c > 0) best = i;
-    }
-    return best;
-  }
-  void RemoveAt(int i) {
-    values[i] = values.back();
-    priorities[i] = priorities.back();
-    values.pop_back();
-    priorities.pop_back();
-  }
-};
-
-std::string Text(const CDS_Priority& q) {
-  char* text = q.WriteText();
-  std::string s = text;
-  MemoryManager_Free(text);
-  return s;
-}
-
-std::string ModelText(const ArrayModel& m) {
-  CDS_Priority q;
-  for (std::size_t i = 0; i < m.values.size(); ++i) q.Add(m.values[i].get(), m.priorities[i].get());
-  return Text(q);
-}
+std::string Text(const CDS_Priority& q) { return TakeText(q.WriteText()); }
 
 // String values own their text, so a record dropped, freed twice or left behind shows up under
 // the sanitizers as well as in the results.
@@ -61,7 +24,7 @@ TestValue ValueFor(int i) { return i % 3 == 0 ? TestValue("s" + std::to_string(i
 TEST_F(PriorityLargeQueueTest, ManyEntriesBehaveAsOneArray) {
   std::mt19937 rng(11);
   CDS_Priority queue;
-  ArrayModel model;
+  PriorityArrayModel model;
   int next = 0;
   std::size_t largest = 0;
   for (int step = 0; step < 24000; ++step) {
@@ -73,19 +36,16 @@ TEST_F(PriorityLargeQueueTest, ManyEntriesBehaveAsOneArray) {
       TestValue v = ValueFor(next++);
       TestValue p(static_cast<double>(rng() % 700));  // many ties: the position settles them
       queue.Add(v.get(), p.get());
-      model.values.push_back(v);
-      model.priorities.push_back(p);
+      model.Add(v, p);
     } else if (op < 14) {
       TestValue v = ValueFor(static_cast<int>(rng() % static_cast<uint32_t>(next + 1)));
       TestValue p(static_cast<double>(rng() % 700));
       queue.ChangePriority(v.get(), p.get());
-      int i = model.FirstEqual(v);
-      if (i >= 0) model.priorities[i] = p;
+      model.ChangePriority(v, p);
     } else if (op < 15) {
       TestValue v = ValueFor(static_cast<int>(rng() % static_cast<uint32_t>(next + 1)));
       queue.DeleteValue(v.get());
-      int i = model.FirstEqual(v);
-      if (i >= 0) model.RemoveAt(i);
+      model.DeleteValue(v);
     } else {
       const int sign = op % 2 ? -1 : 1;
       if (model.values.empty()) {
@@ -108,10 +68,10 @@ TEST_F(PriorityLargeQueueTest, ManyEntriesBehaveAsOneArray) {
     }
     ASSERT_EQ(static_cast<int32_t>(model.values.size()), queue.GetSize());
     largest = std::max(largest, model.values.size());
-    if (step % 4999 == 0) ASSERT_EQ(ModelText(model), Text(queue));
+    if (step % 4999 == 0) ASSERT_EQ(model.Text(), Text(queue));
   }
   EXPECT_GT(largest, 4000u);  // many growth steps
-  EXPECT_EQ(ModelText(model), Text(queue));
+  EXPECT_EQ(model.Text(), Text(queue));
   // The whole arrays, position by position.
   const CDS_Priority& view = queue;
   const ScriptValue* values = view.Values();

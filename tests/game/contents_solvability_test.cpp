@@ -6,11 +6,9 @@
 // answer through the stand-ins described in contents_generated.h.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <cmath>
 #include <deque>
@@ -197,21 +195,12 @@ TEST_P(ContentsSolvabilityAtLevelTest, ShipsCanBePlayedThrough) {
 INSTANTIATE_TEST_SUITE_P(Levels, ContentsSolvabilityAtLevelTest,
                          testing::Combine(testing::Values(0, 3, 6, 10), testing::Range(1, 101, 10)));
 
-// Where the test program lives: <build>/bin/test_game.
-std::string BuildFolder() {
-  char path[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(".");
-  for (int up = 0; up < 2; ++up) exe = exe.substr(0, exe.find_last_of('/'));
-  return exe;
-}
-
 // One ship of each faction at level 6, painted to build/contents_pictures: fore up, a grid cell
 // four pixels; walls dark, doors red, each walkable cell shaded by the lowest clearance with which
 // it is reached from the entrance (light for none, darker for each level more, grey when never),
 // keycards white, raised terminals cyan, the objective magenta.
 TEST_F(ContentsSolvabilityTest, HowFarEachClearanceReachesIsPaintedToAPicture) {
-  const std::string folder = BuildFolder() + "/contents_pictures";
+  const std::string folder = TestBuildFolder() + "/contents_pictures";
   mkdir(folder.c_str(), 0755);
   for (int faction = 0; faction < 4; faction += 1) {
     CInstance* ship = MissionShip(faction, 6, 60 + faction);

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
@@ -32,9 +33,22 @@ class ModulesShipAirlockTest : public ModulesShipTest {
       }
   }
   void Step() { RunEvent(InstanceTable_Lookup(static_cast<int32_t>(airlock_.Int())), 3, 0); }
+  // A request to cycle the doors, and the airlock's step that acts on it.
+  void RequestCycle() {
+    On(airlock_, iv::Activate) = 1;
+    Step();
+  }
   bool Open(InstanceSlot door) { return On(On(airlock_, door), iv::Open) > 0.5; }
   Value Inner() { return On(airlock_, iv::InnerDoor); }
   Value Outer() { return On(airlock_, iv::OuterDoor); }
+  // Twenty pixels inside the inner door, on the airlock's axis, as {fore, starboard}.
+  std::pair<double, double> InsideInnerDoor() {
+    const double angle = On(airlock_, iv::MyImageAngle).Real();
+    const bool alongFore = angle == 0 || angle == 180;
+    const double inward = angle == 0 || angle == 270 ? -20 : 20;
+    return {alongFore ? On(Inner(), iv::Fore).Real() + inward : On(airlock_, iv::Fore).Real(),
+            alongFore ? On(airlock_, iv::Starboard).Real() : On(Inner(), iv::Starboard).Real() + inward};
+  }
   // A loose thing aboard on top of the outer door, moved by (dFore, dStarboard).
   Value Loose(double dFore, double dStarboard, bool suckable) {
     Value thing = PutOnTopOf(oLootBox, Outer());
@@ -51,8 +65,7 @@ class ModulesShipAirlockTest : public ModulesShipTest {
   // Brings the doors to inner open, outer closed, as after a cycle inward.
   void OpenInward() {
     for (int i = 0; i < 3 && !(Open(iv::InnerDoor) && !Open(iv::OuterDoor)); ++i) {
-      On(airlock_, iv::Activate) = 1;
-      Step();
+      RequestCycle();
     }
     ASSERT_TRUE(Open(iv::InnerDoor));
     ASSERT_FALSE(Open(iv::OuterDoor));
@@ -78,8 +91,7 @@ TEST_F(ModulesShipAirlockTest, EachRequestCyclesTheDoorsOnce) {
   ASSERT_FALSE(airlock_ == oNoone);
   OpenInward();
   // Outward: the inner door closes, the outer opens.
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   EXPECT_FALSE(Open(iv::InnerDoor));
   EXPECT_TRUE(Open(iv::OuterDoor));
   EXPECT_FALSE(On(airlock_, iv::Activate) > 0.5);
@@ -88,8 +100,7 @@ TEST_F(ModulesShipAirlockTest, EachRequestCyclesTheDoorsOnce) {
   EXPECT_FALSE(Open(iv::InnerDoor));
   EXPECT_TRUE(Open(iv::OuterDoor));
   // Inward again.
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   EXPECT_TRUE(Open(iv::InnerDoor));
   EXPECT_FALSE(Open(iv::OuterDoor));
   EXPECT_EQ(ContentsFaults(ship_), "");
@@ -109,8 +120,7 @@ TEST_F(ModulesShipAirlockTest, OpeningOutwardEjectsWhatMayBeSuckedOutNearTheOute
   const Value farSide = Loose(0, -(reach + 40), true);
   const size_t before = Members(ship_).size();
 
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   EXPECT_TRUE(Open(iv::OuterDoor));
   EXPECT_EQ(Ejected(), (std::set<double>{a.Real(), b.Real()}));
   for (const Ejection& e : ejected) {
@@ -130,8 +140,7 @@ TEST_F(ModulesShipAirlockTest, ManyThingsByTheDoorAreAllEjectedOnce) {
   OpenInward();
   std::set<double> near;
   for (int n = 0; n < 6; ++n) near.insert(Loose(n * 7 - 20, 20 - n * 7, true).Real());
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   EXPECT_EQ(Ejected(), near);
   EXPECT_EQ(ejected.size(), near.size());
   EXPECT_EQ(ContentsFaults(ship_), "");
@@ -144,8 +153,7 @@ TEST_F(ModulesShipAirlockTest, WithThePodDockedNothingIsEjected) {
   // The pod's signal, latched at the end of the airlock's step.
   On(airlock_, iv::DockedSignal) = 1;
   Step();
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   EXPECT_TRUE(Open(iv::OuterDoor));
   EXPECT_TRUE(ejected.empty());
   EXPECT_EQ(On(a, iv::Parent).Real(), ship_->id);
@@ -155,11 +163,9 @@ TEST_F(ModulesShipAirlockTest, WithThePodDockedNothingIsEjected) {
 TEST_F(ModulesShipAirlockTest, OpeningInwardEjectsNothing) {
   ASSERT_FALSE(airlock_ == oNoone);
   OpenInward();
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   const Value a = Loose(0, 0, true);
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   EXPECT_TRUE(Open(iv::InnerDoor));
   EXPECT_TRUE(ejected.empty());
   EXPECT_EQ(On(a, iv::Parent).Real(), ship_->id);
@@ -170,18 +176,9 @@ TEST_F(ModulesShipAirlockTest, OpeningInwardEjectsNothing) {
 TEST_F(ModulesShipAirlockTest, AClearedPlayerByTheClosedInnerDoorOpensIt) {
   ASSERT_FALSE(airlock_ == oNoone);
   OpenInward();
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   ASSERT_FALSE(Open(iv::InnerDoor));
-  // Twenty pixels inside the inner door, on the airlock's axis.
-  const double angle = On(airlock_, iv::MyImageAngle).Real();
-  double fore = On(Inner(), iv::Fore).Real(), starboard = On(Inner(), iv::Starboard).Real();
-  if (angle == 0) fore -= 20;
-  else if (angle == 180) fore += 20;
-  else if (angle == 90) starboard += 20;
-  else starboard -= 20;
-  if (angle == 0 || angle == 180) starboard = On(airlock_, iv::Starboard).Real();
-  else fore = On(airlock_, iv::Fore).Real();
+  const auto [fore, starboard] = InsideInnerDoor();
   PlayerAboard(ship_, fore, starboard);
 
   keycardLevel[ship_->id] = On(Inner(), iv::Security).Real() - 1;
@@ -218,19 +215,15 @@ TEST_F(ModulesShipAirlockTest, EveryAirlockOfEveryFactionsShipCyclesAndEjects) {
       ejected.clear();
       const Value loose = Loose(3, -4, true);
       const Value fitting = Loose(-5, 5, false);
-      On(airlock_, iv::Activate) = 1;
-      Step();
+      RequestCycle();
       EXPECT_TRUE(Open(iv::OuterDoor));
       ASSERT_EQ(ejected.size(), 1u) << "airlock " << m.Int();
       EXPECT_EQ(ejected[0].thing, loose.Real());
       EXPECT_EQ(On(fitting, iv::Parent).Real(), ship_->id);
-      // Twenty pixels inside the inner door, on the airlock's axis, with the keycard.
-      const double angle = On(airlock_, iv::MyImageAngle).Real();
-      const bool alongFore = angle == 0 || angle == 180;
-      const double inward = angle == 0 || angle == 270 ? -20 : 20;
-      On(player->id, iv::Fore) = alongFore ? On(Inner(), iv::Fore).Real() + inward : On(airlock_, iv::Fore).Real();
-      On(player->id, iv::Starboard) =
-          alongFore ? On(airlock_, iv::Starboard).Real() : On(Inner(), iv::Starboard).Real() + inward;
+      // By the inner door, with the keycard.
+      const auto [fore, starboard] = InsideInnerDoor();
+      On(player->id, iv::Fore) = fore;
+      On(player->id, iv::Starboard) = starboard;
       keycardLevel[ship_->id] = On(Inner(), iv::Security).Real();
       Step();
       EXPECT_TRUE(Open(iv::InnerDoor)) << "airlock " << m.Int();
@@ -249,8 +242,7 @@ TEST_F(ModulesShipAirlockTest, EveryAirlockOfEveryFactionsShipCyclesAndEjects) {
 TEST_F(ModulesShipAirlockTest, AClearedPlayerWalkingInFromThePodOpensTheInnerDoorOnce) {
   ASSERT_FALSE(airlock_ == oNoone);
   OpenInward();
-  On(airlock_, iv::Activate) = 1;
-  Step();
+  RequestCycle();
   ASSERT_TRUE(Open(iv::OuterDoor));
   ASSERT_FALSE(Open(iv::InnerDoor));
   ejected.clear();

@@ -4,10 +4,7 @@
 // shape lays its ship out.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -443,17 +440,8 @@ TEST_F(ShipgenInvariantsTest, InvariantsHoldForLargeShipsFullOfGuards) {
   EXPECT_GT(sentries, 0);
 }
 
-// Where the test program lives: <build>/bin/test_game.
-std::string BuildFolder() {
-  char path[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(".");
-  for (int up = 0; up < 2; ++up) exe = exe.substr(0, exe.find_last_of('/'));
-  return exe;
-}
-
 TEST_F(ShipgenGoldenTest, AShipsGridsArePaintedToAPicture) {
-  const std::string folder = BuildFolder() + "/shipgen_pictures";
+  const std::string folder = TestBuildFolder() + "/shipgen_pictures";
   mkdir(folder.c_str(), 0755);
   for (int faction = 0; faction < 4; ++faction) {
     CInstance* ship = Generated(faction, 40 + faction);

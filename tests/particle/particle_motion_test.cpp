@@ -8,38 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include "particle/particle.h"
 #include "particle/particle_motion.h"
+#include "particle_fields.h"
 
 namespace {
-
-uint32_t PmtBits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
-// The first stored value in which two particles differ, or null. (The carried cosine and sine
-// are the quick path's own and may differ in their last bits.)
-const char* PmtDifference(const CParticle& a, const CParticle& b) {
-  const struct {
-    const char* name;
-    float a, b;
-  } floats[] = {{"x", a.x, b.x},
-                {"y", a.y, b.y},
-                {"xprevious", a.xprevious, b.xprevious},
-                {"yprevious", a.yprevious, b.yprevious},
-                {"speed", a.speed, b.speed},
-                {"direction", a.direction, b.direction},
-                {"orientation", a.orientation, b.orientation}};
-  for (const auto& f : floats)
-    if (PmtBits(f.a) != PmtBits(f.b)) return f.name;
-  return nullptr;
-}
 
 CParticle PmtParticle(float x, float y, float speed, float direction, int32_t phase) {
   CParticle p{};
@@ -73,7 +49,9 @@ uint64_t PmtRunBeside(std::vector<CParticle>* quick, const std::vector<const CPa
       ParticleMotion_MovePlain(&plain[k], *motions[k]);
       ++plain[k].age;
       ++(*quick)[k].age;
-      const char* field = PmtDifference((*quick)[k], plain[k]);
+      // Only the stored motion is compared: the carried cosine and sine are the quick path's own
+      // and may differ in their last bits.
+      const char* field = ParticleMotionDifference((*quick)[k], plain[k]);
       if (field) {
         ADD_FAILURE() << "step " << step << ", particle " << k << " differs in " << field;
         return compared;

@@ -9,13 +9,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
 #include "graphics/colour.h"
 #include "particle/particle.h"
 #include "particle/particle_motion.h"
+#include "particle_fields.h"
 #include "support/run_error_capture.h"
 #include "value/random.h"
 
@@ -119,32 +119,15 @@ void PueModelUpdate(int32_t index) {
   }
 }
 
-uint32_t PueBits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
 // The first field in which two particles differ, or null.
 const char* PueDifference(const CParticle& a, const CParticle& b) {
   if (a.alive != b.alive) return "alive";
   if (a.type != b.type) return "type";
   if (a.age != b.age) return "age";
   if (a.life != b.life) return "life";
-  const struct {
-    const char* name;
-    float a, b;
-  } floats[] = {{"x", a.x, b.x},
-                {"y", a.y, b.y},
-                {"xprevious", a.xprevious, b.xprevious},
-                {"yprevious", a.yprevious, b.yprevious},
-                {"speed", a.speed, b.speed},
-                {"direction", a.direction, b.direction},
-                {"orientation", a.orientation, b.orientation},
-                {"alpha", a.alpha, b.alpha},
-                {"size", a.size, b.size}};
-  for (const auto& f : floats)
-    if (PueBits(f.a) != PueBits(f.b)) return f.name;
+  if (const char* motion = ParticleMotionDifference(a, b)) return motion;
+  if (ParticleFloatBits(a.alpha) != ParticleFloatBits(b.alpha)) return "alpha";
+  if (ParticleFloatBits(a.size) != ParticleFloatBits(b.size)) return "size";
   if (a.colour != b.colour) return "colour";
   if (a.frameOffset != b.frameOffset) return "frameOffset";
   if (a.phase != b.phase) return "phase";

@@ -24,15 +24,6 @@
 
 namespace sprite_file_frames_test {
 
-// A pixel that says where it came from: red = x, green = y, opaque.
-uint32_t Tag(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8; }
-std::vector<uint32_t> Tagged(int w, int h) {
-  std::vector<uint32_t> px;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px.push_back(Tag(x, y));
-  return px;
-}
-
 // 4 x 3, clear but for an opaque 2 x 1 bar at (1, 1).
 std::vector<uint32_t> Bar() {
   std::vector<uint32_t> px(12, 0x00FFFFFFu);
@@ -75,7 +66,7 @@ class FileFrames : public IoFixture {
 };
 
 TEST_F(FileFrames, EachFrameBecomesATextureOfItsBandWhenFirstUsed) {
-  Write(Save("strip.png"), TestPng_Rgba(Tagged(100, 20), 100, 20));
+  Write(Save("strip.png"), TestPng_Rgba(TestTagged(100, 20), 100, 20));
   device_.ClearCalls();
   CSprite* s = Load("strip.png", 3);
   ASSERT_TRUE(s);
@@ -99,7 +90,8 @@ TEST_F(FileFrames, EachFrameBecomesATextureOfItsBandWhenFirstUsed) {
   const std::vector<uint32_t> texels = Texels(t);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 64; ++x) {
-      const uint32_t expected = x < 33 && y < 20 ? Tag(33 + x, y) : 0u;  // the frame at the top-left, the rest clear
+      // The frame at the top-left, the rest clear.
+      const uint32_t expected = x < 33 && y < 20 ? TestTag(33 + x, y) : 0u;
       ASSERT_EQ(texels[size_t(y) * 64 + x], expected) << x << ", " << y;
     }
   // Binding it again makes nothing new, and reading the texture back gives the frame's band.
@@ -110,31 +102,31 @@ TEST_F(FileFrames, EachFrameBecomesATextureOfItsBandWhenFirstUsed) {
   ASSERT_TRUE(GR_Texture_GetPixels(e->texture, &w, &h, &pixels));
   ASSERT_EQ(w, 33);
   ASSERT_EQ(h, 20);
-  EXPECT_EQ(pixels[0], Tag(33, 0));
-  EXPECT_EQ(pixels[size_t(19) * 33 + 32], Tag(65, 19));
+  EXPECT_EQ(pixels[0], TestTag(33, 0));
+  EXPECT_EQ(pixels[size_t(19) * 33 + 32], TestTag(65, 19));
   // Drawing never decoded the frames for the sprite itself.
   EXPECT_TRUE(s->runtime->Pending());
 }
 
 TEST_F(FileFrames, BitmapsAreDecodedWhenAskedForAndTexturesStayWhole) {
-  Write(Save("strip.png"), TestPng_Rgba(Tagged(10, 4), 10, 4));
+  Write(Save("strip.png"), TestPng_Rgba(TestTagged(10, 4), 10, 4));
   CSprite* s = Load("strip.png", 2);
   ASSERT_TRUE(s);
   const int slot = s->GetTexturePageEntry(1)->texture;
   const CBitmap32* b = Sprite_FrameBitmap(*s, 1);
   ASSERT_TRUE(b);
   EXPECT_FALSE(s->runtime->Pending());
-  EXPECT_EQ(b->At(0, 0), Tag(5, 0));
-  EXPECT_EQ(b->At(4, 3), Tag(9, 3));
+  EXPECT_EQ(b->At(0, 0), TestTag(5, 0));
+  EXPECT_EQ(b->At(4, 3), TestTag(9, 3));
   // The textures made from the file still draw the same frame.
   CTexture* t = GR_Texture_Get(slot);
   ASSERT_TRUE(t);
   GR_D3D_SetTexture(0, t);
-  EXPECT_EQ(Texels(t)[size_t(3) * t->Width() + 4], Tag(9, 3));
+  EXPECT_EQ(Texels(t)[size_t(3) * t->Width() + 4], TestTag(9, 3));
 }
 
 TEST_F(FileFrames, ChangedFramesDrawFromTheirBitmapsAndTheFileGoes) {
-  Write(Save("strip.png"), TestPng_Rgba(Tagged(4, 2), 4, 2));
+  Write(Save("strip.png"), TestPng_Rgba(TestTagged(4, 2), 4, 2));
   const int index = LoadIndex("strip.png", 2);
   ASSERT_GE(index, 0);
   const int greyIndex = Sprite_CreateEmpty();
@@ -148,11 +140,11 @@ TEST_F(FileFrames, ChangedFramesDrawFromTheirBitmapsAndTheFileGoes) {
   CTexture* t = GR_Texture_Get(s->GetTexturePageEntry(1)->texture);
   ASSERT_TRUE(t);
   GR_D3D_SetTexture(0, t);
-  EXPECT_EQ(Texels(t)[size_t(1) * t->Width() + 1], (Tag(3, 1) & 0x00FFFFFFu) | 0x40000000u);
+  EXPECT_EQ(Texels(t)[size_t(1) * t->Width() + 1], (TestTag(3, 1) & 0x00FFFFFFu) | 0x40000000u);
 }
 
 TEST_F(FileFrames, ADamagedFileStillFailsToLoad) {
-  Bytes png = TestPng_Rgba(Tagged(16, 16), 16, 16);
+  Bytes png = TestPng_Rgba(TestTagged(16, 16), 16, 16);
   // A byte of the image data changed: its chunk's checksum no longer holds.
   const std::string text(png.begin(), png.end());
   const size_t data = text.find("IDAT");
@@ -161,7 +153,7 @@ TEST_F(FileFrames, ADamagedFileStillFailsToLoad) {
   Write(Save("damaged.png"), png);
   EXPECT_EQ(LoadIndex("damaged.png", 1), -1);
   // Cut short before its end chunk.
-  Bytes cut = TestPng_Rgba(Tagged(16, 16), 16, 16);
+  Bytes cut = TestPng_Rgba(TestTagged(16, 16), 16, 16);
   cut.resize(cut.size() - 12);
   Write(Save("cut.png"), cut);
   EXPECT_EQ(LoadIndex("cut.png", 1), -1);
@@ -221,7 +213,7 @@ TEST_F(FileFrames, AWaitingMaskIsMadeFromTheFramesAsTheyWereWhenAsked) {
 }
 
 TEST_F(FileFrames, ADuplicateKeepsTheFileAndOwnsItsTextures) {
-  Write(Save("dup.png"), TestPng_Rgba(Tagged(6, 2), 6, 2));
+  Write(Save("dup.png"), TestPng_Rgba(TestTagged(6, 2), 6, 2));
   const int index = LoadIndex("dup.png", 2);
   ASSERT_GE(index, 0);
   const int copy = SpriteTable_Duplicate(index);
@@ -236,8 +228,8 @@ TEST_F(FileFrames, ADuplicateKeepsTheFileAndOwnsItsTextures) {
   CTexture* t = GR_Texture_Get(d->GetTexturePageEntry(1)->texture);
   ASSERT_TRUE(t);
   GR_D3D_SetTexture(0, t);
-  EXPECT_EQ(Texels(t)[size_t(1) * t->Width() + 2], Tag(5, 1));
-  EXPECT_EQ(Sprite_FrameBitmap(*d, 1)->At(0, 1), Tag(3, 1));
+  EXPECT_EQ(Texels(t)[size_t(1) * t->Width() + 2], TestTag(5, 1));
+  EXPECT_EQ(Sprite_FrameBitmap(*d, 1)->At(0, 1), TestTag(3, 1));
 }
 
 }  // namespace sprite_file_frames_test

@@ -23,15 +23,6 @@
 
 namespace sprite_runtime_test {
 
-// A pixel that says where it came from: red = x, green = y, opaque.
-uint32_t Tag(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8; }
-std::vector<uint32_t> Tagged(int w, int h) {
-  std::vector<uint32_t> px;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) px.push_back(Tag(x, y));
-  return px;
-}
-
 class RuntimeSprites : public IoFixture {
  protected:
   void SetUp() override {
@@ -58,7 +49,7 @@ class RuntimeSprites : public IoFixture {
 };
 
 TEST_F(RuntimeSprites, StripIsCutIntoEqualFramesAndTheRemainderDropped) {
-  Write(Save("strip.png"), TestPng_Rgba(Tagged(100, 20), 100, 20));
+  Write(Save("strip.png"), TestPng_Rgba(TestTagged(100, 20), 100, 20));
   CSprite* s = Load(SpriteLoad_Short("strip.png", 3, false, false, 5, 6));
   ASSERT_TRUE(s);
   EXPECT_EQ(s->frameCount, 3);
@@ -70,8 +61,8 @@ TEST_F(RuntimeSprites, StripIsCutIntoEqualFramesAndTheRemainderDropped) {
     SCOPED_TRACE(f);
     const CBitmap32* b = Sprite_FrameBitmap(*s, f);
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->At(0, 0), Tag(33 * f, 0));
-    EXPECT_EQ(b->At(32, 19), Tag(33 * f + 32, 19));
+    EXPECT_EQ(b->At(0, 0), TestTag(33 * f, 0));
+    EXPECT_EQ(b->At(32, 19), TestTag(33 * f + 32, 19));
     // Every frame has its own texture and an entry of the frame's size pointing at it.
     const TexturePageEntry* e = s->GetTexturePageEntry(f);
     ASSERT_TRUE(e);
@@ -84,7 +75,7 @@ TEST_F(RuntimeSprites, StripIsCutIntoEqualFramesAndTheRemainderDropped) {
 }
 
 TEST_F(RuntimeSprites, FrameCountBelowOneGivesOneFrameOfTheWholeImage) {
-  Write(Save("whole.png"), TestPng_Rgba(Tagged(7, 3), 7, 3));
+  Write(Save("whole.png"), TestPng_Rgba(TestTagged(7, 3), 7, 3));
   for (int n : {0, -4}) {
     SCOPED_TRACE(n);
     CSprite* s = Load(SpriteLoad_Short("whole.png", n, false, false, 0, 0));
@@ -95,11 +86,11 @@ TEST_F(RuntimeSprites, FrameCountBelowOneGivesOneFrameOfTheWholeImage) {
 }
 
 TEST_F(RuntimeSprites, SaveAreaComesBeforeTheProgramFolder) {
-  Write(Bundle("art.png"), TestPng_Rgba(Tagged(4, 4), 4, 4));
+  Write(Bundle("art.png"), TestPng_Rgba(TestTagged(4, 4), 4, 4));
   CSprite* fromBundle = Load(SpriteLoad_Short("art.png", 1, false, false, 0, 0));
   ASSERT_TRUE(fromBundle);
   EXPECT_EQ(fromBundle->width, 4);
-  Write(Save("art.png"), TestPng_Rgba(Tagged(6, 2), 6, 2));
+  Write(Save("art.png"), TestPng_Rgba(TestTagged(6, 2), 6, 2));
   CSprite* fromSave = Load(SpriteLoad_Short("art.png", 1, false, false, 0, 0));
   ASSERT_TRUE(fromSave);
   EXPECT_EQ(fromSave->width, 6);
@@ -120,7 +111,7 @@ TEST_F(RuntimeSprites, JpegAndGifLoadAsWell) {
 TEST_F(RuntimeSprites, FailedLoadsLeaveNoSpriteBehind) {
   Bytes fakeJpeg = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3, 4, 5, 6, 7, 8};
   Write(Save("fake.jpg"), fakeJpeg);
-  Write(Save("narrow.png"), TestPng_Rgba(Tagged(2, 2), 2, 2));
+  Write(Save("narrow.png"), TestPng_Rgba(TestTagged(2, 2), 2, 2));
   const int before = SpriteTable_Count();
   EXPECT_EQ(SpriteTable_AddFromFile(SpriteLoad_Short("missing.png", 1, false, false, 0, 0)), -1);
   // Not a JPEG after all, and then not a PNG either.
@@ -228,7 +219,7 @@ TEST_F(RuntimeSprites, AlphaFromASpriteCyclesItsFrames) {
 }
 
 TEST_F(RuntimeSprites, DuplicateOwnsItsFramesAndTextures) {
-  Write(Save("dup.png"), TestPng_Rgba(Tagged(6, 2), 6, 2));
+  Write(Save("dup.png"), TestPng_Rgba(TestTagged(6, 2), 6, 2));
   const int index = SpriteTable_AddFromFile(SpriteLoad_Short("dup.png", 2, false, false, 1, 1));
   ASSERT_GE(index, 0);
   const int copy = SpriteTable_Duplicate(index);
@@ -237,7 +228,7 @@ TEST_F(RuntimeSprites, DuplicateOwnsItsFramesAndTextures) {
   const CSprite* d = SpriteTable_Get(copy);
   EXPECT_EQ(d->frameCount, 2);
   EXPECT_EQ(d->originX, 1);
-  EXPECT_EQ(Sprite_FrameBitmap(*d, 1)->At(0, 1), Tag(3, 1));
+  EXPECT_EQ(Sprite_FrameBitmap(*d, 1)->At(0, 1), TestTag(3, 1));
   EXPECT_NE(d->GetTexturePageEntry(0), s->GetTexturePageEntry(0));
   EXPECT_NE(d->GetTexturePageEntry(0)->texture, s->GetTexturePageEntry(0)->texture);
   // Deleting the original leaves the copy whole.
@@ -274,21 +265,21 @@ TEST_F(RuntimeSprites, DuplicateOfATrimmedGameSpriteRestoresItsMargins) {
 }
 
 TEST_F(RuntimeSprites, SavedFrameReadsBackAsThePng) {
-  Write(Save("src.png"), TestPng_Rgba(Tagged(4, 2), 4, 2));
+  Write(Save("src.png"), TestPng_Rgba(TestTagged(4, 2), 4, 2));
   CSprite* s = Load(SpriteLoad_Short("src.png", 2, false, false, 0, 0));
   ASSERT_TRUE(s);
   ASSERT_TRUE(Sprite_SaveFrame(*s, 1, "out/frame1.png"));
   const std::string written = ReadTestFile(Save("out/frame1.png"));
   DecodedImage img;
   ASSERT_TRUE(PNG_Decode(reinterpret_cast<const uint8_t*>(written.data()), uint32_t(written.size()), &img));
-  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{Tag(2, 0), Tag(3, 0), Tag(2, 1), Tag(3, 1)}));
+  EXPECT_EQ(img.pixels, (std::vector<uint32_t>{TestTag(2, 0), TestTag(3, 0), TestTag(2, 1), TestTag(3, 1)}));
   EXPECT_FALSE(Sprite_SaveFrame(*s, 2, "out/none.png"));
   EXPECT_TRUE(Logged("sprite_save() failed - no bitmap data available"));
 }
 
 TEST_F(RuntimeSprites, ReplaceReloadsInPlace) {
-  Write(Save("one.png"), TestPng_Rgba(Tagged(2, 2), 2, 2));
-  Write(Save("two.png"), TestPng_Rgba(Tagged(9, 3), 9, 3));
+  Write(Save("one.png"), TestPng_Rgba(TestTagged(2, 2), 2, 2));
+  Write(Save("two.png"), TestPng_Rgba(TestTagged(9, 3), 9, 3));
   const int index = SpriteTable_AddFromFile(SpriteLoad_Short("one.png", 1, false, false, 0, 0));
   ASSERT_GE(index, 0);
   const std::string name = SpriteTable_GetName(index);

@@ -8,6 +8,16 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// A pixel that says where it came from: red = x, green = y, opaque.
+inline uint32_t TestTag(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8; }
+// A width by height image of tagged pixels, row by row.
+inline std::vector<uint32_t> TestTagged(int width, int height) {
+  std::vector<uint32_t> px;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) px.push_back(TestTag(x, y));
+  return px;
+}
+
 // Colour type 6 (red, green, blue, alpha), 8 bits.
 Bytes TestPng_Rgba(const std::vector<uint32_t>& argb, int width, int height);
 // Colour type 3: one index per pixel into `palette` (its alpha goes to a transparency chunk
