@@ -13,6 +13,11 @@ namespace ds_priority_local {
 // Below this many entries a scan costs less than building the heaps.
 constexpr int32_t kHeapFrom = 8;
 
+// How many times larger a block of an array gets when an add needs more than it holds. Past
+// the capacity nothing is written, so the spare part costs address space rather than stores,
+// and a long run of adds copies each record a third of a time instead of once.
+constexpr int64_t kGrowth = 4;
+
 // The heaps order priorities by their real; the data-structure comparison agrees with that
 // order only for finite numbers (a NaN or infinite difference compares as greater).
 bool Orderable(const ScriptValue* priority) {
@@ -42,6 +47,38 @@ void SetCapacity(ScriptValue** records, int32_t* allocated, int32_t* capacity, i
   *capacity = wanted;
 }
 
+// A bigger block for an array that an add must grow past it, holding the first `kept` records;
+// the rest of it is left as it comes.
+__attribute__((noinline)) void Reallocate(ScriptValue** records, int32_t* allocated, int32_t kept, int32_t wanted) {
+  int64_t target = static_cast<int64_t>(*allocated) * kGrowth;
+  if (target < wanted || target > DS_MAX_RECORDS + 16) target = wanted;
+  auto* grown = static_cast<ScriptValue*>(
+      MemoryManager_Alloc(static_cast<std::size_t>(target) * sizeof(ScriptValue), __FILE__, __LINE__, false));
+  if (kept > 0) std::memcpy(grown, *records, static_cast<std::size_t>(kept) * sizeof(ScriptValue));
+  MemoryManager_Free(*records);
+  *records = grown;
+  *allocated = static_cast<int32_t>(target);
+}
+
+// One growth step of an array: records from the capacity up to `wanted` become real 0. The step
+// of an add is 16 records, cleared by stores in place rather than by a call.
+inline void Extend(ScriptValue** records, int32_t* allocated, int32_t* capacity, int32_t wanted) {
+  const int32_t kept = *capacity;
+  if (wanted > *allocated) Reallocate(records, allocated, kept, wanted);
+  ScriptValue* fresh = *records + kept;
+  if (wanted - kept == 16) {
+    // A record of real 0 is all zero bytes. The zero is hidden from the compiler, which would
+    // otherwise turn the stores into a block-fill instruction that costs more to start than they do.
+    uint64_t zero = 0;
+    __asm__("" : "+r"(zero));
+    auto* bytes = reinterpret_cast<unsigned char*>(fresh);
+    for (int32_t i = 0; i < 16 * 2; ++i) std::memcpy(bytes + i * sizeof(uint64_t), &zero, sizeof(uint64_t));
+  } else {
+    std::memset(fresh, 0, static_cast<std::size_t>(wanted - kept) * sizeof(ScriptValue));
+  }
+  *capacity = wanted;
+}
+
 void ReleaseArray(ScriptValue** records, int32_t* allocated, int32_t* capacity) {
   DSRecords_FreeRange(*records, *capacity);
   MemoryManager_Free(*records);
@@ -60,8 +97,7 @@ void CDS_Priority::AddSlow(const ScriptValue* value, const ScriptValue* priority
   const int32_t n = count_;
   if (n >= valueCapacity_ || n >= priorityCapacity_) {
     if (n + 16 > DS_MAX_RECORDS) return;
-    ds_priority_local::SetCapacity(&values_, &valuesAllocated_, &valueCapacity_, n + 16);
-    ds_priority_local::SetCapacity(&priorities_, &prioritiesAllocated_, &priorityCapacity_, n + 16);
+    Grow(n + 16);
   }
   ScriptValue* storedPriority = priorities_ + n;
   DSRecord_Store(values_ + n, value);
@@ -72,6 +108,14 @@ void CDS_Priority::AddSlow(const ScriptValue* value, const ScriptValue* priority
     tickets_.ofPosition.push_back(-1);
     NewTicket(n);
   }
+}
+
+// Out of the way of the adds: once every 16 of them.
+__attribute__((noinline)) void CDS_Priority::Grow(int32_t wanted) {
+  ds_priority_local::Extend(&values_, &valuesAllocated_, &valueCapacity_, wanted);
+  ds_priority_local::Extend(&priorities_, &prioritiesAllocated_, &priorityCapacity_, wanted);
+  // Every record from the count up is a fresh real 0.
+  plainEnd_ = AnyHeap() ? 0 : wanted;
 }
 
 void CDS_Priority::InvalidateHeaps() {
@@ -207,6 +251,7 @@ void CDS_Priority::BuildHeap(PriorityHeap* h) {
   }
   for (int32_t i = (count_ - 2) / 4; i >= 0; --i) SiftDown<kSign>(h, i);
   h->built = true;
+  plainEnd_ = 0;
 }
 
 template <int kSign>
@@ -296,6 +341,8 @@ void CDS_Priority::DeleteValue(const ScriptValue* value) {
   DSRecord_Store(&values_[i], &values_[count_ - 1]);
   DSRecord_Store(&priorities_[i], &priorities_[count_ - 1]);
   --count_;
+  // The record past the entries keeps its copy of the last entry.
+  if (plainEnd_ > count_) plainEnd_ = count_;
   TicketsRemove(i);
 }
 
@@ -398,6 +445,7 @@ void CDS_Priority::Clear() {
   ds_priority_local::ReleaseArray(&values_, &valuesAllocated_, &valueCapacity_);
   ds_priority_local::ReleaseArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_);
   count_ = 0;
+  plainEnd_ = 0;
   minHeap_ = PriorityHeap();
   maxHeap_ = PriorityHeap();
   tickets_ = Tickets();
@@ -418,6 +466,7 @@ void CDS_Priority::CopyFrom(const CDS_Priority* other) {
     return;
   }
   InvalidateHeaps();
+  plainEnd_ = 0;  // the records past the count are copies too
   count_ = other->count_;
   PriorityCopyArray(&values_, &valuesAllocated_, &valueCapacity_, other->values_, other->valueCapacity_);
   PriorityCopyArray(&priorities_, &prioritiesAllocated_, &priorityCapacity_, other->priorities_,
@@ -426,6 +475,7 @@ void CDS_Priority::CopyFrom(const CDS_Priority* other) {
 
 void CDS_Priority::Swap(CDS_Priority* other) {
   std::swap(count_, other->count_);
+  std::swap(plainEnd_, other->plainEnd_);
   std::swap(valueCapacity_, other->valueCapacity_);
   std::swap(values_, other->values_);
   std::swap(valuesAllocated_, other->valuesAllocated_);

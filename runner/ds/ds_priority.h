@@ -3,9 +3,11 @@
 // going to the lowest storage position. Heaps beside the arrays find it without the scan
 // while every priority is an ordinary number.
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 #include "value/script_value.h"
@@ -23,13 +25,16 @@ class CDS_Priority {
 
   // Appends an entry; both arrays grow to count + 16 records when full.
   void Add(const ScriptValue* value, const ScriptValue* priority) {
-    // The common add, with room and no heap to keep: an ordinary number as priority is stored
-    // where the call is, and everything else takes the full path.
+    // The common add: room in records that own nothing, no heap to keep, and ordinary numbers as
+    // value and priority. Both records are written where the call is; everything else (a record
+    // stored onto itself too) takes the full path.
     const int32_t n = count_;
-    if (n < valueCapacity_ && n < priorityCapacity_ && !AnyHeap() && priority->kind == KIND_REAL &&
-        std::isfinite(priority->real)) {
-      DSRecord_Store(values_ + n, value);
-      DSRecord_Store(priorities_ + n, priority);
+    ScriptValue* storedValue = values_ + n;
+    ScriptValue* storedPriority = priorities_ + n;
+    if (n < plainEnd_ && value->kind == KIND_REAL && priority->kind == KIND_REAL && std::isfinite(priority->real) &&
+        value != storedValue && priority != storedPriority) {
+      StorePlainReal(storedValue, value);
+      StorePlainReal(storedPriority, priority);
       count_ = n + 1;
       return;
     }
@@ -55,10 +60,15 @@ class CDS_Priority {
   void CopyFrom(const CDS_Priority* other);
   void Swap(CDS_Priority* other);
 
-  ScriptValue* Values() { return values_; }
-  // Writing through this array is allowed: the heaps are rebuilt from it when next needed.
+  // Writing through these arrays is allowed: the heaps are rebuilt from them when next needed,
+  // and adds no longer take the records past the count for empty.
+  ScriptValue* Values() {
+    plainEnd_ = 0;
+    return values_;
+  }
   ScriptValue* Priorities() {
     InvalidateHeaps();
+    plainEnd_ = 0;
     return priorities_;
   }
   const ScriptValue* Values() const { return values_; }
@@ -136,7 +146,19 @@ class CDS_Priority {
   template <int kSign>
   int32_t TopPosition(PriorityHeap* h);
   bool AnyHeap() const { return minHeap_.built || maxHeap_.built; }
+  // A plain real (no mark bits) into a record that owns nothing, as DSRecord_Store stores it.
+  static void StorePlainReal(ScriptValue* record, const ScriptValue* value) {
+    record->i64 = value->i64;
+    // Flags and kind in one store: flags is the low half of the word.
+    static_assert(std::endian::native == std::endian::little &&
+                  offsetof(ScriptValue, kind) == offsetof(ScriptValue, flags) + 4);
+    const uint64_t tail = static_cast<uint64_t>(value->flags & ~DS_MARK_SERIAL_MASK) |
+                          (static_cast<uint64_t>(KIND_REAL) << 32);
+    std::memcpy(&record->flags, &tail, sizeof(tail));
+  }
   void AddSlow(const ScriptValue* value, const ScriptValue* priority);
+  // Both arrays one step longer (wanted is past both capacities).
+  void Grow(int32_t wanted);
   int32_t NewTicket(int32_t position);
   void Retire(int32_t ticket);
   // After a removal or a change: gone tickets off both tops, heaps rebuilt when mostly gone.
@@ -153,6 +175,9 @@ class CDS_Priority {
   void RemoveAt(int32_t best, ScriptValue* out);
   int32_t FirstEqual(const ScriptValue* value) const;
   int32_t count_ = 0;
+  // Adds at a position below this take the short path: while it is above the count, no heap is
+  // built and the records of both arrays from the count up to it own nothing (0 says nothing).
+  int32_t plainEnd_ = 0;
   int32_t valueCapacity_ = 0;
   ScriptValue* values_ = nullptr;
   // Records in the blocks; only those below the capacities are ever written.

@@ -118,6 +118,24 @@ TEST_F(PriorityLargeQueueTest, LongGrowthKeepsCapacityStepsAndZeros) {
   EXPECT_TRUE(p.IsEmpty());
 }
 
+// A removal by value leaves a copy of the moved entry in the record past the entries; the add
+// that next uses that record must release the copy rather than write over it.
+TEST_F(PriorityLargeQueueTest, AddAfterDeleteValueReleasesTheLeftCopy) {
+  CDS_Priority q;
+  for (int i = 0; i < 3; ++i) q.Add(TestValue(i).get(), TestValue(i).get());
+  TestValue kept("kept");
+  q.Add(kept.get(), TestValue(3).get());
+  const int32_t held = kept.get()->str->refCount;
+  q.DeleteValue(TestValue(0).get());
+  ASSERT_EQ(held + 1, kept.get()->str->refCount);
+  q.Add(TestValue(7).get(), TestValue(8).get());
+  EXPECT_EQ(held, kept.get()->str->refCount);
+  const CDS_Priority& view = q;
+  EXPECT_EQ("\"kept\"", Describe(&view.Values()[0]));
+  EXPECT_EQ("7", Describe(&view.Values()[3]));
+  EXPECT_EQ("8", Describe(&view.Priorities()[3]));
+}
+
 // Copies and the text form carry a large queue whole, into queues of any size; a read queue
 // goes on growing and answering as the original does.
 TEST_F(PriorityLargeQueueTest, CopiesAndTextsOfLargeQueues) {
