@@ -6,8 +6,6 @@
 // answer through the stand-ins described in contents_generated.h.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <map>
 #include <cmath>
@@ -200,8 +198,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, ContentsSolvabilityAtLevelTest,
 // it is reached from the entrance (light for none, darker for each level more, grey when never),
 // keycards white, raised terminals cyan, the objective magenta.
 TEST_F(ContentsSolvabilityTest, HowFarEachClearanceReachesIsPaintedToAPicture) {
-  const std::string folder = TestBuildFolder() + "/contents_pictures";
-  mkdir(folder.c_str(), 0755);
   for (int faction = 0; faction < 4; faction += 1) {
     CInstance* ship = MissionShip(faction, 6, 60 + faction);
     ASSERT_EQ(Faults(ship), "") << "faction " << faction;
@@ -241,8 +237,10 @@ TEST_F(ContentsSolvabilityTest, HowFarEachClearanceReachesIsPaintedToAPicture) {
       if (level.IsNumber() && level > 0) paint(CellAt(ship, terminal), 0xFF20E0E0u);
     }
     paint(objective, 0xFFFF00FFu);
-    const std::string file = folder + "/reach_faction" + std::to_string(faction) + ".png";
-    EXPECT_TRUE(WriteFramePng(file, pixels, width, height, false)) << file;
+    EXPECT_NE(
+        WriteBuildPicture("contents_pictures", "reach_faction" + std::to_string(faction), pixels, width, height, false),
+        "")
+        << "contents_pictures/reach_faction" << faction;
   }
 }
 

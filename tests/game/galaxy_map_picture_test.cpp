@@ -5,8 +5,6 @@
 // back is written as "galaxy_map.png" into the build folder.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -116,15 +114,6 @@ TestGame GalaxyMapGame() {
   return game;
 }
 
-// The build folder: the test program lives in its bin folder.
-std::string GalaxyBuildFolder() {
-  char exe[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("./bin/x");
-  path = path.substr(0, path.rfind('/'));
-  return path.substr(0, path.rfind('/'));
-}
-
 uint32_t GalaxyRgb(uint32_t argb) { return argb & 0xFFFFFFu; }
 int GalaxyBrightness(uint32_t argb) { return (argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF); }
 
@@ -144,7 +133,8 @@ TEST(GalaxyMapPictureTest, TheMapOfASeededGalaxyOnTheDevice) {
   host->Step(1);
   host.reset();
   ASSERT_EQ(g_GalaxyMapRead.size(), static_cast<size_t>(kGalaxyMapSide * kGalaxyMapSide));
-  EXPECT_TRUE(WriteFramePng(GalaxyBuildFolder() + "/galaxy_map.png", g_GalaxyMapRead, kGalaxyMapSide, kGalaxyMapSide, true));
+  EXPECT_TRUE(
+      WriteFramePng(TestBuildFolder() + "/galaxy_map.png", g_GalaxyMapRead, kGalaxyMapSide, kGalaxyMapSide, true));
 
   // Opaque everywhere: the drawing wrote colour only over the opaque clear.
   EXPECT_TRUE(std::all_of(g_GalaxyMapRead.begin(), g_GalaxyMapRead.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }));

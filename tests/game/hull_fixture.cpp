@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <utility>
@@ -264,15 +262,7 @@ std::string HullTest::WritePicturePng(const std::string& name) const {
         }
     }
   }
-  std::error_code ec;
-  const std::filesystem::path folder =
-      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / ".." / "hull_pictures";
-  std::filesystem::create_directories(folder, ec);
-  const std::filesystem::path file = folder / (name + ".png");
-  const Bytes png = TestPng_Rgba(pixels, width, height);
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return out ? file.string() : std::string();
+  return WriteBuildPicture("hull_pictures", name, pixels, width, height);
 }
 
 std::vector<std::pair<int32_t, int32_t>> HullTest::Placed(int32_t sectorTemplate) const {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -506,13 +504,5 @@ std::string SectorsTest::WritePicture(const std::string& name) {
           pixels[static_cast<size_t>(top + y) * width + left + x] = wall ? 0xFF000000u : colour;
         }
     }
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / ".." /
-                                       "sector_pictures";
-  std::filesystem::create_directories(folder, ec);
-  const std::filesystem::path file = folder / (name + ".png");
-  const Bytes png = TestPng_Rgba(pixels, width, height);
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  return out ? file.string() : std::string();
+  return WriteBuildPicture("sector_pictures", name, pixels, width, height);
 }

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -582,12 +579,4 @@ std::vector<CInstance*> ShipgenTest::LiveOf(int32_t objectIndex) {
     if (in && in->IsLive() && in->object_index == objectIndex) found.push_back(in);
   }
   return found;
-}
-
-std::string TestBuildFolder() {
-  char path[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(".");
-  for (int up = 0; up < 2; ++up) exe = exe.substr(0, exe.find_last_of('/'));
-  return exe;
 }

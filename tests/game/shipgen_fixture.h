@@ -61,10 +61,6 @@ class ShipgenTest : public GameTest {
   std::vector<std::pair<std::string, void*>> savedBodies_;
 };
 
-// The build folder, where pictures of ships are written for a person to look at: the test program
-// lives in <build>/bin.
-std::string TestBuildFolder();
-
 // The fixture's hull: a few bands of two-row segments, some split across, with an airlock on
 // the aft row facing aft; every random draw comes from the runner's seeded source.
 game::Value ShipgenFixtureHull(const std::vector<game::Value>& args);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <deque>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "game/generated/awaited_scripts.h"
@@ -441,8 +440,6 @@ TEST_F(ShipgenInvariantsTest, InvariantsHoldForLargeShipsFullOfGuards) {
 }
 
 TEST_F(ShipgenGoldenTest, AShipsGridsArePaintedToAPicture) {
-  const std::string folder = TestBuildFolder() + "/shipgen_pictures";
-  mkdir(folder.c_str(), 0755);
   for (int faction = 0; faction < 4; ++faction) {
     CInstance* ship = Generated(faction, 40 + faction);
     CGrid* collision = Grid(ship, iv::CollisionGrid);
@@ -483,8 +480,10 @@ TEST_F(ShipgenGoldenTest, AShipsGridsArePaintedToAPicture) {
       }
     }
     EXPECT_GT(painted, 0);
-    const std::string file = folder + "/ship_faction" + std::to_string(faction) + ".png";
-    EXPECT_TRUE(WriteFramePng(file, pixels, width, height, false)) << file;
+    EXPECT_NE(
+        WriteBuildPicture("shipgen_pictures", "ship_faction" + std::to_string(faction), pixels, width, height, false),
+        "")
+        << "shipgen_pictures/ship_faction" << faction;
   }
 }
 

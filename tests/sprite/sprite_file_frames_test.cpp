@@ -20,6 +20,7 @@
 #include "sprite/sprite_runtime.h"
 #include "sprite/sprite_table.h"
 #include "support/image_encode.h"
+#include "sprite_file_fixture.h"
 #include "support/io_fixture.h"
 
 namespace sprite_file_frames_test {
@@ -31,24 +32,8 @@ std::vector<uint32_t> Bar() {
   return px;
 }
 
-class FileFrames : public IoFixture {
+class FileFrames : public SpriteFileFixture {
  protected:
-  void SetUp() override {
-    IoFixture::SetUp();
-    Video_SetDevice(&device_);
-    GR_D3D_SetExitHook([](int) {});
-    ASSERT_TRUE(GR_D3D_Init(nullptr, 256, 256, 0));
-    SpriteTable_Init();
-  }
-  void TearDown() override {
-    SpriteTable_Shutdown();
-    GR_Shutdown();
-    Video_SetDevice(nullptr);
-    IoFixture::TearDown();
-  }
-  void Write(const std::string& path, const Bytes& b) {
-    ASSERT_TRUE(WriteTestFile(path, std::string(b.begin(), b.end())));
-  }
   int LoadIndex(const char* name, int frames) {
     return SpriteTable_AddFromFile(SpriteLoad_Short(name, frames, false, false, 0, 0));
   }
@@ -62,7 +47,6 @@ class FileFrames : public IoFixture {
     EXPECT_TRUE(device_.ReadPixels(t->texture, 0, 0, t->Width(), t->Height(), out.data(), t->Width() * 4));
     return out;
   }
-  RecordingDevice device_;
 };
 
 TEST_F(FileFrames, EachFrameBecomesATextureOfItsBandWhenFirstUsed) {

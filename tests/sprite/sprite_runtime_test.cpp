@@ -17,35 +17,19 @@
 #include "sprite/sprite_runtime.h"
 #include "sprite/sprite_table.h"
 #include "support/image_encode.h"
+#include "sprite_file_fixture.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
 #include "support/temp_folder.h"
 
 namespace sprite_runtime_test {
 
-class RuntimeSprites : public IoFixture {
+class RuntimeSprites : public SpriteFileFixture {
  protected:
-  void SetUp() override {
-    IoFixture::SetUp();
-    Video_SetDevice(&device_);
-    GR_D3D_SetExitHook([](int) {});
-    ASSERT_TRUE(GR_D3D_Init(nullptr, 256, 256, 0));
-    SpriteTable_Init();
-  }
-  void TearDown() override {
-    SpriteTable_Shutdown();
-    GR_Shutdown();
-    Video_SetDevice(nullptr);
-    IoFixture::TearDown();
-  }
-  void Write(const std::string& path, const Bytes& b) {
-    ASSERT_TRUE(WriteTestFile(path, std::string(b.begin(), b.end())));
-  }
   CSprite* Load(const SpriteLoadRecord& r) {
     const int index = SpriteTable_AddFromFile(r);
     return index < 0 ? nullptr : SpriteTable_Get(index);
   }
-  RecordingDevice device_;
 };
 
 TEST_F(RuntimeSprites, StripIsCutIntoEqualFramesAndTheRemainderDropped) {

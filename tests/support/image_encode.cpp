@@ -7,7 +7,11 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 
 namespace {
@@ -197,4 +201,21 @@ bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, i
   if (!f) return false;
   const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
   return std::fclose(f) == 0 && ok;
+}
+
+std::string TestBuildFolder() {
+  char path[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(".");
+  for (int up = 0; up < 2; ++up) exe = exe.substr(0, exe.find_last_of('/'));
+  return exe;
+}
+
+std::string WriteBuildPicture(const std::string& folder, const std::string& name, const std::vector<uint32_t>& argb,
+                              int width, int height, bool keepAlpha) {
+  const std::string dir = TestBuildFolder() + "/" + folder;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::string file = dir + "/" + name + ".png";
+  return WriteFramePng(file, argb, width, height, keepAlpha) ? file : std::string();
 }
