@@ -212,16 +212,28 @@ TEST(MemoryManager, BlocksAmongManySlabsAreFoundInTheirOwnPool) {
   const std::size_t classes[] = {8, 16, 32, 64, 128};
   int64_t inUse0[5], free0[5];
   for (int i = 0; i < 5; ++i) MemoryManager_PoolCounts(i, &inUse0[i], &free0[i]);
+  // Blocks of other kinds made before and after the slabs, so that some lie among them in memory
+  // (large ones come from the same kind of system mapping as the slabs).
+  std::vector<void*> large, foreign;
+  auto others = [&] {
+    for (std::size_t size : {129, 4096, 600000, 1 << 20}) {
+      large.push_back(MM_Alloc(size));
+      foreign.push_back(std::malloc(size));
+    }
+  };
+  others();
   std::vector<std::pair<void*, std::size_t>> blocks;
   for (int i = 0; i < 100000; ++i) {
     const std::size_t size = classes[i % 5] - (i / 5) % 4;  // any size within the class
     blocks.push_back({MM_Alloc(size), classes[i % 5]});
   }
-  void* large = MM_Alloc(129);
-  void* foreign = std::malloc(16);
+  others();
   for (const auto& [block, size] : blocks) ASSERT_EQ(size, MemoryManager_BlockClass(block)) << block;
-  EXPECT_EQ(0u, MemoryManager_BlockClass(large));
-  EXPECT_EQ(0u, MemoryManager_BlockClass(foreign));
+  for (void* p : large) {
+    EXPECT_EQ(0u, MemoryManager_BlockClass(p));
+    EXPECT_TRUE(MemoryManager_IsRunnerBlock(p));
+  }
+  for (void* p : foreign) EXPECT_EQ(0u, MemoryManager_BlockClass(p));
   // Released from the middle outwards, so the slab searched differs from one release to the next.
   for (std::size_t i = 0; i < blocks.size(); i += 2) MemoryManager_Free(blocks[i].first);
   for (std::size_t i = 1; i < blocks.size(); i += 2) {
@@ -243,8 +255,8 @@ TEST(MemoryManager, BlocksAmongManySlabsAreFoundInTheirOwnPool) {
     MemoryManager_PoolCounts(i, &inUse, &freeBlocks);
     EXPECT_EQ(inUse0[i], inUse) << classes[i];
   }
-  MemoryManager_Free(large);
-  MemoryManager_Free(foreign);
+  for (void* p : large) MemoryManager_Free(p);
+  for (void* p : foreign) MemoryManager_Free(p);
 }
 
 #ifdef TEST_ASAN
