@@ -266,6 +266,9 @@ bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes) {
   if (!Fs_IsFile(path)) return false;
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // Room for the whole file at once: growing by doubling copies a large file over and over.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<std::size_t>(st.st_size));
   unsigned char chunk[32768];
   bool ok = true;
   while (true) {
