@@ -69,6 +69,14 @@ TEST_F(GalaxyStationsTest, PlacementFillsEveryRegionAndEnds) {
     // Every station takes the faction of the nearest blob.
     const Value nearest = Run(qsl_Script_NearestInstance, {On(s, bv::x), On(s, bv::y), oBlob, oNoone});
     EXPECT_EQ(On(s, iv::FactionIndex).Real(), On(nearest, iv::FactionIndex).Real());
+    // A grown station's factor is the square of its distance from that blob's centre over the
+    // blob's radius, unclamped.
+    if (i >= 2) {
+      const double bx = On(s, bv::x).Real() - On(nearest, bv::x).Real();
+      const double by = On(s, bv::y).Real() - On(nearest, bv::y).Real();
+      const double radius = On(nearest, iv::Radius).Real();
+      EXPECT_NEAR(On(s, iv::BlobDistanceFactor).Real(), (bx * bx + by * by) / (radius * radius), 1e-9) << i;
+    }
     for (size_t j = 0; j < i; ++j) {
       const Value t = stations[j];
       const double dx = On(s, bv::x).Real() - On(t, bv::x).Real(), dy = On(s, bv::y).Real() - On(t, bv::y).Real();
