@@ -216,19 +216,19 @@ TEST_F(GalaxyCullingTest, WithinTheKeepNothingIsCulledNotEvenTheUnreachable) {
   EXPECT_EQ(On(home->id, iv::PathFromHome).Real(), -1);
 }
 
-TEST_F(GalaxyCullingTest, UnreachableStationsGoAndCountTowardsTheSurplus) {
+TEST_F(GalaxyCullingTest, UnreachableStationsGoOnTopOfTheSurplus) {
   On(galaxy_->id, iv::MaxStations) = 8;
-  CInstance* home = Chain(0, 8, 0);
-  Chain(5e6, 4, 1);  // reachable: within range of the first chain's end
+  CInstance* home = Chain(0, 3, 0);
+  Chain(1.5e6, 9, 1);  // reachable: the chain goes on in faction 1, which has the most to lose
   CInstance* far1 = MakeStation(9e7, 0, 2);
   CInstance* far2 = MakeStation(9e7 + 500000, 0, 3);
-  // 14 stations, keep 8: the two unreachable ones go, then 4 more (not 6 on top of them).
+  // 14 stations, keep 8: a surplus of 6, counted before the two unreachable ones go.
   Run(qsl_Script_CullExcessStations, {home->id});
   EXPECT_FALSE(far1->IsLive());
   EXPECT_FALSE(far2->IsLive());
-  EXPECT_EQ(Alive(), 8);
+  EXPECT_EQ(Alive(), 6);
   EXPECT_TRUE(home->IsLive());
-  EXPECT_EQ(StationList().size(), 8u);
+  EXPECT_EQ(StationList().size(), 6u);
 }
 
 TEST_F(GalaxyCullingTest, PathsFromHomeToEveryFactionAreProtected) {
@@ -258,8 +258,8 @@ TEST_F(GalaxyCullingTest, AFactionLeftWithoutStationsIsReported) {
                             [&](const std::string& l) { return l.find(report) != std::string::npos; }))
         << f;
   }
-  // The unreachable station was the whole surplus: the chain stays.
-  EXPECT_EQ(Alive(), 3);
+  // The surplus of one was counted before the unreachable station went: one of the chain goes too.
+  EXPECT_EQ(Alive(), 2);
   EXPECT_TRUE(home->IsLive());
 }
 
