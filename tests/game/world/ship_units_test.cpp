@@ -6,7 +6,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
-#include "game/game_fixture.h"
+#include "game_fixture.h"
 
 using namespace game;
 
