@@ -64,6 +64,18 @@ GAME_SCRIPT(SetForeStarboardFromXY) {
   return {};
 }
 
+// The frame's two axes from its owner's angle: fore along the angle, starboard a quarter turn
+// clockwise on screen from it (the right hand of someone facing fore).
+GAME_SCRIPT(SetForeAndStarboardUnits) {
+  Value angle = Arg(0);
+  Self(iv::ForeUnitX) = lengthdir_x(1, angle);
+  Self(iv::ForeUnitY) = lengthdir_y(1, angle);
+  Value starboard = Mod(270 + angle, 360);
+  Self(iv::StarboardUnitX) = lengthdir_x(1, starboard);
+  Self(iv::StarboardUnitY) = lengthdir_y(1, starboard);
+  return {};
+}
+
 GAME_SCRIPT(UpdateAnchor) {
   SetForeAndStarboardUnits(Self(iv::MyImageAngle));
   Self(iv::AnchorX) = Self(bv::x) - Self(iv::ForeUnitX) * Self(iv::AverageFore) -

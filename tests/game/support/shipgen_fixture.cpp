@@ -216,16 +216,6 @@ Value AnswerDoorToGrid(const std::vector<Value>&) {
   return Value();
 }
 Value AnswerSurname(const std::vector<Value>&) { return "Reyes"; }
-// The frame's unit vectors, fore and starboard, of the running ship.
-Value AnswerUnits(const std::vector<Value>& a) {
-  Value angle = a[0];
-  Self(iv::ForeUnitX) = lengthdir_x(1, angle);
-  Self(iv::ForeUnitY) = lengthdir_y(1, angle);
-  Self(iv::StarboardUnitX) = lengthdir_x(1, Mod(angle + 270, 360));
-  Self(iv::StarboardUnitY) = lengthdir_y(1, Mod(angle + 270, 360));
-  return Value();
-}
-
 }  // namespace
 
 Value ShipgenFixtureHull(const std::vector<Value>&) {
@@ -321,7 +311,6 @@ void ShipgenTest::InstallAnswers() {
   AnswerAwaitedScript("DestroyContents", AnswerDestroyContents);
   AnswerAwaitedScript("AddDoorToCollisionGrid", AnswerDoorToGrid);
   AnswerAwaitedScript("RandomSurname", AnswerSurname);
-  AnswerAwaitedScript("SetForeAndStarboardUnits", AnswerUnits);
 }
 
 void ShipgenTest::ForgetCalls() {

@@ -40,14 +40,6 @@ bool PlacementOnModule(double fore, double starboard) {
          starboard < kPlacementFloorStarboard + kPlacementWall;
 }
 
-// The ship runtime's unit vectors of a heading.
-Value PlacementUnits(const std::vector<Value>& a) {
-  Self(iv::ForeUnitX) = lengthdir_x(1, a[0]);
-  Self(iv::ForeUnitY) = lengthdir_y(1, a[0]);
-  Self(iv::StarboardUnitX) = lengthdir_x(1, Mod(a[0] + 270, 360));
-  Self(iv::StarboardUnitY) = lengthdir_y(1, Mod(a[0] + 270, 360));
-  return Value();
-}
 // The floor is one open room: a path reaches any free point of it.
 Value PlacementClearPath(const std::vector<Value>& a) { return PlacementFree(a[0].Real(), a[1].Real()); }
 Value PlacementCollision(const std::vector<Value>& a) { return !PlacementFree(a[0].Real(), a[1].Real()); }
@@ -76,7 +68,6 @@ Value PlacementParticles(const std::vector<Value>& a) {
 class WorldPlacementTest : public GameTest {
  protected:
   WorldPlacementTest() {
-    AnswerAwaitedScript("SetForeAndStarboardUnits", PlacementUnits);
     AnswerAwaitedScript("ClearPathTo", PlacementClearPath);
     AnswerAwaitedScript("CollisionAtShipwisePoint", PlacementCollision);
     AnswerAwaitedScript("ModuleAt", PlacementModuleAt);
