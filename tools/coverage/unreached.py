@@ -59,7 +59,8 @@ def main():
                 continue
             for function in entry.get("functions", []):
                 match = pattern.search(function.get("demangled_name", function["name"]))
-                if not match:
+                # A game script's body is a function of its own beside the one the runner calls.
+                if not match or match.group(1).endswith("_Body"):
                     continue
                 key = (kind, relative, function["start_line"], match.group(1))
                 counts[key] = max(counts.get(key, 0), function["execution_count"])
