@@ -20,6 +20,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "galaxy_fixture.h"
+#include "support/soak.h"
 
 using namespace game;
 
@@ -328,6 +329,7 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
       if (On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1) EXPECT_LT(reached(s.id), all.size() - 1) << s.id;
 }
 
-INSTANTIATE_TEST_SUITE_P(FiftySeeds, GalaxySeedTest, testing::Range(1u, 51u));
+// Fifty seeds in the soak, the first three in the short run.
+INSTANTIATE_TEST_SUITE_P(Seeds, GalaxySeedTest, testing::Range(1u, 1u + SweepCount(50, 3)));
 
 }  // namespace

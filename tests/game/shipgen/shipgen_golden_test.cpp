@@ -26,6 +26,7 @@
 #include "shipgen_fixture.h"
 #include "support/image_encode.h"
 #include "value/random.h"
+#include "support/soak.h"
 
 using game::Value;
 using namespace game;
@@ -413,11 +414,11 @@ void ShipgenInvariantsTest::ExpectInvariants(int faction, int32_t seed, int* mas
   if (!HasFailure()) DiscardShip(ship);
 }
 
-// Over a hundred seeds of each faction, with the settings of an easy ship.
+// Over a hundred seeds of each faction in the soak, with the settings of an easy ship.
 TEST_F(ShipgenInvariantsTest, InvariantsHoldOverManySeedsForEveryFaction) {
   int masked = 0, sentries = 0;
   for (int faction = 0; faction < 4 && !HasFailure(); ++faction)
-    for (int32_t seed = 1; seed <= 100 && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
+    for (int32_t seed = 1; seed <= SweepCount(100, 5) && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
   EXPECT_GT(masked, 0);
   EXPECT_EQ(sentries, 0);
 }
@@ -434,7 +435,7 @@ TEST_F(ShipgenInvariantsTest, InvariantsHoldForLargeShipsFullOfGuards) {
   };
   int masked = 0, sentries = 0;
   for (int faction = 0; faction < 4 && !HasFailure(); ++faction)
-    for (int32_t seed = 1; seed <= 25 && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
+    for (int32_t seed = 1; seed <= SweepCount(25, 3) && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
   EXPECT_GT(masked, 0);
   EXPECT_GT(sentries, 0);
 }
