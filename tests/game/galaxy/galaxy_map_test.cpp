@@ -60,7 +60,7 @@ TEST_F(GalaxyMapTest, ARedrawDrawsBlobsThenStationsAdditivelyIntoOneSurface) {
   CInstance* station = MakeStation(50, 60, 2);
   station->image_angle = 77;
   On(station->id, iv::StarScale) = 0.25;
-  station->image_xscale = station->image_yscale = 2;
+  On(station->id, iv::InitialStarScale) = 2;  // an enemy station's star is drawn at this size
   OnGalaxy(qsl_Script_DrawGalaxyToSurface);
   const std::vector<std::string> names = CallNames();
   const std::vector<std::string> expected = {"surface_exists", "surface_create",   "surface_set_target",
@@ -73,6 +73,7 @@ TEST_F(GalaxyMapTest, ARedrawDrawsBlobsThenStationsAdditivelyIntoOneSurface) {
   EXPECT_EQ(DrawCalls("surface_create")[0].args, (std::vector<double>{4096, 4096}));
   // The station upright, at 0.8 of its size; afterwards its star's scale and its own angle.
   const std::vector<double> s = DrawCalls("draw_sprite_ext")[2].args;
+  EXPECT_EQ(s[0], sDust2);
   EXPECT_EQ(s[6], 0);
   EXPECT_NEAR(s[4], 1.6, 1e-6);
   EXPECT_EQ(station->image_angle, 77);
