@@ -21,17 +21,17 @@ GAME_SCRIPT(IsImportant) {
     Value me = Self(bv::id);
     Value objective = Global(gv::Objective), pausedObjective = Global(gv::PausedObjective);
     Value mission = Global(gv::Mission), pausedMission = Global(gv::PausedMission);
-    if (Exists(objective) > 0.5 && On(objective, iv::Parent) == me) important = 1;
-    if (Exists(pausedObjective) > 0.5 && On(pausedObjective, iv::Parent) == me) important = 1;
-    if (Exists(mission) > 0.5 && (On(mission, iv::Ship) == me || On(mission, iv::ObjectiveShip) == me)) important = 1;
-    if (Exists(pausedMission) > 0.5 && (On(pausedMission, iv::Ship) == me || On(pausedMission, iv::ObjectiveShip) == me))
+    if (Truth(Exists(objective)) && On(objective, iv::Parent) == me) important = 1;
+    if (Truth(Exists(pausedObjective)) && On(pausedObjective, iv::Parent) == me) important = 1;
+    if (Truth(Exists(mission)) && (On(mission, iv::Ship) == me || On(mission, iv::ObjectiveShip) == me)) important = 1;
+    if (Truth(Exists(pausedMission)) && (On(pausedMission, iv::Ship) == me || On(pausedMission, iv::ObjectiveShip) == me))
       important = 1;
-    if (Exists(Global(gv::Player)) > 0.5 && On(Global(gv::Player), iv::Parent) == me) important = 1;
-    if (Exists(Global(gv::PlayerShip)) > 0.5) {
+    if (Truth(Exists(Global(gv::Player))) && On(Global(gv::Player), iv::Parent) == me) important = 1;
+    if (Truth(Exists(Global(gv::PlayerShip)))) {
       if (On(Global(gv::PlayerShip), iv::Parent) == me) important = 1;
-      if (IsInSensorRange(me, 0) > 0.5) important = 1;
+      if (Truth(IsInSensorRange(me, 0))) important = 1;
     }
-    if (InTutorial() > 0.5 && On(oTutorial, iv::TutorialShip) == me) important = 1;
+    if (Truth(InTutorial()) && On(oTutorial, iv::TutorialShip) == me) important = 1;
     if (Self(iv::Generated) == 0) important = 1;
     Value range = On(oCamera, iv::HUDTrackingRange);
     if (abs(Self(bv::x) - On(oCamera, bv::x)) < range && abs(Self(bv::y) - On(oCamera, bv::y)) < range) important = 1;

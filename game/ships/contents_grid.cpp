@@ -34,7 +34,7 @@ GAME_SCRIPT(ClearContentsGrid) {
   Value last = contents_grid_local::LastCell();
   for (Value i = 0; i <= last; i += 1) {
     Value list = Self(iv::ContentsGrid)[i];
-    if (ds_exists(list, ds_type_list) > 0.5) ds_list_clear(list);
+    if (Truth(ds_exists(list, ds_type_list))) ds_list_clear(list);
     else Self(iv::ContentsGrid)[i] = -1;
   }
   return {};
@@ -46,7 +46,7 @@ GAME_SCRIPT(UpdateContentsGrid) {
   ClearContentsGrid();
   for (Value i = 0; i < Self(iv::ContentsCount); i += 1) {
     Value thing = Self(iv::Contents)[i];
-    if (Exists(thing) > 0.5 || ObjectIsDeactivated(thing) > 0.5) {
+    if (Truth(Exists(thing)) || Truth(ObjectIsDeactivated(thing))) {
       Self(iv::ContentsNames)[i] = object_get_name(On(thing, bv::object_index));
     } else {
       Crash("Non-existing contents, last known type for thing at this contents index was", Self(iv::ContentsNames)[i]);
@@ -55,7 +55,7 @@ GAME_SCRIPT(UpdateContentsGrid) {
     if (!contents_grid_local::IsPerson(On(thing, bv::object_index))) continue;
     Value cell = GridPositionToIndex(GetGridForeIndex(On(thing, iv::Fore)), GetGridStarboardIndex(On(thing, iv::Starboard)));
     if (cell == -1) continue;
-    if (!(ds_exists(Self(iv::ContentsGrid)[cell], ds_type_list) > 0.5)) Self(iv::ContentsGrid)[cell] = ds_list_create();
+    if (!Truth(ds_exists(Self(iv::ContentsGrid)[cell], ds_type_list))) Self(iv::ContentsGrid)[cell] = ds_list_create();
     ds_list_add(Self(iv::ContentsGrid)[cell], thing);
   }
   return {};
@@ -63,11 +63,11 @@ GAME_SCRIPT(UpdateContentsGrid) {
 
 // The entries keep the ids of the lists destroyed.
 GAME_SCRIPT(DestroyContentsGrid) {
-  if (!(is_array(Self(iv::ContentsGrid)) > 0.5)) return {};
+  if (!Truth(is_array(Self(iv::ContentsGrid)))) return {};
   Value last = contents_grid_local::LastCell();
   for (Value i = 0; i <= last; i += 1) {
     Value list = Self(iv::ContentsGrid)[i];
-    if (ds_exists(list, ds_type_list) > 0.5) ds_list_destroy(list);
+    if (Truth(ds_exists(list, ds_type_list))) ds_list_destroy(list);
   }
   return {};
 }
@@ -86,7 +86,7 @@ GAME_SCRIPT(GetContentsInNearbyModules) {
         Value cell = GridPositionToIndex(row, column);
         if (cell == -1) continue;
         Value list = Self(iv::ContentsGrid)[cell];
-        if (!(ds_exists(list, ds_type_list) > 0.5) || ds_list_empty(list) > 0.5) continue;
+        if (!Truth(ds_exists(list, ds_type_list)) || Truth(ds_list_empty(list))) continue;
         Value size = ds_list_size(list);
         for (Value n = 0; n < size; n += 1) ds_list_add(result, ds_list_find_value(list, n));
       }

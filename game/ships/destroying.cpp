@@ -56,7 +56,7 @@ GAME_SCRIPT(DestroyShip) {
       Value count = Self(iv::ContentsCount);
       Value first = Self(iv::Contents)[0];
       Reactivate(first);
-      if (!(Exists(first) > 0.5))
+      if (!Truth(Exists(first)))
         Crash(Value("Contents ") + string(Self(iv::ContentsNames)[0]) + " destroyed without removing itself from my contents");
       if (!(On(first, iv::Parent) == Self(bv::id)))
         Crash(Value("Contents ") + string(object_get_name(On(first, bv::object_index))) + " does not have me as its parent");
@@ -73,7 +73,7 @@ GAME_SCRIPT(DestroyShip) {
 GAME_SCRIPT(DestroyContents) {
   for (With w(Arg(0)); w.Next();) {
     if (SelfId() == Global(gv::PlayerShip)) DebugLog("DestroyContents", "RemoveFromContentsTooMuch");
-    if (HasParent(SelfId()) > 0.5) RemoveFromParentsContents(SelfId());
+    if (Truth(HasParent(SelfId()))) RemoveFromParentsContents(SelfId());
     DestroyInstance();
   }
   return {};

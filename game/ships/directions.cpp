@@ -1,6 +1,8 @@
 // What lies on each side of a module, asked by direction word ("Fore", "Port", "Aft",
 // "Starboard", compared exactly) or by index (0 to 3 in that order): the neighbouring module, the
 // door, the doorway and the wall of that side.
+#include <cmath>
+
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -16,6 +18,10 @@ namespace directions_local {
 
 bool Is(const Value& word, const char* side) { return word.IsString() && word == side; }
 
+// Side indexes are matched within 1e-10, wider than the runtime's own epsilon, so that an index
+// worked out in reals (2.00000000001) still names its side.
+bool IsSide(const Value& index, int side) { return index.IsNumber() && std::fabs(index.Real() - side) <= 1e-10; }
+
 }  // namespace directions_local
 
 // Runs with the module's ship as self: the bounds are self's, the grid the module's parent's. An
@@ -30,8 +36,8 @@ GAME_SCRIPT(AdjacentModuleInDirection) {
   else if (Is(word, "Starboard")) column += 1;
   else if (Is(word, "Port")) column -= 1;
   else Crash("No valid direction supplied to AdjacentModuleInDirection");
-  if (Exists(module) > 0.5) {
-    if (IsInShipBounds(row, column) > 0.5) result = On(On(module, iv::Parent), iv::ModuleGrid)(row, column);
+  if (Truth(Exists(module))) {
+    if (Truth(IsInShipBounds(row, column))) result = On(On(module, iv::Parent), iv::ModuleGrid)(row, column);
   } else {
     Crash("Warning: AdjacentModuleInDirection called on a module that doesn't exist. Is it oNoone?",
           module == oNoone);
@@ -61,20 +67,20 @@ GAME_SCRIPT(DoorwayInDirectionByWords) {
 
 GAME_SCRIPT(DoorwayInDirectionByIndex) {
   Value module = Arg(0), index = Arg(1);
-  if (index == 0) return On(module, iv::ForeDoorway);
-  if (index == 1) return On(module, iv::PortDoorway);
-  if (index == 2) return On(module, iv::AftDoorway);
-  if (index == 3) return On(module, iv::StarboardDoorway);
+  if (directions_local::IsSide(index, 0)) return On(module, iv::ForeDoorway);
+  if (directions_local::IsSide(index, 1)) return On(module, iv::PortDoorway);
+  if (directions_local::IsSide(index, 2)) return On(module, iv::AftDoorway);
+  if (directions_local::IsSide(index, 3)) return On(module, iv::StarboardDoorway);
   return 0;
 }
 
 // An index that names no side answers false, no wall, although every new module has four.
 GAME_SCRIPT(WallInDirectionByIndex) {
   Value module = Arg(0), index = Arg(1);
-  if (index == 0) return On(module, iv::ForeWall);
-  if (index == 1) return On(module, iv::PortWall);
-  if (index == 2) return On(module, iv::AftWall);
-  if (index == 3) return On(module, iv::StarboardWall);
+  if (directions_local::IsSide(index, 0)) return On(module, iv::ForeWall);
+  if (directions_local::IsSide(index, 1)) return On(module, iv::PortWall);
+  if (directions_local::IsSide(index, 2)) return On(module, iv::AftWall);
+  if (directions_local::IsSide(index, 3)) return On(module, iv::StarboardWall);
   return 0;
 }
 

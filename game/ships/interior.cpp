@@ -15,7 +15,7 @@ namespace interior_local {
 
 // Whether a ship drawn through surfaces shows its hull: only while it is wholly opaque.
 bool SurfacesInUse(const Value& ship) {
-  return Value(Global(gv::Surfaces)).Int() > 0 && On(ship, iv::UseSurfaces) > 0.5;
+  return Value(Global(gv::Surfaces)).Int() > 0 && Truth(On(ship, iv::UseSurfaces));
 }
 
 bool ShowsExterior(const Value& ship) {
@@ -26,7 +26,7 @@ bool ShowsExterior(const Value& ship) {
 }  // namespace interior_local
 
 GAME_SCRIPT(SetInteriorVisibilityTo) {
-  if (Arg(0) > 0.5) {
+  if (Truth(Arg(0))) {
     Self(iv::ExteriorAlphaDesired) = 0;
     ActivateMyContents();
   } else {
@@ -48,7 +48,7 @@ GAME_SCRIPT(DrawingInteriorToSurface) {
 GAME_SCRIPT(ModuleShouldDrawExterior) {
   Value ship = Self(iv::Parent);
   Value mode;
-  if (Self(iv::DrawToSurface) > 0.5) mode = DrawingInteriorToSurface(ship) > 0.5 ? "Interior" : "Exterior";
+  if (Truth(Self(iv::DrawToSurface))) mode = Truth(DrawingInteriorToSurface(ship)) ? "Interior" : "Exterior";
   else mode = interior_local::ShowsExterior(ship) ? "Exterior" : "Interior";
   DebugLog(mode, "SurfacelessDrawMode");
   return mode == "Exterior";

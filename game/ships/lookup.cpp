@@ -17,7 +17,7 @@ namespace game {
 GAME_SCRIPT(ModuleAt) {
   Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
   Value module = oNoone;
-  if (!(Exists(ship) > 0.5)) Crash("Parent doesn't exist");
+  if (!Truth(Exists(ship))) Crash("Parent doesn't exist");
   // Object names are unique, so the object index tells an oShip exactly as its name would.
   if (!(On(ship, bv::object_index) == oShip)) Crash("Parent not a ship");
   Value row = floor(fore / On(ship, iv::ModuleLength));
@@ -31,8 +31,8 @@ GAME_SCRIPT(ModuleAt) {
 
 GAME_SCRIPT(ThereIsAModuleAt) {
   Value module = ModuleAt(Arg(0), Arg(1), Arg(2));
-  if (Exists(module) > 0.5) return 1;
-  return ObjectIsDeactivated(module) > 0.5;
+  if (Truth(Exists(module))) return 1;
+  return Truth(ObjectIsDeactivated(module));
 }
 
 // Nothing calls it; an area is inside a segment when it lies within the segment's four extremes.

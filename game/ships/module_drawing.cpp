@@ -23,7 +23,7 @@ constexpr double kOverdraw = 1.00390625;
 void DrawAtShipWiseAngle(const Value& sprite, const Value& angle, const Value& overdraw) {
   if (sprite == sNull) return;
   Value scale = 1;
-  if (Self(iv::DrawToSurface) > 0.5) {
+  if (Truth(Self(iv::DrawToSurface))) {
     Self(iv::DrawScale) = On(Self(iv::Parent), iv::SurfaceScale);
     Value surface = Self(iv::CurrentShipSurface);
     Self(iv::DrawHorizontal) = (Self(iv::Fore) - On(surface, iv::Fore)) * Self(iv::DrawScale);
@@ -45,8 +45,8 @@ void DrawAtShipWiseAngle(const Value& sprite, const Value& angle, const Value& o
 }  // namespace module_drawing_local
 
 GAME_SCRIPT(DrawModule) {
-  if (!(On(Self(iv::Parent), iv::InSurfaceRange) > 0.5)) return {};
-  if (ModuleShouldDrawExterior() > 0.5) DrawModuleExterior();
+  if (!Truth(On(Self(iv::Parent), iv::InSurfaceRange))) return {};
+  if (Truth(ModuleShouldDrawExterior())) DrawModuleExterior();
   else DrawModuleInterior();
   return {};
 }
@@ -61,11 +61,11 @@ GAME_SCRIPT(DrawModuleExterior) {
 // The decoration is drawn at half scale whatever the module's own, which is put back after.
 GAME_SCRIPT(DrawModuleInterior) {
   OverdrawSpritesAtShipWiseAngle(Self(iv::RoomSprite), Self(iv::DrawAngle), module_drawing_local::kOverdraw);
-  if (Self(iv::BigRoom) > 0.5) {
-    if (Self(iv::ForeDoorway) > 0.5 && Self(iv::ForeWall) > 0.5) DrawExitAtAngle(0);
-    if (Self(iv::PortDoorway) > 0.5 && Self(iv::PortWall) > 0.5) DrawExitAtAngle(90);
-    if (Self(iv::AftDoorway) > 0.5 && Self(iv::AftWall) > 0.5) DrawExitAtAngle(180);
-    if (Self(iv::StarboardDoorway) > 0.5 && Self(iv::StarboardWall) > 0.5) DrawExitAtAngle(270);
+  if (Truth(Self(iv::BigRoom))) {
+    if (Truth(Self(iv::ForeDoorway)) && Truth(Self(iv::ForeWall))) DrawExitAtAngle(0);
+    if (Truth(Self(iv::PortDoorway)) && Truth(Self(iv::PortWall))) DrawExitAtAngle(90);
+    if (Truth(Self(iv::AftDoorway)) && Truth(Self(iv::AftWall))) DrawExitAtAngle(180);
+    if (Truth(Self(iv::StarboardDoorway)) && Truth(Self(iv::StarboardWall))) DrawExitAtAngle(270);
   }
   Value scale = Self(iv::Scale);
   SetScale(0.5);

@@ -18,12 +18,12 @@ namespace room_sprites_local {
 // starboard, a three-exit one everywhere but fore; each 90 degrees turns fore to port.
 void ChooseByExits() {
   Value faction = Self(iv::FactionObject);
-  bool fore = Self(iv::ForeDoorway) > 0.5, port = Self(iv::PortDoorway) > 0.5;
-  bool aft = Self(iv::AftDoorway) > 0.5, starboard = Self(iv::StarboardDoorway) > 0.5;
+  bool fore = Truth(Self(iv::ForeDoorway)), port = Truth(Self(iv::PortDoorway));
+  bool aft = Truth(Self(iv::AftDoorway)), starboard = Truth(Self(iv::StarboardDoorway));
   Value exits = Self(iv::ForeDoorway) + Self(iv::PortDoorway) + Self(iv::AftDoorway) + Self(iv::StarboardDoorway);
   Self(iv::Corner) = 0;
   Self(iv::DrawAngle) = 0;
-  bool corridor = Self(iv::Corridor) > 0.5;
+  bool corridor = Truth(Self(iv::Corridor));
   if (exits == 0) {
     Self(iv::RoomSprite) = sModuleBackground;
     Self(iv::DecoSprite) = sNull;
@@ -53,7 +53,7 @@ void ChooseByExits() {
       Self(iv::Corner) = 1;
       Self(iv::DrawAngle) = 270;
     }
-    bool corner = Self(iv::Corner) > 0.5;
+    bool corner = Truth(Self(iv::Corner));
     if (corner) Self(iv::RoomSprite) = On(faction, corridor ? iv::CorridorSprite2Corner : iv::RoomSprite2Corner);
     else Self(iv::RoomSprite) = On(faction, corridor ? iv::CorridorSprite2 : iv::RoomSprite2);
   } else if (exits == 3) {

@@ -34,10 +34,10 @@ int FadeExterior() {
 
 void Composite() {
   Value alpha = Self(iv::ExteriorAlpha) * (1 - Self(iv::IconAlpha));
-  if (DrawingInteriorToSurface(Self(bv::id)) > 0.5) alpha = 1;
+  if (Truth(DrawingInteriorToSurface(Self(bv::id)))) alpha = 1;
   for (Value i = 0; i < Self(iv::ShipSurfaceCount); i += 1) {
     Value surface = Self(iv::ShipSurfaces)[i];
-    if (!(ShipSurfaceExists(surface) > 0.5)) continue;
+    if (!Truth(ShipSurfaceExists(surface))) continue;
     Value angle = Self(iv::MyImageAngle);
     if (angle > -1 && angle < 1) angle += 360;
     Value fore = On(surface, iv::Fore), starboard = On(surface, iv::Starboard);
@@ -46,7 +46,7 @@ void Composite() {
     Value height = On(surface, iv::Height), width = On(surface, iv::Width);
     draw_surface_general(On(surface, iv::MySurface), 0, 0, height, width, x, y, 1 / Self(iv::SurfaceScale),
                          1 / Self(iv::SurfaceScale), angle, c_white, c_white, c_white, c_white, alpha);
-    if (Global(gv::Debug) > 0.5) {
+    if (Truth(Global(gv::Debug))) {
       draw_set_colour(c_white);
       draw_set_alpha(0.5);
       Value foreX = x + height * Self(iv::ForeUnitX), foreY = y + height * Self(iv::ForeUnitY);
@@ -73,9 +73,9 @@ void Allocate() {
   Self(iv::ShipSurfaceCount) = 0;
   for (Value i = 0; i < along; i += 1) {
     for (Value j = 0; j < across; j += 1) {
-      if (!(ShipSurfaceHasModules(me, i, j) > 0.5)) continue;
+      if (!Truth(ShipSurfaceHasModules(me, i, j))) continue;
       Value surface = GetPooledShipSurface();
-      if (instance_exists(surface) > 0.5) {
+      if (Truth(instance_exists(surface))) {
         Self(iv::ShipSurfaces)[Self(iv::ShipSurfaceCount)] = surface;
         Self(iv::ShipSurfaceCount) += 1;
         DebugLog("Ship ", me, " received surface: ", surface, "ShipSurface");
@@ -92,7 +92,7 @@ void Allocate() {
 void DrawHeld() {
   Value me = Self(bv::id);
   for (Value i = 0; i < Self(iv::ShipSurfaceCount); i += 1) {
-    if (!(ShipSurfaceExists(Self(iv::ShipSurfaces)[i]) > 0.5)) {
+    if (!Truth(ShipSurfaceExists(Self(iv::ShipSurfaces)[i]))) {
       ShipRedrawAllSurfaces(me);
       break;
     }
@@ -146,7 +146,7 @@ void DrawOverlays() {
     }
   }
   Value bridge = Self(iv::Bridge);
-  if (Value(Self(iv::Siege)).Int() > 0 && Exists(bridge) > 0.5)
+  if (Value(Self(iv::Siege)).Int() > 0 && Truth(Exists(bridge)))
     draw_sprite_ext(sSiegeTurret, 0, On(bridge, bv::x), On(bridge, bv::y), On(bridge, bv::image_xscale),
                     On(bridge, bv::image_yscale), Self(iv::MyImageAngle) + Self(iv::AngleOffset), c_white, alpha);
 }
@@ -155,7 +155,7 @@ void DrawOverlays() {
 
 GAME_SCRIPT(ShipConfigureAndDrawSurfaces) {
   Value ship = Arg(0);
-  if (!(instance_exists(ship) > 0.5)) Crash("Called ShipDrawToSurface on a non-existant or deactivated instance");
+  if (!Truth(instance_exists(ship))) Crash("Called ShipDrawToSurface on a non-existant or deactivated instance");
   if (!(On(ship, bv::object_index) == oShip)) Crash("Called ShipDrawToSurface on a non-oShip instance");
   for (With w(ship); w.Next();) {
     if (Global(gv::Surfaces) < 1 || Self(iv::InSurfaceRange) < 1 || Self(iv::UseSurfaces) < 1) {
@@ -180,11 +180,11 @@ GAME_EVENT(oShip, Draw, 0) {
   Self(iv::IconDistanceAlpha) = 0;
   Self(iv::IconAlpha) = 0;
   Value pod = Global(gv::PlayerShip);
-  if (Self(iv::Station) == 0 && Exists(pod) > 0.5) {
+  if (Self(iv::Station) == 0 && Truth(Exists(pod))) {
     Value range = On(pod, iv::SensorRange);
     Self(iv::IconDistanceAlpha) = FractionalProgress(DistanceBetween(Self(bv::id), pod), range, range / 2, true);
   }
-  if (Global(gv::DeveloperMode) > 0.5) Self(iv::IconDistanceAlpha) = 1;
+  if (Truth(Global(gv::DeveloperMode))) Self(iv::IconDistanceAlpha) = 1;
   if (Self(iv::Intent) == "Create Trade Route" || Self(iv::Intent) == "Liberate") {
     DrawTradeRouteBetween(Self(iv::SourceStation), Self(bv::id));
     Self(iv::IconDistanceAlpha) = 1;
@@ -201,7 +201,7 @@ GAME_EVENT(oShip, Draw, 0) {
     DebugLog("InteriorRevealed", Self(iv::InteriorRevealed), "InvisibleMen");
     DebugLog("ExteriorAlpha", Self(iv::ExteriorAlpha), "InvisibleMen");
   }
-  if (Global(gv::Debug) > 0.5) {
+  if (Truth(Global(gv::Debug))) {
     draw_set_font(fDebugLarge);
     draw_set_alpha(1);
   }

@@ -73,21 +73,21 @@ void DrawFlare(const Value& fade) {
 // again every frame until the pool has one.
 GAME_SCRIPT(ShipConfigureAndDrawIcon) {
   Value ship = Arg(0);
-  if (!(instance_exists(ship) > 0.5)) Crash("Called ShipConfigureAndDrawIcon on a non-existant or deactivated instance");
+  if (!Truth(instance_exists(ship))) Crash("Called ShipConfigureAndDrawIcon on a non-existant or deactivated instance");
   if (!(On(ship, bv::object_index) == oShip)) Crash("Called ShipConfigureAndDrawIcon on a non-oShip instance");
   for (With w(ship); w.Next();) {
     if (!(Self(iv::IconDistanceAlpha) > 0)) {
-      if (instance_exists(Self(iv::Icon)) > 0.5) {
+      if (Truth(instance_exists(Self(iv::Icon)))) {
         FreeShipIcon(Self(iv::Icon));
         Self(iv::Icon) = kRunnerNoInstance;
       }
       continue;
     }
     bool borrowed = false;
-    if (!(ShipSurfaceExists(Self(iv::Icon)) > 0.5)) {
-      if (instance_exists(Self(iv::Icon)) > 0.5) ClearShipSurface(Self(iv::Icon));
+    if (!Truth(ShipSurfaceExists(Self(iv::Icon)))) {
+      if (Truth(instance_exists(Self(iv::Icon)))) ClearShipSurface(Self(iv::Icon));
       else Self(iv::Icon) = GetPooledShipIcon();
-      if (!(instance_exists(Self(iv::Icon)) > 0.5)) {
+      if (!Truth(instance_exists(Self(iv::Icon)))) {
         Self(iv::Icon) = On(oShipSurfaceManager, iv::LiveIconSurface);
         ClearShipSurface(Self(iv::Icon));
         borrowed = true;
@@ -115,7 +115,7 @@ GAME_SCRIPT(ShipConfigureAndDrawIcon) {
     draw_surface_ext(On(Self(iv::Icon), iv::MySurface), Self(iv::IconX), Self(iv::IconY), Self(iv::CurrentIconScale),
                      Self(iv::CurrentIconScale), Self(bv::image_angle), c_white, Self(iv::IconAlpha));
     if (Self(iv::ObjectiveType) == "Shipment" &&
-        (Exists(Self(iv::Objective)) > 0.5 || ObjectIsDeactivated(Self(iv::Objective)) > 0.5) &&
+        (Truth(Exists(Self(iv::Objective))) || Truth(ObjectIsDeactivated(Self(iv::Objective)))) &&
         Self(iv::IconDistanceAlpha) > 0)
       ship_icon_local::DrawFlare(fade);
     draw_set_blend_mode(bm_normal);

@@ -167,7 +167,7 @@ GAME_EVENT(oShip, Create, 0) {
 // and its grids are freed all the same.
 GAME_EVENT(oShip, Destroy, 0) {
   ShipFreeAllSurfaces(Self(bv::id));
-  if (instance_exists(Self(iv::Icon)) > 0.5) FreeShipIcon(Self(iv::Icon));
+  if (Truth(instance_exists(Self(iv::Icon)))) FreeShipIcon(Self(iv::Icon));
   DestroySet(Self(iv::TargetModuleSet));
   DestroyContentsGrid();
   if (!(Self(iv::ThrustSound) == oNoone)) {
@@ -184,7 +184,7 @@ GAME_EVENT(oShip, Destroy, 0) {
 // logs. The stages of flight, combat, guards and module waking run in their places between the
 // contents keeper and the station's spin.
 GAME_EVENT(oShip, Step, 0) {
-  bool generated = Self(iv::Generated) > 0.5;
+  bool generated = Truth(Self(iv::Generated));
   if (Self(iv::Generated) == 0)
     DebugLog("oShip step generated==false, Step:", Self(iv::ShipGenerationStep), "ShipGenSteps");
   if (Self(iv::Generated) == 0 && !(Self(iv::ShipGenerationStep) == 4))
@@ -197,19 +197,19 @@ GAME_EVENT(oShip, Step, 0) {
       Self(iv::CurrentRevealTime) = 0;
     } else {
       Self(bv::depth) = Global(gv::ShipFloorDepth);
-      if (!(keyboard_check(16) > 0.5)) Self(iv::CurrentRevealTime) += GameSecondsPassed() * 10;
+      if (!Truth(keyboard_check(16))) Self(iv::CurrentRevealTime) += GameSecondsPassed() * 10;
     }
-    if (RealSecondsHavePassedWithOffset(3, Self(bv::id)) > 0.5) {
-      if (Self(iv::InteriorRevealed) == 0 && !(InTutorial() > 0.5) && Self(iv::ContentsActive) > 0.5 &&
+    if (Truth(RealSecondsHavePassedWithOffset(3, Self(bv::id)))) {
+      if (Self(iv::InteriorRevealed) == 0 && !Truth(InTutorial()) && Truth(Self(iv::ContentsActive)) &&
           !(PlayerParent() == Self(bv::id)) && Self(iv::ContentsMustStayActive) == 0 && !(Self(iv::SecondsToSuck) > 0))
         DeactivateMyContents();
     }
     Self(iv::ContentsMustStayActive) = 0;
-    if (Self(iv::ContentsActive) > 0.5) UpdateContentsGrid();
+    if (Truth(Self(iv::ContentsActive))) UpdateContentsGrid();
     Self(iv::TimeRemaining) = -1;
     Self(iv::AlarmSecondsLeft) = -1;
   }
-  if (Self(iv::Station) > 0.5) {
+  if (Truth(Self(iv::Station))) {
     if (Self(bv::view_hview)[0] > 1700) Self(iv::Spin) = On(Self(iv::MyStation), iv::Spin);
     else Self(iv::Spin) = 0;
   }
@@ -219,13 +219,13 @@ GAME_EVENT(oShip, Step, 0) {
 }
 
 GAME_EVENT(oShip, Step, 2) {
-  if (!(Self(iv::Generated) > 0.5)) return {};
+  if (!Truth(Self(iv::Generated))) return {};
   if (Self(iv::MovedByCameraThisFrame) == 0) {
     UpdateSpacePosition();
     UpdateAnchor();
   }
   if (Self(iv::DestroyModuleCount) > 0) DestroyMultipleModules("Collision");
-  if (Self(iv::Station) == 0 && Self(iv::Practice) == 0 && RealSecondsHavePassedWithOffset(0.25, Self(bv::id)) > 0.5)
+  if (Self(iv::Station) == 0 && Self(iv::Practice) == 0 && Truth(RealSecondsHavePassedWithOffset(0.25, Self(bv::id))))
     ShipCulling();
   return {};
 }
@@ -238,11 +238,11 @@ GAME_SCRIPT(ShipCulling) {
   Value inRange = 0;
   if (Self(iv::ModuleCount) >= 10) {
     Value cullRange = Global(gv::PlayerSensorRange) * 1.7;
-    if (PlayerShipExists() > 0.5 && !(DistanceBetween(Self(bv::id), Global(gv::PlayerShip)) > cullRange)) inRange = 1;
-    if (inRange == 0 && PlayerExists() > 0.5 && !(DistanceBetween(Self(bv::id), Global(gv::Player)) > cullRange))
+    if (Truth(PlayerShipExists()) && !(DistanceBetween(Self(bv::id), Global(gv::PlayerShip)) > cullRange)) inRange = 1;
+    if (inRange == 0 && Truth(PlayerExists()) && !(DistanceBetween(Self(bv::id), Global(gv::Player)) > cullRange))
       inRange = 1;
   }
-  if (inRange == 0 && !(IsImportant(Self(bv::id)) > 0.5)) Self(iv::CullCounter) += 1;
+  if (inRange == 0 && !Truth(IsImportant(Self(bv::id)))) Self(iv::CullCounter) += 1;
   else Self(iv::CullCounter) = 0;
   if (Self(iv::CullCounter) >= 3) {
     DebugLog("oShip culled", "Culling");

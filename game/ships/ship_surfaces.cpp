@@ -48,11 +48,11 @@ GAME_SCRIPT(ShipSurfaceHasModules) {
 // The corner is not scaled while the far edge is; at the scale of 1 every ship has, they agree.
 GAME_SCRIPT(ShipConfigureNewSurface) {
   Value surface = Arg(0), ship = Arg(1), i = Arg(2), j = Arg(3);
-  if (!(ShipSurfaceExists(surface) > 0.5)) {
+  if (!Truth(ShipSurfaceExists(surface))) {
     Crash("Called ShipConfigureNewSurface with non-existant or deactivated ShipSurface");
     return {};
   }
-  if (!(instance_exists(ship) > 0.5)) {
+  if (!Truth(instance_exists(ship))) {
     Crash("Called ShipConfigureNewSurface with non-existant or deactivated Ship");
     return {};
   }
@@ -71,15 +71,15 @@ GAME_SCRIPT(ShipConfigureNewSurface) {
 // Rectangles that only touch do not overlap.
 GAME_SCRIPT(ShipSurfaceOverlapsModule) {
   Value surface = Arg(0), module = Arg(1);
-  if (!(ShipSurfaceExists(surface) > 0.5)) {
+  if (!Truth(ShipSurfaceExists(surface))) {
     Crash("Called ShipSurfaceOverlapsModule with non-existant ShipSurface");
     return 0;
   }
-  if (!(instance_exists(module) > 0.5)) {
+  if (!Truth(instance_exists(module))) {
     Crash("Called ShipSurfaceOverlapsModule with non-existant Module");
     return 0;
   }
-  Value fringe = ModuleHasFringe(module) > 0.5 ? Global(gv::ShipSurfaceModuleOffset) : Value(0);
+  Value fringe = Truth(ModuleHasFringe(module)) ? Global(gv::ShipSurfaceModuleOffset) : Value(0);
   Value length = On(surface, iv::ModuleLength), width = On(surface, iv::ModuleWidth);
   Value fore = On(module, iv::Fore), starboard = On(module, iv::Starboard);
   Value reachFore = length / 2 + fringe * length, reachStarboard = width / 2 + fringe * width;
@@ -93,7 +93,7 @@ GAME_SCRIPT(ShipRedrawAllSurfaces) {
   Value ship = Arg(0);
   for (Value k = 0; k < On(ship, iv::ShipSurfaceCount); k += 1) {
     Value surface = On(ship, iv::ShipSurfaces)[k];
-    if (Exists(surface) > 0.5) ClearShipSurface(surface);
+    if (Truth(Exists(surface))) ClearShipSurface(surface);
   }
   ship_surfaces_local::RestartModules(ship);
   return {};
@@ -103,7 +103,7 @@ GAME_SCRIPT(ShipFreeAllSurfaces) {
   Value ship = Arg(0);
   for (Value k = 0; k < On(ship, iv::ShipSurfaceCount); k += 1) {
     Value surface = On(ship, iv::ShipSurfaces)[k];
-    if (!(instance_exists(surface) > 0.5)) continue;
+    if (!Truth(instance_exists(surface))) continue;
     DebugLog("Ship ", ship, " freed surface ", surface, "ShipSurface");
     FreeShipSurface(surface);
   }
@@ -115,15 +115,15 @@ GAME_SCRIPT(ShipFreeAllSurfaces) {
 // The first surface found lost redraws the whole ship; the rest are not looked at.
 GAME_SCRIPT(ValidateAllShipSurfaces) {
   Value ship = Arg(0);
-  if (!(instance_exists(ship) > 0.5)) Crash("Called ValidateAllShipSurfaces with non-existant Ship");
+  if (!Truth(instance_exists(ship))) Crash("Called ValidateAllShipSurfaces with non-existant Ship");
   for (With w(ship); w.Next();) {
     for (Value k = 0; k < Self(iv::ShipSurfaceCount); k += 1) {
       Value surface = Self(iv::ShipSurfaces)[k];
-      if (!(instance_exists(surface) > 0.5)) {
+      if (!Truth(instance_exists(surface))) {
         Crash("Ship has a non-existant ShipSurface");
         continue;
       }
-      if (!(surface_exists(On(surface, iv::MySurface)) > 0.5)) {
+      if (!Truth(surface_exists(On(surface, iv::MySurface)))) {
         ShipRedrawAllSurfaces(ship);
         return {};
       }

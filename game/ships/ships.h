@@ -9,3 +9,12 @@
 #pragma once
 #include "game/generated/ships_scripts.h"
 #include "game/script/runtime_constants.h"
+#include "game/script/value.h"
+
+namespace game {
+
+// The game's truth rule: a real above 0.5. A variable never set, or read from an instance that is
+// gone, is undefined and counts as false (ordered comparison would rank it above every number).
+inline bool Truth(const Value& v) { return static_cast<bool>(v); }
+
+}  // namespace game

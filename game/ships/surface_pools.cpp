@@ -25,11 +25,11 @@ Value NewPooledSurface() {
 
 // Clears the instance's surface to transparent, making it at `size` pixels when it has none.
 void ClearOrMake(const Value& surface, const Value& size, const char* created, const char* failed) {
-  if (!(surface_exists(On(surface, iv::MySurface)) > 0.5)) {
+  if (!Truth(surface_exists(On(surface, iv::MySurface)))) {
     On(surface, iv::MySurface) = surface_create(size, size);
     DebugLog(created, On(surface, iv::MySurface), "ShipSurface");
   }
-  if (surface_exists(On(surface, iv::MySurface)) > 0.5) {
+  if (Truth(surface_exists(On(surface, iv::MySurface)))) {
     surface_set_target(On(surface, iv::MySurface));
     draw_clear_alpha(0, 0);
     surface_reset_target();
@@ -41,9 +41,9 @@ void ClearOrMake(const Value& surface, const Value& size, const char* created, c
 // Gives a pooled instance back: one already free is reported and left asleep, one that does not
 // exist is reported; neither touches the stack.
 bool CanGiveBack(const Value& surface, const char* alreadyFree, const char* missing) {
-  if (instance_exists(surface) > 0.5) return true;
+  if (Truth(instance_exists(surface))) return true;
   Reactivate(surface);
-  if (instance_exists(surface) > 0.5) {
+  if (Truth(instance_exists(surface))) {
     Crash(alreadyFree);
     Deactivate(surface);
   } else {
@@ -60,7 +60,7 @@ GAME_EVENT(oShipSurface, Create, 0) {
 }
 
 GAME_EVENT(oShipSurface, Destroy, 0) {
-  if (surface_exists(Self(iv::MySurface)) > 0.5) {
+  if (Truth(surface_exists(Self(iv::MySurface)))) {
     surface_free(Self(iv::MySurface));
     show_debug_message("Ship Surface freed");
   }
@@ -110,12 +110,12 @@ GAME_EVENT(oShipSurfaceManager, Draw, 0) {
 
 GAME_EVENT(oShipSurfaceManager, Destroy, 0) {
   using surface_pools_local::kStackType;
-  if (ds_exists(Self(iv::FreeSurfaces), kStackType) > 0.5) ds_stack_destroy(Self(iv::FreeSurfaces));
+  if (Truth(ds_exists(Self(iv::FreeSurfaces), kStackType))) ds_stack_destroy(Self(iv::FreeSurfaces));
   for (Value i = 0; i < Global(gv::ShipSurfaceCount); i += 1) {
     Reactivate(Self(iv::AllSurfaces)[i]);
     for (With w(Self(iv::AllSurfaces)[i]); w.Next();) DestroyInstance();
   }
-  if (ds_exists(Self(iv::FreeIcons), kStackType) > 0.5) ds_stack_destroy(Self(iv::FreeIcons));
+  if (Truth(ds_exists(Self(iv::FreeIcons), kStackType))) ds_stack_destroy(Self(iv::FreeIcons));
   for (Value i = 0; i < Global(gv::IconSurfaceCount); i += 1) {
     Reactivate(Self(iv::AllIcons)[i]);
     for (With w(Self(iv::AllIcons)[i]); w.Next();) DestroyInstance();
@@ -174,7 +174,7 @@ GAME_SCRIPT(FreeShipIcon) {
 
 GAME_SCRIPT(ClearShipSurface) {
   Value surface = Arg(0);
-  if (!(Exists(surface) > 0.5)) {
+  if (!Truth(Exists(surface))) {
     Crash("Tried to clear a non-existant or deactive oShipSurface");
     return {};
   }
@@ -184,7 +184,7 @@ GAME_SCRIPT(ClearShipSurface) {
 
 GAME_SCRIPT(ClearShipIcon) {
   Value icon = Arg(0);
-  if (!(instance_exists(icon) > 0.5)) {
+  if (!Truth(instance_exists(icon))) {
     Crash("Tried to clear a non-existant or deactive Icon");
     return {};
   }
@@ -194,7 +194,7 @@ GAME_SCRIPT(ClearShipIcon) {
 
 GAME_SCRIPT(ShipSurfaceExists) {
   Value surface = Arg(0);
-  return Exists(surface) > 0.5 && surface_exists(On(surface, iv::MySurface)) > 0.5;
+  return Truth(Exists(surface)) && Truth(surface_exists(On(surface, iv::MySurface)));
 }
 
 }  // namespace game

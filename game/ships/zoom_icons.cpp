@@ -26,7 +26,7 @@ void DrawIcon(const Value& sprite, const Value& angle, const Value& alpha) {
 GAME_SCRIPT(DrawAsIconBelowZoom) {
   Value sprite = Arg(0), zoom = Arg(1), angle = Arg(2), always = Arg(3);
   if (!(always.Int() > 0) && On(oCamera, iv::CurrentZoom) >= zoom) return 0;
-  if (!zoom_icons_local::HudShown() || !(MenuModeIs("Game", "Inventory") > 0.5)) return 0;
+  if (!zoom_icons_local::HudShown() || !Truth(MenuModeIs("Game", "Inventory"))) return 0;
   draw_set_blend_mode(bm_add);
   zoom_icons_local::DrawIcon(sprite, angle, 0.8);
   draw_set_blend_mode(bm_normal);
@@ -37,9 +37,9 @@ GAME_SCRIPT(DrawAsIconAtViewSize) {
   Value sprite = Arg(0), viewSize = Arg(1), angle = Arg(2), always = Arg(3), additive = Arg(4);
   if (!(always.Int() > 0) && !(Self(bv::view_hview)[0] > viewSize)) return 0;
   if (!zoom_icons_local::HudShown()) return 0;
-  if (additive > 0.5) draw_set_blend_mode(bm_add);
+  if (Truth(additive)) draw_set_blend_mode(bm_add);
   zoom_icons_local::DrawIcon(sprite, angle, 0.7);
-  if (additive > 0.5) draw_set_blend_mode(bm_normal);
+  if (Truth(additive)) draw_set_blend_mode(bm_normal);
   return 1;
 }
 
@@ -59,7 +59,7 @@ GAME_SCRIPT(ZoomIndependentScale) { return Arg(0) / On(oCamera, iv::CurrentZoom)
 // The ring drawn in the sprite is 486 pixels across.
 GAME_SCRIPT(DrawRangeCircleOn) {
   Value target = Arg(0), radius = Arg(1), colour = Arg(2), alpha = Arg(3);
-  if (!(On(oMenu, iv::HUD) > 0.5)) return {};
+  if (!Truth(On(oMenu, iv::HUD))) return {};
   Self(iv::CircleFactor) = radius * 2 / 486;
   draw_set_blend_mode(bm_add);
   draw_sprite_ext(sRangeRing, 0, On(target, bv::x), On(target, bv::y), Self(iv::CircleFactor), Self(iv::CircleFactor), 0,

@@ -115,6 +115,7 @@ TEST_F(ShipsContentsGridTest, AMemberThatIsGoneIsReportedAndLeftOut) {
   Rebuild();
   EXPECT_TRUE(Reported("Non-existing contents, last known type for thing at this contents index was oEnemy"));
   EXPECT_EQ(Cell(4), std::vector<double>{static_cast<double>(guard->id)});
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last() << (host_.Errors().Reports().empty() ? "" : host_.Errors().Reports().back());
 }
 
 TEST_F(ShipsContentsGridTest, DestroyingTheGridDestroysItsLists) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
@@ -13,7 +15,23 @@
 
 using namespace game;
 
+namespace {
+// The missions' choice of a difficulty setting, which a new ship's generation defaults ask for:
+// the normal value.
+Value ShipsNormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
+// The pod's sensor test: the pod exists and the ship lies nearer than the pod's sensor range.
+Value ShipsInSensorRange(const std::vector<Value>& a) {
+  Value pod = Global(gv::PlayerShip);
+  if (!(Exists(pod) > 0.5)) return 0;
+  return DistanceBetween(a[0], pod) < On(pod, iv::SensorRange);
+}
+}  // namespace
+
 ShipsTest::ShipsTest() {
+  AnswerAwaitedScript("ChooseValueFromModifier", ShipsNormalSetting);
+  AnswerAwaitedScript("IsInSensorRange", ShipsInSensorRange);
+  // The debug log, which the ships' scripts write to.
+  Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
   // The factions the ship's creation draws from, and the player's, which is the neutral one.
   Global(gv::PlayerFactionIndex) = 4;
   const int32_t factions[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
@@ -83,6 +101,11 @@ std::vector<CInstance*> ShipsTest::NamingAsParent(CInstance* ship) const {
     if (parent.IsNumber() && parent.Real() == ship->id) found.push_back(in);
   }
   return found;
+}
+
+ShipsTest::~ShipsTest() {
+  AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
+  AnswerAwaitedScript("IsInSensorRange", nullptr);
 }
 
 int ShipsTest::Reports() const {

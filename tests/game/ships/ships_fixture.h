@@ -12,6 +12,7 @@
 class ShipsTest : public ModulesTest {
  protected:
   ShipsTest();
+  ~ShipsTest() override;
 
   // A ship made by its own create event, generated, facing 0 with its anchor at (x, y), with an
   // empty grid of rows by columns cells of `cell` pixels.
