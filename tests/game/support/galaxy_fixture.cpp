@@ -120,7 +120,7 @@ bool GalaxyBackgroundSet(CInstance*, int32_t, ScriptValue* value) {
 // Drawing and surfaces without a device: recorded, with the answers a device would give.
 const char* const kGalaxyRecorded[] = {"draw_sprite_ext",      "draw_clear",   "draw_set_blend_mode",
                                        "surface_create",       "surface_exists", "surface_set_target",
-                                       "surface_reset_target", "surface_free"};
+                                       "surface_reset_target", "surface_free", "draw_set_colour_write_enable"};
 template <int N>
 void GalaxyRecording(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   GalaxyDrawCall call{kGalaxyRecorded[N], {}};
@@ -157,6 +157,7 @@ const GalaxyBuiltinHook kGalaxyBuiltinHooks[] = {
     {"surface_set_target", GalaxyRecording<5>},
     {"surface_reset_target", GalaxyRecording<6>},
     {"surface_free", GalaxyRecording<7>},
+    {"draw_set_colour_write_enable", GalaxyRecording<8>},
 };
 
 // Surnames for the station names, in turn: few enough that founders repeat over a galaxy.
