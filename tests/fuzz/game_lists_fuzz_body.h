@@ -70,7 +70,9 @@ class Session {
       game::ReadColourWhitelist();
     }
     read.count = static_cast<int32_t>(game::On(galaxy_->id, game::iv::ColourCount).Int());
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    // The text reader skips 0xFF bytes, so they may stand inside a "Next".
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text.erase(std::remove(text.begin(), text.end(), '\xFF'), text.end());
     int32_t nexts = 0;
     for (size_t at = text.find("Next"); at != std::string::npos; at = text.find("Next", at + 1)) ++nexts;
     if (read.count < 0 || read.count > nexts) read.broken = "no more pairs than Next lines";

@@ -9,10 +9,12 @@
 
 namespace high_score_fuzz {
 
+// The writer keeps no score for a place without a name (it writes two zero words), so a nameless
+// place's score is not compared.
 inline bool SameEntries(const HighScoreTable& a, const HighScoreTable& b) {
   for (int i = 0; i < HIGHSCORE_PLACES; ++i) {
     const HighScoreEntry &x = a.places[i], &y = b.places[i];
-    if (x.hasName != y.hasName || x.name != y.name || x.score != y.score) return false;
+    if (x.hasName != y.hasName || x.name != y.name || (x.hasName && x.score != y.score)) return false;
   }
   return true;
 }
