@@ -3,6 +3,7 @@
 // each frame; and the view a game opens with on a galaxy.
 #include "game/galaxy/galaxy.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
