@@ -115,8 +115,8 @@ TEST_F(StationObjectTest, OnlyTheHomeStationClearsHome) {
   EXPECT_EQ(Global(gv::HomeStation).Real(), oNoone);
 }
 
-// The exterior, heat radius, turret, door and the station's own rocks go with it; the building
-// goes through the ship's own destruction; another station's rocks stay.
+// The exterior, heat radius, turret, door and the station's own rocks go with it; another
+// station's rocks stay.
 TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
   CInstance* s = Spawn(oStation);
   CInstance* other = Spawn(oStation);
