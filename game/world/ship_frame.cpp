@@ -4,6 +4,7 @@
 // in space and aboard.
 #include "game/world/world.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
@@ -61,18 +62,6 @@ GAME_SCRIPT(SetForeStarboardFromXY) {
     Self(iv::Fore) = GetFore(Self(bv::x), Self(bv::y), Self(iv::Parent));
     Self(iv::Starboard) = GetStarboard(Self(bv::x), Self(bv::y), Self(iv::Parent));
   }
-  return {};
-}
-
-// The frame's two axes from its owner's angle: fore along the angle, starboard a quarter turn
-// clockwise on screen from it (the right hand of someone facing fore).
-GAME_SCRIPT(SetForeAndStarboardUnits) {
-  Value angle = Arg(0);
-  Self(iv::ForeUnitX) = lengthdir_x(1, angle);
-  Self(iv::ForeUnitY) = lengthdir_y(1, angle);
-  Value starboard = Mod(270 + angle, 360);
-  Self(iv::StarboardUnitX) = lengthdir_x(1, starboard);
-  Self(iv::StarboardUnitY) = lengthdir_y(1, starboard);
   return {};
 }
 

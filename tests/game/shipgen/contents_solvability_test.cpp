@@ -23,6 +23,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "room/motion_grid.h"
 #include "support/image_encode.h"
+#include "support/soak.h"
 
 using game::Value;
 using namespace game;
@@ -171,9 +172,9 @@ class ContentsSolvabilityTest : public ContentsGeneratedTest {
   }
 };
 
-// A hundred seeds at each of four levels, from the easiest to the random one; each seed gives one
-// of the four factions and one of the missions' objectives. The seeds run in batches of 10, each on
-// a fresh test host.
+// A hundred seeds at each of four levels, from the easiest to the random one (the soak runs them
+// all, the short run the first batch); each seed gives one of the four factions and one of the
+// missions' objectives. The seeds run in batches of 10, each on a fresh test host.
 class ContentsSolvabilityAtLevelTest : public ContentsSolvabilityTest,
                                        public testing::WithParamInterface<std::tuple<int, int>> {};
 
@@ -191,7 +192,7 @@ TEST_P(ContentsSolvabilityAtLevelTest, ShipsCanBePlayedThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ContentsSolvabilityAtLevelTest,
-                         testing::Combine(testing::Values(0, 3, 6, 10), testing::Range(1, 101, 10)));
+                         testing::Combine(testing::Values(0, 3, 6, 10), testing::Range(1, 1 + 10 * SweepCount(10, 1), 10)));
 
 // One ship of each faction at level 6, painted to build/contents_pictures: fore up, a grid cell
 // four pixels; walls dark, doors red, each walkable cell shaded by the lowest clearance with which

@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "hull_fixture.h"
+#include "support/soak.h"
 
 using namespace game;
 
@@ -106,7 +107,7 @@ TEST_F(FoundryHullTest, SizeByDesiredCount) {
 
 TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
   for (int desired = 1; desired <= 12; ++desired) {
-    for (int32_t seed = 1; seed <= 12; ++seed) {
+    for (int32_t seed = 1; seed <= SweepCount(12, 2); ++seed) {
       SCOPED_TRACE("desired " + std::to_string(desired) + " seed " + std::to_string(seed));
       const bool sensors = seed % 2 == 1;
       Lay(desired, seed, sensors);

@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "hull_fixture.h"
+#include "support/soak.h"
 
 using namespace game;
 
@@ -133,7 +134,7 @@ TEST_F(GlitchersHullTest, SizeAndBlocksByDesiredCount) {
 
 TEST_F(GlitchersHullTest, InvariantsOverManySeeds) {
   for (int desired = 1; desired <= 14; ++desired) {
-    for (int32_t seed = 1; seed <= 12; ++seed) {
+    for (int32_t seed = 1; seed <= SweepCount(12, 2); ++seed) {
       SCOPED_TRACE("desired " + std::to_string(desired) + " seed " + std::to_string(seed));
       Lay(desired, seed, seed % 2 == 0);
       EXPECT_TRUE(Connected());

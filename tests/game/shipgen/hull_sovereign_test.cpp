@@ -13,6 +13,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "hull_fixture.h"
+#include "support/soak.h"
 
 using namespace game;
 
@@ -117,7 +118,7 @@ TEST_F(SovereignHullTest, LongChainsAreTrimmedToTwentyThreeModulesWhereTheyCanBe
 
 TEST_F(SovereignHullTest, InvariantsOverManySeeds) {
   for (int desired = 1; desired <= 16; ++desired) {
-    for (int32_t seed = 1; seed <= 10; ++seed) {
+    for (int32_t seed = 1; seed <= SweepCount(10, 2); ++seed) {
       SCOPED_TRACE("desired " + std::to_string(desired) + " seed " + std::to_string(seed));
       const bool sensors = seed % 2 == 0;
       Lay(desired, seed, sensors);

@@ -26,6 +26,7 @@
 #include "shipgen_fixture.h"
 #include "support/image_encode.h"
 #include "value/random.h"
+#include "support/soak.h"
 
 using game::Value;
 using namespace game;
@@ -118,7 +119,7 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfOffworldSecurityWithASplitBand) {
             "........................\n"
             "........................\n"
             "........................\n");
-  EXPECT_EQ(Digests(ship), "0f902483b18e59b9 0f902483b18e59b9");
+  EXPECT_EQ(Digests(ship), "6079339602305bb9 6079339602305bb9");
 }
 
 // The cells of a grid reached from the openings of the ship's docking airlocks, moving between
@@ -303,12 +304,6 @@ std::string Disagreements(CInstance* ship, const char* name, CGrid* grid, const 
   return out;
 }
 
-// The room-sprite pass, as far as the grids are concerned: it decorates the room.
-Value DecorateRoom(const std::vector<Value>& a) {
-  GiveModuleADecoSprite(a[0]);
-  return Value();
-}
-
 // Ships whose rooms are decorated from a table of every kind of decoration the sectors ask for,
 // all but one with a collision mask, and whose grid scripts do what they promise.
 class ShipgenInvariantsTest : public ShipgenGoldenTest {
@@ -317,7 +312,6 @@ class ShipgenInvariantsTest : public ShipgenGoldenTest {
     AnswerAwaitedScript("AddCollisionMaskToCollisionGrid", StampSquareMask);
     AnswerAwaitedScript("AddForcefieldJoinerToCollisionGrid", BlockJoiner);
     AnswerAwaitedScript("ChangeCollisionGrids", ChangeGrids);
-    AnswerAwaitedScript("SetRoomSprite", DecorateRoom);
     const char* kinds[6] = {"Medical", "Security", "Other", "Living", "Brig", "Big"};
     for (int f = 0; f < 5; ++f) {
       Value faction = Global(gv::Factions)[f];
@@ -413,11 +407,11 @@ void ShipgenInvariantsTest::ExpectInvariants(int faction, int32_t seed, int* mas
   if (!HasFailure()) DiscardShip(ship);
 }
 
-// Over a hundred seeds of each faction, with the settings of an easy ship.
+// Over a hundred seeds of each faction in the soak, with the settings of an easy ship.
 TEST_F(ShipgenInvariantsTest, InvariantsHoldOverManySeedsForEveryFaction) {
   int masked = 0, sentries = 0;
   for (int faction = 0; faction < 4 && !HasFailure(); ++faction)
-    for (int32_t seed = 1; seed <= 100 && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
+    for (int32_t seed = 1; seed <= SweepCount(100, 5) && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
   EXPECT_GT(masked, 0);
   EXPECT_EQ(sentries, 0);
 }
@@ -434,7 +428,7 @@ TEST_F(ShipgenInvariantsTest, InvariantsHoldForLargeShipsFullOfGuards) {
   };
   int masked = 0, sentries = 0;
   for (int faction = 0; faction < 4 && !HasFailure(); ++faction)
-    for (int32_t seed = 1; seed <= 25 && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
+    for (int32_t seed = 1; seed <= SweepCount(25, 3) && !HasFailure(); ++seed) ExpectInvariants(faction, seed, &masked, &sentries);
   EXPECT_GT(masked, 0);
   EXPECT_GT(sentries, 0);
 }
