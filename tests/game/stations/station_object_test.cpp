@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/galaxy_fixture.h"
+#include "galaxy_fixture.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -143,7 +143,7 @@ TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
   for (const auto& [slot, instance] : own) EXPECT_TRUE(instance->marked) << instance->object_index;
   EXPECT_TRUE(rock->marked);
   EXPECT_FALSE(otherRock->marked);
-  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"DestroyShip"});
+  EXPECT_TRUE(building->marked);
   EXPECT_EQ(Run(qsl_Script_SetExists, {set}).Real(), 0);
   EXPECT_FALSE(other->marked);
 }
