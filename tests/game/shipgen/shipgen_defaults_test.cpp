@@ -64,7 +64,8 @@ TEST_F(ShipgenDefaultsTest, AnObjectiveShipIsElevenWideAndDrawsTheRestInItsRange
 
 TEST_F(ShipgenDefaultsTest, ScriptsThatDoNothingHereReturnNothingAndSayNothing) {
   for (ScriptFunction f : {qsl_Script_CalculateShipDimensions, qsl_Script_MatchShipColoursToFaction,
-                           qsl_Script_DistanceFromObjectiveModule, qsl_Script_TurnAnyBoringRoomsIntoCorridorsAt}) {
+                           qsl_Script_DistanceFromObjectiveModule, qsl_Script_TurnAnyBoringRoomsIntoCorridorsAt,
+                           qsl_Script_LockOffIfDeadEnd}) {
     const size_t lines = host_.ScriptLines().size();
     EXPECT_TRUE(Run(f, {1, 2}).IsUndefined());
     EXPECT_EQ(host_.ScriptLines().size(), lines);
