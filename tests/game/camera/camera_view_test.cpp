@@ -90,7 +90,7 @@ TEST_F(CameraViewTest, TheNearScreenTestsAreGenerous) {
   struct {
     double x, y, nearScreen, nearWithRadius;
   } const cases[] = {
-      {0, 1900, 1, 0}, {1921, 0, 0, 0}, {1919, 0, 1, 1}, {0, 1079, 1, 1}, {-500, -500, 1, 1},
+      {0, 1900, 1, 0}, {1921, 0, 0, 0}, {0, 1921, 0, 0}, {1919, 0, 1, 1}, {0, 1079, 1, 1}, {-500, -500, 1, 1},
   };
   for (const auto& c : cases) {
     CInstance* thing = Make(oMarker, static_cast<float>(c.x), static_cast<float>(c.y));

@@ -24,18 +24,10 @@ using namespace game;
 
 namespace activation_galaxy_controller_test {
 
-struct RouteDrawn {
-  double source, scale, angle, alpha, colour;
-};
-std::vector<RouteDrawn> g_Routes;
 std::vector<std::string> g_Saved;
 bool g_InTutorial = false;
 bool g_PlayerExists = true;
 
-Value RecordRoute(const std::vector<Value>& a) {
-  g_Routes.push_back({a[0].Real(), a[1].Real(), a[2].Real(), a[3].Real(), a[4].Real()});
-  return {};
-}
 Value InTutorial(const std::vector<Value>&) { return g_InTutorial; }
 Value PlayerExists(const std::vector<Value>&) { return g_PlayerExists; }
 
@@ -49,11 +41,9 @@ void SpriteAdd(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Scri
 class ActivationGalaxyControllerTest : public GalaxyWorldTest {
  protected:
   ActivationGalaxyControllerTest() {
-    g_Routes.clear();
     g_Saved.clear();
     g_InTutorial = false;
     g_PlayerExists = true;
-    AnswerAwaitedScript("DrawTradeRouteFrom", RecordRoute);
     AnswerAwaitedScript("InTutorial", InTutorial);
     AnswerAwaitedScript("PlayerExists", PlayerExists);
     for (const auto& [name, body] : {std::pair<const char*, BuiltinFunction>{"screen_save_part", ScreenSavePart},
@@ -75,13 +65,15 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
       Global(gv::Factions)[i] = factions[i];
     }
     Global(gv::IndependentFactionIndex) = 4;
+    Global(gv::FactionCount) = 5;
+    Global(gv::TradeRouteYScale) = 1500;
     On(controls_->id, iv::Brake) = -1;
     On(camera_->id, iv::ViewSizePower) = 7;
     On(time_->id, iv::Step) = 12;  // five times a second at 60 steps
     ForgetAwaitedCalls();
   }
   ~ActivationGalaxyControllerTest() override {
-    for (const char* name : {"DrawTradeRouteFrom", "InTutorial", "PlayerExists"}) AnswerAwaitedScript(name, nullptr);
+    for (const char* name : {"InTutorial", "PlayerExists"}) AnswerAwaitedScript(name, nullptr);
     for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
   }
   void ForgetAwaitedCalls() {
@@ -100,6 +92,18 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
     On(galaxy->id, iv::Stations)[count] = s->id;
     On(galaxy->id, iv::StationCount) = count + 1;
     return s;
+  }
+  // The route lines drawn (sTradeRoute sprites), each from its station's position.
+  struct RouteDrawn {
+    double x, y, scale, angle, alpha, colour;
+  };
+  std::vector<RouteDrawn> RoutesDrawn() {
+    std::vector<RouteDrawn> routes;
+    for (const CameraCall& c : DeviceCalls("draw_sprite_ext"))
+      if (c.args[0] == std::to_string(sTradeRoute))
+        routes.push_back({std::stod(c.args[2]), std::stod(c.args[3]), std::stod(c.args[4]), std::stod(c.args[6]),
+                          std::stod(c.args[8]), std::stod(c.args[7])});
+    return routes;
   }
   double Highlighted(int faction) { return On(Global(gv::Factions)[faction], iv::Highlighted).Real(); }
   void Mouse(int x, int y) {
@@ -224,28 +228,34 @@ TEST_F(ActivationGalaxyControllerTest, RoutesInViewAreDrawnFaintlyUnlessTheirFac
   On(galaxy->id, iv::LargestSide) = 1200;
   View() = CameraView{0, 0, 1920, 1080, 1920, 1080, 0};
   Run(qsl_Object_oGalaxy_Draw_0, {}, galaxy);
-  ASSERT_EQ(g_Routes.size(), 2u);  // the third lies right of the view
-  EXPECT_DOUBLE_EQ(g_Routes[0].alpha, 0.1);
-  EXPECT_EQ(g_Routes[0].scale, 10);
-  EXPECT_EQ(g_Routes[0].angle, 20);
-  EXPECT_EQ(g_Routes[0].colour, 1001);
-  EXPECT_DOUBLE_EQ(g_Routes[1].alpha, 0.3);  // the player's own routes stay visible
-  EXPECT_EQ(g_Routes[1].colour, 1004);
+  std::vector<RouteDrawn> drawn = RoutesDrawn();
+  ASSERT_EQ(drawn.size(), 2u);  // the third lies right of the view
+  EXPECT_EQ(drawn[0].x, 0);
+  EXPECT_DOUBLE_EQ(drawn[0].alpha, 0.1);
+  EXPECT_EQ(drawn[0].scale, 10);
+  EXPECT_EQ(drawn[0].angle, 20);
+  EXPECT_EQ(drawn[0].colour, 1001);
+  EXPECT_EQ(drawn[1].x, 10);
+  EXPECT_DOUBLE_EQ(drawn[1].alpha, 0.3);  // the player's own drawn stay visible
+  EXPECT_EQ(drawn[1].colour, 1004);
   std::vector<CameraCall> blends = DeviceCalls("draw_set_blend_mode");
   ASSERT_EQ(blends.size(), 2u);
   EXPECT_EQ(blends[0].args[0], "1");
   EXPECT_EQ(blends[1].args[0], "0");
   // The cloud is scaled by the galaxy's largest side.
-  std::vector<CameraCall> cloud = DeviceCalls("draw_sprite_ext");
+  std::vector<CameraCall> cloud;
+  for (const CameraCall& c : DeviceCalls("draw_sprite_ext"))
+    if (c.args[0] != std::to_string(sTradeRoute)) cloud.push_back(c);
   ASSERT_EQ(cloud.size(), 1u);
   EXPECT_EQ(cloud[0].args[0], std::to_string(sNull));
   EXPECT_EQ(cloud[0].args[4], "2");
 
-  g_Routes.clear();
+  DeviceCalls().clear();
   On(Global(gv::Factions)[1], iv::FadeInFraction) = 1;
   Run(qsl_Object_oGalaxy_Draw_0, {}, galaxy);
-  ASSERT_EQ(g_Routes.size(), 2u);
-  EXPECT_DOUBLE_EQ(g_Routes[0].alpha, 0.4);
+  drawn = RoutesDrawn();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_DOUBLE_EQ(drawn[0].alpha, 0.4);
 }
 
 TEST_F(ActivationGalaxyControllerTest, AMissingSurfaceIsDrawnAgain) {

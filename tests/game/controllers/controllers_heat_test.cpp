@@ -152,7 +152,6 @@ TEST_F(ControllersHeatTest, ThePlayerAboardARivalShipHeatsItUp) {
 }
 
 TEST_F(ControllersHeatTest, APodOnHotThrustersGivesItselfAwayAndIsDetectedInRange) {
-  AnswerAwaitedScript("PlayerShipExists", HeatYes);
   AnswerAwaitedScript("PlayerShipIsDockedAtStation", HeatNo);
   // The station belongs to a faction other than the player's.
   Global(gv::PlayerFactionIndex) = 4;

@@ -210,9 +210,9 @@ TEST_F(ControllersObjectsTest, AMarkerWhoseShipIsGoneRemovesItself) {
 TEST_F(ControllersNoiseTest, AnOldRingRemovesItselfFromItsShip) {
   CInstance* ring = Ring(100);
   for (int i = 0; i < 24; ++i) Step(ring);
-  EXPECT_TRUE(AwaitedScriptCalls().empty());
+  EXPECT_FALSE(ring->marked);
   Step(ring);
-  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"DestroyContents"});
+  EXPECT_TRUE(ring->marked);
 }
 
 // instance_create as the runner does it, on the host's objects (no Create event runs).

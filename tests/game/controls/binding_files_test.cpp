@@ -105,6 +105,16 @@ TEST_F(BindingFilesTest, OnlyTheFirstThousandLinesAreMatched) {
   EXPECT_EQ(UseKey(), 69);
 }
 
+TEST_F(BindingFilesTest, OnlyTheLinesExaminedAreKept) {
+  // A player's file of 200,000 blank lines after one block: the block applies, and no more
+  // lines are held than are matched.
+  std::string text = "Name = Use\r\nKeyboardButton = 74\r\n";
+  text.append(200000, '\n');
+  StartWithUserFile(text);
+  EXPECT_EQ(UseKey(), 74);
+  EXPECT_LE(Controls(iv::Lines).Length(), 1000);
+}
+
 TEST_F(BindingFilesTest, SavingWritesSixLinesPerControlWithWholeNumbers) {
   CreateControls();
   SetControls(iv::ControlBeingConfigured, 2);

@@ -1,11 +1,13 @@
 // The movement keys and the slow-motion key.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "controls_fixture.h"
 #include "game/generated/controls_scripts.h"
+#include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 
 using game::Value;
@@ -44,6 +46,27 @@ TEST_F(MovementKeysTest, UseCountsAsMovingButNotForLeavingAMenu) {
   Step();
   EXPECT_FALSE(ExitKey());  // held, not pressed again
   EXPECT_TRUE(Moving());
+}
+
+// Walking while zoomed out past the smallest normal zoom asks for the interior view; at that zoom
+// or nearer it asks nothing.
+TEST_F(MovementKeysTest, WalkingFromFarOutAsksForTheInteriorZoom) {
+  CInstance* camera = Make(game::oCamera);
+  game::On(camera->id, iv::MinimumNormalZoomIndex) = 4;
+  game::On(camera->id, iv::InteriorZoomPriority) = 17;
+  host_.KeyDown(87);
+  Step();
+  struct Case {
+    double zoomIndex;
+    double priorityAfter;
+  } cases[] = {{3, 17}, {4, -1}, {6, -1}};
+  for (const Case& c : cases) {
+    game::On(camera->id, iv::ZoomIndex) = c.zoomIndex;
+    game::On(camera->id, iv::ZoomPriority) = -1;
+    EXPECT_TRUE(Moving());
+    EXPECT_EQ(game::On(camera->id, iv::ZoomPriority).Real(), c.priorityAfter) << "zoom index " << c.zoomIndex;
+  }
+  EXPECT_NEAR(game::On(camera->id, iv::TargetViewSizePower).Real(), std::log10(1400), 1e-12);
 }
 
 TEST_F(MovementKeysTest, MenusCatchTheMovementKeysUnlessAskedToWorkInThem) {

@@ -38,19 +38,19 @@ struct GalaxyStationFacts {
 // G F O S (Glitchers, Foundry, Offworld Security, Sovereign), H the home station, '*' a nebula
 // blob's centre where no station is.
 std::string GalaxyGolden() {
-  return "...........1F\n"
-         "..........111\n"
-         ".....O2..111.\n"
-         ".....22..11..\n"
-         "....222.11...\n"
-         "...2222111...\n"
-         "....22H11....\n"
-         "..22222......\n"
-         "...222.......\n"
-         ".33332..00...\n"
-         ".333300000...\n"
-         "3333300000G..\n"
-         "S33..0.0.0...\n";
+  return "............*\n"
+         "......*...1F.\n"
+         "......2..11..\n"
+         ".....22.11...\n"
+         "....222111...\n"
+         "...222H11....\n"
+         "...222111....\n"
+         ".33O22211....\n"
+         ".33332000....\n"
+         "3333.00000...\n"
+         "3333..00.0...\n"
+         "333..000G0...\n"
+         ".S3..........\n";
 }
 
 class GalaxyGenerationTest : public GalaxyTest {
@@ -113,11 +113,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     const char* name;
     double x, y;
   };
-  const Key keys[] = {{4, "Home", -70832.9, -4040751.0},
-                      {0, "The Glitchers Stronghold", 3886921.5, 777248.4},
-                      {1, "The Foundry Stronghold", 5726186.0, -10992683.0},
-                      {2, "The Offworld Security Stronghold", -1092846.6, -8229187.0},
-                      {3, "The Sovereign Stronghold", -6082566.0, 1909409.5}};
+  const Key keys[] = {{4, "Home", 272330.6, -4281078.5},
+                      {0, "The Glitchers Stronghold", 2172188.8, 1458687.8},
+                      {1, "The Foundry Stronghold", 4372427.0, -9146850.0},
+                      {2, "The Offworld Security Stronghold", -3099705.5, -3010856.5},
+                      {3, "The Sovereign Stronghold", -5552937.5, 2265187.2}};
   for (const Key& k : keys) {
     int found = 0;
     for (const GalaxyStationFacts& f : Stations()) {
@@ -129,8 +129,8 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     }
     EXPECT_EQ(found, 1) << k.name;
   }
-  EXPECT_EQ(stations, 110u);
-  EXPECT_EQ(routes, 204);
+  EXPECT_EQ(stations, 109u);
+  EXPECT_EQ(routes, 208);
   EXPECT_EQ(Live(oRegion).size(), 4u);
   EXPECT_EQ(On(galaxy_->id, iv::ColourCount).Real(), 2);
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
@@ -175,45 +175,46 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
   std::string picture;
   for (const std::string& r : rows) picture += r + "|\n";
   const char* const golden[] = {
-      "                                +o++o+  ++o+     ",
-      "                                + +++++o++++     ",
-      "                               o++o++ ++++ +     ",
-      "                              ++++++o++ +o++o++  ",
-      "                              + ++ +++++++++  +o ",
-      "                             o++o+++++o+ + o++++ ",
-      "                             ++++++o+++ +o+++++++",
-      "                             +  +o+ + +  ++++o++o",
-      "                             +  +++  ++ ++o+++++ ",
-      "                          o++o++o +  +o++++   ++ ",
-      "                          ++ ++++++o++++o+ +  o  ",
-      "                          + +++    +   ++ +++++  ",
-      "                          o++o    + +  ++++o+++  ",
-      "                          + +++   + o+++o+++++o  ",
-      "                          ++ +o++o+++    +o+o+   ",
-      "                         ++o+o+++++++     + +    ",
-      "                    +o++o  + ++++ +++     ++     ",
-      "                  ++ + +   ++++o++o+o++o++o+     ",
-      "               ++o++ ++   H o+ +++++++ ++ +      ",
-      "             +o  + ++o      ++o+  +o+++ +++      ",
-      "            +++  +   +++   +o++++++++++++o       ",
-      "       +o++o++o+ +   + +o++ +++++o+++o+          ",
-      "    ++o++++++ + +o++ +++++++++o+ +++++           ",
-      " +o+  ++ +o++++ ++  +o++o++o++++++ +o            ",
-      " ++   +++++++o  +   ++ +++++++o++o+++            ",
-      "++o    o+ + +++++  ++ ++++o+++++++++             ",
-      "o+++  +  +++ ++o+++o++o+ + ++o ++++o             ",
-      "+++++ +   +o+++ ++++++++++++++++o+               ",
-      "++  +++  +++ o++o+ + +o++o+ +++++                ",
-      " o+++o++o++ +++ + +o++++  ++++ +o                ",
-      " ++ + + ++ +o++++ ++++++  +o+o++                 ",
-      " + o+ ++++o++++o  +  +o++++                      ",
-      " G+++++o+++ ++++++  ++++o+                       ",
-      "  +++o++   +++ ++o+ + +++                        ",
-      "    ++++   +o+ ++++o++o+                         ",
-      "    + ++  +++++o+++                              ",
-      "    o++o++o + + +o                               ",
-      "        ++++++                                   ",
-      "        o+++o                                    ",
+      "                                      +o++     ",
+      "                                  o+o+ + +G+   ",
+      "                                 +    +o++ +   ",
+      "                                 +     ++++o   ",
+      "                                o+     +++ ++  ",
+      "                               +++o+  +o+++++o ",
+      "                              +o++++++++ o++ + ",
+      "                              ++++ +o++++ +++o ",
+      "                             o++o+ ++++o++o+++ ",
+      "                            ++ ++++o++ +   +++o",
+      "                           +++++ +++   +   ++++",
+      "                           +++o++o++   o+++o+++",
+      "                          o+++++++++++++++++++ ",
+      "                         +++o+++o+++o  +  o++o ",
+      "                        o+++++ ++++++  ++++ ++ ",
+      "                       + ++++++++o+++o++o++o   ",
+      "                     o+   o+++o++ +++++ +++    ",
+      "                    +++  + +o++   +o ++++++    ",
+      "                   o++ +++++++o   +++++o++o    ",
+      "               +o+++++ ++o+++++++++++o+++++    ",
+      "             o++++++ +o   o++  +++o+ ++  o     ",
+      "        +o+ +++++  o++     +  +o++ +o+   +     ",
+      "        +++o++o+++++++      + +++++++++++      ",
+      "   +o+++++++++++o+ +++   H  +o + o+ ++++o      ",
+      "   + ++o++o++o++++++o++     +++++ ++++o        ",
+      "   o+++++++ ++++++o++ +o  +o + o+++o+          ",
+      "   ++++ ++ +++++o++++++++++++++                ",
+      "  o++o+++o+o++o+++++o+++o+ ++o                 ",
+      " ++ ++ ++++++++ +o++++ ++++o++                 ",
+      "o++++++++  ++++o+++ +o+ +++++ +                ",
+      "++o++o++o+++o ++++++++++++ + +o                ",
+      "  ++ +  ++   ++ +o+o++++o++o++                 ",
+      " ++ ++   +   +++++ +   ++++                    ",
+      " + ++o   +o++o+ +  +   ++o                     ",
+      " o+ +++++++ ++++o+ +  +o+                      ",
+      "  ++++o++ +++ ++++++o++                        ",
+      "  o+  ++ +o+++o+++ +                           ",
+      "   +  ++o+ +++  ++o                            ",
+      "   o+ ++ +++o                                  ",
+      "     o+                                        ",
   };
   std::string expected;
   for (const char* row : golden) expected += std::string(row) + "|\n";
@@ -224,16 +225,16 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
 // Dead ends go only while the galaxy has more stations than its minimum, one for each station over.
 TEST_F(GalaxyGenerationTest, DeadEndsGoOnlyDownToTheMinimum) {
   On(galaxy_->id, iv::MinStations) = 1000;
-  Generate(8);
+  Generate(2);
   const size_t kept = StationList().size();
   int deadEnds = 0;
   for (const GalaxyStationFacts& s : Stations()) deadEnds += On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1;
   ASSERT_GT(deadEnds, 2);  // so that removing two is a real limit
   On(galaxy_->id, iv::MinStations) = static_cast<double>(kept);
-  Generate(8);
+  Generate(2);
   EXPECT_EQ(StationList().size(), kept);
   On(galaxy_->id, iv::MinStations) = static_cast<double>(kept - 2);
-  Generate(8);
+  Generate(2);
   EXPECT_GE(StationList().size(), kept - 2);
   EXPECT_LT(StationList().size(), kept);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -59,19 +60,20 @@ TEST_F(GalaxyMapTest, ARedrawDrawsBlobsThenStationsAdditivelyIntoOneSurface) {
   CInstance* station = MakeStation(50, 60, 2);
   station->image_angle = 77;
   On(station->id, iv::StarScale) = 0.25;
-  station->image_xscale = station->image_yscale = 2;
+  On(station->id, iv::InitialStarScale) = 2;  // an enemy station's star is drawn at this size
   OnGalaxy(qsl_Script_DrawGalaxyToSurface);
   const std::vector<std::string> names = CallNames();
-  const std::vector<std::string> expected = {"surface_exists", "surface_create",   "surface_set_target",
-                                             "draw_clear",     "draw_set_blend_mode", "draw_sprite_ext",
-                                             "draw_sprite_ext", "draw_sprite_ext", "draw_set_blend_mode",
-                                             "surface_reset_target"};
+  const std::vector<std::string> expected = {
+      "surface_exists",  "surface_create",  "surface_set_target", "draw_clear",
+      "draw_set_blend_mode", "draw_set_colour_write_enable", "draw_sprite_ext", "draw_sprite_ext",
+      "draw_sprite_ext", "draw_set_colour_write_enable", "draw_set_blend_mode", "surface_reset_target"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(DrawCalls("draw_set_blend_mode")[0].args[0], 1);
   EXPECT_EQ(DrawCalls("draw_set_blend_mode")[1].args[0], 0);
   EXPECT_EQ(DrawCalls("surface_create")[0].args, (std::vector<double>{4096, 4096}));
   // The station upright, at 0.8 of its size; afterwards its star's scale and its own angle.
   const std::vector<double> s = DrawCalls("draw_sprite_ext")[2].args;
+  EXPECT_EQ(s[0], sDust2);
   EXPECT_EQ(s[6], 0);
   EXPECT_NEAR(s[4], 1.6, 1e-6);
   EXPECT_EQ(station->image_angle, 77);
@@ -80,10 +82,10 @@ TEST_F(GalaxyMapTest, ARedrawDrawsBlobsThenStationsAdditivelyIntoOneSurface) {
   EXPECT_EQ(On(galaxy_->id, iv::GalacticAverageBlobX).Real(), 300);
   EXPECT_EQ(On(galaxy_->id, iv::GalacticAverageBlobY).Real(), 300);
   // The drawing writes colour only, so the surface keeps the opaque alpha of its clear.
-  const std::vector<std::string>& awaited = AwaitedScriptCalls();
-  auto dont = std::find(awaited.begin(), awaited.end(), "DontChangeAlpha");
-  auto again = std::find(awaited.begin(), awaited.end(), "ChangeAlphaAgain");
-  EXPECT_TRUE(dont != awaited.end() && again != awaited.end() && dont < again);
+  const std::vector<GalaxyDrawCall> writes = DrawCalls("draw_set_colour_write_enable");
+  ASSERT_GE(writes.size(), 2u);
+  EXPECT_EQ(writes.front().args, (std::vector<double>{1, 1, 1, 0}));
+  EXPECT_EQ(writes.back().args, (std::vector<double>{1, 1, 1, 1}));
 
   // A second redraw reuses the surface.
   DrawCalls().clear();

@@ -63,18 +63,22 @@ TEST_F(GalaxyRoutesTest, WithoutTurningTheStationsKeepTheirAnglesButTheRouteIsTh
   EXPECT_EQ(On(b->id, iv::ConnectionAngles)[0].Real(), 270);
 }
 
-// A route never changes a station's faction; the mismatch is logged as a warning.
-TEST_F(GalaxyRoutesTest, JoiningStationsOfTwoFactionsKeepsBothFactions) {
-  WatchLog();
-  CInstance* a = MakeStation(0, 0, 1);
-  CInstance* b = MakeStation(100, 0, 3);
-  Join(b, a);
-  EXPECT_EQ(On(a->id, iv::FactionIndex).Real(), 1);
-  EXPECT_EQ(On(b->id, iv::FactionIndex).Real(), 3);
-  ASSERT_EQ(LogLines("Warning").size(), 1u);
-  EXPECT_NE(LogLines("Warning")[0].find("factions 1 and 3"), std::string::npos) << LogLines("Warning")[0];
-  Join(a, MakeStation(0, 100, 1));
-  EXPECT_EQ(LogLines("Warning").size(), 1u);
+// A route puts both stations in the faction of the first station named, whichever has the lower
+// id; the first one's own faction is not touched.
+TEST_F(GalaxyRoutesTest, JoiningStationsOfTwoFactionsBringsTheSecondIntoTheFirstsFaction) {
+  struct Case {
+    bool higherFirst;
+    double faction;
+  } cases[] = {{true, 3}, {false, 1}};
+  for (const Case& c : cases) {
+    CInstance* a = MakeStation(0, 0, 1);
+    CInstance* b = MakeStation(100, 0, 3);
+    if (c.higherFirst) Join(b, a);
+    else Join(a, b);
+    EXPECT_EQ(On(a->id, iv::FactionIndex).Real(), c.faction) << c.higherFirst;
+    EXPECT_EQ(On(b->id, iv::FactionIndex).Real(), c.faction) << c.higherFirst;
+    EXPECT_EQ(On(a->id, iv::OriginalFactionIndex).Real(), 1) << "the faction at generation stays";
+  }
 }
 
 TEST_F(GalaxyRoutesTest, DestroyingARouteInEitherOrderMovesTheLastRouteIntoItsPlace) {
@@ -124,10 +128,11 @@ TEST_F(GalaxyRoutesTest, TheJoiningPassLinksOneFactionWithinRangeOnly) {
   EXPECT_EQ(ConnectionsOf(a->id), std::vector<int32_t>{inRange->id});
   EXPECT_TRUE(ConnectionsOf(atRange->id).empty());
   EXPECT_TRUE(ConnectionsOf(otherFaction->id).empty());
-  // With any faction allowed the other faction's station is joined too, and keeps its faction.
+  // With any faction allowed the other faction's station is joined too, and the route brings one
+  // of the two into the other's faction.
   OnGalaxy(qsl_Script_CreateAllTradeRoutes, {0, 1});
   EXPECT_TRUE(Connected(a, otherFaction));
-  EXPECT_EQ(On(otherFaction->id, iv::FactionIndex).Real(), 1);
+  EXPECT_EQ(On(otherFaction->id, iv::FactionIndex).Real(), On(a->id, iv::FactionIndex).Real());
 }
 
 TEST_F(GalaxyRoutesTest, AStationWithElevenRoutesGetsNoMore) {

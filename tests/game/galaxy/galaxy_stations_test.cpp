@@ -69,6 +69,14 @@ TEST_F(GalaxyStationsTest, PlacementFillsEveryRegionAndEnds) {
     // Every station takes the faction of the nearest blob.
     const Value nearest = Run(qsl_Script_NearestInstance, {On(s, bv::x), On(s, bv::y), oBlob, oNoone});
     EXPECT_EQ(On(s, iv::FactionIndex).Real(), On(nearest, iv::FactionIndex).Real());
+    // A grown station's factor is the square of its distance from that blob's centre over the
+    // blob's radius, unclamped.
+    if (i >= 2) {
+      const double bx = On(s, bv::x).Real() - On(nearest, bv::x).Real();
+      const double by = On(s, bv::y).Real() - On(nearest, bv::y).Real();
+      const double radius = On(nearest, iv::Radius).Real();
+      EXPECT_NEAR(On(s, iv::BlobDistanceFactor).Real(), (bx * bx + by * by) / (radius * radius), 1e-9) << i;
+    }
     for (size_t j = 0; j < i; ++j) {
       const Value t = stations[j];
       const double dx = On(s, bv::x).Real() - On(t, bv::x).Real(), dy = On(s, bv::y).Real() - On(t, bv::y).Real();
@@ -208,19 +216,19 @@ TEST_F(GalaxyCullingTest, WithinTheKeepNothingIsCulledNotEvenTheUnreachable) {
   EXPECT_EQ(On(home->id, iv::PathFromHome).Real(), -1);
 }
 
-TEST_F(GalaxyCullingTest, UnreachableStationsGoAndCountTowardsTheSurplus) {
+TEST_F(GalaxyCullingTest, UnreachableStationsGoOnTopOfTheSurplus) {
   On(galaxy_->id, iv::MaxStations) = 8;
-  CInstance* home = Chain(0, 8, 0);
-  Chain(5e6, 4, 1);  // reachable: within range of the first chain's end
+  CInstance* home = Chain(0, 3, 0);
+  Chain(1.5e6, 9, 1);  // reachable: the chain goes on in faction 1, which has the most to lose
   CInstance* far1 = MakeStation(9e7, 0, 2);
   CInstance* far2 = MakeStation(9e7 + 500000, 0, 3);
-  // 14 stations, keep 8: the two unreachable ones go, then 4 more (not 6 on top of them).
+  // 14 stations, keep 8: a surplus of 6, counted before the two unreachable ones go.
   Run(qsl_Script_CullExcessStations, {home->id});
   EXPECT_FALSE(far1->IsLive());
   EXPECT_FALSE(far2->IsLive());
-  EXPECT_EQ(Alive(), 8);
+  EXPECT_EQ(Alive(), 6);
   EXPECT_TRUE(home->IsLive());
-  EXPECT_EQ(StationList().size(), 8u);
+  EXPECT_EQ(StationList().size(), 6u);
 }
 
 TEST_F(GalaxyCullingTest, PathsFromHomeToEveryFactionAreProtected) {
@@ -250,8 +258,8 @@ TEST_F(GalaxyCullingTest, AFactionLeftWithoutStationsIsReported) {
                             [&](const std::string& l) { return l.find(report) != std::string::npos; }))
         << f;
   }
-  // The unreachable station was the whole surplus: the chain stays.
-  EXPECT_EQ(Alive(), 3);
+  // The surplus of one was counted before the unreachable station went: one of the chain goes too.
+  EXPECT_EQ(Alive(), 2);
   EXPECT_TRUE(home->IsLive());
 }
 

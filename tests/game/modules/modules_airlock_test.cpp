@@ -121,26 +121,41 @@ TEST_F(ModulesAirlockTest, TheZonesAlongTheLane) {
   }
 }
 
+// Each facing puts the doors on its own axis, the inner one on its own side: the inner zone starts
+// 30 beyond the inner door, inside the ship, and a step further is outside every zone.
 TEST_F(ModulesAirlockTest, TheZonesTurnWithTheAirlock) {
   keycardLevel[ship_->id] = 1;
-  // Facing starboard (270): the doors lie along the starboard axis.
-  On(airlock_->id, iv::MyImageAngle) = 270;
-  On(airlock_->id, iv::Fore) = 50;
-  On(inner_->id, iv::Fore) = 50;
-  On(outer_->id, iv::Fore) = 50;
-  On(inner_->id, iv::Starboard) = 100;
-  On(outer_->id, iv::Starboard) = 164;
-  PlayerAt(50, 75);
-  Step();
-  EXPECT_TRUE(Open(inner_));
-  // Facing port (90): the inner zone lies starboard of the inner door.
-  On(airlock_->id, iv::MyImageAngle) = 90;
-  On(inner_->id, iv::Open) = 0;
-  On(inner_->id, iv::Starboard) = 164;
-  On(outer_->id, iv::Starboard) = 100;
-  PlayerAt(50, 190);
-  Step();
-  EXPECT_TRUE(Open(inner_));
+  struct Case {
+    double facing;
+    bool alongFore;
+    double inner, outer;  // the doors' places along the axis
+    double zoneEnd;       // the inner zone's far end
+    double beyond;        // one step past it
+  };
+  const Case cases[] = {
+      {0, true, 100, 164, 70, 69},
+      {180, true, 164, 100, 194, 195},
+      {270, false, 100, 164, 70, 69},
+      {90, false, 164, 100, 194, 195},
+  };
+  for (const Case& c : cases) {
+    On(airlock_->id, iv::MyImageAngle) = c.facing;
+    const InstanceSlot along = c.alongFore ? iv::Fore : iv::Starboard;
+    const InstanceSlot across = c.alongFore ? iv::Starboard : iv::Fore;
+    On(airlock_->id, along) = 132;
+    On(airlock_->id, across) = 50;
+    for (CInstance* door : {inner_, outer_}) On(door->id, across) = 50;
+    On(inner_->id, along) = c.inner;
+    On(outer_->id, along) = c.outer;
+    for (double at : {c.zoneEnd, c.beyond}) {
+      On(inner_->id, iv::Open) = 0;
+      On(outer_->id, iv::Open) = 0;
+      if (c.alongFore) PlayerAt(at, 50);
+      else PlayerAt(50, at);
+      Step();
+      EXPECT_EQ(Open(inner_), at == c.zoneEnd) << "facing " << c.facing << ", player at " << at;
+    }
+  }
 }
 
 TEST_F(ModulesAirlockTest, OpeningTheOuterDoorThrowsOutWhatIsLooseByIt) {

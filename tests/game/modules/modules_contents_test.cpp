@@ -11,8 +11,10 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/resources.h"
 #include "modules_fixture.h"
+#include "support/builtin_harness.h"
 
 using namespace game;
 
@@ -206,12 +208,21 @@ TEST_F(ModulesContentsTest, ASleepingShipKeepsAirlocksThePodThePlayerAndTheObjec
   Global(gv::Objective) = missionGoal->id;
   CInstance* handle = Make(oUseHandle);
   On(guard->id, iv::UseHandle) = handle->id;
+  // One module cell, where the guard stands in the contents grid.
+  On(ship_->id, iv::ModuleLength) = 256;
+  On(ship_->id, iv::ModuleWidth) = 256;
+  On(ship_->id, iv::ModulesLong) = 1;
+  On(ship_->id, iv::ModulesWide) = 1;
+  Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
+  Run(qsl_Script_UpdateContentsGrid, {}, ship_);
+  const double cell = On(ship_->id, iv::ContentsGrid)[0].Real();
+  ASSERT_EQ(CallBuiltin("ds_list_size", {cell}).v.real, 3);  // the two players and the guard
 
   Run(qsl_Script_DeactivateMyContents, {}, ship_);
   for (CInstance* awake : {airlock, pod, player, shipGoal, missionGoal}) EXPECT_FALSE(Asleep(awake));
   for (CInstance* asleep : {resting, crate, guard, handle}) EXPECT_TRUE(Asleep(asleep));
   EXPECT_EQ(Real(ship_, iv::ContentsActive), 0);
-  EXPECT_EQ(Answered("ClearContentsGrid").size(), 1u);
+  EXPECT_EQ(CallBuiltin("ds_list_size", {cell}).v.real, 0);  // the grid was emptied
 
   Run(qsl_Script_ActivateMyContents, {}, ship_);
   for (CInstance* in : {resting, crate, guard}) EXPECT_FALSE(Asleep(in));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -81,12 +82,6 @@ Value ModulesSecurityLevel(const std::vector<Value>& a) {
 }
 Value ModulesPlayerExists(const std::vector<Value>&) { return Exists(Global(gv::Player)); }
 Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTutorial; }
-Value ModulesModuleAt(const std::vector<Value>& a) {
-  const int64_t row = static_cast<int64_t>(std::floor(a[0].Real() / kModulesCellSize));
-  const int64_t column = static_cast<int64_t>(std::floor(a[1].Real() / kModulesCellSize));
-  auto it = g_ModulesTest->cells.find({static_cast<int32_t>(a[2].Int()), row, column});
-  return it == g_ModulesTest->cells.end() ? Value(oNoone) : Value(it->second);
-}
 // The line test stops at the first wall, where the calling instance notes the impact.
 Value ModulesClearLine(const std::vector<Value>& a) {
   ModulesRecord("ClearLineBetweenShipWisePointsWithStep", a);
@@ -102,7 +97,7 @@ Value ModulesDamageFlag(const std::vector<Value>& a) {
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
-    "ClearContentsGrid",     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
+    "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
     "ShowUpdate",            "CreateParticlesOnShip", "TargetAndFireMissileAt", "ShipATargetShipB",
     "PlayerShipWasTargeted", "ChangeCollisionGrids", "TurretBehaviour",   "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
@@ -210,7 +205,6 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("SecurityLevel", ModulesSecurityLevel);
   AnswerAwaitedScript("PlayerExists", ModulesPlayerExists);
   AnswerAwaitedScript("InTutorial", ModulesInTutorial);
-  AnswerAwaitedScript("ModuleAt", ModulesModuleAt);
   AnswerAwaitedScript("ClearLineBetweenShipWisePointsWithStep", ModulesClearLine);
   AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", ModulesStealth);
   AnswerAwaitedScript("GetDamageFlag", ModulesDamageFlag);
@@ -226,7 +220,7 @@ ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const char* name : kModulesRecordedScripts) AnswerAwaitedScript(name, nullptr);
   for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "EjectContentsFromAirlock", "OpenDoor",
-                           "CloseDoor", "SecurityLevel", "PlayerExists", "InTutorial", "ModuleAt",
+                           "CloseDoor", "SecurityLevel", "PlayerExists", "InTutorial",
                            "ClearLineBetweenShipWisePointsWithStep", "PersonIsHiddenFromMeByStealthShield",
                            "GetDamageFlag"})
     AnswerAwaitedScript(name, nullptr);
@@ -295,6 +289,13 @@ CInstance* ModulesTest::Ship(double x, double y, double unit) {
   On(ship->id, iv::IconAlpha) = 0;
   On(ship->id, iv::InteriorRevealed) = 0;
   On(ship->id, iv::Alpha) = 1;
+  // An empty module grid of 256-pixel cells, which Module() grows to hold each module; the hull
+  // may take every cell.
+  On(ship->id, iv::ModuleLength) = kModulesCellSize;
+  On(ship->id, iv::ModuleWidth) = kModulesCellSize;
+  On(ship->id, iv::ModulesLong) = 0;
+  On(ship->id, iv::ModulesWide) = 0;
+  On(ship->id, iv::ModuleGrid)(0, 0) = oNoone;
   return ship;
 }
 
@@ -308,7 +309,19 @@ CInstance* ModulesTest::Module(CInstance* ship, int32_t objectIndex, int64_t row
   On(module->id, iv::Starboard) = starboard;
   On(module->id, iv::Row) = static_cast<double>(row);
   On(module->id, iv::Column) = static_cast<double>(column);
-  cells[{ship->id, row, column}] = module->id;
+  Value id = ship->id;
+  const int64_t rows = std::max<int64_t>(row + 1, On(id, iv::ModulesLong).Int());
+  const int64_t columns = std::max<int64_t>(column + 1, On(id, iv::ModulesWide).Int());
+  for (int64_t r = 0; r < rows; ++r)
+    for (int64_t c = 0; c < columns; ++c)
+      if (r >= On(id, iv::ModulesLong).Int() || c >= On(id, iv::ModulesWide).Int()) On(id, iv::ModuleGrid)(Value(r), Value(c)) = oNoone;
+  On(id, iv::ModulesLong) = static_cast<double>(rows);
+  On(id, iv::ModulesWide) = static_cast<double>(columns);
+  On(id, iv::FirstRow) = 0;
+  On(id, iv::LastRow) = static_cast<double>(rows - 1);
+  On(id, iv::FirstColumn) = 0;
+  On(id, iv::LastColumn) = static_cast<double>(columns - 1);
+  On(id, iv::ModuleGrid)(Value(row), Value(column)) = module->id;
   return module;
 }
 

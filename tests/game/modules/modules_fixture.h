@@ -2,7 +2,8 @@
 // menu controllers, recorded drawing) with small ships built by hand, events that run as the
 // runner runs them (instance_create runs the Create event, event_inherited the parent's handler,
 // instance_destroy the Destroy event), and answers for the parts of the game that are written
-// elsewhere: instance sleep and wake, the module under a point, doors, keycards, the tutorial.
+// elsewhere: instance sleep and wake, doors, keycards, the tutorial. A ship's module grid is real:
+// each module made is entered in it, and the module under a point is looked up there.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -16,9 +17,8 @@ class ModulesTest : public CameraTest {
  public:
   static ModulesTest* Current();
 
-  // What the answers read: the module in each cell of each ship, the keycard level the player
-  // carries per ship, the tutorial, the forcefield under a point, clear lines.
-  std::map<std::tuple<int32_t, int64_t, int64_t>, int32_t> cells;
+  // What the answers read: the keycard level the player carries per ship, the tutorial, the
+  // forcefield under a point, clear lines.
   std::map<int32_t, double> keycardLevel;
   bool inTutorial = false;
   int32_t forcefieldUnderPoint = -1;

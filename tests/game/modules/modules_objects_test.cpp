@@ -58,86 +58,92 @@ TEST_F(ModulesObjectsTest, AStandardModuleStartsWithEveryVariable) {
   EXPECT_EQ(On(m->id, iv::FringeFixed)(0, 0).Real(), sNull);
 }
 
-Value ObjectsExterior(const std::vector<Value>&) { return 1; }
-Value ObjectsInterior(const std::vector<Value>&) { return 0; }
-
 TEST_F(ModulesObjectsTest, TheStepPicksHullOrFloorDepth) {
   CInstance* m = Module(ship_, oStandardModule, 1, 1);
-  AnswerAwaitedScript("ModuleShouldDrawExterior", ObjectsExterior);
+  // Drawn straight into the room of a ship without surfaces: the look the ship is heading for.
+  Global(gv::Surfaces) = 0;
+  On(ship_->id, iv::ExteriorAlphaDesired) = 1;
   RunEvent(m, 3, 0);
   EXPECT_EQ(Real(m, bv::depth), -39);
-  AnswerAwaitedScript("ModuleShouldDrawExterior", ObjectsInterior);
+  On(ship_->id, iv::ExteriorAlphaDesired) = 0;
   RunEvent(m, 3, 0);
   EXPECT_EQ(Real(m, bv::depth), -17);
-  AnswerAwaitedScript("ModuleShouldDrawExterior", nullptr);
 }
-
-int g_ObjectsDrawn = 0;
-Value ObjectsDrawModule(const std::vector<Value>&) {
-  ++g_ObjectsDrawn;
-  return Value();
-}
-Value ObjectsSurfaceExists(const std::vector<Value>& a) { return a[0].Real() != 7; }
-Value ObjectsOverlaps(const std::vector<Value>& a) { return a[0].Real() == 5; }
 
 class ModulesStandardDrawTest : public ModulesObjectsTest {
  protected:
+  // A pooled surface of the ship showing the region from (fore, starboard), 2048 square.
+  Value Surface(double fore, double starboard) {
+    CInstance* s = Create(oShipSurface);
+    On(s->id, iv::MySurface) = 3;
+    On(s->id, iv::Fore) = fore;
+    On(s->id, iv::Starboard) = starboard;
+    On(s->id, iv::Height) = 2048;
+    On(s->id, iv::Width) = 2048;
+    On(s->id, iv::ModuleLength) = 256;
+    On(s->id, iv::ModuleWidth) = 256;
+    return s->id;
+  }
   ModulesStandardDrawTest() {
-    g_ObjectsDrawn = 0;
-    AnswerAwaitedScript("DrawModule", ObjectsDrawModule);
-    AnswerAwaitedScript("ShipSurfaceExists", ObjectsSurfaceExists);
-    AnswerAwaitedScript("ShipSurfaceOverlapsModule", ObjectsOverlaps);
+    Global(gv::Surfaces) = 1;
     module_ = Module(ship_, oStandardModule, 1, 1);
+    On(module_->id, iv::ModuleSprite) = 601;
+    On(module_->id, iv::RoomSprite) = 602;
     On(module_->id, iv::Index) = 3;
     On(ship_->id, iv::InSurfaceRange) = 1;
+    On(ship_->id, iv::UseSurfaces) = 1;
+    On(ship_->id, iv::SurfaceMode) = "Exterior";
+    On(ship_->id, iv::SurfaceScale) = 1;
     On(ship_->id, iv::ShipSurfaceCount) = 3;
-    On(ship_->id, iv::ShipSurfaces)[0] = 4;  // exists, does not overlap the module
-    On(ship_->id, iv::ShipSurfaces)[1] = 5;  // exists and overlaps
-    On(ship_->id, iv::ShipSurfaces)[2] = 7;  // gone
+    On(ship_->id, iv::ShipSurfaces)[0] = Surface(4096, 0);  // exists, does not reach the module
+    overlapping_ = Surface(0, 0);                            // exists and holds it
+    On(ship_->id, iv::ShipSurfaces)[1] = overlapping_;
+    Value gone = Surface(0, 2048);
+    InstanceTable_Lookup(static_cast<int32_t>(gone.Int()))->deactivated = 1;  // given back to the pool
+    On(ship_->id, iv::ShipSurfaces)[2] = gone;
     On(ship_->id, iv::ModuleCount) = 10;
     On(ship_->id, iv::ExteriorAlpha) = 1;
     On(ship_->id, iv::ExteriorAlphaDesired) = 1;
     On(ship_->id, iv::IconAlpha) = 1;
     On(ship_->id, bv::visible) = 1;
   }
-  ~ModulesStandardDrawTest() override {
-    for (const char* name : {"DrawModule", "ShipSurfaceExists", "ShipSurfaceOverlapsModule"})
-      AnswerAwaitedScript(name, nullptr);
-  }
+  // How many times the module drew itself: its roof or its floor, one sprite each time.
+  size_t Drawn() const { return DeviceCalls("draw_sprite_ext").size(); }
   CInstance* module_;
+  Value overlapping_;
 };
 
 TEST_F(ModulesStandardDrawTest, AModuleGoesOnTheSurfacesOnceItsTurnComes) {
   On(ship_->id, iv::ModulesOnSurface) = 2;
   RunEvent(module_, 8, 0);
   EXPECT_EQ(Real(module_, iv::AlreadyDrawnToSurface), 0);
-  EXPECT_EQ(g_ObjectsDrawn, 1);  // surfaces incomplete: drawn directly
+  EXPECT_EQ(Drawn(), 1u);  // surfaces incomplete: drawn directly
   EXPECT_EQ(Real(module_, bv::image_alpha), 0);  // faded into the map icon
   EXPECT_EQ(Real(module_, iv::DrawToSurface), 0);
 
-  g_ObjectsDrawn = 0;
+  DeviceCalls().clear();
   On(ship_->id, iv::ModulesOnSurface) = 3;
   RunEvent(module_, 8, 0);
   EXPECT_EQ(Real(module_, iv::AlreadyDrawnToSurface), 1);
   EXPECT_TRUE(Reported("Tried to draw module to non-existant surface"));
-  EXPECT_EQ(Real(module_, iv::CurrentShipSurface), 5);
+  EXPECT_EQ(Real(module_, iv::CurrentShipSurface), overlapping_.Real());
   EXPECT_EQ(DeviceCalls("surface_set_target").size(), 1u);
-  EXPECT_EQ(g_ObjectsDrawn, 2);  // into the one overlapping surface, then directly
+  EXPECT_EQ(Drawn(), 2u);  // into the one overlapping surface, then directly
 
-  g_ObjectsDrawn = 0;
+  DeviceCalls().clear();
   On(ship_->id, iv::ModulesOnSurface) = 10;
   RunEvent(module_, 8, 0);
-  EXPECT_EQ(g_ObjectsDrawn, 0);  // on the surfaces already, and the hull has settled
+  EXPECT_EQ(Drawn(), 0u);  // on the surfaces already, and the hull has settled
   On(ship_->id, iv::ExteriorAlphaDesired) = 0;
   RunEvent(module_, 8, 0);
-  EXPECT_EQ(g_ObjectsDrawn, 1);  // the hull fades: drawn directly
+  EXPECT_EQ(Drawn(), 1u);  // the hull fades: drawn directly
 }
 
 TEST_F(ModulesStandardDrawTest, OutOfSurfaceRangeAModuleDrawsNothing) {
   On(ship_->id, iv::InSurfaceRange) = 0;
   On(ship_->id, iv::ModulesOnSurface) = 3;
   RunEvent(module_, 8, 0);
-  EXPECT_EQ(g_ObjectsDrawn, 0);
+  EXPECT_EQ(Drawn(), 0u);
   EXPECT_EQ(Real(module_, iv::AlreadyDrawnToSurface), 0);
 }
 

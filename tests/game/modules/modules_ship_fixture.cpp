@@ -163,15 +163,6 @@ Value ModulesShipClearLine(const std::vector<Value>& a) {
   return 0;
 }
 
-// A ship's axes from its angle: fore along it, starboard a quarter turn clockwise on screen.
-Value ModulesShipUnits(const std::vector<Value>& a) {
-  Self(iv::ForeUnitX) = lengthdir_x(1, a[0]);
-  Self(iv::ForeUnitY) = lengthdir_y(1, a[0]);
-  Self(iv::StarboardUnitX) = lengthdir_x(1, Mod(a[0] + 270, 360));
-  Self(iv::StarboardUnitY) = lengthdir_y(1, Mod(a[0] + 270, 360));
-  return Value();
-}
-
 // A turret's aim starts at rest: no module claimed, its firing countdown 0 (of the turret's
 // fields, those the module itself reads).
 Value ModulesShipTurretInitialise(const std::vector<Value>&) {
@@ -195,7 +186,6 @@ const ModulesShipAnswer kModulesShipAnswers[] = {
     {"EjectContentsFromAirlock", ModulesShipEject},
     {"GetDamageFlag", ModulesShipDamageFlag},
     {"ClearLineBetweenShipWisePointsWithStep", ModulesShipClearLine},
-    {"SetForeAndStarboardUnits", ModulesShipUnits},
     {"TurretInitialise", ModulesShipTurretInitialise},
 };
 

@@ -35,10 +35,9 @@ constexpr int sClusterPointStandIn = 920;
 constexpr int sSentryDecoStandIn = 921;
 
 // Scripts that read what objects not built here give themselves when they are made (the window
-// glass's size, the ship's frame units, an on-board object's use handle): a run-time error raised
-// in one of them says nothing of generation.
-const char* const kNotBuiltHere[] = {"qsl_Script_WindowChangesCollisionGrid (", "qsl_Script_UpdateAnchor (",
-                                     "qsl_Script_Deactivate ("};
+// glass's size, an on-board object's use handle): a run-time error raised in one of them says
+// nothing of generation.
+const char* const kNotBuiltHere[] = {"qsl_Script_WindowChangesCollisionGrid (", "qsl_Script_Deactivate ("};
 
 }  // namespace contents_generated_local
 

@@ -96,8 +96,6 @@ InstanceSlot DoorwayOf(const std::string& word) {
   if (word == "Port") return iv::PortDoorway;
   return iv::StarboardDoorway;
 }
-Value Adjacent(const std::vector<Value>& a) { return Neighbour(a[0], a[1].Text()); }
-Value DoorwayByWords(const std::vector<Value>& a) { return On(a[0], DoorwayOf(a[1].Text())); }
 // A side leads on when a module lies beyond it and the side has a doorway (doors not looked at).
 Value ClearRoute(const std::vector<Value>& a) {
   return Exists(Neighbour(a[0], a[1].Text())) && On(a[0], DoorwayOf(a[1].Text()));
@@ -122,8 +120,6 @@ ContentsShipTest::ContentsShipTest() {
   AnswerAwaitedScript("UpdateKeycardUseHandle", Nothing);
   AnswerAwaitedScript("StockAllShops", Nothing);
   AnswerAwaitedScript("InTutorial", No);
-  AnswerAwaitedScript("AdjacentModuleInDirection", Adjacent);
-  AnswerAwaitedScript("DoorwayInDirectionByWords", DoorwayByWords);
   AnswerAwaitedScript("ClearRouteToModuleInDirection", ClearRoute);
   // The factions by index, each with its own art numbers so a test can tell whose art was used.
   const int factions[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
@@ -161,6 +157,11 @@ void ContentsShipTest::MakeShip(int rows, int columns, int factionIndex) {
     for (int c = 0; c < columns; c += 1) On(ship_->id, iv::ModuleGrid)(r, c) = oNoone;
   Set(ship_, iv::ModuleLength, kModuleSize);
   Set(ship_, iv::ModuleWidth, kModuleSize);
+  // The hull may take every cell.
+  Set(ship_, iv::FirstRow, 0);
+  Set(ship_, iv::LastRow, rows - 1);
+  Set(ship_, iv::FirstColumn, 0);
+  Set(ship_, iv::LastColumn, columns - 1);
   Set(ship_, iv::UnitSize, 32);
   for (InstanceSlot s : {iv::ModuleCount, iv::SegmentCount, iv::TerminalCount, iv::HasIntel, iv::Station,
                          iv::Tutorial, iv::TurretCount, iv::ThrusterCount, iv::GuardCount, iv::AngleOffset,

@@ -37,9 +37,6 @@ const FringeSprite kSprites[] = {
     {iv::Airlock, 415, 'a'},
 };
 
-std::map<std::pair<int64_t, int64_t>, bool> g_doorways, g_walls;
-bool g_exterior = true;
-std::vector<std::pair<double, double>> g_drawn;
 
 // The neighbour cell of a module in the ship's grid by direction or corner word.
 Value FringeModuleInDirection(const std::vector<Value>& a) {
@@ -52,32 +49,10 @@ Value FringeModuleInDirection(const std::vector<Value>& a) {
   if (r < 0 || c < 0 || r >= On(ship, iv::ModulesLong) || c >= On(ship, iv::ModulesWide)) return oNoone;
   return Value(On(ship, iv::ModuleGrid)(r, c));
 }
-Value FringeDoorway(const std::vector<Value>& a) {
-  auto found = g_doorways.find({a[0].Int(), a[1].Int()});
-  return found != g_doorways.end() && found->second;
-}
-Value FringeWall(const std::vector<Value>& a) {
-  auto found = g_walls.find({a[0].Int(), a[1].Int()});
-  return found == g_walls.end() || found->second;
-}
-Value FringeDrawExterior(const std::vector<Value>&) { return g_exterior; }
-Value FringeDraw(const std::vector<Value>& a) {
-  g_drawn.push_back({a[0].Real(), a[1].Real()});
-  return {};
-}
-
 class FringesTest : public HullTest {
  protected:
   FringesTest() {
-    g_doorways.clear();
-    g_walls.clear();
-    g_exterior = true;
-    g_drawn.clear();
     AnswerAwaitedScript("ModuleInDirection", FringeModuleInDirection);
-    AnswerAwaitedScript("DoorwayInDirectionByIndex", FringeDoorway);
-    AnswerAwaitedScript("WallInDirectionByIndex", FringeWall);
-    AnswerAwaitedScript("ModuleShouldDrawExterior", FringeDrawExterior);
-    AnswerAwaitedScript("DrawSpritesAtShipWiseAngle", FringeDraw);
     Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
     faction_ = Make(oFactionGlitchers)->id;
     for (const FringeSprite& s : kSprites) On(faction_, s.slot) = s.sprite;
@@ -105,6 +80,19 @@ class FringesTest : public HullTest {
   }
   void SetAll() {
     for (int64_t n = 0; n < Ship(iv::ModuleCount).Int(); ++n) Run(qsl_Script_SetFringes, {Value(Ship(iv::ModuleList)[n])}, ship_);
+  }
+  // The sprites drawn so far and their angles, in order (an empty piece draws nothing).
+  std::vector<std::pair<double, double>> Drawn() const {
+    std::vector<std::pair<double, double>> drawn;
+    for (const HostCall& c : host_.Calls("draw_sprite_ext")) drawn.push_back({std::stod(c.args[0]), std::stod(c.args[6])});
+    return drawn;
+  }
+  // The module is drawn straight into the room of a ship seen from outside, or with its roof off.
+  void ShowExterior(CInstance* module, bool exterior) {
+    Global(gv::Surfaces) = 0;
+    On(module->id, iv::DrawToSurface) = 0;
+    Ship(iv::MyImageAngle) = 0;
+    Ship(iv::ExteriorAlphaDesired) = exterior ? 1 : 0;
   }
   // A module's pieces: the four sides then the four corners, each as its outside and inside letters.
   std::string Pieces(int row, int column) const {
@@ -191,8 +179,8 @@ TEST_F(FringesTest, ALostNeighbourLeavesBreachPieces) {
     SetAll();
     Value kept = Cell(1, 1);
     EXPECT_EQ(Pieces(1, 1), "F:Ss,Ss,Ss,-- C:--,Cc,Cc,--");
-    g_doorways[{kept.Int(), 3}] = c.doorway;
-    g_walls[{kept.Int(), 3}] = c.wall;
+    On(kept, iv::StarboardDoorway) = c.doorway;
+    On(kept, iv::StarboardWall) = c.wall;
     Remove(Cell(1, 2));
     Run(qsl_Script_AddBreachFringes, {kept}, ship_);
     EXPECT_EQ(Pieces(1, 1), c.pieces);
@@ -234,29 +222,31 @@ TEST_F(FringesTest, DrawingShowsTheSidesThenTheCornersOfTheViewAndKeepsTheScale)
   SetAll();
   CInstance* module = InstanceOf(Cell(1, 1));
   On(module->id, iv::Scale) = 0.5;
+  ShowExterior(module, true);
+  host_.ClearCalls();
   Run(qsl_Script_DrawFringes, {}, module);
-  const std::vector<std::pair<double, double>> outside = {{401, 0}, {401, 90}, {401, 180}, {sNull, 270},
-                                                          {sNull, 0}, {403, 90}, {403, 180}, {sNull, 270}};
-  EXPECT_EQ(g_drawn, outside);
+  const std::vector<std::pair<double, double>> outside = {{401, 0}, {401, 90}, {401, 180}, {403, 90}, {403, 180}};
+  EXPECT_EQ(Drawn(), outside);
   EXPECT_EQ(Value(On(module->id, iv::Scale)).Real(), 0.5);
-  g_drawn.clear();
-  g_exterior = false;
+  host_.ClearCalls();
+  ShowExterior(module, false);
   Run(qsl_Script_DrawFringes, {}, module);
-  ASSERT_EQ(g_drawn.size(), 8u);
-  EXPECT_EQ(g_drawn[0], std::make_pair(402.0, 0.0));
-  EXPECT_EQ(g_drawn[5], std::make_pair(404.0, 90.0));
+  const std::vector<std::pair<double, double>> inside = {{402, 0}, {402, 90}, {402, 180}, {404, 90}, {404, 180}};
+  EXPECT_EQ(Drawn(), inside);
 }
 
 TEST_F(FringesTest, NothingIsDrawnForAStationModuleOrWhileFringesAreOff) {
   Build({"...", ".o.", "..."});
   SetAll();
   CInstance* module = InstanceOf(Cell(1, 1));
+  ShowExterior(module, true);
+  host_.ClearCalls();
   Global(gv::Fringes) = 0.4;  // taken as a whole number
   Run(qsl_Script_DrawFringes, {}, module);
   Global(gv::Fringes) = 1;
   On(module->id, iv::Station) = 1;
   Run(qsl_Script_DrawFringes, {}, module);
-  EXPECT_TRUE(g_drawn.empty());
+  EXPECT_TRUE(Drawn().empty());
 }
 
 }  // namespace fringes_test_local

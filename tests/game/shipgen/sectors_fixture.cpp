@@ -197,12 +197,6 @@ Value AnswerGiveModuleDoorInDirection(const std::vector<Value>& a) {
   }
   return oNoone;
 }
-Value AnswerDoorInDirection(const std::vector<Value>& a) {
-  const char* words[4] = {"Fore", "Port", "Aft", "Starboard"};
-  for (int d = 0; d < 4; ++d)
-    if (a[1] == words[d]) return On(a[0], kDoors[d]);
-  return oNoone;
-}
 Value AnswerClearRouteToModuleInDirection(const std::vector<Value>& a);
 Value AnswerNumberOfExits(const std::vector<Value>& a) {
   int exits = 0;
@@ -249,10 +243,6 @@ Value AnswerCreateContentsOnTopOf(const std::vector<Value>& a) {
   for (InstanceSlot s : {iv::Parent, iv::Fore, iv::Starboard}) On(made->id, s) = Value(On(a[1], s));
   return made->id;
 }
-Value AnswerDestroyContents(const std::vector<Value>& a) {
-  MarkDestroyed(a[0]);
-  return {};
-}
 Value AnswerDestroyInstance(const std::vector<Value>&) {
   MarkDestroyed(SelfId());
   return {};
@@ -262,13 +252,11 @@ const std::pair<const char*, AwaitedScriptAnswer> kAnswers[] = {
     {"ReplaceModule", AnswerReplaceModule},
     {"GiveModuleDoorwayInDirection", AnswerGiveModuleDoorwayInDirection},
     {"GiveModuleDoorInDirection", AnswerGiveModuleDoorInDirection},
-    {"DoorInDirection", AnswerDoorInDirection},
     {"NumberOfExits", AnswerNumberOfExits},
     {"ClearRouteToModuleInDirection", AnswerClearRouteToModuleInDirection},
     {"CreateAirlock", AnswerCreateAirlock},
     {"NearbyWindowOrAirlock", AnswerNearbyWindowOrAirlock},
     {"CreateContentsOnTopOf", AnswerCreateContentsOnTopOf},
-    {"DestroyContents", AnswerDestroyContents},
     {"DestroyInstance", AnswerDestroyInstance},
 };
 

@@ -177,6 +177,23 @@ TEST_F(SecurityLevelsTest, DoorsTakeTheHigherLevelAndNameTheEntrances) {
   EXPECT_EQ(On(Segment(1), iv::EntranceModule).Real(), Module(2, 1).Real());
 }
 
+// One door, neither side the entrance: with both modules on one level only module B's segment
+// learns its entrance, and the door keeps that level rather than 0.
+TEST_F(SecurityLevelsTest, ADoorBetweenEqualLevelsNamesOnlyModuleB) {
+  BuildShip({"c", "b", "a"});
+  Joined(0, 1);
+  Joined(1, 2);
+  On(Segment(2), iv::HasSecurity) = 0;
+  Airlock(1, 1);
+  Value door = Door(Module(2, 1), Module(3, 1));
+  Assign();
+  ASSERT_EQ(Level(Module(2, 1)), 1);
+  ASSERT_EQ(Level(Module(3, 1)), 1);
+  EXPECT_EQ(Level(door), 1);
+  EXPECT_EQ(On(Segment(2), iv::EntranceModule).Real(), Module(3, 1).Real());
+  EXPECT_EQ(On(Segment(1), iv::EntranceModule).Real(), oNoone);
+}
+
 TEST_F(SecurityLevelsTest, AMissingEntranceModuleIsReportedAndNothingIsLevelled) {
   BuildShip({"a."});
   Airlock(1, 2);

@@ -38,6 +38,13 @@ TEST_F(ShipSizeTest, TheRadiusIsTheLongerGridSideTimesTheLargerModuleSide) {
   On(ship_->id, iv::ModuleWidth) = 96;
   OnShip(qsl_Script_SetShipRadius);
   EXPECT_EQ(On(ship_->id, iv::Radius).Real(), 1024);
+  // Wider than long, with the wider module side across: each larger one counts.
+  On(ship_->id, iv::ModulesLong) = 3;
+  On(ship_->id, iv::ModulesWide) = 7;
+  On(ship_->id, iv::ModuleLength) = 64;
+  On(ship_->id, iv::ModuleWidth) = 80;
+  OnShip(qsl_Script_SetShipRadius);
+  EXPECT_EQ(On(ship_->id, iv::Radius).Real(), 560);
   OnShip(qsl_Script_SetShipSize, {5});
   EXPECT_EQ(On(ship_->id, iv::DesiredSegmentCount).Real(), 5);
 }

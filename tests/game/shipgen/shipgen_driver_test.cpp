@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -55,9 +56,13 @@ TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
   EXPECT_EQ(Get(ship, iv::OriginalShip).Real(), ship->id);
   EXPECT_EQ(Get(ship, iv::Name).Text(), "Glitchers ship Reyes");
   EXPECT_EQ(Get(ship, iv::FactionObject).Real(), Value(Global(gv::Factions)[0]).Real());
-  // The finishing pass gave every module its room sprites and the ship its contents grid, once.
-  EXPECT_EQ(CallsOf("SetRoomSprite"), Get(ship, iv::ModuleCount).Real());
-  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 1);
+  // The finishing pass gave every module its room sprites and the ship its contents grid.
+  for (Value n = 0; n < Get(ship, iv::ModuleCount); n += 1) {
+    Value m = On(Value(ship->id), iv::ModuleList)[n];
+    EXPECT_FALSE(On(m, iv::RoomSprite) == sNull) << n.Real();
+    EXPECT_EQ(On(m, iv::DoorwaySprite).Real(), 960);
+  }
+  EXPECT_EQ(Get(ship, iv::ContentsGrid).Length(), (Get(ship, iv::ModulesLong) * Get(ship, iv::ModulesWide)).Real());
 }
 
 // Steps on a practice ship, laid out by the fixture's hull whatever the build holds.
@@ -69,13 +74,11 @@ TEST_F(ShipgenDriverTest, StepsReturnTheNextStepAndTheThirdFinishes) {
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
   EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
   EXPECT_GT(Get(ship, iv::SegmentCount).Real(), 0);
-  EXPECT_EQ(CallsOf("AdjacentModuleInDirection"), 0);  // the segments are not joined yet
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2.0}, ship).Real(), 3);
-  EXPECT_GT(CallsOf("AdjacentModuleInDirection"), 0);
-  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 0);
+  EXPECT_FALSE(Get(ship, iv::ContentsGrid).IsArray());
   EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 4);
-  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 1);
+  EXPECT_TRUE(Get(ship, iv::ContentsGrid).IsArray());
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {4}, ship).Real(), 4);
 }
@@ -148,18 +151,19 @@ struct TerminalCensus {
   int terminals = 0, outsideEntrances = 0, mostInOneEntrance = 0;
 };
 TerminalCensus g_Census;
-Value TakeTerminalCensus(const std::vector<Value>&) {
+// Taken when the ship makes its collision grid, before the finishing pass puts the segments away.
+void TakeTerminalCensus(const Value& ship) {
   g_Census = TerminalCensus{};
   g_Census.taken = true;
   std::vector<double> entrances;
-  for (Value n = 0; n < Self(iv::SegmentCount); n += 1) {
-    Value entrance = On(Self(iv::Segments)[n], iv::EntranceModule);
+  for (Value n = 0; n < On(ship, iv::SegmentCount); n += 1) {
+    Value entrance = On(On(ship, iv::Segments)[n], iv::EntranceModule);
     if (Exists(entrance) > 0.5) entrances.push_back(On(entrance, iv::Sector).Real());
   }
   std::vector<int> inEntrance(entrances.size(), 0);
-  g_Census.terminals = static_cast<int>(Value(Self(iv::TerminalCount)).Int());
+  g_Census.terminals = static_cast<int>(Value(On(ship, iv::TerminalCount)).Int());
   for (int n = 0; n < g_Census.terminals; ++n) {
-    const double sector = On(Value(On(Self(iv::Terminals)[n], iv::Module)), iv::Sector).Real();
+    const double sector = On(Value(On(On(ship, iv::Terminals)[n], iv::Module)), iv::Sector).Real();
     auto at = std::find(entrances.begin(), entrances.end(), sector);
     if (at == entrances.end())
       ++g_Census.outsideEntrances;
@@ -167,7 +171,11 @@ Value TakeTerminalCensus(const std::vector<Value>&) {
       ++inEntrance[at - entrances.begin()];
   }
   for (int c : inEntrance) g_Census.mostInOneEntrance = std::max(g_Census.mostInOneEntrance, c);
-  return Value();
+}
+BuiltinFunction g_GridCreate = nullptr;
+void CensusGridCreate(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self && self->object_index == oShip) TakeTerminalCensus(Value(self->id));
+  g_GridCreate(r, self, other, argc, args);
 }
 
 // A station building and the tutorial's ship skip the ship's terminal pass: their only terminals
@@ -187,9 +195,11 @@ TEST_F(ShipgenDriverTest, StationBuildingsAndTheTutorialShipGetNoTerminals) {
     Random_SetSeed(4);
     CInstance* ship = NewShip(0);
     On(Value(ship->id), c.flag) = c.set;
-    AnswerAwaitedScript("InitialiseContentsGrid", TakeTerminalCensus);
     g_Census = TerminalCensus{};
+    g_GridCreate = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_create"))->body;
+    BuiltinTable_ReplaceBody("mp_grid_create", CensusGridCreate);
     GenerateAtOnce(ship);
+    BuiltinTable_ReplaceBody("mp_grid_create", g_GridCreate);
     ASSERT_TRUE(Get(ship, iv::Generated) > 0.5);
     ASSERT_TRUE(g_Census.taken);
     if (!c.set) {
@@ -223,13 +233,15 @@ TEST_F(ShipgenDriverTest, AtOnceAndInStepsGiveTheSameShipForTheSameSeed) {
 // The room-sprite pass of the finishing step, reporting a fault while faults are left. The first
 // time it also stands for contents that placed the essential object and cleared the request.
 int g_FailuresLeft = 0;
-Value FailingRoomSprite(const std::vector<Value>&) {
-  if (g_FailuresLeft > 0) {
+// A fault in the finishing pass, as the ship makes its collision grid.
+BuiltinFunction g_FaultGridCreate = nullptr;
+void FailingGridCreate(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (g_FailuresLeft > 0 && self && self->object_index == oShip) {
     --g_FailuresLeft;
-    Self(iv::EssentialObject) = oNoone;
+    On(Value(self->id), iv::EssentialObject) = oNoone;
     Crash("No sector type fits here");
   }
-  return Value();
+  g_FaultGridCreate(r, self, other, argc, args);
 }
 // A hull whose first layout has an empty segment.
 Value HullWithAnEmptySegmentFirst(const std::vector<Value>& a) {
@@ -259,9 +271,11 @@ class ShipgenFaultTest : public ShipgenDriverTest {
  protected:
   ShipgenFaultTest() {
     AnswerAwaitedScript("GeneratePracticeShip", ShipgenFixtureHull);
-    AnswerAwaitedScript("SetRoomSprite", FailingRoomSprite);
+    g_FaultGridCreate = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_create"))->body;
+    BuiltinTable_ReplaceBody("mp_grid_create", FailingGridCreate);
     g_FailuresLeft = 0;
   }
+  ~ShipgenFaultTest() override { BuiltinTable_ReplaceBody("mp_grid_create", g_FaultGridCreate); }
   CInstance* PracticeShip(int faction) {
     CInstance* ship = NewShip(faction);
     On(Value(ship->id), iv::Practice) = true;
@@ -275,7 +289,7 @@ TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
   EXPECT_TRUE(SawCrash("No sector type fits here"));
   EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
-  EXPECT_EQ(CallsOf("InitialiseContentsGrid"), 1);  // the abandoned step went no further
+  EXPECT_EQ(CallsOf("RandomSurname"), 1);  // the abandoned step went no further
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   ExpectOnlyTheLastLayout(ship);
 }

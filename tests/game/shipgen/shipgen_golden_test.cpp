@@ -119,7 +119,7 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfOffworldSecurityWithASplitBand) {
             "........................\n"
             "........................\n"
             "........................\n");
-  EXPECT_EQ(Digests(ship), "0f902483b18e59b9 0f902483b18e59b9");
+  EXPECT_EQ(Digests(ship), "6079339602305bb9 6079339602305bb9");
 }
 
 // The cells of a grid reached from the openings of the ship's docking airlocks, moving between
@@ -304,12 +304,6 @@ std::string Disagreements(CInstance* ship, const char* name, CGrid* grid, const 
   return out;
 }
 
-// The room-sprite pass, as far as the grids are concerned: it decorates the room.
-Value DecorateRoom(const std::vector<Value>& a) {
-  GiveModuleADecoSprite(a[0]);
-  return Value();
-}
-
 // Ships whose rooms are decorated from a table of every kind of decoration the sectors ask for,
 // all but one with a collision mask, and whose grid scripts do what they promise.
 class ShipgenInvariantsTest : public ShipgenGoldenTest {
@@ -318,7 +312,6 @@ class ShipgenInvariantsTest : public ShipgenGoldenTest {
     AnswerAwaitedScript("AddCollisionMaskToCollisionGrid", StampSquareMask);
     AnswerAwaitedScript("AddForcefieldJoinerToCollisionGrid", BlockJoiner);
     AnswerAwaitedScript("ChangeCollisionGrids", ChangeGrids);
-    AnswerAwaitedScript("SetRoomSprite", DecorateRoom);
     const char* kinds[6] = {"Medical", "Security", "Other", "Living", "Brig", "Big"};
     for (int f = 0; f < 5; ++f) {
       Value faction = Global(gv::Factions)[f];

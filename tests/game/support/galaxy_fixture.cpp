@@ -22,6 +22,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/startup/startup.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "tools/packgame/manifest.h"
@@ -119,7 +120,7 @@ bool GalaxyBackgroundSet(CInstance*, int32_t, ScriptValue* value) {
 // Drawing and surfaces without a device: recorded, with the answers a device would give.
 const char* const kGalaxyRecorded[] = {"draw_sprite_ext",      "draw_clear",   "draw_set_blend_mode",
                                        "surface_create",       "surface_exists", "surface_set_target",
-                                       "surface_reset_target", "surface_free"};
+                                       "surface_reset_target", "surface_free", "draw_set_colour_write_enable"};
 template <int N>
 void GalaxyRecording(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   GalaxyDrawCall call{kGalaxyRecorded[N], {}};
@@ -156,70 +157,16 @@ const GalaxyBuiltinHook kGalaxyBuiltinHooks[] = {
     {"surface_set_target", GalaxyRecording<5>},
     {"surface_reset_target", GalaxyRecording<6>},
     {"surface_free", GalaxyRecording<7>},
+    {"draw_set_colour_write_enable", GalaxyRecording<8>},
 };
 
-// The station object's events as the stations describe them: a new station joins the
-// controller's list, a destroyed one leaves it (the last station takes its slot).
-void GalaxyStationCreated(CInstance* station) {
-  const Value id = station->id;
-  On(id, iv::ConnectionCount) = 0;
-  On(id, iv::Stronghold) = false;
-  On(id, iv::Highlighted) = false;
-  On(id, iv::ShowMission) = false;
-  On(id, iv::Mission) = oNoone;
-  On(id, iv::MyImageAngle) = 0;
-  On(id, iv::CullingScore) = -1;
-  On(id, iv::CullingQueued) = 0;
-  On(id, iv::CullingVisited) = 0;
-  On(id, iv::PathFromHome) = -1;
-  On(id, iv::Name) = "Station " + std::to_string(station->id);
-  const Value count = On(oGalaxy, iv::StationCount);
-  On(oGalaxy, iv::Stations)[count] = id;
-  On(oGalaxy, iv::StationCount) = count + 1;
-}
-void GalaxyStationDestroyed(CInstance* station) {
-  const int64_t count = On(oGalaxy, iv::StationCount).Int();
-  for (int64_t i = 0; i < count; ++i) {
-    if (On(oGalaxy, iv::Stations)[Value(i)].Int() != station->id) continue;
-    On(oGalaxy, iv::Stations)[Value(i)] = Value(On(oGalaxy, iv::Stations)[Value(count - 1)]);
-    On(oGalaxy, iv::StationCount) = Value(count - 1);
-    return;
-  }
-}
-
-// The station scripts, answered as the stations describe them.
-Value GalaxyNearestStationAnswer(const std::vector<Value>& args, bool ofFaction) {
-  const double x = args.size() > 0 ? args[0].Real() : 0, y = args.size() > 1 ? args[1].Real() : 0;
-  const Value faction = args.size() > 2 ? args[2] : Value(-1);
-  const Value extra = args.size() > 3 ? args[3] : Value(-1);
-  Value best = oNoone;
-  double bestD = 0;
-  const int64_t count = On(oGalaxy, iv::StationCount).Int();
-  for (int64_t i = 0; i < count; ++i) {
-    const Value s = On(oGalaxy, iv::Stations)[Value(i)];
-    const Value f = On(s, iv::FactionIndex);
-    if (ofFaction) {
-      if (!(f == faction) || s == extra) continue;
-    } else {
-      if (f == faction || (!(extra == -1) && f == extra)) continue;
-    }
-    const double dx = On(s, bv::x).Real() - x, dy = On(s, bv::y).Real() - y, d = dx * dx + dy * dy;
-    if (best == oNoone || d < bestD) best = s, bestD = d;
-  }
-  return best;
-}
-Value GalaxyAnswerNearestNotOfFaction(const std::vector<Value>& args) { return GalaxyNearestStationAnswer(args, false); }
-Value GalaxyAnswerNearestOfFaction(const std::vector<Value>& args) { return GalaxyNearestStationAnswer(args, true); }
-Value GalaxyAnswerRename(const std::vector<Value>& args) {
-  if (args.size() > 1) On(args[0], iv::Name) = args[1];
-  return {};
-}
-Value GalaxyAnswerRemoveAllRoutes(const std::vector<Value>& args) {
-  if (args.empty()) return {};
-  const Value s = args[0];
-  for (int guard = 0; On(s, iv::ConnectionCount) > 0 && guard < 1000; ++guard)
-    DestroyTradeRouteBetween(s, On(s, iv::Connections)[0]);
-  return {};
+// Surnames for the station names, in turn: few enough that founders repeat over a galaxy.
+std::vector<std::string> g_GalaxySurnames;
+size_t g_GalaxyNextSurname = 0;
+const std::vector<std::string> kGalaxyDefaultSurnames = {"Okafor", "Lindqvist", "Moreau", "Tanaka", "Reyes"};
+Value GalaxyAnswerSurname(const std::vector<Value>&) {
+  if (g_GalaxySurnames.empty()) return "";
+  return g_GalaxySurnames[g_GalaxyNextSurname++ % g_GalaxySurnames.size()];
 }
 // hue, saturation and value at characters 1, 5 and 9 of the value part, three digits each.
 Value GalaxyAnswerColourData(const std::vector<Value>& args) {
@@ -260,11 +207,9 @@ GalaxyTest::GalaxyTest() {
     g_BuiltinVariables[id].getter = GalaxyBackgroundGet;
     g_BuiltinVariables[id].setter = GalaxyBackgroundSet;
   }
-  AnswerAwaitedScript("NearestStationNotOfFaction", GalaxyAnswerNearestNotOfFaction);
-  AnswerAwaitedScript("NearestStationOfFaction", GalaxyAnswerNearestOfFaction);
-  AnswerAwaitedScript("RenameStation", GalaxyAnswerRename);
-  AnswerAwaitedScript("RemoveAllTradeRoutesToStation", GalaxyAnswerRemoveAllRoutes);
-  AnswerAwaitedScript("ColourData", GalaxyAnswerColourData);
+  g_GalaxySurnames = kGalaxyDefaultSurnames;
+  g_GalaxyNextSurname = 0;
+  ForgetAwaitedCalls();
 
   Global(gv::CenterX) = 25000;
   Global(gv::CenterY) = 25000;
@@ -272,8 +217,9 @@ GalaxyTest::GalaxyTest() {
   Global(gv::HomeStationName) = "Home";
   Global(gv::TradeRouteDepth) = 50;
   Global(gv::Economy) = 0;
-  // As the game start leaves them: the registry of parked instances, the map of faction art
-  // already loaded, and the five factions.
+  // As the game start leaves them: the word lists (the stations' suffixes), the registry of
+  // parked instances, the map of faction art already loaded, and the five factions.
+  SetWordLists();
   Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
   Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
   Run(qsl_Script_SetUpFactions);
@@ -315,8 +261,8 @@ GalaxyTest::~GalaxyTest() {
   g_GalaxyTest = nullptr;
 }
 
-// The game's create handler of the object, its own or its nearest ancestor's; null for none.
-ScriptFunction GalaxyCreateHandler(int32_t objectIndex) {
+// The game's handler of the event for the object, its own or its nearest ancestor's; null for none.
+ScriptFunction GalaxyEventHandler(int32_t objectIndex, const std::string& event) {
   const std::vector<HostObject>& objects = ManifestObjects();
   const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
   if (!link) return nullptr;
@@ -325,7 +271,7 @@ ScriptFunction GalaxyCreateHandler(int32_t objectIndex) {
     int32_t parent = -1;
     for (const HostObject& o : objects)
       if (o.index == object) name = o.name, parent = o.parent;
-    const std::string handler = "qsl_Object_" + name + "_Create_0";
+    const std::string handler = "qsl_Object_" + name + "_" + event;
     for (int32_t i = 0; i < link->scriptTableSize; ++i)
       if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
     object = parent;
@@ -338,7 +284,7 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
   in->image_xscale = in->image_yscale = 1;
   in->image_alpha = 1;
   in->image_blend = 0xFFFFFF;
-  if (ScriptFunction create = GalaxyCreateHandler(objectIndex)) {
+  if (ScriptFunction create = GalaxyEventHandler(objectIndex, "Create_0")) {
     ScriptValue result = host_.Run(create, in);
     ScriptValue_Release(&result);
     // The faction set-up makes the player's faction last, after it has counted the enemy
@@ -346,21 +292,21 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
     if (objectIndex == oFactionDrift) Global(gv::EnemyFactionCount) = g_GalaxyEnemyFactions;
     return in;
   }
-  // Until the game has them: the blob's create event picks its sprite; the station's joins the
-  // station list.
+  // Until the game has it: the blob's create event picks its sprite.
   if (objectIndex == oBlob) {
     ScriptValue sprite = host_.Run(qsl_Script_NebulaBlobSprite, in);
     in->sprite_index = static_cast<int32_t>(ScriptValue_ToReal(&sprite));
     ScriptValue_Release(&sprite);
-  } else if (objectIndex == oStation) {
-    GalaxyStationCreated(in);
   }
   return in;
 }
 
 void GalaxyTest::Kill(CInstance* instance) {
   if (instance->marked) return;
-  if (instance->object_index == oStation) GalaxyStationDestroyed(instance);
+  if (ScriptFunction destroy = GalaxyEventHandler(instance->object_index, "Destroy_0")) {
+    ScriptValue result = host_.Run(destroy, instance);
+    ScriptValue_Release(&result);
+  }
   instance->marked = 1;
   dead_.push_back(instance);
 }
@@ -461,3 +407,12 @@ void GalaxyTest::SetEnemyFactions(int count) {
   Global(gv::EnemyFactionCount) = count;
 }
 void GalaxyTest::SetSurfaceExists(bool exists) { g_GalaxySurfaceExists = exists; }
+void GalaxyTest::ForgetAwaitedCalls() {
+  ForgetAwaitedScriptCalls();
+  AnswerAwaitedScript("RandomSurname", GalaxyAnswerSurname);
+  AnswerAwaitedScript("ColourData", GalaxyAnswerColourData);
+}
+void GalaxyTest::SetSurnames(const std::vector<std::string>& surnames) {
+  g_GalaxySurnames = surnames;
+  g_GalaxyNextSurname = 0;
+}

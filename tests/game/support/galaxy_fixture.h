@@ -1,9 +1,8 @@
 // A test of the galaxy: the game test host with the galaxy controller, the camera and the five
 // factions, and stand-ins for what the galaxy needs of parts of the game not built here: the
 // instance commands (instance_create runs the object's create event, instance_destroy its destroy
-// event), sprite sizes and masks from the manifest, a recording surface device, and the station
-// object's and the station scripts' behaviour as the stations describe it (the station list on
-// the controller, nearest-station searches, renaming, removing a station's routes).
+// event), sprite sizes and masks from the manifest, a recording surface device, and surnames for
+// the stations' founders, handed out in turn from a short list.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,8 +19,8 @@ struct GalaxyDrawCall {
 
 class GalaxyTest : public GameTest {
  public:
-  // A new instance as instance_create makes it: the blob picks its sprite and the station joins
-  // the station list, as their create events do.
+  // A new instance as instance_create makes it: its create event runs (the blob, which has none
+  // yet, picks its sprite as its create event will).
   CInstance* Spawn(int32_t objectIndex, double x = 0, double y = 0);
   // Destroys an instance as instance_destroy does: its destroy event runs and it stops being live.
   void Kill(CInstance* instance);
@@ -65,6 +64,10 @@ class GalaxyTest : public GameTest {
   static void SetEnemyFactions(int count);
   // Whether the recording device says a surface exists.
   static void SetSurfaceExists(bool exists);
+  // Forgets the awaited-script calls recorded so far, keeping the fixture's answers.
+  static void ForgetAwaitedCalls();
+  // The surnames the stations' founders are drawn from, in turn from the first.
+  static void SetSurnames(const std::vector<std::string>& surnames);
 
   CInstance* galaxy_;
   CInstance* camera_;

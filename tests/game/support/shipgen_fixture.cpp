@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -165,7 +166,6 @@ InstanceSlot DoorOf(const std::string& w) {
   return w == "Fore" ? iv::ForeDoor : w == "Port" ? iv::PortDoor : w == "Aft" ? iv::AftDoor : iv::StarboardDoor;
 }
 
-Value AnswerAdjacent(const std::vector<Value>& a) { return CellOf(a[0], a[1]); }
 Value AnswerInDirection(const std::vector<Value>& a) { return CellOf(a[0], a[1]); }
 Value AnswerClearRoute(const std::vector<Value>& a) {
   int dr, dc;
@@ -175,17 +175,6 @@ Value AnswerClearRoute(const std::vector<Value>& a) {
   if (a.size() > 2 && a[2] > 0 && Exists(door)) return On(door, iv::Open);
   return 1;
 }
-Value AnswerDoorInDirection(const std::vector<Value>& a) {
-  int dr, dc;
-  if (!Step(a[1], &dr, &dc)) return oNoone;
-  return On(a[0], DoorOf(a[1].Text()));
-}
-Value AnswerModuleAt(const std::vector<Value>& a) {
-  Value ship = a[2];
-  Value r = floor(a[0] / On(ship, iv::ModuleLength)), c = floor(a[1] / On(ship, iv::ModuleWidth));
-  if (r < 0 || c < 0 || r >= On(ship, iv::ModulesLong) || c >= On(ship, iv::ModulesWide)) return oNoone;
-  return On(ship, iv::ModuleGrid)(r, c);
-}
 Value AnswerCollisionAt(const std::vector<Value>& a) {
   Value ship = a[2];
   CGrid* grid = MotionGrid_Get(static_cast<int32_t>(Value(On(ship, iv::CollisionGrid)).Int()));
@@ -194,12 +183,10 @@ Value AnswerCollisionAt(const std::vector<Value>& a) {
   int32_t v = static_cast<int32_t>(std::floor(a[1].Real() / On(ship, iv::UnitSize).Real()));
   return !grid->Inside(h, v) || grid->At(h, v) != 0;
 }
-Value AnswerDestroyContents(const std::vector<Value>& a) {
-  if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(a[0].Int()))) g_Shipgen->Doom(in);
-  return Value();
-}
+}  // namespace
+
 // The door's rectangle, blocked while it is shut.
-Value AnswerDoorToGrid(const std::vector<Value>&) {
+Value ShipgenFixtureDoorToGrid(const std::vector<Value>&) {
   Value ship = Self(iv::Parent);
   Value half = On(ship, iv::HalfUnit);
   Value angle = Self(iv::MyImageAngle);
@@ -215,17 +202,9 @@ Value AnswerDoorToGrid(const std::vector<Value>&) {
   else mp_grid_add_rectangle(grid, Self(iv::Left), Self(iv::Top), Self(iv::Right), Self(iv::Bottom));
   return Value();
 }
-Value AnswerSurname(const std::vector<Value>&) { return "Reyes"; }
-// The frame's unit vectors, fore and starboard, of the running ship.
-Value AnswerUnits(const std::vector<Value>& a) {
-  Value angle = a[0];
-  Self(iv::ForeUnitX) = lengthdir_x(1, angle);
-  Self(iv::ForeUnitY) = lengthdir_y(1, angle);
-  Self(iv::StarboardUnitX) = lengthdir_x(1, Mod(angle + 270, 360));
-  Self(iv::StarboardUnitY) = lengthdir_y(1, Mod(angle + 270, 360));
-  return Value();
-}
 
+namespace {
+Value AnswerSurname(const std::vector<Value>&) { return "Reyes"; }
 }  // namespace
 
 Value ShipgenFixtureHull(const std::vector<Value>&) {
@@ -296,6 +275,14 @@ ShipgenTest::ShipgenTest() {
     On(id, iv::ThrusterRoof) = 904;
     On(id, iv::TurretRoof) = 905;
     On(id, iv::SensorRoof) = 906;
+    // The rooms each module's floor is chosen from, by its exits.
+    const InstanceSlot rooms[] = {iv::RoomSprite1,     iv::RoomSprite2,          iv::RoomSprite2Corner, iv::RoomSprite3,
+                                  iv::RoomSprite4,     iv::CorridorSprite2,      iv::CorridorSprite2Corner,
+                                  iv::CorridorSprite3, iv::CorridorSprite4,      iv::BigRoomSprite1,
+                                  iv::DoorwaySprite,   iv::WindowSprite,         iv::WindowSpriteBroken,
+                                  iv::BridgeRoom,      iv::ThrusterRoom,         iv::TurretRoom,
+                                  iv::SensorRoom,      iv::SensorRoomOff};
+    for (size_t r = 0; r < std::size(rooms); ++r) On(id, rooms[r]) = 950 + static_cast<int>(r);
     On(id, iv::DecoSpriteCount) = 0;
     On(id, iv::WindowWidth) = 192;
     On(id, iv::SentryObject) = sentries[f];
@@ -312,16 +299,11 @@ ShipgenTest::ShipgenTest() {
 }
 
 void ShipgenTest::InstallAnswers() {
-  AnswerAwaitedScript("AdjacentModuleInDirection", AnswerAdjacent);
   AnswerAwaitedScript("ModuleInDirection", AnswerInDirection);
   AnswerAwaitedScript("ClearRouteToModuleInDirection", AnswerClearRoute);
-  AnswerAwaitedScript("DoorInDirection", AnswerDoorInDirection);
-  AnswerAwaitedScript("ModuleAt", AnswerModuleAt);
   AnswerAwaitedScript("CollisionAtShipwisePoint", AnswerCollisionAt);
-  AnswerAwaitedScript("DestroyContents", AnswerDestroyContents);
-  AnswerAwaitedScript("AddDoorToCollisionGrid", AnswerDoorToGrid);
+  AnswerAwaitedScript("AddDoorToCollisionGrid", ShipgenFixtureDoorToGrid);
   AnswerAwaitedScript("RandomSurname", AnswerSurname);
-  AnswerAwaitedScript("SetForeAndStarboardUnits", AnswerUnits);
 }
 
 void ShipgenTest::ForgetCalls() {

@@ -64,3 +64,6 @@ class ShipgenTest : public GameTest {
 // The fixture's hull: a few bands of two-row segments, some split across, with an airlock on
 // the aft row facing aft; every random draw comes from the runner's seeded source.
 game::Value ShipgenFixtureHull(const std::vector<game::Value>& args);
+// The door's grid script as the fixture answers it: the door's rectangle in its ship's collision
+// grid, blocked while it is shut. Run as the door.
+game::Value ShipgenFixtureDoorToGrid(const std::vector<game::Value>& args);

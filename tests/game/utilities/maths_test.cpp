@@ -38,6 +38,7 @@ TEST_F(MathsTest, TableOfResults) {
       {game::qsl_Script_RoundToGrid, {-5, 4}, -4},     {game::qsl_Script_RoundToGridCenterpoints, {7, 4}, 6},
       {game::qsl_Script_RoundToGridCenterpoints, {-1, 4}, -2}, {game::qsl_Script_Between, {5, 1, 5, 1}, 1},
       {game::qsl_Script_Between, {5, 1, 5, 0}, 0},     {game::qsl_Script_Between, {3, 5, 1, 0}, 1},
+      {game::qsl_Script_Between, {1, 5, 1, 1}, 1},     {game::qsl_Script_Between, {1, 5, 1, 0}, 0},
       {game::qsl_Script_RectanglesOverlap, {0, 10, 0, 10, 10, 20, 0, 10}, 0},
       {game::qsl_Script_RectanglesOverlap, {0, 10, 0, 10, 9, 20, 5, 6}, 1},
       {game::qsl_Script_LinesCross, {0, 0, 10, 0, 10, 0, 10, 10}, 1},

@@ -33,6 +33,8 @@ TEST_F(TimersTest, SecondsAtTheRoomSpeedAndTheTimeScale) {
   EXPECT_NEAR(Run(qsl_Script_DecreaseTimer, {1}).Real(), 1 - 1.0 / 60, 1e-12);
   EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.01, 0}).Real(), 1);
   EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {-0.5, 0}).Real(), 0);
+  // Standing exactly on the threshold now, it crosses it during this step.
+  EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.25, 0.25}).Real(), 1);
   Global(gv::TimeScale) = 0;
   EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.01, 0}).Real(), 0);
 }

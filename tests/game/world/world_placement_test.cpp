@@ -26,7 +26,8 @@ namespace {
 // The hand-built ship, in its own frame: a free floor 100 long and 60 wide from the anchor, walls
 // 40 thick around it, and modules under the floor and the walls only; past them lies space (a
 // breach, for anything stuck out there), and the first 10 of the floor have lost their modules (a
-// hole). Module under a point: the one module instance.
+// hole). The module grid holds the one module instance in every cell of its floor and walls fore
+// and to starboard of the anchor; the walls aft and to port lie outside any grid.
 constexpr double kPlacementFloorFore = 100, kPlacementFloorStarboard = 60, kPlacementWall = 40;
 int32_t g_PlacementModule = 0;
 std::vector<std::vector<Value>> g_PlacementParticles;
@@ -40,20 +41,9 @@ bool PlacementOnModule(double fore, double starboard) {
          starboard < kPlacementFloorStarboard + kPlacementWall;
 }
 
-// The ship runtime's unit vectors of a heading.
-Value PlacementUnits(const std::vector<Value>& a) {
-  Self(iv::ForeUnitX) = lengthdir_x(1, a[0]);
-  Self(iv::ForeUnitY) = lengthdir_y(1, a[0]);
-  Self(iv::StarboardUnitX) = lengthdir_x(1, Mod(a[0] + 270, 360));
-  Self(iv::StarboardUnitY) = lengthdir_y(1, Mod(a[0] + 270, 360));
-  return Value();
-}
 // The floor is one open room: a path reaches any free point of it.
 Value PlacementClearPath(const std::vector<Value>& a) { return PlacementFree(a[0].Real(), a[1].Real()); }
 Value PlacementCollision(const std::vector<Value>& a) { return !PlacementFree(a[0].Real(), a[1].Real()); }
-Value PlacementModuleAt(const std::vector<Value>& a) {
-  return PlacementOnModule(a[0].Real(), a[1].Real()) ? Value(g_PlacementModule) : Value(oNoone);
-}
 Value PlacementMoveToSpot(const std::vector<Value>& a) {
   double fore = a[0].Real(), starboard = a[1].Real();
   if (!PlacementFree(fore, starboard)) return 0;
@@ -76,10 +66,8 @@ Value PlacementParticles(const std::vector<Value>& a) {
 class WorldPlacementTest : public GameTest {
  protected:
   WorldPlacementTest() {
-    AnswerAwaitedScript("SetForeAndStarboardUnits", PlacementUnits);
     AnswerAwaitedScript("ClearPathTo", PlacementClearPath);
     AnswerAwaitedScript("CollisionAtShipwisePoint", PlacementCollision);
-    AnswerAwaitedScript("ModuleAt", PlacementModuleAt);
     AnswerAwaitedScript("MoveToSpotIfEmpty", PlacementMoveToSpot);
     AnswerAwaitedScript("RemoveFromParentsContents", PlacementLeaveShip);
     AnswerAwaitedScript("IsInventoryItem", PlacementIsItem);
@@ -98,6 +86,17 @@ class WorldPlacementTest : public GameTest {
     On(ship->id, bv::image_angle) = heading;
     On(ship->id, iv::AverageFore) = 50;
     On(ship->id, iv::AverageStarboard) = 30;
+    // Its module grid: 10-pixel cells from the anchor, every cell under the floor and the walls
+    // fore and to starboard of it holding the one module, but for the hole.
+    On(ship->id, iv::ModuleLength) = 10;
+    On(ship->id, iv::ModuleWidth) = 10;
+    const int rows = static_cast<int>((kPlacementFloorFore + kPlacementWall) / 10);
+    const int columns = static_cast<int>((kPlacementFloorStarboard + kPlacementWall) / 10);
+    On(ship->id, iv::ModulesLong) = rows;
+    On(ship->id, iv::ModulesWide) = columns;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        On(ship->id, iv::ModuleGrid)(r, c) = PlacementOnModule(r * 10 + 5, c * 10 + 5) ? Value(g_PlacementModule) : Value(oNoone);
     Run(qsl_Script_UpdateAnchor, {}, ship);
     return ship;
   }
