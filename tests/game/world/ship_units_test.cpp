@@ -5,6 +5,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game_fixture.h"
 
