@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/galaxy_fixture.h"
+#include "galaxy_fixture.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
