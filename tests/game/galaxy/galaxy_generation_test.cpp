@@ -38,19 +38,15 @@ struct GalaxyStationFacts {
 // G F O S (Glitchers, Foundry, Offworld Security, Sovereign), H the home station, '*' a nebula
 // blob's centre where no station is.
 std::string GalaxyGolden() {
-  return "............*\n"
-         "......*...1F.\n"
-         "......2..11..\n"
-         ".....22.11...\n"
-         "....222111...\n"
-         "...222H11....\n"
-         "...222111....\n"
-         ".33O22211....\n"
-         ".33332000....\n"
-         "3333.00000...\n"
-         "3333..00.0...\n"
-         "333..000G0...\n"
-         ".S3..........\n";
+  return "...0..........3.333S.*\n"
+         "..G00000..333333*3....\n"
+         "....000000033.333.....\n"
+         "....1...0H033.........\n"
+         ".*.11111111...........\n"
+         "...F111111............\n"
+         "2222222111.*..........\n"
+         "O222222...............\n"
+         "22...22...............\n";
 }
 
 class GalaxyGenerationTest : public GalaxyTest {
@@ -113,11 +109,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     const char* name;
     double x, y;
   };
-  const Key keys[] = {{4, "Home", 272330.6, -4281078.5},
-                      {0, "The Glitchers Stronghold", 2172188.8, 1458687.8},
-                      {1, "The Foundry Stronghold", 4372427.0, -9146850.0},
-                      {2, "The Offworld Security Stronghold", -3099705.5, -3010856.5},
-                      {3, "The Sovereign Stronghold", -5552937.5, 2265187.2}};
+  const Key keys[] = {{4, "Home", 6659943.0, 2553301.8},
+                      {0, "The Glitchers Stronghold", -474343.3, 579577.1},
+                      {1, "The Foundry Stronghold", 667579.1, 4272149.5},
+                      {2, "The Offworld Security Stronghold", -2637829.0, 6139726.5},
+                      {3, "The Sovereign Stronghold", 16484170.0, -979118.5}};
   for (const Key& k : keys) {
     int found = 0;
     for (const GalaxyStationFacts& f : Stations()) {
@@ -129,8 +125,10 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     }
     EXPECT_EQ(found, 1) << k.name;
   }
-  EXPECT_EQ(stations, 109u);
-  EXPECT_EQ(routes, 208);
+  EXPECT_EQ(stations, 112u);
+  // Joining stations wakes each from the parked list only if it is parked: none is.
+  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), 0);
+  EXPECT_EQ(routes, 197);
   EXPECT_EQ(Live(oRegion).size(), 4u);
   EXPECT_EQ(On(galaxy_->id, iv::ColourCount).Real(), 2);
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
@@ -175,46 +173,40 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
   std::string picture;
   for (const std::string& r : rows) picture += r + "|\n";
   const char* const golden[] = {
-      "                                      +o++     ",
-      "                                  o+o+ + +G+   ",
-      "                                 +    +o++ +   ",
-      "                                 +     ++++o   ",
-      "                                o+     +++ ++  ",
-      "                               +++o+  +o+++++o ",
-      "                              +o++++++++ o++ + ",
-      "                              ++++ +o++++ +++o ",
-      "                             o++o+ ++++o++o+++ ",
-      "                            ++ ++++o++ +   +++o",
-      "                           +++++ +++   +   ++++",
-      "                           +++o++o++   o+++o+++",
-      "                          o+++++++++++++++++++ ",
-      "                         +++o+++o+++o  +  o++o ",
-      "                        o+++++ ++++++  ++++ ++ ",
-      "                       + ++++++++o+++o++o++o   ",
-      "                     o+   o+++o++ +++++ +++    ",
-      "                    +++  + +o++   +o ++++++    ",
-      "                   o++ +++++++o   +++++o++o    ",
-      "               +o+++++ ++o+++++++++++o+++++    ",
-      "             o++++++ +o   o++  +++o+ ++  o     ",
-      "        +o+ +++++  o++     +  +o++ +o+   +     ",
-      "        +++o++o+++++++      + +++++++++++      ",
-      "   +o+++++++++++o+ +++   H  +o + o+ ++++o      ",
-      "   + ++o++o++o++++++o++     +++++ ++++o        ",
-      "   o+++++++ ++++++o++ +o  +o + o+++o+          ",
-      "   ++++ ++ +++++o++++++++++++++                ",
-      "  o++o+++o+o++o+++++o+++o+ ++o                 ",
-      " ++ ++ ++++++++ +o++++ ++++o++                 ",
-      "o++++++++  ++++o+++ +o+ +++++ +                ",
-      "++o++o++o+++o ++++++++++++ + +o                ",
-      "  ++ +  ++   ++ +o+o++++o++o++                 ",
-      " ++ ++   +   +++++ +   ++++                    ",
-      " + ++o   +o++o+ +  +   ++o                     ",
-      " o+ +++++++ ++++o+ +  +o+                      ",
-      "  ++++o++ +++ ++++++o++                        ",
-      "  o+  ++ +o+++o+++ +                           ",
-      "   +  ++o+ +++  ++o                            ",
-      "   o+ ++ +++o                                  ",
-      "     o+                                        ",
+      "    o++o+++o++o+                                     ",
+      "   +++++  + +++++o++o++o                             ",
+      "  o+  o+  + +o+++   + +++                            ",
+      " +++ ++++++++++o+   +++++o+                          ",
+      "o+ ++++++o+  ++++  +o++ +++++o                       ",
+      "++++o+o+ +   ++ ++++ ++ + o+++++                     ",
+      "+++++  +++   o+++o+++o++++++++ +o+                   ",
+      "o+o++   ++   +++++   + o+++ +o+ + +o                 ",
+      "++ +++  +o+ ++o+ ++  + + +o+++++o+++                 ",
+      "+++++o  ++ ++++ +++  + +++++o++++++   +o+            ",
+      "o+ +++++++ +o++   o++o+o++++++++++o+ +++++           ",
+      " +o+   o+++++++  ++  +++ +o+++++o++++o+++ o          ",
+      "  +    ++o++++o+++    ++ + + o+ +  + + +o+           ",
+      "   +   o+ ++o+ + o+   +++  ++++++  ++  ++            ",
+      "   o+++++ +++   +++o+++o    o  ++++o+  +             ",
+      "    +++++++++   o++++ ++  H +   o ++++o++   +o       ",
+      "     +o+++o+o   ++ ++++      ++++++ ++++++o++++      ",
+      "                + +++o       ++++o++o++++++++ +o     ",
+      "                o+++++  ++o++o+ +++++++ o+++++++++o  ",
+      "                   o++o+ ++ + ++++o++ ++++ +o+ +++++ ",
+      "                       +o+++  ++o++ o++o++o+ ++++++o ",
+      "                          +o++o+ ++++++++++   +o+ +++",
+      "                           +++++++o + o++o + ++++o+ +",
+      "                            o+ ++++++++++++o+ +++ ++o",
+      "                              +o+ ++o+ ++  +++o+  +++",
+      "                                ++o+++++   ++++   o++",
+      "                                  +++++o++o++ +    ++",
+      "                                  + +o +   +  +o   o+",
+      "                                  +o++++   + +++   + ",
+      "                                      +o    o+ +  ++ ",
+      "                                       ++  ++++o++G  ",
+      "                                      o +++ + ++     ",
+      "                                      +++o+ +++      ",
+      "                                           +o+       ",
   };
   std::string expected;
   for (const char* row : golden) expected += std::string(row) + "|\n";
