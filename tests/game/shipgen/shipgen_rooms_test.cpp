@@ -190,14 +190,15 @@ TEST_F(ShipgenRoomsTest, TheDividersSplitExistingModulesIntoBlocks) {
 }
 
 // Bands four rows long, each cut across into blocks at most five wide measured from the band's own
-// port-most column: rows 1-4 span columns 1-7 (two blocks, 4 and 3 wide), rows 5-8 columns 2-4.
+// port-most column: rows 1-4 span columns 1-7 (two blocks, 4 and 3 wide), rows 5-8 columns 2-6
+// (one block, though counted from column 1 it would be two).
 TEST_F(ShipgenRoomsTest, TheDividerCutsEachBandAcrossByItsOwnWidth) {
   CInstance* ship = NewShip(0);
   Run(qsl_Script_SetShipDimensions, {7, 8}, ship);
   Run(qsl_Script_PrepareToGenerateShip, {}, ship);
   std::vector<std::pair<int, int>> cells;
   for (int r = 1; r <= 8; ++r)
-    for (int c = r <= 4 ? 1 : 2; c <= (r <= 4 ? 7 : 4); ++c) cells.push_back({r, c});
+    for (int c = r <= 4 ? 1 : 2; c <= (r <= 4 ? 7 : 6); ++c) cells.push_back({r, c});
   std::vector<Value> modules;
   for (auto [r, c] : cells) modules.push_back(Module(r, c, oStandardModule, ship));
   Run(qsl_Script_DivideShipIntoSegments, {}, ship);
@@ -206,7 +207,7 @@ TEST_F(ShipgenRoomsTest, TheDividerCutsEachBandAcrossByItsOwnWidth) {
   ASSERT_EQ(Get(ship, iv::SegmentCount).Real(), 3);
   const struct {
     double aft, fore, port, starboard, row, column, modules;
-  } blocks[] = {{1, 4, 1, 4, 0, 0, 16}, {1, 4, 5, 7, 0, 1, 12}, {5, 8, 2, 4, 1, 0, 12}};
+  } blocks[] = {{1, 4, 1, 4, 0, 0, 16}, {1, 4, 5, 7, 0, 1, 12}, {5, 8, 2, 6, 1, 0, 20}};
   for (int s = 0; s < 3; ++s) {
     Value segment = On(Value(ship->id), iv::Segments)[s];
     const auto& b = blocks[s];
