@@ -1,9 +1,10 @@
-// Sizing by sprite: the larger side of the instance's own sprite, the scale at which a sprite's
+// Sizing by sprite: the radius from the bounding box, the larger side of the instance's own sprite, the scale at which a sprite's
 // larger side fits a size, and whether a shader may be used (its compilation is asked only where
 // shaders work at all). The sprite and shader builtins answer as a device would.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code/builtin_table.h"
@@ -13,6 +14,7 @@
 #include "game/generated/world_scripts.h"
 #include "game_fixture.h"
 #include "value/value_convert.h"
+#include "variable/builtin_variable_table.h"
 
 using namespace game;
 
@@ -38,6 +40,17 @@ void ShaderIsCompiled(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* 
   ScriptValue_SetReal(r, g_compiled ? 1 : 0);
 }
 
+// The bounding box, as the collision mask of the instance's sprite would give it.
+double g_boxLeft = 0, g_boxRight = 0;
+bool BoxLeft(CInstance*, int32_t, ScriptValue* out) {
+  ScriptValue_SetReal(out, g_boxLeft);
+  return true;
+}
+bool BoxRight(CInstance*, int32_t, ScriptValue* out) {
+  ScriptValue_SetReal(out, g_boxRight);
+  return true;
+}
+
 class WorldSpriteSizeTest : public GameTest {
  protected:
   WorldSpriteSizeTest() {
@@ -47,14 +60,36 @@ class WorldSpriteSizeTest : public GameTest {
     BuiltinTable_ReplaceBody("shaders_are_supported", ShadersAreSupported);
     BuiltinTable_ReplaceBody("shader_is_compiled", ShaderIsCompiled);
     g_compiledAsked.clear();
+    const std::pair<const char*, BuiltinVariableGetter> boxes[] = {{"bbox_left", BoxLeft}, {"bbox_right", BoxRight}};
+    for (const auto& [name, getter] : boxes) {
+      const int32_t id = Variable_BuiltIn_Find(name);
+      savedBoxes_.push_back({id, g_BuiltinVariables[id].getter});
+      g_BuiltinVariables[id].getter = getter;
+    }
   }
   ~WorldSpriteSizeTest() override {
+    for (auto [id, getter] : savedBoxes_) g_BuiltinVariables[id].getter = getter;
     for (size_t i = 0; i < saved_.size(); ++i) BuiltinTable_ReplaceBody(kReplaced[i], saved_[i]);
   }
   static constexpr const char* kReplaced[] = {"sprite_get_width", "sprite_get_height", "shaders_are_supported",
                                               "shader_is_compiled"};
   std::vector<BuiltinFunction> saved_;
+  std::vector<std::pair<int32_t, BuiltinVariableGetter>> savedBoxes_;
 };
+
+TEST_F(WorldSpriteSizeTest, TheRadiusIsHalfTheBoundingBoxsWidth) {
+  const struct {
+    double left, right, radius;
+  } cases[] = {{-16, 16, 16}, {90, 130, 20}, {5, 5, 0}};
+  for (const auto& c : cases) {
+    g_boxLeft = c.left;
+    g_boxRight = c.right;
+    CInstance* in = Make(oEverything);
+    On(in->id, iv::Radius) = -1;
+    EXPECT_TRUE(Run(qsl_Script_GetRadius, {}, in).IsUndefined());
+    EXPECT_EQ(On(in->id, iv::Radius).Real(), c.radius) << c.left << ".." << c.right;
+  }
+}
 
 TEST_F(WorldSpriteSizeTest, TheSpriteSizeIsTheLargerSideOfTheInstancesOwnSprite) {
   const struct {
