@@ -1,4 +1,4 @@
-// The collision debug views: the sensor around the player draws a square on every sampled cell that
+// The collision debug views: the ship's collision grid drawn as a square on every free cell, the sensor around the player draws a square on every sampled cell that
 // is not free, the old view a pixel of its colour on every ship-wise point, placed through the
 // ship's own frame; each stays blank while it has nothing to show.
 #include <gtest/gtest.h>
@@ -7,15 +7,25 @@
 #include <vector>
 
 #include "camera_fixture.h"
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "value/value_convert.h"
 
 using namespace game;
 
 namespace {
+
+// The grid's free cells: (2, 5) and (9, 0); every other cell is taken. The grid asked is recorded.
+std::vector<double> g_gridsAsked;
+void GridCell(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_gridsAsked.push_back(ScriptValue_ToReal(&args[0]));
+  const double x = ScriptValue_ToReal(&args[1]), y = ScriptValue_ToReal(&args[2]);
+  ScriptValue_SetReal(r, (x == 2 && y == 5) || (x == 9 && y == 0) ? 0 : -1);
+}
 
 class ControllersDebugDrawTest : public CameraTest {
  protected:
@@ -99,6 +109,27 @@ TEST_F(ControllersDebugDrawTest, TheOldViewDrawsEveryPointInItsColourUnlessTheFi
   On(viewer_->id, iv::CollisionColour)(0, 0) = 8421504;  // grey: nothing to show
   Run(qsl_Script_OldCollisionSensorDraw, {}, viewer_);
   EXPECT_TRUE(DeviceCalls("draw_sprite_ext").empty());
+}
+
+TEST_F(ControllersDebugDrawTest, TheShipsGridDrawsASquareOnEachFreeCell) {
+  On(ship_->id, iv::ModulesLong) = 2;  // 16 cells fore and aft
+  On(ship_->id, iv::ModulesWide) = 1;  // 8 across
+  On(ship_->id, iv::CollisionGrid) = 42;
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_get_cell"))->body;
+  BuiltinTable_ReplaceBody("mp_grid_get_cell", GridCell);
+  g_gridsAsked.clear();
+  Run(qsl_Script_DrawShipsCollisionGrid, {ship_->id, 0.25});
+  BuiltinTable_ReplaceBody("mp_grid_get_cell", saved);
+  EXPECT_EQ(g_gridsAsked, std::vector<double>(16 * 8, 42));
+  const std::vector<CameraCall> calls = DeviceCalls("draw_sprite_ext");
+  ASSERT_EQ(calls.size(), 2u);
+  for (const CameraCall& c : calls) {
+    EXPECT_EQ(c.args.at(0), std::to_string(sGridSquare64));
+    EXPECT_EQ(std::vector<std::string>(c.args.begin() + 4, c.args.end()),
+              (std::vector<std::string>{"0.50", "0.50", "30", "16777215", "0.25"}));
+  }
+  ExpectAt(calls[0], 6, 15);  // cell (2, 5): three ship-wise units a cell
+  ExpectAt(calls[1], 27, 0);  // cell (9, 0)
 }
 
 }  // namespace
