@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "camera_fixture.h"
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/instance_variables.h"
@@ -17,6 +18,9 @@ using namespace game;
 namespace {
 
 using Args = std::vector<std::string>;
+
+int g_selfDrawn = 0;
+void DrawSelf(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { ++g_selfDrawn; }
 
 class ControllersDrawTest : public CameraTest {
  protected:
@@ -71,13 +75,18 @@ TEST_F(ControllersDrawTest, TheHeatCircleIsSizedToItsRangeAndColouredByItsHeat) 
   }
 }
 
-TEST_F(ControllersDrawTest, TheNoiseRingDrawsItsFullSizeOutlineInWhite) {
+TEST_F(ControllersDrawTest, TheNoiseRingDrawsItsFullSizeOutlineInWhiteThenItself) {
   CInstance* ring = Make(oSound, 40, -20);
   On(ring->id, bv::sprite_index) = sWhiteSprite;
   On(ring->id, iv::MaxScale) = 3;
   On(ring->id, bv::image_alpha) = 0.5;
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("draw_self"))->body;
+  BuiltinTable_ReplaceBody("draw_self", DrawSelf);
+  g_selfDrawn = 0;
   Run(qsl_Object_oSound_Draw_0, {}, ring);
+  BuiltinTable_ReplaceBody("draw_self", saved);
   EXPECT_EQ(Sprite(0), (Args{S(sWhiteSprite), "0", "40", "-20", "3", "3", "0", "16777215", "0.50"}));
+  EXPECT_EQ(g_selfDrawn, 1);  // then the growing ring, as it stands
 }
 
 TEST_F(ControllersDrawTest, TheVisionConeAddsItsAngryTintOnlyWhileAngry) {
