@@ -90,7 +90,7 @@ void BM_ModuleAt(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i) {
       const double fore = (i * 37 % (kRows * 8 + 2) - 1) * kCell / 8;
       const double starboard = (i * 53 % (kColumns * 8 + 2) - 1) * kCell / 8;
-      found += bench.ModuleAt(fore, starboard).Real() > 0 ? 1 : 0;
+      found += bench.ModuleAt(fore, starboard) == oNoone ? 0 : 1;
     }
     const double took = ThreadSeconds() - start;
     state.SetIterationTime(took);
