@@ -104,34 +104,31 @@ void BM_ModuleAt(benchmark::State& state) {
 }
 BENCHMARK(BM_ModuleAt)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_UpdateContentsGrid(benchmark::State& state) {
-  ShipBench bench;
+// Times one call of the work per iteration and reports its p50 and p99 in microseconds.
+template <class Work>
+void TimeEachIteration(benchmark::State& state, Work&& work) {
   std::vector<double> samples;
   for (auto _ : state) {
     const double start = ThreadSeconds();
-    bench.RebuildContentsGrid();
+    work();
     const double took = ThreadSeconds() - start;
     state.SetIterationTime(took);
     samples.push_back(took);
   }
   Percentiles(state, samples, 1e6);
   state.SetLabel("p50, p99 in us");
+}
+
+void BM_UpdateContentsGrid(benchmark::State& state) {
+  ShipBench bench;
+  TimeEachIteration(state, [&] { bench.RebuildContentsGrid(); });
   state.counters["contents"] = bench.ContentsCount();
 }
 BENCHMARK(BM_UpdateContentsGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ShipStep(benchmark::State& state) {
   ShipBench bench;
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const double start = ThreadSeconds();
-    bench.Step();
-    const double took = ThreadSeconds() - start;
-    state.SetIterationTime(took);
-    samples.push_back(took);
-  }
-  Percentiles(state, samples, 1e6);
-  state.SetLabel("p50, p99 in us");
+  TimeEachIteration(state, [&] { bench.Step(); });
 }
 BENCHMARK(BM_ShipStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
