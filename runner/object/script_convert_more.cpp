@@ -8,6 +8,7 @@
 
 #include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "object/js_function.h"
 #include "object/script_convert.h"
 
 namespace {
@@ -68,7 +69,39 @@ bool JS_ToBoolean(ScriptValue* value) {
   }
 }
 
-int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t) {
+int JS_Object_DefaultValue(LMObjectBase* object, ScriptValue* out, uint32_t hintKind) {
+  bool stringFirst = hintKind == KIND_STRING;
+  if (hintKind != KIND_STRING && hintKind != KIND_REAL && hintKind != KIND_INT32 && hintKind != KIND_INT64)
+    stringFirst = JS_HasClass(object, "Date");
+  const char* order[2] = {stringFirst ? "toString" : "valueOf", stringFirst ? "valueOf" : "toString"};
+  ScriptValue method, result;
+  ScriptValue_InitUndefined(&method);
+  ScriptValue_InitUndefined(&result);
+  for (const char* name : order) {
+    if (JS_GetValue(object, &method, name) == JS_CONVERT_THROWN) {
+      ScriptValue_Release(&method);
+      return JS_CONVERT_THROWN;
+    }
+    if (method.Kind() != KIND_OBJECT || !JS_ObjectIsCallable(method.obj)) continue;
+    int r = JS_CallObject(object, &result, method.obj, 0, nullptr);
+    if (r == JS_CONVERT_THROWN) {
+      ScriptValue_Release(&method);
+      ScriptValue_Release(&result);
+      return JS_CONVERT_THROWN;
+    }
+    if (IsPrimitive(result.Kind())) {
+      ScriptValue_Release(&method);
+      ScriptValue_Release(out);
+      *out = result;
+      return JS_CONVERT_OK;
+    }
+    ScriptValue_Release(&result);
+  }
+  ScriptValue_Release(&method);
+  return JS_CONVERT_FAILED;
+}
+
+int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t hintKind) {
   uint32_t kind = value->Kind();
   if (IsPrimitive(kind)) {
     if (out != value) {
@@ -77,11 +110,70 @@ int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t) {
     }
     return JS_CONVERT_OK;
   }
-  // An object's default value calls its "valueOf" / "toString" methods, which only the object
-  // runtime has; without it the conversion fails and the caller reports.
-  if (kind == KIND_OBJECT) return JS_CONVERT_FAILED;
+  if (kind == KIND_OBJECT) {
+    if (!value->obj) return JS_CONVERT_FAILED;
+    return JS_Object_DefaultValue(value->obj, out, hintKind);
+  }
   RunError_Fatal("unhandled type for F_JS_ToPrimitive");
   return JS_CONVERT_FAILED;
+}
+
+int F_JS_ToObject(ScriptValue* out, ScriptValue* value) {
+  JS_NativeBody wrap = nullptr;
+  switch (value->Kind()) {
+    case KIND_REAL:
+    case KIND_INT32:
+    case KIND_INT64:
+      wrap = g_JSCells.numberConstruct;
+      break;
+    case KIND_STRING:
+      wrap = g_JSCells.stringConstruct;
+      break;
+    case KIND_BOOL:
+      wrap = &JS_Boolean_Construct;
+      break;
+    case KIND_OBJECT:
+      if (out != value) ScriptValue_Assign(out, value);
+      return JS_CONVERT_OK;
+    case KIND_UNDEFINED:
+    case KIND_NULL:
+      return JS_CONVERT_FAILED;
+    default:
+      RunError_Fatal("unhandled type (%d) for F_JS_ToObject", static_cast<int>(value->Kind()));
+      return JS_CONVERT_FAILED;
+  }
+  if (!wrap) return JS_CONVERT_FAILED;
+  ScriptValue argument, made;
+  ScriptValue_InitUndefined(&argument);
+  ScriptValue_InitUndefined(&made);
+  ScriptValue_CopyFresh(&argument, value);
+  wrap(&made, nullptr, nullptr, 1, &argument);
+  ScriptValue_Release(&argument);
+  if (made.Kind() != KIND_OBJECT) {
+    ScriptValue_Release(&made);
+    return JS_CONVERT_FAILED;
+  }
+  ScriptValue_Release(out);
+  *out = made;
+  return JS_CONVERT_OK;
+}
+
+int JS_ToObjectValue(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  if (argc < 1) return JS_CONVERT_FAILED;
+  switch (args[0].Kind()) {
+    case KIND_REAL:
+    case KIND_INT32:
+    case KIND_INT64:
+    case KIND_STRING:
+    case KIND_BOOL:
+    case KIND_OBJECT:
+    case KIND_UNDEFINED:
+    case KIND_NULL:
+      return F_JS_ToObject(result, &args[0]);
+    default:
+      RunError_Fatal("Calling ToObject on an unhandled type %d", static_cast<int>(args[0].Kind()));
+      return JS_CONVERT_FAILED;
+  }
 }
 
 void JS_FormatNumberShortest(double d, char* buffer, int size) {
