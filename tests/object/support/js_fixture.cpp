@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "object/builtins_js.h"
+#include "object/global_object.h"
 #include "object/js_array.h"
 #include "object/lm_object_base.h"
 #include "object/script_convert.h"
@@ -95,6 +96,11 @@ void JsRuntime::SetUp() {
                              &c.syntaxErrorPrototype, &c.typeErrorPrototype, &c.uriErrorPrototype};
   for (LMObjectBase** e : errors) *e = Prototype("Error", c.errorPrototype);
   c.stringConstruct = &StandInString;
+  // The global object as the built-in set-up leaves it.
+  JS_SetInternalObject(g_pGlobal, "[[Prototype]]", object);
+  JS_SetInternalString(g_pGlobal, "[[Class]]", "Object");
+  JS_SetExtensible(g_pGlobal, true);
+  JS_SetDefaultHooks(g_pGlobal);
   JS_ResetExceptionState();
 }
 
