@@ -59,6 +59,14 @@ class C_UTF16String : public COwnedObject {
   C_UTF16String(const C_UTF16String&) = delete;
   C_UTF16String& operator=(const C_UTF16String&) = delete;
 
+  // The first index >= from at which other's units occur; an empty other gives min(from, count);
+  // from at or past the end, or no match, gives -1.
+  int32_t IndexOf(const C_UTF16String& other, int32_t from) const;
+  // A string value of the UTF-8 form of units start .. start + count - 1 (clamped to the string).
+  // Surrogate pairs join; a lone surrogate stands for itself, except a high one followed by
+  // another unit, which is dropped.
+  void ToUTF8Value(ScriptValue* out, int32_t start, int32_t n) const;
+
   int32_t count;
   uint16_t* units;
 };

@@ -9,6 +9,7 @@
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 #include "object/js_function.h"
+#include "object/js_number_format.h"
 #include "object/script_convert.h"
 
 namespace {
@@ -177,43 +178,13 @@ int JS_ToObjectValue(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
 }
 
 void JS_FormatNumberShortest(double d, char* buffer, int size) {
-  std::string text;
-  if (std::isnan(d)) {
-    text = "NaN";
-  } else if (std::isinf(d)) {
-    text = d < 0 ? "-Infinity" : "Infinity";
-  } else if (d == 0.0) {
-    text = "0";
-  } else {
-    if (d < 0) {
-      text = "-";
-      d = -d;
-    }
-    // Shortest round-trip digits in scientific form: "d.ddde+XX".
-    char sci[64];
-    auto result = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
-    *result.ptr = 0;
-    std::string digits;
-    const char* p = sci;
-    for (; *p && *p != 'e'; ++p)
-      if (*p != '.') digits += *p;
-    int n = std::atoi(p + 1) + 1;  // value = 0.digits × 10^n
-    int k = static_cast<int>(digits.size());
-    if (k <= n && n <= 21) {
-      text += digits + std::string(static_cast<size_t>(n - k), '0');
-    } else if (0 < n && n <= 21) {
-      text += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
-    } else if (-6 < n && n <= 0) {
-      text += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
-    } else {
-      int e = n - 1;
-      text += digits.substr(0, 1);
-      if (k > 1) text += "." + digits.substr(1);
-      text += e < 0 ? "e-" : "e+";
-      text += std::to_string(e < 0 ? -e : e);
-    }
+  // ToString answers NaN, the infinities and both zeros itself; the rest is laid out by JS_FormatNumber.
+  const char* text = std::isnan(d) ? "NaN" : std::isinf(d) ? (d < 0 ? "-Infinity" : "Infinity") : d == 0.0 ? "0" : nullptr;
+  if (text) {
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", text);
+    return;
   }
-  std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+  if (!JS_FormatNumber(buffer, d, 0, size) && size > 0) buffer[0] = 0;
 }
 
 int JS_ToString(ScriptValue* out, ScriptValue* value) {
@@ -471,3 +442,48 @@ C_UTF16String::C_UTF16String(const char* utf8) : count(0), units(nullptr) {
 }
 
 C_UTF16String::~C_UTF16String() { MemoryManager_Free(units); }
+
+int32_t C_UTF16String::IndexOf(const C_UTF16String& other, int32_t from) const {
+  if (from < 0) from = 0;
+  if (other.count == 0) return from < count ? from : count;
+  if (from >= count) return -1;
+  for (int32_t i = from; i + other.count <= count; ++i)
+    if (std::memcmp(units + i, other.units, sizeof(uint16_t) * static_cast<size_t>(other.count)) == 0) return i;
+  return -1;
+}
+
+void C_UTF16String::ToUTF8Value(ScriptValue* out, int32_t start, int32_t n) const {
+  if (start < 0) start = 0;
+  if (start > count) start = count;
+  if (n < 0) n = 0;
+  if (n > count - start) n = count - start;
+  char* scratch = static_cast<char*>(MM_AllocClear(static_cast<size_t>(n) * 6 + 1));
+  unsigned char* p = reinterpret_cast<unsigned char*>(scratch);
+  const int32_t end = start + n;
+  for (int32_t i = start; i < end; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < end) {
+      uint32_t low = units[i + 1];
+      if (low < 0xDC00 || low > 0xDFFF) continue;  // dropped; the walk goes on with that unit
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      ++i;
+    }
+    if (c < 0x80) {
+      *p++ = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *p++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+      *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+      *p++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+  }
+  ScriptValue_SetString(out, scratch);
+  MemoryManager_Free(scratch);
+}
