@@ -63,5 +63,7 @@ JS_BODY(F_JS_DateNow);
 JS_BODY(F_JS_DateUTC);
 JS_BODY(F_JS_DateParse);
 JS_BODY(F_JS_JsonStringify);
+// Makes out a Date object holding the time value.
+void JS_NewDateObject(ScriptValue* out, CInstance* self, CInstance* other, int argc, ScriptValue* args, double time);
 
 #undef JS_BODY

@@ -132,3 +132,46 @@ double JS_TimeClip(double time) {
   if (!Finite(time) || std::fabs(time) > 8.64e15) return kNaN;
   return std::floor(time);
 }
+
+namespace {
+
+// Reads exactly `count` decimal digits at *p; false (nothing consumed) otherwise.
+bool ReadDigits(const char** p, int count, double* out) {
+  double value = 0;
+  for (int i = 0; i < count; ++i) {
+    char c = (*p)[i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *p += count;
+  *out = value;
+  return true;
+}
+
+bool ReadField(const char** p, char separator, int count, double* out) {
+  if (**p != separator) return false;
+  const char* q = *p + 1;
+  if (!ReadDigits(&q, count, out)) return false;
+  *p = q;
+  return true;
+}
+
+}  // namespace
+
+double JS_ParseDateText(const char* text) {
+  double year = 1970, month = 1, day = 1, hours = 0, minutes = 0, seconds = 0, ms = 0;
+  double offsetHours = 0, offsetMinutes = 0;
+  char sign = 0;
+  const char* p = text ? text : "";
+  if (ReadDigits(&p, 4, &year) && ReadField(&p, '-', 2, &month) && ReadField(&p, '-', 2, &day) &&
+      ReadField(&p, 'T', 2, &hours) && ReadField(&p, ':', 2, &minutes) && ReadField(&p, ':', 2, &seconds) &&
+      ReadField(&p, '.', 3, &ms) && (*p == '+' || *p == '-')) {
+    sign = *p++;
+    if (ReadDigits(&p, 2, &offsetHours)) ReadField(&p, ':', 2, &offsetMinutes);
+  }
+  double t = JS_MakeDate(JS_MakeDay(year, month - 1, day), JS_MakeTime(hours, minutes, seconds, ms));
+  double offset = JS_MakeTime(offsetHours, offsetMinutes, 0, 0);
+  if (sign == '+') t -= offset;
+  if (sign == '-') t += offset;
+  return t;
+}

@@ -28,3 +28,8 @@ double JS_MakeDay(double year, double month, double date);
 double JS_MakeDate(double day, double time);
 // NaN for NaN, infinities and magnitudes above 8.64e15; else floor(time).
 double JS_TimeClip(double time);
+
+// Date.parse's reading of a text in the fixed pattern YYYY-MM-DDTHH:MM:SS.mmm followed by an
+// optional +HH:MM or -HH:MM offset: the fields read until the first one that does not fit keep
+// their values, the rest their defaults (1970-01-01T00:00:00.000, UTC). Never NaN for text.
+double JS_ParseDateText(const char* text);
