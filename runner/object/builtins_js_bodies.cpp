@@ -153,11 +153,7 @@ void F_JS_DateNow(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*
 }
 
 void F_JS_DateUTC(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  double part[7] = {0, 0, 1, 0, 0, 0, 0};
-  for (int i = 0; i < argc && i < 7; ++i) part[i] = Arg_GetReal(args, i);
-  if (!std::isnan(part[0]) && part[0] >= 0 && part[0] <= 99) part[0] += 1900;
-  ScriptValue_SetReal(result, JS_TimeClip(JS_MakeDate(JS_MakeDay(part[0], part[1], part[2]),
-                                                      JS_MakeTime(part[3], part[4], part[5], part[6]))));
+  ScriptValue_SetReal(result, TimeFromParts(argc, args));
 }
 
 void F_JS_DateParse(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {

@@ -63,9 +63,13 @@ TEST_F(Bodies, IndexOfAndLastIndexOf) {
   }
   EXPECT_EQ(-1.0, Call(&F_JS_ArrayIndexOf, NewArray({}), {Undefined()}).Real());
   // Called on something that is no Array: TypeError, never a read of slot 1 as a store.
-  LMObjectBase* fake = NewObject();
-  ScriptValue* slot1 = fake->GetSlot(1);
-  ScriptValue_InitReal(slot1, 12345);
+  // An Arguments object has a store in slot 1, and is still no Array.
+  TestValue argumentsObject;
+  std::vector<ScriptValue> passed(1);
+  ScriptValue_InitReal(&passed[0], 1);
+  JS_CreateArgumentsObject(&argumentsObject.v, nullptr, 1, passed.data(), true);
+  LMObjectBase* fake = argumentsObject.v.obj;
+  ASSERT_NE(nullptr, JS_ElementStore(fake));
   JS_NativeBody bodies[] = {&F_JS_ArrayIndexOf, &F_JS_ArrayLastIndexOf, &F_JS_ArrayUnshift};
   for (JS_NativeBody body : bodies) {
     Call(body, fake, {TestValue(1)});

@@ -46,6 +46,10 @@ TEST_F(Props, PutOnAReadOnlyPropertyThrowsOnlyWhenAsked) {
   EXPECT_EQ(2, JS_PutValue(o, &two.v, "ro", true));
   EXPECT_EQ("TypeError: NoMessage", TakeException());
   EXPECT_EQ(1.0, Get(o, "ro").Real());
+  // Read-only but configurable: [[DefineOwnProperty]] would let it change, [[Put]] does not.
+  Define(o, "cro", TestValue(1), JS_ATTR_CONFIGURABLE);
+  EXPECT_EQ(0, JS_PutValue(o, &two.v, "cro", false));
+  EXPECT_EQ(1.0, Get(o, "cro").Real());
   // A non-extensible object takes no new property; an inherited read-only one blocks too.
   JS_SetExtensible(o, false);
   EXPECT_FALSE(JS_CanPut(o, "fresh"));
