@@ -25,6 +25,7 @@
 #include "graphics/shader_load.h"
 #include "graphics/texture.h"
 #include "main/builtin_registry.h"
+#include "object/builtins_js.h"
 #include "object/lm_object_base.h"
 #include "room/object_table.h"
 #include "room/room_table.h"
@@ -424,6 +425,7 @@ bool GameData_ProcessChunks(uint8_t* container, uint32_t size) {
     return false;
   }
   GameData_ResolveLinkSlots();
+  if (g_GameData.objectRuntime) JS_BuildResourceObject();
   return true;
 }
 

@@ -232,7 +232,7 @@ class Resources : public JsRuntime {
 };
 
 TEST_F(Resources, TheResourceObjectNamesEveryAssetByIndex) {
-  JS_BuildResourceObject();
+  // The container reader built it after the last chunk.
   TestValue resource = Get(g_pGlobal, "resource");
   ASSERT_EQ(KIND_OBJECT, resource.Kind());
   LMObjectBase* r = resource.v.obj;
@@ -242,6 +242,17 @@ TEST_F(Resources, TheResourceObjectNamesEveryAssetByIndex) {
   EXPECT_EQ(1.0, Get(r, "rRoom").Real());
   EXPECT_EQ(JS_ATTR_ENUMERABLE, Own(r, "oFirst").flags);
   EXPECT_EQ(KIND_UNSET, Get(r, "oMissing").Kind());
+}
+
+TEST(ObjectRuntimeFlag, AClearFlagLeavesTheRuntimeOff) {
+  TestGame game;
+  game.AddObject("oFirst");
+  game.AddRoom("rRoom");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  EXPECT_FALSE(g_ObjectRuntimeOn);
+  EXPECT_EQ(nullptr, JS_FindNamed(g_pGlobal, "resource"));
+  EXPECT_EQ(1, host.Step(1));
 }
 
 }  // namespace
