@@ -43,16 +43,22 @@ void F_JS_ArrayIsArray(ScriptValue* result, CInstance*, CInstance*, int argc, Sc
   JS_SetBool(result, is);
 }
 
-void F_JS_ArrayIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+namespace {
+
+// indexOf (step 1) and lastIndexOf (step -1): the first strictly equal element from the start
+// index on; the result -1 unless found, and for any negative start.
+void SearchStore(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, int32_t step) {
   ScriptValue_SetReal(result, -1);
   LMObjectBase* store = ArrayStoreOfThis(self);
   if (!store || store->slotCount == 0) return;
   ScriptValue undefined;
   ScriptValue_InitUndefined(&undefined);
   ScriptValue* wanted = argc > 0 ? &args[0] : &undefined;
-  int32_t start = argc > 1 ? Arg_GetInt32(args, 1) : 0;
+  const int32_t last = store->slotCount - 1;
+  int32_t start = argc > 1 ? Arg_GetInt32(args, 1) : step > 0 ? 0 : last;
   if (start < 0) return;
-  for (int32_t i = start; i < store->slotCount; ++i) {
+  if (start > last) start = step > 0 ? store->slotCount : last;
+  for (int32_t i = start; i >= 0 && i <= last; i += step) {
     if (JS_StrictEquals(&store->slots[i], wanted)) {
       ScriptValue_SetReal(result, i);
       return;
@@ -60,22 +66,14 @@ void F_JS_ArrayIndexOf(ScriptValue* result, CInstance* self, CInstance*, int arg
   }
 }
 
+}  // namespace
+
+void F_JS_ArrayIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+  SearchStore(result, self, argc, args, 1);
+}
+
 void F_JS_ArrayLastIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, -1);
-  LMObjectBase* store = ArrayStoreOfThis(self);
-  if (!store || store->slotCount == 0) return;
-  ScriptValue undefined;
-  ScriptValue_InitUndefined(&undefined);
-  ScriptValue* wanted = argc > 0 ? &args[0] : &undefined;
-  int32_t start = argc > 1 ? Arg_GetInt32(args, 1) : store->slotCount - 1;
-  if (start < 0) return;
-  if (start >= store->slotCount) start = store->slotCount - 1;
-  for (int32_t i = start; i >= 0; --i) {
-    if (JS_StrictEquals(&store->slots[i], wanted)) {
-      ScriptValue_SetReal(result, i);
-      return;
-    }
-  }
+  SearchStore(result, self, argc, args, -1);
 }
 
 void F_JS_ArrayUnshift(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {

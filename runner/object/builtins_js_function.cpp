@@ -17,6 +17,7 @@
 #include "object/global_object.h"
 #include "object/js_function.h"
 #include "object/js_object.h"
+#include "object/js_value_tests.h"
 #include "object/script_convert.h"
 #include "room/object_table.h"
 #include "room/room_table.h"
@@ -32,21 +33,10 @@ bool HasCall(LMObjectBase* f) { return f && JS_ObjectIsCallable(f); }
 LMObjectBase* ThisArgument(int argc, ScriptValue* args, ScriptValue* wrapped) {
   if (argc < 1) return g_pGlobal;
   ScriptValue* a = &args[0];
-  switch (a->Kind()) {
-    case KIND_OBJECT:
-      return a->obj ? a->obj : g_pGlobal;
-    case KIND_REAL:
-    case KIND_STRING:
-    case KIND_UNDEFINED:
-    case KIND_INT32:
-    case KIND_INT64:
-    case KIND_NULL:
-    case KIND_BOOL:
-      if (F_JS_ToObject(wrapped, a) == JS_CONVERT_OK && wrapped->Kind() == KIND_OBJECT) return wrapped->obj;
-      return g_pGlobal;
-    default:
-      return g_pGlobal;
-  }
+  if (a->Kind() == KIND_OBJECT) return a->obj ? a->obj : g_pGlobal;
+  if (JS_IsPrimitive(a) && F_JS_ToObject(wrapped, a) == JS_CONVERT_OK && wrapped->Kind() == KIND_OBJECT)
+    return wrapped->obj;
+  return g_pGlobal;
 }
 
 }  // namespace

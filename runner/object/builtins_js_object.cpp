@@ -43,6 +43,18 @@ ScriptValue UndefinedArgument() {
   return v;
 }
 
+// Argument 0 as an object and argument 1 as a property name; null after a TypeError (with
+// `message` when the name would not convert) or an exception of the conversion.
+LMObjectBase* ObjectAndName(int argc, ScriptValue* args, std::string* name, const char* message) {
+  LMObjectBase* o = ObjectArgument(argc, args);
+  if (!o) return nullptr;
+  ScriptValue none = UndefinedArgument();
+  int code;
+  if (NameOf(argc > 1 ? &args[1] : &none, name, &code)) return o;
+  if (code != JS_CONVERT_THROWN) JS_ThrowTypeError(message);
+  return nullptr;
+}
+
 // The own property names of an object in iterator order (mask 1: enumerable only).
 std::vector<std::string> OwnNames(LMObjectBase* object, uint32_t mask) {
   std::vector<std::string> names;
@@ -254,15 +266,9 @@ void F_JS_GetPrototypeOf(ScriptValue* result, CInstance*, CInstance*, int argc, 
 }
 
 void F_JS_GetOwnPropertyDescriptor(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  LMObjectBase* o = ObjectArgument(argc, args);
-  if (!o) return;
-  ScriptValue none = UndefinedArgument();
   std::string name;
-  int code;
-  if (!NameOf(argc > 1 ? &args[1] : &none, &name, &code)) {
-    if (code != JS_CONVERT_THROWN) JS_ThrowTypeError("Could not convert property name to a string");
-    return;
-  }
+  LMObjectBase* o = ObjectAndName(argc, args, &name, "Could not convert property name to a string");
+  if (!o) return;
   ScriptValue own;
   JS_GetOwnProperty(o, &own, name.c_str());
   JS_FromPropertyDescriptor(result, &own);
@@ -290,15 +296,10 @@ void F_JS_Create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
 }
 
 void F_JS_DefineProperty(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  LMObjectBase* o = ObjectArgument(argc, args);
+  std::string name;
+  LMObjectBase* o = ObjectAndName(argc, args, &name, "NoMessage");
   if (!o) return;
   ScriptValue none = UndefinedArgument();
-  std::string name;
-  int code;
-  if (!NameOf(argc > 1 ? &args[1] : &none, &name, &code)) {
-    if (code != JS_CONVERT_THROWN) JS_ThrowTypeError("NoMessage");
-    return;
-  }
   ScriptValue desc;
   ScriptValue_InitUndefined(&desc);
   if (JS_ToPropertyDescriptor(&desc, argc > 2 ? &args[2] : &none) != 0) {

@@ -180,7 +180,8 @@ void JS_CreateArgumentsObject(ScriptValue* out, LMObjectBase* callee, int argc, 
 }
 
 bool JS_ObjectIsCallable(LMObjectBase* object) {
-  return object && (JS_FindNamed(object, "[[Call_Script]]") || JS_FindNamed(object, "[[Call_Cpp]]"));
+  static const JS_Name script = JS_MakeName("[[Call_Script]]"), cpp = JS_MakeName("[[Call_Cpp]]");
+  return object && (JS_FindNamed(object, script) || JS_FindNamed(object, cpp));
 }
 
 // ---- Calls ----

@@ -72,6 +72,13 @@ bool JS_IsAccessorPair(const ScriptValue* v);
 bool JS_IsDigitName(const char* name, bool emptyCounts);
 
 // ---- Storage ----
+// A property name with its CRC-32, the hash of the named list, taken once for many lookups.
+struct JS_Name {
+  const char* text;
+  uint32_t hash;
+};
+JS_Name JS_MakeName(const char* text);
+ScriptValue* JS_FindNamed(LMObjectBase* object, const JS_Name& name);
 // The newest named-list value of the name, or null.
 ScriptValue* JS_FindNamed(LMObjectBase* object, const char* name);
 // A new named-list node for the name (the list made when missing); its value is unset.
@@ -96,6 +103,7 @@ void JS_SetInternalBool(LMObjectBase* object, const char* name, bool b);
 void* JS_GetInternalPointer(LMObjectBase* object, const char* name);
 // The pointer of the first object along the [[Prototype]] chain that holds the hook, or null.
 void* JS_FindHook(LMObjectBase* object, const char* name);
+void* JS_FindHook(LMObjectBase* object, const JS_Name& name);
 // The own [[Prototype]] object, or null.
 LMObjectBase* JS_GetPrototype(LMObjectBase* object);
 // The own [[Class]] text; an object without one reads as "Object".

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/crc32.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 #include "object/global_object.h"
@@ -18,26 +19,51 @@ JSBuiltinCells g_JSCells;
 
 namespace {
 
-constexpr const char* kGetOwnProperty = "[[GetOwnProperty]]";
-constexpr const char* kDefineOwnProperty = "[[DefineOwnProperty]]";
-constexpr const char* kDelete = "[[Delete]]";
+const JS_Name kGetOwnProperty = JS_MakeName("[[GetOwnProperty]]");
+const JS_Name kDefineOwnProperty = JS_MakeName("[[DefineOwnProperty]]");
+const JS_Name kDelete = JS_MakeName("[[Delete]]");
+const JS_Name kPrototype = JS_MakeName("[[Prototype]]");
+const JS_Name kClass = JS_MakeName("[[Class]]");
+const JS_Name kExtensible = JS_MakeName("[[Extensible]]");
 
 // Stores a copy of `src` over `dst` (payload released first), keeping the copy's flags.
 void StoreOver(ScriptValue* dst, const ScriptValue* src) { ScriptValue_Assign(dst, src); }
 
 // The own property record of a name: the named-list node, else the slot; null when neither.
-ScriptValue* OwnRecord(LMObjectBase* object, const char* name) {
+ScriptValue* OwnRecord(LMObjectBase* object, const JS_Name& name) {
   if (ScriptValue* v = JS_FindNamed(object, name)) return v;
-  int32_t slot = JS_SlotOfName(object, name);
+  int32_t slot = JS_SlotOfName(object, name.text);
   return slot >= 0 ? JS_PeekSlot(object, slot) : nullptr;
+}
+
+void ViewOf(const ScriptValue* v, ScriptValue* out) {
+  if (!v) {
+    out->i64 = 0;
+    out->flags = 0;
+    out->kind = KIND_UNSET;
+    return;
+  }
+  *out = *v;
+}
+
+// [[GetOwnProperty]] with the name's hash known: the default hook is run here directly.
+void GetOwn(LMObjectBase* object, ScriptValue* out, const JS_Name& name) {
+  auto hook = reinterpret_cast<JS_GetOwnPropertyHook>(JS_FindHook(object, kGetOwnProperty));
+  if (hook == &JS_Object_GetOwnProperty) {
+    ViewOf(OwnRecord(object, name), out);
+  } else if (hook) {
+    hook(object, out, name.text);
+  } else {
+    JS_SetUnset(out);
+  }
 }
 
 bool Absent(const ScriptValue* v) { return v->Kind() == KIND_UNSET; }
 
 // A [[Get]]-style walk without getters: the first own property along the chain that is set.
-void FindAlongChain(LMObjectBase* object, ScriptValue* out, const char* name) {
+void FindAlongChain(LMObjectBase* object, ScriptValue* out, const JS_Name& name) {
   for (LMObjectBase* o = object; o; o = JS_GetPrototype(o)) {
-    JS_GetOwnProperty(o, out, name);
+    GetOwn(o, out, name);
     if (!Absent(out)) return;
   }
   JS_SetUnset(out);
@@ -87,6 +113,13 @@ bool JS_IsDigitName(const char* name, bool emptyCounts) {
 }
 
 // ---- Storage ----
+
+JS_Name JS_MakeName(const char* text) { return JS_Name{text, CRC32_String(text)}; }
+
+ScriptValue* JS_FindNamed(LMObjectBase* object, const JS_Name& name) {
+  if (!object->variables || !g_VariableListOps.findNameHashed) return nullptr;
+  return g_VariableListOps.findNameHashed(object->variables, name.text, name.hash);
+}
 
 ScriptValue* JS_FindNamed(LMObjectBase* object, const char* name) {
   if (!object->variables || !g_VariableListOps.findName) return nullptr;
@@ -165,19 +198,21 @@ void* JS_GetInternalPointer(LMObjectBase* object, const char* name) {
   return v && v->Kind() == KIND_PTR ? v->ptr : nullptr;
 }
 
-void* JS_FindHook(LMObjectBase* object, const char* name) {
+void* JS_FindHook(LMObjectBase* object, const JS_Name& name) {
   for (LMObjectBase* o = object; o; o = JS_GetPrototype(o))
     if (ScriptValue* v = JS_FindNamed(o, name)) return v->Kind() == KIND_PTR ? v->ptr : nullptr;
   return nullptr;
 }
 
+void* JS_FindHook(LMObjectBase* object, const char* name) { return JS_FindHook(object, JS_MakeName(name)); }
+
 LMObjectBase* JS_GetPrototype(LMObjectBase* object) {
-  ScriptValue* v = JS_FindNamed(object, "[[Prototype]]");
+  ScriptValue* v = JS_FindNamed(object, kPrototype);
   return v ? JS_ObjectOf(v) : nullptr;
 }
 
 const char* JS_GetClass(LMObjectBase* object) {
-  ScriptValue* v = object ? JS_FindNamed(object, "[[Class]]") : nullptr;
+  ScriptValue* v = object ? JS_FindNamed(object, kClass) : nullptr;
   const char* text = v && v->Kind() == KIND_STRING ? ScriptValue_GetText(v) : nullptr;
   return text ? text : "Object";
 }
@@ -188,21 +223,21 @@ bool JS_HasClass(LMObjectBase* object, const char* className) {
 
 bool JS_IsExtensibleAlongChain(LMObjectBase* object) {
   for (LMObjectBase* o = object; o; o = JS_GetPrototype(o))
-    if (ScriptValue* v = JS_FindNamed(o, "[[Extensible]]")) return v->real > 0.5;
+    if (ScriptValue* v = JS_FindNamed(o, kExtensible)) return v->real > 0.5;
   return true;
 }
 
 bool JS_GetOwnExtensible(LMObjectBase* object) {
-  ScriptValue* v = JS_FindNamed(object, "[[Extensible]]");
+  ScriptValue* v = JS_FindNamed(object, kExtensible);
   return !v || v->real > 0.5;
 }
 
 void JS_SetExtensible(LMObjectBase* object, bool extensible) { JS_SetInternalBool(object, "[[Extensible]]", extensible); }
 
 void JS_SetDefaultHooks(LMObjectBase* object) {
-  JS_SetInternalPointer(object, kGetOwnProperty, reinterpret_cast<void*>(&JS_Object_GetOwnProperty));
-  JS_SetInternalPointer(object, kDelete, reinterpret_cast<void*>(&JS_Object_Delete));
-  JS_SetInternalPointer(object, kDefineOwnProperty, reinterpret_cast<void*>(&JS_Object_DefineOwnProperty));
+  JS_SetInternalPointer(object, kGetOwnProperty.text, reinterpret_cast<void*>(&JS_Object_GetOwnProperty));
+  JS_SetInternalPointer(object, kDelete.text, reinterpret_cast<void*>(&JS_Object_Delete));
+  JS_SetInternalPointer(object, kDefineOwnProperty.text, reinterpret_cast<void*>(&JS_Object_DefineOwnProperty));
 }
 
 // ---- [[GetOwnProperty]] ----
@@ -218,14 +253,7 @@ void JS_GetOwnProperty(LMObjectBase* object, ScriptValue* out, const char* name)
 
 void JS_Object_GetOwnProperty(LMObjectBase* object, ScriptValue* out, const char* name) {
   // A borrowed view: the record's bits are copied without counting.
-  ScriptValue* v = OwnRecord(object, name);
-  if (!v) {
-    out->i64 = 0;
-    out->flags = 0;
-    out->kind = KIND_UNSET;
-    return;
-  }
-  *out = *v;
+  ViewOf(OwnRecord(object, JS_MakeName(name)), out);
 }
 
 void JS_Array_GetOwnProperty(LMObjectBase* object, ScriptValue* out, const char* name) {
@@ -300,8 +328,9 @@ void JS_Arguments_GetOwnProperty(LMObjectBase* object, ScriptValue* out, const c
 
 int JS_GetProperty(LMObjectBase* object, ScriptValue* out, const char* name) {
   ScriptValue own;
+  const JS_Name n = JS_MakeName(name);
   for (LMObjectBase* o = object; o; o = JS_GetPrototype(o)) {
-    JS_GetOwnProperty(o, &own, name);
+    GetOwn(o, &own, n);
     if (Absent(&own)) continue;
     if (JS_IsAccessorPair(&own)) {
       ScriptValue_Release(out);
@@ -321,7 +350,8 @@ int JS_GetValue(LMObjectBase* object, ScriptValue* out, const char* name) { retu
 
 bool JS_CanPut(LMObjectBase* object, const char* name) {
   ScriptValue own;
-  JS_GetOwnProperty(object, &own, name);
+  const JS_Name n = JS_MakeName(name);
+  GetOwn(object, &own, n);
   if (JS_IsAccessorPair(&own)) {
     ScriptValue* setter = JS_PeekSlot(own.obj, 1);
     return setter && setter->Kind() != KIND_UNDEFINED && setter->Kind() != KIND_UNSET;
@@ -329,7 +359,7 @@ bool JS_CanPut(LMObjectBase* object, const char* name) {
   if (!Absent(&own) && own.Kind() != KIND_UNDEFINED) return (own.flags & JS_ATTR_WRITABLE) != 0;
   if (LMObjectBase* proto = JS_GetPrototype(object)) {
     ScriptValue inherited;
-    FindAlongChain(proto, &inherited, name);
+    FindAlongChain(proto, &inherited, n);
     if (!Absent(&inherited) && inherited.Kind() != KIND_UNDEFINED && !JS_IsAccessorPair(&inherited))
       return (inherited.flags & JS_ATTR_WRITABLE) != 0;
   }
@@ -347,10 +377,11 @@ int JS_PutValue(LMObjectBase* object, ScriptValue* value, const char* name, bool
     return 0;
   }
   ScriptValue own;
-  JS_GetOwnProperty(object, &own, name);
+  const JS_Name n = JS_MakeName(name);
+  GetOwn(object, &own, n);
   if (JS_IsAccessorPair(&own) || Absent(&own) || own.Kind() == KIND_UNDEFINED) {
     ScriptValue found;
-    FindAlongChain(object, &found, name);
+    FindAlongChain(object, &found, n);
     if (JS_IsAccessorPair(&found)) {
       JS_CallSetter(object, value, &found);
       return g_JSException.unwinding ? 2 : 0;
@@ -401,7 +432,7 @@ int JS_DefineOwnProperty(LMObjectBase* object, const char* name, ScriptValue* de
 }
 
 void JS_DefineNamed(LMObjectBase* object, const char* name, const ScriptValue* value, uint32_t attributes) {
-  ScriptValue* record = OwnRecord(object, name);
+  ScriptValue* record = OwnRecord(object, JS_MakeName(name));
   if (!record) {
     int32_t slot = JS_SlotOfNameForWrite(object, name);
     record = slot >= 0 ? object->GetSlot(slot) : JS_AddNamed(object, name);
@@ -413,7 +444,7 @@ void JS_DefineNamed(LMObjectBase* object, const char* name, const ScriptValue* v
 int JS_Object_DefineOwnProperty(LMObjectBase* object, const char* name, ScriptValue* desc, bool throwing) {
   const int reject = throwing ? JS_DEFINE_REJECTED_THROW : JS_DEFINE_REJECTED;
   ScriptValue current;
-  JS_GetOwnProperty(object, &current, name);
+  GetOwn(object, &current, JS_MakeName(name));
   const bool extensible = JS_IsExtensibleAlongChain(object);
   const uint32_t descAttrs = desc->flags & JS_ATTR_ALL;
   const uint32_t curAttrs = current.flags & JS_ATTR_ALL;

@@ -20,6 +20,7 @@ struct VariableListOps {
   // by a value equal to `key`), null when none; a new node keyed by the name, linked ahead of any
   // older one, its value unset; removing the newest node of the name (false when none).
   ScriptValue* (*findName)(CVariableList* list, const char* name) = nullptr;
+  ScriptValue* (*findNameHashed)(CVariableList* list, const char* name, uint32_t hash) = nullptr;  // hash: CRC-32
   ScriptValue* (*findValue)(CVariableList* list, ScriptValue* key) = nullptr;
   ScriptValue* (*addName)(CVariableList* list, const char* name) = nullptr;
   bool (*removeName)(CVariableList* list, const char* name) = nullptr;

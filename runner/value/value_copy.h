@@ -45,7 +45,6 @@ inline void ValueCopy_Store(ScriptValue* dst, const TakenCopy& t) {
     case KIND_STRING:
     case KIND_PTR:
     case KIND_OBJECT:
-    case KIND_ACCESSOR:
     case KIND_ITERATOR:
       dst->i64 = static_cast<int64_t>(t.payload);
       break;

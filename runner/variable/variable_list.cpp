@@ -84,8 +84,9 @@ void CVariableList::SetById(int32_t id, int32_t index, ScriptValue* value) {
   ScriptValue_WriteElement(&node->value, value, index);
 }
 
-CVariableList_Node* CVariableList::FindByName(const char* name) const {
-  uint32_t hash = CRC32_String(name);
+CVariableList_Node* CVariableList::FindByName(const char* name) const { return FindByName(name, CRC32_String(name)); }
+
+CVariableList_Node* CVariableList::FindByName(const char* name, uint32_t hash) const {
   for (CVariableList_Node* n = buckets[hash & 63u]; n; n = n->chain) {
     if (n->hash == hash && n->key.kind == KIND_STRING && n->key.str && n->key.str->text &&
         std::strcmp(n->key.str->text, name) == 0)
@@ -205,6 +206,10 @@ void VariableList_InstallObjectOps() {
   ops.mark = [](const CVariableList* list, uint8_t* marks, int32_t length) { list->MarkValues(marks, length); };
   ops.findName = [](CVariableList* list, const char* name) -> ScriptValue* {
     CVariableList_Node* node = list->FindByName(name);
+    return node ? &node->value : nullptr;
+  };
+  ops.findNameHashed = [](CVariableList* list, const char* name, uint32_t hash) -> ScriptValue* {
+    CVariableList_Node* node = list->FindByName(name, hash);
     return node ? &node->value : nullptr;
   };
   ops.findValue = [](CVariableList* list, ScriptValue* key) -> ScriptValue* {

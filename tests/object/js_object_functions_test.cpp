@@ -167,6 +167,41 @@ TEST_F(ObjectFunctions, DescriptorsRoundTripThroughGetOwnPropertyDescriptor) {
   EXPECT_EQ(JS_ATTR_WRITABLE | JS_ATTR_ENUMERABLE, Own(target, "a").flags);
 }
 
+TEST_F(ObjectFunctions, AccessorPairsFromTheCompilerAndTheirDescriptors) {
+  LMObjectBase* getter = JS_NewNativeFunction(&JS_EmptyFunction, 0, false);
+  LMObjectBase* setter = JS_NewNativeFunction(&JS_EmptyFunction, 1, false);
+  // "@@NewProperty@@" takes the setter first.
+  TestValue pair = Call(&F_JS_NewProperty, nullptr, {Obj(setter), Obj(getter)});
+  ASSERT_TRUE(JS_IsAccessorPair(&pair.v));
+  EXPECT_EQ(getter, pair.v.obj->PeekSlot(0)->obj);
+  EXPECT_EQ(setter, pair.v.obj->PeekSlot(1)->obj);
+  EXPECT_EQ(KIND_ACCESSOR, pair.v.obj->PeekSlot(1)->Kind());
+  LMObjectBase* o = NewObject();
+  Define(o, "x", pair, JS_ATTR_CONFIGURABLE);
+  TestValue d = Call(&F_JS_GetOwnPropertyDescriptor, nullptr, {Obj(o), TestValue("x")});
+  ASSERT_EQ(KIND_OBJECT, d.Kind());
+  EXPECT_EQ(getter, Get(d.v.obj, "get").v.obj);
+  EXPECT_EQ(setter, Get(d.v.obj, "set").v.obj);
+  EXPECT_EQ(KIND_UNSET, Get(d.v.obj, "value").Kind());
+  EXPECT_EQ(1.0, Get(d.v.obj, "configurable").Real());
+  // A half left out reads undefined.
+  TestValue half = Call(&F_JS_NewProperty, nullptr, {Undefined(), Obj(getter)});
+  Define(o, "y", half, JS_ATTR_CONFIGURABLE);
+  TestValue dy = Call(&F_JS_GetOwnPropertyDescriptor, nullptr, {Obj(o), TestValue("y")});
+  EXPECT_EQ(KIND_UNDEFINED, Get(dy.v.obj, "set").Kind());
+  // "@@delete@@" frees its argument in place.
+  ScriptValue raw;
+  ScriptValue_InitString(&raw, "gone");
+  RefString* holder = raw.str;
+  holder->refCount++;
+  TestValue result(1);
+  F_JS_Delete(&result.v, nullptr, nullptr, 1, &raw);
+  EXPECT_EQ(KIND_UNDEFINED, raw.Kind());
+  EXPECT_TRUE(result.IsUndefined());
+  EXPECT_EQ(1, holder->refCount);
+  RefString_Release(holder);
+}
+
 TEST_F(ObjectFunctions, ObjectAsFunctionAndConstructor) {
   TestValue fresh = Call(&F_JS_Object, nullptr, {});
   EXPECT_STREQ("Object", JS_GetClass(fresh.v.obj));
