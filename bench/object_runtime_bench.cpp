@@ -4,6 +4,7 @@
 // 150 ns, an element-store append under 40 ns.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -74,26 +75,25 @@ BENCHMARK(BM_GetThroughThreePrototypes);
 
 void BM_PutNewProperty(benchmark::State& state) {
   Prepare();
-  // Each object takes 32 new names, then a fresh one (made outside the timing) takes over.
+  // Each iteration puts 32 new names on a fresh object; only the puts are timed (the object is
+  // made and freed outside), and "ns_per_put" is the time of one.
   std::vector<std::string> names;
   for (int i = 0; i < 32; ++i) names.push_back("name" + std::to_string(i));
-  LMObjectBase* o = JS_NewOrdinaryObject();
   ScriptValue value;
   ScriptValue_InitReal(&value, 1.0);
-  size_t next = 0;
+  double seconds = 0;
   for (auto _ : state) {
-    if (next == names.size()) {
-      state.PauseTiming();
-      LMObjectBase_Free(o);
-      o = JS_NewOrdinaryObject();
-      next = 0;
-      state.ResumeTiming();
-    }
-    JS_PutValue(o, &value, names[next++].c_str(), false);
+    LMObjectBase* o = JS_NewOrdinaryObject();
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& name : names) JS_PutValue(o, &value, name.c_str(), false);
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+    seconds += elapsed.count();
+    LMObjectBase_Free(o);
   }
-  LMObjectBase_Free(o);
+  state.counters["ns_per_put"] = seconds * 1e9 / (static_cast<double>(state.iterations()) * names.size());
 }
-BENCHMARK(BM_PutNewProperty);
+BENCHMARK(BM_PutNewProperty)->UseManualTime();
 
 void BM_ElementStoreAppend(benchmark::State& state) {
   Prepare();

@@ -348,10 +348,10 @@ int JS_GetValue(LMObjectBase* object, ScriptValue* out, const char* name) { retu
 
 // ---- [[CanPut]] ----
 
-bool JS_CanPut(LMObjectBase* object, const char* name) {
-  ScriptValue own;
-  const JS_Name n = JS_MakeName(name);
-  GetOwn(object, &own, n);
+namespace {
+
+// [[CanPut]] with the own property already looked up.
+bool CanPutWith(LMObjectBase* object, const JS_Name& n, const ScriptValue& own) {
   if (JS_IsAccessorPair(&own)) {
     ScriptValue* setter = JS_PeekSlot(own.obj, 1);
     return setter && setter->Kind() != KIND_UNDEFINED && setter->Kind() != KIND_UNSET;
@@ -366,29 +366,107 @@ bool JS_CanPut(LMObjectBase* object, const char* name) {
   return JS_IsExtensibleAlongChain(object);
 }
 
-// ---- [[Put]] ----
+int ObjectDefineOwn(LMObjectBase* object, const JS_Name& n, ScriptValue* desc, bool throwing);
+// The default [[DefineOwnProperty]] with the own property and the extensible test already known.
+int ObjectDefineOwnKnown(LMObjectBase* object, const JS_Name& n, ScriptValue* desc, bool throwing,
+                         const ScriptValue& current, bool extensible);
 
-int JS_PutValue(LMObjectBase* object, ScriptValue* value, const char* name, bool throwing) {
-  if (!JS_CanPut(object, name)) {
-    if (throwing) {
-      JS_ThrowTypeError("NoMessage");
-      return 2;
-    }
-    return 0;
+// [[DefineOwnProperty]] with the name's hash known; the default hook runs here directly.
+int DefineOwn(LMObjectBase* object, const JS_Name& n, ScriptValue* desc, bool throwing) {
+  auto hook = reinterpret_cast<JS_DefineOwnPropertyHook>(JS_FindHook(object, kDefineOwnProperty));
+  if (!hook || hook == &JS_Object_DefineOwnProperty) return ObjectDefineOwn(object, n, desc, throwing);
+  return hook(object, n.text, desc, throwing);
+}
+
+// Stores a property the object does not have yet: in the name's slot, else a new named node.
+void DefineNew(LMObjectBase* object, const JS_Name& n, const ScriptValue* value, uint32_t attributes) {
+  int32_t slot = JS_SlotOfNameForWrite(object, n.text);
+  ScriptValue* record = slot >= 0 ? object->GetSlot(slot) : JS_AddNamed(object, n.text);
+  StoreOver(record, value);
+  record->flags = attributes;
+}
+
+void DefineNamed(LMObjectBase* object, const JS_Name& n, const ScriptValue* value, uint32_t attributes) {
+  ScriptValue* record = OwnRecord(object, n);
+  if (!record) {
+    DefineNew(object, n, value, attributes);
+    return;
   }
+  StoreOver(record, value);
+  record->flags = attributes;
+}
+
+}  // namespace
+
+bool JS_CanPut(LMObjectBase* object, const char* name) {
   ScriptValue own;
   const JS_Name n = JS_MakeName(name);
   GetOwn(object, &own, n);
-  if (JS_IsAccessorPair(&own) || Absent(&own) || own.Kind() == KIND_UNDEFINED) {
-    ScriptValue found;
-    FindAlongChain(object, &found, n);
+  return CanPutWith(object, n, own);
+}
+
+// ---- [[Put]] ----
+
+int JS_PutValue(LMObjectBase* object, ScriptValue* value, const char* name, bool throwing) {
+  ScriptValue own;
+  const JS_Name n = JS_MakeName(name);
+  GetOwn(object, &own, n);
+  const bool ownData = !Absent(&own) && own.Kind() != KIND_UNDEFINED && !JS_IsAccessorPair(&own);
+  if (!ownData) {
+    // [[CanPut]] and the search for a setter share one walk of the chain: the first property of
+    // the name is the own one when there is one, else the prototypes' first.
+    ScriptValue found = own;
+    LMObjectBase* proto = Absent(&own) ? JS_GetPrototype(object) : nullptr;
+    if (proto) FindAlongChain(proto, &found, n);
+    bool extensible = true, extensibleRead = false;
+    bool canPut;
+    if (JS_IsAccessorPair(&own)) {
+      ScriptValue* setter = JS_PeekSlot(own.obj, 1);
+      canPut = setter && setter->Kind() != KIND_UNDEFINED && setter->Kind() != KIND_UNSET;
+    } else {
+      // An own undefined value looks past itself for an inherited data property.
+      ScriptValue inherited = found;
+      if (!Absent(&own)) {
+        LMObjectBase* p = JS_GetPrototype(object);
+        if (p) FindAlongChain(p, &inherited, n);
+        else JS_SetUnset(&inherited);
+      }
+      if (!Absent(&inherited) && inherited.Kind() != KIND_UNDEFINED && !JS_IsAccessorPair(&inherited)) {
+        canPut = (inherited.flags & JS_ATTR_WRITABLE) != 0;
+      } else {
+        extensible = JS_IsExtensibleAlongChain(object);
+        extensibleRead = true;
+        canPut = extensible;
+      }
+    }
+    if (!canPut) {
+      if (throwing) {
+        JS_ThrowTypeError("NoMessage");
+        return 2;
+      }
+      return 0;
+    }
     if (JS_IsAccessorPair(&found)) {
       JS_CallSetter(object, value, &found);
       return g_JSException.unwinding ? 2 : 0;
     }
     ScriptValue desc = *value;
     desc.flags = JS_ATTR_ALL;
-    if (JS_DefineOwnProperty(object, name, &desc, throwing) == JS_DEFINE_REJECTED_THROW) {
+    auto hook = reinterpret_cast<JS_DefineOwnPropertyHook>(JS_FindHook(object, kDefineOwnProperty));
+    int r;
+    if (!hook || hook == &JS_Object_DefineOwnProperty)
+      r = ObjectDefineOwnKnown(object, n, &desc, throwing, own,
+                               extensibleRead ? extensible : JS_IsExtensibleAlongChain(object));
+    else
+      r = hook(object, n.text, &desc, throwing);
+    if (r == JS_DEFINE_REJECTED_THROW) {
+      JS_ThrowTypeError("NoMessage");
+      return 2;
+    }
+    return 0;
+  }
+  if (!(own.flags & JS_ATTR_WRITABLE)) {
+    if (throwing) {
       JS_ThrowTypeError("NoMessage");
       return 2;
     }
@@ -426,32 +504,37 @@ void JS_Arguments_Put(LMObjectBase* object, ScriptValue* value, const char* name
 // ---- [[DefineOwnProperty]] ----
 
 int JS_DefineOwnProperty(LMObjectBase* object, const char* name, ScriptValue* desc, bool throwing) {
-  auto hook = reinterpret_cast<JS_DefineOwnPropertyHook>(JS_FindHook(object, kDefineOwnProperty));
-  if (!hook) hook = &JS_Object_DefineOwnProperty;
-  return hook(object, name, desc, throwing);
+  return DefineOwn(object, JS_MakeName(name), desc, throwing);
 }
 
 void JS_DefineNamed(LMObjectBase* object, const char* name, const ScriptValue* value, uint32_t attributes) {
-  ScriptValue* record = OwnRecord(object, JS_MakeName(name));
-  if (!record) {
-    int32_t slot = JS_SlotOfNameForWrite(object, name);
-    record = slot >= 0 ? object->GetSlot(slot) : JS_AddNamed(object, name);
-  }
-  StoreOver(record, value);
-  record->flags = attributes;
+  DefineNamed(object, JS_MakeName(name), value, attributes);
 }
 
 int JS_Object_DefineOwnProperty(LMObjectBase* object, const char* name, ScriptValue* desc, bool throwing) {
-  const int reject = throwing ? JS_DEFINE_REJECTED_THROW : JS_DEFINE_REJECTED;
+  return ObjectDefineOwn(object, JS_MakeName(name), desc, throwing);
+}
+
+namespace {
+
+int ObjectDefineOwn(LMObjectBase* object, const JS_Name& n, ScriptValue* desc, bool throwing) {
   ScriptValue current;
-  GetOwn(object, &current, JS_MakeName(name));
-  const bool extensible = JS_IsExtensibleAlongChain(object);
+  GetOwn(object, &current, n);
+  return ObjectDefineOwnKnown(object, n, desc, throwing, current, JS_IsExtensibleAlongChain(object));
+}
+
+int ObjectDefineOwnKnown(LMObjectBase* object, const JS_Name& n, ScriptValue* desc, bool throwing,
+                         const ScriptValue& current, bool extensible) {
+  const int reject = throwing ? JS_DEFINE_REJECTED_THROW : JS_DEFINE_REJECTED;
   const uint32_t descAttrs = desc->flags & JS_ATTR_ALL;
   const uint32_t curAttrs = current.flags & JS_ATTR_ALL;
 
   if (Absent(&current) || current.Kind() == KIND_UNDEFINED) {
     if (!extensible) return reject;
-    JS_DefineNamed(object, name, desc, descAttrs);
+    if (Absent(&current))
+      DefineNew(object, n, desc, descAttrs);
+    else
+      DefineNamed(object, n, desc, descAttrs);
     return JS_DEFINE_DONE;
   }
   if (Absent(desc)) return JS_DEFINE_DONE;
@@ -471,9 +554,11 @@ int JS_Object_DefineOwnProperty(LMObjectBase* object, const char* name, ScriptVa
   } else if (!curConfigurable && !(curAttrs & JS_ATTR_WRITABLE)) {
     if ((descAttrs & JS_ATTR_WRITABLE) || !JS_SameValue(desc, &current)) return reject;
   }
-  JS_DefineNamed(object, name, desc, descAttrs);
+  DefineNamed(object, n, desc, descAttrs);
   return JS_DEFINE_DONE;
 }
+
+}  // namespace
 
 // ---- [[Delete]] ----
 

@@ -56,6 +56,10 @@ TEST_F(Props, PutOnAReadOnlyPropertyThrowsOnlyWhenAsked) {
   LMObjectBase* child = NewObject();
   JS_SetInternalObject(child, "[[Prototype]]", o);
   EXPECT_FALSE(JS_CanPut(child, "ro"));
+  EXPECT_EQ(0, JS_PutValue(child, &two.v, "ro", false));
+  EXPECT_EQ(KIND_UNSET, Own(child, "ro").Kind());  // an inherited read-only property is not shadowed
+  EXPECT_EQ(0, JS_PutValue(o, &two.v, "fresh", false));
+  EXPECT_EQ(KIND_UNSET, Own(o, "fresh").Kind());  // nor is anything added to a closed object
 }
 
 TEST_F(Props, DeleteRules) {
