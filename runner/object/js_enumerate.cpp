@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsInternalName(const char* name) { return std::strlen(name) > 2 && name[0] == '[' && name[1] == '['; }
-
 // Same kind and the same payload bits.
 bool SameBits(const ScriptValue* a, const ScriptValue* b) { return a->Kind() == b->Kind() && a->i64 == b->i64; }
 
@@ -88,7 +86,7 @@ bool JS_PropertyIterator_Next(JS_PropertyIterator* it, ScriptValue* name) {
     if (!JS_PropertyIterator_Step(it, name, &value)) break;
     const char* text = name->Kind() == KIND_STRING ? ScriptValue_GetText(name) : nullptr;
     if (!text) continue;
-    if (!it->showInternal && IsInternalName(text)) continue;
+    if (!it->showInternal && JS_IsInternalName(text)) continue;
     if (value.Kind() == KIND_UNSET) continue;
     if (it->mask != 0 && !(value.flags & JS_ATTR_ENUMERABLE)) continue;
     if (it->receiver) {

@@ -69,6 +69,8 @@ bool FromJson(json_object* json, ScriptValue* out, int depth) {
   ScriptValue_InitUndefined(&member);
   bool ok = true;
   json_object_object_foreach(json, name, value) {
+    // Outside text never sets an internal property ("[[Prototype]]", the hooks, ...).
+    if (JS_IsInternalName(name)) continue;
     switch (json_object_get_type(value)) {
       case json_type_null:
         continue;

@@ -16,7 +16,8 @@ void Json_ToScriptValue(json_object* json, ScriptValue* out);
 json_object* ScriptValue_ToJson(const ScriptValue* value);
 // The deepest JSON object the conversion follows.
 constexpr int JS_JSON_MAX_DEPTH = 32;
-// Makes out a new ordinary object from a json-c object: null members skipped, objects converted
+// Makes out a new ordinary object from a json-c object: null members and members named like
+// internal properties ("[[...") skipped, objects converted
 // in turn, arrays as the real 0, everything else through Json_ToScriptValue, each defined with
 // attributes 7. False (out left undefined) when `json` is no object or nests past the limit.
 bool JS_ObjectFromJson(json_object* json, ScriptValue* out);

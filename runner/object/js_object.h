@@ -68,6 +68,8 @@ inline LMObjectBase* JS_AsObject(CInstance* instance) { return reinterpret_cast<
 inline LMObjectBase* JS_ObjectOf(const ScriptValue* v) { return v->Kind() == KIND_OBJECT ? v->obj : nullptr; }
 // Whether a value is an object whose object kind is the accessor pair.
 bool JS_IsAccessorPair(const ScriptValue* v);
+// A name longer than two characters that begins with "[[": an internal property's.
+bool JS_IsInternalName(const char* name);
 // A name made only of the digits 0-9; `emptyCounts` says whether "" passes.
 bool JS_IsDigitName(const char* name, bool emptyCounts);
 

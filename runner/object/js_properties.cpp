@@ -104,6 +104,8 @@ bool JS_IsAccessorPair(const ScriptValue* v) {
   return v->Kind() == KIND_OBJECT && v->obj && v->obj->objectKind == OBJECT_KIND_ACCESSOR;
 }
 
+bool JS_IsInternalName(const char* name) { return name && name[0] == '[' && name[1] == '[' && name[2] != 0; }
+
 bool JS_IsDigitName(const char* name, bool emptyCounts) {
   if (!name) return false;
   if (!*name) return emptyCounts;

@@ -71,8 +71,7 @@ inline Outcome FuzzOne(const uint8_t* data, size_t size, bool freeObjects = true
     if (made) {
       int members = 0;
       json_object_object_foreach(root, memberName, value) {
-        (void)memberName;
-        if (json_object_get_type(value) != json_type_null) ++members;
+        if (json_object_get_type(value) != json_type_null && !JS_IsInternalName(memberName)) ++members;
       }
       // Repeated member names collapse into one, so the object lists at most that many.
       JS_PropertyIterator it;

@@ -185,6 +185,16 @@ TEST_F(Bodies, JsonMembersAndNesting) {
   EXPECT_FALSE(JS_ObjectFromJson(deep, &none.v));
   EXPECT_TRUE(none.IsUndefined());
   json_object_put(deep);
+  // Members named like internal properties are left out: outside text cannot change the
+  // prototype, the class or the hooks.
+  json_object* internal = json_tokener_parse(R"({"[[Prototype]]": 1, "[[Class]]": "Array", "[[": 2, "ok": 3})");
+  TestValue guarded;
+  ASSERT_TRUE(JS_ObjectFromJson(internal, &guarded.v));
+  json_object_put(internal);
+  EXPECT_STREQ("Object", JS_GetClass(guarded.v.obj));
+  EXPECT_EQ(g_JSCells.objectPrototype, JS_GetPrototype(guarded.v.obj));
+  EXPECT_EQ(2.0, Get(guarded.v.obj, "[[").Real());  // two characters are no internal name
+  EXPECT_EQ(3.0, Get(guarded.v.obj, "ok").Real());
   json_object* array = json_tokener_parse("[1]");
   EXPECT_FALSE(JS_ObjectFromJson(array, &none.v));
   json_object_put(array);

@@ -21,6 +21,7 @@ TEST(ObjectTextCorpus, SeedsParseAsTheyShould) {
   } cases[] = {
       {"date_month_13", JS_MakeDay(2018, 0, 1) * day, 7, -1},
       {"date_offset", JS_MakeDay(2017, 8, 21) * day + 30600250, 29, -1},
+      {"json_internal_name", 0, 88, 0},  // its one member is named like an internal property
       {"json_members", 0, 49, 3},  // the null member is left out
       {"json_nested", 0, 43, 1},
       {"utf8_cut", 0, 3, -1},
