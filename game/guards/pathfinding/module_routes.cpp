@@ -111,6 +111,7 @@ GAME_SCRIPT(ClearPathToModuleInDirection) { return ClearRouteToModuleInDirection
 // other way walks back where it came from.
 GAME_SCRIPT(FindModulesToRoam) {
   module_routes_local::ListNeighbours([](const Value& door) { return !Exists(door); });
+  if (Self(iv::CurrentModule) == oNoone) return {};
   if (Self(iv::SearchModulesCount) == 0 && Exists(Self(iv::PreviousModule))) {
     Self(iv::SearchModules)[0] = Self(iv::PreviousModule);
     Self(iv::SearchModulesCount) = 1;

@@ -18,7 +18,7 @@ namespace game {
 GAME_SCRIPT(RushToEmptyPositionInModule) {
   Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
   if (!CollisionAtShipwisePoint(fore, starboard, ship)) return RushToLocation(fore, starboard);
-  Value count = Global(gv::OffsetCount);
+  Value count = Count(Global(gv::OffsetCount));
   Value i = irandom_range(0, count - 1);
   for (Value tried = 0; tried < count; tried += 1) {
     Value candidateFore = fore + Global(gv::OffsetArray)(i, 0);
