@@ -3,18 +3,17 @@
 // the far corner, and an enclosed room no route reaches; goal for the far corner under 40 us, the
 // runner's grid search alone over such a grid takes about 24 us); a 500-pixel line over open
 // floor sampled every 1, 2 and 8 pixels (goal under 25 us at 2); and one step of avoidance for
-// 30 guards standing about one module (goal under 50 us per step). Each benchmark reports the
+// 30 guards standing in pairs about the ship (goal under 50 us per step). Each benchmark reports the
 // median and the 99th percentile of its samples, and what the work was: searches and the cells
 // the search visits, line samples, guards. The ship is built by the people test fixture on the
 // game test host; every script runs as the game calls it. Run it from the build folder.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "bench_samples.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
@@ -27,12 +26,6 @@
 using namespace game;
 
 namespace {
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 constexpr int kAlong = 90, kAcross = 56, kGuards = 30;
 
@@ -51,36 +44,48 @@ std::vector<std::string> LargePicture() {
   return picture;
 }
 
+// The work as the game's scripts call it, through the script wrappers, so that the test host's
+// entry into a call is paid once per sample rather than per call timed.
+GAME_CODE_(PeopleBenchRoute) { return SetPathToShipwisePoint(Arg(0), Arg(1)); }
+GAME_CODE_(PeopleBenchLine) { return ClearLineBetweenShipWisePointsWithStep(Arg(0), Arg(1), Arg(2), Arg(3), Arg(4), Arg(5)); }
+// One step of the guards' steering: each rebuilds its avoidance when its turn comes and steers by it.
+GAME_CODE_(PeopleBenchAvoid) {
+  On(oTime, iv::Step) = On(oTime, iv::Step) + 1;
+  for (With w(oEnemy); w.Next();) {
+    FindPersonsToAvoid();
+    AvoidOtherPersons();
+  }
+  return {};
+}
+
 class PeopleBench : public PeopleTest {
  public:
   PeopleBench() {
     large_ = ShipFromPicture(LargePicture(), kAlong / 8, kAcross / 8);
     walker_ = Put(large_, oPerson, 3 * 32 + 16, 3 * 32 + 16);
     looker_ = Person(oPerson, 100, 100);
+    // The guards stand in pairs 12 pixels apart, a pair in each of the first fifteen modules of
+    // the large ship, as people gather about a ship: each pushes its partner.
+    CInstance* small = ship_;
+    ship_ = large_;
     Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
-    for (int g = 0; g < kGuards; ++g) Person(oEnemy, 40 + (g % 6) * 32, 40 + (g / 6) * 36, "Patrolling");
+    for (int g = 0; g < kGuards; ++g) {
+      const int module = g / 2;
+      Person(oEnemy, (module % 11) * 256 + 128 + (g % 2) * 12, (module / 11) * 256 + 128, "Patrolling");
+    }
     Run(qsl_Script_UpdateContentsGrid, {}, ship_);
+    ship_ = small;
   }
   void TestBody() override {}
   bool Route(double fore, double starboard) {
-    return Run(qsl_Script_SetPathToShipwisePoint, {fore, starboard}, walker_).Real() > 0.5;
+    return Run(PeopleBenchRoute, {fore, starboard}, walker_).Real() > 0.5;
   }
   bool Line(double length, double step) {
-    return Run(qsl_Script_ClearLineBetweenShipWisePointsWithStep, {16 * 32 + 16, 3 * 32 + 16, 16 * 32 + 16 + length,
-                                                                    3 * 32 + 16, large_->id, step},
+    return Run(PeopleBenchLine, {16 * 32 + 16, 3 * 32 + 16, 16 * 32 + 16 + length, 3 * 32 + 16, large_->id, step},
                walker_)
                .Real() > 0.5;
   }
-  void Avoid() {
-    On(oTime, iv::Step) = On(oTime, iv::Step) + 1;
-    for (int n = 0; n < Value(On(ship_->id, iv::ContentsCount)).Int(); ++n) {
-      Value guard = On(ship_->id, iv::Contents)[n];
-      if (!(On(guard, bv::object_index) == oEnemy)) continue;
-      CInstance* in = Find(guard);
-      Run(qsl_Script_FindPersonsToAvoid, {}, in);
-      Run(qsl_Script_AvoidOtherPersons, {}, in);
-    }
-  }
+  void Avoid() { Run(PeopleBenchAvoid, {}, looker_); }
   // The cells the runner's wave search takes from its queue before it reaches the goal (all it
   // reaches when it never does), counted by the same search over the same grid.
   int CellsVisited(double fore, double starboard) const {
@@ -109,40 +114,11 @@ class PeopleBench : public PeopleTest {
   }
 
  private:
-  static CInstance* Find(const Value& id);
   CInstance* large_;
   CInstance* walker_;
   CInstance* looker_;
 };
 
-}  // namespace
-
-#include "object/instance_id_map.h"
-
-namespace {
-
-CInstance* PeopleBench::Find(const Value& id) { return InstanceTable_Lookup(static_cast<int32_t>(id.Int())); }
-
-void Percentiles(benchmark::State& state, std::vector<double>& samples) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  state.counters["p50"] = samples[samples.size() / 2] * 1e6;
-  state.counters["p99"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)] * 1e6;
-}
-
-template <class Work>
-void TimeEachIteration(benchmark::State& state, Work&& work) {
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const double start = ThreadSeconds();
-    work();
-    const double took = ThreadSeconds() - start;
-    state.SetIterationTime(took);
-    samples.push_back(took);
-  }
-  Percentiles(state, samples);
-  state.SetLabel("p50, p99 in us");
-}
 
 // The goals, by the benchmark's argument: the walker's own cell, the next cell, the far corner's
 // last floor cell, and the enclosed module.

@@ -17,4 +17,8 @@ inline constexpr int kGridUnit = 32;
 // The runtime's integer division: both operands cut toward zero, the quotient too.
 inline Value IntegerDivide(const Value& a, int b) { return Value(static_cast<double>(a.Int() / b)); }
 
+// Whether the cell of a ship-frame point is blocked in the grid: the point test of a grid already
+// looked up, for the tests that read many points of one ship.
+bool BlockedInGrid(const Value& grid, const Value& fore, const Value& starboard);
+
 }  // namespace game

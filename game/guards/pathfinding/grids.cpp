@@ -12,13 +12,17 @@
 
 namespace game {
 
+bool BlockedInGrid(const Value& grid, const Value& fore, const Value& starboard) {
+  return mp_grid_get_cell(grid, IntegerDivide(fore, kGridUnit), IntegerDivide(starboard, kGridUnit)) == -1;
+}
+
 // Truncating division puts fore or starboard just below 0 (down to -32, exclusive) in column or
 // row 0, as the game has always read it. Only the glitch teleport asks the pathfinding grid.
 GAME_SCRIPT(CollisionAtShipwisePoint) {
   Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
   Value grid = On(ship, iv::CollisionGrid);
   if (ArgCount() >= 4 && Arg(3)) grid = On(ship, iv::PathfindingGrid);
-  return mp_grid_get_cell(grid, IntegerDivide(fore, kGridUnit), IntegerDivide(starboard, kGridUnit)) == -1;
+  return BlockedInGrid(grid, fore, starboard);
 }
 
 GAME_SCRIPT(InteriorCollisionAtXY) {

@@ -20,10 +20,12 @@ struct Walk {
   Value fore, starboard, previousFore, previousStarboard, direction;
 };
 
-// The samples from the start while they are free and below the line's length.
+// The samples from the start while they are free and below the line's length. The ship's grid is
+// looked up once for all of them.
 Walk WalkLine(const Value& fromFore, const Value& fromStarboard, const Value& toFore, const Value& toStarboard,
               const Value& ship, const Value& step) {
   Walk w;
+  Value grid = On(ship, iv::CollisionGrid);
   w.direction = point_direction(fromFore, fromStarboard, toFore, toStarboard);
   Value count = point_distance(fromFore, fromStarboard, toFore, toStarboard) / step;
   Value foreStep = lengthdir_x(step, w.direction), starboardStep = lengthdir_y(step, w.direction);
@@ -32,7 +34,7 @@ Walk WalkLine(const Value& fromFore, const Value& fromStarboard, const Value& to
   w.previousFore = fromFore;
   w.previousStarboard = fromStarboard;
   Value i = 0;
-  while (!CollisionAtShipwisePoint(w.fore, w.starboard, ship) && i < count) {
+  while (!BlockedInGrid(grid, w.fore, w.starboard) && i < count) {
     w.previousFore = w.fore;
     w.previousStarboard = w.starboard;
     w.fore += foreStep;
