@@ -102,9 +102,13 @@ TEST_F(GuardsGridsTest, ChangingARectangleTouchesExactlyTheCellsItCovers) {
     Run(qsl_Script_ChangeCollisionGrids, {c.block, c.collision, c.paths, c.left, c.top, c.right, c.bottom, ship_->id});
     EXPECT_EQ(Changed(collision, Grid(ship_, iv::CollisionGrid)), c.changed) << c.left << ", " << c.top;
     EXPECT_EQ(Changed(paths, Grid(ship_, iv::PathfindingGrid)), c.changed) << c.left << ", " << c.top;
-    if (c.left == 0)
-      for (int h = 0; h < 2; ++h)
-        for (int v = 0; v < 2; ++v) EXPECT_FALSE(CellBlocked(ship_, iv::CollisionGrid, h, v)) << h << ", " << v;
+    if (c.left == 0) {
+      for (int h = 0; h < 2; ++h) {
+        for (int v = 0; v < 2; ++v) {
+          EXPECT_FALSE(CellBlocked(ship_, iv::CollisionGrid, h, v)) << h << ", " << v;
+        }
+      }
+    }
   }
   // After the first case the four cells of columns 0 to 1 and rows 0 to 1 were all free.
   // One grid at a time.

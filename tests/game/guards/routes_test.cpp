@@ -95,7 +95,9 @@ TEST_F(GuardsRoutesTest, AGuardThatMustStayAboardIsSentToAnAirlockInstead) {
   for (const auto& c : cases) {
     CInstance* guard = Person(c.object, 300, 100, c.state);
     EXPECT_EQ(Plan(guard, 1000, 100).Real() > 0.5, c.planned) << c.state << " " << c.object;
-    if (c.planned) EXPECT_EQ(PathPoints(MyPath(guard)).back(), std::make_pair(c.endFore, 128.0)) << c.object;
+    if (c.planned) {
+      EXPECT_EQ(PathPoints(MyPath(guard)).back(), std::make_pair(c.endFore, 128.0)) << c.object;
+    }
   }
   // With no airlock reachable the guard gives up.
   Run(qsl_Script_ChangeCollisionGrids, {1, 1, 1, 0, 96, 32, 160, ship_->id});
@@ -163,10 +165,11 @@ TEST_F(GuardsRoutesTest, LookingFromThePersonDropsThePointsItCanSee) {
   EXPECT_EQ(after.front(), before.front());
   EXPECT_EQ(after.back(), before.back());
   // Point 2 on is the first the person cannot see, or the end.
-  if (after.size() > 2)
+  if (after.size() > 2) {
     EXPECT_FALSE(Run(qsl_Script_ClearLineBetweenShipWisePointsWithStep,
                      {100, 48, after[2].first, after[2].second, ship_->id, 1}, person)
                      .Real() > 0.5);
+  }
 }
 
 TEST_F(GuardsRoutesTest, ATwoPointRouteSnapsWalksAndArrives) {

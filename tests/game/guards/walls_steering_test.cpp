@@ -142,7 +142,9 @@ TEST_F(GuardsWallsTest, AMoveToASpotNeedsFreeFloorAndWhenAskedAModule) {
   for (const auto& c : cases) {
     EXPECT_EQ(Run(qsl_Script_MoveToSpotIfEmpty, {c.fore, c.starboard, c.module}, person).Real() > 0.5, c.moved)
         << c.fore;
-    if (c.moved) EXPECT_EQ(Get(person, iv::Fore), c.fore);
+    if (c.moved) {
+      EXPECT_EQ(Get(person, iv::Fore), c.fore);
+    }
   }
 }
 
