@@ -687,6 +687,16 @@ void GLDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   matricesDirty_ = true;
 }
 
+void GLDevice::SetLight(int index, const VideoLight& light) {
+  if (index >= 0 && index < VIDEO_MAX_LIGHTS) lights_[index] = light;
+}
+
+void GLDevice::EnableLight(int index, bool on) {
+  if (index >= 0 && index < VIDEO_MAX_LIGHTS) lightOn_[index] = on;
+}
+
+void GLDevice::SetMaterial(const VideoMaterial& material) { material_ = material; }
+
 void GLDevice::RecomputeMatrices() {
   Multiply(worldView_, world_, view_);
   Multiply(worldViewProj_, worldView_, proj_);

@@ -81,6 +81,9 @@ class GLDevice : public VideoDevice {
   void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
   void SetStageModulate(bool on) override { modulate_ = on; }
   void SetTransform(uint32_t kind, const float matrix[16]) override;
+  void SetLight(int index, const VideoLight& light) override;
+  void EnableLight(int index, bool on) override;
+  void SetMaterial(const VideoMaterial& material) override;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                 const VideoVertexLayout& layout) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
@@ -125,6 +128,7 @@ class GLDevice : public VideoDevice {
   // before the draw, so that drawing a target into itself has a defined result.
   void CopySampledTargets();
   void UploadFixedFunctionUniforms();
+  void UploadLights();
   void RecomputeMatrices();
   bool BuildFixedFunctionProgram();
   bool BuildPlainProgram();
@@ -162,11 +166,16 @@ class GLDevice : public VideoDevice {
   bool modulate_ = true;
   float world_[16], view_[16], proj_[16], worldView_[16], worldViewProj_[16];
   bool matricesDirty_ = true;
+  VideoLight lights_[VIDEO_MAX_LIGHTS];
+  bool lightOn_[VIDEO_MAX_LIGHTS] = {};
+  VideoMaterial material_;
 
   GLuint ffProgram_ = 0;
   struct FFUniforms {
     GLint wvp, wv, preTransformed, viewport, tex0, hasTexture, modulate, alphaTest, alphaFunc, alphaRef, flat;
     GLint fogMode, fogSource, fogStart, fogEnd, fogDensity, fogColour;
+    GLint world, lighting, lightOn, lightType, lightDiffuse, lightPosition, lightDirection, lightRange, lightAtt;
+    GLint ambient, materialAmbient, materialEmissive;
   } ff_ = {};
   GLuint plainProgram_ = 0;
   struct PlainUniforms {

@@ -234,6 +234,25 @@ void RecordingDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   c.floats.assign(matrix, matrix + 16);
 }
 
+// A light is recorded as its index and type, then diffuse, position, direction, range and
+// attenuation as floats.
+void RecordingDevice::SetLight(int index, const VideoLight& light) {
+  RecordedCall& c = Record("SetLight");
+  c.args = {index, light.type};
+  c.floats.assign(light.diffuse, light.diffuse + 4);
+  c.floats.insert(c.floats.end(), light.position, light.position + 3);
+  c.floats.insert(c.floats.end(), light.direction, light.direction + 3);
+  c.floats.push_back(light.range);
+  c.floats.insert(c.floats.end(), light.attenuation, light.attenuation + 3);
+}
+void RecordingDevice::EnableLight(int index, bool on) { Record("EnableLight").args = {index, on ? 1 : 0}; }
+// Diffuse, ambient, specular, emissive, then the power.
+void RecordingDevice::SetMaterial(const VideoMaterial& m) {
+  RecordedCall& c = Record("SetMaterial");
+  for (const float* part : {m.diffuse, m.ambient, m.specular, m.emissive}) c.floats.insert(c.floats.end(), part, part + 4);
+  c.floats.push_back(m.power);
+}
+
 bool RecordingDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                                const VideoVertexLayout& layout) {
   RecordedCall& c = Record("DrawUser");
