@@ -53,7 +53,9 @@ int Video_VertexCountFor(int primitiveType, int primitiveCount);
 enum VideoFormat : int { VFMT_A8R8G8B8 = 21, VFMT_A4R4G4B4 = 26, VFMT_R16F = 111, VFMT_R32F = 114 };
 
 // One field of a vertex.
-enum VideoVertexUsage : uint8_t { VVU_POSITION, VVU_POSITIONT, VVU_NORMAL, VVU_COLOUR, VVU_TEXCOORD };
+enum VideoVertexUsage : uint8_t { VVU_POSITION, VVU_POSITIONT, VVU_NORMAL, VVU_COLOUR, VVU_TEXCOORD,
+                                  VVU_BLENDWEIGHT, VVU_TANGENT, VVU_BINORMAL, VVU_TESSFACTOR, VVU_FOG,
+                                  VVU_DEPTH, VVU_SAMPLE };
 enum VideoVertexType : uint8_t { VVT_FLOAT1 = 1, VVT_FLOAT2, VVT_FLOAT3, VVT_FLOAT4, VVT_COLOUR, VVT_UBYTE4 };
 struct VideoVertexElement {
   uint8_t usage, type, usageIndex;

@@ -18,4 +18,6 @@ void Init3DFunctions() {
     Register3DLightNewFunctions();
     MatrixStack_Clear();
   }
+  InitVertexFormatFunctions();
+  InitVertexBufferFunctions();
 }

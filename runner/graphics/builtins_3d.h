@@ -15,3 +15,6 @@ void Register3DGPUFunctions();
 void Register3DLightNewFunctions();
 void InitVertexFormatFunctions();
 void InitVertexBufferFunctions();
+// Release mode swaps the vertex writers, vertex_submit and vertex_freeze to their fast bodies
+// (false) or back to the validating ones (true).
+void Function_Vertex_Rebind(bool validating);

@@ -405,8 +405,12 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base)
       case VVU_POSITIONT: location = 0, preTransformed = true; break;
       case VVU_NORMAL: location = 1; break;
       case VVU_COLOUR: location = 2; break;
-      default: location = 3u + (e.usageIndex < 5 ? e.usageIndex : 4u); break;
+      case VVU_TEXCOORD: location = 3u + (e.usageIndex < 5 ? e.usageIndex : 4u); break;
+      // No program here reads the other kinds of field: they are left out.
+      default: continue;
     }
+    // Only the first field of each location is bound (the others' kinds repeat it).
+    if (enabled[location]) continue;
     const void* pointer = base + e.offset;
     if (e.type == VVT_COLOUR)
       glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, layout.stride, pointer);
