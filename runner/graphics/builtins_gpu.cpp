@@ -335,7 +335,7 @@ BUILTIN(F_GpuSetState) {
         ScriptValue copy;
         ScriptValue_CopyFresh(&copy, &e->value);
         if (k.isFloat) Set(k.id, Bits(Arg_GetFloat(&copy, 0)));
-        else Set(k.id, static_cast<uint32_t>(Arg_GetInt32(&copy, 0)));
+        else Set(k.id, Arg_GetUInt32(&copy, 0));
         ScriptValue_Release(&copy);
         done = true;
         break;
@@ -348,7 +348,7 @@ BUILTIN(F_GpuSetState) {
       if (stage >= 0 && stage <= 7) {
         ScriptValue copy;
         ScriptValue_CopyFresh(&copy, &e->value);
-        g_GPUState.SetSamplerState(stage, kind, static_cast<uint32_t>(Arg_GetInt32(&copy, 0)));
+        g_GPUState.SetSamplerState(stage, kind, Arg_GetUInt32(&copy, 0));
         ScriptValue_Release(&copy);
       }
       break;

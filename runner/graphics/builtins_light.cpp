@@ -9,12 +9,12 @@
 
 #define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
-BUILTIN(F_LightDefineAmbient) { GR_Light_DefineAmbient(U(args, 0)); }
+BUILTIN(F_LightDefineAmbient) { GR_Light_DefineAmbient(Arg_GetUInt32(args, 0)); }
 BUILTIN(F_LightDefineDirection) {
-  GR_Light_DefineDirection(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4));
+  GR_Light_DefineDirection(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetUInt32(args, 4));
 }
 BUILTIN(F_LightDefinePoint) {
-  GR_Light_DefinePoint(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5));
+  GR_Light_DefinePoint(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), Arg_GetUInt32(args, 5));
 }
 BUILTIN(F_LightEnable) { GR_Light_Enable(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
 BUILTIN(F_SetLighting) { GR_Light_SetLighting(Arg_GetBool(args, 0)); }

@@ -180,6 +180,12 @@ void Model_FreeAll() {
   g_Models.clear();
 }
 
+void Model_ReleaseDeviceBuffers() {
+  for (C3DModel* m : g_Models)
+    if (m)
+      for (auto& r : m->recordings) r->ReleaseBuffers();
+}
+
 void Model_Add(C3DModel* model, const ModelCommand& command) { model->commands.push_back(command); }
 
 std::string Model_ToText(const C3DModel& model) {

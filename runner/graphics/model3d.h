@@ -58,6 +58,8 @@ void Model_Destroy(int id);
 C3DModel* Model_Get(int id);
 // Destroys every model (tests, shutdown).
 void Model_FreeAll();
+// Releases every recording's device buffers (graphics shutdown); the next draw makes them again.
+void Model_ReleaseDeviceBuffers();
 
 void Model_Add(C3DModel* model, const ModelCommand& command);
 // The file text: "100", the count, one line per command, CR LF line ends.

@@ -213,7 +213,8 @@ TEST_F(VertexBufferTest, WritersFillMatchingElementsInOrder) {
   std::memcpy(f, vb->data, sizeof f);
   const float want[7] = {1, 2, 3, 4, 0, 8, 9};
   for (int i = 0; i < 7; ++i) {
-    if (i != 4) EXPECT_EQ(f[i], want[i]) << i;
+    if (i == 4) continue;  // the colour word
+    EXPECT_EQ(f[i], want[i]) << i;
   }
   // A vertex half written cannot be ended, and the buffer keeps writing.
   errors.Clear();
