@@ -209,7 +209,9 @@ void Model_FromText(C3DModel* model, const char* text, size_t size) {
   std::string line;
   if (!NextLine(text, size, &at, &line) || line != "100") return;
   if (!NextLine(text, size, &at, &line)) return;
-  const int count = std::atoi(line.c_str());
+  // Read as a decimal number held to 32 bits; only lines present are read whatever it says.
+  const long long said = std::strtoll(line.c_str(), nullptr, 10);
+  const int count = said > INT32_MAX ? INT32_MAX : static_cast<int>(said < 0 ? 0 : said);
   if (count <= 0) return;
   // Values a line leaves out keep those of the line before.
   float values[10] = {};
