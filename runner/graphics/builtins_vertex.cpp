@@ -1,6 +1,8 @@
 // The vertex_format_* and vertex_* builtins. The writers, vertex_submit and vertex_freeze have
 // two bodies: a validating one that checks every call, and a fast one for release mode that
 // keeps only the checks that stop a script bug from writing past a buffer.
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "code/arg_getters.h"
@@ -12,6 +14,7 @@
 #include "graphics/vertex_buffer.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
+#include "value/value_convert.h"
 
 #define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
@@ -37,6 +40,21 @@ constexpr WriterSpec kWriters[W_COUNT] = {
     {"vertex_ubyte4", 5, 0, VF_UBYTE4, 4},
 };
 
+// Arg_GetFloat with its common case, a finite real, read in place: the writers run once per
+// element of every vertex a script builds.
+inline float FloatArg(ScriptValue* args, int i) {
+  const ScriptValue& v = args[i];
+  if (v.Kind() == KIND_REAL && std::isfinite(v.real)) return Real_ToFloat(v.real);
+  return Arg_GetFloat(args, i);
+}
+
+// Arg_GetInt32 the same way, for the buffer index every writer reads first.
+inline int32_t IndexArg(ScriptValue* args, int i) {
+  const ScriptValue& v = args[i];
+  if (v.Kind() == KIND_REAL && std::isfinite(v.real)) return Real_TruncInt32(v.real);
+  return Arg_GetInt32(args, i);
+}
+
 void Store(int kind, ScriptValue* args, uint8_t* dest) {
   switch (kind) {
     case W_COLOUR: {
@@ -55,7 +73,7 @@ void Store(int kind, ScriptValue* args, uint8_t* dest) {
     default: {
       const int n = kWriters[kind].bytes / 4;
       for (int k = 0; k < n; ++k) {
-        const float f = Arg_GetFloat(args, 1 + k);
+        const float f = FloatArg(args, 1 + k);
         std::memcpy(dest + 4 * k, &f, 4);
       }
     }
@@ -64,7 +82,7 @@ void Store(int kind, ScriptValue* args, uint8_t* dest) {
 
 // A buffer that may be written: exists, not frozen, between vertex_begin and vertex_end.
 CVertexBuffer* WritableBuffer(ScriptValue* args) {
-  CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
+  CVertexBuffer* b = VertexBuffer_Get(IndexArg(args, 0));
   if (!b || b->frozen) {
     Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
     return nullptr;
@@ -218,10 +236,14 @@ namespace {
 template <int Type, int Usage>
 void FixedAdder(const char* name, ScriptValue* result, int argc) {
   Real(result, -1);
-  std::string text = std::string(name) + "(): ";
-  if (argc != 0) return Warn((text + "Illegal argument count").c_str());
-  if (!VertexFormat_Building()) return Warn((text + "haven't started a new format.").c_str());
-  if (!VertexFormat_Add(Type, Usage)) Warn((text + "Too many elements").c_str());
+  char text[128];
+  const char* problem = argc != 0                       ? "Illegal argument count"
+                        : !VertexFormat_Building()      ? "haven't started a new format."
+                        : !VertexFormat_Add(Type, Usage) ? "Too many elements"
+                                                        : nullptr;
+  if (!problem) return;
+  std::snprintf(text, sizeof text, "%s(): %s", name, problem);
+  Warn(text);
 }
 }  // namespace
 

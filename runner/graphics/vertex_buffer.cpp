@@ -6,11 +6,13 @@
 #include "graphics/texture_slots.h"
 #include "graphics/vertex_forms.h"
 
+std::vector<CVertexBuffer*> g_VertexBuffers;
+
 namespace {
+std::vector<CVertexBuffer*>& g_Buffers = g_VertexBuffers;
 std::vector<CVertexFormat*> g_Formats;
 CVertexFormat* g_Building = nullptr;
 uint32_t g_NextBit = 0;
-std::vector<CVertexBuffer*> g_Buffers;
 
 const VideoVertexLayout* ResolveFormat(uint32_t id) {
   const CVertexFormat* f = VertexFormat_Get(static_cast<int32_t>(id));
@@ -89,9 +91,8 @@ CVertexBuffer::~CVertexBuffer() {
   GR_VB_Release(&device);
 }
 
-bool CVertexBuffer::Reserve(uint32_t bytes, int stride) {
+bool CVertexBuffer::Grow(uint32_t bytes, int stride) {
   const uint64_t needed = uint64_t{length} + bytes;
-  if (needed <= capacity) return true;
   uint64_t grown = capacity;
   while (grown < needed) grown = grown + grown / 2 + static_cast<uint32_t>(stride > 0 ? stride : 1);
   if (grown > VERTEX_BUFFER_MAX_BYTES) {
@@ -183,10 +184,6 @@ void VertexBuffer_Delete(int index) {
     delete b;
     g_Buffers[static_cast<size_t>(index)] = nullptr;
   }
-}
-
-CVertexBuffer* VertexBuffer_Get(int index) {
-  return index >= 0 && static_cast<size_t>(index) < g_Buffers.size() ? g_Buffers[static_cast<size_t>(index)] : nullptr;
 }
 
 void VertexBuffer_FreeAll() {

@@ -51,7 +51,10 @@ struct CVertexBuffer {
   ~CVertexBuffer();
   // Makes room for `bytes` more after the length (capacity + half + one stride at a time);
   // false when that would pass VERTEX_BUFFER_MAX_BYTES.
-  bool Reserve(uint32_t bytes, int stride);
+  bool Reserve(uint32_t bytes, int stride) {
+    return uint64_t{length} + bytes <= capacity || Grow(bytes, stride);
+  }
+  bool Grow(uint32_t bytes, int stride);
 };
 
 // The format builder. Begin is refused (false) while a format is being built.
@@ -69,7 +72,12 @@ void VertexFormat_FreeAll();
 // A new buffer of `bytes` capacity; its index.
 int VertexBuffer_Create(uint32_t bytes);
 void VertexBuffer_Delete(int index);
-CVertexBuffer* VertexBuffer_Get(int index);
+// The table by script index (its slots may be empty); read through VertexBuffer_Get.
+extern std::vector<CVertexBuffer*> g_VertexBuffers;
+inline CVertexBuffer* VertexBuffer_Get(int index) {
+  return index >= 0 && static_cast<size_t>(index) < g_VertexBuffers.size() ? g_VertexBuffers[static_cast<size_t>(index)]
+                                                                           : nullptr;
+}
 void VertexBuffer_FreeAll();
 void VertexBuffer_ReleaseDeviceBuffers();
 
