@@ -18,3 +18,5 @@ void InitVertexBufferFunctions();
 // Release mode swaps the vertex writers, vertex_submit and vertex_freeze to their fast bodies
 // (false) or back to the validating ones (true).
 void Function_Vertex_Rebind(bool validating);
+// The copies of vertex buffers into byte buffers, registered with the buffer builtins.
+void RegisterVertexBufferCopyBuiltins();

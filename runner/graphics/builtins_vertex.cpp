@@ -398,3 +398,109 @@ void InitVertexBufferFunctions() {
   BuiltinTable_Add("vertex_create_buffer_from_buffer", F_VertexCreateBufferFromBuffer, 2, false);
   BuiltinTable_Add("vertex_create_buffer_from_buffer_ext", F_VertexCreateBufferFromBufferExt, 4, false);
 }
+
+// Copies of vertex buffers into byte buffers (registered with the buffer builtins).
+namespace {
+// A vertex buffer that can be copied from, or null after the message `prefix` + the reason.
+const CVertexBuffer* CopySource(ScriptValue* args, const char* prefix, const char* missing, const char* frozen,
+                                const char* empty) {
+  char text[160];
+  const CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
+  const char* reason = !b ? missing : b->frozen ? frozen : (b->vertexCount <= 0 || !b->format) ? empty : nullptr;
+  if (!reason) return b;
+  std::snprintf(text, sizeof text, "%s%s", prefix, reason);
+  Warn(text);
+  return nullptr;
+}
+
+// The bytes of `count` whole vertices from `first`, never past what was written.
+int VertexBytes(const CVertexBuffer* b, int first, int count) {
+  const uint64_t stride = static_cast<uint32_t>(b->format->stride);
+  const uint64_t end = uint64_t{static_cast<uint32_t>(first + count)} * stride;
+  const uint64_t start = uint64_t{static_cast<uint32_t>(first)} * stride;
+  const uint64_t last = end < b->length ? end : b->length;
+  return last > start ? static_cast<int>(last - start) : 0;
+}
+
+// Whole vertices of the run from `first` that exist, or 0 after a message.
+int VertexRun(const CVertexBuffer* b, ScriptValue* args, int firstArg, const char* prefix) {
+  char text[160];
+  const int first = Arg_GetInt32(args, firstArg), count = Arg_GetInt32(args, firstArg + 1);
+  const char* reason = count <= 0                                   ? "Specified number of verts invalid."
+                       : (first < 0 || first >= b->vertexCount) ? "Specified start vertex out of range."
+                                                                    : nullptr;
+  if (reason) {
+    std::snprintf(text, sizeof text, "%s%s", prefix, reason);
+    Warn(text);
+    return 0;
+  }
+  return count < b->vertexCount - first ? count : b->vertexCount - first;
+}
+
+// A new byte buffer holding `bytes` bytes of the vertex data from `offset`; its id or -1.
+int NewBufferOf(const CVertexBuffer* b, int offset, int bytes, int type, int alignment) {
+  const int id = Buffer_Create(bytes, type, alignment);
+  IBuffer* out = Buffer_Get(id);
+  if (!out) {
+    Warn("buffer_create_from_vertex_buffer: Error occurred created buffer");
+    return -1;
+  }
+  Buffer_CopyFromMemory(out, b->data, static_cast<int>(b->length), offset, bytes, 0, false, false, false);
+  return id;
+}
+}  // namespace
+
+BUILTIN(F_BufferCreateFromVertexBuffer) {
+  Real(result, -1);
+  const char* p = "buffer_create_from_vertex_buffer: ";
+  const CVertexBuffer* b = CopySource(args, p, "Specified vertex buffer doesn't exist.",
+                                      "Can't create buffer from frozen vertex buffer.",
+                                      "Can't create buffer from empty vertex buffer.");
+  if (!b) return;
+  const int alignment = Arg_GetInt32(args, 2);
+  if (alignment < 1 || alignment > 1024) return Warn("buffer_create_from_vertex_buffer: Illegal alignment size");
+  const int bytes = VertexBytes(b, 0, b->vertexCount);
+  if (bytes <= 0) return Warn("buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer.");
+  Real(result, NewBufferOf(b, 0, bytes, Arg_GetInt32(args, 1), alignment));
+}
+
+BUILTIN(F_BufferCreateFromVertexBufferExt) {
+  Real(result, -1);
+  const char* p = "buffer_create_from_vertex_buffer_ext: ";
+  const CVertexBuffer* b = CopySource(args, p, "Specified vertex buffer doesn't exist.",
+                                      "Can't create buffer from frozen vertex buffer.",
+                                      "Can't create buffer from empty vertex buffer.");
+  if (!b) return;
+  const int alignment = Arg_GetInt32(args, 2);
+  if (alignment < 1 || alignment > 1024) return Warn("buffer_create_from_vertex_buffer_ext: Illegal alignment size");
+  const int count = VertexRun(b, args, 3, p);
+  if (count <= 0) return;
+  const int first = Arg_GetInt32(args, 3);
+  const int bytes = VertexBytes(b, first, count);
+  if (bytes <= 0) return Warn("buffer_create_from_vertex_buffer_ext: Can't create buffer from empty vertex buffer.");
+  Real(result, NewBufferOf(b, first * b->format->stride, bytes, Arg_GetInt32(args, 1), alignment));
+}
+
+BUILTIN(F_BufferCopyFromVertexBuffer) {
+  Real(result, -1);
+  const char* p = "buffer_copy_from_vertex_buffer: ";
+  const CVertexBuffer* b =
+      CopySource(args, p, "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
+                 "Can't copy from empty vertex buffer.");
+  if (!b) return;
+  const int count = VertexRun(b, args, 1, p);
+  if (count <= 0) return;
+  IBuffer* dest = Buffer_Get(Arg_GetInt32(args, 3));
+  if (!dest) return Warn("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index");
+  const int first = Arg_GetInt32(args, 1);
+  const int bytes = VertexBytes(b, first, count);
+  Buffer_CopyFromMemory(dest, b->data, static_cast<int>(b->length), first * b->format->stride, bytes,
+                        Arg_GetInt32(args, 4), dest->type == BUFFER_GROW || dest->size == 0,
+                        dest->type == BUFFER_WRAP, false);
+}
+
+void RegisterVertexBufferCopyBuiltins() {
+  BuiltinTable_Add("buffer_create_from_vertex_buffer", F_BufferCreateFromVertexBuffer, 3, false);
+  BuiltinTable_Add("buffer_create_from_vertex_buffer_ext", F_BufferCreateFromVertexBufferExt, 5, false);
+  BuiltinTable_Add("buffer_copy_from_vertex_buffer", F_BufferCopyFromVertexBuffer, 5, false);
+}

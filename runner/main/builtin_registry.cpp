@@ -65,7 +65,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Sound..", {RegisterAudioBuiltins}},
     {"Physics..", {}},
     {"Gamepad..", {InitGamepadFunctions}},
-    {"Buffers..", {RegisterBufferBuiltins}},
+    {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferCopyBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},
     {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions, InitLayersFunctions}},

@@ -399,6 +399,53 @@ TEST_F(VertexBufferTest, ReleaseModeSkipsTheFormatChecksAndTurningItOffRestoresT
   EXPECT_EQ(errors.Messages(), want);
 }
 
+TEST_F(VertexBufferTest, VerticesCopiedIntoByteBuffers) {
+  EnsureRegistered("buffer_create_from_vertex_buffer", RegisterVertexBufferCopyBuiltins);
+  const double format = PosColour();
+  const double b = NewBuffer();
+  CallBuiltin("vertex_begin", {b, format});
+  for (int i = 0; i < 4; ++i) WriteVertex(b, static_cast<float>(i + 1));
+  CallBuiltin("vertex_end", {b});
+  const int whole = static_cast<int>(CallBuiltin("buffer_create_from_vertex_buffer", {b, BUFFER_GROW, 1}).Real());
+  ASSERT_NE(Buffer_Get(whole), nullptr);
+  EXPECT_EQ(Buffer_Get(whole)->size, 64);
+  EXPECT_EQ(std::memcmp(Buffer_Get(whole)->data, VertexBuffer_Get(static_cast<int>(b))->data, 64), 0);
+  // A run from vertex 2 asking for ten takes the two there are.
+  const int run =
+      static_cast<int>(CallBuiltin("buffer_create_from_vertex_buffer_ext", {b, BUFFER_FIXED, 1, 2, 10}).Real());
+  ASSERT_NE(Buffer_Get(run), nullptr);
+  EXPECT_EQ(Buffer_Get(run)->size, 32);
+  float x;
+  std::memcpy(&x, Buffer_Get(run)->data, 4);
+  EXPECT_EQ(x, 3);
+  const int dest = Buffer_Create(8, BUFFER_GROW, 1);
+  CallBuiltin("buffer_copy_from_vertex_buffer", {b, 3, 1, dest, 4});
+  EXPECT_EQ(Buffer_Get(dest)->size, 20);
+  std::memcpy(&x, Buffer_Get(dest)->data + 4, 4);
+  EXPECT_EQ(x, 4);
+  EXPECT_TRUE(errors.Empty());
+  const double empty = NewBuffer();
+  CallBuiltin("buffer_create_from_vertex_buffer", {99, 1, 1});
+  CallBuiltin("buffer_create_from_vertex_buffer", {empty, 1, 1});
+  CallBuiltin("buffer_create_from_vertex_buffer", {b, 1, 2000});
+  CallBuiltin("buffer_create_from_vertex_buffer_ext", {b, 1, 1, 4, 1});
+  CallBuiltin("buffer_create_from_vertex_buffer_ext", {b, 1, 1, 0, 0});
+  CallBuiltin("buffer_copy_from_vertex_buffer", {b, 0, 1, 9999, 0});
+  CallBuiltin("vertex_freeze", {b});
+  CallBuiltin("buffer_copy_from_vertex_buffer", {b, 0, 1, dest, 0});
+  const std::vector<std::string> want = {
+      "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist.",
+      "buffer_create_from_vertex_buffer: Can't create buffer from empty vertex buffer.",
+      "buffer_create_from_vertex_buffer: Illegal alignment size",
+      "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range.",
+      "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid.",
+      "buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index",
+      "buffer_copy_from_vertex_buffer: Can't copy from frozen vertex buffer."};
+  EXPECT_EQ(errors.Messages(), want);
+  for (bool fatal : errors.Fatal()) EXPECT_FALSE(fatal);
+  for (int id : {whole, run, dest}) Buffer_Delete(id);
+}
+
 TEST_F(VertexBufferTest, FastWritersGrowTheBufferAsTheyGo) {
   const double format = PosColour();
   const double b = CallBuiltin("vertex_create_buffer_ext", {16}).Real();
