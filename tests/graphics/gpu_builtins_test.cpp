@@ -17,13 +17,6 @@
 
 namespace {
 
-std::vector<double> GpuValues(const TestValue& t) {
-  std::vector<double> out;
-  if (t.Kind() != KIND_ARRAY || !t.v.arr || t.v.arr->rowCount < 1) return out;
-  for (int i = 0; i < t.v.arr->rows[0].length; ++i) out.push_back(t.v.arr->rows[0].items[i].real);
-  return out;
-}
-
 std::vector<std::string>* g_gpuLog = nullptr;
 
 class GpuBuiltins : public DrawTest {
@@ -62,11 +55,11 @@ TEST_F(GpuBuiltins, BlendModesReadBackAsTheirNumber) {
     EXPECT_EQ(CallBuiltin("gpu_get_blendmode", {}).Real(), c.mode) << c.name;
   }
   CallBuiltin("gpu_set_blendmode_ext_sepalpha", {5, 6, 2, 1});
-  EXPECT_EQ(GpuValues(CallBuiltin("gpu_get_blendmode_ext_sepalpha", {})), (std::vector<double>{5, 6, 2, 1}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_blendmode_ext_sepalpha", {})), (std::vector<double>{5, 6, 2, 1}));
   EXPECT_EQ(g_GPUState.GetRenderState(GS_SEPARATEALPHABLEND), 1u);
   CallBuiltin("gpu_set_blendmode", {0});
   EXPECT_EQ(g_GPUState.GetRenderState(GS_SEPARATEALPHABLEND), 0u);
-  EXPECT_EQ(GpuValues(CallBuiltin("gpu_get_blendmode_ext", {})), (std::vector<double>{5, 6}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_blendmode_ext", {})), (std::vector<double>{5, 6}));
   EXPECT_TRUE(errors.Empty());
 }
 
@@ -74,10 +67,8 @@ TEST_F(GpuBuiltins, ColourWriteMaskAndItsArrayForm) {
   CallBuiltin("gpu_set_colorwriteenable", {TestValue::Bool(true), TestValue::Bool(false), TestValue::Bool(true),
                                            TestValue::Bool(false)});
   EXPECT_EQ(g_GPUState.GetRenderState(GS_COLORWRITEENABLE), 5u);
-  EXPECT_EQ(GpuValues(CallBuiltin("gpu_get_colorwriteenable", {})), (std::vector<double>{1, 0, 1, 0}));
-  TestValue four, three;
-  for (int i = 3; i >= 0; --i) ScriptValue_SetReal(ScriptValue_ElementForWrite(&four.v, i), i % 2);
-  for (int i = 2; i >= 0; --i) ScriptValue_SetReal(ScriptValue_ElementForWrite(&three.v, i), 1);
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_colorwriteenable", {})), (std::vector<double>{1, 0, 1, 0}));
+  const TestValue four = RealArray({0, 1, 0, 1}), three = RealArray({1, 1, 1});
   CallBuiltin("gpu_set_colorwriteenable", {four});
   EXPECT_EQ(g_GPUState.GetRenderState(GS_COLORWRITEENABLE), 10u);
   CallBuiltin("gpu_set_colorwriteenable", {three});
@@ -88,7 +79,7 @@ TEST_F(GpuBuiltins, ColourWriteMaskAndItsArrayForm) {
 TEST_F(GpuBuiltins, FogOffLeavesItsColourAndRange) {
   CallBuiltin("gpu_set_fog", {1, 0xFF0000, 10, 20});
   CallBuiltin("gpu_set_fog", {0, 0x0000FF, 0, 100});
-  EXPECT_EQ(GpuValues(CallBuiltin("gpu_get_fog", {})), (std::vector<double>{0, 0xFF0000FF, 10, 20}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_fog", {})), (std::vector<double>{0, 0xFF0000FF, 10, 20}));
 }
 
 TEST_F(GpuBuiltins, TheStateMapGoesBothWays) {
@@ -108,7 +99,7 @@ TEST_F(GpuBuiltins, TheStateMapGoesBothWays) {
   const int32_t small = DS_Map_CreateFromPairs(5, pairs);
   CallBuiltin("gpu_set_state", {small});
   EXPECT_EQ(CallBuiltin("gpu_get_zfunc", {}).Real(), 7);
-  EXPECT_FLOAT_EQ(static_cast<float>(GpuValues(CallBuiltin("gpu_get_fog", {}))[2]), 1.5f);
+  EXPECT_FLOAT_EQ(static_cast<float>(FirstRowReals(CallBuiltin("gpu_get_fog", {}))[2]), 1.5f);
   for (int stage = 0; stage < 8; ++stage)
     EXPECT_EQ(g_GPUState.GetSamplerState(stage, GS_MAGFILTER), stage == 3 ? 1u : 0u) << stage;
   errors.Clear();

@@ -17,13 +17,6 @@
 
 namespace {
 
-std::vector<double> LightValues(const TestValue& t) {
-  std::vector<double> out;
-  if (t.Kind() != KIND_ARRAY || !t.v.arr || t.v.arr->rowCount < 1) return out;
-  for (int i = 0; i < t.v.arr->rows[0].length; ++i) out.push_back(t.v.arr->rows[0].items[i].real);
-  return out;
-}
-
 class LightsTest : public DrawTest {
  protected:
   void SetUp() override {
@@ -47,14 +40,14 @@ class LightsTest : public DrawTest {
 };
 
 TEST_F(LightsTest, NothingIsDefinedAtStart) {
-  EXPECT_EQ(LightValues(CallBuiltin("draw_light_get", {0})), (std::vector<double>{0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("draw_light_get", {0})), (std::vector<double>{0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(CallBuiltin("draw_light_get_ambient", {}).Real(), 4294967295.0);
   EXPECT_EQ(CallBuiltin("draw_get_lighting", {}).Real(), 0);
 }
 
 TEST_F(LightsTest, ADirectionGoesNegatedToShadersAndAsGivenToTheDevice) {
   CallBuiltin("draw_light_define_direction", {0, 0, 0, -10, 0xFFFFFF});
-  EXPECT_EQ(LightValues(CallBuiltin("draw_light_get", {0})), (std::vector<double>{0, 0, 0, 0, 1, 1, 4294967295.0}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("draw_light_get", {0})), (std::vector<double>{0, 0, 0, 0, 1, 1, 4294967295.0}));
   const std::vector<float> d = DeviceLight(0);
   ASSERT_EQ(d.size(), 14u);
   EXPECT_EQ(device.Find("SetLight").back()->args[1], VLIGHT_DIRECTIONAL);
@@ -74,7 +67,7 @@ TEST_F(LightsTest, APointLightAttenuatesByItsRange) {
   EXPECT_EQ(device.Find("SetLight").back()->args[1], VLIGHT_POINT);
   CallBuiltin("draw_light_enable", {3, TestValue::Bool(true)});
   EXPECT_EQ(device.Find("EnableLight").back()->args, (std::vector<int64_t>{3, 1}));
-  EXPECT_EQ(LightValues(CallBuiltin("draw_light_get", {3})), (std::vector<double>{1, 1, 10, 20, 30, 50, 4278190335.0}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("draw_light_get", {3})), (std::vector<double>{1, 1, 10, 20, 30, 50, 4278190335.0}));
 }
 
 TEST_F(LightsTest, LightNumbersOutsideZeroToSevenAreRefused) {

@@ -16,20 +16,6 @@
 
 namespace {
 
-TestValue Row(const std::vector<double>& values) {
-  TestValue t;
-  for (int i = static_cast<int>(values.size()) - 1; i >= 0; --i)
-    ScriptValue_SetReal(ScriptValue_ElementForWrite(&t.v, i), values[static_cast<size_t>(i)]);
-  return t;
-}
-
-std::vector<double> Values(const TestValue& t) {
-  std::vector<double> out;
-  if (t.Kind() != KIND_ARRAY || !t.v.arr || t.v.arr->rowCount < 1) return out;
-  for (int i = 0; i < t.v.arr->rows[0].length; ++i) out.push_back(t.v.arr->rows[0].items[i].real);
-  return out;
-}
-
 class MatrixBuiltins : public DrawTest {
  protected:
   void SetUp() override {
@@ -50,12 +36,12 @@ class MatrixBuiltins : public DrawTest {
 
 TEST_F(MatrixBuiltins, BuildGivesIdentityScaleAndTranslation) {
   const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  EXPECT_EQ(Values(CallBuiltin("matrix_build", {0, 0, 0, 0, 0, 0, 1, 1, 1})), identity);
-  EXPECT_EQ(Values(CallBuiltin("matrix_build_identity", {})), identity);
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_build", {0, 0, 0, 0, 0, 0, 1, 1, 1})), identity);
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_build_identity", {})), identity);
   const std::vector<double> scaled = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 10, 20, 30, 1};
-  EXPECT_EQ(Values(CallBuiltin("matrix_build", {10, 20, 30, 0, 0, 0, 2, 3, 4})), scaled);
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_build", {10, 20, 30, 0, 0, 0, 2, 3, 4})), scaled);
   // A quarter turn about z: the angle is negated, so x goes to -y.
-  const std::vector<double> turned = Values(CallBuiltin("matrix_build", {0, 0, 0, 0, 0, 90, 1, 1, 1}));
+  const std::vector<double> turned = FirstRowReals(CallBuiltin("matrix_build", {0, 0, 0, 0, 0, 90, 1, 1, 1}));
   ASSERT_EQ(turned.size(), 16u);
   EXPECT_NEAR(turned[1], -1, 1e-6);
   EXPECT_NEAR(turned[4], 1, 1e-6);
@@ -64,9 +50,9 @@ TEST_F(MatrixBuiltins, BuildGivesIdentityScaleAndTranslation) {
 
 TEST_F(MatrixBuiltins, TransformVertexIgnoresTheFourthColumn) {
   std::vector<double> m = {1, 0, 0, 7, 0, 1, 0, 7, 0, 0, 1, 7, 5, 6, 7, 9};
-  EXPECT_EQ(Values(CallBuiltin("matrix_transform_vertex", {Row(m), 1, 2, 3})), (std::vector<double>{6, 8, 10}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_transform_vertex", {RealArray(m), 1, 2, 3})), (std::vector<double>{6, 8, 10}));
   m.resize(12);
-  CallBuiltin("matrix_transform_vertex", {Row(m), 1, 2, 3});
+  CallBuiltin("matrix_transform_vertex", {RealArray(m), 1, 2, 3});
   CallBuiltin("matrix_transform_vertex", {5, 1, 2, 3});
   EXPECT_EQ(errors.Messages(), (std::vector<std::string>{"Illegal matrix", "Illegal argument type"}));
 }
@@ -82,7 +68,7 @@ TEST_F(MatrixBuiltins, MessagesAreFatal) {
       {"matrix_get", {3}, "Illegal matrix type"},
       {"matrix_get", {-1}, "Illegal matrix type"},
       {"matrix_set", {3, identity}, "Illegal matrix type"},
-      {"matrix_set", {0, Row({1, 2, 3})}, "Illegal matrix"},
+      {"matrix_set", {0, RealArray({1, 2, 3})}, "Illegal matrix"},
       {"matrix_set", {0, 5}, "Illegal matrix"},
       {"matrix_build", {0, 0, 0}, "Illegal argument count or type"},
       {"matrix_build", {0, 0, 0, 0, 0, "a", 1, 1, 1}, "Illegal argument type"},
@@ -92,7 +78,7 @@ TEST_F(MatrixBuiltins, MessagesAreFatal) {
        "matrix_build_projection_perspective_fov() - can't have fov or aspect of zero"},
       {"matrix_multiply", {identity}, "Illegal argument count"},
       {"matrix_multiply", {identity, 4}, "Illegal argument type"},
-      {"matrix_multiply", {identity, Row({1})}, "Illegal matrix"},
+      {"matrix_multiply", {identity, RealArray({1})}, "Illegal matrix"},
   };
   for (const Case& c : cases) {
     errors.Clear();
@@ -106,10 +92,10 @@ TEST_F(MatrixBuiltins, MessagesAreFatal) {
 TEST_F(MatrixBuiltins, GetSetAndMultiply) {
   const TestValue t = CallBuiltin("matrix_build", {1, 2, 3, 0, 0, 0, 1, 1, 1});
   CallBuiltin("matrix_set", {2, t});
-  EXPECT_EQ(Values(CallBuiltin("matrix_get", {2})), Values(t));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_get", {2})), FirstRowReals(t));
   const TestValue s = CallBuiltin("matrix_build", {0, 0, 0, 0, 0, 0, 2, 2, 2});
   // t × s: translate, then scale the translation too.
-  const std::vector<double> ts = Values(CallBuiltin("matrix_multiply", {t, s}));
+  const std::vector<double> ts = FirstRowReals(CallBuiltin("matrix_multiply", {t, s}));
   ASSERT_EQ(ts.size(), 16u);
   EXPECT_EQ(ts[12], 2);
   EXPECT_EQ(ts[14], 6);
@@ -135,19 +121,19 @@ TEST_F(MatrixBuiltins, TheStackTakesFiftyPushes) {
   const TestValue t = CallBuiltin("matrix_build", {1, 0, 0, 0, 0, 0, 1, 1, 1});
   for (int i = 0; i < 50; ++i) CallBuiltin("matrix_stack_push", {t});
   EXPECT_TRUE(errors.Empty());
-  EXPECT_EQ(Values(CallBuiltin("matrix_stack_top", {}))[12], 50);
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_stack_top", {}))[12], 50);
   CallBuiltin("matrix_stack_push", {});
   EXPECT_EQ(errors.Last(), "matrix_stack_push() - stack is full");
   EXPECT_TRUE(errors.Fatal().back());
   EXPECT_EQ(MatrixStack_TopIndex(), 50);
   CallBuiltin("matrix_stack_pop", {});
-  EXPECT_EQ(Values(CallBuiltin("matrix_stack_top", {}))[12], 49);
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_stack_top", {}))[12], 49);
   // Refused matrices leave the stack as it was.
   errors.Clear();
   CallBuiltin("matrix_stack_push", {7});
-  CallBuiltin("matrix_stack_push", {Row({1, 2})});
+  CallBuiltin("matrix_stack_push", {RealArray({1, 2})});
   CallBuiltin("matrix_stack_set", {7});
-  CallBuiltin("matrix_stack_set", {Row({1, 2})});
+  CallBuiltin("matrix_stack_set", {RealArray({1, 2})});
   EXPECT_EQ(errors.Messages(),
             (std::vector<std::string>{"matrix_stack_push() - argument must be matrix",
                                       "matrix_stack_multiply() - matrix not valid", "matrix_stack_set() - expects matrix",
@@ -158,7 +144,7 @@ TEST_F(MatrixBuiltins, TheStackTakesFiftyPushes) {
   CallBuiltin("matrix_stack_clear", {});
   CallBuiltin("matrix_stack_set", {t});
   CallBuiltin("matrix_stack_pop", {});
-  EXPECT_EQ(Values(CallBuiltin("matrix_stack_top", {})), Values(CallBuiltin("matrix_build_identity", {})));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("matrix_stack_top", {})), FirstRowReals(CallBuiltin("matrix_build_identity", {})));
   CallBuiltin("matrix_stack_push", {});
   EXPECT_EQ(CallBuiltin("matrix_stack_is_empty", {}).Real(), 0);
 }
@@ -181,11 +167,11 @@ TEST_F(MatrixBuiltins, TwoDimensionalDepthIsClampedOnlyIn3DMode) {
 TEST_F(MatrixBuiltins, WorldTransformsAndTheirStack) {
   CallBuiltin("d3d_transform_set_translation", {1, 2, 3});
   CallBuiltin("d3d_transform_add_scaling", {2, 2, 2});
-  EXPECT_EQ(Values(CallBuiltin("d3d_transform_vertex", {1, 1, 1})), (std::vector<double>{4, 6, 8}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("d3d_transform_vertex", {1, 1, 1})), (std::vector<double>{4, 6, 8}));
   EXPECT_EQ(CallBuiltin("d3d_transform_stack_push", {}).Real(), 1);
   CallBuiltin("d3d_transform_set_identity", {});
   EXPECT_EQ(CallBuiltin("d3d_transform_stack_pop", {}).Real(), 1);
-  EXPECT_EQ(Values(CallBuiltin("d3d_transform_vertex", {0, 0, 0})), (std::vector<double>{2, 4, 6}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("d3d_transform_vertex", {0, 0, 0})), (std::vector<double>{2, 4, 6}));
   EXPECT_EQ(CallBuiltin("d3d_transform_stack_pop", {}).Real(), 0);
 }
 
