@@ -97,7 +97,21 @@ struct VideoMaterial {
 constexpr int VIDEO_MAX_LIGHTS = 8;
 
 struct VideoTexture;
-struct VideoVertexBuffer;
+
+// A device vertex buffer and a linked shader, one shape for every back end: what a back end
+// does not use stays empty.
+struct VideoVertexBuffer {
+  uint32_t name = 0;              // the OpenGL buffer
+  int bytes = 0;
+  int64_t id = 0;                 // the recording device's id
+  std::vector<uint8_t> contents;  // the recording device's copy
+};
+struct VideoUniform {
+  std::string name;
+  int location = -1;
+  uint32_t type = 0;  // the OpenGL type
+  int size = 0;
+};
 struct VideoShader;
 
 struct VideoDeviceCaps {
@@ -130,6 +144,13 @@ struct VideoShaderConstant {
   int columns = 4, rows = 1, elements = 1;
   int valueKind = 0;                  // 0 float, 1 int, 2 bool
   int handle = -1;                    // back-end location
+};
+
+struct VideoShader {
+  uint32_t program = 0;  // the OpenGL program
+  int64_t id = 0;        // the recording device's id
+  std::vector<VideoShaderConstant> constants;
+  std::vector<VideoUniform> uniforms;  // parallel to constants (OpenGL)
 };
 
 class VideoDevice {

@@ -31,21 +31,6 @@ struct VideoTexture {
   VideoFormat format = VFMT_A8R8G8B8;
   bool renderTarget = false;
 };
-struct VideoVertexBuffer {
-  GLuint buffer = 0;
-  int bytes = 0;
-};
-struct GLUniform {
-  std::string name;
-  GLint location;
-  GLenum type;
-  GLint size;
-};
-struct VideoShader {
-  GLuint program = 0;
-  std::vector<VideoShaderConstant> constants;
-  std::vector<GLUniform> uniforms;  // parallel to constants
-};
 
 class GLDevice : public VideoDevice {
  public:

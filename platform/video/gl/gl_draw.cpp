@@ -462,7 +462,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer->buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
   if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)))) return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;
@@ -521,7 +521,7 @@ VideoShader* GLDevice::CreateShader(const char* vertexSource, const char* fragme
     glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, &length, &size, &type, name);
     std::string n(name, static_cast<size_t>(length));
     if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
-    GLUniform u{n, glGetUniformLocation(program, name), type, size};
+    VideoUniform u{n, glGetUniformLocation(program, name), type, size};
     const UniformShape shape = ShapeOf(type);
     VideoShaderConstant c;
     c.name = n;
@@ -566,7 +566,7 @@ void GLDevice::SetShader(VideoShader* shader) {
 bool GLDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
                                  int registerCount) {
   if (!shader || constant.handle < 0 || constant.handle >= static_cast<int>(shader->uniforms.size())) return false;
-  const GLUniform& u = shader->uniforms[static_cast<size_t>(constant.handle)];
+  const VideoUniform& u = shader->uniforms[static_cast<size_t>(constant.handle)];
   const UniformShape shape = ShapeOf(u.type);
   if (shape.sampler || registerCount <= 0) return false;
   glUseProgram(shader->program);

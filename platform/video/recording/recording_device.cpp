@@ -11,14 +11,6 @@ struct RecordingDevice::Texture {
   bool alive;
   std::vector<uint8_t> pixels;     // 4 bytes per pixel whatever the format, rows packed
 };
-struct VideoShader {
-  int64_t id;
-  std::vector<VideoShaderConstant> constants;
-};
-struct VideoVertexBuffer {
-  int64_t id;
-  std::vector<uint8_t> bytes;
-};
 
 namespace {
 struct TexView {
@@ -266,7 +258,10 @@ bool RecordingDevice::DrawUser(int primitiveType, int primitiveCount, const void
 VideoVertexBuffer* RecordingDevice::CreateVertexBuffer(int bytes, bool dynamic) {
   Record("CreateVertexBuffer").args = {bytes, dynamic};
   if (bytes <= 0) return nullptr;
-  VideoVertexBuffer* b = new VideoVertexBuffer{nextId_++, std::vector<uint8_t>(static_cast<size_t>(bytes), 0)};
+  VideoVertexBuffer* b = new VideoVertexBuffer();
+  b->id = nextId_++;
+  b->bytes = bytes;
+  b->contents.assign(static_cast<size_t>(bytes), 0);
   return b;
 }
 void RecordingDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
@@ -276,8 +271,8 @@ void RecordingDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
 }
 bool RecordingDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
   Record("UploadVertexBuffer").args = {buffer ? buffer->id : 0, offset, bytes};
-  if (!buffer || offset < 0 || bytes < 0 || static_cast<size_t>(offset + bytes) > buffer->bytes.size()) return false;
-  std::memcpy(buffer->bytes.data() + offset, data, static_cast<size_t>(bytes));
+  if (!buffer || offset < 0 || bytes < 0 || static_cast<size_t>(offset + bytes) > buffer->contents.size()) return false;
+  std::memcpy(buffer->contents.data() + offset, data, static_cast<size_t>(bytes));
   return true;
 }
 bool RecordingDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer,
@@ -296,7 +291,10 @@ VideoShader* RecordingDevice::CreateShader(const char* vertexSource, const char*
     if (failedStage) *failedStage = vertex ? 0 : 1;
     return nullptr;
   }
-  return new VideoShader{nextId_++, nextShaderConstants};
+  VideoShader* shader = new VideoShader();
+  shader->id = nextId_++;
+  shader->constants = nextShaderConstants;
+  return shader;
 }
 void RecordingDevice::DestroyShader(VideoShader* shader) {
   if (!shader) return;
