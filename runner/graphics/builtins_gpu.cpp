@@ -118,13 +118,7 @@ BUILTIN(F_GpuSetFog) {
                "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
                "gpu_set_fog() - invalid array (must be 4 values)", &v))
     return;
-  const uint32_t enable = AsU32(v[0]);
-  Set(GS_FOGENABLE, enable);
-  if (enable != 0) {
-    Set(GS_FOGCOLOR, Colour_ToVertex(AsU32(v[1]), 255));
-    Set(GS_FOGSTART, Bits(static_cast<float>(v[2])));
-    Set(GS_FOGEND, Bits(static_cast<float>(v[3])));
-  }
+  GR_SetFogStates(AsU32(v[0]), AsU32(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]));
   Real(result, -1);
 }
 BUILTIN(F_GpuSetCullMode) {

@@ -12,6 +12,7 @@
 #include "ds/ds_map.h"
 #include "graphics/builtins_3d.h"
 #include "graphics/gpu_state.h"
+#include "graphics/transform.h"
 #include "support/builtin_harness.h"
 #include "value/ref_array.h"
 
@@ -80,6 +81,12 @@ TEST_F(GpuBuiltins, FogOffLeavesItsColourAndRange) {
   CallBuiltin("gpu_set_fog", {1, 0xFF0000, 10, 20});
   CallBuiltin("gpu_set_fog", {0, 0x0000FF, 0, 100});
   EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_fog", {})), (std::vector<double>{0, 0xFF0000FF, 10, 20}));
+}
+
+TEST_F(GpuBuiltins, AFogRangeGivenHereOutlastsTheNextProjection) {
+  CallBuiltin("gpu_set_fog", {1, 0, 10, 20});
+  GR_SetView(0, 0, 640, 480, 0);  // an orthographic room view, as every frame sets one
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_fog", {})), (std::vector<double>{1, 0xFF000000u, 10, 20}));
 }
 
 TEST_F(GpuBuiltins, TheStateMapGoesBothWays) {
