@@ -7,6 +7,7 @@
 #include "draw_fixture.h"
 #include "graphics/builtins_3d.h"
 #include "graphics/draw_state.h"
+#include "graphics/gpu_state.h"
 #include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/script_matrix.h"
@@ -162,6 +163,33 @@ TEST_F(MatrixBuiltins, TwoDimensionalDepthIsClampedOnlyIn3DMode) {
     EXPECT_EQ(g_Transform.drawDepth, c.want) << c.mode3D << " " << c.depth;
   }
   g_TransformNewFormat = newFormat;
+}
+
+TEST_F(MatrixBuiltins, RenderSwitchesSetTheirStates) {
+  EnsureRegistered("draw_enable_alphablend", Register3DAlphaBlendFunctions);
+  const struct {
+    const char* name;
+    double on;
+    int state;
+    uint32_t want;
+  } cases[] = {
+      {"d3d_set_culling", 1, GS_CULLMODE, 2},      {"d3d_set_culling", 0, GS_CULLMODE, 0},
+      {"d3d_set_shading", 0, GS_SHADEMODE, 1},     {"d3d_set_shading", 1, GS_SHADEMODE, 2},
+      {"d3d_set_zwriteenable", 0, GS_ZWRITEENABLE, 0}, {"d3d_set_zwriteenable", 1, GS_ZWRITEENABLE, 1},
+      {"draw_enable_alphablend", 0, GS_ALPHABLENDENABLE, 0}, {"Lumo_EnableAlphaBlend", 1, GS_ALPHABLENDENABLE, 1},
+  };
+  for (const auto& c : cases) {
+    CallBuiltin(c.name, {c.on});
+    EXPECT_EQ(g_GPUState.GetRenderState(c.state), c.want) << c.name << " " << c.on;
+  }
+  // Hidden surfaces need 3D mode too; 3D mode turns them on with it.
+  CallBuiltin("d3d_end", {});
+  CallBuiltin("d3d_set_hidden", {1});
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_ZENABLE), 0u);
+  EXPECT_EQ(CallBuiltin("d3d_start", {}).Real(), 1);
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_ZENABLE), 1u);
+  CallBuiltin("d3d_set_hidden", {0});
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_ZENABLE), 0u);
 }
 
 TEST_F(MatrixBuiltins, WorldTransformsAndTheirStack) {
