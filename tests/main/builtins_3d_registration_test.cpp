@@ -11,6 +11,7 @@
 #include "gamedata/game_data.h"
 #include "main/builtin_registry.h"
 #include "main/game_data_load.h"
+#include "object/lm_object_base.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
 
@@ -65,7 +66,9 @@ TEST(Builtins3DRegistration, EachVersionGetsItsOwnNames) {
   };
   std::vector<const char*> names;
   for (const Row& r : rows) names.push_back(r.name);
+  // The header pass sets the game data's state; it is put back afterwards.
   const GameDataState saved = g_GameData;
+  const bool savedObjectRuntime = g_ObjectRuntimeOn;
   const bool hadTable = BuiltinTable_Count() > 0;
   const std::vector<bool> one = Registered(1, names);
   const std::vector<bool> two = Registered(2, names);
@@ -75,6 +78,7 @@ TEST(Builtins3DRegistration, EachVersionGetsItsOwnNames) {
   }
   BuiltinTable_Free();
   g_GameData = saved;
+  g_ObjectRuntimeOn = savedObjectRuntime;
   if (hadTable) InitQSLFunctions();
 }
 
