@@ -27,11 +27,11 @@ enum WriterKind : int {
   W_POSITION, W_POSITION_3D, W_COLOUR, W_ARGB, W_TEXCOORD, W_NORMAL, W_FLOAT1, W_FLOAT2, W_FLOAT3, W_FLOAT4, W_UBYTE4,
   W_COUNT
 };
-struct WriterSpec {
+struct WriterShape {
   const char* name;
   int args, usage, type, bytes;
 };
-constexpr WriterSpec kWriters[W_COUNT] = {
+constexpr WriterShape kWriters[W_COUNT] = {
     {"vertex_position", 3, VU_POSITION, VF_FLOAT2, 8},   {"vertex_position_3d", 4, VU_POSITION, VF_FLOAT3, 12},
     {"vertex_colour", 3, VU_COLOUR, VF_COLOUR, 4},       {"vertex_argb", 2, VU_COLOUR, VF_COLOUR, 4},
     {"vertex_texcoord", 3, VU_TEXCOORD, VF_FLOAT2, 8},   {"vertex_normal", 4, VU_NORMAL, VF_FLOAT3, 12},
@@ -96,8 +96,8 @@ CVertexBuffer* WritableBuffer(ScriptValue* args) {
 
 template <int K>
 void ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  const WriterSpec& spec = kWriters[K];
-  if (argc != spec.args) return Fatal("VERTEX BUILDER: Illegal argument count");
+  const WriterShape& shape = kWriters[K];
+  if (argc != shape.args) return Fatal("VERTEX BUILDER: Illegal argument count");
   CVertexBuffer* b = WritableBuffer(args);
   if (!b) return;
   const CVertexFormat* f = b->building;
@@ -106,7 +106,7 @@ void ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, Scr
   const VertexFormatElement* chosen = nullptr;
   bool matched = false;
   for (const VertexFormatElement& e : f->elements) {
-    if (e.type != spec.type || (spec.usage != 0 && e.usage != spec.usage)) continue;
+    if (e.type != shape.type || (shape.usage != 0 && e.usage != shape.usage)) continue;
     matched = true;
     if (!(b->writtenMask & e.bit)) {
       chosen = &e;
@@ -131,13 +131,13 @@ void ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, Scr
 
 template <int K>
 void FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
-  const WriterSpec& spec = kWriters[K];
+  const WriterShape& shape = kWriters[K];
   CVertexBuffer* b = WritableBuffer(args);
   if (!b) return;
-  if (!b->Reserve(static_cast<uint32_t>(spec.bytes), b->building->stride))
+  if (!b->Reserve(static_cast<uint32_t>(shape.bytes), b->building->stride))
     return Fatal("VERTEX BUILDER: the vertex buffer cannot grow any more");
   Store(K, args, b->data + b->length);
-  b->length += static_cast<uint32_t>(spec.bytes);
+  b->length += static_cast<uint32_t>(shape.bytes);
   if (++b->elementCounter >= b->elementCount) {
     ++b->vertexCount;
     b->elementCounter = 0;
