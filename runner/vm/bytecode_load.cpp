@@ -267,6 +267,7 @@ bool Bytecode_RewriteOldCode(const ContainerView& c) {
 bool Bytecode_LinkVariables(const ContainerView& c, uint32_t payload, uint32_t size) {
   if (g_Index.container != c.base && !Bytecode_IndexCode(c)) return false;
   const bool v15 = g_GameData.version >= 15;
+  Code_Variable_SetBytecodeVersion(g_GameData.version);
   uint64_t at = payload;
   const uint64_t end = uint64_t(payload) + size;
   if (v15) {
