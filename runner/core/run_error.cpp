@@ -124,6 +124,14 @@ void RunError_Fatal(const char* format, ...) {
   std::vsnprintf(message, sizeof(message), format ? format : "", args);
   va_end(args);
   if (g_ErrorCatching) return;
+  RunError_FatalMessage(message, 1);
+}
+
+void RunError_FatalMessage(const char* message, int exitCode) {
+  if (g_ErrorCatching) {
+    g_ErrorCaught = true;
+    return;
+  }
   RunError_Report(message, true);
   if (g_LaunchedWithReturnGame) {
     // The game ends so that the game it was launched from starts again.
@@ -131,7 +139,7 @@ void RunError_Fatal(const char* format, ...) {
     return;
   }
   RunFlushHooks();
-  g_ExitHook(1, g_LastReport.c_str());
+  g_ExitHook(exitCode, g_LastReport.c_str());
 }
 
 void RunError_Report(const char* message, bool fatal) {

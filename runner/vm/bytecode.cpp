@@ -75,10 +75,11 @@ int VM_StackItemSize(int type) {
     case VMTYPE_DOUBLE:
     case VMTYPE_LONG: return 8;
     case VMTYPE_VARIABLE: return 16;
+    // A string item is the holder's address: a whole pointer of this machine.
+    case VMTYPE_STRING: return static_cast<int>(sizeof(void*));
     case VMTYPE_FLOAT:
     case VMTYPE_INT:
-    case VMTYPE_BOOL:
-    case VMTYPE_STRING: return 4;
+    case VMTYPE_BOOL: return 4;
     default: return 0;
   }
 }

@@ -85,8 +85,8 @@ int VM_NewOperation(int old);
 // Immediate bytes of a type (only its low 4 bits count): 8 for double and long, 4 for float, int,
 // bool, variable, string and debug string, 0 for the rest.
 int VM_ImmediateSize(int type);
-// Bytes of a stack item of a type: 8 for double and long, 16 for a variable, 4 for float, int,
-// bool and string, 0 above 6.
+// Bytes of a stack item of a type: 8 for double and long, 16 for a variable, 4 for float, int and
+// bool, a pointer's size for a string (the holder's address), 0 above 6.
 int VM_StackItemSize(int type);
 // Bytes of the instruction that starts with `word` (the word and its immediate).
 inline uint32_t VM_InstructionLength(uint32_t word) {

@@ -45,7 +45,7 @@ TEST_F(BytecodeListing, TypeWidthsAndLengths) {
     int type, immediate, item;
     const char* suffix;
   } rows[] = {{0, 8, 8, ".d"}, {1, 4, 4, ".f"}, {2, 4, 4, ".i"}, {3, 8, 8, ".l"}, {4, 4, 4, ".b"},
-              {5, 4, 16, ".v"}, {6, 4, 4, ".s"}, {7, 4, 0, ".ds"}, {8, 0, 0, ""},  {14, 0, 0, ""},
+              {5, 4, 16, ".v"}, {6, 4, int(sizeof(void*)), ".s"}, {7, 4, 0, ".ds"}, {8, 0, 0, ""},  {14, 0, 0, ""},
               {15, 0, 0, ".e"}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.type);
