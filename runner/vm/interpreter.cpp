@@ -4,15 +4,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 #include "core/timing.h"
 #include "object/lm_object_base.h"
+#include "platform/dialog/dialog.h"
 #include "vm/bytecode.h"
 #include "vm/bytecode_load.h"
+#include "variable/builtin_vars_argument.h"
+#include "vm/vm_calls.h"
 #include "vm/vm_stack.h"
 
 VMExecContext* g_VMCurrentContext = nullptr;
+int32_t g_VMMaxCallDepth = 100000;
 
 namespace {
 
@@ -75,22 +80,37 @@ uint8_t* VM_Return(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ct
   } else {
     ScriptValue_InitUndefined(&v);
   }
-  sp = VMStack_PushValue(sp, v);
-  ctx->position = ctx->length;
-  ctx->returned = true;
-  return sp;
+  if (ctx->depth == 0) {
+    sp = VMStack_PushValue(sp, v);
+    ctx->position = ctx->length;
+    ctx->returned = true;
+    return sp;
+  }
+  // The value takes the place of the callee's last argument slot.
+  sp = VM_ReturnFromCall(ctx);
+  return VMStack_PushValue(sp, v);
+}
+
+uint8_t* ReturnZero(VMExecContext* ctx) {
+  uint8_t* sp = VM_ReturnFromCall(ctx);
+  ScriptValue zero;
+  ScriptValue_InitReal(&zero, 0.0);
+  return VMStack_PushValue(sp, zero);
 }
 
 uint8_t* VM_Exit(uint32_t, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  ctx->position = ctx->length;
-  return sp;
+  if (ctx->depth == 0) {
+    ctx->position = ctx->length;
+    return sp;
+  }
+  return ReturnZero(ctx);
 }
 
 const VMHandler kHandlers[32] = {
     Push,       VM_PushLocal, VM_PushGlobal,  DoPushBuiltin, VM_PushShort, Pop,    DoDup,  DoConv,
     DoMul,      DoDiv,        DoRem,          DoMod,    DoAdd,        DoSub,  DoAnd,  DoOr,
     DoXor,      DoNeg,        DoNot,          DoShl,    DoShr,        DoSet,  VM_Branch, VM_BranchTrue,
-    VM_BranchFalse, NotBuilt, NotBuilt,       NotBuilt, VM_Return,    VM_Exit, DoPopNull, DoPopNull,
+    VM_BranchFalse, DoCall,   NotBuilt,       NotBuilt, VM_Return,    VM_Exit, DoPopNull, DoPopNull,
 };
 
 }  // namespace
@@ -141,7 +161,6 @@ void VM_Error(VMExecContext* ctx, const char* format, ...) {
   // The code stops here whether or not the report ends the process.
   if (ctx) {
     ctx->position = ctx->length;
-    ctx->depth = 0;
     ctx->stopped = true;
   }
   RunError_FatalMessage(message, -1);
@@ -187,7 +206,7 @@ uint8_t* VM_StackItemToValue(int type, uint8_t* sp, ScriptValue* out) {
 
 namespace {
 
-void RunLoop(VMExecContext* ctx, uint8_t*& sp) {
+void RunPiece(VMExecContext* ctx, uint8_t*& sp) {
   while (ctx->position < ctx->length && !ctx->stopped) {
     if (sp - ctx->stack < VM_STACK_RESERVE) sp = VM_GrowStack(sp, ctx, VM_STACK_RESERVE);
     ctx->current = ctx->position;
@@ -203,7 +222,29 @@ void RunLoop(VMExecContext* ctx, uint8_t*& sp) {
   }
 }
 
+void RunLoop(VMExecContext* ctx, uint8_t*& sp) {
+  for (;;) {
+    RunPiece(ctx, sp);
+    // Off the end of a called script: back to the caller with the real 0.
+    if (ctx->stopped || ctx->depth == 0) return;
+    sp = ReturnZero(ctx);
+  }
+}
+
 }  // namespace
+
+namespace {
+int32_t g_Nesting = 0;
+}  // namespace
+
+void VM_StackOverflow(VMExecContext* ctx) {
+  // The guard's stand-in for the process's stack overflow: said, and the run ends as if its code
+  // had finished.
+  MainLog("Stack overflow...: %s\n", ctx->name);
+  if (!Console_IsHeadless()) Dialog_ShowMessageBox("Stack overflow...", ctx->name);
+  ctx->position = ctx->length;
+  ctx->stopped = true;
+}
 
 void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInstance* self, CInstance* other,
                 ScriptValue* result, LMObjectBase* locals, int32_t localCount, int32_t argc, const ScriptValue* args) {
@@ -217,6 +258,11 @@ void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInsta
   }
   ctx.self = self;
   ctx.other = other;
+  if (g_Nesting >= VM_MAX_NESTING) {
+    VM_StackOverflow(&ctx);
+    return;
+  }
+  ++g_Nesting;
   ctx.stackSize = VM_STACK_START;
   ctx.stack = static_cast<uint8_t*>(
       MemoryManager_Alloc(static_cast<size_t>(VM_STACK_START + VM_STACK_MARGIN), __FILE__, __LINE__, true));
@@ -228,10 +274,14 @@ void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInsta
   ctx.positionIndex = buffer->positionIndex;
   ctx.handlerNumber = buffer->positionIndex[startOffset / 4];
   if (argc < 0) argc = 0;
-  uint8_t* area = StackEnd(&ctx) - int64_t(argc) * 16 - 16;
-  for (int32_t i = 0; i < argc; ++i) VMStack_Write<ScriptValue>(area + 16 * i, args[i]);
+  uint8_t* area = StackEnd(&ctx) - 16;
   ctx.frame = area;
   uint8_t* sp = area;
+  // The argument variables read the caller's records.
+  const int32_t savedArgc = g_ScriptArgumentCount;
+  ScriptValue* const savedArgs = g_ScriptArguments;
+  g_ScriptArgumentCount = argc;
+  g_ScriptArguments = const_cast<ScriptValue*>(args);
   ctx.outer = g_VMCurrentContext;
   if (ctx.outer) ctx.outer->inner = &ctx;
   g_VMCurrentContext = &ctx;
@@ -243,8 +293,13 @@ void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInsta
     *result = VMStack_Value(sp);
     sp += 16;
   }
+  // The calls the guard or an error cut short leave their frames: their locals go too.
+  while (ctx.depth > 0) sp = VM_ReturnFromCall(&ctx);
   if (ctx.outer) ctx.outer->inner = nullptr;
   g_VMCurrentContext = ctx.outer;
+  g_ScriptArgumentCount = savedArgc;
+  g_ScriptArguments = savedArgs;
   MemoryManager_Free(ctx.stack);
   if (!ctx.localsSupplied && ctx.locals) LMObjectBase_Free(ctx.locals);
+  --g_Nesting;
 }

@@ -62,6 +62,12 @@ constexpr int32_t VM_STACK_GROWTH = 16384;
 constexpr int32_t VM_STACK_RESERVE = 8192;
 constexpr int32_t VM_STACK_MARGIN = 8192;
 
+// The depth guard: script calls within one run, and runs nested inside builtins. Past either the
+// run ends with "Stack overflow..." (logged; a message box unless headless).
+extern int32_t g_VMMaxCallDepth;  // 100000; tests lower it
+constexpr int32_t VM_MAX_NESTING = 200;
+void VM_StackOverflow(VMExecContext* ctx);
+
 // The running context (null outside the interpreter) and the current arguments.
 extern VMExecContext* g_VMCurrentContext;
 
