@@ -110,7 +110,7 @@ const VMHandler kHandlers[32] = {
     Push,       VM_PushLocal, VM_PushGlobal,  DoPushBuiltin, VM_PushShort, Pop,    DoDup,  DoConv,
     DoMul,      DoDiv,        DoRem,          DoMod,    DoAdd,        DoSub,  DoAnd,  DoOr,
     DoXor,      DoNeg,        DoNot,          DoShl,    DoShr,        DoSet,  VM_Branch, VM_BranchTrue,
-    VM_BranchFalse, DoCall,   NotBuilt,       NotBuilt, VM_Return,    VM_Exit, DoPopNull, DoPopNull,
+    VM_BranchFalse, DoCall,   VM_PushEnv,     VM_PopEnv, VM_Return,    VM_Exit, DoPopNull, DoPopNull,
 };
 
 }  // namespace

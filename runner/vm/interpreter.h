@@ -110,6 +110,8 @@ uint8_t* DoSet(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* DoPopNull(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* DoDup(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* Push(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
+uint8_t* VM_PushEnv(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
+uint8_t* VM_PopEnv(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* Pop(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 
 // The variable forms of push and the fixed-scope pushes.
