@@ -30,6 +30,7 @@
 #include "room/time_line.h"
 #include "sprite/sprite_table.h"
 #include "vm/bytecode_load.h"
+#include "vm/vm_calls.h"
 
 namespace {
 
@@ -362,6 +363,8 @@ void GameData_ClearTables() {
   Room_Init();
   Language_Clear();
   Shader_FreeAll();
+  // The pieces that ran the container's bytecode are gone with the tables above.
+  VM_ForgetGameCode();
 }
 
 bool GameData_ProcessChunks(uint8_t* container, uint32_t size) {

@@ -13,6 +13,7 @@
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_names.h"
 #include "vm/bytecode.h"
+#include "vm/vm_calls.h"
 
 namespace {
 
@@ -217,7 +218,10 @@ bool Bytecode_GetPiece(int32_t index, BytecodePiece* out) {
   return ReadPiece(g.container, entry, g.version, out);
 }
 
-void Bytecode_ForgetCode() { g_Index = CodeIndex(); }
+void Bytecode_ForgetCode() {
+  g_Index = CodeIndex();
+  VM_ForgetGameCode();
+}
 
 bool Bytecode_IndexCode(const ContainerView& c) {
   const bool rewritten = g_Index.container == c.base && g_Index.rewritten;

@@ -36,7 +36,8 @@ struct VMCallFrame {
   ScriptValue* arguments;     // the callee's, moved off the stack into aligned storage
 };
 
-std::vector<std::unique_ptr<VMBuffer>> g_GameCode;
+// Never destroyed at exit: the memory manager its buffers come from may already be gone.
+std::vector<std::unique_ptr<VMBuffer>>& g_GameCode = *new std::vector<std::unique_ptr<VMBuffer>>();
 
 bool GameScriptSource(int32_t index, VMScriptCode* out) {
   CScript* script = ScriptTable_Get(index);

@@ -32,3 +32,6 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContex
 // The bytecode of the loaded game data's code pieces, made on first use; forgotten with the code.
 VMBuffer* VM_GameCodeBuffer(int32_t codeIndex);
 void VM_ForgetGameCode();
+
+// Lets code pieces and scripts of the game data run their bytecode here (start-up installs it).
+void VM_InstallCodeRunner();

@@ -1,0 +1,38 @@
+// Code pieces and scripts of the game data that carry bytecode run here.
+#include "code/code_piece.h"
+#include "vm/bytecode_load.h"
+#include "vm/interpreter.h"
+#include "vm/vm_calls.h"
+
+namespace {
+
+bool HasBytecode(int32_t index) {
+  BytecodePiece piece;
+  return Bytecode_GetPiece(index, &piece);
+}
+
+bool BindBytecode(CCode* code, int32_t index) {
+  BytecodePiece piece;
+  if (!Bytecode_GetPiece(index, &piece)) return false;
+  code->code = VM_GameCodeBuffer(index);
+  code->name = piece.name;
+  code->startOffset = piece.startOffset;
+  code->localCount = piece.localCount;
+  code->argumentCount = piece.argumentCount;
+  return code->code != nullptr;
+}
+
+void RunBytecode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, int32_t argc, ScriptValue* args) {
+  VM_Execute(code->code, code->startOffset, code->name, self, other, result, nullptr,
+             static_cast<int32_t>(code->localCount), argc, args);
+}
+
+}  // namespace
+
+void VM_InstallCodeRunner() {
+  BytecodeRunner runner;
+  runner.has = HasBytecode;
+  runner.bind = BindBytecode;
+  runner.run = RunBytecode;
+  Code_SetBytecodeRunner(runner);
+}
