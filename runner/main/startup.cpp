@@ -1,4 +1,5 @@
 #include "main/startup.h"
+#include "vm/debug_info.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -240,21 +241,6 @@ void Options_ReadDefaultSection(const CIniFile* ini) {
   if (ini->FindKey("DEFAULT", "Trace")) g_Runner.trace = ini->ReadInt("DEFAULT", "Trace", 0) != 0;
 }
 
-bool DebugInfo_Load(const uint8_t* data, uint32_t size) {
-  auto word = [data](uint64_t at) {
-    uint32_t w;
-    std::memcpy(&w, data + at, 4);
-    return w;
-  };
-  if (size < 8 || word(4) != size - 8) return true;
-  for (uint64_t at = 8; at + 8 <= size;) {
-    const uint32_t payload = word(at + 4);
-    MainLog("Process Chunk: %.4s   %d\n", reinterpret_cast<const char*>(data + at), static_cast<int>(payload));
-    at += 8 + uint64_t(payload);
-  }
-  return true;
-}
-
 bool RunnerLoadGame() {
   MainLog("RunnerLoadGame: %s\n", g_Runner.gamePath.c_str());
   CompiledGameLink* link = g_ProgramLink;
@@ -464,6 +450,7 @@ void GameData_Free() {
   g_ContainerOwned = false;
   delete g_OptionsIni;
   g_OptionsIni = nullptr;
+  DebugInfo_Clear();
   g_DebugInfo.clear();
   g_WorkingDirectory.clear();
   GameData_SetLink(nullptr);

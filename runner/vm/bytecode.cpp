@@ -1,5 +1,6 @@
 #include "vm/bytecode.h"
 
+#include <cstdarg>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,5 @@
 // Unary operators, conversion, comparison, discard and duplication, and the pushes of constants.
+#include <cstdarg>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
