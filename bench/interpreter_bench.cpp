@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "code/frame_profiler.h"
 #include "tools/bytecode/assembler.h"
 #include "value/script_value.h"
 #include "vm/interpreter.h"
@@ -48,5 +49,32 @@ void BM_CallAndReturn(benchmark::State& state) {
   VM_SetScriptSource(nullptr);
 }
 BENCHMARK(BM_CallAndReturn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The instrumented places' test with the profiler off: one byte read per Push and Pop.
+void BM_ProfilerPushPopOff(benchmark::State& state) {
+  profiler_active = 0;
+  for (auto _ : state) {
+    if (profiler_active) g_FrameProfiler.Push(0, 1);
+    benchmark::ClobberMemory();
+    if (profiler_active) g_FrameProfiler.Pop();
+  }
+}
+BENCHMARK(BM_ProfilerPushPopOff);
+
+void BM_ProfilerPushPopOn(benchmark::State& state) {
+  g_FrameProfiler.Start(nullptr, 0);
+  g_FrameProfiler.SetEnabled(true);
+  g_FrameProfiler.BeginFrame();
+  for (auto _ : state) {
+    if (profiler_active) g_FrameProfiler.Push(0, 1);
+    if (profiler_active) g_FrameProfiler.Pop();
+  }
+  g_FrameProfiler.Shutdown();
+}
+BENCHMARK(BM_ProfilerPushPopOn);
 
 }  // namespace

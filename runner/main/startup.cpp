@@ -1,4 +1,5 @@
 #include "main/startup.h"
+#include "code/frame_profiler.h"
 #include "vm/debug_info.h"
 
 #include <algorithm>
@@ -350,6 +351,15 @@ void Runner_Startup() {
   MainLog("Create Load Form\n");
   MainLog("Create Error Form\n");
   MainLog("Do The Work\n");
+  if (!g_Runner.profileDumpFile.empty()) {
+    g_FrameProfiler.gamePath = g_Runner.gamePath;
+    g_FrameProfiler.mapPath = [](const std::string& name) {
+      char mapped[4096];
+      LoadSave_MapToSave(mapped, sizeof mapped, name.c_str());
+      return std::string(mapped);
+    };
+    g_FrameProfiler.Start(g_Runner.profileDumpFile.c_str(), g_Runner.profileDumpSeconds);
+  }
   PrepareGame();
 }
 

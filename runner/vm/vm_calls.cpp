@@ -6,6 +6,7 @@
 
 #include "code/builtin_call.h"
 #include "code/builtin_table.h"
+#include "code/frame_profiler.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 #include "gamedata/game_data.h"
@@ -49,6 +50,7 @@ bool GameScriptSource(int32_t index, VMScriptCode* out) {
   out->buffer = VM_GameCodeBuffer(script->codeIndex);
   out->startOffset = piece.startOffset;
   out->localCount = static_cast<int32_t>(piece.localCount);
+  out->profilerId = script->codeIndex;
   return true;
 }
 
@@ -134,10 +136,12 @@ uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VM
   ctx->localsSupplied = 0;
   ctx->locals = LMObjectBase_Alloc(script.localCount > 0 ? script.localCount : 0, KIND_UNSET, true);
   ++ctx->depth;
+  if (profiler_active) g_FrameProfiler.Push(1, static_cast<uint32_t>(script.profilerId));
   return sp;
 }
 
 uint8_t* VM_ReturnFromCall(VMExecContext* ctx) {
+  if (profiler_active) g_FrameProfiler.Pop();
   --ctx->depth;
   const VMCallFrame f = VMStack_Read<VMCallFrame>(ctx->frame);
   uint8_t* const end = ctx->stack + ctx->stackSize;
@@ -199,7 +203,9 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContex
   }
   ScriptValue result;
   ScriptValue_InitReal(&result, 0.0);
+  if (profiler_active) g_FrameProfiler.Push(0, static_cast<uint32_t>(id));
   Builtin_Call(ctx->self, ctx->other, &result, argc, id, pointers.data());
+  if (profiler_active) g_FrameProfiler.Pop();
   g_VMCurrentContext = ctx;
   for (ScriptValue& v : copies) ScriptValue_Release(&v);
   sp += 16 * argc;

@@ -16,6 +16,7 @@ struct VMScriptCode {
   uint32_t startOffset = 0;
   int32_t localCount = 0;
   const char* name = "";
+  int32_t profilerId = 0;  // the code index the profiler names it by
 };
 // Finds script `index`'s code; false when the script does not exist. A script whose code has no
 // bytecode answers true with a null buffer. The loaded game data's scripts by default.

@@ -1,5 +1,6 @@
 // Code pieces and scripts of the game data that carry bytecode run here.
 #include "code/code_piece.h"
+#include "code/frame_profiler.h"
 #include "vm/bytecode_load.h"
 #include "vm/interpreter.h"
 #include "vm/vm_calls.h"
@@ -23,8 +24,11 @@ bool BindBytecode(CCode* code, int32_t index) {
 }
 
 void RunBytecode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, int32_t argc, ScriptValue* args) {
+  const bool profiled = profiler_active != 0;
+  if (profiled) g_FrameProfiler.Push(1, static_cast<uint32_t>(code->codeIndex));
   VM_Execute(code->code, code->startOffset, code->name, self, other, result, nullptr,
              static_cast<int32_t>(code->localCount), argc, args);
+  if (profiled && profiler_active) g_FrameProfiler.Pop();
 }
 
 }  // namespace

@@ -89,12 +89,6 @@ uint32_t CodeAt(const std::vector<uint8_t>& bytes, uint32_t codePayload, uint32_
   return entry + 12 + word(entry + 12);
 }
 
-std::string ListingOf(const std::vector<uint8_t>& bytes, uint32_t at, uint32_t length, const char* script) {
-  TErrStreamConsole console;
-  VM_DisassembleCode(script, bytes.data() + at, length, &console);
-  return console.Text();
-}
-
 TEST(BytecodeLoad, OperandsAreLinkedToTheirVariablesFunctionsAndStrings) {
   RunErrorCapture errors;
   CodeLoader loader;
