@@ -80,7 +80,7 @@ bool DebugInfo_Load(const uint8_t* data, uint32_t size) {
       if (!r.List(start, end, &count)) return Damaged("DBGI: the list runs past its chunk");
       t.lines.assign(count, DebugLineTable());
       for (uint32_t i = 0; i < count; ++i) {
-        uint32_t tableAt, words;
+        uint32_t tableAt = 0, words = 0;
         r.Word(start + 4 + 4ull * i, &tableAt);
         if (tableAt == 0) continue;
         if (!r.Word(tableAt, &words) || (size - tableAt - 4) / 4 < words || tableAt % 4 != 0)
@@ -92,7 +92,7 @@ bool DebugInfo_Load(const uint8_t* data, uint32_t size) {
       if (!r.List(start, end, &count)) return Damaged("SCPT: the list runs past its chunk");
       t.sources.assign(count, nullptr);
       for (uint32_t i = 0; i < count; ++i) {
-        uint32_t cell;
+        uint32_t cell = 0;
         r.Word(start + 4 + 4ull * i, &cell);
         if (!r.Indirect(cell, &t.sources[i])) return Damaged("SCPT: a source text lies outside the file");
       }
@@ -100,7 +100,7 @@ bool DebugInfo_Load(const uint8_t* data, uint32_t size) {
       if (!r.List(start, end, &count)) return Damaged("INST: the list runs past its chunk");
       t.instanceNames.assign(count, nullptr);
       for (uint32_t i = 0; i < count; ++i) {
-        uint32_t cell;
+        uint32_t cell = 0;
         r.Word(start + 4 + 4ull * i, &cell);
         if (!r.Indirect(cell, &t.instanceNames[i])) return Damaged("INST: a name lies outside the file");
       }
