@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "code/frame_profiler.h"
+#include "graphics/debug_timing.h"
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
 #include "code/script_execute.h"
@@ -141,6 +142,7 @@ void Runner_EndRun() {
 }
 
 void Runner_Shutdown() {
+  DebugTiming_PrintFpsReport();
   Subsystems_ShutdownAll();
   g_FrameProfiler.Shutdown();
 }

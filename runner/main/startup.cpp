@@ -1,5 +1,6 @@
 #include "main/startup.h"
 #include "code/frame_profiler.h"
+#include "graphics/debug_timing.h"
 #include "vm/debug_info.h"
 
 #include <algorithm>
@@ -304,6 +305,7 @@ bool RunnerLoadGame() {
 bool InitGraphics_Start() {
   MainLog("GR_D3D_Init()\n");
   if (!GR_D3D_Init(nullptr, g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags)) return false;
+  DebugTiming_Init();
   MainLog("Background_InitTextures()\n");
   MainLog("Sprite_InitTextures()\n");
   MainLog("Font_InitTextures()\n");
