@@ -11,20 +11,21 @@
 #include "gamedata/game_data.h"
 #include "variable/variable_names.h"
 
-namespace {
-
-const char* GameDataString(int32_t index) {
+const char* VM_GameString(int32_t index) {
   const GameDataState& g = g_GameData;
   if (index < 0 || static_cast<uint32_t>(index) >= g.stringCount) return nullptr;
   uint32_t at;
-  if (!g.container.U32(uint64_t(g.stringList) + 4ull * uint32_t(index), &at) || g.container.size < 4 || at > g.container.size - 4)
+  if (!g.container.U32(uint64_t(g.stringList) + 4ull * uint32_t(index), &at) || g.container.size < 4 ||
+      at > g.container.size - 4)
     return nullptr;
   const char* text = nullptr;
   if (!g.container.String(uint64_t(at) + 4, &text)) return nullptr;
   return text;
 }
 
-VMListingNames g_ListingNames{GameDataString, nullptr};
+namespace {
+
+VMListingNames g_ListingNames{VM_GameString, nullptr};
 
 uint32_t ReadWord(const uint8_t* p) {
   uint32_t w;
@@ -133,7 +134,7 @@ const char* VM_TypeSuffix(int type) {
 }
 
 void VM_SetListingNames(const VMListingNames& names) {
-  g_ListingNames.string = names.string ? names.string : GameDataString;
+  g_ListingNames.string = names.string ? names.string : VM_GameString;
   g_ListingNames.debugString = names.debugString;
 }
 

@@ -97,6 +97,9 @@ const char* VM_OpcodeName(uint8_t opcodeByte);
 // ".d", ".f", ... for a type code (low 4 bits); "" for codes 8 to 14.
 const char* VM_TypeSuffix(int type);
 
+// The text of entry `index` of the game data's string table (the operand of push.s); null outside it.
+const char* VM_GameString(int32_t index);
+
 // The names the listing shows for string and debug-string operands and for builtins: the game
 // data's string table and the debugger's table by default; tests and tools may set others.
 struct VMListingNames {

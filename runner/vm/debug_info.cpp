@@ -46,6 +46,18 @@ struct Reader {
     uint32_t textAt;
     return Word(at, &textAt) && Text(textAt, out);
   }
+  // A list of cells, each leading to a text (0: none).
+  bool Texts(uint64_t payload, uint64_t end, std::vector<const char*>* out) const {
+    uint32_t count;
+    if (!List(payload, end, &count)) return false;
+    out->assign(count, nullptr);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t cell = 0;
+      Word(payload + 4 + 4ull * i, &cell);
+      if (!Indirect(cell, &(*out)[i])) return false;
+    }
+    return true;
+  }
 };
 
 bool Damaged(const char* what) {
@@ -89,21 +101,9 @@ bool DebugInfo_Load(const uint8_t* data, uint32_t size) {
         t.lines[i].count = static_cast<int32_t>(words / 2);
       }
     } else if (std::memcmp(data + at, "SCPT", 4) == 0) {
-      if (!r.List(start, end, &count)) return Damaged("SCPT: the list runs past its chunk");
-      t.sources.assign(count, nullptr);
-      for (uint32_t i = 0; i < count; ++i) {
-        uint32_t cell = 0;
-        r.Word(start + 4 + 4ull * i, &cell);
-        if (!r.Indirect(cell, &t.sources[i])) return Damaged("SCPT: a source text lies outside the file");
-      }
+      if (!r.Texts(start, end, &t.sources)) return Damaged("SCPT: a source text lies outside the file");
     } else if (std::memcmp(data + at, "INST", 4) == 0) {
-      if (!r.List(start, end, &count)) return Damaged("INST: the list runs past its chunk");
-      t.instanceNames.assign(count, nullptr);
-      for (uint32_t i = 0; i < count; ++i) {
-        uint32_t cell = 0;
-        r.Word(start + 4 + 4ull * i, &cell);
-        if (!r.Indirect(cell, &t.instanceNames[i])) return Damaged("INST: a name lies outside the file");
-      }
+      if (!r.Texts(start, end, &t.instanceNames)) return Damaged("INST: a name lies outside the file");
     }
     at = end;
   }

@@ -295,6 +295,7 @@ void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInsta
   }
   // The calls the guard or an error cut short leave their frames: their locals go too.
   while (ctx.depth > 0) sp = VM_ReturnFromCall(&ctx);
+  VM_DropWithRecords(&ctx, StackEnd(&ctx));
   if (ctx.outer) ctx.outer->inner = nullptr;
   g_VMCurrentContext = ctx.outer;
   g_ScriptArgumentCount = savedArgc;

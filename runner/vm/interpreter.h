@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "value/script_value.h"
 
@@ -50,6 +51,9 @@ struct VMExecContext {
   uint32_t current = 0;  // offset of the instruction being run
   VMHandler* handlers = nullptr;
   uint32_t* positionIndex = nullptr;
+  // The with-records pushenv left on the stack, as distances from the block's end (the block
+  // moves as it grows): popenv must find the innermost one on top.
+  std::vector<int64_t> withRecords;
   bool stopped = false;   // a reported error ended the run
   bool returned = false;  // a top-level ret left its value on the top
 };
@@ -112,6 +116,8 @@ uint8_t* DoDup(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* Push(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* VM_PushEnv(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* VM_PopEnv(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
+// Forgets the with-records that lie below `above` (freeing their lists).
+void VM_DropWithRecords(VMExecContext* ctx, const uint8_t* above);
 uint8_t* Pop(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 
 // The variable forms of push and the fixed-scope pushes.

@@ -142,6 +142,7 @@ uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VM
 
 uint8_t* VM_ReturnFromCall(VMExecContext* ctx) {
   if (profiler_active) g_FrameProfiler.Pop();
+  VM_DropWithRecords(ctx, ctx->frame);
   --ctx->depth;
   const VMCallFrame f = VMStack_Read<VMCallFrame>(ctx->frame);
   uint8_t* const end = ctx->stack + ctx->stackSize;

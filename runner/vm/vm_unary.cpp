@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/run_error.h"
-#include "gamedata/game_data.h"
 #include "value/script_value.h"
 #include "value/value_compare.h"
 #include "value/value_convert.h"
@@ -401,21 +400,6 @@ uint8_t* DoDup(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
   return sp;
 }
 
-namespace {
-
-const char* GameString(uint32_t index) {
-  const GameDataState& g = g_GameData;
-  if (index >= g.stringCount) return nullptr;
-  uint32_t at;
-  if (!g.container.U32(uint64_t(g.stringList) + 4ull * index, &at) || g.container.size < 4 || at > g.container.size - 4)
-    return nullptr;
-  const char* text = nullptr;
-  if (!g.container.String(at + 4, &text)) return nullptr;
-  return text;
-}
-
-}  // namespace
-
 const char* (*g_VMDebugString)(int32_t index) = nullptr;
 
 uint8_t* Push(uint32_t w, uint8_t* sp, const uint8_t* operand, VMExecContext* ctx) {
@@ -427,7 +411,7 @@ uint8_t* Push(uint32_t w, uint8_t* sp, const uint8_t* operand, VMExecContext* ct
     case VMTYPE_BOOL: sp -= 4; std::memcpy(sp, operand, 4); return sp;
     case VMTYPE_SHORT: sp -= 4; VMStack_Write<int32_t>(sp, VM_Field(w)); return sp;
     case VMTYPE_STRING: {
-      const char* text = GameString(VMStack_Read<uint32_t>(operand));
+      const char* text = VM_GameString(VMStack_Read<int32_t>(operand));
       if (!text) {
         VM_Error(ctx, "Push :: string %u is not in the string table", VMStack_Read<uint32_t>(operand));
         return sp;

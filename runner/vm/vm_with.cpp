@@ -27,6 +27,8 @@ void Jump(uint32_t word, VMExecContext* ctx) {
   ctx->handlerNumber = ctx->positionIndex[target / 4];
 }
 
+int64_t FromEnd(const VMExecContext* ctx, const uint8_t* sp) { return (ctx->stack + ctx->stackSize) - sp; }
+
 // Restores other (the word nearer the top) and self, and drops both.
 uint8_t* Restore(uint8_t* sp, VMExecContext* ctx) {
   ctx->other = reinterpret_cast<CInstance*>(WordAt(sp, 0));
@@ -54,17 +56,26 @@ uint8_t* VM_PushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c
   if (count >= 3) {
     sp = PushWord(sp, reinterpret_cast<Word>(it.list));
     sp = PushWord(sp, reinterpret_cast<Word>(it.cursor));
-    return PushWord(sp, -1);
+    sp = PushWord(sp, -1);
+    ctx->withRecords.push_back(FromEnd(ctx, sp));
+    return sp;
   }
   sp = PushWord(sp, 0);
   if (count == 2) sp = PushWord(sp, reinterpret_cast<Word>(*(it.cursor - 1)));
   if (it.list) MemoryManager_Free(it.list);
+  ctx->withRecords.push_back(FromEnd(ctx, sp));
   // No target: the body is skipped and the matching popenv restores self and other.
   if (count <= 0) Jump(word, ctx);
   return sp;
 }
 
 uint8_t* VM_PopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
+  // The words on top are read as pointers: they must be the record its pushenv left.
+  if (ctx->withRecords.empty() || ctx->withRecords.back() != FromEnd(ctx, sp)) {
+    VM_Error(ctx, "popenv at %u finds no with-statement on the stack", ctx->current);
+    return sp;
+  }
+  ctx->withRecords.pop_back();
   const bool leaving = ((word >> 16) & 0xFF) == 0xF0;
   const Word top = WordAt(sp, 0);
   if (top == -1) {
@@ -74,6 +85,7 @@ uint8_t* VM_PopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ct
     if (next) {
       VMStack_Write<Word>(sp + sizeof(Word), reinterpret_cast<Word>(cursor - 1));
       ctx->self = next;
+      ctx->withRecords.push_back(FromEnd(ctx, sp));
       Jump(word, ctx);
       return sp;
     }
@@ -87,8 +99,21 @@ uint8_t* VM_PopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ct
   }
   if (top != 0) {
     ctx->self = reinterpret_cast<CInstance*>(top);
+    ctx->withRecords.push_back(FromEnd(ctx, sp + sizeof(Word)));
     Jump(word, ctx);
     return sp + sizeof(Word);
   }
   return Restore(sp + sizeof(Word), ctx);
+}
+
+void VM_DropWithRecords(VMExecContext* ctx, const uint8_t* above) {
+  // Records left below `above` (a call that returned from inside its with-statements): their
+  // lists go with them.
+  while (!ctx->withRecords.empty()) {
+    const int64_t at = ctx->withRecords.back();
+    uint8_t* record = ctx->stack + ctx->stackSize - at;
+    if (record >= above) break;
+    if (WordAt(record, 0) == -1) MemoryManager_Free(reinterpret_cast<void*>(WordAt(record, 2)));
+    ctx->withRecords.pop_back();
+  }
 }

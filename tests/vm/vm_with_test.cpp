@@ -93,3 +93,14 @@ TEST(VmWith, LocalAndGlobalTargetsAreErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VmWith, PopenvWithoutItsRecordIsAnError) {
+  RunErrorCapture errors;
+  // The words on top would be read as instances: refused instead.
+  RunProgram("push.i 5\npush.i 6\npe: popenv pe\nexit.i\n");
+  EXPECT_NE(errors.Last().find("finds no with-statement"), std::string::npos) << errors.Last();
+}
+
+}  // namespace
