@@ -142,12 +142,20 @@ void RunError_FatalMessage(const char* message, int exitCode) {
   g_ExitHook(exitCode, g_LastReport.c_str());
 }
 
+namespace {
+RunErrorCodePlace g_CodePlace = nullptr;
+}  // namespace
+
+void RunError_SetCodePlace(RunErrorCodePlace place) { g_CodePlace = place; }
+
 void RunError_Report(const char* message, bool fatal) {
   message = OrEmpty(message);
   std::string report(92, '#');
   report += '\n';
   report += EventText(message, fatal);
   report += '\n';
+  // Where running bytecode stands: its script, and with debug information its source line.
+  if (g_CodePlace) report += g_CodePlace();
   report.append(92, '#');
   report += '\n';
   report += CallStackText();

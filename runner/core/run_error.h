@@ -69,6 +69,10 @@ struct RunErrorGameHooks {
   void (*pumpMessages)() = nullptr;                     // window messages while the dialog is prepared
 };
 void RunError_SetGameHooks(const RunErrorGameHooks& hooks);
+// The interpreter names where running bytecode stands (" at %s (line %d) - %s\n" or "at %s\n"),
+// "" when none runs; the report shows it under the message.
+using RunErrorCodePlace = std::string (*)();
+void RunError_SetCodePlace(RunErrorCodePlace place);
 // Test hosts see every report with its message, before it is shown.
 using RunErrorObserver = void (*)(const char* message, const char* report, bool fatal);
 void RunError_SetObserver(RunErrorObserver observer);

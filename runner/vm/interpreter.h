@@ -28,6 +28,7 @@ struct VMBuffer {
   uint8_t* code;                    // owned
   VMHandler* handlers = nullptr;    // one per instruction, and one for the end
   uint32_t* positionIndex = nullptr;  // (length / 4) + 1 entries
+  int32_t codeIndex = -1;             // the game data's code index, for its debug information
 };
 
 // One run of VM_Execute.

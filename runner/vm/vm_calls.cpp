@@ -79,6 +79,7 @@ VMBuffer* VM_GameCodeBuffer(int32_t codeIndex) {
   if (!Bytecode_GetPiece(codeIndex, &piece)) return nullptr;
   if (g_GameCode.size() <= static_cast<size_t>(codeIndex)) g_GameCode.resize(static_cast<size_t>(codeIndex) + 1);
   g_GameCode[codeIndex] = std::make_unique<VMBuffer>(g_GameData.container.At(piece.codeAt), piece.length);
+  g_GameCode[codeIndex]->codeIndex = codeIndex;
   return g_GameCode[codeIndex].get();
 }
 

@@ -1,6 +1,11 @@
 // Code pieces and scripts of the game data that carry bytecode run here.
+#include <cstdio>
+#include <string>
+
 #include "code/code_piece.h"
 #include "code/frame_profiler.h"
+#include "core/run_error.h"
+#include "vm/debug_info.h"
 #include "vm/bytecode_load.h"
 #include "vm/interpreter.h"
 #include "vm/vm_calls.h"
@@ -20,7 +25,25 @@ bool BindBytecode(CCode* code, int32_t index) {
   code->startOffset = piece.startOffset;
   code->localCount = piece.localCount;
   code->argumentCount = piece.argumentCount;
+  const char* source = DebugInfo_SourceText(index);
+  code->sourceText = source ? source : "";
   return code->code != nullptr;
+}
+
+// The place a report names while bytecode runs.
+std::string CodePlace() {
+  const VMExecContext* ctx = g_VMCurrentContext;
+  if (!ctx) return std::string();
+  const int32_t codeIndex = ctx->buffer ? ctx->buffer->codeIndex : -1;
+  const DebugLinePair* pair = DebugInfo_FindLineEntry(DebugInfo_LineTable(codeIndex), static_cast<int32_t>(ctx->current));
+  const char* text = DebugInfo_SourceText(codeIndex);
+  char place[600];
+  if (pair && text)
+    std::snprintf(place, sizeof place, " at %s (line %d) - %s\n", ctx->name, DebugInfo_GetSourceLine(pair, text, nullptr),
+                  DebugInfo_GetSourceLineText(pair, text));
+  else
+    std::snprintf(place, sizeof place, "at %s\n", ctx->name);
+  return place;
 }
 
 void RunBytecode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, int32_t argc, ScriptValue* args) {
@@ -39,4 +62,5 @@ void VM_InstallCodeRunner() {
   runner.bind = BindBytecode;
   runner.run = RunBytecode;
   Code_SetBytecodeRunner(runner);
+  RunError_SetCodePlace(CodePlace);
 }

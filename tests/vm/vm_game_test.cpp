@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gamedata/game_data.h"
 #include "support/run_error_capture.h"
 #include "support/test_host.h"
 #include "tools/bytecode/assembler.h"
+#include "tools/container/debug_info_writer.h"
+#include "vm/debug_info.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
 
@@ -90,6 +93,44 @@ TEST(VmGame, BytecodeEventAndScriptLeaveTheCompiledGamesState) {
   EXPECT_EQ(bytecode.total, compiled.total);
   EXPECT_EQ(bytecode.half, compiled.half);
   EXPECT_EQ(bytecode.x, compiled.x);
+}
+
+}  // namespace
+
+namespace {
+
+// A run-time error in bytecode names its script, and with debug information the source line.
+TEST(VmGame, AnErrorReportNamesTheSourceLine) {
+  for (bool withDebugInfo : {false, true}) {
+    SCOPED_TRACE(withDebugInfo);
+    TestGame game;
+    const int32_t create = game.AddCode("gml_Object_oBroken_Create_0", nullptr);
+    game.desc.code.resize(game.scripts.size());
+    // Reads a global no code ever set.
+    game.desc.code[create] = bytecode::ToCodeDesc(
+        "gml_Object_oBroken_Create_0", bytecode::Assemble("push.i 1\npopz.i\npush.v $never_set$ inst=-5\npopz.v\nexit.i\n"));
+    const int32_t object = game.AddObject("oBroken");
+    game.On(object, 0, 0, create);
+    game.AddRoom("rRoom");
+    game.Place(0, object);
+    container::DebugInfoDesc d;
+    d.lines = {{{0, 0}, {8, 13}}};
+    d.sources = {std::string("a = 1 // one\nb = never_set\n")};
+    const std::vector<uint8_t> file = container::WriteDebugInfo(d);
+    if (withDebugInfo) DebugInfo_Load(file.data(), static_cast<uint32_t>(file.size()));
+    TestHost::Options options;
+    options.allowFatal = true;
+    TestHost host(options);
+    host.Start(game);
+    ASSERT_FALSE(host.Errors().Reports().empty());
+    const std::string report = host.Errors().Reports().front();
+    EXPECT_NE(report.find("not set before reading it."), std::string::npos) << report;
+    if (withDebugInfo)
+      EXPECT_NE(report.find(" at gml_Object_oBroken_Create_0 (line 2) - b = never_set\n"), std::string::npos) << report;
+    else
+      EXPECT_NE(report.find("at gml_Object_oBroken_Create_0\n"), std::string::npos) << report;
+    DebugInfo_Clear();
+  }
 }
 
 }  // namespace
