@@ -18,6 +18,7 @@ bool g_CodeRunError = false;
 namespace {
 
 char g_PendingError[1024];
+BytecodeRunner g_Bytecode;
 
 struct CodeTable {
   CCode** entries = nullptr;
@@ -31,6 +32,15 @@ CodeTable g_CodeTable;
 void CompiledScripts_Set(const ScriptEntry* table, int32_t count) {
   g_CompiledScripts = table;
   g_CompiledScriptCount = table ? count : 0;
+}
+
+void Code_SetBytecodeRunner(const BytecodeRunner& runner) { g_Bytecode = runner; }
+
+bool Code_HasBytecode(int32_t index) { return g_Bytecode.has && g_Bytecode.has(index); }
+
+void Code_RunBytecode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, int32_t argc,
+                      ScriptValue* args) {
+  if (code && code->code && g_Bytecode.run) g_Bytecode.run(code, self, other, result, argc, args);
 }
 
 const char* Code_PendingError() { return g_PendingError; }
@@ -69,8 +79,12 @@ CCode::CCode(int32_t index, int32_t creationFlag)
       next(nullptr) {
   ScriptValue_InitReal(&constantValue, 0.0);
   entry = CompiledScripts_Get(index);
+  // A compiled entry without a function leaves the piece to the bytecode of the same index.
+  if (entry && !entry->function && Code_HasBytecode(index)) entry = nullptr;
   if (entry) {
     name = entry->name;
+  } else if (index >= 0 && Code_HasBytecode(index) && g_Bytecode.bind(this, index)) {
+    // Bound to bytecode: the runner filled the code, name, offsets and counts.
   } else if (index != -1) {
     // A piece whose index names no compiled function runs nothing; the load error says why.
     Code_CheckIndex(index);
@@ -106,7 +120,8 @@ int32_t CodeTable_Add(int32_t index, int32_t creationFlag) {
     t.entries = entries;
     t.capacity = grown;
   }
-  t.entries[t.count] = (g_CompiledScripts && index != -1) ? new CCode(index, creationFlag) : nullptr;
+  t.entries[t.count] =
+      ((g_CompiledScripts || Code_HasBytecode(index)) && index != -1) ? new CCode(index, creationFlag) : nullptr;
   return t.count++;
 }
 
@@ -133,6 +148,8 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
       ScriptValue_InitUndefined(&scratch);
       code->entry->function(self, other, &scratch, 0, nullptr);
       ScriptValue_Release(&scratch);
+    } else if (code->code) {
+      Code_RunBytecode(code, self, other, result, 0, nullptr);
     }
   } else if (code->kind == 3) {
     ScriptValue_Release(result);

@@ -20,7 +20,7 @@ class CCode {
   CCode& operator=(const CCode&) = delete;
 
   // True when the piece has something to run (a compiled entry, or a constant).
-  bool IsBound() const { return entry != nullptr || kind == 3; }
+  bool IsBound() const { return entry != nullptr || code != nullptr || kind == 3; }
 
   int32_t kind;        // 1 ordinary, 2 made with creation flag 1, 3 constant; 0 or less: nothing
   int32_t state;       // 1 at creation
@@ -39,6 +39,21 @@ class CCode {
   uint32_t argumentCount;
   CCode* next;                // next in the list of pieces
 };
+
+// The interpreter's side of code pieces, which it installs (the code layer sits below it): whether
+// code index `index` carries bytecode, binding a piece to it, and running a piece's bytecode with
+// arguments (consumed by the caller).
+struct BytecodeRunner {
+  bool (*has)(int32_t index) = nullptr;
+  bool (*bind)(CCode* code, int32_t index) = nullptr;
+  void (*run)(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, int32_t argc,
+              ScriptValue* args) = nullptr;
+};
+void Code_SetBytecodeRunner(const BytecodeRunner& runner);
+bool Code_HasBytecode(int32_t index);
+// Runs a piece bound to bytecode with arguments.
+void Code_RunBytecode(CCode* code, CInstance* self, CInstance* other, ScriptValue* result, int32_t argc,
+                      ScriptValue* args);
 
 // The list of pieces made with an index of 0 or more (the debugger and profiler walk it).
 extern CCode* g_CodeList;

@@ -13,6 +13,7 @@ namespace {
 
 ScriptRecordSource g_Source = {};
 const ScriptEntry** g_Bindings = nullptr;
+CCode** g_BytecodeScripts = nullptr;  // per script: its piece when it runs bytecode
 int32_t g_BindingCount = 0;
 int32_t* g_GlobalInit = nullptr;
 int32_t g_GlobalInitCount = 0;
@@ -28,7 +29,15 @@ const ScriptEntry* Script_Binding(int32_t index) {
   return g_Bindings[index];
 }
 
+void FreeBytecodeScripts() {
+  if (!g_BytecodeScripts) return;
+  for (int32_t i = 0; i < g_BindingCount; ++i) delete g_BytecodeScripts[i];
+  MemoryManager_Free(g_BytecodeScripts);
+  g_BytecodeScripts = nullptr;
+}
+
 void Script_FreeBindings() {
+  FreeBytecodeScripts();
   if (g_Bindings) MemoryManager_Free(g_Bindings);
   g_Bindings = nullptr;
   g_BindingCount = 0;
@@ -46,15 +55,24 @@ void ScriptTable_SetGlobalInit(const int32_t* codeIndexes, int32_t count) {
 }
 
 bool Script_Prepare() {
+  FreeBytecodeScripts();
   if (g_Bindings) MemoryManager_Free(g_Bindings);
   g_BindingCount = RecordCount();
   g_Bindings = static_cast<const ScriptEntry**>(
       MM_AllocClear(sizeof(ScriptEntry*) * static_cast<size_t>(g_BindingCount > 0 ? g_BindingCount : 1)));
+  g_BytecodeScripts =
+      static_cast<CCode**>(MM_AllocClear(sizeof(CCode*) * static_cast<size_t>(g_BindingCount > 0 ? g_BindingCount : 1)));
   for (int32_t i = 0; i < g_BindingCount; ++i) {
     const char* name = g_Source.name(i);
     if (!name) continue;
     int32_t codeIndex = g_Source.codeIndex(i);
     g_Bindings[i] = CompiledScripts_Get(codeIndex);
+    if (g_Bindings[i] && g_Bindings[i]->function) continue;
+    if (Code_HasBytecode(codeIndex)) {
+      g_Bindings[i] = nullptr;
+      g_BytecodeScripts[i] = new CCode(codeIndex, 0);
+      if (g_BytecodeScripts[i]->code) continue;
+    }
     if (g_Bindings[i]) continue;
     // An index outside the compiled table would bind to a bad entry: refuse it at load time.
     Code_ReportBadIndex(codeIndex);
@@ -81,9 +99,15 @@ bool ScriptTable_Execute(int32_t index, CInstance* self, CInstance* other, int32
   ScriptValue* savedArgs = g_ScriptArguments;
   int32_t savedCount = g_ScriptArgumentCount;
   const ScriptEntry* entry = Script_Binding(index);
+  if (argc < 0 || (argc > 0 && !args)) argc = 0;
+  CCode* bytecode = (index >= 0 && index < g_BindingCount && g_BytecodeScripts) ? g_BytecodeScripts[index] : nullptr;
+  if (!entry && bytecode) {
+    Code_RunBytecode(bytecode, self, other, result, argc, args);
+    for (int32_t i = 0; i < argc; ++i) ScriptValue_Release(&args[i]);
+    return true;
+  }
   // A bad index, an empty slot or a script that was never bound runs nothing.
   if (!entry || !entry->function) return false;
-  if (argc < 0 || (argc > 0 && !args)) argc = 0;
   g_ScriptArguments = args;
   g_ScriptArgumentCount = argc;
   ScriptValue* pointers[SCRIPT_ARGUMENT_SLOTS];

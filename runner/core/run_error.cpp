@@ -124,6 +124,14 @@ void RunError_Fatal(const char* format, ...) {
   std::vsnprintf(message, sizeof(message), format ? format : "", args);
   va_end(args);
   if (g_ErrorCatching) return;
+  RunError_FatalMessage(message, 1);
+}
+
+void RunError_FatalMessage(const char* message, int exitCode) {
+  if (g_ErrorCatching) {
+    g_ErrorCaught = true;
+    return;
+  }
   RunError_Report(message, true);
   if (g_LaunchedWithReturnGame) {
     // The game ends so that the game it was launched from starts again.
@@ -131,8 +139,14 @@ void RunError_Fatal(const char* format, ...) {
     return;
   }
   RunFlushHooks();
-  g_ExitHook(1, g_LastReport.c_str());
+  g_ExitHook(exitCode, g_LastReport.c_str());
 }
+
+namespace {
+RunErrorCodePlace g_CodePlace = nullptr;
+}  // namespace
+
+void RunError_SetCodePlace(RunErrorCodePlace place) { g_CodePlace = place; }
 
 void RunError_Report(const char* message, bool fatal) {
   message = OrEmpty(message);
@@ -140,6 +154,8 @@ void RunError_Report(const char* message, bool fatal) {
   report += '\n';
   report += EventText(message, fatal);
   report += '\n';
+  // Where running bytecode stands: its script, and with debug information its source line.
+  if (g_CodePlace) report += g_CodePlace();
   report.append(92, '#');
   report += '\n';
   report += CallStackText();

@@ -7,6 +7,8 @@
 // Fatal error (message cut at 1023 characters): report, then flush hooks and exit code 1
 // (or the end of the game in a run with a return game). While catching only flags it.
 void RunError_Fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// As RunError_Fatal with a finished message and the exit code the process ends with.
+void RunError_FatalMessage(const char* message, int exitCode);
 // Frames the message with event, object, action and call stack between "#" lines and shows it.
 void RunError_Report(const char* message, bool fatal);
 // Shows a finished text (dialog unless -noerrors/-headless), logs "ERROR!!! :: %s", sets
@@ -67,6 +69,10 @@ struct RunErrorGameHooks {
   void (*pumpMessages)() = nullptr;                     // window messages while the dialog is prepared
 };
 void RunError_SetGameHooks(const RunErrorGameHooks& hooks);
+// The interpreter names where running bytecode stands (" at %s (line %d) - %s\n" or "at %s\n"),
+// "" when none runs; the report shows it under the message.
+using RunErrorCodePlace = std::string (*)();
+void RunError_SetCodePlace(RunErrorCodePlace place);
 // Test hosts see every report with its message, before it is shown.
 using RunErrorObserver = void (*)(const char* message, const char* report, bool fatal);
 void RunError_SetObserver(RunErrorObserver observer);

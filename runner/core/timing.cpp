@@ -108,6 +108,10 @@ void Timing_SetClock(TimingClock clock) { g_Clock = clock; }
 void Timing_SetTimerWait(TimingTimerWait wait) { g_TimerWait = wait; }
 void Timing_SetMessagePump(TimingMessagePump pump) { g_Pump = pump; }
 
+void Timing_PumpMessages() {
+  if (TimingMessagePump pump = g_Pump.load()) pump();
+}
+
 char* Platform_GetEnvUTF8(const char* name) {
   std::string value;
   if (!Sys_GetEnv(name, &value)) return nullptr;

@@ -28,5 +28,7 @@ void Timing_SetTimerWait(TimingTimerWait wait);
 // The window layer's message pump, run by the spin; null pumps nothing.
 using TimingMessagePump = void (*)();
 void Timing_SetMessagePump(TimingMessagePump pump);
+// Runs the installed pump once (long-running code keeps the window responsive).
+void Timing_PumpMessages();
 // New memory-manager block with the variable's value, or null when unset.
 char* Platform_GetEnvUTF8(const char* name);

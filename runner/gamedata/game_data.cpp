@@ -47,7 +47,10 @@ bool GameData_Fail(const char* format, ...) {
 const char* GameData_LastError() { return g_LoadError.c_str(); }
 
 int32_t GameData_CodeCount() {
-  if (g_CompiledGameLink) return std::max(g_CompiledGameLink->scriptTableSize, 0);
+  // A game with bytecode may name its CODE entries beyond the compiled table.
+  const int32_t bytecode =
+      g_GameData.codePresent ? static_cast<int32_t>(std::min<uint32_t>(g_GameData.codeCount, INT32_MAX)) : 0;
+  if (g_CompiledGameLink) return std::max({g_CompiledGameLink->scriptTableSize, bytecode, 0});
   return g_GameData.codePresent ? static_cast<int32_t>(std::min<uint32_t>(g_GameData.codeCount, INT32_MAX)) : 0;
 }
 

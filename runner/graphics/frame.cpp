@@ -1,5 +1,6 @@
 #include "graphics/frame.h"
 
+#include "graphics/debug_timing.h"
 #include "graphics/device_texture.h"
 #include "graphics/display_device.h"
 #include "graphics/draw_state.h"
@@ -48,17 +49,20 @@ bool Start_Frame() {
   if (!GR_D3D_HasDevice()) return false;
   ++g_FrameCounter;
   GR_D3D_BeginFrame();
+  DebugTiming_BeginFrame();
   return true;
 }
 
 bool End_Frame(bool present) {
   if (!GR_D3D_HasDevice()) return false;
+  DebugTiming_EndFrame();
   GR_D3D_EndFrame();
   // The device's target stack is empty now; the surfaces' saved states go with it.
   GR_Surface_EndFrame();
   const int64_t start = Timing_GetMicroseconds();
   if (present) GR_D3D_Present();
   g_PresentTime = Timing_GetMicroseconds() - start;
+  DebugTiming_SetPresentTime(static_cast<int32_t>(g_PresentTime));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "code/frame_profiler.h"
 #include "audio/audio_engine.h"
 #include "input/gamepad.h"
 #include "input/virtual_buttons.h"
@@ -98,7 +99,9 @@ int32_t MainLoop_Tick() {
   if (!g_Run.debuggerPaused) {
     WindowSizeCountdown();
     Start_Frame();
+    if (profiler_active) g_FrameProfiler.BeginStep();
     DoAStep();
+    if (profiler_active) g_FrameProfiler.EndStep();
     VirtualButtons_Render();
     End_Frame(g_Run.pendingRoom == ROOM_NO_CHANGE && g_Run.autoDraw);
     g_Run.frameWork = Timing_GetMicroseconds() - workStart;

@@ -31,6 +31,8 @@
 #include "room/room_table.h"
 #include "room/time_line.h"
 #include "sprite/sprite_table.h"
+#include "vm/bytecode_load.h"
+#include "vm/vm_calls.h"
 
 namespace {
 
@@ -172,34 +174,6 @@ bool ReadCodeList(const ContainerView& c, const Chunk& chunk) {
   return true;
 }
 
-// Below version 15 the instructions use the old opcode numbers; they are rewritten in place.
-bool RewriteOldCode(const ContainerView& c, const Chunk& chunk) {
-  static const uint8_t kNewOpcode[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                         20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
-  if (g_GameData.version >= 15) return true;
-  for (uint32_t i = 0; i < g_GameData.codeCount; ++i) {
-    uint32_t entry = ReadU32At(c.At(uint64_t(g_GameData.codeEntries) + 4 * i)), length;
-    if (entry == 0) continue;
-    if (!c.U32(uint64_t(entry) + 4, &length) || !c.Has(uint64_t(entry) + 8, length))
-      return GameData_Fail("CODE: code of entry %u runs past the container", i);
-    for (uint64_t at = uint64_t(entry) + 8, end = at + length; at + 4 <= end;) {
-      uint8_t* p = c.At(at);
-      uint32_t w = ReadU32At(p);
-      uint32_t old = w >> 24;
-      uint32_t opcode = kNewOpcode[old & 0x1F];
-      w = (w & ~0x1F000000u) | (opcode << 24);
-      if (opcode == 21) w = (w & ~0xFF00u) | (((old - 16) & 0xFF) << 8);
-      WriteU32At(p, w);
-      at += 4;
-      if (w & 0x40000000u) {
-        uint32_t type = (w >> 16) & 0xF;
-        at += (type == 0 || type == 3) ? 8 : (type <= 7 ? 4 : 0);
-      }
-    }
-  }
-  return true;
-}
-
 bool ReadGlobalInit(const ContainerView& c, const Chunk& chunk) {
   uint32_t count;
   if (!c.List(chunk.payload, chunk.size, &count)) return GameData_Fail("GLOB: code list does not fit the chunk");
@@ -275,7 +249,7 @@ bool CheckLinks() {
       if (p.objectIndex >= 0 && !ObjectTable_Exists(p.objectIndex))
         return GameData_Fail("room %d places an instance of object %d, which does not exist", r, p.objectIndex);
   }
-  return AssetRecords_CheckLinks();
+  return AssetRecords_CheckLinks() && Bytecode_CheckLinked();
 }
 
 // Hands one chunk to its reader. False for an unknown tag.
@@ -322,9 +296,9 @@ bool Dispatch(const ContainerView& c, const Chunk& chunk) {
     case ChunkTag("AUDO"):
       if (AUDO_ReadChunk(c, p, n) && Audio_WAVs(0) && !g_Options.newAudio) Wave_Init(g_AssetRecords.audio);
       return true;
-    case ChunkTag("CODE"): ReadCodeList(c, chunk) && RewriteOldCode(c, chunk); return true;
+    case ChunkTag("CODE"): ReadCodeList(c, chunk) && Bytecode_RewriteOldCode(c); return true;
     case ChunkTag("STRG"): ReadStrings(c, chunk); return true;
-    case ChunkTag("FUNC"):
+    case ChunkTag("FUNC"): Bytecode_LinkFunctions(c, p, n); return true;
     case ChunkTag("VARI"):
     case ChunkTag("DAFL"):
     case ChunkTag("HELP"):
@@ -341,6 +315,7 @@ bool GameData_ReadHeaderPass(uint8_t* container, uint32_t size) {
   GameData_ResetLoadState();
   for (int32_t id : g_GameData.textureIds) GR_Texture_Free(id);
   g_GameData = GameDataState();
+  Bytecode_ForgetCode();
   g_ObjectRuntimeOn = false;
   ContainerView c{container, size};
   g_GameData.container = c;
@@ -365,6 +340,7 @@ bool GameData_ReadHeaderPass(uint8_t* container, uint32_t size) {
         break;
       case ChunkTag("VARI"):
         MainLog("VARI_Load()\n");
+        if (!Bytecode_LinkVariables(c, chunk.payload, chunk.size)) return false;
         g_GameData.variPayload = chunk.payload;
         g_GameData.variWords = chunk.size / 4;
         break;
@@ -393,6 +369,8 @@ void GameData_ClearTables() {
   Room_Init();
   Language_Clear();
   Shader_FreeAll();
+  // The pieces that ran the container's bytecode are gone with the tables above.
+  VM_ForgetGameCode();
 }
 
 bool GameData_ProcessChunks(uint8_t* container, uint32_t size) {

@@ -42,6 +42,7 @@
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
 #include "variable/variable_list.h"
+#include "vm/vm_calls.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void Runner_InstallHooks() {
   lookups.findScript = ScriptTable_FindByName;
   lookups.compiledCodeMode = [] { return g_CompiledGameLink != nullptr; };
   FunctionId_SetLookups(lookups);
+  VM_InstallCodeRunner();
   RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
   VariableList_InstallObjectOps();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "code/frame_profiler.h"
+#include "graphics/debug_timing.h"
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
 #include "code/script_execute.h"
@@ -119,7 +121,9 @@ bool Runner_RunFrame() {
   if (!g_Run.running) return false;
   Input_CopyToPrevious();
   Input_CopyPointerRecords();
+  g_FrameProfiler.BeginFrame();
   MainLoop_Tick();
+  g_FrameProfiler.EndFrame();
   Platform_PumpMessages();
   return g_Run.running;
 }
@@ -127,6 +131,8 @@ bool Runner_RunFrame() {
 void Runner_EndRunHooks() {}
 
 void Runner_EndRun() {
+  // The dump of a -profiledump run, once the frame loop has ended.
+  g_FrameProfiler.DumpIfEnabled();
   Game_End();
   Runner_EndRunHooks();
   Runner_Shutdown();
@@ -135,7 +141,11 @@ void Runner_EndRun() {
   g_Runner.firstRun = false;
 }
 
-void Runner_Shutdown() { Subsystems_ShutdownAll(); }
+void Runner_Shutdown() {
+  DebugTiming_PrintFpsReport();
+  Subsystems_ShutdownAll();
+  g_FrameProfiler.Shutdown();
+}
 
 int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }
 

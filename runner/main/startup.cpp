@@ -1,4 +1,7 @@
 #include "main/startup.h"
+#include "code/frame_profiler.h"
+#include "graphics/debug_timing.h"
+#include "vm/debug_info.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -241,21 +244,6 @@ void Options_ReadDefaultSection(const CIniFile* ini) {
   if (ini->FindKey("DEFAULT", "Trace")) g_Runner.trace = ini->ReadInt("DEFAULT", "Trace", 0) != 0;
 }
 
-bool DebugInfo_Load(const uint8_t* data, uint32_t size) {
-  auto word = [data](uint64_t at) {
-    uint32_t w;
-    std::memcpy(&w, data + at, 4);
-    return w;
-  };
-  if (size < 8 || word(4) != size - 8) return true;
-  for (uint64_t at = 8; at + 8 <= size;) {
-    const uint32_t payload = word(at + 4);
-    MainLog("Process Chunk: %.4s   %d\n", reinterpret_cast<const char*>(data + at), static_cast<int>(payload));
-    at += 8 + uint64_t(payload);
-  }
-  return true;
-}
-
 bool RunnerLoadGame() {
   MainLog("RunnerLoadGame: %s\n", g_Runner.gamePath.c_str());
   CompiledGameLink* link = g_ProgramLink;
@@ -317,6 +305,7 @@ bool RunnerLoadGame() {
 bool InitGraphics_Start() {
   MainLog("GR_D3D_Init()\n");
   if (!GR_D3D_Init(nullptr, g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags)) return false;
+  DebugTiming_Init();
   MainLog("Background_InitTextures()\n");
   MainLog("Sprite_InitTextures()\n");
   MainLog("Font_InitTextures()\n");
@@ -365,6 +354,15 @@ void Runner_Startup() {
   MainLog("Create Load Form\n");
   MainLog("Create Error Form\n");
   MainLog("Do The Work\n");
+  if (!g_Runner.profileDumpFile.empty()) {
+    g_FrameProfiler.gamePath = g_Runner.gamePath;
+    g_FrameProfiler.mapPath = [](const std::string& name) {
+      char mapped[4096];
+      LoadSave_MapToSave(mapped, sizeof mapped, name.c_str());
+      return std::string(mapped);
+    };
+    g_FrameProfiler.Start(g_Runner.profileDumpFile.c_str(), g_Runner.profileDumpSeconds);
+  }
   PrepareGame();
 }
 
@@ -477,6 +475,7 @@ void GameData_Free() {
   g_ContainerOwned = false;
   delete g_OptionsIni;
   g_OptionsIni = nullptr;
+  DebugInfo_Clear();
   g_DebugInfo.clear();
   g_WorkingDirectory.clear();
   GameData_SetLink(nullptr);

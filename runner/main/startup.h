@@ -24,8 +24,6 @@ void Options_ReadDefaultSection(const CIniFile* ini);
 void Options_ReadWindowsSection(const CIniFile* ini);
 // Asks the user for a game-data file; "" when cancelled or when no dialog can be shown.
 std::string RunnerLoadGame_AskForGameFile();
-// Walks a debug-information file; the chunk payloads it keeps are read by the debugger.
-bool DebugInfo_Load(const uint8_t* data, uint32_t size);
 // The graphics device and the resources' textures; false when no device can be made.
 bool InitGraphics_Start();
 // Seeds the random generator, loads every chunk, prepares the resources and starts the run.

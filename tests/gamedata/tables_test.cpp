@@ -131,13 +131,13 @@ TEST(CodeChunk, OldInstructionsAreRewritten) {
   testdata::LoadedContainer loaded;
   GameDataDesc d = testdata::MinimalGame();
   d.header.version = 14;
-  // CODE: one entry {name, length 12, push.i 5 (old 0x00 with an immediate), cmp kind 3 (old 0x13)}.
+  // CODE: one entry {name, length 12, popv (old 0x01), mul (old 0x04), cmp kind 3 (old 0x13)}.
   std::vector<uint8_t> code = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0};
   auto word = [&code](uint32_t w) {
     for (int i = 0; i < 4; ++i) code.push_back(uint8_t(w >> (8 * i)));
   };
-  word(0x01420000);  // old opcode 1 -> 5, int immediate follows
-  word(5);
+  word(0x01420000);  // old opcode 1 -> 5
+  word(0x04220000);  // old opcode 4 -> 8
   word(0x13000000);  // old compare 0x13 -> 21 with kind 3
   d.extraChunks.push_back({"CODE", code});
   ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
@@ -148,7 +148,7 @@ TEST(CodeChunk, OldInstructionsAreRewritten) {
   ASSERT_TRUE(loaded.LoadBytes(bytes)) << GameData_LastError();
   const uint8_t* instructions = g_GameData.container.At(at + 16);
   EXPECT_EQ(0x05420000u, ReadU32At(instructions));
-  EXPECT_EQ(5u, ReadU32At(instructions + 4));
+  EXPECT_EQ(0x08220000u, ReadU32At(instructions + 4));
   EXPECT_EQ(0x15000300u, ReadU32At(instructions + 8));
 }
 

@@ -4,21 +4,21 @@
 
 namespace container {
 
+uint32_t ByteWriter::StringIndex(const std::string& text) {
+  auto it = stringIds_.find(text);
+  if (it != stringIds_.end()) return it->second;
+  const uint32_t id = static_cast<uint32_t>(strings_.size());
+  strings_.push_back(text);
+  stringIds_.emplace(text, id);
+  return id;
+}
+
 void ByteWriter::StringRef(const std::optional<std::string>& text) {
   if (!text) {
     U32(0);
     return;
   }
-  auto it = stringIds_.find(*text);
-  uint32_t id;
-  if (it == stringIds_.end()) {
-    id = static_cast<uint32_t>(strings_.size());
-    strings_.push_back(*text);
-    stringIds_.emplace(*text, id);
-  } else {
-    id = it->second;
-  }
-  stringRefs_.push_back({Pos(), id});
+  stringRefs_.push_back({Pos(), StringIndex(*text)});
   U32(0);
 }
 

@@ -31,6 +31,8 @@ class ByteWriter {
 
   // A word holding the text offset of `text` in the string table (0 for nullopt).
   void StringRef(const std::optional<std::string>& text);
+  // The index `text` has (or now takes) in the string table.
+  uint32_t StringIndex(const std::string& text);
   // A word holding the absolute offset of texture-page entry `index` (0 for -1).
   void PageEntryRef(int32_t index);
   // A list {count, count offsets}: present(i) says whether slot i holds an entry and

@@ -1,6 +1,8 @@
 #include "tools/container/container_writer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 #include "tools/container/byte_writer.h"
@@ -37,6 +39,11 @@ class Writer {
     Chunk("TMLN", [&] { TimeLines(); });
     Chunk("OBJT", [&] { Objects(); });
     Chunk("ROOM", [&] { Rooms(); });
+    if (!d_.code.empty()) {
+      Chunk("CODE", [&] { Code(); });
+      Chunk("VARI", [&] { Variables(); });
+      Chunk("FUNC", [&] { Functions(); });
+    }
     Chunk("TPAG", [&] { PageEntries(); });
     Chunk("STRG", [&] { w_.WriteStringTable(); });
     Chunk("TXTR", [&] { Pages(); });
@@ -551,8 +558,141 @@ class Writer {
     });
   }
 
+  // CODE: the entry list, the 20-byte entries, then each piece's code.
+  void Code() {
+    const size_t n = d_.code.size();
+    codeAt_.assign(n, 0);
+    std::vector<uint32_t> entryAt(n, 0);
+    w_.List(n, [&](size_t i) { return d_.code[i].has_value(); }, [&](size_t i) {
+      const CodeDesc& c = *d_.code[i];
+      entryAt[i] = w_.Pos();
+      w_.StringRef(c.name);
+      w_.U32(static_cast<uint32_t>(c.code.size()));
+      w_.U16(c.locals);
+      w_.U16(c.arguments);
+      w_.I32(0);  // patched: the code's distance from this field
+      w_.U32(c.startOffset);
+    });
+    for (size_t i = 0; i < n; ++i) {
+      if (!d_.code[i]) continue;
+      const CodeDesc& c = *d_.code[i];
+      w_.Align(4);
+      codeAt_[i] = w_.Pos();
+      w_.PatchU32(entryAt[i] + 12, codeAt_[i] - (entryAt[i] + 12));
+      std::vector<uint8_t> bytes = c.code;
+      for (const CodeDesc::StringUse& s : c.strings) {
+        const uint32_t index = w_.StringIndex(s.text);
+        for (int b = 0; b < 4; ++b) bytes.at(s.offset + 4 + b) = static_cast<uint8_t>(index >> (8 * b));
+      }
+      w_.Bytes(bytes.data(), bytes.size());
+    }
+  }
+
+  // Writes one occurrence chain through the code already written: each operand keeps its top
+  // bits (`keep`) and takes the distance to the next occurrence.
+  void Chain(const std::vector<uint32_t>& occurrences, uint32_t keep) {
+    std::vector<uint8_t>& b = w_.Bytes();
+    for (size_t k = 0; k < occurrences.size(); ++k) {
+      const uint32_t at = occurrences[k] + 4;
+      const uint32_t old = uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+      const uint32_t distance = k + 1 < occurrences.size() ? occurrences[k + 1] - occurrences[k] : 0;
+      w_.PatchU32(at, (old & keep) | (distance & ~keep));
+    }
+  }
+
+  // VARI (format 15): the three counts, then one entry per variable with its occurrence chain.
+  void Variables() {
+    struct Entry {
+      std::string name;
+      int32_t kind, id;
+      std::vector<uint32_t> occurrences;
+    };
+    std::vector<Entry> entries;
+    std::map<std::string, int32_t> globals, instances;
+    uint32_t mostLocals = 0;
+    for (size_t i = 0; i < d_.code.size(); ++i) {
+      if (!d_.code[i]) continue;
+      const CodeDesc& c = *d_.code[i];
+      mostLocals = std::max<uint32_t>(mostLocals, c.locals);
+      for (const CodeDesc::VariableUse& u : c.variables) {
+        int32_t kind, id;
+        if (u.builtin) {
+          kind = -6;
+          id = -6;
+        } else if (u.instanceKind == -5) {
+          kind = -5;
+          id = globals.emplace(u.name, static_cast<int32_t>(globals.size())).first->second;
+        } else if (u.instanceKind == -7) {
+          kind = -7;
+          auto it = std::find(c.localNames.begin(), c.localNames.end(), u.name);
+          if (it == c.localNames.end()) throw std::invalid_argument("local variable " + u.name + " is not in its code's names");
+          id = static_cast<int32_t>(it - c.localNames.begin());
+        } else {
+          kind = -1;
+          id = instances.emplace(u.name, static_cast<int32_t>(instances.size())).first->second;
+        }
+        auto e = std::find_if(entries.begin(), entries.end(),
+                              [&](const Entry& x) { return x.name == u.name && x.kind == kind && x.id == id; });
+        if (e == entries.end()) {
+          entries.push_back({u.name, kind, id, {}});
+          e = entries.end() - 1;
+        }
+        e->occurrences.push_back(codeAt_[i] + u.offset);
+      }
+    }
+    w_.U32(static_cast<uint32_t>(globals.size()));
+    w_.U32(static_cast<uint32_t>(instances.size()));
+    w_.U32(mostLocals);
+    for (Entry& e : entries) {
+      std::sort(e.occurrences.begin(), e.occurrences.end());
+      Chain(e.occurrences, 0xF0000000u);
+      w_.StringRef(e.name);
+      w_.I32(e.kind);
+      w_.I32(e.id);
+      w_.U32(static_cast<uint32_t>(e.occurrences.size()));
+      w_.U32(e.occurrences.front());
+    }
+  }
+
+  // FUNC (format 15): the count, one entry per function with its chain, then the local names.
+  void Functions() {
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> entries;
+    for (size_t i = 0; i < d_.code.size(); ++i) {
+      if (!d_.code[i]) continue;
+      for (const CodeDesc::FunctionUse& u : d_.code[i]->functions) {
+        auto e = std::find_if(entries.begin(), entries.end(), [&](const auto& x) { return x.first == u.name; });
+        if (e == entries.end()) {
+          entries.push_back({u.name, {}});
+          e = entries.end() - 1;
+        }
+        e->second.push_back(codeAt_[i] + u.offset);
+      }
+    }
+    w_.U32(static_cast<uint32_t>(entries.size()));
+    for (auto& [name, occurrences] : entries) {
+      std::sort(occurrences.begin(), occurrences.end());
+      Chain(occurrences, 0);
+      w_.StringRef(name);
+      w_.U32(static_cast<uint32_t>(occurrences.size()));
+      w_.U32(occurrences.front());
+    }
+    std::vector<const CodeDesc*> withLocals;
+    for (const auto& c : d_.code)
+      if (c && !c->localNames.empty()) withLocals.push_back(&*c);
+    w_.U32(static_cast<uint32_t>(withLocals.size()));
+    for (const CodeDesc* c : withLocals) {
+      w_.U32(static_cast<uint32_t>(c->localNames.size()));
+      w_.StringRef(c->name);
+      for (size_t k = 0; k < c->localNames.size(); ++k) {
+        w_.U32(static_cast<uint32_t>(k));
+        w_.StringRef(c->localNames[k]);
+      }
+    }
+  }
+
   const GameDataDesc& d_;
   ByteWriter w_;
+  std::vector<uint32_t> codeAt_;  // container offset of each piece's code
   WrittenContainer out_;
   std::vector<uint32_t> entryOffsets_;
 };

@@ -260,6 +260,36 @@ struct TexturePageDesc {
   std::vector<uint8_t> png;  // a whole PNG file
 };
 
+// A piece of bytecode (CODE entry, format 15). Operands that name variables, functions and strings
+// are listed by the offset of their instruction in `code`; the writer links them through the VARI
+// and FUNC chunks' occurrence chains and the string table.
+struct CodeDesc {
+  OptText name;
+  std::vector<uint8_t> code;
+  uint16_t locals = 0, arguments = 0;
+  uint32_t startOffset = 0;
+  // Names of the local slots, written to FUNC's local-variable name tables; a local variable
+  // operand names its slot by its position here.
+  std::vector<std::string> localNames;
+  struct VariableUse {
+    uint32_t offset;
+    std::string name;
+    int32_t instanceKind;  // the instruction's instance field: -5 global, -7 local, others instance
+    bool builtin;          // a built-in variable (VARI id -6)
+  };
+  std::vector<VariableUse> variables;
+  struct FunctionUse {
+    uint32_t offset;
+    std::string name;
+  };
+  std::vector<FunctionUse> functions;
+  struct StringUse {
+    uint32_t offset;
+    std::string text;
+  };
+  std::vector<StringUse> strings;
+};
+
 struct RawChunk {
   std::string tag;  // four letters
   std::vector<uint8_t> payload;
@@ -285,6 +315,8 @@ struct GameDataDesc {
   std::vector<TexturePageEntryDesc> pageEntries;
   std::vector<TexturePageDesc> pages;
   std::vector<std::optional<std::vector<uint8_t>>> audio;
+  // Bytecode: with any entry, the CODE, VARI and FUNC chunks are written.
+  std::vector<std::optional<CodeDesc>> code;
   std::vector<RawChunk> extraChunks;  // written after the standard chunks
 
   // Codes 0 to 127 map to themselves, the rest to the question mark.

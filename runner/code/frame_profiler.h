@@ -1,0 +1,74 @@
+// The frame profiler: where each frame's time goes, as a call tree of timed sections (builtins,
+// code pieces and the runner's own labelled stages), dumped to a text file every N seconds and
+// once more when the frame loop ends ("-profiledump").
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Set while the current frame is profiled; every instrumented place tests it before Push and Pop.
+extern uint8_t profiler_active;
+
+class CFrameProfiler {
+ public:
+  struct Node {
+    uint32_t key;
+    uint64_t calls, time;
+    int32_t firstChild, nextSibling;
+    uint32_t frameTime;
+  };
+
+  // Dump mode with a path (mapped into the save area when it names no folder), else debugger mode.
+  void Start(const char* dumpPath, int32_t dumpIntervalSeconds);
+  void SetEnabled(bool enabled);
+  void SetSuspended(bool suspended);
+  void BeginFrame();
+  void EndFrame();
+  void BeginStep();
+  void EndStep();
+  void Push(uint32_t category, uint32_t id);
+  // Closes the innermost section; with none open it does nothing.
+  void Pop();
+  void Reset();
+  void Dump();
+  void DumpIfEnabled();
+  void Shutdown();
+
+  const std::vector<Node>& Nodes() const { return nodes_; }
+  int32_t FrameCount() const { return frameCount_; }
+  const std::vector<uint32_t>& History() const { return history_; }
+  bool Created() const { return created_; }
+  uint64_t PreviousOverhead() const { return previousOverhead_; }
+
+  // What the dump names: the game data's path and the save-area mapping of a bare file name.
+  std::string gamePath;
+  std::string (*mapPath)(const std::string& name) = nullptr;
+
+ private:
+  struct Entry {
+    uint32_t category, id;
+    int32_t node;
+    uint64_t start;
+  };
+  uint64_t Now() const;
+
+  uint64_t overhead_ = 0, previousOverhead_ = 0;
+  std::vector<Entry> stack_;
+  std::vector<Node> nodes_;
+  bool created_ = false, enabled_ = false, suspended_ = false, inFrame_ = false;
+  bool keepHistory_ = false, dumpToFile_ = false;
+  std::string dumpPath_;
+  uint64_t lastDump_ = 0;
+  std::vector<std::string> codeNames_;
+  bool codeNamesMade_ = false;
+  int32_t dumpInterval_ = 0, frameCount_ = 0;
+  uint64_t frameStart_ = 0, totalFrameTime_ = 0, totalFramePeriod_ = 0;
+  uint64_t stepStart_ = 0, totalStepTime_ = 0, lastStepTime_ = 0;
+  int32_t currentNode_ = 0;
+  std::vector<uint32_t> history_;
+};
+
+extern CFrameProfiler g_FrameProfiler;
+
+// The label names of category 6, by number.
+const char* FrameProfiler_LabelName(uint32_t id);

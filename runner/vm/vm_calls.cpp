@@ -1,0 +1,215 @@
+#include "vm/vm_calls.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "code/builtin_call.h"
+#include "code/builtin_table.h"
+#include "code/frame_profiler.h"
+#include "core/memory_manager.h"
+#include "core/run_error.h"
+#include "gamedata/game_data.h"
+#include "gamedata/script_table.h"
+#include "object/lm_object_base.h"
+#include "value/value_convert.h"
+#include "variable/builtin_vars_argument.h"
+#include "vm/bytecode.h"
+#include "vm/bytecode_load.h"
+#include "vm/interpreter.h"
+#include "vm/vm_stack.h"
+
+namespace {
+
+// What a call keeps of its caller, directly below the callee's arguments.
+struct VMCallFrame {
+  uint32_t returnPosition;
+  int32_t callerArgumentCount;
+  int64_t callerFrameFromEnd;  // -1: none
+  CInstance* self;
+  CInstance* other;
+  VMBuffer* buffer;
+  const char* name;
+  int32_t localsSupplied;
+  LMObjectBase* locals;
+  ScriptValue* callerArguments;
+  int32_t argumentCount;      // the callee's
+  ScriptValue* arguments;     // the callee's, moved off the stack into aligned storage
+};
+
+// Never destroyed at exit: the memory manager its buffers come from may already be gone.
+std::vector<std::unique_ptr<VMBuffer>>& g_GameCode = *new std::vector<std::unique_ptr<VMBuffer>>();
+
+bool GameScriptSource(int32_t index, VMScriptCode* out) {
+  CScript* script = ScriptTable_Get(index);
+  if (!script) return false;
+  BytecodePiece piece;
+  out->buffer = nullptr;
+  out->name = script->name ? script->name : "";
+  if (!Bytecode_GetPiece(script->codeIndex, &piece)) return true;
+  out->buffer = VM_GameCodeBuffer(script->codeIndex);
+  out->startOffset = piece.startOffset;
+  out->localCount = static_cast<int32_t>(piece.localCount);
+  out->profilerId = script->codeIndex;
+  return true;
+}
+
+VMScriptSource g_ScriptSource = GameScriptSource;
+
+uint8_t* Enter(VMExecContext* ctx, VMBuffer* buffer, uint32_t start) {
+  buffer->BuildIndex();
+  ctx->buffer = buffer;
+  ctx->code = buffer->code;
+  ctx->length = static_cast<uint32_t>(buffer->length);
+  ctx->handlers = buffer->handlers;
+  ctx->positionIndex = buffer->positionIndex;
+  ctx->position = start;
+  ctx->handlerNumber = buffer->positionIndex ? buffer->positionIndex[start / 4] : 0;
+  return nullptr;
+}
+
+}  // namespace
+
+void VM_SetScriptSource(VMScriptSource source) { g_ScriptSource = source ? source : GameScriptSource; }
+
+VMBuffer* VM_GameCodeBuffer(int32_t codeIndex) {
+  if (codeIndex < 0) return nullptr;
+  if (static_cast<size_t>(codeIndex) < g_GameCode.size() && g_GameCode[codeIndex]) return g_GameCode[codeIndex].get();
+  BytecodePiece piece;
+  if (!Bytecode_GetPiece(codeIndex, &piece)) return nullptr;
+  if (g_GameCode.size() <= static_cast<size_t>(codeIndex)) g_GameCode.resize(static_cast<size_t>(codeIndex) + 1);
+  g_GameCode[codeIndex] = std::make_unique<VMBuffer>(g_GameData.container.At(piece.codeAt), piece.length);
+  g_GameCode[codeIndex]->codeIndex = codeIndex;
+  return g_GameCode[codeIndex].get();
+}
+
+void VM_ForgetGameCode() { g_GameCode.clear(); }
+
+uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VMExecContext* ctx) {
+  if (!script.buffer) {
+    // Nothing runs: the arguments go, and the call's value is the real 0.
+    for (int32_t i = 0; i < argc; ++i) VMStack_ReleaseItem(VMTYPE_VARIABLE, sp + 16 * i);
+    sp += 16 * argc;
+    ScriptValue zero;
+    ScriptValue_InitReal(&zero, 0.0);
+    return VMStack_PushValue(sp, zero);
+  }
+  script.buffer->BuildIndex();
+  if (!script.buffer->handlers || script.startOffset > static_cast<uint32_t>(script.buffer->length)) {
+    VM_Error(ctx, "%s cannot run: its code is damaged", script.name);
+    return sp;
+  }
+  if (ctx->depth >= g_VMMaxCallDepth) {
+    VM_StackOverflow(ctx);
+    return sp;
+  }
+  uint8_t* const end = ctx->stack + ctx->stackSize;
+  VMCallFrame f;
+  f.returnPosition = ctx->position;
+  f.callerArgumentCount = g_ScriptArgumentCount;
+  f.callerFrameFromEnd = ctx->frame ? end - ctx->frame : -1;
+  f.self = ctx->self;
+  f.other = ctx->other;
+  f.buffer = ctx->buffer;
+  f.name = ctx->name;
+  f.localsSupplied = ctx->localsSupplied;
+  f.locals = ctx->locals;
+  f.callerArguments = g_ScriptArguments;
+  f.argumentCount = argc;
+  // The argument variables read the arguments as records: they move to storage of their own, and
+  // their stack slots are left undefined (argument 0 is on top).
+  f.arguments = argc > 0 ? static_cast<ScriptValue*>(MemoryManager_Alloc(sizeof(ScriptValue) * static_cast<size_t>(argc),
+                                                                         __FILE__, __LINE__, false))
+                         : nullptr;
+  for (int32_t i = 0; i < argc; ++i) {
+    f.arguments[i] = VMStack_Value(sp + 16 * i);
+    ScriptValue undefined;
+    ScriptValue_InitUndefined(&undefined);
+    VMStack_Write<ScriptValue>(sp + 16 * i, undefined);
+  }
+  g_ScriptArguments = f.arguments;
+  g_ScriptArgumentCount = argc;
+  sp -= sizeof(VMCallFrame);
+  VMStack_Write<VMCallFrame>(sp, f);
+  ctx->frame = sp;
+  ctx->name = script.name;
+  Enter(ctx, script.buffer, script.startOffset);
+  ctx->localsSupplied = 0;
+  ctx->locals = LMObjectBase_Alloc(script.localCount > 0 ? script.localCount : 0, KIND_UNSET, true);
+  ++ctx->depth;
+  if (profiler_active) g_FrameProfiler.Push(1, static_cast<uint32_t>(script.profilerId));
+  return sp;
+}
+
+uint8_t* VM_ReturnFromCall(VMExecContext* ctx) {
+  if (profiler_active) g_FrameProfiler.Pop();
+  VM_DropWithRecords(ctx, ctx->frame);
+  --ctx->depth;
+  const VMCallFrame f = VMStack_Read<VMCallFrame>(ctx->frame);
+  uint8_t* const end = ctx->stack + ctx->stackSize;
+  uint8_t* const arguments = ctx->frame + sizeof(VMCallFrame);
+  if (!ctx->localsSupplied && ctx->locals) LMObjectBase_Free(ctx->locals);
+  ctx->self = f.self;
+  ctx->other = f.other;
+  ctx->name = f.name;
+  ctx->localsSupplied = f.localsSupplied;
+  ctx->locals = f.locals;
+  ctx->frame = f.callerFrameFromEnd < 0 ? nullptr : end - f.callerFrameFromEnd;
+  Enter(ctx, f.buffer, 0);
+  ctx->position = f.returnPosition;
+  ctx->handlerNumber = ctx->positionIndex[f.returnPosition / 4];
+  for (int32_t i = 0; i < f.argumentCount; ++i) ScriptValue_Release(&f.arguments[i]);
+  if (f.arguments) MemoryManager_Free(f.arguments);
+  g_ScriptArguments = f.callerArguments;
+  g_ScriptArgumentCount = f.callerArgumentCount;
+  return arguments + 16 * f.argumentCount;
+}
+
+uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* ctx) {
+  if (VM_Type1(word) != VMTYPE_INT) {
+    VM_Error(ctx, "DoCall :: Execution Engine type error");
+    return sp;
+  }
+  int32_t argc = static_cast<int32_t>(word & 0xFFFF);
+  int32_t id = VMStack_Read<int32_t>(operand);
+  if (id >= FUNCTION_ID_SCRIPT_BASE && id <= FUNCTION_ID_EXTENSION_BASE) {
+    if (id == FUNCTION_ID_SCRIPT_EXECUTE) {
+      // script_execute: the script's index is the top value, taken off with one argument fewer.
+      if (argc < 1) {
+        VM_Error(ctx, "call to non-existent script\n");
+        return sp;
+      }
+      ScriptValue v = VMStack_Value(sp);
+      id = FUNCTION_ID_SCRIPT_BASE + ScriptValue_ToInt32(&v);
+      ScriptValue_Release(&v);
+      sp += 16;
+      --argc;
+    }
+    VMScriptCode script;
+    if (!g_ScriptSource(id - FUNCTION_ID_SCRIPT_BASE, &script)) {
+      VM_Error(ctx, "call to non-existent script\n");
+      return sp;
+    }
+    return VM_CallScript(script, argc, sp, ctx);
+  }
+  if (id > FUNCTION_ID_EXTENSION_BASE) {
+    VM_Error(ctx, "DoCall :: extension function %d is not available", id - FUNCTION_ID_EXTENSION_BASE);
+    return sp;
+  }
+  // A builtin: its arguments as aligned copies; released and popped afterwards, then the result.
+  std::vector<ScriptValue> copies(static_cast<size_t>(argc));
+  std::vector<ScriptValue*> pointers(static_cast<size_t>(argc));
+  for (int32_t i = 0; i < argc; ++i) {
+    copies[i] = VMStack_Value(sp + 16 * i);
+    pointers[i] = &copies[i];
+  }
+  ScriptValue result;
+  ScriptValue_InitReal(&result, 0.0);
+  if (profiler_active) g_FrameProfiler.Push(0, static_cast<uint32_t>(id));
+  Builtin_Call(ctx->self, ctx->other, &result, argc, id, pointers.data());
+  if (profiler_active) g_FrameProfiler.Pop();
+  g_VMCurrentContext = ctx;
+  for (ScriptValue& v : copies) ScriptValue_Release(&v);
+  sp += 16 * argc;
+  return VMStack_PushValue(sp, result);
+}

@@ -1,0 +1,38 @@
+// Calls of the interpreter: the call frame on the value stack, script calls and returns, and
+// builtin calls by id.
+#pragma once
+#include <cstdint>
+
+#include "value/script_value.h"
+
+class CInstance;
+class LMObjectBase;
+struct VMBuffer;
+struct VMExecContext;
+
+// A script's bytecode for a call: its buffer, where runs start and its local-slot count.
+struct VMScriptCode {
+  VMBuffer* buffer = nullptr;
+  uint32_t startOffset = 0;
+  int32_t localCount = 0;
+  const char* name = "";
+  int32_t profilerId = 0;  // the code index the profiler names it by
+};
+// Finds script `index`'s code; false when the script does not exist. A script whose code has no
+// bytecode answers true with a null buffer. The loaded game data's scripts by default.
+using VMScriptSource = bool (*)(int32_t index, VMScriptCode* out);
+void VM_SetScriptSource(VMScriptSource source);
+
+// Enters the script with `argc` arguments on the stack at sp; the new stack top.
+uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VMExecContext* ctx);
+// Leaves the current call; the stack top just above the callee's arguments.
+uint8_t* VM_ReturnFromCall(VMExecContext* ctx);
+// The call instruction.
+uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* ctx);
+
+// The bytecode of the loaded game data's code pieces, made on first use; forgotten with the code.
+VMBuffer* VM_GameCodeBuffer(int32_t codeIndex);
+void VM_ForgetGameCode();
+
+// Lets code pieces and scripts of the game data run their bytecode here (start-up installs it).
+void VM_InstallCodeRunner();

@@ -1,0 +1,119 @@
+// With-statements of bytecode: pushenv gathers the targets into a record on the value stack and
+// popenv moves to the next one or leaves. Record words are pointer-sized, from the top: single
+// form {0, saved other, saved self}; pair form {second target, 0, other, self}; list form
+// {-1, cursor, array, other, self}.
+#include <cstdint>
+
+#include "code/with_statement.h"
+#include "core/memory_manager.h"
+#include "vm/bytecode.h"
+#include "vm/interpreter.h"
+#include "vm/vm_stack.h"
+
+namespace {
+
+using Word = intptr_t;
+
+uint8_t* PushWord(uint8_t* sp, Word w) {
+  sp -= sizeof(Word);
+  VMStack_Write<Word>(sp, w);
+  return sp;
+}
+Word WordAt(const uint8_t* sp, int n) { return VMStack_Read<Word>(sp + n * sizeof(Word)); }
+
+void Jump(uint32_t word, VMExecContext* ctx) {
+  const uint32_t target = static_cast<uint32_t>(int64_t(ctx->current) + VM_BranchDistance(word));
+  ctx->position = target;
+  ctx->handlerNumber = ctx->positionIndex[target / 4];
+}
+
+int64_t FromEnd(const VMExecContext* ctx, const uint8_t* sp) { return (ctx->stack + ctx->stackSize) - sp; }
+
+// Restores other (the word nearer the top) and self, and drops both.
+uint8_t* Restore(uint8_t* sp, VMExecContext* ctx) {
+  ctx->other = reinterpret_cast<CInstance*>(WordAt(sp, 0));
+  ctx->self = reinterpret_cast<CInstance*>(WordAt(sp, 1));
+  return sp + 2 * sizeof(Word);
+}
+
+}  // namespace
+
+uint8_t* VM_PushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
+  if (word & 0x800000u) {
+    VM_RefuseObjectForm("VM_PushEnv", ctx);
+    return sp;
+  }
+  const int32_t target = VMStack_Read<int32_t>(sp);
+  sp += 4;
+  if (target == -7 || target == -5) {
+    VM_Error(ctx, target == -7 ? "Cannot use local in with statement" : "Cannot use global in with statement");
+    return sp;
+  }
+  WithIterator it;
+  const int32_t count = VM_WithBegin(&it, &ctx->self, &ctx->other, target);
+  sp = PushWord(sp, reinterpret_cast<Word>(it.savedSelf));
+  sp = PushWord(sp, reinterpret_cast<Word>(it.savedOther));
+  if (count >= 3) {
+    sp = PushWord(sp, reinterpret_cast<Word>(it.list));
+    sp = PushWord(sp, reinterpret_cast<Word>(it.cursor));
+    sp = PushWord(sp, -1);
+    ctx->withRecords.push_back(FromEnd(ctx, sp));
+    return sp;
+  }
+  sp = PushWord(sp, 0);
+  if (count == 2) sp = PushWord(sp, reinterpret_cast<Word>(*(it.cursor - 1)));
+  if (it.list) MemoryManager_Free(it.list);
+  ctx->withRecords.push_back(FromEnd(ctx, sp));
+  // No target: the body is skipped and the matching popenv restores self and other.
+  if (count <= 0) Jump(word, ctx);
+  return sp;
+}
+
+uint8_t* VM_PopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
+  // The words on top are read as pointers: they must be the record its pushenv left.
+  if (ctx->withRecords.empty() || ctx->withRecords.back() != FromEnd(ctx, sp)) {
+    VM_Error(ctx, "popenv at %u finds no with-statement on the stack", ctx->current);
+    return sp;
+  }
+  ctx->withRecords.pop_back();
+  const bool leaving = ((word >> 16) & 0xFF) == 0xF0;
+  const Word top = WordAt(sp, 0);
+  if (top == -1) {
+    auto** array = reinterpret_cast<CInstance**>(WordAt(sp, 2));
+    auto** cursor = reinterpret_cast<CInstance**>(WordAt(sp, 1));
+    CInstance* next = leaving ? nullptr : *(cursor - 1);
+    if (next) {
+      VMStack_Write<Word>(sp + sizeof(Word), reinterpret_cast<Word>(cursor - 1));
+      ctx->self = next;
+      ctx->withRecords.push_back(FromEnd(ctx, sp));
+      Jump(word, ctx);
+      return sp;
+    }
+    MemoryManager_Free(array);
+    return Restore(sp + 3 * sizeof(Word), ctx);
+  }
+  if (leaving) {
+    // Up to and including the first 0 word.
+    while (sp < ctx->frame && WordAt(sp, 0) != 0) sp += sizeof(Word);
+    return Restore(sp + sizeof(Word), ctx);
+  }
+  if (top != 0) {
+    ctx->self = reinterpret_cast<CInstance*>(top);
+    ctx->withRecords.push_back(FromEnd(ctx, sp + sizeof(Word)));
+    Jump(word, ctx);
+    return sp + sizeof(Word);
+  }
+  return Restore(sp + sizeof(Word), ctx);
+}
+
+void VM_DropWithRecords(VMExecContext* ctx, const uint8_t* above) {
+  // Records left below `above` (a call that returned from inside its with-statements): their
+  // lists go with them.
+  while (!ctx->withRecords.empty()) {
+    const int64_t at = ctx->withRecords.back();
+    uint8_t* record = ctx->stack + ctx->stackSize - at;
+    if (record >= above) break;
+    if (WordAt(record, 0) == -1) MemoryManager_Free(reinterpret_cast<void*>(WordAt(record, 2)));
+    ctx->withRecords.pop_back();
+  }
+}

@@ -1,0 +1,157 @@
+// The frame profiler: the call tree, the dump file's lines, a dump at the end only with interval
+// 0, the averages of a dump before any frame, and a Pop with no open section.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "code/builtin_table.h"
+#include "code/frame_profiler.h"
+#include "core/timing.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+int64_t g_Clock = 0;
+
+class FrameProfilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Timing_SetClock([] { return g_Clock; });
+    g_Clock = 1000;
+    if (BuiltinTable_Find("profiled_builtin") < 0) BuiltinTable_Add("profiled_builtin", nullptr, 0, false);
+    builtin_ = static_cast<uint32_t>(BuiltinTable_Find("profiled_builtin"));
+    path_ = folder_.Path() + "/profile.txt";
+  }
+  void TearDown() override {
+    g_FrameProfiler.Shutdown();
+    Timing_SetClock(nullptr);
+  }
+  std::string DumpText() const {
+    std::ifstream in(path_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // One frame: script 1 and script 2 each call the builtin, 100 and 300 microseconds.
+  void Frame() {
+    g_FrameProfiler.BeginFrame();
+    g_FrameProfiler.BeginStep();
+    for (uint32_t script : {1u, 2u}) {
+      g_FrameProfiler.Push(1, script);
+      g_FrameProfiler.Push(0, builtin_);
+      g_Clock += script == 1 ? 100 : 300;
+      g_FrameProfiler.Pop();
+      g_FrameProfiler.Pop();
+    }
+    g_FrameProfiler.EndStep();
+    g_Clock += 1000;
+    g_FrameProfiler.EndFrame();
+  }
+
+  TempFolder folder_{"profiler"};
+  std::string path_;
+  uint32_t builtin_ = 0;
+};
+
+TEST_F(FrameProfilerTest, OneBuiltinFromTwoScriptsIsTwoNodesAndOneLine) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  Frame();
+  Frame();
+  // Root, the step, two scripts and the builtin under each.
+  ASSERT_EQ(g_FrameProfiler.Nodes().size(), 6u);
+  int builtinNodes = 0;
+  for (size_t i = 1; i < g_FrameProfiler.Nodes().size(); ++i)
+    if (const auto& n = g_FrameProfiler.Nodes()[i]; n.key == builtin_) {
+      ++builtinNodes;
+      EXPECT_EQ(n.calls, 2u);
+    }
+  EXPECT_EQ(builtinNodes, 2);
+  g_FrameProfiler.DumpIfEnabled();
+  const std::string text = DumpText();
+  size_t lines = 0;
+  for (size_t at = text.find("profiled_builtin"); at != std::string::npos; at = text.find("profiled_builtin", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << text;
+  // 4 calls, 800 microseconds over 2 frames: 0.4 ms a frame, 0.2 ms a call, 2 calls a frame.
+  char want[160];
+  std::snprintf(want, sizeof want, "%-50s %-12.3f %-12.3f %.3f", "profiled_builtin", 0.4, 0.2, 2.0);
+  EXPECT_NE(text.find(want), std::string::npos) << text;
+  EXPECT_NE(text.find("Frame Count:                   2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("[DoAStep]"), std::string::npos) << text;
+}
+
+TEST_F(FrameProfilerTest, IntervalZeroDumpsOnlyAtTheEnd) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  for (int i = 0; i < 5; ++i) {
+    Frame();
+    g_Clock += 2000000;
+  }
+  EXPECT_TRUE(DumpText().empty());
+  g_FrameProfiler.DumpIfEnabled();
+  EXPECT_FALSE(DumpText().empty());
+}
+
+TEST_F(FrameProfilerTest, AnIntervalDumpsDuringTheRun) {
+  g_FrameProfiler.Start(path_.c_str(), 1);
+  Frame();
+  g_Clock += 1500000;
+  Frame();
+  EXPECT_FALSE(DumpText().empty());
+}
+
+TEST_F(FrameProfilerTest, ADumpBeforeAnyFrameHasNotANumberAverages) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  g_FrameProfiler.Dump();
+  const std::string text = DumpText();
+  // 0 / 0 in floating point: not a number (printed with its sign bit as the C library does).
+  for (const char* label : {"Average frame time(ms):", "Average step time(ms):"}) {
+    const size_t at = text.find(label);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string value = text.substr(at + 31, text.find('\n', at) - at - 31);
+    EXPECT_TRUE(value == "nan" || value == "-nan") << value;
+  }
+}
+
+TEST_F(FrameProfilerTest, PopWithNoOpenSectionIsIgnored) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  g_FrameProfiler.BeginFrame();
+  g_FrameProfiler.Pop();
+  g_FrameProfiler.Push(1, 7);
+  g_Clock += 50;
+  g_FrameProfiler.Pop();
+  g_FrameProfiler.Pop();
+  g_FrameProfiler.EndFrame();
+  ASSERT_EQ(g_FrameProfiler.Nodes().size(), 2u);
+  EXPECT_EQ(g_FrameProfiler.Nodes()[1].calls, 1u);
+  EXPECT_EQ(g_FrameProfiler.Nodes()[1].time, 50u);
+  EXPECT_EQ(g_FrameProfiler.Nodes()[0].calls, 0u);
+}
+
+TEST_F(FrameProfilerTest, SuspendedOrDisabledFramesAreNotProfiled) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  g_FrameProfiler.SetSuspended(true);
+  g_FrameProfiler.BeginFrame();
+  EXPECT_EQ(profiler_active, 0);
+  g_FrameProfiler.EndFrame();
+  EXPECT_EQ(g_FrameProfiler.FrameCount(), 0);
+  g_FrameProfiler.SetSuspended(false);
+  g_FrameProfiler.BeginFrame();
+  EXPECT_EQ(profiler_active, 1);
+  g_FrameProfiler.SetEnabled(false);
+  EXPECT_EQ(profiler_active, 0);
+}
+
+TEST_F(FrameProfilerTest, DebuggerModeKeepsAHistoryRecordPerFrame) {
+  g_FrameProfiler.Start(nullptr, 0);
+  g_FrameProfiler.SetEnabled(true);
+  Frame();
+  const auto& h = g_FrameProfiler.History();
+  // Frame time, step time, node count, then three words per node.
+  ASSERT_EQ(h.size(), 3u + 3u * 6u);
+  EXPECT_EQ(h[2], 6u);
+  EXPECT_EQ(h[3 + 3 * 2], 100000u + 1u);  // node 2: script 1 (category 1)
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// The load-time check of bytecode and the disassembler on untrusted bytes.
+#include "tests/fuzz/bytecode_fuzz_body.h"
+#include "tests/fuzz/fuzz_quiet.h"
+
+// Once, before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::QuietConsoles();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  bytecode_fuzz::FuzzOne(data, size);
+  return 0;
+}

@@ -1,0 +1,264 @@
+// Running bytecode: loops over locals, script calls and returns, the call of a script by its index
+// (function 499999), builtin calls, stack growth, the depth guard, the stack-underflow guard,
+// duplication, and the same programs as compiled code and as bytecode leaving the same state.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "core/console.h"
+#include "core/timing.h"
+#include "main/builtin_variables.h"
+#include "object/global_object.h"
+#include "support/run_error_capture.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_access.h"
+#include "vm/vm_calls.h"
+#include "vm_support.h"
+
+namespace {
+
+// Scripts by index for the calls of a test.
+std::map<int32_t, std::unique_ptr<VMBuffer>> g_Scripts;
+
+bool TestScripts(int32_t index, VMScriptCode* out) {
+  auto it = g_Scripts.find(index);
+  if (it == g_Scripts.end()) return false;
+  out->buffer = it->second.get();
+  out->localCount = 4;
+  out->name = "gml_Script_called";
+  return true;
+}
+
+class VmExecute : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
+    argument0_ = Variable_BuiltIn_Find("argument0");
+    VM_SetScriptSource(TestScripts);
+  }
+  void TearDown() override {
+    VM_SetScriptSource(nullptr);
+    g_Scripts.clear();
+  }
+  void AddScript(int32_t index, const std::string& source) {
+    const bytecode::Assembled a = bytecode::Assemble(source);
+    g_Scripts[index] = std::make_unique<VMBuffer>(a.code.data(), static_cast<uint32_t>(a.code.size()));
+  }
+  // "push.v $argument0$" of the running script.
+  std::string Argument0() const { return "push.v $argument0$ id=" + std::to_string(argument0_); }
+
+  int32_t argument0_ = -1;
+};
+
+TEST_F(VmExecute, LoopOverLocals) {
+  RunErrorCapture errors;
+  const ScriptValue r = RunProgram(
+      "      push.i 0\n      conv.i.v\n      pop.v.v $sum$ inst=-7 id=100000\n"
+      "      push.i 1\n      conv.i.v\n      pop.v.v $i$ inst=-7 id=100001\n"
+      "top:  push.v $i$ inst=-7 id=100001\n      push.i 100\n      set.i.v mode=2\n      bf done\n"
+      "      push.v $sum$ inst=-7 id=100000\n      push.v $i$ inst=-7 id=100001\n      add.v.v\n"
+      "      pop.v.v $sum$ inst=-7 id=100000\n"
+      "      push.v $i$ inst=-7 id=100001\n      push.i 1\n      add.i.v\n      pop.v.v $i$ inst=-7 id=100001\n"
+      "      b top\n"
+      "done: push.v $sum$ inst=-7 id=100000\n      ret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(r.Kind(), KIND_REAL);
+  EXPECT_EQ(r.real, 5050.0);
+}
+
+std::string FibSource(const std::string& argument0) {
+  return argument0 + "\n      push.i 2\n      set.i.v mode=1\n      bf recurse\n" + argument0 +
+         "\n      ret.v\n"
+         "recurse: " + argument0 + "\n      push.i 1\n      sub.i.v\n      call.i 100000 field=1 id=100000\n" +
+         argument0 + "\n      push.i 2\n      sub.i.v\n      call.i 100000 field=1 id=100000\n      add.v.v\n      ret.v\n";
+}
+
+TEST_F(VmExecute, RecursiveScriptCalls) {
+  RunErrorCapture errors;
+  AddScript(0, FibSource(Argument0()));
+  const ScriptValue r = RunProgram("push.i 15\nconv.i.v\ncall.i 100000 field=1 id=100000\nret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(r.real, 610.0);
+}
+
+TEST_F(VmExecute, DeepCallsGrowTheStack) {
+  RunErrorCapture errors;
+  // down(n): n <= 0 ? 0 : 1 + down(n - 1), 3000 levels deep: the stack grows many times over.
+  AddScript(0, Argument0() + "\npush.i 0\nset.i.v mode=2\nbf deeper\npush.i 0\nconv.i.v\nret.v\n"
+                             "deeper: " + Argument0() + "\npush.i 1\nsub.i.v\ncall.i 100000 field=1 id=100000\n"
+                             "push.i 1\nadd.i.v\nret.v\n");
+  const ScriptValue r = RunProgram("push.i 3000\nconv.i.v\ncall.i 100000 field=1 id=100000\nret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(r.real, 3000.0);
+}
+
+TEST_F(VmExecute, EndlessRecursionStopsAtTheDepthGuard) {
+  RunErrorCapture errors;
+  static std::vector<std::string> lines;
+  lines.clear();
+  Console_SetCaptureHook([](bool, const char* line) { lines.emplace_back(line); });
+  AddScript(0, "call.i 100000 field=0 id=100000\nret.v\n");
+  ScriptValue r = RunProgram("push.i 7\nconv.i.v\nret.v\ncall.i 100000 field=0 id=100000\n");
+  EXPECT_EQ(r.real, 7.0);  // the program itself is untouched
+  const int32_t saved = g_VMMaxCallDepth;
+  g_VMMaxCallDepth = 2000;
+  r = RunProgram("call.i 100000 field=0 id=100000\nret.v\n");
+  g_VMMaxCallDepth = saved;
+  Console_SetCaptureHook(nullptr);
+  EXPECT_EQ(r.Kind(), KIND_UNDEFINED);
+  bool said = false;
+  for (const std::string& l : lines) said = said || l.find("Stack overflow...") != std::string::npos;
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST_F(VmExecute, ScriptByIndexAndScriptsThatRunNothing) {
+  RunErrorCapture errors;
+  AddScript(3, Argument0() + "\npush.i 10\nmul.i.v\nret.v\n");
+  // Function 499999: the top value names the script; one argument fewer reaches it.
+  ScriptValue r = RunProgram("push.i 4\nconv.i.v\npush.i 3\nconv.i.v\ncall.i 499999 field=2 id=499999\nret.v\n");
+  EXPECT_EQ(r.real, 40.0);
+  // Off the end of a called script: the real 0.
+  AddScript(5, "push.i 1\npopz.i\n");
+  r = RunProgram("call.i 100005 field=0 id=100005\nret.v\n");
+  EXPECT_EQ(r.Kind(), KIND_REAL);
+  EXPECT_EQ(r.real, 0.0);
+  // A script without bytecode: nothing runs and the call's value is the real 0.
+  g_Scripts[6] = nullptr;
+  r = RunProgram("push.i 9\nconv.i.v\ncall.i 100006 field=1 id=100006\nret.v\n");
+  EXPECT_EQ(r.real, 0.0);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  // A top-level exit leaves the result as it was.
+  r = RunProgram("push.i 1\nconv.i.v\nexit.i\n");
+  EXPECT_EQ(r.Kind(), KIND_UNDEFINED);
+}
+
+int g_TestBuiltinCalls = 0;
+void F_VmTestTwice(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  ++g_TestBuiltinCalls;
+  ScriptValue_SetReal(result, argc == 2 ? args[0].real * 10 + args[1].real : -1);
+}
+
+TEST_F(VmExecute, BuiltinCallTakesItsArgumentsInOrder) {
+  RunErrorCapture errors;
+  BuiltinTable_Add("vm_test_twice", F_VmTestTwice, 2, false);
+  const int id = BuiltinTable_Find("vm_test_twice");
+  g_TestBuiltinCalls = 0;
+  // The last argument is pushed first: argument 0 is on top.
+  const ScriptValue r = RunProgram("push.i 2\nconv.i.v\npush.i 7\nconv.i.v\ncall.i 0 field=2 id=" + std::to_string(id) +
+                                   "\nret.v\n");
+  EXPECT_EQ(g_TestBuiltinCalls, 1);
+  EXPECT_EQ(r.real, 72.0);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+TEST_F(VmExecute, TakingMoreThanTheCallHoldsIsAnError) {
+  RunErrorCapture errors;
+  RunProgram("popz.v\npopz.v\nexit.i\n");
+  ASSERT_FALSE(errors.Empty());
+  EXPECT_NE(errors.Last().find("Stack underflow"), std::string::npos);
+}
+
+TEST_F(VmExecute, DuplicateForms) {
+  RunErrorCapture errors;
+  HandlerStack s;
+  s.PushI(2);  // Q
+  s.PushI(1);  // P on top
+  s.Run("dup.i field=1");
+  ASSERT_EQ(s.Depth(), 16u);
+  EXPECT_EQ(VMStack_Read<int32_t>(s.sp), 1);
+  EXPECT_EQ(VMStack_Read<int32_t>(s.sp + 4), 2);
+  EXPECT_EQ(VMStack_Read<int32_t>(s.sp + 8), 1);
+  EXPECT_EQ(VMStack_Read<int32_t>(s.sp + 12), 2);
+  HandlerStack t;
+  t.PushReal(3);  // Z
+  t.PushReal(2);  // Y
+  t.PushReal(1);  // X on top
+  t.Run("dup.v field=0x0112");  // swap form: a = 1, b = 2
+  EXPECT_EQ(VMStack_Value(t.sp).real, 2.0);
+  EXPECT_EQ(VMStack_Value(t.sp + 16).real, 3.0);
+  EXPECT_EQ(VMStack_Value(t.sp + 32).real, 1.0);
+  HandlerStack u;
+  u.PushS("shared");
+  u.Run("dup.s");
+  EXPECT_EQ(u.Top<RefString*>(), VMStack_Read<RefString*>(u.sp + sizeof(RefString*)));
+  EXPECT_EQ(u.Top<RefString*>()->refCount, 2);
+  u.DropString();
+  u.DropString();
+  EXPECT_TRUE(errors.Empty());
+}
+
+int g_Pumps = 0;
+
+TEST_F(VmExecute, EveryFourThousandNinetySixthBranchPumpsMessages) {
+  RunErrorCapture errors;
+  g_Pumps = 0;
+  Timing_SetMessagePump([] { ++g_Pumps; });
+  // 4096 branches: exactly one is a multiple of 4096, wherever the count stood.
+  RunProgram("push.i 4096\nconv.i.v\npop.v.v $n$ inst=-7 id=100000\n"
+             "top: push.v $n$ inst=-7 id=100000\npush.i 1\nsub.i.v\ndup.v\npop.v.v $n$ inst=-7 id=100000\n"
+             "push.i 0\nset.i.v mode=6\nbt top\nexit.i\n");
+  Timing_SetMessagePump(nullptr);
+  EXPECT_EQ(g_Pumps, 1);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+// The same small programs as compiled code and as bytecode: equal results and globals.
+TEST_F(VmExecute, CompiledAndBytecodeAgree) {
+  RunErrorCapture errors;
+  GlobalObject_Create(8);
+  struct Program {
+    const char* source;
+    double (*compiled)();
+  };
+  const Program programs[] = {
+      {"push.i 7\nconv.i.v\npush.i 3\nconv.i.v\nmul.v.v\npush.d 0.5\nadd.d.v\ndup.v\npop.v.v $g$ inst=-5 id=100000\nret.v\n",
+       [] {
+         ScriptValue v;
+         ScriptValue_InitReal(&v, 7.0 * 3.0 + 0.5);
+         Variable_SetGlobal(100000, static_cast<int32_t>(0x80000000u), &v);
+         return v.real;
+       }},
+      {"push.l 10\npush.l 3\nmod.l.l\nconv.l.v\ndup.v\npop.v.v $g$ inst=-5 id=100001\nret.v\n",
+       [] {
+         ScriptValue v;
+         ScriptValue_InitInt64(&v, 10 % 3);
+         Variable_SetGlobal(100001, static_cast<int32_t>(0x80000000u), &v);
+         return 1.0;
+       }},
+      {"push.d 10.0\npush.d 4.0\nrem.d.d\npush.d 2.0\nshl.d.d\nconv.d.v\ndup.v\npop.v.v $g$ inst=-5 id=100002\nret.v\n",
+       [] {
+         ScriptValue v;
+         ScriptValue_InitReal(&v, static_cast<double>((10 / 4) << 2));
+         Variable_SetGlobal(100002, static_cast<int32_t>(0x80000000u), &v);
+         return v.real;
+       }},
+  };
+  for (size_t i = 0; i < std::size(programs); ++i) {
+    SCOPED_TRACE(i);
+    const int32_t id = 100000 + static_cast<int32_t>(i);
+    programs[i].compiled();
+    ScriptValue compiledGlobal;
+    ScriptValue_InitUndefined(&compiledGlobal);
+    Variable_GetGlobal(id, static_cast<int32_t>(0x80000000u), &compiledGlobal);
+    ScriptValue wipe;
+    ScriptValue_InitReal(&wipe, -99);
+    Variable_SetGlobal(id, static_cast<int32_t>(0x80000000u), &wipe);
+    const ScriptValue r = RunProgram(programs[i].source);
+    ScriptValue bytecodeGlobal;
+    ScriptValue_InitUndefined(&bytecodeGlobal);
+    Variable_GetGlobal(id, static_cast<int32_t>(0x80000000u), &bytecodeGlobal);
+    EXPECT_EQ(bytecodeGlobal.Kind(), compiledGlobal.Kind());
+    EXPECT_EQ(bytecodeGlobal.i64, compiledGlobal.i64);
+    EXPECT_EQ(r.Kind(), compiledGlobal.Kind());
+    EXPECT_EQ(r.i64, compiledGlobal.i64);
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  GlobalObject_Free();
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+// The interpreter's operator instructions: results by operand types, the error texts, and the
+// quotient and remainder of the most negative integers by -1.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "support/run_error_capture.h"
+#include "vm_support.h"
+
+namespace {
+
+std::string TextOf(const ScriptValue& v) { return v.Kind() == KIND_STRING && v.str && v.str->text ? v.str->text : "?"; }
+
+TEST(VmOperators, IntegerResultsByPair) {
+  RunErrorCapture errors;
+  const struct {
+    const char* op;
+    int32_t left, right, want;
+  } rows[] = {
+      {"div.i.i", -7, 2, -3},          {"rem.i.i", -7, 2, -3},        {"mod.i.i", -7, 2, -1},
+      {"add.i.i", INT_MAX, 1, INT_MIN}, {"sub.i.i", INT_MIN, 1, INT_MAX}, {"mul.i.i", 65536, 65536, 0},
+      {"and.i.i", 12, 10, 8},          {"or.i.i", 12, 10, 14},        {"xor.i.i", 12, 10, 6},
+      {"shl.i.i", 1, 33, 2},           {"shr.i.i", -8, 1, -4},
+      // The most negative int by -1 wraps, and its remainder is 0; nothing traps.
+      {"div.i.i", INT_MIN, -1, INT_MIN}, {"rem.i.i", INT_MIN, -1, INT_MIN}, {"mod.i.i", INT_MIN, -1, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.op);
+    HandlerStack s;
+    s.PushI(r.left);
+    s.PushI(r.right);
+    s.Run(r.op);
+    ASSERT_EQ(s.Depth(), 4u);
+    EXPECT_EQ(s.Top<int32_t>(), r.want);
+  }
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST(VmOperators, LongResultsAndTheirWraps) {
+  RunErrorCapture errors;
+  const struct {
+    const char* op;
+    int64_t left, right, want;
+  } rows[] = {
+      {"div.l.l", LLONG_MIN, -1, LLONG_MIN}, {"rem.l.l", LLONG_MIN, -1, LLONG_MIN}, {"mod.l.l", LLONG_MIN, -1, 0},
+      {"add.l.l", LLONG_MAX, 1, LLONG_MIN},  {"shl.l.l", 1, 64, 0},                 {"shr.l.l", -1, 70, -1},
+      {"mul.l.l", 1LL << 40, 1 << 20, 1LL << 60},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.op);
+    HandlerStack s;
+    s.PushL(r.left);
+    s.PushL(r.right);
+    s.Run(r.op);
+    ASSERT_EQ(s.Depth(), 8u);
+    EXPECT_EQ(s.Top<int64_t>(), r.want);
+  }
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST(VmOperators, DoubleResults) {
+  RunErrorCapture errors;
+  const struct {
+    const char* op;
+    double left, right, want;
+  } rows[] = {
+      {"rem.d.d", 7.9, 2.5, 3.0},  {"mod.d.d", -7.0, 2.0, -1.0}, {"mod.d.d", 7.5, 2.0, 1.5},
+      {"div.d.d", 1.0, 0.0, INFINITY}, {"sub.d.d", 1.0, 0.25, 0.75}, {"and.d.d", 7.9, 3.2, 3.0},
+      {"shr.d.d", 64.0, 2.0, 16.0}, {"shr.d.d", -1.0, 60.0, 18446744073709551615.0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.op);
+    HandlerStack s;
+    s.PushD(r.left);
+    s.PushD(r.right);
+    s.Run(r.op);
+    ASSERT_EQ(s.Depth(), 8u);
+    EXPECT_EQ(s.Top<double>(), r.want);
+  }
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST(VmOperators, ValuesGiveValues) {
+  RunErrorCapture errors;
+  {
+    // An int32 value 2 (left) and a real 0.5 give the real 2.5.
+    HandlerStack s;
+    ScriptValue two;
+    ScriptValue_InitInt32(&two, 2);
+    s.PushV(two);
+    s.PushReal(0.5);
+    s.Run("add.v.v");
+    ASSERT_EQ(s.Depth(), 16u);
+    EXPECT_EQ(s.TopValue().Kind(), KIND_REAL);
+    EXPECT_EQ(s.TopValue().real, 2.5);
+  }
+  {
+    // Two strings: a new string holding both; the inputs lose their references.
+    HandlerStack s;
+    s.PushStringValue("ab");
+    s.PushStringValue("cd");
+    s.Run("add.v.v");
+    ASSERT_EQ(s.Depth(), 16u);
+    EXPECT_EQ(TextOf(s.TopValue()), "abcd");
+    EXPECT_EQ(s.TopValue().str->refCount, 1);
+    s.DropValue();
+  }
+  {
+    // A real 3 times a string repeats it; a count of -1 gives the empty string.
+    for (double count : {3.0, -1.0}) {
+      HandlerStack s;
+      s.PushReal(count);
+      s.PushStringValue("ab");
+      s.Run("mul.v.v");
+      EXPECT_EQ(TextOf(s.TopValue()), count > 0 ? "ababab" : "");
+      s.DropValue();
+    }
+  }
+  {
+    // An int item with a value operand gives a value.
+    HandlerStack s;
+    s.PushI(5);
+    s.PushReal(2.0);
+    s.Run("mul.v.i");
+    EXPECT_EQ(s.TopValue().Kind(), KIND_REAL);
+    EXPECT_EQ(s.TopValue().real, 10.0);
+  }
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST(VmOperators, ErrorTexts) {
+  const struct {
+    const char* op;
+    int leftKind, rightKind;  // -1 a double item, -2 a string item, otherwise a value of that kind
+    const char* message;
+  } rows[] = {
+      {"add.s.d", -1, -2, "DoAdd :: Execution Error"},
+      {"add.v.v", KIND_REAL, KIND_ARRAY, "DoAdd :1: illegal array use"},
+      {"add.v.v", KIND_UNDEFINED, KIND_REAL, "DoAdd :2: undefined value"},
+      {"add.v.v", KIND_REAL, KIND_NULL, "DoAdd :1: Malformed variable"},
+      {"sub.s.d", -1, -2, "DoSub :: Execution Engine - Cannot operate on string type"},
+      {"sub.v.v", KIND_REAL, KIND_STRING, "DoSub :: Execution Engine - Cannot operate on string type"},
+      {"sub.d.d", KIND_REAL, KIND_REAL, nullptr},
+      {"mul.v.v", KIND_ARRAY, KIND_REAL, "Variable is malformed"},
+      {"mul.v.v", KIND_REAL, KIND_ARRAY, "illegal array use"},
+      {"div.v.v", KIND_REAL, KIND_STRING, "DoDiv :1: Execution Engine - Cannot operate on string type"},
+      {"div.v.v", KIND_STRING, KIND_REAL, "DoDiv :: Execution Engine - Cannot operate on string type"},
+      {"div.v.v", KIND_REAL, KIND_PTR, "DoDiv :1: illegal pointer use"},
+      {"and.v.v", KIND_STRING, KIND_REAL, "DoAnd :2: Execution Engine - Cannot operate on string type"},
+      {"or.d.s", -2, -1, "DoOr :2: Execution Engine - Cannot operate on string type"},
+      {"or.s.d", -1, -2, "DoOr :: Execution Engine - Cannot operate on string type"},
+      {"xor.s.d", -1, -2, "DoXor :1: Execution Engine - Cannot operate on string type"},
+      {"shl.s.d", -1, -2, "DoShl :: Execution Engine - Cannot operate on string type"},
+      {"shl.v.v", KIND_ARRAY, KIND_REAL, "DoShl :2: illegal array use"},
+      {"shr.v.v", KIND_REAL, KIND_UNDEFINED, "DoShr :1: undefined value"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.op);
+    RunErrorCapture errors;
+    HandlerStack s;
+    RefArray* array = nullptr;
+    for (int kind : {r.leftKind, r.rightKind}) {
+      if (kind == -1) {
+        s.PushD(1.0);
+      } else if (kind == -2) {
+        s.PushS("x");
+      } else if (kind == KIND_STRING) {
+        s.PushStringValue("x");
+      } else {
+        ScriptValue v;
+        ScriptValue_InitReal(&v, 1.0);
+        v.kind = static_cast<uint32_t>(kind);
+        if (kind == KIND_ARRAY) v.arr = array = nullptr;
+        if (kind == KIND_PTR) v.ptr = nullptr;
+        s.PushV(v);
+      }
+    }
+    s.Run(r.op);
+    if (r.message) {
+      ASSERT_FALSE(errors.Empty());
+      EXPECT_EQ(errors.Messages().front(), r.message);
+      EXPECT_TRUE(s.ctx.stopped);
+    } else {
+      EXPECT_TRUE(errors.Empty());
+    }
+  }
+}
+
+TEST(VmOperators, DivisionByZeroTexts) {
+  const struct {
+    const char* op;
+    double right;
+    const char* message;
+  } rows[] = {
+      {"rem.d.d", 0.75, "DoRem :: Divide by zero"},
+      {"rem.d.d", -0.99, "DoRem :: Divide by zero"},
+      {"rem.d.d", 1.0, nullptr},
+      {"mod.d.d", 1e-11, "DoMod :: Divide by zero"},
+      {"mod.d.d", 1e-9, nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.op);
+    RunErrorCapture errors;
+    HandlerStack s;
+    s.PushD(7.0);
+    s.PushD(r.right);
+    s.Run(r.op);
+    if (r.message)
+      EXPECT_EQ(errors.Last(), r.message);
+    else
+      EXPECT_TRUE(errors.Empty());
+  }
+  for (const char* op : {"div.i.i", "rem.i.i", "mod.i.i"}) {
+    RunErrorCapture errors;
+    HandlerStack s;
+    s.PushI(7);
+    s.PushI(0);
+    s.Run(op);
+    EXPECT_EQ(errors.Last(), std::string(op[0] == 'd' ? "DoDiv" : op[0] == 'r' ? "DoRem" : "DoMod") + " :: Divide by zero");
+  }
+}
+
+TEST(VmOperators, Comparisons) {
+  RunErrorCapture errors;
+  const struct {
+    int kind;
+    double left, right;
+    int32_t want;
+  } rows[] = {
+      {3, 0.1 + 0.2, 0.3, 1}, {6, 1.00000000001, 1.0, 0}, {1, 1.0, 2.0, 1}, {2, 2.0, 2.0, 1},
+      {4, 2.0, 2.0, 0},       {5, 1.0, 2.0, 0},           {6, 3.0, 2.0, 1},
+  };
+  for (const auto& r : rows) {
+    HandlerStack s;
+    s.PushD(r.left);
+    s.PushD(r.right);
+    s.Run("set.d.d mode=" + std::to_string(r.kind));
+    ASSERT_EQ(s.Depth(), 4u);
+    EXPECT_EQ(s.Top<int32_t>(), r.want) << r.kind << " " << r.left << " " << r.right;
+  }
+  for (int kind : {3, 4}) {
+    HandlerStack s;
+    ScriptValue u;
+    ScriptValue_InitUndefined(&u);
+    s.PushV(u);
+    s.PushV(u);
+    s.Run("set.v.v mode=" + std::to_string(kind));
+    EXPECT_EQ(s.Top<int32_t>(), kind == 4 ? 1 : 0);
+  }
+  {
+    // Strings byte by byte; a string without text equals the empty string.
+    HandlerStack s;
+    s.PushS("abc");
+    s.PushS("abd");
+    s.Run("set.s.s mode=1");
+    EXPECT_EQ(s.Top<int32_t>(), 1);
+    HandlerStack t;
+    t.PushS(nullptr);
+    t.PushS("");
+    t.Run("set.s.s mode=3");
+    EXPECT_EQ(t.Top<int32_t>(), 1);
+  }
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST(VmOperators, Conversions) {
+  RunErrorCapture errors;
+  {
+    for (const char* text : {"true", "TRUE"}) {
+      HandlerStack s;
+      s.PushS(text);
+      s.Run("conv.s.b");
+      EXPECT_EQ(s.Top<int32_t>(), std::string(text) == "true" ? 1 : 0);
+    }
+  }
+  {
+    HandlerStack s;
+    s.PushD(-2.7);
+    s.Run("conv.d.i");
+    EXPECT_EQ(s.Top<int32_t>(), -2);
+  }
+  {
+    HandlerStack s;
+    s.PushI(1);
+    s.Run("conv.b.s");
+    EXPECT_STREQ(s.Top<RefString*>()->text, "true");
+    s.DropString();
+  }
+  {
+    // A string without text converts to 0.
+    HandlerStack s;
+    s.PushS(nullptr);
+    s.Run("conv.s.d");
+    EXPECT_EQ(s.Top<double>(), 0.0);
+    HandlerStack t;
+    t.PushS(" 12.5kg");
+    t.Run("conv.s.d");
+    EXPECT_EQ(t.Top<double>(), 12.5);
+    HandlerStack u;
+    u.PushS("-42x");
+    u.Run("conv.s.i");
+    EXPECT_EQ(u.Top<int32_t>(), -42);
+  }
+  {
+    HandlerStack s;
+    s.PushL(5000000000LL);
+    s.Run("conv.l.v");
+    EXPECT_EQ(s.TopValue().Kind(), KIND_INT64);
+    HandlerStack t;
+    t.PushI(7);
+    t.Run("conv.i.v");  // the dedicated form's shape, through the table's handler
+    EXPECT_EQ(t.TopValue().Kind(), KIND_REAL);
+    EXPECT_EQ(t.TopValue().real, 7.0);
+    HandlerStack u;
+    u.PushI(9);
+    u.sp = VM_ConvIntToVariable(0, u.sp, nullptr, &u.ctx);
+    EXPECT_EQ(u.Depth(), 16u);
+    EXPECT_EQ(u.TopValue().real, 9.0);
+  }
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST(VmOperators, UnaryAndDiscard) {
+  {
+    RunErrorCapture errors;
+    HandlerStack s;
+    s.PushD(0.0);
+    s.Run("neg.d");
+    EXPECT_TRUE(std::signbit(s.Top<double>()));
+    HandlerStack t;
+    t.PushI(INT_MIN);
+    t.Run("neg.i");
+    EXPECT_EQ(t.Top<int32_t>(), INT_MIN);
+    HandlerStack u;
+    u.PushI(0);
+    u.Run("not.b");
+    EXPECT_EQ(u.Top<int32_t>(), 1);
+    HandlerStack v;
+    v.PushD(5.7);
+    v.Run("not.d");
+    EXPECT_EQ(v.Top<double>(), -6.0);
+    EXPECT_TRUE(errors.Empty());
+  }
+  {
+    RunErrorCapture errors;
+    HandlerStack s;
+    ScriptValue unset;
+    ScriptValue_InitUnset(&unset);
+    s.PushV(unset);
+    s.Run("popz.v");
+    EXPECT_EQ(errors.Last(), "DoPopNull : Could not find variable");
+  }
+  {
+    RunErrorCapture errors;
+    HandlerStack s;
+    s.PushS("x");
+    s.Run("neg.s");
+    EXPECT_EQ(errors.Last(), "DoNeg :: Execution Engine - Cannot operate on string type");
+    s.DropString();
+  }
+}
+
+TEST(VmOperators, ObjectRuntimeFormsAreRefused) {
+  RunErrorCapture errors;
+  HandlerStack s;
+  s.PushReal(1.0);
+  s.PushReal(2.0);
+  s.Run("add.v.v mode=1");
+  EXPECT_NE(errors.Last().find("object runtime"), std::string::npos);
+}
+
+}  // namespace
