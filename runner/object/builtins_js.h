@@ -16,7 +16,6 @@ JS_BODY(F_JS_TypeOf);
 JS_BODY(JS_ReportTestFailure);
 JS_BODY(F_JS_NewQSLArray);
 JS_BODY(JS_EmptyFunction);
-JS_BODY(F_JS_FunctionBind);
 JS_BODY(F_JS_ObjectValueOf);
 JS_BODY(F_JS_ObjectIsPrototypeOf);
 
@@ -65,5 +64,25 @@ JS_BODY(F_JS_DateParse);
 JS_BODY(F_JS_JsonStringify);
 // Makes out a Date object holding the time value.
 void JS_NewDateObject(ScriptValue* out, CInstance* self, CInstance* other, int argc, ScriptValue* args, double time);
+
+// The built-in objects (game data with the runtime on) and the global functions.
+void JS_InitBuiltinObjects();
+void JS_InitFunction();
+void JS_InitGlobalObject();
+void JS_InitObject();
+JS_BODY(JS_Unimplemented);
+JS_BODY(F_JS_IsNaN);
+JS_BODY(F_JS_IsFinite);
+JS_BODY(F_JS_ParseInt);
+JS_BODY(F_JS_ParseFloat);
+// Compiler-support builtins: registered whatever the game data says.
+void JS_RegisterBuiltins();
+JS_BODY(F_JS_New);
+JS_BODY(F_JS_InstanceOf);
+JS_BODY(F_JS_ForInIterator);
+JS_BODY(F_JS_NewArray);
+JS_BODY(F_JS_TryHook);
+JS_BODY(F_JS_TryUnhook);
+JS_BODY(F_JS_FinishCatch);
 
 #undef JS_BODY

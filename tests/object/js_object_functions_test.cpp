@@ -247,8 +247,9 @@ TEST_F(ObjectFunctions, ValueLayerBuiltins) {
   TestValue yes = Call(&F_JS_ObjectIsPrototypeOf, self, {Obj(child)});
   EXPECT_EQ(KIND_BOOL, yes.Kind());
   EXPECT_EQ(1.0, yes.Real());
+  // Not an object: the number 0, not false.
   TestValue number = Call(&F_JS_ObjectIsPrototypeOf, self, {TestValue(3)});
-  EXPECT_EQ(KIND_BOOL, number.Kind());
+  EXPECT_EQ(KIND_REAL, number.Kind());
   EXPECT_EQ(0.0, number.Real());
   // Undefined does nothing at the end of a for-in loop; a stray value is fatal.
   Call(&F_JS_ForInIteratorDelete, nullptr, {Undefined()});

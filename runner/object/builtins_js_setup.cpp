@@ -1,0 +1,445 @@
+// The built-in objects of the object runtime: created once per game load when the game data
+// turns the runtime on, in a fixed order (the Function prototype, the global object and the
+// `qf` holder exist before the Object prototype, which is then linked under them). Also the
+// global functions and the compiler-support builtins compiled code calls by name.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "code/builtin_table.h"
+#include "core/run_error.h"
+#include "object/builtins_js.h"
+#include "object/global_object.h"
+#include "object/js_array.h"
+#include "object/js_function.h"
+#include "object/js_object.h"
+#include "object/script_convert.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/constants.h"
+
+namespace {
+
+constexpr uint32_t kWC = JS_ATTR_WRITABLE | JS_ATTR_CONFIGURABLE;
+
+ScriptValue Undefined() {
+  ScriptValue v;
+  ScriptValue_InitUndefined(&v);
+  return v;
+}
+
+void DefineObject(LMObjectBase* on, const char* name, LMObjectBase* value, uint32_t attributes) {
+  ScriptValue v = Undefined();
+  JS_SetObject(&v, value);
+  JS_DefineNamed(on, name, &v, attributes);
+  ScriptValue_Release(&v);
+}
+
+void DefineReal(LMObjectBase* on, const char* name, double value, uint32_t attributes) {
+  ScriptValue v;
+  ScriptValue_InitReal(&v, value);
+  JS_DefineNamed(on, name, &v, attributes);
+}
+
+// A native function under `name` on `on`, attributes W C (the tables' usual case).
+void Method(LMObjectBase* on, const char* name, JS_NativeBody body, int32_t length) {
+  DefineObject(on, name, JS_NewNativeFunction(body, length, false), kWC);
+}
+
+// A constructor's public "prototype" lives in its slot 0.
+void WritePrototypeSlot(LMObjectBase* constructor, LMObjectBase* prototype, uint32_t attributes) {
+  ScriptValue* slot = constructor->GetSlot(0);
+  ScriptValue_Release(slot);
+  JS_SetObject(slot, prototype);
+  slot->flags = attributes;
+}
+
+void SetReal(ScriptValue* result, double d) {
+  ScriptValue_Release(result);
+  ScriptValue_InitReal(result, d);
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool IsParseSpace(char c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+// The text of argument 0 for parseInt and parseFloat; null after the TypeError.
+const char* ArgumentText(ScriptValue* text, ScriptValue* args, const char* failure) {
+  if (JS_ToString(text, &args[0]) != JS_CONVERT_OK || text->Kind() != KIND_STRING) {
+    JS_ThrowTypeError(failure);
+    return nullptr;
+  }
+  const char* s = ScriptValue_GetText(text);
+  return s ? s : "";
+}
+
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// The result of ToNumber on argument 0 (undefined when absent).
+double NumberArgument(int argc, ScriptValue* args) {
+  if (argc < 1) return kNaN;
+  ScriptValue out;
+  ScriptValue_InitReal(&out, kNaN);
+  JS_ToNumber(&out, &args[0]);
+  const double d = out.Kind() == KIND_REAL ? out.real : kNaN;
+  ScriptValue_Release(&out);
+  return d;
+}
+
+}  // namespace
+
+// ---- Global functions ----
+
+void JS_Unimplemented(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+  JS_ThrowReferenceError("unimplemented function");
+}
+
+void F_JS_IsNaN(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  JS_SetBool(result, std::isnan(NumberArgument(argc, args)));
+}
+
+void F_JS_IsFinite(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  JS_SetBool(result, std::isfinite(NumberArgument(argc, args)));
+}
+
+void F_JS_ParseInt(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  SetReal(result, kNaN);
+  if (argc < 1) return;
+  ScriptValue text = Undefined();
+  const char* s = ArgumentText(&text, args, "parseInt expects a string as the first argument");
+  if (!s) {
+    ScriptValue_Release(&text);
+    return;
+  }
+  while (IsParseSpace(*s)) ++s;
+  int sign = 1;
+  if (*s == '-' || *s == '+') {
+    if (*s == '-') sign = -1;
+    ++s;
+  }
+  int32_t radix = 0;
+  if (argc > 1) {
+    ScriptValue r;
+    ScriptValue_InitReal(&r, 0);
+    JS_ToInt32(&r, &args[1]);
+    radix = static_cast<int32_t>(r.real);
+    ScriptValue_Release(&r);
+  }
+  const bool hexPrefix = s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+  if (radix == 0) {
+    radix = 10;
+    if (hexPrefix) {
+      radix = 16;
+      s += 2;
+    }
+  } else if (radix < 2 || radix > 36) {
+    ScriptValue_Release(&text);
+    return;
+  } else if (radix == 16 && hexPrefix) {
+    s += 2;
+  }
+  if (DigitValue(*s) >= radix) {
+    ScriptValue_Release(&text);
+    return;
+  }
+  // A 32-bit accumulator that wraps modulo 2^32, as the runtime has always read digits.
+  uint32_t value = 0;
+  for (; DigitValue(*s) < radix; ++s) value = value * static_cast<uint32_t>(radix) + static_cast<uint32_t>(DigitValue(*s));
+  SetReal(result, sign * static_cast<double>(static_cast<int32_t>(value)));
+  ScriptValue_Release(&text);
+}
+
+void F_JS_ParseFloat(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  SetReal(result, kNaN);
+  if (argc < 1) return;
+  ScriptValue text = Undefined();
+  const char* s = ArgumentText(&text, args, "parseFloat expects a string as the first argument");
+  if (!s) {
+    ScriptValue_Release(&text);
+    return;
+  }
+  while (IsParseSpace(*s)) ++s;
+  char* end = nullptr;
+  errno = 0;
+  const double d = std::strtod(s, &end);
+  const bool overflow = errno == ERANGE && (d == HUGE_VAL || d == -HUGE_VAL);
+  if (end != s && !overflow) SetReal(result, d);
+  ScriptValue_Release(&text);
+}
+
+// ---- Compiler-support builtins ----
+
+void F_JS_New(ScriptValue* result, CInstance*, CInstance* other, int argc, ScriptValue* args) {
+  // Callers always pass the constructor; with nothing at all there is nothing to construct.
+  if (argc < 1) {
+    JS_ThrowTypeError("Trying to construct something that isn't a function");
+    return;
+  }
+  LMObjectBase* constructor = JS_ObjectOf(&args[0]);
+  if (!constructor) {
+    if (args[0].Kind() == KIND_UNSET)
+      JS_ThrowReferenceError("Trying to find a constructor which does not exist");
+    else
+      JS_ThrowTypeError("Trying to construct something which isn't an object");
+    return;
+  }
+  auto construct = reinterpret_cast<JS_NativeBody>(JS_GetInternalPointer(constructor, "[[Construct]]"));
+  if (!construct) {
+    JS_ThrowTypeError("Trying to construct something that isn't a function");
+    return;
+  }
+  construct(result, reinterpret_cast<CInstance*>(constructor), other, argc - 1, args + 1);
+}
+
+void F_JS_InstanceOf(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  ScriptValue none;
+  ScriptValue_InitUndefined(&none);
+  none.kind = KIND_UNSET;
+  ScriptValue* rhs = argc > 0 ? &args[0] : &none;
+  ScriptValue* lhs = argc > 1 ? &args[1] : &none;
+  if (lhs->Kind() == KIND_UNSET) return JS_ThrowReferenceError("lhs of instanceof does not exist");
+  if (rhs->Kind() == KIND_UNSET) return JS_ThrowReferenceError("rhs of instanceof does not exist");
+  LMObjectBase* function = JS_ObjectOf(rhs);
+  if (!function) return JS_ThrowTypeError("Trying to look for instances of something which isn't an object");
+  ScriptValue hook = Undefined();
+  JS_GetProperty(function, &hook, "[[HasInstance]]");
+  const bool isPointer = hook.Kind() == KIND_PTR;
+  auto test = isPointer ? reinterpret_cast<JS_HasInstanceHook>(hook.ptr) : nullptr;
+  ScriptValue_Release(&hook);
+  if (!isPointer) return JS_ThrowTypeError("Trying to find instances of something which isn't a function (2)");
+  if (!test) return JS_ThrowTypeError("Trying to find instances of something which isn't a function (1)");
+  const int answer = test(function, lhs);
+  if (answer == 2) return JS_ThrowTypeError("Left-hand side of instanceof is not an object");
+  JS_SetBool(result, answer == 1);
+}
+
+void F_JS_ForInIterator(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  JS_SetUndefined(result);
+  if (argc < 1 || args[0].Kind() == KIND_UNDEFINED || args[0].Kind() == KIND_NULL) return;
+  ScriptValue object = Undefined();
+  if (F_JS_ToObject(&object, &args[0]) != JS_CONVERT_OK || object.Kind() != KIND_OBJECT) {
+    ScriptValue_Release(&object);
+    JS_ThrowTypeError("Cannot convert argument of for-in loop to an object");
+    return;
+  }
+  auto* it = new JS_PropertyIterator();
+  JS_PropertyIterator_Init(it, object.obj, JS_ATTR_ENUMERABLE);
+  it->walkPrototypes = true;
+  ScriptValue_Release(&object);
+  ScriptValue_Release(result);
+  result->ptr = it;
+  result->flags = 0;
+  result->kind = KIND_ITERATOR;
+}
+
+void F_JS_NewArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  JS_NewArrayObject(result, self, other, 0, nullptr);
+  LMObjectBase* store = JS_ElementStore(result->obj);
+  for (int i = 0; i < argc; ++i) {
+    ScriptValue element = args[i];
+    element.flags = JS_ATTR_ALL;
+    JS_ArrayStore_Set(store, i, &element);
+  }
+}
+
+void F_JS_TryHook(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  void* context = g_JSMachine.innermostContext ? g_JSMachine.innermostContext() : nullptr;
+  if (!context || !g_JSMachine.pushTryRecord) return;
+  ScriptValue catchAt, finallyAt;
+  ScriptValue_InitReal(&catchAt, -1);
+  ScriptValue_InitReal(&finallyAt, -1);
+  if (argc > 0) JS_ToInt32(&catchAt, &args[0]);
+  if (argc > 1) JS_ToInt32(&finallyAt, &args[1]);
+  g_JSMachine.pushTryRecord(context, static_cast<int32_t>(catchAt.real), static_cast<int32_t>(finallyAt.real));
+}
+
+void F_JS_TryUnhook(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+  void* context = g_JSMachine.innermostContext ? g_JSMachine.innermostContext() : nullptr;
+  if (context && g_JSMachine.popTryRecord) g_JSMachine.popTryRecord(context);
+}
+
+void F_JS_FinishCatch(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+  g_JSException.exceptionPending = false;
+  ScriptValue_Release(&g_JSException.pending);
+  ScriptValue_InitUndefined(&g_JSException.pending);
+}
+
+void JS_RegisterBuiltins() {
+  struct Entry {
+    const char* name;
+    BuiltinFunction body;
+    int argumentCount;
+  };
+  static const Entry kEntries[] = {
+      {"$ERROR", &JS_ReportTestFailure, 1},
+      {"ERROR", &JS_ReportTestFailure, 1},
+      {"testFailed", &JS_ReportTestFailure, 1},
+      {"@@typeof@@", &F_JS_TypeOf, 1},
+      {"@@new@@", &F_JS_New, 1},
+      {"@@delete@@", &F_JS_Delete, 1},
+      {"@@try_hook@@", &F_JS_TryHook, 2},
+      {"@@try_unhook@@", &F_JS_TryUnhook, 0},
+      {"@@throw@@", &F_JS_Throw, 1},
+      {"@@finish_catch@@", &F_JS_FinishCatch, 0},
+      {"@@finish_finally@@", &F_JS_FinishFinally, 0},
+      {"@@script_ref@@", &F_JS_ScriptRef, 0},
+      {"@@instanceof@@", &F_JS_InstanceOf, 2},
+      {"@@This@@", &F_JS_This, 0},
+      {"@@Other@@", &F_JS_Other, 0},
+      {"@@GlobalScope@@", &F_JS_GlobalScope, 0},
+      {"@@NewQSLArray@@", &F_JS_NewQSLArray, 0},
+      {"@@NewArray@@", &F_JS_NewArray, 0},
+      {"@@NewObject@@", &F_JS_NewObject, 0},
+      {"@@NewProperty@@", &F_JS_NewProperty, 0},
+      {"@@ForInIterator@@", &F_JS_ForInIterator, 0},
+      {"@@ForInIteratorGetNext@@", &F_JS_ForInIteratorGetNext, 0},
+      {"@@ForInIteratorDelete@@", &F_JS_ForInIteratorDelete, 0},
+  };
+  for (const Entry& e : kEntries) BuiltinTable_Add(e.name, e.body, e.argumentCount, true);
+}
+
+// ---- Set-up ----
+
+void JS_InitFunction() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.functionPrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "[[Function]]");
+  JS_SetExtensible(prototype, true);
+  Method(prototype, "toString", &F_JS_FunctionToString, 0);
+  Method(prototype, "apply", &F_JS_FunctionApply, 1);
+  Method(prototype, "call", &F_JS_FunctionCall, 1);
+  Method(prototype, "bind", &JS_Unimplemented, 0);
+  JS_SetInternalPointer(prototype, "[[Call_Cpp]]", reinterpret_cast<void*>(&JS_EmptyFunction));
+  DefineReal(prototype, "length", 0, 0);
+
+  LMObjectBase* constructor = JS_NewNativeFunction(&JS_EmptyFunction, 0, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_EmptyFunction));
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, kWC);
+  DefineObject(g_pGlobal, "Function", constructor, 0);
+}
+
+void JS_InitGlobalObject() {
+  ScriptValue undefined = Undefined();
+  JS_DefineNamed(g_pGlobal, "undefined", &undefined, 0);
+  uint64_t bits = 0x7FFFFFFFFFFFFFFFull;
+  double nan;
+  std::memcpy(&nan, &bits, sizeof nan);
+  DefineReal(g_pGlobal, "NaN", nan, 0);
+  DefineReal(g_pGlobal, "Infinity", std::numeric_limits<double>::infinity(), 0);
+
+  struct Global {
+    const char* name;
+    JS_NativeBody body;
+  };
+  static const Global kFunctions[] = {
+      {"isNaN", &F_JS_IsNaN},
+      {"isFinite", &F_JS_IsFinite},
+      {"parseInt", &F_JS_ParseInt},
+      {"parseFloat", &F_JS_ParseFloat},
+      {"decodeURI", &JS_Unimplemented},
+      {"decodeURIComponent", &JS_Unimplemented},
+      {"encodeURI", &JS_Unimplemented},
+      {"encodeURIComponent", &JS_Unimplemented},
+  };
+  for (const Global& g : kFunctions) Method(g_pGlobal, g.name, g.body, 0);
+
+  JS_SetInternalObject(g_pGlobal, "[[Prototype]]", g_JSCells.objectPrototype);
+  JS_SetInternalString(g_pGlobal, "[[Class]]", "Object");
+  JS_SetExtensible(g_pGlobal, true);
+  JS_SetDefaultHooks(g_pGlobal);
+
+  LMObjectBase* holder = JS_NewOrdinaryObject();
+  g_JSCells.holder = holder;
+  const int count = BuiltinTable_Count();
+  for (int i = 0; i < count; ++i) {
+    const BuiltinEntry* e = BuiltinTable_Entry(i);
+    DefineObject(holder, e->name, JS_NewNativeFunction(e->body, e->argumentCount, false), JS_ATTR_ENUMERABLE);
+  }
+  const int32_t constants = Code_Constant_Count();
+  for (int32_t i = 0; i < constants; ++i) {
+    const char* name = nullptr;
+    const ScriptValue* value = nullptr;
+    if (!Code_Constant_Entry(i, &name, &value) || std::strcmp(name, "global") == 0) continue;
+    JS_DefineNamed(holder, name, value, JS_ATTR_ENUMERABLE);
+  }
+  const int32_t variables = Variable_BuiltIn_Count();
+  for (int32_t i = 0; i < variables; ++i) {
+    const BuiltinVariableEntry* v = Variable_BuiltIn_Entry(i);
+    if (!v || !v->name || !BuiltinVariable_IsGlobalName(v->name)) continue;
+    DefineObject(holder, v->name, JS_NewVariableAccessorPair(v->getter, v->setter), JS_ATTR_ENUMERABLE);
+  }
+
+  DefineObject(g_pGlobal, "qf", holder, JS_ATTR_ENUMERABLE);
+  DefineObject(g_pGlobal, "global", g_pGlobal, JS_ATTR_ENUMERABLE);
+  if (g_JSMachine.setScopeLink) {
+    g_JSMachine.setScopeLink(g_pGlobal, holder);
+    g_JSMachine.setScopeLink(holder, nullptr);
+  }
+}
+
+void JS_InitObject() {
+  LMObjectBase* constructor = JS_NewNativeFunction(&F_JS_Object, 0, false);
+  ScriptValue_Release(&g_JSCells.objectConstructor);
+  JS_SetObject(&g_JSCells.objectConstructor, constructor);
+
+  ScriptValue fresh = Undefined();
+  ScriptValue_SetNewObject(&fresh);
+  LMObjectBase* prototype = fresh.obj;
+  ScriptValue null = Undefined();
+  JS_SetNull(&null);
+  JS_DefineNamed(prototype, "[[Prototype]]", &null, kWC);
+  JS_SetInternalString(prototype, "[[Class]]", "Object");
+  JS_SetExtensible(prototype, true);
+  JS_SetDefaultHooks(prototype);
+  DefineObject(prototype, "constructor", constructor, kWC);
+  Method(prototype, "toString", &F_JS_ObjectToString, 0);
+  Method(prototype, "toLocaleString", &F_JS_ObjectToLocaleString, 0);
+  Method(prototype, "valueOf", &F_JS_ObjectValueOf, 0);
+  Method(prototype, "hasOwnProperty", &F_JS_HasOwnProperty, 0);
+  Method(prototype, "isPrototypeOf", &F_JS_ObjectIsPrototypeOf, 0);
+  Method(prototype, "propertyIsEnumerable", &F_JS_PropertyIsEnumerable, 0);
+
+  g_JSCells.objectPrototype = prototype;
+  JS_SetInternalObject(g_JSCells.functionPrototype, "[[Prototype]]", prototype);
+  JS_SetInternalObject(g_pGlobal, "[[Prototype]]", prototype);
+  JS_SetInternalObject(g_JSCells.holder, "[[Prototype]]", prototype);
+
+  DefineReal(constructor, "length", 1, 0);
+  struct Function {
+    const char* name;
+    JS_NativeBody body;
+    int32_t length;
+  };
+  static const Function kFunctions[] = {
+      {"getPrototypeOf", &F_JS_GetPrototypeOf, 1},
+      {"getOwnPropertyDescriptor", &F_JS_GetOwnPropertyDescriptor, 2},
+      {"getOwnPropertyNames", &F_JS_GetOwnPropertyNames, 1},
+      {"create", &F_JS_Create, 2},
+      {"defineProperty", &F_JS_DefineProperty, 3},
+      {"defineProperties", &F_JS_DefineProperties, 2},
+      {"seal", &F_JS_Seal, 1},
+      {"freeze", &F_JS_Freeze, 1},
+      {"preventExtensions", &F_JS_PreventExtensions, 1},
+      {"isSealed", &F_JS_IsSealed, 1},
+      {"isFrozen", &F_JS_IsFrozen, 1},
+      {"isExtensible", &F_JS_IsExtensible, 1},
+      {"keys", &F_JS_Keys, 1},
+  };
+  for (const Function& f : kFunctions) Method(constructor, f.name, f.body, f.length);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_ObjectCtor_Construct));
+  WritePrototypeSlot(constructor, prototype, kWC);
+  JS_DefineNamed(g_pGlobal, "Object", &g_JSCells.objectConstructor, 0);
+}
+
+void JS_InitBuiltinObjects() {
+  JS_InitFunction();
+  JS_InitGlobalObject();
+  JS_InitObject();
+}

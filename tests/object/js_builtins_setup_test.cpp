@@ -1,0 +1,314 @@
+// The built-in objects as the game data's runtime flag creates them: the global object, its
+// functions, the `qf` holder, the Object and Function objects, and the compiler-support builtins
+// that exist whatever the flag says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "js_fixture.h"
+#include "object/builtins_js.h"
+#include "object/global_object.h"
+#include "object/js_array.h"
+
+namespace {
+
+struct CompilerBuiltin {
+  const char* name;
+  int argumentCount;
+};
+const CompilerBuiltin kCompilerBuiltins[] = {
+    {"$ERROR", 1},          {"ERROR", 1},
+    {"testFailed", 1},      {"@@typeof@@", 1},
+    {"@@new@@", 1},         {"@@delete@@", 1},
+    {"@@try_hook@@", 2},    {"@@try_unhook@@", 0},
+    {"@@throw@@", 1},       {"@@finish_catch@@", 0},
+    {"@@finish_finally@@", 0}, {"@@script_ref@@", 0},
+    {"@@instanceof@@", 2},  {"@@This@@", 0},
+    {"@@Other@@", 0},       {"@@GlobalScope@@", 0},
+    {"@@NewQSLArray@@", 0}, {"@@NewArray@@", 0},
+    {"@@NewObject@@", 0},   {"@@NewProperty@@", 0},
+    {"@@ForInIterator@@", 0}, {"@@ForInIteratorGetNext@@", 0},
+    {"@@ForInIteratorDelete@@", 0},
+};
+
+void ExpectCompilerBuiltinsRegistered() {
+  for (const CompilerBuiltin& c : kCompilerBuiltins) {
+    const int index = BuiltinTable_Find(c.name);
+    ASSERT_GE(index, 0) << c.name;
+    EXPECT_EQ(c.argumentCount, BuiltinTable_Entry(index)->argumentCount) << c.name;
+    EXPECT_TRUE(BuiltinTable_Entry(index)->registrationFlag) << c.name;
+  }
+}
+
+// Flag clear: the game's own case. No built-in object is made, the names still resolve.
+TEST(JsBuiltinsFlagClear, NoObjectsYetTheCompilerBuiltinsResolve) {
+  g_JSCells = JSBuiltinCells();
+  TestGame game;
+  game.AddRoom("rRoom");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  EXPECT_FALSE(g_ObjectRuntimeOn);
+  EXPECT_EQ(nullptr, g_JSCells.objectPrototype);
+  EXPECT_EQ(nullptr, g_JSCells.functionPrototype);
+  EXPECT_EQ(nullptr, g_JSCells.holder);
+  EXPECT_EQ(nullptr, JS_FindNamed(g_pGlobal, "Object"));
+  EXPECT_EQ(nullptr, JS_FindNamed(g_pGlobal, "parseInt"));
+  ExpectCompilerBuiltinsRegistered();
+}
+
+// Flag set: the real objects, as the header reader made them at start.
+class JsBuiltins : public JsRuntime {
+ protected:
+  void SetUp() override {
+    JsRuntime::SetUp();
+    // The fixture's stand-ins replaced the cells; make the real objects again.
+    g_JSCells = JSBuiltinCells();
+    JS_InitBuiltinObjects();
+  }
+  static LMObjectBase* Global(const char* name) { return Get(g_pGlobal, name).v.obj; }
+  static LMObjectBase* ObjectCtor() { return Global("Object"); }
+  static LMObjectBase* FunctionCtor() { return Global("Function"); }
+  static TestValue Length(LMObjectBase* o) { return Get(o, "length"); }
+  // Calls a builtin of the table by name.
+  static TestValue Builtin(const char* name, std::vector<TestValue> args) {
+    const int index = BuiltinTable_Find(name);
+    EXPECT_GE(index, 0) << name;
+    return index < 0 ? TestValue() : Call(BuiltinTable_Entry(index)->body, g_pGlobal, std::move(args));
+  }
+  static TestValue Method(LMObjectBase* on, const char* name, LMObjectBase* self, std::vector<TestValue> args) {
+    TestValue f = Get(on, name);
+    EXPECT_EQ(KIND_OBJECT, f.Kind()) << name;
+    TestValue out;
+    std::vector<ScriptValue> raw;
+    for (TestValue& a : args) raw.push_back(a.v);
+    JS_CallObject(self, &out.v, f.v.obj, static_cast<int>(raw.size()), raw.data());
+    return out;
+  }
+};
+
+TEST_F(JsBuiltins, CompilerBuiltinsAreRegisteredWithTheFlagSetToo) { ExpectCompilerBuiltinsRegistered(); }
+
+TEST_F(JsBuiltins, PrototypeLinks) {
+  LMObjectBase* objectProto = g_JSCells.objectPrototype;
+  ASSERT_NE(nullptr, objectProto);
+  EXPECT_EQ(KIND_NULL, Own(objectProto, "[[Prototype]]").Kind());
+  EXPECT_EQ(objectProto, JS_GetPrototype(g_JSCells.functionPrototype));
+  EXPECT_EQ(objectProto, JS_GetPrototype(g_pGlobal));
+  EXPECT_EQ(objectProto, JS_GetPrototype(g_JSCells.holder));
+  EXPECT_EQ(g_JSCells.functionPrototype, JS_GetPrototype(ObjectCtor()));
+  EXPECT_EQ(g_JSCells.functionPrototype, JS_GetPrototype(FunctionCtor()));
+  EXPECT_EQ(objectProto, Get(ObjectCtor(), "prototype").v.obj);
+  EXPECT_EQ(g_JSCells.functionPrototype, Get(FunctionCtor(), "prototype").v.obj);
+  EXPECT_EQ(ObjectCtor(), Get(objectProto, "constructor").v.obj);
+  EXPECT_EQ(FunctionCtor(), Get(g_JSCells.functionPrototype, "constructor").v.obj);
+  EXPECT_EQ(ObjectCtor(), g_JSCells.objectConstructor.obj);
+  // Object.getPrototypeOf(Function.prototype) is Object.prototype.
+  EXPECT_EQ(objectProto, Method(ObjectCtor(), "getPrototypeOf", nullptr, {Obj(g_JSCells.functionPrototype)}).v.obj);
+  // hasOwnProperty read through the global object is a function.
+  TestValue has = Get(g_pGlobal, "hasOwnProperty");
+  ASSERT_EQ(KIND_OBJECT, has.Kind());
+  EXPECT_TRUE(JS_ObjectIsCallable(has.v.obj));
+}
+
+TEST_F(JsBuiltins, NothingOnObjectAndFunctionIsEnumerable) {
+  EXPECT_TRUE(ForIn(ObjectCtor()).empty());
+  EXPECT_TRUE(ForIn(FunctionCtor()).empty());
+  EXPECT_TRUE(ForIn(g_JSCells.objectPrototype).empty());
+  EXPECT_TRUE(ForIn(g_JSCells.functionPrototype).empty());
+  std::vector<std::string> globals = ForIn(g_pGlobal);
+  for (const char* hidden : {"Object", "Function", "parseInt", "NaN", "undefined"})
+    EXPECT_EQ(globals.end(), std::find(globals.begin(), globals.end(), hidden)) << hidden;
+  for (const char* shown : {"qf", "global"})
+    EXPECT_NE(globals.end(), std::find(globals.begin(), globals.end(), shown)) << shown;
+  EXPECT_EQ(g_pGlobal, Get(g_pGlobal, "global").v.obj);
+}
+
+TEST_F(JsBuiltins, StatedLengths) {
+  struct Row {
+    LMObjectBase* (*on)();
+    const char* name;
+    double length;
+  };
+  const Row rows[] = {
+      {[] { return ObjectCtor(); }, nullptr, 1},
+      {[] { return FunctionCtor(); }, nullptr, 0},
+      {[] { return ObjectCtor(); }, "keys", 1},
+      {[] { return ObjectCtor(); }, "defineProperty", 3},
+      {[] { return ObjectCtor(); }, "getOwnPropertyDescriptor", 2},
+      {[] { return g_JSCells.functionPrototype; }, "apply", 1},
+      {[] { return g_JSCells.functionPrototype; }, "call", 1},
+      {[] { return g_JSCells.functionPrototype; }, nullptr, 0},
+      {[] { return g_JSCells.objectPrototype; }, "hasOwnProperty", 0},
+      {[] { return g_pGlobal; }, "parseInt", 0},
+  };
+  for (const Row& r : rows) {
+    LMObjectBase* o = r.on();
+    if (r.name) o = Get(o, r.name).v.obj;
+    ASSERT_NE(nullptr, o) << (r.name ? r.name : "(constructor)");
+    EXPECT_EQ(r.length, Length(o).Real()) << (r.name ? r.name : "(constructor)");
+  }
+}
+
+TEST_F(JsBuiltins, HolderHasOneEnumerableFunctionPerBuiltin) {
+  LMObjectBase* holder = Get(g_pGlobal, "qf").v.obj;
+  ASSERT_EQ(g_JSCells.holder, holder);
+  const int first = BuiltinTable_Find("draw_sprite");
+  ASSERT_GE(first, 0);
+  for (int index : {first, BuiltinTable_Find("@@new@@"), BuiltinTable_Count() - 1}) {
+    const BuiltinEntry* e = BuiltinTable_Entry(index);
+    ScriptValue own = Own(holder, e->name);
+    ASSERT_EQ(KIND_OBJECT, own.Kind()) << e->name;
+    EXPECT_EQ(JS_ATTR_ENUMERABLE, own.flags & JS_ATTR_ALL) << e->name;
+    EXPECT_EQ(static_cast<double>(e->argumentCount), Length(own.obj).Real()) << e->name;
+    EXPECT_EQ(reinterpret_cast<void*>(e->body), JS_GetInternalPointer(own.obj, "[[Call_Cpp]]")) << e->name;
+  }
+  // The constant "global" is left out of the holder.
+  EXPECT_EQ(KIND_UNSET, Own(holder, "global").Kind());
+}
+
+TEST_F(JsBuiltins, FunctionPrototypeClassAndEmptyBodies) {
+  EXPECT_EQ("[object [[Function]]]", Call(&F_JS_ObjectToString, g_JSCells.functionPrototype, {}).Text());
+  EXPECT_EQ("[object Function]", Call(&F_JS_ObjectToString, FunctionCtor(), {}).Text());
+  TestValue out = Method(g_pGlobal, "Function", g_pGlobal, {TestValue(1)});
+  EXPECT_EQ(KIND_UNDEFINED, out.Kind());
+  EXPECT_EQ(KIND_UNDEFINED, Builtin("@@new@@", {Obj(FunctionCtor())}).Kind());
+  EXPECT_EQ("", TakeException());
+  Method(g_JSCells.functionPrototype, "bind", g_JSCells.functionPrototype, {});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+}
+
+TEST_F(JsBuiltins, ParseIntRows) {
+  struct Row {
+    const char* text;
+    int radix;  // 0: no radix argument
+    double want;
+  };
+  const Row rows[] = {
+      {"  -0x1A", 0, -26}, {"0x1A", 16, 26}, {"12", 37, NAN},          {"12", 1, NAN},
+      {"z", 0, NAN},       {"12abc", 0, 12}, {"4294967297", 0, 1},     {"2147483648", 0, -2147483648.0},
+      {"\x0b" "5", 0, NAN}, {"\t\n\f\r 7", 0, 7}, {"+ff", 16, 255},     {"", 0, NAN},
+      {"zz", 36, 1295},    {"0x", 0, NAN},
+  };
+  for (const Row& r : rows) {
+    std::vector<TestValue> args{TestValue(r.text)};
+    if (r.radix) args.push_back(TestValue(r.radix));
+    const double got = Call(&F_JS_ParseInt, nullptr, args).Real();
+    if (std::isnan(r.want))
+      EXPECT_TRUE(std::isnan(got)) << r.text << " radix " << r.radix << " gave " << got;
+    else
+      EXPECT_EQ(r.want, got) << r.text << " radix " << r.radix;
+  }
+  EXPECT_TRUE(std::isnan(Call(&F_JS_ParseInt, nullptr, {}).Real()));
+}
+
+TEST_F(JsBuiltins, ParseFloatRows) {
+  struct Row {
+    const char* text;
+    double want;
+  };
+  const Row rows[] = {{"\t3.5", 3.5}, {"1e999", NAN}, {"-1e999", NAN}, {"abc", NAN}, {"1e-400", 0}, {" 2.5xyz", 2.5}};
+  for (const Row& r : rows) {
+    const double got = Call(&F_JS_ParseFloat, nullptr, {TestValue(r.text)}).Real();
+    if (std::isnan(r.want))
+      EXPECT_TRUE(std::isnan(got)) << r.text << " gave " << got;
+    else
+      EXPECT_EQ(r.want, got) << r.text;
+  }
+  EXPECT_TRUE(std::isnan(Call(&F_JS_ParseFloat, nullptr, {}).Real()));
+}
+
+TEST_F(JsBuiltins, GlobalValuesAndTests) {
+  EXPECT_TRUE(std::isnan(Get(g_pGlobal, "NaN").Real()));
+  EXPECT_EQ(INFINITY, Get(g_pGlobal, "Infinity").Real());
+  EXPECT_EQ(KIND_UNDEFINED, Get(g_pGlobal, "undefined").Kind());
+  EXPECT_EQ(1.0, Method(g_pGlobal, "isNaN", g_pGlobal, {TestValue("x")}).Real());
+  EXPECT_EQ(0.0, Method(g_pGlobal, "isNaN", g_pGlobal, {TestValue("12")}).Real());
+  EXPECT_EQ(0.0, Method(g_pGlobal, "isFinite", g_pGlobal, {TestValue(INFINITY)}).Real());
+  EXPECT_EQ(1.0, Method(g_pGlobal, "isFinite", g_pGlobal, {TestValue(3)}).Real());
+  Method(g_pGlobal, "encodeURI", g_pGlobal, {TestValue("a")});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+}
+
+TEST_F(JsBuiltins, NewAndInstanceOf) {
+  TestValue made = Builtin("@@new@@", {Obj(ObjectCtor())});
+  ASSERT_EQ(KIND_OBJECT, made.Kind());
+  EXPECT_EQ(g_JSCells.objectPrototype, JS_GetPrototype(made.v.obj));
+  EXPECT_EQ(1.0, Builtin("@@instanceof@@", {Obj(ObjectCtor()), made}).Real());
+  EXPECT_EQ(0.0, Builtin("@@instanceof@@", {Obj(FunctionCtor()), made}).Real());
+  struct Row {
+    std::vector<TestValue> args;
+    const char* instanceofError;
+  };
+  // instanceof: (rhs, lhs).
+  const Row rows[] = {
+      {{Obj(ObjectCtor()), Unset()}, "ReferenceError: lhs of instanceof does not exist"},
+      {{Unset(), made}, "ReferenceError: rhs of instanceof does not exist"},
+      {{TestValue(3), made}, "TypeError: Trying to look for instances of something which isn't an object"},
+      {{Obj(NewObject()), made}, "TypeError: Trying to find instances of something which isn't a function (2)"},
+  };
+  for (const Row& r : rows) {
+    Builtin("@@instanceof@@", r.args);
+    EXPECT_EQ(r.instanceofError, TakeException());
+  }
+  Builtin("@@new@@", {Unset()});
+  EXPECT_EQ("ReferenceError: Trying to find a constructor which does not exist", TakeException());
+  Builtin("@@new@@", {TestValue(2)});
+  EXPECT_EQ("TypeError: Trying to construct something which isn't an object", TakeException());
+  Builtin("@@new@@", {Obj(NewObject())});
+  EXPECT_EQ("TypeError: Trying to construct something that isn't a function", TakeException());
+  // No argument at all: a TypeError, never a read past the arguments.
+  Builtin("@@new@@", {});
+  EXPECT_EQ("TypeError: Trying to construct something that isn't a function", TakeException());
+}
+
+TEST_F(JsBuiltins, ForInIteratorAndArrayLiteral) {
+  EXPECT_EQ(KIND_UNDEFINED, Builtin("@@ForInIterator@@", {Null()}).Kind());
+  LMObjectBase* base = NewObject();
+  Define(base, "inherited", TestValue(1), JS_ATTR_ALL);
+  LMObjectBase* o = NewObject();
+  JS_SetInternalObject(o, "[[Prototype]]", base);
+  Define(o, "own", TestValue(2), JS_ATTR_ALL);
+  TestValue it = Builtin("@@ForInIterator@@", {Obj(o)});
+  ASSERT_EQ(KIND_ITERATOR, it.Kind());
+  std::vector<std::string> names;
+  for (int guard = 0; guard < 10; ++guard) {
+    TestValue name = Builtin("@@ForInIteratorGetNext@@", {it});
+    if (name.Kind() != KIND_STRING) break;
+    names.push_back(name.Text());
+  }
+  EXPECT_EQ((std::vector<std::string>{"own", "inherited"}), names);
+  Builtin("@@ForInIteratorDelete@@", {it});
+  it.v.kind = KIND_UNDEFINED;
+
+  TestValue array = Builtin("@@NewArray@@", {TestValue(4), TestValue(5)});
+  ASSERT_EQ(KIND_OBJECT, array.Kind());
+  EXPECT_EQ((std::vector<double>{4, 5}), Elements(array.v.obj));
+  EXPECT_EQ(JS_ATTR_ALL, JS_ElementStore(array.v.obj)->slots[1].flags & JS_ATTR_ALL);
+  EXPECT_EQ("number", Builtin("@@typeof@@", {TestValue(1)}).Text());
+  EXPECT_EQ("function", Builtin("@@typeof@@", {Obj(ObjectCtor())}).Text());
+}
+
+TEST_F(JsBuiltins, TryHookPushesAndUnhookPops) {
+  static std::vector<std::pair<int, int>> pushed;
+  pushed.clear();
+  g_JSMachine.pushTryRecord = [](void*, int32_t c, int32_t f) { pushed.emplace_back(c, f); };
+  g_JSMachine.popTryRecord = [](void*) { pushed.pop_back(); };
+  Builtin("@@try_hook@@", {TestValue(12), TestValue(-1)});
+  Builtin("@@try_hook@@", {TestValue(20), TestValue(30)});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{12, -1}, {20, 30}}), pushed);
+  Builtin("@@try_unhook@@", {});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{12, -1}}), pushed);
+  EXPECT_EQ("", TakeException());
+  Builtin("@@throw@@", {TestValue("x")});
+  EXPECT_TRUE(g_JSException.exceptionPending || !host.Errors().Empty());
+  Builtin("@@finish_catch@@", {});
+  EXPECT_FALSE(g_JSException.exceptionPending);
+  EXPECT_EQ(KIND_UNDEFINED, g_JSException.pending.Kind());
+}
+
+}  // namespace
