@@ -70,6 +70,8 @@ void JS_InitBuiltinObjects();
 void JS_InitFunction();
 void JS_InitGlobalObject();
 void JS_InitObject();
+void JS_InitErrors();
+JS_BODY(F_JS_ErrorToString);
 JS_BODY(JS_Unimplemented);
 JS_BODY(F_JS_IsNaN);
 JS_BODY(F_JS_IsFinite);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "code/builtin_table.h"
 #include "core/run_error.h"
@@ -438,8 +439,84 @@ void JS_InitObject() {
   JS_DefineNamed(g_pGlobal, "Object", &g_JSCells.objectConstructor, 0);
 }
 
+// ---- Errors ----
+
+namespace {
+
+// The text of a property read along the chain ("undefined" stays "undefined").
+std::string PropertyText(LMObjectBase* object, const char* name) {
+  ScriptValue value = Undefined();
+  ScriptValue text = Undefined();
+  JS_GetValue(object, &value, name);
+  std::string out;
+  if (JS_ToString(&text, &value) == JS_CONVERT_OK && text.Kind() == KIND_STRING) {
+    const char* t = ScriptValue_GetText(&text);
+    out = t ? t : "";
+  }
+  ScriptValue_Release(&value);
+  ScriptValue_Release(&text);
+  return out;
+}
+
+LMObjectBase* NewErrorType(const char* name, JS_NativeBody body, LMObjectBase** cell, LMObjectBase* parent) {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  *cell = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "Error");
+  JS_SetInternalObject(prototype, "[[Prototype]]", parent);
+  JS_SetExtensible(prototype, true);
+  ScriptValue text = Undefined();
+  ScriptValue_SetString(&text, name);
+  JS_DefineNamed(prototype, "name", &text, 0);
+  ScriptValue_SetString(&text, "");
+  JS_DefineNamed(prototype, "message", &text, 0);
+  ScriptValue_Release(&text);
+  DefineObject(prototype, "toString", JS_NewNativeFunction(&F_JS_ErrorToString, 0, false), 0);
+  LMObjectBase* constructor = JS_NewNativeFunction(body, 0, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(body));
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, kWC);
+  return constructor;
+}
+
+}  // namespace
+
+void F_JS_ErrorToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+  LMObjectBase* error = JS_AsObject(self);
+  if (!error || !JS_HasClass(error, "Error")) {
+    JS_ThrowTypeError("NoMessage");
+    return;
+  }
+  const std::string name = PropertyText(error, "name");
+  const std::string message = PropertyText(error, "message");
+  const std::string text = name.empty() ? message : message.empty() ? name : name + ": " + message;
+  ScriptValue_SetString(result, text.c_str());
+}
+
+void JS_InitErrors() {
+  JSBuiltinCells& c = g_JSCells;
+  struct Type {
+    const char* name;
+    JS_NativeBody body;
+    LMObjectBase** cell;
+  };
+  const Type types[] = {
+      {"Error", &F_JS_Error, &c.errorPrototype},
+      {"EvalError", &F_JS_EvalError, &c.evalErrorPrototype},
+      {"RangeError", &F_JS_RangeError, &c.rangeErrorPrototype},
+      {"ReferenceError", &F_JS_ReferenceError, &c.referenceErrorPrototype},
+      {"SyntaxError", &F_JS_SyntaxError, &c.syntaxErrorPrototype},
+      {"TypeError", &F_JS_TypeError, &c.typeErrorPrototype},
+      {"URIError", &F_JS_URIError, &c.uriErrorPrototype},
+  };
+  LMObjectBase* constructors[7];
+  for (int i = 0; i < 7; ++i)
+    constructors[i] = NewErrorType(types[i].name, types[i].body, types[i].cell, i == 0 ? c.objectPrototype : c.errorPrototype);
+  for (int i = 0; i < 7; ++i) DefineObject(g_pGlobal, types[i].name, constructors[i], 0);
+}
+
 void JS_InitBuiltinObjects() {
   JS_InitFunction();
   JS_InitGlobalObject();
   JS_InitObject();
+  JS_InitErrors();
 }

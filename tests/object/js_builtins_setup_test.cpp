@@ -102,8 +102,13 @@ TEST_F(JsBuiltins, PrototypeLinks) {
   EXPECT_EQ(objectProto, JS_GetPrototype(g_JSCells.holder));
   EXPECT_EQ(g_JSCells.functionPrototype, JS_GetPrototype(ObjectCtor()));
   EXPECT_EQ(g_JSCells.functionPrototype, JS_GetPrototype(FunctionCtor()));
-  EXPECT_EQ(objectProto, Get(ObjectCtor(), "prototype").v.obj);
-  EXPECT_EQ(g_JSCells.functionPrototype, Get(FunctionCtor(), "prototype").v.obj);
+  // The public "prototype" lives in slot 0 (the compiled game names the slot), attributes W C.
+  for (auto [ctor, proto] : {std::pair{ObjectCtor(), objectProto}, std::pair{FunctionCtor(), g_JSCells.functionPrototype}}) {
+    ScriptValue* slot = JS_PeekSlot(ctor, 0);
+    ASSERT_NE(nullptr, slot);
+    EXPECT_EQ(proto, slot->obj);
+    EXPECT_EQ(JS_ATTR_WRITABLE | JS_ATTR_CONFIGURABLE, slot->flags & JS_ATTR_ALL);
+  }
   EXPECT_EQ(ObjectCtor(), Get(objectProto, "constructor").v.obj);
   EXPECT_EQ(FunctionCtor(), Get(g_JSCells.functionPrototype, "constructor").v.obj);
   EXPECT_EQ(ObjectCtor(), g_JSCells.objectConstructor.obj);
@@ -309,6 +314,66 @@ TEST_F(JsBuiltins, TryHookPushesAndUnhookPops) {
   Builtin("@@finish_catch@@", {});
   EXPECT_FALSE(g_JSException.exceptionPending);
   EXPECT_EQ(KIND_UNDEFINED, g_JSException.pending.Kind());
+}
+
+}  // namespace
+
+namespace {
+
+using JsErrors = JsBuiltins;
+
+TEST_F(JsErrors, ToStringForms) {
+  struct Row {
+    const char* type;
+    std::vector<TestValue> args;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"TypeError", {TestValue("x")}, "TypeError: x"},
+      {"Error", {}, "Error"},
+      {"RangeError", {TestValue("far")}, "RangeError: far"},
+      {"URIError", {}, "URIError"},
+  };
+  for (const Row& r : rows) {
+    TestValue e = Builtin("@@new@@", [&] {
+      std::vector<TestValue> a{Get(g_pGlobal, r.type)};
+      for (const TestValue& v : r.args) a.push_back(v);
+      return a;
+    }());
+    ASSERT_EQ(KIND_OBJECT, e.Kind()) << r.type;
+    EXPECT_EQ(r.want, Method(e.v.obj, "toString", e.v.obj, {}).Text()) << r.type;
+  }
+  // An empty name gives just the message; an empty message just the name.
+  LMObjectBase* e = NewObject();
+  JS_SetInternalString(e, "[[Class]]", "Error");
+  JS_SetInternalObject(e, "[[Prototype]]", g_JSCells.errorPrototype);
+  Define(e, "name", TestValue(""), JS_ATTR_ALL);
+  Define(e, "message", TestValue("only this"), JS_ATTR_ALL);
+  EXPECT_EQ("only this", Call(&F_JS_ErrorToString, e, {}).Text());
+  // Not an error: TypeError.
+  Call(&F_JS_ErrorToString, NewObject(), {});
+  EXPECT_EQ("TypeError: NoMessage", TakeException());
+}
+
+TEST_F(JsErrors, PrototypeChainAndAttributes) {
+  for (LMObjectBase* p : {g_JSCells.evalErrorPrototype, g_JSCells.rangeErrorPrototype, g_JSCells.referenceErrorPrototype,
+                          g_JSCells.syntaxErrorPrototype, g_JSCells.typeErrorPrototype, g_JSCells.uriErrorPrototype}) {
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(g_JSCells.errorPrototype, JS_GetPrototype(p));
+    EXPECT_EQ(KIND_OBJECT, Own(p, "toString").Kind());
+    EXPECT_TRUE(ForIn(p).empty());
+    for (const char* name : {"name", "message", "toString", "constructor"})
+      EXPECT_EQ(0u, Own(p, name).flags & JS_ATTR_ALL) << name;
+  }
+  EXPECT_EQ(g_JSCells.objectPrototype, JS_GetPrototype(g_JSCells.errorPrototype));
+  EXPECT_EQ("TypeError", Get(g_JSCells.typeErrorPrototype, "name").Text());
+  // A runtime-raised error is of the real type and prints through its prototype's toString.
+  Builtin("@@new@@", {TestValue(2)});
+  ASSERT_TRUE(g_JSException.exceptionPending);
+  LMObjectBase* raised = g_JSException.pending.obj;
+  EXPECT_EQ(g_JSCells.typeErrorPrototype, JS_GetPrototype(raised));
+  EXPECT_EQ("TypeError: Trying to construct something which isn't an object", Method(raised, "toString", raised, {}).Text());
+  JS_ResetExceptionState();
 }
 
 }  // namespace
