@@ -71,6 +71,14 @@ void JS_InitFunction();
 void JS_InitGlobalObject();
 void JS_InitObject();
 void JS_InitErrors();
+void JS_InitMath();
+void JS_InitBoolean();
+JS_BODY(F_JS_MathPow);
+JS_BODY(F_JS_MathRandom);
+JS_BODY(F_JS_BooleanToString);
+JS_BODY(F_JS_BooleanValueOf);
+// Math.pow's rules for the special values.
+double JS_Pow(double x, double y);
 JS_BODY(F_JS_ErrorToString);
 JS_BODY(JS_Unimplemented);
 JS_BODY(F_JS_IsNaN);

@@ -17,6 +17,7 @@
 #include "object/js_function.h"
 #include "object/js_object.h"
 #include "object/script_convert.h"
+#include "value/random.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/constants.h"
 
@@ -514,9 +515,181 @@ void JS_InitErrors() {
   for (int i = 0; i < 7; ++i) DefineObject(g_pGlobal, types[i].name, constructors[i], 0);
 }
 
+// ---- Math and Boolean ----
+
+namespace {
+
+// Arguments through ToNumber into d; false after the TypeError (or an exception from script code).
+bool MathNumbers(int argc, ScriptValue* args, double* d, int count) {
+  for (int i = 0; i < count && i < argc; ++i) {
+    ScriptValue out;
+    ScriptValue_InitReal(&out, kNaN);
+    const int code = JS_ToNumber(&out, &args[i]);
+    d[i] = out.Kind() == KIND_REAL ? out.real : kNaN;
+    ScriptValue_Release(&out);
+    if (code == JS_CONVERT_THROWN) return false;
+    if (code != JS_CONVERT_OK) {
+      JS_ThrowTypeError("NoMessage");
+      return false;
+    }
+  }
+  return true;
+}
+
+template <double (*F)(double)>
+void MathUnary(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  double x = kNaN;
+  if (!MathNumbers(argc, args, &x, 1)) return;
+  SetReal(result, argc > 0 ? F(x) : kNaN);
+}
+
+double Fabs(double x) { return std::fabs(x); }
+double Acos(double x) { return std::acos(x); }
+double Asin(double x) { return std::asin(x); }
+double Atan(double x) { return std::atan(x); }
+double Cos(double x) { return std::cos(x); }
+double Sin(double x) { return std::sin(x); }
+double Tan(double x) { return std::tan(x); }
+double Exp(double x) { return std::exp(x); }
+double Log(double x) { return std::log(x); }
+double Sqrt(double x) { return std::sqrt(x); }
+double Ceil(double x) { return std::ceil(x); }
+double Floor(double x) { return std::floor(x); }
+// Ties to even, through a signed 32-bit integer: NaN and values outside give its minimum.
+double Round(double x) {
+  const double r = std::nearbyint(x);
+  if (!(r >= -2147483648.0 && r <= 2147483647.0)) return -2147483648.0;
+  return static_cast<double>(static_cast<int32_t>(r));
+}
+
+void MathAtan2(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  double d[2] = {kNaN, kNaN};
+  if (!MathNumbers(argc, args, d, 2)) return;
+  SetReal(result, argc >= 2 ? std::atan2(d[0], d[1]) : kNaN);
+}
+
+template <bool Max>
+void MathExtreme(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  double best = Max ? -INFINITY : INFINITY;
+  for (int i = 0; i < argc; ++i) {
+    double x = kNaN;
+    if (!MathNumbers(1, args + i, &x, 1)) return;
+    if (std::isnan(best)) continue;
+    if (std::isnan(x) || (Max ? x > best : x < best)) best = x;
+  }
+  SetReal(result, best);
+}
+
+bool IsOddInteger(double y) {
+  if (!(y >= -2147483648.0 && y <= 2147483647.0)) return false;
+  const int32_t i = static_cast<int32_t>(y);
+  return static_cast<double>(i) == y && (i & 1) != 0;
+}
+bool IsInteger32(double y) {
+  return y >= -2147483648.0 && y <= 2147483647.0 && static_cast<double>(static_cast<int32_t>(y)) == y;
+}
+
+}  // namespace
+
+double JS_Pow(double x, double y) {
+  if (std::isnan(y)) return kNaN;
+  if (y == 0) return 1;
+  if (std::isnan(x)) return kNaN;
+  const double ax = std::fabs(x);
+  if (std::isinf(y)) {
+    if (ax > 1) return y > 0 ? INFINITY : 0.0;
+    if (ax == 1) return kNaN;
+    return y > 0 ? 0.0 : INFINITY;
+  }
+  if (x == INFINITY) return y > 0 ? INFINITY : 0.0;
+  if (x == -INFINITY) {
+    if (y > 0) return IsOddInteger(y) ? -INFINITY : INFINITY;
+    return IsOddInteger(y) ? -0.0 : 0.0;
+  }
+  if (x == 0) {
+    if (!std::signbit(x)) return y > 0 ? 0.0 : INFINITY;
+    if (y > 0) return IsOddInteger(y) ? -0.0 : 0.0;
+    return IsOddInteger(y) ? -INFINITY : INFINITY;
+  }
+  if (x > 0 || IsInteger32(y)) return std::pow(x, y);
+  return kNaN;
+}
+
+void F_JS_MathPow(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  SetReal(result, kNaN);
+  if (argc < 2) return;
+  double d[2] = {kNaN, kNaN};
+  // The exponent is converted first.
+  if (!MathNumbers(1, args + 1, &d[1], 1) || !MathNumbers(1, args, &d[0], 1)) return;
+  SetReal(result, JS_Pow(d[0], d[1]));
+}
+
+void F_JS_MathRandom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  SetReal(result, static_cast<double>(Random_Int(32768)) / 32767.0);
+}
+
+void JS_InitMath() {
+  LMObjectBase* math = JS_NewOrdinaryObject();
+  JS_SetInternalString(math, "[[Class]]", "Math");
+  static const struct {
+    const char* name;
+    double value;
+  } kConstants[] = {
+      {"E", 2.718281828459045},     {"LN10", 2.302585092994046},   {"LN2", 0.6931471805599453},
+      {"LOG2E", 1.4426950408889634}, {"LOG10E", 0.4342944819032518}, {"PI", 3.141592653589793},
+      {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
+  };
+  for (const auto& c : kConstants) DefineReal(math, c.name, c.value, 0);
+  static const struct {
+    const char* name;
+    JS_NativeBody body;
+  } kFunctions[] = {
+      {"abs", &MathUnary<Fabs>},   {"acos", &MathUnary<Acos>},   {"asin", &MathUnary<Asin>},
+      {"atan", &MathUnary<Atan>},  {"atan2", &MathAtan2},        {"ceil", &MathUnary<Ceil>},
+      {"cos", &MathUnary<Cos>},    {"exp", &MathUnary<Exp>},     {"floor", &MathUnary<Floor>},
+      {"log", &MathUnary<Log>},    {"max", &MathExtreme<true>},  {"min", &MathExtreme<false>},
+      {"pow", &F_JS_MathPow},      {"random", &F_JS_MathRandom}, {"round", &MathUnary<Round>},
+      {"sin", &MathUnary<Sin>},    {"sqrt", &MathUnary<Sqrt>},   {"tan", &MathUnary<Tan>},
+  };
+  for (const auto& f : kFunctions) DefineObject(math, f.name, JS_NewNativeFunction(f.body, 0, false), 0);
+  DefineObject(g_pGlobal, "Math", math, 0);
+}
+
+void F_JS_BooleanToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+  LMObjectBase* b = JS_AsObject(self);
+  if (!b || !JS_HasClass(b, "Boolean")) return JS_ThrowTypeError("Boolean.toString : object is not a Boolean");
+  ScriptValue* v = JS_FindNamed(b, "[[PrimitiveValue]]");
+  const bool known = v && v->Kind() != KIND_UNSET;
+  ScriptValue_SetString(result, !known ? "unknown-bool" : JS_ToBoolean(v) ? "true" : "false");
+}
+
+void F_JS_BooleanValueOf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+  LMObjectBase* b = JS_AsObject(self);
+  if (!b || !JS_HasClass(b, "Boolean")) return JS_ThrowTypeError("Boolean.valueOf : object is not a Boolean");
+  ScriptValue* v = JS_FindNamed(b, "[[PrimitiveValue]]");
+  if (!v || v->Kind() == KIND_UNSET) return JS_SetUndefined(result);
+  JS_SetBool(result, JS_ToBoolean(v));
+}
+
+void JS_InitBoolean() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.booleanPrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "Boolean");
+  JS_SetInternalBool(prototype, "[[PrimitiveValue]]", false);
+  DefineObject(prototype, "toString", JS_NewNativeFunction(&F_JS_BooleanToString, 0, false), 0);
+  DefineObject(prototype, "valueOf", JS_NewNativeFunction(&F_JS_BooleanValueOf, 0, false), 0);
+  LMObjectBase* constructor = JS_NewNativeFunction(&F_JS_Boolean, 0, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_Boolean_Construct));
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, kWC);
+  DefineObject(g_pGlobal, "Boolean", constructor, 0);
+}
+
 void JS_InitBuiltinObjects() {
   JS_InitFunction();
   JS_InitGlobalObject();
   JS_InitObject();
+  JS_InitMath();
+  JS_InitBoolean();
   JS_InitErrors();
 }

@@ -377,3 +377,74 @@ TEST_F(JsErrors, PrototypeChainAndAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+using JsMathBoolean = JsBuiltins;
+
+TEST_F(JsMathBoolean, MathRows) {
+  LMObjectBase* math = Get(g_pGlobal, "Math").v.obj;
+  ASSERT_NE(nullptr, math);
+  struct Row {
+    const char* name;
+    std::vector<TestValue> args;
+    double want;  // NaN: NaN expected
+  };
+  const Row rows[] = {
+      {"round", {TestValue(2.5)}, 2},       {"round", {TestValue(3.5)}, 4},
+      {"round", {TestValue(-2.5)}, -2},     {"round", {TestValue(1e10)}, -2147483648.0},
+      {"round", {TestValue(NAN)}, -2147483648.0},
+      {"max", {}, -INFINITY},               {"min", {}, INFINITY},
+      {"max", {TestValue(1), TestValue(NAN), TestValue(3)}, NAN},
+      {"min", {TestValue(4), TestValue(-2), TestValue(3)}, -2},
+      {"pow", {TestValue(-8), TestValue(1.0 / 3)}, NAN},
+      {"pow", {TestValue(-2), TestValue(3)}, -8},
+      {"pow", {TestValue(1), TestValue(INFINITY)}, NAN},
+      {"pow", {TestValue(-0.0), TestValue(-3)}, -INFINITY},
+      {"pow", {TestValue(2), TestValue(0)}, 1},
+      {"pow", {TestValue(2)}, NAN},
+      {"pow", {TestValue(-INFINITY), TestValue(3)}, -INFINITY},
+      {"pow", {TestValue(0.5), TestValue(-INFINITY)}, INFINITY},
+      {"abs", {TestValue(-3)}, 3},          {"abs", {}, NAN},
+      {"atan2", {TestValue(1)}, NAN},       {"floor", {TestValue("2.7")}, 2},
+  };
+  for (const Row& r : rows) {
+    const double got = Method(math, r.name, math, r.args).Real();
+    if (std::isnan(r.want))
+      EXPECT_TRUE(std::isnan(got)) << r.name << " gave " << got;
+    else
+      EXPECT_EQ(r.want, got) << r.name;
+  }
+  EXPECT_TRUE(std::signbit(JS_Pow(-INFINITY, -3)));
+  for (const char* name : {"abs", "max", "pow"}) {
+    ScriptValue f = Own(math, name);
+    EXPECT_EQ(0.0, Length(f.obj).Real()) << name;
+    EXPECT_EQ(0u, f.flags & JS_ATTR_WRITABLE) << name;
+  }
+  EXPECT_EQ(3.141592653589793, Get(math, "PI").Real());
+  const double r = Method(math, "random", math, {}).Real();
+  EXPECT_TRUE(r >= 0 && r <= 1) << r;
+}
+
+TEST_F(JsMathBoolean, BooleanPrototypeAndConstructor) {
+  LMObjectBase* proto = g_JSCells.booleanPrototype;
+  ASSERT_NE(nullptr, proto);
+  EXPECT_EQ("false", Method(proto, "toString", proto, {}).Text());
+  TestValue made = Builtin("@@new@@", {Get(g_pGlobal, "Boolean"), TestValue(1)});
+  ASSERT_EQ(KIND_OBJECT, made.Kind());
+  EXPECT_EQ(proto, JS_GetPrototype(made.v.obj));
+  EXPECT_EQ("true", Method(made.v.obj, "toString", made.v.obj, {}).Text());
+  TestValue value = Method(made.v.obj, "valueOf", made.v.obj, {});
+  EXPECT_EQ(KIND_BOOL, value.Kind());
+  EXPECT_EQ(1.0, value.Real());
+  LMObjectBase* plain = NewObject();
+  Call(&F_JS_BooleanToString, plain, {});
+  EXPECT_EQ("TypeError: Boolean.toString : object is not a Boolean", TakeException());
+  Call(&F_JS_BooleanValueOf, plain, {});
+  EXPECT_EQ("TypeError: Boolean.valueOf : object is not a Boolean", TakeException());
+  JS_SetInternalString(plain, "[[Class]]", "Boolean");
+  EXPECT_EQ("unknown-bool", Call(&F_JS_BooleanToString, plain, {}).Text());
+  EXPECT_EQ(0.0, Method(g_pGlobal, "Boolean", g_pGlobal, {}).Real());
+}
+
+}  // namespace
