@@ -4,6 +4,7 @@
 // global functions and the compiler-support builtins compiled code calls by name.
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "object/js_array.h"
 #include "object/js_function.h"
 #include "object/js_object.h"
+#include "object/js_radix_date.h"
 #include "object/script_convert.h"
 #include "value/random.h"
 #include "variable/builtin_variable_table.h"
@@ -685,6 +687,185 @@ void JS_InitBoolean() {
   DefineObject(g_pGlobal, "Boolean", constructor, 0);
 }
 
+// ---- Number ----
+
+namespace {
+
+// The primitive value of a Number object; false after the TypeError.
+bool NumberThis(CInstance* self, double* value, const char* failure) {
+  LMObjectBase* n = JS_AsObject(self);
+  if (!n || !JS_HasClass(n, "Number")) {
+    JS_ThrowTypeError(failure);
+    return false;
+  }
+  ScriptValue* v = JS_FindNamed(n, "[[PrimitiveValue]]");
+  *value = v && v->Kind() == KIND_REAL ? v->real : 0.0;
+  return true;
+}
+
+void SetText(ScriptValue* result, const char* text) { ScriptValue_SetString(result, text); }
+
+void SetNumberText(ScriptValue* result, double d) {
+  ScriptValue n;
+  ScriptValue_InitReal(&n, d);
+  ScriptValue text = Undefined();
+  JS_ToString(&text, &n);
+  ScriptValue_Release(result);
+  *result = text;
+}
+
+// The conversion of a printf form with a digit count, in a buffer sized for any double.
+void SetPrintf(ScriptValue* result, const char* format, int digits, double d) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, format, digits, d);
+  ScriptValue_SetString(result, buffer);
+}
+
+}  // namespace
+
+void F_JS_NumberToString(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+  double d = 0;
+  if (!NumberThis(self, &d, "Cannot use Number.prototype.toString on an object which is not of type Number.")) return;
+  double radix = 10;
+  if (argc == 1 && args[0].Kind() != KIND_UNDEFINED) radix = JS_ToInteger(&args[0]);
+  if (radix != 10 && !(radix >= 2 && radix <= 36))
+    return JS_ThrowRangeError("Number.prototype.toString radix must be between 2 and 36 inclusive.");
+  if (radix == 10 || std::isinf(d)) return SetNumberText(result, d);
+  if (std::isnan(d)) return SetText(result, "NaN");
+  // Sign, integer digits, point and the bounded fraction digits all stay inside the area.
+  char text[JS_RADIX_TEXT_AREA];
+  int32_t at = 0;
+  if (d < 0) text[at++] = '-';
+  double integral = 0;
+  const double fraction = std::modf(std::fabs(d), &integral);
+  const int32_t base = static_cast<int32_t>(radix);
+  if (integral == 0) {
+    text[at++] = '0';
+    text[at] = 0;
+  } else if (!JS_IntegerDigits(text + at, JS_RADIX_TEXT_AREA - at, integral, base)) {
+    return SetNumberText(result, d);
+  }
+  at += static_cast<int32_t>(std::strlen(text + at));
+  if (fraction > 0 && at + 2 < JS_RADIX_TEXT_AREA) {
+    text[at++] = '.';
+    JS_FractionDigits(text + at, JS_RADIX_TEXT_AREA - at, fraction, base);
+  } else {
+    text[at] = 0;
+  }
+  ScriptValue_SetString(result, text);
+}
+
+void F_JS_NumberToLocaleString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+  double d = 0;
+  if (NumberThis(self, &d, "NoMessage")) SetNumberText(result, d);
+}
+
+void F_JS_NumberValueOf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+  double d = 0;
+  if (NumberThis(self, &d, "NoMessage")) SetReal(result, d);
+}
+
+void F_JS_NumberToFixed(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+  double d = 0;
+  if (!NumberThis(self, &d, "NoMessage")) return;
+  const double f = argc > 0 ? JS_ToInteger(&args[0]) : 0;
+  if (f < 0 || f > 20) return JS_ThrowRangeError("Number.prototype.toFixed fraction digits should be >= 1 and <= 20");
+  if (std::isnan(d)) return SetText(result, "NaN");
+  if (d >= 1e21) return SetNumberText(result, d);
+  SetPrintf(result, "%.*f", static_cast<int>(f), d);
+}
+
+void F_JS_NumberToExponential(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+  double d = 0;
+  if (!NumberThis(self, &d, "NoMessage")) return;
+  const double f = argc > 0 && args[0].Kind() != KIND_UNDEFINED ? JS_ToInteger(&args[0]) : 5;
+  if (f < 0 || f > 20)
+    return JS_ThrowRangeError("Number.prototype.toExponential fraction digits should be >= 1 and <= 20");
+  if (std::isnan(d)) return SetText(result, "NaN");
+  SetPrintf(result, "%.*e", static_cast<int>(f), d);
+}
+
+void F_JS_NumberToPrecision(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+  double d = 0;
+  if (!NumberThis(self, &d, "NoMessage")) return;
+  if (argc < 1 || args[0].Kind() == KIND_UNDEFINED) return SetNumberText(result, d);
+  const double p = JS_ToInteger(&args[0]);
+  if (p < 1 || p > 20)
+    return JS_ThrowRangeError("Number.prototype.toPrecision fraction digits should be > 1 and <= 20");
+  if (std::isnan(d)) return SetText(result, "NaN");
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.*g", static_cast<int>(p), d);
+  const int length = static_cast<int>(std::strlen(buffer));
+  if (p > length && !std::strchr(buffer, '.')) std::snprintf(buffer, sizeof buffer, "%.*f", static_cast<int>(p) - length, d);
+  ScriptValue_SetString(result, buffer);
+}
+
+namespace {
+
+// ToNumber of argument 0 (+0 without one) into d; false after an exception.
+bool NumberOfArgument(int argc, ScriptValue* args, double* d) {
+  *d = 0;
+  if (argc < 1) return true;
+  ScriptValue out;
+  ScriptValue_InitReal(&out, kNaN);
+  const int code = JS_ToNumber(&out, &args[0]);
+  *d = out.Kind() == KIND_REAL ? out.real : kNaN;
+  ScriptValue_Release(&out);
+  if (code == JS_CONVERT_THROWN) return false;
+  if (code != JS_CONVERT_OK) {
+    JS_ThrowTypeError("Could not convert to a number");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void F_JS_Number(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  double d = 0;
+  if (NumberOfArgument(argc, args, &d)) SetReal(result, d);
+}
+
+void JS_Number_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  double d = 0;
+  if (!NumberOfArgument(argc, args, &d)) return;
+  LMObjectBase* n = JS_NewOrdinaryObject();
+  JS_SetInternalObject(n, "[[Prototype]]", g_JSCells.numberPrototype);
+  JS_SetInternalString(n, "[[Class]]", "Number");
+  ScriptValue v;
+  ScriptValue_InitReal(&v, d);
+  JS_SetInternal(n, "[[PrimitiveValue]]", &v);
+  JS_SetObject(result, n);
+}
+
+void JS_InitNumber() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.numberPrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "Number");
+  ScriptValue zero;
+  ScriptValue_InitReal(&zero, 0);
+  JS_SetInternal(prototype, "[[PrimitiveValue]]", &zero);
+  Method(prototype, "toString", &F_JS_NumberToString, 0);
+  Method(prototype, "toLocaleString", &F_JS_NumberToLocaleString, 0);
+  Method(prototype, "valueOf", &F_JS_NumberValueOf, 0);
+  Method(prototype, "toFixed", &F_JS_NumberToFixed, 1);
+  Method(prototype, "toExponential", &F_JS_NumberToExponential, 1);
+  Method(prototype, "toPrecision", &F_JS_NumberToPrecision, 1);
+  LMObjectBase* constructor = JS_NewNativeFunction(&F_JS_Number, 0, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_Number_Construct));
+  // Number leans on the Object prototype, so it has no call or apply.
+  JS_SetInternalObject(constructor, "[[Prototype]]", g_JSCells.objectPrototype);
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, kWC);
+  DefineReal(constructor, "MAX_VALUE", 1.7976931348623157e308, 0);
+  DefineReal(constructor, "MIN_VALUE", 5e-324, 0);
+  DefineReal(constructor, "NaN", kNaN, 0);
+  DefineReal(constructor, "NEGATIVE_INFINITY", -INFINITY, 0);
+  DefineReal(constructor, "POSITIVE_INFINITY", INFINITY, 0);
+  g_JSCells.numberConstruct = &JS_Number_Construct;
+  DefineObject(g_pGlobal, "Number", constructor, 0);
+}
+
 void JS_InitBuiltinObjects() {
   JS_InitFunction();
   JS_InitGlobalObject();
@@ -692,4 +873,5 @@ void JS_InitBuiltinObjects() {
   JS_InitMath();
   JS_InitBoolean();
   JS_InitErrors();
+  JS_InitNumber();
 }

@@ -14,6 +14,8 @@
 #include "object/builtins_js.h"
 #include "object/global_object.h"
 #include "object/js_array.h"
+#include "object/js_radix_date.h"
+#include "object/script_convert.h"
 
 namespace {
 
@@ -445,6 +447,90 @@ TEST_F(JsMathBoolean, BooleanPrototypeAndConstructor) {
   JS_SetInternalString(plain, "[[Class]]", "Boolean");
   EXPECT_EQ("unknown-bool", Call(&F_JS_BooleanToString, plain, {}).Text());
   EXPECT_EQ(0.0, Method(g_pGlobal, "Boolean", g_pGlobal, {}).Real());
+}
+
+}  // namespace
+
+namespace {
+
+using JsNumber = JsBuiltins;
+
+TestValue NewNumber(double d) {
+  TestValue out;
+  TestValue arg(d);
+  JS_Number_Construct(&out.v, nullptr, nullptr, 1, &arg.v);
+  return out;
+}
+
+TEST_F(JsNumber, MethodRows) {
+  struct Row {
+    double value;
+    JS_NativeBody body;
+    std::vector<TestValue> args;
+    const char* want;  // a text, or the exception "Name: message"
+  };
+  const Row rows[] = {
+      {255, &F_JS_NumberToString, {TestValue(16)}, "ff"},
+      {-1.5, &F_JS_NumberToString, {TestValue(2)}, "-1.1"},
+      {0.5, &F_JS_NumberToString, {TestValue(2)}, "0.1"},
+      {255, &F_JS_NumberToString, {TestValue(16), TestValue(2)}, "255"},
+      {255, &F_JS_NumberToString, {TestValue(1)}, "RangeError: Number.prototype.toString radix must be between 2 and 36 inclusive."},
+      {NAN, &F_JS_NumberToString, {TestValue(2)}, "NaN"},
+      {INFINITY, &F_JS_NumberToString, {TestValue(2)}, "Infinity"},
+      {35, &F_JS_NumberToString, {TestValue(36)}, "z"},
+      {1.005, &F_JS_NumberToFixed, {TestValue(2)}, "1.00"},
+      {1e21, &F_JS_NumberToFixed, {TestValue(2)}, "1e+21"},
+      {-1e21, &F_JS_NumberToFixed, {TestValue(1)}, "-1000000000000000000000.0"},
+      {2, &F_JS_NumberToFixed, {TestValue(21)}, "RangeError: Number.prototype.toFixed fraction digits should be >= 1 and <= 20"},
+      {123.456, &F_JS_NumberToExponential, {}, "1.23456e+02"},
+      {123.456, &F_JS_NumberToExponential, {TestValue(0)}, "1e+02"},
+      {5, &F_JS_NumberToPrecision, {TestValue(3)}, "5.00"},
+      {-5, &F_JS_NumberToPrecision, {TestValue(3)}, "-5.0"},
+      {1.5, &F_JS_NumberToPrecision, {TestValue(4)}, "1.5"},
+      {1.5, &F_JS_NumberToPrecision, {}, "1.5"},
+      {1.5, &F_JS_NumberToPrecision, {TestValue(0)}, "RangeError: Number.prototype.toPrecision fraction digits should be > 1 and <= 20"},
+  };
+  for (const Row& r : rows) {
+    TestValue n = NewNumber(r.value);
+    TestValue got = Call(r.body, n.v.obj, r.args);
+    const std::string thrown = TakeException();
+    EXPECT_EQ(r.want, thrown.empty() ? got.Text() : thrown) << r.value;
+  }
+}
+
+TEST_F(JsNumber, RadixTextOfEndlessFractionsStaysInItsArea) {
+  // A tiny value in radix 3 never ends its fraction; the text stops at the bound.
+  for (double d : {1e-300, -1.7976931348623157e308, 0.1, 5e-324}) {
+    TestValue n = NewNumber(d);
+    TestValue got = Call(&F_JS_NumberToString, n.v.obj, {TestValue(3)});
+    ASSERT_EQ(KIND_STRING, got.Kind()) << d;
+    EXPECT_LT(got.Text().size(), static_cast<size_t>(JS_RADIX_TEXT_AREA)) << d;
+  }
+}
+
+TEST_F(JsNumber, ConstructorAndPrototype) {
+  LMObjectBase* number = Get(g_pGlobal, "Number").v.obj;
+  ASSERT_NE(nullptr, number);
+  // Number.call is undefined: the constructor leans on the Object prototype.
+  EXPECT_NE(KIND_OBJECT, Get(number, "call").Kind());
+  EXPECT_EQ(KIND_OBJECT, Get(Get(g_pGlobal, "Boolean").v.obj, "call").Kind());
+  EXPECT_EQ(g_JSCells.objectPrototype, JS_GetPrototype(number));
+  EXPECT_EQ(5e-324, Get(number, "MIN_VALUE").Real());
+  EXPECT_EQ(0.0, Call(&F_JS_Number, nullptr, {}).Real());
+  EXPECT_EQ(12.0, Call(&F_JS_Number, nullptr, {TestValue("12")}).Real());
+  TestValue n = NewNumber(7);
+  EXPECT_EQ(g_JSCells.numberPrototype, JS_GetPrototype(n.v.obj));
+  EXPECT_EQ(7.0, Method(n.v.obj, "valueOf", n.v.obj, {}).Real());
+  EXPECT_EQ("7", Method(n.v.obj, "toLocaleString", n.v.obj, {}).Text());
+  Call(&F_JS_NumberToString, NewObject(), {});
+  EXPECT_EQ("TypeError: Cannot use Number.prototype.toString on an object which is not of type Number.", TakeException());
+  Call(&F_JS_NumberValueOf, NewObject(), {});
+  EXPECT_EQ("TypeError: NoMessage", TakeException());
+  // ToObject wraps a number with the real constructor.
+  TestValue wrapped;
+  TestValue three(3);
+  ASSERT_EQ(JS_CONVERT_OK, F_JS_ToObject(&wrapped.v, &three.v));
+  EXPECT_EQ("3", Method(wrapped.v.obj, "toString", wrapped.v.obj, {}).Text());
 }
 
 }  // namespace

@@ -209,7 +209,9 @@ TEST_F(ObjectFunctions, ObjectAsFunctionAndConstructor) {
   EXPECT_EQ(o, Call(&F_JS_Object, nullptr, {Obj(o)}).v.obj);
   EXPECT_STREQ("Boolean", JS_GetClass(Call(&JS_ObjectCtor_Construct, nullptr, {TestValue::Bool(false)}).v.obj));
   EXPECT_STREQ("String", JS_GetClass(Call(&F_JS_Object, nullptr, {TestValue("s")}).v.obj));
-  // No Number wrapper exists here: construction from a number fails with its message.
+  // The built-in set-up's Number wraps numbers; with no wrapper the construction fails with its message.
+  EXPECT_STREQ("Number", JS_GetClass(Call(&JS_ObjectCtor_Construct, nullptr, {TestValue(1)}).v.obj));
+  g_JSCells.numberConstruct = nullptr;
   Call(&JS_ObjectCtor_Construct, nullptr, {TestValue(1)});
   EXPECT_EQ("TypeError: Could not convert argument to new Object", TakeException());
   TestValue self = Obj(o);
