@@ -72,6 +72,8 @@ void JS_InitGlobalObject();
 void JS_InitObject();
 void JS_InitErrors();
 void JS_InitMath();
+void JS_InitJSON();
+JS_BODY(F_JS_JsonParse);
 void JS_InitNumber();
 JS_BODY(F_JS_Number);
 JS_BODY(JS_Number_Construct);

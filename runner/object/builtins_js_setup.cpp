@@ -2,6 +2,8 @@
 // turns the runtime on, in a fixed order (the Function prototype, the global object and the
 // `qf` holder exist before the Object prototype, which is then linked under them). Also the
 // global functions and the compiler-support builtins compiled code calls by name.
+#include <json-c/json.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "object/global_object.h"
 #include "object/js_array.h"
 #include "object/js_function.h"
+#include "object/js_json.h"
 #include "object/js_object.h"
 #include "object/js_radix_date.h"
 #include "object/script_convert.h"
@@ -866,6 +869,48 @@ void JS_InitNumber() {
   DefineObject(g_pGlobal, "Number", constructor, 0);
 }
 
+// ---- JSON ----
+
+void F_JS_JsonParse(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  ScriptValue text = Undefined();
+  ScriptValue none = Undefined();
+  const int code = JS_ToString(&text, argc > 0 ? &args[0] : &none);
+  if (code != JS_CONVERT_OK || text.Kind() != KIND_STRING) {
+    ScriptValue_Release(&text);
+    if (code != JS_CONVERT_THROWN) JS_ThrowTypeError("Could not convert JSON.parse argument to string before parsing");
+    return;
+  }
+  const char* s = ScriptValue_GetText(&text);
+  if (!s) s = "";
+  const size_t length = std::strlen(s);
+  json_tokener* tokener = json_tokener_new();
+  json_object* json = json_tokener_parse_ex(tokener, s, static_cast<int>(length));
+  const size_t offset = json_tokener_get_parse_end(tokener);
+  const bool failed = json_tokener_get_error(tokener) != json_tokener_success;
+  json_tokener_free(tokener);
+  ScriptValue_Release(&text);
+  if (offset < length) {
+    if (json) json_object_put(json);
+    char message[96];
+    std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %d of input",
+                  static_cast<int>(offset));
+    return JS_ThrowSyntaxError(message);
+  }
+  if (failed || !json) {
+    if (json) json_object_put(json);
+    return JS_ThrowSyntaxError("JSON.parse - error parsing input data");
+  }
+  JS_ObjectFromJson(json, result);
+  json_object_put(json);
+}
+
+void JS_InitJSON() {
+  LMObjectBase* json = JS_NewOrdinaryObject();
+  Method(json, "parse", &F_JS_JsonParse, 0);
+  Method(json, "stringify", &F_JS_JsonStringify, 0);
+  DefineObject(g_pGlobal, "JSON", json, 0);
+}
+
 void JS_InitBuiltinObjects() {
   JS_InitFunction();
   JS_InitGlobalObject();
@@ -874,4 +919,5 @@ void JS_InitBuiltinObjects() {
   JS_InitBoolean();
   JS_InitErrors();
   JS_InitNumber();
+  JS_InitJSON();
 }

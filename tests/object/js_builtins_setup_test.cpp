@@ -534,3 +534,44 @@ TEST_F(JsNumber, ConstructorAndPrototype) {
 }
 
 }  // namespace
+
+namespace {
+
+using JsJson = JsBuiltins;
+
+TEST_F(JsJson, ParseRows) {
+  LMObjectBase* json = Get(g_pGlobal, "JSON").v.obj;
+  ASSERT_NE(nullptr, json);
+  struct Row {
+    std::vector<TestValue> args;
+    const char* error;  // "" when the parse succeeds
+  };
+  std::string deep(200, '[');
+  const Row rows[] = {
+      {{TestValue("{\"a\": 1}")}, ""},
+      {{TestValue("{\"a\": 1} x")}, "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 9 of input"},
+      {{Undefined()}, "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 0 of input"},
+      {{}, "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 0 of input"},
+      {{TestValue("{\"a\": ")}, "SyntaxError: JSON.parse - error parsing input data"},
+      {{TestValue("")}, "SyntaxError: JSON.parse - error parsing input data"},
+      {{TestValue(deep)}, "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 32 of input"},
+  };
+  for (const Row& r : rows) {
+    TestValue out = Method(json, "parse", json, r.args);
+    EXPECT_EQ(r.error, TakeException()) << (r.args.empty() ? "(none)" : r.args[0].Text());
+  }
+  TestValue parsed = Method(json, "parse", json, {TestValue("{\"a\": 1, \"b\": {\"c\": \"d\"}}")});
+  ASSERT_EQ(KIND_OBJECT, parsed.Kind());
+  EXPECT_EQ(1.0, Get(parsed.v.obj, "a").Real());
+  EXPECT_EQ("d", Get(Get(parsed.v.obj, "b").v.obj, "c").Text());
+  for (const char* name : {"parse", "stringify"}) {
+    ScriptValue f = Own(json, name);
+    EXPECT_EQ(0.0, Length(f.obj).Real()) << name;
+    EXPECT_EQ(JS_ATTR_WRITABLE | JS_ATTR_CONFIGURABLE, f.flags & JS_ATTR_ALL) << name;
+  }
+  // A primitive stringifies to undefined.
+  EXPECT_EQ(KIND_UNDEFINED, Method(json, "stringify", json, {TestValue(3)}).Kind());
+  EXPECT_NE(std::string::npos, Method(json, "stringify", json, {parsed}).Text().find("\"a\": 1"));
+}
+
+}  // namespace
