@@ -869,6 +869,70 @@ void JS_InitNumber() {
   DefineObject(g_pGlobal, "Number", constructor, 0);
 }
 
+// ---- Date and RegExp ----
+
+namespace {
+
+// x modulo m with the divisor's sign (0 or more for positive m).
+double PositiveModulo(double x, double m) {
+  const double r = std::fmod(x, m);
+  return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+void F_JS_DateToISOString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+  LMObjectBase* date = JS_AsObject(self);
+  ScriptValue* v = date ? JS_FindNamed(date, "[[PrimitiveValue]]") : nullptr;
+  // A NaN or infinite time has no fields to write.
+  if (!v || v->Kind() != KIND_REAL || !std::isfinite(v->real)) return JS_ThrowRangeError("NoMessage");
+  const double t = v->real;
+  const auto field = [](double d) { return static_cast<int32_t>(d); };
+  char text[1024];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", field(JS_YearFromTime(t)),
+                JS_MonthFromTime(t) + 1, JS_DateFromTime(t), field(PositiveModulo(std::floor(t / 3600000.0), 24)),
+                field(PositiveModulo(std::floor(t / 60000.0), 60)), field(PositiveModulo(std::floor(t / 1000.0), 60)),
+                field(PositiveModulo(t, 1000)));
+  ScriptValue_SetString(result, text);
+}
+
+void JS_InitDate() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.datePrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "Date");
+  static const char* const kMethods[] = {
+      "toString", "toDateString", "toTimeString", "toLocaleString", "toLocaleDateString", "toLocaleTimeString",
+      "valueOf", "getTime", "getFullYear", "getUTCFullYear", "getMonth", "getUTCMonth", "getDate", "getUTCDate",
+      "getDay", "getUTCDay", "getHours", "getUTCHours", "getMinutes", "getUTCMinutes", "getSeconds",
+      "getUTCSeconds", "getMilliseconds", "getUTCMilliseconds", "getTimezoneOffset", "setTime", "setMilliseconds",
+      "setUTCMilliseconds", "setSeconds", "setUTCSeconds", "setMinutes", "setUTCMinutes", "setHours",
+      "setUTCHours", "setDate", "setUTCDate", "setMonth", "setUTCMonth", "setFullYear", "setUTCFullYear",
+      "toUTCString", "toISOString", "toJSON",
+  };
+  for (const char* name : kMethods)
+    Method(prototype, name, std::strcmp(name, "toISOString") == 0 ? &F_JS_DateToISOString : &JS_Unimplemented, 0);
+  LMObjectBase* constructor = JS_NewNativeFunction(&F_JS_Date, 7, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_Date_Construct));
+  DefineObject(constructor, "now", JS_NewNativeFunction(&F_JS_DateNow, 0, false), 0);
+  DefineObject(constructor, "UTC", JS_NewNativeFunction(&F_JS_DateUTC, 7, false), 0);
+  DefineObject(constructor, "parse", JS_NewNativeFunction(&F_JS_DateParse, 0, false), 0);
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, kWC);
+  DefineObject(g_pGlobal, "Date", constructor, 0);
+}
+
+void JS_InitRegExp() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.regExpPrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "RegExp");
+  for (const char* name : {"toString", "exec", "test"}) Method(prototype, name, &JS_Unimplemented, 0);
+  LMObjectBase* constructor = JS_NewNativeFunction(&JS_Unimplemented, 0, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_Unimplemented));
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, kWC);
+  DefineObject(g_pGlobal, "RegExp", constructor, 0);
+}
+
 // ---- JSON ----
 
 void F_JS_JsonParse(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -919,5 +983,7 @@ void JS_InitBuiltinObjects() {
   JS_InitBoolean();
   JS_InitErrors();
   JS_InitNumber();
+  JS_InitDate();
+  JS_InitRegExp();
   JS_InitJSON();
 }

@@ -575,3 +575,58 @@ TEST_F(JsJson, ParseRows) {
 }
 
 }  // namespace
+
+namespace {
+
+using JsDateRegExp = JsBuiltins;
+
+TEST_F(JsDateRegExp, ToISOStringRows) {
+  struct Row {
+    double time;
+    const char* want;
+  };
+  const Row rows[] = {
+      {0, "1970-01-01T00:00:00.000Z"},
+      {1, "1970-01-01T00:00:00.001Z"},
+      {-1, "1969-12-31T23:59:59.999Z"},
+      {951782400000.0, "2000-02-29T00:00:00.000Z"},
+      {1e12, "2001-09-09T01:46:40.000Z"},
+      {253402300800000.0, "10000-01-01T00:00:00.000Z"},
+      {NAN, "RangeError: NoMessage"},
+      {INFINITY, "RangeError: NoMessage"},
+  };
+  for (const Row& r : rows) {
+    TestValue d;
+    JS_NewDateObject(&d.v, nullptr, nullptr, 0, nullptr, r.time);
+    ASSERT_EQ(KIND_OBJECT, d.Kind());
+    EXPECT_EQ(g_JSCells.datePrototype, JS_GetPrototype(d.v.obj));
+    TestValue got = Method(d.v.obj, "toISOString", d.v.obj, {});
+    const std::string thrown = TakeException();
+    EXPECT_EQ(r.want, thrown.empty() ? got.Text() : thrown) << r.time;
+  }
+  Method(g_JSCells.datePrototype, "toISOString", g_JSCells.datePrototype, {});
+  EXPECT_EQ("RangeError: NoMessage", TakeException());
+  TestValue d;
+  JS_NewDateObject(&d.v, nullptr, nullptr, 0, nullptr, 0);
+  Method(d.v.obj, "getTime", d.v.obj, {});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  LMObjectBase* date = Get(g_pGlobal, "Date").v.obj;
+  EXPECT_EQ(7.0, Length(date).Real());
+  EXPECT_EQ(7.0, Length(Get(date, "UTC").v.obj).Real());
+  const double now = Method(date, "now", date, {}).Real();
+  EXPECT_EQ(0.0, std::fmod(now, 1000.0));
+}
+
+TEST_F(JsDateRegExp, EveryRegExpCallThrows) {
+  LMObjectBase* regexp = Get(g_pGlobal, "RegExp").v.obj;
+  ASSERT_NE(nullptr, regexp);
+  Method(g_pGlobal, "RegExp", g_pGlobal, {TestValue("a")});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  Builtin("@@new@@", {Obj(regexp), TestValue("a")});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  Method(g_JSCells.regExpPrototype, "test", g_JSCells.regExpPrototype, {TestValue("a")});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  EXPECT_EQ("[object RegExp]", Call(&F_JS_ObjectToString, g_JSCells.regExpPrototype, {}).Text());
+}
+
+}  // namespace
