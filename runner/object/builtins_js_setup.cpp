@@ -976,6 +976,9 @@ void JS_InitJSON() {
 }
 
 void JS_InitBuiltinObjects() {
+  // The objects hang off the global object; a header read without one (a container checked on
+  // its own) has nowhere to put them.
+  if (!g_pGlobal) return;
   JS_InitFunction();
   JS_InitGlobalObject();
   JS_InitObject();
