@@ -1,13 +1,17 @@
 // The object runtime's hot paths: [[Get]] of an own property and through three prototypes,
 // [[Put]] of a new property, and appending to an array's element store.
 // Goals: own [[Get]] under 60 ns, through three prototypes under 150 ns, a new [[Put]] under
-// 150 ns, an element-store append under 40 ns.
+// 150 ns, an element-store append under 40 ns; the built-in objects' set-up (what a start with
+// the runtime flag adds) under 3 ms.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
+#include "object/builtins_js.h"
+#include "object/global_object.h"
 #include "object/js_array.h"
 #include "object/js_function.h"
 #include "object/js_object.h"
@@ -111,5 +115,29 @@ void BM_ElementStoreAppend(benchmark::State& state) {
   LMObjectBase_Free(store);
 }
 BENCHMARK(BM_ElementStoreAppend);
+
+}  // namespace
+
+namespace {
+
+void NoBody(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// The whole set-up on a fresh global object, with a builtin table the size of the runner's
+// (each builtin becomes a function object of the holder).
+void BM_BuiltinObjectSetUp(benchmark::State& state) {
+  Prepare();
+  if (BuiltinTable_Count() < 2000) {
+    JS_RegisterBuiltins();
+    for (int i = BuiltinTable_Count(); i < 2000; ++i) BuiltinTable_Add(("builtin_" + std::to_string(i)).c_str(), &NoBody, 2, false);
+  }
+  LMObjectBase* objectPrototype = g_JSCells.objectPrototype;
+  for (auto _ : state) {
+    GlobalObject_Create(0);
+    JS_InitBuiltinObjects();
+    benchmark::DoNotOptimize(g_JSCells.holder);
+  }
+  g_JSCells.objectPrototype = objectPrototype;
+}
+BENCHMARK(BM_BuiltinObjectSetUp)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "main/builtins_platform_stubs.h"
 #include "main/os_services.h"
 #include "main/platform_group.h"
+#include "object/builtins_js.h"
 #include "room/input_events.h"
 #include "value/script_value.h"
 
@@ -437,4 +438,5 @@ void InitLumoFunctions() {
   RegisterPhoneTileBuiltins();
   AddAll(kAfterTiles);
   RegisterConsolePlatformBuiltins();
+  JS_RegisterBuiltins();
 }

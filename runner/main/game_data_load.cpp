@@ -131,6 +131,7 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
     g.infoFlags = word(68);
     g.objectRuntime = (g.infoFlags & 0x8000) != 0;
     g_ObjectRuntimeOn = g.objectRuntime;
+    if (g.objectRuntime) JS_InitBuiltinObjects();
     if (g_ForceWindowed) g.infoFlags &= ~1u;
   }
   g.bytecode15 = v >= 15;

@@ -16,7 +16,6 @@ JS_BODY(F_JS_TypeOf);
 JS_BODY(JS_ReportTestFailure);
 JS_BODY(F_JS_NewQSLArray);
 JS_BODY(JS_EmptyFunction);
-JS_BODY(F_JS_FunctionBind);
 JS_BODY(F_JS_ObjectValueOf);
 JS_BODY(F_JS_ObjectIsPrototypeOf);
 
@@ -65,5 +64,49 @@ JS_BODY(F_JS_DateParse);
 JS_BODY(F_JS_JsonStringify);
 // Makes out a Date object holding the time value.
 void JS_NewDateObject(ScriptValue* out, CInstance* self, CInstance* other, int argc, ScriptValue* args, double time);
+
+// The built-in objects (game data with the runtime on) and the global functions.
+void JS_InitBuiltinObjects();
+void JS_InitFunction();
+void JS_InitGlobalObject();
+void JS_InitObject();
+void JS_InitErrors();
+void JS_InitMath();
+void JS_InitDate();
+void JS_InitRegExp();
+JS_BODY(F_JS_DateToISOString);
+void JS_InitJSON();
+JS_BODY(F_JS_JsonParse);
+void JS_InitNumber();
+JS_BODY(F_JS_Number);
+JS_BODY(JS_Number_Construct);
+JS_BODY(F_JS_NumberToString);
+JS_BODY(F_JS_NumberToLocaleString);
+JS_BODY(F_JS_NumberValueOf);
+JS_BODY(F_JS_NumberToFixed);
+JS_BODY(F_JS_NumberToExponential);
+JS_BODY(F_JS_NumberToPrecision);
+void JS_InitBoolean();
+JS_BODY(F_JS_MathPow);
+JS_BODY(F_JS_MathRandom);
+JS_BODY(F_JS_BooleanToString);
+JS_BODY(F_JS_BooleanValueOf);
+// Math.pow's rules for the special values.
+double JS_Pow(double x, double y);
+JS_BODY(F_JS_ErrorToString);
+JS_BODY(JS_Unimplemented);
+JS_BODY(F_JS_IsNaN);
+JS_BODY(F_JS_IsFinite);
+JS_BODY(F_JS_ParseInt);
+JS_BODY(F_JS_ParseFloat);
+// Compiler-support builtins: registered whatever the game data says.
+void JS_RegisterBuiltins();
+JS_BODY(F_JS_New);
+JS_BODY(F_JS_InstanceOf);
+JS_BODY(F_JS_ForInIterator);
+JS_BODY(F_JS_NewArray);
+JS_BODY(F_JS_TryHook);
+JS_BODY(F_JS_TryUnhook);
+JS_BODY(F_JS_FinishCatch);
 
 #undef JS_BODY

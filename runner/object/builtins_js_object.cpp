@@ -217,17 +217,19 @@ void F_JS_NewQSLArray(ScriptValue* result, CInstance*, CInstance*, int argc, Scr
 
 void JS_EmptyFunction(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
-void F_JS_FunctionBind(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { JS_SetUndefined(result); }
-
 void F_JS_ObjectValueOf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
   JS_SetObject(result, JS_AsObject(self));
 }
 
 void F_JS_ObjectIsPrototypeOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
   LMObjectBase* v = argc > 0 ? JS_ObjectOf(&args[0]) : nullptr;
+  if (!v) {
+    ScriptValue_Release(result);
+    ScriptValue_InitReal(result, 0);
+    return;
+  }
   bool found = false;
-  if (v)
-    for (LMObjectBase* p = JS_GetPrototype(v); p && !found; p = JS_GetPrototype(p)) found = p == JS_AsObject(self);
+  for (LMObjectBase* p = JS_GetPrototype(v); p && !found; p = JS_GetPrototype(p)) found = p == JS_AsObject(self);
   JS_SetBool(result, found);
 }
 

@@ -40,6 +40,9 @@ struct JS_MachineHooks {
   int32_t (*frameDepth)(void* context) = nullptr;
   void (*popFrame)(void* context) = nullptr;
   void (*setResumePosition)(void* context, int32_t position) = nullptr;
+  // Pushes a try record on the context's current frame, and pops its top one.
+  void (*pushTryRecord)(void* context, int32_t catchPosition, int32_t finallyPosition) = nullptr;
+  void (*popTryRecord)(void* context) = nullptr;
   // The profiler's timing entries around script calls (optional).
   void (*profilerPush)(const char* name) = nullptr;
   void (*profilerPop)() = nullptr;

@@ -127,6 +127,13 @@ void Code_Constant_Free() {
 
 int32_t Code_Constant_Count() { return g_Constants.count; }
 
+bool Code_Constant_Entry(int32_t index, const char** name, const ScriptValue** value) {
+  if (index < 0 || index >= g_Constants.count) return false;
+  *name = g_Constants.names[index];
+  *value = &g_Constants.values[index];
+  return true;
+}
+
 namespace {
 
 // The platform constants: systems, devices, browsers, store services and resource kinds.

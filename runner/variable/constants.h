@@ -25,6 +25,8 @@ bool Code_Constant_ValueOfName(const char* name, ScriptValue* out);
 // Frees every name and value and empties the table.
 void Code_Constant_Free();
 int32_t Code_Constant_Count();
+// The name and value of entry `index` in table order; false outside the table.
+bool Code_Constant_Entry(int32_t index, const char** name, const ScriptValue** value);
 
 // Resource tables asked by Code_Constant_ValueOfName, in this order; each answers an index of
 // 0 or more, or -1. A resource module sets its entry when it starts; unset entries are skipped.

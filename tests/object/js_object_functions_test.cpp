@@ -209,7 +209,9 @@ TEST_F(ObjectFunctions, ObjectAsFunctionAndConstructor) {
   EXPECT_EQ(o, Call(&F_JS_Object, nullptr, {Obj(o)}).v.obj);
   EXPECT_STREQ("Boolean", JS_GetClass(Call(&JS_ObjectCtor_Construct, nullptr, {TestValue::Bool(false)}).v.obj));
   EXPECT_STREQ("String", JS_GetClass(Call(&F_JS_Object, nullptr, {TestValue("s")}).v.obj));
-  // No Number wrapper exists here: construction from a number fails with its message.
+  // The built-in set-up's Number wraps numbers; with no wrapper the construction fails with its message.
+  EXPECT_STREQ("Number", JS_GetClass(Call(&JS_ObjectCtor_Construct, nullptr, {TestValue(1)}).v.obj));
+  g_JSCells.numberConstruct = nullptr;
   Call(&JS_ObjectCtor_Construct, nullptr, {TestValue(1)});
   EXPECT_EQ("TypeError: Could not convert argument to new Object", TakeException());
   TestValue self = Obj(o);
@@ -247,8 +249,9 @@ TEST_F(ObjectFunctions, ValueLayerBuiltins) {
   TestValue yes = Call(&F_JS_ObjectIsPrototypeOf, self, {Obj(child)});
   EXPECT_EQ(KIND_BOOL, yes.Kind());
   EXPECT_EQ(1.0, yes.Real());
+  // Not an object: the number 0, not false.
   TestValue number = Call(&F_JS_ObjectIsPrototypeOf, self, {TestValue(3)});
-  EXPECT_EQ(KIND_BOOL, number.Kind());
+  EXPECT_EQ(KIND_REAL, number.Kind());
   EXPECT_EQ(0.0, number.Real());
   // Undefined does nothing at the end of a for-in loop; a stray value is fatal.
   Call(&F_JS_ForInIteratorDelete, nullptr, {Undefined()});

@@ -1,0 +1,632 @@
+// The built-in objects as the game data's runtime flag creates them: the global object, its
+// functions, the `qf` holder, the Object and Function objects, and the compiler-support builtins
+// that exist whatever the flag says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "js_fixture.h"
+#include "object/builtins_js.h"
+#include "object/global_object.h"
+#include "object/js_array.h"
+#include "object/js_radix_date.h"
+#include "object/script_convert.h"
+
+namespace {
+
+struct CompilerBuiltin {
+  const char* name;
+  int argumentCount;
+};
+const CompilerBuiltin kCompilerBuiltins[] = {
+    {"$ERROR", 1},          {"ERROR", 1},
+    {"testFailed", 1},      {"@@typeof@@", 1},
+    {"@@new@@", 1},         {"@@delete@@", 1},
+    {"@@try_hook@@", 2},    {"@@try_unhook@@", 0},
+    {"@@throw@@", 1},       {"@@finish_catch@@", 0},
+    {"@@finish_finally@@", 0}, {"@@script_ref@@", 0},
+    {"@@instanceof@@", 2},  {"@@This@@", 0},
+    {"@@Other@@", 0},       {"@@GlobalScope@@", 0},
+    {"@@NewQSLArray@@", 0}, {"@@NewArray@@", 0},
+    {"@@NewObject@@", 0},   {"@@NewProperty@@", 0},
+    {"@@ForInIterator@@", 0}, {"@@ForInIteratorGetNext@@", 0},
+    {"@@ForInIteratorDelete@@", 0},
+};
+
+void ExpectCompilerBuiltinsRegistered() {
+  for (const CompilerBuiltin& c : kCompilerBuiltins) {
+    const int index = BuiltinTable_Find(c.name);
+    ASSERT_GE(index, 0) << c.name;
+    EXPECT_EQ(c.argumentCount, BuiltinTable_Entry(index)->argumentCount) << c.name;
+    EXPECT_TRUE(BuiltinTable_Entry(index)->registrationFlag) << c.name;
+  }
+}
+
+// Flag clear: the game's own case. No built-in object is made, the names still resolve.
+TEST(JsBuiltinsFlagClear, NoObjectsYetTheCompilerBuiltinsResolve) {
+  g_JSCells = JSBuiltinCells();
+  TestGame game;
+  game.AddRoom("rRoom");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  EXPECT_FALSE(g_ObjectRuntimeOn);
+  EXPECT_EQ(nullptr, g_JSCells.objectPrototype);
+  EXPECT_EQ(nullptr, g_JSCells.functionPrototype);
+  EXPECT_EQ(nullptr, g_JSCells.holder);
+  EXPECT_EQ(nullptr, JS_FindNamed(g_pGlobal, "Object"));
+  EXPECT_EQ(nullptr, JS_FindNamed(g_pGlobal, "parseInt"));
+  ExpectCompilerBuiltinsRegistered();
+}
+
+// Flag set: the real objects, as the header reader made them at start.
+class JsBuiltins : public JsRuntime {
+ protected:
+  void SetUp() override {
+    JsRuntime::SetUp();
+    // The fixture's stand-ins replaced the cells; make the real objects again.
+    g_JSCells = JSBuiltinCells();
+    JS_InitBuiltinObjects();
+  }
+  static LMObjectBase* Global(const char* name) { return Get(g_pGlobal, name).v.obj; }
+  static LMObjectBase* ObjectCtor() { return Global("Object"); }
+  static LMObjectBase* FunctionCtor() { return Global("Function"); }
+  static TestValue Length(LMObjectBase* o) { return Get(o, "length"); }
+  // Calls a builtin of the table by name.
+  static TestValue Builtin(const char* name, std::vector<TestValue> args) {
+    const int index = BuiltinTable_Find(name);
+    EXPECT_GE(index, 0) << name;
+    return index < 0 ? TestValue() : Call(BuiltinTable_Entry(index)->body, g_pGlobal, std::move(args));
+  }
+  static TestValue Method(LMObjectBase* on, const char* name, LMObjectBase* self, std::vector<TestValue> args) {
+    TestValue f = Get(on, name);
+    EXPECT_EQ(KIND_OBJECT, f.Kind()) << name;
+    TestValue out;
+    std::vector<ScriptValue> raw;
+    for (TestValue& a : args) raw.push_back(a.v);
+    JS_CallObject(self, &out.v, f.v.obj, static_cast<int>(raw.size()), raw.data());
+    return out;
+  }
+};
+
+TEST_F(JsBuiltins, CompilerBuiltinsAreRegisteredWithTheFlagSetToo) { ExpectCompilerBuiltinsRegistered(); }
+
+TEST_F(JsBuiltins, PrototypeLinks) {
+  LMObjectBase* objectProto = g_JSCells.objectPrototype;
+  ASSERT_NE(nullptr, objectProto);
+  EXPECT_EQ(KIND_NULL, Own(objectProto, "[[Prototype]]").Kind());
+  EXPECT_EQ(objectProto, JS_GetPrototype(g_JSCells.functionPrototype));
+  EXPECT_EQ(objectProto, JS_GetPrototype(g_pGlobal));
+  EXPECT_EQ(objectProto, JS_GetPrototype(g_JSCells.holder));
+  EXPECT_EQ(g_JSCells.functionPrototype, JS_GetPrototype(ObjectCtor()));
+  EXPECT_EQ(g_JSCells.functionPrototype, JS_GetPrototype(FunctionCtor()));
+  // The public "prototype" lives in slot 0 (the compiled game names the slot), attributes W C.
+  for (auto [ctor, proto] : {std::pair{ObjectCtor(), objectProto}, std::pair{FunctionCtor(), g_JSCells.functionPrototype}}) {
+    ScriptValue* slot = JS_PeekSlot(ctor, 0);
+    ASSERT_NE(nullptr, slot);
+    EXPECT_EQ(proto, slot->obj);
+    EXPECT_EQ(JS_ATTR_WRITABLE | JS_ATTR_CONFIGURABLE, slot->flags & JS_ATTR_ALL);
+  }
+  EXPECT_EQ(ObjectCtor(), Get(objectProto, "constructor").v.obj);
+  EXPECT_EQ(FunctionCtor(), Get(g_JSCells.functionPrototype, "constructor").v.obj);
+  EXPECT_EQ(ObjectCtor(), g_JSCells.objectConstructor.obj);
+  // Object.getPrototypeOf(Function.prototype) is Object.prototype.
+  EXPECT_EQ(objectProto, Method(ObjectCtor(), "getPrototypeOf", nullptr, {Obj(g_JSCells.functionPrototype)}).v.obj);
+  // hasOwnProperty read through the global object is a function.
+  TestValue has = Get(g_pGlobal, "hasOwnProperty");
+  ASSERT_EQ(KIND_OBJECT, has.Kind());
+  EXPECT_TRUE(JS_ObjectIsCallable(has.v.obj));
+}
+
+TEST_F(JsBuiltins, NothingOnObjectAndFunctionIsEnumerable) {
+  EXPECT_TRUE(ForIn(ObjectCtor()).empty());
+  EXPECT_TRUE(ForIn(FunctionCtor()).empty());
+  EXPECT_TRUE(ForIn(g_JSCells.objectPrototype).empty());
+  EXPECT_TRUE(ForIn(g_JSCells.functionPrototype).empty());
+  std::vector<std::string> globals = ForIn(g_pGlobal);
+  for (const char* hidden : {"Object", "Function", "parseInt", "NaN", "undefined"})
+    EXPECT_EQ(globals.end(), std::find(globals.begin(), globals.end(), hidden)) << hidden;
+  for (const char* shown : {"qf", "global"})
+    EXPECT_NE(globals.end(), std::find(globals.begin(), globals.end(), shown)) << shown;
+  EXPECT_EQ(g_pGlobal, Get(g_pGlobal, "global").v.obj);
+}
+
+TEST_F(JsBuiltins, StatedLengths) {
+  struct Row {
+    LMObjectBase* (*on)();
+    const char* name;
+    double length;
+  };
+  const Row rows[] = {
+      {[] { return ObjectCtor(); }, nullptr, 1},
+      {[] { return FunctionCtor(); }, nullptr, 0},
+      {[] { return ObjectCtor(); }, "keys", 1},
+      {[] { return ObjectCtor(); }, "defineProperty", 3},
+      {[] { return ObjectCtor(); }, "getOwnPropertyDescriptor", 2},
+      {[] { return g_JSCells.functionPrototype; }, "apply", 1},
+      {[] { return g_JSCells.functionPrototype; }, "call", 1},
+      {[] { return g_JSCells.functionPrototype; }, nullptr, 0},
+      {[] { return g_JSCells.objectPrototype; }, "hasOwnProperty", 0},
+      {[] { return g_pGlobal; }, "parseInt", 0},
+  };
+  for (const Row& r : rows) {
+    LMObjectBase* o = r.on();
+    if (r.name) o = Get(o, r.name).v.obj;
+    ASSERT_NE(nullptr, o) << (r.name ? r.name : "(constructor)");
+    EXPECT_EQ(r.length, Length(o).Real()) << (r.name ? r.name : "(constructor)");
+  }
+}
+
+TEST_F(JsBuiltins, HolderHasOneEnumerableFunctionPerBuiltin) {
+  LMObjectBase* holder = Get(g_pGlobal, "qf").v.obj;
+  ASSERT_EQ(g_JSCells.holder, holder);
+  const int first = BuiltinTable_Find("draw_sprite");
+  ASSERT_GE(first, 0);
+  for (int index : {first, BuiltinTable_Find("@@new@@"), BuiltinTable_Count() - 1}) {
+    const BuiltinEntry* e = BuiltinTable_Entry(index);
+    ScriptValue own = Own(holder, e->name);
+    ASSERT_EQ(KIND_OBJECT, own.Kind()) << e->name;
+    EXPECT_EQ(JS_ATTR_ENUMERABLE, own.flags & JS_ATTR_ALL) << e->name;
+    EXPECT_EQ(static_cast<double>(e->argumentCount), Length(own.obj).Real()) << e->name;
+    EXPECT_EQ(reinterpret_cast<void*>(e->body), JS_GetInternalPointer(own.obj, "[[Call_Cpp]]")) << e->name;
+  }
+  // The constant "global" is left out of the holder.
+  EXPECT_EQ(KIND_UNSET, Own(holder, "global").Kind());
+}
+
+TEST_F(JsBuiltins, FunctionPrototypeClassAndEmptyBodies) {
+  EXPECT_EQ("[object [[Function]]]", Call(&F_JS_ObjectToString, g_JSCells.functionPrototype, {}).Text());
+  EXPECT_EQ("[object Function]", Call(&F_JS_ObjectToString, FunctionCtor(), {}).Text());
+  TestValue out = Method(g_pGlobal, "Function", g_pGlobal, {TestValue(1)});
+  EXPECT_EQ(KIND_UNDEFINED, out.Kind());
+  EXPECT_EQ(KIND_UNDEFINED, Builtin("@@new@@", {Obj(FunctionCtor())}).Kind());
+  EXPECT_EQ("", TakeException());
+  Method(g_JSCells.functionPrototype, "bind", g_JSCells.functionPrototype, {});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+}
+
+TEST_F(JsBuiltins, ParseIntRows) {
+  struct Row {
+    const char* text;
+    int radix;  // 0: no radix argument
+    double want;
+  };
+  const Row rows[] = {
+      {"  -0x1A", 0, -26}, {"0x1A", 16, 26}, {"12", 37, NAN},          {"12", 1, NAN},
+      {"z", 0, NAN},       {"12abc", 0, 12}, {"4294967297", 0, 1},     {"2147483648", 0, -2147483648.0},
+      {"\x0b" "5", 0, NAN}, {"\t\n\f\r 7", 0, 7}, {"+ff", 16, 255},     {"", 0, NAN},
+      {"zz", 36, 1295},    {"0x", 0, NAN},
+  };
+  for (const Row& r : rows) {
+    std::vector<TestValue> args{TestValue(r.text)};
+    if (r.radix) args.push_back(TestValue(r.radix));
+    const double got = Call(&F_JS_ParseInt, nullptr, args).Real();
+    if (std::isnan(r.want))
+      EXPECT_TRUE(std::isnan(got)) << r.text << " radix " << r.radix << " gave " << got;
+    else
+      EXPECT_EQ(r.want, got) << r.text << " radix " << r.radix;
+  }
+  EXPECT_TRUE(std::isnan(Call(&F_JS_ParseInt, nullptr, {}).Real()));
+}
+
+TEST_F(JsBuiltins, ParseFloatRows) {
+  struct Row {
+    const char* text;
+    double want;
+  };
+  const Row rows[] = {{"\t3.5", 3.5}, {"1e999", NAN}, {"-1e999", NAN}, {"abc", NAN}, {"1e-400", 0}, {" 2.5xyz", 2.5}};
+  for (const Row& r : rows) {
+    const double got = Call(&F_JS_ParseFloat, nullptr, {TestValue(r.text)}).Real();
+    if (std::isnan(r.want))
+      EXPECT_TRUE(std::isnan(got)) << r.text << " gave " << got;
+    else
+      EXPECT_EQ(r.want, got) << r.text;
+  }
+  EXPECT_TRUE(std::isnan(Call(&F_JS_ParseFloat, nullptr, {}).Real()));
+}
+
+TEST_F(JsBuiltins, GlobalValuesAndTests) {
+  EXPECT_TRUE(std::isnan(Get(g_pGlobal, "NaN").Real()));
+  EXPECT_EQ(INFINITY, Get(g_pGlobal, "Infinity").Real());
+  EXPECT_EQ(KIND_UNDEFINED, Get(g_pGlobal, "undefined").Kind());
+  EXPECT_EQ(1.0, Method(g_pGlobal, "isNaN", g_pGlobal, {TestValue("x")}).Real());
+  EXPECT_EQ(0.0, Method(g_pGlobal, "isNaN", g_pGlobal, {TestValue("12")}).Real());
+  EXPECT_EQ(0.0, Method(g_pGlobal, "isFinite", g_pGlobal, {TestValue(INFINITY)}).Real());
+  EXPECT_EQ(1.0, Method(g_pGlobal, "isFinite", g_pGlobal, {TestValue(3)}).Real());
+  Method(g_pGlobal, "encodeURI", g_pGlobal, {TestValue("a")});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+}
+
+TEST_F(JsBuiltins, NewAndInstanceOf) {
+  TestValue made = Builtin("@@new@@", {Obj(ObjectCtor())});
+  ASSERT_EQ(KIND_OBJECT, made.Kind());
+  EXPECT_EQ(g_JSCells.objectPrototype, JS_GetPrototype(made.v.obj));
+  EXPECT_EQ(1.0, Builtin("@@instanceof@@", {Obj(ObjectCtor()), made}).Real());
+  EXPECT_EQ(0.0, Builtin("@@instanceof@@", {Obj(FunctionCtor()), made}).Real());
+  struct Row {
+    std::vector<TestValue> args;
+    const char* instanceofError;
+  };
+  // instanceof: (rhs, lhs).
+  const Row rows[] = {
+      {{Obj(ObjectCtor()), Unset()}, "ReferenceError: lhs of instanceof does not exist"},
+      {{Unset(), made}, "ReferenceError: rhs of instanceof does not exist"},
+      {{TestValue(3), made}, "TypeError: Trying to look for instances of something which isn't an object"},
+      {{Obj(NewObject()), made}, "TypeError: Trying to find instances of something which isn't a function (2)"},
+  };
+  for (const Row& r : rows) {
+    Builtin("@@instanceof@@", r.args);
+    EXPECT_EQ(r.instanceofError, TakeException());
+  }
+  Builtin("@@new@@", {Unset()});
+  EXPECT_EQ("ReferenceError: Trying to find a constructor which does not exist", TakeException());
+  Builtin("@@new@@", {TestValue(2)});
+  EXPECT_EQ("TypeError: Trying to construct something which isn't an object", TakeException());
+  Builtin("@@new@@", {Obj(NewObject())});
+  EXPECT_EQ("TypeError: Trying to construct something that isn't a function", TakeException());
+  // No argument at all: a TypeError, never a read past the arguments.
+  Builtin("@@new@@", {});
+  EXPECT_EQ("TypeError: Trying to construct something that isn't a function", TakeException());
+}
+
+TEST_F(JsBuiltins, ForInIteratorAndArrayLiteral) {
+  EXPECT_EQ(KIND_UNDEFINED, Builtin("@@ForInIterator@@", {Null()}).Kind());
+  LMObjectBase* base = NewObject();
+  Define(base, "inherited", TestValue(1), JS_ATTR_ALL);
+  LMObjectBase* o = NewObject();
+  JS_SetInternalObject(o, "[[Prototype]]", base);
+  Define(o, "own", TestValue(2), JS_ATTR_ALL);
+  TestValue it = Builtin("@@ForInIterator@@", {Obj(o)});
+  ASSERT_EQ(KIND_ITERATOR, it.Kind());
+  std::vector<std::string> names;
+  for (int guard = 0; guard < 10; ++guard) {
+    TestValue name = Builtin("@@ForInIteratorGetNext@@", {it});
+    if (name.Kind() != KIND_STRING) break;
+    names.push_back(name.Text());
+  }
+  EXPECT_EQ((std::vector<std::string>{"own", "inherited"}), names);
+  Builtin("@@ForInIteratorDelete@@", {it});
+  it.v.kind = KIND_UNDEFINED;
+
+  TestValue array = Builtin("@@NewArray@@", {TestValue(4), TestValue(5)});
+  ASSERT_EQ(KIND_OBJECT, array.Kind());
+  EXPECT_EQ((std::vector<double>{4, 5}), Elements(array.v.obj));
+  EXPECT_EQ(JS_ATTR_ALL, JS_ElementStore(array.v.obj)->slots[1].flags & JS_ATTR_ALL);
+  EXPECT_EQ("number", Builtin("@@typeof@@", {TestValue(1)}).Text());
+  EXPECT_EQ("function", Builtin("@@typeof@@", {Obj(ObjectCtor())}).Text());
+}
+
+TEST_F(JsBuiltins, TryHookPushesAndUnhookPops) {
+  static std::vector<std::pair<int, int>> pushed;
+  pushed.clear();
+  g_JSMachine.pushTryRecord = [](void*, int32_t c, int32_t f) { pushed.emplace_back(c, f); };
+  g_JSMachine.popTryRecord = [](void*) { pushed.pop_back(); };
+  Builtin("@@try_hook@@", {TestValue(12), TestValue(-1)});
+  Builtin("@@try_hook@@", {TestValue(20), TestValue(30)});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{12, -1}, {20, 30}}), pushed);
+  Builtin("@@try_unhook@@", {});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{12, -1}}), pushed);
+  EXPECT_EQ("", TakeException());
+  Builtin("@@throw@@", {TestValue("x")});
+  EXPECT_TRUE(g_JSException.exceptionPending || !host.Errors().Empty());
+  Builtin("@@finish_catch@@", {});
+  EXPECT_FALSE(g_JSException.exceptionPending);
+  EXPECT_EQ(KIND_UNDEFINED, g_JSException.pending.Kind());
+}
+
+}  // namespace
+
+namespace {
+
+using JsErrors = JsBuiltins;
+
+TEST_F(JsErrors, ToStringForms) {
+  struct Row {
+    const char* type;
+    std::vector<TestValue> args;
+    const char* want;
+  };
+  const Row rows[] = {
+      {"TypeError", {TestValue("x")}, "TypeError: x"},
+      {"Error", {}, "Error"},
+      {"RangeError", {TestValue("far")}, "RangeError: far"},
+      {"URIError", {}, "URIError"},
+  };
+  for (const Row& r : rows) {
+    TestValue e = Builtin("@@new@@", [&] {
+      std::vector<TestValue> a{Get(g_pGlobal, r.type)};
+      for (const TestValue& v : r.args) a.push_back(v);
+      return a;
+    }());
+    ASSERT_EQ(KIND_OBJECT, e.Kind()) << r.type;
+    EXPECT_EQ(r.want, Method(e.v.obj, "toString", e.v.obj, {}).Text()) << r.type;
+  }
+  // An empty name gives just the message; an empty message just the name.
+  LMObjectBase* e = NewObject();
+  JS_SetInternalString(e, "[[Class]]", "Error");
+  JS_SetInternalObject(e, "[[Prototype]]", g_JSCells.errorPrototype);
+  Define(e, "name", TestValue(""), JS_ATTR_ALL);
+  Define(e, "message", TestValue("only this"), JS_ATTR_ALL);
+  EXPECT_EQ("only this", Call(&F_JS_ErrorToString, e, {}).Text());
+  // Not an error: TypeError.
+  Call(&F_JS_ErrorToString, NewObject(), {});
+  EXPECT_EQ("TypeError: NoMessage", TakeException());
+}
+
+TEST_F(JsErrors, PrototypeChainAndAttributes) {
+  for (LMObjectBase* p : {g_JSCells.evalErrorPrototype, g_JSCells.rangeErrorPrototype, g_JSCells.referenceErrorPrototype,
+                          g_JSCells.syntaxErrorPrototype, g_JSCells.typeErrorPrototype, g_JSCells.uriErrorPrototype}) {
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(g_JSCells.errorPrototype, JS_GetPrototype(p));
+    EXPECT_EQ(KIND_OBJECT, Own(p, "toString").Kind());
+    EXPECT_TRUE(ForIn(p).empty());
+    for (const char* name : {"name", "message", "toString", "constructor"})
+      EXPECT_EQ(0u, Own(p, name).flags & JS_ATTR_ALL) << name;
+  }
+  EXPECT_EQ(g_JSCells.objectPrototype, JS_GetPrototype(g_JSCells.errorPrototype));
+  EXPECT_EQ("TypeError", Get(g_JSCells.typeErrorPrototype, "name").Text());
+  // A runtime-raised error is of the real type and prints through its prototype's toString.
+  Builtin("@@new@@", {TestValue(2)});
+  ASSERT_TRUE(g_JSException.exceptionPending);
+  LMObjectBase* raised = g_JSException.pending.obj;
+  EXPECT_EQ(g_JSCells.typeErrorPrototype, JS_GetPrototype(raised));
+  EXPECT_EQ("TypeError: Trying to construct something which isn't an object", Method(raised, "toString", raised, {}).Text());
+  JS_ResetExceptionState();
+}
+
+}  // namespace
+
+namespace {
+
+using JsMathBoolean = JsBuiltins;
+
+TEST_F(JsMathBoolean, MathRows) {
+  LMObjectBase* math = Get(g_pGlobal, "Math").v.obj;
+  ASSERT_NE(nullptr, math);
+  struct Row {
+    const char* name;
+    std::vector<TestValue> args;
+    double want;  // NaN: NaN expected
+  };
+  const Row rows[] = {
+      {"round", {TestValue(2.5)}, 2},       {"round", {TestValue(3.5)}, 4},
+      {"round", {TestValue(-2.5)}, -2},     {"round", {TestValue(1e10)}, -2147483648.0},
+      {"round", {TestValue(NAN)}, -2147483648.0},
+      {"max", {}, -INFINITY},               {"min", {}, INFINITY},
+      {"max", {TestValue(1), TestValue(NAN), TestValue(3)}, NAN},
+      {"min", {TestValue(4), TestValue(-2), TestValue(3)}, -2},
+      {"pow", {TestValue(-8), TestValue(1.0 / 3)}, NAN},
+      {"pow", {TestValue(-2), TestValue(3)}, -8},
+      {"pow", {TestValue(1), TestValue(INFINITY)}, NAN},
+      {"pow", {TestValue(-0.0), TestValue(-3)}, -INFINITY},
+      {"pow", {TestValue(2), TestValue(0)}, 1},
+      {"pow", {TestValue(2)}, NAN},
+      {"pow", {TestValue(-INFINITY), TestValue(3)}, -INFINITY},
+      {"pow", {TestValue(0.5), TestValue(-INFINITY)}, INFINITY},
+      {"abs", {TestValue(-3)}, 3},          {"abs", {}, NAN},
+      {"atan2", {TestValue(1)}, NAN},       {"floor", {TestValue("2.7")}, 2},
+  };
+  for (const Row& r : rows) {
+    const double got = Method(math, r.name, math, r.args).Real();
+    if (std::isnan(r.want))
+      EXPECT_TRUE(std::isnan(got)) << r.name << " gave " << got;
+    else
+      EXPECT_EQ(r.want, got) << r.name;
+  }
+  EXPECT_TRUE(std::signbit(JS_Pow(-INFINITY, -3)));
+  for (const char* name : {"abs", "max", "pow"}) {
+    ScriptValue f = Own(math, name);
+    EXPECT_EQ(0.0, Length(f.obj).Real()) << name;
+    EXPECT_EQ(0u, f.flags & JS_ATTR_WRITABLE) << name;
+  }
+  EXPECT_EQ(3.141592653589793, Get(math, "PI").Real());
+  const double r = Method(math, "random", math, {}).Real();
+  EXPECT_TRUE(r >= 0 && r <= 1) << r;
+}
+
+TEST_F(JsMathBoolean, BooleanPrototypeAndConstructor) {
+  LMObjectBase* proto = g_JSCells.booleanPrototype;
+  ASSERT_NE(nullptr, proto);
+  EXPECT_EQ("false", Method(proto, "toString", proto, {}).Text());
+  TestValue made = Builtin("@@new@@", {Get(g_pGlobal, "Boolean"), TestValue(1)});
+  ASSERT_EQ(KIND_OBJECT, made.Kind());
+  EXPECT_EQ(proto, JS_GetPrototype(made.v.obj));
+  EXPECT_EQ("true", Method(made.v.obj, "toString", made.v.obj, {}).Text());
+  TestValue value = Method(made.v.obj, "valueOf", made.v.obj, {});
+  EXPECT_EQ(KIND_BOOL, value.Kind());
+  EXPECT_EQ(1.0, value.Real());
+  LMObjectBase* plain = NewObject();
+  Call(&F_JS_BooleanToString, plain, {});
+  EXPECT_EQ("TypeError: Boolean.toString : object is not a Boolean", TakeException());
+  Call(&F_JS_BooleanValueOf, plain, {});
+  EXPECT_EQ("TypeError: Boolean.valueOf : object is not a Boolean", TakeException());
+  JS_SetInternalString(plain, "[[Class]]", "Boolean");
+  EXPECT_EQ("unknown-bool", Call(&F_JS_BooleanToString, plain, {}).Text());
+  EXPECT_EQ(0.0, Method(g_pGlobal, "Boolean", g_pGlobal, {}).Real());
+}
+
+}  // namespace
+
+namespace {
+
+using JsNumber = JsBuiltins;
+
+TestValue NewNumber(double d) {
+  TestValue out;
+  TestValue arg(d);
+  JS_Number_Construct(&out.v, nullptr, nullptr, 1, &arg.v);
+  return out;
+}
+
+TEST_F(JsNumber, MethodRows) {
+  struct Row {
+    double value;
+    JS_NativeBody body;
+    std::vector<TestValue> args;
+    const char* want;  // a text, or the exception "Name: message"
+  };
+  const Row rows[] = {
+      {255, &F_JS_NumberToString, {TestValue(16)}, "ff"},
+      {-1.5, &F_JS_NumberToString, {TestValue(2)}, "-1.1"},
+      {0.5, &F_JS_NumberToString, {TestValue(2)}, "0.1"},
+      {255, &F_JS_NumberToString, {TestValue(16), TestValue(2)}, "255"},
+      {255, &F_JS_NumberToString, {TestValue(1)}, "RangeError: Number.prototype.toString radix must be between 2 and 36 inclusive."},
+      {NAN, &F_JS_NumberToString, {TestValue(2)}, "NaN"},
+      {INFINITY, &F_JS_NumberToString, {TestValue(2)}, "Infinity"},
+      {35, &F_JS_NumberToString, {TestValue(36)}, "z"},
+      {1.005, &F_JS_NumberToFixed, {TestValue(2)}, "1.00"},
+      {1e21, &F_JS_NumberToFixed, {TestValue(2)}, "1e+21"},
+      {-1e21, &F_JS_NumberToFixed, {TestValue(1)}, "-1000000000000000000000.0"},
+      {2, &F_JS_NumberToFixed, {TestValue(21)}, "RangeError: Number.prototype.toFixed fraction digits should be >= 1 and <= 20"},
+      {123.456, &F_JS_NumberToExponential, {}, "1.23456e+02"},
+      {123.456, &F_JS_NumberToExponential, {TestValue(0)}, "1e+02"},
+      {5, &F_JS_NumberToPrecision, {TestValue(3)}, "5.00"},
+      {-5, &F_JS_NumberToPrecision, {TestValue(3)}, "-5.0"},
+      {1.5, &F_JS_NumberToPrecision, {TestValue(4)}, "1.5"},
+      {1.5, &F_JS_NumberToPrecision, {}, "1.5"},
+      {1.5, &F_JS_NumberToPrecision, {TestValue(0)}, "RangeError: Number.prototype.toPrecision fraction digits should be > 1 and <= 20"},
+  };
+  for (const Row& r : rows) {
+    TestValue n = NewNumber(r.value);
+    TestValue got = Call(r.body, n.v.obj, r.args);
+    const std::string thrown = TakeException();
+    EXPECT_EQ(r.want, thrown.empty() ? got.Text() : thrown) << r.value;
+  }
+}
+
+TEST_F(JsNumber, RadixTextOfEndlessFractionsStaysInItsArea) {
+  // A tiny value in radix 3 never ends its fraction; the text stops at the bound.
+  for (double d : {1e-300, -1.7976931348623157e308, 0.1, 5e-324}) {
+    TestValue n = NewNumber(d);
+    TestValue got = Call(&F_JS_NumberToString, n.v.obj, {TestValue(3)});
+    ASSERT_EQ(KIND_STRING, got.Kind()) << d;
+    EXPECT_LT(got.Text().size(), static_cast<size_t>(JS_RADIX_TEXT_AREA)) << d;
+  }
+}
+
+TEST_F(JsNumber, ConstructorAndPrototype) {
+  LMObjectBase* number = Get(g_pGlobal, "Number").v.obj;
+  ASSERT_NE(nullptr, number);
+  // Number.call is undefined: the constructor leans on the Object prototype.
+  EXPECT_NE(KIND_OBJECT, Get(number, "call").Kind());
+  EXPECT_EQ(KIND_OBJECT, Get(Get(g_pGlobal, "Boolean").v.obj, "call").Kind());
+  EXPECT_EQ(g_JSCells.objectPrototype, JS_GetPrototype(number));
+  EXPECT_EQ(5e-324, Get(number, "MIN_VALUE").Real());
+  EXPECT_EQ(0.0, Call(&F_JS_Number, nullptr, {}).Real());
+  EXPECT_EQ(12.0, Call(&F_JS_Number, nullptr, {TestValue("12")}).Real());
+  TestValue n = NewNumber(7);
+  EXPECT_EQ(g_JSCells.numberPrototype, JS_GetPrototype(n.v.obj));
+  EXPECT_EQ(7.0, Method(n.v.obj, "valueOf", n.v.obj, {}).Real());
+  EXPECT_EQ("7", Method(n.v.obj, "toLocaleString", n.v.obj, {}).Text());
+  Call(&F_JS_NumberToString, NewObject(), {});
+  EXPECT_EQ("TypeError: Cannot use Number.prototype.toString on an object which is not of type Number.", TakeException());
+  Call(&F_JS_NumberValueOf, NewObject(), {});
+  EXPECT_EQ("TypeError: NoMessage", TakeException());
+  // ToObject wraps a number with the real constructor.
+  TestValue wrapped;
+  TestValue three(3);
+  ASSERT_EQ(JS_CONVERT_OK, F_JS_ToObject(&wrapped.v, &three.v));
+  EXPECT_EQ("3", Method(wrapped.v.obj, "toString", wrapped.v.obj, {}).Text());
+}
+
+}  // namespace
+
+namespace {
+
+using JsJson = JsBuiltins;
+
+TEST_F(JsJson, ParseRows) {
+  LMObjectBase* json = Get(g_pGlobal, "JSON").v.obj;
+  ASSERT_NE(nullptr, json);
+  struct Row {
+    std::vector<TestValue> args;
+    const char* error;  // "" when the parse succeeds
+  };
+  std::string deep(200, '[');
+  const Row rows[] = {
+      {{TestValue("{\"a\": 1}")}, ""},
+      {{TestValue("{\"a\": 1} x")}, "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 9 of input"},
+      {{Undefined()}, "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 0 of input"},
+      {{}, "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 0 of input"},
+      {{TestValue("{\"a\": ")}, "SyntaxError: JSON.parse - error parsing input data"},
+      {{TestValue("")}, "SyntaxError: JSON.parse - error parsing input data"},
+      {{TestValue(deep)}, "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 32 of input"},
+  };
+  for (const Row& r : rows) {
+    TestValue out = Method(json, "parse", json, r.args);
+    EXPECT_EQ(r.error, TakeException()) << (r.args.empty() ? "(none)" : r.args[0].Text());
+  }
+  TestValue parsed = Method(json, "parse", json, {TestValue("{\"a\": 1, \"b\": {\"c\": \"d\"}}")});
+  ASSERT_EQ(KIND_OBJECT, parsed.Kind());
+  EXPECT_EQ(1.0, Get(parsed.v.obj, "a").Real());
+  EXPECT_EQ("d", Get(Get(parsed.v.obj, "b").v.obj, "c").Text());
+  for (const char* name : {"parse", "stringify"}) {
+    ScriptValue f = Own(json, name);
+    EXPECT_EQ(0.0, Length(f.obj).Real()) << name;
+    EXPECT_EQ(JS_ATTR_WRITABLE | JS_ATTR_CONFIGURABLE, f.flags & JS_ATTR_ALL) << name;
+  }
+  // A primitive stringifies to undefined.
+  EXPECT_EQ(KIND_UNDEFINED, Method(json, "stringify", json, {TestValue(3)}).Kind());
+  EXPECT_NE(std::string::npos, Method(json, "stringify", json, {parsed}).Text().find("\"a\": 1"));
+}
+
+}  // namespace
+
+namespace {
+
+using JsDateRegExp = JsBuiltins;
+
+TEST_F(JsDateRegExp, ToISOStringRows) {
+  struct Row {
+    double time;
+    const char* want;
+  };
+  const Row rows[] = {
+      {0, "1970-01-01T00:00:00.000Z"},
+      {1, "1970-01-01T00:00:00.001Z"},
+      {-1, "1969-12-31T23:59:59.999Z"},
+      {951782400000.0, "2000-02-29T00:00:00.000Z"},
+      {1e12, "2001-09-09T01:46:40.000Z"},
+      {253402300800000.0, "10000-01-01T00:00:00.000Z"},
+      {NAN, "RangeError: NoMessage"},
+      {INFINITY, "RangeError: NoMessage"},
+  };
+  for (const Row& r : rows) {
+    TestValue d;
+    JS_NewDateObject(&d.v, nullptr, nullptr, 0, nullptr, r.time);
+    ASSERT_EQ(KIND_OBJECT, d.Kind());
+    EXPECT_EQ(g_JSCells.datePrototype, JS_GetPrototype(d.v.obj));
+    TestValue got = Method(d.v.obj, "toISOString", d.v.obj, {});
+    const std::string thrown = TakeException();
+    EXPECT_EQ(r.want, thrown.empty() ? got.Text() : thrown) << r.time;
+  }
+  Method(g_JSCells.datePrototype, "toISOString", g_JSCells.datePrototype, {});
+  EXPECT_EQ("RangeError: NoMessage", TakeException());
+  TestValue d;
+  JS_NewDateObject(&d.v, nullptr, nullptr, 0, nullptr, 0);
+  Method(d.v.obj, "getTime", d.v.obj, {});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  LMObjectBase* date = Get(g_pGlobal, "Date").v.obj;
+  EXPECT_EQ(7.0, Length(date).Real());
+  EXPECT_EQ(7.0, Length(Get(date, "UTC").v.obj).Real());
+  const double now = Method(date, "now", date, {}).Real();
+  EXPECT_EQ(0.0, std::fmod(now, 1000.0));
+}
+
+TEST_F(JsDateRegExp, EveryRegExpCallThrows) {
+  LMObjectBase* regexp = Get(g_pGlobal, "RegExp").v.obj;
+  ASSERT_NE(nullptr, regexp);
+  Method(g_pGlobal, "RegExp", g_pGlobal, {TestValue("a")});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  Builtin("@@new@@", {Obj(regexp), TestValue("a")});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  Method(g_JSCells.regExpPrototype, "test", g_JSCells.regExpPrototype, {TestValue("a")});
+  EXPECT_EQ("ReferenceError: unimplemented function", TakeException());
+  EXPECT_EQ("[object RegExp]", Call(&F_JS_ObjectToString, g_JSCells.regExpPrototype, {}).Text());
+}
+
+}  // namespace
