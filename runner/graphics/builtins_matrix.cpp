@@ -13,7 +13,6 @@
 #define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 
 bool MatrixType(ScriptValue* args, int* type) {
   *type = Arg_GetInt32(args, 0);

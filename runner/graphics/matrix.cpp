@@ -5,7 +5,6 @@
 
 namespace {
 // The single-precision degrees-to-radians constant the builders use.
-constexpr float kDegToRad = 0.017453292f;
 
 inline float& At(float* m, int r, int c) { return m[(r - 1) * 4 + (c - 1)]; }
 

@@ -2,6 +2,9 @@
 // row 4); element (r, c) counted from 1 is m[(r - 1) * 4 + c - 1]. Angles in degrees.
 #pragma once
 
+// Degrees to radians, in the single precision every matrix here is built in.
+inline constexpr float kDegToRad = 0.017453292f;
+
 struct Vec3 {
   float x, y, z;
 };

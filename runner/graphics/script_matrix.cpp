@@ -7,7 +7,6 @@
 #include "graphics/render_core.h"
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 float g_Planes[6][4];
 float g_Stack[MATRIX_STACK_SIZE][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 int g_Top = 0;

@@ -12,7 +12,6 @@ TransformState g_Transform;
 bool g_TransformNewFormat = false;
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 
 void SetWorld(const float* m) {
   GR_D3D_SetMatrix(MATRIX_WORLD, m);

@@ -12,7 +12,6 @@ int g_DefaultCamera = -1;
 
 namespace {
 CameraHooks g_Hooks;
-constexpr float kDegToRad = 0.017453292f;
 
 void Transform3(const float* m, float x, float y, float z, float* ox, float* oy) {
   const float w = x * m[3] + y * m[7] + z * m[11] + m[15];
