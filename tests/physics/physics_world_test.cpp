@@ -146,6 +146,11 @@ TEST(PhysicsWorld, OriginOffsetFollowsTheBodyAngle) {
   EXPECT_NEAR(in->x, 190, 1e-3);
   EXPECT_NEAR(in->y, 110, 1e-3);
   EXPECT_NEAR(in->image_angle, -90, 1e-3);
+  SetVar(in, "phy_rotation", 180);
+  host.Step(1);
+  // Turned half round, the offset points the other way.
+  EXPECT_NEAR(in->x, 180, 1e-3);
+  EXPECT_NEAR(in->y, 100, 1e-3);
 }
 
 TEST(PhysicsWorld, AngleOfTwoPiReadsMinus360) {
