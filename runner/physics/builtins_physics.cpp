@@ -117,11 +117,21 @@ void F_WorldGravity(ScriptValue*, CInstance*, CInstance*, int, A a) {
   float g[2];
   if (w && Finite("physics_world_gravity", a, 0, 2, g)) w->SetGravity(g[0], g[1]);
 }
+// Every frame runs update speed / room speed sub-steps of the given iterations: past these
+// bounds a single frame would not end.
+constexpr int32_t MAX_UPDATE_SPEED = 100000, MAX_ITERATIONS = 1000;
+
 void F_WorldUpdateSpeed(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsWorld* w = RoomWorld()) w->updateSpeed = I(a, 0);
+  CPhysicsWorld* w = RoomWorld();
+  if (!w) return;
+  if (Arg_GetReal(a, 0) > MAX_UPDATE_SPEED) return Complain("physics_world_update_speed: at most 100000 steps per second");
+  w->updateSpeed = I(a, 0);
 }
 void F_WorldUpdateIterations(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsWorld* w = RoomWorld()) w->iterations = I(a, 0);
+  CPhysicsWorld* w = RoomWorld();
+  if (!w) return;
+  if (Arg_GetReal(a, 0) > MAX_ITERATIONS) return Complain("physics_world_update_iterations: at most 1000 iterations");
+  w->iterations = I(a, 0);
 }
 void F_WorldDrawDebug(ScriptValue*, CInstance*, CInstance*, int, A a) {
   CPhysicsWorld* w = World();

@@ -12,6 +12,8 @@ class CInstance;
 bool Physics_UpdateCurrentRoom(bool anyPath);
 // Installs the room hooks and the instance release; called at start-up.
 void Physics_InstallHooks();
+// Forgets every fixture record scripts made (at shutdown).
+void PhysicsFixture_FreeAll();
 
 // The phy_ variables: getters answer false without a body (or a world where the scale is used),
 // setters change nothing then.

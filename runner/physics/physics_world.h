@@ -54,7 +54,6 @@ class CPhysicsFixture {
 CPhysicsFixture* PhysicsFixture_Create();
 CPhysicsFixture* PhysicsFixture_Find(int32_t id);
 bool PhysicsFixture_Delete(int32_t id);
-void PhysicsFixture_FreeAll();
 
 // What each library fixture carries as user data: the 32-bit filter our contact filter reads.
 struct PhysicsFixtureFilter {
