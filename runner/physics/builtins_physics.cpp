@@ -3,6 +3,7 @@
 // run-time error after which the builtin gives its default result; numbers that are not finite
 // are refused before they reach Box2D.
 #include "physics/builtins_physics.h"
+#include "physics/builtins_physics_args.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,21 +44,8 @@ void SetResult(ScriptValue* r, double v) { ScriptValue_SetReal(r, v); }
 int32_t I(A a, int i) { return Arg_GetInt32(a, i); }
 bool B(A a, int i) { return Arg_GetBool(a, i); }
 
-// The arguments from..from+count-1 as singles; false (and one complaint) when any of them is not
-// a finite number or overflows a single.
 bool Finite(const char* builtin, A a, int from, int count, float* out) {
-  for (int k = 0; k < count; ++k) {
-    const double d = Arg_GetReal(a, from + k);
-    const float f = static_cast<float>(d);
-    if (!std::isfinite(d) || !std::isfinite(f)) {
-      char text[256];
-      std::snprintf(text, sizeof text, "%s: argument %d is not a finite number", builtin, from + k);
-      Complain(text);
-      return false;
-    }
-    out[k] = f;
-  }
-  return true;
+  return PhysicsArgs_Finite(builtin, a, from, count, out);
 }
 
 CGameRoom* Room() { return Run_CurrentRoom(); }
@@ -494,6 +482,23 @@ void F_JointDelete(ScriptValue*, CInstance*, CInstance*, int, A a) {
 
 }  // namespace
 
+void PhysicsArgs_Complain(const std::string& text) { RunError_Report(text.c_str(), false); }
+
+bool PhysicsArgs_Finite(const char* builtin, ScriptValue* a, int from, int count, float* out) {
+  for (int k = 0; k < count; ++k) {
+    const double d = Arg_GetReal(a, from + k);
+    const float f = static_cast<float>(d);
+    if (!std::isfinite(d) || !std::isfinite(f)) {
+      char text[256];
+      std::snprintf(text, sizeof text, "%s: argument %d is not a finite number", builtin, from + k);
+      PhysicsArgs_Complain(text);
+      return false;
+    }
+    out[k] = f;
+  }
+  return true;
+}
+
 void InitPhysicsFunctions() {
   BuiltinTable_Add("physics_world_create", F_WorldCreate, 1, true);
   BuiltinTable_Add("physics_world_gravity", F_WorldGravity, 2, true);
@@ -549,4 +554,5 @@ void InitPhysicsFunctions() {
   BuiltinTable_Add("physics_joint_get_value", F_JointGetValue, 2, true);
   BuiltinTable_Add("physics_joint_set_value", F_JointSetValue, 3, true);
   BuiltinTable_Add("physics_joint_delete", F_JointDelete, 1, true);
+  Physics_RegisterParticleBuiltins();
 }

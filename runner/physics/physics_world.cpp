@@ -129,10 +129,12 @@ void CPhysicsWorld::Init() {
   listener = std::make_unique<CRunnerContactListener>(this);
   filter = std::make_unique<CPhysicsContactFilter>();
   debugRender = std::make_unique<CPhysicsDebugRender>(this);
+  particles = std::make_unique<CPhysicsParticleSystem>(&groupSlots);
   for (int32_t i = 0; i < PHYSICS_CATEGORY_SLOTS; ++i) categories[i] = {-1, 1u << i, 0};
 }
 
 CPhysicsWorld::~CPhysicsWorld() {
+  particles.reset();
   world->SetContactListener(nullptr);
   if (room) DestroyInstanceBodies(room);
   DestroyAllJoints();
@@ -176,7 +178,9 @@ void CPhysicsWorld::Update(int32_t roomSpeed, bool anyPath) {
   float e = static_cast<float>(updateSpeed) / static_cast<float>(roomSpeed);
   const float dt = 1.0f / static_cast<float>(updateSpeed);
   while (e > 0) {
-    world->Step(e > 1 ? dt : e * dt, iterations, iterations);
+    const float h = e > 1 ? dt : e * dt;
+    world->Step(h, iterations, iterations);
+    particles->Step(world.get(), h);
     e -= 1;
   }
   world->ClearForces();

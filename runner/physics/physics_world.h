@@ -11,9 +11,11 @@
 #include <box2d/box2d.h>
 
 #include "physics/physics.h"
+#include "physics/physics_particles.h"
 
 class CInstance;
 class CGameRoom;
+class IBuffer;
 class CPhysicsWorld;
 class CPhysicsDebugRender;
 class CRunnerContactListener;
@@ -192,6 +194,33 @@ class CPhysicsWorld {
   bool GetContactPoint(const CInstance* instance, int32_t n, float* x, float* y) const;
   bool GetContactNormal(const CInstance* instance, int32_t n, float* x, float* y) const;
 
+  // Particles (positions and speeds in pixels here; colours as script colours and alphas 0..1).
+  int32_t CreateParticle(uint32_t flags, float x, float y, float vx, float vy, uint32_t colour, float alpha,
+                         int32_t category);
+  void DeleteParticle(int32_t index);
+  void DeleteParticlesInCircle(float x, float y, float radius);
+  void DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight);
+  void DeleteParticlesInPolygon(const std::vector<b2Vec2>& points);
+  void SetParticleFlags(int32_t index, uint32_t flags);
+  void SetParticleCategoryFlags(int32_t category, uint32_t flags);
+  void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx, float vy,
+                          float angularSpeed, uint32_t colour, float alpha, float strength, int32_t category);
+  void SetParticleGroupCircle(float radius);
+  void SetParticleGroupBox(float halfWidth, float halfHeight);
+  void SetParticleGroupPolygon();
+  void AddParticleGroupPoint(float x, float y);
+  int32_t EndParticleGroup();
+  int32_t AllocParticleGroupSlot();
+  PhysicsParticleGroup* ParticleGroup(int32_t slot) const;
+  void JoinParticleGroups(int32_t a, int32_t b);
+  void DeleteParticleGroup(int32_t slot);
+  // Writes the chosen values of particles first .. end - 1 at the buffer's position and puts the
+  // position back.
+  void WriteParticleData(IBuffer* buffer, uint32_t flags, int32_t first, int32_t end);
+  void DrawParticles(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subimage);
+  void DrawParticlesExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subimage, float xscale,
+                        float yscale, float angle, uint32_t colour, float alpha);
+
   // False (and the library's complaint as a run-time error) while the world is inside a step,
   // where Box2D 2.4 would assert instead.
   bool CheckUnlocked() const;
@@ -209,6 +238,9 @@ class CPhysicsWorld {
   bool paused = false;
   PhysicsCollisionCategory categories[PHYSICS_CATEGORY_SLOTS];
   CGameRoom* room = nullptr;  // the room that owns it
+  PhysicsParticleGroupDef pendingGroup;
+  std::vector<PhysicsParticleGroup*> groupSlots;  // the group table: its size is its capacity
+  std::unique_ptr<CPhysicsParticleSystem> particles;
 
  private:
   void Init();

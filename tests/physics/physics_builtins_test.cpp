@@ -130,7 +130,9 @@ TEST(PhysicsVariables, WithoutABodyReadsLeaveTheValueAndWritesChangeNothing) {
     const int32_t id = Variable_BuiltIn_Find(name);
     EXPECT_FALSE(g_BuiltinVariables[id].getter(s.plain, 0, &out.v)) << name;
     EXPECT_EQ(out.Real(), 1234) << name;
-    if (g_BuiltinVariables[id].setter) EXPECT_FALSE(SetVar(s.plain, name, 5)) << name;
+    if (g_BuiltinVariables[id].setter) {
+      EXPECT_FALSE(SetVar(s.plain, name, 5)) << name;
+    }
   }
 }
 
@@ -215,7 +217,9 @@ TEST(PhysicsBuiltins, ComplaintsInTheirOrder) {
     ASSERT_EQ(s.host.Errors().Messages().size(), before + 1);
     EXPECT_EQ(s.host.Errors().Last(), c.message);
     EXPECT_FALSE(s.host.HadFatal());
-    if (!std::isnan(c.result)) EXPECT_EQ(r.Real(), c.result);
+    if (!std::isnan(c.result)) {
+      EXPECT_EQ(r.Real(), c.result);
+    }
     if (c.world && c.selfHasBody) {
       EXPECT_TRUE(std::isfinite(s.Body()->GetPosition().x) && std::isfinite(s.Body()->GetLinearVelocity().x));
       EXPECT_TRUE(std::isfinite(World()->world->GetGravity().x));

@@ -1,0 +1,451 @@
+#include "physics/physics_particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double MAX_GROUP_GRID = 4.0e6;
+
+uint32_t CellHash(int32_t x, int32_t y) {
+  return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+}
+
+int32_t CellCoord(float v, float inverse) { return static_cast<int32_t>(std::floor(v * inverse)); }
+
+// Closest point of the segment to q.
+b2Vec2 ClosestOnSegment(const b2Vec2& q, const b2Vec2& a, const b2Vec2& b) {
+  const b2Vec2 e = b - a;
+  const float len2 = b2Dot(e, e);
+  float t = len2 > 0 ? b2Dot(q - a, e) / len2 : 0.0f;
+  t = std::min(1.0f, std::max(0.0f, t));
+  return a + t * e;
+}
+
+// Signed distance from the point to the shape's child (negative inside a solid shape) and the
+// direction that leads out of it, in world space. False when the shape is out of reach.
+bool ShapeDistance(const b2Shape* shape, int32 child, const b2Transform& xf, const b2Vec2& p, float* d, b2Vec2* n) {
+  const b2Vec2 q = b2MulT(xf, p);
+  b2Vec2 local;
+  float dist;
+  switch (shape->GetType()) {
+    case b2Shape::e_circle: {
+      const auto* c = static_cast<const b2CircleShape*>(shape);
+      const b2Vec2 r = q - c->m_p;
+      const float len = r.Length();
+      local = len > b2_epsilon ? (1.0f / len) * r : b2Vec2(0, -1);
+      dist = len - c->m_radius;
+      break;
+    }
+    case b2Shape::e_polygon: {
+      const auto* poly = static_cast<const b2PolygonShape*>(shape);
+      float best = -b2_maxFloat;
+      int32 face = 0;
+      for (int32 i = 0; i < poly->m_count; ++i) {
+        const float s = b2Dot(poly->m_normals[i], q - poly->m_vertices[i]);
+        if (s > best) {
+          best = s;
+          face = i;
+        }
+      }
+      if (best <= 0) {
+        local = poly->m_normals[face];
+        dist = best;
+      } else {
+        float nearest = b2_maxFloat;
+        b2Vec2 closest = q;
+        for (int32 i = 0; i < poly->m_count; ++i) {
+          const b2Vec2 c = ClosestOnSegment(q, poly->m_vertices[i], poly->m_vertices[(i + 1) % poly->m_count]);
+          const float l = b2DistanceSquared(q, c);
+          if (l < nearest) {
+            nearest = l;
+            closest = c;
+          }
+        }
+        dist = std::sqrt(nearest);
+        local = dist > b2_epsilon ? (1.0f / dist) * (q - closest) : poly->m_normals[face];
+      }
+      dist -= poly->m_radius;
+      break;
+    }
+    case b2Shape::e_edge:
+    case b2Shape::e_chain: {
+      b2EdgeShape edge;
+      if (shape->GetType() == b2Shape::e_chain) {
+        static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, child);
+      } else {
+        edge = *static_cast<const b2EdgeShape*>(shape);
+      }
+      const b2Vec2 c = ClosestOnSegment(q, edge.m_vertex1, edge.m_vertex2);
+      dist = b2Distance(q, c);
+      const b2Vec2 e = edge.m_vertex2 - edge.m_vertex1;
+      b2Vec2 side(e.y, -e.x);
+      side.Normalize();
+      if (b2Dot(side, q - edge.m_vertex1) < 0) side = -side;
+      local = dist > b2_epsilon ? (1.0f / dist) * (q - c) : side;
+      break;
+    }
+    default: return false;
+  }
+  *d = dist;
+  *n = b2Mul(xf.q, local);
+  return true;
+}
+
+}  // namespace
+
+CPhysicsParticleSystem::~CPhysicsParticleSystem() = default;
+
+int32_t CPhysicsParticleSystem::Create(const PhysicsParticleDef& def) {
+  if (maxCount > 0 && Count() >= maxCount) return -1;
+  pos.push_back(def.position);
+  vel.push_back(def.velocity);
+  flags.push_back(def.flags);
+  colour.push_back(def.colour[0] | def.colour[1] << 8 | def.colour[2] << 16 | static_cast<uint32_t>(def.colour[3]) << 24);
+  userData.push_back(def.userData);
+  groupOf.push_back(nullptr);
+  if (def.flags & PARTICLE_ZOMBIE) hasZombies_ = true;
+  return Count() - 1;
+}
+
+void CPhysicsParticleSystem::Destroy(int32_t index) {
+  if (index < 0 || index >= Count()) return;
+  flags[static_cast<size_t>(index)] |= PARTICLE_ZOMBIE;
+  hasZombies_ = true;
+}
+
+void CPhysicsParticleSystem::DestroyInShape(const b2Shape& shape, const b2Transform& xf) {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (shape.TestPoint(xf, pos[static_cast<size_t>(i)])) Destroy(i);
+}
+
+PhysicsParticleGroup* CPhysicsParticleSystem::CreateGroup(const PhysicsParticleGroupDef& def) {
+  if (!def.shape) return nullptr;
+  const b2Shape& shape = *def.shape;
+  const b2Transform identity(b2Vec2(0, 0), b2Rot(0));
+  const b2Transform xf(def.position, b2Rot(def.angle));
+  const float stride = Stride();
+  const int32_t first = Count();
+  auto group = std::make_unique<PhysicsParticleGroup>();
+  for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+    b2AABB box;
+    shape.ComputeAABB(&box, identity, child);
+    // A shape far larger than the spacing would ask for more particles than memory holds.
+    const double across = (static_cast<double>(box.upperBound.x) - box.lowerBound.x) / stride + 2;
+    const double down = (static_cast<double>(box.upperBound.y) - box.lowerBound.y) / stride + 2;
+    if (!(across * down <= MAX_GROUP_GRID)) return nullptr;
+    for (float y = std::floor(box.lowerBound.y / stride) * stride; y < box.upperBound.y; y += stride) {
+      for (float x = std::floor(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride) {
+        const b2Vec2 p(x, y);
+        if (!shape.TestPoint(identity, p)) continue;
+        PhysicsParticleDef pd;
+        pd.flags = def.flags;
+        pd.position = b2Mul(xf, p);
+        pd.velocity = def.linearVelocity + b2Cross(def.angularVelocity, pd.position - def.position);
+        for (int k = 0; k < 4; ++k) pd.colour[k] = def.colour[k];
+        pd.userData = def.userData;
+        if (Create(pd) < 0) break;
+        groupOf.back() = group.get();
+      }
+    }
+  }
+  group->first = first;
+  group->count = Count() - first;
+  group->groupFlags = def.groupFlags;
+  group->strength = def.strength;
+  group->userData = def.userData;
+  group->destroyAutomatically = def.destroyAutomatically;
+  group->position = def.position;
+  group->angle = def.angle;
+  groups.push_back(std::move(group));
+  return groups.back().get();
+}
+
+void CPhysicsParticleSystem::Permute(const std::vector<int32_t>& order) {
+  auto apply = [&](auto& v) {
+    auto copy = v;
+    for (size_t k = 0; k < order.size(); ++k) v[k] = copy[static_cast<size_t>(order[k])];
+  };
+  apply(pos);
+  apply(vel);
+  apply(flags);
+  apply(colour);
+  apply(userData);
+  apply(groupOf);
+}
+
+void CPhysicsParticleSystem::RenumberGroups() {
+  for (auto& g : groups) g->count = 0;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    PhysicsParticleGroup* g = groupOf[static_cast<size_t>(i)];
+    if (!g) continue;
+    g->first = i;
+    ++g->count;
+  }
+}
+
+void CPhysicsParticleSystem::JoinGroups(PhysicsParticleGroup* a, PhysicsParticleGroup* b) {
+  if (a == b || !a || !b) return;
+  std::vector<int32_t> order;
+  order.reserve(pos.size());
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (groupOf[static_cast<size_t>(i)] == b) continue;
+    order.push_back(i);
+    if (i == a->first + a->count - 1 || (a->count == 0 && i == a->first))
+      for (int32_t k = b->first; k < b->first + b->count; ++k) order.push_back(k);
+  }
+  if (a->count == 0 && static_cast<int32_t>(order.size()) < Count())
+    for (int32_t k = b->first; k < b->first + b->count; ++k) order.push_back(k);
+  Permute(order);
+  for (PhysicsParticleGroup*& g : groupOf)
+    if (g == b) g = a;
+  RenumberGroups();
+  RemoveGroup(b);
+}
+
+void CPhysicsParticleSystem::DestroyGroupParticles(PhysicsParticleGroup* group) {
+  for (int32_t i = group->first; i < group->first + group->count; ++i) Destroy(i);
+}
+
+void CPhysicsParticleSystem::RemoveGroup(PhysicsParticleGroup* group) {
+  for (PhysicsParticleGroup*& slot : *slots_)
+    if (slot == group) slot = nullptr;
+  for (PhysicsParticleGroup*& g : groupOf)
+    if (g == group) g = nullptr;
+  groups.erase(std::remove_if(groups.begin(), groups.end(), [&](const auto& g) { return g.get() == group; }),
+               groups.end());
+}
+
+void CPhysicsParticleSystem::Compact() {
+  if (!hasZombies_) return;
+  hasZombies_ = false;
+  size_t out = 0;
+  for (size_t i = 0; i < pos.size(); ++i) {
+    if (flags[i] & PARTICLE_ZOMBIE) continue;
+    pos[out] = pos[i];
+    vel[out] = vel[i];
+    flags[out] = flags[i];
+    colour[out] = colour[i];
+    userData[out] = userData[i];
+    groupOf[out] = groupOf[i];
+    ++out;
+  }
+  for (auto* v : {&pos, &vel}) v->resize(out);
+  flags.resize(out);
+  colour.resize(out);
+  userData.resize(out);
+  groupOf.resize(out);
+  RenumberGroups();
+  std::vector<PhysicsParticleGroup*> empty;
+  for (auto& g : groups)
+    if (g->count == 0 && g->destroyAutomatically) empty.push_back(g.get());
+  for (PhysicsParticleGroup* g : empty) RemoveGroup(g);
+}
+
+float CPhysicsParticleSystem::GroupInertia(const PhysicsParticleGroup* g) const {
+  const b2Vec2 c = GroupCentre(g);
+  float sum = 0;
+  for (int32_t i = g->first; i < g->first + g->count; ++i) sum += b2DistanceSquared(pos[static_cast<size_t>(i)], c);
+  return Mass() * sum;
+}
+
+b2Vec2 CPhysicsParticleSystem::GroupCentre(const PhysicsParticleGroup* g) const {
+  b2Vec2 sum(0, 0);
+  for (int32_t i = g->first; i < g->first + g->count; ++i) sum += pos[static_cast<size_t>(i)];
+  return g->count > 0 ? (1.0f / static_cast<float>(g->count)) * sum : sum;
+}
+
+b2Vec2 CPhysicsParticleSystem::GroupVelocity(const PhysicsParticleGroup* g) const {
+  b2Vec2 sum(0, 0);
+  for (int32_t i = g->first; i < g->first + g->count; ++i) sum += vel[static_cast<size_t>(i)];
+  return g->count > 0 ? (1.0f / static_cast<float>(g->count)) * sum : sum;
+}
+
+float CPhysicsParticleSystem::GroupAngularVelocity(const PhysicsParticleGroup* g) const {
+  const b2Vec2 c = GroupCentre(g), v = GroupVelocity(g);
+  float momentum = 0;
+  for (int32_t i = g->first; i < g->first + g->count; ++i)
+    momentum += Mass() * b2Cross(pos[static_cast<size_t>(i)] - c, vel[static_cast<size_t>(i)] - v);
+  const float inertia = GroupInertia(g);
+  return inertia > 0 ? momentum / inertia : 0.0f;
+}
+
+void CPhysicsParticleSystem::FindContacts() {
+  contacts_.clear();
+  const size_t n = pos.size();
+  const float diameter = 2.0f * radius, inverse = 1.0f / diameter, d2 = diameter * diameter;
+  size_t buckets = 16;
+  while (buckets < 2 * n) buckets <<= 1;
+  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
+  cellOf_.resize(n);
+  cellStart_.assign(buckets + 1, 0);
+  sorted_.resize(n);
+  std::vector<int32_t>& cx = cellX_;
+  std::vector<int32_t>& cy = cellY_;
+  cx.resize(n);
+  cy.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    cx[i] = CellCoord(pos[i].x, inverse);
+    cy[i] = CellCoord(pos[i].y, inverse);
+    cellOf_[i] = CellHash(cx[i], cy[i]) & mask;
+    ++cellStart_[cellOf_[i] + 1];
+  }
+  for (size_t b = 0; b < buckets; ++b) cellStart_[b + 1] += cellStart_[b];
+  fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+  for (size_t i = 0; i < n; ++i) sorted_[fill_[cellOf_[i]]++] = static_cast<int32_t>(i);
+  for (size_t i = 0; i < n; ++i) {
+    for (int32_t dy = -1; dy <= 1; ++dy) {
+      for (int32_t dx = -1; dx <= 1; ++dx) {
+        const int32_t x = cx[i] + dx, y = cy[i] + dy;
+        const uint32_t h = CellHash(x, y) & mask;
+        for (uint32_t k = cellStart_[h]; k < cellStart_[h + 1]; ++k) {
+          const auto j = static_cast<size_t>(sorted_[k]);
+          if (j <= i || cx[j] != x || cy[j] != y) continue;
+          const b2Vec2 r = pos[j] - pos[i];
+          const float l2 = b2Dot(r, r);
+          if (l2 >= d2) continue;
+          const float l = std::sqrt(l2);
+          const b2Vec2 normal = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
+          contacts_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(j), 1.0f - l * inverse, normal});
+        }
+      }
+    }
+  }
+}
+
+void CPhysicsParticleSystem::SolvePairs(float dt) {
+  const size_t n = pos.size();
+  const float diameter = 2.0f * radius;
+  const float criticalVelocitySquared = (diameter / dt) * (diameter / dt);
+  weight_.assign(n, 0.0f);
+  for (const Contact& c : contacts_) {
+    weight_[static_cast<size_t>(c.a)] += c.w;
+    weight_[static_cast<size_t>(c.b)] += c.w;
+  }
+  // Pressure grows with how crowded a particle is; neighbours push apart by the sum.
+  const float pressurePerWeight = pressureStrength * density * criticalVelocitySquared;
+  for (float& w : weight_) w = pressurePerWeight * std::max(0.0f, std::min(w, 5.0f) - 1.0f);
+  const float velocityPerPressure = dt / (density * diameter);
+  for (const Contact& c : contacts_) {
+    const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
+    const b2Vec2 f = (velocityPerPressure * c.w * (weight_[a] + weight_[b])) * c.n;
+    vel[a] -= f;
+    vel[b] += f;
+    // Damping takes out the approach along the normal; viscosity evens out viscous neighbours.
+    const b2Vec2 rel = vel[b] - vel[a];
+    const float vn = b2Dot(rel, c.n);
+    if (vn < 0) {
+      const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
+      vel[a] += d;
+      vel[b] -= d;
+    }
+    if ((flags[a] | flags[b]) & PARTICLE_VISCOUS) {
+      const b2Vec2 v = (0.5f * viscousStrength * c.w) * (vel[b] - vel[a]);
+      vel[a] += v;
+      vel[b] -= v;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const float v2 = b2Dot(vel[i], vel[i]);
+    if (v2 > criticalVelocitySquared) vel[i] *= std::sqrt(criticalVelocitySquared / v2);
+  }
+}
+
+namespace {
+struct FixtureGather : b2QueryCallback {
+  std::vector<b2Fixture*>* out;
+  bool ReportFixture(b2Fixture* f) override {
+    if (!f->IsSensor()) out->push_back(f);
+    return true;
+  }
+};
+}  // namespace
+
+void CPhysicsParticleSystem::CollideWithFixtures(b2World* world, float dt) {
+  const size_t n = pos.size();
+  hitFraction_.assign(n, 2.0f);
+  hitAt_.resize(n);
+  hitNormal_.resize(n);
+  b2AABB all;
+  all.lowerBound.Set(b2_maxFloat, b2_maxFloat);
+  all.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
+  for (size_t i = 0; i < n; ++i) {
+    const b2Vec2 end = pos[i] + dt * vel[i];
+    all.lowerBound = b2Min(all.lowerBound, b2Min(pos[i], end));
+    all.upperBound = b2Max(all.upperBound, b2Max(pos[i], end));
+  }
+  const b2Vec2 margin(radius, radius);
+  all.lowerBound -= margin;
+  all.upperBound += margin;
+  fixtures_.clear();
+  FixtureGather gather;
+  gather.out = &fixtures_;
+  world->QueryAABB(&gather, all);
+  // A path that would cross a fixture's surface stops on it; the approach is taken away.
+  for (b2Fixture* f : fixtures_) {
+    for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+      b2AABB box = f->GetAABB(child);
+      for (size_t i = 0; i < n; ++i) {
+        if (flags[i] & PARTICLE_WALL) continue;
+        const b2Vec2 end = pos[i] + dt * vel[i];
+        if (std::max(pos[i].x, end.x) < box.lowerBound.x || std::min(pos[i].x, end.x) > box.upperBound.x ||
+            std::max(pos[i].y, end.y) < box.lowerBound.y || std::min(pos[i].y, end.y) > box.upperBound.y)
+          continue;
+        b2RayCastInput in;
+        in.p1 = pos[i];
+        in.p2 = end;
+        in.maxFraction = 1;
+        b2RayCastOutput hit;
+        if (!f->RayCast(&hit, in, child) || hit.fraction >= hitFraction_[i]) continue;
+        hitFraction_[i] = hit.fraction;
+        hitAt_[i] = pos[i] + hit.fraction * (end - pos[i]) + b2_linearSlop * hit.normal;
+        hitNormal_[i] = hit.normal;
+      }
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (flags[i] & PARTICLE_WALL) {
+      vel[i].SetZero();
+      continue;
+    }
+    if (hitFraction_[i] > 1.0f) {
+      pos[i] += dt * vel[i];
+      continue;
+    }
+    // Stopped at a surface: the particle keeps only its speed along it.
+    pos[i] = hitAt_[i];
+    const float vn = b2Dot(vel[i], hitNormal_[i]);
+    if (vn < 0) vel[i] -= vn * hitNormal_[i];
+  }
+  // Particles keep a radius from every surface.
+  for (b2Fixture* f : fixtures_) {
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+      b2AABB box = f->GetAABB(child);
+      box.lowerBound -= margin;
+      box.upperBound += margin;
+      for (size_t i = 0; i < n; ++i) {
+        if ((flags[i] & PARTICLE_WALL) || pos[i].x < box.lowerBound.x || pos[i].x > box.upperBound.x ||
+            pos[i].y < box.lowerBound.y || pos[i].y > box.upperBound.y)
+          continue;
+        float d;
+        b2Vec2 normal;
+        if (!ShapeDistance(f->GetShape(), child, xf, pos[i], &d, &normal) || d >= radius) continue;
+        pos[i] += (radius - d) * normal;
+        const float vn = b2Dot(vel[i], normal);
+        if (vn < 0) vel[i] -= vn * normal;
+      }
+    }
+  }
+}
+
+void CPhysicsParticleSystem::Step(b2World* world, float dt) {
+  Compact();
+  if (pos.empty() || !(dt > 0)) return;
+  const b2Vec2 g = (dt * gravityScale) * world->GetGravity();
+  for (size_t i = 0; i < pos.size(); ++i)
+    if (!(flags[i] & PARTICLE_WALL)) vel[i] += g;
+  FindContacts();
+  SolvePairs(dt);
+  CollideWithFixtures(world, dt);
+}
