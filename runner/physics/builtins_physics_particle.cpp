@@ -142,9 +142,9 @@ void F_GroupBegin(ScriptValue*, CInstance*, CInstance*, int, A a) {
   CPhysicsWorld* w = WorldFor("physics_particle_group_begin");
   float v[6], alpha, strength;
   if (!w || !PhysicsArgs_Finite("physics_particle_group_begin", a, 2, 6, v) ||
-      !PhysicsArgs_Finite("physics_particle_group_begin", a, 9, 2, &alpha))
+      !PhysicsArgs_Finite("physics_particle_group_begin", a, 9, 1, &alpha) ||
+      !PhysicsArgs_Finite("physics_particle_group_begin", a, 10, 1, &strength))
     return;
-  PhysicsArgs_Finite("physics_particle_group_begin", a, 10, 1, &strength);
   w->BeginParticleGroup(U(a, 0), U(a, 1), v[0], v[1], v[2], v[3], v[4], v[5], U(a, 8), alpha, strength, I(a, 11));
 }
 void F_GroupCircle(ScriptValue*, CInstance*, CInstance*, int, A a) {

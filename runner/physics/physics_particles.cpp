@@ -313,42 +313,45 @@ void CPhysicsParticleSystem::FindContacts() {
   }
 }
 
-void CPhysicsParticleSystem::SolvePairs(float dt) {
-  const size_t n = pos.size();
-  const float diameter = 2.0f * radius;
-  const float criticalVelocitySquared = (diameter / dt) * (diameter / dt);
-  weight_.assign(n, 0.0f);
-  for (const Contact& c : contacts_) {
-    weight_[static_cast<size_t>(c.a)] += c.w;
-    weight_[static_cast<size_t>(c.b)] += c.w;
-  }
-  // Pressure grows with how crowded a particle is; neighbours push apart by the sum.
-  const float pressurePerWeight = pressureStrength * density * criticalVelocitySquared;
-  for (float& w : weight_) w = pressurePerWeight * std::max(0.0f, std::min(w, 5.0f) - 1.0f);
-  const float velocityPerPressure = dt / (density * diameter);
+void CPhysicsParticleSystem::SolveVelocities() {
+  // Damping takes out part of the approach of neighbours; viscosity evens out the speeds of
+  // viscous ones.
   for (const Contact& c : contacts_) {
     const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
-    const b2Vec2 f = (velocityPerPressure * c.w * (weight_[a] + weight_[b])) * c.n;
-    vel[a] -= f;
-    vel[b] += f;
-    // Damping takes out the approach along the normal; viscosity evens out viscous neighbours.
-    const b2Vec2 rel = vel[b] - vel[a];
-    const float vn = b2Dot(rel, c.n);
+    const float vn = b2Dot(vel[b] - vel[a], c.n);
     if (vn < 0) {
       const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
       vel[a] += d;
       vel[b] -= d;
     }
     if ((flags[a] | flags[b]) & PARTICLE_VISCOUS) {
-      const b2Vec2 v = (0.5f * viscousStrength * c.w) * (vel[b] - vel[a]);
+      const b2Vec2 v = (0.5f * std::min(1.0f, viscousStrength * c.w)) * (vel[b] - vel[a]);
       vel[a] += v;
       vel[b] -= v;
     }
   }
-  for (size_t i = 0; i < n; ++i) {
-    const float v2 = b2Dot(vel[i], vel[i]);
-    if (v2 > criticalVelocitySquared) vel[i] *= std::sqrt(criticalVelocitySquared / v2);
+}
+
+void CPhysicsParticleSystem::SolvePressure() {
+  // Neighbours closer than the spacing a group is made with push each other apart, each taking
+  // half. The pushes of a pass are summed first, so the order of the pairs does not matter, and
+  // averaged over each particle's pushes, so a crowd does not fly apart.
+  const float rest = Stride();
+  const float stiffness = std::min(1.0f, 4.0f * pressureStrength);
+  delta_.assign(pos.size(), b2Vec2(0, 0));
+  pushes_.assign(pos.size(), 0);
+  for (const Contact& c : contacts_) {
+    const float distance = (1.0f - c.w) * 2.0f * radius;
+    const float overlap = rest - distance;
+    if (overlap <= 0) continue;
+    const b2Vec2 push = (0.5f * stiffness * overlap) * c.n;
+    delta_[static_cast<size_t>(c.a)] -= push;
+    delta_[static_cast<size_t>(c.b)] += push;
+    ++pushes_[static_cast<size_t>(c.a)];
+    ++pushes_[static_cast<size_t>(c.b)];
   }
+  for (size_t i = 0; i < pos.size(); ++i)
+    if (pushes_[i] > 0 && !(flags[i] & PARTICLE_WALL)) pos[i] += (1.0f / static_cast<float>(pushes_[i])) * delta_[i];
 }
 
 namespace {
@@ -361,61 +364,46 @@ struct FixtureGather : b2QueryCallback {
 };
 }  // namespace
 
-void CPhysicsParticleSystem::CollideWithFixtures(b2World* world, float dt) {
+void CPhysicsParticleSystem::GatherFixtures(b2World* world) {
   const size_t n = pos.size();
-  hitFraction_.assign(n, 2.0f);
-  hitAt_.resize(n);
-  hitNormal_.resize(n);
   b2AABB all;
   all.lowerBound.Set(b2_maxFloat, b2_maxFloat);
   all.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
   for (size_t i = 0; i < n; ++i) {
-    const b2Vec2 end = pos[i] + dt * vel[i];
-    all.lowerBound = b2Min(all.lowerBound, b2Min(pos[i], end));
-    all.upperBound = b2Max(all.upperBound, b2Max(pos[i], end));
+    all.lowerBound = b2Min(all.lowerBound, pos[i]);
+    all.upperBound = b2Max(all.upperBound, pos[i]);
   }
-  const b2Vec2 margin(radius, radius);
-  all.lowerBound -= margin;
-  all.upperBound += margin;
+  // As far as a particle can go in the step: under a diameter in each of at most eight parts.
+  const float reach = 2.0f * radius * 9.0f;
+  all.lowerBound -= b2Vec2(reach, reach);
+  all.upperBound += b2Vec2(reach, reach);
   fixtures_.clear();
   FixtureGather gather;
   gather.out = &fixtures_;
   world->QueryAABB(&gather, all);
-  // A path that would cross a fixture's surface stops on it; the approach is taken away.
+}
+
+void CPhysicsParticleSystem::CollideWithFixtures() {
+  const size_t n = pos.size();
+  const b2Vec2 margin(radius, radius);
+  // A path from where the particle was that crosses a fixture's surface stops on it.
   for (b2Fixture* f : fixtures_) {
     for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
-      b2AABB box = f->GetAABB(child);
+      const b2AABB box = f->GetAABB(child);
       for (size_t i = 0; i < n; ++i) {
-        if (flags[i] & PARTICLE_WALL) continue;
-        const b2Vec2 end = pos[i] + dt * vel[i];
-        if (std::max(pos[i].x, end.x) < box.lowerBound.x || std::min(pos[i].x, end.x) > box.upperBound.x ||
-            std::max(pos[i].y, end.y) < box.lowerBound.y || std::min(pos[i].y, end.y) > box.upperBound.y)
+        const b2Vec2 from = old_[i], to = pos[i];
+        if (std::max(from.x, to.x) < box.lowerBound.x || std::min(from.x, to.x) > box.upperBound.x ||
+            std::max(from.y, to.y) < box.lowerBound.y || std::min(from.y, to.y) > box.upperBound.y)
           continue;
         b2RayCastInput in;
-        in.p1 = pos[i];
-        in.p2 = end;
+        in.p1 = from;
+        in.p2 = to;
         in.maxFraction = 1;
         b2RayCastOutput hit;
-        if (!f->RayCast(&hit, in, child) || hit.fraction >= hitFraction_[i]) continue;
-        hitFraction_[i] = hit.fraction;
-        hitAt_[i] = pos[i] + hit.fraction * (end - pos[i]) + b2_linearSlop * hit.normal;
-        hitNormal_[i] = hit.normal;
+        if (!f->RayCast(&hit, in, child)) continue;
+        pos[i] = from + hit.fraction * (to - from) + b2_linearSlop * hit.normal;
       }
     }
-  }
-  for (size_t i = 0; i < n; ++i) {
-    if (flags[i] & PARTICLE_WALL) {
-      vel[i].SetZero();
-      continue;
-    }
-    if (hitFraction_[i] > 1.0f) {
-      pos[i] += dt * vel[i];
-      continue;
-    }
-    // Stopped at a surface: the particle keeps only its speed along it.
-    pos[i] = hitAt_[i];
-    const float vn = b2Dot(vel[i], hitNormal_[i]);
-    if (vn < 0) vel[i] -= vn * hitNormal_[i];
   }
   // Particles keep a radius from every surface.
   for (b2Fixture* f : fixtures_) {
@@ -425,15 +413,24 @@ void CPhysicsParticleSystem::CollideWithFixtures(b2World* world, float dt) {
       box.lowerBound -= margin;
       box.upperBound += margin;
       for (size_t i = 0; i < n; ++i) {
-        if ((flags[i] & PARTICLE_WALL) || pos[i].x < box.lowerBound.x || pos[i].x > box.upperBound.x ||
-            pos[i].y < box.lowerBound.y || pos[i].y > box.upperBound.y)
+        if (pos[i].x < box.lowerBound.x || pos[i].x > box.upperBound.x || pos[i].y < box.lowerBound.y ||
+            pos[i].y > box.upperBound.y)
           continue;
         float d;
         b2Vec2 normal;
         if (!ShapeDistance(f->GetShape(), child, xf, pos[i], &d, &normal) || d >= radius) continue;
-        pos[i] += (radius - d) * normal;
-        const float vn = b2Dot(vel[i], normal);
-        if (vn < 0) vel[i] -= vn * normal;
+        const b2Vec2 out = pos[i] + (radius - d) * normal;
+        // Pushed out only along a path that stays on this side of every surface.
+        b2RayCastInput in;
+        in.p1 = pos[i];
+        in.p2 = out;
+        in.maxFraction = 1;
+        b2RayCastOutput hit;
+        bool blocked = false;
+        for (b2Fixture* g : fixtures_)
+          for (int32 k = 0; k < g->GetShape()->GetChildCount() && !blocked; ++k)
+            if (!(g == f && k == child) && g->RayCast(&hit, in, k)) blocked = true;
+        if (!blocked) pos[i] = out;
       }
     }
   }
@@ -442,10 +439,45 @@ void CPhysicsParticleSystem::CollideWithFixtures(b2World* world, float dt) {
 void CPhysicsParticleSystem::Step(b2World* world, float dt) {
   Compact();
   if (pos.empty() || !(dt > 0)) return;
-  const b2Vec2 g = (dt * gravityScale) * world->GetGravity();
-  for (size_t i = 0; i < pos.size(); ++i)
-    if (!(flags[i] & PARTICLE_WALL)) vel[i] += g;
-  FindContacts();
-  SolvePairs(dt);
-  CollideWithFixtures(world, dt);
+  // Small particles under strong gravity need shorter steps to stay stacked: as many as keep a
+  // step's fall under a hundredth of a radius, at most eight.
+  const float g = world->GetGravity().Length() * std::fabs(gravityScale);
+  int iterations = 1;
+  if (g > 0) {
+    const float threshold = 0.01f / (g * dt * dt);
+    iterations = static_cast<int>(std::ceil(std::sqrt(threshold / radius)));
+    iterations = std::min(8, std::max(1, iterations));
+  }
+  const float h = dt / static_cast<float>(iterations);
+  const float limit = 2.0f * radius / h;  // a diameter per part of the step
+  GatherFixtures(world);
+  const b2Vec2 pull = (h * gravityScale) * world->GetGravity();
+  for (int k = 0; k < iterations; ++k) {
+    // Speeds first (gravity, damping, viscosity), then the predicted places are pushed apart
+    // and out of the fixtures, and the speeds follow the places.
+    for (size_t i = 0; i < pos.size(); ++i)
+      if (!(flags[i] & PARTICLE_WALL)) vel[i] += pull;
+    FindContacts();
+    SolveVelocities();
+    old_ = pos;
+    for (size_t i = 0; i < pos.size(); ++i) {
+      if (flags[i] & PARTICLE_WALL) {
+        vel[i].SetZero();
+        continue;
+      }
+      const float v2 = b2Dot(vel[i], vel[i]);
+      if (v2 > limit * limit) vel[i] *= limit / std::sqrt(v2);
+      pos[i] += h * vel[i];
+    }
+    FindContacts();
+    SolvePressure();
+    CollideWithFixtures();
+    const float inverse = 1.0f / h;
+    for (size_t i = 0; i < pos.size(); ++i) {
+      if (flags[i] & PARTICLE_WALL) continue;
+      vel[i] = inverse * (pos[i] - old_[i]);
+      const float v2 = b2Dot(vel[i], vel[i]);
+      if (v2 > limit * limit) vel[i] *= limit / std::sqrt(v2);
+    }
+  }
 }

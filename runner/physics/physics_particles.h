@@ -1,7 +1,9 @@
 // The particle system of a world. Box2D 2.4 has none, so this is our own solver: particles in
 // flat arrays (groups hold contiguous runs), neighbours found through a grid of cells one
-// diameter wide, pressure, damping and viscosity between neighbours, gravity, and collision with
-// the world's fixtures (a particle's path is cast against them, so none crosses a wall).
+// diameter wide, damping and viscosity between neighbours' speeds, then places predicted and
+// pushed apart where neighbours crowd closer than their spacing (the pressure) and out of the
+// world's fixtures (each move is cast against them, so none crosses a wall), the speeds
+// following the places.
 // Deleted particles turn zombie and leave at the next step, which renumbers those after them.
 #pragma once
 #include <cstdint>
@@ -96,8 +98,10 @@ class CPhysicsParticleSystem {
     b2Vec2 n;
   };
   void FindContacts();
-  void SolvePairs(float dt);
-  void CollideWithFixtures(b2World* world, float dt);
+  void SolveVelocities();
+  void SolvePressure();
+  void GatherFixtures(b2World* world);
+  void CollideWithFixtures();
   void RemoveGroup(PhysicsParticleGroup* group);
   void Permute(const std::vector<int32_t>& order);
   void RenumberGroups();
@@ -110,8 +114,7 @@ class CPhysicsParticleSystem {
   std::vector<int32_t> sorted_;
   std::vector<int32_t> cellX_, cellY_;
   std::vector<uint32_t> fill_;
-  std::vector<float> weight_;
-  std::vector<float> hitFraction_;
-  std::vector<b2Vec2> hitAt_, hitNormal_;
+  std::vector<b2Vec2> old_, delta_;
+  std::vector<int32_t> pushes_;
   std::vector<b2Fixture*> fixtures_;
 };
