@@ -155,6 +155,8 @@ class CPhysicsWorld {
   // One frame: paths pushed, sub-steps, forces cleared, bodies written back, collision events.
   void Update(int32_t roomSpeed, bool anyPath);
   void SetGravity(float x, float y);
+  // Instances take their bodies' places and angles.
+  void WriteBack();
   void RecordContact(b2Contact* contact);
   void DrawDebug(uint32_t flags);
 
@@ -245,7 +247,6 @@ class CPhysicsWorld {
  private:
   void Init();
   int32_t CreateJoint(const b2JointDef& def, PhysicsJointKind kind);
-  void WriteBack();
   void RaiseCollisionEvents();
   void PushPaths();
 };

@@ -227,3 +227,28 @@ TEST(PhysicsWorld, WorldCreateMakesOrRescalesAndRefusesAScaleOfZeroOrLess) {
   EXPECT_FLOAT_EQ(World()->scale, 0.25f);
   EXPECT_EQ(World()->world->GetGravity().y, 5.0f);
 }
+
+TEST(PhysicsWorld, PausedWorldStillPushesPathsAndMovesNonDynamicBodies) {
+  PhysicsGame g;
+  container::PathDesc path;
+  path.name = "pLine";
+  path.kind = 0;
+  path.points = {{100, 100, 100}, {300, 100, 100}};
+  g.game.desc.paths = {path};
+  const int32_t mover = g.Body("oMover", 8, 0);
+  g.game.desc.objects[static_cast<size_t>(mover)]->kinematic = true;
+  const int32_t faller = g.Body("oFaller", 8, 1);
+  g.game.Place(g.room, mover, 100, 100);
+  g.game.Place(g.room, faller, 200, 200);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* m = InstanceTable_Lookup(100001);
+  CInstance* f = InstanceTable_Lookup(100002);
+  EXPECT_EQ(m->physics_body->body->GetType(), b2_kinematicBody);
+  CallBuiltin(m, m, "physics_pause_enable", {1});
+  CallBuiltin(m, m, "path_start", {0, 4, 0, 1});
+  host.Step(5);
+  EXPECT_NEAR(m->x, 120, 1e-3);
+  EXPECT_NEAR(m->physics_body->body->GetPosition().x, 12, 1e-4);
+  EXPECT_FLOAT_EQ(f->y, 200);  // the paused world did not step
+}
