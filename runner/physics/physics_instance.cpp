@@ -11,6 +11,7 @@
 #include "room/game_object.h"
 #include "room/game_room.h"
 #include "room/object_table.h"
+#include "room/run_state.h"
 #include "sprite/sprite_table.h"
 
 namespace {
@@ -50,6 +51,13 @@ void ReleaseBody(CInstance* instance) {
   pb->Destroy();
   delete pb;
 }
+
+void RefitFixture(CInstance* instance, CGameRoom* room) {
+  ReleaseBody(instance);
+  Physics_CreateInstanceFixture(instance, room);
+}
+
+void ObjectChanged(CInstance* instance) { RefitFixture(instance, Run_CurrentRoom()); }
 
 }  // namespace
 
@@ -103,8 +111,9 @@ void Physics_CreateInstanceFixture(CInstance* in, CGameRoom* room) {
 }
 
 void Physics_InstallHooks() {
-  g_RoomPhysicsHooks = {CreateFor, Destroy, CreateFixture};
+  g_RoomPhysicsHooks = {CreateFor, Destroy, CreateFixture, RefitFixture};
   InstanceServices services{};
   services.releaseAttachments = ReleaseBody;
+  services.physicsObjectChanged = ObjectChanged;
   InstanceServices_Install(&services);
 }

@@ -23,6 +23,8 @@ struct RoomPhysicsHooks {
   void (*destroy)(CGameRoom* room);
   // A new instance of an object that uses physics gets its fixture in the room's world.
   void (*createFixture)(CInstance* instance, CGameRoom* room);
+  // An instance carried into the room: a body it holds goes, and its object's settings make one.
+  void (*refitFixture)(CInstance* instance, CGameRoom* room);
 };
 extern RoomPhysicsHooks g_RoomPhysicsHooks;
 

@@ -252,3 +252,32 @@ TEST(PhysicsWorld, PausedWorldStillPushesPathsAndMovesNonDynamicBodies) {
   EXPECT_NEAR(m->physics_body->body->GetPosition().x, 12, 1e-4);
   EXPECT_FLOAT_EQ(f->y, 200);  // the paused world did not step
 }
+
+TEST(PhysicsWorld, ChangingObjectSwapsTheBodyAndCarriedInstancesGetOneInTheNextRoom) {
+  PhysicsGame g;
+  const int32_t box = g.Body("oBox", 16, 1);
+  g.game.desc.objects[static_cast<size_t>(box)]->persistent = true;
+  const int32_t plain = g.game.AddObject("oPlain", -1, 0, true);
+  g.game.desc.objects[static_cast<size_t>(plain)]->sprite = 0;
+  g.game.Place(g.room, plain, 100, 100);
+  const int32_t second = g.game.AddRoom("rSecond", 60);
+  g.game.desc.rooms[static_cast<size_t>(second)]->physicsWorld = true;
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* in = InstanceTable_Lookup(100001);
+  EXPECT_EQ(in->physics_body, nullptr);
+  CallBuiltin(in, in, "instance_change", {box, 0});
+  ASSERT_NE(in->physics_body, nullptr);
+  EXPECT_EQ(World()->world->GetBodyCount(), 1);
+  // The persistent instance goes on to the next room and gets a body in its world.
+  CallBuiltin("room_goto_next", {});
+  host.Step(1);
+  CInstance* carried = InstanceTable_Lookup(100001);
+  ASSERT_NE(carried, nullptr);
+  ASSERT_NE(carried->physics_body, nullptr);
+  EXPECT_EQ(carried->physics_body->world, World());
+  EXPECT_EQ(World()->world->GetBodyCount(), 1);
+  CallBuiltin(carried, carried, "instance_change", {plain, 0});
+  EXPECT_EQ(carried->physics_body, nullptr);
+  EXPECT_EQ(World()->world->GetBodyCount(), 0);
+}
