@@ -147,6 +147,7 @@ void BM_ParticleStep(benchmark::State& state) {
   for (int i = 0; i < 60; ++i) p.Step(s.world->world.get(), 1.0f / 60);
   for (auto _ : state) p.Step(s.world->world.get(), 1.0f / 60);
   state.counters["particles"] = p.Count();
+  state.counters["pairs"] = p.ContactCount();
   Teardown(s);
 }
 BENCHMARK(BM_ParticleStep)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);

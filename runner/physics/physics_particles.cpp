@@ -7,10 +7,6 @@ namespace {
 
 constexpr double MAX_GROUP_GRID = 4.0e6;
 
-uint32_t CellHash(int32_t x, int32_t y) {
-  return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
-}
-
 int32_t CellCoord(float v, float inverse) { return static_cast<int32_t>(std::floor(v * inverse)); }
 
 // Closest point of the segment to q.
@@ -104,6 +100,7 @@ int32_t CPhysicsParticleSystem::Create(const PhysicsParticleDef& def) {
   colour.push_back(def.colour[0] | def.colour[1] << 8 | def.colour[2] << 16 | static_cast<uint32_t>(def.colour[3]) << 24);
   userData.push_back(def.userData);
   groupOf.push_back(nullptr);
+  contactsCurrent_ = false;
   if (def.flags & PARTICLE_ZOMBIE) hasZombies_ = true;
   return Count() - 1;
 }
@@ -162,6 +159,8 @@ PhysicsParticleGroup* CPhysicsParticleSystem::CreateGroup(const PhysicsParticleG
 }
 
 void CPhysicsParticleSystem::Permute(const std::vector<int32_t>& order) {
+  resort_ = true;
+  contactsCurrent_ = false;
   auto apply = [&](auto& v) {
     auto copy = v;
     for (size_t k = 0; k < order.size(); ++k) v[k] = copy[static_cast<size_t>(order[k])];
@@ -219,6 +218,8 @@ void CPhysicsParticleSystem::RemoveGroup(PhysicsParticleGroup* group) {
 void CPhysicsParticleSystem::Compact() {
   if (!hasZombies_) return;
   hasZombies_ = false;
+  resort_ = true;
+  contactsCurrent_ = false;
   size_t out = 0;
   for (size_t i = 0; i < pos.size(); ++i) {
     if (flags[i] & PARTICLE_ZOMBIE) continue;
@@ -271,45 +272,57 @@ float CPhysicsParticleSystem::GroupAngularVelocity(const PhysicsParticleGroup* g
 }
 
 void CPhysicsParticleSystem::FindContacts() {
+  // Particles sorted by cell, rows then columns: a particle's neighbours lie in its own cell and
+  // the next one along the row, and in three cells of the next row, found by a pointer that only
+  // moves forward. Particles move little between passes, so the order of the last pass is
+  // nearly sorted and an insertion sort puts it right.
   contacts_.clear();
   const size_t n = pos.size();
+  contacts_.reserve(4 * n);
+  contactsCurrent_ = true;
+  contactRadius_ = radius;
   const float diameter = 2.0f * radius, inverse = 1.0f / diameter, d2 = diameter * diameter;
-  size_t buckets = 16;
-  while (buckets < 2 * n) buckets <<= 1;
-  const uint32_t mask = static_cast<uint32_t>(buckets - 1);
-  cellOf_.resize(n);
-  cellStart_.assign(buckets + 1, 0);
-  sorted_.resize(n);
-  std::vector<int32_t>& cx = cellX_;
-  std::vector<int32_t>& cy = cellY_;
-  cx.resize(n);
-  cy.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    cx[i] = CellCoord(pos[i].x, inverse);
-    cy[i] = CellCoord(pos[i].y, inverse);
-    cellOf_[i] = CellHash(cx[i], cy[i]) & mask;
-    ++cellStart_[cellOf_[i] + 1];
-  }
-  for (size_t b = 0; b < buckets; ++b) cellStart_[b + 1] += cellStart_[b];
-  fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-  for (size_t i = 0; i < n; ++i) sorted_[fill_[cellOf_[i]]++] = static_cast<int32_t>(i);
-  for (size_t i = 0; i < n; ++i) {
-    for (int32_t dy = -1; dy <= 1; ++dy) {
-      for (int32_t dx = -1; dx <= 1; ++dx) {
-        const int32_t x = cx[i] + dx, y = cy[i] + dy;
-        const uint32_t h = CellHash(x, y) & mask;
-        for (uint32_t k = cellStart_[h]; k < cellStart_[h + 1]; ++k) {
-          const auto j = static_cast<size_t>(sorted_[k]);
-          if (j <= i || cx[j] != x || cy[j] != y) continue;
-          const b2Vec2 r = pos[j] - pos[i];
-          const float l2 = b2Dot(r, r);
-          if (l2 >= d2) continue;
-          const float l = std::sqrt(l2);
-          const b2Vec2 normal = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
-          contacts_.push_back({static_cast<int32_t>(i), static_cast<int32_t>(j), 1.0f - l * inverse, normal});
-        }
+  auto tagOf = [&](const b2Vec2& p) {
+    const auto cx = static_cast<uint32_t>(CellCoord(p.x, inverse)) ^ 0x80000000u;
+    const auto cy = static_cast<uint32_t>(CellCoord(p.y, inverse)) ^ 0x80000000u;
+    return static_cast<uint64_t>(cy) << 32 | cx;
+  };
+  if (proxies_.size() != n || resort_) {
+    proxies_.resize(n);
+    for (size_t i = 0; i < n; ++i) proxies_[i].index = static_cast<int32_t>(i);
+    for (Proxy& p : proxies_) p.tag = tagOf(pos[static_cast<size_t>(p.index)]);
+    std::sort(proxies_.begin(), proxies_.end(),
+              [](const Proxy& l, const Proxy& r) { return l.tag < r.tag || (l.tag == r.tag && l.index < r.index); });
+    resort_ = false;
+  } else {
+    for (Proxy& p : proxies_) p.tag = tagOf(pos[static_cast<size_t>(p.index)]);
+    for (size_t i = 1; i < n; ++i) {
+      const Proxy key = proxies_[i];
+      size_t j = i;
+      while (j > 0 && (proxies_[j - 1].tag > key.tag || (proxies_[j - 1].tag == key.tag && proxies_[j - 1].index > key.index))) {
+        proxies_[j] = proxies_[j - 1];
+        --j;
       }
+      proxies_[j] = key;
     }
+  }
+  for (Proxy& p : proxies_) p.at = pos[static_cast<size_t>(p.index)];
+  auto test = [&](const Proxy& a, const Proxy& b) {
+    const b2Vec2 r = b.at - a.at;
+    const float l2 = b2Dot(r, r);
+    if (l2 >= d2) return;
+    const float l = std::sqrt(l2);
+    const b2Vec2 normal = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
+    contacts_.push_back({a.index, b.index, 1.0f - l * inverse, normal});
+  };
+  constexpr uint64_t kRow = 1ull << 32;
+  size_t next = 0;
+  for (size_t a = 0; a < n; ++a) {
+    const Proxy& p = proxies_[a];
+    for (size_t b = a + 1; b < n && proxies_[b].tag <= p.tag + 1; ++b) test(p, proxies_[b]);
+    const uint64_t low = p.tag + kRow - 1, high = p.tag + kRow + 1;
+    while (next < n && proxies_[next].tag < low) ++next;
+    for (size_t b = next; b < n && proxies_[b].tag <= high; ++b) test(p, proxies_[b]);
   }
 }
 
@@ -334,24 +347,31 @@ void CPhysicsParticleSystem::SolveVelocities() {
 
 void CPhysicsParticleSystem::SolvePressure() {
   // Neighbours closer than the spacing a group is made with push each other apart, each taking
-  // half. The pushes of a pass are summed first, so the order of the pairs does not matter, and
-  // averaged over each particle's pushes, so a crowd does not fly apart.
+  // half, pair after pair in the order the pairs were found (so the result does not depend on
+  // anything else), twice over.
   const float rest = Stride();
-  const float stiffness = std::min(1.0f, 4.0f * pressureStrength);
-  delta_.assign(pos.size(), b2Vec2(0, 0));
-  pushes_.assign(pos.size(), 0);
-  for (const Contact& c : contacts_) {
-    const float distance = (1.0f - c.w) * 2.0f * radius;
-    const float overlap = rest - distance;
-    if (overlap <= 0) continue;
-    const b2Vec2 push = (0.5f * stiffness * overlap) * c.n;
-    delta_[static_cast<size_t>(c.a)] -= push;
-    delta_[static_cast<size_t>(c.b)] += push;
-    ++pushes_[static_cast<size_t>(c.a)];
-    ++pushes_[static_cast<size_t>(c.b)];
+  const float stiffness = std::min(1.0f, 10.0f * pressureStrength);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Contact& c : contacts_) {
+      const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
+      const b2Vec2 r = pos[b] - pos[a];
+      const float l2 = b2Dot(r, r);
+      if (l2 >= rest * rest) continue;
+      const float l = std::sqrt(l2);
+      const b2Vec2 n = l > b2_epsilon ? (1.0f / l) * r : c.n;
+      const b2Vec2 push = (0.5f * stiffness * (rest - l)) * n;
+      const bool wallA = (flags[a] & PARTICLE_WALL) != 0, wallB = (flags[b] & PARTICLE_WALL) != 0;
+      if (wallA && wallB) continue;
+      if (wallA) {
+        pos[b] += 2.0f * push;
+      } else if (wallB) {
+        pos[a] -= 2.0f * push;
+      } else {
+        pos[a] -= push;
+        pos[b] += push;
+      }
+    }
   }
-  for (size_t i = 0; i < pos.size(); ++i)
-    if (pushes_[i] > 0 && !(flags[i] & PARTICLE_WALL)) pos[i] += (1.0f / static_cast<float>(pushes_[i])) * delta_[i];
 }
 
 namespace {
@@ -439,25 +459,22 @@ void CPhysicsParticleSystem::CollideWithFixtures() {
 void CPhysicsParticleSystem::Step(b2World* world, float dt) {
   Compact();
   if (pos.empty() || !(dt > 0)) return;
-  // Small particles under strong gravity need shorter steps to stay stacked: as many as keep a
-  // step's fall under a hundredth of a radius, at most eight.
+  // Small particles under strong gravity need shorter steps to stay stacked: sqrt(g / (0.01 r))
+  // parts a second, at most eight a step.
   const float g = world->GetGravity().Length() * std::fabs(gravityScale);
-  int iterations = 1;
-  if (g > 0) {
-    const float threshold = 0.01f / (g * dt * dt);
-    iterations = static_cast<int>(std::ceil(std::sqrt(threshold / radius)));
-    iterations = std::min(8, std::max(1, iterations));
-  }
+  const int iterations =
+      std::min(8, std::max(1, static_cast<int>(std::ceil(std::sqrt(g / (0.01f * radius)) * dt))));
   const float h = dt / static_cast<float>(iterations);
   const float limit = 2.0f * radius / h;  // a diameter per part of the step
   GatherFixtures(world);
   const b2Vec2 pull = (h * gravityScale) * world->GetGravity();
+  // The pairs the last step ended with still hold unless particles came or went since.
+  if (!contactsCurrent_ || contactRadius_ != radius || proxies_.size() != pos.size() || resort_) FindContacts();
   for (int k = 0; k < iterations; ++k) {
     // Speeds first (gravity, damping, viscosity), then the predicted places are pushed apart
     // and out of the fixtures, and the speeds follow the places.
     for (size_t i = 0; i < pos.size(); ++i)
       if (!(flags[i] & PARTICLE_WALL)) vel[i] += pull;
-    FindContacts();
     SolveVelocities();
     old_ = pos;
     for (size_t i = 0; i < pos.size(); ++i) {

@@ -54,6 +54,8 @@ class CPhysicsParticleSystem {
   ~CPhysicsParticleSystem();
 
   int32_t Count() const { return static_cast<int32_t>(pos.size()); }
+  // Neighbour pairs found by the last pass.
+  int32_t ContactCount() const { return static_cast<int32_t>(contacts_.size()); }
   // The new particle's index; -1 when the maximum count is reached.
   int32_t Create(const PhysicsParticleDef& def);
   void Destroy(int32_t index);
@@ -110,11 +112,15 @@ class CPhysicsParticleSystem {
   bool hasZombies_ = false;
   // Scratch reused from step to step.
   std::vector<Contact> contacts_;
-  std::vector<uint32_t> cellOf_, cellStart_;
-  std::vector<int32_t> sorted_;
-  std::vector<int32_t> cellX_, cellY_;
-  std::vector<uint32_t> fill_;
-  std::vector<b2Vec2> old_, delta_;
-  std::vector<int32_t> pushes_;
+  struct Proxy {
+    uint64_t tag;  // cell row in the high half, column in the low
+    int32_t index;
+    b2Vec2 at;
+  };
+  std::vector<Proxy> proxies_;
+  bool resort_ = true;
+  bool contactsCurrent_ = false;  // contacts_ were found from the places the particles hold now
+  float contactRadius_ = 0;       // with this radius
+  std::vector<b2Vec2> old_;
   std::vector<b2Fixture*> fixtures_;
 };

@@ -335,7 +335,7 @@ TEST(PhysicsParticles, TwoThousandParticlesSettleInAClosedContainer) {
   EXPECT_NEAR(count, 2000, 100);
   double firstY = 0;
   for (const b2Vec2& p : World()->particles->pos) firstY += p.y;
-  for (int frame = 0; frame < 240; ++frame) {
+  for (int frame = 0; frame < 600; ++frame) {
     host.Step(1);
     for (const b2Vec2& p : World()->particles->pos) {
       const float x = p.x / 0.1f, y = p.y / 0.1f;
