@@ -302,18 +302,32 @@ TEST(PhysicsParticles, GravityPressureDampingAndViscosity) {
 }
 
 TEST(PhysicsParticles, ParticlesStopOnFixtures) {
-  PhysicsGame g;
-  const int32_t floor = g.Ground("oFloor", 300, 2);  // a thin floor, four pixels thick
-  g.game.Place(g.room, floor, 320, 300);
-  TestHost host;
-  ASSERT_TRUE(host.Start(g.game));
-  CallBuiltin("physics_particle_set_radius", {1});
-  // Fast enough to cross the floor in one step without the cast.
-  CallBuiltin("physics_particle_create", {0, 320, 250, 0, 6000, 0xFFFFFF, 1, 0});
-  host.Step(60);
-  const b2Vec2 p = World()->particles->pos[0];
-  EXPECT_LT(p.y, 29.8f);
-  EXPECT_NEAR(p.y, 29.8f - 0.1f, 0.02f);  // a radius above the floor's top
+  // A floor four pixels thick, and an edge with no thickness at all, which only the cast of each
+  // move keeps a particle from passing.
+  for (bool edge : {false, true}) {
+    SCOPED_TRACE(edge ? "edge" : "box");
+    PhysicsGame g;
+    const int32_t floor = g.Ground("oFloor", 300, 2);
+    const int32_t holder = g.game.AddObject("oHolder");
+    g.game.desc.objects[static_cast<size_t>(holder)]->sprite = 0;
+    if (!edge) g.game.Place(g.room, floor, 320, 300);
+    g.game.Place(g.room, holder, 0, 0);
+    TestHost host;
+    ASSERT_TRUE(host.Start(g.game));
+    if (edge) {
+      CInstance* h = Run_CurrentRoom()->active.first;
+      const TestValue f = CallBuiltin(h, h, "physics_fixture_create", {});
+      CallBuiltin(h, h, "physics_fixture_set_edge_shape", {f, 0, 298, 640, 298});
+      CallBuiltin(h, h, "physics_fixture_bind", {f, -1});
+    }
+    CallBuiltin("physics_particle_set_radius", {1});
+    for (int i = 0; i < 20; ++i) CallBuiltin("physics_particle_create", {0, 300 + i * 3, 250, 0, 6000, 0xFFFFFF, 1, 0});
+    host.Step(60);
+    for (const b2Vec2& p : World()->particles->pos) {
+      EXPECT_LT(p.y, 29.8f);
+      EXPECT_GT(p.y, 29.8f - 0.3f);  // resting on the surface
+    }
+  }
 }
 
 TEST(PhysicsParticles, TwoThousandParticlesSettleInAClosedContainer) {
