@@ -281,24 +281,27 @@ TEST(PhysicsParticles, GravityPressureDampingAndViscosity) {
     s.host.Step(5);
     double spread = 0;
     for (const b2Vec2& p : s.P().pos) spread = std::max(spread, static_cast<double>(std::fabs(p.x - 10.05f)));
-    EXPECT_GT(spread, 0.05);
+    // Pushed out towards the spacing of 0.3 metres a group is made with.
+    EXPECT_GT(spread, 0.15);
   }
-  // Two particles closing on each other: damping takes out part of the approach; viscous ones
-  // moving past each other even out their speeds.
-  double closing[2], shear[2];
-  for (int viscous = 0; viscous < 2; ++viscous) {
+  // Two particles closing on each other while moving past each other: damping takes out part of
+  // the approach; viscosity evens out the speeds of viscous ones.
+  auto run = [](double damping, uint32_t flags, double* closing, double* shear) {
     ParticleScene s;
     s.Call("physics_particle_set_radius", {2});
-    s.Call("physics_particle_set_damping", {viscous ? 1.0 : 0.0});
-    const uint32_t flags = viscous ? 32 : 0;
+    s.Call("physics_particle_set_damping", {damping});
     s.Particle(100, 100, 0, flags, 30, 30);
-    s.Particle(103, 100, 0, flags, -30, -30);
+    s.Particle(103.5, 100, 0, flags, -30, -30);
     s.host.Step(1);
-    closing[viscous] = s.P().vel[1].x - s.P().vel[0].x;
-    shear[viscous] = s.P().vel[0].y - s.P().vel[1].y;
-  }
-  EXPECT_GT(closing[1], closing[0]);  // less approach with damping
-  EXPECT_LT(shear[1], shear[0]);      // less shear when viscous
+    *closing = s.P().vel[1].x - s.P().vel[0].x;
+    *shear = s.P().vel[0].y - s.P().vel[1].y;
+  };
+  double closing[3], shear[3];
+  run(0, 0, &closing[0], &shear[0]);
+  run(1, 0, &closing[1], &shear[1]);
+  run(0, 32, &closing[2], &shear[2]);
+  EXPECT_GT(closing[1], closing[0] + 0.1);  // less approach with damping
+  EXPECT_LT(shear[2], shear[0] - 0.1);      // viscous: less shear
 }
 
 TEST(PhysicsParticles, ParticlesStopOnFixtures) {
