@@ -187,16 +187,29 @@ void CPhysicsWorld::WriteParticleData(IBuffer* buffer, uint32_t flags, int32_t f
 
 namespace {
 
-// The frame's page entry and its texture slot; false when the frame cannot be drawn.
-bool Frame(int32_t sprite, int32_t subimage, CSprite** s, TexturePageEntry** e, TextureSlot** slot) {
-  *s = SpriteTable_Get(sprite);
-  if (!*s) return false;
-  *e = (*s)->GetTexturePageEntry(subimage);
-  if (!*e) return false;
-  *slot = GR_Texture_Slot((*e)->texture);
-  if (!*slot || !(*slot)->texture) return false;
-  if ((*e)->targetWidth == 0) (*e)->targetWidth = 1;
-  if ((*e)->targetHeight == 0) (*e)->targetHeight = 1;
+// A sprite frame as the particles draw it: its page entry, texture and texture coordinates.
+struct ParticleFrame {
+  CSprite* sprite;
+  TexturePageEntry* entry;
+  CTexture* texture;
+  float u0, v0, u1, v1;
+};
+
+// False when the frame cannot be drawn.
+bool Frame(int32_t sprite, int32_t subimage, ParticleFrame* f) {
+  f->sprite = SpriteTable_Get(sprite);
+  if (!f->sprite) return false;
+  TexturePageEntry* e = f->entry = f->sprite->GetTexturePageEntry(subimage);
+  if (!e) return false;
+  const TextureSlot* slot = GR_Texture_Slot(e->texture);
+  if (!slot || !slot->texture) return false;
+  if (e->targetWidth == 0) e->targetWidth = 1;
+  if (e->targetHeight == 0) e->targetHeight = 1;
+  f->texture = slot->texture;
+  f->u0 = e->sourceX * slot->uScale;
+  f->v0 = e->sourceY * slot->vScale;
+  f->u1 = (e->sourceX + e->sourceWidth) * slot->uScale;
+  f->v1 = (e->sourceY + e->sourceHeight) * slot->vScale;
   return true;
 }
 
@@ -207,13 +220,11 @@ bool Selected(const CPhysicsParticleSystem& p, size_t i, uint32_t typeMask, int3
 }  // namespace
 
 void CPhysicsWorld::DrawParticles(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subimage) {
-  CSprite* s;
-  TexturePageEntry* e;
-  TextureSlot* slot;
-  if (!Frame(sprite, subimage, &s, &e, &slot)) return;
+  ParticleFrame f;
+  if (!Frame(sprite, subimage, &f)) return;
+  const TexturePageEntry* e = f.entry;
+  const CSprite* s = f.sprite;
   const CPhysicsParticleSystem& p = *particles;
-  const float u0 = e->sourceX * slot->uScale, v0 = e->sourceY * slot->vScale;
-  const float u1 = (e->sourceX + e->sourceWidth) * slot->uScale, v1 = (e->sourceY + e->sourceHeight) * slot->vScale;
   const float left = static_cast<float>(e->targetX - s->originX), top = static_cast<float>(e->targetY - s->originY);
   for (size_t i = 0; i < p.pos.size(); ++i) {
     if (!Selected(p, i, typeMask, category)) continue;
@@ -222,19 +233,17 @@ void CPhysicsWorld::DrawParticles(uint32_t typeMask, int32_t category, int32_t s
     const uint32_t c = p.colour[i];
     const uint32_t vertex = (c >> 24) << 24 | (c & 255) << 16 | ((c >> 8) & 255) << 8 | ((c >> 16) & 255);
     const uint32_t colours[4] = {vertex, vertex, vertex, vertex};
-    GR_Batch_AddQuad(slot->texture, {x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, u0, v0, u1, v1, colours);
+    GR_Batch_AddQuad(f.texture, {x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, f.u0, f.v0, f.u1, f.v1, colours);
   }
 }
 
 void CPhysicsWorld::DrawParticlesExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subimage,
                                      float xscale, float yscale, float angle, uint32_t colour, float alpha) {
-  CSprite* s;
-  TexturePageEntry* e;
-  TextureSlot* slot;
-  if (!Frame(sprite, subimage, &s, &e, &slot)) return;
+  ParticleFrame f;
+  if (!Frame(sprite, subimage, &f)) return;
+  const TexturePageEntry* e = f.entry;
+  const CSprite* s = f.sprite;
   const CPhysicsParticleSystem& p = *particles;
-  const float u0 = e->sourceX * slot->uScale, v0 = e->sourceY * slot->vScale;
-  const float u1 = (e->sourceX + e->sourceWidth) * slot->uScale, v1 = (e->sourceY + e->sourceHeight) * slot->vScale;
   const float left = (e->targetX - s->originX) * xscale, top = (e->targetY - s->originY) * yscale;
   const float right = left + xscale * e->targetWidth, bottom = top + yscale * e->targetHeight;
   const int a = std::min(255, std::max(0, static_cast<int>(alpha * 255.0f)));
@@ -250,7 +259,7 @@ void CPhysicsWorld::DrawParticlesExt(uint32_t typeMask, int32_t category, int32_
       if (!turned) return {px + ox, py + oy};
       return {px + ox * c + oy * sn, py + oy * c - ox * sn};
     };
-    GR_Batch_AddQuad(slot->texture, place(left, top), place(right, top), place(right, bottom), place(left, bottom), u0,
-                     v0, u1, v1, colours);
+    GR_Batch_AddQuad(f.texture, place(left, top), place(right, top), place(right, bottom), place(left, bottom), f.u0,
+                     f.v0, f.u1, f.v1, colours);
   }
 }

@@ -46,12 +46,8 @@ int32_t SlotOf(int32_t id) { return InstanceTable_Lookup(id)->physics_body->cate
 
 TEST(PhysicsCategories, ObjectWithoutCollisionEventsTouchesNothing) {
   PhysicsGame g;
-  const int32_t box = g.Body("oBox", 16, 1);
-  const int32_t ground = g.Ground("oGround", 300, 20);
-  const int32_t other = g.Body("oOther", 16, 1);
-  g.Meet(ground, other);
-  g.game.Place(g.room, box, 320, 300);
-  g.game.Place(g.room, ground, 320, 420);
+  const auto [box, ground] = g.BoxAndGround(300, false);
+  g.Meet(ground, g.Body("oOther", 16, 1));
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   EXPECT_EQ(SlotOf(100001), -1);
@@ -63,11 +59,8 @@ TEST(PhysicsCategories, ObjectWithoutCollisionEventsTouchesNothing) {
 
 TEST(PhysicsCategories, OneSidedEventMakesBothPartners) {
   PhysicsGame g;
-  const int32_t box = g.Body("oBox", 16, 1);
-  const int32_t ground = g.Ground("oGround", 300, 20);
+  const auto [box, ground] = g.BoxAndGround(300, false);
   g.MeetOneWay(box, ground);
-  g.game.Place(g.room, box, 320, 300);
-  g.game.Place(g.room, ground, 320, 420);
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   const PhysicsCollisionCategory& cb = World()->categories[SlotOf(100001)];
@@ -148,11 +141,7 @@ TEST(PhysicsCategories, FiltersCarryThirtyTwoBitsPastBox2DsSixteen) {
 
 TEST(PhysicsContacts, RestingPairRaisesEventsUntilItSleeps) {
   PhysicsGame g;
-  const int32_t box = g.Body("oBox", 16, 1);
-  const int32_t ground = g.Ground("oGround", 300, 20);
-  g.Meet(box, ground);
-  g.game.Place(g.room, box, 320, 384);
-  g.game.Place(g.room, ground, 320, 420);
+  const auto [box, ground] = g.BoxAndGround(384);
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   CInstance* b = InstanceTable_Lookup(100001);
@@ -190,12 +179,8 @@ TEST(PhysicsContacts, SensorRaisesOnePairWhenTheOverlapBegins) {
 
 TEST(PhysicsContacts, HandlerReadsTheManifoldPoints) {
   PhysicsGame g;
-  const int32_t box = g.Body("oBox", 16, 1);
-  const int32_t ground = g.Ground("oGround", 300, 20);
-  const int32_t code = g.game.AddCode("gml_ReadContact", ReadContact);
-  g.game.On(box, 4, ground, code);
-  g.game.Place(g.room, box, 320, 384);
-  g.game.Place(g.room, ground, 320, 420);
+  const auto [box, ground] = g.BoxAndGround(384, false);
+  g.game.On(box, 4, ground, g.game.AddCode("gml_ReadContact", ReadContact));
   g_Seen.clear();
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
@@ -211,11 +196,7 @@ TEST(PhysicsContacts, HandlerReadsTheManifoldPoints) {
 
 TEST(PhysicsContacts, ContactQueriesGiveThePointsInPixelsAndTheNormal) {
   PhysicsGame g;
-  const int32_t box = g.Body("oBox", 16, 1);
-  const int32_t ground = g.Ground("oGround", 300, 20);
-  g.Meet(box, ground);
-  g.game.Place(g.room, box, 320, 384);
-  g.game.Place(g.room, ground, 320, 420);
+  g.BoxAndGround(384);
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   host.Step(1);
@@ -239,11 +220,7 @@ TEST(PhysicsContacts, ContactQueriesGiveThePointsInPixelsAndTheNormal) {
 
 TEST(PhysicsContacts, TooManyManifoldsForOnePairAreDroppedWithAWarning) {
   PhysicsGame g;
-  const int32_t box = g.Body("oBox", 16, 1);
-  const int32_t ground = g.Ground("oGround", 300, 20);
-  g.Meet(box, ground);
-  g.game.Place(g.room, box, 320, 384);
-  g.game.Place(g.room, ground, 320, 420);
+  const auto [box, ground] = g.BoxAndGround(384);
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   CInstance* b = InstanceTable_Lookup(100001);

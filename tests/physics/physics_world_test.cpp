@@ -59,11 +59,7 @@ TEST(PhysicsWorld, RoomWithoutTheFlagHasNoWorldAndMovesInstancesItself) {
 
 TEST(PhysicsWorld, FallingBoxFallsAsIntegratedAndLandsOnTheGround) {
   PhysicsGame g;
-  const int32_t box = g.Body("oBox", 16, 1);
-  const int32_t ground = g.Ground("oGround", 300, 20);
-  g.Meet(box, ground);
-  g.game.Place(g.room, box, 320, 100);
-  g.game.Place(g.room, ground, 320, 420);  // top at y = 400
+  const auto [box, ground] = g.BoxAndGround(100);
   TestHost host;
   ASSERT_TRUE(host.Start(g.game));
   CInstance* b = InstanceTable_Lookup(100001);

@@ -85,6 +85,18 @@ struct PhysicsGame {
     if (a != b) game.On(b, 4, a, note);
   }
   void MeetOneWay(int32_t a, int32_t b) { game.On(a, 4, b, note); }
+  // The usual scene: a 32 x 32 box (instance 100001 at x 320, the given y) over a wide ground
+  // whose top is at y 400 (instance 100002); the two meet each other unless told otherwise.
+  struct BoxOnGround {
+    int32_t box, ground;
+  };
+  BoxOnGround BoxAndGround(int32_t boxY, bool meet = true) {
+    const BoxOnGround s{Body("oBox", 16, 1), Ground("oGround", 300, 20)};
+    if (meet) Meet(s.box, s.ground);
+    game.Place(room, s.box, 320, boxY);
+    game.Place(room, s.ground, 320, 420);
+    return s;
+  }
   container::RoomDesc& Room() { return *game.desc.rooms[static_cast<size_t>(room)]; }
 };
 
