@@ -62,9 +62,11 @@ void ObjectChanged(CInstance* instance) { RefitFixture(instance, Run_CurrentRoom
 }  // namespace
 
 void Physics_CreateInstanceFixture(CInstance* in, CGameRoom* room) {
-  CGameObject* o = in->object;
+  // Only a room with a world looks at the object at all.
   CPhysicsWorld* world = room ? room->physics : nullptr;
-  if (!o || !o->usesPhysics || !world || !SpriteTable_Exists(in->sprite_index)) return;
+  if (!world) return;
+  CGameObject* o = in->object;
+  if (!o || !o->usesPhysics || !SpriteTable_Exists(in->sprite_index)) return;
   CPhysicsFixture* f = PhysicsFixture_Create();
   const float m = world->scale;
   float ox = 0, oy = 0;
