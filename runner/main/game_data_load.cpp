@@ -124,6 +124,8 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
     // The room is drawn at the game's own window size, not the drawing layer's start-up default.
     g_RoomDraw.appWidth = g.windowWidth;
     g_RoomDraw.appHeight = g.windowHeight;
+    // A size remembered while an earlier game in this process had the surface off is not this game's.
+    g_RoomDraw.rememberedWidth = g_RoomDraw.rememberedHeight = -1;
     g.infoFlags = word(68);
     g.objectRuntime = (g.infoFlags & 0x8000) != 0;
     g_ObjectRuntimeOn = g.objectRuntime;
