@@ -7,7 +7,7 @@ endfunction()
 
 # The runner's areas from the bottom up: each may use the areas before it and none after it.
 # The builtin bodies of every area (the script face) come after the last area, then main.
-set(DW_RUNNER_AREAS core value object variable code io ds gamedata graphics skeleton sprite font input room particle audio vm)
+set(DW_RUNNER_AREAS core value object variable code io ds gamedata graphics skeleton sprite font input room physics particle audio vm)
 
 # Whether a runner path (relative to runner/) is part of the script face: a builtin family's
 # bodies and registration, or the math over argument lists that bodies and compiled code share.

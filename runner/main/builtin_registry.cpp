@@ -22,6 +22,7 @@
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
 #include "particle/builtins_particle.h"
+#include "physics/builtins_physics.h"
 #include "input/builtins_interaction.h"
 #include "input/high_score.h"
 #include "main/builtins_asset.h"
@@ -63,7 +64,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
                RegisterClipboardBuiltins}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {RegisterAudioBuiltins}},
-    {"Physics..", {}},
+    {"Physics..", {InitPhysicsFunctions}},
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferCopyBuiltins}},
     {"Networking..", {}},

@@ -9,6 +9,7 @@
 #include "main/builtin_vars_global.h"
 #include "main/platform_group.h"
 #include "main/builtin_vars_room_display.h"
+#include "physics/physics.h"
 #include "variable/builtin_vars_instance.h"
 
 
@@ -65,34 +66,34 @@ void Variable_BuiltIn_RegisterInstance() {
   Variable_BuiltIn_Add("timeline_running", Get_timeline_running, SV_timeline_running);
   Variable_BuiltIn_Add("timeline_loop", Get_timeline_loop, SV_timeline_loop);
   Variable_BuiltIn_Add("async_load", Get_async_load, nullptr);
-  Variable_BuiltIn_Add("phy_rotation", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_position_x", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_position_y", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_angular_velocity", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_linear_velocity_x", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_linear_velocity_y", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_speed_x", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_speed_y", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_angular_damping", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_linear_damping", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_bullet", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_fixed_rotation", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_active", Get_Pending, SV_Pending);
-  Variable_BuiltIn_Add("phy_mass", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_inertia", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_com_x", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_com_y", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_speed", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_dynamic", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_kinematic", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_sleeping", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_position_xprevious", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_position_yprevious", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_collision_points", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_collision_x", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_collision_y", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_col_normal_x", Get_Pending, nullptr);
-  Variable_BuiltIn_Add("phy_col_normal_y", Get_Pending, nullptr);
+  Variable_BuiltIn_Add("phy_rotation", Get_phy_rotation, SV_phy_rotation);
+  Variable_BuiltIn_Add("phy_position_x", Get_phy_position_x, SV_phy_position_x);
+  Variable_BuiltIn_Add("phy_position_y", Get_phy_position_y, SV_phy_position_y);
+  Variable_BuiltIn_Add("phy_angular_velocity", Get_phy_angular_velocity, SV_phy_angular_velocity);
+  Variable_BuiltIn_Add("phy_linear_velocity_x", Get_phy_linear_velocity_x, SV_phy_linear_velocity_x);
+  Variable_BuiltIn_Add("phy_linear_velocity_y", Get_phy_linear_velocity_y, SV_phy_linear_velocity_y);
+  Variable_BuiltIn_Add("phy_speed_x", Get_phy_speed_x, SV_phy_speed_x);
+  Variable_BuiltIn_Add("phy_speed_y", Get_phy_speed_y, SV_phy_speed_y);
+  Variable_BuiltIn_Add("phy_angular_damping", Get_phy_angular_damping, SV_phy_angular_damping);
+  Variable_BuiltIn_Add("phy_linear_damping", Get_phy_linear_damping, SV_phy_linear_damping);
+  Variable_BuiltIn_Add("phy_bullet", Get_phy_bullet, SV_phy_bullet);
+  Variable_BuiltIn_Add("phy_fixed_rotation", Get_phy_fixed_rotation, SV_phy_fixed_rotation);
+  Variable_BuiltIn_Add("phy_active", Get_phy_active, SV_phy_active);
+  Variable_BuiltIn_Add("phy_mass", Get_phy_mass, nullptr);
+  Variable_BuiltIn_Add("phy_inertia", Get_phy_inertia, nullptr);
+  Variable_BuiltIn_Add("phy_com_x", Get_phy_com_x, nullptr);
+  Variable_BuiltIn_Add("phy_com_y", Get_phy_com_y, nullptr);
+  Variable_BuiltIn_Add("phy_speed", Get_phy_speed, nullptr);
+  Variable_BuiltIn_Add("phy_dynamic", Get_phy_dynamic, nullptr);
+  Variable_BuiltIn_Add("phy_kinematic", Get_phy_kinematic, nullptr);
+  Variable_BuiltIn_Add("phy_sleeping", Get_phy_sleeping, nullptr);
+  Variable_BuiltIn_Add("phy_position_xprevious", Get_phy_position_xprevious, nullptr);
+  Variable_BuiltIn_Add("phy_position_yprevious", Get_phy_position_yprevious, nullptr);
+  Variable_BuiltIn_Add("phy_collision_points", Get_phy_collision_points, nullptr);
+  Variable_BuiltIn_Add("phy_collision_x", Get_phy_collision_x, nullptr);
+  Variable_BuiltIn_Add("phy_collision_y", Get_phy_collision_y, nullptr);
+  Variable_BuiltIn_Add("phy_col_normal_x", Get_phy_col_normal_x, nullptr);
+  Variable_BuiltIn_Add("phy_col_normal_y", Get_phy_col_normal_y, nullptr);
   Variable_BuiltIn_Add("display_aa", Get_Pending, nullptr);
   Variable_BuiltIn_Add("delta_time", Get_delta_time, nullptr);
   Variable_BuiltIn_Add("webgl_enabled", Get_webgl_enabled, nullptr);

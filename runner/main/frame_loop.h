@@ -11,8 +11,8 @@ int32_t MainLoop_Tick();
 void DoAStep();
 // Applies the pending object, depth and activation changes of the current pass.
 void UpdateActiveLists();
-// Friction, gravity and speed for every live instance of the room; true when a physics world
-// did the movement instead (never in this runner).
+// Friction, gravity and speed for every live instance of the room; true when the room's physics
+// world did the movement instead (and raised the collision events).
 bool HandleInstanceMovement(bool anyPath);
 // One animation step: the image index advances and wraps once, raising animation end.
 void Instance_AdvanceAnimation(CInstance* instance);

@@ -26,6 +26,7 @@
 #include "io/memory_file.h"
 #include "main/platform_process.h"
 #include "particle/particle.h"
+#include "physics/physics.h"
 #include "room/collision_tree.h"
 #include "room/event_names.h"
 #include "room/event_passes.h"
@@ -77,6 +78,7 @@ void Runner_InstallHooks() {
   Mci_InstallMusic();
   AudioDebug_SetOverlayFlagsWord(&g_Runner.debugOverlay);
   Layer_InstallInstanceServices();
+  Physics_InstallHooks();
   static bool flushAdded = false;  // the flush list only grows
   if (!flushAdded) RunError_AddFlushHook(LoadSave_FlushAll);
   flushAdded = true;

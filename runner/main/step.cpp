@@ -18,6 +18,7 @@
 #include "object/instance.h"
 #include "object/pending_instances.h"
 #include "particle/particle.h"
+#include "physics/physics.h"
 #include "room/event_dispatch.h"
 #include "room/collision_pass.h"
 #include "room/event_passes.h"
@@ -84,9 +85,11 @@ void Instance_AdvanceAnimation(CInstance* in) {
   PerformEventInstance(in, in, EV_OTHER, EV_OTHER_ANIMATION_END);
 }
 
-bool HandleInstanceMovement(bool) {
+bool HandleInstanceMovement(bool anyPath) {
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return false;
+  // A room with a physics world moves its instances by stepping the world.
+  if (Physics_UpdateCurrentRoom(anyPath)) return true;
   // A path may have been started by this step's events, so every instance is advanced.
   const uint64_t stamp = Event_BeginPass();
   for (CInstance* in = room->active.first; in;) {

@@ -27,6 +27,7 @@
 #include "object/instance_id_map.h"
 #include "object/pending_instances.h"
 #include "particle/particle.h"
+#include "physics/physics.h"
 #include "platform/video/video.h"
 #include "room/event_lists.h"
 #include "room/motion_grid.h"
@@ -121,6 +122,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"carried instances", nullptr, Room_FreeCarriedInstances},
     {"instances", nullptr, InstanceIdMap_DeleteAll},
     {"motion grids", nullptr, MotionGrid_FreeAll},
+    {"physics fixtures", nullptr, PhysicsFixture_FreeAll},
     {"run state", StartRun, [] { Run_SetCurrentRoom(nullptr); }},
     {"rooms", nullptr, StopRooms},
     {"builtins", nullptr, BuiltinTable_Free},

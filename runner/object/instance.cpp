@@ -96,6 +96,7 @@ void CInstance::ChangeObject(int32_t objectIndex) {
   if (!object) return;
   TakeObjectDefaults();
   PtrArray_AddUnique(&g_PendingDepthChanges, this);
+  g_InstanceServices.physicsObjectChanged(this);
   MarkBoxDirty();
 }
 

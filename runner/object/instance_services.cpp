@@ -14,7 +14,7 @@ void NoSkeletonCopy(CInstance*, const CInstance*) {}
 
 const InstanceServices kStandIns = {NoSprite,     Nothing,       Nothing, Nothing,       NoTreeUpdate,
                                     Nothing,      Nothing,       Nothing, NoLayerAdd,    NoLayer,
-                                    HeldSkeleton, NoSkeletonBox, Nothing, NoSkeletonCopy};
+                                    HeldSkeleton, NoSkeletonBox, Nothing, NoSkeletonCopy, Nothing};
 }  // namespace
 
 InstanceServices g_InstanceServices = kStandIns;
@@ -35,6 +35,7 @@ void InstanceServices_Install(const InstanceServices* s) {
   if (s->skeletonBox) d.skeletonBox = s->skeletonBox;
   if (s->releaseSkeleton) d.releaseSkeleton = s->releaseSkeleton;
   if (s->copySkeleton) d.copySkeleton = s->copySkeleton;
+  if (s->physicsObjectChanged) d.physicsObjectChanged = s->physicsObjectChanged;
 }
 
 void InstanceServices_Reset() { g_InstanceServices = kStandIns; }

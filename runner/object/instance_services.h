@@ -49,6 +49,8 @@ struct InstanceServices {
   void (*releaseSkeleton)(CInstance* instance);
   // Copied instance: drop its own pose and take a copy of the source's (when the source has one).
   void (*copySkeleton)(CInstance* instance, const CInstance* source);
+  // Changed object: the old body goes, and the new object's physics settings make a new one.
+  void (*physicsObjectChanged)(CInstance* instance);
 };
 
 extern InstanceServices g_InstanceServices;

@@ -36,6 +36,7 @@ int32_t WholeInt32(double value) {
 }
 
 void CGameRoom::Reset() {
+  if (physics && g_RoomPhysicsHooks.destroy) g_RoomPhysicsHooks.destroy(this);
   caption.clear();
   speed = 30;
   width = 640;

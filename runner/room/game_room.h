@@ -9,6 +9,24 @@
 #include "room/room_layers.h"
 
 class CInstance;
+class CGameRoom;
+class CPhysicsWorld;
+
+// What a room asks of the physics area, which sits above it and installs these at start-up.
+// Unset, a room never has a world and instances never get bodies.
+struct RoomPhysicsHooks {
+  // A world for a room filled from `source`: a copy of the source's live world when it has one,
+  // else a new one from the source's flag, scale and gravity; null when the source has no physics.
+  CPhysicsWorld* (*createFor)(CGameRoom* room, const CGameRoom* source);
+  // Deletes the room's world with every body, joint and particle in it; the room's instances
+  // lose their bodies first.
+  void (*destroy)(CGameRoom* room);
+  // A new instance of an object that uses physics gets its fixture in the room's world.
+  void (*createFixture)(CInstance* instance, CGameRoom* room);
+  // An instance carried into the room: a body it holds goes, and its object's settings make one.
+  void (*refitFixture)(CInstance* instance, CGameRoom* room);
+};
+extern RoomPhysicsHooks g_RoomPhysicsHooks;
 
 struct RoomBackground {
   bool visible = false, foreground = false;
@@ -123,6 +141,7 @@ class CGameRoom {
   std::string creationCodeName;
   int32_t creationCode;  // code index, -1 none
   bool physicsWorld;
+  CPhysicsWorld* physics = nullptr;  // the live world, owned (through g_RoomPhysicsHooks)
   int32_t gravityX, gravityY;
   float pixelsToMetres;
   int32_t formatVersion;

@@ -74,6 +74,7 @@ void CarryIn(CGameRoom* room) {
       InstanceTable_Add(target, target->id);
     }
     Layer_AddInstance(room, target);
+    if (g_RoomPhysicsHooks.refitFixture) g_RoomPhysicsHooks.refitFixture(target, room);
     target->carried_over = 1;
     delete copy;
   }

@@ -12,7 +12,11 @@
 #include "room/room_code.h"
 #include "room/room_table.h"
 
+RoomPhysicsHooks g_RoomPhysicsHooks = {};
+
 CGameRoom::~CGameRoom() {
+  // The world goes first: its bodies point at the instances about to be deleted.
+  if (physics && g_RoomPhysicsHooks.destroy) g_RoomPhysicsHooks.destroy(this);
   DeleteAllInstances();
   Layer_FreeAll(this);
 }
@@ -25,6 +29,7 @@ void CGameRoom::AppendDeactivated(CInstance* instance) {
 CInstance* CGameRoom::AddInstance(float x, float y, int32_t objectIndex) {
   const int32_t id = Room_NextInstanceId();
   auto* instance = new CInstance(x, y, id, objectIndex, true);
+  if (physics && g_RoomPhysicsHooks.createFixture) g_RoomPhysicsHooks.createFixture(instance, this);
   active.Insert(instance);
   InstanceTable_Add(instance, id);
   Layer_AddInstance(this, instance);
@@ -35,6 +40,7 @@ CInstance* CGameRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t 
   const int32_t id = Room_NextInstanceId();
   auto* instance = new CInstance(x, y, id, objectIndex, true);
   instance->depth = depth;
+  if (physics && g_RoomPhysicsHooks.createFixture) g_RoomPhysicsHooks.createFixture(instance, this);
   active.Insert(instance);
   InstanceTable_Add(instance, id);
   Layer_AddInstance(this, instance);
@@ -45,6 +51,8 @@ void CGameRoom::CopyFromCreating(const CGameRoom* source) {
   CopyFrom(source);
   placedIds.clear();
   if (!source) return;
+  // Only working copies simulate: the room table's definitions never hold a world.
+  if (source->physicsWorld && g_RoomPhysicsHooks.createFor) physics = g_RoomPhysicsHooks.createFor(this, source);
   for (const PlacedInstance& p : source->instances) {
     if (p.objectIndex < 0) continue;
     auto* instance = new CInstance(static_cast<float>(p.x), static_cast<float>(p.y), p.id, p.objectIndex, true);
@@ -56,6 +64,7 @@ void CGameRoom::CopyFromCreating(const CGameRoom* source) {
     instance->SetImageAngle(p.angle);
     // Room start puts it on the layer whose data names it.
     instance->layer = Layer_FindInstanceLayerId(this, p.id);
+    if (physics && g_RoomPhysicsHooks.createFixture) g_RoomPhysicsHooks.createFixture(instance, this);
     active.Insert(instance);
     InstanceTable_Add(instance, p.id);
     placedIds.push_back(p.id);

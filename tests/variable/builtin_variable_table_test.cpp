@@ -93,11 +93,12 @@ TEST_F(BuiltinVariableTable, IdsOutsideTheTableNameNoVariable) {
 TEST_F(BuiltinVariableTable, PendingVariablesReadUndefinedAndRefuseWrites) {
   ScriptValue v;
   ScriptValue_InitReal(&v, 5.0);
-  int32_t room = Variable_BuiltIn_Find("phy_rotation");
-  EXPECT_FALSE(Variable_GetValue(nullptr, room, INT32_MIN, &v));
+  const int32_t pending = Variable_BuiltIn_Find("display_aa");
+  ASSERT_GE(pending, 0);
+  EXPECT_FALSE(Variable_GetValue(nullptr, pending, INT32_MIN, &v));
   EXPECT_EQ(v.Kind(), KIND_UNDEFINED);
   ScriptValue_InitReal(&v, 30.0);
-  EXPECT_FALSE(Variable_SetValue(nullptr, room, INT32_MIN, &v));
+  EXPECT_FALSE(Variable_SetValue(nullptr, pending, INT32_MIN, &v));
 }
 
 TEST(BuiltinVariableGlobalNames, GameVariablesAreGlobalAndInstanceFieldsAreNot) {

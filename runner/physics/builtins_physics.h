@@ -1,0 +1,4 @@
+// Registers the physics builtins in their fixed order (the "Physics.." group).
+#pragma once
+
+void InitPhysicsFunctions();

@@ -1,0 +1,321 @@
+// The particle builtins of the "Physics.." group: particles and groups of the current room's
+// world, their data copied into buffers, and their drawing with a sprite frame.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "ds/ds_access.h"
+#include "ds/ds_list.h"
+#include "io/buffer_table.h"
+#include "physics/builtins_physics_args.h"
+#include "physics/physics_world.h"
+#include "value/value_convert.h"
+
+namespace {
+
+using A = ScriptValue*;
+
+void SetResult(ScriptValue* r, double v) { ScriptValue_SetReal(r, v); }
+
+// The current room's world; without one the complaint names the builtin as scripts know it.
+CPhysicsWorld* WorldFor(const char* prefix) {
+  CPhysicsWorld* w = Physics_CurrentWorld();
+  if (!w) PhysicsArgs_Complain(std::string(prefix) + "() The current room does not have a physics world representation");
+  return w;
+}
+
+int32_t I(A a, int i) { return Arg_GetInt32(a, i); }
+uint32_t U(A a, int i) { return Arg_GetUInt32(a, i); }
+
+IBuffer* BufferArg(A a, int i) {
+  IBuffer* b = Buffer_Get(I(a, i));
+  if (!b) PhysicsArgs_Complain("Illegal Buffer Index");
+  return b;
+}
+
+void F_Create(ScriptValue* r, CInstance*, CInstance*, int, A a) {
+  SetResult(r, -1);
+  CPhysicsWorld* w = WorldFor("physics_particle_create");
+  float v[4], alpha;
+  if (!w || !PhysicsArgs_Finite("physics_particle_create", a, 1, 4, v) ||
+      !PhysicsArgs_Finite("physics_particle_create", a, 6, 1, &alpha))
+    return;
+  SetResult(r, w->CreateParticle(U(a, 0), v[0], v[1], v[2], v[3], U(a, 5), alpha, I(a, 7)));
+}
+
+void F_Delete(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_delete")) w->DeleteParticle(I(a, 0));
+}
+
+void F_DeleteCircle(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_delete_region_circle");
+  float v[3];
+  if (w && PhysicsArgs_Finite("physics_particle_delete_region_circle", a, 0, 3, v))
+    w->DeleteParticlesInCircle(v[0], v[1], v[2]);
+}
+
+void F_DeleteBox(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_delete_region_box");
+  float v[4];
+  if (w && PhysicsArgs_Finite("physics_particle_delete_region_box", a, 0, 4, v))
+    w->DeleteParticlesInBox(v[0], v[1], v[2], v[3]);
+}
+
+void F_DeletePoly(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_delete_region_poly");
+  if (!w) return;
+  CDS_List* list = DS_List_Get(I(a, 0));
+  if (!list) return PhysicsArgs_Complain("Data structure with index does not exist.");
+  const int32_t n = list->GetSize();
+  if (n < 1) return;
+  std::vector<b2Vec2> points;
+  for (int32_t i = 0; i + 1 < n; i += 2) {
+    const double x = ScriptValue_ToReal(list->GetItem(i)), y = ScriptValue_ToReal(list->GetItem(i + 1));
+    if (!std::isfinite(static_cast<float>(x)) || !std::isfinite(static_cast<float>(y)))
+      return PhysicsArgs_Complain("physics_particle_delete_region_poly: a point is not a finite number");
+    points.emplace_back(static_cast<float>(x), static_cast<float>(y));
+  }
+  w->DeleteParticlesInPolygon(points);
+}
+
+void F_SetFlags(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_set_flags")) w->SetParticleFlags(I(a, 0), U(a, 1));
+}
+void F_SetCategoryFlags(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_set_category_flags")) w->SetParticleCategoryFlags(I(a, 0), U(a, 1));
+}
+void F_SetGroupFlags(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_set_group_flags");
+  if (!w) return;
+  if (PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0))) g->groupFlags = U(a, 1);
+}
+void F_GetGroupFlags(ScriptValue* r, CInstance*, CInstance*, int, A a) {
+  SetResult(r, -1);
+  CPhysicsWorld* w = WorldFor("physics_particle_get_group_flags");
+  if (!w) return;
+  PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0));
+  SetResult(r, g ? g->groupFlags : 0);
+}
+
+void F_Draw(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  if (CPhysicsWorld* w = WorldFor("physics_particles_draw")) w->DrawParticles(U(a, 0), I(a, 1), I(a, 2), I(a, 3));
+}
+void F_DrawExt(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particles_draw");
+  float v[3], alpha;
+  if (!w || !PhysicsArgs_Finite("physics_particle_draw_ext", a, 4, 3, v) ||
+      !PhysicsArgs_Finite("physics_particle_draw_ext", a, 8, 1, &alpha))
+    return;
+  w->DrawParticlesExt(U(a, 0), I(a, 1), I(a, 2), I(a, 3), v[0], v[1], v[2] * PHYSICS_PI / 180.0f, U(a, 7), alpha);
+}
+
+void F_Count(ScriptValue* r, CInstance*, CInstance*, int, A) {
+  SetResult(r, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_count")) SetResult(r, w->particles->Count());
+}
+
+void F_GetData(ScriptValue* r, CInstance*, CInstance*, int, A a) {
+  SetResult(r, -1);
+  CPhysicsWorld* w = WorldFor("physics_particle_data");
+  if (!w) return;
+  if (IBuffer* b = BufferArg(a, 0)) w->WriteParticleData(b, U(a, 1), 0, w->particles->Count());
+}
+void F_GetDataParticle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
+  SetResult(r, -1);
+  CPhysicsWorld* w = WorldFor("physics_particle_get_data_particle");
+  if (!w) return;
+  const int32_t index = I(a, 0);
+  if (IBuffer* b = BufferArg(a, 1)) w->WriteParticleData(b, U(a, 2), index, index + 1);
+}
+void F_GroupGetData(ScriptValue* r, CInstance*, CInstance*, int, A a) {
+  SetResult(r, -1);
+  CPhysicsWorld* w = WorldFor("physics_particle_group_get_data");
+  if (!w) return;
+  IBuffer* b = BufferArg(a, 1);
+  PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0));
+  if (b && g) w->WriteParticleData(b, U(a, 2), g->first, g->first + g->count);
+}
+
+void F_GroupBegin(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_group_begin");
+  float v[6], alpha, strength;
+  if (!w || !PhysicsArgs_Finite("physics_particle_group_begin", a, 2, 6, v) ||
+      !PhysicsArgs_Finite("physics_particle_group_begin", a, 9, 1, &alpha) ||
+      !PhysicsArgs_Finite("physics_particle_group_begin", a, 10, 1, &strength))
+    return;
+  w->BeginParticleGroup(U(a, 0), U(a, 1), v[0], v[1], v[2], v[3], v[4], v[5], U(a, 8), alpha, strength, I(a, 11));
+}
+void F_GroupCircle(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_group_circle");
+  float v;
+  if (w && PhysicsArgs_Finite("physics_particle_group_circle", a, 0, 1, &v)) w->SetParticleGroupCircle(v);
+}
+void F_GroupBox(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_group_box");
+  float v[2];
+  if (w && PhysicsArgs_Finite("physics_particle_group_box", a, 0, 2, v)) w->SetParticleGroupBox(v[0], v[1]);
+}
+void F_GroupPolygon(ScriptValue*, CInstance*, CInstance*, int, A) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_group_polygon")) w->SetParticleGroupPolygon();
+}
+void F_GroupAddPoint(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_group_add_point");
+  float v[2];
+  if (w && PhysicsArgs_Finite("physics_particle_group_add_point", a, 0, 2, v)) w->AddParticleGroupPoint(v[0], v[1]);
+}
+void F_GroupEnd(ScriptValue* r, CInstance*, CInstance*, int, A) {
+  SetResult(r, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_group_end")) SetResult(r, w->EndParticleGroup());
+}
+void F_GroupJoin(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_group_join")) w->JoinParticleGroups(I(a, 0), I(a, 1));
+}
+void F_GroupDelete(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_group_delete")) w->DeleteParticleGroup(I(a, 0));
+}
+void F_GroupCount(ScriptValue* r, CInstance*, CInstance*, int, A a) {
+  SetResult(r, -1);
+  CPhysicsWorld* w = WorldFor("physics_particle_group_count");
+  if (!w) return;
+  PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0));
+  SetResult(r, g ? g->count : 0);
+}
+
+// The group readers: 0 for a bad or empty slot.
+template <double (*Read)(const CPhysicsWorld*, const PhysicsParticleGroup*)>
+void GroupReader(ScriptValue* r, A a, const char* name) {
+  SetResult(r, -1);
+  CPhysicsWorld* w = WorldFor(name);
+  if (!w) return;
+  const PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0));
+  SetResult(r, g ? Read(w, g) : 0);
+}
+
+double Mass(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return w->particles->GroupMass(g); }
+double Inertia(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return w->particles->GroupInertia(g); }
+double CentreX(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return w->particles->GroupCentre(g).x / w->scale; }
+double CentreY(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return w->particles->GroupCentre(g).y / w->scale; }
+double VelX(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return w->particles->GroupVelocity(g).x / w->scale; }
+double VelY(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return w->particles->GroupVelocity(g).y / w->scale; }
+double AngVel(const CPhysicsWorld* w, const PhysicsParticleGroup* g) {
+  return w->particles->GroupAngularVelocity(g) * 180.0f / PHYSICS_PI;
+}
+double PosX(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return g->position.x / w->scale; }
+double PosY(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return g->position.y / w->scale; }
+double Angle(const CPhysicsWorld*, const PhysicsParticleGroup* g) { return g->angle * 180.0f / PHYSICS_PI; }
+
+#define GROUP_READER(fn, read, name) \
+  void fn(ScriptValue* r, CInstance*, CInstance*, int, A a) { GroupReader<read>(r, a, name); }
+GROUP_READER(F_GroupMass, Mass, "physics_particle_group_get_mass")
+GROUP_READER(F_GroupInertia, Inertia, "physics_particle_group_get_inertia")
+GROUP_READER(F_GroupCentreX, CentreX, "physics_particle_group_get_centre_x")
+GROUP_READER(F_GroupCentreY, CentreY, "physics_particle_group_get_centre_y")
+GROUP_READER(F_GroupVelX, VelX, "physics_particle_group_get_vel_x")
+GROUP_READER(F_GroupVelY, VelY, "physics_particle_group_get_vel_y")
+GROUP_READER(F_GroupAngVel, AngVel, "physics_particle_group_get_ang_vel")
+GROUP_READER(F_GroupX, PosX, "physics_particle_group_get_x")
+GROUP_READER(F_GroupY, PosY, "physics_particle_group_get_y")
+GROUP_READER(F_GroupAngle, Angle, "physics_particle_group_get_angle")
+#undef GROUP_READER
+
+// World-level settings: the getters name themselves without "get_".
+void F_GetMaxCount(ScriptValue* r, CInstance*, CInstance*, int, A) {
+  SetResult(r, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_max_count")) SetResult(r, w->particles->maxCount);
+}
+void F_GetRadius(ScriptValue* r, CInstance*, CInstance*, int, A) {
+  SetResult(r, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_radius")) SetResult(r, w->particles->radius / w->scale);
+}
+void F_GetDensity(ScriptValue* r, CInstance*, CInstance*, int, A) {
+  SetResult(r, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_density")) SetResult(r, w->particles->density);
+}
+void F_GetDamping(ScriptValue* r, CInstance*, CInstance*, int, A) {
+  SetResult(r, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_damping")) SetResult(r, w->particles->damping);
+}
+void F_GetGravityScale(ScriptValue* r, CInstance*, CInstance*, int, A) {
+  SetResult(r, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_gravity_scale")) SetResult(r, w->particles->gravityScale);
+}
+void F_SetMaxCount(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  // A limit only: nothing is set aside for it, so a huge count costs nothing.
+  if (CPhysicsWorld* w = WorldFor("physics_particle_set_max_count")) w->particles->maxCount = std::max(0, I(a, 0));
+}
+void F_SetRadius(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_set_radius");
+  float v;
+  if (!w || !PhysicsArgs_Finite("physics_particle_set_radius", a, 0, 1, &v)) return;
+  // The neighbour grid and the group spacing divide by the radius.
+  if (!(v * w->scale > 0)) return PhysicsArgs_Complain("physics_particle_set_radius: the radius must be greater than 0");
+  w->particles->radius = v * w->scale;
+}
+void F_SetDensity(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_set_density");
+  float v;
+  if (!w || !PhysicsArgs_Finite("physics_particle_set_density", a, 0, 1, &v)) return;
+  if (!(v > 0)) return PhysicsArgs_Complain("physics_particle_set_density: the density must be greater than 0");
+  w->particles->density = v;
+}
+void F_SetDamping(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_set_damping");
+  float v;
+  if (w && PhysicsArgs_Finite("physics_particle_set_damping", a, 0, 1, &v)) w->particles->damping = v;
+}
+void F_SetGravityScale(ScriptValue*, CInstance*, CInstance*, int, A a) {
+  CPhysicsWorld* w = WorldFor("physics_particle_set_gravity_scale");
+  float v;
+  if (w && PhysicsArgs_Finite("physics_particle_set_gravity_scale", a, 0, 1, &v)) w->particles->gravityScale = v;
+}
+
+}  // namespace
+
+void Physics_RegisterParticleBuiltins() {
+  BuiltinTable_Add("physics_particle_create", F_Create, 8, true);
+  BuiltinTable_Add("physics_particle_delete", F_Delete, 1, true);
+  BuiltinTable_Add("physics_particle_delete_region_circle", F_DeleteCircle, 3, false);
+  BuiltinTable_Add("physics_particle_delete_region_box", F_DeleteBox, 4, false);
+  BuiltinTable_Add("physics_particle_delete_region_poly", F_DeletePoly, 1, false);
+  BuiltinTable_Add("physics_particle_set_flags", F_SetFlags, 2, false);
+  BuiltinTable_Add("physics_particle_set_category_flags", F_SetCategoryFlags, 2, false);
+  BuiltinTable_Add("physics_particle_draw", F_Draw, 4, true);
+  BuiltinTable_Add("physics_particle_draw_ext", F_DrawExt, 9, true);
+  BuiltinTable_Add("physics_particle_count", F_Count, 0, true);
+  BuiltinTable_Add("physics_particle_get_data", F_GetData, 2, true);
+  BuiltinTable_Add("physics_particle_get_data_particle", F_GetDataParticle, 3, true);
+  BuiltinTable_Add("physics_particle_group_begin", F_GroupBegin, 12, true);
+  BuiltinTable_Add("physics_particle_group_circle", F_GroupCircle, 2, true);
+  BuiltinTable_Add("physics_particle_group_box", F_GroupBox, 3, true);
+  BuiltinTable_Add("physics_particle_group_polygon", F_GroupPolygon, 1, true);
+  BuiltinTable_Add("physics_particle_group_add_point", F_GroupAddPoint, 3, true);
+  BuiltinTable_Add("physics_particle_group_end", F_GroupEnd, 0, true);
+  BuiltinTable_Add("physics_particle_group_join", F_GroupJoin, 2, true);
+  BuiltinTable_Add("physics_particle_group_delete", F_GroupDelete, 1, true);
+  BuiltinTable_Add("physics_particle_group_count", F_GroupCount, 1, true);
+  BuiltinTable_Add("physics_particle_group_get_data", F_GroupGetData, 3, true);
+  BuiltinTable_Add("physics_particle_group_get_mass", F_GroupMass, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_inertia", F_GroupInertia, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_centre_x", F_GroupCentreX, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_centre_y", F_GroupCentreY, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_vel_x", F_GroupVelX, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_vel_y", F_GroupVelY, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_ang_vel", F_GroupAngVel, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_x", F_GroupX, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_y", F_GroupY, 1, false);
+  BuiltinTable_Add("physics_particle_group_get_angle", F_GroupAngle, 1, false);
+  BuiltinTable_Add("physics_particle_set_group_flags", F_SetGroupFlags, 2, false);
+  BuiltinTable_Add("physics_particle_get_group_flags", F_GetGroupFlags, 1, false);
+  BuiltinTable_Add("physics_particle_get_max_count", F_GetMaxCount, 0, false);
+  BuiltinTable_Add("physics_particle_get_radius", F_GetRadius, 0, false);
+  BuiltinTable_Add("physics_particle_get_density", F_GetDensity, 0, false);
+  BuiltinTable_Add("physics_particle_get_damping", F_GetDamping, 0, false);
+  BuiltinTable_Add("physics_particle_get_gravity_scale", F_GetGravityScale, 0, false);
+  BuiltinTable_Add("physics_particle_set_max_count", F_SetMaxCount, 1, false);
+  BuiltinTable_Add("physics_particle_set_radius", F_SetRadius, 1, false);
+  BuiltinTable_Add("physics_particle_set_density", F_SetDensity, 1, false);
+  BuiltinTable_Add("physics_particle_set_damping", F_SetDamping, 1, false);
+  BuiltinTable_Add("physics_particle_set_gravity_scale", F_SetGravityScale, 1, false);
+}

@@ -1,0 +1,500 @@
+#include "physics/physics_particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double MAX_GROUP_GRID = 4.0e6;
+
+int32_t CellCoord(float v, float inverse) { return static_cast<int32_t>(std::floor(v * inverse)); }
+
+// Closest point of the segment to q.
+b2Vec2 ClosestOnSegment(const b2Vec2& q, const b2Vec2& a, const b2Vec2& b) {
+  const b2Vec2 e = b - a;
+  const float len2 = b2Dot(e, e);
+  float t = len2 > 0 ? b2Dot(q - a, e) / len2 : 0.0f;
+  t = std::min(1.0f, std::max(0.0f, t));
+  return a + t * e;
+}
+
+// Signed distance from the point to the shape's child (negative inside a solid shape) and the
+// direction that leads out of it, in world space. False when the shape is out of reach.
+bool ShapeDistance(const b2Shape* shape, int32 child, const b2Transform& xf, const b2Vec2& p, float* d, b2Vec2* n) {
+  const b2Vec2 q = b2MulT(xf, p);
+  b2Vec2 local;
+  float dist;
+  switch (shape->GetType()) {
+    case b2Shape::e_circle: {
+      const auto* c = static_cast<const b2CircleShape*>(shape);
+      const b2Vec2 r = q - c->m_p;
+      const float len = r.Length();
+      local = len > b2_epsilon ? (1.0f / len) * r : b2Vec2(0, -1);
+      dist = len - c->m_radius;
+      break;
+    }
+    case b2Shape::e_polygon: {
+      const auto* poly = static_cast<const b2PolygonShape*>(shape);
+      float best = -b2_maxFloat;
+      int32 face = 0;
+      for (int32 i = 0; i < poly->m_count; ++i) {
+        const float s = b2Dot(poly->m_normals[i], q - poly->m_vertices[i]);
+        if (s > best) {
+          best = s;
+          face = i;
+        }
+      }
+      if (best <= 0) {
+        local = poly->m_normals[face];
+        dist = best;
+      } else {
+        float nearest = b2_maxFloat;
+        b2Vec2 closest = q;
+        for (int32 i = 0; i < poly->m_count; ++i) {
+          const b2Vec2 c = ClosestOnSegment(q, poly->m_vertices[i], poly->m_vertices[(i + 1) % poly->m_count]);
+          const float l = b2DistanceSquared(q, c);
+          if (l < nearest) {
+            nearest = l;
+            closest = c;
+          }
+        }
+        dist = std::sqrt(nearest);
+        local = dist > b2_epsilon ? (1.0f / dist) * (q - closest) : poly->m_normals[face];
+      }
+      dist -= poly->m_radius;
+      break;
+    }
+    case b2Shape::e_edge:
+    case b2Shape::e_chain: {
+      b2EdgeShape edge;
+      if (shape->GetType() == b2Shape::e_chain) {
+        static_cast<const b2ChainShape*>(shape)->GetChildEdge(&edge, child);
+      } else {
+        edge = *static_cast<const b2EdgeShape*>(shape);
+      }
+      const b2Vec2 c = ClosestOnSegment(q, edge.m_vertex1, edge.m_vertex2);
+      dist = b2Distance(q, c);
+      const b2Vec2 e = edge.m_vertex2 - edge.m_vertex1;
+      b2Vec2 side(e.y, -e.x);
+      side.Normalize();
+      if (b2Dot(side, q - edge.m_vertex1) < 0) side = -side;
+      local = dist > b2_epsilon ? (1.0f / dist) * (q - c) : side;
+      break;
+    }
+    default: return false;
+  }
+  *d = dist;
+  *n = b2Mul(xf.q, local);
+  return true;
+}
+
+}  // namespace
+
+CPhysicsParticleSystem::~CPhysicsParticleSystem() = default;
+
+int32_t CPhysicsParticleSystem::Create(const PhysicsParticleDef& def) {
+  if (maxCount > 0 && Count() >= maxCount) return -1;
+  pos.push_back(def.position);
+  vel.push_back(def.velocity);
+  flags.push_back(def.flags);
+  colour.push_back(def.colour[0] | def.colour[1] << 8 | def.colour[2] << 16 | static_cast<uint32_t>(def.colour[3]) << 24);
+  userData.push_back(def.userData);
+  groupOf.push_back(nullptr);
+  contactsCurrent_ = false;
+  if (def.flags & PARTICLE_ZOMBIE) hasZombies_ = true;
+  return Count() - 1;
+}
+
+void CPhysicsParticleSystem::Destroy(int32_t index) {
+  if (index < 0 || index >= Count()) return;
+  flags[static_cast<size_t>(index)] |= PARTICLE_ZOMBIE;
+  hasZombies_ = true;
+}
+
+void CPhysicsParticleSystem::DestroyInShape(const b2Shape& shape, const b2Transform& xf) {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (shape.TestPoint(xf, pos[static_cast<size_t>(i)])) Destroy(i);
+}
+
+PhysicsParticleGroup* CPhysicsParticleSystem::CreateGroup(const PhysicsParticleGroupDef& def) {
+  if (!def.shape) return nullptr;
+  const b2Shape& shape = *def.shape;
+  const b2Transform identity(b2Vec2(0, 0), b2Rot(0));
+  const b2Transform xf(def.position, b2Rot(def.angle));
+  const float stride = Stride();
+  const int32_t first = Count();
+  auto group = std::make_unique<PhysicsParticleGroup>();
+  for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+    b2AABB box;
+    shape.ComputeAABB(&box, identity, child);
+    // A shape far larger than the spacing would ask for more particles than memory holds.
+    const double across = (static_cast<double>(box.upperBound.x) - box.lowerBound.x) / stride + 2;
+    const double down = (static_cast<double>(box.upperBound.y) - box.lowerBound.y) / stride + 2;
+    if (!(across * down <= MAX_GROUP_GRID)) return nullptr;
+    for (float y = std::floor(box.lowerBound.y / stride) * stride; y < box.upperBound.y; y += stride) {
+      for (float x = std::floor(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride) {
+        const b2Vec2 p(x, y);
+        if (!shape.TestPoint(identity, p)) continue;
+        PhysicsParticleDef pd;
+        pd.flags = def.flags;
+        pd.position = b2Mul(xf, p);
+        pd.velocity = def.linearVelocity + b2Cross(def.angularVelocity, pd.position - def.position);
+        for (int k = 0; k < 4; ++k) pd.colour[k] = def.colour[k];
+        pd.userData = def.userData;
+        if (Create(pd) < 0) break;
+        groupOf.back() = group.get();
+      }
+    }
+  }
+  group->first = first;
+  group->count = Count() - first;
+  group->groupFlags = def.groupFlags;
+  group->strength = def.strength;
+  group->userData = def.userData;
+  group->destroyAutomatically = def.destroyAutomatically;
+  group->position = def.position;
+  group->angle = def.angle;
+  groups.push_back(std::move(group));
+  return groups.back().get();
+}
+
+void CPhysicsParticleSystem::Permute(const std::vector<int32_t>& order) {
+  resort_ = true;
+  contactsCurrent_ = false;
+  auto apply = [&](auto& v) {
+    auto copy = v;
+    for (size_t k = 0; k < order.size(); ++k) v[k] = copy[static_cast<size_t>(order[k])];
+  };
+  apply(pos);
+  apply(vel);
+  apply(flags);
+  apply(colour);
+  apply(userData);
+  apply(groupOf);
+}
+
+void CPhysicsParticleSystem::RenumberGroups() {
+  for (auto& g : groups) g->count = 0;
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    PhysicsParticleGroup* g = groupOf[static_cast<size_t>(i)];
+    if (!g) continue;
+    g->first = i;
+    ++g->count;
+  }
+}
+
+void CPhysicsParticleSystem::JoinGroups(PhysicsParticleGroup* a, PhysicsParticleGroup* b) {
+  if (a == b || !a || !b) return;
+  std::vector<int32_t> order;
+  order.reserve(pos.size());
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (groupOf[static_cast<size_t>(i)] == b) continue;
+    order.push_back(i);
+    if (i == a->first + a->count - 1 || (a->count == 0 && i == a->first))
+      for (int32_t k = b->first; k < b->first + b->count; ++k) order.push_back(k);
+  }
+  if (a->count == 0 && static_cast<int32_t>(order.size()) < Count())
+    for (int32_t k = b->first; k < b->first + b->count; ++k) order.push_back(k);
+  Permute(order);
+  for (PhysicsParticleGroup*& g : groupOf)
+    if (g == b) g = a;
+  RenumberGroups();
+  RemoveGroup(b);
+}
+
+void CPhysicsParticleSystem::DestroyGroupParticles(PhysicsParticleGroup* group) {
+  for (int32_t i = group->first; i < group->first + group->count; ++i) Destroy(i);
+}
+
+void CPhysicsParticleSystem::RemoveGroup(PhysicsParticleGroup* group) {
+  for (PhysicsParticleGroup*& slot : *slots_)
+    if (slot == group) slot = nullptr;
+  for (PhysicsParticleGroup*& g : groupOf)
+    if (g == group) g = nullptr;
+  groups.erase(std::remove_if(groups.begin(), groups.end(), [&](const auto& g) { return g.get() == group; }),
+               groups.end());
+}
+
+void CPhysicsParticleSystem::Compact() {
+  if (!hasZombies_) return;
+  hasZombies_ = false;
+  resort_ = true;
+  contactsCurrent_ = false;
+  size_t out = 0;
+  for (size_t i = 0; i < pos.size(); ++i) {
+    if (flags[i] & PARTICLE_ZOMBIE) continue;
+    pos[out] = pos[i];
+    vel[out] = vel[i];
+    flags[out] = flags[i];
+    colour[out] = colour[i];
+    userData[out] = userData[i];
+    groupOf[out] = groupOf[i];
+    ++out;
+  }
+  for (auto* v : {&pos, &vel}) v->resize(out);
+  flags.resize(out);
+  colour.resize(out);
+  userData.resize(out);
+  groupOf.resize(out);
+  RenumberGroups();
+  std::vector<PhysicsParticleGroup*> empty;
+  for (auto& g : groups)
+    if (g->count == 0 && g->destroyAutomatically) empty.push_back(g.get());
+  for (PhysicsParticleGroup* g : empty) RemoveGroup(g);
+}
+
+float CPhysicsParticleSystem::GroupInertia(const PhysicsParticleGroup* g) const {
+  const b2Vec2 c = GroupCentre(g);
+  float sum = 0;
+  for (int32_t i = g->first; i < g->first + g->count; ++i) sum += b2DistanceSquared(pos[static_cast<size_t>(i)], c);
+  return Mass() * sum;
+}
+
+b2Vec2 CPhysicsParticleSystem::GroupCentre(const PhysicsParticleGroup* g) const {
+  b2Vec2 sum(0, 0);
+  for (int32_t i = g->first; i < g->first + g->count; ++i) sum += pos[static_cast<size_t>(i)];
+  return g->count > 0 ? (1.0f / static_cast<float>(g->count)) * sum : sum;
+}
+
+b2Vec2 CPhysicsParticleSystem::GroupVelocity(const PhysicsParticleGroup* g) const {
+  b2Vec2 sum(0, 0);
+  for (int32_t i = g->first; i < g->first + g->count; ++i) sum += vel[static_cast<size_t>(i)];
+  return g->count > 0 ? (1.0f / static_cast<float>(g->count)) * sum : sum;
+}
+
+float CPhysicsParticleSystem::GroupAngularVelocity(const PhysicsParticleGroup* g) const {
+  const b2Vec2 c = GroupCentre(g), v = GroupVelocity(g);
+  float momentum = 0;
+  for (int32_t i = g->first; i < g->first + g->count; ++i)
+    momentum += Mass() * b2Cross(pos[static_cast<size_t>(i)] - c, vel[static_cast<size_t>(i)] - v);
+  const float inertia = GroupInertia(g);
+  return inertia > 0 ? momentum / inertia : 0.0f;
+}
+
+void CPhysicsParticleSystem::FindContacts() {
+  // Particles sorted by cell, rows then columns: a particle's neighbours lie in its own cell and
+  // the next one along the row, and in three cells of the next row, found by a pointer that only
+  // moves forward. Particles move little between passes, so the order of the last pass is
+  // nearly sorted and an insertion sort puts it right.
+  contacts_.clear();
+  const size_t n = pos.size();
+  contacts_.reserve(4 * n);
+  contactsCurrent_ = true;
+  contactRadius_ = radius;
+  const float diameter = 2.0f * radius, inverse = 1.0f / diameter, d2 = diameter * diameter;
+  auto tagOf = [&](const b2Vec2& p) {
+    const auto cx = static_cast<uint32_t>(CellCoord(p.x, inverse)) ^ 0x80000000u;
+    const auto cy = static_cast<uint32_t>(CellCoord(p.y, inverse)) ^ 0x80000000u;
+    return static_cast<uint64_t>(cy) << 32 | cx;
+  };
+  if (proxies_.size() != n || resort_) {
+    proxies_.resize(n);
+    for (size_t i = 0; i < n; ++i) proxies_[i].index = static_cast<int32_t>(i);
+    for (Proxy& p : proxies_) p.tag = tagOf(pos[static_cast<size_t>(p.index)]);
+    std::sort(proxies_.begin(), proxies_.end(),
+              [](const Proxy& l, const Proxy& r) { return l.tag < r.tag || (l.tag == r.tag && l.index < r.index); });
+    resort_ = false;
+  } else {
+    for (Proxy& p : proxies_) p.tag = tagOf(pos[static_cast<size_t>(p.index)]);
+    for (size_t i = 1; i < n; ++i) {
+      const Proxy key = proxies_[i];
+      size_t j = i;
+      while (j > 0 && (proxies_[j - 1].tag > key.tag || (proxies_[j - 1].tag == key.tag && proxies_[j - 1].index > key.index))) {
+        proxies_[j] = proxies_[j - 1];
+        --j;
+      }
+      proxies_[j] = key;
+    }
+  }
+  for (Proxy& p : proxies_) p.at = pos[static_cast<size_t>(p.index)];
+  auto test = [&](const Proxy& a, const Proxy& b) {
+    const b2Vec2 r = b.at - a.at;
+    const float l2 = b2Dot(r, r);
+    if (l2 >= d2) return;
+    const float l = std::sqrt(l2);
+    const b2Vec2 normal = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
+    contacts_.push_back({a.index, b.index, 1.0f - l * inverse, normal});
+  };
+  constexpr uint64_t kRow = 1ull << 32;
+  size_t next = 0;
+  for (size_t a = 0; a < n; ++a) {
+    const Proxy& p = proxies_[a];
+    for (size_t b = a + 1; b < n && proxies_[b].tag <= p.tag + 1; ++b) test(p, proxies_[b]);
+    const uint64_t low = p.tag + kRow - 1, high = p.tag + kRow + 1;
+    while (next < n && proxies_[next].tag < low) ++next;
+    for (size_t b = next; b < n && proxies_[b].tag <= high; ++b) test(p, proxies_[b]);
+  }
+}
+
+void CPhysicsParticleSystem::SolveVelocities() {
+  // Damping takes out part of the approach of neighbours; viscosity evens out the speeds of
+  // viscous ones.
+  for (const Contact& c : contacts_) {
+    const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
+    const float vn = b2Dot(vel[b] - vel[a], c.n);
+    if (vn < 0) {
+      const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
+      vel[a] += d;
+      vel[b] -= d;
+    }
+    if ((flags[a] | flags[b]) & PARTICLE_VISCOUS) {
+      const b2Vec2 v = (0.5f * std::min(1.0f, viscousStrength * c.w)) * (vel[b] - vel[a]);
+      vel[a] += v;
+      vel[b] -= v;
+    }
+  }
+}
+
+void CPhysicsParticleSystem::SolvePressure() {
+  // Neighbours closer than the spacing a group is made with push each other apart, each taking
+  // half, pair after pair in the order the pairs were found (so the result does not depend on
+  // anything else), twice over.
+  const float rest = Stride();
+  const float stiffness = std::min(1.0f, 10.0f * pressureStrength);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Contact& c : contacts_) {
+      const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
+      const b2Vec2 r = pos[b] - pos[a];
+      const float l2 = b2Dot(r, r);
+      if (l2 >= rest * rest) continue;
+      const float l = std::sqrt(l2);
+      const b2Vec2 n = l > b2_epsilon ? (1.0f / l) * r : c.n;
+      const b2Vec2 push = (0.5f * stiffness * (rest - l)) * n;
+      const bool wallA = (flags[a] & PARTICLE_WALL) != 0, wallB = (flags[b] & PARTICLE_WALL) != 0;
+      if (wallA && wallB) continue;
+      if (wallA) {
+        pos[b] += 2.0f * push;
+      } else if (wallB) {
+        pos[a] -= 2.0f * push;
+      } else {
+        pos[a] -= push;
+        pos[b] += push;
+      }
+    }
+  }
+}
+
+namespace {
+struct FixtureGather : b2QueryCallback {
+  std::vector<b2Fixture*>* out;
+  bool ReportFixture(b2Fixture* f) override {
+    if (!f->IsSensor()) out->push_back(f);
+    return true;
+  }
+};
+}  // namespace
+
+void CPhysicsParticleSystem::GatherFixtures(b2World* world) {
+  const size_t n = pos.size();
+  b2AABB all;
+  all.lowerBound.Set(b2_maxFloat, b2_maxFloat);
+  all.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
+  for (size_t i = 0; i < n; ++i) {
+    all.lowerBound = b2Min(all.lowerBound, pos[i]);
+    all.upperBound = b2Max(all.upperBound, pos[i]);
+  }
+  // As far as a particle can go in the step: under a diameter in each of at most eight parts.
+  const float reach = 2.0f * radius * 9.0f;
+  all.lowerBound -= b2Vec2(reach, reach);
+  all.upperBound += b2Vec2(reach, reach);
+  fixtures_.clear();
+  FixtureGather gather;
+  gather.out = &fixtures_;
+  world->QueryAABB(&gather, all);
+}
+
+void CPhysicsParticleSystem::CollideWithFixtures() {
+  const size_t n = pos.size();
+  const b2Vec2 margin(radius, radius);
+  // A path from where the particle was that crosses a fixture's surface stops on it.
+  for (b2Fixture* f : fixtures_) {
+    for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+      const b2AABB box = f->GetAABB(child);
+      for (size_t i = 0; i < n; ++i) {
+        const b2Vec2 from = old_[i], to = pos[i];
+        if (std::max(from.x, to.x) < box.lowerBound.x || std::min(from.x, to.x) > box.upperBound.x ||
+            std::max(from.y, to.y) < box.lowerBound.y || std::min(from.y, to.y) > box.upperBound.y)
+          continue;
+        b2RayCastInput in;
+        in.p1 = from;
+        in.p2 = to;
+        in.maxFraction = 1;
+        b2RayCastOutput hit;
+        if (!f->RayCast(&hit, in, child)) continue;
+        pos[i] = from + hit.fraction * (to - from) + b2_linearSlop * hit.normal;
+      }
+    }
+  }
+  // Particles keep a radius from every surface.
+  for (b2Fixture* f : fixtures_) {
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+      b2AABB box = f->GetAABB(child);
+      box.lowerBound -= margin;
+      box.upperBound += margin;
+      for (size_t i = 0; i < n; ++i) {
+        if (pos[i].x < box.lowerBound.x || pos[i].x > box.upperBound.x || pos[i].y < box.lowerBound.y ||
+            pos[i].y > box.upperBound.y)
+          continue;
+        float d;
+        b2Vec2 normal;
+        if (!ShapeDistance(f->GetShape(), child, xf, pos[i], &d, &normal) || d >= radius) continue;
+        const b2Vec2 out = pos[i] + (radius - d) * normal;
+        // Pushed out only along a path that stays on this side of every surface.
+        b2RayCastInput in;
+        in.p1 = pos[i];
+        in.p2 = out;
+        in.maxFraction = 1;
+        b2RayCastOutput hit;
+        bool blocked = false;
+        for (b2Fixture* g : fixtures_)
+          for (int32 k = 0; k < g->GetShape()->GetChildCount() && !blocked; ++k)
+            if (!(g == f && k == child) && g->RayCast(&hit, in, k)) blocked = true;
+        if (!blocked) pos[i] = out;
+      }
+    }
+  }
+}
+
+void CPhysicsParticleSystem::Step(b2World* world, float dt) {
+  Compact();
+  if (pos.empty() || !(dt > 0)) return;
+  // Small particles under strong gravity need shorter steps to stay stacked: sqrt(g / (0.01 r))
+  // parts a second, at most eight a step.
+  const float g = world->GetGravity().Length() * std::fabs(gravityScale);
+  const int iterations =
+      std::min(8, std::max(1, static_cast<int>(std::ceil(std::sqrt(g / (0.01f * radius)) * dt))));
+  const float h = dt / static_cast<float>(iterations);
+  const float limit = 2.0f * radius / h;  // a diameter per part of the step
+  GatherFixtures(world);
+  const b2Vec2 pull = (h * gravityScale) * world->GetGravity();
+  // The pairs the last step ended with still hold unless particles came or went since.
+  if (!contactsCurrent_ || contactRadius_ != radius || proxies_.size() != pos.size() || resort_) FindContacts();
+  for (int k = 0; k < iterations; ++k) {
+    // Speeds first (gravity, damping, viscosity), then the predicted places are pushed apart
+    // and out of the fixtures, and the speeds follow the places.
+    for (size_t i = 0; i < pos.size(); ++i)
+      if (!(flags[i] & PARTICLE_WALL)) vel[i] += pull;
+    SolveVelocities();
+    old_ = pos;
+    for (size_t i = 0; i < pos.size(); ++i) {
+      if (flags[i] & PARTICLE_WALL) {
+        vel[i].SetZero();
+        continue;
+      }
+      const float v2 = b2Dot(vel[i], vel[i]);
+      if (v2 > limit * limit) vel[i] *= limit / std::sqrt(v2);
+      pos[i] += h * vel[i];
+    }
+    FindContacts();
+    SolvePressure();
+    CollideWithFixtures();
+    const float inverse = 1.0f / h;
+    for (size_t i = 0; i < pos.size(); ++i) {
+      if (flags[i] & PARTICLE_WALL) continue;
+      vel[i] = inverse * (pos[i] - old_[i]);
+      const float v2 = b2Dot(vel[i], vel[i]);
+      if (v2 > limit * limit) vel[i] *= limit / std::sqrt(v2);
+    }
+  }
+}

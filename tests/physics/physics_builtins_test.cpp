@@ -1,0 +1,333 @@
+// The phy_ variables row by row, and the physics builtins' complaints: missing rooms, worlds,
+// fixtures, bodies, joints and instances, and numbers that are not finite.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "physics_scene.h"
+
+using namespace physics_test;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A 16 x 16 dynamic box at (30, 40) pixels, a static one at (300, 300), and a plain instance,
+// in a room of speed 30 without gravity.
+struct VariableScene {
+  PhysicsGame g{30};
+  TestHost host;
+  CInstance *box = nullptr, *wall = nullptr, *plain = nullptr;
+  explicit VariableScene(bool world = true) {
+    g.Room().gravityY = 0;
+    g.Room().physicsWorld = world;
+    const int32_t o = g.Body("oBox", 8, 1);
+    const int32_t w = g.Body("oWall", 8, 0);
+    const int32_t p = g.game.AddObject("oPlain");
+    g.game.Place(g.room, o, 30, 40);
+    g.game.Place(g.room, w, 300, 300);
+    g.game.Place(g.room, p, 0, 0);
+    EXPECT_TRUE(host.Start(g.game));
+    box = InstanceTable_Lookup(100001);
+    wall = InstanceTable_Lookup(100002);
+    plain = InstanceTable_Lookup(100003);
+  }
+  b2Body* Body() const { return box->physics_body->body; }
+};
+
+}  // namespace
+
+TEST(PhysicsVariables, ReadsConvertTheBodyToRoomUnits) {
+  VariableScene s;
+  b2Body* b = s.Body();
+  b->SetLinearVelocity(b2Vec2(6, -3));
+  b->SetAngularVelocity(PHYSICS_PI);
+  b->SetTransform(b->GetPosition(), PHYSICS_PI / 4);
+  struct Row {
+    const char* name;
+    double value;
+  };
+  const Row rows[] = {
+      {"phy_position_x", 30},
+      {"phy_position_y", 40},
+      {"phy_rotation", 45},
+      {"phy_angular_velocity", 180},
+      {"phy_linear_velocity_x", 60},
+      {"phy_linear_velocity_y", -30},
+      {"phy_speed_x", 2},  // 60 pixels a second at 30 steps a second
+      {"phy_speed_y", -1},
+      {"phy_speed", std::sqrt(5.0)},
+      {"phy_mass", b->GetMass()},
+      {"phy_inertia", b->GetInertia()},
+      {"phy_com_x", 30},
+      {"phy_com_y", 40},
+      {"phy_dynamic", 1},
+      {"phy_kinematic", 0},
+      {"phy_sleeping", 0},
+      {"phy_bullet", 0},
+      {"phy_fixed_rotation", 0},
+      {"phy_active", 1},
+      {"phy_linear_damping", 0},
+      {"phy_angular_damping", 0},
+      {"phy_position_xprevious", 30},
+      {"phy_position_yprevious", 40},
+  };
+  for (const Row& r : rows) EXPECT_NEAR(Var(s.box, r.name).Real(), r.value, 1e-4) << r.name;
+  EXPECT_NEAR(b->GetMass(), 1.6 * 1.6, 1e-4);
+}
+
+TEST(PhysicsVariables, WritesMoveTheBody) {
+  VariableScene s;
+  b2Body* b = s.Body();
+  struct Row {
+    const char* name;
+    double value;
+    float (*read)(b2Body*);
+    double expected;
+  };
+  const Row rows[] = {
+      {"phy_position_x", 50, [](b2Body* x) { return x->GetPosition().x; }, 5},
+      {"phy_position_y", 70, [](b2Body* x) { return x->GetPosition().y; }, 7},
+      {"phy_rotation", 90, [](b2Body* x) { return x->GetAngle(); }, PHYSICS_PI / 2},
+      {"phy_angular_velocity", 180, [](b2Body* x) { return x->GetAngularVelocity(); }, PHYSICS_PI},
+      {"phy_linear_velocity_x", 60, [](b2Body* x) { return x->GetLinearVelocity().x; }, 6},
+      {"phy_linear_velocity_y", -20, [](b2Body* x) { return x->GetLinearVelocity().y; }, -2},
+      {"phy_speed_x", 1, [](b2Body* x) { return x->GetLinearVelocity().x; }, 3},
+      {"phy_speed_y", 2, [](b2Body* x) { return x->GetLinearVelocity().y; }, 6},
+      {"phy_linear_damping", 0.5, [](b2Body* x) { return x->GetLinearDamping(); }, 0.5},
+      {"phy_angular_damping", 0.25, [](b2Body* x) { return x->GetAngularDamping(); }, 0.25},
+      {"phy_bullet", 1, [](b2Body* x) { return x->IsBullet() ? 1.0f : 0.0f; }, 1},
+      {"phy_bullet", 0.4, [](b2Body* x) { return x->IsBullet() ? 1.0f : 0.0f; }, 0},
+      {"phy_fixed_rotation", 1, [](b2Body* x) { return x->IsFixedRotation() ? 1.0f : 0.0f; }, 1},
+      {"phy_active", 0, [](b2Body* x) { return x->IsEnabled() ? 1.0f : 0.0f; }, 0},
+      {"phy_active", 1, [](b2Body* x) { return x->IsEnabled() ? 1.0f : 0.0f; }, 1},
+  };
+  for (const Row& r : rows) {
+    EXPECT_TRUE(SetVar(s.box, r.name, r.value)) << r.name;
+    EXPECT_NEAR(r.read(b), r.expected, 1e-5) << r.name << " = " << r.value;
+  }
+  // Moving a body wakes it; its previous position is the one before the last step.
+  b->SetAwake(false);
+  SetVar(s.box, "phy_position_x", 80);
+  EXPECT_TRUE(b->IsAwake());
+  s.host.Step(1);
+  EXPECT_NEAR(Var(s.box, "phy_position_xprevious").Real(), 80, 1e-3);
+  // A static body given a speed turns kinematic.
+  EXPECT_EQ(Var(s.wall, "phy_kinematic").Real(), 0);
+  SetVar(s.wall, "phy_linear_velocity_x", 30);
+  EXPECT_EQ(Var(s.wall, "phy_kinematic").Real(), 1);
+  s.host.Step(30);
+  EXPECT_NEAR(s.wall->x, 330, 0.01);
+}
+
+TEST(PhysicsVariables, WithoutABodyReadsLeaveTheValueAndWritesChangeNothing) {
+  VariableScene s;
+  const char* names[] = {"phy_rotation", "phy_position_x", "phy_linear_velocity_y", "phy_speed", "phy_mass",
+                         "phy_sleeping", "phy_com_x", "phy_position_yprevious", "phy_bullet", "phy_active"};
+  for (const char* name : names) {
+    TestValue out(1234);
+    const int32_t id = Variable_BuiltIn_Find(name);
+    EXPECT_FALSE(g_BuiltinVariables[id].getter(s.plain, 0, &out.v)) << name;
+    EXPECT_EQ(out.Real(), 1234) << name;
+    if (g_BuiltinVariables[id].setter) {
+      EXPECT_FALSE(SetVar(s.plain, name, 5)) << name;
+    }
+  }
+}
+
+TEST(PhysicsVariables, NonFiniteWritesAreRefused) {
+  VariableScene s;
+  b2Body* b = s.Body();
+  for (const char* name : {"phy_position_x", "phy_rotation", "phy_linear_velocity_y", "phy_speed_x",
+                           "phy_angular_velocity", "phy_linear_damping"}) {
+    for (double bad : {kNaN, std::numeric_limits<double>::infinity(), 1e300}) {
+      s.host.Errors();
+      SetVar(s.box, name, bad);
+      EXPECT_EQ(s.host.Errors().Last(), std::string(name) + ": the value must be a finite number");
+    }
+  }
+  EXPECT_TRUE(std::isfinite(b->GetPosition().x) && std::isfinite(b->GetAngle()));
+  EXPECT_FLOAT_EQ(b->GetPosition().x, 3.0f);
+  EXPECT_EQ(b->GetLinearVelocity().y, 0);
+}
+
+TEST(PhysicsBuiltins, ComplaintsInTheirOrder) {
+  struct Case {
+    const char* what;
+    bool world;
+    bool selfHasBody;
+    const char* builtin;
+    std::vector<TestValue> args;
+    const char* message;
+    double result;  // NaN: no result is checked
+  };
+  // Stand for the fixture and the joint each scene makes before the call.
+  const int32_t fixtureId = -777, jointId = -778;
+  const Case cases[] = {
+      {"gravity without a world", false, false, "physics_world_gravity", {0, 1}, "The current room does not have a physics world representation", kNaN},
+      {"pause without a world", false, false, "physics_pause_enable", {1}, "physics_pause_enable() The current room does not have a physics world representation", kNaN},
+      {"debug drawing without a world", false, false, "physics_world_draw_debug", {1}, "The current room does not have a physics world representation", kNaN},
+      {"shape without a world", false, false, "physics_fixture_set_circle_shape", {fixtureId, 4}, "The current room does not have a physics world representation", kNaN},
+      {"absent fixture before the world", false, false, "physics_fixture_bind", {999999, -1}, "The physics fixture does not exist", -1},
+      {"bind without a world", false, false, "physics_fixture_bind", {fixtureId, -1}, "Cannot bind a fixture if no physics world exists for the current room", -1},
+      {"remove without a world", false, false, "physics_remove_fixture", {-1, 0}, "Cannot bind a fixture if no physics world exists for the current room", -1},
+      {"joint delete without a world", false, false, "physics_joint_delete", {1}, "The current room does not have a physics world representation", kNaN},
+      {"joint without a world", false, true, "physics_joint_distance_create", {-1, -1, 0, 0, 1, 1, 0}, "The current room does not have a physics world representation", -1},
+      {"force without a body", true, false, "physics_apply_force", {0, 0, 1, 1}, "The instance does not have an associated physics representation", kNaN},
+      {"torque without a body", true, false, "physics_apply_torque", {1}, "The instance does not have an associated physics representation", kNaN},
+      {"fixture getter without a body", true, false, "physics_get_friction", {0}, "The instance does not have an associated physics representation", -1},
+      {"absent fixture", true, true, "physics_fixture_set_density", {999999, 1}, "The physics fixture does not exist", kNaN},
+      {"bind to an absent id", true, true, "physics_fixture_bind", {fixtureId, 123456}, "  is not valid.", -1},
+      {"remove from an absent id", true, true, "physics_remove_fixture", {123456, 0}, "  is not valid.", -1},
+      {"overlap with an absent id", true, true, "physics_test_overlap", {0, 0, 0, 123456}, "physics_test_overlap:   is not valid.", 0},
+      {"absent joint", true, true, "physics_joint_get_value", {999999, 0}, "A joint does not exist", kNaN},
+      {"absent joint motor", true, true, "physics_joint_enable_motor", {999999, 1}, "A joint does not exist", kNaN},
+      {"first instance absent", true, true, "physics_joint_distance_create", {123456, -1, 0, 0, 1, 1, 0}, "Unable to find instance: 123456", -1},
+      {"second instance absent", true, true, "physics_joint_weld_create", {-1, 123457, 0, 0, 0, 0, 0, 0}, "Unable to find instance: 123457", -1},
+      {"other instance has no body", true, true, "physics_joint_distance_create", {-1, 100003, 0, 0, 1, 1, 0}, "physics_joint_distance_create: An instance does not have an associated physics representation", -1},
+      {"rope names itself differently", true, true, "physics_joint_rope_create", {-1, 100003, 0, 0, 1, 1, 5, 0}, "physics_rope_distance_create: An instance does not have an associated physics representation", -1},
+      {"point on a circle", true, true, "physics_fixture_add_point", {fixtureId, 1, 1}, "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points", kNaN},
+      {"NaN force", true, true, "physics_apply_force", {0, 0, kNaN, 1}, "physics_apply_force: argument 2 is not a finite number", kNaN},
+      {"huge impulse", true, true, "physics_apply_impulse", {0, 0, 1e300, 1}, "physics_apply_impulse: argument 2 is not a finite number", kNaN},
+      {"NaN gravity", true, true, "physics_world_gravity", {kNaN, 1}, "physics_world_gravity: argument 0 is not a finite number", kNaN},
+      {"NaN box size", true, true, "physics_fixture_set_box_shape", {fixtureId, kNaN, 2}, "physics_fixture_set_box_shape: argument 1 is not a finite number", kNaN},
+      {"NaN joint anchor", true, true, "physics_joint_distance_create", {-1, 100002, kNaN, 0, 1, 1, 0}, "physics_joint_distance_create: argument 2 is not a finite number", -1},
+      {"NaN offset", true, true, "physics_fixture_bind_ext", {fixtureId, -1, kNaN, 0}, "physics_fixture_bind_ext: argument 2 is not a finite number", -1},
+      {"NaN joint value", true, true, "physics_joint_set_value", {jointId, 15, kNaN}, "physics_joint_set_value: argument 2 is not a finite number", kNaN},
+      {"huge update speed", true, true, "physics_world_update_speed", {1e9}, "physics_world_update_speed: at most 100000 steps per second", kNaN},
+      {"huge iteration count", true, true, "physics_world_update_iterations", {1e9}, "physics_world_update_iterations: at most 1000 iterations", kNaN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    VariableScene s(c.world);
+    CInstance* self = c.selfHasBody ? s.box : s.plain;
+    const TestValue f = CallBuiltin(self, self, "physics_fixture_create", {});
+    if (c.world) CallBuiltin(self, self, "physics_fixture_set_circle_shape", {f, 4});
+    TestValue joint(-1);
+    if (c.world && c.selfHasBody)
+      joint = CallBuiltin(self, self, "physics_joint_distance_create", {-1, 100002, 30, 40, 300, 300, 0});
+    const size_t before = s.host.Errors().Messages().size();
+    std::vector<TestValue> args = c.args;
+    for (TestValue& v : args) {
+      if (v.Real() == fixtureId) v = f;
+      if (v.Real() == jointId) v = joint;
+    }
+    const TestValue r = CallBuiltin(self, self, c.builtin, args);
+    ASSERT_EQ(s.host.Errors().Messages().size(), before + 1);
+    EXPECT_EQ(s.host.Errors().Last(), c.message);
+    EXPECT_FALSE(s.host.HadFatal());
+    if (!std::isnan(c.result)) {
+      EXPECT_EQ(r.Real(), c.result);
+    }
+    if (c.world && c.selfHasBody) {
+      EXPECT_TRUE(std::isfinite(s.Body()->GetPosition().x) && std::isfinite(s.Body()->GetLinearVelocity().x));
+      EXPECT_TRUE(std::isfinite(World()->world->GetGravity().x));
+    }
+  }
+}
+
+TEST(PhysicsBuiltins, NoCurrentRoomIsTheFirstComplaintOfTheWorldBuiltins) {
+  VariableScene s;
+  CGameRoom* room = Run_CurrentRoom();
+  Run_SetCurrentRoom(nullptr);
+  for (const char* name : {"physics_world_create", "physics_world_gravity", "physics_world_update_speed"}) {
+    CallBuiltin(name, {1, 1});
+    EXPECT_EQ(s.host.Errors().Last(), "No room is available to create a physics world for") << name;
+  }
+  Run_SetCurrentRoom(room);
+}
+
+TEST(PhysicsBuiltins, BuiltinsWithoutAWorldNeverMakeOne) {
+  VariableScene s(false);
+  const TestValue f = CallBuiltin(s.plain, s.plain, "physics_fixture_create", {});
+  CallBuiltin(s.plain, s.plain, "physics_fixture_bind", {f, -3});
+  CallBuiltin(s.plain, s.plain, "physics_joint_delete", {1});
+  CallBuiltin(s.plain, s.plain, "physics_world_gravity", {0, 1});
+  EXPECT_EQ(World(), nullptr);
+}
+
+TEST(PhysicsBuiltins, BindingTargetsSelfAllOrAnObject) {
+  VariableScene s;
+  const TestValue f = CallBuiltin(s.plain, s.plain, "physics_fixture_create", {});
+  CallBuiltin(s.plain, s.plain, "physics_fixture_set_box_shape", {f, 4, 4});
+  // Every live instance: the plain one gets a body, the others a second fixture; the result is the
+  // last one's.
+  CInstance* last = Run_CurrentRoom()->active.first;
+  while (last->depth_next) last = last->depth_next;
+  EXPECT_EQ(CallBuiltin(s.plain, s.plain, "physics_fixture_bind", {f, -3}).Real(), last == s.plain ? 0 : 1);
+  ASSERT_NE(s.plain->physics_body, nullptr);
+  EXPECT_EQ(s.box->physics_body->fixtures.size(), 2u);
+  EXPECT_EQ(s.plain->physics_body->body->GetType(), b2_staticBody);
+  // By object; and the fixture record can go, the bodies keep what it made.
+  EXPECT_EQ(CallBuiltin(s.plain, s.plain, "physics_fixture_bind", {f, s.box->object_index}).Real(), 2);
+  CallBuiltin(s.plain, s.plain, "physics_fixture_delete", {f});
+  EXPECT_EQ(PhysicsFixture_Find(static_cast<int32_t>(f.Real())), nullptr);
+  EXPECT_EQ(s.box->physics_body->fixtures.size(), 3u);
+  // Removing a fixture twice: the second answers 0.
+  EXPECT_EQ(CallBuiltin(s.box, s.box, "physics_remove_fixture", {-1, 1}).Real(), 1);
+  EXPECT_EQ(CallBuiltin(s.box, s.box, "physics_remove_fixture", {-1, 1}).Real(), 0);
+  EXPECT_EQ(CallBuiltin(s.box, s.box, "physics_get_density", {1}).Real(), 0);
+  EXPECT_EQ(CallBuiltin(s.box, s.box, "physics_get_density", {0}).Real(), 1);
+  // An overlap test of self against itself where it stands.
+  EXPECT_EQ(CallBuiltin(s.box, s.box, "physics_test_overlap", {30, 40, 0, -1}).Real(), 1);
+  EXPECT_EQ(CallBuiltin(s.box, s.box, "physics_test_overlap", {30, 40, 0, s.wall->id}).Real(), 0);
+  EXPECT_EQ(CallBuiltin(s.box, s.box, "physics_test_overlap", {300, 300, 0, s.wall->id}).Real(), 1);
+}
+
+TEST(PhysicsBuiltins, PolygonsAndChainsFromPoints) {
+  VariableScene s;
+  CInstance* p = s.plain;
+  const TestValue f = CallBuiltin(p, p, "physics_fixture_create", {});
+  CallBuiltin(p, p, "physics_fixture_set_polygon_shape", {f});
+  CPhysicsFixture* fixture = PhysicsFixture_Find(static_cast<int32_t>(f.Real()));
+  const double octagon[8][2] = {{0, -10}, {7, -7}, {10, 0}, {7, 7}, {0, 10}, {-7, 7}, {-10, 0}, {-7, -7}};
+  for (const auto& q : octagon) CallBuiltin(p, p, "physics_fixture_add_point", {f, q[0], q[1]});
+  EXPECT_EQ(fixture->points.size(), 8u);
+  // A ninth point is not added and is refused.
+  CallBuiltin(p, p, "physics_fixture_add_point", {f, 0, -11});
+  EXPECT_EQ(fixture->points.size(), 8u);
+  EXPECT_EQ(s.host.Errors().Last(), "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+  EXPECT_EQ(CallBuiltin(p, p, "physics_fixture_bind", {f, -1}).Real(), 0);
+  EXPECT_EQ(static_cast<b2PolygonShape*>(p->physics_body->body->GetFixtureList()->GetShape())->m_count, 8);
+
+  // A chain of nine points grows its buffer from 8 to 12; an open chain carries ghost vertices
+  // beyond its ends, as Box2D 2.4 wants.
+  const TestValue c = CallBuiltin(p, p, "physics_fixture_create", {});
+  CallBuiltin(p, p, "physics_fixture_set_chain_shape", {c, 0});
+  CPhysicsFixture* chain = PhysicsFixture_Find(static_cast<int32_t>(c.Real()));
+  for (int i = 0; i < 9; ++i) CallBuiltin(p, p, "physics_fixture_add_point", {c, i * 10, (i % 2) * 5});
+  EXPECT_EQ(chain->pointCapacity, 12);
+  EXPECT_EQ(CallBuiltin(p, p, "physics_fixture_bind", {c, -1}).Real(), 1);
+  auto* shape = static_cast<b2ChainShape*>(p->physics_body->fixtures[1]->GetShape());
+  EXPECT_EQ(shape->m_count, 9);
+  EXPECT_NEAR(shape->m_prevVertex.x, -1.0, 1e-5);  // the first edge carried back: (0,0) - (1,0.5)
+  EXPECT_NEAR(shape->m_prevVertex.y, -0.5, 1e-5);
+  EXPECT_NEAR(shape->m_nextVertex.x, 9.0, 1e-5);
+  // A closed chain is a loop.
+  const TestValue loop = CallBuiltin(p, p, "physics_fixture_create", {});
+  CallBuiltin(p, p, "physics_fixture_set_chain_shape", {loop, 1});
+  for (const auto& q : octagon) CallBuiltin(p, p, "physics_fixture_add_point", {loop, q[0], q[1]});
+  EXPECT_EQ(CallBuiltin(p, p, "physics_fixture_bind", {loop, -1}).Real(), 2);
+  EXPECT_EQ(static_cast<b2ChainShape*>(p->physics_body->fixtures[2]->GetShape())->m_count, 9);
+}
+
+TEST(PhysicsBuiltins, ConcavePolygonIsAFatalError) {
+  PhysicsGame g;
+  const int32_t plain = g.game.AddObject("oPlain");
+  g.game.Place(g.room, plain, 0, 0);
+  TestHost::Options options;
+  options.allowFatal = true;
+  TestHost host(options);
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* p = InstanceTable_Lookup(100001);
+  const TestValue f = CallBuiltin(p, p, "physics_fixture_create", {});
+  CallBuiltin(p, p, "physics_fixture_set_polygon_shape", {f});
+  // Anticlockwise on screen.
+  for (const auto& q : {std::pair{0, 0}, std::pair{0, 10}, std::pair{10, 10}})
+    CallBuiltin(p, p, "physics_fixture_add_point", {f, q.first, q.second});
+  EXPECT_TRUE(host.HadFatal());
+  EXPECT_EQ(host.Errors().Messages()[0],
+            "ERROR: The polygon shape for fixture " + std::to_string(static_cast<int>(f.Real())) +
+                " is concave or ordered anti-clockwise");
+}

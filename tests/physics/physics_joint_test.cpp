@@ -1,0 +1,244 @@
+// Joints of every kind through their builtins, their value codes, and where Box2D 2.4 differs
+// from the library the scripts expect: the rope as a distance joint, frequency and damping ratio
+// as stiffness, the gear's refusal, ids across rooms and joints dying with their bodies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_scene.h"
+
+using namespace physics_test;
+
+namespace {
+
+constexpr double kPi = 3.1415927410125732;
+
+// Two dynamic 16 x 16 boxes without gravity: A at (100, 100), B at (200, 100).
+struct JointScene {
+  PhysicsGame g;
+  TestHost host;
+  CInstance *a = nullptr, *b = nullptr;
+  explicit JointScene(bool meet = false) {
+    g.Room().gravityY = 0;
+    const int32_t box = g.Body("oBox", 8, 1);
+    if (meet) g.Meet(box, box);
+    g.game.Place(g.room, box, 100, 100);
+    g.game.Place(g.room, box, 200, 100);
+    EXPECT_TRUE(host.Start(g.game));
+    a = InstanceTable_Lookup(100001);
+    b = InstanceTable_Lookup(100002);
+  }
+  TestValue Create(const char* name, std::vector<TestValue> rest) {
+    std::vector<TestValue> args = {100001, 100002};
+    for (TestValue& v : rest) args.push_back(v);
+    return CallBuiltin(a, b, name, args);
+  }
+  double Get(const TestValue& joint, int code) { return CallBuiltin(a, b, "physics_joint_get_value", {joint, code}).Real(); }
+  void Set(const TestValue& joint, int code, double v) { CallBuiltin(a, b, "physics_joint_set_value", {joint, code, v}); }
+  double Distance() const { return std::hypot(b->x - a->x, b->y - a->y); }
+};
+
+template <class T>
+T* Library(const TestValue& id) {
+  CPhysicsJoint* j = PhysicsJoint_Find(static_cast<int32_t>(id.Real()));
+  return j ? static_cast<T*>(j->joint) : nullptr;
+}
+
+}  // namespace
+
+TEST(PhysicsJoints, DistanceJointLengthInPixelsAndCodesOfOtherKindsReadZero) {
+  JointScene s;
+  const TestValue j = s.Create("physics_joint_distance_create", {100, 100, 200, 100, 0});
+  ASSERT_GE(j.Real(), 1);
+  EXPECT_NEAR(s.Get(j, 15), 100, 1e-3);
+  EXPECT_EQ(s.Get(j, 8), 0);   // an angle is not a distance joint's
+  EXPECT_EQ(s.Get(j, 22), 0);  // nor a rope's length
+  s.Set(j, 7, 5);              // no motor: nothing happens
+  EXPECT_EQ(s.Get(j, 7), 0);
+  s.Set(j, 15, 100);
+  EXPECT_NEAR(Library<b2DistanceJoint>(j)->GetLength(), 10, 1e-5);
+  s.Set(j, 15, 60);
+  EXPECT_NEAR(s.Get(j, 15), 60, 1e-3);
+  s.host.Step(120);
+  // Rigid at its new length.
+  EXPECT_NEAR(s.Distance(), 60, 0.5);
+  EXPECT_NEAR(s.Get(j, 0), s.a->x, 1e-2);
+  EXPECT_NEAR(s.Get(j, 2), s.b->x, 1e-2);
+}
+
+TEST(PhysicsJoints, FrequencyAndDampingRatioBecomeStiffnessAndReadBackAsGiven) {
+  JointScene s;
+  const TestValue j = s.Create("physics_joint_distance_create", {100, 100, 200, 100, 0});
+  auto* d = Library<b2DistanceJoint>(j);
+  EXPECT_EQ(d->GetMinLength(), d->GetMaxLength());  // rigid without a frequency
+  s.Set(j, 18, 4);
+  s.Set(j, 17, 0.5);
+  EXPECT_NEAR(s.Get(j, 18), 4, 1e-6);
+  EXPECT_NEAR(s.Get(j, 17), 0.5, 1e-6);
+  float stiffness, damping;
+  b2LinearStiffness(stiffness, damping, 4, 0.5f, d->GetBodyA(), d->GetBodyB());
+  EXPECT_FLOAT_EQ(d->GetStiffness(), stiffness);
+  EXPECT_FLOAT_EQ(d->GetDamping(), damping);
+  EXPECT_LT(d->GetMinLength(), d->GetMaxLength());  // a spring, no longer rigid
+  s.Set(j, 18, 0);
+  EXPECT_EQ(d->GetStiffness(), 0);
+  EXPECT_FLOAT_EQ(d->GetMinLength(), d->GetLength());
+  EXPECT_FLOAT_EQ(d->GetMaxLength(), d->GetLength());
+
+  // Wheel and weld take theirs at creation.
+  const TestValue w = s.Create("physics_joint_wheel_create", {150, 100, 0, 1, 0, 0, 0, 3, 0.7, 0});
+  EXPECT_NEAR(s.Get(w, 18), 3, 1e-6);
+  EXPECT_NEAR(s.Get(w, 17), 0.7, 1e-6);
+  b2LinearStiffness(stiffness, damping, 3, 0.7f, s.a->physics_body->body, s.b->physics_body->body);
+  EXPECT_FLOAT_EQ(Library<b2WheelJoint>(w)->GetStiffness(), stiffness);
+  const TestValue weld = s.Create("physics_joint_weld_create", {150, 100, 90, 2, 0.25, 0});
+  EXPECT_NEAR(s.Get(weld, 18), 2, 1e-6);
+  EXPECT_NEAR(s.Get(weld, 17), 0.25, 1e-6);
+  b2AngularStiffness(stiffness, damping, 2, 0.25f, s.a->physics_body->body, s.b->physics_body->body);
+  EXPECT_FLOAT_EQ(Library<b2WeldJoint>(weld)->GetStiffness(), stiffness);
+  // A weld made at 90 degrees keeps -pi/2 as its reference.
+  EXPECT_NEAR(s.Get(weld, 8), -kPi / 2, 1e-6);
+}
+
+TEST(PhysicsJoints, RopeIsADistanceJointFromZeroToItsLength) {
+  JointScene s;
+  const TestValue j = s.Create("physics_joint_rope_create", {100, 100, 200, 100, 150, 0});
+  CPhysicsJoint* entry = PhysicsJoint_Find(static_cast<int32_t>(j.Real()));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->kind, JOINT_ROPE);
+  EXPECT_EQ(entry->joint->GetType(), e_distanceJoint);
+  EXPECT_NEAR(s.Get(j, 22), 150, 1e-3);
+  EXPECT_EQ(s.Get(j, 15), 0);  // not a distance joint to scripts
+  // Pulled apart it stops at its length; pushed together it slackens.
+  SetVar(s.b, "phy_linear_velocity_x", 300);
+  s.host.Step(60);
+  EXPECT_NEAR(s.Distance(), 150, 1.0);
+  SetVar(s.b, "phy_linear_velocity_x", -60);
+  SetVar(s.a, "phy_linear_velocity_x", 0);
+  s.host.Step(30);
+  EXPECT_LT(s.Distance(), 130);
+  s.Set(j, 22, 80);
+  EXPECT_NEAR(s.Get(j, 22), 80, 1e-3);
+}
+
+TEST(PhysicsJoints, RevoluteLimitsInDegrees) {
+  JointScene s;
+  const TestValue j = s.Create("physics_joint_revolute_create", {150, 100, -30, 60, 1, 10, 2, 1, 0});
+  auto* r = Library<b2RevoluteJoint>(j);
+  EXPECT_NEAR(r->GetLowerLimit(), -30 * kPi / 180, 1e-6);
+  EXPECT_NEAR(s.Get(j, 19), -30, 1e-4);
+  EXPECT_NEAR(s.Get(j, 20), 60, 1e-4);
+  EXPECT_EQ(s.Get(j, 21), 1);
+  EXPECT_NEAR(s.Get(j, 7), 2, 1e-6);
+  EXPECT_NEAR(s.Get(j, 10), 10, 1e-6);
+  s.Set(j, 19, 45);
+  EXPECT_NEAR(r->GetLowerLimit(), kPi / 4, 1e-6);
+  EXPECT_NEAR(s.Get(j, 20), 60, 1e-4);
+  EXPECT_NEAR(s.Get(j, 19), 45, 1e-4);
+  s.Set(j, 21, 0.2);
+  EXPECT_EQ(s.Get(j, 21), 0);
+  s.Set(j, 7, -3);
+  EXPECT_NEAR(s.Get(j, 7), -3, 1e-6);
+  CallBuiltin(s.a, s.b, "physics_joint_enable_motor", {j, 0});
+  EXPECT_FALSE(r->IsMotorEnabled());
+}
+
+TEST(PhysicsJoints, PrismaticPulleyWheelFrictionCodes) {
+  JointScene s;
+  const TestValue p = s.Create("physics_joint_prismatic_create", {150, 100, 1, 0, -20, 20, 1, 7, 1.5, 1, 0});
+  EXPECT_NEAR(s.Get(p, 14), 7, 1e-6);
+  s.Set(p, 14, 9);
+  EXPECT_NEAR(s.Get(p, 14), 9, 1e-6);
+  EXPECT_NEAR(s.Get(p, 11), 0, 1e-4);
+  auto* pj = Library<b2PrismaticJoint>(p);
+  EXPECT_NEAR(pj->GetLowerLimit(), -2, 1e-6);  // translations scale with the world
+  const TestValue pulley =
+      s.Create("physics_joint_pulley_create", {100, 0, 200, 0, 0, 0, 0, 0, 1, 0});
+  EXPECT_NEAR(s.Get(pulley, 15), 100, 1e-3);
+  EXPECT_NEAR(s.Get(pulley, 16), 100, 1e-3);
+  EXPECT_EQ(s.Get(pulley, 17), 0);
+  const TestValue f = s.Create("physics_joint_friction_create", {150, 100, 4, 6, 0});
+  EXPECT_NEAR(s.Get(f, 24), 4, 1e-6);
+  EXPECT_NEAR(s.Get(f, 23), 6, 1e-6);
+  s.Set(f, 23, 8);
+  EXPECT_NEAR(s.Get(f, 23), 8, 1e-6);
+  for (int code : {-1, 25, 99}) EXPECT_EQ(s.Get(f, code), 0) << code;
+}
+
+TEST(PhysicsJoints, GearOverTwoRevolutesAndItsRefusal) {
+  JointScene s;
+  const TestValue r1 = s.Create("physics_joint_revolute_create", {100, 100, 0, 0, 0, 0, 0, 0, 0});
+  const TestValue r2 = s.Create("physics_joint_revolute_create", {200, 100, 0, 0, 0, 0, 0, 0, 0});
+  const TestValue d = s.Create("physics_joint_distance_create", {100, 100, 200, 100, 0});
+  const int32_t before = PhysicsJoint_Count();
+  EXPECT_EQ(s.Create("physics_joint_gear_create", {r1, d, 1}).Real(), -1);
+  EXPECT_EQ(PhysicsJoint_Count(), before);
+  const TestValue gear = s.Create("physics_joint_gear_create", {r1, r2, 2});
+  EXPECT_EQ(gear.Real(), d.Real() + 1);
+  EXPECT_EQ(PhysicsJoint_Find(static_cast<int32_t>(gear.Real()))->joint->GetType(), e_gearJoint);
+  // Deleting a joint under the gear takes the gear with it: Box2D would keep a dangling pointer.
+  CallBuiltin(s.a, s.b, "physics_joint_delete", {r1});
+  EXPECT_EQ(PhysicsJoint_Find(static_cast<int32_t>(gear.Real())), nullptr);
+  s.host.Step(2);
+  EXPECT_EQ(s.Create("physics_joint_gear_create", {r1, r2, 2}).Real(), -1);
+  EXPECT_EQ(s.host.Errors().Last(), "A joint does not exist");
+}
+
+TEST(PhysicsJoints, DestroyingAnInstanceDeletesItsJoints) {
+  JointScene s;
+  const TestValue j1 = s.Create("physics_joint_distance_create", {100, 100, 200, 100, 0});
+  const TestValue j2 = s.Create("physics_joint_weld_create", {150, 100, 0, 0, 0, 0});
+  CallBuiltin(s.a, s.b, "instance_destroy", {});
+  s.host.Step(1);
+  for (const TestValue* j : {&j1, &j2}) {
+    TestValue v = CallBuiltin(s.b, s.b, "physics_joint_get_value", {*j, 0});
+    EXPECT_EQ(s.host.Errors().Last(), "A joint does not exist");
+  }
+  EXPECT_EQ(World()->world->GetJointCount(), 0);
+}
+
+TEST(PhysicsJoints, IdsAreUniqueAcrossRooms) {
+  PhysicsGame g;
+  g.Room().gravityY = 0;
+  const int32_t box = g.Body("oBox", 8, 1);
+  g.game.Place(g.room, box, 100, 100);
+  g.game.Place(g.room, box, 200, 100);
+  const int32_t second = g.game.AddRoom("rSecond", 60);
+  g.game.desc.rooms[static_cast<size_t>(second)]->physicsWorld = true;
+  g.game.Place(second, box, 100, 100);
+  g.game.Place(second, box, 200, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  const TestValue first = CallBuiltin("physics_joint_distance_create", {100001, 100002, 100, 100, 200, 100, 0});
+  CallBuiltin("room_goto_next", {});
+  host.Step(1);
+  ASSERT_EQ(Run_CurrentRoom()->physics != nullptr, true);
+  const TestValue next = CallBuiltin("physics_joint_distance_create", {100003, 100004, 100, 100, 200, 100, 0});
+  EXPECT_EQ(next.Real(), first.Real() + 1);
+}
+
+TEST(PhysicsJoints, LockedWorldRefusesCreationInsteadOfAsserting) {
+  JointScene s(true);
+  static CInstance* target;
+  static std::vector<double> results;
+  target = s.a;
+  results.clear();
+  g_PhysicsContactObserver = [](CPhysicsWorld*) {
+    const TestValue f = CallBuiltin("physics_fixture_create", {});
+    CallBuiltin("physics_fixture_set_circle_shape", {f, 4});
+    results.push_back(CallBuiltin(target, target, "physics_fixture_bind", {f, -1}).Real());
+    results.push_back(CallBuiltin(target, target, "physics_remove_fixture", {-1, 0}).Real());
+    results.push_back(
+        CallBuiltin("physics_joint_distance_create", {100001, 100002, 100, 100, 200, 100, 0}).Real());
+  };
+  const int32_t fixtures = static_cast<int32_t>(s.a->physics_body->fixtures.size());
+  // Push the two together so the listener runs inside a step.
+  SetVar(s.a, "phy_linear_velocity_x", 600);
+  s.host.Step(20);
+  g_PhysicsContactObserver = nullptr;
+  ASSERT_FALSE(results.empty());
+  for (double r : results) EXPECT_TRUE(r == -1 || r == 0) << r;
+  EXPECT_EQ(s.host.Errors().Last(), "IsLocked() == false ");
+  EXPECT_EQ(static_cast<int32_t>(s.a->physics_body->fixtures.size()), fixtures);
+  EXPECT_EQ(World()->world->GetJointCount(), 0);
+}

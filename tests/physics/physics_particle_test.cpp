@@ -1,0 +1,421 @@
+// Particles of a physics world: their data, categories and colours, groups and the group table,
+// data copied into buffers, drawing with a sprite, and the solver (gravity, pressure, damping,
+// viscosity, fixtures) down to a container that holds two thousand particles.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "physics_scene.h"
+#include "platform/video/video.h"
+#include "room/event_dispatch.h"
+#include "support/frame_readback.h"
+#include "support/image_encode.h"
+
+using namespace physics_test;
+
+namespace {
+
+// A world of scale 0.1 at room speed 60, with its gravity, and nothing in it.
+struct ParticleScene {
+  PhysicsGame g;
+  TestHost host;
+  explicit ParticleScene(float gravity = 0) {
+    g.Room().gravityY = gravity;
+    EXPECT_TRUE(host.Start(g.game));
+  }
+  CPhysicsParticleSystem& P() { return *World()->particles; }
+  double Call(const char* name, std::vector<TestValue> args) { return CallBuiltin(name, std::move(args)).Real(); }
+  int32_t Particle(double x, double y, int category = 0, uint32_t flags = 0, double vx = 0, double vy = 0,
+                   uint32_t colour = 0xFFFFFF, double alpha = 1) {
+    return static_cast<int32_t>(Call("physics_particle_create", {static_cast<double>(flags), x, y, vx, vy,
+                                                                 static_cast<double>(colour), alpha, category}));
+  }
+  // A box group of the half sizes at (x, y); its slot.
+  int32_t BoxGroup(double x, double y, double hw, double hh, int category = 0) {
+    Call("physics_particle_group_begin", {0, 0, x, y, 0, 0, 0, 0, 0xFFFFFF, 1, 1, category});
+    Call("physics_particle_group_box", {hw, hh});
+    return static_cast<int32_t>(Call("physics_particle_group_end", {}));
+  }
+};
+
+}  // namespace
+
+TEST(PhysicsParticles, ParticleCarriesFlagsColourCategoryAndRoomUnits) {
+  ParticleScene s;
+  EXPECT_EQ(s.Particle(30, 40, 7, 32, 60, 0, 0x0000FF, 0.5), 0);
+  EXPECT_EQ(s.Particle(50, 40), 1);
+  EXPECT_EQ(s.Call("physics_particle_count", {}), 2);
+  CPhysicsParticleSystem& p = s.P();
+  EXPECT_FLOAT_EQ(p.pos[0].x, 3.0f);
+  EXPECT_FLOAT_EQ(p.vel[0].x, 6.0f);
+  EXPECT_EQ(p.flags[0], 32u);
+  EXPECT_EQ(p.userData[0], 7);
+  // Red 255, green 0, blue 0 from the script colour, alpha 0.5 as the byte 127.
+  EXPECT_EQ(p.colour[0], 255u | 127u << 24);
+  s.Call("physics_particle_set_flags", {1, 4});
+  EXPECT_EQ(p.flags[1], 4u);
+  s.Call("physics_particle_set_flags", {2, 4});  // past the last particle: nothing
+  s.Call("physics_particle_set_category_flags", {7, 64});
+  EXPECT_EQ(p.flags[0], 64u);
+  EXPECT_EQ(p.flags[1], 4u);
+  s.Call("physics_particle_set_category_flags", {0, 1});
+  EXPECT_EQ(p.flags[0], 1u);
+  EXPECT_EQ(p.flags[1], 1u);
+}
+
+TEST(PhysicsParticles, IndexesCloseUpAfterTheStepThatRemovesTheDeleted) {
+  ParticleScene s;
+  for (int i = 0; i < 5; ++i) s.Particle(10 + 20 * i, 10, i + 1);
+  s.Call("physics_particle_delete", {1});
+  EXPECT_EQ(s.Call("physics_particle_count", {}), 5);  // still there until the step
+  s.host.Step(1);
+  EXPECT_EQ(s.Call("physics_particle_count", {}), 4);
+  const std::vector<int> categories(s.P().userData.begin(), s.P().userData.end());
+  EXPECT_EQ(categories, (std::vector<int>{1, 3, 4, 5}));
+  s.Call("physics_particle_delete_region_circle", {70, 10, 5});  // the fourth of the first five
+  s.Call("physics_particle_delete_region_box", {10, 10, 2, 2});  // the first
+  s.host.Step(1);
+  const std::vector<int> left(s.P().userData.begin(), s.P().userData.end());
+  EXPECT_EQ(left, (std::vector<int>{3, 5}));
+}
+
+TEST(PhysicsParticles, GroupTableGrowsOneThreeSixAndFillsItsSlotsInOrder) {
+  ParticleScene s;
+  struct Step {
+    int32_t slot;
+    size_t capacity;
+  };
+  const Step steps[] = {{0, 1}, {1, 3}, {2, 3}, {3, 6}, {4, 6}, {5, 6}, {6, 10}};
+  for (const Step& st : steps) {
+    EXPECT_EQ(s.BoxGroup(100, 100, 4, 4), st.slot);
+    EXPECT_EQ(World()->groupSlots.size(), st.capacity);
+  }
+  // A freed slot is the next one taken.
+  s.Call("physics_particle_group_delete", {2});
+  EXPECT_EQ(s.Call("physics_particle_group_count", {2}), 0);
+  EXPECT_EQ(s.BoxGroup(100, 100, 4, 4), 2);
+}
+
+TEST(PhysicsParticles, GroupShapesAndTheirEdgeCases) {
+  ParticleScene s;
+  s.Call("physics_particle_set_radius", {1});  // 0.1 metres: a spacing of 0.15
+  EXPECT_NEAR(s.Call("physics_particle_get_radius", {}), 1, 1e-6);
+  // A half width of 0 counts as one pixel.
+  s.Call("physics_particle_group_begin", {0, 0, 100, 100, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+  s.Call("physics_particle_group_box", {0, 10});
+  auto* box = static_cast<b2PolygonShape*>(World()->pendingGroup.shape.get());
+  EXPECT_NEAR(box->m_vertices[1].x, 0.1, 1e-6);
+  // Ending twice makes two groups from the same definition.
+  const int32_t a = static_cast<int32_t>(s.Call("physics_particle_group_end", {}));
+  const int32_t b = static_cast<int32_t>(s.Call("physics_particle_group_end", {}));
+  EXPECT_NE(a, b);
+  EXPECT_GT(s.Call("physics_particle_group_count", {a}), 0);
+  EXPECT_EQ(s.Call("physics_particle_group_count", {a}), s.Call("physics_particle_group_count", {b}));
+  // A polygon takes eight points; a ninth is ignored.
+  s.Call("physics_particle_group_polygon", {});
+  const double pts[9][2] = {{0, -10}, {7, -7}, {10, 0}, {7, 7}, {0, 10}, {-7, 7}, {-10, 0}, {-7, -7}, {0, -30}};
+  for (const auto& q : pts) s.Call("physics_particle_group_add_point", {q[0], q[1]});
+  EXPECT_EQ(World()->pendingGroup.polygonPoints.size(), 8u);
+  const int32_t octagon = static_cast<int32_t>(s.Call("physics_particle_group_end", {}));
+  EXPECT_GT(s.Call("physics_particle_group_count", {octagon}), 0);
+  // A circle's radius is taken as its size.
+  s.Call("physics_particle_group_circle", {-5});
+  EXPECT_NEAR(World()->pendingGroup.shape->m_radius, 0.5, 1e-6);
+  // The group's place and angle as given; its centre over its particles.
+  s.Call("physics_particle_group_begin", {0, 0, 200, 150, 90, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+  s.Call("physics_particle_group_box", {10, 10});
+  const int32_t placed = static_cast<int32_t>(s.Call("physics_particle_group_end", {}));
+  EXPECT_NEAR(s.Call("physics_particle_group_get_x", {placed}), 200, 1e-3);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_angle", {placed}), -90, 1e-3);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_centre_x", {placed}), 200, 1.0);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_centre_y", {placed}), 150, 1.0);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_mass", {placed}),
+              s.Call("physics_particle_group_count", {placed}) * 0.15 * 0.15, 1e-3);
+  EXPECT_EQ(s.Call("physics_particle_group_get_mass", {99}), 0);
+}
+
+TEST(PhysicsParticles, JoinMovesTheSecondGroupBehindTheFirst) {
+  ParticleScene s;
+  s.Call("physics_particle_set_radius", {2});
+  const int32_t a = s.BoxGroup(100, 100, 6, 6, 1);
+  s.Particle(300, 300, 9);  // a single particle between the two groups
+  const int32_t b = s.BoxGroup(200, 100, 6, 6, 2);
+  const double na = s.Call("physics_particle_group_count", {a}), nb = s.Call("physics_particle_group_count", {b});
+  s.Call("physics_particle_group_join", {a, a});  // into itself: nothing
+  s.Call("physics_particle_group_join", {a, 5});  // an empty slot: nothing
+  EXPECT_EQ(s.Call("physics_particle_group_count", {a}), na);
+  s.Call("physics_particle_group_join", {a, b});
+  EXPECT_EQ(s.Call("physics_particle_group_count", {a}), na + nb);
+  EXPECT_EQ(s.Call("physics_particle_group_count", {b}), 0);
+  EXPECT_EQ(World()->groupSlots[static_cast<size_t>(b)], nullptr);
+  // The joined group is one run: the first group's particles, then the second's, then the single one.
+  std::vector<int> categories(s.P().userData.begin(), s.P().userData.end());
+  std::vector<int> want(static_cast<size_t>(na), 1);
+  want.insert(want.end(), static_cast<size_t>(nb), 2);
+  want.push_back(9);
+  EXPECT_EQ(categories, want);
+  // Deleting the group leaves the single particle.
+  s.Call("physics_particle_group_delete", {a});
+  s.host.Step(1);
+  EXPECT_EQ(s.Call("physics_particle_count", {}), 1);
+  EXPECT_EQ(s.P().userData[0], 9);
+}
+
+TEST(PhysicsParticles, DataIntoBuffersByBits) {
+  ParticleScene s;
+  s.Particle(30, 40, 5, 0, 10, 20, 0x332211, 1);
+  s.Particle(70, 80, 6);
+  const TestValue buffer = CallBuiltin("buffer_create", {64, 1, 1});
+  CallBuiltin("buffer_seek", {buffer, 0, 4});
+  EXPECT_EQ(s.Call("physics_particle_get_data", {buffer, 2 | 16}), -1);
+  EXPECT_EQ(CallBuiltin("buffer_tell", {buffer}).Real(), 4);  // put back where it was
+  struct Read {
+    int offset, type;
+    double value;
+  };
+  const Read reads[] = {{4, 8, 30}, {8, 8, 40}, {12, 6, 5}, {16, 8, 70}, {20, 8, 80}, {24, 6, 6}};
+  for (const Read& r : reads)
+    EXPECT_NEAR(CallBuiltin("buffer_peek", {buffer, r.offset, r.type}).Real(), r.value, 1e-4) << r.offset;
+  // Flags, speed and colour of one particle, from its third argument.
+  CallBuiltin("buffer_seek", {buffer, 0, 0});
+  s.Call("physics_particle_get_data_particle", {0, buffer, 1 | 4 | 8});
+  EXPECT_EQ(CallBuiltin("buffer_peek", {buffer, 0, 5}).Real(), 0);
+  EXPECT_NEAR(CallBuiltin("buffer_peek", {buffer, 4, 8}).Real(), 10, 1e-4);
+  EXPECT_NEAR(CallBuiltin("buffer_peek", {buffer, 8, 8}).Real(), 20, 1e-4);
+  EXPECT_EQ(CallBuiltin("buffer_peek", {buffer, 12, 5}).Real(), double(0xFF112233u));
+  // Particle 2 of two: nothing is written.
+  CallBuiltin("buffer_fill", {buffer, 0, 1, 0, 64});
+  s.Call("physics_particle_get_data_particle", {2, buffer, 31});
+  EXPECT_EQ(CallBuiltin("buffer_peek", {buffer, 0, 5}).Real(), 0);
+  s.Call("physics_particle_get_data", {123456, 2});
+  EXPECT_EQ(s.host.Errors().Last(), "Illegal Buffer Index");
+}
+
+TEST(PhysicsParticles, WithoutAWorldEachNamesItselfAndGivesItsDefault) {
+  PhysicsGame g;
+  g.Room().physicsWorld = false;
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  struct Case {
+    const char* builtin;
+    std::vector<TestValue> args;
+    const char* prefix;
+    double result;  // NaN: none
+  };
+  const double none = std::nan("");
+  const Case cases[] = {
+      {"physics_particle_create", {0, 0, 0, 0, 0, 0, 1, 0}, "physics_particle_create", -1},
+      {"physics_particle_count", {}, "physics_particle_count", -1},
+      {"physics_particle_draw", {0, 0, 0, 0}, "physics_particles_draw", none},
+      {"physics_particle_draw_ext", {0, 0, 0, 0, 1, 1, 0, 0, 1}, "physics_particles_draw", none},
+      {"physics_particle_get_data", {0, 2}, "physics_particle_data", -1},
+      {"physics_particle_get_data_particle", {0, 0, 2}, "physics_particle_get_data_particle", -1},
+      {"physics_particle_group_end", {}, "physics_particle_group_end", -1},
+      {"physics_particle_group_get_mass", {0}, "physics_particle_group_get_mass", -1},
+      {"physics_particle_get_group_flags", {0}, "physics_particle_get_group_flags", -1},
+      {"physics_particle_get_radius", {}, "physics_particle_radius", -1},
+      {"physics_particle_get_gravity_scale", {}, "physics_particle_gravity_scale", -1},
+      {"physics_particle_set_radius", {1}, "physics_particle_set_radius", none},
+      {"physics_particle_delete_region_poly", {0}, "physics_particle_delete_region_poly", none},
+  };
+  for (const Case& c : cases) {
+    const TestValue r = CallBuiltin(c.builtin, c.args);
+    EXPECT_EQ(host.Errors().Last(), std::string(c.prefix) + "() The current room does not have a physics world representation");
+    if (!std::isnan(c.result)) {
+      EXPECT_EQ(r.Real(), c.result) << c.builtin;
+    }
+  }
+}
+
+TEST(PhysicsParticles, BadInputMeetsItsMessages) {
+  ParticleScene s;
+  struct Case {
+    const char* builtin;
+    std::vector<TestValue> args;
+    const char* message;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"physics_particle_delete_region_poly", {123456}, "Data structure with index does not exist."},
+      {"physics_particle_create", {0, nan, 0, 0, 0, 0, 1, 0}, "physics_particle_create: argument 1 is not a finite number"},
+      {"physics_particle_group_box", {1e300, 1}, "physics_particle_group_box: argument 0 is not a finite number"},
+      {"physics_particle_set_radius", {0}, "physics_particle_set_radius: the radius must be greater than 0"},
+      {"physics_particle_set_radius", {nan}, "physics_particle_set_radius: argument 0 is not a finite number"},
+      {"physics_particle_set_density", {-1}, "physics_particle_set_density: the density must be greater than 0"},
+      {"physics_particle_group_get_data", {0, 123456, 2}, "Illegal Buffer Index"},
+  };
+  for (const Case& c : cases) {
+    CallBuiltin(c.builtin, c.args);
+    EXPECT_EQ(s.host.Errors().Last(), c.message) << c.builtin;
+  }
+  EXPECT_EQ(s.Call("physics_particle_count", {}), 0);
+  EXPECT_NEAR(s.Call("physics_particle_get_radius", {}), 10, 1e-5);  // Box2D's default of one metre
+  // A huge maximum is a limit only; a huge group is refused instead of filling memory.
+  s.Call("physics_particle_set_max_count", {2e9});
+  EXPECT_EQ(s.Call("physics_particle_get_max_count", {}), 2e9);
+  s.Call("physics_particle_set_radius", {0.001});
+  EXPECT_EQ(s.BoxGroup(0, 0, 1e6, 1e6), -1);
+  s.Call("physics_particle_set_max_count", {3});
+  s.Call("physics_particle_set_radius", {2});
+  s.BoxGroup(100, 100, 20, 20);
+  EXPECT_EQ(s.Call("physics_particle_count", {}), 3);
+  EXPECT_EQ(s.Particle(0, 0), -1);
+}
+
+TEST(PhysicsParticles, GravityPressureDampingAndViscosity) {
+  {
+    ParticleScene s(10);
+    s.Particle(100, 100);
+    s.host.Step(1);
+    // Speeds follow the places, so they carry the rounding of places ten metres out.
+    EXPECT_NEAR(s.P().vel[0].y, 10.0 / 60, 2e-3);
+    s.Call("physics_particle_set_gravity_scale", {0.5});
+    s.host.Step(1);
+    EXPECT_NEAR(s.P().vel[0].y, 10.0 / 60 * 1.5, 2e-3);
+  }
+  {
+    // Crowded particles push apart.
+    ParticleScene s;
+    s.Call("physics_particle_set_radius", {2});
+    for (int i = 0; i < 9; ++i) s.Particle(100 + (i % 3) * 0.5, 100 + (i / 3) * 0.5);
+    s.host.Step(5);
+    double spread = 0;
+    for (const b2Vec2& p : s.P().pos) spread = std::max(spread, static_cast<double>(std::fabs(p.x - 10.05f)));
+    // Pushed out towards the spacing of 0.3 metres a group is made with.
+    EXPECT_GT(spread, 0.15);
+  }
+  // Two particles closing on each other while moving past each other: damping takes out part of
+  // the approach; viscosity evens out the speeds of viscous ones.
+  auto run = [](double damping, uint32_t flags, double* closing, double* shear) {
+    ParticleScene s;
+    s.Call("physics_particle_set_radius", {2});
+    s.Call("physics_particle_set_damping", {damping});
+    s.Particle(100, 100, 0, flags, 30, 30);
+    s.Particle(103.5, 100, 0, flags, -30, -30);
+    s.host.Step(1);
+    *closing = s.P().vel[1].x - s.P().vel[0].x;
+    *shear = s.P().vel[0].y - s.P().vel[1].y;
+  };
+  double closing[3], shear[3];
+  run(0, 0, &closing[0], &shear[0]);
+  run(1, 0, &closing[1], &shear[1]);
+  run(0, 32, &closing[2], &shear[2]);
+  EXPECT_GT(closing[1], closing[0] + 0.1);  // less approach with damping
+  EXPECT_LT(shear[2], shear[0] - 0.1);      // viscous: less shear
+}
+
+TEST(PhysicsParticles, ParticlesStopOnFixtures) {
+  // A floor four pixels thick, and an edge with no thickness at all, which only the cast of each
+  // move keeps a particle from passing.
+  for (bool edge : {false, true}) {
+    SCOPED_TRACE(edge ? "edge" : "box");
+    PhysicsGame g;
+    const int32_t floor = g.Ground("oFloor", 300, 2);
+    const int32_t holder = g.game.AddObject("oHolder");
+    g.game.desc.objects[static_cast<size_t>(holder)]->sprite = 0;
+    if (!edge) g.game.Place(g.room, floor, 320, 300);
+    g.game.Place(g.room, holder, 0, 0);
+    TestHost host;
+    ASSERT_TRUE(host.Start(g.game));
+    if (edge) {
+      CInstance* h = Run_CurrentRoom()->active.first;
+      const TestValue f = CallBuiltin(h, h, "physics_fixture_create", {});
+      CallBuiltin(h, h, "physics_fixture_set_edge_shape", {f, 0, 298, 640, 298});
+      CallBuiltin(h, h, "physics_fixture_bind", {f, -1});
+    }
+    CallBuiltin("physics_particle_set_radius", {1});
+    for (int i = 0; i < 20; ++i) CallBuiltin("physics_particle_create", {0, 300 + i * 3, 250, 0, 6000, 0xFFFFFF, 1, 0});
+    host.Step(60);
+    for (const b2Vec2& p : World()->particles->pos) {
+      EXPECT_LT(p.y, 29.8f);
+      EXPECT_GT(p.y, 29.8f - 0.3f);  // resting on the surface
+    }
+  }
+}
+
+TEST(PhysicsParticles, TwoThousandParticlesSettleInAClosedContainer) {
+  PhysicsGame g;
+  const int32_t wall = g.Ground("oWall", 4, 172);
+  const int32_t floor = g.Ground("oFloor", 114, 4);
+  // The inside runs from 100 to 320 across and from 90 to 420 down.
+  g.game.Place(g.room, wall, 96, 255);
+  g.game.Place(g.room, wall, 324, 255);
+  g.game.Place(g.room, floor, 210, 424);
+  g.game.Place(g.room, floor, 210, 86);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CallBuiltin("physics_particle_set_radius", {2});
+  CallBuiltin("physics_particle_group_begin", {0, 0, 210, 200, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+  CallBuiltin("physics_particle_group_box", {66, 66});
+  CallBuiltin("physics_particle_group_end", {});
+  const int32_t count = static_cast<int32_t>(CallBuiltin("physics_particle_count", {}).Real());
+  EXPECT_NEAR(count, 2000, 100);
+  double firstY = 0;
+  for (const b2Vec2& p : World()->particles->pos) firstY += p.y;
+  for (int frame = 0; frame < 600; ++frame) {
+    host.Step(1);
+    for (const b2Vec2& p : World()->particles->pos) {
+      const float x = p.x / 0.1f, y = p.y / 0.1f;
+      ASSERT_TRUE(x > 100 && x < 320 && y > 90 && y < 420) << "frame " << frame << " at " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(CallBuiltin("physics_particle_count", {}).Real(), count);
+  double y = 0, speed = 0;
+  for (size_t i = 0; i < World()->particles->pos.size(); ++i) {
+    y += World()->particles->pos[i].y;
+    speed += World()->particles->vel[i].Length();
+  }
+  EXPECT_GT(y, firstY);  // sunk to the bottom
+  EXPECT_LT(speed / count / 0.1 / 60, 0.5);  // settling: under half a pixel a step on average
+}
+
+namespace {
+constexpr int kPW = 48, kPH = 24;
+std::vector<uint32_t> g_ParticleFrame;
+uint32_t g_DrawMask = 0;
+ScriptValue* DrawParticles(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  CallBuiltin("physics_particle_draw", {static_cast<double>(g_DrawMask), 0, 1, 0});
+  g_ParticleFrame = ReadBackRoomFrame(kPW, kPH);
+  return r;
+}
+}  // namespace
+
+TEST(PhysicsParticles, DrawnWithASpriteFrameSelectedByTypeMask) {
+  struct Case {
+    uint32_t mask;
+    bool plainDrawn, wallDrawn;
+  };
+  const Case cases[] = {{0, true, false}, {4, true, true}, {32, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mask);
+    PhysicsGame g;
+    g.Room().colour = 0;
+    g.Room().gravityY = 0;
+    container::SpriteDesc dot;
+    dot.name = "sDot";
+    dot.width = dot.height = 4;
+    dot.bboxRight = dot.bboxBottom = 3;
+    dot.originX = dot.originY = 2;
+    g.game.desc.pageEntries.push_back({0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0});
+    dot.frames = {1};
+    g.game.desc.sprites.push_back(dot);
+    const int32_t reader = g.game.AddObject("oReader");
+    g.game.On(reader, EV_DRAW, 0, g.game.AddCode("gml_DrawParticles", DrawParticles));
+    g.game.Place(g.room, reader, 0, 0);
+    TestHost::Options o;
+    o.realDevice = true;
+    TestHost host(o);
+    if (!host.Start(g.game) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+    CallBuiltin("physics_particle_create", {0, 10, 10, 0, 0, 0x0000FF, 1, 0});
+    CallBuiltin("physics_particle_create", {4, 30, 10, 0, 0, 0xFF0000, 1, 0});
+    g_DrawMask = c.mask;
+    g_ParticleFrame.clear();
+    host.Step(1);
+    ASSERT_EQ(g_ParticleFrame.size(), static_cast<size_t>(kPW * kPH));
+    WriteBuildPicture("physics", "particles_mask_" + std::to_string(c.mask), g_ParticleFrame, kPW, kPH, false);
+    const uint32_t plain = g_ParticleFrame[10 * kPW + 10] & 0xFFFFFF, wallParticle = g_ParticleFrame[10 * kPW + 30] & 0xFFFFFF;
+    EXPECT_EQ(plain, c.plainDrawn ? 0xFF0000u : 0u);        // red as the frame reads back
+    EXPECT_EQ(wallParticle, c.wallDrawn ? 0x0000FFu : 0u);  // blue
+    EXPECT_EQ(g_ParticleFrame[10 * kPW + 20] & 0xFFFFFF, 0u);
+  }
+}

@@ -1,0 +1,279 @@
+// Rooms with a physics world: bodies made from the objects' physics settings, the frame's
+// sub-steps, the write-back to instances, and the collision events from contacts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_scene.h"
+
+using namespace physics_test;
+
+namespace {
+
+// One step of gravity g over dt, as Box2D integrates it: velocity first, then position.
+double FreeFallPixels(int steps, double g, double dt, double scale) {
+  double v = 0, y = 0;
+  for (int i = 0; i < steps; ++i) {
+    v = static_cast<float>(v + g * dt);
+    y = static_cast<float>(y + v * dt);
+  }
+  return y / scale;
+}
+
+}  // namespace
+
+TEST(PhysicsWorld, RoomWithThePhysicsFlagGetsAWorldAndItsInstancesBodies) {
+  PhysicsGame g;
+  const int32_t box = g.Body("oBox", 16, 1);
+  const int32_t plain = g.game.AddObject("oPlain");
+  g.game.desc.objects[static_cast<size_t>(plain)]->sprite = 0;
+  g.game.Place(g.room, box, 320, 100);
+  g.game.Place(g.room, plain, 100, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  ASSERT_NE(World(), nullptr);
+  EXPECT_FLOAT_EQ(World()->scale, 0.1f);
+  EXPECT_EQ(World()->updateSpeed, 60);
+  EXPECT_EQ(World()->world->GetGravity().y, 10.0f);
+  CInstance* b = InstanceTable_Lookup(100001);
+  ASSERT_NE(b->physics_body, nullptr);
+  EXPECT_EQ(b->physics_body->body->GetType(), b2_dynamicBody);
+  EXPECT_FLOAT_EQ(b->physics_body->body->GetPosition().x, 32.0f);
+  EXPECT_EQ(InstanceTable_Lookup(100002)->physics_body, nullptr);
+}
+
+TEST(PhysicsWorld, RoomWithoutTheFlagHasNoWorldAndMovesInstancesItself) {
+  PhysicsGame g;
+  g.Room().physicsWorld = false;
+  const int32_t box = g.Body("oBox", 16, 1);
+  g.game.Place(g.room, box, 320, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  EXPECT_EQ(World(), nullptr);
+  CInstance* b = InstanceTable_Lookup(100001);
+  EXPECT_EQ(b->physics_body, nullptr);
+  b->SetHSpeed(2);
+  host.Step(1);
+  EXPECT_FLOAT_EQ(b->x, 322);
+}
+
+TEST(PhysicsWorld, FallingBoxFallsAsIntegratedAndLandsOnTheGround) {
+  PhysicsGame g;
+  const auto [box, ground] = g.BoxAndGround(100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* b = InstanceTable_Lookup(100001);
+  host.Step(30);
+  EXPECT_NEAR(b->y, 100 + FreeFallPixels(30, 10, 1.0f / 60.0f, 0.1f), 0.01);
+  EXPECT_FLOAT_EQ(b->x, 320);
+  EXPECT_TRUE(Meetings().empty());
+  host.Step(300);
+  // Resting on the ground's top: the centre 16 pixels above it, within the shapes' skins.
+  EXPECT_NEAR(b->y, 384, 0.5);
+  EXPECT_NEAR(b->image_angle, 0, 0.01);
+  EXPECT_GT(Count(std::to_string(box) + ">" + std::to_string(ground)), 0);
+  EXPECT_EQ(Count(std::to_string(box) + ">" + std::to_string(ground)),
+            Count(std::to_string(ground) + ">" + std::to_string(box)));
+}
+
+TEST(PhysicsWorld, UpdateSpeedSetsTheSubSteps) {
+  struct Case {
+    int32_t updateSpeed;
+    double velocity;  // metres per second after one frame at room speed 60
+    double fallen;    // metres fallen after one frame
+  };
+  const double v60 = static_cast<float>(10.0f / 60.0f);
+  const Case cases[] = {
+      {60, v60, v60 / 60},                                       // one step of 1/60
+      {120, 2 * (10.0 / 120), (10.0 / 120 + 20.0 / 120) / 120},  // two steps of 1/120
+      {30, v60, v60 / 60},                                       // one step of half of 1/30
+      {0, 0, 0},                                                 // no step at all
+      {-10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.updateSpeed);
+    PhysicsGame g;
+    const int32_t box = g.Body("oBox", 16, 1);
+    g.game.Place(g.room, box, 320, 100);
+    TestHost host;
+    ASSERT_TRUE(host.Start(g.game));
+    CInstance* b = InstanceTable_Lookup(100001);
+    CallBuiltin(b, b, "physics_world_update_speed", {c.updateSpeed});
+    host.Step(1);
+    EXPECT_NEAR(b->physics_body->body->GetLinearVelocity().y, c.velocity, 1e-5);
+    EXPECT_NEAR(b->physics_body->body->GetPosition().y - 10.0, c.fallen, 1e-5);
+    EXPECT_NEAR(b->y, 100 + c.fallen / 0.1, 1e-3);
+  }
+}
+
+TEST(PhysicsWorld, PausedWorldDoesNotStep) {
+  PhysicsGame g;
+  const int32_t box = g.Body("oBox", 16, 1);
+  g.game.Place(g.room, box, 320, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* b = InstanceTable_Lookup(100001);
+  CallBuiltin(b, b, "physics_pause_enable", {1});
+  host.Step(10);
+  EXPECT_FLOAT_EQ(b->y, 100);
+  CallBuiltin(b, b, "physics_pause_enable", {0});
+  host.Step(1);
+  EXPECT_GT(b->y, 100);
+}
+
+TEST(PhysicsWorld, OriginOffsetFollowsTheBodyAngle) {
+  PhysicsGame g;
+  g.Room().gravityY = 0;
+  const int32_t holder = g.game.AddObject("oHolder");
+  g.game.desc.objects[static_cast<size_t>(holder)]->sprite = 0;
+  g.game.Place(g.room, holder, 200, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* in = InstanceTable_Lookup(100001);
+  const TestValue f = CallBuiltin(in, in, "physics_fixture_create", {});
+  CallBuiltin(in, in, "physics_fixture_set_box_shape", {f, 8, 8});
+  CallBuiltin(in, in, "physics_fixture_set_density", {f, 1});
+  EXPECT_EQ(CallBuiltin(in, in, "physics_fixture_bind_ext", {f, -1, 10, 0}).Real(), 0);
+  // The body sits at the instance less the offset.
+  EXPECT_FLOAT_EQ(in->physics_body->body->GetPosition().x, 19.0f);
+  SetVar(in, "phy_rotation", 90);
+  host.Step(1);
+  // Body angle pi/2: the offset (10, 0) turns to (0, 10).
+  EXPECT_NEAR(in->x, 190, 1e-3);
+  EXPECT_NEAR(in->y, 110, 1e-3);
+  EXPECT_NEAR(in->image_angle, -90, 1e-3);
+  SetVar(in, "phy_rotation", 180);
+  host.Step(1);
+  // Turned half round, the offset points the other way.
+  EXPECT_NEAR(in->x, 180, 1e-3);
+  EXPECT_NEAR(in->y, 100, 1e-3);
+}
+
+TEST(PhysicsWorld, AngleOfTwoPiReadsMinus360) {
+  PhysicsGame g;
+  g.Room().gravityY = 0;
+  const int32_t box = g.Body("oBox", 16, 1);
+  g.game.Place(g.room, box, 320, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* b = InstanceTable_Lookup(100001);
+  SetVar(b, "phy_rotation", 360);
+  host.Step(1);
+  EXPECT_NEAR(b->image_angle, -360, 1e-3);
+  EXPECT_NEAR(Var(b, "phy_rotation").Real(), 360, 1e-3);
+}
+
+TEST(PhysicsWorld, CollisionEventsComeFromContactsNotFromTheCollisionPass) {
+  PhysicsGame g;
+  g.Room().gravityY = 0;
+  const int32_t a = g.Body("oA", 16, 1);
+  const int32_t b = g.Body("oB", 16, 1);
+  g.Meet(a, b);
+  // Their sprites' boxes overlap, their shapes (4 pixels across) do not.
+  g.game.desc.objects[static_cast<size_t>(a)]->shapePoints = Square(2);
+  g.game.desc.objects[static_cast<size_t>(b)]->shapePoints = Square(2);
+  g.game.Place(g.room, a, 100, 100);
+  g.game.Place(g.room, b, 110, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  host.Step(3);
+  EXPECT_TRUE(Meetings().empty());
+  // Pushed together, the shapes touch.
+  SetVar(InstanceTable_Lookup(100001), "phy_linear_velocity_x", 120);
+  host.Step(10);
+  EXPECT_GT(Count(std::to_string(a) + ">" + std::to_string(b)), 0);
+}
+
+TEST(PhysicsWorld, DestroyedInstanceTakesItsBodyOutOfTheWorld) {
+  PhysicsGame g;
+  const int32_t box = g.Body("oBox", 16, 1);
+  g.game.Place(g.room, box, 320, 100);
+  g.game.Place(g.room, box, 120, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  EXPECT_EQ(World()->world->GetBodyCount(), 2);
+  CInstance* b = InstanceTable_Lookup(100001);
+  CallBuiltin(b, b, "instance_destroy", {});
+  host.Step(1);
+  EXPECT_EQ(World()->world->GetBodyCount(), 1);
+  EXPECT_EQ(InstanceTable_Lookup(100001), nullptr);
+}
+
+TEST(PhysicsWorld, WorldCreateMakesOrRescalesAndRefusesAScaleOfZeroOrLess) {
+  PhysicsGame g;
+  g.Room().physicsWorld = false;
+  const int32_t plain = g.game.AddObject("oPlain");
+  g.game.Place(g.room, plain, 0, 0);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* in = InstanceTable_Lookup(100001);
+  for (double bad : {0.0, -1.0, std::nan("")}) {
+    host.Errors().Messages();
+    CallBuiltin(in, in, "physics_world_create", {bad});
+    EXPECT_EQ(World(), nullptr) << bad;
+  }
+  EXPECT_EQ(host.Errors().Messages().size(), 3u);
+  EXPECT_EQ(host.Errors().Last(), "physics_world_create: the scale must be a number greater than 0");
+  CallBuiltin(in, in, "physics_world_create", {0.5});
+  ASSERT_NE(World(), nullptr);
+  CPhysicsWorld* first = World();
+  CallBuiltin(in, in, "physics_world_gravity", {0, 5});
+  CallBuiltin(in, in, "physics_world_create", {0.25});
+  EXPECT_EQ(World(), first);
+  EXPECT_FLOAT_EQ(World()->scale, 0.25f);
+  EXPECT_EQ(World()->world->GetGravity().y, 5.0f);
+}
+
+TEST(PhysicsWorld, PausedWorldStillPushesPathsAndMovesNonDynamicBodies) {
+  PhysicsGame g;
+  container::PathDesc path;
+  path.name = "pLine";
+  path.kind = 0;
+  path.points = {{100, 100, 100}, {300, 100, 100}};
+  g.game.desc.paths = {path};
+  const int32_t mover = g.Body("oMover", 8, 0);
+  g.game.desc.objects[static_cast<size_t>(mover)]->kinematic = true;
+  const int32_t faller = g.Body("oFaller", 8, 1);
+  g.game.Place(g.room, mover, 100, 100);
+  g.game.Place(g.room, faller, 200, 200);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* m = InstanceTable_Lookup(100001);
+  CInstance* f = InstanceTable_Lookup(100002);
+  EXPECT_EQ(m->physics_body->body->GetType(), b2_kinematicBody);
+  CallBuiltin(m, m, "physics_pause_enable", {1});
+  CallBuiltin(m, m, "path_start", {0, 4, 0, 1});
+  host.Step(5);
+  EXPECT_NEAR(m->x, 120, 1e-3);
+  EXPECT_NEAR(m->physics_body->body->GetPosition().x, 12, 1e-4);
+  EXPECT_FLOAT_EQ(f->y, 200);  // the paused world did not step
+}
+
+TEST(PhysicsWorld, ChangingObjectSwapsTheBodyAndCarriedInstancesGetOneInTheNextRoom) {
+  PhysicsGame g;
+  const int32_t box = g.Body("oBox", 16, 1);
+  g.game.desc.objects[static_cast<size_t>(box)]->persistent = true;
+  const int32_t plain = g.game.AddObject("oPlain", -1, 0, true);
+  g.game.desc.objects[static_cast<size_t>(plain)]->sprite = 0;
+  g.game.Place(g.room, plain, 100, 100);
+  const int32_t second = g.game.AddRoom("rSecond", 60);
+  g.game.desc.rooms[static_cast<size_t>(second)]->physicsWorld = true;
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* in = InstanceTable_Lookup(100001);
+  EXPECT_EQ(in->physics_body, nullptr);
+  CallBuiltin(in, in, "instance_change", {box, 0});
+  ASSERT_NE(in->physics_body, nullptr);
+  EXPECT_EQ(World()->world->GetBodyCount(), 1);
+  // The persistent instance goes on to the next room and gets a body in its world.
+  CallBuiltin("room_goto_next", {});
+  host.Step(1);
+  CInstance* carried = InstanceTable_Lookup(100001);
+  ASSERT_NE(carried, nullptr);
+  ASSERT_NE(carried->physics_body, nullptr);
+  EXPECT_EQ(carried->physics_body->world, World());
+  EXPECT_EQ(World()->world->GetBodyCount(), 1);
+  CallBuiltin(carried, carried, "instance_change", {plain, 0});
+  EXPECT_EQ(carried->physics_body, nullptr);
+  EXPECT_EQ(World()->world->GetBodyCount(), 0);
+}
