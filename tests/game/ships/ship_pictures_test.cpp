@@ -30,15 +30,12 @@
 #include "graphics/png_pixels.h"
 #include "graphics/surfaces.h"
 #include "ship_draw_record.h"
+#include "ship_draw_replay.h"
 #include "shipgen_fixture.h"
 #include "support/builtin_harness.h"
 #include "support/fuzz_corpus.h"
 #include "support/image_encode.h"
 #include "support/test_host.h"
-#include "tools/container/container_writer.h"
-#include "tools/packgame/art.h"
-#include "tools/packgame/faction_art.h"
-#include "tools/packgame/manifest.h"
 #include "object/instance_id_map.h"
 #include "value/random.h"
 #include "camera_fixture.h"
@@ -47,67 +44,14 @@ namespace ship_pictures_local {
 
 using namespace game;
 using ships_drawing_local::Drawn;
+using ships_drawing_local::ShipReplay;
+using ships_drawing_local::AddShipSprites;
+using ships_drawing_local::GiveFactionArt;
 
 constexpr int kPicture = 256;  // the picture's side in pixels
-constexpr int kArtBase = 3000;  // the sprite numbers the factions' art is given on the test host
 
 enum class Look { kHull, kInterior, kIcon };
 const char* LookName(Look look) { return look == Look::kHull ? "hull" : look == Look::kInterior ? "interior" : "icon"; }
-
-// Where the game puts a faction sprite's origin when it loads it: the middle, a fixed point, or a
-// point measured from the far edge (x from the right, y from the bottom).
-enum class Origin { kCentred, kAt, kFromRight, kFromBottom };
-struct ArtSlot {
-  InstanceSlot slot;
-  const char* file;
-  Origin origin;
-  int x = 0, y = 0;
-};
-// The art of a faction that a ship's drawing reaches: roofs, floors, exits, windows and fringes.
-const ArtSlot kArt[] = {
-    {iv::ModuleRoofA, "ModuleRoofA", Origin::kCentred},
-    {iv::ModuleRoofB, "ModuleRoofB", Origin::kCentred},
-    {iv::BridgeRoof, "BridgeRoof", Origin::kCentred},
-    {iv::ThrusterRoof, "ThrusterRoof", Origin::kCentred},
-    {iv::TurretRoof, "TurretRoof", Origin::kCentred},
-    {iv::SensorRoof, "SensorRoof", Origin::kCentred},
-    {iv::ThrusterSprite, "ThrusterSprite", Origin::kCentred},
-    {iv::TurretSprite, "TurretSprite", Origin::kCentred},
-    {iv::CorridorSprite2, "CorridorSprite2", Origin::kCentred},
-    {iv::CorridorSprite2Corner, "CorridorSprite2Corner", Origin::kCentred},
-    {iv::CorridorSprite3, "CorridorSprite3", Origin::kCentred},
-    {iv::CorridorSprite4, "CorridorSprite4", Origin::kCentred},
-    {iv::RoomSprite1, "RoomSprite1", Origin::kCentred},
-    {iv::RoomSprite2, "RoomSprite2", Origin::kCentred},
-    {iv::RoomSprite2Corner, "RoomSprite2Corner", Origin::kCentred},
-    {iv::RoomSprite3, "RoomSprite3", Origin::kCentred},
-    {iv::RoomSprite4, "RoomSprite4", Origin::kCentred},
-    {iv::BigRoomSprite1, "BigRoomSprite1", Origin::kCentred},
-    {iv::DoorwaySprite, "DoorwaySprite", Origin::kAt, -64, 64},
-    {iv::BridgeRoom, "BridgeRoom", Origin::kCentred},
-    {iv::ThrusterRoom, "ThrusterRoom", Origin::kCentred},
-    {iv::TurretRoom, "TurretRoom", Origin::kCentred},
-    {iv::SensorRoom, "SensorRoom", Origin::kCentred},
-    {iv::SensorRoomOff, "SensorRoomOff", Origin::kCentred},
-    {iv::WindowSprite, "WindowSprite", Origin::kAt, 256, 256},
-    {iv::WindowSpriteBroken, "WindowSpriteBroken", Origin::kAt, 256, 256},
-    {iv::LootRoom, "LootRoom", Origin::kCentred},
-    {iv::Airlock, "Airlock", Origin::kAt, -128, 128},
-    {iv::AirlockRoof, "AirlockRoof", Origin::kAt, -128, 128},
-    {iv::FringeStraight, "FringeStraight", Origin::kAt, -128, 128},
-    {iv::FringeCorner, "FringeCorner", Origin::kAt, -128, -128},
-    {iv::FringeInnerCornerLeft, "FringeInnerCornerLeft", Origin::kFromRight, -128, -128},
-    {iv::FringeInnerCornerRight, "FringeInnerCornerRight", Origin::kFromBottom, -128, -128},
-    {iv::FringeStraightInterior, "FringeStraightInterior", Origin::kAt, -128, 128},
-    {iv::FringeCornerInterior, "FringeCornerInterior", Origin::kAt, -128, -128},
-    {iv::FringeInnerCornerLeftInterior, "FringeInnerCornerLeftInterior", Origin::kFromRight, -128, -128},
-    {iv::FringeInnerCornerRightInterior, "FringeInnerCornerRightInterior", Origin::kFromBottom, -128, -128},
-    {iv::FringeWindow, "FringeWindow", Origin::kAt, -128, 128},
-    {iv::FringeDestroyed, "FringeDestroyed", Origin::kAt, -128, 128},
-    {iv::FringeInteriorDestroyed, "FringeInteriorDestroyed", Origin::kAt, -128, 128},
-    {iv::FringeInteriorDestroyedBigRoom, "FringeInteriorDestroyedBigRoom", Origin::kAt, -128, 128},
-    {iv::FringeInteriorDestroyedDoorway, "FringeInteriorDestroyedDoorway", Origin::kAt, -128, 128},
-};
 
 // What a recording holds: the calls in order, where its last frame begins, and the square of the
 // room the picture shows (its centre and side in room pixels).
@@ -175,10 +119,7 @@ class ShipPictureRecorder : public ShipgenTest {
     Global(gv::Surfaces) = 1;
     Global(gv::Fringes) = 1;
     Global(gv::DeveloperMode) = 0;
-    for (int f = 0; f < 4; ++f) {
-      Value faction = Value(Global(gv::Factions))[f];
-      for (size_t k = 0; k < std::size(kArt); ++k) On(faction, kArt[k].slot) = kArtBase + static_cast<int>(k);
-    }
+    for (int f = 0; f < 4; ++f) GiveFactionArt(Value(Global(gv::Factions))[f]);
     camera_ = Make(oCamera);
   }
   ~ShipPictureRecorder() override { BuiltinTable_ReplaceBody("event_inherited", saved_); }
@@ -251,154 +192,33 @@ class ShipPictureRecorder : public ShipgenTest {
   CInstance* camera_;
 };
 
-// A sprite for the replay: its frame 0 as straight RGBA and its origin.
-struct ReplaySprite {
-  packgame::Image image;
-  int originX = 0, originY = 0;
-};
-
-// The faction's art for a number of kArt, the manifest's sprite for a game sprite.
-bool SpriteFor(int faction, int number, const manifest::Manifest& m, ReplaySprite* out) {
-  if (number >= kArtBase && number < kArtBase + static_cast<int>(std::size(kArt))) {
-    const ArtSlot& art = kArt[number - kArtBase];
-    for (const packgame::FactionArtFile& file : packgame::FactionArtFiles()) {
-      if (file.name != art.file) continue;
-      const packgame::Image strip = packgame::DrawFactionArt(faction, file);
-      out->image.width = file.width;
-      out->image.height = file.height;
-      for (int y = 0; y < file.height; ++y)
-        out->image.rgba.insert(out->image.rgba.end(), strip.rgba.begin() + (size_t(y) * strip.width) * 4,
-                               strip.rgba.begin() + (size_t(y) * strip.width + file.width) * 4);
-      switch (art.origin) {
-        case Origin::kCentred: out->originX = file.width / 2, out->originY = file.height / 2; break;
-        case Origin::kAt: out->originX = art.x, out->originY = art.y; break;
-        case Origin::kFromRight: out->originX = file.width + art.x, out->originY = art.y; break;
-        case Origin::kFromBottom: out->originX = art.x, out->originY = file.height + art.y; break;
-      }
-      return true;
-    }
-    return false;
-  }
-  if (number < 0 || number >= static_cast<int>(m.sprites.size())) return false;
-  out->image = packgame::DrawSpriteFrame(m.sprites[number], 0);
-  out->originX = m.sprites[number].originX;
-  out->originY = m.sprites[number].originY;
-  return true;
-}
-
-// The replay: the recording, the sprite numbers it draws and their indexes in the replay's game.
+// The recording replayed in the draw event, and the sprites of its game.
 const Recording* g_Replaying = nullptr;
 std::map<int, int32_t> g_ReplaySprites;
 std::vector<uint32_t> g_Picture;
 
-double Arg(const Drawn& d, size_t i) { return i < d.args.size() ? d.args[i] : 0; }
-
-// Replays every call; the room's part only from the last frame on, shrunk into the picture.
+// Replays every call into the picture; the room's part only from the last frame on, shrunk.
 void Replay(const Recording& r) {
-  const double scale = kPicture / r.side;
-  const double left = r.centreX - r.side / 2, top = r.centreY - r.side / 2;
-  auto x = [&](double v) { return (v - left) * scale; };
-  auto y = [&](double v) { return (v - top) * scale; };
   const double picture = ::CallBuiltin("surface_create", {kPicture, kPicture}).v.real;
   ::CallBuiltin("surface_set_target", {picture});
   ::CallBuiltin("draw_clear_alpha", {0, 1});
-  // The pool makes every surface it may lend at once; here each is made when it is first used.
-  std::map<double, std::pair<double, double>> sizes;  // recorded number -> its size
-  std::map<double, double> surfaces;                  // recorded number -> replay surface
-  auto surface = [&](double recorded) {
-    auto made = surfaces.find(recorded);
-    if (made != surfaces.end()) return made->second;
-    const auto& [w, h] = sizes[recorded];
-    return surfaces[recorded] = ::CallBuiltin("surface_create", {w, h}).v.real;
-  };
-  double created = 0;
-  int depth = 0;  // surface targets set over the picture
-  for (size_t i = 0; i < r.calls.size(); ++i) {
-    const Drawn& d = r.calls[i];
-    const bool room = depth == 0;
-    const bool shown = !room || i >= r.lastFrame;
-    if (d.name == "surface_create") {
-      sizes[++created] = {Arg(d, 0), Arg(d, 1)};
-    } else if (d.name == "surface_free") {
-      if (surfaces.count(Arg(d, 0))) ::CallBuiltin("surface_free", {surfaces[Arg(d, 0)]});
-      surfaces.erase(Arg(d, 0));
-    } else if (d.name == "surface_set_target") {
-      ::CallBuiltin("surface_set_target", {surface(Arg(d, 0))});
-      ++depth;
-    } else if (d.name == "surface_reset_target") {
-      if (depth > 0) {
-        ::CallBuiltin("surface_reset_target", {});
-        --depth;
-      }
-    } else if (d.name == "draw_clear_alpha") {
-      if (!room) ::CallBuiltin("draw_clear_alpha", {Arg(d, 0), Arg(d, 1)});
-    } else if (d.name == "draw_set_colour_write_enable") {
-      ::CallBuiltin("draw_set_colour_write_enable", {Arg(d, 0), Arg(d, 1), Arg(d, 2), Arg(d, 3)});
-    } else if (d.name == "draw_set_blend_mode") {
-      ::CallBuiltin("draw_set_blend_mode", {Arg(d, 0)});
-    } else if (d.name == "draw_sprite_ext" && shown) {
-      const auto sprite = g_ReplaySprites.find(static_cast<int>(Arg(d, 0)));
-      if (sprite == g_ReplaySprites.end()) continue;
-      const double k = room ? scale : 1;
-      ::CallBuiltin("draw_sprite_ext", {sprite->second, 0, room ? x(Arg(d, 2)) : Arg(d, 2), room ? y(Arg(d, 3)) : Arg(d, 3),
-                                      Arg(d, 4) * k, Arg(d, 5) * k, Arg(d, 6), Arg(d, 7), Arg(d, 8)});
-    } else if (d.name == "draw_surface_general" && shown) {
-      const double k = room ? scale : 1;
-      ::CallBuiltin("draw_surface_general",
-                  {surface(Arg(d, 0)), Arg(d, 1), Arg(d, 2), Arg(d, 3), Arg(d, 4), room ? x(Arg(d, 5)) : Arg(d, 5),
-                   room ? y(Arg(d, 6)) : Arg(d, 6), Arg(d, 7) * k, Arg(d, 8) * k, Arg(d, 9), Arg(d, 10), Arg(d, 11),
-                   Arg(d, 12), Arg(d, 13), Arg(d, 14)});
-    } else if (d.name == "draw_surface_ext" && shown) {
-      const double k = room ? scale : 1;
-      ::CallBuiltin("draw_surface_ext", {surface(Arg(d, 0)), room ? x(Arg(d, 1)) : Arg(d, 1),
-                                       room ? y(Arg(d, 2)) : Arg(d, 2), Arg(d, 3) * k, Arg(d, 4) * k, Arg(d, 5),
-                                       Arg(d, 6), Arg(d, 7)});
-    }
+  {
+    ShipReplay replay(g_ReplaySprites, true);
+    replay.Play(r.calls, 0, r.lastFrame, false);
+    replay.Play(r.calls, r.lastFrame, r.calls.size(), true, kPicture / r.side, r.centreX - r.side / 2,
+                r.centreY - r.side / 2);
   }
-  while (depth-- > 0) ::CallBuiltin("surface_reset_target", {});
-  ::CallBuiltin("draw_set_blend_mode", {0});
-  ::CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 1});
   ::CallBuiltin("surface_reset_target", {});
   uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(picture), 0, 0, kPicture, kPicture);
   g_Picture.assign(px, px + kPicture * kPicture);
   MemoryManager_Free(px);
   ::CallBuiltin("surface_free", {picture});
-  for (const auto& [recorded, made] : surfaces) ::CallBuiltin("surface_free", {made});
 }
 
 // A room whose one instance replays the recording in its draw event, with the sprites it draws.
 TestGame ReplayGame(int faction, const Recording& r, std::vector<int>* unknown) {
-  std::string error;
-  manifest::Manifest m;
-  const std::string root = TestSourcePath(__FILE__).parent_path().parent_path().parent_path().parent_path().string();
-  EXPECT_TRUE(manifest::Load(root + "/assets/manifest", &m, &error)) << error;
   TestGame game;
-  g_ReplaySprites.clear();
-  for (const Drawn& d : r.calls) {
-    if (d.name != "draw_sprite_ext") continue;
-    const int number = static_cast<int>(d.args[0]);
-    if (g_ReplaySprites.count(number)) continue;
-    ReplaySprite s;
-    if (!SpriteFor(faction, number, m, &s)) {
-      if (std::find(unknown->begin(), unknown->end(), number) == unknown->end()) unknown->push_back(number);
-      continue;
-    }
-    const auto index = static_cast<int32_t>(game.desc.sprites.size());
-    const auto w = static_cast<int16_t>(s.image.width), h = static_cast<int16_t>(s.image.height);
-    game.desc.pages.push_back({0, container::EncodePng(s.image.width, s.image.height, s.image.rgba)});
-    game.desc.pageEntries.push_back({0, 0, w, h, 0, 0, w, h, w, h, static_cast<int16_t>(game.desc.pages.size() - 1)});
-    container::SpriteDesc desc;
-    desc.name = "sReplay" + std::to_string(index);
-    desc.width = s.image.width;
-    desc.height = s.image.height;
-    desc.bboxRight = s.image.width - 1;
-    desc.bboxBottom = s.image.height - 1;
-    desc.originX = s.originX;
-    desc.originY = s.originY;
-    desc.frames = {static_cast<int32_t>(game.desc.pageEntries.size() - 1)};
-    game.desc.sprites.push_back(desc);
-    g_ReplaySprites[number] = index;
-  }
+  g_ReplaySprites = AddShipSprites(&game, faction, r.calls, unknown);
   const int32_t draw = game.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     if (g_Replaying) Replay(*g_Replaying);
     g_Replaying = nullptr;
