@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/script/value.h"
+#include "game/script/script.h"
 #include "ship_draw_record.h"
 #include "support/test_host.h"
 
