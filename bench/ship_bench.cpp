@@ -158,16 +158,7 @@ BENCHMARK(BM_ShipStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 class FrameBench : public ShipBench {
  public:
   FrameBench() : ShipBench(3, -200, -24, -100) {
-    Global(gv::CenterX) = 25000;
-    Global(gv::CenterY) = 25000;
-    Global(gv::ShipSurfaceSize) = 2048;
-    Global(gv::ShipSurfaceCount) = 16;
-    Global(gv::IconSurfaceSize) = 128;
-    Global(gv::IconSurfaceCount) = 16;
-    Global(gv::ShipSurfaceModuleOffset) = 0.5;
-    Global(gv::MinModulesForSurface) = 10;
-    Global(gv::ModulesDrawnToSurfacePerFrame) = 1;
-    Global(gv::Surfaces) = 1;
+    ships_drawing_local::SetSurfacePoolGlobals();
     Value faction = Value(Global(gv::Factions))[0];
     ships_drawing_local::GiveFactionArt(faction);
     for (CInstance* ship : ships_) {

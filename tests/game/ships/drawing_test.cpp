@@ -30,17 +30,7 @@ namespace ships_drawing_local {
 class ShipsDrawingTest : public ShipsTest {
  protected:
   ShipsDrawingTest() {
-    // The pools' settings as the start script leaves them.
-    Global(gv::CenterX) = 25000;
-    Global(gv::CenterY) = 25000;
-    Global(gv::ShipSurfaceSize) = 2048;
-    Global(gv::ShipSurfaceCount) = 16;
-    Global(gv::IconSurfaceSize) = 128;
-    Global(gv::IconSurfaceCount) = 16;
-    Global(gv::ShipSurfaceModuleOffset) = 0.5;
-    Global(gv::MinModulesForSurface) = 10;
-    Global(gv::ModulesDrawnToSurfacePerFrame) = 1;
-    Global(gv::Surfaces) = 1;
+    SetSurfacePoolGlobals();
     manager_ = Create(oShipSurfaceManager);
   }
   static void ResetDevice() { DrawRecording::LoseSurfaces(); }

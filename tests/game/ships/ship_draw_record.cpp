@@ -1,5 +1,7 @@
 #include "ship_draw_record.h"
 
+#include "game/generated/globals.h"
+#include "game/script/script.h"
 #include "value/value_convert.h"
 
 namespace ships_drawing_local {
@@ -39,6 +41,21 @@ void Record(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args)
 }
 
 }  // namespace
+
+void SetSurfacePoolGlobals() {
+  using game::Global;
+  namespace gv = game::gv;
+  Global(gv::CenterX) = 25000;
+  Global(gv::CenterY) = 25000;
+  Global(gv::ShipSurfaceSize) = 2048;
+  Global(gv::ShipSurfaceCount) = 16;
+  Global(gv::IconSurfaceSize) = 128;
+  Global(gv::IconSurfaceCount) = 16;
+  Global(gv::ShipSurfaceModuleOffset) = 0.5;
+  Global(gv::MinModulesForSurface) = 10;
+  Global(gv::ModulesDrawnToSurfacePerFrame) = 1;
+  Global(gv::Surfaces) = 1;
+}
 
 DrawRecording::DrawRecording() {
   g_Surfaces.clear();

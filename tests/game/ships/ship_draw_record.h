@@ -22,6 +22,10 @@ extern std::set<double> g_Surfaces;
 extern double g_NextSurface;
 extern std::vector<Drawn> g_Drawn;
 
+// The surface pools' settings as the start script leaves them: 16 ship surfaces of 2048 pixels and
+// 16 icons of 128, filled one module a frame.
+void SetSurfacePoolGlobals();
+
 // Installs the recording builtins on an empty device; the builtins come back when it goes.
 class DrawRecording {
  public:

@@ -106,17 +106,7 @@ class ShipPictureRecorder : public ShipgenTest {
   void TestBody() override {}
   ShipPictureRecorder() {
     saved_ = BuiltinTable_Entry(BuiltinTable_Find("event_inherited"))->body;
-    // The pools' settings as the start script leaves them.
-    Global(gv::CenterX) = 25000;
-    Global(gv::CenterY) = 25000;
-    Global(gv::ShipSurfaceSize) = 2048;
-    Global(gv::ShipSurfaceCount) = 16;
-    Global(gv::IconSurfaceSize) = 128;
-    Global(gv::IconSurfaceCount) = 16;
-    Global(gv::ShipSurfaceModuleOffset) = 0.5;
-    Global(gv::MinModulesForSurface) = 10;
-    Global(gv::ModulesDrawnToSurfacePerFrame) = 1;
-    Global(gv::Surfaces) = 1;
+    ships_drawing_local::SetSurfacePoolGlobals();
     Global(gv::Fringes) = 1;
     Global(gv::DeveloperMode) = 0;
     for (int f = 0; f < 4; ++f) GiveFactionArt(Value(Global(gv::Factions))[f]);
