@@ -1,12 +1,19 @@
 // A ship in space: the module lookup under a point of the ship's frame (goal under 40 ns), the
 // rebuild of the contents grid of a ship of 120 modules with 30 people aboard (goal under 15 us),
-// and that ship's whole step, its step and end step events (goal under 40 us). The ship is built
-// by the ship test fixture on the game test host, as the ship tests build theirs; every script the
-// ship's events call that the game holds runs as written. Each benchmark reports the median and
-// the 99th percentile of its samples as counters. Run it from the build folder, where the fixture
-// finds the manifest.
+// that ship's whole step, its step and end step events (goal under 40 us), and the frames of three
+// such ships drawn at 1280 x 720 on the off-screen OpenGL device (goals: a steady frame under 6 ms,
+// the worst frame while their surfaces fill under 10 ms). The ship is built by the ship test
+// fixture on the game test host, as the ship tests build theirs; every script the ship's events
+// call that the game holds runs as written. Each benchmark reports the median and the 99th
+// percentile of its samples as counters. Run it from the build folder, where the fixture finds the
+// manifest, pinned to one core (the software renderer's threads share it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <numeric>
 #include <vector>
 
 #include "bench_samples.h"
@@ -16,6 +23,10 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/ships_fixture.h"
+#include "object/instance_id_map.h"
+#include "ship_draw_record.h"
+#include "ship_draw_replay.h"
+#include "support/test_host.h"
 
 using namespace game;
 
@@ -28,19 +39,25 @@ constexpr double kCell = 64;
 // guards standing about it and the pod beside it, so that culling keeps it.
 class ShipBench : public ShipsTest {
  public:
-  ShipBench() {
-    ship_ = NewShip(kRows, kColumns, kCell);
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kColumns; ++c) AddModule(ship_, oStandardModule, r, c);
-    On(ship_->id, iv::ContentsActive) = 1;
-    Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
-    // The people spread over the grid, several to some cells, as guards gather.
-    for (int p = 0; p < kPeople; ++p)
-      Put(ship_, oEnemy, (p * 7 % (kRows * 4) + 0.5) * kCell / 4, (p * 5 % (kColumns * 4) + 0.5) * kCell / 4);
+  // `ships` ships in a row along x from (x, y), `gap` pixels apart (negative: overlapping).
+  explicit ShipBench(int ships = 1, double x = 1000, double y = 1000, double gap = 0) {
+    for (int s = 0; s < ships; ++s) ships_.push_back(BuildShip(x + s * (kRows * kCell + gap), y));
+    ship_ = ships_[0];
     CInstance* pod = Make(oPlayerShip, static_cast<float>(Real(ship_, bv::x)), static_cast<float>(Real(ship_, bv::y)));
     On(pod->id, iv::Parent) = pod->id;
     On(pod->id, iv::SensorRange) = 100000;
     Global(gv::PlayerShip) = pod->id;
+  }
+  CInstance* BuildShip(double x, double y) {
+    CInstance* ship = NewShip(kRows, kColumns, kCell, x, y);
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kColumns; ++c) AddModule(ship, oStandardModule, r, c);
+    On(ship->id, iv::ContentsActive) = 1;
+    Run(qsl_Script_InitialiseContentsGrid, {}, ship);
+    // The people spread over the grid, several to some cells, as guards gather.
+    for (int p = 0; p < kPeople; ++p)
+      Put(ship, oEnemy, (p * 7 % (kRows * 4) + 0.5) * kCell / 4, (p * 5 % (kColumns * 4) + 0.5) * kCell / 4);
+    return ship;
   }
   void TestBody() override {}
   CInstance* Ship() const { return ship_; }
@@ -56,7 +73,8 @@ class ShipBench : public ShipsTest {
   }
   double ContentsCount() const { return Real(ship_, iv::ContentsCount); }
 
- private:
+ protected:
+  std::vector<CInstance*> ships_;
   CInstance* ship_;
 };
 
@@ -98,5 +116,141 @@ void BM_ShipStep(benchmark::State& state) {
   TimeEachIteration(state, [&] { bench.Step(); });
 }
 BENCHMARK(BM_ShipStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Three such ships side by side across 1280 x 720 (the outer two reach past its edges), every module with a roof and a floor of the first
+// faction's art, in surface range with the pools' settings of the start script. A frame's game
+// part (the pools' manager's draw, each ship's step and end step, each module's step and draw
+// event, each ship's draw event) runs on the game test host with the drawing recorded; then each
+// frame's drawing is replayed in a room of 1280 x 720 on the off-screen device, one runner frame
+// each. A frame's time is its game part's plus its runner frame's (wall clock, both).
+class FrameBench : public ShipBench {
+ public:
+  FrameBench() : ShipBench(3, -200, -24, -100) {
+    ships_drawing_local::SetSurfacePoolGlobals();
+    Value faction = Value(Global(gv::Factions))[0];
+    ships_drawing_local::GiveFactionArt(faction);
+    for (CInstance* ship : ships_) {
+      On(ship->id, iv::InSurfaceRange) = 1;
+      On(ship->id, iv::FactionIndex) = 0;
+      On(ship->id, iv::FactionObject) = faction;
+      for (int i = 0; i < kRows * kColumns; ++i) {
+        Value m = On(ship->id, iv::ModuleList)[i];
+        On(m, iv::FactionIndex) = 0;
+        On(m, iv::ModuleSprite) = ships_drawing_local::FactionArtNumber(iv::ModuleRoofA);
+        On(m, iv::RoomSprite) = ships_drawing_local::FactionArtNumber(iv::RoomSprite4);
+        modules_.push_back(InstanceTable_Lookup(static_cast<int32_t>(m.Int())));
+      }
+    }
+    manager_ = Create(oShipSurfaceManager);
+  }
+  // Runs one frame's game part and returns its seconds; `filling` says whether a ship was still
+  // filling its surfaces when it began.
+  double GameFrame(bool* filling) {
+    *filling = false;
+    for (CInstance* ship : ships_)
+      if (Real(ship, iv::ModulesOnSurface) < Real(ship, iv::ModuleCount)) *filling = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (CInstance* ship : ships_) {
+      On(ship->id, iv::ContentsMustStayActive) = 1;
+      RunEvent(ship, 3, 0);
+      RunEvent(ship, 3, 2);
+    }
+    for (CInstance* m : modules_) RunEvent(m, 3, 0);
+    RunEvent(manager_, 8, 0);
+    for (CInstance* m : modules_) RunEvent(m, 8, 0);
+    for (CInstance* ship : ships_) RunEvent(ship, 8, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  ships_drawing_local::DrawRecording recording_;
+  std::vector<CInstance*> modules_;
+  CInstance* manager_;
+};
+
+// The recording being replayed: its calls, where each frame's begin, and the frame the next
+// runner frame replays.
+struct FrameReplay {
+  std::vector<ships_drawing_local::Drawn> calls;
+  std::vector<size_t> frames;  // start of each frame, then the end
+  size_t next = 0;
+  std::unique_ptr<ships_drawing_local::ShipReplay> replay;
+};
+FrameReplay* g_FrameReplay = nullptr;
+
+void BM_Frame1280x720(benchmark::State& state) {
+  constexpr int kFrames = kRows * kColumns + 40;
+  std::vector<double> game(kFrames);
+  std::vector<bool> filling(kFrames);
+  FrameReplay replay;
+  std::map<int, int32_t> sprites;
+  TestGame scene;
+  {
+    FrameBench bench;
+    for (int f = 0; f < kFrames; ++f) {
+      replay.frames.push_back(ships_drawing_local::g_Drawn.size());
+      bool fill = false;
+      game[f] = bench.GameFrame(&fill);
+      filling[f] = fill;
+    }
+    replay.frames.push_back(ships_drawing_local::g_Drawn.size());
+    replay.calls = ships_drawing_local::g_Drawn;
+    std::vector<int> unknown;
+    sprites = ships_drawing_local::AddShipSprites(&scene, 0, replay.calls, &unknown);
+    if (!unknown.empty()) state.SkipWithError("a sprite drawn has no art");
+  }
+  const int32_t draw = scene.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    FrameReplay* r = g_FrameReplay;
+    if (r && r->next + 1 < r->frames.size()) {
+      r->replay->Play(r->calls, r->frames[r->next], r->frames[r->next + 1], true);
+      ++r->next;
+    }
+    return result;
+  });
+  const int32_t object = scene.AddObject("oShipsReplay");
+  scene.On(object, 8, 0, draw);
+  const int32_t room = scene.AddRoom("rShips");
+  scene.desc.rooms[static_cast<size_t>(room)]->width = 1280;
+  scene.desc.rooms[static_cast<size_t>(room)]->height = 720;
+  scene.desc.rooms[static_cast<size_t>(room)]->colour = 0;
+  scene.Place(room, object);
+  TestHost::Options options;
+  options.realDevice = true;
+  auto host = std::make_unique<TestHost>(options);
+  if (!host->Start(scene)) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  replay.replay = std::make_unique<ships_drawing_local::ShipReplay>(sprites, false);
+  g_FrameReplay = &replay;
+  std::vector<double> frame(kFrames);
+  for (auto _ : state) {
+    for (int f = 0; f < kFrames; ++f) {
+      const auto start = std::chrono::steady_clock::now();
+      host->Step(1);
+      frame[f] = game[f] + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetIterationTime(std::accumulate(frame.begin(), frame.end(), 0.0));
+  }
+  replay.replay.reset();
+  host.reset();
+  g_FrameReplay = nullptr;
+  // The first frame makes every pooled surface; the fill phase goes on while any ship fills.
+  std::vector<double> steady, fill, steadyGame;
+  for (int f = 1; f < kFrames; ++f) {
+    (filling[f] ? fill : steady).push_back(frame[f]);
+    if (!filling[f]) steadyGame.push_back(game[f]);
+  }
+  Percentiles(state, steady, 1e3);
+  state.counters["fill_worst"] = fill.empty() ? 0 : *std::max_element(fill.begin(), fill.end()) * 1e3;
+  std::sort(fill.begin(), fill.end());
+  state.counters["fill_p50"] = fill.empty() ? 0 : fill[fill.size() / 2] * 1e3;
+  state.counters["fill_frames"] = static_cast<double>(fill.size());
+  state.counters["first"] = frame[0] * 1e3;
+  std::sort(steadyGame.begin(), steadyGame.end());
+  state.counters["steady_game_p50"] = steadyGame.empty() ? 0 : steadyGame[steadyGame.size() / 2] * 1e3;
+  state.SetLabel("ms: p50, p99 of steady frames; worst and p50 fill-phase frame after the first; the first");
+}
+BENCHMARK(BM_Frame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -98,12 +98,6 @@ Var& Var::operator=(const Value& v) {
   return *this;
 }
 
-Var Var::operator[](const Value& i) const {
-  Var element = *this;
-  element.index_ = ArrayIndex_Pack(0, static_cast<int32_t>(i.Int()));
-  return element;
-}
-
 Var Var::operator()(const Value& row, const Value& column) const {
   Var element = *this;
   element.index_ = ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int()));
@@ -149,30 +143,50 @@ bool With::Next() {
 
 namespace {
 
-std::vector<ScriptValue*> Pointers(std::initializer_list<Value> args) {
-  std::vector<ScriptValue*> out;
-  out.reserve(args.size());
-  for (const Value& a : args) out.push_back(const_cast<ScriptValue*>(a.Raw()));
-  return out;
-}
+// The argument records of one call as the runtime takes them: a pointer to each. Calls are made
+// at every turn of game code, so the usual counts keep them on the stack.
+class ArgPointers {
+ public:
+  explicit ArgPointers(std::initializer_list<Value> args) : count_(static_cast<int>(args.size())) {
+    if (args.size() > kOnStack) {
+      heap_.reserve(args.size());
+      for (const Value& a : args) heap_.push_back(const_cast<ScriptValue*>(a.Raw()));
+      data_ = heap_.data();
+      return;
+    }
+    int i = 0;
+    for (const Value& a : args) onStack_[i++] = const_cast<ScriptValue*>(a.Raw());
+  }
+  ArgPointers(const ArgPointers&) = delete;
+  ArgPointers& operator=(const ArgPointers&) = delete;
+  int Count() const { return count_; }
+  ScriptValue** Data() { return data_; }
+
+ private:
+  static constexpr std::size_t kOnStack = 16;
+  ScriptValue* onStack_[kOnStack];
+  std::vector<ScriptValue*> heap_;
+  ScriptValue** data_ = onStack_;
+  int count_;
+};
 
 }  // namespace
 
 Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
-  std::vector<ScriptValue*> p = Pointers(args);
+  ArgPointers p(args);
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  Builtin_Call(SelfInstance(), OtherInstance(), &result, static_cast<int>(p.size()), BuiltinFnIndex(fn), p.data());
+  Builtin_Call(SelfInstance(), OtherInstance(), &result, p.Count(), BuiltinFnIndex(fn), p.Data());
   return Value::Adopt(&result);
 }
 
 Value CallScript(ScriptFunction f, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
-  std::vector<ScriptValue*> p = Pointers(args);
+  ArgPointers p(args);
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  f(SelfInstance(), OtherInstance(), &result, static_cast<int>(p.size()), p.data());
+  f(SelfInstance(), OtherInstance(), &result, p.Count(), p.Data());
   return Value::Adopt(&result);
 }
 

@@ -74,8 +74,15 @@ class Var {
   Var& operator=(const Var& v) { return *this = static_cast<Value>(v); }
   Var& operator+=(const Value& v) { return *this = static_cast<Value>(*this) + v; }
   Var& operator-=(const Value& v) { return *this = static_cast<Value>(*this) - v; }
-  // Element i of the variable's array, and element (row, column) of a two-dimensional one.
-  Var operator[](const Value& i) const;
+  // Element i of the variable's array, and element (row, column) of a two-dimensional one. An
+  // element of the first row packs to its column (only the whole-value index is refused, as the
+  // runtime's packing refuses it).
+  Var operator[](const Value& i) const {
+    Var element = *this;
+    const int32_t column = static_cast<int32_t>(i.Int());
+    element.index_ = column != ARRAY_INDEX_NONE ? column : ArrayIndex_Pack(0, column);
+    return element;
+  }
   Var operator()(const Value& row, const Value& column) const;
   explicit operator bool() const { return static_cast<bool>(static_cast<Value>(*this)); }
   // The variable's value read as a real, an integer or text.

@@ -12,11 +12,6 @@ namespace {
 
 ScriptValue* Mutable(const Value& v) { return const_cast<ScriptValue*>(v.Raw()); }
 
-// A moved record keeps the in-place write right of an array it owned.
-void Rehome(ScriptValue* to, const ScriptValue* from) {
-  if (to->Kind() == KIND_ARRAY && to->arr && to->arr->owner == from) to->arr->owner = to;
-}
-
 }  // namespace
 
 Value::Value(const char* text) {
@@ -26,41 +21,9 @@ Value::Value(const char* text) {
   ScriptValue_InitString(&v_, text ? text : "");
 }
 
-Value::Value(const ScriptValue& raw) { ScriptValue_CopyFresh(&v_, &raw); }
-Value::Value(const Value& other) { ScriptValue_CopyFresh(&v_, &other.v_); }
-
-Value::Value(Value&& other) noexcept {
-  v_ = other.v_;
-  Rehome(&v_, &other.v_);
-  ScriptValue_InitUndefined(&other.v_);
-}
-
-Value& Value::operator=(const Value& other) {
-  ScriptValue_Assign(&v_, &other.v_);
-  return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept {
-  if (this != &other) {
-    ScriptValue_Release(&v_);
-    v_ = other.v_;
-    Rehome(&v_, &other.v_);
-    ScriptValue_InitUndefined(&other.v_);
-  }
-  return *this;
-}
-
 Value Value::Int64(int64_t i) {
   Value v;
   ScriptValue_InitInt64(&v.v_, i);
-  return v;
-}
-
-Value Value::Adopt(ScriptValue* raw) {
-  Value v;
-  v.v_ = *raw;
-  Rehome(&v.v_, raw);
-  ScriptValue_InitUndefined(raw);
   return v;
 }
 
@@ -69,21 +32,11 @@ bool Value::IsNumber() const {
   return k == KIND_REAL || k == KIND_INT32 || k == KIND_INT64 || k == KIND_BOOL;
 }
 
-double Value::Real() const { return IsNumber() || IsString() ? ScriptValue_ToReal(Mutable(*this)) : 0.0; }
-int64_t Value::Int() const { return IsNumber() || IsString() ? ScriptValue_ToInt64(Mutable(*this)) : 0; }
+double Value::OtherReal() const { return IsNumber() || IsString() ? ScriptValue_ToReal(Mutable(*this)) : 0.0; }
+int64_t Value::OtherInt() const { return IsNumber() || IsString() ? ScriptValue_ToInt64(Mutable(*this)) : 0; }
 std::string Value::Text() const {
   return IsString() ? std::string(ScriptValue_GetText(&v_) ? ScriptValue_GetText(&v_) : "")
                     : ScriptValue_ToStdString(Mutable(*this));
-}
-
-Value::operator bool() const {
-  switch (v_.Kind()) {
-    case KIND_REAL:
-    case KIND_BOOL: return v_.real > 0.5;
-    case KIND_INT32: return v_.i32 > 0;
-    case KIND_INT64: return v_.i64 > 0;
-    default: return false;
-  }
 }
 
 Value Value::operator[](const Value& i) const {
@@ -113,41 +66,9 @@ int32_t Value::Length() const {
   return v_.arr->rows[0].length;
 }
 
-Value operator+(const Value& a, const Value& b) {
-  ScriptValue r;
-  ScriptValue_Add(&r, Mutable(a), Mutable(b));
-  return Value::Adopt(&r);
-}
-
-Value operator-(const Value& a, const Value& b) {
-  ScriptValue r;
-  ScriptValue_Sub(&r, Mutable(a), Mutable(b));
-  return Value::Adopt(&r);
-}
-
-Value operator*(const Value& a, const Value& b) {
-  ScriptValue r;
-  ScriptValue_Mul(&r, Mutable(a), Mutable(b));
-  return Value::Adopt(&r);
-}
-
-Value operator/(const Value& a, const Value& b) {
-  ScriptValue r;
-  ScriptValue_Div(&r, Mutable(a), Mutable(b));
-  return Value::Adopt(&r);
-}
-
 Value operator-(const Value& a) { return Value(0.0) - a; }
 
 Value Mod(const Value& a, const Value& b) { return Value(std::fmod(a.Real(), b.Real())); }
 
-Value& operator+=(Value& a, const Value& b) { return a = a + b; }
-Value& operator-=(Value& a, const Value& b) { return a = a - b; }
-
-bool operator==(const Value& a, const Value& b) { return ScriptValue_Compare(a.Raw(), b.Raw(), g_MathEpsilon) == 0; }
-bool operator<(const Value& a, const Value& b) { return ScriptValue_Compare(a.Raw(), b.Raw(), g_MathEpsilon) < 0; }
-bool operator>(const Value& a, const Value& b) { return ScriptValue_Compare(a.Raw(), b.Raw(), g_MathEpsilon) > 0; }
-bool operator<=(const Value& a, const Value& b) { return !(a > b); }
-bool operator>=(const Value& a, const Value& b) { return !(a < b); }
 
 }  // namespace game

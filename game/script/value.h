@@ -2,10 +2,15 @@
 // runtime does: its operators, its comparison with the runtime epsilon, its truth rule (a real
 // above 0.5) and its copy-on-write arrays.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "value/ref_array.h"
 #include "value/script_value.h"
+#include "value/value_compare.h"
+#include "value/value_convert.h"
+#include "value/value_ops.h"
 
 namespace game {
 
@@ -21,18 +26,36 @@ class Value {
   Value(bool b) { ScriptValue_InitReal(&v_, b ? 1.0 : 0.0); }
   Value(const char* text);
   Value(const std::string& text) : Value(text.c_str()) {}
-  // A copy of a runtime value (strings and arrays shared by reference).
-  explicit Value(const ScriptValue& raw);
-  Value(const Value& other);
-  Value(Value&& other) noexcept;
-  Value& operator=(const Value& other);
-  Value& operator=(Value&& other) noexcept;
-  ~Value() { ScriptValue_Release(&v_); }
+  // A copy of a runtime value (strings and arrays shared by reference). Game code copies and
+  // drops values at every call and variable read, nearly all of them numbers: a value with no
+  // payload to count or release is copied and dropped here, as its bytes.
+  explicit Value(const ScriptValue& raw) { CopyFrom(raw); }
+  Value(const Value& other) { CopyFrom(other.v_); }
+  Value(Value&& other) noexcept { TakeFrom(&other.v_); }
+  Value& operator=(const Value& other) {
+    if (ScriptValue_NeedsFree(&v_) || ScriptValue_NeedsFree(&other.v_)) ScriptValue_Assign(&v_, &other.v_);
+    else v_ = other.v_;
+    return *this;
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) {
+      if (ScriptValue_NeedsFree(&v_)) ScriptValue_Free(&v_);
+      TakeFrom(&other.v_);
+    }
+    return *this;
+  }
+  ~Value() {
+    if (ScriptValue_NeedsFree(&v_)) ScriptValue_Free(&v_);
+  }
 
   // A 64-bit integer value (the kind `int64` gives).
   static Value Int64(int64_t i);
   // Takes over a runtime value's payload; `raw` is left undefined.
-  static Value Adopt(ScriptValue* raw);
+  static Value Adopt(ScriptValue* raw) {
+    Value v(kEmpty);
+    v.TakeFrom(raw);
+    return v;
+  }
 
   bool IsReal() const { return v_.Kind() == KIND_REAL; }
   bool IsNumber() const;  // real, 32- or 64-bit integer, or bool
@@ -41,12 +64,20 @@ class Value {
   bool IsUndefined() const { return v_.Kind() == KIND_UNDEFINED || v_.Kind() == KIND_UNSET; }
 
   // The runtime's conversions: a number as a real, cut towards zero, or the printed form.
-  double Real() const;
-  int64_t Int() const;
+  double Real() const { return v_.Kind() == KIND_REAL ? v_.real : OtherReal(); }
+  int64_t Int() const { return v_.Kind() == KIND_REAL ? Real_TruncInt64(v_.real) : OtherInt(); }
   std::string Text() const;
 
   // The truth rule of the runtime: numbers above 0.5 (integers above 0) are true.
-  explicit operator bool() const;
+  explicit operator bool() const {
+    switch (v_.Kind()) {
+      case KIND_REAL:
+      case KIND_BOOL: return v_.real > 0.5;
+      case KIND_INT32: return v_.i32 > 0;
+      case KIND_INT64: return v_.i64 > 0;
+      default: return false;
+    }
+  }
 
   // Element i of a one-dimensional array; an element beyond the end reports as the runtime does.
   Value operator[](const Value& i) const;
@@ -62,25 +93,81 @@ class Value {
   const ScriptValue* Raw() const { return &v_; }
 
  private:
+  enum EmptyTag { kEmpty };
+  explicit Value(EmptyTag) {}
+  void CopyFrom(const ScriptValue& raw) {
+    if (ScriptValue_NeedsFree(&raw)) ScriptValue_CopyFresh(&v_, &raw);
+    else v_ = raw;
+  }
+  // Moves the record over; an array the source owned keeps its in-place write right here.
+  void TakeFrom(ScriptValue* raw) {
+    v_ = *raw;
+    if (v_.Kind() == KIND_ARRAY && v_.arr && v_.arr->owner == raw) v_.arr->owner = &v_;
+    ScriptValue_InitUndefined(raw);
+  }
+  double OtherReal() const;
+  int64_t OtherInt() const;
+
   ScriptValue v_;
 };
 
+namespace detail {
+// Two reals are worked here as the runtime works them (the result keeps the left operand's kind
+// word and flags); every other pair goes through the runtime's operator.
+template <class Apply>
+inline Value Arithmetic(const Value& a, const Value& b, Apply apply,
+                        ScriptValue* (*general)(ScriptValue*, ScriptValue*, ScriptValue*)) {
+  ScriptValue r;
+  const ScriptValue* l = a.Raw();
+  const ScriptValue* rr = b.Raw();
+  if (l->Kind() == KIND_REAL && rr->Kind() == KIND_REAL) {
+    r.i64 = 0;
+    r.real = apply(l->real, rr->real);
+    r.flags = l->flags;
+    r.kind = l->kind;
+  } else {
+    general(&r, const_cast<ScriptValue*>(l), const_cast<ScriptValue*>(rr));
+  }
+  return Value::Adopt(&r);
+}
+
+// The runtime's three-way comparison with its epsilon; reals and booleans are compared here.
+inline int Compare(const Value& a, const Value& b) {
+  const uint32_t ak = a.Raw()->Kind(), bk = b.Raw()->Kind();
+  if ((ak == KIND_REAL || ak == KIND_BOOL) && (bk == KIND_REAL || bk == KIND_BOOL)) {
+    const double d = a.Raw()->real - b.Raw()->real;
+    if (g_MathEpsilon >= std::fabs(d)) return 0;
+    return d < 0 ? -1 : 1;  // a NaN difference gives 1
+  }
+  return ScriptValue_Compare(a.Raw(), b.Raw(), g_MathEpsilon);
+}
+}  // namespace detail
+
 // Arithmetic through the runtime's operators (type errors are reported as it reports them).
-Value operator+(const Value& a, const Value& b);
-Value operator-(const Value& a, const Value& b);
-Value operator*(const Value& a, const Value& b);
-Value operator/(const Value& a, const Value& b);
+inline Value operator+(const Value& a, const Value& b) {
+  return detail::Arithmetic(a, b, [](double l, double r) { return l + r; }, ScriptValue_Add);
+}
+inline Value operator-(const Value& a, const Value& b) {
+  return detail::Arithmetic(a, b, [](double l, double r) { return l - r; }, ScriptValue_Sub);
+}
+inline Value operator*(const Value& a, const Value& b) {
+  return detail::Arithmetic(a, b, [](double l, double r) { return l * r; }, ScriptValue_Mul);
+}
+// A zero divisor gives an infinity or NaN, as the runtime's real division does.
+inline Value operator/(const Value& a, const Value& b) {
+  return detail::Arithmetic(a, b, [](double l, double r) { return l / r; }, ScriptValue_Div);
+}
 Value operator-(const Value& a);
 // x mod y on reals: the remainder with the sign of x (C fmod).
 Value Mod(const Value& a, const Value& b);
-Value& operator+=(Value& a, const Value& b);
-Value& operator-=(Value& a, const Value& b);
+inline Value& operator+=(Value& a, const Value& b) { return a = a + b; }
+inline Value& operator-=(Value& a, const Value& b) { return a = a - b; }
 
 // Comparison with the runtime epsilon: a string never equals a number.
-bool operator==(const Value& a, const Value& b);
-bool operator<(const Value& a, const Value& b);
-bool operator>(const Value& a, const Value& b);
-bool operator<=(const Value& a, const Value& b);
-bool operator>=(const Value& a, const Value& b);
+inline bool operator==(const Value& a, const Value& b) { return detail::Compare(a, b) == 0; }
+inline bool operator<(const Value& a, const Value& b) { return detail::Compare(a, b) < 0; }
+inline bool operator>(const Value& a, const Value& b) { return detail::Compare(a, b) > 0; }
+inline bool operator<=(const Value& a, const Value& b) { return !(a > b); }
+inline bool operator>=(const Value& a, const Value& b) { return !(a < b); }
 
 }  // namespace game

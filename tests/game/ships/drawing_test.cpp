@@ -1,8 +1,8 @@
 // Ship drawing on the game test host: the surface and icon pools, a ship's regions and the modules
 // they cover, room sprites by exits, a module's sprites placed in its ship's frame, the progressive
 // filling of a ship's surfaces with the fade between hull and interior, and the icon's picture.
-// The device is a small model of this file's own: surfaces are numbers that exist until freed, and
-// a reset of the device frees them all.
+// The device is the recording's small model: surfaces are numbers that exist until freed, and a
+// reset of the device frees them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/ships/ships_fixture.h"
+#include "ship_draw_record.h"
 #include "object/instance_id_map.h"
 #include "value/value_convert.h"
 
@@ -26,87 +27,18 @@ using namespace game;
 
 namespace ships_drawing_local {
 
-struct Drawn {
-  std::string name;
-  std::vector<double> args;
-};
-std::set<double> g_Surfaces;
-double g_NextSurface = 1;
-std::vector<Drawn> g_Drawn;
-
-void Answer(ScriptValue* r, double v) { ScriptValue_SetReal(r, v); }
-std::vector<double> Reals(int argc, ScriptValue* args) {
-  std::vector<double> v;
-  for (int i = 0; i < argc; ++i) v.push_back(ScriptValue_ToReal(&args[i]));
-  return v;
-}
-void SurfaceCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  g_Drawn.push_back({"surface_create", Reals(argc, args)});
-  g_Surfaces.insert(g_NextSurface);
-  Answer(r, g_NextSurface++);
-}
-void SurfaceExists(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-  Answer(r, args[0].Kind() == KIND_REAL && g_Surfaces.count(args[0].real) ? 1 : 0);
-}
-void SurfaceFree(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  g_Drawn.push_back({"surface_free", Reals(argc, args)});
-  g_Surfaces.erase(ScriptValue_ToReal(&args[0]));
-  Answer(r, 0);
-}
-template <int N>
-void Record(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args);
-const char* const kRecorded[] = {"draw_clear_alpha", "draw_surface_general", "draw_surface_ext",
-                                 "draw_set_colour_write_enable", "surface_set_target", "surface_reset_target",
-                                 "draw_sprite_ext", "draw_set_blend_mode"};
-template <int N>
-void Record(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  g_Drawn.push_back({kRecorded[N], Reals(argc, args)});
-  Answer(r, 0);
-}
-
 class ShipsDrawingTest : public ShipsTest {
  protected:
   ShipsDrawingTest() {
-    g_Surfaces.clear();
-    g_NextSurface = 1;
-    g_Drawn.clear();
-    const std::pair<const char*, BuiltinFunction> hooks[] = {
-        {"surface_create", SurfaceCreate}, {"surface_exists", SurfaceExists}, {"surface_free", SurfaceFree},
-        {kRecorded[0], Record<0>},         {kRecorded[1], Record<1>},         {kRecorded[2], Record<2>},
-        {kRecorded[3], Record<3>},         {kRecorded[4], Record<4>},         {kRecorded[5], Record<5>},
-        {kRecorded[6], Record<6>},         {kRecorded[7], Record<7>}};
-    for (const auto& [name, body] : hooks) {
-      saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
-      BuiltinTable_ReplaceBody(name, body);
-    }
-    // The pools' settings as the start script leaves them.
-    Global(gv::CenterX) = 25000;
-    Global(gv::CenterY) = 25000;
-    Global(gv::ShipSurfaceSize) = 2048;
-    Global(gv::ShipSurfaceCount) = 16;
-    Global(gv::IconSurfaceSize) = 128;
-    Global(gv::IconSurfaceCount) = 16;
-    Global(gv::ShipSurfaceModuleOffset) = 0.5;
-    Global(gv::MinModulesForSurface) = 10;
-    Global(gv::ModulesDrawnToSurfacePerFrame) = 1;
-    Global(gv::Surfaces) = 1;
+    SetSurfacePoolGlobals();
     manager_ = Create(oShipSurfaceManager);
   }
-  ~ShipsDrawingTest() override {
-    for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
-  }
-  // The device lost every surface, as a reset does.
-  static void ResetDevice() { g_Surfaces.clear(); }
-  static std::vector<Drawn> Calls(const std::string& name) {
-    std::vector<Drawn> found;
-    for (const Drawn& d : g_Drawn)
-      if (d.name == name) found.push_back(d);
-    return found;
-  }
+  static void ResetDevice() { DrawRecording::LoseSurfaces(); }
+  static std::vector<Drawn> Calls(const std::string& name) { return DrawRecording::Calls(name); }
   double Manager(InstanceSlot slot) { return Real(manager_, slot); }
   double Take() { return Run(qsl_Script_GetPooledShipSurface).Real(); }
+  DrawRecording recording_;
   CInstance* manager_;
-  std::vector<std::pair<std::string, BuiltinFunction>> saved_;
 };
 
 TEST_F(ShipsDrawingTest, ThePoolsStartFullAsleepAndWithoutSurfaces) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "code/arg_getters.h"
@@ -287,10 +289,17 @@ void CameraTest::SetWindow(int width, int height, bool fullScreen) {
 
 bool CameraTest::FullScreen() { return g_CameraFullScreen; }
 
+// Events are dispatched at every step of every instance a test runs, so each answer is kept: the
+// script tables are fixed for the program's life, and a key names the table it was found in.
 ScriptFunction CameraTest::HandlerFor(int32_t objectIndex, int type, int subtype) {
-  const std::vector<HostObject>& objects = ManifestObjects();
   const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
   if (!link || type < 0 || type >= 12) return nullptr;
+  using Key = std::tuple<const ScriptEntry*, int32_t, int32_t, int, int>;
+  static std::map<Key, ScriptFunction> found;
+  const Key key{link->scriptTable, link->scriptTableSize, objectIndex, type, subtype};
+  if (auto known = found.find(key); known != found.end()) return known->second;
+  ScriptFunction& answer = found[key];
+  const std::vector<HostObject>& objects = ManifestObjects();
   for (int32_t object = objectIndex; object >= 0;) {
     std::string name;
     int32_t parent = -1;
@@ -299,10 +308,10 @@ ScriptFunction CameraTest::HandlerFor(int32_t objectIndex, int type, int subtype
     const std::string handler =
         "qsl_Object_" + name + "_" + kCameraEventNames[type] + "_" + std::to_string(subtype);
     for (int32_t i = 0; i < link->scriptTableSize; ++i)
-      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
+      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return answer = link->scriptTable[i].function;
     object = parent;
   }
-  return nullptr;
+  return answer = nullptr;
 }
 
 CInstance* CameraTest::Spawn(int32_t objectIndex, double x, double y) {

@@ -26,7 +26,7 @@ void SetModuleCreationGlobals() {
   Global(gv::SpeedLimit) = 30000;
 }
 
-std::vector<HostObject> ManifestObjects() {
+const std::vector<HostObject>& ManifestObjects() {
   static std::vector<HostObject> objects;
   if (objects.empty()) {
     std::string here = __FILE__;

@@ -34,4 +34,4 @@ class GameTest : public testing::Test {
 void SetModuleCreationGlobals();
 
 // Objects of the manifest, for hosts that tests build themselves.
-std::vector<HostObject> ManifestObjects();
+const std::vector<HostObject>& ManifestObjects();

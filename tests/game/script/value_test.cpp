@@ -1,0 +1,143 @@
+// The facade's values work numbers without calling into the runtime: comparison, arithmetic,
+// conversion and the truth rule of every pair of kinds must answer exactly as the runtime's own
+// operations do, and copies of strings and arrays still share and count their payloads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "game/script/value.h"
+#include "value/ref_array.h"
+#include "value/value_compare.h"
+#include "value/value_convert.h"
+#include "value/value_ops.h"
+
+namespace game_value_test {
+
+using game::Value;
+
+// Every kind the facade meets, with the reals on both sides of the epsilon and of zero.
+std::vector<Value> Samples() {
+  std::vector<Value> v;
+  for (double d : {0.0, -0.0, 1.0, 0.5, 0.50000000001, 2.0, 2.00000000001, 2.0000000001, -3.5, 1e300,
+                   std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    v.push_back(Value(d));
+  ScriptValue raw;
+  ScriptValue_InitBool(&raw, true);
+  v.push_back(Value(raw));
+  ScriptValue_InitInt32(&raw, 2);
+  v.push_back(Value(raw));
+  v.push_back(Value::Int64(-7));
+  v.push_back(Value("2"));
+  v.push_back(Value());
+  return v;
+}
+
+std::string Describe(const Value& v) { return v.Raw()->Kind() == KIND_STRING ? "\"" + v.Text() + "\"" : v.Text(); }
+
+bool SameRecord(const ScriptValue& a, const ScriptValue& b) {
+  if (a.kind != b.kind || a.flags != b.flags) return false;
+  if ((a.kind & KIND_MASK) == KIND_REAL || (a.kind & KIND_MASK) == KIND_BOOL)
+    return std::memcmp(&a.real, &b.real, sizeof a.real) == 0;  // NaN and -0 by their bits
+  return true;
+}
+
+TEST(FacadeValue, ComparisonAnswersAsTheRuntimeForEveryPairOfKinds) {
+  const double saved = g_MathEpsilon;
+  g_MathEpsilon = 1e-10;
+  for (const Value& a : Samples())
+    for (const Value& b : Samples()) {
+      SCOPED_TRACE(Describe(a) + " against " + Describe(b));
+      const int runtime = ScriptValue_Compare(a.Raw(), b.Raw(), g_MathEpsilon);
+      EXPECT_EQ(a == b, runtime == 0);
+      EXPECT_EQ(a < b, runtime < 0);
+      EXPECT_EQ(a > b, runtime > 0);
+      EXPECT_EQ(a <= b, !(runtime > 0));
+      EXPECT_EQ(a >= b, !(runtime < 0));
+    }
+  g_MathEpsilon = saved;
+}
+
+TEST(FacadeValue, ArithmeticOfRealsGivesTheRuntimesRecordBitForBit) {
+  // Strings and undefined report type errors through the runtime; the numbers are what the
+  // facade works itself.
+  std::vector<Value> numbers;
+  for (const Value& v : Samples())
+    if (v.IsNumber()) numbers.push_back(v);
+  using Op = ScriptValue* (*)(ScriptValue*, ScriptValue*, ScriptValue*);
+  struct Case {
+    const char* name;
+    Op runtime;
+    Value (*facade)(const Value&, const Value&);
+  } cases[] = {{"+", ScriptValue_Add, [](const Value& a, const Value& b) { return a + b; }},
+               {"-", ScriptValue_Sub, [](const Value& a, const Value& b) { return a - b; }},
+               {"*", ScriptValue_Mul, [](const Value& a, const Value& b) { return a * b; }},
+               {"/", ScriptValue_Div, [](const Value& a, const Value& b) { return a / b; }}};
+  for (const Case& c : cases)
+    for (const Value& a : numbers)
+      for (const Value& b : numbers) {
+        // Integer division by zero reports an error; the facade leaves integers to the runtime anyway.
+        const bool integers = a.Raw()->Kind() == KIND_INT32 || a.Raw()->Kind() == KIND_INT64 ||
+                              b.Raw()->Kind() == KIND_INT32 || b.Raw()->Kind() == KIND_INT64;
+        if (integers && std::strcmp(c.name, "/") == 0) continue;
+        SCOPED_TRACE(Describe(a) + " " + c.name + " " + Describe(b));
+        ScriptValue expected;
+        ScriptValue_InitUndefined(&expected);
+        c.runtime(&expected, const_cast<ScriptValue*>(a.Raw()), const_cast<ScriptValue*>(b.Raw()));
+        const Value got = c.facade(a, b);
+        EXPECT_TRUE(SameRecord(*got.Raw(), expected)) << got.Text() << " against " << Value(expected).Text();
+        ScriptValue_Release(&expected);
+      }
+}
+
+TEST(FacadeValue, ConversionAndTruthAsTheRuntime) {
+  for (const Value& v : Samples()) {
+    SCOPED_TRACE(Describe(v));
+    ScriptValue copy;
+    ScriptValue_CopyFresh(&copy, v.Raw());
+    if (v.IsNumber() || v.IsString()) {
+      const double real = ScriptValue_ToReal(&copy), mine = v.Real();
+      EXPECT_TRUE(std::memcmp(&real, &mine, sizeof real) == 0 || (std::isnan(real) && std::isnan(mine)));
+      EXPECT_EQ(v.Int(), ScriptValue_ToInt64(&copy));
+    }
+    ScriptValue_Release(&copy);
+  }
+  EXPECT_TRUE(static_cast<bool>(Value(0.50000000001)));
+  EXPECT_FALSE(static_cast<bool>(Value(0.5)));
+  EXPECT_FALSE(static_cast<bool>(Value(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_FALSE(static_cast<bool>(Value("1")));
+}
+
+TEST(FacadeValue, CopiesShareAndCountStringsAndArrays) {
+  Value text("ship");
+  RefString* holder = text.Raw()->str;
+  {
+    Value copy = text;
+    EXPECT_EQ(copy.Raw()->str, holder);
+    EXPECT_EQ(holder->refCount, 2);
+    Value assigned;
+    assigned = copy;
+    EXPECT_EQ(holder->refCount, 3);
+    assigned = Value(1.0);  // a number over a string gives the string back
+    EXPECT_EQ(holder->refCount, 2);
+  }
+  EXPECT_EQ(holder->refCount, 1);
+  Value array;
+  array.Set(Value(2), Value(5.0));
+  RefArray* shared = array.Raw()->arr;
+  Value other = array;
+  EXPECT_EQ(shared->refCount, 2);
+  other.Set(Value(0), Value(1.0));  // copy on write: the original keeps its elements
+  EXPECT_NE(other.Raw()->arr, shared);
+  EXPECT_EQ(shared->refCount, 1);
+  EXPECT_EQ(array[Value(0)].Real(), 0.0);
+  EXPECT_EQ(other[Value(0)].Real(), 1.0);
+  // A moved array keeps its in-place write right in its new home.
+  Value moved = std::move(array);
+  EXPECT_EQ(moved.Raw()->arr->owner, moved.Raw());
+}
+
+}  // namespace game_value_test
