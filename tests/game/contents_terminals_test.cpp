@@ -9,6 +9,7 @@
 
 #include "contents_fixture.h"
 #include "contents_ship.h"
+#include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

@@ -173,6 +173,15 @@ void GalaxyStationCreated(CInstance* station) {
   On(id, iv::CullingVisited) = 0;
   On(id, iv::PathFromHome) = -1;
   On(id, iv::Name) = "Station " + std::to_string(station->id);
+  On(id, iv::Founder) = "Station";
+  On(id, iv::Noun) = "Outpost";
+  On(id, iv::StationNameIndex) = 0;
+  On(id, iv::IsGreek) = 0;
+  On(id, iv::TraitToUnlock) = "";
+  On(id, iv::ObjectToUnlock) = oNoone;
+  On(id, iv::EconomyBoost) = 0;
+  On(id, iv::ChallengeFilename) = "";
+  On(id, iv::ChallengeCompleted) = 0;
   const Value count = On(oGalaxy, iv::StationCount);
   On(oGalaxy, iv::Stations)[count] = id;
   On(oGalaxy, iv::StationCount) = count + 1;
@@ -221,13 +230,13 @@ Value GalaxyAnswerRemoveAllRoutes(const std::vector<Value>& args) {
     DestroyTradeRouteBetween(s, On(s, iv::Connections)[0]);
   return {};
 }
-// hue, saturation and value at characters 1, 5 and 9 of the value part, three digits each.
-Value GalaxyAnswerColourData(const std::vector<Value>& args) {
-  const std::string line = args.empty() ? "" : args[0].Text();
-  const size_t at = line.find(" = ");
-  const std::string v = at == std::string::npos ? "" : line.substr(at + 3);
-  auto part = [&](size_t from) { return v.size() >= from + 3 ? std::atof(v.substr(from, 3).c_str()) : 0.0; };
-  return make_colour_hsv(part(0), part(4), part(8));
+// The live station of that name, oNoone for none.
+Value GalaxyAnswerFindStationByName(const std::vector<Value>& args) {
+  const Value name = args.empty() ? Value("") : args[0];
+  if (!g_GalaxyTest) return oNoone;
+  for (CInstance* s : g_GalaxyTest->Live(oStation))
+    if (On(s->id, iv::Name) == name) return s->id;
+  return oNoone;
 }
 }  // namespace
 
@@ -264,7 +273,7 @@ GalaxyTest::GalaxyTest() {
   AnswerAwaitedScript("NearestStationOfFaction", GalaxyAnswerNearestOfFaction);
   AnswerAwaitedScript("RenameStation", GalaxyAnswerRename);
   AnswerAwaitedScript("RemoveAllTradeRoutesToStation", GalaxyAnswerRemoveAllRoutes);
-  AnswerAwaitedScript("ColourData", GalaxyAnswerColourData);
+  AnswerAwaitedScript("FindStationByName", GalaxyAnswerFindStationByName);
 
   Global(gv::CenterX) = 25000;
   Global(gv::CenterY) = 25000;
@@ -386,6 +395,16 @@ std::vector<CInstance*> GalaxyTest::Live(int32_t objectIndex) const {
     CInstance* in = InstanceTable_Lookup(id);
     misses = in ? 0 : misses + 1;
     if (in && in->IsLive() && in->object_index == objectIndex) found.push_back(in);
+  }
+  return found;
+}
+
+std::vector<CInstance*> GalaxyTest::Kept(int32_t objectIndex) const {
+  std::vector<CInstance*> found;
+  for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    misses = in ? 0 : misses + 1;
+    if (in && !in->marked && in->object_index == objectIndex) found.push_back(in);
   }
   return found;
 }

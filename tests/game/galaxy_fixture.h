@@ -3,7 +3,7 @@
 // instance commands (instance_create runs the object's create event, instance_destroy its destroy
 // event), sprite sizes and masks from the manifest, a recording surface device, and the station
 // object's and the station scripts' behaviour as the stations describe it (the station list on
-// the controller, nearest-station searches, renaming, removing a station's routes).
+// the controller, nearest-station searches, renaming, removing a station's routes, finding one by name).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,6 +30,9 @@ class GalaxyTest : public GameTest {
   static GalaxyTest* Current();
   // Live instances of exactly this object, in creation order.
   std::vector<CInstance*> Live(int32_t objectIndex) const;
+  // Instances of exactly this object that are not destroyed, parked ones too (saving the galaxy
+  // parks its stations and blobs), in creation order.
+  std::vector<CInstance*> Kept(int32_t objectIndex) const;
 
  protected:
   GalaxyTest();

@@ -141,7 +141,7 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
   EXPECT_EQ(On(Global(gv::HomeStation), bv::x).Real(), homeX);
   EXPECT_EQ(On(Global(gv::HomeStation), bv::y).Real(), homeY);
   // Only the second galaxy's objects are left.
-  EXPECT_EQ(Live(oStation).size(), stations);
+  EXPECT_EQ(Kept(oStation).size(), stations);
   EXPECT_EQ(Live(oRegion).size(), 4u);
 }
 
