@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all build deps run test bench fuzz clean
+.PHONY: all build deps run test soak coverage bench fuzz clean
 all: build
 
 deps:
@@ -39,6 +39,26 @@ build-test/build.ninja: CMakeLists.txt CMakePresets.json
 test: deps build-test/build.ninja
 	cmake --build build-test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
+
+# The sweeps over many seeds run whole (see tests/support/soak.h): a change to the game runs this
+# before it lands.
+soak: deps build-test/build.ninja
+	cmake --build build-test -j $(JOBS)
+	ctest --preset soak -j $(JOBS)
+
+# A map of the game scripts and runner builtins no test reaches, from a run of the tests (without
+# the soak) built with gcov's counters in build-coverage/; written to build-coverage/unreached.txt.
+# A failing test still gives the map, and the make stops after it.
+build-coverage/build.ninja: CMakeLists.txt CMakePresets.json
+	cmake --preset coverage
+
+coverage: deps build-coverage/build.ninja
+	@command -v python3 >/dev/null || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q python3
+	cmake --build build-coverage -j $(JOBS)
+	find build-coverage -name '*.gcda' -delete
+	ctest --preset coverage -j $(JOBS); status=$$?; \
+	python3 tools/coverage/unreached.py build-coverage . > build-coverage/unreached.txt && \
+	cat build-coverage/unreached.txt && echo "(written to build-coverage/unreached.txt)" && exit $$status
 
 # Each fuzz target runs FUZZ_SECONDS from a fresh copy of its seeds (tests/fuzz/corpus/<name>/ or the
 # name without "_fuzz"), so the checked-in corpus never grows; crashes are kept beside the copy.
@@ -72,4 +92,4 @@ bench: build
 	@for b in build/bin/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-test build-fuzz
+	rm -rf build build-test build-fuzz build-coverage

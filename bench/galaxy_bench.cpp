@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "game/activation_flight_fixture.h"
-#include "game/galaxy_fixture.h"
+#include "game/support/activation_flight_fixture.h"
+#include "game/support/galaxy_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/instance_variables.h"

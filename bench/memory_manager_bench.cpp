@@ -25,10 +25,17 @@ static void BM_LargeAllocFree(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeAllocFree)->Arg(256)->Arg(4096);
 
-// Release finds a block's pool by scanning slabs; many live blocks make that scan longer.
-static void BM_PoolFreeWithManyLiveBlocks(benchmark::State& state) {
+// Release and resize find a block's pool among every slab: with 10k or 1M small blocks alive the
+// cost per call should stay within twice of each other.
+static std::vector<void*> LiveSmallBlocks(int64_t count) {
   std::vector<void*> live;
-  for (int i = 0; i < state.range(0); ++i) live.push_back(MM_Alloc(16));
+  live.reserve(static_cast<std::size_t>(count));
+  for (int64_t i = 0; i < count; ++i) live.push_back(MM_Alloc(16));
+  return live;
+}
+
+static void BM_PoolFreeWithManyLiveBlocks(benchmark::State& state) {
+  std::vector<void*> live = LiveSmallBlocks(state.range(0));
   for (auto _ : state) {
     void* p = MM_Alloc(100);
     benchmark::DoNotOptimize(p);
@@ -36,7 +43,20 @@ static void BM_PoolFreeWithManyLiveBlocks(benchmark::State& state) {
   }
   for (void* p : live) MemoryManager_Free(p);
 }
-BENCHMARK(BM_PoolFreeWithManyLiveBlocks)->Arg(0)->Arg(200000);
+BENCHMARK(BM_PoolFreeWithManyLiveBlocks)->Arg(10000)->Arg(1000000);
+
+static void BM_PoolReallocWithManyLiveBlocks(benchmark::State& state) {
+  std::vector<void*> live = LiveSmallBlocks(state.range(0));
+  for (auto _ : state) {
+    void* p = MM_Alloc(100);
+    p = MM_Realloc(p, 120);  // same class: only the owner search
+    p = MM_Realloc(p, 200);  // a large block: search, copy and release
+    benchmark::DoNotOptimize(p);
+    MemoryManager_Free(p);
+  }
+  for (void* p : live) MemoryManager_Free(p);
+}
+BENCHMARK(BM_PoolReallocWithManyLiveBlocks)->Arg(10000)->Arg(1000000);
 
 static void BM_ReallocGrowth(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Sprite scene against the peer runtime: for each N (default 1000 5000 10000) runs our
-# sprite_bench scene and the peer's bunnymark interleaved, both off-screen, pinned to two cores
-# with two rasteriser threads, and prints the medians and their ratio:
-#   N=<n> ours_ms=<median> peer_ms=<median> ratio=<ours/peer>
+# The sprite scene against two peer runtimes, like for like: N alpha-blended 32 × 32 sprites
+# sampled linearly in a 1440 × 900 window, vsync off, 120 warm-up frames and the median of the
+# next 600. Ours is bench/sprite_bench (BM_Bunnymark); the peers are LÖVE (Debian `love`,
+# ../shared/peers/love-bunnymark) and Godot 3 (Debian `godot3-runner`, GLES2,
+# ../shared/peers/godot-bunnymark). Two modes:
+#   offscreen  ours and LÖVE draw off-screen (SDL's offscreen driver); Godot 3 has no off-screen
+#              renderer, so it draws into a window of a virtual display (Xvfb) in both modes;
+#   window     all three draw into a window of a virtual display (Xvfb) and present every frame.
+# Every program is pinned to the same two cores with two rasteriser threads, and the runs are
+# interleaved (ours, LÖVE, Godot for each N in turn, ROUNDS times; the medians of the rounds are
+# printed). LÖVE's standard loop sleeps 1 ms after each frame and its figure spans whole loops;
+# it runs here through that same loop without the sleep, as ours and Godot's have none.
+#   bench/peers.sh [N ...]        default N: 1000 5000 10000 20000 50000 (0: an empty frame)
+#   MODES="offscreen window" ROUNDS=1 CORES=0,1
+# prints, per mode, one line per N:
+#   N=<n> ours_ms=<median> love_ms=<median> godot_ms=<median> ratio_love=<ours/love> ratio_godot=<ours/godot>
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-peer_dir="${PEER_DIR:-$root/../shared/peers/love-bunnymark}"
-[ -d "$peer_dir" ] || peer_dir=/work/shared/peers/love-bunnymark
+peers="${PEERS_DIR:-$root/../shared/peers}"
+[ -d "$peers/love-bunnymark" ] || peers=/work/shared/peers
 counts=("$@")
-[ ${#counts[@]} -gt 0 ] || counts=(1000 5000 10000)
+[ ${#counts[@]} -gt 0 ] || counts=(1000 5000 10000 20000 50000)
+read -r -a modes <<<"${MODES:-offscreen window}"
+rounds="${ROUNDS:-1}"
+pin=(taskset -c "${CORES:-0,1}")
+export LP_NUM_THREADS=2
 
 # Our side: the default (RelWithDebInfo) build of the scene benchmark.
 if [ ! -f "$root/build/CMakeCache.txt" ]; then
@@ -20,34 +36,99 @@ cmake --build "$root/build" --target sprite_bench -j2 >/dev/null
 bench="$(find "$root/build" -name sprite_bench -type f -perm -u+x | head -n1)"
 [ -n "$bench" ] || { echo "sprite_bench was not built" >&2; exit 1; }
 
-# The peer: its Debian package.
-if ! command -v love >/dev/null 2>&1; then
-  if [ "$(id -u)" = 0 ]; then apt-get install -y love >/dev/null; else sudo apt-get install -y love >/dev/null; fi
+# The peers and the virtual display: their Debian packages.
+missing=()
+command -v love >/dev/null 2>&1 || missing+=(love)
+command -v godot3-runner >/dev/null 2>&1 || missing+=(godot3-runner)
+command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=(); [ "$(id -u)" = 0 ] || sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null
 fi
 
-export SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2
-pin=(taskset -c 0,1)
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-# The runner logs to standard output, so the results go to a file of their own.
-out="$(mktemp)"
-trap 'rm -f "$out"' EXIT
-ours() {
-  "${pin[@]}" "$bench" --benchmark_filter="BM_Bunnymark/$1/" --benchmark_out="$out" \
-    --benchmark_out_format=json >/dev/null 2>&1 || return 0
+# One virtual display for every windowed run, on the first free display number.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+# LÖVE's own scene and settings, run through its standard loop minus the sleep.
+mkdir -p "$work/love"
+cp "$peers/love-bunnymark/conf.lua" "$work/love/conf.lua"
+cat >"$work/love/main.lua" <<EOF
+dofile("$peers/love-bunnymark/main.lua")
+function love.run()
+  if love.load then love.load(love.arg.parseGameArguments(arg), arg) end
+  if love.timer then love.timer.step() end
+  local dt = 0
+  return function()
+    if love.event then
+      love.event.pump()
+      for name, a, b, c, d, e, f in love.event.poll() do
+        if name == "quit" then
+          if not love.quit or not love.quit() then return a or 0 end
+        end
+        love.handlers[name](a, b, c, d, e, f)
+      end
+    end
+    if love.timer then dt = love.timer.step() end
+    if love.update then love.update(dt) end
+    if love.graphics and love.graphics.isActive() then
+      love.graphics.origin()
+      love.graphics.clear(love.graphics.getBackgroundColor())
+      if love.draw then love.draw() end
+      love.graphics.present()
+    end
+  end
+end
+EOF
+
+# Each runner prints its median frame time in milliseconds, or nothing when it failed.
+ours() {  # n mode
+  local out="$work/ours.json" driver=offscreen
+  [ "$2" = window ] && driver=x11
+  DISPLAY=":$display" SDL_VIDEODRIVER="$driver" "${pin[@]}" "$bench" --benchmark_filter="BM_Bunnymark/$1/" \
+    --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1 || return 0
   python3 -c 'import json,sys; print("%.2f" % json.load(open(sys.argv[1]))["benchmarks"][0]["median_ms"])' "$out"
 }
-
-peer() {
-  (cd "$peer_dir" && BUNNIES="$1" "${pin[@]}" love . 2>/dev/null) |
+love_ms() {  # n mode
+  local driver=offscreen
+  [ "$2" = window ] && driver=x11
+  (cd "$work/love" && DISPLAY=":$display" SDL_VIDEODRIVER="$driver" BUNNIES="$1" "${pin[@]}" love . 2>/dev/null) |
     sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' | tail -n1
 }
+godot_ms() {  # n
+  DISPLAY=":$display" BUNNIES="$1" "${pin[@]}" godot3-runner --path "$peers/godot-bunnymark" --audio-driver Dummy \
+    2>/dev/null | sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' | tail -n1
+}
+median() { python3 -c 'import statistics,sys; v=[float(x) for x in sys.argv[1:] if x]; print("%.2f" % statistics.median(v) if v else "?")' "$@"; }
+ratio() { python3 -c 'import sys; a,b=sys.argv[1:]; print("?" if "?" in (a,b) or float(b)==0 else "%.2f" % (float(a)/float(b)))' "$1" "$2"; }
 
-for n in "${counts[@]}"; do
-  o="$(ours "$n")"
-  p="$(peer "$n")"
-  if [ -z "$o" ] || [ -z "$p" ]; then
-    echo "N=$n ours_ms=${o:-?} peer_ms=${p:-?} ratio=?"
-    continue
-  fi
-  echo "N=$n ours_ms=$o peer_ms=$p ratio=$(python3 -c "print('%.2f' % ($o / $p))")"
+declare -A got
+for round in $(seq "$rounds"); do
+  for mode in "${modes[@]}"; do
+    for n in "${counts[@]}"; do
+      got[$mode,$n,ours]+=" $(ours "$n" "$mode")"
+      got[$mode,$n,love]+=" $(love_ms "$n" "$mode")"
+      got[$mode,$n,godot]+=" $(godot_ms "$n")"
+    done
+  done
+done
+
+for mode in "${modes[@]}"; do
+  echo "mode=$mode"
+  for n in "${counts[@]}"; do
+    # shellcheck disable=SC2086
+    o=$(median ${got[$mode,$n,ours]}) l=$(median ${got[$mode,$n,love]}) g=$(median ${got[$mode,$n,godot]})
+    echo "N=$n ours_ms=$o love_ms=$l godot_ms=$g ratio_love=$(ratio "$o" "$l") ratio_godot=$(ratio "$o" "$g")"
+  done
 done

@@ -12,7 +12,7 @@
 
 #include "game/generated/instance_variables.h"
 #include "game/generated/shipgen_scripts.h"
-#include "tests/game/shipgen_fixture.h"
+#include "tests/game/support/shipgen_fixture.h"
 #include "value/random.h"
 
 namespace {

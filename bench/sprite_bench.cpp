@@ -61,6 +61,7 @@ container::GameDataDesc SceneDesc(int n) {
   d.header.firstInstanceId = kFirstId - 1 + n;
   d.header.windowWidth = kW;
   d.header.windowHeight = kH;
+  d.header.infoFlags = 8;  // linear sampling, as both peers draw their sprites
   d.header.roomOrder = {0};
   d.pages = {{0, container::EncodePng(32, 32, Ball())}};
   d.pageEntries = {{0, 0, 32, 32, 0, 0, 32, 32, 32, 32, 0}};
@@ -131,9 +132,12 @@ static void BM_Bunnymark(benchmark::State& state) {
   state.counters["p95_ms"] = times.empty() ? 0 : times[times.size() * 95 / 100];
 }
 BENCHMARK(BM_Bunnymark)
+    ->Arg(0)
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(50000)
     ->Iterations(kMeasured)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -84,6 +84,21 @@ void BM_StepAndDrawPasses(benchmark::State& state) {
   ObjectTable_Free();
 }
 
+// Filling a room: every instance is filed by depth as it is added, seven depths in turn.
+void BM_BuildRoom(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    CGameRoom* room = BuildRoom(count);
+    state.PauseTiming();
+    Run_SetCurrentRoom(nullptr);
+    delete room;
+    ObjectTable_Free();
+    state.ResumeTiming();
+  }
+  state.counters["instances"] = count;
+}
+
 }  // namespace
 
 BENCHMARK(BM_StepAndDrawPasses)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildRoom)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

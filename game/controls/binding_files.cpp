@@ -60,8 +60,9 @@ GAME_SCRIPT(LoadUserControls) {
     if (!file_exists(name)) continue;
     Value file = file_text_open_read(name);
     if (file == -1) continue;  // unreadable: the defaults stand, as for a missing file
+    // Lines past those examined are never kept: a huge file costs no more than its first part.
     Value n = 0;
-    while (!file_text_eof(file)) {
+    while (n < kUserLinesExamined && !file_text_eof(file)) {
       Self(iv::Lines)[n] = file_text_read_string(file);
       file_text_readln(file);
       n += 1;
@@ -69,12 +70,12 @@ GAME_SCRIPT(LoadUserControls) {
     file_text_close(file);
     for (Value c = 0; c < Self(iv::ControlCount); c += 1) {
       Value match = -1;
-      for (Value i = 0; i < n && i < kUserLinesExamined && match == -1; i += 1) {
+      for (Value i = 0; i < n && match == -1; i += 1) {
         Value line = Self(iv::Lines)[i];
         if (Field(line) == "Name" && StringData(line) == Self(iv::ControlNames)[c]) match = i;
       }
       if (match == -1) continue;
-      for (Value i = match + 1; i < n && i < kUserLinesExamined; i += 1) {
+      for (Value i = match + 1; i < n; i += 1) {
         Value line = Self(iv::Lines)[i];
         if (LineSetsReadMode(line)) break;
         Value key = Field(line);

@@ -1,7 +1,7 @@
 // Culling the stations placement made beyond the galaxy's keep: two searches from the home station
 // over the graph of stations within linking range protect the paths from home to every enemy
 // faction; stations home cannot reach go; then the faction with the most stations left loses its
-// station of highest culling score, until the surplus counted at the start is gone.
+// station of highest culling score, as many times as the surplus counted at the start.
 #include "game/galaxy/galaxy.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -49,6 +49,7 @@ GAME_SCRIPT(CullExcessStations) {
   Value home = Arg(0);
   Value factions = Global(gv::EnemyFactionCount);
   On(home, iv::PathFromHome) = ds_list_create();
+  // Counted once, here: the unreachable stations removed below come on top of it.
   Value toCull = instance_number(oStation) - On(oGalaxy, iv::MaxStations);
   if (toCull <= 0) {
     // Nothing reads the home station's path when nothing is culled.
@@ -138,10 +139,6 @@ GAME_SCRIPT(CullExcessStations) {
     }
   }
   ds_list_destroy(nearby);
-
-  // The surplus is counted again over the stations left: the unreachable ones that just went
-  // count towards it instead of coming on top of it.
-  toCull = instance_number(oStation) - On(oGalaxy, iv::MaxStations);
 
   // By faction: the faction with most stations left loses its highest score first.
   Value queues;

@@ -3,12 +3,14 @@
 // each frame; and the view a game opens with on a galaxy.
 #include "game/galaxy/galaxy.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/controllers_scripts.h"
 

@@ -2,12 +2,12 @@
 // tried at one to two station spacings around a randomly picked open station until 30 spots fail
 // around it. Every station takes the faction of the nearest blob (a seed, of its own blob).
 #include "game/galaxy/galaxy.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"

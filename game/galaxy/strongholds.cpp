@@ -2,12 +2,12 @@
 // enemy faction (its station farthest from home), the culling walk's neighbour query, and two
 // library scripts on the same data.
 #include "game/galaxy/galaxy.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/factions_scripts.h"

@@ -10,6 +10,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
@@ -84,16 +85,13 @@ GAME_SCRIPT(CalculateMinMaxForTradeRouteIndex) {
   return {};
 }
 
-// A route joins two stations of one faction: making one never changes either station's
-// faction. Two stations of different factions are joined as asked (liberation joins across
-// factions on purpose) and the mismatch is logged.
+// Both stations end up in the faction of the first one named: joining across factions (as
+// liberation does) brings the other station over.
 GAME_SCRIPT(CreateTradeRouteBetween) {
   Value a = Arg(0), b = Arg(1);
   Value turn = ArgCount() > 2 ? Arg(2) : Value(1);
   Value lo = min(a, b), hi = max(a, b);
-  if (!(On(lo, iv::FactionIndex) == On(hi, iv::FactionIndex)))
-    DebugLog("Trade route between stations of factions", On(lo, iv::FactionIndex), "and", On(hi, iv::FactionIndex),
-             "leaves both factions as they are", "Warning");
+  Value faction = On(a, iv::FactionIndex);
   ActivateAndRemoveFromList(lo);
   ActivateAndRemoveFromList(hi);
   Value scale = point_distance(On(lo, bv::x), On(lo, bv::y), On(hi, bv::x), On(hi, bv::y)) / 128;
@@ -106,6 +104,7 @@ GAME_SCRIPT(CreateTradeRouteBetween) {
     Self(iv::ConnectionScales)[n] = scale;
     Self(iv::ConnectionAngles)[n] = dir;
     Self(iv::ConnectionCount) += 1;
+    Self(iv::FactionIndex) = faction;
   }
   for (With w(hi); w.Next();) {
     if (turn > 0.5) Self(iv::MyImageAngle) = back;
@@ -114,6 +113,7 @@ GAME_SCRIPT(CreateTradeRouteBetween) {
     Self(iv::ConnectionScales)[n] = scale;
     Self(iv::ConnectionAngles)[n] = back;
     Self(iv::ConnectionCount) += 1;
+    Self(iv::FactionIndex) = faction;
   }
   for (With galaxy(oGalaxy); galaxy.Next();) {
     Value k = Self(iv::RouteCount);

@@ -9,9 +9,3 @@
 #pragma once
 #include "game/generated/modules_scripts.h"
 #include "game/script/runtime_constants.h"
-
-namespace game {
-// The runner's own "no instance" value, which the game never stores on purpose (its empty
-// reference is the object index of oNoone); a use handle holding it is a fault to report.
-inline constexpr int kRunnerNoInstance = -4;
-}  // namespace game

@@ -4,6 +4,7 @@
 // incomplete or the hull is fading.
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

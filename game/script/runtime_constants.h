@@ -4,6 +4,10 @@
 
 namespace game {
 
+// The runner's own "no instance" value. The game's empty reference is the object index of oNoone;
+// only a ship's icon and the surface pools' empty answers use this one, and elsewhere it is a
+// fault to report (a use handle holding it, for instance).
+inline constexpr int kRunnerNoInstance = -4;
 inline constexpr int ds_type_map = 1;
 inline constexpr int ds_type_list = 2;
 inline constexpr int fa_left = 0;

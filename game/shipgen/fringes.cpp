@@ -3,6 +3,7 @@
 // module's neighbours and drawn over the module.
 #include "game/shipgen/hulls.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

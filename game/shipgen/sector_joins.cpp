@@ -2,6 +2,7 @@
 // values of a module with the doorway flags and doors kept consistent with missing walls.
 #include "game/shipgen/sectors.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

@@ -29,8 +29,15 @@ std::string FsPath_TrimSlash(const std::string& path);
 
 std::string Fs_CurrentDirectory();      // without a trailing slash
 std::string Fs_ProgramFolder();         // folder of the running program, without a trailing slash
-// $XDG_DATA_HOME, else $HOME/.local/share, else the current directory; no trailing slash.
+// $XDG_DATA_HOME, else $HOME/.local/share, else the account's home (from the password
+// database) + "/.local/share", else the temporary folder's; no trailing slash.
 std::string Fs_UserDataFolder();
+// The home folder of the account the process runs as, from the password database; empty when
+// it has none.
+std::string Fs_AccountHome();
+// Why files cannot be written into the folder (missing, not a folder, no permission, read-only,
+// full), in the system's words; empty when they can.
+std::string Fs_FolderWriteProblem(const char* folder);
 // $TMPDIR, else "/tmp"; no trailing slash.
 std::string Fs_TempFolder();
 

@@ -20,3 +20,9 @@ bool Process_Launch(const std::string& program, const std::vector<std::string>& 
 
 // Hands a file or address to the desktop's opener ("xdg-open"); false when it cannot start.
 bool Process_OpenWithDesktop(const std::string& target, const std::string& folder);
+
+// Runs `wait`, which blocks until something shown by a child process is answered (the system's
+// message boxes run in a child that ignores the stop signals). Should a stop be requested
+// meanwhile (Sys_StopRequested), the child processes started since the call are ended, so the
+// wait returns and the program can end. False when a stop ended it.
+bool Process_WaitStoppable(void (*wait)(void* user), void* user);

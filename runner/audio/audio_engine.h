@@ -2,6 +2,7 @@
 // and the per-frame update. Everything runs on the main thread; streamed (Ogg) voices reach
 // their decoder only through the stream seam below, whose owner takes its own locks.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,9 @@ constexpr int32_t kAudioVoiceBase = 400000;
 
 struct CAudioSound {
   std::string fileName;
-  float gain = 1.0f;
+  // Written by the main thread (gain calls, the per-frame fade) while a sync group's thread
+  // reads it to mix the sound's member.
+  std::atomic<float> gain{1.0f};
   float pitch = 1.0f;
   const uint8_t* embedded = nullptr;  // the AUDO entry's bytes (after its length word)
   uint32_t embeddedLength = 0;

@@ -54,7 +54,7 @@ void TickVoices() {
     }
     if (v->sourceIndex >= 0) {
       const CAudioSound* s = Audio_GetSound(v->soundId);
-      const float gain = v->gain * (s ? s->gain : 1.0f) * (v->emitter ? v->emitter->gain : 1.0f);
+      const float gain = v->gain * (s ? s->gain.load() : 1.0f) * (v->emitter ? v->emitter->gain : 1.0f);
       AudioOut_SetSource(Audio_VoiceSource(v), AudioParam::kGain, gain);
     }
   }

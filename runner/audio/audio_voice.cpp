@@ -373,7 +373,7 @@ void Audio_SoundGain(int32_t id, double gainIn, double milliseconds) {
     v->gain = target;
     v->fadeFrames = 0;
     const CAudioSound* s = SoundOf(v);
-    AudioOut_SetSource(Audio_VoiceSource(v), AudioParam::kGain, (s ? s->gain : 1.0f) * v->gain * EmitterGain(v));
+    AudioOut_SetSource(Audio_VoiceSource(v), AudioParam::kGain, (s ? s->gain.load() : 1.0f) * v->gain * EmitterGain(v));
   }
 }
 
@@ -384,7 +384,7 @@ double Audio_SoundGetGain(int32_t id) {
     return v != nullptr ? v->gain : 0.0;
   }
   const CAudioSound* s = Audio_GetSound(id);
-  return s != nullptr ? s->gain : 0.0;
+  return s != nullptr ? s->gain.load() : 0.0;
 }
 
 void Audio_SoundPitch(int32_t id, double pitchIn) {

@@ -569,7 +569,7 @@ SyncGroupDebugInfo SyncGroup_DebugInfo(int32_t group) {
     mi.channels = s != nullptr ? s->channels : 1;
     mi.rate = s != nullptr ? s->rate : kSyncDefaultRate;
     mi.position = mi.storedSamples > 0 ? mixed % mi.storedSamples : 0;
-    mi.gain = s != nullptr ? s->gain : 0.0f;
+    mi.gain = s != nullptr ? s->gain.load() : 0.0f;
     info.members.push_back(std::move(mi));
   }
   return info;

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "core/console.h"
 #include "core/memory_log.h"
@@ -58,6 +60,17 @@ Pool g_Pools[5] = {
 
 int64_t g_LargeBytes = 0;
 
+// Every slab of every pool by start address, so the owner of a pointer is one binary search
+// however many blocks are alive. Slabs are never returned, and they never overlap.
+struct SlabRange {
+  uintptr_t start;
+  Pool* pool;
+};
+std::vector<SlabRange>& SlabIndex() {
+  static std::vector<SlabRange> index;
+  return index;
+}
+
 std::recursive_mutex& Lock() {
   // "MemoryManagerMutex": one lock for every thread; recursive because a grow allocates under it.
   static std::recursive_mutex mutex;
@@ -86,6 +99,11 @@ bool AddSlab(Pool* pool) {
   if (slab == nullptr) return false;
   std::memcpy(slab, &pool->slabs, sizeof(void*));
   std::memset(slab + sizeof(void*), 0x78, pool->slabSize - sizeof(void*));
+  auto& index = SlabIndex();
+  const SlabRange range{reinterpret_cast<uintptr_t>(slab), pool};
+  index.insert(std::upper_bound(index.begin(), index.end(), range,
+                                [](const SlabRange& a, const SlabRange& b) { return a.start < b.start; }),
+               range);
   pool->slabs = slab;
   unsigned char* block = FirstBlock(slab, pool->blockSize);
   // Pushed in address order, so the highest block is handed out first.
@@ -113,17 +131,14 @@ void* PoolTake(Pool* pool, std::size_t size, bool clear) {
 }
 
 Pool* PoolOwning(const void* pointer) {
-  auto p = reinterpret_cast<uintptr_t>(pointer);
-  for (Pool& pool : g_Pools) {
-    for (unsigned char* slab = pool.slabs; slab != nullptr;) {
-      auto start = reinterpret_cast<uintptr_t>(slab);
-      if (p >= start && p < start + pool.slabSize) return &pool;
-      unsigned char* previous;
-      std::memcpy(&previous, slab, sizeof(void*));
-      slab = previous;
-    }
-  }
-  return nullptr;
+  const auto p = reinterpret_cast<uintptr_t>(pointer);
+  const auto& index = SlabIndex();
+  // The last slab starting at or below the pointer is the only one that can hold it.
+  auto after = std::upper_bound(index.begin(), index.end(), p,
+                                [](uintptr_t value, const SlabRange& range) { return value < range.start; });
+  if (after == index.begin()) return nullptr;
+  const SlabRange& range = *(after - 1);
+  return p < range.start + range.pool->slabSize ? range.pool : nullptr;
 }
 
 void PoolGive(Pool* pool, void* pointer) {

@@ -50,6 +50,10 @@ bool CThread::Start(ThreadFunction function, void* user, int) {
   // A thread object is started again only after its last run ended; join that run first so
   // the handle can be replaced.
   WaitForExit();
+  // A terminate request belongs to the run it stopped; the new run starts without one.
+  m_termLock->Lock();
+  m_terminate = false;
+  m_termLock->Unlock();
   m_user = user;
   m_function = function;
   m_running = true;

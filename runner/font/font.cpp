@@ -342,8 +342,26 @@ void CFontQF::LoadFreeType() {
   cache = std::make_unique<GlyphCache>();
   cache->face = face;
   cache->ascender = Ceil26(m.ascender);
-  const int32_t advance = Ceil26(m.max_advance);
-  if (!GlyphCache_Init(cache.get(), GlyphCache_Side(lineHeight, advance), advance, lineHeight)) {
+  // The cells are no larger than the glyphs that were loaded need: a face may claim any advance
+  // and line height, and the cache texture grows with the square of its cells.
+  int32_t widest = 1, tallest = 1;
+  for (const GlyphRecord& g : glyphs) {
+    widest = std::max<int32_t>(widest, g.width);
+    tallest = std::max<int32_t>(tallest, g.height);
+  }
+  // A claim of nothing (or less) is no claim: the glyphs alone decide.
+  const int32_t claimedAdvance = Ceil26(m.max_advance);
+  int32_t advance = claimedAdvance > 0 ? std::min(claimedAdvance, widest) : widest;
+  int32_t cellHeight = lineHeight > 0 ? std::min(lineHeight, tallest) : tallest;
+  const int32_t side = GlyphCache_Side(cellHeight, advance);
+  if (int64_t(side) * side / (int64_t(cellHeight + 4) * (advance + 4)) < 20) {
+    g_MainConsole->Output("FreeType :: %s :: glyph cells of %d x %d pixels: the glyph cache stays at %d x %d pixels\n",
+                          name.c_str(), advance, cellHeight, side, side);
+    // At least one cell with its padding on both sides.
+    advance = std::min(advance, side - 6);
+    cellHeight = std::min(cellHeight, side - 6);
+  }
+  if (!GlyphCache_Init(cache.get(), side, advance, cellHeight)) {
     FT_Done_Face(face);
     cache.reset();
     glyphs.clear();

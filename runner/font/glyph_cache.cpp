@@ -37,7 +37,7 @@ int32_t GlyphCache_Side(int32_t lineHeight, int32_t maxAdvance) {
   const int64_t area = int64_t(lineHeight + 4) * (maxAdvance + 4);
   int64_t side = 512;
   if (area <= 0) return 512;
-  while (side * side / area < 20 && side < 16384) side *= 2;
+  while (side * side / area < 20 && side < kGlyphCacheMaxSide) side *= 2;
   return static_cast<int32_t>(side);
 }
 

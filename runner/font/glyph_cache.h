@@ -40,8 +40,11 @@ struct GlyphCache {
 };
 
 // The side of a square cache that holds at least 20 cells of the given line height and widest
-// advance (512, doubled as often as needed).
+// advance (512, doubled as often as needed up to kGlyphCacheMaxSide).
 int32_t GlyphCache_Side(int32_t lineHeight, int32_t maxAdvance);
+// The largest cache texture side (64 MiB of pixels): a face whose glyphs need more gets fewer
+// cells, each clipped to the texture.
+constexpr int32_t kGlyphCacheMaxSide = 4096;
 // Makes the side × side texture (clear white) and lays out the cells; false without a texture.
 bool GlyphCache_Init(GlyphCache* cache, int32_t side, int32_t cellWidth, int32_t cellHeight);
 // Takes the cell allocated longest ago for the glyph slot: flushes the batch when the cell was

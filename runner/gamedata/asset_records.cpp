@@ -65,12 +65,12 @@ bool SHDR_ReadChunk(const ContainerView& c, uint32_t payload, uint32_t size) {
   uint32_t count;
   if (!c.List(payload, size, &count)) return GameData_Fail("SHDR: entry list does not fit the chunk");
   auto& shaders = g_AssetRecords.shaders;
-  shaders.assign(count, ShaderRecord());
+  shaders.assign(count, ShaderChunkRecord());
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t entry = ReadU32At(c.At(payload + 4 + 4 * i));
     if (entry == 0) continue;
     if (!c.Has(entry, 44)) return GameData_Fail("SHDR: entry %u lies outside the container", i);
-    ShaderRecord& s = shaders[i];
+    ShaderChunkRecord& s = shaders[i];
     auto word = [&c, entry](uint64_t n) { return ReadU32At(c.At(uint64_t(entry) + 4 * n)); };
     if (!c.String(word(0), &s.name)) return GameData_Fail("SHDR: name of shader %u outside the container", i);
     uint32_t type = word(1);

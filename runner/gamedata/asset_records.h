@@ -28,7 +28,9 @@ struct AudioDataRecord {
   uint32_t length = 0;
 };
 
-struct ShaderRecord {
+// Named apart from the shader table's ShaderRecord (graphics/shader_table.h): two classes of one name
+// in one program share one copy of their inline members, and the copy of the wrong one overran.
+struct ShaderChunkRecord {
   bool present = false;
   const char* name = nullptr;
   uint32_t type = 0;
@@ -44,7 +46,7 @@ struct AssetRecords {
   std::vector<SoundRecord> sounds;
   std::vector<AudioGroupRecord> audioGroups;
   std::vector<AudioDataRecord> audio;
-  std::vector<ShaderRecord> shaders;
+  std::vector<ShaderChunkRecord> shaders;
 };
 extern AssetRecords g_AssetRecords;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/console.h"
 #include "graphics/colour.h"
 
 namespace {
@@ -64,6 +65,13 @@ uint32_t OpaqueFromScript(uint32_t c) { return 0xFF000000u | (c & 0xFFu) << 16 |
 bool Image_SizeAllowed(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= IMAGE_MAX_SIDE && height <= IMAGE_MAX_SIDE &&
          width * height <= IMAGE_MAX_PIXELS;
+}
+
+bool Image_DecodeSizeAllowed(int64_t width, int64_t height) {
+  if (Image_SizeAllowed(width, height) && width * height <= IMAGE_MAX_DECODED_PIXELS) return true;
+  MainLog("Image of %lld x %lld pixels not decoded: at most %lld pixels are\n", static_cast<long long>(width),
+          static_cast<long long>(height), static_cast<long long>(IMAGE_MAX_DECODED_PIXELS));
+  return false;
 }
 
 // --- TBitmap ---
@@ -144,7 +152,8 @@ bool TBitmap::LoadFromMemory(const uint8_t* data, uint32_t size) {
   const int32_t w = static_cast<int32_t>(U32(data + 18)), h = static_cast<int32_t>(U32(data + 22));
   const uint16_t bits = U16(data + 28);
   const uint32_t compression = U32(data + 30), coloursUsed = U32(data + 46);
-  if (headerSize < 40 || uint64_t(headerSize) + 14 > size || compression != 0 || !Image_SizeAllowed(w, h)) return false;
+  if (headerSize < 40 || uint64_t(headerSize) + 14 > size || compression != 0 || !Image_DecodeSizeAllowed(w, h))
+    return false;
   int32_t format;
   switch (bits) {
     case 1:

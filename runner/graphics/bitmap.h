@@ -22,6 +22,11 @@ enum : int32_t {
 constexpr int32_t IMAGE_MAX_SIDE = 16384;
 constexpr int64_t IMAGE_MAX_PIXELS = int64_t{1} << 26;
 bool Image_SizeAllowed(int64_t width, int64_t height);
+// Images decoded from files are held to less: a few bytes may claim a huge canvas, and every
+// pixel of it is allocated. 4096 x 4096 (64 MiB as 32-bit pixels).
+constexpr int64_t IMAGE_MAX_DECODED_PIXELS = int64_t{1} << 24;
+// Image_SizeAllowed within the decoded cap; a refusal is said on the main console.
+bool Image_DecodeSizeAllowed(int64_t width, int64_t height);
 
 // The bytes of a block made in memory before its pixels: the BMP file header without "BM",
 // then the 40-byte information header.

@@ -29,7 +29,7 @@ bool PNG_Decode(const uint8_t* data, uint32_t size, DecodedImage* out) {
   *out = DecodedImage();
   int w = 0, h = 0;
   // The header's size is checked before the decoder allocates anything that size.
-  if (!Png_ReadSize(data, size, &w, &h) || !Image_SizeAllowed(w, h)) return false;
+  if (!Png_ReadSize(data, size, &w, &h) || !Image_DecodeSizeAllowed(w, h)) return false;
   std::unique_ptr<uint32_t[]> pixels = Png_DecodeBGRAUncleared(data, size, &w, &h);
   if (!pixels) return false;
   out->pixels.assign(pixels.get(), pixels.get() + size_t(w) * h);
@@ -81,13 +81,13 @@ bool JpegRun(JpegState* s) {
   jpeg_decompress_struct* cinfo = &s->cinfo;
   if (setjmp(s->error.jump)) return false;
   jpeg_read_header(cinfo, TRUE);
-  if (!Image_SizeAllowed(cinfo->image_width, cinfo->image_height)) return false;
+  if (!Image_DecodeSizeAllowed(cinfo->image_width, cinfo->image_height)) return false;
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
   cinfo->out_color_space = cmyk ? JCS_CMYK : cinfo->jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(cinfo);
   const int components = cinfo->output_components;
   const uint32_t w = cinfo->output_width, h = cinfo->output_height;
-  if (!Image_SizeAllowed(w, h) || (components != 1 && components != 3 && components != 4)) return false;
+  if (!Image_DecodeSizeAllowed(w, h) || (components != 1 && components != 3 && components != 4)) return false;
   s->row.resize(size_t(w) * components);
   s->out->pixels.resize(size_t(w) * h);
   // Adobe writes CMYK inverted (0 = full ink).
@@ -168,7 +168,7 @@ struct GifCloser {
 
 bool GifFirstImage(GifFileType* gif, DecodedImage* out) {
   const int32_t sw = gif->SWidth, sh = gif->SHeight;
-  if (!Image_SizeAllowed(sw, sh)) return false;
+  if (!Image_DecodeSizeAllowed(sw, sh)) return false;
   int transparent = -1;
   for (;;) {
     GifRecordType type;

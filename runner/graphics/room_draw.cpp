@@ -1,6 +1,7 @@
 #include "graphics/room_draw.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "graphics/display_device.h"
 #include "graphics/draw_assets.h"
@@ -11,6 +12,7 @@
 #include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/room_draw_source.h"
+#include "graphics/shader_d3d.h"
 #include "graphics/shapes.h"
 #include "graphics/state_apply.h"
 #include "graphics/surfaces.h"
@@ -20,6 +22,7 @@
 #include "graphics/view_camera.h"
 #include "graphics/window_screen.h"
 #include "core/run_error.h"
+#include "platform/video/video.h"
 
 RoomDrawState g_RoomDraw;
 bool g_NewFormatData = false;
@@ -90,6 +93,45 @@ void RaiseOnInstances(int subtype) {
 }
 
 void ClearToWindowColour() { GR_Draw_Clear(Window_GetColour() | 0xFF000000u); }
+
+// The world, view and projection matrices the window pass set up, taken before the post-draw
+// event can change them; the application surface's draw is a plain copy only under these.
+struct WindowPassTransform {
+  bool known = false;
+  float matrices[3][16];
+};
+WindowPassTransform g_WindowPass;
+
+void RememberWindowPassTransform() {
+  for (int i = 0; i < 3; ++i) GR_D3D_GetMatrix(i, g_WindowPass.matrices[i]);
+  g_WindowPass.known = true;
+}
+
+bool WindowPassTransformUnchanged() {
+  if (!g_WindowPass.known) return false;
+  for (int i = 0; i < 3; ++i) {
+    float now[16];
+    GR_D3D_GetMatrix(i, now);
+    if (std::memcmp(now, g_WindowPass.matrices[i], sizeof now) != 0) return false;
+  }
+  return true;
+}
+
+// The application surface drawn with reset states, in white at alpha 1, pixel for pixel over the
+// whole back buffer through the window pass's transform and viewport, without a shader and with
+// every colour channel written: each pixel lands on the texel it came from unchanged, so a copy
+// gives the same picture without a textured pass over the window.
+CTexture* OneToOneSource(CTexture* t, float x, float y, float width, float height) {
+  const int bbw = g_Display.backBufferWidth, bbh = g_Display.backBufferHeight;
+  if (!t || !t->renderTarget || !t->surface || t->Width() != bbw || t->Height() != bbh) return nullptr;
+  if (x != 0 || y != 0 || width != static_cast<float>(bbw) || height != static_cast<float>(bbh)) return nullptr;
+  const int* v = g_Transform.viewport;
+  if (v[0] != 0 || v[1] != 0 || v[2] != bbw || v[3] != bbh || g_ViewportWidth != bbw || g_ViewportHeight != bbh)
+    return nullptr;
+  if (Shader_GetCurrent() || (g_GPUState.GetRenderState(GS_COLORWRITEENABLE) & 15) != 15) return nullptr;
+  if (GR_D3D_TargetDepth() != 0 || !WindowPassTransformUnchanged()) return nullptr;
+  return t;
+}
 }  // namespace
 
 bool RoomDrawSource::PerformDrawEventIfHandled(void* instance, int subtype) {
@@ -372,6 +414,7 @@ void DrawRoom() {
   g_DrawState.mode3D = false;
   GR_SetViewportRect(0, 0, bbw, bbh);
   GR_SetView(0, 0, static_cast<float>(bbw), static_cast<float>(bbh), 0);
+  RememberWindowPassTransform();
   const float savedX = s.portScaleX, savedY = s.portScaleY;
   s.portScaleX = s.portScaleY = 1;
   if (clearOwed) ClearToWindowColour();
@@ -383,6 +426,7 @@ void DrawRoom() {
     }
     GR_D3D_PopAllTargets();
     GR_Surface_EndFrame();
+    g_WindowPass.known = false;
     g_DrawState.mode3D = window3D;
     s.viewCurrent = 0;
     return;
@@ -391,6 +435,7 @@ void DrawRoom() {
   s.portScaleY = savedY;
   if (s.appSurfaceDrawEnabled && s.appSurfaceInUse)
     GR_DrawApplicationSurface(g_AppSurface.id, 0, 0, bbw, bbh, g_Display.letterbox, true);
+  g_WindowPass.known = false;
   g_DrawState.mode3D = window3D;
   GR_Set3DMode(false);
   GR_SetDepth(0);
@@ -451,7 +496,12 @@ void GR_DrawApplicationSurface(int32_t surface, int x, int y, int width, int hei
       dw = drawn;
     }
   }
-  GR_Surface_DrawStretched(surface, dx, dy, dw, dh, 0xFFFFFF, 1.0);
+  if (CTexture* source = OneToOneSource(GR_Texture_Get(slot), dx, dy, dw, dh)) {
+    const int rect[4] = {0, 0, source->Width(), source->Height()};
+    Video_Device()->StretchRect(source->surface, rect, nullptr, rect, false);
+  } else {
+    GR_Surface_DrawStretched(surface, dx, dy, dw, dh, 0xFFFFFF, 1.0);
+  }
   GraphicsFlush();
   if (resetStates) g_GPUState.ApplyAll();
 }

@@ -49,6 +49,12 @@ CIniFile::CIniFile(const char* fileName, bool echo) {
     bytes = LoadSave_SaveFileExists(fileName) ? LoadSave_ReadSaveFile(fileName, &size)
                                               : LoadSave_ReadBundleFile(fileName, &size);
   }
+  if (fileName && LoadSave_WouldReplaceUnread(fileName, bytes != nullptr)) {
+    // Writing the document back would replace the file that failed to read: it keeps no name.
+    MainLog("Could not read \"%s\": the ini file is left as it is and not written\n", fileName);
+    MemoryManager_Free(fileName_);
+    fileName_ = nullptr;
+  }
   if (!bytes) return;
   text_ = CopyRange(reinterpret_cast<const char*>(bytes), size);
   textSize_ = size;

@@ -1,5 +1,6 @@
 #include "io/load_save.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,20 @@ std::string g_SaveFolder;    // absolute, normalised, trailing slash
 std::string g_BundleFolder;  // absolute, normalised, trailing slash
 std::string g_WorkingDirectory;
 PathListEntry* g_PathLists[2] = {nullptr, nullptr};
+bool g_SaveAreaReported = false;  // once per save area
+
+// A save area that takes no files would lose every save without a word; it is said once, on the
+// main log and on standard error, since the log itself may live in that folder.
+bool ReportSaveAreaProblem() {
+  if (g_SaveAreaReported || g_SaveFolder.empty()) return false;
+  const std::string folder = FsPath_TrimSlash(g_SaveFolder);
+  const std::string problem = Fs_FolderWriteProblem(folder.c_str());
+  if (problem.empty()) return false;
+  g_SaveAreaReported = true;
+  MainLog("Saved files cannot be written into the folder %s: %s\n", folder.c_str(), problem.c_str());
+  std::fprintf(stderr, "Saved files cannot be written into the folder %s: %s\n", folder.c_str(), problem.c_str());
+  return true;
+}
 
 // Absolute, normalised form of a host path; false when ".." climbs above the root.
 bool AbsoluteOf(const std::string& path, std::string* out) {
@@ -83,7 +98,10 @@ void LoadSave_SetFolders(const char* saveFolder, const char* bundleFolder) {
   g_SaveFolder = FolderWithSlash(saveFolder);
   g_BundleFolder = FolderWithSlash(bundleFolder);
   g_WorkingDirectory = g_BundleFolder;
+  g_SaveAreaReported = false;
 }
+
+bool LoadSave_CheckSaveArea() { return !ReportSaveAreaProblem() && !g_SaveAreaReported; }
 
 const char* Platform_GetGameFolder() { return g_BundleFolder.c_str(); }
 const char* Platform_GetSaveFolder() { return g_SaveFolder.c_str(); }
@@ -229,12 +247,23 @@ bool LoadSave_BundleFileExists(const char* name) {
   return LoadSave_FileExistsAt(path);
 }
 
+bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  if (path[0] && Fs_Exists(path) && (!gotBytes || !Fs_CanRead(path))) return true;
+  if (gotBytes) return false;
+  LoadSave_MapToBundle(path, sizeof path, name);
+  return path[0] && Fs_Exists(path);
+}
+
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
   char path[2048];
   LoadSave_MapToSave(path, sizeof path, name);
   if (!path[0] || size < 0 || (size > 0 && !bytes)) return false;
   File_CreateDirectoryFor(path);
-  return Fs_WriteWhole(path, bytes, static_cast<std::size_t>(size));
+  if (Fs_WriteWhole(path, bytes, static_cast<std::size_t>(size))) return true;
+  ReportSaveAreaProblem();
+  return false;
 }
 
 bool LoadSave_DeleteSaveFile(const char* name) {

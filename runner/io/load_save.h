@@ -12,6 +12,10 @@ void LoadSave_InitForGame(const char* gameName);
 // Sets both folders directly (test hosts, the data file's folder as the bundle); each is made
 // absolute and normalised and keeps a trailing slash.
 void LoadSave_SetFolders(const char* saveFolder, const char* bundleFolder);
+// False when files cannot be written into the save area (read-only, full, a file in its place);
+// the first such finding for a save area is said on the main log and standard error, naming the
+// folder. A failed save-area write checks again.
+bool LoadSave_CheckSaveArea();
 // The bundle and save folders with a trailing slash.
 const char* Platform_GetGameFolder();
 const char* Platform_GetSaveFolder();
@@ -51,6 +55,10 @@ unsigned char* LoadSave_ReadSaveFile(const char* name, int* size);
 unsigned char* LoadSave_ReadBundleFile(const char* name, int* size);
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
+// After reading the name (`gotBytes`: whether either place gave its bytes), true when writing
+// the save-area file would replace one that is there but was not read: the save-area copy is
+// unreadable, or nothing was read though something is at either place.
+bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes);
 // Maps into the save area, creates the folders, writes atomically (a temporary file renamed
 // over the old one); false when refused or not written.
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/load_save.h"
+#include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 
@@ -85,6 +86,13 @@ MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode) {
     if (!bytes) bytes = LoadSave_ReadSaveFile(name, &length);
   }
   if (!bytes && !write) return nullptr;
+  // A file that is there but could not be read would be replaced by whatever the handle holds
+  // when it closes.
+  if (read && write && LoadSave_WouldReplaceUnread(name, bytes != nullptr)) {
+    MemoryManager_Free(bytes);
+    MainLog("Could not read \"%s\": it is left as it is and not opened\n", name);
+    return nullptr;
+  }
   IBuffer* buffer;
   if (bytes) {
     buffer = new Buffer_Standard(length, BUFFER_GROW, 1);

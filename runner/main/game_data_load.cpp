@@ -21,6 +21,7 @@
 #include "gamedata/language_table.h"
 #include "gamedata/path_table.h"
 #include "gamedata/script_table.h"
+#include "graphics/room_draw.h"
 #include "graphics/shader_load.h"
 #include "graphics/texture.h"
 #include "main/builtin_registry.h"
@@ -118,6 +119,9 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
   if (v >= 8) {
     g.windowWidth = static_cast<int32_t>(word(60));
     g.windowHeight = static_cast<int32_t>(word(64));
+    // The room is drawn at the game's own window size, not the drawing layer's start-up default.
+    g_RoomDraw.appWidth = g.windowWidth;
+    g_RoomDraw.appHeight = g.windowHeight;
     g.infoFlags = word(68);
     g.objectRuntime = (g.infoFlags & 0x8000) != 0;
     if (g_ForceWindowed) g.infoFlags &= ~1u;

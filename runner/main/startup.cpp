@@ -340,6 +340,7 @@ void Runner_Startup() {
   LoadSave_SetFolders(g_Runner.saveFolder.empty() ? Platform_GetSaveFolder() : g_Runner.saveFolder.c_str(),
                       FolderOf(g_Runner.gamePath).c_str());
   RemoveUnfinishedSaves();
+  LoadSave_CheckSaveArea();
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);

@@ -10,6 +10,9 @@ void Particles_InstallHooks() {
   hooks.maxDepth = ParticleSystem_GetMaxDepth;
   hooks.nextDepth = ParticleSystem_GetNextDepth;
   hooks.drawDepth = ParticleSystem_DrawDepth;
+  hooks.drawSystem = [](int32_t system) {
+    if (ParticleSystem_Exists(system)) ParticleSystem_Draw(system);
+  };
   RoomDrawLink_SetParticleHooks(hooks);
   g_RoomStartHook = Effect_Clear;
 }

@@ -326,3 +326,7 @@ CurrentRoomSource g_Source;
 void RoomDrawLink_Install() { RoomDraw_SetSource(&g_Source); }
 
 void RoomDrawLink_SetParticleHooks(const RoomDrawParticleHooks& hooks) { g_ParticleHooks = hooks; }
+
+void RoomDrawLink_DrawParticleSystem(int32_t system) {
+  if (g_ParticleHooks.drawSystem) g_ParticleHooks.drawSystem(system);
+}

@@ -1,6 +1,7 @@
 // The current room as the room drawing reads it: settings, views, backgrounds, the active
 // instances deepest first and their draw events.
 #pragma once
+#include <cstdint>
 
 // Installs the current room as the drawing's source.
 void RoomDrawLink_Install();
@@ -11,5 +12,9 @@ struct RoomDrawParticleHooks {
   float (*maxDepth)() = nullptr;
   float (*nextDepth)(float depth) = nullptr;
   void (*drawDepth)(float depth) = nullptr;
+  // One system, whatever its automatic drawing: a room layer's particle-system element.
+  void (*drawSystem)(int32_t system) = nullptr;
 };
 void RoomDrawLink_SetParticleHooks(const RoomDrawParticleHooks& hooks);
+// Draws the particle system through the installed hook; nothing without one.
+void RoomDrawLink_DrawParticleSystem(int32_t system);

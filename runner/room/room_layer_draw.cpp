@@ -9,15 +9,19 @@
 #include "core/run_error.h"
 #include "gamedata/background_table.h"
 #include "gamedata/game_background.h"
+#include "graphics/colour.h"
+#include "graphics/frame.h"
+#include "graphics/gpu_state.h"
 #include "graphics/render_core.h"
 #include "graphics/shader_table.h"
-#include "graphics/shapes.h"
-#include "graphics/draw_colour.h"
 #include "graphics/texture_quads.h"
 #include "graphics/transform.h"
+#include "graphics/vertex_forms.h"
 #include "object/instance.h"
+#include "platform/video/video.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
+#include "room/room_draw_link.h"
 #include "room/room_layers.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
@@ -32,6 +36,38 @@ bool MeetsView(float x, float y, float w, float h, const int rect[4]) {
          std::fmax(y, y2) >= static_cast<float>(rect[1]) && std::fmin(y, y2) <= static_cast<float>(rect[3]);
 }
 
+// The colour over the whole viewport, whatever the view's matrices (a turned view, a perspective
+// camera): one quad in clip space with the world, view and projection set to the identity.
+void FillViewport(uint32_t colour, float alpha) {
+  static const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const int matrices[3] = {MATRIX_WORLD, MATRIX_VIEW, MATRIX_PROJECTION};
+  float saved[3][16];
+  for (int i = 0; i < 3; ++i) {
+    GR_D3D_GetMatrix(matrices[i], saved[i]);
+    GR_D3D_SetMatrix(matrices[i], kIdentity);
+  }
+  g_GPUState.Push();
+  g_GPUState.SetRenderState(GS_CULLMODE, 0);
+  const uint32_t c = Colour_ToVertex(colour, Colour_AlphaToByte(alpha));
+  const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+  if (Shader_Current() && g_WhiteTexture) {
+    const float uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    if (auto* v = static_cast<Vertex24*>(GR_Batch_Reserve(PR_TRIANGLESTRIP, g_WhiteTexture, 24, 4)))
+      for (int i = 0; i < 4; ++i) v[i] = Vertex24{corners[i][0], corners[i][1], 1.0f, c, uv[i][0], uv[i][1]};
+  } else if (auto* v = static_cast<Vertex16*>(GR_Batch_Reserve(PR_TRIANGLESTRIP, g_WhiteTexture, 16, 4))) {
+    for (int i = 0; i < 4; ++i) v[i] = Vertex16{corners[i][0], corners[i][1], 1.0f, c};
+  }
+  // A device that wants the half-pixel shift adds it whenever a projection is set; the saved one
+  // carries it already.
+  VideoDevice* device = Video_Device();
+  if (g_HalfPixel && device && device->Caps().halfPixelOffset && g_ViewportWidth > 0 && g_ViewportHeight > 0) {
+    saved[2][12] += 1.0f / static_cast<float>(g_ViewportWidth);
+    saved[2][13] -= 1.0f / static_cast<float>(g_ViewportHeight);
+  }
+  for (int i = 0; i < 3; ++i) GR_D3D_SetMatrix(matrices[i], saved[i]);
+  g_GPUState.Pop();
+}
+
 void DrawBackground(const int rect[4], const CRoomLayer* layer, const CLayerBackgroundElement* e) {
   const RoomLayerBackground* p = e->properties.get();
   if (!p || !p->visible) return;
@@ -41,13 +77,7 @@ void DrawBackground(const int rect[4], const CRoomLayer* layer, const CLayerBack
                  static_cast<float>(rect[2] - rect[0]), static_cast<float>(rect[3] - rect[1]), p->blend, p->alpha);
     return;
   }
-  // No sprite: the colour covers the whole area the view shows.
-  const uint32_t c = p->blend & 0xFFFFFFu;
-  const float savedAlpha = static_cast<float>(F_DrawGetAlpha());
-  F_DrawSetAlpha(p->alpha);
-  GR_Draw_RectangleColour(static_cast<float>(rect[0]) - 1, static_cast<float>(rect[1]) - 1,
-                          static_cast<float>(rect[2]) + 1, static_cast<float>(rect[3]) + 1, c, c, c, c, false);
-  F_DrawSetAlpha(savedAlpha);
+  FillViewport(p->blend & 0xFFFFFFu, p->alpha);
 }
 
 void DrawTilePart(const int rect[4], const CRoomLayer* layer, bool visible, int32_t sprite, float x, float y,
@@ -186,7 +216,11 @@ void Room_DrawLayers(CGameRoom* room, const int rect[4], const LayerInstanceDraw
                        t->scaleX, t->scaleY, t->blend, t->alpha);
           break;
         }
-        default: break;  // particle systems are drawn by their own module
+        case LAYER_ELEMENT_PARTICLESYSTEM:
+          // At the layer's depth, in the layer's turn, by the particle area's own drawing.
+          RoomDrawLink_DrawParticleSystem(static_cast<CLayerParticleElement*>(e)->system);
+          break;
+        default: break;
       }
     }
     Layer_RunScript(layer->id, layer->endScript, EV_DRAW, 0);

@@ -315,7 +315,7 @@ static bool LoadKeepingFile(CSprite* s, const uint8_t* bytes, int size, const Sp
   if (!r.keepAlpha || size <= 0 || !GR_D3D_HasDevice()) return false;
   if (Image_Sniff(bytes, static_cast<uint32_t>(size)) != ImageKind::Png) return false;
   int w = 0, h = 0;
-  if (!Png_CheckChunks(bytes, static_cast<uint32_t>(size), &w, &h) || !Image_SizeAllowed(w, h)) return false;
+  if (!Png_CheckChunks(bytes, static_cast<uint32_t>(size), &w, &h) || !Image_DecodeSizeAllowed(w, h)) return false;
   const int32_t n = r.frames < 1 ? 1 : r.frames;
   if (w / n < 1) return false;
   ClearKeepingName(s);

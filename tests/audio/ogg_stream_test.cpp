@@ -382,4 +382,20 @@ TEST(OggReader, ReplaysTheFuzzSeeds) {
   EXPECT_GT(readable, 0);  // the corpus holds sound streams as well as broken ones
 }
 
+// With every source busy with streams, a sound played from a buffer finds no voice however high
+// its priority: a stream's source belongs to its streaming thread. Another stream may take one.
+TEST_F(OggStreamTest, OnlyAnotherStreamMayTakeAStreamsVoice) {
+  ASSERT_FALSE(Audio_GetSound(kWhole)->IsOgg());
+  Audio_ChannelNum(4);
+  std::vector<int32_t> streams;
+  for (int i = 0; i < 4; ++i) streams.push_back(Audio_PlaySound(kLoop, 1, true));
+  for (int32_t voice : streams) ASSERT_NE(VoiceOf(voice), nullptr);
+  EXPECT_EQ(Audio_PlaySound(kWhole, 5, false), -1);
+  for (int32_t voice : streams) EXPECT_TRUE(Audio_IsPlaying(voice)) << voice;
+  const int32_t stream = Audio_PlaySound(kShort, 5, false);
+  EXPECT_GT(stream, 0);
+  EXPECT_FALSE(Audio_IsPlaying(streams[0]));  // the first of the equal lowest
+  Audio_StopAll(true);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "audio/audio_debug.h"
@@ -234,6 +236,13 @@ TEST_F(SyncGroupTest, AMutedMemberFadedInJoinsAtTheGroupsPosition) {
   const SyncFit high = SyncFitSine(mix, kSyncHighHz, from, mix.size() / 2);
   EXPECT_NEAR(high.amplitude / low.amplitude, 1.0, 0.05);
   EXPECT_NEAR(SyncPhaseGap(high.phase, 2 * low.phase), 0.0, 0.05);
+}
+
+// The group's thread reads a member sound's gain while the main thread sets and fades it (the
+// test above does both at once): the value is shared through an atomic, never torn or cached.
+TEST(SyncGroupSharing, TheSoundGainTheMixingThreadReadsIsAnAtomic) {
+  EXPECT_TRUE((std::is_same_v<decltype(CAudioSound::gain), std::atomic<float>>));
+  EXPECT_TRUE(std::atomic<float>::is_always_lock_free);
 }
 
 TEST_F(SyncGroupTest, TheMixClampsAtFullScale) {

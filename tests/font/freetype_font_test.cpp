@@ -3,13 +3,16 @@
 // files that cannot be read or opened.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "font/glyph_cache.h"
 #include "graphics/device_texture.h"
 #include "support/fuzz_corpus.h"
 #include "support/io_fixture.h"
@@ -174,6 +177,67 @@ TEST_F(FreeTypeFont, AGlyphLargerThanItsCellNeverSpillsOutOfIt) {
       }
     }
   EXPECT_GT(inside, cache.cellWidth * cache.cellHeight);  // B fills its whole cell, A part of its own
+}
+
+// The box face with big-endian 16-bit fields of its tables overwritten: {table, offset, value}.
+struct FacePatch {
+  const char* table;
+  size_t offset;
+  uint16_t value;
+};
+std::string PatchedBoxes(std::initializer_list<FacePatch> patches) {
+  std::ifstream in(TestSourcePath(__FILE__).parent_path() / "data" / "boxes.ttf", std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]); };
+  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+  for (const FacePatch& p : patches) {
+    for (size_t t = 0; t < u16(4); ++t) {
+      const size_t entry = 12 + 16 * t;
+      if (bytes.compare(entry, 4, p.table) != 0) continue;
+      const size_t at = u32(entry + 8) + p.offset;
+      bytes[at] = char(p.value >> 8);
+      bytes[at + 1] = char(p.value & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+TEST_F(FreeTypeFont, TheCacheIsSizedByTheGlyphsNotByWhatTheFaceClaims) {
+  // A face claiming an advance and a line gap of 32767 units each (about 655 x 675 pixels at
+  // this size) whose glyphs are a few pixels: the cache stays at its smallest.
+  ASSERT_TRUE(WriteTestFile(Bundle("claims.ttf"), PatchedBoxes({{"hhea", 8, 0x7FFF}, {"hhea", 10, 0x7FFF}})));
+  const int index = Add("claims.ttf", 20);
+  CFontQF* font = FontTable_Get(index);
+  ASSERT_TRUE(font && font->IsRasterised());
+  EXPECT_GT(font->lineHeight, 600);  // the claim itself still sets the line height
+  const GlyphCache& cache = *font->cache;
+  EXPECT_EQ(512, cache.textureWidth);
+  EXPECT_EQ(512, cache.textureHeight);
+  for (char c : {'A', 'B', 'C'}) {
+    const GlyphRecord* g = font->FindGlyph(c);
+    ASSERT_NE(nullptr, g);
+    EXPECT_LE(g->width, cache.cellWidth) << c;
+    EXPECT_LE(g->height, cache.cellHeight) << c;
+  }
+  CallBuiltin("draw_set_font", {index});
+  CallBuiltin("draw_text", {0.0, 0.0, "ABC"});
+  EXPECT_EQ(3u, RecordedQuads(&device).size());
+}
+
+TEST_F(FreeTypeFont, GlyphsTooLargeForTheLargestCacheAreClippedAndSaidOnce) {
+  // 16 units to the em: every glyph is some 60 times its usual size, cells of over a thousand
+  // pixels a side, and twenty of them would need an 8192-pixel texture.
+  ASSERT_TRUE(WriteTestFile(Bundle("huge.ttf"), PatchedBoxes({{"head", 18, 16}})));
+  const int index = Add("huge.ttf", 20);
+  CFontQF* font = FontTable_Get(index);
+  ASSERT_TRUE(font && font->IsRasterised());
+  const GlyphCache& cache = *font->cache;
+  EXPECT_EQ(kGlyphCacheMaxSide, cache.textureWidth);
+  EXPECT_TRUE(Logged("huge.ttf :: glyph cells of"));
+  EXPECT_TRUE(Logged("the glyph cache stays at 4096 x 4096 pixels"));
+  CallBuiltin("draw_set_font", {index});
+  CallBuiltin("draw_text", {0.0, 0.0, "ABC"});
+  EXPECT_EQ(3u, RecordedQuads(&device).size());
 }
 
 TEST_F(FreeTypeFont, TheSaveAreaCopyWinsOverTheBundle) {

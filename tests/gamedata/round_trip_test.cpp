@@ -115,7 +115,7 @@ TEST_F(RoundTrip, SoundsAudioGroupsAudioAndShaders) {
   ASSERT_EQ(7u, a.audio[0].length);
   EXPECT_EQ(0, std::memcmp("RIFF", a.audio[0].data, 4));
   ASSERT_EQ(1u, a.shaders.size());
-  const ShaderRecord& sh = a.shaders[0];
+  const ShaderChunkRecord& sh = a.shaders[0];
   EXPECT_STREQ("shBlur", sh.name);
   EXPECT_TRUE(sh.extended);
   EXPECT_EQ(1u, sh.type);

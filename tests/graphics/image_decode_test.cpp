@@ -3,10 +3,13 @@
 // process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "core/console.h"
 #include "graphics/image_decode.h"
 #include "support/image_encode.h"
 
@@ -132,6 +135,32 @@ TEST(ImageDecode, HandMadeGifDecodes) {
   DecodedImage img;
   ASSERT_TRUE(Decode(HandGif(0x4C), &img));
   EXPECT_EQ(img.pixels, std::vector<uint32_t>{0xFFFFFFFFu});
+}
+
+// A few bytes may claim a canvas of tens of millions of pixels, every one of them allocated.
+TEST(ImageDecode, AHugeCanvasIsRefusedWithALogLine) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  Console_SetCaptureHook([](bool mainConsole, const char* line) {
+    if (mainConsole) lines.push_back(line);
+  });
+  Bytes gif = HandGif(0x4C);
+  gif[6] = 11819 & 0xFF, gif[7] = 11819 >> 8;  // the 35-byte file claims an 11819 x 2566 screen
+  gif[8] = 2566 & 0xFF, gif[9] = 2566 >> 8;
+  DecodedImage img;
+  EXPECT_FALSE(Decode(gif, &img));
+  EXPECT_TRUE(img.pixels.empty());
+  // 4096 x 4096 is the largest decoded: a wide strip within it still decodes.
+  TestGifOptions wide;
+  wide.screenWidth = 16384;
+  wide.screenHeight = 1024;
+  EXPECT_TRUE(Decode(TestGif({1}, 1, 1, {0, 0xFFFFFFu}, wide), &img));
+  EXPECT_EQ(int64_t{16384} * 1024, static_cast<int64_t>(img.pixels.size()));
+  Console_SetCaptureHook(nullptr);
+  // Said once, before the decoder's own "Not a PNG" of a file that gave no image.
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ("Image of 11819 x 2566 pixels not decoded: at most 16777216 pixels are\n", lines[0]);
+  EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Image of") == 0; }));
 }
 
 Bytes Cut(const Bytes& b, size_t keep) { return Bytes(b.begin(), b.begin() + std::min(keep, b.size())); }

@@ -132,6 +132,33 @@ TEST_F(FileBuiltins, AppendModeOfMemoryFiles) {
   EXPECT_EQ(nullptr, LoadSave_fopen("absent.bin", "rb"));
 }
 
+// Appending to a file that is there but cannot be read would write back only the appended part.
+TEST_F(FileBuiltins, AFileThatCannotBeReadIsNeitherOpenedForAppendingNorReplaced) {
+  for (const std::string& kind : UnreadableKinds()) {
+    SCOPED_TRACE(kind);
+    const std::string path = Save("locked.txt");
+    ASSERT_TRUE(MakeUnreadable(path, kind));
+    for (const char* mode : {"a", "a+", "r+", "rt+"}) {
+      MemoryFileHandle* h = LoadSave_fopen(path.c_str(), mode);
+      EXPECT_EQ(nullptr, h) << mode;
+      if (h) {
+        LoadSave_fwrite("new", 1, 3, h);
+        LoadSave_fclose(h);
+      }
+      EXPECT_TRUE(StillUnreadable(path, kind)) << mode;
+    }
+    EXPECT_EQ(-1, Open("file_text_open_append", "locked.txt"));
+    EXPECT_TRUE(StillUnreadable(path, kind));
+    EXPECT_TRUE(Logged("Could not read"));
+    // Writing afresh is asked for: it still replaces the file.
+    MemoryFileHandle* fresh = LoadSave_fopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, fresh);
+    LoadSave_fclose(fresh);
+    EXPECT_FALSE(StillUnreadable(path, kind));
+    ASSERT_TRUE(Fs_DeleteFile(path.c_str()));
+  }
+}
+
 TEST_F(FileBuiltins, OlderFamilyStaysInTheSaveArea) {
   CallBuiltin("file_open_write", {"/tmp/escape.txt"});  // refused by the mapping: nothing written anywhere
   CallBuiltin("file_write_string", {"x"});

@@ -8,6 +8,7 @@
 #include "io/builtins_ini.h"
 #include "io/ini_document.h"
 #include "io/ini_file.h"
+#include "platform/fs/fs.h"
 #include "core/memory_manager.h"
 #include "support/builtin_harness.h"
 #include "support/io_fixture.h"
@@ -156,6 +157,30 @@ TEST_F(IniBuiltins, OpenWriteCloseLandsInTheSaveArea) {
   EXPECT_EQ("[Video]\r\nheight=\"600.000000\"\r\nwidth=\"800\"\r\n", text);
   EXPECT_EQ(text, ReadTestFile(Save("options.ini")));
   EXPECT_EQ("[Video]\nwidth=800\n", ReadTestFile(Bundle("options.ini")));
+}
+
+TEST_F(IniBuiltins, AnIniFileThatCannotBeReadIsNeverWrittenOver) {
+  for (const std::string& kind : UnreadableKinds()) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(MakeUnreadable(Save("locked.ini"), kind));
+    // A readable bundle copy does not make the save-area file safe to replace.
+    ASSERT_TRUE(WriteTestFile(Bundle("locked.ini"), "[a]\nb=1\n"));
+    CallBuiltin("ini_open", {"locked.ini"});
+    CallBuiltin("ini_write_string", {"a", "c", "d"});
+    CallBuiltin("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+    CallBuiltin("ini_close", {});
+    EXPECT_TRUE(StillUnreadable(Save("locked.ini"), kind));
+    EXPECT_TRUE(Logged("Could not read"));
+    ASSERT_TRUE(Fs_DeleteFile(Save("locked.ini").c_str()));
+    ASSERT_TRUE(Fs_DeleteFile(Bundle("locked.ini").c_str()));
+    // Unreadable in the bundle and absent from the save area: the empty document is not written.
+    ASSERT_TRUE(MakeUnreadable(Bundle("locked.ini"), kind));
+    CallBuiltin("ini_open", {"locked.ini"});
+    CallBuiltin("ini_write_string", {"a", "c", "d"});
+    CallBuiltin("ini_close", {});
+    EXPECT_FALSE(Fs_Exists(Save("locked.ini").c_str()));
+    ASSERT_TRUE(Fs_DeleteFile(Bundle("locked.ini").c_str()));
+  }
 }
 
 TEST_F(IniBuiltins, FlushCommandWritesAtOnce) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <cstring>
+#include <vector>
 
 #include "io/load_save.h"
 #include "core/memory_manager.h"
@@ -200,6 +201,72 @@ TEST_F(LoadSaveTest, CreateDirectoryForCutsAtTheLastSeparator) {
     }
   }
   EXPECT_FALSE(File_CreateDirectoryFor(nullptr));
+}
+
+// Count of captured main-log lines that contain the text.
+int CountLogged(const std::vector<std::string>& lines, const std::string& text) {
+  int n = 0;
+  for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+TEST_F(LoadSaveTest, ASaveAreaThatIsAFileIsSaidOnceNamingTheFolder) {
+  const std::string area = root_ / "area";
+  ASSERT_TRUE(WriteTestFile(area, "not a folder"));
+  LoadSave_SetFolders(area.c_str(), bundle_.c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadSave_CheckSaveArea());
+  const char bytes[] = "save";
+  EXPECT_FALSE(LoadSave_WriteSaveFile("slot1.sav", bytes, 4));
+  EXPECT_FALSE(LoadSave_WriteSaveFile("slot2.sav", bytes, 4));
+  EXPECT_FALSE(LoadSave_CheckSaveArea());
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string said = "Saved files cannot be written into the folder " + area + ": it is a file, not a folder";
+  EXPECT_EQ(1, CountLogged(lines_, said));
+  EXPECT_EQ(said + "\n", err);
+  EXPECT_EQ("not a folder", ReadTestFile(area));
+}
+
+TEST_F(LoadSaveTest, AFailedWriteIntoASaveAreaUnderAFileIsSaid) {
+  // The save area is not made yet, and cannot be: a file stands where its parent should be.
+  ASSERT_TRUE(WriteTestFile(root_ / "blocked", "x"));
+  const std::string area = root_ / "blocked/Driftwake";
+  LoadSave_SetFolders(area.c_str(), bundle_.c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadSave_WriteSaveFile("slot1.sav", "save", 4));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("Saved files cannot be written into the folder " + area + ": " + (root_ / "blocked") +
+                                       " is a file, not a folder"));
+  EXPECT_EQ(1, CountLogged(lines_, "Saved files cannot be written into the folder " + area));
+}
+
+TEST_F(LoadSaveTest, AWritableSaveAreaSaysNothing) {
+  // Not made yet, and writable once made: nothing to say, and nothing made by the check.
+  const std::string area = save_ + "/Later";
+  LoadSave_SetFolders(area.c_str(), bundle_.c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(LoadSave_CheckSaveArea());
+  EXPECT_TRUE(LoadSave_WriteSaveFile("slot1.sav", "save", 4));
+  EXPECT_EQ("", testing::internal::GetCapturedStderr());
+  EXPECT_EQ(0, CountLogged(lines_, "Saved files cannot be written"));
+}
+
+TEST(LoadSaveInit, WithoutHomeOrXdgTheSaveAreaIsTheAccountsHome) {
+  std::string savedXdg, savedHome;
+  const bool hadXdg = Sys_GetEnv("XDG_DATA_HOME", &savedXdg), hadHome = Sys_GetEnv("HOME", &savedHome);
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  const std::string home = Fs_AccountHome();
+  LoadSave_InitForGame("Driftwake");
+  const std::string area = Platform_GetSaveFolder();
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (hadHome) setenv("HOME", savedHome.c_str(), 1);
+  ASSERT_FALSE(home.empty());  // the test account has an entry in the password database
+  EXPECT_EQ(home + "/.local/share/Driftwake/", area);
+  const std::string cwd = Fs_CurrentDirectory() + "/";
+  if (home != "/") {
+    EXPECT_NE(0u, area.rfind(cwd, 0)) << "under the current folder " << cwd;
+  }
 }
 
 TEST(LoadSaveInit, GameNameBecomesOneSafeFolder) {

@@ -206,6 +206,59 @@ TEST(MemoryManager, PooledBlocksAreReusedFromTheFreeList) {
   MemoryManager_Free(b);
 }
 
+// Blocks of every class spread over several slabs each, their slabs interleaved in memory: each
+// is found in its own pool, released there, and handed out again last in, first out.
+TEST(MemoryManager, BlocksAmongManySlabsAreFoundInTheirOwnPool) {
+  const std::size_t classes[] = {8, 16, 32, 64, 128};
+  int64_t inUse0[5], free0[5];
+  for (int i = 0; i < 5; ++i) MemoryManager_PoolCounts(i, &inUse0[i], &free0[i]);
+  // Blocks of other kinds made before and after the slabs, so that some lie among them in memory
+  // (large ones come from the same kind of system mapping as the slabs).
+  std::vector<void*> large, foreign;
+  auto others = [&] {
+    for (std::size_t size : {129, 4096, 600000, 1 << 20}) {
+      large.push_back(MM_Alloc(size));
+      foreign.push_back(std::malloc(size));
+    }
+  };
+  others();
+  std::vector<std::pair<void*, std::size_t>> blocks;
+  for (int i = 0; i < 100000; ++i) {
+    const std::size_t size = classes[i % 5] - (i / 5) % 4;  // any size within the class
+    blocks.push_back({MM_Alloc(size), classes[i % 5]});
+  }
+  others();
+  for (const auto& [block, size] : blocks) ASSERT_EQ(size, MemoryManager_BlockClass(block)) << block;
+  for (void* p : large) {
+    EXPECT_EQ(0u, MemoryManager_BlockClass(p));
+    EXPECT_TRUE(MemoryManager_IsRunnerBlock(p));
+  }
+  for (void* p : foreign) EXPECT_EQ(0u, MemoryManager_BlockClass(p));
+  // Released from the middle outwards, so the slab searched differs from one release to the next.
+  for (std::size_t i = 0; i < blocks.size(); i += 2) MemoryManager_Free(blocks[i].first);
+  for (std::size_t i = 1; i < blocks.size(); i += 2) {
+    void* grown = MM_Realloc(blocks[i].first, blocks[i].second);  // its own class: the same block
+    ASSERT_EQ(blocks[i].first, grown);
+  }
+  for (int i = 0; i < 5; ++i) {
+    int64_t inUse, freeBlocks;
+    MemoryManager_PoolCounts(i, &inUse, &freeBlocks);
+    EXPECT_EQ(inUse0[i] + 10000, inUse) << classes[i];
+  }
+  // The last block released of a class is the first handed out again.
+  void* last8 = blocks[blocks.size() - 10].first;
+  EXPECT_EQ(last8, MM_Alloc(8));
+  MemoryManager_Free(last8);
+  for (std::size_t i = 1; i < blocks.size(); i += 2) MemoryManager_Free(blocks[i].first);
+  for (int i = 0; i < 5; ++i) {
+    int64_t inUse, freeBlocks;
+    MemoryManager_PoolCounts(i, &inUse, &freeBlocks);
+    EXPECT_EQ(inUse0[i], inUse) << classes[i];
+  }
+  for (void* p : large) MemoryManager_Free(p);
+  for (void* p : foreign) MemoryManager_Free(p);
+}
+
 #ifdef TEST_ASAN
 TEST(MemoryManager, FreePoolBlocksArePoisonedForTheSanitizer) {
   auto* p = static_cast<unsigned char*>(MM_Alloc(48));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "graphics/surfaces.h"
 #include "graphics/vertex_forms.h"
 #include "platform/video/recording/recording_device.h"
 #include "support/builtin_harness.h"
@@ -78,12 +79,40 @@ TEST(RoomDrawing, DrawAndGuiEventsReachTheDeviceInPipelineOrder) {
   EXPECT_EQ(0xFF00FF00u, screen->vertices[0].colour);
   EXPECT_LT(room->call, screen->call);
 
-  // Between the two, the application surface is drawn to the back buffer, over the whole window.
-  bool surfaceBetween = false;
+  // Between the two, the application surface reaches the back buffer: copied whole when it has the
+  // back buffer's size, otherwise drawn over the whole window as a quad.
+  int bw = 0, bh = 0;
+  host.Device().GetBackBufferSize(&bw, &bh);
+  const bool sameSize = GR_Surface_GetWidth(g_AppSurface.id) == bw && GR_Surface_GetHeight(g_AppSurface.id) == bh;
+  int copies = 0, quads = 0;
+  for (size_t i = room->call + 1; i < screen->call; ++i) {
+    const RecordedCall& c = host.Device().calls[i];
+    if (c.op != "StretchRect") continue;
+    ++copies;
+    EXPECT_NE(c.args[0], 0);  // from the application surface
+    EXPECT_EQ(c.args[5], 0);  // to the back buffer
+    EXPECT_EQ(std::vector<int64_t>(c.args.begin() + 6, c.args.begin() + 10), (std::vector<int64_t>{0, 0, bw, bh}));
+  }
   for (const DrawnShape& s : shapes)
-    if (s.call > room->call && s.call < screen->call && HasCorner(s, 0, 0)) surfaceBetween = true;
-  EXPECT_TRUE(surfaceBetween);
+    if (s.call > room->call && s.call < screen->call && HasCorner(s, 0, 0)) ++quads;
+  EXPECT_EQ(copies, sameSize ? 1 : 0);
+  EXPECT_EQ(quads, sameSize ? 0 : 1);
   EXPECT_EQ(1, host.Device().Count("Present"));
+  EXPECT_FALSE(host.HadFatal());
+}
+
+// The room is drawn into an application surface of the game's window size, whatever the room's.
+TEST(RoomDrawing, TheApplicationSurfaceTakesTheGamesWindowSize) {
+  TestGame game;
+  game.desc.header.windowWidth = 800;
+  game.desc.header.windowHeight = 600;
+  game.AddRoom("rRoom");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  host.Step(1);
+  ASSERT_TRUE(GR_Surface_Exists(g_AppSurface.id));
+  EXPECT_EQ(GR_Surface_GetWidth(g_AppSurface.id), 800);
+  EXPECT_EQ(GR_Surface_GetHeight(g_AppSurface.id), 600);
   EXPECT_FALSE(host.HadFatal());
 }
 

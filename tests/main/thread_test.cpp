@@ -66,6 +66,22 @@ TEST(RunnerThread, AThreadObjectCanBeStartedAgainAfterItsRunEnded) {
   EXPECT_EQ(2, thread.ExitCode());
 }
 
+TEST(RunnerThread, AThreadStartedAgainAfterATerminateRequestRunsUntilAskedAgain) {
+  CThread thread;
+  std::atomic<int> cycles{0};
+  ASSERT_TRUE(thread.Start(CycleUntilTerminated, &cycles, 0));
+  thread.RequestTerminate();
+  thread.WaitForExit();
+  cycles = 0;
+  ASSERT_TRUE(thread.Start(CycleUntilTerminated, &cycles, 0));
+  while (cycles.load() < 3 && thread.Running()) Thread_Sleep(1);
+  EXPECT_TRUE(thread.Running());
+  EXPECT_GE(cycles.load(), 3);
+  thread.RequestTerminate();
+  thread.WaitForExit();
+  EXPECT_EQ(7, thread.ExitCode());
+}
+
 TEST(RunnerThread, AFailedStartKeepsTheErrorAndLeavesTheFlagClear) {
   CThread thread;
   int code = 0;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <limits>
+#include <random>
 #include <vector>
 #include <cstdint>
 
@@ -59,6 +63,88 @@ TEST(DepthList, NegativeAndNanDepths) {
   list.Insert(c);  // unordered: walks the whole way and goes first
   EXPECT_EQ(RoomIds(list), (std::vector<int32_t>{c->id, b->id, a->id}));
   for (CInstance* in : {a, b, c}) list.Remove(in);
+}
+
+// The filing walk as it first stood, over a plain sequence: from the last entry back while the
+// new depth is not at or above the entry's sorted depth, then in after the entry it stopped at.
+struct WalkModel {
+  std::vector<CInstance*> order;
+  std::vector<float> sorted;
+
+  void Insert(CInstance* in) {
+    size_t at = order.size();
+    while (at > 0 && !(in->depth >= sorted[at - 1])) --at;
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), in);
+    sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(at), in->depth);
+  }
+  void Remove(CInstance* in) {
+    const auto at = std::find(order.begin(), order.end(), in) - order.begin();
+    order.erase(order.begin() + at);
+    sorted.erase(sorted.begin() + at);
+  }
+};
+
+// Both directions of the links, the ends and the count agree with the model's order.
+void ExpectSameOrder(const CInstanceDepthList& list, const WalkModel& model) {
+  std::vector<CInstance*> forward, backward;
+  for (CInstance* in = list.first; in; in = in->depth_next) forward.push_back(in);
+  for (CInstance* in = list.last; in; in = in->depth_prev) backward.insert(backward.begin(), in);
+  ASSERT_EQ(forward, model.order);
+  ASSERT_EQ(backward, model.order);
+  ASSERT_EQ(list.count, static_cast<int32_t>(model.order.size()));
+}
+
+// Random filings, removals and re-filings after depth changes, over a few depths (many ties),
+// both zeros, the infinities and NaN, keep exactly the order the walk gave.
+TEST(DepthList, FilingMatchesTheWalkFromTheLastInstance) {
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> depths = {0.0f, -0.0f, 1.0f, -1.0f, 2.5f, 100.0f, -100.0f, 7.0f, inf, -inf, nan};
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    FakeObjectWorld world;
+    std::mt19937 random(seed);
+    CInstanceDepthList list;
+    WalkModel model;
+    std::vector<CInstance*> filed, loose;
+    for (int i = 0; i < 300; ++i) {
+      CInstance* in = world.Create(0);
+      world.room.Remove(in);
+      loose.push_back(in);
+    }
+    auto depthDraw = std::uniform_int_distribution<size_t>(0, depths.size() - 1);
+    for (int step = 0; step < 1500; ++step) {
+      const int op = std::uniform_int_distribution<int>(0, 9)(random);
+      if (op < 5 && !loose.empty()) {  // file a loose instance at a new depth
+        const size_t pick = std::uniform_int_distribution<size_t>(0, loose.size() - 1)(random);
+        CInstance* in = loose[pick];
+        loose.erase(loose.begin() + static_cast<std::ptrdiff_t>(pick));
+        in->depth = depths[depthDraw(random)];
+        list.Insert(in);
+        model.Insert(in);
+        filed.push_back(in);
+      } else if (op < 7 && !filed.empty()) {  // take one out
+        const size_t pick = std::uniform_int_distribution<size_t>(0, filed.size() - 1)(random);
+        CInstance* in = filed[pick];
+        filed.erase(filed.begin() + static_cast<std::ptrdiff_t>(pick));
+        list.Remove(in);
+        model.Remove(in);
+        loose.push_back(in);
+      } else if (!filed.empty()) {  // change a depth, which moves nothing until it is filed again
+        const size_t pick = std::uniform_int_distribution<size_t>(0, filed.size() - 1)(random);
+        CInstance* in = filed[pick];
+        in->depth = depths[depthDraw(random)];
+        list.Remove(in);
+        model.Remove(in);
+        list.Insert(in);
+        model.Insert(in);
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectSameOrder(list, model));
+    }
+    for (CInstance* in : filed) list.Remove(in);
+    EXPECT_EQ(list.first, nullptr);
+    EXPECT_EQ(list.count, 0);
+  }
 }
 
 TEST(HashMap, FindsEveryKeyAtAnySizeWhenGrowing) {

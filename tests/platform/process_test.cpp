@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,9 +10,12 @@
 
 #include <string>
 #include <vector>
+#include <cerrno>
+#include <thread>
 
 #include "platform/fs/fs.h"
 #include "platform/process/process.h"
+#include "platform/sys/sys.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -108,6 +113,83 @@ TEST(Process, FailuresToStartAreReported) {
   EXPECT_FALSE(Process_Launch("/nonexistent/program", {}, "", false));
   EXPECT_FALSE(Process_Launch("true", {}, "/nonexistent/folder", false));
   EXPECT_FALSE(Process_OpenWithDesktop("", ""));
+}
+
+// What the system's message box does: a forked child that ignores the stop signals shows the
+// box, and the caller waits for it, resuming the wait whenever a signal interrupts it.
+struct ModalChild {
+  int status = -1;
+};
+void ShowBoxInAChild(void* user) {
+  auto* modal = static_cast<ModalChild*>(user);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGTERM, SIG_IGN);
+    signal(SIGINT, SIG_IGN);
+    sleep(5);  // the player answers late: the box closes with "OK"
+    _exit(0);
+  }
+  while (waitpid(child, &modal->status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+TEST(Process, AStopRequestEndsTheChildAWaitIsStuckOn) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    std::fflush(nullptr);
+    const pid_t tester = fork();
+    if (tester == 0) {
+      Sys_InstallStopHandlers();
+      std::thread sender([signal] {
+        usleep(200000);
+        kill(getpid(), signal);  // to the process, as `kill` and the terminal send it
+      });
+      ModalChild modal;
+      const bool answered = Process_WaitStoppable(ShowBoxInAChild, &modal);
+      sender.join();
+      // The box was closed by the stop, not answered.
+      _exit(!answered && WIFSIGNALED(modal.status) && Sys_StopRequested() ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(tester, waitpid(tester, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(0, WEXITSTATUS(status));
+  }
+}
+
+TEST(Process, AWaitWithoutAStopRequestIsAnsweredAndLeavesOtherChildren) {
+  std::fflush(nullptr);
+  const pid_t tester = fork();
+  if (tester == 0) {
+    // A child that was there before the wait is not the wait's to end, even on a stop.
+    const pid_t older = fork();
+    if (older == 0) {
+      sleep(1);
+      _exit(3);
+    }
+    ModalChild modal;
+    auto quick = [](void* user) {
+      auto* m = static_cast<ModalChild*>(user);
+      const pid_t child = fork();
+      if (child == 0) _exit(0);
+      waitpid(child, &m->status, 0);
+    };
+    const bool answered = Process_WaitStoppable(quick, &modal);
+    Sys_InstallStopHandlers();
+    raise(SIGTERM);
+    ModalChild second;
+    const bool stoppedAnswer = Process_WaitStoppable(quick, &second);
+    int olderStatus = -1;
+    waitpid(older, &olderStatus, 0);
+    _exit(answered && WIFEXITED(modal.status) && WIFEXITED(olderStatus) && WEXITSTATUS(olderStatus) == 3 &&
+                  !stoppedAnswer
+              ? 0
+              : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(tester, waitpid(tester, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 }  // namespace

@@ -28,6 +28,14 @@ ScriptValue* NoteHit(CInstance* self, CInstance* other, ScriptValue* r, int, Scr
   return r;
 }
 
+// Where each side stands when its handler runs: "id@x".
+std::vector<std::string> g_SeenAt;
+
+ScriptValue* NotePosition(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_SeenAt.push_back(std::to_string(self->id) + "@" + std::to_string(static_cast<int>(self->x)));
+  return r;
+}
+
 ScriptValue* HitAndDestroyOther(CInstance* self, CInstance* other, ScriptValue* r, int argc, ScriptValue** args) {
   NoteHit(self, other, r, argc, args);
   CallBuiltin(other, self, "instance_destroy", {});
@@ -238,6 +246,29 @@ TEST(CollisionPass, SolidInstancesAreStoppedAndBothGetTheirEventsOnce) {
   EXPECT_EQ((std::vector<std::string>{"100002>100001", "100001>100002"}), g_Hits);
   EXPECT_EQ(0.0f, mover->x) << "put back, moved on by its speed, and put back again";
   EXPECT_EQ(6.0f, InstanceTable_Lookup(100002)->x);
+}
+
+// Handlers of a pair with a solid side see both where they stood before the step's move, with
+// and without the tree: the one moving into the wall is not inside it when its event runs.
+TEST(CollisionPass, HandlersOfASolidPairSeeBothPutBackFirst) {
+  for (bool useTree : {false, true}) {
+    g_SeenAt.clear();
+    TreeSwitch tree(useTree);
+    CollisionWorld w;
+    const int32_t seen = w.game.AddCode("gml_NotePosition", NotePosition);
+    w.game.On(3, EV_COLLISION, 2, seen);  // oMover with oWall
+    w.game.On(2, EV_COLLISION, 3, seen);
+    w.game.Place(0, 3, 0, 0);  // 100001 mover
+    w.game.Place(0, 2, 7, 0);  // 100002 wall, solid
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    InstanceTable_Lookup(100001)->SetHSpeed(3);
+    InstanceTable_Lookup(100002)->SetHSpeed(-1);
+    host.Step(1);  // mover 3..6 and wall 6..9 meet; they were apart before
+    std::vector<std::string> sorted = g_SeenAt;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ((std::vector<std::string>{"100001@0", "100002@7"}), sorted) << (useTree ? "tree" : "pairs");
+  }
 }
 
 TEST(CollisionPass, EachPairOnceAndADestroyedInstanceGetsNoLaterEvent) {

@@ -17,7 +17,10 @@
 #include "graphics/surfaces.h"
 #include "graphics/window_screen.h"
 #include "platform/video/video.h"
+#include "particle/particle.h"
 #include "room/event_dispatch.h"
+#include "room/room_layers.h"
+#include "room/run_state.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
@@ -28,6 +31,8 @@ constexpr int kW = 56, kH = 32;
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGrey = 0x404040;  // 0xRRGGBB
 
 std::vector<uint32_t> g_LayerRead;
+// The part of the frame the reader takes: the top-left corner, or a whole port.
+int g_ReadW = kW, g_ReadH = kH;
 
 // A 16 x 8 page: red on the left half, blue on the right.
 std::vector<uint8_t> PageRgba() {
@@ -68,7 +73,7 @@ TestGame LayeredRoomGame() {
   game.desc.backgrounds = {tiles};
 
   const int32_t read = game.AddCode("gml_ReadFrame", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    g_LayerRead = ReadBackRoomFrame(kW, kH);
+    g_LayerRead = ReadBackRoomFrame(g_ReadW, g_ReadH);
     return r;
   });
   const int32_t actor = game.AddObject("oActor");
@@ -130,6 +135,41 @@ TestGame LayeredRoomGame() {
   top.instanceIds = {readerId};
   r.layers = std::vector<container::LayerDesc>{back, map, actors, front, hidden, top};
   return game;
+}
+
+// Runs one step of the game on the off-screen device and compares the w by h frame the reader took
+// with the reference, writing both into the build folder under the name.
+void ExpectFrame(const TestGame& game, const char* name, uint32_t (*expected)(int, int), int w = kW, int h = kH) {
+  TestHost::Options o;
+  o.realDevice = true;
+  std::optional<TestHost> host;
+  host.emplace(o);
+  if (!host->Start(game) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+  g_LayerRead.clear();
+  g_ReadW = w;
+  g_ReadH = h;
+  host->Step(1);
+  g_ReadW = kW;
+  g_ReadH = kH;
+  ASSERT_EQ(static_cast<size_t>(w) * h, g_LayerRead.size()) << "the reader's draw event never ran";
+  std::vector<uint32_t> want;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) want.push_back(0xFF000000u | expected(x, y));
+  WriteFramePng(std::string(name) + ".png", g_LayerRead, w, h, false);
+  WriteFramePng(std::string(name) + "_reference.png", want, w, h, false);
+  int bad = 0;
+  for (int y = 0; y < h && bad < 10; ++y)
+    for (int x = 0; x < w && bad < 10; ++x) {
+      const uint32_t got = g_LayerRead[static_cast<size_t>(y) * w + x] & 0xFFFFFFu, exp = expected(x, y);
+      for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((exp >> shift) & 0xFF)) > 1) {
+          ADD_FAILURE() << name << ": pixel " << x << "," << y << std::hex << ": got " << got << ", want " << exp;
+          ++bad;
+          break;
+        }
+    }
+  EXPECT_TRUE(host->Errors().Empty());
+  host.reset();
 }
 
 uint32_t Expected(int x, int y) {
@@ -249,6 +289,72 @@ TEST(LayerGolden, DrawTileAndTilemapDrawPlaceTilesWhereTheyAreAsked) {
     }
   EXPECT_TRUE(host->Errors().Empty());
   host.reset();
+}
+
+// A particle system on a layer of its own between the background and the tilemap: one particle
+// of the red sprite at (20, 0), drawn in its layer's turn, so the map's blue tile covers its left
+// half and its right half shows in the map's empty cell.
+TestGame ParticleLayerGame() {
+  TestGame game = LayeredRoomGame();
+  const int32_t make = game.AddCode("gml_MakeSpark", [](CInstance*, CInstance*, ScriptValue* out, int, ScriptValue**) {
+    const int32_t type = ParticleType_Create();
+    ParticleType_SetSprite(type, 0, false, false, false);
+    const int32_t system = ParticleSystem_Create();
+    ParticleSystem_CreateParticles(system, 20, 0, type, 1);
+    CLayerParticleElement* e = Layer_NewParticleSystemElement();
+    e->system = system;
+    Layer_AddElementAt(Run_CurrentRoom(), 750, e, true, true);
+    return out;
+  });
+  const int32_t spark = game.AddObject("oSpark");
+  game.On(spark, EV_CREATE, 0, make);
+  const int32_t sparkId = game.Place(0, spark, 0, 0);
+  container::RoomDesc& r = *game.desc.rooms[0];
+  for (container::LayerDesc& l : *r.layers)
+    if (l.name == std::string("Top")) l.instanceIds.push_back(sparkId);
+  return game;
+}
+
+uint32_t ParticleLayerExpected(int x, int y) {
+  if (y < 8 && x >= 24 && x < 28) return kRed;  // the particle's half the map leaves open
+  return Expected(x, y);
+}
+
+TEST(LayerGolden, AParticleSystemOnALayerIsDrawnInItsLayersTurn) {
+  ExpectFrame(ParticleLayerGame(), "particle_layer", ParticleLayerExpected);
+}
+
+// The colour background of a room seen through a view turned by 30 degrees: the colour reaches
+// every pixel of the port, the corners that the turned room rectangle leaves bare included.
+TestGame TurnedViewGame() {
+  TestGame game = LayeredRoomGame();
+  container::RoomDesc& r = *game.desc.rooms[0];
+  r.flags |= 1;  // views on
+  container::RoomViewDesc view;  // the whole room in the whole port, 640 by 480
+  view.visible = true;
+  r.views = {view};
+  const int32_t turn = game.AddCode("gml_TurnView", [](CInstance* self, CInstance*, ScriptValue* out, int, ScriptValue**) {
+    const TestValue camera = CallBuiltin(self, self, "camera_create_view", {0, 0, 640, 480, 30});
+    CallBuiltin(self, self, "view_set_camera", {0, camera});
+    return out;
+  });
+  const int32_t turner = game.AddObject("oTurner");
+  game.On(turner, EV_CREATE, 0, turn);
+  const int32_t turnerId = game.Place(0, turner, 0, 0);
+  // Only the background and the reader: nothing but the colour is drawn.
+  std::vector<container::LayerDesc> kept;
+  for (const container::LayerDesc& l : *r.layers)
+    if (l.name == std::string("Back") || l.name == std::string("Top")) kept.push_back(l);
+  kept.back().instanceIds.push_back(turnerId);
+  r.instances.erase(r.instances.begin());
+  r.layers = kept;
+  return game;
+}
+
+uint32_t TurnedViewExpected(int, int) { return kGrey; }
+
+TEST(LayerGolden, AColourBackgroundFillsATurnedView) {
+  ExpectFrame(TurnedViewGame(), "turned_view", TurnedViewExpected, 640, 480);
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ int64_t HostWallClock() { return g_WallSeconds + g_Now / 1000000; }
 
 TestGame::TestGame() {
   desc.header.firstInstanceId = 100000;
+  // The game's window is the size of its rooms, so the application surface holds a room one to one.
+  const container::RoomDesc room;
+  desc.header.windowWidth = room.width;
+  desc.header.windowHeight = room.height;
   desc.header.roomOrder.clear();
 }
 

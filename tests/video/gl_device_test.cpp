@@ -255,3 +255,123 @@ TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace
+
+namespace {
+constexpr uint32_t kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
+
+void ClearRect(VideoDevice* dev, VideoTexture* target, uint32_t colour, int x, int y, int w, int h) {
+  dev->SetRenderTarget(0, target);
+  dev->SetViewport(x, y, w, h, 0, 1);
+  dev->Clear(VCLEAR_TARGET, colour, 1.0f, 0);
+  dev->SetViewport(0, 0, 64, 64, 0, 1);
+}
+
+// What follows a whole copy of a target into the back buffer, and where each of the two must
+// then read: the copy owes nothing to when, or whether, the device makes it.
+struct CopyCase {
+  const char* name;
+  void (*after)(VideoDevice* dev, VideoTexture* source, VideoTexture* other);
+  // Expected pixels (4, 4), (12, 12) and (44, 44) of the back buffer and of the source.
+  uint32_t back[3], source[3];
+};
+
+// The source is green with a red square from (8, 8) to (16, 16); the back buffer starts black.
+TEST(GLDevice, AWholeCopyIntoTheBackBufferReadsAsACopyWhateverFollows) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  const CopyCase cases[] = {
+      {"nothing", [](VideoDevice*, VideoTexture*, VideoTexture*) {}, {kGreen, kRed, kGreen}, {kGreen, kRed, kGreen}},
+      {"the source cleared whole",
+       [](VideoDevice* d, VideoTexture* s, VideoTexture*) { ClearRect(d, s, kBlue, 0, 0, 64, 64); },
+       {kGreen, kRed, kGreen}, {kBlue, kBlue, kBlue}},
+      {"the source cleared in part",
+       [](VideoDevice* d, VideoTexture* s, VideoTexture*) { ClearRect(d, s, kBlue, 0, 0, 8, 8); },
+       {kGreen, kRed, kGreen}, {kBlue, kRed, kGreen}},
+      {"the source drawn on",
+       [](VideoDevice* d, VideoTexture* s, VideoTexture*) {
+         d->SetRenderTarget(0, s);
+         ColouredVertex v[6] = {{40, 40, 0, kBlue}, {48, 40, 0, kBlue}, {48, 48, 0, kBlue},
+                                {48, 48, 0, kBlue}, {40, 48, 0, kBlue}, {40, 40, 0, kBlue}};
+         d->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+       },
+       {kGreen, kRed, kGreen}, {kGreen, kRed, kBlue}},
+      {"the back buffer drawn on",
+       [](VideoDevice* d, VideoTexture*, VideoTexture*) {
+         d->SetRenderTarget(0, nullptr);
+         ColouredVertex v[6] = {{40, 40, 0, kBlue}, {48, 40, 0, kBlue}, {48, 48, 0, kBlue},
+                                {48, 48, 0, kBlue}, {40, 48, 0, kBlue}, {40, 40, 0, kBlue}};
+         d->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+       },
+       {kGreen, kRed, kBlue}, {kGreen, kRed, kGreen}},
+      {"the back buffer cleared in part",
+       [](VideoDevice* d, VideoTexture*, VideoTexture*) { ClearRect(d, nullptr, kBlue, 40, 40, 8, 8); },
+       {kGreen, kRed, kBlue}, {kGreen, kRed, kGreen}},
+      {"the back buffer cleared whole",
+       [](VideoDevice* d, VideoTexture*, VideoTexture*) { ClearRect(d, nullptr, kBlue, 0, 0, 64, 64); },
+       {kBlue, kBlue, kBlue}, {kGreen, kRed, kGreen}},
+      {"pixels written into the source",
+       [](VideoDevice* d, VideoTexture* s, VideoTexture*) {
+         const std::vector<uint32_t> blue(8 * 8, kBlue);  // as the device reads back
+         d->UpdateTexture(s, 0, 0, 0, 8, 8, blue.data(), 8 * 4);
+       },
+       {kGreen, kRed, kGreen}, {kBlue, kRed, kGreen}},
+      {"another target copied into the source",
+       [](VideoDevice* d, VideoTexture* s, VideoTexture* o) {
+         const int r[4] = {0, 0, 64, 64};
+         d->StretchRect(o, r, s, r, false);
+       },
+       {kGreen, kRed, kGreen}, {kWhite, kWhite, kWhite}},
+      {"another whole copy into the back buffer",
+       [](VideoDevice* d, VideoTexture*, VideoTexture* o) {
+         const int r[4] = {0, 0, 64, 64};
+         d->StretchRect(o, r, nullptr, r, false);
+       },
+       {kWhite, kWhite, kWhite}, {kGreen, kRed, kGreen}},
+      {"a part copy of the other target over the back buffer",
+       [](VideoDevice* d, VideoTexture*, VideoTexture* o) {
+         const int r[4] = {0, 0, 8, 8};
+         d->StretchRect(o, r, nullptr, r, false);
+       },
+       {kWhite, kRed, kGreen}, {kGreen, kRed, kGreen}},
+      {"the back buffer copied into the other target",
+       [](VideoDevice* d, VideoTexture*, VideoTexture* o) {
+         const int r[4] = {0, 0, 64, 64};
+         d->StretchRect(nullptr, r, o, r, false);
+         ClearRect(d, nullptr, kWhite, 0, 0, 64, 64);
+         d->StretchRect(o, r, nullptr, r, false);
+       },
+       {kGreen, kRed, kGreen}, {kGreen, kRed, kGreen}},
+  };
+  SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  const int whole[4] = {0, 0, 64, 64};
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoTexture* source = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    VideoTexture* other = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    ASSERT_TRUE(source && other);
+    ClearRect(dev, nullptr, kBlack, 0, 0, 64, 64);
+    ClearRect(dev, other, kWhite, 0, 0, 64, 64);
+    ClearRect(dev, source, kGreen, 0, 0, 64, 64);
+    ClearRect(dev, source, kRed, 8, 8, 8, 8);
+    dev->SetRenderTarget(0, nullptr);
+    ASSERT_TRUE(dev->StretchRect(source, whole, nullptr, whole, false));
+    c.after(dev, source, other);
+    dev->SetRenderTarget(0, nullptr);
+    const std::vector<uint32_t> back = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+    const std::vector<uint32_t> own = GLTest_Read(dev, source, 0, 0, 64, 64);
+    const int at[3] = {4 * 64 + 4, 12 * 64 + 12, 44 * 64 + 44};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(back[static_cast<size_t>(at[i])], c.back[i]) << "back buffer, point " << i;
+      EXPECT_EQ(own[static_cast<size_t>(at[i])], c.source[i]) << "source, point " << i;
+    }
+    // Taking the source away leaves the back buffer as it was.
+    dev->DestroyTexture(source);
+    const std::vector<uint32_t> kept = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+    EXPECT_EQ(kept, back);
+    dev->DestroyTexture(other);
+  }
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace

@@ -14,6 +14,7 @@
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "graphics/main_window.h"
+#include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/transform.h"
 #include "graphics/window_screen.h"
@@ -232,6 +233,7 @@ TEST_F(GoldenFrame, DepthTestKeepsTheNearerSquareWhateverTheOrder) {
 #include "graphics/shapes.h"
 #include "graphics/surfaces.h"
 #include "graphics/draw_colour.h"
+#include "graphics/texture_slots.h"
 
 namespace {
 // A 64 × 64 blue room with one instance: a red square in its draw event, a green one in
@@ -286,6 +288,86 @@ TEST_F(GoldenFrame, ARoomFrameShowsItsInstanceAndGUIThroughTheApplicationSurface
       ASSERT_EQ(px[y * 64 + x], want) << "pixel " << x << "," << y;
     }
   GR_Surface_Free(g_AppSurface.id, true);
+}
+
+// A room whose draw event fills the application surface with a pattern that differs in every
+// channel from pixel to pixel, so a shift, a blend or a rescale shows.
+class PatternRoom : public OneInstanceRoom {
+ public:
+  static uint32_t Pixel(int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+  }
+  // Moves what the window pass draws this many pixels right, through the world matrix.
+  int postDrawShift = 0;
+  bool HasDrawEvent(void*, int subtype) override {
+    return subtype == DRAW_EV_DRAW || (subtype == DRAW_EV_POST && postDrawShift != 0);
+  }
+  void PerformDrawEvent(void*, int subtype) override {
+    if (subtype == DRAW_EV_POST) {
+      float world[16];
+      Matrix_Identity(world);
+      world[12] = static_cast<float>(postDrawShift);
+      GR_D3D_SetMatrix(MATRIX_WORLD, world);
+      return;
+    }
+    const int w = GR_Surface_GetWidth(g_AppSurface.id), h = GR_Surface_GetHeight(g_AppSurface.id);
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = Pixel(x, y);
+    GraphicsFlush();
+    GR_Surface_WritePixels(pixels.data(), GR_Texture_Get(GR_Surface_GetTextureSlot(g_AppSurface.id)), 0, 0, w, h);
+  }
+};
+
+// The application surface reaches the 64 × 64 window pixel for pixel: copied when it has the
+// window's size, stretched (nearest texel) or letterboxed when it has not; with linear sampling
+// a same-size surface is still exact.
+TEST_F(GoldenFrame, TheApplicationSurfaceReachesTheWindowPixelForPixelAtEverySize) {
+  const struct {
+    int width, height;
+    bool letterbox, linear;
+    int shift;
+  } cases[] = {
+      {64, 64, false, false, 0}, {64, 64, false, true, 0}, {64, 64, true, true, 0},
+      {32, 32, false, false, 0}, {32, 16, false, false, 0}, {64, 32, true, false, 0},
+      {64, 64, false, false, 8},  // the post-draw event moved the window pass's transform
+  };
+  PatternRoom room;
+  RoomDraw_SetSource(&room);
+  const bool savedLetterbox = g_Display.letterbox;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.letterbox ? " letterbox" : "")
+                                    << (c.linear ? " linear" : "") << " shift " << c.shift);
+    room.postDrawShift = c.shift;
+    g_RoomDraw = RoomDrawState{};
+    g_RoomDraw.appWidth = c.width;
+    g_RoomDraw.appHeight = c.height;
+    g_Display.letterbox = c.letterbox;
+    GR_SetInterpolation(c.linear);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    DrawRoom();
+    GraphicsFlush();
+    const std::vector<uint32_t> px = Frame();
+    // Stretched to fill, or letterboxed: rows 16 to 47 hold the 64 × 32 surface.
+    const int top = c.letterbox && c.height < c.width ? (64 - 64 * c.height / c.width) / 2 : 0;
+    const int drawnHeight = 64 - 2 * top;
+    float identity[16];
+    Matrix_Identity(identity);
+    GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+    for (int y = top; y < top + drawnHeight; ++y)
+      for (int x = c.shift; x < 64; ++x) {
+        const uint32_t want = PatternRoom::Pixel((x - c.shift) * c.width / 64, (y - top) * c.height / drawnHeight);
+        ASSERT_EQ(px[y * 64 + x], want) << "pixel " << x << "," << y;
+      }
+    GR_Surface_Free(g_AppSurface.id, true);
+  }
+  GR_SetInterpolation(false);
+  g_Display.letterbox = savedLetterbox;
+  RoomDraw_SetSource(nullptr);
+  g_RoomDraw = RoomDrawState{};
 }
 
 TEST_F(GoldenFrame, ASurfaceDrawnIntoItselfThroughAShaderReadsItsOldPixels) {

@@ -2,8 +2,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,7 +114,44 @@ std::string Fs_UserDataFolder() {
   // The XDG rules ignore a relative value.
   if (Sys_GetEnv("XDG_DATA_HOME", &v) && !v.empty() && v[0] == '/') return FsPath_TrimSlash(v);
   if (Sys_GetEnv("HOME", &v) && !v.empty()) return FsPath_TrimSlash(v) + "/.local/share";
-  return Fs_CurrentDirectory();
+  // Without the variables (a service, a cron job) the account's home still holds the saves;
+  // the current folder would scatter them wherever the program was started from.
+  const std::string home = Fs_AccountHome();
+  return (home.empty() ? Fs_TempFolder() : home) + "/.local/share";
+}
+
+std::string Fs_AccountHome() {
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+      found->pw_dir[0] != '/') {
+    return std::string();
+  }
+  return FsPath_TrimSlash(found->pw_dir);
+}
+
+std::string Fs_FolderWriteProblem(const char* folder) {
+  if (!folder || !*folder) return "no folder";
+  // A folder not made yet is made on the first write: what matters then is the nearest one
+  // above it that is there.
+  std::string at = FsPath_TrimSlash(folder);
+  struct stat st;
+  while (stat(at.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return std::strerror(errno);
+    const std::string parent = ParentOf(at);
+    if (parent == at || parent.empty() || parent == ".") return std::strerror(ENOENT);
+    at = parent;
+  }
+  if (!S_ISDIR(st.st_mode)) return at == FsPath_TrimSlash(folder) ? "it is a file, not a folder" : at + " is a file, not a folder";
+  if (access(at.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  struct statvfs space;
+  if (statvfs(at.c_str(), &space) == 0) {
+    if (space.f_flag & ST_RDONLY) return std::strerror(EROFS);
+    if (space.f_bavail == 0) return std::strerror(ENOSPC);
+  }
+  return std::string();
 }
 
 std::string Fs_TempFolder() {
@@ -227,6 +266,9 @@ bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes) {
   if (!Fs_IsFile(path)) return false;
   int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  // Room for the whole file at once: growing by doubling copies a large file over and over.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<std::size_t>(st.st_size));
   unsigned char chunk[32768];
   bool ok = true;
   while (true) {

@@ -7,14 +7,53 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 #include "platform/process/process.h"
+#include "platform/sys/sys.h"
 
 namespace {
 
 ProcessWaitPump g_WaitPump = nullptr;
+
+// The processes whose parent is this one, from the process table.
+std::vector<pid_t> ChildProcesses() {
+  std::vector<pid_t> children;
+  DIR* proc = opendir("/proc");
+  if (!proc) return children;
+  const pid_t self = getpid();
+  while (dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    char path[64], line[512];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    FILE* stat = std::fopen(path, "re");
+    if (!stat) continue;
+    const size_t n = std::fread(line, 1, sizeof line - 1, stat);
+    std::fclose(stat);
+    line[n] = '\0';
+    // "pid (name) state ppid ...": the name may hold anything, so the fields follow the last ')'.
+    const char* close = std::strrchr(line, ')');
+    char state = 0;
+    long parent = 0;
+    if (close && std::sscanf(close + 1, " %c %ld", &state, &parent) == 2 && parent == self) {
+      children.push_back(static_cast<pid_t>(pid));
+    }
+  }
+  closedir(proc);
+  return children;
+}
 
 // Runs in the child after fork: only async-signal-safe calls from here on.
 [[noreturn]] void ExecChild(char* const* argv, const char* folder, int reportFd) {
@@ -129,4 +168,27 @@ bool Process_Launch(const std::string& program, const std::vector<std::string>& 
 bool Process_OpenWithDesktop(const std::string& target, const std::string& folder) {
   if (target.empty()) return false;
   return Process_Launch("xdg-open", {target}, folder, false);
+}
+
+bool Process_WaitStoppable(void (*wait)(void* user), void* user) {
+  std::vector<pid_t> before = ChildProcesses();
+  std::sort(before.begin(), before.end());
+  std::atomic<bool> done{false}, stopped{false};
+  // The waiting thread sits in the system's wait for the child, which a signal only interrupts
+  // to resume: another thread watches for the stop.
+  std::thread watcher([&] {
+    while (!done.load()) {
+      if (Sys_StopRequested()) {
+        stopped = true;
+        for (pid_t child : ChildProcesses()) {
+          if (!std::binary_search(before.begin(), before.end(), child)) kill(child, SIGKILL);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  wait(user);
+  done = true;
+  watcher.join();
+  return !stopped.load();
 }

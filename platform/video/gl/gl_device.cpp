@@ -190,6 +190,7 @@ bool GLDevice::MakeBackBuffer(int width, int height) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
   glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.depthStencil);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  backSource_ = nullptr;
   backBuffer_.width = width;
   backBuffer_.height = height;
   backBuffer_.renderTarget = true;
@@ -221,12 +222,16 @@ bool GLDevice::Present() {
   if (host_.drawableSize) host_.drawableSize(&w, &h);
   // An off-screen window is never shown or read back, so copying the frame into it is wasted.
   if (w > 0 && h > 0 && !host_.offscreen) {
+    const VideoTexture* shown = backSource_ ? backSource_ : &backBuffer_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown->texture, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    // The back buffer's row 0 is the top; the window's is the bottom.
-    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // The back buffer's row 0 is the top; the window's is the bottom. One to one, every pixel
+    // falls on a texel's centre, where nearest sampling gives the same colour for less work.
+    const bool oneToOne = w == backBuffer_.width && h == backBuffer_.height;
+    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                      oneToOne ? GL_NEAREST : GL_LINEAR);
     targetsDirty_ = true;
   }
   if (host_.swap) host_.swap();
@@ -297,6 +302,18 @@ void GLDevice::SetViewport(int x, int y, int width, int height, float minZ, floa
 }
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  if (backSource_) {
+    const bool backBound = !targets_[0];
+    if ((flags & VCLEAR_TARGET) && BoundAsTarget(backSource_) && ViewportCovers(backSource_)) {
+      // The whole target is about to be cleared: the back buffer takes its pixels as they are.
+      ExchangeColour(backSource_, &backBuffer_);
+      backSource_ = nullptr;
+    } else if ((flags & VCLEAR_TARGET) && backBound && ViewportCovers(&backBuffer_)) {
+      backSource_ = nullptr;  // the copy would be cleared away unseen
+    } else if (backBound || BoundAsTarget(backSource_)) {
+      ResolveBackBuffer();
+    }
+  }
   BindTargets();
   VideoTexture* depth = BoundDepth();
   const uint32_t depthFlags = flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
@@ -415,6 +432,7 @@ VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format,
 
 void GLDevice::DestroyTexture(VideoTexture* texture) {
   if (!texture || texture == &backBuffer_) return;
+  if (texture == backSource_) ResolveBackBuffer();
   for (VideoTexture*& target : targets_)
     if (target == texture) {
       target = nullptr;
@@ -440,6 +458,7 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
                              const void* pixels, int pitch) {
   if (!texture || level != 0 || width <= 0 || height <= 0) return false;
   if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
+  if (texture == backSource_) ResolveBackBuffer();
   const GLFormat f = FormatFor(texture->format);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture->texture);
@@ -451,7 +470,7 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
 }
 
 bool GLDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
-  VideoTexture* t = source ? source : &backBuffer_;
+  VideoTexture* t = source ? source : backSource_ ? backSource_ : &backBuffer_;
   if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > t->width || y + height > t->height) return false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
@@ -471,6 +490,56 @@ bool GLDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoT
   VideoTexture* s = source ? source : &backBuffer_;
   VideoTexture* d = dest ? dest : &backBuffer_;
   if (s == d) return false;
+  if (d == &backBuffer_ && TakesWholeCopy(s, sourceRect, destRect)) {
+    backSource_ = s;
+    return true;
+  }
+  if (backSource_ && (s == &backBuffer_ || d == &backBuffer_ || d == backSource_)) ResolveBackBuffer();
+  return Blit(s, sourceRect, d, destRect, linear);
+}
+
+bool GLDevice::TakesWholeCopy(const VideoTexture* source, const int sourceRect[4], const int destRect[4]) const {
+  const VideoTexture& b = backBuffer_;
+  if (source == &b || !source->renderTarget || source->format != b.format) return false;
+  if (source->width != b.width || source->height != b.height) return false;
+  for (const int* r : {sourceRect, destRect})
+    if (r[0] != 0 || r[1] != 0 || r[2] != b.width || r[3] != b.height) return false;
+  return true;
+}
+
+bool GLDevice::BoundAsTarget(const VideoTexture* texture) const {
+  for (const VideoTexture* t : targets_)
+    if (t == texture) return true;
+  return false;
+}
+
+bool GLDevice::ViewportCovers(const VideoTexture* texture) const {
+  return viewport_[0] <= 0 && viewport_[1] <= 0 && viewport_[0] + viewport_[2] >= texture->width &&
+         viewport_[1] + viewport_[3] >= texture->height;
+}
+
+void GLDevice::ResolveBackBuffer() {
+  VideoTexture* source = backSource_;
+  if (!source) return;
+  backSource_ = nullptr;
+  const int rect[4] = {0, 0, source->width, source->height};
+  Blit(source, rect, &backBuffer_, rect, false);
+}
+
+void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
+  const GLuint t = a->texture;
+  a->texture = b->texture;
+  b->texture = t;
+  for (int s = 0; s < kStages; ++s) {
+    if (stageTextures_[s] != a && stageTextures_[s] != b) continue;
+    glActiveTexture(GL_TEXTURE0 + s);
+    glBindTexture(GL_TEXTURE_2D, stageTextures_[s]->texture);
+    feedbackBound_[s] = false;
+  }
+  targetsDirty_ = true;
+}
+
+bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);

@@ -107,6 +107,17 @@ class GLDevice : public VideoDevice {
   // Clears owed to the depth-stencil buffer are done only once a depth or stencil test could
   // read it: most frames never enable either, and each clear is a full pass over the buffer.
   void ResolveDepthClear(VideoTexture* depth);
+  // The back buffer's colour may be owed a copy of a render target of its size and format: a whole
+  // copy into the back buffer is only noted, so a frame whose last pass copies the application
+  // surface there pays nothing for it. Present shows the target itself, a read of the back buffer
+  // reads the target, and a whole clear of the target hands its pixels to the back buffer by
+  // exchanging the two textures; anything else that uses either makes the copy first.
+  void ResolveBackBuffer();
+  bool TakesWholeCopy(const VideoTexture* source, const int sourceRect[4], const int destRect[4]) const;
+  bool BoundAsTarget(const VideoTexture* texture) const;
+  bool ViewportCovers(const VideoTexture* texture) const;
+  void ExchangeColour(VideoTexture* a, VideoTexture* b);
+  bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
   void CheckErrors(const char* where);
   bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base);
@@ -130,6 +141,7 @@ class GLDevice : public VideoDevice {
   int errorCount_ = 0;
 
   VideoTexture backBuffer_;
+  VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed
   VideoTexture* targets_[4] = {};
   VideoTexture* depthOwner_ = nullptr;  // null: the back buffer's
   bool targetsDirty_ = true;

@@ -304,6 +304,7 @@ void GLDevice::UploadFixedFunctionUniforms() {
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base) {
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
   if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
+  if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
   BindTargets();
   CopySampledTargets();
   glBindVertexArray(vao_);

@@ -8,6 +8,7 @@
 
 #include "platform/dialog/clipboard.h"
 #include "platform/dialog/dialog.h"
+#include "platform/process/process.h"
 #include "platform/video/gl/gl_device.h"
 #include "platform/video/video.h"
 
@@ -30,6 +31,23 @@ bool ClipboardGetText(std::string* out) {
 bool ClipboardSetText(const char* utf8) { return SDL_SetClipboardText(utf8) == 0; }
 const ClipboardBackend kClipboard = {ClipboardHasText, ClipboardGetText, ClipboardSetText};
 
+// The system's message box, ended by a stop request (SIGTERM, SIGINT) like a closed window:
+// -1 then, as for a box that could not be shown.
+int ShowStoppableBox(const SDL_MessageBoxData& data, int* chosen) {
+  struct Call {
+    const SDL_MessageBoxData* data;
+    int* chosen;
+    int result;
+  } call{&data, chosen, -1};
+  const bool answered = Process_WaitStoppable(
+      [](void* user) {
+        auto* c = static_cast<Call*>(user);
+        c->result = SDL_ShowMessageBox(c->data, c->chosen);
+      },
+      &call);
+  return answered ? call.result : -1;
+}
+
 int ButtonBox(const char* caption, const char* text, const char* const* labels, int count, int returnButton,
               int escapeButton) {
   if (g_headless || !g_videoUp || count < 1 || count > 4) return -1;
@@ -45,7 +63,7 @@ int ButtonBox(const char* caption, const char* text, const char* const* labels, 
   // Closing the box without a button is no answer: it is shown again until one is chosen,
   // unless Escape has a button of its own.
   for (;;) {
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
+    if (ShowStoppableBox(data, &chosen) != 0) return -1;
     if (chosen >= 0) return chosen;
     if (escapeButton >= 0) return escapeButton;
   }
@@ -278,7 +296,11 @@ void ShowMessageBox(const char* title, const char* text) {
     std::fprintf(stderr, "%s: %s\n", title, text);
     return;
   }
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, g_window);
+  SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
+                                 "OK"};
+  const SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, g_window, title, text, 1, &ok, nullptr};
+  int chosen = 0;
+  ShowStoppableBox(data, &chosen);
 }
 
 int ShowErrorDialog(const char* title, const char* text, bool ignoreAllowed) {
@@ -292,7 +314,7 @@ int ShowErrorDialog(const char* title, const char* text, bool ignoreAllowed) {
   const SDL_MessageBoxData data = {SDL_MESSAGEBOX_ERROR, g_window, title, text, ignoreAllowed ? 4 : 3, buttons,
                                    nullptr};
   int chosen = 1;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
+  if (ShowStoppableBox(data, &chosen) != 0) return -1;
   return chosen < 0 ? 1 : chosen;
 }
 

@@ -10,7 +10,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/save_scripts.h"
-#include "game/game_fixture.h"
+#include "game/support/game_fixture.h"
 #include "support/temp_folder.h"
 
 using namespace game;

@@ -1,0 +1,98 @@
+// A ship's contents grid: for each cell of its module grid, a list of the people standing there,
+// rebuilt from the contents list in every step while the contents are awake, so that guards ask
+// who stands near a point without walking the whole list. The lists are made the first time a
+// cell has someone and only emptied after that, until the ship is destroyed. The ship is self.
+#include "game/ships/ships.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+
+namespace game {
+
+namespace contents_grid_local {
+
+Value LastCell() { return GridPositionToIndex(Self(iv::ModulesLong) - 1, Self(iv::ModulesWide) - 1); }
+
+// Only these objects themselves stand in the grid; their children (a rescue agent is a guard's
+// child) do not.
+bool IsPerson(const Value& object) { return object == oPlayer || object == oEnemy || object == oObjectiveEnemy; }
+
+}  // namespace contents_grid_local
+
+// The highest entry is written first, so the array is sized once.
+GAME_SCRIPT(InitialiseContentsGrid) {
+  for (Value i = contents_grid_local::LastCell(); !(i < 0); i -= 1) Self(iv::ContentsGrid)[i] = -1;
+  return {};
+}
+
+GAME_SCRIPT(ClearContentsGrid) {
+  Value last = contents_grid_local::LastCell();
+  for (Value i = 0; i <= last; i += 1) {
+    Value list = Self(iv::ContentsGrid)[i];
+    if (Truth(ds_exists(list, ds_type_list))) ds_list_clear(list);
+    else Self(iv::ContentsGrid)[i] = -1;
+  }
+  return {};
+}
+
+// An entry that neither exists nor sleeps is reported with the last name seen at its place, and
+// left out: a missing instance has no object and no position to read.
+GAME_SCRIPT(UpdateContentsGrid) {
+  ClearContentsGrid();
+  for (Value i = 0; i < Self(iv::ContentsCount); i += 1) {
+    Value thing = Self(iv::Contents)[i];
+    if (Truth(Exists(thing)) || Truth(ObjectIsDeactivated(thing))) {
+      Self(iv::ContentsNames)[i] = object_get_name(On(thing, bv::object_index));
+    } else {
+      Crash("Non-existing contents, last known type for thing at this contents index was", Self(iv::ContentsNames)[i]);
+      continue;
+    }
+    if (!contents_grid_local::IsPerson(On(thing, bv::object_index))) continue;
+    Value cell = GridPositionToIndex(GetGridForeIndex(On(thing, iv::Fore)), GetGridStarboardIndex(On(thing, iv::Starboard)));
+    if (cell == -1) continue;
+    if (!Truth(ds_exists(Self(iv::ContentsGrid)[cell], ds_type_list))) Self(iv::ContentsGrid)[cell] = ds_list_create();
+    ds_list_add(Self(iv::ContentsGrid)[cell], thing);
+  }
+  return {};
+}
+
+// The entries keep the ids of the lists destroyed.
+GAME_SCRIPT(DestroyContentsGrid) {
+  if (!Truth(is_array(Self(iv::ContentsGrid)))) return {};
+  Value last = contents_grid_local::LastCell();
+  for (Value i = 0; i <= last; i += 1) {
+    Value list = Self(iv::ContentsGrid)[i];
+    if (Truth(ds_exists(list, ds_type_list))) ds_list_destroy(list);
+  }
+  return {};
+}
+
+// The cells the square of half side `radius` around the point touches, aft to fore, port to
+// starboard, each in contents order; a missing or sleeping ship adds nobody.
+GAME_SCRIPT(GetContentsInNearbyModules) {
+  Value fore = Arg(0), starboard = Arg(1), radius = Arg(2), ship = Arg(3), result = Arg(4);
+  for (With w(ship); w.Next();) {
+    Value firstRow = floor((fore - radius) / Self(iv::ModuleLength));
+    Value lastRow = floor((fore + radius) / Self(iv::ModuleLength));
+    Value firstColumn = floor((starboard - radius) / Self(iv::ModuleWidth));
+    Value lastColumn = floor((starboard + radius) / Self(iv::ModuleWidth));
+    for (Value row = firstRow; row <= lastRow; row += 1) {
+      for (Value column = firstColumn; column <= lastColumn; column += 1) {
+        Value cell = GridPositionToIndex(row, column);
+        if (cell == -1) continue;
+        Value list = Self(iv::ContentsGrid)[cell];
+        if (!Truth(ds_exists(list, ds_type_list)) || Truth(ds_list_empty(list))) continue;
+        Value size = ds_list_size(list);
+        for (Value n = 0; n < size; n += 1) ds_list_add(result, ds_list_find_value(list, n));
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace game

@@ -1,0 +1,57 @@
+// The module under a position of a ship's frame, and the two unit vectors of a frame (the bounds
+// the hull may occupy are generation's, in shipgen). The lookup is the most asked question of the
+// ship runtime, so it reads one cell of the grid and searches nothing.
+#include "game/ships/ships.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+
+namespace game {
+
+// A parent that is missing or no ship is reported and the lookup goes on with what it holds: a
+// sleeping ship is reported but still answers from its grid. A parent with no grid answers oNoone.
+GAME_SCRIPT(ModuleAt) {
+  Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
+  Value module = oNoone;
+  if (!Truth(Exists(ship))) Crash("Parent doesn't exist");
+  // Object names are unique, so the object index tells an oShip exactly as its name would.
+  if (!(On(ship, bv::object_index) == oShip)) Crash("Parent not a ship");
+  Value row = floor(fore / On(ship, iv::ModuleLength));
+  Value column = floor(starboard / On(ship, iv::ModuleWidth));
+  if (!(row < 0) && row < On(ship, iv::ModulesLong) && !(column < 0) && column < On(ship, iv::ModulesWide)) {
+    Value grid = On(ship, iv::ModuleGrid);
+    if (grid.IsArray()) module = grid.At(row, column);
+  }
+  return module;
+}
+
+GAME_SCRIPT(ThereIsAModuleAt) {
+  Value module = ModuleAt(Arg(0), Arg(1), Arg(2));
+  if (Truth(Exists(module))) return 1;
+  return Truth(ObjectIsDeactivated(module));
+}
+
+// Nothing calls it; an area is inside a segment when it lies within the segment's four extremes.
+GAME_SCRIPT(AreaIsInSegmentBounds) {
+  Value aft = Arg(0), fore = Arg(1), port = Arg(2), starboard = Arg(3), segment = Arg(4);
+  return !(aft < On(segment, iv::AftMost)) && !(fore > On(segment, iv::ForeMost)) &&
+         !(port < On(segment, iv::PortMost)) && !(starboard > On(segment, iv::StarboardMost));
+}
+
+// The starboard axis points 90 degrees clockwise on screen from fore: the right hand of someone
+// facing fore. The remainder keeps the sign of the sum, as the runtime's mod does.
+GAME_SCRIPT(SetForeAndStarboardUnits) {
+  Value angle = Arg(0);
+  Self(iv::ForeUnitX) = lengthdir_x(1, angle);
+  Self(iv::ForeUnitY) = lengthdir_y(1, angle);
+  Value starboard = Mod(270 + angle, 360);
+  Self(iv::StarboardUnitX) = lengthdir_x(1, starboard);
+  Self(iv::StarboardUnitY) = lengthdir_y(1, starboard);
+  return {};
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+// The ships in space: the lookups that tie a ship's module grid to its own frame, the neighbours,
+// doors and walls of a module by direction, the contents grid of who stands in each cell, sleep
+// and waking of a whole ship with its importance, destroying a ship with everything aboard, the
+// oShip object with its step order and culling, and the ship's drawing through pooled surfaces
+// and icons (the pool manager, a ship's regions, room sprites, module drawing, the icon, the
+// zoom-dependent icons and the trade-route line). Scripts are reached through their generated
+// wrappers (ships_scripts.h); each file includes the slot tables and the other folders' script
+// headers it uses.
+#pragma once
+#include "game/generated/ships_scripts.h"
+#include "game/script/runtime_constants.h"
+#include "game/script/value.h"
+
+namespace game {
+
+// The game's truth rule: a real above 0.5. A variable never set, or read from an instance that is
+// gone, is undefined and counts as false (ordered comparison would rank it above every number).
+inline bool Truth(const Value& v) { return static_cast<bool>(v); }
+
+}  // namespace game

@@ -1,0 +1,380 @@
+// The airlock: it cycles its doors for a cleared player walking up to a closed door, cycles on
+// request, throws loose things by the outer door out into space when that door opens with no pod
+// docked, keeps its doors on one level, and draws its markers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "modules_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class ModulesAirlockTest : public ModulesTest {
+ protected:
+  // An airlock facing fore (0) at fore 132: the inner door at fore 100, the outer at fore 164.
+  ModulesAirlockTest() {
+    Global(gv::TimeScale) = 1;
+    ship_ = Ship(1000, 1000);
+    faction_ = Make(oFactions);
+    On(faction_->id, iv::Airlock) = sAirlockEntranceMarker;
+    On(faction_->id, iv::AirlockRoof) = sBreachEntranceMarker;
+    airlock_ = Aboard(ship_, oAirlock, 132, 50, true);
+    On(airlock_->id, iv::MyImageAngle) = 0;
+    On(airlock_->id, iv::FactionObject) = faction_->id;
+    inner_ = Door(100, false);
+    outer_ = Door(164, false);
+    On(airlock_->id, iv::InnerDoor) = inner_->id;
+    On(airlock_->id, iv::OuterDoor) = outer_->id;
+    player_ = Aboard(ship_, oPlayer, 0, 50);
+    On(player_->id, iv::SeenAsThreat) = 1;
+    Global(gv::Player) = player_->id;
+  }
+  CInstance* Door(double fore, bool open) {
+    CInstance* door = Aboard(ship_, oDoor, fore, 50);
+    On(door->id, iv::Open) = open ? 1 : 0;
+    On(door->id, iv::Security) = 1;
+    On(door->id, iv::OriginalShip) = ship_->id;
+    On(door->id, iv::Suckable) = 0;
+    return door;
+  }
+  void Step() { RunEvent(airlock_, 3, 0); }
+  bool Open(CInstance* door) { return Real(door, iv::Open) > 0.5; }
+  void PlayerAt(double fore, double starboard) {
+    On(player_->id, iv::Fore) = fore;
+    On(player_->id, iv::Starboard) = starboard;
+  }
+  CInstance* Loose(double fore, double starboard) {
+    CInstance* thing = Aboard(ship_, oLoot, fore, starboard);
+    On(thing->id, iv::Suckable) = 1;
+    return thing;
+  }
+  std::vector<double> Ejected() {
+    std::vector<double> ids;
+    for (const Recorded& r : Answered("EjectContentsFromAirlock")) ids.push_back(r.args[0].Real());
+    return ids;
+  }
+  CInstance *ship_, *faction_, *airlock_, *inner_, *outer_, *player_;
+};
+
+TEST_F(ModulesAirlockTest, ANewAirlockHasItsDefaults) {
+  EXPECT_EQ(On(airlock_->id, iv::Type).Text(), "Airlock");
+  EXPECT_EQ(Real(airlock_, iv::Dockable), 1);
+  EXPECT_EQ(Real(airlock_, iv::DockingDistance), 16);
+  EXPECT_EQ(Real(airlock_, iv::NewAirlockDockingDistance), 77.7);
+  EXPECT_EQ(Real(airlock_, iv::DistanceFromCenterOfModule), 112);
+  EXPECT_EQ(Real(airlock_, iv::Suckable), 0);
+  EXPECT_EQ(Real(airlock_, bv::image_xscale), 1);
+}
+
+TEST_F(ModulesAirlockTest, OnlyAPlayerClearedForTheInnerDoorMakesItCycle) {
+  PlayerAt(75, 50);
+  keycardLevel[ship_->id] = 0;
+  Step();
+  EXPECT_FALSE(Open(inner_));
+  keycardLevel[ship_->id] = 1;
+  On(airlock_->id, iv::SecondsUntilAutoOpenAgain) = 1;  // the player just used a door by hand
+  Step();
+  EXPECT_FALSE(Open(inner_));
+  On(airlock_->id, iv::SecondsUntilAutoOpenAgain) = 0;
+  Step();
+  EXPECT_TRUE(Open(inner_));
+  EXPECT_FALSE(Open(outer_));
+  EXPECT_TRUE(Ejected().empty());
+}
+
+TEST_F(ModulesAirlockTest, TheZonesAlongTheLane) {
+  keycardLevel[ship_->id] = 1;
+  struct Case {
+    double fore, starboard;
+    bool innerOpen, outerOpen;  // doors before the step
+    bool cycles;
+  };
+  const Case cases[] = {
+      {75, 50, false, false, true},    // inner zone (70 to 132), inner door closed
+      {70, 50, false, false, true},    // its end is included
+      {69, 50, false, false, false},   // short of it
+      {75, 50, true, false, false},    // inner door already open
+      {140, 50, true, false, true},    // outer zone (132 to 194), outer door closed
+      {194, 50, true, false, true},
+      {195, 50, true, false, false},
+      {140, 50, false, true, false},   // outer door already open
+      {75, 82, false, false, true},    // 32 to the side: still in the lane
+      {75, 83, false, false, false},   // 33 to the side: never
+      {75, 17, false, false, false},
+  };
+  for (const Case& c : cases) {
+    PlayerAt(c.fore, c.starboard);
+    On(inner_->id, iv::Open) = c.innerOpen;
+    On(outer_->id, iv::Open) = c.outerOpen;
+    recorded.clear();
+    Step();
+    const bool cycled = !Answered("OpenDoor").empty();
+    EXPECT_EQ(cycled, c.cycles) << "player at " << c.fore << ", " << c.starboard;
+  }
+}
+
+// Each facing puts the doors on its own axis, the inner one on its own side: the inner zone starts
+// 30 beyond the inner door, inside the ship, and a step further is outside every zone.
+TEST_F(ModulesAirlockTest, TheZonesTurnWithTheAirlock) {
+  keycardLevel[ship_->id] = 1;
+  struct Case {
+    double facing;
+    bool alongFore;
+    double inner, outer;  // the doors' places along the axis
+    double zoneEnd;       // the inner zone's far end
+    double beyond;        // one step past it
+  };
+  const Case cases[] = {
+      {0, true, 100, 164, 70, 69},
+      {180, true, 164, 100, 194, 195},
+      {270, false, 100, 164, 70, 69},
+      {90, false, 164, 100, 194, 195},
+  };
+  for (const Case& c : cases) {
+    On(airlock_->id, iv::MyImageAngle) = c.facing;
+    const InstanceSlot along = c.alongFore ? iv::Fore : iv::Starboard;
+    const InstanceSlot across = c.alongFore ? iv::Starboard : iv::Fore;
+    On(airlock_->id, along) = 132;
+    On(airlock_->id, across) = 50;
+    for (CInstance* door : {inner_, outer_}) On(door->id, across) = 50;
+    On(inner_->id, along) = c.inner;
+    On(outer_->id, along) = c.outer;
+    for (double at : {c.zoneEnd, c.beyond}) {
+      On(inner_->id, iv::Open) = 0;
+      On(outer_->id, iv::Open) = 0;
+      if (c.alongFore) PlayerAt(at, 50);
+      else PlayerAt(50, at);
+      Step();
+      EXPECT_EQ(Open(inner_), at == c.zoneEnd) << "facing " << c.facing << ", player at " << at;
+    }
+  }
+}
+
+TEST_F(ModulesAirlockTest, OpeningTheOuterDoorThrowsOutWhatIsLooseByIt) {
+  CInstance* near1 = Loose(164 + 48, 50 - 48);
+  CInstance* near2 = Loose(164 + 40, 50 + 10);
+  CInstance* far = Loose(164 + 49, 50);
+  CInstance* fitting = Aboard(ship_, oTerminal, 164, 50);
+  On(fitting->id, iv::Suckable) = 0;
+  On(inner_->id, iv::Open) = 1;
+  On(airlock_->id, iv::Activate) = 1;
+  Step();
+  EXPECT_FALSE(Open(inner_));
+  EXPECT_TRUE(Open(outer_));
+  std::vector<double> out = Ejected();
+  std::sort(out.begin(), out.end());
+  std::vector<double> expected{static_cast<double>(near1->id), static_cast<double>(near2->id)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(out, expected);
+  for (const Recorded& r : Answered("EjectContentsFromAirlock")) {
+    EXPECT_EQ(r.args[1].Real(), airlock_->id);
+    EXPECT_EQ(r.args[2].Real(), 5000);
+    EXPECT_LE(std::abs(r.args[3].Real() - Real(airlock_, bv::image_angle)), 3);
+  }
+  EXPECT_EQ(Real(far, iv::Parent), ship_->id);
+  EXPECT_EQ(Real(near1, iv::Parent), near1->id);
+  EXPECT_EQ(Real(airlock_, iv::Activate), 0);
+}
+
+// A fitting whose flag was never set is not loose: it stays, right by the outer door.
+TEST_F(ModulesAirlockTest, AFittingNeverMarkedLooseStaysByTheOpenedDoor) {
+  CInstance* loose = Loose(164, 50);
+  CInstance* fitting = Make(oDoor);
+  On(fitting->id, iv::Parent) = ship_->id;
+  On(fitting->id, iv::Fore) = 164;
+  On(fitting->id, iv::Starboard) = 60;
+  Run(qsl_Script_AddToParentsContents, {fitting->id});
+  ASSERT_FALSE(Value(On(fitting->id, iv::Suckable)).IsNumber());
+  On(inner_->id, iv::Open) = 1;
+  On(airlock_->id, iv::Activate) = 1;
+  Step();
+  EXPECT_EQ(Ejected(), std::vector<double>{static_cast<double>(loose->id)});
+  EXPECT_EQ(Real(fitting, iv::Parent), ship_->id);
+}
+
+TEST_F(ModulesAirlockTest, ADockedPodLatchedInThePreviousStepStopsTheEjection) {
+  Loose(164 + 10, 50);
+  On(inner_->id, iv::Open) = 1;
+  PlayerAt(0, 0);
+  On(airlock_->id, iv::DockedSignal) = 1;
+  Step();
+  EXPECT_EQ(Real(airlock_, iv::DockedState), 1);
+  EXPECT_EQ(Real(airlock_, iv::DockedSignal), 0);
+  On(airlock_->id, iv::Activate) = 1;
+  On(airlock_->id, iv::DockedSignal) = 1;  // signalled in this step: counts only from the next
+  Step();
+  EXPECT_TRUE(Open(outer_));
+  EXPECT_TRUE(Ejected().empty());
+}
+
+TEST_F(ModulesAirlockTest, CyclingInwardsEjectsNothing) {
+  Loose(164 + 10, 50);
+  On(outer_->id, iv::Open) = 1;
+  On(airlock_->id, iv::Activate) = 1;
+  Step();
+  EXPECT_TRUE(Open(inner_));
+  EXPECT_FALSE(Open(outer_));
+  EXPECT_TRUE(Ejected().empty());
+}
+
+TEST_F(ModulesAirlockTest, DoorsOfDifferentLevelsTakeTheLowerOne) {
+  On(inner_->id, iv::Security) = 3;
+  On(outer_->id, iv::Security) = 1;
+  Step();
+  EXPECT_EQ(Real(inner_, iv::Security), 1);
+  EXPECT_EQ(Real(outer_, iv::Security), 1);
+  EXPECT_EQ(Real(airlock_, iv::Security), 1);
+}
+
+TEST_F(ModulesAirlockTest, BothDoorsOpenAfterCreationCloseTheInnerSilently) {
+  On(inner_->id, iv::Open) = 1;
+  On(outer_->id, iv::Open) = 1;
+  PlayerAt(0, 0);
+  Step();
+  EXPECT_FALSE(Open(inner_));
+  EXPECT_TRUE(Open(outer_));
+  EXPECT_EQ(Real(inner_, iv::JustCreated), 1);
+}
+
+TEST_F(ModulesAirlockTest, TheLookFollowsTheHull) {
+  Step();
+  EXPECT_EQ(Real(airlock_, bv::depth), -18);
+  EXPECT_EQ(Real(airlock_, bv::sprite_index), sAirlockEntranceMarker);
+  EXPECT_NEAR(Real(airlock_, bv::image_speed), 2.0 / 60, 1e-6);
+  On(ship_->id, iv::ExteriorAlpha) = 1;
+  Step();
+  EXPECT_EQ(Real(airlock_, bv::depth), -40);
+  EXPECT_EQ(Real(airlock_, bv::sprite_index), sBreachEntranceMarker);
+}
+
+TEST_F(ModulesAirlockTest, ABreachNeverCyclesAndShowsItselfAgain) {
+  On(airlock_->id, iv::Breach) = 1;
+  On(airlock_->id, iv::InnerDoor) = oNoone;
+  On(airlock_->id, iv::OuterDoor) = oNoone;
+  On(airlock_->id, bv::sprite_index) = sWhiteCross;
+  On(airlock_->id, bv::visible) = 0;
+  keycardLevel[ship_->id] = 5;
+  PlayerAt(75, 50);
+  Step();
+  EXPECT_EQ(Real(airlock_, bv::visible), 1);
+  EXPECT_EQ(Real(airlock_, bv::image_speed), 0);
+  EXPECT_EQ(Real(airlock_, bv::sprite_index), sWhiteCross);
+  On(airlock_->id, iv::Activate) = 1;
+  Step();
+  EXPECT_TRUE(Answered("OpenDoor").empty() || Answered("OpenDoor")[0].args[0].Real() == oNoone);
+  EXPECT_TRUE(Ejected().empty());
+}
+
+TEST_F(ModulesAirlockTest, ABreachFlickersAboutOnceAGameSecond) {
+  On(airlock_->id, iv::Breach) = 1;
+  On(airlock_->id, iv::InnerDoor) = oNoone;
+  On(airlock_->id, iv::OuterDoor) = oNoone;
+  int flickers = 0;
+  for (int step = 0; step < 60 * 100; ++step) {
+    Step();
+    flickers += Real(airlock_, bv::image_index) == 1;
+  }
+  EXPECT_GT(flickers, 60);
+  EXPECT_LT(flickers, 140);
+}
+
+TEST_F(ModulesAirlockTest, DestroyedItLeavesTheContents) {
+  EXPECT_EQ(ContentsOf(ship_).front(), airlock_->id);
+  RunEvent(airlock_, 1, 0);
+  for (double id : ContentsOf(ship_)) EXPECT_NE(id, airlock_->id);
+}
+
+class ModulesAirlockDrawingTest : public ModulesAirlockTest {
+ protected:
+  ModulesAirlockDrawingTest() {
+    On(camera_->id, iv::CurrentZoom) = 1;
+    PlayerAt(0, 0);
+  }
+  std::vector<CameraCall> Draw() {
+    DeviceCalls().clear();
+    recorded.clear();
+    RunEvent(airlock_, 8, 0);
+    return DeviceCalls("draw_sprite_ext");
+  }
+};
+
+TEST_F(ModulesAirlockDrawingTest, AClearedPlayerSeesTheGreenMarkerAndNoLock) {
+  keycardLevel[ship_->id] = 1;
+  std::vector<CameraCall> drawn = Draw();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].args[0], std::to_string(sAirlockEntranceMarker));
+  EXPECT_EQ(drawn[0].args[4], "1");  // scale: 0.25 is below the airlock's own scale
+}
+
+TEST_F(ModulesAirlockDrawingTest, ALockedOutPlayerSeesTheLockWithTheLevel) {
+  keycardLevel[ship_->id] = 0;
+  On(airlock_->id, iv::Security) = 2;
+  std::vector<CameraCall> drawn = Draw();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].args[0], std::to_string(sLockLevel));
+  EXPECT_EQ(drawn[0].args[1], "1");
+  // A station's airlock shows no lock.
+  On(ship_->id, iv::Station) = 1;
+  EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(ModulesAirlockDrawingTest, TheMarkerGrowsWithTheZoomUpToSeven) {
+  keycardLevel[ship_->id] = 1;
+  On(camera_->id, iv::CurrentZoom) = 0.01;
+  std::vector<CameraCall> drawn = Draw();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].args[4], "7");
+}
+
+TEST_F(ModulesAirlockDrawingTest, NoMarkerWhileThePodIsDockedOrForANonDockableAirlock) {
+  keycardLevel[ship_->id] = 1;
+  On(airlock_->id, iv::DockedState) = 1;
+  EXPECT_TRUE(Draw().empty());
+  On(airlock_->id, iv::DockedState) = 0;
+  On(airlock_->id, iv::Dockable) = 0;
+  EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(ModulesAirlockDrawingTest, TheDebugOverlayWaitsForTheClearedCollisionGrid) {
+  keycardLevel[ship_->id] = 1;
+  Global(gv::Debug) = 1;
+  Draw();
+  EXPECT_TRUE(DeviceCalls("draw_line").empty());
+  On(airlock_->id, iv::ClearedCollisionGrid) = 1;
+  On(airlock_->id, iv::ForeLeft) = 100;
+  On(airlock_->id, iv::ForeRight) = 164;
+  On(airlock_->id, iv::StarTop) = 20;
+  On(airlock_->id, iv::StarBottom) = 80;
+  On(airlock_->id, iv::MyModule) = oNoone;
+  Draw();
+  auto lines = DeviceCalls("draw_line");
+  ASSERT_EQ(lines.size(), 4u);
+  // The rectangle's corners in the room, closing back on the first.
+  EXPECT_EQ(lines[0].args[0], "1100");
+  EXPECT_EQ(lines[0].args[1], "1020");
+  EXPECT_EQ(lines[3].args[2], "1100");
+  EXPECT_EQ(lines[3].args[3], "1020");
+  EXPECT_EQ(Answered("draw_sprite").size(), 1u);
+}
+
+TEST_F(ModulesAirlockDrawingTest, ABreachShowsItsMarkerFaintUnlessThePodIsOnIt) {
+  On(airlock_->id, iv::Breach) = 1;
+  On(airlock_->id, iv::InnerDoor) = oNoone;
+  Draw();
+  EXPECT_NEAR(Real(airlock_, bv::image_alpha), 0.65, 1e-6);
+  CInstance* pod = Make(oPlayerShip);
+  Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::MyAirlock) = airlock_->id;
+  Draw();
+  EXPECT_EQ(Real(airlock_, bv::image_alpha), 1);
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// A ship's contents list: members join at the end, leave by taking the last member into their
+// slot, are reported when the bookkeeping is wrong, sleep and wake with the ship, and can be
+// searched for the nearest of an exact object.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/generated/resources.h"
+#include "modules_fixture.h"
+#include "support/builtin_harness.h"
+
+using namespace game;
+
+namespace {
+
+class ModulesContentsTest : public ModulesTest {
+ protected:
+  ModulesContentsTest() { ship_ = Ship(); }
+  std::vector<std::string> NamesOf(CInstance* ship) {
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < On(ship->id, iv::ContentsCount).Int(); ++i)
+      names.push_back(On(ship->id, iv::ContentsNames)[static_cast<double>(i)].Text());
+    return names;
+  }
+  void Add(CInstance* in) { Run(qsl_Script_AddToParentsContents, {in->id}); }
+  void Remove(CInstance* in) { Run(qsl_Script_RemoveFromParentsContents, {in->id}); }
+  std::vector<double> Ids(std::initializer_list<CInstance*> list) {
+    std::vector<double> ids;
+    for (CInstance* in : list) ids.push_back(in->id);
+    return ids;
+  }
+  CInstance* ship_;
+};
+
+TEST_F(ModulesContentsTest, TheFirstMemberTakesSlotZeroWithItsName) {
+  CInstance* crate = Aboard(ship_, oLoot, 10, 10);
+  EXPECT_EQ(ContentsOf(ship_), Ids({crate}));
+  EXPECT_EQ(NamesOf(ship_), std::vector<std::string>{"oLoot"});
+  EXPECT_EQ(Real(crate, iv::ContentsIndex), 0);
+  EXPECT_EQ(Real(Aboard(ship_, oDoor, 0, 0), iv::ContentsIndex), 1);
+}
+
+TEST_F(ModulesContentsTest, AnInstanceAboardNothingIsReportedAndNotListed) {
+  CInstance* loose = Make(oLoot);
+  On(loose->id, iv::Parent) = loose->id;
+  Add(loose);
+  EXPECT_TRUE(Reported("Add to parents contents, but I don't have a parent. I'm a  oLoot"));
+  EXPECT_TRUE(ContentsOf(ship_).empty());
+}
+
+TEST_F(ModulesContentsTest, AddingTwiceIsReportedAndListsItTwice) {
+  CInstance* crate = Aboard(ship_, oLoot, 10, 10);
+  Add(crate);
+  EXPECT_TRUE(Reported("Adding  oLoot to parents contents but I'm already in there!"));
+  EXPECT_EQ(ContentsOf(ship_), Ids({crate, crate}));
+}
+
+TEST_F(ModulesContentsTest, RemovingMovesTheLastMemberIntoTheFreedSlot) {
+  CInstance* a = Aboard(ship_, oLoot, 0, 0);
+  CInstance* b = Aboard(ship_, oDoor, 0, 0);
+  CInstance* c = Aboard(ship_, oTerminal, 0, 0);
+  Remove(b);
+  EXPECT_EQ(ContentsOf(ship_), Ids({a, c}));
+  EXPECT_EQ(NamesOf(ship_), (std::vector<std::string>{"oLoot", "oTerminal"}));
+  EXPECT_EQ(On(ship_->id, iv::Contents)[2].Real(), c->id);  // a former slot, no longer a member
+  EXPECT_EQ(Real(a, iv::ContentsIndex), 0);
+  EXPECT_EQ(Real(c, iv::ContentsIndex), 1);
+  EXPECT_EQ(Real(b, iv::Parent), b->id);
+  Remove(a);
+  Remove(c);
+  EXPECT_EQ(Real(ship_, iv::ContentsCount), 0);
+  EXPECT_FALSE(AnyReport());
+}
+
+TEST_F(ModulesContentsTest, AnInstanceListedTwiceLeavesExactlyItsOwnEntries) {
+  CInstance* a = Aboard(ship_, oLoot, 0, 0);
+  CInstance* b = Aboard(ship_, oDoor, 0, 0);
+  Add(a);
+  CInstance* c = Aboard(ship_, oTerminal, 0, 0);
+  CInstance* d = Aboard(ship_, oLoot, 0, 0);
+  Remove(a);
+  std::vector<double> left = ContentsOf(ship_);
+  for (size_t i = 0; i < left.size(); ++i)
+    EXPECT_EQ(On(left[i], iv::ContentsIndex).Real(), static_cast<double>(i));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, Ids({b, c, d}));
+  EXPECT_TRUE(Reported("Found  oLoot 2 times when trying to remove from contents list."));
+  EXPECT_FALSE(Reported("I'm still in parents contents after I JUST NOW removed myself."));
+  // The same when the doubled entries sit at the end of the list.
+  Add(b);
+  Remove(b);
+  left = ContentsOf(ship_);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, Ids({c, d}));
+}
+
+TEST_F(ModulesContentsTest, RemovingAnUnlistedInstanceReportsAndStillCutsItLoose) {
+  CInstance* a = Aboard(ship_, oLoot, 0, 0);
+  CInstance* stray = Make(oLoot);
+  On(stray->id, iv::Parent) = ship_->id;
+  Remove(stray);
+  EXPECT_TRUE(Reported("Trying to remove a oLoot from contents list, but couldn't find it in there."));
+  EXPECT_EQ(ContentsOf(ship_), Ids({a}));
+  EXPECT_EQ(Real(stray, iv::Parent), stray->id);
+}
+
+TEST_F(ModulesContentsTest, RemovingTheObjectiveClearsTheShipsObjectiveButThePlayerNeverDoes) {
+  CInstance* goal = Aboard(ship_, oLoot, 0, 0);
+  On(ship_->id, iv::Objective) = goal->id;
+  On(ship_->id, iv::ObjectiveType) = "Steal";
+  Remove(goal);
+  EXPECT_EQ(Real(ship_, iv::Objective), oNoone);
+  EXPECT_EQ(On(ship_->id, iv::ObjectiveType).Text(), "");
+
+  CInstance* player = Aboard(ship_, oPlayer, 0, 0);
+  Global(gv::Player) = player->id;
+  On(ship_->id, iv::Objective) = player->id;
+  On(ship_->id, iv::ObjectiveType) = "Rescue";
+  Remove(player);
+  EXPECT_EQ(Real(ship_, iv::Objective), player->id);
+  EXPECT_EQ(On(ship_->id, iv::ObjectiveType).Text(), "Rescue");
+  EXPECT_EQ(Real(ship_, iv::ContentsCount), 0);
+}
+
+TEST_F(ModulesContentsTest, RemovingSomethingAboardNothingIsSilentExceptForThePod) {
+  CInstance* loose = Make(oLoot);
+  On(loose->id, iv::Parent) = loose->id;
+  Remove(loose);
+  EXPECT_FALSE(AnyReport());
+  CInstance* pod = Make(oPlayerShip);
+  On(pod->id, iv::Parent) = pod->id;
+  Remove(pod);
+  EXPECT_TRUE(Reported("Trying to removefromcontents  oPlayerShip  which has no parent"));
+}
+
+TEST_F(ModulesContentsTest, AParentThatIsGoneIsReportedAndTheInstanceCutLoose) {
+  CInstance* other = Ship();
+  CInstance* crate = Aboard(other, oLoot, 0, 0);
+  Doom(other);
+  Remove(crate);
+  EXPECT_TRUE(Reported("Trying to removefromcontents  oLoot  but parent doesn't exist"));
+  EXPECT_EQ(Real(crate, iv::Parent), crate->id);
+}
+
+TEST_F(ModulesContentsTest, AContainerThatNeverStartedItsListHoldsNothing) {
+  CInstance* bare = Make(oShip);
+  On(bare->id, iv::ContentsCount) = Value();
+  CInstance* crate = Make(oLoot);
+  On(crate->id, iv::Parent) = bare->id;
+  Remove(crate);
+  EXPECT_TRUE(Reported("Trying to remove a oLoot from contents list, but couldn't find it in there."));
+  EXPECT_EQ(Real(crate, iv::Parent), crate->id);
+  On(crate->id, iv::Parent) = bare->id;
+  Add(crate);
+  EXPECT_EQ(ContentsOf(bare), Ids({crate}));
+}
+
+TEST_F(ModulesContentsTest, ASleepingMemberIsWokenToLeave) {
+  CInstance* crate = Aboard(ship_, oLoot, 0, 0);
+  crate->deactivated = 1;
+  Remove(crate);
+  EXPECT_FALSE(Asleep(crate));
+  EXPECT_EQ(Real(ship_, iv::ContentsCount), 0);
+  EXPECT_EQ(Real(crate, iv::Parent), crate->id);
+}
+
+// The names are rebuilt for every member, sleeping ones too: a member asleep with its ship keeps
+// its last known type.
+TEST_F(ModulesContentsTest, ASleepingMemberKeepsItsNameWhenAnotherLeaves) {
+  CInstance* a = Aboard(ship_, oLoot, 0, 0);
+  CInstance* door = Aboard(ship_, oDoor, 0, 0);
+  CInstance* terminal = Aboard(ship_, oTerminal, 0, 0);
+  door->deactivated = 1;
+  terminal->deactivated = 1;
+  Remove(a);
+  EXPECT_EQ(ContentsOf(ship_), Ids({terminal, door}));
+  EXPECT_EQ(NamesOf(ship_), (std::vector<std::string>{"oTerminal", "oDoor"}));
+  EXPECT_TRUE(Asleep(door));
+  EXPECT_FALSE(AnyReport());
+}
+
+TEST_F(ModulesContentsTest, RemovingWhatDoesNotExistIsReported) {
+  CInstance* crate = Aboard(ship_, oLoot, 0, 0);
+  Doom(crate);
+  Remove(crate);
+  EXPECT_TRUE(Reported("'with' failed in removefromcontents, undefined probably doesnt exist"));
+}
+
+TEST_F(ModulesContentsTest, ASleepingShipKeepsAirlocksThePodThePlayerAndTheObjectivesAwake) {
+  CInstance* airlock = Aboard(ship_, oAirlock, 0, 0);
+  CInstance* pod = Aboard(ship_, oPlayerShip, 0, 0);
+  CInstance* player = Aboard(ship_, oPlayer, 0, 0);
+  CInstance* resting = Aboard(ship_, oPlayer, 0, 0);
+  CInstance* shipGoal = Aboard(ship_, oLoot, 0, 0);
+  CInstance* missionGoal = Aboard(ship_, oLoot, 0, 0);
+  CInstance* crate = Aboard(ship_, oLoot, 0, 0);
+  CInstance* guard = Aboard(ship_, oEnemy, 0, 0);
+  On(player->id, iv::Resting) = 0;
+  On(resting->id, iv::Resting) = 1;
+  On(ship_->id, iv::Objective) = shipGoal->id;
+  Global(gv::Objective) = missionGoal->id;
+  CInstance* handle = Make(oUseHandle);
+  On(guard->id, iv::UseHandle) = handle->id;
+  // One module cell, where the guard stands in the contents grid.
+  On(ship_->id, iv::ModuleLength) = 256;
+  On(ship_->id, iv::ModuleWidth) = 256;
+  On(ship_->id, iv::ModulesLong) = 1;
+  On(ship_->id, iv::ModulesWide) = 1;
+  Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
+  Run(qsl_Script_UpdateContentsGrid, {}, ship_);
+  const double cell = On(ship_->id, iv::ContentsGrid)[0].Real();
+  ASSERT_EQ(CallBuiltin("ds_list_size", {cell}).v.real, 3);  // the two players and the guard
+
+  Run(qsl_Script_DeactivateMyContents, {}, ship_);
+  for (CInstance* awake : {airlock, pod, player, shipGoal, missionGoal}) EXPECT_FALSE(Asleep(awake));
+  for (CInstance* asleep : {resting, crate, guard, handle}) EXPECT_TRUE(Asleep(asleep));
+  EXPECT_EQ(Real(ship_, iv::ContentsActive), 0);
+  EXPECT_EQ(CallBuiltin("ds_list_size", {cell}).v.real, 0);  // the grid was emptied
+
+  Run(qsl_Script_ActivateMyContents, {}, ship_);
+  for (CInstance* in : {resting, crate, guard}) EXPECT_FALSE(Asleep(in));
+  EXPECT_EQ(Real(ship_, iv::ContentsActive), 1);
+}
+
+TEST_F(ModulesContentsTest, TheNearestMemberOfExactlyThatObject) {
+  EXPECT_EQ(Run(qsl_Script_NearestContentsOfType, {1000, 1000, oLoot, ship_->id}).Real(), oNoone);
+  CInstance* far = Aboard(ship_, oLoot, 100, 0);
+  CInstance* near = Aboard(ship_, oLoot, 0, 30);
+  CInstance* tie = Aboard(ship_, oLoot, 0, -30);
+  Aboard(ship_, oEnemy, 0, 1);  // a child of a person, not a person
+  EXPECT_EQ(Run(qsl_Script_NearestContentsOfType, {1000, 1000, oLoot, ship_->id}).Real(), near->id);
+  EXPECT_EQ(Run(qsl_Script_NearestContentsOfType, {1000, 1000, oEnemies, ship_->id}).Real(), oNoone);
+  near->deactivated = 1;
+  EXPECT_EQ(Run(qsl_Script_NearestContentsOfType, {1000, 1000, oLoot, ship_->id}).Real(), tie->id);
+  EXPECT_EQ(Run(qsl_Script_NearestContentsOfType, {1090, 1000, oLoot, ship_->id}).Real(), far->id);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// A call to a script written later: it stands as the game states it, returns undefined, is recorded
+// for the tests, and the script console names the script once however often it is called.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+
+namespace {
+
+using AwaitedScriptTest = GameTest;
+
+TEST_F(AwaitedScriptTest, CallsAreRecordedInOrderAndNamedOnceOnTheConsole) {
+  using game::Value;
+  EXPECT_TRUE(game::AwaitedScriptCalls().empty());
+  Value first = game::CallAwaitedScript("LoadGame", game::SourceLine::Here(), {Value(1), Value("slot")});
+  EXPECT_TRUE(first.IsUndefined());
+  EXPECT_EQ(LastScriptLine(), "Script LoadGame is not part of this build of the game yet\n");
+  game::CallAwaitedScript("StartTutorial", game::SourceLine::Here(), {});
+  game::CallAwaitedScript("LoadGame", game::SourceLine::Here(), {});
+  EXPECT_EQ(LastScriptLine(), "Script StartTutorial is not part of this build of the game yet\n");
+  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"LoadGame", "StartTutorial", "LoadGame"}));
+  game::ForgetAwaitedScriptCalls();
+  EXPECT_TRUE(game::AwaitedScriptCalls().empty());
+}
+
+game::Value AwaitedTwiceTheFirst(const std::vector<game::Value>& args) { return args[0] * 2; }
+
+TEST_F(AwaitedScriptTest, ATestCanAnswerForAnAwaitedScriptUntilTheCallsAreForgotten) {
+  using game::Value;
+  game::AnswerAwaitedScript("ModuleInDirection", AwaitedTwiceTheFirst);
+  EXPECT_EQ(game::CallAwaitedScript("ModuleInDirection", game::SourceLine::Here(), {Value(21), Value(3)}).Real(), 42);
+  EXPECT_TRUE(game::CallAwaitedScript("ClearPathTo", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"ModuleInDirection", "ClearPathTo"}));
+  game::AnswerAwaitedScript("ModuleInDirection", nullptr);
+  EXPECT_TRUE(game::CallAwaitedScript("ModuleInDirection", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  game::AnswerAwaitedScript("ModuleInDirection", AwaitedTwiceTheFirst);
+  game::ForgetAwaitedScriptCalls();
+  EXPECT_TRUE(game::CallAwaitedScript("ModuleInDirection", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The contents grid of a ship: who stands in each module cell, rebuilt from the contents list, and
+// the people gathered from the cells around a point.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/ships/ships_fixture.h"
+#include "support/builtin_harness.h"
+
+using namespace game;
+
+namespace ships_contents_grid_local {
+
+class ShipsContentsGridTest : public ShipsTest {
+ protected:
+  ShipsContentsGridTest() {
+    ship_ = NewShip(4, 3);
+    On(ship_->id, iv::ContentsActive) = 1;
+    Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
+  }
+  void Rebuild() { Run(qsl_Script_UpdateContentsGrid, {}, ship_); }
+  // The ids listed in a cell, or none for a cell that has no list.
+  std::vector<double> Cell(int index) {
+    Value list = On(ship_->id, iv::ContentsGrid)[index];
+    std::vector<double> ids;
+    if (CallBuiltin("ds_exists", {list.Real(), 2}).v.real < 0.5) return ids;
+    const int size = static_cast<int>(CallBuiltin("ds_list_size", {list.Real()}).v.real);
+    for (int n = 0; n < size; ++n) ids.push_back(CallBuiltin("ds_list_find_value", {list.Real(), n}).v.real);
+    return ids;
+  }
+  std::vector<double> Near(double fore, double starboard, double radius) {
+    const double list = CallBuiltin("ds_list_create", {}).v.real;
+    Run(qsl_Script_GetContentsInNearbyModules, {fore, starboard, radius, ship_->id, list});
+    std::vector<double> ids;
+    const int size = static_cast<int>(CallBuiltin("ds_list_size", {list}).v.real);
+    for (int n = 0; n < size; ++n) ids.push_back(CallBuiltin("ds_list_find_value", {list, n}).v.real);
+    CallBuiltin("ds_list_destroy", {list});
+    return ids;
+  }
+  CInstance* ship_;
+};
+
+TEST_F(ShipsContentsGridTest, AGridHasOneEntryPerCellAllEmpty) {
+  ASSERT_EQ(Value(On(ship_->id, iv::ContentsGrid)).Length(), 12);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(On(ship_->id, iv::ContentsGrid)[i].Real(), -1) << i;
+}
+
+TEST_F(ShipsContentsGridTest, AGuardStandsInTheCellOfItsPosition) {
+  CInstance* guard = Put(ship_, oEnemy, 130, 70);
+  Rebuild();
+  for (int i = 0; i < 12; ++i) {
+    if (i == 7) continue;
+    EXPECT_EQ(On(ship_->id, iv::ContentsGrid)[i].Real(), -1) << i;
+  }
+  EXPECT_EQ(Cell(7), std::vector<double>{static_cast<double>(guard->id)});
+  // Rebuilt, the same list is emptied and filled again, never made anew.
+  const double list = On(ship_->id, iv::ContentsGrid)[7].Real();
+  On(guard->id, iv::Fore) = 10;
+  Rebuild();
+  EXPECT_EQ(On(ship_->id, iv::ContentsGrid)[7].Real(), list);
+  EXPECT_TRUE(Cell(7).empty());
+  EXPECT_EQ(Cell(1), std::vector<double>{static_cast<double>(guard->id)});
+}
+
+TEST_F(ShipsContentsGridTest, OnlyThePeopleObjectsThemselvesAreEnteredInContentsOrder) {
+  CInstance* player = Put(ship_, oPlayer, 10, 10);
+  CInstance* guard = Put(ship_, oEnemy, 20, 20);
+  Put(ship_, oRescueAgent, 30, 30);
+  Put(ship_, oLoot, 30, 30);
+  CInstance* objective = Put(ship_, oObjectiveEnemy, 40, 40);
+  CInstance* outside = Put(ship_, oEnemy, -10, 20);
+  Rebuild();
+  EXPECT_EQ(Cell(0), (std::vector<double>{static_cast<double>(player->id), static_cast<double>(guard->id),
+                                          static_cast<double>(objective->id)}));
+  (void)outside;
+}
+
+TEST_F(ShipsContentsGridTest, AQueryGathersTheCellsTheSquareAroundThePointTouches) {
+  // One guard in every cell, by row then column.
+  std::vector<double> guards(12);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c) guards[r * 3 + c] = Put(ship_, oEnemy, r * 64 + 32, c * 64 + 32)->id;
+  Rebuild();
+  EXPECT_EQ(Near(96, 96, 0), std::vector<double>{guards[4]});
+  EXPECT_EQ(Near(96, 96, 64), (std::vector<double>{guards[0], guards[1], guards[2], guards[3], guards[4], guards[5],
+                                                   guards[6], guards[7], guards[8]}));
+  EXPECT_EQ(Near(10, 10, 20), std::vector<double>{guards[0]});  // cells outside the grid add nobody
+  EXPECT_TRUE(Near(64, 64, -1).empty());  // a negative radius at a cell border: an empty range
+}
+
+TEST_F(ShipsContentsGridTest, ASleepingShipOrSleepingContentsAnswerNobody) {
+  Put(ship_, oEnemy, 96, 96);
+  Rebuild();
+  ASSERT_EQ(Near(96, 96, 0).size(), 1u);
+  Run(qsl_Script_DeactivateMyContents, {}, ship_);
+  EXPECT_TRUE(Near(96, 96, 0).empty());
+  Run(qsl_Script_ActivateMyContents, {}, ship_);
+  Rebuild();
+  ASSERT_EQ(Near(96, 96, 0).size(), 1u);
+  Run(qsl_Script_DeactivateShip, {ship_->id});
+  EXPECT_TRUE(Near(96, 96, 0).empty());
+}
+
+// A member destroyed without leaving the list is reported by its last name, and the rebuild reads
+// nothing more of it.
+TEST_F(ShipsContentsGridTest, AMemberThatIsGoneIsReportedAndLeftOut) {
+  CInstance* gone = Put(ship_, oEnemy, 96, 96);
+  CInstance* guard = Put(ship_, oEnemy, 96, 96);
+  Doom(gone);
+  Rebuild();
+  EXPECT_TRUE(Reported("Non-existing contents, last known type for thing at this contents index was oEnemy"));
+  EXPECT_EQ(Cell(4), std::vector<double>{static_cast<double>(guard->id)});
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last() << (host_.Errors().Reports().empty() ? "" : host_.Errors().Reports().back());
+}
+
+TEST_F(ShipsContentsGridTest, DestroyingTheGridDestroysItsLists) {
+  Put(ship_, oEnemy, 96, 96);
+  Rebuild();
+  const double list = On(ship_->id, iv::ContentsGrid)[4].Real();
+  Run(qsl_Script_DestroyContentsGrid, {}, ship_);
+  EXPECT_EQ(CallBuiltin("ds_exists", {list, 2}).v.real, 0);
+  Run(qsl_Script_ClearContentsGrid, {}, ship_);
+  EXPECT_EQ(On(ship_->id, iv::ContentsGrid)[4].Real(), -1);  // a list gone goes back to -1
+}
+
+}  // namespace ships_contents_grid_local

@@ -1,0 +1,139 @@
+// The module under a ship position, the frame's unit vectors, and the sides of a module by
+// direction, on small hand-built ships.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/ships/ships_fixture.h"
+
+using namespace game;
+
+namespace ships_lookup_local {
+
+class ShipsLookupTest : public ShipsTest {
+ protected:
+  // A 4 by 3 ship of 64-pixel cells, every cell but (2, 2) holding a module.
+  ShipsLookupTest() {
+    ship_ = NewShip(4, 3);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 3; ++c)
+        if (!(r == 2 && c == 2)) modules_[r][c] = AddModule(ship_, oStandardModule, r, c);
+  }
+  double At(double fore, double starboard) { return Run(qsl_Script_ModuleAt, {fore, starboard, ship_->id}).Real(); }
+  double Id(int r, int c) const { return modules_[r][c]->id; }
+  CInstance* ship_;
+  CInstance* modules_[4][3] = {};
+};
+
+TEST_F(ShipsLookupTest, ModuleAtReadsTheCellThatHoldsThePosition) {
+  struct Case {
+    double fore, starboard;
+    int row, column;  // -1: no module
+  } cases[] = {
+      {0, 0, 0, 0},        {63.9, 64, 0, 1},    {-0.5, 10, -1, -1},  {3 * 64 + 1, 0, 3, 0},
+      {4 * 64, 0, -1, -1}, {10, 3 * 64, -1, -1}, {10, -0.01, -1, -1}, {2 * 64 + 5, 2 * 64 + 5, -1, -1},
+      {255.99, 191.99, 3, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fore) + "," + std::to_string(c.starboard));
+    EXPECT_EQ(At(c.fore, c.starboard), c.row < 0 ? oNoone : Id(c.row, c.column));
+  }
+  EXPECT_FALSE(AnyReport());
+}
+
+TEST_F(ShipsLookupTest, ModuleAtReportsAParentThatIsMissingOrNoShip) {
+  Run(qsl_Script_ModuleAt, {10, 10, 999999});
+  EXPECT_TRUE(Reported("Parent doesn't exist"));
+  EXPECT_TRUE(Reported("Parent not a ship"));
+  CInstance* station = Make(oStation);
+  Run(qsl_Script_ModuleAt, {10, 10, station->id});
+  EXPECT_EQ(Reports(), 2);  // "not a ship" again, shown once
+  // A sleeping ship is reported missing, but its grid still answers.
+  Run(qsl_Script_Deactivate, {ship_->id});
+  EXPECT_EQ(At(70, 10), Id(1, 0));
+}
+
+TEST_F(ShipsLookupTest, ThereIsAModuleForASleepingModuleNotForADestroyedOne) {
+  Run(qsl_Script_Deactivate, {Id(1, 1)});
+  EXPECT_EQ(Run(qsl_Script_ThereIsAModuleAt, {100, 100, ship_->id}).Real(), 1);
+  Run(qsl_Script_DestroyContents, {Id(1, 2)});
+  EXPECT_EQ(Run(qsl_Script_ThereIsAModuleAt, {100, 150, ship_->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_ThereIsAModuleAt, {2 * 64 + 5, 2 * 64 + 5, ship_->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_ThereIsAModuleAt, {-1, 0, ship_->id}).Real(), 0);
+}
+
+TEST_F(ShipsLookupTest, UnitVectorsPointForeAndToStarboard) {
+  struct Case {
+    double angle, foreX, foreY, starX, starY;
+  } cases[] = {{0, 1, 0, 0, 1},
+               {90, 0, -1, 1, 0},
+               {180, -1, 0, 0, -1},
+               {-300, 0.5, -std::sqrt(3.0) / 2, std::sqrt(3.0) / 2, 0.5},
+               {60, 0.5, -std::sqrt(3.0) / 2, std::sqrt(3.0) / 2, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    Run(qsl_Script_SetForeAndStarboardUnits, {c.angle}, ship_);
+    EXPECT_NEAR(Real(ship_, iv::ForeUnitX), c.foreX, 1e-6);
+    EXPECT_NEAR(Real(ship_, iv::ForeUnitY), c.foreY, 1e-6);
+    EXPECT_NEAR(Real(ship_, iv::StarboardUnitX), c.starX, 1e-6);
+    EXPECT_NEAR(Real(ship_, iv::StarboardUnitY), c.starY, 1e-6);
+  }
+}
+
+TEST_F(ShipsLookupTest, NeighboursByDirectionStayInsideTheHullsBounds) {
+  struct Case {
+    int row, column;
+    const char* word;
+    int toRow, toColumn;  // -1: oNoone
+  } cases[] = {
+      {1, 1, "Fore", 2, 1}, {1, 1, "Aft", 0, 1},  {1, 1, "Port", 1, 0},  {1, 1, "Starboard", 1, 2},
+      {3, 0, "Fore", -1, -1},  // last row: nothing further fore
+      {0, 0, "Port", -1, -1},  // first column
+      {1, 2, "Fore", -1, -1},  // an empty cell inside the bounds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " of " + std::to_string(c.row) + "," + std::to_string(c.column));
+    EXPECT_EQ(Run(qsl_Script_AdjacentModuleInDirection, {Id(c.row, c.column), c.word}, ship_).Real(),
+              c.toRow < 0 ? oNoone : Id(c.toRow, c.toColumn));
+  }
+  EXPECT_FALSE(AnyReport());
+  // Bounds narrower than the grid: a row the grid has but the hull may not take.
+  On(ship_->id, iv::LastRow) = 2;
+  EXPECT_EQ(Run(qsl_Script_AdjacentModuleInDirection, {Id(2, 0), "Fore"}, ship_).Real(), oNoone);
+}
+
+TEST_F(ShipsLookupTest, AnUnknownWordOrAMissingModuleIsReported) {
+  EXPECT_EQ(Run(qsl_Script_AdjacentModuleInDirection, {Id(1, 1), "fore"}, ship_).Real(), Id(1, 1));
+  EXPECT_TRUE(Reported("No valid direction supplied to AdjacentModuleInDirection"));
+  EXPECT_EQ(Run(qsl_Script_AdjacentModuleInDirection, {oNoone, "Fore"}, ship_).Real(), oNoone);
+  EXPECT_TRUE(Reported("Warning: AdjacentModuleInDirection called on a module that doesn't exist. Is it oNoone? 1"));
+}
+
+TEST_F(ShipsLookupTest, DoorsDoorwaysAndWallsBySide) {
+  CInstance* m = modules_[1][1];
+  CInstance* door = Make(oDoor);
+  On(m->id, iv::PortDoor) = door->id;
+  On(m->id, iv::AftDoorway) = 1;
+  EXPECT_EQ(Run(qsl_Script_DoorInDirection, {m->id, "Aft"}).Real(), oNoone);
+  EXPECT_EQ(Run(qsl_Script_DoorInDirection, {m->id, "Port"}).Real(), door->id);
+  EXPECT_EQ(Run(qsl_Script_DoorInDirection, {m->id, "Up"}).Real(), oNoone);
+  EXPECT_EQ(Run(qsl_Script_DoorwayInDirectionByWords, {m->id, "Aft"}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_DoorwayInDirectionByWords, {m->id, "aft"}).Real(), 0);
+  struct Case {
+    double index;
+    double wall, doorway;
+  } cases[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 1}, {3, 1, 0}, {4, 0, 0}, {-1, 0, 0}, {2.00000000001, 1, 1}, {2.5, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(Run(qsl_Script_WallInDirectionByIndex, {m->id, c.index}).Real(), c.wall);
+    EXPECT_EQ(Run(qsl_Script_DoorwayInDirectionByIndex, {m->id, c.index}).Real(), c.doorway);
+  }
+  EXPECT_FALSE(AnyReport());
+}
+
+}  // namespace ships_lookup_local

@@ -1,0 +1,564 @@
+#include "shipgen_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "code/script_entry.h"
+#include "support/game_host.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/startup/startup.h"
+#include "main/frame_loop.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/motion_grid.h"
+#include "value/value_convert.h"
+
+using game::Value;
+using namespace game;
+
+// The tuning and depth constants the start script sets, which the module objects read.
+GAME_CODE_(ShipgenFixtureConstants) {
+  SetTuningConstants();
+  SetDepthConstants();
+  return {};
+}
+
+namespace {
+
+ShipgenTest* g_Shipgen = nullptr;
+
+// Sprites of the factions' art that generation only compares and hands on.
+constexpr int sLootRoomStandIn = 910;
+constexpr int sBreachDoorwayStandIn = 911;
+constexpr int sBreachBigRoomStandIn = 912;
+
+// The manifest's objects, read once: instances are made by the thousand.
+const std::vector<HostObject>& Objects() {
+  static const std::vector<HostObject> objects = ManifestObjects();
+  return objects;
+}
+
+int32_t ParentOf(int32_t object) {
+  for (const HostObject& o : Objects())
+    if (o.index == object) return o.parent;
+  return -1;
+}
+
+bool DescendsFrom(int32_t object, int32_t ancestor) {
+  for (int32_t o = object; o >= 0; o = ParentOf(o))
+    if (o == ancestor) return true;
+  return false;
+}
+
+// An instance not destroyed, whether active or parked.
+bool DoorStands(const Value& id) {
+  if (!id.IsNumber() || id == oNoone) return false;
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()));
+  return in && !in->marked;
+}
+
+// The game's create handler of the object, its own or its nearest ancestor's; null for none. The
+// object whose handler it is comes back in `owner`. Found by name in the script table once per
+// object and host.
+ScriptFunction CreateHandlerFor(int32_t objectIndex, int32_t* owner = nullptr) {
+  const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
+  if (!link) return nullptr;
+  struct Found {
+    ScriptFunction function;
+    int32_t owner;
+  };
+  static const CompiledGameLink* cachedFor = nullptr;
+  static std::map<int32_t, Found> cache;
+  if (cachedFor != link) {
+    cache.clear();
+    cachedFor = link;
+  }
+  auto known = cache.find(objectIndex);
+  if (known == cache.end()) {
+    Found found{nullptr, -1};
+    for (int32_t object = objectIndex; object >= 0 && !found.function; object = ParentOf(object)) {
+      std::string name;
+      for (const HostObject& o : Objects())
+        if (o.index == object) name = o.name;
+      const std::string handler = "qsl_Object_" + name + "_Create_0";
+      for (int32_t i = 0; i < link->scriptTableSize; ++i)
+        if (link->scriptTable[i].name && handler == link->scriptTable[i].name) {
+          found = {link->scriptTable[i].function, object};
+          break;
+        }
+    }
+    known = cache.emplace(objectIndex, found).first;
+  }
+  if (known->second.function && owner) *owner = known->second.owner;
+  return known->second.function;
+}
+
+// The object whose create handler is running, for event_inherited.
+int32_t g_CreatingObject = -1;
+
+void RunCreateHandler(CInstance* in, ScriptFunction create, int32_t owner) {
+  const int32_t saved = g_CreatingObject;
+  g_CreatingObject = owner;
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  create(in, in, &result, 0, nullptr);
+  ScriptValue_Release(&result);
+  g_CreatingObject = saved;
+}
+
+// The parent's create handler, as the runner runs it from a child's create event.
+void ShipgenEventInherited(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, 0);
+  if (g_CreatingObject < 0 || !self) return;
+  int32_t owner = -1;
+  if (ScriptFunction create = CreateHandlerFor(ParentOf(g_CreatingObject), &owner)) RunCreateHandler(self, create, owner);
+}
+
+void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  CInstance* made = g_Shipgen ? g_Shipgen->Spawn(Arg_GetInt32(args, 2), ScriptValue_ToReal(&args[0]),
+                                                 ScriptValue_ToReal(&args[1]))
+                              : nullptr;
+  ScriptValue_SetReal(r, made ? made->id : -1);
+}
+
+// Neighbour cell of a module by a direction word; false when the word names no side.
+bool Step(const Value& word, int* dr, int* dc) {
+  *dr = *dc = 0;
+  if (!word.IsString()) return false;
+  std::string w = word.Text();
+  if (w == "Fore") *dr = 1;
+  else if (w == "Aft") *dr = -1;
+  else if (w == "Starboard") *dc = 1;
+  else if (w == "Port") *dc = -1;
+  else return false;
+  return true;
+}
+
+Value CellOf(const Value& module, const Value& word) {
+  int dr, dc;
+  if (Exists(module) == 0 || !Step(word, &dr, &dc)) return oNoone;
+  Value ship = On(module, iv::Parent);
+  Value r = On(module, iv::Row) + dr, c = On(module, iv::Column) + dc;
+  if (r < 0 || c < 0 || r >= On(ship, iv::ModulesLong) || c >= On(ship, iv::ModulesWide)) return oNoone;
+  return On(ship, iv::ModuleGrid)(r, c);
+}
+
+InstanceSlot DoorwayOf(const std::string& w) {
+  return w == "Fore" ? iv::ForeDoorway : w == "Port" ? iv::PortDoorway : w == "Aft" ? iv::AftDoorway : iv::StarboardDoorway;
+}
+InstanceSlot DoorOf(const std::string& w) {
+  return w == "Fore" ? iv::ForeDoor : w == "Port" ? iv::PortDoor : w == "Aft" ? iv::AftDoor : iv::StarboardDoor;
+}
+
+Value AnswerInDirection(const std::vector<Value>& a) { return CellOf(a[0], a[1]); }
+Value AnswerClearRoute(const std::vector<Value>& a) {
+  int dr, dc;
+  if (!Step(a[1], &dr, &dc) || Exists(CellOf(a[0], a[1])) == 0) return 0;
+  if (!On(a[0], DoorwayOf(a[1].Text()))) return 0;
+  Value door = On(a[0], DoorOf(a[1].Text()));
+  if (a.size() > 2 && a[2] > 0 && Exists(door)) return On(door, iv::Open);
+  return 1;
+}
+Value AnswerCollisionAt(const std::vector<Value>& a) {
+  Value ship = a[2];
+  CGrid* grid = MotionGrid_Get(static_cast<int32_t>(Value(On(ship, iv::CollisionGrid)).Int()));
+  if (!grid) return 1;
+  int32_t h = static_cast<int32_t>(std::floor(a[0].Real() / On(ship, iv::UnitSize).Real()));
+  int32_t v = static_cast<int32_t>(std::floor(a[1].Real() / On(ship, iv::UnitSize).Real()));
+  return !grid->Inside(h, v) || grid->At(h, v) != 0;
+}
+}  // namespace
+
+// The door's rectangle, blocked while it is shut.
+Value ShipgenFixtureDoorToGrid(const std::vector<Value>&) {
+  Value ship = Self(iv::Parent);
+  Value half = On(ship, iv::HalfUnit);
+  Value angle = Self(iv::MyImageAngle);
+  if (angle == 0 || angle == 180) {
+    Self(iv::Left) = Self(iv::Fore) - 1, Self(iv::Right) = Self(iv::Fore) + 1;
+    Self(iv::Top) = Self(iv::Starboard) - half, Self(iv::Bottom) = Self(iv::Starboard) + half;
+  } else {
+    Self(iv::Left) = Self(iv::Fore) - half, Self(iv::Right) = Self(iv::Fore) + half;
+    Self(iv::Top) = Self(iv::Starboard) - 1, Self(iv::Bottom) = Self(iv::Starboard) + 1;
+  }
+  Value grid = On(ship, iv::CollisionGrid);
+  if (Self(iv::Open)) mp_grid_clear_rectangle(grid, Self(iv::Left), Self(iv::Top), Self(iv::Right), Self(iv::Bottom));
+  else mp_grid_add_rectangle(grid, Self(iv::Left), Self(iv::Top), Self(iv::Right), Self(iv::Bottom));
+  return Value();
+}
+
+namespace {
+Value AnswerSurname(const std::vector<Value>&) { return "Reyes"; }
+}  // namespace
+
+Value ShipgenFixtureHull(const std::vector<Value>&) {
+  Value bands = irandom_range(2, 3);
+  Value width = irandom_range(2, 4);
+  SetShipDimensions(width, bands * 2);
+  PrepareToGenerateShip();
+  for (Value b = 0; b < bands; b += 1) {
+    Value row = Self(iv::FirstRow) + b * 2;
+    Value split = width >= 3 ? irandom_range(0, 1) : Value(0);
+    if (split > 0.5) {
+      Value portWidth = irandom_range(1, width - 1);
+      CreateSegmentOfDimensions(row, Self(iv::FirstColumn), 2, portWidth);
+      CreateSegmentOfDimensions(row, Self(iv::FirstColumn) + portWidth, 2, width - portWidth);
+    } else {
+      CreateSegmentOfDimensions(row, Self(iv::FirstColumn), 2, width);
+    }
+  }
+  Value column = irandom_range(Self(iv::FirstColumn), Self(iv::LastColumn));
+  // As a hull does, the ship records its entrance, from which the security levels are counted.
+  Self(iv::AirlockRow) = Self(iv::FirstRow);
+  Self(iv::AirlockColumn) = column;
+  CreateAirlock(Self(iv::ModuleGrid)(Self(iv::FirstRow), column), 180, false);
+  return Value();
+}
+
+ShipgenTest* ShipgenTest::Current() { return g_Shipgen; }
+
+ShipgenTest::ShipgenTest() {
+  g_Shipgen = this;
+  int32_t index = BuiltinTable_Find("instance_create");
+  if (index < 0) {
+    ADD_FAILURE() << "no builtin instance_create";
+  } else {
+    savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
+    BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
+  }
+  int32_t inherited = BuiltinTable_Find("event_inherited");
+  if (inherited >= 0) {
+    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(BuiltinTable_Entry(inherited)->body)});
+    BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
+  }
+  InstallAnswers();
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+
+  // The factions as the start script leaves them: standard sizes, named art.
+  const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
+  const char* names[5] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Drift"};
+  const int32_t sentries[5] = {oSentryGlitchers, oSentryFoundry, oSentryOffworld, oSentrySovereign, oSentryGun};
+  Value factions, factionNames;
+  for (int f = 0; f < 5; ++f) {
+    Value id = Make(objects[f])->id;
+    On(id, iv::FactionIndex) = f;
+    On(id, iv::Name) = names[f];
+    On(id, iv::UnitSize) = 32;
+    On(id, iv::HalfUnit) = 16;
+    On(id, iv::ModuleWidthGrid) = 8;
+    On(id, iv::ModuleLengthGrid) = 8;
+    On(id, iv::RoomWidthGrid) = 6;
+    On(id, iv::RoomLengthGrid) = 6;
+    On(id, iv::CorridorWidthGrid) = 2;
+    On(id, iv::LootRoom) = sLootRoomStandIn;
+    On(id, iv::FringeInteriorDestroyedDoorway) = sBreachDoorwayStandIn;
+    On(id, iv::FringeInteriorDestroyedBigRoom) = sBreachBigRoomStandIn;
+    On(id, iv::ModuleRoofA) = 901;
+    On(id, iv::ModuleRoofB) = 902;
+    On(id, iv::BridgeRoof) = 903;
+    On(id, iv::ThrusterRoof) = 904;
+    On(id, iv::TurretRoof) = 905;
+    On(id, iv::SensorRoof) = 906;
+    // The rooms each module's floor is chosen from, by its exits.
+    const InstanceSlot rooms[] = {iv::RoomSprite1,     iv::RoomSprite2,          iv::RoomSprite2Corner, iv::RoomSprite3,
+                                  iv::RoomSprite4,     iv::CorridorSprite2,      iv::CorridorSprite2Corner,
+                                  iv::CorridorSprite3, iv::CorridorSprite4,      iv::BigRoomSprite1,
+                                  iv::DoorwaySprite,   iv::WindowSprite,         iv::WindowSpriteBroken,
+                                  iv::BridgeRoom,      iv::ThrusterRoom,         iv::TurretRoom,
+                                  iv::SensorRoom,      iv::SensorRoomOff};
+    for (size_t r = 0; r < std::size(rooms); ++r) On(id, rooms[r]) = 950 + static_cast<int>(r);
+    On(id, iv::DecoSpriteCount) = 0;
+    On(id, iv::WindowWidth) = 192;
+    On(id, iv::SentryObject) = sentries[f];
+    factions.Set(f, id);
+    factionNames.Set(f, names[f]);
+  }
+  Global(gv::Factions) = factions;
+  Global(gv::FactionNames) = factionNames;
+  Run(ShipgenFixtureConstants);
+  Global(gv::ThrusterThrust) = 100;
+  SetModuleCreationGlobals();
+  Global(gv::GodMode) = 0;
+  Global(gv::Debug) = 0;
+}
+
+void ShipgenTest::InstallAnswers() {
+  AnswerAwaitedScript("ModuleInDirection", AnswerInDirection);
+  AnswerAwaitedScript("ClearRouteToModuleInDirection", AnswerClearRoute);
+  AnswerAwaitedScript("CollisionAtShipwisePoint", AnswerCollisionAt);
+  AnswerAwaitedScript("AddDoorToCollisionGrid", ShipgenFixtureDoorToGrid);
+  AnswerAwaitedScript("RandomSurname", AnswerSurname);
+}
+
+void ShipgenTest::ForgetCalls() {
+  ForgetAwaitedScriptCalls();
+  InstallAnswers();
+}
+
+ShipgenTest::~ShipgenTest() {
+  for (CInstance* in : doomed_) host_.Destroy(in);
+  for (const auto& [name, body] : savedBodies_)
+    BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
+  MotionGrid_FreeAll();
+  g_Shipgen = nullptr;
+}
+
+CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
+  CInstance* in = Make(objectIndex, static_cast<float>(x), static_cast<float>(y));
+  Value id = in->id;
+  // A thing without a use handle holds oNoone; the things that make one replace it.
+  On(id, iv::UseHandle) = oNoone;
+  if (DescendsFrom(objectIndex, oShipModule)) {
+    for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway}) On(id, s) = false;
+    for (InstanceSlot s : {iv::ForeWall, iv::PortWall, iv::AftWall, iv::StarboardWall}) On(id, s) = true;
+    for (InstanceSlot s : {iv::ForeDoor, iv::PortDoor, iv::AftDoor, iv::StarboardDoor, iv::MyAirlock, iv::Sector,
+                           iv::Segment})
+      On(id, s) = oNoone;
+    for (InstanceSlot s : {iv::IndexInSegment, iv::SegmentRow, iv::SegmentColumn}) On(id, s) = -1;
+    On(id, iv::Security) = 0;
+    for (InstanceSlot s : {iv::Corridor, iv::BigRoom, iv::Station}) On(id, s) = false;
+    for (InstanceSlot s : {iv::ModuleSprite, iv::ModuleTintSprite, iv::DecoSprite, iv::DecoType, iv::ModuleCollisionMask})
+      On(id, s) = sNull;
+    On(id, iv::DecoCollisionMask) = -4;
+    On(id, iv::DrawAngle) = 0;
+    On(id, iv::DecoAngle) = 0;
+    On(id, iv::ExitDirection) = "";
+  } else if (objectIndex == oSegment) {
+    On(id, iv::HasGuards) = true;
+    On(id, iv::HasSecurity) = true;
+    On(id, iv::TerminalCount) = 0;
+    On(id, iv::WindowCount) = 0;
+    On(id, iv::TargetCandidate) = oNoone;
+    On(id, iv::EntranceModule) = oNoone;
+    On(id, bv::image_blend) = RandomShipExteriorColour();
+  } else if (objectIndex == oAirlock) {
+    On(id, iv::Breach) = false;
+    On(id, iv::Security) = 0;
+    On(id, iv::Dockable) = true;
+    On(id, iv::DistanceFromCenterOfModule) = 112;
+    On(id, iv::DockingDistance) = 16;
+    On(id, iv::NewAirlockDockingDistance) = 77.7;
+    On(id, iv::InnerDoor) = oNoone;
+    On(id, iv::OuterDoor) = oNoone;
+    for (InstanceSlot s : {iv::ForeLeft, iv::StarTop, iv::ForeRight, iv::StarBottom}) On(id, s) = 0;
+    On(id, iv::ClearedCollisionGrid) = false;
+  } else if (objectIndex == oTerminal) {
+    On(id, iv::Activate) = false;
+    On(id, iv::HasIntel) = false;
+    On(id, iv::Security) = -1;
+    On(id, iv::OriginalShip) = oNoone;
+  } else if (objectIndex == oEnemy) {
+    On(id, iv::Name) = "Reyes";
+  } else if (objectIndex == oDoor) {
+    On(id, iv::Open) = true;
+    On(id, iv::Security) = 0;
+    On(id, iv::MyAirlock) = oNoone;
+    On(id, iv::BigRoomSealer) = false;
+    On(id, iv::Manual) = false;
+    On(id, iv::Activate) = false;
+  }
+  // The object's own create event, where the game has written it, has the last word.
+  int32_t owner = -1;
+  if (ScriptFunction create = CreateHandlerFor(objectIndex, &owner)) RunCreateHandler(in, create, owner);
+  return in;
+}
+
+void ShipgenTest::Doom(CInstance* instance) {
+  if (instance->marked) return;
+  instance->marked = 1;
+  doomed_.push_back(instance);
+}
+
+CInstance* ShipgenTest::NewShip(int faction) {
+  CInstance* ship = Make(oShip, 5000, 5000);
+  Value id = ship->id;
+  On(id, iv::ShipGenerationStep) = 4;
+  for (InstanceSlot s : {iv::Generated, iv::Station, iv::Practice, iv::PracticeTutorialShip, iv::Tutorial})
+    On(id, s) = false;
+  // The ship's creation values.
+  for (InstanceSlot s : {iv::Warzone, iv::HasHeatSensors, iv::SentriesPerSegment, iv::Pay, iv::SpecialMissionType,
+                         iv::DesiredSegmentCount, iv::ModulesLong, iv::SectorCount, iv::CurrentRevealTime,
+                         iv::DoorCount, iv::TerminalCount, iv::HasIntel, iv::TurretCount})
+    On(id, s) = 0;
+  On(id, iv::TimeLimit) = -1;
+  On(id, iv::AlarmTime) = -1;
+  On(id, iv::KeycardGuardRole) = 0;
+  On(id, iv::TargetRole) = 2;
+  On(id, iv::HighestSecurityModule) = oNoone;
+  On(id, iv::Objective) = oNoone;
+  On(id, iv::Snaking) = 1;
+  On(id, iv::ExteriorAlpha) = 1;
+  // What the generation defaults give every ship besides the difficulty settings set below.
+  On(id, iv::ChanceToSkipLateralDoor) = 0.7;
+  On(id, iv::ExtraAftDoorsPerModule) = 0.5;
+  On(id, iv::BreachCount) = 0;
+  On(id, iv::AimingTime) = 6;
+  On(id, iv::FiringCooldown) = 2;
+  On(id, iv::ModuleCount) = 0;
+  On(id, iv::ContentsCount) = 0;
+  On(id, iv::SegmentCount) = 0;
+  On(id, iv::DoorCount) = 0;
+  On(id, iv::SectorCount) = 0;
+  On(id, iv::ObjectiveType) = oNoone;
+  On(id, iv::EssentialObject) = oNoone;
+  On(id, iv::DoorLogCount) = 0;
+  On(id, iv::DoorLog)[0] = "";
+  On(id, iv::Name) = "";
+  On(id, iv::Parent) = id;
+  // The settings of an easy ship, as its creation and its creator leave them: a few segments, small
+  // guard clusters without kit, no sentries, heat sensors, alarm or time limit.
+  On(id, iv::HasHeatSensors) = false;
+  On(id, iv::Warzone) = false;
+  On(id, iv::SentriesPerSegment) = 0;
+  On(id, iv::TimeLimit) = -1;
+  On(id, iv::AlarmTime) = -1;
+  On(id, iv::MinGuardsPerCluster) = 2;
+  On(id, iv::GuardAKitPoints) = 0;
+  On(id, iv::GuardBKitPoints) = 0;
+  On(id, iv::DesiredSegmentCount) = 3;
+  On(id, iv::FactionIndex) = faction;
+  On(id, iv::MyImageAngle) = 0;
+  On(id, iv::AngleOffset) = 0;
+  On(id, iv::ThrusterCount) = 0;
+  return ship;
+}
+
+void ShipgenTest::GenerateAtOnce(CInstance* ship) { Run(qsl_Script_GenerateShip, {}, ship); }
+
+void ShipgenTest::GenerateInSteps(CInstance* ship) {
+  Value id = ship->id;
+  On(id, iv::ShipGenerationStep) = Run(qsl_Script_GenerateShipInSteps, {1}, ship);
+  while (!On(id, iv::Generated) && !(Value(On(id, iv::ShipGenerationStep)) == 4)) {
+    EndFrame();
+    On(id, iv::ShipGenerationStep) = Run(qsl_Script_GenerateShipInSteps, {On(id, iv::ShipGenerationStep)}, ship);
+  }
+}
+
+void ShipgenTest::EndFrame() { UpdateActiveLists(); }
+
+void ShipgenTest::DiscardShip(CInstance* ship) {
+  EndFrame();
+  Value id = ship->id;
+  for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) {
+    Value g = On(id, grid);
+    if (g.IsNumber() && MotionGrid_Get(static_cast<int32_t>(g.Int())))
+      MotionGrid_Destroy(static_cast<int32_t>(g.Int()));
+  }
+  // As a ship's destruction does: its set of targeted modules goes, and nothing of it stays
+  // listed as parked.
+  if (Value(On(id, iv::TargetModuleSet)).IsNumber()) Run(qsl_Script_DestroySet, {On(id, iv::TargetModuleSet)});
+  // Ids count up from the ship's own; the host keeps destroyed instances until they are deleted.
+  for (int32_t n = ship->id, misses = 0; misses < 64; ++n) {
+    CInstance* in = InstanceTable_Lookup(n);
+    misses = in ? 0 : misses + 1;
+    if (!in) continue;
+    Run(qsl_Script_SetRemove, {Global(gv::DeactivatedInstances), n});
+    doomed_.erase(std::remove(doomed_.begin(), doomed_.end(), in), doomed_.end());
+    host_.Destroy(in);
+  }
+}
+
+Value ShipgenTest::Get(CInstance* in, InstanceSlot slot) const { return On(Value(in->id), slot); }
+Value ShipgenTest::Get(const Value& id, InstanceSlot slot) const { return On(id, slot); }
+
+std::string ShipgenTest::Picture(CInstance* ship) const {
+  Value id = ship->id;
+  const int rows = static_cast<int>(Value(On(id, iv::ModulesLong)).Int());
+  const int columns = static_cast<int>(Value(On(id, iv::ModulesWide)).Int());
+  Value lootSprite = On(Value(On(id, iv::FactionObject)), iv::LootRoom);
+  std::map<int64_t, char> letters;
+  const int count = static_cast<int>(Value(On(id, iv::ModuleCount)).Int());
+  for (int n = 0; n < count; ++n) {
+    int64_t segment = Value(On(Value(On(id, iv::ModuleList)[n]), iv::Segment)).Int();
+    if (!letters.count(segment)) letters[segment] = static_cast<char>('a' + letters.size() % 26);
+  }
+  std::vector<std::string> lines(rows * 3, std::string(columns * 3, ' '));
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      Value m = On(id, iv::ModuleGrid)(r, c);
+      const int top = (rows - 1 - r) * 3, left = c * 3;
+      auto put = [&](int dy, int dx, char ch) { lines[top + dy][left + dx] = ch; };
+      if (m == oNoone) {
+        for (int dy = 0; dy < 3; ++dy)
+          for (int dx = 0; dx < 3; ++dx) put(dy, dx, '.');
+        continue;
+      }
+      for (int dy : {0, 2})
+        for (int dx : {0, 2}) put(dy, dx, '+');
+      const bool loot = Value(On(m, iv::DecoSprite)) == lootSprite;
+      put(1, 1, loot ? '$' : letters[Value(On(m, iv::Segment)).Int()]);
+      Value airlock = On(m, iv::MyAirlock);
+      struct Side {
+        const char* word;
+        InstanceSlot doorway, door;
+        int dy, dx, angle;
+        char doorChar;
+      };
+      const Side sides[4] = {{"Fore", iv::ForeDoorway, iv::ForeDoor, 0, 1, 0, '='},
+                             {"Port", iv::PortDoorway, iv::PortDoor, 1, 0, 90, '|'},
+                             {"Aft", iv::AftDoorway, iv::AftDoor, 2, 1, 180, '='},
+                             {"Starboard", iv::StarboardDoorway, iv::StarboardDoor, 1, 2, 270, '|'}};
+      for (const Side& s : sides) {
+        char ch = On(m, s.doorway) ? ' ' : '#';
+        // A finished ship's doors are parked with its other contents: parked still counts.
+        if (DoorStands(On(m, s.door))) ch = s.doorChar;
+        if (Exists(airlock) && Value(On(airlock, iv::MyImageAngle)) == s.angle) ch = '@';
+        put(s.dy, s.dx, ch);
+      }
+    }
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+std::string ShipgenTest::GridText(int32_t id) {
+  CGrid* grid = MotionGrid_Get(id);
+  if (!grid) return "(no grid)\n";
+  std::string out;
+  for (int32_t h = grid->hcells - 1; h >= 0; --h) {
+    for (int32_t v = 0; v < grid->vcells; ++v) out += grid->At(h, v) != 0 ? '#' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
+uint64_t ShipgenTest::GridChecksum(int32_t id) {
+  CGrid* grid = MotionGrid_Get(id);
+  uint64_t hash = 1469598103934665603ull;
+  if (!grid) return 0;
+  auto mix = [&](uint64_t v) {
+    hash ^= v;
+    hash *= 1099511628211ull;
+  };
+  mix(static_cast<uint64_t>(grid->hcells));
+  mix(static_cast<uint64_t>(grid->vcells));
+  for (int32_t i = 0; i < grid->cellCount; ++i) mix(grid->cells[i] != 0 ? 1 : 0);
+  return hash;
+}
+
+std::vector<CInstance*> ShipgenTest::LiveOf(int32_t objectIndex) {
+  std::vector<CInstance*> found;
+  for (int32_t id = 100001, misses = 0; misses < 64; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    misses = in ? 0 : misses + 1;
+    if (in && in->IsLive() && in->object_index == objectIndex) found.push_back(in);
+  }
+  return found;
+}

@@ -1,0 +1,114 @@
+// Real and game seconds, countdowns, time-scale requests and the periodic tests.
+#include <gtest/gtest.h>
+
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
+#include "game_fixture.h"
+
+using game::Value;
+using namespace game;
+
+namespace {
+
+class TimersTest : public GameTest {
+ protected:
+  TimersTest() {
+    time_ = Make(oTime);
+    On(time_->id, iv::CurrentTimeScalePriority) = -1;
+    On(time_->id, iv::Step) = 0;
+  }
+  CInstance* time_;
+};
+
+TEST_F(TimersTest, SecondsAtTheRoomSpeedAndTheTimeScale) {
+  EXPECT_NEAR(Run(qsl_Script_RealSecondsPassed).Real(), 1.0 / 60, 1e-15);
+  EXPECT_NEAR(Run(qsl_Script_GameSecondsPassed).Real(), 1.0 / 60, 1e-15);
+  Global(gv::TimeScale) = 0.25;
+  EXPECT_NEAR(Run(qsl_Script_GameSecondsPassed).Real(), 1.0 / 240, 1e-15);
+  EXPECT_NEAR(Run(qsl_Script_PerSecond, {120}).Real(), 0.5, 1e-12);
+  Global(gv::TimeScale) = 1;
+  EXPECT_NEAR(Run(qsl_Script_IncreaseTimer, {1}).Real(), 1 + 1.0 / 60, 1e-12);
+  EXPECT_NEAR(Run(qsl_Script_DecreaseTimer, {1}).Real(), 1 - 1.0 / 60, 1e-12);
+  EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.01, 0}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {-0.5, 0}).Real(), 0);
+  // Standing exactly on the threshold now, it crosses it during this step.
+  EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.25, 0.25}).Real(), 1);
+  Global(gv::TimeScale) = 0;
+  EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.01, 0}).Real(), 0);
+}
+
+TEST_F(TimersTest, TheHighestPriorityOfTheStepWinsAndFirstOfEqualsStays) {
+  Run(qsl_Script_SetTimeScale, {0.25, 3});
+  Run(qsl_Script_SetTimeScale, {0.5, 3});
+  EXPECT_EQ(On(time_->id, iv::TargetTimeScale).Real(), 0.25);
+  Run(qsl_Script_SetTimeScale, {0.5, 4});
+  EXPECT_EQ(On(time_->id, iv::TargetTimeScale).Real(), 0.5);
+  EXPECT_EQ(On(time_->id, iv::CurrentTimeScalePriority).Real(), 4);
+  EXPECT_NEAR(On(time_->id, iv::TimeScaleChangePerSecond).Real(), 50, 1e-9);
+  Run(qsl_Script_SetTimeScale, {0.2, 5, 2});
+  EXPECT_NEAR(On(time_->id, iv::TimeScaleChangePerSecond).Real(), 0.4, 1e-12);
+}
+
+TEST_F(TimersTest, APriorityOfMinusOneNeverWins) {
+  Run(qsl_Script_SetTimeScale, {0.5, -1});
+  EXPECT_EQ(On(time_->id, iv::CurrentTimeScalePriority).Real(), -1);
+  Run(qsl_Script_SetTimeScale, {0.5, 0});
+  EXPECT_EQ(On(time_->id, iv::CurrentTimeScalePriority).Real(), 0);
+}
+
+TEST_F(TimersTest, PeriodicTests) {
+  const struct {
+    double step;
+    ScriptFunction f;
+    double arg;
+    double expected;
+  } cases[] = {
+      {0, qsl_Script_FramesHavePassed, 30, 1},  {60, qsl_Script_FramesHavePassed, 30, 1},
+      {31, qsl_Script_FramesHavePassed, 30, 0}, {15, qsl_Script_TimesPerSecond, 4, 1},
+      {16, qsl_Script_TimesPerSecond, 4, 0},    {60, qsl_Script_TimesPerSecond, 7, 1},
+      {8, qsl_Script_TimesPerSecond, 7, 0},     {9, qsl_Script_TimesPerSecond, 7, 0},
+  };
+  for (const auto& c : cases) {
+    On(time_->id, iv::Step) = c.step;
+    EXPECT_EQ(Run(c.f, {c.arg}).Real(), c.expected) << "step " << c.step << " period " << c.arg;
+  }
+  EXPECT_TRUE(host_.ScriptLines().empty());
+}
+
+TEST_F(TimersTest, APeriodOfZeroIsReportedAndNeverFires) {
+  EXPECT_EQ(Run(qsl_Script_FramesHavePassed, {0}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_TimesPerSecond, {0}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_RealSecondsHavePassedWithOffset, {0.01, 100000}).Real(), 0);
+  // The same report twice is written once.
+  ASSERT_EQ(host_.ScriptLines().size(), 2u);
+  EXPECT_EQ(host_.ScriptLines()[0], "Crash: A periodic test was given a period of 0 steps \n");
+  EXPECT_EQ(host_.ScriptLines()[1], "Crash: TimesPerSecond called with 0 times a second \n");
+}
+
+TEST_F(TimersTest, OffsetsSpreadOneFiringPerMinuteOfSteps) {
+  int fired = 0;
+  for (int step = 0; step < 60; ++step) {
+    On(time_->id, iv::Step) = step;
+    fired += Run(qsl_Script_RealSecondsHavePassedWithOffset, {1, 100123}).Real() == 1;
+  }
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(TimersTest, StepCounterWrapsAndChecksItsPeriod) {
+  On(runner_->id, iv::StepCounter) = 359;
+  Run(qsl_Script_UpdateStepCounter);
+  EXPECT_EQ(On(runner_->id, iv::StepCounter).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_IsNthStep, {7}).Real(), 1);
+  EXPECT_EQ(LastScriptLine(), "Crash: FrameOffset needs to be a factor of 360: 7 \n");
+  Run(qsl_Script_IsNthStep, {400});
+  EXPECT_EQ(LastScriptLine(), "Crash: FrameOffset needs to be a factor of 360: 40 \n");
+  Run(qsl_Script_InitializeStepCounter);
+  double phase = On(runner_->id, iv::StepCounter).Real();
+  EXPECT_TRUE(phase >= 0 && phase <= 359);
+  Run(qsl_Script_RealSecondsHavePassed, {1});
+  EXPECT_EQ(LastScriptLine(), "Crash: RealSecondsHavePassed is expected to be unused \n");
+}
+
+}  // namespace

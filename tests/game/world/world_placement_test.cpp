@@ -1,0 +1,492 @@
+// The once-a-step placement aboard a small hand-built ship: the ship is placed once and everything
+// aboard moves and turns with it; moves stop, slide and bounce at walls; an item stuck in a wall is
+// pushed free or, over a breach, falls out of the ship. The ship runtime, the pathfinding and the
+// contents lists are not part of this build yet: the tests answer their calls from the ship below.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game_fixture.h"
+
+using game::Value;
+using namespace game;
+
+namespace {
+
+// The hand-built ship, in its own frame: a free floor 100 long and 60 wide from the anchor, walls
+// 40 thick around it, and modules under the floor and the walls only; past them lies space (a
+// breach, for anything stuck out there), and the first 10 of the floor have lost their modules (a
+// hole). The module grid holds the one module instance in every cell of its floor and walls fore
+// and to starboard of the anchor; the walls aft and to port lie outside any grid.
+constexpr double kPlacementFloorFore = 100, kPlacementFloorStarboard = 60, kPlacementWall = 40;
+int32_t g_PlacementModule = 0;
+std::vector<std::vector<Value>> g_PlacementParticles;
+
+bool PlacementFree(double fore, double starboard) {
+  return fore >= 0 && fore < kPlacementFloorFore && starboard >= 0 && starboard < kPlacementFloorStarboard;
+}
+bool PlacementOnModule(double fore, double starboard) {
+  if (PlacementFree(fore, starboard) && fore < 10) return false;
+  return fore >= -kPlacementWall && fore < kPlacementFloorFore + kPlacementWall && starboard >= -kPlacementWall &&
+         starboard < kPlacementFloorStarboard + kPlacementWall;
+}
+
+// The floor is one open room: a path reaches any free point of it.
+Value PlacementClearPath(const std::vector<Value>& a) { return PlacementFree(a[0].Real(), a[1].Real()); }
+Value PlacementCollision(const std::vector<Value>& a) { return !PlacementFree(a[0].Real(), a[1].Real()); }
+Value PlacementMoveToSpot(const std::vector<Value>& a) {
+  double fore = a[0].Real(), starboard = a[1].Real();
+  if (!PlacementFree(fore, starboard)) return 0;
+  if (a[2] > 0.5 && !PlacementOnModule(fore, starboard)) return 0;
+  Self(iv::Fore) = fore;
+  Self(iv::Starboard) = starboard;
+  return 1;
+}
+Value PlacementLeaveShip(const std::vector<Value>& a) {
+  On(a[0], iv::Parent) = a[0];
+  return Value();
+}
+Value PlacementIsItem(const std::vector<Value>& a) { return IsInstanceOf(a[0], oInventoryItems); }
+Value PlacementYes(const std::vector<Value>&) { return 1; }
+Value PlacementParticles(const std::vector<Value>& a) {
+  g_PlacementParticles.push_back(a);
+  return Value();
+}
+
+class WorldPlacementTest : public GameTest {
+ protected:
+  WorldPlacementTest() {
+    AnswerAwaitedScript("ClearPathTo", PlacementClearPath);
+    AnswerAwaitedScript("CollisionAtShipwisePoint", PlacementCollision);
+    AnswerAwaitedScript("MoveToSpotIfEmpty", PlacementMoveToSpot);
+    AnswerAwaitedScript("RemoveFromParentsContents", PlacementLeaveShip);
+    AnswerAwaitedScript("IsInventoryItem", PlacementIsItem);
+    AnswerAwaitedScript("CreateParticlesOnShip", PlacementParticles);
+    g_PlacementParticles.clear();
+    g_PlacementModule = Make(oShipModule)->id;
+    Global(gv::WindowBreakMomentum) = 12000;
+    Global(gv::Mission) = oNoone;
+    Global(gv::Objective) = oNoone;
+    ship_ = Ship(1000, 2000, 0);
+  }
+  CInstance* Ship(double x, double y, double heading) {
+    CInstance* ship = Make(oShip, static_cast<float>(x), static_cast<float>(y));
+    Run(qsl_Script_InitialiseVelocities, {}, ship);
+    On(ship->id, iv::MyImageAngle) = heading;
+    On(ship->id, bv::image_angle) = heading;
+    On(ship->id, iv::AverageFore) = 50;
+    On(ship->id, iv::AverageStarboard) = 30;
+    // Its module grid: 10-pixel cells from the anchor, every cell under the floor and the walls
+    // fore and to starboard of it holding the one module, but for the hole.
+    On(ship->id, iv::ModuleLength) = 10;
+    On(ship->id, iv::ModuleWidth) = 10;
+    const int rows = static_cast<int>((kPlacementFloorFore + kPlacementWall) / 10);
+    const int columns = static_cast<int>((kPlacementFloorStarboard + kPlacementWall) / 10);
+    On(ship->id, iv::ModulesLong) = rows;
+    On(ship->id, iv::ModulesWide) = columns;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        On(ship->id, iv::ModuleGrid)(r, c) = PlacementOnModule(r * 10 + 5, c * 10 + 5) ? Value(g_PlacementModule) : Value(oNoone);
+    Run(qsl_Script_UpdateAnchor, {}, ship);
+    return ship;
+  }
+  CInstance* Aboard(int32_t object, double fore, double starboard) {
+    CInstance* in = Make(object);
+    Run(qsl_Script_InitialiseVelocities, {}, in);
+    On(in->id, iv::MyPath) = -1;
+    On(in->id, iv::Parent) = ship_->id;
+    On(in->id, iv::Fore) = fore;
+    On(in->id, iv::Starboard) = starboard;
+    On(in->id, iv::Carried) = 0;
+    On(in->id, iv::ForSale) = 0;
+    return in;
+  }
+  // One step's placement: the begin step clears the flags, then the end steps run in order.
+  void Step(std::initializer_list<CInstance*> order) {
+    for (CInstance* in : order) On(in->id, iv::Updated) = 0;
+    On(ship_->id, iv::Updated) = 0;
+    for (CInstance* in : order) Run(qsl_Script_UpdatePosition, {}, in);
+    Run(qsl_Script_UpdatePosition, {}, ship_);
+  }
+  void Speed(CInstance* in, double fore, double starboard) {
+    On(in->id, iv::ForeSpeed) = fore;
+    On(in->id, iv::StarboardSpeed) = starboard;
+  }
+  bool Reported(const std::string& message) const {
+    for (const std::string& line : host_.ScriptLines())
+      if (line == "Crash: " + message + " \n") return true;
+    return false;
+  }
+  int Calls(const std::string& name) const {
+    int n = 0;
+    for (const std::string& call : AwaitedScriptCalls()) n += call == name;
+    return n;
+  }
+  double Get(CInstance* in, InstanceSlot slot) { return On(in->id, slot).Real(); }
+  double Get(CInstance* in, BuiltinVar var) { return On(in->id, var).Real(); }
+  CInstance* ship_;
+};
+
+TEST_F(WorldPlacementTest, AnObjectAboardMovesAndTurnsWithItsShip) {
+  CInstance* crate = Aboard(oLoot, 80, 30);  // 30 fore of the ship's centre
+  On(crate->id, iv::MyImageAngle) = 10;
+  Step({crate});
+  EXPECT_NEAR(Get(crate, bv::x), 1030, 1e-3);
+  EXPECT_NEAR(Get(crate, bv::y), 2000, 1e-3);
+
+  On(ship_->id, iv::xSpeed) = 600;
+  On(ship_->id, iv::Spin) = 5400;  // a quarter turn in one step
+  Step({crate});
+  EXPECT_NEAR(Get(ship_, bv::x), 1010, 1e-3);
+  EXPECT_NEAR(Get(ship_, iv::MyImageAngle), 90, 1e-9);
+  // The crate kept its place in the frame: it is now 30 above the ship's centre.
+  EXPECT_EQ(Get(crate, iv::Fore), 80);
+  EXPECT_NEAR(Get(crate, iv::xReal), 1010, 1e-3);
+  EXPECT_NEAR(Get(crate, iv::yReal), 1970, 1e-3);
+  EXPECT_NEAR(Get(crate, bv::image_angle), 100, 1e-3);
+  EXPECT_EQ(Get(crate, iv::xSpeed), 600);  // the ship's speed, for when it leaves
+  EXPECT_EQ(Get(crate, iv::Updated), 1);
+}
+
+TEST_F(WorldPlacementTest, TheShipIsPlacedOnceWhoeverReachesItFirst) {
+  CInstance* first = Aboard(oLoot, 10, 10);
+  CInstance* second = Aboard(oLoot, 90, 50);
+  On(ship_->id, iv::xSpeed) = 60;
+  Step({first, second});
+  EXPECT_NEAR(Get(ship_, iv::xReal), 1001, 1e-9);  // once, not three times
+  EXPECT_NEAR(Get(second, bv::x) - Get(first, bv::x), 80, 1e-3);
+  EXPECT_NEAR(Get(first, bv::x), 1001 - 40, 1e-3);
+  // Reached again in the same step, nothing moves.
+  Run(qsl_Script_UpdatePosition, {}, first);
+  Run(qsl_Script_UpdatePosition, {}, ship_);
+  EXPECT_NEAR(Get(ship_, iv::xReal), 1001, 1e-9);
+}
+
+TEST_F(WorldPlacementTest, AtRestEverythingAboardIsStillRewritten) {
+  CInstance* crate = Aboard(oLoot, 50, 30);
+  On(crate->id, bv::x) = -5;
+  On(crate->id, iv::yReal) = -5;
+  On(crate->id, bv::image_angle) = 123;
+  On(crate->id, iv::HitWallLastStep) = 1;
+  Step({crate});
+  EXPECT_NEAR(Get(crate, bv::x), 1000, 1e-3);
+  EXPECT_NEAR(Get(crate, iv::yReal), 2000, 1e-3);
+  EXPECT_NEAR(Get(crate, bv::image_angle), 0, 1e-3);
+  EXPECT_EQ(Get(crate, iv::HitWallLastStep), 0);
+  EXPECT_EQ(Get(crate, iv::MeasuredSpeed), 0);
+}
+
+TEST_F(WorldPlacementTest, AFreeMoveAndAPathMoveThroughAWall) {
+  CInstance* walker = Aboard(oLoot, 50, 30);
+  Speed(walker, 600, -300);
+  Step({walker});
+  EXPECT_NEAR(Get(walker, iv::Fore), 60, 1e-9);
+  EXPECT_NEAR(Get(walker, iv::Starboard), 25, 1e-9);
+  EXPECT_EQ(Get(walker, iv::HitWallLastStep), 0);
+  EXPECT_NEAR(Get(walker, iv::MeasuredSpeed), std::sqrt(600.0 * 600 + 300 * 300), 1e-3);
+
+  // A path is known to be clear: no wall test, even across the wall.
+  On(walker->id, iv::MyPath) = path_add();
+  On(walker->id, iv::Fore) = 95;
+  Speed(walker, 600, 0);
+  Step({walker});
+  EXPECT_NEAR(Get(walker, iv::Fore), 105, 1e-9);
+  EXPECT_EQ(Get(walker, iv::HitWallLastStep), 0);
+}
+
+TEST_F(WorldPlacementTest, BlockedAcrossStarboardItSlidesAlongFore) {
+  const struct {
+    double bounce, retention, foreAfter, starboardSpeedAfter, impact;
+  } cases[] = {
+      {0, 0.5, 150, 0, 270},      // no bounce: the speed along the wall is kept at the retention
+      {-0.5, 0.5, 300, -60, 270}, // a bounce: the starboard speed turns round, fore is kept
+  };
+  for (const auto& c : cases) {
+    CInstance* thing = Aboard(oLoot, 50, 58);
+    On(thing->id, iv::BounceFactor) = c.bounce;
+    On(thing->id, iv::WallSlideVelocityRetentionFactor) = c.retention;
+    On(thing->id, iv::StarboardSpeedDesired) = 120;
+    Speed(thing, 300, 120);
+    g_PlacementParticles.clear();
+    Step({thing});
+    EXPECT_NEAR(Get(thing, iv::Fore), 55, 1e-9) << c.bounce;
+    EXPECT_EQ(Get(thing, iv::Starboard), 58) << c.bounce;
+    EXPECT_NEAR(Get(thing, iv::ForeSpeed), c.foreAfter, 1e-9) << c.bounce;
+    EXPECT_NEAR(Get(thing, iv::StarboardSpeed), c.starboardSpeedAfter, 1e-9) << c.bounce;
+    EXPECT_EQ(Get(thing, iv::StarboardSpeedDesired), 0) << c.bounce;
+    EXPECT_EQ(Get(thing, iv::HitWallLastStep), 1) << c.bounce;
+    ASSERT_EQ(g_PlacementParticles.size(), 1u);
+    EXPECT_EQ(g_PlacementParticles[0][3].Real(), c.impact);
+    host_.Destroy(thing);
+  }
+}
+
+TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
+  CInstance* thing = Aboard(oLoot, 2, 30);
+  On(thing->id, iv::BounceFactor) = -1;
+  Speed(thing, -300, 60);
+  Step({thing});
+  EXPECT_EQ(Get(thing, iv::Fore), 2);
+  EXPECT_NEAR(Get(thing, iv::Starboard), 31, 1e-9);
+  EXPECT_NEAR(Get(thing, iv::ForeSpeed), 300, 1e-9);
+  EXPECT_NEAR(Get(thing, iv::StarboardSpeed), 60, 1e-9);
+  EXPECT_EQ(g_PlacementParticles.back()[3].Real(), 180);
+
+  CInstance* cornered = Aboard(oLoot, 98, 58);
+  On(cornered->id, iv::BounceFactor) = -0.5;
+  On(cornered->id, iv::ForeSpeedDesired) = 300;
+  Speed(cornered, 300, 300);
+  Step({cornered});
+  EXPECT_EQ(Get(cornered, iv::Fore), 98);
+  EXPECT_EQ(Get(cornered, iv::Starboard), 58);
+  EXPECT_NEAR(Get(cornered, iv::ForeSpeed), -150, 1e-9);
+  EXPECT_NEAR(Get(cornered, iv::StarboardSpeed), -150, 1e-9);
+  EXPECT_EQ(Get(cornered, iv::ForeSpeedDesired), 0);
+  EXPECT_NEAR(g_PlacementParticles.back()[3].Real(), 315, 1e-3);  // taken before the bounce
+}
+
+TEST_F(WorldPlacementTest, ALeftoverSpeedBelowOneStops) {
+  CInstance* thing = Aboard(oLoot, 50, 58);
+  On(thing->id, iv::BounceFactor) = 0.5;
+  Speed(thing, 0.5, 180);
+  Step({thing});
+  EXPECT_EQ(Get(thing, iv::ForeSpeed), 0);
+  EXPECT_NEAR(Get(thing, iv::StarboardSpeed), 90, 1e-9);
+}
+
+TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
+  CInstance* bullet = Aboard(oBullet, 99, 30);
+  Speed(bullet, 600, 0);
+  CInstance* grenade = Aboard(oGrenade, 1, 30);
+  On(grenade->id, iv::Type) = "Grenade";
+  On(grenade->id, iv::TrailLength) = 40;
+  Speed(grenade, -600, 0);
+  g_PlacementParticles.clear();
+  Step({bullet, grenade});
+  EXPECT_EQ(Get(bullet, iv::Destroy), 1);
+  EXPECT_EQ(Get(grenade, iv::ImpactSignal), 1);
+  EXPECT_EQ(Get(grenade, iv::TrailLength), 0);
+  ASSERT_EQ(g_PlacementParticles.size(), 2u);
+  EXPECT_EQ(g_PlacementParticles[0][0].Real(), 0);  // a bullet makes no particles
+  EXPECT_EQ(g_PlacementParticles[1][0].Real(), 6);  // an item makes sparks
+  EXPECT_EQ(g_PlacementParticles[1][4].Real(), ship_->id);
+  EXPECT_EQ(Calls("EndRoute"), 2);
+  EXPECT_EQ(Calls("BounceSoundDistractNearbyGuards"), 2);
+}
+
+TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksAnAchievement) {
+  AnswerAwaitedScript("IsEnemy", PlacementYes);
+  CInstance* glass = Aboard(oWindowGlass, 103, 30);  // spans fore 101 to 105 across the whole floor
+  On(glass->id, iv::CollisionLength) = 4;
+  On(glass->id, iv::CollisionWidth) = 60;
+  CInstance* guard = Aboard(oEnemy, 99, 30);
+  On(guard->id, iv::Weight) = 70;
+  Speed(guard, 300, 0);
+  Step({guard});
+  EXPECT_EQ(Get(guard, iv::ImpactMomentumSignal), 21000);
+  EXPECT_EQ(Calls("SetDamageSignal"), 1);
+  EXPECT_EQ(Calls("UnlockAchievement"), 0);  // no capture mission
+
+  CInstance* mission = Make(oMission);
+  On(mission->id, iv::Type) = "Capture";
+  Global(gv::Mission) = mission->id;
+  Global(gv::Objective) = guard->id;
+  Speed(guard, 300, 0);
+  Step({guard});
+  EXPECT_EQ(Calls("SetDamageSignal"), 2);
+  EXPECT_EQ(Calls("UnlockAchievement"), 1);
+
+  On(mission->id, iv::Type) = "Steal";
+  Speed(guard, 100, 0);  // 7000: too soft to break glass
+  Step({guard});
+  EXPECT_EQ(Calls("SetDamageSignal"), 2);
+}
+
+TEST_F(WorldPlacementTest, AnItemInAWallIsPushedToTheNearestFreeSpot) {
+  CInstance* item = Aboard(oGrenade, 103, 30);  // 3 into the fore wall: the free side is aft
+  Step({item});
+  EXPECT_EQ(Get(item, iv::Fore), 99);
+  EXPECT_EQ(Get(item, iv::Starboard), 30);
+  EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), 0);
+  EXPECT_NEAR(Get(item, bv::x), 1049, 1e-3);
+}
+
+TEST_F(WorldPlacementTest, AnItemStuckOverABreachFallsOutOfTheShip) {
+  CInstance* item = Aboard(oGrenade, 170, 30);  // past the hull: no module, no free spot near
+  On(ship_->id, iv::xSpeed) = 120;
+  for (int step = 1; step <= 3; ++step) {
+    Step({item});
+    EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), step);
+  }
+  EXPECT_EQ(Get(item, iv::Parent), item->id);
+  EXPECT_NEAR(Get(item, iv::xSpeed), 120, 10);
+  EXPECT_NEAR(Get(item, iv::ySpeed), 0, 10);
+  double x = Get(item, iv::xReal);
+  On(item->id, iv::Updated) = 0;
+  Run(qsl_Script_UpdatePosition, {}, item);
+  EXPECT_NEAR(Get(item, iv::xReal), x + Get(item, iv::xSpeed) / 60, 1e-9);  // on its own in space
+}
+
+TEST_F(WorldPlacementTest, AStuckItemOverModulesStaysAboard) {
+  CInstance* item = Aboard(oGrenade, 135, 95);  // deep in the wall corner, modules below
+  for (int step = 0; step < 4; ++step) Step({item});
+  EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), 4);
+  EXPECT_EQ(Get(item, iv::Parent), ship_->id);
+}
+
+TEST_F(WorldPlacementTest, AVanishedParentIsReportedAndNothingOfItIsRead) {
+  CInstance* crate = Aboard(oLoot, 10, 10);
+  Step({crate});
+  double x = Get(crate, bv::x);
+  int32_t shipId = ship_->id;
+  host_.Destroy(ship_);
+  On(crate->id, iv::Updated) = 0;
+  Speed(crate, 600, 0);
+  Run(qsl_Script_UpdatePosition, {}, crate);
+  EXPECT_TRUE(Reported("No parent, I am a oLoot My parent was a oShip its id is now " + std::to_string(shipId) +
+                       " oNoone is 48"));
+  EXPECT_EQ(Get(crate, bv::x), x);
+  EXPECT_EQ(Get(crate, iv::Fore), 10);
+  EXPECT_TRUE(host_.Errors().Messages().empty());
+
+  Run(qsl_Script_ShipwiseEndBit, {}, crate);
+  EXPECT_TRUE(Reported("oLoot has no parent and is doing shipewise update"));
+  EXPECT_EQ(Get(crate, bv::x), x);
+}
+
+TEST_F(WorldPlacementTest, ThePushTriesTheAxesBeforeTheDiagonalsAndNearRingsFirst) {
+  const struct {
+    double fore, starboard, foreAfter, starboardAfter;
+  } cases[] = {{103, 30, 99, 30}, {106, 30, 98, 30}, {103, 61, 99, 57}, {-1, 30, 3, 30}};
+  for (const auto& c : cases) {
+    CInstance* item = Aboard(oGrenade, c.fore, c.starboard);
+    EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 8, 0}).Real(), 1);
+    EXPECT_EQ(Get(item, iv::Fore), c.foreAfter) << c.fore << "," << c.starboard;
+    EXPECT_EQ(Get(item, iv::Starboard), c.starboardAfter) << c.fore << "," << c.starboard;
+    host_.Destroy(item);
+  }
+}
+
+TEST_F(WorldPlacementTest, OnlyOntoModulesWhenAsked) {
+  CInstance* item = Aboard(oGrenade, -2, 30);
+  EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 9, 1}).Real(), 1);
+  EXPECT_EQ(Get(item, iv::Fore), 10);
+  On(item->id, iv::Fore) = -2;
+  EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 2, 1}).Real(), 0);
+  EXPECT_EQ(Get(item, iv::Fore), -2);
+  EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 2, 0}).Real(), 1);
+  EXPECT_EQ(Get(item, iv::Fore), 2);
+}
+
+TEST_F(WorldPlacementTest, ThePushOfAnObjectIndexStopsAtTheFirstItFrees) {
+  CInstance* first = Aboard(oGrenade, 103, 30);
+  CInstance* last = Aboard(oGrenade, 103, 20);  // the instance listed last is visited first
+  EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {oGrenade, 4, 8, 0}).Real(), 1);
+  EXPECT_EQ(Get(last, iv::Fore), 99);
+  EXPECT_EQ(Get(first, iv::Fore), 103);
+}
+
+TEST_F(WorldPlacementTest, CarriedForSaleAndLooseItemsAreNeverPushed) {
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } cases[] = {{iv::Carried, 1}, {iv::ForSale, 1}, {iv::Parent, 0}};
+  for (const auto& c : cases) {
+    CInstance* item = Aboard(oGrenade, 103, 30);
+    On(item->id, c.slot) = c.slot == iv::Parent ? Value(item->id) : Value(c.value);
+    On(item->id, iv::FramesFailedToRemoveFromWall) = 2;
+    Speed(item, 50, 0);
+    Run(qsl_Script_MoveItemOutOfWalls, {}, item);
+    EXPECT_EQ(Get(item, iv::Fore), 103);
+    EXPECT_EQ(Get(item, iv::ForeSpeed), 50);
+    EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), 0);
+    host_.Destroy(item);
+  }
+}
+
+TEST_F(WorldPlacementTest, AnItemInAWallLosesItsSpeedWhetherOrNotItIsFreed) {
+  CInstance* item = Aboard(oGrenade, 170, 30);
+  Speed(item, 50, 20);
+  Run(qsl_Script_MoveItemOutOfWalls, {}, item);
+  EXPECT_EQ(Get(item, iv::ForeSpeed), 0);
+  EXPECT_EQ(Get(item, iv::StarboardSpeed), 0);
+  EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), 1);
+}
+
+// The debug log's lines on the given channels, as the log file would get them.
+class WorldWallLogTest : public WorldPlacementTest {
+ protected:
+  WorldWallLogTest() {
+    Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+    Global(gv::LogToDisk) = true;
+    for (const char* channel : {"WallBug", "BounceVolume"}) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+      std::string line = Value(Global(gv::LogLines)[i]).Text();
+      lines.push_back(line.substr(line.find(' ') + 1));  // without the time stamp
+    }
+    return lines;
+  }
+};
+
+// Each check of the forcefields logs "Passed speed check" first, whatever it then finds.
+TEST_F(WorldWallLogTest, ForcefieldsAreCheckedEveryStepWhileMovingAndSixTimesASecondAtRest) {
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "ForcefieldCollision"});
+  auto checks = [this] {
+    int n = 0;
+    for (const std::string& line : Lines()) n += line == "[ForcefieldCollision] Passed speed check ";
+    return n;
+  };
+  CInstance* time = Make(oTime);
+  CInstance* guard = Aboard(oEnemy, 50, 30);
+  for (int step = 0; step < 60; ++step) {
+    On(time->id, iv::Step) = step;
+    Run(qsl_Script_CheckForForcefieldsIfMoving, {}, guard);
+  }
+  EXPECT_EQ(checks(), 10);
+  Speed(guard, 0, 1);
+  for (int step = 0; step < 60; ++step) {
+    On(time->id, iv::Step) = step;
+    Run(qsl_Script_CheckForForcefieldsIfMoving, {}, guard);
+  }
+  EXPECT_EQ(checks(), 70);
+}
+
+TEST_F(WorldWallLogTest, EachRingTriedLogsOneLine) {
+  CInstance* item = Aboard(oGrenade, 103, 30);
+  On(item->id, iv::Name) = "Crowbar";
+  Run(qsl_Script_MoveItemOutOfWalls, {}, item);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"[WallBug] Trying to remove  Crowbar  from wall with step:  4 "});
+  On(item->id, iv::Fore) = 170;
+  Run(qsl_Script_MoveItemOutOfWalls, {}, item);
+  EXPECT_EQ(Lines().size(), 9u);
+}
+
+TEST_F(WorldWallLogTest, TheBounceIsLouderTheFasterItWas) {
+  CInstance* item = Aboard(oGrenade, 50, 30);
+  Run(qsl_Script_PlayBounceSound, {oNoone}, item);
+  EXPECT_TRUE(Lines().empty());
+  const struct {
+    double fore, starboard;
+    const char* line;
+  } cases[] = {{150, 0, "[BounceVolume] 0.50 "}, {0, -600, "[BounceVolume] 1 "}, {30, 40, "[BounceVolume] 0.17 "}};
+  for (const auto& c : cases) {
+    Speed(item, c.fore, c.starboard);
+    Run(qsl_Script_PlayBounceSound, {aLightMetalBounce}, item);
+    EXPECT_EQ(Lines().back(), c.line);
+  }
+}
+
+}  // namespace
