@@ -129,7 +129,7 @@ TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
     own[slot] = Make(object);
     On(s->id, slot) = own[slot]->id;
   }
-  CInstance* building = Make(oShip);
+  CInstance* building = Spawn(oShip);  // a real ship, made by its create event
   On(s->id, iv::MyBuilding) = building->id;
   CInstance* rock = Make(oStationRock);
   On(rock->id, iv::MyStation) = s->id;
@@ -141,9 +141,9 @@ TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
 
   Kill(s);
   for (const auto& [slot, instance] : own) EXPECT_TRUE(instance->marked) << instance->object_index;
+  EXPECT_TRUE(building->marked);
   EXPECT_TRUE(rock->marked);
   EXPECT_FALSE(otherRock->marked);
-  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"DestroyShip"});
   EXPECT_EQ(Run(qsl_Script_SetExists, {set}).Real(), 0);
   EXPECT_FALSE(other->marked);
 }
