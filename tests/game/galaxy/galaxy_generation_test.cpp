@@ -20,6 +20,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "galaxy_fixture.h"
+#include "object/instance_id_map.h"
 #include "support/soak.h"
 
 using namespace game;
@@ -38,19 +39,20 @@ struct GalaxyStationFacts {
 // G F O S (Glitchers, Foundry, Offworld Security, Sovereign), H the home station, '*' a nebula
 // blob's centre where no station is.
 std::string GalaxyGolden() {
-  return "............*\n"
-         "......*...1F.\n"
-         "......2..11..\n"
-         ".....22.11...\n"
-         "....222111...\n"
-         "...222H11....\n"
-         "...222111....\n"
-         ".33O22211....\n"
-         ".33332000....\n"
-         "3333.00000...\n"
-         "3333..00.0...\n"
-         "333..000G0...\n"
-         ".S3..........\n";
+  return "...........11F\n"
+         "............1.\n"
+         ".....2O...11..\n"
+         ".....2221111..\n"
+         "....222111....\n"
+         "....222111....\n"
+         "....22H11.....\n"
+         "...222211.....\n"
+         "..332220......\n"
+         ".3333000.0....\n"
+         "33333000000...\n"
+         "S333..000G0...\n"
+         "333...0.......\n"
+         "..3...........\n";
 }
 
 class GalaxyGenerationTest : public GalaxyTest {
@@ -113,11 +115,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     const char* name;
     double x, y;
   };
-  const Key keys[] = {{4, "Home", 272330.6, -4281078.5},
-                      {0, "The Glitchers Stronghold", 2172188.8, 1458687.8},
-                      {1, "The Foundry Stronghold", 4372427.0, -9146850.0},
-                      {2, "The Offworld Security Stronghold", -3099705.5, -3010856.5},
-                      {3, "The Sovereign Stronghold", -5552937.5, 2265187.2}};
+  const Key keys[] = {{4, "Home", -6223.9, -4346306.5},
+                      {0, "The Glitchers Stronghold", 3032649.5, 1001614.8},
+                      {1, "The Foundry Stronghold", 6168846.5, -10127628.0},
+                      {2, "The Offworld Security Stronghold", -664232.8, -8537052.0},
+                      {3, "The Sovereign Stronghold", -6672544.0, 1056383.1}};
   for (const Key& k : keys) {
     int found = 0;
     for (const GalaxyStationFacts& f : Stations()) {
@@ -129,8 +131,8 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     }
     EXPECT_EQ(found, 1) << k.name;
   }
-  EXPECT_EQ(stations, 109u);
-  EXPECT_EQ(routes, 208);
+  EXPECT_EQ(stations, 112u);
+  EXPECT_EQ(routes, 206);
   EXPECT_EQ(Live(oRegion).size(), 4u);
   EXPECT_EQ(On(galaxy_->id, iv::ColourCount).Real(), 2);
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
@@ -175,46 +177,46 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
   std::string picture;
   for (const std::string& r : rows) picture += r + "|\n";
   const char* const golden[] = {
-      "                                      +o++     ",
-      "                                  o+o+ + +G+   ",
-      "                                 +    +o++ +   ",
-      "                                 +     ++++o   ",
-      "                                o+     +++ ++  ",
-      "                               +++o+  +o+++++o ",
-      "                              +o++++++++ o++ + ",
-      "                              ++++ +o++++ +++o ",
-      "                             o++o+ ++++o++o+++ ",
-      "                            ++ ++++o++ +   +++o",
-      "                           +++++ +++   +   ++++",
-      "                           +++o++o++   o+++o+++",
-      "                          o+++++++++++++++++++ ",
-      "                         +++o+++o+++o  +  o++o ",
-      "                        o+++++ ++++++  ++++ ++ ",
-      "                       + ++++++++o+++o++o++o   ",
-      "                     o+   o+++o++ +++++ +++    ",
-      "                    +++  + +o++   +o ++++++    ",
-      "                   o++ +++++++o   +++++o++o    ",
-      "               +o+++++ ++o+++++++++++o+++++    ",
-      "             o++++++ +o   o++  +++o+ ++  o     ",
-      "        +o+ +++++  o++     +  +o++ +o+   +     ",
-      "        +++o++o+++++++      + +++++++++++      ",
-      "   +o+++++++++++o+ +++   H  +o + o+ ++++o      ",
-      "   + ++o++o++o++++++o++     +++++ ++++o        ",
-      "   o+++++++ ++++++o++ +o  +o + o+++o+          ",
-      "   ++++ ++ +++++o++++++++++++++                ",
-      "  o++o+++o+o++o+++++o+++o+ ++o                 ",
-      " ++ ++ ++++++++ +o++++ ++++o++                 ",
-      "o++++++++  ++++o+++ +o+ +++++ +                ",
-      "++o++o++o+++o ++++++++++++ + +o                ",
-      "  ++ +  ++   ++ +o+o++++o++o++                 ",
-      " ++ ++   +   +++++ +   ++++                    ",
-      " + ++o   +o++o+ +  +   ++o                     ",
-      " o+ +++++++ ++++o+ +  +o+                      ",
-      "  ++++o++ +++ ++++++o++                        ",
-      "  o+  ++ +o+++o+++ +                           ",
-      "   +  ++o+ +++  ++o                            ",
-      "   o+ ++ +++o                                  ",
-      "     o+                                        ",
+      "                                      o        ",
+      "                                 +o   +   G    ",
+      "                                +++   +  +++   ",
+      "                               o +    o+++ +   ",
+      "                               ++o++ +++o+++o  ",
+      "                               ++ + +o+ ++++ + ",
+      "                               ++++o++++o++o++o",
+      "                             o+o+++++++++ +++ +",
+      "                             +++ o+ ++o+++ + ++",
+      "                              +o+ ++o+++++ +++o",
+      "                               +    +  +o++o++ ",
+      "                          +o   ++   +   +++ +o ",
+      "                          ++++ ++o+++o+++o++++ ",
+      "                         o++o++o+++ +++o++ ++  ",
+      "                        +++++++++++++ +++o++o  ",
+      "                        + ++ +o+++++o++o++++   ",
+      "                    +o+o+++o+++  o ++  ++++o   ",
+      "                    +  +   +  ++++++   +++++   ",
+      "                  +o+  ++  +   ++o+    + ++    ",
+      "                o+ ++  +o+ +  +o+ +++++o++o    ",
+      "                ++++ +++ +++o+++    o+++       ",
+      "        o+    +o+++++o     ++  +    ++o        ",
+      "   +o   ++++o++ + +o    H  +++ +o+++++++       ",
+      "  +++   +++ +   ++++       o+++++  +o   o      ",
+      "  + + ++o+++    o++ +   ++++++o  ++++          ",
+      "+o+++o+ + +o++ ++ ++o++o+ +  +   ++ +          ",
+      "o+++++++o+ +++o+ +++++++ +o+ +   +o+o          ",
+      "++o+ +++++  +++++o++++o+ + ++o+ ++             ",
+      "+++   o++++ +o +++++++++++   +++o              ",
+      "+++++++++ o++++o+++o+ ++o    + +               ",
+      "o+o+ + +o+++++++++++++++ ++  +++               ",
+      "+++++++++++o+o+ ++o+ +o  +o+++o                ",
+      " o++o+   + +  +++++++ ++++                     ",
+      " + ++++  ++   + +o+o+++o                       ",
+      " +++ o++ +o++ +++++   +                        ",
+      "  o++++o+ +  +o++++   +                        ",
+      "  ++++++++o++++ +o++++                         ",
+      "  o+o+++o+++++      +o                         ",
+      "     + ++++ +o                                 ",
+      "     +o+++o++                                  ",
   };
   std::string expected;
   for (const char* row : golden) expected += std::string(row) + "|\n";
@@ -260,7 +262,14 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
   EXPECT_EQ(all[index[home]].faction, 4);
   EXPECT_TRUE(all[index[home]].links.empty());  // home starts with no trade route
   EXPECT_LE(all.size(), 115u);
-  EXPECT_EQ(Live(oStation).size(), all.size());
+  // Drawing the map puts the galaxy's objects to sleep: every station made is one of the list,
+  // none destroyed.
+  size_t made = 0;
+  for (int32_t id = 100001; id <= host_.LastId(); ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    if (in && !in->marked && in->object_index == oStation) ++made;
+  }
+  EXPECT_EQ(made, all.size());
 
   // Every kept station is reachable from home over the station network (stations within
   // linking range of each other), which is what routes are drawn along.

@@ -314,9 +314,9 @@ void GalaxyTest::Generate(uint32_t seed) {
 // Ids are handed out in order from 100001; a run of unused ids ends the list.
 std::vector<CInstance*> GalaxyTest::Live(int32_t objectIndex) const {
   std::vector<CInstance*> found;
-  for (int32_t id = 100001, misses = 0; misses < 64; ++id) {
+  // Every id made so far: generation makes and destroys many instances, so ids have long gaps.
+  for (int32_t id = 100001; id <= host_.LastId(); ++id) {
     CInstance* in = InstanceTable_Lookup(id);
-    misses = in ? 0 : misses + 1;
     if (in && in->IsLive() && in->object_index == objectIndex) found.push_back(in);
   }
   return found;
