@@ -138,7 +138,7 @@ TEST_F(StartSequenceTest, TheRunTimeGlobalsStartAsTheGameNeedsThem) {
   EXPECT_EQ(On(galaxy->id, iv::SectorHeight).Real(), 1000000);
   EXPECT_NEAR(On(galaxy->id, iv::SectorWidth).Real(), 1000000.0 * View().wport / View().hport, 1e-6);
   EXPECT_EQ(On(galaxy->id, iv::ForceActivateNearbyGalaxyElements).Real(), 1);
-  EXPECT_EQ(On(galaxy->id, iv::StationCount).Real(), 0);
+  EXPECT_EQ(On(galaxy->id, iv::StationCount).Real(), 1);  // the saved galaxy's station joined the list
   EXPECT_EQ(On(galaxy->id, iv::ScreenshotStatus).Text(), "Off");
   EXPECT_EQ(On(galaxy->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
   EXPECT_EQ(On(galaxy->id, iv::BackgroundVapourCloud).Real(), sNull);
