@@ -63,7 +63,8 @@ coverage: deps build-coverage/build.ninja
 # Each fuzz target runs FUZZ_SECONDS from a fresh copy of its seeds (tests/fuzz/corpus/<name>/ or the
 # name without "_fuzz"), so the checked-in corpus never grows; crashes are kept beside the copy.
 FUZZ_SECONDS ?= 60
-FUZZ_WORK := build-fuzz/fuzz-work
+# Absolute: the targets that run game code work inside a folder of their own.
+FUZZ_WORK := $(CURDIR)/build-fuzz/fuzz-work
 FUZZ_SEEDS_texture_page_fuzz := container
 
 build-fuzz/build.ninja: CMakeLists.txt CMakePresets.json

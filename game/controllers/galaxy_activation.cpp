@@ -59,7 +59,9 @@ GAME_SCRIPT(DeactivateAndAddToList) {
   for (With w(oGalaxy); w.Next();) {
     for (Value i = 0; i < Self(iv::DeactivatedObjectCount); i += 1)
       if (Self(iv::DeactivatedObjects)[i] == thing) Crash("Deactivating something that's already in the list");
-    if (!(On(thing, iv::Deactivated) > 0.5)) {
+    // The truth rule, not a comparison: a flag never written (undefined) compares above any
+    // number, and would count as parked.
+    if (!On(thing, iv::Deactivated)) {
       DebugLog("Object deactivated", "ThingSectors");
       Self(iv::DeactivatedObjects)[Self(iv::DeactivatedObjectCount)] = thing;
       On(thing, iv::DeactivatedIndex) = Self(iv::DeactivatedObjectCount);
@@ -76,7 +78,7 @@ GAME_SCRIPT(DeactivateAndAddToList) {
 GAME_SCRIPT(ActivateAndRemoveFromList) {
   Value thing = Arg(0);
   for (With w(oGalaxy); w.Next();) {
-    if (!(On(thing, iv::Deactivated) > 0.5)) continue;
+    if (!On(thing, iv::Deactivated)) continue;
     Value slot = On(thing, iv::DeactivatedIndex);
     Value last = Self(iv::DeactivatedObjects)[Self(iv::DeactivatedObjectCount) - 1];
     Self(iv::DeactivatedObjects)[slot] = last;

@@ -6,3 +6,12 @@
 #pragma once
 #include "game/generated/galaxy_scripts.h"
 #include "game/script/runtime_constants.h"
+
+namespace game {
+
+// Reads the colour whitelist, "Galaxy Colours.txt" beside the program, into the running galaxy
+// controller's pairs: "ColourA = h,s,v" and "ColourB = ..." lines fill the pair being read, "Next"
+// closes it and counts it in ColourCount; a pair never closed is not counted.
+void ReadColourWhitelist();
+
+}  // namespace game

@@ -23,10 +23,6 @@
 
 namespace game {
 
-namespace galaxy_generation_local {
-
-// The whitelist: "ColourA = h,s,v" and "ColourB = ..." lines fill the pair being read, "Next"
-// closes it; a pair never closed is not counted.
 void ReadColourWhitelist() {
   Value file = file_text_open_read(Value(Self(bv::working_directory)) + "Galaxy Colours.txt");
   while (!file_text_eof(file)) {
@@ -39,6 +35,8 @@ void ReadColourWhitelist() {
   }
   file_text_close(file);
 }
+
+namespace galaxy_generation_local {
 
 // Whether removing the station would cut other stations off from home over the station network
 // (stations within linking range of each other), which culling leaves whole.

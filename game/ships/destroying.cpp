@@ -30,6 +30,8 @@ void DropFirstEntry() {
   Self(iv::ContentsCount) = last;
 }
 
+Value CountOf(InstanceSlot slot) { return Count(Self(slot)); }
+
 }  // namespace destroying_local
 
 // The contents are worked off from the first entry. An entry that no longer exists, or that
@@ -39,20 +41,21 @@ GAME_SCRIPT(DestroyShip) {
   Value ship = Arg(0);
   Reactivate(ship);
   for (With w(ship); w.Next();) {
-    Value modules = Self(iv::ModuleCount);
+    using destroying_local::CountOf;
+    Value modules = CountOf(iv::ModuleCount);
     for (Value i = 0; i < modules; i += 1) {
       Value module = Self(iv::ModuleList)[i];
       Reactivate(module);
       for (With m(module); m.Next();) DestroyInstance();
     }
     Self(iv::ModuleCount) = 0;
-    for (Value i = 0; i < Self(iv::SectorCount); i += 1) {
+    for (Value i = 0; i < CountOf(iv::SectorCount); i += 1) {
       Value sector = Self(iv::Sectors)[i];
       Reactivate(sector);
       for (With s(sector); s.Next();) DestroyInstance();
     }
     Self(iv::SectorCount) = 0;
-    while (Self(iv::ContentsCount) > 0) {
+    while (CountOf(iv::ContentsCount) > 0) {
       Value count = Self(iv::ContentsCount);
       Value first = Self(iv::Contents)[0];
       Reactivate(first);

@@ -20,7 +20,7 @@ namespace ship_surfaces_local {
 // Every module wakes and is drawn into the surfaces again from the first.
 void RestartModules(const Value& ship) {
   On(ship, iv::ModulesOnSurface) = -1;
-  for (Value k = 0; k < On(ship, iv::ModuleCount); k += 1) {
+  for (Value k = 0; k < Count(On(ship, iv::ModuleCount)); k += 1) {
     Value module = On(ship, iv::ModuleList)[k];
     Reactivate(module);
     On(module, iv::AlreadyDrawnToSurface) = 0;
@@ -91,7 +91,7 @@ GAME_SCRIPT(ShipSurfaceOverlapsModule) {
 
 GAME_SCRIPT(ShipRedrawAllSurfaces) {
   Value ship = Arg(0);
-  for (Value k = 0; k < On(ship, iv::ShipSurfaceCount); k += 1) {
+  for (Value k = 0; k < Count(On(ship, iv::ShipSurfaceCount)); k += 1) {
     Value surface = On(ship, iv::ShipSurfaces)[k];
     if (Truth(Exists(surface))) ClearShipSurface(surface);
   }
@@ -101,7 +101,7 @@ GAME_SCRIPT(ShipRedrawAllSurfaces) {
 
 GAME_SCRIPT(ShipFreeAllSurfaces) {
   Value ship = Arg(0);
-  for (Value k = 0; k < On(ship, iv::ShipSurfaceCount); k += 1) {
+  for (Value k = 0; k < Count(On(ship, iv::ShipSurfaceCount)); k += 1) {
     Value surface = On(ship, iv::ShipSurfaces)[k];
     if (!Truth(instance_exists(surface))) continue;
     DebugLog("Ship ", ship, " freed surface ", surface, "ShipSurface");
@@ -117,7 +117,7 @@ GAME_SCRIPT(ValidateAllShipSurfaces) {
   Value ship = Arg(0);
   if (!Truth(instance_exists(ship))) Crash("Called ValidateAllShipSurfaces with non-existant Ship");
   for (With w(ship); w.Next();) {
-    for (Value k = 0; k < Self(iv::ShipSurfaceCount); k += 1) {
+    for (Value k = 0; k < Count(Self(iv::ShipSurfaceCount)); k += 1) {
       Value surface = Self(iv::ShipSurfaces)[k];
       if (!Truth(instance_exists(surface))) {
         Crash("Ship has a non-existant ShipSurface");

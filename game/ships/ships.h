@@ -17,4 +17,7 @@ namespace game {
 // gone, is undefined and counts as false (ordered comparison would rank it above every number).
 inline bool Truth(const Value& v) { return static_cast<bool>(v); }
 
+// A count never set holds nothing: a loop up to an undefined count would never end.
+inline Value Count(const Value& v) { return v.IsNumber() ? v : Value(0); }
+
 }  // namespace game

@@ -17,9 +17,6 @@
 
 namespace game {
 
-namespace game_start_local {
-
-// One name per line of a file in the working directory; a missing file leaves the list empty.
 void ReadNameList(const char* fileName, GlobalSlot list, GlobalSlot count) {
   Value path = Self(bv::working_directory) + fileName;
   Global(count) = 0;
@@ -32,6 +29,8 @@ void ReadNameList(const char* fileName, GlobalSlot list, GlobalSlot count) {
   }
   file_text_close(file);
 }
+
+namespace game_start_local {
 
 // The singleton controllers in creation order: a create event may rely on the ones before it.
 const int32_t kControllers[] = {
@@ -101,8 +100,8 @@ GAME_SCRIPT(GameStart) {
   SetUpColours();
   SetItemTables();
 
-  game_start_local::ReadNameList("Forenames.txt", gv::Forenames, gv::ForenameCount);
-  game_start_local::ReadNameList("Surnames.txt", gv::Surnames, gv::SurnameCount);
+  ReadNameList("Forenames.txt", gv::Forenames, gv::ForenameCount);
+  ReadNameList("Surnames.txt", gv::Surnames, gv::SurnameCount);
 
   SetupItemIndexAndNameArrays();
   SetupSpriteArray();

@@ -18,5 +18,8 @@ void SetWordLists();
 void SetItemTables();
 // The loading tips and the first one shown.
 void SetLoadingTips();
+// One name per line of a file in the working directory into a global list and its count; a
+// missing file leaves the list empty.
+void ReadNameList(const char* fileName, GlobalSlot list, GlobalSlot count);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // revealed interior); its star is drawn by the asteroid exterior and the galaxy map.
 #include "game/stations/stations.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

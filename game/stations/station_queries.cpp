@@ -49,8 +49,9 @@ bool Within(const Value& s, const Value& x, const Value& y, const Value& within)
   return point_distance(x, y, On(s, bv::x), On(s, bv::y)) < within;
 }
 
+// Flags by the truth rule: one never written (undefined) is not set.
 bool AboardStation(const Value& instance) {
-  return HasParent(instance) > 0.5 && On(On(instance, iv::Parent), iv::Station) > 0.5;
+  return HasParent(instance) && On(On(instance, iv::Parent), iv::Station);
 }
 
 }  // namespace station_queries_local
@@ -106,7 +107,7 @@ GAME_SCRIPT(GetRandomStationNotAdjacentToTechnology) {
   if (!(n > 0)) return oNoone;
   Value index = irandom_range(0, n - 1);
   Value stepsLeft = n;
-  while (On(StationAt(index), iv::AdjacentToTechnology) > 0.5 && stepsLeft > 0) {
+  while (On(StationAt(index), iv::AdjacentToTechnology) && stepsLeft > 0) {
     index += 1;
     if (index >= n) index = 0;
     stepsLeft -= 1;
@@ -197,12 +198,12 @@ GAME_SCRIPT(FindStationByName) {
 
 GAME_SCRIPT(PlayerIsAboardAnyStation) {
   using namespace station_queries_local;
-  return PlayerExists() > 0.5 && AboardStation(Global(gv::Player));
+  return PlayerExists() && AboardStation(Global(gv::Player));
 }
 
 GAME_SCRIPT(PlayerIsAboardStation) {
   Value station = Arg(0);
-  return PlayerExists() > 0.5 && On(Global(gv::Player), iv::Parent) == On(station, iv::MyBuilding);
+  return PlayerExists() && On(Global(gv::Player), iv::Parent) == On(station, iv::MyBuilding);
 }
 
 GAME_SCRIPT(StationWithPlayerOnboard) {

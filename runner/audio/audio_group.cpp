@@ -71,28 +71,6 @@ void SilenceGroup(int32_t group) {
   }
 }
 
-// Reads the data entries of the file's first chunk, which must be a non-empty "AUDO" chunk
-// lying inside the file; every offset counts from the start of the file.
-bool ReadGroupEntries(CAudioGroup& g) {
-  ContainerView c{g.fileData, static_cast<uint32_t>(g.fileSize)};
-  uint32_t chunkSize = 0;
-  if (!c.Has(0, 16) || std::memcmp(c.At(0), "FORM", 4) != 0 || std::memcmp(c.At(8), "AUDO", 4) != 0 ||
-      !c.U32(12, &chunkSize) || chunkSize == 0 || !c.Has(16, chunkSize))
-    return false;
-  uint32_t count = 0;
-  if (!c.List(16, chunkSize, &count)) return false;
-  std::vector<AudioDataRecord> entries(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t entry = ReadU32At(c.At(16 + 4 + 4 * uint64_t(i)));
-    if (entry == 0) continue;
-    uint32_t length = 0;
-    if (!c.U32(entry, &length) || !c.Has(uint64_t(entry) + 4, length)) return false;
-    entries[i] = {true, c.At(uint64_t(entry) + 4), length};
-  }
-  g.entries = std::move(entries);
-  return true;
-}
-
 // Forgets every pointer into the group's file data, then frees it.
 void DropFileData(CAudioGroup& g) {
   for (CAudioSound* s : g.sounds) {
@@ -133,6 +111,26 @@ void StopLoader(CAudioGroup& g) {
 }
 
 }  // namespace
+
+bool AudioGroup_ReadEntries(uint8_t* data, uint32_t size, std::vector<AudioDataRecord>* out) {
+  ContainerView c{data, size};
+  uint32_t chunkSize = 0;
+  if (!c.Has(0, 16) || std::memcmp(c.At(0), "FORM", 4) != 0 || std::memcmp(c.At(8), "AUDO", 4) != 0 ||
+      !c.U32(12, &chunkSize) || chunkSize == 0 || !c.Has(16, chunkSize))
+    return false;
+  uint32_t count = 0;
+  if (!c.List(16, chunkSize, &count)) return false;
+  std::vector<AudioDataRecord> entries(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t entry = ReadU32At(c.At(16 + 4 + 4 * uint64_t(i)));
+    if (entry == 0) continue;
+    uint32_t length = 0;
+    if (!c.U32(entry, &length) || !c.Has(uint64_t(entry) + 4, length)) return false;
+    entries[i] = {true, c.At(uint64_t(entry) + 4), length};
+  }
+  *out = std::move(entries);
+  return true;
+}
 
 bool AudioGroup_Load() {
   MainLog("AudioGroup_Load()\n");
@@ -190,7 +188,7 @@ bool AudioGroup_LoadGroup(int32_t group) {
   }
   g->fileData = data;
   g->fileSize = size;
-  if (!ReadGroupEntries(*g)) {
+  if (!AudioGroup_ReadEntries(g->fileData, static_cast<uint32_t>(g->fileSize), &g->entries)) {
     MainLog("Format error loading %s\n", fileName);
     DropFileData(*g);
     return false;

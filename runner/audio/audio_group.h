@@ -4,6 +4,9 @@
 // loader writes only its progress, under its thread's lock.
 #pragma once
 #include <cstdint>
+#include <vector>
+
+#include "gamedata/asset_records.h"
 
 enum AudioGroupState : int32_t {
   kAudioGroupUnloaded = 0,
@@ -14,6 +17,11 @@ enum AudioGroupState : int32_t {
 
 // The asynchronous event a finished load raises.
 constexpr int32_t kAudioGroupLoadEventSubtype = 72;
+
+// The data entries of a group file, whose first chunk must be a non-empty "AUDO" chunk lying
+// inside the file; every entry lies inside the file too (offsets count from its start). False,
+// with `entries` untouched, for a damaged file.
+bool AudioGroup_ReadEntries(uint8_t* data, uint32_t size, std::vector<AudioDataRecord>* entries);
 
 // Makes one record per entry of the container's group list (already read and checked).
 bool AudioGroup_Load();

@@ -1,7 +1,4 @@
 // Typed buffer reads and writes, copies and partial loads at untrusted offsets.
-#include <cstdlib>
-#include <string>
-
 #include "tests/fuzz/buffer_fuzz_body.h"
 #include "tests/fuzz/fuzz_quiet.h"
 
@@ -9,9 +6,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietConsoles();
   fuzz::KeepRunningAfterFatalErrors();
-  char folder[] = "/tmp/buffer_fuzz_XXXXXX";
-  if (!mkdtemp(folder)) __builtin_trap();
-  LoadSave_SetFolders(folder, folder);
+  fuzz::UseOwnSaveArea("buffer_fuzz");
   if (!buffer_fuzz::Begin()) __builtin_trap();
   return 0;
 }

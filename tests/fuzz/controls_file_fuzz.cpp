@@ -1,32 +1,18 @@
-// The controls' binding-file readers (the shipped defaults and the player's bindings) over
-// untrusted text.
+// The player's binding file ("Controls.txt") over untrusted text, laid over the shipped defaults.
+// The first byte's lowest bit asks for the table to be saved and read back; the rest is the file.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
-#include "tests/fuzz/controls_file_fuzz_body.h"
-#include "tests/fuzz/fuzz_quiet.h"
-#include "tools/packgame/manifest.h"
+#include "tests/fuzz/controls_fuzz_session.h"
 
-namespace {
-
-std::string g_ShippedDefaults;
-
-}  // namespace
-
-// Once, before the first input: the default bindings as the build ships them.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::QuietConsoles();
-  std::string here = __FILE__;
-  manifest::Manifest m;
-  std::string error;
-  if (!manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &m, &error)) __builtin_trap();
-  g_ShippedDefaults = manifest::DefaultControlsText(m);
+  controls_file_fuzz::StartFuzzSession();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const controls_file_fuzz::Outcome outcome = controls_file_fuzz::FuzzOne(data, size, g_ShippedDefaults);
-  if (!outcome.broken.empty()) __builtin_trap();
+  if (size == 0) return 0;
+  if (!controls_file_fuzz::FuzzSession().RunPlayerFile(data + 1, size - 1, (data[0] & 1) != 0).broken.empty())
+    __builtin_trap();
   return 0;
 }

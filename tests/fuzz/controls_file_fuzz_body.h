@@ -1,15 +1,17 @@
-// The controls' binding-file readers over untrusted text, run as the game runs them: the first
-// byte picks the file the rest becomes (even: the player's "Controls.txt" laid over the shipped
-// defaults; odd: "DefaultControls.txt" itself), then the controls object is created on a fresh
-// game host, a step's queries are asked of every control, and the player's file is saved and
-// read back. Whatever the text, the table ends with its 37 controls, every control variable
-// names one of them, and no run-time error is raised.
+// The controls' binding-file readers over untrusted text, run as the game runs them: the text
+// becomes the shipped "DefaultControls.txt", or the player's "Controls.txt" laid over the shipped
+// defaults, the controls object is created, and a step's queries are asked of every control.
+// Whatever the text, the table ends with its 37 controls, every control variable names one of
+// them, and no run-time error is raised; a player's file may also be saved and read back, and
+// every whole binding then comes back as it was.
 #pragma once
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generated/controls_scripts.h"
@@ -20,7 +22,9 @@
 #include "game/startup/compiled_game_link.h"
 #include "game/startup/crash.h"
 #include "io/load_save.h"
+#include "object/instance.h"
 #include "support/game_host.h"
+#include "value/random.h"
 #include "value/value_compare.h"
 
 namespace controls_file_fuzz {
@@ -42,14 +46,63 @@ inline ScriptValue Number(double d) {
   return v;
 }
 
-inline Outcome FuzzOne(const uint8_t* data, size_t size, const std::string& shippedDefaults) {
-  Outcome o;
-  if (size == 0) return o;
-  o.ran = true;
-  const bool asDefaults = (data[0] & 1) != 0;
-  GameHost host(CompiledGame_FillLink, {{game::oControls, "oControls", -1},
-                                        {game::oMenu, "oMenu", -1},
-                                        {game::oDebug, "oDebug", -1}});
+// The game host, the menu and the controls object are kept across inputs: building a host (the
+// game's slots resolved by name) and reading the shipped defaults cost far more than an input.
+// A player's file is read over the table the shipped defaults made, its bindings put back first;
+// a default file needs a controls object of its own, made and dropped with the input (the next
+// player's file then reads the shipped defaults again).
+class Session {
+ public:
+  explicit Session(std::string shippedDefaults)
+      : host_(CompiledGame_FillLink, {{game::oControls, "oControls", -1},
+                                      {game::oMenu, "oMenu", -1},
+                                      {game::oDebug, "oDebug", -1}}),
+        shippedDefaults_(std::move(shippedDefaults)) {
+    menu_ = host_.Create(game::oMenu);
+    game::On(menu_->id, game::iv::Mode) = "Game";
+  }
+  ~Session() {
+    DropControls();
+    host_.Destroy(menu_);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The text as the player's file; with `readBack` the table is then saved and read back.
+  Outcome RunPlayerFile(const uint8_t* data, size_t size, bool readBack);
+  // The text as the default file.
+  Outcome RunDefaultFile(const uint8_t* data, size_t size);
+
+ private:
+  static constexpr game::InstanceSlot kBindings[] = {game::iv::KeyboardButton, game::iv::MouseButton,
+                                                     game::iv::GamepadButton};
+
+  std::string DefaultFilePath() const { return std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt"; }
+  std::string PlayerFilePath() const { return host_.SaveArea() + "/Controls.txt"; }
+  void StartInput();
+  // A new controls object whose create event reads the default file in place; false when it ended the game.
+  bool CreateControls();
+  void DropControls();
+  // The table's checks, then a step and every query.
+  void CheckTable(Outcome* o);
+  static void Check(Outcome* o, bool holds, const char* what) {
+    if (!holds && o->broken.empty()) o->broken = what;
+  }
+
+  GameHost host_;
+  std::string shippedDefaults_;
+  CInstance* menu_ = nullptr;
+  CInstance* controls_ = nullptr;
+  bool shipped_ = false;               // controls_ holds the shipped defaults' table
+  std::vector<double> shippedBindings_;  // its bindings, kind by kind
+};
+
+inline void Session::StartInput() {
+  Random_SetSeed(1);
+  host_.Errors().Clear();
+  host_.ClearCalls();
+  host_.ClearScriptLines();
+  std::remove(PlayerFilePath().c_str());
   // The state the start script gives the game before anything can log or report.
   game::Crash_ForgetReportedMessages();
   game::ForgetAwaitedScriptCalls();
@@ -59,58 +112,96 @@ inline Outcome FuzzOne(const uint8_t* data, size_t size, const std::string& ship
   game::Global(game::gv::DeveloperMode) = false;
   game::Global(game::gv::Debug) = false;
   game::Global(game::gv::TimeScale) = 1;
-  const std::string defaults = std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt";
-  if (asDefaults) {
-    WriteWhole(defaults, data + 1, size - 1);
-  } else {
-    WriteWhole(defaults, reinterpret_cast<const uint8_t*>(shippedDefaults.data()), shippedDefaults.size());
-    WriteWhole(host.SaveArea() + "/Controls.txt", data + 1, size - 1);
-  }
-  CInstance* menu = host.Create(game::oMenu);
-  game::On(menu->id, game::iv::Mode) = "Game";
-  CInstance* controls = host.Create(game::oControls);
-  auto check = [&](bool holds, const char* what) {
-    if (!holds && o.broken.empty()) o.broken = what;
-  };
+}
 
-  ScriptValue r = host.Run(game::qsl_Object_oControls_Create_0, controls);
+inline bool Session::CreateControls() {
+  DropControls();
+  controls_ = host_.Create(game::oControls);
+  ScriptValue r = host_.Run(game::qsl_Object_oControls_Create_0, controls_);
   ScriptValue_Release(&r);
-  o.gameEnded = !host.Calls("game_end").empty();
-  check(game::On(game::oControls, game::iv::ControlCount).Real() == 37, "the table holds 37 controls");
+  return host_.Calls("game_end").empty();
+}
+
+inline void Session::DropControls() {
+  if (controls_) host_.Destroy(controls_);
+  controls_ = nullptr;
+  shipped_ = false;
+}
+
+inline void Session::CheckTable(Outcome* o) {
+  Check(o, game::On(game::oControls, game::iv::ControlCount).Real() == 37, "the table holds 37 controls");
   for (game::InstanceSlot slot : {game::iv::Use, game::iv::Loot, game::iv::MenuClick, game::iv::Menu,
                                   game::iv::SlowMo, game::iv::Sell}) {
     const double index = game::On(game::oControls, slot).Real();
-    check(index >= 0 && index < 37, "every control variable names an entry of the table");
+    Check(o, index >= 0 && index < 37, "every control variable names an entry of the table");
   }
-
-  host.StartInputStep();
-  r = host.Run(game::qsl_Object_oControls_Step_1, controls);
+  host_.StartInputStep();
+  ScriptValue r = host_.Run(game::qsl_Object_oControls_Step_1, controls_);
   ScriptValue_Release(&r);
   for (int c = 0; c < 37; ++c)
     for (ScriptFunction query : {game::qsl_Script_ControlPressed, game::qsl_Script_ControlDown, game::qsl_Script_ControlReleased}) {
-      ScriptValue answer = host.Run(query, menu, {Number(c)});
-      check(answer.Kind() == KIND_REAL, "every query answers a number");
+      ScriptValue answer = host_.Run(query, menu_, {Number(c)});
+      Check(o, answer.Kind() == KIND_REAL, "every query answers a number");
       ScriptValue_Release(&answer);
     }
+}
 
-  if (!asDefaults && !o.gameEnded) {
+inline Outcome Session::RunDefaultFile(const uint8_t* data, size_t size) {
+  Outcome o;
+  o.ran = true;
+  StartInput();
+  WriteWhole(DefaultFilePath(), data, size);
+  o.gameEnded = !CreateControls();
+  CheckTable(&o);
+  Check(&o, host_.Errors().Empty(), "no run-time error");
+  DropControls();
+  return o;
+}
+
+inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool readBack) {
+  Outcome o;
+  o.ran = true;
+  StartInput();
+  if (!shipped_) {
+    WriteWhole(DefaultFilePath(), reinterpret_cast<const uint8_t*>(shippedDefaults_.data()), shippedDefaults_.size());
+    if (!CreateControls() || !host_.Errors().Empty()) {
+      o.broken = "the shipped defaults make a table";
+      return o;
+    }
+    shippedBindings_.clear();
+    for (game::InstanceSlot kind : kBindings)
+      for (int c = 0; c < 37; ++c) shippedBindings_.push_back(game::On(controls_->id, kind)[c].Real());
+    shipped_ = true;
+  } else {
+    size_t at = 0;
+    for (game::InstanceSlot kind : kBindings)
+      for (int c = 0; c < 37; ++c) game::On(controls_->id, kind)[c] = shippedBindings_[at++];
+  }
+  WriteWhole(PlayerFilePath(), data, size);
+  ScriptValue r = host_.Run(game::qsl_Script_LoadUserControls, controls_);
+  ScriptValue_Release(&r);
+  CheckTable(&o);
+
+  if (readBack) {
     // Saved and read back over the defaults, every whole binding comes back as it was.
     std::vector<double> before;
-    for (game::InstanceSlot kind : {game::iv::KeyboardButton, game::iv::MouseButton, game::iv::GamepadButton})
-      for (int c = 0; c < 37; ++c) before.push_back(game::On(game::oControls, kind)[c].Real());
+    for (game::InstanceSlot kind : kBindings)
+      for (int c = 0; c < 37; ++c) before.push_back(game::On(controls_->id, kind)[c].Real());
     for (ScriptFunction f : {game::qsl_Script_SaveControls, game::qsl_Script_LoadDefaultControls, game::qsl_Script_LoadUserControls}) {
-      r = host.Run(f, controls);
+      r = host_.Run(f, controls_);
       ScriptValue_Release(&r);
     }
     size_t at = 0;
-    for (game::InstanceSlot kind : {game::iv::KeyboardButton, game::iv::MouseButton, game::iv::GamepadButton})
+    for (game::InstanceSlot kind : kBindings)
       for (int c = 0; c < 37; ++c, ++at) {
         const double was = before[at];
         if (was > -1e15 && was < 1e15 && was == std::trunc(was))
-          check(game::On(game::oControls, kind)[c].Real() == was, "a saved whole binding reads back the same");
+          Check(&o, game::On(controls_->id, kind)[c].Real() == was, "a saved whole binding reads back the same");
       }
   }
-  check(host.Errors().Empty(), "no run-time error");
+  Check(&o, host_.Errors().Empty(), "no run-time error");
+  // Anything unexpected leaves the object to be made again for the next input.
+  if (!o.broken.empty()) DropControls();
   return o;
 }
 

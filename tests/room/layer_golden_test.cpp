@@ -1,7 +1,8 @@
 // A room of version-2 data drawn through its layers on the off-screen OpenGL device: a
 // colour-filled background layer, a tilemap, an instance, a legacy tile, a sprite that covers
-// the instance from a nearer layer and a hidden layer, compared with a reference drawn by hand.
-// The frame is written as PNG files into the build folder for inspection.
+// the instance from a nearer layer and a hidden layer; a particle system on a layer of its own;
+// the colour background under a turned view; each compared with a reference drawn by hand.
+// The frames are written as PNG files into the build folder for inspection.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "support/image_encode.h"
 #include "core/memory_manager.h"
 #include "graphics/surfaces.h"
+#include "graphics/view_camera.h"
 #include "graphics/window_screen.h"
 #include "platform/video/video.h"
 #include "particle/particle.h"
@@ -182,31 +184,7 @@ uint32_t Expected(int x, int y) {
 
 
 TEST(LayerGolden, LayersDrawDeepestFirstWithTheirElementsAndInstances) {
-  TestHost::Options o;
-  o.realDevice = true;
-  std::optional<TestHost> host;
-  host.emplace(o);
-  if (!host->Start(LayeredRoomGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
-  g_LayerRead.clear();
-  host->Step(1);
-  ASSERT_EQ(static_cast<size_t>(kW) * kH, g_LayerRead.size()) << "the reader's draw event never ran";
-  std::vector<uint32_t> want;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) want.push_back(0xFF000000u | Expected(x, y));
-  WriteFramePng("layered_room.png", g_LayerRead, kW, kH, false);
-  WriteFramePng("layered_room_reference.png", want, kW, kH, false);
-  int bad = 0;
-  for (int y = 0; y < kH && bad < 10; ++y)
-    for (int x = 0; x < kW && bad < 10; ++x) {
-      const uint32_t got = g_LayerRead[static_cast<size_t>(y) * kW + x] & 0xFFFFFFu, exp = Expected(x, y);
-      for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((exp >> shift) & 0xFF)) > 1) {
-          ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": got " << got << ", want " << exp;
-          ++bad;
-          break;
-        }
-    }
-  host.reset();
+  ExpectFrame(LayeredRoomGame(), "layered_room", Expected);
 }
 
 
@@ -262,33 +240,9 @@ uint32_t TileDrawExpected(int x, int y) {
 }
 
 TEST(LayerGolden, DrawTileAndTilemapDrawPlaceTilesWhereTheyAreAsked) {
-  TestHost::Options o;
-  o.realDevice = true;
-  std::optional<TestHost> host;
-  host.emplace(o);
-  if (!host->Start(TileDrawGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
-  g_LayerRead.clear();
-  host->Step(1);
-  ASSERT_GE(g_TileDrawMap, 0) << "the map was not made";
-  ASSERT_EQ(static_cast<size_t>(kW) * kH, g_LayerRead.size()) << "the reader's draw event never ran";
-  std::vector<uint32_t> want;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) want.push_back(0xFF000000u | TileDrawExpected(x, y));
-  WriteFramePng("tile_draw.png", g_LayerRead, kW, kH, false);
-  WriteFramePng("tile_draw_reference.png", want, kW, kH, false);
-  int bad = 0;
-  for (int y = 0; y < kH && bad < 10; ++y)
-    for (int x = 0; x < kW && bad < 10; ++x) {
-      const uint32_t got = g_LayerRead[static_cast<size_t>(y) * kW + x] & 0xFFFFFFu, exp = TileDrawExpected(x, y);
-      for (int shift : {0, 8, 16})
-        if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((exp >> shift) & 0xFF)) > 1) {
-          ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": got " << got << ", want " << exp;
-          ++bad;
-          break;
-        }
-    }
-  EXPECT_TRUE(host->Errors().Empty());
-  host.reset();
+  g_TileDrawMap = -1;
+  ExpectFrame(TileDrawGame(), "tile_draw", TileDrawExpected);
+  EXPECT_GE(g_TileDrawMap, 0) << "the map was not made";
 }
 
 // A particle system on a layer of its own between the background and the tilemap: one particle
@@ -355,6 +309,8 @@ uint32_t TurnedViewExpected(int, int) { return kGrey; }
 
 TEST(LayerGolden, AColourBackgroundFillsATurnedView) {
   ExpectFrame(TurnedViewGame(), "turned_view", TurnedViewExpected, 640, 480);
+  // Nothing in the runner frees the cameras scripts make when a game ends.
+  g_Cameras.Clear();
 }
 
 }  // namespace

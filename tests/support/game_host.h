@@ -50,6 +50,7 @@ class GameHost {
 
   // Console lines of the script console, run-time errors, and the stand-ins' recorded calls.
   const std::vector<std::string>& ScriptLines() const { return scriptLines_; }
+  void ClearScriptLines() { scriptLines_.clear(); }
   RunErrorCapture& Errors() { return errors_; }
   std::vector<HostCall> Calls(const std::string& name) const;
   void ClearCalls() { calls_.clear(); }

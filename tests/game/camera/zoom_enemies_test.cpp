@@ -8,7 +8,7 @@
 #include "game/generated/camera_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
-#include "game/modules/modules_fixture.h"
+#include "modules_fixture.h"
 
 using namespace game;
 

@@ -1,4 +1,4 @@
-// Replays the binding-file fuzzer's seeds under the sanitizers: garbage lines, huge numbers,
+// Replays the binding-file fuzzers' seeds under the sanitizers: garbage lines, huge numbers,
 // binary bytes, missing line ends and incomplete default files are all read without harm.
 #include <gtest/gtest.h>
 
@@ -11,18 +11,32 @@
 
 namespace {
 
+// One session for both kinds of seed, in turn, as the fuzzers run them: no seed may leave
+// anything behind that the next one would trip over.
 TEST(ControlsFileCorpus, SeedsLeaveACompleteTableAndNoError) {
-  const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("controls_file");
-  ASSERT_GE(seeds.size(), 8u);
-  const std::string defaults = ControlsTest::ShippedDefaultsText();
-  for (const CorpusSeed& seed : seeds) {
-    SCOPED_TRACE(seed.name);
-    const controls_file_fuzz::Outcome outcome = controls_file_fuzz::FuzzOne(seed.bytes.data(), seed.bytes.size(), defaults);
-    EXPECT_TRUE(outcome.ran);
-    EXPECT_EQ(outcome.broken, "");
-    // Only a default file without every control ends the game.
-    const bool incomplete = seed.name.rfind("defaults_", 0) == 0 && seed.name != "defaults_reversed_lf";
-    EXPECT_EQ(outcome.gameEnded, incomplete);
+  const std::vector<CorpusSeed> players = FuzzCorpus_Read("controls_file");
+  const std::vector<CorpusSeed> defaults = FuzzCorpus_Read("default_controls");
+  ASSERT_GE(players.size(), 6u);
+  ASSERT_GE(defaults.size(), 4u);
+  controls_file_fuzz::Session session(ControlsTest::ShippedDefaultsText());
+  for (int round = 0; round < 2; ++round) {
+    for (const CorpusSeed& seed : players) {
+      SCOPED_TRACE("player's file " + seed.name);
+      ASSERT_FALSE(seed.bytes.empty());
+      const controls_file_fuzz::Outcome outcome =
+          session.RunPlayerFile(seed.bytes.data() + 1, seed.bytes.size() - 1, (seed.bytes[0] & 1) != 0);
+      EXPECT_TRUE(outcome.ran);
+      EXPECT_EQ(outcome.broken, "");
+      EXPECT_FALSE(outcome.gameEnded);
+    }
+    for (const CorpusSeed& seed : defaults) {
+      SCOPED_TRACE("default file " + seed.name);
+      const controls_file_fuzz::Outcome outcome = session.RunDefaultFile(seed.bytes.data(), seed.bytes.size());
+      EXPECT_TRUE(outcome.ran);
+      EXPECT_EQ(outcome.broken, "");
+      // Only a default file without every control ends the game.
+      EXPECT_EQ(outcome.gameEnded, seed.name != "reversed_lf");
+    }
   }
 }
 

@@ -39,20 +39,15 @@ struct GalaxyStationFacts {
 // G F O S (Glitchers, Foundry, Offworld Security, Sovereign), H the home station, '*' a nebula
 // blob's centre where no station is.
 std::string GalaxyGolden() {
-  return "...........11F\n"
-         "............1.\n"
-         ".....2O...11..\n"
-         ".....2221111..\n"
-         "....222111....\n"
-         "....222111....\n"
-         "....22H11.....\n"
-         "...222211.....\n"
-         "..332220......\n"
-         ".3333000.0....\n"
-         "33333000000...\n"
-         "S333..000G0...\n"
-         "333...0.......\n"
-         "..3...........\n";
+  return "...0..........3.333S.*\n"
+         "..G00000..333333*3....\n"
+         "....000000033.333.....\n"
+         "....1...0H033.........\n"
+         ".*.11111111...........\n"
+         "...F111111............\n"
+         "2222222111.*..........\n"
+         "O222222...............\n"
+         "22...22...............\n";
 }
 
 class GalaxyGenerationTest : public GalaxyTest {
@@ -115,11 +110,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     const char* name;
     double x, y;
   };
-  const Key keys[] = {{4, "Home", -6223.9, -4346306.5},
-                      {0, "The Glitchers Stronghold", 3032649.5, 1001614.8},
-                      {1, "The Foundry Stronghold", 6168846.5, -10127628.0},
-                      {2, "The Offworld Security Stronghold", -664232.8, -8537052.0},
-                      {3, "The Sovereign Stronghold", -6672544.0, 1056383.1}};
+  const Key keys[] = {{4, "Home", 6659943.0, 2553301.8},
+                      {0, "The Glitchers Stronghold", -474343.3, 579577.1},
+                      {1, "The Foundry Stronghold", 667579.1, 4272149.5},
+                      {2, "The Offworld Security Stronghold", -2637829.0, 6139726.5},
+                      {3, "The Sovereign Stronghold", 16484170.0, -979118.5}};
   for (const Key& k : keys) {
     int found = 0;
     for (const GalaxyStationFacts& f : Stations()) {
@@ -132,7 +127,9 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     EXPECT_EQ(found, 1) << k.name;
   }
   EXPECT_EQ(stations, 112u);
-  EXPECT_EQ(routes, 206);
+  // Joining stations wakes each from the parked list only if it is parked: none is.
+  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), 0);
+  EXPECT_EQ(routes, 197);
   EXPECT_EQ(Live(oRegion).size(), 4u);
   EXPECT_EQ(On(galaxy_->id, iv::ColourCount).Real(), 2);
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
@@ -177,46 +174,40 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
   std::string picture;
   for (const std::string& r : rows) picture += r + "|\n";
   const char* const golden[] = {
-      "                                      o        ",
-      "                                 +o   +   G    ",
-      "                                +++   +  +++   ",
-      "                               o +    o+++ +   ",
-      "                               ++o++ +++o+++o  ",
-      "                               ++ + +o+ ++++ + ",
-      "                               ++++o++++o++o++o",
-      "                             o+o+++++++++ +++ +",
-      "                             +++ o+ ++o+++ + ++",
-      "                              +o+ ++o+++++ +++o",
-      "                               +    +  +o++o++ ",
-      "                          +o   ++   +   +++ +o ",
-      "                          ++++ ++o+++o+++o++++ ",
-      "                         o++o++o+++ +++o++ ++  ",
-      "                        +++++++++++++ +++o++o  ",
-      "                        + ++ +o+++++o++o++++   ",
-      "                    +o+o+++o+++  o ++  ++++o   ",
-      "                    +  +   +  ++++++   +++++   ",
-      "                  +o+  ++  +   ++o+    + ++    ",
-      "                o+ ++  +o+ +  +o+ +++++o++o    ",
-      "                ++++ +++ +++o+++    o+++       ",
-      "        o+    +o+++++o     ++  +    ++o        ",
-      "   +o   ++++o++ + +o    H  +++ +o+++++++       ",
-      "  +++   +++ +   ++++       o+++++  +o   o      ",
-      "  + + ++o+++    o++ +   ++++++o  ++++          ",
-      "+o+++o+ + +o++ ++ ++o++o+ +  +   ++ +          ",
-      "o+++++++o+ +++o+ +++++++ +o+ +   +o+o          ",
-      "++o+ +++++  +++++o++++o+ + ++o+ ++             ",
-      "+++   o++++ +o +++++++++++   +++o              ",
-      "+++++++++ o++++o+++o+ ++o    + +               ",
-      "o+o+ + +o+++++++++++++++ ++  +++               ",
-      "+++++++++++o+o+ ++o+ +o  +o+++o                ",
-      " o++o+   + +  +++++++ ++++                     ",
-      " + ++++  ++   + +o+o+++o                       ",
-      " +++ o++ +o++ +++++   +                        ",
-      "  o++++o+ +  +o++++   +                        ",
-      "  ++++++++o++++ +o++++                         ",
-      "  o+o+++o+++++      +o                         ",
-      "     + ++++ +o                                 ",
-      "     +o+++o++                                  ",
+      "    o++o+++o++o+                                     ",
+      "   +++++  + +++++o++o++o                             ",
+      "  o+  o+  + +o+++   + +++                            ",
+      " +++ ++++++++++o+   +++++o+                          ",
+      "o+ ++++++o+  ++++  +o++ +++++o                       ",
+      "++++o+o+ +   ++ ++++ ++ + o+++++                     ",
+      "+++++  +++   o+++o+++o++++++++ +o+                   ",
+      "o+o++   ++   +++++   + o+++ +o+ + +o                 ",
+      "++ +++  +o+ ++o+ ++  + + +o+++++o+++                 ",
+      "+++++o  ++ ++++ +++  + +++++o++++++   +o+            ",
+      "o+ +++++++ +o++   o++o+o++++++++++o+ +++++           ",
+      " +o+   o+++++++  ++  +++ +o+++++o++++o+++ o          ",
+      "  +    ++o++++o+++    ++ + + o+ +  + + +o+           ",
+      "   +   o+ ++o+ + o+   +++  ++++++  ++  ++            ",
+      "   o+++++ +++   +++o+++o    o  ++++o+  +             ",
+      "    +++++++++   o++++ ++  H +   o ++++o++   +o       ",
+      "     +o+++o+o   ++ ++++      ++++++ ++++++o++++      ",
+      "                + +++o       ++++o++o++++++++ +o     ",
+      "                o+++++  ++o++o+ +++++++ o+++++++++o  ",
+      "                   o++o+ ++ + ++++o++ ++++ +o+ +++++ ",
+      "                       +o+++  ++o++ o++o++o+ ++++++o ",
+      "                          +o++o+ ++++++++++   +o+ +++",
+      "                           +++++++o + o++o + ++++o+ +",
+      "                            o+ ++++++++++++o+ +++ ++o",
+      "                              +o+ ++o+ ++  +++o+  +++",
+      "                                ++o+++++   ++++   o++",
+      "                                  +++++o++o++ +    ++",
+      "                                  + +o +   +  +o   o+",
+      "                                  +o++++   + +++   + ",
+      "                                      +o    o+ +  ++ ",
+      "                                       ++  ++++o++G  ",
+      "                                      o +++ + ++     ",
+      "                                      +++o+ +++      ",
+      "                                           +o+       ",
   };
   std::string expected;
   for (const char* row : golden) expected += std::string(row) + "|\n";

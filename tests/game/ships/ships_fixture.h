@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/modules/modules_fixture.h"
+#include "modules_fixture.h"
 
 class ShipsTest : public ModulesTest {
  protected:

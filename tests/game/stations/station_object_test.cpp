@@ -115,8 +115,8 @@ TEST_F(StationObjectTest, OnlyTheHomeStationClearsHome) {
   EXPECT_EQ(Global(gv::HomeStation).Real(), oNoone);
 }
 
-// The exterior, heat radius, turret, door and the station's own rocks go with it; the building
-// goes through the ship's own destruction; another station's rocks stay.
+// The exterior, heat radius, turret, door and the station's own rocks go with it; another
+// station's rocks stay.
 TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
   CInstance* s = Spawn(oStation);
   CInstance* other = Spawn(oStation);
@@ -129,7 +129,8 @@ TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
     own[slot] = Make(object);
     On(s->id, slot) = own[slot]->id;
   }
-  CInstance* building = Spawn(oShip);  // a real ship, made by its create event
+  // The building is an empty ship: nothing aboard, so its destruction is the ship's own.
+  CInstance* building = Spawn(oShip);
   On(s->id, iv::MyBuilding) = building->id;
   CInstance* rock = Make(oStationRock);
   On(rock->id, iv::MyStation) = s->id;
@@ -141,9 +142,10 @@ TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
 
   Kill(s);
   for (const auto& [slot, instance] : own) EXPECT_TRUE(instance->marked) << instance->object_index;
-  EXPECT_TRUE(building->marked);
   EXPECT_TRUE(rock->marked);
   EXPECT_FALSE(otherRock->marked);
+  EXPECT_TRUE(building->marked);
+  EXPECT_TRUE(AwaitedScriptCalls().empty());
   EXPECT_EQ(Run(qsl_Script_SetExists, {set}).Real(), 0);
   EXPECT_FALSE(other->marked);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_fixture.h"
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "code/script_entry.h"
@@ -31,6 +32,9 @@
 #include "variable/builtin_variable_table.h"
 
 using namespace game;
+
+// Defined below the fixture's builtin hooks, which name it.
+void GalaxyEventInherited(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 
 namespace {
 
@@ -147,6 +151,7 @@ const GalaxyBuiltinHook kGalaxyBuiltinHooks[] = {
     {"instance_destroy", GalaxyInstanceDestroy},
     {"instance_position", GalaxyInstancePosition},
     {"instance_activate_all", GalaxyNothing},
+    {"event_inherited", GalaxyEventInherited},
     {"sprite_get_width", GalaxySpriteGetWidth},
     {"sprite_get_height", GalaxySpriteGetHeight},
     {"draw_sprite_ext", GalaxyRecording<0>},
@@ -247,22 +252,43 @@ GalaxyTest::~GalaxyTest() {
   g_GalaxyTest = nullptr;
 }
 
-// The game's handler of the event for the object, its own or its nearest ancestor's; null for none.
-ScriptFunction GalaxyEventHandler(int32_t objectIndex, const std::string& event) {
-  const std::vector<HostObject>& objects = ManifestObjects();
-  const CompiledGameLink* link = GameHost::Current() ? &GameHost::Current()->Link() : nullptr;
-  if (!link) return nullptr;
-  for (int32_t object = objectIndex; object >= 0;) {
-    std::string name;
+// The object whose handler of the running event runs, and the event's type, so that
+// event_inherited finds the parent's handler.
+int32_t g_GalaxyEventObject = -1;
+int g_GalaxyEventType = -1;
+
+// Runs the object's handler of the event (create 0, destroy 1), its own or its nearest
+// ancestor's, on the instance, as the runner's event dispatch does; false when it has none.
+bool GalaxyRunEvent(CInstance* in, int32_t objectIndex, int type) {
+  ScriptFunction f = CameraTest::HandlerFor(objectIndex, type, 0);
+  if (!f) return false;
+  // The handler found may belong to a further ancestor; inheritance continues from there.
+  int32_t owner = objectIndex;
+  for (int32_t object = objectIndex; object >= 0 && CameraTest::HandlerFor(object, type, 0) == f;) {
+    owner = object;
     int32_t parent = -1;
-    for (const HostObject& o : objects)
-      if (o.index == object) name = o.name, parent = o.parent;
-    const std::string handler = "qsl_Object_" + name + "_" + event;
-    for (int32_t i = 0; i < link->scriptTableSize; ++i)
-      if (link->scriptTable[i].name && handler == link->scriptTable[i].name) return link->scriptTable[i].function;
+    for (const HostObject& o : ManifestObjects())
+      if (o.index == object) parent = o.parent;
     object = parent;
   }
-  return nullptr;
+  const int32_t savedObject = g_GalaxyEventObject;
+  const int savedType = g_GalaxyEventType;
+  g_GalaxyEventObject = owner, g_GalaxyEventType = type;
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  f(in, in, &result, 0, nullptr);
+  ScriptValue_Release(&result);
+  g_GalaxyEventObject = savedObject, g_GalaxyEventType = savedType;
+  return true;
+}
+
+void GalaxyEventInherited(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
+  GalaxyAnswer(r, 0);
+  if (g_GalaxyEventObject < 0) return;
+  int32_t parent = -1;
+  for (const HostObject& o : ManifestObjects())
+    if (o.index == g_GalaxyEventObject) parent = o.parent;
+  if (parent >= 0) GalaxyRunEvent(self, parent, g_GalaxyEventType);
 }
 
 CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
@@ -270,9 +296,7 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
   in->image_xscale = in->image_yscale = 1;
   in->image_alpha = 1;
   in->image_blend = 0xFFFFFF;
-  if (ScriptFunction create = GalaxyEventHandler(objectIndex, "Create_0")) {
-    ScriptValue result = host_.Run(create, in);
-    ScriptValue_Release(&result);
+  if (GalaxyRunEvent(in, objectIndex, 0)) {
     // The faction set-up makes the player's faction last, after it has counted the enemy
     // factions: a test that asked for fewer enemy factions takes over the count here.
     if (objectIndex == oFactionDrift) Global(gv::EnemyFactionCount) = g_GalaxyEnemyFactions;
@@ -289,10 +313,7 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
 
 void GalaxyTest::Kill(CInstance* instance) {
   if (instance->marked) return;
-  if (ScriptFunction destroy = GalaxyEventHandler(instance->object_index, "Destroy_0")) {
-    ScriptValue result = host_.Run(destroy, instance);
-    ScriptValue_Release(&result);
-  }
+  GalaxyRunEvent(instance, instance->object_index, 1);
   instance->marked = 1;
   dead_.push_back(instance);
 }

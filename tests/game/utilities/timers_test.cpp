@@ -111,4 +111,12 @@ TEST_F(TimersTest, StepCounterWrapsAndChecksItsPeriod) {
   EXPECT_EQ(LastScriptLine(), "Crash: RealSecondsHavePassed is expected to be unused \n");
 }
 
+TEST_F(TimersTest, PauseForSetsTheTimeControllersSecondsLeft) {
+  On(time_->id, iv::PauseSecondsLeft) = 0;
+  EXPECT_TRUE(Run(qsl_Script_PauseFor, {2.5}).IsUndefined());
+  EXPECT_EQ(On(time_->id, iv::PauseSecondsLeft).Real(), 2.5);
+  Run(qsl_Script_PauseFor, {0});
+  EXPECT_EQ(On(time_->id, iv::PauseSecondsLeft).Real(), 0);
+}
+
 }  // namespace

@@ -1,0 +1,358 @@
+// Ship drawing on the game test host: the surface and icon pools, a ship's regions and the modules
+// they cover, room sprites by exits, a module's sprites placed in its ship's frame, the progressive
+// filling of a ship's surfaces with the fade between hull and interior, and the icon's picture.
+// The device is a small model of this file's own: surfaces are numbers that exist until freed, and
+// a reset of the device frees them all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/ships/ships_fixture.h"
+#include "object/instance_id_map.h"
+#include "value/value_convert.h"
+
+using namespace game;
+
+namespace ships_drawing_local {
+
+struct Drawn {
+  std::string name;
+  std::vector<double> args;
+};
+std::set<double> g_Surfaces;
+double g_NextSurface = 1;
+std::vector<Drawn> g_Drawn;
+
+void Answer(ScriptValue* r, double v) { ScriptValue_SetReal(r, v); }
+std::vector<double> Reals(int argc, ScriptValue* args) {
+  std::vector<double> v;
+  for (int i = 0; i < argc; ++i) v.push_back(ScriptValue_ToReal(&args[i]));
+  return v;
+}
+void SurfaceCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  g_Drawn.push_back({"surface_create", Reals(argc, args)});
+  g_Surfaces.insert(g_NextSurface);
+  Answer(r, g_NextSurface++);
+}
+void SurfaceExists(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  Answer(r, args[0].Kind() == KIND_REAL && g_Surfaces.count(args[0].real) ? 1 : 0);
+}
+void SurfaceFree(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  g_Drawn.push_back({"surface_free", Reals(argc, args)});
+  g_Surfaces.erase(ScriptValue_ToReal(&args[0]));
+  Answer(r, 0);
+}
+template <int N>
+void Record(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args);
+const char* const kRecorded[] = {"draw_clear_alpha", "draw_surface_general", "draw_surface_ext",
+                                 "draw_set_colour_write_enable", "surface_set_target", "surface_reset_target",
+                                 "draw_sprite_ext", "draw_set_blend_mode"};
+template <int N>
+void Record(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  g_Drawn.push_back({kRecorded[N], Reals(argc, args)});
+  Answer(r, 0);
+}
+
+class ShipsDrawingTest : public ShipsTest {
+ protected:
+  ShipsDrawingTest() {
+    g_Surfaces.clear();
+    g_NextSurface = 1;
+    g_Drawn.clear();
+    const std::pair<const char*, BuiltinFunction> hooks[] = {
+        {"surface_create", SurfaceCreate}, {"surface_exists", SurfaceExists}, {"surface_free", SurfaceFree},
+        {kRecorded[0], Record<0>},         {kRecorded[1], Record<1>},         {kRecorded[2], Record<2>},
+        {kRecorded[3], Record<3>},         {kRecorded[4], Record<4>},         {kRecorded[5], Record<5>},
+        {kRecorded[6], Record<6>},         {kRecorded[7], Record<7>}};
+    for (const auto& [name, body] : hooks) {
+      saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
+      BuiltinTable_ReplaceBody(name, body);
+    }
+    // The pools' settings as the start script leaves them.
+    Global(gv::CenterX) = 25000;
+    Global(gv::CenterY) = 25000;
+    Global(gv::ShipSurfaceSize) = 2048;
+    Global(gv::ShipSurfaceCount) = 16;
+    Global(gv::IconSurfaceSize) = 128;
+    Global(gv::IconSurfaceCount) = 16;
+    Global(gv::ShipSurfaceModuleOffset) = 0.5;
+    Global(gv::MinModulesForSurface) = 10;
+    Global(gv::ModulesDrawnToSurfacePerFrame) = 1;
+    Global(gv::Surfaces) = 1;
+    manager_ = Create(oShipSurfaceManager);
+  }
+  ~ShipsDrawingTest() override {
+    for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
+  }
+  // The device lost every surface, as a reset does.
+  static void ResetDevice() { g_Surfaces.clear(); }
+  static std::vector<Drawn> Calls(const std::string& name) {
+    std::vector<Drawn> found;
+    for (const Drawn& d : g_Drawn)
+      if (d.name == name) found.push_back(d);
+    return found;
+  }
+  double Manager(InstanceSlot slot) { return Real(manager_, slot); }
+  double Take() { return Run(qsl_Script_GetPooledShipSurface).Real(); }
+  CInstance* manager_;
+  std::vector<std::pair<std::string, BuiltinFunction>> saved_;
+};
+
+TEST_F(ShipsDrawingTest, ThePoolsStartFullAsleepAndWithoutSurfaces) {
+  EXPECT_EQ(Manager(iv::FreeSurfaceCount), 16);
+  EXPECT_EQ(Manager(iv::FreeIconCount), 16);
+  for (int i = 0; i < 16; ++i) {
+    Value s = On(manager_->id, iv::AllSurfaces)[i];
+    EXPECT_TRUE(Asleep(InstanceTable_Lookup(static_cast<int32_t>(s.Int()))));
+    EXPECT_EQ(On(s, iv::MySurface).Real(), oNoone);
+  }
+  EXPECT_TRUE(g_Surfaces.empty());
+  RunEvent(manager_, 8, 0);
+  EXPECT_EQ(g_Surfaces.size(), 32u);
+  const std::vector<Drawn> made = Calls("surface_create");
+  ASSERT_EQ(made.size(), 32u);
+  EXPECT_EQ(made[0].args, (std::vector<double>{2048, 2048}));
+  EXPECT_EQ(made[31].args, (std::vector<double>{128, 128}));
+  RunEvent(manager_, 8, 0);
+  EXPECT_EQ(Calls("surface_create").size(), 32u);  // once only
+}
+
+TEST_F(ShipsDrawingTest, TakingGivesTheLastMadeFirstAndTheSeventeenthNothing) {
+  RunEvent(manager_, 8, 0);
+  const double first = Take();
+  EXPECT_EQ(first, On(manager_->id, iv::AllSurfaces)[15].Real());
+  EXPECT_FALSE(Asleep(InstanceTable_Lookup(static_cast<int32_t>(first))));
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceExists, {first}).Real(), 1);
+  Run(qsl_Script_FreeShipSurface, {first});
+  EXPECT_EQ(On(first, iv::Parent).Real(), oNoone);
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceExists, {first}).Real(), 0);  // free: asleep
+  EXPECT_EQ(Take(), first);
+  for (int i = 1; i < 16; ++i) Take();
+  EXPECT_EQ(Manager(iv::FreeSurfaceCount), 0);
+  EXPECT_EQ(Take(), -4);
+  EXPECT_EQ(Manager(iv::FreeSurfaceCount), 0);
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceExists, {-4}).Real(), 0);
+}
+
+TEST_F(ShipsDrawingTest, GivingBackTwiceLeavesTheCounts) {
+  RunEvent(manager_, 8, 0);
+  const double s = Take();
+  Run(qsl_Script_FreeShipSurface, {s});
+  Run(qsl_Script_FreeShipSurface, {s});
+  EXPECT_TRUE(Reported("Tried to free deactivated surface"));
+  EXPECT_EQ(Manager(iv::FreeSurfaceCount), 16);
+  EXPECT_TRUE(Asleep(InstanceTable_Lookup(static_cast<int32_t>(s))));
+  Run(qsl_Script_FreeShipSurface, {999999});
+  EXPECT_TRUE(Reported("Tried to free non-existant surface"));
+  EXPECT_EQ(Manager(iv::FreeSurfaceCount), 16);
+  const double icon = Run(qsl_Script_GetPooledShipIcon).Real();
+  Run(qsl_Script_FreeShipIcon, {icon});
+  Run(qsl_Script_FreeShipIcon, {icon});
+  EXPECT_TRUE(Reported("Tried to free deactivated icon"));
+  EXPECT_EQ(Manager(iv::FreeIconCount), 16);
+}
+
+// After a reset, the next take makes the surface again; an icon comes back at 2048 pixels.
+TEST_F(ShipsDrawingTest, ALostSurfaceIsMadeAgainByTheNextTake) {
+  RunEvent(manager_, 8, 0);
+  ResetDevice();
+  g_Drawn.clear();
+  const double s = Take();
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceExists, {s}).Real(), 1);
+  const double icon = Run(qsl_Script_GetPooledShipIcon).Real();
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceExists, {icon}).Real(), 1);
+  const std::vector<Drawn> made = Calls("surface_create");
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0].args, (std::vector<double>{2048, 2048}));
+  EXPECT_EQ(made[1].args, (std::vector<double>{2048, 2048}));
+  EXPECT_EQ(Calls("draw_clear_alpha").size(), 2u);  // every take clears
+}
+
+TEST_F(ShipsDrawingTest, DestroyingTheManagerFreesEverySurface) {
+  RunEvent(manager_, 8, 0);
+  Take();
+  Run(qsl_Script_DestroyInstance, {}, manager_);
+  EXPECT_TRUE(g_Surfaces.empty());
+  EXPECT_EQ(InstancesOf(oShipSurface).size(), 0u);
+}
+
+TEST_F(ShipsDrawingTest, RegionsOfAShipAndTheirSizes) {
+  RunEvent(manager_, 8, 0);
+  CInstance* ship = NewShip(30, 12, 200);
+  struct Case {
+    int i, j;
+    double fore, starboard, height, width;
+  } cases[] = {{0, 0, 100, 100, 2048, 2048}, {2, 1, 4196, 2148, 1704, 152}, {1, 0, 2148, 100, 2048, 2048}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.i) + "," + std::to_string(c.j));
+    const double s = Take();
+    Run(qsl_Script_ShipConfigureNewSurface, {s, ship->id, c.i, c.j});
+    EXPECT_EQ(On(s, iv::Fore).Real(), c.fore);
+    EXPECT_EQ(On(s, iv::Starboard).Real(), c.starboard);
+    EXPECT_EQ(On(s, iv::Height).Real(), c.height);
+    EXPECT_EQ(On(s, iv::Width).Real(), c.width);
+    EXPECT_EQ(On(s, iv::ModuleLength).Real(), 200);
+  }
+}
+
+TEST_F(ShipsDrawingTest, ARegionHoldsModulesWhenAnyOfItsCellsDoes) {
+  CInstance* ship = NewShip(30, 12, 200);
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 1, 0}).Real(), 0);
+  // The bounds are not rounded: region 1 tests rows 10.24, 11.24 ... 20.24, that is rows 10 to 20,
+  // and region 2 starts at 20.48, so row 20 belongs to both.
+  AddModule(ship, oStandardModule, 20, 0);
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 1, 0}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 2, 0}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 0, 0}).Real(), 0);
+  // Across, region 1 of 12 columns tests 10.24 and stops: column 10 only.
+  AddModule(ship, oStandardModule, 3, 11);
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 0, 1}).Real(), 0);
+  AddModule(ship, oStandardModule, 3, 10);
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 0, 1}).Real(), 1);
+}
+
+TEST_F(ShipsDrawingTest, AModuleReachesARegionOnlyPastItsEdge) {
+  RunEvent(manager_, 8, 0);
+  CInstance* ship = NewShip(30, 12, 200);
+  const double s = Take();
+  Run(qsl_Script_ShipConfigureNewSurface, {s, ship->id, 1, 0});  // fore from 2148
+  CInstance* m = AddModule(ship, oStandardModule, 0, 0);
+  // The module's rectangle ends exactly at the region's edge: no overlap.
+  On(m->id, iv::Fore) = 2148 - 100;
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceOverlapsModule, {s, m->id}).Real(), 0);
+  On(m->id, iv::Fore) = 2148 - 99;
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceOverlapsModule, {s, m->id}).Real(), 1);
+  // With a fringe it reaches half a module further.
+  On(m->id, iv::Fore) = 2148 - 100;
+  On(m->id, iv::FringeFixed)(0, 0) = 401;
+  EXPECT_EQ(Run(qsl_Script_ShipSurfaceOverlapsModule, {s, m->id}).Real(), 1);
+}
+
+TEST_F(ShipsDrawingTest, RoomSpritesByExits) {
+  CInstance* ship = NewShip(3, 3);
+  Value faction = Global(gv::Factions)[0];
+  const InstanceSlot art[] = {iv::RoomSprite1,     iv::RoomSprite2,     iv::RoomSprite2Corner, iv::RoomSprite3,
+                              iv::RoomSprite4,     iv::CorridorSprite2, iv::CorridorSprite2Corner,
+                              iv::CorridorSprite3, iv::CorridorSprite4, iv::BigRoomSprite1, iv::DoorwaySprite};
+  for (size_t k = 0; k < std::size(art); ++k) On(faction, art[k]) = 700 + static_cast<int>(k);
+  On(faction, iv::DecoSpriteCount) = 0;  // no decorations to hand out
+  struct Case {
+    const char* what;
+    int fore, port, aft, starboard, corridor;
+    double sprite, angle, corner, corridorAfter;
+  } cases[] = {
+      {"room, fore and starboard", 1, 0, 0, 1, 0, 702, 0, 1, 0},
+      {"room, starboard and aft", 0, 0, 1, 1, 0, 702, 270, 1, 0},
+      {"corridor, port and starboard", 0, 1, 0, 1, 1, 705, 90, 0, 1},
+      {"corridor dead end aft", 0, 0, 1, 0, 1, 700, 180, 0, 0},
+      {"all but port", 1, 0, 1, 1, 0, 703, 90, 0, 0},
+      {"corridor, all four", 1, 1, 1, 1, 1, 708, 0, 0, 1},
+      {"corridor corner, fore and port", 1, 1, 0, 0, 1, 706, 90, 1, 1},
+      {"no exits", 0, 0, 0, 0, 0, sModuleBackground, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* m = AddModule(ship, oStandardModule, 1, 1);
+    On(m->id, iv::FactionIndex) = 0;
+    On(m->id, iv::ForeDoorway) = c.fore;
+    On(m->id, iv::PortDoorway) = c.port;
+    On(m->id, iv::AftDoorway) = c.aft;
+    On(m->id, iv::StarboardDoorway) = c.starboard;
+    On(m->id, iv::Corridor) = c.corridor;
+    On(m->id, iv::Station) = 0;
+    Run(qsl_Script_SetRoomSprite, {m->id});
+    EXPECT_EQ(Real(m, iv::RoomSprite), c.sprite);
+    EXPECT_EQ(Real(m, iv::DrawAngle), c.angle);
+    EXPECT_EQ(Real(m, iv::Corner), c.corner);
+    EXPECT_EQ(Real(m, iv::Corridor), c.corridorAfter);
+    EXPECT_EQ(Real(m, iv::DoorwaySprite), 710);
+  }
+  // A window takes the big room at its own angle whatever its exits; a room already chosen stays.
+  CInstance* window = AddModule(ship, oWindowModule, 0, 0);
+  On(window->id, iv::FactionIndex) = 0;
+  On(window->id, iv::MyImageAngle) = 270;
+  On(window->id, iv::ForeDoorway) = 1;
+  Run(qsl_Script_SetRoomSprite, {window->id});
+  EXPECT_EQ(Real(window, iv::RoomSprite), 709);
+  EXPECT_EQ(Real(window, iv::DrawAngle), 270);
+  CInstance* kept = AddModule(ship, oStandardModule, 2, 2);
+  On(kept->id, iv::FactionIndex) = 0;
+  On(kept->id, iv::RoomSprite) = 555;
+  On(kept->id, iv::ForeDoorway) = 1;
+  Run(qsl_Script_SetRoomSprite, {kept->id});
+  EXPECT_EQ(Real(kept, iv::RoomSprite), 555);
+  EXPECT_EQ(Real(kept, iv::DoorwaySprite), 710);
+}
+
+TEST_F(ShipsDrawingTest, AModuleSpriteIsPlacedInTheSurfaceOrInTheRoom) {
+  CInstance* ship = NewShip(3, 3);
+  On(ship->id, iv::SurfaceScale) = 0.5;
+  On(ship->id, iv::MyImageAngle) = 30;
+  CInstance* m = AddModule(ship, oStandardModule, 1, 1);
+  CInstance* surface = Create(oShipSurface);
+  On(surface->id, iv::Fore) = 1000;
+  On(surface->id, iv::Starboard) = 400;
+  On(m->id, iv::Fore) = 1256;
+  On(m->id, iv::Starboard) = 528;
+  On(m->id, iv::CurrentShipSurface) = surface->id;
+  On(m->id, iv::DrawToSurface) = 1;
+  Run(qsl_Script_DrawSpritesAtShipWiseAngle, {601, 90}, m);
+  ASSERT_EQ(Calls("draw_sprite_ext").size(), 1u);
+  std::vector<double> a = Calls("draw_sprite_ext")[0].args;
+  EXPECT_EQ((std::vector<double>{a[0], a[2], a[3], a[4], a[5], a[6]}), (std::vector<double>{601, 128, 64, 0.5, 0.5, 90}));
+  // The alpha channel is writable again after every sprite.
+  EXPECT_EQ(Calls("draw_set_colour_write_enable").back().args, (std::vector<double>{1, 1, 1, 1}));
+  g_Drawn.clear();
+  On(m->id, iv::DrawToSurface) = 0;
+  Run(qsl_Script_OverdrawSpritesAtShipWiseAngle, {602, 350, 1.00390625}, m);
+  a = Calls("draw_sprite_ext")[0].args;
+  EXPECT_EQ(a[2], Real(m, bv::x));
+  EXPECT_EQ(a[3], Real(m, bv::y));
+  EXPECT_DOUBLE_EQ(a[4], 1.00390625);
+  EXPECT_EQ(a[6], 20);  // (350 + 30) mod 360
+  g_Drawn.clear();
+  Run(qsl_Script_DrawSpritesAtShipWiseAngle, {sNull, 0}, m);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+}
+
+TEST_F(ShipsDrawingTest, TheInteriorDrawsTheDecorationAtHalfScaleWithoutTouchingAlpha) {
+  CInstance* ship = NewShip(3, 3);
+  On(ship->id, iv::InSurfaceRange) = 1;
+  On(ship->id, iv::ExteriorAlphaDesired) = 0;
+  Global(gv::Surfaces) = 0;
+  CInstance* m = AddModule(ship, oStandardModule, 1, 1);
+  On(m->id, iv::RoomSprite) = 602;
+  On(m->id, iv::DecoSprite) = 603;
+  On(m->id, iv::DrawToSurface) = 0;
+  Run(qsl_Script_SetScale, {2}, m);
+  Run(qsl_Script_DrawModule, {}, m);
+  const std::vector<Drawn> sprites = Calls("draw_sprite_ext");
+  ASSERT_EQ(sprites.size(), 2u);
+  EXPECT_EQ(sprites[0].args[0], 602);
+  EXPECT_EQ(sprites[1].args[0], 603);
+  EXPECT_EQ(sprites[1].args[4], 0.5);
+  EXPECT_EQ(Real(m, iv::Scale), 2);
+  EXPECT_EQ(Real(m, bv::image_xscale), 2);
+  // The decoration went in with alpha writes off; they are back on at the end.
+  const std::vector<Drawn> writes = Calls("draw_set_colour_write_enable");
+  EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const Drawn& d) { return d.args[3] == 0; }));
+  EXPECT_EQ(writes.back().args[3], 1);
+  // Out of surface range nothing is drawn.
+  g_Drawn.clear();
+  On(ship->id, iv::InSurfaceRange) = 0;
+  Run(qsl_Script_DrawModule, {}, m);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+}
+
+}  // namespace ships_drawing_local
