@@ -12,6 +12,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "galaxy_fixture.h"
 
 using namespace game;
@@ -228,6 +229,28 @@ TEST_F(GalaxyRoutesTest, RouteInstancesKnowTheirEnds) {
   Run(qsl_Script_SetRouteInsetPositions, {}, route);
   EXPECT_EQ(On(route->id, iv::InsetSourceX).Real(), 40000);
   EXPECT_EQ(On(route->id, iv::InsetDestinationX).Real(), 60000);
+}
+
+TEST_F(GalaxyRoutesTest, DestroyingARouteInstanceRemovesItAndItsParkedEntryAndLeavesItsStations) {
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  CInstance* a = MakeStation(0, 0, 0);
+  CInstance* b = MakeStation(100000, 0, 0);
+  CInstance* route = Make(oEverything);
+  CInstance* other = Make(oEverything);
+  On(route->id, iv::Source) = a->id;
+  On(route->id, iv::Destination) = b->id;
+  On(other->id, iv::Source) = a->id;
+  On(other->id, iv::Destination) = b->id;
+  Run(qsl_Script_SetAdd, {Global(gv::DeactivatedInstances), route->id});
+  Run(qsl_Script_SetAdd, {Global(gv::DeactivatedInstances), other->id});
+  const size_t stations = Live(oStation).size();
+  Run(qsl_Script_DestroyTradeRoute, {route->id});
+  const std::vector<CInstance*> live = Live(oEverything);
+  EXPECT_EQ(std::count(live.begin(), live.end(), route), 0);
+  EXPECT_EQ(std::count(live.begin(), live.end(), other), 1);
+  EXPECT_EQ(Run(qsl_Script_SetContains, {Global(gv::DeactivatedInstances), route->id}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_SetContains, {Global(gv::DeactivatedInstances), other->id}).Real(), 1);
+  EXPECT_EQ(Live(oStation).size(), stations);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generated/awaited_scripts.h"
@@ -186,6 +187,43 @@ TEST_F(ShipgenRoomsTest, TheDividersSplitExistingModulesIntoBlocks) {
     }
   }
   EXPECT_EQ(modules, 48);
+}
+
+// Bands four rows long, each cut across into blocks at most five wide measured from the band's own
+// port-most column: rows 1-4 span columns 1-7 (two blocks, 4 and 3 wide), rows 5-8 columns 2-6
+// (one block, though counted from column 1 it would be two).
+TEST_F(ShipgenRoomsTest, TheDividerCutsEachBandAcrossByItsOwnWidth) {
+  CInstance* ship = NewShip(0);
+  Run(qsl_Script_SetShipDimensions, {7, 8}, ship);
+  Run(qsl_Script_PrepareToGenerateShip, {}, ship);
+  std::vector<std::pair<int, int>> cells;
+  for (int r = 1; r <= 8; ++r)
+    for (int c = r <= 4 ? 1 : 2; c <= (r <= 4 ? 7 : 6); ++c) cells.push_back({r, c});
+  std::vector<Value> modules;
+  for (auto [r, c] : cells) modules.push_back(Module(r, c, oStandardModule, ship));
+  Run(qsl_Script_DivideShipIntoSegments, {}, ship);
+  EXPECT_EQ(Get(ship, iv::SegmentsLong).Real(), 2);
+  EXPECT_EQ(Get(ship, iv::SegmentLength).Real(), 4);
+  ASSERT_EQ(Get(ship, iv::SegmentCount).Real(), 3);
+  const struct {
+    double aft, fore, port, starboard, row, column, modules;
+  } blocks[] = {{1, 4, 1, 4, 0, 0, 16}, {1, 4, 5, 7, 0, 1, 12}, {5, 8, 2, 6, 1, 0, 20}};
+  for (int s = 0; s < 3; ++s) {
+    Value segment = On(Value(ship->id), iv::Segments)[s];
+    const auto& b = blocks[s];
+    EXPECT_EQ(On(segment, iv::AftMost).Real(), b.aft) << s;
+    EXPECT_EQ(On(segment, iv::ForeMost).Real(), b.fore) << s;
+    EXPECT_EQ(On(segment, iv::PortMost).Real(), b.port) << s;
+    EXPECT_EQ(On(segment, iv::StarboardMost).Real(), b.starboard) << s;
+    EXPECT_EQ(On(segment, iv::SegmentRow).Real(), b.row) << s;
+    EXPECT_EQ(On(segment, iv::SegmentColumn).Real(), b.column) << s;
+    EXPECT_EQ(On(segment, iv::ModuleCount).Real(), b.modules) << s;
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    auto [r, c] = cells[i];
+    const int block = r > 4 ? 2 : c > 4 ? 1 : 0;
+    EXPECT_EQ(On(modules[i], iv::Segment).Real(), On(Value(ship->id), iv::Segments)[block].Real()) << r << "," << c;
+  }
 }
 
 // ---- Exits
