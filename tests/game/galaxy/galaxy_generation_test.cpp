@@ -39,15 +39,15 @@ struct GalaxyStationFacts {
 // G F O S (Glitchers, Foundry, Offworld Security, Sovereign), H the home station, '*' a nebula
 // blob's centre where no station is.
 std::string GalaxyGolden() {
-  return "...0..........3.333S.*\n"
-         "..G00000..333333*3....\n"
-         "....000000033.333.....\n"
-         "....1...0H033.........\n"
-         ".*.11111111...........\n"
-         "...F111111............\n"
-         "2222222111.*..........\n"
+  return "....G.........33S.*..*\n"
+         "..*.0000.003.333......\n"
+         ".....00000033.3.......\n"
+         "..11...00H03..........\n"
+         ".F1111*1110...........\n"
+         "2.12111111............\n"
+         "222222111..*..........\n"
          "O222222...............\n"
-         "22...22...............\n";
+         "...22.2...............\n";
 }
 
 class GalaxyGenerationTest : public GalaxyTest {
@@ -67,14 +67,14 @@ class GalaxyGenerationTest : public GalaxyTest {
     auto widen = [&](double x, double y) {
       minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
     };
-    for (CInstance* b : Live(oBlob)) widen(b->x, b->y);
+    for (CInstance* b : Kept(oBlob)) widen(b->x, b->y);
     for (const GalaxyStationFacts& s : Stations()) widen(s.x, s.y);
     const int w = static_cast<int>((maxX - minX) / cell) + 1, h = static_cast<int>((maxY - minY) / cell) + 1;
     std::vector<std::string> rows(h, std::string(w, '.'));
     auto at = [&](double x, double y) -> char& {
       return rows[static_cast<int>((y - minY) / cell)][static_cast<int>((x - minX) / cell)];
     };
-    for (CInstance* b : Live(oBlob)) at(b->x, b->y) = '*';
+    for (CInstance* b : Kept(oBlob)) at(b->x, b->y) = '*';
     // Ordinary stations first, then strongholds and home over them where they share a cell.
     const char strongholds[] = "GFOS";
     const int32_t home = static_cast<int32_t>(Global(gv::HomeStation).Int());
@@ -110,11 +110,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     const char* name;
     double x, y;
   };
-  const Key keys[] = {{4, "Home", 6659943.0, 2553301.8},
-                      {0, "The Glitchers Stronghold", -474343.3, 579577.1},
-                      {1, "The Foundry Stronghold", 667579.1, 4272149.5},
-                      {2, "The Offworld Security Stronghold", -2637829.0, 6139726.5},
-                      {3, "The Sovereign Stronghold", 16484170.0, -979118.5}};
+  const Key keys[] = {{4, "Home", 6489821.0, 2316424.0},
+                      {0, "The Glitchers Stronghold", 1730661.5, -343404.0},
+                      {1, "The Foundry Stronghold", -907936.9, 3952569.8},
+                      {2, "The Offworld Security Stronghold", -2188187.5, 6385782.0},
+                      {3, "The Sovereign Stronghold", 14190964.0, -862332.9}};
   for (const Key& k : keys) {
     int found = 0;
     for (const GalaxyStationFacts& f : Stations()) {
@@ -126,10 +126,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     }
     EXPECT_EQ(found, 1) << k.name;
   }
-  EXPECT_EQ(stations, 112u);
-  // Joining stations wakes each from the parked list only if it is parked: none is.
-  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), 0);
-  EXPECT_EQ(routes, 197);
+  EXPECT_EQ(stations, 105u);
+  // The galaxy's save, the last step of generation, parks every station until the next step wakes
+  // the camera's neighbourhood.
+  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), stations);
+  EXPECT_EQ(routes, 189);
   EXPECT_EQ(Live(oRegion).size(), 4u);
   EXPECT_EQ(On(galaxy_->id, iv::ColourCount).Real(), 2);
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
@@ -174,40 +175,40 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
   std::string picture;
   for (const std::string& r : rows) picture += r + "|\n";
   const char* const golden[] = {
-      "    o++o+++o++o+                                     ",
-      "   +++++  + +++++o++o++o                             ",
-      "  o+  o+  + +o+++   + +++                            ",
-      " +++ ++++++++++o+   +++++o+                          ",
-      "o+ ++++++o+  ++++  +o++ +++++o                       ",
-      "++++o+o+ +   ++ ++++ ++ + o+++++                     ",
-      "+++++  +++   o+++o+++o++++++++ +o+                   ",
-      "o+o++   ++   +++++   + o+++ +o+ + +o                 ",
-      "++ +++  +o+ ++o+ ++  + + +o+++++o+++                 ",
-      "+++++o  ++ ++++ +++  + +++++o++++++   +o+            ",
-      "o+ +++++++ +o++   o++o+o++++++++++o+ +++++           ",
-      " +o+   o+++++++  ++  +++ +o+++++o++++o+++ o          ",
-      "  +    ++o++++o+++    ++ + + o+ +  + + +o+           ",
-      "   +   o+ ++o+ + o+   +++  ++++++  ++  ++            ",
-      "   o+++++ +++   +++o+++o    o  ++++o+  +             ",
-      "    +++++++++   o++++ ++  H +   o ++++o++   +o       ",
-      "     +o+++o+o   ++ ++++      ++++++ ++++++o++++      ",
-      "                + +++o       ++++o++o++++++++ +o     ",
-      "                o+++++  ++o++o+ +++++++ o+++++++++o  ",
-      "                   o++o+ ++ + ++++o++ ++++ +o+ +++++ ",
-      "                       +o+++  ++o++ o++o++o+ ++++++o ",
-      "                          +o++o+ ++++++++++   +o+ +++",
-      "                           +++++++o + o++o + ++++o+ +",
-      "                            o+ ++++++++++++o+ +++ ++o",
-      "                              +o+ ++o+ ++  +++o+  +++",
-      "                                ++o+++++   ++++   o++",
-      "                                  +++++o++o++ +    ++",
-      "                                  + +o +   +  +o   o+",
-      "                                  +o++++   + +++   + ",
-      "                                      +o    o+ +  ++ ",
-      "                                       ++  ++++o++G  ",
-      "                                      o +++ + ++     ",
-      "                                      +++o+ +++      ",
-      "                                           +o+       ",
+      "      o    +o                                      ",
+      "  G  ++++++++   +o                                 ",
+      " +++++ + o++o+ +++   o                             ",
+      " +++o++++++++++o++++++++o                          ",
+      "++++++ +o+o++ ++ +o+++++++                         ",
+      "o++o++++++++++ ++++  +o++o                         ",
+      "++ ++++o   +o++o+++o+ ++++++o                      ",
+      "++ ++++++  +++++++++   o+++++++ +o                 ",
+      "o+o++o++o++o++o+o++ + +++o+ + +o++                 ",
+      "+ ++++ ++++++++++++ +o++++++o++++                  ",
+      "+++++ ++ ++ ++++++o+++   +++++++++++o+             ",
+      " +++o+o++o+ ++o   ++++   ++o++ +o   +++++o         ",
+      " o+ +++  + +o+    +  +o++o ++++ ++  ++o+ +         ",
+      "  +  ++  + +++   ++  ++++   +o++o++  ++ o+         ",
+      "  +  o+++o+  +   o+ ++++o   ++++++o++o+++++        ",
+      "   ++ + +++++o  ++ +o+ +    o+  +++ ++++++++       ",
+      "   o+++++ + +++ +++++++     ++++o+++++  +o++o++    ",
+      "      o   +o+++o+o+  +o  H   +++++o++++++   + +o+  ",
+      "                 ++ ++++    +o+ +++  o+++   +++ +  ",
+      "                  +o++ +  +o+ ++++   + o+  +o+++o  ",
+      "                   ++++o++++  + o+   ++++++++++ ++ ",
+      "                     o+ ++++  ++++++  ++++o++ +o ++",
+      "                       +++ + ++o+++o++o+++  o+++++o",
+      "                        o++o+  ++o ++ ++o   + ++ ++",
+      "                             ++o+ +++o++++  +o++++ ",
+      "                               ++++o++++ +o+++++o  ",
+      "                                +++ +++o+++  +++ ++",
+      "                                o+  o++++++   o+++o",
+      "                                 ++ ++ ++ o+  ++++ ",
+      "                                   +o   ++  +o++o+ ",
+      "                                    ++  o+  +++ +  ",
+      "                                    + +++++ +  ++  ",
+      "                                    o++o+++o+   o  ",
+      "                                        +o+        ",
   };
   std::string expected;
   for (const char* row : golden) expected += std::string(row) + "|\n";
@@ -218,16 +219,16 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
 // Dead ends go only while the galaxy has more stations than its minimum, one for each station over.
 TEST_F(GalaxyGenerationTest, DeadEndsGoOnlyDownToTheMinimum) {
   On(galaxy_->id, iv::MinStations) = 1000;
-  Generate(2);
+  Generate(3);
   const size_t kept = StationList().size();
   int deadEnds = 0;
   for (const GalaxyStationFacts& s : Stations()) deadEnds += On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1;
   ASSERT_GT(deadEnds, 2);  // so that removing two is a real limit
   On(galaxy_->id, iv::MinStations) = static_cast<double>(kept);
-  Generate(2);
+  Generate(3);
   EXPECT_EQ(StationList().size(), kept);
   On(galaxy_->id, iv::MinStations) = static_cast<double>(kept - 2);
-  Generate(2);
+  Generate(3);
   EXPECT_GE(StationList().size(), kept - 2);
   EXPECT_LT(StationList().size(), kept);
 }

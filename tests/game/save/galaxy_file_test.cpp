@@ -176,10 +176,12 @@ TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
   EXPECT_EQ(On(stations[1]->id, iv::StationNameIndex).Real(), 0);
 }
 
+// A route takes the faction of its first station at both ends, as routes join stations of one
+// faction; the friendly station C has none.
 TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
   Put("Galaxy 1/Galaxy.txt",
-      "VersionNumber = 20170822\r\n<Station>\r\nName = A\r\nFactionIndex = 4\r\nConnection = B\r\nConnection = C\r\n"
-      "<Station>\r\nName = B\r\nFactionIndex = 0\r\nConnection = A\r\n<Station>\r\nName = C\r\nFactionIndex = 1\r\n"
+      "VersionNumber = 20170822\r\n<Station>\r\nName = A\r\nFactionIndex = 0\r\nConnection = B\r\nConnection = C\r\n"
+      "<Station>\r\nName = B\r\nFactionIndex = 0\r\nConnection = A\r\n<Station>\r\nName = C\r\nFactionIndex = 4\r\n"
       "<Blob>\r\nsprite_index = sNull\r\nSize = 999\r\n<Blob>\r\nsprite_index = sBlob1\r\nSize = 4\r\n");
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   std::vector<CInstance*> stations = Live(oStation);
@@ -189,7 +191,9 @@ TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
   std::vector<CInstance*> blobs = Live(oBlob);
   ASSERT_EQ(blobs.size(), 1u);
   EXPECT_EQ(blobs[0]->sprite_index, sBlob1);
-  EXPECT_EQ(Global(gv::HomeStation).Real(), stations[0]->id);
+  EXPECT_EQ(ConnectionsOf(stations[1]->id), std::vector<int32_t>{stations[0]->id});
+  EXPECT_EQ(Global(gv::HomeStation).Real(), stations[2]->id);
+  EXPECT_EQ(On(stations[2]->id, iv::Name).Text(), "C");
 }
 
 TEST_F(GalaxyFileTest, TheSlotsAtStart) {
