@@ -6,6 +6,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
+#include "game/ships/ships.h"
 #include "game/generated/startup_scripts.h"
 
 namespace game {
@@ -27,11 +28,12 @@ GAME_SCRIPT(ColourData) {
   return make_colour_hsv(real(string_copy(text, 1, 3)), real(string_copy(text, 5, 3)), real(string_copy(text, 9, 3)));
 }
 
-// The first item type of that exact name; oNoone for none.
+// The first item type of that exact name; oNoone for none, and while the item table was never
+// built (its count unset).
 GAME_SCRIPT(GetItemObjectIndexFromText) {
   Value name = Arg(0);
   Value result = oNoone;
-  for (Value i = 0; i < Global(gv::ItemIndexCount) && result == oNoone; i += 1) {
+  for (Value i = 0; i < Count(Global(gv::ItemIndexCount)) && result == oNoone; i += 1) {
     if (object_get_name(Global(gv::ItemIndexes)[i]) == name) result = Global(gv::ItemIndexes)[i];
   }
   return result;

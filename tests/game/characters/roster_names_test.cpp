@@ -9,7 +9,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
-#include "game/support/game_fixture.h"
+#include "game_fixture.h"
 #include "support/temp_folder.h"
 
 using namespace game;

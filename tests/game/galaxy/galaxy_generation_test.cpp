@@ -39,15 +39,18 @@ struct GalaxyStationFacts {
 // G F O S (Glitchers, Foundry, Offworld Security, Sovereign), H the home station, '*' a nebula
 // blob's centre where no station is.
 std::string GalaxyGolden() {
-  return "....G.........33S.*..*\n"
-         "..*.0000.003.333......\n"
-         ".....00000033.3.......\n"
-         "..11...00H03..........\n"
-         ".F1111*1110...........\n"
-         "2.12111111............\n"
-         "222222111..*..........\n"
-         "O222222...............\n"
-         "...22.2...............\n";
+  return "........22.O..\n"
+         "S.....22222...\n"
+         "33...222......\n"
+         "3333222.......\n"
+         "33332222......\n"
+         ".33322H11.....\n"
+         ".....1111....*\n"
+         "0....1111111..\n"
+         "G000.011111F..\n"
+         ".000000001....\n"
+         ".....00000....\n"
+         "......000.....\n";
 }
 
 class GalaxyGenerationTest : public GalaxyTest {
@@ -110,11 +113,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     const char* name;
     double x, y;
   };
-  const Key keys[] = {{4, "Home", 6489821.0, 2316424.0},
-                      {0, "The Glitchers Stronghold", 1730661.5, -343404.0},
-                      {1, "The Foundry Stronghold", -907936.9, 3952569.8},
-                      {2, "The Offworld Security Stronghold", -2188187.5, 6385782.0},
-                      {3, "The Sovereign Stronghold", 14190964.0, -862332.9}};
+  const Key keys[] = {{4, "Home", 5620045.5, -2799243.8},
+                      {0, "The Glitchers Stronghold", -658831.5, -323429.4},
+                      {1, "The Foundry Stronghold", 10490552.0, -77902.9},
+                      {2, "The Offworld Security Stronghold", 10880958.0, -8499933.0},
+                      {3, "The Sovereign Stronghold", -915565.1, -7114207.0}};
   for (const Key& k : keys) {
     int found = 0;
     for (const GalaxyStationFacts& f : Stations()) {
@@ -126,11 +129,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     }
     EXPECT_EQ(found, 1) << k.name;
   }
-  EXPECT_EQ(stations, 105u);
+  EXPECT_EQ(stations, 108u);
   // The galaxy's save, the last step of generation, parks every station until the next step wakes
   // the camera's neighbourhood.
   EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), stations);
-  EXPECT_EQ(routes, 189);
+  EXPECT_EQ(routes, 192);
   EXPECT_EQ(Live(oRegion).size(), 4u);
   EXPECT_EQ(On(galaxy_->id, iv::ColourCount).Real(), 2);
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
@@ -175,45 +178,47 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
   std::string picture;
   for (const std::string& r : rows) picture += r + "|\n";
   const char* const golden[] = {
-      "      o    +o                                      ",
-      "  G  ++++++++   +o                                 ",
-      " +++++ + o++o+ +++   o                             ",
-      " +++o++++++++++o++++++++o                          ",
-      "++++++ +o+o++ ++ +o+++++++                         ",
-      "o++o++++++++++ ++++  +o++o                         ",
-      "++ ++++o   +o++o+++o+ ++++++o                      ",
-      "++ ++++++  +++++++++   o+++++++ +o                 ",
-      "o+o++o++o++o++o+o++ + +++o+ + +o++                 ",
-      "+ ++++ ++++++++++++ +o++++++o++++                  ",
-      "+++++ ++ ++ ++++++o+++   +++++++++++o+             ",
-      " +++o+o++o+ ++o   ++++   ++o++ +o   +++++o         ",
-      " o+ +++  + +o+    +  +o++o ++++ ++  ++o+ +         ",
-      "  +  ++  + +++   ++  ++++   +o++o++  ++ o+         ",
-      "  +  o+++o+  +   o+ ++++o   ++++++o++o+++++        ",
-      "   ++ + +++++o  ++ +o+ +    o+  +++ ++++++++       ",
-      "   o+++++ + +++ +++++++     ++++o+++++  +o++o++    ",
-      "      o   +o+++o+o+  +o  H   +++++o++++++   + +o+  ",
-      "                 ++ ++++    +o+ +++  o+++   +++ +  ",
-      "                  +o++ +  +o+ ++++   + o+  +o+++o  ",
-      "                   ++++o++++  + o+   ++++++++++ ++ ",
-      "                     o+ ++++  ++++++  ++++o++ +o ++",
-      "                       +++ + ++o+++o++o+++  o+++++o",
-      "                        o++o+  ++o ++ ++o   + ++ ++",
-      "                             ++o+ +++o++++  +o++++ ",
-      "                               ++++o++++ +o+++++o  ",
-      "                                +++ +++o+++  +++ ++",
-      "                                o+  o++++++   o+++o",
-      "                                 ++ ++ ++ o+  ++++ ",
-      "                                   +o   ++  +o++o+ ",
-      "                                    ++  o+  +++ +  ",
-      "                                    + +++++ +  ++  ",
-      "                                    o++o+++o+   o  ",
-      "                                        +o+        ",
+      "          +o+                                        ",
+      "        ++ ++o++o                                    ",
+      "     o++o+o+++++++o                                  ",
+      "     +  ++++o+ ++++++                                ",
+      " G++o++++o+++++++++++o++                             ",
+      " ++++++o+++++  o++o++++ o++o++                       ",
+      "  o+ ++++++o  ++ + +++o+ ++++++o                     ",
+      " +  +++++ +++++++++o++++  o++ +                      ",
+      "o    o+++++ +o+o+ ++++ + ++++o                       ",
+      "++  ++++o+  +++++++ +o++o+  +++++ ++o                ",
+      " +o+   +++++++  o+  ++  ++  +++++o+ ++o              ",
+      " +++    o++o++++  ++++ ++ +++o+ ++ ++++              ",
+      " + ++ +++ ++ +o   +o++o++++o++ +o+ ++o    o          ",
+      " o  +o++ ++ ++++  ++ + +o+ +++++ +o++++ +++          ",
+      " +++++  +o++++  +++ ++  +   +o+o+++++ +o+ +          ",
+      "  o++o   + ++o+++o++++  +    + ++++o+++++o+          ",
+      "     +   +++ ++++   o+++o     ++   ++ +  +++         ",
+      "     ++++o   + +o+  ++o++  H  ++   + +o  +++o        ",
+      "      o      o+ +++++++++     +o   ++++++ +++++      ",
+      "             +++o++o+++++o+o+++++  o + +o+o++ +o     ",
+      "                     +o  ++++++ + + +   + ++o+ +     ",
+      "                          +++o+++o++o   ++++++++     ",
+      "                           o++ +++ +++  +o+  + ++    ",
+      "                            ++++  ++++o++++++o++o    ",
+      "                              o   o+++++++  ++ ++    ",
+      "                               + ++++++o++++ +o+o+++o",
+      "                               +o+++o+ + +o++++ ++++ ",
+      "                                ++ ++++  +++++ +++o+ ",
+      "                                 +++++o+ +  +o+o+ +  ",
+      "                                  o+++++o+  +++++++  ",
+      "                                   + +++++++++o++o   ",
+      "                                   ++++o+++o+ ++++   ",
+      "                                    o+ ++++++o++o    ",
+      "                                     +o++o++++       ",
+      "                                       ++++++        ",
+      "                                           o         ",
   };
   std::string expected;
   for (const char* row : golden) expected += std::string(row) + "|\n";
   EXPECT_EQ(picture, expected);
-  EXPECT_EQ(all.size(), 115u);
+  EXPECT_EQ(all.size(), 114u);
 }
 
 // Dead ends go only while the galaxy has more stations than its minimum, one for each station over.

@@ -19,7 +19,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/support/galaxy_fixture.h"
+#include "galaxy_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "support/temp_folder.h"

@@ -9,7 +9,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/support/game_fixture.h"
+#include "game_fixture.h"
 #include "support/temp_folder.h"
 
 using namespace game;

@@ -9,8 +9,9 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/support/game_fixture.h"
+#include "game_fixture.h"
 #include "support/temp_folder.h"
 
 using namespace game;
@@ -94,6 +95,24 @@ TEST_F(SaveCodecTest, ColoursAsPaddedFieldsAndBack) {
   } odd[] = {{"C = 5,200,45", "C =   5,  0,  0"}, {"C = ", "C =   0,  0,  0"}, {"C", "C =   0,  0,  0"}};
   for (const Odd& o : odd)
     EXPECT_EQ(Run(qsl_Script_ColourData, {o.line}).Real(), Run(qsl_Script_ColourData, {o.same}).Real()) << o.line;
+}
+
+// Item types by their exact resource names, in the table built at start; while that table was
+// never built (its count unset) every name gives none.
+TEST_F(SaveCodecTest, ItemTypesByNameInTheItemTable) {
+  Global(gv::ItemIndexes) = Value();
+  Global(gv::ItemIndexCount) = Value();
+  EXPECT_EQ(Run(qsl_Script_GetItemObjectIndexFromText, {"oGun"}).Real(), oNoone);
+  Global(gv::ItemIndexes)[0] = oGrenadeGun;
+  Global(gv::ItemIndexes)[1] = oGun;
+  Global(gv::ItemIndexCount) = 2;
+  const struct {
+    const char* name;
+    int32_t found;
+  } cases[] = {{"oGun", oGun}, {"oGrenadeGun", oGrenadeGun}, {"ogun", oNoone}, {"", oNoone}, {"oNoone", oNoone}};
+  for (const auto& c : cases) EXPECT_EQ(Run(qsl_Script_GetItemObjectIndexFromText, {c.name}).Real(), c.found) << c.name;
+  Global(gv::ItemIndexCount) = 1;  // entries past the count are not searched
+  EXPECT_EQ(Run(qsl_Script_GetItemObjectIndexFromText, {"oGun"}).Real(), oNoone);
 }
 
 TEST_F(SaveCodecTest, PatchNotesCarryTheVersionAndTheirLines) {

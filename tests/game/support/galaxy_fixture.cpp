@@ -302,12 +302,6 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
     if (objectIndex == oFactionDrift) Global(gv::EnemyFactionCount) = g_GalaxyEnemyFactions;
     return in;
   }
-  // Until the game has it: the blob's create event picks its sprite.
-  if (objectIndex == oBlob) {
-    ScriptValue sprite = host_.Run(qsl_Script_NebulaBlobSprite, in);
-    in->sprite_index = static_cast<int32_t>(ScriptValue_ToReal(&sprite));
-    ScriptValue_Release(&sprite);
-  }
   return in;
 }
 

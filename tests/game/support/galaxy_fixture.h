@@ -19,8 +19,7 @@ struct GalaxyDrawCall {
 
 class GalaxyTest : public GameTest {
  public:
-  // A new instance as instance_create makes it: its create event runs (the blob, which has none
-  // yet, picks its sprite as its create event will).
+  // A new instance as instance_create makes it: its create event runs.
   CInstance* Spawn(int32_t objectIndex, double x = 0, double y = 0);
   // Destroys an instance as instance_destroy does: its destroy event runs and it stops being live.
   void Kill(CInstance* instance);
