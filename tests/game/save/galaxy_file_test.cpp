@@ -240,6 +240,32 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   EXPECT_EQ(Saved(), slot1);  // loading never rewrites the file
 }
 
+// The writer replaces the file whole, so a save deletes nothing first (a save that cannot be
+// written leaves what was there). Only a finished campaign's save deletes.
+std::vector<std::string> g_SaveDeleted;
+BuiltinFunction g_SaveFileDelete = nullptr;
+void SaveRecordDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_SaveDeleted.push_back(Arg_GetString(args, 0));
+  g_SaveFileDelete(result, self, other, argc, args);
+}
+
+TEST_F(GalaxyFileTest, ASaveDeletesNothingFirstAndOnlyAFinishedCampaignDeletes) {
+  g_SaveFileDelete = BuiltinTable_Entry(BuiltinTable_Find("file_delete"))->body;
+  saved_.push_back({"file_delete", g_SaveFileDelete});
+  BuiltinTable_ReplaceBody("file_delete", SaveRecordDelete);
+  g_SaveDeleted.clear();
+  On(galaxy_->id, iv::Over) = 0;
+  Put("Galaxy 1/Galaxy.txt", "old");
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_TRUE(g_SaveDeleted.empty());
+  EXPECT_EQ(Saved().rfind("VersionNumber = 20170822\r\n", 0), 0u);
+
+  On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+  On(galaxy_->id, iv::Over) = 1;
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_EQ(g_SaveDeleted, std::vector<std::string>{"Galaxy 1\\Galaxy.txt"});
+}
+
 TEST_F(GalaxyFileTest, AFinishedGalaxyKeepsNoFile) {
   Put("Galaxy 1/Galaxy.txt", "VersionNumber = 20170822\r\n");
   On(galaxy_->id, iv::Over) = 1;

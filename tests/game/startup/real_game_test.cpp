@@ -1,10 +1,18 @@
 // The real game, as its program runs it: its own container and script table, a fresh save area and
 // the off-screen OpenGL device. The first start generates a galaxy into the save area; a second
 // start over the same save area loads it and holds the same galaxy. Each start runs the room's
-// creation code, the game's whole start sequence, without a run-time error or a dialog.
+// creation code, the game's whole start sequence, without a run-time error or a dialog. Each start
+// runs in a child process of its own, as the program would: a run leaves the runner's process-wide
+// state (builtins, input, working folder) as the game set it, which the other tests of this
+// program must not inherit.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -77,10 +85,10 @@ std::vector<uint8_t>& Container() {
   return bytes;
 }
 
-GameRun StartTheGame(const std::string& userData) {
+// One start of the game, in this process.
+GameRun StartHere(const std::string& userData) {
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  // Answers other tests of this program gave in place of scripts still to be written go: the game
-  // runs as it is built.
+  // Answers other tests gave in place of scripts still to be written go: the game runs as built.
   game::ForgetAwaitedScriptCalls();
   GameRun run;
   std::vector<uint8_t> image = Container();
@@ -90,7 +98,7 @@ GameRun StartTheGame(const std::string& userData) {
   {
     TestHost::Options options;
     options.realDevice = true;
-    options.allowFatal = true;  // reported below, with its message
+    options.allowFatal = true;  // reported by the parent, with its message
     TestHost host(options);
     run.started = host.Start(link);
     if (run.started) run.stations = ShownStations();
@@ -99,8 +107,72 @@ GameRun StartTheGame(const std::string& userData) {
     run.dialogs = host.DialogsAsked().size();
   }
   game::CompiledGame_SetContainer(nullptr, 0);
-  unsetenv("XDG_DATA_HOME");
   return run;
+}
+
+// The run as text, one fact a line: the child's answer to its parent.
+std::string Describe(const GameRun& run) {
+  std::ostringstream out;
+  out.precision(17);
+  out << run.started << "\n" << run.fatal << "\n" << run.dialogs << "\n" << run.errors.size() << "\n";
+  for (const std::string& e : run.errors) out << e.size() << "\n" << e;
+  out << run.stations.size() << "\n";
+  for (const auto& [name, st] : run.stations) {
+    out << name.size() << "\n" << name << st.faction << " " << st.x << " " << st.y << " " << st.routes.size() << "\n";
+    for (const std::string& r : st.routes) out << r.size() << "\n" << r;
+  }
+  return out.str();
+}
+
+GameRun Read(const std::string& text) {
+  std::istringstream in(text);
+  auto sized = [&in] {
+    size_t n = 0;
+    in >> n;
+    in.get();
+    std::string s(n, '\0');
+    in.read(s.data(), static_cast<std::streamsize>(n));
+    return s;
+  };
+  GameRun run;
+  size_t errors = 0, stations = 0;
+  in >> run.started >> run.fatal >> run.dialogs >> errors;
+  for (size_t i = 0; i < errors && in; ++i) run.errors.push_back(sized());
+  in >> stations;
+  for (size_t i = 0; i < stations && in; ++i) {
+    const std::string name = sized();
+    ShownStation st{};
+    size_t routes = 0;
+    in >> st.faction >> st.x >> st.y >> routes;
+    for (size_t r = 0; r < routes && in; ++r) st.routes.insert(sized());
+    run.stations[name] = st;
+  }
+  return run;
+}
+
+GameRun StartTheGame(const std::string& userData) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const std::string answer = Describe(StartHere(userData));
+    for (size_t at = 0; at < answer.size();) {
+      const ssize_t n = write(pipeEnds[1], answer.data() + at, answer.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game's process ended abnormally";
+  return Read(answer);
 }
 
 void ExpectACleanStart(const GameRun& run) {
