@@ -4,6 +4,7 @@
 #include "game/shipgen/shipgen.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/characters_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"

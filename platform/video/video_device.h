@@ -16,7 +16,7 @@ enum : uint32_t {
   VRS_FOGTABLEMODE = 35, VRS_FOGSTART = 36, VRS_FOGEND = 37, VRS_RANGEFOGENABLE = 48,
   VRS_STENCILENABLE = 52, VRS_STENCILFAIL = 53, VRS_STENCILZFAIL = 54, VRS_STENCILPASS = 55,
   VRS_STENCILFUNC = 56, VRS_STENCILREF = 57, VRS_STENCILMASK = 58, VRS_STENCILWRITEMASK = 59,
-  VRS_LIGHTING = 137, VRS_FOGVERTEXMODE = 140, VRS_NORMALIZENORMALS = 143, VRS_COLORWRITEENABLE = 168,
+  VRS_LIGHTING = 137, VRS_AMBIENT = 139, VRS_FOGVERTEXMODE = 140, VRS_NORMALIZENORMALS = 143, VRS_COLORWRITEENABLE = 168,
 };
 // Sampler-state names and values.
 enum : uint32_t { VSS_ADDRESSU = 1, VSS_ADDRESSV = 2, VSS_MAGFILTER = 5, VSS_MINFILTER = 6 };
@@ -53,7 +53,9 @@ int Video_VertexCountFor(int primitiveType, int primitiveCount);
 enum VideoFormat : int { VFMT_A8R8G8B8 = 21, VFMT_A4R4G4B4 = 26, VFMT_R16F = 111, VFMT_R32F = 114 };
 
 // One field of a vertex.
-enum VideoVertexUsage : uint8_t { VVU_POSITION, VVU_POSITIONT, VVU_NORMAL, VVU_COLOUR, VVU_TEXCOORD };
+enum VideoVertexUsage : uint8_t { VVU_POSITION, VVU_POSITIONT, VVU_NORMAL, VVU_COLOUR, VVU_TEXCOORD,
+                                  VVU_BLENDWEIGHT, VVU_TANGENT, VVU_BINORMAL, VVU_TESSFACTOR, VVU_FOG,
+                                  VVU_DEPTH, VVU_SAMPLE };
 enum VideoVertexType : uint8_t { VVT_FLOAT1 = 1, VVT_FLOAT2, VVT_FLOAT3, VVT_FLOAT4, VVT_COLOUR, VVT_UBYTE4 };
 struct VideoVertexElement {
   uint8_t usage, type, usageIndex;
@@ -70,8 +72,46 @@ struct VideoVertexLayout {
 // codes with parts this device does not draw.
 const VideoVertexLayout* Video_LayoutForCode(uint32_t code);
 
+// One of the eight lights of the fixed-function lighting. A directional light shines along
+// `direction`; a point light lights what lies within `range` of `position`, its strength
+// divided by attenuation0 + attenuation1 × d + attenuation2 × d². Colours are red, green,
+// blue, alpha from 0 to 1.
+enum VideoLightType : int { VLIGHT_POINT = 1, VLIGHT_DIRECTIONAL = 3 };
+struct VideoLight {
+  int type = VLIGHT_DIRECTIONAL;
+  float diffuse[4] = {};
+  float position[3] = {};
+  float direction[3] = {};
+  float range = 0;
+  float attenuation[3] = {};
+};
+// What lit surfaces reflect: lit vertices take their colour as the diffuse part and add the
+// ambient render state (VRS_AMBIENT, 0xAARRGGBB) times `ambient`.
+struct VideoMaterial {
+  float diffuse[4] = {1, 1, 1, 1};
+  float ambient[4] = {1, 1, 1, 1};
+  float specular[4] = {1, 1, 1, 1};
+  float emissive[4] = {};
+  float power = 1;
+};
+constexpr int VIDEO_MAX_LIGHTS = 8;
+
 struct VideoTexture;
-struct VideoVertexBuffer;
+
+// A device vertex buffer and a linked shader, one shape for every back end: what a back end
+// does not use stays empty.
+struct VideoVertexBuffer {
+  uint32_t name = 0;              // the OpenGL buffer
+  int bytes = 0;
+  int64_t id = 0;                 // the recording device's id
+  std::vector<uint8_t> contents;  // the recording device's copy
+};
+struct VideoUniform {
+  std::string name;
+  int location = -1;
+  uint32_t type = 0;  // the OpenGL type
+  int size = 0;
+};
 struct VideoShader;
 
 struct VideoDeviceCaps {
@@ -104,6 +144,13 @@ struct VideoShaderConstant {
   int columns = 4, rows = 1, elements = 1;
   int valueKind = 0;                  // 0 float, 1 int, 2 bool
   int handle = -1;                    // back-end location
+};
+
+struct VideoShader {
+  uint32_t program = 0;  // the OpenGL program
+  int64_t id = 0;        // the recording device's id
+  std::vector<VideoShaderConstant> constants;
+  std::vector<VideoUniform> uniforms;  // parallel to constants (OpenGL)
 };
 
 class VideoDevice {
@@ -149,6 +196,10 @@ class VideoDevice {
   // Stage 0 colour and alpha: texture times diffuse when on, texture alone when off.
   virtual void SetStageModulate(bool on) = 0;
   virtual void SetTransform(uint32_t kind, const float matrix[16]) = 0;
+  // Lighting (with VRS_LIGHTING on): lights 0 to 7, each off until enabled, and the material.
+  virtual void SetLight(int index, const VideoLight& light) = 0;
+  virtual void EnableLight(int index, bool on) = 0;
+  virtual void SetMaterial(const VideoMaterial& material) = 0;
 
   // Geometry from memory and from device buffers.
   virtual bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,

@@ -5,6 +5,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "graphics/builtins_graphics.h"
+#include "graphics/builtins_support.h"
 #include "graphics/device_texture.h"
 #include "graphics/display_device.h"
 #include "graphics/render_core.h"
@@ -30,17 +31,9 @@ void BeforeUniform() {
 
 // The numbers of the array argument's first row, or false after reporting.
 bool ArrayValues(ScriptValue* args, int i, std::vector<double>* out) {
-  if (args[i].Kind() != KIND_ARRAY || !args[i].arr) {
+  if (!Graphics_ArrayRow(&args[i], out)) {
     RunError_Report("Illegal argument type", false);
     return false;
-  }
-  const RefArray* a = args[i].arr;
-  const int n = a->rowCount > 0 && a->rows ? a->rows[0].length : 0;
-  for (int k = 0; k < n; ++k) {
-    ScriptValue copy;
-    ScriptValue_CopyFresh(&copy, &a->rows[0].items[k]);
-    out->push_back(Arg_GetReal(&copy, 0));
-    ScriptValue_Release(&copy);
   }
   if (out->empty()) {
     RunError_Report("Illegal array count", false);

@@ -60,3 +60,31 @@ bool Graphics_SavePng(const char* name, const uint32_t* pixels, int width, int h
   File_CreateDirectoryFor(path);
   return write_png_file(path, reinterpret_cast<const uint8_t*>(pixels), width, height);
 }
+
+bool Graphics_ArrayRow(ScriptValue* value, std::vector<double>* out) {
+  out->clear();
+  if (value->Kind() != KIND_ARRAY || !value->arr) return false;
+  const RefArray* a = value->arr;
+  const int n = a->rowCount > 0 && a->rows ? a->rows[0].length : 0;
+  for (int k = 0; k < n; ++k) {
+    ScriptValue copy;
+    ScriptValue_CopyFresh(&copy, &a->rows[0].items[k]);
+    out->push_back(Arg_GetReal(&copy, 0));
+    ScriptValue_Release(&copy);
+  }
+  return true;
+}
+
+int Graphics_MatrixArg(ScriptValue* value, float out[16]) {
+  std::vector<double> row;
+  if (!Graphics_ArrayRow(value, &row)) return 0;
+  if (row.size() != 16) return -1;
+  for (int i = 0; i < 16; ++i) out[i] = static_cast<float>(row[static_cast<size_t>(i)]);
+  return 1;
+}
+
+void Graphics_SetMatrixResult(ScriptValue* result, const float m[16]) {
+  double reals[16];
+  for (int i = 0; i < 16; ++i) reals[i] = m[i];
+  ScriptValue_SetRealArray(result, 16, reals);
+}

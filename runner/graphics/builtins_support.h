@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "code/arg_getters.h"
 #include "value/script_value.h"
@@ -32,3 +33,12 @@ void Graphics_RoomArea(float* width, float* height);
 // mapped into the save area (a name leading elsewhere is refused), folders made, written
 // atomically. False when refused or not written.
 bool Graphics_SavePng(const char* name, const uint32_t* pixels, int width, int height);
+
+// The numbers of the first row of an array value (each read as Arg_GetReal reads it); false,
+// with nothing read, when the value is not an array.
+bool Graphics_ArrayRow(ScriptValue* value, std::vector<double>* out);
+// A 4 × 4 matrix from an array value: 1 read, 0 not an array, -1 an array whose first row
+// does not hold 16 values.
+int Graphics_MatrixArg(ScriptValue* value, float out[16]);
+// A matrix result, as a one-row array of 16 reals.
+void Graphics_SetMatrixResult(ScriptValue* result, const float m[16]);

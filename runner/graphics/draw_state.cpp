@@ -29,6 +29,7 @@ void DrawState_Reset() {
   g_DrawState.fogColour = 0;
   g_DrawState.fogStart = 0.0f;
   g_DrawState.fogEnd = 1.0f;
+  g_DrawState.fogFollowsProjection = false;
   for (int i = 0; i < 8; ++i) {
     g_DrawState.interpolation[i] = true;
     g_DrawState.repeat[i] = false;
@@ -73,6 +74,7 @@ void GR_SetShading(bool smooth) { g_GPUState.SetRenderState(GS_SHADEMODE, smooth
 void GR_SetZWriteEnable(bool on) { g_GPUState.SetRenderState(GS_ZWRITEENABLE, on ? 1 : 0); }
 
 void GR_SetFog(bool on, uint32_t colour, int32_t start, int32_t end) {
+  g_DrawState.fogFollowsProjection = true;
   g_DrawState.fogEnabled = on;
   g_DrawState.fogColour = Colour_ToVertex(colour, 255);
   g_DrawState.fogStart = static_cast<float>(static_cast<int16_t>(start));
@@ -99,12 +101,26 @@ void GR_SetFog(bool on, uint32_t colour, int32_t start, int32_t end) {
 }
 
 void GR_UpdateFogRange() {
+  if (!g_DrawState.fogFollowsProjection) return;
   float start = g_DrawState.fogStart, end = g_DrawState.fogEnd;
   if (g_Transform.orthographic) {
     const float range = g_Transform.zFar - g_Transform.zNear;
     start = (start - g_Transform.zNear) / range;
     end = (end - g_Transform.zNear) / range;
   }
+  g_GPUState.SetRenderState(GS_FOGSTART, FloatBits(start));
+  g_GPUState.SetRenderState(GS_FOGEND, FloatBits(end));
+}
+
+void GR_SetFogStates(uint32_t enable, uint32_t colour, float start, float end) {
+  g_GPUState.SetRenderState(GS_FOGENABLE, enable);
+  g_DrawState.fogEnabled = enable != 0;
+  if (enable == 0) return;
+  g_DrawState.fogFollowsProjection = false;
+  g_DrawState.fogColour = Colour_ToVertex(colour, 255);
+  g_DrawState.fogStart = start;
+  g_DrawState.fogEnd = end;
+  g_GPUState.SetRenderState(GS_FOGCOLOR, g_DrawState.fogColour);
   g_GPUState.SetRenderState(GS_FOGSTART, FloatBits(start));
   g_GPUState.SetRenderState(GS_FOGEND, FloatBits(end));
 }

@@ -11,6 +11,7 @@ struct DrawState {
   bool fogEnabled;
   uint32_t fogColour;       // vertex colour order, alpha 255
   float fogStart, fogEnd;
+  bool fogFollowsProjection;  // set by GR_SetFog: its range is rescaled for each projection
   bool interpolation[8];
   bool repeat[8];
 };
@@ -42,8 +43,12 @@ void GR_SetShading(bool smooth);
 void GR_SetZWriteEnable(bool on);
 // Start and end are taken as 16-bit signed integers.
 void GR_SetFog(bool on, uint32_t colour, int32_t start, int32_t end);
-// Fog start and end for the current projection (device depth when orthographic).
+// Fog start and end for the current projection (device depth when orthographic), when the
+// fog was set by GR_SetFog.
 void GR_UpdateFogRange();
+// The fog states as a script gives them to the GPU state (the colour in script order): with
+// enable 0 only fog goes off; the range is kept as given through later projections.
+void GR_SetFogStates(uint32_t enable, uint32_t colour, float start, float end);
 void GR_SetInterpolation(bool on);
 void GR_SetInterpolationStage(int stage, bool on);
 bool GR_GetInterpolation();

@@ -4,6 +4,8 @@
 #include "graphics/display_device.h"
 #include "graphics/draw_state.h"
 #include "graphics/gpu_state.h"
+#include "graphics/model3d.h"
+#include "graphics/vertex_buffer.h"
 #include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/state_apply.h"
@@ -118,6 +120,8 @@ void GR_Shutdown() {
   if (g_WhiteTexture) GR_D3D_FreeTexture(g_WhiteTexture);
   g_WhiteTexture = nullptr;
   FreeAllSurfaces();
+  VertexBuffer_ReleaseDeviceBuffers();
+  Model_ReleaseDeviceBuffers();
   GR_VB_FreeAll();
   GR_D3D_Shutdown();
 }

@@ -54,8 +54,8 @@ void WriteBuiltIns(CShader* s) {
   const ShaderLighting& l = g_ShaderLighting;
   if (s->ambientColour >= 0) {
     const uint32_t a = l.ambient;
-    Shader_SetUniformF(s->ambientColour, 4, ((a >> 16) & 0xFF) / 255.0f, ((a >> 8) & 0xFF) / 255.0f,
-                       (a & 0xFF) / 255.0f, (a >> 24) / 255.0f);
+    Shader_SetUniformF(s->ambientColour, 4, (a & 0xFF) / 255.0f, ((a >> 8) & 0xFF) / 255.0f,
+                       ((a >> 16) & 0xFF) / 255.0f, (a >> 24) / 255.0f);
   }
   if (s->lightsDirection >= 0) Shader_SetUniformFArray(s->lightsDirection, 32, &l.direction[0][0]);
   if (s->lightsColour >= 0) {

@@ -18,13 +18,15 @@ struct ShaderRecord {
   CShader shader;  // name, the compiled pair and its error text
 };
 
-// The 3D lighting state the shaders receive: 8 lights, the ambient colour and the switch.
+// The 3D lighting state the shaders receive: 8 lights, the ambient colour and the switch
+// (graphics/lights.h keeps it).
 struct ShaderLighting {
-  float direction[8][4] = {};
-  float posRange[8][4] = {};
+  float direction[8][4] = {};  // a directional light's negated direction and 1
+  float posRange[8][4] = {};   // a point light's position and range
   float colour[8][4] = {};
   float enabled[8] = {};
-  uint32_t ambient = 0;  // 0xAARRGGBB
+  int type[8] = {};            // 0 directional, 1 point
+  uint32_t ambient = 0xFFFFFFFFu;  // a script colour: red in the low byte
   bool on = false;
 };
 extern ShaderLighting g_ShaderLighting;

@@ -12,6 +12,7 @@
 #include "gamedata/builtins_path.h"
 #include "gamedata/builtins_script.h"
 #include "room/builtins_timeline.h"
+#include "graphics/builtins_3d.h"
 #include "graphics/builtins_background.h"
 #include "graphics/builtins_graphics.h"
 #include "input/builtins_gamepad.h"
@@ -56,7 +57,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
       RegisterSoundResourceBuiltins, RegisterFontBuiltins, RegisterScriptBuiltins, RegisterPathBuiltins,
       RegisterTimelineBuiltins, RegisterObjectBuiltins, RegisterRoomBuiltins, RegisterAssetBuiltins}},
     {"Interaction..", {InitInteractionFunctions, RegisterInputBuiltins}},
-    {"3D..", {}},
+    {"3D..", {Init3DFunctions}},
     {"Particle..", {InitParticleFunctions}},
     {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins,
                RegisterClipboardBuiltins}},
@@ -64,7 +65,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Sound..", {RegisterAudioBuiltins}},
     {"Physics..", {}},
     {"Gamepad..", {InitGamepadFunctions}},
-    {"Buffers..", {RegisterBufferBuiltins}},
+    {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferCopyBuiltins}},
     {"Networking..", {}},
     {"Shaders..", {InitShaderFunctions}},
     {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions, InitLayersFunctions}},

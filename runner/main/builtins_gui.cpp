@@ -5,6 +5,7 @@
 
 #include "code/arg_getters.h"
 #include "ds/ds_calls.h"
+#include "graphics/builtins_3d.h"
 #include "graphics/builtins_support.h"
 #include "graphics/display_device.h"
 #include "graphics/gui_space.h"
@@ -117,6 +118,7 @@ void F_QslReleaseMode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a)
   const bool checks = Arg_GetReal(a, 0) < 0.5;
   g_Platform.releaseMode = !checks;
   DS_Grid_SetReleaseMode(checks);
+  Function_Vertex_Rebind(checks);
 }
 
 void F_LmgPlayerLaunchArgs(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {

@@ -25,6 +25,8 @@
 #include "graphics/shader_load.h"
 #include "graphics/texture.h"
 #include "main/builtin_registry.h"
+#include "object/builtins_js.h"
+#include "object/lm_object_base.h"
 #include "room/object_table.h"
 #include "room/room_table.h"
 #include "room/time_line.h"
@@ -122,8 +124,11 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
     // The room is drawn at the game's own window size, not the drawing layer's start-up default.
     g_RoomDraw.appWidth = g.windowWidth;
     g_RoomDraw.appHeight = g.windowHeight;
+    // A size remembered while an earlier game in this process had the surface off is not this game's.
+    g_RoomDraw.rememberedWidth = g_RoomDraw.rememberedHeight = -1;
     g.infoFlags = word(68);
     g.objectRuntime = (g.infoFlags & 0x8000) != 0;
+    g_ObjectRuntimeOn = g.objectRuntime;
     if (g_ForceWindowed) g.infoFlags &= ~1u;
   }
   g.bytecode15 = v >= 15;
@@ -336,6 +341,7 @@ bool GameData_ReadHeaderPass(uint8_t* container, uint32_t size) {
   GameData_ResetLoadState();
   for (int32_t id : g_GameData.textureIds) GR_Texture_Free(id);
   g_GameData = GameDataState();
+  g_ObjectRuntimeOn = false;
   ContainerView c{container, size};
   g_GameData.container = c;
   std::vector<Chunk> chunks;
@@ -421,6 +427,7 @@ bool GameData_ProcessChunks(uint8_t* container, uint32_t size) {
     return false;
   }
   GameData_ResolveLinkSlots();
+  if (g_GameData.objectRuntime) JS_BuildResourceObject();
   return true;
 }
 

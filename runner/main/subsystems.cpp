@@ -12,7 +12,9 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/main_window.h"
+#include "graphics/model3d.h"
 #include "graphics/shader_load.h"
+#include "graphics/vertex_buffer.h"
 #include "input/high_score.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
@@ -87,6 +89,11 @@ void StopDisplay() {
 const RunnerSubsystem g_RunnerSubsystems[] = {
     {"display", nullptr, StopDisplay},
     {"graphics", nullptr, GR_Shutdown},
+    {"3D drawing", nullptr, [] {
+       Model_FreeAll();
+       VertexBuffer_FreeAll();
+       VertexFormat_FreeAll();
+     }},
     {"shaders", nullptr, Shader_FreeAll},
     {"text", nullptr, Text_Shutdown},
     {"particles", Particles_Init, Particles_Shutdown},

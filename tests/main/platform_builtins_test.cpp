@@ -7,6 +7,7 @@
 
 #include "code/builtin_table.h"
 #include "core/run_error.h"
+#include "graphics/builtins_3d.h"
 #include "graphics/display_device.h"
 #include "graphics/gui_space.h"
 #include "graphics/main_window.h"
@@ -374,6 +375,26 @@ TEST_F(PlatformBuiltins, ApplicationSurfaceFollowsTheLastSwitch) {
   EXPECT_TRUE(g_Platform.releaseMode);
   CallBuiltin("qsl_release_mode", {0.0});
   EXPECT_FALSE(g_Platform.releaseMode);
+}
+
+TEST_F(PlatformBuiltins, ReleaseModeSwapsTheVertexWritersAndItsEndRestoresTheirChecks) {
+  EnsureRegistered("vertex_begin", InitVertexBufferFunctions);
+  EnsureRegistered("vertex_format_begin", InitVertexFormatFunctions);
+  RunErrorCapture errors;
+  CallBuiltin("vertex_format_begin", {});
+  CallBuiltin("vertex_format_add_position", {});
+  const double format = CallBuiltin("vertex_format_end", {}).Real();
+  const double buffer = CallBuiltin("vertex_create_buffer", {}).Real();
+  CallBuiltin("vertex_begin", {buffer, format});
+  CallBuiltin("qsl_release_mode", {1.0});
+  CallBuiltin("vertex_normal", {buffer, 1, 2, 3});  // not in the format: the fast writer does not look
+  EXPECT_TRUE(errors.Empty());
+  CallBuiltin("qsl_release_mode", {0.0});
+  CallBuiltin("vertex_normal", {buffer, 1, 2, 3});
+  EXPECT_EQ(errors.Messages(),
+            std::vector<std::string>{"VERTEX BUILDER: Vertex format does not contain selected type.\n\n"});
+  CallBuiltin("vertex_delete_buffer", {buffer});
+  CallBuiltin("vertex_format_delete", {format});
 }
 
 TEST_F(PlatformBuiltins, LauncherQueuesAGameChange) {

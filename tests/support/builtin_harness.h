@@ -13,6 +13,7 @@
 
 #include "code/builtin_call.h"
 #include "code/builtin_table.h"
+#include "value/ref_array.h"
 #include "value/script_value.h"
 
 class CInstance;
@@ -115,4 +116,18 @@ inline TestValue CallBuiltin(const char* name, std::vector<TestValue> args) {
 
 inline TestValue CallBuiltin(const char* name, std::initializer_list<TestValue> args) {
   return CallBuiltin(nullptr, nullptr, name, std::vector<TestValue>(args));
+}
+
+// A one-row array of reals, and the reals of a value's first row (none when it is no array).
+inline TestValue RealArray(const std::vector<double>& values) {
+  TestValue t;
+  for (int i = static_cast<int>(values.size()) - 1; i >= 0; --i)
+    ScriptValue_SetReal(ScriptValue_ElementForWrite(&t.v, i), values[static_cast<size_t>(i)]);
+  return t;
+}
+inline std::vector<double> FirstRowReals(const TestValue& t) {
+  std::vector<double> out;
+  if (t.Kind() != KIND_ARRAY || !t.v.arr || t.v.arr->rowCount < 1) return out;
+  for (int i = 0; i < t.v.arr->rows[0].length; ++i) out.push_back(t.v.arr->rows[0].items[i].real);
+  return out;
 }

@@ -19,6 +19,7 @@
 #include "graphics/transform.h"
 #include "graphics/window_screen.h"
 #include "core/memory_manager.h"
+#include "golden_frame_fixture.h"
 
 namespace {
 struct V16 {
@@ -31,21 +32,7 @@ struct V24 {
   float u, v;
 };
 
-bool g_contextTried = false, g_ready = false;
-
-// One 64 × 64 off-screen frame for the whole program.
-bool Ready() {
-  if (!g_contextTried) {
-    g_contextTried = true;
-    if (!Video_Backend()) return false;
-    Window_Create(64, 64, 0, "golden", true);
-    g_ready = g_MainWindow.exists && GR_D3D_Init(nullptr, 64, 64, 0);
-  }
-  return g_ready;
-}
-
-#define REQUIRE_FRAME() \
-  if (!Ready()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine (off-screen driver unavailable)"
+#define REQUIRE_FRAME() REQUIRE_GOLDEN_FRAME()
 
 class GoldenFrame : public ::testing::Test {
  protected:
@@ -56,17 +43,10 @@ class GoldenFrame : public ::testing::Test {
     GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
   }
   void TearDown() override {
-    if (g_ready) End_Frame(false);
+    if (GoldenFrame_Ready()) End_Frame(false);
   }
   // The back buffer, blue-green-red-alpha words.
-  std::vector<uint32_t> Frame() {
-    int w = 64, h = 64;
-    uint32_t* px = GR_ReadScreenRect(64, 64, 0, 0, &w, &h);
-    EXPECT_NE(px, nullptr);
-    std::vector<uint32_t> out(px, px + 64 * 64);
-    MemoryManager_Free(px);
-    return out;
-  }
+  std::vector<uint32_t> Frame() { return GoldenFrame_Read(); }
   static void Quad(CTexture* t, float x0, float y0, float x1, float y1, uint32_t colour) {
     V24* v = static_cast<V24*>(GR_Batch_Reserve(VPT_TRIANGLELIST, t, 24, 6));
     ASSERT_NE(v, nullptr);

@@ -687,6 +687,16 @@ void GLDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   matricesDirty_ = true;
 }
 
+void GLDevice::SetLight(int index, const VideoLight& light) {
+  if (index >= 0 && index < VIDEO_MAX_LIGHTS) lights_[index] = light;
+}
+
+void GLDevice::EnableLight(int index, bool on) {
+  if (index >= 0 && index < VIDEO_MAX_LIGHTS) lightOn_[index] = on;
+}
+
+void GLDevice::SetMaterial(const VideoMaterial& material) { material_ = material; }
+
 void GLDevice::RecomputeMatrices() {
   Multiply(worldView_, world_, view_);
   Multiply(worldViewProj_, worldView_, proj_);
@@ -697,11 +707,11 @@ VideoVertexBuffer* GLDevice::CreateVertexBuffer(int bytes, bool dynamic) {
   if (bytes <= 0) return nullptr;
   VideoVertexBuffer* b = new VideoVertexBuffer;
   b->bytes = bytes;
-  glGenBuffers(1, &b->buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, b->buffer);
+  glGenBuffers(1, &b->name);
+  glBindBuffer(GL_ARRAY_BUFFER, b->name);
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   if (glGetError() != GL_NO_ERROR) {
-    glDeleteBuffers(1, &b->buffer);
+    glDeleteBuffers(1, &b->name);
     delete b;
     return nullptr;
   }
@@ -710,13 +720,13 @@ VideoVertexBuffer* GLDevice::CreateVertexBuffer(int bytes, bool dynamic) {
 
 void GLDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
   if (!buffer) return;
-  glDeleteBuffers(1, &buffer->buffer);
+  glDeleteBuffers(1, &buffer->name);
   delete buffer;
 }
 
 bool GLDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
   if (!buffer || offset < 0 || bytes < 0 || offset + bytes > buffer->bytes) return false;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer->buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
   glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, data);
   return glGetError() == GL_NO_ERROR;
 }

@@ -31,21 +31,6 @@ struct VideoTexture {
   VideoFormat format = VFMT_A8R8G8B8;
   bool renderTarget = false;
 };
-struct VideoVertexBuffer {
-  GLuint buffer = 0;
-  int bytes = 0;
-};
-struct GLUniform {
-  std::string name;
-  GLint location;
-  GLenum type;
-  GLint size;
-};
-struct VideoShader {
-  GLuint program = 0;
-  std::vector<VideoShaderConstant> constants;
-  std::vector<GLUniform> uniforms;  // parallel to constants
-};
 
 class GLDevice : public VideoDevice {
  public:
@@ -81,6 +66,9 @@ class GLDevice : public VideoDevice {
   void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
   void SetStageModulate(bool on) override { modulate_ = on; }
   void SetTransform(uint32_t kind, const float matrix[16]) override;
+  void SetLight(int index, const VideoLight& light) override;
+  void EnableLight(int index, bool on) override;
+  void SetMaterial(const VideoMaterial& material) override;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                 const VideoVertexLayout& layout) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
@@ -125,6 +113,7 @@ class GLDevice : public VideoDevice {
   // before the draw, so that drawing a target into itself has a defined result.
   void CopySampledTargets();
   void UploadFixedFunctionUniforms();
+  void UploadLights();
   void RecomputeMatrices();
   bool BuildFixedFunctionProgram();
   bool BuildPlainProgram();
@@ -162,11 +151,16 @@ class GLDevice : public VideoDevice {
   bool modulate_ = true;
   float world_[16], view_[16], proj_[16], worldView_[16], worldViewProj_[16];
   bool matricesDirty_ = true;
+  VideoLight lights_[VIDEO_MAX_LIGHTS];
+  bool lightOn_[VIDEO_MAX_LIGHTS] = {};
+  VideoMaterial material_;
 
   GLuint ffProgram_ = 0;
   struct FFUniforms {
     GLint wvp, wv, preTransformed, viewport, tex0, hasTexture, modulate, alphaTest, alphaFunc, alphaRef, flat;
     GLint fogMode, fogSource, fogStart, fogEnd, fogDensity, fogColour;
+    GLint world, lighting, lightOn, lightType, lightDiffuse, lightPosition, lightDirection, lightRange, lightAtt;
+    GLint ambient, materialAmbient, materialEmissive;
   } ff_ = {};
   GLuint plainProgram_ = 0;
   struct PlainUniforms {

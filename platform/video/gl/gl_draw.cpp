@@ -9,6 +9,7 @@
 namespace {
 const char* kFixedVertex = R"(#version 330 core
 layout(location = 0) in vec4 in_Position;
+layout(location = 1) in vec3 in_Normal;
 layout(location = 2) in vec4 in_Colour;
 layout(location = 3) in vec2 in_TextureCoord;
 uniform mat4 uWVP;
@@ -16,6 +17,18 @@ uniform mat4 uWV;
 uniform vec4 uViewport;
 uniform int uPreTransformed;
 uniform int uFogSource;
+uniform mat4 uWorld;
+uniform int uLighting;
+uniform int uLightOn[8];
+uniform int uLightType[8];
+uniform vec4 uLightDiffuse[8];
+uniform vec3 uLightPosition[8];
+uniform vec3 uLightDirection[8];
+uniform float uLightRange[8];
+uniform vec3 uLightAtt[8];
+uniform vec4 uAmbient;
+uniform vec4 uMaterialAmbient;
+uniform vec4 uMaterialEmissive;
 out vec4 vColour;
 flat out vec4 vFlatColour;
 out vec2 vUV;
@@ -36,8 +49,35 @@ void main() {
   else if (uFogSource == 2) vFogDist = length(eye.xyz);
   else if (uFogSource == 3) vFogDist = clip.z / clip.w;
   else vFogDist = clip.w;
-  vColour = in_Colour;
-  vFlatColour = in_Colour;
+  vec4 colour = in_Colour;
+  if (uLighting == 1 && uPreTransformed != 1) {
+    // Lit in world space: the vertex colour is the diffuse part, the ambient state times the
+    // material's ambient and its emissive part are added, and a zero normal takes no light.
+    vec3 p = (uWorld * vec4(in_Position.xyz, 1.0)).xyz;
+    vec3 n = transpose(inverse(mat3(uWorld))) * in_Normal;
+    float len = length(n);
+    n = len > 0.0 ? n / len : vec3(0.0);
+    vec3 lit = uMaterialEmissive.rgb + uAmbient.rgb * uMaterialAmbient.rgb;
+    for (int i = 0; i < 8; ++i) {
+      if (uLightOn[i] == 0) continue;
+      vec3 l;
+      float k = 1.0;
+      if (uLightType[i] == 1) {
+        vec3 d = uLightPosition[i] - p;
+        float dist = length(d);
+        if (dist > uLightRange[i]) continue;
+        l = dist > 0.0 ? d / dist : vec3(0.0);
+        float a = uLightAtt[i].x + uLightAtt[i].y * dist + uLightAtt[i].z * dist * dist;
+        k = a > 0.0 ? 1.0 / a : 1.0;
+      } else {
+        l = -normalize(uLightDirection[i]);
+      }
+      lit += in_Colour.rgb * uLightDiffuse[i].rgb * max(dot(n, l), 0.0) * k;
+    }
+    colour = vec4(clamp(lit, 0.0, 1.0), in_Colour.a);
+  }
+  vColour = colour;
+  vFlatColour = colour;
   vUV = in_TextureCoord;
   // Row 0 of every target is its top, and depth runs 0 to 1 as in Direct3D.
   gl_Position = vec4(clip.x, -clip.y, clip.z * 2.0 - clip.w, clip.w);
@@ -233,7 +273,9 @@ bool GLDevice::EnsureBuiltInPrograms() {
 }
 
 bool GLDevice::PlainDraw() const {
-  if (!stageTextures_[0] || !modulate_ || rs_[VRS_SHADEMODE] == VSHADE_FLAT || rs_[VRS_ALPHATESTENABLE]) return false;
+  if (!stageTextures_[0] || !modulate_ || rs_[VRS_SHADEMODE] == VSHADE_FLAT || rs_[VRS_ALPHATESTENABLE] ||
+      rs_[VRS_LIGHTING])
+    return false;
   return !rs_[VRS_FOGENABLE] || (rs_[VRS_FOGTABLEMODE] == VFOG_NONE && rs_[VRS_FOGVERTEXMODE] == VFOG_NONE);
 }
 
@@ -259,6 +301,18 @@ bool GLDevice::BuildFixedFunctionProgram() {
   ff_.fogEnd = loc("uFogEnd");
   ff_.fogDensity = loc("uFogDensity");
   ff_.fogColour = loc("uFogColour");
+  ff_.world = loc("uWorld");
+  ff_.lighting = loc("uLighting");
+  ff_.lightOn = loc("uLightOn");
+  ff_.lightType = loc("uLightType");
+  ff_.lightDiffuse = loc("uLightDiffuse");
+  ff_.lightPosition = loc("uLightPosition");
+  ff_.lightDirection = loc("uLightDirection");
+  ff_.lightRange = loc("uLightRange");
+  ff_.lightAtt = loc("uLightAtt");
+  ff_.ambient = loc("uAmbient");
+  ff_.materialAmbient = loc("uMaterialAmbient");
+  ff_.materialEmissive = loc("uMaterialEmissive");
   glUseProgram(ffProgram_);
   glUniform1i(ff_.tex0, 0);
   return true;
@@ -299,6 +353,39 @@ void GLDevice::UploadFixedFunctionUniforms() {
   glUniform1f(ff_.fogEnd, end);
   glUniform1f(ff_.fogDensity, 1.0f);
   glUniform4f(ff_.fogColour, ((fc >> 16) & 0xFF) / 255.0f, ((fc >> 8) & 0xFF) / 255.0f, (fc & 0xFF) / 255.0f, 1.0f);
+  UploadLights();
+}
+
+void GLDevice::UploadLights() {
+  const bool on = rs_[VRS_LIGHTING] != 0;
+  glUniform1i(ff_.lighting, on ? 1 : 0);
+  if (!on) return;
+  glUniformMatrix4fv(ff_.world, 1, GL_FALSE, world_);
+  GLint enabled[VIDEO_MAX_LIGHTS], type[VIDEO_MAX_LIGHTS];
+  float diffuse[VIDEO_MAX_LIGHTS][4], position[VIDEO_MAX_LIGHTS][3], direction[VIDEO_MAX_LIGHTS][3];
+  float range[VIDEO_MAX_LIGHTS], att[VIDEO_MAX_LIGHTS][3];
+  for (int i = 0; i < VIDEO_MAX_LIGHTS; ++i) {
+    const VideoLight& l = lights_[i];
+    enabled[i] = lightOn_[i] ? 1 : 0;
+    type[i] = l.type == VLIGHT_POINT ? 1 : 0;
+    std::memcpy(diffuse[i], l.diffuse, sizeof diffuse[i]);
+    std::memcpy(position[i], l.position, sizeof position[i]);
+    std::memcpy(direction[i], l.direction, sizeof direction[i]);
+    range[i] = l.range;
+    std::memcpy(att[i], l.attenuation, sizeof att[i]);
+  }
+  glUniform1iv(ff_.lightOn, VIDEO_MAX_LIGHTS, enabled);
+  glUniform1iv(ff_.lightType, VIDEO_MAX_LIGHTS, type);
+  glUniform4fv(ff_.lightDiffuse, VIDEO_MAX_LIGHTS, &diffuse[0][0]);
+  glUniform3fv(ff_.lightPosition, VIDEO_MAX_LIGHTS, &position[0][0]);
+  glUniform3fv(ff_.lightDirection, VIDEO_MAX_LIGHTS, &direction[0][0]);
+  glUniform1fv(ff_.lightRange, VIDEO_MAX_LIGHTS, range);
+  glUniform3fv(ff_.lightAtt, VIDEO_MAX_LIGHTS, &att[0][0]);
+  const uint32_t a = rs_[VRS_AMBIENT];
+  glUniform4f(ff_.ambient, ((a >> 16) & 0xFF) / 255.0f, ((a >> 8) & 0xFF) / 255.0f, (a & 0xFF) / 255.0f,
+              (a >> 24) / 255.0f);
+  glUniform4fv(ff_.materialAmbient, 1, material_.ambient);
+  glUniform4fv(ff_.materialEmissive, 1, material_.emissive);
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base) {
@@ -318,8 +405,12 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base)
       case VVU_POSITIONT: location = 0, preTransformed = true; break;
       case VVU_NORMAL: location = 1; break;
       case VVU_COLOUR: location = 2; break;
-      default: location = 3u + (e.usageIndex < 5 ? e.usageIndex : 4u); break;
+      case VVU_TEXCOORD: location = 3u + (e.usageIndex < 5 ? e.usageIndex : 4u); break;
+      // No program here reads the other kinds of field: they are left out.
+      default: continue;
     }
+    // Only the first field of each location is bound (the others' kinds repeat it).
+    if (enabled[location]) continue;
     const void* pointer = base + e.offset;
     if (e.type == VVT_COLOUR)
       glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, layout.stride, pointer);
@@ -371,7 +462,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer->buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
   if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)))) return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;
@@ -430,7 +521,7 @@ VideoShader* GLDevice::CreateShader(const char* vertexSource, const char* fragme
     glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, &length, &size, &type, name);
     std::string n(name, static_cast<size_t>(length));
     if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
-    GLUniform u{n, glGetUniformLocation(program, name), type, size};
+    VideoUniform u{n, glGetUniformLocation(program, name), type, size};
     const UniformShape shape = ShapeOf(type);
     VideoShaderConstant c;
     c.name = n;
@@ -475,7 +566,7 @@ void GLDevice::SetShader(VideoShader* shader) {
 bool GLDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
                                  int registerCount) {
   if (!shader || constant.handle < 0 || constant.handle >= static_cast<int>(shader->uniforms.size())) return false;
-  const GLUniform& u = shader->uniforms[static_cast<size_t>(constant.handle)];
+  const VideoUniform& u = shader->uniforms[static_cast<size_t>(constant.handle)];
   const UniformShape shape = ShapeOf(u.type);
   if (shape.sampler || registerCount <= 0) return false;
   glUseProgram(shader->program);

@@ -11,14 +11,6 @@ struct RecordingDevice::Texture {
   bool alive;
   std::vector<uint8_t> pixels;     // 4 bytes per pixel whatever the format, rows packed
 };
-struct VideoShader {
-  int64_t id;
-  std::vector<VideoShaderConstant> constants;
-};
-struct VideoVertexBuffer {
-  int64_t id;
-  std::vector<uint8_t> bytes;
-};
 
 namespace {
 struct TexView {
@@ -234,6 +226,25 @@ void RecordingDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   c.floats.assign(matrix, matrix + 16);
 }
 
+// A light is recorded as its index and type, then diffuse, position, direction, range and
+// attenuation as floats.
+void RecordingDevice::SetLight(int index, const VideoLight& light) {
+  RecordedCall& c = Record("SetLight");
+  c.args = {index, light.type};
+  c.floats.assign(light.diffuse, light.diffuse + 4);
+  c.floats.insert(c.floats.end(), light.position, light.position + 3);
+  c.floats.insert(c.floats.end(), light.direction, light.direction + 3);
+  c.floats.push_back(light.range);
+  c.floats.insert(c.floats.end(), light.attenuation, light.attenuation + 3);
+}
+void RecordingDevice::EnableLight(int index, bool on) { Record("EnableLight").args = {index, on ? 1 : 0}; }
+// Diffuse, ambient, specular, emissive, then the power.
+void RecordingDevice::SetMaterial(const VideoMaterial& m) {
+  RecordedCall& c = Record("SetMaterial");
+  for (const float* part : {m.diffuse, m.ambient, m.specular, m.emissive}) c.floats.insert(c.floats.end(), part, part + 4);
+  c.floats.push_back(m.power);
+}
+
 bool RecordingDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                                const VideoVertexLayout& layout) {
   RecordedCall& c = Record("DrawUser");
@@ -247,7 +258,10 @@ bool RecordingDevice::DrawUser(int primitiveType, int primitiveCount, const void
 VideoVertexBuffer* RecordingDevice::CreateVertexBuffer(int bytes, bool dynamic) {
   Record("CreateVertexBuffer").args = {bytes, dynamic};
   if (bytes <= 0) return nullptr;
-  VideoVertexBuffer* b = new VideoVertexBuffer{nextId_++, std::vector<uint8_t>(static_cast<size_t>(bytes), 0)};
+  VideoVertexBuffer* b = new VideoVertexBuffer();
+  b->id = nextId_++;
+  b->bytes = bytes;
+  b->contents.assign(static_cast<size_t>(bytes), 0);
   return b;
 }
 void RecordingDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
@@ -257,8 +271,8 @@ void RecordingDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
 }
 bool RecordingDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
   Record("UploadVertexBuffer").args = {buffer ? buffer->id : 0, offset, bytes};
-  if (!buffer || offset < 0 || bytes < 0 || static_cast<size_t>(offset + bytes) > buffer->bytes.size()) return false;
-  std::memcpy(buffer->bytes.data() + offset, data, static_cast<size_t>(bytes));
+  if (!buffer || offset < 0 || bytes < 0 || static_cast<size_t>(offset + bytes) > buffer->contents.size()) return false;
+  std::memcpy(buffer->contents.data() + offset, data, static_cast<size_t>(bytes));
   return true;
 }
 bool RecordingDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer,
@@ -277,7 +291,10 @@ VideoShader* RecordingDevice::CreateShader(const char* vertexSource, const char*
     if (failedStage) *failedStage = vertex ? 0 : 1;
     return nullptr;
   }
-  return new VideoShader{nextId_++, nextShaderConstants};
+  VideoShader* shader = new VideoShader();
+  shader->id = nextId_++;
+  shader->constants = nextShaderConstants;
+  return shader;
 }
 void RecordingDevice::DestroyShader(VideoShader* shader) {
   if (!shader) return;

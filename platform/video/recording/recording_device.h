@@ -64,6 +64,9 @@ class RecordingDevice : public VideoDevice {
   void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
   void SetStageModulate(bool on) override;
   void SetTransform(uint32_t kind, const float matrix[16]) override;
+  void SetLight(int index, const VideoLight& light) override;
+  void EnableLight(int index, bool on) override;
+  void SetMaterial(const VideoMaterial& material) override;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                 const VideoVertexLayout& layout) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;

@@ -300,7 +300,6 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
     // The faction set-up makes the player's faction last, after it has counted the enemy
     // factions: a test that asked for fewer enemy factions takes over the count here.
     if (objectIndex == oFactionDrift) Global(gv::EnemyFactionCount) = g_GalaxyEnemyFactions;
-    return in;
   }
   return in;
 }

@@ -1,0 +1,176 @@
+// The gpu_set_* and gpu_get_* builtins, the state stack and the state map, on the recording
+// device.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "draw_fixture.h"
+#include "ds/ds_access.h"
+#include "ds/ds_calls.h"
+#include "ds/ds_map.h"
+#include "graphics/builtins_3d.h"
+#include "graphics/gpu_state.h"
+#include "graphics/transform.h"
+#include "support/builtin_harness.h"
+#include "value/ref_array.h"
+
+namespace {
+
+std::vector<std::string>* g_gpuLog = nullptr;
+
+class GpuBuiltins : public DrawTest {
+ protected:
+  std::vector<std::string> log;
+  void SetUp() override {
+    DrawTest::SetUp();
+    EnsureRegistered("gpu_set_blendmode", Register3DGPUFunctions);
+    g_GPUState.Reset();
+    g_gpuLog = &log;
+    Console_SetCaptureHook([](bool main, const char* line) {
+      if (main) g_gpuLog->push_back(line);
+    });
+  }
+  void TearDown() override {
+    Console_SetCaptureHook(nullptr);
+    g_GPUState.Reset();
+    DrawTest::TearDown();
+  }
+};
+
+TEST_F(GpuBuiltins, BlendModesReadBackAsTheirNumber) {
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+    double mode;
+  } cases[] = {
+      {"gpu_set_blendmode", {1}, 1},          {"gpu_set_blendmode", {2}, 2},
+      {"gpu_set_blendmode", {3}, 3},          {"gpu_set_blendmode", {9}, 0},
+      {"gpu_set_blendmode_ext", {5, 2}, 1},   {"gpu_set_blendmode_ext", {1, 4}, 3},
+      {"gpu_set_blendmode_ext", {3, 3}, -1},  {"gpu_set_blendmode_ext_sepalpha", {5, 2, 2, 2}, -1},
+      {"gpu_set_blendmode_ext_sepalpha", {5, 6, 5, 6}, 0},
+  };
+  for (const auto& c : cases) {
+    CallBuiltin(c.name, c.args);
+    EXPECT_EQ(CallBuiltin("gpu_get_blendmode", {}).Real(), c.mode) << c.name;
+  }
+  CallBuiltin("gpu_set_blendmode_ext_sepalpha", {5, 6, 2, 1});
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_blendmode_ext_sepalpha", {})), (std::vector<double>{5, 6, 2, 1}));
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_SEPARATEALPHABLEND), 1u);
+  CallBuiltin("gpu_set_blendmode", {0});
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_SEPARATEALPHABLEND), 0u);
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_blendmode_ext", {})), (std::vector<double>{5, 6}));
+  EXPECT_TRUE(errors.Empty());
+}
+
+TEST_F(GpuBuiltins, ColourWriteMaskAndItsArrayForm) {
+  CallBuiltin("gpu_set_colorwriteenable", {TestValue::Bool(true), TestValue::Bool(false), TestValue::Bool(true),
+                                           TestValue::Bool(false)});
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_COLORWRITEENABLE), 5u);
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_colorwriteenable", {})), (std::vector<double>{1, 0, 1, 0}));
+  const TestValue four = RealArray({0, 1, 0, 1}), three = RealArray({1, 1, 1});
+  CallBuiltin("gpu_set_colorwriteenable", {four});
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_COLORWRITEENABLE), 10u);
+  CallBuiltin("gpu_set_colorwriteenable", {three});
+  EXPECT_EQ(errors.Last(), "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
+  EXPECT_EQ(g_GPUState.GetRenderState(GS_COLORWRITEENABLE), 10u);
+}
+
+TEST_F(GpuBuiltins, FogOffLeavesItsColourAndRange) {
+  CallBuiltin("gpu_set_fog", {1, 0xFF0000, 10, 20});
+  CallBuiltin("gpu_set_fog", {0, 0x0000FF, 0, 100});
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_fog", {})), (std::vector<double>{0, 0xFF0000FF, 10, 20}));
+}
+
+TEST_F(GpuBuiltins, AFogRangeGivenHereOutlastsTheNextProjection) {
+  CallBuiltin("gpu_set_fog", {1, 0, 10, 20});
+  GR_SetView(0, 0, 640, 480, 0);  // an orthographic room view, as every frame sets one
+  EXPECT_EQ(FirstRowReals(CallBuiltin("gpu_get_fog", {})), (std::vector<double>{1, 0xFF000000u, 10, 20}));
+}
+
+TEST_F(GpuBuiltins, TheStateMapGoesBothWays) {
+  CallBuiltin("gpu_set_zfunc", {4});
+  CallBuiltin("gpu_set_fog", {1, 0, 2.5, 7.5});
+  CallBuiltin("gpu_set_texfilter", {TestValue::Bool(true)});
+  const double map = CallBuiltin("gpu_get_state", {}).Real();
+  CDS_KeyMap* m = DS_Map_Get(static_cast<int32_t>(map));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->GetSize(), 18 + 32);
+  uint32_t before[36];
+  for (int i = 0; i < 36; ++i) before[i] = g_GPUState.GetRenderState(i);
+  CallBuiltin("gpu_set_state", {map});
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(g_GPUState.GetRenderState(i), before[i]) << i;
+  const DSMapPair pairs[] = {{"zfunc", 7, nullptr}, {"magfilter3", 1, nullptr}, {"magfilter9", 1, nullptr},
+                             {"fogstart", 1.5, nullptr}, {"nonsense", 3, nullptr}};
+  const int32_t small = DS_Map_CreateFromPairs(5, pairs);
+  CallBuiltin("gpu_set_state", {small});
+  EXPECT_EQ(CallBuiltin("gpu_get_zfunc", {}).Real(), 7);
+  EXPECT_FLOAT_EQ(static_cast<float>(FirstRowReals(CallBuiltin("gpu_get_fog", {}))[2]), 1.5f);
+  for (int stage = 0; stage < 8; ++stage)
+    EXPECT_EQ(g_GPUState.GetSamplerState(stage, GS_MAGFILTER), stage == 3 ? 1u : 0u) << stage;
+  errors.Clear();
+  CallBuiltin("gpu_set_state", {});
+  CallBuiltin("gpu_set_state", {99999});
+  EXPECT_EQ(errors.Messages(), (std::vector<std::string>{"gpu_set_state() - wrong number of arguments - should take ds_map",
+                                                          "gpu_set_state() - ds_map index is invalid"}));
+  DS_Map_Destroy(static_cast<int32_t>(map));
+  DS_Map_Destroy(small);
+}
+
+TEST_F(GpuBuiltins, TheThirtyThirdPushIsDropped) {
+  for (int i = 1; i <= 33; ++i) {
+    CallBuiltin("gpu_set_alphatestref", {i});
+    CallBuiltin("gpu_push_state", {});
+  }
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], "GPU state stack has run out of space\n");
+  CallBuiltin("gpu_set_alphatestref", {99});
+  CallBuiltin("gpu_pop_state", {});
+  EXPECT_EQ(CallBuiltin("gpu_get_alphatestref", {}).Real(), 32);
+}
+
+TEST_F(GpuBuiltins, StagesOutsideZeroToSevenChangeNothing) {
+  uint32_t before[8][4];
+  for (int s = 0; s < 8; ++s)
+    for (int k = 0; k < 4; ++k) before[s][k] = g_GPUState.GetSamplerState(s, k);
+  CallBuiltin("gpu_set_texfilter_ext", {8, TestValue::Bool(false)});
+  CallBuiltin("gpu_set_texrepeat_ext", {-1, TestValue::Bool(true)});
+  EXPECT_TRUE(errors.Empty());
+  for (int s = 0; s < 8; ++s)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(g_GPUState.GetSamplerState(s, k), before[s][k]);
+  CallBuiltin("gpu_set_texfilter", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_texfilter_ext", {2, TestValue::Bool(false)});
+  EXPECT_EQ(CallBuiltin("gpu_get_texfilter_ext", {2}).Real(), 0);
+  EXPECT_EQ(CallBuiltin("gpu_get_texfilter_ext", {1}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("gpu_get_texfilter_ext", {9}).Real(), 0);
+}
+
+TEST_F(GpuBuiltins, ArgumentTextsAreKeptAsScriptsKnowThem) {
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+    std::string text;
+  } cases[] = {
+      {"gpu_set_blendenable", {}, std::string("gpu_set_blendenable() - wrong number of parameters (takes a single true") +
+                                      '\f' + "alse parameter)"},
+      {"gpu_set_alphatestref", {1, 2},
+       std::string("gpu_set_alphatestenable() - wrong number of parameters (takes a single true") + '\f' +
+           "alse parameter)"},
+      {"gpu_set_colorwriteenable", {1}, "gpu_set_colourwriteenable() - should be passed four parameters"},
+      {"gpu_set_fog", {1, 2}, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))"},
+      {"gpu_set_blendmode_ext", {5}, "gpu_set_blendmode_ext() - should be passed two parameters"},
+      {"gpu_get_colorwriteenable", {1}, "gpu_get_colorwriteenable_r() - shouldn't take any arguments"},
+      {"gpu_get_texrepeat_ext", {}, "gpu_get_texrepeat_ext() - wrong number of arguments - should take stage index"},
+  };
+  for (const auto& c : cases) {
+    errors.Clear();
+    CallBuiltin(c.name, c.args);
+    ASSERT_EQ(errors.Messages().size(), 1u) << c.name;
+    EXPECT_EQ(errors.Last(), c.text);
+    EXPECT_FALSE(errors.Fatal()[0]);
+  }
+  EXPECT_EQ(CallBuiltin("gpu_get_blendmode", {1}).Real(), -1);
+}
+
+}  // namespace

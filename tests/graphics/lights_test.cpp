@@ -1,0 +1,151 @@
+// Lights and fog: the tables scripts read back, the device's lights and material, the shader
+// uniforms, and the fog range, on the recording device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "draw_fixture.h"
+#include "graphics/builtins_3d.h"
+#include "graphics/builtins_graphics.h"
+#include "graphics/draw_state.h"
+#include "graphics/lights.h"
+#include "graphics/shader_table.h"
+#include "support/builtin_harness.h"
+#include "value/ref_array.h"
+
+namespace {
+
+class LightsTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    EnsureRegistered("draw_light_get", Register3DLightNewFunctions);
+    EnsureRegistered("d3d_set_fog", Register3DOldFunctions);
+    EnsureRegistered("shader_set", InitShaderFunctions);
+    GR_Light_Reset();
+  }
+  void TearDown() override {
+    Shader_FreeAll();
+    GR_Light_Reset();
+    DrawTest::TearDown();
+  }
+  // The floats the last SetLight for light `index` handed over.
+  std::vector<float> DeviceLight(int index) {
+    for (auto it = device.calls.rbegin(); it != device.calls.rend(); ++it)
+      if (it->op == "SetLight" && it->args[0] == index) return it->floats;
+    return {};
+  }
+};
+
+TEST_F(LightsTest, NothingIsDefinedAtStart) {
+  EXPECT_EQ(FirstRowReals(CallBuiltin("draw_light_get", {0})), (std::vector<double>{0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(CallBuiltin("draw_light_get_ambient", {}).Real(), 4294967295.0);
+  EXPECT_EQ(CallBuiltin("draw_get_lighting", {}).Real(), 0);
+}
+
+TEST_F(LightsTest, ADirectionGoesNegatedToShadersAndAsGivenToTheDevice) {
+  CallBuiltin("draw_light_define_direction", {0, 0, 0, -10, 0xFFFFFF});
+  EXPECT_EQ(FirstRowReals(CallBuiltin("draw_light_get", {0})), (std::vector<double>{0, 0, 0, 0, 1, 1, 4294967295.0}));
+  const std::vector<float> d = DeviceLight(0);
+  ASSERT_EQ(d.size(), 14u);
+  EXPECT_EQ(device.Find("SetLight").back()->args[1], VLIGHT_DIRECTIONAL);
+  EXPECT_EQ(d[3], 0);  // diffuse alpha
+  EXPECT_EQ(d[0], 1);
+  EXPECT_EQ(d[7], 0);  // direction (0, 0, -1)
+  EXPECT_EQ(d[9], -1);
+}
+
+TEST_F(LightsTest, APointLightAttenuatesByItsRange) {
+  CallBuiltin("draw_light_define_point", {3, 10, 20, 30, 0, 0x0000FF});
+  EXPECT_EQ(DeviceLight(3).at(11), 1);   // attenuation0
+  EXPECT_EQ(DeviceLight(3).at(12), 0);   // attenuation1 with no range
+  CallBuiltin("draw_light_define_point", {3, 10, 20, 30, 50, 0x0000FF});
+  EXPECT_FLOAT_EQ(DeviceLight(3).at(12), 0.02f);
+  EXPECT_EQ(DeviceLight(3).at(10), 50);  // range
+  EXPECT_EQ(device.Find("SetLight").back()->args[1], VLIGHT_POINT);
+  CallBuiltin("draw_light_enable", {3, TestValue::Bool(true)});
+  EXPECT_EQ(device.Find("EnableLight").back()->args, (std::vector<int64_t>{3, 1}));
+  EXPECT_EQ(FirstRowReals(CallBuiltin("draw_light_get", {3})), (std::vector<double>{1, 1, 10, 20, 30, 50, 4278190335.0}));
+}
+
+TEST_F(LightsTest, LightNumbersOutsideZeroToSevenAreRefused) {
+  CallBuiltin("draw_light_define_direction", {8, 1, 0, 0, 0xFFFFFF});
+  CallBuiltin("draw_light_define_point", {-1, 1, 0, 0, 5, 0xFFFFFF});
+  CallBuiltin("draw_light_enable", {8, TestValue::Bool(true)});
+  for (const std::string& m : errors.Messages())
+    EXPECT_EQ(m, "Light index out of range - must be between 0 and 7 (inclusive)");
+  EXPECT_EQ(errors.Messages().size(), 3u);
+  for (bool fatal : errors.Fatal()) EXPECT_FALSE(fatal);
+  EXPECT_EQ(device.Count("SetLight") + device.Count("EnableLight"), 0);
+  errors.Clear();
+  CallBuiltin("draw_light_get", {8});
+  CallBuiltin("draw_light_get", {});
+  EXPECT_EQ(errors.Messages(), (std::vector<std::string>{
+                                   "draw_light_get() - light index out of range",
+                                   "draw_light_get() - wrong number of arguments - should take light index"}));
+}
+
+TEST_F(LightsTest, TheAmbientColourSetsTheMaterialAndTheDeviceState) {
+  CallBuiltin("draw_light_define_ambient", {static_cast<double>(0x80402010u)});
+  EXPECT_EQ(CallBuiltin("draw_light_get_ambient", {}).Real(), static_cast<double>(0x80402010u));
+  EXPECT_EQ(device.RenderState(VRS_AMBIENT), 0x80102040u);
+  ASSERT_EQ(device.Count("SetMaterial"), 1);
+  EXPECT_EQ(device.Find("SetMaterial")[0]->floats,
+            (std::vector<float>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 1}));
+  CallBuiltin("draw_set_lighting", {TestValue::Bool(true)});
+  EXPECT_EQ(CallBuiltin("draw_get_lighting", {}).Real(), 1);
+}
+
+TEST_F(LightsTest, FogIsPlacedAtSixteenBitDepths) {
+  CallBuiltin("d3d_set_fog", {TestValue::Bool(true), 0, 40000, 50000});
+  EXPECT_EQ(g_DrawState.fogStart, -25536);
+  EXPECT_EQ(g_DrawState.fogEnd, -15536);
+  EXPECT_TRUE(g_DrawState.fogEnabled);
+  CallBuiltin("d3d_set_fog", {TestValue::Bool(false), 0, 0, 0});
+  EXPECT_FALSE(g_DrawState.fogEnabled);
+}
+
+TEST_F(LightsTest, ADisabledLightIsBlackInTheUniformsButKeepsItsDirection) {
+  auto constant = [](const char* name, int reg, int count) {
+    VideoShaderConstant c;
+    c.name = name;
+    c.registerIndex = reg;
+    c.registerCount = count;
+    c.elements = count;
+    c.handle = reg;
+    return c;
+  };
+  device.nextShaderConstants = {constant("qf_Lights_Colour", 10, 8), constant("qf_Lights_Direction", 20, 8),
+                                constant("qf_AmbientColour", 30, 1)};
+  std::string sources[8];
+  sources[2] = sources[3] = "void main(){}";
+  const int shader = Shader_Add("lit", 2, sources, {});
+  CallBuiltin("draw_light_define_direction", {2, 1, 0, 0, 0x00FF00});
+  CallBuiltin("draw_light_define_direction", {1, 0, 1, 0, 0x0000FF});
+  CallBuiltin("draw_light_enable", {1, TestValue::Bool(true)});
+  CallBuiltin("draw_light_enable", {2, TestValue::Bool(false)});
+  CallBuiltin("draw_light_define_ambient", {0x0000FF});
+  device.ClearCalls();
+  CallBuiltin("shader_set", {shader});
+  GraphicsFlush();
+  std::vector<float> colours, directions, ambient;
+  for (const RecordedCall* c : device.Find("SetShaderConstant")) {
+    std::vector<float> f(c->data.size() / 4);
+    std::memcpy(f.data(), c->data.data(), c->data.size());
+    if (c->args[1] == 10) colours = f;
+    if (c->args[1] == 20) directions = f;
+    if (c->args[1] == 30) ambient = f;
+  }
+  ASSERT_EQ(colours.size(), 32u);
+  ASSERT_EQ(directions.size(), 32u);
+  ASSERT_EQ(ambient.size(), 4u);
+  EXPECT_EQ(std::vector<float>(colours.begin() + 4, colours.begin() + 8), (std::vector<float>{1, 0, 0, 1}));
+  EXPECT_EQ(std::vector<float>(colours.begin() + 8, colours.begin() + 12), (std::vector<float>{0, 0, 0, 0}));
+  EXPECT_EQ(std::vector<float>(directions.begin() + 8, directions.begin() + 12), (std::vector<float>{-1, 0, 0, 1}));
+  EXPECT_EQ(ambient, (std::vector<float>{1, 0, 0, 0}));  // red from the low byte
+  CallBuiltin("shader_set", {-1});
+}
+
+}  // namespace
