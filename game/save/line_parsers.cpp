@@ -1,6 +1,6 @@
 // The line parsers the game's text files are read with: a section line ("<Name>") sets the
 // reader's ReadMode; a key line is "key = value", read as its key, its value text or its value
-// as a number.
+// as a number, a boolean or a number within bounds.
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/save_scripts.h"
@@ -29,5 +29,15 @@ GAME_SCRIPT(StringData) {
 }
 
 GAME_SCRIPT(NumberData) { return real(StringData(Arg(0))); }
+
+// At least 1, within the comparison tolerance: "0.99" is false, "2" true.
+GAME_SCRIPT(BooleanData) { return NumberData(Arg(0)) >= 1; }
+
+// A value outside the bounds gives the default; a bound itself stays.
+GAME_SCRIPT(NumberDataWithinLimits) {
+  Value number = NumberData(Arg(0));
+  if (number < Arg(1) || number > Arg(2)) return Arg(3);
+  return number;
+}
 
 }  // namespace game

@@ -41,10 +41,11 @@ static void F_FileDelete(ScriptValue* result, CInstance* self, CInstance* other,
   if (LoadSave_SaveFileExists(name)) ScriptValue_SetReal(result, LoadSave_DeleteSaveFile(name) ? 1.0 : 0.0);
 }
 
+// A folder of the save area moves as a file does (games set a folder aside whole this way).
 static void F_FileRename(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* from = Arg_GetString(args, 0);
   const char* to = Arg_GetString(args, 1);
-  if (LoadSave_SaveFileExists(from)) ScriptValue_SetReal(result, FileSystem_Rename(from, to) ? 1.0 : 0.0);
+  if (LoadSave_SaveFileExists(from) || FileSystem_DirectoryExists(from)) ScriptValue_SetReal(result, FileSystem_Rename(from, to) ? 1.0 : 0.0);
 }
 
 static void F_FileCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

@@ -1,5 +1,7 @@
 #include "support/frame_readback.h"
 
+#include <algorithm>
+
 #include "core/memory_manager.h"
 #include "graphics/surfaces.h"
 #include "graphics/window_screen.h"
@@ -10,7 +12,11 @@ std::vector<uint32_t> ReadBackRoomFrame(int width, int height) {
   uint32_t* px = GR_Surface_Exists(g_AppSurface.id) ? GR_Surface_ReadRect(g_AppSurface.id, 0, 0, width, height)
                                                     : GR_ReadScreenRect(width, height, 0, 0, &w, &h);
   if (px) {
-    out.assign(px, px + out.size());
+    // The back buffer may be smaller than asked for: only its rows and columns are read, and the
+    // rest stays zero.
+    for (int row = 0; row < h; ++row)
+      std::copy(px + static_cast<size_t>(row) * w, px + static_cast<size_t>(row) * w + w,
+                out.begin() + static_cast<size_t>(row) * width);
     MemoryManager_Free(px);
   }
   return out;

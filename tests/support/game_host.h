@@ -77,6 +77,8 @@ class GameHost {
   void SetClock(int year, int month, int day, int hour, int minute, int second);
   // The save area (a fresh temporary folder) and the program's folder.
   const std::string& SaveArea() const { return saveArea_; }
+  // The id of the instance made last (100000 before any).
+  int32_t LastId() const { return world_.lastId; }
 
   // The link record the game filled.
   CompiledGameLink& Link() { return link_; }

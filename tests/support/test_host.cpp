@@ -141,6 +141,16 @@ bool TestHost::Start(const TestGame& game) {
   link_.scriptTableSize = static_cast<int32_t>(scripts_.size());
   link_.scriptTable = scripts_.data();
   link_.callStackHead = &callStackCell_;
+  return BeginRun();
+}
+
+bool TestHost::Start(const CompiledGameLink& link) {
+  savedCallStackHead_ = g_CallStackHead;
+  link_ = link;
+  return BeginRun();
+}
+
+bool TestHost::BeginRun() {
   Runner_SetProgramLink(&link_);
   std::string line;
   for (const std::string& a : options_.arguments) line += (line.empty() ? "" : " ") + a;

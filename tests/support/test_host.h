@@ -62,6 +62,9 @@ class TestHost {
 
   // Writes the game's container and starts the runner with it; true when frames will run.
   bool Start(const TestGame& game);
+  // Starts the runner on a compiled game's own link (its container and script table), as the
+  // game's program does; the link's container must outlive the run.
+  bool Start(const CompiledGameLink& link);
   // Runs up to `frames` frames; returns how many ran (fewer when the run ended).
   int Step(int frames = 1);
   // Ends the game and shuts the runner down (also done by the destructor).
@@ -104,6 +107,7 @@ class TestHost {
 
  private:
   static void Capture(bool mainConsole, const char* line);
+  bool BeginRun();
 
   Options options_;
   std::unique_ptr<RecordingDevice> device_;

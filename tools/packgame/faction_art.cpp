@@ -787,7 +787,32 @@ bool WriteFactionArt(const std::string& programFolder, std::string* error) {
       if (!WriteBytes(folder + "/" + f.name + ".png", png, error)) return false;
     }
   }
-  return WriteBytes(programFolder + "/Galaxy Colours.txt", GalaxyColoursText(), error);
+  return WriteBytes(programFolder + "/Galaxy Colours.txt", GalaxyColoursText(), error) &&
+         WriteBytes(programFolder + "/Forenames.txt", NameListText(true), error) &&
+         WriteBytes(programFolder + "/Surnames.txt", NameListText(false), error);
+}
+
+std::string NameListText(bool forenames) {
+  static const char* const kForenames[] = {
+      "Ada",   "Bram",  "Cora",  "Dane",  "Edda",  "Fenn",  "Greta", "Hale",  "Ilsa",  "Jory",  "Kira",  "Lorn",
+      "Mira",  "Nils",  "Orla",  "Pell",  "Quinn", "Rhea",  "Soren", "Tamsin", "Ulla", "Vance", "Wren",  "Xavi",
+      "Yara",  "Zeke",  "Anya",  "Brin",  "Cass",  "Devov", "Elke",  "Finch", "Gage",  "Hester", "Ivo",  "Juno",
+      "Kael",  "Lise",  "Milo",  "Nadia",
+  };
+  static const char* const kSurnames[] = {
+      "Rerodo",  "Ashdown",  "Brack",    "Calloway", "Drummond", "Everitt",  "Falkner",  "Gorse",    "Hallam",
+      "Ingram",  "Jessup",   "Kettle",   "Larkin",   "Marlow",   "Northey",  "Orchard",  "Pilcher",  "Quarry",
+      "Redfern", "Stroud",   "Tolland",  "Umber",    "Vantongeren", "Whitlow", "Yardley", "Zander",  "Abernethy",
+      "Blunt",   "Corrigan", "Dunmore",  "Ewart",    "Fairweather", "Grist",  "Holloway", "Ivers",   "Jarrow",
+      "Kestrel", "Lowe",     "Mercer",   "Nettle",   "Oakes",    "Prior",    "Rusk",     "Slade",    "Thorne",
+      "Vickery", "Wolfe",    "Colder",   "Haven",    "Stallard",
+  };
+  std::string text;
+  if (forenames)
+    for (const char* name : kForenames) text += std::string(name) + "\r\n";
+  else
+    for (const char* name : kSurnames) text += std::string(name) + "\r\n";
+  return text;
 }
 
 std::string GalaxyColoursText() {

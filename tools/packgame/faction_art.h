@@ -43,11 +43,15 @@ const std::vector<FactionArtFile>& FactionArtFiles();
 // The whole strip of a file (frames side by side) for faction `faction` (0 to 3).
 Image DrawFactionArt(int faction, const FactionArtFile& file);
 
-// Writes every faction folder into `programFolder`.
+// Writes every faction folder, the colour whitelist and the name lists into `programFolder`.
 bool WriteFactionArt(const std::string& programFolder, std::string* error);
 
 // The galaxy colour whitelist: pairs of "ColourA = h,s,v", "ColourB = h,s,v" and "Next" lines, each
 // number right-aligned in three characters, every line ending in CR LF.
 std::string GalaxyColoursText();
+
+// The name lists characters, stations and ships draw from, "Forenames.txt" (true) and
+// "Surnames.txt" (false): one name per line, each line ending in CR LF.
+std::string NameListText(bool forenames);
 
 }  // namespace packgame

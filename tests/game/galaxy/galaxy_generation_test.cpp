@@ -20,6 +20,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "galaxy_fixture.h"
+#include "object/instance_id_map.h"
 #include "support/soak.h"
 
 using namespace game;
@@ -38,15 +39,18 @@ struct GalaxyStationFacts {
 // G F O S (Glitchers, Foundry, Offworld Security, Sovereign), H the home station, '*' a nebula
 // blob's centre where no station is.
 std::string GalaxyGolden() {
-  return "...0..........3.333S.*\n"
-         "..G00000..333333*3....\n"
-         "....000000033.333.....\n"
-         "....1...0H033.........\n"
-         ".*.11111111...........\n"
-         "...F111111............\n"
-         "2222222111.*..........\n"
-         "O222222...............\n"
-         "22...22...............\n";
+  return "........22.O..\n"
+         "S.....22222...\n"
+         "33...222......\n"
+         "3333222.......\n"
+         "33332222......\n"
+         ".33322H11.....\n"
+         ".....1111....*\n"
+         "0....1111111..\n"
+         "G000.011111F..\n"
+         ".000000001....\n"
+         ".....00000....\n"
+         "......000.....\n";
 }
 
 class GalaxyGenerationTest : public GalaxyTest {
@@ -66,14 +70,14 @@ class GalaxyGenerationTest : public GalaxyTest {
     auto widen = [&](double x, double y) {
       minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
     };
-    for (CInstance* b : Live(oBlob)) widen(b->x, b->y);
+    for (CInstance* b : Kept(oBlob)) widen(b->x, b->y);
     for (const GalaxyStationFacts& s : Stations()) widen(s.x, s.y);
     const int w = static_cast<int>((maxX - minX) / cell) + 1, h = static_cast<int>((maxY - minY) / cell) + 1;
     std::vector<std::string> rows(h, std::string(w, '.'));
     auto at = [&](double x, double y) -> char& {
       return rows[static_cast<int>((y - minY) / cell)][static_cast<int>((x - minX) / cell)];
     };
-    for (CInstance* b : Live(oBlob)) at(b->x, b->y) = '*';
+    for (CInstance* b : Kept(oBlob)) at(b->x, b->y) = '*';
     // Ordinary stations first, then strongholds and home over them where they share a cell.
     const char strongholds[] = "GFOS";
     const int32_t home = static_cast<int32_t>(Global(gv::HomeStation).Int());
@@ -109,11 +113,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     const char* name;
     double x, y;
   };
-  const Key keys[] = {{4, "Home", 6659943.0, 2553301.8},
-                      {0, "The Glitchers Stronghold", -474343.3, 579577.1},
-                      {1, "The Foundry Stronghold", 667579.1, 4272149.5},
-                      {2, "The Offworld Security Stronghold", -2637829.0, 6139726.5},
-                      {3, "The Sovereign Stronghold", 16484170.0, -979118.5}};
+  const Key keys[] = {{4, "Home", 5620045.5, -2799243.8},
+                      {0, "The Glitchers Stronghold", -658831.5, -323429.4},
+                      {1, "The Foundry Stronghold", 10490552.0, -77902.9},
+                      {2, "The Offworld Security Stronghold", 10880958.0, -8499933.0},
+                      {3, "The Sovereign Stronghold", -915565.1, -7114207.0}};
   for (const Key& k : keys) {
     int found = 0;
     for (const GalaxyStationFacts& f : Stations()) {
@@ -125,10 +129,11 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
     }
     EXPECT_EQ(found, 1) << k.name;
   }
-  EXPECT_EQ(stations, 112u);
-  // Joining stations wakes each from the parked list only if it is parked: none is.
-  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), 0);
-  EXPECT_EQ(routes, 197);
+  EXPECT_EQ(stations, 108u);
+  // The galaxy's save, the last step of generation, parks every station until the next step wakes
+  // the camera's neighbourhood.
+  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), stations);
+  EXPECT_EQ(routes, 192);
   EXPECT_EQ(Live(oRegion).size(), 4u);
   EXPECT_EQ(On(galaxy_->id, iv::ColourCount).Real(), 2);
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
@@ -140,7 +145,7 @@ TEST_F(GalaxyGenerationTest, TheSameSeedGivesTheSameGalaxy) {
   EXPECT_EQ(On(Global(gv::HomeStation), bv::x).Real(), homeX);
   EXPECT_EQ(On(Global(gv::HomeStation), bv::y).Real(), homeY);
   // Only the second galaxy's objects are left.
-  EXPECT_EQ(Live(oStation).size(), stations);
+  EXPECT_EQ(Kept(oStation).size(), stations);
   EXPECT_EQ(Live(oRegion).size(), 4u);
 }
 
@@ -173,60 +178,62 @@ TEST_F(GalaxyGenerationTest, ASmallGalaxyWithItsRoutes) {
   std::string picture;
   for (const std::string& r : rows) picture += r + "|\n";
   const char* const golden[] = {
-      "    o++o+++o++o+                                     ",
-      "   +++++  + +++++o++o++o                             ",
-      "  o+  o+  + +o+++   + +++                            ",
-      " +++ ++++++++++o+   +++++o+                          ",
-      "o+ ++++++o+  ++++  +o++ +++++o                       ",
-      "++++o+o+ +   ++ ++++ ++ + o+++++                     ",
-      "+++++  +++   o+++o+++o++++++++ +o+                   ",
-      "o+o++   ++   +++++   + o+++ +o+ + +o                 ",
-      "++ +++  +o+ ++o+ ++  + + +o+++++o+++                 ",
-      "+++++o  ++ ++++ +++  + +++++o++++++   +o+            ",
-      "o+ +++++++ +o++   o++o+o++++++++++o+ +++++           ",
-      " +o+   o+++++++  ++  +++ +o+++++o++++o+++ o          ",
-      "  +    ++o++++o+++    ++ + + o+ +  + + +o+           ",
-      "   +   o+ ++o+ + o+   +++  ++++++  ++  ++            ",
-      "   o+++++ +++   +++o+++o    o  ++++o+  +             ",
-      "    +++++++++   o++++ ++  H +   o ++++o++   +o       ",
-      "     +o+++o+o   ++ ++++      ++++++ ++++++o++++      ",
-      "                + +++o       ++++o++o++++++++ +o     ",
-      "                o+++++  ++o++o+ +++++++ o+++++++++o  ",
-      "                   o++o+ ++ + ++++o++ ++++ +o+ +++++ ",
-      "                       +o+++  ++o++ o++o++o+ ++++++o ",
-      "                          +o++o+ ++++++++++   +o+ +++",
-      "                           +++++++o + o++o + ++++o+ +",
-      "                            o+ ++++++++++++o+ +++ ++o",
-      "                              +o+ ++o+ ++  +++o+  +++",
-      "                                ++o+++++   ++++   o++",
-      "                                  +++++o++o++ +    ++",
-      "                                  + +o +   +  +o   o+",
-      "                                  +o++++   + +++   + ",
-      "                                      +o    o+ +  ++ ",
-      "                                       ++  ++++o++G  ",
-      "                                      o +++ + ++     ",
-      "                                      +++o+ +++      ",
-      "                                           +o+       ",
+      "          +o+                                        ",
+      "        ++ ++o++o                                    ",
+      "     o++o+o+++++++o                                  ",
+      "     +  ++++o+ ++++++                                ",
+      " G++o++++o+++++++++++o++                             ",
+      " ++++++o+++++  o++o++++ o++o++                       ",
+      "  o+ ++++++o  ++ + +++o+ ++++++o                     ",
+      " +  +++++ +++++++++o++++  o++ +                      ",
+      "o    o+++++ +o+o+ ++++ + ++++o                       ",
+      "++  ++++o+  +++++++ +o++o+  +++++ ++o                ",
+      " +o+   +++++++  o+  ++  ++  +++++o+ ++o              ",
+      " +++    o++o++++  ++++ ++ +++o+ ++ ++++              ",
+      " + ++ +++ ++ +o   +o++o++++o++ +o+ ++o    o          ",
+      " o  +o++ ++ ++++  ++ + +o+ +++++ +o++++ +++          ",
+      " +++++  +o++++  +++ ++  +   +o+o+++++ +o+ +          ",
+      "  o++o   + ++o+++o++++  +    + ++++o+++++o+          ",
+      "     +   +++ ++++   o+++o     ++   ++ +  +++         ",
+      "     ++++o   + +o+  ++o++  H  ++   + +o  +++o        ",
+      "      o      o+ +++++++++     +o   ++++++ +++++      ",
+      "             +++o++o+++++o+o+++++  o + +o+o++ +o     ",
+      "                     +o  ++++++ + + +   + ++o+ +     ",
+      "                          +++o+++o++o   ++++++++     ",
+      "                           o++ +++ +++  +o+  + ++    ",
+      "                            ++++  ++++o++++++o++o    ",
+      "                              o   o+++++++  ++ ++    ",
+      "                               + ++++++o++++ +o+o+++o",
+      "                               +o+++o+ + +o++++ ++++ ",
+      "                                ++ ++++  +++++ +++o+ ",
+      "                                 +++++o+ +  +o+o+ +  ",
+      "                                  o+++++o+  +++++++  ",
+      "                                   + +++++++++o++o   ",
+      "                                   ++++o+++o+ ++++   ",
+      "                                    o+ ++++++o++o    ",
+      "                                     +o++o++++       ",
+      "                                       ++++++        ",
+      "                                           o         ",
   };
   std::string expected;
   for (const char* row : golden) expected += std::string(row) + "|\n";
   EXPECT_EQ(picture, expected);
-  EXPECT_EQ(all.size(), 115u);
+  EXPECT_EQ(all.size(), 114u);
 }
 
 // Dead ends go only while the galaxy has more stations than its minimum, one for each station over.
 TEST_F(GalaxyGenerationTest, DeadEndsGoOnlyDownToTheMinimum) {
   On(galaxy_->id, iv::MinStations) = 1000;
-  Generate(2);
+  Generate(3);
   const size_t kept = StationList().size();
   int deadEnds = 0;
   for (const GalaxyStationFacts& s : Stations()) deadEnds += On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1;
   ASSERT_GT(deadEnds, 2);  // so that removing two is a real limit
   On(galaxy_->id, iv::MinStations) = static_cast<double>(kept);
-  Generate(2);
+  Generate(3);
   EXPECT_EQ(StationList().size(), kept);
   On(galaxy_->id, iv::MinStations) = static_cast<double>(kept - 2);
-  Generate(2);
+  Generate(3);
   EXPECT_GE(StationList().size(), kept - 2);
   EXPECT_LT(StationList().size(), kept);
 }
@@ -252,7 +259,14 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
   EXPECT_EQ(all[index[home]].faction, 4);
   EXPECT_TRUE(all[index[home]].links.empty());  // home starts with no trade route
   EXPECT_LE(all.size(), 115u);
-  EXPECT_EQ(Live(oStation).size(), all.size());
+  // Drawing the map puts the galaxy's objects to sleep: every station made is one of the list,
+  // none destroyed.
+  size_t made = 0;
+  for (int32_t id = 100001; id <= host_.LastId(); ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    if (in && !in->marked && in->object_index == oStation) ++made;
+  }
+  EXPECT_EQ(made, all.size());
 
   // Every kept station is reachable from home over the station network (stations within
   // linking range of each other), which is what routes are drawn along.

@@ -1,6 +1,8 @@
 // Drawing the galaxy into the map surface, the opening view, and tearing a galaxy down.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -126,7 +128,7 @@ TEST_F(GalaxyMapTest, AGenerationRequestTakesTheWholeStep) {
   Run(qsl_Object_oGalaxy_Step_0, {}, galaxy_);
   EXPECT_EQ(On(galaxy_->id, iv::NeedToGenerate).Real(), 0);
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFilename).Text(), "Galaxy 2\\Galaxy.txt");
-  EXPECT_FALSE(Live(oStation).empty());
+  EXPECT_FALSE(Kept(oStation).empty());
   EXPECT_EQ(On(camera_->id, iv::Object).Real(), Global(gv::HomeStation).Real());
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
   const std::vector<std::string>& calls = AwaitedScriptCalls();
@@ -192,8 +194,9 @@ TEST_F(GalaxyDestroyTest, RegeneratingLeavesTheSaveAreaAlone) {
   const std::string area = host_.SaveArea();
   Fs_CreateDirectories((area + "/Galaxy 1").c_str());
   Fs_CreateDirectories((area + "/Galaxy 2").c_str());
-  const std::vector<std::string> files = {area + "/Options.txt", area + "/Galaxy 1/Galaxy.txt",
-                                          area + "/Galaxy 2/Galaxy.txt", area + "/Galaxy 2/Galaxy.png"};
+  // Generation writes its own galaxy file ("Galaxy 1" here) and nothing else.
+  const std::vector<std::string> files = {area + "/Options.txt", area + "/Galaxy 2/Galaxy.txt",
+                                          area + "/Galaxy 2/Galaxy.png"};
   for (const std::string& f : files) std::ofstream(f) << "kept";
   Generate(2);
   OnGalaxy(qsl_Script_DestroyTheGalaxy);

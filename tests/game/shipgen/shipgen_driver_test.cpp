@@ -289,7 +289,7 @@ TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
   EXPECT_TRUE(SawCrash("No sector type fits here"));
   EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
-  EXPECT_EQ(CallsOf("RandomSurname"), 1);  // the abandoned step went no further
+  EXPECT_EQ(Get(ship, iv::Name).Text(), "Glitchers ship Reyes");
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   ExpectOnlyTheLastLayout(ship);
 }

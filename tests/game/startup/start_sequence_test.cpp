@@ -19,6 +19,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
+#include "support/temp_folder.h"
 
 using game::Value;
 using namespace game;
@@ -27,22 +28,15 @@ namespace start_sequence_test {
 
 bool g_ShadersSupported = true;
 bool g_OptionsLogToDisk = false;
-double g_GalaxyLoaderObject = -1;
 
 void ShadersAreSupported(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(r, g_ShadersSupported ? 1 : 0);
 }
 
-// The options file asks for shaders and, when the test says so, for logging to disk.
-Value LoadOptions(const std::vector<Value>&) {
-  Global(gv::ShadersEnabled) = true;
-  if (g_OptionsLogToDisk) Global(gv::LogToDisk) = true;
-  return {};
-}
-Value LoadOrCreateGalaxy(const std::vector<Value>&) {
-  g_GalaxyLoaderObject = Self(bv::object_index).Real();
-  return {};
-}
+// A saved galaxy of one friendly station, so the start loads it rather than generating one.
+const char kSavedGalaxy[] =
+    "VersionNumber = 20170822\r\n\r\n<Galaxy>\r\nBackgroundVapourCloud = sNull\r\n\r\n"
+    "<Station>\r\nName = Home\r\nx = 25000\r\ny = 25000\r\nFactionIndex = 4\r\nOriginalFactionIndex = 4\r\n\r\n";
 
 const int32_t kControllers[] = {
     oCamera,           oMenu,           oTips,         oTutorial,           oControls,
@@ -59,18 +53,18 @@ class StartSequenceTest : public GalaxyWorldTest {
     for (CInstance* in : {time_, menu_, tips_, controls_, galaxy_, camera_}) in->deactivated = 1;
     g_ShadersSupported = true;
     g_OptionsLogToDisk = false;
-    g_GalaxyLoaderObject = -1;
     saved_ = BuiltinTable_Entry(BuiltinTable_Find("shaders_are_supported"))->body;
     BuiltinTable_ReplaceBody("shaders_are_supported", ShadersAreSupported);
-    AnswerAwaitedScript("LoadOptions", LoadOptions);
-    AnswerAwaitedScript("LoadOrCreateGalaxy", LoadOrCreateGalaxy);
+    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
+    EXPECT_TRUE(WriteTestFile(host_.SaveArea() + "/Galaxy 1/Galaxy.txt", kSavedGalaxy));
   }
-  ~StartSequenceTest() override {
-    AnswerAwaitedScript("LoadOptions", nullptr);
-    AnswerAwaitedScript("LoadOrCreateGalaxy", nullptr);
-    BuiltinTable_ReplaceBody("shaders_are_supported", saved_);
+  ~StartSequenceTest() override { BuiltinTable_ReplaceBody("shaders_are_supported", saved_); }
+  // The options file asks for shaders and, when the test says so, for logging to disk.
+  void Start() {
+    WriteTestFile(host_.SaveArea() + "/Options.txt",
+                  std::string("ShadersEnabled = 1\r\n") + (g_OptionsLogToDisk ? "LogToDisk = 1\r\n" : ""));
+    Run(qsl_Script_GameStart);
   }
-  void Start() { Run(qsl_Script_GameStart); }
   std::string Log() {
     std::ifstream in(host_.SaveArea() + "/Logs/Log.txt");
     std::stringstream s;
@@ -89,8 +83,10 @@ TEST_F(StartSequenceTest, TheControllersAreMadeOnceEachInTheirOrderAfterTheDebug
     std::vector<CInstance*> made = InstancesOf(object);
     ASSERT_EQ(made.size(), 1u) << object;
     EXPECT_GT(made[0]->id, previous) << object;
-    EXPECT_EQ(made[0]->x, 25000);
-    EXPECT_EQ(made[0]->y, 25000);
+    if (object != oGalaxy) {  // a galaxy that stands puts its controller at its corner
+      EXPECT_EQ(made[0]->x, 25000);
+      EXPECT_EQ(made[0]->y, 25000);
+    }
     previous = made[0]->id;
   }
   // The factions come after every controller, in index order.
@@ -110,7 +106,7 @@ TEST_F(StartSequenceTest, TheRunTimeGlobalsStartAsTheGameNeedsThem) {
   EXPECT_NEAR(Global(gv::Root2Over2).Real(), 0.70710678118654752, 1e-15);
   EXPECT_EQ(Global(gv::Player).Real(), oNoone);
   EXPECT_EQ(Global(gv::PlayerShip).Real(), oNoone);
-  EXPECT_EQ(Global(gv::HomeStation).Real(), oNoone);
+  EXPECT_EQ(On(Global(gv::HomeStation), iv::Name).Text(), "Home");  // the saved galaxy's one friendly station
   EXPECT_EQ(Global(gv::PersonalMissionRescueAgent).Real(), oNoone);
   EXPECT_EQ(Global(gv::CurrentDefectorStation).Real(), oNoone);
   EXPECT_EQ(Global(gv::PausedMission).Real(), oNoone);
@@ -142,7 +138,7 @@ TEST_F(StartSequenceTest, TheRunTimeGlobalsStartAsTheGameNeedsThem) {
   EXPECT_EQ(On(galaxy->id, iv::SectorHeight).Real(), 1000000);
   EXPECT_NEAR(On(galaxy->id, iv::SectorWidth).Real(), 1000000.0 * View().wport / View().hport, 1e-6);
   EXPECT_EQ(On(galaxy->id, iv::ForceActivateNearbyGalaxyElements).Real(), 1);
-  EXPECT_EQ(On(galaxy->id, iv::StationCount).Real(), 0);
+  EXPECT_EQ(On(galaxy->id, iv::StationCount).Real(), 1);  // the saved galaxy's station joined the list
   EXPECT_EQ(On(galaxy->id, iv::ScreenshotStatus).Text(), "Off");
   EXPECT_EQ(On(galaxy->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
   EXPECT_EQ(On(galaxy->id, iv::BackgroundVapourCloud).Real(), sNull);
@@ -161,15 +157,24 @@ TEST_F(StartSequenceTest, TheNameListsAreReadLineByLine) {
 
 TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGalaxyController) {
   Start();
-  const std::vector<std::string> order = {"SetPatchNotes",       "ConfigureGunSprites",    "SetUpColours",
-                                          "SetupItemIndexAndNameArrays", "SetupSpriteArray", "SetUpStationSeating",
-                                          "ResetDifficulty",     "LoadOptions",            "LoadProgress",
-                                          "LoadOrCreateGalaxy",  "ConfigureRareShipments", "DisplayRareShipmentMessage"};
+  const std::vector<std::string> order = {"ConfigureGunSprites",         "SetUpColours",
+                                          "SetupItemIndexAndNameArrays", "SetUpStationSeating",
+                                          "ResetDifficulty",             "SetDefaultLockStatusForTechnologies",
+                                          "StartANewLife",               "ConfigureRareShipments",
+                                          "DisplayRareShipmentMessage"};
   std::vector<std::string> seen;
   for (const std::string& call : AwaitedScriptCalls())
-    if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);
+    if (std::find(order.begin(), order.end(), call) != order.end() &&
+        std::find(seen.begin(), seen.end(), call) == seen.end())
+      seen.push_back(call);
   EXPECT_EQ(seen, order);
-  EXPECT_EQ(g_GalaxyLoaderObject, oGalaxy);
+  // The version came first, the sprite table before the galaxy, and the galaxy was loaded on the
+  // galaxy controller from the folder the options name, which the options then keep.
+  EXPECT_EQ(Global(gv::PatchVersion).Text(), "2017.09.21.3");
+  EXPECT_EQ(Global(gv::SpriteIndexCount).Real(), 16);
+  CInstance* galaxy = InstancesOf(oGalaxy).at(0);
+  EXPECT_EQ(On(galaxy->id, iv::GalaxyFilename).Text(), "Galaxy 1\\Galaxy.txt");
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\"), std::string::npos);
 }
 
 TEST_F(StartSequenceTest, ShadersStayOnOnlyWhereTheyAreSupported) {

@@ -3,10 +3,13 @@
 // player and draw capture ships only from enemy stations nearer than twice the linking range.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
 #include "galaxy_fixture.h"
+#include "support/temp_folder.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/galaxy_scripts.h"
@@ -118,6 +121,16 @@ TEST_F(StationRoutesTest, ADisruptedRouteLeavesBothStationsToThePlayer) {
   Link(a, b);
   Link(keeps, keepsToo);
   MakeStation(0, -2 * r, 3);  // exactly twice the range from a: no ship
+  On(galaxy_->id, iv::GalaxyFilename) = "Galaxy.txt";
+  On(galaxy_->id, iv::Over) = 0;
+  const std::string file = host_.SaveArea() + "/Galaxy.txt";
+  const std::string player = "FactionIndex = " + Value(Global(gv::PlayerFactionIndex)).Text() + "\r\n";
+  auto playerStations = [&] {
+    const std::string text = ReadTestFile(file);
+    int n = 0;
+    for (size_t at = text.find(player); at != std::string::npos; at = text.find(player, at + 1)) ++n;
+    return n;
+  };
   ForgetAwaitedCalls();
   Run(qsl_Script_DisruptTradeRoute, {a->id, b->id});
   EXPECT_EQ(Routes(), 1);
@@ -125,17 +138,17 @@ TEST_F(StationRoutesTest, ADisruptedRouteLeavesBothStationsToThePlayer) {
   EXPECT_EQ(On(b->id, iv::FactionIndex).Real(), Global(gv::PlayerFactionIndex).Real());
   EXPECT_EQ(On(keeps->id, iv::FactionIndex).Real(), 2);
   EXPECT_TRUE(Live(oShip).empty());
-  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"SaveGalaxy"});
+  EXPECT_EQ(playerStations(), 2);  // saved after both turned
   // A route whose stations both keep others: only the route goes, and the galaxy is saved.
   CInstance* third = MakeStation(0, 7 * r, 2);
   Link(keepsToo, third);
   Link(keeps, third);
-  ForgetAwaitedCalls();
+  std::filesystem::remove(file);
   Run(qsl_Script_DisruptTradeRoute, {keeps->id, keepsToo->id});
   EXPECT_EQ(On(keeps->id, iv::FactionIndex).Real(), 2);
   EXPECT_EQ(On(keepsToo->id, iv::FactionIndex).Real(), 2);
   EXPECT_EQ(Routes(), 2);
-  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"SaveGalaxy"});
+  EXPECT_EQ(playerStations(), 2);
 }
 
 }  // namespace

@@ -165,22 +165,9 @@ const GalaxyBuiltinHook kGalaxyBuiltinHooks[] = {
     {"draw_set_colour_write_enable", GalaxyRecording<8>},
 };
 
-// Surnames for the station names, in turn: few enough that founders repeat over a galaxy.
-std::vector<std::string> g_GalaxySurnames;
-size_t g_GalaxyNextSurname = 0;
+// Surnames for the station names: few enough that founders repeat over a galaxy. The game draws
+// them from its list at random.
 const std::vector<std::string> kGalaxyDefaultSurnames = {"Okafor", "Lindqvist", "Moreau", "Tanaka", "Reyes"};
-Value GalaxyAnswerSurname(const std::vector<Value>&) {
-  if (g_GalaxySurnames.empty()) return "";
-  return g_GalaxySurnames[g_GalaxyNextSurname++ % g_GalaxySurnames.size()];
-}
-// hue, saturation and value at characters 1, 5 and 9 of the value part, three digits each.
-Value GalaxyAnswerColourData(const std::vector<Value>& args) {
-  const std::string line = args.empty() ? "" : args[0].Text();
-  const size_t at = line.find(" = ");
-  const std::string v = at == std::string::npos ? "" : line.substr(at + 3);
-  auto part = [&](size_t from) { return v.size() >= from + 3 ? std::atof(v.substr(from, 3).c_str()) : 0.0; };
-  return make_colour_hsv(part(0), part(4), part(8));
-}
 }  // namespace
 
 GalaxyTest* GalaxyTest::Current() { return g_GalaxyTest; }
@@ -212,8 +199,7 @@ GalaxyTest::GalaxyTest() {
     g_BuiltinVariables[id].getter = GalaxyBackgroundGet;
     g_BuiltinVariables[id].setter = GalaxyBackgroundSet;
   }
-  g_GalaxySurnames = kGalaxyDefaultSurnames;
-  g_GalaxyNextSurname = 0;
+  SetSurnames(kGalaxyDefaultSurnames);
   ForgetAwaitedCalls();
 
   Global(gv::CenterX) = 25000;
@@ -315,13 +301,6 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
     // factions: a test that asked for fewer enemy factions takes over the count here.
     if (objectIndex == oFactionDrift) Global(gv::EnemyFactionCount) = g_GalaxyEnemyFactions;
   }
-  // Until the game has it: the blob's create event picks its sprite (meanwhile a blob runs the
-  // create event of everything aboard, which it inherits).
-  if (objectIndex == oBlob && CameraTest::HandlerFor(oBlob, 0, 0) == CameraTest::HandlerFor(oNotShips, 0, 0)) {
-    ScriptValue sprite = host_.Run(qsl_Script_NebulaBlobSprite, in);
-    in->sprite_index = static_cast<int32_t>(ScriptValue_ToReal(&sprite));
-    ScriptValue_Release(&sprite);
-  }
   return in;
 }
 
@@ -349,9 +328,9 @@ void GalaxyTest::Generate(uint32_t seed) {
 // Ids are handed out in order from 100001; a run of unused ids ends the list.
 std::vector<CInstance*> GalaxyTest::Live(int32_t objectIndex) const {
   std::vector<CInstance*> found;
-  for (int32_t id = 100001, misses = 0; misses < 64; ++id) {
+  // Every id made so far: generation makes and destroys many instances, so ids have long gaps.
+  for (int32_t id = 100001; id <= host_.LastId(); ++id) {
     CInstance* in = InstanceTable_Lookup(id);
-    misses = in ? 0 : misses + 1;
     if (in && in->IsLive() && in->object_index == objectIndex) found.push_back(in);
   }
   return found;
@@ -430,10 +409,21 @@ void GalaxyTest::SetEnemyFactions(int count) {
 void GalaxyTest::SetSurfaceExists(bool exists) { g_GalaxySurfaceExists = exists; }
 void GalaxyTest::ForgetAwaitedCalls() {
   ForgetAwaitedScriptCalls();
-  AnswerAwaitedScript("RandomSurname", GalaxyAnswerSurname);
-  AnswerAwaitedScript("ColourData", GalaxyAnswerColourData);
 }
 void GalaxyTest::SetSurnames(const std::vector<std::string>& surnames) {
-  g_GalaxySurnames = surnames;
-  g_GalaxyNextSurname = 0;
+  Global(gv::SurnameCount) = 0;
+  for (const std::string& name : surnames) {
+    Global(gv::Surnames)[Global(gv::SurnameCount)] = name;
+    Global(gv::SurnameCount) += 1;
+  }
+}
+
+std::vector<CInstance*> GalaxyTest::Kept(int32_t objectIndex) const {
+  std::vector<CInstance*> found;
+  for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    misses = in ? 0 : misses + 1;
+    if (in && !in->marked && in->object_index == objectIndex) found.push_back(in);
+  }
+  return found;
 }

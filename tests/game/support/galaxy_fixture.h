@@ -1,8 +1,8 @@
 // A test of the galaxy: the game test host with the galaxy controller, the camera and the five
 // factions, and stand-ins for what the galaxy needs of parts of the game not built here: the
 // instance commands (instance_create runs the object's create event, instance_destroy its destroy
-// event), sprite sizes and masks from the manifest, a recording surface device, and surnames for
-// the stations' founders, handed out in turn from a short list.
+// event), sprite sizes and masks from the manifest, a recording surface device, and a short list of
+// surnames for the stations' founders.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,8 +19,7 @@ struct GalaxyDrawCall {
 
 class GalaxyTest : public GameTest {
  public:
-  // A new instance as instance_create makes it: its create event runs (the blob, which has none
-  // yet, picks its sprite as its create event will).
+  // A new instance as instance_create makes it: its create event runs.
   CInstance* Spawn(int32_t objectIndex, double x = 0, double y = 0);
   // Destroys an instance as instance_destroy does: its destroy event runs and it stops being live.
   void Kill(CInstance* instance);
@@ -29,6 +28,9 @@ class GalaxyTest : public GameTest {
   static GalaxyTest* Current();
   // Live instances of exactly this object, in creation order.
   std::vector<CInstance*> Live(int32_t objectIndex) const;
+  // Instances of exactly this object that are not destroyed, parked ones too (saving the galaxy
+  // parks its stations and blobs), in creation order.
+  std::vector<CInstance*> Kept(int32_t objectIndex) const;
 
  protected:
   GalaxyTest();

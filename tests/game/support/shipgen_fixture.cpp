@@ -157,10 +157,6 @@ Value ShipgenFixtureDoorToGrid(const std::vector<Value>&) {
   return Value();
 }
 
-namespace {
-Value AnswerSurname(const std::vector<Value>&) { return "Reyes"; }
-}  // namespace
-
 Value ShipgenFixtureHull(const std::vector<Value>&) {
   Value bands = irandom_range(2, 3);
   Value width = irandom_range(2, 4);
@@ -256,7 +252,9 @@ ShipgenTest::ShipgenTest() {
 
 void ShipgenTest::InstallAnswers() {
   AnswerAwaitedScript("AddDoorToCollisionGrid", ShipgenFixtureDoorToGrid);
-  AnswerAwaitedScript("RandomSurname", AnswerSurname);
+  // One surname in the list, so that every finished ship is named after it.
+  Global(gv::Surnames)[0] = "Reyes";
+  Global(gv::SurnameCount) = 1;
 }
 
 void ShipgenTest::ForgetCalls() {

@@ -1,0 +1,37 @@
+// The three galaxy slots, "Galaxy 1\" to "Galaxy 3\" in the save area: each holds its galaxy
+// file, its picture and its characters. One is active and named in the options; at start its
+// galaxy is loaded, or a new one is generated into it and the tutorial starts.
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtins.h"
+#include "game/generated/galaxy_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+
+namespace game {
+
+GAME_SCRIPT(SetGalaxyFolder) {
+  On(oGalaxy, iv::GalaxyFolder) = Arg(0);
+  SaveOptions();
+  return {};
+}
+
+GAME_SCRIPT(DeleteGalaxyFolder) {
+  Value folder = Arg(0);
+  if (directory_exists(folder)) directory_destroy(folder);
+  return {};
+}
+
+GAME_SCRIPT(LoadOrCreateGalaxy) {
+  Self(iv::GalaxyFilename) = Self(iv::GalaxyFolder) + "Galaxy.txt";
+  if (LoadGalaxy(Self(iv::GalaxyFolder)) == 0) {
+    Self(iv::GalaxyFilename) = Self(iv::GalaxyFolder) + "Galaxy.txt";
+    On(oGalaxy, iv::WhitelistOption) = 1;
+    GenerateGalaxy(Self(iv::GalaxyFilename));
+    SaveOptions();
+    StartTutorial();
+  }
+  return {};
+}
+
+}  // namespace game

@@ -1,0 +1,235 @@
+// Loading "Galaxy.txt": the galaxy in memory is replaced only once the file's first line names
+// this version; each section line then makes its station or blob with its create event's
+// defaults and the key lines that follow overwrite them; a route is made when the later of its
+// two stations is read. The home station is one of the friendly stations read, and a new life
+// starts there. A folder whose galaxy is of another version or whose campaign is over goes, as
+// the galaxy-select page expects; one whose file is missing, empty or unreadable is set aside
+// under a new name instead, so the characters kept beside the file are never lost to a bad read.
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/factions_scripts.h"
+#include "game/generated/galaxy_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/stations_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/world_scripts.h"
+
+namespace game {
+
+namespace galaxy_loading_local {
+
+// What became of the file: read, of another version or over (the folder goes), or not there or
+// not a galaxy file at all (the folder is set aside).
+enum class Outcome { kLoaded, kDiscard, kSetAside };
+
+// Keys every section accepts (the writer puts them before the first section line).
+bool HeaderKey(const Value& key, const Value& line, Value& result) {
+  if (key == "LiberationsAvailable") {
+    Self(iv::LiberationsAvailable) = max(floor(NumberData(line)), 0);
+  } else if (key == "LiberationProgress") {
+    Self(iv::LiberationProgress) = clamp(NumberData(line), 0, 0.99);
+  } else if (key == "ColourA") {
+    Self(iv::ColourA) = ColourData(line);
+  } else if (key == "ColourB") {
+    Self(iv::ColourB) = ColourData(line);
+  } else if (key == "Over") {
+    Self(iv::Over) = round(NumberDataWithinLimits(line, 0, 1, 0));
+    if (Self(iv::Over)) result = 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void GalaxyKey(const Value& key, const Value& line) {
+  if (key == "BackgroundVapourCloud") {
+    Value sprite = GetSpriteIndexFromText(StringData(line));
+    if (sprite_exists(sprite)) Self(iv::BackgroundVapourCloud) = sprite;
+  } else if (key == "BackgroundColour") {
+    Self(bv::background_colour) = ColourData(line);
+  }
+}
+
+// A faction index names one of the factions: the count itself would name none.
+Value FactionIndexOf(const Value& line) { return clamp(NumberData(line), 0, Global(gv::FactionCount) - 1); }
+
+void StationKey(const Value& key, const Value& line) {
+  Value station = Self(iv::Station);
+  if (key == "Name") {
+    On(station, iv::Name) = StringData(line);
+  } else if (key == "x") {
+    On(station, bv::x) = NumberData(line);
+  } else if (key == "y") {
+    On(station, bv::y) = NumberData(line);
+  } else if (key == "FactionIndex") {
+    On(station, iv::FactionIndex) = FactionIndexOf(line);
+    if (On(station, iv::FactionIndex) == Global(gv::IndependentFactionIndex)) {
+      Self(iv::FriendlyStations)[Self(iv::FriendlyStationCount)] = station;
+      Self(iv::FriendlyStationCount) += 1;
+    }
+  } else if (key == "OriginalFactionIndex") {
+    On(station, iv::OriginalFactionIndex) = FactionIndexOf(line);
+  } else if (key == "TraitToUnlock") {
+    On(station, iv::TraitToUnlock) = StringData(line);
+  } else if (key == "ObjectToUnlock") {
+    On(station, iv::ObjectToUnlock) = GetItemObjectIndexFromText(StringData(line));
+  } else if (key == "EconomyBoost") {
+    On(station, iv::EconomyBoost) = NumberData(line);
+  } else if (key == "Founder") {
+    On(station, iv::Founder) = StringData(line);
+  } else if (key == "Noun") {
+    On(station, iv::Noun) = StringData(line);
+  } else if (key == "StationNameIndex") {
+    // A negative index or one that is no number gives no suffix.
+    On(station, iv::StationNameIndex) = max(floor(NumberData(line)), 0);
+  } else if (key == "IsGreek") {
+    On(station, iv::IsGreek) = NumberData(line);
+  } else if (key == "Stronghold") {
+    On(station, iv::Stronghold) = NumberData(line);
+  } else if (key == "ChallengeFilename") {
+    On(station, iv::ChallengeFilename) = StringData(line);
+  } else if (key == "ChallengeCompleted") {
+    On(station, iv::ChallengeCompleted) = NumberData(line);
+  } else if (key == "Connection") {
+    Value other = FindStationByName(StringData(line));
+    if (Exists(other)) CreateTradeRouteBetween(station, other);
+  }
+}
+
+void BlobKey(const Value& key, const Value& line) {
+  Value blob = Self(iv::Blob);
+  if (key == "x") {
+    On(blob, bv::x) = NumberData(line);
+  } else if (key == "y") {
+    On(blob, bv::y) = NumberData(line);
+  } else if (key == "sprite_index") {
+    Value sprite = GetSpriteIndexFromText(StringData(line));
+    if (sprite_exists(sprite)) {
+      On(blob, bv::sprite_index) = sprite;
+    } else {
+      for (With w(blob); w.Next();) DestroyInstance();
+      Self(iv::ReadMode) = "";
+    }
+  } else if (key == "image_blend") {
+    On(blob, bv::image_blend) = ColourData(line);
+  } else if (key == "InitialImageAngle") {
+    On(blob, iv::InitialImageAngle) = NumberData(line);
+    On(blob, iv::MyImageAngle) = Value(On(blob, iv::InitialImageAngle));
+  } else if (key == "Size") {
+    On(blob, iv::Size) = NumberData(line);
+    for (With w(blob); w.Next();) SetScaleAndRadiusToFitWidth(Self(iv::Size));
+  }
+}
+
+void ReadLines(const Value& file, Value& result) {
+  while (!file_text_eof(file)) {
+    Value line = file_text_read_string(file);
+    file_text_readln(file);
+    if (LineSetsReadMode(line)) {
+      if (Self(iv::ReadMode) == "Station") Self(iv::Station) = instance_create(0, 0, oStation);
+      else if (Self(iv::ReadMode) == "Blob") Self(iv::Blob) = instance_create(0, 0, oBlob);
+      continue;
+    }
+    Value key = Field(line);
+    if (HeaderKey(key, line, result)) continue;
+    DebugLog("Field(ThisLine) " + string(key), "Data(ThisLine) " + string(StringData(line)), "FieldAndData");
+    if (Self(iv::ReadMode) == "Galaxy") GalaxyKey(key, line);
+    else if (Self(iv::ReadMode) == "Station") StationKey(key, line);
+    else if (Self(iv::ReadMode) == "Blob") BlobKey(key, line);
+  }
+}
+
+// The friendly stations' technologies, a home station when the file has no friendly one, the
+// map, and a new life at one of the friendly stations.
+void FinishLoading() {
+  Value friendly = false;
+  for (With w(oStation); w.Next();) {
+    if (Self(iv::FactionIndex) == Global(gv::IndependentFactionIndex)) {
+      friendly = true;
+      UnlockTechnologyOfStation(SelfId());
+    }
+  }
+  if (!friendly && Self(iv::Over) == 0) {
+    Crash("Warning: saved galaxy has no friendly stations, creating one.");
+    SelectHomeStation();
+    ConfigureHomeStation();
+  }
+  FixGalaxyCoordinates();
+  CreateGalaxyColourMap();
+  SetAllFactionLabelPositions();
+  if (Self(iv::FriendlyStationCount) > 0) {
+    Global(gv::HomeStation) = Self(iv::FriendlyStations)[irandom_range(0, Self(iv::FriendlyStationCount) - 1)];
+    InitialGalaxyView();
+  }
+  DebugLog("start a new life called from LoadGalaxy", "RemoveFromContentsTooMuch");
+  StartANewLife();
+}
+
+// Reads the galaxy file of the active folder into the galaxy.
+Outcome ReadGalaxyFile(Value& result) {
+  SetDefaultLockStatusForTechnologies();
+  Self(iv::ReadMode) = "";
+  Self(iv::GalaxyFilename) = Self(iv::GalaxyFolder) + "Galaxy.txt";
+  Self(bv::background_colour) = 0;
+  Self(iv::Over) = 0;
+  Value filename = Self(iv::GalaxyFilename);
+  if (!file_exists(filename)) return Outcome::kSetAside;
+  Value file = file_text_open_read(filename);
+  if (file < 0) return Outcome::kSetAside;
+  Value first = file_text_read_string(file);
+  if (!(Field(first) == "VersionNumber")) {
+    file_text_close(file);
+    DebugLog(filename + " is no galaxy file", "SaveSystem");
+    return Outcome::kSetAside;
+  }
+  if (!(NumberData(first) == Global(gv::GalaxyVersion))) {
+    file_text_close(file);
+    return Outcome::kDiscard;
+  }
+  result = 1;
+  DestroyTheGalaxy();
+  Self(iv::FriendlyStationCount) = 0;
+  ReadLines(file, result);
+  FinishLoading();
+  file_text_close(file);
+  return result == 1 ? Outcome::kLoaded : Outcome::kDiscard;
+}
+
+// Renames a folder that holds no readable galaxy to the first free "<folder> (set aside n)".
+void SetFolderAside(const Value& folder) {
+  Value name = string_copy(folder, 1, string_length(folder) - 1);
+  if (!directory_exists(name)) return;
+  Value n = 1;
+  while (directory_exists(name + " (set aside " + string(n) + ")")) n += 1;
+  Value aside = name + " (set aside " + string(n) + ")";
+  file_rename(name, aside);
+  DebugLog("No readable galaxy in " + folder + ": the folder is kept as " + aside, "SaveSystem");
+}
+
+}  // namespace galaxy_loading_local
+
+GAME_SCRIPT(LoadGalaxy) {
+  using namespace galaxy_loading_local;
+  Value folder = Arg(0);
+  Value result = 0;
+  Value previous = On(oGalaxy, iv::GalaxyFolder);
+  On(oGalaxy, iv::GalaxyFolder) = folder;
+  Outcome outcome = Outcome::kSetAside;
+  for (With galaxy(oGalaxy); galaxy.Next();) outcome = ReadGalaxyFile(result);
+  if (result == 0) {
+    if (outcome == Outcome::kDiscard) DeleteGalaxyFolder(On(oGalaxy, iv::GalaxyFolder));
+    else SetFolderAside(On(oGalaxy, iv::GalaxyFolder));
+    On(oGalaxy, iv::GalaxyFolder) = previous;
+    On(oGalaxy, iv::GalaxyFilename) = previous + "Galaxy.txt";
+  }
+  SaveOptions();
+  return result;
+}
+
+}  // namespace game

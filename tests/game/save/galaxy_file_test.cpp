@@ -1,0 +1,276 @@
+// "Galaxy.txt" written and read back on the galaxy test host: a seeded galaxy saved and loaded
+// gives the same stations, routes and blobs; the header's clamps; and the
+// galaxy slots at start (first start, an older version, a finished campaign, a file that is no
+// galaxy, slot switches).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "galaxy_fixture.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "support/temp_folder.h"
+#include "tools/packgame/manifest.h"
+
+using namespace game;
+
+namespace {
+
+// Sprite names from the manifest: the host loads no sprites.
+const std::map<int32_t, std::string>& ManifestSpriteNames() {
+  static std::map<int32_t, std::string> names;
+  if (names.empty()) {
+    std::string here = __FILE__;
+    manifest::Manifest m;
+    std::string error;
+    if (manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &m, &error))
+      for (const auto& s : m.sprites) names[s.index] = s.name;
+  }
+  return names;
+}
+const bool kSpriteNamesRead = !ManifestSpriteNames().empty();
+
+void SaveSpriteGetName(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  auto it = ManifestSpriteNames().find(Arg_GetInt32(args, 0));
+  ScriptValue_SetString(r, it == ManifestSpriteNames().end() ? "<undefined>" : it->second.c_str());
+}
+void SaveSpriteExists(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(r, ManifestSpriteNames().count(Arg_GetInt32(args, 0)) ? 1 : 0);
+}
+
+// Parked instances of an object wake at once: the host runs no end of step, where the runner
+// applies a wake-up of a whole object.
+BuiltinFunction g_SaveActivateById = nullptr;
+void SaveActivateObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const int32_t target = Arg_GetInt32(args, 0);
+  if (target < 0 || target >= 100000) return g_SaveActivateById(result, self, other, argc, args);
+  for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    misses = in ? 0 : misses + 1;
+    if (in && !in->marked && in->object_index == target) in->deactivated = 0;
+  }
+}
+
+void SaveActivateAll(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+  for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    misses = in ? 0 : misses + 1;
+    if (in && !in->marked) in->deactivated = 0;
+  }
+}
+
+class GalaxyFileTest : public GalaxyTest {
+ protected:
+  GalaxyFileTest() {
+    g_SaveActivateById = BuiltinTable_Entry(BuiltinTable_Find("instance_activate_object"))->body;
+    for (auto [name, body] : {std::pair<const char*, BuiltinFunction>{"sprite_get_name", SaveSpriteGetName},
+                              {"sprite_exists", SaveSpriteExists},
+                              {"instance_activate_object", SaveActivateObject},
+                              {"instance_activate_all", SaveActivateAll}}) {
+      saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
+      BuiltinTable_ReplaceBody(name, body);
+    }
+    Global(gv::GalaxyVersion) = 20170822;
+    Global(gv::EncodeSaves) = true;
+    Global(gv::ItemIndexCount) = 0;
+    Global(gv::AutoZoomEnabled) = 1;
+    Global(gv::ControlList) = 0;
+    Global(gv::DeveloperShortcut) = 0;
+    Global(gv::GodMode) = 0;
+    Global(gv::LogToDisk) = 0;
+    Global(gv::ShadersEnabled) = 1;
+    Global(gv::EnableSharing) = 1;
+    Global(gv::WindowedMode) = 0;
+    Run(qsl_Script_SetupSpriteArray);
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+  }
+  ~GalaxyFileTest() override {
+    for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
+  }
+  std::string Saved(const std::string& folder = "Galaxy 1") { return ReadTestFile(host_.SaveArea() + "/" + folder + "/Galaxy.txt"); }
+  void Put(const std::string& path, const std::string& text) {
+    const std::string full = host_.SaveArea() + "/" + path;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    ASSERT_TRUE(WriteTestFile(full, text));
+  }
+  bool There(const std::string& path) { return std::filesystem::exists(host_.SaveArea() + "/" + path); }
+  double Load(const std::string& folder) { return OnGalaxy(qsl_Script_LoadGalaxy, {folder}).Real(); }
+
+  // What a galaxy is made of, independent of instance ids: each station's fields and the names at
+  // both ends of its routes, and each blob.
+  std::multiset<std::string> Contents() {
+    std::multiset<std::string> facts;
+    for (CInstance* s : Kept(oStation)) {
+      std::string fact = On(s->id, iv::Name).Text() + "|" + On(s->id, iv::Founder).Text() + "|" +
+                         On(s->id, iv::Noun).Text() + "|" + std::to_string(On(s->id, iv::FactionIndex).Int()) + "|" +
+                         std::to_string(On(s->id, iv::OriginalFactionIndex).Int()) + "|" +
+                         On(s->id, iv::TraitToUnlock).Text() + "|" + std::to_string(On(s->id, iv::Stronghold).Int());
+      std::vector<std::string> routes;
+      for (int32_t other : ConnectionsOf(s->id)) routes.push_back(On(other, iv::Name).Text());
+      std::sort(routes.begin(), routes.end());
+      for (const std::string& r : routes) fact += "|" + r;
+      facts.insert(fact);
+    }
+    for (CInstance* b : Kept(oBlob))
+      facts.insert("blob|" + std::to_string(b->sprite_index) + "|" + std::to_string(On(b->id, iv::Size).Real()));
+    return facts;
+  }
+  std::vector<std::pair<std::string, BuiltinFunction>> saved_;
+};
+
+TEST_F(GalaxyFileTest, ASeededGalaxySavedAndLoadedIsTheSame) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::string first = Saved();
+  ASSERT_EQ(first.rfind("VersionNumber = 20170822\r\n", 0), 0u) << first.substr(0, 200);
+  const std::multiset<std::string> before = Contents();
+  ASSERT_GT(Kept(oStation).size(), 3u);
+  EXPECT_NE(first.find("\r\nConnection = "), std::string::npos);
+
+  // Loaded, the galaxy holds the same stations (names, factions, technologies), routes (both
+  // ends) and blobs.
+  EXPECT_EQ(Load("Galaxy 1\\"), 1);
+  EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
+  struct Case {
+    const char* line;
+    InstanceSlot slot;
+    double expected;
+  } cases[] = {
+      {"LiberationsAvailable = 2.7", iv::LiberationsAvailable, 2}, {"LiberationsAvailable = -3", iv::LiberationsAvailable, 0},
+      {"LiberationProgress = 1.5", iv::LiberationProgress, 0.99},  {"LiberationProgress = -0.2", iv::LiberationProgress, 0},
+      {"LiberationProgress = 0.5", iv::LiberationProgress, 0.5},   {"Over = 2", iv::Over, 0},
+  };
+  for (const Case& c : cases) {
+    Put("Galaxy 1/Galaxy.txt", std::string("VersionNumber = 20170822\r\n") + c.line +
+                                   "\r\n<Station>\r\nName = Home\r\nFactionIndex = 4\r\n\r\n");
+    EXPECT_EQ(Load("Galaxy 1\\"), 1) << c.line;
+    EXPECT_DOUBLE_EQ(On(galaxy_->id, c.slot).Real(), c.expected) << c.line;
+  }
+  // Faction indexes name one of the five factions; a name index below 0 or no number gives none.
+  Put("Galaxy 1/Galaxy.txt",
+      "VersionNumber = 20170822\r\n<Station>\r\nName = A\r\nFactionIndex = 5\r\nOriginalFactionIndex = -2\r\n"
+      "StationNameIndex = -4\r\n<Station>\r\nName = B\r\nFactionIndex = 4\r\nStationNameIndex = abc\r\n");
+  EXPECT_EQ(Load("Galaxy 1\\"), 1);
+  std::vector<CInstance*> stations = Live(oStation);
+  ASSERT_EQ(stations.size(), 2u);
+  EXPECT_EQ(On(stations[0]->id, iv::FactionIndex).Real(), 4);
+  EXPECT_EQ(On(stations[0]->id, iv::OriginalFactionIndex).Real(), 0);
+  EXPECT_EQ(On(stations[0]->id, iv::StationNameIndex).Real(), 0);
+  EXPECT_EQ(On(stations[1]->id, iv::StationNameIndex).Real(), 0);
+}
+
+// A route takes the faction of its first station at both ends, as routes join stations of one
+// faction; the friendly station C has none.
+TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
+  Put("Galaxy 1/Galaxy.txt",
+      "VersionNumber = 20170822\r\n<Station>\r\nName = A\r\nFactionIndex = 0\r\nConnection = B\r\nConnection = C\r\n"
+      "<Station>\r\nName = B\r\nFactionIndex = 0\r\nConnection = A\r\n<Station>\r\nName = C\r\nFactionIndex = 4\r\n"
+      "<Blob>\r\nsprite_index = sNull\r\nSize = 999\r\n<Blob>\r\nsprite_index = sBlob1\r\nSize = 4\r\n");
+  EXPECT_EQ(Load("Galaxy 1\\"), 1);
+  std::vector<CInstance*> stations = Live(oStation);
+  ASSERT_EQ(stations.size(), 3u);
+  EXPECT_EQ(ConnectionsOf(stations[0]->id), std::vector<int32_t>{stations[1]->id});
+  EXPECT_EQ(ConnectionsOf(stations[2]->id), std::vector<int32_t>{});
+  std::vector<CInstance*> blobs = Live(oBlob);
+  ASSERT_EQ(blobs.size(), 1u);
+  EXPECT_EQ(blobs[0]->sprite_index, sBlob1);
+  EXPECT_EQ(ConnectionsOf(stations[1]->id), std::vector<int32_t>{stations[0]->id});
+  EXPECT_EQ(Global(gv::HomeStation).Real(), stations[2]->id);
+  EXPECT_EQ(On(stations[2]->id, iv::Name).Text(), "C");
+}
+
+TEST_F(GalaxyFileTest, TheSlotsAtStart) {
+  // First start: nothing there, nothing deleted, a galaxy generated into slot 1, the options name it.
+  SetEnemyFactions(1);
+  Seed(3);
+  OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+  EXPECT_TRUE(There("Galaxy 1/Galaxy.txt"));
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\\r\n"), std::string::npos);
+  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "StartTutorial"), 1);
+  const std::string slot1 = Saved();
+
+  // An older version in slot 2: the folder goes, with its characters, and a new galaxy takes it.
+  Put("Galaxy 2/Galaxy.txt", "VersionNumber = 20170821\r\n");
+  Put("Galaxy 2/Characters/Ada Vos.dat", "x");
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
+  OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+  EXPECT_FALSE(There("Galaxy 2/Characters/Ada Vos.dat"));
+  EXPECT_EQ(Saved("Galaxy 2").rfind("VersionNumber = 20170822\r\n", 0), 0u);
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
+
+  // A finished campaign: read, then the folder goes and the previous folder is active again.
+  Put("Galaxy 3/Galaxy.txt", "VersionNumber = 20170822\r\nOver = 1\r\n<Station>\r\nName = A\r\nFactionIndex = 4\r\n");
+  EXPECT_EQ(Load("Galaxy 3\\"), 0);
+  EXPECT_FALSE(There("Galaxy 3"));
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFilename).Text(), "Galaxy 2\\Galaxy.txt");
+
+  // A file that is no galaxy (empty, cut, a stray first line): the folder is set aside, kept whole.
+  for (const char* text : {"", "<Galaxy>\r\nVersionNumber = 20170822\r\n", "Versio"}) {
+    Put("Galaxy 3/Galaxy.txt", text);
+    Put("Galaxy 3/Characters/Bo Lin.dat", "y");
+    EXPECT_EQ(Load("Galaxy 3\\"), 0) << text;
+    EXPECT_FALSE(There("Galaxy 3")) << text;
+    EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
+  }
+  EXPECT_TRUE(There("Galaxy 3 (set aside 1)/Characters/Bo Lin.dat"));
+  EXPECT_TRUE(There("Galaxy 3 (set aside 3)/Galaxy.txt"));
+
+  // Switching back to slot 1 loads its galaxy, and the options follow.
+  EXPECT_EQ(Load("Galaxy 1\\"), 1);
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\\r\n"), std::string::npos);
+  EXPECT_EQ(Saved(), slot1);  // loading never rewrites the file
+}
+
+// The writer replaces the file whole, so a save deletes nothing first (a save that cannot be
+// written leaves what was there). Only a finished campaign's save deletes.
+std::vector<std::string> g_SaveDeleted;
+BuiltinFunction g_SaveFileDelete = nullptr;
+void SaveRecordDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_SaveDeleted.push_back(Arg_GetString(args, 0));
+  g_SaveFileDelete(result, self, other, argc, args);
+}
+
+TEST_F(GalaxyFileTest, ASaveDeletesNothingFirstAndOnlyAFinishedCampaignDeletes) {
+  g_SaveFileDelete = BuiltinTable_Entry(BuiltinTable_Find("file_delete"))->body;
+  saved_.push_back({"file_delete", g_SaveFileDelete});
+  BuiltinTable_ReplaceBody("file_delete", SaveRecordDelete);
+  g_SaveDeleted.clear();
+  On(galaxy_->id, iv::Over) = 0;
+  Put("Galaxy 1/Galaxy.txt", "old");
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_TRUE(g_SaveDeleted.empty());
+  EXPECT_EQ(Saved().rfind("VersionNumber = 20170822\r\n", 0), 0u);
+
+  On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+  On(galaxy_->id, iv::Over) = 1;
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_EQ(g_SaveDeleted, std::vector<std::string>{"Galaxy 1\\Galaxy.txt"});
+}
+
+TEST_F(GalaxyFileTest, AFinishedGalaxyKeepsNoFile) {
+  Put("Galaxy 1/Galaxy.txt", "VersionNumber = 20170822\r\n");
+  On(galaxy_->id, iv::Over) = 1;
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_FALSE(There("Galaxy 1/Galaxy.txt"));
+}
+
+}  // namespace

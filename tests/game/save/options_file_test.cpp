@@ -1,0 +1,149 @@
+// "Options.txt": read over the defaults at start, rewritten whole; the music volume from its 0 to
+// 100 form; only the half speed restored; only slot folders accepted.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game_fixture.h"
+#include "support/temp_folder.h"
+
+using namespace game;
+
+namespace {
+
+class OptionsFileTest : public GameTest {
+ protected:
+  OptionsFileTest() {
+    galaxy_ = Make(oGalaxy);
+    menu_ = Make(oMenu);
+    music_ = Make(oMusic);
+    time_ = Make(oTime);
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    On(menu_->id, iv::TipsEnabled) = 0;
+    On(music_->id, iv::Volume) = 0.1;
+    On(time_->id, iv::RealSeconds) = 0;
+    Global(gv::AutoZoomEnabled) = 1;
+    Global(gv::ControlList) = 0;
+    Global(gv::DeveloperShortcut) = 0;
+    Global(gv::GodMode) = 0;
+    Global(gv::LogToDisk) = 0;
+    Global(gv::ShadersEnabled) = 1;
+    Global(gv::EnableSharing) = 1;
+    Global(gv::WindowedMode) = 1;
+  }
+  void Load(const std::string& text) {
+    ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", text));
+    Run(qsl_Script_LoadOptions);
+  }
+  double Volume() { return On(music_->id, iv::Volume).Real(); }
+  CInstance *galaxy_, *menu_, *music_, *time_;
+};
+
+TEST_F(OptionsFileTest, WithoutTheFileNothingChanges) {
+  Run(qsl_Script_LoadOptions);
+  EXPECT_EQ(Volume(), 0.1);
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+  EXPECT_TRUE(host_.Errors().Empty());
+}
+
+TEST_F(OptionsFileTest, TheMusicVolumeFromItsFileForm) {
+  struct Case {
+    const char* text;
+    double volume, enabled;
+  } cases[] = {
+      {"GalaxyFolder = Galaxy 2\\\r\n", 0.2, 1},
+      {"MusicVolume = 100\r\n", 0.5, 1},
+      {"MusicVolume = 150\r\n", 0.5, 1},
+      {"MusicVolume = 0\r\n", 0, 0},
+      {"MusicEnabled = 0\r\nMusicVolume = 40\r\n", 0.2, 1},
+      {"MusicVolume = 40\r\nMusicEnabled = 0\r\n", 0, 0},
+      {"MusicEnabled = 1\r\n", 0.2, 1},
+  };
+  for (const Case& c : cases) {
+    Load(c.text);
+    EXPECT_DOUBLE_EQ(Volume(), c.volume) << c.text;
+    EXPECT_EQ(On(music_->id, iv::Enabled).Real(), c.enabled) << c.text;
+  }
+}
+
+TEST_F(OptionsFileTest, KeysInVariablesOut) {
+  Load("GalaxyFolder = Galaxy 3\\\r\nTipsEnabled = 1\r\nAutoZoomEnabled = 0\r\nControlList = 1\r\n"
+       "DeveloperShortcut = 1\r\nLogToDisk = 1\r\nGodMode = 1\r\nShadersEnabled = 0\r\nRealSeconds = 90.5\r\n"
+       "EnableSharing = 0\r\nWindowedMode = 0\r\nroom_speed = 45\r\nUnknown = 3\r\n<Section>\r\nbroken line\r\n");
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 3\\");
+  EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), 0);  // never read back on
+  EXPECT_EQ(Global(gv::AutoZoomEnabled).Real(), 0);
+  EXPECT_EQ(Global(gv::ControlList).Real(), 1);
+  EXPECT_EQ(Global(gv::DeveloperShortcut).Real(), 1);
+  EXPECT_EQ(Global(gv::LogToDisk).Real(), 1);
+  EXPECT_EQ(Global(gv::GodMode).Real(), 1);
+  EXPECT_EQ(Global(gv::ShadersEnabled).Real(), 0);
+  EXPECT_EQ(On(time_->id, iv::RealSeconds).Real(), 90.5);
+  EXPECT_EQ(Global(gv::EnableSharing).Real(), 0);
+  EXPECT_EQ(Global(gv::WindowedMode).Real(), 0);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+TEST_F(OptionsFileTest, AFolderThatIsNoSlotFallsBackToTheFirst) {
+  for (const char* folder : {"..\\..\\", "Galaxy 4\\", "Galaxy 1", "", "C:\\Galaxy 1\\"}) {
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
+    Load(std::string("GalaxyFolder = ") + folder + "\r\n");
+    EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\") << folder;
+  }
+}
+
+TEST_F(OptionsFileTest, SavedOptionsReadBackTheSame) {
+  On(music_->id, iv::Volume) = 0.2;
+  On(time_->id, iv::RealSeconds) = 12.004;
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
+  Run(qsl_Script_SaveOptions);
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"),
+            "GalaxyFolder = Galaxy 2\\\r\nTipsEnabled = 0\r\nAutoZoomEnabled = 1\r\nControlList = 0\r\nMusicVolume = 40\r\n"
+            "room_speed = 60\r\nRealSeconds = 12.00\r\nShadersEnabled = 1\r\nEnableSharing = 1\r\nWindowedMode = 1\r\n");
+  On(time_->id, iv::RealSeconds) = 90.5;
+  Global(gv::GodMode) = 1;
+  Run(qsl_Script_SaveOptions);
+  const std::string first = ReadTestFile(host_.SaveArea() + "/Options.txt");
+  EXPECT_NE(first.find("RealSeconds = 90.50\r\n"), std::string::npos);
+  EXPECT_NE(first.find("GodMode = 1\r\n"), std::string::npos);
+  EXPECT_EQ(first.find("DeveloperShortcut"), std::string::npos);
+  On(music_->id, iv::Volume) = 0;
+  On(time_->id, iv::RealSeconds) = 0;
+  Global(gv::GodMode) = 0;
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  Run(qsl_Script_LoadOptions);
+  EXPECT_DOUBLE_EQ(Volume(), 0.2);
+  EXPECT_EQ(On(time_->id, iv::RealSeconds).Real(), 90.5);
+  EXPECT_EQ(Global(gv::GodMode).Real(), 1);
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
+  Run(qsl_Script_SaveOptions);
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), first);
+}
+
+// Cut at every line, with CR LF, lone CR, a byte-order mark and long or odd lines: the reader
+// returns, the clamps hold and no file stays open.
+TEST_F(OptionsFileTest, BadInputNeverStopsTheReader) {
+  const std::string good =
+      "GalaxyFolder = Galaxy 2\\\r\nMusicVolume = 60\r\nroom_speed = 30\r\nRealSeconds = 5\r\nWindowedMode = 1\r\n";
+  std::vector<std::string> inputs = {"\xEF\xBB\xBF" + good, "GalaxyFolder = Galaxy 2\\\rMusicVolume = 500\r",
+                                     std::string(100000, 'x'), "MusicVolume = " + std::string(5000, '9'),
+                                     "GalaxyFolder = \xff\xfe\x00\x01\n", "MusicVolume = -7\n"};
+  for (size_t cut = 0; cut <= good.size(); cut += 7) inputs.push_back(good.substr(0, cut));
+  for (const std::string& input : inputs) {
+    Load(input);
+    EXPECT_GE(Volume(), 0) << input.substr(0, 40);
+    EXPECT_LE(Volume(), 0.5) << input.substr(0, 40);
+    const std::string folder = On(galaxy_->id, iv::GalaxyFolder).Text();
+    EXPECT_TRUE(folder == "Galaxy 1\\" || folder == "Galaxy 2\\") << folder;
+  }
+  // Every file was closed: as many can be opened again as the runner has slots.
+  for (int i = 0; i < 30; ++i) Run(qsl_Script_LoadOptions);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+}  // namespace
