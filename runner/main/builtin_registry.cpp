@@ -7,6 +7,7 @@
 #include "core/console.h"
 
 #include "ds/builtins_ds_group.h"
+#include "ds/builtins_json_http.h"
 #include "ds/ds_calls.h"
 #include "font/builtins_font.h"
 #include "gamedata/builtins_path.h"
@@ -50,7 +51,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions, InitTileFunctions, InitSkeletonFunctions}},
     {"Action..", {RegisterActionBuiltins}},
-    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
+    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, RegisterJsonHttpBuiltins, RegisterFileSystemBuiltins}},
     {"Resource..",
      {RegisterSpriteBuiltins, RegisterFontCacheBuiltin, RegisterSpriteEditBuiltins, RegisterBackgroundBuiltins,
       RegisterSoundResourceBuiltins, RegisterFontBuiltins, RegisterScriptBuiltins, RegisterPathBuiltins,

@@ -22,6 +22,7 @@
 #include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/async_map.h"
+#include "io/http_request.h"
 #include "io/load_save.h"
 #include "io/memory_file.h"
 #include "main/platform_process.h"
@@ -66,6 +67,7 @@ void Runner_InstallHooks() {
   FunctionId_SetLookups(lookups);
   RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
+  Async_SetWorkerPoll(Http_PollWorkers);
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();
