@@ -21,6 +21,7 @@
 #include "io/builtins_file.h"
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
+#include "io/builtins_network.h"
 #include "particle/builtins_particle.h"
 #include "input/builtins_interaction.h"
 #include "input/high_score.h"
@@ -66,7 +67,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Physics..", {}},
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {RegisterBufferBuiltins}},
-    {"Networking..", {}},
+    {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions}},
     {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions, InitLayersFunctions}},
     {"Fini\n", {}},

@@ -10,6 +10,7 @@
 #include "room/input_events.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
+#include "io/network.h"
 #include "main/command_line.h"
 #include "main/frame_loop.h"
 #include "main/platform_group.h"
@@ -133,7 +134,7 @@ void DoAStep() {
   }
   HandleStep(EV_STEP_BEGIN);
   if (!AfterPass()) return;
-  // Network and store callbacks would run here; this runner has neither.
+  Network_Poll();
   if (!AfterPass()) return;
   if (anyTimeline) Event_RunTimelines();
   if (!AfterPass()) return;

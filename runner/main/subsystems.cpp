@@ -16,6 +16,7 @@
 #include "input/high_score.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
+#include "io/network.h"
 #include "io/file_slots.h"
 #include "main/command_line.h"
 #include "main/game_data_load.h"
@@ -99,6 +100,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"clock", Timing_Init, nullptr},
     {"input", Input_Clear, Input_Shutdown},
     {"high scores", HighScore_Reset, HighScore_SaveIfChanged},
+    {"network", nullptr, Network_DestroyAll},
     {"asynchronous events", nullptr, Async_DeleteAll},
     {"files", nullptr, File_CloseAll},
     {"variables", StartBuiltinVariables, StopVariables},
