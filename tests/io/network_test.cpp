@@ -9,10 +9,12 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/crc32.h"
 #include "core/timing.h"
 #include "ds/ds_access.h"
 #include "ds/ds_map.h"
@@ -340,6 +342,189 @@ TEST_F(NetworkTest, TheHandshakeTimesOutOnTheHostsClock) {
   EXPECT_EQ("0", events_[0].fields["succeeded"]);
   EXPECT_TRUE(Logged("handshake wait1 time_expired"));
   close(listener);
+}
+
+}  // namespace
+
+namespace {
+
+// A UDP relay between two of the runner's sockets that drops, repeats or changes what passes.
+struct LossyRelay {
+  int fd;
+  int port;
+  int portA, portB;
+  enum Action { kPass, kDrop, kTwice, kFlip };
+  std::function<Action(int fromPort, const std::string& datagram)> policy;
+  std::vector<std::pair<int, std::string>> seen;  // every datagram that reached the relay
+
+  LossyRelay(int a, int b) : portA(a), portB(b) {
+    fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t l = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &l);
+    port = ntohs(addr.sin_port);
+    policy = [](int, const std::string&) { return kPass; };
+  }
+  ~LossyRelay() { close(fd); }
+  void SendTo(int to, const std::string& bytes) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(to));
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  }
+  void Pump() {
+    char buffer[70000];
+    for (;;) {
+      sockaddr_in from{};
+      socklen_t l = sizeof from;
+      const ssize_t n = recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &l);
+      if (n < 0) return;
+      const int fromPort = ntohs(from.sin_port);
+      std::string datagram(buffer, static_cast<std::size_t>(n));
+      seen.emplace_back(fromPort, datagram);
+      const int to = fromPort == portA ? portB : portA;
+      switch (policy(fromPort, datagram)) {
+        case kDrop: break;
+        case kTwice: SendTo(to, datagram); SendTo(to, datagram); break;
+        case kFlip: datagram.back() ^= 0x40; SendTo(to, datagram); break;
+        case kPass: SendTo(to, datagram); break;
+      }
+    }
+  }
+  // Kind-1 datagrams (data) that came from a port.
+  int DataFrom(int fromPort) const {
+    int count = 0;
+    for (const auto& [p, d] : seen) count += p == fromPort && d.size() >= 12 && d[4] == 1;
+    return count;
+  }
+};
+
+class ReliableTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    g_FakeNow = 1000000;
+    Timing_SetClock([] { return g_FakeNow; });
+    portA_ = FreePort(SOCK_DGRAM);
+    portB_ = FreePort(SOCK_DGRAM);
+    a_ = static_cast<int>(Call("network_create_socket_ext", {1, portA_}));
+    b_ = static_cast<int>(Call("network_create_socket_ext", {1, portB_}));
+    Call("network_set_config", {2, a_});
+    Call("network_set_config", {2, b_});
+    relay_ = std::make_unique<LossyRelay>(portA_, portB_);
+  }
+  void TearDown() override {
+    relay_.reset();
+    NetworkTest::TearDown();
+  }
+  // Steps of the network and the relay, the clock standing still.
+  void Run(int steps = 30) {
+    for (int i = 0; i < steps; ++i) {
+      Network_Poll();
+      relay_->Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  double SendFromA(const std::string& text) {
+    return Call("network_send_udp", {a_, "127.0.0.1", relay_->port, Bytes(text), static_cast<int>(text.size())});
+  }
+  std::vector<std::string> DataAtB() const {
+    std::vector<std::string> out;
+    for (const auto& e : events_)
+      if (e.fields.at("type") == "3" && e.fields.at("id") == std::to_string(b_)) out.push_back(e.bytes);
+    return out;
+  }
+  int portA_, portB_, a_, b_;
+  std::unique_ptr<LossyRelay> relay_;
+};
+
+TEST_F(ReliableTest, EachPacketArrivesOnceWhenTheWireRepeatsIt) {
+  relay_->policy = [](int, const std::string&) { return LossyRelay::kTwice; };
+  EXPECT_EQ(3, SendFromA("one"));
+  SendFromA("two");
+  Run();
+  EXPECT_EQ((std::vector<std::string>{"one", "two"}), DataAtB());
+  EXPECT_TRUE(Logged("Already received packet"));
+}
+
+TEST_F(ReliableTest, AChangedPacketIsDroppedAndTheResendArrives) {
+  bool flipped = false;
+  relay_->policy = [&](int from, const std::string&) {
+    if (from == portA_ && !flipped) {
+      flipped = true;
+      return LossyRelay::kFlip;
+    }
+    return LossyRelay::kPass;
+  };
+  SendFromA("payload");
+  Run();
+  EXPECT_TRUE(DataAtB().empty());
+  EXPECT_TRUE(Logged("RELY: crc on incoming packet from 127.0.0.1:" + std::to_string(relay_->port) +
+                     " does not match, discarding!"));
+  g_FakeNow += 3100000;
+  Run();
+  EXPECT_EQ((std::vector<std::string>{"payload"}), DataAtB());
+}
+
+TEST_F(ReliableTest, AnUnacknowledgedPacketIsSentAgainEveryThreeSecondsUntilAcknowledged) {
+  int dropsLeft = 2;
+  relay_->policy = [&](int from, const std::string& d) {
+    if (from == portA_ && d[4] == 1 && dropsLeft > 0) {
+      --dropsLeft;
+      return LossyRelay::kDrop;
+    }
+    return LossyRelay::kPass;
+  };
+  SendFromA("late");
+  Run();
+  EXPECT_EQ(1, relay_->DataFrom(portA_));
+  g_FakeNow += 2900000;  // not yet due
+  Run();
+  EXPECT_EQ(1, relay_->DataFrom(portA_));
+  g_FakeNow += 200000;
+  Run();
+  EXPECT_EQ(2, relay_->DataFrom(portA_));
+  g_FakeNow += 3100000;
+  Run();
+  EXPECT_EQ(3, relay_->DataFrom(portA_));
+  EXPECT_EQ((std::vector<std::string>{"late"}), DataAtB());
+  g_FakeNow += 1100000;  // B acknowledges after a second
+  Run();
+  g_FakeNow += 3100000;
+  Run();
+  EXPECT_EQ(3, relay_->DataFrom(portA_));  // acknowledged: no further resend
+  EXPECT_EQ((std::vector<std::string>{"late"}), DataAtB());
+}
+
+TEST_F(ReliableTest, DestroyingASocketDropsItsResendsSoNoneLeavesThroughAReusedIndex) {
+  relay_->policy = [](int, const std::string&) { return LossyRelay::kDrop; };
+  SendFromA("lost");
+  Run();
+  EXPECT_EQ(1, relay_->DataFrom(portA_));
+  Call("network_destroy", {a_});
+  const int reused = static_cast<int>(Call("network_create_socket", {1}));
+  EXPECT_EQ(a_, reused);
+  g_FakeNow += 3100000;
+  Run();
+  EXPECT_EQ(1u, relay_->seen.size());
+  EXPECT_EQ(0, Reliable_PendingCount());
+}
+
+TEST_F(ReliableTest, ShortAndUnknownDatagramsAreDroppedWithALine) {
+  relay_->SendTo(portB_, "abc");
+  std::string unknown(12, '\0');
+  unknown[4] = 7;
+  ByteOrder_WriteLE32(reinterpret_cast<unsigned char*>(unknown.data()),
+                      CRC32_Bytes(unknown.data() + 4, unknown.size() - 4));
+  relay_->SendTo(portB_, unknown);
+  Run();
+  EXPECT_TRUE(DataAtB().empty());
+  EXPECT_TRUE(Logged("(unknown type)"));
+  EXPECT_TRUE(Logged("(too short)"));
 }
 
 }  // namespace
