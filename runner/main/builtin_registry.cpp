@@ -11,6 +11,7 @@
 #include "ds/ds_calls.h"
 #include "font/builtins_font.h"
 #include "gamedata/builtins_path.h"
+#include "gamedata/builtins_external.h"
 #include "gamedata/builtins_script.h"
 #include "room/builtins_timeline.h"
 #include "graphics/builtins_background.h"
@@ -26,6 +27,7 @@
 #include "input/builtins_interaction.h"
 #include "input/high_score.h"
 #include "main/builtins_asset.h"
+#include "main/command_line.h"
 #include "main/builtins_date.h"
 #include "main/builtins_misc.h"
 #include "main/platform_group.h"
@@ -61,7 +63,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"3D..", {}},
     {"Particle..", {InitParticleFunctions}},
     {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins,
-               RegisterClipboardBuiltins}},
+               RegisterClipboardBuiltins, [] { RegisterExternalBuiltins(g_Runner.steam); }}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {RegisterAudioBuiltins}},
     {"Physics..", {}},
