@@ -11,6 +11,7 @@
 #include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/network.h"
+#include "room/game_save.h"
 #include "main/command_line.h"
 #include "main/frame_loop.h"
 #include "main/platform_group.h"
@@ -111,6 +112,7 @@ void DoAStep() {
   Input_StartStep();
   Lumo_StepUpdate();
   if (g_Options.pauseWhileInactive && g_MainWindow.exists && !g_MainWindow.focused) return;
+  Game_DoQueuedLoad();
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return;
   if (g_Run.resizeEvent) {
