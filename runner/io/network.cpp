@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -208,10 +209,37 @@ void Network_TickServers() {
   --g_PollDepth;
 }
 
+namespace {
+
+// A plain socket the poll reads itself: not a server's client, not connecting or shaking hands.
+bool ReadsItself(const NetSocketEntry& entry) {
+  const lmSocket* socket = entry.socket;
+  return socket && !entry.serverClient && !socket->owner && !socket->connecting && !socket->handshaking &&
+         !socket->receive.empty() && socket->handle != NET_INVALID;
+}
+
+}  // namespace
+
 void Network_Poll() {
   ++g_PollDepth;
+  // One wait over every plain socket tells which have something to read.
+  std::vector<int> indexes;
+  std::vector<NetHandle> handles;
+  for (int i = 0; i < NET_MAX_ENTRIES; ++i) {
+    if (g_Entries[i].inUse && ReadsItself(g_Entries[i])) {
+      indexes.push_back(i);
+      handles.push_back(g_Entries[i].socket->handle);
+    }
+  }
+  std::unique_ptr<bool[]> ready(new bool[handles.size() + 1]());
+  if (!handles.empty() && NetSock_PollReadable(handles.data(), static_cast<int>(handles.size()), ready.get(), 0) < 0)
+    Net_ReportError();
+  std::size_t next = 0;
   for (int i = 0; i < NET_MAX_ENTRIES; ++i) {
     NetSocketEntry& entry = g_Entries[i];
+    const bool polled = next < indexes.size() && indexes[next] == i;
+    const bool readable = polled && ready[next];
+    if (polled) ++next;
     if (!entry.inUse) continue;
     if (entry.socket) entry.socket->PollConnect();
     if (!entry.inUse) continue;
@@ -219,16 +247,12 @@ void Network_Poll() {
       entry.server->Tick();
       continue;
     }
+    // Sockets that became readable during this poll (an event sent to them) wait for the next one.
+    if (!readable || !ReadsItself(entry) || entry.socket->handle != handles[next - 1]) continue;
     lmSocket* socket = entry.socket;
-    if (!socket || entry.serverClient || socket->owner || socket->connecting || socket->handshaking ||
-        socket->receive.empty() || socket->handle == NET_INVALID)
-      continue;
     if (socket->type == 0) {
-      bool ready = false;
-      if (NetSock_PollReadable(&socket->handle, 1, &ready, 0) > 0 && ready) {
-        // A plain socket whose peer has closed raises no event; its handle is closed.
-        if (!socket->ReceivePackets(nullptr) && entry.inUse && entry.socket == socket) socket->CloseSocket();
-      }
+      // A plain socket whose peer has closed raises no event; its handle is closed.
+      if (!socket->ReceivePackets(nullptr) && entry.inUse && entry.socket == socket) socket->CloseSocket();
     } else {
       socket->ReceiveUDP();
     }
