@@ -23,6 +23,14 @@ void AddressText(uint32_t ip, char* out) {
 
 int64_t NowUs() { return Timing_GetMicroseconds(); }
 
+// Whether the first `count` bytes (below 12) are the start of a packet header.
+bool HeaderPrefix(const unsigned char* bytes, int count) {
+  unsigned char header[NET_HEADER_SIZE - 4];
+  ByteOrder_WriteLE32(header, NET_PACKET_TAG);
+  ByteOrder_WriteLE32(header + 4, NET_HEADER_SIZE);
+  return std::memcmp(bytes, header, static_cast<std::size_t>(count < 8 ? count : 8)) == 0;
+}
+
 bool SendWhole(NetHandle handle, const void* data, int size) {
   return NetSock_Send(handle, data, static_cast<std::size_t>(size)) == size;
 }
@@ -281,12 +289,17 @@ bool lmSocket::ReceivePackets(lmServer* server) {
   for (;;) {
     if (dropAfterRead || handle == NET_INVALID) return any;
     if (expected == 0) {
-      const int64_t n = NetSock_Recv(handle, receive.data(), NET_HEADER_SIZE);
+      // A header may arrive over several reads: bytes that so far match its start are kept
+      // until the rest comes, so a split header does not turn a packet into loose bytes.
+      const int64_t n = NetSock_Recv(handle, receive.data() + received, static_cast<std::size_t>(NET_HEADER_SIZE - received));
       if (n <= 0) break;
       any = true;
-      received = static_cast<int32_t>(n);
-      const uint32_t tag = n == NET_HEADER_SIZE ? ByteOrder_ReadLE32(receive.data()) : 0;
-      if (n == NET_HEADER_SIZE && tag == NET_PACKET_TAG && ByteOrder_ReadLE32(receive.data() + 4) == NET_HEADER_SIZE) {
+      received += static_cast<int32_t>(n);
+      if (received < NET_HEADER_SIZE) {
+        if (HeaderPrefix(receive.data(), received)) continue;
+        expected = -1;
+      } else if (ByteOrder_ReadLE32(receive.data()) == NET_PACKET_TAG &&
+                 ByteOrder_ReadLE32(receive.data() + 4) == NET_HEADER_SIZE) {
         const uint32_t payload = ByteOrder_ReadLE32(receive.data() + 8);
         if (payload > static_cast<uint32_t>(NET_MAX_PAYLOAD)) {
           MainLog("Network: a packet from %s announced %u bytes, over the limit of %d; closing the connection\n",
@@ -319,7 +332,7 @@ bool lmSocket::ReceivePackets(lmServer* server) {
     }
     if (received >= static_cast<int32_t>(receive.size())) receive.resize(receive.size() * 2);
   }
-  if (expected <= 0 && received > 0 && !dropAfterRead) {
+  if (expected < 0 && received > 0 && !dropAfterRead) {
     const int32_t size = received;
     expected = received = 0;
     dispatch(receive.data(), size);

@@ -233,6 +233,14 @@ TEST_F(NetworkTest, FramingAcrossStepsAndWithinOneRead) {
   peer.Send("ef");
   ASSERT_TRUE(PollForEvents(1));
   EXPECT_EQ("abcdef", events_[0].bytes);
+  // A header that itself arrives in two reads still frames its packet.
+  events_.clear();
+  const std::string header = Header(4);
+  peer.Send(header.substr(0, 5));
+  for (int i = 0; i < 20; ++i) Network_Poll();
+  peer.Send(header.substr(5) + "four");
+  ASSERT_TRUE(PollForEvents(1));
+  EXPECT_EQ("four", events_[0].bytes);
   // Two packets in one read, and an empty payload followed by more, in order.
   events_.clear();
   peer.Send(Header(1) + "x" + Header(2) + "yz" + Header(0) + Header(3) + "end");
