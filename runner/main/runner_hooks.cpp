@@ -20,6 +20,7 @@
 #include "graphics/frame.h"
 #include "graphics/surfaces.h"
 #include "input/input_state.h"
+#include "gamedata/extension.h"
 #include "io/async_event.h"
 #include "io/async_map.h"
 #include "io/http_request.h"
@@ -63,6 +64,7 @@ const char* DisplayName() { return g_GameData.displayName.c_str(); }
 void Runner_InstallHooks() {
   FunctionIdLookups lookups;
   lookups.findScript = ScriptTable_FindByName;
+  lookups.findExtensionFunction = Extension_FindFunction;
   lookups.compiledCodeMode = [] { return g_CompiledGameLink != nullptr; };
   FunctionId_SetLookups(lookups);
   RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);

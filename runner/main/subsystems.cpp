@@ -17,6 +17,8 @@
 #include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/network.h"
+#include "gamedata/dll_table.h"
+#include "gamedata/extension.h"
 #include "io/file_slots.h"
 #include "main/command_line.h"
 #include "main/game_data_load.h"
@@ -101,6 +103,10 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"input", Input_Clear, Input_Shutdown},
     {"high scores", HighScore_Reset, HighScore_SaveIfChanged},
     {"network", nullptr, Network_DestroyAll},
+    {"extensions", nullptr, [] {
+       Extension_Free();
+       DLL_Reset();
+     }},
     {"asynchronous events", nullptr, Async_DeleteAll},
     {"files", nullptr, File_CloseAll},
     {"variables", StartBuiltinVariables, StopVariables},

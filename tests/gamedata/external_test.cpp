@@ -208,3 +208,133 @@ TEST(ExternalRegistration, NoneOfTheNamesExistWhileSteamIsOn) {
 }
 
 }  // namespace
+
+#include <filesystem>
+
+#include "gamedata/extension.h"
+#include "room/run_state.h"
+#include "support/test_host.h"
+
+namespace {
+
+std::string g_ExtensionLog;
+
+ScriptValue* ScriptInit(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_ExtensionLog += "script-init ";
+  return r;
+}
+
+ScriptValue* ScriptFinal(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_ExtensionLog += "script-final ";
+  return r;
+}
+
+// The library's path as the game's folder sees it: the definition loads "<folder><file name>".
+std::string FromGameFolder() {
+  TestGame empty;
+  empty.AddRoom("rOnly");
+  std::string folder;
+  {
+    TestHost probe;
+    if (!probe.Start(empty)) return {};
+    folder = Platform_GetGameFolder();
+  }
+  return std::filesystem::relative(kLibrary, folder).string();
+}
+
+container::ExtensionFunctionDesc Function(const char* name, int32_t id, const char* external,
+                                          std::vector<int32_t> args, int32_t result = 2) {
+  container::ExtensionFunctionDesc f;
+  f.name = std::string(name);
+  f.id = id;
+  f.externalName = std::string(external);
+  f.argTypes = std::move(args);
+  f.resultType = result;
+  return f;
+}
+
+TEST(ExtensionPackages, FunctionsAreBoundInitAndFinalFunctionsRunAndLumoGamesIsLeftOut) {
+  const std::string file = FromGameFolder();
+  ASSERT_FALSE(file.empty());
+  DLL_Reset();
+  g_ExtensionLog.clear();
+  TestGame game;
+  container::ScriptDesc script;
+  script.name = std::string("ext_script_init");
+  script.codeIndex = game.AddCode("gml_Script_ext_script_init", ScriptInit);
+  game.desc.scripts.push_back(script);
+  script.name = std::string("ext_script_final");
+  script.codeIndex = game.AddCode("gml_Script_ext_script_final", ScriptFinal);
+  game.desc.scripts.push_back(script);
+  game.AddRoom("rOnly");
+  container::ExtensionPackageDesc package;
+  package.name = std::string("Natives");
+  container::ExtensionFileDesc library;
+  library.fileName = file;
+  library.initName = std::string("ext_init");
+  library.finalName = std::string("ext_final");
+  library.functions = {Function("ext_init", 0, "ext_init", {}), Function("ext_final", 1, "ext_final", {}),
+                       Function("ext_add", 2, "add_numbers", {2, 2}), Function("ext_greet", 3, "greet", {1}, 1),
+                       Function("ext_init_calls", 4, "ext_init_calls", {}),
+                       Function("ext_final_calls", 5, "ext_final_calls", {})};
+  container::ExtensionFileDesc silent;
+  silent.kind = 4;
+  silent.initName = std::string("ext_script_init");  // a script of that name runs instead
+  silent.finalName = std::string("ext_script_final");
+  silent.functions = {Function("ext_quiet", 6, "quiet", {2})};
+  package.files = {library, silent};
+  container::ExtensionPackageDesc own;
+  own.name = std::string("LumoGames");
+  container::ExtensionFileDesc ownFile;
+  ownFile.functions = {Function("lumo_only", 7, "seven", {})};
+  own.files = {ownFile};
+  game.desc.extensions = {package, own};
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  EXPECT_EQ("script-init ", g_ExtensionLog);
+  EXPECT_EQ(2, Extension_FindFunction("ext_add"));
+  EXPECT_EQ(-1, Extension_FindFunction("lumo_only"));
+  int id = -1;
+  EXPECT_TRUE(FunctionId_FromName("ext_greet", &id));
+  EXPECT_EQ(FUNCTION_ID_EXTENSION_BASE + 3, id);
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  EXPECT_TRUE(Extension_Call(4, 0, nullptr, &result));
+  EXPECT_EQ(1, result.real);  // the initialisation function ran once
+  TestValue args[2] = {TestValue(2), TestValue(3)};
+  ScriptValue values[2] = {args[0].v, args[1].v};
+  EXPECT_TRUE(Extension_Call(2, 2, values, &result));
+  EXPECT_EQ(5, result.real);
+  ScriptValue_SetReal(&result, 44);
+  EXPECT_TRUE(Extension_Call(6, 1, values, &result));
+  EXPECT_EQ(44, result.real);  // a kind-4 function does nothing
+  EXPECT_FALSE(Extension_Call(99, 0, nullptr, &result));
+  EXPECT_TRUE(Extension_Call(5, 0, nullptr, &result));
+  EXPECT_EQ(0, result.real);  // no finalisation yet
+  host.End();
+  EXPECT_EQ("script-init script-final ", g_ExtensionLog);
+  ScriptValue_Release(&result);
+}
+
+TEST(ExtensionPackages, AMissingInitialisationFunctionIsFatal) {
+  TestGame game;
+  game.AddRoom("rOnly");
+  container::ExtensionPackageDesc package;
+  package.name = std::string("Broken");
+  container::ExtensionFileDesc file;
+  file.kind = 4;
+  file.initName = std::string("nowhere_init");
+  package.files = {file};
+  game.desc.extensions = {package};
+  TestHost::Options options;
+  options.allowFatal = true;
+  TestHost host(options);
+  host.Start(game);
+  bool shown = false;
+  for (const std::string& line : host.ScriptLines())
+    shown = shown || line.find("ERROR!!! :: Could not locate initialization function nowhere_init") != std::string::npos;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(-1, g_Run.currentRoomIndex);  // the game did not start
+}
+
+}  // namespace
