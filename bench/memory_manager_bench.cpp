@@ -1,9 +1,11 @@
-// Pooled blocks must stay a list push and pop; large blocks a C-heap call plus a header.
+// Pooled blocks must stay a list push and pop; large blocks a C-heap call plus a header; a
+// growing buffer an amortised copy.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "core/memory_manager.h"
+#include "io/buffer.h"
 
 static void BM_PoolAllocFree(benchmark::State& state) {
   std::size_t size = static_cast<std::size_t>(state.range(0));
@@ -66,3 +68,17 @@ static void BM_ReallocGrowth(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReallocGrowth);
+
+// A file written a line at a time grows its buffer by each line: the cost per byte must not rise
+// with the file's length (10 KB against 1 MB of 20-byte lines).
+static void BM_GrowBufferLineAppends(benchmark::State& state) {
+  const int64_t total = state.range(0);
+  const char line[20] = "a line of the file\n";
+  for (auto _ : state) {
+    Buffer_Standard b(1, BUFFER_GROW, 1);
+    for (int64_t written = 0; written < total; written += 20) b.WriteBlock(line, 1, 20);
+    benchmark::DoNotOptimize(b.data);
+  }
+  state.SetBytesProcessed(state.iterations() * total);
+}
+BENCHMARK(BM_GrowBufferLineAppends)->Arg(10000)->Arg(1000000);

@@ -4,6 +4,8 @@
 //
 // Each file is blocks of a "<Control>" section line, "Name = ", "KeyboardButton = ",
 // "MouseButton = " and "GamepadButton = " lines and an empty line.
+#include <vector>
+
 #include "game/controls/controls.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
@@ -16,6 +18,62 @@ namespace {
 
 // Only the first lines of the player's file take part in matching.
 constexpr int kUserLinesExamined = 1000;
+
+enum LineKind { kOtherLine, kSectionLine, kNameLine, kBindingLine };
+constexpr int kBindingKinds = 3;
+constexpr const char* kBindingKeys[kBindingKinds] = {"KeyboardButton", "MouseButton", "GamepadButton"};
+constexpr InstanceSlot kBindingSlots[kBindingKinds] = {iv::KeyboardButton, iv::MouseButton, iv::GamepadButton};
+
+// Lays the first `n` of `Lines` over the table: each control takes, from the first "Name" line
+// naming it up to the next section line, the last value given for each binding.
+//
+// Each line is parsed once, and for every line the section line and last bindings after it are
+// worked out in one backward pass; comparing every control with every line through the parsers
+// made a file of a thousand lines cost tens of thousands of parses.
+void ApplyUserLines(int n) {
+  Value lines = Self(iv::Lines);
+  std::vector<int> kind(n, kOtherLine), binding(n, -1);
+  std::vector<Value> names(n);
+  for (int i = 0; i < n; ++i) {
+    Value line = lines[i];
+    if (string_char_at(line, 1) == "<") {  // the section test LineSetsReadMode makes
+      kind[i] = kSectionLine;
+      continue;
+    }
+    Value key = Field(line);
+    if (key == "Name") {
+      kind[i] = kNameLine;
+      names[i] = StringData(line);
+    }
+    for (int b = 0; b < kBindingKinds; ++b)
+      if (key == kBindingKeys[b]) {
+        kind[i] = kBindingLine;
+        binding[i] = b;
+      }
+  }
+  struct After {
+    int section = -1;
+    int last[kBindingKinds] = {-1, -1, -1};
+  };
+  std::vector<After> after(n);
+  After running;
+  for (int i = n - 1; i >= 0; --i) {
+    after[i] = running;
+    if (kind[i] == kSectionLine) running = After{.section = i};
+    else if (kind[i] == kBindingLine && running.last[binding[i]] == -1) running.last[binding[i]] = i;
+  }
+  for (Value c = 0; c < Self(iv::ControlCount); c += 1) {
+    Value name = Self(iv::ControlNames)[c];
+    int match = -1;
+    for (int i = 0; i < n && match == -1; ++i)
+      if (kind[i] == kNameLine && names[i] == name) match = i;
+    if (match == -1) continue;
+    const After& segment = after[match];
+    for (int b = 0; b < kBindingKinds; ++b)
+      if (segment.last[b] != -1) Self(kBindingSlots[b])[c] = NumberData(lines[segment.last[b]]);
+    if (segment.section != -1) LineSetsReadMode(lines[segment.section]);  // leaves ReadMode as reading it did
+  }
+}
 
 }  // namespace
 
@@ -61,29 +119,14 @@ GAME_SCRIPT(LoadUserControls) {
     Value file = file_text_open_read(name);
     if (file == -1) continue;  // unreadable: the defaults stand, as for a missing file
     // Lines past those examined are never kept: a huge file costs no more than its first part.
-    Value n = 0;
+    int n = 0;
     while (n < kUserLinesExamined && !file_text_eof(file)) {
       Self(iv::Lines)[n] = file_text_read_string(file);
       file_text_readln(file);
-      n += 1;
+      ++n;
     }
     file_text_close(file);
-    for (Value c = 0; c < Self(iv::ControlCount); c += 1) {
-      Value match = -1;
-      for (Value i = 0; i < n && match == -1; i += 1) {
-        Value line = Self(iv::Lines)[i];
-        if (Field(line) == "Name" && StringData(line) == Self(iv::ControlNames)[c]) match = i;
-      }
-      if (match == -1) continue;
-      for (Value i = match + 1; i < n; i += 1) {
-        Value line = Self(iv::Lines)[i];
-        if (LineSetsReadMode(line)) break;
-        Value key = Field(line);
-        if (key == "KeyboardButton") Self(iv::KeyboardButton)[c] = NumberData(line);
-        else if (key == "MouseButton") Self(iv::MouseButton)[c] = NumberData(line);
-        else if (key == "GamepadButton") Self(iv::GamepadButton)[c] = NumberData(line);
-      }
-    }
+    ApplyUserLines(n);
   }
   return {};
 }

@@ -374,7 +374,19 @@ void IBuffer::Poke(int offset, BufferDataType dataType, ScriptValue* value) {
 
 void IBuffer::Resize(int newSize) {
   if (newSize < 0) return;
+  // Growth within the block already held clears the new bytes in place; a block outgrown is
+  // replaced by one with half as much again to spare, so a file written a line at a time costs
+  // time in proportion to its length rather than to its length squared.
+  if (owning && block && newSize > size && newSize + alignment <= blockSize) {
+    std::memset(data + size, 0, static_cast<std::size_t>(newSize - size));
+    SetSizeKeepingPosition(newSize);
+    return;
+  }
   int newBlockSize = newSize + alignment;
+  if (newSize > size) {
+    int64_t roomy = static_cast<int64_t>(newBlockSize) + newSize / 2;
+    newBlockSize = static_cast<int>(roomy < 0x7FFFFFFF ? roomy : 0x7FFFFFFF);
+  }
   auto* newBlock = static_cast<unsigned char*>(MM_AllocClear(static_cast<std::size_t>(newBlockSize)));
   unsigned char* newData = AlignUp(newBlock, alignment);
   int keep = size < newSize ? size : newSize;
@@ -385,6 +397,10 @@ void IBuffer::Resize(int newSize) {
   blockSize = newBlockSize;
   data = newData;
   owning = true;
+  SetSizeKeepingPosition(newSize);
+}
+
+void IBuffer::SetSizeKeepingPosition(int newSize) {
   size = newSize;
   if (position >= newSize) {
     position = 0;

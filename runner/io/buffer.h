@@ -84,7 +84,7 @@ class IBuffer {
   char* ReadString();
 
   unsigned char* block = nullptr;  // allocated memory (not aligned)
-  int32_t blockSize = 0;           // size + alignment
+  int32_t blockSize = 0;           // at least size + alignment
   unsigned char* data = nullptr;   // first byte, aligned
   int32_t size = 0;
   int32_t alignment = 1;
@@ -102,6 +102,10 @@ class IBuffer {
 
  protected:
   void AlignPosition();
+
+ private:
+  // The new size, with the position and the used mark brought inside it.
+  void SetSizeKeepingPosition(int newSize);
 };
 
 // Types 0, 1, 2 and 4.

@@ -212,7 +212,9 @@ unsigned char* LoadSave_ReadWholeFile(const char* path, int* size) {
   std::vector<unsigned char> bytes;
   if (!path || !*path || !Fs_ReadWhole(path, &bytes)) return nullptr;
   if (bytes.size() > 0x7FFFFFFEu) return nullptr;  // sizes travel as int32
-  auto* block = static_cast<unsigned char*>(MM_AllocClear(bytes.empty() ? 1 : bytes.size()));
+  // Every byte of a file's block is written just below, so only an empty file's one byte is
+  // cleared (a large file costs a pass over its memory per copy).
+  auto* block = static_cast<unsigned char*>(bytes.empty() ? MM_AllocClear(1) : MM_Alloc(bytes.size()));
   if (!block) return nullptr;
   if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
   if (size) *size = static_cast<int>(bytes.size());

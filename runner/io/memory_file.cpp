@@ -95,9 +95,8 @@ MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode) {
   }
   IBuffer* buffer;
   if (bytes) {
-    buffer = new Buffer_Standard(length, BUFFER_GROW, 1);
-    if (length > 0) std::memcpy(buffer->data, bytes, static_cast<std::size_t>(length));
-    MemoryManager_Free(bytes);
+    // The buffer takes the bytes read as its own block rather than a copy of them.
+    buffer = new Buffer_Standard(bytes, length, BUFFER_GROW, 1, true);
     if (text && length > 2 && std::memcmp(buffer->data, "\xEF\xBB\xBF", 3) == 0) buffer->position = 3;
     if (append) buffer->position = length;
   } else {

@@ -42,6 +42,7 @@
 #include "object/global_object.h"
 #include "platform/dialog/dialog.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/sys.h"
 #include "object/lm_object_base.h"
 #include "room/event_lists.h"
 #include "room/game_object.h"
@@ -368,12 +369,23 @@ void Runner_Startup() {
   PrepareGame();
 }
 
+// A stop asked for while the game data is prepared ends the run before the game starts, as a
+// closed window would: none of the game has run, so nothing is lost, and the program does not
+// first sit through the rest of start-up.
+static bool StopRequestedBeforeStart() {
+  if (!Sys_StopRequested()) return false;
+  MainLog("Stop requested during start-up: the game is not started\n");
+  g_Run.running = false;
+  return true;
+}
+
 bool PrepareGame() {
   Random_SetSeed(2101988);
   if (!LoadGameData(g_Container, g_ContainerSize)) {
     GameDataFailed();
     return false;
   }
+  if (StopRequestedBeforeStart()) return false;
   g_NewFormatData = g_GameData.newFormat;
   if (g_Runner.inAWindow) g_Options.startFullScreen = false;
   Variable_InitFlags();
@@ -382,6 +394,7 @@ bool PrepareGame() {
     StartupFailed();
     return false;
   }
+  if (StopRequestedBeforeStart()) return false;
   MainLog("Run_Start\n");
   Run_Start();
   return true;

@@ -152,6 +152,27 @@ TEST(Buffer, ResizeBelowThePositionResetsIt) {
   EXPECT_LE(b.used, 8);
 }
 
+// A grow buffer written a little at a time keeps room to spare, yet its size is always exactly
+// what was written and bytes it grows into read as zero.
+TEST(Buffer, AppendsKeepTheExactSizeAndGrowIntoZeros) {
+  Buffer_Standard b(1, BUFFER_GROW, 1);
+  std::string expected;
+  for (int i = 0; i < 1000; ++i) {
+    const char piece[3] = {static_cast<char>('a' + i % 26), static_cast<char>(i), '-'};
+    ASSERT_EQ(3, b.WriteBlock(piece, 1, 3));
+    expected.append(piece, 3);
+    ASSERT_EQ(static_cast<int>(expected.size()), b.size) << "after write " << i;
+  }
+  EXPECT_EQ(0, std::memcmp(b.data, expected.data(), expected.size()));
+  b.Resize(3004);
+  ASSERT_EQ(3004, b.size);
+  EXPECT_EQ(0, std::memcmp(b.data, expected.data(), 3000));
+  EXPECT_EQ(0, std::memcmp(b.data + 3000, "\0\0\0\0", 4));
+  b.Resize(2);
+  b.Resize(6);
+  EXPECT_EQ(0, std::memcmp(b.data, "a\0\0\0\0\0", 6));
+}
+
 TEST(Buffer, Base64DecodeCopiesTheWholeZeroPaddedBlock) {
   Buffer_Standard b;
   ASSERT_TRUE(b.Base64Decode("YWJj", 0, -1));

@@ -151,6 +151,34 @@ TEST(FrameLoop, AStopRequestEndsTheRunThroughTheNormalEnd) {
   EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
+// A stop asked for while the game data is still being prepared ends the run before the game
+// starts: no creation code runs and no frame follows.
+TEST(FrameLoop, AStopDuringStartUpEndsTheRunBeforeTheGameStarts) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    g_Events.clear();
+    TestGame game = OneRoomGame(60);
+    const int32_t record = game.AddCode("gml_Record", Record);
+    const int32_t object = game.AddObject("oRecorder");
+    game.On(object, EV_CREATE, 0, record);
+    game.Place(0, object);
+    Sys_InstallStopHandlers();
+    raise(SIGTERM);
+    TestHost host;
+    if (host.Start(game)) _exit(10);
+    if (host.Step(3) != 0 || host.Running()) _exit(11);
+    const bool logged = host.MainLogHas("Stop requested during start-up");
+    host.End();
+    _exit(g_Events.empty() && logged ? 0 : 12);
+  }
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
 TEST(FrameLoop, RestartEntersTheFirstRoomAgainAndReseeds) {
   g_Events.clear();
   TestGame game = OneRoomGame(60);
