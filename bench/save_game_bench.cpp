@@ -2,6 +2,8 @@
 // loaded back (goals: saved under 40 ms, loaded under 60 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_one_object.h"
+
 #include <vector>
 
 #include "io/buffer.h"
@@ -18,31 +20,13 @@ namespace {
 constexpr int32_t kInstanceVariables = 2543;
 constexpr int kInstances = 200;
 
-int g_Object;  // its address stands for the one object resource
-
-void InstallOneObject() {
-  static const ObjectResourceOps ops = {
-      [](int32_t index) { return index == 0 ? reinterpret_cast<CGameObject*>(&g_Object) : nullptr; },
-      [](const CGameObject*) { return 0; },
-      [](const CGameObject*) { return "oBench"; },
-      [](const CGameObject*) -> CGameObject* { return nullptr; },
-      [](const CGameObject*, size_t* count) -> CInstance* const* {
-        *count = 0;
-        return nullptr;
-      },
-      [](CGameObject*, CInstance*) {},
-      [](CGameObject*, CInstance*) {},
-      [](const CGameObject*, ObjectInstanceDefaults* d) { *d = ObjectInstanceDefaults{-1, -1, 0.0f, 2}; },
-  };
-  ObjectResource_InstallOps(&ops);
-}
 
 // The running game: one room of instances whose first slots hold reals and texts (the rest
 // are unset, as in a game that touches few of its variables).
 struct Game {
   Game() {
     g_InstanceVariableCount = kInstanceVariables;
-    InstallOneObject();
+    InstallOneBenchObject(nullptr);
     if (!g_pGlobal) GlobalObject_Create(64);
     auto* room = new CGameRoom();
     for (int i = 0; i < kInstances; ++i) {

@@ -42,9 +42,9 @@ int64_t NetSock_RecvFrom(NetHandle handle, void* buffer, std::size_t size, NetAd
 int NetSock_Available(NetHandle handle);
 // Size of the next waiting datagram, -1 when none waits.
 int NetSock_NextDatagramSize(NetHandle handle);
-// Marks each handle that has data (or an end) to read; the count of ready ones, -1 on failure.
+// Sets ready[i] to 1 for each handle that has data (or an end) to read, else 0; the count of ready ones, -1 on failure.
 // Works for any descriptor number.
-int NetSock_PollReadable(const NetHandle* handles, int count, bool* ready, int timeoutMs);
+int NetSock_PollReadable(const NetHandle* handles, int count, uint8_t* ready, int timeoutMs);
 // "localhost", a dotted address or a name looked up by the system; false when none.
 bool Net_ResolveIPv4(const char* host, uint32_t* ip);
 // The last socket error code and a short text for it.

@@ -21,7 +21,7 @@ std::vector<int32_t> g_CallKind;  // per function id: 0 through the definition t
 constexpr uint32_t kMaxRecords = 65536;
 
 bool Text(const ContainerView& c, uint64_t at, std::string* out) {
-  uint32_t offset;
+  uint32_t offset = 0;
   const char* text = nullptr;
   if (!c.U32(at, &offset) || !c.String(offset, &text)) return false;
   *out = text ? text : "";
@@ -30,10 +30,10 @@ bool Text(const ContainerView& c, uint64_t at, std::string* out) {
 
 // A list {count, offsets} at `at`; offsets of 0 are skipped.
 bool Offsets(const ContainerView& c, uint64_t at, std::vector<uint32_t>* out) {
-  uint32_t count;
+  uint32_t count = 0;
   if (!c.U32(at, &count) || count > kMaxRecords || !c.Has(at + 4, uint64_t{count} * 4)) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t offset;
+    uint32_t offset = 0;
     c.U32(at + 4 + 4 * i, &offset);
     if (offset != 0) out->push_back(offset);
   }
@@ -41,7 +41,7 @@ bool Offsets(const ContainerView& c, uint64_t at, std::vector<uint32_t>* out) {
 }
 
 bool ReadFunction(const ContainerView& c, uint32_t at, CExtensionFunction* f) {
-  uint32_t count;
+  uint32_t count = 0;
   if (!Text(c, at, &f->name) || !c.I32(at + 4, &f->id) || !c.I32(at + 8, &f->callType) ||
       !c.I32(at + 12, &f->resultType) || !Text(c, at + 16, &f->externalName) || !c.U32(at + 20, &count) ||
       count > kMaxRecords || !c.Has(at + 24, uint64_t{count} * 4))

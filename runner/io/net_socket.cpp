@@ -35,6 +35,20 @@ bool SendWhole(NetHandle handle, const void* data, int size) {
   return NetSock_Send(handle, data, static_cast<std::size_t>(size)) == size;
 }
 
+// The client's answer to the greeting (its fourth word is left 0).
+bool SendAnswer(NetHandle handle) {
+  unsigned char answer[NET_ANSWER_SIZE] = {};
+  ByteOrder_WriteLE32(answer, NET_ANSWER_WORD0);
+  ByteOrder_WriteLE32(answer + 4, NET_ANSWER_WORD1);
+  ByteOrder_WriteLE32(answer + 8, NET_ANSWER_SIZE);
+  return SendWhole(handle, answer, NET_ANSWER_SIZE);
+}
+
+bool IsConfirmation(const unsigned char* bytes) {
+  return ByteOrder_ReadLE32(bytes) == NET_CONFIRM_WORD0 && ByteOrder_ReadLE32(bytes + 4) == NET_CONFIRM_WORD1 &&
+         ByteOrder_ReadLE32(bytes + 8) == NET_CONFIRM_SIZE;
+}
+
 }  // namespace
 
 bool Net_ResolveText(const char* host, std::string* text) {
@@ -139,7 +153,7 @@ int WaitFor(lmSocket* socket, int want) {
     }
     if (n == 0) break;  // the peer closed
     if (got == 0) Network_TickServers();
-    bool ready = false;
+    uint8_t ready = 0;
     NetSock_PollReadable(&socket->handle, 1, &ready, 1);
   }
   return got;
@@ -159,13 +173,7 @@ int lmSocket::ConnectWithHandshake(const char* host, int port_) {
     CloseSocket();
     return -1;
   }
-  unsigned char answer[NET_ANSWER_SIZE] = {};
-  ByteOrder_WriteLE32(answer, NET_ANSWER_WORD0);
-  ByteOrder_WriteLE32(answer + 4, NET_ANSWER_WORD1);
-  ByteOrder_WriteLE32(answer + 8, NET_ANSWER_SIZE);
-  if (!SendWhole(handle, answer, NET_ANSWER_SIZE) || WaitFor(this, NET_CONFIRM_SIZE) != NET_CONFIRM_SIZE ||
-      ByteOrder_ReadLE32(receive.data()) != NET_CONFIRM_WORD0 || ByteOrder_ReadLE32(receive.data() + 4) != NET_CONFIRM_WORD1 ||
-      ByteOrder_ReadLE32(receive.data() + 8) != NET_CONFIRM_SIZE) {
+  if (!SendAnswer(handle) || WaitFor(this, NET_CONFIRM_SIZE) != NET_CONFIRM_SIZE || !IsConfirmation(receive.data())) {
     CloseSocket();
     return -1;
   }
@@ -206,11 +214,7 @@ int lmSocket::HandshakeStep() {
         CloseSocket();
         return 0;
       }
-      unsigned char answer[NET_ANSWER_SIZE] = {};
-      ByteOrder_WriteLE32(answer, NET_ANSWER_WORD0);
-      ByteOrder_WriteLE32(answer + 4, NET_ANSWER_WORD1);
-      ByteOrder_WriteLE32(answer + 8, NET_ANSWER_SIZE);
-      if (!SendWhole(handle, answer, NET_ANSWER_SIZE)) {
+      if (!SendAnswer(handle)) {
         CloseSocket();
         return 0;
       }
@@ -227,8 +231,7 @@ int lmSocket::HandshakeStep() {
       }
       if (waiting != NET_CONFIRM_SIZE) return 1;
       unsigned char confirm[NET_CONFIRM_SIZE];
-      if (NetSock_Recv(handle, confirm, NET_CONFIRM_SIZE) != NET_CONFIRM_SIZE || ByteOrder_ReadLE32(confirm) != NET_CONFIRM_WORD0 ||
-          ByteOrder_ReadLE32(confirm + 4) != NET_CONFIRM_WORD1 || ByteOrder_ReadLE32(confirm + 8) != NET_CONFIRM_SIZE) {
+      if (NetSock_Recv(handle, confirm, NET_CONFIRM_SIZE) != NET_CONFIRM_SIZE || !IsConfirmation(confirm)) {
         CloseSocket();
         return 0;
       }
@@ -557,8 +560,8 @@ void lmServer::TickTcp() {
     handles.push_back(client->handle);
     members.push_back(client);
   }
-  std::unique_ptr<bool[]> ready(new bool[handles.size()]());
-  const int count = NetSock_PollReadable(handles.data(), static_cast<int>(handles.size()), ready.get(), 0);
+  std::vector<uint8_t> ready(handles.size(), 0);
+  const int count = NetSock_PollReadable(handles.data(), static_cast<int>(handles.size()), ready.data(), 0);
   if (count < 0) Net_ReportError();
   if (count <= 0) return;
   for (std::size_t i = 0; i < members.size(); ++i) {

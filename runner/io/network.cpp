@@ -222,17 +222,28 @@ bool ReadsItself(const NetSocketEntry& entry) {
 
 void Network_Poll() {
   ++g_PollDepth;
-  // One wait over every plain socket tells which have something to read.
-  std::vector<int> indexes;
-  std::vector<NetHandle> handles;
+  // One wait over every plain socket tells which have something to read. The lists are kept
+  // from step to step (a poll inside an event, which the blocking handshake may run, takes its own).
+  static std::vector<int> keptIndexes;
+  static std::vector<NetHandle> keptHandles;
+  static std::vector<uint8_t> keptReady;
+  std::vector<int> ownIndexes;
+  std::vector<NetHandle> ownHandles;
+  std::vector<uint8_t> ownReady;
+  const bool outer = g_PollDepth == 1;
+  std::vector<int>& indexes = outer ? keptIndexes : ownIndexes;
+  std::vector<NetHandle>& handles = outer ? keptHandles : ownHandles;
+  std::vector<uint8_t>& ready = outer ? keptReady : ownReady;
+  indexes.clear();
+  handles.clear();
   for (int i = 0; i < NET_MAX_ENTRIES; ++i) {
     if (g_Entries[i].inUse && ReadsItself(g_Entries[i])) {
       indexes.push_back(i);
       handles.push_back(g_Entries[i].socket->handle);
     }
   }
-  std::unique_ptr<bool[]> ready(new bool[handles.size() + 1]());
-  if (!handles.empty() && NetSock_PollReadable(handles.data(), static_cast<int>(handles.size()), ready.get(), 0) < 0)
+  ready.assign(handles.size() + 1, 0);
+  if (!handles.empty() && NetSock_PollReadable(handles.data(), static_cast<int>(handles.size()), ready.data(), 0) < 0)
     Net_ReportError();
   std::size_t next = 0;
   for (int i = 0; i < NET_MAX_ENTRIES; ++i) {

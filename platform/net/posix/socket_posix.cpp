@@ -168,7 +168,7 @@ int NetSock_NextDatagramSize(NetHandle handle) {
   return size < 0 ? -1 : static_cast<int>(size);
 }
 
-int NetSock_PollReadable(const NetHandle* handles, int count, bool* ready, int timeoutMs) {
+int NetSock_PollReadable(const NetHandle* handles, int count, uint8_t* ready, int timeoutMs) {
   std::vector<pollfd> entries(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) entries[i] = pollfd{handles[i], POLLIN, 0};
   const int result = poll(entries.data(), entries.size(), timeoutMs);
@@ -176,7 +176,7 @@ int NetSock_PollReadable(const NetHandle* handles, int count, bool* ready, int t
     g_LastError = errno;
     return -1;
   }
-  for (int i = 0; i < count; ++i) ready[i] = (entries[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  for (int i = 0; i < count; ++i) ready[i] = (entries[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0 ? 1 : 0;
   return result;
 }
 
