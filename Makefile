@@ -8,7 +8,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
   libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri \
   libbox2d-dev libopenal-dev libalut-dev libogg-dev libvorbisidec-dev libvorbis-dev \
   libfreetype-dev fonts-dejavu-core libpng-dev libjpeg-dev libgif-dev zlib1g-dev \
-  libzip-dev libjson-c-dev libcurl4-openssl-dev libcairo2-dev libfontconfig-dev \
+  libzip-dev libjson-c-dev libutf8proc-dev libcurl4-openssl-dev libcairo2-dev libfontconfig-dev \
   clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -26,6 +26,8 @@
 #include "graphics/shader_load.h"
 #include "graphics/texture.h"
 #include "main/builtin_registry.h"
+#include "object/builtins_js.h"
+#include "object/lm_object_base.h"
 #include "room/object_table.h"
 #include "room/room_table.h"
 #include "room/time_line.h"
@@ -125,6 +127,7 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
     g_RoomDraw.appHeight = g.windowHeight;
     g.infoFlags = word(68);
     g.objectRuntime = (g.infoFlags & 0x8000) != 0;
+    g_ObjectRuntimeOn = g.objectRuntime;
     if (g_ForceWindowed) g.infoFlags &= ~1u;
   }
   g.bytecode15 = v >= 15;
@@ -338,6 +341,7 @@ bool GameData_ReadHeaderPass(uint8_t* container, uint32_t size) {
   GameData_ResetLoadState();
   for (int32_t id : g_GameData.textureIds) GR_Texture_Free(id);
   g_GameData = GameDataState();
+  g_ObjectRuntimeOn = false;
   ContainerView c{container, size};
   g_GameData.container = c;
   std::vector<Chunk> chunks;
@@ -423,6 +427,7 @@ bool GameData_ProcessChunks(uint8_t* container, uint32_t size) {
     return false;
   }
   GameData_ResolveLinkSlots();
+  if (g_GameData.objectRuntime) JS_BuildResourceObject();
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "value/script_value.h"
 
 class CVariableList;
+struct VariableListCursor;
 
 // What objects do with their named-variable lists; the variable layer installs it. Without it
 // objects of the object runtime keep no named variables.
@@ -15,6 +16,26 @@ struct VariableListOps {
   void (*copy)(CVariableList* to, const CVariableList* from) = nullptr;  // `to` becomes a copy
   void (*clear)(CVariableList* list) = nullptr;                          // only lists that hold values
   void (*mark)(const CVariableList* list, uint8_t* marks, int32_t length) = nullptr;  // collector
+  // The object runtime's named properties: the value of the newest node keyed by the name (or
+  // by a value equal to `key`), null when none; a new node keyed by the name, linked ahead of any
+  // older one, its value unset; removing the newest node of the name (false when none).
+  ScriptValue* (*findName)(CVariableList* list, const char* name) = nullptr;
+  ScriptValue* (*findNameHashed)(CVariableList* list, const char* name, uint32_t hash) = nullptr;  // hash: CRC-32
+  ScriptValue* (*findValue)(CVariableList* list, ScriptValue* key) = nullptr;
+  ScriptValue* (*addName)(CVariableList* list, const char* name) = nullptr;
+  bool (*removeName)(CVariableList* list, const char* name) = nullptr;
+  // Walks the nodes bucket by bucket: `cursor` starts zeroed; each call gives the next node's
+  // key and value, false at the end.
+  bool (*next)(const CVariableList* list, VariableListCursor* cursor, const ScriptValue** key,
+               ScriptValue** value) = nullptr;
+  // The instance-variable slot of a name (-1 when none) and the name of a slot.
+  int32_t (*slotOfName)(bool isGlobalObject, const char* name) = nullptr;
+  const char* (*nameOfSlot)(int32_t slot) = nullptr;
+};
+// Position of a walk over a named-variable list.
+struct VariableListCursor {
+  void* node = nullptr;
+  int32_t bucket = -1;
 };
 extern VariableListOps g_VariableListOps;
 

@@ -2,9 +2,13 @@
 // string arguments through it.
 #include "object/script_convert.h"
 
+#include <utf8proc.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+#include "object/js_value_tests.h"
 
 namespace {
 
@@ -61,11 +65,19 @@ bool StartsWith(const unsigned char* p, const char* word) {
 bool JS_IsWhiteSpace(uint32_t c) {
   if (c == 9 || c == 10 || c == 11 || c == 12 || c == 13 || c == 32 || c == 160 || c == 0x2028) return true;
   if (c <= 160) return false;
-  // Space separators (Zs), the line and paragraph separators (Zl, Zp), surrogates (Cs)
-  // and private use (Co); the spacing marks (Mc) and format characters (Cf) come with
-  // the Unicode property table.
-  return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000 || (c >= 0xD800 && c <= 0xDFFF) || (c >= 0xE000 && c <= 0xF8FF);
+  switch (Unicode_GetCategory(c)) {
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ZS:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_CS:
+    case UTF8PROC_CATEGORY_CO:
+      return true;
+    default:
+      return false;
+  }
 }
 
 double JS_StringToNumber(const char* text) {
@@ -117,8 +129,14 @@ int JS_ToNumber(ScriptValue* out, ScriptValue* value) {
       d = text != nullptr ? JS_StringToNumber(text) : 0.0;
       break;
     }
-    case KIND_OBJECT:
-      return JS_CONVERT_FAILED;
+    case KIND_OBJECT: {
+      ScriptValue primitive;
+      ScriptValue_InitUndefined(&primitive);
+      int r = F_JS_ToPrimitive(&primitive, value, KIND_REAL);
+      if (r == JS_CONVERT_OK) r = JS_ToNumber(out, &primitive);
+      ScriptValue_Release(&primitive);
+      return r;
+    }
     default:
       return JS_CONVERT_OK;
   }

@@ -2,6 +2,8 @@
 #pragma once
 #include "value/script_value.h"
 
+class CInstance;
+
 // Result of a conversion that may run script code.
 constexpr int JS_CONVERT_OK = 0;
 constexpr int JS_CONVERT_FAILED = 1;
@@ -9,7 +11,7 @@ constexpr int JS_CONVERT_THROWN = 2;
 
 // ToNumber: numbers as they are, strings by the number grammar (decimal, hexadecimal
 // "0x", "Infinity" with an optional sign), undefined NaN, null 0; out becomes a real.
-// Script objects cannot be converted yet (1); other kinds leave out untouched (0).
+// Script objects through ToPrimitive with hint number; other kinds leave out untouched (0).
 int JS_ToNumber(ScriptValue* out, ScriptValue* value);
 // The number a text means by the ToNumber string grammar (NaN when it means none).
 double JS_StringToNumber(const char* text);
@@ -19,9 +21,15 @@ bool JS_IsWhiteSpace(uint32_t codePoint);
 // ToBoolean: 0, NaN, "", undefined and null are false; objects true; kinds without a truth
 // value (arrays, pointers, vectors, unset...) are a fatal error and false.
 bool JS_ToBoolean(ScriptValue* value);
-// ToPrimitive: primitive kinds copied into out; objects through their default value, which
-// needs the object runtime's methods (failed, 1, while that runtime is absent).
+// ToPrimitive: primitive kinds copied into out; objects through their default value.
 int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t hintKind);
+// [[DefaultValue]]: "valueOf" and "toString" in the hint's order; 1 when neither gives a primitive.
+int JS_Object_DefaultValue(LMObjectBase* object, ScriptValue* out, uint32_t hintKind);
+// ToObject: numbers and strings wrapped by their constructors, booleans as Boolean objects,
+// objects copied; undefined and null fail (1).
+int F_JS_ToObject(ScriptValue* out, ScriptValue* value);
+// ToObject of argument 0 into the result (Object called as a function); 0 or 1.
+int JS_ToObjectValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 // ToString: out becomes a string value (numbers in their shortest round-trip form).
 int JS_ToString(ScriptValue* out, ScriptValue* value);
 // The shortest decimal text of a number that reads back to it, in ECMAScript's layout.
@@ -50,6 +58,14 @@ class C_UTF16String : public COwnedObject {
   ~C_UTF16String() override;
   C_UTF16String(const C_UTF16String&) = delete;
   C_UTF16String& operator=(const C_UTF16String&) = delete;
+
+  // The first index >= from at which other's units occur; an empty other gives min(from, count);
+  // from at or past the end, or no match, gives -1.
+  int32_t IndexOf(const C_UTF16String& other, int32_t from) const;
+  // A string value of the UTF-8 form of units start .. start + count - 1 (clamped to the string).
+  // Surrogate pairs join; a lone surrogate stands for itself, except a high one followed by
+  // another unit, which is dropped.
+  void ToUTF8Value(ScriptValue* out, int32_t start, int32_t n) const;
 
   int32_t count;
   uint16_t* units;

@@ -8,6 +8,8 @@
 
 #include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "object/js_function.h"
+#include "object/js_number_format.h"
 #include "object/script_convert.h"
 
 namespace {
@@ -68,7 +70,39 @@ bool JS_ToBoolean(ScriptValue* value) {
   }
 }
 
-int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t) {
+int JS_Object_DefaultValue(LMObjectBase* object, ScriptValue* out, uint32_t hintKind) {
+  bool stringFirst = hintKind == KIND_STRING;
+  if (hintKind != KIND_STRING && hintKind != KIND_REAL && hintKind != KIND_INT32 && hintKind != KIND_INT64)
+    stringFirst = JS_HasClass(object, "Date");
+  const char* order[2] = {stringFirst ? "toString" : "valueOf", stringFirst ? "valueOf" : "toString"};
+  ScriptValue method, result;
+  ScriptValue_InitUndefined(&method);
+  ScriptValue_InitUndefined(&result);
+  for (const char* name : order) {
+    if (JS_GetValue(object, &method, name) == JS_CONVERT_THROWN) {
+      ScriptValue_Release(&method);
+      return JS_CONVERT_THROWN;
+    }
+    if (method.Kind() != KIND_OBJECT || !JS_ObjectIsCallable(method.obj)) continue;
+    int r = JS_CallObject(object, &result, method.obj, 0, nullptr);
+    if (r == JS_CONVERT_THROWN) {
+      ScriptValue_Release(&method);
+      ScriptValue_Release(&result);
+      return JS_CONVERT_THROWN;
+    }
+    if (IsPrimitive(result.Kind())) {
+      ScriptValue_Release(&method);
+      ScriptValue_Release(out);
+      *out = result;
+      return JS_CONVERT_OK;
+    }
+    ScriptValue_Release(&result);
+  }
+  ScriptValue_Release(&method);
+  return JS_CONVERT_FAILED;
+}
+
+int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t hintKind) {
   uint32_t kind = value->Kind();
   if (IsPrimitive(kind)) {
     if (out != value) {
@@ -77,51 +111,80 @@ int F_JS_ToPrimitive(ScriptValue* out, ScriptValue* value, uint32_t) {
     }
     return JS_CONVERT_OK;
   }
-  // An object's default value calls its "valueOf" / "toString" methods, which only the object
-  // runtime has; without it the conversion fails and the caller reports.
-  if (kind == KIND_OBJECT) return JS_CONVERT_FAILED;
+  if (kind == KIND_OBJECT) {
+    if (!value->obj) return JS_CONVERT_FAILED;
+    return JS_Object_DefaultValue(value->obj, out, hintKind);
+  }
   RunError_Fatal("unhandled type for F_JS_ToPrimitive");
   return JS_CONVERT_FAILED;
 }
 
-void JS_FormatNumberShortest(double d, char* buffer, int size) {
-  std::string text;
-  if (std::isnan(d)) {
-    text = "NaN";
-  } else if (std::isinf(d)) {
-    text = d < 0 ? "-Infinity" : "Infinity";
-  } else if (d == 0.0) {
-    text = "0";
-  } else {
-    if (d < 0) {
-      text = "-";
-      d = -d;
-    }
-    // Shortest round-trip digits in scientific form: "d.ddde+XX".
-    char sci[64];
-    auto result = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
-    *result.ptr = 0;
-    std::string digits;
-    const char* p = sci;
-    for (; *p && *p != 'e'; ++p)
-      if (*p != '.') digits += *p;
-    int n = std::atoi(p + 1) + 1;  // value = 0.digits × 10^n
-    int k = static_cast<int>(digits.size());
-    if (k <= n && n <= 21) {
-      text += digits + std::string(static_cast<size_t>(n - k), '0');
-    } else if (0 < n && n <= 21) {
-      text += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
-    } else if (-6 < n && n <= 0) {
-      text += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
-    } else {
-      int e = n - 1;
-      text += digits.substr(0, 1);
-      if (k > 1) text += "." + digits.substr(1);
-      text += e < 0 ? "e-" : "e+";
-      text += std::to_string(e < 0 ? -e : e);
-    }
+int F_JS_ToObject(ScriptValue* out, ScriptValue* value) {
+  JS_NativeBody wrap = nullptr;
+  switch (value->Kind()) {
+    case KIND_REAL:
+    case KIND_INT32:
+    case KIND_INT64:
+      wrap = g_JSCells.numberConstruct;
+      break;
+    case KIND_STRING:
+      wrap = g_JSCells.stringConstruct;
+      break;
+    case KIND_BOOL:
+      wrap = &JS_Boolean_Construct;
+      break;
+    case KIND_OBJECT:
+      if (out != value) ScriptValue_Assign(out, value);
+      return JS_CONVERT_OK;
+    case KIND_UNDEFINED:
+    case KIND_NULL:
+      return JS_CONVERT_FAILED;
+    default:
+      RunError_Fatal("unhandled type (%d) for F_JS_ToObject", static_cast<int>(value->Kind()));
+      return JS_CONVERT_FAILED;
   }
-  std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+  if (!wrap) return JS_CONVERT_FAILED;
+  ScriptValue argument, made;
+  ScriptValue_InitUndefined(&argument);
+  ScriptValue_InitUndefined(&made);
+  ScriptValue_CopyFresh(&argument, value);
+  wrap(&made, nullptr, nullptr, 1, &argument);
+  ScriptValue_Release(&argument);
+  if (made.Kind() != KIND_OBJECT) {
+    ScriptValue_Release(&made);
+    return JS_CONVERT_FAILED;
+  }
+  ScriptValue_Release(out);
+  *out = made;
+  return JS_CONVERT_OK;
+}
+
+int JS_ToObjectValue(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  if (argc < 1) return JS_CONVERT_FAILED;
+  switch (args[0].Kind()) {
+    case KIND_REAL:
+    case KIND_INT32:
+    case KIND_INT64:
+    case KIND_STRING:
+    case KIND_BOOL:
+    case KIND_OBJECT:
+    case KIND_UNDEFINED:
+    case KIND_NULL:
+      return F_JS_ToObject(result, &args[0]);
+    default:
+      RunError_Fatal("Calling ToObject on an unhandled type %d", static_cast<int>(args[0].Kind()));
+      return JS_CONVERT_FAILED;
+  }
+}
+
+void JS_FormatNumberShortest(double d, char* buffer, int size) {
+  // ToString answers NaN, the infinities and both zeros itself; the rest is laid out by JS_FormatNumber.
+  const char* text = std::isnan(d) ? "NaN" : std::isinf(d) ? (d < 0 ? "-Infinity" : "Infinity") : d == 0.0 ? "0" : nullptr;
+  if (text) {
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", text);
+    return;
+  }
+  if (!JS_FormatNumber(buffer, d, 0, size) && size > 0) buffer[0] = 0;
 }
 
 int JS_ToString(ScriptValue* out, ScriptValue* value) {
@@ -379,3 +442,48 @@ C_UTF16String::C_UTF16String(const char* utf8) : count(0), units(nullptr) {
 }
 
 C_UTF16String::~C_UTF16String() { MemoryManager_Free(units); }
+
+int32_t C_UTF16String::IndexOf(const C_UTF16String& other, int32_t from) const {
+  if (from < 0) from = 0;
+  if (other.count == 0) return from < count ? from : count;
+  if (from >= count) return -1;
+  for (int32_t i = from; i + other.count <= count; ++i)
+    if (std::memcmp(units + i, other.units, sizeof(uint16_t) * static_cast<size_t>(other.count)) == 0) return i;
+  return -1;
+}
+
+void C_UTF16String::ToUTF8Value(ScriptValue* out, int32_t start, int32_t n) const {
+  if (start < 0) start = 0;
+  if (start > count) start = count;
+  if (n < 0) n = 0;
+  if (n > count - start) n = count - start;
+  char* scratch = static_cast<char*>(MM_AllocClear(static_cast<size_t>(n) * 6 + 1));
+  unsigned char* p = reinterpret_cast<unsigned char*>(scratch);
+  const int32_t end = start + n;
+  for (int32_t i = start; i < end; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < end) {
+      uint32_t low = units[i + 1];
+      if (low < 0xDC00 || low > 0xDFFF) continue;  // dropped; the walk goes on with that unit
+      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+      ++i;
+    }
+    if (c < 0x80) {
+      *p++ = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *p++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+      *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+      *p++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+  }
+  ScriptValue_SetString(out, scratch);
+  MemoryManager_Free(scratch);
+}

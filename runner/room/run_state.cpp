@@ -2,6 +2,8 @@
 
 #include "object/global_object.h"
 #include "object/instance_depth_list.h"
+#include "object/js_function.h"
+#include "object/lm_object_base.h"
 #include "room/game_room.h"
 #include "value/script_value.h"
 
@@ -32,6 +34,8 @@ void Run_Fini() {
   g_Run.running = false;
   g_Run.debuggerPaused = false;
   GlobalObject_Free();
+  JS_ResetExceptionState();
+  g_ObjectRuntimeOn = false;
 }
 
 void Run_RequestExit(int32_t code) {

@@ -9,6 +9,7 @@
 #include "value/value_convert.h"
 #include "object/lm_object_base.h"
 #include "variable/variable_access.h"
+#include "variable/variable_names.h"
 
 bool g_ReportMissingVariables = false;
 
@@ -83,8 +84,9 @@ void CVariableList::SetById(int32_t id, int32_t index, ScriptValue* value) {
   ScriptValue_WriteElement(&node->value, value, index);
 }
 
-CVariableList_Node* CVariableList::FindByName(const char* name) const {
-  uint32_t hash = CRC32_String(name);
+CVariableList_Node* CVariableList::FindByName(const char* name) const { return FindByName(name, CRC32_String(name)); }
+
+CVariableList_Node* CVariableList::FindByName(const char* name, uint32_t hash) const {
   for (CVariableList_Node* n = buckets[hash & 63u]; n; n = n->chain) {
     if (n->hash == hash && n->key.kind == KIND_STRING && n->key.str && n->key.str->text &&
         std::strcmp(n->key.str->text, name) == 0)
@@ -202,5 +204,45 @@ void VariableList_InstallObjectOps() {
     if (list->count > 0) list->Clear();
   };
   ops.mark = [](const CVariableList* list, uint8_t* marks, int32_t length) { list->MarkValues(marks, length); };
+  ops.findName = [](CVariableList* list, const char* name) -> ScriptValue* {
+    CVariableList_Node* node = list->FindByName(name);
+    return node ? &node->value : nullptr;
+  };
+  ops.findNameHashed = [](CVariableList* list, const char* name, uint32_t hash) -> ScriptValue* {
+    CVariableList_Node* node = list->FindByName(name, hash);
+    return node ? &node->value : nullptr;
+  };
+  ops.findValue = [](CVariableList* list, ScriptValue* key) -> ScriptValue* {
+    CVariableList_Node* node = list->FindByValue(key);
+    return node ? &node->value : nullptr;
+  };
+  ops.addName = [](CVariableList* list, const char* name) -> ScriptValue* {
+    CVariableList_Node* node = list->Link(CVariableList_NewNameNode(name));
+    ScriptValue_Release(&node->value);
+    ScriptValue_InitUnset(&node->value);
+    return &node->value;
+  };
+  ops.removeName = [](CVariableList* list, const char* name) {
+    CVariableList_Node* node = list->FindByName(name);
+    if (!node) return false;
+    list->Remove(node);
+    return true;
+  };
+  ops.next = [](const CVariableList* list, VariableListCursor* cursor, const ScriptValue** key, ScriptValue** value) {
+    auto* node = static_cast<CVariableList_Node*>(cursor->node);
+    node = node ? node->chain : nullptr;
+    while (!node && ++cursor->bucket < CVariableList::kBuckets) node = list->buckets[cursor->bucket];
+    cursor->node = node;
+    if (!node) return false;
+    *key = &node->key;
+    *value = &node->value;
+    return true;
+  };
+  ops.slotOfName = [](bool isGlobalObject, const char* name) {
+    return Code_Variable_FindNameForObject(isGlobalObject, name);
+  };
+  ops.nameOfSlot = [](int32_t slot) {
+    return Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, VARIABLE_ID_USER_BASE + slot);
+  };
   g_VariableListOps = ops;
 }

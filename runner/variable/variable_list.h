@@ -35,6 +35,8 @@ class CVariableList {
   bool ContainsId(int32_t id) const { return FindById(id) != nullptr; }
   // The node whose key is the string `name` (CRC-32 hash, byte comparison), or null.
   CVariableList_Node* FindByName(const char* name) const;
+  // The same with the name's CRC-32 already known.
+  CVariableList_Node* FindByName(const char* name, uint32_t hash) const;
   // The node whose key equals `value` (value hash, comparison with the math epsilon), or null.
   CVariableList_Node* FindByValue(ScriptValue* value) const;
   // Puts the node at the head of its bucket; count + 1.

@@ -1,0 +1,115 @@
+// The object runtime's hot paths: [[Get]] of an own property and through three prototypes,
+// [[Put]] of a new property, and appending to an array's element store.
+// Goals: own [[Get]] under 60 ns, through three prototypes under 150 ns, a new [[Put]] under
+// 150 ns, an element-store append under 40 ns.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "object/js_array.h"
+#include "object/js_function.h"
+#include "object/js_object.h"
+#include "object/lm_object_base.h"
+#include "variable/variable_list.h"
+
+namespace {
+
+// The runtime switched on, with a game's worth of instance variables and an Object prototype.
+void Prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  VariableList_InstallObjectOps();
+  g_ObjectRuntimeOn = true;
+  g_InstanceVariableCount = 64;
+  g_JSCells.objectPrototype = JS_NewOrdinaryObject();
+  JS_SetInternalObject(g_JSCells.objectPrototype, "[[Prototype]]", nullptr);
+}
+
+void Define(LMObjectBase* o, const char* name, double d) {
+  ScriptValue v;
+  ScriptValue_InitReal(&v, d);
+  v.flags = JS_ATTR_ALL;
+  JS_DefineOwnProperty(o, name, &v, false);
+}
+
+// An object with a few properties of its own besides the one read.
+LMObjectBase* Populated(const char* extra) {
+  LMObjectBase* o = JS_NewOrdinaryObject();
+  for (int i = 0; i < 8; ++i) Define(o, ("field" + std::to_string(i)).c_str(), i);
+  if (extra) Define(o, extra, 42);
+  return o;
+}
+
+void BM_GetOwnProperty(benchmark::State& state) {
+  Prepare();
+  LMObjectBase* o = Populated("speed");
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  for (auto _ : state) {
+    JS_GetProperty(o, &out, "speed");
+    benchmark::DoNotOptimize(out.real);
+  }
+}
+BENCHMARK(BM_GetOwnProperty);
+
+void BM_GetThroughThreePrototypes(benchmark::State& state) {
+  Prepare();
+  LMObjectBase* top = Populated("speed");
+  LMObjectBase* middle = Populated(nullptr);
+  LMObjectBase* near = Populated(nullptr);
+  LMObjectBase* o = Populated(nullptr);
+  JS_SetInternalObject(middle, "[[Prototype]]", top);
+  JS_SetInternalObject(near, "[[Prototype]]", middle);
+  JS_SetInternalObject(o, "[[Prototype]]", near);
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  for (auto _ : state) {
+    JS_GetProperty(o, &out, "speed");
+    benchmark::DoNotOptimize(out.real);
+  }
+}
+BENCHMARK(BM_GetThroughThreePrototypes);
+
+void BM_PutNewProperty(benchmark::State& state) {
+  Prepare();
+  // Each iteration puts 32 new names on a fresh object; only the puts are timed (the object is
+  // made and freed outside), and "ns_per_put" is the time of one.
+  std::vector<std::string> names;
+  for (int i = 0; i < 32; ++i) names.push_back("name" + std::to_string(i));
+  ScriptValue value;
+  ScriptValue_InitReal(&value, 1.0);
+  double seconds = 0;
+  for (auto _ : state) {
+    LMObjectBase* o = JS_NewOrdinaryObject();
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& name : names) JS_PutValue(o, &value, name.c_str(), false);
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+    seconds += elapsed.count();
+    LMObjectBase_Free(o);
+  }
+  state.counters["ns_per_put"] = seconds * 1e9 / (static_cast<double>(state.iterations()) * names.size());
+}
+BENCHMARK(BM_PutNewProperty)->UseManualTime();
+
+void BM_ElementStoreAppend(benchmark::State& state) {
+  Prepare();
+  LMObjectBase* store = JS_NewElementStore(0);
+  ScriptValue value;
+  ScriptValue_InitReal(&value, 1.0);
+  for (auto _ : state) {
+    if (store->slotCount == 1 << 16) {
+      state.PauseTiming();
+      JS_ElementStore_Resize(store, 0, KIND_UNSET);
+      state.ResumeTiming();
+    }
+    JS_ArrayStore_Set(store, store->slotCount, &value);
+  }
+  LMObjectBase_Free(store);
+}
+BENCHMARK(BM_ElementStoreAppend);
+
+}  // namespace
