@@ -1,4 +1,4 @@
-// Script builtins that load CSV files into grids, unpack zip archives into the save area and
+// Script builtins that turn maps into JSON text and back, load CSV files into grids, unpack zip archives into the save area and
 // start HTTP requests whose results arrive as asynchronous events.
 #include "ds/builtins_json_http.h"
 
@@ -10,6 +10,7 @@
 #include "core/run_error.h"
 #include "ds/csv_grid.h"
 #include "ds/http_results.h"
+#include "ds/json_values.h"
 #include "io/buffer_table.h"
 #include "io/http_request.h"
 #include "io/load_save.h"
@@ -23,6 +24,16 @@ bool IsHttpUrl(const char* url) {
 }
 
 }  // namespace
+
+static void F_JsonEncode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  std::string text;
+  Json_EncodeMap(Arg_GetInt32(args, 0), &text);
+  ScriptValue_SetString(result, text.c_str());
+}
+
+static void F_JsonDecode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, Json_Decode(&args[0]));
+}
 
 static void F_LoadCsv(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
@@ -100,6 +111,8 @@ static void F_HttpRequest(ScriptValue* result, CInstance*, CInstance*, int, Scri
 }
 
 void RegisterJsonHttpBuiltins() {
+  BuiltinTable_Add("json_encode", F_JsonEncode, 1, false);
+  BuiltinTable_Add("json_decode", F_JsonDecode, 1, false);
   BuiltinTable_Add("load_csv", F_LoadCsv, 1, true);
   BuiltinTable_Add("zip_unzip", F_ZipUnzip, 2, false);
   BuiltinTable_Add("http_get", F_HttpGet, 1, false);

@@ -20,6 +20,8 @@
 #include "graphics/frame.h"
 #include "graphics/surfaces.h"
 #include "input/input_state.h"
+#include "ds/json_values.h"
+#include "ds/secure_map.h"
 #include "gamedata/extension.h"
 #include "io/async_event.h"
 #include "io/async_map.h"
@@ -70,6 +72,7 @@ void Runner_InstallHooks() {
   RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
   Async_SetWorkerPoll(Http_PollWorkers);
+  SecureMap_SetJsonCodec(Json_SecureEncode, Json_SecureDecode);
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();

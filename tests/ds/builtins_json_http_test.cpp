@@ -188,3 +188,160 @@ TEST_F(HttpBuiltinsTest, LoadCsvNeedsAFileName) {
 }
 
 }  // namespace
+
+#include "ds/ds_list.h"
+#include "ds/ds_tables.h"
+#include "ds/json_values.h"
+#include "ds/secure_map.h"
+
+namespace {
+
+class JsonBuiltinsTest : public testing::Test {
+ protected:
+  void SetUp() override { EnsureRegistered("json_encode", RegisterJsonHttpBuiltins); }
+  void TearDown() override { DS_FreeAll(); }
+  // The value under `key` of map `index`, described: a number, "text", map:N or list:N.
+  static std::string Member(int index, const char* key) {
+    CDS_KeyMap* map = DS_Map_Get(index);
+    if (!map) return "no map";
+    ScriptValue k;
+    ScriptValue_InitUndefined(&k);
+    ScriptValue_SetString(&k, key);
+    CDS_KeyMapEntry* e = map->Find(&k);
+    ScriptValue_Release(&k);
+    if (!e) return "absent";
+    if (e->value.kind & KIND_MARK_MAP) return "map";
+    if (e->value.kind & KIND_MARK_LIST) return "list";
+    if (e->value.Kind() == KIND_STRING) return std::string("\"") + ScriptValue_GetText(&e->value) + "\"";
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", e->value.real);
+    return number;
+  }
+};
+
+TEST_F(JsonBuiltinsTest, EncodeGivesThePlainPrintedForm) {
+  const int empty = DS_Map_Create();
+  EXPECT_EQ("{ }", CallBuiltin("json_encode", {empty}).Text());
+  const int number = DS_Map_Create();
+  DS_Map_Get(number)->AddPair("a", 1, nullptr);
+  EXPECT_EQ("{ \"a\": 1.000000 }", CallBuiltin("json_encode", {number}).Text());
+  const int text = DS_Map_Create();
+  DS_Map_Get(text)->AddPair("b", 0, "x\t\"/\\\x01");
+  EXPECT_EQ("{ \"b\": \"x\\t\\\"\\/\\\\\\u0001\" }", CallBuiltin("json_encode", {text}).Text());
+  const int both = DS_Map_Create();
+  DS_Map_Get(both)->AddPair("a", 1, nullptr);
+  DS_Map_Get(both)->AddPair("b", 0, "x");
+  const std::string two = CallBuiltin("json_encode", {both}).Text();
+  EXPECT_TRUE(two == "{ \"a\": 1.000000, \"b\": \"x\" }" || two == "{ \"b\": \"x\", \"a\": 1.000000 }") << two;
+  EXPECT_EQ("", CallBuiltin("json_encode", {9999}).Text());
+  EXPECT_EQ("", CallBuiltin("json_encode", {-1}).Text());
+}
+
+TEST_F(JsonBuiltinsTest, NestedMapsAndListsAndAVanishedOne) {
+  const int outer = DS_Map_Create();
+  const int inner = DS_Map_Create();
+  DS_Map_Get(inner)->AddPair("k", 2, nullptr);
+  const int list = DS_List_Create();
+  ScriptValue v;
+  ScriptValue_InitReal(&v, 3);
+  DS_List_Get(list)->Add(&v);
+  CDS_KeyMap* m = DS_Map_Get(outer);
+  for (const char* key : {"inner", "list", "gone"}) {
+    ScriptValue k;
+    ScriptValue_InitUndefined(&k);
+    ScriptValue_SetString(&k, key);
+    ScriptValue value;
+    const bool isList = std::string(key) != "inner";
+    ScriptValue_InitReal(&value, std::string(key) == "inner" ? inner : std::string(key) == "list" ? list : 777);
+    m->Add(&k, &value);
+    DS_SetNestedMark(&m->Find(&k)->value, isList ? DS_MARK_LIST : DS_MARK_MAP);
+    ScriptValue_Release(&k);
+  }
+  const std::string text = CallBuiltin("json_encode", {outer}).Text();
+  EXPECT_NE(std::string::npos, text.find("\"inner\": { \"k\": 2.000000 }"));
+  EXPECT_NE(std::string::npos, text.find("\"list\": [ 3.000000 ]"));
+  EXPECT_NE(std::string::npos, text.find("\"gone\": null"));
+}
+
+TEST_F(JsonBuiltinsTest, AMapThatHoldsItselfStopsAtTheNestingLimit) {
+  const int map = DS_Map_Create();
+  ScriptValue k, v;
+  ScriptValue_InitUndefined(&k);
+  ScriptValue_SetString(&k, "me");
+  ScriptValue_InitReal(&v, map);
+  DS_Map_Get(map)->Add(&k, &v);
+  DS_SetNestedMark(&DS_Map_Get(map)->Find(&k)->value, DS_MARK_MAP);
+  ScriptValue_Release(&k);
+  const std::string text = CallBuiltin("json_encode", {map}).Text();
+  EXPECT_NE(std::string::npos, text.find("null"));
+}
+
+TEST_F(JsonBuiltinsTest, DecodeForms) {
+  struct Case {
+    TestValue input;
+    const char* key;
+    std::string expected;
+  } cases[] = {
+      {"{ \"a\": 1, \"t\": true, \"f\": false, \"s\": \"x\" }", "a", "1"},
+      {"{ \"t\": true }", "t", "1"},
+      {"{ \"f\": false }", "f", "0"},
+      {"{ \"n\": null, \"m\": 2 }", "n", "absent"},
+      {"{ \"o\": { \"p\": 1 } }", "o", "map"},
+      {"[1, null, \"b\"]", "default", "list"},
+      {"plain words", "default", "\"plain words\""},
+      {TestValue(3), "default", "\"3.00\""},
+      {"  { \"spaced\": 4 }  ", "spaced", "4"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.input.Text() + " " + c.key);
+    const int index = static_cast<int>(CallBuiltin("json_decode", {c.input}).Real());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(c.expected, Member(index, c.key));
+  }
+  // A null element of an array becomes the real 0.
+  const int withList = static_cast<int>(CallBuiltin("json_decode", {"[1, null]"}).Real());
+  CDS_KeyMap* map = DS_Map_Get(withList);
+  ScriptValue k;
+  ScriptValue_InitUndefined(&k);
+  ScriptValue_SetString(&k, "default");
+  CDS_List* list = DS_List_Get(static_cast<int32_t>(map->Find(&k)->value.real));
+  ScriptValue_Release(&k);
+  ASSERT_NE(nullptr, list);
+  ASSERT_EQ(2, list->GetSize());
+  EXPECT_EQ(0, list->GetItem(1)->real);
+  EXPECT_EQ(KIND_REAL, list->GetItem(1)->Kind());
+}
+
+TEST_F(JsonBuiltinsTest, TextThatCannotBeWrappedGivesMinusOne) {
+  EXPECT_EQ(-1, CallBuiltin("json_decode", {"a \" b \\q"}).Real());
+  EXPECT_EQ(-1, CallBuiltin("json_decode", {"{ \"a\": tru }"}).Real());
+  // An unclosed object is taken as words.
+  const int words = static_cast<int>(CallBuiltin("json_decode", {"{ broken"}).Real());
+  EXPECT_EQ("\"{ broken\"", Member(words, "default"));
+}
+
+TEST_F(JsonBuiltinsTest, DeepNestingIsRefused) {
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "{ \"a\": ";
+  deep += "1";
+  for (int i = 0; i < 200; ++i) deep += " }";
+  const int index = static_cast<int>(CallBuiltin("json_decode", {deep}).Real());
+  // Too deep to parse as JSON: it comes back as the whole text under "default" or not at all.
+  if (index >= 0) {
+    EXPECT_NE("map", Member(index, "a"));
+  }
+}
+
+TEST_F(JsonBuiltinsTest, SecureMapsUseTheCodec) {
+  SecureMap_SetJsonCodec(Json_SecureEncode, Json_SecureDecode);
+  const int map = DS_Map_Create();
+  DS_Map_Get(map)->AddPair("gold", 12, nullptr);
+  const int copy = SecureMap_Decode(SecureMap_Encode(map));
+  EXPECT_EQ("12", Member(copy, "gold"));
+  EXPECT_EQ(-1, Json_DecodeIntoMap("not json", -1));
+  const int into = DS_Map_Create();
+  EXPECT_EQ(-1, Json_DecodeIntoMap("{ \"x\": \"y\" }", into));
+  EXPECT_EQ("\"y\"", Member(into, "x"));
+}
+
+}  // namespace
