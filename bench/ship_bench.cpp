@@ -7,10 +7,9 @@
 // finds the manifest.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
 #include <vector>
 
+#include "bench_samples.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -21,14 +20,6 @@
 using namespace game;
 
 namespace {
-
-// The thread's processor time: on a machine that others share, waiting for the processor is not
-// counted.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 constexpr int kRows = 10, kColumns = 12, kPeople = 30;
 constexpr double kCell = 64;
@@ -69,15 +60,6 @@ class ShipBench : public ShipsTest {
   CInstance* ship_;
 };
 
-// The median and 99th percentile of the samples, in the unit the benchmark reports (seconds
-// scaled by `scale`).
-void Percentiles(benchmark::State& state, std::vector<double>& samples, double scale) {
-  if (samples.empty()) return;
-  std::sort(samples.begin(), samples.end());
-  state.counters["p50"] = samples[samples.size() / 2] * scale;
-  state.counters["p99"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)] * scale;
-}
-
 // One sample is a batch of lookups over the whole grid and a little past its edges (the clock costs
 // about as much as one lookup). The time reported is the batch's; the percentiles are per lookup.
 void BM_ModuleAt(benchmark::State& state) {
@@ -103,21 +85,6 @@ void BM_ModuleAt(benchmark::State& state) {
   state.SetLabel("time per 1000 lookups; p50, p99 in ns per lookup");
 }
 BENCHMARK(BM_ModuleAt)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// Times one call of the work per iteration and reports its p50 and p99 in microseconds.
-template <class Work>
-void TimeEachIteration(benchmark::State& state, Work&& work) {
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const double start = ThreadSeconds();
-    work();
-    const double took = ThreadSeconds() - start;
-    state.SetIterationTime(took);
-    samples.push_back(took);
-  }
-  Percentiles(state, samples, 1e6);
-  state.SetLabel("p50, p99 in us");
-}
 
 void BM_UpdateContentsGrid(benchmark::State& state) {
   ShipBench bench;

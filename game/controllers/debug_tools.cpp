@@ -5,6 +5,7 @@
 // grid is drawn only when the camera asks for it.
 #include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,6 +3,7 @@
 // copy of the stock.
 #include "game/shipgen/shipgen.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -3,6 +3,7 @@
 // contents parked, the generation-only segments and sectors gone, a name and the generated flag.
 #include "game/shipgen/shipgen.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,6 +2,7 @@
 // faction's loot-room decoration, about one for every two segments, the most secure always taken.
 #include "game/shipgen/shipgen.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

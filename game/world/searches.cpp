@@ -4,6 +4,7 @@
 // to within a distance of another. A search that finds nothing gives oNoone.
 #include "game/world/world.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -4,6 +4,7 @@
 // target, turning by at most so much, and the share of a vector along a direction.
 #include "game/world/world.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -2,7 +2,9 @@
 // glass in the collision grids, blast radii, and ejection through an airlock's forcefield.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "game/generated/resources.h"
 #include "modules_fixture.h"
 #include "object/instance_id_map.h"
+#include "room/motion_grid.h"
 
 using namespace game;
 
@@ -23,6 +26,22 @@ class ModulesAboardTest : public ModulesTest {
   ModulesAboardTest() {
     Global(gv::TimeScale) = 1;
     ship_ = Ship(1000, 1000);
+    // Both grids free over 32 by 32 cells of 32 pixels.
+    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid})
+      On(ship_->id, grid) = MotionGrid_Create(0, 0, 32, 32, 32, 32);
+  }
+  ~ModulesAboardTest() override {
+    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) MotionGrid_Destroy(static_cast<int32_t>(On(ship_->id, grid).Int()));
+  }
+  CGrid* Grid(InstanceSlot which) { return MotionGrid_Get(static_cast<int32_t>(On(ship_->id, which).Int())); }
+  // The blocked cells of a grid as (column, row) pairs.
+  std::vector<std::pair<int, int>> Blocked(InstanceSlot which) {
+    std::vector<std::pair<int, int>> cells;
+    CGrid* g = Grid(which);
+    for (int h = 0; h < g->hcells; ++h)
+      for (int v = 0; v < g->vcells; ++v)
+        if (g->At(h, v) != 0) cells.push_back({h, v});
+    return cells;
   }
   CInstance* ship_;
 };
@@ -75,12 +94,14 @@ TEST_F(ModulesAboardTest, PlaceAndRotationTakeTheShipsAngleOffset) {
   EXPECT_EQ(Real(person, iv::Parent), person->id);
 }
 
-Value AboardWallAt(const std::vector<Value>& a) { return a[0].Real() > 1500 ? 1 : 0; }
 int32_t g_AboardFaction = 0;
 Value AboardFaction(const std::vector<Value>&) { return g_AboardFaction; }
 
 TEST_F(ModulesAboardTest, CreatingAtARoomPointNeedsAShipAndFreeFloor) {
-  AnswerAwaitedScript("InteriorCollisionAtXY", AboardWallAt);
+  // A wall from fore 512 on: the room point x 1600 lies in it.
+  CGrid* walls = Grid(iv::CollisionGrid);
+  for (int h = 16; h < walls->hcells; ++h)
+    for (int v = 0; v < walls->vcells; ++v) walls->At(h, v) = -1;
   const double made = Run(qsl_Script_CreateOnShipAtXY, {1100, 1200, ship_->id, oLoot}).Real();
   CInstance* it = InstanceTable_Lookup(static_cast<int32_t>(made));
   ASSERT_NE(it, nullptr);
@@ -91,7 +112,6 @@ TEST_F(ModulesAboardTest, CreatingAtARoomPointNeedsAShipAndFreeFloor) {
   EXPECT_EQ(Run(qsl_Script_CreateOnShipAtXY, {1600, 1200, ship_->id, oLoot}).Real(), oNoone);
   Doom(ship_);
   EXPECT_EQ(Run(qsl_Script_CreateOnShipAtXY, {1100, 1200, ship_->id, oLoot}).Real(), oNoone);
-  AnswerAwaitedScript("InteriorCollisionAtXY", nullptr);
 }
 
 TEST_F(ModulesAboardTest, TheSegmentOfTheModuleUnderAnInstance) {
@@ -172,31 +192,27 @@ TEST_F(ModulesAboardTest, WindowGlassCoversItsRectangleInBothGrids) {
   } cases[] = {{0, 84, -46, 116, 146}, {180, 84, -46, 116, 146}, {90, 4, 34, 196, 66},
                {270, 4, 34, 196, 66},  {360, 4, 34, 196, 66},   {-180, 4, 34, 196, 66}};
   for (const auto& c : cases) {
-    recorded.clear();
+    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) MotionGrid_ClearAll(Grid(grid));
     On(glass->id, iv::MyImageAngle) = c.angle;
     Run(qsl_Script_WindowChangesCollisionGrid, {glass->id, true});
-    auto calls = Answered("ChangeCollisionGrids");
-    ASSERT_EQ(calls.size(), 1u);
-    const std::vector<Value>& a = calls[0].args;
-    EXPECT_EQ(a[0].Real(), 1);
-    EXPECT_EQ(a[1].Real(), 1);
-    EXPECT_EQ(a[2].Real(), 1);
-    EXPECT_EQ(a[3].Real(), c.aft) << c.angle;
-    EXPECT_EQ(a[4].Real(), c.port) << c.angle;
-    EXPECT_EQ(a[5].Real(), c.fore) << c.angle;
-    EXPECT_EQ(a[6].Real(), c.starboard) << c.angle;
-    EXPECT_EQ(a[7].Real(), ship_->id);
+    // The rectangle's right and bottom edges stop a pixel short; the part off the grid is dropped.
+    std::vector<std::pair<int, int>> expected;
+    for (int h = static_cast<int>(std::floor(c.aft / 32)); h <= static_cast<int>(std::floor((c.fore - 1) / 32)); ++h)
+      for (int v = std::max(0, static_cast<int>(std::floor(c.port / 32)));
+           v <= static_cast<int>(std::floor((c.starboard - 1) / 32)); ++v)
+        expected.push_back({h, v});
+    EXPECT_EQ(Blocked(iv::CollisionGrid), expected) << c.angle;
+    EXPECT_EQ(Blocked(iv::PathfindingGrid), expected) << c.angle;
     EXPECT_EQ(Real(glass, iv::HalfWidth), 96);
   }
   // Breaking clears what building blocked.
-  recorded.clear();
+  for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) MotionGrid_ClearAll(Grid(grid));
   On(glass->id, iv::MyImageAngle) = 0;
   Run(qsl_Script_WindowChangesCollisionGrid, {glass->id, true});
+  EXPECT_FALSE(Blocked(iv::CollisionGrid).empty());
   Run(qsl_Script_WindowChangesCollisionGrid, {glass->id, false});
-  auto calls = Answered("ChangeCollisionGrids");
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].args[0].Real(), 0);
-  for (int i = 3; i < 8; ++i) EXPECT_EQ(calls[0].args[i].Real(), calls[1].args[i].Real());
+  EXPECT_TRUE(Blocked(iv::CollisionGrid).empty());
+  EXPECT_TRUE(Blocked(iv::PathfindingGrid).empty());
   AnswerAwaitedScript("FactionObjectFromIndex", nullptr);
 }
 

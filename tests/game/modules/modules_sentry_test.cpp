@@ -14,6 +14,7 @@
 #include "game/generated/resources.h"
 #include "modules_fixture.h"
 #include "object/instance_id_map.h"
+#include "room/motion_grid.h"
 
 using namespace game;
 
@@ -45,6 +46,14 @@ class ModulesSentryTest : public ModulesTest {
     On(sentry_->id, iv::BulletSprite) = sWhiteCross;
     player_ = Aboard(ship_, oPlayer, 0, 0);
     Global(gv::Player) = player_->id;
+    // Open floor over the three rows and two columns of modules.
+    On(ship_->id, iv::CollisionGrid) = MotionGrid_Create(0, 0, 24, 16, 32, 32);
+  }
+  ~ModulesSentryTest() override { MotionGrid_Destroy(static_cast<int32_t>(On(ship_->id, iv::CollisionGrid).Int())); }
+  // Blocks or frees the cell holding a ship point.
+  void Wall(double fore, double starboard, bool blocked) {
+    CGrid* grid = MotionGrid_Get(static_cast<int32_t>(On(ship_->id, iv::CollisionGrid).Int()));
+    grid->At(static_cast<int32_t>(fore / 32), static_cast<int32_t>(starboard / 32)) = blocked ? -1 : 0;
   }
   // Puts the person at a room distance and angle from the sentry (angles counter-clockwise, y down).
   void Place(CInstance* person, double distance, double degrees) {
@@ -68,15 +77,11 @@ class ModulesSentryTest : public ModulesTest {
 TEST_F(ModulesSentryTest, TheLaserReachesItsModulesOrStopsAtAWall) {
   Run(qsl_Script_SentryFindLaserDistance, {}, sentry_);
   EXPECT_EQ(Real(sentry_, iv::LaserUnits), 640);
-  const auto line = Answered("ClearLineBetweenShipWisePointsWithStep").back().args;
-  EXPECT_NEAR(line[2].Real(), 128 + 640, 1e-9);
-  EXPECT_NEAR(line[3].Real(), 128, 1e-9);
-  EXPECT_EQ(line[5].Real(), 2);
-  linesClear = false;
-  impactFore = 428;
-  impactStarboard = 128;
+  // A wall in the cell from fore 416: the laser, sampled every 2 pixels, stops at its edge.
+  Wall(428, 128, true);
   Run(qsl_Script_SentryFindLaserDistance, {}, sentry_);
-  EXPECT_NEAR(Real(sentry_, iv::LaserUnits), 300, 1e-9);
+  EXPECT_NEAR(Real(sentry_, iv::LaserUnits), 416 - 128, 1e-9);
+
 }
 
 TEST_F(ModulesSentryTest, TheConeIsThirtyDegreesEitherSideExclusive) {
@@ -110,10 +115,10 @@ TEST_F(ModulesSentryTest, StealthAWallOrAnotherShipHideThePerson) {
   Try(player_);
   EXPECT_EQ(Shots(), 0);
   stealthHides = false;
-  linesClear = false;
+  Wall(250, 128, true);
   Try(player_);
   EXPECT_EQ(Shots(), 0);
-  linesClear = true;
+  Wall(250, 128, false);
   CInstance* other = Ship();
   On(player_->id, iv::Parent) = other->id;
   Try(player_);

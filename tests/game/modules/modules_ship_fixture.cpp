@@ -131,37 +131,6 @@ Value ModulesShipDamageFlag(const std::vector<Value>& a) {
   return (static_cast<int64_t>(a[0].Real()) >> static_cast<int64_t>(a[1].Real())) & 1;
 }
 
-// A ship point is blocked where the ship's collision grid is, or outside it.
-bool ModulesShipBlocked(const Value& ship, double fore, double starboard) {
-  CGrid* grid = MotionGrid_Get(static_cast<int32_t>(Value(On(ship, iv::CollisionGrid)).Int()));
-  const double unit = On(ship, iv::UnitSize).Real();
-  if (!grid || !(unit > 0)) return true;
-  const int32_t h = static_cast<int32_t>(std::floor(fore / unit));
-  const int32_t v = static_cast<int32_t>(std::floor(starboard / unit));
-  return !grid->Inside(h, v) || grid->At(h, v) != 0;
-}
-// The first blocked sample of the line between two ship points, sampled every `step` pixels;
-// false when the line is clear.
-bool ModulesShipFirstBlocked(const Value& ship, double f0, double s0, double f1, double s1, double step, double* f,
-                             double* s) {
-  step = std::max(1.0, step);
-  const int samples = static_cast<int>(std::ceil(std::hypot(f1 - f0, s1 - s0) / step));
-  for (int k = 0; k <= samples; ++k) {
-    const double t = samples == 0 ? 0 : static_cast<double>(k) / samples;
-    *f = f0 + (f1 - f0) * t;
-    *s = s0 + (s1 - s0) * t;
-    if (ModulesShipBlocked(ship, *f, *s)) return true;
-  }
-  return false;
-}
-// The calling instance notes where a blocked line stopped.
-Value ModulesShipClearLine(const std::vector<Value>& a) {
-  double f = 0, s = 0;
-  if (!ModulesShipFirstBlocked(a[4], a[0].Real(), a[1].Real(), a[2].Real(), a[3].Real(), a[5].Real(), &f, &s)) return 1;
-  Self(iv::ImpactFore) = f;
-  Self(iv::ImpactStarboard) = s;
-  return 0;
-}
 
 // A turret's aim starts at rest: no module claimed, its firing countdown 0 (of the turret's
 // fields, those the module itself reads).
@@ -185,7 +154,6 @@ const ModulesShipAnswer kModulesShipAnswers[] = {
     {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
     {"EjectContentsFromAirlock", ModulesShipEject},
     {"GetDamageFlag", ModulesShipDamageFlag},
-    {"ClearLineBetweenShipWisePointsWithStep", ModulesShipClearLine},
     {"TurretInitialise", ModulesShipTurretInitialise},
 };
 
@@ -309,6 +277,30 @@ CInstance* ModulesShipTest::GeneratedShip(int faction, int32_t seed, double sent
   On(camera_->id, bv::x) = RoomX(ship, middleFore, middleStarboard);
   On(camera_->id, bv::y) = RoomY(ship, middleFore, middleStarboard);
   return ship;
+}
+
+// A ship point is blocked where the ship's collision grid is, or outside it.
+static bool ModulesShipBlocked(const Value& ship, double fore, double starboard) {
+  CGrid* grid = MotionGrid_Get(static_cast<int32_t>(Value(On(ship, iv::CollisionGrid)).Int()));
+  const double unit = On(ship, iv::UnitSize).Real();
+  if (!grid || !(unit > 0)) return true;
+  const int32_t h = static_cast<int32_t>(std::floor(fore / unit));
+  const int32_t v = static_cast<int32_t>(std::floor(starboard / unit));
+  return !grid->Inside(h, v) || grid->At(h, v) != 0;
+}
+// The first blocked sample of the line between two ship points, sampled every `step` pixels;
+// false when the line is clear.
+static bool ModulesShipFirstBlocked(const Value& ship, double f0, double s0, double f1, double s1, double step, double* f,
+                             double* s) {
+  step = std::max(1.0, step);
+  const int samples = static_cast<int>(std::ceil(std::hypot(f1 - f0, s1 - s0) / step));
+  for (int k = 0; k <= samples; ++k) {
+    const double t = samples == 0 ? 0 : static_cast<double>(k) / samples;
+    *f = f0 + (f1 - f0) * t;
+    *s = s0 + (s1 - s0) * t;
+    if (ModulesShipBlocked(ship, *f, *s)) return true;
+  }
+  return false;
 }
 
 bool ModulesShipTest::LineClear(CInstance* ship, double fore0, double starboard0, double fore1, double starboard1,

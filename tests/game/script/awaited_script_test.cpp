@@ -29,15 +29,15 @@ game::Value AwaitedTwiceTheFirst(const std::vector<game::Value>& args) { return 
 
 TEST_F(AwaitedScriptTest, ATestCanAnswerForAnAwaitedScriptUntilTheCallsAreForgotten) {
   using game::Value;
-  game::AnswerAwaitedScript("ModuleInDirection", AwaitedTwiceTheFirst);
-  EXPECT_EQ(game::CallAwaitedScript("ModuleInDirection", game::SourceLine::Here(), {Value(21), Value(3)}).Real(), 42);
-  EXPECT_TRUE(game::CallAwaitedScript("ClearPathTo", game::SourceLine::Here(), {Value(21)}).IsUndefined());
-  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"ModuleInDirection", "ClearPathTo"}));
-  game::AnswerAwaitedScript("ModuleInDirection", nullptr);
-  EXPECT_TRUE(game::CallAwaitedScript("ModuleInDirection", game::SourceLine::Here(), {Value(21)}).IsUndefined());
-  game::AnswerAwaitedScript("ModuleInDirection", AwaitedTwiceTheFirst);
+  game::AnswerAwaitedScript("OpenDoor", AwaitedTwiceTheFirst);
+  EXPECT_EQ(game::CallAwaitedScript("OpenDoor", game::SourceLine::Here(), {Value(21), Value(3)}).Real(), 42);
+  EXPECT_TRUE(game::CallAwaitedScript("CloseDoor", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"OpenDoor", "CloseDoor"}));
+  game::AnswerAwaitedScript("OpenDoor", nullptr);
+  EXPECT_TRUE(game::CallAwaitedScript("OpenDoor", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  game::AnswerAwaitedScript("OpenDoor", AwaitedTwiceTheFirst);
   game::ForgetAwaitedScriptCalls();
-  EXPECT_TRUE(game::CallAwaitedScript("ModuleInDirection", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  EXPECT_TRUE(game::CallAwaitedScript("OpenDoor", game::SourceLine::Here(), {Value(21)}).IsUndefined());
 }
 
 }  // namespace

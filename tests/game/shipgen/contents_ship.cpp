@@ -78,28 +78,6 @@ Value GiveKeycard(const std::vector<Value>& a) {
 Value Nothing(const std::vector<Value>&) { return Value(); }
 Value No(const std::vector<Value>&) { return 0; }
 
-// The grid's neighbour of a module on a side, oNoone past the edge.
-Value Neighbour(const Value& module, const std::string& word) {
-  Value ship = On(module, iv::Parent);
-  int row = static_cast<int>(On(module, iv::Row).Int()), column = static_cast<int>(On(module, iv::Column).Int());
-  if (word == "Fore") row += 1;
-  else if (word == "Aft") row -= 1;
-  else if (word == "Starboard") column += 1;
-  else if (word == "Port") column -= 1;
-  if (row < 0 || column < 0 || row >= On(ship, iv::ModulesLong).Int() || column >= On(ship, iv::ModulesWide).Int())
-    return oNoone;
-  return On(ship, iv::ModuleGrid)(row, column);
-}
-InstanceSlot DoorwayOf(const std::string& word) {
-  if (word == "Fore") return iv::ForeDoorway;
-  if (word == "Aft") return iv::AftDoorway;
-  if (word == "Port") return iv::PortDoorway;
-  return iv::StarboardDoorway;
-}
-// A side leads on when a module lies beyond it and the side has a doorway (doors not looked at).
-Value ClearRoute(const std::vector<Value>& a) {
-  return Exists(Neighbour(a[0], a[1].Text())) && On(a[0], DoorwayOf(a[1].Text()));
-}
 
 }  // namespace
 
@@ -120,7 +98,6 @@ ContentsShipTest::ContentsShipTest() {
   AnswerAwaitedScript("UpdateKeycardUseHandle", Nothing);
   AnswerAwaitedScript("StockAllShops", Nothing);
   AnswerAwaitedScript("InTutorial", No);
-  AnswerAwaitedScript("ClearRouteToModuleInDirection", ClearRoute);
   // The factions by index, each with its own art numbers so a test can tell whose art was used.
   const int factions[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   for (int i = 0; i < 5; i += 1) {

@@ -2,7 +2,6 @@
 // breach pieces after a neighbour is lost, and the drawing of both views.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,21 +37,9 @@ const FringeSprite kSprites[] = {
 };
 
 
-// The neighbour cell of a module in the ship's grid by direction or corner word.
-Value FringeModuleInDirection(const std::vector<Value>& a) {
-  static const std::map<std::string, std::pair<int, int>> kSteps = {
-      {"Fore", {1, 0}},      {"Port", {0, -1}},      {"Aft", {-1, 0}},      {"Starboard", {0, 1}},
-      {"ForeStar", {1, 1}},  {"ForePort", {1, -1}},  {"AftPort", {-1, -1}}, {"AftStar", {-1, 1}}};
-  Value ship = On(a[0], iv::Parent);
-  auto step = kSteps.at(a[1].Text());
-  Value r = Value(On(a[0], iv::Row)) + step.first, c = Value(On(a[0], iv::Column)) + step.second;
-  if (r < 0 || c < 0 || r >= On(ship, iv::ModulesLong) || c >= On(ship, iv::ModulesWide)) return oNoone;
-  return Value(On(ship, iv::ModuleGrid)(r, c));
-}
 class FringesTest : public HullTest {
  protected:
   FringesTest() {
-    AnswerAwaitedScript("ModuleInDirection", FringeModuleInDirection);
     Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
     faction_ = Make(oFactionGlitchers)->id;
     for (const FringeSprite& s : kSprites) On(faction_, s.slot) = s.sprite;

@@ -197,16 +197,16 @@ Value AnswerGiveModuleDoorInDirection(const std::vector<Value>& a) {
   }
   return oNoone;
 }
-Value AnswerClearRouteToModuleInDirection(const std::vector<Value>& a);
+Value LeadsOn(const std::vector<Value>& a);
 Value AnswerNumberOfExits(const std::vector<Value>& a) {
   int exits = 0;
   for (const char* word : {"Fore", "Port", "Aft", "Starboard"})
-    if (AnswerClearRouteToModuleInDirection({a[0], word})) ++exits;
+    if (LeadsOn({a[0], word})) ++exits;
   return exits;
 }
 // Whether the side of a module in that direction leads into a neighbouring module: a neighbour, a
 // doorway, and no door (the doors generation makes are closed).
-Value AnswerClearRouteToModuleInDirection(const std::vector<Value>& a) {
+Value LeadsOn(const std::vector<Value>& a) {
   Value module = a[0];
   Value ship = On(module, iv::Parent);
   const char* words[4] = {"Fore", "Port", "Aft", "Starboard"};
@@ -253,7 +253,6 @@ const std::pair<const char*, AwaitedScriptAnswer> kAnswers[] = {
     {"GiveModuleDoorwayInDirection", AnswerGiveModuleDoorwayInDirection},
     {"GiveModuleDoorInDirection", AnswerGiveModuleDoorInDirection},
     {"NumberOfExits", AnswerNumberOfExits},
-    {"ClearRouteToModuleInDirection", AnswerClearRouteToModuleInDirection},
     {"CreateAirlock", AnswerCreateAirlock},
     {"NearbyWindowOrAirlock", AnswerNearbyWindowOrAirlock},
     {"CreateContentsOnTopOf", AnswerCreateContentsOnTopOf},

@@ -75,9 +75,10 @@ TEST_F(ShipgenFinishTest, AGuardInARoomWithAnExitFacesItAsASentry) {
 }
 
 TEST_F(ShipgenFinishTest, AGuardStuckInAWallIsDestroyedUnlessItIsTheObjective) {
-  // No spot around them is free (the spot test answers nothing), so the wall search fails.
-  Value stuck = Guard(256, 300);   // on the wall between the border and the hull
-  Value target = Guard(256, 320);  // the objective, stuck too
+  // Both stand in the border's wall, further from the hull's first row (fore 256) than the search
+  // reaches (nine rings of 8 pixels), and the search lands only on modules: it fails.
+  Value stuck = Guard(100, 300);
+  Value target = Guard(100, 320);  // the objective, stuck too
   On(id_, iv::ObjectiveType) = target;
   Finish();
   EXPECT_TRUE(Destroyed(stuck));

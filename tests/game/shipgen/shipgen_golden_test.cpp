@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -87,7 +88,7 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfTheFirstFaction) {
             "..........................................\n"
             "..........................................\n"
             "..........................................\n");
-  EXPECT_EQ(Digests(ship), "72a90ecd96daeb4b 72a90ecd96daeb4b");
+  EXPECT_EQ(Digests(ship), "aae7e1f5e90189f7 aae7e1f5e90189f7");
 }
 
 // A band split in two: the segments beside each other share one door, each band's segment has a
@@ -119,7 +120,7 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfOffworldSecurityWithASplitBand) {
             "........................\n"
             "........................\n"
             "........................\n");
-  EXPECT_EQ(Digests(ship), "6079339602305bb9 6079339602305bb9");
+  EXPECT_EQ(Digests(ship), "c1a3231bb8ed9f0b c1a3231bb8ed9f0b");
 }
 
 // The cells of a grid reached from the openings of the ship's docking airlocks, moving between
@@ -156,15 +157,18 @@ bool Stands(const Value& id) {
   return in && !in->marked;
 }
 
-// The grid scripts of the people, damage and window code, as their callers are promised they
-// behave. A collision mask's shape is the sprite's; here every mask is one unit square about its
-// point, so that where a mask was stamped shows in the grid.
-Value StampSquareMask(const std::vector<Value>& a) {
-  CGrid* grid = MotionGrid_Get(static_cast<int32_t>(a[4].Int()));
-  if (!grid) return Value();
-  const double half = grid->cellWidth / 2.0;
-  mp_grid_add_rectangle(a[4], a[1] - half, a[2] - half, a[1] + half, a[2] + half);
-  return Value();
+// The grid scripts of the damage and window code, as their callers are promised they behave, and
+// the grid's stamp of the collision-mask instance: a mask's shape is the sprite's, which the host
+// does not have; here every mask is one unit square about the instance's point, so that where a
+// mask was stamped shows in the grid.
+void StampSquareMask(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(r, 0);
+  Value grid(args[0]), mask(args[1]);
+  CGrid* g = MotionGrid_Get(static_cast<int32_t>(grid.Int()));
+  if (!g) return;
+  const double half = g->cellWidth / 2.0;
+  Value x = On(mask, bv::x), y = On(mask, bv::y);
+  mp_grid_add_rectangle(grid, x - half, y - half, x + half, y + half);
 }
 Value BlockJoiner(const std::vector<Value>& a) {
   Value ship = On(a[0], iv::Parent);
@@ -172,18 +176,6 @@ Value BlockJoiner(const std::vector<Value>& a) {
   for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid})
     mp_grid_add_rectangle(On(ship, grid), On(a[0], iv::Fore) - unit, On(a[0], iv::Starboard) - unit,
                           On(a[0], iv::Fore) + unit, On(a[0], iv::Starboard) + unit);
-  return Value();
-}
-Value ChangeGrids(const std::vector<Value>& a) {
-  Value ship = a[7];
-  const InstanceSlot grids[2] = {iv::CollisionGrid, iv::PathfindingGrid};
-  for (int g = 0; g < 2; ++g) {
-    if (!(a[1 + g] > 0.5)) continue;
-    if (a[0] > 0.5)
-      mp_grid_add_rectangle(On(ship, grids[g]), a[3], a[4], a[5] - 1, a[6] - 1);
-    else
-      mp_grid_clear_rectangle(On(ship, grids[g]), a[3], a[4], a[5] - 1, a[6] - 1);
-  }
   return Value();
 }
 
@@ -309,9 +301,9 @@ std::string Disagreements(CInstance* ship, const char* name, CGrid* grid, const 
 class ShipgenInvariantsTest : public ShipgenGoldenTest {
  protected:
   ShipgenInvariantsTest() {
-    AnswerAwaitedScript("AddCollisionMaskToCollisionGrid", StampSquareMask);
+    savedStamp_ = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_add_instances"))->body;
+    BuiltinTable_ReplaceBody("mp_grid_add_instances", StampSquareMask);
     AnswerAwaitedScript("AddForcefieldJoinerToCollisionGrid", BlockJoiner);
-    AnswerAwaitedScript("ChangeCollisionGrids", ChangeGrids);
     const char* kinds[6] = {"Medical", "Security", "Other", "Living", "Brig", "Big"};
     for (int f = 0; f < 5; ++f) {
       Value faction = Global(gv::Factions)[f];
@@ -335,6 +327,8 @@ class ShipgenInvariantsTest : public ShipgenGoldenTest {
   void ExpectInvariants(int faction, int32_t seed, int* masked, int* sentries);
   // The generation settings of the ships, over those of an easy ship.
   void (*settings_)(const Value& id) = nullptr;
+  ~ShipgenInvariantsTest() override { BuiltinTable_ReplaceBody("mp_grid_add_instances", savedStamp_); }
+  BuiltinFunction savedStamp_ = nullptr;
 };
 
 // One generated ship: generation ran through without a run-time error or a fault report, every

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -22,16 +24,21 @@ using namespace game;
 namespace {
 
 std::vector<std::vector<Value>> g_Masks;
-Value RecordMask(const std::vector<Value>& a) {
-  g_Masks.push_back(a);
-  return Value();
+// The grid's stamp of the collision-mask instance, recorded instead of tested against a shape: the
+// host has no faction art. What is kept is what the stamp was given: the instance's sprite, place
+// and angle, and the grid.
+void RecordMask(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(r, 0);
+  Value grid(args[0]), mask(args[1]);
+  g_Masks.push_back({On(mask, bv::sprite_index), On(mask, bv::x), On(mask, bv::y), On(mask, bv::image_angle), grid});
 }
 
 class ShipgenGridsTest : public ShipgenTest {
  protected:
   ShipgenGridsTest() {
     g_Masks.clear();
-    AnswerAwaitedScript("AddCollisionMaskToCollisionGrid", RecordMask);
+    saved_ = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_add_instances"))->body;
+    BuiltinTable_ReplaceBody("mp_grid_add_instances", RecordMask);
     ship_ = NewShip(0);
     Run(qsl_Script_SetShipDimensions, {3, 3}, ship_);
     Run(qsl_Script_PrepareToGenerateShip, {}, ship_);
@@ -59,8 +66,10 @@ class ShipgenGridsTest : public ShipgenTest {
     }
     return out;
   }
+  ~ShipgenGridsTest() override { BuiltinTable_ReplaceBody("mp_grid_add_instances", saved_); }
   CInstance* ship_;
   Value room_;
+  BuiltinFunction saved_ = nullptr;
 };
 
 TEST_F(ShipgenGridsTest, TheGridCoversTheWholeModuleGridInCells) {
@@ -219,22 +228,22 @@ TEST_F(ShipgenGridsTest, JoinersAndWindowGlassAreAddedToBothGrids) {
   On(id, iv::Contents)[1] = glass->id;
   On(id, iv::ContentsCount) = 2;
   On(glass->id, iv::Parent) = id;
-  On(glass->id, iv::Fore) = 10;
-  On(glass->id, iv::Starboard) = 12;
+  On(glass->id, iv::Fore) = 650;  // in the middle of the room at (2, 2)
+  On(glass->id, iv::Starboard) = 640;
   On(glass->id, iv::HalfThickness) = 2;
   On(glass->id, iv::MyImageAngle) = 0;
   Build();
   // The joiner's grid change is still to be written; the glass works out its own extent and
-  // hands it to the grid change for both grids.
-  bool sawJoiner = false, sawGridChange = false;
-  for (const std::string& call : AwaitedScriptCalls()) {
+  // blocks it in both grids.
+  bool sawJoiner = false;
+  for (const std::string& call : AwaitedScriptCalls())
     sawJoiner |= call.find("AddForcefieldJoinerToCollisionGrid") != std::string::npos;
-    sawGridChange |= call.find("ChangeCollisionGrids") != std::string::npos;
-  }
   EXPECT_TRUE(sawJoiner);
-  EXPECT_TRUE(sawGridChange);
-  EXPECT_EQ(Get(glass, iv::ForeMost), 12);  // across the fore axis: as thick as the glass
-  EXPECT_EQ(Get(glass, iv::AftMost), 8);
+  EXPECT_TRUE(Blocked(iv::CollisionGrid, 20, 20));
+  EXPECT_TRUE(Blocked(iv::PathfindingGrid, 20, 20));
+  EXPECT_FALSE(Blocked(iv::CollisionGrid, 18, 18));
+  EXPECT_EQ(Get(glass, iv::ForeMost), 652);  // across the fore axis: as thick as the glass
+  EXPECT_EQ(Get(glass, iv::AftMost), 648);
 }
 
 }  // namespace

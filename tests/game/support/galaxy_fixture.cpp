@@ -314,10 +314,10 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
     // The faction set-up makes the player's faction last, after it has counted the enemy
     // factions: a test that asked for fewer enemy factions takes over the count here.
     if (objectIndex == oFactionDrift) Global(gv::EnemyFactionCount) = g_GalaxyEnemyFactions;
-    return in;
   }
-  // Until the game has it: the blob's create event picks its sprite.
-  if (objectIndex == oBlob) {
+  // Until the game has it: the blob's create event picks its sprite (meanwhile a blob runs the
+  // create event of everything aboard, which it inherits).
+  if (objectIndex == oBlob && CameraTest::HandlerFor(oBlob, 0, 0) == CameraTest::HandlerFor(oNotShips, 0, 0)) {
     ScriptValue sprite = host_.Run(qsl_Script_NebulaBlobSprite, in);
     in->sprite_index = static_cast<int32_t>(ScriptValue_ToReal(&sprite));
     ScriptValue_Release(&sprite);

@@ -82,14 +82,6 @@ Value ModulesSecurityLevel(const std::vector<Value>& a) {
 }
 Value ModulesPlayerExists(const std::vector<Value>&) { return Exists(Global(gv::Player)); }
 Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTutorial; }
-// The line test stops at the first wall, where the calling instance notes the impact.
-Value ModulesClearLine(const std::vector<Value>& a) {
-  ModulesRecord("ClearLineBetweenShipWisePointsWithStep", a);
-  if (g_ModulesTest->linesClear) return 1;
-  Self(iv::ImpactFore) = g_ModulesTest->impactFore;
-  Self(iv::ImpactStarboard) = g_ModulesTest->impactStarboard;
-  return 0;
-}
 Value ModulesStealth(const std::vector<Value>&) { return g_ModulesTest->stealthHides; }
 Value ModulesDamageFlag(const std::vector<Value>& a) {
   return (static_cast<int64_t>(a[0].Real()) >> static_cast<int64_t>(a[1].Real())) & 1;
@@ -99,7 +91,7 @@ Value ModulesDamageFlag(const std::vector<Value>& a) {
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
     "ShowUpdate",            "CreateParticlesOnShip", "TargetAndFireMissileAt", "ShipATargetShipB",
-    "PlayerShipWasTargeted", "ChangeCollisionGrids", "TurretBehaviour",   "TurretInitialise",
+    "PlayerShipWasTargeted", "TurretBehaviour",   "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",      "ShipThrustFromAndTo",
 };
@@ -205,7 +197,6 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("SecurityLevel", ModulesSecurityLevel);
   AnswerAwaitedScript("PlayerExists", ModulesPlayerExists);
   AnswerAwaitedScript("InTutorial", ModulesInTutorial);
-  AnswerAwaitedScript("ClearLineBetweenShipWisePointsWithStep", ModulesClearLine);
   AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", ModulesStealth);
   AnswerAwaitedScript("GetDamageFlag", ModulesDamageFlag);
   ModulesAnswerRecorded(std::make_integer_sequence<int, std::size(kModulesRecordedScripts)>());
@@ -221,7 +212,7 @@ ModulesTest::~ModulesTest() {
   for (const char* name : kModulesRecordedScripts) AnswerAwaitedScript(name, nullptr);
   for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "EjectContentsFromAirlock", "OpenDoor",
                            "CloseDoor", "SecurityLevel", "PlayerExists", "InTutorial",
-                           "ClearLineBetweenShipWisePointsWithStep", "PersonIsHiddenFromMeByStealthShield",
+                           "PersonIsHiddenFromMeByStealthShield",
                            "GetDamageFlag"})
     AnswerAwaitedScript(name, nullptr);
   g_ModulesTest = nullptr;

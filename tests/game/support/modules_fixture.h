@@ -18,12 +18,10 @@ class ModulesTest : public CameraTest {
   static ModulesTest* Current();
 
   // What the answers read: the keycard level the player carries per ship, the tutorial, the
-  // forcefield under a point, clear lines.
+  // forcefield under a point, stealth.
   std::map<int32_t, double> keycardLevel;
   bool inTutorial = false;
   int32_t forcefieldUnderPoint = -1;
-  bool linesClear = true;
-  double impactFore = 0, impactStarboard = 0;
   bool stealthHides = false;
   // Calls recorded by the answers: name and arguments as reals (or text).
   struct Recorded {

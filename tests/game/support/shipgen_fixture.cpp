@@ -137,52 +137,6 @@ void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptVa
   ScriptValue_SetReal(r, made ? made->id : -1);
 }
 
-// Neighbour cell of a module by a direction word; false when the word names no side.
-bool Step(const Value& word, int* dr, int* dc) {
-  *dr = *dc = 0;
-  if (!word.IsString()) return false;
-  std::string w = word.Text();
-  if (w == "Fore") *dr = 1;
-  else if (w == "Aft") *dr = -1;
-  else if (w == "Starboard") *dc = 1;
-  else if (w == "Port") *dc = -1;
-  else return false;
-  return true;
-}
-
-Value CellOf(const Value& module, const Value& word) {
-  int dr, dc;
-  if (Exists(module) == 0 || !Step(word, &dr, &dc)) return oNoone;
-  Value ship = On(module, iv::Parent);
-  Value r = On(module, iv::Row) + dr, c = On(module, iv::Column) + dc;
-  if (r < 0 || c < 0 || r >= On(ship, iv::ModulesLong) || c >= On(ship, iv::ModulesWide)) return oNoone;
-  return On(ship, iv::ModuleGrid)(r, c);
-}
-
-InstanceSlot DoorwayOf(const std::string& w) {
-  return w == "Fore" ? iv::ForeDoorway : w == "Port" ? iv::PortDoorway : w == "Aft" ? iv::AftDoorway : iv::StarboardDoorway;
-}
-InstanceSlot DoorOf(const std::string& w) {
-  return w == "Fore" ? iv::ForeDoor : w == "Port" ? iv::PortDoor : w == "Aft" ? iv::AftDoor : iv::StarboardDoor;
-}
-
-Value AnswerInDirection(const std::vector<Value>& a) { return CellOf(a[0], a[1]); }
-Value AnswerClearRoute(const std::vector<Value>& a) {
-  int dr, dc;
-  if (!Step(a[1], &dr, &dc) || Exists(CellOf(a[0], a[1])) == 0) return 0;
-  if (!On(a[0], DoorwayOf(a[1].Text()))) return 0;
-  Value door = On(a[0], DoorOf(a[1].Text()));
-  if (a.size() > 2 && a[2] > 0 && Exists(door)) return On(door, iv::Open);
-  return 1;
-}
-Value AnswerCollisionAt(const std::vector<Value>& a) {
-  Value ship = a[2];
-  CGrid* grid = MotionGrid_Get(static_cast<int32_t>(Value(On(ship, iv::CollisionGrid)).Int()));
-  if (!grid) return 1;
-  int32_t h = static_cast<int32_t>(std::floor(a[0].Real() / On(ship, iv::UnitSize).Real()));
-  int32_t v = static_cast<int32_t>(std::floor(a[1].Real() / On(ship, iv::UnitSize).Real()));
-  return !grid->Inside(h, v) || grid->At(h, v) != 0;
-}
 }  // namespace
 
 // The door's rectangle, blocked while it is shut.
@@ -249,6 +203,8 @@ ShipgenTest::ShipgenTest() {
   }
   InstallAnswers();
   Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  // The collision-mask instance the start sequence makes, which stamps shapes into the grids.
+  Make(oCollisionMask);
 
   // The factions as the start script leaves them: standard sizes, named art.
   const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
@@ -299,9 +255,6 @@ ShipgenTest::ShipgenTest() {
 }
 
 void ShipgenTest::InstallAnswers() {
-  AnswerAwaitedScript("ModuleInDirection", AnswerInDirection);
-  AnswerAwaitedScript("ClearRouteToModuleInDirection", AnswerClearRoute);
-  AnswerAwaitedScript("CollisionAtShipwisePoint", AnswerCollisionAt);
   AnswerAwaitedScript("AddDoorToCollisionGrid", ShipgenFixtureDoorToGrid);
   AnswerAwaitedScript("RandomSurname", AnswerSurname);
 }
@@ -376,6 +329,9 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
   // The object's own create event, where the game has written it, has the last word.
   int32_t owner = -1;
   if (ScriptFunction create = CreateHandlerFor(objectIndex, &owner)) RunCreateHandler(in, create, owner);
+  // A door's own create event, not written here, makes it a fitting that no breach pulls out; the
+  // common set-up of everything aboard, run in its place, would leave it loose.
+  if (objectIndex == oDoor && owner != oDoor) On(id, iv::Suckable) = false;
   return in;
 }
 

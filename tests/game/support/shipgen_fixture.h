@@ -1,8 +1,7 @@
 // A test of ship generation: the game test host with the five factions as the start script leaves
 // them, instance creation that gives each new module, segment, airlock, door and ship the values
 // its object gives it, and the neighbouring scripts that generation calls and that are still to be
-// written answered from the ship under test: neighbour lookups, doors by direction, the module and
-// wall under a point, the door's grid script, surnames. Every pass of generation that the game
+// written answered from the ship under test: the door's grid script and surnames. Every pass of generation that the game
 // holds (hull shapes, sectors, security levels, contents) runs as written.
 #pragma once
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The once-a-step placement aboard a small hand-built ship: the ship is placed once and everything
 // aboard moves and turns with it; moves stop, slide and bounce at walls; an item stuck in a wall is
-// pushed free or, over a breach, falls out of the ship. The ship runtime, the pathfinding and the
-// contents lists are not part of this build yet: the tests answer their calls from the ship below.
+// pushed free or, over a breach, falls out of the ship. The contents lists are not part of this
+// build yet: the tests answer their calls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,47 +17,37 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game_fixture.h"
+#include "room/motion_grid.h"
 
 using game::Value;
 using namespace game;
 
 namespace {
 
-// The hand-built ship, in its own frame: a free floor 100 long and 60 wide from the anchor, walls
-// 40 thick around it, and modules under the floor and the walls only; past them lies space (a
-// breach, for anything stuck out there), and the first 10 of the floor have lost their modules (a
-// hole). The module grid holds the one module instance in every cell of its floor and walls fore
-// and to starboard of the anchor; the walls aft and to port lie outside any grid.
-constexpr double kPlacementFloorFore = 100, kPlacementFloorStarboard = 60, kPlacementWall = 40;
+// The hand-built ship, in its own frame: a free floor 96 long and 64 wide from (64, 64), walls 64
+// thick around it, and modules under the floor and the walls only; past them lies space (a breach,
+// for anything stuck out there), and the first cell of the floor has lost its module (a hole).
+// The collision grid has 32-pixel cells from the frame's origin: the floor is free, the rest wall.
+constexpr double kPlacementCell = 32, kPlacementFloorAft = 64, kPlacementFloorFore = 160;
+constexpr double kPlacementFloorPort = 64, kPlacementFloorStarboard = 128, kPlacementWall = 64;
 int32_t g_PlacementModule = 0;
 std::vector<std::vector<Value>> g_PlacementParticles;
 
 bool PlacementFree(double fore, double starboard) {
-  return fore >= 0 && fore < kPlacementFloorFore && starboard >= 0 && starboard < kPlacementFloorStarboard;
+  return fore >= kPlacementFloorAft && fore < kPlacementFloorFore && starboard >= kPlacementFloorPort &&
+         starboard < kPlacementFloorStarboard;
 }
 bool PlacementOnModule(double fore, double starboard) {
-  if (PlacementFree(fore, starboard) && fore < 10) return false;
-  return fore >= -kPlacementWall && fore < kPlacementFloorFore + kPlacementWall && starboard >= -kPlacementWall &&
+  if (PlacementFree(fore, starboard) && fore < kPlacementFloorAft + kPlacementCell) return false;
+  return fore >= 0 && fore < kPlacementFloorFore + kPlacementWall && starboard >= 0 &&
          starboard < kPlacementFloorStarboard + kPlacementWall;
 }
 
-// The floor is one open room: a path reaches any free point of it.
-Value PlacementClearPath(const std::vector<Value>& a) { return PlacementFree(a[0].Real(), a[1].Real()); }
-Value PlacementCollision(const std::vector<Value>& a) { return !PlacementFree(a[0].Real(), a[1].Real()); }
-Value PlacementMoveToSpot(const std::vector<Value>& a) {
-  double fore = a[0].Real(), starboard = a[1].Real();
-  if (!PlacementFree(fore, starboard)) return 0;
-  if (a[2] > 0.5 && !PlacementOnModule(fore, starboard)) return 0;
-  Self(iv::Fore) = fore;
-  Self(iv::Starboard) = starboard;
-  return 1;
-}
 Value PlacementLeaveShip(const std::vector<Value>& a) {
   On(a[0], iv::Parent) = a[0];
   return Value();
 }
 Value PlacementIsItem(const std::vector<Value>& a) { return IsInstanceOf(a[0], oInventoryItems); }
-Value PlacementYes(const std::vector<Value>&) { return 1; }
 Value PlacementParticles(const std::vector<Value>& a) {
   g_PlacementParticles.push_back(a);
   return Value();
@@ -66,9 +56,6 @@ Value PlacementParticles(const std::vector<Value>& a) {
 class WorldPlacementTest : public GameTest {
  protected:
   WorldPlacementTest() {
-    AnswerAwaitedScript("ClearPathTo", PlacementClearPath);
-    AnswerAwaitedScript("CollisionAtShipwisePoint", PlacementCollision);
-    AnswerAwaitedScript("MoveToSpotIfEmpty", PlacementMoveToSpot);
     AnswerAwaitedScript("RemoveFromParentsContents", PlacementLeaveShip);
     AnswerAwaitedScript("IsInventoryItem", PlacementIsItem);
     AnswerAwaitedScript("CreateParticlesOnShip", PlacementParticles);
@@ -84,21 +71,30 @@ class WorldPlacementTest : public GameTest {
     Run(qsl_Script_InitialiseVelocities, {}, ship);
     On(ship->id, iv::MyImageAngle) = heading;
     On(ship->id, bv::image_angle) = heading;
-    On(ship->id, iv::AverageFore) = 50;
-    On(ship->id, iv::AverageStarboard) = 30;
-    // Its module grid: 10-pixel cells from the anchor, every cell under the floor and the walls
-    // fore and to starboard of it holding the one module, but for the hole.
-    On(ship->id, iv::ModuleLength) = 10;
-    On(ship->id, iv::ModuleWidth) = 10;
-    const int rows = static_cast<int>((kPlacementFloorFore + kPlacementWall) / 10);
-    const int columns = static_cast<int>((kPlacementFloorStarboard + kPlacementWall) / 10);
+    On(ship->id, iv::AverageFore) = 114;
+    On(ship->id, iv::AverageStarboard) = 94;
+    // Its module grid and collision grid: cells of 32 pixels from the frame's origin, every module
+    // cell under the floor and the walls holding the one module, but for the hole.
+    On(ship->id, iv::ModuleLength) = kPlacementCell;
+    On(ship->id, iv::ModuleWidth) = kPlacementCell;
+    const int rows = static_cast<int>((kPlacementFloorFore + kPlacementWall) / kPlacementCell);
+    const int columns = static_cast<int>((kPlacementFloorStarboard + kPlacementWall) / kPlacementCell);
     On(ship->id, iv::ModulesLong) = rows;
     On(ship->id, iv::ModulesWide) = columns;
+    const int32_t grid = MotionGrid_Create(0, 0, rows, columns, 32, 32);
+    grids_.push_back(grid);
+    On(ship->id, iv::CollisionGrid) = grid;
     for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c)
-        On(ship->id, iv::ModuleGrid)(r, c) = PlacementOnModule(r * 10 + 5, c * 10 + 5) ? Value(g_PlacementModule) : Value(oNoone);
+      for (int c = 0; c < columns; ++c) {
+        const double fore = (r + 0.5) * kPlacementCell, starboard = (c + 0.5) * kPlacementCell;
+        On(ship->id, iv::ModuleGrid)(r, c) = PlacementOnModule(fore, starboard) ? Value(g_PlacementModule) : Value(oNoone);
+        MotionGrid_Get(grid)->At(r, c) = PlacementFree(fore, starboard) ? 0 : -1;
+      }
     Run(qsl_Script_UpdateAnchor, {}, ship);
     return ship;
+  }
+  ~WorldPlacementTest() override {
+    for (int32_t grid : grids_) MotionGrid_Destroy(grid);
   }
   CInstance* Aboard(int32_t object, double fore, double starboard) {
     CInstance* in = Make(object);
@@ -135,10 +131,11 @@ class WorldPlacementTest : public GameTest {
   double Get(CInstance* in, InstanceSlot slot) { return On(in->id, slot).Real(); }
   double Get(CInstance* in, BuiltinVar var) { return On(in->id, var).Real(); }
   CInstance* ship_;
+  std::vector<int32_t> grids_;
 };
 
 TEST_F(WorldPlacementTest, AnObjectAboardMovesAndTurnsWithItsShip) {
-  CInstance* crate = Aboard(oLoot, 80, 30);  // 30 fore of the ship's centre
+  CInstance* crate = Aboard(oLoot, 144, 94);  // 30 fore of the ship's centre
   On(crate->id, iv::MyImageAngle) = 10;
   Step({crate});
   EXPECT_NEAR(Get(crate, bv::x), 1030, 1e-3);
@@ -150,7 +147,7 @@ TEST_F(WorldPlacementTest, AnObjectAboardMovesAndTurnsWithItsShip) {
   EXPECT_NEAR(Get(ship_, bv::x), 1010, 1e-3);
   EXPECT_NEAR(Get(ship_, iv::MyImageAngle), 90, 1e-9);
   // The crate kept its place in the frame: it is now 30 above the ship's centre.
-  EXPECT_EQ(Get(crate, iv::Fore), 80);
+  EXPECT_EQ(Get(crate, iv::Fore), 144);
   EXPECT_NEAR(Get(crate, iv::xReal), 1010, 1e-3);
   EXPECT_NEAR(Get(crate, iv::yReal), 1970, 1e-3);
   EXPECT_NEAR(Get(crate, bv::image_angle), 100, 1e-3);
@@ -159,8 +156,8 @@ TEST_F(WorldPlacementTest, AnObjectAboardMovesAndTurnsWithItsShip) {
 }
 
 TEST_F(WorldPlacementTest, TheShipIsPlacedOnceWhoeverReachesItFirst) {
-  CInstance* first = Aboard(oLoot, 10, 10);
-  CInstance* second = Aboard(oLoot, 90, 50);
+  CInstance* first = Aboard(oLoot, 74, 74);
+  CInstance* second = Aboard(oLoot, 154, 114);
   On(ship_->id, iv::xSpeed) = 60;
   Step({first, second});
   EXPECT_NEAR(Get(ship_, iv::xReal), 1001, 1e-9);  // once, not three times
@@ -173,7 +170,7 @@ TEST_F(WorldPlacementTest, TheShipIsPlacedOnceWhoeverReachesItFirst) {
 }
 
 TEST_F(WorldPlacementTest, AtRestEverythingAboardIsStillRewritten) {
-  CInstance* crate = Aboard(oLoot, 50, 30);
+  CInstance* crate = Aboard(oLoot, 114, 94);
   On(crate->id, bv::x) = -5;
   On(crate->id, iv::yReal) = -5;
   On(crate->id, bv::image_angle) = 123;
@@ -187,20 +184,20 @@ TEST_F(WorldPlacementTest, AtRestEverythingAboardIsStillRewritten) {
 }
 
 TEST_F(WorldPlacementTest, AFreeMoveAndAPathMoveThroughAWall) {
-  CInstance* walker = Aboard(oLoot, 50, 30);
+  CInstance* walker = Aboard(oLoot, 114, 94);
   Speed(walker, 600, -300);
   Step({walker});
-  EXPECT_NEAR(Get(walker, iv::Fore), 60, 1e-9);
-  EXPECT_NEAR(Get(walker, iv::Starboard), 25, 1e-9);
+  EXPECT_NEAR(Get(walker, iv::Fore), 124, 1e-9);
+  EXPECT_NEAR(Get(walker, iv::Starboard), 89, 1e-9);
   EXPECT_EQ(Get(walker, iv::HitWallLastStep), 0);
   EXPECT_NEAR(Get(walker, iv::MeasuredSpeed), std::sqrt(600.0 * 600 + 300 * 300), 1e-3);
 
   // A path is known to be clear: no wall test, even across the wall.
   On(walker->id, iv::MyPath) = path_add();
-  On(walker->id, iv::Fore) = 95;
+  On(walker->id, iv::Fore) = 155;
   Speed(walker, 600, 0);
   Step({walker});
-  EXPECT_NEAR(Get(walker, iv::Fore), 105, 1e-9);
+  EXPECT_NEAR(Get(walker, iv::Fore), 165, 1e-9);
   EXPECT_EQ(Get(walker, iv::HitWallLastStep), 0);
 }
 
@@ -212,15 +209,15 @@ TEST_F(WorldPlacementTest, BlockedAcrossStarboardItSlidesAlongFore) {
       {-0.5, 0.5, 300, -60, 270}, // a bounce: the starboard speed turns round, fore is kept
   };
   for (const auto& c : cases) {
-    CInstance* thing = Aboard(oLoot, 50, 58);
+    CInstance* thing = Aboard(oLoot, 114, 126);
     On(thing->id, iv::BounceFactor) = c.bounce;
     On(thing->id, iv::WallSlideVelocityRetentionFactor) = c.retention;
     On(thing->id, iv::StarboardSpeedDesired) = 120;
     Speed(thing, 300, 120);
     g_PlacementParticles.clear();
     Step({thing});
-    EXPECT_NEAR(Get(thing, iv::Fore), 55, 1e-9) << c.bounce;
-    EXPECT_EQ(Get(thing, iv::Starboard), 58) << c.bounce;
+    EXPECT_NEAR(Get(thing, iv::Fore), 119, 1e-9) << c.bounce;
+    EXPECT_EQ(Get(thing, iv::Starboard), 126) << c.bounce;
     EXPECT_NEAR(Get(thing, iv::ForeSpeed), c.foreAfter, 1e-9) << c.bounce;
     EXPECT_NEAR(Get(thing, iv::StarboardSpeed), c.starboardSpeedAfter, 1e-9) << c.bounce;
     EXPECT_EQ(Get(thing, iv::StarboardSpeedDesired), 0) << c.bounce;
@@ -232,23 +229,23 @@ TEST_F(WorldPlacementTest, BlockedAcrossStarboardItSlidesAlongFore) {
 }
 
 TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
-  CInstance* thing = Aboard(oLoot, 2, 30);
+  CInstance* thing = Aboard(oLoot, 66, 94);
   On(thing->id, iv::BounceFactor) = -1;
   Speed(thing, -300, 60);
   Step({thing});
-  EXPECT_EQ(Get(thing, iv::Fore), 2);
-  EXPECT_NEAR(Get(thing, iv::Starboard), 31, 1e-9);
+  EXPECT_EQ(Get(thing, iv::Fore), 66);
+  EXPECT_NEAR(Get(thing, iv::Starboard), 95, 1e-9);
   EXPECT_NEAR(Get(thing, iv::ForeSpeed), 300, 1e-9);
   EXPECT_NEAR(Get(thing, iv::StarboardSpeed), 60, 1e-9);
   EXPECT_EQ(g_PlacementParticles.back()[3].Real(), 180);
 
-  CInstance* cornered = Aboard(oLoot, 98, 58);
+  CInstance* cornered = Aboard(oLoot, 158, 126);
   On(cornered->id, iv::BounceFactor) = -0.5;
   On(cornered->id, iv::ForeSpeedDesired) = 300;
   Speed(cornered, 300, 300);
   Step({cornered});
-  EXPECT_EQ(Get(cornered, iv::Fore), 98);
-  EXPECT_EQ(Get(cornered, iv::Starboard), 58);
+  EXPECT_EQ(Get(cornered, iv::Fore), 158);
+  EXPECT_EQ(Get(cornered, iv::Starboard), 126);
   EXPECT_NEAR(Get(cornered, iv::ForeSpeed), -150, 1e-9);
   EXPECT_NEAR(Get(cornered, iv::StarboardSpeed), -150, 1e-9);
   EXPECT_EQ(Get(cornered, iv::ForeSpeedDesired), 0);
@@ -256,7 +253,7 @@ TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
 }
 
 TEST_F(WorldPlacementTest, ALeftoverSpeedBelowOneStops) {
-  CInstance* thing = Aboard(oLoot, 50, 58);
+  CInstance* thing = Aboard(oLoot, 114, 126);
   On(thing->id, iv::BounceFactor) = 0.5;
   Speed(thing, 0.5, 180);
   Step({thing});
@@ -265,9 +262,9 @@ TEST_F(WorldPlacementTest, ALeftoverSpeedBelowOneStops) {
 }
 
 TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
-  CInstance* bullet = Aboard(oBullet, 99, 30);
+  CInstance* bullet = Aboard(oBullet, 159, 94);
   Speed(bullet, 600, 0);
-  CInstance* grenade = Aboard(oGrenade, 1, 30);
+  CInstance* grenade = Aboard(oGrenade, 65, 94);
   On(grenade->id, iv::Type) = "Grenade";
   On(grenade->id, iv::TrailLength) = 40;
   Speed(grenade, -600, 0);
@@ -280,16 +277,17 @@ TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   EXPECT_EQ(g_PlacementParticles[0][0].Real(), 0);  // a bullet makes no particles
   EXPECT_EQ(g_PlacementParticles[1][0].Real(), 6);  // an item makes sparks
   EXPECT_EQ(g_PlacementParticles[1][4].Real(), ship_->id);
-  EXPECT_EQ(Calls("EndRoute"), 2);
+  // Both gave up their routes.
+  EXPECT_EQ(Get(bullet, iv::MyPath), -4);
+  EXPECT_EQ(Get(grenade, iv::MyPath), -4);
   EXPECT_EQ(Calls("BounceSoundDistractNearbyGuards"), 2);
 }
 
 TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksAnAchievement) {
-  AnswerAwaitedScript("IsEnemy", PlacementYes);
-  CInstance* glass = Aboard(oWindowGlass, 103, 30);  // spans fore 101 to 105 across the whole floor
+  CInstance* glass = Aboard(oWindowGlass, 163, 94);  // spans fore 161 to 165 across the whole floor
   On(glass->id, iv::CollisionLength) = 4;
   On(glass->id, iv::CollisionWidth) = 60;
-  CInstance* guard = Aboard(oEnemy, 99, 30);
+  CInstance* guard = Aboard(oEnemy, 159, 94);
   On(guard->id, iv::Weight) = 70;
   Speed(guard, 300, 0);
   Step({guard});
@@ -313,16 +311,16 @@ TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksA
 }
 
 TEST_F(WorldPlacementTest, AnItemInAWallIsPushedToTheNearestFreeSpot) {
-  CInstance* item = Aboard(oGrenade, 103, 30);  // 3 into the fore wall: the free side is aft
+  CInstance* item = Aboard(oGrenade, 163, 94);  // 3 into the fore wall: the free side is aft
   Step({item});
-  EXPECT_EQ(Get(item, iv::Fore), 99);
-  EXPECT_EQ(Get(item, iv::Starboard), 30);
+  EXPECT_EQ(Get(item, iv::Fore), 159);
+  EXPECT_EQ(Get(item, iv::Starboard), 94);
   EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), 0);
-  EXPECT_NEAR(Get(item, bv::x), 1049, 1e-3);
+  EXPECT_NEAR(Get(item, bv::x), 1045, 1e-3);
 }
 
 TEST_F(WorldPlacementTest, AnItemStuckOverABreachFallsOutOfTheShip) {
-  CInstance* item = Aboard(oGrenade, 170, 30);  // past the hull: no module, no free spot near
+  CInstance* item = Aboard(oGrenade, 254, 94);  // past the hull: no module, no free spot near
   On(ship_->id, iv::xSpeed) = 120;
   for (int step = 1; step <= 3; ++step) {
     Step({item});
@@ -338,14 +336,14 @@ TEST_F(WorldPlacementTest, AnItemStuckOverABreachFallsOutOfTheShip) {
 }
 
 TEST_F(WorldPlacementTest, AStuckItemOverModulesStaysAboard) {
-  CInstance* item = Aboard(oGrenade, 135, 95);  // deep in the wall corner, modules below
+  CInstance* item = Aboard(oGrenade, 199, 167);  // deep in the wall corner, modules below
   for (int step = 0; step < 4; ++step) Step({item});
   EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), 4);
   EXPECT_EQ(Get(item, iv::Parent), ship_->id);
 }
 
 TEST_F(WorldPlacementTest, AVanishedParentIsReportedAndNothingOfItIsRead) {
-  CInstance* crate = Aboard(oLoot, 10, 10);
+  CInstance* crate = Aboard(oLoot, 74, 74);
   Step({crate});
   double x = Get(crate, bv::x);
   int32_t shipId = ship_->id;
@@ -356,7 +354,7 @@ TEST_F(WorldPlacementTest, AVanishedParentIsReportedAndNothingOfItIsRead) {
   EXPECT_TRUE(Reported("No parent, I am a oLoot My parent was a oShip its id is now " + std::to_string(shipId) +
                        " oNoone is 48"));
   EXPECT_EQ(Get(crate, bv::x), x);
-  EXPECT_EQ(Get(crate, iv::Fore), 10);
+  EXPECT_EQ(Get(crate, iv::Fore), 74);
   EXPECT_TRUE(host_.Errors().Messages().empty());
 
   Run(qsl_Script_ShipwiseEndBit, {}, crate);
@@ -367,7 +365,7 @@ TEST_F(WorldPlacementTest, AVanishedParentIsReportedAndNothingOfItIsRead) {
 TEST_F(WorldPlacementTest, ThePushTriesTheAxesBeforeTheDiagonalsAndNearRingsFirst) {
   const struct {
     double fore, starboard, foreAfter, starboardAfter;
-  } cases[] = {{103, 30, 99, 30}, {106, 30, 98, 30}, {103, 61, 99, 57}, {-1, 30, 3, 30}};
+  } cases[] = {{163, 94, 159, 94}, {166, 94, 158, 94}, {163, 129, 159, 125}, {63, 94, 67, 94}};
   for (const auto& c : cases) {
     CInstance* item = Aboard(oGrenade, c.fore, c.starboard);
     EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 8, 0}).Real(), 1);
@@ -378,22 +376,22 @@ TEST_F(WorldPlacementTest, ThePushTriesTheAxesBeforeTheDiagonalsAndNearRingsFirs
 }
 
 TEST_F(WorldPlacementTest, OnlyOntoModulesWhenAsked) {
-  CInstance* item = Aboard(oGrenade, -2, 30);
+  CInstance* item = Aboard(oGrenade, 62, 94);  // the floor beyond lacks its module until fore 96
   EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 9, 1}).Real(), 1);
-  EXPECT_EQ(Get(item, iv::Fore), 10);
-  On(item->id, iv::Fore) = -2;
-  EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 2, 1}).Real(), 0);
-  EXPECT_EQ(Get(item, iv::Fore), -2);
+  EXPECT_EQ(Get(item, iv::Fore), 98);
+  On(item->id, iv::Fore) = 62;
+  EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 8, 1}).Real(), 0);
+  EXPECT_EQ(Get(item, iv::Fore), 62);
   EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 2, 0}).Real(), 1);
-  EXPECT_EQ(Get(item, iv::Fore), 2);
+  EXPECT_EQ(Get(item, iv::Fore), 66);
 }
 
 TEST_F(WorldPlacementTest, ThePushOfAnObjectIndexStopsAtTheFirstItFrees) {
-  CInstance* first = Aboard(oGrenade, 103, 30);
-  CInstance* last = Aboard(oGrenade, 103, 20);  // the instance listed last is visited first
+  CInstance* first = Aboard(oGrenade, 163, 94);
+  CInstance* last = Aboard(oGrenade, 163, 84);  // the instance listed last is visited first
   EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {oGrenade, 4, 8, 0}).Real(), 1);
-  EXPECT_EQ(Get(last, iv::Fore), 99);
-  EXPECT_EQ(Get(first, iv::Fore), 103);
+  EXPECT_EQ(Get(last, iv::Fore), 159);
+  EXPECT_EQ(Get(first, iv::Fore), 163);
 }
 
 TEST_F(WorldPlacementTest, CarriedForSaleAndLooseItemsAreNeverPushed) {
@@ -402,12 +400,12 @@ TEST_F(WorldPlacementTest, CarriedForSaleAndLooseItemsAreNeverPushed) {
     double value;
   } cases[] = {{iv::Carried, 1}, {iv::ForSale, 1}, {iv::Parent, 0}};
   for (const auto& c : cases) {
-    CInstance* item = Aboard(oGrenade, 103, 30);
+    CInstance* item = Aboard(oGrenade, 163, 94);
     On(item->id, c.slot) = c.slot == iv::Parent ? Value(item->id) : Value(c.value);
     On(item->id, iv::FramesFailedToRemoveFromWall) = 2;
     Speed(item, 50, 0);
     Run(qsl_Script_MoveItemOutOfWalls, {}, item);
-    EXPECT_EQ(Get(item, iv::Fore), 103);
+    EXPECT_EQ(Get(item, iv::Fore), 163);
     EXPECT_EQ(Get(item, iv::ForeSpeed), 50);
     EXPECT_EQ(Get(item, iv::FramesFailedToRemoveFromWall), 0);
     host_.Destroy(item);
@@ -415,7 +413,7 @@ TEST_F(WorldPlacementTest, CarriedForSaleAndLooseItemsAreNeverPushed) {
 }
 
 TEST_F(WorldPlacementTest, AnItemInAWallLosesItsSpeedWhetherOrNotItIsFreed) {
-  CInstance* item = Aboard(oGrenade, 170, 30);
+  CInstance* item = Aboard(oGrenade, 254, 94);
   Speed(item, 50, 20);
   Run(qsl_Script_MoveItemOutOfWalls, {}, item);
   EXPECT_EQ(Get(item, iv::ForeSpeed), 0);
@@ -450,7 +448,7 @@ TEST_F(WorldWallLogTest, ForcefieldsAreCheckedEveryStepWhileMovingAndSixTimesASe
     return n;
   };
   CInstance* time = Make(oTime);
-  CInstance* guard = Aboard(oEnemy, 50, 30);
+  CInstance* guard = Aboard(oEnemy, 114, 94);
   for (int step = 0; step < 60; ++step) {
     On(time->id, iv::Step) = step;
     Run(qsl_Script_CheckForForcefieldsIfMoving, {}, guard);
@@ -465,17 +463,17 @@ TEST_F(WorldWallLogTest, ForcefieldsAreCheckedEveryStepWhileMovingAndSixTimesASe
 }
 
 TEST_F(WorldWallLogTest, EachRingTriedLogsOneLine) {
-  CInstance* item = Aboard(oGrenade, 103, 30);
+  CInstance* item = Aboard(oGrenade, 163, 94);
   On(item->id, iv::Name) = "Crowbar";
   Run(qsl_Script_MoveItemOutOfWalls, {}, item);
   EXPECT_EQ(Lines(), std::vector<std::string>{"[WallBug] Trying to remove  Crowbar  from wall with step:  4 "});
-  On(item->id, iv::Fore) = 170;
+  On(item->id, iv::Fore) = 254;
   Run(qsl_Script_MoveItemOutOfWalls, {}, item);
   EXPECT_EQ(Lines().size(), 9u);
 }
 
 TEST_F(WorldWallLogTest, TheBounceIsLouderTheFasterItWas) {
-  CInstance* item = Aboard(oGrenade, 50, 30);
+  CInstance* item = Aboard(oGrenade, 114, 94);
   Run(qsl_Script_PlayBounceSound, {oNoone}, item);
   EXPECT_TRUE(Lines().empty());
   const struct {

@@ -1,0 +1,156 @@
+// People aboard a ship: a route planned on a ship grid of the largest generated size, 90 by 56
+// cells laid out as modules of 8 cells with walls and doorways (to the same cell, the next cell,
+// the far corner, and an enclosed room no route reaches; goal for the far corner under 40 us, the
+// runner's grid search alone over such a grid takes about 24 us); a 500-pixel line over open
+// floor sampled every 1, 2 and 8 pixels (goal under 25 us at 2); and one step of avoidance for
+// 30 guards standing in pairs about the ship (goal under 50 us per step). Each benchmark reports the
+// median and the 99th percentile of its samples, and what the work was: searches and the cells
+// the search visits, line samples, guards. The ship is built by the people test fixture on the
+// game test host; every script runs as the game calls it. Run it from the build folder.
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "bench_samples.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/guards/people_fixture.h"
+#include "room/motion_grid.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int kAlong = 90, kAcross = 56, kGuards = 30;
+
+// The large ship: modules of 8 cells walled round, a doorway of two cells in the middle of each
+// side, the cells past the last whole module wall, and one module with no doorways.
+std::vector<std::string> LargePicture() {
+  std::vector<std::string> picture(kAcross, std::string(kAlong, '.'));
+  for (int v = 0; v < kAcross; ++v)
+    for (int h = 0; h < kAlong; ++h) {
+      const int mh = h % 8, mv = v % 8, module = h / 8;
+      const bool edge = mh == 0 || mh == 7 || mv == 0 || mv == 7;
+      const bool doorway = (mh == 3 || mh == 4 || mv == 3 || mv == 4) && !(module == 5 && v / 8 == 3);
+      const bool outer = h == 0 || v == 0 || h >= 8 * (kAlong / 8) - 1 || v == kAcross - 1;
+      if (h >= 8 * (kAlong / 8) || outer || (edge && !doorway)) picture[v][h] = '#';
+    }
+  return picture;
+}
+
+// The work as the game's scripts call it, through the script wrappers, so that the test host's
+// entry into a call is paid once per sample rather than per call timed.
+GAME_CODE_(PeopleBenchRoute) { return SetPathToShipwisePoint(Arg(0), Arg(1)); }
+GAME_CODE_(PeopleBenchLine) { return ClearLineBetweenShipWisePointsWithStep(Arg(0), Arg(1), Arg(2), Arg(3), Arg(4), Arg(5)); }
+// One step of the guards' steering: each rebuilds its avoidance when its turn comes and steers by it.
+GAME_CODE_(PeopleBenchAvoid) {
+  On(oTime, iv::Step) = On(oTime, iv::Step) + 1;
+  for (With w(oEnemy); w.Next();) {
+    FindPersonsToAvoid();
+    AvoidOtherPersons();
+  }
+  return {};
+}
+
+class PeopleBench : public PeopleTest {
+ public:
+  PeopleBench() {
+    large_ = ShipFromPicture(LargePicture(), kAlong / 8, kAcross / 8);
+    walker_ = Put(large_, oPerson, 3 * 32 + 16, 3 * 32 + 16);
+    looker_ = Person(oPerson, 100, 100);
+    // The guards stand in pairs 12 pixels apart, a pair in each of the first fifteen modules of
+    // the large ship, as people gather about a ship: each pushes its partner.
+    CInstance* small = ship_;
+    ship_ = large_;
+    Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
+    for (int g = 0; g < kGuards; ++g) {
+      const int module = g / 2;
+      Person(oEnemy, (module % 11) * 256 + 128 + (g % 2) * 12, (module / 11) * 256 + 128, "Patrolling");
+    }
+    Run(qsl_Script_UpdateContentsGrid, {}, ship_);
+    ship_ = small;
+  }
+  void TestBody() override {}
+  bool Route(double fore, double starboard) {
+    return Run(PeopleBenchRoute, {fore, starboard}, walker_).Real() > 0.5;
+  }
+  bool Line(double length, double step) {
+    return Run(PeopleBenchLine, {16 * 32 + 16, 3 * 32 + 16, 16 * 32 + 16 + length, 3 * 32 + 16, large_->id, step},
+               walker_)
+               .Real() > 0.5;
+  }
+  void Avoid() { Run(PeopleBenchAvoid, {}, looker_); }
+  // The cells the runner's wave search takes from its queue before it reaches the goal (all it
+  // reaches when it never does), counted by the same search over the same grid.
+  int CellsVisited(double fore, double starboard) const {
+    const CGrid* g = Grid(large_, iv::PathfindingGrid);
+    const int sh = 3, sv = 3, gh = static_cast<int>(fore) / 32, gv = static_cast<int>(starboard) / 32;
+    std::vector<char> seen(static_cast<size_t>(g->cellCount), 0);
+    std::deque<int> queue{sh * g->vcells + sv};
+    seen[queue.front()] = 1;
+    int taken = 0;
+    while (!queue.empty()) {
+      const int cell = queue.front();
+      queue.pop_front();
+      ++taken;
+      const int h = cell / g->vcells, v = cell % g->vcells;
+      if (h == gh && v == gv) break;
+      for (int dh = -1; dh <= 1; ++dh)
+        for (int dv = -1; dv <= 1; ++dv) {
+          const int nh = h + dh, nv = v + dv;
+          if ((dh == 0 && dv == 0) || !g->Inside(nh, nv) || g->At(nh, nv) != 0 || seen[nh * g->vcells + nv]) continue;
+          if (dh != 0 && dv != 0 && (g->At(h + dh, v) != 0 || g->At(h, v + dv) != 0)) continue;
+          seen[nh * g->vcells + nv] = 1;
+          queue.push_back(nh * g->vcells + nv);
+        }
+    }
+    return taken;
+  }
+
+ private:
+  CInstance* large_;
+  CInstance* walker_;
+  CInstance* looker_;
+};
+
+
+// The goals, by the benchmark's argument: the walker's own cell, the next cell, the far corner's
+// last floor cell, and the enclosed module.
+constexpr double kGoals[4][2] = {{3 * 32 + 20, 3 * 32 + 20}, {4 * 32 + 16, 3 * 32 + 16}, {86 * 32 + 16, 54 * 32 + 16},
+                                 {43 * 32 + 16, 27 * 32 + 16}};
+
+void BM_Route(benchmark::State& state) {
+  PeopleBench bench;
+  const double* goal = kGoals[state.range(0)];
+  bool found = false;
+  TimeEachIteration(state, [&] { found = bench.Route(goal[0], goal[1]); });
+  state.counters["searches"] = 1;
+  state.counters["cells"] = bench.CellsVisited(goal[0], goal[1]);
+  state.counters["found"] = found ? 1 : 0;
+}
+BENCHMARK(BM_Route)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Line(benchmark::State& state) {
+  PeopleBench bench;
+  const double step = static_cast<double>(state.range(0));
+  bool clear = false;
+  TimeEachIteration(state, [&] { clear = bench.Line(500, step); });
+  state.counters["samples"] = 500 / step;
+  state.counters["clear"] = clear ? 1 : 0;
+}
+BENCHMARK(BM_Line)->Arg(1)->Arg(2)->Arg(8)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Avoidance(benchmark::State& state) {
+  PeopleBench bench;
+  TimeEachIteration(state, [&] { bench.Avoid(); });
+  state.counters["guards"] = kGuards;
+}
+BENCHMARK(BM_Avoidance)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,24 @@
+// People aboard ships: the ship's two motion-planning grids with their point, box and line tests,
+// route planning, following and simplification, the modules around a guard and the routes
+// between them, patrol and interest points, the small person queries, moving persons out of
+// walls, and steering among one another. Scripts are reached through their generated wrappers
+// (guards_scripts.h); each file includes the slot tables and the other folders' headers it uses.
+#pragma once
+#include "game/generated/guards_scripts.h"
+#include "game/ships/ships.h"  // Truth, Count
+#include "game/script/runtime_constants.h"
+#include "game/script/value.h"
+
+namespace game {
+
+// The side of one motion-planning cell, in ship-frame pixels, for every faction's ships.
+inline constexpr int kGridUnit = 32;
+
+// The runtime's integer division: both operands cut toward zero, the quotient too.
+inline Value IntegerDivide(const Value& a, int b) { return Value(static_cast<double>(a.Int() / b)); }
+
+// Whether the cell of a ship-frame point is blocked in the grid: the point test of a grid already
+// looked up, for the tests that read many points of one ship.
+bool BlockedInGrid(const Value& grid, const Value& fore, const Value& starboard);
+
+}  // namespace game

@@ -1,0 +1,84 @@
+// The small questions about people: awake, a guard by exact object, allowed into the pod, left
+// without a ship, the nearest conscious guard aboard.
+#include <gtest/gtest.h>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "people_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class GuardsQueriesTest : public PeopleTest {};
+
+TEST_F(GuardsQueriesTest, WhoIsConsciousAndWhoMayEnterThePod) {
+  const struct {
+    Value state;
+    bool conscious, pod;
+  } cases[] = {
+      {"Idle", true, false},           {"Stagger", true, false},       {"Panicking", true, false},
+      {"Floating", true, false},       {"Down", false, false},         {"Unconscious", false, false},
+      {"Carried", false, false},       {"Fetching Body", true, true},  {"Carrying Body", true, true},
+      {"Leaving Body", true, true},    {"Chasing", true, true},        {"chasing", true, false},
+      {Value(3), true, false},         {Value(), true, false},
+  };
+  CInstance* guard = Person(oEnemy, 100, 100);
+  for (const auto& c : cases) {
+    On(guard->id, iv::State) = c.state;
+    EXPECT_EQ(Run(qsl_Script_IsConscious, {guard->id}).Real() > 0.5, c.conscious) << c.state.Text();
+    EXPECT_EQ(Run(qsl_Script_EnemyCanEnterPod, {guard->id}).Real() > 0.5, c.pod) << c.state.Text();
+  }
+}
+
+TEST_F(GuardsQueriesTest, AGuardIsAGuardByItsExactObject) {
+  const struct {
+    int32_t object;
+    bool guard;
+  } cases[] = {{oEnemy, true}, {oObjectiveEnemy, true}, {oRescueAgent, false}, {oPlayer, false}, {oPerson, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Run(qsl_Script_IsEnemy, {Person(c.object, 100, 100)->id}).Real() > 0.5, c.guard) << c.object;
+}
+
+TEST_F(GuardsQueriesTest, LeftWithoutAShip) {
+  CInstance* person = Person(oEnemy, 100, 100);
+  On(person->id, iv::State) = "Idle";
+  On(person->id, iv::NewState) = "Idle";
+  EXPECT_FALSE(Run(qsl_Script_NoParent, {}, person).Real() > 0.5);
+  EXPECT_FALSE(Run(qsl_Script_IsSuddenlyInSpace, {}, person).Real() > 0.5);
+  On(person->id, iv::Parent) = person->id;
+  EXPECT_TRUE(Run(qsl_Script_NoParent, {}, person).Real() > 0.5);
+  EXPECT_TRUE(Run(qsl_Script_IsSuddenlyInSpace, {}, person).Real() > 0.5);
+  // A change of state already asked for this step wins over the question.
+  On(person->id, iv::NewState) = "Floating";
+  EXPECT_FALSE(Run(qsl_Script_NoParent, {}, person).Real() > 0.5);
+  EXPECT_TRUE(Run(qsl_Script_IsSuddenlyInSpace, {}, person).Real() > 0.5);
+}
+
+TEST_F(GuardsQueriesTest, TheNearestConsciousPlainGuardAboard) {
+  CInstance* objective = Person(oObjectiveEnemy, 100, 100);
+  EXPECT_EQ(Run(qsl_Script_NearestConsciousEnemyAboard, {100, 100, ship_->id, 1, oNoone}).Real(), oNoone);
+  CInstance* far = Person(oEnemy, 300, 100);
+  CInstance* near = Person(oEnemy, 150, 100);
+  CInstance* tie = Person(oEnemy, 50, 100);  // as near as `near`, later in the contents
+  EXPECT_EQ(Run(qsl_Script_NearestConsciousEnemyAboard, {100, 100, ship_->id, 1, oNoone}).Real(), near->id);
+  EXPECT_EQ(Run(qsl_Script_NearestConsciousEnemyAboard, {100, 100, ship_->id, 1, near->id}).Real(), tie->id);
+  On(near->id, iv::State) = "Down";
+  EXPECT_EQ(Run(qsl_Script_NearestConsciousEnemyAboard, {100, 100, ship_->id, 1, oNoone}).Real(), tie->id);
+  // In room coordinates: the ship's anchor is at (1000, 1000).
+  EXPECT_EQ(Run(qsl_Script_NearestConsciousEnemyAboard, {1290, 1100, ship_->id, 0, tie->id}).Real(), far->id);
+  EXPECT_EQ(Run(qsl_Script_NearestConsciousEnemyAboard, {100, 100, oNoone, 1, oNoone}).Real(), oNoone);
+  (void)objective;
+}
+
+TEST_F(GuardsQueriesTest, AnErrandIsConsideredEveryTenToFifteenSeconds) {
+  for (int i = 0; i < 50; ++i) {
+    const double seconds = Run(qsl_Script_RandomErrandCheckInterval).Real();
+    EXPECT_GE(seconds, 10);
+    EXPECT_LE(seconds, 15);
+  }
+}
+
+}  // namespace
