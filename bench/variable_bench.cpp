@@ -1,6 +1,8 @@
 // Variable access on instances, built-in variable reads, instance lookup by id and with-loops.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_one_object.h"
+
 #include <vector>
 
 #include "main/builtin_variables.h"
@@ -19,24 +21,6 @@ constexpr int32_t kInstanceVariables = 2543;
 
 // One object resource whose instance list the with-loop walks.
 std::vector<CInstance*> g_ObjectInstances;
-int g_Object;  // its address stands for the record
-
-void InstallOneObject() {
-  static const ObjectResourceOps ops = {
-      [](int32_t index) { return index == 0 ? reinterpret_cast<CGameObject*>(&g_Object) : nullptr; },
-      [](const CGameObject*) { return 0; },
-      [](const CGameObject*) { return "oBench"; },
-      [](const CGameObject*) -> CGameObject* { return nullptr; },
-      [](const CGameObject*, size_t* count) -> CInstance* const* {
-        *count = g_ObjectInstances.size();
-        return g_ObjectInstances.data();
-      },
-      [](CGameObject*, CInstance*) {},
-      [](CGameObject*, CInstance*) {},
-      [](const CGameObject*, ObjectInstanceDefaults* d) { *d = ObjectInstanceDefaults{-1, -1, 0.0f, 2}; },
-  };
-  ObjectResource_InstallOps(&ops);
-}
 
 // A room of `count` instances of the object, filed in the id map, the room list and the object's list.
 struct Room {
@@ -45,7 +29,7 @@ struct Room {
 
   explicit Room(int count) {
     g_InstanceVariableCount = kInstanceVariables;
-    InstallOneObject();
+    InstallOneBenchObject(&g_ObjectInstances);
     g_RoomInstances = &list;
     for (int i = 0; i < count; ++i) {
       auto* in = new CInstance(static_cast<float>(i), 0.0f, INSTANCE_ID_BASE + 1 + i, 0, false);

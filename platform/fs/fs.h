@@ -28,6 +28,7 @@ std::string FsPath_TrimSlash(const std::string& path);
 // --- Places ---
 
 std::string Fs_CurrentDirectory();      // without a trailing slash
+bool Fs_SetCurrentDirectory(const char* folder);
 std::string Fs_ProgramFolder();         // folder of the running program, without a trailing slash
 // $XDG_DATA_HOME, else $HOME/.local/share, else the account's home (from the password
 // database) + "/.local/share", else the temporary folder's; no trailing slash.

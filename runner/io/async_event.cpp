@@ -123,6 +123,13 @@ void Async_RunQueuedCallbacks() {
 }
 
 void Async_SetEventDispatch(AsyncEventDispatch dispatch) { g_Dispatch = dispatch; }
+
+void Async_RaiseNow(int mapId, int subtype) {
+  const int32_t outer = g_AsyncLoad;
+  g_AsyncLoad = mapId;
+  if (g_Dispatch) g_Dispatch(subtype);
+  g_AsyncLoad = outer;
+}
 void Async_SetWorkerPoll(AsyncWorkerPoll poll) { g_WorkerPoll = poll; }
 
 void Async_ProcessRequests() {

@@ -15,6 +15,7 @@ constexpr int32_t ASYNC_STATE_PROGRESS = 3;  // post a progress event every pass
 constexpr int32_t ASYNC_STATE_FINISHED = 7;  // post the result, then delete the context
 constexpr int ASYNC_SUBTYPE_MIN = 60;
 constexpr int ASYNC_SUBTYPE_HTTP = 62;
+constexpr int ASYNC_SUBTYPE_NETWORKING = 68;
 constexpr int ASYNC_SUBTYPE_SAVE_LOAD = 72;
 
 // Base of every request context. The constructor links it into the request list.
@@ -65,6 +66,9 @@ extern int32_t g_AsyncLoad;
 // event dispatch plugs it in; null raises nothing).
 using AsyncEventDispatch = void (*)(int subtype);
 void Async_SetEventDispatch(AsyncEventDispatch dispatch);
+// Raises the event of `subtype` at once with `async_load` naming the map, then sets
+// `async_load` back to -1 (the map is the caller's).
+void Async_RaiseNow(int mapId, int subtype);
 // The HTTP worker poll run at the start of the pass (null: none).
 using AsyncWorkerPoll = void (*)();
 void Async_SetWorkerPoll(AsyncWorkerPoll poll);

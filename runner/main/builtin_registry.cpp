@@ -7,9 +7,11 @@
 #include "core/console.h"
 
 #include "ds/builtins_ds_group.h"
+#include "ds/builtins_json_http.h"
 #include "ds/ds_calls.h"
 #include "font/builtins_font.h"
 #include "gamedata/builtins_path.h"
+#include "gamedata/builtins_external.h"
 #include "gamedata/builtins_script.h"
 #include "room/builtins_timeline.h"
 #include "graphics/builtins_3d.h"
@@ -21,11 +23,13 @@
 #include "io/builtins_file.h"
 #include "io/builtins_file_system.h"
 #include "io/builtins_ini.h"
+#include "io/builtins_network.h"
 #include "particle/builtins_particle.h"
 #include "physics/builtins_physics.h"
 #include "input/builtins_interaction.h"
 #include "input/high_score.h"
 #include "main/builtins_asset.h"
+#include "main/command_line.h"
 #include "main/builtins_date.h"
 #include "main/builtins_misc.h"
 #include "main/platform_group.h"
@@ -52,7 +56,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Math..", {InitMathFunctions}},
     {"Graphic..", {InitGraphicsFunctions, InitCameraFunctions, InitTileFunctions, InitSkeletonFunctions}},
     {"Action..", {RegisterActionBuiltins}},
-    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, nullptr, RegisterFileSystemBuiltins}},
+    {"File..", {RegisterFileBuiltins, RegisterIniBuiltins, RegisterJsonHttpBuiltins, RegisterFileSystemBuiltins}},
     {"Resource..",
      {RegisterSpriteBuiltins, RegisterFontCacheBuiltin, RegisterSpriteEditBuiltins, RegisterBackgroundBuiltins,
       RegisterSoundResourceBuiltins, RegisterFontBuiltins, RegisterScriptBuiltins, RegisterPathBuiltins,
@@ -61,13 +65,13 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"3D..", {Init3DFunctions}},
     {"Particle..", {InitParticleFunctions}},
     {"Misc..", {RegisterEventBuiltins, RegisterMiscBuiltins, RegisterDateBuiltins, RegisterGameSpeedBuiltins,
-               RegisterClipboardBuiltins}},
+               RegisterClipboardBuiltins, [] { RegisterExternalBuiltins(g_Runner.steam); }}},
     {"DS..", {InitDSFunctions}},
     {"Sound..", {RegisterAudioBuiltins}},
     {"Physics..", {InitPhysicsFunctions}},
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferCopyBuiltins}},
-    {"Networking..", {}},
+    {"Networking..", {InitNetworkingFunctions}},
     {"Shaders..", {InitShaderFunctions}},
     {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions, InitLayersFunctions}},
     {"Fini\n", {}},

@@ -1,4 +1,5 @@
 #include "main/frame_loop.h"
+#include "gamedata/extension.h"
 
 #include <cmath>
 
@@ -141,6 +142,7 @@ void SwitchRoom(int32_t room) {
 void Game_End() {
   Audio_StopAll(true);
   Room_End(true);
+  Extension_CallFinalFunctions();
   VirtualButtons_Reset();
   RoomArray_SetLength(0);
   Run_SetCurrentRoom(nullptr);

@@ -1,4 +1,5 @@
 #include "main/game_data_load.h"
+#include "gamedata/extension.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -270,6 +271,7 @@ bool Dispatch(const ContainerView& c, const Chunk& chunk) {
       }
       g_GameData.extnPackages.assign(count, 0);
       for (uint32_t i = 0; i < count; ++i) g_GameData.extnPackages[i] = ReadU32At(c.At(uint64_t(p) + 4 + 4 * i));
+      if (!Extension_Load(c, g_GameData.extnPackages)) GameData_Fail("EXTN: a package does not fit the container");
       return true;
     }
     case ChunkTag("SOND"):

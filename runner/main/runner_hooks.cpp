@@ -20,8 +20,12 @@
 #include "graphics/frame.h"
 #include "graphics/surfaces.h"
 #include "input/input_state.h"
+#include "ds/json_values.h"
+#include "ds/secure_map.h"
+#include "gamedata/extension.h"
 #include "io/async_event.h"
 #include "io/async_map.h"
+#include "io/http_request.h"
 #include "io/load_save.h"
 #include "io/memory_file.h"
 #include "main/platform_process.h"
@@ -64,11 +68,14 @@ const char* DisplayName() { return g_GameData.displayName.c_str(); }
 void Runner_InstallHooks() {
   FunctionIdLookups lookups;
   lookups.findScript = ScriptTable_FindByName;
+  lookups.findExtensionFunction = Extension_FindFunction;
   lookups.compiledCodeMode = [] { return g_CompiledGameLink != nullptr; };
   FunctionId_SetLookups(lookups);
   VM_InstallCodeRunner();
   RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
+  Async_SetWorkerPoll(Http_PollWorkers);
+  SecureMap_SetJsonCodec(Json_SecureEncode, Json_SecureDecode);
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();

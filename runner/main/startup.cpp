@@ -2,6 +2,7 @@
 #include "code/frame_profiler.h"
 #include "graphics/debug_timing.h"
 #include "vm/debug_info.h"
+#include "gamedata/extension.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -399,6 +400,7 @@ bool PrepareGame() {
 
 bool PrepareGame_Steps() {
   MainLog("Extension_Prepare() \n");
+  if (!Step(Extension_Prepare(), "Failed to prepare extension packages.")) return false;
   MainLog("Code_Constant_Prepare() \n");
   if (!Step(PrepareConstants(), "Failed to define the constants.")) return false;
   MainLog("Script_Prepare() \n");
@@ -436,6 +438,7 @@ void Run_Start() {
 
 void StartGame() {
   Object_RebuildEventLists();
+  if (!Extension_CallInitFunctions()) return;
   g_Run.score = 0;
   g_Run.lives = -1;
   g_Run.cursorSprite = -1;

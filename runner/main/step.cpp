@@ -10,6 +10,8 @@
 #include "room/input_events.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
+#include "io/network.h"
+#include "room/game_save.h"
 #include "main/command_line.h"
 #include "main/frame_loop.h"
 #include "main/platform_group.h"
@@ -113,6 +115,7 @@ void DoAStep() {
   Input_StartStep();
   Lumo_StepUpdate();
   if (g_Options.pauseWhileInactive && g_MainWindow.exists && !g_MainWindow.focused) return;
+  Game_DoQueuedLoad();
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return;
   if (g_Run.resizeEvent) {
@@ -136,7 +139,7 @@ void DoAStep() {
   }
   HandleStep(EV_STEP_BEGIN);
   if (!AfterPass()) return;
-  // Network and store callbacks would run here; this runner has neither.
+  Network_Poll();
   if (!AfterPass()) return;
   if (anyTimeline) Event_RunTimelines();
   if (!AfterPass()) return;

@@ -18,6 +18,9 @@
 #include "input/high_score.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
+#include "io/network.h"
+#include "gamedata/dll_table.h"
+#include "gamedata/extension.h"
 #include "io/file_slots.h"
 #include "main/command_line.h"
 #include "main/game_data_load.h"
@@ -107,6 +110,11 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"clock", Timing_Init, nullptr},
     {"input", Input_Clear, Input_Shutdown},
     {"high scores", HighScore_Reset, HighScore_SaveIfChanged},
+    {"network", nullptr, Network_DestroyAll},
+    {"extensions", nullptr, [] {
+       Extension_Free();
+       DLL_Reset();
+     }},
     {"asynchronous events", nullptr, Async_DeleteAll},
     {"files", nullptr, File_CloseAll},
     {"variables", StartBuiltinVariables, StopVariables},

@@ -3,6 +3,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "core/timing.h"
+#include "room/game_save.h"
 #include "room/instance_commands.h"
 #include "room/room_table.h"
 
@@ -28,6 +29,19 @@ static void F_RoomRestart(ScriptValue*, CInstance*, CInstance*, int, ScriptValue
 static void F_GameEnd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
 static void F_GameRestart(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
 
+static void F_GameLoad(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Game_Load(Arg_GetString(args, 0));
+}
+static void F_GameSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  GameSave_ToFile(Arg_GetString(args, 0));
+}
+static void F_GameSaveBuffer(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  GameSave_ToBuffer(Arg_GetInt32(args, 0));
+}
+static void F_GameLoadBuffer(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Game_QueueLoad(Arg_GetInt32(args, 0));
+}
+
 static void F_TransitionDefine(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(result, -1);
 }
@@ -48,6 +62,10 @@ void RegisterGameBuiltins() {
   BuiltinTable_Add("room_restart", F_RoomRestart, 0, false);
   BuiltinTable_Add("game_end", F_GameEnd, 0, false);
   BuiltinTable_Add("game_restart", F_GameRestart, 0, false);
+  BuiltinTable_Add("game_load", F_GameLoad, 1, false);
+  BuiltinTable_Add("game_save", F_GameSave, 1, false);
+  BuiltinTable_Add("game_save_buffer", F_GameSaveBuffer, 1, false);
+  BuiltinTable_Add("game_load_buffer", F_GameLoadBuffer, 1, false);
   BuiltinTable_Add("transition_define", F_TransitionDefine, 2, true);
   BuiltinTable_Add("transition_exists", F_TransitionExists, 1, true);
   BuiltinTable_Add("sleep", F_Sleep, 1, false);

@@ -90,6 +90,7 @@ bool Room_ReadOrder(const ContainerView& c, uint32_t header, uint32_t headerSize
 
 void Room_SetInstanceIdCounter(int32_t value) { g_InstanceIdCounter = value; }
 void Room_SetTileIdCounter(int32_t value) { g_TileIdCounter = value; }
+int32_t Room_GetTileIdCounter() { return g_TileIdCounter; }
 int32_t Room_GetInstanceIdCounter() { return g_InstanceIdCounter; }
 int32_t Room_NextInstanceId() {
   return g_InstanceIdCounter = static_cast<int32_t>(static_cast<uint32_t>(g_InstanceIdCounter) + 1u);

@@ -28,6 +28,7 @@ bool Room_ReadOrder(const ContainerView& c, uint32_t header, uint32_t headerSize
 void Room_SetInstanceIdCounter(int32_t value);
 void Room_SetTileIdCounter(int32_t value);
 int32_t Room_GetInstanceIdCounter();
+int32_t Room_GetTileIdCounter();
 // Counter + 1, stored and returned.
 int32_t Room_NextInstanceId();
 int32_t Room_NextTileId();

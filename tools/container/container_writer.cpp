@@ -20,7 +20,7 @@ class Writer {
     Chunk(d_.header.tag, [&] { Header(); });
     Chunk("OPTN", [&] { Options(); });
     Chunk("LANG", [&] { Language(); });
-    Chunk("EXTN", [&] { w_.U32(0); });
+    Chunk("EXTN", [&] { Extensions(); });
     Chunk("SOND", [&] { Sounds(); });
     Chunk("AGRP", [&] {
       w_.List(d_.audioGroups.size(), [&](size_t i) { return d_.audioGroups[i].has_value(); },
@@ -57,6 +57,33 @@ class Writer {
   }
 
  private:
+  void Extensions() {
+    const auto& packages = d_.extensions;
+    w_.List(packages.size(), [](size_t) { return true; }, [&](size_t p) {
+      const ExtensionPackageDesc& package = packages[p];
+      w_.StringRef(package.name);
+      w_.StringRef(package.second);
+      w_.StringRef(package.third);
+      w_.List(package.files.size(), [](size_t) { return true; }, [&](size_t f) {
+        const ExtensionFileDesc& file = package.files[f];
+        w_.StringRef(file.fileName);
+        w_.StringRef(file.finalName);
+        w_.StringRef(file.initName);
+        w_.I32(file.kind);
+        w_.List(file.functions.size(), [](size_t) { return true; }, [&](size_t g) {
+          const ExtensionFunctionDesc& function = file.functions[g];
+          w_.StringRef(function.name);
+          w_.I32(function.id);
+          w_.I32(function.callType);
+          w_.I32(function.resultType);
+          w_.StringRef(function.externalName);
+          w_.U32(static_cast<uint32_t>(function.argTypes.size()));
+          for (int32_t type : function.argTypes) w_.I32(type);
+        });
+      });
+    });
+  }
+
   template <class F>
   void Chunk(const std::string& tag, F body) {
     if (tag.size() != 4) throw std::invalid_argument("chunk tags have four letters");

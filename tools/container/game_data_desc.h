@@ -295,6 +295,28 @@ struct RawChunk {
   std::vector<uint8_t> payload;
 };
 
+// Extension packages of the "EXTN" chunk: files of native-library functions.
+struct ExtensionFunctionDesc {
+  OptText name;
+  int32_t id = 0;
+  int32_t callType = 0;
+  int32_t resultType = 2;  // 1 a text, anything else a number
+  OptText externalName;
+  std::vector<int32_t> argTypes;  // 1 a text, 2 a number
+};
+struct ExtensionFileDesc {
+  OptText fileName;
+  OptText finalName;
+  OptText initName;
+  int32_t kind = 1;  // 1 a native library, 4 functions that do nothing
+  std::vector<ExtensionFunctionDesc> functions;
+};
+struct ExtensionPackageDesc {
+  OptText name;
+  OptText second, third;
+  std::vector<ExtensionFileDesc> files;
+};
+
 struct GameDataDesc {
   HeaderDesc header;
   OptionsDesc options;
@@ -318,6 +340,7 @@ struct GameDataDesc {
   // Bytecode: with any entry, the CODE, VARI and FUNC chunks are written.
   std::vector<std::optional<CodeDesc>> code;
   std::vector<RawChunk> extraChunks;  // written after the standard chunks
+  std::vector<ExtensionPackageDesc> extensions;
 
   // Codes 0 to 127 map to themselves, the rest to the question mark.
   static std::array<uint16_t, 256> DefaultCharacterMap() {

@@ -101,6 +101,8 @@ std::string Fs_CurrentDirectory() {
   return buffer;
 }
 
+bool Fs_SetCurrentDirectory(const char* folder) { return folder && chdir(folder) == 0; }
+
 std::string Fs_ProgramFolder() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);

@@ -1,0 +1,4 @@
+// Registration of the JSON, CSV, zip and HTTP builtins (in the "File.." group).
+#pragma once
+
+void RegisterJsonHttpBuiltins();

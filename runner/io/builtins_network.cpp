@@ -1,0 +1,143 @@
+// Script builtins of sockets and servers ("Networking.." group).
+#include "io/builtins_network.h"
+
+#include <string>
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "core/run_error.h"
+#include "io/buffer_table.h"
+#include "io/net_socket.h"
+#include "io/network.h"
+#include "value/script_value.h"
+
+namespace {
+
+void Real(ScriptValue* result, double value) { ScriptValue_SetReal(result, value); }
+
+// The bytes a send may take from a buffer: none for a missing buffer or a size outside it.
+bool SendBytes(ScriptValue* args, int bufferArg, int sizeArg, const unsigned char** data, int* size) {
+  IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, bufferArg));
+  *size = Arg_GetInt32(args, sizeArg);
+  if (!buffer || *size < 0 || *size > buffer->size) return false;
+  *data = buffer->data;
+  return true;
+}
+
+}  // namespace
+
+static void F_NetworkCreateSocket(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, Network_CreateSocket(Arg_GetInt32(args, 0)));
+}
+
+static void F_NetworkCreateSocketExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, Network_CreateSocketExt(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+}
+
+static void F_NetworkCreateServer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, Network_CreateServer(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), false));
+}
+
+static void F_NetworkCreateServerRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, Network_CreateServer(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), true));
+}
+
+static void F_NetworkConnect(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  Real(result, 0);
+  if (argc != 3) return RunError_Report("Illegal argument count", false);
+  if (args[0].Kind() != KIND_REAL || args[2].Kind() != KIND_REAL || args[1].Kind() != KIND_STRING)
+    return RunError_Report("Illegal argument type", false);
+  NetSocketEntry* entry = Network_Entry(Arg_GetInt32(args, 0));
+  if (!entry || !entry->inUse || !entry->socket) return RunError_Report("Illegal socket index", false);
+  Real(result, entry->socket->ConnectWithHandshake(Arg_GetString(args, 1), Arg_GetInt32(args, 2)) == 0 ? 0 : -1);
+}
+
+static void F_NetworkConnectRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, 0);
+  NetSocketEntry* entry = Network_Entry(Arg_GetInt32(args, 0));
+  if (!entry || !entry->inUse || !entry->socket) return RunError_Report("Illegal socket index", false);
+  Real(result, entry->socket->Connect(Arg_GetString(args, 1), Arg_GetInt32(args, 2)));
+}
+
+static void F_NetworkSendPacket(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, -1);
+  lmSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
+  const unsigned char* data;
+  int size;
+  if (socket && SendBytes(args, 1, 2, &data, &size)) Real(result, socket->SendPacket(data, size));
+}
+
+static void F_NetworkSendRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, -1);
+  lmSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
+  const unsigned char* data;
+  int size;
+  if (socket && SendBytes(args, 1, 2, &data, &size)) Real(result, socket->Send(data, size));
+}
+
+static void F_NetworkSendBroadcast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, -1);
+  lmSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
+  if (!Buffer_Get(Arg_GetInt32(args, 2))) RunError_Report("Illegal Buffer ID", false);
+  const unsigned char* data;
+  int size;
+  if (!socket || !SendBytes(args, 2, 3, &data, &size)) return;
+  const int sent = socket->Broadcast(Arg_GetInt32(args, 1), data, size);
+  Real(result, sent < 0 ? sent : size);
+}
+
+static void SendUdp(ScriptValue* result, ScriptValue* args, bool raw) {
+  Real(result, -1);
+  const int id = Arg_GetInt32(args, 0);
+  lmSocket* socket = Network_SocketOf(id);
+  const unsigned char* data;
+  int size;
+  if (!socket || !SendBytes(args, 3, 4, &data, &size)) return;
+  const char* host = Arg_GetString(args, 1);
+  const int port = Arg_GetInt32(args, 2);
+  if (!raw && socket->reliable)
+    Real(result, Reliable_Send(id, host, port, data, size));
+  else
+    Real(result, socket->SendTo(host, port, data, size, !raw));
+}
+
+static void F_NetworkSendUdp(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { SendUdp(result, args, false); }
+static void F_NetworkSendUdpRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { SendUdp(result, args, true); }
+
+static void F_NetworkResolve(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  std::string text;
+  ScriptValue_SetString(result, Net_ResolveText(Arg_GetString(args, 0), &text) ? text.c_str() : "");
+}
+
+static void F_NetworkDestroy(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Network_Destroy(Arg_GetInt32(args, 0));
+}
+
+static void F_NetworkSetTimeout(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, 0);
+  if (lmSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0)))
+    Real(result, socket->SetTimeouts(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+}
+
+static void F_NetworkSetConfig(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  Real(result, Network_SetConfig(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+}
+
+void InitNetworkingFunctions() {
+  Network_DestroyAll();
+  BuiltinTable_Add("network_create_socket", F_NetworkCreateSocket, 1, false);
+  BuiltinTable_Add("network_create_socket_ext", F_NetworkCreateSocketExt, 2, false);
+  BuiltinTable_Add("network_create_server", F_NetworkCreateServer, 3, false);
+  BuiltinTable_Add("network_create_server_raw", F_NetworkCreateServerRaw, 3, false);
+  BuiltinTable_Add("network_connect", F_NetworkConnect, 3, false);
+  BuiltinTable_Add("network_connect_raw", F_NetworkConnectRaw, 3, false);
+  BuiltinTable_Add("network_send_packet", F_NetworkSendPacket, 3, false);
+  BuiltinTable_Add("network_send_raw", F_NetworkSendRaw, 3, false);
+  BuiltinTable_Add("network_send_broadcast", F_NetworkSendBroadcast, 4, false);
+  BuiltinTable_Add("network_send_udp", F_NetworkSendUdp, 5, false);
+  BuiltinTable_Add("network_send_udp_raw", F_NetworkSendUdpRaw, 5, false);
+  BuiltinTable_Add("network_resolve", F_NetworkResolve, 1, false);
+  BuiltinTable_Add("network_destroy", F_NetworkDestroy, 1, false);
+  BuiltinTable_Add("network_set_timeout", F_NetworkSetTimeout, 3, false);
+  BuiltinTable_Add("network_set_config", F_NetworkSetConfig, 2, false);
+}

@@ -1,0 +1,619 @@
+#include "io/net_socket.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "core/console.h"
+#include "io/byte_order.h"
+#include "core/timing.h"
+#include "io/buffer_table.h"
+#include "io/network.h"
+
+const char NET_GREETING[NET_GREETING_SIZE] = "DRIFTWAKE-NET-001";
+
+namespace {
+
+constexpr int kHandshakeWaitMs = 5000;
+
+void AddressText(uint32_t ip, char* out) {
+  std::snprintf(out, 16, "%u.%u.%u.%u", (ip >> 24) & 255u, (ip >> 16) & 255u, (ip >> 8) & 255u, ip & 255u);
+}
+
+int64_t NowUs() { return Timing_GetMicroseconds(); }
+
+// Whether the first `count` bytes (below 12) are the start of a packet header.
+bool HeaderPrefix(const unsigned char* bytes, int count) {
+  unsigned char header[NET_HEADER_SIZE - 4];
+  ByteOrder_WriteLE32(header, NET_PACKET_TAG);
+  ByteOrder_WriteLE32(header + 4, NET_HEADER_SIZE);
+  return std::memcmp(bytes, header, static_cast<std::size_t>(count < 8 ? count : 8)) == 0;
+}
+
+bool SendWhole(NetHandle handle, const void* data, int size) {
+  return NetSock_Send(handle, data, static_cast<std::size_t>(size)) == size;
+}
+
+// The client's answer to the greeting (its fourth word is left 0).
+bool SendAnswer(NetHandle handle) {
+  unsigned char answer[NET_ANSWER_SIZE] = {};
+  ByteOrder_WriteLE32(answer, NET_ANSWER_WORD0);
+  ByteOrder_WriteLE32(answer + 4, NET_ANSWER_WORD1);
+  ByteOrder_WriteLE32(answer + 8, NET_ANSWER_SIZE);
+  return SendWhole(handle, answer, NET_ANSWER_SIZE);
+}
+
+bool IsConfirmation(const unsigned char* bytes) {
+  return ByteOrder_ReadLE32(bytes) == NET_CONFIRM_WORD0 && ByteOrder_ReadLE32(bytes + 4) == NET_CONFIRM_WORD1 &&
+         ByteOrder_ReadLE32(bytes + 8) == NET_CONFIRM_SIZE;
+}
+
+}  // namespace
+
+bool Net_ResolveText(const char* host, std::string* text) {
+  uint32_t ip = 0;
+  if (!Net_ResolveIPv4(host, &ip)) return false;
+  char buffer[16];
+  AddressText(ip, buffer);
+  *text = buffer;
+  return true;
+}
+
+void Net_ReportError() {
+  if (const char* text = NetSock_ErrorText(NetSock_LastError())) MainLog("%s", text);
+}
+
+// --- lmSocket ---
+
+lmSocket::lmSocket(int type_) : type(type_) {}
+
+lmSocket::~lmSocket() {
+  CloseSocket();
+  if (broadcastHandle != NET_INVALID) NetSock_Close(broadcastHandle);
+  broadcastHandle = NET_INVALID;
+}
+
+void lmSocket::AllocReceiveBuffer(int size) { receive.assign(static_cast<std::size_t>(size), 0); }
+
+bool lmSocket::CreateOSSocket() {
+  handle = NetSock_Create(type == 1);
+  return handle != NET_INVALID;
+}
+
+int lmSocket::Bind(int port_) {
+  if (NetSock_Bind(handle, port_)) return 0;
+  MainLog("Error (0x%8x): Can't bind port\n", NetSock_LastError());
+  MainLog("Setting SO_REUSEADDR and retrying...");
+  NetSock_SetReuseAddress(handle);
+  if (NetSock_Bind(handle, port_)) return 0;
+  MainLog("Error (0x%8x): Can't bind port even with SO_REUSEADDR\n", NetSock_LastError());
+  return -1;
+}
+
+void lmSocket::CloseSocket() {
+  if (handle != NET_INVALID) NetSock_Close(handle);
+  handle = NET_INVALID;
+}
+
+int lmSocket::SetTimeouts(int receiveMs, int sendMs) {
+  receiveTimeout = receiveMs;
+  sendTimeout = sendMs;
+  if (handle == NET_INVALID) return 0;
+  return NetSock_SetTimeouts(handle, receiveMs, sendMs) ? 0 : -1;
+}
+
+int lmSocket::Connect(const char* host, int port_) {
+  uint32_t ip = 0;
+  if (!Net_ResolveIPv4(host, &ip)) return -1;
+  AddressText(ip, address);
+  port = port_;
+  if (handle == NET_INVALID && !CreateOSSocket()) return -1;
+  NetSock_SetNoDelay(handle);
+  if (!NetSock_SetNonBlocking(handle, true)) MainLog("ioctlsocket failed with error: %ld\n", static_cast<long>(NetSock_LastError()));
+  if (NetSock_Connect(handle, NetAddress{ip, port_}) < 0) {
+    MainLog("Error (0x%8x): Could not set socket option\n", NetSock_LastError());
+    CloseSocket();
+    return -1;
+  }
+  if (g_NetConfig.nonBlockingConnect) {
+    connecting = true;
+    connectStart = NowUs();
+    return 0;
+  }
+  if (NetSock_WaitWritable(handle, g_NetConfig.connectTimeoutMs) <= 0) {
+    MainLog("Socket timeout connecting\n");
+    CloseSocket();
+    return -1;
+  }
+  // A refused or unreachable peer also makes the socket writable: that is a failure.
+  if (const int error = NetSock_PendingError(handle)) {
+    if (const char* text = NetSock_ErrorText(error)) MainLog("%s", text);
+    CloseSocket();
+    return -1;
+  }
+  NetSock_SetNonBlocking(handle, false);
+  return 0;
+}
+
+namespace {
+
+// Reads what arrives, up to `want` bytes at the start of the receive buffer, for at most the
+// handshake wait; while nothing has come the servers run their passes (a server of this
+// program may be the one to answer).
+int WaitFor(lmSocket* socket, int want) {
+  if (static_cast<int>(socket->receive.size()) < want) socket->receive.resize(static_cast<std::size_t>(want) + 16384);
+  int got = 0;
+  const int64_t start = NowUs();
+  while (got < want && NowUs() - start <= int64_t{kHandshakeWaitMs} * 1000) {
+    const int64_t n = NetSock_Recv(socket->handle, socket->receive.data() + got, static_cast<std::size_t>(want - got));
+    if (n > 0) {
+      got += static_cast<int>(n);
+      continue;
+    }
+    if (n == 0) break;  // the peer closed
+    if (got == 0) Network_TickServers();
+    uint8_t ready = 0;
+    NetSock_PollReadable(&socket->handle, 1, &ready, 1);
+  }
+  return got;
+}
+
+}  // namespace
+
+int lmSocket::ConnectWithHandshake(const char* host, int port_) {
+  const int result = Connect(host, port_);
+  if (result != 0) return result;
+  if (g_NetConfig.nonBlockingConnect) {
+    handshakeWanted = true;
+    return 0;
+  }
+  if (WaitFor(this, NET_GREETING_SIZE) != NET_GREETING_SIZE ||
+      std::memcmp(receive.data(), NET_GREETING, NET_GREETING_SIZE) != 0) {
+    CloseSocket();
+    return -1;
+  }
+  if (!SendAnswer(handle) || WaitFor(this, NET_CONFIRM_SIZE) != NET_CONFIRM_SIZE || !IsConfirmation(receive.data())) {
+    CloseSocket();
+    return -1;
+  }
+  MainLog("Socket Connected.\n");
+  return 0;
+}
+
+int lmSocket::HandshakeStep() {
+  const int64_t now = NowUs();
+  const bool timedOut = now - handshakeStart > int64_t{g_NetConfig.connectTimeoutMs} * 1000;
+  switch (handshakeState) {
+    case 0:
+      handshakeStart = now;
+      MainLog("handshake start %lld\n", static_cast<long long>(now));
+      handshakeState = 1;
+      return 1;
+    case 1: {
+      const int waiting = NetSock_Available(handle);
+      MainLog("handshake wait1 peek %d\n", waiting);
+      if (timedOut && waiting == 0) {
+        MainLog("handshake wait1 time_expired %lld %lld\n", static_cast<long long>(handshakeStart),
+                static_cast<long long>(now));
+        CloseSocket();
+        return 0;
+      }
+      if (waiting < NET_GREETING_SIZE) {
+        MainLog("handshake wait1 %d < %d\n", waiting, NET_GREETING_SIZE);
+        return 1;
+      }
+      if (waiting != NET_GREETING_SIZE) {
+        CloseSocket();
+        return 0;
+      }
+      unsigned char greeting[NET_GREETING_SIZE];
+      const int64_t got = NetSock_Recv(handle, greeting, NET_GREETING_SIZE);
+      MainLog("handshake wait1 read %d\n", static_cast<int>(got));
+      if (got != NET_GREETING_SIZE || std::memcmp(greeting, NET_GREETING, NET_GREETING_SIZE) != 0) {
+        CloseSocket();
+        return 0;
+      }
+      if (!SendAnswer(handle)) {
+        CloseSocket();
+        return 0;
+      }
+      handshakeStart = now;
+      handshakeState = 3;
+      return 1;
+    }
+    case 3: {
+      const int waiting = NetSock_Available(handle);
+      MainLog("handshake wait2 peek %d\n", waiting);
+      if (timedOut && waiting == 0) {
+        CloseSocket();
+        return 0;
+      }
+      if (waiting != NET_CONFIRM_SIZE) return 1;
+      unsigned char confirm[NET_CONFIRM_SIZE];
+      if (NetSock_Recv(handle, confirm, NET_CONFIRM_SIZE) != NET_CONFIRM_SIZE || !IsConfirmation(confirm)) {
+        CloseSocket();
+        return 0;
+      }
+      MainLog("Socket Connected.\n");
+      return 2;
+    }
+    default:
+      CloseSocket();
+      return 0;
+  }
+}
+
+void lmSocket::PollConnect() {
+  if (connecting) {
+    if (NetSock_WaitWritable(handle, 0) > 0) {
+      const bool failed = NetSock_PendingError(handle) != 0;
+      connecting = false;
+      connectStart = 0;
+      if (failed) {
+        CloseSocket();
+        Network_RaiseAsyncConnectEvent(id, false);
+      } else if (handshakeWanted) {
+        handshakeState = 0;
+        handshaking = true;
+      } else {
+        Network_RaiseAsyncConnectEvent(id, true);
+      }
+    } else if (NowUs() - connectStart > int64_t{g_NetConfig.connectTimeoutMs} * 1000) {
+      connecting = false;
+      CloseSocket();
+      Network_RaiseAsyncConnectEvent(id, false);
+    }
+    return;
+  }
+  if (handshaking) {
+    const int step = HandshakeStep();
+    if (step == 0) {
+      CloseSocket();
+      handshaking = false;
+      handshakeWanted = false;
+      Network_RaiseAsyncConnectEvent(id, false);
+    } else if (step == 2) {
+      handshaking = false;
+      Network_RaiseAsyncConnectEvent(id, true);
+    }
+  }
+}
+
+bool lmSocket::ReceivePackets(lmServer* server) {
+  bool any = false;
+  if (receive.size() < NET_HEADER_SIZE) receive.resize(4096);
+  auto dispatch = [&](const unsigned char* data, int size) {
+    if (server)
+      server->OnClientData(this, data, size);
+    else
+      DeliverData(size, data);
+  };
+  for (;;) {
+    if (dropAfterRead || handle == NET_INVALID) return any;
+    if (expected == 0) {
+      // A header may arrive over several reads: bytes that so far match its start are kept
+      // until the rest comes, so a split header does not turn a packet into loose bytes.
+      const int64_t n = NetSock_Recv(handle, receive.data() + received, static_cast<std::size_t>(NET_HEADER_SIZE - received));
+      if (n <= 0) break;
+      any = true;
+      received += static_cast<int32_t>(n);
+      if (received < NET_HEADER_SIZE) {
+        if (HeaderPrefix(receive.data(), received)) continue;
+        expected = -1;
+      } else if (ByteOrder_ReadLE32(receive.data()) == NET_PACKET_TAG &&
+                 ByteOrder_ReadLE32(receive.data() + 4) == NET_HEADER_SIZE) {
+        const uint32_t payload = ByteOrder_ReadLE32(receive.data() + 8);
+        if (payload > static_cast<uint32_t>(NET_MAX_PAYLOAD)) {
+          MainLog("Network: a packet from %s announced %u bytes, over the limit of %d; closing the connection\n",
+                  address, payload, NET_MAX_PAYLOAD);
+          expected = received = 0;
+          dropAfterRead = true;
+          return false;
+        }
+        expected = static_cast<int32_t>(payload) + NET_HEADER_SIZE;
+        if (static_cast<int32_t>(receive.size()) < expected) receive.resize(static_cast<std::size_t>(expected));
+      } else {
+        // Anything else, the debugger's packets included, is unframed data.
+        expected = -1;
+      }
+    }
+    const bool whole = expected > 0 && received == expected;
+    if (!whole) {
+      const int32_t room = expected > 0 ? expected - received : static_cast<int32_t>(receive.size()) - received;
+      if (room > 0) {
+        const int64_t n = NetSock_Recv(handle, receive.data() + received, static_cast<std::size_t>(room));
+        if (n <= 0) break;
+        any = true;
+        received += static_cast<int32_t>(n);
+      }
+    }
+    if (expected > 0 && received == expected) {
+      const int32_t size = received;
+      expected = received = 0;
+      dispatch(receive.data(), size);
+    }
+    if (received >= static_cast<int32_t>(receive.size())) receive.resize(receive.size() * 2);
+  }
+  if (expected < 0 && received > 0 && !dropAfterRead) {
+    const int32_t size = received;
+    expected = received = 0;
+    dispatch(receive.data(), size);
+  }
+  return any;
+}
+
+void lmSocket::ReceiveUDP() {
+  for (;;) {
+    if (dropAfterRead || handle == NET_INVALID) return;
+    const int waiting = NetSock_NextDatagramSize(handle);
+    if (waiting < 0) return;
+    if (waiting > static_cast<int>(receive.size())) receive.resize(static_cast<std::size_t>(waiting) + 32768);
+    NetAddress from;
+    const int64_t n = NetSock_RecvFrom(handle, receive.data(), receive.size(), &from);
+    if (n < 0) return;
+    AddressText(from.ip, address);
+    port = from.port;
+    const int size = static_cast<int>(n);
+    if (reliable) {
+      const unsigned char* payload = nullptr;
+      int payloadSize = 0;
+      if (Reliable_Receive(id, receive.data(), size, address, port, &payload, &payloadSize))
+        DeliverData(payloadSize, payload);
+    } else {
+      DeliverData(size, receive.data());
+    }
+  }
+}
+
+void lmSocket::DeliverData(int size, const unsigned char* data) {
+  if (size < 0) return;
+  delivery.assign(data, data + size);
+  const unsigned char* payload = delivery.data();
+  int payloadSize = size;
+  if (size >= NET_HEADER_SIZE && ByteOrder_ReadLE32(payload) == NET_PACKET_TAG && ByteOrder_ReadLE32(payload + 4) == NET_HEADER_SIZE) {
+    // Never more than arrived, whatever the header says.
+    payloadSize = static_cast<int>(std::min<uint32_t>(ByteOrder_ReadLE32(payload + 8), static_cast<uint32_t>(size - NET_HEADER_SIZE)));
+    payload += NET_HEADER_SIZE;
+  }
+  const int buffer = Buffer_Create(payloadSize, 0, 1);
+  if (IBuffer* b = Buffer_Get(buffer); b && payloadSize > 0) std::memcpy(b->data, payload, static_cast<std::size_t>(payloadSize));
+  Network_RaiseDataEvent(id, buffer, payloadSize);
+  Buffer_Delete(buffer);
+}
+
+int lmSocket::SendPacket(const unsigned char* data, int size) {
+  sendScratch.resize(static_cast<std::size_t>(size) + NET_HEADER_SIZE);
+  ByteOrder_WriteLE32(sendScratch.data(), NET_PACKET_TAG);
+  ByteOrder_WriteLE32(sendScratch.data() + 4, NET_HEADER_SIZE);
+  ByteOrder_WriteLE32(sendScratch.data() + 8, static_cast<uint32_t>(size));
+  if (size > 0) std::memcpy(sendScratch.data() + NET_HEADER_SIZE, data, static_cast<std::size_t>(size));
+  if (handle == NET_INVALID) return -1;
+  return static_cast<int>(NetSock_Send(handle, sendScratch.data(), sendScratch.size()));
+}
+
+int lmSocket::Send(const unsigned char* data, int size) {
+  if (handle == NET_INVALID) return -1;
+  return static_cast<int>(NetSock_Send(handle, data, static_cast<std::size_t>(size)));
+}
+
+int lmSocket::SendTo(const char* host, int port_, const unsigned char* data, int size, bool header) {
+  const int total = size + (header ? NET_HEADER_SIZE : 0);
+  sendScratch.resize(static_cast<std::size_t>(total));
+  unsigned char* at = sendScratch.data();
+  if (header) {
+    ByteOrder_WriteLE32(at, NET_PACKET_TAG);
+    ByteOrder_WriteLE32(at + 4, NET_HEADER_SIZE);
+    ByteOrder_WriteLE32(at + 8, static_cast<uint32_t>(size));
+    at += NET_HEADER_SIZE;
+  }
+  if (size > 0) std::memcpy(at, data, static_cast<std::size_t>(size));
+  uint32_t ip = 0;
+  if (!Net_ResolveIPv4(host, &ip)) return -1;  // nothing is sent
+  if (handle == NET_INVALID && !CreateOSSocket()) return -2;
+  const int64_t sent = NetSock_SendTo(handle, NetAddress{ip, port_}, sendScratch.data(), sendScratch.size());
+  if (sent < 0) return -2;
+  if (sent < total) return -3;
+  return total;
+}
+
+int lmSocket::Broadcast(int port_, const unsigned char* data, int size) {
+  if (broadcastHandle == NET_INVALID) {
+    broadcastHandle = NetSock_Create(true);
+    if (broadcastHandle == NET_INVALID) return -1;
+    if (!NetSock_SetBroadcast(broadcastHandle)) {
+      NetSock_Close(broadcastHandle);
+      broadcastHandle = NET_INVALID;
+      return -1;
+    }
+  }
+  const int64_t sent = NetSock_SendTo(broadcastHandle, NetAddress{0xFFFFFFFFu, port_}, data, static_cast<std::size_t>(size));
+  if (sent < 0) return -2;
+  if (sent < size) return -3;
+  return 0;
+}
+
+// --- lmServer ---
+
+lmServer::lmServer(bool raw_) : raw(raw_) {}
+
+lmServer::~lmServer() {
+  for (lmSocket* client : clients) client->owner = nullptr;
+  delete main;
+}
+
+void lmServer::SetId(int id_) {
+  id = id_;
+  if (main) main->id = id_;
+}
+
+int lmServer::Start(int type_, int port, int maxClients_) {
+  maxClients = maxClients_;
+  type = type_;
+  if (type != 0 && type != 1) return -1;
+  main = new lmSocket(type);
+  if (!main->CreateOSSocket()) MainLog("Error: Can't create socket\n");
+  if (main->handle != NET_INVALID) {
+    if (type == 0 && (!NetSock_SetNoDelay(main->handle) || !NetSock_SetLingerOff(main->handle))) {
+      MainLog("Error (0x%8x): Could not set socket option\n", NetSock_LastError());
+    } else {
+      if (!NetSock_SetNonBlocking(main->handle, true)) MainLog("Error: Can't put socket into ASYNC mode\n");
+    }
+  }
+  if (main->handle == NET_INVALID) {
+    MainLog("Error: Can't open main server socket\n");
+    delete main;
+    main = nullptr;
+    return -1;
+  }
+  if (main->Bind(port) != 0) {
+    MainLog("cannot bind port ");
+    delete main;
+    main = nullptr;
+    return -1;
+  }
+  if (type == 0 && !NetSock_Listen(main->handle, 5)) {
+    MainLog("Error: Can't listen to socket\n");
+    MainLog("cannot listen on selected port");
+    delete main;
+    main = nullptr;
+    return -1;
+  }
+  main->port = port;
+  return 0;
+}
+
+void lmServer::Tick() {
+  if (!main || main->handle == NET_INVALID) return;
+  if (type == 0)
+    TickTcp();
+  else
+    TickUdp();
+}
+
+void lmServer::Accept() {
+  NetAddress peer;
+  const NetHandle accepted = NetSock_Accept(main->handle, &peer);
+  if (accepted == NET_INVALID) {
+    Net_ReportError();
+    return;
+  }
+  auto* client = new lmSocket(type);
+  client->handle = accepted;
+  client->AllocReceiveBuffer(4096);
+  AddressText(peer.ip, client->address);
+  int entry = -1;
+  if (clientCount < maxClients) entry = Network_AllocEntry();
+  if (entry < 0) {
+    MainLog("Client Refused: %s\n", client->address);
+    if (!SendWhole(accepted, "QF:BYE", 6)) MainLog("send error");
+    delete client;
+    return;
+  }
+  NetSocketEntry* slot = Network_Entry(entry);
+  slot->socket = client;
+  slot->serverClient = true;
+  client->id = entry;
+  client->owner = this;
+  ++clientCount;
+  clients.push_back(client);
+  MainLog("Client(%d) Connected: %s\n", entry, client->address);
+  client->port = main->port;
+  if (raw) {
+    client->clientState = NET_CLIENT_ADMITTED;
+    Network_RaiseConnectEvent(id, entry, main->port, client->address, true);
+    return;
+  }
+  client->clientState = NET_CLIENT_GREETED;
+  if (!SendWhole(accepted, NET_GREETING, NET_GREETING_SIZE)) {
+    MainLog("send error");
+    Drop(client, false);
+  }
+}
+
+void lmServer::RemoveClient(lmSocket* client) {
+  auto it = std::find(clients.begin(), clients.end(), client);
+  if (it == clients.end()) return;
+  clients.erase(it);
+  --clientCount;
+  client->owner = nullptr;
+}
+
+// Takes the client off the list and frees its entry; a client that had been admitted raises
+// the disconnect event.
+void lmServer::Drop(lmSocket* client, bool disconnected) {
+  const bool admitted = client->clientState == NET_CLIENT_ADMITTED;
+  const int clientId = client->id;
+  std::string address = client->address;
+  if (disconnected) MainLog("Client(%d) Disconnected: %s\n", clientId, client->address);
+  RemoveClient(client);
+  client->CloseSocket();
+  client->clientState = NET_CLIENT_CLOSED;
+  Network_FreeEntryOf(client);
+  if (disconnected && admitted) Network_RaiseConnectEvent(id, clientId, main->port, address.c_str(), false);
+}
+
+void lmServer::TickTcp() {
+  std::vector<NetHandle> handles{main->handle};
+  std::vector<lmSocket*> members{main};
+  for (lmSocket* client : clients) {
+    handles.push_back(client->handle);
+    members.push_back(client);
+  }
+  std::vector<uint8_t> ready(handles.size(), 0);
+  const int count = NetSock_PollReadable(handles.data(), static_cast<int>(handles.size()), ready.data(), 0);
+  if (count < 0) Net_ReportError();
+  if (count <= 0) return;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (!ready[i]) continue;
+    if (!main || main->handle == NET_INVALID) return;  // destroyed by an event
+    if (i == 0) {
+      Accept();
+      continue;
+    }
+    lmSocket* client = members[i];
+    // An earlier member's event may have destroyed this one.
+    if (std::find(clients.begin(), clients.end(), client) == clients.end()) continue;
+    const bool read = client->ReceivePackets(this);
+    if (std::find(clients.begin(), clients.end(), client) == clients.end()) continue;
+    if (client->dropAfterRead)
+      Drop(client, client->clientState == NET_CLIENT_ADMITTED);
+    else if (!read)
+      Drop(client, true);
+  }
+}
+
+void lmServer::TickUdp() {
+  for (;;) {
+    if (!main || main->handle == NET_INVALID) return;
+    const int waiting = NetSock_NextDatagramSize(main->handle);
+    if (waiting < 0) return;
+    if (waiting > static_cast<int>(udpBuffer.size())) udpBuffer.resize(static_cast<std::size_t>(waiting) + 32768);
+    NetAddress from;
+    const int64_t n = NetSock_RecvFrom(main->handle, udpBuffer.data(), udpBuffer.size(), &from);
+    if (n < 0) return;
+    AddressText(from.ip, main->address);
+    main->port = from.port;
+    OnClientData(main, udpBuffer.data(), static_cast<int>(n));
+  }
+}
+
+void lmServer::OnClientData(lmSocket* client, const unsigned char* data, int size) {
+  if (type == 0 && client->clientState == NET_CLIENT_GREETED) {
+    if (size == NET_ANSWER_SIZE && ByteOrder_ReadLE32(data) == NET_ANSWER_WORD0 && ByteOrder_ReadLE32(data + 4) == NET_ANSWER_WORD1 &&
+        ByteOrder_ReadLE32(data + 8) == NET_ANSWER_SIZE) {
+      unsigned char confirm[NET_CONFIRM_SIZE];
+      ByteOrder_WriteLE32(confirm, NET_CONFIRM_WORD0);
+      ByteOrder_WriteLE32(confirm + 4, NET_CONFIRM_WORD1);
+      ByteOrder_WriteLE32(confirm + 8, NET_CONFIRM_SIZE);
+      SendWhole(client->handle, confirm, NET_CONFIRM_SIZE);
+      client->clientState = NET_CLIENT_ADMITTED;
+      Network_RaiseConnectEvent(id, client->id, main->port, client->address, true);
+    } else {
+      MainLog("ERROR: login failed\n");
+      client->dropAfterRead = true;
+    }
+    return;
+  }
+  client->DeliverData(size, data);
+}

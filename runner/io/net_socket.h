@@ -1,0 +1,107 @@
+// The runner's sockets and servers: TCP streams with 12-byte packet framing and the greeting
+// handshake, UDP datagrams with an optional header, and listening servers that admit, greet,
+// read and drop their clients each step. Main thread only; the network table (network.h)
+// owns every socket and server.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/socket.h"
+
+constexpr uint32_t NET_PACKET_TAG = 0xDEADC0DE;
+constexpr uint32_t NET_DEBUG_PACKET_TAG = 0xBE11C0DE;
+constexpr int NET_HEADER_SIZE = 12;
+// A header announcing a larger payload ends the connection.
+constexpr int32_t NET_MAX_PAYLOAD = 16 << 20;
+constexpr int NET_GREETING_SIZE = 18;
+constexpr int NET_ANSWER_SIZE = 16;
+constexpr int NET_CONFIRM_SIZE = 12;
+extern const char NET_GREETING[NET_GREETING_SIZE];
+constexpr uint32_t NET_ANSWER_WORD0 = 0x4446574E;  // "NWFD"
+constexpr uint32_t NET_ANSWER_WORD1 = 0x00010001;
+constexpr uint32_t NET_CONFIRM_WORD0 = 0x4B4F574E;  // "NWOK"
+constexpr uint32_t NET_CONFIRM_WORD1 = 0x00010002;
+
+enum NetClientState { NET_CLIENT_NEW = 0, NET_CLIENT_GREETED = 1, NET_CLIENT_ADMITTED = 2, NET_CLIENT_CLOSED = 3 };
+
+class lmServer;
+
+class lmSocket {
+ public:
+  explicit lmSocket(int type);
+  ~lmSocket();  // closes both handles
+  lmSocket(const lmSocket&) = delete;
+  lmSocket& operator=(const lmSocket&) = delete;
+
+  void AllocReceiveBuffer(int size);
+  bool CreateOSSocket();
+  int Bind(int port);  // 0, or -1 after retrying once with address reuse
+  int Connect(const char* host, int port);
+  int ConnectWithHandshake(const char* host, int port);
+  // 1 keep waiting, 2 done, 0 failed (the handle is closed).
+  int HandshakeStep();
+  void PollConnect();
+  // Reads framed data and hands each packet to the server (when given) or to DeliverData;
+  // false when nothing could be read (the peer closed) or the connection had to end.
+  bool ReceivePackets(lmServer* server);
+  void ReceiveUDP();
+  void DeliverData(int size, const unsigned char* data);
+  int SendPacket(const unsigned char* data, int size);
+  int Send(const unsigned char* data, int size);
+  int SendTo(const char* host, int port, const unsigned char* data, int size, bool header);
+  int Broadcast(int port, const unsigned char* data, int size);
+  int SetTimeouts(int receiveMs, int sendMs);
+  void CloseSocket();
+
+  NetHandle handle = NET_INVALID;
+  NetHandle broadcastHandle = NET_INVALID;
+  int type;
+  int clientState = NET_CLIENT_NEW;
+  bool connecting = false, handshakeWanted = false, handshaking = false, reliable = false;
+  // Set when the socket must be dropped once the read that found it out has returned.
+  bool dropAfterRead = false;
+  int handshakeState = 0;
+  int64_t handshakeStart = 0, connectStart = 0;
+  std::vector<unsigned char> receive, sendScratch, delivery;
+  int id = -1;
+  char address[16] = {};
+  int port = 0;
+  int receiveTimeout = 120, sendTimeout = 120;
+  int32_t expected = 0, received = 0;
+  lmServer* owner = nullptr;  // the server of a client
+};
+
+class lmServer {
+ public:
+  explicit lmServer(bool raw);
+  ~lmServer();  // destroys the main socket; clients are left to their table entries
+  lmServer(const lmServer&) = delete;
+  lmServer& operator=(const lmServer&) = delete;
+
+  int Start(int type, int port, int maxClients);
+  void Tick();
+  void OnClientData(lmSocket* client, const unsigned char* data, int size);
+  void RemoveClient(lmSocket* client);
+  void SetId(int id);
+
+  lmSocket* main = nullptr;
+  std::vector<lmSocket*> clients;  // the main socket is not among them
+  std::vector<unsigned char> udpBuffer = std::vector<unsigned char>(65536);
+  int id = -1;
+  bool raw;
+  int type = 0;
+  int maxClients = 1014;
+  int clientCount = 0;
+
+ private:
+  void TickTcp();
+  void TickUdp();
+  void Accept();
+  void Drop(lmSocket* client, bool disconnected);
+};
+
+// "%d.%d.%d.%d" of a host, or false.
+bool Net_ResolveText(const char* host, std::string* text);
+// One line per socket error code that has a message.
+void Net_ReportError();

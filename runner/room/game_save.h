@@ -1,0 +1,31 @@
+// The runner's saved games: the running game (runner-wide values, globals, every room state
+// with its tiles and instances, the virtual buttons) written into a byte buffer or a file and
+// read back at the start of the next step. A load reads everything into staging first and
+// replaces the running state only when every part read whole; a damaged save changes nothing.
+#pragma once
+#include <cstdint>
+
+class IBuffer;
+class CInstance;
+class CGameRoom;
+
+constexpr int32_t GAME_SAVE_TAG = 851;
+
+// The instance block: fields, the named-variable list when there is one, then the slots.
+void InstanceState_Save(CInstance* instance, IBuffer* buffer);
+// False when the block is cut or its slot count cannot fit in what is left.
+bool InstanceState_Load(CInstance* instance, IBuffer* buffer, bool joinObjectLists);
+void RoomState_Save(CGameRoom* room, IBuffer* buffer);
+// Fills a new room record; false when the block is damaged.
+bool RoomState_Load(CGameRoom* room, IBuffer* buffer);
+
+void GameSave_Write(IBuffer* buffer);
+void GameSave_ToFile(const char* name);
+bool GameSave_ToBuffer(int bufferIndex);
+void Game_Load(const char* name);
+bool Game_QueueLoad(int bufferIndex);
+// The start of every step: performs a queued load; true when one was performed whole.
+bool Game_DoQueuedLoad();
+// Reads a whole saved game from the buffer's position and, when all of it read, makes it the
+// running state; false (with a log line) leaves the game as it was.
+bool GameLoad_Read(IBuffer* buffer);

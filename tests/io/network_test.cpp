@@ -1,0 +1,538 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/crc32.h"
+#include "core/timing.h"
+#include "ds/ds_access.h"
+#include "ds/ds_map.h"
+#include "io/async_event.h"
+#include "io/buffer_table.h"
+#include "io/byte_order.h"
+#include "io/builtins_buffer.h"
+#include "io/builtins_network.h"
+#include "io/net_socket.h"
+#include "io/network.h"
+#include "main/runner_hooks.h"
+#include "support/builtin_harness.h"
+#include "support/io_fixture.h"
+#include "support/run_error_capture.h"
+
+namespace {
+
+struct NetEvent {
+  std::map<std::string, std::string> fields;
+  std::string bytes;  // the data event's buffer, read during the event
+};
+std::vector<NetEvent>* g_Events = nullptr;
+
+std::string Text(const ScriptValue* v) {
+  if (v->Kind() == KIND_STRING) return ScriptValue_GetText(v);
+  return std::to_string(static_cast<long long>(v->real));
+}
+
+void Capture(int subtype) {
+  CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
+  if (subtype != ASYNC_SUBTYPE_NETWORKING || !map) return;
+  NetEvent event;
+  for (CDS_KeyMapEntry* e = map->FindFirst(); e; e = map->FindNext(&e->key))
+    event.fields[ScriptValue_GetText(&e->key)] = Text(&e->value);
+  if (event.fields["type"] == "3") {
+    IBuffer* buffer = Buffer_Get(std::stoi(event.fields["buffer"]));
+    if (buffer) event.bytes.assign(reinterpret_cast<char*>(buffer->data), buffer->size);
+  }
+  g_Events->push_back(event);
+}
+
+// A port nobody listens on now.
+int FreePort(int type = SOCK_STREAM) {
+  const int fd = socket(AF_INET, type, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t l = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
+  close(fd);
+  return ntohs(a.sin_port);
+}
+
+// A plain TCP peer of the test's own.
+struct Peer {
+  int fd = -1;
+  explicit Peer(int port) {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  ~Peer() {
+    if (fd >= 0) close(fd);
+  }
+  void Send(const std::string& bytes) { send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+  std::string Read(std::size_t count) {
+    std::string out;
+    char chunk[256];
+    for (int i = 0; i < 2000 && out.size() < count; ++i) {
+      const ssize_t n = recv(fd, chunk, std::min(sizeof chunk, count - out.size()), MSG_DONTWAIT);
+      if (n > 0) out.append(chunk, n);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return out;
+  }
+};
+
+std::string Header(uint32_t size) {
+  std::string h(12, '\0');
+  ByteOrder_WriteLE32(reinterpret_cast<unsigned char*>(h.data()), NET_PACKET_TAG);
+  ByteOrder_WriteLE32(reinterpret_cast<unsigned char*>(h.data()) + 4, 12);
+  ByteOrder_WriteLE32(reinterpret_cast<unsigned char*>(h.data()) + 8, size);
+  return h;
+}
+
+class NetworkTest : public IoFixture {
+ protected:
+  void SetUp() override {
+    IoFixture::SetUp();
+    EnsureRegistered("network_create_socket", InitNetworkingFunctions);
+    EnsureRegistered("buffer_create", RegisterBufferBuiltins);
+    Network_DestroyAll();
+    g_Events = &events_;
+    Async_SetEventDispatch(Capture);
+    g_NetConfig = NetConfig{};
+  }
+  void TearDown() override {
+    Network_DestroyAll();
+    Buffer_DeleteAll();
+    g_NetConfig = NetConfig{};
+    Timing_SetClock(nullptr);
+    Async_SetEventDispatch(nullptr);
+    Runner_InstallHooks();
+    g_Events = nullptr;
+    IoFixture::TearDown();
+  }
+  bool PollUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000; ++i) {
+      Network_Poll();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  bool PollForEvents(std::size_t count) {
+    return PollUntil([&] { return events_.size() >= count; });
+  }
+  int Bytes(const std::string& bytes) {
+    const int id = Buffer_Create(static_cast<int>(bytes.size()), 0, 1);
+    if (!bytes.empty()) std::memcpy(Buffer_Get(id)->data, bytes.data(), bytes.size());
+    return id;
+  }
+  double Call(const char* name, std::vector<TestValue> args) { return CallBuiltin(name, std::move(args)).Real(); }
+
+  std::vector<NetEvent> events_;
+  RunErrorCapture errors_;
+};
+
+TEST_F(NetworkTest, AClientShakesHandsSendsBothWaysAndLeaves) {
+  const int port = FreePort();
+  const int server = static_cast<int>(Call("network_create_server", {0, port, 4}));
+  ASSERT_GE(server, 0);
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  EXPECT_EQ(0, Call("network_connect", {client, "127.0.0.1", port}));
+  EXPECT_TRUE(Logged("Socket Connected."));
+  ASSERT_EQ(1u, events_.size());  // raised while the blocking connect ran the server's pass
+  EXPECT_EQ("1", events_[0].fields["type"]);
+  EXPECT_EQ(std::to_string(server), events_[0].fields["id"]);
+  EXPECT_EQ("127.0.0.1", events_[0].fields["ip"]);
+  EXPECT_EQ(std::to_string(port), events_[0].fields["port"]);
+  const int onServer = std::stoi(events_[0].fields["socket"]);
+
+  EXPECT_EQ(12 + 5, Call("network_send_packet", {client, Bytes("hello"), 5}));
+  ASSERT_TRUE(PollForEvents(2));
+  EXPECT_EQ("3", events_[1].fields["type"]);
+  EXPECT_EQ(std::to_string(onServer), events_[1].fields["id"]);
+  EXPECT_EQ("hello", events_[1].bytes);
+  EXPECT_EQ("5", events_[1].fields["size"]);
+
+  Call("network_send_packet", {onServer, Bytes("back"), 4});
+  ASSERT_TRUE(PollForEvents(3));
+  EXPECT_EQ(std::to_string(client), events_[2].fields["id"]);
+  EXPECT_EQ("back", events_[2].bytes);
+  EXPECT_EQ(-1, g_AsyncLoad);
+
+  Call("network_destroy", {client});
+  ASSERT_TRUE(PollForEvents(4));
+  EXPECT_EQ("2", events_[3].fields["type"]);
+  EXPECT_EQ(std::to_string(onServer), events_[3].fields["socket"]);
+  EXPECT_FALSE(Network_Entry(onServer)->inUse);  // the client's entry is free again
+}
+
+TEST_F(NetworkTest, ARawServerAdmitsAtOnceAndPassesUnframedBytes) {
+  const int port = FreePort();
+  const int server = static_cast<int>(Call("network_create_server_raw", {0, port, 4}));
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  EXPECT_EQ(0, Call("network_connect_raw", {client, "127.0.0.1", port}));
+  ASSERT_TRUE(PollForEvents(1));
+  EXPECT_EQ("1", events_[0].fields["type"]);
+  EXPECT_EQ(std::to_string(server), events_[0].fields["id"]);
+  EXPECT_EQ(3, Call("network_send_raw", {client, Bytes("abc"), 3}));
+  ASSERT_TRUE(PollForEvents(2));
+  EXPECT_EQ("abc", events_[1].bytes);
+}
+
+TEST_F(NetworkTest, AServerRefusesTheClientPastItsMaximum) {
+  const int port = FreePort();
+  Call("network_create_server_raw", {0, port, 1});
+  Peer first(port);
+  ASSERT_TRUE(PollForEvents(1));
+  Peer second(port);
+  ASSERT_TRUE(PollUntil([&] { return Logged("Client Refused: 127.0.0.1"); }));
+  EXPECT_EQ("QF:BYE", second.Read(6));
+  EXPECT_EQ(1u, events_.size());
+}
+
+TEST_F(NetworkTest, AWrongLoginAnswerDropsTheClientWithoutEvents) {
+  const int port = FreePort();
+  Call("network_create_server", {0, port, 4});
+  Peer peer(port);
+  ASSERT_TRUE(PollUntil([&] { return Logged("Client(") && Logged("Connected: 127.0.0.1"); }));
+  EXPECT_EQ(std::string(NET_GREETING, NET_GREETING_SIZE), peer.Read(NET_GREETING_SIZE));
+  peer.Send(std::string(16, 'x'));
+  ASSERT_TRUE(PollUntil([&] { return Logged("ERROR: login failed"); }));
+  for (int i = 0; i < 20; ++i) Network_Poll();
+  EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(NetworkTest, FramingAcrossStepsAndWithinOneRead) {
+  const int port = FreePort();
+  Call("network_create_server_raw", {0, port, 4});
+  Peer peer(port);
+  ASSERT_TRUE(PollForEvents(1));
+  events_.clear();
+  // One packet in three pieces over several steps: delivered once, whole.
+  peer.Send(Header(6) + "ab");
+  for (int i = 0; i < 20; ++i) Network_Poll();
+  EXPECT_TRUE(events_.empty());
+  peer.Send("cd");
+  for (int i = 0; i < 20; ++i) Network_Poll();
+  EXPECT_TRUE(events_.empty());
+  peer.Send("ef");
+  ASSERT_TRUE(PollForEvents(1));
+  EXPECT_EQ("abcdef", events_[0].bytes);
+  // A header that itself arrives in two reads still frames its packet.
+  events_.clear();
+  const std::string header = Header(4);
+  peer.Send(header.substr(0, 5));
+  for (int i = 0; i < 20; ++i) Network_Poll();
+  peer.Send(header.substr(5) + "four");
+  ASSERT_TRUE(PollForEvents(1));
+  EXPECT_EQ("four", events_[0].bytes);
+  // Two packets in one read, and an empty payload followed by more, in order.
+  events_.clear();
+  peer.Send(Header(1) + "x" + Header(2) + "yz" + Header(0) + Header(3) + "end");
+  ASSERT_TRUE(PollForEvents(4));
+  EXPECT_EQ("x", events_[0].bytes);
+  EXPECT_EQ("yz", events_[1].bytes);
+  EXPECT_EQ("", events_[2].bytes);
+  EXPECT_EQ("0", events_[2].fields["size"]);
+  EXPECT_EQ("end", events_[3].bytes);
+  // Bytes without the header arrive as they are.
+  events_.clear();
+  peer.Send("plain text");
+  ASSERT_TRUE(PollForEvents(1));
+  EXPECT_EQ("plain text", events_[0].bytes);
+}
+
+TEST_F(NetworkTest, AHeaderAnnouncingTooMuchClosesTheConnection) {
+  const int port = FreePort();
+  Call("network_create_server_raw", {0, port, 4});
+  Peer peer(port);
+  ASSERT_TRUE(PollForEvents(1));
+  peer.Send(Header(static_cast<uint32_t>(NET_MAX_PAYLOAD) + 1) + "abc");
+  ASSERT_TRUE(PollForEvents(2));
+  EXPECT_EQ("2", events_[1].fields["type"]);
+  EXPECT_TRUE(Logged("over the limit"));
+}
+
+TEST_F(NetworkTest, DatagramsWithAndWithoutHeaderAndEmptyOnes) {
+  const int port = FreePort(SOCK_DGRAM);
+  const int receiver = static_cast<int>(Call("network_create_socket_ext", {1, port}));
+  ASSERT_GE(receiver, 0);
+  const int sender = static_cast<int>(Call("network_create_socket", {1}));
+  EXPECT_EQ(12 + 4, Call("network_send_udp", {sender, "127.0.0.1", port, Bytes("data"), 4}));
+  EXPECT_EQ(4, Call("network_send_udp_raw", {sender, "127.0.0.1", port, Bytes("rawd"), 4}));
+  EXPECT_EQ(0, Call("network_send_udp_raw", {sender, "127.0.0.1", port, Bytes("zz"), 0}));
+  // A header that announces more than the datagram holds: only what arrived is read.
+  EXPECT_EQ(12 + 2, Call("network_send_udp_raw", {sender, "127.0.0.1", port, Bytes(Header(500) + "hi"), 14}));
+  ASSERT_TRUE(PollForEvents(4));
+  EXPECT_EQ("data", events_[0].bytes);
+  EXPECT_EQ("rawd", events_[1].bytes);
+  EXPECT_EQ("", events_[2].bytes);
+  EXPECT_EQ("hi", events_[3].bytes);
+  EXPECT_EQ(std::to_string(receiver), events_[0].fields["id"]);
+  EXPECT_EQ("127.0.0.1", events_[0].fields["ip"]);
+}
+
+TEST_F(NetworkTest, ASendSizeOutsideTheBufferGivesMinusOne) {
+  const int sender = static_cast<int>(Call("network_create_socket", {1}));
+  const int buffer = Bytes("abcd");
+  for (int size : {-1, 5, 1 << 30}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(-1, Call("network_send_udp_raw", {sender, "127.0.0.1", 9, buffer, size}));
+    EXPECT_EQ(-1, Call("network_send_packet", {sender, buffer, size}));
+  }
+  EXPECT_EQ(-1, Call("network_send_raw", {sender, 999, 1}));
+}
+
+TEST_F(NetworkTest, TheTableHolds1024AndTheNextIsRefused) {
+  for (int i = 0; i < NET_MAX_ENTRIES; ++i) ASSERT_EQ(i, Call("network_create_socket", {0}));
+  EXPECT_EQ(-1, Call("network_create_socket", {0}));
+  EXPECT_EQ("Cannot allocate any more sockets", errors_.Last());
+  EXPECT_EQ(-1, Call("network_create_server", {0, FreePort(), 2}));
+  EXPECT_EQ("Cannot allocate anymore sockets", errors_.Last());
+  Call("network_destroy", {517});
+  EXPECT_EQ(517, Call("network_create_socket", {0}));
+}
+
+TEST_F(NetworkTest, ClientLimitsAndConfigurationMessages) {
+  struct Case {
+    int maxClients;
+    const char* message;
+  } cases[] = {{1015, "Maximum number of clients for server must be less than 1014 on this platform"},
+               {0, "Maximum number of clients for server cannot be less than 1"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(-1, Call("network_create_server", {0, FreePort(), c.maxClients}));
+    EXPECT_EQ(c.message, errors_.Last());
+  }
+  EXPECT_EQ(-1, Call("network_set_config", {4, 0}));
+  EXPECT_EQ("network_set_config : unknown parameter", errors_.Last());
+  EXPECT_EQ(0, Call("network_set_config", {0, 1234}));
+  EXPECT_EQ(1234, g_NetConfig.connectTimeoutMs);
+}
+
+int64_t g_FakeNow = 0;
+
+TEST_F(NetworkTest, TheHandshakeTimesOutOnTheHostsClock) {
+  // A listener that accepts and never greets.
+  const int port = FreePort();
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  listen(listener, 4);
+  g_FakeNow = 1000000;
+  Timing_SetClock([] { return g_FakeNow; });
+  Call("network_set_config", {1, 1});
+  Call("network_set_config", {0, 2000});
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  EXPECT_EQ(0, Call("network_connect", {client, "127.0.0.1", port}));
+  for (int i = 0; i < 50; ++i) Network_Poll();
+  EXPECT_TRUE(events_.empty());  // waiting for the greeting; the clock has not moved
+  g_FakeNow += 2500000;
+  ASSERT_TRUE(PollForEvents(1));
+  EXPECT_EQ("4", events_[0].fields["type"]);
+  EXPECT_EQ("0", events_[0].fields["succeeded"]);
+  EXPECT_TRUE(Logged("handshake wait1 time_expired"));
+  close(listener);
+}
+
+}  // namespace
+
+namespace {
+
+// A UDP relay between two of the runner's sockets that drops, repeats or changes what passes.
+struct LossyRelay {
+  int fd;
+  int port;
+  int portA, portB;
+  enum Action { kPass, kDrop, kTwice, kFlip };
+  std::function<Action(int fromPort, const std::string& datagram)> policy;
+  std::vector<std::pair<int, std::string>> seen;  // every datagram that reached the relay
+
+  LossyRelay(int a, int b) : portA(a), portB(b) {
+    fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t l = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &l);
+    port = ntohs(addr.sin_port);
+    policy = [](int, const std::string&) { return kPass; };
+  }
+  ~LossyRelay() { close(fd); }
+  void SendTo(int to, const std::string& bytes) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(to));
+    sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  }
+  void Pump() {
+    char buffer[70000];
+    for (;;) {
+      sockaddr_in from{};
+      socklen_t l = sizeof from;
+      const ssize_t n = recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &l);
+      if (n < 0) return;
+      const int fromPort = ntohs(from.sin_port);
+      std::string datagram(buffer, static_cast<std::size_t>(n));
+      seen.emplace_back(fromPort, datagram);
+      const int to = fromPort == portA ? portB : portA;
+      switch (policy(fromPort, datagram)) {
+        case kDrop: break;
+        case kTwice: SendTo(to, datagram); SendTo(to, datagram); break;
+        case kFlip: datagram.back() ^= 0x40; SendTo(to, datagram); break;
+        case kPass: SendTo(to, datagram); break;
+      }
+    }
+  }
+  // Kind-1 datagrams (data) that came from a port.
+  int DataFrom(int fromPort) const {
+    int count = 0;
+    for (const auto& [p, d] : seen) count += p == fromPort && d.size() >= 12 && d[4] == 1;
+    return count;
+  }
+};
+
+class ReliableTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    g_FakeNow = 1000000;
+    Timing_SetClock([] { return g_FakeNow; });
+    portA_ = FreePort(SOCK_DGRAM);
+    portB_ = FreePort(SOCK_DGRAM);
+    a_ = static_cast<int>(Call("network_create_socket_ext", {1, portA_}));
+    b_ = static_cast<int>(Call("network_create_socket_ext", {1, portB_}));
+    Call("network_set_config", {2, a_});
+    Call("network_set_config", {2, b_});
+    relay_ = std::make_unique<LossyRelay>(portA_, portB_);
+  }
+  void TearDown() override {
+    relay_.reset();
+    NetworkTest::TearDown();
+  }
+  // Steps of the network and the relay, the clock standing still.
+  void Run(int steps = 30) {
+    for (int i = 0; i < steps; ++i) {
+      Network_Poll();
+      relay_->Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  double SendFromA(const std::string& text) {
+    return Call("network_send_udp", {a_, "127.0.0.1", relay_->port, Bytes(text), static_cast<int>(text.size())});
+  }
+  std::vector<std::string> DataAtB() const {
+    std::vector<std::string> out;
+    for (const auto& e : events_)
+      if (e.fields.at("type") == "3" && e.fields.at("id") == std::to_string(b_)) out.push_back(e.bytes);
+    return out;
+  }
+  int portA_, portB_, a_, b_;
+  std::unique_ptr<LossyRelay> relay_;
+};
+
+TEST_F(ReliableTest, EachPacketArrivesOnceWhenTheWireRepeatsIt) {
+  relay_->policy = [](int, const std::string&) { return LossyRelay::kTwice; };
+  EXPECT_EQ(3, SendFromA("one"));
+  SendFromA("two");
+  Run();
+  EXPECT_EQ((std::vector<std::string>{"one", "two"}), DataAtB());
+  EXPECT_TRUE(Logged("Already received packet"));
+}
+
+TEST_F(ReliableTest, AChangedPacketIsDroppedAndTheResendArrives) {
+  bool flipped = false;
+  relay_->policy = [&](int from, const std::string&) {
+    if (from == portA_ && !flipped) {
+      flipped = true;
+      return LossyRelay::kFlip;
+    }
+    return LossyRelay::kPass;
+  };
+  SendFromA("payload");
+  Run();
+  EXPECT_TRUE(DataAtB().empty());
+  EXPECT_TRUE(Logged("RELY: crc on incoming packet from 127.0.0.1:" + std::to_string(relay_->port) +
+                     " does not match, discarding!"));
+  g_FakeNow += 3100000;
+  Run();
+  EXPECT_EQ((std::vector<std::string>{"payload"}), DataAtB());
+}
+
+TEST_F(ReliableTest, AnUnacknowledgedPacketIsSentAgainEveryThreeSecondsUntilAcknowledged) {
+  int dropsLeft = 2;
+  relay_->policy = [&](int from, const std::string& d) {
+    if (from == portA_ && d[4] == 1 && dropsLeft > 0) {
+      --dropsLeft;
+      return LossyRelay::kDrop;
+    }
+    return LossyRelay::kPass;
+  };
+  SendFromA("late");
+  Run();
+  EXPECT_EQ(1, relay_->DataFrom(portA_));
+  g_FakeNow += 2900000;  // not yet due
+  Run();
+  EXPECT_EQ(1, relay_->DataFrom(portA_));
+  g_FakeNow += 200000;
+  Run();
+  EXPECT_EQ(2, relay_->DataFrom(portA_));
+  g_FakeNow += 3100000;
+  Run();
+  EXPECT_EQ(3, relay_->DataFrom(portA_));
+  EXPECT_EQ((std::vector<std::string>{"late"}), DataAtB());
+  g_FakeNow += 1100000;  // B acknowledges after a second
+  Run();
+  g_FakeNow += 3100000;
+  Run();
+  EXPECT_EQ(3, relay_->DataFrom(portA_));  // acknowledged: no further resend
+  EXPECT_EQ((std::vector<std::string>{"late"}), DataAtB());
+}
+
+TEST_F(ReliableTest, DestroyingASocketDropsItsResendsSoNoneLeavesThroughAReusedIndex) {
+  relay_->policy = [](int, const std::string&) { return LossyRelay::kDrop; };
+  SendFromA("lost");
+  Run();
+  EXPECT_EQ(1, relay_->DataFrom(portA_));
+  Call("network_destroy", {a_});
+  const int reused = static_cast<int>(Call("network_create_socket", {1}));
+  EXPECT_EQ(a_, reused);
+  g_FakeNow += 3100000;
+  Run();
+  EXPECT_EQ(1u, relay_->seen.size());
+  EXPECT_EQ(0, Reliable_PendingCount());
+}
+
+TEST_F(ReliableTest, ShortAndUnknownDatagramsAreDroppedWithALine) {
+  relay_->SendTo(portB_, "abc");
+  std::string unknown(12, '\0');
+  unknown[4] = 7;
+  ByteOrder_WriteLE32(reinterpret_cast<unsigned char*>(unknown.data()),
+                      CRC32_Bytes(unknown.data() + 4, unknown.size() - 4));
+  relay_->SendTo(portB_, unknown);
+  Run();
+  EXPECT_TRUE(DataAtB().empty());
+  EXPECT_TRUE(Logged("(unknown type)"));
+  EXPECT_TRUE(Logged("(too short)"));
+}
+
+}  // namespace

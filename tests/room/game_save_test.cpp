@@ -1,0 +1,262 @@
+// The runner's saved games: every part written, read back into staging and swapped in whole.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "io/buffer.h"
+#include "io/buffer_table.h"
+#include "io/load_save.h"
+#include "io/value_save.h"
+#include "object/global_object.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/game_object.h"
+#include "room/game_room.h"
+#include "room/game_save.h"
+#include "room/instance_commands.h"
+#include "room/object_table.h"
+#include "room/room_table.h"
+#include "room/run_state.h"
+#include "support/test_host.h"
+#include "value/ref_array.h"
+
+namespace {
+
+std::vector<unsigned char> SaveBytes() {
+  IBuffer buffer(1024, BUFFER_GROW, 1);
+  GameSave_Write(&buffer);
+  return std::vector<unsigned char>(buffer.data, buffer.data + buffer.position);
+}
+
+bool LoadBytes(const std::vector<unsigned char>& bytes) {
+  IBuffer buffer(static_cast<int>(bytes.size()) + 1, BUFFER_GROW, 1);
+  if (!bytes.empty()) std::memcpy(buffer.data, bytes.data(), bytes.size());
+  buffer.size = static_cast<int>(bytes.size());
+  return GameLoad_Read(&buffer);
+}
+
+class GameSaveTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    keep_ = game_.AddObject("oKeep", -1, 0, true);
+    plain_ = game_.AddObject("oPlain");
+    roomA_ = game_.AddRoom("rA", 60, true);
+    roomB_ = game_.AddRoom("rB");
+    game_.Place(roomA_, keep_, 10, 20);
+    game_.Place(roomA_, plain_, 30, 40);
+    game_.Place(roomB_, plain_, 50, 60);
+    ASSERT_TRUE(host_.Start(game_));
+  }
+  // Puts globals, instance variables, a tile and a view into the running game, then moves to rB.
+  void Populate() {
+    ScriptValue_SetReal(g_pGlobal->GetSlot(0), 5);
+    ScriptValue_SetString(g_pGlobal->GetSlot(1), "global text");
+    ScriptValue element;
+    ScriptValue_InitReal(&element, 9);
+    ScriptValue_WriteElement(g_pGlobal->GetSlot(2), &element, 3);
+    CInstance* plain = InstanceTable_Lookup(100002);
+    ScriptValue_SetString(plain->GetSlot(4), "mine");
+    plain->SetAlarm(2, 17);
+    CGameRoom* room = Run_CurrentRoom();
+    RoomTile tile;
+    tile.x = 4;
+    tile.depth = 7;
+    room->AddTile(tile);
+    room->views[0].viewX = 10.75f;
+    g_Run.score = 1234;
+    Room_Goto(roomB_);
+    host_.Step(1);
+    ASSERT_EQ(roomB_, g_Run.currentRoomIndex);
+  }
+  TestGame game_;
+  TestHost host_;
+  int32_t keep_, plain_, roomA_, roomB_;
+};
+
+TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameBytesAndTheSameState) {
+  Populate();
+  const std::vector<unsigned char> first = SaveBytes();
+  // Change everything, then load.
+  g_Run.score = 1;
+  ScriptValue_SetReal(g_pGlobal->GetSlot(0), 99);
+  Room_Goto(roomA_);
+  host_.Step(1);
+  ASSERT_TRUE(LoadBytes(first));
+  EXPECT_EQ(first, SaveBytes());
+  EXPECT_EQ(roomB_, g_Run.currentRoomIndex);
+  EXPECT_EQ(1234, g_Run.score);
+  EXPECT_EQ(5, g_pGlobal->GetSlot(0)->real);
+  EXPECT_STREQ("global text", ScriptValue_GetText(g_pGlobal->GetSlot(1)));
+  ScriptValue read;
+  ScriptValue_InitUndefined(&read);
+  ASSERT_TRUE(ScriptValue_ReadElement(&read, g_pGlobal->GetSlot(2), 3));
+  EXPECT_EQ(9, read.real);
+  // The persistent room kept its instances, tile and view.
+  CGameRoom* saved = g_Run.roomStates[static_cast<std::size_t>(roomA_)];
+  ASSERT_NE(nullptr, saved);
+  EXPECT_EQ(1, saved->TileCount());
+  EXPECT_EQ(7, saved->Tile(0)->depth);
+  EXPECT_EQ(10.0f, saved->views[0].viewX);  // 10.75 saved as 10
+  bool found = false;
+  for (CInstance* in = saved->active.first; in; in = in->depth_next) {
+    if (in->id != 100002) continue;
+    found = true;
+    EXPECT_STREQ("mine", ScriptValue_GetText(in->GetSlot(4)));
+    EXPECT_EQ(17, in->GetAlarm(2));
+    EXPECT_EQ(30, in->x);
+  }
+  EXPECT_TRUE(found);
+  // The current room's instances are in the id map and their object's lists.
+  CInstance* here = InstanceTable_Lookup(100003);
+  ASSERT_NE(nullptr, here);
+  const auto& list = ObjectTable_Get(plain_)->OwnInstances();
+  EXPECT_NE(list.end(), std::find(list.begin(), list.end(), here));
+  host_.Step(2);  // the game runs on
+}
+
+TEST_F(GameSaveTest, DamagedSavesLeaveTheGameUntouched) {
+  Populate();
+  const std::vector<unsigned char> good = SaveBytes();
+  g_Run.score = 77;
+  ScriptValue_SetReal(g_pGlobal->GetSlot(0), 42);
+  const std::vector<unsigned char> before = SaveBytes();
+  std::vector<std::vector<unsigned char>> damaged;
+  damaged.push_back({});
+  std::vector<unsigned char> badTag = good;
+  badTag[0] = 0x52;
+  damaged.push_back(badTag);
+  for (std::size_t cut : {std::size_t{3}, std::size_t{40}, good.size() / 3, good.size() / 2, good.size() - 1})
+    damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (const auto& bytes : damaged) {
+    SCOPED_TRACE(bytes.size());
+    EXPECT_FALSE(LoadBytes(bytes));
+    EXPECT_EQ(before, SaveBytes());
+  }
+  EXPECT_TRUE(host_.MainLogHas("Game load failed"));
+  EXPECT_EQ(77, g_Run.score);
+  EXPECT_EQ(42, g_pGlobal->GetSlot(0)->real);
+}
+
+TEST_F(GameSaveTest, ACountBeyondTheBytesLeftIsRefusedBeforeAnythingIsMade) {
+  const std::vector<unsigned char> bytes = SaveBytes();
+  // The room-state count is followed by the two id counters.
+  const int32_t triple[3] = {static_cast<int32_t>(g_Run.roomStates.size()), Room_GetInstanceIdCounter(),
+                             Room_GetTileIdCounter()};
+  std::size_t at = 0;
+  while (at + 12 <= bytes.size() && std::memcmp(&bytes[at], triple, 12) != 0) ++at;
+  ASSERT_LE(at + 12, bytes.size());
+  for (int32_t huge : {0x7FFFFFF0, 1 << 20, -1}) {
+    std::vector<unsigned char> changed = bytes;
+    std::memcpy(&changed[at], &huge, 4);
+    EXPECT_FALSE(LoadBytes(changed));
+    EXPECT_EQ(bytes, SaveBytes());
+  }
+}
+
+TEST_F(GameSaveTest, ASlotCountOtherThanTheGamesIsLoggedAndLoadingGoesOn) {
+  CInstance* in = InstanceTable_Lookup(100002);
+  ScriptValue_SetString(in->GetSlot(game_.instanceVariables - 1), "last");
+  for (int32_t delta : {-1, +1, +5}) {
+    SCOPED_TRACE(delta);
+    IBuffer buffer(1024, BUFFER_GROW, 1);
+    InstanceState_Save(in, &buffer);
+    // The count is the s32 right after the 63 fields; more values than slots follow it when raised.
+    int32_t count;
+    std::memcpy(&count, buffer.data + 63 * 4, 4);
+    EXPECT_EQ(game_.instanceVariables, count);
+    const int32_t changed = count + delta;
+    std::memcpy(buffer.data + 63 * 4, &changed, 4);
+    ScriptValue extra;
+    ScriptValue_InitReal(&extra, 8);
+    for (int32_t i = 0; i < delta; ++i) ScriptValue_Save(&extra, &buffer);
+    buffer.size = buffer.position;
+    buffer.position = 0;
+    CInstance copy(0, 0, 0, 0, false);
+    EXPECT_TRUE(InstanceState_Load(&copy, &buffer, false));
+    EXPECT_EQ(in->x, copy.x);
+    if (delta > 0) {
+      EXPECT_EQ(buffer.size, buffer.position);  // every saved value was read
+      EXPECT_STREQ("last", ScriptValue_GetText(copy.GetSlot(count - 1)));
+    }
+  }
+  int warnings = 0;
+  for (const std::string& line : host_.ScriptLines())
+    warnings += line.find("WARNING! game_load variable mismatch - unpredictable results!") != std::string::npos;
+  EXPECT_EQ(3, warnings);
+}
+
+TEST_F(GameSaveTest, ADeactivatedInstanceLoadsOutsideItsObjectsLists) {
+  CInstance* in = InstanceTable_Lookup(100002);
+  in->deactivated = 1;
+  IBuffer buffer(1024, BUFFER_GROW, 1);
+  InstanceState_Save(in, &buffer);
+  in->deactivated = 0;
+  buffer.size = buffer.position;
+  buffer.position = 0;
+  auto* copy = new CInstance(0, 0, 0, 0, false);
+  EXPECT_TRUE(InstanceState_Load(copy, &buffer, true));
+  const auto& list = ObjectTable_Get(plain_)->OwnInstances();
+  EXPECT_EQ(list.end(), std::find(list.begin(), list.end(), copy));
+  delete copy;
+}
+
+TEST_F(GameSaveTest, APendingRoomChangeSavedWithTheGameHappensAfterTheLoad) {
+  Room_Goto(roomB_);
+  const std::vector<unsigned char> bytes = SaveBytes();
+  host_.Step(1);
+  Room_Goto(roomA_);
+  host_.Step(1);
+  ASSERT_EQ(roomA_, g_Run.currentRoomIndex);
+  const int index = Buffer_Create(static_cast<int>(bytes.size()), BUFFER_GROW, 1);
+  std::memcpy(Buffer_Get(index)->data, bytes.data(), bytes.size());
+  EXPECT_TRUE(Game_QueueLoad(index));
+  host_.Step(1);
+  EXPECT_EQ(roomB_, g_Run.currentRoomIndex);
+  Buffer_Delete(index);
+}
+
+TEST_F(GameSaveTest, LoadedTilesKeepTheirIdsAndTheCounterComesBackToo) {
+  CGameRoom* room = Run_CurrentRoom();
+  RoomTile tile;
+  const int32_t first = room->Tile(room->AddTile(tile))->id;
+  const std::vector<unsigned char> bytes = SaveBytes();
+  room->AddTile(tile);
+  room->AddTile(tile);
+  ASSERT_TRUE(LoadBytes(bytes));
+  room = Run_CurrentRoom();
+  EXPECT_EQ(first, room->Tile(room->TileCount() - 1)->id);
+  EXPECT_EQ(first + 1, room->Tile(room->AddTile(tile))->id);
+}
+
+TEST_F(GameSaveTest, QueueRulesAndMissingFiles) {
+  Game_Load("nowhere.sav");
+  EXPECT_TRUE(host_.MainLogHas("WARNING: Game load failed,  not found"));
+  EXPECT_FALSE(Game_DoQueuedLoad());
+  GameSave_ToFile("slot.sav");
+  Game_Load("slot.sav");
+  const int other = Buffer_Create(16, BUFFER_GROW, 1);
+  EXPECT_FALSE(Game_QueueLoad(other));
+  EXPECT_TRUE(host_.MainLogHas("WARNING: Load game being ignored due to load game already queued"));
+  EXPECT_TRUE(Game_DoQueuedLoad());
+  EXPECT_FALSE(Game_QueueLoad(9999));
+  EXPECT_TRUE(host_.MainLogHas("WARNING: No buffer available for 9999"));
+  // Two buffers in one step: the second one is loaded.
+  g_Run.score = 5;
+  const std::vector<unsigned char> five = SaveBytes();
+  g_Run.score = 6;
+  const std::vector<unsigned char> six = SaveBytes();
+  int ids[2];
+  const std::vector<unsigned char>* sources[2] = {&five, &six};
+  for (int i = 0; i < 2; ++i) {
+    ids[i] = Buffer_Create(static_cast<int>(sources[i]->size()), BUFFER_GROW, 1);
+    std::memcpy(Buffer_Get(ids[i])->data, sources[i]->data(), sources[i]->size());
+    EXPECT_TRUE(Game_QueueLoad(ids[i]));
+  }
+  g_Run.score = 0;
+  EXPECT_TRUE(Game_DoQueuedLoad());
+  EXPECT_EQ(6, g_Run.score);
+}
+
+}  // namespace
