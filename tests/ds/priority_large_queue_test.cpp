@@ -68,7 +68,7 @@ TEST_F(PriorityLargeQueueTest, ManyEntriesBehaveAsOneArray) {
     }
     ASSERT_EQ(static_cast<int32_t>(model.values.size()), queue.GetSize());
     largest = std::max(largest, model.values.size());
-    if (step % 4999 == 0) ASSERT_EQ(model.Text(), Text(queue));
+    if (step % 4999 == 0) { ASSERT_EQ(model.Text(), Text(queue)); }
   }
   EXPECT_GT(largest, 4000u);  // many growth steps
   EXPECT_EQ(model.Text(), Text(queue));

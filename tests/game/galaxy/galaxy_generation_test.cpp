@@ -287,7 +287,7 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
 
   // No station changed faction on the way, but home, which became the player's.
   for (const GalaxyStationFacts& f : all)
-    if (f.id != home) EXPECT_EQ(f.faction, On(f.id, iv::OriginalFactionIndex).Real()) << f.id;
+    if (f.id != home) { EXPECT_EQ(f.faction, On(f.id, iv::OriginalFactionIndex).Real()) << f.id; }
 
   // Routes: each stored on both stations, lower id first, within one faction and within range;
   // no two cross.
@@ -326,14 +326,14 @@ TEST_P(GalaxySeedTest, EveryGalaxyKeepsItsInvariants) {
     }
     EXPECT_GT(count, 0) << "faction " << f;
     EXPECT_EQ(strongholds, 1) << "faction " << f;
-    if (farthest) EXPECT_TRUE(farthest->stronghold) << "faction " << f;
+    if (farthest) { EXPECT_TRUE(farthest->stronghold) << "faction " << f; }
   }
 
   // While the galaxy has more than its minimum, the only dead ends the culling left unprotected
   // are stations that link others to home.
   if (all.size() > 100)
     for (const GalaxyStationFacts& s : all)
-      if (On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1) EXPECT_LT(reached(s.id), all.size() - 1) << s.id;
+      if (On(s.id, iv::CullingScore).Real() > 0 && s.links.size() == 1) { EXPECT_LT(reached(s.id), all.size() - 1) << s.id; }
 }
 
 // Fifty seeds in the soak, the first three in the short run.

@@ -177,7 +177,7 @@ TEST_F(GalaxyLookTest, RandomColoursAndTheDarkBackground) {
     const Value back = On(galaxy_->id, bv::background_colour);
     EXPECT_GE(colour_get_value(back).Real(), 14.5);
     EXPECT_LT(colour_get_value(back).Real(), 50);
-    if (colour_get_value(back).Real() > 30) EXPECT_EQ(colour_get_saturation(back).Real(), 255);
+    if (colour_get_value(back).Real() > 30) { EXPECT_EQ(colour_get_saturation(back).Real(), 255); }
   }
 }
 

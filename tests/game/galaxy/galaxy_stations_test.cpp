@@ -82,7 +82,7 @@ TEST_F(GalaxyStationsTest, PlacementFillsEveryRegionAndEnds) {
       const double dx = On(s, bv::x).Real() - On(t, bv::x).Real(), dy = On(s, bv::y).Real() - On(t, bv::y).Real();
       // Seeds stand on their blobs whatever is near; grown stations keep the spacing (within
       // the single-precision positions of the room).
-      if (i >= 2) EXPECT_GE(std::sqrt(dx * dx + dy * dy), Sep() * 0.999);
+      if (i >= 2) { EXPECT_GE(std::sqrt(dx * dx + dy * dy), Sep() * 0.999); }
     }
   }
   EXPECT_EQ(factions, (std::set<int>{0, 1}));

@@ -266,7 +266,7 @@ TEST_F(ModulesShipAirlockTest, AClearedPlayerWalkingInFromThePodOpensTheInnerDoo
       EXPECT_TRUE(inInnerZone) << "opened at " << at << " (doors at " << outer << " and " << inner << ")";
       EXPECT_FALSE(Open(iv::OuterDoor));
     }
-    if (!inInnerZone) EXPECT_FALSE(Open(iv::InnerDoor)) << "at " << at;
+    if (!inInnerZone) { EXPECT_FALSE(Open(iv::InnerDoor)) << "at " << at; }
     wasOpen = Open(iv::InnerDoor);
   }
   EXPECT_EQ(cycles, 1);

@@ -72,7 +72,7 @@ TEST_F(ModulesShipContentsTest, AFinishedShipsContentsSleepButTheAirlocksAndObje
   for (const Value& m : Members(ship)) {
     SCOPED_TRACE("member " + std::to_string(m.Int()) + " of object " + std::to_string(ObjectOf(m)));
     EXPECT_EQ(Asleep(m), !StaysAwake(ship, m));
-    if (Asleep(m) && HasHandle(m)) EXPECT_TRUE(Asleep(On(m, iv::UseHandle)));
+    if (Asleep(m) && HasHandle(m)) { EXPECT_TRUE(Asleep(On(m, iv::UseHandle))); }
     (Asleep(m) ? asleep : awake) += 1;
   }
   EXPECT_GT(asleep, 0);
@@ -107,7 +107,7 @@ TEST_F(ModulesShipContentsTest, ThingsAddedAndRemovedKeepTheListTrue) {
     SCOPED_TRACE("removed " + std::to_string(thing.Int()));
     EXPECT_FALSE(Listed(ship, thing));
     EXPECT_EQ(On(thing, iv::Parent).Real(), thing.Real());
-    if (!(last.Real() == thing.Real())) EXPECT_EQ(Members(ship)[static_cast<size_t>(slot)].Real(), last.Real());
+    if (!(last.Real() == thing.Real())) { EXPECT_EQ(Members(ship)[static_cast<size_t>(slot)].Real(), last.Real()); }
     EXPECT_EQ(ContentsFaults(ship), "");
   }
   EXPECT_EQ(Members(ship).size(), before);
@@ -160,7 +160,7 @@ TEST_F(ModulesShipContentsTest, WakingAndSleepingFollowTheList) {
   EXPECT_TRUE(Asleep(resting->id));
   for (const Value& m : Members(ship)) {
     EXPECT_EQ(Asleep(m), !StaysAwake(ship, m)) << m.Int();
-    if (Asleep(m) && HasHandle(m)) EXPECT_TRUE(Asleep(On(m, iv::UseHandle))) << m.Int();
+    if (Asleep(m) && HasHandle(m)) { EXPECT_TRUE(Asleep(On(m, iv::UseHandle))) << m.Int(); }
   }
   const std::vector<Value> after = Members(ship);
   ASSERT_EQ(after.size(), before.size());

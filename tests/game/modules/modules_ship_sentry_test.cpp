@@ -174,7 +174,7 @@ TEST_F(ModulesShipSentryTest, ItShootsOnlyAtGuardsInAWatchedModule) {
   for (const Value& g : Members(ship_)) {
     if (ObjectOf(g) != oEnemy) continue;
     MovePerson(g, On(ahead, iv::Fore).Real(), On(ahead, iv::Starboard).Real());
-    if (InSight(g) && InCone(g)) EXPECT_TRUE(TriesAt(g)) << "guard " << g.Int();
+    if (InSight(g) && InCone(g)) { EXPECT_TRUE(TriesAt(g)) << "guard " << g.Int(); }
     break;
   }
   EXPECT_EQ(ContentsFaults(ship_), "");
@@ -193,7 +193,7 @@ TEST_F(ModulesShipSentryTest, ItsLaserStopsAtTheFirstWall) {
   EXPECT_LE(laser, 640);
   // Clear all the way to the laser's end (within a sample), blocked just beyond it unless full.
   EXPECT_TRUE(LineClear(ship_, fore, starboard, fore + ef * (laser - 2), starboard + es * (laser - 2), 2));
-  if (laser < 640) EXPECT_FALSE(LineClear(ship_, fore, starboard, fore + ef * (laser + 2), starboard + es * (laser + 2), 2));
+  if (laser < 640) { EXPECT_FALSE(LineClear(ship_, fore, starboard, fore + ef * (laser + 2), starboard + es * (laser + 2), 2)); }
 }
 
 }  // namespace

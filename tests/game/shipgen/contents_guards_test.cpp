@@ -176,7 +176,7 @@ TEST_F(ContentsGuardsTest, EverySegmentGetsOneKeycardForTheNextLevelAndOneBossAt
       }
       EXPECT_LE(segmentBosses, 1);
       EXPECT_LE(segmentHolders, 1);
-      if (segmentHolders == 1 && On(ship_->id, iv::KeycardGuardRole) == 2) EXPECT_EQ(segmentBosses, 1);
+      if (segmentHolders == 1 && On(ship_->id, iv::KeycardGuardRole) == 2) { EXPECT_EQ(segmentBosses, 1); }
       EXPECT_EQ(On(segments_[s]->id, iv::TargetCandidate).Real(), lastTarget);
       holders += segmentHolders;
       bosses += segmentBosses;

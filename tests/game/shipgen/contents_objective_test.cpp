@@ -107,7 +107,7 @@ TEST_F(ContentsObjectiveTest, OnlyAShipmentIsARareShipment) {
     EXPECT_EQ(Get(box, iv::ObjectiveText).Text(), type);
     bool shipment = std::string(type) == "Shipment";
     EXPECT_EQ(Get(box, iv::IsRareShipment).Real(), shipment ? 1 : 0) << type;
-    if (shipment) EXPECT_EQ(Get(box, iv::Rarity).Real(), 4);
+    if (shipment) { EXPECT_EQ(Get(box, iv::Rarity).Real(), 4); }
   }
 }
 

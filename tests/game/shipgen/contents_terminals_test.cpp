@@ -52,7 +52,7 @@ TEST_F(ContentsTerminalsTest, ATerminalStandsAgainstItsWallFacingIntoTheModule) 
     Value terminal = OnShip(qsl_Script_AddTerminalToModule, {module->id, c.wall});
     EXPECT_EQ(Get(terminal, iv::Fore).Real(), c.fore);
     EXPECT_EQ(Get(terminal, iv::Starboard).Real(), c.starboard);
-    if (c.angle >= 0) EXPECT_EQ(Get(terminal, iv::MyImageAngle).Real(), c.angle);
+    if (c.angle >= 0) { EXPECT_EQ(Get(terminal, iv::MyImageAngle).Real(), c.angle); }
     EXPECT_EQ(On(terminal, bv::sprite_index).Real(), 10 + c.faction);
     EXPECT_EQ(Get(terminal, iv::Module).Real(), module->id);
     EXPECT_EQ(Get(module, iv::Terminal).Real(), Value(terminal).Real());

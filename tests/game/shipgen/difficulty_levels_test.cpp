@@ -320,7 +320,7 @@ TEST_F(DifficultyLevelsTest, DrawnLevelsNeverCombineWarzoneWithATimeLimit) {
   for (int level = 2; level <= 4; level += 1) {
     for (int i = 0; i < 300; i += 1) {
       Apply(level);
-      if (Modifier(War) == 1) EXPECT_EQ(Get(iv::TimeLimit), -1) << "level " << level;
+      if (Modifier(War) == 1) { EXPECT_EQ(Get(iv::TimeLimit), -1) << "level " << level; }
     }
   }
 }

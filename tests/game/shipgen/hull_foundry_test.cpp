@@ -128,7 +128,7 @@ TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
       EXPECT_EQ(ShipReal(iv::AirlockColumn), Value(Ship(iv::FirstColumnInRow)[Ship(iv::AirlockRow)]).Real());
       EXPECT_EQ(Count(oBridgeModule), 1);
       EXPECT_GE(Count(oTurretModule), 1);
-      if (!sensors) EXPECT_EQ(Count(oSensorModule), 0);
+      if (!sensors) { EXPECT_EQ(Count(oSensorModule), 0); }
       // Thrusters across the aft row: two for a 3-wide row, one for a tapered single module, four
       // for a 4- or 6-wide row.
       const int64_t aftWidth =
@@ -137,7 +137,7 @@ TEST_F(FoundryHullTest, InvariantsOverManySeeds) {
       for (auto [r, c] : Occupied()) aftThrusters += r == firstRow && KindAt(r, c) == oThrusterModule;
       EXPECT_EQ(aftThrusters, aftWidth == 1 ? 1 : aftWidth == 3 ? 2 : 4);
       // Hulls whose laid rows span at most 12 rows have no side windows.
-      if (ShipReal(iv::LastRow) - firstRow < 12) EXPECT_TRUE(Placed(oSector1x1Window90).empty());
+      if (ShipReal(iv::LastRow) - firstRow < 12) { EXPECT_TRUE(Placed(oSector1x1Window90).empty()); }
     }
   }
 }

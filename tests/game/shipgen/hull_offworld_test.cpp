@@ -93,8 +93,8 @@ TEST_F(OffworldHullTest, BlocksByDesiredCount) {
           // A cut takes one, three or six modules; thirteen or more segments always cut three.
           const double lost = side * side - modules;
           EXPECT_TRUE(lost == 1 || lost == 3 || lost == 6) << lost;
-          if (c.desired >= 13) EXPECT_EQ(lost, 3);
-          if (c.hull == 4) EXPECT_TRUE(lost == 3 || lost == 6) << lost;
+          if (c.desired >= 13) { EXPECT_EQ(lost, 3); }
+          if (c.hull == 4) { EXPECT_TRUE(lost == 3 || lost == 6) << lost; }
         }
       }
       EXPECT_EQ(cut, c.cut);
@@ -118,7 +118,7 @@ TEST_F(OffworldHullTest, InvariantsOverManySeeds) {
       EXPECT_EQ(KindAt(bridge, bridge), oBridgeModule);
       EXPECT_EQ(Value(On(Ship(iv::FirstAirlock), iv::MyImageAngle)).Real(), 90);
       EXPECT_EQ(ShipReal(iv::AirlockColumn), Value(Ship(iv::FirstColumnInRow)[Ship(iv::AirlockRow)]).Real());
-      if (!sensors) EXPECT_EQ(Count(oSensorModule), 0);
+      if (!sensors) { EXPECT_EQ(Count(oSensorModule), 0); }
       // Thrusters only in the aft half, and on its first row always.
       const double middle = std::ceil((ShipReal(iv::FirstRow) + ShipReal(iv::LastRow)) / 2);
       for (auto [r, c] : Placed(oSector1x1Thruster)) EXPECT_TRUE(r <= middle || c <= middle);
@@ -126,8 +126,9 @@ TEST_F(OffworldHullTest, InvariantsOverManySeeds) {
       EXPECT_EQ(KindAt(first, static_cast<int32_t>(Value(Ship(iv::FirstColumnInRow)[first]).Int())), oThrusterModule);
       // Alternative roofs in mirrored pairs.
       for (auto [r, c] : Occupied()) {
-        if (Value(On(Cell(r, c), iv::ModuleSprite)) == kRoofB[oFactionOffworld])
+        if (Value(On(Cell(r, c), iv::ModuleSprite)) == kRoofB[oFactionOffworld]) {
           EXPECT_EQ(Value(On(Cell(c, r), iv::ModuleSprite)).Real(), kRoofB[oFactionOffworld]);
+        }
       }
     }
   }

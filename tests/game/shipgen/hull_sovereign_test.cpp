@@ -136,7 +136,7 @@ TEST_F(SovereignHullTest, InvariantsOverManySeeds) {
       // The aft-most thruster pair is always attempted beside the cut tip.
       EXPECT_EQ(KindAt(1, 2), oThrusterModule);
       EXPECT_EQ(KindAt(2, 1), oThrusterModule);
-      if (!sensors) EXPECT_EQ(Count(oSensorModule), 0);
+      if (!sensors) { EXPECT_EQ(Count(oSensorModule), 0); }
       // Sectors other than the bridge come in mirrored pairs, except on the diagonal.
       for (auto [r, c] : Occupied()) {
         const int32_t kind = KindAt(r, c);
@@ -145,8 +145,9 @@ TEST_F(SovereignHullTest, InvariantsOverManySeeds) {
       }
       // Second roofs on mirrored pairs.
       for (auto [r, c] : Occupied()) {
-        if (Value(On(Cell(r, c), iv::ModuleSprite)) == kRoofB[oFactionSovereign])
+        if (Value(On(Cell(r, c), iv::ModuleSprite)) == kRoofB[oFactionSovereign]) {
           EXPECT_EQ(Value(On(Cell(c, r), iv::ModuleSprite)).Real(), kRoofB[oFactionSovereign]);
+        }
       }
     }
   }

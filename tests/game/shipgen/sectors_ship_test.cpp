@@ -166,10 +166,10 @@ TEST_F(ExtraAirlockTest, AnAirlockGoesOnAnOuterWallFacingOpenSpace) {
     Value m = call.module;
     const int row = static_cast<int>(On(m, iv::Row).Int()), column = static_cast<int>(On(m, iv::Column).Int());
     // No module lies anywhere beyond the wall, so the centre's ring never faces inward.
-    if (call.angle == 0) EXPECT_EQ(row, 3);
-    if (call.angle == 180) EXPECT_EQ(row, 1);
-    if (call.angle == 90) EXPECT_EQ(column, 1);
-    if (call.angle == 270) EXPECT_EQ(column, 3);
+    if (call.angle == 0) { EXPECT_EQ(row, 3); }
+    if (call.angle == 180) { EXPECT_EQ(row, 1); }
+    if (call.angle == 90) { EXPECT_EQ(column, 1); }
+    if (call.angle == 270) { EXPECT_EQ(column, 3); }
     EXPECT_EQ(On(m, iv::Corridor).Real(), 0);
   }
 }

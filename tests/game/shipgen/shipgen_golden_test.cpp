@@ -389,7 +389,7 @@ void ShipgenInvariantsTest::ExpectInvariants(int faction, int32_t seed, int* mas
         ++waysIn;
         Value door = Stands(On(m, own[d])) ? Value(On(m, own[d])) : Value(On(next, facing[d]));
         EXPECT_TRUE(Stands(door)) << "loot room " << n << " side " << d;
-        if (Stands(door)) EXPECT_EQ(On(door, iv::Security).Real(), On(m, iv::Security).Real()) << "loot room " << n;
+        if (Stands(door)) { EXPECT_EQ(On(door, iv::Security).Real(), On(m, iv::Security).Real()) << "loot room " << n; }
       }
       EXPECT_GE(waysIn, 1) << "loot room " << n;
     }

@@ -82,7 +82,7 @@ TEST_F(ShipgenGridsTest, TheGridCoversTheWholeModuleGridInCells) {
   // The border and the cells of empty module cells stay blocked.
   for (int x = 0; x < 40; ++x)
     for (int y = 0; y < 40; ++y)
-      if (x < 16 || x > 23 || y < 16 || y > 23) ASSERT_TRUE(Blocked(x, y)) << x << "," << y;
+      if (x < 16 || x > 23 || y < 16 || y > 23) { ASSERT_TRUE(Blocked(x, y)) << x << "," << y; }
 }
 
 TEST_F(ShipgenGridsTest, AClosedRoomIsFreeInsideARingOfOneCell) {
