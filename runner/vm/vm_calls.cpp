@@ -11,6 +11,7 @@
 #include "core/run_error.h"
 #include "gamedata/game_data.h"
 #include "gamedata/script_table.h"
+#include "object/js_function.h"
 #include "object/lm_object_base.h"
 #include "value/value_convert.h"
 #include "variable/builtin_vars_argument.h"
@@ -35,6 +36,7 @@ struct VMCallFrame {
   ScriptValue* callerArguments;
   int32_t argumentCount;      // the callee's
   ScriptValue* arguments;     // the callee's, moved off the stack into aligned storage
+  JS_TryRecord* callerTryRecords;
 };
 
 // Never destroyed at exit: the memory manager its buffers come from may already be gone.
@@ -116,6 +118,8 @@ uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VM
   f.locals = ctx->locals;
   f.callerArguments = g_ScriptArguments;
   f.argumentCount = argc;
+  f.callerTryRecords = ctx->tryRecords;
+  ctx->tryRecords = nullptr;
   // The argument variables read the arguments as records: they move to storage of their own, and
   // their stack slots are left undefined (argument 0 is on top).
   f.arguments = argc > 0 ? static_cast<ScriptValue*>(MemoryManager_Alloc(sizeof(ScriptValue) * static_cast<size_t>(argc),
@@ -149,6 +153,8 @@ uint8_t* VM_ReturnFromCall(VMExecContext* ctx) {
   uint8_t* const end = ctx->stack + ctx->stackSize;
   uint8_t* const arguments = ctx->frame + sizeof(VMCallFrame);
   if (!ctx->localsSupplied && ctx->locals) LMObjectBase_Free(ctx->locals);
+  VM_FreeTryRecords(ctx->tryRecords);
+  ctx->tryRecords = f.callerTryRecords;
   ctx->self = f.self;
   ctx->other = f.other;
   ctx->name = f.name;
