@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "object/js_array.h"
+#include "object/js_function.h"
 #include "object/js_object.h"
+#include "variable/builtin_variable_table.h"
 #include "object_runtime_vm.h"
 #include "support/run_error_capture.h"
 
@@ -224,6 +227,216 @@ TEST_F(VmObjectForms, UnsetOperandsAndFailedConversionsThrow) {
     h.Run(c.instruction);
     ASSERT_FALSE(errors.Empty()) << c.instruction;
     EXPECT_NE(errors.Last().find(c.text), std::string::npos) << c.instruction << ": " << errors.Last();
+    JS_ResetExceptionState();
+  }
+}
+
+
+// ---- Property access through a target on the stack, and calls of function values ----
+
+ScriptValue ObjectValue(LMObjectBase* o) {
+  ScriptValue v;
+  ScriptValue_InitUndefined(&v);
+  JS_SetObject(&v, o);
+  return v;
+}
+void Put(LMObjectBase* o, const char* name, double d) {
+  ScriptValue v;
+  ScriptValue_InitReal(&v, d);
+  JS_PutValue(o, &v, name, false);
+}
+double Read(LMObjectBase* o, const char* name) {
+  ScriptValue v;
+  ScriptValue_InitUndefined(&v);
+  JS_GetProperty(o, &v, name);
+  const double d = v.Kind() == KIND_REAL ? v.real : -1;
+  ScriptValue_Release(&v);
+  return d;
+}
+// A variable reference by a built-in variable's id, which names the property.
+std::string Named(const char* op, const char* name, int instance) {
+  return std::string(op) + " $" + name + "$ inst=" + std::to_string(instance) +
+         " id=" + std::to_string(Variable_BuiltIn_Find(name));
+}
+
+TEST_F(VmObjectForms, PushReadsTheTargetsPropertyAlongItsPrototypes) {
+  RunErrorCapture errors;
+  LMObjectBase* proto = JS_NewOrdinaryObject();
+  Put(proto, "y", 7);
+  LMObjectBase* o = JS_NewOrdinaryObject();
+  JS_SetInternalObject(o, "[[Prototype]]", proto);
+  Put(o, "x", 5);
+  struct Case {
+    const char* name;
+    double expected;  // NaN: undefined
+  };
+  for (const Case& c : {Case{"x", 5}, Case{"y", 7}, Case{"speed", NAN}}) {
+    HandlerStack h;
+    h.PushV(ObjectValue(o));
+    h.Run(Named("push.v", c.name, -9));
+    ASSERT_EQ(h.Depth(), 16u) << c.name;
+    const ScriptValue v = h.TopValue();
+    if (std::isnan(c.expected)) {
+      EXPECT_EQ(v.Kind(), KIND_UNDEFINED) << c.name;
+    } else {
+      EXPECT_EQ(v.real, c.expected) << c.name;
+    }
+    h.DropValue();
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+TEST_F(VmObjectForms, PushByKeyReadsAPropertyOrAnArraysElement) {
+  RunErrorCapture errors;
+  LMObjectBase* o = JS_NewOrdinaryObject();
+  Put(o, "k", 3);
+  HandlerStack h;
+  h.PushStringValue("k");  // the key lies below the target
+  h.PushV(ObjectValue(o));
+  h.Run("push.v $k$ inst=-10 id=0");
+  EXPECT_EQ(h.TopValue().real, 3.0);
+  h.DropValue();
+  ScriptValue array;
+  ScriptValue_InitUndefined(&array);
+  JS_NewArrayObject(&array, nullptr, nullptr, 0, nullptr);
+  ScriptValue ten;
+  ScriptValue_InitReal(&ten, 10);
+  ScriptValue twenty;
+  ScriptValue_InitReal(&twenty, 20);
+  JS_PutValue(array.obj, &ten, "0", false);
+  JS_PutValue(array.obj, &twenty, "1", false);
+  h.PushReal(1);
+  h.PushV(array);
+  h.Run("push.v $k$ inst=-10 id=0");
+  EXPECT_EQ(h.TopValue().real, 20.0);
+  h.DropValue();
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+TEST_F(VmObjectForms, TargetsThatAreNoObjects) {
+  struct Case {
+    Operand target;
+    const char* error;  // null: read as undefined
+  };
+  for (const Case& c : {Case{U(), "TypeError: Variable"}, Case{N(), "TypeError: unable to convert to object"},
+                        Case{R(1.5), nullptr}}) {
+    RunErrorCapture errors;
+    HandlerStack h;
+    PushOperand(h, c.target);
+    h.Run(Named("push.v", "x", -9));
+    if (c.error) {
+      ASSERT_FALSE(errors.Empty());
+      EXPECT_NE(errors.Last().find(c.error), std::string::npos) << errors.Last();
+      EXPECT_NE(c.target.kind == Operand::UNDEF ? errors.Last().find("cannot be resolved.") : 0u, std::string::npos);
+    } else {
+      EXPECT_TRUE(errors.Empty()) << errors.Last();
+      EXPECT_EQ(h.TopValue().Kind(), KIND_UNDEFINED);
+    }
+    JS_ResetExceptionState();
+  }
+  RunErrorCapture errors;
+  HandlerStack h;
+  ScriptValue unset;
+  ScriptValue_InitUnset(&unset);
+  h.PushV(unset);
+  h.Run(Named("push.v", "x", -9));
+  EXPECT_NE(errors.Last().find("ReferenceError: Variable"), std::string::npos) << errors.Last();
+}
+
+TEST_F(VmObjectForms, PopWritesTheTargetsPropertyWhereItMay) {
+  RunErrorCapture errors;
+  LMObjectBase* o = JS_NewOrdinaryObject();
+  ScriptValue fixed;
+  ScriptValue_InitReal(&fixed, 1);
+  JS_DefineNamed(o, "y", &fixed, JS_ATTR_ENUMERABLE);  // not writable
+  for (const char* name : {"x", "y"}) {
+    HandlerStack h;
+    h.PushReal(9);  // the value lies below the target
+    h.PushV(ObjectValue(o));
+    h.Run(Named("pop.v.v", name, -9));
+    EXPECT_EQ(h.Depth(), 0u) << name;
+  }
+  EXPECT_EQ(Read(o, "x"), 9.0);
+  EXPECT_EQ(Read(o, "y"), 1.0);
+  // By key, and a target that is no object changes nothing.
+  HandlerStack h;
+  h.PushReal(4);
+  h.PushStringValue("k");
+  h.PushV(ObjectValue(o));
+  h.Run("pop.v.v $k$ inst=-10 id=0");
+  EXPECT_EQ(Read(o, "k"), 4.0);
+  h.PushReal(5);
+  h.PushReal(2);
+  h.Run(Named("pop.v.v", "x", -9));
+  EXPECT_EQ(h.Depth(), 0u);
+  EXPECT_EQ(Read(o, "x"), 9.0);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+TEST_F(VmObjectForms, DeleteThroughATargetPushesItsOutcome) {
+  RunErrorCapture errors;
+  LMObjectBase* o = JS_NewOrdinaryObject();
+  Put(o, "k", 3);
+  ScriptValue fixed;
+  ScriptValue_InitReal(&fixed, 1);
+  JS_DefineNamed(o, "kept", &fixed, JS_ATTR_ENUMERABLE);  // not configurable
+  for (const auto& [key, deleted] : std::vector<std::pair<const char*, bool>>{{"k", true}, {"kept", false}}) {
+    HandlerStack h;
+    h.PushStringValue(key);
+    h.PushV(ObjectValue(o));
+    h.Run("pop.v.v $k$ inst=-10 id=0 t2=8");
+    ASSERT_EQ(h.Depth(), 16u) << key;
+    EXPECT_EQ(h.TopValue().real != 0, deleted) << key;
+    h.DropValue();
+  }
+  EXPECT_EQ(Read(o, "k"), -1.0);
+  EXPECT_EQ(Read(o, "kept"), 1.0);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+void SumWithThis(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+  double sum = 0;
+  for (int i = 0; i < argc; ++i) sum += args[i].real * (i + 1);
+  // The this value's "base" joins the sum, so a test sees which object ran as this.
+  sum += Read(reinterpret_cast<LMObjectBase*>(self), "base");
+  ScriptValue_SetReal(result, sum);
+}
+
+TEST_F(VmObjectForms, CallOfAFunctionValue) {
+  LMObjectBase* self = JS_NewOrdinaryObject();
+  Put(self, "base", 100);
+  LMObjectBase* function = JS_NewNativeFunction(&SumWithThis, 2, false);
+  {
+    RunErrorCapture errors;
+    HandlerStack h;
+    h.PushReal(3);  // argument 1
+    h.PushReal(2);  // argument 0, on top of the arguments
+    h.PushV(ObjectValue(self));
+    h.PushV(ObjectValue(function));
+    h.Run("call.v byte=153 field=2");
+    EXPECT_TRUE(errors.Empty()) << errors.Last();
+    ASSERT_EQ(h.Depth(), 16u);
+    EXPECT_EQ(h.TopValue().real, 100 + 2 + 3 * 2);
+    h.DropValue();
+  }
+  ScriptValue unset;
+  ScriptValue_InitUnset(&unset);
+  struct Case {
+    ScriptValue target;
+    const char* error;
+  };
+  LMObjectBase* plain = JS_NewOrdinaryObject();
+  ScriptValue real;
+  ScriptValue_InitReal(&real, 1);
+  for (const Case& c : {Case{unset, "ReferenceError: Invalid callv target"}, Case{real, "TypeError: Invalid callv target #2"},
+                        Case{ObjectValue(plain), "TypeError: Invalid callv target #1"}}) {
+    RunErrorCapture errors;
+    HandlerStack h;
+    h.PushV(ObjectValue(self));
+    h.PushV(c.target);
+    h.Run("call.v byte=153 field=0");
+    ASSERT_FALSE(errors.Empty()) << c.error;
+    EXPECT_NE(errors.Last().find(c.error), std::string::npos) << errors.Last();
     JS_ResetExceptionState();
   }
 }
