@@ -12,11 +12,14 @@
 #include "core/run_error.h"
 #include "core/timing.h"
 #include "ds/ds_calls.h"
+#include "font/debug_overlay.h"
 #include "font/text_layout.h"
 #include "gamedata/compiled_game_link.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_options.h"
 #include "gamedata/script_table.h"
+#include "graphics/debug_timing.h"
+#include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/surfaces.h"
 #include "input/input_state.h"
@@ -84,6 +87,10 @@ void Runner_InstallHooks() {
   OggAudio_Install();
   Mci_InstallMusic();
   AudioDebug_SetOverlayFlagsWord(&g_Runner.debugOverlay);
+  DebugTiming_SetOverlayDrawer([] {
+    DebugOverlay_Draw(g_Runner.debugOverlay, g_Display.backBufferWidth, g_Display.backBufferHeight);
+    AudioDebug_DrawOverlay();
+  });
   Layer_InstallInstanceServices();
   Physics_InstallHooks();
   static bool flushAdded = false;  // the flush list only grows
