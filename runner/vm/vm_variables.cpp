@@ -278,7 +278,8 @@ uint8_t* VM_PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
                VariableName(ctx, r.instance, r.id), r.id, r.index);
     ScriptValue_Release(&value);
     ScriptValue_InitUnset(&value);
-  } else if (value.Kind() == KIND_UNSET && r.instance != -14) {
+  } else if (value.Kind() == KIND_UNSET && r.instance != -14 && !g_ObjectRuntimeOn) {
+    // With the object runtime on, an unset value goes on: what uses it throws a ReferenceError.
     VM_Error(ctx, "Variable %s.%s(%d, %d) not set before reading it.",
              ObjectNameOf(r.instance == -7 || r.instance == -8 ? -1 : r.instance), VariableName(ctx, r.instance, r.id),
              r.id, r.index);

@@ -120,4 +120,16 @@ TEST_F(VmExceptions, AThrowOutOfAWithStatementRestoresSelf) {
   EXPECT_EQ(r.real, 10.0);
 }
 
+TEST_F(VmExceptions, AnUnsetVariableIsCaughtWhereItIsUsed) {
+  RunErrorCapture errors;
+  // With the object runtime on, reading a global never set is no error by itself: discarding it
+  // throws the ReferenceError, which the catch takes.
+  const ScriptValue r = Run(Hook("{catch}", "-1") + "push.v $never$ inst=-5 id=100006\npopz.v\n"
+                            "push.i 1\nconv.i.v\nret.v\n"
+                            "catch: popz.v\n" + Builtin0("@@try_unhook@@") + Builtin0("@@finish_catch@@") +
+                            "push.i 2\nconv.i.v\nret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(r.real, 2.0);
+}
+
 }  // namespace
