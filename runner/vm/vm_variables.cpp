@@ -190,7 +190,10 @@ uint8_t* WriteTarget(VMExecContext* ctx, const Reference& r, Target* t, ScriptVa
     if (!deleting && r.id >= VARIABLE_ID_USER_BASE) {
       ScriptValue* slot = object->PeekSlot(r.id - VARIABLE_ID_USER_BASE);
       if (slot && slot->Kind() != KIND_UNSET) {
+        // The slot keeps its attributes.
+        const auto attributes = slot->flags;
         ScriptValue_Assign(slot, value);
+        slot->flags = attributes;
         return sp;
       }
     }

@@ -373,6 +373,25 @@ TEST_F(VmObjectForms, PopWritesTheTargetsPropertyWhereItMay) {
   EXPECT_TRUE(errors.Empty()) << errors.Last();
 }
 
+TEST_F(VmObjectForms, ASetSlotOfTheVariableIsReadAndWrittenInPlace) {
+  RunErrorCapture errors;
+  LMObjectBase* o = JS_NewOrdinaryObject();
+  ScriptValue* slot = o->GetSlot(0);  // user variable 100000
+  ScriptValue_InitReal(slot, 1);
+  slot->flags = JS_ATTR_ENUMERABLE;
+  HandlerStack h;
+  h.PushReal(9);
+  h.PushV(ObjectValue(o));
+  h.Run("pop.v.v $v$ inst=-9 id=100000");
+  EXPECT_EQ(o->GetSlot(0)->real, 9.0);
+  EXPECT_EQ(o->GetSlot(0)->flags, JS_ATTR_ENUMERABLE);
+  h.PushV(ObjectValue(o));
+  h.Run("push.v $v$ inst=-9 id=100000");
+  EXPECT_EQ(h.TopValue().real, 9.0);
+  h.DropValue();
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
 TEST_F(VmObjectForms, DeleteThroughATargetPushesItsOutcome) {
   RunErrorCapture errors;
   LMObjectBase* o = JS_NewOrdinaryObject();
