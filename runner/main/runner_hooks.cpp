@@ -21,6 +21,7 @@
 #include "graphics/debug_timing.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
+#include "input/debug_overlay_input.h"
 #include "graphics/surfaces.h"
 #include "input/input_state.h"
 #include "ds/json_values.h"
@@ -87,8 +88,11 @@ void Runner_InstallHooks() {
   OggAudio_Install();
   Mci_InstallMusic();
   AudioDebug_SetOverlayFlagsWord(&g_Runner.debugOverlay);
+  DebugOverlay_ResetGesture();
   DebugTiming_SetOverlayDrawer([] {
-    DebugOverlay_Draw(g_Runner.debugOverlay, g_Display.backBufferWidth, g_Display.backBufferHeight);
+    const int w = g_Display.backBufferWidth, h = g_Display.backBufferHeight;
+    g_Runner.debugOverlay = DebugOverlay_HandleInput(g_Runner.debugOverlay, w, h);
+    DebugOverlay_Draw(g_Runner.debugOverlay, w, h);
     AudioDebug_DrawOverlay();
   });
   Layer_InstallInstanceServices();
