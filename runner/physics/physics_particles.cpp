@@ -271,76 +271,124 @@ float CPhysicsParticleSystem::GroupAngularVelocity(const PhysicsParticleGroup* g
   return inertia > 0 ? momentum / inertia : 0.0f;
 }
 
-void CPhysicsParticleSystem::FindContacts() {
-  // Particles sorted by cell, rows then columns: a particle's neighbours lie in its own cell and
-  // the next one along the row, and in three cells of the next row, found by a pointer that only
-  // moves forward. Particles move little between passes, so the order of the last pass is
-  // nearly sorted and an insertion sort puts it right.
-  contacts_.clear();
+namespace {
+
+uint64_t CellTag(const b2Vec2& p, float inverse) {
+  const auto cx = static_cast<uint32_t>(CellCoord(p.x, inverse)) ^ 0x80000000u;
+  const auto cy = static_cast<uint32_t>(CellCoord(p.y, inverse)) ^ 0x80000000u;
+  return static_cast<uint64_t>(cy) << 32 | cx;
+}
+
+}  // namespace
+
+void CPhysicsParticleSystem::Gather(bool sort) {
+  // The solver works on copies of the particles in cell order, rows then columns (ties by
+  // index), so neighbours lie close in memory. Without `sort` the order of the last pass is kept.
   const size_t n = pos.size();
+  if (sort) {
+    const float inverse = 1.0f / (2.0f * radius);
+    if (proxies_.size() != n || resort_) {
+      proxies_.resize(n);
+      for (size_t i = 0; i < n; ++i) proxies_[i] = {CellTag(pos[i], inverse), static_cast<int32_t>(i)};
+      std::sort(proxies_.begin(), proxies_.end());
+      resort_ = false;
+    } else {
+      for (Proxy& p : proxies_) p.tag = CellTag(pos[static_cast<size_t>(p.index)], inverse);
+      for (size_t i = 1; i < n; ++i) {
+        if (!(proxies_[i] < proxies_[i - 1])) continue;
+        const Proxy key = proxies_[i];
+        size_t j = i;
+        for (; j > 0 && key < proxies_[j - 1]; --j) proxies_[j] = proxies_[j - 1];
+        proxies_[j] = key;
+      }
+    }
+  }
+  sortedPos_.resize(n);
+  sortedVel_.resize(n);
+  sortedFlags_.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    const auto i = static_cast<size_t>(proxies_[k].index);
+    sortedPos_[k] = pos[i];
+    sortedVel_[k] = vel[i];
+    sortedFlags_[k] = flags[i];
+  }
+}
+
+void CPhysicsParticleSystem::SortByCell() {
+  // Particles move little between passes, so the copies are nearly in order already and an
+  // insertion sort puts them right.
+  const size_t n = sortedPos_.size();
+  const float inverse = 1.0f / (2.0f * radius);
+  for (size_t k = 0; k < n; ++k) proxies_[k].tag = CellTag(sortedPos_[k], inverse);
+  for (size_t i = 1; i < n; ++i) {
+    if (!(proxies_[i] < proxies_[i - 1])) continue;
+    const Proxy key = proxies_[i];
+    const b2Vec2 p = sortedPos_[i], v = sortedVel_[i], o = sortedOld_[i];
+    const uint32_t f = sortedFlags_[i];
+    size_t j = i;
+    for (; j > 0 && key < proxies_[j - 1]; --j) {
+      proxies_[j] = proxies_[j - 1];
+      sortedPos_[j] = sortedPos_[j - 1];
+      sortedVel_[j] = sortedVel_[j - 1];
+      sortedOld_[j] = sortedOld_[j - 1];
+      sortedFlags_[j] = sortedFlags_[j - 1];
+    }
+    proxies_[j] = key;
+    sortedPos_[j] = p;
+    sortedVel_[j] = v;
+    sortedOld_[j] = o;
+    sortedFlags_[j] = f;
+  }
+}
+
+void CPhysicsParticleSystem::FindContacts() {
+  // In cell order a particle's neighbours lie in its own cell and the next one along the row,
+  // and in three cells of the next row, found by a pointer that only moves forward. Pairs are
+  // numbered by places in that order.
+  contacts_.clear();
+  const size_t n = sortedPos_.size();
   contacts_.reserve(4 * n);
   contactsCurrent_ = true;
   contactRadius_ = radius;
   const float diameter = 2.0f * radius, inverse = 1.0f / diameter, d2 = diameter * diameter;
-  auto tagOf = [&](const b2Vec2& p) {
-    const auto cx = static_cast<uint32_t>(CellCoord(p.x, inverse)) ^ 0x80000000u;
-    const auto cy = static_cast<uint32_t>(CellCoord(p.y, inverse)) ^ 0x80000000u;
-    return static_cast<uint64_t>(cy) << 32 | cx;
-  };
-  if (proxies_.size() != n || resort_) {
-    proxies_.resize(n);
-    for (size_t i = 0; i < n; ++i) proxies_[i].index = static_cast<int32_t>(i);
-    for (Proxy& p : proxies_) p.tag = tagOf(pos[static_cast<size_t>(p.index)]);
-    std::sort(proxies_.begin(), proxies_.end(),
-              [](const Proxy& l, const Proxy& r) { return l.tag < r.tag || (l.tag == r.tag && l.index < r.index); });
-    resort_ = false;
-  } else {
-    for (Proxy& p : proxies_) p.tag = tagOf(pos[static_cast<size_t>(p.index)]);
-    for (size_t i = 1; i < n; ++i) {
-      const Proxy key = proxies_[i];
-      size_t j = i;
-      while (j > 0 && (proxies_[j - 1].tag > key.tag || (proxies_[j - 1].tag == key.tag && proxies_[j - 1].index > key.index))) {
-        proxies_[j] = proxies_[j - 1];
-        --j;
-      }
-      proxies_[j] = key;
-    }
-  }
-  for (Proxy& p : proxies_) p.at = pos[static_cast<size_t>(p.index)];
-  auto test = [&](const Proxy& a, const Proxy& b) {
-    const b2Vec2 r = b.at - a.at;
+  const b2Vec2* at = sortedPos_.data();
+  const Proxy* proxy = proxies_.data();
+  auto test = [&](size_t a, size_t b) {
+    const b2Vec2 r = at[b] - at[a];
     const float l2 = b2Dot(r, r);
     if (l2 >= d2) return;
     const float l = std::sqrt(l2);
     const b2Vec2 normal = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
-    contacts_.push_back({a.index, b.index, 1.0f - l * inverse, normal});
+    contacts_.push_back({static_cast<int32_t>(a), static_cast<int32_t>(b), 1.0f - l * inverse, normal});
   };
   constexpr uint64_t kRow = 1ull << 32;
   size_t next = 0;
   for (size_t a = 0; a < n; ++a) {
-    const Proxy& p = proxies_[a];
-    for (size_t b = a + 1; b < n && proxies_[b].tag <= p.tag + 1; ++b) test(p, proxies_[b]);
-    const uint64_t low = p.tag + kRow - 1, high = p.tag + kRow + 1;
-    while (next < n && proxies_[next].tag < low) ++next;
-    for (size_t b = next; b < n && proxies_[b].tag <= high; ++b) test(p, proxies_[b]);
+    const uint64_t tag = proxy[a].tag;
+    for (size_t b = a + 1; b < n && proxy[b].tag <= tag + 1; ++b) test(a, b);
+    const uint64_t low = tag + kRow - 1, high = tag + kRow + 1;
+    while (next < n && proxy[next].tag < low) ++next;
+    for (size_t b = next; b < n && proxy[b].tag <= high; ++b) test(a, b);
   }
 }
 
 void CPhysicsParticleSystem::SolveVelocities() {
   // Damping takes out part of the approach of neighbours; viscosity evens out the speeds of
   // viscous ones.
+  b2Vec2* vel_ = sortedVel_.data();
+  const uint32_t* flags_ = sortedFlags_.data();
   for (const Contact& c : contacts_) {
     const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
-    const float vn = b2Dot(vel[b] - vel[a], c.n);
+    const float vn = b2Dot(vel_[b] - vel_[a], c.n);
     if (vn < 0) {
       const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
-      vel[a] += d;
-      vel[b] -= d;
+      vel_[a] += d;
+      vel_[b] -= d;
     }
-    if ((flags[a] | flags[b]) & PARTICLE_VISCOUS) {
-      const b2Vec2 v = (0.5f * std::min(1.0f, viscousStrength * c.w)) * (vel[b] - vel[a]);
-      vel[a] += v;
-      vel[b] -= v;
+    if ((flags_[a] | flags_[b]) & PARTICLE_VISCOUS) {
+      const b2Vec2 v = (0.5f * std::min(1.0f, viscousStrength * c.w)) * (vel_[b] - vel_[a]);
+      vel_[a] += v;
+      vel_[b] -= v;
     }
   }
 }
@@ -351,24 +399,26 @@ void CPhysicsParticleSystem::SolvePressure() {
   // anything else), twice over.
   const float rest = Stride();
   const float stiffness = std::min(1.0f, 10.0f * pressureStrength);
+  b2Vec2* pos_ = sortedPos_.data();
+  const uint32_t* flags_ = sortedFlags_.data();
   for (int pass = 0; pass < 2; ++pass) {
     for (const Contact& c : contacts_) {
       const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
-      const b2Vec2 r = pos[b] - pos[a];
+      const b2Vec2 r = pos_[b] - pos_[a];
       const float l2 = b2Dot(r, r);
       if (l2 >= rest * rest) continue;
       const float l = std::sqrt(l2);
       const b2Vec2 n = l > b2_epsilon ? (1.0f / l) * r : c.n;
       const b2Vec2 push = (0.5f * stiffness * (rest - l)) * n;
-      const bool wallA = (flags[a] & PARTICLE_WALL) != 0, wallB = (flags[b] & PARTICLE_WALL) != 0;
+      const bool wallA = (flags_[a] & PARTICLE_WALL) != 0, wallB = (flags_[b] & PARTICLE_WALL) != 0;
       if (wallA && wallB) continue;
       if (wallA) {
-        pos[b] += 2.0f * push;
+        pos_[b] += 2.0f * push;
       } else if (wallB) {
-        pos[a] -= 2.0f * push;
+        pos_[a] -= 2.0f * push;
       } else {
-        pos[a] -= push;
-        pos[b] += push;
+        pos_[a] -= push;
+        pos_[b] += push;
       }
     }
   }
@@ -403,15 +453,42 @@ void CPhysicsParticleSystem::GatherFixtures(b2World* world) {
   world->QueryAABB(&gather, all);
 }
 
-void CPhysicsParticleSystem::CollideWithFixtures() {
-  const size_t n = pos.size();
+void CPhysicsParticleSystem::PushBody(b2Fixture* f, size_t k, const b2Vec2& before, float h) {
+  // The fixture moved the particle from `before` to where it is now, out along the normal. The
+  // body takes the impulse that ends the particle's approach to that point of it, computed with
+  // both masses and applied at once, so the particles after it meet the body's new speed: a
+  // light body is carried along by the flow rather than flung faster than it.
+  b2Body* body = f->GetBody();
+  if (body->GetType() != b2_dynamicBody || (sortedFlags_[k] & PARTICLE_WALL)) return;
+  const b2Vec2 at = sortedPos_[k];
+  const b2Vec2 moved = at - before;
+  const float length = moved.Length();
+  if (length <= b2_epsilon || body->GetMass() <= 0) return;
+  const b2Vec2 n = (1.0f / length) * moved;
+  const b2Vec2 r = at - body->GetWorldCenter();
+  const b2Vec2 surface = body->GetLinearVelocity() + b2Cross(body->GetAngularVelocity(), r);
+  const float approach = b2Dot((1.0f / h) * (before - sortedOld_[k]) - surface, n);
+  if (approach >= 0) return;
+  const float rn = b2Cross(r, n);
+  // Box2D gives the inertia about the body's origin; the turn is about its centre of mass.
+  const b2Vec2 centre = body->GetLocalCenter();
+  const float inertia = body->GetInertia() - body->GetMass() * b2Dot(centre, centre);
+  const float turn = body->IsFixedRotation() || inertia <= 0 ? 0.0f : rn * rn / inertia;
+  const float j = -approach / (1.0f / Mass() + 1.0f / body->GetMass() + turn);
+  body->ApplyLinearImpulse(-j * n, at, true);
+}
+
+void CPhysicsParticleSystem::CollideWithFixtures(float h) {
+  const size_t n = sortedPos_.size();
+  b2Vec2* pos_ = sortedPos_.data();
+  const b2Vec2* old = sortedOld_.data();
   const b2Vec2 margin(radius, radius);
   // A path from where the particle was that crosses a fixture's surface stops on it.
   for (b2Fixture* f : fixtures_) {
     for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
       const b2AABB box = f->GetAABB(child);
       for (size_t i = 0; i < n; ++i) {
-        const b2Vec2 from = old_[i], to = pos[i];
+        const b2Vec2 from = old[i], to = pos_[i];
         if (std::max(from.x, to.x) < box.lowerBound.x || std::min(from.x, to.x) > box.upperBound.x ||
             std::max(from.y, to.y) < box.lowerBound.y || std::min(from.y, to.y) > box.upperBound.y)
           continue;
@@ -421,7 +498,8 @@ void CPhysicsParticleSystem::CollideWithFixtures() {
         in.maxFraction = 1;
         b2RayCastOutput hit;
         if (!f->RayCast(&hit, in, child)) continue;
-        pos[i] = from + hit.fraction * (to - from) + b2_linearSlop * hit.normal;
+        pos_[i] = from + hit.fraction * (to - from) + b2_linearSlop * hit.normal;
+        PushBody(f, i, to, h);
       }
     }
   }
@@ -433,16 +511,16 @@ void CPhysicsParticleSystem::CollideWithFixtures() {
       box.lowerBound -= margin;
       box.upperBound += margin;
       for (size_t i = 0; i < n; ++i) {
-        if (pos[i].x < box.lowerBound.x || pos[i].x > box.upperBound.x || pos[i].y < box.lowerBound.y ||
-            pos[i].y > box.upperBound.y)
+        if (pos_[i].x < box.lowerBound.x || pos_[i].x > box.upperBound.x || pos_[i].y < box.lowerBound.y ||
+            pos_[i].y > box.upperBound.y)
           continue;
         float d;
         b2Vec2 normal;
-        if (!ShapeDistance(f->GetShape(), child, xf, pos[i], &d, &normal) || d >= radius) continue;
-        const b2Vec2 out = pos[i] + (radius - d) * normal;
+        if (!ShapeDistance(f->GetShape(), child, xf, pos_[i], &d, &normal) || d >= radius) continue;
+        const b2Vec2 out = pos_[i] + (radius - d) * normal;
         // Pushed out only along a path that stays on this side of every surface.
         b2RayCastInput in;
-        in.p1 = pos[i];
+        in.p1 = pos_[i];
         in.p2 = out;
         in.maxFraction = 1;
         b2RayCastOutput hit;
@@ -450,7 +528,10 @@ void CPhysicsParticleSystem::CollideWithFixtures() {
         for (b2Fixture* g : fixtures_)
           for (int32 k = 0; k < g->GetShape()->GetChildCount() && !blocked; ++k)
             if (!(g == f && k == child) && g->RayCast(&hit, in, k)) blocked = true;
-        if (!blocked) pos[i] = out;
+        if (blocked) continue;
+        const b2Vec2 before = pos_[i];
+        pos_[i] = out;
+        PushBody(f, i, before, h);
       }
     }
   }
@@ -469,32 +550,45 @@ void CPhysicsParticleSystem::Step(b2World* world, float dt) {
   GatherFixtures(world);
   const b2Vec2 pull = (h * gravityScale) * world->GetGravity();
   // The pairs the last step ended with still hold unless particles came or went since.
-  if (!contactsCurrent_ || contactRadius_ != radius || proxies_.size() != pos.size() || resort_) FindContacts();
+  const bool keep = contactsCurrent_ && contactRadius_ == radius && proxies_.size() == pos.size() && !resort_;
+  Gather(!keep);
+  if (!keep) FindContacts();
+  const size_t n = sortedPos_.size();
+  b2Vec2* p = sortedPos_.data();
+  b2Vec2* v = sortedVel_.data();
+  const uint32_t* f = sortedFlags_.data();
   for (int k = 0; k < iterations; ++k) {
     // Speeds first (gravity, damping, viscosity), then the predicted places are pushed apart
     // and out of the fixtures, and the speeds follow the places.
-    for (size_t i = 0; i < pos.size(); ++i)
-      if (!(flags[i] & PARTICLE_WALL)) vel[i] += pull;
+    for (size_t i = 0; i < n; ++i)
+      if (!(f[i] & PARTICLE_WALL)) v[i] += pull;
     SolveVelocities();
-    old_ = pos;
-    for (size_t i = 0; i < pos.size(); ++i) {
-      if (flags[i] & PARTICLE_WALL) {
-        vel[i].SetZero();
+    sortedOld_.assign(sortedPos_.begin(), sortedPos_.end());
+    for (size_t i = 0; i < n; ++i) {
+      if (f[i] & PARTICLE_WALL) {
+        v[i].SetZero();
         continue;
       }
-      const float v2 = b2Dot(vel[i], vel[i]);
-      if (v2 > limit * limit) vel[i] *= limit / std::sqrt(v2);
-      pos[i] += h * vel[i];
+      const float v2 = b2Dot(v[i], v[i]);
+      if (v2 > limit * limit) v[i] *= limit / std::sqrt(v2);
+      p[i] += h * v[i];
     }
+    SortByCell();
     FindContacts();
     SolvePressure();
-    CollideWithFixtures();
+    CollideWithFixtures(h);
     const float inverse = 1.0f / h;
-    for (size_t i = 0; i < pos.size(); ++i) {
-      if (flags[i] & PARTICLE_WALL) continue;
-      vel[i] = inverse * (pos[i] - old_[i]);
-      const float v2 = b2Dot(vel[i], vel[i]);
-      if (v2 > limit * limit) vel[i] *= limit / std::sqrt(v2);
+    const b2Vec2* old = sortedOld_.data();
+    for (size_t i = 0; i < n; ++i) {
+      if (f[i] & PARTICLE_WALL) continue;
+      v[i] = inverse * (p[i] - old[i]);
+      const float v2 = b2Dot(v[i], v[i]);
+      if (v2 > limit * limit) v[i] *= limit / std::sqrt(v2);
     }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const auto i = static_cast<size_t>(proxies_[k].index);
+    pos[i] = p[k];
+    vel[i] = v[k];
   }
 }
