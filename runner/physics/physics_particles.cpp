@@ -7,7 +7,12 @@ namespace {
 
 constexpr double MAX_GROUP_GRID = 4.0e6;
 
-int32_t CellCoord(float v, float inverse) { return static_cast<int32_t>(std::floor(v * inverse)); }
+int32_t CellCoord(float v, float inverse) {
+  // floor() without the library call it becomes on the baseline instruction set.
+  const float x = v * inverse;
+  const auto i = static_cast<int32_t>(x);
+  return i - (x < static_cast<float>(i) ? 1 : 0);
+}
 
 // Closest point of the segment to q.
 b2Vec2 ClosestOnSegment(const b2Vec2& q, const b2Vec2& a, const b2Vec2& b) {
@@ -289,7 +294,7 @@ void CPhysicsParticleSystem::Gather(bool sort) {
     const float inverse = 1.0f / (2.0f * radius);
     if (proxies_.size() != n || resort_) {
       proxies_.resize(n);
-      for (size_t i = 0; i < n; ++i) proxies_[i] = {CellTag(pos[i], inverse), static_cast<int32_t>(i)};
+      for (size_t i = 0; i < n; ++i) proxies_[i] = {CellTag(pos[i], inverse), static_cast<int32_t>(i), 0};
       std::sort(proxies_.begin(), proxies_.end());
       resort_ = false;
     } else {
@@ -315,51 +320,57 @@ void CPhysicsParticleSystem::Gather(bool sort) {
 }
 
 void CPhysicsParticleSystem::SortByCell() {
-  // Particles move little between passes, so the copies are nearly in order already and an
-  // insertion sort puts them right.
+  // Particles move little between passes, so most keep their cell and stay in order: those that
+  // changed cell are taken out, sorted among themselves and merged back, and the copies follow
+  // in one pass.
   const size_t n = sortedPos_.size();
   const float inverse = 1.0f / (2.0f * radius);
-  for (size_t k = 0; k < n; ++k) proxies_[k].tag = CellTag(sortedPos_[k], inverse);
-  for (size_t i = 1; i < n; ++i) {
-    if (!(proxies_[i] < proxies_[i - 1])) continue;
-    const Proxy key = proxies_[i];
-    const b2Vec2 p = sortedPos_[i], v = sortedVel_[i], o = sortedOld_[i];
-    const uint32_t f = sortedFlags_[i];
-    size_t j = i;
-    for (; j > 0 && key < proxies_[j - 1]; --j) {
-      proxies_[j] = proxies_[j - 1];
-      sortedPos_[j] = sortedPos_[j - 1];
-      sortedVel_[j] = sortedVel_[j - 1];
-      sortedOld_[j] = sortedOld_[j - 1];
-      sortedFlags_[j] = sortedFlags_[j - 1];
+  kept_.clear();
+  changed_.clear();
+  for (size_t k = 0; k < n; ++k) {
+    Proxy p = proxies_[k];
+    const uint64_t tag = CellTag(sortedPos_[k], inverse);
+    p.slot = static_cast<int32_t>(k);
+    if (tag == p.tag) {
+      kept_.push_back(p);
+    } else {
+      p.tag = tag;
+      changed_.push_back(p);
     }
-    proxies_[j] = key;
-    sortedPos_[j] = p;
-    sortedVel_[j] = v;
-    sortedOld_[j] = o;
-    sortedFlags_[j] = f;
   }
+  if (changed_.empty()) return;
+  std::sort(changed_.begin(), changed_.end());
+  std::merge(kept_.begin(), kept_.end(), changed_.begin(), changed_.end(), proxies_.begin());
+  auto follow = [&](auto& copies, auto& scratch) {
+    scratch.resize(n);
+    for (size_t k = 0; k < n; ++k) scratch[k] = copies[static_cast<size_t>(proxies_[k].slot)];
+    copies.swap(scratch);
+  };
+  follow(sortedPos_, scratchVec_);
+  follow(sortedVel_, scratchVec_);
+  follow(sortedOld_, scratchVec_);
+  follow(sortedFlags_, scratchFlags_);
 }
 
 void CPhysicsParticleSystem::FindContacts() {
   // In cell order a particle's neighbours lie in its own cell and the next one along the row,
   // and in three cells of the next row, found by a pointer that only moves forward. Pairs are
   // numbered by places in that order.
-  contacts_.clear();
-  const size_t n = sortedPos_.size();
-  contacts_.reserve(4 * n);
   contactsCurrent_ = true;
   contactRadius_ = radius;
+  const size_t n = sortedPos_.size();
   const float diameter = 2.0f * radius, inverse = 1.0f / diameter, d2 = diameter * diameter;
   const b2Vec2* at = sortedPos_.data();
   const Proxy* proxy = proxies_.data();
+  // Candidates closer than a diameter are kept without a branch on the distance (which would
+  // be guessed wrong about half the time).
+  size_t count = 0;
+  if (candidates_.size() < 4 * n) candidates_.resize(4 * n);
   auto test = [&](size_t a, size_t b) {
+    if (count == candidates_.size()) candidates_.resize(2 * count);
     const b2Vec2 r = at[b] - at[a];
-    const float l2 = b2Dot(r, r);
-    if (l2 >= d2) return;
-    const float l = std::sqrt(l2);
-    const b2Vec2 normal = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
-    contacts_.push_back({static_cast<int32_t>(a), static_cast<int32_t>(b), 1.0f - l * inverse, normal});
+    candidates_[count] = {static_cast<int32_t>(a), static_cast<int32_t>(b)};
+    count += b2Dot(r, r) < d2 ? 1 : 0;
   };
   constexpr uint64_t kRow = 1ull << 32;
   size_t next = 0;
@@ -370,6 +381,37 @@ void CPhysicsParticleSystem::FindContacts() {
     while (next < n && proxy[next].tag < low) ++next;
     for (size_t b = next; b < n && proxy[b].tag <= high; ++b) test(a, b);
   }
+  // The solver passes go through the pairs in batches that share no particle (a greedy colouring
+  // in the order found), so each pair of a batch can be worked on while the last is unfinished.
+  colourMasks_.assign(n, 0);
+  colourOf_.resize(count);
+  uint32_t start[64] = {};
+  for (size_t k = 0; k < count; ++k) {
+    const auto a = static_cast<size_t>(candidates_[k].a), b = static_cast<size_t>(candidates_[k].b);
+    const uint64_t used = colourMasks_[a] | colourMasks_[b];
+    const int colour = used == ~0ull ? 63 : __builtin_ctzll(~used);
+    colourMasks_[a] |= 1ull << colour;
+    colourMasks_[b] |= 1ull << colour;
+    colourOf_[k] = static_cast<uint8_t>(colour);
+    ++start[colour];
+  }
+  for (uint32_t c = 0, sum = 0; c < 64; ++c) {
+    const uint32_t here = start[c];
+    start[c] = sum;
+    sum += here;
+  }
+  // Each pair's weight and normal, written into its batch.
+  contacts_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const int32_t a = candidates_[k].a, b = candidates_[k].b;
+    const b2Vec2 r = at[b] - at[a];
+    const float l = std::sqrt(b2Dot(r, r));
+    Contact& c = contacts_[start[colourOf_[k]]++];
+    c.a = a;
+    c.b = b;
+    c.w = 1.0f - l * inverse;
+    c.n = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
+  }
 }
 
 void CPhysicsParticleSystem::SolveVelocities() {
@@ -379,12 +421,12 @@ void CPhysicsParticleSystem::SolveVelocities() {
   const uint32_t* flags_ = sortedFlags_.data();
   for (const Contact& c : contacts_) {
     const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
-    const float vn = b2Dot(vel_[b] - vel_[a], c.n);
-    if (vn < 0) {
-      const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
-      vel_[a] += d;
-      vel_[b] -= d;
-    }
+    // Only an approach is damped; a pair moving apart takes nothing (no branch: which way a
+    // pair moves cannot be guessed).
+    const float vn = std::min(0.0f, b2Dot(vel_[b] - vel_[a], c.n));
+    const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
+    vel_[a] += d;
+    vel_[b] -= d;
     if ((flags_[a] | flags_[b]) & PARTICLE_VISCOUS) {
       const b2Vec2 v = (0.5f * std::min(1.0f, viscousStrength * c.w)) * (vel_[b] - vel_[a]);
       vel_[a] += v;
@@ -395,7 +437,7 @@ void CPhysicsParticleSystem::SolveVelocities() {
 
 void CPhysicsParticleSystem::SolvePressure() {
   // Neighbours closer than the spacing a group is made with push each other apart, each taking
-  // half, pair after pair in the order the pairs were found (so the result does not depend on
+  // half, pair after pair in the order of the batches (so the result does not depend on
   // anything else), twice over.
   const float rest = Stride();
   const float stiffness = std::min(1.0f, 10.0f * pressureStrength);
@@ -573,7 +615,10 @@ void CPhysicsParticleSystem::Step(b2World* world, float dt) {
       if (v2 > limit * limit) v[i] *= limit / std::sqrt(v2);
       p[i] += h * v[i];
     }
-    SortByCell();
+    SortByCell();  // the copies may now be in other blocks
+    p = sortedPos_.data();
+    v = sortedVel_.data();
+    f = sortedFlags_.data();
     FindContacts();
     SolvePressure();
     CollideWithFixtures(h);

@@ -120,14 +120,23 @@ class CPhysicsParticleSystem {
   // speeds and flags in cell order (`proxies_` names each copy's particle); pairs are numbered
   // by those places.
   std::vector<Contact> contacts_;
+  struct Pair {
+    int32_t a, b;
+  };
+  std::vector<Pair> candidates_;
+  std::vector<uint64_t> colourMasks_;  // the batches each particle is in
+  std::vector<uint8_t> colourOf_;
   struct Proxy {
     uint64_t tag;  // cell row in the high half, column in the low
     int32_t index;
+    int32_t slot;  // while sorting: where the particle's copies are
     bool operator<(const Proxy& r) const { return tag < r.tag || (tag == r.tag && index < r.index); }
   };
-  std::vector<Proxy> proxies_;
+  std::vector<Proxy> proxies_, kept_, changed_;
   std::vector<b2Vec2> sortedPos_, sortedVel_, sortedOld_;
   std::vector<uint32_t> sortedFlags_;
+  std::vector<b2Vec2> scratchVec_;
+  std::vector<uint32_t> scratchFlags_;
   bool resort_ = true;
   bool contactsCurrent_ = false;  // contacts_ were found from the places the particles hold now
   float contactRadius_ = 0;       // with this radius
