@@ -421,9 +421,10 @@ void CPhysicsParticleSystem::SolveVelocities() {
   const uint32_t* flags_ = sortedFlags_.data();
   for (const Contact& c : contacts_) {
     const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
-    // Only an approach is damped; a pair moving apart takes nothing (no branch: which way a
-    // pair moves cannot be guessed).
-    const float vn = std::min(0.0f, b2Dot(vel_[b] - vel_[a], c.n));
+    // Only an approach is damped; a pair moving apart takes nothing. Which way a pair moves
+    // cannot be guessed, so the approach is (v - |v|) / 2 rather than a branch.
+    const float closing = b2Dot(vel_[b] - vel_[a], c.n);
+    const float vn = 0.5f * (closing - std::fabs(closing));
     const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
     vel_[a] += d;
     vel_[b] -= d;
@@ -446,12 +447,13 @@ void CPhysicsParticleSystem::SolvePressure() {
   for (int pass = 0; pass < 2; ++pass) {
     for (const Contact& c : contacts_) {
       const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
+      // A pair at or past the spacing is pushed by 0: about half the pairs of a settled fluid
+      // are, which a branch could not guess, so the overlap is (x + |x|) / 2.
       const b2Vec2 r = pos_[b] - pos_[a];
-      const float l2 = b2Dot(r, r);
-      if (l2 >= rest * rest) continue;
-      const float l = std::sqrt(l2);
+      const float l = std::sqrt(b2Dot(r, r));
       const b2Vec2 n = l > b2_epsilon ? (1.0f / l) * r : c.n;
-      const b2Vec2 push = (0.5f * stiffness * (rest - l)) * n;
+      const float overlap = rest - l;
+      const b2Vec2 push = (0.5f * stiffness * (0.5f * (overlap + std::fabs(overlap)))) * n;
       const bool wallA = (flags_[a] & PARTICLE_WALL) != 0, wallB = (flags_[b] & PARTICLE_WALL) != 0;
       if (wallA && wallB) continue;
       if (wallA) {
