@@ -308,12 +308,12 @@ TEST_F(ModulesEjectionTest, TheTutorialHoldsThePlayerBackWhileBoarding) {
 TEST_F(ModulesEjectionTest, TheHeldBackPlayerIsToldWhy) {
   inTutorial = true;
   On(tutorial_->id, iv::State) = 10;
+  CInstance* menu = Make(oMenu);
+  On(menu->id, iv::UpdateText) = "";
   EXPECT_FALSE(Ejects(player_));
-  auto told = Answered("ShowUpdate");
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].args[0].Text(),
+  EXPECT_EQ(On(menu->id, iv::UpdateText).Text(),
             "I do like throwing myself out of spaceships, but I was thinking I'd hijack this one first.");
-  EXPECT_EQ(told[0].args[1].Real(), 5);
+  EXPECT_EQ(On(menu->id, iv::SecondsToShowUpdateFor).Real(), 5);
 }
 
 }  // namespace
