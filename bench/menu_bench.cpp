@@ -131,6 +131,7 @@ BENCHMARK(BM_PauseMenuFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->It
 
 int main(int argc, char** argv) {
   Runner_InstallHooks();
+  UiTest::ReadManifest();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -151,6 +151,11 @@ std::vector<std::tuple<int32_t, BuiltinVariableGetter, BuiltinVariableSetter>> g
 
 UiWorld& TheUiWorld() { return g_UiWorld; }
 
+void UiTest::ReadManifest() {
+  UiSprites();
+  ShippedDefaultsText();
+}
+
 UiTest::UiTest() {
   g_UiWorld = UiWorld{};
   g_UiCalls.clear();

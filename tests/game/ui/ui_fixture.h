@@ -12,6 +12,11 @@
 #include "support/game_host.h"
 
 class UiTest : public ControlsTest {
+ public:
+  // Reads the manifest's sprites and default controls; the host changes the working folder, so a
+  // program whose sources were named by relative paths reads them first.
+  static void ReadManifest();
+
  protected:
   UiTest();
   ~UiTest() override;
