@@ -33,34 +33,9 @@ GAME_SCRIPT(CustomBox) {
 
   draw_set_font(font);
   draw_set_valign(fa_middle);
-  Value left, textX;
-  if (centred) {
-    left = Self(iv::ContainerCenter) + x - width / 2;
-    if (leftTextInCentredBox) {
-      draw_set_halign(fa_left);
-      textX = left + Self(iv::ContainerMargin);
-    } else {
-      draw_set_halign(fa_center);
-      textX = round(left + width / 2);
-    }
-  } else {
-    left = Self(iv::ContainerLeft) + x;
-    if (centredTextInLeftBox) {
-      draw_set_halign(fa_center);
-      textX = round(left + width / 2);
-    } else {
-      draw_set_halign(fa_left);
-      textX = left + Self(iv::ContainerMargin);
-    }
-  }
-  left = round(left);
-  Value right = round(left + width);
-  Value wrapWidth = width - 2 * Self(iv::ContainerMargin);
-  height = max(height, string_height_ext(text, kBoxLineSeparation, wrapWidth) + 2 * Self(iv::ContainerMargin));
-  Value top = round(Self(iv::NextTop) + y);
-  Value bottom = round(top + height);
-  Value textY = round(top + height / 2);
-  Self(iv::NextTop) = bottom + Self(iv::ContainerMinimumVerticalSeparation);
+  UiRow row = LayOutRow(x, y, width, height, text, kBoxLineSeparation, centred, leftTextInCentredBox,
+                        centredTextInLeftBox);
+  Value left = row.left, right = row.right, top = row.top, bottom = row.bottom;
 
   Value alpha = backgroundAlpha;
   if (int64(hoverable) >= 1) {
@@ -82,8 +57,9 @@ GAME_SCRIPT(CustomBox) {
     }
     draw_set_colour(int64(textColour));
     draw_set_alpha(1);
-    draw_text_ext(textX, textY, text, kBoxLineSeparation, wrapWidth);
-    if (!(control == -1)) DrawControlSpriteFor(control, left + height / 2, top + height / 2, 0.8, 1, c_white);
+    draw_text_ext(row.textX, row.textY, text, kBoxLineSeparation, row.textWidth);
+    if (!(control == -1))
+      DrawControlSpriteFor(control, left + row.height / 2, top + row.height / 2, 0.8, 1, c_white);
   }
   if (Self(iv::Hover)) result = ControlPressed(On(oControls, iv::MenuClick), 1);
   return result;

@@ -32,34 +32,9 @@ GAME_SCRIPT(SliderBox) {
 
   draw_set_font(int64(font));
   draw_set_valign(fa_middle);
-  Value left, textX;
-  if (centred) {
-    left = Self(iv::ContainerCenter) + dx - width / 2;
-    if (leftTextInCentred) {
-      draw_set_halign(fa_left);
-      textX = left + Self(iv::ContainerMargin);
-    } else {
-      draw_set_halign(fa_center);
-      textX = round(left + width / 2);
-    }
-  } else {
-    left = Self(iv::ContainerLeft) + dx;
-    if (centredTextInLeft) {
-      draw_set_halign(fa_center);
-      textX = round(left + width / 2);
-    } else {
-      draw_set_halign(fa_left);
-      textX = left + Self(iv::ContainerMargin);
-    }
-  }
-  left = round(left);
-  Value right = round(left + width);
-  Value textWidth = width - 2 * Self(iv::ContainerMargin);
-  height = max(height, string_height_ext(text, kSliderLineSeparation, textWidth) + 2 * Self(iv::ContainerMargin));
-  Value top = round(Self(iv::NextTop) + dy);
-  Value bottom = round(top + height);
-  Value textY = round(top + height / 2);
-  Self(iv::NextTop) = bottom + Self(iv::ContainerMinimumVerticalSeparation);
+  UiRow row = LayOutRow(dx, dy, width, height, text, kSliderLineSeparation, centred, leftTextInCentred,
+                        centredTextInLeft);
+  Value left = row.left, right = row.right, top = row.top, bottom = row.bottom;
 
   Value barAlpha = boxAlpha / 4;
   Value alpha = boxAlpha;
@@ -86,8 +61,9 @@ GAME_SCRIPT(SliderBox) {
     draw_rectangle(left, top, right, bottom, true);
     draw_set_colour(int64(textColour));
     draw_set_alpha(1);
-    draw_text_ext(textX, textY, text, kSliderLineSeparation, textWidth);
-    if (!(control == -1)) DrawControlSpriteFor(control, left + height / 2, top + height / 2, 0.8, 1, c_white);
+    draw_text_ext(row.textX, row.textY, text, kSliderLineSeparation, row.textWidth);
+    if (!(control == -1))
+      DrawControlSpriteFor(control, left + row.height / 2, top + row.height / 2, 0.8, 1, c_white);
   }
   if (int64(Self(iv::Hover)) > 0 && ControlDown(On(oControls, iv::MenuClick), 1))
     result = FractionalProgress(On(oCursor, iv::GUIx), left, right, 1);
