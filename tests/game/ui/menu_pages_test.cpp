@@ -367,4 +367,30 @@ TEST_F(MenuPagesTest, TheSameTextRestartsItsTimeWithoutReplayingItsEntrance) {
   EXPECT_EQ(Menu(iv::UpdateText).Text(), "Stashed");
 }
 
+TEST_F(MenuPagesTest, AClickOutsideEveryBoxDoesNothingAndABackPressInTheSameStepWinsOverABigButton) {
+  SetMenu(iv::ResumeMode, "Game");
+  Page("Menu");
+  ForgetAwaitedScriptCalls();
+  Answer();
+  ClickAt(5, 890);  // beside the back strip, below every button
+  DrawGUI();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
+  EXPECT_EQ(Calls("QuitOrStartANewLife"), 0);
+  EXPECT_EQ(Calls("StartCredits"), 0);
+  EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>");
+  // A click on "Options" and the menu key in one step: the button acts first, then the back strip
+  // drawn after it answers the key and returns to the mode the menu was opened from.
+  DrawGUI();
+  auto [x, y] = Where("Options");
+  PointAt(x, y);
+  Step();
+  Step();
+  host_.MouseDown(1);
+  host_.KeyDown(27);
+  Step();
+  DrawGUI();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
+  EXPECT_NE(ReadSaveFile("Options.txt"), "<missing>");
+}
+
 }  // namespace
