@@ -975,6 +975,85 @@ void JS_InitJSON() {
   DefineObject(g_pGlobal, "JSON", json, 0);
 }
 
+// ---- Array ----
+
+void JS_InitArray() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.arrayPrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "[[Array]]");
+  struct Entry {
+    const char* name;
+    JS_NativeBody body;
+    int32_t length;
+  };
+  static const Entry kMethods[] = {
+      {"toString", &F_JS_ArrayToString, 0},       {"toLocaleString", &F_JS_ArrayToLocaleString, 0},
+      {"concat", &F_JS_ArrayConcat, 1},           {"join", &F_JS_ArrayJoin, 0},
+      {"pop", &F_JS_ArrayPop, 0},                 {"push", &F_JS_ArrayPush, 1},
+      {"reverse", &F_JS_ArrayReverse, 0},         {"shift", &F_JS_ArrayShift, 0},
+      {"slice", &F_JS_ArraySlice, 2},             {"sort", &F_JS_ArraySort, 1},
+      {"splice", &F_JS_ArraySplice, 2},           {"unshift", &F_JS_ArrayUnshift, 1},
+      {"indexOf", &F_JS_ArrayIndexOf, 1},         {"lastIndexOf", &F_JS_ArrayLastIndexOf, 1},
+      {"every", &F_JS_ArrayEvery, 1},             {"some", &F_JS_ArraySome, 1},
+      {"forEach", &F_JS_ArrayForEach, 1},         {"map", &F_JS_ArrayMap, 1},
+      {"filter", &F_JS_ArrayFilter, 1},           {"reduce", &F_JS_ArrayReduce, 1},
+      {"reduceRight", &F_JS_ArrayReduceRight, 1},
+  };
+  for (const Entry& m : kMethods) Method(prototype, m.name, m.body, m.length);
+  LMObjectBase* constructor = JS_NewNativeFunction(&F_JS_Array, 0, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&F_JS_Array));
+  DefineObject(constructor, "isArray", JS_NewNativeFunction(&F_JS_ArrayIsArray, 0, false), 0);
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, 0);
+  DefineObject(g_pGlobal, "Array", constructor, 0);
+}
+
+// ---- String ----
+
+void JS_InitString() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.stringPrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "[[String]]");
+  ScriptValue zero;
+  ScriptValue_InitReal(&zero, 0);
+  JS_DefineNamed(prototype, "length", &zero, 0);
+  JS_SetInternalString(prototype, "[[PrimitiveValue]]", "");
+  struct Entry {
+    const char* name;
+    JS_NativeBody body;
+    int32_t length;
+  };
+  static const Entry kMethods[] = {
+      {"toString", &F_JS_StringToString, 0},
+      {"valueOf", &F_JS_StringToString, 0},
+      {"charAt", &F_JS_StringCharAt, 1},
+      {"charCodeAt", &F_JS_StringCharCodeAt, 1},
+      {"concat", &F_JS_StringConcat, 1},
+      {"indexOf", &F_JS_StringIndexOf, 1},
+      {"lastIndexOf", &F_JS_StringLastIndexOf, 1},
+      {"localeCompare", &F_JS_StringLocaleCompare, 1},
+      {"match", &JS_Unimplemented, 1},
+      {"replace", &F_JS_StringReplace, 1},
+      {"search", &JS_Unimplemented, 1},
+      {"slice", &F_JS_StringSlice, 2},
+      {"split", &F_JS_StringSplit, 2},
+      {"substring", &F_JS_StringSubstring, 2},
+      {"toLowerCase", &F_JS_StringToLowerCase, 0},
+      {"toLocaleLowerCase", &JS_Unimplemented, 0},
+      {"toUpperCase", &F_JS_StringToUpperCase, 0},
+      {"toLocaleUpperCase", &JS_Unimplemented, 0},
+      {"trim", &F_JS_StringTrim, 0},
+  };
+  for (const Entry& m : kMethods) Method(prototype, m.name, m.body, m.length);
+  LMObjectBase* constructor = JS_NewNativeFunction(&F_JS_String, 1, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_String_Construct));
+  DefineObject(constructor, "fromCharCode", JS_NewNativeFunction(&JS_StringFromCodeUnits, 1, false), 0);
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, 0);
+  g_JSCells.stringConstruct = &JS_String_Construct;
+  DefineObject(g_pGlobal, "String", constructor, 0);
+}
+
 void JS_InitBuiltinObjects() {
   // The objects hang off the global object; a header read without one (a container checked on
   // its own) has nowhere to put them.
@@ -982,6 +1061,8 @@ void JS_InitBuiltinObjects() {
   JS_InitFunction();
   JS_InitGlobalObject();
   JS_InitObject();
+  JS_InitArray();
+  JS_InitString();
   JS_InitMath();
   JS_InitBoolean();
   JS_InitErrors();
