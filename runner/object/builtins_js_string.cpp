@@ -203,21 +203,25 @@ void JS_String_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, 
   } else {
     ScriptValue_SetString(&text.value, "");
   }
-  LMObjectBase* s = JS_NewOrdinaryObject();
+  auto* view = new C_UTF16String(text.c_str());
+  // The placeholders go in first: a lookup walks a chain of the named list from its newest node,
+  // so the internal properties every method reads, defined after them, are found at once even
+  // when thousands of placeholders share their chains.
+  LMObjectBase* s = JS_NewBareObject();
+  ScriptValue placeholder;
+  ScriptValue_InitUndefined(&placeholder);
+  for (int32_t i = 0; i < view->count; ++i) JS_DefineNamed(s, StrIndexName(i).c_str(), &placeholder, JS_ATTR_ALL);
+  JS_MakeOrdinary(s);
   JS_SetInternalObject(s, "[[Prototype]]", g_JSCells.stringPrototype);
   JS_SetInternalString(s, "[[Class]]", "String");
   JS_SetInternalPointer(s, "[[GetOwnProperty]]", reinterpret_cast<void*>(&JS_String_GetOwnProperty));
   JS_SetInternal(s, "[[PrimitiveValue]]", &text.value);
-  auto* view = new C_UTF16String(text.c_str());
   // The object owns its view: freeing the object deletes it.
   ScriptValue* record = JS_AddNamed(s, StrkUTF16View.text);
   record->i64 = 0;
   record->owned = view;
   record->flags = VALUE_FLAG_OWNED;
   record->kind = KIND_PTR;
-  ScriptValue placeholder;
-  ScriptValue_InitUndefined(&placeholder);
-  for (int32_t i = 0; i < view->count; ++i) JS_DefineNamed(s, StrIndexName(i).c_str(), &placeholder, JS_ATTR_ALL);
   ScriptValue length;
   ScriptValue_InitReal(&length, view->count);
   JS_DefineNamed(s, "length", &length, 0);
@@ -259,6 +263,8 @@ void JS_String_GetOwnProperty(LMObjectBase* object, ScriptValue* out, const char
   out->i64 = 0;
   out->flags = 0;
   out->kind = KIND_UNSET;
+  // Only a name of digits can be the decimal text of an index; any other is not a character.
+  if (!JS_IsDigitName(name, false)) return;
   ScriptValue nameValue;
   ScriptValue_InitString(&nameValue, name);
   const double k = std::fabs(JS_ToInteger(&nameValue));
