@@ -226,6 +226,8 @@ TEST_F(JsArray, CallbacksThatEmptyTheArrayLeaveNoStaleStore) {
     g_ArrayResized = nullptr;
     EXPECT_EQ("", TakeException()) << m;
     EXPECT_EQ("", Slots(a)) << m;
+    // Nothing is left to visit after the first call emptied the array.
+    EXPECT_EQ(1u, g_ArraySeen.size()) << m;
   }
 }
 
