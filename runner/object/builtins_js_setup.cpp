@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "code/builtin_table.h"
 #include "core/run_error.h"
@@ -179,6 +181,56 @@ void F_JS_ParseFloat(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
   if (end != s && !overflow) SetReal(result, d);
   ScriptValue_Release(&text);
 }
+
+// ---- The holder's builtins ----
+
+namespace {
+
+// A start with the runtime on would make one function object per builtin of the table, a few
+// thousand of them, for a holder whose entries scripts seldom read. Each entry instead holds a
+// pointer to its body and argument count here, and becomes its function object the first time
+// anything looks at it: every read of an own property of the holder goes through its
+// [[GetOwnProperty]], so nothing can see an entry before it is made.
+struct UnmadeBuiltin {
+  BuiltinFunction body;
+  int32_t argumentCount;
+};
+
+// Every set-up's entries, kept for the run (a holder of an earlier load may still be read).
+std::vector<std::unique_ptr<UnmadeBuiltin[]>>& UnmadeBlocks() {
+  static std::vector<std::unique_ptr<UnmadeBuiltin[]>> blocks;
+  return blocks;
+}
+std::vector<int> g_UnmadeBlockSizes;
+
+UnmadeBuiltin* NewUnmadeBuiltins(int count) {
+  UnmadeBlocks().push_back(std::make_unique<UnmadeBuiltin[]>(static_cast<size_t>(count > 0 ? count : 1)));
+  g_UnmadeBlockSizes.push_back(count);
+  return UnmadeBlocks().back().get();
+}
+
+// The entry a value stands for, or null for any other value (only these blocks' addresses count).
+const UnmadeBuiltin* UnmadeOf(const ScriptValue* v) {
+  if (v->Kind() != KIND_PTR) return nullptr;
+  const auto* p = static_cast<const UnmadeBuiltin*>(v->ptr);
+  for (size_t b = 0; b < UnmadeBlocks().size(); ++b) {
+    const UnmadeBuiltin* first = UnmadeBlocks()[b].get();
+    if (p >= first && p < first + g_UnmadeBlockSizes[b]) return p;
+  }
+  return nullptr;
+}
+
+void HolderGetOwnProperty(LMObjectBase* holder, ScriptValue* out, const char* name) {
+  ScriptValue* record = JS_FindNamed(holder, name);
+  if (const UnmadeBuiltin* u = record ? UnmadeOf(record) : nullptr) {
+    const uint32_t flags = record->flags;
+    JS_SetObject(record, JS_NewNativeFunction(u->body, u->argumentCount, false));
+    record->flags = flags;
+  }
+  JS_Object_GetOwnProperty(holder, out, name);
+}
+
+}  // namespace
 
 // ---- Compiler-support builtins ----
 
@@ -364,10 +416,19 @@ void JS_InitGlobalObject() {
 
   LMObjectBase* holder = JS_NewOrdinaryObject();
   g_JSCells.holder = holder;
+  JS_SetInternalPointer(holder, "[[GetOwnProperty]]", reinterpret_cast<void*>(&HolderGetOwnProperty));
   const int count = BuiltinTable_Count();
+  UnmadeBuiltin* unmade = NewUnmadeBuiltins(count);
   for (int i = 0; i < count; ++i) {
     const BuiltinEntry* e = BuiltinTable_Entry(i);
-    DefineObject(holder, e->name, JS_NewNativeFunction(e->body, e->argumentCount, false), JS_ATTR_ENUMERABLE);
+    // The body and count as they are now: a later change of the table's body leaves this one.
+    unmade[i] = UnmadeBuiltin{e->body, e->argumentCount};
+    ScriptValue v;
+    v.i64 = 0;
+    v.ptr = &unmade[i];
+    v.flags = 0;
+    v.kind = KIND_PTR;
+    JS_DefineNamed(holder, e->name, &v, JS_ATTR_ENUMERABLE);
   }
   const int32_t constants = Code_Constant_Count();
   for (int32_t i = 0; i < constants; ++i) {

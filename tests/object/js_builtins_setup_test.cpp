@@ -148,6 +148,41 @@ TEST_F(JsBuiltins, HolderHasOneEnumerableFunctionPerBuiltin) {
   EXPECT_EQ(KIND_UNSET, Own(holder, "global").Kind());
 }
 
+void StandInBody(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// The holder's function objects are made when first read, yet every way of reading sees them as
+// made at set-up: enumerable functions with the body and length the table had then.
+TEST_F(JsBuiltins, HolderEntriesReadAsMadeAtSetUp) {
+  LMObjectBase* holder = g_JSCells.holder;
+  const int index = BuiltinTable_Find("draw_sprite");
+  ASSERT_GE(index, 0);
+  const BuiltinEntry* e = BuiltinTable_Entry(index);
+  const BuiltinFunction body = e->body;
+  // A body changed after set-up (release mode does this) is not the holder's.
+  BuiltinTable_ReplaceBody("draw_sprite", &StandInBody);
+  std::vector<std::string> names = ForIn(holder);
+  EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "draw_sprite"));
+  TestValue f = Get(g_pGlobal, "qf");
+  ASSERT_EQ(KIND_OBJECT, f.Kind());
+  TestValue drawSprite = Get(holder, "draw_sprite");
+  BuiltinTable_ReplaceBody("draw_sprite", body);
+  ASSERT_EQ(KIND_OBJECT, drawSprite.Kind());
+  EXPECT_EQ(reinterpret_cast<void*>(body), JS_GetInternalPointer(drawSprite.v.obj, "[[Call_Cpp]]"));
+  EXPECT_EQ(static_cast<double>(e->argumentCount), Length(drawSprite.v.obj).Real());
+  // Read again, it is the same object; its attributes stay enumerable only.
+  EXPECT_EQ(drawSprite.v.obj, Get(holder, "draw_sprite").v.obj);
+  EXPECT_EQ(JS_ATTR_ENUMERABLE, Own(holder, "draw_sprite").flags & JS_ATTR_ALL);
+  // Described, defined over and deleted like any other entry.
+  const char* other = BuiltinTable_Entry(BuiltinTable_Count() - 1)->name;
+  TestValue description = Method(ObjectCtor(), "getOwnPropertyDescriptor", nullptr, {Obj(holder), TestValue(other)});
+  ASSERT_EQ(KIND_OBJECT, description.Kind());
+  EXPECT_EQ(KIND_OBJECT, Get(description.v.obj, "value").Kind());
+  TestValue deleted;
+  JS_Delete(holder, &deleted.v, BuiltinTable_Entry(0)->name, false);
+  EXPECT_EQ(0.0, deleted.Real());
+  EXPECT_EQ(KIND_OBJECT, Get(holder, BuiltinTable_Entry(0)->name).Kind());
+}
+
 TEST_F(JsBuiltins, FunctionPrototypeClassAndEmptyBodies) {
   EXPECT_EQ("[object [[Function]]]", Call(&F_JS_ObjectToString, g_JSCells.functionPrototype, {}).Text());
   EXPECT_EQ("[object Function]", Call(&F_JS_ObjectToString, FunctionCtor(), {}).Text());
