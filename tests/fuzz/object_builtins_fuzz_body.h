@@ -1,9 +1,10 @@
 // Untrusted bytes through the built-in objects that take any script text: JSON.parse, and the
 // String methods replace, split and the case methods. The input is the text, the search or
 // separator text and the replacement, parted by NUL bytes (missing parts are empty).
-// JSON.parse gives an object or a SyntaxError, never both; replace keeps the bytes around the
-// first match (or the whole text when there is none); split's pieces joined by the separator
-// give the text back; the case methods keep the number of code points.
+// JSON.parse gives an object, undefined for a value that is no object, or a SyntaxError, never
+// two of them; replace keeps the bytes around the first match (or the whole text when there is
+// none); split's pieces joined by the separator give the text back; the case methods keep the
+// number of code points.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@
 namespace object_builtins_fuzz {
 
 struct Outcome {
-  int jsonMembers = -1;  // members of the parsed object; -1 after a SyntaxError
+  int jsonMembers = -1;  // members of the parsed object; -1 when no object came of the text
   std::string jsonError;  // the SyntaxError's message, "" when parsed
   std::string replaced;
   int pieces = 0;         // split without a limit
@@ -124,8 +125,10 @@ inline Outcome FuzzOne(const uint8_t* data, size_t size, bool freeObjects = true
   // JSON.parse of the whole first part.
   F_JS_JsonParse(&out, nullptr, nullptr, 1, &args[0]);
   outcome.jsonError = TakeMessage();
-  if (outcome.jsonError.empty()) {
-    if (out.Kind() != KIND_OBJECT) __builtin_trap();
+  if (outcome.jsonError.empty() && out.Kind() != KIND_OBJECT) {
+    // A text that is one JSON value but no object (a number, a string) gives undefined.
+    if (out.Kind() != KIND_UNDEFINED) __builtin_trap();
+  } else if (outcome.jsonError.empty()) {
     JS_PropertyIterator it;
     JS_PropertyIterator_Init(&it, out.obj, 0);
     ScriptValue name;

@@ -29,6 +29,7 @@ TEST_F(ObjectBuiltinsCorpus, SeedsGiveWhatTheRowsSay) {
       {"cyrillic_and_pair", -1, "?", "\xf0\x9f\x98\x80\xd0\xbf\xf0\x9f\x98\x80\xd0\xbf\xd0\xb8", 2, 2},
       {"json_deep", -1, "JSON.parse - unexpected non-whitespace character at pos 32 of input", kDeep, 50, 2},
       {"json_member", 1, "", "{\"a\": 1}", 8, 2},
+      {"json_number", -1, "", "\r1\r", 3, 2},
       {"json_stray", -1, "JSON.parse - unexpected non-whitespace character at pos 9 of input", "{\"a\": 1} x", 10, 2},
       {"json_undefined", -1, "JSON.parse - unexpected non-whitespace character at pos 0 of input", "undefined", 9, 2},
       {"replace_absent", -1, "?", "abc", 1, 1},
