@@ -15,20 +15,11 @@
 
 namespace {
 
-// A value released when it goes out of scope.
-struct ArrHeld {
-  ScriptValue v;
-  ArrHeld() { ScriptValue_InitUndefined(&v); }
-  ~ArrHeld() { ScriptValue_Release(&v); }
-  ArrHeld(const ArrHeld&) = delete;
-  ArrHeld& operator=(const ArrHeld&) = delete;
-};
-
 std::string ArrIndexName(int64_t i) { return std::to_string(i); }
 
 // "length" of the object as an unsigned 32-bit integer.
 int64_t ArrLengthOf(LMObjectBase* o) {
-  ArrHeld length, n;
+  JS_HeldValue length, n;
   JS_GetValue(o, &length.v, "length");
   ScriptValue_InitReal(&n.v, 0.0);
   JS_ToUint32(&n.v, &length.v);
@@ -50,7 +41,7 @@ bool ArrGetElement(LMObjectBase* o, int64_t k, ScriptValue* out) {
 void ArrPutElement(LMObjectBase* o, int64_t k, ScriptValue* value) { JS_PutValue(o, value, ArrIndexName(k).c_str(), true); }
 
 void ArrDeleteElement(LMObjectBase* o, int64_t k) {
-  ArrHeld out;
+  JS_HeldValue out;
   JS_Delete(o, &out.v, ArrIndexName(k).c_str(), true);
 }
 
@@ -118,14 +109,14 @@ int ArrCompare(ArrSortState& s, int64_t i, int64_t pivot) {
   ScriptValue* b = ArrSlotNow(s.store, pivot);
   if (!a || !b) return -3;
   // Copies: a conversion or the compare function may resize the store under the slots.
-  ArrHeld x, y, out;
+  JS_HeldValue x, y, out;
   ScriptValue_CopyFresh(&x.v, a);
   ScriptValue_CopyFresh(&y.v, b);
   if (!s.compare) return JS_SortCompareDefault(&x.v, &y.v);
   ScriptValue args[2] = {x.v, y.v};
   JS_CallObject(nullptr, &out.v, s.compare, 2, args);
   if (ArrPending()) return -4;
-  ArrHeld n;
+  JS_HeldValue n;
   ScriptValue_InitReal(&n.v, 0.0);
   if (JS_ToInt32(&n.v, &out.v) != JS_CONVERT_OK) return ArrPending() ? -4 : -5;
   return n.v.real < 0 ? -1 : n.v.real > 0 ? 1 : 0;
@@ -172,12 +163,12 @@ void ArrWalkStore(ScriptValue* result, CInstance* self, CInstance* other, int ar
     JS_NewArrayObject(result, self, other, walk == ArrWalk::kMap ? static_cast<int>(count) : 0, nullptr);
     a = result->obj;
   }
-  ArrHeld storeValue, index, out;
+  JS_HeldValue storeValue, index, out;
   JS_SetObject(&storeValue.v, store);
   for (int64_t i = 0; i < count; ++i) {
     ScriptValue* slot = ArrSlotNow(store, i);
     if (ArrIsHole(slot)) continue;
-    ArrHeld element;
+    JS_HeldValue element;
     ScriptValue_CopyFresh(&element.v, slot);
     ScriptValue_InitReal(&index.v, static_cast<double>(i));
     if (!ArrCallBack(callback, thisArg, &out.v, {&element.v, &index.v, &storeValue.v})) return;
@@ -210,7 +201,7 @@ void ArrReduce(ScriptValue* result, CInstance* self, int argc, ScriptValue* args
   LMObjectBase* callback = ArrCallbackArgument(argc, args, method);
   if (!callback) return;
   const int64_t count = store->slotCount;
-  ArrHeld accumulator;
+  JS_HeldValue accumulator;
   int64_t i = step > 0 ? 0 : count - 1;
   if (argc > 1) {
     ScriptValue_CopyFresh(&accumulator.v, &args[1]);
@@ -221,11 +212,11 @@ void ArrReduce(ScriptValue* result, CInstance* self, int argc, ScriptValue* args
     if (first && first->Kind() != KIND_UNSET) ScriptValue_CopyFresh(&accumulator.v, first);
     i += step;
   }
-  ArrHeld index, out;
+  JS_HeldValue index, out;
   for (; i >= 0 && i < count; i += step) {
     ScriptValue* slot = ArrSlotNow(store, i);
     if (ArrIsHole(slot)) continue;
-    ArrHeld element;
+    JS_HeldValue element;
     ScriptValue_CopyFresh(&element.v, slot);
     ScriptValue_InitReal(&index.v, static_cast<double>(i));
     if (!ArrCallBack(callback, nullptr, &out.v, {&accumulator.v, &element.v, &index.v})) return;
@@ -244,7 +235,7 @@ void ArrJoinElements(ScriptValue* result, LMObjectBase* o, const std::string& se
   bool previousAbsent = false;
   for (int64_t k = 0; k < len; ++k) {
     if (k > 0 && !previousAbsent) joined += separator;
-    ArrHeld element;
+    JS_HeldValue element;
     previousAbsent = !ArrGetElement(o, k, &element.v);
     if (ArrPending()) return;
     if (previousAbsent || element.v.Kind() == KIND_UNDEFINED || element.v.Kind() == KIND_NULL) continue;
@@ -289,7 +280,7 @@ void F_JS_ArrayJoin(ScriptValue* result, CInstance* self, CInstance*, int argc, 
   if (!o) return JS_ThrowTypeError("NoMessage");
   std::string separator = ",";
   if (argc > 0) {
-    ArrHeld text;
+    JS_HeldValue text;
     if (JS_ToString(&text.v, &args[0]) != JS_CONVERT_OK || text.v.Kind() != KIND_STRING) {
       if (!ArrPending()) JS_ThrowTypeError("Array.join : toString on seperator caused exception");
       return;
@@ -297,7 +288,7 @@ void F_JS_ArrayJoin(ScriptValue* result, CInstance* self, CInstance*, int argc, 
     separator = ScriptValue_GetText(&text.v) ? ScriptValue_GetText(&text.v) : "";
   }
   ArrJoinElements(result, o, separator, [](ScriptValue* element, std::string* joined) {
-    ArrHeld text;
+    JS_HeldValue text;
     if (JS_ToString(&text.v, element) != JS_CONVERT_OK || text.v.Kind() != KIND_STRING) {
       if (!ArrPending()) JS_ThrowTypeError("Array.join : toString on element caused exception");
       return false;
@@ -311,7 +302,7 @@ void F_JS_ArrayToLocaleString(ScriptValue* result, CInstance* self, CInstance*, 
   LMObjectBase* o = JS_AsObject(self);
   if (!o) return JS_ThrowTypeError("NoMessage");
   ArrJoinElements(result, o, ",", [](ScriptValue* element, std::string* joined) {
-    ArrHeld object, method, out, text;
+    JS_HeldValue object, method, out, text;
     if (F_JS_ToObject(&object.v, element) != JS_CONVERT_OK || object.v.Kind() != KIND_OBJECT) {
       JS_ThrowTypeError("Array.toLocaleString : toString on element caused exception");
       return false;
@@ -357,7 +348,7 @@ void F_JS_ArrayReverse(ScriptValue* result, CInstance* self, CInstance*, int, Sc
   const int64_t len = ArrLengthOf(o);
   for (int64_t lower = 0; lower < len / 2 && !ArrPending(); ++lower) {
     const int64_t upper = len - lower - 1;
-    ArrHeld lowerValue, upperValue;
+    JS_HeldValue lowerValue, upperValue;
     const bool lowerExists = ArrGetElement(o, lower, &lowerValue.v);
     const bool upperExists = ArrGetElement(o, upper, &upperValue.v);
     if (upperExists) ArrPutElement(o, lower, &upperValue.v);
@@ -374,10 +365,10 @@ void F_JS_ArrayShift(ScriptValue* result, CInstance* self, CInstance*, int, Scri
   const int64_t len = ArrLengthOf(o);
   JS_SetUndefined(result);
   if (len == 0) return ArrPutLength(o, 0);
-  ArrHeld first;
+  JS_HeldValue first;
   ArrGetElement(o, 0, &first.v);
   for (int64_t k = 1; k < len && !ArrPending(); ++k) {
-    ArrHeld value;
+    JS_HeldValue value;
     if (ArrGetElement(o, k, &value.v)) ArrPutElement(o, k - 1, &value.v);
     else ArrDeleteElement(o, k - 1);
   }
@@ -397,7 +388,7 @@ void F_JS_ArraySlice(ScriptValue* result, CInstance* self, CInstance* other, int
   JS_NewArrayObject(result, self, other, 0, nullptr);
   LMObjectBase* a = result->obj;
   for (int64_t k = start; k < end && !ArrPending(); ++k) {
-    ArrHeld value;
+    JS_HeldValue value;
     if (ArrGetElement(o, k, &value.v)) ArrDefineOn(a, k - start, &value.v);
   }
 }
@@ -414,19 +405,19 @@ void F_JS_ArraySplice(ScriptValue* result, CInstance* self, CInstance* other, in
   JS_NewArrayObject(result, self, other, 0, nullptr);
   LMObjectBase* a = result->obj;
   for (int64_t k = 0; k < deleteCount && !ArrPending(); ++k) {
-    ArrHeld value;
+    JS_HeldValue value;
     if (ArrGetElement(o, start + k, &value.v)) ArrDefineOn(a, k, &value.v);
   }
   if (itemCount < deleteCount) {
     for (int64_t k = start; k < len - deleteCount && !ArrPending(); ++k) {
-      ArrHeld value;
+      JS_HeldValue value;
       if (ArrGetElement(o, k + deleteCount, &value.v)) ArrPutElement(o, k + itemCount, &value.v);
       else ArrDeleteElement(o, k + itemCount);
     }
     for (int64_t k = len; k > len - deleteCount + itemCount && !ArrPending(); --k) ArrDeleteElement(o, k - 1);
   } else if (itemCount > deleteCount) {
     for (int64_t k = len - deleteCount; k > start && !ArrPending(); --k) {
-      ArrHeld value;
+      JS_HeldValue value;
       if (ArrGetElement(o, k + deleteCount - 1, &value.v)) ArrPutElement(o, k + itemCount - 1, &value.v);
       else ArrDeleteElement(o, k + itemCount - 1);
     }
@@ -441,7 +432,7 @@ void F_JS_ArrayConcat(ScriptValue* result, CInstance* self, CInstance* other, in
   JS_NewArrayObject(result, self, other, 0, nullptr);
   LMObjectBase* a = result->obj;
   LMObjectBase* into = JS_ElementStore(a);
-  ArrHeld thisValue;
+  JS_HeldValue thisValue;
   JS_SetObject(&thisValue.v, JS_AsObject(self));
   for (int i = -1; i < argc; ++i) {
     ScriptValue* item = i < 0 ? &thisValue.v : &args[i];
@@ -452,7 +443,7 @@ void F_JS_ArrayConcat(ScriptValue* result, CInstance* self, CInstance* other, in
         if (!ArrIsHole(&from->slots[k]) && !JS_ArrayStore_Set(into, into->slotCount, &from->slots[k])) return;
       continue;
     }
-    ArrHeld text;
+    JS_HeldValue text;
     if (JS_ToString(&text.v, item) != JS_CONVERT_OK || text.v.Kind() != KIND_STRING) {
       if (!ArrPending()) JS_ThrowTypeError("Array.concat : toString on element caused exception");
       return;

@@ -22,25 +22,19 @@ namespace {
 const JS_Name StrkPrimitiveValue = JS_MakeName("[[PrimitiveValue]]");
 const JS_Name StrkUTF16View = JS_MakeName("[[PrimitiveValue_UTF16]]");
 
-// A string value's bytes with its holder; released by its owner.
-struct StrText {
-  ScriptValue value;
-  StrText() { ScriptValue_InitUndefined(&value); }
-  ~StrText() { ScriptValue_Release(&value); }
-  StrText(const StrText&) = delete;
-  StrText& operator=(const StrText&) = delete;
+// A string value's bytes, released by its owner.
+struct StrText : JS_HeldValue {
   const char* c_str() const {
-    const char* t = ScriptValue_GetText(&value);
+    const char* t = ScriptValue_GetText(&v);
     return t ? t : "";
   }
-  int32_t bytes() const { return static_cast<int32_t>(std::strlen(c_str())); }
 };
 
 // ToString of the value into out; false after an exception (a failed conversion raises
 // TypeError with the message, one raised inside the conversion passes on).
 bool StrToText(ScriptValue* value, StrText* out, const char* failure = "NoMessage") {
-  const int code = JS_ToString(&out->value, value);
-  if (code == JS_CONVERT_OK && out->value.Kind() == KIND_STRING) return true;
+  const int code = JS_ToString(&out->v, value);
+  if (code == JS_CONVERT_OK && out->v.Kind() == KIND_STRING) return true;
   if (code != JS_CONVERT_THROWN && !g_JSException.exceptionPending) JS_ThrowTypeError(failure);
   return false;
 }
@@ -80,7 +74,7 @@ class StrUnits {
     ScriptValue* primitive = o ? JS_FindNamed(o, StrkPrimitiveValue) : nullptr;
     ScriptValue* view = o ? JS_FindNamed(o, StrkUTF16View) : nullptr;
     if (primitive && view && view->Kind() == KIND_PTR && view->ptr && primitive->Kind() == KIND_STRING &&
-        (primitive->str == text.value.str || std::strcmp(ScriptValue_GetText(primitive) ? ScriptValue_GetText(primitive) : "", text.c_str()) == 0)) {
+        (primitive->str == text.v.str || std::strcmp(ScriptValue_GetText(primitive) ? ScriptValue_GetText(primitive) : "", text.c_str()) == 0)) {
       view_ = static_cast<C_UTF16String*>(view->owned);
     } else {
       owned_ = new C_UTF16String(text.c_str());
@@ -193,7 +187,7 @@ void F_JS_String(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
     return;
   }
   StrText text;
-  if (StrToText(&args[0], &text)) ScriptValue_Assign(result, &text.value);
+  if (StrToText(&args[0], &text)) ScriptValue_Assign(result, &text.v);
 }
 
 void JS_String_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -201,7 +195,7 @@ void JS_String_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, 
   if (argc > 0) {
     if (!StrToText(&args[0], &text, "Could not convert argument to a string in new String")) return;
   } else {
-    ScriptValue_SetString(&text.value, "");
+    ScriptValue_SetString(&text.v, "");
   }
   auto* view = new C_UTF16String(text.c_str());
   // The placeholders go in first: a lookup walks a chain of the named list from its newest node,
@@ -215,7 +209,7 @@ void JS_String_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, 
   JS_SetInternalObject(s, "[[Prototype]]", g_JSCells.stringPrototype);
   JS_SetInternalString(s, "[[Class]]", "String");
   JS_SetInternalPointer(s, "[[GetOwnProperty]]", reinterpret_cast<void*>(&JS_String_GetOwnProperty));
-  JS_SetInternal(s, "[[PrimitiveValue]]", &text.value);
+  JS_SetInternal(s, "[[PrimitiveValue]]", &text.v);
   // The object owns its view: freeing the object deletes it.
   ScriptValue* record = JS_AddNamed(s, StrkUTF16View.text);
   record->i64 = 0;
@@ -371,7 +365,7 @@ void F_JS_StringReplace(ScriptValue* result, CInstance* self, CInstance*, int ar
   const std::string p = search.c_str();
   const size_t at = t.find(p);
   if (at == std::string::npos) {
-    ScriptValue_Assign(result, &text.value);
+    ScriptValue_Assign(result, &text.v);
     result->flags = 0;
     return;
   }
