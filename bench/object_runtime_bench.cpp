@@ -2,7 +2,8 @@
 // [[Put]] of a new property, and appending to an array's element store.
 // Goals: own [[Get]] under 60 ns, through three prototypes under 150 ns, a new [[Put]] under
 // 150 ns, an element-store append under 40 ns; the built-in objects' set-up (what a start with
-// the runtime flag adds) under 3 ms.
+// the runtime flag adds) under 3 ms; String.prototype.charCodeAt on a String object of a
+// 10,000-unit text under 1 µs a call (no per-call UTF-16 copy of the text).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -139,5 +140,40 @@ void BM_BuiltinObjectSetUp(benchmark::State& state) {
   g_JSCells.objectPrototype = objectPrototype;
 }
 BENCHMARK(BM_BuiltinObjectSetUp)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+namespace {
+
+// charCodeAt through its function object, as a script call reaches it, at indexes spread over a
+// 10,000-unit text with two-byte letters in it.
+void BM_StringCharCodeAt(benchmark::State& state) {
+  Prepare();
+  if (!g_JSCells.stringPrototype || !g_pGlobal) {
+    GlobalObject_Create(0);
+    JS_InitBuiltinObjects();
+  }
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += i % 10 == 0 ? "\xD0\xB8" : "a";
+  ScriptValue argument, string;
+  ScriptValue_InitString(&argument, text.c_str());
+  ScriptValue_InitUndefined(&string);
+  JS_String_Construct(&string, nullptr, nullptr, 1, &argument);
+  ScriptValue method;
+  ScriptValue_InitUndefined(&method);
+  JS_GetProperty(g_JSCells.stringPrototype, &method, "charCodeAt");
+  ScriptValue index, out;
+  ScriptValue_InitReal(&index, 0);
+  ScriptValue_InitUndefined(&out);
+  int32_t i = 0;
+  for (auto _ : state) {
+    index.real = i;
+    i = (i + 7919) % 10000;
+    JS_CallObject(string.obj, &out, method.obj, 1, &index);
+    benchmark::DoNotOptimize(out.real);
+  }
+  ScriptValue_Release(&argument);
+}
+BENCHMARK(BM_StringCharCodeAt);
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Bodies of the object runtime's builtins: the compiler-support builtins of the value layer,
 // the Object constructor functions and Object.prototype methods, Function.prototype's methods,
-// and the Array, Boolean, Date and JSON members. The built-in set-up registers them.
+// and the String, Array, Boolean, Date and JSON members. The built-in set-up registers them.
 #pragma once
 #include "value/script_value.h"
 
 class CInstance;
+class LMObjectBase;
 
 #define JS_BODY(name) void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
@@ -64,6 +65,48 @@ JS_BODY(F_JS_DateParse);
 JS_BODY(F_JS_JsonStringify);
 // Makes out a Date object holding the time value.
 void JS_NewDateObject(ScriptValue* out, CInstance* self, CInstance* other, int argc, ScriptValue* args, double time);
+
+// Array: the constructor (called or constructed alike) and the prototype methods.
+void JS_InitArray();
+JS_BODY(F_JS_Array);
+JS_BODY(F_JS_ArrayJoin);
+JS_BODY(F_JS_ArrayToLocaleString);
+JS_BODY(F_JS_ArrayPop);
+JS_BODY(F_JS_ArrayPush);
+JS_BODY(F_JS_ArrayReverse);
+JS_BODY(F_JS_ArrayShift);
+JS_BODY(F_JS_ArraySlice);
+JS_BODY(F_JS_ArraySplice);
+JS_BODY(F_JS_ArrayConcat);
+JS_BODY(F_JS_ArraySort);
+JS_BODY(F_JS_ArrayEvery);
+JS_BODY(F_JS_ArraySome);
+JS_BODY(F_JS_ArrayForEach);
+JS_BODY(F_JS_ArrayMap);
+JS_BODY(F_JS_ArrayFilter);
+JS_BODY(F_JS_ArrayReduce);
+JS_BODY(F_JS_ArrayReduceRight);
+
+// String: the constructor, String objects' [[GetOwnProperty]] and the prototype methods.
+void JS_InitString();
+JS_BODY(F_JS_String);
+JS_BODY(JS_String_Construct);
+JS_BODY(JS_StringFromCodeUnits);
+void JS_String_GetOwnProperty(LMObjectBase* object, ScriptValue* out, const char* name);
+JS_BODY(F_JS_StringToString);
+JS_BODY(F_JS_StringCharAt);
+JS_BODY(F_JS_StringCharCodeAt);
+JS_BODY(F_JS_StringConcat);
+JS_BODY(F_JS_StringIndexOf);
+JS_BODY(F_JS_StringLastIndexOf);
+JS_BODY(F_JS_StringLocaleCompare);
+JS_BODY(F_JS_StringReplace);
+JS_BODY(F_JS_StringSlice);
+JS_BODY(F_JS_StringSubstring);
+JS_BODY(F_JS_StringSplit);
+JS_BODY(F_JS_StringToLowerCase);
+JS_BODY(F_JS_StringToUpperCase);
+JS_BODY(F_JS_StringTrim);
 
 // The built-in objects (game data with the runtime on) and the global functions.
 void JS_InitBuiltinObjects();

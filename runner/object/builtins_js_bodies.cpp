@@ -17,14 +17,6 @@
 
 namespace {
 
-// The element store of an Array this; a TypeError "NoMessage" and null for anything else.
-LMObjectBase* ArrayStoreOfThis(CInstance* self) {
-  LMObjectBase* o = JS_AsObject(self);
-  LMObjectBase* store = o && JS_HasClass(o, "Array") ? JS_ElementStore(o) : nullptr;
-  if (!store) JS_ThrowTypeError("NoMessage");
-  return store;
-}
-
 double NowMilliseconds() { return static_cast<double>(Timing_GetUnixSeconds()) * 1000.0; }
 
 // Year, month, date, hours, minutes, seconds, milliseconds from the arguments (date 1, the rest
@@ -49,7 +41,7 @@ namespace {
 // index on; the result -1 unless found, and for any negative start.
 void SearchStore(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, int32_t step) {
   ScriptValue_SetReal(result, -1);
-  LMObjectBase* store = ArrayStoreOfThis(self);
+  LMObjectBase* store = JS_ArrayStoreOfThis(self);
   if (!store || store->slotCount == 0) return;
   ScriptValue undefined;
   ScriptValue_InitUndefined(&undefined);
@@ -77,7 +69,7 @@ void F_JS_ArrayLastIndexOf(ScriptValue* result, CInstance* self, CInstance*, int
 }
 
 void F_JS_ArrayUnshift(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-  LMObjectBase* store = ArrayStoreOfThis(self);
+  LMObjectBase* store = JS_ArrayStoreOfThis(self);
   if (!store) return;
   const int64_t n = store->slotCount;
   ScriptValue_SetReal(result, static_cast<double>(n + argc));

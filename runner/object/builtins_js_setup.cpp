@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "code/builtin_table.h"
 #include "core/run_error.h"
@@ -179,6 +181,56 @@ void F_JS_ParseFloat(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
   if (end != s && !overflow) SetReal(result, d);
   ScriptValue_Release(&text);
 }
+
+// ---- The holder's builtins ----
+
+namespace {
+
+// A start with the runtime on would make one function object per builtin of the table, a few
+// thousand of them, for a holder whose entries scripts seldom read. Each entry instead holds a
+// pointer to its body and argument count here, and becomes its function object the first time
+// anything looks at it: every read of an own property of the holder goes through its
+// [[GetOwnProperty]], so nothing can see an entry before it is made.
+struct UnmadeBuiltin {
+  BuiltinFunction body;
+  int32_t argumentCount;
+};
+
+// Every set-up's entries, kept for the run (a holder of an earlier load may still be read).
+std::vector<std::unique_ptr<UnmadeBuiltin[]>>& UnmadeBlocks() {
+  static std::vector<std::unique_ptr<UnmadeBuiltin[]>> blocks;
+  return blocks;
+}
+std::vector<int> g_UnmadeBlockSizes;
+
+UnmadeBuiltin* NewUnmadeBuiltins(int count) {
+  UnmadeBlocks().push_back(std::make_unique<UnmadeBuiltin[]>(static_cast<size_t>(count > 0 ? count : 1)));
+  g_UnmadeBlockSizes.push_back(count);
+  return UnmadeBlocks().back().get();
+}
+
+// The entry a value stands for, or null for any other value (only these blocks' addresses count).
+const UnmadeBuiltin* UnmadeOf(const ScriptValue* v) {
+  if (v->Kind() != KIND_PTR) return nullptr;
+  const auto* p = static_cast<const UnmadeBuiltin*>(v->ptr);
+  for (size_t b = 0; b < UnmadeBlocks().size(); ++b) {
+    const UnmadeBuiltin* first = UnmadeBlocks()[b].get();
+    if (p >= first && p < first + g_UnmadeBlockSizes[b]) return p;
+  }
+  return nullptr;
+}
+
+void HolderGetOwnProperty(LMObjectBase* holder, ScriptValue* out, const char* name) {
+  ScriptValue* record = JS_FindNamed(holder, name);
+  if (const UnmadeBuiltin* u = record ? UnmadeOf(record) : nullptr) {
+    const uint32_t flags = record->flags;
+    JS_SetObject(record, JS_NewNativeFunction(u->body, u->argumentCount, false));
+    record->flags = flags;
+  }
+  JS_Object_GetOwnProperty(holder, out, name);
+}
+
+}  // namespace
 
 // ---- Compiler-support builtins ----
 
@@ -365,10 +417,19 @@ void JS_InitGlobalObject() {
 
   LMObjectBase* holder = JS_NewOrdinaryObject();
   g_JSCells.holder = holder;
+  JS_SetInternalPointer(holder, "[[GetOwnProperty]]", reinterpret_cast<void*>(&HolderGetOwnProperty));
   const int count = BuiltinTable_Count();
+  UnmadeBuiltin* unmade = NewUnmadeBuiltins(count);
   for (int i = 0; i < count; ++i) {
     const BuiltinEntry* e = BuiltinTable_Entry(i);
-    DefineObject(holder, e->name, JS_NewNativeFunction(e->body, e->argumentCount, false), JS_ATTR_ENUMERABLE);
+    // The body and count as they are now: a later change of the table's body leaves this one.
+    unmade[i] = UnmadeBuiltin{e->body, e->argumentCount};
+    ScriptValue v;
+    v.i64 = 0;
+    v.ptr = &unmade[i];
+    v.flags = 0;
+    v.kind = KIND_PTR;
+    JS_DefineNamed(holder, e->name, &v, JS_ATTR_ENUMERABLE);
   }
   const int32_t constants = Code_Constant_Count();
   for (int32_t i = 0; i < constants; ++i) {
@@ -976,6 +1037,85 @@ void JS_InitJSON() {
   DefineObject(g_pGlobal, "JSON", json, 0);
 }
 
+// ---- Array ----
+
+void JS_InitArray() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.arrayPrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "[[Array]]");
+  struct Entry {
+    const char* name;
+    JS_NativeBody body;
+    int32_t length;
+  };
+  static const Entry kMethods[] = {
+      {"toString", &F_JS_ArrayToString, 0},       {"toLocaleString", &F_JS_ArrayToLocaleString, 0},
+      {"concat", &F_JS_ArrayConcat, 1},           {"join", &F_JS_ArrayJoin, 0},
+      {"pop", &F_JS_ArrayPop, 0},                 {"push", &F_JS_ArrayPush, 1},
+      {"reverse", &F_JS_ArrayReverse, 0},         {"shift", &F_JS_ArrayShift, 0},
+      {"slice", &F_JS_ArraySlice, 2},             {"sort", &F_JS_ArraySort, 1},
+      {"splice", &F_JS_ArraySplice, 2},           {"unshift", &F_JS_ArrayUnshift, 1},
+      {"indexOf", &F_JS_ArrayIndexOf, 1},         {"lastIndexOf", &F_JS_ArrayLastIndexOf, 1},
+      {"every", &F_JS_ArrayEvery, 1},             {"some", &F_JS_ArraySome, 1},
+      {"forEach", &F_JS_ArrayForEach, 1},         {"map", &F_JS_ArrayMap, 1},
+      {"filter", &F_JS_ArrayFilter, 1},           {"reduce", &F_JS_ArrayReduce, 1},
+      {"reduceRight", &F_JS_ArrayReduceRight, 1},
+  };
+  for (const Entry& m : kMethods) Method(prototype, m.name, m.body, m.length);
+  LMObjectBase* constructor = JS_NewNativeFunction(&F_JS_Array, 0, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&F_JS_Array));
+  DefineObject(constructor, "isArray", JS_NewNativeFunction(&F_JS_ArrayIsArray, 0, false), 0);
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, 0);
+  DefineObject(g_pGlobal, "Array", constructor, 0);
+}
+
+// ---- String ----
+
+void JS_InitString() {
+  LMObjectBase* prototype = JS_NewOrdinaryObject();
+  g_JSCells.stringPrototype = prototype;
+  JS_SetInternalString(prototype, "[[Class]]", "[[String]]");
+  ScriptValue zero;
+  ScriptValue_InitReal(&zero, 0);
+  JS_DefineNamed(prototype, "length", &zero, 0);
+  JS_SetInternalString(prototype, "[[PrimitiveValue]]", "");
+  struct Entry {
+    const char* name;
+    JS_NativeBody body;
+    int32_t length;
+  };
+  static const Entry kMethods[] = {
+      {"toString", &F_JS_StringToString, 0},
+      {"valueOf", &F_JS_StringToString, 0},
+      {"charAt", &F_JS_StringCharAt, 1},
+      {"charCodeAt", &F_JS_StringCharCodeAt, 1},
+      {"concat", &F_JS_StringConcat, 1},
+      {"indexOf", &F_JS_StringIndexOf, 1},
+      {"lastIndexOf", &F_JS_StringLastIndexOf, 1},
+      {"localeCompare", &F_JS_StringLocaleCompare, 1},
+      {"match", &JS_Unimplemented, 1},
+      {"replace", &F_JS_StringReplace, 1},
+      {"search", &JS_Unimplemented, 1},
+      {"slice", &F_JS_StringSlice, 2},
+      {"split", &F_JS_StringSplit, 2},
+      {"substring", &F_JS_StringSubstring, 2},
+      {"toLowerCase", &F_JS_StringToLowerCase, 0},
+      {"toLocaleLowerCase", &JS_Unimplemented, 0},
+      {"toUpperCase", &F_JS_StringToUpperCase, 0},
+      {"toLocaleUpperCase", &JS_Unimplemented, 0},
+      {"trim", &F_JS_StringTrim, 0},
+  };
+  for (const Entry& m : kMethods) Method(prototype, m.name, m.body, m.length);
+  LMObjectBase* constructor = JS_NewNativeFunction(&F_JS_String, 1, false);
+  JS_SetInternalPointer(constructor, "[[Construct]]", reinterpret_cast<void*>(&JS_String_Construct));
+  DefineObject(constructor, "fromCharCode", JS_NewNativeFunction(&JS_StringFromCodeUnits, 1, false), 0);
+  DefineObject(prototype, "constructor", constructor, 0);
+  WritePrototypeSlot(constructor, prototype, 0);
+  g_JSCells.stringConstruct = &JS_String_Construct;
+  DefineObject(g_pGlobal, "String", constructor, 0);
+}
+
 void JS_InitBuiltinObjects() {
   // The objects hang off the global object; a header read without one (a container checked on
   // its own) has nowhere to put them.
@@ -983,6 +1123,8 @@ void JS_InitBuiltinObjects() {
   JS_InitFunction();
   JS_InitGlobalObject();
   JS_InitObject();
+  JS_InitArray();
+  JS_InitString();
   JS_InitMath();
   JS_InitBoolean();
   JS_InitErrors();

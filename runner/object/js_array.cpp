@@ -29,6 +29,13 @@ void Reallocate(LMObjectBase* store, int64_t capacity) {
 
 }  // namespace
 
+LMObjectBase* JS_ArrayStoreOfThis(CInstance* self) {
+  LMObjectBase* o = JS_AsObject(self);
+  LMObjectBase* store = o && JS_HasClass(o, "Array") ? JS_ElementStore(o) : nullptr;
+  if (!store) JS_ThrowTypeError("NoMessage");
+  return store;
+}
+
 LMObjectBase* JS_NewElementStore(int32_t count) { return LMObjectBase_Alloc(count, KIND_UNSET, true); }
 
 void JS_NewArrayObject(ScriptValue* result, CInstance*, CInstance*, int capacity, ScriptValue*) {

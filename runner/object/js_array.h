@@ -10,6 +10,8 @@ constexpr int64_t JS_ARRAY_STORE_LIMIT = 268435455;
 
 // Makes the result an Array object whose store has `capacity` slots, all holes, counted.
 void JS_NewArrayObject(ScriptValue* result, CInstance* self, CInstance* other, int capacity, ScriptValue* args);
+// The element store of an Array this; TypeError "NoMessage" and null for anything else.
+LMObjectBase* JS_ArrayStoreOfThis(CInstance* self);
 // A new dense store of `count` holes.
 LMObjectBase* JS_NewElementStore(int32_t count);
 // Sets the store's count to n (capacity n); new slots are `fill` (undefined or holes), dropped

@@ -72,15 +72,23 @@ void JS_ResetExceptionState() {
 
 // ---- Makers ----
 
-LMObjectBase* JS_NewOrdinaryObject() {
+LMObjectBase* JS_NewBareObject() {
   ScriptValue v;
   ScriptValue_InitUndefined(&v);
   ScriptValue_SetNewObject(&v);
-  LMObjectBase* o = v.obj;
+  return v.obj;
+}
+
+void JS_MakeOrdinary(LMObjectBase* o) {
   JS_SetInternalObject(o, "[[Prototype]]", g_JSCells.objectPrototype);
   JS_SetInternalString(o, "[[Class]]", "Object");
   JS_SetExtensible(o, true);
   JS_SetDefaultHooks(o);
+}
+
+LMObjectBase* JS_NewOrdinaryObject() {
+  LMObjectBase* o = JS_NewBareObject();
+  JS_MakeOrdinary(o);
   return o;
 }
 

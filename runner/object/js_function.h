@@ -64,6 +64,10 @@ void JS_ResetExceptionState();
 // ---- Makers ----
 // A new ordinary object (the Object prototype cell as prototype) and one held in a value.
 LMObjectBase* JS_NewOrdinaryObject();
+// The same in two steps: an object with no properties, and the internal properties that make it
+// ordinary. Properties defined in between sit behind the later ones in the named list's chains.
+LMObjectBase* JS_NewBareObject();
+void JS_MakeOrdinary(LMObjectBase* object);
 void JS_NewPlainObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
 LMObjectBase* JS_NewNativeFunction(JS_NativeBody body, int32_t length, bool constructible);
 LMObjectBase* JS_NewVariableAccessorFunction(JS_VariableAccessor accessor, int32_t length);

@@ -56,6 +56,15 @@ struct JSBuiltinCells {
 extern JSBuiltinCells g_JSCells;
 
 // ---- Values ----
+// A value of a builtin's own, undefined at first and released when it goes out of scope.
+struct JS_HeldValue {
+  ScriptValue v;
+  JS_HeldValue() { ScriptValue_InitUndefined(&v); }
+  ~JS_HeldValue() { ScriptValue_Release(&v); }
+  JS_HeldValue(const JS_HeldValue&) = delete;
+  JS_HeldValue& operator=(const JS_HeldValue&) = delete;
+};
+
 // Release `v` and make it an object value (null gives the null value).
 void JS_SetObject(ScriptValue* v, LMObjectBase* object);
 void JS_SetNull(ScriptValue* v);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/crc32.h"
 #include "core/memory_manager.h"
@@ -128,10 +129,42 @@ ScriptValue* JS_FindNamed(LMObjectBase* object, const char* name) {
   return g_VariableListOps.findName(object->variables, name);
 }
 
-ScriptValue* JS_AddNamed(LMObjectBase* object, const char* name) {
-  if (!object->variables) object->variables = g_VariableListOps.create();
-  return g_VariableListOps.addName(object->variables, name);
+namespace {
+
+// The names nearly every object carries and the class texts of the built-in objects: one string
+// each, shared by every node and value that holds it (the table keeps a count of its own, so a
+// shared string is never freed), instead of a copy per object.
+RefString* SharedText(const JS_Name& n) {
+  struct Entry {
+    JS_Name name;
+    RefString* text;
+  };
+  static const char* const kTexts[] = {
+      "[[Prototype]]", "[[Class]]", "[[Extensible]]", "[[GetOwnProperty]]", "[[Delete]]", "[[DefineOwnProperty]]",
+      "[[HasInstance]]", "[[Call_Cpp]]", "[[Construct]]", "[[PrimitiveValue]]", "length", "constructor",
+      "Object", "Function",
+  };
+  static Entry* entries = [] {
+    static Entry table[std::size(kTexts)];
+    for (size_t i = 0; i < std::size(kTexts); ++i) table[i] = Entry{JS_MakeName(kTexts[i]), new RefString(kTexts[i])};
+    return table;
+  }();
+  for (size_t i = 0; i < std::size(kTexts); ++i)
+    if (entries[i].name.hash == n.hash && entries[i].text && std::strcmp(entries[i].name.text, n.text) == 0)
+      return entries[i].text;
+  return nullptr;
 }
+
+ScriptValue* AddNamed(LMObjectBase* object, const JS_Name& n) {
+  if (!object->variables) object->variables = g_VariableListOps.create();
+  RefString* shared = g_VariableListOps.addSharedName ? SharedText(n) : nullptr;
+  if (shared) return g_VariableListOps.addSharedName(object->variables, shared, n.hash);
+  return g_VariableListOps.addName(object->variables, n.text);
+}
+
+}  // namespace
+
+ScriptValue* JS_AddNamed(LMObjectBase* object, const char* name) { return AddNamed(object, JS_MakeName(name)); }
 
 int32_t JS_SlotOfNameForWrite(LMObjectBase* object, const char* name) {
   if (!g_VariableListOps.slotOfName) return -1;
@@ -160,8 +193,9 @@ LMObjectBase* JS_ElementStore(LMObjectBase* object) {
 // ---- Internal properties ----
 
 void JS_SetInternal(LMObjectBase* object, const char* name, const ScriptValue* value) {
-  ScriptValue* v = JS_FindNamed(object, name);
-  if (!v) v = JS_AddNamed(object, name);
+  const JS_Name n = JS_MakeName(name);
+  ScriptValue* v = JS_FindNamed(object, n);
+  if (!v) v = AddNamed(object, n);
   StoreOver(v, value);
   v->flags = 0;
 }
@@ -184,7 +218,15 @@ void JS_SetInternalObject(LMObjectBase* object, const char* name, LMObjectBase* 
 
 void JS_SetInternalString(LMObjectBase* object, const char* name, const char* text) {
   ScriptValue v;
-  ScriptValue_InitString(&v, text);
+  if (RefString* shared = text ? SharedText(JS_MakeName(text)) : nullptr) {
+    ++shared->refCount;
+    v.i64 = 0;
+    v.str = shared;
+    v.flags = 0;
+    v.kind = KIND_STRING;
+  } else {
+    ScriptValue_InitString(&v, text);
+  }
   JS_SetInternal(object, name, &v);
   ScriptValue_Release(&v);
 }
@@ -383,7 +425,7 @@ int DefineOwn(LMObjectBase* object, const JS_Name& n, ScriptValue* desc, bool th
 // Stores a property the object does not have yet: in the name's slot, else a new named node.
 void DefineNew(LMObjectBase* object, const JS_Name& n, const ScriptValue* value, uint32_t attributes) {
   int32_t slot = JS_SlotOfNameForWrite(object, n.text);
-  ScriptValue* record = slot >= 0 ? object->GetSlot(slot) : JS_AddNamed(object, n.text);
+  ScriptValue* record = slot >= 0 ? object->GetSlot(slot) : AddNamed(object, n);
   StoreOver(record, value);
   record->flags = attributes;
 }

@@ -23,6 +23,8 @@ struct VariableListOps {
   ScriptValue* (*findNameHashed)(CVariableList* list, const char* name, uint32_t hash) = nullptr;  // hash: CRC-32
   ScriptValue* (*findValue)(CVariableList* list, ScriptValue* key) = nullptr;
   ScriptValue* (*addName)(CVariableList* list, const char* name) = nullptr;
+  // The same with a key string the caller shares (counted once more by the node) and its CRC-32.
+  ScriptValue* (*addSharedName)(CVariableList* list, RefString* name, uint32_t hash) = nullptr;
   bool (*removeName)(CVariableList* list, const char* name) = nullptr;
   // Walks the nodes bucket by bucket: `cursor` starts zeroed; each call gives the next node's
   // key and value, false at the end.

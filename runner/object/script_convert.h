@@ -51,6 +51,16 @@ int JS_SortCompareDefault(ScriptValue* a, ScriptValue* b);
 // The UTF-16 code unit at `index` of a string value's text (surrogate pairs above U+FFFF), 0 past the end.
 uint16_t JS_UTF16CodeUnitAt(ScriptValue* value, int32_t index);
 
+// One code point of UTF-8 text (lead byte decides the length, continuation bytes unchecked); a
+// NUL inside a sequence ends the text and gives 0.
+uint32_t JS_NextCodePoint(const unsigned char** cursor);
+// Writes the shortest UTF-8 form of a code point of up to 21 bits (a larger one writes nothing);
+// returns the byte after it. Room for four bytes is the caller's.
+unsigned char* JS_EncodeUTF8(unsigned char* p, uint32_t codePoint);
+// Makes out a string of the UTF-8 form of n code units: a high surrogate and a low one join, a
+// high one followed by another unit is dropped, a lone half stands for itself, a unit 0 ends.
+void JS_UnitsToUTF8Value(ScriptValue* out, const uint16_t* units, int32_t n);
+
 // A text as UTF-16 code units, owned.
 class C_UTF16String : public COwnedObject {
  public:
@@ -62,9 +72,8 @@ class C_UTF16String : public COwnedObject {
   // The first index >= from at which other's units occur; an empty other gives min(from, count);
   // from at or past the end, or no match, gives -1.
   int32_t IndexOf(const C_UTF16String& other, int32_t from) const;
-  // A string value of the UTF-8 form of units start .. start + count - 1 (clamped to the string).
-  // Surrogate pairs join; a lone surrogate stands for itself, except a high one followed by
-  // another unit, which is dropped.
+  // A string value of the UTF-8 form of units start .. start + count - 1 (clamped to the string),
+  // by JS_UnitsToUTF8Value.
   void ToUTF8Value(ScriptValue* out, int32_t start, int32_t n) const;
 
   int32_t count;

@@ -457,32 +457,43 @@ void C_UTF16String::ToUTF8Value(ScriptValue* out, int32_t start, int32_t n) cons
   if (start > count) start = count;
   if (n < 0) n = 0;
   if (n > count - start) n = count - start;
-  char* scratch = static_cast<char*>(MM_AllocClear(static_cast<size_t>(n) * 6 + 1));
+  JS_UnitsToUTF8Value(out, units + start, n);
+}
+
+uint32_t JS_NextCodePoint(const unsigned char** cursor) { return NextCodePoint(cursor); }
+
+unsigned char* JS_EncodeUTF8(unsigned char* p, uint32_t c) {
+  if (c < 0x80) {
+    *p++ = static_cast<unsigned char>(c);
+  } else if (c < 0x800) {
+    *p++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+    *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *p++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+    *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  } else if (c < 0x200000) {
+    *p++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+    *p++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  }
+  return p;
+}
+
+void JS_UnitsToUTF8Value(ScriptValue* out, const uint16_t* units, int32_t n) {
+  char* scratch = static_cast<char*>(MM_AllocClear(static_cast<size_t>(n > 0 ? n : 0) * 6 + 1));
   unsigned char* p = reinterpret_cast<unsigned char*>(scratch);
-  const int32_t end = start + n;
-  for (int32_t i = start; i < end; ++i) {
+  for (int32_t i = 0; i < n; ++i) {
     uint32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < end) {
+    if (c == 0) break;
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
       uint32_t low = units[i + 1];
       if (low < 0xDC00 || low > 0xDFFF) continue;  // dropped; the walk goes on with that unit
       c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
       ++i;
     }
-    if (c < 0x80) {
-      *p++ = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
-      *p++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      *p++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-      *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
-      *p++ = static_cast<unsigned char>(0xF0 | (c >> 18));
-      *p++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-      *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-      *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    }
+    p = JS_EncodeUTF8(p, c);
   }
   ScriptValue_SetString(out, scratch);
   MemoryManager_Free(scratch);

@@ -222,6 +222,17 @@ void VariableList_InstallObjectOps() {
     ScriptValue_InitUnset(&node->value);
     return &node->value;
   };
+  ops.addSharedName = [](CVariableList* list, RefString* name, uint32_t hash) -> ScriptValue* {
+    CVariableList_Node* node = TakeNode();
+    ++name->refCount;
+    node->key.str = name;
+    node->key.kind = KIND_STRING;
+    node->hash = hash;
+    list->Link(node);
+    ScriptValue_Release(&node->value);
+    ScriptValue_InitUnset(&node->value);
+    return &node->value;
+  };
   ops.removeName = [](CVariableList* list, const char* name) {
     CVariableList_Node* node = list->FindByName(name);
     if (!node) return false;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "code/builtin_table.h"
-#include "js_fixture.h"
+#include "js_builtins_fixture.h"
 #include "object/builtins_js.h"
 #include "object/global_object.h"
 #include "object/js_array.h"
@@ -62,36 +62,6 @@ TEST(JsBuiltinsFlagClear, NoObjectsYetTheCompilerBuiltinsResolve) {
   EXPECT_EQ(nullptr, JS_FindNamed(g_pGlobal, "parseInt"));
   ExpectCompilerBuiltinsRegistered();
 }
-
-// Flag set: the real objects, as the header reader made them at start.
-class JsBuiltins : public JsRuntime {
- protected:
-  void SetUp() override {
-    JsRuntime::SetUp();
-    // The fixture's stand-ins replaced the cells; make the real objects again.
-    g_JSCells = JSBuiltinCells();
-    JS_InitBuiltinObjects();
-  }
-  static LMObjectBase* Global(const char* name) { return Get(g_pGlobal, name).v.obj; }
-  static LMObjectBase* ObjectCtor() { return Global("Object"); }
-  static LMObjectBase* FunctionCtor() { return Global("Function"); }
-  static TestValue Length(LMObjectBase* o) { return Get(o, "length"); }
-  // Calls a builtin of the table by name.
-  static TestValue Builtin(const char* name, std::vector<TestValue> args) {
-    const int index = BuiltinTable_Find(name);
-    EXPECT_GE(index, 0) << name;
-    return index < 0 ? TestValue() : Call(BuiltinTable_Entry(index)->body, g_pGlobal, std::move(args));
-  }
-  static TestValue Method(LMObjectBase* on, const char* name, LMObjectBase* self, std::vector<TestValue> args) {
-    TestValue f = Get(on, name);
-    EXPECT_EQ(KIND_OBJECT, f.Kind()) << name;
-    TestValue out;
-    std::vector<ScriptValue> raw;
-    for (TestValue& a : args) raw.push_back(a.v);
-    JS_CallObject(self, &out.v, f.v.obj, static_cast<int>(raw.size()), raw.data());
-    return out;
-  }
-};
 
 TEST_F(JsBuiltins, CompilerBuiltinsAreRegisteredWithTheFlagSetToo) { ExpectCompilerBuiltinsRegistered(); }
 
@@ -176,6 +146,41 @@ TEST_F(JsBuiltins, HolderHasOneEnumerableFunctionPerBuiltin) {
   }
   // The constant "global" is left out of the holder.
   EXPECT_EQ(KIND_UNSET, Own(holder, "global").Kind());
+}
+
+void StandInBody(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+
+// The holder's function objects are made when first read, yet every way of reading sees them as
+// made at set-up: enumerable functions with the body and length the table had then.
+TEST_F(JsBuiltins, HolderEntriesReadAsMadeAtSetUp) {
+  LMObjectBase* holder = g_JSCells.holder;
+  const int index = BuiltinTable_Find("draw_sprite");
+  ASSERT_GE(index, 0);
+  const BuiltinEntry* e = BuiltinTable_Entry(index);
+  const BuiltinFunction body = e->body;
+  // A body changed after set-up (release mode does this) is not the holder's.
+  BuiltinTable_ReplaceBody("draw_sprite", &StandInBody);
+  std::vector<std::string> names = ForIn(holder);
+  EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "draw_sprite"));
+  TestValue f = Get(g_pGlobal, "qf");
+  ASSERT_EQ(KIND_OBJECT, f.Kind());
+  TestValue drawSprite = Get(holder, "draw_sprite");
+  BuiltinTable_ReplaceBody("draw_sprite", body);
+  ASSERT_EQ(KIND_OBJECT, drawSprite.Kind());
+  EXPECT_EQ(reinterpret_cast<void*>(body), JS_GetInternalPointer(drawSprite.v.obj, "[[Call_Cpp]]"));
+  EXPECT_EQ(static_cast<double>(e->argumentCount), Length(drawSprite.v.obj).Real());
+  // Read again, it is the same object; its attributes stay enumerable only.
+  EXPECT_EQ(drawSprite.v.obj, Get(holder, "draw_sprite").v.obj);
+  EXPECT_EQ(JS_ATTR_ENUMERABLE, Own(holder, "draw_sprite").flags & JS_ATTR_ALL);
+  // Described, defined over and deleted like any other entry.
+  const char* other = BuiltinTable_Entry(BuiltinTable_Count() - 1)->name;
+  TestValue description = Method(ObjectCtor(), "getOwnPropertyDescriptor", nullptr, {Obj(holder), TestValue(other)});
+  ASSERT_EQ(KIND_OBJECT, description.Kind());
+  EXPECT_EQ(KIND_OBJECT, Get(description.v.obj, "value").Kind());
+  TestValue deleted;
+  JS_Delete(holder, &deleted.v, BuiltinTable_Entry(0)->name, false);
+  EXPECT_EQ(0.0, deleted.Real());
+  EXPECT_EQ(KIND_OBJECT, Get(holder, BuiltinTable_Entry(0)->name).Kind());
 }
 
 TEST_F(JsBuiltins, FunctionPrototypeClassAndEmptyBodies) {

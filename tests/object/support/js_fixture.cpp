@@ -24,15 +24,6 @@ void Method(LMObjectBase* o, const char* name, JS_NativeBody body, int length) {
   JS_DefineNamed(o, name, &v, JS_ATTR_WRITABLE | JS_ATTR_CONFIGURABLE);
 }
 
-// Stand-in for the String constructor: an object of class "String" holding the text.
-void StandInString(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  LMObjectBase* s = JS_NewOrdinaryObject();
-  JS_SetInternalObject(s, "[[Prototype]]", g_JSCells.stringPrototype);
-  JS_SetInternalString(s, "[[Class]]", "String");
-  if (argc > 0) JS_SetInternal(s, "[[PrimitiveValue]]", &args[0]);
-  JS_SetObject(result, s);
-}
-
 void InstallFakeMachine() {
   g_Fake = FakeMachine();
   JS_MachineHooks& m = g_JSMachine;
@@ -96,7 +87,7 @@ void JsRuntime::SetUp() {
   LMObjectBase** errors[] = {&c.evalErrorPrototype, &c.rangeErrorPrototype, &c.referenceErrorPrototype,
                              &c.syntaxErrorPrototype, &c.typeErrorPrototype, &c.uriErrorPrototype};
   for (LMObjectBase** e : errors) *e = Prototype("Error", c.errorPrototype);
-  c.stringConstruct = &StandInString;
+  c.stringConstruct = &JS_String_Construct;
   // The global object as the built-in set-up leaves it.
   JS_SetInternalObject(g_pGlobal, "[[Prototype]]", object);
   JS_SetInternalString(g_pGlobal, "[[Class]]", "Object");

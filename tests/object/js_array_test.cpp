@@ -1,0 +1,253 @@
+// The Array built-in object: the constructor, the named methods over "length" and decimal
+// names, and the store methods over the element store, with callbacks that resize the array.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "js_builtins_fixture.h"
+#include "object/js_array.h"
+#include "object/script_convert.h"
+
+namespace {
+
+class JsArray : public JsBuiltins {
+ protected:
+  static TestValue NewArrayOf(std::vector<TestValue> args) {
+    std::vector<TestValue> all{Get(g_pGlobal, "Array")};
+    for (TestValue& a : args) all.push_back(a);
+    return Builtin("@@new@@", all);
+  }
+  static TestValue On(LMObjectBase* self, const char* method, std::vector<TestValue> args) {
+    return Method(g_JSCells.arrayPrototype, method, self, std::move(args));
+  }
+  // The store as text: "1,_,x" with "_" for a hole and "u" for undefined; an exception as
+  // "Name: message".
+  static std::string Slots(LMObjectBase* array) {
+    std::string out;
+    LMObjectBase* store = JS_ElementStore(array);
+    for (int32_t i = 0; store && i < store->slotCount; ++i) {
+      if (i) out += ",";
+      ScriptValue* v = &store->slots[i];
+      if (v->Kind() == KIND_UNSET) {
+        out += "_";
+      } else if (v->Kind() == KIND_UNDEFINED) {
+        out += "u";
+      } else {
+        TestValue text;
+        JS_ToString(&text.v, v);
+        out += text.Text();
+      }
+    }
+    return out;
+  }
+  static std::string Show(const TestValue& got) {
+    const std::string thrown = TakeException();
+    if (!thrown.empty()) return thrown;
+    if (got.Kind() == KIND_OBJECT && JS_HasClass(got.v.obj, "Array")) return "[" + Slots(got.v.obj) + "]";
+    TestValue text;
+    TestValue copy = got;
+    JS_ToString(&text.v, &copy.v);
+    return text.Text();
+  }
+};
+
+TEST_F(JsArray, ConstructorRows) {
+  struct Row {
+    std::vector<TestValue> args;
+    std::string want;
+  };
+  const Row rows[] = {
+      {{TestValue(3)}, "[_,_,_]"},
+      {{TestValue(-1)}, "RangeError: NoMessage"},
+      {{TestValue(1.5)}, "RangeError: NoMessage"},
+      {{TestValue(NAN)}, "RangeError: NoMessage"},
+      {{TestValue(4294967296.0)}, "RangeError: NoMessage"},
+      {{TestValue::Int32(-2)}, "RangeError: NoMessage"},
+      {{TestValue::Int64(2)}, "[_,_]"},
+      {{TestValue(4294967295.0)}, "RangeError: Unable to resize array"},
+      {{TestValue("3")}, "[3]"},
+      {{TestValue(1), TestValue("b")}, "[1,b]"},
+      {{}, "[]"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.want, Show(NewArrayOf(r.args))) << r.want;
+  // Called without new it does the same.
+  EXPECT_EQ("[_,_]", Show(Method(g_pGlobal, "Array", g_pGlobal, {TestValue(2)})));
+  TestValue a = NewArrayOf({TestValue(1)});
+  EXPECT_EQ(g_JSCells.arrayPrototype, JS_GetPrototype(a.v.obj));
+  EXPECT_EQ(1.0, Method(Global("Array"), "isArray", nullptr, {a}).Real());
+  EXPECT_EQ(0.0, Method(Global("Array"), "isArray", nullptr, {Obj(NewObject())}).Real());
+}
+
+TEST_F(JsArray, HolesAndJoin) {
+  EXPECT_EQ("", On(NewArrayOf({TestValue(3)}).v.obj, "join", {}).Text());
+  EXPECT_EQ("1,,3", On(NewArray({TestValue(1), Undefined(), TestValue(3)}), "join", {}).Text());
+  LMObjectBase* a = NewArray({TestValue(1), TestValue(2), TestValue(3)});
+  TestValue deleted;
+  JS_Delete(a, &deleted.v, "1", false);
+  EXPECT_EQ("1,,3", On(a, "join", {}).Text());
+  EXPECT_EQ("1--3", On(a, "join", {TestValue("-")}).Text());
+  EXPECT_EQ("1,u,3", Slots(a));
+  // Storing at index 5 of an empty array fills 0 to 4 with undefined: five commas before it.
+  LMObjectBase* empty = NewArray({});
+  Define(empty, "5", TestValue("v"), JS_ATTR_ALL);
+  EXPECT_EQ(",,,,,v", On(empty, "join", {}).Text());
+  EXPECT_EQ("u,u,u,u,u,v", Slots(empty));
+  // toString calls join; join works on any object with a length.
+  EXPECT_EQ("1;2", On(NewArray({TestValue(1), TestValue(2)}), "join", {TestValue(";")}).Text());
+  EXPECT_EQ("1,2", On(NewArray({TestValue(1), TestValue(2)}), "toString", {}).Text());
+  LMObjectBase* like = NewObject();
+  Define(like, "length", TestValue(2), JS_ATTR_ALL);
+  Define(like, "1", TestValue("b"), JS_ATTR_ALL);
+  EXPECT_EQ("b", On(like, "join", {}).Text());
+}
+
+TEST_F(JsArray, NamedMethodRows) {
+  struct Row {
+    std::vector<TestValue> elements;
+    const char* method;
+    std::vector<TestValue> args;
+    std::string result;
+    std::string after;  // the array's slots afterwards
+  };
+  const Row rows[] = {
+      {{TestValue(1), TestValue(2)}, "pop", {}, "2", "1"},
+      {{}, "pop", {}, "undefined", ""},
+      {{TestValue(1)}, "push", {TestValue(2), TestValue(3)}, "3", "1,2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "reverse", {}, "[3,2,1]", "3,2,1"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "shift", {}, "1", "2,3"},
+      {{}, "shift", {}, "undefined", ""},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(1)}, "[2,3]", "1,2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(-2), TestValue(-1)}, "[2]", "1,2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {}, "[1,2,3]", "1,2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3), TestValue(4)}, "splice", {TestValue(1), TestValue(2)}, "[2,3]", "1,4"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "splice", {TestValue(1), TestValue(1), TestValue("a"), TestValue("b")}, "[2]", "1,a,b,3"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "splice", {TestValue(-1), TestValue(5)}, "[3]", "1,2"},
+      {{TestValue(1), TestValue(2)}, "splice", {TestValue(1)}, "[]", "1,2"},
+      {{TestValue(1), TestValue(2)}, "unshift", {TestValue(0)}, "3", "0,1,2"},
+      {{TestValue(1), TestValue(2), TestValue(1)}, "indexOf", {TestValue(1), TestValue(1)}, "2", "1,2,1"},
+      {{TestValue(1), TestValue(2)}, "concat", {TestValue(3)}, "[1,2,3]", "1,2"},
+  };
+  for (const Row& r : rows) {
+    LMObjectBase* a = NewArray(r.elements);
+    EXPECT_EQ(r.result, Show(On(a, r.method, r.args))) << r.method;
+    EXPECT_EQ(r.after, Slots(a)) << r.method;
+  }
+}
+
+TEST_F(JsArray, ConcatSkipsHolesAndTakesTextOfOthers) {
+  LMObjectBase* empty = NewArray({});
+  TestValue holes = NewArrayOf({TestValue(2)});
+  TestValue got = On(empty, "concat", {holes, Obj(NewArray({TestValue(5)}))});
+  EXPECT_EQ("[5]", Show(got));
+  // A number item is stored as its text, not the number.
+  TestValue mixed = On(NewArray({TestValue(1), TestValue(2)}), "concat", {TestValue(3)});
+  ASSERT_EQ(KIND_OBJECT, mixed.Kind());
+  EXPECT_EQ(KIND_STRING, JS_ElementStore(mixed.v.obj)->slots[2].Kind());
+  EXPECT_EQ(KIND_REAL, JS_ElementStore(mixed.v.obj)->slots[0].Kind());
+}
+
+FakeMachine::Script g_ArrayCallback;
+std::vector<std::string> g_ArraySeen;
+// What the fake script answers: f(a, b) by the test's rule.
+double (*g_ArrayRule)(double a, double b) = nullptr;
+LMObjectBase* g_ArrayResized = nullptr;
+
+LMObjectBase* ArrayCallback(double (*rule)(double, double)) {
+  g_ArraySeen.clear();
+  g_ArrayRule = rule;
+  g_ArrayCallback.argumentCount = 3;
+  g_ArrayCallback.body = [](LMObjectBase*, ScriptValue* result, int argc, ScriptValue* args, LMObjectBase*) {
+    g_ArraySeen.push_back(std::to_string(argc));
+    double a = argc > 0 && args[0].Kind() == KIND_REAL ? args[0].real : 0;
+    double b = argc > 1 && args[1].Kind() == KIND_REAL ? args[1].real : 0;
+    // A callback that empties the array it walks.
+    if (g_ArrayResized) JS_ElementStore_Resize(JS_ElementStore(g_ArrayResized), 0, KIND_UNSET);
+    ScriptValue_SetReal(result, g_ArrayRule(a, b));
+  };
+  return NewScriptFunction(&g_ArrayCallback);
+}
+
+TEST_F(JsArray, SortRows) {
+  LMObjectBase* a = NewArray({TestValue(10), TestValue(9), TestValue(1)});
+  EXPECT_EQ("[1,10,9]", Show(On(a, "sort", {})));
+  EXPECT_EQ("[1,9,10]", Show(On(a, "sort", {Obj(ArrayCallback([](double x, double y) { return x - y; }))})));
+  // The compare function sees (element, pivot).
+  EXPECT_EQ("2", g_ArraySeen.front());
+  // 0.5 truncates to 0: the elements count as equal and stay where the partition leaves them.
+  LMObjectBase* b = NewArray({TestValue(2), TestValue(1)});
+  On(b, "sort", {Obj(ArrayCallback([](double, double) { return 0.5; }))});
+  EXPECT_EQ("2,1", Slots(b));
+  LMObjectBase* c = NewArray({TestValue(2), TestValue(1)});
+  On(c, "sort", {Obj(ArrayCallback([](double, double) { return -0.5; }))});
+  EXPECT_EQ("2,1", Slots(c));
+  // Undefined goes last, holes by their text.
+  LMObjectBase* d = NewArray({Undefined(), TestValue("b"), TestValue("a")});
+  On(d, "sort", {});
+  EXPECT_EQ("a,b,u", Slots(d));
+  On(a, "sort", {Undefined()});
+  EXPECT_EQ("TypeError: Could not call comparison function from Array.prototype.sort", TakeException());
+  On(NewObject(), "sort", {});
+  EXPECT_EQ("TypeError: NoMessage", TakeException());
+}
+
+TEST_F(JsArray, CallbackWalks) {
+  LMObjectBase* a = NewArray({TestValue(1), TestValue(2), TestValue(3)});
+  EXPECT_EQ("6", Show(On(a, "reduce", {Obj(ArrayCallback([](double x, double y) { return x + y; }))})));
+  EXPECT_EQ((std::vector<std::string>{"3", "3"}), g_ArraySeen);
+  EXPECT_EQ("16", Show(On(a, "reduce", {Obj(ArrayCallback([](double x, double y) { return x + y; })), TestValue(10)})));
+  EXPECT_EQ("undefined", Show(On(NewArray({}), "reduce", {Obj(ArrayCallback([](double x, double) { return x; }))})));
+  EXPECT_EQ("321", Show(On(a, "reduceRight", {Obj(ArrayCallback([](double x, double y) { return x * 10 + y; }))})));
+  EXPECT_EQ("[2,4,6]", Show(On(a, "map", {Obj(ArrayCallback([](double x, double) { return x * 2; }))})));
+  EXPECT_EQ("[2]", Show(On(a, "filter", {Obj(ArrayCallback([](double x, double) { return x == 2 ? 1.0 : 0.0; }))})));
+  EXPECT_EQ("false", Show(On(a, "every", {Obj(ArrayCallback([](double x, double) { return x < 3 ? 1.0 : 0.0; }))})));
+  EXPECT_EQ("true", Show(On(a, "some", {Obj(ArrayCallback([](double x, double) { return x == 3 ? 1.0 : 0.0; }))})));
+  EXPECT_EQ("undefined", Show(On(a, "forEach", {Obj(ArrayCallback([](double, double) { return 0.0; }))})));
+  EXPECT_EQ(3u, g_ArraySeen.size());
+  // Holes are skipped and map keeps them.
+  TestValue holes = NewArrayOf({TestValue(2)});
+  Define(holes.v.obj, "1", TestValue(7), JS_ATTR_ALL);
+  EXPECT_EQ("[_,14]", Show(On(holes.v.obj, "map", {Obj(ArrayCallback([](double x, double) { return x * 2; }))})));
+  for (const char* m : {"every", "some", "forEach", "map", "filter", "reduce", "reduceRight"}) {
+    On(a, m, {TestValue(1)});
+    EXPECT_EQ(std::string("TypeError: Could not call comparison function from Array.prototype.") + m, TakeException());
+    On(NewObject(), m, {Obj(ArrayCallback([](double, double) { return 0.0; }))});
+    EXPECT_EQ("TypeError: NoMessage", TakeException()) << m;
+  }
+}
+
+TEST_F(JsArray, CallbacksThatEmptyTheArrayLeaveNoStaleStore) {
+  for (const char* m : {"sort", "forEach", "map", "reduce", "every"}) {
+    std::vector<TestValue> many;
+    for (int i = 0; i < 40; ++i) many.push_back(TestValue(40 - i));
+    LMObjectBase* a = NewArray(many);
+    g_ArrayResized = a;
+    On(a, m, {Obj(ArrayCallback([](double x, double y) { return x - y; }))});
+    g_ArrayResized = nullptr;
+    EXPECT_EQ("", TakeException()) << m;
+    EXPECT_EQ("", Slots(a)) << m;
+    // Nothing is left to visit after the first call emptied the array.
+    EXPECT_EQ(1u, g_ArraySeen.size()) << m;
+  }
+}
+
+TEST_F(JsArray, DigitNamesAndTheResizeLimit) {
+  LMObjectBase* a = NewArray({});
+  Define(a, "007", TestValue("seven"), JS_ATTR_ALL);
+  Define(a, "", TestValue("zero"), JS_ATTR_ALL);
+  EXPECT_EQ("zero,u,u,u,u,u,u,seven", Slots(a));
+  EXPECT_EQ("seven", Get(a, "7").Text());
+  EXPECT_EQ(8.0, Get(a, "length").Real());
+  // A store past 268435455 slots is refused.
+  TestValue v(1);
+  EXPECT_FALSE(JS_ArrayStore_Set(JS_ElementStore(a), JS_ARRAY_STORE_LIMIT + 1, &v.v));
+  EXPECT_EQ("RangeError: Unable to resize array", TakeException());
+  LMObjectBase* proto = g_JSCells.arrayPrototype;
+  EXPECT_EQ("[object [[Array]]]", Call(&F_JS_ObjectToString, proto, {}).Text());
+  EXPECT_EQ(Global("Array"), Get(proto, "constructor").v.obj);
+  EXPECT_EQ(1.0, Length(Get(proto, "push").v.obj).Real());
+  EXPECT_EQ(2.0, Length(Get(proto, "splice").v.obj).Real());
+  EXPECT_TRUE(ForIn(proto).empty());
+}
+
+}  // namespace

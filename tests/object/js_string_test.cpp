@@ -1,0 +1,279 @@
+// The String built-in object: String objects and their characters, the constructor and
+// fromCharCode, and the prototype methods, over UTF-16 units and UTF-8 bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "js_builtins_fixture.h"
+#include "object/js_array.h"
+#include "object/script_convert.h"
+
+namespace {
+
+class JsString : public JsBuiltins {
+ protected:
+  static TestValue NewString(const std::string& text) {
+    return Builtin("@@new@@", {Get(g_pGlobal, "String"), TestValue(text)});
+  }
+  // Calls String.prototype's method on a new String object of the text.
+  static TestValue On(const std::string& text, const char* method, std::vector<TestValue> args) {
+    TestValue s = NewString(text);
+    EXPECT_EQ(KIND_OBJECT, s.Kind()) << text;
+    return Method(g_JSCells.stringPrototype, method, s.v.obj, std::move(args));
+  }
+  // A result as text: strings as they are, numbers in their ToString form, arrays as
+  // "[a|b]", and a raised exception as "Name: message".
+  static std::string Show(const TestValue& got) {
+    const std::string thrown = TakeException();
+    if (!thrown.empty()) return thrown;
+    if (got.Kind() == KIND_OBJECT && JS_HasClass(got.v.obj, "Array")) {
+      std::string out = "[";
+      LMObjectBase* store = JS_ElementStore(got.v.obj);
+      for (int32_t i = 0; store && i < store->slotCount; ++i) {
+        if (i) out += "|";
+        out += ScriptValue_GetText(&store->slots[i]) ? ScriptValue_GetText(&store->slots[i]) : "?";
+      }
+      return out + "]";
+    }
+    TestValue text;
+    TestValue copy = got;
+    JS_ToString(&text.v, &copy.v);
+    return text.Text();
+  }
+};
+
+// U+1F600 (four bytes, a surrogate pair), Cyrillic, and a lone high surrogate as three bytes.
+const char* const kGrin = "\xF0\x9F\x98\x80";
+const char* const kHigh = "\xED\xA0\xBD";
+
+TEST_F(JsString, MethodRows) {
+  struct Row {
+    std::string text;
+    const char* method;
+    std::vector<TestValue> args;
+    std::string want;
+  };
+  const Row rows[] = {
+      // Surrogate halves: one code point above U+FFFF is two units.
+      {kGrin, "charCodeAt", {TestValue(0)}, "55357"},
+      {kGrin, "charCodeAt", {TestValue(1)}, "56832"},
+      {kGrin, "charAt", {TestValue(0)}, kHigh},
+      {kGrin, "slice", {TestValue(0), TestValue(2)}, kGrin},
+      {kGrin, "substring", {TestValue(1)}, "\xED\xB8\x80"},
+      {"abc", "charCodeAt", {TestValue(99)}, "0"},
+      {"abc", "charCodeAt", {TestValue(-1)}, "0"},
+      {"abc", "charAt", {TestValue(99)}, ""},
+      {"abc", "charAt", {}, "a"},
+      {"abc", "concat", {TestValue(1), TestValue("d")}, "abc1d"},
+      {"abcabc", "indexOf", {TestValue("c")}, "2"},
+      {"abcabc", "indexOf", {TestValue("c"), TestValue(3)}, "5"},
+      {"abcabc", "indexOf", {TestValue(""), TestValue(99)}, "6"},
+      {"abcabc", "indexOf", {TestValue("x")}, "-1"},
+      {"abcabc", "lastIndexOf", {TestValue("abc")}, "3"},
+      {"abcabc", "lastIndexOf", {TestValue("abc"), TestValue(-5)}, "0"},
+      {"abcabc", "lastIndexOf", {TestValue("c"), TestValue(-5)}, "-1"},
+      {"abcabc", "lastIndexOf", {TestValue("abc"), TestValue(NAN)}, "3"},
+      {"abcabc", "lastIndexOf", {TestValue("abc"), TestValue(2)}, "0"},
+      {"ab", "lastIndexOf", {TestValue("abc")}, "-1"},
+      {"b", "localeCompare", {TestValue("a")}, "1"},
+      {"a", "localeCompare", {TestValue("\xC3\xA9")}, "-1"},
+      {"a", "localeCompare", {TestValue("a")}, "0"},
+      // Cyrillic: two-byte letters, one unit each, mapped by case.
+      {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "toUpperCase", {}, "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2"},
+      {"\xD0\x9F\xD0\xA0\xD0\x98", "toLowerCase", {}, "\xD0\xBF\xD1\x80\xD0\xB8"},
+      {"\xD0\xBF\xD1\x80\xD0\xB8", "charCodeAt", {TestValue(2)}, "1080"},
+      {"Mixed 1", "toUpperCase", {}, "MIXED 1"},
+      {"ABC", "toLowerCase", {}, "abc"},
+      // replace: the first occurrence only, by text; templates.
+      {"a-b-c", "replace", {TestValue("-"), TestValue("+")}, "a+b-c"},
+      {"abc", "replace", {TestValue("x"), TestValue("y")}, "abc"},
+      {"abc", "replace", {TestValue("b"), TestValue("[$&]")}, "a[b]c"},
+      {"abc", "replace", {TestValue("b"), TestValue("$1")}, "a$1c"},
+      {"abc", "replace", {TestValue("b"), TestValue("x$")}, "ax$c"},
+      {"abc", "replace", {TestValue("b"), TestValue("$$")}, "a$c"},
+      {"abc", "replace", {TestValue("b"), TestValue("<$`|$'>")}, "a<a|c>c"},
+      {"a.c", "replace", {TestValue(".")}, "aundefinedc"},
+      // split over bytes.
+      {"abc", "split", {TestValue("")}, "[a|b|c]"},
+      {"a,b,c", "split", {TestValue(","), TestValue(2)}, "[a|b]"},
+      {",a,", "split", {TestValue(",")}, "[|a|]"},
+      {"a,b", "split", {}, "[a,b]"},
+      {"a,b", "split", {TestValue(","), TestValue(0)}, "[]"},
+      {"", "split", {TestValue("")}, "[]"},
+      {"", "split", {TestValue(",")}, "[]"},
+      {"a--b", "split", {TestValue("--")}, "[a|b]"},
+      // trim: the listed spaces only.
+      {" \t\n\r\f\xC2\xA0x y\xE2\x80\xA8 ", "trim", {}, "x y"},
+      {"\x0bx", "trim", {}, "\x0bx"},
+      {"\xEF\xBB\xBFx ", "trim", {}, "\xEF\xBB\xBFx"},
+      {" \t ", "trim", {}, ""},
+      {"", "trim", {}, ""},
+      // slice and substring over units.
+      {"hello", "slice", {TestValue(-3)}, "llo"},
+      {"hello", "slice", {TestValue(1), TestValue(-1)}, "ell"},
+      {"hello", "slice", {TestValue(3), TestValue(1)}, ""},
+      {"hello", "substring", {TestValue(3), TestValue(1)}, "el"},
+      {"hello", "substring", {TestValue(-2), TestValue(2)}, "he"},
+      {"hello", "match", {TestValue("l")}, "ReferenceError: unimplemented function"},
+      {"hello", "toLocaleUpperCase", {}, "ReferenceError: unimplemented function"},
+  };
+  for (const Row& r : rows) {
+    TestValue got = On(r.text, r.method, r.args);
+    EXPECT_EQ(r.want, Show(got)) << r.method << " on \"" << r.text << "\"";
+  }
+}
+
+TEST_F(JsString, SplitStopsAtTheLimitOnEveryPush) {
+  // "a,b,c" limit 1 gives one element even though more separators follow.
+  EXPECT_EQ("[a]", Show(On("a,b,c", "split", {TestValue(","), TestValue(1)})));
+  // A limit of 2^31 or more counts as unlimited.
+  EXPECT_EQ("[a|b|c]", Show(On("a,b,c", "split", {TestValue(","), TestValue(4294967295.0)})));
+}
+
+TEST_F(JsString, FromCharCodeRows) {
+  LMObjectBase* string = Global("String");
+  struct Row {
+    std::vector<TestValue> units;
+    std::string want;
+  };
+  const Row rows[] = {
+      {{TestValue(0xD83D), TestValue(0xDE00)}, kGrin},
+      {{TestValue(0x7F)}, "\x7F"},
+      {{TestValue(0x7FF)}, "\xDF\xBF"},
+      {{TestValue(0xFFFF)}, "\xEF\xBF\xBF"},
+      {{TestValue(65536 + 65)}, "A"},
+      {{TestValue(-65470.9)}, "B"},
+      {{TestValue(0xD83D)}, kHigh},
+      {{TestValue(0xD83D), TestValue(65)}, "A"},
+      {{TestValue(0xDE00), TestValue(65)}, "\xED\xB8\x80" "A"},
+      {{TestValue(72), TestValue(0), TestValue(73)}, "H"},
+      {{TestValue(NAN)}, ""},
+      {{}, ""},
+  };
+  for (const Row& r : rows) {
+    TestValue got = Method(string, "fromCharCode", string, r.units);
+    EXPECT_EQ(r.want, Show(got)) << r.units.size() << " units";
+  }
+  EXPECT_EQ(1.0, Length(Get(string, "fromCharCode").v.obj).Real());
+}
+
+TEST_F(JsString, ObjectsHoldTheirCharacters) {
+  TestValue s = NewString("h\xD0\xB8");
+  ASSERT_EQ(KIND_OBJECT, s.Kind());
+  LMObjectBase* o = s.v.obj;
+  EXPECT_EQ(g_JSCells.stringPrototype, JS_GetPrototype(o));
+  EXPECT_EQ(2.0, Get(o, "length").Real());
+  EXPECT_EQ("h", Get(o, "0").Text());
+  EXPECT_EQ("\xD0\xB8", Get(o, "1").Text());
+  // Own, enumerable, and only at canonical indexes below the count.
+  ScriptValue own = Own(o, "1");
+  EXPECT_EQ(KIND_STRING, own.Kind());
+  EXPECT_EQ(JS_ATTR_ENUMERABLE, own.flags & JS_ATTR_ALL);
+  EXPECT_EQ(KIND_UNDEFINED, Own(o, "2").Kind());
+  EXPECT_EQ(KIND_UNSET, Own(o, "01").Kind());
+  EXPECT_EQ(KIND_UNSET, Own(o, "-1").Kind());
+  EXPECT_EQ(KIND_UNSET, Own(o, "x").Kind());
+  std::vector<std::string> names = ForIn(o);
+  for (const char* index : {"0", "1"}) EXPECT_NE(names.end(), std::find(names.begin(), names.end(), index)) << index;
+  // The characters are read-only to [[DefineOwnProperty]]; a value stored over a placeholder
+  // itself is read as stored.
+  TestValue z("z");
+  z.v.flags = JS_ATTR_ALL;
+  EXPECT_EQ(JS_DEFINE_REJECTED, JS_DefineOwnProperty(o, "0", &z.v, false));
+  JS_DefineNamed(o, "0", &z.v, JS_ATTR_ALL);
+  EXPECT_EQ("z", Get(o, "0").Text());
+  EXPECT_EQ("[object String]", Call(&F_JS_ObjectToString, o, {}).Text());
+  EXPECT_EQ("h\xD0\xB8", Method(o, "toString", o, {}).Text());
+  EXPECT_EQ("h\xD0\xB8", Method(o, "valueOf", o, {}).Text());
+}
+
+TEST_F(JsString, PrototypeConstructorAndCalls) {
+  LMObjectBase* string = Global("String");
+  LMObjectBase* proto = g_JSCells.stringPrototype;
+  EXPECT_EQ(1.0, Length(string).Real());
+  EXPECT_EQ(0.0, Length(proto).Real());
+  EXPECT_EQ(proto, JS_PeekSlot(string, 0)->obj);
+  EXPECT_EQ(0u, JS_PeekSlot(string, 0)->flags & JS_ATTR_ALL);
+  EXPECT_EQ(string, Get(proto, "constructor").v.obj);
+  EXPECT_EQ(g_JSCells.objectPrototype, JS_GetPrototype(proto));
+  // The prototype's class has brackets, so it is not a String object.
+  Method(proto, "toString", proto, {});
+  EXPECT_EQ("TypeError: NoMessage", TakeException());
+  struct MethodLength {
+    const char* name;
+    double length;
+  };
+  for (const MethodLength& m : {MethodLength{"charAt", 1}, MethodLength{"slice", 2}, MethodLength{"split", 2},
+                                MethodLength{"trim", 0}, MethodLength{"replace", 1}}) {
+    ScriptValue f = Own(proto, m.name);
+    ASSERT_EQ(KIND_OBJECT, f.Kind()) << m.name;
+    EXPECT_EQ(m.length, Length(f.obj).Real()) << m.name;
+    EXPECT_EQ(JS_ATTR_WRITABLE | JS_ATTR_CONFIGURABLE, f.flags & JS_ATTR_ALL) << m.name;
+  }
+  EXPECT_EQ("", Method(g_pGlobal, "String", g_pGlobal, {}).Text());
+  EXPECT_EQ("12", Method(g_pGlobal, "String", g_pGlobal, {TestValue(12)}).Text());
+  TestValue empty = Builtin("@@new@@", {Obj(string)});
+  ASSERT_EQ(KIND_OBJECT, empty.Kind());
+  EXPECT_EQ(0.0, Get(empty.v.obj, "length").Real());
+  // A number is wrapped by the real constructor and reads its methods.
+  TestValue wrapped;
+  TestValue text("xy");
+  ASSERT_EQ(JS_CONVERT_OK, F_JS_ToObject(&wrapped.v, &text.v));
+  EXPECT_EQ("XY", Method(wrapped.v.obj, "toUpperCase", wrapped.v.obj, {}).Text());
+}
+
+TEST_F(JsString, ThisIsConvertedOrTheMethodThrows) {
+  // A plain object's text is "[object Object]".
+  LMObjectBase* plain = NewObject();
+  EXPECT_EQ("[", Method(g_JSCells.stringPrototype, "charAt", plain, {TestValue(0)}).Text());
+  // An object with no way to a primitive: TypeError "NoMessage".
+  LMObjectBase* bare = NewObject();
+  JS_SetInternalObject(bare, "[[Prototype]]", nullptr);
+  Method(g_JSCells.stringPrototype, "trim", bare, {});
+  EXPECT_EQ("TypeError: NoMessage", TakeException());
+  // new String of an unconvertible value.
+  Builtin("@@new@@", {Get(g_pGlobal, "String"), Obj(bare)});
+  EXPECT_EQ("TypeError: Could not convert argument to a string in new String", TakeException());
+}
+
+FakeMachine::Script g_Replacer;
+std::vector<std::string> g_ReplacerSaw;
+
+TEST_F(JsString, ReplaceWithAFunction) {
+  g_ReplacerSaw.clear();
+  g_Replacer.argumentCount = 3;
+  g_Replacer.body = [](LMObjectBase*, ScriptValue* result, int argc, ScriptValue* args, LMObjectBase*) {
+    for (int i = 0; i < argc; ++i) {
+      TestValue text;
+      JS_ToString(&text.v, &args[i]);
+      g_ReplacerSaw.push_back(text.Text());
+    }
+    ScriptValue_SetReal(result, 42);
+  };
+  LMObjectBase* f = NewScriptFunction(&g_Replacer);
+  EXPECT_EQ("x\xD0\xB8-42-y", Show(On("x\xD0\xB8-ab-y", "replace", {TestValue("ab"), Obj(f)})));
+  EXPECT_EQ((std::vector<std::string>{"ab", "4", "x\xD0\xB8-ab-y"}), g_ReplacerSaw);
+}
+
+TEST_F(JsString, BadTextGivesAResultWithinTheText) {
+  // Cut sequences, stray continuation bytes and lone surrogates through every method family.
+  const std::string texts[] = {"\xF0\x9F", "a\x80\x80z", "\xED\xA0\xBD\xED\xA0\xBD", "\xFF\xFE", std::string(5000, 'a') + "\xC3"};
+  for (const std::string& t : texts) {
+    struct Call {
+      const char* method;
+      std::vector<TestValue> args;
+    };
+    const Call calls[] = {{"toUpperCase", {}}, {"toLowerCase", {}}, {"trim", {}}, {"split", {TestValue("")}},
+                          {"replace", {TestValue("a"), TestValue("$'$`")}}, {"charAt", {TestValue(1)}}};
+    for (const Call& c : calls) {
+      TestValue got = On(t, c.method, c.args);
+      EXPECT_EQ("", TakeException()) << c.method;
+      EXPECT_TRUE(got.Kind() == KIND_STRING || got.Kind() == KIND_OBJECT) << c.method;
+    }
+  }
+}
+
+}  // namespace
