@@ -25,12 +25,14 @@ namespace doors_local {
 constexpr int kDoorLogLines = 64;
 
 void AppendToDoorLog(const Value& line) {
-  if (!(Count(Self(iv::DoorLogCount)) < kDoorLogLines)) {
-    for (Value i = 1; i < kDoorLogLines; i += 1) Self(iv::DoorLog)[i - 1] = Self(iv::DoorLog)[i];
-    Self(iv::DoorLogCount) = kDoorLogLines - 1;
+  Value count = Count(Self(iv::DoorLogCount));
+  if (!(count < kDoorLogLines)) {
+    Value drop = count - (kDoorLogLines - 1);
+    for (Value i = drop; i < count; i += 1) Self(iv::DoorLog)[i - drop] = Self(iv::DoorLog)[i];
+    count = kDoorLogLines - 1;
   }
-  Self(iv::DoorLog)[Count(Self(iv::DoorLogCount))] = line;
-  Self(iv::DoorLogCount) = Count(Self(iv::DoorLogCount)) + 1;
+  Self(iv::DoorLog)[count] = line;
+  Self(iv::DoorLogCount) = count + 1;
 }
 
 }  // namespace doors_local

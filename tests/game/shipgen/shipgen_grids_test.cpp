@@ -228,8 +228,8 @@ TEST_F(ShipgenGridsTest, JoinersAndWindowGlassAreAddedToBothGrids) {
   On(id, iv::Contents)[1] = glass->id;
   On(id, iv::ContentsCount) = 2;
   On(joiner->id, iv::Parent) = id;
-  On(joiner->id, iv::Fore) = 400;  // well inside cell (12, 12)
-  On(joiner->id, iv::Starboard) = 400;
+  On(joiner->id, iv::Fore) = 560;  // in the room, well inside cell (17, 18)
+  On(joiner->id, iv::Starboard) = 600;
   On(glass->id, iv::Parent) = id;
   On(glass->id, iv::Fore) = 650;  // in the middle of the room at (2, 2)
   On(glass->id, iv::Starboard) = 640;
@@ -238,10 +238,10 @@ TEST_F(ShipgenGridsTest, JoinersAndWindowGlassAreAddedToBothGrids) {
   Build();
   // The joiner blocks the one cell it stands in, in both grids; the glass works out its own
   // extent and blocks it in both grids.
-  EXPECT_TRUE(Blocked(iv::CollisionGrid, 12, 12));
-  EXPECT_TRUE(Blocked(iv::PathfindingGrid, 12, 12));
-  EXPECT_FALSE(Blocked(iv::CollisionGrid, 13, 12));
-  EXPECT_FALSE(Blocked(iv::PathfindingGrid, 12, 13));
+  EXPECT_TRUE(Blocked(iv::CollisionGrid, 17, 18));
+  EXPECT_TRUE(Blocked(iv::PathfindingGrid, 17, 18));
+  EXPECT_FALSE(Blocked(iv::CollisionGrid, 16, 18));
+  EXPECT_FALSE(Blocked(iv::PathfindingGrid, 17, 19));
   EXPECT_TRUE(Blocked(iv::CollisionGrid, 20, 20));
   EXPECT_TRUE(Blocked(iv::PathfindingGrid, 20, 20));
   EXPECT_FALSE(Blocked(iv::CollisionGrid, 18, 18));
