@@ -240,7 +240,7 @@ TEST_F(ShipgenGridsTest, JoinersAndWindowGlassAreAddedToBothGrids) {
   // extent and blocks it in both grids.
   EXPECT_TRUE(Blocked(iv::CollisionGrid, 17, 18));
   EXPECT_TRUE(Blocked(iv::PathfindingGrid, 17, 18));
-  EXPECT_FALSE(Blocked(iv::CollisionGrid, 16, 18));
+  EXPECT_FALSE(Blocked(iv::CollisionGrid, 17, 19));
   EXPECT_FALSE(Blocked(iv::PathfindingGrid, 17, 19));
   EXPECT_TRUE(Blocked(iv::CollisionGrid, 20, 20));
   EXPECT_TRUE(Blocked(iv::PathfindingGrid, 20, 20));
