@@ -123,4 +123,37 @@ TEST_F(DamageBreachTest, AJoinerBlocksItsCellOrTheFourCellsAtACorner) {
   }
 }
 
+TEST_F(DamageBreachTest, SealingGivesADoorlessNeighbourADoorToldToCloseAtOnce) {
+  ShipFromText({"M", "M"});
+  Run(qsl_Script_SealAdjacentModules, {}, Cell(0, 0));
+  const Value door = On(Cell(1, 0)->id, iv::AftDoor);
+  ASSERT_TRUE(Exists(door) > 0.5);
+  EXPECT_EQ(On(door, iv::NeedsToClose).Real(), 1);
+  EXPECT_EQ(On(door, iv::SecondsUntilClosing).Real(), 0);
+}
+
+TEST_F(DamageBreachTest, ClosingTimesAreOnlyBroughtForward) {
+  CInstance* ship = ShipFromText({"M"});
+  const double before[] = {3, 8, -1}, after[] = {3, 5, 5};
+  std::vector<CInstance*> doors;
+  for (double left : before) {
+    doors.push_back(Put(ship, oDoor, 128, 128));
+    On(doors.back()->id, iv::SecondsUntilClosing) = left;
+  }
+  Run(qsl_Script_SetClosingTimeForAllDoors, {5}, ship);
+  for (size_t i = 0; i < doors.size(); ++i) EXPECT_EQ(Real(doors[i], iv::SecondsUntilClosing), after[i]) << before[i];
+}
+
+TEST_F(DamageBreachTest, ABreachCheckIsRequestedOnceWhilePending) {
+  CInstance* ship = ShipFromText({"M"});
+  CInstance* door = Put(ship, oDoor, 128, 128);
+  const double cases[][2] = {{-1, 1}, {1, 1}, {0, 0}, {3, 3}};
+  for (const auto& c : cases) {
+    On(ship->id, iv::FramesUntilBreachCheck) = c[0];
+    Run(qsl_Script_TellParentToCheckForBreachesNextFrame, {}, door);
+    Run(qsl_Script_TellParentToCheckForBreachesNextFrame, {}, door);
+    EXPECT_EQ(Real(ship, iv::FramesUntilBreachCheck), c[1]) << c[0];
+  }
+}
+
 }  // namespace

@@ -51,6 +51,31 @@ TEST_F(DamageDestructionTest, RemovingAMiddleTurretRenumbersTheOnesBehindIt) {
   EXPECT_EQ(Faults(id), "");
 }
 
+// Within a batch the split comes last, so each removal finds the books the one before it left:
+// at every module's explosion the module list and turret list are numbered by position.
+TEST_F(DamageDestructionTest, EachRemovalOfABatchLeavesTheBooksNumberedForTheNext) {
+  CInstance* ship = ShipFromText({"TTTT", "MMMM"});
+  Value id = ship->id;
+  std::string faults;
+  onBurst = [&] {
+    for (int i = 0; i < Real(ship, iv::TurretCount); ++i)
+      if (!(On(On(id, iv::Turret)[i], iv::TurretIndex) == i)) faults += "turret " + std::to_string(i) + "\n";
+    for (int i = 0; i < Real(ship, iv::ModuleCount); ++i)
+      if (!(On(On(id, iv::ModuleList)[i], iv::Index) == i)) faults += "module " + std::to_string(i) + "\n";
+  };
+  On(id, iv::DestroyedModules)[0] = Cell(1, 1)->id;
+  On(id, iv::DestroyedModules)[1] = Cell(1, 2)->id;
+  On(id, iv::DestroyedModules)[2] = Cell(0, 0)->id;
+  On(id, iv::DestroyModuleCount) = 3;
+  RunBatch(ship);
+  EXPECT_EQ(CallsOf("ConfigureParticleBurst").size(), 3u);
+  EXPECT_EQ(faults, "");
+  // The aft-port module's loss cut the first turret off; the ship kept the larger piece.
+  EXPECT_EQ(Ownership(), "a..S\n.SSS\n");
+  EXPECT_EQ(Real(ship, iv::TurretCount), 1);
+  EXPECT_EQ(Faults(id), "");
+}
+
 TEST_F(DamageDestructionTest, ABatchNamingAModuleTwiceDestroysItOnceAndSplitsOnce) {
   CInstance* ship = ShipFromText({"BMMM"});
   Value id = ship->id;

@@ -48,6 +48,7 @@ Value DamageRecord(const std::vector<Value>& a) {
     On(Global(gv::Player), iv::Alarms) += 1;
   }
   if (name == "PlayerParent") return Exists(Global(gv::Player)) > 0.5 ? Value(On(Global(gv::Player), iv::Parent)) : Value(oNoone);
+  if (name == "ConfigureParticleBurst" && g_Damage && g_Damage->onBurst) g_Damage->onBurst();
   if (name == "KillEnemy") On(a[0], iv::Name) = On(a[0], iv::Name) + " (dead)";
   return Value();
 }

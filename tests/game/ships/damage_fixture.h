@@ -7,6 +7,7 @@
 // played and the calls of the parts of the game not built yet are recorded.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class DamageTest : public ShipsTest {
   };
   std::vector<Call> calls;
   std::vector<Call> CallsOf(const std::string& name) const;
+  // Run at each explosion's configuration: a look at the books between two removals of a batch.
+  std::function<void()> onBurst;
 
  protected:
   DamageTest();

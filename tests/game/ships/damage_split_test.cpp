@@ -106,7 +106,8 @@ TEST_F(DamageSplitTest, TheLastModuleGoneDestroysTheShip) {
 }
 
 TEST_F(DamageSplitTest, ContentsTheDockedPodAndAnAirlocksDoorFollowTheirPiece) {
-  CInstance* ship = ShipFromText({"BMM"});
+  // The empty column beyond the far module is where the pod lies docked.
+  CInstance* ship = ShipFromText({"BMM."});
   Value id = ship->id;
   // A guard in the bridge, an item in the far module, a body where the hole will be.
   CInstance* guard = Put(ship, oEnemy, 128, 128);
@@ -128,17 +129,23 @@ TEST_F(DamageSplitTest, ContentsTheDockedPodAndAnAirlocksDoorFollowTheirPiece) {
   On(pod->id, iv::MyAirlock) = airlock->id;
   On(pod->id, iv::State) = 1;
   On(pod->id, iv::Leaving) = 0;
-  for (InstanceSlot s : {iv::AftMost, iv::PortMost, iv::ForeMost, iv::StarboardMost}) On(pod->id, s) = 0;
+  // Its footprint, opened in the grids of the ship it is docked to, and someone standing in it.
+  On(pod->id, iv::AftMost) = 64;
+  On(pod->id, iv::ForeMost) = 192;
+  On(pod->id, iv::PortMost) = 784;
+  On(pod->id, iv::StarboardMost) = 880;
+  CInstance* inPod = Put(ship, oEnemy, 128, 832);
+  On(inPod->id, iv::MyPath) = -4;
   Global(gv::PlayerShip) = pod->id;
   Global(gv::Objective) = item->id;
   CInstance* mission = Make(oMission);
   Global(gv::Mission) = mission->id;
   On(mission->id, iv::ObjectiveShip) = id;
   Destroy(0, 1, "Collision");
-  ASSERT_EQ(Ownership(), "S.a\n");
+  ASSERT_EQ(Ownership(), "S.a.\n");
   CInstance* wreck = LiveShips()[1];
   EXPECT_EQ(Real(guard, iv::Parent), id.Real());
-  for (CInstance* follower : {item, airlock, door, pod}) EXPECT_EQ(Real(follower, iv::Parent), wreck->id);
+  for (CInstance* follower : {item, airlock, door, pod, inPod}) EXPECT_EQ(Real(follower, iv::Parent), wreck->id);
   EXPECT_EQ(Real(mission, iv::ObjectiveShip), wreck->id);
   // The guard where the hole is dies there and stays in the room, unseen.
   EXPECT_TRUE(Alive(doomed));
