@@ -70,6 +70,33 @@ GAME_SCRIPT(CreateShrapnel) {
   return {};
 }
 
+namespace explosions_local {
+
+// One particle type of the old recipe: its settings in the order they are made, and how many of
+// it burst from the point.
+struct Recipe {
+  InstanceSlot slot;
+  int32_t sprite;
+  double animate, stretch, random;
+  double size[4];
+  double scale[2];
+  double colours[3];
+  bool hasSpeed;  // the shock wave keeps the type's default speed
+  double speed[4];
+  double orientation[5];
+  double burst;
+};
+const Recipe kRecipe[3] = {
+    {iv::particle1, sParticleSmoke, 0, 1, 1, {0.5, 5, 0, 0}, {1, 1}, {33023, 64, 0}, true, {1, 1, 0, 0},
+     {0, 0, 0, 0, 1}, 5},
+    {iv::particle2, sParticleShockwave, 0, 0, 0, {0.1, 0.2, 2, 0}, {1, 1}, {1644825, 0, 0}, false, {0, 0, 0, 0},
+     {0, 0, 0.1, 0, 1}, 1},
+    {iv::particle3, sParticleSpark, 1, 1, 0, {1, 1, 0, 0}, {1, 0.5}, {16777215, 128, 0}, true, {30, 30, 0, 10},
+     {180, 180, 0, 0, 1}, 10},
+};
+
+}  // namespace explosions_local
+
 // The caller owns the system and destroys it; emitter1 ends up naming the third emitter.
 GAME_SCRIPT(ParticleExplosion) {
   Value x = Arg(0), y = Arg(1), depth = Arg(2);
@@ -77,56 +104,25 @@ GAME_SCRIPT(ParticleExplosion) {
   Value system = Self(iv::ParticleSystem);
   part_system_depth(system, depth);
   part_system_position(system, 0, 0);
-
-  Self(iv::particle1) = part_type_create();
-  Value smoke = Self(iv::particle1);
-  part_type_sprite(smoke, sParticleSmoke, 0, 1, 1);
-  part_type_size(smoke, 0.5, 5, 0, 0);
-  part_type_scale(smoke, 1, 1);
-  part_type_color3(smoke, 33023, 64, 0);
-  part_type_alpha1(smoke, 1);
-  part_type_speed(smoke, 1, 1, 0, 0);
-  part_type_direction(smoke, 0, 359, 0, 0);
-  part_type_gravity(smoke, 0, 270);
-  part_type_orientation(smoke, 0, 0, 0, 0, 1);
-  part_type_blend(smoke, 1);
-  part_type_life(smoke, 60, 60);
-  Self(iv::emitter1) = part_emitter_create(system);
-  part_emitter_region(system, Self(iv::emitter1), x, x, y, y, 0, 0);
-  part_emitter_burst(system, Self(iv::emitter1), smoke, 5);
-
-  Self(iv::particle2) = part_type_create();
-  Value wave = Self(iv::particle2);
-  part_type_sprite(wave, sParticleShockwave, 0, 0, 0);
-  part_type_size(wave, 0.1, 0.2, 2, 0);
-  part_type_scale(wave, 1, 1);
-  part_type_color3(wave, 1644825, 0, 0);
-  part_type_alpha1(wave, 1);
-  part_type_direction(wave, 0, 359, 0, 0);
-  part_type_gravity(wave, 0, 270);
-  part_type_orientation(wave, 0, 0, 0.1, 0, 1);
-  part_type_blend(wave, 1);
-  part_type_life(wave, 60, 60);
-  Self(iv::emitter1) = part_emitter_create(system);
-  part_emitter_region(system, Self(iv::emitter1), x, x, y, y, 0, 0);
-  part_emitter_burst(system, Self(iv::emitter1), wave, 1);
-
-  Self(iv::particle3) = part_type_create();
-  Value sparks = Self(iv::particle3);
-  part_type_sprite(sparks, sParticleSpark, 1, 1, 0);
-  part_type_size(sparks, 1, 1, 0, 0);
-  part_type_scale(sparks, 1, 0.5);
-  part_type_color3(sparks, 16777215, 128, 0);
-  part_type_alpha1(sparks, 1);
-  part_type_speed(sparks, 30, 30, 0, 10);
-  part_type_direction(sparks, 0, 359, 0, 0);
-  part_type_gravity(sparks, 0, 270);
-  part_type_orientation(sparks, 180, 180, 0, 0, 1);
-  part_type_blend(sparks, 1);
-  part_type_life(sparks, 60, 60);
-  Self(iv::emitter1) = part_emitter_create(system);
-  part_emitter_region(system, Self(iv::emitter1), x, x, y, y, 0, 0);
-  part_emitter_burst(system, Self(iv::emitter1), sparks, 10);
+  for (const explosions_local::Recipe& r : explosions_local::kRecipe) {
+    Self(r.slot) = part_type_create();
+    Value type = Self(r.slot);
+    part_type_sprite(type, r.sprite, r.animate, r.stretch, r.random);
+    part_type_size(type, r.size[0], r.size[1], r.size[2], r.size[3]);
+    part_type_scale(type, r.scale[0], r.scale[1]);
+    part_type_color3(type, r.colours[0], r.colours[1], r.colours[2]);
+    part_type_alpha1(type, 1);
+    if (r.hasSpeed) part_type_speed(type, r.speed[0], r.speed[1], r.speed[2], r.speed[3]);
+    part_type_direction(type, 0, 359, 0, 0);
+    part_type_gravity(type, 0, 270);
+    part_type_orientation(type, r.orientation[0], r.orientation[1], r.orientation[2], r.orientation[3],
+                          r.orientation[4]);
+    part_type_blend(type, 1);
+    part_type_life(type, 60, 60);
+    Self(iv::emitter1) = part_emitter_create(system);
+    part_emitter_region(system, Self(iv::emitter1), x, x, y, y, 0, 0);
+    part_emitter_burst(system, Self(iv::emitter1), type, r.burst);
+  }
   return {};
 }
 

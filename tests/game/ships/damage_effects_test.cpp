@@ -13,12 +13,18 @@
 #include "game/generated/world_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/damage_fixture.h"
+#include "support/builtin_harness.h"
 
 using namespace game;
 
 namespace {
 
 using DamageEffectsTest = DamageTest;
+
+double Builtin(const char* name, std::vector<TestValue> args) {
+  TestValue result = CallBuiltin(name, std::move(args));
+  return ScriptValue_ToReal(&result.v);
+}
 
 TEST_F(DamageEffectsTest, AnExplosionAboardJoinsTheShipAndShowsItsType) {
   CInstance* ship = ShipFromText({"M"});
@@ -83,7 +89,13 @@ TEST_F(DamageEffectsTest, TheOldRecipeLeavesItsSystemAndTypesWithTheCaller) {
   const double types[3] = {Real(caller, iv::particle1), Real(caller, iv::particle2), Real(caller, iv::particle3)};
   EXPECT_NE(types[0], types[1]);
   EXPECT_NE(types[1], types[2]);
-  EXPECT_TRUE(Value(On(caller->id, iv::emitter1)).IsNumber());
+  // All three emitters stay in the system, emitter1 naming the last, and 5 + 1 + 10 particles.
+  const double system = Real(caller, iv::ParticleSystem);
+  EXPECT_EQ(Builtin("part_particles_count", {system}), 16);
+  const double last = Real(caller, iv::emitter1);
+  for (double e : {last - 2, last - 1, last})
+    EXPECT_TRUE(Builtin("part_emitter_exists", {system, e}) > 0.5) << e;
+  for (double t : types) EXPECT_TRUE(Builtin("part_type_exists", {t}) > 0.5);
   Run(qsl_Script_CreateOnBoardExplosion);
   EXPECT_TRUE(Reported("Seems to be replaced by CreateExplosionAboardShipAt"));
 }
