@@ -11,6 +11,8 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/builtins.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/damage_fixture.h"
 
@@ -142,6 +144,8 @@ TEST_F(DamageSplitTest, ContentsTheDockedPodAndAnAirlocksDoorFollowTheirPiece) {
   CInstance* mission = Make(oMission);
   Global(gv::Mission) = mission->id;
   On(mission->id, iv::ObjectiveShip) = id;
+  CInstance* box = Make(oBlackBox);
+  On(box->id, iv::BlackBoxCount) = 0;
   Destroy(0, 1, "Collision");
   ASSERT_EQ(Ownership(), "S.a.\n");
   CInstance* wreck = LiveShips()[1];
@@ -154,6 +158,9 @@ TEST_F(DamageSplitTest, ContentsTheDockedPodAndAnAirlocksDoorFollowTheirPiece) {
   EXPECT_EQ(Real(doomed, bv::visible), 0);
   ASSERT_EQ(CallsOf("KillEnemy").size(), 1u);
   EXPECT_EQ(On(doomed->id, iv::Name).Text(), "Reyes (dead)");
+  ASSERT_EQ(Real(box, iv::BlackBoxCount), 1);
+  const std::string line = On(box->id, iv::BlackBoxText)[0].Text();
+  EXPECT_EQ(line.substr(line.find(' ') + 1), "Reyes was killed in a Collision explosion.");
   EXPECT_EQ(Faults(id), "");
   EXPECT_EQ(Faults(wreck->id), "");
   EXPECT_EQ(Reports(), 0);
@@ -186,6 +193,31 @@ TEST_F(DamageSplitTest, AModuleThePassLimitLeavesBehindIsReportedAndDestroyed) {
   EXPECT_EQ(Faults(ship->id), "");
   EXPECT_TRUE(Reported("Split left modules that no piece took; destroying them"));
   EXPECT_TRUE(Reported("Too many unchecked module loops"));
+}
+
+// A guard whose route ends in a part that broke away loses its route; one whose route end can
+// still be reached is routed there again on its ship.
+TEST_F(DamageSplitTest, RoutesIntoABrokenOffPartEndAndOthersArePlannedAgain) {
+  CInstance* ship = ShipFromText({"BMM"});
+  auto guardGoingTo = [&](double fore, double starboard) {
+    CInstance* guard = Put(ship, oEnemy, 128, 96);
+    Run(qsl_Script_InitialiseHumanMovement, {}, guard);
+    On(guard->id, iv::MyPath) = -4;
+    EXPECT_TRUE(Run(qsl_Script_SetPathToShipwisePoint, {fore, starboard}, guard).Real() > 0.5);
+    return guard;
+  };
+  CInstance* cutOff = guardGoingTo(128, 640);
+  CInstance* stays = guardGoingTo(160, 160);
+  const double oldPath = Real(stays, iv::MyPath);
+  Destroy(0, 1);
+  ASSERT_EQ(Ownership(), "S.a\n");
+  EXPECT_EQ(Real(cutOff, iv::MyPath), -4);
+  const Value path = On(stays->id, iv::MyPath);
+  ASSERT_TRUE(path_exists(path) > 0.5);
+  EXPECT_NE(path.Real(), oldPath);
+  const Value n = path_get_number(path);
+  EXPECT_EQ(Value(path_get_point_x(path, n - 1)).Real(), 160);
+  EXPECT_EQ(Value(path_get_point_y(path, n - 1)).Real(), 160);
 }
 
 }  // namespace
