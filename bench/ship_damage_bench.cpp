@@ -16,6 +16,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 
 using namespace game;
@@ -26,6 +27,7 @@ class DamageBench : public DamageTest {
  public:
   DamageBench() { Global(gv::TimeScale) = 1; }
   void TestBody() override {}
+  using DamageTest::LiveShips;
   // A ship of rows by columns modules whose centre stands at (x, y).
   CInstance* Block(int rows, int columns, double x = 1000, double y = 1000) {
     CInstance* ship = ShipFromText(std::vector<std::string>(rows, std::string(columns, 'M')));

@@ -210,7 +210,9 @@ TEST_F(DamageDoorsTest, PeopleOpenDoorsWithinTheSquareAndThePlayerOnlyWithTheKey
     EXPECT_EQ(Real(door_, iv::OpenSignal), c.signal) << c.fore << " " << c.starboard << " " << c.keycard;
     const bool refused = c.signal == 0 && c.fore - 256 <= 48 && c.starboard - 128 <= 48;
     EXPECT_EQ(On(oTime, iv::SecurityPulseSignal).Real(), refused ? 1 : 0) << c.fore << " " << c.keycard;
-    if (refused) EXPECT_EQ(On(oTime, iv::SecurityLevelToPulse).Real(), 3);
+    if (refused) {
+      EXPECT_EQ(On(oTime, iv::SecurityLevelToPulse).Real(), 3);
+    }
     Run(qsl_Script_DestroyContents, {player->id});
   }
 }

@@ -11,6 +11,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"

@@ -56,8 +56,11 @@ TEST_F(DamageSplitTest, PiecesAreKeptByBridgeThenSizeThenOrder) {
     ASSERT_TRUE(Alive(ship)) << c.name;
     for (CInstance* s : LiveShips()) EXPECT_EQ(Faults(s->id), "") << c.name;
     // Every piece carries the ship's original id.
-    for (CInstance* s : LiveShips())
-      if (s != ship) EXPECT_EQ(Real(s, iv::OriginalID), Real(ship, iv::OriginalID)) << c.name;
+    for (CInstance* s : LiveShips()) {
+      if (s != ship) {
+        EXPECT_EQ(Real(s, iv::OriginalID), Real(ship, iv::OriginalID)) << c.name;
+      }
+    }
     for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
   }
   EXPECT_EQ(Reports(), 0);
