@@ -4,6 +4,7 @@
 #include "game/utilities/utilities.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 
@@ -79,5 +80,12 @@ GAME_SCRIPT(GetNameFromObjectIndex) {
   return string_delete(object_get_name(o), 1, 1);
 }
 
+// A parked instance runs no code of its own, so it is woken before it is told to destroy itself.
+GAME_SCRIPT(DestroyPossiblyDisabledInstance) {
+  Value instance = Arg(0);
+  Reactivate(instance);
+  for (With w(instance); w.Next();) DestroyInstance();
+  return {};
+}
 
 }  // namespace game

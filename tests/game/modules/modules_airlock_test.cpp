@@ -116,7 +116,8 @@ TEST_F(ModulesAirlockTest, TheZonesAlongTheLane) {
     On(outer_->id, iv::Open) = c.outerOpen;
     recorded.clear();
     Step();
-    const bool cycled = !Answered("OpenDoor").empty();
+    // A cycle opens one door and shuts the other.
+    const bool cycled = Real(inner_, iv::Open) != c.innerOpen || Real(outer_, iv::Open) != c.outerOpen;
     EXPECT_EQ(cycled, c.cycles) << "player at " << c.fore << ", " << c.starboard;
   }
 }
@@ -269,7 +270,8 @@ TEST_F(ModulesAirlockTest, ABreachNeverCyclesAndShowsItselfAgain) {
   EXPECT_EQ(Real(airlock_, bv::sprite_index), sWhiteCross);
   On(airlock_->id, iv::Activate) = 1;
   Step();
-  EXPECT_TRUE(Answered("OpenDoor").empty() || Answered("OpenDoor")[0].args[0].Real() == oNoone);
+  // No door anywhere aboard was toggled: the ship's door log is still empty.
+  EXPECT_FALSE(On(ship_->id, iv::DoorLogCount).Real() > 0);
   EXPECT_TRUE(Ejected().empty());
 }
 

@@ -107,14 +107,6 @@ void ModulesShipInstanceCreate(ScriptValue* r, CInstance* self, CInstance* other
 void ModulesShipEventPerform(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 0); }
 
 // Doors: each opens or closes only when it stands in the other position.
-Value ModulesShipOpenDoor(const std::vector<Value>& a) {
-  if (ModulesShipLookup(a[0])) On(a[0], iv::Open) = 1;
-  return Value();
-}
-Value ModulesShipCloseDoor(const std::vector<Value>& a) {
-  if (ModulesShipLookup(a[0])) On(a[0], iv::Open) = 0;
-  return Value();
-}
 Value ModulesShipSecurityLevel(const std::vector<Value>& a) {
   auto it = g_ModulesShip->keycardLevel.find(static_cast<int32_t>(a[1].Int()));
   return it == g_ModulesShip->keycardLevel.end() ? 0.0 : it->second;
@@ -145,8 +137,6 @@ struct ModulesShipAnswer {
   AwaitedScriptAnswer answer;
 };
 const ModulesShipAnswer kModulesShipAnswers[] = {
-    {"OpenDoor", ModulesShipOpenDoor},
-    {"CloseDoor", ModulesShipCloseDoor},
     {"SecurityLevel", ModulesShipSecurityLevel},
     {"PlayerExists", ModulesShipPlayerExists},
     {"InTutorial", ModulesShipNo},

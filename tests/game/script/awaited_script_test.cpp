@@ -29,15 +29,15 @@ game::Value AwaitedTwiceTheFirst(const std::vector<game::Value>& args) { return 
 
 TEST_F(AwaitedScriptTest, ATestCanAnswerForAnAwaitedScriptUntilTheCallsAreForgotten) {
   using game::Value;
-  game::AnswerAwaitedScript("OpenDoor", AwaitedTwiceTheFirst);
-  EXPECT_EQ(game::CallAwaitedScript("OpenDoor", game::SourceLine::Here(), {Value(21), Value(3)}).Real(), 42);
-  EXPECT_TRUE(game::CallAwaitedScript("CloseDoor", game::SourceLine::Here(), {Value(21)}).IsUndefined());
-  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"OpenDoor", "CloseDoor"}));
-  game::AnswerAwaitedScript("OpenDoor", nullptr);
-  EXPECT_TRUE(game::CallAwaitedScript("OpenDoor", game::SourceLine::Here(), {Value(21)}).IsUndefined());
-  game::AnswerAwaitedScript("OpenDoor", AwaitedTwiceTheFirst);
+  game::AnswerAwaitedScript("UnlockAchievement", AwaitedTwiceTheFirst);
+  EXPECT_EQ(game::CallAwaitedScript("UnlockAchievement", game::SourceLine::Here(), {Value(21), Value(3)}).Real(), 42);
+  EXPECT_TRUE(game::CallAwaitedScript("ShowUpdate", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"UnlockAchievement", "ShowUpdate"}));
+  game::AnswerAwaitedScript("UnlockAchievement", nullptr);
+  EXPECT_TRUE(game::CallAwaitedScript("UnlockAchievement", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  game::AnswerAwaitedScript("UnlockAchievement", AwaitedTwiceTheFirst);
   game::ForgetAwaitedScriptCalls();
-  EXPECT_TRUE(game::CallAwaitedScript("OpenDoor", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+  EXPECT_TRUE(game::CallAwaitedScript("UnlockAchievement", game::SourceLine::Here(), {Value(21)}).IsUndefined());
 }
 
 }  // namespace

@@ -170,14 +170,6 @@ void StampSquareMask(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a
   Value x = On(mask, bv::x), y = On(mask, bv::y);
   mp_grid_add_rectangle(grid, x - half, y - half, x + half, y + half);
 }
-Value BlockJoiner(const std::vector<Value>& a) {
-  Value ship = On(a[0], iv::Parent);
-  Value unit = On(ship, iv::UnitSize);
-  for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid})
-    mp_grid_add_rectangle(On(ship, grid), On(a[0], iv::Fore) - unit, On(a[0], iv::Starboard) - unit,
-                          On(a[0], iv::Fore) + unit, On(a[0], iv::Starboard) + unit);
-  return Value();
-}
 
 // The two grids as the collision-grid pass must leave them, worked out again, cell by cell, from
 // the ship's modules (their cells, walls, doorways, corridors and masks) and contents (closed
@@ -252,7 +244,7 @@ ExpectedGrids ExpectGrids(CInstance* ship) {
         e.Mark(e.collision, atFore - half, atStarboard - 1, atFore + half, atStarboard + 1, 1);
     } else if (kind == oForcefieldJoiner) {
       for (auto* grid : {&e.collision, &e.paths})
-        e.Mark(*grid, atFore - e.unit, atStarboard - e.unit, atFore + e.unit, atStarboard + e.unit, 1);
+        e.Mark(*grid, atFore - 1, atStarboard - 1, atFore + 1, atStarboard + 1, 1);
     } else if (kind == oWindowGlass) {
       // The strip under the glass: as thick as the glass across the window, as long as the
       // faction's windows along it.
@@ -303,7 +295,6 @@ class ShipgenInvariantsTest : public ShipgenGoldenTest {
   ShipgenInvariantsTest() {
     savedStamp_ = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_add_instances"))->body;
     BuiltinTable_ReplaceBody("mp_grid_add_instances", StampSquareMask);
-    AnswerAwaitedScript("AddForcefieldJoinerToCollisionGrid", BlockJoiner);
     const char* kinds[6] = {"Medical", "Security", "Other", "Living", "Brig", "Big"};
     for (int f = 0; f < 5; ++f) {
       Value faction = Global(gv::Factions)[f];

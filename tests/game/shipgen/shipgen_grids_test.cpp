@@ -227,18 +227,21 @@ TEST_F(ShipgenGridsTest, JoinersAndWindowGlassAreAddedToBothGrids) {
   On(id, iv::Contents)[0] = joiner->id;
   On(id, iv::Contents)[1] = glass->id;
   On(id, iv::ContentsCount) = 2;
+  On(joiner->id, iv::Parent) = id;
+  On(joiner->id, iv::Fore) = 560;  // in the room, well inside cell (17, 18)
+  On(joiner->id, iv::Starboard) = 600;
   On(glass->id, iv::Parent) = id;
   On(glass->id, iv::Fore) = 650;  // in the middle of the room at (2, 2)
   On(glass->id, iv::Starboard) = 640;
   On(glass->id, iv::HalfThickness) = 2;
   On(glass->id, iv::MyImageAngle) = 0;
   Build();
-  // The joiner's grid change is still to be written; the glass works out its own extent and
-  // blocks it in both grids.
-  bool sawJoiner = false;
-  for (const std::string& call : AwaitedScriptCalls())
-    sawJoiner |= call.find("AddForcefieldJoinerToCollisionGrid") != std::string::npos;
-  EXPECT_TRUE(sawJoiner);
+  // The joiner blocks the one cell it stands in, in both grids; the glass works out its own
+  // extent and blocks it in both grids.
+  EXPECT_TRUE(Blocked(iv::CollisionGrid, 17, 18));
+  EXPECT_TRUE(Blocked(iv::PathfindingGrid, 17, 18));
+  EXPECT_FALSE(Blocked(iv::CollisionGrid, 17, 19));
+  EXPECT_FALSE(Blocked(iv::PathfindingGrid, 17, 19));
   EXPECT_TRUE(Blocked(iv::CollisionGrid, 20, 20));
   EXPECT_TRUE(Blocked(iv::PathfindingGrid, 20, 20));
   EXPECT_FALSE(Blocked(iv::CollisionGrid, 18, 18));

@@ -19,17 +19,9 @@ using namespace game;
 
 namespace {
 
-std::vector<std::vector<Value>> g_Joiners;
-Value RecordJoiners(const std::vector<Value>& a) {
-  g_Joiners.push_back(a);
-  return Value();
-}
-
 class ShipgenSidesTest : public ShipgenTest {
  protected:
   ShipgenSidesTest() {
-    g_Joiners.clear();
-    AnswerAwaitedScript("AddForcefieldJoiners", RecordJoiners);
     ship_ = NewShip(0);
     Run(qsl_Script_SetShipDimensions, {3, 3}, ship_);
     Run(qsl_Script_PrepareToGenerateShip, {}, ship_);
@@ -126,28 +118,34 @@ TEST_F(ShipgenSidesTest, ForcefieldsFaceOutOfTheirSideAndJoinWhereTheyOpenIntoAB
                         {"Port", 640, 528, 90, iv::PortWall, iv::ForeWall, iv::AftWall, true},
                         {"Aft", 528, 640, 180, iv::AftWall, iv::StarboardWall, iv::PortWall, false},
                         {"Starboard", 640, 752, 270, iv::StarboardWall, iv::ForeWall, iv::AftWall, true}};
+  size_t joinersBefore = 0;
   for (const Case& c : cases) {
-    g_Joiners.clear();
     for (InstanceSlot s : {iv::ForeWall, iv::PortWall, iv::AftWall, iv::StarboardWall}) On(module_, s) = true;
     Value walled = Run(qsl_Script_GiveModuleAForcefieldInDirection, {module_, c.word});
     EXPECT_EQ(On(walled, iv::Fore).Real(), c.fore) << c.word;
     EXPECT_EQ(On(walled, iv::Starboard).Real(), c.starboard) << c.word;
     EXPECT_EQ(On(walled, iv::MyImageAngle).Real(), c.angle) << c.word;
     EXPECT_EQ(On(walled, iv::MyModule).Real(), module_.Real());
-    EXPECT_TRUE(g_Joiners.empty());
+    EXPECT_EQ(LiveOf(oForcefieldJoiner).size(), joinersBefore) << c.word;
     On(module_, c.wall) = false;
     On(module_, c.firstEnd) = false;
     Value open = Run(qsl_Script_GiveModuleAForcefieldInDirection, {module_, c.word});
     EXPECT_EQ(On(open, bv::sprite_index).Real(), sBigRoomForcefield) << c.word;
-    ASSERT_EQ(g_Joiners.size(), 1u) << c.word;
-    EXPECT_EQ(g_Joiners[0][0].Real(), open.Real());
-    EXPECT_FALSE(g_Joiners[0][1] > 0.5) << c.word;
-    EXPECT_TRUE(g_Joiners[0][2] > 0.5) << c.word;
-    EXPECT_EQ(g_Joiners[0][3] > 0.5, c.lateral) << c.word;
+    // Only the first end opens: two joiners 112 and 144 beyond the forcefield toward it, along
+    // fore for a side forcefield and along starboard for a fore or aft one.
+    const std::vector<CInstance*> joiners = LiveOf(oForcefieldJoiner);
+    ASSERT_EQ(joiners.size(), joinersBefore + 2) << c.word;
+    for (size_t j = 0; j < 2; ++j) {
+      const Value joiner = joiners[joinersBefore + j]->id;
+      const double offset = j == 0 ? 112 : 144;
+      EXPECT_EQ(On(joiner, iv::Fore).Real(), On(open, iv::Fore).Real() + (c.lateral ? offset : 0)) << c.word;
+      EXPECT_EQ(On(joiner, iv::Starboard).Real(), On(open, iv::Starboard).Real() + (c.lateral ? 0 : offset)) << c.word;
+    }
+    joinersBefore = joiners.size();
   }
   for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway})
     EXPECT_FALSE(On(module_, s) > 0.5);
-  EXPECT_EQ(Get(ship_, iv::ContentsCount).Real(), 8);
+  EXPECT_EQ(Get(ship_, iv::ContentsCount).Real(), 16);
 }
 
 TEST_F(ShipgenSidesTest, ARealAirlockHasAnInnerAndAnOuterDoorThatPeopleOpenByHand) {

@@ -66,16 +66,6 @@ Value ModulesEject(const std::vector<Value>& a) {
   RemoveFromParentsContents(a[0]);
   return Value();
 }
-Value ModulesOpenDoor(const std::vector<Value>& a) {
-  ModulesRecord("OpenDoor", a);
-  if (ModulesLookup(a[0])) On(a[0], iv::Open) = 1;
-  return Value();
-}
-Value ModulesCloseDoor(const std::vector<Value>& a) {
-  ModulesRecord("CloseDoor", a);
-  if (ModulesLookup(a[0])) On(a[0], iv::Open) = 0;
-  return Value();
-}
 Value ModulesSecurityLevel(const std::vector<Value>& a) {
   auto it = g_ModulesTest->keycardLevel.find(static_cast<int32_t>(a[1].Int()));
   return it == g_ModulesTest->keycardLevel.end() ? 0.0 : it->second;
@@ -192,8 +182,6 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("Reactivate", ModulesReactivate);
   AnswerAwaitedScript("DestroyInstance", ModulesDestroyInstance);
   AnswerAwaitedScript("EjectContentsFromAirlock", ModulesEject);
-  AnswerAwaitedScript("OpenDoor", ModulesOpenDoor);
-  AnswerAwaitedScript("CloseDoor", ModulesCloseDoor);
   AnswerAwaitedScript("SecurityLevel", ModulesSecurityLevel);
   AnswerAwaitedScript("PlayerExists", ModulesPlayerExists);
   AnswerAwaitedScript("InTutorial", ModulesInTutorial);
@@ -210,8 +198,7 @@ ModulesTest::ModulesTest() {
 ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const char* name : kModulesRecordedScripts) AnswerAwaitedScript(name, nullptr);
-  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "EjectContentsFromAirlock", "OpenDoor",
-                           "CloseDoor", "SecurityLevel", "PlayerExists", "InTutorial",
+  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "EjectContentsFromAirlock", "SecurityLevel", "PlayerExists", "InTutorial",
                            "PersonIsHiddenFromMeByStealthShield",
                            "GetDamageFlag"})
     AnswerAwaitedScript(name, nullptr);

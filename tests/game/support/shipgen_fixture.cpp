@@ -139,24 +139,6 @@ void ShipgenInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptVa
 
 }  // namespace
 
-// The door's rectangle, blocked while it is shut.
-Value ShipgenFixtureDoorToGrid(const std::vector<Value>&) {
-  Value ship = Self(iv::Parent);
-  Value half = On(ship, iv::HalfUnit);
-  Value angle = Self(iv::MyImageAngle);
-  if (angle == 0 || angle == 180) {
-    Self(iv::Left) = Self(iv::Fore) - 1, Self(iv::Right) = Self(iv::Fore) + 1;
-    Self(iv::Top) = Self(iv::Starboard) - half, Self(iv::Bottom) = Self(iv::Starboard) + half;
-  } else {
-    Self(iv::Left) = Self(iv::Fore) - half, Self(iv::Right) = Self(iv::Fore) + half;
-    Self(iv::Top) = Self(iv::Starboard) - 1, Self(iv::Bottom) = Self(iv::Starboard) + 1;
-  }
-  Value grid = On(ship, iv::CollisionGrid);
-  if (Self(iv::Open)) mp_grid_clear_rectangle(grid, Self(iv::Left), Self(iv::Top), Self(iv::Right), Self(iv::Bottom));
-  else mp_grid_add_rectangle(grid, Self(iv::Left), Self(iv::Top), Self(iv::Right), Self(iv::Bottom));
-  return Value();
-}
-
 Value ShipgenFixtureHull(const std::vector<Value>&) {
   Value bands = irandom_range(2, 3);
   Value width = irandom_range(2, 4);
@@ -251,7 +233,6 @@ ShipgenTest::ShipgenTest() {
 }
 
 void ShipgenTest::InstallAnswers() {
-  AnswerAwaitedScript("AddDoorToCollisionGrid", ShipgenFixtureDoorToGrid);
   // One surname in the list, so that every finished ship is named after it.
   Global(gv::Surnames)[0] = "Reyes";
   Global(gv::SurnameCount) = 1;

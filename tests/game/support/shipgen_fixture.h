@@ -1,8 +1,7 @@
 // A test of ship generation: the game test host with the five factions as the start script leaves
 // them, instance creation that gives each new module, segment, airlock, door and ship the values
-// its object gives it, and the neighbouring scripts that generation calls and that are still to be
-// written answered from the ship under test: the door's grid script and surnames. Every pass of generation that the game
-// holds (hull shapes, sectors, security levels, contents) runs as written.
+// its object gives it, and the surnames that finished ships are named from. Every pass of
+// generation that the game holds (hull shapes, sectors, security levels, contents) runs as written.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -63,6 +62,3 @@ class ShipgenTest : public GameTest {
 // The fixture's hull: a few bands of two-row segments, some split across, with an airlock on
 // the aft row facing aft; every random draw comes from the runner's seeded source.
 game::Value ShipgenFixtureHull(const std::vector<game::Value>& args);
-// The door's grid script as the fixture answers it: the door's rectangle in its ship's collision
-// grid, blocked while it is shut. Run as the door.
-game::Value ShipgenFixtureDoorToGrid(const std::vector<game::Value>& args);

@@ -1,0 +1,98 @@
+// Damage to ships: one collision batch destroying 50 modules of a ship of 300 modules, with the
+// split that follows into the pieces left (goal: p99 under 8 ms), and one contact test of a pair
+// of ships (goal under 10 us), for ships of 30 and of 120 modules. The ships are built by the
+// damage test fixture on the game test host, as the damage tests build theirs, and every script
+// the game holds runs as written. Each benchmark reports the median and 99th percentile of its
+// samples as counters. Run it from the build folder, where the fixture finds the manifest.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench_samples.h"
+#include "damage_fixture.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+
+using namespace game;
+
+namespace {
+
+class DamageBench : public DamageTest {
+ public:
+  DamageBench() { Global(gv::TimeScale) = 1; }
+  void TestBody() override {}
+  using DamageTest::LiveShips;
+  // A ship of rows by columns modules whose centre stands at (x, y).
+  CInstance* Block(int rows, int columns, double x = 1000, double y = 1000) {
+    CInstance* ship = ShipFromText(std::vector<std::string>(rows, std::string(columns, 'M')));
+    On(ship->id, bv::x) = x;
+    On(ship->id, bv::y) = y;
+    Run(qsl_Script_UpdateAnchor, {}, ship);
+    return ship;
+  }
+  // Queues the 50 modules of rows 7, 8 and half of 9 of a 15 by 20 ship, which cut it in two.
+  void QueueBatch(CInstance* ship) {
+    int n = 0;
+    for (int r = 7; r <= 9; ++r)
+      for (int c = 0; c < 20 && n < 50; ++c) On(ship->id, iv::DestroyedModules)[n++] = Cell(r, c)->id;
+    On(ship->id, iv::DestroyModuleCount) = n;
+    // The ship's turn of the batch, which comes once every tenth of a second by its id.
+    for (int step = 0; step < 12; ++step) {
+      On(oTime, iv::Step) = step;
+      if (Run(qsl_Script_RealSecondsHavePassedWithOffset, {0.1, ship->id}, ship).Real() > 0.5) break;
+    }
+  }
+  void Batch(CInstance* ship) { Run(qsl_Script_DestroyMultipleModules, {"Collision"}, ship); }
+  double Check(CInstance* a, CInstance* b) { return Run(qsl_Script_CheckShipCollision, {a->id, b->id}).Real(); }
+  void Clear() {
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+  }
+};
+
+void BM_BatchOf50On300Modules(benchmark::State& state) {
+  DamageBench bench;
+  std::vector<double> samples;
+  double pieces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Clear();
+    CInstance* ship = bench.Block(15, 20);
+    bench.QueueBatch(ship);
+    state.ResumeTiming();
+    const double start = ThreadSeconds();
+    bench.Batch(ship);
+    const double took = ThreadSeconds() - start;
+    state.SetIterationTime(took);
+    samples.push_back(took);
+    pieces = static_cast<double>(bench.LiveShips().size());
+  }
+  Percentiles(state, samples, 1e3);
+  state.counters["pieces"] = pieces;
+  state.SetLabel("p50, p99 in ms");
+}
+BENCHMARK(BM_BatchOf50On300Modules)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Two ships of `rows` by 10 modules whose facing corners touch.
+void BM_ContactTest(benchmark::State& state) {
+  DamageBench bench;
+  const int rows = static_cast<int>(state.range(0));
+  CInstance* a = bench.Block(rows, 10, 1000, 1000);
+  CInstance* b = bench.Block(rows, 10, 1000 + rows * 256 - 100, 1000);
+  double touched = 0;
+  TimeEachIteration(state, [&] {
+    On(a->id, iv::xSpeed) = 0;
+    On(b->id, iv::xSpeed) = 0;
+    touched = bench.Check(a, b);
+  });
+  state.counters["touched"] = touched;
+  state.counters["modules"] = rows * 10;
+}
+BENCHMARK(BM_ContactTest)->Arg(3)->Arg(12)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

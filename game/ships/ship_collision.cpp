@@ -1,0 +1,85 @@
+// Two ships whose outlines come close: the five modules of each nearest the other ship are tested
+// pair by pair; touching ships are thrown apart (the lighter one harder), and ships that meet fast
+// queue the touching modules for their end step's batch removal.
+#include "game/ships/ships.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
+
+namespace game {
+
+namespace ship_collision_local {
+
+constexpr double kContact = 307.2;
+constexpr double kWreckingSpeed = 4000;
+constexpr double kBounce = 500;
+
+void Queue(const Value& ship, const Value& module) {
+  Value count = On(ship, iv::DestroyModuleCount);
+  On(ship, iv::DestroyedModules)[count] = module;
+  On(ship, iv::DestroyModuleCount) = count + 1;
+}
+
+}  // namespace ship_collision_local
+
+// A bounded queue never holds more than n + 1 modules; the list comes out farthest first.
+GAME_SCRIPT(FindModulesNearestObject) {
+  Value ship = Arg(0), thing = Arg(1), n = Arg(2);
+  Value list = ds_list_create();
+  for (With w(ship); w.Next();) {
+    Value queue = ds_priority_create();
+    for (Value i = 0; i < Self(iv::ModuleCount); i += 1) {
+      Value module = Self(iv::ModuleList)[i];
+      SetXYFromForeStarboard(module);
+      ds_priority_add(queue, module, DistanceBetweenSquared(module, thing));
+      if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
+    }
+    while (!Truth(ds_priority_empty(queue))) ds_list_add(list, ds_priority_delete_max(queue));
+    ds_priority_destroy(queue);
+  }
+  return list;
+}
+
+// The kick is added whatever the ships' relative motion, so ships still overlapping next step are
+// pushed again. Distance and masses are raised to 1, so nothing divides by zero.
+GAME_SCRIPT(CheckShipCollision) {
+  using namespace ship_collision_local;
+  Value a = Arg(0), b = Arg(1);
+  Value collided = 0;
+  Value nearA = FindModulesNearestObject(a, b, 5);
+  Value nearB = FindModulesNearestObject(b, a, 5);
+  Value relative = point_distance(0, 0, On(a, iv::xSpeed) - On(b, iv::xSpeed), On(a, iv::ySpeed) - On(b, iv::ySpeed));
+  for (Value i = 0; i < ds_list_size(nearA); i += 1) {
+    Value ma = ds_list_find_value(nearA, i);
+    for (Value j = 0; j < ds_list_size(nearB); j += 1) {
+      Value mb = ds_list_find_value(nearB, j);
+      if (!(DistanceBetweenSquared(ma, mb) < sqr(kContact))) continue;
+      collided = 1;
+      if (relative > kWreckingSpeed) {
+        Queue(a, ma);
+        Queue(b, mb);
+      }
+    }
+  }
+  if (collided == 1) {
+    Value d = max(1, point_distance(On(a, bv::x), On(a, bv::y), On(b, bv::x), On(b, bv::y)));
+    Value nx = (On(b, bv::x) - On(a, bv::x)) / d, ny = (On(b, bv::y) - On(a, bv::y)) / d;
+    Value ratio = clamp(max(1, On(a, iv::ModuleCount)) / max(1, On(b, iv::ModuleCount)), 0.1, 10);
+    On(b, iv::xSpeed) += nx * kBounce * ratio;
+    On(b, iv::ySpeed) += ny * kBounce * ratio;
+    On(b, iv::xSpeedDesired) = On(b, iv::xSpeed);
+    On(b, iv::ySpeedDesired) = On(b, iv::ySpeed);
+    On(a, iv::xSpeed) -= nx * kBounce / ratio;
+    On(a, iv::ySpeed) -= ny * kBounce / ratio;
+    On(a, iv::xSpeedDesired) = On(a, iv::xSpeed);
+    On(a, iv::ySpeedDesired) = On(a, iv::ySpeed);
+    audio_play_sound(aShipClang, 2, false);
+  }
+  ds_list_destroy(nearA);
+  ds_list_destroy(nearB);
+  return collided;
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+// A ship raises its alarm once; a practice mission raises it for ships that cannot the normal way.
+#include <gtest/gtest.h>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/ships/damage_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class DamageAlarmTest : public DamageTest {
+ protected:
+  DamageAlarmTest() {
+    ship_ = ShipFromText({"BM"});
+    bridge_ = Cell(0, 0);
+    On(ship_->id, iv::AlarmTime) = 30;
+    On(bridge_->id, iv::Manned) = 1;
+    mission_ = Make(oMission);
+    On(mission_->id, iv::Practice) = 0;
+    On(mission_->id, iv::Ship) = ship_->id;
+    On(mission_->id, iv::Alarms) = 0;
+    Global(gv::Mission) = mission_->id;
+    player_ = Make(oPlayer);
+    On(player_->id, iv::Parent) = player_->id;
+    On(player_->id, iv::Alarms) = 0;
+    Global(gv::Player) = player_->id;
+  }
+  void Trigger() { Run(qsl_Script_TriggerShipsAlarm, {ship_->id}); }
+  size_t AlarmSounds() const { return CallsOf("PlaySound").size(); }
+  CInstance* ship_;
+  CInstance* bridge_;
+  CInstance* mission_;
+  CInstance* player_;
+};
+
+TEST_F(DamageAlarmTest, TheFirstCallRaisesItOnceAndMakesTheShipFlee) {
+  On(player_->id, iv::Parent) = ship_->id;
+  Trigger();
+  Trigger();
+  EXPECT_EQ(Real(ship_, iv::Alarm), 1);
+  EXPECT_EQ(Real(ship_, iv::FleeSignal), 1);
+  EXPECT_EQ(Real(mission_, iv::Alarms), 1);
+  EXPECT_EQ(Real(player_, iv::Alarms), 1);
+  ASSERT_EQ(AlarmSounds(), 1u);
+  EXPECT_EQ(CallsOf("PlaySound")[0].args[0].Real(), aAlarm);
+}
+
+TEST_F(DamageAlarmTest, WhoRaisesItAndWhoHearsIt) {
+  struct Case {
+    const char* name;
+    double alarmTime, manned, dead, practice;
+    bool bridge, aboard;
+    double alarm, flee;
+    size_t sounds;
+  };
+  const Case cases[] = {
+      {"normal, player elsewhere", 30, 1, 0, 0, true, false, 1, 1, 0},
+      {"no alarm setting", -1, 1, 0, 0, true, true, 0, 0, 0},
+      {"unmanned", 30, 0, 0, 0, true, true, 0, 0, 0},
+      {"unmanned in practice", 30, 0, 0, 1, true, true, 0, 0, 0},
+      {"dead in practice", 30, 1, 1, 1, true, false, 1, 0, 1},
+      {"no bridge in practice", 30, 1, 0, 1, false, false, 1, 0, 1},
+      {"dead outside practice", 30, 1, 1, 0, true, true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    On(ship_->id, iv::Alarm) = 0;
+    On(ship_->id, iv::FleeSignal) = 0;
+    On(ship_->id, iv::AlarmTime) = c.alarmTime;
+    On(ship_->id, iv::Dead) = c.dead;
+    On(ship_->id, iv::Bridge) = c.bridge ? Value(bridge_->id) : Value(oNoone);
+    On(bridge_->id, iv::Manned) = c.manned;
+    On(mission_->id, iv::Practice) = c.practice;
+    On(player_->id, iv::Parent) = c.aboard ? Value(ship_->id) : Value(player_->id);
+    calls.clear();
+    Trigger();
+    EXPECT_EQ(Real(ship_, iv::Alarm), c.alarm) << c.name;
+    EXPECT_EQ(Real(ship_, iv::FleeSignal), c.flee) << c.name;
+    EXPECT_EQ(AlarmSounds(), c.sounds) << c.name;
+    EXPECT_EQ(CallsOf("ShipIncreasesMissionAlarms").size(), c.alarm > 0 ? 1u : 0u) << c.name;
+  }
+}
+
+TEST_F(DamageAlarmTest, DestroyingAModuleRaisesTheAlarm) {
+  Run(qsl_Script_DestroyModule, {Cell(0, 1)->id, "missile"});
+  EXPECT_EQ(Real(ship_, iv::Alarm), 1);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Ships that touch are thrown apart, the lighter one harder; ships that meet fast queue the
+// touching modules for their batch removal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/ships/damage_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class DamageCollisionTest : public DamageTest {
+ protected:
+  // A ship of the drawn modules whose centre of mass stands at (x, y).
+  CInstance* ShipAt(const std::vector<std::string>& text, double x, double y) {
+    CInstance* ship = ShipFromText(text);
+    On(ship->id, bv::x) = x;
+    On(ship->id, bv::y) = y;
+    Run(qsl_Script_UpdateAnchor, {}, ship);
+    return ship;
+  }
+  double Check(CInstance* a, CInstance* b) { return Run(qsl_Script_CheckShipCollision, {a->id, b->id}).Real(); }
+  int Clangs() const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), aShipClang)); }
+};
+
+TEST_F(DamageCollisionTest, ModulesTouchBelowTheContactDistance) {
+  struct Case {
+    double apart;
+    double touched;
+  };
+  const Case cases[] = {{307, 1}, {307.19, 1}, {308, 0}, {1000, 0}};
+  for (const Case& c : cases) {
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+    CInstance* a = ShipAt({"M"}, 1000, 1000);
+    CInstance* b = ShipAt({"M"}, 1000 + c.apart, 1000);
+    EXPECT_EQ(Check(a, b), c.touched) << c.apart;
+    // B is thrown along the line of centres, A the other way, and both steer at their new speed.
+    EXPECT_EQ(Real(b, iv::xSpeed), c.touched * 500) << c.apart;
+    EXPECT_EQ(Real(a, iv::xSpeed), -c.touched * 500) << c.apart;
+    EXPECT_EQ(Real(b, iv::xSpeedDesired), Real(b, iv::xSpeed));
+    EXPECT_EQ(Real(a, iv::xSpeedDesired), Real(a, iv::xSpeed));
+    EXPECT_EQ(Real(a, iv::DestroyModuleCount), 0);
+  }
+}
+
+TEST_F(DamageCollisionTest, OnlyMeetingFasterThan4000QueuesTheTouchingModules) {
+  struct Case {
+    double speed;
+    double queued;
+  };
+  const Case cases[] = {{4000, 0}, {4001, 1}};
+  for (const Case& c : cases) {
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+    CInstance* a = ShipAt({"M"}, 1000, 1000);
+    CInstance* b = ShipAt({"M"}, 1200, 1000);
+    On(a->id, iv::xSpeed) = c.speed;
+    sounds.clear();
+    EXPECT_EQ(Check(a, b), 1);
+    EXPECT_EQ(Clangs(), 1);
+    EXPECT_EQ(Real(a, iv::DestroyModuleCount), c.queued) << c.speed;
+    EXPECT_EQ(Real(b, iv::DestroyModuleCount), c.queued) << c.speed;
+    if (c.queued > 0) {
+      EXPECT_EQ(On(a->id, iv::DestroyedModules)[0].Real(), On(a->id, iv::ModuleList)[0].Real());
+      EXPECT_EQ(On(b->id, iv::DestroyedModules)[0].Real(), On(b->id, iv::ModuleList)[0].Real());
+    }
+  }
+}
+
+TEST_F(DamageCollisionTest, TheMassRatioIsClampedToATenth) {
+  // A of one module, B of a hundred whose aft-port corner module lies 200 from A.
+  CInstance* a = ShipAt({"M"}, 1000, 1000);
+  std::vector<std::string> block(10, std::string(10, 'M'));
+  const double bx = 1200 + 4.5 * 256, by = 1000 + 4.5 * 256;
+  CInstance* b = ShipAt(block, bx, by);
+  ASSERT_EQ(Real(b, iv::ModuleCount), 100);
+  EXPECT_EQ(Check(a, b), 1);
+  const double d = std::hypot(bx - 1000, by - 1000);
+  EXPECT_NEAR(Real(b, iv::xSpeed), (bx - 1000) / d * 50, 1e-4);
+  EXPECT_NEAR(Real(b, iv::ySpeed), (by - 1000) / d * 50, 1e-4);
+  EXPECT_NEAR(std::hypot(Real(a, iv::xSpeed), Real(a, iv::ySpeed)), 5000, 1e-2);
+}
+
+TEST_F(DamageCollisionTest, CoincidentCentresTouchWithoutAPush) {
+  CInstance* a = ShipAt({"M"}, 1000, 1000);
+  CInstance* b = ShipAt({"M"}, 1000, 1000);
+  EXPECT_EQ(Check(a, b), 1);
+  EXPECT_EQ(Clangs(), 1);
+  for (CInstance* s : {a, b}) {
+    EXPECT_EQ(Real(s, iv::xSpeed), 0);
+    EXPECT_EQ(Real(s, iv::ySpeed), 0);
+  }
+}
+
+TEST_F(DamageCollisionTest, TheNearestModulesComeFarthestFirst) {
+  CInstance* ship = ShipAt({"MMMM"}, 1000, 1000);
+  CInstance* thing = Make(oEnemy, 3000, 1000 - 384);  // level with the port-most module
+  Value list = Run(qsl_Script_FindModulesNearestObject, {ship->id, thing->id, 2});
+  ASSERT_EQ(Value(ds_list_size(list)).Real(), 2);
+  EXPECT_EQ(Value(ds_list_find_value(list, 0)).Real(), Cell(0, 1)->id);
+  EXPECT_EQ(Value(ds_list_find_value(list, 1)).Real(), Cell(0, 0)->id);
+  ds_list_destroy(list);
+  list = Run(qsl_Script_FindModulesNearestObject, {ship->id, thing->id, 9});
+  EXPECT_EQ(Value(ds_list_size(list)).Real(), 4);
+  EXPECT_EQ(Value(ds_list_find_value(list, 0)).Real(), Cell(0, 3)->id);
+  ds_list_destroy(list);
+  list = Run(qsl_Script_FindModulesNearestObject, {ship->id, thing->id, 0});
+  EXPECT_EQ(Value(ds_list_size(list)).Real(), 0);
+  ds_list_destroy(list);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// Modules blown off a ship one at a time, in a batch, or by a blast radius: the ship's books stay
+// whole, the pod docked at a lost module is let go, and the sounds tell near from far.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/ships/damage_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class DamageDestructionTest : public DamageTest {
+ protected:
+  DamageDestructionTest() { Global(gv::TimeScale) = 1; }
+  // Runs the ship's batch until its turn comes (once every tenth of a second, by its id).
+  void RunBatch(CInstance* ship) {
+    for (int step = 0; step < 12 && Real(ship, iv::DestroyModuleCount) > 0; ++step) {
+      On(oTime, iv::Step) = step;
+      Run(qsl_Script_DestroyMultipleModules, {"Collision"}, ship);
+    }
+  }
+  int Count(int32_t sound) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), sound)); }
+};
+
+TEST_F(DamageDestructionTest, RemovingAMiddleTurretRenumbersTheOnesBehindIt) {
+  CInstance* ship = ShipFromText({"TTTT", "MEEM", "MMMM"});
+  Value id = ship->id;
+  ASSERT_EQ(Real(ship, iv::TurretCount), 4);
+  Run(qsl_Script_DestroyModule, {Cell(2, 1)->id, "missile"});
+  EXPECT_EQ(Real(ship, iv::TurretCount), 3);
+  EXPECT_EQ(Faults(id), "");
+  // The renumbered turret is the one a later loss takes out.
+  Run(qsl_Script_DestroyModule, {Cell(2, 2)->id, "missile"});
+  EXPECT_EQ(Real(ship, iv::TurretCount), 2);
+  EXPECT_EQ(On(id, iv::Turret)[0].Real(), Cell(2, 0)->id);
+  EXPECT_EQ(On(id, iv::Turret)[1].Real(), Cell(2, 3)->id);
+  // A thruster lowers only the thruster count; the freed list slot holds oNoone.
+  Run(qsl_Script_DestroyModule, {Cell(1, 1)->id, "missile"});
+  EXPECT_EQ(Real(ship, iv::ThrusterCount), 1);
+  EXPECT_EQ(On(id, iv::ModuleList)[Real(ship, iv::ModuleCount)].Real(), oNoone);
+  EXPECT_EQ(Faults(id), "");
+}
+
+// Within a batch the split comes last, so each removal finds the books the one before it left:
+// at every module's explosion the module list and turret list are numbered by position.
+TEST_F(DamageDestructionTest, EachRemovalOfABatchLeavesTheBooksNumberedForTheNext) {
+  CInstance* ship = ShipFromText({"TTTT", "MMMM"});
+  Value id = ship->id;
+  std::string faults;
+  onBurst = [&] {
+    for (int i = 0; i < Real(ship, iv::TurretCount); ++i)
+      if (!(On(On(id, iv::Turret)[i], iv::TurretIndex) == i)) faults += "turret " + std::to_string(i) + "\n";
+    for (int i = 0; i < Real(ship, iv::ModuleCount); ++i)
+      if (!(On(On(id, iv::ModuleList)[i], iv::Index) == i)) faults += "module " + std::to_string(i) + "\n";
+  };
+  On(id, iv::DestroyedModules)[0] = Cell(1, 1)->id;
+  On(id, iv::DestroyedModules)[1] = Cell(1, 2)->id;
+  On(id, iv::DestroyedModules)[2] = Cell(0, 0)->id;
+  On(id, iv::DestroyModuleCount) = 3;
+  RunBatch(ship);
+  EXPECT_EQ(CallsOf("ConfigureParticleBurst").size(), 3u);
+  EXPECT_EQ(faults, "");
+  // The aft-port module's loss cut the first turret off; the ship kept the larger piece.
+  EXPECT_EQ(Ownership(), "a..S\n.SSS\n");
+  EXPECT_EQ(Real(ship, iv::TurretCount), 1);
+  EXPECT_EQ(Faults(id), "");
+}
+
+TEST_F(DamageDestructionTest, ABatchNamingAModuleTwiceDestroysItOnceAndSplitsOnce) {
+  CInstance* ship = ShipFromText({"BMMM"});
+  Value id = ship->id;
+  const Value m = Cell(0, 2)->id;
+  On(id, iv::DestroyedModules)[0] = m;
+  On(id, iv::DestroyedModules)[1] = m;
+  On(id, iv::DestroyedModules)[2] = Cell(0, 3)->id;
+  On(id, iv::DestroyModuleCount) = 3;
+  RunBatch(ship);
+  EXPECT_EQ(Real(ship, iv::DestroyModuleCount), 0);
+  EXPECT_EQ(Ownership(), "SS..\n");
+  EXPECT_EQ(Real(ship, iv::ModuleCount), 2);
+  // One shake, one pair of sounds, no alarm.
+  EXPECT_EQ(Count(aDistantExplosion), 1);
+  EXPECT_EQ(CallsOf("ConfigureParticleBurst").size(), 2u);
+  EXPECT_EQ(Real(ship, iv::Alarm), 0);
+  EXPECT_EQ(Faults(id), "");
+  // A batch whose modules are all gone makes nothing happen and is emptied all the same.
+  sounds.clear();
+  On(id, iv::DestroyedModules)[0] = m;
+  On(id, iv::DestroyModuleCount) = 1;
+  RunBatch(ship);
+  EXPECT_EQ(Real(ship, iv::DestroyModuleCount), 0);
+  EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(DamageDestructionTest, AStationKeepsItsModulesAndItsBatch) {
+  CInstance* ship = ShipFromText({"MM"});
+  On(ship->id, iv::Station) = 1;
+  Run(qsl_Script_DestroyModule, {Cell(0, 0)->id, "missile"});
+  EXPECT_TRUE(Alive(Cell(0, 0)));
+  EXPECT_TRUE(sounds.empty());
+  On(ship->id, iv::DestroyedModules)[0] = Cell(0, 1)->id;
+  On(ship->id, iv::DestroyModuleCount) = 1;
+  RunBatch(ship);
+  EXPECT_EQ(Real(ship, iv::DestroyModuleCount), 1);
+  EXPECT_TRUE(Alive(Cell(0, 1)));
+}
+
+TEST_F(DamageDestructionTest, TheNearExplosionIsHeardOnlyWhileTheCameraFollowsSomethingAboard) {
+  CInstance* other = ShipFromText({"M"});
+  CInstance* ship = ShipFromText({"BMMM"});
+  CInstance* watched = Put(ship, oEnemy, 128, 128);
+  On(oCamera, iv::Object) = watched->id;
+  Run(qsl_Script_DestroyModule, {Cell(0, 3)->id, "missile"});
+  EXPECT_EQ(Count(aDistantExplosion), 1);
+  EXPECT_EQ(Count(aExplosion), 1);
+  sounds.clear();
+  On(oCamera, iv::Object) = Put(other, oEnemy, 128, 128)->id;
+  Run(qsl_Script_DestroyModule, {On(ship->id, iv::ModuleList)[2], "missile"});
+  EXPECT_EQ(Count(aDistantExplosion), 1);
+  EXPECT_EQ(Count(aExplosion), 0);
+}
+
+TEST_F(DamageDestructionTest, ABarrelDestroysItsModuleAndThoseItsBlastReaches) {
+  struct Case {
+    double radius;
+    const char* after;
+  };
+  // The barrel stands in the middle of a 3 by 3 ship.
+  // The blast samples the barrel's module, a radius away along both axes and along the diagonals
+  // (a sample beyond the grid finds nothing); '#' is a module still standing.
+  const Case cases[] = {{100, "###\n#.#\n###\n"}, {150, "#.#\n...\n#.#\n"}, {400, ".#.\n#.#\n.#.\n"}};
+  for (const Case& c : cases) {
+    CInstance* ship = ShipFromText({"MMM", "MMM", "MMM"});
+    CInstance* barrel = Put(ship, oFuelBarrel, 384, 384);
+    On(barrel->id, iv::BlastRadius) = c.radius;
+    On(barrel->id, iv::DiagonalBlastRadius) = c.radius * std::sqrt(0.5);
+    Run(qsl_Script_DestroyAllModulesInBlastRadius, {"Fuel Barrel"}, barrel);
+    std::string standing = Ownership();
+    for (char& ch : standing)
+      if (ch != '.' && ch != '\n') ch = '#';
+    EXPECT_EQ(standing, c.after) << c.radius;
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+  }
+  // A barrel aboard nothing destroys nothing.
+  CInstance* ship = ShipFromText({"M"});
+  CInstance* loose = Make(oFuelBarrel);
+  On(loose->id, iv::Parent) = loose->id;
+  On(loose->id, iv::BlastRadius) = 400;
+  Run(qsl_Script_DestroyAllModulesInBlastRadius, {"Fuel Barrel"}, loose);
+  EXPECT_TRUE(Alive(ship));
+}
+
+TEST_F(DamageDestructionTest, ThePodDockedAtTheLostModuleIsThrownOffWithThePlayerAboardIt) {
+  CInstance* ship = ShipFromText({"BMM"});
+  CInstance* airlock = Put(ship, oAirlock, 128, 752);
+  On(airlock->id, iv::MyModule) = Cell(0, 2)->id;
+  CInstance* pod = Put(ship, oPlayerShip, 128, 800);
+  On(pod->id, iv::MyAirlock) = airlock->id;
+  On(pod->id, iv::State) = 1;
+  Global(gv::PlayerShip) = pod->id;
+  // The player stands elsewhere: only the pod goes.
+  CInstance* player = Put(ship, oPlayer, 128, 128);
+  On(player->id, bv::x) = -5000;
+  Global(gv::Player) = player->id;
+  Run(qsl_Script_DestroyModule, {Cell(0, 1)->id, "missile"});
+  EXPECT_TRUE(CallsOf("UndockAtSpeedAndAngle").empty());
+  Run(qsl_Script_DestroyModule, {Cell(0, 2)->id, "missile"});
+  ASSERT_EQ(CallsOf("UndockAtSpeedAndAngle").size(), 1u);
+  EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].self, pod->id);
+  EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[0].Real(), 3000);
+  EXPECT_TRUE(CallsOf("PlayerReturnToShip").empty());
+}
+
+}  // namespace

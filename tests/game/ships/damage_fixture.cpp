@@ -1,0 +1,244 @@
+#include "game/ships/damage_fixture.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "code/builtin_table.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/motion_grid.h"
+
+using namespace game;
+
+namespace {
+
+DamageTest* g_Damage = nullptr;
+
+// A count never set counts as none.
+Value Count(const Value& v) { return v.IsNumber() ? v : Value(0); }
+
+void DamagePlaySound(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  if (g_Damage) g_Damage->sounds.push_back(static_cast<int32_t>(ScriptValue_ToReal(&args[0])));
+  ScriptValue_SetReal(r, 1);
+}
+
+template <int N>
+Value DamageRecord(const std::vector<Value>& a);
+
+// The scripts of the parts not written yet that damage calls; each call is recorded, and those
+// whose answer matters do what their parts promise.
+const char* const kDamageRecorded[] = {"KillEnemy",          "PlayerReturnToShip", "UndockAtSpeedAndAngle",
+                                       "ConfigureParticleBurst", "SetObjectiveShip", "ShipIncreasesMissionAlarms",
+                                       "PlaySound",          "PlayerParent"};
+
+template <int N>
+Value DamageRecord(const std::vector<Value>& a) {
+  const std::string name = kDamageRecorded[N];
+  if (g_Damage) g_Damage->calls.push_back({name, SelfId().Real(), a});
+  if (name == "SetObjectiveShip" && Exists(Global(gv::Mission)) > 0.5) On(Global(gv::Mission), iv::ObjectiveShip) = a[0];
+  if (name == "ShipIncreasesMissionAlarms" && Exists(Global(gv::Mission)) > 0.5) {
+    if (On(Global(gv::Mission), iv::Ship) == SelfId()) On(Global(gv::Mission), iv::Alarms) += 1;
+    On(Global(gv::Player), iv::Alarms) += 1;
+  }
+  if (name == "PlayerParent") return Exists(Global(gv::Player)) > 0.5 ? Value(On(Global(gv::Player), iv::Parent)) : Value(oNoone);
+  if (name == "ConfigureParticleBurst" && g_Damage && g_Damage->onBurst) g_Damage->onBurst();
+  if (name == "KillEnemy") On(a[0], iv::Name) = On(a[0], iv::Name) + " (dead)";
+  return Value();
+}
+
+template <int... N>
+void DamageAnswer(std::integer_sequence<int, N...>) {
+  (AnswerAwaitedScript(kDamageRecorded[N], DamageRecord<N>), ...);
+}
+
+}  // namespace
+
+DamageTest* DamageTest::Current() { return g_Damage; }
+
+DamageTest::DamageTest() {
+  g_Damage = this;
+  const int32_t index = BuiltinTable_Find("audio_play_sound");
+  savedBodies_.push_back({"audio_play_sound", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
+  BuiltinTable_ReplaceBody("audio_play_sound", DamagePlaySound);
+  DamageAnswer(std::make_integer_sequence<int, std::size(kDamageRecorded)>());
+  // The factions' cells as the start script gives them: 8 units of 32 pixels a side.
+  for (int f = 0; f < 5; ++f) {
+    Value faction = Global(gv::Factions)[f];
+    On(faction, iv::UnitSize) = 32;
+    On(faction, iv::HalfUnit) = 16;
+    On(faction, iv::ModuleWidthGrid) = 8;
+    On(faction, iv::ModuleLengthGrid) = 8;
+    On(faction, iv::RoomWidthGrid) = 6;
+    On(faction, iv::RoomLengthGrid) = 6;
+    On(faction, iv::CorridorWidthGrid) = 2;
+  }
+  Global(gv::DoorOpenDepth) = -10;
+  Global(gv::DoorClosedDepth) = -20;
+  Global(gv::Objective) = oNoone;
+  Global(gv::SpeedLimit) = 30000;
+  Global(gv::ThrusterThrust) = 3600;
+  Make(oCollisionMask);
+}
+
+DamageTest::~DamageTest() {
+  for (const char* name : kDamageRecorded) AnswerAwaitedScript(name, nullptr);
+  for (const auto& [name, body] : savedBodies_) BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
+  MotionGrid_FreeAll();
+  g_Damage = nullptr;
+}
+
+std::vector<DamageTest::Call> DamageTest::CallsOf(const std::string& name) const {
+  std::vector<Call> found;
+  for (const Call& c : calls)
+    if (c.name == name) found.push_back(c);
+  return found;
+}
+
+CInstance* DamageTest::ShipFromText(const std::vector<std::string>& rows) {
+  rows_ = static_cast<int>(rows.size());
+  columns_ = static_cast<int>(rows[0].size());
+  CInstance* ship = NewShip(rows_, columns_, 256);
+  Value id = ship->id;
+  Run(qsl_Script_SetGridSizes, {}, ship);
+  first_ = ship;
+  cells_.clear();
+  for (int line = 0; line < rows_; ++line)
+    for (int c = 0; c < columns_; ++c) {
+      const int r = rows_ - 1 - line;
+      int32_t object = -1;
+      switch (rows[line][c]) {
+        case 'M': object = oStandardModule; break;
+        case 'B': object = oBridgeModule; break;
+        case 'T': object = oTurretModule; break;
+        case 'E': object = oThrusterModule; break;
+        case 'F': object = oFreightModule; break;
+        default: break;
+      }
+      if (object < 0) continue;
+      CInstance* m = AddModule(ship, object, r, c);
+      On(m->id, iv::ModuleCollisionMask) = sNull;
+      if (object == oTurretModule) {
+        const Value n = Count(On(id, iv::TurretCount));
+        On(id, iv::Turret)[n] = m->id;
+        On(m->id, iv::TurretIndex) = n;
+        On(id, iv::TurretCount) = n + 1;
+      }
+      if (object == oThrusterModule) On(id, iv::ThrusterCount) = Count(On(id, iv::ThrusterCount)) + 1;
+      if (object == oBridgeModule) On(id, iv::Bridge) = m->id;
+      if (object == oFreightModule) On(id, iv::Freight) = m->id;
+      cells_[{r, c}] = m;
+    }
+  for (const auto& [at, m] : cells_) {
+    const auto fore = cells_.find({at.first + 1, at.second});
+    if (fore != cells_.end()) {
+      On(m->id, iv::ForeDoorway) = 1;
+      On(fore->second->id, iv::AftDoorway) = 1;
+    }
+    const auto starboard = cells_.find({at.first, at.second + 1});
+    if (starboard != cells_.end()) {
+      On(m->id, iv::StarboardDoorway) = 1;
+      On(starboard->second->id, iv::PortDoorway) = 1;
+    }
+  }
+  Run(qsl_Script_CenterByMass, {id}, ship);
+  Run(qsl_Script_UpdateAnchor, {}, ship);
+  Run(qsl_Script_CreateCollisionGrid, {}, ship);
+  return ship;
+}
+
+CInstance* DamageTest::Cell(int row, int column) const {
+  const auto found = cells_.find({row, column});
+  return found == cells_.end() ? nullptr : found->second;
+}
+
+std::vector<CInstance*> DamageTest::LiveOf(int32_t objectIndex) {
+  std::vector<CInstance*> found;
+  for (int32_t id = 100001, misses = 0; misses < 256; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    misses = in ? 0 : misses + 1;
+    if (in && Alive(in) && in->object_index == objectIndex) found.push_back(in);
+  }
+  return found;
+}
+
+std::vector<CInstance*> DamageTest::LiveShips() { return LiveOf(oShip); }
+
+bool DamageTest::Blocked(CInstance* ship, InstanceSlot grid, int h, int v) {
+  CGrid* g = MotionGrid_Get(static_cast<int32_t>(On(ship->id, grid).Int()));
+  return !g || !g->Inside(h, v) || g->At(h, v) != 0;
+}
+
+std::string DamageTest::Ownership() const {
+  std::map<double, char> letters;
+  char next = 'a';
+  for (CInstance* ship : LiveShips()) letters[ship->id] = ship == first_ ? 'S' : next++;
+  std::string out;
+  for (int line = 0; line < rows_; ++line) {
+    const int r = rows_ - 1 - line;
+    for (int c = 0; c < columns_; ++c) {
+      CInstance* m = Cell(r, c);
+      if (!m || !Alive(m)) {
+        out += '.';
+        continue;
+      }
+      const auto letter = letters.find(On(m->id, iv::Parent).Real());
+      out += letter == letters.end() ? '?' : letter->second;
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string DamageTest::Faults(const Value& ship) { return DamageFaults(ship); }
+
+std::string DamageFaults(const Value& ship) {
+  std::ostringstream out;
+  const int count = static_cast<int>(On(ship, iv::ModuleCount).Real());
+  int thrusters = 0;
+  for (int i = 0; i < count; ++i) {
+    Value m = On(ship, iv::ModuleList)[i];
+    if (!(Exists(m) > 0.5)) {
+      out << "module " << i << " is gone\n";
+      continue;
+    }
+    if (!(On(m, iv::Index) == i)) out << "module " << i << " has Index " << On(m, iv::Index).Real() << "\n";
+    if (!(On(m, iv::Parent) == ship)) out << "module " << i << " names another parent\n";
+    if (!(On(ship, iv::ModuleGrid)(On(m, iv::Row), On(m, iv::Column)) == m)) out << "module " << i << " is not in the grid\n";
+    if (On(m, bv::object_index) == oThrusterModule) thrusters += 1;
+  }
+  if (!(On(ship, iv::ThrusterCount) == thrusters)) out << "ThrusterCount is " << On(ship, iv::ThrusterCount).Real() << "\n";
+  for (int r = 0; r < On(ship, iv::ModulesLong).Real(); ++r)
+    for (int c = 0; c < On(ship, iv::ModulesWide).Real(); ++c) {
+      Value m = On(ship, iv::ModuleGrid)(r, c);
+      if (m == oNoone) continue;
+      if (!(Exists(m) > 0.5)) out << "cell " << r << "," << c << " holds a gone module\n";
+      else if (!(On(m, iv::Parent) == ship)) out << "cell " << r << "," << c << " holds another ship's module\n";
+    }
+  for (int i = 0; i < Count(On(ship, iv::TurretCount)).Real(); ++i) {
+    Value t = On(ship, iv::Turret)[i];
+    if (!(On(t, iv::TurretIndex) == i) || !(On(t, iv::Parent) == ship)) out << "turret " << i << " is out of place\n";
+  }
+  CGrid* grid = MotionGrid_Get(static_cast<int32_t>(On(ship, iv::CollisionGrid).Int()));
+  for (int i = 0; i < Count(On(ship, iv::ContentsCount)).Real(); ++i) {
+    Value thing = On(ship, iv::Contents)[i];
+    if (!(Exists(thing) > 0.5)) {
+      out << "contents " << i << " is gone\n";
+      continue;
+    }
+    if (!(On(thing, iv::ContentsIndex) == i)) out << "contents " << i << " has ContentsIndex " << On(thing, iv::ContentsIndex).Real() << "\n";
+    if (!(On(thing, iv::Parent) == ship)) out << "contents " << i << " names another parent\n";
+    if (On(thing, bv::object_index) == oDoor && !(On(thing, iv::Open) > 0.5) && grid) {
+      const int h = static_cast<int>(On(thing, iv::Fore).Real() / 32), v = static_cast<int>(On(thing, iv::Starboard).Real() / 32);
+      if (grid->Inside(h, v) && grid->At(h, v) == 0) out << "closed door " << i << " stands on a free cell\n";
+    }
+  }
+  return out.str();
+}

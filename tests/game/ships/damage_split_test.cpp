@@ -1,0 +1,225 @@
+// Ships split where their modules no longer touch: each case draws the ship, destroys modules and
+// draws which ship owns each cell afterwards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/builtins.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/ships/damage_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class DamageSplitTest : public DamageTest {
+ protected:
+  DamageSplitTest() { Global(gv::TimeScale) = 1; }
+  void Destroy(int row, int column, const char* cause = "missile") {
+    CInstance* m = Cell(row, column);
+    ASSERT_NE(m, nullptr);
+    Run(qsl_Script_DestroyModule, {m->id, cause});
+  }
+};
+
+TEST_F(DamageSplitTest, PiecesAreKeptByBridgeThenSizeThenOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> ship;
+    int row, column;
+    const char* after;
+  };
+  const Case cases[] = {
+      // The bridge piece keeps the ship, even as the smaller one.
+      {"corridor", {"BMM"}, 0, 1, "S.a\n"},
+      {"bridge smaller", {"BMMMM"}, 0, 1, "S.aaa\n"},
+      // Without a bridge the larger piece stays; equal pieces leave it with the first made.
+      {"larger right", {"MM.MMM"}, 0, 1, "a..SSS\n"},
+      {"equal halves", {"MMMMM"}, 0, 2, "SS.aa\n"},
+      // A loss that breaks nothing leaves one piece, the ship itself.
+      {"no break", {"MMM", "MMM"}, 1, 1, "S.S\nSSS\n"},
+      // Four pieces around a hole, the bridge among them.
+      {"cross", {".M.", "MMB", ".M."}, 1, 1, ".a.\nb.S\n.c.\n"},
+  };
+  for (const Case& c : cases) {
+    CInstance* ship = ShipFromText(c.ship);
+    Destroy(c.row, c.column);
+    EXPECT_EQ(Ownership(), c.after) << c.name;
+    ASSERT_TRUE(Alive(ship)) << c.name;
+    for (CInstance* s : LiveShips()) EXPECT_EQ(Faults(s->id), "") << c.name;
+    // Every piece carries the ship's original id.
+    for (CInstance* s : LiveShips()) {
+      if (s != ship) {
+        EXPECT_EQ(Real(s, iv::OriginalID), Real(ship, iv::OriginalID)) << c.name;
+      }
+    }
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+  }
+  EXPECT_EQ(Reports(), 0);
+}
+
+TEST_F(DamageSplitTest, TheBridgePieceKeepsTheShipAndTheOtherDriftsDead) {
+  CInstance* ship = ShipFromText({"BMM"});
+  const double original = Real(ship, iv::OriginalID);
+  On(ship->id, iv::xSpeedDesired) = 70;
+  CInstance* m = Cell(0, 2);
+  const double x = Run(qsl_Script_GetX, {On(m->id, iv::Fore), On(m->id, iv::Starboard), ship->id}).Real();
+  const double y = Run(qsl_Script_GetY, {On(m->id, iv::Fore), On(m->id, iv::Starboard), ship->id}).Real();
+  Destroy(0, 1);
+  ASSERT_EQ(Ownership(), "S.a\n");
+  CInstance* wreck = LiveShips()[1];
+  EXPECT_EQ(Real(ship, iv::OriginalID), original);
+  EXPECT_EQ(Real(wreck, iv::OriginalID), original);
+  EXPECT_FALSE(Real(ship, iv::Dead) > 0.5);
+  EXPECT_EQ(Real(ship, iv::xSpeedDesired), 70);
+  EXPECT_TRUE(Real(wreck, iv::Dead) > 0.5);
+  EXPECT_EQ(Real(wreck, iv::SpeedLimit), 0);
+  EXPECT_EQ(Real(wreck, iv::xSpeedDesired), Real(wreck, iv::xSpeed));
+  EXPECT_EQ(Real(wreck, iv::ySpeedDesired), Real(wreck, iv::ySpeed));
+  EXPECT_TRUE(Real(wreck, iv::Generated) > 0.5);
+  // Pushed from the blast toward each piece's first module at 300 to 600 a second: the bridge to
+  // port (world -y), the wreck to starboard (+y).
+  EXPECT_EQ(Real(ship, iv::xSpeed), 0);
+  EXPECT_GE(-Real(ship, iv::ySpeed), 300);
+  EXPECT_LE(-Real(ship, iv::ySpeed), 600);
+  EXPECT_GE(Real(wreck, iv::ySpeed), 300);
+  EXPECT_LE(Real(wreck, iv::ySpeed), 600);
+  // The wreck's frame stays where the ship's was: its module did not move in space.
+  EXPECT_NEAR(Run(qsl_Script_GetX, {On(m->id, iv::Fore), On(m->id, iv::Starboard), wreck->id}).Real(), x, 1e-6);
+  EXPECT_NEAR(Run(qsl_Script_GetY, {On(m->id, iv::Fore), On(m->id, iv::Starboard), wreck->id}).Real(), y, 1e-6);
+  // Its space position is its own centre, its one module.
+  EXPECT_NEAR(Real(wreck, bv::x), x, 1e-6);
+  EXPECT_NEAR(Real(wreck, bv::y), y, 1e-6);
+  EXPECT_EQ(Faults(ship->id), "");
+  EXPECT_EQ(Faults(wreck->id), "");
+  EXPECT_EQ(Reports(), 0);
+}
+
+TEST_F(DamageSplitTest, TheLastModuleGoneDestroysTheShip) {
+  CInstance* ship = ShipFromText({"B"});
+  Destroy(0, 0);
+  EXPECT_FALSE(Alive(ship));
+  EXPECT_TRUE(LiveShips().empty());
+  EXPECT_EQ(Reports(), 0);
+}
+
+TEST_F(DamageSplitTest, ContentsTheDockedPodAndAnAirlocksDoorFollowTheirPiece) {
+  // The empty column beyond the far module is where the pod lies docked.
+  CInstance* ship = ShipFromText({"BMM."});
+  Value id = ship->id;
+  // A guard in the bridge, an item in the far module, a body where the hole will be.
+  CInstance* guard = Put(ship, oEnemy, 128, 128);
+  On(guard->id, iv::Name) = "Vance";
+  On(guard->id, iv::MyPath) = -4;
+  CInstance* item = Put(ship, oInventoryItems, 128, 640);
+  CInstance* doomed = Put(ship, oEnemy, 128, 384);
+  On(doomed->id, iv::Name) = "Reyes";
+  On(doomed->id, iv::MyPath) = -4;
+  // An airlock on the far module's starboard side, its outer door outside every module.
+  CInstance* airlock = Put(ship, oAirlock, 128, 752);
+  On(airlock->id, iv::MyModule) = Cell(0, 2)->id;
+  On(airlock->id, iv::Breach) = 0;
+  CInstance* door = Put(ship, oDoor, 128, 800);
+  On(door->id, iv::MyAirlock) = airlock->id;
+  On(door->id, iv::Open) = 1;
+  // The pod docked at that airlock.
+  CInstance* pod = Put(ship, oPlayerShip, 128, 820);
+  On(pod->id, iv::MyAirlock) = airlock->id;
+  On(pod->id, iv::State) = 1;
+  On(pod->id, iv::Leaving) = 0;
+  // Its footprint, opened in the grids of the ship it is docked to, and someone standing in it.
+  On(pod->id, iv::AftMost) = 64;
+  On(pod->id, iv::ForeMost) = 192;
+  On(pod->id, iv::PortMost) = 784;
+  On(pod->id, iv::StarboardMost) = 880;
+  CInstance* inPod = Put(ship, oEnemy, 128, 832);
+  On(inPod->id, iv::MyPath) = -4;
+  Global(gv::PlayerShip) = pod->id;
+  Global(gv::Objective) = item->id;
+  CInstance* mission = Make(oMission);
+  Global(gv::Mission) = mission->id;
+  On(mission->id, iv::ObjectiveShip) = id;
+  CInstance* box = Make(oBlackBox);
+  On(box->id, iv::BlackBoxCount) = 0;
+  Destroy(0, 1, "Collision");
+  ASSERT_EQ(Ownership(), "S.a.\n");
+  CInstance* wreck = LiveShips()[1];
+  EXPECT_EQ(Real(guard, iv::Parent), id.Real());
+  for (CInstance* follower : {item, airlock, door, pod, inPod}) EXPECT_EQ(Real(follower, iv::Parent), wreck->id);
+  EXPECT_EQ(Real(mission, iv::ObjectiveShip), wreck->id);
+  // The guard where the hole is dies there and stays in the room, unseen.
+  EXPECT_TRUE(Alive(doomed));
+  EXPECT_EQ(Real(doomed, iv::Parent), doomed->id);
+  EXPECT_EQ(Real(doomed, bv::visible), 0);
+  ASSERT_EQ(CallsOf("KillEnemy").size(), 1u);
+  EXPECT_EQ(On(doomed->id, iv::Name).Text(), "Reyes (dead)");
+  ASSERT_EQ(Real(box, iv::BlackBoxCount), 1);
+  const std::string line = On(box->id, iv::BlackBoxText)[0].Text();
+  EXPECT_EQ(line.substr(line.find(' ') + 1), "Reyes was killed in a Collision explosion.");
+  EXPECT_EQ(Faults(id), "");
+  EXPECT_EQ(Faults(wreck->id), "");
+  EXPECT_EQ(Reports(), 0);
+}
+
+TEST_F(DamageSplitTest, ThePlayerWhereNoModuleRemainsIsFlungFromTheBlast) {
+  CInstance* ship = ShipFromText({"BMM"});
+  CInstance* player = Put(ship, oPlayer, 128, 384);
+  On(player->id, bv::x) = 1200;
+  On(player->id, bv::y) = 1000;
+  Global(gv::Player) = player->id;
+  Destroy(0, 1);
+  EXPECT_EQ(Real(player, iv::Parent), player->id);
+  EXPECT_TRUE(Real(player, iv::Bleeding) > 0.5);
+  const double speed = std::hypot(Real(player, iv::xSpeed), Real(player, iv::ySpeed));
+  EXPECT_GE(speed, 6000 - 1e-6);
+  EXPECT_LE(speed, 6010 * std::sqrt(2.0));
+  EXPECT_TRUE(Alive(player));
+}
+
+// The pass limit of the split: a ship whose list holds 502 joined modules before one alone finds
+// no unchecked module within its 500-entry scans, so that module would be left naming the ship
+// but listed nowhere. It is reported and destroyed.
+TEST_F(DamageSplitTest, AModuleThePassLimitLeavesBehindIsReportedAndDestroyed) {
+  CInstance* ship = ShipFromText({std::string(502, 'M') + ".M"});
+  CInstance* alone = Cell(0, 503);
+  Run(qsl_Script_SplitShip, {1000, 1000, "Debug"}, ship);
+  EXPECT_FALSE(Alive(alone));
+  EXPECT_EQ(Real(ship, iv::ModuleCount), 502);
+  EXPECT_EQ(Faults(ship->id), "");
+  EXPECT_TRUE(Reported("Split left modules that no piece took; destroying them"));
+  EXPECT_TRUE(Reported("Too many unchecked module loops"));
+}
+
+// A guard whose route ends in a part that broke away loses its route; one whose route end can
+// still be reached is routed there again on its ship.
+TEST_F(DamageSplitTest, RoutesIntoABrokenOffPartEndAndOthersArePlannedAgain) {
+  CInstance* ship = ShipFromText({"BMM"});
+  auto guardGoingTo = [&](double fore, double starboard) {
+    CInstance* guard = Put(ship, oEnemy, 128, 96);
+    Run(qsl_Script_InitialiseHumanMovement, {}, guard);
+    On(guard->id, iv::MyPath) = -4;
+    EXPECT_TRUE(Run(qsl_Script_SetPathToShipwisePoint, {fore, starboard}, guard).Real() > 0.5);
+    return guard;
+  };
+  CInstance* cutOff = guardGoingTo(128, 640);
+  CInstance* stays = guardGoingTo(160, 160);
+  const double oldPath = Real(stays, iv::MyPath);
+  Destroy(0, 1);
+  ASSERT_EQ(Ownership(), "S.a\n");
+  EXPECT_EQ(Real(cutOff, iv::MyPath), -4);
+  const Value path = On(stays->id, iv::MyPath);
+  ASSERT_TRUE(path_exists(path) > 0.5);
+  EXPECT_NE(path.Real(), oldPath);
+  const Value n = path_get_number(path);
+  EXPECT_EQ(Value(path_get_point_x(path, n - 1)).Real(), 160);
+  EXPECT_EQ(Value(path_get_point_y(path, n - 1)).Real(), 160);
+}
+
+}  // namespace
