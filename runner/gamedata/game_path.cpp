@@ -165,6 +165,9 @@ void CGamePath::Recompute() {
 void CGamePath::ComputeStraight() {
   computed_.clear();
   if (points_.empty()) return;
+  // A planned route hands over its points at once: sized first, the copy makes one allocation
+  // rather than one per doubling.
+  computed_.reserve(points_.size() + 1);
   for (const PathPoint& p : points_) Append(p);
   if (closed_) Append(points_[0]);
 }

@@ -89,8 +89,9 @@ void TextFile_Close(int slot) {
 
 std::string TextFile_ReadString(int slot) {
   MemoryFileHandle* h = g_TextFiles[slot].handle;
+  // No room is set aside up front: most lines are short enough to stay inside the string itself,
+  // and a kilobyte asked for every line read cost more than reading the line.
   std::string text;
-  text.reserve(1024);
   while (true) {
     const int c = LoadSave_fgetc(h);
     if (c == 0xFF) {

@@ -70,10 +70,26 @@ int32_t Clamp64(int64_t value, int32_t count) {
   return value > count - 1 ? count - 1 : static_cast<int32_t>(value);
 }
 
+// Wave marks are positive, walls -1 and free cells 0: clamping to 0 clears the marks only. Written
+// without a branch over locals, the loop is vectorised; it runs over the whole grid after every search.
 void ResetWave(CGrid* g) {
-  for (int32_t i = 0; i < g->cellCount; ++i)
-    if (g->cells[i] > 0) g->cells[i] = 0;
+  int32_t* const cells = g->cells;
+  const int32_t count = g->cellCount;
+  for (int32_t i = 0; i < count; ++i) cells[i] = cells[i] > 0 ? 0 : cells[i];
 }
+
+// Division by a grid's column height, as a multiply: exact for every 32-bit dividend and every
+// divisor from 2 up (the reciprocal rounded up in 64 bits); 1 would overflow it and divides nothing. The wave splits every cell it takes into column and row,
+// and a hardware divide there cost a fifth of a search.
+struct Divider {
+  explicit Divider(uint32_t d) : divisor(d), reciprocal(UINT64_MAX / d + 1) {}
+  uint32_t Quotient(uint32_t n) const {
+    if (divisor == 1) return n;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(reciprocal) * n) >> 64);
+  }
+  uint32_t divisor;
+  uint64_t reciprocal;
+};
 
 void Block(CGrid* g, CInstance* in, bool precise) {
   if (in->bbox_dirty) Compute_BoundingBox(in, true);
@@ -191,6 +207,7 @@ bool MotionGrid_Path(CGrid* g, int32_t pathIndex, int32_t xstart, int32_t ystart
   const int32_t vc = g->vcells;
   int32_t* cells = g->cells;
   const int32_t goal = gh * vc + gv;
+  const Divider byColumn(static_cast<uint32_t>(vc));
   cells[sh * vc + sv] = 1;
   g_Queue.Push(sh * vc + sv);
   bool found = false;
@@ -200,7 +217,8 @@ bool MotionGrid_Path(CGrid* g, int32_t pathIndex, int32_t xstart, int32_t ystart
       found = true;
       break;
     }
-    const int32_t h = cell / vc, v = cell % vc, w = cells[cell] + 1;
+    const int32_t h = static_cast<int32_t>(byColumn.Quotient(static_cast<uint32_t>(cell))), v = cell - h * vc;
+    const int32_t w = cells[cell] + 1;
     // Which neighbours were free before this cell changes any of them.
     const bool left = h > 0 && cells[cell - vc] == 0, right = h + 1 < g->hcells && cells[cell + vc] == 0;
     const bool up = v > 0 && cells[cell - 1] == 0, down = v + 1 < vc && cells[cell + 1] == 0;

@@ -2,6 +2,8 @@
 // across inputs, made before the first input and deleted at exit, before the leak check (the
 // host's objects live in the runner's own tables, which that check does not read).
 #pragma once
+#include <unistd.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -15,9 +17,17 @@ Session*& GameSessionSlot() {
   return session;
 }
 
+// The host's save area and program folder go to memory when the machine offers it and no folder
+// was asked for: the game's saves are written through the atomic writer, whose two syncs to a
+// disk cost more than some inputs' whole run.
+inline void PreferMemoryTempFolder() {
+  if (!std::getenv("TEST_TMPDIR") && access("/dev/shm", W_OK | X_OK) == 0) setenv("TEST_TMPDIR", "/dev/shm", 0);
+}
+
 template <class Session, class... Args>
 void StartGameSession(Args&&... args) {
   QuietConsoles();
+  PreferMemoryTempFolder();
   GameSessionSlot<Session>() = new Session(std::forward<Args>(args)...);
   std::atexit([] { delete GameSessionSlot<Session>(); });
 }

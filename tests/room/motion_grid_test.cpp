@@ -113,10 +113,12 @@ TEST(MotionGrid, HandDrawnGridsGiveTheirPaths) {
        true,
        {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
       {"a one-cell corridor turning a corner", {"S.#", "#..", "##G"}, true, true, {{1, 0}, {1, 1}, {2, 1}}},
+      // One cell high: each cell's column is its index, the search's one division by 1.
+      {"a grid one cell high", {"G..S."}, true, true, {{2, 0}, {1, 0}}},
   };
   for (const Case& c : cases) {
     Drawn d = DrawGrid(c.rows);
-    if (c.rows.size() == 1) d.gx = d.sx + 1, d.gy = d.sy;  // the same cell
+    if (c.rows.size() == 1 && d.gx == 0) d.gx = d.sx + 1, d.gy = d.sy;  // no goal drawn: the same cell
     CGamePath* p = PathTable_Get(path);
     p->Clear();
     p->AddPoint(-1, -1, 100);
