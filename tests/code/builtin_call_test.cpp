@@ -196,8 +196,6 @@ TEST(CallStack, HeadStartsInTheRunnersOwnCellAndGuardsNest) {
   EXPECT_EQ(nullptr, *g_CallStackHead);
 }
 
-}  // namespace
-
 TEST_F(BuiltinCallTest, AFixedArityBodyGivenFewerArgumentsReadsTheMissingOnesAsUndefined) {
   ScriptValue result, a;
   ScriptValue_InitReal(&result, 0);
@@ -210,3 +208,5 @@ TEST_F(BuiltinCallTest, AFixedArityBodyGivenFewerArgumentsReadsTheMissingOnesAsU
   EXPECT_EQ(static_cast<uint32_t>(KIND_UNDEFINED), g_FixedKinds[1]);
   EXPECT_EQ(static_cast<uint32_t>(KIND_UNDEFINED), g_FixedKinds[2]);
 }
+
+}  // namespace
