@@ -5,6 +5,13 @@
 #include "io/buffer.h"
 #include "io/byte_order.h"
 
+namespace {
+DebugLinkCalls g_LinkCalls;
+}  // namespace
+
+void DebugPacket_SetLinkCalls(const DebugLinkCalls& calls) { g_LinkCalls = calls; }
+const DebugLinkCalls& DebugPacket_LinkCalls() { return g_LinkCalls; }
+
 DebugFrame DebugPacket_Frame(const unsigned char* bytes, std::size_t have, uint32_t* total) {
   unsigned char start[8];
   ByteOrder_WriteLE32(start, NET_DEBUG_PACKET_TAG);

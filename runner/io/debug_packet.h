@@ -65,3 +65,19 @@ void DebugReply_SizedString(IBuffer* reply, const char* text);
 void DebugReply_BytesPadded(IBuffer* reply, const void* bytes, uint32_t count);
 // Patches the total size at offset 4 and returns it; the position stays at the end.
 uint32_t DebugReply_Finish(IBuffer* reply);
+
+// What the socket layer calls on a debugger server's clients. The link sits above the socket
+// layer and installs these; without them a debugger client is served by nothing and its
+// packets are dropped.
+struct DebugLinkCalls {
+  // One whole request, framed and under the cap; `reply` is at position 0.
+  void (*packet)(lmSocket* client, IBuffer* reply, const unsigned char* data, int size) = nullptr;
+  void (*setConnected)(bool connected) = nullptr;
+  void (*destroySocket)() = nullptr;
+  void (*setPaused)(bool paused) = nullptr;
+  void (*clearBreakpoints)() = nullptr;
+};
+void DebugPacket_SetLinkCalls(const DebugLinkCalls& calls);
+const DebugLinkCalls& DebugPacket_LinkCalls();
+// The reply buffer's first size.
+constexpr int DEBUG_REPLY_BUFFER_SIZE = 131072;
