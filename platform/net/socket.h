@@ -23,6 +23,8 @@ bool NetSock_SetReuseAddress(NetHandle handle);
 bool NetSock_SetBroadcast(NetHandle handle);
 bool NetSock_SetTimeouts(NetHandle handle, int receiveMs, int sendMs);
 bool NetSock_Bind(NetHandle handle, int port);  // any address
+// 127.0.0.1 only: a service meant for this machine alone cannot be reached from others.
+bool NetSock_BindLoopback(NetHandle handle, int port);
 bool NetSock_Listen(NetHandle handle, int backlog);
 // The accepted handle (NET_INVALID when none) and the peer.
 NetHandle NetSock_Accept(NetHandle handle, NetAddress* peer);

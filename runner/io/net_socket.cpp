@@ -8,7 +8,9 @@
 #include "core/console.h"
 #include "io/byte_order.h"
 #include "core/timing.h"
+#include "io/buffer.h"
 #include "io/buffer_table.h"
+#include "io/debug_packet.h"
 #include "io/network.h"
 
 const char NET_GREETING[NET_GREETING_SIZE] = "DRIFTWAKE-NET-001";
@@ -81,12 +83,13 @@ bool lmSocket::CreateOSSocket() {
   return handle != NET_INVALID;
 }
 
-int lmSocket::Bind(int port_) {
-  if (NetSock_Bind(handle, port_)) return 0;
+int lmSocket::Bind(int port_, bool loopbackOnly) {
+  auto bindOnce = [&] { return loopbackOnly ? NetSock_BindLoopback(handle, port_) : NetSock_Bind(handle, port_); };
+  if (bindOnce()) return 0;
   MainLog("Error (0x%8x): Can't bind port\n", NetSock_LastError());
   MainLog("Setting SO_REUSEADDR and retrying...");
   NetSock_SetReuseAddress(handle);
-  if (NetSock_Bind(handle, port_)) return 0;
+  if (bindOnce()) return 0;
   MainLog("Error (0x%8x): Can't bind port even with SO_REUSEADDR\n", NetSock_LastError());
   return -1;
 }
@@ -298,9 +301,22 @@ bool lmSocket::ReceivePackets(lmServer* server) {
       if (n <= 0) break;
       any = true;
       received += static_cast<int32_t>(n);
+      uint32_t debugTotal = 0;
+      // Only a debugger client frames the debugger's packets; on any other they stay data.
+      const DebugFrame debugFrame =
+          debugger ? DebugPacket_Frame(receive.data(), static_cast<std::size_t>(received), &debugTotal) : DEBUG_FRAME_OTHER;
       if (received < NET_HEADER_SIZE) {
-        if (HeaderPrefix(receive.data(), received)) continue;
+        if (HeaderPrefix(receive.data(), received) || debugFrame == DEBUG_FRAME_PARTIAL) continue;
         expected = -1;
+      } else if (debugFrame == DEBUG_FRAME_BAD) {
+        MainLog("Debugger: a packet from %s announced %u bytes, outside 16 to %u; closing the connection\n", address,
+                ByteOrder_ReadLE32(receive.data() + 8), DEBUG_MAX_PACKET);
+        expected = received = 0;
+        dropAfterRead = true;
+        return false;
+      } else if (debugFrame != DEBUG_FRAME_OTHER) {
+        expected = static_cast<int32_t>(debugTotal);
+        if (static_cast<int32_t>(receive.size()) < expected) receive.resize(static_cast<std::size_t>(expected));
       } else if (ByteOrder_ReadLE32(receive.data()) == NET_PACKET_TAG &&
                  ByteOrder_ReadLE32(receive.data() + 4) == NET_HEADER_SIZE) {
         const uint32_t payload = ByteOrder_ReadLE32(receive.data() + 8);
@@ -468,7 +484,11 @@ int lmSocket::Broadcast(int port_, const unsigned char* data, int size) {
 lmServer::lmServer(bool raw_) : raw(raw_) {}
 
 lmServer::~lmServer() {
-  for (lmSocket* client : clients) client->owner = nullptr;
+  // Debugger clients have no socket-table entry to own them.
+  for (lmSocket* client : clients) {
+    client->owner = nullptr;
+    if (client->debugger) delete client;
+  }
   delete main;
 }
 
@@ -477,8 +497,9 @@ void lmServer::SetId(int id_) {
   if (main) main->id = id_;
 }
 
-int lmServer::Start(int type_, int port, int maxClients_) {
+int lmServer::Start(int type_, int port, int maxClients_, bool debugger_) {
   maxClients = maxClients_;
+  debugger = debugger_;
   type = type_;
   if (type != 0 && type != 1) return -1;
   main = new lmSocket(type);
@@ -496,7 +517,7 @@ int lmServer::Start(int type_, int port, int maxClients_) {
     main = nullptr;
     return -1;
   }
-  if (main->Bind(port) != 0) {
+  if (main->Bind(port, debugger) != 0) {
     MainLog("cannot bind port ");
     delete main;
     main = nullptr;
@@ -533,16 +554,22 @@ void lmServer::Accept() {
   client->AllocReceiveBuffer(4096);
   AddressText(peer.ip, client->address);
   int entry = -1;
-  if (clientCount < maxClients) entry = Network_AllocEntry();
-  if (entry < 0) {
+  const bool room = clientCount < maxClients;
+  if (room && !debugger) entry = Network_AllocEntry();
+  if (!room || (entry < 0 && !debugger)) {
     MainLog("Client Refused: %s\n", client->address);
     if (!SendWhole(accepted, "QF:BYE", 6)) MainLog("send error");
     delete client;
     return;
   }
-  NetSocketEntry* slot = Network_Entry(entry);
-  slot->socket = client;
-  slot->serverClient = true;
+  if (debugger) {
+    client->debugger = true;
+    client->debugReply = std::make_unique<IBuffer>(DEBUG_REPLY_BUFFER_SIZE, BUFFER_GROW, 1);
+  } else {
+    NetSocketEntry* slot = Network_Entry(entry);
+    slot->socket = client;
+    slot->serverClient = true;
+  }
   client->id = entry;
   client->owner = this;
   ++clientCount;
@@ -579,6 +606,17 @@ void lmServer::Drop(lmSocket* client, bool disconnected) {
   RemoveClient(client);
   client->CloseSocket();
   client->clientState = NET_CLIENT_CLOSED;
+  if (client->debugger) {
+    // Only a client that logged in had connected the link.
+    const DebugLinkCalls& link = DebugPacket_LinkCalls();
+    if (admitted) {
+      if (link.clearBreakpoints) link.clearBreakpoints();
+      if (link.setPaused) link.setPaused(false);
+      if (link.setConnected) link.setConnected(false);
+    }
+    delete client;
+    return;
+  }
   Network_FreeEntryOf(client);
   if (disconnected && admitted) Network_RaiseConnectEvent(id, clientId, main->port, address.c_str(), false);
 }
@@ -638,10 +676,28 @@ void lmServer::OnClientData(lmSocket* client, const unsigned char* data, int siz
       ByteOrder_WriteLE32(confirm + 8, NET_CONFIRM_SIZE);
       SendWhole(client->handle, confirm, NET_CONFIRM_SIZE);
       client->clientState = NET_CLIENT_ADMITTED;
-      Network_RaiseConnectEvent(id, client->id, main->port, client->address, true);
+      if (client->debugger) {
+        const DebugLinkCalls& link = DebugPacket_LinkCalls();
+        if (link.destroySocket) link.destroySocket();
+        if (link.setConnected) link.setConnected(true);
+      } else {
+        Network_RaiseConnectEvent(id, client->id, main->port, client->address, true);
+      }
     } else {
       MainLog("ERROR: login failed\n");
       client->dropAfterRead = true;
+    }
+    return;
+  }
+  if (client->debugger) {
+    // A debugger client has no socket-table entry, so anything but a debugger packet has
+    // nowhere to go; the framing has already checked the size word against what arrived.
+    uint32_t total = 0;
+    const DebugLinkCalls& link = DebugPacket_LinkCalls();
+    if (DebugPacket_Frame(data, static_cast<std::size_t>(size), &total) == DEBUG_FRAME_WHOLE &&
+        total == static_cast<uint32_t>(size) && link.packet) {
+      client->debugReply->Seek(0, 0);
+      link.packet(client, client->debugReply.get(), data, size);
     }
     return;
   }

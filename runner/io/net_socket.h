@@ -4,6 +4,7 @@
 // owns every socket and server.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ constexpr uint32_t NET_CONFIRM_WORD1 = 0x00010002;
 enum NetClientState { NET_CLIENT_NEW = 0, NET_CLIENT_GREETED = 1, NET_CLIENT_ADMITTED = 2, NET_CLIENT_CLOSED = 3 };
 
 class lmServer;
+class IBuffer;
 
 class lmSocket {
  public:
@@ -36,7 +38,8 @@ class lmSocket {
 
   void AllocReceiveBuffer(int size);
   bool CreateOSSocket();
-  int Bind(int port);  // 0, or -1 after retrying once with address reuse
+  // 0, or -1 after retrying once with address reuse; `loopbackOnly` binds to 127.0.0.1.
+  int Bind(int port, bool loopbackOnly = false);
   int Connect(const char* host, int port);
   int ConnectWithHandshake(const char* host, int port);
   // 1 keep waiting, 2 done, 0 failed (the handle is closed).
@@ -70,6 +73,10 @@ class lmSocket {
   int receiveTimeout = 120, sendTimeout = 120;
   int32_t expected = 0, received = 0;
   lmServer* owner = nullptr;  // the server of a client
+  // A client of the debugger's server: its debugger packets are framed and go to the link,
+  // and every reply is assembled in its own buffer.
+  bool debugger = false;
+  std::unique_ptr<IBuffer> debugReply;
 };
 
 class lmServer {
@@ -79,7 +86,9 @@ class lmServer {
   lmServer(const lmServer&) = delete;
   lmServer& operator=(const lmServer&) = delete;
 
-  int Start(int type, int port, int maxClients);
+  // A debugger server listens on 127.0.0.1 only: its login carries no secret, so nothing
+  // beyond this machine may reach it.
+  int Start(int type, int port, int maxClients, bool debugger = false);
   void Tick();
   void OnClientData(lmSocket* client, const unsigned char* data, int size);
   void RemoveClient(lmSocket* client);
@@ -90,6 +99,7 @@ class lmServer {
   std::vector<unsigned char> udpBuffer = std::vector<unsigned char>(65536);
   int id = -1;
   bool raw;
+  bool debugger = false;
   int type = 0;
   int maxClients = 1014;
   int clientCount = 0;

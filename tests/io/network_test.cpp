@@ -24,7 +24,9 @@
 #include "ds/ds_map.h"
 #include "io/async_event.h"
 #include "io/buffer_table.h"
+#include "io/buffer.h"
 #include "io/byte_order.h"
+#include "io/debug_packet.h"
 #include "io/builtins_buffer.h"
 #include "io/builtins_network.h"
 #include "io/net_socket.h"
@@ -614,6 +616,162 @@ TEST_F(ReliableTest, ShortAndUnknownDatagramsAreDroppedWithALine) {
   EXPECT_TRUE(DataAtB().empty());
   EXPECT_TRUE(Logged("(unknown type)"));
   EXPECT_TRUE(Logged("(too short)"));
+}
+
+}  // namespace
+
+// --- The debugger's server: loopback only, the usual login, and framed debugger packets ---
+
+namespace {
+
+struct LinkRecord {
+  std::vector<std::string> calls;
+  std::vector<std::string> packets;
+};
+LinkRecord* g_Link = nullptr;
+
+DebugLinkCalls RecordingLink() {
+  DebugLinkCalls calls;
+  calls.packet = [](lmSocket* client, IBuffer* reply, const unsigned char* data, int size) {
+    g_Link->packets.emplace_back(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    // Answer with the command, so the test sees the reply leave through the client.
+    DebugReply_Begin(reply, ByteOrder_ReadLE32(data + 12));
+    const uint32_t total = DebugReply_Finish(reply);
+    client->Send(reply->data, static_cast<int>(total));
+  };
+  calls.setConnected = [](bool on) { g_Link->calls.push_back(on ? "connected" : "disconnected"); };
+  calls.destroySocket = [] { g_Link->calls.push_back("destroy socket"); };
+  calls.setPaused = [](bool on) { g_Link->calls.push_back(on ? "paused" : "resumed"); };
+  calls.clearBreakpoints = [] { g_Link->calls.push_back("clear breakpoints"); };
+  return calls;
+}
+
+std::string DebugRequest(uint32_t command, const std::string& body = "", int64_t size = -1) {
+  std::string packet(16, '\0');
+  auto* at = reinterpret_cast<unsigned char*>(packet.data());
+  ByteOrder_WriteLE32(at, NET_DEBUG_PACKET_TAG);
+  ByteOrder_WriteLE32(at + 4, DEBUG_PACKET_FORM);
+  ByteOrder_WriteLE32(at + 8, static_cast<uint32_t>(size >= 0 ? size : 16 + static_cast<int64_t>(body.size())));
+  ByteOrder_WriteLE32(at + 12, command);
+  return packet + body;
+}
+
+std::string Answer() {
+  std::string a(NET_ANSWER_SIZE, '\0');
+  auto* at = reinterpret_cast<unsigned char*>(a.data());
+  ByteOrder_WriteLE32(at, NET_ANSWER_WORD0);
+  ByteOrder_WriteLE32(at + 4, NET_ANSWER_WORD1);
+  ByteOrder_WriteLE32(at + 8, NET_ANSWER_SIZE);
+  return a;
+}
+
+class DebugServerTest : public NetworkTest {
+ protected:
+  void SetUp() override {
+    NetworkTest::SetUp();
+    g_Link = &link_;
+    DebugPacket_SetLinkCalls(RecordingLink());
+    port_ = FreePort();
+    ASSERT_EQ(0, server_.Start(0, port_, 1, true));
+  }
+  void TearDown() override {
+    DebugPacket_SetLinkCalls(DebugLinkCalls{});
+    g_Link = nullptr;
+    NetworkTest::TearDown();
+  }
+  bool TickUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000; ++i) {
+      server_.Tick();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // A peer that has logged in.
+  std::unique_ptr<Peer> LogIn() {
+    auto peer = std::make_unique<Peer>(port_);
+    EXPECT_TRUE(TickUntil([&] { return !server_.clients.empty(); }));
+    EXPECT_EQ(std::string(NET_GREETING, NET_GREETING_SIZE), peer->Read(NET_GREETING_SIZE));
+    peer->Send(Answer());
+    EXPECT_TRUE(TickUntil([&] { return !link_.calls.empty(); }));
+    EXPECT_EQ(NET_CONFIRM_SIZE, static_cast<int>(peer->Read(NET_CONFIRM_SIZE).size()));
+    return peer;
+  }
+
+  LinkRecord link_;
+  lmServer server_{false};
+  int port_ = 0;
+};
+
+TEST_F(DebugServerTest, ListensOnLoopbackOnly) {
+  sockaddr_in a{};
+  socklen_t l = sizeof a;
+  ASSERT_EQ(0, getsockname(server_.main->handle, reinterpret_cast<sockaddr*>(&a), &l));
+  EXPECT_EQ(htonl(INADDR_LOOPBACK), a.sin_addr.s_addr);
+  EXPECT_EQ(port_, ntohs(a.sin_port));
+}
+
+TEST_F(DebugServerTest, LoginConnectsTheLinkAndPacketsArriveWholeAcrossReads) {
+  auto peer = LogIn();
+  EXPECT_EQ((std::vector<std::string>{"destroy socket", "connected"}), link_.calls);
+  ASSERT_EQ(1u, server_.clients.size());
+  EXPECT_TRUE(server_.clients[0]->debugger);
+  EXPECT_EQ(-1, server_.clients[0]->id);  // no socket-table entry, so no script events
+  // A request in three pieces, the header itself cut, then two requests in one read.
+  const std::string status = DebugRequest(1, std::string("\x05\0\0\0\x03\0\0\0", 8));
+  peer->Send(status.substr(0, 6));
+  for (int i = 0; i < 20; ++i) server_.Tick();
+  peer->Send(status.substr(6, 12));
+  for (int i = 0; i < 20; ++i) server_.Tick();
+  EXPECT_TRUE(link_.packets.empty());
+  peer->Send(status.substr(18));
+  ASSERT_TRUE(TickUntil([&] { return link_.packets.size() == 1; }));
+  EXPECT_EQ(status, link_.packets[0]);
+  peer->Send(DebugRequest(3) + DebugRequest(4));
+  ASSERT_TRUE(TickUntil([&] { return link_.packets.size() == 3; }));
+  EXPECT_EQ(DebugRequest(3), link_.packets[1]);
+  EXPECT_EQ(DebugRequest(4), link_.packets[2]);
+  std::string replies = peer->Read(36);
+  ASSERT_EQ(36u, replies.size());
+  EXPECT_EQ(1u, ByteOrder_ReadLE32(reinterpret_cast<const unsigned char*>(replies.data()) + 8));
+  EXPECT_EQ(12u, ByteOrder_ReadLE32(reinterpret_cast<const unsigned char*>(replies.data()) + 28));
+  EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(DebugServerTest, SizeWordsOutsideTheLimitsCloseTheLink) {
+  for (const uint32_t size : {DEBUG_MAX_PACKET + 1, 0xFFFFFFFFu, 12u}) {
+    SCOPED_TRACE(size);
+    link_.calls.clear();
+    auto peer = LogIn();
+    peer->Send(DebugRequest(1, "", size));
+    ASSERT_TRUE(TickUntil([&] { return server_.clients.empty(); }));
+    EXPECT_EQ((std::vector<std::string>{"destroy socket", "connected", "clear breakpoints", "resumed", "disconnected"}),
+              link_.calls);
+    EXPECT_TRUE(Logged("outside 16 to"));
+  }
+  EXPECT_TRUE(link_.packets.empty());
+}
+
+TEST_F(DebugServerTest, ADebuggerPacketBeforeLoginFailsTheLoginAndConnectsNothing) {
+  Peer peer(port_);
+  ASSERT_TRUE(TickUntil([&] { return !server_.clients.empty(); }));
+  peer.Send(DebugRequest(3));
+  ASSERT_TRUE(TickUntil([&] { return server_.clients.empty(); }));
+  EXPECT_TRUE(Logged("ERROR: login failed"));
+  EXPECT_TRUE(link_.calls.empty());
+  EXPECT_TRUE(link_.packets.empty());
+}
+
+TEST_F(NetworkTest, OnAnOrdinaryConnectionDebuggerPacketsAreLooseBytes) {
+  const int port = FreePort();
+  Call("network_create_server_raw", {0, port, 4});
+  Peer peer(port);
+  ASSERT_TRUE(PollForEvents(1));
+  events_.clear();
+  const std::string request = DebugRequest(1, "", DEBUG_MAX_PACKET + 5);
+  peer.Send(request);
+  ASSERT_TRUE(PollForEvents(1));
+  EXPECT_EQ(request, events_[0].bytes);  // neither framed nor capped: the link never sees it
 }
 
 }  // namespace

@@ -89,6 +89,11 @@ bool NetSock_Bind(NetHandle handle, int port) {
   return Check(bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address));
 }
 
+bool NetSock_BindLoopback(NetHandle handle, int port) {
+  sockaddr_in address = ToSockaddr(NetAddress{INADDR_LOOPBACK, port});
+  return Check(bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address));
+}
+
 bool NetSock_Listen(NetHandle handle, int backlog) { return Check(listen(handle, backlog)); }
 
 NetHandle NetSock_Accept(NetHandle handle, NetAddress* peer) {
