@@ -4,7 +4,10 @@
 // galaxy, slot switches).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -145,6 +148,40 @@ TEST_F(GalaxyFileTest, ASeededGalaxySavedAndLoadedIsTheSame) {
   // ends) and blobs.
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   EXPECT_EQ(Contents(), before);
+}
+
+// A write that fails half way (here the process may write no file above 64 bytes, which holds for
+// root as well) leaves the previous galaxy file whole, with no temporary file beside it, and says
+// so once on the main log.
+TEST_F(GalaxyFileTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::string before = Saved();
+  ASSERT_GT(before.size(), 64u);
+  const size_t linesBefore = host_.MainLines().size();
+  On(galaxy_->id, iv::LiberationsAvailable) = 3;  // a save would change the file
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(Saved(), before);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(host_.SaveArea() + "/Galaxy 1"))
+    files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"Galaxy.txt"});
+  std::vector<std::string> said(host_.MainLines().begin() + static_cast<std::ptrdiff_t>(linesBefore), host_.MainLines().end());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("Could not write"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("Galaxy.txt"), std::string::npos) << said[0];
+  // With room again, the next save goes through.
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_NE(Saved(), before);
 }
 
 TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
