@@ -223,7 +223,7 @@ TEST_F(ShipgenGridsTest, ARoomsDecorationAddsItsShapeAndACorridorsDoesNot) {
 // No instance, or the empty sprite a faction without a brig decoration hands its brig room, is no
 // furniture: nothing is stamped, and the room's middle stays free.
 TEST_F(ShipgenGridsTest, ADecorationWithoutAShapeStampsNothing) {
-  for (const Value mask : {Value(-4), Value(sNull)}) {
+  for (const Value& mask : {Value(-4), Value(sNull)}) {
     g_Masks.clear();
     On(room_, iv::DecoCollisionMask) = mask;
     Build();
