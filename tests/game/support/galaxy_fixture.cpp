@@ -24,6 +24,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/startup/startup.h"
+#include "main/frame_loop.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "tools/packgame/manifest.h"
@@ -312,6 +313,9 @@ void GalaxyTest::Kill(CInstance* instance) {
 }
 
 void GalaxyTest::RemoveDestroyed() {
+  // The frame ends first, as in the runner: the lists of instances made or woken in it let go of
+  // the ones deleted here.
+  UpdateActiveLists();
   for (CInstance* in : dead_) host_.Destroy(in);
   dead_.clear();
 }
