@@ -135,6 +135,18 @@ TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
 
 // A route takes the faction of its first station at both ends, as routes join stations of one
 // faction; the friendly station C has none.
+// A file of its version line alone (a file cut after it) holds no station: the galaxy loads empty,
+// with the reports of a missing home, and nothing tries to configure a home that does not exist.
+TEST_F(GalaxyFileTest, AFileWithoutStationsLoadsAnEmptyGalaxy) {
+  Put("Galaxy 1/Galaxy.txt", "VersionNumber = 20170822\r\n");
+  EXPECT_EQ(Load("Galaxy 1\\"), 1);
+  EXPECT_TRUE(Live(oStation).empty());
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  const std::vector<std::string>& lines = host_.ScriptLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("Couldn't create home station") != std::string::npos; }));
+}
+
 TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
   Put("Galaxy 1/Galaxy.txt",
       "VersionNumber = 20170822\r\n<Station>\r\nName = A\r\nFactionIndex = 0\r\nConnection = B\r\nConnection = C\r\n"
