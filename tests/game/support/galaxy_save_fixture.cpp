@@ -12,6 +12,7 @@
 #include "game/generated/save_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "support/fuzz_corpus.h"
 #include "support/temp_folder.h"
 #include "tools/packgame/manifest.h"
 
@@ -23,7 +24,9 @@ namespace {
 const std::map<int32_t, std::string>& ManifestSpriteNames() {
   static std::map<int32_t, std::string> names;
   if (names.empty()) {
-    std::string here = __FILE__;
+    // Absolute: a build may give this file a path relative to its folder, and fuzz targets and
+    // benchmarks run from other folders.
+    const std::string here = TestSourcePath(__FILE__).string();
     manifest::Manifest m;
     std::string error;
     if (manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &m, &error))
