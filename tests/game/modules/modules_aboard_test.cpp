@@ -27,12 +27,16 @@ class ModulesAboardTest : public ModulesTest {
     Global(gv::TimeScale) = 1;
     ship_ = Ship(1000, 1000);
     // Both grids free over 32 by 32 cells of 32 pixels.
-    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid})
-      On(ship_->id, grid) = MotionGrid_Create(0, 0, 32, 32, 32, 32);
+    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) {
+      grids_.push_back(MotionGrid_Create(0, 0, 32, 32, 32, 32));
+      On(ship_->id, grid) = grids_.back();
+    }
   }
+  // By the ids kept here: a test may have destroyed the ship, whose variables then read nothing.
   ~ModulesAboardTest() override {
-    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) MotionGrid_Destroy(static_cast<int32_t>(On(ship_->id, grid).Int()));
+    for (int32_t grid : grids_) MotionGrid_Destroy(grid);
   }
+  std::vector<int32_t> grids_;
   CGrid* Grid(InstanceSlot which) { return MotionGrid_Get(static_cast<int32_t>(On(ship_->id, which).Int())); }
   // The blocked cells of a grid as (column, row) pairs.
   std::vector<std::pair<int, int>> Blocked(InstanceSlot which) {
