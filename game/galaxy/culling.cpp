@@ -3,6 +3,10 @@
 // faction; stations home cannot reach go; then the faction with the most stations left loses its
 // station of highest culling score, as many times as the surplus counted at the start.
 #include "game/galaxy/galaxy.h"
+
+#include <cstdint>
+#include <vector>
+
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -14,6 +18,41 @@
 #include "game/generated/controllers_scripts.h"
 
 namespace game {
+
+bool CutsOffStations(const Value& removed, const Value& home) {
+  struct Spot {
+    double x, y;
+  };
+  std::vector<Spot> spots;
+  size_t start = SIZE_MAX;
+  for (With w(oStation); w.Next();) {
+    if (SelfId() == removed) continue;
+    if (SelfId() == home) start = spots.size();
+    spots.push_back({Self(bv::x).Real(), Self(bv::y).Real()});
+  }
+  // Without home every other station is cut off; with no home station at all, nothing can be.
+  if (removed == home) return !spots.empty();
+  if (start == SIZE_MAX) return false;
+  const double range = On(oGalaxy, iv::StationConnectRange).Real();
+  std::vector<bool> seen(spots.size(), false);
+  std::vector<size_t> todo{start};
+  seen[start] = true;
+  size_t reached = 1;
+  while (!todo.empty()) {
+    const Spot at = spots[todo.back()];
+    todo.pop_back();
+    for (size_t i = 0; i < spots.size(); ++i) {
+      if (seen[i]) continue;
+      const double dx = spots[i].x - at.x, dy = spots[i].y - at.y;
+      if (dx * dx + dy * dy < range * range) {
+        seen[i] = true;
+        ++reached;
+        todo.push_back(i);
+      }
+    }
+  }
+  return reached < spots.size();
+}
 
 namespace galaxy_culling_local {
 
@@ -33,6 +72,21 @@ void ClearWalkMarks(bool freePaths) {
       Self(iv::PathFromHome) = -1;
     }
   }
+}
+
+// Takes from a faction's queue its station of highest score whose loss leaves every other station
+// linked to home; the stations passed over go back into the queue. oNoone when every one of them
+// links others to home.
+Value TakeRemovableStation(const Value& queue, const Value& home) {
+  std::vector<Value> passed;
+  Value found = oNoone;
+  while (found == oNoone && !ds_priority_empty(queue)) {
+    Value s = ds_priority_delete_max(queue);
+    if (CutsOffStations(s, home)) passed.push_back(s);
+    else found = s;
+  }
+  for (const Value& s : passed) ds_priority_add(queue, s, On(s, iv::CullingScore));
+  return found;
 }
 
 // A neighbour's path is its discoverer's path with the discoverer appended.
@@ -152,10 +206,25 @@ GAME_SCRIPT(CullExcessStations) {
     ds_priority_add(factionOrder, f, ds_priority_size(queues[f]));
     if (ds_priority_size(queues[f]) == 0) Crash("Failed to generate and connected stations for faction", f);
   }
+  // A station whose loss would cut others off from home is passed over (taking it would leave part
+  // of the galaxy that no route can ever reach); when every station the largest faction has left
+  // links others to home, the largest of the other factions gives one instead.
   for (Value n = 0; n < toCull; n += 1) {
     Value f = ds_priority_find_max(factionOrder);
     if (ds_priority_empty(queues[f])) continue;
-    Value s = ds_priority_delete_max(queues[f]);
+    Value s = TakeRemovableStation(queues[f], home);
+    std::vector<bool> tried(static_cast<size_t>(factions.Int()), false);
+    tried[static_cast<size_t>(f.Int())] = true;
+    while (s == oNoone) {
+      f = -1;
+      for (Value g = 0; g < factions; g += 1)
+        if (!tried[static_cast<size_t>(g.Int())] && (f < 0 || ds_priority_size(queues[g]) > ds_priority_size(queues[f])))
+          f = g;
+      if (f < 0) break;
+      tried[static_cast<size_t>(f.Int())] = true;
+      s = TakeRemovableStation(queues[f], home);
+    }
+    if (s == oNoone) break;
     for (With w2(s); w2.Next();) DestroyInstance();
     ds_priority_change_priority(factionOrder, f, ds_priority_size(queues[f]));
   }

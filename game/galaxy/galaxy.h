@@ -14,4 +14,9 @@ namespace game {
 // closes it and counts it in ColourCount; a pair never closed is not counted.
 void ReadColourWhitelist();
 
+// Whether removing the station would cut other stations off from the home station over the
+// station network (stations within linking range of each other). Culling and the removal of dead
+// ends never take such a station, so every station a galaxy keeps can be reached from home.
+bool CutsOffStations(const Value& removed, const Value& home);
+
 }  // namespace game

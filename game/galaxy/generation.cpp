@@ -5,9 +5,6 @@
 // sprite choices generation and the nebula objects share.
 #include "game/galaxy/galaxy.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -38,41 +35,6 @@ void ReadColourWhitelist() {
 
 namespace galaxy_generation_local {
 
-// Whether removing the station would cut other stations off from home over the station network
-// (stations within linking range of each other), which culling leaves whole.
-bool CutsOffStations(const Value& removed) {
-  struct Spot {
-    double x, y;
-  };
-  std::vector<Spot> spots;
-  size_t home = SIZE_MAX;
-  for (With w(oStation); w.Next();) {
-    if (SelfId() == removed) continue;
-    if (SelfId() == Global(gv::HomeStation)) home = spots.size();
-    spots.push_back({Self(bv::x).Real(), Self(bv::y).Real()});
-  }
-  if (home == SIZE_MAX) return false;
-  const double range = On(oGalaxy, iv::StationConnectRange).Real();
-  std::vector<bool> seen(spots.size(), false);
-  std::vector<size_t> todo{home};
-  seen[home] = true;
-  size_t reached = 1;
-  while (!todo.empty()) {
-    const Spot at = spots[todo.back()];
-    todo.pop_back();
-    for (size_t i = 0; i < spots.size(); ++i) {
-      if (seen[i]) continue;
-      const double dx = spots[i].x - at.x, dy = spots[i].y - at.y;
-      if (dx * dx + dy * dy < range * range) {
-        seen[i] = true;
-        ++reached;
-        todo.push_back(i);
-      }
-    }
-  }
-  return reached < spots.size();
-}
-
 // Dead-end stations (one route, culled last by neither search) go while the galaxy has more
 // stations than its minimum; a removed station's slot takes the list's last station. A dead end
 // of its own faction's routes can still be the one station linking others to home: it stays.
@@ -87,7 +49,7 @@ void DestroyProngs() {
     again = false;
     for (Value i = 0; i < Self(iv::StationCount) && excess > 0; i += 1) {
       Value s = Self(iv::Stations)[i];
-      if (On(s, iv::CullingScore) > 0 && On(s, iv::ConnectionCount) == 1 && !CutsOffStations(s)) {
+      if (On(s, iv::CullingScore) > 0 && On(s, iv::ConnectionCount) == 1 && !CutsOffStations(s, Global(gv::HomeStation))) {
         DebugLog("Destroying a prong", "ProngDestroyer");
         DestroyTradeRouteBetween(s, On(s, iv::Connections)[0]);
         ActivateAndRemoveFromList(s);

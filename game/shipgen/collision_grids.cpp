@@ -62,7 +62,9 @@ void CarveModule(const Value& module, const Value& corridorMargin, const Value& 
   if (On(module, iv::PortDoorway)) mp_grid_clear_rectangle(grid, aft + c, port, fore - c, starboard - c);
   if (!corridor) {
     for (With w(module); w.Next();) {
-      if (Value(Self(iv::DecoCollisionMask)) == -4) continue;
+      // Neither no instance nor the empty sprite is furniture: the empty sprite is the brig's mask
+      // on a faction whose art has no brig, and stamped it would wall up the room's middle.
+      if (Value(Self(iv::DecoCollisionMask)) == -4 || Value(Self(iv::DecoCollisionMask)) == sNull) continue;
       AddCollisionMaskToCollisionGrid(Self(iv::DecoCollisionMask), Self(iv::Fore), Self(iv::Starboard),
                                       Self(iv::DecoAngle), On(Self(iv::Parent), iv::CollisionGrid));
     }

@@ -83,8 +83,12 @@ GAME_SCRIPT(UpdateConnectionArray) { return {}; }
 
 // Every destruction takes the first entry and lowers the count; a count that does not fall (a
 // route list out of step with its station) is reported and ends the loop instead of spinning.
+// A value that names no station (the empty instance, when a galaxy has no home) has no routes:
+// reading its count through an object index with no instance would never let the loop end. A
+// station asleep is still one.
 GAME_SCRIPT(RemoveAllTradeRoutesToStation) {
   Value station = Arg(0);
+  if (!IsInstanceOf(station, oStation)) return {};
   while (On(station, iv::ConnectionCount) > 0) {
     Value before = On(station, iv::ConnectionCount);
     DestroyTradeRouteBetween(station, On(station, iv::Connections)[0]);

@@ -69,12 +69,14 @@ GAME_SCRIPT(ResetCameraToZero) {
         ShiftDeactivated(shifted, Self(iv::DeactivatedObjects)[i], dx, dy);
       for (Value i = 0; i < Self(iv::RouteCount); i += 1) CalculateMinMaxForTradeRouteIndex(i);
     }
-    // Every other instance the game has deactivated moves as well, or it would jump by the whole
-    // shift when it comes back. An active member was already moved with its family above.
+    // Every other instance of the placed family that the game has deactivated moves as well, or it
+    // would jump by the whole shift when it comes back. An active member was already moved with its
+    // family above; the registry's others (the parked ship surfaces of the drawing pools) have no
+    // place in the world to move.
     Value registry = Global(gv::DeactivatedInstances);
     if (SetExists(registry)) {
       for (Value in = ds_map_find_first(registry); !in.IsUndefined(); in = ds_map_find_next(registry, in))
-        if (!instance_exists(in)) ShiftDeactivated(shifted, in, dx, dy);
+        if (!instance_exists(in) && IsInstanceOf(in, oEverything)) ShiftDeactivated(shifted, in, dx, dy);
     }
     DestroySet(shifted);
 

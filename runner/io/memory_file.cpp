@@ -127,7 +127,9 @@ void LoadSave_fclose(MemoryFileHandle* handle) {
   if (!handle) return;
   if (handle->writable) {
     Untrack(handle);
-    LoadSave_fflush(handle);
+    // The write replaces the file whole or not at all; the script that closes it cannot learn of a
+    // failure, so it is said here, once for this file.
+    if (!LoadSave_fflush(handle)) MainLog("Could not write \"%s\": the previous file is kept\n", handle->path);
   }
   delete handle->buffer;
   MemoryManager_Free(handle->path);

@@ -222,7 +222,7 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
   Random_SetSeed(1);
   Console_SetHeadless(true);
   Console_SetCaptureHook([](bool mainConsole, const char* line) {
-    if (!mainConsole && g_Host) g_Host->scriptLines_.push_back(line);
+    if (g_Host) (mainConsole ? g_Host->mainLines_ : g_Host->scriptLines_).push_back(line);
   });
 
   // The save area and the program's folder; the program's folder is the working directory.

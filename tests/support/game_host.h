@@ -51,6 +51,8 @@ class GameHost {
   // Console lines of the script console, run-time errors, and the stand-ins' recorded calls.
   const std::vector<std::string>& ScriptLines() const { return scriptLines_; }
   void ClearScriptLines() { scriptLines_.clear(); }
+  // Lines of the main (runner) console.
+  const std::vector<std::string>& MainLines() const { return mainLines_; }
   RunErrorCapture& Errors() { return errors_; }
   std::vector<HostCall> Calls(const std::string& name) const;
   void ClearCalls() { calls_.clear(); }
@@ -95,7 +97,7 @@ class GameHost {
   TempFolder temp_;
   std::string saveArea_, bundle_, savedCwd_;
   CompiledGameLink link_{};
-  std::vector<std::string> scriptLines_;
+  std::vector<std::string> scriptLines_, mainLines_;
   std::vector<HostCall> calls_;
   std::vector<int32_t> heldKeys_;
   bool gamepadAttached_ = false;

@@ -246,6 +246,34 @@ TEST_F(GalaxyCullingTest, PathsFromHomeToEveryFactionAreProtected) {
   }
 }
 
+// Stations on a line 600,000 apart (neighbours only next to each other), visited best first in
+// the order of their distance factors: P and G1 right of home, then E beyond G1, then A, B, C, D
+// to the left. P and G1 are the first of their factions (protected), E neighbours G1 (score 1),
+// and faction 1 has the most stations. Its highest score is B, which alone links C and D to home:
+// taking it, or A behind it, would leave them cut off, so the culling takes the dead end E.
+TEST_F(GalaxyCullingTest, CullingNeverCutsStationsOffFromHome) {
+  On(galaxy_->id, iv::MaxStations) = 7;
+  const double step = 600000;
+  struct Placed {
+    double x;
+    int faction;
+    double factor;
+  };
+  const Placed placed[] = {{step, 1, 0.1},      {2 * step, 2, 0.2},  {3 * step, 1, 0.3}, {-step, 1, 0.4},
+                           {-2 * step, 1, 0.5}, {-3 * step, 2, 0.6}, {-4 * step, 2, 0.7}};
+  CInstance* home = MakeStation(0, 0, 0);
+  std::vector<CInstance*> made;
+  for (const Placed& p : placed) {
+    made.push_back(MakeStation(p.x, 0, p.faction));
+    On(made.back()->id, iv::BlobDistanceFactor) = p.factor;
+  }
+  Run(qsl_Script_CullExcessStations, {home->id});
+  EXPECT_EQ(Alive(), 7);
+  EXPECT_FALSE(made[2]->IsLive()) << "the dead end E";
+  for (CInstance* s : made)
+    if (s != made[2]) { EXPECT_TRUE(s->IsLive()) << s->x; }
+}
+
 TEST_F(GalaxyCullingTest, AFactionLeftWithoutStationsIsReported) {
   On(galaxy_->id, iv::MaxStations) = 3;
   CInstance* home = Chain(0, 3, 0);

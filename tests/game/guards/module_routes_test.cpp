@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -13,6 +14,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/builtins.h"
+#include "game/generated/ships_scripts.h"
 #include "people_fixture.h"
 
 using namespace game;
@@ -58,6 +60,37 @@ TEST_F(GuardsModuleRoutesTest, TheNeighbourInEachDirection) {
   EXPECT_EQ(Neighbour(modules_[0], "Starboard"), oNoone);  // a one-column ship
   EXPECT_EQ(SearchingLines() - before, 2);
   EXPECT_EQ(Neighbour(modules_[0], "Fore"), modules_[1]->id);
+}
+
+// A door goes on every side that has both a doorway and a wall: not on a side that only joins a big
+// room (a doorway without a wall), nor on a closed wall. A second pass keeps the doors it made.
+TEST_F(GuardsModuleRoutesTest, DoorsGoWhereADoorwayMeetsAWall) {
+  CInstance* wide = ShipFromPicture(Picture(), 3, 5);
+  CInstance* room = AddModule(wide, oStandardModule, 1, 2);
+  const struct {
+    const char* word;
+    InstanceSlot doorway, wall;
+    bool open, walled, door;
+  } sides[] = {
+      {"Fore", iv::ForeDoorway, iv::ForeWall, true, true, true},
+      {"Port", iv::PortDoorway, iv::PortWall, true, false, false},
+      {"Aft", iv::AftDoorway, iv::AftWall, false, true, false},
+      {"Starboard", iv::StarboardDoorway, iv::StarboardWall, true, true, true},
+  };
+  for (const auto& side : sides) {
+    On(room->id, side.doorway) = side.open;
+    On(room->id, side.wall) = side.walled;
+  }
+  Run(qsl_Script_AddDoorsToRoom, {room->id});
+  std::vector<double> doors;
+  for (const auto& side : sides) {
+    const Value door = Run(qsl_Script_DoorInDirection, {room->id, side.word});
+    EXPECT_EQ(Run(qsl_Script_Exists, {door}).Real() > 0.5, side.door) << side.word;
+    doors.push_back(door.Real());
+  }
+  Run(qsl_Script_AddDoorsToRoom, {room->id});
+  for (size_t i = 0; i < std::size(sides); ++i)
+    EXPECT_EQ(Run(qsl_Script_DoorInDirection, {room->id, sides[i].word}).Real(), doors[i]) << sides[i].word;
 }
 
 TEST_F(GuardsModuleRoutesTest, CountingInALineStopsAtAnEmptyCellAndAtAWordThatIsNoDirection) {

@@ -4,7 +4,10 @@
 // galaxy, slot switches).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -19,7 +22,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "galaxy_fixture.h"
+#include "galaxy_save_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "support/temp_folder.h"
@@ -29,87 +32,8 @@ using namespace game;
 
 namespace {
 
-// Sprite names from the manifest: the host loads no sprites.
-const std::map<int32_t, std::string>& ManifestSpriteNames() {
-  static std::map<int32_t, std::string> names;
-  if (names.empty()) {
-    std::string here = __FILE__;
-    manifest::Manifest m;
-    std::string error;
-    if (manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &m, &error))
-      for (const auto& s : m.sprites) names[s.index] = s.name;
-  }
-  return names;
-}
-const bool kSpriteNamesRead = !ManifestSpriteNames().empty();
-
-void SaveSpriteGetName(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-  auto it = ManifestSpriteNames().find(Arg_GetInt32(args, 0));
-  ScriptValue_SetString(r, it == ManifestSpriteNames().end() ? "<undefined>" : it->second.c_str());
-}
-void SaveSpriteExists(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(r, ManifestSpriteNames().count(Arg_GetInt32(args, 0)) ? 1 : 0);
-}
-
-// Parked instances of an object wake at once: the host runs no end of step, where the runner
-// applies a wake-up of a whole object.
-BuiltinFunction g_SaveActivateById = nullptr;
-void SaveActivateObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  const int32_t target = Arg_GetInt32(args, 0);
-  if (target < 0 || target >= 100000) return g_SaveActivateById(result, self, other, argc, args);
-  for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
-    CInstance* in = InstanceTable_Lookup(id);
-    misses = in ? 0 : misses + 1;
-    if (in && !in->marked && in->object_index == target) in->deactivated = 0;
-  }
-}
-
-void SaveActivateAll(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
-  for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
-    CInstance* in = InstanceTable_Lookup(id);
-    misses = in ? 0 : misses + 1;
-    if (in && !in->marked) in->deactivated = 0;
-  }
-}
-
-class GalaxyFileTest : public GalaxyTest {
+class GalaxyFileTest : public GalaxySaveTest {
  protected:
-  GalaxyFileTest() {
-    g_SaveActivateById = BuiltinTable_Entry(BuiltinTable_Find("instance_activate_object"))->body;
-    for (auto [name, body] : {std::pair<const char*, BuiltinFunction>{"sprite_get_name", SaveSpriteGetName},
-                              {"sprite_exists", SaveSpriteExists},
-                              {"instance_activate_object", SaveActivateObject},
-                              {"instance_activate_all", SaveActivateAll}}) {
-      saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
-      BuiltinTable_ReplaceBody(name, body);
-    }
-    Global(gv::GalaxyVersion) = 20170822;
-    Global(gv::EncodeSaves) = true;
-    Global(gv::ItemIndexCount) = 0;
-    Global(gv::AutoZoomEnabled) = 1;
-    Global(gv::ControlList) = 0;
-    Global(gv::DeveloperShortcut) = 0;
-    Global(gv::GodMode) = 0;
-    Global(gv::LogToDisk) = 0;
-    Global(gv::ShadersEnabled) = 1;
-    Global(gv::EnableSharing) = 1;
-    Global(gv::WindowedMode) = 0;
-    Run(qsl_Script_SetupSpriteArray);
-    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
-    On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
-  }
-  ~GalaxyFileTest() override {
-    for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
-  }
-  std::string Saved(const std::string& folder = "Galaxy 1") { return ReadTestFile(host_.SaveArea() + "/" + folder + "/Galaxy.txt"); }
-  void Put(const std::string& path, const std::string& text) {
-    const std::string full = host_.SaveArea() + "/" + path;
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    ASSERT_TRUE(WriteTestFile(full, text));
-  }
-  bool There(const std::string& path) { return std::filesystem::exists(host_.SaveArea() + "/" + path); }
-  double Load(const std::string& folder) { return OnGalaxy(qsl_Script_LoadGalaxy, {folder}).Real(); }
-
   // What a galaxy is made of, independent of instance ids: each station's fields and the names at
   // both ends of its routes, and each blob.
   std::multiset<std::string> Contents() {
@@ -129,7 +53,6 @@ class GalaxyFileTest : public GalaxyTest {
       facts.insert("blob|" + std::to_string(b->sprite_index) + "|" + std::to_string(On(b->id, iv::Size).Real()));
     return facts;
   }
-  std::vector<std::pair<std::string, BuiltinFunction>> saved_;
 };
 
 TEST_F(GalaxyFileTest, ASeededGalaxySavedAndLoadedIsTheSame) {
@@ -145,6 +68,40 @@ TEST_F(GalaxyFileTest, ASeededGalaxySavedAndLoadedIsTheSame) {
   // ends) and blobs.
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   EXPECT_EQ(Contents(), before);
+}
+
+// A write that fails half way (here the process may write no file above 64 bytes, which holds for
+// root as well) leaves the previous galaxy file whole, with no temporary file beside it, and says
+// so once on the main log.
+TEST_F(GalaxyFileTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::string before = Saved();
+  ASSERT_GT(before.size(), 64u);
+  const size_t linesBefore = host_.MainLines().size();
+  On(galaxy_->id, iv::LiberationsAvailable) = 3;  // a save would change the file
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(Saved(), before);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(host_.SaveArea() + "/Galaxy 1"))
+    files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"Galaxy.txt"});
+  std::vector<std::string> said(host_.MainLines().begin() + static_cast<std::ptrdiff_t>(linesBefore), host_.MainLines().end());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("Could not write"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("Galaxy.txt"), std::string::npos) << said[0];
+  // With room again, the next save goes through.
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_NE(Saved(), before);
 }
 
 TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
@@ -178,6 +135,18 @@ TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
 
 // A route takes the faction of its first station at both ends, as routes join stations of one
 // faction; the friendly station C has none.
+// A file of its version line alone (a file cut after it) holds no station: the galaxy loads empty,
+// with the reports of a missing home, and nothing tries to configure a home that does not exist.
+TEST_F(GalaxyFileTest, AFileWithoutStationsLoadsAnEmptyGalaxy) {
+  Put("Galaxy 1/Galaxy.txt", "VersionNumber = 20170822\r\n");
+  EXPECT_EQ(Load("Galaxy 1\\"), 1);
+  EXPECT_TRUE(Live(oStation).empty());
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  const std::vector<std::string>& lines = host_.ScriptLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("Couldn't create home station") != std::string::npos; }));
+}
+
 TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
   Put("Galaxy 1/Galaxy.txt",
       "VersionNumber = 20170822\r\n<Station>\r\nName = A\r\nFactionIndex = 0\r\nConnection = B\r\nConnection = C\r\n"
@@ -251,8 +220,7 @@ void SaveRecordDelete(ScriptValue* result, CInstance* self, CInstance* other, in
 
 TEST_F(GalaxyFileTest, ASaveDeletesNothingFirstAndOnlyAFinishedCampaignDeletes) {
   g_SaveFileDelete = BuiltinTable_Entry(BuiltinTable_Find("file_delete"))->body;
-  saved_.push_back({"file_delete", g_SaveFileDelete});
-  BuiltinTable_ReplaceBody("file_delete", SaveRecordDelete);
+  ReplaceBuiltin("file_delete", SaveRecordDelete);
   g_SaveDeleted.clear();
   On(galaxy_->id, iv::Over) = 0;
   Put("Galaxy 1/Galaxy.txt", "old");

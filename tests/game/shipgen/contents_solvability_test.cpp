@@ -194,6 +194,15 @@ TEST_P(ContentsSolvabilityAtLevelTest, ShipsCanBePlayedThrough) {
 INSTANTIATE_TEST_SUITE_P(Levels, ContentsSolvabilityAtLevelTest,
                          testing::Combine(testing::Values(0, 3, 6, 10), testing::Range(1, 1 + 10 * SweepCount(10, 1), 10)));
 
+// A rescue at the easiest level can put the brig in the entrance module itself: the boarder starts
+// in the middle of the brig, which must not be walled up by a faction that has no brig art.
+TEST_F(ContentsSolvabilityTest, ABrigInTheEntranceModuleLeavesItsMiddleOpen) {
+  CInstance* ship = MissionShip(0, 0, 44, "Rescue");
+  Value entrance = On(Value(ship->id), iv::ModuleGrid)(Get(ship, iv::AirlockRow), Get(ship, iv::AirlockColumn));
+  ASSERT_EQ(Get(ship, iv::HighestSecurityModule).Real(), entrance.Real()) << "seed 44 no longer puts the brig there";
+  EXPECT_EQ(Faults(ship), "") << Picture(ship);
+}
+
 // One ship of each faction at level 6, painted to build/contents_pictures: fore up, a grid cell
 // four pixels; walls dark, doors red, each walkable cell shaded by the lowest clearance with which
 // it is reached from the entrance (light for none, darker for each level more, grey when never),

@@ -220,6 +220,18 @@ TEST_F(ShipgenGridsTest, ARoomsDecorationAddsItsShapeAndACorridorsDoesNot) {
   EXPECT_TRUE(g_Masks.empty());
 }
 
+// No instance, or the empty sprite a faction without a brig decoration hands its brig room, is no
+// furniture: nothing is stamped, and the room's middle stays free.
+TEST_F(ShipgenGridsTest, ADecorationWithoutAShapeStampsNothing) {
+  for (const Value& mask : {Value(-4), Value(sNull)}) {
+    g_Masks.clear();
+    On(room_, iv::DecoCollisionMask) = mask;
+    Build();
+    EXPECT_TRUE(g_Masks.empty()) << mask.Real();
+    EXPECT_FALSE(Blocked(20, 20)) << mask.Real();
+  }
+}
+
 TEST_F(ShipgenGridsTest, JoinersAndWindowGlassAreAddedToBothGrids) {
   CInstance* joiner = Spawn(oForcefieldJoiner);
   CInstance* glass = Spawn(oWindowGlass);

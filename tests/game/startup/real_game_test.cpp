@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/script/script.h"
@@ -44,6 +45,7 @@ struct GameRun {
   std::vector<std::string> errors;
   bool fatal = false;
   size_t dialogs = 0;
+  int steps = 0;
   std::map<std::string, ShownStation> stations;
 };
 
@@ -85,11 +87,39 @@ std::vector<uint8_t>& Container() {
   return bytes;
 }
 
-// One start of the game, in this process.
-GameRun StartHere(const std::string& userData) {
+double Colour(int red, int green, int blue) { return red + green * 256.0 + blue * 65536.0; }
+
+// Stand-ins for the two menu scripts not written yet that the first step cannot do without, doing
+// what they promise and no more: the interface colours start-up sets before the factions read them,
+// and the cursor's picture the cursor's step chooses (the empty sprite, white, unturned, over
+// nothing). Drop each when its script is written.
+game::Value SetUpColoursStandIn(const std::vector<game::Value>&) {
+  using game::Global;
+  namespace gv = game::gv;
+  Global(gv::FriendlyBlue) = Colour(30, 180, 255);
+  Global(gv::AppealingGreen) = Colour(95, 189, 62);
+  Global(gv::ExcitingOrange) = Colour(255, 128, 0);
+  return {};
+}
+game::Value ChooseCursorStandIn(const std::vector<game::Value>&) {
+  using game::Self;
+  namespace iv = game::iv;
+  Self(iv::CursorIndex) = 0;
+  Self(iv::CursorDirection) = 0;
+  Self(iv::CursorColour) = Colour(255, 255, 255);
+  Self(iv::CursorObject) = game::oNoone;
+  Self(iv::CursorSprite) = game::sNull;
+  return {};
+}
+
+// One start of the game, in this process, and then so many steps with drawing.
+GameRun StartHere(const std::string& userData, int steps) {
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  // Answers other tests gave in place of scripts still to be written go: the game runs as built.
+  // Answers other tests gave in place of scripts still to be written go: the game runs as built,
+  // but for the stand-ins above.
   game::ForgetAwaitedScriptCalls();
+  game::AnswerAwaitedScript("SetUpColours", SetUpColoursStandIn);
+  game::AnswerAwaitedScript("ChooseCursor", ChooseCursorStandIn);
   GameRun run;
   std::vector<uint8_t> image = Container();
   game::CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
@@ -102,6 +132,7 @@ GameRun StartHere(const std::string& userData) {
     TestHost host(options);
     run.started = host.Start(link);
     if (run.started) run.stations = ShownStations();
+    if (run.started) run.steps = host.Step(steps);
     run.errors = host.Errors().Reports();
     run.fatal = host.HadFatal();
     run.dialogs = host.DialogsAsked().size();
@@ -114,7 +145,7 @@ GameRun StartHere(const std::string& userData) {
 std::string Describe(const GameRun& run) {
   std::ostringstream out;
   out.precision(17);
-  out << run.started << "\n" << run.fatal << "\n" << run.dialogs << "\n" << run.errors.size() << "\n";
+  out << run.started << "\n" << run.fatal << "\n" << run.dialogs << "\n" << run.steps << "\n" << run.errors.size() << "\n";
   for (const std::string& e : run.errors) out << e.size() << "\n" << e;
   out << run.stations.size() << "\n";
   for (const auto& [name, st] : run.stations) {
@@ -136,7 +167,7 @@ GameRun Read(const std::string& text) {
   };
   GameRun run;
   size_t errors = 0, stations = 0;
-  in >> run.started >> run.fatal >> run.dialogs >> errors;
+  in >> run.started >> run.fatal >> run.dialogs >> run.steps >> errors;
   for (size_t i = 0; i < errors && in; ++i) run.errors.push_back(sized());
   in >> stations;
   for (size_t i = 0; i < stations && in; ++i) {
@@ -150,13 +181,13 @@ GameRun Read(const std::string& text) {
   return run;
 }
 
-GameRun StartTheGame(const std::string& userData) {
+GameRun StartTheGame(const std::string& userData, int steps) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
   const pid_t child = fork();
   if (child == 0) {
     close(pipeEnds[0]);
-    const std::string answer = Describe(StartHere(userData));
+    const std::string answer = Describe(StartHere(userData, steps));
     for (size_t at = 0; at < answer.size();) {
       const ssize_t n = write(pipeEnds[1], answer.data() + at, answer.size() - at);
       if (n <= 0) break;
@@ -175,10 +206,14 @@ GameRun StartTheGame(const std::string& userData) {
   return Read(answer);
 }
 
+// Ten seconds of play at the game's speed, every step drawn.
+constexpr int kSteps = 600;
+
 void ExpectACleanStart(const GameRun& run) {
   EXPECT_TRUE(run.errors.empty()) << run.errors.front();
   EXPECT_FALSE(run.fatal);
   EXPECT_EQ(run.dialogs, 0u);
+  EXPECT_EQ(run.steps, kSteps);
   // A galaxy of the generator's usual size: every blob has its sprite and radius, so stations
   // are placed only inside the nebulae.
   EXPECT_GT(run.stations.size(), 30u);
@@ -188,13 +223,13 @@ void ExpectACleanStart(const GameRun& run) {
 TEST(RealGame, TwoStartsOverOneSaveAreaHoldTheSameGalaxy) {
   ASSERT_FALSE(Container().empty()) << DW_GAME_CONTAINER;
   TempFolder userData("real_game");
-  const GameRun first = StartTheGame(userData.Path());
+  const GameRun first = StartTheGame(userData.Path(), kSteps);
   if (!first.started) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   ExpectACleanStart(first);
   const std::string saved = ReadTestFile(userData / "Driftwake/Galaxy 1/Galaxy.txt");
   EXPECT_EQ(saved.rfind("VersionNumber = 20170822\r\n", 0), 0u) << saved.substr(0, 100);
 
-  const GameRun second = StartTheGame(userData.Path());
+  const GameRun second = StartTheGame(userData.Path(), kSteps);
   ExpectACleanStart(second);
   EXPECT_EQ(ReadTestFile(userData / "Driftwake/Galaxy 1/Galaxy.txt"), saved);  // loading rewrites nothing
   ASSERT_EQ(second.stations.size(), first.stations.size());

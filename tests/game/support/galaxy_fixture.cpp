@@ -24,8 +24,10 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/startup/startup.h"
+#include "main/frame_loop.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "support/fuzz_corpus.h"
 #include "tools/packgame/manifest.h"
 #include "value/random.h"
 #include "value/value_convert.h"
@@ -51,7 +53,9 @@ struct GalaxySpriteSize {
 const std::map<int32_t, GalaxySpriteSize>& GalaxySprites() {
   static std::map<int32_t, GalaxySpriteSize> sprites;
   if (sprites.empty()) {
-    std::string here = __FILE__;
+    // Absolute: a build may give this file a path relative to its folder, and fuzz targets and
+    // benchmarks run from other folders.
+    const std::string here = TestSourcePath(__FILE__).string();
     manifest::Manifest m;
     std::string error;
     if (!manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &m, &error)) ADD_FAILURE() << error;
@@ -312,6 +316,9 @@ void GalaxyTest::Kill(CInstance* instance) {
 }
 
 void GalaxyTest::RemoveDestroyed() {
+  // The frame ends first, as in the runner: the lists of instances made or woken in it let go of
+  // the ones deleted here.
+  UpdateActiveLists();
   for (CInstance* in : dead_) host_.Destroy(in);
   dead_.clear();
 }

@@ -10,6 +10,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/startup/compiled_game_link.h"
 #include "game/startup/crash.h"
+#include "support/fuzz_corpus.h"
 #include "tools/packgame/manifest.h"
 #include "value/value_compare.h"
 
@@ -29,7 +30,9 @@ void SetModuleCreationGlobals() {
 const std::vector<HostObject>& ManifestObjects() {
   static std::vector<HostObject> objects;
   if (objects.empty()) {
-    std::string here = __FILE__;
+    // Absolute: a build may give this file a path relative to its folder, and fuzz targets and
+    // benchmarks run from other folders.
+    const std::string here = TestSourcePath(__FILE__).string();
     manifest::Manifest m;
     std::string error;
     if (!manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &m, &error)) {

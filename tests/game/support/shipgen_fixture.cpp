@@ -201,6 +201,9 @@ ShipgenTest::ShipgenTest() {
     On(id, iv::RoomLengthGrid) = 6;
     On(id, iv::CorridorWidthGrid) = 2;
     On(id, iv::LootRoom) = sLootRoomStandIn;
+    // As the art scan leaves a faction whose folder has no brig decoration.
+    On(id, iv::BrigRoom) = sNull;
+    On(id, iv::BrigRoomCollision) = sNull;
     On(id, iv::FringeInteriorDestroyedDoorway) = sBreachDoorwayStandIn;
     On(id, iv::FringeInteriorDestroyedBigRoom) = sBreachBigRoomStandIn;
     On(id, iv::ModuleRoofA) = 901;

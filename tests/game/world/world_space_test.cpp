@@ -154,6 +154,7 @@ TEST_F(WorldRecentreTest, DeactivatedObjectsMoveOnceAndNothingJumps) {
   CInstance* parked = Flying(oShip, -510000, 40);
   CInstance* sector = Flying(oNotShips, -900000, 0);
   CInstance* loner = Flying(oNotShips, -505000, 77);
+  CInstance* pooled = Make(oShipSurface, 300, 400);  // a parked drawing surface: not in the world
   CInstance* mission = Make(oMission);
   On(mission->id, iv::PausedShipCount) = 1;
   On(mission->id, iv::PausedShips)[0] = parked->id;
@@ -161,7 +162,7 @@ TEST_F(WorldRecentreTest, DeactivatedObjectsMoveOnceAndNothingJumps) {
   On(galaxy_->id, iv::DeactivatedObjectCount) = 2;
   On(galaxy_->id, iv::DeactivatedObjects)[0] = sector->id;
   On(galaxy_->id, iv::DeactivatedObjects)[1] = parked->id;
-  for (CInstance* in : {parked, sector, loner}) {
+  for (CInstance* in : {parked, sector, loner, pooled}) {
     Run(qsl_Script_SetAdd, {Global(gv::DeactivatedInstances), in->id});
     Deactivate(in);
   }
@@ -176,6 +177,8 @@ TEST_F(WorldRecentreTest, DeactivatedObjectsMoveOnceAndNothingJumps) {
   EXPECT_DOUBLE_EQ(Get(loner, iv::xReal), -4999.5);
   EXPECT_DOUBLE_EQ(Get(loner, iv::yReal), 67);
   EXPECT_NEAR(Run(qsl_Script_DistanceBetween, {active->id, loner->id}).Real(), before, 0.1);
+  EXPECT_EQ(Get(pooled, bv::x), 300);
+  EXPECT_EQ(Get(pooled, bv::y), 400);
 }
 
 TEST_F(WorldSpaceTest, Distances) {
