@@ -13,6 +13,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/damage_fixture.h"
 

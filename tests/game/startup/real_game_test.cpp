@@ -87,39 +87,12 @@ std::vector<uint8_t>& Container() {
   return bytes;
 }
 
-double Colour(int red, int green, int blue) { return red + green * 256.0 + blue * 65536.0; }
-
-// Stand-ins for the two menu scripts not written yet that the first step cannot do without, doing
-// what they promise and no more: the interface colours start-up sets before the factions read them,
-// and the cursor's picture the cursor's step chooses (the empty sprite, white, unturned, over
-// nothing). Drop each when its script is written.
-game::Value SetUpColoursStandIn(const std::vector<game::Value>&) {
-  using game::Global;
-  namespace gv = game::gv;
-  Global(gv::FriendlyBlue) = Colour(30, 180, 255);
-  Global(gv::AppealingGreen) = Colour(95, 189, 62);
-  Global(gv::ExcitingOrange) = Colour(255, 128, 0);
-  return {};
-}
-game::Value ChooseCursorStandIn(const std::vector<game::Value>&) {
-  using game::Self;
-  namespace iv = game::iv;
-  Self(iv::CursorIndex) = 0;
-  Self(iv::CursorDirection) = 0;
-  Self(iv::CursorColour) = Colour(255, 255, 255);
-  Self(iv::CursorObject) = game::oNoone;
-  Self(iv::CursorSprite) = game::sNull;
-  return {};
-}
 
 // One start of the game, in this process, and then so many steps with drawing.
 GameRun StartHere(const std::string& userData, int steps) {
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  // Answers other tests gave in place of scripts still to be written go: the game runs as built,
-  // but for the stand-ins above.
+  // Answers other tests gave in place of scripts still to be written go: the game runs as built.
   game::ForgetAwaitedScriptCalls();
-  game::AnswerAwaitedScript("SetUpColours", SetUpColoursStandIn);
-  game::AnswerAwaitedScript("ChooseCursor", ChooseCursorStandIn);
   GameRun run;
   std::vector<uint8_t> image = Container();
   game::CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
