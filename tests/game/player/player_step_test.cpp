@@ -206,13 +206,16 @@ TEST_F(PlayerFreeTest, EnteringClearsTheVacuumSignalsAndTheConsole) {
   On(id_, iv::Controlling) = Make(oEverything)->id;
   On(id_, iv::Speed) = 90;
   On(id_, iv::SeenAsThreat) = 0;
+  On(id_, iv::Bleeding) = 1;
   Free();
   EXPECT_EQ(Get(iv::Sucking), 0);
   EXPECT_EQ(Get(iv::Ejected), 0);
   EXPECT_EQ(Get(iv::Controlling), oNoone);
   EXPECT_EQ(Get(iv::Speed), 300);
   EXPECT_EQ(Get(iv::SeenAsThreat), 1);
-  EXPECT_EQ(Calls("HealPlayerIfBleeding"), 1);
+  // Arriving in Free stops a bleed, at the cost of survival time for later wounds.
+  EXPECT_EQ(Get(iv::Bleeding), 0);
+  EXPECT_EQ(Get(iv::BleedOutTime), 24);
   EXPECT_EQ(Requested(), "Free");
 }
 
