@@ -432,7 +432,7 @@ AnimationDef LegsAnimation(const std::string& name) {
     // As long as the torso's fall, so the two end together.
     a.bones.push_back(Rotate("legL", {{0, 0}, {2, 0}, {2.8, 20}}));
     a.bones.push_back(Rotate("legR", {{0, 0}, {2, 0}, {2.8, -25}}));
-    a.bones.push_back(Move("root", {{0, 0, 0}, {2, 0, 0}, {2.8, -40, 0}}));
+    a.bones.push_back(Move("root", {{0, 0, 0}, {1, -6, 0}, {2, 0, 0}, {2.8, -40, 0}}));
   } else if (name == "LegsStagger") {
     a.bones.push_back(Move("legL", {{0, 0, 0}, {0.2, -25, 0}, {0.6, 0, 0}}));
     a.bones.push_back(Move("legR", {{0, 0, 0}, {0.3, 20, 0}, {0.6, 0, 0}}));

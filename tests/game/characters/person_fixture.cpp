@@ -118,6 +118,9 @@ PersonTest::PersonTest() {
   g_PersonTest = this;
   savedSpeed_ = g_SkeletonGameSpeed;
   g_SkeletonGameSpeed = [] { return 60.0f; };
+  // A fresh table with the sprites' instance services installed: an instance's pose follows its
+  // sprite and its frame count comes from its skeleton only through them.
+  SpriteTable_Init();
   while (SpriteTable_Count() <= sTorsoSpine) madeSprites_.push_back(Sprite_CreateEmpty());
   FillSkeletonSprite(sTorsoSpine, GameSkeleton("sTorsoSpine"), 256, 172, 127, 85);
   FillSkeletonSprite(sLegsSpine, GameSkeleton("sLegsSpine"), 246, 357, 122, 177);
