@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,10 +42,14 @@ std::vector<uint8_t> PersonScrambled(const std::string& text) {
   return bytes;
 }
 
-std::string PersonManifestFolder() {
+// Taken when the program starts: the game host later works in its own save area, and a build
+// may name this file relative to where the program was started.
+const std::string g_PersonManifestFolder = [] {
   std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/")) + "/assets/manifest";
-}
+  return std::filesystem::absolute(here.substr(0, here.rfind("/tests/")) + "/assets/manifest").string();
+}();
+
+std::string PersonManifestFolder() { return g_PersonManifestFolder; }
 
 const manifest::Manifest& PersonManifest() {
   static manifest::Manifest m = [] {
