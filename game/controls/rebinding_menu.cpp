@@ -8,6 +8,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 
 namespace game {
 namespace {

@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/generated/ui_scripts.h"
 
 namespace game {
 

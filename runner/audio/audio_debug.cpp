@@ -9,7 +9,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/sync_group.h"
-#include "font/font.h"
+#include "font/debug_overlay.h"
 #include "graphics/shapes.h"
 #include "platform/audio/audio.h"
 
@@ -18,42 +18,6 @@ namespace {
 int32_t g_OwnFlags = 0;
 int32_t* g_Flags = &g_OwnFlags;
 int32_t g_ChosenGroup = -1;
-
-std::u16string Wide(const char* text) {
-  std::u16string out;
-  for (const char* p = text; *p != '\0'; ++p) out.push_back(static_cast<unsigned char>(*p));
-  return out;
-}
-
-CFontQF* DebugFont() {
-  CFontQF* font = Font_GetDefault();
-  return font != nullptr ? font : Font_CreateDefault();
-}
-
-uint32_t ScriptColour(uint32_t word) { return word & 0xFFFFFFu; }
-float WordAlpha(uint32_t word) { return float(word >> 24) / 255.0f; }
-
-void DefaultPrint(float x, float y, uint32_t outline, uint32_t colour, const char* text) {
-  CFontQF* font = DebugFont();
-  if (font == nullptr) return;
-  const std::u16string wide = Wide(text);
-  auto* units = reinterpret_cast<const uint16_t*>(wide.c_str());
-  static const float kAround[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-  for (const auto& d : kAround) font->Draw(x + d[0], y + d[1], units, ScriptColour(outline), WordAlpha(outline));
-  font->Draw(x, y, units, ScriptColour(colour), WordAlpha(colour));
-}
-
-void DefaultRect(float x, float y, float width, float height, uint32_t colour) {
-  const uint32_t c = ScriptColour(colour);
-  GR_Draw_RectangleColour(x, y, x + width - 1, y + height - 1, c, c, c, c, false);
-}
-
-float DefaultTextWidth(const char* text) {
-  CFontQF* font = DebugFont();
-  if (font == nullptr) return 0.0f;
-  const std::u16string wide = Wide(text);
-  return float(font->TextWidth(reinterpret_cast<const uint16_t*>(wide.c_str())));
-}
 
 AudioDebugCanvas g_Canvas = AudioDebug_DefaultCanvas();
 
@@ -78,9 +42,11 @@ float Width(const char* text) { return g_Canvas.textWidth ? g_Canvas.textWidth(t
 
 AudioDebugCanvas AudioDebug_DefaultCanvas() {
   AudioDebugCanvas c;
-  c.print = DefaultPrint;
-  c.rect = DefaultRect;
-  c.textWidth = DefaultTextWidth;
+  c.print = [](float x, float y, uint32_t outline, uint32_t colour, const char* text) {
+    DebugOverlay_PrintOutlined(x, y, outline, colour, text);
+  };
+  c.rect = DebugOverlay_DrawRect;
+  c.textWidth = DebugOverlay_TextWidth;
   c.lineHeight = 14.0f;
   return c;
 }

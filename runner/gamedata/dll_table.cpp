@@ -31,6 +31,7 @@ struct DllFunction {
 
 std::vector<DllFunction> g_Functions;
 std::vector<void*> g_Opened;  // every library opened, closed at reset
+bool g_CallsOff = false;
 
 // --- The runner's entry points handed to "RegisterCallbacks" ---
 
@@ -179,7 +180,7 @@ void DLL_Call(int index, int argumentCount, const ScriptValue* arguments, Script
   ScriptValue_SetReal(result, 0.0);
   if (index < 0 || index >= static_cast<int>(g_Functions.size())) return;
   const DllFunction& f = g_Functions[static_cast<std::size_t>(index)];
-  if (argumentCount != f.argumentCount || !f.module || !f.entry) return;
+  if (argumentCount != f.argumentCount || !f.module || !f.entry || g_CallsOff) return;
   double numbers[DLL_MAX_ARGUMENTS] = {};
   const char* texts[DLL_MAX_ARGUMENTS] = {};
   for (int i = 0; i < argumentCount; ++i) {
@@ -196,6 +197,8 @@ void DLL_Call(int index, int argumentCount, const ScriptValue* arguments, Script
     ScriptValue_SetReal(result, Invoke<double>(f, numbers, texts));
   }
 }
+
+void DLL_SetCallsOff(bool off) { g_CallsOff = off; }
 
 void DLL_Free(const char* path) {
   if (!path) return;

@@ -15,6 +15,8 @@ int DLL_Define(const char* path, const char* name, int callType, int argumentCou
 // Sets the result to the function's value, or to the real 0 when the call cannot be made (an
 // index outside the table, another argument count, a released library).
 void DLL_Call(int index, int argumentCount, const ScriptValue* arguments, ScriptValue* result);
+// -ext: while set, every call leaves the real 0 without reaching the library.
+void DLL_SetCallsOff(bool off);
 // Releases the library loaded from that path; its definitions then do nothing.
 void DLL_Free(const char* path);
 // The number of definitions (tests).

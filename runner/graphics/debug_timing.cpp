@@ -9,6 +9,7 @@ DebugTimingState g_DebugTiming;
 
 namespace {
 uint64_t Now() { return static_cast<uint64_t>(Timing_GetMicroseconds()); }
+void (*g_OverlayDrawer)() = nullptr;
 }  // namespace
 
 void DebugTiming_Init() {
@@ -48,6 +49,8 @@ void DebugTiming_PopMarker() {
   s.markers[s.open[--s.openDepth]].end = Now();
 }
 
+void DebugTiming_SetOverlayDrawer(void (*draw)()) { g_OverlayDrawer = draw; }
+
 void DebugTiming_SetPresentTime(int32_t microseconds) { g_DebugTiming.presentTime = microseconds; }
 
 void DebugTiming_EndFrame() {
@@ -66,6 +69,7 @@ void DebugTiming_EndFrame() {
   }
   ++s.framesTimed;
   s.lastFps = fps;
+  if (g_OverlayDrawer) g_OverlayDrawer();
   s.frameBegun = false;
 }
 

@@ -1,6 +1,6 @@
 // Frame timing of the debug overlay: named timing markers opened and closed during a frame, the
-// frame rate of each frame and the statistics logged at shutdown. (The overlay's drawing, its
-// menu and gestures are not built.)
+// frame rate of each frame and the statistics logged at shutdown. The end of each frame hands
+// the overlay's drawing (font/debug_overlay.h) to the drawer the runner installs.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +22,8 @@ void DebugTiming_PopMarker();
 void DebugTiming_EndFrame();
 // Logs the statistics (minimum, maximum and average frame rates) to the main console.
 void DebugTiming_PrintFpsReport();
+// What the end of a frame draws over it (the debug overlay), after the frame's rate is taken.
+void DebugTiming_SetOverlayDrawer(void (*draw)());
 // The last present's duration in microseconds (the end of each frame records it).
 void DebugTiming_SetPresentTime(int32_t microseconds);
 

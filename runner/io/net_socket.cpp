@@ -366,8 +366,34 @@ void lmSocket::ReceiveUDP() {
   }
 }
 
+void Net_HexDump(tagIConsole* console, const unsigned char* bytes, int count) {
+  constexpr int kPerLine = 16;
+  // "%08x :: " + 16 × " %02x" + tab + 16 × " %c" + line end, and its NUL.
+  char line[12 + kPerLine * 3 + 1 + kPerLine * 2 + 2];
+  for (int offset = 0; offset < count; offset += kPerLine) {
+    const int n = std::min(kPerLine, count - offset);
+    int at = std::snprintf(line, sizeof line, "%08x :: ", static_cast<unsigned>(offset));
+    for (int i = 0; i < n; ++i)
+      at += std::snprintf(line + at, sizeof line - static_cast<std::size_t>(at), " %02x", bytes[offset + i]);
+    line[at++] = '\t';
+    for (int i = 0; i < n; ++i) {
+      const unsigned char c = bytes[offset + i];
+      line[at++] = ' ';
+      const bool shown = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      line[at++] = shown ? static_cast<char>(c) : '.';
+    }
+    line[at++] = '\n';
+    line[at] = '\0';
+    console->Output("%s", line);
+  }
+}
+
 void lmSocket::DeliverData(int size, const unsigned char* data) {
   if (size < 0) return;
+  if (g_NetConfig.debug) {
+    MainLog("RCV : ");
+    Net_HexDump(g_MainConsole, data, size);
+  }
   delivery.assign(data, data + size);
   const unsigned char* payload = delivery.data();
   int payloadSize = size;
@@ -383,6 +409,10 @@ void lmSocket::DeliverData(int size, const unsigned char* data) {
 }
 
 int lmSocket::SendPacket(const unsigned char* data, int size) {
+  if (g_NetConfig.debug) {
+    MainLog("WRI : ");
+    Net_HexDump(g_MainConsole, data, size);
+  }
   sendScratch.resize(static_cast<std::size_t>(size) + NET_HEADER_SIZE);
   ByteOrder_WriteLE32(sendScratch.data(), NET_PACKET_TAG);
   ByteOrder_WriteLE32(sendScratch.data() + 4, NET_HEADER_SIZE);

@@ -105,3 +105,7 @@ class lmServer {
 bool Net_ResolveText(const char* host, std::string* text);
 // One line per socket error code that has a message.
 void Net_ReportError();
+// 16 bytes a line: the offset, each byte in hex, a tab, then each byte as a character (a byte
+// that is neither a letter nor a digit shows as ".").
+class tagIConsole;
+void Net_HexDump(tagIConsole* console, const unsigned char* bytes, int count);

@@ -21,6 +21,7 @@ struct NetSocketEntry {
 struct NetConfig {
   int32_t connectTimeoutMs = 50000;
   bool nonBlockingConnect = false;
+  bool debug = false;  // -networkdebug: what sockets write and read goes to the main log as hex
 };
 extern NetConfig g_NetConfig;
 

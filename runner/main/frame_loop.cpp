@@ -22,6 +22,7 @@
 #include "core/wall_clock.h"
 #include "platform/sys/sys.h"
 #include "room/game_room.h"
+#include "room/game_save.h"
 #include "room/room_enter.h"
 #include "room/room_table.h"
 #include "value/random.h"
@@ -120,9 +121,10 @@ int32_t MainLoop_Tick() {
       Random_SetSeed(2101988);
     } else if (pending >= 0 && RoomTable_Exists(pending)) {
       SwitchRoom(pending);
+    } else if (pending == ROOM_LOAD_GAME) {
+      Game_LoadStored();
     } else if (pending != ROOM_NO_CHANGE) {
-      // A queued load belongs to the saved-game layer, which is not part of this runner; a
-      // code from a damaged save that names nothing is dropped.
+      // A code from a damaged save that names nothing is dropped.
       g_Run.pendingRoom = ROOM_NO_CHANGE;
     }
   }

@@ -12,12 +12,16 @@
 #include "core/run_error.h"
 #include "core/timing.h"
 #include "ds/ds_calls.h"
+#include "font/debug_overlay.h"
 #include "font/text_layout.h"
 #include "gamedata/compiled_game_link.h"
 #include "gamedata/game_data.h"
 #include "gamedata/game_options.h"
 #include "gamedata/script_table.h"
+#include "graphics/debug_timing.h"
+#include "graphics/display_device.h"
 #include "graphics/frame.h"
+#include "input/debug_overlay_input.h"
 #include "graphics/surfaces.h"
 #include "input/input_state.h"
 #include "ds/json_values.h"
@@ -84,6 +88,13 @@ void Runner_InstallHooks() {
   OggAudio_Install();
   Mci_InstallMusic();
   AudioDebug_SetOverlayFlagsWord(&g_Runner.debugOverlay);
+  DebugOverlay_ResetGesture();
+  DebugTiming_SetOverlayDrawer([] {
+    const int w = g_Display.backBufferWidth, h = g_Display.backBufferHeight;
+    g_Runner.debugOverlay = DebugOverlay_HandleInput(g_Runner.debugOverlay, w, h);
+    DebugOverlay_Draw(g_Runner.debugOverlay, w, h);
+    AudioDebug_DrawOverlay();
+  });
   Layer_InstallInstanceServices();
   Physics_InstallHooks();
   static bool flushAdded = false;  // the flush list only grows

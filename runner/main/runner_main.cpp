@@ -9,6 +9,7 @@
 #include "code/code_piece.h"
 #include "code/script_execute.h"
 #include "gamedata/compiled_game_link.h"
+#include "gamedata/dll_table.h"
 #include "gamedata/game_data.h"
 #include "main/game_data_load.h"
 #include "gamedata/game_options.h"
@@ -19,6 +20,7 @@
 #include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/file_slots.h"
+#include "io/network.h"
 #include "main/command_line.h"
 #include "core/console.h"
 #include "main/frame_loop.h"
@@ -60,6 +62,8 @@ void ApplySwitches() {
   g_DisplaySwitches.intel = g_Runner.intel;
   g_DisplaySwitches.vanillaGFX = g_Runner.vanillaGFX;
   g_DisplaySwitches.manualVsync = g_Runner.manualVsync;
+  DLL_SetCallsOff(g_Runner.extensionsOff);
+  g_NetConfig.debug = g_Runner.networkDebug;
   Timing_SetSleepMargin(g_Runner.sleepMarginSet ? g_Runner.sleepMargin : RUNNER_DEFAULT_SLEEP_MARGIN_MS);
 }
 

@@ -33,6 +33,7 @@
 #include "physics/physics.h"
 #include "platform/video/video.h"
 #include "room/event_lists.h"
+#include "room/game_save.h"
 #include "room/motion_grid.h"
 #include "room/object_table.h"
 #include "room/room_code.h"
@@ -111,6 +112,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"input", Input_Clear, Input_Shutdown},
     {"high scores", HighScore_Reset, HighScore_SaveIfChanged},
     {"network", nullptr, Network_DestroyAll},
+    {"saved games", nullptr, Game_ResetLoads},
     {"extensions", nullptr, [] {
        Extension_Free();
        DLL_Reset();

@@ -273,6 +273,7 @@ void F_JS_TryUnhook(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
 
 void F_JS_FinishCatch(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
   g_JSException.exceptionPending = false;
+  g_JSException.handlerContext = nullptr;
   ScriptValue_Release(&g_JSException.pending);
   ScriptValue_InitUndefined(&g_JSException.pending);
 }

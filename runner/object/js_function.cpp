@@ -339,6 +339,8 @@ void F_JS_FinishFinally(ScriptValue* result, CInstance*, CInstance*, int, Script
 }
 
 void JS_FindExceptionHandler() {
+  // A handler of an earlier throw is no answer to this one.
+  g_JSException.handlerContext = nullptr;
   void* context = g_JSMachine.innermostContext ? g_JSMachine.innermostContext() : nullptr;
   for (; context; context = g_JSMachine.outerContext(context)) {
     while (!g_JSMachine.topTryRecord(context) && g_JSMachine.frameDepth(context) >= 1) g_JSMachine.popFrame(context);

@@ -7,7 +7,12 @@ namespace {
 
 constexpr double MAX_GROUP_GRID = 4.0e6;
 
-int32_t CellCoord(float v, float inverse) { return static_cast<int32_t>(std::floor(v * inverse)); }
+int32_t CellCoord(float v, float inverse) {
+  // floor() without the library call it becomes on the baseline instruction set.
+  const float x = v * inverse;
+  const auto i = static_cast<int32_t>(x);
+  return i - (x < static_cast<float>(i) ? 1 : 0);
+}
 
 // Closest point of the segment to q.
 b2Vec2 ClosestOnSegment(const b2Vec2& q, const b2Vec2& a, const b2Vec2& b) {
@@ -271,104 +276,193 @@ float CPhysicsParticleSystem::GroupAngularVelocity(const PhysicsParticleGroup* g
   return inertia > 0 ? momentum / inertia : 0.0f;
 }
 
-void CPhysicsParticleSystem::FindContacts() {
-  // Particles sorted by cell, rows then columns: a particle's neighbours lie in its own cell and
-  // the next one along the row, and in three cells of the next row, found by a pointer that only
-  // moves forward. Particles move little between passes, so the order of the last pass is
-  // nearly sorted and an insertion sort puts it right.
-  contacts_.clear();
+namespace {
+
+uint64_t CellTag(const b2Vec2& p, float inverse) {
+  const auto cx = static_cast<uint32_t>(CellCoord(p.x, inverse)) ^ 0x80000000u;
+  const auto cy = static_cast<uint32_t>(CellCoord(p.y, inverse)) ^ 0x80000000u;
+  return static_cast<uint64_t>(cy) << 32 | cx;
+}
+
+}  // namespace
+
+void CPhysicsParticleSystem::Gather(bool sort) {
+  // The solver works on copies of the particles in cell order, rows then columns (ties by
+  // index), so neighbours lie close in memory. Without `sort` the order of the last pass is kept.
   const size_t n = pos.size();
-  contacts_.reserve(4 * n);
-  contactsCurrent_ = true;
-  contactRadius_ = radius;
-  const float diameter = 2.0f * radius, inverse = 1.0f / diameter, d2 = diameter * diameter;
-  auto tagOf = [&](const b2Vec2& p) {
-    const auto cx = static_cast<uint32_t>(CellCoord(p.x, inverse)) ^ 0x80000000u;
-    const auto cy = static_cast<uint32_t>(CellCoord(p.y, inverse)) ^ 0x80000000u;
-    return static_cast<uint64_t>(cy) << 32 | cx;
-  };
-  if (proxies_.size() != n || resort_) {
-    proxies_.resize(n);
-    for (size_t i = 0; i < n; ++i) proxies_[i].index = static_cast<int32_t>(i);
-    for (Proxy& p : proxies_) p.tag = tagOf(pos[static_cast<size_t>(p.index)]);
-    std::sort(proxies_.begin(), proxies_.end(),
-              [](const Proxy& l, const Proxy& r) { return l.tag < r.tag || (l.tag == r.tag && l.index < r.index); });
-    resort_ = false;
-  } else {
-    for (Proxy& p : proxies_) p.tag = tagOf(pos[static_cast<size_t>(p.index)]);
-    for (size_t i = 1; i < n; ++i) {
-      const Proxy key = proxies_[i];
-      size_t j = i;
-      while (j > 0 && (proxies_[j - 1].tag > key.tag || (proxies_[j - 1].tag == key.tag && proxies_[j - 1].index > key.index))) {
-        proxies_[j] = proxies_[j - 1];
-        --j;
+  if (sort) {
+    const float inverse = 1.0f / (2.0f * radius);
+    if (proxies_.size() != n || resort_) {
+      proxies_.resize(n);
+      for (size_t i = 0; i < n; ++i) proxies_[i] = {CellTag(pos[i], inverse), static_cast<int32_t>(i), 0};
+      std::sort(proxies_.begin(), proxies_.end());
+      resort_ = false;
+    } else {
+      for (Proxy& p : proxies_) p.tag = CellTag(pos[static_cast<size_t>(p.index)], inverse);
+      for (size_t i = 1; i < n; ++i) {
+        if (!(proxies_[i] < proxies_[i - 1])) continue;
+        const Proxy key = proxies_[i];
+        size_t j = i;
+        for (; j > 0 && key < proxies_[j - 1]; --j) proxies_[j] = proxies_[j - 1];
+        proxies_[j] = key;
       }
-      proxies_[j] = key;
     }
   }
-  for (Proxy& p : proxies_) p.at = pos[static_cast<size_t>(p.index)];
-  auto test = [&](const Proxy& a, const Proxy& b) {
-    const b2Vec2 r = b.at - a.at;
-    const float l2 = b2Dot(r, r);
-    if (l2 >= d2) return;
-    const float l = std::sqrt(l2);
-    const b2Vec2 normal = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
-    contacts_.push_back({a.index, b.index, 1.0f - l * inverse, normal});
+  sortedPos_.resize(n);
+  sortedVel_.resize(n);
+  sortedFlags_.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    const auto i = static_cast<size_t>(proxies_[k].index);
+    sortedPos_[k] = pos[i];
+    sortedVel_[k] = vel[i];
+    sortedFlags_[k] = flags[i];
+  }
+}
+
+void CPhysicsParticleSystem::SortByCell() {
+  // Particles move little between passes, so most keep their cell and stay in order: those that
+  // changed cell are taken out, sorted among themselves and merged back, and the copies follow
+  // in one pass.
+  const size_t n = sortedPos_.size();
+  const float inverse = 1.0f / (2.0f * radius);
+  kept_.clear();
+  changed_.clear();
+  for (size_t k = 0; k < n; ++k) {
+    Proxy p = proxies_[k];
+    const uint64_t tag = CellTag(sortedPos_[k], inverse);
+    p.slot = static_cast<int32_t>(k);
+    if (tag == p.tag) {
+      kept_.push_back(p);
+    } else {
+      p.tag = tag;
+      changed_.push_back(p);
+    }
+  }
+  if (changed_.empty()) return;
+  std::sort(changed_.begin(), changed_.end());
+  std::merge(kept_.begin(), kept_.end(), changed_.begin(), changed_.end(), proxies_.begin());
+  auto follow = [&](auto& copies, auto& scratch) {
+    scratch.resize(n);
+    for (size_t k = 0; k < n; ++k) scratch[k] = copies[static_cast<size_t>(proxies_[k].slot)];
+    copies.swap(scratch);
+  };
+  follow(sortedPos_, scratchVec_);
+  follow(sortedVel_, scratchVec_);
+  follow(sortedOld_, scratchVec_);
+  follow(sortedFlags_, scratchFlags_);
+}
+
+void CPhysicsParticleSystem::FindContacts() {
+  // In cell order a particle's neighbours lie in its own cell and the next one along the row,
+  // and in three cells of the next row, found by a pointer that only moves forward. Pairs are
+  // numbered by places in that order.
+  contactsCurrent_ = true;
+  contactRadius_ = radius;
+  const size_t n = sortedPos_.size();
+  const float diameter = 2.0f * radius, inverse = 1.0f / diameter, d2 = diameter * diameter;
+  const b2Vec2* at = sortedPos_.data();
+  const Proxy* proxy = proxies_.data();
+  // Candidates closer than a diameter are kept without a branch on the distance (which would
+  // be guessed wrong about half the time).
+  size_t count = 0;
+  if (candidates_.size() < 4 * n) candidates_.resize(4 * n);
+  auto test = [&](size_t a, size_t b) {
+    if (count == candidates_.size()) candidates_.resize(2 * count);
+    const b2Vec2 r = at[b] - at[a];
+    candidates_[count] = {static_cast<int32_t>(a), static_cast<int32_t>(b)};
+    count += b2Dot(r, r) < d2 ? 1 : 0;
   };
   constexpr uint64_t kRow = 1ull << 32;
   size_t next = 0;
   for (size_t a = 0; a < n; ++a) {
-    const Proxy& p = proxies_[a];
-    for (size_t b = a + 1; b < n && proxies_[b].tag <= p.tag + 1; ++b) test(p, proxies_[b]);
-    const uint64_t low = p.tag + kRow - 1, high = p.tag + kRow + 1;
-    while (next < n && proxies_[next].tag < low) ++next;
-    for (size_t b = next; b < n && proxies_[b].tag <= high; ++b) test(p, proxies_[b]);
+    const uint64_t tag = proxy[a].tag;
+    for (size_t b = a + 1; b < n && proxy[b].tag <= tag + 1; ++b) test(a, b);
+    const uint64_t low = tag + kRow - 1, high = tag + kRow + 1;
+    while (next < n && proxy[next].tag < low) ++next;
+    for (size_t b = next; b < n && proxy[b].tag <= high; ++b) test(a, b);
+  }
+  // The solver passes go through the pairs in batches that share no particle (a greedy colouring
+  // in the order found), so each pair of a batch can be worked on while the last is unfinished.
+  colourMasks_.assign(n, 0);
+  colourOf_.resize(count);
+  uint32_t start[64] = {};
+  for (size_t k = 0; k < count; ++k) {
+    const auto a = static_cast<size_t>(candidates_[k].a), b = static_cast<size_t>(candidates_[k].b);
+    const uint64_t used = colourMasks_[a] | colourMasks_[b];
+    const int colour = used == ~0ull ? 63 : __builtin_ctzll(~used);
+    colourMasks_[a] |= 1ull << colour;
+    colourMasks_[b] |= 1ull << colour;
+    colourOf_[k] = static_cast<uint8_t>(colour);
+    ++start[colour];
+  }
+  for (uint32_t c = 0, sum = 0; c < 64; ++c) {
+    const uint32_t here = start[c];
+    start[c] = sum;
+    sum += here;
+  }
+  // Each pair's weight and normal, written into its batch.
+  contacts_.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const int32_t a = candidates_[k].a, b = candidates_[k].b;
+    const b2Vec2 r = at[b] - at[a];
+    const float l = std::sqrt(b2Dot(r, r));
+    Contact& c = contacts_[start[colourOf_[k]]++];
+    c.a = a;
+    c.b = b;
+    c.w = 1.0f - l * inverse;
+    c.n = l > b2_epsilon ? (1.0f / l) * r : b2Vec2(0, 1);
   }
 }
 
 void CPhysicsParticleSystem::SolveVelocities() {
   // Damping takes out part of the approach of neighbours; viscosity evens out the speeds of
   // viscous ones.
+  b2Vec2* vel_ = sortedVel_.data();
+  const uint32_t* flags_ = sortedFlags_.data();
   for (const Contact& c : contacts_) {
     const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
-    const float vn = b2Dot(vel[b] - vel[a], c.n);
-    if (vn < 0) {
-      const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
-      vel[a] += d;
-      vel[b] -= d;
-    }
-    if ((flags[a] | flags[b]) & PARTICLE_VISCOUS) {
-      const b2Vec2 v = (0.5f * std::min(1.0f, viscousStrength * c.w)) * (vel[b] - vel[a]);
-      vel[a] += v;
-      vel[b] -= v;
+    // Only an approach is damped; a pair moving apart takes nothing. Which way a pair moves
+    // cannot be guessed, so the approach is (v - |v|) / 2 rather than a branch.
+    const float closing = b2Dot(vel_[b] - vel_[a], c.n);
+    const float vn = 0.5f * (closing - std::fabs(closing));
+    const b2Vec2 d = (0.5f * std::min(1.0f, damping * c.w) * vn) * c.n;
+    vel_[a] += d;
+    vel_[b] -= d;
+    if ((flags_[a] | flags_[b]) & PARTICLE_VISCOUS) {
+      const b2Vec2 v = (0.5f * std::min(1.0f, viscousStrength * c.w)) * (vel_[b] - vel_[a]);
+      vel_[a] += v;
+      vel_[b] -= v;
     }
   }
 }
 
 void CPhysicsParticleSystem::SolvePressure() {
   // Neighbours closer than the spacing a group is made with push each other apart, each taking
-  // half, pair after pair in the order the pairs were found (so the result does not depend on
+  // half, pair after pair in the order of the batches (so the result does not depend on
   // anything else), twice over.
   const float rest = Stride();
   const float stiffness = std::min(1.0f, 10.0f * pressureStrength);
+  b2Vec2* pos_ = sortedPos_.data();
+  const uint32_t* flags_ = sortedFlags_.data();
   for (int pass = 0; pass < 2; ++pass) {
     for (const Contact& c : contacts_) {
       const auto a = static_cast<size_t>(c.a), b = static_cast<size_t>(c.b);
-      const b2Vec2 r = pos[b] - pos[a];
-      const float l2 = b2Dot(r, r);
-      if (l2 >= rest * rest) continue;
-      const float l = std::sqrt(l2);
+      // A pair at or past the spacing is pushed by 0: about half the pairs of a settled fluid
+      // are, which a branch could not guess, so the overlap is (x + |x|) / 2.
+      const b2Vec2 r = pos_[b] - pos_[a];
+      const float l = std::sqrt(b2Dot(r, r));
       const b2Vec2 n = l > b2_epsilon ? (1.0f / l) * r : c.n;
-      const b2Vec2 push = (0.5f * stiffness * (rest - l)) * n;
-      const bool wallA = (flags[a] & PARTICLE_WALL) != 0, wallB = (flags[b] & PARTICLE_WALL) != 0;
+      const float overlap = rest - l;
+      const b2Vec2 push = (0.5f * stiffness * (0.5f * (overlap + std::fabs(overlap)))) * n;
+      const bool wallA = (flags_[a] & PARTICLE_WALL) != 0, wallB = (flags_[b] & PARTICLE_WALL) != 0;
       if (wallA && wallB) continue;
       if (wallA) {
-        pos[b] += 2.0f * push;
+        pos_[b] += 2.0f * push;
       } else if (wallB) {
-        pos[a] -= 2.0f * push;
+        pos_[a] -= 2.0f * push;
       } else {
-        pos[a] -= push;
-        pos[b] += push;
+        pos_[a] -= push;
+        pos_[b] += push;
       }
     }
   }
@@ -403,15 +497,42 @@ void CPhysicsParticleSystem::GatherFixtures(b2World* world) {
   world->QueryAABB(&gather, all);
 }
 
-void CPhysicsParticleSystem::CollideWithFixtures() {
-  const size_t n = pos.size();
+void CPhysicsParticleSystem::PushBody(b2Fixture* f, size_t k, const b2Vec2& before, float h) {
+  // The fixture moved the particle from `before` to where it is now, out along the normal. The
+  // body takes the impulse that ends the particle's approach to that point of it, computed with
+  // both masses and applied at once, so the particles after it meet the body's new speed: a
+  // light body is carried along by the flow rather than flung faster than it.
+  b2Body* body = f->GetBody();
+  if (body->GetType() != b2_dynamicBody || (sortedFlags_[k] & PARTICLE_WALL)) return;
+  const b2Vec2 at = sortedPos_[k];
+  const b2Vec2 moved = at - before;
+  const float length = moved.Length();
+  if (length <= b2_epsilon || body->GetMass() <= 0) return;
+  const b2Vec2 n = (1.0f / length) * moved;
+  const b2Vec2 r = at - body->GetWorldCenter();
+  const b2Vec2 surface = body->GetLinearVelocity() + b2Cross(body->GetAngularVelocity(), r);
+  const float approach = b2Dot((1.0f / h) * (before - sortedOld_[k]) - surface, n);
+  if (approach >= 0) return;
+  const float rn = b2Cross(r, n);
+  // Box2D gives the inertia about the body's origin; the turn is about its centre of mass.
+  const b2Vec2 centre = body->GetLocalCenter();
+  const float inertia = body->GetInertia() - body->GetMass() * b2Dot(centre, centre);
+  const float turn = body->IsFixedRotation() || inertia <= 0 ? 0.0f : rn * rn / inertia;
+  const float j = -approach / (1.0f / Mass() + 1.0f / body->GetMass() + turn);
+  body->ApplyLinearImpulse(-j * n, at, true);
+}
+
+void CPhysicsParticleSystem::CollideWithFixtures(float h) {
+  const size_t n = sortedPos_.size();
+  b2Vec2* pos_ = sortedPos_.data();
+  const b2Vec2* old = sortedOld_.data();
   const b2Vec2 margin(radius, radius);
   // A path from where the particle was that crosses a fixture's surface stops on it.
   for (b2Fixture* f : fixtures_) {
     for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
       const b2AABB box = f->GetAABB(child);
       for (size_t i = 0; i < n; ++i) {
-        const b2Vec2 from = old_[i], to = pos[i];
+        const b2Vec2 from = old[i], to = pos_[i];
         if (std::max(from.x, to.x) < box.lowerBound.x || std::min(from.x, to.x) > box.upperBound.x ||
             std::max(from.y, to.y) < box.lowerBound.y || std::min(from.y, to.y) > box.upperBound.y)
           continue;
@@ -421,7 +542,8 @@ void CPhysicsParticleSystem::CollideWithFixtures() {
         in.maxFraction = 1;
         b2RayCastOutput hit;
         if (!f->RayCast(&hit, in, child)) continue;
-        pos[i] = from + hit.fraction * (to - from) + b2_linearSlop * hit.normal;
+        pos_[i] = from + hit.fraction * (to - from) + b2_linearSlop * hit.normal;
+        PushBody(f, i, to, h);
       }
     }
   }
@@ -433,16 +555,16 @@ void CPhysicsParticleSystem::CollideWithFixtures() {
       box.lowerBound -= margin;
       box.upperBound += margin;
       for (size_t i = 0; i < n; ++i) {
-        if (pos[i].x < box.lowerBound.x || pos[i].x > box.upperBound.x || pos[i].y < box.lowerBound.y ||
-            pos[i].y > box.upperBound.y)
+        if (pos_[i].x < box.lowerBound.x || pos_[i].x > box.upperBound.x || pos_[i].y < box.lowerBound.y ||
+            pos_[i].y > box.upperBound.y)
           continue;
         float d;
         b2Vec2 normal;
-        if (!ShapeDistance(f->GetShape(), child, xf, pos[i], &d, &normal) || d >= radius) continue;
-        const b2Vec2 out = pos[i] + (radius - d) * normal;
+        if (!ShapeDistance(f->GetShape(), child, xf, pos_[i], &d, &normal) || d >= radius) continue;
+        const b2Vec2 out = pos_[i] + (radius - d) * normal;
         // Pushed out only along a path that stays on this side of every surface.
         b2RayCastInput in;
-        in.p1 = pos[i];
+        in.p1 = pos_[i];
         in.p2 = out;
         in.maxFraction = 1;
         b2RayCastOutput hit;
@@ -450,7 +572,10 @@ void CPhysicsParticleSystem::CollideWithFixtures() {
         for (b2Fixture* g : fixtures_)
           for (int32 k = 0; k < g->GetShape()->GetChildCount() && !blocked; ++k)
             if (!(g == f && k == child) && g->RayCast(&hit, in, k)) blocked = true;
-        if (!blocked) pos[i] = out;
+        if (blocked) continue;
+        const b2Vec2 before = pos_[i];
+        pos_[i] = out;
+        PushBody(f, i, before, h);
       }
     }
   }
@@ -469,32 +594,48 @@ void CPhysicsParticleSystem::Step(b2World* world, float dt) {
   GatherFixtures(world);
   const b2Vec2 pull = (h * gravityScale) * world->GetGravity();
   // The pairs the last step ended with still hold unless particles came or went since.
-  if (!contactsCurrent_ || contactRadius_ != radius || proxies_.size() != pos.size() || resort_) FindContacts();
+  const bool keep = contactsCurrent_ && contactRadius_ == radius && proxies_.size() == pos.size() && !resort_;
+  Gather(!keep);
+  if (!keep) FindContacts();
+  const size_t n = sortedPos_.size();
+  b2Vec2* p = sortedPos_.data();
+  b2Vec2* v = sortedVel_.data();
+  const uint32_t* f = sortedFlags_.data();
   for (int k = 0; k < iterations; ++k) {
     // Speeds first (gravity, damping, viscosity), then the predicted places are pushed apart
     // and out of the fixtures, and the speeds follow the places.
-    for (size_t i = 0; i < pos.size(); ++i)
-      if (!(flags[i] & PARTICLE_WALL)) vel[i] += pull;
+    for (size_t i = 0; i < n; ++i)
+      if (!(f[i] & PARTICLE_WALL)) v[i] += pull;
     SolveVelocities();
-    old_ = pos;
-    for (size_t i = 0; i < pos.size(); ++i) {
-      if (flags[i] & PARTICLE_WALL) {
-        vel[i].SetZero();
+    sortedOld_.assign(sortedPos_.begin(), sortedPos_.end());
+    for (size_t i = 0; i < n; ++i) {
+      if (f[i] & PARTICLE_WALL) {
+        v[i].SetZero();
         continue;
       }
-      const float v2 = b2Dot(vel[i], vel[i]);
-      if (v2 > limit * limit) vel[i] *= limit / std::sqrt(v2);
-      pos[i] += h * vel[i];
+      const float v2 = b2Dot(v[i], v[i]);
+      if (v2 > limit * limit) v[i] *= limit / std::sqrt(v2);
+      p[i] += h * v[i];
     }
+    SortByCell();  // the copies may now be in other blocks
+    p = sortedPos_.data();
+    v = sortedVel_.data();
+    f = sortedFlags_.data();
     FindContacts();
     SolvePressure();
-    CollideWithFixtures();
+    CollideWithFixtures(h);
     const float inverse = 1.0f / h;
-    for (size_t i = 0; i < pos.size(); ++i) {
-      if (flags[i] & PARTICLE_WALL) continue;
-      vel[i] = inverse * (pos[i] - old_[i]);
-      const float v2 = b2Dot(vel[i], vel[i]);
-      if (v2 > limit * limit) vel[i] *= limit / std::sqrt(v2);
+    const b2Vec2* old = sortedOld_.data();
+    for (size_t i = 0; i < n; ++i) {
+      if (f[i] & PARTICLE_WALL) continue;
+      v[i] = inverse * (p[i] - old[i]);
+      const float v2 = b2Dot(v[i], v[i]);
+      if (v2 > limit * limit) v[i] *= limit / std::sqrt(v2);
     }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const auto i = static_cast<size_t>(proxies_[k].index);
+    pos[i] = p[k];
+    vel[i] = v[k];
   }
 }

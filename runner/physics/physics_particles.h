@@ -3,7 +3,7 @@
 // diameter wide, damping and viscosity between neighbours' speeds, then places predicted and
 // pushed apart where neighbours crowd closer than their spacing (the pressure) and out of the
 // world's fixtures (each move is cast against them, so none crosses a wall), the speeds
-// following the places.
+// following the places; a dynamic body that stops a particle takes the impulse back.
 // Deleted particles turn zombie and leave at the next step, which renumbers those after them.
 #pragma once
 #include <cstdint>
@@ -99,28 +99,46 @@ class CPhysicsParticleSystem {
     float w;
     b2Vec2 n;
   };
+  // Makes the solver's copies of the particles, first putting proxies_ in cell order when asked.
+  void Gather(bool sort);
+  // Puts the copies back in cell order after they moved.
+  void SortByCell();
   void FindContacts();
   void SolveVelocities();
   void SolvePressure();
   void GatherFixtures(b2World* world);
-  void CollideWithFixtures();
+  // Moves of h seconds that reach a fixture stop on it, and its dynamic body is pushed back.
+  void CollideWithFixtures(float h);
+  void PushBody(b2Fixture* f, size_t k, const b2Vec2& before, float h);
   void RemoveGroup(PhysicsParticleGroup* group);
   void Permute(const std::vector<int32_t>& order);
   void RenumberGroups();
 
   std::vector<PhysicsParticleGroup*>* slots_;
   bool hasZombies_ = false;
-  // Scratch reused from step to step.
+  // Scratch reused from step to step. During a step the solver works on copies of the places,
+  // speeds and flags in cell order (`proxies_` names each copy's particle); pairs are numbered
+  // by those places.
   std::vector<Contact> contacts_;
+  struct Pair {
+    int32_t a, b;
+  };
+  std::vector<Pair> candidates_;
+  std::vector<uint64_t> colourMasks_;  // the batches each particle is in
+  std::vector<uint8_t> colourOf_;
   struct Proxy {
     uint64_t tag;  // cell row in the high half, column in the low
     int32_t index;
-    b2Vec2 at;
+    int32_t slot;  // while sorting: where the particle's copies are
+    bool operator<(const Proxy& r) const { return tag < r.tag || (tag == r.tag && index < r.index); }
   };
-  std::vector<Proxy> proxies_;
+  std::vector<Proxy> proxies_, kept_, changed_;
+  std::vector<b2Vec2> sortedPos_, sortedVel_, sortedOld_;
+  std::vector<uint32_t> sortedFlags_;
+  std::vector<b2Vec2> scratchVec_;
+  std::vector<uint32_t> scratchFlags_;
   bool resort_ = true;
   bool contactsCurrent_ = false;  // contacts_ were found from the places the particles hold now
   float contactRadius_ = 0;       // with this radius
-  std::vector<b2Vec2> old_;
   std::vector<b2Fixture*> fixtures_;
 };

@@ -397,6 +397,8 @@ void Fail(const char* what) { MainLog("WARNING: Game load failed, %s; the game i
 
 int g_QueuedLoad = -1;       // the buffer to load at the next step, -1 none
 int g_QueuedLoadIndex = -1;  // the buffer Game_Load made, deleted after the load
+std::string g_StoredName;     // the name the last game_load was given; the pending code -300 loads it
+bool g_QueuedFromPending = false;  // the queued load was started by the pending code -300
 
 }  // namespace
 
@@ -526,11 +528,15 @@ bool GameLoad_Read(IBuffer* buffer) {
   return true;
 }
 
-void Game_Load(const char* name) {
+namespace {
+
+// Game_Load's work; true when the file's buffer was queued.
+bool LoadFile(const char* name) {
   if (!name) {
     MainLog("WARNING: Game load failed, null filename passed\n");
-    return;
+    return false;
   }
+  g_StoredName = name;
   char path[1024] = "";
   if (LoadSave_SaveFileExists(name))
     LoadSave_MapToSave(path, sizeof path, name);
@@ -540,16 +546,40 @@ void Game_Load(const char* name) {
   unsigned char* bytes = path[0] ? LoadSave_ReadWholeFile(path, &size) : nullptr;
   if (!bytes) {
     MainLog("WARNING: Game load failed, %s not found\n", path);
-    return;
+    return false;
   }
   const int index = Buffer_Create(size > 0 ? size : 1, BUFFER_GROW, 1);
   IBuffer* buffer = Buffer_Get(index);
   std::memcpy(buffer->data, bytes, static_cast<std::size_t>(size));
   MemoryManager_Free(bytes);
-  if (Game_QueueLoad(index))
-    g_QueuedLoadIndex = index;
-  else
+  if (!Game_QueueLoad(index)) {
     Buffer_Delete(index);
+    return false;
+  }
+  g_QueuedLoadIndex = index;
+  return true;
+}
+
+}  // namespace
+
+void Game_Load(const char* name) { LoadFile(name); }
+
+void Game_LoadStored() {
+  g_Run.pendingRoom = ROOM_NO_CHANGE;
+  if (g_StoredName.empty()) {
+    MainLog("WARNING: Game load failed, no saved game has been named\n");
+    return;
+  }
+  // A copy: the load stores the name again.
+  const std::string name = g_StoredName;
+  g_QueuedFromPending = LoadFile(name.c_str());
+}
+
+void Game_ResetLoads() {
+  if (g_QueuedLoadIndex >= 0) Buffer_Delete(g_QueuedLoadIndex);
+  g_QueuedLoad = g_QueuedLoadIndex = -1;
+  g_StoredName.clear();
+  g_QueuedFromPending = false;
 }
 
 bool Game_QueueLoad(int bufferIndex) {
@@ -571,7 +601,14 @@ bool Game_DoQueuedLoad() {
   // A buffer deleted since it was queued loads nothing.
   IBuffer* buffer = Buffer_Get(g_QueuedLoad);
   g_QueuedLoad = -1;
+  const bool fromPending = g_QueuedFromPending;
+  g_QueuedFromPending = false;
   const bool read = buffer && GameLoad_Read(buffer);
+  if (read && fromPending && g_Run.pendingRoom == ROOM_LOAD_GAME) {
+    // A saved game that again asks for the load would reload itself every step.
+    MainLog("WARNING: the loaded game asks to load a saved game again; ignored\n");
+    g_Run.pendingRoom = ROOM_NO_CHANGE;
+  }
   if (g_QueuedLoadIndex >= 0) Buffer_Delete(g_QueuedLoadIndex);
   g_QueuedLoadIndex = -1;
   return read;

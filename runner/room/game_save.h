@@ -23,6 +23,11 @@ void GameSave_Write(IBuffer* buffer);
 void GameSave_ToFile(const char* name);
 bool GameSave_ToBuffer(int bufferIndex);
 void Game_Load(const char* name);
+// The pending room code -300: clears it and queues the saved game whose name the last game_load
+// was given (a log line when none was). A game loaded this way that holds -300 itself drops it.
+void Game_LoadStored();
+// Forgets a queued load and the stored name (the end of a run).
+void Game_ResetLoads();
 bool Game_QueueLoad(int bufferIndex);
 // The start of every step: performs a queued load; true when one was performed whole.
 bool Game_DoQueuedLoad();

@@ -8,6 +8,7 @@
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 #include "core/timing.h"
+#include "object/js_function.h"
 #include "object/lm_object_base.h"
 #include "platform/dialog/dialog.h"
 #include "vm/bytecode.h"
@@ -166,9 +167,57 @@ void VM_Error(VMExecContext* ctx, const char* format, ...) {
   RunError_FatalMessage(message, -1);
 }
 
-bool VM_RefuseObjectForm(const char* handler, VMExecContext* ctx) {
-  VM_Error(ctx, "%s :: object runtime operator forms are not supported", handler);
-  return true;
+void VM_FreeTryRecords(JS_TryRecord* records) {
+  while (records) {
+    JS_TryRecord* next = records->next;
+    delete records;
+    records = next;
+  }
+}
+
+namespace {
+
+VMExecContext* Context(void* c) { return static_cast<VMExecContext*>(c); }
+
+// A handler's position comes from the script's own values: it must be the start of an
+// instruction of the running code.
+void SetResumePosition(void* c, int32_t position) {
+  VMExecContext* ctx = Context(c);
+  const uint32_t at = static_cast<uint32_t>(position);
+  if (position < 0 || at >= ctx->length || at % 4 != 0 || !ctx->positionIndex ||
+      (at != 0 && ctx->positionIndex[at / 4] == 0)) {
+    VM_Error(ctx, "Exception handler at %d is not an instruction of %s", position, ctx->name);
+    return;
+  }
+  ctx->position = at;
+  ctx->handlerNumber = ctx->positionIndex[at / 4];
+}
+
+void PushTryRecord(void* c, int32_t catchPosition, int32_t finallyPosition) {
+  VMExecContext* ctx = Context(c);
+  ctx->tryRecords = new JS_TryRecord{ctx->tryRecords, catchPosition, finallyPosition};
+}
+
+void PopTryRecord(void* c) {
+  VMExecContext* ctx = Context(c);
+  JS_TryRecord* top = ctx->tryRecords;
+  if (!top) return;
+  ctx->tryRecords = top->next;
+  delete top;
+}
+
+}  // namespace
+
+void VM_InstallMachineHooks() {
+  JS_MachineHooks& m = g_JSMachine;
+  m.innermostContext = []() -> void* { return g_VMCurrentContext; };
+  m.outerContext = [](void* c) -> void* { return Context(c)->outer; };
+  m.topTryRecord = [](void* c) { return Context(c)->tryRecords; };
+  m.frameDepth = [](void* c) { return Context(c)->depth; };
+  m.popFrame = [](void* c) { VM_ReturnFromCall(Context(c)); };
+  m.setResumePosition = SetResumePosition;
+  m.pushTryRecord = PushTryRecord;
+  m.popTryRecord = PopTryRecord;
 }
 
 uint8_t* VM_GrowStack(uint8_t* sp, VMExecContext* ctx, int32_t reserve) {
@@ -206,6 +255,26 @@ uint8_t* VM_StackItemToValue(int type, uint8_t* sp, ScriptValue* out) {
 
 namespace {
 
+// After a throw: the context the search named resumes at its handler with the thrown value as
+// the only item of its call level (what a with-statement saved is restored); any other context
+// ends its run, and so does every one when no handler was found.
+bool Unwound(VMExecContext* ctx, uint8_t*& sp) {
+  if (g_JSException.unwinding && g_JSException.handlerContext == ctx) {
+    g_JSException.unwinding = false;
+    VM_DropWithRecords(ctx, ctx->frame, true);
+    ScriptValue thrown;
+    ScriptValue_CopyFresh(&thrown, &g_JSException.pending);
+    sp = VMStack_PushValue(ctx->frame, thrown);
+    return false;
+  }
+  if (g_JSException.unwinding || (g_JSException.exceptionPending && !g_JSException.handlerContext)) {
+    ctx->position = ctx->length;
+    ctx->stopped = true;
+    return true;
+  }
+  return false;
+}
+
 void RunPiece(VMExecContext* ctx, uint8_t*& sp) {
   while (ctx->position < ctx->length && !ctx->stopped) {
     if (sp - ctx->stack < VM_STACK_RESERVE) sp = VM_GrowStack(sp, ctx, VM_STACK_RESERVE);
@@ -216,6 +285,7 @@ void RunPiece(VMExecContext* ctx, uint8_t*& sp) {
     const VMHandler handler = ctx->handlers[ctx->handlerNumber++];
     sp = handler(word, sp, operand, ctx);
     g_VMCurrentContext = ctx;
+    if ((g_JSException.unwinding || g_JSException.exceptionPending) && Unwound(ctx, sp)) return;
     if (!ctx->stopped && sp > ctx->frame)
       VM_Error(ctx, "Stack underflow in %s at %u: an instruction took more than its call holds", ctx->name,
                ctx->current);
@@ -296,6 +366,10 @@ void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInsta
   // The calls the guard or an error cut short leave their frames: their locals go too.
   while (ctx.depth > 0) sp = VM_ReturnFromCall(&ctx);
   VM_DropWithRecords(&ctx, StackEnd(&ctx));
+  VM_FreeTryRecords(ctx.tryRecords);
+  // Nothing may name this context once it is gone; a throw nobody caught ends with the outermost run.
+  if (g_JSException.handlerContext == &ctx) g_JSException.handlerContext = nullptr;
+  if (!ctx.outer && g_JSException.exceptionPending && !g_JSException.handlerContext) JS_ResetExceptionState();
   if (ctx.outer) ctx.outer->inner = nullptr;
   g_VMCurrentContext = ctx.outer;
   g_ScriptArgumentCount = savedArgc;

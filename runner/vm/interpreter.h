@@ -9,6 +9,7 @@
 
 class CInstance;
 class LMObjectBase;
+struct JS_TryRecord;
 struct VMExecContext;
 
 // Every handler: the instruction word, the stack top, the instruction's immediate data and the
@@ -55,6 +56,8 @@ struct VMExecContext {
   // The with-records pushenv left on the stack, as distances from the block's end (the block
   // moves as it grows): popenv must find the innermost one on top.
   std::vector<int64_t> withRecords;
+  // The try records of the current call, innermost first; each call level keeps its own.
+  JS_TryRecord* tryRecords = nullptr;
   bool stopped = false;   // a reported error ended the run
   bool returned = false;  // a top-level ret left its value on the top
 };
@@ -82,12 +85,20 @@ extern VMExecContext* g_VMCurrentContext;
 void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInstance* self, CInstance* other,
                 ScriptValue* result, LMObjectBase* locals, int32_t localCount, int32_t argc, const ScriptValue* args);
 
+// Lends the object runtime the run contexts, their call levels and try records, so that a throw
+// finds its handler and resumes there (start-up installs it).
+void VM_InstallMachineHooks();
+// Frees a chain of try records.
+void VM_FreeTryRecords(JS_TryRecord* records);
+
 // Reports a run-time error of the interpreter (as RunError_Fatal, exit code -1) and ends the run.
 void VM_Error(VMExecContext* ctx, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The object runtime's operator forms (non-zero operator modes): this runner has no object
-// runtime, so they are reported as errors.
-bool VM_RefuseObjectForm(const char* handler, VMExecContext* ctx);
+// The object runtime's operator forms (non-zero operator modes): the binary arithmetic, logical
+// and shift operations by operation number, neg, not and conv, and the comparison kinds 7 to 15.
+uint8_t* VM_ObjectBinary(int op, uint32_t word, uint8_t* sp, VMExecContext* ctx);
+uint8_t* VM_ObjectUnary(int op, uint32_t word, uint8_t* sp, VMExecContext* ctx);
+uint8_t* VM_ObjectCompare(uint32_t word, uint8_t* sp, VMExecContext* ctx);
 
 // Grows the stack by one step when fewer than `reserve` bytes are left below the top; the moved top.
 uint8_t* VM_GrowStack(uint8_t* sp, VMExecContext* ctx, int32_t reserve = 1024);
@@ -117,8 +128,9 @@ uint8_t* DoDup(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* Push(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* VM_PushEnv(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 uint8_t* VM_PopEnv(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
-// Forgets the with-records that lie below `above` (freeing their lists).
-void VM_DropWithRecords(VMExecContext* ctx, const uint8_t* above);
+// Forgets the with-records that lie below `above` (freeing their lists); with `restoreScope`, self
+// and other are restored as the outermost of them saved them.
+void VM_DropWithRecords(VMExecContext* ctx, const uint8_t* above, bool restoreScope = false);
 uint8_t* Pop(uint32_t, uint8_t*, const uint8_t*, VMExecContext*);
 
 // The variable forms of push and the fixed-scope pushes.

@@ -11,6 +11,9 @@
 #include "core/run_error.h"
 #include "gamedata/game_data.h"
 #include "gamedata/script_table.h"
+#include "object/js_function.h"
+#include "object/js_object.h"
+#include "object/script_convert.h"
 #include "object/lm_object_base.h"
 #include "value/value_convert.h"
 #include "variable/builtin_vars_argument.h"
@@ -35,6 +38,7 @@ struct VMCallFrame {
   ScriptValue* callerArguments;
   int32_t argumentCount;      // the callee's
   ScriptValue* arguments;     // the callee's, moved off the stack into aligned storage
+  JS_TryRecord* callerTryRecords;
 };
 
 // Never destroyed at exit: the memory manager its buffers come from may already be gone.
@@ -66,6 +70,56 @@ uint8_t* Enter(VMExecContext* ctx, VMBuffer* buffer, uint32_t start) {
   ctx->position = start;
   ctx->handlerNumber = buffer->positionIndex ? buffer->positionIndex[start / 4] : 0;
   return nullptr;
+}
+
+// Copies of the stack's arguments (argument 0 on top) into aligned storage; the copies own what
+// the stack items held.
+std::vector<ScriptValue> TakeArguments(uint8_t* sp, int32_t argc) {
+  std::vector<ScriptValue> copies(static_cast<size_t>(argc));
+  for (int32_t i = 0; i < argc; ++i) copies[i] = VMStack_Value(sp + 16 * i);
+  return copies;
+}
+
+// call.v: a function value on top, the value for this below it, then the arguments. Native
+// functions run through the object runtime's call; script functions are not run here.
+uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExecContext* ctx) {
+  const int32_t argc = static_cast<int32_t>(word & 0xFFFF);
+  ScriptValue function = VMStack_Value(sp);
+  ScriptValue self = VMStack_Value(sp + 16);
+  sp += 32;
+  std::vector<ScriptValue> args = TakeArguments(sp, argc);
+  sp += 16 * argc;
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  LMObjectBase* callee = function.Kind() == KIND_OBJECT ? function.obj : nullptr;
+  if (function.Kind() == KIND_UNSET) {
+    JS_ThrowReferenceError("Invalid callv target");
+  } else if (!callee) {
+    JS_ThrowTypeError("Invalid callv target #2");
+  } else if (JS_GetInternalPointer(callee, "[[Call_Script]]")) {
+    VM_Error(ctx, "callv of a script function value is not run by this interpreter");
+  } else if (!JS_ObjectIsCallable(callee)) {
+    JS_ThrowTypeError("Invalid callv target #1");
+  } else {
+    // This: an object as it is, a primitive wrapped.
+    ScriptValue thisValue;
+    ScriptValue_InitUndefined(&thisValue);
+    if (self.Kind() == KIND_OBJECT && self.obj)
+      ScriptValue_CopyFresh(&thisValue, &self);
+    else if (F_JS_ToObject(&thisValue, &self) != JS_CONVERT_OK || thisValue.Kind() != KIND_OBJECT)
+      VM_Error(ctx, "could not convert rvalue of kind=%d to object", static_cast<int>(self.Kind()));
+    if (thisValue.Kind() == KIND_OBJECT) {
+      // Code the call runs nests its own contexts; the one current now is current again after.
+      VMExecContext* const current = g_VMCurrentContext;
+      JS_CallObject(thisValue.obj, &result, callee, argc, args.data());
+      g_VMCurrentContext = current;
+    }
+    ScriptValue_Release(&thisValue);
+  }
+  for (ScriptValue& v : args) ScriptValue_Release(&v);
+  ScriptValue_Release(&function);
+  ScriptValue_Release(&self);
+  return VMStack_PushValue(sp, result);
 }
 
 }  // namespace
@@ -116,6 +170,8 @@ uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VM
   f.locals = ctx->locals;
   f.callerArguments = g_ScriptArguments;
   f.argumentCount = argc;
+  f.callerTryRecords = ctx->tryRecords;
+  ctx->tryRecords = nullptr;
   // The argument variables read the arguments as records: they move to storage of their own, and
   // their stack slots are left undefined (argument 0 is on top).
   f.arguments = argc > 0 ? static_cast<ScriptValue*>(MemoryManager_Alloc(sizeof(ScriptValue) * static_cast<size_t>(argc),
@@ -149,6 +205,8 @@ uint8_t* VM_ReturnFromCall(VMExecContext* ctx) {
   uint8_t* const end = ctx->stack + ctx->stackSize;
   uint8_t* const arguments = ctx->frame + sizeof(VMCallFrame);
   if (!ctx->localsSupplied && ctx->locals) LMObjectBase_Free(ctx->locals);
+  VM_FreeTryRecords(ctx->tryRecords);
+  ctx->tryRecords = f.callerTryRecords;
   ctx->self = f.self;
   ctx->other = f.other;
   ctx->name = f.name;
@@ -166,6 +224,7 @@ uint8_t* VM_ReturnFromCall(VMExecContext* ctx) {
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* ctx) {
+  if (VM_Type1(word) == VMTYPE_VARIABLE) return CallValue(word, sp, ctx);
   if (VM_Type1(word) != VMTYPE_INT) {
     VM_Error(ctx, "DoCall :: Execution Engine type error");
     return sp;
@@ -197,12 +256,9 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContex
     return sp;
   }
   // A builtin: its arguments as aligned copies; released and popped afterwards, then the result.
-  std::vector<ScriptValue> copies(static_cast<size_t>(argc));
+  std::vector<ScriptValue> copies = TakeArguments(sp, argc);
   std::vector<ScriptValue*> pointers(static_cast<size_t>(argc));
-  for (int32_t i = 0; i < argc; ++i) {
-    copies[i] = VMStack_Value(sp + 16 * i);
-    pointers[i] = &copies[i];
-  }
+  for (int32_t i = 0; i < argc; ++i) pointers[i] = &copies[i];
   ScriptValue result;
   ScriptValue_InitReal(&result, 0.0);
   if (profiler_active) g_FrameProfiler.Push(0, static_cast<uint32_t>(id));

@@ -62,5 +62,6 @@ void VM_InstallCodeRunner() {
   runner.bind = BindBytecode;
   runner.run = RunBytecode;
   Code_SetBytecodeRunner(runner);
+  VM_InstallMachineHooks();
   RunError_SetCodePlace(CodePlace);
 }

@@ -1,6 +1,5 @@
 // The arithmetic, logical, shift, conversion, comparison and discard instructions (the classic
-// typed forms). The object runtime's forms (the non-zero operator modes) need the object runtime,
-// which this runner does not have: they are reported as errors.
+// typed forms; the object runtime's forms, the non-zero operator modes, are in vm_object_forms.cpp).
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -459,45 +458,45 @@ uint8_t* Binary(BinaryOp op, const Messages& m, bool stringsAccepted, uint32_t w
 }  // namespace
 
 uint8_t* DoAdd(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) == 1 || VM_Mode(w) == 2) return VM_RefuseObjectForm("DoAdd", ctx), sp;
+  if (VM_Mode(w) == 1 || VM_Mode(w) == 2) return VM_ObjectBinary(VMOP_ADD, w, sp, ctx);
   return Binary(OP_ADD, kAdd, true, w, sp, ctx);
 }
 uint8_t* DoSub(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) == 1) return VM_RefuseObjectForm("DoSub", ctx), sp;
+  if (VM_Mode(w) == 1) return VM_ObjectBinary(VMOP_SUB, w, sp, ctx);
   return Binary(OP_SUB, kSub, false, w, sp, ctx);
 }
 uint8_t* DoMul(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) == 1) return VM_RefuseObjectForm("DoMul", ctx), sp;
+  if (VM_Mode(w) == 1) return VM_ObjectBinary(VMOP_MUL, w, sp, ctx);
   return Binary(OP_MUL, kMul, true, w, sp, ctx);
 }
 uint8_t* DoDiv(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) == 1) return VM_RefuseObjectForm("DoDiv", ctx), sp;
+  if (VM_Mode(w) == 1) return VM_ObjectBinary(VMOP_DIV, w, sp, ctx);
   return Binary(OP_DIV, kDiv, false, w, sp, ctx);
 }
 uint8_t* DoRem(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
   return Binary(OP_REM, kRem, false, w, sp, ctx);
 }
 uint8_t* DoMod(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) == 1) return VM_RefuseObjectForm("DoMod", ctx), sp;
+  if (VM_Mode(w) == 1) return VM_ObjectBinary(VMOP_MOD, w, sp, ctx);
   return Binary(OP_MOD, kMod, false, w, sp, ctx);
 }
 uint8_t* DoAnd(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) != 0) return VM_RefuseObjectForm("DoAnd", ctx), sp;
+  if (VM_Mode(w) != 0) return VM_ObjectBinary(VMOP_AND, w, sp, ctx);
   return Binary(OP_AND, kAnd, false, w, sp, ctx);
 }
 uint8_t* DoOr(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) != 0) return VM_RefuseObjectForm("DoOr", ctx), sp;
+  if (VM_Mode(w) != 0) return VM_ObjectBinary(VMOP_OR, w, sp, ctx);
   return Binary(OP_OR, kOr, false, w, sp, ctx);
 }
 uint8_t* DoXor(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) != 0) return VM_RefuseObjectForm("DoXor", ctx), sp;
+  if (VM_Mode(w) != 0) return VM_ObjectBinary(VMOP_XOR, w, sp, ctx);
   return Binary(OP_XOR, kXor, false, w, sp, ctx);
 }
 uint8_t* DoShl(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) != 0) return VM_RefuseObjectForm("DoShl", ctx), sp;
+  if (VM_Mode(w) != 0) return VM_ObjectBinary(VMOP_SHL, w, sp, ctx);
   return Binary(OP_SHL, kShl, false, w, sp, ctx);
 }
 uint8_t* DoShr(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) != 0) return VM_RefuseObjectForm("DoShr", ctx), sp;
+  if (VM_Mode(w) != 0) return VM_ObjectBinary(VMOP_SHR, w, sp, ctx);
   return Binary(OP_SHR, kShr, false, w, sp, ctx);
 }

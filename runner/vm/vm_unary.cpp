@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/run_error.h"
+#include "object/js_function.h"
+#include "object/lm_object_base.h"
 #include "value/script_value.h"
 #include "value/value_compare.h"
 #include "value/value_convert.h"
@@ -59,7 +61,7 @@ ScriptValue StringValue(RefString* s) {
 
 uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
   const int mode = VM_Mode(w);
-  if (mode == 1 || mode == 2) return VM_RefuseObjectForm("DoNeg", ctx), sp;
+  if (mode == 1 || mode == 2) return VM_ObjectUnary(VMOP_NEG, w, sp, ctx);
   switch (VM_Type1(w)) {
     case VMTYPE_DOUBLE: VMStack_Write<double>(sp, -0.0 - VMStack_Read<double>(sp)); break;
     case VMTYPE_FLOAT: VMStack_Write<float>(sp, -0.0f - VMStack_Read<float>(sp)); break;
@@ -90,7 +92,7 @@ uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
 
 uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
   const int mode = VM_Mode(w);
-  if (mode == 1 || mode == 2) return VM_RefuseObjectForm("DoNot", ctx), sp;
+  if (mode == 1 || mode == 2) return VM_ObjectUnary(VMOP_NOT, w, sp, ctx);
   switch (VM_Type1(w)) {
     case VMTYPE_DOUBLE:
       VMStack_Write<double>(sp, static_cast<double>(~Real_TruncInt64(VMStack_Read<double>(sp))));
@@ -130,7 +132,7 @@ uint8_t* VM_ConvIntToVariable(uint32_t, uint8_t* sp, const uint8_t*, VMExecConte
 }
 
 uint8_t* DoConv(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (VM_Mode(w) & 3) return VM_RefuseObjectForm("DoConv", ctx), sp;
+  if (VM_Mode(w) & 3) return VM_ObjectUnary(VMOP_CONV, w, sp, ctx);
   int source = VM_Type1(w);
   const int target = VM_Type2(w);
   const int sourceSize = VM_StackItemSize(source);
@@ -299,7 +301,7 @@ bool Test(int kind, double difference, double e) {
 
 uint8_t* DoSet(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
   const int kind = VM_Mode(w);
-  if (kind >= 7) return VM_RefuseObjectForm("DoSet", ctx), sp;
+  if (kind >= 7) return VM_ObjectCompare(w, sp, ctx);
   const int t1 = VM_Type1(w), t2 = VM_Type2(w);
   const int s1 = VM_StackItemSize(t1), s2 = VM_StackItemSize(t2);
   CmpOperand right, left;
@@ -355,7 +357,10 @@ uint8_t* DoPopNull(uint32_t w, uint8_t* sp, const uint8_t*, VMExecContext* ctx) 
   if (w >= 0xFF000000u) return VM_Break(w, sp, ctx);
   const int type = VM_Type1(w);
   if (type == VMTYPE_VARIABLE && VMStack_Value(sp).Kind() == KIND_UNSET) {
-    VM_Error(ctx, "DoPopNull : Could not find variable");
+    if (g_ObjectRuntimeOn)
+      JS_ThrowReferenceError("DoPopNull : Could not find variable");
+    else
+      VM_Error(ctx, "DoPopNull : Could not find variable");
     return sp + 16;
   }
   VMStack_ReleaseItem(type, sp);

@@ -1,9 +1,13 @@
 // Moving values between variables and the stack: push and pop of a variable by its instance
 // selector, and the fixed-scope pushes of locals, globals and built-in variables.
+#include <cstdio>
 #include <cstring>
 
 #include "core/run_error.h"
+#include "object/js_function.h"
+#include "object/js_object.h"
 #include "object/lm_object_base.h"
+#include "object/script_convert.h"
 #include "value/ref_array.h"
 #include "value/script_value.h"
 #include "variable/builtin_variable_table.h"
@@ -72,6 +76,145 @@ const char* ObjectNameOf(int32_t target) {
   return name ? name : "<unknown_object>";
 }
 
+// ---- Targets on the stack (selectors -9 and -10, the object runtime's property access) ----
+
+// The target value (and for -10 the key below it), popped.
+struct Target {
+  ScriptValue object, key;
+};
+uint8_t* TakeTarget(const Reference& r, uint8_t* sp, Target* t) {
+  ScriptValue_InitUndefined(&t->object);
+  ScriptValue_InitUndefined(&t->key);
+  t->object = VMStack_Value(sp);
+  sp += 16;
+  if (r.instance == -10) {
+    t->key = VMStack_Value(sp);
+    sp += 16;
+  }
+  return sp;
+}
+void ReleaseTarget(Target* t) {
+  ScriptValue_Release(&t->object);
+  ScriptValue_Release(&t->key);
+}
+
+// The property a variable id names on an object: its name in the code's variable names.
+const char* PropertyName(VMExecContext* ctx, int32_t id) { return Code_Variable_GetName(ctx->name, -1, id); }
+
+// The target as an object; null after a throw. Undefined and unset targets cannot be read through;
+// other primitives are wrapped. A pointer is never taken for an object.
+LMObjectBase* TargetObject(VMExecContext* ctx, const Reference& r, ScriptValue* target) {
+  if (target->Kind() == KIND_OBJECT && target->obj) return target->obj;
+  if (target->Kind() == KIND_UNDEFINED || target->Kind() == KIND_UNSET) {
+    char message[512];
+    std::snprintf(message, sizeof message, "Variable %s.%s(%d, %d) cannot be resolved.", ObjectNameOf(r.instance),
+                  VariableName(ctx, r.instance, r.id), r.id, r.index);
+    if (target->Kind() == KIND_UNSET)
+      JS_ThrowReferenceError(message);
+    else
+      JS_ThrowTypeError(message);
+    return nullptr;
+  }
+  ScriptValue wrapped;
+  ScriptValue_InitUndefined(&wrapped);
+  if (target->Kind() == KIND_PTR || F_JS_ToObject(&wrapped, target) != JS_CONVERT_OK || wrapped.Kind() != KIND_OBJECT) {
+    ScriptValue_Release(&wrapped);
+    JS_ThrowTypeError("unable to convert to object");
+    return nullptr;
+  }
+  // The wrapper is a script object of its own, kept by the object table.
+  ScriptValue_Release(target);
+  *target = wrapped;
+  return wrapped.obj;
+}
+
+// The key of -10 as a property name; false after a throw.
+bool KeyName(ScriptValue* key, ScriptValue* name, const char* failure) {
+  ScriptValue_InitUndefined(name);
+  const int converted = JS_ToString(name, key);
+  if (converted == JS_CONVERT_FAILED) JS_ThrowTypeError(failure);
+  return converted == JS_CONVERT_OK && ScriptValue_GetText(name);
+}
+
+// Reads the target's property: -9 the variable's name (else its slot), -10 the key (an Array's
+// element by it). An unset result reads as undefined.
+void ReadTarget(VMExecContext* ctx, const Reference& r, Target* t, ScriptValue* out) {
+  LMObjectBase* object = TargetObject(ctx, r, &t->object);
+  if (!object) return;
+  ScriptValue whole;
+  ScriptValue_InitUnset(&whole);
+  if (r.instance == -9) {
+    JS_GetProperty(object, &whole, PropertyName(ctx, r.id));
+    if (whole.Kind() == KIND_UNSET && r.id >= VARIABLE_ID_USER_BASE) {
+      const ScriptValue* slot = object->PeekSlot(r.id - VARIABLE_ID_USER_BASE);
+      if (slot) ScriptValue_CopyFresh(&whole, slot);
+    }
+  } else if (JS_HasClass(object, "Array")) {
+    JS_ArrayGetElement(&t->object, &t->key, &whole);
+  } else {
+    ScriptValue name;
+    if (KeyName(&t->key, &name, "could not convert array-style access key to a string"))
+      JS_GetProperty(object, &whole, ScriptValue_GetText(&name));
+    ScriptValue_Release(&name);
+  }
+  if (r.index == kNoIndex || whole.Kind() == KIND_UNSET) {
+    *out = whole;
+  } else {
+    ScriptValue_ReadElement(out, &whole, r.index);
+    ScriptValue_Release(&whole);
+  }
+  if (out->Kind() == KIND_UNSET) ScriptValue_InitUndefined(out);
+}
+
+uint8_t* PushBool(uint8_t* sp, bool b) {
+  ScriptValue v;
+  ScriptValue_InitBool(&v, b);
+  return VMStack_PushValue(sp, v);
+}
+
+// Writes (or, with no value, deletes) the target's property; a delete pushes its outcome. Only
+// object targets are written; -9 writes a set slot of the variable, else the named property.
+uint8_t* WriteTarget(VMExecContext* ctx, const Reference& r, Target* t, ScriptValue* value, uint8_t* sp) {
+  const bool deleting = value == nullptr;
+  if (t->object.Kind() != KIND_OBJECT || !t->object.obj) return deleting ? PushBool(sp, false) : sp;
+  LMObjectBase* object = t->object.obj;
+  if (r.index != kNoIndex) {
+    VM_Error(ctx, "Pop :: Execution Error - an array index on a property of %s is not supported",
+             VariableName(ctx, r.instance, r.id));
+    return sp;
+  }
+  ScriptValue name;
+  ScriptValue_InitUndefined(&name);
+  const char* text = nullptr;
+  if (r.instance == -9) {
+    if (!deleting && r.id >= VARIABLE_ID_USER_BASE) {
+      ScriptValue* slot = object->PeekSlot(r.id - VARIABLE_ID_USER_BASE);
+      if (slot && slot->Kind() != KIND_UNSET) {
+        // The slot keeps its attributes.
+        const auto attributes = slot->flags;
+        ScriptValue_Assign(slot, value);
+        slot->flags = attributes;
+        return sp;
+      }
+    }
+    text = PropertyName(ctx, r.id);
+  } else if (KeyName(&t->key, &name, "could not convert array-style access key to a string")) {
+    text = ScriptValue_GetText(&name);
+  }
+  if (text) {
+    if (deleting) {
+      ScriptValue outcome;
+      ScriptValue_InitBool(&outcome, false);
+      JS_Delete(object, &outcome, text, false);
+      sp = VMStack_PushValue(sp, outcome);
+    } else {
+      JS_PutValue(object, value, text, false);
+    }
+  }
+  ScriptValue_Release(&name);
+  return sp;
+}
+
 }  // namespace
 
 uint8_t* VM_PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* ctx) {
@@ -79,6 +222,13 @@ uint8_t* VM_PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
   sp = TakeReference(word, sp, operand, &r);
   ScriptValue value;
   ScriptValue_InitUnset(&value);
+  if (r.instance == -9 || r.instance == -10) {
+    Target t;
+    sp = TakeTarget(r, sp, &t);
+    ReadTarget(ctx, r, &t, &value);
+    ReleaseTarget(&t);
+    return VMStack_PushValue(sp, value);
+  }
   Array_LastError.flag = false;
   Variable_InstanceNotFound = false;
   bool ok = true;
@@ -131,7 +281,8 @@ uint8_t* VM_PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
                VariableName(ctx, r.instance, r.id), r.id, r.index);
     ScriptValue_Release(&value);
     ScriptValue_InitUnset(&value);
-  } else if (value.Kind() == KIND_UNSET && r.instance != -14) {
+  } else if (value.Kind() == KIND_UNSET && r.instance != -14 && !g_ObjectRuntimeOn) {
+    // With the object runtime on, an unset value goes on: what uses it throws a ReferenceError.
     VM_Error(ctx, "Variable %s.%s(%d, %d) not set before reading it.",
              ObjectNameOf(r.instance == -7 || r.instance == -8 ? -1 : r.instance), VariableName(ctx, r.instance, r.id),
              r.id, r.index);
@@ -219,7 +370,33 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
   Reference r;
   sp = TakeReference(word, sp, operand, &r);
   if (dest == VMTYPE_INT && (r.bits & VMREF_CLEAR_FLAG)) value.flags &= ~2u;
-  if (dest == VMTYPE_VARIABLE && !take(false)) return sp;
+  Target target;
+  const bool onTarget = r.instance == -9 || r.instance == -10;
+  if (onTarget) sp = TakeTarget(r, sp, &target);
+  if (onTarget && dest == VMTYPE_VARIABLE && source == 8) {
+    // The delete operator: no value, the outcome is pushed.
+    sp = WriteTarget(ctx, r, &target, nullptr, sp);
+    ReleaseTarget(&target);
+    return sp;
+  }
+  if (dest == VMTYPE_VARIABLE && !take(false)) {
+    if (onTarget) ReleaseTarget(&target);
+    return sp;
+  }
+  if (g_ObjectRuntimeOn && value.Kind() == KIND_UNSET) {
+    char message[300];
+    std::snprintf(message, sizeof message, "Attempting to set variable %s to an invalid value",
+                  VariableName(ctx, r.instance, r.id));
+    JS_ThrowReferenceError(message);
+    if (onTarget) ReleaseTarget(&target);
+    return sp;
+  }
+  if (onTarget) {
+    sp = WriteTarget(ctx, r, &target, &value, sp);
+    ReleaseTarget(&target);
+    ScriptValue_Release(&value);
+    return sp;
+  }
   Array_LastError.flag = false;
   bool ok = true;
   switch (r.instance) {

@@ -40,7 +40,7 @@ uint8_t* Restore(uint8_t* sp, VMExecContext* ctx) {
 
 uint8_t* VM_PushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
   if (word & 0x800000u) {
-    VM_RefuseObjectForm("VM_PushEnv", ctx);
+    VM_Error(ctx, "VM_PushEnv :: the object form of with is not supported");
     return sp;
   }
   const int32_t target = VMStack_Read<int32_t>(sp);
@@ -106,14 +106,17 @@ uint8_t* VM_PopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ct
   return Restore(sp + sizeof(Word), ctx);
 }
 
-void VM_DropWithRecords(VMExecContext* ctx, const uint8_t* above) {
-  // Records left below `above` (a call that returned from inside its with-statements): their
-  // lists go with them.
+void VM_DropWithRecords(VMExecContext* ctx, const uint8_t* above, bool restoreScope) {
+  // Records left below `above` (a call that returned from inside its with-statements, or a throw
+  // caught outside them): their lists go with them. Left by a throw, self and other become what
+  // the outermost of them saved.
   while (!ctx->withRecords.empty()) {
     const int64_t at = ctx->withRecords.back();
     uint8_t* record = ctx->stack + ctx->stackSize - at;
     if (record >= above) break;
-    if (WordAt(record, 0) == -1) MemoryManager_Free(reinterpret_cast<void*>(WordAt(record, 2)));
+    const Word top = WordAt(record, 0);
+    if (top == -1) MemoryManager_Free(reinterpret_cast<void*>(WordAt(record, 2)));
+    if (restoreScope) Restore(record + (top == -1 ? 3 : top == 0 ? 1 : 2) * sizeof(Word), ctx);
     ctx->withRecords.pop_back();
   }
 }

@@ -316,6 +316,33 @@ TEST(ExtensionPackages, FunctionsAreBoundInitAndFinalFunctionsRunAndLumoGamesIsL
   ScriptValue_Release(&result);
 }
 
+TEST(ExtensionSwitch, WithExtCallsReachNoLibraryAndTheNextRunWithoutItDoes) {
+  TestGame game;
+  game.AddRoom("rOnly");
+  DLL_Reset();
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  {
+    TestHost::Options options;
+    options.arguments = {"-ext"};
+    TestHost host(options);
+    ASSERT_TRUE(host.Start(game));
+    const int counter = DLL_Define(kLibrary.c_str(), "count_up", 0, 0, nullptr, 0);
+    ASSERT_GE(counter, 0);
+    ScriptValue_SetReal(&result, 5);
+    DLL_Call(counter, 0, nullptr, &result);
+    EXPECT_EQ(0, result.real);
+    DLL_Call(counter, 0, nullptr, &result);
+    EXPECT_EQ(0, result.real);
+  }
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  const int counter = DLL_Define(kLibrary.c_str(), "count_up", 0, 0, nullptr, 0);
+  DLL_Call(counter, 0, nullptr, &result);
+  EXPECT_EQ(1, result.real);  // a run without the switch calls the library again
+  ScriptValue_Release(&result);
+}
+
 TEST(ExtensionPackages, AMissingInitialisationFunctionIsFatal) {
   TestGame game;
   game.AddRoom("rOnly");

@@ -5,7 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -14,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/console.h"
 #include "core/crc32.h"
 #include "core/timing.h"
 #include "ds/ds_access.h"
@@ -29,6 +33,7 @@
 #include "support/builtin_harness.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -322,6 +327,82 @@ TEST_F(NetworkTest, ClientLimitsAndConfigurationMessages) {
   EXPECT_EQ("network_set_config : unknown parameter", errors_.Last());
   EXPECT_EQ(0, Call("network_set_config", {0, 1234}));
   EXPECT_EQ(1234, g_NetConfig.connectTimeoutMs);
+}
+
+// The lines a hex dump writes, one entry per line.
+class LineConsole : public tagIConsole {
+ public:
+  void Output(const char* format, ...) override {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    lines.emplace_back(text);
+  }
+  std::vector<std::string> lines;
+};
+
+TEST(NetHexDump, SixteenBytesALineWithOnlyLettersAndDigitsShown) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"nothing", "", {}},
+      {"short line", std::string("A\x01z", 3), {"00000000 ::  41 01 7a\t A . z\n"}},
+      {"blank, punctuation and high bytes", std::string(" .\xff" "9", 4), {"00000000 ::  20 2e ff 39\t . . . 9\n"}},
+      {"a full line and one byte more",
+       "0123456789abcdefZ",
+       {"00000000 ::  30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66\t 0 1 2 3 4 5 6 7 8 9 a b c d e f\n",
+        "00000010 ::  5a\t Z\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineConsole console;
+    Net_HexDump(&console, reinterpret_cast<const unsigned char*>(c.bytes.data()), static_cast<int>(c.bytes.size()));
+    EXPECT_EQ(c.lines, console.lines);
+  }
+}
+
+TEST_F(NetworkTest, NetworkDebuggingDumpsWhatIsWrittenAndRead) {
+  const int port = FreePort();
+  Call("network_create_server_raw", {0, port, 4});
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  ASSERT_EQ(0, Call("network_connect_raw", {client, "127.0.0.1", port}));
+  ASSERT_TRUE(PollForEvents(1));
+  // Off: nothing is dumped.
+  Call("network_send_packet", {client, Bytes("no"), 2});
+  ASSERT_TRUE(PollForEvents(2));
+  EXPECT_FALSE(Logged("WRI : "));
+  EXPECT_FALSE(Logged("RCV : "));
+  // On: the payload written, then the bytes read (the packet header with them).
+  g_NetConfig.debug = true;
+  Call("network_send_packet", {client, Bytes("hi"), 2});
+  ASSERT_TRUE(PollForEvents(3));
+  EXPECT_EQ("hi", events_[2].bytes);  // delivered as without the dumps
+  const std::vector<std::string> expected = {
+      "WRI : ", "00000000 ::  68 69\t h i\n", "RCV : ",
+      "00000000 ::  de c0 ad de 0c 00 00 00 02 00 00 00 68 69\t . . . . . . . . . . . . h i\n"};
+  auto from = std::find(lines_.begin(), lines_.end(), "WRI : ");
+  ASSERT_NE(lines_.end(), from);
+  EXPECT_EQ(expected, std::vector<std::string>(from, from + std::min<std::ptrdiff_t>(4, lines_.end() - from)));
+}
+
+TEST(NetworkDebugSwitch, TheSwitchTurnsTheDumpsOnForItsRunOnly) {
+  TestGame game;
+  game.AddRoom("rOnly");
+  {
+    TestHost::Options options;
+    options.arguments = {"-networkdebug"};
+    TestHost host(options);
+    ASSERT_TRUE(host.Start(game));
+    EXPECT_TRUE(g_NetConfig.debug);
+  }
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  EXPECT_FALSE(g_NetConfig.debug);
+  g_NetConfig = NetConfig{};
 }
 
 int64_t g_FakeNow = 0;

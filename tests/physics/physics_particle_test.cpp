@@ -333,6 +333,37 @@ TEST(PhysicsParticles, ParticlesStopOnFixtures) {
   }
 }
 
+TEST(PhysicsParticles, AStreamOfParticlesPushesADynamicBodyAlong) {
+  // Without gravity, a block of particles flows right at 6 m/s into a 32-pixel box at rest. A box
+  // of ordinary density and one a hundred times lighter are both pushed along; neither gains
+  // more momentum than the stream brought, and the light one is not flung faster than the flow.
+  for (float density : {1.0f, 0.01f}) {
+    SCOPED_TRACE(density);
+    PhysicsGame g;
+    g.Room().gravityY = 0;
+    const int32_t box = g.Body("oBox", 16, density);
+    g.game.Place(g.room, box, 320, 200);
+    TestHost host;
+    ASSERT_TRUE(host.Start(g.game));
+    b2Body* body = InstanceTable_Lookup(100001)->physics_body->body;
+    CallBuiltin("physics_particle_set_radius", {1});
+    CallBuiltin("physics_particle_group_begin", {0, 0, 270, 200, 0, 60, 0, 0, 0xFFFFFF, 1, 1, 0});
+    CallBuiltin("physics_particle_group_box", {20, 12});
+    CallBuiltin("physics_particle_group_end", {});
+    CPhysicsParticleSystem& p = *World()->particles;
+    const float brought = p.Mass() * static_cast<float>(p.Count()) * 6.0f;
+    ASSERT_GT(p.Count(), 100);
+    host.Step(60);
+    const float speed = body->GetLinearVelocity().x;
+    EXPECT_GT(speed, 0.05f);
+    EXPECT_GT(InstanceTable_Lookup(100001)->x, 321);
+    float momentum = body->GetMass() * speed;
+    for (const b2Vec2& v : p.vel) momentum += p.Mass() * v.x;
+    EXPECT_LE(momentum, brought * 1.01f);
+    EXPECT_LE(speed, 6.0f * 1.2f);
+  }
+}
+
 TEST(PhysicsParticles, TwoThousandParticlesSettleInAClosedContainer) {
   PhysicsGame g;
   const int32_t wall = g.Ground("oWall", 4, 172);

@@ -217,6 +217,60 @@ TEST_F(GameSaveTest, APendingRoomChangeSavedWithTheGameHappensAfterTheLoad) {
   Buffer_Delete(index);
 }
 
+// A saved game whose pending room code is -300 (load the saved game last named).
+std::vector<unsigned char> SaveAskingForTheLoad() {
+  const int32_t pending = g_Run.pendingRoom;
+  g_Run.pendingRoom = ROOM_LOAD_GAME;
+  std::vector<unsigned char> bytes = SaveBytes();
+  g_Run.pendingRoom = pending;
+  return bytes;
+}
+
+void QueueBytes(const std::vector<unsigned char>& bytes) {
+  const int index = Buffer_Create(static_cast<int>(bytes.size()), BUFFER_GROW, 1);
+  std::memcpy(Buffer_Get(index)->data, bytes.data(), bytes.size());
+  ASSERT_TRUE(Game_QueueLoad(index));
+}
+
+TEST_F(GameSaveTest, ThePendingLoadCodeLoadsTheGameLastNamedByGameLoad) {
+  // No game_load yet: the code is dropped with a line and the game goes on as loaded.
+  g_Run.score = 7;
+  QueueBytes(SaveAskingForTheLoad());
+  g_Run.score = 0;
+  host_.Step(1);
+  EXPECT_EQ(7, g_Run.score);
+  EXPECT_EQ(ROOM_NO_CHANGE, g_Run.pendingRoom);
+  EXPECT_TRUE(host_.MainLogHas("WARNING: Game load failed, no saved game has been named"));
+  // After a game_load, the code loads that file at the start of the next step.
+  g_Run.score = 11;
+  GameSave_ToFile("named.sav");
+  Game_Load("named.sav");
+  host_.Step(1);
+  EXPECT_EQ(11, g_Run.score);
+  g_Run.score = 22;
+  QueueBytes(SaveAskingForTheLoad());
+  g_Run.score = 0;
+  host_.Step(1);
+  EXPECT_EQ(22, g_Run.score);  // the asking game ran its step
+  host_.Step(1);
+  EXPECT_EQ(11, g_Run.score);
+  EXPECT_EQ(ROOM_NO_CHANGE, g_Run.pendingRoom);
+}
+
+TEST_F(GameSaveTest, AGameLoadedByThePendingCodeThatAsksAgainIsNotReloadedEveryStep) {
+  g_Run.score = 33;
+  g_Run.pendingRoom = ROOM_LOAD_GAME;
+  GameSave_ToFile("self.sav");
+  g_Run.pendingRoom = ROOM_NO_CHANGE;
+  Game_Load("self.sav");
+  host_.Step(2);  // loaded, then loaded again by its own code
+  EXPECT_TRUE(host_.MainLogHas("WARNING: the loaded game asks to load a saved game again; ignored"));
+  EXPECT_EQ(ROOM_NO_CHANGE, g_Run.pendingRoom);
+  g_Run.score = 44;
+  host_.Step(3);
+  EXPECT_EQ(44, g_Run.score);
+}
+
 TEST_F(GameSaveTest, LoadedTilesKeepTheirIdsAndTheCounterComesBackToo) {
   CGameRoom* room = Run_CurrentRoom();
   RoomTile tile;

@@ -363,13 +363,4 @@ TEST(VmOperators, UnaryAndDiscard) {
   }
 }
 
-TEST(VmOperators, ObjectRuntimeFormsAreRefused) {
-  RunErrorCapture errors;
-  HandlerStack s;
-  s.PushReal(1.0);
-  s.PushReal(2.0);
-  s.Run("add.v.v mode=1");
-  EXPECT_NE(errors.Last().find("object runtime"), std::string::npos);
-}
-
 }  // namespace

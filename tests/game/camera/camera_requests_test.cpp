@@ -16,23 +16,13 @@ using namespace game;
 
 namespace {
 
-std::string g_menuMode;
-// The menu is in one of the modes asked about.
-Value AnswerMenuMode(const std::vector<Value>& args) {
-  for (const Value& mode : args)
-    if (mode.Text() == g_menuMode) return true;
-  return false;
-}
-
 class CameraRequestsTest : public CameraTest {
  protected:
   CameraRequestsTest() {
-    g_menuMode = "Character Select";
-    AnswerAwaitedScript("MenuModeIs", AnswerMenuMode);
+    On(menu_->id, iv::Mode) = "Character Select";
     View().hview = 1080;
     View().angle = 0;
   }
-  ~CameraRequestsTest() override { AnswerAwaitedScript("MenuModeIs", nullptr); }
 
   // A station whose building stands at `angle`.
   CInstance* StationWithBuildingAt(double angle) {
@@ -85,11 +75,11 @@ TEST_F(CameraRequestsTest, TheStationAlignmentWaitsOutAFarZoomAndOtherMenus) {
   EXPECT_EQ(View().angle, 10);
   EXPECT_EQ(On(building_->id, iv::MyImageAngle).Real(), 90);
   View().hview = 1080;
-  g_menuMode = "Main";
+  On(menu_->id, iv::Mode) = "Main";
   Align(station);
   EXPECT_EQ(View().angle, 10);
   for (const char* mode : {"Game", "Character Select", "Dialog"}) {
-    g_menuMode = mode;
+    On(menu_->id, iv::Mode) = mode;
     View().angle = 10;
     Align(station);
     EXPECT_NEAR(View().angle, 4, 1e-9) << mode;

@@ -67,12 +67,15 @@ TEST_F(CameraViewTest, TheShipAlignmentAsksTheMenuOnlyWhenEverythingElseHolds) {
   Run(qsl_Script_AlignViewAngleToParentShip, {}, player);
   EXPECT_TRUE(AwaitedScriptCalls().empty());
   // Aboard, followed, controlling nothing and zoomed in: only the menu's mode is left to ask, and
-  // while the menu gives no answer the view stays.
+  // while a menu page is open the view stays.
   On(player->id, iv::Parent) = ship->id;
+  On(menu_->id, iv::Mode) = "Menu";
   Run(qsl_Script_AlignViewAngleToParentShip, {}, player);
-  EXPECT_EQ(AwaitedScriptCalls(), (std::vector<std::string>{"MenuModeIs"}));
   EXPECT_EQ(View().angle, 10);
-  ForgetAwaitedScriptCalls();
+  On(menu_->id, iv::Mode) = "Game";
+  Run(qsl_Script_AlignViewAngleToParentShip, {}, player);
+  EXPECT_NE(View().angle, 10);
+  View().angle = 10;
   View().hview = 800000;  // zoomed far out: the camera straightens instead
   Run(qsl_Script_AlignViewAngleToParentShip, {}, player);
   EXPECT_TRUE(AwaitedScriptCalls().empty());

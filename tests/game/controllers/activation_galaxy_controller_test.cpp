@@ -278,17 +278,22 @@ TEST_F(ActivationGalaxyControllerTest, TheHomeStationIsMarkedOnTheMapOnly) {
   On(menu_->id, iv::Mode) = "Game";
   On(camera_->id, iv::CurrentZoom) = 0.001;
   On(camera_->id, iv::MinimumNormalZoom) = 0.05;
+  auto homeLabels = [&] {
+    int n = 0;
+    for (const HostCall& c : host_.Calls("draw_text"))
+      if (c.args.at(2) == "Home") ++n;
+    return n;
+  };
+  host_.ClearCalls();
   Run(qsl_Object_oGalaxy_Draw_64, {}, galaxy);
-  std::vector<std::string> calls = NewAwaitedCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "Annotate"), calls.end());
+  EXPECT_EQ(homeLabels(), 1);
   for (int blocked = 0; blocked < 3; ++blocked) {
-    ForgetAwaitedCalls();
+    host_.ClearCalls();
     g_InTutorial = blocked == 0;
     Global(gv::Player) = blocked == 1 ? Value(oNoone) : player_;
     On(camera_->id, iv::CurrentZoom) = blocked == 2 ? 1 : 0.001;
     Run(qsl_Object_oGalaxy_Draw_64, {}, galaxy);
-    calls = NewAwaitedCalls();
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), "Annotate"), calls.end()) << blocked;
+    EXPECT_EQ(homeLabels(), 0) << blocked;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "controls_fixture.h"
 #include "game/generated/controls_scripts.h"
+#include "game/generated/globals.h"
 #include "game/generated/resources.h"
 
 using game::Value;
@@ -22,6 +23,9 @@ class RebindingMenuTest : public ControlsTest {
     CreateControls();
     cursor_ = Make(game::oCursor);
     game::On(menu_->id, iv::Mode) = "Controls";
+    game::On(menu_->id, iv::HUD) = 1;
+    game::Global(game::gv::ScreenWidth) = 1000;
+    game::Global(game::gv::ScreenHeight) = 1000;
     // The layout a container of the menu gives its rows: each row is 40 pixels high here (the
     // host's text is one 20-pixel line, plus two margins), with 10 between rows.
     for (auto [slot, value] : std::vector<std::pair<game::InstanceSlot, double>>{
@@ -165,10 +169,14 @@ TEST_F(RebindingMenuTest, TheMouseIconKeepsItsColumnWhenTheKeyIsUnbound) {
 }
 
 TEST_F(RebindingMenuTest, ControlsWithoutANameTakeNoRow) {
+  host_.ClearCalls();
+  Page();
+  const size_t everyRow = host_.Calls("draw_rectangle").size();
+  EXPECT_EQ(game::On(menu_->id, iv::MenuHeight).Real(), 37 * 50);
   SetControls(iv::ControlNames, 5, "");
   host_.ClearCalls();
   Page();
-  EXPECT_EQ(host_.Calls("draw_rectangle").size(), 36u);
+  EXPECT_EQ(host_.Calls("draw_rectangle").size(), everyRow - 1);
   EXPECT_EQ(game::On(menu_->id, iv::MenuHeight).Real(), 36 * 50);
 }
 

@@ -22,8 +22,6 @@ namespace factions_table_test {
 // The runtime's colour word of red, green and blue (blue in the high byte).
 double Colour(int red, int green, int blue) { return red + green * 256.0 + blue * 65536.0; }
 
-std::string g_MenuMode = "Game";
-Value AnswerMenuMode(const std::vector<Value>& args) { return !args.empty() && args[0].Text() == g_MenuMode; }
 
 class FactionTableTest : public GalaxyWorldTest {
  protected:
@@ -31,10 +29,8 @@ class FactionTableTest : public GalaxyWorldTest {
     Global(gv::FriendlyBlue) = Colour(30, 180, 255);
     Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
     Run(qsl_Script_SetUpFactions);
-    g_MenuMode = "Game";
-    AnswerAwaitedScript("MenuModeIs", AnswerMenuMode);
+    On(menu_->id, iv::Mode) = "Game";
   }
-  ~FactionTableTest() override { AnswerAwaitedScript("MenuModeIs", nullptr); }
   CInstance* Faction(int32_t object) { return InstancesOf(object).at(0); }
   Value Get(int32_t object, InstanceSlot slot) { return On(Faction(object)->id, slot); }
   Value Draw(int32_t object) { return Run(qsl_Object_oFactions_Draw_64, {}, Faction(object)); }
@@ -208,7 +204,7 @@ TEST_F(FactionTableTest, TheTerritoryLabelFadesInWhileHighlighted) {
   EXPECT_EQ(host_.Calls("draw_set_font").back().args[0], std::to_string(fTerritoryLabels));
 
   // Not in a conversation.
-  g_MenuMode = "Dialog";
+  On(menu_->id, iv::Mode) = "Dialog";
   host_.ClearCalls();
   Draw(oFactionFoundry);
   EXPECT_TRUE(host_.Calls("draw_text").empty());

@@ -27,12 +27,16 @@ class ModulesAboardTest : public ModulesTest {
     Global(gv::TimeScale) = 1;
     ship_ = Ship(1000, 1000);
     // Both grids free over 32 by 32 cells of 32 pixels.
-    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid})
-      On(ship_->id, grid) = MotionGrid_Create(0, 0, 32, 32, 32, 32);
+    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) {
+      grids_.push_back(MotionGrid_Create(0, 0, 32, 32, 32, 32));
+      On(ship_->id, grid) = grids_.back();
+    }
   }
+  // By the ids kept here: a test may have destroyed the ship, and its variables with it.
   ~ModulesAboardTest() override {
-    for (InstanceSlot grid : {iv::CollisionGrid, iv::PathfindingGrid}) MotionGrid_Destroy(static_cast<int32_t>(On(ship_->id, grid).Int()));
+    for (int32_t grid : grids_) MotionGrid_Destroy(grid);
   }
+  std::vector<int32_t> grids_;
   CGrid* Grid(InstanceSlot which) { return MotionGrid_Get(static_cast<int32_t>(On(ship_->id, which).Int())); }
   // The blocked cells of a grid as (column, row) pairs.
   std::vector<std::pair<int, int>> Blocked(InstanceSlot which) {
@@ -308,12 +312,12 @@ TEST_F(ModulesEjectionTest, TheTutorialHoldsThePlayerBackWhileBoarding) {
 TEST_F(ModulesEjectionTest, TheHeldBackPlayerIsToldWhy) {
   inTutorial = true;
   On(tutorial_->id, iv::State) = 10;
+  CInstance* menu = Make(oMenu);
+  On(menu->id, iv::UpdateText) = "";
   EXPECT_FALSE(Ejects(player_));
-  auto told = Answered("ShowUpdate");
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].args[0].Text(),
+  EXPECT_EQ(On(menu->id, iv::UpdateText).Text(),
             "I do like throwing myself out of spaceships, but I was thinking I'd hijack this one first.");
-  EXPECT_EQ(told[0].args[1].Real(), 5);
+  EXPECT_EQ(On(menu->id, iv::SecondsToShowUpdateFor).Real(), 5);
 }
 
 }  // namespace

@@ -21,20 +21,13 @@ using namespace game;
 namespace {
 
 bool g_Practice = false;
-std::vector<std::string> g_Updates;
 Value BleedPractice(const std::vector<Value>&) { return g_Practice; }
-Value BleedUpdate(const std::vector<Value>& a) {
-  g_Updates.push_back(a[0].Text());
-  return Value();
-}
 
 class PlayerBleedingTest : public PersonTest {
  protected:
   PlayerBleedingTest() {
     g_Practice = false;
-    g_Updates.clear();
     AnswerAwaitedScript("PlayerInPracticeMode", BleedPractice);
-    AnswerAwaitedScript("ShowUpdate", BleedUpdate);
     player_ = NewPerson(oPlayer, 500, 500);
     id_ = player_->id;
     Global(gv::Player) = id_;
@@ -43,9 +36,10 @@ class PlayerBleedingTest : public PersonTest {
   }
   ~PlayerBleedingTest() override {
     AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
-    AnswerAwaitedScript("ShowUpdate", nullptr);
   }
   double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
+  // The update line the menu shows.
+  std::string Update() const { return On(menu_->id, iv::UpdateText).Text(); }
   CInstance* player_;
   CInstance* pod_;
   Value id_;
@@ -68,7 +62,7 @@ TEST_F(PlayerBleedingTest, HealingCostsSurvivalTimeExceptInPracticeAndByTheSpeci
   };
   for (const auto& c : cases) {
     g_Practice = c.practice;
-    g_Updates.clear();
+    On(menu_->id, iv::UpdateText) = "";
     On(pod_->id, iv::SpecialPodType) = c.podType;
     On(id_, iv::BleedOutTime) = c.before;
     On(id_, iv::SecondsUntilBleedOut) = 3;
@@ -77,15 +71,14 @@ TEST_F(PlayerBleedingTest, HealingCostsSurvivalTimeExceptInPracticeAndByTheSpeci
     EXPECT_EQ(Get(iv::BleedOutTime), c.after) << c.what;
     EXPECT_EQ(Get(iv::SecondsUntilBleedOut), c.after) << c.what;
     EXPECT_EQ(Get(iv::Bleeding), 0) << c.what;
-    ASSERT_EQ(g_Updates.size(), 1u) << c.what;
-    EXPECT_EQ(g_Updates[0], c.message) << c.what;
+    EXPECT_EQ(Update(), c.message) << c.what;
   }
   // Not bleeding: no message, no cost; an unconscious player gets up within half a second.
-  g_Updates.clear();
+  On(menu_->id, iv::UpdateText) = "";
   On(id_, iv::State) = "Unconscious";
   On(id_, iv::SecondsUntilGetUp) = 4;
   Run(qsl_Script_HealPlayerIfBleeding, {false});
-  EXPECT_TRUE(g_Updates.empty());
+  EXPECT_EQ(Update(), "");
   EXPECT_EQ(Get(iv::BleedOutTime), 30);
   EXPECT_EQ(Get(iv::SecondsUntilGetUp), 0.5);
   // No player: nothing.

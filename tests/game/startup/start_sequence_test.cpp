@@ -157,8 +157,8 @@ TEST_F(StartSequenceTest, TheNameListsAreReadLineByLine) {
 
 TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGalaxyController) {
   Start();
-  const std::vector<std::string> order = {"ConfigureGunSprites",         "SetUpColours",
-                                          "SetupItemIndexAndNameArrays", "SetUpStationSeating",
+  const std::vector<std::string> order = {"ConfigureGunSprites",         "SetupItemIndexAndNameArrays",
+                                          "SetUpStationSeating",
                                           "ResetDifficulty",             "SetDefaultLockStatusForTechnologies",
                                           "StartANewLife",               "ConfigureRareShipments",
                                           "DisplayRareShipmentMessage"};
@@ -168,6 +168,8 @@ TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGala
         std::find(seen.begin(), seen.end(), call) == seen.end())
       seen.push_back(call);
   EXPECT_EQ(seen, order);
+  // The interface's palette was set.
+  EXPECT_EQ(Global(gv::FriendlyBlue).Real(), 0xFFB41E);
   // The version came first, the sprite table before the galaxy, and the galaxy was loaded on the
   // galaxy controller from the folder the options name, which the options then keep.
   EXPECT_EQ(Global(gv::PatchVersion).Text(), "2017.09.21.3");

@@ -18,6 +18,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "value/value_convert.h"
@@ -227,7 +228,12 @@ CameraTest::CameraTest() {
   Global(gv::GameHeight) = 1080;
   time_ = Make(oTime);
   On(time_->id, iv::Step) = 1;  // checks of the window every 0.1 seconds fall elsewhere
+  // The menu as its create event makes it, so its step reads only variables it has.
   menu_ = Make(oMenu);
+  {
+    ScriptValue created = host_.Run(game::qsl_Object_oMenu_Create_0, menu_);
+    ScriptValue_Release(&created);
+  }
   On(menu_->id, iv::GameRunning) = 1;
   On(menu_->id, iv::InventoryScrollLock) = 0;
   On(menu_->id, iv::Mode) = "Game";

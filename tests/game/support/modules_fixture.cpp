@@ -89,7 +89,7 @@ Value ModulesDamageFlag(const std::vector<Value>& a) {
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
-    "ShowUpdate",            "CreateParticlesOnShip", "TargetAndFireMissileAt", "ShipATargetShipB",
+    "CreateParticlesOnShip", "TargetAndFireMissileAt", "ShipATargetShipB",
     "PlayerShipWasTargeted", "TurretBehaviour",   "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",      "ShipThrustFromAndTo",

@@ -75,10 +75,11 @@ LMObjectBase* NewScriptFunction(FakeMachine::Script* script) {
 }
 
 void JsRuntime::SetUp() {
-  InstallFakeMachine();
   game.desc.header.infoFlags |= 0x8000;
   game.AddRoom("rRoom");
   ASSERT_TRUE(host.Start(game));
+  // After the start, which lends the runtime the real interpreter's contexts.
+  InstallFakeMachine();
   ASSERT_TRUE(g_ObjectRuntimeOn);
   JSBuiltinCells& c = g_JSCells;
   c.objectPrototype = nullptr;

@@ -1,0 +1,23 @@
+// The interface: the immediate-mode widgets (containers, boxes, buttons, sliders, scrolling), the
+// HUD (text boxes, tips, annotations, status messages, use prompts, progress displays, the
+// cursor's picture and colours) and the menu controller with its pages. Scripts are reached
+// through the generated declarations (ui_scripts.h).
+#pragma once
+#include "game/generated/ui_scripts.h"
+#include "game/script/runtime_constants.h"
+#include "game/script/value.h"
+
+namespace game {
+
+// Where a box or slider stands in the current container, in GUI pixels.
+struct UiRow {
+  Value left, right, top, bottom, height, textX, textY, textWidth;
+};
+// Lays out the next row of the drawing instance's container and moves its row cursor below it:
+// offsets and sizes in pixels, the text wrapped at the row's width less the margins. Sets the
+// horizontal text alignment; the caller has set the font.
+UiRow LayOutRow(const Value& dx, const Value& dy, const Value& width, const Value& leastHeight, const Value& text,
+                double lineSeparation, const Value& centred, const Value& leftTextInCentred,
+                const Value& centredTextInLeft);
+
+}  // namespace game

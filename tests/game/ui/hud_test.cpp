@@ -1,0 +1,204 @@
+// Text boxes and tips, annotations, use handles and progress displays, from their edges as drawn.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "ui_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class HudTest : public UiTest {
+ protected:
+  std::vector<double> Corners(const HostCall& c) const {
+    std::vector<double> v;
+    for (int i = 0; i < 4; ++i) v.push_back(std::stod(c.args.at(i)));
+    return v;
+  }
+  std::vector<double> Rectangle(size_t i) const { return Corners(host_.Calls("draw_rectangle").at(i)); }
+};
+
+TEST_F(HudTest, TextBoxesSitThePaddingAroundTheirText) {
+  // "Hello" is 40 by 20 on the host.
+  const struct {
+    std::vector<Value> args;
+    double height;
+    std::vector<double> box;
+  } cases[] = {
+      {{100, 200, "Hello", 16777215, 300}, 50, {85, 185, 155, 235}},
+      {{100, 200, "Hello", 16777215, 300, 1}, 50, {65, 185, 135, 235}},
+      {{100, 200, "Hello", 16777215, 300, 0, 1}, 50, {85, 185, 415, 235}},
+      {{100, 200, "Hello", 16777215, 300, 0, 0, 1}, 50, {85, 175, 155, 225}},
+      {{100, 200, "Hello", 16777215, 300, 0, 0, 2, 10}, 40, {90, 190, 150, 230}},
+  };
+  for (const auto& c : cases) {
+    ForgetDrawing();
+    Value height;
+    switch (c.args.size()) {
+      case 5: height = Run(qsl_Script_DrawTextInABox, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]}); break;
+      case 6:
+        height = Run(qsl_Script_DrawTextInABox, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]});
+        break;
+      case 7:
+        height = Run(qsl_Script_DrawTextInABox,
+                     {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5], c.args[6]});
+        break;
+      case 8:
+        height = Run(qsl_Script_DrawTextInABox,
+                     {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5], c.args[6], c.args[7]});
+        break;
+      default:
+        height = Run(qsl_Script_DrawTextInABox, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5],
+                                                 c.args[6], c.args[7], c.args[8]});
+    }
+    EXPECT_EQ(height.Real(), c.height) << c.args.size();
+    EXPECT_EQ(Rectangle(0), c.box) << c.args.size();
+  }
+}
+
+TEST_F(HudTest, ControlTipsStackByHeightAndVanishWithTheHud) {
+  // A label shorter than the icon: the box is the icon's 32.5 plus two gaps high.
+  EXPECT_EQ(Run(qsl_Script_DrawControlTip, {On(controls_->id, iv::Use), "Use", 100, 100, 16777215, 0}).Real(), 42.5);
+  EXPECT_EQ(Rectangle(0).at(0), 100);
+  EXPECT_EQ(Rectangle(0).at(2), 100 + 24 + 57.5);
+  SetMenu(iv::HUD, 0);
+  ForgetDrawing();
+  EXPECT_EQ(Run(qsl_Script_DrawControlTip, {On(controls_->id, iv::Use), "Use", 100, 100, 16777215}).Real(), 0);
+  EXPECT_TRUE(host_.Calls("draw_rectangle").empty());
+}
+
+TEST_F(HudTest, AContextTipDrawsItsBoxAtFourFifthsOfItsAlpha) {
+  CInstance* thing = Make(oMarker);
+  On(thing->id, iv::TextColour) = 255;
+  Run(qsl_Script_DrawContextTip, {"Open", 100, 100, thing->id, 0.5});
+  std::vector<HostCall> alphas = host_.Calls("draw_set_alpha");
+  ASSERT_EQ(alphas.size(), 2u);
+  EXPECT_EQ(alphas[0].args[0], "0.40");
+  EXPECT_EQ(alphas[1].args[0], "0.50");
+  EXPECT_EQ(Rectangle(0), (std::vector<double>{74, 110, 126, 140}));  // 32 + 20 wide, 20 + 10 high
+  ForgetDrawing();
+  Run(qsl_Script_DrawContextTip, {"", 100, 100, thing->id, 1});
+  EXPECT_TRUE(host_.Calls("draw_rectangle").empty());
+}
+
+TEST_F(HudTest, AnAnnotationHangsUnderItsPointOnWholePixels) {
+  Run(qsl_Script_Annotate, {100.4, 199.6, "Hello", 255});
+  std::vector<HostCall> arrows = Drawn("draw_sprite");
+  ASSERT_EQ(arrows.size(), 1u);
+  EXPECT_EQ(arrows[0].args.at(0), std::to_string(sUpArrow15));
+  EXPECT_EQ(arrows[0].args.at(2), "100");
+  EXPECT_EQ(arrows[0].args.at(3), "215");
+  EXPECT_EQ(Rectangle(0), (std::vector<double>{100 - 25 - 2, 215, 100 + 25 + 2, 245}));
+  std::vector<HostCall> texts = host_.Calls("draw_text");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].args, (std::vector<std::string>{"100", "220", "Hello"}));
+  // Hidden HUD: nothing at all.
+  SetMenu(iv::HUD, 0);
+  ForgetDrawing();
+  Run(qsl_Script_Annotate, {100, 200, "Hello", 255});
+  CInstance* thing = Make(oMarker);
+  On(thing->id, iv::GUIx) = 10;
+  On(thing->id, iv::GUIy) = 10;
+  Run(qsl_Script_AnnotateObject, {thing->id, "Hello", 255});
+  EXPECT_TRUE(Drawn("draw_sprite").empty());
+  EXPECT_TRUE(host_.Calls("draw_text").empty());
+  // A room offset follows the zoom.
+  SetMenu(iv::HUD, 1);
+  On(camera_->id, iv::CurrentZoom) = 0.5;
+  ForgetDrawing();
+  Run(qsl_Script_AnnotateObject, {thing->id, "Hello", 255, 40});
+  EXPECT_EQ(Drawn("draw_sprite").at(0).args.at(3), std::to_string(10 + 20 + 15));
+}
+
+TEST_F(HudTest, ACharacterLabelGetsTheActiveMarkerOnlyAtFullAlpha) {
+  CInstance* character = Make(oMarker);
+  On(character->id, iv::Name) = "Ada";
+  On(character->id, iv::Status) = "Active";
+  On(character->id, iv::IsChallengeCharacter) = 0;
+  On(character->id, iv::Highlighted) = 0;
+  On(character->id, iv::GUIx) = 50;
+  On(character->id, iv::GUIy) = 60;
+  const struct {
+    double alpha, challenge, width;
+    size_t markers;
+  } cases[] = {{1, 0, 24 + 44, 1}, {0.99, 0, 24 + 40, 0}, {1, 1, 8 * 20 + 40, 0}, {0, 0, 24 + 40, 0}};
+  for (const auto& c : cases) {
+    On(character->id, iv::IsChallengeCharacter) = c.challenge;
+    ForgetDrawing();
+    Run(qsl_Script_AnnotateCharacter, {character->id, c.alpha});
+    EXPECT_EQ(On(character->id, iv::AnnotationBoxWidth).Real(), c.width) << c.alpha << c.challenge;
+    EXPECT_EQ(On(character->id, iv::AnnotationBoxHeight).Real(), 29);
+    EXPECT_EQ(On(character->id, iv::AnnotationAlpha).Real(), c.alpha);
+    EXPECT_EQ(Drawn("draw_sprite_ext").size(), c.markers) << c.alpha << c.challenge;
+    std::vector<HostCall> texts = host_.Calls("draw_text");
+    ASSERT_EQ(texts.size(), c.challenge ? 2u : 1u);
+    if (c.challenge) {
+      EXPECT_EQ(texts[1].args.at(2), "Defector:");
+    }
+  }
+}
+
+TEST_F(HudTest, AUseHandleShowsItsInteriorTipFadingWithThePromptsCountdown) {
+  CInstance* thing = Make(oMarker);
+  On(thing->id, iv::TextColour) = 255;
+  CInstance* handle = Make(oUseHandle, 100, 100);
+  Run(qsl_Object_oUseHandle_Create_0, {}, handle);
+  On(handle->id, iv::InteriorTip) = "Open";
+  On(handle->id, iv::MyObject) = thing->id;
+  SetMenu(iv::UseHandleTipSeconds, 0);
+  Run(qsl_Object_oUseHandle_Draw_64, {}, handle);
+  EXPECT_TRUE(host_.Calls("draw_text").empty());
+  SetMenu(iv::UseHandleTipSeconds, 0.5);
+  Run(qsl_Object_oUseHandle_Draw_64, {}, handle);
+  EXPECT_EQ(On(handle->id, iv::Tip).Text(), "Open");
+  ASSERT_EQ(host_.Calls("draw_text").size(), 1u);
+  EXPECT_EQ(host_.Calls("draw_set_alpha").back().args.at(0), "0.50");
+  // In the world: opaque while highlighted, for one draw; else the countdown's alpha.
+  SetMenu(iv::UseHandleTipSeconds, 0);
+  On(handle->id, iv::Highlight) = 1;
+  Run(qsl_Object_oUseHandle_Draw_0, {}, handle);
+  EXPECT_EQ(On(handle->id, bv::image_alpha).Real(), 1);
+  EXPECT_EQ(On(handle->id, iv::Highlight).Real(), 0);
+  Run(qsl_Object_oUseHandle_Draw_0, {}, handle);
+  EXPECT_EQ(On(handle->id, bv::image_alpha).Real(), 0);
+}
+
+TEST_F(HudTest, ProgressDisplaysFromTheirEdges) {
+  const struct {
+    double fraction, frame;
+  } rings[] = {{0, 0}, {1, 59}, {0.5, 30}};
+  for (const auto& r : rings) {
+    ForgetDrawing();
+    Run(qsl_Script_DrawProgressRing, {10, 20, r.fraction});
+    EXPECT_EQ(Drawn("draw_sprite_ext").at(0).args.at(1), std::to_string(static_cast<int>(r.frame))) << r.fraction;
+  }
+  // Both fractions 0: the box and the text only; a fraction of 1 spans the box with its margins.
+  ForgetDrawing();
+  EXPECT_EQ(Run(qsl_Script_DrawProblemProgress, {100, 100, "FIXED!", 255, 300, 0, 0}).Real(), 48);
+  EXPECT_EQ(host_.Calls("draw_rectangle").size(), 1u);
+  ForgetDrawing();
+  Run(qsl_Script_DrawProblemProgress, {100, 100, "FIXED!", 255, 300, 1, 0.5});
+  ASSERT_EQ(host_.Calls("draw_rectangle").size(), 3u);
+  EXPECT_EQ(Rectangle(1), (std::vector<double>{85, 85, 85 + 39, 90}));
+  EXPECT_EQ(Rectangle(2), (std::vector<double>{85, 130, 85 + 78, 135}));
+  // The liberation bar: the extra segment is capped at the right end.
+  On(galaxy_->id, iv::LiberationProgress) = 0;
+  ForgetDrawing();
+  Run(qsl_Script_DrawLiberationProgressBar, {0, 100, 10});
+  EXPECT_EQ(host_.Calls("draw_rectangle").size(), 1u);
+  On(galaxy_->id, iv::LiberationProgress) = 0.9;
+  ForgetDrawing();
+  Run(qsl_Script_DrawLiberationProgressBar, {0, 100, 10, 0.5});
+  ASSERT_EQ(host_.Calls("draw_rectangle").size(), 3u);
+  EXPECT_EQ(Rectangle(1), (std::vector<double>{0, 10, 90, 12}));
+  EXPECT_EQ(Rectangle(2), (std::vector<double>{90, 10, 100, 12}));
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The menu controller: its first values, the mode machine driven by scripted input, and the keys
+// every mode answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/ui_scripts.h"
+#include "ui_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class MenuModesTest : public UiTest {
+ protected:
+  int Calls(const std::string& name) const {
+    const std::vector<std::string>& calls = AwaitedScriptCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+  }
+  // The Menu control (Escape) pressed in the next step.
+  // A step with the key up comes first, so a press caught in an earlier step has let go.
+  void PressMenu() {
+    Step();
+    host_.KeyDown(27);
+    InputStep();
+    host_.KeyUp(27);
+  }
+};
+
+TEST_F(MenuModesTest, TheMenuStartsInPlayWithTheHudShownAndThePointerHidden) {
+  CInstance* fresh = Make(oMenu);
+  ForgetDrawing();
+  Run(qsl_Object_oMenu_Create_0, {}, fresh);
+  EXPECT_EQ(On(fresh->id, iv::Mode).Text(), "Game");
+  EXPECT_EQ(On(fresh->id, iv::ResumeMode).Text(), "Game");
+  EXPECT_EQ(On(fresh->id, iv::GameRunning).Real(), 1);
+  EXPECT_EQ(On(fresh->id, iv::HUD).Real(), 1);
+  EXPECT_EQ(On(fresh->id, iv::TipsEnabled).Real(), 0);
+  EXPECT_EQ(On(fresh->id, iv::LogoSprite).Real(), sLogo);
+  EXPECT_EQ(On(fresh->id, iv::UpdateText).Text(), "");
+  EXPECT_EQ(On(fresh->id, iv::SaveWarningResumeMode).Text(), "Menu");
+  ASSERT_EQ(Drawn("window_set_cursor").size(), 1u);
+  EXPECT_EQ(Drawn("window_set_cursor")[0].args.at(0), "-1");
+}
+
+TEST_F(MenuModesTest, TheMenuControlOpensThePauseMenuOnlyFromTheModesThatAllowIt) {
+  const struct {
+    const char* mode;
+    bool opens;
+    double runningBefore;
+  } cases[] = {
+      {"Game", true, 1},          {"Character Select", true, 1}, {"Dialog", true, 1},
+      {"End Game", true, 1},      {"Inventory", false, 0},       {"Death Zoom", false, 1},
+      {"Liberation", false, 1},   {"Mission End Screen", false, 0}, {"Retirement", false, 0},
+      {"Legends", false, 0},      {"Save Warning", false, 0},    {"Menu", false, 0},
+  };
+  for (const auto& c : cases) {
+    SetMenu(iv::Mode, c.mode);
+    SetMenu(iv::ResumeMode, "unset");
+    SetMenu(iv::HUD, 0);
+    PressMenu();
+    EXPECT_EQ(Menu(iv::Mode).Text(), c.opens ? "Menu" : c.mode) << c.mode;
+    if (c.opens) {
+      EXPECT_EQ(Menu(iv::ResumeMode).Text(), c.mode) << c.mode;
+      EXPECT_EQ(Menu(iv::HUD).Real(), 1) << c.mode;
+    }
+    // The step's row was chosen before the change: the world stops one step later.
+    EXPECT_EQ(Menu(iv::GameRunning).Real(), c.runningBefore) << c.mode;
+    InputStep();
+    EXPECT_EQ(Menu(iv::GameRunning).Real(), c.opens ? 0 : c.runningBefore) << c.mode;
+  }
+}
+
+TEST_F(MenuModesTest, ThePressThatOpensTheMenuDoesNotAlsoCloseItThroughTheBackStrip) {
+  SetMenu(iv::Mode, "Game");
+  host_.KeyDown(27);
+  InputStep();
+  DrawGUI();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
+  host_.KeyUp(27);
+  // A later press is the back strip's: it returns to the mode the menu was opened from.
+  InputStep();
+  InputStep();
+  host_.KeyDown(27);
+  host_.StartInputStep();
+  Run(qsl_Object_oControls_Step_1, {}, controls_);
+  DrawGUI();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
+}
+
+TEST_F(MenuModesTest, TheCreditsEndOnTheMenuControlUnlessTheGalaxyIsOver) {
+  SetMenu(iv::Mode, "Credits");
+  PressMenu();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
+  EXPECT_EQ(Calls("StartCredits"), 0);
+  On(galaxy_->id, iv::Over) = 1;
+  SetMenu(iv::Mode, "Credits");
+  PressMenu();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
+  EXPECT_EQ(Menu(iv::ResumeMode).Text(), "Credits");
+}
+
+TEST_F(MenuModesTest, TheEndGameStartsTheCreditsAfterFortySecondsOfItsOwnTime) {
+  SetMenu(iv::Mode, "End Game");
+  SetMenu(iv::SecondsSinceEndGame, 0);
+  for (int i = 0; i < 2400; ++i) InputStep();
+  EXPECT_EQ(Calls("StartCredits"), 0);
+  InputStep();
+  EXPECT_EQ(Calls("StartCredits"), 1);
+}
+
+TEST_F(MenuModesTest, ModeTestsCompareEveryArgumentExactly) {
+  SetMenu(iv::Mode, "Game");
+  EXPECT_EQ(Run(qsl_Script_MenuModeIs).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_MenuModeIs, {"Game", "Inventory"}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_MenuModeIs, {"Inventory", "Game"}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_MenuModeIs, {"game"}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_MenuModeIs, {0}).Real(), 0);
+  SetMenu(iv::Mode, "Inventory");
+  EXPECT_EQ(Run(qsl_Script_MenuModeIs, {"Game", "Inventory"}).Real(), 1);
+  SetMenu(iv::Mode, "Menu");
+  EXPECT_EQ(Run(qsl_Script_MenuModeIs, {"Game", "Inventory"}).Real(), 0);
+}
+
+TEST_F(MenuModesTest, AModeThatNamesNoModeStopsTheWorldAndIsLoggedOnce) {
+  CInstance* debug = Make(oDebug);
+  Run(qsl_Object_oDebug_Create_0, {}, debug);
+  Global(gv::LogToDisk) = 1;
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "MenuModes"});
+  SetMenu(iv::Mode, "Gaem");
+  for (int i = 0; i < 5; ++i) InputStep();
+  EXPECT_EQ(Menu(iv::GameRunning).Real(), 0);
+  int reports = 0, modeLines = 0;
+  for (int i = 0; i < Global(gv::LogLineCount).Real(); ++i) {
+    const std::string line = Global(gv::LogLines)[i].Text();
+    if (line.find("names no mode") != std::string::npos) {
+      ++reports;
+      EXPECT_NE(line.find("[MenuModes] Mode names no mode Gaem"), std::string::npos) << line;
+    }
+    if (line.find("Mode Gaem ResumeMode") != std::string::npos) ++modeLines;
+  }
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(modeLines, 5);
+  // A number is a mode word like any other.
+  SetMenu(iv::Mode, 7);
+  InputStep();
+  EXPECT_EQ(Menu(iv::GameRunning).Real(), 0);
+  EXPECT_EQ(Menu(iv::ReportedUnknownMode).Real(), 7);
+}
+
+TEST_F(MenuModesTest, UTogglesTheHudExceptOnTheRetirementPage) {
+  const struct {
+    const char* mode;
+    double before, after;
+  } cases[] = {{"Game", 1, 0}, {"Game", 0, 1}, {"Menu", 0.4, 1}, {"Retirement", 1, 1}, {"Retirement", 0, 1}};
+  for (const auto& c : cases) {
+    SetMenu(iv::Mode, c.mode);
+    SetMenu(iv::HUD, c.before);
+    Run(qsl_Object_oMenu_KeyPress_85, {}, menu_);
+    EXPECT_EQ(Menu(iv::HUD).Real(), c.after) << c.mode << " " << c.before;
+  }
+}
+
+TEST_F(MenuModesTest, HeldBShowsTheWholeLogExceptOnTheRetirementPage) {
+  for (const char* mode : {"Game", "Menu", "Retirement"}) {
+    SetMenu(iv::Mode, mode);
+    On(blackBox_->id, iv::ShowFullLog) = 0;
+    Run(qsl_Object_oMenu_Keyboard_66, {}, menu_);
+    EXPECT_EQ(On(blackBox_->id, iv::ShowFullLog).Real(), std::string(mode) == "Retirement" ? 0 : 1) << mode;
+  }
+}
+
+TEST_F(MenuModesTest, CtrlQAndAltF4QuitFromAnyMode) {
+  for (const char* mode : {"Game", "Menu", "Options", "Inventory"}) {
+    ForgetAwaitedScriptCalls();
+    SetMenu(iv::Mode, mode);
+    Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
+    EXPECT_EQ(Calls("QuitOrStartANewLife"), 0) << mode;  // Q alone is a letter
+    host_.HoldKey(17, true);
+    Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
+    host_.HoldKey(17, false);
+    EXPECT_EQ(Calls("QuitOrStartANewLife"), 1) << mode;
+    host_.HoldKey(18, true);
+    InputStep();
+    EXPECT_EQ(Calls("Quit"), 0) << mode;  // Alt alone
+    host_.HoldKey(115, true);
+    InputStep();
+    host_.HoldKey(18, false);
+    host_.HoldKey(115, false);
+    EXPECT_EQ(Calls("Quit"), 1) << mode;
+  }
+}
+
+TEST_F(MenuModesTest, TheScrollLockLastsOnlyWhileTheInventoryStaysOpen) {
+  SetMenu(iv::Mode, "Inventory");
+  SetMenu(iv::InventoryScrollLock, 1);
+  InputStep();
+  EXPECT_EQ(Menu(iv::InventoryScrollLock).Real(), 1);
+  SetMenu(iv::Mode, "Game");
+  InputStep();
+  EXPECT_EQ(Menu(iv::InventoryScrollLock).Real(), 0);
+}
+
+}  // namespace

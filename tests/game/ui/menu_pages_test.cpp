@@ -1,0 +1,393 @@
+// The menu's GUI event: the page by mode, the pause menu's variants, the options page, the galaxy
+// select page over a save area holding slot 2 only, the bug-report page, and the status message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "platform/fs/fs.h"
+#include "ui_fixture.h"
+
+using namespace game;
+
+namespace {
+
+bool g_PagesInTutorial = false;
+bool g_PagesDefection = false;
+Value PagesInTutorial(const std::vector<Value>&) { return g_PagesInTutorial; }
+Value PagesDefection(const std::vector<Value>&) { return g_PagesDefection; }
+
+class MenuPagesTest : public UiTest {
+ protected:
+  MenuPagesTest() {
+    g_PagesInTutorial = g_PagesDefection = false;
+    Answer();
+  }
+  // Forgetting the calls forgets the answers too.
+  void Answer() {
+    AnswerAwaitedScript("InTutorial", PagesInTutorial);
+    AnswerAwaitedScript("IsDefectionReloadable", PagesDefection);
+  }
+  ~MenuPagesTest() override {
+    for (const char* name : {"InTutorial", "IsDefectionReloadable"}) AnswerAwaitedScript(name, nullptr);
+  }
+  int Calls(const std::string& name) const {
+    const std::vector<std::string>& calls = AwaitedScriptCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+  }
+  // The labels of the big buttons drawn this frame: the texts of fMenus boxes, in order.
+  std::vector<std::string> Page(const char* mode) {
+    SetMenu(iv::Mode, mode);
+    PointAt(5, 5);
+    Step();
+    DrawGUI();
+    return BoxTexts();
+  }
+  // The centre of the box whose text is drawn with this label in the last frame.
+  std::pair<double, double> Where(const std::string& label) const {
+    for (const HostCall& c : host_.Calls("draw_text_ext"))
+      if (c.args.at(2) == label) return {std::stod(c.args.at(0)), std::stod(c.args.at(1))};
+    ADD_FAILURE() << "no box " << label;
+    return {-100, -100};
+  }
+  // Draws the page, then clicks the labelled box in the next frame.
+  void Click(const std::string& label) {
+    DrawGUI();
+    auto [x, y] = Where(label);
+    ClickAt(x, y);
+    DrawGUI();
+  }
+  void MakeSlot(int slot) {
+    const std::string folder = host_.SaveArea() + "/Galaxy " + std::to_string(slot);
+    Fs_CreateDirectories(folder.c_str());
+    ASSERT_TRUE(WriteTestFile(folder + "/Galaxy.txt", "galaxy"));
+  }
+};
+
+TEST_F(MenuPagesTest, PlayAndTheInventoryDrawNoPage) {
+  for (const char* mode : {"Game", "Inventory", "Credits", "Gaem"}) {
+    EXPECT_TRUE(Page(mode).empty()) << mode;
+    EXPECT_EQ(Calls("DrawInventoryList"), 1) << mode;
+    ForgetAwaitedScriptCalls();
+    Answer();
+  }
+}
+
+TEST_F(MenuPagesTest, ThePauseMenuOffersWhatTheGalaxyTheTutorialAndThePlayerAllow) {
+  const std::string notes = "Version: 2017.09.21.3##Notes";
+  struct Case {
+    bool over, tutorial, player, defection;
+    const char* resume;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {false, false, false, false, "Game",
+       {"Play time: 1h 2m", "Replay tutorial", "Change character", "Change galaxy", "Options", "Report a bug", "Credits",
+        "Quit", "Resume", notes}},
+      {true, false, true, true, "Dialog",
+       {"Play time: 1h 2m", "Galaxy over, choose another", "Options", "Report a bug", "Credits", "Quit", "Resume",
+        notes}},
+      {false, true, true, false, "Dialog",
+       {"Play time: 1h 2m", "Restart tutorial", "Skip tutorial", "Resume", "Options", "Report a bug", "Quit", "Resume",
+        notes}},
+      {false, false, true, true, "Game",
+       {"Play time: 1h 2m", "Replay tutorial", "Change character", "Change galaxy", "Restart defectionD7", "Options",
+        "Report a bug", "Credits", "Quit", "Resume", notes}},
+  };
+  Global(gv::CurrentDefectorID) = "D7";
+  for (const Case& c : cases) {
+    On(galaxy_->id, iv::Over) = c.over;
+    g_PagesInTutorial = c.tutorial;
+    // A character is played, or none.
+    Global(gv::Player) = c.player ? Value(Make(oPlayer)->id) : Value(oNoone);
+    g_PagesDefection = c.defection;
+    SetMenu(iv::ResumeMode, c.resume);
+    EXPECT_EQ(Page("Menu"), c.labels) << c.over << c.tutorial << c.player;
+  }
+  Global(gv::DeveloperMode) = 1;
+  Global(gv::PatchMessage) = "Hot fix";
+  std::vector<std::string> labels = Page("Menu");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Cheats"), labels.end());
+  EXPECT_EQ(labels.at(labels.size() - 2), "Hot fix");
+}
+
+TEST_F(MenuPagesTest, ABigButtonConsumesItsClickSoNoLaterButtonFires) {
+  SetMenu(iv::ResumeMode, "Game");
+  Page("Menu");
+  Click("Options");
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Options");
+  // The rest of the pause menu was still drawn in the frame of the click; nothing else acted.
+  EXPECT_EQ(Calls("QuitOrStartANewLife"), 0);
+  EXPECT_EQ(Calls("StartCredits"), 0);
+}
+
+TEST_F(MenuPagesTest, ReplayingTheTutorialAboardAShipShowsAMessageAndClosesTheMenu) {
+  const struct {
+    bool player, station;
+    bool starts;
+  } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+  for (const auto& c : cases) {
+    ForgetAwaitedScriptCalls();
+    Answer();
+    Global(gv::Player) = oNoone;
+    if (c.player) {
+      // Aboard a station's interior, or aboard a ship.
+      CInstance* player = Make(oMarker);
+      CInstance* aboard = Make(oShip);
+      On(aboard->id, iv::Station) = c.station ? 1 : 0;
+      Global(gv::Player) = player->id;
+      On(player->id, iv::Parent) = aboard->id;
+    }
+    SetMenu(iv::UpdateText, "");
+    Page("Menu");
+    Click("Replay tutorial");
+    EXPECT_EQ(Calls("StartTutorial"), c.starts ? 1 : 0) << c.player << c.station;
+
+    if (!c.starts) {
+      EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
+      EXPECT_EQ(Menu(iv::UpdateText).Text(), "Return to any friendly station before replaying the tutorial.");
+      // The overlays of the same frame already see "Game": the message has shown for one frame.
+      EXPECT_NEAR(Menu(iv::SecondsToShowUpdateFor).Real(), 5 - 1.0 / 60, 1e-9);
+    }
+    SetMenu(iv::Mode, "Menu");
+  }
+}
+
+TEST_F(MenuPagesTest, EachOptionFlipsInItsFrameAndRelabelsInTheNext) {
+  struct Case {
+    const char* label;
+    GlobalSlot slot;
+    const char* relabel;
+    double after;
+  } cases[] = {
+      {"Autozoom: enabled", gv::AutoZoomEnabled, "Autozoom: disabled", 0},
+      {"Control list: only in menus", gv::ControlList, "Control list: in-game", 1},
+      {"Shaders: enabled", gv::ShadersEnabled, "Shaders: disabled", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> before = Page("Options");
+    ASSERT_NE(std::find(before.begin(), before.end(), c.label), before.end()) << c.label;
+    Click(c.label);
+    EXPECT_EQ(Global(c.slot).Real(), c.after) << c.label;
+    std::vector<std::string> next = Page("Options");
+    EXPECT_NE(std::find(next.begin(), next.end(), c.relabel), next.end()) << c.label;
+  }
+  // The window: windowed now shows "on"; clicking it goes full screen.
+  Page("Options");
+  Click("Windowed mode: on");
+  EXPECT_EQ(Global(gv::WindowedMode).Real(), 0);
+  EXPECT_TRUE(TheUiWorld().fullScreen);
+  // Without shader support the option reads unsupported and is forced off.
+  TheUiWorld().shadersSupported = false;
+  Global(gv::ShadersEnabled) = 1;
+  std::vector<std::string> labels = Page("Options");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Shaders: unsupported"), labels.end());
+  EXPECT_EQ(Global(gv::ShadersEnabled).Real(), 0);
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "Sharing Options"), labels.end());
+  EXPECT_EQ(labels.at(0), "Controls");
+  EXPECT_EQ(labels.at(1), "Autozoom: disabled");
+}
+
+TEST_F(MenuPagesTest, TheFrameRateShowsSixtyOrThirtyAndAnyOtherRateBecomesThirty) {
+  TheUiWorld().roomSpeed = 45;
+  std::vector<std::string> labels = Page("Options");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "30 FPS"), labels.end());
+  EXPECT_EQ(TheUiWorld().roomSpeed, 30);
+  Click("30 FPS");
+  EXPECT_EQ(TheUiWorld().roomSpeed, 60);
+  Page("Options");
+  Click("60 FPS");
+  EXPECT_EQ(TheUiWorld().roomSpeed, 30);
+}
+
+TEST_F(MenuPagesTest, TheOptionsBackButtonWritesTheOptionsFile) {
+  Page("Options");
+  Click("Back");
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
+  EXPECT_NE(ReadSaveFile("Options.txt").find("room_speed = 60"), std::string::npos);
+}
+
+TEST_F(MenuPagesTest, SharingOptionsOpenWithNothingSelected) {
+  Global(gv::SteamEnabled) = 1;
+  SetMenu(iv::BlockListSelection, "Friend");
+  SetMenu(iv::BlockListLeftScroll, 40);
+  SetMenu(iv::BlockListRightScroll, 12);
+  Page("Options");
+  Click("Sharing Options");
+  EXPECT_EQ(Menu(iv::Mode).Text(), "SharingOptions");
+  EXPECT_EQ(Menu(iv::BlockListSelection).Text(), "");
+  EXPECT_EQ(Menu(iv::BlockListLeftScroll).Real(), 0);
+  EXPECT_EQ(Menu(iv::BlockListRightScroll).Real(), 0);
+}
+
+TEST_F(MenuPagesTest, TheGalaxySelectPageListsTheSlotsAndActsOnTheirOwnFolders) {
+  // What tearing the galaxy down reads, as the start leaves it.
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
+  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+  On(galaxy_->id, iv::Surface) = -1;
+  MakeSlot(2);
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
+  On(galaxy_->id, iv::GalaxySprites)[2] = sLogo;
+  On(galaxy_->id, iv::GalaxySpriteWidths)[2] = 983;
+  std::vector<std::string> labels = Page("Galaxy Select");
+  EXPECT_EQ(labels, (std::vector<std::string>{"Create Galaxy 1", "This Galaxy", "Delete Galaxy 2", "Create Galaxy 3",
+                                              "Only using nice colour combinations", "Back"}));
+  std::vector<HostCall> thumbs = Drawn("draw_sprite_ext");
+  ASSERT_EQ(thumbs.size(), 3u);  // the veil, the logo, slot 2's thumbnail
+  EXPECT_EQ(thumbs[2].args.at(0), std::to_string(sLogo));
+  EXPECT_EQ(thumbs[2].args.at(2), "144");
+  EXPECT_EQ(thumbs[2].args.at(4), "0.20");  // 200 / 983, printed to two places
+
+  // Create on slot 3: its folder becomes the galaxy's and the galaxy is generated into its file.
+  Click("Create Galaxy 3");
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 3\\");
+  EXPECT_EQ(On(galaxy_->id, iv::NeedToGenerate).Real(), 1);
+  EXPECT_EQ(On(galaxy_->id, iv::GenerateFile).Text(), "Galaxy 3\\Galaxy.txt");
+  EXPECT_NE(ReadSaveFile("Options.txt").find("GalaxyFolder = Galaxy 3\\"), std::string::npos);
+  EXPECT_TRUE(Fs_IsDirectory((host_.SaveArea() + "/Galaxy 2").c_str()));
+
+  // Delete slot 2: only its folder goes; the save area and the options stay.
+  Page("Galaxy Select");
+  Click("Delete Galaxy 2");
+  EXPECT_FALSE(Fs_IsDirectory((host_.SaveArea() + "/Galaxy 2").c_str()));
+  EXPECT_TRUE(Fs_IsDirectory(host_.SaveArea().c_str()));
+  EXPECT_NE(ReadSaveFile("Options.txt"), "");
+  labels = Page("Galaxy Select");
+  EXPECT_EQ(labels.at(1), "Create Galaxy 2");
+}
+
+TEST_F(MenuPagesTest, AThumbnailWithNoWidthDrawsThePlaceholder) {
+  MakeSlot(1);
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
+  for (double width : {0.0, -3.0}) {
+    On(galaxy_->id, iv::GalaxySprites)[1] = sLogo;
+    On(galaxy_->id, iv::GalaxySpriteWidths)[1] = width;
+    std::vector<std::string> labels = Page("Galaxy Select");
+    EXPECT_EQ(labels.at(0), "Load Galaxy 1");
+    std::vector<HostCall> thumbs = Drawn("draw_sprite_ext");
+    ASSERT_EQ(thumbs.size(), 3u);
+    EXPECT_EQ(thumbs[2].args.at(0), std::to_string(sNull)) << width;
+    EXPECT_EQ(thumbs[2].args.at(4), "200") << width;
+  }
+  On(galaxy_->id, iv::GalaxySpriteWidths)[1] = 100;
+  On(galaxy_->id, iv::GalaxySprites)[1] = 99999;  // a sprite that failed to load
+  Page("Galaxy Select");
+  EXPECT_EQ(Drawn("draw_sprite_ext").at(2).args.at(0), std::to_string(sNull));
+}
+
+TEST_F(MenuPagesTest, TheWhitelistButtonsAppearOnlyInDeveloperMode) {
+  On(galaxy_->id, iv::WhitelistOption) = 0;
+  std::vector<std::string> labels = Page("Galaxy Select");
+  EXPECT_EQ(labels.at(3), "Using entirely random colours");
+  EXPECT_EQ(labels.at(4), "Back");
+  Click("Using entirely random colours");
+  EXPECT_EQ(On(galaxy_->id, iv::WhitelistOption).Real(), 1);
+  Global(gv::DeveloperMode) = 1;
+  labels = Page("Galaxy Select");
+  EXPECT_EQ(labels.at(4), "Add these galaxy colours to whitelist");
+  EXPECT_EQ(labels.at(5), "Remove these galaxy colours from whitelist");
+}
+
+TEST_F(MenuPagesTest, TheBugReportPageOpensOnlyItsOwnAddress) {
+  Global(gv::PatchVersion) = "2017.09.21.3";
+  Page("Problem");
+  Click("Go To Bug Reporting Form");
+  std::vector<HostCall> opened = Drawn("url_open");
+  ASSERT_EQ(opened.size(), 1u);
+  const std::string link = opened[0].args.at(0);
+  EXPECT_EQ(link, "https://driftwake.net/bug-report?version=2017.09.21.3&crash=&steps=");
+  // A version text that would add fields or another address is escaped into the one field.
+  Global(gv::PatchVersion) = "1&x=javascript:alert(1) #";
+  Page("Problem");
+  Click("Copy The Link");
+  std::vector<HostCall> copied = host_.Calls("clipboard_set_text");
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_EQ(copied[0].args.at(0),
+            "https://driftwake.net/bug-report?version=1%26x%3Djavascript%3Aalert%281%29%20%23&crash=&steps=");
+  Page("Problem");
+  Click("Back");
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
+}
+
+TEST_F(MenuPagesTest, AStatusMessageSlidesInStaysItsTimeAndHidesBehindThePauseMenu) {
+  Run(qsl_Script_ShowUpdate, {"Hello", 5});
+  SetMenu(iv::Mode, "Game");
+  int frames = 0;
+  std::vector<double> ys;
+  for (int i = 0; i < 400 && !(Menu(iv::UpdateText).Text().empty()); ++i) {
+    DrawGUI();
+    ++frames;
+    for (const HostCall& c : host_.Calls("draw_text_ext"))
+      if (c.args.at(2) == "Hello") ys.push_back(std::stod(c.args.at(1)));
+  }
+  EXPECT_EQ(frames, 300);
+  ASSERT_EQ(ys.size(), 300u);
+  EXPECT_NEAR(ys[0], -0.2 * 900, 1e-9);
+  EXPECT_NEAR(ys[12], 0.55 * 900, 1e-6);  // 0.2 seconds in: t = 0.75
+  EXPECT_NEAR(ys[24], 0.8 * 900, 1e-9);
+  EXPECT_NEAR(ys[299], 0.8 * 900, 1e-9);
+  // Posted behind the pause menu, it waits with its time untouched.
+  Run(qsl_Script_ShowUpdate, {"Later", 5});
+  SetMenu(iv::Mode, "Menu");
+  for (int i = 0; i < 10; ++i) DrawGUI();
+  EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 5);
+  EXPECT_EQ(Menu(iv::SecondsSinceUpdateAppeared).Real(), 0);
+  for (const char* mode : {"Dialog", "Mission End Screen"}) {
+    SetMenu(iv::Mode, mode);
+    DrawGUI();
+    EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 5) << mode;
+  }
+  SetMenu(iv::Mode, "Game");
+  SetMenu(iv::HUD, 0);
+  DrawGUI();
+  EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 5);
+}
+
+TEST_F(MenuPagesTest, TheSameTextRestartsItsTimeWithoutReplayingItsEntrance) {
+  Run(qsl_Script_ShowUpdate, {"Sold", 2, 7});
+  EXPECT_EQ(Menu(iv::UpdateTextControl).Real(), 7);
+  SetMenu(iv::SecondsSinceUpdateAppeared, 1.5);
+  SetMenu(iv::SecondsToShowUpdateFor, 0.5);
+  Run(qsl_Script_ShowUpdate, {"Sold", 2});
+  EXPECT_EQ(Menu(iv::SecondsSinceUpdateAppeared).Real(), 1.5);
+  EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 2);
+  EXPECT_EQ(Menu(iv::UpdateTextControl).Real(), -1);
+  Run(qsl_Script_ShowUpdate, {"Stashed", 3});
+  EXPECT_EQ(Menu(iv::SecondsSinceUpdateAppeared).Real(), 0);
+  EXPECT_EQ(Menu(iv::UpdateText).Text(), "Stashed");
+}
+
+TEST_F(MenuPagesTest, AClickOutsideEveryBoxDoesNothingAndABackPressInTheSameStepWinsOverABigButton) {
+  SetMenu(iv::ResumeMode, "Game");
+  Page("Menu");
+  ForgetAwaitedScriptCalls();
+  Answer();
+  ClickAt(5, 890);  // beside the back strip, below every button
+  DrawGUI();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
+  EXPECT_EQ(Calls("QuitOrStartANewLife"), 0);
+  EXPECT_EQ(Calls("StartCredits"), 0);
+  EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>");
+  // A click on "Options" and the menu key in one step: the button acts first, then the back strip
+  // drawn after it answers the key and returns to the mode the menu was opened from.
+  DrawGUI();
+  auto [x, y] = Where("Options");
+  PointAt(x, y);
+  Step();
+  Step();
+  host_.MouseDown(1);
+  host_.KeyDown(27);
+  Step();
+  DrawGUI();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
+  EXPECT_NE(ReadSaveFile("Options.txt"), "<missing>");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Tests of the interface: the controls of the shipped default bindings, the menu controller made
+// by its create event, the cursor, camera, galaxy, music, time and black box as the menu pages
+// read them, on a 1440 by 900 GUI layer. The host's text and sprite measures stand in for a font
+// and the art (8 pixels a character, 20 a line; sprites by the manifest's sizes), and the drawing,
+// window and opener calls are recorded.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/controls/controls_fixture.h"
+#include "game/script/value.h"
+#include "support/game_host.h"
+
+class UiTest : public ControlsTest {
+ public:
+  // Reads the manifest's sprites and default controls; the host changes the working folder, so a
+  // program whose sources were named by relative paths reads them first.
+  static void ReadManifest();
+
+ protected:
+  UiTest();
+  ~UiTest() override;
+
+  // The cursor on the GUI layer (and in the room, one to one).
+  void PointAt(double x, double y);
+  // One step of input: the presses given since the last step are taken over, the controls and
+  // the cursor's begin step run, then the menu's step.
+  void InputStep();
+  // A left click in the next step: pressed, stepped, released.
+  void ClickAt(double x, double y);
+  // The menu's draw-GUI event, with the recorded drawing of this frame only.
+  void DrawGUI();
+  // Recorded calls of the fixture's stand-ins and the host's, by name.
+  std::vector<HostCall> Drawn(const std::string& name) const;
+  // The texts drawn this frame with draw_text_ext, in order.
+  std::vector<std::string> BoxTexts() const;
+  // Forgets the calls recorded so far.
+  void ForgetDrawing();
+
+  game::Value Menu(game::InstanceSlot slot) const;
+  void SetMenu(game::InstanceSlot slot, const game::Value& v);
+
+  CInstance* cursor_ = nullptr;
+  CInstance* camera_ = nullptr;
+  CInstance* galaxy_ = nullptr;
+  CInstance* music_ = nullptr;
+  CInstance* time_ = nullptr;
+  CInstance* blackBox_ = nullptr;
+  CInstance* tips_ = nullptr;
+};
+
+// What the stand-ins answer: the window's full-screen flag, shader support and the room speed.
+struct UiWorld {
+  bool fullScreen = false;
+  bool shadersSupported = true;
+  double roomSpeed = 60;
+  double viewWidth = 1440, viewHeight = 900;
+};
+UiWorld& TheUiWorld();

@@ -1,0 +1,353 @@
+// Containers, boxes and buttons, titles, scroll containers, hover buttons, sliders and list
+// scrolling on a 1440 by 900 GUI layer, with the cursor and the click fed as the mouse gives them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "ui_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class WidgetsTest : public UiTest {
+ protected:
+  double M(InstanceSlot slot) const { return Menu(slot).Real(); }
+  Value OnMenu(ScriptFunction f, std::initializer_list<Value> args = {}) { return Run(f, args, menu_); }
+  // The last filled or outlined rectangle drawn: its four corners.
+  std::vector<double> LastRectangle() const {
+    std::vector<HostCall> r = Drawn("draw_rectangle");
+    std::vector<double> corners;
+    if (r.empty()) return corners;
+    for (int i = 0; i < 4; ++i) corners.push_back(std::stod(r.back().args.at(i)));
+    return corners;
+  }
+  // A click held in this step at the point.
+  void Press(double x, double y) { ClickAt(x, y); }
+};
+
+TEST_F(WidgetsTest, TheMainColumnAndItsRowCursor) {
+  OnMenu(qsl_Script_MainMenuContainer);
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } cases[] = {{iv::ContainerLeft, 144},   {iv::ContainerTop, 90},   {iv::ContainerWidth, 1152},
+               {iv::ContainerHeight, 810}, {iv::ContainerRight, 1296}, {iv::ContainerCenter, 720},
+               {iv::ContainerBottom, 900}, {iv::ContainerMargin, 10}, {iv::ContainerMinimumVerticalSeparation, 10},
+               {iv::NextTop, 90},          {iv::BottomCutoff, 900},  {iv::ScrollBlocksClick, 0}};
+  for (const auto& c : cases) EXPECT_EQ(M(c.slot), c.value) << c.value;
+  Global(gv::ScreenHeight) = 1081;
+  OnMenu(qsl_Script_CreateContainer, {10, 10, 80, 90, 10, 10});
+  EXPECT_NEAR(M(iv::ContainerTop), 108.1, 1e-9);
+  EXPECT_EQ(M(iv::NextTop), 109);
+  Global(gv::ScreenHeight) = 900;
+  // Spacers are percent of the view's height; the box rounds its own top.
+  OnMenu(qsl_Script_CreateContainer, {0, 10, 100, 50, 10, 10});
+  OnMenu(qsl_Script_MenuSpacerVertical, {0});
+  EXPECT_EQ(M(iv::NextTop), 90);
+  OnMenu(qsl_Script_MenuSpacerVertical, {-2});
+  EXPECT_EQ(M(iv::NextTop), 72);
+  EXPECT_EQ(OnMenu(qsl_Script_PixelToScreenHeightPercent, {900}).Real(), 100);
+  Value sixty = OnMenu(qsl_Script_PixelToScreenHeightPercent, {60});
+  EXPECT_NEAR(sixty.Real(), 6.6666666, 1e-6);
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, sixty, 10, 10});
+  EXPECT_NEAR(M(iv::ContainerHeight), 60, 1e-9);
+  // Edges outside the layer are kept as given.
+  OnMenu(qsl_Script_CreateContainer, {-10, 95, 120, 20, 0, 0});
+  EXPECT_EQ(M(iv::ContainerLeft), -144);
+  EXPECT_EQ(M(iv::ContainerBottom), 1035);
+}
+
+TEST_F(WidgetsTest, ABoxStacksGrowsToItsTextAndIsHoveredStrictlyInside) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  // A centred box a tenth of the width: 648 to 792, 90 high from NextTop 0.
+  const struct {
+    double x, y;
+    bool hovered;
+  } cases[] = {{700, 40, true}, {648, 40, false}, {792, 40, false}, {649, 1, true}, {700, 0, false}, {700, 90, false},
+               {791, 89, true}};
+  for (const auto& c : cases) {
+    PointAt(c.x, c.y);
+    SetMenu(iv::NextTop, 0);
+    OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 16777215, 1, 1, 1, 0.5});
+    EXPECT_EQ(M(iv::Hover), c.hovered ? 1 : 0) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(M(iv::NextTop), 100);
+  // Hoverable 0.9 truncates to 0: never hovered.
+  PointAt(700, 40);
+  SetMenu(iv::NextTop, 0);
+  OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 16777215, 1, 1, 0.9, 0.5});
+  EXPECT_EQ(M(iv::Hover), 0);
+  // Three lines of text (60 pixels) in a box of 2% least height grow it to 80 with the margins.
+  SetMenu(iv::NextTop, 0);
+  OnMenu(qsl_Script_CustomBox, {0, 0, 10, 2, "a#b#c", fMenus, 16777215, 1, 1, 1, 0.5});
+  EXPECT_EQ(M(iv::NextTop), 90);
+}
+
+TEST_F(WidgetsTest, HoverDoublesTheBackgroundUpToOpaqueAndAClickCountsWithTheHudHidden) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  const struct {
+    double alpha, hovered;
+  } cases[] = {{0.7, 1}, {0.5, 1}, {1, 1}, {0.2, 0.4}};
+  for (const auto& c : cases) {
+    PointAt(700, 40);
+    SetMenu(iv::NextTop, 0);
+    ForgetDrawing();
+    OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 16777215, 1, 1, 1, c.alpha});
+    std::vector<HostCall> alphas = Drawn("draw_set_alpha");
+    ASSERT_GE(alphas.size(), 2u);
+    EXPECT_DOUBLE_EQ(std::stod(alphas[0].args.at(0)), c.hovered) << c.alpha;  // the background
+    EXPECT_EQ(alphas[1].args.at(0), "1");                                     // outline and text
+  }
+  SetMenu(iv::HUD, 0);
+  Press(700, 40);
+  SetMenu(iv::NextTop, 0);
+  ForgetDrawing();
+  EXPECT_EQ(OnMenu(qsl_Script_ButtonClicked, {0, 0, 10, 10, "Go"}).Real(), 1);
+  EXPECT_TRUE(Drawn("draw_rectangle").empty());
+  EXPECT_TRUE(Drawn("draw_text_ext").empty());
+  EXPECT_EQ(M(iv::NextTop), 100);
+  // A plain button leaves the press to the next one; the big button consumes it.
+  SetMenu(iv::NextTop, 0);
+  EXPECT_EQ(OnMenu(qsl_Script_ButtonClicked, {0, 0, 10, 10, "Again"}).Real(), 1);
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  PointAt(720, 30);
+  EXPECT_EQ(OnMenu(qsl_Script_MainMenuButtonClicked, {"Big"}).Real(), 1);
+  SetMenu(iv::NextTop, 0);
+  EXPECT_EQ(OnMenu(qsl_Script_MainMenuButtonClicked, {"Big"}).Real(), 0);
+}
+
+TEST_F(WidgetsTest, TheBackStripSitsSixtyToTenPixelsAboveTheBottom) {
+  PointAt(5, 5);
+  ForgetDrawing();
+  EXPECT_EQ(OnMenu(qsl_Script_BackButton, {"Back", "Menu"}).Real(), 0);
+  EXPECT_EQ(M(iv::NextTop), 900);
+  EXPECT_EQ(LastRectangle(), (std::vector<double>{648, 840, 792, 890}));
+  // Clicked: the mode changes, the options are saved, the click and the menu control are caught.
+  SetMenu(iv::Mode, "Options");
+  Press(700, 860);
+  EXPECT_EQ(OnMenu(qsl_Script_BackButton, {"Back", "Menu"}).Real(), 1);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
+  EXPECT_NE(ReadSaveFile("Options.txt").find("AutoZoomEnabled = 1"), std::string::npos);
+  EXPECT_EQ(OnMenu(qsl_Script_ButtonClicked, {0, 0, 10, 100, "Again"}).Real(), 0);
+}
+
+TEST_F(WidgetsTest, TheMenuControlWhileAControlIsReboundDoesNotLeaveThePage) {
+  SetMenu(iv::Mode, "Options");
+  host_.KeyDown(27);
+  Step();
+  On(controls_->id, iv::ConfiguringState) = 1;
+  EXPECT_EQ(OnMenu(qsl_Script_BackButton, {"Back", "Menu"}).Real(), 0);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Options");
+  EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>");
+  On(controls_->id, iv::ConfiguringState) = 0;
+  EXPECT_EQ(OnMenu(qsl_Script_BackButton, {"Back", "Menu"}).Real(), 1);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
+}
+
+TEST_F(WidgetsTest, AnOptionButtonFlipsInTheFrameOfItsClick) {
+  const struct {
+    double value;
+    bool click;
+    double result;
+  } cases[] = {{1, true, 0}, {1, false, 1}, {0, true, 1}, {0, false, 0}, {0.7, true, 0}};
+  for (const auto& c : cases) {
+    OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+    if (c.click) Press(720, 30);
+    else PointAt(5, 5), Step();
+    EXPECT_EQ(OnMenu(qsl_Script_OptionButton, {c.value, "On", "Off"}).Real(), c.result) << c.value << c.click;
+  }
+}
+
+TEST_F(WidgetsTest, TheTitleDrawsTheLogoAcrossTheColumnAndOpensThePageBelowIt) {
+  ForgetDrawing();
+  OnMenu(qsl_Script_MenuTitle);
+  std::vector<HostCall> sprites = Drawn("draw_sprite_ext");
+  ASSERT_EQ(sprites.size(), 2u);  // the veil, then the logo
+  const HostCall& logo = sprites[1];
+  EXPECT_EQ(logo.args.at(0), std::to_string(sLogo));
+  EXPECT_EQ(logo.args.at(2), "720");
+  EXPECT_EQ(logo.args.at(3), "63");
+  EXPECT_EQ(logo.args.at(4), "1.17");  // 1152 / 983, printed to two places
+  EXPECT_EQ(M(iv::NextTop), 144);
+  std::vector<HostCall> blends = Drawn("draw_set_blend_mode");
+  ASSERT_FALSE(blends.empty());
+  EXPECT_EQ(blends.back().args.at(0), "0");
+}
+
+TEST_F(WidgetsTest, AScrollContainerStartsItsColumnBelowTheUpperStrip) {
+  OnMenu(qsl_Script_CreateScrollContainer, {10, 20, 50, 40, 10, 10, 0, 5});
+  EXPECT_EQ(M(iv::NextTop), 235);
+  EXPECT_EQ(M(iv::BottomCutoff), 180 + 360 - 45);
+  // The cursor over the upper strip blocks the boxes that honour it, not the others.
+  PointAt(300, 200);
+  OnMenu(qsl_Script_CreateScrollContainer, {10, 20, 50, 40, 10, 10, 0, 5});
+  EXPECT_EQ(M(iv::ScrollBlocksClick), 1);
+  SetMenu(iv::NextTop, 190);
+  OnMenu(qsl_Script_CustomBox, {0, 0, 100, 5, "Row", fInventory, 16777215, 1, 1, 1, 0.5, -1, 0, 0, 1});
+  EXPECT_EQ(M(iv::Hover), 0);
+  SetMenu(iv::NextTop, 190);
+  OnMenu(qsl_Script_CustomBox, {0, 0, 100, 5, "Row", fInventory, 16777215, 1, 1, 1, 0.5});
+  EXPECT_EQ(M(iv::Hover), 1);
+}
+
+TEST_F(WidgetsTest, TheScrollOffsetClampsAndAddsTheWheelAndAKeyInOneStep) {
+  struct Case {
+    double offset;
+    int rows;
+    bool wheelDown, keyDown, inside;
+    double expected;
+  } cases[] = {
+      {0, 2, false, false, true, 0},     // fits: forced to 0
+      {5, 2, true, true, true, 0},       // fits whatever the input
+      {0, 20, true, true, true, 2},      // wheel and key together
+      {0, 20, true, true, false, 0},     // outside: nothing
+      {3, 20, false, false, true, 3},
+      {500, 20, false, false, true, -1}, // clamped to the maximum (checked below)
+  };
+  for (const Case& c : cases) {
+    PointAt(c.inside ? 300 : 1000, 300);
+    if (c.wheelDown) host_.Wheel(false);
+    host_.HoldKey(40, c.keyDown);
+    Step();
+    OnMenu(qsl_Script_CreateScrollContainer, {10, 20, 50, 40, 10, 10, c.offset, 5});
+    for (int i = 0; i < c.rows; ++i)
+      OnMenu(qsl_Script_CustomBox, {0, 0, 100, 5, "Row", fInventory, 16777215, 1, 1, 1, 0.5, -1, 0, 0, 1});
+    Value bottom = Menu(iv::NextTop);
+    Value cutoff = Menu(iv::BottomCutoff);
+    double result = OnMenu(qsl_Script_EndScrollContainer).Real();
+    host_.HoldKey(40, false);
+    if (c.expected >= 0) {
+      EXPECT_NEAR(result, c.expected, 1e-9) << c.offset << " " << c.rows;
+    } else {
+      // At the maximum the last box ends at the lower strip.
+      double maximum = c.offset + (bottom.Real() - 10 - cutoff.Real()) * 100 / 900;
+      EXPECT_NEAR(result, maximum, 1e-9);
+    }
+  }
+}
+
+TEST_F(WidgetsTest, SlidersShowWholePercentAndFollowTheHeldClickInTheirRow) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  const struct {
+    double value;
+    const char* text;
+  } shown[] = {{0.004, "Volume: 0%"}, {0.125, "Volume: 12%"}, {0.375, "Volume: 38%"}, {1.3, "Volume: 100%"},
+               {-0.2, "off"},          {0, "off"},           {0.5, "Volume: 50%"}};
+  for (const auto& c : shown) {
+    PointAt(5, 500);
+    Step();
+    SetMenu(iv::NextTop, 0);
+    ForgetDrawing();
+    double kept = OnMenu(qsl_Script_SliderButton, {"Volume: ", "off", c.value}).Real();
+    EXPECT_EQ(kept, std::min(1.0, std::max(0.0, c.value))) << c.value;
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().back(), c.text) << c.value;
+  }
+  // The slider spans 360 to 1080 and 0 to 63; held to its left, middle, right and on its edges.
+  const struct {
+    double x, y, expected;
+  } drags[] = {{100, 30, 0}, {720, 30, 0.5}, {1300, 30, 1}, {720, 0, 0.25}, {720, 63, 0.25}};
+  for (const auto& d : drags) {
+    host_.MouseDown(1);
+    PointAt(d.x, d.y);
+    Step();
+    SetMenu(iv::NextTop, 0);
+    double kept = OnMenu(qsl_Script_SliderButton, {"Volume: ", "off", 0.25}).Real();
+    EXPECT_DOUBLE_EQ(kept, d.expected) << d.x << "," << d.y;
+    host_.MouseUp(1);
+    Step();
+  }
+}
+
+TEST_F(WidgetsTest, TheMusicSliderWritesTheMusicsVolume) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  On(music_->id, iv::Volume) = 0.8;
+  SetMenu(iv::NextTop, 0);
+  OnMenu(qsl_Script_MusicSlider);
+  EXPECT_EQ(On(music_->id, iv::Volume).Real(), 0.5);
+  host_.MouseDown(1);
+  PointAt(100, 30);
+  Step();
+  SetMenu(iv::NextTop, 0);
+  OnMenu(qsl_Script_MusicSlider);
+  EXPECT_EQ(On(music_->id, iv::Volume).Real(), 0);
+  EXPECT_EQ(On(music_->id, iv::Enabled).Real(), 0);
+  PointAt(1300, 30);
+  Step();
+  SetMenu(iv::NextTop, 0);
+  OnMenu(qsl_Script_MusicSlider);
+  EXPECT_EQ(On(music_->id, iv::Volume).Real(), 0.5);
+  EXPECT_EQ(On(music_->id, iv::Enabled).Real(), 1);
+}
+
+TEST_F(WidgetsTest, ListScrollingClampsAndAddsItsInputs) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 20, 10, 10});  // 180 high
+  const struct {
+    double position, content;
+    bool wheelUp, wheelDown, keyDown;
+    double expected;
+  } cases[] = {
+      {0, 100, false, true, true, 0},      {0, 360, true, false, false, 0},   {-100, 360, false, true, false, -180},
+      {0, 1000, false, true, true, -150},  {50, 1000, false, false, false, 0}, {-900, 1000, false, false, false, -820},
+  };
+  for (const auto& c : cases) {
+    if (c.wheelUp) host_.Wheel(true);
+    if (c.wheelDown) host_.Wheel(false);
+    host_.HoldKey(40, c.keyDown);
+    Step();
+    EXPECT_EQ(OnMenu(qsl_Script_Scroll, {c.position, c.content}).Real(), c.expected) << c.position << " " << c.content;
+    host_.HoldKey(40, false);
+  }
+}
+
+TEST_F(WidgetsTest, TheScrollButtonsShareAnEdgeThatBelongsToTheUpperButton) {
+  // Corner (1000, 800): centres x 970, lower y 770, upper y 730; the shared edge is y 750.
+  const struct {
+    double y, expected;
+  } cases[] = {{750, -100 + 500.0 / 60}, {751, -100 - 500.0 / 60}, {710, -100}, {790, -100 - 500.0 / 60}};
+  for (const auto& c : cases) {
+    host_.MouseDown(1);
+    PointAt(970, c.y);
+    Step();
+    EXPECT_NEAR(OnMenu(qsl_Script_ScrollButtons, {1000, 800, -100, 500, 0}).Real(), c.expected, 1e-9) << c.y;
+    host_.MouseUp(1);
+    Step();
+  }
+  ForgetDrawing();
+  EXPECT_EQ(OnMenu(qsl_Script_ScrollButtons, {1000, 800, -100, 0, 1}).Real(), 0);
+  EXPECT_TRUE(Drawn("draw_rectangle").empty());
+  PointAt(5, 5);
+  Step();
+  EXPECT_EQ(OnMenu(qsl_Script_ScrollButtons, {1000, 800, 40, 500, 0}).Real(), 0);
+  EXPECT_EQ(OnMenu(qsl_Script_ScrollButtons, {1000, 800, -900, 500, 0}).Real(), -500);
+}
+
+TEST_F(WidgetsTest, AnAbsoluteButtonCountsItsRightAndBottomEdgesInside) {
+  const struct {
+    double x, y, hovered;
+  } cases[] = {{80, 100, 0}, {100, 80, 0}, {120, 100, 1}, {100, 120, 1}, {121, 100, 0}};
+  for (const auto& c : cases) {
+    PointAt(c.x, c.y);
+    EXPECT_EQ(Run(qsl_Script_AbsoluteButton, {100, 100, "", 16777215, 40, 40}).Real(), c.hovered) << c.x << "," << c.y;
+  }
+  PointAt(100, 100);
+  EXPECT_EQ(Run(qsl_Script_AbsoluteButton, {100, 100, "", 16777215, 0, 40}).Real(), 0);
+  // The sized-to-text buttons count every edge outside; the big style is 160 wider and 100 taller.
+  PointAt(100 - 18, 100);
+  EXPECT_EQ(Run(qsl_Script_ButtonHovered, {"Play", 100, 100}).Real(), 0);
+  PointAt(100 - 17, 100);
+  EXPECT_EQ(Run(qsl_Script_ButtonHovered, {"Play", 100, 100}).Real(), 1);
+  PointAt(100 - 16 - 80 + 1, 100 + 59);
+  EXPECT_EQ(Run(qsl_Script_ButtonHovered, {"Play", 100, 100, "Big Menu Button"}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_ButtonHovered, {"Play", 100, 100, "big menu button"}).Real(), 0);
+  PointAt(100 - 8, 100);
+  EXPECT_EQ(Run(qsl_Script_SimpleButtonHovered, {"Play", 100, 100}).Real(), 0);
+}
+
+}  // namespace
