@@ -7,13 +7,30 @@
 // median and the 99th percentile of its samples, and what the work was: searches and the cells
 // the search visits, line samples, guards. The ship is built by the people test fixture on the
 // game test host; every script runs as the game calls it. Run it from the build folder.
+//
+// People's skeletons: 0, 20 and 60 walking guards dressed in the game's torso and legs skeletons,
+// each step their animation as the game gives it (legs by speed, torso by animation word, the
+// frames advanced) and both poses applied at the frames the drawing hands them (goal under 1.5 ms
+// for 60); and the same with both skeletons drawn into the batch inside a frame on the off-screen
+// device, untextured (goal under 8 ms for 60).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "bench_device.h"
 #include "bench_samples.h"
+#include "game/characters/person_fixture.h"
+#include "game/generated/characters_scripts.h"
+#include "graphics/frame.h"
+#include "graphics/render_core.h"
+#include "object/instance.h"
+#include "sprite/sprite.h"
+#include "sprite/sprite_skeleton.h"
+#include "sprite/sprite_skeleton_instance.h"
+#include "sprite/sprite_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
@@ -152,5 +169,78 @@ void BM_Avoidance(benchmark::State& state) {
   state.counters["guards"] = kGuards;
 }
 BENCHMARK(BM_Avoidance)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Each guard's animation step as its step event runs it.
+GAME_CODE_(PeopleBenchAnimate) {
+  for (With w(oVevere); w.Next();) AnimateEnemy();
+  return {};
+}
+
+class PeopleSkeletonBench : public PersonTest {
+ public:
+  explicit PeopleSkeletonBench(int people) {
+    for (int i = 0; i < people; ++i) {
+      CInstance* guard = DressedPerson(oVevere, i % 2 ? "Female_SkinB_2" : "Male_SkinA_3",
+                                       i % 2 ? "HeadFemale_HairA_2" : "Head_HelmetC_2");
+      guard->x = float(40 + (i % 10) * 60);
+      guard->y = float(40 + (i / 10) * 70);
+      On(guard->id, iv::ForeSpeed) = 40 + 5 * (i % 7);
+      On(guard->id, iv::StarboardSpeed) = 0;
+      On(guard->id, iv::Animation) = "Walking";
+      people_.push_back(guard);
+      legs_.push_back(Lookup(On(guard->id, iv::MyLegs)));
+    }
+    torso_ = Sprite_GetSpine(SpriteTable_Get(sTorsoSpine));
+    legsSprite_ = Sprite_GetSpine(SpriteTable_Get(sLegsSpine));
+  }
+  void TestBody() override {}
+  // The step's animation, then each skeleton posed at the frame the drawing gives it and, when
+  // `draw`, drawn into the batch.
+  void Step(bool draw) {
+    Run(PeopleBenchAnimate, {}, runner_);
+    for (size_t i = 0; i < people_.size(); ++i) {
+      CInstance* p = people_[i];
+      CInstance* l = legs_[i];
+      const double torsoFrame = std::max(1.0, On(p->id, iv::TorsoFrame).Real());
+      const double legFrame = On(p->id, iv::LegFrame).Real();
+      CSpinePose* legsPose = Instance_GetSkeleton(l);
+      CSpinePose* torsoPose = Instance_GetSkeleton(p);
+      legsPose->Apply(int32_t(legFrame), p->x, p->y, 0.25f, 0.25f, float(On(p->id, iv::LegAngle).Real()));
+      torsoPose->Apply(int32_t(torsoFrame), p->x, p->y, 0.25f, 0.25f, p->image_angle);
+      if (draw) {
+        legsSprite_->DrawSkeleton(legsPose->skeleton, 0xFFFFFF, 1);
+        torso_->DrawSkeleton(torsoPose->skeleton, 0xFFFFFF, 1);
+      }
+    }
+  }
+
+ private:
+  std::vector<CInstance*> people_, legs_;
+  CSpineSprite* torso_ = nullptr;
+  CSpineSprite* legsSprite_ = nullptr;
+};
+
+void BM_PeoplePoses(benchmark::State& state) {
+  PeopleSkeletonBench bench(static_cast<int>(state.range(0)));
+  TimeEachIteration(state, [&] { bench.Step(false); });
+  state.counters["people"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_PeoplePoses)->Arg(0)->Arg(20)->Arg(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PeopleDrawn(benchmark::State& state) {
+  if (!BenchDeviceReady()) {
+    state.SkipWithError("no off-screen OpenGL device");
+    return;
+  }
+  PeopleSkeletonBench bench(static_cast<int>(state.range(0)));
+  TimeEachIteration(state, [&] {
+    Start_Frame();
+    bench.Step(true);
+    GraphicsFlush();
+    End_Frame(false);
+  });
+  state.counters["people"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_PeopleDrawn)->Arg(0)->Arg(20)->Arg(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

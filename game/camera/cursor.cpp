@@ -3,6 +3,7 @@
 // how far the noise of a hit carries.
 #include "game/camera/camera.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -2,6 +2,7 @@
 // for the ship the player flies or rides in, and removes itself once its ship is gone.
 #include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

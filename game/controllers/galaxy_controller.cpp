@@ -5,6 +5,7 @@
 // the "Home" label on the map.
 #include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

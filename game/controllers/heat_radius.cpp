@@ -3,6 +3,7 @@
 // found, and glows from cold blue to hot red while the player's pod gives itself away.
 #include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -5,6 +5,7 @@
 // docked pod's signal. Its drawing shows the entrance marker, the breach marker and the lock sign.
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

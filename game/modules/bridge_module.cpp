@@ -3,6 +3,7 @@
 // the objective prompt the mission display shows for it; unmanned, its ship goes dead for good.
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

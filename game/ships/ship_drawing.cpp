@@ -5,6 +5,7 @@
 // by emptying and refilling them in the other look.
 #include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

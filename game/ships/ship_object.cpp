@@ -4,6 +4,7 @@
 // destroy event hands back its surfaces and icon and frees its grids.
 #include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/factions_scripts.h"

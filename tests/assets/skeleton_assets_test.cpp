@@ -164,6 +164,19 @@ TEST(SkeletonAssets, EveryNamedAnimationSkinAndAttachmentExists) {
   }
 }
 
+// The death fall starts 120 frames into the torso's fall at the game's 60 frames a second, so the
+// fall must be longer than that; the legs' fall lasts as long.
+TEST(SkeletonAssets, TheDeathFallIsLongEnoughToStart120FramesIn) {
+  for (const char* sprite : {"sTorsoSpine", "sLegsSpine"}) {
+    std::unique_ptr<CSpineSprite> spine = Load(SpriteNamed(sprite));
+    ASSERT_TRUE(spine->Loaded());
+    const skel::Animation* fall =
+        spine->data->FindAnimation(std::string(sprite) == "sTorsoSpine" ? "StaggerToShot" : "LegsStaggerToShot");
+    ASSERT_NE(fall, nullptr) << sprite;
+    EXPECT_GE(static_cast<int>(fall->duration * 60 + 0.5f), 121) << sprite;
+  }
+}
+
 // A person dressed as the game dresses one: skin, head, an emptied backpack; the body shows the
 // skin's own clothes, the head and the weapons come from the shared attachments.
 TEST(SkeletonAssets, TheTorsoDressesAsThePeopleDo) {

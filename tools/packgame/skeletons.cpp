@@ -378,10 +378,12 @@ AnimationDef TorsoAnimation(const std::string& name) {
     a.bones.push_back(Rotate("head", {{0, 25}, {1, 25}}));
     if (name == "ShotDrift") a.bones.push_back(Rotate("torso", {{0, 0}, {2, 20}, {4, 0}}));
   } else if (name == "StaggerToShot") {
-    a.bones.push_back(Rotate("armL", {{0, 10}, {0.8, 80}}));
-    a.bones.push_back(Rotate("armR", {{0, -10}, {0.8, -80}}));
-    a.bones.push_back(Rotate("head", {{0, 0}, {0.8, 25}}));
-    a.bones.push_back(Move("torso", {{0, 0, 0}, {0.8, -20, 0}}));
+    // A long stagger, then the fall: the game starts a death fall 120 frames (two seconds at 60
+    // frames a second) in, so the fall itself is the last 0.8 seconds.
+    a.bones.push_back(Rotate("armL", {{0, 10}, {1, 30}, {2, 10}, {2.8, 80}}));
+    a.bones.push_back(Rotate("armR", {{0, -10}, {1, -30}, {2, -10}, {2.8, -80}}));
+    a.bones.push_back(Rotate("head", {{0, 0}, {2, 0}, {2.8, 25}}));
+    a.bones.push_back(Move("torso", {{0, 0, 0}, {1, 6, 0}, {2, 0, 0}, {2.8, -20, 0}}));
   } else if (name == "Stagger") {
     a.bones.push_back(Rotate("torso", {{0, 0}, {0.15, 12}, {0.3, -10}, {0.6, 0}}));
     arms(30, -30, 0.6);
@@ -427,9 +429,10 @@ AnimationDef LegsAnimation(const std::string& name) {
     a.bones.push_back(Rotate("legR", {{0, -25}, {1, -25}}));
     if (name == "LegsShotDrift") a.bones.push_back(Rotate("root", {{0, 0}, {2, -15}, {4, 0}}));
   } else if (name == "LegsStaggerToShot") {
-    a.bones.push_back(Rotate("legL", {{0, 0}, {0.8, 20}}));
-    a.bones.push_back(Rotate("legR", {{0, 0}, {0.8, -25}}));
-    a.bones.push_back(Move("root", {{0, 0, 0}, {0.8, -40, 0}}));
+    // As long as the torso's fall, so the two end together.
+    a.bones.push_back(Rotate("legL", {{0, 0}, {2, 0}, {2.8, 20}}));
+    a.bones.push_back(Rotate("legR", {{0, 0}, {2, 0}, {2.8, -25}}));
+    a.bones.push_back(Move("root", {{0, 0, 0}, {1, -6, 0}, {2, 0, 0}, {2.8, -40, 0}}));
   } else if (name == "LegsStagger") {
     a.bones.push_back(Move("legL", {{0, 0, 0}, {0.2, -25, 0}, {0.6, 0, 0}}));
     a.bones.push_back(Move("legR", {{0, 0, 0}, {0.3, 20, 0}, {0.6, 0, 0}}));

@@ -6,6 +6,7 @@
 // ends its own route without touching theirs.
 #include "game/guards/guards.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

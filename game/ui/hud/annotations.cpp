@@ -2,6 +2,7 @@
 // thing, and the name labels of characters.
 #include "game/ui/ui.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -26,10 +26,8 @@ namespace activation_galaxy_controller_test {
 
 std::vector<std::string> g_Saved;
 bool g_InTutorial = false;
-bool g_PlayerExists = true;
 
 Value InTutorial(const std::vector<Value>&) { return g_InTutorial; }
-Value PlayerExists(const std::vector<Value>&) { return g_PlayerExists; }
 
 void ScreenSavePart(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
   std::string call = ScriptValue_GetText(&args[0]) ? ScriptValue_GetText(&args[0]) : "";
@@ -43,9 +41,10 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
   ActivationGalaxyControllerTest() {
     g_Saved.clear();
     g_InTutorial = false;
-    g_PlayerExists = true;
     AnswerAwaitedScript("InTutorial", InTutorial);
-    AnswerAwaitedScript("PlayerExists", PlayerExists);
+    // A character is being played.
+    player_ = Make(oPlayer)->id;
+    Global(gv::Player) = player_;
     for (const auto& [name, body] : {std::pair<const char*, BuiltinFunction>{"screen_save_part", ScreenSavePart},
                                      std::pair<const char*, BuiltinFunction>{"sprite_add", SpriteAdd}}) {
       saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
@@ -73,7 +72,7 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
     ForgetAwaitedCalls();
   }
   ~ActivationGalaxyControllerTest() override {
-    for (const char* name : {"InTutorial", "PlayerExists"}) AnswerAwaitedScript(name, nullptr);
+    AnswerAwaitedScript("InTutorial", nullptr);
     for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
   }
   void ForgetAwaitedCalls() {
@@ -113,6 +112,7 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
   CInstance* galaxy = nullptr;
   size_t calls_ = 0;
   std::vector<std::pair<std::string, BuiltinFunction>> saved_;
+  Value player_;
 };
 
 TEST_F(ActivationGalaxyControllerTest, StationsArePutAwayAndWokenAsTheCameraCrossesSectors) {
@@ -290,7 +290,7 @@ TEST_F(ActivationGalaxyControllerTest, TheHomeStationIsMarkedOnTheMapOnly) {
   for (int blocked = 0; blocked < 3; ++blocked) {
     host_.ClearCalls();
     g_InTutorial = blocked == 0;
-    g_PlayerExists = blocked != 1;
+    Global(gv::Player) = blocked == 1 ? Value(oNoone) : player_;
     On(camera_->id, iv::CurrentZoom) = blocked == 2 ? 1 : 0.001;
     Run(qsl_Object_oGalaxy_Draw_64, {}, galaxy);
     EXPECT_EQ(homeLabels(), 0) << blocked;

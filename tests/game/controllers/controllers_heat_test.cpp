@@ -17,8 +17,6 @@ using namespace game;
 
 namespace {
 
-int32_t g_HeatPlayerParent = 0;
-Value HeatPlayerParent(const std::vector<Value>&) { return g_HeatPlayerParent; }
 Value HeatYes(const std::vector<Value>&) { return 1; }
 Value HeatNo(const std::vector<Value>&) { return 0; }
 
@@ -142,11 +140,13 @@ TEST_F(ControllersHeatTest, TheGlowSnapsToItsTargetWithoutOvershooting) {
 }
 
 TEST_F(ControllersHeatTest, ThePlayerAboardARivalShipHeatsItUp) {
-  g_HeatPlayerParent = RivalShip(90000, 90000, 40)->id;
-  AnswerAwaitedScript("PlayerParent", HeatPlayerParent);
+  const Value rival = RivalShip(90000, 90000, 40)->id;
+  CInstance* player = Make(oPlayer);
+  On(player->id, iv::Parent) = rival;
+  Global(gv::Player) = player->id;
   Step();
   EXPECT_NEAR(Get(circle_, iv::HeatProgress), 10.0 / 60, 1e-12);
-  On(g_HeatPlayerParent, iv::FactionIndex) = 2;  // aboard a ship of the circle's own faction
+  On(rival, iv::FactionIndex) = 2;  // aboard a ship of the circle's own faction
   Step();
   EXPECT_EQ(Get(circle_, iv::HeatProgress), 0);
 }

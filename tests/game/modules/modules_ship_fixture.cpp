@@ -111,7 +111,6 @@ Value ModulesShipSecurityLevel(const std::vector<Value>& a) {
   auto it = g_ModulesShip->keycardLevel.find(static_cast<int32_t>(a[1].Int()));
   return it == g_ModulesShip->keycardLevel.end() ? 0.0 : it->second;
 }
-Value ModulesShipPlayerExists(const std::vector<Value>&) { return Exists(Global(gv::Player)); }
 Value ModulesShipNo(const std::vector<Value>&) { return 0; }
 // Ejection throws the thing into space: it leaves its ship's contents.
 Value ModulesShipEject(const std::vector<Value>& a) {
@@ -138,7 +137,6 @@ struct ModulesShipAnswer {
 };
 const ModulesShipAnswer kModulesShipAnswers[] = {
     {"SecurityLevel", ModulesShipSecurityLevel},
-    {"PlayerExists", ModulesShipPlayerExists},
     {"InTutorial", ModulesShipNo},
     {"PlayerShipIsDockedAtStation", ModulesShipNo},
     {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},

@@ -70,8 +70,8 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfTheFirstFaction) {
             "......+#++ +.........+ ++ ++ +............\n"
             "......#b  b#.........#d##d##d#............\n"
             "......+ ++ +.........+ ++ ++ +............\n"
-            "......+=++ +.........+ ++ ++=+............\n"
-            "......#$##b#.........#d  d##$#............\n"
+            "......+ ++ +.........+ ++ ++=+............\n"
+            "......#b##b#.........#d  d##$#............\n"
             "......+#++=+.........+#++#++#+............\n"
             ".........+ +..............................\n"
             ".........#c#..............................\n"
@@ -88,7 +88,7 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfTheFirstFaction) {
             "..........................................\n"
             "..........................................\n"
             "..........................................\n");
-  EXPECT_EQ(Digests(ship), "aae7e1f5e90189f7 aae7e1f5e90189f7");
+  EXPECT_EQ(Digests(ship), "c6af0cfe3d6d90f3 c6af0cfe3d6d90f3");
 }
 
 // A band split in two: the segments beside each other share one door, each band's segment has a
@@ -120,7 +120,7 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfOffworldSecurityWithASplitBand) {
             "........................\n"
             "........................\n"
             "........................\n");
-  EXPECT_EQ(Digests(ship), "c1a3231bb8ed9f0b c1a3231bb8ed9f0b");
+  EXPECT_EQ(Digests(ship), "47365abbd2d3e5f3 47365abbd2d3e5f3");
 }
 
 // The cells of a grid reached from the openings of the ship's docking airlocks, moving between

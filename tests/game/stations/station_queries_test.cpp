@@ -20,17 +20,11 @@ using namespace game;
 
 namespace {
 
-bool g_PlayerExists = false;
-Value PlayerExistsAnswer(const std::vector<Value>&) { return g_PlayerExists; }
-
 class StationQueriesTest : public GalaxyTest {
  protected:
   StationQueriesTest() {
-    g_PlayerExists = false;
-    AnswerAwaitedScript("PlayerExists", PlayerExistsAnswer);
     host_.Errors().Clear();  // the factions' set-up in the fixture reports what the test host lacks
   }
-  ~StationQueriesTest() override { AnswerAwaitedScript("PlayerExists", nullptr); }
   double Nearest(std::initializer_list<Value> args) { return Run(qsl_Script_NearestStationOfFaction, args).Real(); }
   double NearestNot(std::initializer_list<Value> args) {
     return Run(qsl_Script_NearestStationNotOfFaction, args).Real();
@@ -218,7 +212,8 @@ TEST_F(StationQueriesTest, WhereThePlayerIs) {
       {false, building->id, 0, 0, double(station->id)},  // which station looks at the oPlayer instances
   };
   for (const auto& c : cases) {
-    g_PlayerExists = c.exists;
+    // With no character played the global names none; the oPlayer instance stays.
+    Global(gv::Player) = c.exists ? Value(player->id) : Value(oNoone);
     On(player->id, iv::Parent) = c.parent;
     EXPECT_EQ(Run(qsl_Script_PlayerIsAboardAnyStation).Real(), c.any) << c.parent;
     EXPECT_EQ(Run(qsl_Script_PlayerIsAboardStation, {station->id}).Real(), c.aboard) << c.parent;

@@ -70,7 +70,6 @@ Value ModulesSecurityLevel(const std::vector<Value>& a) {
   auto it = g_ModulesTest->keycardLevel.find(static_cast<int32_t>(a[1].Int()));
   return it == g_ModulesTest->keycardLevel.end() ? 0.0 : it->second;
 }
-Value ModulesPlayerExists(const std::vector<Value>&) { return Exists(Global(gv::Player)); }
 Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTutorial; }
 Value ModulesStealth(const std::vector<Value>&) { return g_ModulesTest->stealthHides; }
 Value ModulesDamageFlag(const std::vector<Value>& a) {
@@ -183,7 +182,6 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("DestroyInstance", ModulesDestroyInstance);
   AnswerAwaitedScript("EjectContentsFromAirlock", ModulesEject);
   AnswerAwaitedScript("SecurityLevel", ModulesSecurityLevel);
-  AnswerAwaitedScript("PlayerExists", ModulesPlayerExists);
   AnswerAwaitedScript("InTutorial", ModulesInTutorial);
   AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", ModulesStealth);
   AnswerAwaitedScript("GetDamageFlag", ModulesDamageFlag);
@@ -198,7 +196,7 @@ ModulesTest::ModulesTest() {
 ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const char* name : kModulesRecordedScripts) AnswerAwaitedScript(name, nullptr);
-  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "EjectContentsFromAirlock", "SecurityLevel", "PlayerExists", "InTutorial",
+  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "EjectContentsFromAirlock", "SecurityLevel", "InTutorial",
                            "PersonIsHiddenFromMeByStealthShield",
                            "GetDamageFlag"})
     AnswerAwaitedScript(name, nullptr);
@@ -312,6 +310,13 @@ CInstance* ModulesTest::Aboard(CInstance* ship, int32_t objectIndex, double fore
   On(in->id, iv::Fore) = fore;
   On(in->id, iv::Starboard) = starboard;
   if (!create) On(in->id, iv::UseHandle) = oNoone;
+  // A person made without its creation still holds no legs and carries nothing, as every person
+  // does from its creation on: its destroy event reads those.
+  if (!create && Run(qsl_Script_IsInstanceOf, {in->id, oPerson}).Real() == 1) {
+    On(in->id, iv::MyLegs) = oNoone;
+    On(in->id, iv::InventoryCount) = 0;
+    On(in->id, iv::PassiveInventoryCount) = 0;
+  }
   Run(qsl_Script_AddToParentsContents, {in->id});
   return in;
 }

@@ -15,12 +15,8 @@ using namespace game;
 
 namespace {
 
-Value CursorChoicePlayerExists(const std::vector<Value>&) { return Exists(Global(gv::Player)); }
-
 class CursorChoiceTest : public UiTest {
  protected:
-  CursorChoiceTest() { AnswerAwaitedScript("PlayerExists", CursorChoicePlayerExists); }
-  ~CursorChoiceTest() override { AnswerAwaitedScript("PlayerExists", nullptr); }
   void Choose(bool mouseMoved = false) {
     On(controls_->id, iv::MouseMoved) = mouseMoved ? 1 : 0;
     Run(qsl_Script_ChooseCursor, {}, cursor_);

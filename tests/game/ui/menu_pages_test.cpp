@@ -19,27 +19,24 @@ using namespace game;
 
 namespace {
 
-bool g_PagesPlayerExists = false;
 bool g_PagesInTutorial = false;
 bool g_PagesDefection = false;
-Value PagesPlayerExists(const std::vector<Value>&) { return g_PagesPlayerExists; }
 Value PagesInTutorial(const std::vector<Value>&) { return g_PagesInTutorial; }
 Value PagesDefection(const std::vector<Value>&) { return g_PagesDefection; }
 
 class MenuPagesTest : public UiTest {
  protected:
   MenuPagesTest() {
-    g_PagesPlayerExists = g_PagesInTutorial = g_PagesDefection = false;
+    g_PagesInTutorial = g_PagesDefection = false;
     Answer();
   }
   // Forgetting the calls forgets the answers too.
   void Answer() {
-    AnswerAwaitedScript("PlayerExists", PagesPlayerExists);
     AnswerAwaitedScript("InTutorial", PagesInTutorial);
     AnswerAwaitedScript("IsDefectionReloadable", PagesDefection);
   }
   ~MenuPagesTest() override {
-    for (const char* name : {"PlayerExists", "InTutorial", "IsDefectionReloadable"}) AnswerAwaitedScript(name, nullptr);
+    for (const char* name : {"InTutorial", "IsDefectionReloadable"}) AnswerAwaitedScript(name, nullptr);
   }
   int Calls(const std::string& name) const {
     const std::vector<std::string>& calls = AwaitedScriptCalls();
@@ -107,7 +104,8 @@ TEST_F(MenuPagesTest, ThePauseMenuOffersWhatTheGalaxyTheTutorialAndThePlayerAllo
   for (const Case& c : cases) {
     On(galaxy_->id, iv::Over) = c.over;
     g_PagesInTutorial = c.tutorial;
-    g_PagesPlayerExists = c.player;
+    // A character is played, or none.
+    Global(gv::Player) = c.player ? Value(Make(oPlayer)->id) : Value(oNoone);
     g_PagesDefection = c.defection;
     SetMenu(iv::ResumeMode, c.resume);
     EXPECT_EQ(Page("Menu"), c.labels) << c.over << c.tutorial << c.player;
@@ -137,7 +135,6 @@ TEST_F(MenuPagesTest, ReplayingTheTutorialAboardAShipShowsAMessageAndClosesTheMe
   for (const auto& c : cases) {
     ForgetAwaitedScriptCalls();
     Answer();
-    g_PagesPlayerExists = c.player;
     Global(gv::Player) = oNoone;
     if (c.player) {
       // Aboard a station's interior, or aboard a ship.

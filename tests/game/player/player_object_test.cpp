@@ -1,0 +1,187 @@
+// The player character's record and the queries about the character being played: creation with a
+// name no saved character has, its first fields, destruction with everything it owns, and the
+// answers while no character or a stale one is named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/characters_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/script/script.h"
+#include "object/instance.h"
+#include "game/characters/person_fixture.h"
+#include "platform/fs/fs.h"
+#include "value/random.h"
+
+using namespace game;
+
+namespace {
+
+// The name from its two parts, as the person naming script gives it.
+Value PlayerTestSetName(const std::vector<Value>& a) {
+  On(a[0], iv::Name) = On(a[0], iv::Forename) + " " + On(a[0], iv::Surname);
+  return Value();
+}
+
+class PlayerObjectTest : public PersonTest {
+ protected:
+  PlayerObjectTest() {
+    AnswerAwaitedScript("SetNameFromForeAndSurname", PlayerTestSetName);
+    Global(gv::Forenames)[0] = "Ada";
+    Global(gv::ForenameCount) = 1;
+    Global(gv::PlayerDepth) = -55;
+    Global(gv::PlayerFactionIndex) = 2;
+    // The galaxy slot the characters' files live in.
+    On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+  }
+  ~PlayerObjectTest() override { AnswerAwaitedScript("SetNameFromForeAndSurname", nullptr); }
+  void Surnames(const std::vector<std::string>& names) {
+    for (size_t i = 0; i < names.size(); ++i) Global(gv::Surnames)[double(i)] = names[i];
+    Global(gv::SurnameCount) = double(names.size());
+  }
+  // An empty character file of that name in the save area.
+  void SaveFileFor(const std::string& name) {
+    const std::string path = Run(qsl_Script_FilenameFromCharacterName, {name}).Text();
+    Value handle = file_text_open_write(path);
+    file_text_close(handle);
+    ASSERT_TRUE(file_exists(path));
+  }
+};
+
+TEST_F(PlayerObjectTest, ANewCharactersFields) {
+  Surnames({"Lovelace"});
+  CInstance* player = NewPerson(oPlayer, 100, 200);
+  Value id = player->id;
+  EXPECT_EQ(On(id, iv::Name).Text(), "Ada Lovelace");
+  EXPECT_EQ(On(id, iv::Status).Text(), "Available");
+  EXPECT_EQ(On(id, iv::Save).Real(), 0);
+  EXPECT_EQ(On(id, iv::InventorySlots).Real(), 9);
+  for (int i = 0; i <= 9; ++i) EXPECT_EQ(On(id, iv::Inventory)[i].Real(), oNoone) << i;
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } reals[] = {
+      {iv::BleedOutTime, 30},         {iv::SecondsUntilBleedOut, 30},   {iv::BleedOutTimeReduction, 6},
+      {iv::SecondsBetweenBloodDrops, 0.2}, {iv::InitialSecondsOfOxygen, 60}, {iv::SecondsOfOxygenLeft, 60},
+      {iv::KnockOutTime, 6},          {iv::Speed, 300},                 {iv::SeenAsThreat, 1},
+      {iv::SecondsSinceSeen, 10},     {iv::CapturedByFactionIndex, -1}, {iv::FactionIndex, 2},
+      {iv::LightningTimeRemaining, -1}, {iv::DoubleSwordTimeRemaining, -1}, {iv::DoubleSwordType, oNoone},
+      {iv::PodMaxFuel, 100},          {iv::MyCursorSprite, 26},         {iv::Radius, 10},
+      {iv::AimMode, -1},              {iv::PracticeDifficulty, -1},     {iv::DeathGUIProgress, -1},
+      {iv::PrimaryItem, oNoone},      {iv::PersonalMission, oNoone},    {iv::TargetingClickRange, 500},
+  };
+  for (const auto& r : reals) EXPECT_EQ(On(id, r.slot).Real(), r.value) << "slot " << static_cast<int>(r.slot);
+  for (int a = 0; a < 4; ++a) EXPECT_EQ(On(id, iv::Ammo)[a].Real(), 0);
+  EXPECT_EQ(player->depth, -55);
+  EXPECT_EQ(On(id, iv::NewState).Text(), "Resting");
+  EXPECT_EQ(On(On(id, iv::MyReticule), bv::object_index).Real(), oReticule);
+  // Dressed at random, with legs.
+  EXPECT_EQ(On(On(id, iv::MyLegs), bv::object_index).Real(), oLegs);
+  EXPECT_EQ(Animation(id), "Casual_Idle1");
+}
+
+TEST_F(PlayerObjectTest, TheSurnameGrowsWhileASavedCharacterHasTheName) {
+  const struct {
+    std::vector<std::string> saved;
+    const char* name;
+  } cases[] = {
+      {{}, "Ada Byron"},
+      {{"Ada Byron"}, "Ada Byron King"},
+      {{"Ada Byron", "Ada Byron King"}, "Ada Byron King Noel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surnames({"Byron", "King", "Noel"});
+    for (const std::string& s : c.saved) SaveFileFor(s);
+    // The surnames are drawn at random: run until the draw order gives the expected words, which
+    // it must within a few seeds.
+    bool found = false;
+    for (int seed = 1; seed < 400 && !found; ++seed) {
+      Random_SetSeed(seed);
+      CInstance* player = NewPerson(oPlayer);
+      const std::string name = On(player->id, iv::Name).Text();
+      const std::string surname = On(player->id, iv::Surname).Text();
+      EXPECT_EQ(name, "Ada " + surname);
+      // No saved name is taken while a word may still be added.
+      for (const std::string& s : c.saved) EXPECT_NE(name, s);
+      found = name == c.name;
+    }
+    EXPECT_TRUE(found);
+  }
+  // Every candidate taken: the surname stops at six words.
+  Surnames({"Same"});
+  for (std::string name = "Ada Same"; name.size() < 40; name += " Same") SaveFileFor(name);
+  CInstance* player = NewPerson(oPlayer);
+  EXPECT_EQ(On(player->id, iv::Surname).Text(), "Same Same Same Same Same Same");
+}
+
+TEST_F(PlayerObjectTest, DestroyingACharacterTakesWhatItOwns) {
+  Surnames({"Lovelace"});
+  CInstance* player = NewPerson(oPlayer);
+  Value id = player->id;
+  Value reticule = On(id, iv::MyReticule);
+  std::vector<Value> owned;
+  for (int i = 0; i < 2; ++i) owned.push_back(Make(oEverything)->id);
+  On(id, iv::Stash)[0] = owned[0];
+  On(id, iv::Stash)[1] = owned[1];
+  On(id, iv::StashCount) = 2;
+  Value legs = On(id, iv::MyLegs);
+  ForgetCalls();
+  RunEvent(player, 1, 0);
+  EXPECT_TRUE(Destroyed(reticule));
+  EXPECT_TRUE(Destroyed(legs));
+  int destroyCalls = 0;
+  for (const std::string& call : AwaitedScriptCalls()) destroyCalls += call == "DestroyPossiblyDisabledInstance";
+  EXPECT_EQ(destroyCalls, 2);
+  // An available character with no one to rescue sends no one to the workshop.
+  int workshop = 0;
+  for (const std::string& call : AwaitedScriptCalls()) workshop += call == "SendCapturedCharacterToWorkshop";
+  EXPECT_EQ(workshop, 0);
+}
+
+TEST_F(PlayerObjectTest, TheQueriesAnswerNoneWithoutALiveCharacter) {
+  Surnames({"Lovelace"});
+  CInstance* player = NewPerson(oPlayer);
+  CInstance* bridge = Make(oEverything);
+  CInstance* ship = Make(oEverything);
+  On(player->id, iv::Parent) = ship->id;
+  On(player->id, iv::Controlling) = bridge->id;
+  On(player->id, iv::State) = "Free";
+  const struct {
+    const char* what;
+    Value player;
+    bool bridgeAlive;
+    double exists, controlling, object, parent;
+    const char* state;
+  } cases[] = {
+      {"played", player->id, true, 1, double(bridge->id), oEverything, double(ship->id), "Free"},
+      {"none", oNoone, true, 0, oNoone, oNoone, oNoone, "None"},
+      {"stale control", player->id, false, 1, oNoone, oNoone, double(ship->id), "Free"},
+  };
+  for (const auto& c : cases) {
+    if (!c.bridgeAlive) Doom(bridge);
+    Global(gv::Player) = c.player;
+    EXPECT_EQ(Run(qsl_Script_PlayerExists).Real(), c.exists) << c.what;
+    EXPECT_EQ(Run(qsl_Script_PlayerControlling).Real(), c.controlling) << c.what;
+    EXPECT_EQ(Run(qsl_Script_PlayerControllingObject).Real(), c.object) << c.what;
+    EXPECT_EQ(Run(qsl_Script_PlayerParent).Real(), c.parent) << c.what;
+    EXPECT_EQ(Run(qsl_Script_PlayerState).Text(), c.state) << c.what;
+  }
+  // A character destroyed since: the global still names it, but it exists no more.
+  Global(gv::Player) = player->id;
+  Doom(player);
+  EXPECT_EQ(Run(qsl_Script_PlayerExists).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_PlayerParent).Real(), oNoone);
+}
+
+}  // namespace
