@@ -4,6 +4,7 @@
 // the saved galaxies and the rest of the save area stay as they are.
 #include "game/galaxy/galaxy.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ui_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

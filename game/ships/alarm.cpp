@@ -3,6 +3,7 @@
 // player aboard. In a practice mission a ship that cannot raise it the normal way (dead, without
 // a bridge or without an alarm) raises it all the same, wherever the player is, without fleeing.
 #include "game/ships/ships.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"

@@ -5,6 +5,7 @@
 // them (the player only with a keycard for the door's ship that reaches its level), with the
 // pulse of the keycard badges of the level the player lacks.
 #include "game/ships/ships.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -140,9 +140,8 @@ TEST_F(PlayerObjectTest, DestroyingACharacterTakesWhatItOwns) {
   RunEvent(player, 1, 0);
   EXPECT_TRUE(Destroyed(reticule));
   EXPECT_TRUE(Destroyed(legs));
-  int destroyCalls = 0;
-  for (const std::string& call : AwaitedScriptCalls()) destroyCalls += call == "DestroyPossiblyDisabledInstance";
-  EXPECT_EQ(destroyCalls, 2);
+  EXPECT_TRUE(Destroyed(owned[0]));
+  EXPECT_TRUE(Destroyed(owned[1]));
   // An available character with no one to rescue sends no one to the workshop.
   int workshop = 0;
   for (const std::string& call : AwaitedScriptCalls()) workshop += call == "SendCapturedCharacterToWorkshop";

@@ -55,6 +55,8 @@ class DamageDoorsTest : public DamageTest {
     CInstance* player = Put(ship, oPlayer, fore, starboard);
     Global(gv::Player) = player->id;
     On(player->id, iv::MyPath) = -4;
+    // Made without its create event: it owns nothing its destroy event would walk.
+    for (InstanceSlot count : {iv::InventoryCount, iv::PassiveInventoryCount, iv::StashCount}) On(player->id, count) = 0;
     return player;
   }
   CInstance* ship_;

@@ -37,7 +37,7 @@ Value DamageRecord(const std::vector<Value>& a);
 // whose answer matters do what their parts promise.
 const char* const kDamageRecorded[] = {"KillEnemy",          "PlayerReturnToShip", "UndockAtSpeedAndAngle",
                                        "ConfigureParticleBurst", "SetObjectiveShip", "ShipIncreasesMissionAlarms",
-                                       "PlaySound",          "PlayerParent"};
+                                       "PlaySound"};
 
 template <int N>
 Value DamageRecord(const std::vector<Value>& a) {
@@ -48,7 +48,6 @@ Value DamageRecord(const std::vector<Value>& a) {
     if (On(Global(gv::Mission), iv::Ship) == SelfId()) On(Global(gv::Mission), iv::Alarms) += 1;
     On(Global(gv::Player), iv::Alarms) += 1;
   }
-  if (name == "PlayerParent") return Exists(Global(gv::Player)) > 0.5 ? Value(On(Global(gv::Player), iv::Parent)) : Value(oNoone);
   if (name == "ConfigureParticleBurst" && g_Damage && g_Damage->onBurst) g_Damage->onBurst();
   if (name == "KillEnemy") On(a[0], iv::Name) = On(a[0], iv::Name) + " (dead)";
   return Value();
