@@ -144,7 +144,7 @@ inline Outcome FuzzOne(const uint8_t* data, size_t size, bool freeObjects = true
   JS_String_Construct(&string, nullptr, nullptr, 1, &args[0]);
   if (string.Kind() != KIND_OBJECT) __builtin_trap();
   LMObjectBase* s = string.obj;
-  const std::string t = TextOf(&args[0]);  // the text up to its first NUL: all of part 0
+  const std::string t = TextOf(&args[0]);  // the text up to its first NUL: the whole first field of the input
 
   // replace: the bytes around the first match stay as they are.
   CallMethod(&out, s, "replace", &args[1], 2);
