@@ -25,37 +25,37 @@ using namespace game;
 
 namespace {
 
-bool g_Vevere = false;
-bool g_PodHasFuel = true;
-bool g_DockingAllowed = true;
-std::vector<std::string> g_Achievements;
-std::vector<std::vector<Value>> g_ScriptedPositions;
-Value g_NewBuilding;
+bool g_FloatVevere = false;
+bool g_FloatPodHasFuel = true;
+bool g_FloatDockingAllowed = true;
+std::vector<std::string> g_FloatAchievements;
+std::vector<std::vector<Value>> g_FloatScriptedPositions;
+Value g_FloatNewBuilding;
 
-Value FloatVevere(const std::vector<Value>&) { return g_Vevere; }
-Value FloatFuel(const std::vector<Value>&) { return g_PodHasFuel; }
-Value FloatDocking(const std::vector<Value>&) { return g_DockingAllowed; }
+Value FloatVevere(const std::vector<Value>&) { return g_FloatVevere; }
+Value FloatFuel(const std::vector<Value>&) { return g_FloatPodHasFuel; }
+Value FloatDocking(const std::vector<Value>&) { return g_FloatDockingAllowed; }
 Value FloatAchievement(const std::vector<Value>& a) {
-  g_Achievements.push_back(a[0].Text());
+  g_FloatAchievements.push_back(a[0].Text());
   return {};
 }
 Value FloatScripted(const std::vector<Value>& a) {
-  g_ScriptedPositions.push_back(a);
+  g_FloatScriptedPositions.push_back(a);
   return {};
 }
 Value FloatBuilding(const std::vector<Value>& a) {
-  On(a[0], iv::MyBuilding) = g_NewBuilding;
+  On(a[0], iv::MyBuilding) = g_FloatNewBuilding;
   return {};
 }
 
 class PlayerFloatingTest : public PersonTest {
  protected:
   PlayerFloatingTest() {
-    g_Vevere = false;
-    g_PodHasFuel = true;
-    g_DockingAllowed = true;
-    g_Achievements.clear();
-    g_ScriptedPositions.clear();
+    g_FloatVevere = false;
+    g_FloatPodHasFuel = true;
+    g_FloatDockingAllowed = true;
+    g_FloatAchievements.clear();
+    g_FloatScriptedPositions.clear();
     for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
     Global(gv::GodMode) = 0;
     Global(gv::PlayerShip) = oNoone;
@@ -155,8 +155,8 @@ TEST_F(PlayerFloatingTest, AnAirlockTakesTheBodyOnlyAfterAStepOutOfReachAndNotFr
     OutsideAirlock(100, &x, &y);
     Adrift(x, y);
     ASSERT_EQ(Run(qsl_Script_CollideWithShips, {}, player_).Real(), 0) << "the body lies off the hull";
-    g_Vevere = c.vevere;
-    g_Achievements.clear();
+    g_FloatVevere = c.vevere;
+    g_FloatAchievements.clear();
     On(id_, iv::InSpace) = c.inSpace;
     On(id_, iv::Bleeding) = c.bleeding;
     On(id_, iv::ModuleWeJustLeft) = c.nearModule ? airlockModule : c.farModuleLeft ? farModule : Value(oNoone);
@@ -169,7 +169,7 @@ TEST_F(PlayerFloatingTest, AnAirlockTakesTheBodyOnlyAfterAStepOutOfReachAndNotFr
     Float();
     EXPECT_EQ(Aboard(), c.lands) << c.what;
     EXPECT_EQ(Requested(), c.state) << c.what;
-    EXPECT_EQ(g_Achievements, c.lands ? std::vector<std::string>{"ACH_OBJECT_SPACE"} : std::vector<std::string>{})
+    EXPECT_EQ(g_FloatAchievements, c.lands ? std::vector<std::string>{"ACH_OBJECT_SPACE"} : std::vector<std::string>{})
         << c.what;
     // A body in reach never counts as having been out in space.
     if (c.lands) {
@@ -230,7 +230,7 @@ TEST_F(PlayerFloatingTest, ThePodScoopsUpABodyThatWasOutOfItsReachForAStep) {
     On(pod->id, iv::PickUpRange) = 100;
     On(pod->id, iv::State) = c.podState;
     Global(gv::PlayerShip) = c.pod ? Value(pod->id) : Value(oNoone);
-    g_PodHasFuel = c.fuel;
+    g_FloatPodHasFuel = c.fuel;
     On(id_, iv::Ejected) = c.ejected;
     On(id_, iv::Bleeding) = c.bleeding;
     On(id_, iv::SecondsOfOxygenLeft) = 10;
@@ -321,7 +321,7 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
   // The station's building is a second generated ship, marked a station's.
   CInstance* building = GeneratedShip(1, 12);
   On(building->id, iv::Station) = 1;
-  g_NewBuilding = building->id;
+  g_FloatNewBuilding = building->id;
   const struct {
     const char* what;
     double distance, faction;
@@ -338,8 +338,8 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
   Global(gv::PlayerFactionIndex) = 4;
   Global(gv::IndependentFactionIndex) = 5;
   for (const auto& c : cases) {
-    g_DockingAllowed = c.allowed;
-    g_ScriptedPositions.clear();
+    g_FloatDockingAllowed = c.allowed;
+    g_FloatScriptedPositions.clear();
     CInstance* station = Make(oStation, 20000, 20000);
     On(station->id, iv::FactionIndex) = c.faction;
     On(station->id, iv::Radius) = 100;
@@ -355,9 +355,9 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
     EXPECT_EQ(!(Get(iv::xSpeed) == 0), c.pulled) << c.what;
     if (c.lands) {
       EXPECT_EQ(Get(iv::Fore), 300) << c.what;
-      ASSERT_EQ(g_ScriptedPositions.size(), 1u) << c.what;
-      EXPECT_EQ(g_ScriptedPositions[0][0].Real(), 380) << c.what;
-      EXPECT_EQ(g_ScriptedPositions[0][4].Real(), 0.5) << c.what;
+      ASSERT_EQ(g_FloatScriptedPositions.size(), 1u) << c.what;
+      EXPECT_EQ(g_FloatScriptedPositions[0][0].Real(), 380) << c.what;
+      EXPECT_EQ(g_FloatScriptedPositions[0][4].Real(), 0.5) << c.what;
       EXPECT_EQ(Requested(), "Free") << c.what;
     }
     Doom(station);
