@@ -24,8 +24,6 @@ namespace death_local {
 // PersonalMissionState once the personal mission is over.
 constexpr int kPersonalMissionOver = 3;
 
-bool IsText(const Value& v, const char* text) { return v.IsString() && v == text; }
-
 Value LoadPersonalMission(const Value& player) {
   return LoadMissionFromFile(FilenameFromCharacterName(On(player, iv::Name)), player);
 }
@@ -69,7 +67,7 @@ GAME_SCRIPT(ChallengeCharacterRetireAfterMission) {
   if (!On(Self(iv::ChallengeStation), iv::ChallengeCompleted)) return {};
   if (!HasParent(SelfId()) || !On(Self(iv::Parent), iv::Station)) return {};
   if (Exists(Global(gv::Mission))) return {};
-  if (death_local::IsText(Self(iv::Status), "Retired")) return {};
+  if (IsText(Self(iv::Status), "Retired")) return {};
   Self(iv::PrimaryItem) = oNoone;
   RetireCharacter(SelfId());
   PlayerScriptedPosition(On(oStationResidentialLift, iv::Fore), On(oStationResidentialLift, iv::Starboard), 0, 0, 0, 1);

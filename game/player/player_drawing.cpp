@@ -30,7 +30,6 @@ constexpr double kCornerWidthScale = 0.25;
 constexpr double kIconBelowZoom = 0.25;
 constexpr int kShieldKit = 4;
 
-bool IsText(const Value& v, const char* text) { return v.IsString() && v == text; }
 bool Whole(const Value& v) { return Value(v.Int()) > 0; }
 
 void PanGlow() {

@@ -52,7 +52,9 @@ class PlayerArrivalTest : public PersonTest {
     id_ = player_->id;
     Global(gv::Player) = id_;
   }
+  // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerArrivalTest() override {
+    g_ArrivalCalls.clear();
     ArrivalAnswer(std::make_integer_sequence<int, std::size(kArrivalRecorded)>(), false);
   }
   std::vector<std::vector<Value>> CallsOf(const std::string& name) const {

@@ -79,7 +79,9 @@ class PlayerDeathTest : public PersonTest {
     return m->id;
   }
   static PlayerDeathTest* current;
+  // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerDeathTest() override {
+    g_DeathWalks.clear();
     current = nullptr;
     for (const char* s :
          {"InTutorial", "PlayerInPracticeMode", "RetireCharacter", "LoadMissionFromFile", "PlayerScriptedPosition"})

@@ -66,7 +66,10 @@ class PlayerFloatingTest : public PersonTest {
     for (CInstance* a : LiveOf(oAirlock))
       if (On(a->id, iv::Parent) == ship_->id && !(On(a->id, iv::Breach) > 0.5)) airlock_ = a;
   }
+  // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerFloatingTest() override {
+    g_FloatScriptedPositions.clear();
+    g_FloatNewBuilding = Value();
     for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, nullptr);
   }
 
