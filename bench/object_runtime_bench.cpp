@@ -150,9 +150,8 @@ BENCHMARK(BM_BuiltinObjectSetUp)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 namespace {
 
-// charCodeAt through its function object, as a script call reaches it, at indexes spread over a
-// 10,000-unit text with two-byte letters in it.
-void BM_StringCharCodeAt(benchmark::State& state) {
+// The built-in objects set up, and a 10,000-unit text with two-byte letters in it.
+std::string CharCodeAtText() {
   Prepare();
   if (!g_JSCells.stringPrototype || !g_pGlobal) {
     GlobalObject_Create(0);
@@ -160,6 +159,13 @@ void BM_StringCharCodeAt(benchmark::State& state) {
   }
   std::string text;
   for (int i = 0; i < 10000; ++i) text += i % 10 == 0 ? "\xD0\xB8" : "a";
+  return text;
+}
+
+// charCodeAt through its function object, as a script call reaches it, at indexes spread over the
+// text.
+void BM_StringCharCodeAt(benchmark::State& state) {
+  const std::string text = CharCodeAtText();
   ScriptValue argument, string;
   ScriptValue_InitString(&argument, text.c_str());
   ScriptValue_InitUndefined(&string);
@@ -237,13 +243,7 @@ class PlainStringCall {
 };
 
 void BM_PlainStringCharCodeAt(benchmark::State& state) {
-  Prepare();
-  if (!g_JSCells.stringPrototype || !g_pGlobal) {
-    GlobalObject_Create(0);
-    JS_InitBuiltinObjects();
-  }
-  std::string text;
-  for (int i = 0; i < 10000; ++i) text += i % 10 == 0 ? "\xD0\xB8" : "a";
+  const std::string text = CharCodeAtText();
   ScriptValue string, key;
   ScriptValue_InitString(&string, text.c_str());
   ScriptValue_InitString(&key, "charCodeAt");
