@@ -16,6 +16,7 @@
 
 #include "core/memory_manager.h"
 #include "game/characters/person_fixture.h"
+#include "game/player/people_art_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
@@ -25,16 +26,12 @@
 #include "graphics/png_pixels.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
-#include "object/instance.h"
 #include "sprite/sprite_skeleton.h"
-#include "sprite/sprite_skeleton_instance.h"
 #include "support/builtin_harness.h"
 #include "support/fuzz_corpus.h"
 #include "support/image_encode.h"
 #include "support/test_host.h"
 #include "tools/packgame/art.h"
-#include "tools/packgame/manifest.h"
-#include "tools/packgame/skeletons.h"
 #include "value/random.h"
 
 namespace people_pictures_local {
@@ -45,15 +42,6 @@ constexpr int kCell = 128;
 constexpr int kPicture = 3 * kCell;
 // The figures are drawn at twice the game's size, so that a head and a hand show.
 constexpr float kEnlarge = 2;
-const char* const kSlots[] = {"HeadTop", "HeadSide", "HeadBack", "Firearm", "Wrench", "Backpack"};
-
-// One skeleton as draw_self drew it: which, where, and its pose.
-struct Figure {
-  bool torso;
-  float frame, x, y, xscale, yscale, angle, alpha;
-  std::string skin, animation;
-  std::vector<std::pair<std::string, std::string>> attachments;
-};
 
 enum class Pose { kIdle, kWalking, kSeated };
 
@@ -70,7 +58,7 @@ const Person kPeople[] = {
 class PeopleRecorder : public PersonTest {
  public:
   void TestBody() override {}
-  std::vector<Figure> Record() {
+  std::vector<people_art::Figure> Record() {
     Random_SetSeed(41);
     Global(gv::TimeScale) = 1;
     std::vector<CInstance*> people;
@@ -96,70 +84,21 @@ class PeopleRecorder : public PersonTest {
       for (CInstance* p : people) Run(qsl_Script_ProgressSpineLegAndTorsoFrames, {}, p);
     drawn.clear();
     for (CInstance* p : people) Run(qsl_Script_DrawSpineAnimation, {}, p);
-    std::vector<Figure> out;
-    for (const Drawn& d : drawn) {
-      CInstance* in = Lookup(d.id);
-      CSpinePose* pose = in ? Instance_GetSkeleton(in) : nullptr;
-      if (!pose) continue;
-      Figure f{d.sprite == sTorsoSpine, static_cast<float>(d.frame), static_cast<float>(d.x), static_cast<float>(d.y),
-               in->image_xscale, in->image_yscale, static_cast<float>(d.angle), static_cast<float>(d.alpha),
-               pose->GetSkinName(), pose->GetAnimationName(0), {}};
-      if (f.torso)
-        for (const char* slot : kSlots) f.attachments.push_back({slot, pose->GetAttachmentName(slot)});
-      out.push_back(f);
-    }
-    return out;
+    return people_art::FiguresOf(drawn);
   }
 };
 
-const manifest::Sprite& ManifestSprite(const char* name) {
-  static const manifest::Manifest m = [] {
-    manifest::Manifest out;
-    std::string error;
-    const std::string here = __FILE__;
-    if (!manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &out, &error)) ADD_FAILURE() << error;
-    return out;
-  }();
-  static const manifest::Sprite none;
-  const int32_t i = m.SpriteIndex(name);
-  return i < 0 ? none : m.sprites[size_t(i)];
-}
-
-// Loaded as the runner loads a skeleton sprite from the container.
-std::unique_ptr<CSpineSprite> LoadSkeleton(const char* name) {
-  packgame::SkeletonAsset asset = packgame::BuildSkeleton(ManifestSprite(name));
-  auto scrambled = [](const std::string& text) {
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    packgame::ScrambleSkeletonText(bytes.data(), bytes.size());
-    return bytes;
-  };
-  std::vector<uint8_t> json = scrambled(asset.json), atlas = scrambled(asset.atlas);
-  auto spine = std::make_unique<CSpineSprite>();
-  if (!spine->LoadFromChunkData(json.data(), uint32_t(json.size()), atlas.data(), uint32_t(atlas.size()),
-                                asset.page.data(), uint32_t(asset.page.size()), asset.pageWidth, asset.pageHeight))
-    ADD_FAILURE() << name << ": " << spine->error;
-  return spine;
-}
-
-const std::vector<Figure>* g_Figures = nullptr;
+const std::vector<people_art::Figure>* g_Figures = nullptr;
 std::vector<uint32_t> g_Picture;
 
 void DrawFigures() {
-  std::unique_ptr<CSpineSprite> torso = LoadSkeleton("sTorsoSpine"), legs = LoadSkeleton("sLegsSpine");
-  if (!torso->Loaded() || !legs->Loaded()) return;
+  const people_art::PeopleArt art = people_art::LoadPeopleArt();
+  if (!art.Loaded()) return;
   const double surface = ::CallBuiltin("surface_create", {kPicture, kPicture}).v.real;
   ::CallBuiltin("surface_set_target", {surface});
   ::CallBuiltin("draw_clear_alpha", {0, 1});
-  for (const Figure& f : *g_Figures) {
-    CSpineSprite* sprite = f.torso ? torso.get() : legs.get();
-    CSpinePose pose(sprite->data.get());
-    pose.SetSkin(f.skin);
-    for (const auto& [slot, attachment] : f.attachments)
-      if (!attachment.empty()) pose.SetAttachment(slot, attachment);
-    pose.SetAnimation(f.animation, 0);
-    pose.Apply(static_cast<int32_t>(f.frame), f.x, f.y, f.xscale * kEnlarge, f.yscale * kEnlarge, f.angle);
-    sprite->DrawSkeleton(pose.skeleton, 0xFFFFFF, f.alpha);
-  }
+  std::vector<std::unique_ptr<CSpinePose>> poses;
+  people_art::DrawFigures(art, *g_Figures, kEnlarge, &poses);
   GraphicsFlush();
   ::CallBuiltin("surface_reset_target", {});
   uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, kPicture, kPicture);
@@ -193,7 +132,7 @@ int LitIn(const std::vector<uint32_t>& picture, int column, int row) {
 }
 
 TEST(PeoplePictures, AManAWomanAndAGuardIdleWalkingAndSeated) {
-  std::vector<Figure> figures;
+  std::vector<people_art::Figure> figures;
   {
     PeopleRecorder recorder;
     figures = recorder.Record();
