@@ -106,6 +106,9 @@ FlightTest::FlightTest() {
   Global(gv::MaxThrustVolume) = 0.5;
   Global(gv::TrailerMode) = 0;
   Global(gv::CapturedAgent) = oNoone;
+  // The galaxy's station list, which the station queries read; Station() adds to it.
+  On(oGalaxy, iv::StationCount) = 0;
+  On(oGalaxy, iv::Stations)[0] = oNoone;
 }
 
 FlightTest::~FlightTest() {
@@ -137,12 +140,21 @@ CInstance* FlightTest::FlyingShip(const std::vector<std::string>& rows, double x
   return ship;
 }
 
+void FlightTest::ChecksDue(CInstance* ship, bool due) {
+  const double hash = Run(qsl_Script_HashObjectId, {ship->id}).Real();
+  // 180 steps is a multiple of the 15, 30 and 180 steps of the three checks at 60 steps a second.
+  On(oTime, iv::Step) = 180 * 1000 - hash + (due ? 0 : 1);
+}
+
 CInstance* FlightTest::Station(double faction, double x, double y) {
   CInstance* station = Make(oStation, static_cast<float>(x), static_cast<float>(y));
   On(station->id, iv::FactionIndex) = faction;
   On(station->id, iv::Name) = "Haven";
   On(station->id, iv::Stronghold) = 0;
   On(station->id, iv::MyBuilding) = oNoone;
+  const Value n = On(oGalaxy, iv::StationCount);
+  On(oGalaxy, iv::Stations)[n] = station->id;
+  On(oGalaxy, iv::StationCount) = n + 1;
   return station;
 }
 

@@ -33,11 +33,14 @@ class FlightTest : public DamageTest {
   FlightTest();
   ~FlightTest() override;
 
+  // Makes the ship's staggered checks (every quarter, half and three real seconds) fall in the
+  // next step, or not.
+  void ChecksDue(CInstance* ship, bool due);
   // One step event of the ship, as the runner runs it.
   void StepShip(CInstance* ship) { RunEvent(ship, 3, 0); }
   // The ship drawn by `rows` at (x, y), facing 0, generated, its frame set.
   CInstance* FlyingShip(const std::vector<std::string>& rows, double x, double y);
-  // A station of the faction at (x, y).
+  // A station of the faction at (x, y), listed in the galaxy.
   CInstance* Station(double faction, double x, double y);
   // The player character aboard `parent` (its contents), of the player's faction.
   CInstance* PlayerAboard(CInstance* parent);
