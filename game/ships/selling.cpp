@@ -25,10 +25,10 @@ GAME_SCRIPT(StashAndSellMarkedItems) {
     Value item = Self(iv::Contents)[i];
     if (!Truth(IsInventoryItem(item))) continue;
     if (Truth(On(item, iv::StashOnExit))) {
-      toStash[stashCount] = item;
+      toStash.Set(stashCount, item);
       stashCount += 1;
     } else if (Truth(On(item, iv::SellOnExit))) {
-      toSell[sellCount] = item;
+      toSell.Set(sellCount, item);
       sellCount += 1;
     }
   }
@@ -60,7 +60,7 @@ GAME_SCRIPT(SellAllShipsContents) {
   Value total = 0;
   Value ammoFound;
   Value ammoTypes = Count(Global(gv::AmmoTypeCount));
-  for (Value i = 0; i < ammoTypes; i += 1) ammoFound[i] = 0;
+  for (Value i = 0; i < ammoTypes; i += 1) ammoFound.Set(i, 0);
   for (Value i = 0; i < Count(Self(iv::ContentsCount)); i += 1) {
     Value entry = Self(iv::Contents)[i];
     Reactivate(entry);
@@ -71,7 +71,7 @@ GAME_SCRIPT(SellAllShipsContents) {
       if (On(entry, iv::Open) == 0) total += 2 * Value(Global(gv::CurrencyMultiplier));
     } else if (object == oLootAmmo) {
       Value type = On(entry, iv::AmmoType);
-      ammoFound[type] = ammoFound[type] + On(entry, iv::Ammo);
+      ammoFound.Set(type, ammoFound[type] + On(entry, iv::Ammo));
     } else if (Truth(IsInstanceOf(entry, oInventoryItems)) && On(entry, iv::Rarity) > 0 &&
                !Truth(On(entry, iv::SoldByPlayer))) {
       total += SellValueOf(entry);
