@@ -7,6 +7,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/ships/flight_fixture.h"
 
 using namespace game;
