@@ -134,6 +134,7 @@ CInstance* FlightTest::FlyingShip(const std::vector<std::string>& rows, double x
   On(ship->id, iv::yReal) = y;
   Run(qsl_Script_UpdateAnchor, {}, ship);
   Run(qsl_Script_SetShipRadius, {}, ship);
+  Run(qsl_Script_SetShipSpeedLimit, {}, ship);
   On(ship->id, iv::MaxThrust) = On(ship->id, iv::ThrusterCount) * Global(gv::ThrusterThrust);
   for (int64_t i = 0; i < On(ship->id, iv::ModuleCount).Int(); ++i)
     Run(qsl_Script_SetXYFromForeStarboard, {On(ship->id, iv::ModuleList)[static_cast<double>(i)]});

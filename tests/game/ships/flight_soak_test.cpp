@@ -34,9 +34,11 @@ class ShipsFlightSoakTest : public FlightTest {
     Run(qsl_Script_SetCourseForStation, {station->id}, ship);
     return ship;
   }
-  // One step as the runner runs it for ships: every ship's step, then its modules' (the thrusters
-  // push), then every ship's end step (moving it).
+  // One step as the runner runs it for ships: every ship's begin step (which clears the camera's
+  // move mark), its step, then its modules' (the thrusters push), then every ship's end step
+  // (moving it).
   void StepAll() {
+    for (CInstance* ship : LiveShips()) RunEvent(ship, 3, 1);
     for (CInstance* ship : LiveShips()) StepShip(ship);
     for (CInstance* ship : LiveShips())
       for (int64_t i = 0; i < On(ship->id, iv::ModuleCount).Int(); ++i) {
@@ -78,9 +80,7 @@ TEST_F(ShipsFlightSoakTest, TenMinutesOfTrafficKeepTheShipsSound) {
   }
   EXPECT_EQ(faults, "");
   EXPECT_EQ(Reports(), 0);
-  if (SoakRun()) {
-    EXPECT_GT(docked, 0);
-  }
+  EXPECT_GT(docked, 0);  // the ships flew and arrived
 }
 
 }  // namespace ships_soak_local
