@@ -355,3 +355,26 @@ TEST_F(AutopilotTest, TheCameraFollowsOnlyTheInstanceThePlayerControls) {
 }
 
 }  // namespace autopilot_local
+
+namespace autopilot_local {
+
+// Without a click nothing is set: no station gives oNoone, a station under the cursor (within 80
+// screen pixels) or beyond it is only returned.
+TEST_F(AutopilotTest, TheStationUnderTheCursorIsOnlyReturnedWithoutAClick) {
+  CInstance* cursor = Make(oCursor, 5000, 5000);
+  On(oGalaxy, iv::StationCount) = 0;
+  EXPECT_EQ(Run(qsl_Script_BigShipAutopilot, {}, flier_).Real(), oNoone);
+  CInstance* station = Make(oStation, 5050, 5000);
+  On(station->id, iv::FactionIndex) = 1;
+  On(oGalaxy, iv::Stations)[0] = station->id;
+  On(oGalaxy, iv::StationCount) = 1;
+  On(oCamera, iv::CurrentZoom) = 1;
+  for (double x : {5050.0, 5200.0}) {
+    On(cursor->id, bv::x) = x - 50;
+    EXPECT_EQ(Run(qsl_Script_BigShipAutopilot, {}, flier_).Real(), station->id);
+    EXPECT_EQ(Get(iv::Autopilot), 0);
+    EXPECT_EQ(Marker(), nullptr);
+  }
+}
+
+}  // namespace autopilot_local
