@@ -79,7 +79,7 @@ Value ModulesDamageFlag(const std::vector<Value>& a) {
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
-    "CreateParticlesOnShip", "TargetAndFireMissileAt", "ShipATargetShipB",
+    "CreateParticlesOnShip",
     "PlayerShipWasTargeted", "TurretBehaviour",   "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",      "ShipThrustFromAndTo",
