@@ -1,7 +1,9 @@
 #include "main/startup.h"
 #include "code/frame_profiler.h"
 #include "graphics/debug_timing.h"
+#include "vm/breakpoints.h"
 #include "vm/debug_info.h"
+#include "vm/debug_link.h"
 #include "gamedata/extension.h"
 
 #include <algorithm>
@@ -350,7 +352,10 @@ void Runner_Startup() {
   Start_Frame();
   MainLog("Part Create Textures\n");
   MainLog("Debug Init Remote Interface\n");
+  Debug_InitRemoteInterface();
+  if (g_Runner.debuggerPort > 0) Debug_OpenServer(g_Runner.debuggerPort);
   MainLog("VM Init\n");
+  VM_Init();
   MainLog("Create Score Form\n");
   MainLog("Create Load Form\n");
   MainLog("Create Error Form\n");

@@ -1,5 +1,6 @@
 #include "main/builtin_variables.h"
 #include "main/subsystems.h"
+#include "vm/debug_link.h"
 
 #include "audio/audio_engine.h"
 #include "audio/legacy_sound.h"
@@ -112,6 +113,7 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"input", Input_Clear, Input_Shutdown},
     {"high scores", HighScore_Reset, HighScore_SaveIfChanged},
     {"network", nullptr, Network_DestroyAll},
+    {"debugger link", nullptr, Debug_CloseServer},
     {"saved games", nullptr, Game_ResetLoads},
     {"extensions", nullptr, [] {
        Extension_Free();
