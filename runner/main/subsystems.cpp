@@ -113,7 +113,6 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"input", Input_Clear, Input_Shutdown},
     {"high scores", HighScore_Reset, HighScore_SaveIfChanged},
     {"network", nullptr, Network_DestroyAll},
-    {"debugger link", nullptr, Debug_CloseServer},
     {"saved games", nullptr, Game_ResetLoads},
     {"extensions", nullptr, [] {
        Extension_Free();
@@ -139,6 +138,8 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"rooms", nullptr, StopRooms},
     {"builtins", nullptr, BuiltinTable_Free},
     {"constants", StartConstants, Code_Constant_Free},
+    // The link's watch instance and thread go before anything they use.
+    {"debugger link", nullptr, Debug_CloseServer},
     {"messages", Platform_PumpMessages, nullptr},
     {nullptr, nullptr, nullptr},
 };

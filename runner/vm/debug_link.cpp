@@ -13,6 +13,7 @@
 #include "core/run_error.h"
 #include "core/thread.h"
 #include "core/timing.h"
+#include "gamedata/game_data.h"
 #include "graphics/debug_timing.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
@@ -33,6 +34,7 @@
 #include "room/instance_collision.h"
 #include "room/run_state.h"
 #include "value/ref_array.h"
+#include "variable/builtin_variable_table.h"
 #include "variable/variable_names.h"
 #include "vm/breakpoints.h"
 #include "vm/debug_info.h"
@@ -349,6 +351,17 @@ bool PatchWord(std::vector<uint8_t>* code, int64_t offset, uint32_t (*change)(ui
   return true;
 }
 
+// The id the game's code reads a variable of the name by, for an instruction of the instance field
+// `scope`: as the loader links the game's own code (per-scope tables for newer game data, the one
+// name list before), so a watch reads the variable the game writes; -1 when it names none.
+int32_t WatchVariableId(const char* name, int32_t scope) {
+  const int32_t builtin = Variable_BuiltIn_Find(name);
+  if (builtin >= 0) return builtin;
+  if (g_GameData.version < 15) return Code_Variable_FindOrAddName(name);
+  const int32_t index = scope == VARIABLE_SCOPE_GLOBAL ? Code_Variable_FindGlobalName(name) : Code_Variable_FindInstanceName(name);
+  return index >= 0 ? VARIABLE_ID_USER_BASE + index : -1;
+}
+
 // Reads one watch's code and patch lists and applies the patches; false when the request is cut
 // short. *sound is cleared when the code is not whole words, a patch points outside it or a
 // function is unknown: such a watch is not run.
@@ -363,11 +376,13 @@ bool ReadWatchCode(DebugRequestReader* r, std::vector<uint8_t>* code, bool* soun
     std::string name;
     uint32_t k = 0;
     if (!ReadText(r, &name) || !r->Count(&k, 4)) return false;
-    const uint32_t id = static_cast<uint32_t>(Code_Variable_FindOrAddName(name.c_str()) + 1);
     for (uint32_t m = 0; m < k; ++m) {
       uint32_t offset = 0;
       r->U32(&offset);
-      sound &= PatchWord(code, int64_t(offset) + 4, [](uint32_t old, uint32_t v) { return (old & 0xF0000000u) | (v & 0x0FFFFFFFu); }, id);
+      const int32_t id = offset + 4 <= code->size() ? WatchVariableId(name.c_str(), VM_Field(VMStack_Read<uint32_t>(code->data() + offset))) : -1;
+      sound &= id >= 0 &&
+               PatchWord(code, int64_t(offset) + 4, [](uint32_t old, uint32_t v) { return (old & 0xF0000000u) | (v & 0x0FFFFFFFu); },
+                         static_cast<uint32_t>(id));
     }
   }
   uint32_t functions = 0;
