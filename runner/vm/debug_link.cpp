@@ -20,6 +20,7 @@
 #include "graphics/device_texture.h"
 #include "graphics/texture_slots.h"
 #include "graphics/window_screen.h"
+#include "input/dialogs.h"
 #include "input/input_state.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
@@ -520,6 +521,17 @@ void ProcessReadCommands(lmSocket* client, IBuffer* reply, const unsigned char* 
   DebugConnection_Send(client, reply->data, static_cast<int>(total));
 }
 
+// An error waits for the debugger, which reads it in the interpreter state, instead of a dialog.
+std::string g_PendingError;
+bool HoldForError(const char* text) {
+  if (!Debugger_IsConnected()) return false;
+  g_PendingError = text ? text : "";
+  g_DebugLink.pendingError = g_PendingError.c_str();
+  Debugger_WaitWhilePaused();
+  g_DebugLink.pendingError = nullptr;
+  return true;
+}
+
 int KeepAliveMain(CThread* thread) {
   for (;;) {
     PollServer();
@@ -560,6 +572,15 @@ bool Debug_OpenServer(int port) {
   // The debugger switches the profiler on and takes its figures frame by frame.
   if (!g_FrameProfiler.Created()) g_FrameProfiler.Start(nullptr, 0);
   g_VMDebugLoop = true;
+  RunError_SetDebuggerHook(HoldForError);
+  DialogModalHooks modal;
+  modal.opening = [] {
+    if (Debugger_IsConnected()) DebugKeepAlive_Start();
+  };
+  modal.closed = [] {
+    if (g_KeepAlive) DebugKeepAlive_Stop();
+  };
+  Dialog_SetModalHooks(modal);
   MainLog("Debugger: listening on 127.0.0.1 port %d\n", port);
   return true;
 }
@@ -575,6 +596,8 @@ void Debug_CloseServer() {
   g_VMDebuggerWait = nullptr;
   g_VMDebugString = nullptr;
   g_VMDebugLoop = false;
+  RunError_SetDebuggerHook(nullptr);
+  Dialog_SetModalHooks(DialogModalHooks{});
   VM_ClearBreakpoints();
   if (g_WatchSelf) {
     delete g_WatchSelf;

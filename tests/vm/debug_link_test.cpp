@@ -25,6 +25,8 @@
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
 #include "io/net_socket.h"
+#include "core/console.h"
+#include "core/run_error.h"
 #include "support/test_host.h"
 #include "tools/bytecode/assembler.h"
 #include "tools/container/debug_info_writer.h"
@@ -143,6 +145,12 @@ class Client {
   int fd_ = -1;
 };
 
+// Waits (at most ten seconds, so a broken link fails rather than hangs) for the frame loop's side.
+void WaitFor(const std::atomic<int>& phase, int value) {
+  for (int i = 0; i < 10000 && phase != value; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(value, phase.load());
+}
+
 // The step event's source: three lines, the second calling a script.
 const char* kStepSource = "global.ticks += 1\nglobal.sq = scr_square(global.ticks)\nglobal.after = 5\n";
 const char* kStepLines[] = {
@@ -153,6 +161,8 @@ const char* kStepLines[] = {
 
 class DebugLinkTest : public testing::Test {
  protected:
+  // Options for the host; a test may change them before SetUp runs.
+  virtual TestHost::Options HostOptions() { return TestHost::Options(); }
   void SetUp() override {
     std::string step;
     uint32_t offset = 0, position = 0;
@@ -194,7 +204,7 @@ class DebugLinkTest : public testing::Test {
     debugInfo_ = container::WriteDebugInfo(d);
     DebugInfo_Load(debugInfo_.data(), static_cast<uint32_t>(debugInfo_.size()));
     port_ = FreePort();
-    TestHost::Options options;
+    TestHost::Options options = HostOptions();
     options.arguments = {"-debugger", std::to_string(port_)};
     host_ = std::make_unique<TestHost>(options);
     ASSERT_TRUE(host_->Start(game_));
@@ -257,7 +267,7 @@ TEST_F(DebugLinkTest, PausingTwiceAndResumingOnceLeavesTheGameRunning) {
         c.Send(Request(3));
         EXPECT_EQ(1u, c.Paused());
         phase = 1;
-        while (phase != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitFor(phase, 2);
         c.Send(Request(4));
         EXPECT_EQ(0u, c.Paused());
       },
@@ -297,7 +307,7 @@ TEST_F(DebugLinkTest, ABreakpointPausesAndStepOverRunsTheCallWithoutStopping) {
         c.Send(Request(9, set));
         EXPECT_EQ(1u, c.Paused());
         phase = 1;  // the frame loop looks at the armed word
-        while (phase != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitFor(phase, 2);
         c.Send(Request(4));
         // The breakpoint stops the step event at line 2: the state names its code and position.
         for (int i = 0; i < 200; ++i) {
@@ -402,7 +412,8 @@ TEST_F(DebugLinkTest, ReadCommandsAnswerArraysBuffersAndDataStructuresPageByPage
     PutU64(&body, array);
     PutU32(&body, 5);
     arrays = c.Ask(12, body);
-    buffers = c.Ask(16, Words({3, static_cast<uint32_t>(buffer), 7, static_cast<uint32_t>(empty), 0, 999, 0}));
+    buffers = c.Ask(16, Words({4, static_cast<uint32_t>(buffer), 7, static_cast<uint32_t>(buffer), 1,
+                               static_cast<uint32_t>(empty), 0, 999, 0}));
     pages = c.Ask(13, Words({3, 0, static_cast<uint32_t>(listIndex), 100, 2, static_cast<uint32_t>(stackIndex), 0, 5,
                              static_cast<uint32_t>(gridIndex), 5}));
     // Addresses and indexes the game never gave: answered as missing.
@@ -428,8 +439,11 @@ TEST_F(DebugLinkTest, ReadCommandsAnswerArraysBuffersAndDataStructuresPageByPage
   ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
   EXPECT_EQ(want, arrays);
 
-  want = Words({NET_DEBUG_PACKET_TAG, 0, 16, 3, static_cast<uint32_t>(buffer), 3000, BUFFER_FIXED, 1, 0, 2048, 952});
+  want = Words({NET_DEBUG_PACKET_TAG, 0, 16, 4, static_cast<uint32_t>(buffer), 3000, BUFFER_FIXED, 1, 0, 2048, 952});
   for (int i = 2048; i < 3000; ++i) want.push_back(static_cast<uint8_t>(i * 7));
+  for (uint32_t w : {static_cast<uint32_t>(buffer), 3000u, static_cast<uint32_t>(BUFFER_FIXED), 1u, 0u, 1024u, 1024u})
+    PutU32(&want, w);
+  for (int i = 1024; i < 2048; ++i) want.push_back(static_cast<uint8_t>(i * 7));
   for (uint32_t w : {static_cast<uint32_t>(empty), 0u, static_cast<uint32_t>(BUFFER_GROW), 1u, 0u, 0u, 0u, 999u, 0xFFFFFFFFu})
     PutU32(&want, w);
   ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
@@ -488,12 +502,13 @@ TEST_F(DebugLinkTest, WatchesReadTheGamesVariablesAndAFailingOneIsUnableToEvalua
         c.Send(Request(3));
         EXPECT_EQ(1u, c.Paused());
         phase = 1;
-        while (phase != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitFor(phase, 2);
         Bytes body;
-        PutU32(&body, 3);
+        PutU32(&body, 4);
         PutWatch(&body, 11, "push.d 7.5\nconv.d.v\nret.v\n", nullptr);
         PutWatch(&body, 12, "push.v $x$ inst=-5\nret.v\n", "never_set_by_anyone");
         PutWatch(&body, 13, "push.v $x$ inst=-5\nret.v\n", "ticks");
+        PutWatch(&body, 14, "push.i 1\npush.i 0\ndiv.i.i\nconv.i.v\nret.v\n", nullptr);  // fails as it runs
         reply = c.Ask(10, body);
         c.Send(Request(4));
         EXPECT_EQ(0u, c.Paused());
@@ -504,7 +519,7 @@ TEST_F(DebugLinkTest, WatchesReadTheGamesVariablesAndAFailingOneIsUnableToEvalua
           phase = 2;
         }
       });
-  Bytes want = Words({NET_DEBUG_PACKET_TAG, 0, 10, 3, 11, KIND_REAL});
+  Bytes want = Words({NET_DEBUG_PACKET_TAG, 0, 10, 4, 11, KIND_REAL});
   PutF64(&want, 7.5);
   PutU32(&want, 12);
   PutU32(&want, KIND_STRING);
@@ -512,6 +527,9 @@ TEST_F(DebugLinkTest, WatchesReadTheGamesVariablesAndAFailingOneIsUnableToEvalua
   PutU32(&want, 13);
   PutU32(&want, KIND_REAL);
   PutF64(&want, ticks);
+  PutU32(&want, 14);
+  PutU32(&want, KIND_STRING);
+  PutText(&want, "Unable to evaluate");
   ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
   EXPECT_EQ(want, reply);
   EXPECT_GE(ticks, 1.0);
@@ -533,6 +551,56 @@ TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLo
   host_->Step(3);
   EXPECT_EQ(ticks + 3, Global("ticks"));  // resumed on disconnect
   Converse([&](Client& c) { EXPECT_EQ(0u, c.Paused()); });
+}
+
+class DebugLinkErrorTest : public DebugLinkTest {
+ protected:
+  TestHost::Options HostOptions() override {
+    TestHost::Options options;
+    options.allowFatal = true;
+    return options;
+  }
+};
+
+TEST_F(DebugLinkErrorTest, AnErrorWaitsForTheDebuggerInsteadOfTheDialog) {
+  const bool dialogs = g_ErrorDialogEnabled;
+  Bytes state;
+  std::atomic<int> phase{0};
+  Converse(
+      [&](Client& c) {
+        EXPECT_EQ(0u, c.Paused());
+        phase = 1;  // the frame loop breaks the step event's sum
+        for (int i = 0; i < 500; ++i) {
+          const uint32_t paused = c.Paused();
+          if (paused == 1 || paused == 0xDEADDEAD) break;  // held, or the link is gone
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        state = c.Ask(11, Words({0}));
+        c.Send(Request(4));
+      },
+      [&] {
+        if (phase == 1) {
+          // A string in the sum: the next step reports an error; the dialog would show it.
+          ScriptValue text;
+          ScriptValue_InitUndefined(&text);
+          ScriptValue_InitString(&text, "not a number");
+          Variable_SetGlobal(globals_.at("ticks"), ARRAY_INDEX_NONE, &text);
+          ScriptValue_Release(&text);
+          Console_SetHeadless(false);
+          g_ErrorDialogEnabled = true;
+          phase = 2;
+        }
+      });
+  Console_SetHeadless(true);
+  g_ErrorDialogEnabled = dialogs;
+  // Held at the error: the state ends with the report, which the debugger reads once.
+  ASSERT_GE(state.size(), 16u);
+  EXPECT_EQ(1u, U32At(state, 12));
+  const std::string text(state.begin(), state.end());
+  EXPECT_NE(std::string::npos, text.find("DoAdd :: Execution Error")) << text;
+  // Let go, the error is fatal as it always was: the game ends.
+  host_->Step(3);
+  EXPECT_FALSE(host_->Running());
 }
 
 }  // namespace
