@@ -39,6 +39,7 @@
 #include "main/command_line.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "main/os_services.h"
 #include "main/platform_process.h"
 #include "core/run_error.h"
 #include "room/run_state.h"
@@ -353,6 +354,7 @@ void Runner_Startup() {
   MainLog("Part Create Textures\n");
   MainLog("Debug Init Remote Interface\n");
   Debug_InitRemoteInterface();
+  Debug_SetPlatformType(static_cast<uint32_t>(OS_GetType()));
   if (g_Runner.debuggerPort > 0) Debug_OpenServer(g_Runner.debuggerPort);
   MainLog("VM Init\n");
   VM_Init();

@@ -634,6 +634,7 @@ void ProcessDebugPacket(lmSocket* client, IBuffer* reply, const unsigned char* d
       if (reader.U32(&mode)) Debugger_Step(static_cast<int32_t>(mode));
       break;
     }
+    case 2: Debug_SendGameStructure(client, reply); break;
     case 9: SetBreakpoints(&reader); break;
     case 14: g_Run.pendingRoom = ROOM_RESTART_GAME; break;
     case 15: {

@@ -66,6 +66,11 @@ void Debug_WriteLogBuffer(IBuffer* reply);
 void Debug_WriteErrorMessage(IBuffer* reply);
 void Debug_WriteSurfaceList(IBuffer* reply, bool include);
 
+// The game's structure (code, objects, scripts, names, rooms, timelines) in one reply; the platform
+// type its version section names is set at start-up.
+void Debug_SendGameStructure(lmSocket* client, IBuffer* reply);
+void Debug_SetPlatformType(uint32_t type);
+
 // Sends a reply whole through the connection; false when the connection could not take it.
 bool DebugConnection_Send(lmSocket* client, const unsigned char* bytes, int length);
 

@@ -34,26 +34,13 @@ namespace {
 
 DebugStateWriters g_Writers;
 
-// A count that is only known once the items are written: a 0 now, patched by Patch.
-int Placeholder(IBuffer* reply) {
-  const int at = reply->position;
-  DebugReply_U32(reply, 0);
-  return at;
-}
-
-void Patch(IBuffer* reply, int at, uint32_t count) {
-  const int end = reply->position;
-  reply->Seek(0, at);
-  DebugReply_U32(reply, count);
-  reply->Seek(0, end);
-}
 
 uint64_t Address(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 
 // Every set slot of an object as {id base + slot, value}: dense slots in slot order, sparse ones
 // in the property map's order.
 void WriteSlots(IBuffer* reply, LMObjectBase* object, int32_t idBase, bool include) {
-  const int at = Placeholder(reply);
+  const int at = DebugReply_CountPlaceholder(reply);
   if (!include || !object) return;
   uint32_t n = 0;
   if (object->slots) {
@@ -73,7 +60,7 @@ void WriteSlots(IBuffer* reply, LMObjectBase* object, int32_t idBase, bool inclu
       ++n;
     }
   }
-  Patch(reply, at, n);
+  DebugReply_PatchCount(reply, at, n);
 }
 
 void F32(IBuffer* reply, double v) { DebugReply_F32(reply, static_cast<float>(v)); }
@@ -143,7 +130,7 @@ void Debug_WriteValue(IBuffer* reply, const ScriptValue* value) {
 }
 
 void Debug_WriteObjectProperties(IBuffer* reply, LMObjectBase* object, bool include) {
-  const int at = Placeholder(reply);
+  const int at = DebugReply_CountPlaceholder(reply);
   if (!object || !include) return;
   uint32_t n = 0;
   JS_PropertyIterator it;
@@ -163,7 +150,7 @@ void Debug_WriteObjectProperties(IBuffer* reply, LMObjectBase* object, bool incl
     }
     ScriptValue_Release(&name);
   }
-  Patch(reply, at, n);
+  DebugReply_PatchCount(reply, at, n);
 }
 
 void Debug_WriteInstanceVariables(IBuffer* reply, CInstance* instance, bool include) {
@@ -226,7 +213,7 @@ void Debug_WriteCallStack(IBuffer* reply, VMExecContext* ctx, bool include) {
   }
   DebugReply_U32(reply, static_cast<uint32_t>(g_ScriptArgumentCount));
   for (int32_t i = 0; i < g_ScriptArgumentCount && g_ScriptArguments; ++i) Debug_WriteValue(reply, &g_ScriptArguments[i]);
-  const int at = Placeholder(reply);
+  const int at = DebugReply_CountPlaceholder(reply);
   uint32_t n = 0;
   VMCallLevel level;
   for (int32_t i = 0; i < ctx->depth && VM_GetCallLevel(ctx, i, &level) && level.buffer; ++i) {
@@ -239,11 +226,11 @@ void Debug_WriteCallStack(IBuffer* reply, VMExecContext* ctx, bool include) {
     WriteSlots(reply, ctx->locals, 200000, true);
     ++n;
   }
-  Patch(reply, at, n);
+  DebugReply_PatchCount(reply, at, n);
 }
 
 void Debug_WriteInstanceList(IBuffer* reply, bool include) {
-  const int at = Placeholder(reply);
+  const int at = DebugReply_CountPlaceholder(reply);
   if (!include || !g_RoomInstances) return;
   uint32_t n = 0;
   for (CInstance* in = g_RoomInstances->first; in; in = in->depth_next) {
@@ -251,7 +238,7 @@ void Debug_WriteInstanceList(IBuffer* reply, bool include) {
     DebugReply_U32(reply, static_cast<uint32_t>(in->object_index));
     ++n;
   }
-  Patch(reply, at, n);
+  DebugReply_PatchCount(reply, at, n);
 }
 
 void Debug_WriteGameState(IBuffer* reply, int32_t flags) {

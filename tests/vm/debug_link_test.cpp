@@ -553,6 +553,112 @@ TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLo
   Converse([&](Client& c) { EXPECT_EQ(0u, c.Paused()); });
 }
 
+// Reads a reply from the front, as a debugger parses it.
+struct ReplyReader {
+  const Bytes& b;
+  size_t at = 12;
+  uint32_t U32() {
+    const uint32_t v = U32At(b, at);
+    at += 4;
+    return v;
+  }
+  uint64_t U64() {
+    const uint64_t v = U64At(b, at);
+    at += 8;
+    return v;
+  }
+  std::string Text() {
+    const uint32_t n = U32();
+    if (n == 0 || at + n > b.size()) return "<bad>";
+    std::string t(reinterpret_cast<const char*>(b.data() + at), n - 1);
+    at += n;
+    return t;
+  }
+  Bytes Padded() {
+    const uint32_t n = U32();
+    Bytes out(b.begin() + static_cast<std::ptrdiff_t>(std::min(at, b.size())),
+              b.begin() + static_cast<std::ptrdiff_t>(std::min(at + n, b.size())));
+    at += (n + 3) / 4 * 4;
+    return out;
+  }
+};
+
+TEST_F(DebugLinkTest, TheGameStructureListsCodeObjectsScriptsNamesRoomsAndTimelines) {
+  Bytes reply;
+  Converse([&](Client& c) { reply = c.Ask(2); });
+  const VMBuffer* step = VM_GameCodeBuffer(stepCode_);
+  ASSERT_NE(nullptr, step);
+  ASSERT_GE(reply.size(), 24u);
+  EXPECT_EQ(2u, U32At(reply, 8));
+  ReplyReader r{reply};
+  EXPECT_EQ(0x5645525Fu, r.U32());  // VER_
+  EXPECT_EQ(4u, r.U32());
+  r.U32();
+  EXPECT_EQ(0x434F4445u, r.U32());  // CODE
+  const uint32_t pieces = r.U32();
+  bool sawStep = false;
+  for (uint32_t i = 0; i < pieces && r.at < reply.size(); ++i) {
+    const uint32_t index = r.U32();
+    const std::string name = r.Text();
+    const Bytes code = r.Padded();
+    if (static_cast<int32_t>(index) != stepCode_) continue;
+    sawStep = true;
+    EXPECT_EQ("gml_Object_oTicker_Step_0", name);
+    EXPECT_EQ(Bytes(step->code, step->code + step->length), code);
+  }
+  EXPECT_TRUE(sawStep);
+  EXPECT_EQ(0x4F424A5Fu, r.U32());  // OBJ_
+  ASSERT_EQ(1u, r.U32());
+  EXPECT_EQ(0u, r.U32());  // object index
+  r.U32();
+  for (int i = 0; i < 4; ++i) r.U32();
+  EXPECT_EQ("oTicker", r.Text());
+  for (uint32_t type = 0; type <= 10; ++type) {
+    const uint32_t handlers = r.U32();
+    EXPECT_EQ(type == 0 || type == 3 ? 1u : 0u, handlers) << type;
+    for (uint32_t h = 0; h < handlers; ++h) {
+      EXPECT_EQ(0u, r.U32());
+      const uint32_t codeIndex = r.U32();
+      const uint64_t address = r.U64();
+      r.Text();
+      if (type == 3) {
+        EXPECT_EQ(static_cast<uint32_t>(stepCode_), codeIndex);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(step->code), address);  // where breakpoints go
+      }
+    }
+  }
+  EXPECT_EQ(0x53435254u, r.U32());  // SCRT
+  ASSERT_EQ(1u, r.U32());
+  const uint32_t script = r.U32();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(VM_GameCodeBuffer(static_cast<int32_t>(script))->code), r.U64());
+  EXPECT_EQ("scr_square", r.Text());
+  EXPECT_EQ(0x46554E43u, r.U32());  // FUNC
+  for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();  // builtins
+  for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();  // built-in variables
+  for (int scope = 0; scope < 2; ++scope)
+    for (uint32_t n = r.U32(), i = 0; i < n; ++i) {
+      r.U32();
+      r.Text();
+    }
+  for (uint32_t lists = r.U32(), l = 0; l < lists; ++l) {
+    r.Text();
+    for (uint32_t n = r.U32(), i = 0; i < n; ++i) {
+      r.U32();
+      r.Text();
+    }
+  }
+  r.U64();
+  for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();
+  EXPECT_EQ(0x43434F44u, r.U32());  // CCOD
+  ASSERT_EQ(1u, r.U32());
+  EXPECT_EQ("rRoom", r.Text());
+  EXPECT_EQ(0xFFFFFFFFu, r.U32());  // no creation code
+  EXPECT_EQ(0u, r.U32());           // nor instances with any
+  EXPECT_EQ(0x544D4C4Eu, r.U32());  // TMLN
+  EXPECT_EQ(0u, r.U32());
+  EXPECT_EQ(reply.size(), r.at);  // nothing left over
+}
+
 class DebugLinkErrorTest : public DebugLinkTest {
  protected:
   TestHost::Options HostOptions() override {
