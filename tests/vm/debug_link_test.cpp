@@ -27,6 +27,7 @@
 #include "io/net_socket.h"
 #include "core/console.h"
 #include "core/run_error.h"
+#include "support/free_port.h"
 #include "support/test_host.h"
 #include "tools/bytecode/assembler.h"
 #include "tools/container/debug_info_writer.h"
@@ -74,17 +75,6 @@ Bytes Request(uint32_t command, const Bytes& body = {}) {
   return r;
 }
 
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t l = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 // The debugger's side: blocking reads with a time-out, so a reply that never comes fails the test
 // instead of hanging it.
