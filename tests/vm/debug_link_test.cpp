@@ -543,6 +543,26 @@ TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLo
   Converse([&](Client& c) { EXPECT_EQ(0u, c.Paused()); });
 }
 
+TEST_F(DebugLinkTest, WhileAModalDialogBlocksTheFrameLoopTheKeepAliveThreadServesTheDebugger) {
+  // The frame loop stands still here, as behind a modal dialog; only the thread polls the server.
+  DebugKeepAlive_Start();
+  uint32_t paused = 0xDEADDEAD;
+  Bytes batch;
+  std::thread debugger([&] {
+    Client c;
+    if (!c.Connect(port_) || !c.LogIn()) return;
+    paused = c.Paused();
+    batch = c.Ask(19, Words({0}));
+  });
+  debugger.join();
+  DebugKeepAlive_Stop();
+  EXPECT_EQ(0u, paused);
+  EXPECT_EQ(Words({NET_DEBUG_PACKET_TAG, 16, 19, 0}), batch);
+  const double ticks = Global("ticks");
+  host_->Step(2);
+  EXPECT_EQ(ticks + 2, Global("ticks"));
+}
+
 // Reads a reply from the front, as a debugger parses it.
 struct ReplyReader {
   const Bytes& b;
