@@ -543,6 +543,50 @@ TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLo
   Converse([&](Client& c) { EXPECT_EQ(0u, c.Paused()); });
 }
 
+TEST_F(DebugLinkTest, InsideAScriptTheCallStackNamesTheCallersCodeAndWhereItGoesOn) {
+  const int32_t square = stepCode_ + 1;
+  VMBuffer* script = VM_GameCodeBuffer(square);
+  VMBuffer* step = VM_GameCodeBuffer(stepCode_);
+  ASSERT_NE(nullptr, script);
+  const uint64_t address = reinterpret_cast<uintptr_t>(script->code);
+  const uint32_t returnAt =
+      lineOffsets_[1] +
+      static_cast<uint32_t>(bytecode::Assemble("push.v $ticks$ inst=-5\ncall.i scr_square field=1\n").code.size());
+  Bytes state;
+  Converse([&](Client& c) {
+    Bytes set;
+    PutU32(&set, 1);
+    PutU64(&set, address);
+    PutU32(&set, 1);
+    c.Send(Request(9, set));
+    for (int i = 0; i < 200; ++i) {
+      state = c.Ask(11, Words({64}));
+      if (U32At(state, 12) == 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Bytes clear;
+    PutU32(&clear, 1);
+    PutU64(&clear, address);
+    PutU32(&clear, 0);
+    c.Send(Request(9, clear));
+    c.Send(Request(4));
+    EXPECT_EQ(0u, c.Paused());
+  });
+  ASSERT_GE(state.size(), 112u);
+  EXPECT_EQ(1u, U32At(state, 12));
+  EXPECT_EQ(address, U64At(state, 28));  // in the script, at its start
+  EXPECT_EQ(0u, U32At(state, 36));
+  EXPECT_EQ(0u, U32At(state, 48));  // locals not asked for
+  EXPECT_EQ(0u, U32At(state, 52));  // nor self
+  EXPECT_EQ(1u, U32At(state, 56));  // the script's one argument: ticks
+  EXPECT_EQ(static_cast<uint32_t>(KIND_REAL), U32At(state, 60));
+  EXPECT_EQ(1u, U32At(state, 72));  // one call level
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(step->code), U64At(state, 76));
+  EXPECT_EQ(returnAt, U32At(state, 84));
+  EXPECT_EQ(static_cast<uint32_t>(instance_), U32At(state, 88));
+  EXPECT_EQ(0u, U32At(state, 96));  // the event ran with no arguments
+}
+
 TEST_F(DebugLinkTest, WhileAModalDialogBlocksTheFrameLoopTheKeepAliveThreadServesTheDebugger) {
   // The frame loop stands still here, as behind a modal dialog; only the thread polls the server.
   DebugKeepAlive_Start();
