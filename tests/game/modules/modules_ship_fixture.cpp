@@ -138,7 +138,6 @@ struct ModulesShipAnswer {
 const ModulesShipAnswer kModulesShipAnswers[] = {
     {"SecurityLevel", ModulesShipSecurityLevel},
     {"InTutorial", ModulesShipNo},
-    {"PlayerShipIsDockedAtStation", ModulesShipNo},
     {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
     {"EjectContentsFromAirlock", ModulesShipEject},
     {"GetDamageFlag", ModulesShipDamageFlag},
