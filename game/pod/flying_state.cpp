@@ -1,7 +1,8 @@
 // The pod free in space (state 0), its main loop: each step it starts without thrust, lets the
 // pilot fly (special actions, thrust, the brake that matches a target's speed) while the camera
 // follows it, runs the autopilot, applies the thrust, animates the pod and sets its engine sounds,
-// checks for hull collisions, turns and cools it. Damage sends it to the damaged state.
+// scans what is near, approaches and docks with an airlock or a station, checks for hull
+// collisions, turns and cools it. Damage sends it to the damaged state.
 #include "game/pod/pod.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -134,6 +135,7 @@ GAME_SCRIPT(PlayerShipStateFlying) {
     PodChooseMatchTarget(friendlyStation);
     PodBrake();
     HeatSensorFlag();
+    PodTravelZoom();
   }
   Self(iv::Speed) = point_distance(0, 0, Self(iv::xSpeed), Self(iv::ySpeed));
   AutopilotStep(kArrivalDistance);
@@ -144,11 +146,12 @@ GAME_SCRIPT(PlayerShipStateFlying) {
   PlayerShipApplyThrust();
   Animate();
   EngineSounds(cameraOnPod);
+  PodScan();
   Self(iv::DockingRange) = kDockingRange;
   Self(iv::DockingSpeed) = Global(gv::SpeedLimit);
   DebugLog(Self(iv::SecondsUntilICanDockAgain), "Redocking");
-  Value autoDocking = 0;
   EjectButton();
+  Value autoDocking = PodAirlockApproach();
   if (Self(iv::Autopilot) == 0 && autoDocking == 0) {
     if (Truncated(iv::Leaving) || Truncated(iv::CollidingWithShipAfterUndocking)) {
       Self(iv::CollidingWithShipAfterUndocking) = PlayerShipShouldDisableCollision();

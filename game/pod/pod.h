@@ -27,5 +27,11 @@ void PodMatchDistances();
 bool PodNearestIsFriendlyStation();
 void PodChooseMatchTarget(bool nearestIsFriendlyStation);
 void PodBrake();
+// The travel zoom (piloted steps), the scan of stations, ships and airlocks with the approach to a
+// friendly station, and the airlock choice and approach, which answers whether the pod docked by
+// itself in this step.
+void PodTravelZoom();
+void PodScan();
+bool PodAirlockApproach();
 
 }  // namespace game

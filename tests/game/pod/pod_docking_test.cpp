@@ -85,7 +85,7 @@ TEST_F(PodDockingTest, DockingAndLeavingAShipOfEachFaction) {
   for (int faction = 0; faction < 4; ++faction) {
     SCOPED_TRACE("faction " + std::to_string(faction));
     calls.clear();
-    CInstance* ship = GeneratedShip(faction, 40 + faction);
+    CInstance* ship = Ship(faction, 40 + faction);
     CInstance* airlock = DockableAirlock(ship);
     ASSERT_NE(airlock, nullptr);
     PlayerAboard(ship, 0, 0);
@@ -155,7 +155,7 @@ TEST_F(PodDockingTest, DockingAndLeavingAShipOfEachFaction) {
 }
 
 TEST_F(PodDockingTest, TheSeatAndOutlineForEachWayAnAirlockFaces) {
-  CInstance* ship = GeneratedShip(0, 7);
+  CInstance* ship = Ship(0, 7);
   Global(gv::Player) = oNoone;
   PlayerAboard(ship, 0, 0);
   On(camera_->id, iv::Object) = Global(gv::Player);
@@ -218,7 +218,7 @@ TEST_F(PodDockingTest, TheSeatLiesOnThePodsOwnAxes) {
 class PodDockedTest : public PodDockingTest {
  protected:
   PodDockedTest() {
-    ship_ = GeneratedShip(1, 21);
+    ship_ = Ship(1, 21);
     airlock_ = DockableAirlock(ship_);
     player_ = PlayerAboard(ship_, 0, 0);
     On(camera_->id, iv::Object) = player_->id;
@@ -291,7 +291,7 @@ TEST_F(PodDockedTest, ThePodLeavesWhenThePlayerIsNoLongerAboardOutsidePracticeMo
   for (bool practice : {false, true}) {
     Dock();
     practiceMode = practice;
-    CInstance* other = GeneratedShip(2, 22);
+    CInstance* other = Ship(2, 22);
     On(player_->id, iv::Parent) = other->id;
     PodStep(pod_);
     EXPECT_EQ(On(id_, iv::State).Real(), practice ? 1 : 0) << practice;

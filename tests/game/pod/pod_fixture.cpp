@@ -116,6 +116,9 @@ PodTest::PodTest() {
   Global(gv::Player) = oNoone;
   Global(gv::PlayerShip) = oNoone;
   Global(gv::Objective) = oNoone;
+  Global(gv::Mission) = oNoone;
+  Global(gv::IndependentFactionIndex) = 5;
+  Global(gv::HomeStation) = oNoone;
 
   // The debug log, with the channels the tests read white-listed.
   Run(qsl_Script_LogFileInitialise);
@@ -147,6 +150,15 @@ PodTest::~PodTest() {
   g_Pod = nullptr;
 }
 
+CInstance* PodTest::Ship(int faction, int32_t seed) {
+  CInstance* ship = GeneratedShip(faction, seed);
+  const Value station = On(ship->id, iv::SourceStation);
+  On(station, iv::FactionIndex) = 2;
+  On(station, iv::Radius) = 1000;
+  On(station, iv::Parent) = station;
+  return ship;
+}
+
 CInstance* PodTest::NewPod(double x, double y) { return Spawn(oPlayerShip, x, y); }
 
 CInstance* PodTest::Pilot(CInstance* pod) {
@@ -157,6 +169,8 @@ CInstance* PodTest::Pilot(CInstance* pod) {
   On(id, iv::NewState) = "Controlling";
   On(id, iv::Controlling) = pod->id;
   On(id, iv::UseHandle) = oNoone;
+  On(id, iv::IsChallengeCharacter) = 0;
+  On(id, iv::PersonalMissionState) = 0;
   Global(gv::Player) = id;
   On(camera_->id, iv::Object) = oPlayerShip;
   return player;

@@ -12,6 +12,11 @@
 
 #include "game/characters/person_fixture.h"
 
+// The keys of the shipped bindings that the pod's tests press: thrust, brake and pan.
+inline constexpr int kThrustKey = 32;
+inline constexpr int kBrakeKey = 17;
+inline constexpr int kPanKey = 86;
+
 class PodTest : public PersonTest {
  public:
   static PodTest* Current();
@@ -35,6 +40,9 @@ class PodTest : public PersonTest {
   PodTest();
   ~PodTest() override;
 
+  // A generated ship (as the modules' fixture makes it) whose station of origin, 2000 away, is a
+  // hostile one of radius 1000.
+  CInstance* Ship(int faction, int32_t seed);
   // A pod made as instance_create makes it (its create event runs).
   CInstance* NewPod(double x = 0, double y = 0);
   // The player character in space piloting the pod (the camera on the pod), named in Player.

@@ -20,9 +20,6 @@ using namespace game;
 
 namespace {
 
-constexpr int kSpace = 32;  // thrust
-constexpr int kCtrl = 17;   // brake
-
 class PodFlyingTest : public PodTest {
  protected:
   PodFlyingTest() {
@@ -33,10 +30,10 @@ class PodFlyingTest : public PodTest {
   }
   // One step with the controls as held.
   void Step(bool thrust = false, bool brake = false) {
-    if (thrust) host_.KeyDown(kSpace);
-    else host_.KeyUp(kSpace);
-    if (brake) host_.KeyDown(kCtrl);
-    else host_.KeyUp(kCtrl);
+    if (thrust) host_.KeyDown(kThrustKey);
+    else host_.KeyUp(kThrustKey);
+    if (brake) host_.KeyDown(kBrakeKey);
+    else host_.KeyUp(kBrakeKey);
     InputStep();
     PodStep(pod_);
   }

@@ -23,8 +23,6 @@ using namespace game;
 
 namespace {
 
-constexpr int kCtrl = 17;  // brake
-
 class PodMatchingTest : public PodTest {
  protected:
   PodMatchingTest() {
@@ -34,8 +32,8 @@ class PodMatchingTest : public PodTest {
     PodStep(pod_, 2);
   }
   void Step(bool brake = false) {
-    if (brake) host_.KeyDown(kCtrl);
-    else host_.KeyUp(kCtrl);
+    if (brake) host_.KeyDown(kBrakeKey);
+    else host_.KeyUp(kBrakeKey);
     InputStep();
     PodStep(pod_);
   }
@@ -116,7 +114,7 @@ TEST_F(PodMatchingTest, AChosenTargetIsKeptOutToTwiceTheRadius) {
 }
 
 TEST_F(PodMatchingTest, TheDriftingPilotAndADriftingObjectiveAreTakenAtOnce) {
-  CInstance* ship = GeneratedShip(3, 9);
+  CInstance* ship = Make(oMarker, 50000, 50000);
   // The pilot out of the pod, aboard a ship, 2000 pixels away.
   const Value player = pilot_->id;
   On(player, iv::Controlling) = oNoone;

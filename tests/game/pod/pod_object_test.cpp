@@ -93,7 +93,7 @@ TEST_F(PodObjectTest, ThePredicatesAndTheSaveStatusFollowTheState) {
 }
 
 TEST_F(PodObjectTest, ThePlayerIsInThePodOnlyWhileControllingIt) {
-  CInstance* ship = GeneratedShip(0, 3);
+  CInstance* ship = Ship(0, 3);
   CInstance* pod = NewPod();
   EXPECT_FALSE(static_cast<bool>(Run(qsl_Script_PlayerIsInPod)));  // no player
   CInstance* player = PlayerAboard(ship, 0, 0);
@@ -140,7 +140,7 @@ TEST_F(PodObjectTest, TheInteriorIsSeenBetweenNothingAndWhole) {
 }
 
 TEST_F(PodObjectTest, ThePromptReadsEndPracticeModeForAPracticeCharacter) {
-  CInstance* ship = GeneratedShip(1, 4);
+  CInstance* ship = Ship(1, 4);
   PlayerAboard(ship, 0, 0);
   CInstance* pod = NewPod();
   // A state that leaves the handle awake (flying puts it to sleep, and a sleeping handle keeps no
@@ -157,7 +157,7 @@ TEST_F(PodObjectTest, ThePromptReadsEndPracticeModeForAPracticeCharacter) {
 }
 
 TEST_F(PodObjectTest, DestroyingThePodHandsTheCameraOn) {
-  CInstance* ship = GeneratedShip(2, 5);
+  CInstance* ship = Ship(2, 5);
   for (bool withPlayer : {true, false}) {
     Global(gv::Player) = oNoone;
     if (withPlayer) PlayerAboard(ship, 0, 0);

@@ -20,9 +20,6 @@ using namespace game;
 
 namespace {
 
-constexpr int kSpace = 32;  // the thrust control's key
-constexpr int kPan = 86;
-
 class PodThrustTest : public PodTest {
  protected:
   PodThrustTest() {
@@ -34,8 +31,8 @@ class PodThrustTest : public PodTest {
     On(camera_->id, iv::CurrentZoom) = zoom;
     cursor_->x = static_cast<float>(cursorX);
     cursor_->y = static_cast<float>(cursorY);
-    if (held) host_.KeyDown(kSpace);
-    else host_.KeyUp(kSpace);
+    if (held) host_.KeyDown(kThrustKey);
+    else host_.KeyUp(kThrustKey);
     InputStep();
     Run(qsl_Script_PlayerThrustTowardsCursor, {}, pod_);
   }
@@ -92,13 +89,13 @@ TEST_F(PodThrustTest, TheStickCountsOnlyWhenTheMouseGivesNothingAndPanIsUp) {
   for (const auto& c : cases) {
     On(id_, iv::Thrust) = 0;
     On(id_, iv::ThrustDirection) = -1;
-    if (c.pan) host_.KeyDown(kPan);
-    else host_.KeyUp(kPan);
+    if (c.pan) host_.KeyDown(kPanKey);
+    else host_.KeyUp(kPanKey);
     On(camera_->id, iv::CurrentZoom) = 0.052;
     cursor_->x = 6000;
     cursor_->y = 0;
-    if (c.mouse) host_.KeyDown(kSpace);
-    else host_.KeyUp(kSpace);
+    if (c.mouse) host_.KeyDown(kThrustKey);
+    else host_.KeyUp(kThrustKey);
     InputStep();
     On(controls_->id, iv::LeftStickDistance) = 0.5;
     On(controls_->id, iv::LeftStickDirection) = 45;

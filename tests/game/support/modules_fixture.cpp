@@ -80,7 +80,7 @@ Value ModulesDamageFlag(const std::vector<Value>& a) {
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
     "CreateParticlesOnShip", "TargetAndFireMissileAt", "ShipATargetShipB",
-    "PlayerShipWasTargeted", "TurretBehaviour",   "TurretInitialise",
+    "TurretBehaviour",       "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",      "ShipThrustFromAndTo",
 };
