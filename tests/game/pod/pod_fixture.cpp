@@ -46,6 +46,9 @@ const char* const kPodRecorded[] = {
     "SetCoolingVolume",    "DropCarriedObject",  "KnockEnemyOut",         "PlayerArrivesOnShip",
     "AlertBar",            "TipCompleted",       "ProgressTip",           "PlayerInPracticeMode",
     "UnlockAchievement",   "DismissTip",         "IsInventoryItem",       "ObjectiveIsInPlayersInventory",
+    "ObjectiveOrItsShip",  "CreateStationBuilding", "StationOpenDoor",     "StationCloseDoor",
+    "StationDoorAnimationComplete", "PlayerArrivesOnStation", "HandleObjectiveOnShipDockedWithStation",
+    "RepairPlayerPod",
 };
 
 template <int N>
@@ -69,6 +72,8 @@ Value PodRecord(const std::vector<Value>& a) {
   // Anything but a guard is an inventory item; the player carries it when a test says so.
   if (name == "IsInventoryItem") return On(a[0], bv::object_index) == oEnemy ? 0 : 1;
   if (name == "ObjectiveIsInPlayersInventory") return g_Pod->objectiveInInventory ? 1 : 0;
+  if (name == "ObjectiveOrItsShip") return oNoone;
+  if (name == "StationDoorAnimationComplete") return g_Pod->doorComplete ? 1 : 0;
   return Value();
 }
 

@@ -32,6 +32,8 @@ class PodTest : public PersonTest {
   bool practiceMode = false;
   bool tipCompleted = false;
   bool objectiveInInventory = false;
+  // Whether the station bay door's animation has run to its end.
+  bool doorComplete = true;
   // While set, the autopilot step sets this thrust and turns the autopilot on.
   bool autopilotFlies = false;
   double autopilotXThrust = 0, autopilotYThrust = 0;

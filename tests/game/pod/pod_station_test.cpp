@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
 
@@ -188,4 +189,113 @@ TEST_F(PodStationTest, APodDockedAtAnAirlockLeavesItForTheStation) {
   EXPECT_EQ(Get(iv::HidePlayerShip), 1);
 }
 
+class PodStationDockedTest : public PodStationTest {
+ protected:
+  PodStationDockedTest() {
+    station_ = StationAt(100000, 5);
+    sid_ = station_->id;
+    At(100000 - 20);
+    Run(qsl_Script_PlayerShipDockAtStation, {sid_}, pod_);
+    calls.clear();
+  }
+  int Count(const char* name) const { return static_cast<int>(CallsOf(name).size()); }
+  CInstance* station_;
+  Value sid_;
+};
+
+TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
+  doorComplete = false;
+  PodStep(pod_);  // the flying state's last step
+  PodStep(pod_);  // the entering step: the door starts to open
+  EXPECT_EQ(Get(iv::State), 2);
+  EXPECT_EQ(Count("StationOpenDoor"), 1);
+  EXPECT_EQ(Get(iv::CompletedDocking), 0);
+  EXPECT_EQ(On(sid_, iv::NeedsRocks).Real(), 1);
+  // Near and slow, but the door still opening: pulled on.
+  At(100000 - 31);
+  On(id_, iv::MeasuredSpeed) = 0;
+  RunEvent(pod_, 3, 0);
+  EXPECT_EQ(Get(iv::CompletedDocking), 0);
+  EXPECT_GT(Get(iv::xSpeed), 0);
+  // The door open, but 32 away: pulled on.
+  doorComplete = true;
+  At(100000 - 32);
+  RunEvent(pod_, 3, 0);
+  EXPECT_EQ(Get(iv::CompletedDocking), 0);
+  // 31 away: in the bay, the door closed behind it, the pod hidden and mended, the pilot aboard.
+  At(100000 - 31);
+  calls.clear();
+  RunEvent(pod_, 3, 0);
+  EXPECT_EQ(Get(iv::CompletedDocking), 1);
+  EXPECT_EQ(Count("StationCloseDoor"), 1);
+  EXPECT_EQ(Get(iv::HidePlayerShip), 1);
+  EXPECT_EQ(On(sid_, iv::InRange).Real(), 1);
+  EXPECT_EQ(Count("RepairPlayerPod"), 1);
+  EXPECT_EQ(Count("PlayerArrivesOnStation"), 1);
+  EXPECT_EQ(On(camera_->id, iv::Object), pilot_->id);
+  EXPECT_EQ(pod_->x, station_->x);
+  // Damage does not reach it.
+  On(id_, iv::DamageSignal) = 1;
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::DamageSignal), 0);
+  EXPECT_EQ(Get(iv::State), 2);
+}
+
+TEST_F(PodStationDockedTest, TheDockLiftsRequestLetsThePodOutOnceTheStationShowsItsOutside) {
+  PodStep(pod_, 3);
+  At(100000 - 10);
+  PodStep(pod_);
+  ASSERT_EQ(Get(iv::CompletedDocking), 1);
+  On(pilot_->id, iv::Controlling) = oNoone;
+  On(camera_->id, iv::Object) = pilot_->id;
+  Run(qsl_Script_UndockFromStation);
+  EXPECT_EQ(Get(iv::StationUndockSignal), 1);
+  EXPECT_EQ(Get(iv::LeavingStation), 1);
+  EXPECT_EQ(On(pilot_->id, iv::Controlling), id_);
+  EXPECT_EQ(On(camera_->id, iv::Object).Real(), oPlayerShip);
+  // Held behind the shut door while the station's outside is still fading in.
+  On(sid_, iv::ExteriorAlpha) = 0.5;
+  calls.clear();
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::HidePlayerShip), 1);
+  EXPECT_EQ(Get(iv::UndockingFromStation), 0);
+  ASSERT_EQ(Count("StationCloseDoor"), 1);
+  EXPECT_EQ(CallsOf("StationCloseDoor")[0].args[1].Real(), 1);
+  // The outside shown: the interior goes, the door opens and the pod shows.
+  On(sid_, iv::ExteriorAlpha) = 1;
+  const Value building = On(sid_, iv::MyBuilding);
+  doorComplete = false;
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::UndockingFromStation), 1);
+  EXPECT_EQ(Get(iv::HidePlayerShip), 0);
+  EXPECT_FALSE(static_cast<bool>(Run(qsl_Script_Exists, {building})));
+  EXPECT_EQ(Animation(pod_), "Idle");
+  // Flying once the door has opened.
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::State), 2);
+  doorComplete = true;
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::State), 0);
+}
+
+TEST_F(PodStationDockedTest, AnInstantDockMendsAndHidesThePodInItsFirstStep) {
+  // Far from the station, flying.
+  On(id_, iv::State) = 0;
+  On(id_, iv::NewState) = 0;
+  At(50000);
+  PodStep(pod_);
+  ASSERT_EQ(Get(iv::State), 0);
+  Run(qsl_Script_PlayerShipDockAtStation, {sid_, 1}, pod_);
+  PodStep(pod_);  // the flying state's last step
+  calls.clear();
+  PodStep(pod_);
+  EXPECT_EQ(Count("RepairPlayerPod"), 2);  // on entering, and in the bay
+  EXPECT_EQ(Get(iv::HidePlayerShip), 1);
+  EXPECT_EQ(Get(iv::CompletedDocking), 1);
+  EXPECT_EQ(Get(iv::InstantDock), 0);
+  EXPECT_EQ(On(id_, iv::NearestStation), sid_);
+  EXPECT_EQ(pod_->x, station_->x);
+}
+
 }  // namespace
+
