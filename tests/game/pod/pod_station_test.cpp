@@ -224,13 +224,17 @@ TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
   EXPECT_EQ(Get(iv::CompletedDocking), 0);
   // 31 away: in the bay, the door closed behind it, the pod hidden and mended, the pilot aboard.
   At(100000 - 31);
+  On(id_, iv::EmergencyFuel) = 1;
+  On(id_, iv::Fuel) = 5;
   calls.clear();
   RunEvent(pod_, 3, 0);
   EXPECT_EQ(Get(iv::CompletedDocking), 1);
   EXPECT_EQ(Count("StationCloseDoor"), 1);
   EXPECT_EQ(Get(iv::HidePlayerShip), 1);
   EXPECT_EQ(On(sid_, iv::InRange).Real(), 1);
-  EXPECT_EQ(Count("RepairPlayerPod"), 1);
+  EXPECT_EQ(Get(iv::EmergencyFuel), 0);
+  EXPECT_EQ(Get(iv::MaxFuel), 70);
+  EXPECT_EQ(Get(iv::Fuel), 70);
   EXPECT_EQ(Count("PlayerArrivesOnStation"), 1);
   EXPECT_EQ(On(camera_->id, iv::Object), pilot_->id);
   EXPECT_EQ(pod_->x, station_->x);
@@ -287,9 +291,11 @@ TEST_F(PodStationDockedTest, AnInstantDockMendsAndHidesThePodInItsFirstStep) {
   ASSERT_EQ(Get(iv::State), 0);
   Run(qsl_Script_PlayerShipDockAtStation, {sid_, 1}, pod_);
   PodStep(pod_);  // the flying state's last step
-  calls.clear();
+  On(id_, iv::EmergencyFuel) = 1;
+  On(id_, iv::Fuel) = 5;
   PodStep(pod_);
-  EXPECT_EQ(Count("RepairPlayerPod"), 2);  // on entering, and in the bay
+  EXPECT_EQ(Get(iv::EmergencyFuel), 0);  // mended on entering (and again in the bay, with nothing to mend)
+  EXPECT_EQ(Get(iv::MaxFuel), 70);
   EXPECT_EQ(Get(iv::HidePlayerShip), 1);
   EXPECT_EQ(Get(iv::CompletedDocking), 1);
   EXPECT_EQ(Get(iv::InstantDock), 0);
