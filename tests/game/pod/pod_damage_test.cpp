@@ -20,6 +20,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -92,6 +93,29 @@ TEST_F(PodDamageTest, DamageKicksThePodAndGivesItFourMalfunctions) {
   Step();
   EXPECT_NEAR(Get(iv::ySpeed), before + 40, 1e-3);
   EXPECT_EQ(Problems().size(), 4u);
+}
+
+TEST_F(PodDamageTest, ExactlyOneOfTheFirstThreeMalfunctionsIsToBeLeftAlone) {
+  int chosen[3] = {0, 0, 0};
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    Random_SetSeed(seed);
+    On(id_, iv::State) = 0;
+    On(id_, iv::NewState) = 0;
+    On(id_, iv::PreviousState) = 0;
+    Damage();
+    const std::vector<CInstance*> problems = Problems();
+    ASSERT_EQ(problems.size(), 4u) << seed;
+    int leaveAlone = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      if (On(problems[i]->id, iv::PressingHelps).Real() == 0) {
+        ++leaveAlone;
+        ++chosen[i];
+      }
+    }
+    EXPECT_EQ(leaveAlone, 1) << seed;
+    EXPECT_EQ(On(problems[3]->id, iv::PressingHelps).Real(), 1) << seed;
+  }
+  for (int n : chosen) EXPECT_GT(n, 0);
 }
 
 TEST_F(PodDamageTest, TheFoundryBrickKeepsItsFuel) {

@@ -48,7 +48,7 @@ const char* const kPodRecorded[] = {
     "UnlockAchievement",   "DismissTip",         "IsInventoryItem",       "ObjectiveIsInPlayersInventory",
     "ObjectiveOrItsShip",  "CreateStationBuilding", "StationOpenDoor",     "StationCloseDoor",
     "StationDoorAnimationComplete", "PlayerArrivesOnStation", "HandleObjectiveOnShipDockedWithStation",
-    "StayWithinSpeed",     "KillPlayer",
+    "StayWithinSpeed",     "KillPlayer",         "PlayTeleportScreenEffect",
 };
 
 template <int N>

@@ -81,6 +81,8 @@ TEST_F(PodFlyingTest, TheAnimationFollowsTheEngineAndTheReserve) {
   };
   for (const auto& c : cases) {
     On(id_, iv::EmergencyFuel) = c.emergency;
+    // Only the Sovereign Coldfire keeps its drive on.
+    Run(qsl_Script_PlayerShipSetTypeAndSkin, {c.coldfire ? 1 : 0, "default"}, pod_);
     On(id_, iv::ColdfireThrust) = c.coldfire;
     On(id_, iv::Fuel) = 100;
     On(id_, iv::xSpeed) = 300;

@@ -200,6 +200,8 @@ TEST_F(PodMatchingTest, AFastPodBrakesHarderExceptOnTheReserve) {
     On(id_, iv::ySpeed) = 0;
     On(id_, iv::EmergencyFuel) = c.emergency;
     On(id_, iv::Fuel) = 100;
+    // Only the Sovereign Coldfire keeps its drive on.
+    Run(qsl_Script_PlayerShipSetTypeAndSkin, {c.coldfire ? 1 : 0, "default"}, pod_);
     On(id_, iv::ColdfireThrust) = c.coldfire;
     On(id_, iv::SpeedLimit) = 1e9;
     On(id_, iv::MatchTarget) = oNoone;
