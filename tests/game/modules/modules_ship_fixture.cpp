@@ -132,7 +132,6 @@ struct ModulesShipAnswer {
 const ModulesShipAnswer kModulesShipAnswers[] = {
     {"SecurityLevel", ModulesShipSecurityLevel},
     {"InTutorial", ModulesShipNo},
-    {"PlayerShipIsDockedAtStation", ModulesShipNo},
     {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
     {"GetDamageFlag", ModulesShipDamageFlag},
     {"TurretInitialise", ModulesShipTurretInitialise},

@@ -73,8 +73,7 @@ Value ModulesDamageFlag(const std::vector<Value>& a) {
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
-    "CreateParticlesOnShip",
-    "PlayerShipWasTargeted", "TurretBehaviour",   "TurretInitialise",
+    "CreateParticlesOnShip", "TurretBehaviour",       "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",
 };
