@@ -107,19 +107,12 @@ void ModulesShipInstanceCreate(ScriptValue* r, CInstance* self, CInstance* other
 void ModulesShipEventPerform(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 0); }
 
 // Doors: each opens or closes only when it stands in the other position.
-Value ModulesShipSecurityLevel(const std::vector<Value>& a) {
-  auto it = g_ModulesShip->keycardLevel.find(static_cast<int32_t>(a[1].Int()));
-  return it == g_ModulesShip->keycardLevel.end() ? 0.0 : it->second;
-}
 Value ModulesShipNo(const std::vector<Value>&) { return 0; }
 // Ejection throws the thing into space: it leaves its ship's contents.
 Value ModulesShipEject(const std::vector<Value>& a) {
   g_ModulesShip->ejected.push_back({a[0].Real(), a[1].Real(), a[2].Real(), a[3].Real()});
   RemoveFromParentsContents(a[0]);
   return Value();
-}
-Value ModulesShipDamageFlag(const std::vector<Value>& a) {
-  return (static_cast<int64_t>(a[0].Real()) >> static_cast<int64_t>(a[1].Real())) & 1;
 }
 
 
@@ -136,12 +129,10 @@ struct ModulesShipAnswer {
   AwaitedScriptAnswer answer;
 };
 const ModulesShipAnswer kModulesShipAnswers[] = {
-    {"SecurityLevel", ModulesShipSecurityLevel},
     {"InTutorial", ModulesShipNo},
     {"PlayerShipIsDockedAtStation", ModulesShipNo},
     {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
     {"EjectContentsFromAirlock", ModulesShipEject},
-    {"GetDamageFlag", ModulesShipDamageFlag},
     {"TurretInitialise", ModulesShipTurretInitialise},
 };
 

@@ -19,8 +19,6 @@ class ModulesShipTest : public ShipgenTest {
  public:
   static ModulesShipTest* Current();
 
-  // The keycard level the player carries per ship id (none: 0).
-  std::map<int32_t, double> keycardLevel;
   // What ejection was asked for: the instance ejected, the airlock, the speed and the direction.
   struct Ejection {
     double thing, airlock, speed, direction;
