@@ -105,9 +105,8 @@ TEST_F(ItemRecordTest, AForgottenItemInSpaceIsCulledOnTheThirdCheck) {
       if (!gone()) checks = static_cast<int>(Get(item, iv::CullCounter));
     }
     EXPECT_EQ(gone(), c.culled) << c.what;
-    if (!c.culled) {
-      EXPECT_EQ(checks, 0) << c.what;
-    }
+    // Two failed checks counted, and the third destroys it.
+    EXPECT_EQ(checks, c.culled ? 2 : 0) << c.what;
     Global(gv::Objective) = oNoone;
   }
   // Zoomed out this far, even an item in sight is too small to matter.
