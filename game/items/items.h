@@ -9,3 +9,10 @@
 #include "game/ships/ships.h"  // Count
 #include "game/script/runtime_constants.h"
 #include "game/script/value.h"
+
+namespace game {
+
+// Whether the item running the script carries the named trait.
+inline bool SelfHasTrait(const char* trait) { return ItemHasTrait(SelfId(), trait) == 1; }
+
+}  // namespace game

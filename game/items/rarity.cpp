@@ -11,12 +11,6 @@
 
 namespace game {
 
-namespace {
-
-bool Has(const char* trait) { return ItemHasTrait(SelfId(), trait) == 1; }
-
-}  // namespace
-
 // A rarity-4 draw with no unique item left to hand out becomes a 3.
 GAME_SCRIPT(GetRandomRarity) {
   Value minimum = Arg(0), maximum = Arg(1);
@@ -59,7 +53,7 @@ GAME_SCRIPT(MinimumRarityIfHasTraits) {
 }
 
 GAME_SCRIPT(SetRarityFromArmourPiercing) {
-  if (Has("Ignores Armour")) Self(iv::Rarity) = max(3, Self(iv::Rarity));
+  if (SelfHasTrait("Ignores Armour")) Self(iv::Rarity) = max(3, Self(iv::Rarity));
   else if (Self(iv::Rarity) == 3) Self(iv::Rarity) = 2;
   return {};
 }
@@ -103,8 +97,8 @@ GAME_SCRIPT(SetCapacityAndRangeFromRarity) {
 
 GAME_SCRIPT(SetValueForChargesAndRange) {
   Self(iv::Value) = Arg(0);
-  if (Has("Long Range")) Self(iv::Value) = Self(iv::Value) * 1.5;
-  if (Has("Extreme Range")) Self(iv::Value) = Self(iv::Value) * 2;
+  if (SelfHasTrait("Long Range")) Self(iv::Value) = Self(iv::Value) * 1.5;
+  if (SelfHasTrait("Extreme Range")) Self(iv::Value) = Self(iv::Value) * 2;
   if (Value(Self(iv::ChargeRate)) > 0) Self(iv::Value) = Self(iv::Value) * (17 + 3 * Value(Self(iv::Uses)));
   else if (Self(iv::Rechargeable)) Self(iv::Value) = Self(iv::Value) * (3 * Value(Self(iv::Uses)));
   else Self(iv::Value) = Self(iv::Value) * Self(iv::Uses);
@@ -124,9 +118,9 @@ GAME_SCRIPT(ShiplockedIfLowRarity) { return {}; }
 // The prefixes go in front of the name as it stands each time, so it runs once per item.
 GAME_SCRIPT(InventoryItemNameReflectsCharge) {
   if (Self(iv::Mysterious)) return {};
-  if (Has("Long Range")) Self(iv::Name) = "Long Range " + Value(Self(iv::Name));
-  else if (Has("Extreme Range")) Self(iv::Name) = "Extreme Range " + Value(Self(iv::Name));
-  else if (Has("High Capacity")) Self(iv::Name) = "High Capacity " + Value(Self(iv::Name));
+  if (SelfHasTrait("Long Range")) Self(iv::Name) = "Long Range " + Value(Self(iv::Name));
+  else if (SelfHasTrait("Extreme Range")) Self(iv::Name) = "Extreme Range " + Value(Self(iv::Name));
+  else if (SelfHasTrait("High Capacity")) Self(iv::Name) = "High Capacity " + Value(Self(iv::Name));
   if (Value(Self(iv::ChargeRate)) > 0) Self(iv::Name) = "Self-Charging " + Value(Self(iv::Name));
   else if (Self(iv::Rechargeable)) Self(iv::Name) = "Rechargeable " + Value(Self(iv::Name));
   return {};

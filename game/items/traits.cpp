@@ -23,7 +23,6 @@ constexpr const char* kDamageTraits[] = {"Lethal", "Concussive", "Ignores Armour
                                          "Subverter"};
 
 bool Is(const Value& trait, const char* name) { return trait == name; }
-bool Has(const char* name) { return ItemHasTrait(SelfId(), name) == 1; }
 void Remove(const char* name) { RemoveTraitFromItemsArray(SelfId(), name); }
 void Charges(const Value& n) { SetInventoryItemCharges(n); }
 
@@ -34,7 +33,7 @@ void LimitGunshotSound(int at) {
 
 bool GunRule(const Value& trait) {
   if (Is(trait, "Quiet")) {
-    if (Has("Silenced")) return false;
+    if (SelfHasTrait("Silenced")) return false;
     Self(iv::Noise) = Self(iv::QuietNoise);
     Self(iv::GunshotSoundIndex) = 1;
     return true;
@@ -47,7 +46,7 @@ bool GunRule(const Value& trait) {
     return true;
   }
   if (Is(trait, "Rapid Fire")) {
-    if (Has("Extreme Rapid Fire")) return false;
+    if (SelfHasTrait("Extreme Rapid Fire")) return false;
     Self(iv::SecondsBetweenUses) = Self(iv::RapidFire);
     LimitGunshotSound(1);
     return true;
@@ -59,7 +58,7 @@ bool GunRule(const Value& trait) {
     return true;
   }
   if (Is(trait, "Shotgun")) {
-    if (Has("Super Shotgun")) return false;
+    if (SelfHasTrait("Super Shotgun")) return false;
     Self(iv::Projectiles) = Self(iv::ShotgunProjectiles);
     Self(iv::Spread) = Self(iv::ShotgunSpread);
     LimitGunshotSound(2);
@@ -102,7 +101,7 @@ bool GunRule(const Value& trait) {
 
 bool GrenadeRule(const Value& trait) {
   if (Is(trait, "Proximity") || Is(trait, "Impact")) {
-    if (Has("Sticky")) return false;
+    if (SelfHasTrait("Sticky")) return false;
     Self(iv::Trigger) = trait;
     return true;
   }
@@ -201,7 +200,7 @@ bool ChargeRule(const Value& trait) {
     return true;
   }
   if (Is(trait, "Rechargeable") || Is(trait, "Restockable")) {
-    if (Value(Self(iv::ChargeRate)) > 0 || Has("Breach")) return false;
+    if (Value(Self(iv::ChargeRate)) > 0 || SelfHasTrait("Breach")) return false;
     ChargesAtLeastRechargeableGun();
     if (IsInstanceOf(SelfId(), oGun)) {
       Remove("Needs Armour-Piercing Rounds");
@@ -219,7 +218,7 @@ bool ChargeRule(const Value& trait) {
     return true;
   }
   if (Is(trait, "Medium Capacity")) {
-    if (Has("High Capacity")) return false;
+    if (SelfHasTrait("High Capacity")) return false;
     Charges(Global(gv::MediumCapacity));
     return true;
   }
@@ -233,7 +232,7 @@ bool ChargeRule(const Value& trait) {
 
 bool RangeRule(const Value& trait) {
   if (Is(trait, "Long Range")) {
-    if (Has("Extreme Range")) return false;
+    if (SelfHasTrait("Extreme Range")) return false;
     Self(iv::Range) = Self(iv::BaseRange) * Global(gv::LongRange);
     return true;
   }

@@ -14,6 +14,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/flight_scripts.h"
 
 namespace game {
 
