@@ -5,6 +5,8 @@
 // starts there. A folder whose galaxy is of another version or whose campaign is over goes, as
 // the galaxy-select page expects; one whose file is missing, empty or unreadable is set aside
 // under a new name instead, so the characters kept beside the file are never lost to a bad read.
+#include <vector>
+
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -27,6 +29,13 @@ namespace galaxy_loading_local {
 // What became of the file: read, of another version or over (the folder goes), or not there or
 // not a galaxy file at all (the folder is set aside).
 enum class Outcome { kLoaded, kDiscard, kSetAside };
+
+// The "Connection" names each station's section lists, in file order, by the station's place in
+// the galaxy's station list (its place in the file: the galaxy is emptied before reading).
+struct ListedRoutes {
+  Value names;   // row: station place; column: the n-th name listed
+  Value counts;  // names listed per station place
+};
 
 // Keys every section accepts (the writer puts them before the first section line).
 bool HeaderKey(const Value& key, const Value& line, Value& result) {
@@ -59,7 +68,7 @@ void GalaxyKey(const Value& key, const Value& line) {
 // A faction index names one of the factions: the count itself would name none.
 Value FactionIndexOf(const Value& line) { return clamp(NumberData(line), 0, Global(gv::FactionCount) - 1); }
 
-void StationKey(const Value& key, const Value& line) {
+void StationKey(const Value& key, const Value& line, ListedRoutes& listed) {
   Value station = Self(iv::Station);
   if (key == "Name") {
     On(station, iv::Name) = StringData(line);
@@ -99,6 +108,12 @@ void StationKey(const Value& key, const Value& line) {
   } else if (key == "Connection") {
     Value other = FindStationByName(StringData(line));
     if (Exists(other)) CreateTradeRouteBetween(station, other);
+    Value place = On(station, iv::StationIndex);
+    if (place.IsNumber() && place >= 0) {
+      Value n = place < listed.counts.Length() ? listed.counts[place] : Value(0);
+      listed.names.Set(place, n, StringData(line));
+      listed.counts.Set(place, n + 1);
+    }
   }
 }
 
@@ -127,7 +142,7 @@ void BlobKey(const Value& key, const Value& line) {
   }
 }
 
-void ReadLines(const Value& file, Value& result) {
+void ReadLines(const Value& file, Value& result, ListedRoutes& listed) {
   while (!file_text_eof(file)) {
     Value line = file_text_read_string(file);
     file_text_readln(file);
@@ -140,8 +155,47 @@ void ReadLines(const Value& file, Value& result) {
     if (HeaderKey(key, line, result)) continue;
     DebugLog("Field(ThisLine) " + string(key), "Data(ThisLine) " + string(StringData(line)), "FieldAndData");
     if (Self(iv::ReadMode) == "Galaxy") GalaxyKey(key, line);
-    else if (Self(iv::ReadMode) == "Station") StationKey(key, line);
+    else if (Self(iv::ReadMode) == "Station") StationKey(key, line, listed);
     else if (Self(iv::ReadMode) == "Blob") BlobKey(key, line);
+  }
+}
+
+// A route is made when the later of its two stations is read, so the earlier station's routes
+// come in the order the later stations were read, not the order its own section lists them. Each
+// station's routes (with their scales and angles) are put back in its section's order, so the
+// galaxy loaded is the galaxy saved and the next save writes the same file.
+void OrderRoutesAsListed(const ListedRoutes& listed) {
+  for (Value place = 0; place < Self(iv::StationCount) && place < listed.counts.Length(); place += 1) {
+    Value station = Self(iv::Stations)[place];
+    if (!Exists(station)) continue;
+    for (With w(station); w.Next();) {
+      // The station's own arrays are written in place, so the routes are taken out of them first.
+      struct Route {
+        Value other, scale, angle;
+        bool placed;
+      };
+      std::vector<Route> routes;
+      for (Value j = 0; j < Self(iv::ConnectionCount); j += 1)
+        routes.push_back({Self(iv::Connections)[j], Self(iv::ConnectionScales)[j], Self(iv::ConnectionAngles)[j], false});
+      Value next = 0;
+      auto put = [&](Route& r) {
+        r.placed = true;
+        Self(iv::Connections)[next] = r.other;
+        Self(iv::ConnectionScales)[next] = r.scale;
+        Self(iv::ConnectionAngles)[next] = r.angle;
+        next += 1;
+      };
+      for (Value k = 0; k < listed.counts[place]; k += 1) {
+        Value name = listed.names.At(place, k);
+        for (Route& r : routes) {
+          if (r.placed || !(On(r.other, iv::Name) == name)) continue;
+          put(r);
+          break;
+        }
+      }
+      for (Route& r : routes)
+        if (!r.placed) put(r);
+    }
   }
 }
 
@@ -195,7 +249,9 @@ Outcome ReadGalaxyFile(Value& result) {
   result = 1;
   DestroyTheGalaxy();
   Self(iv::FriendlyStationCount) = 0;
-  ReadLines(file, result);
+  ListedRoutes listed;
+  ReadLines(file, result, listed);
+  OrderRoutesAsListed(listed);
   FinishLoading();
   file_text_close(file);
   return result == 1 ? Outcome::kLoaded : Outcome::kDiscard;

@@ -70,6 +70,18 @@ TEST_F(GalaxyFileTest, ASeededGalaxySavedAndLoadedIsTheSame) {
   EXPECT_EQ(Contents(), before);
 }
 
+// The file itself survives a round trip: a loaded galaxy saved again gives the same bytes, its
+// stations and each station's routes in the order they were written.
+TEST_F(GalaxyFileTest, ALoadedGalaxySavedAgainGivesTheSameBytes) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::string first = Saved();
+  ASSERT_EQ(Load("Galaxy 1\\"), 1);
+  RemoveDestroyed();
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_EQ(Saved(), first);
+}
+
 // A write that fails half way (here the process may write no file above 64 bytes, which holds for
 // root as well) leaves the previous galaxy file whole, with no temporary file beside it, and says
 // so once on the main log.
