@@ -177,6 +177,21 @@ TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
   EXPECT_EQ(On(stations[2]->id, iv::Name).Text(), "C");
 }
 
+// A route finds the station that holds the name at that line: of two of the same name the one
+// read first, and a station renamed by a second "Name" line only by its new name.
+TEST_F(GalaxyFileTest, ARouteFindsTheStationThatHoldsTheNameNow) {
+  Put("Galaxy 1/Galaxy.txt",
+      "VersionNumber = 20170822\r\n<Station>\r\nName = Dup\r\nFactionIndex = 0\r\n<Station>\r\nName = Dup\r\n"
+      "FactionIndex = 0\r\n<Station>\r\nName = Old\r\nName = New\r\nFactionIndex = 0\r\nConnection = Dup\r\n"
+      "<Station>\r\nName = Last\r\nFactionIndex = 4\r\nConnection = Old\r\nConnection = New\r\n");
+  EXPECT_EQ(Load("Galaxy 1\\"), 1);
+  std::vector<CInstance*> stations = Live(oStation);
+  ASSERT_EQ(stations.size(), 4u);
+  EXPECT_EQ(ConnectionsOf(stations[2]->id), (std::vector<int32_t>{stations[0]->id, stations[3]->id}));
+  EXPECT_EQ(ConnectionsOf(stations[1]->id), std::vector<int32_t>{});
+  EXPECT_EQ(ConnectionsOf(stations[3]->id), std::vector<int32_t>{stations[2]->id});
+}
+
 TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   // First start: nothing there, nothing deleted, a galaxy generated into slot 1, the options name it.
   SetEnemyFactions(1);
