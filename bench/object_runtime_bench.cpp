@@ -3,10 +3,12 @@
 // Goals: own [[Get]] under 60 ns, through three prototypes under 150 ns, a new [[Put]] under
 // 150 ns, an element-store append under 40 ns; the built-in objects' set-up (what a start with
 // the runtime flag adds) under 3 ms; String.prototype.charCodeAt on a String object of a
-// 10,000-unit text under 1 µs a call (no per-call UTF-16 copy of the text).
+// 10,000-unit text under 1 µs a call (no per-call UTF-16 copy of the text), and the same call on
+// a plain string of that text from script code (no String object made for it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,10 @@
 #include "object/js_function.h"
 #include "object/js_object.h"
 #include "object/lm_object_base.h"
+#include "tools/bytecode/assembler.h"
 #include "variable/variable_list.h"
+#include "vm/interpreter.h"
+#include "vm/vm_stack.h"
 
 namespace {
 
@@ -145,9 +150,8 @@ BENCHMARK(BM_BuiltinObjectSetUp)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 namespace {
 
-// charCodeAt through its function object, as a script call reaches it, at indexes spread over a
-// 10,000-unit text with two-byte letters in it.
-void BM_StringCharCodeAt(benchmark::State& state) {
+// The built-in objects set up, and a 10,000-unit text with two-byte letters in it.
+std::string CharCodeAtText() {
   Prepare();
   if (!g_JSCells.stringPrototype || !g_pGlobal) {
     GlobalObject_Create(0);
@@ -155,6 +159,13 @@ void BM_StringCharCodeAt(benchmark::State& state) {
   }
   std::string text;
   for (int i = 0; i < 10000; ++i) text += i % 10 == 0 ? "\xD0\xB8" : "a";
+  return text;
+}
+
+// charCodeAt through its function object, as a script call reaches it, at indexes spread over the
+// text.
+void BM_StringCharCodeAt(benchmark::State& state) {
+  const std::string text = CharCodeAtText();
   ScriptValue argument, string;
   ScriptValue_InitString(&argument, text.c_str());
   ScriptValue_InitUndefined(&string);
@@ -175,5 +186,79 @@ void BM_StringCharCodeAt(benchmark::State& state) {
   ScriptValue_Release(&argument);
 }
 BENCHMARK(BM_StringCharCodeAt);
+
+}  // namespace
+
+namespace {
+
+// charCodeAt on a plain 10,000-unit string as a script's `text.charCodeAt(i)` runs it: the
+// interpreter's read of the method by its key and its call of the value, each on the stack as the
+// code leaves it. Goal under 1 µs a call, as on a String object: no String object is made and the
+// text is not converted again for each call.
+class PlainStringCall {
+ public:
+  PlainStringCall() : block_(8192, 0) {
+    ctx_.stack = block_.data();
+    ctx_.stackSize = 4096;
+    ctx_.frame = block_.data() + 4096;
+    ctx_.length = 1000;
+    sp_ = ctx_.frame;
+    read_ = bytecode::Assemble("push.v $k$ inst=-10 id=0");
+    call_ = bytecode::Assemble("call.v byte=153 field=1");
+  }
+  // The unit at the index, or -1 when the call gave no number.
+  double CharCodeAt(const ScriptValue& text, const ScriptValue& key, double index) {
+    ScriptValue argument;
+    ScriptValue_InitReal(&argument, index);
+    Push(argument);
+    Push(text);  // this, below the method
+    Push(key);   // the key lies below the target
+    Push(text);
+    Run(read_);
+    Run(call_);
+    ScriptValue result = VMStack_Value(sp_);
+    sp_ += 16;
+    const double unit = result.Kind() == KIND_REAL ? result.real : -1;
+    ScriptValue_Release(&result);
+    return unit;
+  }
+
+ private:
+  // A counted copy of the value goes on the stack, as the code's push of a variable leaves it.
+  void Push(const ScriptValue& v) {
+    ScriptValue copy;
+    ScriptValue_CopyFresh(&copy, &v);
+    sp_ -= 16;
+    VMStack_Write<ScriptValue>(sp_, copy);
+  }
+  void Run(const bytecode::Assembled& a) {
+    uint32_t word;
+    std::memcpy(&word, a.code.data(), 4);
+    sp_ = VM_OperationHandler(VM_Op(word))(word, sp_, a.code.data() + 4, &ctx_);
+  }
+  std::vector<uint8_t> block_;
+  VMExecContext ctx_{};
+  uint8_t* sp_;
+  bytecode::Assembled read_, call_;
+};
+
+void BM_PlainStringCharCodeAt(benchmark::State& state) {
+  const std::string text = CharCodeAtText();
+  ScriptValue string, key;
+  ScriptValue_InitString(&string, text.c_str());
+  ScriptValue_InitString(&key, "charCodeAt");
+  PlainStringCall call;
+  int32_t i = 0;
+  for (auto _ : state) {
+    const double unit = call.CharCodeAt(string, key, i);
+    i = (i + 7919) % 10000;
+    benchmark::DoNotOptimize(unit);
+  }
+  if (call.CharCodeAt(string, key, 10) != 0x438 || call.CharCodeAt(string, key, 11) != 'a')
+    state.SkipWithError("charCodeAt on the plain string gave the wrong unit");
+  ScriptValue_Release(&string);
+  ScriptValue_Release(&key);
+}
+BENCHMARK(BM_PlainStringCharCodeAt);
 
 }  // namespace

@@ -107,6 +107,14 @@ JS_BODY(F_JS_StringSplit);
 JS_BODY(F_JS_StringToLowerCase);
 JS_BODY(F_JS_StringToUpperCase);
 JS_BODY(F_JS_StringTrim);
+// A property read on a plain string, answered as its String object would answer it ("length", the
+// characters, then the String prototype's chain) without making the object; it is made only for
+// what needs it (an internal name, a getter's this). out unset when nothing has the name; 2 after
+// an exception in a getter, else 0.
+int JS_String_GetPlainProperty(ScriptValue* plain, const char* name, ScriptValue* out);
+// Runs the function with a plain string as this when it is one of the String prototype's methods,
+// which take the text as it is (no String object made); false, nothing run, for any other.
+bool JS_String_CallOnPlain(ScriptValue* plain, LMObjectBase* function, ScriptValue* out, int argc, ScriptValue* args);
 
 // The built-in objects (game data with the runtime on) and the global functions.
 void JS_InitBuiltinObjects();

@@ -1113,6 +1113,8 @@ void JS_InitString() {
   DefineObject(prototype, "constructor", constructor, 0);
   WritePrototypeSlot(constructor, prototype, 0);
   g_JSCells.stringConstruct = &JS_String_Construct;
+  g_JSCells.stringGetPlain = &JS_String_GetPlainProperty;
+  g_JSCells.stringCallOnPlain = &JS_String_CallOnPlain;
   DefineObject(g_pGlobal, "String", constructor, 0);
 }
 

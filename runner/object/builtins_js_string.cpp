@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,41 +56,79 @@ double StrArgumentInteger(int argc, ScriptValue* args, int i) {
   return JS_ToInteger(StrArgument(argc, args, i, &undefined));
 }
 
-// The text of this: the methods take this as an object value through ToString.
-bool StrThisText(CInstance* self, StrText* out) {
+// The this of a method: the object it was called on, or a plain string the interpreter hands over
+// as it is (no String object is made for it).
+struct StrThis {
+  CInstance* object = nullptr;
+  const ScriptValue* plain = nullptr;  // a string value, when set
+};
+
+// The text of this: an object value through ToString, a plain string as it is.
+bool StrThisText(const StrThis& self, StrText* out) {
+  if (self.plain) {
+    ScriptValue_Assign(&out->v, self.plain);
+    out->v.flags = 0;
+    return true;
+  }
   ScriptValue thisValue;
   ScriptValue_InitUndefined(&thisValue);
-  JS_SetObject(&thisValue, JS_AsObject(self));
+  JS_SetObject(&thisValue, JS_AsObject(self.object));
   const bool ok = StrToText(&thisValue, out);
   ScriptValue_Release(&thisValue);
   return ok;
 }
 
+// UTF-16 views of the plain strings methods ran on last, so a loop over one string's units
+// converts the text once rather than on every call. Each entry counts a reference on its string:
+// the string, and so the address it is found by, lives as long as the entry, and a string's text
+// never changes once made. Never destroyed at exit: the memory manager the views come from may
+// already be gone.
+using StrView = std::shared_ptr<const C_UTF16String>;
+std::shared_ptr<const C_UTF16String> StrPlainView(RefString* string) {
+  struct Entry {
+    RefString* string = nullptr;
+    StrView view;
+  };
+  constexpr int kEntries = 4;
+  static Entry* const entries = new Entry[kEntries];
+  static int next = 0;
+  if (!string) return std::make_shared<const C_UTF16String>("");
+  for (int i = 0; i < kEntries; ++i)
+    if (entries[i].string == string) return entries[i].view;
+  Entry& e = entries[next];
+  next = (next + 1) % kEntries;
+  RefString_Unref(e.string);
+  ++string->refCount;
+  e.string = string;
+  e.view = std::make_shared<const C_UTF16String>(string->text);
+  return e.view;
+}
+
 // The UTF-16 view of this's text: the String object's own view when the text is its primitive
-// value (no copy), else a fresh one owned here.
+// value (no copy), a plain string's kept view, else a fresh one.
 class StrUnits {
  public:
-  StrUnits(CInstance* self, const StrText& text) {
-    LMObjectBase* o = JS_AsObject(self);
+  StrUnits(const StrThis& self, const StrText& text) {
+    if (self.plain) {
+      view_ = StrPlainView(self.plain->str);
+      return;
+    }
+    LMObjectBase* o = JS_AsObject(self.object);
     ScriptValue* primitive = o ? JS_FindNamed(o, StrkPrimitiveValue) : nullptr;
     ScriptValue* view = o ? JS_FindNamed(o, StrkUTF16View) : nullptr;
     if (primitive && view && view->Kind() == KIND_PTR && view->ptr && primitive->Kind() == KIND_STRING &&
         (primitive->str == text.v.str || std::strcmp(ScriptValue_GetText(primitive) ? ScriptValue_GetText(primitive) : "", text.c_str()) == 0)) {
-      view_ = static_cast<C_UTF16String*>(view->owned);
+      // Borrowed: the object outlives the method.
+      view_ = StrView(StrView(), static_cast<C_UTF16String*>(view->owned));
     } else {
-      owned_ = new C_UTF16String(text.c_str());
-      view_ = owned_;
+      view_ = std::make_shared<const C_UTF16String>(text.c_str());
     }
   }
-  ~StrUnits() { delete owned_; }
-  StrUnits(const StrUnits&) = delete;
-  StrUnits& operator=(const StrUnits&) = delete;
   const C_UTF16String& operator*() const { return *view_; }
-  const C_UTF16String* operator->() const { return view_; }
+  const C_UTF16String* operator->() const { return view_.get(); }
 
  private:
-  C_UTF16String* owned_ = nullptr;
-  const C_UTF16String* view_ = nullptr;
+  StrView view_;
 };
 
 void StrSetReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
@@ -177,6 +216,31 @@ void StrExpandTemplate(std::string* out, const char* replacement, const std::str
   }
 }
 
+// The character property of a name that is the decimal text of an index (a borrowed view): the
+// one-unit string when the index is below the unit count, else undefined. Any other name leaves
+// out as it is and gives false.
+bool StrCharacterProperty(const C_UTF16String* units, const char* name, ScriptValue* out) {
+  // Only a name of digits can be the decimal text of an index; any other is not a character.
+  if (!JS_IsDigitName(name, false)) return false;
+  ScriptValue nameValue;
+  ScriptValue_InitString(&nameValue, name);
+  const double k = std::fabs(JS_ToInteger(&nameValue));
+  ScriptValue_Release(&nameValue);
+  if (!(k <= 2147483647.0) || StrIndexName(static_cast<int64_t>(k)) != name) return false;
+  const auto i = static_cast<int32_t>(k);
+  if (!units || i >= units->count) {
+    out->i64 = 0;
+    out->flags = 0;
+    out->kind = KIND_UNDEFINED;
+    return true;
+  }
+  ScriptValue* character = StrCharacterScratch();
+  units->ToUTF8Value(character, i, 1);
+  *out = *character;
+  out->flags = JS_ATTR_ENUMERABLE;
+  return true;
+}
+
 }  // namespace
 
 // ---- Constructor, String objects and their characters ----
@@ -257,30 +321,21 @@ void JS_String_GetOwnProperty(LMObjectBase* object, ScriptValue* out, const char
   out->i64 = 0;
   out->flags = 0;
   out->kind = KIND_UNSET;
-  // Only a name of digits can be the decimal text of an index; any other is not a character.
-  if (!JS_IsDigitName(name, false)) return;
-  ScriptValue nameValue;
-  ScriptValue_InitString(&nameValue, name);
-  const double k = std::fabs(JS_ToInteger(&nameValue));
-  ScriptValue_Release(&nameValue);
-  if (!(k <= 2147483647.0) || StrIndexName(static_cast<int64_t>(k)) != name) return;
   ScriptValue* view = JS_FindNamed(object, StrkUTF16View);
-  const C_UTF16String* units = view && view->Kind() == KIND_PTR ? static_cast<C_UTF16String*>(view->owned) : nullptr;
-  const auto i = static_cast<int32_t>(k);
-  if (!units || i >= units->count) {
-    out->kind = KIND_UNDEFINED;
-    return;
-  }
-  ScriptValue* character = StrCharacterScratch();
-  units->ToUTF8Value(character, i, 1);
-  *out = *character;
-  out->flags = JS_ATTR_ENUMERABLE;
+  StrCharacterProperty(view && view->Kind() == KIND_PTR ? static_cast<C_UTF16String*>(view->owned) : nullptr, name, out);
 }
 
 // ---- Prototype methods ----
 
-void F_JS_StringToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
-  LMObjectBase* s = JS_AsObject(self);
+namespace {
+
+void StrToString(ScriptValue* result, const StrThis& self, int, ScriptValue*) {
+  if (self.plain) {
+    ScriptValue_Assign(result, self.plain);
+    result->flags = 0;
+    return;
+  }
+  LMObjectBase* s = JS_AsObject(self.object);
   if (!s || !JS_HasClass(s, "String")) return JS_ThrowTypeError("NoMessage");
   ScriptValue* v = JS_FindNamed(s, StrkPrimitiveValue);
   if (v) ScriptValue_Assign(result, v);
@@ -288,7 +343,7 @@ void F_JS_StringToString(ScriptValue* result, CInstance* self, CInstance*, int, 
   result->flags = 0;
 }
 
-void F_JS_StringCharAt(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrCharAt(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text;
   if (!StrThisText(self, &text)) return;
   const double k = StrArgumentInteger(argc, args, 0);
@@ -297,7 +352,7 @@ void F_JS_StringCharAt(ScriptValue* result, CInstance* self, CInstance*, int arg
   units->ToUTF8Value(result, static_cast<int32_t>(k), 1);
 }
 
-void F_JS_StringCharCodeAt(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrCharCodeAt(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text;
   if (!StrThisText(self, &text)) return;
   const double k = StrArgumentInteger(argc, args, 0);
@@ -305,7 +360,7 @@ void F_JS_StringCharCodeAt(ScriptValue* result, CInstance* self, CInstance*, int
   StrSetReal(result, k < 0 || k >= units->count ? 0.0 : units->units[static_cast<int32_t>(k)]);
 }
 
-void F_JS_StringConcat(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrConcat(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text;
   if (!StrThisText(self, &text)) return;
   std::string joined = text.c_str();
@@ -317,7 +372,7 @@ void F_JS_StringConcat(ScriptValue* result, CInstance* self, CInstance*, int arg
   ScriptValue_SetString(result, joined.c_str());
 }
 
-void F_JS_StringIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrIndexOf(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text, search;
   if (!StrThisText(self, &text) || !StrArgumentText(argc, args, 0, &search)) return;
   StrUnits units(self, text);
@@ -326,7 +381,7 @@ void F_JS_StringIndexOf(ScriptValue* result, CInstance* self, CInstance*, int ar
   StrSetReal(result, units->IndexOf(wanted, start));
 }
 
-void F_JS_StringLastIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrLastIndexOf(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text, search;
   if (!StrThisText(self, &text) || !StrArgumentText(argc, args, 0, &search)) return;
   StrUnits units(self, text);
@@ -351,14 +406,14 @@ void F_JS_StringLastIndexOf(ScriptValue* result, CInstance* self, CInstance*, in
   }
 }
 
-void F_JS_StringLocaleCompare(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrLocaleCompare(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text, other;
   if (!StrThisText(self, &text) || !StrArgumentText(argc, args, 0, &other)) return;
   const int c = std::strcmp(text.c_str(), other.c_str());  // strcmp compares as unsigned bytes
   StrSetReal(result, c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
-void F_JS_StringReplace(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrReplace(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text, search;
   if (!StrThisText(self, &text) || !StrArgumentText(argc, args, 0, &search)) return;
   const std::string t = text.c_str();
@@ -382,7 +437,12 @@ void F_JS_StringReplace(ScriptValue* result, CInstance* self, CInstance*, int ar
     ScriptValue out;
     ScriptValue_InitUndefined(&out);
     const bool pendingBefore = g_JSException.exceptionPending;
-    JS_CallObject(JS_AsObject(self), &out, replacement->obj, 3, callArgs);
+    // The function's this is the String object: a plain string gets one for the call.
+    ScriptValue wrapped;
+    ScriptValue_InitUndefined(&wrapped);
+    if (self.plain) F_JS_ToObject(&wrapped, const_cast<ScriptValue*>(self.plain));
+    JS_CallObject(self.plain ? JS_ObjectOf(&wrapped) : JS_AsObject(self.object), &out, replacement->obj, 3, callArgs);
+    ScriptValue_Release(&wrapped);
     for (ScriptValue& a : callArgs) ScriptValue_Release(&a);
     StrText inserted;
     const bool ok = (pendingBefore || !g_JSException.exceptionPending) && StrToText(&out, &inserted);
@@ -398,7 +458,7 @@ void F_JS_StringReplace(ScriptValue* result, CInstance* self, CInstance*, int ar
   ScriptValue_SetString(result, answer.c_str());
 }
 
-void F_JS_StringSlice(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrSlice(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text;
   if (!StrThisText(self, &text)) return;
   StrUnits units(self, text);
@@ -410,7 +470,7 @@ void F_JS_StringSlice(ScriptValue* result, CInstance* self, CInstance*, int argc
   units->ToUTF8Value(result, static_cast<int32_t>(from), static_cast<int32_t>(std::fmax(to - from, 0)));
 }
 
-void F_JS_StringSubstring(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void StrSubstring(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text;
   if (!StrThisText(self, &text)) return;
   StrUnits units(self, text);
@@ -422,10 +482,10 @@ void F_JS_StringSubstring(ScriptValue* result, CInstance* self, CInstance*, int 
   units->ToUTF8Value(result, from, to - from);
 }
 
-void F_JS_StringSplit(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void StrSplit(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
   StrText text, separator;
   if (!StrThisText(self, &text)) return;
-  JS_NewArrayObject(result, self, other, 0, nullptr);
+  JS_NewArrayObject(result, nullptr, nullptr, 0, nullptr);
   LMObjectBase* array = result->obj;
   int64_t limit = -1;  // unlimited
   if (argc > 1) {
@@ -461,17 +521,17 @@ void F_JS_StringSplit(ScriptValue* result, CInstance* self, CInstance* other, in
   StrPushText(array, s + p, sLength - p);
 }
 
-void F_JS_StringToLowerCase(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void StrToLowerCase(ScriptValue* result, const StrThis& self, int, ScriptValue*) {
   StrText text;
   if (StrThisText(self, &text)) StrMapCodePoints(result, text.c_str(), &StrLower);
 }
 
-void F_JS_StringToUpperCase(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void StrToUpperCase(ScriptValue* result, const StrThis& self, int, ScriptValue*) {
   StrText text;
   if (StrThisText(self, &text)) StrMapCodePoints(result, text.c_str(), &StrUpper);
 }
 
-void F_JS_StringTrim(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void StrTrim(ScriptValue* result, const StrThis& self, int, ScriptValue*) {
   StrText text;
   if (!StrThisText(self, &text)) return;
   const char* s = text.c_str();
@@ -488,4 +548,71 @@ void F_JS_StringTrim(ScriptValue* result, CInstance* self, CInstance*, int, Scri
   }
   if (!first) return (void)ScriptValue_SetString(result, "");
   ScriptValue_SetString(result, std::string(reinterpret_cast<const char*>(first), static_cast<size_t>(last - first)).c_str());
+}
+
+// Each method as a native body, whose this is the object it is called on, and the same method for
+// a plain string.
+struct StrMethod {
+  JS_NativeBody body;
+  void (*method)(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args);
+};
+#define STR_METHODS(X)                                                                                       \
+  X(ToString) X(CharAt) X(CharCodeAt) X(Concat) X(IndexOf) X(LastIndexOf) X(LocaleCompare) X(Replace) X(Slice) \
+      X(Substring) X(Split) X(ToLowerCase) X(ToUpperCase) X(Trim)
+#define STR_ENTRY(Name) StrMethod{&F_JS_String##Name, &Str##Name},
+const StrMethod kStrMethods[] = {STR_METHODS(STR_ENTRY)};
+#undef STR_ENTRY
+
+}  // namespace
+
+#define STR_BODY(Name)                                                                           \
+  void F_JS_String##Name(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) { \
+    Str##Name(result, StrThis{self, nullptr}, argc, args);                                       \
+  }
+STR_METHODS(STR_BODY)
+#undef STR_BODY
+#undef STR_METHODS
+
+// ---- Plain strings ----
+
+int JS_String_GetPlainProperty(ScriptValue* plain, const char* name, ScriptValue* out) {
+  JS_SetUnset(out);
+  // Internal names are the String object's own records: only the object can answer them.
+  if (!JS_IsInternalName(name)) {
+    const StrView units = StrPlainView(plain->str);
+    ScriptValue found;
+    if (std::strcmp(name, "length") == 0) {
+      ScriptValue_SetReal(out, units->count);
+      return 0;
+    }
+    if (StrCharacterProperty(units.get(), name, &found)) {
+      ScriptValue_Assign(out, &found);
+      return 0;
+    }
+    JS_FindProperty(g_JSCells.stringPrototype, &found, name);
+    if (!JS_IsAccessorPair(&found)) {
+      if (found.Kind() != KIND_UNSET) ScriptValue_Assign(out, &found);
+      return 0;
+    }
+  }
+  // A getter takes the String object as its this.
+  ScriptValue wrapped;
+  ScriptValue_InitUndefined(&wrapped);
+  int code = 0;
+  if (F_JS_ToObject(&wrapped, plain) == JS_CONVERT_OK && wrapped.Kind() == KIND_OBJECT) code = JS_GetProperty(wrapped.obj, out, name);
+  else JS_ThrowTypeError("unable to convert to object");
+  ScriptValue_Release(&wrapped);
+  return code;
+}
+
+bool JS_String_CallOnPlain(ScriptValue* plain, LMObjectBase* function, ScriptValue* out, int argc, ScriptValue* args) {
+  ScriptValue* script = JS_FindNamed(function, "[[Call_Script]]");
+  ScriptValue* cpp = JS_FindNamed(function, "[[Call_Cpp]]");
+  if ((script && script->Kind() == KIND_PTR) || !cpp || cpp->Kind() != KIND_PTR) return false;
+  for (const StrMethod& m : kStrMethods) {
+    if (reinterpret_cast<void*>(m.body) != cpp->ptr) continue;
+    m.method(out, StrThis{nullptr, plain}, argc, args);
+    return true;
+  }
+  return false;
 }

@@ -52,6 +52,10 @@ struct JSBuiltinCells {
   // The constructors ToObject wraps numbers and strings with (null: no wrapper, the conversion fails).
   JS_NativeBody numberConstruct = nullptr;
   JS_NativeBody stringConstruct = nullptr;
+  // A plain string's property reads and String-method calls, answered without its String object
+  // (JS_String_GetPlainProperty and JS_String_CallOnPlain; null: the object is made for each).
+  int (*stringGetPlain)(ScriptValue* plain, const char* name, ScriptValue* out) = nullptr;
+  bool (*stringCallOnPlain)(ScriptValue* plain, LMObjectBase* function, ScriptValue* out, int argc, ScriptValue* args) = nullptr;
 };
 extern JSBuiltinCells g_JSCells;
 
@@ -137,6 +141,9 @@ bool JS_ArrayGetElement(ScriptValue* array, ScriptValue* index, ScriptValue* out
 // [[Get]]: out receives a counted copy of the value (getters called), unset when nothing has it.
 int JS_GetProperty(LMObjectBase* object, ScriptValue* out, const char* name);
 int JS_GetValue(LMObjectBase* object, ScriptValue* out, const char* name);
+// [[Get]]'s walk without running getters: a borrowed view of the first own property along the
+// chain (an accessor pair as it is), unset when none has it.
+void JS_FindProperty(LMObjectBase* object, ScriptValue* out, const char* name);
 bool JS_CanPut(LMObjectBase* object, const char* name);
 // [[Put]]: 0 done, 2 when an exception was raised.
 int JS_PutValue(LMObjectBase* object, ScriptValue* value, const char* name, bool throwing);

@@ -390,6 +390,10 @@ int JS_GetProperty(LMObjectBase* object, ScriptValue* out, const char* name) {
 
 int JS_GetValue(LMObjectBase* object, ScriptValue* out, const char* name) { return JS_GetProperty(object, out, name); }
 
+void JS_FindProperty(LMObjectBase* object, ScriptValue* out, const char* name) {
+  FindAlongChain(object, out, JS_MakeName(name));
+}
+
 // ---- [[CanPut]] ----
 
 namespace {

@@ -101,20 +101,22 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExecContext* ctx) {
   } else if (!JS_ObjectIsCallable(callee)) {
     JS_ThrowTypeError("Invalid callv target #1");
   } else {
-    // This: an object as it is, a primitive wrapped.
-    ScriptValue thisValue;
-    ScriptValue_InitUndefined(&thisValue);
-    if (self.Kind() == KIND_OBJECT && self.obj)
-      ScriptValue_CopyFresh(&thisValue, &self);
-    else if (F_JS_ToObject(&thisValue, &self) != JS_CONVERT_OK || thisValue.Kind() != KIND_OBJECT)
-      VM_Error(ctx, "could not convert rvalue of kind=%d to object", static_cast<int>(self.Kind()));
-    if (thisValue.Kind() == KIND_OBJECT) {
-      // Code the call runs nests its own contexts; the one current now is current again after.
-      VMExecContext* const current = g_VMCurrentContext;
-      JS_CallObject(thisValue.obj, &result, callee, argc, args.data());
-      g_VMCurrentContext = current;
+    // Code the call runs nests its own contexts; the one current now is current again after.
+    VMExecContext* const current = g_VMCurrentContext;
+    // This: an object as it is, a primitive wrapped, except that the String methods take a plain
+    // string as it is (no String object made for each call).
+    if (self.Kind() != KIND_STRING || !g_JSCells.stringCallOnPlain ||
+        !g_JSCells.stringCallOnPlain(&self, callee, &result, argc, args.data())) {
+      ScriptValue thisValue;
+      ScriptValue_InitUndefined(&thisValue);
+      if (self.Kind() == KIND_OBJECT && self.obj)
+        ScriptValue_CopyFresh(&thisValue, &self);
+      else if (F_JS_ToObject(&thisValue, &self) != JS_CONVERT_OK || thisValue.Kind() != KIND_OBJECT)
+        VM_Error(ctx, "could not convert rvalue of kind=%d to object", static_cast<int>(self.Kind()));
+      if (thisValue.Kind() == KIND_OBJECT) JS_CallObject(thisValue.obj, &result, callee, argc, args.data());
+      ScriptValue_Release(&thisValue);
     }
-    ScriptValue_Release(&thisValue);
+    g_VMCurrentContext = current;
   }
   for (ScriptValue& v : args) ScriptValue_Release(&v);
   ScriptValue_Release(&function);

@@ -139,11 +139,22 @@ bool KeyName(ScriptValue* key, ScriptValue* name, const char* failure) {
 // Reads the target's property: -9 the variable's name (else its slot), -10 the key (an Array's
 // element by it). An unset result reads as undefined.
 void ReadTarget(VMExecContext* ctx, const Reference& r, Target* t, ScriptValue* out) {
-  LMObjectBase* object = TargetObject(ctx, r, &t->object);
-  if (!object) return;
   ScriptValue whole;
   ScriptValue_InitUnset(&whole);
-  if (r.instance == -9) {
+  LMObjectBase* object = nullptr;
+  if (t->object.Kind() == KIND_STRING && g_JSCells.stringGetPlain) {
+    // A plain string is read as its String object would be, without that object being made: a
+    // read of its length or a method in a loop then costs no copy of the text.
+    ScriptValue key;
+    ScriptValue_InitUndefined(&key);
+    const char* name = r.instance == -9 ? PropertyName(ctx, r.id)
+                       : KeyName(&t->key, &key, "could not convert array-style access key to a string") ? ScriptValue_GetText(&key)
+                                                                                                         : nullptr;
+    if (name) g_JSCells.stringGetPlain(&t->object, name, &whole);
+    ScriptValue_Release(&key);
+  } else if (!(object = TargetObject(ctx, r, &t->object))) {
+    return;
+  } else if (r.instance == -9) {
     JS_GetProperty(object, &whole, PropertyName(ctx, r.id));
     if (whole.Kind() == KIND_UNSET && r.id >= VARIABLE_ID_USER_BASE) {
       const ScriptValue* slot = object->PeekSlot(r.id - VARIABLE_ID_USER_BASE);

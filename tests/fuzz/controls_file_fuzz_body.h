@@ -48,9 +48,11 @@ inline ScriptValue Number(double d) {
 
 // The game host, the menu and the controls object are kept across inputs: building a host (the
 // game's slots resolved by name) and reading the shipped defaults cost far more than an input.
-// A player's file is read over the table the shipped defaults made, its bindings put back first;
-// a default file needs a controls object of its own, made and dropped with the input (the next
-// player's file then reads the shipped defaults again).
+// A player's file is read over the table the shipped defaults made, its bindings put back first
+// (also before the saved file is read back: the shipped file reads the same every time, so
+// reading it again per input only repeated work the default-file target checks); a default file
+// needs a controls object of its own, made and dropped with the input (the next player's file
+// then reads the shipped defaults again).
 class Session {
  public:
   explicit Session(std::string shippedDefaults)
@@ -80,6 +82,8 @@ class Session {
   std::string DefaultFilePath() const { return std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt"; }
   std::string PlayerFilePath() const { return host_.SaveArea() + "/Controls.txt"; }
   void StartInput();
+  // The shipped defaults' bindings, as reading the shipped file left them, back in the table.
+  void PutBackShippedBindings();
   // A new controls object whose create event reads the default file in place; false when it ended the game.
   bool CreateControls();
   void DropControls();
@@ -112,6 +116,12 @@ inline void Session::StartInput() {
   game::Global(game::gv::DeveloperMode) = false;
   game::Global(game::gv::Debug) = false;
   game::Global(game::gv::TimeScale) = 1;
+}
+
+inline void Session::PutBackShippedBindings() {
+  size_t at = 0;
+  for (game::InstanceSlot kind : kBindings)
+    for (int c = 0; c < 37; ++c) game::On(controls_->id, kind)[c] = shippedBindings_[at++];
 }
 
 inline bool Session::CreateControls() {
@@ -173,9 +183,7 @@ inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool rea
       for (int c = 0; c < 37; ++c) shippedBindings_.push_back(game::On(controls_->id, kind)[c].Real());
     shipped_ = true;
   } else {
-    size_t at = 0;
-    for (game::InstanceSlot kind : kBindings)
-      for (int c = 0; c < 37; ++c) game::On(controls_->id, kind)[c] = shippedBindings_[at++];
+    PutBackShippedBindings();
   }
   WriteWhole(PlayerFilePath(), data, size);
   ScriptValue r = host_.Run(game::qsl_Script_LoadUserControls, controls_);
@@ -187,10 +195,11 @@ inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool rea
     std::vector<double> before;
     for (game::InstanceSlot kind : kBindings)
       for (int c = 0; c < 37; ++c) before.push_back(game::On(controls_->id, kind)[c].Real());
-    for (ScriptFunction f : {game::qsl_Script_SaveControls, game::qsl_Script_LoadDefaultControls, game::qsl_Script_LoadUserControls}) {
-      r = host_.Run(f, controls_);
-      ScriptValue_Release(&r);
-    }
+    r = host_.Run(game::qsl_Script_SaveControls, controls_);
+    ScriptValue_Release(&r);
+    PutBackShippedBindings();
+    r = host_.Run(game::qsl_Script_LoadUserControls, controls_);
+    ScriptValue_Release(&r);
     size_t at = 0;
     for (game::InstanceSlot kind : kBindings)
       for (int c = 0; c < 37; ++c, ++at) {
