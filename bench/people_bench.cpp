@@ -13,10 +13,19 @@
 // frames advanced) and both poses applied at the frames the drawing hands them (goal under 1.5 ms
 // for 60); and the same with both skeletons drawn into the batch inside a frame on the off-screen
 // device, untextured (goal under 8 ms for 60).
+//
+// The drawn frame at 1280 x 720: 60 such guards spread over the screen, each frame's game part
+// (the animation step and the figure part of the draw event, on the game test host, with each
+// skeleton drawn recorded with its pose) and then a runner frame on the off-screen device that
+// draws the recorded figures from the game's skeleton art, textured, each keeping its pose from
+// frame to frame as an instance does. A frame's time is both parts' (goal under 8 ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -38,6 +47,8 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/guards/people_fixture.h"
+#include "game/player/people_art_fixture.h"
+#include "support/test_host.h"
 #include "room/motion_grid.h"
 
 using namespace game;
@@ -178,12 +189,13 @@ GAME_CODE_(PeopleBenchAnimate) {
 
 class PeopleSkeletonBench : public PersonTest {
  public:
-  explicit PeopleSkeletonBench(int people) {
+  // Ten to a row, `dx` apart along it and `dy` between rows.
+  explicit PeopleSkeletonBench(int people, float dx = 60, float dy = 70) {
     for (int i = 0; i < people; ++i) {
       CInstance* guard = DressedPerson(oVevere, i % 2 ? "Female_SkinB_2" : "Male_SkinA_3",
                                        i % 2 ? "HeadFemale_HairA_2" : "Head_HelmetC_2");
-      guard->x = float(40 + (i % 10) * 60);
-      guard->y = float(40 + (i / 10) * 70);
+      guard->x = 40 + float(i % 10) * dx;
+      guard->y = 40 + float(i / 10) * dy;
       On(guard->id, iv::ForeSpeed) = 40 + 5 * (i % 7);
       On(guard->id, iv::StarboardSpeed) = 0;
       On(guard->id, iv::Animation) = "Walking";
@@ -194,6 +206,17 @@ class PeopleSkeletonBench : public PersonTest {
     legsSprite_ = Sprite_GetSpine(SpriteTable_Get(sLegsSpine));
   }
   void TestBody() override {}
+  // A frame's game part: the step's animation and each person's figure drawn as its draw event
+  // draws it, recorded; returns its seconds.
+  double GameFrame(std::vector<people_art::Figure>* figures) {
+    drawn.clear();
+    const auto start = std::chrono::steady_clock::now();
+    Run(PeopleBenchAnimate, {}, runner_);
+    for (CInstance* p : people_) Run(qsl_Script_DrawSpineAnimation, {}, p);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *figures = people_art::FiguresOf(drawn);
+    return seconds;
+  }
   // The step's animation, then each skeleton posed at the frame the drawing gives it and, when
   // `draw`, drawn into the batch.
   void Step(bool draw) {
@@ -242,5 +265,69 @@ void BM_PeopleDrawn(benchmark::State& state) {
   state.counters["people"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_PeopleDrawn)->Arg(0)->Arg(20)->Arg(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The recorded frames being drawn, the art, the poses kept, and the frame the next runner frame draws.
+struct PeopleFrames {
+  std::vector<std::vector<people_art::Figure>> frames;
+  people_art::PeopleArt art;
+  std::vector<std::unique_ptr<CSpinePose>> poses;
+  size_t next = 0;
+};
+PeopleFrames* g_PeopleFrames = nullptr;
+
+void BM_PeopleFrame1280x720(benchmark::State& state) {
+  constexpr int kFrames = 60;
+  PeopleFrames frames;
+  std::vector<double> game(kFrames);
+  {
+    PeopleSkeletonBench bench(static_cast<int>(state.range(0)), 120, 110);
+    frames.frames.resize(kFrames);
+    for (int f = 0; f < kFrames; ++f) game[f] = bench.GameFrame(&frames.frames[f]);
+  }
+  TestGame scene;
+  const int32_t draw = scene.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    PeopleFrames* r = g_PeopleFrames;
+    if (!r) return result;
+    // The art is loaded in the first frame, which the figures leave out.
+    if (!r->art.Loaded()) r->art = people_art::LoadPeopleArt();
+    if (r->art.Loaded() && r->next < r->frames.size()) people_art::DrawFigures(r->art, r->frames[r->next], 1, &r->poses);
+    ++r->next;
+    return result;
+  });
+  const int32_t object = scene.AddObject("oPeopleReplay");
+  scene.On(object, 8, 0, draw);
+  const int32_t room = scene.AddRoom("rPeople");
+  scene.desc.rooms[static_cast<size_t>(room)]->width = 1280;
+  scene.desc.rooms[static_cast<size_t>(room)]->height = 720;
+  scene.desc.rooms[static_cast<size_t>(room)]->colour = 0;
+  scene.Place(room, object);
+  TestHost::Options options;
+  options.realDevice = true;
+  auto host = std::make_unique<TestHost>(options);
+  if (!host->Start(scene)) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  g_PeopleFrames = &frames;
+  std::vector<double> frame(kFrames);
+  for (auto _ : state) {
+    for (int f = 0; f < kFrames; ++f) {
+      const auto start = std::chrono::steady_clock::now();
+      host->Step(1);
+      frame[f] = game[f] + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetIterationTime(std::accumulate(frame.begin(), frame.end(), 0.0));
+  }
+  frames.poses.clear();
+  frames.art = {};
+  host.reset();
+  g_PeopleFrames = nullptr;
+  std::vector<double> steady(frame.begin() + 1, frame.end());
+  Percentiles(state, steady, 1e3);
+  state.counters["first"] = frame[0] * 1e3;
+  state.counters["people"] = static_cast<double>(state.range(0));
+  state.SetLabel("ms: p50, p99 of the frames after the first, which loads the art");
+}
+BENCHMARK(BM_PeopleFrame1280x720)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

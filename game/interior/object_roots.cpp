@@ -13,8 +13,11 @@
 
 namespace game {
 
+// The camera's re-centring marks what it moved in this step; a ship's end step moves only what it
+// did not, so the mark must be cleared here or no ship would ever move.
 GAME_EVENT(oEverything, Step, 1) {
   Self(iv::Updated) = 0;
+  Self(iv::MovedByCameraThisFrame) = 0;
   return {};
 }
 

@@ -6,3 +6,10 @@
 #include "game/generated/player_scripts.h"
 #include "game/script/runtime_constants.h"
 #include "game/script/value.h"
+
+namespace game {
+
+// Whether a value is this text; a number never is (the game's state and status words).
+inline bool IsText(const Value& v, const char* text) { return v.IsString() && v == text; }
+
+}  // namespace game

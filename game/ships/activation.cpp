@@ -1,6 +1,9 @@
 // Sleep and waking of a whole ship with its modules and contents, waking every module before
 // damage works on them, the nearest finished ship to a point, and the one rule of which ships
-// must stay: culling and stations ask whether a ship is important before they remove it.
+// must stay: culling and stations ask whether a ship is important before they remove it. The
+// ship's own step wakes its sleepable modules by need (the pod close enough to collide, a missile
+// near, another ship targeting it, modules still to draw) and fades it with its distance from the
+// camera; and it counts down the breach check that a new hull breach starts.
 #include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -9,6 +12,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
@@ -88,6 +92,59 @@ GAME_SCRIPT(ReactivateShip) {
 GAME_SCRIPT(ActivateMyModules) {
   for (Value i = 0; i < Self(iv::ModuleCount); i += 1) Reactivate(Self(iv::ModuleList)[i]);
   return {};
+}
+
+// The pass over the modules runs only in a step in which a reason to wake arises or ends, or in
+// which another ship overlaps (which alone is no reason to stay awake); between passes the modules
+// keep what the last pass gave them. A missile and a targeting ship must raise their flags anew
+// every step.
+void ShipModuleActivationStage(const Value& close) {
+  Self(iv::ModuleActivationCheck) = close;
+  Value playerShipClose = 0;
+  Value pod = Global(gv::PlayerShip);
+  if (Truth(PlayerShipExists()) && !(On(pod, iv::State) == 1)) {
+    Value reach = On(pod, iv::Radius) + Self(iv::Radius);
+    Value dx = abs(Self(bv::x) - On(pod, bv::x)), dy = abs(Self(bv::y) - On(pod, bv::y));
+    if (!(dx + dy > reach) && !(DistanceBetween(Self(bv::id), pod) > reach)) playerShipClose = 1;
+  }
+  if (!(playerShipClose == Self(iv::PlayerShipCollisionPossibleLastStep))) Self(iv::ModuleActivationCheck) = 1;
+  Self(iv::PlayerShipCollisionPossibleLastStep) = playerShipClose;
+  if (!(Self(iv::MissileClose) == Self(iv::MissileCloseLastStep))) Self(iv::ModuleActivationCheck) = 1;
+  if (!(Self(iv::TargetedByOtherShip) == Self(iv::TargetedByOtherShipLastStep))) Self(iv::ModuleActivationCheck) = 1;
+  Value needModulesToDraw = Self(iv::ModulesOnSurface) < Self(iv::ModuleCount) ||
+                            !(Self(iv::ExteriorAlpha) == Self(iv::ExteriorAlphaDesired));
+  if (!(needModulesToDraw == Self(iv::NeedModulesToDrawLastStep))) Self(iv::ModuleActivationCheck) = 1;
+  Self(iv::NeedModulesToDrawLastStep) = needModulesToDraw;
+  Value camera = oCamera;
+  Self(iv::Distance) = abs(Self(bv::x) - On(camera, bv::x)) + abs(Self(bv::y) - On(camera, bv::y));
+  if (Self(iv::ModuleActivationCheck) > 0.5) {
+    bool awake = playerShipClose.Int() > 0 || needModulesToDraw.Int() > 0 ||
+                 Value(Self(iv::MissileClose)).Int() > 0 || Value(Self(iv::TargetedByOtherShip)).Int() > 0;
+    for (Value i = 0; i < Count(Self(iv::ModuleCount)); i += 1) {
+      Value module = Self(iv::ModuleList)[i];
+      if (!(On(module, iv::Deactivatable) > 0.5)) continue;
+      if (awake) Reactivate(module);
+      else Deactivate(module);
+    }
+  }
+  Self(iv::MissileCloseLastStep) = Self(iv::MissileClose);
+  Self(iv::MissileClose) = 0;
+  Self(iv::TargetedByOtherShipLastStep) = Self(iv::TargetedByOtherShip);
+  Self(iv::TargetedByOtherShip) = 0;
+  Value surfaceRange = On(camera, iv::SurfaceRange);
+  Self(iv::InSurfaceRange) = Self(iv::Distance) < surfaceRange;
+  Value fadeStart = surfaceRange * 0.6;
+  Self(iv::Alpha) = 1 - FractionalProgressBetween(Self(iv::Distance), fadeStart, surfaceRange);
+}
+
+// Idle at -1; a breach report sets 1, the next step lowers it to 0, the step after logs.
+void ShipBreachCountdownStage() {
+  if (Self(iv::FramesUntilBreachCheck) == 0) {
+    DebugLog("SuckThingsTowardBreaches()", "BreachDoors");
+    Self(iv::FramesUntilBreachCheck) = -1;
+  } else if (Self(iv::FramesUntilBreachCheck) > 0) {
+    Self(iv::FramesUntilBreachCheck) -= 1;
+  }
 }
 
 }  // namespace game

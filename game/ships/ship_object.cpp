@@ -6,6 +6,7 @@
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/flight_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
@@ -175,6 +176,11 @@ GAME_EVENT(oShip, Destroy, 0) {
     audio_stop_sound(Self(iv::ThrustSound));
     Self(iv::ThrustSound) = oNoone;
   }
+  // The engine loop too, or it would play on after the ship is gone.
+  if (!(Self(iv::EngineSound) == oNoone)) {
+    audio_stop_sound(Self(iv::EngineSound));
+    Self(iv::EngineSound) = oNoone;
+  }
   if (Self(iv::ContentsCount) > 0) Crash("Destroying a ship without destroying its contents first");
   if (!(Self(iv::CollisionGrid) == -1)) mp_grid_destroy(Self(iv::CollisionGrid));
   if (!(Self(iv::PathfindingGrid) == -1)) mp_grid_destroy(Self(iv::PathfindingGrid));
@@ -182,8 +188,8 @@ GAME_EVENT(oShip, Destroy, 0) {
 }
 
 // A ship that is not generated only advances its generation, keeps a station building's spin and
-// logs. The stages of flight, combat, guards and module waking run in their places between the
-// contents keeper and the station's spin.
+// logs. A generated ship then runs its stages in their fixed order; one that docks at its station
+// is gone, and its step ends there.
 GAME_EVENT(oShip, Step, 0) {
   bool generated = Truth(Self(iv::Generated));
   if (Self(iv::Generated) == 0)
@@ -206,9 +212,18 @@ GAME_EVENT(oShip, Step, 0) {
         DeactivateMyContents();
     }
     Self(iv::ContentsMustStayActive) = 0;
-    if (Truth(Self(iv::ContentsActive))) UpdateContentsGrid();
+    Value close = ShipProximityStage();
+    ShipTargetStage();
+    ShipItemsOnPlayerExitStage();
+    ShipGuardCountStage();
+    ShipModuleActivationStage(close);
+    ShipBreachCountdownStage();
     Self(iv::TimeRemaining) = -1;
     Self(iv::AlarmSecondsLeft) = -1;
+    ShipAutopilotStage();
+    if (ShipArrivalStage()) return {};
+    ShipIntentStage();
+    ShipThrustStage();
   }
   if (Truth(Self(iv::Station))) {
     if (Self(bv::view_hview)[0] > 1700) Self(iv::Spin) = On(Self(iv::MyStation), iv::Spin);

@@ -21,3 +21,20 @@ inline bool Truth(const Value& v) { return static_cast<bool>(v); }
 inline Value Count(const Value& v) { return v.IsNumber() ? v : Value(0); }
 
 }  // namespace game
+
+namespace game {
+
+// Stages of the ship's step event, run from it in their fixed order with the ship as self; they
+// are parts of that event, not scripts of their own.
+Value ShipProximityStage();                          // targets.cpp: 1 when another ship overlaps
+void ShipTargetStage();                              // targets.cpp: choosing and marking the target
+void ShipItemsOnPlayerExitStage();                   // secured_check.cpp
+void ShipGuardCountStage();                          // secured_check.cpp
+void ShipModuleActivationStage(const Value& close);  // activation.cpp: waking modules, fading
+void ShipBreachCountdownStage();                     // activation.cpp
+void ShipAutopilotStage();                           // flight_intents.cpp
+bool ShipArrivalStage();                             // flight_intents.cpp: true once the ship docked
+void ShipIntentStage();                              // flight_intents.cpp: speed by intent, fleeing
+void ShipThrustStage();                              // thrust.cpp: thrust, speed caps, engine sounds
+
+}  // namespace game

@@ -242,8 +242,8 @@ TEST_F(ModulesBridgeTest, AnUnmannedBridgeKillsItsShipInTheSameStep) {
   Step();
   EXPECT_EQ(Real(ship_, iv::Dead), 1);
   EXPECT_EQ(Real(ship_, iv::Target), oNoone);
-  EXPECT_TRUE(Answered("ShipThrustFromAndTo").empty());
   EXPECT_EQ(Real(ship_, iv::xSpeedDesired), 0);
+  EXPECT_EQ(Real(ship_, iv::ySpeedDesired), 0);
 }
 
 TEST_F(ModulesBridgeTest, WithoutATargetTheShipCirclesItsStation) {
@@ -264,8 +264,9 @@ TEST_F(ModulesBridgeTest, APodTargetIsShadowedWithinRangeAndChasedBeyondIt) {
   On(pod->id, iv::xSpeed) = 50;
   On(pod->id, iv::ySpeed) = 60;
   On(ship_->id, iv::Target) = pod->id;
+  On(ship_->id, iv::xSpeedDesired) = 0;
   Step();  // the reaction delay runs first
-  EXPECT_TRUE(Answered("ShipThrustFromAndTo").empty());
+  EXPECT_EQ(Real(ship_, iv::xSpeedDesired), 0);
   EXPECT_EQ(Real(pod, iv::Targeted), 1);
   On(bridge_->id, iv::SecondsUntilReact) = 0;
   Step();
@@ -273,8 +274,9 @@ TEST_F(ModulesBridgeTest, APodTargetIsShadowedWithinRangeAndChasedBeyondIt) {
   EXPECT_NEAR(Real(ship_, iv::ySpeedDesired), 60 + Real(bridge_, iv::JudgementErrorY), 1e-9);
   On(pod->id, bv::x) = 1000 + 20000;  // beyond the keeping distance of 15000 less 4 modules
   Step();
-  ASSERT_EQ(Answered("ShipThrustFromAndTo").size(), 1u);
-  EXPECT_EQ(Answered("ShipThrustFromAndTo")[0].args[2].Real(), 21000);
+  // The chase: the full speed limit from the ship toward the pod.
+  EXPECT_NEAR(Real(ship_, iv::xSpeedDesired), 30000, 1e-3);
+  EXPECT_NEAR(Real(ship_, iv::ySpeedDesired), 0, 0.01);
   On(pod->id, bv::x) = 1000 + 90000;  // beyond the lose range
   Step();
   EXPECT_EQ(Real(ship_, iv::Target), oNoone);
@@ -288,12 +290,14 @@ TEST_F(ModulesBridgeTest, AShipWithoutTurretsFleesButNotFromThePodDockedToIt) {
   On(pod->id, iv::Parent) = ship_->id;
   On(ship_->id, iv::Target) = pod->id;
   On(bridge_->id, iv::SecondsUntilReact) = 0;
+  On(ship_->id, iv::xSpeedDesired) = 0;
   Step();
-  EXPECT_TRUE(Answered("ShipThrustFromAndTo").empty());
+  EXPECT_EQ(Real(ship_, iv::xSpeedDesired), 0);
   On(pod->id, iv::Parent) = pod->id;
   Step();
-  ASSERT_EQ(Answered("ShipThrustFromAndTo").size(), 1u);
-  EXPECT_EQ(Answered("ShipThrustFromAndTo")[0].args[0].Real(), 6000);  // from the pod to the ship
+  // Away from the pod, which lies ahead along x: the full speed limit back along x.
+  EXPECT_NEAR(Real(ship_, iv::xSpeedDesired), -30000, 1e-3);
+  EXPECT_NEAR(Real(ship_, iv::ySpeedDesired), 0, 0.01);
 }
 
 TEST_F(ModulesBridgeTest, AnAttackingShipKeepsItsTargetBeyondTheLoseRange) {
@@ -303,9 +307,10 @@ TEST_F(ModulesBridgeTest, AnAttackingShipKeepsItsTargetBeyondTheLoseRange) {
   On(ship_->id, iv::Target) = pod->id;
   On(ship_->id, iv::Intent) = "Attack";
   On(bridge_->id, iv::SecondsUntilReact) = 0;
+  On(ship_->id, iv::xSpeedDesired) = 0;
   Step();
   EXPECT_EQ(Real(ship_, iv::Target), pod->id);
-  EXPECT_EQ(Answered("ShipThrustFromAndTo").size(), 1u);
+  EXPECT_NEAR(Real(ship_, iv::xSpeedDesired), 30000, 1e-3);
 }
 
 TEST_F(ModulesBridgeTest, APatrolTurnsToItsMotionOnlyWhenMovingOnBothAxes) {

@@ -47,12 +47,10 @@ TEST_F(PlayerStepTest, TheStateNamesItsScriptAndTheInventoryButtonWaitsWhileRest
   } cases[] = {
       {"Resting", "PlayerStateResting", 0},
       {"CharacterSelect", "PlayerStateCharacterSelect", 0},
-      {"Controlling", "PlayerStateControlling", 1},
-      {"Floating", "PlayerStateFloating", 1},
       {"Dancing", nullptr, 1},
   };
-  const char* scripts[] = {"PlayerStateResting", "PlayerStateCharacterSelect", "PlayerStateControlling",
-                           "PlayerStateFloating", "PlayerStateDashing", "PlayerStateSucking"};
+  const char* scripts[] = {"PlayerStateResting", "PlayerStateCharacterSelect", "PlayerStateDashing",
+                           "PlayerStateSucking"};
   for (const auto& c : cases) {
     On(id_, iv::State) = c.state;
     On(id_, iv::NewState) = c.state;

@@ -178,7 +178,8 @@ TEST_F(DamageDestructionTest, ThePodDockedAtTheLostModuleIsThrownOffWithThePlaye
   ASSERT_EQ(CallsOf("UndockAtSpeedAndAngle").size(), 1u);
   EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].self, pod->id);
   EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[0].Real(), 3000);
-  EXPECT_TRUE(CallsOf("PlayerReturnToShip").empty());
+  // The player standing elsewhere is not handed the pod.
+  EXPECT_FALSE(On(player->id, iv::Controlling) == pod->id);
 }
 
 }  // namespace

@@ -35,9 +35,8 @@ Value DamageRecord(const std::vector<Value>& a);
 
 // The scripts of the parts not written yet that damage calls; each call is recorded, and those
 // whose answer matters do what their parts promise.
-const char* const kDamageRecorded[] = {"KillEnemy",          "PlayerReturnToShip", "UndockAtSpeedAndAngle",
-                                       "ConfigureParticleBurst", "SetObjectiveShip", "ShipIncreasesMissionAlarms",
-                                       "PlaySound"};
+const char* const kDamageRecorded[] = {"KillEnemy",        "UndockAtSpeedAndAngle",      "ConfigureParticleBurst",
+                                       "SetObjectiveShip", "ShipIncreasesMissionAlarms", "PlaySound"};
 
 template <int N>
 Value DamageRecord(const std::vector<Value>& a) {

@@ -82,7 +82,7 @@ const char* const kModulesRecordedScripts[] = {
     "CreateParticlesOnShip", "TargetAndFireMissileAt", "ShipATargetShipB",
     "PlayerShipWasTargeted", "TurretBehaviour",   "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
-    "InitialiseSector",      "ShipThrustFromAndTo",
+    "InitialiseSector",
 };
 template <int N>
 Value ModulesRecordOnly(const std::vector<Value>& a) {

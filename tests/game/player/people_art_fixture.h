@@ -1,0 +1,40 @@
+// People drawn from the game's skeleton art on a real device. On the game test host the game's
+// scripts pose and draw people, and each skeleton drawn is recorded with its pose (skin, head and
+// gear, animation, frame, place); the records are then drawn with the torso and legs skeletons
+// loaded with their art as the runner loads them. Shared by the people's golden picture and the
+// people benchmark's frame.
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/characters/person_fixture.h"
+#include "sprite/sprite_skeleton.h"
+
+namespace people_art {
+
+// One skeleton as draw_self drew it: which, where, and its pose.
+struct Figure {
+  bool torso;
+  float frame, x, y, xscale, yscale, angle, alpha;
+  std::string skin, animation;
+  std::vector<std::pair<std::string, std::string>> attachments;  // slot, attachment (torso only)
+};
+
+// The figures of the skeletons drawn, read from the instances' poses as they stand now.
+std::vector<Figure> FiguresOf(const std::vector<PersonTest::Drawn>& drawn);
+
+// The game's two person skeletons with their art.
+struct PeopleArt {
+  std::unique_ptr<CSpineSprite> torso, legs;
+  bool Loaded() const { return torso && legs && torso->Loaded() && legs->Loaded(); }
+};
+PeopleArt LoadPeopleArt();
+
+// Draws the figures on the current target at `enlarge` times their size. `poses` keeps one pose
+// per figure from call to call, as the runner keeps each instance's.
+void DrawFigures(const PeopleArt& art, const std::vector<Figure>& figures, float enlarge,
+                 std::vector<std::unique_ptr<CSpinePose>>* poses);
+
+}  // namespace people_art

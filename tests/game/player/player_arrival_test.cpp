@@ -1,0 +1,200 @@
+// Coming aboard a generated ship through its airlock or a breach, arriving on a station, and going
+// back to the pod: placement, the stop, the ship told, items recharged on stations only, the
+// mission told of its ship, the save before a station and the achievement without a pod.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/characters/person_fixture.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/resources.h"
+#include "game/script/script.h"
+#include "object/instance.h"
+
+using namespace game;
+
+namespace {
+
+std::vector<std::pair<std::string, std::vector<Value>>> g_ArrivalCalls;
+
+template <int N>
+Value ArrivalRecord(const std::vector<Value>& a);
+const char* const kArrivalRecorded[] = {"RechargeItemIfPossible", "PlayerBoardedMissionShip", "SaveActivePlayer",
+                                        "PlayerScriptedPosition", "UnlockAchievement"};
+template <int N>
+Value ArrivalRecord(const std::vector<Value>& a) {
+  g_ArrivalCalls.push_back({kArrivalRecorded[N], a});
+  return {};
+}
+template <int... N>
+void ArrivalAnswer(std::integer_sequence<int, N...>, bool on) {
+  (AnswerAwaitedScript(kArrivalRecorded[N], on ? ArrivalRecord<N> : nullptr), ...);
+}
+
+class PlayerArrivalTest : public PersonTest {
+ protected:
+  PlayerArrivalTest() {
+    g_ArrivalCalls.clear();
+    ArrivalAnswer(std::make_integer_sequence<int, std::size(kArrivalRecorded)>(), true);
+    Global(gv::Mission) = oNoone;
+    Global(gv::PlayerShip) = oNoone;
+    ship_ = GeneratedShip(1, 11);
+    PlaceAboard(ship_);
+    for (CInstance* a : LiveOf(oAirlock))
+      if (On(a->id, iv::Parent) == ship_->id) airlock_ = a;
+    player_ = NewPerson(oPlayer, 9000, 9000);
+    id_ = player_->id;
+    Global(gv::Player) = id_;
+  }
+  // The records hold script values, which must go before the runtime's memory does at exit.
+  ~PlayerArrivalTest() override {
+    g_ArrivalCalls.clear();
+    ArrivalAnswer(std::make_integer_sequence<int, std::size(kArrivalRecorded)>(), false);
+  }
+  std::vector<std::vector<Value>> CallsOf(const std::string& name) const {
+    std::vector<std::vector<Value>> out;
+    for (const auto& c : g_ArrivalCalls)
+      if (c.first == name) out.push_back(c.second);
+    return out;
+  }
+  bool Listed(CInstance* ship) {
+    const std::vector<Value> members = Members(ship);
+    return std::find(members.begin(), members.end(), id_) != members.end();
+  }
+  double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
+  CInstance* ship_ = nullptr;
+  CInstance* airlock_ = nullptr;
+  CInstance* player_ = nullptr;
+  Value id_;
+};
+
+TEST_F(PlayerArrivalTest, AnAirlockPlacesTheCharacterInsideADoorAndAgainstABreach) {
+  ASSERT_NE(airlock_, nullptr);
+  const double fore = On(airlock_->id, iv::Fore).Real(), starboard = On(airlock_->id, iv::Starboard).Real();
+  const struct {
+    const char* what;
+    double breach, sign, angle;
+  } cases[] = {{"door", 0, 1, 30}, {"breach", 1, -1, 30}, {"door facing aft", 0, 1, 180}, {"breach", 1, -1, 270}};
+  for (const auto& c : cases) {
+    const double stepFore = 32 * std::cos(c.angle * M_PI / 180), stepStarboard = -32 * std::sin(c.angle * M_PI / 180);
+    On(airlock_->id, iv::Breach) = c.breach;
+    On(airlock_->id, iv::MyImageAngle) = c.angle;
+    On(id_, iv::Parent) = id_;
+    On(id_, iv::SecondsOfOxygenLeft) = 3;
+    for (InstanceSlot s : {iv::ForeSpeed, iv::StarboardSpeed, iv::ForeSpeedDesired, iv::StarboardSpeedDesired,
+                           iv::xSpeed, iv::ySpeed})
+      On(id_, s) = 40;
+    On(id_, bv::visible) = 0;
+    On(ship_->id, iv::PlayerAboard) = 0;
+    On(ship_->id, iv::ExteriorAlphaDesired) = 1;
+    Run(qsl_Script_PlayerArrivesAtThatAirlock, {airlock_->id}, player_);
+    EXPECT_EQ(On(id_, iv::Parent), ship_->id) << c.what;
+    EXPECT_TRUE(Listed(ship_)) << c.what;
+    EXPECT_NEAR(Get(iv::Fore), fore + c.sign * stepFore, 1e-6) << c.what;
+    EXPECT_NEAR(Get(iv::Starboard), starboard + c.sign * stepStarboard, 1e-6) << c.what;
+    EXPECT_NEAR(On(id_, bv::x).Real(), RoomX(ship_, Get(iv::Fore), Get(iv::Starboard)), 1e-3) << c.what;
+    EXPECT_NEAR(On(id_, bv::y).Real(), RoomY(ship_, Get(iv::Fore), Get(iv::Starboard)), 1e-3) << c.what;
+    EXPECT_EQ(Get(iv::SecondsOfOxygenLeft), 60) << c.what;
+    for (InstanceSlot s : {iv::ForeSpeed, iv::StarboardSpeed, iv::ForeSpeedDesired, iv::StarboardSpeedDesired,
+                           iv::xSpeed, iv::ySpeed})
+      EXPECT_EQ(Get(s), 0) << c.what;
+    EXPECT_EQ(On(id_, bv::visible).Real(), 1) << c.what;
+    EXPECT_EQ(Get(iv::EnteringAirlock), 1) << c.what;
+    EXPECT_EQ(On(ship_->id, iv::PlayerAboard).Real(), 1) << c.what;
+    EXPECT_EQ(On(ship_->id, iv::ExteriorAlphaDesired).Real(), 0) << c.what;  // the interior is shown
+    EXPECT_LE(std::abs(Get(iv::JauntyViewRotationOffset)), 3) << c.what;
+    EXPECT_EQ(Get(iv::JauntyViewRotationOffset), std::round(Get(iv::JauntyViewRotationOffset))) << c.what;
+    Run(qsl_Script_RemoveFromParentsContents, {id_});
+  }
+}
+
+TEST_F(PlayerArrivalTest, StationsRechargeTheItemsAndTheMissionHearsOfItsShip) {
+  CInstance* other = Make(oShip);
+  CInstance* mission = Make(oMission);
+  On(id_, iv::InventoryCount) = 2;
+  On(id_, iv::Inventory)[0.0] = 501;
+  On(id_, iv::Inventory)[1.0] = 502;
+  const struct {
+    const char* what;
+    double station;
+    bool mission, missionShipIsThis;
+    size_t recharged, boarded;
+  } cases[] = {
+      {"a ship", 0, false, false, 0, 0},
+      {"a station", 1, false, false, 2, 0},
+      {"the mission's ship", 0, true, true, 0, 1},
+      {"another mission's ship", 0, true, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    g_ArrivalCalls.clear();
+    On(ship_->id, iv::Station) = c.station;
+    Global(gv::Mission) = c.mission ? Value(mission->id) : Value(oNoone);
+    On(mission->id, iv::Ship) = c.missionShipIsThis ? ship_->id : other->id;
+    Run(qsl_Script_PlayerArrivesOnShip, {ship_->id}, player_);
+    const auto recharged = CallsOf("RechargeItemIfPossible");
+    ASSERT_EQ(recharged.size(), c.recharged) << c.what;
+    for (size_t i = 0; i < recharged.size(); ++i) EXPECT_EQ(recharged[i][0].Real(), 501 + double(i)) << c.what;
+    EXPECT_EQ(CallsOf("PlayerBoardedMissionShip").size(), c.boarded) << c.what;
+  }
+}
+
+TEST_F(PlayerArrivalTest, AStationSavesFirstThenSendsTheCharacterForwardAndNotesAWalkWithoutThePod) {
+  On(ship_->id, iv::Station) = 1;
+  CInstance* station = Make(oStation, 300, 400);
+  On(station->id, iv::MyBuilding) = ship_->id;
+  On(station->id, iv::CenterFore) = 256;
+  On(station->id, iv::CenterStarboard) = 128;
+  CInstance* pod = Make(oPlayerShip);
+  for (bool withPod : {true, false}) {
+    g_ArrivalCalls.clear();
+    Global(gv::PlayerShip) = withPod ? Value(pod->id) : Value(oNoone);
+    On(id_, iv::Parent) = id_;
+    Run(qsl_Script_PlayerArrivesOnStation, {station->id}, player_);
+    ASSERT_FALSE(g_ArrivalCalls.empty());
+    EXPECT_EQ(g_ArrivalCalls.front().first, "SaveActivePlayer");
+    EXPECT_EQ(On(id_, iv::Parent), ship_->id);
+    EXPECT_TRUE(Listed(ship_));
+    EXPECT_EQ(Get(iv::Fore), 256);
+    EXPECT_EQ(Get(iv::Starboard), 128);
+    EXPECT_EQ(On(id_, bv::x).Real(), 300);
+    const auto walk = CallsOf("PlayerScriptedPosition");
+    ASSERT_EQ(walk.size(), 1u);
+    const std::vector<double> expected = {336, 128, 0, 0, 0.5};
+    ASSERT_EQ(walk[0].size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(walk[0][i].Real(), expected[i]) << i;
+    const auto achievements = CallsOf("UnlockAchievement");
+    ASSERT_EQ(achievements.size(), withPod ? 0u : 1u);
+    if (!withPod) {
+      EXPECT_EQ(achievements[0][0].Text(), "ACH_SPACEWALKER");
+    }
+    Run(qsl_Script_RemoveFromParentsContents, {id_});
+  }
+}
+
+TEST_F(PlayerArrivalTest, ReturningToThePodLeavesTheShipAndHandsOverTheCamera) {
+  CInstance* pod = Make(oPlayerShip);
+  Global(gv::PlayerShip) = pod->id;
+  // Aboard nothing: nothing changes, the camera included.
+  On(camera_->id, iv::Object) = id_;
+  On(id_, iv::Controlling) = oNoone;
+  Run(qsl_Script_PlayerReturnToShip, {}, player_);
+  EXPECT_EQ(On(camera_->id, iv::Object), id_);
+  EXPECT_EQ(Get(iv::Controlling), oNoone);
+  // Aboard.
+  Run(qsl_Script_PlayerArrivesAtThatAirlock, {airlock_->id}, player_);
+  ASSERT_TRUE(Listed(ship_));
+  Run(qsl_Script_PlayerReturnToShip, {}, player_);
+  EXPECT_FALSE(Listed(ship_));
+  EXPECT_EQ(On(ship_->id, iv::PlayerAboard).Real(), 0);
+  EXPECT_EQ(On(ship_->id, iv::ExteriorAlphaDesired).Real(), 1);
+  EXPECT_EQ(Get(iv::Controlling), pod->id);
+  EXPECT_EQ(On(camera_->id, iv::Object), oPlayerShip);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The end of a life: the file deleted and Save 0, the other characters gone, the tutorial and
+// practice restarting instead, god mode; a challenge character's retirement; the character-select
+// seats; the rescuer; the personal mission reloaded from the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/characters/person_fixture.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/script/script.h"
+#include "object/instance.h"
+
+using namespace game;
+
+namespace {
+
+bool g_DeathTutorial = false;
+bool g_DeathPractice = false;
+int g_DeathMissionsLoaded = 0;
+Value DeathTutorial(const std::vector<Value>&) { return g_DeathTutorial; }
+Value DeathPractice(const std::vector<Value>&) { return g_DeathPractice; }
+Value DeathRetire(const std::vector<Value>& a) {
+  On(a[0], iv::Status) = "Retired";
+  return {};
+}
+Value DeathLoadMission(const std::vector<Value>&);
+std::vector<std::vector<Value>> g_DeathWalks;
+Value DeathWalk(const std::vector<Value>& a) {
+  g_DeathWalks.push_back(a);
+  return {};
+}
+
+class PlayerDeathTest : public PersonTest {
+ public:
+  PlayerDeathTest() {
+    g_DeathTutorial = g_DeathPractice = false;
+    g_DeathMissionsLoaded = 0;
+    current = this;
+    Answer();
+    Global(gv::GodMode) = 0;
+    Global(gv::Mission) = oNoone;
+    On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+    player_ = NewPerson(oPlayer, 500, 500);
+    id_ = player_->id;
+    Global(gv::Player) = id_;
+    On(id_, iv::Name) = "Ada Lovelace";
+    On(id_, iv::Status) = "Active";
+    On(id_, iv::Save) = 1;
+    Forget();
+  }
+  void Answer() {
+    AnswerAwaitedScript("InTutorial", DeathTutorial);
+    AnswerAwaitedScript("PlayerInPracticeMode", DeathPractice);
+    AnswerAwaitedScript("RetireCharacter", DeathRetire);
+    AnswerAwaitedScript("LoadMissionFromFile", DeathLoadMission);
+    AnswerAwaitedScript("PlayerScriptedPosition", DeathWalk);
+  }
+  // Forgets the calls made so far; the answers stay.
+  void Forget() {
+    ForgetCalls();
+    Answer();
+  }
+  // A bare mission, as a file gives it: no ship, not started.
+  Value NewMission() {
+    CInstance* m = Make(oMission);
+    On(m->id, iv::Ship) = oNoone;
+    On(m->id, iv::Started) = 0;
+    return m->id;
+  }
+  static PlayerDeathTest* current;
+  // The records hold script values, which must go before the runtime's memory does at exit.
+  ~PlayerDeathTest() override {
+    g_DeathWalks.clear();
+    current = nullptr;
+    for (const char* s :
+         {"InTutorial", "PlayerInPracticeMode", "RetireCharacter", "LoadMissionFromFile", "PlayerScriptedPosition"})
+      AnswerAwaitedScript(s, nullptr);
+  }
+  std::string FileOf(const std::string& name) { return Run(qsl_Script_FilenameFromCharacterName, {name}).Text(); }
+  void SaveFileFor(const std::string& name) {
+    Value handle = file_text_open_write(FileOf(name));
+    file_text_close(handle);
+  }
+  int Calls(const std::string& name) const {
+    const auto& calls = AwaitedScriptCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+  }
+  double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
+  CInstance* player_;
+  Value id_;
+};
+
+PlayerDeathTest* PlayerDeathTest::current = nullptr;
+
+Value DeathLoadMission(const std::vector<Value>&) {
+  ++g_DeathMissionsLoaded;
+  return PlayerDeathTest::current->NewMission();
+}
+
+TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepIn) {
+  const struct {
+    const char* what;
+    bool tutorial, practice;
+    double godMode;
+    bool dies;
+    const char* restart;
+  } cases[] = {
+      {"a life", false, false, 0, true, nullptr},
+      {"the tutorial", true, true, 0, false, "StartTutorial"},
+      {"practice", false, true, 0, false, "RestartPracticeMode"},
+      {"god mode", false, false, 1, false, nullptr},
+  };
+  CInstance* ship = Make(oShip);
+  On(ship->id, iv::Parent) = ship->id;
+  for (const auto& c : cases) {
+    g_DeathTutorial = c.tutorial;
+    g_DeathPractice = c.practice;
+    Global(gv::GodMode) = c.godMode;
+    SaveFileFor("Ada Lovelace");
+    CInstance* other = NewPerson(oPlayer, 100, 100);
+    On(id_, iv::Parent) = ship->id;
+    On(ship->id, iv::ExteriorAlphaDesired) = 0;
+    On(id_, iv::Dead) = 0;
+    On(id_, iv::Resting) = 0;
+    On(id_, iv::Status) = "Active";
+    On(id_, iv::Save) = 1;
+    Forget();
+    Run(qsl_Script_KillPlayer, {id_, "Asphyxiated in space"});
+    EXPECT_EQ(Get(iv::Dead), c.dies ? 1 : 0) << c.what;
+    EXPECT_EQ(Get(iv::Save), c.dies ? 0 : 1) << c.what;
+    EXPECT_EQ(On(id_, iv::Status).Text(), c.dies ? "Dead" : "Active") << c.what;
+    EXPECT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), c.dies ? 0 : 1) << c.what;
+    EXPECT_EQ(Destroyed(other->id), c.dies) << c.what;
+    EXPECT_FALSE(Destroyed(id_)) << c.what;
+    EXPECT_EQ(On(ship->id, iv::ExteriorAlphaDesired).Real(), c.dies ? 1 : 0) << c.what;
+    EXPECT_EQ(Calls("StartDeathZoom"), c.dies ? 1 : 0) << c.what;
+    EXPECT_EQ(Calls("CancelMission"), c.dies ? 1 : 0) << c.what;
+    for (const char* restart : {"StartTutorial", "RestartPracticeMode"})
+      EXPECT_EQ(Calls(restart), c.restart && std::string(c.restart) == restart ? 1 : 0) << c.what << " " << restart;
+    if (c.dies) {
+      EXPECT_EQ(On(id_, iv::CauseOfDeath).Text(), "Asphyxiated in space");
+      EXPECT_EQ(Get(iv::Resting), 1);
+      EXPECT_EQ(Animation(id_), "Shot");
+    }
+    if (!Destroyed(other->id)) Run(qsl_Script_DestroyContents, {other->id});
+    EndFrame();
+  }
+}
+
+TEST_F(PlayerDeathTest, AChallengeCharacterRetiresOnceBackAboardAStationWithNoMission) {
+  CInstance* challenge = Make(oStation);
+  CInstance* building = Make(oShip);
+  On(building->id, iv::Station) = 1;
+  CInstance* lift = Make(oStationResidentialLift);
+  On(lift->id, iv::Fore) = 640;
+  On(lift->id, iv::Starboard) = 96;
+  CInstance* mission = Make(oMission);
+  const struct {
+    const char* what;
+    double isChallenge, completed, station;
+    bool aboard, mission;
+    const char* status;
+    bool retires;
+  } cases[] = {
+      {"all hold", 1, 1, 1, true, false, "Active", true},
+      {"not a challenge character", 0, 1, 1, true, false, "Active", false},
+      {"challenge not completed", 1, 0, 1, true, false, "Active", false},
+      {"aboard a ship", 1, 1, 0, true, false, "Active", false},
+      {"adrift", 1, 1, 1, false, false, "Active", false},
+      {"a mission running", 1, 1, 1, true, true, "Active", false},
+      {"retired already", 1, 1, 1, true, false, "Retired", false},
+  };
+  for (const auto& c : cases) {
+    On(id_, iv::IsChallengeCharacter) = c.isChallenge;
+    On(id_, iv::ChallengeStation) = challenge->id;
+    On(challenge->id, iv::ChallengeCompleted) = c.completed;
+    On(building->id, iv::Station) = c.station;
+    On(id_, iv::Parent) = c.aboard ? Value(building->id) : id_;
+    Global(gv::Mission) = c.mission ? Value(mission->id) : Value(oNoone);
+    On(id_, iv::Status) = c.status;
+    On(id_, iv::PrimaryItem) = 1234;
+    On(id_, iv::Resting) = 1;
+    Forget();
+    g_DeathWalks.clear();
+    Run(qsl_Script_ChallengeCharacterRetireAfterMission, {}, player_);
+    EXPECT_EQ(Calls("StartANewLife"), c.retires ? 1 : 0) << c.what;
+    // The walk to the residential lift, to vanish there.
+    const std::vector<std::vector<double>> walk =
+        c.retires ? std::vector<std::vector<double>>{{640, 96, 0, 0, 0, 1}} : std::vector<std::vector<double>>{};
+    ASSERT_EQ(g_DeathWalks.size(), walk.size()) << c.what;
+    for (size_t i = 0; i < walk.size(); ++i)
+      for (size_t j = 0; j < walk[i].size(); ++j) EXPECT_EQ(g_DeathWalks[i][j].Real(), walk[i][j]) << c.what << j;
+    EXPECT_EQ(Get(iv::PrimaryItem), c.retires ? oNoone : 1234) << c.what;
+    EXPECT_EQ(Get(iv::Resting), c.retires ? 0 : 1) << c.what;
+    if (c.retires) {
+      EXPECT_EQ(On(id_, iv::Status).Text(), "Retired");
+      // Only once: retired now, a second step does nothing.
+      Forget();
+      Run(qsl_Script_ChallengeCharacterRetireAfterMission, {}, player_);
+      EXPECT_EQ(Calls("StartANewLife"), 0);
+    }
+  }
+}
+
+TEST_F(PlayerDeathTest, TheCharacterSelectSeatsChoosableCharactersAndExtrasCannotBeChosen) {
+  const struct {
+    const char* status;
+    double extra;
+    double resting, selectable, charExtra;
+  } cases[] = {
+      {"Active", 0, 1, 1, 0},     {"Available", 1, 1, 0, 1}, {"Dead", 0, 0, 7, 7},
+      {"Retired", 1, 0, 7, 7},    {"Captured", 0, 0, 7, 7},
+  };
+  for (const auto& c : cases) {
+    On(id_, iv::Status) = c.status;
+    On(id_, iv::Resting) = 0;
+    On(id_, iv::CharSelectable) = 7;
+    On(id_, iv::CharExtra) = 7;
+    Run(qsl_Script_AddPlayerToCharacterSelect, {id_, c.extra});
+    EXPECT_EQ(Get(iv::Resting), c.resting) << c.status;
+    EXPECT_EQ(Get(iv::CharSelectable), c.selectable) << c.status;
+    EXPECT_EQ(Get(iv::CharExtra), c.charExtra) << c.status;
+  }
+}
+
+TEST_F(PlayerDeathTest, TheRescuerIsTheFirstMadeWhoseMissionNamesTheCaptive) {
+  CInstance* captive = NewPerson(oPlayer);
+  On(captive->id, iv::Name) = "Grace Hopper";
+  EXPECT_EQ(Run(qsl_Script_GetRescuer, {captive->id}), oNoone);
+  CInstance* first = NewPerson(oPlayer);
+  CInstance* second = NewPerson(oPlayer);
+  On(first->id, iv::PersonalMissionRescueAgent) = "Grace Hopper";
+  On(second->id, iv::PersonalMissionRescueAgent) = "Grace Hopper";
+  On(id_, iv::PersonalMissionRescueAgent) = "Grace";
+  EXPECT_EQ(Run(qsl_Script_GetRescuer, {captive->id}), first->id);
+}
+
+TEST_F(PlayerDeathTest, ThePersonalMissionComesFromTheFileWhenMissingOrShipless) {
+  CInstance* ship = Make(oShip);
+  const struct {
+    const char* what;
+    bool loaded, hasShip, started;
+    int loads;
+    bool same, shipless;
+  } cases[] = {
+      {"none yet", false, false, false, 2, false, false},  // loaded, shipless and not started: again
+      {"with its ship", true, true, false, 0, true, false},
+      {"started, ship gone", true, false, true, 0, true, true},
+      {"not started, ship gone", true, false, false, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    g_DeathMissionsLoaded = 0;
+    Value mission = oNoone;
+    if (c.loaded) {
+      mission = NewMission();
+      On(mission, iv::Ship) = c.hasShip ? Value(ship->id) : Value(oNoone);
+      On(mission, iv::Started) = c.started;
+    }
+    On(id_, iv::PersonalMission) = mission;
+    On(id_, iv::PersonalMissionState) = 1;
+    const Value got = Run(qsl_Script_GetPlayerPersonalMission);
+    EXPECT_EQ(g_DeathMissionsLoaded, c.loads) << c.what;
+    EXPECT_EQ(got, On(id_, iv::PersonalMission)) << c.what;
+    EXPECT_EQ(got == mission, c.same) << c.what;
+    if (c.loaded && !c.same) {
+      EXPECT_TRUE(Destroyed(mission)) << c.what;
+    }
+    if (c.shipless) {
+      EXPECT_EQ(On(mission, iv::Ship), oNoone) << c.what;
+    }
+  }
+  // Over: reported, and the mission is still returned; without a player, none.
+  On(id_, iv::PersonalMissionState) = 3;
+  const Value over = Run(qsl_Script_GetPlayerPersonalMission);
+  EXPECT_EQ(over, On(id_, iv::PersonalMission));
+  EXPECT_EQ(ReportsContaining("Personal mission over, cannot call GetPlayerPersonalMission()"), 1);
+  Global(gv::Player) = oNoone;
+  EXPECT_EQ(Run(qsl_Script_GetPlayerPersonalMission), oNoone);
+}
+
+}  // namespace

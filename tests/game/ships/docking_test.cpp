@@ -1,0 +1,215 @@
+// Docking at a station: each mission outcome, the sale at a station of the player's faction, the
+// player stepping onto a friendly station or captured at a hostile one, the pod docked to the
+// ship, the tutorial's and practice mode's restart, and the ship destroyed last. The parts not
+// written yet (missions, stations' buildings, liberation, the pod's docking) answer in the test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/ships/flight_fixture.h"
+
+using namespace game;
+
+namespace ships_docking_local {
+
+constexpr double kPlayers = 4, kEnemy = 2;
+
+class ShipsDockingTest : public FlightTest {
+ protected:
+  ShipsDockingTest() {
+    ship_ = FlyingShip({"BEM"}, 1000, 1000);
+    On(ship_->id, iv::Name) = "Barge";
+    home_ = Station(kPlayers, 1200, 1000);
+    enemy_ = Station(kEnemy, 1200, 1000);
+  }
+  // The mission whose target is this ship's bridge.
+  CInstance* Mission(const char* type, const Value& target = "The Barge") {
+    CInstance* mission = Make(oMission);
+    On(mission->id, iv::Type) = type;
+    On(mission->id, iv::Target) = target;
+    Global(gv::Mission) = mission->id;
+    Global(gv::Objective) = On(ship_->id, iv::Bridge);
+    return mission;
+  }
+  void Dock(CInstance* station) { Run(qsl_Script_DockAtStation, {station ? Value(station->id) : Value(oNoone)}, ship_); }
+  // The calls of the parts not written yet, in order, with their text arguments.
+  std::string Outcomes() const {
+    std::string out;
+    for (const Call& c : calls) {
+      const std::string n = c.name;
+      if (n != "CompleteMission" && n != "FailMission" && n != "KillPlayer" && n != "LiberateStation" &&
+          n != "CreateLiberationExplosionAt" && n != "CancelMission")
+        continue;
+      out += n;
+      for (const Value& a : c.args)
+        if (a.IsString()) out += " '" + a.Text() + "'";
+      out += ";";
+    }
+    return out;
+  }
+
+  CInstance* ship_;
+  CInstance* home_;
+  CInstance* enemy_;
+};
+
+TEST_F(ShipsDockingTest, MissionOutcomes) {
+  struct Case {
+    const char* type;
+    double siege, stronghold;
+    const char* intent;
+    bool toHome, playerAboard;
+    std::string outcome;
+  } cases[] = {
+      {"Hijack", 0, 0, "Deliver", true, false, "CompleteMission 'Ship delivered successfully!';"},
+      {"Hijack", 0, 0, "Deliver", false, false, ""},
+      {"Hijack", 1, 1, "PlayerAutopilot", false, true,
+       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';KillPlayer 'Heroically "
+       "obliterated liberating Haven';CancelMission;"},
+      {"Hijack", 1, 1, "PlayerAutopilot", false, false,
+       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';"},
+      {"Hijack", 1, 0, "PlayerAutopilot", false, false, ""},
+      {"Hijack", 1, 1, "Flee", false, false, ""},
+      {"Destroy", 0, 0, "Flee", false, false, "FailMission 'The Barge escaped.';"},
+      {"Destroy", 0, 0, "Flee", true, false,
+       "CompleteMission 'We wanted it destroyed but I guess stealing the whole thing works too.';"},
+      {"Rescue", 0, 0, "Deliver", true, false, ""},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    ship_ = FlyingShip({"BEM"}, 1000, 1000);
+    CInstance* player = PlayerAboard(c.playerAboard ? ship_ : home_);
+    if (!c.playerAboard) On(player->id, iv::Parent) = oNoone;
+    Mission(c.type);
+    On(ship_->id, iv::Siege) = c.siege;
+    On(ship_->id, iv::Intent) = c.intent;
+    On(enemy_->id, iv::Stronghold) = c.stronghold;
+    Dock(c.toHome ? home_ : enemy_);
+    EXPECT_EQ(Outcomes(), c.outcome) << c.type << " " << c.siege << c.stronghold << " " << c.intent;
+    EXPECT_FALSE(Alive(ship_));
+  }
+}
+
+// A target that is not text stands as the empty text; without the bridge, the player or the
+// mission there is no outcome.
+TEST_F(ShipsDockingTest, NoOutcomeWithoutBridgePlayerOrMission) {
+  PlayerAboard(home_);
+  Mission("Destroy", 12);
+  Dock(enemy_);
+  EXPECT_EQ(Outcomes(), "FailMission ' escaped.';");
+  ASSERT_EQ(CallsOf("FailMission").size(), 1u);
+  EXPECT_EQ(CallsOf("FailMission")[0].args[2].Real(), 1);
+  for (int what = 0; what < 3; ++what) {
+    calls.clear();
+    ship_ = FlyingShip({"BEM"}, 1000, 1000);
+    Mission("Destroy");
+    if (what == 0) Global(gv::Objective) = oNoone;
+    if (what == 1) Global(gv::Mission) = oNoone;
+    if (what == 2) Global(gv::Player) = oNoone;
+    Dock(enemy_);
+    EXPECT_EQ(Outcomes(), "") << what;
+    EXPECT_FALSE(Alive(ship_));
+  }
+}
+
+// The player aboard at a friendly station steps onto it; the objective is handed over twice.
+TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
+  CInstance* player = PlayerAboard(ship_);
+  On(ship_->id, iv::Intent) = "PlayerAutopilot";
+  Dock(home_);
+  EXPECT_EQ(CallsOf("CreateStationBuilding").size(), 1u);
+  ASSERT_EQ(CallsOf("PlayerArrivesOnStation").size(), 1u);
+  EXPECT_EQ(CallsOf("PlayerArrivesOnStation")[0].args[0].Real(), home_->id);
+  EXPECT_EQ(CallsOf("HandleObjectiveOnShipDockedWithStation").size(), 2u);
+  EXPECT_TRUE(Alive(player));
+  EXPECT_FALSE(Alive(ship_));
+  EXPECT_EQ(Real(player, iv::Resting), 0);
+  EXPECT_TRUE(CallsOf("CancelMission").empty());
+}
+
+// At a hostile station the player is captured: nothing is sold.
+TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
+  for (double challenge : {0.0, 1.0}) {
+    calls.clear();
+    ship_ = FlyingShip({"BEM"}, 1000, 1000);
+    CInstance* player = PlayerAboard(ship_);
+    On(player->id, iv::IsChallengeCharacter) = challenge;
+    On(player->id, iv::xSpeed) = 40;
+    Global(gv::CapturedAgent) = oNoone;
+    CInstance* money = Put(ship_, oLootMoney, 600, 128);
+    On(money->id, iv::Value) = 500;
+    Dock(enemy_);
+    EXPECT_EQ(Real(player, iv::Money), 0);
+    EXPECT_EQ(Value(Global(gv::CapturedAgent)).Real(), challenge == 0 ? player->id : oNoone);
+    EXPECT_EQ(Real(player, iv::CapturedByFactionIndex), challenge == 0 ? kEnemy : -1);
+    EXPECT_EQ(CallsOf("CancelMission").size(), 1u);
+    EXPECT_EQ(On(player->id, iv::Status).Text(), "Captured");
+    EXPECT_EQ(CallsOf("SaveCharacter").size(), 1u);
+    EXPECT_EQ(CallsOf("StartDeathZoom").size(), 1u);
+    EXPECT_EQ(Real(player, iv::Resting), 1);
+    EXPECT_EQ(Real(player, iv::xSpeed), 0);
+    EXPECT_TRUE(Alive(player));  // it left the contents before the ship went
+    EXPECT_FALSE(Alive(ship_));
+  }
+}
+
+// Docked to the ship, the pod goes into the station when the player is there, and is cast off
+// otherwise; at a station of another faction nothing is done with it.
+TEST_F(ShipsDockingTest, ThePodDockedToTheShip) {
+  CInstance* pod = Make(oPlayerShip);
+  Global(gv::PlayerShip) = pod->id;
+  podDockedWithShip = true;
+  struct Case {
+    bool onStation, home;
+    const char* call;
+  } cases[] = {{true, true, "PlayerShipDockAtStation"}, {false, true, "UndockAtSpeedAndAngle"}, {false, false, ""}};
+  for (const Case& c : cases) {
+    calls.clear();
+    ship_ = FlyingShip({"BEM"}, 1000, 1000);
+    On(pod->id, iv::Parent) = ship_->id;
+    CInstance* building = Make(oShip);
+    On(home_->id, iv::MyBuilding) = building->id;
+    CInstance* player = PlayerAboard(home_);
+    On(player->id, iv::Parent) = c.onStation ? building->id : oNoone;
+    Dock(c.home ? home_ : enemy_);
+    const bool docks = CallsOf("PlayerShipDockAtStation").size() == 1;
+    const bool undocks = CallsOf("UndockAtSpeedAndAngle").size() == 1;
+    EXPECT_EQ(docks, std::string(c.call) == "PlayerShipDockAtStation") << c.onStation << c.home;
+    EXPECT_EQ(undocks, std::string(c.call) == "UndockAtSpeedAndAngle") << c.onStation << c.home;
+    if (docks) {
+      EXPECT_EQ(CallsOf("PlayerShipDockAtStation")[0].self, pod->id);
+      EXPECT_EQ(CallsOf("PlayerShipDockAtStation")[0].args[1].Real(), 1);
+    }
+    if (undocks) {
+      EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[0].Real(), 50);
+      EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[1].Real(), 0);
+    }
+  }
+}
+
+// The tutorial and practice mode restart when the ship carrying the player docks; the ship stays
+// and nothing is sold. No station does nothing at all.
+TEST_F(ShipsDockingTest, RestartsAndNoStation) {
+  CInstance* player = PlayerAboard(ship_);
+  CInstance* money = Put(ship_, oLootMoney, 600, 128);
+  On(money->id, iv::Value) = 500;
+  inTutorial = true;
+  Dock(home_);
+  EXPECT_EQ(CallsOf("StartTutorial").size(), 1u);
+  inTutorial = false;
+  practiceMode = true;
+  Dock(home_);
+  EXPECT_EQ(CallsOf("RestartPracticeMode").size(), 1u);
+  practiceMode = false;
+  Dock(nullptr);
+  EXPECT_TRUE(Alive(ship_));
+  EXPECT_EQ(Real(player, iv::Money), 0);
+  EXPECT_TRUE(CallsOf("PlayerArrivesOnStation").empty());
+}
+
+}  // namespace ships_docking_local
