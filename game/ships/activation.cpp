@@ -16,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 
 namespace game {
 
