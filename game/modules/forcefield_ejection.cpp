@@ -3,6 +3,7 @@
 // player character is held back.
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

@@ -37,6 +37,7 @@ GAME_EVENT(oShip, Create, 0) {
   Self(iv::Tutorial) = 0;
   Self(iv::Siege) = 0;
   Self(iv::TerminalCount) = 0;
+  Self(iv::DoorCount) = 0;
   Self(iv::SpecialMissionType) = 0;
   Self(iv::ObjectiveType) = "";
   Self(iv::Objective) = oNoone;

@@ -20,6 +20,13 @@ inline bool Truth(const Value& v) { return static_cast<bool>(v); }
 // A count never set holds nothing: a loop up to an undefined count would never end.
 inline Value Count(const Value& v) { return v.IsNumber() ? v : Value(0); }
 
+// What traffic and the rare shipment share, run with the spawner as self: a random station of
+// another faction than the player's within three station separations of the pod and without a
+// living incoming ship gets a new oShip as its IncomingShip, 1.3 sensor ranges ahead of the pod
+// and up to one sensor range to a random side. Returns the ship, or oNoone (48) when there is no
+// such station; `destination` is left naming the station chosen (or oNoone).
+Value CreateShipAheadOfPod(Value& destination);
+
 }  // namespace game
 
 namespace game {

@@ -16,6 +16,7 @@
 #include "game/generated/save_scripts.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 
 namespace game {
 

@@ -178,6 +178,20 @@ void CFrameProfiler::Reset() {
   currentNode_ = 0;
 }
 
+bool CFrameProfiler::TakeFrameData(FrameData* out) {
+  if (inFrame_ || frameCount_ == 0) return false;
+  out->frameCount = frameCount_;
+  out->frameTime = totalFrameTime_;
+  out->stepTime = totalStepTime_;
+  out->framePeriod = totalFramePeriod_;
+  out->nodes = nodes_;
+  out->keepsHistory = keepHistory_;
+  out->history.swap(history_);
+  history_.clear();
+  Reset();
+  return true;
+}
+
 void CFrameProfiler::Dump() {
   MainLog("Dumping profile data to %s\n", dumpPath_.c_str());
   std::string out;

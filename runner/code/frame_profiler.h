@@ -30,6 +30,16 @@ class CFrameProfiler {
   // Closes the innermost section; with none open it does nothing.
   void Pop();
   void Reset();
+  // The figures since the last call, for the debugger, then starts them afresh; false (nothing
+  // taken) inside a frame or before a whole frame was profiled.
+  struct FrameData {
+    int32_t frameCount = 0;
+    uint64_t frameTime = 0, stepTime = 0, framePeriod = 0;
+    std::vector<Node> nodes;
+    bool keepsHistory = false;
+    std::vector<uint32_t> history;
+  };
+  bool TakeFrameData(FrameData* out);
   void Dump();
   void DumpIfEnabled();
   void Shutdown();

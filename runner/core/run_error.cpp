@@ -211,10 +211,17 @@ std::string RunError_LayoutDialogText(const char* text) {
   return out;
 }
 
+namespace {
+RunErrorDebuggerHook g_DebuggerHook = nullptr;
+}  // namespace
+
+void RunError_SetDebuggerHook(RunErrorDebuggerHook hook) { g_DebuggerHook = hook; }
+
 bool RunError_ShowDialog(const char* text, bool ignoreAllowed) {
   if (g_Game.completeDeviceReset) g_Game.completeDeviceReset();
   g_ErrorForm.text = RunError_LayoutDialogText(text);
   g_ErrorForm.ignoreAllowed = ignoreAllowed;
+  if (g_DebuggerHook && g_DebuggerHook(g_ErrorForm.text.c_str())) return false;
   if (!Dialog_HasErrorPresenter()) return false;
   for (int i = 0; i < 2; ++i) {
     Timing_SleepMicroseconds(100000);

@@ -78,3 +78,8 @@ using RunErrorObserver = void (*)(const char* message, const char* report, bool 
 void RunError_SetObserver(RunErrorObserver observer);
 RunErrorObserver RunError_GetObserver();
 RunErrorExitHook RunError_GetExitHook();
+// A connected debugger takes a report the dialog would show: it holds the game until the debugger
+// lets it go, and the report then counts as not ignored. The hook answers false when no debugger
+// is connected (the dialog is shown as usual).
+using RunErrorDebuggerHook = bool (*)(const char* text);
+void RunError_SetDebuggerHook(RunErrorDebuggerHook hook);

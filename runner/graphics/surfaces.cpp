@@ -207,6 +207,13 @@ void GR_Surface_FreeAll() {
   GR_Surface_ForgetAll();
 }
 
+std::vector<int32_t> GR_Surface_Ids() {
+  std::vector<int32_t> ids;
+  for (const std::vector<SurfaceRecord*>& bucket : g_Map)
+    for (const SurfaceRecord* s : bucket) ids.push_back(s->id);
+  return ids;
+}
+
 void GR_Surface_ForgetAll() {
   for (std::vector<SurfaceRecord*>& bucket : g_Map) {
     for (SurfaceRecord* s : bucket) delete s;

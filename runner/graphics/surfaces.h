@@ -2,6 +2,7 @@
 // stack that redirects drawing into them and back; drawing, reading and saving them.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct SurfaceRecord {
   int32_t id = -1;
@@ -49,6 +50,8 @@ bool F_SurfaceSetTarget(int32_t id);
 bool GR_Surface_ResetTarget();
 // Frees every surface (device reset, shutdown); the application surface id is forgotten.
 void GR_Surface_FreeAll();
+// Every surface id, in the table's hash order.
+std::vector<int32_t> GR_Surface_Ids();
 // A device reset frees every surface; render targets that no surface owns lose their device
 // objects and are made again on first use.
 void GR_Surface_FreeForReset();

@@ -63,11 +63,15 @@ bool PresentOnWindow(const DialogQuery& query, DialogAnswer* answer) {
 
 // Every dialog passes here: an installed presenter (a test's) answers first; otherwise the
 // window shows it. False, with a line in the main log, when nothing could be shown.
+DialogModalHooks g_ModalHooks;
+
 bool Ask(const DialogQuery& query, DialogAnswer* answer) {
   bool shown = false;
   if (g_DialogsEnabled) {
     GR_D3D_CheckReset();
+    if (g_ModalHooks.opening) g_ModalHooks.opening();
     shown = Dialog_HasQueryPresenter() ? Dialog_Query(query, answer) : PresentOnWindow(query, answer);
+    if (g_ModalHooks.closed) g_ModalHooks.closed();
   }
   if (!shown) MainLog("No %s dialog can be shown; it is answered as cancelled: %s\n", KindName(query.kind), query.text);
   return shown;
@@ -194,6 +198,8 @@ DIALOG_REQ_CONTEXT::~DIALOG_REQ_CONTEXT() {
   auto& queue = Queue();
   queue.erase(std::remove(queue.begin(), queue.end(), this), queue.end());
 }
+
+void Dialog_SetModalHooks(const DialogModalHooks& hooks) { g_ModalHooks = hooks; }
 
 std::string Dialog_Caption() {
   const char* caption = Window_GetCaption();

@@ -35,6 +35,13 @@ std::string Dialog_Caption();
 
 // The question box: true for Yes; false for No and when it cannot open.
 bool Dialog_ShowModal(const char* caption, const char* question);
+// Run around every modal dialog (the debugger link keeps itself served while one blocks the
+// frame loop); null members do nothing.
+struct DialogModalHooks {
+  void (*opening)() = nullptr;
+  void (*closed)() = nullptr;
+};
+void Dialog_SetModalHooks(const DialogModalHooks& hooks);
 // The text-entry box: on OK the entered text replaces *result and the call is true; on Cancel,
 // and when it cannot open, *result is untouched and the call is false.
 bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defaultText, std::string* result);

@@ -115,6 +115,19 @@ void DebugReply_BytesPadded(IBuffer* reply, const void* bytes, uint32_t count) {
   if (const uint32_t pad = (4 - count % 4) % 4) reply->WriteBlock(zeros, 1, static_cast<int>(pad));
 }
 
+int DebugReply_CountPlaceholder(IBuffer* reply) {
+  const int at = reply->position;
+  DebugReply_U32(reply, 0);
+  return at;
+}
+
+void DebugReply_PatchCount(IBuffer* reply, int at, uint32_t count) {
+  const int end = reply->position;
+  reply->Seek(0, at);
+  DebugReply_U32(reply, count);
+  reply->Seek(0, end);
+}
+
 uint32_t DebugReply_Finish(IBuffer* reply) {
   const int end = reply->position;
   unsigned char bytes[4];

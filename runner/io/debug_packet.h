@@ -63,6 +63,9 @@ void DebugReply_F64(IBuffer* reply, double value);
 void DebugReply_SizedString(IBuffer* reply, const char* text);
 // u32 n, the bytes, then zeros up to the next multiple of four.
 void DebugReply_BytesPadded(IBuffer* reply, const void* bytes, uint32_t count);
+// A count known only after its items: a u32 0 now (its position returned), patched later.
+int DebugReply_CountPlaceholder(IBuffer* reply);
+void DebugReply_PatchCount(IBuffer* reply, int at, uint32_t count);
 // Patches the total size at offset 4 and returns it; the position stays at the end.
 uint32_t DebugReply_Finish(IBuffer* reply);
 

@@ -1,5 +1,7 @@
 #include "main/command_line.h"
 
+#include "core/console.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +53,7 @@ void Runner_ParseCommandLine(const char* text) {
   g_Runner.debugOverlay = 0;
   g_Runner.extensionsOff = g_Runner.record = g_Runner.playback = g_Runner.noAudio = g_Runner.inAWindow = false;
   g_Runner.oldExecution = true;
+  g_Runner.debuggerPort = 0;
   g_DialogsEnabled = true;
   if (!text) return;
   g_Parameters.clear();
@@ -107,6 +110,15 @@ void Runner_ParseCommandLine(const char* text) {
       argument(&g_Runner.debugOutputFile);
     } else if (token == "-headless") {
       g_Runner.headless = true;
+    } else if (token == "-debugger") {
+      std::string port;
+      argument(&port);
+      char* end = nullptr;
+      const long value = std::strtol(port.c_str(), &end, 10);
+      if (!port.empty() && *end == '\0' && value >= 1 && value <= 65535)
+        g_Runner.debuggerPort = static_cast<int32_t>(value);
+      else
+        MainLog("-debugger needs a port from 1 to 65535, not \"%s\"\n", port.c_str());
     } else if (token == "-profiledump") {
       std::string seconds;
       argument(&g_Runner.profileDumpFile);

@@ -14,6 +14,7 @@ struct RunnerSettings {
   std::string outputFile, debugOutputFile;
   std::string profileDumpFile;
   int32_t profileDumpSeconds = 0;
+  int32_t debuggerPort = 0;     // -debugger: the debugger's server listens on 127.0.0.1 here (0: none)
   std::string launchArguments;  // the text of a "ziruroda:" player URL
   bool trace = false;
   bool extensionsOff = false;

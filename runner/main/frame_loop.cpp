@@ -26,6 +26,7 @@
 #include "room/room_enter.h"
 #include "room/room_table.h"
 #include "value/random.h"
+#include "vm/debug_link.h"
 
 namespace {
 
@@ -128,6 +129,9 @@ int32_t MainLoop_Tick() {
       g_Run.pendingRoom = ROOM_NO_CHANGE;
     }
   }
+  // The debugger is served once a frame, after the room change; while it holds the game, the
+  // frames above skip the step and only this runs.
+  TickDebugger();
   if (g_GameData.newFormat) return g_GameClock.fps > 0 ? static_cast<int32_t>(g_GameClock.fps) : 60;
   if (CGameRoom* room = Run_CurrentRoom()) return room->speed > 0 ? room->speed : 1;
   return 60;

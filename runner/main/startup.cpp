@@ -1,7 +1,9 @@
 #include "main/startup.h"
 #include "code/frame_profiler.h"
 #include "graphics/debug_timing.h"
+#include "vm/breakpoints.h"
 #include "vm/debug_info.h"
+#include "vm/debug_link.h"
 #include "gamedata/extension.h"
 
 #include <algorithm>
@@ -37,6 +39,7 @@
 #include "main/command_line.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "main/os_services.h"
 #include "main/platform_process.h"
 #include "core/run_error.h"
 #include "room/run_state.h"
@@ -350,7 +353,11 @@ void Runner_Startup() {
   Start_Frame();
   MainLog("Part Create Textures\n");
   MainLog("Debug Init Remote Interface\n");
+  Debug_InitRemoteInterface();
+  Debug_SetPlatformType(static_cast<uint32_t>(OS_GetType()));
+  if (g_Runner.debuggerPort > 0) Debug_OpenServer(g_Runner.debuggerPort);
   MainLog("VM Init\n");
+  VM_Init();
   MainLog("Create Score Form\n");
   MainLog("Create Load Form\n");
   MainLog("Create Error Form\n");

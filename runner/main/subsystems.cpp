@@ -1,5 +1,6 @@
 #include "main/builtin_variables.h"
 #include "main/subsystems.h"
+#include "vm/debug_link.h"
 
 #include "audio/audio_engine.h"
 #include "audio/legacy_sound.h"
@@ -137,6 +138,8 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
     {"rooms", nullptr, StopRooms},
     {"builtins", nullptr, BuiltinTable_Free},
     {"constants", StartConstants, Code_Constant_Free},
+    // The link's watch instance and thread go before anything they use.
+    {"debugger link", nullptr, Debug_CloseServer},
     {"messages", Platform_PumpMessages, nullptr},
     {nullptr, nullptr, nullptr},
 };

@@ -112,6 +112,15 @@ bool CGameObject::PrepareEvents() {
   return true;
 }
 
+std::vector<std::pair<int32_t, const CEvent*>> CGameObject::Handlers(int type) const {
+  std::vector<std::pair<int32_t, const CEvent*>> out;
+  if (type < 0 || type >= EVENT_TYPE_COUNT) return out;
+  for (const Handler& h : events_[type])
+    if (h.event) out.emplace_back(h.subtype, h.event.get());
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
 int32_t CGameObject::SlotCount(int type) const {
   return type >= 0 && type < EVENT_TYPE_COUNT ? slotCount_[type] : 0;
 }

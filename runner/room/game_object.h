@@ -36,6 +36,8 @@ class CGameObject {
   bool IsDescendantOf(int32_t index) const;
   // Number of subtype slots of one event type (highest subtype + 1).
   int32_t SlotCount(int type) const;
+  // The handlers of an event type in subtype order: {subtype, event}.
+  std::vector<std::pair<int32_t, const CEvent*>> Handlers(int type) const;
   // Binds every handler to its code, with the current event set to each in turn; false at the
   // first failure.
   bool PrepareEvents();

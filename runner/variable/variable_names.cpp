@@ -127,6 +127,24 @@ int32_t Code_Variable_SetName(const char* name, int32_t scope, int32_t index) {
 }
 
 int32_t Code_Variable_FindGlobalName(const char* name) { return g_GlobalNames.Find(name); }
+
+namespace {
+const char* NameAt(const NameTable& table, int32_t index) {
+  return index >= 0 && index < table.count ? table.names[index] : nullptr;
+}
+bool ListExists(int32_t list) { return list >= 0 && list < g_LocalTableCount; }
+}  // namespace
+
+int32_t Code_Variable_GlobalNameCount() { return g_GlobalNames.count; }
+const char* Code_Variable_GlobalNameAt(int32_t index) { return NameAt(g_GlobalNames, index); }
+int32_t Code_Variable_InstanceNameCount() { return g_InstanceNames.count; }
+const char* Code_Variable_InstanceNameAt(int32_t index) { return NameAt(g_InstanceNames, index); }
+int32_t Code_Variable_LocalListCount() { return g_LocalTableCount; }
+const char* Code_Variable_LocalListName(int32_t list) { return ListExists(list) ? g_LocalTables[list].scriptName : nullptr; }
+int32_t Code_Variable_LocalCount(int32_t list) { return ListExists(list) ? g_LocalTables[list].locals.count : 0; }
+const char* Code_Variable_LocalNameAt(int32_t list, int32_t index) {
+  return ListExists(list) ? NameAt(g_LocalTables[list].locals, index) : nullptr;
+}
 int32_t Code_Variable_FindInstanceName(const char* name) { return g_InstanceNames.Find(name); }
 
 int32_t Code_Variable_FindNameForObject(bool isGlobalObject, const char* name) {

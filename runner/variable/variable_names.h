@@ -45,6 +45,16 @@ void Code_Variable_Free();
 void Code_Variable_Nop();
 // Number of names in the name list.
 int32_t Code_Variable_NameCount();
+// The per-scope tables as they are (a slot without a name is null), and the local-name lists:
+// their count, each list's script name, its local count and local i's name (null outside).
+int32_t Code_Variable_GlobalNameCount();
+const char* Code_Variable_GlobalNameAt(int32_t index);
+int32_t Code_Variable_InstanceNameCount();
+const char* Code_Variable_InstanceNameAt(int32_t index);
+int32_t Code_Variable_LocalListCount();
+const char* Code_Variable_LocalListName(int32_t list);
+int32_t Code_Variable_LocalCount(int32_t list);
+const char* Code_Variable_LocalNameAt(int32_t list, int32_t index);
 
 // Floating remainder of a / b computed in double precision, returned as a float.
 float Math_FmodFloat(float a, float b);

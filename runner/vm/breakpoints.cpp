@@ -7,6 +7,7 @@
 #include "vm/vm_stack.h"
 
 void (*g_VMDebuggerWait)() = nullptr;
+bool g_VMDebugLoop = false;
 
 namespace {
 

@@ -29,5 +29,9 @@ const VMBreakpoint* VM_BreakpointTable();
 // What a debugger stop does while the game waits (the debugger link plugs in here); null: go on.
 extern void (*g_VMDebuggerWait)();
 
+// Set while the debugger's server is open: runs take the debug loop, which decodes every word so
+// that armed breakpoints and stepping stop them, and keeps the link served during long runs.
+extern bool g_VMDebugLoop;
+
 // The handler of words 0xFF000000 and above.
 uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMExecContext* ctx);

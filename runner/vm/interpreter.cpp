@@ -12,7 +12,9 @@
 #include "object/lm_object_base.h"
 #include "platform/dialog/dialog.h"
 #include "vm/bytecode.h"
+#include "vm/breakpoints.h"
 #include "vm/bytecode_load.h"
+#include "vm/debug_link.h"
 #include "variable/builtin_vars_argument.h"
 #include "vm/vm_calls.h"
 #include "vm/vm_stack.h"
@@ -292,9 +294,34 @@ void RunPiece(VMExecContext* ctx, uint8_t*& sp) {
   }
 }
 
+// The loop while the debugger's server is open: each word is decoded as it stands, so a patched
+// breakpoint or a break the link asks for stops here; a long run keeps the link served.
+void RunPieceDebug(VMExecContext* ctx, uint8_t*& sp) {
+  static uint32_t counted = 0;
+  while (ctx->position < ctx->length && !ctx->stopped) {
+    if (sp - ctx->stack < VM_STACK_RESERVE) sp = VM_GrowStack(sp, ctx, VM_STACK_RESERVE);
+    if (++counted % 20000 == 0 && Timing_GetMicroseconds() - g_DebugLink.lastTick > 500000) TickDebugger();
+    ctx->current = ctx->position;
+    uint32_t word = VMStack_Read<uint32_t>(ctx->code + ctx->position);
+    const uint8_t* operand = ctx->code + ctx->position + 4;
+    ctx->position += VM_InstructionLength(word);
+    ++ctx->handlerNumber;
+    if (Debug_BreakBeforeInstruction(ctx)) word = VM_STEP_BREAK_WORD;
+    sp = kHandlers[VM_Op(word)](word, sp, operand, ctx);
+    g_VMCurrentContext = ctx;
+    if ((g_JSException.unwinding || g_JSException.exceptionPending) && Unwound(ctx, sp)) return;
+    if (!ctx->stopped && sp > ctx->frame)
+      VM_Error(ctx, "Stack underflow in %s at %u: an instruction took more than its call holds", ctx->name,
+               ctx->current);
+  }
+}
+
 void RunLoop(VMExecContext* ctx, uint8_t*& sp) {
   for (;;) {
-    RunPiece(ctx, sp);
+    if (g_VMDebugLoop)
+      RunPieceDebug(ctx, sp);
+    else
+      RunPiece(ctx, sp);
     // Off the end of a called script: back to the caller with the real 0.
     if (ctx->stopped || ctx->depth == 0) return;
     sp = ReturnZero(ctx);

@@ -141,6 +141,17 @@ VMBuffer* VM_GameCodeBuffer(int32_t codeIndex) {
 
 void VM_ForgetGameCode() { g_GameCode.clear(); }
 
+VMBuffer* VM_GameCodeBufferHolding(const uint8_t* address) {
+  for (const std::unique_ptr<VMBuffer>& b : g_GameCode) {
+    if (!b || address < b->code || address >= b->code + b->length) continue;
+    const uint32_t offset = static_cast<uint32_t>(address - b->code);
+    b->BuildIndex();
+    if (offset % 4 != 0 || !b->positionIndex) return nullptr;
+    return offset == 0 || b->positionIndex[offset / 4] != 0 ? b.get() : nullptr;
+  }
+  return nullptr;
+}
+
 uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VMExecContext* ctx) {
   if (!script.buffer) {
     // Nothing runs: the arguments go, and the call's value is the real 0.
@@ -223,6 +234,26 @@ uint8_t* VM_ReturnFromCall(VMExecContext* ctx) {
   g_ScriptArguments = f.callerArguments;
   g_ScriptArgumentCount = f.callerArgumentCount;
   return arguments + 16 * f.argumentCount;
+}
+
+bool VM_GetCallLevel(const VMExecContext* ctx, int32_t level, VMCallLevel* out) {
+  if (level < 0 || level >= ctx->depth || !ctx->frame) return false;
+  const uint8_t* frame = ctx->frame;
+  uint8_t* const end = ctx->stack + ctx->stackSize;
+  for (int32_t i = 0;; ++i) {
+    const VMCallFrame f = VMStack_Read<VMCallFrame>(frame);
+    if (i == level) {
+      out->buffer = f.buffer;
+      out->returnPosition = f.returnPosition;
+      out->self = f.self;
+      out->other = f.other;
+      out->argumentCount = f.callerArgumentCount;
+      out->arguments = f.callerArguments;
+      return true;
+    }
+    if (f.callerFrameFromEnd < 0) return false;
+    frame = end - f.callerFrameFromEnd;
+  }
 }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* ctx) {

@@ -27,12 +27,25 @@ void VM_SetScriptSource(VMScriptSource source);
 uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VMExecContext* ctx);
 // Leaves the current call; the stack top just above the callee's arguments.
 uint8_t* VM_ReturnFromCall(VMExecContext* ctx);
+// What call level `level` (0: the innermost call) keeps of its caller: the caller's code, where it
+// goes on, its self and other, and its arguments. False past the outermost call.
+struct VMCallLevel {
+  const VMBuffer* buffer = nullptr;
+  uint32_t returnPosition = 0;
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  int32_t argumentCount = 0;
+  const ScriptValue* arguments = nullptr;
+};
+bool VM_GetCallLevel(const VMExecContext* ctx, int32_t level, VMCallLevel* out);
 // The call instruction.
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* ctx);
 
 // The bytecode of the loaded game data's code pieces, made on first use; forgotten with the code.
 VMBuffer* VM_GameCodeBuffer(int32_t codeIndex);
 void VM_ForgetGameCode();
+// The game code buffer made so far in which `address` is the start of an instruction, or null.
+VMBuffer* VM_GameCodeBufferHolding(const uint8_t* address);
 
 // Lets code pieces and scripts of the game data run their bytecode here (start-up installs it).
 void VM_InstallCodeRunner();

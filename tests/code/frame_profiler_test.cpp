@@ -154,4 +154,22 @@ TEST_F(FrameProfilerTest, DebuggerModeKeepsAHistoryRecordPerFrame) {
   EXPECT_EQ(h[3 + 3 * 2], 100000u + 1u);  // node 2: script 1 (category 1)
 }
 
+TEST_F(FrameProfilerTest, TheDebuggerTakesTheFiguresWholeOnlyBetweenFramesAndThenTheyStartAfresh) {
+  g_FrameProfiler.Start(nullptr, 0);
+  g_FrameProfiler.SetEnabled(true);
+  CFrameProfiler::FrameData d;
+  EXPECT_FALSE(g_FrameProfiler.TakeFrameData(&d));  // no frame yet
+  g_FrameProfiler.BeginFrame();
+  EXPECT_FALSE(g_FrameProfiler.TakeFrameData(&d));  // inside one
+  g_FrameProfiler.EndFrame();
+  Frame();
+  ASSERT_TRUE(g_FrameProfiler.TakeFrameData(&d));
+  EXPECT_EQ(2, d.frameCount);
+  EXPECT_EQ(6u, d.nodes.size());
+  EXPECT_TRUE(d.keepsHistory);
+  EXPECT_EQ(3u + 3u + 3u * 6u, d.history.size());  // the empty frame's record, then the full one's
+  EXPECT_FALSE(g_FrameProfiler.TakeFrameData(&d));  // taken: nothing until the next frame
+  EXPECT_TRUE(g_FrameProfiler.History().empty());
+}
+
 }  // namespace

@@ -32,6 +32,7 @@
 #include "io/net_socket.h"
 #include "io/network.h"
 #include "main/runner_hooks.h"
+#include "support/free_port.h"
 #include "support/builtin_harness.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
@@ -64,17 +65,6 @@ void Capture(int subtype) {
 }
 
 // A port nobody listens on now.
-int FreePort(int type = SOCK_STREAM) {
-  const int fd = socket(AF_INET, type, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t l = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 // A plain TCP peer of the test's own.
 struct Peer {

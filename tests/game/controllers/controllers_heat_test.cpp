@@ -190,13 +190,4 @@ TEST_F(ControllersHeatTest, APodOnHotThrustersGivesItselfAwayAndIsDetectedInRang
   }
 }
 
-TEST_F(ControllersHeatTest, TheShipSpawnerRunsTheTrafficScripts) {
-  CInstance* spawner = Make(oShipSpawner);
-  Run(qsl_Object_oShipSpawner_Create_0, {}, spawner);
-  Run(qsl_Object_oShipSpawner_Step_0, {}, spawner);
-  Run(qsl_Object_oShipSpawner_Step_0, {}, spawner);
-  EXPECT_EQ(AwaitedScriptCalls(), (std::vector<std::string>{"InitialiseShipSpawningAndCulling", "SpawnShipsAtIntervals",
-                                                            "SpawnShipsAtIntervals"}));
-}
-
 }  // namespace

@@ -235,6 +235,8 @@ class ModulesEjectionTest : public ModulesAboardTest {
     airlock_ = Aboard(ship_, oAirlock, 100, 0, true);
     On(airlock_->id, iv::MyImageAngle) = 90;
     On(ship_->id, iv::MyImageAngle) = 30;
+    On(ship_->id, iv::xSpeed) = 0;
+    On(ship_->id, iv::ySpeed) = 0;
     field_ = Aboard(ship_, oForcefield, 100, 0);
     On(field_->id, iv::MyAirlock) = airlock_->id;
     forcefieldUnderPoint = field_->id;
@@ -248,10 +250,16 @@ class ModulesEjectionTest : public ModulesAboardTest {
       if (CInstance* in = InstanceTable_Lookup(id); in && !in->marked && in->object_index == oScreenshake) ++n;
     return n;
   }
+  // Whether touching the field throws the instance out: it leaves the ship with a spin. An
+  // instance thrown out before is put back aboard first.
   bool Ejects(CInstance* in) {
-    recorded.clear();
+    if (Real(in, iv::Parent) != ship_->id) {
+      On(in->id, iv::Parent) = ship_->id;
+      Run(qsl_Script_AddToParentsContents, {in->id});
+    }
+    On(in->id, iv::Spin) = 0;
     Run(qsl_Script_EjectIfTouchingForcefield, {}, in);
-    return !Answered("EjectContentsFromAirlock").empty();
+    return Real(in, iv::Parent) == in->id && Real(in, iv::Spin) != 0;
   }
   CInstance *airlock_, *field_, *player_, *tutorial_;
 };
@@ -259,14 +267,16 @@ class ModulesEjectionTest : public ModulesAboardTest {
 TEST_F(ModulesEjectionTest, WhatTouchesTheFieldIsThrownOutAlongTheAirlock) {
   CInstance* crate = Aboard(ship_, oLoot, 100, 0);
   ASSERT_TRUE(Ejects(crate));
-  const std::vector<Value> a = Answered("EjectContentsFromAirlock")[0].args;
-  EXPECT_EQ(a[0].Real(), crate->id);
-  EXPECT_EQ(a[1].Real(), airlock_->id);
-  EXPECT_EQ(a[2].Real(), 6000);
-  EXPECT_LE(std::abs(a[3].Real() - 120), 3);
+  // At 6000 (and up to 10 more on each axis) along the airlock's way out turned by the ship, 120
+  // degrees, give or take the 3 degrees of scatter.
+  const double vx = Real(crate, iv::xSpeed), vy = Real(crate, iv::ySpeed);
+  EXPECT_GE(std::hypot(vx, vy), 6000);
+  EXPECT_LE(std::hypot(vx, vy), 6010 * std::sqrt(2.0));
+  EXPECT_LE(std::abs(std::remainder(std::atan2(-vy, vx) * 180 / M_PI - 120, 360)), 3.2);
   EXPECT_EQ(Shakes(), 0);  // only the player's own ejection shakes the screen
   ASSERT_TRUE(Ejects(player_));
   EXPECT_EQ(Shakes(), 1);
+  EXPECT_EQ(Real(player_, iv::AirlockWeWereEjectedFrom), airlock_->id);
 }
 
 TEST_F(ModulesEjectionTest, NothingUnderTheInstanceOrAFieldWithoutItsAirlockEjectsNothing) {

@@ -3,6 +3,8 @@
 // docked, keeps its doors on one level, and draws its markers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ class ModulesAirlockTest : public ModulesTest {
   ModulesAirlockTest() {
     Global(gv::TimeScale) = 1;
     ship_ = Ship(1000, 1000);
+    On(ship_->id, iv::xSpeed) = 0;
+    On(ship_->id, iv::ySpeed) = 0;
     faction_ = Make(oFactions);
     On(faction_->id, iv::Airlock) = sAirlockEntranceMarker;
     On(faction_->id, iv::AirlockRoof) = sBreachEntranceMarker;
@@ -54,13 +58,18 @@ class ModulesAirlockTest : public ModulesTest {
   CInstance* Loose(double fore, double starboard) {
     CInstance* thing = Aboard(ship_, oLoot, fore, starboard);
     On(thing->id, iv::Suckable) = 1;
+    On(thing->id, iv::Spin) = 0;
+    loose_.push_back(thing);
     return thing;
   }
+  // The loose things thrown out: they left the ship (their parent is themselves) with a spin.
   std::vector<double> Ejected() {
     std::vector<double> ids;
-    for (const Recorded& r : Answered("EjectContentsFromAirlock")) ids.push_back(r.args[0].Real());
+    for (CInstance* thing : loose_)
+      if (Real(thing, iv::Parent) == thing->id && Real(thing, iv::Spin) != 0) ids.push_back(thing->id);
     return ids;
   }
+  std::vector<CInstance*> loose_;
   CInstance *ship_, *faction_, *airlock_, *inner_, *outer_, *player_;
 };
 
@@ -175,10 +184,12 @@ TEST_F(ModulesAirlockTest, OpeningTheOuterDoorThrowsOutWhatIsLooseByIt) {
   std::vector<double> expected{static_cast<double>(near1->id), static_cast<double>(near2->id)};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(out, expected);
-  for (const Recorded& r : Answered("EjectContentsFromAirlock")) {
-    EXPECT_EQ(r.args[1].Real(), airlock_->id);
-    EXPECT_EQ(r.args[2].Real(), 5000);
-    EXPECT_LE(std::abs(r.args[3].Real() - Real(airlock_, bv::image_angle)), 3);
+  // Each at 5000 (and up to 10 more on each axis) along the airlock, give or take 3 degrees.
+  for (double id : out) {
+    const double vx = On(id, iv::xSpeed).Real(), vy = On(id, iv::ySpeed).Real();
+    EXPECT_GE(std::hypot(vx, vy), 5000);
+    EXPECT_LE(std::hypot(vx, vy), 5010 * std::sqrt(2.0));
+    EXPECT_LE(std::abs(std::remainder(std::atan2(-vy, vx) * 180 / M_PI - Real(airlock_, bv::image_angle), 360)), 3.2);
   }
   EXPECT_EQ(Real(far, iv::Parent), ship_->id);
   EXPECT_EQ(Real(near1, iv::Parent), near1->id);

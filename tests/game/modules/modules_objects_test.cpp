@@ -417,7 +417,8 @@ class ModulesWindowTest : public ModulesObjectsTest {
     On(pod_->id, bv::y) = wy - distance * std::sin(degrees * 3.14159265358979323846 / 180);
   }
   void Step() { RunEvent(window_, 3, 0); }
-  bool Fired() { return !Answered("TargetAndFireMissileAt").empty(); }
+  // The ship (which has no turret to fire from) has taken the pod as its target.
+  bool Fired() { return On(ship_->id, iv::Target).Real() == pod_->id; }
   CInstance *bridge_, *window_, *cone_, *pod_;
 };
 
@@ -564,15 +565,20 @@ TEST_F(ModulesSensorTest, ActiveOnlyWhenOnAliveHostileAndThePodExists) {
 }
 
 TEST_F(ModulesSensorTest, ADetectedPodIsFiredAtOnceAndTheSignalCleared) {
+  CInstance* turret = Module(ship_, oTurretModule, 1, 0);
+  On(pod_->id, iv::TargetingMissile) = oNoone;
   On(sensor_->id, iv::DetectedSignal) = 1;
   On(sensor_->id, iv::DetectedObject) = pod_->id;
   Step();
-  EXPECT_EQ(Answered("TargetAndFireMissileAt").size(), 1u);
+  // The pod is the ship's target, and its turret fired one missile at it.
+  EXPECT_EQ(Real(ship_, iv::Target), pod_->id);
+  const Value missile = On(turret->id, iv::MyMissile);
+  ASSERT_TRUE(Exists(missile) > 0.5);
+  EXPECT_EQ(On(missile, iv::Target).Real(), pod_->id);
   EXPECT_EQ(Real(sensor_, iv::DetectedSignal), 0);
-  On(ship_->id, iv::Target) = pod_->id;
   On(sensor_->id, iv::DetectedSignal) = 1;
   Step();
-  EXPECT_EQ(Answered("TargetAndFireMissileAt").size(), 1u);
+  EXPECT_EQ(On(turret->id, iv::MyMissile).Real(), missile.Real());
   EXPECT_EQ(Real(sensor_, iv::DetectedSignal), 0);
 }
 
@@ -581,11 +587,11 @@ TEST_F(ModulesSensorTest, ADetectedShipBecomesTheTargetOnlyWithoutALiveOne) {
   On(sensor_->id, iv::DetectedSignal) = 1;
   On(sensor_->id, iv::DetectedObject) = other->id;
   Step();
-  ASSERT_EQ(Answered("ShipATargetShipB").size(), 1u);
+  ASSERT_EQ(Real(ship_, iv::Target), other->id);
   On(ship_->id, iv::Target) = pod_->id;
   On(sensor_->id, iv::DetectedSignal) = 1;
   Step();
-  EXPECT_EQ(Answered("ShipATargetShipB").size(), 1u);
+  EXPECT_EQ(Real(ship_, iv::Target), pod_->id);
 }
 
 TEST_F(ModulesSensorTest, TheCircleShowsOnlyFromOutsideOrAsAnIcon) {

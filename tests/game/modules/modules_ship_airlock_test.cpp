@@ -3,6 +3,7 @@
 // opens with no pod docked, and keeps everything else aboard.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -55,13 +56,22 @@ class ModulesShipAirlockTest : public ModulesShipTest {
     On(thing, iv::Fore) += dFore;
     On(thing, iv::Starboard) += dStarboard;
     On(thing, iv::Suckable) = suckable ? 1 : 0;
+    loose_.push_back(thing);
     return thing;
   }
+  // The loose things made since the last Forget that were thrown out: they left the ship (their
+  // parent is themselves) with a spin.
   std::set<double> Ejected() const {
     std::set<double> ids;
-    for (const Ejection& e : ejected) ids.insert(e.thing);
+    for (const Value& thing : loose_)
+      if (On(thing, iv::Parent) == thing && !(On(thing, iv::Spin) == 0)) ids.insert(thing.Real());
     return ids;
   }
+  void Forget() { loose_.clear(); }
+  // How fast a thrown thing leaves its ship (at rest here): the push of one ejection, 5000 and
+  // up to 10 more on each axis.
+  static double Push(double thing) { return std::hypot(On(thing, iv::xSpeed).Real(), On(thing, iv::ySpeed).Real()); }
+  std::vector<Value> loose_;
   // Brings the doors to inner open, outer closed, as after a cycle inward.
   void OpenInward() {
     for (int i = 0; i < 3 && !(Open(iv::InnerDoor) && !Open(iv::OuterDoor)); ++i) {
@@ -84,7 +94,7 @@ TEST_F(ModulesShipAirlockTest, TheGeneratedAirlockHasTwoDoorsOnOneLevel) {
   EXPECT_EQ(On(airlock_, iv::Security).Real(), On(Inner(), iv::Security).Real());
   // Never both open after its first step.
   EXPECT_FALSE(Open(iv::InnerDoor) && Open(iv::OuterDoor));
-  EXPECT_TRUE(ejected.empty());
+  EXPECT_TRUE(Ejected().empty());
 }
 
 TEST_F(ModulesShipAirlockTest, EachRequestCyclesTheDoorsOnce) {
@@ -123,9 +133,9 @@ TEST_F(ModulesShipAirlockTest, OpeningOutwardEjectsWhatMayBeSuckedOutNearTheOute
   RequestCycle();
   EXPECT_TRUE(Open(iv::OuterDoor));
   EXPECT_EQ(Ejected(), (std::set<double>{a.Real(), b.Real()}));
-  for (const Ejection& e : ejected) {
-    EXPECT_EQ(e.airlock, airlock_.Real());
-    EXPECT_EQ(e.speed, 5000);
+  for (double thing : Ejected()) {
+    EXPECT_GE(Push(thing), 5000);
+    EXPECT_LE(Push(thing), 5010 * std::sqrt(2.0));
   }
   EXPECT_EQ(Members(ship_).size(), before - 2);
   for (const Value& stays : {kept, far, farSide, Inner(), Outer(), airlock_})
@@ -142,7 +152,8 @@ TEST_F(ModulesShipAirlockTest, ManyThingsByTheDoorAreAllEjectedOnce) {
   for (int n = 0; n < 6; ++n) near.insert(Loose(n * 7 - 20, 20 - n * 7, true).Real());
   RequestCycle();
   EXPECT_EQ(Ejected(), near);
-  EXPECT_EQ(ejected.size(), near.size());
+  // Each once: a second ejection would add another push to the first.
+  for (double thing : Ejected()) EXPECT_LE(Push(thing), 5010 * std::sqrt(2.0));
   EXPECT_EQ(ContentsFaults(ship_), "");
 }
 
@@ -155,7 +166,7 @@ TEST_F(ModulesShipAirlockTest, WithThePodDockedNothingIsEjected) {
   Step();
   RequestCycle();
   EXPECT_TRUE(Open(iv::OuterDoor));
-  EXPECT_TRUE(ejected.empty());
+  EXPECT_TRUE(Ejected().empty());
   EXPECT_EQ(On(a, iv::Parent).Real(), ship_->id);
 }
 
@@ -167,7 +178,7 @@ TEST_F(ModulesShipAirlockTest, OpeningInwardEjectsNothing) {
   const Value a = Loose(0, 0, true);
   RequestCycle();
   EXPECT_TRUE(Open(iv::InnerDoor));
-  EXPECT_TRUE(ejected.empty());
+  EXPECT_TRUE(Ejected().empty());
   EXPECT_EQ(On(a, iv::Parent).Real(), ship_->id);
 }
 
@@ -189,7 +200,7 @@ TEST_F(ModulesShipAirlockTest, AClearedPlayerByTheClosedInnerDoorOpensIt) {
   Step();
   EXPECT_TRUE(Open(iv::InnerDoor));
   EXPECT_FALSE(Open(iv::OuterDoor));
-  EXPECT_TRUE(ejected.empty());
+  EXPECT_TRUE(Ejected().empty());
   // The player, standing by the now open inner door, makes it cycle no more.
   Step();
   EXPECT_TRUE(Open(iv::InnerDoor));
@@ -212,13 +223,12 @@ TEST_F(ModulesShipAirlockTest, EveryAirlockOfEveryFactionsShipCyclesAndEjects) {
       // The player waits away from the airlock while it is cycled by request.
       On(player->id, iv::Fore) = -1000;
       OpenInward();
-      ejected.clear();
+      Forget();
       const Value loose = Loose(3, -4, true);
       const Value fitting = Loose(-5, 5, false);
       RequestCycle();
       EXPECT_TRUE(Open(iv::OuterDoor));
-      ASSERT_EQ(ejected.size(), 1u) << "airlock " << m.Int();
-      EXPECT_EQ(ejected[0].thing, loose.Real());
+      ASSERT_EQ(Ejected(), std::set<double>{loose.Real()}) << "airlock " << m.Int();
       EXPECT_EQ(On(fitting, iv::Parent).Real(), ship_->id);
       // By the inner door, with the keycard.
       const auto [fore, starboard] = InsideInnerDoor();
@@ -228,7 +238,7 @@ TEST_F(ModulesShipAirlockTest, EveryAirlockOfEveryFactionsShipCyclesAndEjects) {
       Step();
       EXPECT_TRUE(Open(iv::InnerDoor)) << "airlock " << m.Int();
       EXPECT_FALSE(Open(iv::OuterDoor)) << "airlock " << m.Int();
-      EXPECT_EQ(ejected.size(), 1u);
+      EXPECT_EQ(Ejected().size(), 1u);
     }
     EXPECT_GE(airlocks, 1);
     EXPECT_EQ(ContentsFaults(ship_), "");
@@ -245,7 +255,7 @@ TEST_F(ModulesShipAirlockTest, AClearedPlayerWalkingInFromThePodOpensTheInnerDoo
   RequestCycle();
   ASSERT_TRUE(Open(iv::OuterDoor));
   ASSERT_FALSE(Open(iv::InnerDoor));
-  ejected.clear();
+  Forget();
   const Value loose = Loose(0, 0, true);
   const double angle = On(airlock_, iv::MyImageAngle).Real();
   const bool alongFore = angle == 0 || angle == 180;
@@ -270,7 +280,7 @@ TEST_F(ModulesShipAirlockTest, AClearedPlayerWalkingInFromThePodOpensTheInnerDoo
     wasOpen = Open(iv::InnerDoor);
   }
   EXPECT_EQ(cycles, 1);
-  EXPECT_TRUE(ejected.empty());
+  EXPECT_TRUE(Ejected().empty());
   EXPECT_EQ(On(loose, iv::Parent).Real(), ship_->id);
 }
 

@@ -112,12 +112,6 @@ Value ModulesShipSecurityLevel(const std::vector<Value>& a) {
   return it == g_ModulesShip->keycardLevel.end() ? 0.0 : it->second;
 }
 Value ModulesShipNo(const std::vector<Value>&) { return 0; }
-// Ejection throws the thing into space: it leaves its ship's contents.
-Value ModulesShipEject(const std::vector<Value>& a) {
-  g_ModulesShip->ejected.push_back({a[0].Real(), a[1].Real(), a[2].Real(), a[3].Real()});
-  RemoveFromParentsContents(a[0]);
-  return Value();
-}
 Value ModulesShipDamageFlag(const std::vector<Value>& a) {
   return (static_cast<int64_t>(a[0].Real()) >> static_cast<int64_t>(a[1].Real())) & 1;
 }
@@ -140,7 +134,6 @@ const ModulesShipAnswer kModulesShipAnswers[] = {
     {"InTutorial", ModulesShipNo},
     {"PlayerShipIsDockedAtStation", ModulesShipNo},
     {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
-    {"EjectContentsFromAirlock", ModulesShipEject},
     {"GetDamageFlag", ModulesShipDamageFlag},
     {"TurretInitialise", ModulesShipTurretInitialise},
 };

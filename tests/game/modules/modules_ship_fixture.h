@@ -21,11 +21,6 @@ class ModulesShipTest : public ShipgenTest {
 
   // The keycard level the player carries per ship id (none: 0).
   std::map<int32_t, double> keycardLevel;
-  // What ejection was asked for: the instance ejected, the airlock, the speed and the direction.
-  struct Ejection {
-    double thing, airlock, speed, direction;
-  };
-  std::vector<Ejection> ejected;
 
   // Runs one event of one instance: its own handler or its nearest ancestor's.
   void RunEvent(CInstance* instance, int type, int subtype);

@@ -105,12 +105,11 @@ TEST_F(ModulesShipObjectsTest, AWindowSpotsThePodInFrontOfItWithoutAnError) {
   EXPECT_EQ(Errors(reportsBefore), "");
   EXPECT_GE(On(window, iv::SecondsDetected).Real(), 0.5);
   EXPECT_GE(frames, 29);  // half a second at sixty steps a second
-  // The next step fires at the pod.
-  const std::vector<std::string>& calls = AwaitedScriptCalls();
-  const auto fired = [&] { return std::count(calls.begin(), calls.end(), "TargetAndFireMissileAt"); };
-  const auto before = fired();
+  // The next step fires at the pod: the ship takes it as its target (again, when another window
+  // of the ship saw it first).
+  On(id, iv::Target) = oNoone;
   ModulesFrame(ship);
-  EXPECT_GT(fired(), before);
+  EXPECT_EQ(On(id, iv::Target).Real(), pod->id);
   EXPECT_EQ(Errors(reportsBefore), "");
   // Once the ship is after the pod, its bridge measures the distance, marks the pod targeted and,
   // after its reaction time, pursues it, all without an error.
@@ -178,16 +177,15 @@ TEST_F(ModulesShipObjectsTest, HeatSensorsWatchForThePodAndReportItOnce) {
   ModulesFrame(ship);
   for (const Value& s : sensors) EXPECT_EQ(On(On(s, iv::MyRadius), iv::Enabled).Real(), 1);
 
-  const std::vector<std::string>& calls = AwaitedScriptCalls();
-  const auto fired = [&] { return std::count(calls.begin(), calls.end(), "TargetAndFireMissileAt"); };
-  const auto before = fired();
+  // A detection makes the pod the ship's target at once.
+  EXPECT_NE(On(ship->id, iv::Target).Real(), pod->id);
   On(sensors[0], iv::DetectedSignal) = 1;
   On(sensors[0], iv::DetectedObject) = pod->id;
   ModulesFrame(ship);
-  EXPECT_EQ(fired(), before + 1);
+  EXPECT_EQ(On(ship->id, iv::Target).Real(), pod->id);
   EXPECT_EQ(On(sensors[0], iv::DetectedSignal).Real(), 0);
   ModulesFrame(ship);
-  EXPECT_EQ(fired(), before + 1);
+  EXPECT_EQ(On(ship->id, iv::Target).Real(), pod->id);
 
   Global(gv::PlayerShip) = oNoone;
   host_.Destroy(pod);

@@ -47,6 +47,7 @@ TEST_F(ShipsObjectTest, ANewShipIsAnEmptyShellWaitingForGeneration) {
   EXPECT_EQ(Real(ship, iv::ExteriorAlphaFadeOutTime), 0.6);
   EXPECT_EQ(On(ship->id, iv::ShipSurfaces)[0].Real(), oNoone);
   EXPECT_EQ(Real(ship, iv::CullCounter), 0);
+  EXPECT_EQ(Real(ship, iv::DoorCount), 0);  // generation appends the doors it joins to an empty list
   EXPECT_EQ(Real(ship, bv::depth), Value(Global(gv::ShipHullDepth)).Real());
   const double role = Real(ship, iv::KeycardGuardRole);
   EXPECT_TRUE(role == 0 || role == 2);
@@ -101,6 +102,7 @@ TEST_F(ShipsObjectTest, CullingOnTheThirdCheckOutOfRange) {
   CInstance* pod = Pod(500000 + 17000, 500000);  // exactly at 1.7 times the sensor range: in range
   Cull(ship);
   EXPECT_EQ(Real(ship, iv::CullCounter), 0);
+  EXPECT_EQ(Real(ship, iv::DoorCount), 0);  // generation appends the doors it joins to an empty list
   On(pod->id, bv::x) = 500000 + 17001;
   Cull(ship);
   Cull(ship);

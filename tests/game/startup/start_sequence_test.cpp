@@ -156,18 +156,21 @@ TEST_F(StartSequenceTest, TheNameListsAreReadLineByLine) {
 }
 
 TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGalaxyController) {
+  Global(gv::Difficulty) = 7;
   Start();
-  const std::vector<std::string> order = {"ConfigureGunSprites",         "SetupItemIndexAndNameArrays",
-                                          "SetUpStationSeating",
-                                          "ResetDifficulty",             "SetDefaultLockStatusForTechnologies",
-                                          "StartANewLife",               "ConfigureRareShipments",
-                                          "DisplayRareShipmentMessage"};
+  const std::vector<std::string> order = {"ConfigureGunSprites", "SetupItemIndexAndNameArrays",
+                                          "SetUpStationSeating", "SetDefaultLockStatusForTechnologies",
+                                          "StartANewLife"};
   std::vector<std::string> seen;
   for (const std::string& call : AwaitedScriptCalls())
     if (std::find(order.begin(), order.end(), call) != order.end() &&
         std::find(seen.begin(), seen.end(), call) == seen.end())
       seen.push_back(call);
   EXPECT_EQ(seen, order);
+  // The difficulty was reset and the rare shipment configured: the unique gun, carried for Foundry.
+  EXPECT_EQ(Global(gv::Difficulty).Real(), 0);
+  EXPECT_EQ(Global(gv::RareShipmentType).Real(), oEverythingGun);
+  EXPECT_EQ(Global(gv::RareShipmentFactionIndex).Real(), On(oFactionFoundry, iv::FactionIndex).Real());
   // The interface's palette was set.
   EXPECT_EQ(Global(gv::FriendlyBlue).Real(), 0xFFB41E);
   // The version came first, the sprite table before the galaxy, and the galaxy was loaded on the

@@ -60,12 +60,6 @@ Value ModulesDestroyInstance(const std::vector<Value>&) {
   g_ModulesTest->Doom(self);
   return Value();
 }
-// Ejection hands the instance to space: it leaves its ship's contents.
-Value ModulesEject(const std::vector<Value>& a) {
-  ModulesRecord("EjectContentsFromAirlock", a);
-  RemoveFromParentsContents(a[0]);
-  return Value();
-}
 Value ModulesSecurityLevel(const std::vector<Value>& a) {
   auto it = g_ModulesTest->keycardLevel.find(static_cast<int32_t>(a[1].Int()));
   return it == g_ModulesTest->keycardLevel.end() ? 0.0 : it->second;
@@ -79,7 +73,7 @@ Value ModulesDamageFlag(const std::vector<Value>& a) {
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
-    "CreateParticlesOnShip", "TargetAndFireMissileAt", "ShipATargetShipB",
+    "CreateParticlesOnShip",
     "PlayerShipWasTargeted", "TurretBehaviour",   "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",
@@ -180,7 +174,6 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("Deactivate", ModulesDeactivate);
   AnswerAwaitedScript("Reactivate", ModulesReactivate);
   AnswerAwaitedScript("DestroyInstance", ModulesDestroyInstance);
-  AnswerAwaitedScript("EjectContentsFromAirlock", ModulesEject);
   AnswerAwaitedScript("SecurityLevel", ModulesSecurityLevel);
   AnswerAwaitedScript("InTutorial", ModulesInTutorial);
   AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", ModulesStealth);
@@ -196,7 +189,7 @@ ModulesTest::ModulesTest() {
 ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const char* name : kModulesRecordedScripts) AnswerAwaitedScript(name, nullptr);
-  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "EjectContentsFromAirlock", "SecurityLevel", "InTutorial",
+  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "SecurityLevel", "InTutorial",
                            "PersonIsHiddenFromMeByStealthShield",
                            "GetDamageFlag"})
     AnswerAwaitedScript(name, nullptr);

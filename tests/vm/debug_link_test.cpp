@@ -1,0 +1,766 @@
+// The debugger link end to end: a small bytecode game runs with the -debugger switch, and a real
+// TCP client on loopback logs in, pauses, resumes, sets a breakpoint, steps over a call and reads
+// the game's data, checking the replies byte for byte.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ds/ds_grid.h"
+#include "ds/ds_list.h"
+#include "ds/ds_stack.h"
+#include "ds/ds_tables.h"
+#include "io/buffer.h"
+#include "io/buffer_table.h"
+#include "io/byte_order.h"
+#include "io/debug_packet.h"
+#include "io/net_socket.h"
+#include "core/console.h"
+#include "core/run_error.h"
+#include "support/free_port.h"
+#include "support/test_host.h"
+#include "tools/bytecode/assembler.h"
+#include "tools/container/debug_info_writer.h"
+#include "value/ref_array.h"
+#include "variable/variable_access.h"
+#include "vm/debug_info.h"
+#include "vm/debug_link.h"
+#include "vm/interpreter.h"
+#include "vm/vm_calls.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void PutU32(Bytes* b, uint32_t v) {
+  uint8_t w[4];
+  ByteOrder_WriteLE32(w, v);
+  b->insert(b->end(), w, w + 4);
+}
+void PutU64(Bytes* b, uint64_t v) {
+  PutU32(b, static_cast<uint32_t>(v));
+  PutU32(b, static_cast<uint32_t>(v >> 32));
+}
+void PutF64(Bytes* b, double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  PutU64(b, bits);
+}
+void PutText(Bytes* b, const std::string& text) {
+  PutU32(b, static_cast<uint32_t>(text.size() + 1));
+  b->insert(b->end(), text.begin(), text.end());
+  b->push_back(0);
+}
+Bytes Words(std::initializer_list<uint32_t> words) {
+  Bytes b;
+  for (uint32_t w : words) PutU32(&b, w);
+  return b;
+}
+uint32_t U32At(const Bytes& b, size_t at) { return at + 4 <= b.size() ? ByteOrder_ReadLE32(b.data() + at) : 0xDEADDEAD; }
+uint64_t U64At(const Bytes& b, size_t at) { return U32At(b, at) | static_cast<uint64_t>(U32At(b, at + 4)) << 32; }
+
+Bytes Request(uint32_t command, const Bytes& body = {}) {
+  Bytes r = Words({NET_DEBUG_PACKET_TAG, DEBUG_PACKET_FORM, static_cast<uint32_t>(16 + body.size()), command});
+  r.insert(r.end(), body.begin(), body.end());
+  return r;
+}
+
+
+// The debugger's side: blocking reads with a time-out, so a reply that never comes fails the test
+// instead of hanging it.
+class Client {
+ public:
+  bool Connect(int port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    timeval t{5, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    return connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~Client() { Close(); }
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  void Send(const Bytes& b) { send(fd_, b.data(), b.size(), MSG_NOSIGNAL); }
+  Bytes Read(size_t count) {
+    Bytes out(count);
+    size_t got = 0;
+    while (got < count) {
+      const ssize_t n = recv(fd_, out.data() + got, count - got, 0);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    return out;
+  }
+  bool LogIn() {
+    const Bytes greeting = Read(NET_GREETING_SIZE);
+    if (greeting.size() != NET_GREETING_SIZE) return false;
+    Send(Words({NET_ANSWER_WORD0, NET_ANSWER_WORD1, NET_ANSWER_SIZE, 0}));
+    return Read(NET_CONFIRM_SIZE) == Words({NET_CONFIRM_WORD0, NET_CONFIRM_WORD1, NET_CONFIRM_SIZE});
+  }
+  // One reply whole, header included.
+  Bytes Reply() {
+    Bytes header = Read(12);
+    if (header.size() != 12 || U32At(header, 0) != NET_DEBUG_PACKET_TAG) return header;
+    const Bytes body = Read(U32At(header, 4) - 12);
+    header.insert(header.end(), body.begin(), body.end());
+    return header;
+  }
+  Bytes Ask(uint32_t command, const Bytes& body = {}) {
+    Send(Request(command, body));
+    return Reply();
+  }
+  // The paused word of a status reply.
+  uint32_t Paused() {
+    const Bytes status = Ask(1, Words({0, 0}));
+    return U32At(status, 12);
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Waits (at most ten seconds, so a broken link fails rather than hangs) for the frame loop's side.
+void WaitFor(const std::atomic<int>& phase, int value) {
+  for (int i = 0; i < 10000 && phase != value; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(value, phase.load());
+}
+
+// The step event's source: three lines, the second calling a script.
+const char* kStepSource = "global.ticks += 1\nglobal.sq = scr_square(global.ticks)\nglobal.after = 5\n";
+const char* kStepLines[] = {
+    "push.v $ticks$ inst=-5\npush.i 1\nadd.i.v\npop.v.v $ticks$ inst=-5\n",
+    "push.v $ticks$ inst=-5\ncall.i scr_square field=1\npop.v.v $sq$ inst=-5\n",
+    "push.d 5\npop.v.d $after$ inst=-5\nexit.i\n",
+};
+
+class DebugLinkTest : public testing::Test {
+ protected:
+  // Options for the host; a test may change them before SetUp runs.
+  virtual TestHost::Options HostOptions() { return TestHost::Options(); }
+  void SetUp() override {
+    std::string step;
+    uint32_t offset = 0, position = 0;
+    const std::string source = kStepSource;
+    for (const char* line : kStepLines) {
+      lineOffsets_.push_back(offset);
+      linePairs_.push_back({offset, position});
+      step += line;
+      offset += static_cast<uint32_t>(bytecode::Assemble(line).code.size());
+      position = static_cast<uint32_t>(source.find('\n', position) + 1);
+    }
+    const int32_t create = game_.AddCode("gml_Object_oTicker_Create_0", nullptr);
+    stepCode_ = game_.AddCode("gml_Object_oTicker_Step_0", nullptr);
+    const int32_t square = game_.AddCode("gml_Script_scr_square", nullptr);
+    game_.desc.code.resize(game_.scripts.size());
+    game_.desc.code[create] = bytecode::ToCodeDesc(
+        "gml_Object_oTicker_Create_0", bytecode::Assemble("push.i 0\nconv.i.v\npop.v.v $ticks$ inst=-5\nexit.i\n"));
+    game_.desc.code[stepCode_] = bytecode::ToCodeDesc("gml_Object_oTicker_Step_0", bytecode::Assemble(step));
+    game_.desc.code[square] = bytecode::ToCodeDesc(
+        "gml_Script_scr_square",
+        bytecode::Assemble("push.v $argument0$ inst=-1 builtin\npush.v $argument0$ inst=-1 builtin\nmul.v.v\nret.v\n"), 0,
+        1);
+    container::ScriptDesc script;
+    script.name = "scr_square";
+    script.codeIndex = square;
+    game_.desc.scripts.push_back(script);
+    const int32_t object = game_.AddObject("oTicker");
+    game_.On(object, 0, 0, create);
+    game_.On(object, 3, 0, stepCode_);
+    game_.AddRoom("rRoom");
+    instance_ = game_.Place(0, object);
+    container::DebugInfoDesc d;
+    d.lines.resize(game_.scripts.size());
+    d.sources.resize(game_.scripts.size());
+    d.lines[stepCode_] = linePairs_;
+    d.sources[stepCode_] = std::string(kStepSource);
+    d.lines[square] = {{0, 0}};
+    d.sources[square] = std::string("return argument0 * argument0\n");
+    debugInfo_ = container::WriteDebugInfo(d);
+    DebugInfo_Load(debugInfo_.data(), static_cast<uint32_t>(debugInfo_.size()));
+    port_ = FreePort();
+    TestHost::Options options = HostOptions();
+    options.arguments = {"-debugger", std::to_string(port_)};
+    host_ = std::make_unique<TestHost>(options);
+    ASSERT_TRUE(host_->Start(game_));
+    ASSERT_TRUE(Debug_ServerOpen());
+  }
+  void TearDown() override {
+    host_.reset();
+    DebugInfo_Clear();
+  }
+
+  double Global(const char* name) {
+    ScriptValue v;
+    ScriptValue_InitUndefined(&v);
+    if (!Variable_GetGlobal(globals_.at(name), ARRAY_INDEX_NONE, &v)) return -1;
+    const double d = v.Kind() == KIND_REAL ? v.real : -2;
+    ScriptValue_Release(&v);
+    return d;
+  }
+
+  // Runs frames on this thread while the client talks from its own, until it is done; `onFrame`
+  // runs between frames.
+  void Converse(const std::function<void(Client&)>& talk, const std::function<void()>& onFrame = {}) {
+    std::atomic<bool> done{false};
+    std::thread debugger([&] {
+      Client c;
+      if (c.Connect(port_) && c.LogIn())
+        talk(c);
+      else
+        ADD_FAILURE() << "the debugger could not connect and log in";
+      done = true;
+    });
+    for (int i = 0; i < 20000 && !done; ++i) {
+      host_->Step(1);
+      if (onFrame) onFrame();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    debugger.join();
+    EXPECT_TRUE(done);
+  }
+
+  TestGame game_;
+  std::unique_ptr<TestHost> host_;
+  std::vector<uint8_t> debugInfo_;
+  std::vector<uint32_t> lineOffsets_;
+  std::vector<std::pair<uint32_t, uint32_t>> linePairs_;
+  int32_t stepCode_ = -1;
+  int32_t instance_ = -1;
+  int port_ = 0;
+  // The globals in the order the code first names them.
+  std::map<std::string, int32_t> globals_{{"ticks", 100000}, {"sq", 100001}, {"after", 100002}};
+};
+
+TEST_F(DebugLinkTest, PausingTwiceAndResumingOnceLeavesTheGameRunning) {
+  double ticksWhilePaused = -1;
+  std::atomic<int> phase{0};
+  Converse(
+      [&](Client& c) {
+        EXPECT_EQ(Words({NET_DEBUG_PACKET_TAG, 16, 19, 0}), c.Ask(19, Words({0})));  // an empty batch
+        c.Send(Request(3));
+        c.Send(Request(3));
+        EXPECT_EQ(1u, c.Paused());
+        phase = 1;
+        WaitFor(phase, 2);
+        c.Send(Request(4));
+        EXPECT_EQ(0u, c.Paused());
+      },
+      [&] {
+        if (phase == 1) {
+          // Held: the frames run no step.
+          ticksWhilePaused = Global("ticks");
+          host_->Step(5);
+          EXPECT_EQ(ticksWhilePaused, Global("ticks"));
+          phase = 2;
+        }
+      });
+  const double before = Global("ticks");
+  host_->Step(3);
+  EXPECT_EQ(before + 3, Global("ticks"));
+  EXPECT_GE(ticksWhilePaused, 1.0);
+}
+
+TEST_F(DebugLinkTest, ABreakpointPausesAndStepOverRunsTheCallWithoutStopping) {
+  VMBuffer* code = VM_GameCodeBuffer(stepCode_);
+  ASSERT_NE(nullptr, code);
+  uint8_t* line2 = code->code + lineOffsets_[1];
+  uint32_t original;
+  std::memcpy(&original, line2, 4);
+  const uint64_t address = reinterpret_cast<uintptr_t>(line2);
+  uint32_t armed = 0;
+  std::atomic<int> phase{0};
+  Bytes atBreak, afterStep;
+  double sqAtBreak = -1;
+  Converse(
+      [&](Client& c) {
+        c.Send(Request(3));
+        Bytes set;
+        PutU32(&set, 1);
+        PutU64(&set, address);
+        PutU32(&set, 1);
+        c.Send(Request(9, set));
+        EXPECT_EQ(1u, c.Paused());
+        phase = 1;  // the frame loop looks at the armed word
+        WaitFor(phase, 2);
+        c.Send(Request(4));
+        // The breakpoint stops the step event at line 2: the state names its code and position.
+        for (int i = 0; i < 200; ++i) {
+          atBreak = c.Ask(11, Words({0}));
+          if (U32At(atBreak, 12) == 1) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        phase = 3;
+        c.Send(Request(6, Words({1})));  // step over
+        afterStep = c.Ask(11, Words({0}));
+        Bytes clear;
+        PutU32(&clear, 1);
+        PutU64(&clear, address);
+        PutU32(&clear, 0);
+        c.Send(Request(9, clear));
+        c.Send(Request(4));
+        EXPECT_EQ(0u, c.Paused());
+      },
+      [&] {
+        if (phase == 1) {
+          std::memcpy(&armed, line2, 4);
+          sqAtBreak = Global("sq");
+          phase = 2;
+        }
+      });
+  EXPECT_EQ(0xFFFF0000u, armed);
+  // At the break: paused, memory, a zero word pair, then the step code at line 2 of the instance.
+  ASSERT_GE(atBreak.size(), 40u);
+  EXPECT_EQ(1u, U32At(atBreak, 12));
+  EXPECT_EQ(0u, U64At(atBreak, 20));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(code->code), U64At(atBreak, 28));
+  EXPECT_EQ(lineOffsets_[1], U32At(atBreak, 36));
+  EXPECT_EQ(static_cast<uint32_t>(instance_), U32At(atBreak, 40));
+  // Step over ran the whole of line 2, the script call included, and stopped before line 3.
+  ASSERT_GE(afterStep.size(), 40u);
+  EXPECT_EQ(1u, U32At(afterStep, 12));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(code->code), U64At(afterStep, 28));
+  EXPECT_EQ(lineOffsets_[2], U32At(afterStep, 36));
+  // The word the breakpoint covered is back exactly, and the game runs on.
+  uint32_t restored;
+  std::memcpy(&restored, line2, 4);
+  EXPECT_EQ(original, restored);
+  const double ticks = Global("ticks");
+  EXPECT_EQ(ticks * ticks, Global("sq"));
+  host_->Step(2);
+  EXPECT_EQ(ticks + 2, Global("ticks"));
+  EXPECT_NE(sqAtBreak, Global("sq"));
+}
+
+TEST_F(DebugLinkTest, ReadCommandsAnswerArraysBuffersAndDataStructuresPageByPage) {
+  // An array of 11 rows {row, row + 0.5} in a global, a list of 120 items, a stack bottom 1, 2, top 3,
+  // a 30 x 20 grid of x * 100 + y, a buffer of 3,000 bytes and an empty one.
+  for (int32_t row = 0; row < 11; ++row) {
+    for (int32_t column = 0; column < 2; ++column) {
+      ScriptValue v;
+      ScriptValue_InitReal(&v, row + column * 0.5);
+      Variable_SetGlobal(100005, ArrayIndex_Pack(row, column), &v);
+    }
+  }
+  ScriptValue arrayValue;
+  ScriptValue_InitUndefined(&arrayValue);
+  ASSERT_TRUE(Variable_GetGlobal(100005, ARRAY_INDEX_NONE, &arrayValue));
+  const uint64_t array = reinterpret_cast<uintptr_t>(arrayValue.arr);
+  ScriptValue_Release(&arrayValue);
+  auto real = [](double d) {
+    ScriptValue v;
+    ScriptValue_InitReal(&v, d);
+    return v;
+  };
+  auto* list = new CDS_List();
+  for (int i = 0; i < 120; ++i) {
+    const ScriptValue v = real(i);
+    list->Add(&v);
+  }
+  const int32_t listIndex = DSTable_Allocate(DSTable_Of(DS_TYPE_LIST));
+  DSTable_Store(DSTable_Of(DS_TYPE_LIST), listIndex, list);
+  auto* stack = new CDS_Stack();
+  for (int i = 1; i <= 3; ++i) {
+    const ScriptValue v = real(i);
+    stack->Push(&v);
+  }
+  const int32_t stackIndex = DSTable_Allocate(DSTable_Of(DS_TYPE_STACK));
+  DSTable_Store(DSTable_Of(DS_TYPE_STACK), stackIndex, stack);
+  auto* grid = new CDS_Grid2D(30, 20);
+  for (int x = 0; x < 30; ++x)
+    for (int y = 0; y < 20; ++y) {
+      const ScriptValue v = real(x * 100 + y);
+      grid->SetCell(x, y, &v);
+    }
+  const int32_t gridIndex = DSTable_Allocate(DSTable_Of(DS_TYPE_GRID));
+  DSTable_Store(DSTable_Of(DS_TYPE_GRID), gridIndex, grid);
+  const int buffer = Buffer_Create(3000, BUFFER_FIXED, 1);
+  for (int i = 0; i < 3000; ++i) Buffer_Get(buffer)->data[i] = static_cast<uint8_t>(i * 7);
+  const int empty = Buffer_Create(0, BUFFER_GROW, 1);
+
+  Bytes arrays, buffers, pages, missing;
+  Converse([&](Client& c) {
+    Bytes body;
+    PutU32(&body, 2);
+    PutU64(&body, array);
+    PutU32(&body, static_cast<uint32_t>(-1));
+    PutU64(&body, array);
+    PutU32(&body, 5);
+    arrays = c.Ask(12, body);
+    buffers = c.Ask(16, Words({4, static_cast<uint32_t>(buffer), 7, static_cast<uint32_t>(buffer), 1,
+                               static_cast<uint32_t>(empty), 0, 999, 0}));
+    pages = c.Ask(13, Words({3, 0, static_cast<uint32_t>(listIndex), 100, 2, static_cast<uint32_t>(stackIndex), 0, 5,
+                             static_cast<uint32_t>(gridIndex), 5}));
+    // Addresses and indexes the game never gave: answered as missing.
+    Bytes bad;
+    PutU32(&bad, 1);
+    PutU64(&bad, array + 16);
+    PutU32(&bad, 0);
+    missing = c.Ask(12, bad);
+  });
+
+  Bytes want = Words({NET_DEBUG_PACKET_TAG, 0, 12, 2});
+  PutU64(&want, array);
+  for (uint32_t w : {11u, 0u, 0u}) PutU32(&want, w);  // from -1: more than 10 rows, so none
+  PutU64(&want, array);
+  for (uint32_t w : {11u, 5u, 6u}) PutU32(&want, w);   // from 5: rows 5 to 10
+  for (int row = 5; row < 11; ++row) {
+    PutU32(&want, 2);
+    for (int column = 0; column < 2; ++column) {
+      PutU32(&want, KIND_REAL);
+      PutF64(&want, row + column * 0.5);
+    }
+  }
+  ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
+  EXPECT_EQ(want, arrays);
+
+  want = Words({NET_DEBUG_PACKET_TAG, 0, 16, 4, static_cast<uint32_t>(buffer), 3000, BUFFER_FIXED, 1, 0, 2048, 952});
+  for (int i = 2048; i < 3000; ++i) want.push_back(static_cast<uint8_t>(i * 7));
+  for (uint32_t w : {static_cast<uint32_t>(buffer), 3000u, static_cast<uint32_t>(BUFFER_FIXED), 1u, 0u, 1024u, 1024u})
+    PutU32(&want, w);
+  for (int i = 1024; i < 2048; ++i) want.push_back(static_cast<uint8_t>(i * 7));
+  for (uint32_t w : {static_cast<uint32_t>(empty), 0u, static_cast<uint32_t>(BUFFER_GROW), 1u, 0u, 0u, 0u, 999u, 0xFFFFFFFFu})
+    PutU32(&want, w);
+  ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
+  EXPECT_EQ(want, buffers);
+
+  want = Words({NET_DEBUG_PACKET_TAG, 0, 13, 3, 0, static_cast<uint32_t>(listIndex), 100, 120, 20});
+  for (int i = 100; i < 120; ++i) {
+    PutU32(&want, KIND_REAL);
+    PutF64(&want, i);
+  }
+  for (uint32_t w : {2u, static_cast<uint32_t>(stackIndex), 0u, 3u, 3u}) PutU32(&want, w);
+  for (int i = 3; i >= 1; --i) {  // from the top down
+    PutU32(&want, KIND_REAL);
+    PutF64(&want, i);
+  }
+  for (uint32_t w : {5u, static_cast<uint32_t>(gridIndex), 5u, 30u, 20u, 1u}) PutU32(&want, w);
+  for (int y = 0; y < 20; ++y) {
+    PutU32(&want, KIND_REAL);
+    PutF64(&want, 500 + y);
+  }
+  ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
+  EXPECT_EQ(want, pages);
+
+  want = Words({NET_DEBUG_PACKET_TAG, 0, 12, 1});
+  PutU64(&want, array + 16);
+  for (uint32_t w : {0u, 0u, 0u}) PutU32(&want, w);
+  ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
+  EXPECT_EQ(want, missing);
+  Buffer_Delete(buffer);
+  Buffer_Delete(empty);
+}
+
+// One watch as the debugger sends it: id, text, code, the variable names it reads (each patched at
+// the listed instruction offsets), no functions or strings.
+void PutWatch(Bytes* body, uint32_t id, const char* source, const char* variable) {
+  const bytecode::Assembled code = bytecode::Assemble(source);
+  PutU32(body, id);
+  PutText(body, source);
+  PutU32(body, static_cast<uint32_t>(code.code.size()));
+  body->insert(body->end(), code.code.begin(), code.code.end());
+  PutU32(body, variable ? 1 : 0);
+  if (variable) {
+    PutText(body, variable);
+    PutU32(body, 1);
+    PutU32(body, 0);
+  }
+  for (int list = 0; list < 3; ++list) PutU32(body, 0);  // functions, strings, debug strings
+}
+
+TEST_F(DebugLinkTest, WatchesReadTheGamesVariablesAndAFailingOneIsUnableToEvaluate) {
+  Bytes reply;
+  std::atomic<int> phase{0};
+  double ticks = -1;
+  Converse(
+      [&](Client& c) {
+        c.Send(Request(3));
+        EXPECT_EQ(1u, c.Paused());
+        phase = 1;
+        WaitFor(phase, 2);
+        Bytes body;
+        PutU32(&body, 4);
+        PutWatch(&body, 11, "push.d 7.5\nconv.d.v\nret.v\n", nullptr);
+        PutWatch(&body, 12, "push.v $x$ inst=-5\nret.v\n", "never_set_by_anyone");
+        PutWatch(&body, 13, "push.v $x$ inst=-5\nret.v\n", "ticks");
+        PutWatch(&body, 14, "push.i 1\npush.i 0\ndiv.i.i\nconv.i.v\nret.v\n", nullptr);  // fails as it runs
+        reply = c.Ask(10, body);
+        c.Send(Request(4));
+        EXPECT_EQ(0u, c.Paused());
+      },
+      [&] {
+        if (phase == 1) {
+          ticks = Global("ticks");
+          phase = 2;
+        }
+      });
+  Bytes want = Words({NET_DEBUG_PACKET_TAG, 0, 10, 4, 11, KIND_REAL});
+  PutF64(&want, 7.5);
+  PutU32(&want, 12);
+  PutU32(&want, KIND_STRING);
+  PutText(&want, "Unable to evaluate");
+  PutU32(&want, 13);
+  PutU32(&want, KIND_REAL);
+  PutF64(&want, ticks);
+  PutU32(&want, 14);
+  PutU32(&want, KIND_STRING);
+  PutText(&want, "Unable to evaluate");
+  ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
+  EXPECT_EQ(want, reply);
+  EXPECT_GE(ticks, 1.0);
+  const double now = Global("ticks");
+  host_->Step(2);
+  EXPECT_EQ(now + 2, Global("ticks"));
+}
+
+TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLogIn) {
+  Converse([&](Client& c) {
+    c.Send(Request(3));
+    // A large reply the client never reads: it goes while the connection closes.
+    c.Send(Request(11, Words({0x7F})));
+    c.Close();
+  });
+  host_->Step(20);  // the server finds the connection gone
+  EXPECT_FALSE(Debugger_IsConnected());
+  const double ticks = Global("ticks");
+  host_->Step(3);
+  EXPECT_EQ(ticks + 3, Global("ticks"));  // resumed on disconnect
+  Converse([&](Client& c) { EXPECT_EQ(0u, c.Paused()); });
+}
+
+TEST_F(DebugLinkTest, InsideAScriptTheCallStackNamesTheCallersCodeAndWhereItGoesOn) {
+  const int32_t square = stepCode_ + 1;
+  VMBuffer* script = VM_GameCodeBuffer(square);
+  VMBuffer* step = VM_GameCodeBuffer(stepCode_);
+  ASSERT_NE(nullptr, script);
+  const uint64_t address = reinterpret_cast<uintptr_t>(script->code);
+  const uint32_t returnAt =
+      lineOffsets_[1] +
+      static_cast<uint32_t>(bytecode::Assemble("push.v $ticks$ inst=-5\ncall.i scr_square field=1\n").code.size());
+  Bytes state;
+  Converse([&](Client& c) {
+    Bytes set;
+    PutU32(&set, 1);
+    PutU64(&set, address);
+    PutU32(&set, 1);
+    c.Send(Request(9, set));
+    for (int i = 0; i < 200; ++i) {
+      state = c.Ask(11, Words({64}));
+      if (U32At(state, 12) == 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Bytes clear;
+    PutU32(&clear, 1);
+    PutU64(&clear, address);
+    PutU32(&clear, 0);
+    c.Send(Request(9, clear));
+    c.Send(Request(4));
+    EXPECT_EQ(0u, c.Paused());
+  });
+  ASSERT_GE(state.size(), 112u);
+  EXPECT_EQ(1u, U32At(state, 12));
+  EXPECT_EQ(address, U64At(state, 28));  // in the script, at its start
+  EXPECT_EQ(0u, U32At(state, 36));
+  EXPECT_EQ(0u, U32At(state, 48));  // locals not asked for
+  EXPECT_EQ(0u, U32At(state, 52));  // nor self
+  EXPECT_EQ(1u, U32At(state, 56));  // the script's one argument: ticks
+  EXPECT_EQ(static_cast<uint32_t>(KIND_REAL), U32At(state, 60));
+  EXPECT_EQ(1u, U32At(state, 72));  // one call level
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(step->code), U64At(state, 76));
+  EXPECT_EQ(returnAt, U32At(state, 84));
+  EXPECT_EQ(static_cast<uint32_t>(instance_), U32At(state, 88));
+  EXPECT_EQ(0u, U32At(state, 96));  // the event ran with no arguments
+}
+
+TEST_F(DebugLinkTest, WhileAModalDialogBlocksTheFrameLoopTheKeepAliveThreadServesTheDebugger) {
+  // The frame loop stands still here, as behind a modal dialog; only the thread polls the server.
+  DebugKeepAlive_Start();
+  uint32_t paused = 0xDEADDEAD;
+  Bytes batch;
+  std::thread debugger([&] {
+    Client c;
+    if (!c.Connect(port_) || !c.LogIn()) return;
+    paused = c.Paused();
+    batch = c.Ask(19, Words({0}));
+  });
+  debugger.join();
+  DebugKeepAlive_Stop();
+  EXPECT_EQ(0u, paused);
+  EXPECT_EQ(Words({NET_DEBUG_PACKET_TAG, 16, 19, 0}), batch);
+  const double ticks = Global("ticks");
+  host_->Step(2);
+  EXPECT_EQ(ticks + 2, Global("ticks"));
+}
+
+// Reads a reply from the front, as a debugger parses it.
+struct ReplyReader {
+  const Bytes& b;
+  size_t at = 12;
+  uint32_t U32() {
+    const uint32_t v = U32At(b, at);
+    at += 4;
+    return v;
+  }
+  uint64_t U64() {
+    const uint64_t v = U64At(b, at);
+    at += 8;
+    return v;
+  }
+  std::string Text() {
+    const uint32_t n = U32();
+    if (n == 0 || at + n > b.size()) return "<bad>";
+    std::string t(reinterpret_cast<const char*>(b.data() + at), n - 1);
+    at += n;
+    return t;
+  }
+  Bytes Padded() {
+    const uint32_t n = U32();
+    Bytes out(b.begin() + static_cast<std::ptrdiff_t>(std::min(at, b.size())),
+              b.begin() + static_cast<std::ptrdiff_t>(std::min(at + n, b.size())));
+    at += (n + 3) / 4 * 4;
+    return out;
+  }
+};
+
+TEST_F(DebugLinkTest, TheGameStructureListsCodeObjectsScriptsNamesRoomsAndTimelines) {
+  Bytes reply;
+  Converse([&](Client& c) { reply = c.Ask(2); });
+  const VMBuffer* step = VM_GameCodeBuffer(stepCode_);
+  ASSERT_NE(nullptr, step);
+  ASSERT_GE(reply.size(), 24u);
+  EXPECT_EQ(2u, U32At(reply, 8));
+  ReplyReader r{reply};
+  EXPECT_EQ(0x5645525Fu, r.U32());  // VER_
+  EXPECT_EQ(4u, r.U32());
+  r.U32();
+  EXPECT_EQ(0x434F4445u, r.U32());  // CODE
+  const uint32_t pieces = r.U32();
+  bool sawStep = false;
+  for (uint32_t i = 0; i < pieces && r.at < reply.size(); ++i) {
+    const uint32_t index = r.U32();
+    const std::string name = r.Text();
+    const Bytes code = r.Padded();
+    if (static_cast<int32_t>(index) != stepCode_) continue;
+    sawStep = true;
+    EXPECT_EQ("gml_Object_oTicker_Step_0", name);
+    EXPECT_EQ(Bytes(step->code, step->code + step->length), code);
+  }
+  EXPECT_TRUE(sawStep);
+  EXPECT_EQ(0x4F424A5Fu, r.U32());  // OBJ_
+  ASSERT_EQ(1u, r.U32());
+  EXPECT_EQ(0u, r.U32());  // object index
+  r.U32();
+  for (int i = 0; i < 4; ++i) r.U32();
+  EXPECT_EQ("oTicker", r.Text());
+  for (uint32_t type = 0; type <= 10; ++type) {
+    const uint32_t handlers = r.U32();
+    EXPECT_EQ(type == 0 || type == 3 ? 1u : 0u, handlers) << type;
+    for (uint32_t h = 0; h < handlers; ++h) {
+      EXPECT_EQ(0u, r.U32());
+      const uint32_t codeIndex = r.U32();
+      const uint64_t address = r.U64();
+      r.Text();
+      if (type == 3) {
+        EXPECT_EQ(static_cast<uint32_t>(stepCode_), codeIndex);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(step->code), address);  // where breakpoints go
+      }
+    }
+  }
+  EXPECT_EQ(0x53435254u, r.U32());  // SCRT
+  ASSERT_EQ(1u, r.U32());
+  const uint32_t script = r.U32();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(VM_GameCodeBuffer(static_cast<int32_t>(script))->code), r.U64());
+  EXPECT_EQ("scr_square", r.Text());
+  EXPECT_EQ(0x46554E43u, r.U32());  // FUNC
+  for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();  // builtins
+  for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();  // built-in variables
+  for (int scope = 0; scope < 2; ++scope)
+    for (uint32_t n = r.U32(), i = 0; i < n; ++i) {
+      r.U32();
+      r.Text();
+    }
+  for (uint32_t lists = r.U32(), l = 0; l < lists; ++l) {
+    r.Text();
+    for (uint32_t n = r.U32(), i = 0; i < n; ++i) {
+      r.U32();
+      r.Text();
+    }
+  }
+  r.U64();
+  for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();
+  EXPECT_EQ(0x43434F44u, r.U32());  // CCOD
+  ASSERT_EQ(1u, r.U32());
+  EXPECT_EQ("rRoom", r.Text());
+  EXPECT_EQ(0xFFFFFFFFu, r.U32());  // no creation code
+  EXPECT_EQ(0u, r.U32());           // nor instances with any
+  EXPECT_EQ(0x544D4C4Eu, r.U32());  // TMLN
+  EXPECT_EQ(0u, r.U32());
+  EXPECT_EQ(reply.size(), r.at);  // nothing left over
+}
+
+class DebugLinkErrorTest : public DebugLinkTest {
+ protected:
+  TestHost::Options HostOptions() override {
+    TestHost::Options options;
+    options.allowFatal = true;
+    return options;
+  }
+};
+
+TEST_F(DebugLinkErrorTest, AnErrorWaitsForTheDebuggerInsteadOfTheDialog) {
+  const bool dialogs = g_ErrorDialogEnabled;
+  Bytes state;
+  std::atomic<int> phase{0};
+  Converse(
+      [&](Client& c) {
+        EXPECT_EQ(0u, c.Paused());
+        phase = 1;  // the frame loop breaks the step event's sum
+        for (int i = 0; i < 500; ++i) {
+          const uint32_t paused = c.Paused();
+          if (paused == 1 || paused == 0xDEADDEAD) break;  // held, or the link is gone
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        state = c.Ask(11, Words({0}));
+        c.Send(Request(4));
+      },
+      [&] {
+        if (phase == 1) {
+          // A string in the sum: the next step reports an error; the dialog would show it.
+          ScriptValue text;
+          ScriptValue_InitUndefined(&text);
+          ScriptValue_InitString(&text, "not a number");
+          Variable_SetGlobal(globals_.at("ticks"), ARRAY_INDEX_NONE, &text);
+          ScriptValue_Release(&text);
+          Console_SetHeadless(false);
+          g_ErrorDialogEnabled = true;
+          phase = 2;
+        }
+      });
+  Console_SetHeadless(true);
+  g_ErrorDialogEnabled = dialogs;
+  // Held at the error: the state ends with the report, which the debugger reads once.
+  ASSERT_GE(state.size(), 16u);
+  EXPECT_EQ(1u, U32At(state, 12));
+  const std::string text(state.begin(), state.end());
+  EXPECT_NE(std::string::npos, text.find("DoAdd :: Execution Error")) << text;
+  // Let go, the error is fatal as it always was: the game ends.
+  host_->Step(3);
+  EXPECT_FALSE(host_->Running());
+}
+
+}  // namespace
