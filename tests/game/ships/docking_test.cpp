@@ -139,6 +139,8 @@ TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
   EXPECT_EQ(Real(player, iv::Fore), 300);
   EXPECT_EQ(Real(player, iv::Starboard), 200);
   EXPECT_EQ(On(building, iv::PlayerAboard).Real(), 1);
+  ASSERT_EQ(On(building, iv::ContentsCount).Real(), 1);
+  EXPECT_EQ(On(building, iv::Contents)[0.0].Real(), player->id);
   EXPECT_EQ(CallsOf("SaveActivePlayer").size(), 1u);
   EXPECT_EQ(CallsOf("HandleObjectiveOnShipDockedWithStation").size(), 2u);
   EXPECT_TRUE(Alive(player));
