@@ -5,6 +5,7 @@
 #include "game/camera/camera.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
+#include "game/generated/pod_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

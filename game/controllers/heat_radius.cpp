@@ -4,6 +4,7 @@
 #include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
+#include "game/generated/pod_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

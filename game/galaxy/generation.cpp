@@ -10,6 +10,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/save_scripts.h"

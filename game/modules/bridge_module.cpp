@@ -12,6 +12,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/ships_scripts.h"
 
 namespace game {
 

@@ -16,6 +16,7 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/pod_scripts.h"
 
 namespace game {
 

@@ -11,11 +11,34 @@
 
 namespace game {
 
+namespace colours_and_names_local {
+
+// The hue, saturation and value of a colour come rounded to whole numbers, and the colour they
+// make again can differ from it in its middle channel: a galaxy saved, read and saved again would
+// change its colours at every save. Of the hues and saturations next to the rounded ones, the
+// nearest pair that makes the very same colour is written instead (the value is its brightest
+// channel, always exact); a colour that no pair near it makes keeps the rounded ones.
+void HueAndSaturationThatMake(const Value& colour, Value& h, Value& s, const Value& v) {
+  for (int saturationStep : {0, -1, 1}) {
+    for (int hueStep : {0, -1, 1, -2, 2}) {
+      Value hue = h + hueStep, saturation = s + saturationStep;
+      if (hue < 0 || hue > 255 || saturation < 0 || saturation > 255) continue;
+      if (!(make_colour_hsv(hue, saturation, v) == colour)) continue;
+      h = hue;
+      s = saturation;
+      return;
+    }
+  }
+}
+
+}  // namespace colours_and_names_local
+
 GAME_SCRIPT(ColourToString) {
   Value colour = Arg(0);
   Value h = colour_get_hue(colour);
   Value s = colour_get_saturation(colour);
   Value v = colour_get_value(colour);
+  colours_and_names_local::HueAndSaturationThatMake(colour, h, s, v);
   return string_format(h, 3, 0) + "," + string_format(s, 3, 0) + "," + string_format(v, 3, 0);
 }
 

@@ -3,6 +3,9 @@
 // value" lines. While the campaign is over the galaxy keeps no file. The runner's writer replaces
 // the file only once the new text is complete, so the slot never holds half a galaxy and a save
 // that fails keeps the previous one.
+#include <algorithm>
+#include <vector>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
@@ -27,6 +30,53 @@ Value RawText(const Value& v) { return v.IsString() ? v : Value(""); }
 
 // An item object by name; a value that names no object is written as none.
 Value ObjectName(const Value& v) { return object_get_name(v.IsNumber() && v >= 0 ? v : Value(oNoone)); }
+
+// One station's section, in the station's context.
+void WriteStation(const Value& file) {
+  WriteLine(file, "<Station>");
+  WriteLine(file, "Name = " + RawText(Self(iv::Name)));
+  WriteLine(file, "x = " + string(Self(bv::x)));
+  WriteLine(file, "y = " + string(Self(bv::y)));
+  WriteLine(file, "FactionIndex = " + string(Self(iv::FactionIndex)));
+  WriteLine(file, "OriginalFactionIndex = " + string(Self(iv::OriginalFactionIndex)));
+  WriteLine(file, "TraitToUnlock = " + string(Self(iv::TraitToUnlock)));
+  WriteLine(file, "ObjectToUnlock = " + ObjectName(Self(iv::ObjectToUnlock)));
+  WriteLine(file, "EconomyBoost = " + string(Self(iv::EconomyBoost)));
+  WriteLine(file, "Founder = " + string(Self(iv::Founder)));
+  WriteLine(file, "Noun = " + string(Self(iv::Noun)));
+  WriteLine(file, "StationNameIndex = " + string(Self(iv::StationNameIndex)));
+  WriteLine(file, "IsGreek = " + string(Self(iv::IsGreek)));
+  WriteLine(file, "Stronghold = " + string(Self(iv::Stronghold)));
+  WriteLine(file, "ChallengeFilename = " + RawText(Self(iv::ChallengeFilename)));
+  WriteLine(file, "ChallengeCompleted = " + string(Self(iv::ChallengeCompleted)));
+  for (Value i = 0; i < Self(iv::ConnectionCount); i += 1) {
+    Value other = int64(Self(iv::Connections)[i]);
+    WriteLine(file, "Connection = " + RawText(On(other, iv::Name)));
+  }
+  file_text_writeln(file);
+}
+
+// One blob's section, in the blob's context.
+void WriteBlob(const Value& file) {
+  WriteLine(file, "<Blob>");
+  WriteLine(file, "x = " + string(Self(bv::x)));
+  WriteLine(file, "y = " + string(Self(bv::y)));
+  WriteLine(file, "sprite_index = " + string(sprite_get_name(Self(bv::sprite_index))));
+  WriteLine(file, "image_blend = " + ColourToString(Self(bv::image_blend)));
+  WriteLine(file, "InitialImageAngle = " + string(Self(iv::InitialImageAngle)));
+  WriteLine(file, "Size = " + string(Self(iv::Size)));
+  file_text_writeln(file);
+}
+
+// The instances of an object in the order they were made (an instance's id grows with each one
+// made). A load makes the stations and blobs in the order it reads them, so the next save writes
+// them in the same order; the order instances are visited in changes as they are parked and woken.
+std::vector<Value> InCreationOrder(int32_t object) {
+  std::vector<Value> ids;
+  for (With w(object); w.Next();) ids.push_back(SelfId());
+  std::sort(ids.begin(), ids.end(), [](const Value& a, const Value& b) { return a.Real() < b.Real(); });
+  return ids;
+}
 
 }  // namespace galaxy_file_local
 
@@ -55,39 +105,10 @@ GAME_SCRIPT(SaveGalaxy) {
     WriteLine(file, "BackgroundVapourCloud = " + string(sprite_get_name(Self(iv::BackgroundVapourCloud))));
     WriteLine(file, "BackgroundColour = " + ColourToString(Self(bv::background_colour)));
     file_text_writeln(file);
-    for (With station(oStation); station.Next();) {
-      WriteLine(file, "<Station>");
-      WriteLine(file, "Name = " + RawText(Self(iv::Name)));
-      WriteLine(file, "x = " + string(Self(bv::x)));
-      WriteLine(file, "y = " + string(Self(bv::y)));
-      WriteLine(file, "FactionIndex = " + string(Self(iv::FactionIndex)));
-      WriteLine(file, "OriginalFactionIndex = " + string(Self(iv::OriginalFactionIndex)));
-      WriteLine(file, "TraitToUnlock = " + string(Self(iv::TraitToUnlock)));
-      WriteLine(file, "ObjectToUnlock = " + ObjectName(Self(iv::ObjectToUnlock)));
-      WriteLine(file, "EconomyBoost = " + string(Self(iv::EconomyBoost)));
-      WriteLine(file, "Founder = " + string(Self(iv::Founder)));
-      WriteLine(file, "Noun = " + string(Self(iv::Noun)));
-      WriteLine(file, "StationNameIndex = " + string(Self(iv::StationNameIndex)));
-      WriteLine(file, "IsGreek = " + string(Self(iv::IsGreek)));
-      WriteLine(file, "Stronghold = " + string(Self(iv::Stronghold)));
-      WriteLine(file, "ChallengeFilename = " + RawText(Self(iv::ChallengeFilename)));
-      WriteLine(file, "ChallengeCompleted = " + string(Self(iv::ChallengeCompleted)));
-      for (Value i = 0; i < Self(iv::ConnectionCount); i += 1) {
-        Value other = int64(Self(iv::Connections)[i]);
-        WriteLine(file, "Connection = " + RawText(On(other, iv::Name)));
-      }
-      file_text_writeln(file);
-    }
-    for (With blob(oBlob); blob.Next();) {
-      WriteLine(file, "<Blob>");
-      WriteLine(file, "x = " + string(Self(bv::x)));
-      WriteLine(file, "y = " + string(Self(bv::y)));
-      WriteLine(file, "sprite_index = " + string(sprite_get_name(Self(bv::sprite_index))));
-      WriteLine(file, "image_blend = " + ColourToString(Self(bv::image_blend)));
-      WriteLine(file, "InitialImageAngle = " + string(Self(iv::InitialImageAngle)));
-      WriteLine(file, "Size = " + string(Self(iv::Size)));
-      file_text_writeln(file);
-    }
+    for (const Value& id : InCreationOrder(oStation))
+      for (With station(id); station.Next();) WriteStation(file);
+    for (const Value& id : InCreationOrder(oBlob))
+      for (With blob(id); blob.Next();) WriteBlob(file);
     file_text_close(file);
     SetAllFactionLabelPositions();
     DeactivateGalaxyObjects();

@@ -5,6 +5,10 @@
 // starts there. A folder whose galaxy is of another version or whose campaign is over goes, as
 // the galaxy-select page expects; one whose file is missing, empty or unreadable is set aside
 // under a new name instead, so the characters kept beside the file are never lost to a bad read.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -12,6 +16,7 @@
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/stations_scripts.h"
@@ -27,6 +32,44 @@ namespace galaxy_loading_local {
 // What became of the file: read, of another version or over (the folder goes), or not there or
 // not a galaxy file at all (the folder is set aside).
 enum class Outcome { kLoaded, kDiscard, kSetAside };
+
+// The "Connection" names each station's section lists, in file order, by the station's place in
+// the galaxy's station list (its place in the file: the galaxy is emptied before reading).
+struct ListedRoutes {
+  Value names;   // row: station place; column: the n-th name listed
+  Value counts;  // names listed per station place
+};
+
+// The stations this load has made, by the name each holds now, the one made first for a name
+// shared by several: a "Connection" line finds its station here instead of walking every station
+// (which made reading a galaxy grow with the square of its size). Names change during the read
+// only when a station is made and at its "Name" line, both of which update this; an entry is still
+// checked against the station's name before use, and a galaxy that held stations before the read
+// (none is left after the old one is destroyed) asks FindStationByName instead.
+class StationsByName {
+ public:
+  // Whether every station there is was made by this load.
+  void Start(bool onlyOurs) { onlyOurs_ = onlyOurs; }
+  void Named(const Value& station) {
+    Value name = On(station, iv::Name);
+    if (!name.IsString() || Holder(name.Text()) != oNoone) return;
+    byName_[name.Text()] = station;
+  }
+  Value Find(const Value& name) {
+    if (!onlyOurs_ || !name.IsString()) return FindStationByName(name);
+    return Holder(name.Text());
+  }
+
+ private:
+  // The station filed under the name, while it is live and still holds that name.
+  Value Holder(const std::string& name) {
+    auto it = byName_.find(name);
+    if (it == byName_.end() || !Exists(it->second) || !(On(it->second, iv::Name) == Value(name))) return oNoone;
+    return it->second;
+  }
+  std::unordered_map<std::string, Value> byName_;
+  bool onlyOurs_ = false;
+};
 
 // Keys every section accepts (the writer puts them before the first section line).
 bool HeaderKey(const Value& key, const Value& line, Value& result) {
@@ -57,59 +100,67 @@ void GalaxyKey(const Value& key, const Value& line) {
 }
 
 // A faction index names one of the factions: the count itself would name none.
-Value FactionIndexOf(const Value& line) { return clamp(NumberData(line), 0, Global(gv::FactionCount) - 1); }
+Value FactionIndexOf(const Value& data) { return clamp(real(data), 0, Global(gv::FactionCount) - 1); }
 
-void StationKey(const Value& key, const Value& line) {
+// `data` is the line's value text (StringData), read once for the line.
+void StationKey(const Value& key, const Value& data, ListedRoutes& listed, StationsByName& stations) {
   Value station = Self(iv::Station);
   if (key == "Name") {
-    On(station, iv::Name) = StringData(line);
+    On(station, iv::Name) = data;
+    stations.Named(station);
   } else if (key == "x") {
-    On(station, bv::x) = NumberData(line);
+    On(station, bv::x) = real(data);
   } else if (key == "y") {
-    On(station, bv::y) = NumberData(line);
+    On(station, bv::y) = real(data);
   } else if (key == "FactionIndex") {
-    On(station, iv::FactionIndex) = FactionIndexOf(line);
+    On(station, iv::FactionIndex) = FactionIndexOf(data);
     if (On(station, iv::FactionIndex) == Global(gv::IndependentFactionIndex)) {
       Self(iv::FriendlyStations)[Self(iv::FriendlyStationCount)] = station;
       Self(iv::FriendlyStationCount) += 1;
     }
   } else if (key == "OriginalFactionIndex") {
-    On(station, iv::OriginalFactionIndex) = FactionIndexOf(line);
+    On(station, iv::OriginalFactionIndex) = FactionIndexOf(data);
   } else if (key == "TraitToUnlock") {
-    On(station, iv::TraitToUnlock) = StringData(line);
+    On(station, iv::TraitToUnlock) = data;
   } else if (key == "ObjectToUnlock") {
-    On(station, iv::ObjectToUnlock) = GetItemObjectIndexFromText(StringData(line));
+    On(station, iv::ObjectToUnlock) = GetItemObjectIndexFromText(data);
   } else if (key == "EconomyBoost") {
-    On(station, iv::EconomyBoost) = NumberData(line);
+    On(station, iv::EconomyBoost) = real(data);
   } else if (key == "Founder") {
-    On(station, iv::Founder) = StringData(line);
+    On(station, iv::Founder) = data;
   } else if (key == "Noun") {
-    On(station, iv::Noun) = StringData(line);
+    On(station, iv::Noun) = data;
   } else if (key == "StationNameIndex") {
     // A negative index or one that is no number gives no suffix.
-    On(station, iv::StationNameIndex) = max(floor(NumberData(line)), 0);
+    On(station, iv::StationNameIndex) = max(floor(real(data)), 0);
   } else if (key == "IsGreek") {
-    On(station, iv::IsGreek) = NumberData(line);
+    On(station, iv::IsGreek) = real(data);
   } else if (key == "Stronghold") {
-    On(station, iv::Stronghold) = NumberData(line);
+    On(station, iv::Stronghold) = real(data);
   } else if (key == "ChallengeFilename") {
-    On(station, iv::ChallengeFilename) = StringData(line);
+    On(station, iv::ChallengeFilename) = data;
   } else if (key == "ChallengeCompleted") {
-    On(station, iv::ChallengeCompleted) = NumberData(line);
+    On(station, iv::ChallengeCompleted) = real(data);
   } else if (key == "Connection") {
-    Value other = FindStationByName(StringData(line));
+    Value other = stations.Find(data);
     if (Exists(other)) CreateTradeRouteBetween(station, other);
+    Value place = On(station, iv::StationIndex);
+    if (place.IsNumber() && place >= 0) {
+      Value n = place < listed.counts.Length() ? listed.counts[place] : Value(0);
+      listed.names.Set(place, n, data);
+      listed.counts.Set(place, n + 1);
+    }
   }
 }
 
-void BlobKey(const Value& key, const Value& line) {
+void BlobKey(const Value& key, const Value& line, const Value& data) {
   Value blob = Self(iv::Blob);
   if (key == "x") {
-    On(blob, bv::x) = NumberData(line);
+    On(blob, bv::x) = real(data);
   } else if (key == "y") {
-    On(blob, bv::y) = NumberData(line);
+    On(blob, bv::y) = real(data);
   } else if (key == "sprite_index") {
-    Value sprite = GetSpriteIndexFromText(StringData(line));
+    Value sprite = GetSpriteIndexFromText(data);
     if (sprite_exists(sprite)) {
       On(blob, bv::sprite_index) = sprite;
     } else {
@@ -119,29 +170,72 @@ void BlobKey(const Value& key, const Value& line) {
   } else if (key == "image_blend") {
     On(blob, bv::image_blend) = ColourData(line);
   } else if (key == "InitialImageAngle") {
-    On(blob, iv::InitialImageAngle) = NumberData(line);
+    On(blob, iv::InitialImageAngle) = real(data);
     On(blob, iv::MyImageAngle) = Value(On(blob, iv::InitialImageAngle));
   } else if (key == "Size") {
-    On(blob, iv::Size) = NumberData(line);
+    On(blob, iv::Size) = real(data);
     for (With w(blob); w.Next();) SetScaleAndRadiusToFitWidth(Self(iv::Size));
   }
 }
 
-void ReadLines(const Value& file, Value& result) {
+void ReadLines(const Value& file, Value& result, ListedRoutes& listed, StationsByName& stations) {
   while (!file_text_eof(file)) {
     Value line = file_text_read_string(file);
     file_text_readln(file);
     if (LineSetsReadMode(line)) {
-      if (Self(iv::ReadMode) == "Station") Self(iv::Station) = instance_create(0, 0, oStation);
+      if (Self(iv::ReadMode) == "Station") {
+        Self(iv::Station) = instance_create(0, 0, oStation);
+        stations.Named(Self(iv::Station));
+      }
       else if (Self(iv::ReadMode) == "Blob") Self(iv::Blob) = instance_create(0, 0, oBlob);
       continue;
     }
     Value key = Field(line);
     if (HeaderKey(key, line, result)) continue;
-    DebugLog("Field(ThisLine) " + string(key), "Data(ThisLine) " + string(StringData(line)), "FieldAndData");
+    Value data = StringData(line);
+    DebugLog("Field(ThisLine) " + string(key), "Data(ThisLine) " + string(data), "FieldAndData");
     if (Self(iv::ReadMode) == "Galaxy") GalaxyKey(key, line);
-    else if (Self(iv::ReadMode) == "Station") StationKey(key, line);
-    else if (Self(iv::ReadMode) == "Blob") BlobKey(key, line);
+    else if (Self(iv::ReadMode) == "Station") StationKey(key, data, listed, stations);
+    else if (Self(iv::ReadMode) == "Blob") BlobKey(key, line, data);
+  }
+}
+
+// A route is made when the later of its two stations is read, so the earlier station's routes
+// come in the order the later stations were read, not the order its own section lists them. Each
+// station's routes (with their scales and angles) are put back in its section's order, so the
+// galaxy loaded is the galaxy saved and the next save writes the same file.
+void OrderRoutesAsListed(const ListedRoutes& listed) {
+  for (Value place = 0; place < Self(iv::StationCount) && place < listed.counts.Length(); place += 1) {
+    Value station = Self(iv::Stations)[place];
+    if (!Exists(station)) continue;
+    for (With w(station); w.Next();) {
+      // The station's own arrays are written in place, so the routes are taken out of them first.
+      struct Route {
+        Value other, scale, angle;
+        bool placed;
+      };
+      std::vector<Route> routes;
+      for (Value j = 0; j < Self(iv::ConnectionCount); j += 1)
+        routes.push_back({Self(iv::Connections)[j], Self(iv::ConnectionScales)[j], Self(iv::ConnectionAngles)[j], false});
+      Value next = 0;
+      auto put = [&](Route& r) {
+        r.placed = true;
+        Self(iv::Connections)[next] = r.other;
+        Self(iv::ConnectionScales)[next] = r.scale;
+        Self(iv::ConnectionAngles)[next] = r.angle;
+        next += 1;
+      };
+      for (Value k = 0; k < listed.counts[place]; k += 1) {
+        Value name = listed.names.At(place, k);
+        for (Route& r : routes) {
+          if (r.placed || !(On(r.other, iv::Name) == name)) continue;
+          put(r);
+          break;
+        }
+      }
+      for (Route& r : routes)
+        if (!r.placed) put(r);
+    }
   }
 }
 
@@ -195,7 +289,11 @@ Outcome ReadGalaxyFile(Value& result) {
   result = 1;
   DestroyTheGalaxy();
   Self(iv::FriendlyStationCount) = 0;
-  ReadLines(file, result);
+  ListedRoutes listed;
+  StationsByName stations;
+  stations.Start(instance_number(oStation) == 0 && !(Self(iv::DeactivatedObjectCount) > 0));
+  ReadLines(file, result, listed, stations);
+  OrderRoutesAsListed(listed);
   FinishLoading();
   file_text_close(file);
   return result == 1 ? Outcome::kLoaded : Outcome::kDiscard;

@@ -9,6 +9,18 @@
 
 namespace game {
 
+// A picture loaded earlier for a slot, which its new one replaces; sNull when there is none. The
+// list is not there at all until a thumbnail was first taken or loaded (a start that loads its
+// galaxy takes none), and a slot not yet reached reads as the list's gap filler 0, the game's own
+// first sprite: neither is a picture of ours to free.
+static Value EarlierThumbnail(const Value& n) {
+  Value sprites = Self(iv::GalaxySprites);
+  if (!sprites.IsArray() || !(n < sprites.Length())) return sNull;
+  Value previous = sprites[n];
+  if (!previous.IsNumber() || !(previous > 0) || !sprite_exists(previous)) return sNull;
+  return previous;
+}
+
 // A slot without a picture shows sNull, one pixel wide. A picture loaded earlier is freed when
 // the slot's new one takes its place, so opening the page again and again holds no more sprites.
 GAME_SCRIPT(LoadGalaxyThumbnails) {
@@ -16,8 +28,8 @@ GAME_SCRIPT(LoadGalaxyThumbnails) {
     for (Value n = 1; n <= Self(iv::GalaxySlots); n += 1) {
       Value file = "Galaxy " + string(n) + "\\" + "Galaxy.png";
       DebugLog("ThumbnailFilename: " + file, "GalaxyThumbs");
-      Value previous = Self(iv::GalaxySprites)[n];
-      if (previous.IsNumber() && !(previous == sNull) && previous >= 0 && sprite_exists(previous)) sprite_delete(previous);
+      Value previous = EarlierThumbnail(n);
+      if (!(previous == sNull)) sprite_delete(previous);
       if (file_exists(file)) {
         Self(iv::GalaxySprites)[n] = sprite_add(file, 1, false, false, 0, 0);
         Self(iv::GalaxySpriteWidths)[n] = sprite_get_width(Self(iv::GalaxySprites)[n]);

@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/ui/ui.h"
 
 namespace game {
 
@@ -84,7 +85,7 @@ GAME_SCRIPT(LoadOptions) {
 // A file that cannot be opened for writing is reported once and the old one stays.
 GAME_SCRIPT(SaveOptions) {
   using options_file_local::OptionOr;
-  Value musicVolume = round(OptionOr(On(oMusic, iv::Volume), 0.1) * 200);
+  Value musicVolume = round(OptionOr(On(oMusic, iv::Volume), kDefaultMusicVolume) * 200);
   Value file = file_text_open_write("Options.txt");
   if (file < 0) {
     Crash("Could not save Options.txt: the previous options are kept.");

@@ -11,6 +11,7 @@
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/pod_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/resources.h"

@@ -11,6 +11,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/pod_scripts.h"
 
 namespace game {
 

@@ -13,6 +13,7 @@
 #include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"

@@ -9,6 +9,11 @@
 
 namespace game {
 
+// The music director's volume before anything has set one: its create event is not written yet,
+// and a first start has no options file to read one from. The slider shows it and the options
+// file writes it.
+constexpr double kDefaultMusicVolume = 0.1;
+
 // Where a box or slider stands in the current container, in GUI pixels.
 struct UiRow {
   Value left, right, top, bottom, height, textX, textY, textWidth;

@@ -81,7 +81,8 @@ GAME_SCRIPT(SliderButton) {
 
 // The music's volume runs from 0 to 0.5; the slider shows it as 0 to 100 percent.
 GAME_SCRIPT(MusicSlider) {
-  Value shown = On(oMusic, iv::Volume) * 2;
+  Value volume = On(oMusic, iv::Volume);
+  Value shown = (volume.IsNumber() ? volume : Value(kDefaultMusicVolume)) * 2;
   Value kept = SliderButton("Music Volume: ", "Music: off", shown);
   On(oMusic, iv::Volume) = kept / 2;
   On(oMusic, iv::Enabled) = On(oMusic, iv::Volume) > 0 ? 1 : 0;

@@ -236,18 +236,19 @@ std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
     }
     std::string exact = (current == "/" ? "" : current) + "/" + part;
     if (searching && !Fs_Exists(exact.c_str())) {
-      std::vector<FsEntry> entries;
-      bool found = false;
-      if (Fs_List(current.c_str(), &entries)) {
-        for (const FsEntry& e : entries) {
-          if (EqualsIgnoringCase(e.name, part)) {
-            exact = (current == "/" ? "" : current) + "/" + e.name;
-            found = true;
-            break;
-          }
+      // Only the names are compared, so the folder is read without looking each entry up; of
+      // names that differ only in case, the first in sorted order is taken, as a listing gives.
+      std::string match;
+      if (DIR* dir = opendir(current.c_str())) {
+        while (dirent* d = readdir(dir)) {
+          if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+          if (FsAtomic_IsTemporaryName(d->d_name) || !EqualsIgnoringCase(d->d_name, part)) continue;
+          if (match.empty() || d->d_name < match) match = d->d_name;
         }
+        closedir(dir);
       }
-      if (!found) searching = false;
+      if (match.empty()) searching = false;
+      else exact = (current == "/" ? "" : current) + "/" + match;
     }
     current = exact;
     if (j == relative.size()) break;

@@ -152,9 +152,13 @@ bool CreateWindow(const VideoWindowDesc& desc) {
   if (desc.sizeable) flags |= SDL_WINDOW_RESIZABLE;
   if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int x = desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x;
-  const int y = desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y;
-  g_window = SDL_CreateWindow(desc.caption ? desc.caption : "", x, y, desc.clientWidth, desc.clientHeight, flags);
+  SDL_Rect place = {desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x, desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y,
+                    desc.clientWidth, desc.clientHeight};
+  // A window made full screen before it is shown keeps the size it is made with on the screen
+  // when no window manager takes it over (see SetFullScreen).
+  SDL_Rect display;
+  if (desc.fullScreen && SDL_GetDisplayBounds(0, &display) == 0) place = display;
+  g_window = SDL_CreateWindow(desc.caption ? desc.caption : "", place.x, place.y, place.w, place.h, flags);
   if (!g_window) {
     std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
     return false;
@@ -190,10 +194,32 @@ void GetFrameExtents(int* left, int* top, int* right, int* bottom) {
   if (!g_window || SDL_GetWindowBordersSize(g_window, top, left, bottom, right) != 0)
     *left = *top = *right = *bottom = 0;
 }
+// Desktop full screen is a request to the window manager; without one (a bare X server) SDL
+// reports the display's size while the window keeps its own, and the picture is drawn for a
+// window bigger than the one on the screen: its top and right are lost and the display around
+// the window stays black. The window is therefore placed over its display by hand first, and
+// put back where it was by hand after, which a window manager's own handling makes no
+// difference to.
+SDL_Point g_windowedPosition = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
+
 void SetFullScreen(bool on, int w, int h) {
   if (!g_window) return;
-  if (!on && w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
-  SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  const bool wasFullScreen = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (on) {
+    SDL_Rect bounds;
+    if (!wasFullScreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(g_window), &bounds) == 0) {
+      SDL_GetWindowPosition(g_window, &g_windowedPosition.x, &g_windowedPosition.y);
+      SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
+      SDL_SetWindowSize(g_window, bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  if (w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
+  SDL_SetWindowFullscreen(g_window, 0);
+  if (!wasFullScreen) return;
+  if (w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
+  SDL_SetWindowPosition(g_window, g_windowedPosition.x, g_windowedPosition.y);
 }
 void SetWindowed(bool sizeable, bool borderless) {
   if (!g_window) return;

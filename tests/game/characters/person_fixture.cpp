@@ -182,6 +182,15 @@ std::string PersonTest::AttachmentOf(const Value& id, const char* slot) {
   return pose ? pose->GetAttachmentName(slot) : "(no skeleton)";
 }
 
+void PersonTest::LoadGameSkeleton(const char* name) {
+  const manifest::Manifest& m = PersonManifest();
+  const int32_t index = m.SpriteIndex(name);
+  ASSERT_GE(index, 0) << name;
+  const manifest::Sprite& sprite = m.sprites[size_t(index)];
+  while (SpriteTable_Count() <= index) madeSprites_.push_back(Sprite_CreateEmpty());
+  FillSkeletonSprite(index, GameSkeleton(name), sprite.width, sprite.height, sprite.originX, sprite.originY);
+}
+
 int PersonTest::ReportsContaining(const std::string& text) const {
   int n = 0;
   for (const std::string& line : Reports())

@@ -17,8 +17,6 @@ using namespace game;
 
 namespace {
 
-Value HeatYes(const std::vector<Value>&) { return 1; }
-Value HeatNo(const std::vector<Value>&) { return 0; }
 
 class ControllersHeatTest : public GameTest {
  protected:
@@ -152,12 +150,12 @@ TEST_F(ControllersHeatTest, ThePlayerAboardARivalShipHeatsItUp) {
 }
 
 TEST_F(ControllersHeatTest, APodOnHotThrustersGivesItselfAwayAndIsDetectedInRange) {
-  AnswerAwaitedScript("PlayerShipIsDockedAtStation", HeatNo);
   // The station belongs to a faction other than the player's.
   Global(gv::PlayerFactionIndex) = 4;
   On(station_->id, iv::FactionIndex) = 2;
   CInstance* pod = Make(oPlayerShip, 90000, 1000);
   Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::State) = 0;  // flying
   On(pod->id, iv::Thrust) = 1;
   On(pod->id, iv::ColdfireThrust) = 0;
   On(station_->id, iv::DetectedSignal) = 0;
@@ -171,22 +169,20 @@ TEST_F(ControllersHeatTest, APodOnHotThrustersGivesItselfAwayAndIsDetectedInRang
 
   // Cold fire, a docked pod or a friendly station: cold, and nothing detected from the pod.
   const struct {
-    const char* script;
-    AwaitedScriptAnswer answer;
+    const char* what;
+    double podState;  // 2: docked at a station
     double coldfire;
     double stationFaction;  // 4: the player's own, a friendly station
-  } cold[] = {{"PlayerShipIsDockedAtStation", HeatNo, 1, 2}, {"PlayerShipIsDockedAtStation", HeatYes, 0, 2},
-              {"PlayerShipIsDockedAtStation", HeatNo, 0, 4}};
+  } cold[] = {{"cold fire", 0, 1, 2}, {"docked at a station", 2, 0, 2}, {"friendly station", 0, 0, 4}};
   for (const auto& c : cold) {
-    AnswerAwaitedScript("PlayerShipIsDockedAtStation", HeatNo);
-    AnswerAwaitedScript(c.script, c.answer);
+    On(pod->id, iv::State) = c.podState;
     On(station_->id, iv::FactionIndex) = c.stationFaction;
     On(pod->id, iv::ColdfireThrust) = c.coldfire;
     On(circle_->id, iv::HeatProgress) = 0;
     On(station_->id, iv::DetectedSignal) = 0;
     Step();
-    EXPECT_EQ(Get(circle_, iv::HeatProgress), 0) << c.script;
-    EXPECT_EQ(Get(station_, iv::DetectedSignal), 0) << c.script;
+    EXPECT_EQ(Get(circle_, iv::HeatProgress), 0) << c.what;
+    EXPECT_EQ(Get(station_, iv::DetectedSignal), 0) << c.what;
   }
 }
 

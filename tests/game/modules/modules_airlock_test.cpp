@@ -85,10 +85,10 @@ TEST_F(ModulesAirlockTest, ANewAirlockHasItsDefaults) {
 
 TEST_F(ModulesAirlockTest, OnlyAPlayerClearedForTheInnerDoorMakesItCycle) {
   PlayerAt(75, 50);
-  keycardLevel[ship_->id] = 0;
+  GivePlayerKeycard(ship_->id, 0);
   Step();
   EXPECT_FALSE(Open(inner_));
-  keycardLevel[ship_->id] = 1;
+  GivePlayerKeycard(ship_->id, 1);
   On(airlock_->id, iv::SecondsUntilAutoOpenAgain) = 1;  // the player just used a door by hand
   Step();
   EXPECT_FALSE(Open(inner_));
@@ -100,7 +100,7 @@ TEST_F(ModulesAirlockTest, OnlyAPlayerClearedForTheInnerDoorMakesItCycle) {
 }
 
 TEST_F(ModulesAirlockTest, TheZonesAlongTheLane) {
-  keycardLevel[ship_->id] = 1;
+  GivePlayerKeycard(ship_->id, 1);
   struct Case {
     double fore, starboard;
     bool innerOpen, outerOpen;  // doors before the step
@@ -134,7 +134,7 @@ TEST_F(ModulesAirlockTest, TheZonesAlongTheLane) {
 // Each facing puts the doors on its own axis, the inner one on its own side: the inner zone starts
 // 30 beyond the inner door, inside the ship, and a step further is outside every zone.
 TEST_F(ModulesAirlockTest, TheZonesTurnWithTheAirlock) {
-  keycardLevel[ship_->id] = 1;
+  GivePlayerKeycard(ship_->id, 1);
   struct Case {
     double facing;
     bool alongFore;
@@ -273,7 +273,7 @@ TEST_F(ModulesAirlockTest, ABreachNeverCyclesAndShowsItselfAgain) {
   On(airlock_->id, iv::OuterDoor) = oNoone;
   On(airlock_->id, bv::sprite_index) = sWhiteCross;
   On(airlock_->id, bv::visible) = 0;
-  keycardLevel[ship_->id] = 5;
+  GivePlayerKeycard(ship_->id, 5);
   PlayerAt(75, 50);
   Step();
   EXPECT_EQ(Real(airlock_, bv::visible), 1);
@@ -320,7 +320,7 @@ class ModulesAirlockDrawingTest : public ModulesAirlockTest {
 };
 
 TEST_F(ModulesAirlockDrawingTest, AClearedPlayerSeesTheGreenMarkerAndNoLock) {
-  keycardLevel[ship_->id] = 1;
+  GivePlayerKeycard(ship_->id, 1);
   std::vector<CameraCall> drawn = Draw();
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].args[0], std::to_string(sAirlockEntranceMarker));
@@ -328,7 +328,7 @@ TEST_F(ModulesAirlockDrawingTest, AClearedPlayerSeesTheGreenMarkerAndNoLock) {
 }
 
 TEST_F(ModulesAirlockDrawingTest, ALockedOutPlayerSeesTheLockWithTheLevel) {
-  keycardLevel[ship_->id] = 0;
+  GivePlayerKeycard(ship_->id, 0);
   On(airlock_->id, iv::Security) = 2;
   std::vector<CameraCall> drawn = Draw();
   ASSERT_EQ(drawn.size(), 1u);
@@ -340,7 +340,7 @@ TEST_F(ModulesAirlockDrawingTest, ALockedOutPlayerSeesTheLockWithTheLevel) {
 }
 
 TEST_F(ModulesAirlockDrawingTest, TheMarkerGrowsWithTheZoomUpToSeven) {
-  keycardLevel[ship_->id] = 1;
+  GivePlayerKeycard(ship_->id, 1);
   On(camera_->id, iv::CurrentZoom) = 0.01;
   std::vector<CameraCall> drawn = Draw();
   ASSERT_EQ(drawn.size(), 1u);
@@ -348,7 +348,7 @@ TEST_F(ModulesAirlockDrawingTest, TheMarkerGrowsWithTheZoomUpToSeven) {
 }
 
 TEST_F(ModulesAirlockDrawingTest, NoMarkerWhileThePodIsDockedOrForANonDockableAirlock) {
-  keycardLevel[ship_->id] = 1;
+  GivePlayerKeycard(ship_->id, 1);
   On(airlock_->id, iv::DockedState) = 1;
   EXPECT_TRUE(Draw().empty());
   On(airlock_->id, iv::DockedState) = 0;
@@ -357,7 +357,7 @@ TEST_F(ModulesAirlockDrawingTest, NoMarkerWhileThePodIsDockedOrForANonDockableAi
 }
 
 TEST_F(ModulesAirlockDrawingTest, TheDebugOverlayWaitsForTheClearedCollisionGrid) {
-  keycardLevel[ship_->id] = 1;
+  GivePlayerKeycard(ship_->id, 1);
   Global(gv::Debug) = 1;
   Draw();
   EXPECT_TRUE(DeviceCalls("draw_line").empty());

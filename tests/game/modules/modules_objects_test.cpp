@@ -387,8 +387,6 @@ TEST_F(ModulesObjectsTest, SmallModuleKinds) {
   EXPECT_EQ(On(terminal->id, iv::Type).Text(), "Module");
 }
 
-Value WindowNo(const std::vector<Value>&) { return 0; }
-
 class ModulesWindowTest : public ModulesObjectsTest {
  protected:
   ModulesWindowTest() {
@@ -408,9 +406,7 @@ class ModulesWindowTest : public ModulesObjectsTest {
     On(pod_->id, iv::Name) = "Pod";
     On(camera_->id, iv::Object) = oPlayerShip;
     PodAt(500, 0);
-    AnswerAwaitedScript("PlayerShipIsDockedAtStation", WindowNo);
   }
-  ~ModulesWindowTest() override { AnswerAwaitedScript("PlayerShipIsDockedAtStation", nullptr); }
   void PodAt(double distance, double degrees) {
     const double wx = Real(window_, bv::x), wy = Real(window_, bv::y);
     On(pod_->id, bv::x) = wx + distance * std::cos(degrees * 3.14159265358979323846 / 180);

@@ -192,11 +192,11 @@ TEST_F(ModulesShipAirlockTest, AClearedPlayerByTheClosedInnerDoorOpensIt) {
   const auto [fore, starboard] = InsideInnerDoor();
   PlayerAboard(ship_, fore, starboard);
 
-  keycardLevel[ship_->id] = On(Inner(), iv::Security).Real() - 1;
+  GivePlayerKeycard(ship_->id, On(Inner(), iv::Security).Real() - 1);
   Step();
   EXPECT_FALSE(Open(iv::InnerDoor)) << "a player without the keycard";
 
-  keycardLevel[ship_->id] = On(Inner(), iv::Security).Real();
+  GivePlayerKeycard(ship_->id, On(Inner(), iv::Security).Real());
   Step();
   EXPECT_TRUE(Open(iv::InnerDoor));
   EXPECT_FALSE(Open(iv::OuterDoor));
@@ -234,7 +234,7 @@ TEST_F(ModulesShipAirlockTest, EveryAirlockOfEveryFactionsShipCyclesAndEjects) {
       const auto [fore, starboard] = InsideInnerDoor();
       On(player->id, iv::Fore) = fore;
       On(player->id, iv::Starboard) = starboard;
-      keycardLevel[ship_->id] = On(Inner(), iv::Security).Real();
+      GivePlayerKeycard(ship_->id, On(Inner(), iv::Security).Real());
       Step();
       EXPECT_TRUE(Open(iv::InnerDoor)) << "airlock " << m.Int();
       EXPECT_FALSE(Open(iv::OuterDoor)) << "airlock " << m.Int();
@@ -264,7 +264,7 @@ TEST_F(ModulesShipAirlockTest, AClearedPlayerWalkingInFromThePodOpensTheInnerDoo
   const double middle = (outer + inner) / 2;
   const double inward = inner < outer ? -1 : 1;
   CInstance* player = PlayerAboard(ship_, On(airlock_, iv::Fore).Real(), On(airlock_, iv::Starboard).Real());
-  keycardLevel[ship_->id] = On(Inner(), iv::Security).Real();
+  GivePlayerKeycard(ship_->id, On(Inner(), iv::Security).Real());
   int cycles = 0;
   bool wasOpen = false;
   for (double at = outer; (at - inner) * inward < 20; at += 4 * inward) {

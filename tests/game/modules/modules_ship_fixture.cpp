@@ -107,15 +107,7 @@ void ModulesShipInstanceCreate(ScriptValue* r, CInstance* self, CInstance* other
 void ModulesShipEventPerform(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 0); }
 
 // Doors: each opens or closes only when it stands in the other position.
-Value ModulesShipSecurityLevel(const std::vector<Value>& a) {
-  auto it = g_ModulesShip->keycardLevel.find(static_cast<int32_t>(a[1].Int()));
-  return it == g_ModulesShip->keycardLevel.end() ? 0.0 : it->second;
-}
 Value ModulesShipNo(const std::vector<Value>&) { return 0; }
-Value ModulesShipDamageFlag(const std::vector<Value>& a) {
-  return (static_cast<int64_t>(a[0].Real()) >> static_cast<int64_t>(a[1].Real())) & 1;
-}
-
 
 // A turret's aim starts at rest: no module claimed, its firing countdown 0 (of the turret's
 // fields, those the module itself reads).
@@ -130,11 +122,8 @@ struct ModulesShipAnswer {
   AwaitedScriptAnswer answer;
 };
 const ModulesShipAnswer kModulesShipAnswers[] = {
-    {"SecurityLevel", ModulesShipSecurityLevel},
     {"InTutorial", ModulesShipNo},
-    {"PlayerShipIsDockedAtStation", ModulesShipNo},
     {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
-    {"GetDamageFlag", ModulesShipDamageFlag},
     {"TurretInitialise", ModulesShipTurretInitialise},
 };
 

@@ -19,8 +19,6 @@ class ModulesShipTest : public ShipgenTest {
  public:
   static ModulesShipTest* Current();
 
-  // The keycard level the player carries per ship id (none: 0).
-  std::map<int32_t, double> keycardLevel;
 
   // Runs one event of one instance: its own handler or its nearest ancestor's.
   void RunEvent(CInstance* instance, int type, int subtype);

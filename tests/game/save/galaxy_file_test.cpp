@@ -70,6 +70,18 @@ TEST_F(GalaxyFileTest, ASeededGalaxySavedAndLoadedIsTheSame) {
   EXPECT_EQ(Contents(), before);
 }
 
+// The file itself survives a round trip: a loaded galaxy saved again gives the same bytes, its
+// stations and each station's routes in the order they were written.
+TEST_F(GalaxyFileTest, ALoadedGalaxySavedAgainGivesTheSameBytes) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::string first = Saved();
+  ASSERT_EQ(Load("Galaxy 1\\"), 1);
+  RemoveDestroyed();
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  EXPECT_EQ(Saved(), first);
+}
+
 // A write that fails half way (here the process may write no file above 64 bytes, which holds for
 // root as well) leaves the previous galaxy file whole, with no temporary file beside it, and says
 // so once on the main log.
@@ -163,6 +175,21 @@ TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
   EXPECT_EQ(ConnectionsOf(stations[1]->id), std::vector<int32_t>{stations[0]->id});
   EXPECT_EQ(Global(gv::HomeStation).Real(), stations[2]->id);
   EXPECT_EQ(On(stations[2]->id, iv::Name).Text(), "C");
+}
+
+// A route finds the station that holds the name at that line: of two of the same name the one
+// read first, and a station renamed by a second "Name" line only by its new name.
+TEST_F(GalaxyFileTest, ARouteFindsTheStationThatHoldsTheNameNow) {
+  Put("Galaxy 1/Galaxy.txt",
+      "VersionNumber = 20170822\r\n<Station>\r\nName = Dup\r\nFactionIndex = 0\r\n<Station>\r\nName = Dup\r\n"
+      "FactionIndex = 0\r\n<Station>\r\nName = Old\r\nName = New\r\nFactionIndex = 0\r\nConnection = Dup\r\n"
+      "<Station>\r\nName = Last\r\nFactionIndex = 4\r\nConnection = Old\r\nConnection = New\r\n");
+  EXPECT_EQ(Load("Galaxy 1\\"), 1);
+  std::vector<CInstance*> stations = Live(oStation);
+  ASSERT_EQ(stations.size(), 4u);
+  EXPECT_EQ(ConnectionsOf(stations[2]->id), (std::vector<int32_t>{stations[0]->id, stations[3]->id}));
+  EXPECT_EQ(ConnectionsOf(stations[1]->id), std::vector<int32_t>{});
+  EXPECT_EQ(ConnectionsOf(stations[3]->id), std::vector<int32_t>{stations[2]->id});
 }
 
 TEST_F(GalaxyFileTest, TheSlotsAtStart) {

@@ -3,6 +3,8 @@
 // hue, saturation and value fields.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 
@@ -95,6 +97,27 @@ TEST_F(SaveCodecTest, ColoursAsPaddedFieldsAndBack) {
   } odd[] = {{"C = 5,200,45", "C =   5,  0,  0"}, {"C = ", "C =   0,  0,  0"}, {"C", "C =   0,  0,  0"}};
   for (const Odd& o : odd)
     EXPECT_EQ(Run(qsl_Script_ColourData, {o.line}).Real(), Run(qsl_Script_ColourData, {o.same}).Real()) << o.line;
+}
+
+// Every colour the reader makes is written so that it reads back as the very same colour, so a
+// galaxy saved, read and saved again keeps its colours: the rounded hue alone would make some of
+// them again one step off in their middle channel (hue 100 at saturation 89 and value 117 read
+// back as hue 101, and then as 102).
+TEST_F(SaveCodecTest, EveryColourTheReaderMakesIsWrittenToReadBackTheSame) {
+  int wrong = 0;
+  std::string first;
+  for (int s : {30, 89, 200, 255})
+    for (int v : {60, 117, 255})
+      for (int h = 0; h <= 255; ++h) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%3d,%3d,%3d", h, s, v);
+        Value colour = Run(qsl_Script_ColourData, {std::string("C = ") + text});
+        Value written = Run(qsl_Script_ColourToString, {colour});
+        if (Run(qsl_Script_ColourData, {"C = " + written}).Real() == colour.Real()) continue;
+        if (!wrong++) first = std::string(text) + " written as " + written.Text();
+      }
+  EXPECT_EQ(wrong, 0) << "first: " << first;
+  EXPECT_EQ(Run(qsl_Script_ColourToString, {Run(qsl_Script_ColourData, {"C = 100, 89,117"})}).Text(), "100, 89,117");
 }
 
 // Item types by their exact resource names, in the table built at start; while that table was

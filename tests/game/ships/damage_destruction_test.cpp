@@ -167,17 +167,28 @@ TEST_F(DamageDestructionTest, ThePodDockedAtTheLostModuleIsThrownOffWithThePlaye
   CInstance* pod = Put(ship, oPlayerShip, 128, 800);
   On(pod->id, iv::MyAirlock) = airlock->id;
   On(pod->id, iv::State) = 1;
+  On(pod->id, iv::NewState) = 1;
+  // Its outline on the ship, as docking leaves it.
+  On(pod->id, iv::AftMost) = 96;
+  On(pod->id, iv::ForeMost) = 160;
+  On(pod->id, iv::PortMost) = 770;
+  On(pod->id, iv::StarboardMost) = 900;
   Global(gv::PlayerShip) = pod->id;
   // The player stands elsewhere: only the pod goes.
   CInstance* player = Put(ship, oPlayer, 128, 128);
   On(player->id, bv::x) = -5000;
   Global(gv::Player) = player->id;
   Run(qsl_Script_DestroyModule, {Cell(0, 1)->id, "missile"});
-  EXPECT_TRUE(CallsOf("UndockAtSpeedAndAngle").empty());
+  // Still docked, on the piece its airlock went with.
+  const Value piece = On(pod->id, iv::Parent);
+  EXPECT_NE(piece, pod->id);
+  EXPECT_EQ(On(pod->id, iv::NewState).Real(), 1);
+  const double shipX = On(piece, iv::xSpeed).Real(), shipY = On(piece, iv::ySpeed).Real();
   Run(qsl_Script_DestroyModule, {Cell(0, 2)->id, "missile"});
-  ASSERT_EQ(CallsOf("UndockAtSpeedAndAngle").size(), 1u);
-  EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].self, pod->id);
-  EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[0].Real(), 3000);
+  // Off the ship and flying away from the airlock at 3000 relative to it.
+  EXPECT_EQ(On(pod->id, iv::Parent), pod->id);
+  EXPECT_EQ(On(pod->id, iv::NewState).Real(), 0);
+  EXPECT_NEAR(std::hypot(On(pod->id, iv::xSpeed).Real() - shipX, On(pod->id, iv::ySpeed).Real() - shipY), 3000, 1e-2);
   // The player standing elsewhere is not handed the pod.
   EXPECT_FALSE(On(player->id, iv::Controlling) == pod->id);
 }

@@ -204,9 +204,8 @@ TEST_F(DamageDoorsTest, PeopleOpenDoorsWithinTheSquareAndThePlayerOnlyWithTheKey
   for (const Case& c : cases) {
     On(door_->id, iv::OpenSignal) = 0;
     On(oTime, iv::SecurityPulseSignal) = 0;
-    keycardLevel.clear();
-    keycardLevel[static_cast<int32_t>(c.keycardShip ? other->id : ship_->id)] = c.keycard;
     CInstance* player = PlayerAboard(ship_, c.fore, c.starboard);
+    GivePlayerKeycard(c.keycardShip ? other->id : ship_->id, c.keycard);
     Run(qsl_Script_AutoOpenDoors, {}, player);
     EXPECT_EQ(Real(door_, iv::OpenSignal), c.signal) << c.fore << " " << c.starboard << " " << c.keycard;
     const bool refused = c.signal == 0 && c.fore - 256 <= 48 && c.starboard - 128 <= 48;

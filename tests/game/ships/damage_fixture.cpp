@@ -35,7 +35,7 @@ Value DamageRecord(const std::vector<Value>& a);
 
 // The scripts of the parts not written yet that damage calls; each call is recorded, and those
 // whose answer matters do what their parts promise.
-const char* const kDamageRecorded[] = {"KillEnemy",        "UndockAtSpeedAndAngle",      "ConfigureParticleBurst",
+const char* const kDamageRecorded[] = {"KillEnemy",        "ConfigureParticleBurst",
                                        "SetObjectiveShip", "ShipIncreasesMissionAlarms", "PlaySound"};
 
 template <int N>

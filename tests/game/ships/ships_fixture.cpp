@@ -19,17 +19,10 @@ namespace {
 // The missions' choice of a difficulty setting, which a new ship's generation defaults ask for:
 // the normal value.
 Value ShipsNormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
-// The pod's sensor test: the pod exists and the ship lies nearer than the pod's sensor range.
-Value ShipsInSensorRange(const std::vector<Value>& a) {
-  Value pod = Global(gv::PlayerShip);
-  if (!(Exists(pod) > 0.5)) return 0;
-  return DistanceBetween(a[0], pod) < On(pod, iv::SensorRange);
-}
 }  // namespace
 
 ShipsTest::ShipsTest() {
   AnswerAwaitedScript("ChooseValueFromModifier", ShipsNormalSetting);
-  AnswerAwaitedScript("IsInSensorRange", ShipsInSensorRange);
   // The debug log, which the ships' scripts write to.
   Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
   // The factions the ship's creation draws from, and the player's, which is the neutral one.
@@ -105,7 +98,6 @@ std::vector<CInstance*> ShipsTest::NamingAsParent(CInstance* ship) const {
 
 ShipsTest::~ShipsTest() {
   AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
-  AnswerAwaitedScript("IsInSensorRange", nullptr);
 }
 
 int ShipsTest::Reports() const {

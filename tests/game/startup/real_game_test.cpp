@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
+#include <tuple>
+#include <filesystem>
 #include <cstdlib>
 #include <sstream>
 #include <map>
@@ -21,10 +24,13 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/compiled_game_link.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "sprite/sprite.h"
+#include "sprite/sprite_table.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
 
@@ -40,6 +46,18 @@ struct ShownStation {
   std::multiset<std::string> routes;
 };
 
+// The galaxy's thumbnail on the real device: the step after start at which "Galaxy.txt" and then
+// "Galaxy.png" of slot 1 were first there (-1: never), the picture's size as its file gives it,
+// the sprite the galaxy holds for slot 1 then, and what slot 1 holds once its picture is gone and
+// the thumbnails are loaded again.
+struct Picture {
+  int savedStep = -1, pictureStep = -1;
+  int fileWidth = 0, fileHeight = 0;
+  bool spriteExists = false;
+  int spriteWidth = 0, spriteHeight = 0;
+  double missingSprite = 0, missingWidth = 0;
+};
+
 struct GameRun {
   bool started = false;
   std::vector<std::string> errors;
@@ -47,6 +65,7 @@ struct GameRun {
   size_t dialogs = 0;
   int steps = 0;
   std::map<std::string, ShownStation> stations;
+  Picture picture;
 };
 
 std::vector<CInstance*> Stations() {
@@ -78,6 +97,57 @@ std::map<std::string, ShownStation> ShownStations() {
   return shown;
 }
 
+CInstance* TheGalaxy() {
+  const HashMapBucket* buckets = g_InstanceIdMap.Buckets();
+  for (int32_t b = 0; b <= g_InstanceIdMap.Mask(); ++b)
+    for (const HashMapNode* n = buckets[b].head; n; n = n->next) {
+      CInstance* in = static_cast<CInstance*>(n->value);
+      if (in && !in->marked && in->object_index == game::oGalaxy) return in;
+    }
+  return nullptr;
+}
+
+// Width and height from a PNG file's header (0, 0 for no PNG).
+std::pair<int, int> PngSize(const std::string& path) {
+  const std::string bytes = ReadTestFile(path);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto word = [&bytes](size_t at) {
+    return static_cast<int>((static_cast<uint8_t>(bytes[at]) << 24) | (static_cast<uint8_t>(bytes[at + 1]) << 16) |
+                            (static_cast<uint8_t>(bytes[at + 2]) << 8) | static_cast<uint8_t>(bytes[at + 3]));
+  };
+  return {word(16), word(20)};
+}
+
+// Steps the game one step at a time, noting when slot 1's galaxy file and picture appear; then
+// checks the sprite made of the picture, and slot 1 without its picture.
+void StepWatchingThePicture(TestHost& host, const std::string& userData, GameRun& run, int steps) {
+  const std::string slot = userData + "/Driftwake/Galaxy 1/";
+  Picture& p = run.picture;
+  auto note = [&](int step) {
+    if (p.savedStep < 0 && std::filesystem::exists(slot + "Galaxy.txt")) p.savedStep = step;
+    if (p.pictureStep < 0 && std::filesystem::exists(slot + "Galaxy.png")) p.pictureStep = step;
+  };
+  note(0);
+  while (run.steps < steps && host.Step(1) == 1) note(++run.steps);
+  std::tie(p.fileWidth, p.fileHeight) = PngSize(slot + "Galaxy.png");
+  CInstance* galaxy = TheGalaxy();
+  if (!galaxy) return;
+  // A start that loads its galaxy takes no picture and holds no thumbnail list yet.
+  if (p.pictureStep >= 0) {
+    const int sprite = static_cast<int>(game::On(galaxy->id, game::iv::GalaxySprites)[1].Int());
+    p.spriteExists = SpriteTable_Exists(sprite);
+    if (p.spriteExists) {
+      p.spriteWidth = SpriteTable_Get(sprite)->width;
+      p.spriteHeight = SpriteTable_Get(sprite)->height;
+    }
+  }
+  std::filesystem::remove(slot + "Galaxy.png");
+  ScriptValue result;
+  game::qsl_Script_LoadGalaxyThumbnails(galaxy, galaxy, &result, 0, nullptr);
+  p.missingSprite = game::On(galaxy->id, game::iv::GalaxySprites)[1].Real();
+  p.missingWidth = game::On(galaxy->id, game::iv::GalaxySpriteWidths)[1].Real();
+}
+
 // The game's container, read from the file the build packed into the program.
 std::vector<uint8_t>& Container() {
   static std::vector<uint8_t> bytes = [] {
@@ -105,7 +175,7 @@ GameRun StartHere(const std::string& userData, int steps) {
     TestHost host(options);
     run.started = host.Start(link);
     if (run.started) run.stations = ShownStations();
-    if (run.started) run.steps = host.Step(steps);
+    if (run.started) StepWatchingThePicture(host, userData, run, steps);
     run.errors = host.Errors().Reports();
     run.fatal = host.HadFatal();
     run.dialogs = host.DialogsAsked().size();
@@ -125,6 +195,9 @@ std::string Describe(const GameRun& run) {
     out << name.size() << "\n" << name << st.faction << " " << st.x << " " << st.y << " " << st.routes.size() << "\n";
     for (const std::string& r : st.routes) out << r.size() << "\n" << r;
   }
+  const Picture& p = run.picture;
+  out << p.savedStep << " " << p.pictureStep << " " << p.fileWidth << " " << p.fileHeight << " " << p.spriteExists << " "
+      << p.spriteWidth << " " << p.spriteHeight << " " << p.missingSprite << " " << p.missingWidth << "\n";
   return out.str();
 }
 
@@ -151,6 +224,9 @@ GameRun Read(const std::string& text) {
     for (size_t r = 0; r < routes && in; ++r) st.routes.insert(sized());
     run.stations[name] = st;
   }
+  Picture& p = run.picture;
+  in >> p.savedStep >> p.pictureStep >> p.fileWidth >> p.fileHeight >> p.spriteExists >> p.spriteWidth >> p.spriteHeight >>
+      p.missingSprite >> p.missingWidth;
   return run;
 }
 
@@ -202,8 +278,25 @@ TEST(RealGame, TwoStartsOverOneSaveAreaHoldTheSameGalaxy) {
   const std::string saved = ReadTestFile(userData / "Driftwake/Galaxy 1/Galaxy.txt");
   EXPECT_EQ(saved.rfind("VersionNumber = 20170822\r\n", 0), 0u) << saved.substr(0, 100);
 
+  // The picture of the new galaxy is taken two steps after the galaxy was made and saved (the
+  // camera zooms out in the first, the picture is taken in the second): a square as large as the
+  // view's smaller side, which loads as a sprite of its size. Without its file slot 1 shows sNull.
+  const Picture& p = first.picture;
+  EXPECT_GE(p.savedStep, 0);
+  EXPECT_EQ(p.pictureStep, p.savedStep + 2);
+  EXPECT_GT(p.fileWidth, 0);
+  EXPECT_EQ(p.fileWidth, p.fileHeight);
+  EXPECT_TRUE(p.spriteExists);
+  EXPECT_EQ(p.spriteWidth, p.fileWidth);
+  EXPECT_EQ(p.spriteHeight, p.fileHeight);
+  EXPECT_EQ(p.missingSprite, game::sNull);
+  EXPECT_EQ(p.missingWidth, 1);
+
   const GameRun second = StartTheGame(userData.Path(), kSteps);
   ExpectACleanStart(second);
+  // The loaded galaxy takes no picture; the galaxy-select page's thumbnails still load.
+  EXPECT_EQ(second.picture.pictureStep, -1);
+  EXPECT_EQ(second.picture.missingSprite, game::sNull);
   EXPECT_EQ(ReadTestFile(userData / "Driftwake/Galaxy 1/Galaxy.txt"), saved);  // loading rewrites nothing
   ASSERT_EQ(second.stations.size(), first.stations.size());
   for (const auto& [name, st] : first.stations) {

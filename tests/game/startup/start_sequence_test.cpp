@@ -158,9 +158,7 @@ TEST_F(StartSequenceTest, TheNameListsAreReadLineByLine) {
 TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGalaxyController) {
   Global(gv::Difficulty) = 7;
   Start();
-  const std::vector<std::string> order = {"ConfigureGunSprites", "SetupItemIndexAndNameArrays",
-                                          "SetUpStationSeating", "SetDefaultLockStatusForTechnologies",
-                                          "StartANewLife"};
+  const std::vector<std::string> order = {"ConfigureGunSprites", "SetUpStationSeating", "StartANewLife"};
   std::vector<std::string> seen;
   for (const std::string& call : AwaitedScriptCalls())
     if (std::find(order.begin(), order.end(), call) != order.end() &&
@@ -171,6 +169,12 @@ TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGala
   EXPECT_EQ(Global(gv::Difficulty).Real(), 0);
   EXPECT_EQ(Global(gv::RareShipmentType).Real(), oEverythingGun);
   EXPECT_EQ(Global(gv::RareShipmentFactionIndex).Real(), On(oFactionFoundry, iv::FactionIndex).Real());
+  // The item registry was built once and the galaxy's load set the lock status on it.
+  EXPECT_EQ(Global(gv::ItemCount).Real(), 20);
+  EXPECT_EQ(Global(gv::TraitCount).Real(), 77);
+  EXPECT_EQ(Global(gv::UniqueItemCount).Real(), 3);
+  EXPECT_EQ(Global(gv::ItemIndexesUnlocked)[2].Real(), 1);  // the gun
+  EXPECT_EQ(Global(gv::ItemIndexesUnlocked)[0].Real(), 0);  // the bare hands
   // The interface's palette was set.
   EXPECT_EQ(Global(gv::FriendlyBlue).Real(), 0xFFB41E);
   // The version came first, the sprite table before the galaxy, and the galaxy was loaded on the

@@ -5,12 +5,15 @@
 #include <vector>
 #include <initializer_list>
 
+#include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/startup/compiled_game_link.h"
 #include "game/startup/crash.h"
 #include "support/fuzz_corpus.h"
+#include "object/instance_id_map.h"
 #include "tools/packgame/manifest.h"
 #include "value/value_compare.h"
 
@@ -25,6 +28,29 @@ void SetModuleCreationGlobals() {
   Global(gv::AirlockInteriorDepth) = -18;
   Global(gv::AirlockExteriorDepth) = -40;
   Global(gv::SpeedLimit) = 30000;
+}
+
+void GivePlayerKeycard(double ship, double level) {
+  using namespace game;
+  Value player = Global(gv::Player);
+  CInstance* shipInstance = ship > 0 ? InstanceTable_Lookup(static_cast<int32_t>(ship)) : nullptr;
+  if (shipInstance && shipInstance->object_index == oShip && !Value(On(ship, iv::OriginalID)).IsNumber())
+    On(ship, iv::OriginalID) = ship;
+  if (!Value(On(player, iv::PassiveInventoryCount)).IsNumber()) On(player, iv::PassiveInventoryCount) = 0;
+  for (Value i = 0; i < On(player, iv::PassiveInventoryCount); i += 1) {
+    Value card = On(player, iv::PassiveInventory)[i];
+    if (On(card, bv::object_index) == oKeycard && On(card, iv::OriginalShip) == ship) {
+      On(card, iv::Security) = level;
+      return;
+    }
+  }
+  Value card = GameHost::Current()->Create(oKeycard)->id;
+  On(card, iv::OriginalShip) = ship;
+  On(card, iv::Security) = level;
+  On(card, iv::Passive) = 1;
+  On(card, iv::Owner) = player;
+  On(player, iv::PassiveInventory)[On(player, iv::PassiveInventoryCount)] = card;
+  On(player, iv::PassiveInventoryCount) += 1;
 }
 
 const std::vector<HostObject>& ManifestObjects() {

@@ -33,5 +33,10 @@ class GameTest : public testing::Test {
 // no objective, the ship depths and the speed limit.
 void SetModuleCreationGlobals();
 
+// Gives the player's character (the global Player) a keycard of the level for the ship, or sets the
+// level of the one it has for that ship. A ship instance that has no original id yet gets its own,
+// as a ship in play has.
+void GivePlayerKeycard(double ship, double level);
+
 // Objects of the manifest, for hosts that tests build themselves.
 const std::vector<HostObject>& ManifestObjects();

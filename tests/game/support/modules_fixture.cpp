@@ -55,26 +55,16 @@ Value ModulesReactivate(const std::vector<Value>& a) {
 // Run as the instance to destroy: its Destroy event runs, then it is gone.
 Value ModulesDestroyInstance(const std::vector<Value>&) {
   CInstance* self = g_RunningCode ? g_RunningCode->self : nullptr;
-  if (!self || self->marked || !g_ModulesTest) return Value();
-  g_ModulesTest->RunEvent(self, 1, 0);
-  g_ModulesTest->Doom(self);
+  if (self && g_ModulesTest) g_ModulesTest->Destroy(self);
   return Value();
-}
-Value ModulesSecurityLevel(const std::vector<Value>& a) {
-  auto it = g_ModulesTest->keycardLevel.find(static_cast<int32_t>(a[1].Int()));
-  return it == g_ModulesTest->keycardLevel.end() ? 0.0 : it->second;
 }
 Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTutorial; }
 Value ModulesStealth(const std::vector<Value>&) { return g_ModulesTest->stealthHides; }
-Value ModulesDamageFlag(const std::vector<Value>& a) {
-  return (static_cast<int64_t>(a[0].Real()) >> static_cast<int64_t>(a[1].Real())) & 1;
-}
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
-    "CreateParticlesOnShip",
-    "PlayerShipWasTargeted", "TurretBehaviour",   "TurretInitialise",
+    "CreateParticlesOnShip", "TurretBehaviour",       "TurretInitialise",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",
 };
@@ -99,9 +89,8 @@ void ModulesInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptVa
 }
 void ModulesInstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
   ModulesSet(r, 0);
-  if (!g_ModulesTest || !self || self->marked) return;
-  g_ModulesTest->RunEvent(self, 1, 0);
-  g_ModulesTest->Doom(self);
+  if (!g_ModulesTest || !self) return;
+  g_ModulesTest->Destroy(self);
 }
 void ModulesEventInherited(ScriptValue* r, CInstance* self, CInstance* other, int, ScriptValue*) {
   ModulesSet(r, 0);
@@ -174,10 +163,8 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("Deactivate", ModulesDeactivate);
   AnswerAwaitedScript("Reactivate", ModulesReactivate);
   AnswerAwaitedScript("DestroyInstance", ModulesDestroyInstance);
-  AnswerAwaitedScript("SecurityLevel", ModulesSecurityLevel);
   AnswerAwaitedScript("InTutorial", ModulesInTutorial);
   AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", ModulesStealth);
-  AnswerAwaitedScript("GetDamageFlag", ModulesDamageFlag);
   ModulesAnswerRecorded(std::make_integer_sequence<int, std::size(kModulesRecordedScripts)>());
 
   SetModuleCreationGlobals();
@@ -189,9 +176,8 @@ ModulesTest::ModulesTest() {
 ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const char* name : kModulesRecordedScripts) AnswerAwaitedScript(name, nullptr);
-  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "SecurityLevel", "InTutorial",
-                           "PersonIsHiddenFromMeByStealthShield",
-                           "GetDamageFlag"})
+  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "InTutorial",
+                           "PersonIsHiddenFromMeByStealthShield"})
     AnswerAwaitedScript(name, nullptr);
   g_ModulesTest = nullptr;
 }
@@ -201,6 +187,15 @@ std::vector<ModulesTest::Recorded> ModulesTest::Answered(const std::string& name
   for (const Recorded& r : recorded)
     if (r.name == name) found.push_back(r);
   return found;
+}
+
+// A destroy asked for while the instance's Destroy event runs is ignored, as the runner ignores it.
+void ModulesTest::Destroy(CInstance* instance) {
+  if (instance->marked || std::find(destroying_.begin(), destroying_.end(), instance) != destroying_.end()) return;
+  destroying_.push_back(instance);
+  RunEvent(instance, 1, 0);
+  destroying_.pop_back();
+  Doom(instance);
 }
 
 void ModulesTest::RunEvent(CInstance* instance, int type, int subtype) {

@@ -17,9 +17,7 @@ class ModulesTest : public CameraTest {
  public:
   static ModulesTest* Current();
 
-  // What the answers read: the keycard level the player carries per ship, the tutorial, the
-  // forcefield under a point, stealth.
-  std::map<int32_t, double> keycardLevel;
+  // What the answers read: the tutorial, the forcefield under a point, stealth.
   bool inTutorial = false;
   int32_t forcefieldUnderPoint = -1;
   bool stealthHides = false;
@@ -35,6 +33,8 @@ class ModulesTest : public CameraTest {
   void RunEvent(CInstance* instance, int type, int subtype);
   // A new instance whose Create event runs.
   CInstance* Create(int32_t objectIndex, double x = 0, double y = 0);
+  // Runs the instance's Destroy event and marks it destroyed, as instance_destroy does.
+  void Destroy(CInstance* instance);
 
  protected:
   ModulesTest();
@@ -58,4 +58,5 @@ class ModulesTest : public CameraTest {
 
  private:
   std::vector<std::pair<std::string, BuiltinFunction>> savedModuleBodies_;
+  std::vector<CInstance*> destroying_;
 };

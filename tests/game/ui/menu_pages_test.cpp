@@ -194,6 +194,16 @@ TEST_F(MenuPagesTest, EachOptionFlipsInItsFrameAndRelabelsInTheNext) {
   EXPECT_EQ(labels.at(1), "Autozoom: disabled");
 }
 
+// A first start has no options file and the music director sets no volume yet: the page opens
+// with the default volume (20%) instead of ending the game, and the slider then holds it.
+TEST_F(MenuPagesTest, TheOptionsPageOpensBeforeAnyMusicVolumeWasSet) {
+  On(music_->id, iv::Volume) = Value();
+  std::vector<std::string> labels = Page("Options");
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "Music Volume: 20%"), labels.end());
+  EXPECT_EQ(On(music_->id, iv::Volume).Real(), 0.1);
+}
+
 TEST_F(MenuPagesTest, TheFrameRateShowsSixtyOrThirtyAndAnyOtherRateBecomesThirty) {
   TheUiWorld().roomSpeed = 45;
   std::vector<std::string> labels = Page("Options");

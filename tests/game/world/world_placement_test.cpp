@@ -12,6 +12,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
@@ -47,7 +48,6 @@ Value PlacementLeaveShip(const std::vector<Value>& a) {
   On(a[0], iv::Parent) = a[0];
   return Value();
 }
-Value PlacementIsItem(const std::vector<Value>& a) { return IsInstanceOf(a[0], oInventoryItems); }
 Value PlacementParticles(const std::vector<Value>& a) {
   g_PlacementParticles.push_back(a);
   return Value();
@@ -57,7 +57,6 @@ class WorldPlacementTest : public GameTest {
  protected:
   WorldPlacementTest() {
     AnswerAwaitedScript("RemoveFromParentsContents", PlacementLeaveShip);
-    AnswerAwaitedScript("IsInventoryItem", PlacementIsItem);
     AnswerAwaitedScript("CreateParticlesOnShip", PlacementParticles);
     g_PlacementParticles.clear();
     g_PlacementModule = Make(oShipModule)->id;
@@ -292,7 +291,10 @@ TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksA
   Speed(guard, 300, 0);
   Step({guard});
   EXPECT_EQ(Get(guard, iv::ImpactMomentumSignal), 21000);
-  EXPECT_EQ(Calls("SetDamageSignal"), 1);
+  // The glass holds a concussive hit until its own step reads and clears it.
+  EXPECT_EQ(Get(glass, iv::DamageSignal), 1);
+  EXPECT_EQ(Run(qsl_Script_GetDamageFlag, {Get(glass, iv::DamageMask), 1}).Real(), 1);
+  Run(qsl_Script_ResetDamageSignal, {}, glass);
   EXPECT_EQ(Calls("UnlockAchievement"), 0);  // no capture mission
 
   CInstance* mission = Make(oMission);
@@ -301,13 +303,14 @@ TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksA
   Global(gv::Objective) = guard->id;
   Speed(guard, 300, 0);
   Step({guard});
-  EXPECT_EQ(Calls("SetDamageSignal"), 2);
+  EXPECT_EQ(Get(glass, iv::DamageSignal), 1);
   EXPECT_EQ(Calls("UnlockAchievement"), 1);
+  Run(qsl_Script_ResetDamageSignal, {}, glass);
 
   On(mission->id, iv::Type) = "Steal";
   Speed(guard, 100, 0);  // 7000: too soft to break glass
   Step({guard});
-  EXPECT_EQ(Calls("SetDamageSignal"), 2);
+  EXPECT_EQ(Get(glass, iv::DamageSignal), 0);
 }
 
 TEST_F(WorldPlacementTest, AnItemInAWallIsPushedToTheNearestFreeSpot) {

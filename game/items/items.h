@@ -1,0 +1,18 @@
+// Items: the damage mask and signal, the item record and its defaults, traits, the registry of
+// item objects, traits and unique items with their lock status, and the item objects' shared
+// events. Scripts are reached through their generated wrappers (items_scripts.h); each file
+// includes the slot tables and the other folders' headers it uses. Lists and tables walk their
+// counts through `Count`, so a count never set (a person never given an inventory, the registry
+// before the game's start built it) counts as none instead of running on without end.
+#pragma once
+#include "game/generated/items_scripts.h"
+#include "game/ships/ships.h"  // Count
+#include "game/script/runtime_constants.h"
+#include "game/script/value.h"
+
+namespace game {
+
+// Whether the item running the script carries the named trait.
+inline bool SelfHasTrait(const char* trait) { return ItemHasTrait(SelfId(), trait) == 1; }
+
+}  // namespace game

@@ -1,0 +1,162 @@
+// Damage masks (64-bit flag sets read as integers, a real 0 the same empty mask as an integer 0),
+// the damage signal a victim keeps until its own step, the one rule by which a guard keeps the
+// stronger of two hits in a step, and the masks of the grenade payloads.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "items_fixture.h"
+
+using namespace game;
+
+namespace {
+
+enum { kLethal = 1, kConcussive = 2, kIgnoresArmour = 4, kIgnoresShields = 8, kFrazzler = 16, kSubverter = 32 };
+
+class DamageMaskTest : public ItemsTest {
+ protected:
+  CInstance* Guard(bool shield, bool armour, double pending) {
+    CInstance* guard = Make(oEnemy);
+    On(guard->id, iv::Kit)[4] = shield ? 1 : 0;
+    On(guard->id, iv::Kit)[5] = armour ? 1 : 0;
+    On(guard->id, iv::DamageSignal) = pending > 0 ? 1 : 0;
+    On(guard->id, iv::DamageMask) = pending;
+    return guard;
+  }
+  double Flag(const Value& mask, int bit) { return Run(qsl_Script_GetDamageFlag, {mask, bit}).Real(); }
+};
+
+TEST_F(DamageMaskTest, TheEmptyMaskHasNoFlagWhetherRealOrInteger) {
+  for (int bit = 0; bit < 64; ++bit) {
+    EXPECT_EQ(Flag(0, bit), 0) << bit;
+    EXPECT_EQ(Flag(Value::Int64(0), bit), 0) << bit;
+  }
+}
+
+TEST_F(DamageMaskTest, SettingAFlagGivesAnIntegerMaskAndClearingAClearBitKeepsTheBits) {
+  Value mask = Run(qsl_Script_SetDamageFlag, {0.0, 2, true});
+  EXPECT_EQ(mask.Raw()->Kind(), static_cast<uint32_t>(KIND_INT64));
+  EXPECT_EQ(mask.Int(), kIgnoresArmour);
+  Value cleared = Run(qsl_Script_SetDamageFlag, {mask, 0, false});
+  EXPECT_EQ(cleared.Int(), kIgnoresArmour);
+  EXPECT_EQ(Run(qsl_Script_SetDamageFlag, {mask, 2, false}).Int(), 0);
+  // A real is cut toward zero before its bits are read; the top bit is an ordinary flag.
+  EXPECT_EQ(Flag(5.9, 0), 1);
+  EXPECT_EQ(Flag(5.9, 1), 0);
+  Value top = Run(qsl_Script_SetDamageFlag, {0.0, 63, true});
+  EXPECT_EQ(Flag(top, 63), 1);
+  EXPECT_EQ(Flag(top, 62), 0);
+  // A flag outside the 64 bits names nothing.
+  EXPECT_EQ(Flag(top, 64), 0);
+  EXPECT_EQ(Run(qsl_Script_SetDamageFlag, {mask, -1, true}).Int(), kIgnoresArmour);
+}
+
+TEST_F(DamageMaskTest, MasksAreBuiltFromFlagsOrBooleansAndTestedOverLists) {
+  Value none = Run(qsl_Script_DamageMaskFromFlags);
+  EXPECT_TRUE(none.IsReal());
+  EXPECT_EQ(none.Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_DamageMaskFromFlags, {0, 4, 0}).Int(), kLethal | kFrazzler);
+  EXPECT_EQ(Run(qsl_Script_DamageMaskFromBooleans, {1, 0, 1, 0, 0, 1}).Int(), kLethal | kIgnoresArmour | kSubverter);
+  // Adding never clears.
+  EXPECT_EQ(Run(qsl_Script_AddDamageFlagsFromBooleans, {Value::Int64(kLethal), 0, 0, 0, 0, 0, 0}).Int(), kLethal);
+  EXPECT_EQ(Run(qsl_Script_AddDamageFlagsFromBooleans, {Value::Int64(kLethal), 0, 1, 0, 0, 0, 0}).Int(),
+            kLethal | kConcussive);
+  const Value mask = Value::Int64(kLethal | kIgnoresShields);
+  struct Case {
+    ScriptFunction f;
+    std::initializer_list<Value> args;
+    double expected;
+  } cases[] = {
+      {qsl_Script_HasAnyOfDamageFlags, {mask}, 0},       {qsl_Script_HasAllDamageFlags, {mask}, 1},
+      {qsl_Script_HasAnyOfDamageFlags, {mask, 1, 3}, 1}, {qsl_Script_HasAnyOfDamageFlags, {mask, 1, 2}, 0},
+      {qsl_Script_HasAllDamageFlags, {mask, 0, 3}, 1},   {qsl_Script_HasAllDamageFlags, {mask, 0, 1}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Run(c.f, c.args).Real(), c.expected);
+  EXPECT_TRUE(Run(qsl_Script_DamageFlags).IsUndefined());
+}
+
+// Which hit a guard holds after a second one reaches it in the same step.
+TEST_F(DamageMaskTest, AGuardKeepsTheStrongerPendingHitByItsKit) {
+  struct Case {
+    const char* what;
+    bool shield, armour;
+    double pending, incoming, kept;
+  } cases[] = {
+      {"plain: lethal against not lethal", false, false, kLethal, kConcussive, kLethal},
+      {"plain: concussive against lethal only", false, false, kConcussive, kLethal, kConcussive},
+      {"plain: concussive against lethal and concussive", false, false, kConcussive, kLethal | kConcussive,
+       kLethal | kConcussive},
+      {"armour: piercing lethal against plain lethal", false, true, kLethal | kIgnoresArmour, kLethal,
+       kLethal | kIgnoresArmour},
+      {"armour: piercing lethal against piercing lethal", false, true, kLethal | kIgnoresArmour,
+       kLethal | kIgnoresArmour | kSubverter, kLethal | kIgnoresArmour | kSubverter},
+      {"armour: plain lethal is no protection", false, true, kLethal, kConcussive, kConcussive},
+      {"shield: piercing lethal against not lethal", true, false, kLethal | kIgnoresShields, kConcussive,
+       kLethal | kIgnoresShields},
+      {"shield: piercing lethal against plain lethal", true, false, kLethal | kIgnoresShields, kLethal,
+       kLethal | kIgnoresShields},
+      {"shield: piercing lethal against piercing lethal", true, false, kLethal | kIgnoresShields,
+       kLethal | kIgnoresShields | kConcussive, kLethal | kIgnoresShields | kConcussive},
+      {"shield: a frazzler pierces too", true, false, kConcussive | kFrazzler, kLethal, kConcussive | kFrazzler},
+      {"both kits: judged by the shield alone", true, true, kLethal | kIgnoresArmour, kConcussive, kConcussive},
+      {"no pending hit", false, false, 0, kConcussive, kConcussive},
+  };
+  for (const Case& c : cases) {
+    CInstance* guard = Guard(c.shield, c.armour, c.pending);
+    Run(qsl_Script_SetDamageSignal, {guard->id, Value::Int64(static_cast<int64_t>(c.incoming))});
+    EXPECT_EQ(Get(guard, iv::DamageSignal), 1) << c.what;
+    EXPECT_EQ(On(guard->id, iv::DamageMask).Int(), static_cast<int64_t>(c.kept)) << c.what;
+  }
+}
+
+TEST_F(DamageMaskTest, AnythingButAGuardTakesTheLatestHitAndItsStepClearsIt) {
+  CInstance* door = Make(oDoor);
+  Run(qsl_Script_SetDamageSignal, {door->id, Value::Int64(kLethal)});
+  Run(qsl_Script_SetDamageSignal, {door->id, Value::Int64(kConcussive)});
+  EXPECT_EQ(Get(door, iv::DamageSignal), 1);
+  EXPECT_EQ(On(door->id, iv::DamageMask).Int(), kConcussive);
+  Run(qsl_Script_ResetDamageSignal, {}, door);
+  EXPECT_EQ(Get(door, iv::DamageSignal), 0);
+  EXPECT_TRUE(Value(On(door->id, iv::DamageMask)).IsReal());
+  EXPECT_EQ(Get(door, iv::DamageMask), 0);
+}
+
+// The mask is stored as given, not converted: a real mask stays a real.
+TEST_F(DamageMaskTest, AGuardThatKeepsItsHitEndsTheWholeSignalling) {
+  // The guard made last is the one the signalling of all guards visits first.
+  CInstance* later = Guard(false, false, 0);
+  CInstance* keeper = Guard(false, false, kLethal);
+  Run(qsl_Script_SetDamageSignal, {oEnemy, 2.0});
+  EXPECT_EQ(Get(keeper, iv::DamageMask), kLethal);
+  EXPECT_EQ(Get(later, iv::DamageSignal), 0);
+  On(keeper->id, iv::DamageSignal) = 0;
+  Run(qsl_Script_SetDamageSignal, {oEnemy, 2.0});
+  EXPECT_TRUE(Value(On(later->id, iv::DamageMask)).IsReal());
+  EXPECT_EQ(Get(keeper, iv::DamageMask), 2);
+  EXPECT_EQ(Get(later, iv::DamageMask), 2);
+}
+
+TEST_F(DamageMaskTest, AGrenadesPayloadGivesItsBlastMask) {
+  struct Case {
+    const char* payload;
+    int64_t mask;
+  } cases[] = {{"Explosive", kLethal | kIgnoresArmour},
+               {"Breach", kLethal | kIgnoresArmour},
+               {"Concussive", kConcussive | kIgnoresArmour},
+               {"Subverter", kSubverter}};
+  CInstance* grenade = Make(oGrenade);
+  for (const Case& c : cases) {
+    On(grenade->id, iv::DamageType) = c.payload;
+    Run(qsl_Script_SetDamageInflictedForGrenade, {}, grenade);
+    EXPECT_EQ(On(grenade->id, iv::GrenadeDamageMask).Int(), c.mask) << c.payload;
+  }
+  On(grenade->id, iv::DamageType) = "Glitter";
+  Run(qsl_Script_SetDamageInflictedForGrenade, {}, grenade);
+  EXPECT_TRUE(Reported("Tried to set damage for unknown grenade damage type: Glitter"));
+  EXPECT_EQ(On(grenade->id, iv::GrenadeDamageMask).Int(), kSubverter);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The shared item step: following the owner (an owner gone leaves the item dropped), the cooldown
+// (six times as fast for the player in its speed state), the end of a throw, flight that tests
+// every person but Vevere, the pod catching the objective, the ship lock and a sold item's end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "items_fixture.h"
+#include "object/instance_id_map.h"
+
+using namespace game;
+
+namespace {
+
+std::vector<double> g_ItemStepImpacts;
+
+class ItemStepTest : public ItemsTest {
+ protected:
+  ItemStepTest() {
+    g_ItemStepImpacts.clear();
+    AnswerAwaitedScript("InventoryItemImpactsObject", [](const std::vector<Value>& a) -> Value {
+      g_ItemStepImpacts.push_back(a[1].Real());
+      return Value();
+    });
+    Global(gv::PlayerShip) = oNoone;
+    Global(gv::Objective) = oNoone;
+    On(time_->id, iv::SpeedItemScale) = 0.2;
+  }
+  ~ItemStepTest() override { AnswerAwaitedScript("InventoryItemImpactsObject", nullptr); }
+  void Step(CInstance* item) { Run(qsl_Script_InventoryItemStep, {}, item); }
+  static bool Gone(int32_t id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    return !in || in->marked;
+  }
+};
+
+TEST_F(ItemStepTest, ACarriedItemFollowsItsOwnerAndAGoneOwnerLeavesItDropped) {
+  CInstance* item = Item(oGun);
+  On(item->id, iv::Carried) = 1;
+  Step(item);
+  EXPECT_EQ(Get(item, iv::Carried), 0);
+  CInstance* guard = Make(oEnemy, 300, 400);
+  On(guard->id, iv::Parent) = guard->id;
+  On(item->id, iv::Owner) = guard->id;
+  On(item->id, iv::Carried) = 1;
+  Step(item);
+  EXPECT_EQ(Get(item, bv::x), 300);
+  EXPECT_EQ(Get(item, bv::y), 400);
+  host_.Destroy(guard);
+  Step(item);
+  EXPECT_EQ(Get(item, iv::Owner), oNoone);
+  EXPECT_EQ(Get(item, iv::Carried), 0);
+  EXPECT_FALSE(AnyReport());
+}
+
+TEST_F(ItemStepTest, TheCooldownRunsSixTimesAsFastForThePlayerInItsSpeedState) {
+  CInstance* player = Make(oPlayer);
+  On(player->id, iv::Parent) = player->id;
+  Global(gv::Player) = player->id;
+  On(player->id, iv::SpeedState) = 1;
+  struct Case {
+    double owner, before, after;
+  } cases[] = {{oNoone, 0.5, 0.5 - 1.0 / 60}, {static_cast<double>(player->id), 0.5, 0.5 - 6.0 / 60},
+               {oNoone, 0, 0}, {oNoone, -0.2, -0.2}, {oNoone, 0.01, 0.01 - 1.0 / 60}};
+  for (const Case& c : cases) {
+    CInstance* item = Item(oGun);
+    On(item->id, iv::Owner) = c.owner;
+    On(item->id, iv::Carried) = 1;
+    On(item->id, iv::SecondsUntilReady) = c.before;
+    Step(item);
+    EXPECT_NEAR(Get(item, iv::SecondsUntilReady), c.after, 1e-12) << c.before;
+  }
+}
+
+TEST_F(ItemStepTest, AFlyingItemTestsEveryPersonButVevereAndSpins) {
+  CInstance* ship = Ship();
+  CInstance* guard = Aboard(ship, oEnemy, 200, 20);
+  Aboard(ship, oVevere, 200, 40);  // never hit
+  CInstance* item = Aboard(ship, oGun, 50, 50, true);
+  On(item->id, iv::ForeSpeed) = 300;
+  On(item->id, iv::StarboardSpeed) = 0;
+  On(item->id, iv::ThrownBy) = guard->id;
+  Step(item);
+  EXPECT_EQ(g_ItemStepImpacts, std::vector<double>{static_cast<double>(guard->id)});
+  EXPECT_EQ(Get(item, iv::Speed), 300);
+  EXPECT_EQ(Get(item, iv::Spin), 450);
+  EXPECT_EQ(Get(item, iv::ThrownBy), oNoone);  // sliding along one axis: the throw is over
+  EXPECT_LT(Get(item, iv::ForeSpeed), 300);    // braking at its deceleration
+  // At rest with no spin, no person is tested.
+  On(item->id, iv::ForeSpeed) = 0;
+  On(item->id, iv::Spin) = 0;
+  g_ItemStepImpacts.clear();
+  Step(item);
+  EXPECT_TRUE(g_ItemStepImpacts.empty());
+  EXPECT_EQ(Get(item, bv::depth), -5);
+}
+
+TEST_F(ItemStepTest, ThePodCatchesOnlyTheObjectiveFloatingOverIt) {
+  CInstance* pod = Make(oPlayerShip, 500, 500);
+  Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::State) = 0;
+  forcefieldUnderPoint = pod->id;  // whatever asks what lies under the item finds the pod
+  CInstance* loot = Item(oFrazzler);
+  On(loot->id, iv::Parent) = loot->id;
+  Step(loot);
+  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "AddToPlayerShipsContents"), 0);
+  EXPECT_EQ(Get(loot, bv::depth), -30);
+  CInstance* objective = Item(oFrazzler);
+  On(objective->id, iv::Parent) = objective->id;
+  On(objective->id, iv::Name) = "Prototype";
+  Global(gv::Objective) = objective->id;
+  AnswerAwaitedScript("AddToPlayerShipsContents", [](const std::vector<Value>& a) -> Value {
+    On(a[0], iv::Parent) = Global(gv::PlayerShip);
+    On(a[0], iv::Fore) = 120;
+    On(a[0], iv::Starboard) = -40;
+    return Value();
+  });
+  On(pod->id, iv::State) = 1;
+  Step(objective);
+  EXPECT_EQ(Get(objective, iv::Parent), objective->id);  // the pod is not flying
+  On(pod->id, iv::State) = 0;
+  const auto soundsBefore = std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "PlaySound");
+  Step(objective);
+  EXPECT_EQ(Get(objective, iv::Parent), pod->id);
+  EXPECT_EQ(Get(objective, iv::Fore), 92);
+  EXPECT_EQ(Get(objective, iv::Starboard), -16);
+  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "PlaySound") - soundsBefore, 1);
+  AnswerAwaitedScript("AddToPlayerShipsContents", nullptr);
+}
+
+TEST_F(ItemStepTest, AShipLockedItemGoesWhenItLeavesItsShipAndASoldItemGoes) {
+  CInstance* ship = Ship();
+  On(ship->id, iv::OriginalID) = ship->id;
+  CInstance* item = Aboard(ship, oGun, 50, 50, true);
+  On(item->id, iv::Shiplocked) = 1;
+  Step(item);
+  EXPECT_EQ(Get(item, iv::LockedToShip), ship->id);
+  EXPECT_FALSE(Gone(item->id));
+  On(item->id, iv::Parent) = item->id;  // now floating in space
+  const int32_t id = item->id;
+  Step(item);
+  EXPECT_TRUE(Gone(id));
+  CInstance* sold = Item(oGun);
+  On(sold->id, iv::Parent) = sold->id;
+  On(sold->id, iv::SoldByPlayer) = 1;
+  const int32_t soldId = sold->id;
+  Step(sold);
+  EXPECT_TRUE(Gone(soldId));
+}
+
+TEST_F(ItemStepTest, TeleporterReturnPoints) {
+  CInstance* person = Make(oPlayer);
+  EXPECT_EQ(Run(qsl_Script_AnyExistingTeleporterReturn, {person->id}).Real(), 0);
+  CInstance* point = Make(oTeleporterReturn);
+  On(point->id, iv::Owner) = person->id;
+  EXPECT_EQ(Run(qsl_Script_AnyExistingTeleporterReturn, {person->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_AnyExistingTeleporterReturn, {oNoone}).Real(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The stash, selling at half the value capped at 40, the marks that stash or sell on leaving a
+// ship, the take-or-buy prompt, trait descriptions and ammunition.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "items_fixture.h"
+
+using namespace game;
+
+namespace {
+
+bool g_StashTutorial = false, g_StashPractice = false, g_StashVevere = false;
+
+class StashTest : public ItemsTest {
+ protected:
+  StashTest() {
+    Registry();
+    player_ = Person(oPlayer);
+    Global(gv::Player) = player_->id;
+    On(player_->id, iv::Money) = 0;
+    g_StashTutorial = g_StashPractice = g_StashVevere = false;
+    AnswerAwaitedScript("InTutorial", [](const std::vector<Value>&) -> Value { return g_StashTutorial; });
+    AnswerAwaitedScript("PlayerInPracticeMode", [](const std::vector<Value>&) -> Value { return g_StashPractice; });
+    AnswerAwaitedScript("PlayerIsVevere", [](const std::vector<Value>&) -> Value { return g_StashVevere; });
+  }
+  ~StashTest() override {
+    for (const char* name : {"InTutorial", "PlayerInPracticeMode", "PlayerIsVevere"}) AnswerAwaitedScript(name, nullptr);
+  }
+  double Stash(CInstance* item) { return Run(qsl_Script_AddToStash, {item->id}).Real(); }
+  CInstance* player_;
+};
+
+TEST_F(StashTest, AStashedItemLeavesItsShipFullyChargedAndAsleep) {
+  CInstance* ship = Ship();
+  CInstance* item = Aboard(ship, oFrazzler, 10, 10, true);
+  Run(qsl_Script_SetInventoryItemCharges, {3}, item);
+  On(item->id, iv::Uses) = 1;
+  On(item->id, iv::Rechargeable) = 1;
+  On(item->id, iv::SellOnExit) = 1;
+  EXPECT_EQ(Stash(item), item->id);
+  EXPECT_EQ(Get(player_, iv::StashCount), 1);
+  EXPECT_EQ(Get(item, iv::Owner), player_->id);
+  EXPECT_EQ(Get(item, iv::Uses), 3);
+  EXPECT_EQ(Get(item, iv::SellOnExit), 0);
+  EXPECT_TRUE(ContentsOf(ship).empty());
+  // Twice stashed, twice listed.
+  Stash(item);
+  EXPECT_EQ(Get(player_, iv::StashCount), 2);
+}
+
+TEST_F(StashTest, PracticeAndTheTutorialsCharacterRefuseTheStash) {
+  CInstance* item = Item(oGun);
+  g_StashPractice = true;
+  EXPECT_EQ(Stash(item), item->id);
+  g_StashPractice = false;
+  g_StashVevere = true;
+  Stash(item);
+  EXPECT_EQ(Get(player_, iv::StashCount), 0);
+  CInstance* other = Person(oPlayer);
+  Run(qsl_Script_AddToStash, {item->id, other->id});
+  EXPECT_EQ(Get(other, iv::StashCount), 1);
+}
+
+TEST_F(StashTest, AnUnlockingItemUnlocksOnceWhenStashed) {
+  CInstance* item = Item(oEverythingGun);
+  On(item->id, iv::UnlocksUniqueItem) = 1;
+  auto unlocks = [] { return std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "UnlockUniqueItem"); };
+  const auto before = unlocks();
+  Stash(item);
+  Stash(item);
+  EXPECT_EQ(unlocks() - before, 1);
+  EXPECT_EQ(Get(item, iv::UnlocksUniqueItem), 0);
+}
+
+TEST_F(StashTest, MarksReplaceEachOtherAndApplyOnlyAboardAShip) {
+  CInstance* ship = Ship();
+  On(ship->id, iv::Station) = 0;
+  CInstance* item = Aboard(ship, oGun, 10, 10, true);
+  Run(qsl_Script_MarkItemForSell, {item->id});
+  Run(qsl_Script_MarkItemForStash, {item->id});
+  EXPECT_EQ(Get(item, iv::StashOnExit), 1);
+  EXPECT_EQ(Get(item, iv::SellOnExit), 0);
+  EXPECT_EQ(Get(ship, iv::CheckItemsOnPlayerExit), 1);
+  EXPECT_EQ(Run(qsl_Script_ItemShouldSellOrStashOnExitIfMarked, {item->id}).Real(), 1);
+  On(ship->id, iv::Station) = 1;
+  EXPECT_EQ(Run(qsl_Script_ItemShouldSellOrStashOnExitIfMarked, {item->id}).Real(), 0);
+  CInstance* loose = Item(oGun);
+  On(loose->id, iv::Parent) = loose->id;
+  EXPECT_EQ(Run(qsl_Script_ItemShouldSellOrStashOnExitIfMarked, {loose->id}).Real(), 0);
+}
+
+TEST_F(StashTest, SalePricesAreHalfTheValueRoundedToEvenAndCapped) {
+  CInstance* item = Item(oGun);
+  const std::pair<double, double> cases[] = {{0, 0}, {5, 2}, {7, 4}, {80, 40}, {200, 40}};
+  for (const auto& [value, price] : cases) {
+    On(item->id, iv::Value) = value;
+    EXPECT_EQ(Run(qsl_Script_SellValueOf, {item->id}).Real(), price) << value;
+  }
+}
+
+TEST_F(StashTest, SellingPaysOnceAndFlagsTheItemButNotInTheTutorial) {
+  CInstance* item = Item(oGun);
+  On(item->id, iv::Value) = 30;
+  On(item->id, iv::Name) = "Pistol";
+  g_StashTutorial = true;
+  Run(qsl_Script_SellItem, {item->id});
+  EXPECT_EQ(Get(player_, iv::Money), 0);
+  EXPECT_EQ(Get(item, iv::SoldByPlayer), 0);
+  g_StashTutorial = false;
+  Run(qsl_Script_AddToInventory, {item->id, player_->id});
+  Run(qsl_Script_SellInventoryItem, {item->id});
+  EXPECT_EQ(Get(player_, iv::Money), 15);
+  EXPECT_EQ(Get(item, iv::SoldByPlayer), 1);
+  EXPECT_EQ(Get(player_, iv::InventoryCount), 0);
+}
+
+TEST_F(StashTest, TheTakeOrBuyPrompt) {
+  CInstance* item = Item(oGun);
+  On(item->id, iv::Value) = 12;
+  On(item->id, iv::Name) = "Pistol";
+  Run(qsl_Script_CreateUseHandle, {"Pistol", "", "Pistol", 1, 20, sCursorUse}, item);
+  EXPECT_EQ(Run(qsl_Script_LootUseText, {item->id}).Text(), "Take Pistol");
+  On(item->id, iv::ForSale) = 1;
+  EXPECT_EQ(Run(qsl_Script_LootUseText, {item->id}).Text(), "Pistol $12");
+}
+
+TEST_F(StashTest, TraitDescriptions) {
+  const std::pair<Value, std::string> cases[] = {
+      {"Medium Capacity", "Can be used 3 times."},
+      {"Long Range", "1.50x normal range."},
+      {"Extreme Range", "2x normal range."},
+      {"Timed", "Detonates after 2 seconds."},
+      {"Foundry Brick",
+       "Can ram ships hard enough to physically smash a whole room, also damaging the pod. The Brick never needs to "
+       "resort to emergency fuel."},
+      {"Disposable", ""},
+      {"Ignores Shields", ""},
+      {"quiet", ""},
+      {"Quiet ", ""},
+      {3, ""}};
+  for (const auto& [trait, text] : cases) EXPECT_EQ(Run(qsl_Script_DescriptionOfTrait, {trait}).Text(), text);
+  Global(gv::MediumCapacity) = 4;
+  EXPECT_EQ(Run(qsl_Script_DescriptionOfTrait, {"Medium Capacity"}).Text(), "Can be used 4 times.");
+}
+
+TEST_F(StashTest, AmmunitionIsCappedAndAnnouncedAndTakenFromAGunAtRest) {
+  On(player_->id, iv::Ammo)[0] = 70;
+  On(player_->id, iv::Ammo)[1] = 0;
+  Run(qsl_Script_GivePlayerAmmo, {10, 0});
+  EXPECT_EQ(On(player_->id, iv::Ammo)[0].Real(), 72);
+  for (double none : {0.0, -5.0}) {
+    Run(qsl_Script_GivePlayerAmmo, {none, 1});
+    EXPECT_EQ(On(player_->id, iv::Ammo)[1].Real(), 0);
+  }
+  struct Case {
+    double forSale, ammo, foreSpeed, starboardSpeed;
+    bool emptied;
+  } cases[] = {{0, 6, 0, 1, true}, {1, 6, 0, 0, false}, {0, 0, 0, 0, false}, {0, 6, 1.5, 0, false}};
+  for (const Case& c : cases) {
+    CInstance* gun = Item(oGun);
+    On(gun->id, iv::ForSale) = c.forSale;
+    On(gun->id, iv::Ammo) = c.ammo;
+    On(gun->id, iv::AmmoType) = 1;
+    On(gun->id, iv::ForeSpeed) = c.foreSpeed;
+    On(gun->id, iv::StarboardSpeed) = c.starboardSpeed;
+    const double before = On(player_->id, iv::Ammo)[1].Real();
+    Run(qsl_Script_PickUpAmmoFromGun, {gun->id});
+    EXPECT_EQ(Get(gun, iv::Ammo), c.emptied ? 0 : c.ammo);
+    EXPECT_EQ(On(player_->id, iv::Ammo)[1].Real() - before, c.emptied ? c.ammo : 0);
+  }
+  CInstance* pickup = Make(oLootAmmo);
+  Run(qsl_Script_CreateUseHandle, {"", "", "", 1, 20, sCursorUse}, pickup);
+  On(pickup->id, iv::AmmoType) = 1;
+  On(pickup->id, iv::Ammo) = 4;
+  Run(qsl_Script_UpdateAmmoUseHandleAndSprite, {}, pickup);
+  EXPECT_EQ(Text(pickup, iv::Name), "Ammo: Armour Piercing Rounds (4)");
+  EXPECT_EQ(Get(pickup, bv::sprite_index), sAmmo1);
+  EXPECT_EQ(On(On(pickup->id, iv::UseHandle), iv::Radius).Real(), 25);
+}
+
+}  // namespace

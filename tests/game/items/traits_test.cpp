@@ -1,0 +1,216 @@
+// Traits: what adding one does to the item by its kind, charges, range and damage mask, which
+// pairs replace or refuse each other, and how removal closes the list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "items_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class TraitsTest : public ItemsTest {
+ protected:
+  TraitsTest() {
+    Global(gv::MediumCapacity) = 3;
+    Global(gv::HighCapacity) = 5;
+    Global(gv::LongRange) = 1.5;
+    Global(gv::ExtremeRange) = 2;
+    Global(gv::CapacityForRechargeableGun) = 16;
+  }
+  // A gun with the figures its kind gives it before any trait.
+  CInstance* Gun() {
+    CInstance* gun = Item(oGun);
+    const std::pair<InstanceSlot, double> figures[] = {
+        {iv::Noise, 500},           {iv::QuietNoise, 250},       {iv::SilencedNoise, 60},
+        {iv::GunshotSoundIndex, 3}, {iv::Kick, 10},              {iv::DefaultKick, 10},
+        {iv::KickForSilenced, 4},   {iv::KickForShotgun, 20},    {iv::KickForSuperShotgun, 30},
+        {iv::RapidFire, 0.2},       {iv::ExtremeRapidFire, 0.1}, {iv::SecondsBetweenUses, 0.5},
+        {iv::Projectiles, 1},       {iv::ShotgunProjectiles, 5}, {iv::SuperShotgunProjectiles, 9},
+        {iv::Spread, 0},            {iv::ShotgunSpread, 10},     {iv::SuperShotgunSpread, 20},
+        {iv::BulletSpeed, 2000},    {iv::HighVelocityBulletSpeed, 4000}, {iv::BulletKnockbackSpeed, 300},
+        {iv::Ammo, 12}};
+    for (const auto& [slot, value] : figures) On(gun->id, slot) = value;
+    return gun;
+  }
+  double Add(const char* trait, CInstance* item) { return Run(qsl_Script_AddTraitToItem, {trait, item->id}).Real(); }
+  double Remove(CInstance* item, const char* trait) {
+    return Run(qsl_Script_RemoveTraitFromItemsArray, {item->id, trait}).Real();
+  }
+  std::vector<std::string> TraitsOf(CInstance* item) {
+    std::vector<std::string> names;
+    for (int i = 0; i < Get(item, iv::TraitCount); ++i) names.push_back(On(item->id, iv::Traits)[i].Text());
+    return names;
+  }
+  int64_t Mask(CInstance* item) { return On(item->id, iv::WeaponDamageMask).Int(); }
+};
+
+TEST_F(TraitsTest, ATraitAlreadyHeldOrWithoutEffectIsRefused) {
+  CInstance* gun = Gun();
+  EXPECT_EQ(Add("Quiet", gun), 1);
+  EXPECT_EQ(Get(gun, iv::Noise), 250);
+  EXPECT_EQ(Get(gun, iv::GunshotSoundIndex), 1);
+  EXPECT_EQ(Add("Quiet", gun), 0);
+  EXPECT_EQ(Add("Loud", gun), 0);
+  EXPECT_EQ(Add("Sticky", gun), 0);
+  EXPECT_EQ(TraitsOf(gun), std::vector<std::string>{"Quiet"});
+  EXPECT_EQ(Add("Shiplocked", gun), 0);
+  EXPECT_TRUE(Reported("Shiplocked trait is deprecated"));
+}
+
+// Each stronger trait replaces its weaker pair; the weaker one is refused once the stronger is held.
+TEST_F(TraitsTest, PairsReplaceOneWayAndRefuseTheOther) {
+  struct Case {
+    const char *weak, *strong;
+  } cases[] = {{"Quiet", "Silenced"},
+               {"Rapid Fire", "Extreme Rapid Fire"},
+               {"Shotgun", "Super Shotgun"},
+               {"Medium Capacity", "High Capacity"}};
+  for (const Case& c : cases) {
+    CInstance* gun = Gun();
+    EXPECT_EQ(Add(c.weak, gun), 1) << c.weak;
+    EXPECT_EQ(Add(c.strong, gun), 1) << c.strong;
+    EXPECT_EQ(TraitsOf(gun), std::vector<std::string>{c.strong});
+    EXPECT_EQ(Add(c.weak, gun), 0) << c.weak;
+  }
+  CInstance* frazzler = Item(oFrazzler);
+  Run(qsl_Script_SetInventoryItemBaseRange, {400}, frazzler);
+  EXPECT_EQ(Add("Long Range", frazzler), 1);
+  EXPECT_EQ(Get(frazzler, iv::Range), 600);
+  EXPECT_EQ(Add("Extreme Range", frazzler), 1);
+  EXPECT_EQ(Get(frazzler, iv::Range), 800);
+  EXPECT_EQ(Add("Long Range", frazzler), 0);
+  EXPECT_EQ(TraitsOf(frazzler), std::vector<std::string>{"Extreme Range"});
+}
+
+TEST_F(TraitsTest, GunTraitsSetTheirFigures) {
+  CInstance* gun = Gun();
+  EXPECT_EQ(Add("Silenced", gun), 1);
+  EXPECT_EQ(Get(gun, iv::Noise), 60);
+  EXPECT_EQ(Get(gun, iv::Kick), 4);
+  EXPECT_EQ(Add("Super Shotgun", gun), 1);
+  EXPECT_EQ(Get(gun, iv::Projectiles), 9);
+  EXPECT_EQ(Get(gun, iv::Spread), 20);
+  EXPECT_EQ(Get(gun, iv::Kick), 30);
+  EXPECT_EQ(Get(gun, iv::GunshotSoundIndex), 0);  // only ever lowered
+  EXPECT_EQ(Add("High Velocity", gun), 1);
+  EXPECT_EQ(Get(gun, iv::BulletSpeed), 4000);
+  EXPECT_EQ(Get(gun, iv::BulletKnockbackSpeed), 600);
+  EXPECT_EQ(Add("Needs Armour-Piercing Rounds", gun), 1);
+  EXPECT_EQ(Get(gun, iv::AmmoType), 1);
+  EXPECT_EQ(Add("Rechargeable", gun), 1);
+  EXPECT_EQ(Get(gun, iv::Capacity), 16);
+  EXPECT_EQ(Get(gun, iv::Ammo), 0);
+  EXPECT_EQ(Get(gun, iv::Rechargeable), 1);
+  EXPECT_EQ(TraitsOf(gun), (std::vector<std::string>{"Silenced", "Super Shotgun", "High Velocity", "Rechargeable"}));
+}
+
+TEST_F(TraitsTest, ConcussiveTakesTheLethalFlagAndTraitOffAGun) {
+  CInstance* gun = Gun();
+  EXPECT_EQ(Add("Lethal", gun), 1);
+  EXPECT_EQ(Mask(gun), 1);
+  EXPECT_EQ(Add("Concussive", gun), 1);
+  EXPECT_EQ(TraitsOf(gun), std::vector<std::string>{"Concussive"});
+  EXPECT_EQ(Mask(gun), 2);
+  EXPECT_EQ(Get(gun, iv::BulletSprite), sConcussiveBullet);
+  EXPECT_EQ(Text(gun, iv::QuoteCredit), "Offworld Security");
+}
+
+TEST_F(TraitsTest, DamageTraitsReachEveryItemThroughTheMask) {
+  CInstance* wrench = Item(oWrench);
+  EXPECT_EQ(Add("Lethal", wrench), 1);
+  EXPECT_EQ(Add("Ignores Shields", wrench), 1);
+  EXPECT_EQ(Mask(wrench), 1 | 8);
+  // A bit already set changes nothing, so the name is not recorded twice under another route.
+  On(wrench->id, iv::WeaponDamageMask) = Value::Int64(16);
+  EXPECT_EQ(Add("Frazzler", wrench), 0);
+  EXPECT_EQ(Remove(wrench, "Subverter"), 0);  // never held: the bit is cleared all the same
+  EXPECT_EQ(Remove(wrench, "Frazzler"), 0);
+  EXPECT_EQ(Mask(wrench), 0);
+}
+
+TEST_F(TraitsTest, ChargeAndRangeTraitsNeedChargesOrARange) {
+  CInstance* gun = Gun();
+  EXPECT_EQ(Add("Medium Capacity", gun), 1);
+  EXPECT_EQ(Get(gun, iv::Capacity), 3);
+  EXPECT_EQ(Get(gun, iv::Uses), 3);
+  CInstance* shield = Item(oStealthShield);
+  EXPECT_EQ(Add("Medium Capacity", shield), 0);
+  EXPECT_EQ(Add("Long Range", shield), 0);
+  Run(qsl_Script_SetInventoryItemCharges, {2}, shield);
+  EXPECT_EQ(Add("Self-Charging", shield), 1);
+  EXPECT_EQ(Get(shield, iv::ChargeRate), 0.1);
+  EXPECT_EQ(Add("Rechargeable", shield), 0);  // it charges itself
+  CInstance* grenade = Item(oGrenade);
+  Run(qsl_Script_SetInventoryItemCharges, {1}, grenade);
+  EXPECT_EQ(Add("Breach", grenade), 1);
+  EXPECT_EQ(Add("Rechargeable", grenade), 0);
+}
+
+TEST_F(TraitsTest, GrenadeTriggersAndPayloads) {
+  CInstance* grenade = Item(oGrenade);
+  EXPECT_EQ(Add("Sticky", grenade), 1);
+  EXPECT_EQ(Add("Proximity", grenade), 0);
+  EXPECT_EQ(Add("Timed", grenade), 1);
+  EXPECT_EQ(Text(grenade, iv::Trigger), "Timed");
+  CInstance* other = Item(oGrenade);
+  EXPECT_EQ(Add("Proximity", other), 1);
+  EXPECT_EQ(Add("Sticky", other), 1);
+  EXPECT_EQ(Add("Concussive", other), 1);
+  EXPECT_EQ(Text(other, iv::DamageType), "Concussive");
+  EXPECT_EQ(On(other->id, iv::GrenadeDamageMask).Int(), 2 | 4);
+  EXPECT_EQ(Text(other, iv::Quote), "This device profoundly accelerates bedtime.");
+  EXPECT_EQ(Add("Shotgun", other), 0);
+}
+
+TEST_F(TraitsTest, TeleporterModesMeleeAndPodTraits) {
+  CInstance* teleporter = Item(oTeleporter);
+  On(teleporter->id, iv::SecondsBetweenUses) = 4;
+  EXPECT_EQ(Add("Visitor", teleporter), 1);
+  EXPECT_EQ(Text(teleporter, iv::Type), "Visitor");
+  EXPECT_EQ(Get(teleporter, iv::VisitorReturnTime), 4);
+  EXPECT_EQ(Get(teleporter, bv::sprite_index), sVisitor);
+  CInstance* mystery = Item(oTeleporter);
+  On(mystery->id, iv::Mysterious) = 1;
+  On(mystery->id, bv::sprite_index) = sNull;
+  EXPECT_EQ(Add("Sidewinder", mystery), 1);
+  EXPECT_EQ(Text(mystery, iv::Type), "Sidewinder");
+  EXPECT_EQ(Get(mystery, bv::sprite_index), sNull);
+  EXPECT_EQ(Text(mystery, iv::Quote), "");
+  Run(qsl_Script_SetTeleporterSpritesAndVariables, {}, teleporter);
+  EXPECT_EQ(Text(teleporter, iv::AttachmentName), "Weapons/Pistol_8");
+
+  CInstance* sword = Item(oSword);
+  EXPECT_EQ(Add("Long Dash Range", sword), 1);
+  EXPECT_EQ(Get(sword, iv::AimRange), 256);
+  EXPECT_EQ(Add("Quiet Strike", sword), 1);
+  EXPECT_EQ(Get(sword, iv::HitHumanSoundRadius), 48);
+  EXPECT_EQ(Add("Quiet", sword), 0);
+  CInstance* pod = Item(oReplacementPod);
+  EXPECT_EQ(Add("Zadadedi Derud", pod), 1);
+  EXPECT_EQ(Get(pod, iv::SpecialPodType), 3);
+  EXPECT_EQ(Text(pod, iv::Name), "Zadadedi Derud");
+}
+
+TEST_F(TraitsTest, RemovalMovesTheLastEntryIntoTheGap) {
+  CInstance* gun = Gun();
+  for (const char* t : {"Quiet", "Rapid Fire", "Shotgun"}) Add(t, gun);
+  EXPECT_EQ(Remove(gun, "Shotgun"), 1);
+  EXPECT_EQ(TraitsOf(gun), (std::vector<std::string>{"Quiet", "Rapid Fire"}));
+  Add("High Velocity", gun);
+  EXPECT_EQ(Remove(gun, "Quiet"), 1);
+  EXPECT_EQ(TraitsOf(gun), (std::vector<std::string>{"High Velocity", "Rapid Fire"}));
+  EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {gun->id, "Rapid Fire"}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_ItemHasAllTraits, {gun->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_ItemHasAllTraits, {gun->id, "Rapid Fire", "Quiet"}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_ItemHasAllTraits, {gun->id, "Rapid Fire", "High Velocity"}).Real(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// A test of the player's pod: the people's test world (a generated ship of any faction, the game's
+// skeletons) with the pod skeletons of the five kinds loaded, the controls built from the shipped
+// binding file and read from the host's keys, mouse and gamepad, the cursor, the tips, the camera
+// following the pod, view 0 with a settable size, and the debug log kept for the channels the
+// tests read. The scripts of other parts that the pod calls are recorded with their arguments;
+// the autopilot's start clears its state as it promises, and practice mode and the tips answer
+// what the test sets.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/characters/person_fixture.h"
+
+// The keys of the shipped bindings that the pod's tests press: thrust, brake and pan.
+inline constexpr int kThrustKey = 32;
+inline constexpr int kBrakeKey = 17;
+inline constexpr int kPanKey = 86;
+
+class PodTest : public PersonTest {
+ public:
+  static PodTest* Current();
+  // Calls of the awaited scripts: name, the self they ran on, their arguments.
+  struct Call {
+    std::string name;
+    double self;
+    std::vector<game::Value> args;
+  };
+  std::vector<Call> calls;
+  std::vector<Call> CallsOf(const std::string& name) const;
+  // What the answers give.
+  bool practiceMode = false;
+  bool tipCompleted = false;
+  bool objectiveInInventory = false;
+  // Whether the station bay door's animation has run to its end.
+  bool doorComplete = true;
+  // While set, the autopilot step sets this thrust and turns the autopilot on.
+  bool autopilotFlies = false;
+  double autopilotXThrust = 0, autopilotYThrust = 0;
+
+ protected:
+  PodTest();
+  ~PodTest() override;
+
+  // A generated ship (as the modules' fixture makes it) whose station of origin, 2000 away, is a
+  // hostile one of radius 1000.
+  CInstance* Ship(int faction, int32_t seed);
+  // A pod made as instance_create makes it (its create event runs).
+  CInstance* NewPod(double x = 0, double y = 0);
+  // The player character in space piloting the pod (the camera on the pod), named in Player.
+  CInstance* Pilot(CInstance* pod);
+  // One step of the pod: its step, then its end step.
+  void PodStep(CInstance* pod, int steps = 1);
+  // The start of a step's input: the host's input taken over, the controls' begin step run.
+  void InputStep();
+  // View 0's width and port height (the host's view answers 1280 by 720 otherwise).
+  void SetView(double width, double portHeight);
+  // Lines of a watched channel written since the test began, each without its time stamp.
+  std::vector<std::string> LogLines(const std::string& channel) const;
+  // Airlocks aboard the ship, in the order of their ids.
+  std::vector<CInstance*> AirlocksOf(CInstance* ship) const;
+
+  CInstance* controls_ = nullptr;
+  CInstance* cursor_ = nullptr;
+  CInstance* tips_ = nullptr;
+
+ private:
+  std::vector<std::pair<int32_t, void*>> savedGetters_;
+};

@@ -1,0 +1,190 @@
+// The flying state: a coasting pod turning its nose to its course (or not, once, on the signal),
+// the autopilot's quicker turn, the animation by engine and fuel, the emergency fuel bar, the
+// thrust and cooling sounds, heat, the damping of spin, and the pilot's thrust held off after a
+// collision for its delay of game time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/pod_scripts.h"
+#include "game/generated/resources.h"
+#include "object/instance.h"
+#include "pod_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class PodFlyingTest : public PodTest {
+ protected:
+  PodFlyingTest() {
+    pod_ = NewPod(0, 0);
+    id_ = pod_->id;
+    pilot_ = Pilot(pod_);
+    PodStep(pod_, 2);
+  }
+  // One step with the controls as held.
+  void Step(bool thrust = false, bool brake = false) {
+    if (thrust) host_.KeyDown(kThrustKey);
+    else host_.KeyUp(kThrustKey);
+    if (brake) host_.KeyDown(kBrakeKey);
+    else host_.KeyUp(kBrakeKey);
+    InputStep();
+    PodStep(pod_);
+  }
+  double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
+  CInstance* pod_;
+  CInstance* pilot_;
+  Value id_;
+};
+
+TEST_F(PodFlyingTest, ACoastingPodTurnsItsNoseToItsCourseADegreeAStep) {
+  On(id_, iv::xSpeed) = 100;
+  On(id_, iv::ySpeed) = 0;
+  On(id_, iv::MyImageAngle) = 90;
+  Step();
+  EXPECT_NEAR(Get(iv::MyImageAngle), 89, 1e-9);
+  On(id_, iv::DontStraightenSignal) = 1;
+  Step();
+  EXPECT_NEAR(Get(iv::MyImageAngle), 89, 1e-9);
+  EXPECT_EQ(Get(iv::DontStraightenSignal), 0);
+  Step();
+  EXPECT_NEAR(Get(iv::MyImageAngle), 88, 1e-9);
+}
+
+TEST_F(PodFlyingTest, TheAutopilotTurnsThePodTowardItsThrustSixDegreesAStep) {
+  autopilotFlies = true;
+  autopilotXThrust = 1000;
+  On(id_, iv::MyImageAngle) = 90;
+  Step();
+  EXPECT_NEAR(Get(iv::MyImageAngle), 84, 1e-9);
+  EXPECT_EQ(CallsOf("AutopilotStep").back().args[0].Real(), 128);
+}
+
+TEST_F(PodFlyingTest, TheAnimationFollowsTheEngineAndTheReserve) {
+  On(camera_->id, iv::CurrentZoom) = 0.052;
+  cursor_->x = 6000;
+  const struct {
+    bool thrust, brake;
+    double emergency, coldfire;
+    const char* animation;
+  } cases[] = {
+      {false, false, 0, 0, "Idle"},          {true, false, 0, 0, "Thrust"},
+      {false, true, 0, 0, "Brake"},          {false, false, 1, 0, "Damaged"},
+      {true, false, 1, 0, "DamagedThrust"},  {false, true, 1, 0, "DamagedBrake"},
+      {true, false, 0, 1, "Idle"},
+  };
+  for (const auto& c : cases) {
+    On(id_, iv::EmergencyFuel) = c.emergency;
+    // Only the Sovereign Coldfire keeps its drive on.
+    Run(qsl_Script_PlayerShipSetTypeAndSkin, {c.coldfire ? 1 : 0, "default"}, pod_);
+    On(id_, iv::ColdfireThrust) = c.coldfire;
+    On(id_, iv::Fuel) = 100;
+    On(id_, iv::xSpeed) = 300;
+    On(id_, iv::ySpeed) = 0;
+    Step(c.thrust, c.brake);
+    EXPECT_EQ(Animation(pod_), c.animation) << c.animation << " coldfire " << c.coldfire;
+  }
+  EXPECT_EQ(ReportsContaining("animatino"), 0);
+}
+
+TEST_F(PodFlyingTest, TheReserveBarTurnsOrangeWhileThePilotBurnsIt) {
+  On(camera_->id, iv::CurrentZoom) = 0.052;
+  cursor_->x = 6000;
+  On(id_, iv::EmergencyFuel) = 1;
+  On(id_, iv::Fuel) = 40;
+  for (bool thrust : {false, true}) {
+    calls.clear();
+    Step(thrust);
+    ASSERT_EQ(CallsOf("AlertBar").size(), 1u) << thrust;
+    const Call bar = CallsOf("AlertBar")[0];
+    EXPECT_EQ(bar.args[0].Text(), "EMERGENCY FUEL RESERVES");
+    EXPECT_NEAR(bar.args[1].Real(), 0.4, 1e-3);
+    EXPECT_EQ(bar.args[2], thrust ? Global(gv::WarningOrange) : Value(16777215)) << thrust;
+    EXPECT_EQ(bar.args[6].Real(), 1);
+  }
+  // Without the camera on the pod nothing of the pilot's runs.
+  On(camera_->id, iv::Object) = oNoone;
+  calls.clear();
+  Step(true);
+  EXPECT_TRUE(CallsOf("AlertBar").empty());
+  EXPECT_EQ(Get(iv::Thrust), 0);
+}
+
+TEST_F(PodFlyingTest, TheThrustIsHeardByItsShareOfFullThrustAndQuieterOnTheMap) {
+  cursor_->x = 80000;
+  const struct {
+    bool thrust;
+    double minimumNormalZoom, volume;
+  } cases[] = {{true, 0.001, 0.6}, {true, 0.01, 0.12}, {false, 0.001, 0}};
+  for (const auto& c : cases) {
+    calls.clear();
+    On(camera_->id, iv::CurrentZoom) = 260.0 / 59000;
+    On(camera_->id, iv::MinimumNormalZoom) = c.minimumNormalZoom;
+    Step(c.thrust);
+    ASSERT_EQ(CallsOf("SetThrustVolume").size(), 1u);
+    EXPECT_NEAR(CallsOf("SetThrustVolume")[0].args[0].Real(), c.volume, 1e-9);
+  }
+}
+
+TEST_F(PodFlyingTest, ACoastingPodCoolsAndHissesAboveTheThreshold) {
+  const struct {
+    double heat;
+    bool thrust;
+    double after;
+    double cooling;  // -1: not set
+  } cases[] = {{0.5, false, 0.5 - 0.2 / 60, 0.01}, {0.3, false, 0.3 - 0.2 / 60, 0}, {0.5, true, 0.5, -1}, {0, false, 0, -1}};
+  On(camera_->id, iv::CurrentZoom) = 0.052;
+  cursor_->x = 6000;
+  for (const auto& c : cases) {
+    calls.clear();
+    On(id_, iv::Heat) = c.heat;
+    Step(c.thrust);
+    EXPECT_NEAR(Get(iv::Heat), c.after, 1e-12) << c.heat << c.thrust;
+    if (c.cooling < 0) {
+      EXPECT_TRUE(CallsOf("SetCoolingVolume").empty()) << c.heat << c.thrust;
+    } else {
+      ASSERT_EQ(CallsOf("SetCoolingVolume").size(), 1u);
+      EXPECT_NEAR(CallsOf("SetCoolingVolume")[0].args[0].Real(), c.cooling, 1e-12);
+    }
+  }
+}
+
+TEST_F(PodFlyingTest, ATurningPodLosesItsSpinQuickly) {
+  const struct {
+    double spin, course, after;
+  } cases[] = {{2, 0.5, 0.5}, {0.01, 0.5, 0}, {2, 0, 2}};
+  for (const auto& c : cases) {
+    On(id_, iv::MyImageAngle) = 0;
+    On(id_, iv::Spin) = c.spin;
+    On(id_, iv::xSpeed) = 100 * std::cos(c.course * M_PI / 180);
+    On(id_, iv::ySpeed) = -100 * std::sin(c.course * M_PI / 180);
+    RunEvent(pod_, 3, 0);  // the step alone: the end step would spin the pod on
+    EXPECT_NEAR(Get(iv::Spin), c.after, 1e-6) << c.spin << " " << c.course;
+    EXPECT_NEAR(Get(iv::MyImageAngle), c.course, 1e-6);
+  }
+}
+
+TEST_F(PodFlyingTest, ACollisionHoldsOffThePilotsThrustForItsDelayOfGameTime) {
+  On(camera_->id, iv::CurrentZoom) = 0.052;
+  cursor_->x = 6000;
+  On(id_, iv::CollisionThrustDelayRemaining) = 0.2;
+  int held = 0;
+  for (int i = 0; i < 20 && Get(iv::Thrust) == 0; ++i) {
+    Step(true);
+    if (Get(iv::Thrust) == 0) ++held;
+  }
+  EXPECT_EQ(held, 12);  // 0.2 game seconds at 60 steps a second
+  Global(gv::TimeScale) = 0;
+  On(id_, iv::CollisionThrustDelayRemaining) = 0.2;
+  for (int i = 0; i < 30; ++i) Step(true);
+  EXPECT_EQ(Get(iv::CollisionThrustDelayRemaining), 0.2);
+  EXPECT_EQ(Get(iv::Thrust), 0);
+}
+
+}  // namespace

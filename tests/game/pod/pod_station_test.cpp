@@ -1,0 +1,307 @@
+// Stations and the pod: the scan finds the nearest station and ship and the nearest thing of
+// interest; a friendly station pulls the pod in within one and a half radii and docks it within
+// three quarters; who may dock; docking (from an airlock too), the approach into the bay and the
+// door's timing, damage discarded, the instant dock, and leaving through the dock lift's request.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/pod_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
+#include "object/instance.h"
+#include "pod_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class PodStationTest : public PodTest {
+ protected:
+  PodStationTest() {
+    Global(gv::IndependentFactionIndex) = 5;
+    Global(gv::HomeStation) = oNoone;
+    pod_ = NewPod(0, 0);
+    id_ = pod_->id;
+    pilot_ = Pilot(pod_);
+    PodStep(pod_, 2);
+  }
+  // A station of a faction at a distance due east, of radius 1000, with its interior built.
+  CInstance* StationAt(double distance, double faction) {
+    CInstance* station = Make(oStation, static_cast<float>(distance), 0);
+    const Value id = station->id;
+    On(id, iv::Parent) = id;
+    On(id, iv::FactionIndex) = faction;
+    On(id, iv::Radius) = 1000;
+    On(id, iv::Name) = "Halcyon";
+    On(id, iv::ExteriorAlpha) = 1;
+    On(id, iv::MyBuilding) = Make(oMarker)->id;
+    return station;
+  }
+  // Steps until the station search has run (ten times a second).
+  void Search() { PodStep(pod_, 7); }
+  void At(double x) {
+    pod_->x = static_cast<float>(x);
+    pod_->y = 0;
+    On(id_, iv::xReal) = x;
+    On(id_, iv::yReal) = 0;
+    On(id_, iv::xSpeed) = 0;
+    On(id_, iv::ySpeed) = 0;
+  }
+  double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
+  CInstance *pod_, *pilot_;
+  Value id_;
+};
+
+TEST_F(PodStationTest, AFriendlyStationPullsThePodInAndDocksItDeeperIn) {
+  CInstance* station = StationAt(100000, 5);
+  At(100000 - 5000);
+  Search();
+  EXPECT_EQ(On(id_, iv::NearestStation), station->id);
+  EXPECT_EQ(On(id_, iv::NearestThing), station->id);  // liberated stations are of interest
+  const struct {
+    double distance;
+    bool pulled, docked;
+  } cases[] = {{1600, false, false}, {900, true, false}, {700, true, true}};
+  for (const auto& c : cases) {
+    At(100000 - c.distance);
+    RunEvent(pod_, 3, 0);
+    EXPECT_EQ(Get(iv::xSpeed) > 0, c.pulled) << c.distance;
+    EXPECT_EQ(Get(iv::NewState), c.docked ? 2 : 0) << c.distance;
+  }
+  EXPECT_EQ(On(id_, iv::DockedStation), station->id);
+}
+
+TEST_F(PodStationTest, APodLeavingAStationIsNeitherPulledNorDockedUntilItIsClear) {
+  StationAt(100000, 5);
+  At(100000 - 5000);
+  Search();
+  On(id_, iv::LeavingStation) = 1;
+  At(100000 - 700);
+  RunEvent(pod_, 3, 0);
+  EXPECT_EQ(Get(iv::xSpeed), 0);
+  EXPECT_EQ(Get(iv::NewState), 0);
+  EXPECT_EQ(Get(iv::LeavingStation), 1);
+  At(100000 - 1600);
+  RunEvent(pod_, 3, 0);
+  EXPECT_EQ(Get(iv::LeavingStation), 0);
+}
+
+TEST_F(PodStationTest, WhichStationsDockThePodAndWhichAreOfInterest) {
+  const struct {
+    const char* what;
+    double faction;
+    bool docks, ofInterest;
+  } cases[] = {
+      {"the player's own faction", 4, true, false},
+      {"liberated", 5, true, true},
+      {"hostile", 2, false, false},
+  };
+  for (const auto& c : cases) {
+    CInstance* station = StationAt(100000, c.faction);
+    At(100000 - 5000);
+    Search();
+    EXPECT_EQ(On(id_, iv::NearestThing), c.ofInterest ? Value(station->id) : Value(oNoone)) << c.what;
+    At(100000 - 700);
+    RunEvent(pod_, 3, 0);
+    EXPECT_EQ(Get(iv::NewState), c.docks ? 2 : 0) << c.what;
+    On(id_, iv::State) = 0;
+    On(id_, iv::NewState) = 0;
+    On(id_, iv::PreviousState) = 0;
+    station->x = 1e8;
+  }
+}
+
+TEST_F(PodStationTest, AChallengeCharacterMayDockOnlyOnceItsWorkIsDone) {
+  EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 1);
+  On(pilot_->id, iv::IsChallengeCharacter) = 1;
+  On(pilot_->id, iv::PersonalMissionState) = 0;
+  EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 1);  // no mission
+  CInstance* mission = Make(oMission);
+  Global(gv::Mission) = mission->id;
+  On(mission->id, iv::Type) = "Assassinate";
+  On(mission->id, iv::AssassinationCompleted) = 0;
+  EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 0);
+  On(mission->id, iv::AssassinationCompleted) = 1;
+  EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 1);
+  On(mission->id, iv::AssassinationCompleted) = 0;
+  On(pilot_->id, iv::PersonalMissionState) = 3;
+  EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 1);
+  On(pilot_->id, iv::PersonalMissionState) = 0;
+  // The objective secured in the pod.
+  CInstance* objective = Make(oMarker);
+  Global(gv::Objective) = objective->id;
+  On(objective->id, iv::Parent) = id_;
+  EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 1);
+  On(objective->id, iv::Parent) = objective->id;
+  EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 0);
+  Global(gv::Player) = oNoone;
+  EXPECT_EQ(Run(qsl_Script_PlayerShipIsAllowedToDockAtStation).Real(), 0);
+}
+
+TEST_F(PodStationTest, DockingRecordsItselfAndUnlocksOutOfGasOnTheReserve) {
+  CInstance* box = Make(oBlackBox);
+  On(box->id, iv::BlackBoxCount) = 0;
+  for (double emergency : {0.0, 1.0}) {
+    calls.clear();
+    CInstance* station = StationAt(100000, 5);
+    On(id_, iv::State) = 0;
+    On(id_, iv::NewState) = 0;
+    On(id_, iv::EmergencyFuel) = emergency;
+    Run(qsl_Script_PlayerShipDockAtStation, {station->id}, pod_);
+    EXPECT_EQ(Get(iv::NewState), 2);
+    EXPECT_EQ(CallsOf("UnlockAchievement").size(), emergency ? 1u : 0u);
+    if (emergency) {
+      EXPECT_EQ(CallsOf("UnlockAchievement")[0].args[0].Text(), "ACH_OUT_OF_GAS");
+    }
+    const Value line = On(box->id, iv::BlackBoxText)[On(box->id, iv::BlackBoxCount) - 1];
+    EXPECT_NE(line.Text().find("Player's Ship docked at Halcyon"), std::string::npos) << line.Text();
+    // A second request in state 2 does nothing.
+    On(id_, iv::State) = 2;
+    calls.clear();
+    Run(qsl_Script_PlayerShipDockAtStation, {station->id}, pod_);
+    EXPECT_TRUE(CallsOf("CancelAutopilot").empty());
+  }
+}
+
+TEST_F(PodStationTest, APodDockedAtAnAirlockLeavesItForTheStation) {
+  CInstance* ship = Ship(0, 51);
+  CInstance* airlock = nullptr;
+  for (CInstance* a : AirlocksOf(ship))
+    if (On(a->id, iv::Dockable).Real() == 1 && On(a->id, iv::Breach).Real() == 0) airlock = a;
+  ASSERT_NE(airlock, nullptr);
+  On(camera_->id, iv::Object) = oNoone;
+  On(pilot_->id, iv::Controlling) = oNoone;
+  Run(qsl_Script_DockWithAirlock, {airlock->id}, pod_);
+  PodStep(pod_, 1);
+  ASSERT_EQ(Get(iv::State), 1);
+  CInstance* station = StationAt(100000, 5);
+  Run(qsl_Script_PlayerShipDockAtStation, {station->id, 1}, pod_);
+  EXPECT_EQ(On(id_, iv::Parent), id_);
+  EXPECT_NEAR(std::hypot(Get(iv::xSpeed), Get(iv::ySpeed)), 0, 1e-6);
+  EXPECT_EQ(Get(iv::NewState), 2);
+  EXPECT_EQ(Get(iv::InstantDock), 1);
+  EXPECT_EQ(Get(iv::HidePlayerShip), 1);
+}
+
+class PodStationDockedTest : public PodStationTest {
+ protected:
+  PodStationDockedTest() {
+    station_ = StationAt(100000, 5);
+    sid_ = station_->id;
+    At(100000 - 20);
+    Run(qsl_Script_PlayerShipDockAtStation, {sid_}, pod_);
+    calls.clear();
+  }
+  int Count(const char* name) const { return static_cast<int>(CallsOf(name).size()); }
+  CInstance* station_;
+  Value sid_;
+};
+
+TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
+  doorComplete = false;
+  PodStep(pod_);  // the flying state's last step
+  PodStep(pod_);  // the entering step: the door starts to open
+  EXPECT_EQ(Get(iv::State), 2);
+  EXPECT_EQ(Count("StationOpenDoor"), 1);
+  EXPECT_EQ(Get(iv::CompletedDocking), 0);
+  EXPECT_EQ(On(sid_, iv::NeedsRocks).Real(), 1);
+  // Near and slow, but the door still opening: pulled on.
+  At(100000 - 31);
+  On(id_, iv::MeasuredSpeed) = 0;
+  RunEvent(pod_, 3, 0);
+  EXPECT_EQ(Get(iv::CompletedDocking), 0);
+  EXPECT_GT(Get(iv::xSpeed), 0);
+  // The door open, but 32 away: pulled on.
+  doorComplete = true;
+  At(100000 - 32);
+  RunEvent(pod_, 3, 0);
+  EXPECT_EQ(Get(iv::CompletedDocking), 0);
+  // 31 away: in the bay, the door closed behind it, the pod hidden and mended, the pilot aboard.
+  At(100000 - 31);
+  On(id_, iv::EmergencyFuel) = 1;
+  On(id_, iv::Fuel) = 5;
+  calls.clear();
+  RunEvent(pod_, 3, 0);
+  EXPECT_EQ(Get(iv::CompletedDocking), 1);
+  EXPECT_EQ(Count("StationCloseDoor"), 1);
+  EXPECT_EQ(Get(iv::HidePlayerShip), 1);
+  EXPECT_EQ(On(sid_, iv::InRange).Real(), 1);
+  EXPECT_EQ(Get(iv::EmergencyFuel), 0);
+  EXPECT_EQ(Get(iv::MaxFuel), 70);
+  EXPECT_EQ(Get(iv::Fuel), 70);
+  EXPECT_EQ(Count("PlayerArrivesOnStation"), 1);
+  EXPECT_EQ(On(camera_->id, iv::Object), pilot_->id);
+  EXPECT_EQ(pod_->x, station_->x);
+  // Damage does not reach it.
+  On(id_, iv::DamageSignal) = 1;
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::DamageSignal), 0);
+  EXPECT_EQ(Get(iv::State), 2);
+}
+
+TEST_F(PodStationDockedTest, TheDockLiftsRequestLetsThePodOutOnceTheStationShowsItsOutside) {
+  PodStep(pod_, 3);
+  At(100000 - 10);
+  PodStep(pod_);
+  ASSERT_EQ(Get(iv::CompletedDocking), 1);
+  On(pilot_->id, iv::Controlling) = oNoone;
+  On(camera_->id, iv::Object) = pilot_->id;
+  Run(qsl_Script_UndockFromStation);
+  EXPECT_EQ(Get(iv::StationUndockSignal), 1);
+  EXPECT_EQ(Get(iv::LeavingStation), 1);
+  EXPECT_EQ(On(pilot_->id, iv::Controlling), id_);
+  EXPECT_EQ(On(camera_->id, iv::Object).Real(), oPlayerShip);
+  // Held behind the shut door while the station's outside is still fading in.
+  On(sid_, iv::ExteriorAlpha) = 0.5;
+  calls.clear();
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::HidePlayerShip), 1);
+  EXPECT_EQ(Get(iv::UndockingFromStation), 0);
+  ASSERT_EQ(Count("StationCloseDoor"), 1);
+  EXPECT_EQ(CallsOf("StationCloseDoor")[0].args[1].Real(), 1);
+  // The outside shown: the interior goes, the door opens and the pod shows.
+  On(sid_, iv::ExteriorAlpha) = 1;
+  const Value building = On(sid_, iv::MyBuilding);
+  doorComplete = false;
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::UndockingFromStation), 1);
+  EXPECT_EQ(Get(iv::HidePlayerShip), 0);
+  EXPECT_FALSE(static_cast<bool>(Run(qsl_Script_Exists, {building})));
+  EXPECT_EQ(Animation(pod_), "Idle");
+  // Flying once the door has opened.
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::State), 2);
+  doorComplete = true;
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::State), 0);
+}
+
+TEST_F(PodStationDockedTest, AnInstantDockMendsAndHidesThePodInItsFirstStep) {
+  // Far from the station, flying.
+  On(id_, iv::State) = 0;
+  On(id_, iv::NewState) = 0;
+  At(50000);
+  PodStep(pod_);
+  ASSERT_EQ(Get(iv::State), 0);
+  Run(qsl_Script_PlayerShipDockAtStation, {sid_, 1}, pod_);
+  PodStep(pod_);  // the flying state's last step
+  On(id_, iv::EmergencyFuel) = 1;
+  On(id_, iv::Fuel) = 5;
+  PodStep(pod_);
+  EXPECT_EQ(Get(iv::EmergencyFuel), 0);  // mended on entering (and again in the bay, with nothing to mend)
+  EXPECT_EQ(Get(iv::MaxFuel), 70);
+  EXPECT_EQ(Get(iv::HidePlayerShip), 1);
+  EXPECT_EQ(Get(iv::CompletedDocking), 1);
+  EXPECT_EQ(Get(iv::InstantDock), 0);
+  EXPECT_EQ(On(id_, iv::NearestStation), sid_);
+  EXPECT_EQ(pod_->x, station_->x);
+}
+
+}  // namespace
+

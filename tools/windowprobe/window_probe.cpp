@@ -1,0 +1,128 @@
+// Shows the SDL window of the platform layer on the X display that DISPLAY names, fills it with
+// one colour, and reports where that colour lands on the screen, for the window tests: SDL's own
+// idea of the window's size is no proof of what the player sees, the screen's pixels are. A
+// program of its own, because SDL's video driver is chosen once per process and the other video
+// tests draw off-screen.
+//
+//   window_probe
+//
+// Each stage prints one line, "<stage> <left> <top> <width> <height> <pixels>": the bounding box
+// of the colour on the root window and how many pixels have it (all zero when none):
+//   made-full   a window of 800 × 600 made full screen while hidden, then shown
+//   windowed    back to a window of 800 × 600
+//   full-again  full screen once more, from the shown window
+// Exit code 0 after the three stages; 2 when no display or no OpenGL window could be had.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/video/video.h"
+
+namespace {
+
+constexpr uint32_t kColour = 0xFF20C060u;  // opaque; red 0x20, green 0xC0, blue 0x60
+constexpr int kWindowWidth = 800, kWindowHeight = 600;
+
+void Settle() {
+  for (int i = 0; i < 20; ++i) {
+    Video_PumpEvents(nullptr, nullptr);
+    SDL_Delay(10);
+  }
+}
+
+// Draws the colour over the window's whole back buffer at the size SDL gives the window, the way
+// the runner sizes its back buffer, and shows it.
+void Fill(VideoDevice* device) {
+  VideoPresentParams params;
+  Video_GetClientSize(&params.width, &params.height);
+  device->Reset(params);
+  for (int frame = 0; frame < 2; ++frame) {
+    device->BeginScene();
+    device->SetRenderTarget(0, nullptr);
+    device->SetViewport(0, 0, params.width, params.height, 0, 1);
+    device->Clear(VCLEAR_TARGET, kColour, 1.0f, 0);
+    device->EndScene();
+    device->Present();
+  }
+  Settle();
+}
+
+bool IsColour(XImage* image, int x, int y) {
+  const unsigned long p = XGetPixel(image, x, y);
+  auto channel = [p](unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) mask >>= 1, ++shift;
+    return static_cast<unsigned>((p >> shift) & 0xFF);
+  };
+  return channel(image->red_mask) == 0x20 && channel(image->green_mask) == 0xC0 && channel(image->blue_mask) == 0x60;
+}
+
+void Report(Display* x, const char* stage) {
+  XSync(x, False);
+  const Window root = DefaultRootWindow(x);
+  XWindowAttributes a;
+  XGetWindowAttributes(x, root, &a);
+  XImage* image = XGetImage(x, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  long left = a.width, top = a.height, right = -1, bottom = -1, count = 0;
+  for (int py = 0; image && py < a.height; ++py)
+    for (int px = 0; px < a.width; ++px) {
+      if (!IsColour(image, px, py)) continue;
+      ++count;
+      if (px < left) left = px;
+      if (px > right) right = px;
+      if (py < top) top = py;
+      if (py > bottom) bottom = py;
+    }
+  if (image) XDestroyImage(image);
+  if (count) std::printf("%s %ld %ld %ld %ld %ld\n", stage, left, top, right - left + 1, bottom - top + 1, count);
+  else std::printf("%s 0 0 0 0 0\n", stage);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  Display* x = XOpenDisplay(nullptr);
+  if (!x || !Video_Init(false) || Video_IsHeadless()) {
+    std::fprintf(stderr, "window_probe: no X display to show a window on\n");
+    return 2;
+  }
+  VideoWindowDesc desc;
+  desc.clientWidth = kWindowWidth;
+  desc.clientHeight = kWindowHeight;
+  desc.fullScreen = true;
+  desc.caption = "window_probe";
+  if (!Video_CreateWindow(desc)) return 2;
+  Video_ShowWindow();
+  Settle();
+  VideoPresentParams params;
+  Video_GetClientSize(&params.width, &params.height);
+  VideoDevice* device = Video_CreateDevice(params);
+  if (!device) {
+    std::fprintf(stderr, "window_probe: no OpenGL device\n");
+    return 2;
+  }
+  Fill(device);
+  Report(x, "made-full");
+
+  Video_SetFullScreen(false, kWindowWidth, kWindowHeight);
+  Settle();
+  Fill(device);
+  Report(x, "windowed");
+
+  VideoDisplayInfo display;
+  Video_GetDisplayInfo(0, &display);
+  Video_SetFullScreen(true, display.width, display.height);
+  Settle();
+  Fill(device);
+  Report(x, "full-again");
+
+  Video_DestroyDevice();
+  Video_Shutdown();
+  XCloseDisplay(x);
+  return 0;
+}
