@@ -23,15 +23,12 @@ using namespace game;
 namespace {
 
 bool g_ControlTutorial = false;
-bool g_ControlPodFuel = true;
 Value ControlTutorial(const std::vector<Value>&) { return g_ControlTutorial; }
-Value ControlFuel(const std::vector<Value>&) { return g_ControlPodFuel; }
 
 class PlayerControllingTest : public PersonTest {
  protected:
   PlayerControllingTest() {
     g_ControlTutorial = false;
-    g_ControlPodFuel = true;
     Answer();
     Global(gv::AutoZoomEnabled) = 0;
     Make(oTime);
@@ -54,11 +51,10 @@ class PlayerControllingTest : public PersonTest {
     Global(gv::PlayerShip) = pod_->id;
   }
   ~PlayerControllingTest() override {
-    for (const char* s : {"InTutorial", "PlayerShipHasFuel"}) AnswerAwaitedScript(s, nullptr);
+    for (const char* s : {"InTutorial"}) AnswerAwaitedScript(s, nullptr);
   }
   void Answer() {
     AnswerAwaitedScript("InTutorial", ControlTutorial);
-    AnswerAwaitedScript("PlayerShipHasFuel", ControlFuel);
   }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
@@ -221,7 +217,8 @@ TEST_F(PlayerControllingTest, TheSeatedBodyIsHeldStillUnlessHitOrThrownOut) {
 
 TEST_F(PlayerControllingTest, AnEmptyPodUsesTheOxygen) {
   for (bool fuel : {true, false}) {
-    g_ControlPodFuel = fuel;
+    On(pod_->id, iv::Fuel) = fuel ? 1 : 0;
+    On(pod_->id, iv::EmergencyFuel) = 1;
     Seated(pod_->id, false);
     On(id_, iv::SecondsOfOxygenLeft) = 10;
     Control();

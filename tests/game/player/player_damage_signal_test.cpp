@@ -20,19 +20,16 @@ using namespace game;
 
 namespace {
 
-bool g_StrandTutorial = false, g_StrandFuel = true, g_StrandInPod = false, g_StrandPractice = false;
+bool g_StrandTutorial = false, g_StrandPractice = false;
 Value StrandTutorial(const std::vector<Value>&) { return g_StrandTutorial; }
-Value StrandFuel(const std::vector<Value>&) { return g_StrandFuel; }
-Value StrandInPod(const std::vector<Value>&) { return g_StrandInPod; }
 Value StrandPractice(const std::vector<Value>&) { return g_StrandPractice; }
-const char* const kStrandAnswered[] = {"InTutorial", "PlayerShipHasFuel", "PlayerIsInPod", "PlayerInPracticeMode"};
+const char* const kStrandAnswered[] = {"InTutorial", "PlayerInPracticeMode"};
 
 class PlayerDamageSignalTest : public PersonTest {
  protected:
   PlayerDamageSignalTest() {
-    g_StrandTutorial = g_StrandInPod = g_StrandPractice = false;
-    g_StrandFuel = true;
-    const AwaitedScriptAnswer answers[] = {StrandTutorial, StrandFuel, StrandInPod, StrandPractice};
+    g_StrandTutorial = g_StrandPractice = false;
+    const AwaitedScriptAnswer answers[] = {StrandTutorial, StrandPractice};
     for (size_t i = 0; i < std::size(kStrandAnswered); ++i) AnswerAwaitedScript(kStrandAnswered[i], answers[i]);
     Global(gv::TimeScale) = 1;
     player_ = NewPerson(oPlayer, 500, 500);
@@ -126,8 +123,9 @@ TEST_F(PlayerDamageSignalTest, AStrandedPlayerIsToldSoLineByLine) {
   };
   for (const auto& c : cases) {
     Global(gv::PlayerShip) = c.pod ? Value(pod->id) : Value(oNoone);
-    g_StrandFuel = c.fuel;
-    g_StrandInPod = c.inPod;
+    On(pod->id, iv::Fuel) = c.fuel ? 1 : 0;
+    On(pod->id, iv::EmergencyFuel) = 1;
+    On(id_, iv::Controlling) = c.inPod ? Value(pod->id) : Value(oNoone);
     g_StrandTutorial = c.tutorial;
     g_StrandPractice = c.practice;
     On(id_, iv::Parent) = c.aboard ? Value(ship_->id) : id_;
