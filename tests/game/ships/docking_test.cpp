@@ -42,7 +42,7 @@ class ShipsDockingTest : public FlightTest {
     std::string out;
     for (const Call& c : calls) {
       const std::string n = c.name;
-      if (n != "CompleteMission" && n != "FailMission" && n != "KillPlayer" && n != "LiberateStation" &&
+      if (n != "CompleteMission" && n != "FailMission" && n != "LiberateStation" &&
           n != "CreateLiberationExplosionAt" && n != "CancelMission")
         continue;
       out += n;
@@ -65,20 +65,21 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
     const char* intent;
     bool toHome, playerAboard;
     std::string outcome;
+    bool killed;  // the death cancels the mission, and the capture at the stronghold again
   } cases[] = {
-      {"Hijack", 0, 0, "Deliver", true, false, "CompleteMission 'Ship delivered successfully!';"},
-      {"Hijack", 0, 0, "Deliver", false, false, ""},
+      {"Hijack", 0, 0, "Deliver", true, false, "CompleteMission 'Ship delivered successfully!';", false},
+      {"Hijack", 0, 0, "Deliver", false, false, "", false},
       {"Hijack", 1, 1, "PlayerAutopilot", false, true,
-       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';KillPlayer 'Heroically "
-       "obliterated liberating Haven';CancelMission;"},
+       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';CancelMission;CancelMission;",
+       true},
       {"Hijack", 1, 1, "PlayerAutopilot", false, false,
-       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';"},
-      {"Hijack", 1, 0, "PlayerAutopilot", false, false, ""},
-      {"Hijack", 1, 1, "Flee", false, false, ""},
-      {"Destroy", 0, 0, "Flee", false, false, "FailMission 'The Barge escaped.';"},
+       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';", false},
+      {"Hijack", 1, 0, "PlayerAutopilot", false, false, "", false},
+      {"Hijack", 1, 1, "Flee", false, false, "", false},
+      {"Destroy", 0, 0, "Flee", false, false, "FailMission 'The Barge escaped.';", false},
       {"Destroy", 0, 0, "Flee", true, false,
-       "CompleteMission 'We wanted it destroyed but I guess stealing the whole thing works too.';"},
-      {"Rescue", 0, 0, "Deliver", true, false, ""},
+       "CompleteMission 'We wanted it destroyed but I guess stealing the whole thing works too.';", false},
+      {"Rescue", 0, 0, "Deliver", true, false, "", false},
   };
   for (const Case& c : cases) {
     calls.clear();
@@ -91,6 +92,10 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
     On(enemy_->id, iv::Stronghold) = c.stronghold;
     Dock(c.toHome ? home_ : enemy_);
     EXPECT_EQ(Outcomes(), c.outcome) << c.type << " " << c.siege << c.stronghold << " " << c.intent;
+    EXPECT_EQ(Real(player, iv::Dead) == 1, c.killed) << c.type << " " << c.siege << c.stronghold << " " << c.intent;
+    if (c.killed) {
+      EXPECT_EQ(On(player->id, iv::CauseOfDeath).Text(), "Heroically obliterated liberating Haven");
+    }
     EXPECT_FALSE(Alive(ship_));
   }
 }
@@ -117,14 +122,26 @@ TEST_F(ShipsDockingTest, NoOutcomeWithoutBridgePlayerOrMission) {
   }
 }
 
-// The player aboard at a friendly station steps onto it; the objective is handed over twice.
+// The player aboard at a friendly station steps onto it, into the station's building made for it,
+// at the station's centre; the objective is handed over twice.
 TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
   CInstance* player = PlayerAboard(ship_);
   On(ship_->id, iv::Intent) = "PlayerAutopilot";
+  On(home_->id, iv::CenterFore) = 300;
+  On(home_->id, iv::CenterStarboard) = 200;
   Dock(home_);
   EXPECT_EQ(CallsOf("CreateStationBuilding").size(), 1u);
-  ASSERT_EQ(CallsOf("PlayerArrivesOnStation").size(), 1u);
-  EXPECT_EQ(CallsOf("PlayerArrivesOnStation")[0].args[0].Real(), home_->id);
+  const Value building = On(home_->id, iv::MyBuilding);
+  ASSERT_TRUE(building.IsNumber() && building.Real() != oNoone);
+  EXPECT_EQ(Real(player, iv::Parent), building.Real());
+  EXPECT_EQ(Real(player, bv::x), 1200);
+  EXPECT_EQ(Real(player, bv::y), 1000);
+  EXPECT_EQ(Real(player, iv::Fore), 300);
+  EXPECT_EQ(Real(player, iv::Starboard), 200);
+  EXPECT_EQ(On(building, iv::PlayerAboard).Real(), 1);
+  ASSERT_EQ(On(building, iv::ContentsCount).Real(), 1);
+  EXPECT_EQ(On(building, iv::Contents)[0.0].Real(), player->id);
+  EXPECT_EQ(CallsOf("SaveActivePlayer").size(), 1u);
   EXPECT_EQ(CallsOf("HandleObjectiveOnShipDockedWithStation").size(), 2u);
   EXPECT_TRUE(Alive(player));
   EXPECT_FALSE(Alive(ship_));
@@ -209,7 +226,8 @@ TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   Dock(nullptr);
   EXPECT_TRUE(Alive(ship_));
   EXPECT_EQ(Real(player, iv::Money), 0);
-  EXPECT_TRUE(CallsOf("PlayerArrivesOnStation").empty());
+  EXPECT_EQ(Real(player, iv::Parent), ship_->id);
+  EXPECT_TRUE(CallsOf("SaveActivePlayer").empty());
 }
 
 }  // namespace ships_docking_local
