@@ -4,6 +4,7 @@
 // written yet (missions, stations' buildings, liberation, the pod's docking) answer in the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/generated/builtin_variables.h"
@@ -12,6 +13,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/flight_fixture.h"
+#include "game/pod/pod.h"
 
 using namespace game;
 
@@ -178,33 +180,35 @@ TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
 // Docked to the ship, the pod goes into the station when the player is there, and is cast off
 // otherwise; at a station of another faction nothing is done with it.
 TEST_F(ShipsDockingTest, ThePodDockedToTheShip) {
-  CInstance* pod = Make(oPlayerShip);
-  Global(gv::PlayerShip) = pod->id;
-  podDockedWithShip = true;
   struct Case {
     bool onStation, home;
-    const char* call;
-  } cases[] = {{true, true, "PlayerShipDockAtStation"}, {false, true, "UndockAtSpeedAndAngle"}, {false, false, ""}};
+    const char* outcome;
+  } cases[] = {{true, true, "station"}, {false, true, "cast off"}, {false, false, "docked"}};
   for (const Case& c : cases) {
     calls.clear();
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
+    CInstance* pod = Make(oPlayerShip);
+    Global(gv::PlayerShip) = pod->id;
     On(pod->id, iv::Parent) = ship_->id;
+    On(pod->id, iv::State) = kPodDocked;
+    On(pod->id, iv::NewState) = kPodDocked;
     CInstance* building = Make(oShip);
     On(home_->id, iv::MyBuilding) = building->id;
     CInstance* player = PlayerAboard(home_);
     On(player->id, iv::Parent) = c.onStation ? building->id : oNoone;
     Dock(c.home ? home_ : enemy_);
-    const bool docks = CallsOf("PlayerShipDockAtStation").size() == 1;
-    const bool undocks = CallsOf("UndockAtSpeedAndAngle").size() == 1;
-    EXPECT_EQ(docks, std::string(c.call) == "PlayerShipDockAtStation") << c.onStation << c.home;
-    EXPECT_EQ(undocks, std::string(c.call) == "UndockAtSpeedAndAngle") << c.onStation << c.home;
-    if (docks) {
-      EXPECT_EQ(CallsOf("PlayerShipDockAtStation")[0].self, pod->id);
-      EXPECT_EQ(CallsOf("PlayerShipDockAtStation")[0].args[1].Real(), 1);
+    // Docking at the station is a state change the pod takes in its next step.
+    const std::string outcome = Real(pod, iv::NewState) == kPodStationDocked ? "station"
+                                : On(pod->id, iv::Parent) == pod->id ? "cast off"
+                                : On(pod->id, iv::Parent) == ship_->id && Real(pod, iv::State) == kPodDocked
+                                    ? "docked"
+                                    : "other";
+    EXPECT_EQ(outcome, c.outcome) << c.onStation << c.home;
+    if (outcome == "station") {
+      EXPECT_EQ(Real(pod, iv::DockedStation), home_->id);
     }
-    if (undocks) {
-      EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[0].Real(), 50);
-      EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[1].Real(), 0);
+    if (outcome == "cast off") {
+      EXPECT_NEAR(std::hypot(Real(pod, iv::xSpeed), Real(pod, iv::ySpeed)), 50, 1e-3);
     }
   }
 }

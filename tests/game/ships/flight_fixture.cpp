@@ -47,7 +47,7 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
 const char* const kFlightRecorded[] = {
     "CompleteMission",       "FailMission",         "CancelMission",         "CreateLiberationExplosionAt",
     "LiberateStation",       "StartTutorial",       "RestartPracticeMode",   "HandleObjectiveOnShipDockedWithStation",
-    "PlayerShipDockAtStation", "SaveCharacter",     "StartDeathZoom",        "AddToStash",
+    "SaveCharacter",         "StartDeathZoom",
     "SaveActivePlayer",      "PlayerScriptedPosition", "UnlockAchievement",
 };
 
@@ -71,21 +71,12 @@ Value FlightCreateStationBuilding(const std::vector<Value>& a) {
   if (g_Flight) On(a[0], iv::MyBuilding) = g_Flight->StationBuilding()->id;
   return Value();
 }
-Value FlightPodDockedWithShip(const std::vector<Value>&) { return g_Flight && g_Flight->podDockedWithShip; }
 Value FlightPodDockedAtStation(const std::vector<Value>&) { return g_Flight && g_Flight->podDockedAtStation; }
 Value FlightPracticeMode(const std::vector<Value>&) { return g_Flight && g_Flight->practiceMode; }
-Value FlightIsItem(const std::vector<Value>& a) { return IsInstanceOf(a[0], oInventoryItems); }
-// Half the item's value, made whole, and at most 40.
-Value FlightSellValue(const std::vector<Value>& a) {
-  return std::min(40.0, std::round(On(a[0], iv::Value).Real() / 2));
-}
 
 const std::pair<const char*, AwaitedScriptAnswer> kFlightAnswers[] = {
-    {"PlayerShipIsDockedWithShip", FlightPodDockedWithShip},
     {"PlayerShipIsDockedAtStation", FlightPodDockedAtStation},
     {"PlayerInPracticeMode", FlightPracticeMode},
-    {"IsInventoryItem", FlightIsItem},
-    {"SellValueOf", FlightSellValue},
     {"CreateStationBuilding", FlightCreateStationBuilding},
 };
 

@@ -25,7 +25,6 @@ class FlightTest : public DamageTest {
   std::vector<Sound> SoundsOf(const std::string& what) const;
   double nextVoice = 1000;
   // The answers the parts not written yet give.
-  bool podDockedWithShip = false;
   bool practiceMode = false;
   bool podDockedAtStation = false;
   // A station's building: a small ship of its own, marked as a station.

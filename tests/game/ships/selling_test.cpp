@@ -80,7 +80,7 @@ TEST_F(ShipsSellingTest, MarkedItemsAreStashedOrSold) {
   Marked();
   // The stash holds them in the ship's order, theirs now and no longer aboard.
   ASSERT_EQ(Real(player_, iv::StashCount), 3);
-  const double stashed[] = {first->id, second->id, both->id};
+  const double stashed[] = {double(first->id), double(second->id), double(both->id)};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Value(On(player_->id, iv::Stash)[i]).Real(), stashed[i]) << i;
     EXPECT_EQ(Value(On(stashed[i], iv::Owner)).Real(), player_->id) << i;
