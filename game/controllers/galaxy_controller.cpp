@@ -4,6 +4,7 @@
 // a new galaxy; it draws the pre-drawn galaxy, the vapour cloud and the trade routes in view, and
 // the "Home" label on the map.
 #include "game/controllers/controllers.h"
+#include "game/save/save.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -114,6 +115,8 @@ GAME_EVENT(oGalaxy, Step, 0) {
     Value file = Self(iv::GalaxyFolder) + "Galaxy.png";
     screen_save_part(file, left, top, size, size);
     Value galaxyNumber = real(string_replace(Self(iv::GalaxyFolder), "Galaxy ", ""));
+    Value previous = EarlierGalaxyThumbnail(galaxyNumber);
+    if (!(previous == sNull)) sprite_delete(previous);
     Self(iv::GalaxySprites)[galaxyNumber] = sprite_add(file, 1, false, false, 0, 0);
     On(oMenu, iv::HUD) = true;
     Self(iv::ScreenshotStatus) = "Off";

@@ -1,5 +1,6 @@
 // The pictures of the galaxy slots for the galaxy-select page, and the list of nebula sprites a
 // galaxy file may name.
+#include "game/save/save.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -13,7 +14,7 @@ namespace game {
 // list is not there at all until a thumbnail was first taken or loaded (a start that loads its
 // galaxy takes none), and a slot not yet reached reads as the list's gap filler 0, the game's own
 // first sprite: neither is a picture of ours to free.
-static Value EarlierThumbnail(const Value& n) {
+Value EarlierGalaxyThumbnail(const Value& n) {
   Value sprites = Self(iv::GalaxySprites);
   if (!sprites.IsArray() || !(n < sprites.Length())) return sNull;
   Value previous = sprites[n];
@@ -28,7 +29,7 @@ GAME_SCRIPT(LoadGalaxyThumbnails) {
     for (Value n = 1; n <= Self(iv::GalaxySlots); n += 1) {
       Value file = "Galaxy " + string(n) + "\\" + "Galaxy.png";
       DebugLog("ThumbnailFilename: " + file, "GalaxyThumbs");
-      Value previous = EarlierThumbnail(n);
+      Value previous = EarlierGalaxyThumbnail(n);
       if (!(previous == sNull)) sprite_delete(previous);
       if (file_exists(file)) {
         Self(iv::GalaxySprites)[n] = sprite_add(file, 1, false, false, 0, 0);

@@ -35,6 +35,13 @@ void ScreenSavePart(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValu
   g_Saved.push_back(call);
 }
 void SpriteAdd(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 77); }
+// Only the stand-in's own picture, 77, exists; deleting one is recorded.
+void SpriteExists(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(r, Arg_GetReal(args, 0) == 77);
+}
+void SpriteDelete(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_Saved.push_back("delete " + std::to_string(static_cast<int>(Arg_GetReal(args, 0))));
+}
 
 class ActivationGalaxyControllerTest : public GalaxyWorldTest {
  protected:
@@ -46,7 +53,9 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
     player_ = Make(oPlayer)->id;
     Global(gv::Player) = player_;
     for (const auto& [name, body] : {std::pair<const char*, BuiltinFunction>{"screen_save_part", ScreenSavePart},
-                                     std::pair<const char*, BuiltinFunction>{"sprite_add", SpriteAdd}}) {
+                                     std::pair<const char*, BuiltinFunction>{"sprite_add", SpriteAdd},
+                                     std::pair<const char*, BuiltinFunction>{"sprite_exists", SpriteExists},
+                                     std::pair<const char*, BuiltinFunction>{"sprite_delete", SpriteDelete}}) {
       saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
       BuiltinTable_ReplaceBody(name, body);
     }
@@ -204,7 +213,10 @@ TEST_F(ActivationGalaxyControllerTest, TheThumbnailIsASquareFromTheScreensCentre
   View().hport = 600;
   On(galaxy->id, iv::ScreenshotStatus) = "Taking";
   Step();
-  EXPECT_EQ(g_Saved.back(), "Galaxy 2\\Galaxy.png 100 0 600 600");
+  // The picture it replaces is freed first.
+  ASSERT_EQ(g_Saved.size(), 3u);
+  EXPECT_EQ(g_Saved[1], "Galaxy 2\\Galaxy.png 100 0 600 600");
+  EXPECT_EQ(g_Saved[2], "delete 77");
 }
 
 TEST_F(ActivationGalaxyControllerTest, RoutesInViewAreDrawnFaintlyUnlessTheirFactionIsHighlighted) {
