@@ -106,22 +106,24 @@ TEST_F(ItemStepTest, ThePodCatchesOnlyTheObjectiveFloatingOverIt) {
   CInstance* pod = Make(oPlayerShip, 500, 500);
   Global(gv::PlayerShip) = pod->id;
   On(pod->id, iv::State) = 0;
+  On(pod->id, iv::AnchorX) = 500;
+  On(pod->id, iv::AnchorY) = 500;
+  On(pod->id, iv::MyImageAngle) = 0;
+  On(pod->id, iv::ContentsCount) = 0;
   forcefieldUnderPoint = pod->id;  // whatever asks what lies under the item finds the pod
   CInstance* loot = Item(oFrazzler);
   On(loot->id, iv::Parent) = loot->id;
   Step(loot);
-  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "AddToPlayerShipsContents"), 0);
+  EXPECT_EQ(Get(loot, iv::Parent), loot->id);
+  EXPECT_EQ(Get(pod, iv::ContentsCount), 0);
   EXPECT_EQ(Get(loot, bv::depth), -30);
+  // The objective 120 ahead of the pod's anchor and 40 to port: held inside the pod's hold.
   CInstance* objective = Item(oFrazzler);
+  objective->x = 620;
+  objective->y = 460;
   On(objective->id, iv::Parent) = objective->id;
   On(objective->id, iv::Name) = "Prototype";
   Global(gv::Objective) = objective->id;
-  AnswerAwaitedScript("AddToPlayerShipsContents", [](const std::vector<Value>& a) -> Value {
-    On(a[0], iv::Parent) = Global(gv::PlayerShip);
-    On(a[0], iv::Fore) = 120;
-    On(a[0], iv::Starboard) = -40;
-    return Value();
-  });
   On(pod->id, iv::State) = 1;
   Step(objective);
   EXPECT_EQ(Get(objective, iv::Parent), objective->id);  // the pod is not flying
@@ -129,10 +131,11 @@ TEST_F(ItemStepTest, ThePodCatchesOnlyTheObjectiveFloatingOverIt) {
   const auto soundsBefore = std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "PlaySound");
   Step(objective);
   EXPECT_EQ(Get(objective, iv::Parent), pod->id);
+  EXPECT_EQ(Get(pod, iv::ContentsCount), 1);
+  EXPECT_EQ(On(pod->id, iv::Contents)[0], objective->id);
   EXPECT_EQ(Get(objective, iv::Fore), 92);
   EXPECT_EQ(Get(objective, iv::Starboard), -16);
   EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "PlaySound") - soundsBefore, 1);
-  AnswerAwaitedScript("AddToPlayerShipsContents", nullptr);
 }
 
 TEST_F(ItemStepTest, AShipLockedItemGoesWhenItLeavesItsShipAndASoldItemGoes) {

@@ -140,18 +140,19 @@ TEST_F(PodDamageTest, AFailingMalfunctionBlowsThePodUpWithThePilotAboard) {
   Step();
   EXPECT_EQ(Lookup(id_), nullptr);
   EXPECT_TRUE(Problems().empty());
-  ASSERT_EQ(CallsOf("KillPlayer").size(), 1u);
-  EXPECT_EQ(CallsOf("KillPlayer")[0].args[1].Text(), "Obliterated in a missile explosion");
+  EXPECT_EQ(On(pilot_->id, iv::Dead).Real(), 1);
+  EXPECT_EQ(On(pilot_->id, iv::CauseOfDeath).Text(), "Obliterated in a missile explosion");
 }
 
 TEST_F(PodDamageTest, GodModeSparesThePodButClearsTheMalfunctions) {
   Damage();
   Global(gv::GodMode) = 1;
+  On(pilot_->id, iv::Dead) = 0;
   Run(qsl_Script_PlayerShipDie, {"missile"});
   EXPECT_NE(Lookup(id_), nullptr);
   EXPECT_EQ(Get(iv::Dead), 0);
   EXPECT_TRUE(Problems().empty());
-  EXPECT_TRUE(CallsOf("KillPlayer").empty());
+  EXPECT_EQ(On(pilot_->id, iv::Dead).Real(), 0);
 }
 
 TEST_F(PodDamageTest, ARepairCostsThirtyOfTheReserveDownToTen) {

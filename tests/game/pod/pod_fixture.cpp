@@ -41,14 +41,12 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // The scripts of other parts that the pod calls, recorded; those whose answer matters answer as
 // their parts promise.
 const char* const kPodRecorded[] = {
-    "AutopilotInitialise", "AutopilotControls",  "AutopilotStep",         "CancelAutopilot",
-    "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",    "SetThrustVolume",
-    "SetCoolingVolume",    "DropCarriedObject",  "KnockEnemyOut",         "PlayerArrivesOnShip",
-    "AlertBar",            "TipCompleted",       "ProgressTip",           "PlayerInPracticeMode",
-    "UnlockAchievement",   "DismissTip",         "IsInventoryItem",       "ObjectiveIsInPlayersInventory",
-    "ObjectiveOrItsShip",  "CreateStationBuilding", "StationOpenDoor",     "StationCloseDoor",
-    "StationDoorAnimationComplete", "PlayerArrivesOnStation", "HandleObjectiveOnShipDockedWithStation",
-    "StayWithinSpeed",     "KillPlayer",         "PlayTeleportScreenEffect",
+    "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
+    "SetCoolingVolume",    "DropCarriedObject",  "KnockEnemyOut",        "AlertBar",
+    "TipCompleted",        "ProgressTip",        "PlayerInPracticeMode", "UnlockAchievement",
+    "DismissTip",          "ObjectiveIsInPlayersInventory", "ObjectiveOrItsShip", "CreateStationBuilding",
+    "StationOpenDoor",     "StationCloseDoor",   "StationDoorAnimationComplete",
+    "HandleObjectiveOnShipDockedWithStation", "PlayTeleportScreenEffect",
 };
 
 template <int N>
@@ -56,21 +54,8 @@ Value PodRecord(const std::vector<Value>& a) {
   const std::string name = kPodRecorded[N];
   if (!g_Pod) return Value();
   g_Pod->calls.push_back({name, SelfId().Real(), a});
-  if (name == "AutopilotInitialise") {
-    Self(iv::Autopilot) = 0;
-    Self(iv::AutopilotMode) = 0;
-    Self(iv::xSpeedDesired) = 0;
-  }
-  if (name == "AutopilotStep" && g_Pod->autopilotFlies) {
-    Self(iv::Autopilot) = 1;
-    Self(iv::xThrust) = g_Pod->autopilotXThrust;
-    Self(iv::yThrust) = g_Pod->autopilotYThrust;
-  }
-  if (name == "CancelAutopilot") Self(iv::Autopilot) = 0;
   if (name == "TipCompleted") return g_Pod->tipCompleted ? 1 : 0;
   if (name == "PlayerInPracticeMode") return g_Pod->practiceMode ? 1 : 0;
-  // Anything but a guard is an inventory item; the player carries it when a test says so.
-  if (name == "IsInventoryItem") return On(a[0], bv::object_index) == oEnemy ? 0 : 1;
   if (name == "ObjectiveIsInPlayersInventory") return g_Pod->objectiveInInventory ? 1 : 0;
   if (name == "ObjectiveOrItsShip") return oNoone;
   if (name == "StationDoorAnimationComplete") return g_Pod->doorComplete ? 1 : 0;

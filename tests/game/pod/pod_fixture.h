@@ -2,9 +2,9 @@
 // skeletons) with the pod skeletons of the five kinds loaded, the controls built from the shipped
 // binding file and read from the host's keys, mouse and gamepad, the cursor, the tips, the camera
 // following the pod, view 0 with a settable size, and the debug log kept for the channels the
-// tests read. The scripts of other parts that the pod calls are recorded with their arguments;
-// the autopilot's start clears its state as it promises, and practice mode and the tips answer
-// what the test sets.
+// tests read. The scripts of parts not written yet that the pod calls are recorded with their
+// arguments; practice mode, the tips, the objective's whereabouts and the bay door answer what the
+// test sets.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,9 +34,6 @@ class PodTest : public PersonTest {
   bool objectiveInInventory = false;
   // Whether the station bay door's animation has run to its end.
   bool doorComplete = true;
-  // While set, the autopilot step sets this thrust and turns the autopilot on.
-  bool autopilotFlies = false;
-  double autopilotXThrust = 0, autopilotYThrust = 0;
 
  protected:
   PodTest();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/flight_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/pod_scripts.h"
@@ -58,12 +59,21 @@ TEST_F(PodFlyingTest, ACoastingPodTurnsItsNoseToItsCourseADegreeAStep) {
 }
 
 TEST_F(PodFlyingTest, TheAutopilotTurnsThePodTowardItsThrustSixDegreesAStep) {
-  autopilotFlies = true;
-  autopilotXThrust = 1000;
+  // Bound for a place far due east: the autopilot thrusts that way and the nose follows quickly.
+  Run(qsl_Script_AutopilotTo, {100000, 0}, pod_);
   On(id_, iv::MyImageAngle) = 90;
   Step();
+  EXPECT_EQ(Get(iv::Autopilot), 1);
+  EXPECT_GT(Get(iv::xThrust), 0);
+  EXPECT_NEAR(Get(iv::yThrust), 0, 1e-6);
   EXPECT_NEAR(Get(iv::MyImageAngle), 84, 1e-9);
-  EXPECT_EQ(CallsOf("AutopilotStep").back().args[0].Real(), 128);
+  // The pod has arrived within 128 of the place it was bound for, not 130 away.
+  for (const double away : {130.0, 127.0}) {
+    Run(qsl_Script_AutopilotTo, {pod_->x + away, pod_->y}, pod_);
+    Step();
+    EXPECT_EQ(Get(iv::Arrived), away < 128 ? 1 : 0) << away;
+    EXPECT_EQ(Get(iv::Autopilot), away < 128 ? 0 : 1) << away;
+  }
 }
 
 TEST_F(PodFlyingTest, TheAnimationFollowsTheEngineAndTheReserve) {

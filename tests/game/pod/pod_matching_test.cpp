@@ -140,8 +140,8 @@ TEST_F(PodMatchingTest, TheDriftingPilotAndADriftingObjectiveAreTakenAtOnce) {
     const char* what;
     int32_t object;
     bool inInventory, offered;
-  } cases[] = {{"an item", oMarker, false, true},
-               {"an item already carried", oMarker, true, false},
+  } cases[] = {{"an item", oKeycard, false, true},
+               {"an item already carried", oKeycard, true, false},
                {"a person", oEnemy, true, true}};
   for (const auto& c : cases) {
     CInstance* objective = Make(c.object, 3000, 0);

@@ -41,13 +41,15 @@ TEST_F(PodObjectTest, AFreshPodLogsItsFuelAndFliesFromItsSecondStep) {
       {iv::AngelPickupRange, 4000},    {iv::PickUpRange, 100},             {iv::HeatLoss, 0.2},
       {iv::ThrustVolumeMax, 0.6},      {iv::ShipRadius, 200},              {iv::SpecialPodType, 0},
       {iv::AnchorX, 500},              {iv::AnchorY, 600},                 {iv::Scale, 0.32},
+      // The autopilot starts switched off with nowhere to go.
+      {iv::Autopilot, 0},              {iv::AutopilotMode, 0},             {iv::DestinationDistance, -1},
+      {iv::MyDestination, oNoone},     {iv::DestinationObject, oNoone},
   };
   for (const auto& f : fresh) EXPECT_DOUBLE_EQ(On(id, f.slot).Real(), f.value) << static_cast<int>(f.slot);
   EXPECT_NEAR(On(id, iv::FuelDepletionFactor).Real(), 1.0 / 8500, 1e-15);
   EXPECT_EQ(On(id, iv::Name).Text(), "Player's Ship");
   EXPECT_EQ(On(id, iv::State).Text(), "");
   EXPECT_EQ(On(id, iv::MatchTarget).Real(), oNoone);
-  EXPECT_EQ(CallsOf("AutopilotInitialise").size(), 1u);
 
   PodStep(pod);
   EXPECT_EQ(LogLines("PlayerShip"), (std::vector<std::string>{"PlayerShip state changed to 0 "}));

@@ -163,9 +163,10 @@ TEST_F(PodStationTest, DockingRecordsItselfAndUnlocksOutOfGasOnTheReserve) {
     EXPECT_NE(line.Text().find("Player's Ship docked at Halcyon"), std::string::npos) << line.Text();
     // A second request in state 2 does nothing.
     On(id_, iv::State) = 2;
+    On(id_, iv::Autopilot) = 1;
     calls.clear();
     Run(qsl_Script_PlayerShipDockAtStation, {station->id}, pod_);
-    EXPECT_TRUE(CallsOf("CancelAutopilot").empty());
+    EXPECT_EQ(Get(iv::Autopilot), 1);
   }
 }
 
@@ -235,7 +236,9 @@ TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
   EXPECT_EQ(Get(iv::EmergencyFuel), 0);
   EXPECT_EQ(Get(iv::MaxFuel), 70);
   EXPECT_EQ(Get(iv::Fuel), 70);
-  EXPECT_EQ(Count("PlayerArrivesOnStation"), 1);
+  // The pilot walks into the station's building, at the station.
+  EXPECT_EQ(On(pilot_->id, iv::Parent), On(sid_, iv::MyBuilding));
+  EXPECT_EQ(pilot_->x, station_->x);
   EXPECT_EQ(On(camera_->id, iv::Object), pilot_->id);
   EXPECT_EQ(pod_->x, station_->x);
   // Damage does not reach it.

@@ -60,10 +60,14 @@ TEST_F(PodThrustTest, TheThrottleGrowsWithTheWorldDistanceTheCursorStandsFor) {
     calls.clear();
     On(id_, iv::Thrust) = 0;
     On(id_, iv::ThrustFactor) = -1;
+    // On autopilot toward a place 900 away: the pilot's own thrust takes the controls back.
+    On(id_, iv::Autopilot) = 1;
+    On(id_, iv::DestinationDistance) = 900;
     Throttle(c.held, c.zoom, c.cursor);
     EXPECT_NEAR(Get(iv::ThrustFactor), c.factor, 1e-9) << c.what;
     EXPECT_NEAR(Get(iv::Thrust), c.thrust, 1e-3) << c.what;
-    EXPECT_EQ(CallsOf("CancelAutopilot").size(), c.cancelled ? 1u : 0u) << c.what;
+    EXPECT_EQ(Get(iv::Autopilot), c.cancelled ? 0 : 1) << c.what;
+    EXPECT_EQ(Get(iv::DestinationDistance), c.cancelled ? -1 : 900) << c.what;
     bool maxTip = false;
     for (const Call& p : CallsOf("ProgressTip"))
       if (p.args[0] == On(tips_->id, iv::MaxThrustTipIndex)) maxTip = true;

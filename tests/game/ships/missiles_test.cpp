@@ -14,6 +14,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/pod/pod.h"
 #include "game/ships/damage_fixture.h"
 #include "object/instance_id_map.h"
 #include "support/game_host.h"
@@ -22,27 +23,14 @@ using namespace game;
 
 namespace missiles_local {
 
-bool g_PodDamaged = false;
-Value PodDamaged(const std::vector<Value>&) { return g_PodDamaged ? 1 : 0; }
-bool g_PodDocked = false;
-Value PodDocked(const std::vector<Value>&) { return g_PodDocked ? 1 : 0; }
-
 class MissilesTest : public DamageTest {
  protected:
   MissilesTest() {
-    g_PodDamaged = false;
-    g_PodDocked = false;
-    AnswerAwaitedScript("PlayerShipIsDamaged", PodDamaged);
-    AnswerAwaitedScript("PlayerShipIsDockedAtStation", PodDocked);
     Global(gv::SpeedLimit) = 30000;
     Global(gv::Player) = oNoone;
     Global(gv::PlayerShip) = oNoone;
     On(camera_->id, iv::ZoomPriority) = 0;
     On(camera_->id, iv::MissileZoomPriority) = 3;
-  }
-  ~MissilesTest() override {
-    AnswerAwaitedScript("PlayerShipIsDamaged", nullptr);
-    AnswerAwaitedScript("PlayerShipIsDockedAtStation", nullptr);
   }
   // A ship of the drawn modules (256 pixels a cell) whose centre stands at (x, y), its modules
   // placed in the world, reaching `radius` from its centre.
@@ -284,15 +272,15 @@ TEST_F(MissilesTest, OneMissileAtATimeHomesOnThePodAndNoneOnADamagedPod) {
   EXPECT_EQ(Fire(second, pod->id, firer), nullptr);
   EXPECT_EQ(Var(second, iv::SecondsUntilFiring), 0.5);
   // The pod docks at a station: the missile gives up and flies on straight, and the pod is free.
-  g_PodDocked = true;
+  On(pod->id, iv::State) = kPodStationDocked;
   RunEvent(missile, 3, 0);
   EXPECT_EQ(Var(missile, iv::Target), oNoone);
   EXPECT_EQ(Var(pod, iv::TargetingMissile), oNoone);
-  g_PodDocked = false;
+  On(pod->id, iv::State) = kPodFlying;
   EXPECT_NE(Fire(second, pod->id, firer), nullptr);
   // A damaged pod is not fired at.
   On(pod->id, iv::TargetingMissile) = oNoone;
-  g_PodDamaged = true;
+  On(pod->id, iv::State) = kPodDamaged;
   On(first->id, iv::SecondsUntilFiring) = 0;
   EXPECT_EQ(Fire(first, pod->id, firer), nullptr);
   EXPECT_EQ(Var(first, iv::SecondsUntilFiring), 0);

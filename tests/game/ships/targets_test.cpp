@@ -8,6 +8,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/pod/pod.h"
 #include "game/ships/flight_fixture.h"
 
 using namespace game;
@@ -146,11 +147,13 @@ TEST_F(ShipsTargetsTest, AWreckedTargetIsDroppedAndTheShipFlees) {
 TEST_F(ShipsTargetsTest, APodDockedAtAStationIsNoTarget) {
   CInstance* me = ShipOf(1, {"BE"}, 1000, 1000);
   CInstance* pod = Make(oPlayerShip, 2000, 1000);
+  Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::State) = kPodFlying;
   On(me->id, iv::Target) = pod->id;
   ChecksDue(me, true);
   StepShip(me);
   EXPECT_EQ(Real(me, iv::Target), pod->id);
-  podDockedAtStation = true;
+  On(pod->id, iv::State) = kPodStationDocked;
   StepShip(me);
   EXPECT_EQ(Real(me, iv::Target), oNoone);
 }
