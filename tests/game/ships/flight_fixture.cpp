@@ -71,11 +71,9 @@ Value FlightCreateStationBuilding(const std::vector<Value>& a) {
   if (g_Flight) On(a[0], iv::MyBuilding) = g_Flight->StationBuilding()->id;
   return Value();
 }
-Value FlightPodDockedAtStation(const std::vector<Value>&) { return g_Flight && g_Flight->podDockedAtStation; }
 Value FlightPracticeMode(const std::vector<Value>&) { return g_Flight && g_Flight->practiceMode; }
 
 const std::pair<const char*, AwaitedScriptAnswer> kFlightAnswers[] = {
-    {"PlayerShipIsDockedAtStation", FlightPodDockedAtStation},
     {"PlayerInPracticeMode", FlightPracticeMode},
     {"CreateStationBuilding", FlightCreateStationBuilding},
 };

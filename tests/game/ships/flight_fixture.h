@@ -26,7 +26,6 @@ class FlightTest : public DamageTest {
   double nextVoice = 1000;
   // The answers the parts not written yet give.
   bool practiceMode = false;
-  bool podDockedAtStation = false;
   // A station's building: a small ship of its own, marked as a station.
   CInstance* StationBuilding();
 
