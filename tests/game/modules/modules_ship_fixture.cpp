@@ -127,7 +127,16 @@ const ModulesShipAnswer kModulesShipAnswers[] = {
     {"TurretInitialise", ModulesShipTurretInitialise},
 };
 
+void InstallShipAnswers() {
+  for (const ModulesShipAnswer& a : kModulesShipAnswers) AnswerAwaitedScript(a.name, a.answer);
+}
+
 }  // namespace
+
+void ModulesShipTest::ForgetCalls() {
+  ShipgenTest::ForgetCalls();
+  InstallShipAnswers();
+}
 
 ModulesShipTest* ModulesShipTest::Current() { return g_ModulesShip; }
 
@@ -154,7 +163,7 @@ ModulesShipTest::ModulesShipTest() {
     if (h.saved) *h.saved = BuiltinTable_Entry(index)->body;
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
-  for (const ModulesShipAnswer& a : kModulesShipAnswers) AnswerAwaitedScript(a.name, a.answer);
+  InstallShipAnswers();
 
   // The world the objects aboard read: the game running at full speed, the menu in its game mode,
   // the camera (placed over each ship made) and nobody aboard yet.

@@ -29,6 +29,8 @@ class ModulesShipTest : public ShipgenTest {
  protected:
   ModulesShipTest();
   ~ModulesShipTest() override;
+  // Forgets the awaited calls made so far; this fixture's answers stay.
+  void ForgetCalls();
 
   // A ship of the faction generated from the seed, with that chance of a sentry gun per segment
   // and with or without heat sensors, its frame set and everything aboard placed in the room.

@@ -25,7 +25,7 @@ std::vector<std::pair<std::string, std::vector<Value>>> g_ArrivalCalls;
 
 template <int N>
 Value ArrivalRecord(const std::vector<Value>& a);
-const char* const kArrivalRecorded[] = {"RechargeItemIfPossible", "PlayerBoardedMissionShip", "SaveActivePlayer",
+const char* const kArrivalRecorded[] = {"PlayerBoardedMissionShip", "SaveActivePlayer",
                                         "PlayerScriptedPosition", "UnlockAchievement"};
 template <int N>
 Value ArrivalRecord(const std::vector<Value>& a) {
@@ -117,29 +117,39 @@ TEST_F(PlayerArrivalTest, AnAirlockPlacesTheCharacterInsideADoorAndAgainstABreac
 TEST_F(PlayerArrivalTest, StationsRechargeTheItemsAndTheMissionHearsOfItsShip) {
   CInstance* other = Make(oShip);
   CInstance* mission = Make(oMission);
+  // A spent rechargeable gun and a used wrench that never recharges.
+  CInstance* gun = Make(oGun);
+  CInstance* wrench = Make(oWrench);
+  for (CInstance* item : {gun, wrench}) {
+    On(item->id, iv::Name) = item == gun ? "Pistol" : "Wrench";
+    On(item->id, iv::Capacity) = 6;
+    On(item->id, iv::Rechargeable) = item == gun;
+  }
   On(id_, iv::InventoryCount) = 2;
-  On(id_, iv::Inventory)[0.0] = 501;
-  On(id_, iv::Inventory)[1.0] = 502;
+  On(id_, iv::Inventory)[0.0] = gun->id;
+  On(id_, iv::Inventory)[1.0] = wrench->id;
   const struct {
     const char* what;
     double station;
     bool mission, missionShipIsThis;
-    size_t recharged, boarded;
+    bool recharged;
+    size_t boarded;
   } cases[] = {
-      {"a ship", 0, false, false, 0, 0},
-      {"a station", 1, false, false, 2, 0},
-      {"the mission's ship", 0, true, true, 0, 1},
-      {"another mission's ship", 0, true, false, 0, 0},
+      {"a ship", 0, false, false, false, 0},
+      {"a station", 1, false, false, true, 0},
+      {"the mission's ship", 0, true, true, false, 1},
+      {"another mission's ship", 0, true, false, false, 0},
   };
   for (const auto& c : cases) {
     g_ArrivalCalls.clear();
+    On(gun->id, iv::Uses) = 1;
+    On(wrench->id, iv::Uses) = 2;
     On(ship_->id, iv::Station) = c.station;
     Global(gv::Mission) = c.mission ? Value(mission->id) : Value(oNoone);
     On(mission->id, iv::Ship) = c.missionShipIsThis ? ship_->id : other->id;
     Run(qsl_Script_PlayerArrivesOnShip, {ship_->id}, player_);
-    const auto recharged = CallsOf("RechargeItemIfPossible");
-    ASSERT_EQ(recharged.size(), c.recharged) << c.what;
-    for (size_t i = 0; i < recharged.size(); ++i) EXPECT_EQ(recharged[i][0].Real(), 501 + double(i)) << c.what;
+    EXPECT_EQ(On(gun->id, iv::Uses).Real(), c.recharged ? 6 : 1) << c.what;
+    EXPECT_EQ(On(wrench->id, iv::Uses).Real(), 2) << c.what;
     EXPECT_EQ(CallsOf("PlayerBoardedMissionShip").size(), c.boarded) << c.what;
   }
 }

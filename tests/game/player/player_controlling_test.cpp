@@ -23,25 +23,12 @@ using namespace game;
 namespace {
 
 bool g_ControlTutorial = false;
-bool g_ControlPodFuel = true;
-bool g_ControlKnockOut = false;
-std::vector<double> g_ControlDamageForce;
 Value ControlTutorial(const std::vector<Value>&) { return g_ControlTutorial; }
-Value ControlFuel(const std::vector<Value>&) { return g_ControlPodFuel; }
-// Stands for the damage signal: a knock-out forces its state over any request of the step.
-Value ControlDamage(const std::vector<Value>& a) {
-  g_ControlDamageForce.push_back(a.empty() ? -1 : a[0].Real());
-  if (g_ControlKnockOut) Self(iv::NewState) = "Unconscious";
-  return {};
-}
 
 class PlayerControllingTest : public PersonTest {
  protected:
   PlayerControllingTest() {
     g_ControlTutorial = false;
-    g_ControlPodFuel = true;
-    g_ControlKnockOut = false;
-    g_ControlDamageForce.clear();
     Answer();
     Global(gv::AutoZoomEnabled) = 0;
     Make(oTime);
@@ -64,12 +51,10 @@ class PlayerControllingTest : public PersonTest {
     Global(gv::PlayerShip) = pod_->id;
   }
   ~PlayerControllingTest() override {
-    for (const char* s : {"InTutorial", "PlayerShipHasFuel", "PlayerHandleDamageSignal"}) AnswerAwaitedScript(s, nullptr);
+    for (const char* s : {"InTutorial"}) AnswerAwaitedScript(s, nullptr);
   }
   void Answer() {
     AnswerAwaitedScript("InTutorial", ControlTutorial);
-    AnswerAwaitedScript("PlayerShipHasFuel", ControlFuel);
-    AnswerAwaitedScript("PlayerHandleDamageSignal", ControlDamage);
   }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
@@ -90,8 +75,8 @@ class PlayerControllingTest : public PersonTest {
     for (InstanceSlot s : {iv::LeavingSeat, iv::EnteringAirlock, iv::Sucking, iv::Ejected, iv::Resting, iv::Teleported,
                            iv::ScriptedSignal, iv::DamageSignal})
       On(id_, s) = 0;
+    On(id_, iv::DamageMask) = 0;
     On(id_, iv::ControllingType) = On(console, bv::object_index);
-    g_ControlDamageForce.clear();
   }
   void Hold(bool held) { On(controls_->id, iv::ControlsDown)[0.0] = held ? 1 : 0; }
   void Control() { Run(qsl_Script_PlayerStateControlling, {}, player_); }
@@ -134,11 +119,15 @@ TEST_F(PlayerControllingTest, SignalsUnseatTheCharacterInTheirOrderAndAKnockOutW
   for (const auto& c : cases) {
     Seated(c.consoleGone ? Value(oNoone) : Value(console->id), false);
     for (InstanceSlot s : c.signals) On(id_, s) = 1;
-    g_ControlKnockOut = c.knockOut;
+    // A concussive hit: the knock-out is forced over any request of the step.
+    if (c.knockOut) {
+      On(id_, iv::DamageSignal) = 1;
+      On(id_, iv::DamageMask) = 2;
+    }
     Forget();
     Control();
     EXPECT_EQ(Requested(), c.state) << c.what;
-    EXPECT_EQ(g_ControlDamageForce, std::vector<double>{1}) << c.what;
+    EXPECT_EQ(Get(iv::DamageSignal), 0) << c.what;
     EXPECT_EQ(Calls("ControlSomething"), c.consoleGone ? 0 : 1) << c.what;
     // Leaving empties the seat and lets breaches pull the character again.
     if (std::string(c.state) != "Controlling") {
@@ -228,7 +217,8 @@ TEST_F(PlayerControllingTest, TheSeatedBodyIsHeldStillUnlessHitOrThrownOut) {
 
 TEST_F(PlayerControllingTest, AnEmptyPodUsesTheOxygen) {
   for (bool fuel : {true, false}) {
-    g_ControlPodFuel = fuel;
+    On(pod_->id, iv::Fuel) = fuel ? 1 : 0;
+    On(pod_->id, iv::EmergencyFuel) = 1;
     Seated(pod_->id, false);
     On(id_, iv::SecondsOfOxygenLeft) = 10;
     Control();

@@ -26,15 +26,11 @@ using namespace game;
 namespace {
 
 bool g_FloatVevere = false;
-bool g_FloatPodHasFuel = true;
-bool g_FloatDockingAllowed = true;
 std::vector<std::string> g_FloatAchievements;
 std::vector<std::vector<Value>> g_FloatScriptedPositions;
 Value g_FloatNewBuilding;
 
 Value FloatVevere(const std::vector<Value>&) { return g_FloatVevere; }
-Value FloatFuel(const std::vector<Value>&) { return g_FloatPodHasFuel; }
-Value FloatDocking(const std::vector<Value>&) { return g_FloatDockingAllowed; }
 Value FloatAchievement(const std::vector<Value>& a) {
   g_FloatAchievements.push_back(a[0].Text());
   return {};
@@ -52,8 +48,6 @@ class PlayerFloatingTest : public PersonTest {
  protected:
   PlayerFloatingTest() {
     g_FloatVevere = false;
-    g_FloatPodHasFuel = true;
-    g_FloatDockingAllowed = true;
     g_FloatAchievements.clear();
     g_FloatScriptedPositions.clear();
     for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
@@ -118,8 +112,8 @@ class PlayerFloatingTest : public PersonTest {
     Value (*answer)(const std::vector<Value>&);
   };
   static constexpr Answer kAnswers[] = {
-      {"PlayerIsVevere", FloatVevere},          {"PlayerShipHasFuel", FloatFuel},
-      {"PlayerShipIsAllowedToDockAtStation", FloatDocking}, {"UnlockAchievement", FloatAchievement},
+      {"PlayerIsVevere", FloatVevere},
+      {"UnlockAchievement", FloatAchievement},
       {"PlayerScriptedPosition", FloatScripted}, {"CreateStationBuilding", FloatBuilding},
   };
 
@@ -233,7 +227,9 @@ TEST_F(PlayerFloatingTest, ThePodScoopsUpABodyThatWasOutOfItsReachForAStep) {
     On(pod->id, iv::PickUpRange) = 100;
     On(pod->id, iv::State) = c.podState;
     Global(gv::PlayerShip) = c.pod ? Value(pod->id) : Value(oNoone);
-    g_FloatPodHasFuel = c.fuel;
+    // An empty pod is one running on its reserve with the tank dry.
+    On(pod->id, iv::Fuel) = c.fuel ? 50 : 0;
+    On(pod->id, iv::EmergencyFuel) = c.fuel ? 0 : 1;
     On(id_, iv::Ejected) = c.ejected;
     On(id_, iv::Bleeding) = c.bleeding;
     On(id_, iv::SecondsOfOxygenLeft) = 10;
@@ -256,6 +252,8 @@ TEST_F(PlayerFloatingTest, ThePodScoopsUpABodyThatWasOutOfItsReachForAStep) {
   CInstance* pod = Make(oPlayerShip, 1010, 1000);
   On(pod->id, iv::PickUpRange) = 100;
   On(pod->id, iv::State) = 3;
+  On(pod->id, iv::Fuel) = 50;
+  On(pod->id, iv::EmergencyFuel) = 0;
   Global(gv::PlayerShip) = pod->id;
   Float();
   EXPECT_EQ(Requested(), "Controlling");
@@ -340,8 +338,11 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
   };
   Global(gv::PlayerFactionIndex) = 4;
   Global(gv::IndependentFactionIndex) = 5;
+  // A challenge character may not dock before the mission's objective is secured.
+  CInstance* mission = Make(oMission);
+  On(mission->id, iv::Type) = "Rescue";
+  Global(gv::Objective) = oNoone;
   for (const auto& c : cases) {
-    g_FloatDockingAllowed = c.allowed;
     g_FloatScriptedPositions.clear();
     CInstance* station = Make(oStation, 20000, 20000);
     On(station->id, iv::FactionIndex) = c.faction;
@@ -350,6 +351,9 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
     On(station->id, iv::CenterFore) = 300;
     On(station->id, iv::CenterStarboard) = 200;
     Adrift(20000 + c.distance, 20000);
+    On(id_, iv::IsChallengeCharacter) = !c.allowed;
+    On(id_, iv::PersonalMissionState) = 0;
+    Global(gv::Mission) = c.allowed ? Value(oNoone) : Value(mission->id);
     On(id_, iv::xSpeed) = 0;
     On(id_, iv::ySpeed) = 0;
     On(id_, iv::NearestStation) = station->id;

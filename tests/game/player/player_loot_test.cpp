@@ -10,6 +10,7 @@
 #include "game/characters/person_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/player_scripts.h"
@@ -21,24 +22,23 @@ using namespace game;
 
 namespace {
 
-std::vector<std::pair<double, double>> g_LootAddedToInventory;
-Value LootAddToInventory(const std::vector<Value>& a) {
-  g_LootAddedToInventory.push_back({a[0].Real(), a[1].Real()});
-  return {};
-}
-
 class PlayerLootTest : public PersonTest {
  protected:
   PlayerLootTest() {
-    g_LootAddedToInventory.clear();
-    AnswerAwaitedScript("AddToInventory", LootAddToInventory);
     ship_ = Make(oShip);
     On(ship_->id, iv::Parent) = ship_->id;
     player_ = NewPerson(oPlayer, 1000, 1000);
     id_ = player_->id;
     Global(gv::Player) = id_;
   }
-  ~PlayerLootTest() override { AnswerAwaitedScript("AddToInventory", nullptr); }
+  // What the character carries, its active list and then its passive one.
+  std::vector<double> Carried() const {
+    std::vector<double> ids;
+    for (int i = 0; i < On(id_, iv::InventoryCount).Real(); ++i) ids.push_back(On(id_, iv::Inventory)[i].Real());
+    for (int i = 0; i < On(id_, iv::PassiveInventoryCount).Real(); ++i)
+      ids.push_back(On(id_, iv::PassiveInventory)[i].Real());
+    return ids;
+  }
   // A thing of the object at that distance to the right of the character, loose in space or aboard.
   Value Thing(int32_t object, double distance, bool aboard) {
     CInstance* in = Make(object, static_cast<float>(1000 + distance), 1000);
@@ -102,26 +102,21 @@ TEST_F(PlayerLootTest, LooseKeycardsWithin32GoIntoTheInventory) {
       {"aboard a ship", 5, 0, true, false},
   };
   for (const auto& c : cases) {
-    g_LootAddedToInventory.clear();
     Value card = Thing(oKeycard, c.distance, c.aboard);
     On(card, iv::Carried) = c.carried;
     PickUp();
-    const std::vector<std::pair<double, double>> expected =
-        c.taken ? std::vector<std::pair<double, double>>{{card.Real(), id_.Real()}}
-                : std::vector<std::pair<double, double>>{};
-    EXPECT_EQ(g_LootAddedToInventory, expected) << c.what;
+    EXPECT_EQ(Carried(), c.taken ? std::vector<double>{card.Real()} : std::vector<double>{}) << c.what;
+    EXPECT_EQ(On(card, iv::Owner) == id_, c.taken) << c.what;
+    if (c.taken) Run(qsl_Script_RemoveFromOwnersInventory, {card});
     Doom(Lookup(card));
     EndFrame();
   }
   // Two within reach go in the order they were made.
-  g_LootAddedToInventory.clear();
   Value first = Thing(oKeycard, 20, false), second = Thing(oKeycard, 10, false);
   On(first, iv::Carried) = 0;
   On(second, iv::Carried) = 0;
   PickUp();
-  ASSERT_EQ(g_LootAddedToInventory.size(), 2u);
-  EXPECT_EQ(g_LootAddedToInventory[0].first, first.Real());
-  EXPECT_EQ(g_LootAddedToInventory[1].first, second.Real());
+  EXPECT_EQ(Carried(), (std::vector<double>{first.Real(), second.Real()}));
 }
 
 TEST_F(PlayerLootTest, TheNearestInRangeIncludesTheRangeItself) {

@@ -146,6 +146,8 @@ class PlayerFreeTest : public PlayerStepTest {
     for (InstanceSlot s : {iv::Sucking, iv::Ejected, iv::ScriptedSignal, iv::DashSignal}) On(id_, s) = 0;
     On(id_, iv::Controlling) = oNoone;
     On(id_, iv::CarriedObject) = oNoone;
+    On(id_, iv::DamageSignal) = 0;
+    On(id_, iv::DamageMask) = 2;  // concussive, when a hit arrives
     ForgetCalls();
   }
   std::string Requested() { return On(id_, iv::NewState).Text(); }
@@ -174,6 +176,7 @@ TEST_F(PlayerFreeTest, TheChecksHandOverInTheirOrder) {
       {"scripted", iv::ScriptedSignal, 1, true, "Scripted", true},
       {"carrying", iv::CarriedObject, body->id, true, "Carrying", true},
       {"dashing", iv::DashSignal, 1, true, "Dashing", true},
+      {"hit", iv::DamageSignal, 1, true, "Unconscious", true},
   };
   for (const auto& c : cases) {
     InFree(c.aboard ? Value(ship->id) : id_);
@@ -181,8 +184,14 @@ TEST_F(PlayerFreeTest, TheChecksHandOverInTheirOrder) {
     Free();
     EXPECT_EQ(Requested(), c.state) << c.what;
     EXPECT_EQ(Calls("PlayerMovementControls"), c.controls ? 1 : 0) << c.what;
-    EXPECT_EQ(Calls("PlayerHandleDamageSignal"), 1) << c.what;
+    EXPECT_EQ(Get(iv::DamageSignal), 0) << c.what;  // the hit is consumed in the step
   }
+  // A hit knocks the character out over a request made earlier in the step.
+  InFree(ship->id);
+  On(id_, iv::Resting) = 1;
+  On(id_, iv::DamageSignal) = 1;
+  Free();
+  EXPECT_EQ(Requested(), "Unconscious");
   // Resting and a console together: resting was asked first and wins.
   InFree(ship->id);
   On(id_, iv::Resting) = 1;

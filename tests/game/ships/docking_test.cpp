@@ -4,6 +4,7 @@
 // written yet (missions, stations' buildings, liberation, the pod's docking) answer in the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/generated/builtin_variables.h"
@@ -12,6 +13,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/flight_fixture.h"
+#include "game/pod/pod.h"
 
 using namespace game;
 
@@ -42,7 +44,7 @@ class ShipsDockingTest : public FlightTest {
     std::string out;
     for (const Call& c : calls) {
       const std::string n = c.name;
-      if (n != "CompleteMission" && n != "FailMission" && n != "KillPlayer" && n != "LiberateStation" &&
+      if (n != "CompleteMission" && n != "FailMission" && n != "LiberateStation" &&
           n != "CreateLiberationExplosionAt" && n != "CancelMission")
         continue;
       out += n;
@@ -65,20 +67,21 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
     const char* intent;
     bool toHome, playerAboard;
     std::string outcome;
+    bool killed;  // the death cancels the mission, and the capture at the stronghold again
   } cases[] = {
-      {"Hijack", 0, 0, "Deliver", true, false, "CompleteMission 'Ship delivered successfully!';"},
-      {"Hijack", 0, 0, "Deliver", false, false, ""},
+      {"Hijack", 0, 0, "Deliver", true, false, "CompleteMission 'Ship delivered successfully!';", false},
+      {"Hijack", 0, 0, "Deliver", false, false, "", false},
       {"Hijack", 1, 1, "PlayerAutopilot", false, true,
-       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';KillPlayer 'Heroically "
-       "obliterated liberating Haven';CancelMission;"},
+       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';CancelMission;CancelMission;",
+       true},
       {"Hijack", 1, 1, "PlayerAutopilot", false, false,
-       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';"},
-      {"Hijack", 1, 0, "PlayerAutopilot", false, false, ""},
-      {"Hijack", 1, 1, "Flee", false, false, ""},
-      {"Destroy", 0, 0, "Flee", false, false, "FailMission 'The Barge escaped.';"},
+       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';", false},
+      {"Hijack", 1, 0, "PlayerAutopilot", false, false, "", false},
+      {"Hijack", 1, 1, "Flee", false, false, "", false},
+      {"Destroy", 0, 0, "Flee", false, false, "FailMission 'The Barge escaped.';", false},
       {"Destroy", 0, 0, "Flee", true, false,
-       "CompleteMission 'We wanted it destroyed but I guess stealing the whole thing works too.';"},
-      {"Rescue", 0, 0, "Deliver", true, false, ""},
+       "CompleteMission 'We wanted it destroyed but I guess stealing the whole thing works too.';", false},
+      {"Rescue", 0, 0, "Deliver", true, false, "", false},
   };
   for (const Case& c : cases) {
     calls.clear();
@@ -91,6 +94,10 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
     On(enemy_->id, iv::Stronghold) = c.stronghold;
     Dock(c.toHome ? home_ : enemy_);
     EXPECT_EQ(Outcomes(), c.outcome) << c.type << " " << c.siege << c.stronghold << " " << c.intent;
+    EXPECT_EQ(Real(player, iv::Dead) == 1, c.killed) << c.type << " " << c.siege << c.stronghold << " " << c.intent;
+    if (c.killed) {
+      EXPECT_EQ(On(player->id, iv::CauseOfDeath).Text(), "Heroically obliterated liberating Haven");
+    }
     EXPECT_FALSE(Alive(ship_));
   }
 }
@@ -117,14 +124,26 @@ TEST_F(ShipsDockingTest, NoOutcomeWithoutBridgePlayerOrMission) {
   }
 }
 
-// The player aboard at a friendly station steps onto it; the objective is handed over twice.
+// The player aboard at a friendly station steps onto it, into the station's building made for it,
+// at the station's centre; the objective is handed over twice.
 TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
   CInstance* player = PlayerAboard(ship_);
   On(ship_->id, iv::Intent) = "PlayerAutopilot";
+  On(home_->id, iv::CenterFore) = 300;
+  On(home_->id, iv::CenterStarboard) = 200;
   Dock(home_);
   EXPECT_EQ(CallsOf("CreateStationBuilding").size(), 1u);
-  ASSERT_EQ(CallsOf("PlayerArrivesOnStation").size(), 1u);
-  EXPECT_EQ(CallsOf("PlayerArrivesOnStation")[0].args[0].Real(), home_->id);
+  const Value building = On(home_->id, iv::MyBuilding);
+  ASSERT_TRUE(building.IsNumber() && building.Real() != oNoone);
+  EXPECT_EQ(Real(player, iv::Parent), building.Real());
+  EXPECT_EQ(Real(player, bv::x), 1200);
+  EXPECT_EQ(Real(player, bv::y), 1000);
+  EXPECT_EQ(Real(player, iv::Fore), 300);
+  EXPECT_EQ(Real(player, iv::Starboard), 200);
+  EXPECT_EQ(On(building, iv::PlayerAboard).Real(), 1);
+  ASSERT_EQ(On(building, iv::ContentsCount).Real(), 1);
+  EXPECT_EQ(On(building, iv::Contents)[0.0].Real(), player->id);
+  EXPECT_EQ(CallsOf("SaveActivePlayer").size(), 1u);
   EXPECT_EQ(CallsOf("HandleObjectiveOnShipDockedWithStation").size(), 2u);
   EXPECT_TRUE(Alive(player));
   EXPECT_FALSE(Alive(ship_));
@@ -161,33 +180,35 @@ TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
 // Docked to the ship, the pod goes into the station when the player is there, and is cast off
 // otherwise; at a station of another faction nothing is done with it.
 TEST_F(ShipsDockingTest, ThePodDockedToTheShip) {
-  CInstance* pod = Make(oPlayerShip);
-  Global(gv::PlayerShip) = pod->id;
-  podDockedWithShip = true;
   struct Case {
     bool onStation, home;
-    const char* call;
-  } cases[] = {{true, true, "PlayerShipDockAtStation"}, {false, true, "UndockAtSpeedAndAngle"}, {false, false, ""}};
+    const char* outcome;
+  } cases[] = {{true, true, "station"}, {false, true, "cast off"}, {false, false, "docked"}};
   for (const Case& c : cases) {
     calls.clear();
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
+    CInstance* pod = Make(oPlayerShip);
+    Global(gv::PlayerShip) = pod->id;
     On(pod->id, iv::Parent) = ship_->id;
+    On(pod->id, iv::State) = kPodDocked;
+    On(pod->id, iv::NewState) = kPodDocked;
     CInstance* building = Make(oShip);
     On(home_->id, iv::MyBuilding) = building->id;
     CInstance* player = PlayerAboard(home_);
     On(player->id, iv::Parent) = c.onStation ? building->id : oNoone;
     Dock(c.home ? home_ : enemy_);
-    const bool docks = CallsOf("PlayerShipDockAtStation").size() == 1;
-    const bool undocks = CallsOf("UndockAtSpeedAndAngle").size() == 1;
-    EXPECT_EQ(docks, std::string(c.call) == "PlayerShipDockAtStation") << c.onStation << c.home;
-    EXPECT_EQ(undocks, std::string(c.call) == "UndockAtSpeedAndAngle") << c.onStation << c.home;
-    if (docks) {
-      EXPECT_EQ(CallsOf("PlayerShipDockAtStation")[0].self, pod->id);
-      EXPECT_EQ(CallsOf("PlayerShipDockAtStation")[0].args[1].Real(), 1);
+    // Docking at the station is a state change the pod takes in its next step.
+    const std::string outcome = Real(pod, iv::NewState) == kPodStationDocked ? "station"
+                                : On(pod->id, iv::Parent) == pod->id ? "cast off"
+                                : On(pod->id, iv::Parent) == ship_->id && Real(pod, iv::State) == kPodDocked
+                                    ? "docked"
+                                    : "other";
+    EXPECT_EQ(outcome, c.outcome) << c.onStation << c.home;
+    if (outcome == "station") {
+      EXPECT_EQ(Real(pod, iv::DockedStation), home_->id);
     }
-    if (undocks) {
-      EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[0].Real(), 50);
-      EXPECT_EQ(CallsOf("UndockAtSpeedAndAngle")[0].args[1].Real(), 0);
+    if (outcome == "cast off") {
+      EXPECT_NEAR(std::hypot(Real(pod, iv::xSpeed), Real(pod, iv::ySpeed)), 50, 1e-3);
     }
   }
 }
@@ -209,7 +230,8 @@ TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   Dock(nullptr);
   EXPECT_TRUE(Alive(ship_));
   EXPECT_EQ(Real(player, iv::Money), 0);
-  EXPECT_TRUE(CallsOf("PlayerArrivesOnStation").empty());
+  EXPECT_EQ(Real(player, iv::Parent), ship_->id);
+  EXPECT_TRUE(CallsOf("SaveActivePlayer").empty());
 }
 
 }  // namespace ships_docking_local

@@ -34,26 +34,15 @@ void SoundGain(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
   if (!g_Heard.empty()) g_Heard.back().gain = ScriptValue_ToReal(&args[1]);
   ScriptValue_SetReal(r, 0);
 }
-bool g_IsItem = false;
-Value IsItem(const std::vector<Value>&) { return g_IsItem ? 1 : 0; }
-std::vector<double> g_Stashed;
-Value Stash(const std::vector<Value>& a) {
-  g_Stashed.push_back(a.at(0).Real());
-  return Value();
-}
 
 class EjectionTest : public ShipsTest {
  protected:
   EjectionTest() {
     g_Heard.clear();
-    g_Stashed.clear();
-    g_IsItem = false;
     for (const char* name : {"audio_play_sound", "audio_sound_gain"}) {
       saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
       BuiltinTable_ReplaceBody(name, std::string(name) == "audio_play_sound" ? PlaySound : SoundGain);
     }
-    AnswerAwaitedScript("IsInventoryItem", IsItem);
-    AnswerAwaitedScript("AddToStash", Stash);
     ship_ = NewShip(2, 2, 256, 1000, 1000);
     On(ship_->id, iv::xSpeed) = 100;
     On(ship_->id, iv::ySpeed) = -40;
@@ -68,8 +57,6 @@ class EjectionTest : public ShipsTest {
   }
   ~EjectionTest() override {
     for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
-    AnswerAwaitedScript("IsInventoryItem", nullptr);
-    AnswerAwaitedScript("AddToStash", nullptr);
   }
   void Eject(CInstance* thing, double speed, double direction) {
     Run(qsl_Script_EjectContentsFromAirlock, {thing->id, airlock_->id, speed, direction});
@@ -171,18 +158,21 @@ TEST_F(EjectionTest, OnlyItemsMarkedWhollyForTheStashGoThere) {
     double mark;
     bool stashed;
   } cases[] = {{true, 1, true}, {true, 2.5, true}, {true, 0.5, false}, {true, 0, false}, {false, 1, false}};
+  // The stash is the player's.
+  CInstance* player = Make(oPlayer);
+  Global(gv::Player) = player->id;
   for (const auto& c : cases) {
-    g_Stashed.clear();
-    g_IsItem = c.item;
+    On(player->id, iv::StashCount) = 0;
     On(box_->id, iv::ShowLogCount) = 0;
-    CInstance* thing = Put(ship_, oLoot, 10, 10);
+    CInstance* thing = Put(ship_, c.item ? oGun : oLoot, 10, 10);
     On(thing->id, iv::Name) = "Spanner";
     On(thing->id, iv::StashOnExit) = c.mark;
     Eject(thing, 5000, 0);
-    EXPECT_EQ(g_Stashed.size(), c.stashed ? 1u : 0u) << c.mark;
+    ASSERT_EQ(Var(player, iv::StashCount), c.stashed ? 1 : 0) << c.mark;
     EXPECT_EQ(Var(box_, iv::ShowLogCount), c.stashed ? 1 : 0) << c.mark;
     if (c.stashed) {
-      EXPECT_EQ(g_Stashed[0], thing->id);
+      EXPECT_EQ(Value(On(player->id, iv::Stash)[0]).Real(), thing->id);
+      EXPECT_EQ(Var(thing, iv::Owner), player->id);
       EXPECT_EQ(Value(On(box_->id, iv::ShowLogText)[0]).Text(), "Spanner sent to stash.");
     }
     EXPECT_FALSE(Aboard(thing));

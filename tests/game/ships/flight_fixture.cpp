@@ -46,9 +46,9 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
 // does not matter: each call is only recorded.
 const char* const kFlightRecorded[] = {
     "CompleteMission",       "FailMission",         "CancelMission",         "CreateLiberationExplosionAt",
-    "LiberateStation",       "KillPlayer",          "StartTutorial",         "RestartPracticeMode",
-    "CreateStationBuilding", "PlayerArrivesOnStation", "HandleObjectiveOnShipDockedWithStation",
-    "PlayerShipDockAtStation", "SaveCharacter",     "StartDeathZoom",        "AddToStash",
+    "LiberateStation",       "StartTutorial",       "RestartPracticeMode",   "HandleObjectiveOnShipDockedWithStation",
+    "SaveCharacter",         "StartDeathZoom",
+    "SaveActivePlayer",      "PlayerScriptedPosition", "UnlockAchievement",
 };
 
 void FlightRecord(const char* name, const std::vector<Value>& a) {
@@ -64,21 +64,20 @@ void FlightAnswerRecorded(std::integer_sequence<int, N...>) {
   (AnswerAwaitedScript(kFlightRecorded[N], FlightRecordOnly<N>), ...);
 }
 
-Value FlightPodDockedWithShip(const std::vector<Value>&) { return g_Flight && g_Flight->podDockedWithShip; }
+// The station's building, which a character arriving on the station boards: a ship of two by two
+// cells, made by its own creation.
+Value FlightCreateStationBuilding(const std::vector<Value>& a) {
+  FlightRecord("CreateStationBuilding", a);
+  if (g_Flight) On(a[0], iv::MyBuilding) = g_Flight->StationBuilding()->id;
+  return Value();
+}
 Value FlightPodDockedAtStation(const std::vector<Value>&) { return g_Flight && g_Flight->podDockedAtStation; }
 Value FlightPracticeMode(const std::vector<Value>&) { return g_Flight && g_Flight->practiceMode; }
-Value FlightIsItem(const std::vector<Value>& a) { return IsInstanceOf(a[0], oInventoryItems); }
-// Half the item's value, made whole, and at most 40.
-Value FlightSellValue(const std::vector<Value>& a) {
-  return std::min(40.0, std::round(On(a[0], iv::Value).Real() / 2));
-}
 
 const std::pair<const char*, AwaitedScriptAnswer> kFlightAnswers[] = {
-    {"PlayerShipIsDockedWithShip", FlightPodDockedWithShip},
     {"PlayerShipIsDockedAtStation", FlightPodDockedAtStation},
     {"PlayerInPracticeMode", FlightPracticeMode},
-    {"IsInventoryItem", FlightIsItem},
-    {"SellValueOf", FlightSellValue},
+    {"CreateStationBuilding", FlightCreateStationBuilding},
 };
 
 struct FlightSoundHook {
@@ -159,14 +158,17 @@ CInstance* FlightTest::Station(double faction, double x, double y) {
   return station;
 }
 
+CInstance* FlightTest::StationBuilding() {
+  CInstance* building = NewShip(2, 2);
+  On(building->id, iv::Station) = 1;
+  return building;
+}
+
 CInstance* FlightTest::PlayerAboard(CInstance* parent) {
-  CInstance* player = Put(parent, oPlayer, 64, 64);
+  CInstance* player = Aboard(parent, oPlayer, 64, 64, true);
   Global(gv::Player) = player->id;
   On(player->id, iv::Controlling) = player->id;
-  On(player->id, iv::FactionIndex) = Global(gv::PlayerFactionIndex);
-  On(player->id, iv::IsChallengeCharacter) = 0;
-  On(player->id, iv::CapturedByFactionIndex) = -1;
   On(player->id, iv::Name) = "Ash";
-  On(player->id, iv::Money) = 0;
+  On(player->id, iv::Resting) = 0;  // in play, not at the character selection it starts in
   return player;
 }

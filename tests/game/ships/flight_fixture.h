@@ -25,9 +25,10 @@ class FlightTest : public DamageTest {
   std::vector<Sound> SoundsOf(const std::string& what) const;
   double nextVoice = 1000;
   // The answers the parts not written yet give.
-  bool podDockedWithShip = false;
   bool practiceMode = false;
   bool podDockedAtStation = false;
+  // A station's building: a small ship of its own, marked as a station.
+  CInstance* StationBuilding();
 
  protected:
   FlightTest();
@@ -42,7 +43,7 @@ class FlightTest : public DamageTest {
   CInstance* FlyingShip(const std::vector<std::string>& rows, double x, double y);
   // A station of the faction at (x, y), listed in the galaxy.
   CInstance* Station(double faction, double x, double y);
-  // The player character aboard `parent` (its contents), of the player's faction.
+  // The player character aboard `parent` (its contents), made by its own creation, named "Ash".
   CInstance* PlayerAboard(CInstance* parent);
 
  private:

@@ -14,6 +14,7 @@
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/utilities_scripts.h"
@@ -27,8 +28,6 @@ namespace rare_shipments_local {
 
 int64_t g_Now = 0;
 int64_t Now() { return g_Now; }
-bool g_Unlocked = false;
-Value Unlocked(const std::vector<Value>&) { return g_Unlocked ? 1 : 0; }
 Value No(const std::vector<Value>&) { return 0; }
 std::vector<std::vector<double>> g_Points;
 Value RecordPoints(const std::vector<Value>& a) {
@@ -56,10 +55,11 @@ class RareShipmentTest : public TrafficTest {
  protected:
   RareShipmentTest() {
     g_Now = kStart + 86400;
-    g_Unlocked = false;
     g_Points.clear();
     Timing_SetWallClock(Now);
-    AnswerAwaitedScript("IsUniqueItemTypeUnlocked", Unlocked);
+    // The registry of unique items as the game's start builds it, the shipment's item locked.
+    Global(gv::UniqueItemCount) = 0;
+    Run(qsl_Script_SetupItemIndexAndNameArrays);
     AnswerAwaitedScript("InTutorial", No);
     AnswerAwaitedScript("PlayerInPracticeMode", No);
     Run(qsl_Script_ConfigureRareShipments);
@@ -68,9 +68,15 @@ class RareShipmentTest : public TrafficTest {
   }
   ~RareShipmentTest() override {
     Timing_SetWallClock(nullptr);
-    for (const char* name : {"IsUniqueItemTypeUnlocked", "InTutorial", "PlayerInPracticeMode"})
+    for (const char* name : {"InTutorial", "PlayerInPracticeMode"})
       AnswerAwaitedScript(name, nullptr);
     date_set_timezone(0);
+  }
+  // Sets the lock of the shipment's unique item in the registry.
+  void SetUnlocked(bool unlocked) {
+    for (int i = 0; i < Global(gv::UniqueItemCount).Real(); ++i)
+      if (Value(Global(gv::UniqueItems)[i]) == Value(Global(gv::RareShipmentType)))
+        Global(gv::UniqueItemsUnlocked)[i] = unlocked ? 1 : 0;
   }
   double Var(CInstance* in, InstanceSlot slot) const { return On(in->id, slot).Real(); }
   CInstance* menu_;
@@ -120,7 +126,7 @@ TEST_F(RareShipmentTest, AvailableWhileNotUnlockedAndWhileNoShipmentShipLives) {
   EXPECT_EQ(Run(qsl_Script_IsRareShipmentAvailable, {0}).Real(), 1);
   Doom(shipment);
   EXPECT_EQ(Run(qsl_Script_IsRareShipmentAvailable, {1}).Real(), 1);
-  g_Unlocked = true;
+  SetUnlocked(true);
   EXPECT_EQ(Run(qsl_Script_IsRareShipmentUnlocked).Real(), 1);
   EXPECT_EQ(Run(qsl_Script_IsRareShipmentAvailable, {0}).Real(), 0);
   EXPECT_EQ(Run(qsl_Script_IsRareShipmentAvailable, {1}).Real(), 0);
@@ -142,7 +148,7 @@ TEST_F(RareShipmentTest, TheDevelopersNoticeNamesTheDatesAndPutsTheTimezoneBack)
   for (const auto& c : cases) {
     Global(gv::DeveloperMode) = c.developer;
     g_Now = c.now;
-    g_Unlocked = c.unlocked;
+    SetUnlocked(c.unlocked);
     On(menu_->id, iv::UpdateText) = "";
     date_set_timezone(0);
     Run(qsl_Script_DisplayRareShipmentMessage);

@@ -35,6 +35,7 @@ class ShipsSellingTest : public FlightTest {
     Global(gv::AmmoNames)[1] = "Shells";
     On(player_->id, iv::Ammo)[0] = 5;
     On(player_->id, iv::Ammo)[1] = 0;
+    On(player_->id, iv::StashCount) = 0;
   }
   CInstance* Item(double value, double rarity, double stash = 0, double sell = 0) {
     CInstance* item = Put(ship_, oGun, 400, 128);
@@ -70,15 +71,22 @@ class ShipsSellingTest : public FlightTest {
 // Three for the stash, two for sale, one marked both ways (the stash wins), one unmarked.
 TEST_F(ShipsSellingTest, MarkedItemsAreStashedOrSold) {
   Clear();
-  Item(10, 1, 1);
-  Item(10, 1, 1);
+  CInstance* first = Item(10, 1, 1);
+  CInstance* second = Item(10, 1, 1);
   CInstance* both = Item(80, 2, 1, 1);
   CInstance* a = Item(100, 0, 0, 1);
   CInstance* b = Item(30, 1, 0, 1);
   CInstance* none = Item(60, 1);
   Marked();
-  EXPECT_EQ(CallsOf("AddToStash").size(), 3u);
-  EXPECT_EQ(CallsOf("AddToStash")[2].args[0].Real(), both->id);
+  // The stash holds them in the ship's order, theirs now and no longer aboard.
+  ASSERT_EQ(Real(player_, iv::StashCount), 3);
+  const double stashed[] = {double(first->id), double(second->id), double(both->id)};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Value(On(player_->id, iv::Stash)[i]).Real(), stashed[i]) << i;
+    EXPECT_EQ(Value(On(stashed[i], iv::Owner)).Real(), player_->id) << i;
+    EXPECT_EQ(Value(On(stashed[i], iv::Parent)).Real(), stashed[i]) << i;
+  }
+  EXPECT_EQ(Real(ship_, iv::ContentsCount), 3);  // the two sold and the unmarked one
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Sent 3 items to your stash", "Sold 2 items for $55"}));
   EXPECT_EQ(Money(), 55);
   EXPECT_EQ(Real(a, iv::SoldByPlayer), 1);

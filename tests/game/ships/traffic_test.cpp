@@ -32,14 +32,14 @@ Value AnswerNo(const std::vector<Value>&) { return 0; }
 class TrafficSpawnTest : public TrafficTest {
  protected:
   TrafficSpawnTest() {
-    // Outside the rare shipment's window unless a test opens it: no unique item is unlocked.
-    AnswerAwaitedScript("IsUniqueItemTypeUnlocked", AnswerNo);
+    // Outside the rare shipment's window unless a test opens it: the registry of unique items is empty.
+    Global(gv::UniqueItemCount) = 0;
     AnswerAwaitedScript("InTutorial", AnswerNo);
     AnswerAwaitedScript("PlayerInPracticeMode", AnswerNo);
     Global(gv::RareShipmentType) = oNoone;
   }
   ~TrafficSpawnTest() override {
-    for (const char* name : {"IsUniqueItemTypeUnlocked", "InTutorial", "PlayerInPracticeMode"})
+    for (const char* name : {"InTutorial", "PlayerInPracticeMode"})
       AnswerAwaitedScript(name, nullptr);
   }
   double Var(CInstance* in, InstanceSlot slot) const { return On(in->id, slot).Real(); }
