@@ -25,11 +25,11 @@
 #include <chrono>
 #include <deque>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
 #include "bench_device.h"
+#include "bench_replay_scene.h"
 #include "bench_samples.h"
 #include "game/characters/person_fixture.h"
 #include "game/generated/characters_scripts.h"
@@ -285,7 +285,7 @@ void BM_PeopleFrame1280x720(benchmark::State& state) {
     for (int f = 0; f < kFrames; ++f) game[f] = bench.GameFrame(&frames.frames[f]);
   }
   TestGame scene;
-  const int32_t draw = scene.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+  const auto draw = [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     PeopleFrames* r = g_PeopleFrames;
     if (!r) return result;
     // The art is loaded in the first frame, which the figures leave out.
@@ -293,31 +293,11 @@ void BM_PeopleFrame1280x720(benchmark::State& state) {
     if (r->art.Loaded() && r->next < r->frames.size()) people_art::DrawFigures(r->art, r->frames[r->next], 1, &r->poses);
     ++r->next;
     return result;
-  });
-  const int32_t object = scene.AddObject("oPeopleReplay");
-  scene.On(object, 8, 0, draw);
-  const int32_t room = scene.AddRoom("rPeople");
-  scene.desc.rooms[static_cast<size_t>(room)]->width = 1280;
-  scene.desc.rooms[static_cast<size_t>(room)]->height = 720;
-  scene.desc.rooms[static_cast<size_t>(room)]->colour = 0;
-  scene.Place(room, object);
-  TestHost::Options options;
-  options.realDevice = true;
-  auto host = std::make_unique<TestHost>(options);
-  if (!host->Start(scene)) {
-    state.SkipWithError("no OpenGL 3.3 context");
-    return;
-  }
+  };
+  auto host = StartReplayScene(state, scene, "oPeopleReplay", "rPeople", draw);
+  if (!host) return;
   g_PeopleFrames = &frames;
-  std::vector<double> frame(kFrames);
-  for (auto _ : state) {
-    for (int f = 0; f < kFrames; ++f) {
-      const auto start = std::chrono::steady_clock::now();
-      host->Step(1);
-      frame[f] = game[f] + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.SetIterationTime(std::accumulate(frame.begin(), frame.end(), 0.0));
-  }
+  const std::vector<double> frame = TimeReplayFrames(state, *host, game);
   frames.poses.clear();
   frames.art = {};
   host.reset();

@@ -13,9 +13,9 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <vector>
 
+#include "bench_replay_scene.h"
 #include "bench_samples.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -199,39 +199,19 @@ void BM_Frame1280x720(benchmark::State& state) {
     sprites = ships_drawing_local::AddShipSprites(&scene, 0, replay.calls, &unknown);
     if (!unknown.empty()) state.SkipWithError("a sprite drawn has no art");
   }
-  const int32_t draw = scene.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+  const auto draw = [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     FrameReplay* r = g_FrameReplay;
     if (r && r->next + 1 < r->frames.size()) {
       r->replay->Play(r->calls, r->frames[r->next], r->frames[r->next + 1], true);
       ++r->next;
     }
     return result;
-  });
-  const int32_t object = scene.AddObject("oShipsReplay");
-  scene.On(object, 8, 0, draw);
-  const int32_t room = scene.AddRoom("rShips");
-  scene.desc.rooms[static_cast<size_t>(room)]->width = 1280;
-  scene.desc.rooms[static_cast<size_t>(room)]->height = 720;
-  scene.desc.rooms[static_cast<size_t>(room)]->colour = 0;
-  scene.Place(room, object);
-  TestHost::Options options;
-  options.realDevice = true;
-  auto host = std::make_unique<TestHost>(options);
-  if (!host->Start(scene)) {
-    state.SkipWithError("no OpenGL 3.3 context");
-    return;
-  }
+  };
+  auto host = StartReplayScene(state, scene, "oShipsReplay", "rShips", draw);
+  if (!host) return;
   replay.replay = std::make_unique<ships_drawing_local::ShipReplay>(sprites, false);
   g_FrameReplay = &replay;
-  std::vector<double> frame(kFrames);
-  for (auto _ : state) {
-    for (int f = 0; f < kFrames; ++f) {
-      const auto start = std::chrono::steady_clock::now();
-      host->Step(1);
-      frame[f] = game[f] + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    state.SetIterationTime(std::accumulate(frame.begin(), frame.end(), 0.0));
-  }
+  const std::vector<double> frame = TimeReplayFrames(state, *host, game);
   replay.replay.reset();
   host.reset();
   g_FrameReplay = nullptr;

@@ -8,8 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +21,12 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/script/script.h"
-#include "graphics/png_pixels.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
 #include "sprite/sprite_skeleton.h"
 #include "support/builtin_harness.h"
 #include "support/fuzz_corpus.h"
+#include "support/golden_picture.h"
 #include "support/image_encode.h"
 #include "support/test_host.h"
 #include "tools/packgame/art.h"
@@ -122,8 +120,6 @@ TestGame PictureGame() {
   return game;
 }
 
-int Channel(uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFF); }
-
 int LitIn(const std::vector<uint32_t>& picture, int column, int row) {
   int lit = 0;
   for (int y = row * kCell; y < (row + 1) * kCell; ++y)
@@ -168,30 +164,10 @@ TEST(PeoplePictures, AManAWomanAndAGuardIdleWalkingAndSeated) {
     EXPECT_NE(cell(column, 0), cell(column, 1)) << column;
     EXPECT_NE(cell(column, 0), cell(column, 2)) << column;
   }
-  const std::filesystem::path golden = TestSourcePath(__FILE__).parent_path() / "golden" / "people.png";
-  if (std::getenv("DW_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(golden.parent_path());
-    std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
-  }
-  std::ifstream in(golden, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<uint32_t> expected;
-  int w = 0, h = 0;
-  ASSERT_TRUE(Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
-                             &expected, &w, &h))
-      << "no golden image at " << golden;
-  ASSERT_EQ(w, kPicture);
-  ASSERT_EQ(h, kPicture);
   // Another software renderer may round a filtered edge differently; a wrong skin, head, pose or
   // frame changes far more.
-  int differing = 0;
-  for (size_t i = 0; i < expected.size(); ++i)
-    for (int s = 0; s < 24; s += 8)
-      if (std::abs(Channel(expected[i], s) - Channel(g_Picture[i], s)) > 16) {
-        ++differing;
-        break;
-      }
-  EXPECT_LE(differing, kPicture * kPicture / 500) << "see " << out;
+  CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / "people.png", out, g_Picture, kPicture,
+                       kPicture, 16, kPicture * kPicture / 500);
 }
 
 }  // namespace people_pictures_local

@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,13 +25,13 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/world_scripts.h"
-#include "graphics/png_pixels.h"
 #include "graphics/surfaces.h"
 #include "ship_draw_record.h"
 #include "ship_draw_replay.h"
 #include "shipgen_fixture.h"
 #include "support/builtin_harness.h"
 #include "support/fuzz_corpus.h"
+#include "support/golden_picture.h"
 #include "support/image_encode.h"
 #include "support/test_host.h"
 #include "object/instance_id_map.h"
@@ -220,7 +218,6 @@ TestGame ReplayGame(int faction, const Recording& r, std::vector<int>* unknown) 
   return game;
 }
 
-int Channel(uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFF); }
 
 // Records, replays and compares one picture; returns it (empty when there is no device).
 std::vector<uint32_t> Picture(int faction, int32_t seed, Look look, const char* factionName) {
@@ -252,33 +249,10 @@ std::vector<uint32_t> Picture(int faction, int32_t seed, Look look, const char* 
   const std::string name = std::string(factionName) + "_" + LookName(look);
   const std::string out = WriteBuildPicture("ship_pictures", name, g_Picture, kPicture, kPicture, false);
   EXPECT_FALSE(out.empty());
-  const std::filesystem::path golden = TestSourcePath(__FILE__).parent_path() / "golden" / (name + ".png");
-  if (std::getenv("DW_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(golden.parent_path());
-    std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
-  }
-  std::ifstream in(golden, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<uint32_t> expected;
-  int w = 0, h = 0;
-  if (!Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &expected,
-                      &w, &h)) {
-    ADD_FAILURE() << "no golden image at " << golden;
-    return g_Picture;
-  }
-  EXPECT_EQ(w, kPicture);
-  EXPECT_EQ(h, kPicture);
-  if (expected.size() != g_Picture.size()) return g_Picture;
   // Another software renderer may round a filtered edge differently; a module out of place, a
   // wrong look or a missing surface changes far more.
-  int differing = 0;
-  for (size_t i = 0; i < expected.size(); ++i)
-    for (int s = 0; s < 24; s += 8)
-      if (std::abs(Channel(expected[i], s) - Channel(g_Picture[i], s)) > 16) {
-        ++differing;
-        break;
-      }
-  EXPECT_LE(differing, kPicture * kPicture / 500) << "see " << out;
+  CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / (name + ".png"), out, g_Picture, kPicture,
+                       kPicture, 16, kPicture * kPicture / 500);
   return g_Picture;
 }
 

@@ -1,0 +1,51 @@
+// The scene the whole-frame drawing benchmarks replay recorded frames in: one object whose draw
+// event does the drawing, in a black 1280 x 720 room, run by the test host on the real device.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "support/test_host.h"
+
+// Adds the object (`objectName`, drawing with `draw`) and its room (`roomName`) to `scene` and
+// starts it; null, with the benchmark skipped, when this machine has no OpenGL 3.3 context.
+inline std::unique_ptr<TestHost> StartReplayScene(benchmark::State& state, TestGame& scene, const char* objectName,
+                                                  const char* roomName, ScriptFunction draw) {
+  const int32_t code = scene.AddCode("gml_Draw", draw);
+  const int32_t object = scene.AddObject(objectName);
+  scene.On(object, 8, 0, code);
+  const int32_t room = scene.AddRoom(roomName);
+  scene.desc.rooms[static_cast<size_t>(room)]->width = 1280;
+  scene.desc.rooms[static_cast<size_t>(room)]->height = 720;
+  scene.desc.rooms[static_cast<size_t>(room)]->colour = 0;
+  scene.Place(room, object);
+  TestHost::Options options;
+  options.realDevice = true;
+  auto host = std::make_unique<TestHost>(options);
+  if (!host->Start(scene)) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return nullptr;
+  }
+  return host;
+}
+
+// Times the replay: each iteration steps the scene once per recorded frame, and a frame costs the
+// game's own work for it (`gameSeconds`, measured while recording) plus the step that draws it.
+// Returns the last iteration's seconds per frame.
+inline std::vector<double> TimeReplayFrames(benchmark::State& state, TestHost& host,
+                                            const std::vector<double>& gameSeconds) {
+  std::vector<double> frame(gameSeconds.size());
+  for (auto _ : state) {
+    for (size_t f = 0; f < gameSeconds.size(); ++f) {
+      const auto start = std::chrono::steady_clock::now();
+      host.Step(1);
+      frame[f] = gameSeconds[f] + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.SetIterationTime(std::accumulate(frame.begin(), frame.end(), 0.0));
+  }
+  return frame;
+}
