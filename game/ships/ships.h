@@ -32,7 +32,7 @@ Value CreateShipAheadOfPod(Value& destination);
 namespace game {
 
 // Stages of the ship's step event, run from it in their fixed order with the ship as self; they
-// are parts of that event, not scripts of their own.
+// are steps of that event, not scripts of their own.
 Value ShipProximityStage();                          // targets.cpp: 1 when another ship overlaps
 void ShipTargetStage();                              // targets.cpp: choosing and marking the target
 void ShipItemsOnPlayerExitStage();                   // secured_check.cpp

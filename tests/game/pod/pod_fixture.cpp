@@ -38,8 +38,8 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
   return true;
 }
 
-// The scripts of other parts that the pod calls, recorded; those whose answer matters answer as
-// their parts promise.
+// The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
+// the written scripts will.
 const char* const kPodRecorded[] = {
     "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
     "SetCoolingVolume",    "DropCarriedObject",  "KnockEnemyOut",        "AlertBar",

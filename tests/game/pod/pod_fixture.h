@@ -2,7 +2,7 @@
 // skeletons) with the pod skeletons of the five kinds loaded, the controls built from the shipped
 // binding file and read from the host's keys, mouse and gamepad, the cursor, the tips, the camera
 // following the pod, view 0 with a settable size, and the debug log kept for the channels the
-// tests read. The scripts of parts not written yet that the pod calls are recorded with their
+// tests read. The scripts not written yet that the pod calls are recorded with their
 // arguments; practice mode, the tips, the objective's whereabouts and the bay door answer what the
 // test sets.
 #pragma once

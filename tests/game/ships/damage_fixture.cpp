@@ -33,8 +33,8 @@ void DamagePlaySound(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a
 template <int N>
 Value DamageRecord(const std::vector<Value>& a);
 
-// The scripts of the parts not written yet that damage calls; each call is recorded, and those
-// whose answer matters do what their parts promise.
+// The scripts not written yet that damage calls; each call is recorded, and those
+// whose answer matters do what the written scripts will.
 const char* const kDamageRecorded[] = {"KillEnemy",        "ConfigureParticleBurst",
                                        "SetObjectiveShip", "ShipIncreasesMissionAlarms", "PlaySound"};
 

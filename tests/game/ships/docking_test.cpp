@@ -39,7 +39,7 @@ class ShipsDockingTest : public FlightTest {
     return mission;
   }
   void Dock(CInstance* station) { Run(qsl_Script_DockAtStation, {station ? Value(station->id) : Value(oNoone)}, ship_); }
-  // The calls of the parts not written yet, in order, with their text arguments.
+  // The calls of the scripts not written yet, in order, with their text arguments.
   std::string Outcomes() const {
     std::string out;
     for (const Call& c : calls) {

@@ -42,7 +42,7 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
   FlightSound("gain", r, argc, args, false);
 }
 
-// The scripts of the parts not written yet that flight, docking and selling call and whose answer
+// The scripts not written yet that flight, docking and selling call and whose answer
 // does not matter: each call is only recorded.
 const char* const kFlightRecorded[] = {
     "CompleteMission",       "FailMission",         "CancelMission",         "CreateLiberationExplosionAt",

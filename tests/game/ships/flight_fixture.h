@@ -1,6 +1,6 @@
 // A test of ships in flight: the damage test's ships drawn as text (a bridge 'B', thrusters 'E',
 // a freight hold 'F', plain modules 'M'), with the sounds they start, stop and fade recorded, and
-// answers for the parts of the game not written yet that flight, docking and selling call: each
+// answers for the scripts not written yet that flight, docking and selling call: each
 // call is recorded with its self and arguments; the pod docked to a ship, practice mode, whether a
 // content is an item and an item's sale price (half its value, whole, at most 40) answer as the
 // test sets them.
@@ -24,7 +24,7 @@ class FlightTest : public DamageTest {
   std::vector<Sound> soundCalls;
   std::vector<Sound> SoundsOf(const std::string& what) const;
   double nextVoice = 1000;
-  // The answers the parts not written yet give.
+  // The answers the scripts not written yet give.
   bool practiceMode = false;
   // A station's building: a small ship of its own, marked as a station.
   CInstance* StationBuilding();
