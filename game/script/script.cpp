@@ -222,7 +222,15 @@ void AnswerAwaitedScript(const char* name, AwaitedScriptAnswer answer) {
   auto& answers = AwaitedAnswers();
   answers.erase(std::remove_if(answers.begin(), answers.end(), [&](const auto& a) { return a.first == name; }),
                 answers.end());
-  if (answer) answers.emplace_back(name, answer);
+  if (answer) answers.emplace_back(name, std::move(answer));
+}
+
+void AnswerAwaitedScripts(std::span<const char* const> names, const AwaitedScriptsAnswer& answer) {
+  for (const char* name : names)
+    AnswerAwaitedScript(name, answer ? AwaitedScriptAnswer([name, answer](const std::vector<Value>& args) {
+                                return answer(name, args);
+                              })
+                                     : AwaitedScriptAnswer());
 }
 
 Value RunScript(ScriptFunction f) {

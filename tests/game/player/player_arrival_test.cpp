@@ -23,25 +23,18 @@ namespace {
 
 std::vector<std::pair<std::string, std::vector<Value>>> g_ArrivalCalls;
 
-template <int N>
-Value ArrivalRecord(const std::vector<Value>& a);
 const char* const kArrivalRecorded[] = {"PlayerBoardedMissionShip", "SaveActivePlayer",
                                         "PlayerScriptedPosition", "UnlockAchievement"};
-template <int N>
-Value ArrivalRecord(const std::vector<Value>& a) {
-  g_ArrivalCalls.push_back({kArrivalRecorded[N], a});
+Value ArrivalRecord(const char* name, const std::vector<Value>& a) {
+  g_ArrivalCalls.push_back({name, a});
   return {};
-}
-template <int... N>
-void ArrivalAnswer(std::integer_sequence<int, N...>, bool on) {
-  (AnswerAwaitedScript(kArrivalRecorded[N], on ? ArrivalRecord<N> : nullptr), ...);
 }
 
 class PlayerArrivalTest : public PersonTest {
  protected:
   PlayerArrivalTest() {
     g_ArrivalCalls.clear();
-    ArrivalAnswer(std::make_integer_sequence<int, std::size(kArrivalRecorded)>(), true);
+    AnswerAwaitedScripts(kArrivalRecorded, ArrivalRecord);
     Global(gv::Mission) = oNoone;
     Global(gv::PlayerShip) = oNoone;
     ship_ = GeneratedShip(1, 11);
@@ -55,7 +48,7 @@ class PlayerArrivalTest : public PersonTest {
   // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerArrivalTest() override {
     g_ArrivalCalls.clear();
-    ArrivalAnswer(std::make_integer_sequence<int, std::size(kArrivalRecorded)>(), false);
+    AnswerAwaitedScripts(kArrivalRecorded, nullptr);
   }
   std::vector<std::vector<Value>> CallsOf(const std::string& name) const {
     std::vector<std::vector<Value>> out;

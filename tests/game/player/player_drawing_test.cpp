@@ -21,26 +21,19 @@ using namespace game;
 namespace {
 
 std::vector<std::pair<std::string, std::vector<double>>> g_DrawCalls;
-template <int N>
-Value DrawRecord(const std::vector<Value>& a);
 const char* const kDrawRecorded[] = {"DrawAim", "DrawItemAimRange", "DrawMyShield"};
-template <int N>
-Value DrawRecord(const std::vector<Value>& a) {
+Value DrawRecord(const char* name, const std::vector<Value>& a) {
   std::vector<double> args;
   for (const Value& v : a) args.push_back(v.Real());
-  g_DrawCalls.push_back({kDrawRecorded[N], args});
+  g_DrawCalls.push_back({name, args});
   return {};
-}
-template <int... N>
-void DrawAnswer(std::integer_sequence<int, N...>, bool on) {
-  (AnswerAwaitedScript(kDrawRecorded[N], on ? DrawRecord<N> : nullptr), ...);
 }
 
 class PlayerDrawingTest : public PersonTest {
  protected:
   PlayerDrawingTest() {
     g_DrawCalls.clear();
-    DrawAnswer(std::make_integer_sequence<int, std::size(kDrawRecorded)>(), true);
+    AnswerAwaitedScripts(kDrawRecorded, DrawRecord);
     player_ = NewPerson(oPlayer, 400, 300);
     id_ = player_->id;
     Global(gv::Player) = id_;
@@ -57,7 +50,7 @@ class PlayerDrawingTest : public PersonTest {
     Global(gv::AppealingGreen) = 95 + 189 * 256 + 62 * 65536;
     Global(gv::ElectricYellow) = 220 + 255 * 256 + 41 * 65536;
   }
-  ~PlayerDrawingTest() override { DrawAnswer(std::make_integer_sequence<int, std::size(kDrawRecorded)>(), false); }
+  ~PlayerDrawingTest() override { AnswerAwaitedScripts(kDrawRecorded, nullptr); }
   void Draw() {
     drawn.clear();
     g_DrawCalls.clear();

@@ -49,9 +49,8 @@ const char* const kPodRecorded[] = {
     "HandleObjectiveOnShipDockedWithStation", "PlayTeleportScreenEffect",
 };
 
-template <int N>
-Value PodRecord(const std::vector<Value>& a) {
-  const std::string name = kPodRecorded[N];
+Value PodRecord(const char* called, const std::vector<Value>& a) {
+  const std::string name = called;
   if (!g_Pod) return Value();
   g_Pod->calls.push_back({name, SelfId().Real(), a});
   if (name == "TipCompleted") return g_Pod->tipCompleted ? 1 : 0;
@@ -60,11 +59,6 @@ Value PodRecord(const std::vector<Value>& a) {
   if (name == "ObjectiveOrItsShip") return oNoone;
   if (name == "StationDoorAnimationComplete") return g_Pod->doorComplete ? 1 : 0;
   return Value();
-}
-
-template <int... N>
-void PodAnswer(std::integer_sequence<int, N...>) {
-  (AnswerAwaitedScript(kPodRecorded[N], PodRecord<N>), ...);
 }
 
 }  // namespace
@@ -93,7 +87,7 @@ PodTest::PodTest() {
     savedGetters_.push_back({id, reinterpret_cast<void*>(g_BuiltinVariables[id].getter)});
     g_BuiltinVariables[id].getter = getter;
   }
-  PodAnswer(std::make_integer_sequence<int, std::size(kPodRecorded)>());
+  AnswerAwaitedScripts(kPodRecorded, PodRecord);
 
   // The globals the pod reads, as the game's start sets them.
   Global(gv::SpeedLimit) = 30000;

@@ -30,17 +30,13 @@ void DamagePlaySound(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a
   ScriptValue_SetReal(r, 1);
 }
 
-template <int N>
-Value DamageRecord(const std::vector<Value>& a);
-
 // The scripts not written yet that damage calls; each call is recorded, and those
 // whose answer matters do what the written scripts will.
 const char* const kDamageRecorded[] = {"KillEnemy",        "ConfigureParticleBurst",
                                        "SetObjectiveShip", "ShipIncreasesMissionAlarms", "PlaySound"};
 
-template <int N>
-Value DamageRecord(const std::vector<Value>& a) {
-  const std::string name = kDamageRecorded[N];
+Value DamageRecord(const char* called, const std::vector<Value>& a) {
+  const std::string name = called;
   if (g_Damage) g_Damage->calls.push_back({name, SelfId().Real(), a});
   if (name == "SetObjectiveShip" && Exists(Global(gv::Mission)) > 0.5) On(Global(gv::Mission), iv::ObjectiveShip) = a[0];
   if (name == "ShipIncreasesMissionAlarms" && Exists(Global(gv::Mission)) > 0.5) {
@@ -52,11 +48,6 @@ Value DamageRecord(const std::vector<Value>& a) {
   return Value();
 }
 
-template <int... N>
-void DamageAnswer(std::integer_sequence<int, N...>) {
-  (AnswerAwaitedScript(kDamageRecorded[N], DamageRecord<N>), ...);
-}
-
 }  // namespace
 
 DamageTest* DamageTest::Current() { return g_Damage; }
@@ -66,7 +57,7 @@ DamageTest::DamageTest() {
   const int32_t index = BuiltinTable_Find("audio_play_sound");
   savedBodies_.push_back({"audio_play_sound", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
   BuiltinTable_ReplaceBody("audio_play_sound", DamagePlaySound);
-  DamageAnswer(std::make_integer_sequence<int, std::size(kDamageRecorded)>());
+  AnswerAwaitedScripts(kDamageRecorded, DamageRecord);
   // The factions' cells as the start script gives them: 8 units of 32 pixels a side.
   for (int f = 0; f < 5; ++f) {
     Value faction = Global(gv::Factions)[f];
@@ -87,7 +78,7 @@ DamageTest::DamageTest() {
 }
 
 DamageTest::~DamageTest() {
-  for (const char* name : kDamageRecorded) AnswerAwaitedScript(name, nullptr);
+  AnswerAwaitedScripts(kDamageRecorded, nullptr);
   for (const auto& [name, body] : savedBodies_) BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
   MotionGrid_FreeAll();
   g_Damage = nullptr;

@@ -54,14 +54,9 @@ const char* const kFlightRecorded[] = {
 void FlightRecord(const char* name, const std::vector<Value>& a) {
   if (DamageTest* d = DamageTest::Current()) d->calls.push_back({name, SelfId().Real(), a});
 }
-template <int N>
-Value FlightRecordOnly(const std::vector<Value>& a) {
-  FlightRecord(kFlightRecorded[N], a);
+Value FlightRecordOnly(const char* name, const std::vector<Value>& a) {
+  FlightRecord(name, a);
   return Value();
-}
-template <int... N>
-void FlightAnswerRecorded(std::integer_sequence<int, N...>) {
-  (AnswerAwaitedScript(kFlightRecorded[N], FlightRecordOnly<N>), ...);
 }
 
 // The station's building, which a character arriving on the station boards: a ship of two by two
@@ -95,7 +90,7 @@ FlightTest::FlightTest() {
     savedSoundBodies_.push_back({h.name, reinterpret_cast<void*>(BuiltinTable_Entry(BuiltinTable_Find(h.name))->body)});
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
-  FlightAnswerRecorded(std::make_integer_sequence<int, std::size(kFlightRecorded)>());
+  AnswerAwaitedScripts(kFlightRecorded, FlightRecordOnly);
   for (const auto& [name, answer] : kFlightAnswers) AnswerAwaitedScript(name, answer);
   Global(gv::TimeScale) = 1;
   Global(gv::BigShipSpeedLimit) = 21000;
@@ -109,7 +104,7 @@ FlightTest::FlightTest() {
 }
 
 FlightTest::~FlightTest() {
-  for (const char* name : kFlightRecorded) AnswerAwaitedScript(name, nullptr);
+  AnswerAwaitedScripts(kFlightRecorded, nullptr);
   for (const auto& [name, answer] : kFlightAnswers) AnswerAwaitedScript(name, nullptr);
   for (const auto& [name, body] : savedSoundBodies_)
     BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));

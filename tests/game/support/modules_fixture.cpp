@@ -68,14 +68,9 @@ const char* const kModulesRecordedScripts[] = {
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",
 };
-template <int N>
-Value ModulesRecordOnly(const std::vector<Value>& a) {
-  ModulesRecord(kModulesRecordedScripts[N], a);
+Value ModulesRecordOnly(const char* name, const std::vector<Value>& a) {
+  ModulesRecord(name, a);
   return Value();
-}
-template <int... N>
-void ModulesAnswerRecorded(std::integer_sequence<int, N...>) {
-  (AnswerAwaitedScript(kModulesRecordedScripts[N], ModulesRecordOnly<N>), ...);
 }
 
 // Builtins: creation runs the Create event; inheritance runs the parent's handler of the running
@@ -165,7 +160,7 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("DestroyInstance", ModulesDestroyInstance);
   AnswerAwaitedScript("InTutorial", ModulesInTutorial);
   AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", ModulesStealth);
-  ModulesAnswerRecorded(std::make_integer_sequence<int, std::size(kModulesRecordedScripts)>());
+  AnswerAwaitedScripts(kModulesRecordedScripts, ModulesRecordOnly);
 
   SetModuleCreationGlobals();
   Global(gv::ThrusterThrust) = 3600;
@@ -175,7 +170,7 @@ ModulesTest::ModulesTest() {
 
 ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
-  for (const char* name : kModulesRecordedScripts) AnswerAwaitedScript(name, nullptr);
+  AnswerAwaitedScripts(kModulesRecordedScripts, nullptr);
   for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "InTutorial",
                            "PersonIsHiddenFromMeByStealthShield"})
     AnswerAwaitedScript(name, nullptr);
