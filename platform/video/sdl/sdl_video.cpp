@@ -152,8 +152,9 @@ bool CreateWindow(const VideoWindowDesc& desc) {
   if (desc.sizeable) flags |= SDL_WINDOW_RESIZABLE;
   if (desc.borderless) flags |= SDL_WINDOW_BORDERLESS;
   if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Rect place = {desc.x < 0 ? SDL_WINDOWPOS_CENTERED : desc.x, desc.y < 0 ? SDL_WINDOWPOS_CENTERED : desc.y,
-                    desc.clientWidth, desc.clientHeight};
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  SDL_Rect place = {desc.x < 0 ? centred : desc.x, desc.y < 0 ? centred : desc.y, desc.clientWidth,
+                    desc.clientHeight};
   // A window made full screen before it is shown keeps the size it is made with on the screen
   // when no window manager takes it over (see SetFullScreen).
   SDL_Rect display;
