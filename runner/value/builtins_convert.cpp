@@ -10,9 +10,13 @@ static void F_Real(ScriptValue* result, CInstance* self, CInstance* other, int a
 }
 
 static void F_String(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  char* text = ScriptValue_ToNewCString(&args[0]);
-  ScriptValue_SetString(result, text);
-  MemoryManager_Free(text);
+  // Printed straight into the result's holder: a copy of the printed text in between only cost
+  // a block per call.
+  PrintBuffer buffer;
+  PrintBuffer_Init(&buffer, kShortPrintCapacity);
+  ScriptValue_ToText(&buffer, &args[0]);
+  ScriptValue_SetString(result, buffer.start != nullptr ? buffer.start : "");
+  PrintBuffer_FreeBlock(&buffer);
 }
 
 static void F_Int64(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

@@ -40,7 +40,7 @@ std::string Format_FixedPoint(double x, int width, int decimals) {
 
 char* ScriptValue_ToNewCString(ScriptValue* v) {
   PrintBuffer buffer;
-  PrintBuffer_Init(&buffer, 256);
+  PrintBuffer_Init(&buffer, kShortPrintCapacity);
   ScriptValue_ToText(&buffer, v);
   size_t length = static_cast<size_t>(buffer.pos - buffer.start);
   char* text = static_cast<char*>(MM_Alloc(length + 1));

@@ -37,6 +37,9 @@ struct PrintBuffer {
 };
 // Starts a print buffer with a block of `capacity` bytes holding the empty text.
 void PrintBuffer_Init(PrintBuffer* buffer, int capacity);
+// The first block of a print that is usually short (one value's printed form): the largest size
+// the memory manager's pools serve, so a print costs a pooled block and grows only when long.
+constexpr int kShortPrintCapacity = 128;
 // Frees the block and clears the three words.
 void PrintBuffer_FreeBlock(PrintBuffer* buffer);
 // Appends a NUL-terminated text, growing the block.

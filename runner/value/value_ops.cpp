@@ -308,7 +308,7 @@ TextBuilder& TextBuilder::AppendText(const char* s) {
 
 TextBuilder& TextBuilder::AppendValue(ScriptValue* v) {
   PrintBuffer scratch;
-  PrintBuffer_Init(&scratch, 256);
+  PrintBuffer_Init(&scratch, kShortPrintCapacity);
   ScriptValue_ToText(&scratch, v);
   AppendText(scratch.start);
   PrintBuffer_FreeBlock(&scratch);

@@ -130,7 +130,7 @@ void ScriptValue_ToText(PrintBuffer* buffer, ScriptValue* v) {
 
 std::string ScriptValue_ToStdString(ScriptValue* v) {
   PrintBuffer buffer;
-  PrintBuffer_Init(&buffer, 256);
+  PrintBuffer_Init(&buffer, kShortPrintCapacity);
   ScriptValue_ToText(&buffer, v);
   std::string text = buffer.start != nullptr ? buffer.start : "";
   PrintBuffer_FreeBlock(&buffer);
