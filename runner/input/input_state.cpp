@@ -228,7 +228,8 @@ void Input_OnMouseUp(int32_t button, int32_t x, int32_t y) {
   InputMouseState& pm = g_Input.pendingMouse;
   pm.button = 0;
   pm.down[button - 1] = 0;
-  pm.pressed[button - 1] = 0;
+  // A press still pending stays: a tap pressed and released within one step (a touchpad's
+  // tap-to-click arrives that way) is both a press and a release in that step, as keys are.
   pm.released[button - 1] = 1;
   if (button == 1) g_Input.pendingPointers[0] = PointerRecord{0, x, y, g_Input.pendingPointers[0].unused, 0};
 }

@@ -63,17 +63,33 @@ TEST_F(InputStateTest, ReleasingTheLatestKeyFallsBackToTheOneStillHeld) {
   EXPECT_EQ('B', Input_GetLastKey());
 }
 
-TEST_F(InputStateTest, AClickBetweenStepsReadsReleasedOnly) {
+// A tap pressed and released between two steps (a touchpad's tap-to-click) must not be lost.
+TEST_F(InputStateTest, AClickBetweenStepsReadsPressedAndReleasedNotDown) {
   Input_OnMouseMove(12, 34);
   Input_OnMouseDown(1, 12, 34);
   Input_OnMouseUp(1, 12, 34);
   Input_StartStep();
-  EXPECT_FALSE(Input_MouseButtonPressed(1, 0));
+  EXPECT_TRUE(Input_MouseButtonPressed(1, 0));
   EXPECT_TRUE(Input_MouseButtonReleased(1, 0));
   EXPECT_FALSE(Input_MouseButtonDown(1, 0));
   EXPECT_EQ(12, Input_MouseX(0));
   EXPECT_EQ(34, Input_MouseY(0));
   EXPECT_EQ(1, Input_GetLastMouseButton(0));
+  Input_StartStep();  // the flags last one step
+  EXPECT_FALSE(Input_MouseButtonPressed(1, 0));
+  EXPECT_FALSE(Input_MouseButtonReleased(1, 0));
+}
+
+TEST_F(InputStateTest, ReleasingAButtonHeldFromAnEarlierStepIsAReleaseOnly) {
+  Input_OnMouseDown(2, 0, 0);
+  Input_StartStep();
+  EXPECT_TRUE(Input_MouseButtonPressed(2, 0));
+  EXPECT_TRUE(Input_MouseButtonDown(2, 0));
+  Input_OnMouseUp(2, 0, 0);
+  Input_StartStep();
+  EXPECT_FALSE(Input_MouseButtonPressed(2, 0));
+  EXPECT_TRUE(Input_MouseButtonReleased(2, 0));
+  EXPECT_FALSE(Input_MouseButtonDown(2, 0));
 }
 
 TEST_F(InputStateTest, KeyboardStringEditsAndRestartsWhenFull) {

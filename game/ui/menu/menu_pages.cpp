@@ -18,14 +18,10 @@
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/settings/bug_report_form.h"
 
 namespace game {
 namespace {
-
-// The bug-report form, a setting of the project: the version goes after the head, and the tail
-// leaves the form's other fields empty.
-constexpr const char* kBugReportFormHead = "https://driftwake.net/bug-report?version=";
-constexpr const char* kBugReportFormTail = "&crash=&steps=";
 
 // The version is the game's own text, but it lands inside a query: anything but the characters a
 // query takes as they are is escaped, so the address stays the one form's address.

@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/settings/bug_report_form.h"
 #include "platform/fs/fs.h"
 #include "ui_fixture.h"
 
@@ -312,7 +313,7 @@ TEST_F(MenuPagesTest, TheBugReportPageOpensOnlyItsOwnAddress) {
   std::vector<HostCall> opened = Drawn("url_open");
   ASSERT_EQ(opened.size(), 1u);
   const std::string link = opened[0].args.at(0);
-  EXPECT_EQ(link, "https://driftwake.net/bug-report?version=2017.09.21.3&crash=&steps=");
+  EXPECT_EQ(link, std::string(kBugReportFormHead) + "2017.09.21.3" + kBugReportFormTail);
   // A version text that would add fields or another address is escaped into the one field.
   Global(gv::PatchVersion) = "1&x=javascript:alert(1) #";
   Page("Problem");
@@ -320,7 +321,7 @@ TEST_F(MenuPagesTest, TheBugReportPageOpensOnlyItsOwnAddress) {
   std::vector<HostCall> copied = host_.Calls("clipboard_set_text");
   ASSERT_EQ(copied.size(), 1u);
   EXPECT_EQ(copied[0].args.at(0),
-            "https://driftwake.net/bug-report?version=1%26x%3Djavascript%3Aalert%281%29%20%23&crash=&steps=");
+            std::string(kBugReportFormHead) + "1%26x%3Djavascript%3Aalert%281%29%20%23" + kBugReportFormTail);
   Page("Problem");
   Click("Back");
   EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
