@@ -1,0 +1,313 @@
+// The pod on screen and the shapes it collides with: the skeletons of the five kinds with every
+// animation and skin the pod asks for, each holding its bounding polygon; the thrust flame by
+// thrust and alignment, the body or its icon, the interior, the match ring and its aim line, the
+// Derud's field, the thrust dots, and what hiding the pod or the HUD leaves out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/pod_scripts.h"
+#include "game/generated/resources.h"
+#include "object/instance.h"
+#include "pod_fixture.h"
+#include "sprite/sprite_skeleton.h"
+#include "sprite/sprite_skeleton_instance.h"
+
+using namespace game;
+
+namespace {
+
+class PodDrawingTest : public PodTest {
+ protected:
+  PodDrawingTest() {
+    pod_ = NewPod(1000, 2000);
+    id_ = pod_->id;
+    Global(gv::PlayerShip) = id_;
+    Global(gv::Debug) = 0;
+    Global(gv::CursorColour) = 65280;
+    On(id_, iv::ThrustColour) = 255;
+    On(id_, bv::image_angle) = 0;
+    On(id_, bv::image_xscale) = 1;
+    On(id_, bv::image_yscale) = 1;
+    On(id_, iv::MatchTarget) = oNoone;
+    On(id_, iv::Braking) = 0;
+    On(id_, iv::Thrust) = 0;
+    On(id_, iv::InteriorAlpha) = 0;
+    On(id_, iv::Autopilot) = 0;
+  }
+  void Draw() {
+    drawn.clear();
+    host_.ClearCalls();
+    Run(qsl_Object_oPlayerShip_Draw_0, {}, pod_);
+  }
+  // The recorded draw_sprite_ext calls of one sprite, their arguments as numbers.
+  std::vector<std::vector<double>> SpriteDraws(int32_t sprite) const {
+    std::vector<std::vector<double>> out;
+    for (const HostCall& c : host_.Calls("draw_sprite_ext")) {
+      std::vector<double> args;
+      for (const std::string& a : c.args) args.push_back(std::stod(a));
+      if (!args.empty() && args[0] == sprite) out.push_back(args);
+    }
+    return out;
+  }
+  std::vector<std::string> BlendModes() const {
+    std::vector<std::string> modes;
+    for (const HostCall& c : host_.Calls("draw_set_blend_mode")) modes.push_back(c.args.empty() ? "" : c.args[0]);
+    return modes;
+  }
+  bool BodyDrawn() const {
+    for (const Drawn& d : drawn)
+      if (d.id == pod_->id) return true;
+    return false;
+  }
+  void Thrust(double thrust, double direction) {
+    On(id_, iv::Thrust) = thrust;
+    On(id_, iv::xThrust) = 100 * std::cos(direction * M_PI / 180);
+    On(id_, iv::yThrust) = -100 * std::sin(direction * M_PI / 180);
+  }
+  CInstance* pod_;
+  Value id_;
+};
+
+// Every animation the pod plays, in every skin each kind wears: the bounding polygon is there and
+// is the hull's 700 by 380 box at the pod's scale, about the pod's origin.
+TEST_F(PodDrawingTest, EverySkeletonHoldsItsBoundingPolygonInEveryAnimationAndSkin) {
+  const char* const animations[] = {"Idle",         "Thrust", "Brake",      "Damaged",
+                                    "DamagedThrust", "DamagedBrake", "Dock", "DamagedDock"};
+  const struct {
+    int32_t sprite;
+    std::vector<std::string> skins;
+  } kinds[] = {
+      {sPlayerShipSpine, {"default", "Skin1", "Skin2", "Skin3", "Skin4", "Skin5"}},
+      {sPlayerShipGlitchers, {"default"}},
+      {sPlayerShipFoundry, {"default"}},
+      {sPlayerShipOffworld, {"default"}},
+      {sPlayerShipSovereign, {"default"}},
+  };
+  const double scale = 0.32, halfLength = 350 * scale, halfWidth = 190 * scale;
+  for (const auto& kind : kinds) {
+    On(id_, bv::sprite_index) = kind.sprite;
+    CSpinePose* pose = Instance_GetSkeleton(pod_);
+    ASSERT_NE(pose, nullptr) << kind.sprite;
+    for (const std::string& skin : kind.skins) {
+      pose->SetSkin(skin);
+      EXPECT_EQ(pose->GetSkinName(), skin);
+      for (const char* animation : animations) {
+        EXPECT_GT(pose->GetAnimationDuration(animation), 0) << animation;
+        pose->SetMainAnimation(animation);
+        EXPECT_EQ(pose->GetAnimationName(0), animation);
+        for (int frame : {0, 7}) {
+          const std::string where = std::to_string(kind.sprite) + " " + skin + " " + animation;
+          EXPECT_TRUE(pose->CollidePoint(frame, 0, 0, scale, scale, 0, 0, 0)) << where;
+          EXPECT_TRUE(pose->CollidePoint(frame, 0, 0, scale, scale, 0, halfLength - 3, halfWidth - 3)) << where;
+          EXPECT_FALSE(pose->CollidePoint(frame, 0, 0, scale, scale, 0, halfLength + 3, 0)) << where;
+          EXPECT_FALSE(pose->CollidePoint(frame, 0, 0, scale, scale, 0, 0, halfWidth + 3)) << where;
+          // Turned a quarter: the length lies along y.
+          EXPECT_TRUE(pose->CollidePoint(frame, 0, 0, scale, scale, 90, 0, halfLength - 3)) << where;
+          EXPECT_FALSE(pose->CollidePoint(frame, 0, 0, scale, scale, 90, halfLength - 3, 0)) << where;
+        }
+      }
+    }
+  }
+}
+
+// The flame: brightest along the pod's facing, gone from 30 degrees off; its length grows with
+// the thrust; it sits ThrusterOffset behind the pod and its frame runs at 30 a game second.
+TEST_F(PodDrawingTest, TheFlameFollowsTheThrustAndItsAlignment) {
+  On(id_, iv::ThrusterOffset) = 100;
+  const struct {
+    double thrust, off, alpha, length;
+  } cases[] = {
+      {250, 0, 1, 1}, {250, 15, 0.5, 0.5}, {500, -15, 0.5, 1}, {0.5, 0, 0.5, 0.002}, {250, 30, 0, 0}, {250, 90, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Thrust(c.thrust, c.off);
+    On(id_, iv::ThrustFrame) = 2;
+    On(id_, bv::image_xscale) = c.length < 0.01 ? 100 : 1;
+    Draw();
+    const auto flames = SpriteDraws(sBlueThrust);
+    ASSERT_EQ(flames.size(), 1u) << c.off;
+    EXPECT_EQ(flames[0][1], 2);
+    EXPECT_EQ(flames[0][2], 900);
+    EXPECT_EQ(flames[0][3], 2000);
+    EXPECT_NEAR(flames[0][4], c.length * (c.length < 0.01 ? 100 : 1), 0.006) << c.off;
+    EXPECT_EQ(flames[0][5], 2);
+    EXPECT_EQ(flames[0][7], 255);
+    EXPECT_NEAR(flames[0][8], c.alpha, 0.006) << c.off;
+    EXPECT_NEAR(On(id_, iv::ThrustFrame).Real(), 2.5, 1e-9);
+    ASSERT_GE(BlendModes().size(), 2u);
+    EXPECT_EQ(BlendModes()[0], "1");
+    EXPECT_TRUE(BodyDrawn());
+  }
+  // No thrust: no flame, no blending (the overlays' blending is kept out), the frame stays.
+  Thrust(0, 0);
+  On(camera_->id, iv::Object) = oPlayer;
+  Draw();
+  EXPECT_TRUE(SpriteDraws(sBlueThrust).empty());
+  EXPECT_TRUE(BlendModes().empty());
+  EXPECT_EQ(On(id_, iv::ThrustFrame).Real(), 2.5);
+  EXPECT_TRUE(BodyDrawn());
+}
+
+// Zoomed far out the pod is its icon, and the flame is still drawn under it.
+TEST_F(PodDrawingTest, FarOutThePodIsItsIcon) {
+  Thrust(250, 0);
+  const struct {
+    double zoom;
+    bool icon;
+  } cases[] = {{1, false}, {0.046, false}, {0.044, true}};
+  for (const auto& c : cases) {
+    On(camera_->id, iv::CurrentZoom) = c.zoom;
+    Draw();
+    EXPECT_EQ(SpriteDraws(sPlayerShipIcon).size(), c.icon ? 1u : 0u) << c.zoom;
+    EXPECT_EQ(BodyDrawn(), !c.icon) << c.zoom;
+    EXPECT_EQ(SpriteDraws(sBlueThrust).size(), 1u);
+  }
+}
+
+TEST_F(PodDrawingTest, TheInteriorShowsThroughWhileItsAlphaIsAboveZero) {
+  On(id_, iv::InteriorSprite) = sPlayerShipFoundryInterior;
+  On(id_, bv::image_angle) = 40;
+  On(id_, bv::image_xscale) = 0.5;
+  On(id_, bv::image_yscale) = 0.25;
+  for (double alpha : {0.0, 0.6}) {
+    On(id_, iv::InteriorAlpha) = alpha;
+    Draw();
+    const auto inside = SpriteDraws(sPlayerShipFoundryInterior);
+    ASSERT_EQ(inside.size(), alpha > 0 ? 1u : 0u);
+    if (inside.empty()) continue;
+    const std::vector<double> expected = {sPlayerShipFoundryInterior, 0, 1000, 2000, 0.5, 0.25, 40, 16777215, 0.6};
+    EXPECT_EQ(inside[0], expected);
+  }
+}
+
+// The ring round the target being matched: 50 screen pixels, at least 1.2 times the target's
+// radius, at most 128000; with the aim line from the ring to the pod, while braking outside it.
+TEST_F(PodDrawingTest, TheMatchRingIsDrawnWhileBrakingOutsideIt) {
+  CInstance* target = Make(oShip, 1000, 2000);
+  On(target->id, iv::Radius) = 100;
+  On(id_, iv::MatchTarget) = target->id;
+  const struct {
+    double zoom, radius, distance, braking;
+    bool camera, hud;
+    double ring;  // 0: none
+  } cases[] = {
+      {1, 100, 1000, 1, true, true, 120},         {0.01, 100, 10000, 1, true, true, 5000},
+      {0.0001, 100, 200000, 1, true, true, 128000}, {1, 100, 1000, 0, true, true, 0},
+      {1, 100, 100, 1, true, true, 0},            {1, 100, 1000, 1, false, true, 0},
+      {1, 100, 1000, 1, true, false, 0},          {1, 100, 1000, 0.9, true, true, 0},
+  };
+  for (const auto& c : cases) {
+    On(camera_->id, iv::CurrentZoom) = c.zoom;
+    On(target->id, iv::Radius) = c.radius;
+    On(id_, iv::Braking) = c.braking;
+    On(camera_->id, iv::Object) = c.camera ? Value(oPlayerShip) : Value(oPlayer);
+    On(menu_->id, iv::HUD) = c.hud ? 1 : 0;
+    On(id_, bv::x) = 1000 + c.distance * 0.6;
+    On(id_, bv::y) = 2000 - c.distance * 0.8;
+    Draw();
+    const auto rings = SpriteDraws(sRangeRing), lines = SpriteDraws(sGunAim);
+    ASSERT_EQ(rings.size(), c.ring > 0 ? 1u : 0u) << c.zoom << " " << c.distance;
+    ASSERT_EQ(lines.size(), rings.size());
+    if (c.ring == 0) continue;
+    const double scale = c.ring / 244;
+    EXPECT_NEAR(rings[0][2], 1000, 0.006);
+    EXPECT_NEAR(rings[0][4], scale, 0.006);
+    EXPECT_NEAR(rings[0][8], 0.4, 0.006);
+    EXPECT_NEAR(lines[0][2], 1000 + 0.6 * c.ring, 0.006);
+    EXPECT_NEAR(lines[0][3], 2000 - 0.8 * c.ring, 0.006);
+    EXPECT_NEAR(lines[0][4], (c.distance - c.ring) / 798, 0.006);
+    EXPECT_NEAR(lines[0][5], 2 * scale, 0.006);
+    EXPECT_NEAR(lines[0][6], std::atan2(0.8, 0.6) * 180 / M_PI, 0.006);
+  }
+}
+
+// The Derud's reach, and while a field runs the reach fainter and the shrinking field.
+TEST_F(PodDrawingTest, TheDerudShowsItsReachAndItsShrinkingField) {
+  On(id_, iv::SpecialPodType) = 3;
+  On(id_, iv::AngelPickupRange) = 640;
+  On(id_, iv::AngelPickupTime) = 0.5;
+  On(id_, iv::AngelPickupTimeRemaining) = 0;
+  Draw();
+  auto discs = SpriteDraws(sHeatCircle);
+  ASSERT_EQ(discs.size(), 1u);
+  EXPECT_EQ(discs[0][4], 10);
+  EXPECT_EQ(discs[0][8], 0.1);
+  On(id_, iv::AngelPickupTimeRemaining) = 0.125;
+  Draw();
+  discs = SpriteDraws(sHeatCircle);
+  ASSERT_EQ(discs.size(), 2u);
+  EXPECT_EQ(discs[0][4], 10);
+  EXPECT_EQ(discs[0][8], 0.05);
+  EXPECT_EQ(discs[1][4], 2.5);
+  EXPECT_EQ(discs[1][8], 0.1);
+  On(id_, iv::SpecialPodType) = 0;
+  Draw();
+  EXPECT_TRUE(SpriteDraws(sHeatCircle).empty());
+}
+
+// Dots every 20 screen pixels (at least one world pixel) from one step beyond the pod's dead
+// zone up to the bar's length; none while braking, on autopilot or without the HUD.
+TEST_F(PodDrawingTest, TheThrustDotsRunUpToTheBarsLength) {
+  On(id_, iv::ShipRadius) = 50;
+  On(id_, iv::MaxThrustBarLength) = 1000;
+  On(id_, iv::ThrustDirection) = 90;
+  Thrust(1, 90);
+  const struct {
+    double zoom, length, braking, autopilot, hud;
+    size_t dots;
+  } cases[] = {
+      {1, 100, 0, 0, 1, 4},   {1, 20, 0, 0, 1, 0},  {1, 21, 0, 0, 1, 1},   {100, 5, 0, 0, 1, 4},
+      {1, 1000, 0, 0, 1, 49}, {1, 100, 1, 0, 1, 0}, {1, 100, 0, 1, 1, 0},  {1, 100, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    On(camera_->id, iv::CurrentZoom) = c.zoom;
+    On(id_, iv::ThrustBarLength) = c.length;
+    On(id_, iv::Braking) = c.braking;
+    On(id_, iv::Autopilot) = c.autopilot;
+    On(menu_->id, iv::HUD) = c.hud;
+    Draw();
+    const auto dots = SpriteDraws(sCursorThrustSmall);
+    ASSERT_EQ(dots.size(), c.dots) << c.zoom << " " << c.length;
+    if (dots.empty()) continue;
+    const double step = std::max(1.0, 20 / c.zoom);
+    EXPECT_NEAR(dots[0][2], 1000, 0.006);
+    EXPECT_NEAR(dots[0][3], 2000 - 50 - step, 0.006);
+    EXPECT_NEAR(dots[0][4], 0.5 / c.zoom, 0.006);
+    EXPECT_EQ(dots[0][6], 90);
+    EXPECT_EQ(dots[0][7], 65280);
+    EXPECT_NEAR(dots[0][8], 0.1, 0.006);
+    if (c.dots == 49) {
+      // The last of a full bar comes close to the end values.
+      EXPECT_NEAR(dots.back()[8], 0.1 + 0.3 * 48 * 20 / 1000, 0.006);
+      EXPECT_NEAR(dots.back()[4], 0.5 + 0.5 * 48 * 20 / 1000, 0.006);
+      EXPECT_NEAR(dots.back()[3], 2000 - 50 - 49 * 20, 0.006);
+    }
+  }
+}
+
+// A pod stowed in a station shows nothing but the debug outlines.
+TEST_F(PodDrawingTest, AHiddenPodDrawsOnlyTheDebugOutlines) {
+  Thrust(250, 0);
+  On(id_, iv::InteriorAlpha) = 1;
+  On(id_, iv::InteriorSprite) = sPlayerShipSpineInterior;
+  On(id_, iv::HidePlayerShip) = 1;
+  On(id_, iv::CurrentMaxMatchDistance) = 3000;
+  Draw();
+  EXPECT_FALSE(BodyDrawn());
+  EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
+  EXPECT_TRUE(host_.Calls("draw_circle").empty());
+  Global(gv::Debug) = 1;
+  Draw();
+  ASSERT_EQ(host_.Calls("draw_circle").size(), 1u);
+  EXPECT_EQ(std::stod(host_.Calls("draw_circle")[0].args[2]), 3000);
+  EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
+  Global(gv::Debug) = 0;
+}
+
+}  // namespace
