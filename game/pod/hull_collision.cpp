@@ -41,7 +41,7 @@ constexpr double kQuietestKnock = 0.1, kLoudestKnock = 1;
 constexpr int kKnockPriority = 2;
 constexpr int kBrick = 4;
 
-bool Truth(const Value& v) { return static_cast<bool>(v); }
+bool IsSet(const Value& v) { return static_cast<bool>(v); }
 
 Value DistanceSquared(const Value& ax, const Value& ay, const Value& bx, const Value& by) {
   return sqr(ax - bx) + sqr(ay - by);
@@ -54,7 +54,7 @@ Value GatherNearbyShips() {
   Value pod = SelfId();
   Value count = 0;
   for (With w(oShip); w.Next();) {
-    if (!Truth(Self(iv::Generated))) continue;
+    if (!IsSet(Self(iv::Generated))) continue;
     if (!(DistanceSquared(Self(bv::x), Self(bv::y), x, y) < sqr(Self(iv::Radius)))) continue;
     On(pod, iv::NearbyShips)[count] = SelfId();
     count += 1;
@@ -132,7 +132,7 @@ void Bounce(const Value& module) {
 GAME_SCRIPT(PlayerShipTouchingModule) {
   using namespace hull_collision_local;
   Value ship = Arg(0);
-  if (!Truth(PlayerShipExists())) return oNoone;
+  if (!IsSet(PlayerShipExists())) return oNoone;
   Value pod = Global(gv::PlayerShip);
   Value podX = On(pod, bv::x), podY = On(pod, bv::y);
   Value reach = On(pod, iv::DockingOffset) + kSearchMargin;
@@ -146,7 +146,7 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
     Reactivate(module);
     if (!(DistanceSquared(mx, my, podX, podY) <= sqr(reach))) continue;
     bool meets = false;
-    for (With w(module); w.Next();) meets = Truth(place_meeting(Self(bv::x), Self(bv::y), pod));
+    for (With w(module); w.Next();) meets = IsSet(place_meeting(Self(bv::x), Self(bv::y), pod));
     if (meets) return module;
   }
   return oNoone;
@@ -187,7 +187,7 @@ GAME_SCRIPT(ReversePlayerShipOutOfCollision) {
     On(pod, iv::xReal) = Self(bv::x);
     On(pod, iv::yReal) = Self(bv::y);
     bool meets = false;
-    for (With w(module); w.Next();) meets = Truth(place_meeting(Self(bv::x), Self(bv::y), pod));
+    for (With w(module); w.Next();) meets = IsSet(place_meeting(Self(bv::x), Self(bv::y), pod));
     if (!meets) break;
   }
   return {};
@@ -203,7 +203,7 @@ GAME_SCRIPT(PlayerShipCanCollideWithShips) {
     Value candidate = Self(iv::NearbyShips)[count];
     module = PlayerShipTouchingModule(candidate);
     if (module == oNoone) {
-      if (Truth(PlayerShipOverInteriorModule(candidate))) inside = true;
+      if (IsSet(PlayerShipOverInteriorModule(candidate))) inside = true;
     } else {
       ship = candidate;
     }
@@ -228,11 +228,11 @@ GAME_SCRIPT(PlayerShipCanCollideWithShips) {
       }
     }
   }
-  if (Truth(Exists(firstModule)) && DistanceSquared(Self(bv::x), Self(bv::y), oldX, oldY) >= stuckSquared) {
+  if (IsSet(Exists(firstModule)) && DistanceSquared(Self(bv::x), Self(bv::y), oldX, oldY) >= stuckSquared) {
     Stuck(firstModule, oldX, oldY);
     return {};
   }
-  if (Truth(Exists(module))) Bounce(module);
+  if (IsSet(Exists(module))) Bounce(module);
   return {};
 }
 
@@ -241,11 +241,11 @@ GAME_SCRIPT(PlayerShipShouldDisableCollision) {
   Value x = Self(bv::x), y = Self(bv::y);
   std::vector<Value> near;
   for (With w(oShip); w.Next();)
-    if (Truth(Self(iv::Generated)) && DistanceSquared(Self(bv::x), Self(bv::y), x, y) < sqr(Self(iv::Radius)))
+    if (IsSet(Self(iv::Generated)) && DistanceSquared(Self(bv::x), Self(bv::y), x, y) < sqr(Self(iv::Radius)))
       near.push_back(SelfId());
   for (const Value& ship : near) {
-    if (Truth(Exists(PlayerShipTouchingModule(ship, true)))) return 1;
-    if (Truth(PlayerShipOverInteriorModule(ship))) return 1;
+    if (IsSet(Exists(PlayerShipTouchingModule(ship, true)))) return 1;
+    if (IsSet(PlayerShipOverInteriorModule(ship))) return 1;
   }
   return 0;
 }

@@ -38,13 +38,13 @@ constexpr double kDotFirstAlpha = 0.1, kDotLastAlpha = 0.4, kDotFirstScale = 0.5
 
 constexpr int kRed = 255;
 
-bool Truth(const Value& v) { return static_cast<bool>(v); }
+bool IsSet(const Value& v) { return static_cast<bool>(v); }
 bool AboveZeroAsInteger(const Value& v) { return v.Int() > 0; }
 
 void MatchRing() {
   Value target = Self(iv::MatchTarget);
   Value baseRadius = sprite_get_width(sRangeRing) / 2 - kRingSpriteMargin;
-  if (!Truth(Exists(target))) return;
+  if (!IsSet(Exists(target))) return;
   Value zoom = On(oCamera, iv::CurrentZoom);
   Value ringRadius = clamp(kRingScreenRadius / zoom, kRingOverTargetRadius * On(target, iv::Radius), kRingMostRadius);
   Value ringScale = ringRadius / baseRadius;
@@ -133,7 +133,7 @@ GAME_SCRIPT(DrawShipWithThrust) {
     Self(iv::ThrustFrame) += kFlameFramesPerSecond * GameSecondsPassed();
     draw_set_blend_mode(bm_normal);
   }
-  if (!Truth(DrawAsIconBelowZoom(sPlayerShipIcon, kIconZoom, Self(bv::image_angle), 0))) draw_self();
+  if (!IsSet(DrawAsIconBelowZoom(sPlayerShipIcon, kIconZoom, Self(bv::image_angle), 0))) draw_self();
   return {};
 }
 
