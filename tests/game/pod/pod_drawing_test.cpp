@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
+#include "value/value_convert.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
+#include "pod_sprites.h"
 #include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_skeleton_instance.h"
 
@@ -22,9 +26,32 @@ using namespace game;
 
 namespace {
 
+std::vector<std::string> g_BlendModes;
+std::vector<std::vector<double>> g_Circles, g_Lines;
+void RecordCircle(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_Circles.push_back({ScriptValue_ToReal(&args[0]), ScriptValue_ToReal(&args[1]), ScriptValue_ToReal(&args[2])});
+  ScriptValue_SetReal(r, 0);
+}
+void RecordLine(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_Lines.push_back({ScriptValue_ToReal(&args[0]), ScriptValue_ToReal(&args[1]), ScriptValue_ToReal(&args[2]),
+                     ScriptValue_ToReal(&args[3])});
+  ScriptValue_SetReal(r, 0);
+}
+void SetBlendMode(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_BlendModes.push_back(std::to_string(static_cast<int>(ScriptValue_ToReal(&args[0]))));
+  ScriptValue_SetReal(r, 0);
+}
+
 class PodDrawingTest : public PodTest {
  protected:
   PodDrawingTest() {
+    savedBlend_ = BuiltinTable_Entry(BuiltinTable_Find("draw_set_blend_mode"))->body;
+    BuiltinTable_ReplaceBody("draw_set_blend_mode", SetBlendMode);
+    savedCircle_ = BuiltinTable_Entry(BuiltinTable_Find("draw_circle"))->body;
+    BuiltinTable_ReplaceBody("draw_circle", RecordCircle);
+    savedLine_ = BuiltinTable_Entry(BuiltinTable_Find("draw_line"))->body;
+    BuiltinTable_ReplaceBody("draw_line", RecordLine);
+    FillPodSprites();
     pod_ = NewPod(1000, 2000);
     id_ = pod_->id;
     Global(gv::PlayerShip) = id_;
@@ -40,8 +67,16 @@ class PodDrawingTest : public PodTest {
     On(id_, iv::InteriorAlpha) = 0;
     On(id_, iv::Autopilot) = 0;
   }
+  ~PodDrawingTest() override {
+    BuiltinTable_ReplaceBody("draw_set_blend_mode", savedBlend_);
+    BuiltinTable_ReplaceBody("draw_circle", savedCircle_);
+    BuiltinTable_ReplaceBody("draw_line", savedLine_);
+  }
   void Draw() {
     drawn.clear();
+    g_BlendModes.clear();
+    g_Circles.clear();
+    g_Lines.clear();
     host_.ClearCalls();
     Run(qsl_Object_oPlayerShip_Draw_0, {}, pod_);
   }
@@ -55,11 +90,7 @@ class PodDrawingTest : public PodTest {
     }
     return out;
   }
-  std::vector<std::string> BlendModes() const {
-    std::vector<std::string> modes;
-    for (const HostCall& c : host_.Calls("draw_set_blend_mode")) modes.push_back(c.args.empty() ? "" : c.args[0]);
-    return modes;
-  }
+  std::vector<std::string> BlendModes() const { return g_BlendModes; }
   bool BodyDrawn() const {
     for (const Drawn& d : drawn)
       if (d.id == pod_->id) return true;
@@ -70,6 +101,7 @@ class PodDrawingTest : public PodTest {
     On(id_, iv::xThrust) = 100 * std::cos(direction * M_PI / 180);
     On(id_, iv::yThrust) = -100 * std::sin(direction * M_PI / 180);
   }
+  BuiltinFunction savedBlend_ = nullptr, savedCircle_ = nullptr, savedLine_ = nullptr;
   CInstance* pod_;
   Value id_;
 };
@@ -120,6 +152,9 @@ TEST_F(PodDrawingTest, EverySkeletonHoldsItsBoundingPolygonInEveryAnimationAndSk
 // the thrust; it sits ThrusterOffset behind the pod and its frame runs at 30 a game second.
 TEST_F(PodDrawingTest, TheFlameFollowsTheThrustAndItsAlignment) {
   On(id_, iv::ThrusterOffset) = 100;
+  // Only the flame blends: no overlays (the camera elsewhere) and no thrust bar.
+  On(camera_->id, iv::Object) = oPlayer;
+  On(id_, iv::MaxThrustBarLength) = 0;
   const struct {
     double thrust, off, alpha, length;
   } cases[] = {
@@ -140,13 +175,11 @@ TEST_F(PodDrawingTest, TheFlameFollowsTheThrustAndItsAlignment) {
     EXPECT_EQ(flames[0][7], 255);
     EXPECT_NEAR(flames[0][8], c.alpha, 0.006) << c.off;
     EXPECT_NEAR(On(id_, iv::ThrustFrame).Real(), 2.5, 1e-9);
-    ASSERT_GE(BlendModes().size(), 2u);
-    EXPECT_EQ(BlendModes()[0], "1");
+    EXPECT_EQ(BlendModes(), (std::vector<std::string>{"1", "0"}));
     EXPECT_TRUE(BodyDrawn());
   }
-  // No thrust: no flame, no blending (the overlays' blending is kept out), the frame stays.
+  // No thrust: no flame, no blending, the frame stays.
   Thrust(0, 0);
-  On(camera_->id, iv::Object) = oPlayer;
   Draw();
   EXPECT_TRUE(SpriteDraws(sBlueThrust).empty());
   EXPECT_TRUE(BlendModes().empty());
@@ -301,12 +334,38 @@ TEST_F(PodDrawingTest, AHiddenPodDrawsOnlyTheDebugOutlines) {
   Draw();
   EXPECT_FALSE(BodyDrawn());
   EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
-  EXPECT_TRUE(host_.Calls("draw_circle").empty());
+  EXPECT_TRUE(g_Circles.empty());
   Global(gv::Debug) = 1;
   Draw();
-  ASSERT_EQ(host_.Calls("draw_circle").size(), 1u);
-  EXPECT_EQ(std::stod(host_.Calls("draw_circle")[0].args[2]), 3000);
+  ASSERT_EQ(g_Circles.size(), 1u);
+  EXPECT_EQ(g_Circles[0], (std::vector<double>{1000, 2000, 3000}));
   EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
+  EXPECT_TRUE(g_Lines.empty());  // the footprint only while docked
+  Global(gv::Debug) = 0;
+}
+
+// Docked with the debug switch on: the pod's footprint in the ship's grid, corner to corner in the
+// ship's frame.
+TEST_F(PodDrawingTest, DockedTheDebugSwitchOutlinesTheFootprint) {
+  CInstance* ship = Make(oShip, 500, 700);
+  On(ship->id, iv::MyImageAngle) = 0;
+  On(ship->id, iv::AverageFore) = 0;
+  On(ship->id, iv::AverageStarboard) = 0;
+  Run(qsl_Script_UpdateAnchor, {}, ship);
+  On(id_, iv::Parent) = ship->id;
+  On(id_, iv::ForeMost) = 100;
+  On(id_, iv::AftMost) = -50;
+  On(id_, iv::PortMost) = -30;
+  On(id_, iv::StarboardMost) = 40;
+  Global(gv::Debug) = 1;
+  On(id_, iv::State) = 0;
+  Draw();
+  EXPECT_TRUE(g_Lines.empty());
+  On(id_, iv::State) = 1;
+  Draw();
+  const std::vector<std::vector<double>> expected = {
+      {600, 740, 600, 670}, {600, 670, 450, 670}, {450, 670, 450, 740}, {450, 740, 600, 740}};
+  EXPECT_EQ(g_Lines, expected);
   Global(gv::Debug) = 0;
 }
 

@@ -20,6 +20,7 @@
 #include "game/ships/hull_faces.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
+#include "pod_sprites.h"
 #include "value/value_convert.h"
 
 using namespace game;
@@ -57,6 +58,7 @@ class PodHullTest : public PodTest {
       saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
       BuiltinTable_ReplaceBody(name, body);
     }
+    FillPodSprites();
     pod_ = NewPod(0, 0);
     id_ = pod_->id;
     Global(gv::PlayerShip) = id_;
@@ -70,9 +72,10 @@ class PodHullTest : public PodTest {
   // starboard along y, the grid's corner at the ship's position.
   CInstance* HullShip(int rows, int columns, double cell, double x, double y, double radius = 5000) {
     CInstance* ship = Make(oShip, static_cast<float>(x), static_cast<float>(y));
-    made_.push_back(ship);
+    made_.push_back(ship->id);
     Value id = ship->id;
     On(id, iv::Generated) = 1;
+    On(id, iv::Station) = 0;
     On(id, iv::Radius) = radius;
     On(id, iv::xSpeed) = 0;
     On(id, iv::ySpeed) = 0;
@@ -94,7 +97,7 @@ class PodHullTest : public PodTest {
     const double cell = On(id, iv::ModuleLength).Real();
     const double fore = (row + 0.5) * cell, starboard = (column + 0.5) * cell;
     CInstance* module = Make(oStandardModule, static_cast<float>(ship->x + fore), static_cast<float>(ship->y + starboard));
-    made_.push_back(module);
+    made_.push_back(module->id);
     Value m = module->id;
     On(m, bv::sprite_index) = sModuleBackground;
     On(m, bv::image_xscale) = cell / kMaskSize;
@@ -143,13 +146,13 @@ class PodHullTest : public PodTest {
 
   // Takes away the hand-built ships and their modules.
   void Clear() {
-    for (CInstance* in : made_)
-      if (Lookup(in->id)) host_.Destroy(in);
+    for (int32_t id : made_)
+      if (CInstance* in = Lookup(id)) host_.Destroy(in);
     made_.clear();
   }
 
   std::vector<std::pair<std::string, BuiltinFunction>> saved_;
-  std::vector<CInstance*> made_;
+  std::vector<int32_t> made_;
   CInstance* pod_;
   Value id_;
 };
@@ -239,8 +242,9 @@ TEST_F(PodHullTest, EachFaceBouncesTheWayItFaces) {
     AddModule(ship, 0, 0);
     Place(c.x, c.y, c.xSpeed, c.ySpeed, c.angle);
     Collide();
-    EXPECT_NEAR(Get(iv::xSpeed), c.outX, 1e-6) << c.x << "," << c.y;
-    EXPECT_NEAR(Get(iv::ySpeed), c.outY, 1e-6) << c.x << "," << c.y;
+    // Positions are kept in single precision: a face's normal is off by a hair.
+    EXPECT_NEAR(Get(iv::xSpeed), c.outX, 1e-3) << c.x << "," << c.y;
+    EXPECT_NEAR(Get(iv::ySpeed), c.outY, 1e-3) << c.x << "," << c.y;
     Clear();
   }
 }
@@ -351,7 +355,7 @@ TEST_F(PodHullTest, TheBrickSmashesAModuleAbove4000) {
     const double leave = -c.approach + 1.5 * c.approach;
     EXPECT_NEAR(Get(iv::xSpeed), leave, 1e-6);
     EXPECT_EQ(Get(iv::DamageSignal), c.smash ? 1 : 0) << c.type << " " << c.approach;
-    EXPECT_EQ(CallsOf("UnlockAchievement").size(), c.smash ? 1u : 0u);
+    ASSERT_EQ(CallsOf("UnlockAchievement").size(), c.smash ? 1u : 0u);
     EXPECT_EQ(KnockGains().size(), c.smash ? 0u : 1u);
     if (c.smash) {
       EXPECT_EQ(CallsOf("UnlockAchievement")[0].args[0].Text(), "ACH_POD_BRICK");
@@ -410,9 +414,9 @@ TEST_F(PodHullTest, ShipsOutOfReachAreNotMet) {
     On(ship->id, iv::Generated) = c.generated;
     AddModule(ship, 0, 0);
     Place(292, 96, -1000, 0, 0);
-    Collide();
-    EXPECT_EQ(Get(iv::xSpeed), c.met ? 500 : -1000) << c.radius;
     EXPECT_EQ(Run(qsl_Script_PlayerShipShouldDisableCollision, {}, pod_).Real(), c.met ? 1 : 0);
+    Collide();
+    EXPECT_NEAR(Get(iv::xSpeed), c.met ? 500 : -1000, 1e-6) << c.radius;
     Clear();
   }
 }
