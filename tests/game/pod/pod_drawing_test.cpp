@@ -1,26 +1,45 @@
 // The pod on screen and the shapes it collides with: the skeletons of the five kinds with every
 // animation and skin the pod asks for, each holding its bounding polygon; the thrust flame by
 // thrust and alignment, the body or its icon, the interior, the match ring and its aim line, the
-// Derud's field, the thrust dots, and what hiding the pod or the HUD leaves out.
+// Derud's field, the thrust dots, and what hiding the pod or the HUD leaves out. And a picture:
+// the five kinds of pod, each flying under thrust (top row) and docked (bottom row), drawn on the
+// off-screen OpenGL device. The pods are configured and drawn by the game's own scripts on the
+// game test host, where each skeleton drawn is recorded with its pose; the records are then drawn
+// on the device from the game's skeleton art at 0.4 of the game's size into one picture, compared
+// with the golden image in golden/ beside this file and written to pod_pictures/ in the build
+// folder. DW_UPDATE_GOLDEN=1 rewrites the golden image from it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "code/builtin_table.h"
+#include "core/memory_manager.h"
 #include "game/generated/builtin_variables.h"
-#include "value/value_convert.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
+#include "game/player/people_art_fixture.h"
+#include "graphics/render_core.h"
+#include "graphics/surfaces.h"
 #include "object/instance.h"
-#include "pod_fixture.h"
-#include "pod_sprites.h"
 #include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_skeleton_instance.h"
+#include "support/builtin_harness.h"
+#include "support/fuzz_corpus.h"
+#include "support/golden_picture.h"
+#include "support/image_encode.h"
+#include "support/test_host.h"
+#include "tools/packgame/art.h"
+#include "value/random.h"
+#include "value/value_convert.h"
+#include "pod_fixture.h"
+#include "pod_sprites.h"
 
 using namespace game;
 
@@ -370,3 +389,158 @@ TEST_F(PodDrawingTest, DockedTheDebugSwitchOutlinesTheFootprint) {
 }
 
 }  // namespace
+
+namespace pod_pictures_local {
+
+using namespace game;
+
+constexpr int kCell = 128, kKinds = 5, kRows = 2;
+constexpr int kWidth = kKinds * kCell, kHeight = kRows * kCell;
+constexpr float kEnlarge = 0.4f;
+
+// The standard pod in its second skin, then the four faction pods.
+const struct {
+  int type;
+  const char* skin;
+} kKindsShown[kKinds] = {{0, "Skin2"}, {2, "default"}, {4, "default"}, {3, "default"}, {1, "default"}};
+const char* const kRowAnimations[kRows] = {"Thrust", "Dock"};
+
+struct PodFigure {
+  int32_t sprite;
+  float frame, x, y, xscale, yscale, angle, alpha;
+  std::string skin, animation;
+};
+
+class PodRecorder : public PodTest {
+ public:
+  void TestBody() override {}
+  std::vector<PodFigure> Record() {
+    Random_SetSeed(7);
+    std::vector<CInstance*> pods;
+    for (int row = 0; row < kRows; ++row)
+      for (int k = 0; k < kKinds; ++k) {
+        CInstance* pod = NewPod(kCell * k + kCell / 2.0, kCell * row + kCell / 2.0);
+        Run(qsl_Script_PlayerShipSetTypeAndSkin, {kKindsShown[k].type, kKindsShown[k].skin}, pod);
+        On(pod->id, bv::image_angle) = 90;
+        On(pod->id, iv::Thrust) = 0;
+        if (CSpinePose* pose = Instance_GetSkeleton(pod)) pose->SetMainAnimation(kRowAnimations[row]);
+        pods.push_back(pod);
+      }
+    drawn.clear();
+    for (CInstance* pod : pods) Run(qsl_Script_DrawShipWithThrust, {}, pod);
+    std::vector<PodFigure> figures;
+    for (const Drawn& d : drawn) {
+      CInstance* in = Lookup(d.id);
+      CSpinePose* pose = in ? Instance_GetSkeleton(in) : nullptr;
+      if (!pose) continue;
+      figures.push_back({d.sprite, static_cast<float>(d.frame), static_cast<float>(d.x), static_cast<float>(d.y),
+                         in->image_xscale, in->image_yscale, static_cast<float>(d.angle), static_cast<float>(d.alpha),
+                         pose->GetSkinName(), pose->GetAnimationName(0)});
+    }
+    return figures;
+  }
+};
+
+const std::vector<PodFigure>* g_Figures = nullptr;
+std::vector<uint32_t> g_Picture;
+
+void DrawPods() {
+  const std::map<int32_t, const char*> names = {{sPlayerShipSpine, "sPlayerShipSpine"},
+                                                {sPlayerShipGlitchers, "sPlayerShipGlitchers"},
+                                                {sPlayerShipFoundry, "sPlayerShipFoundry"},
+                                                {sPlayerShipOffworld, "sPlayerShipOffworld"},
+                                                {sPlayerShipSovereign, "sPlayerShipSovereign"}};
+  std::map<int32_t, std::unique_ptr<CSpineSprite>> art;
+  for (const auto& [sprite, name] : names) {
+    art[sprite] = people_art::LoadSkeletonArt(name);
+    if (!art[sprite] || !art[sprite]->Loaded()) return;
+  }
+  const double surface = ::CallBuiltin("surface_create", {kWidth, kHeight}).v.real;
+  ::CallBuiltin("surface_set_target", {surface});
+  ::CallBuiltin("draw_clear_alpha", {0, 1});
+  std::vector<std::unique_ptr<CSpinePose>> poses;
+  for (const PodFigure& f : *g_Figures) {
+    auto it = art.find(f.sprite);
+    if (it == art.end()) continue;
+    poses.push_back(std::make_unique<CSpinePose>(it->second->data.get()));
+    CSpinePose* pose = poses.back().get();
+    pose->SetSkin(f.skin);
+    pose->SetAnimation(f.animation, 0);
+    pose->Apply(static_cast<int32_t>(f.frame), f.x, f.y, f.xscale * kEnlarge, f.yscale * kEnlarge, f.angle);
+    it->second->DrawSkeleton(pose->skeleton, 0xFFFFFF, f.alpha);
+  }
+  GraphicsFlush();
+  ::CallBuiltin("surface_reset_target", {});
+  uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, kWidth, kHeight);
+  if (px) {
+    g_Picture.assign(px, px + kWidth * kHeight);
+    MemoryManager_Free(px);
+  }
+  ::CallBuiltin("surface_free", {surface});
+}
+
+TestGame PictureGame() {
+  TestGame game;
+  const int32_t draw = game.AddCode("gml_PodPicture", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    if (g_Figures) DrawPods();
+    g_Figures = nullptr;
+    return r;
+  });
+  const int32_t object = game.AddObject("oPodPainter");
+  game.On(object, 8, 0, draw);
+  game.Place(game.AddRoom("rPodPicture"), object);
+  return game;
+}
+
+std::vector<uint32_t> Cell(int column, int row) {
+  std::vector<uint32_t> pixels;
+  for (int y = row * kCell; y < (row + 1) * kCell; ++y)
+    for (int x = column * kCell; x < (column + 1) * kCell; ++x) pixels.push_back(g_Picture[size_t(y) * kWidth + x]);
+  return pixels;
+}
+
+int Lit(const std::vector<uint32_t>& pixels) {
+  int lit = 0;
+  for (uint32_t p : pixels) lit += (p & 0xFFFFFF) != 0;
+  return lit;
+}
+
+TEST(PodPictures, EachKindFlyingUnderThrustAndDocked) {
+  std::vector<PodFigure> figures;
+  {
+    PodRecorder recorder;
+    figures = recorder.Record();
+  }
+  ASSERT_EQ(figures.size(), size_t(kKinds * kRows));
+  for (int i = 0; i < kKinds; ++i) {
+    EXPECT_EQ(figures[size_t(i)].animation, "Thrust");
+    EXPECT_EQ(figures[size_t(kKinds + i)].animation, "Dock");
+  }
+  EXPECT_EQ(figures[0].skin, "Skin2");
+  g_Figures = &figures;
+  g_Picture.clear();
+  TestHost::Options options;
+  options.realDevice = true;
+  auto host = std::make_unique<TestHost>(options);
+  if (!host->Start(PictureGame())) {
+    g_Figures = nullptr;
+    GTEST_SKIP() << "no off-screen OpenGL device";
+  }
+  host->Step(1);
+  host.reset();
+  g_Figures = nullptr;
+  packgame::ReleaseDrawingCaches();
+  ASSERT_EQ(g_Picture.size(), size_t(kWidth) * kHeight) << "nothing was read back";
+  const std::string out = WriteBuildPicture("pod_pictures", "pods", g_Picture, kWidth, kHeight, false);
+  EXPECT_FALSE(out.empty());
+  // Every pod shows in its own cell; under thrust its flame shows, docked it does not; the kinds
+  // differ in colour.
+  for (int row = 0; row < kRows; ++row)
+    for (int k = 0; k < kKinds; ++k) EXPECT_GT(Lit(Cell(k, row)), 1500) << k << "," << row;
+  for (int k = 0; k < kKinds; ++k) EXPECT_NE(Cell(k, 0), Cell(k, 1)) << k;
+  for (int k = 1; k < kKinds; ++k) EXPECT_NE(Cell(0, 1), Cell(k, 1)) << k;
+  CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / "pods.png", out, g_Picture, kWidth, kHeight,
+                       16, kWidth * kHeight / 500);
+}
+
+}  // namespace pod_pictures_local
