@@ -38,6 +38,8 @@
 #include "tools/packgame/art.h"
 #include "value/random.h"
 #include "value/value_convert.h"
+#include "game/ships/ship_draw_record.h"
+#include "game/ships/ship_draw_replay.h"
 #include "pod_fixture.h"
 #include "pod_sprites.h"
 
@@ -393,10 +395,12 @@ TEST_F(PodDrawingTest, DockedTheDebugSwitchOutlinesTheFootprint) {
 namespace pod_pictures_local {
 
 using namespace game;
+using ships_drawing_local::Drawn;
 
 constexpr int kCell = 128, kKinds = 5, kRows = 2;
 constexpr int kWidth = kKinds * kCell, kHeight = kRows * kCell;
-constexpr float kEnlarge = 0.4f;
+// The picture shows the world at 0.4 of its size.
+constexpr double kEnlarge = 0.4;
 
 // The standard pod in its second skin, then the four faction pods.
 const struct {
@@ -411,37 +415,77 @@ struct PodFigure {
   std::string skin, animation;
 };
 
+// What the pods' draw events drew: the skeletons, and the sprite calls under and over them.
+struct PodRecording {
+  std::vector<PodFigure> figures;
+  std::vector<Drawn> under, over;
+};
+
+bool IsInterior(double sprite) {
+  for (int32_t s : {sPlayerShipSpineInterior, sPlayerShipGlitchersInterior, sPlayerShipFoundryInterior,
+                    sPlayerShipOffworldInterior, sPlayerShipSovereignInterior})
+    if (sprite == s) return true;
+  return false;
+}
+
+// Flying under thrust while braking to match a small ship beside it (the flame and the match
+// ring with its aim line), and docked with the pilot aboard (the interior showing through).
 class PodRecorder : public PodTest {
  public:
   void TestBody() override {}
-  std::vector<PodFigure> Record() {
+  PodRecording Record() {
     Random_SetSeed(7);
+    FillPodSprites();
     std::vector<CInstance*> pods;
     for (int row = 0; row < kRows; ++row)
       for (int k = 0; k < kKinds; ++k) {
-        CInstance* pod = NewPod(kCell * k + kCell / 2.0, kCell * row + kCell / 2.0);
+        const double x = (kCell * k + kCell / 2.0) / kEnlarge, y = (kCell * row + kCell / 2.0) / kEnlarge;
+        CInstance* pod = NewPod(x, y);
+        Value id = pod->id;
         Run(qsl_Script_PlayerShipSetTypeAndSkin, {kKindsShown[k].type, kKindsShown[k].skin}, pod);
-        On(pod->id, bv::image_angle) = 90;
-        On(pod->id, iv::Thrust) = 0;
+        On(id, bv::image_angle) = 90;
+        On(id, iv::ThrustBarLength) = 0;
+        On(id, iv::MatchTarget) = oNoone;
+        On(id, iv::Braking) = 0;
+        On(id, iv::InteriorAlpha) = 0;
+        On(id, iv::Thrust) = 0;
+        if (row == 0) {
+          On(id, iv::Thrust) = 250;
+          On(id, iv::xThrust) = 0;
+          On(id, iv::yThrust) = -100;
+          On(id, iv::ThrustColour) = 16744512;
+          CInstance* target = Make(oShip, static_cast<float>(x + 120), static_cast<float>(y - 60));
+          On(target->id, iv::Radius) = 30;
+          On(id, iv::MatchTarget) = target->id;
+          On(id, iv::Braking) = 1;
+        } else {
+          On(id, iv::InteriorAlpha) = 1;
+        }
         if (CSpinePose* pose = Instance_GetSkeleton(pod)) pose->SetMainAnimation(kRowAnimations[row]);
         pods.push_back(pod);
       }
     drawn.clear();
-    for (CInstance* pod : pods) Run(qsl_Script_DrawShipWithThrust, {}, pod);
-    std::vector<PodFigure> figures;
-    for (const Drawn& d : drawn) {
+    PodRecording out;
+    {
+      ships_drawing_local::DrawRecording recording;
+      for (CInstance* pod : pods) Run(qsl_Object_oPlayerShip_Draw_0, {}, pod);
+      for (const ships_drawing_local::Drawn& d : ships_drawing_local::g_Drawn)
+        (d.name == "draw_sprite_ext" && !d.args.empty() && IsInterior(d.args[0]) ? out.over : out.under).push_back(d);
+    }
+    for (const PersonTest::Drawn& d : drawn) {
       CInstance* in = Lookup(d.id);
       CSpinePose* pose = in ? Instance_GetSkeleton(in) : nullptr;
       if (!pose) continue;
-      figures.push_back({d.sprite, static_cast<float>(d.frame), static_cast<float>(d.x), static_cast<float>(d.y),
-                         in->image_xscale, in->image_yscale, static_cast<float>(d.angle), static_cast<float>(d.alpha),
-                         pose->GetSkinName(), pose->GetAnimationName(0)});
+      out.figures.push_back({d.sprite, static_cast<float>(d.frame), static_cast<float>(d.x), static_cast<float>(d.y),
+                             in->image_xscale, in->image_yscale, static_cast<float>(d.angle),
+                             static_cast<float>(d.alpha), pose->GetSkinName(), pose->GetAnimationName(0)});
     }
-    return figures;
+    return out;
   }
 };
 
-const std::vector<PodFigure>* g_Figures = nullptr;
+const PodRecording* g_Recording = nullptr;
+std::map<int, int32_t> g_Sprites;
 std::vector<uint32_t> g_Picture;
 
 void DrawPods() {
@@ -458,16 +502,25 @@ void DrawPods() {
   const double surface = ::CallBuiltin("surface_create", {kWidth, kHeight}).v.real;
   ::CallBuiltin("surface_set_target", {surface});
   ::CallBuiltin("draw_clear_alpha", {0, 1});
+  {
+    ships_drawing_local::ShipReplay under(g_Sprites, true);
+    under.Play(g_Recording->under, 0, g_Recording->under.size(), true, kEnlarge);
+  }
   std::vector<std::unique_ptr<CSpinePose>> poses;
-  for (const PodFigure& f : *g_Figures) {
+  for (const PodFigure& f : g_Recording->figures) {
     auto it = art.find(f.sprite);
     if (it == art.end()) continue;
     poses.push_back(std::make_unique<CSpinePose>(it->second->data.get()));
     CSpinePose* pose = poses.back().get();
     pose->SetSkin(f.skin);
     pose->SetAnimation(f.animation, 0);
-    pose->Apply(static_cast<int32_t>(f.frame), f.x, f.y, f.xscale * kEnlarge, f.yscale * kEnlarge, f.angle);
+    pose->Apply(static_cast<int32_t>(f.frame), static_cast<float>(f.x * kEnlarge), static_cast<float>(f.y * kEnlarge),
+                static_cast<float>(f.xscale * kEnlarge), static_cast<float>(f.yscale * kEnlarge), f.angle);
     it->second->DrawSkeleton(pose->skeleton, 0xFFFFFF, f.alpha);
+  }
+  {
+    ships_drawing_local::ShipReplay over(g_Sprites, true);
+    over.Play(g_Recording->over, 0, g_Recording->over.size(), true, kEnlarge);
   }
   GraphicsFlush();
   ::CallBuiltin("surface_reset_target", {});
@@ -479,11 +532,14 @@ void DrawPods() {
   ::CallBuiltin("surface_free", {surface});
 }
 
-TestGame PictureGame() {
+TestGame PictureGame(const PodRecording& recording, std::vector<int>* unknown) {
   TestGame game;
+  std::vector<Drawn> all = recording.under;
+  all.insert(all.end(), recording.over.begin(), recording.over.end());
+  g_Sprites = ships_drawing_local::AddShipSprites(&game, 0, all, unknown);
   const int32_t draw = game.AddCode("gml_PodPicture", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    if (g_Figures) DrawPods();
-    g_Figures = nullptr;
+    if (g_Recording) DrawPods();
+    g_Recording = nullptr;
     return r;
   });
   const int32_t object = game.AddObject("oPodPainter");
@@ -505,36 +561,47 @@ int Lit(const std::vector<uint32_t>& pixels) {
   return lit;
 }
 
-TEST(PodPictures, EachKindFlyingUnderThrustAndDocked) {
-  std::vector<PodFigure> figures;
+TEST(PodPictures, EachKindFlyingWithFlameAndMatchRingAndDockedWithItsInterior) {
+  PodRecording recording;
   {
     PodRecorder recorder;
-    figures = recorder.Record();
+    recording = recorder.Record();
   }
-  ASSERT_EQ(figures.size(), size_t(kKinds * kRows));
+  ASSERT_EQ(recording.figures.size(), size_t(kKinds * kRows));
   for (int i = 0; i < kKinds; ++i) {
-    EXPECT_EQ(figures[size_t(i)].animation, "Thrust");
-    EXPECT_EQ(figures[size_t(kKinds + i)].animation, "Dock");
+    EXPECT_EQ(recording.figures[size_t(i)].animation, "Thrust");
+    EXPECT_EQ(recording.figures[size_t(kKinds + i)].animation, "Dock");
   }
-  EXPECT_EQ(figures[0].skin, "Skin2");
-  g_Figures = &figures;
+  EXPECT_EQ(recording.figures[0].skin, "Skin2");
+  // Each flying pod: its ring, aim line and flame; each docked pod: its interior.
+  auto count = [](const std::vector<Drawn>& calls, int32_t sprite) {
+    int n = 0;
+    for (const Drawn& d : calls) n += d.name == "draw_sprite_ext" && !d.args.empty() && d.args[0] == sprite;
+    return n;
+  };
+  EXPECT_EQ(count(recording.under, sRangeRing), kKinds);
+  EXPECT_EQ(count(recording.under, sGunAim), kKinds);
+  EXPECT_EQ(count(recording.under, sBlueThrust), kKinds);
+  EXPECT_EQ(recording.over.size(), size_t(kKinds));
+  g_Recording = &recording;
   g_Picture.clear();
+  std::vector<int> unknown;
   TestHost::Options options;
   options.realDevice = true;
   auto host = std::make_unique<TestHost>(options);
-  if (!host->Start(PictureGame())) {
-    g_Figures = nullptr;
+  if (!host->Start(PictureGame(recording, &unknown))) {
+    g_Recording = nullptr;
     GTEST_SKIP() << "no off-screen OpenGL device";
   }
+  EXPECT_TRUE(unknown.empty());
   host->Step(1);
   host.reset();
-  g_Figures = nullptr;
+  g_Recording = nullptr;
   packgame::ReleaseDrawingCaches();
   ASSERT_EQ(g_Picture.size(), size_t(kWidth) * kHeight) << "nothing was read back";
   const std::string out = WriteBuildPicture("pod_pictures", "pods", g_Picture, kWidth, kHeight, false);
   EXPECT_FALSE(out.empty());
-  // Every pod shows in its own cell; under thrust its flame shows, docked it does not; the kinds
-  // differ in colour.
+  // Every pod shows in its own cell, flying unlike docked, and the kinds differ in colour.
   for (int row = 0; row < kRows; ++row)
     for (int k = 0; k < kKinds; ++k) EXPECT_GT(Lit(Cell(k, row)), 1500) << k << "," << row;
   for (int k = 0; k < kKinds; ++k) EXPECT_NE(Cell(k, 0), Cell(k, 1)) << k;
