@@ -5,12 +5,15 @@
 // 40 us p50); and the flying step in which the station and ship scans are both due (goal under
 // 120 us p99). Each benchmark reports the median and 99th percentile of its samples. The pod's
 // test fixture sets up the world on the game test host; every script runs as the game calls it.
+// Run it from the build folder.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_samples.h"
+#include "game/controls/controls_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -26,6 +29,10 @@ using namespace game;
 namespace {
 
 constexpr int kRows = 14, kColumns = 9;
+
+// The shipped bindings are read from the manifest once, at start-up, while the working folder is
+// still the build folder (the test host later works in its own save area).
+const std::string g_ShippedControls = ControlsTest::ShippedDefaultsText();
 constexpr double kCell = 192, kMaskSize = 64;
 
 class PodBench : public PodTest {
