@@ -14,6 +14,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/ships/hull_faces.h"
 
 namespace game {
 
@@ -21,18 +22,8 @@ namespace hull_bounce_local {
 
 // The speed out of the hull is the speed in times (1.5 - 1): half.
 constexpr double kPushOut = 1.5;
-// The turn toward the hull's axes is taken within a quarter turn either way.
-constexpr double kSquareWithin = 45;
 constexpr double kSpinShare = 4;
 constexpr double kCapShareOfSpeedLimit = 0.01;
-
-// The side of the module the body is on, as a turn from the module's own angle.
-Value SideOffset(const Value& r) {
-  if (r > 225 && r <= 315) return 90;
-  if (r > 135 && r <= 225) return 180;
-  if (r > 45 && r <= 135) return 270;
-  return 0;
-}
 
 // Ships near enough on both axes, not stations, finished, and not the one just left.
 Value CollectCandidates() {
@@ -70,7 +61,7 @@ GAME_SCRIPT(CollideWithShips) {
   Self(iv::ModuleWeJustLeft) = module;
   Value d = point_direction(On(module, bv::x), On(module, bv::y), Self(bv::x), Self(bv::y));
   Value r = AsAngle(On(module, bv::image_angle) - d);
-  Value outward = AsAngle(On(module, bv::image_angle) + SideOffset(r));
+  Value outward = AsAngle(On(module, bv::image_angle) + HullFaceTurn(r));
   Value inward = AsAngle(outward + 180);
   Self(iv::BounceVectorX) = lengthdir_x(1, inward);
   Self(iv::BounceVectorY) = lengthdir_y(1, inward);
@@ -80,9 +71,7 @@ GAME_SCRIPT(CollideWithShips) {
   if (u > 0) {
     Self(iv::xSpeed) = Self(iv::xSpeed) + lengthdir_x(kPushOut * u, outward);
     Self(iv::ySpeed) = Self(iv::ySpeed) + lengthdir_y(kPushOut * u, outward);
-    while (AngleFromAndTo(Self(bv::image_angle), inward) > kSquareWithin) inward -= 90;
-    while (AngleFromAndTo(Self(bv::image_angle), inward) < -kSquareWithin) inward += 90;
-    Value turn = AngleFromAndTo(Self(bv::image_angle), inward);
+    Value turn = HullSquaringTurn(Self(bv::image_angle), inward);
     u = min(u, kCapShareOfSpeedLimit * Global(gv::SpeedLimit));
     Self(iv::Spin) = PerSecond(turn * u) / kSpinShare;
   }

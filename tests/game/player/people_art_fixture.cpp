@@ -67,6 +67,8 @@ std::vector<Figure> FiguresOf(const std::vector<PersonTest::Drawn>& drawn) {
 
 PeopleArt LoadPeopleArt() { return {LoadSkeleton("sTorsoSpine"), LoadSkeleton("sLegsSpine")}; }
 
+std::unique_ptr<CSpineSprite> LoadSkeletonArt(const char* name) { return LoadSkeleton(name); }
+
 void DrawFigures(const PeopleArt& art, const std::vector<Figure>& figures, float enlarge,
                  std::vector<std::unique_ptr<CSpinePose>>* poses) {
   if (poses->size() < figures.size()) poses->resize(figures.size());

@@ -32,6 +32,9 @@ struct PeopleArt {
 };
 PeopleArt LoadPeopleArt();
 
+// Any skeleton sprite of the manifest with its art, loaded as the runner loads it (the pod's too).
+std::unique_ptr<CSpineSprite> LoadSkeletonArt(const char* name);
+
 // Draws the figures on the current target at `enlarge` times their size. `poses` keeps one pose
 // per figure from call to call, as the runner keeps each instance's.
 void DrawFigures(const PeopleArt& art, const std::vector<Figure>& figures, float enlarge,
