@@ -17,13 +17,11 @@
 
 namespace game {
 
-namespace {
+namespace dropping_local {
 
 // How far the player's drop, and the drop by list position, scatter an item around the feet.
 constexpr double kPlayersDropScatter = 16;
 constexpr double kIndexDropScatter = 8;
-
-Value TextOf(const Value& v) { return v.IsString() ? v : Value(""); }
 
 bool IsGun() {
   Value type = Self(iv::Type);
@@ -44,7 +42,7 @@ void DropSelf(double scatter, bool logged) {
   Self(iv::Starboard) += random_range(-scatter, scatter);
 }
 
-}  // namespace
+}  // namespace dropping_local
 
 // An item whose owner is gone is left where it lies: there is no owner's place to put it at.
 GAME_SCRIPT(EjectFromInventory) {
@@ -110,7 +108,7 @@ GAME_SCRIPT(DropInventoryItem) {
     Reactivate(item);
     for (With w(item); w.Next();) {
       Self(iv::StashOnExit) = 1;
-      DropSelf(kPlayersDropScatter, false);
+      dropping_local::DropSelf(dropping_local::kPlayersDropScatter, false);
     }
   }
   return {};
@@ -125,7 +123,7 @@ GAME_SCRIPT(DropInventoryIndex) {
     DebugLog("ItemIndex > 0", "DropItem");
     Value item = Self(iv::Inventory)[index];
     Reactivate(item);
-    for (With w(item); w.Next();) DropSelf(kIndexDropScatter, true);
+    for (With w(item); w.Next();) dropping_local::DropSelf(dropping_local::kIndexDropScatter, true);
   }
   return {};
 }

@@ -15,15 +15,13 @@
 
 namespace game {
 
-namespace {
+namespace impacts_local {
 
 // Particle bursts of a hit.
 constexpr int kGlanceBurst = 6, kPushBurst = 7, kKnockoutBurst = 10, kLethalKnockoutBurst = 11;
 // The bounce factor is scaled down: an item comes off a person at a small share of its speed.
 constexpr double kBounceScale = 0.1;
 constexpr int kLethalFlag = 0;
-
-Value TextOf(const Value& v) { return v.IsString() ? v : Value(""); }
 
 struct Probe {
   bool hit = false;
@@ -133,7 +131,7 @@ void Resolve(const Value& item, const Value& object, const Probe& probe, bool is
   }
 }
 
-}  // namespace
+}  // namespace impacts_local
 
 // Runs as the person (the item step's loop over people); the item's frame-neutral copy, speed and
 // direction are the item step's, the person's copy is made and written back here.
@@ -149,8 +147,8 @@ GAME_SCRIPT(InventoryItemImpactsObject) {
   Value reach = On(object, iv::Radius) + On(item, iv::Radius) + PerSecond(On(item, iv::Speed)) +
                 PerSecond(On(object, iv::MeasuredSpeed));
   if (distance < reach) {
-    Probe probe = SweepAlongPath(item, object);
-    if (probe.hit) Resolve(item, object, probe, isPerson);
+    impacts_local::Probe probe = impacts_local::SweepAlongPath(item, object);
+    if (probe.hit) impacts_local::Resolve(item, object, probe, isPerson);
   }
   for (With w(object); w.Next();) RestoreFromHorizontalAndVertical();
   return {};

@@ -17,13 +17,13 @@
 
 namespace game {
 
-namespace {
+namespace throwing_local {
 
 // In space the thrower is pushed back three times harder than the item's share of the momentum.
 constexpr double kRecoilFactor = 3;
 constexpr double kThrowTipProgress = 100;
 
-}  // namespace
+}  // namespace throwing_local
 
 // Runs as the thrower, who holds the item.
 GAME_SCRIPT(ThrowInventoryItem) {
@@ -45,7 +45,7 @@ GAME_SCRIPT(ThrowInventoryItem) {
     }
   }
   EjectFromInventory(item);
-  if (Exists(oTips)) ProgressTip(On(oTips, iv::ThrowControlsTipIndex), kThrowTipProgress);
+  if (Exists(oTips)) ProgressTip(On(oTips, iv::ThrowControlsTipIndex), throwing_local::kThrowTipProgress);
 
   Value direction = static_cast<float>(point_direction(Self(bv::x), Self(bv::y), targetX, targetY).Real());
   Value speed = Global(gv::MaxThrowSpeed);
@@ -60,7 +60,7 @@ GAME_SCRIPT(ThrowInventoryItem) {
   } else {
     Self(iv::MyImageAngle) = direction;
     Self(bv::image_angle) = direction;
-    recoilSpeed = speed * (On(item, iv::Weight) / Self(iv::Weight)) * kRecoilFactor;
+    recoilSpeed = speed * (On(item, iv::Weight) / Self(iv::Weight)) * throwing_local::kRecoilFactor;
   }
   SetHorizontalAndVertical();
   for (With w(item); w.Next();) {
@@ -77,7 +77,7 @@ GAME_SCRIPT(ThrowInventoryItem) {
   Self(iv::VerticalSpeed) += lengthdir_y(recoilSpeed, recoilDirection);
   RestoreFromHorizontalAndVertical();
   Value name = Self(iv::Name), itemName = On(item, iv::Name);
-  BlackBoxLog((name.IsString() ? name : Value("")) + " threw " + (itemName.IsString() ? itemName : Value("")));
+  BlackBoxLog(TextOf(name) + " threw " + TextOf(itemName));
   return {};
 }
 

@@ -18,7 +18,7 @@
 
 using namespace game;
 
-namespace {
+namespace dropping_test_local {
 
 class DroppingTest : public ItemFlightTest {
  protected:
@@ -196,4 +196,4 @@ TEST_F(DroppingTest, APickUpIsMarkedOnceAndOthersItemsSleep) {
   }
 }
 
-}  // namespace
+}  // namespace dropping_test_local

@@ -16,7 +16,7 @@
 
 using namespace game;
 
-namespace {
+namespace throwing_test_local {
 
 class ThrowingTest : public ItemFlightTest {
  protected:
@@ -130,4 +130,4 @@ TEST_F(ThrowingTest, GrenadesAreArmedAndThePlayersThrowsCountAsUse) {
   EXPECT_FALSE(AnyReport());
 }
 
-}  // namespace
+}  // namespace throwing_test_local

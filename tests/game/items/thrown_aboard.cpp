@@ -14,7 +14,7 @@
 
 using namespace game;
 
-namespace {
+namespace thrown_aboard_local {
 
 // No other guard stands this close to the line of a throw, so the throw reaches its target first.
 constexpr double kLineClearance = 40;
@@ -25,7 +25,10 @@ double DistanceToSegment(double px, double py, double ax, double ay, double bx, 
   return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
-}  // namespace
+}  // namespace thrown_aboard_local
+
+using thrown_aboard_local::DistanceToSegment;
+using thrown_aboard_local::kLineClearance;
 
 ThrownAboardTest::ThrownAboardTest() {
   Global(gv::MaxThrowSpeed) = 1200;

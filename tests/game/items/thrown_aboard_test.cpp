@@ -19,7 +19,7 @@
 
 using namespace game;
 
-namespace {
+namespace thrown_aboard_test_local {
 
 TEST_F(ThrownAboardTest, ByItsMomentumAThrownItemGlancesOffStaggersOrKnocksOut) {
   struct Case {
@@ -54,4 +54,4 @@ TEST_F(ThrownAboardTest, ByItsMomentumAThrownItemGlancesOffStaggersOrKnocksOut) 
   }
 }
 
-}  // namespace
+}  // namespace thrown_aboard_test_local

@@ -19,7 +19,7 @@
 
 using namespace game;
 
-namespace {
+namespace thrown_picture_test_local {
 
 constexpr int kPicture = 256;
 constexpr double kShown = 480;  // room pixels around the wrench
@@ -81,4 +81,4 @@ TEST(ThrownPictureTest, AWrenchInFlightWithItsTrail) {
   EXPECT_GT(lit, 0);
 }
 
-}  // namespace
+}  // namespace thrown_picture_test_local
