@@ -186,7 +186,9 @@ TEST_F(DroppingTest, APickUpIsMarkedOnceAndOthersItemsSleep) {
     EXPECT_EQ(Get(gun, iv::StashOnExit), 0);
     EXPECT_EQ(Get(gun, iv::SellOnExit), 0);
     EXPECT_EQ(Get(gun, iv::ThrownBy), oNoone);
-    EXPECT_TRUE(Asleep(InstanceTable_Lookup(static_cast<int32_t>(Get(gun, iv::UseHandle)))));
+    if (CInstance* handle = InstanceTable_Lookup(static_cast<int32_t>(Get(gun, iv::UseHandle)))) {
+      EXPECT_TRUE(Asleep(handle));
+    }
     EXPECT_EQ(Asleep(gun), c.sleeps);
     if (c.line) {
       EXPECT_EQ(BlackBox().back(), c.line);

@@ -18,7 +18,7 @@ ItemFlightTest::ItemFlightTest() {
   ship_ = Ship();
   box_ = Make(oBlackBox);
   On(box_->id, iv::BlackBoxCount) = 0;
-  tips_ = Make(oTips);
+
   On(tips_->id, iv::ThrowControlsTipIndex) = 4;
   Global(gv::Player) = oNoone;
   Global(gv::MaxThrowSpeed) = 1200;

@@ -26,7 +26,6 @@ class ItemFlightTest : public ItemsTest {
 
   CInstance* ship_;
   CInstance* box_;
-  CInstance* tips_;
   bool shielded_ = false;  // what the guards' shield query answers
   std::vector<double> tipProgress_;
 };

@@ -10,7 +10,9 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "object/instance_id_map.h"
 
 using namespace game;
 
@@ -39,6 +41,10 @@ ThrownAboardTest::ThrownAboardTest() {
   Global(gv::Player) = oNoone;
   Global(gv::PlayerShip) = oNoone;
   Global(gv::Objective) = oNoone;
+  // The time controller's step count staggers the items' checks.
+  if (Run(qsl_Script_Exists, {oTime}).Real() < 0.5) Make(oTime);
+  On(oTime, iv::Step) = 0;
+  On(oTime, iv::SpeedItemScale) = 0.2;
 }
 
 ThrownAboardTest::Throw ThrownAboardTest::ThrowAcrossShip(CInstance* ship, int32_t object, double weight,
@@ -73,12 +79,14 @@ ThrownAboardTest::Throw ThrownAboardTest::ThrowAcrossShip(CInstance* ship, int32
       CInstance* item = Spawn(object, x.Real(), y.Real());
       On(item->id, iv::Weight) = weight;
       On(item->id, iv::Name) = "Thrown";
-      CInstance* throwerIn = nullptr;
-      for (CInstance* in : LiveOf(oEnemy))
-        if (in->id == thrower.Real()) throwerIn = in;
+      CInstance* throwerIn = InstanceTable_Lookup(static_cast<int32_t>(thrower.Int()));
       Run(qsl_Script_AddToInventory, {item->id, thrower});
       Run(qsl_Script_JustPickedUp, {}, item);
-      Run(qsl_Script_ThrowInventoryItem, {item->id, On(target, bv::x), On(target, bv::y), false}, throwerIn);
+      // Where the target stands in the room, from its place in the ship's frame.
+      const Value tx = Run(qsl_Script_GetX, {tf, ts, ship->id}), ty = Run(qsl_Script_GetY, {tf, ts, ship->id});
+      On(target, bv::x) = tx;
+      On(target, bv::y) = ty;
+      Run(qsl_Script_ThrowInventoryItem, {item->id, tx, ty, false}, throwerIn);
       t.item = item;
       t.thrower = throwerIn;
       t.target = target.Real();
@@ -89,17 +97,12 @@ ThrownAboardTest::Throw ThrownAboardTest::ThrowAcrossShip(CInstance* ship, int32
 }
 
 void ThrownAboardTest::StepItem(CInstance* item) {
-  CInstance* ship = nullptr;
-  for (CInstance* in : LiveOf(oShip))
-    if (in->id == On(item->id, iv::Parent).Real()) ship = in;
-  struct Event {
-    CInstance* who;
-    int subtype;
-  };
-  for (const Event e : {Event{ship, 1}, Event{item, 1}, Event{item, 0}, Event{item, 2}}) {
-    if (!e.who) continue;
-    if (ScriptFunction f = CameraTest::HandlerFor(e.who->object_index, 3, e.subtype)) {
-      ScriptValue result = host_.Run(f, e.who);
+  // The ship stands still: it counts as moved already, as after its own end step.
+  CInstance* ship = InstanceTable_Lookup(static_cast<int32_t>(On(item->id, iv::Parent).Int()));
+  for (int subtype : {1, 0, 2}) {
+    if (ScriptFunction f = CameraTest::HandlerFor(item->object_index, 3, subtype)) {
+      if (ship && ship->object_index == oShip) On(ship->id, iv::Updated) = 1;
+      ScriptValue result = host_.Run(f, item);
       ScriptValue_Release(&result);
     }
   }

@@ -18,6 +18,6 @@ class ThrownAboardTest : public ContentsGeneratedTest {
   // A guard of the ship throws a new item of the object and weight at another guard from open
   // floor `distance` away with a clear line between them; no item when the ship has no such pair.
   Throw ThrowAcrossShip(CInstance* ship, int32_t object, double weight, double distance = 96);
-  // One step of the item: its begin step (and its ship's), its step, its end step.
+  // One step of the item aboard a ship at rest: its begin step, its step, its end step.
   void StepItem(CInstance* item);
 };
