@@ -32,6 +32,11 @@ class ThrowRecorder : public ThrownAboardTest {
     EndFrame();
     Throw t = ThrowAcrossShip(ship, oWrench, 20, 200);
     if (!t.item) return {};
+    // The wrench's look, as its kind's creation gives it.
+    On(t.item->id, bv::sprite_index) = sWrench;
+    On(t.item->id, bv::image_index) = 0;
+    for (BuiltinVar v : {bv::image_xscale, bv::image_yscale, bv::image_alpha}) On(t.item->id, v) = 1;
+    On(t.item->id, bv::image_blend) = 16777215;
     for (int i = 0; i < 4; ++i) StepItem(t.item);
     On(ship->id, iv::InteriorRevealed) = 1;
     ship_picture::PrepareShip(ship, Make(oCamera), true, false);
@@ -71,6 +76,9 @@ TEST(ThrownPictureTest, AWrenchInFlightWithItsTrail) {
   std::vector<int> unknown;
   const std::vector<uint32_t> picture = ship_picture::ReplayPicture(1, recording, kPicture, &unknown);
   if (picture.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  // The generated ship's test fixture gives its cluster points and sentry decorations numbers of
+  // its own, with no art.
+  std::erase_if(unknown, [](int n) { return n == 920 || n == 921; });
   EXPECT_TRUE(unknown.empty()) << "a sprite with no art: " << unknown.front();
   const std::string out = WriteBuildPicture("items_pictures", "thrown_item", picture, kPicture, kPicture, false);
   EXPECT_FALSE(out.empty());
