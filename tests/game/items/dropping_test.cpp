@@ -162,6 +162,9 @@ TEST_F(DroppingTest, EjectingAnItemNoListHoldsReportsAndLaysItDown) {
   EXPECT_EQ(Get(orphan, iv::Owner), oNoone);
   EXPECT_EQ(Get(orphan, iv::Carried), 0);
   EXPECT_EQ(Get(orphan, iv::Fore), 300);
+  EXPECT_EQ(Get(orphan, bv::x), 1300);  // nothing is read of the owner that is gone
+  EXPECT_EQ(Get(orphan, bv::y), 1300);
+  EXPECT_EQ(Get(orphan, iv::Parent), ship_->id);
   EXPECT_EQ(BlackBox().back(), " dropped Orphan");
 }
 

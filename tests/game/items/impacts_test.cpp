@@ -63,6 +63,7 @@ TEST_F(ImpactsTest, TheMomentumDecidesBetweenAGlanceAPushAndAKnockOut) {
       {"a hacked shield does not", oEnemy, 1, 900, true, true, true, true, false, false, 7},
       {"a guard of objectives is a guard", oObjectiveEnemy, 1, 900, false, false, true, true, false, false, 7},
       {"the player is only pushed", oPlayer, 1, 900, false, false, true, false, false, false, 7},
+      {"a glance off the player panics nobody", oPlayer, 1, 600, false, false, false, false, false, false, 6},
       {"the player is knocked out", oPlayer, 20, 600, false, false, true, false, false, true, 10},
       {"a shield means nothing on the player", oPlayer, 1, 900, true, false, true, false, false, false, 7},
   };
