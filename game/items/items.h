@@ -15,4 +15,7 @@ namespace game {
 // Whether the item running the script carries the named trait.
 inline bool SelfHasTrait(const char* trait) { return ItemHasTrait(SelfId(), trait) == 1; }
 
+// A name in a log line: a name that is no text adds nothing.
+inline Value TextOf(const Value& v) { return v.IsString() ? v : Value(""); }
+
 }  // namespace game

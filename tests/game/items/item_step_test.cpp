@@ -19,21 +19,24 @@ using namespace game;
 
 namespace {
 
-std::vector<double> g_ItemStepImpacts;
-
 class ItemStepTest : public ItemsTest {
  protected:
   ItemStepTest() {
-    g_ItemStepImpacts.clear();
-    AnswerAwaitedScript("InventoryItemImpactsObject", [](const std::vector<Value>& a) -> Value {
-      g_ItemStepImpacts.push_back(a[1].Real());
-      return Value();
-    });
     Global(gv::PlayerShip) = oNoone;
     Global(gv::Objective) = oNoone;
     On(time_->id, iv::SpeedItemScale) = 0.2;
   }
-  ~ItemStepTest() override { AnswerAwaitedScript("InventoryItemImpactsObject", nullptr); }
+  // A standing person in an item's way: radius 16, weight 70.
+  CInstance* InTheWay(CInstance* ship, int32_t object, double fore, double starboard) {
+    CInstance* person = Aboard(ship, object, fore, starboard);
+    On(person->id, iv::Radius) = 16;
+    On(person->id, iv::Weight) = 70;
+    On(person->id, iv::State) = "Free";
+    On(person->id, iv::MeasuredSpeed) = 0;
+    On(person->id, iv::Hacked) = 0;
+    On(person->id, iv::PanicSignal) = 0;
+    return person;
+  }
   void Step(CInstance* item) { Run(qsl_Script_InventoryItemStep, {}, item); }
   static bool Gone(int32_t id) {
     CInstance* in = InstanceTable_Lookup(id);
@@ -79,27 +82,33 @@ TEST_F(ItemStepTest, TheCooldownRunsSixTimesAsFastForThePlayerInItsSpeedState) {
   }
 }
 
-TEST_F(ItemStepTest, AFlyingItemTestsEveryPersonButVevereAndSpins) {
+TEST_F(ItemStepTest, AFlyingItemHitsEveryPersonButVevereAndSpins) {
   CInstance* ship = Ship();
-  CInstance* guard = Aboard(ship, oEnemy, 200, 20);
-  Aboard(ship, oVevere, 200, 40);  // never hit
+  CInstance* guard = InTheWay(ship, oEnemy, 70, 50);
+  CInstance* vevere = InTheWay(ship, oVevere, 70, 150);  // never hit
   CInstance* item = Aboard(ship, oGun, 50, 50, true);
-  On(item->id, iv::ForeSpeed) = 300;
-  On(item->id, iv::StarboardSpeed) = 0;
-  On(item->id, iv::ThrownBy) = guard->id;
-  Step(item);
-  EXPECT_EQ(g_ItemStepImpacts, std::vector<double>{static_cast<double>(guard->id)});
-  EXPECT_EQ(Get(item, iv::Speed), 300);
-  EXPECT_EQ(Get(item, iv::Spin), 450);
-  EXPECT_EQ(Get(item, iv::ThrownBy), oNoone);  // sliding along one axis: the throw is over
-  EXPECT_LT(Get(item, iv::ForeSpeed), 300);    // braking at its deceleration
-  // At rest with no spin, no person is tested.
-  On(item->id, iv::ForeSpeed) = 0;
-  On(item->id, iv::Spin) = 0;
-  g_ItemStepImpacts.clear();
-  Step(item);
-  EXPECT_TRUE(g_ItemStepImpacts.empty());
-  EXPECT_EQ(Get(item, bv::depth), -5);
+  CInstance* other = Aboard(ship, oGun, 50, 150, true);
+  for (CInstance* flying : {item, other}) {
+    On(flying->id, iv::ForeSpeed) = 300;
+    On(flying->id, iv::StarboardSpeed) = 0;
+    On(flying->id, iv::ThrownBy) = guard->id;
+    Step(flying);
+  }
+  EXPECT_EQ(Get(guard, iv::PanicSignal), 1);  // a light item glances off a guard
+  EXPECT_LT(Get(item, iv::ForeSpeed), 0);     // and comes back off them
+  EXPECT_EQ(Get(vevere, iv::PanicSignal), 0);
+  EXPECT_GT(Get(other, iv::ForeSpeed), 280);  // braking only
+  EXPECT_LT(Get(other, iv::ForeSpeed), 300);
+  EXPECT_EQ(Get(other, iv::Speed), 300);
+  EXPECT_EQ(Get(other, iv::Spin), 450);
+  EXPECT_EQ(Get(other, iv::ThrownBy), oNoone);  // sliding along one axis: the throw is over
+  // At rest with no spin, nothing flies and no person is tried.
+  On(other->id, iv::ForeSpeed) = 0;
+  On(other->id, iv::Spin) = 0;
+  On(other->id, iv::Speed) = 7;
+  Step(other);
+  EXPECT_EQ(Get(other, iv::Speed), 7);
+  EXPECT_EQ(Get(other, bv::depth), -5);
 }
 
 TEST_F(ItemStepTest, ThePodCatchesOnlyTheObjectiveFloatingOverIt) {
