@@ -15,6 +15,8 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 #include "interior_fixture.h"
 #include "object/instance.h"
@@ -131,15 +133,18 @@ class SecurityCameraTest : public InteriorTest {
 // Each step the alarm is put back down, so every raise shows as one more call of the mission's count.
 TEST_F(SecurityCameraTest, TheAlarmIsRaisedOnTheFirstStepOfASightingOnly) {
   CInstance* ship = Ship(34);
+  Run(qsl_Script_ActivateMyModules, {}, ship);
   const Value bridge = On(ship->id, iv::Bridge);
   ASSERT_TRUE(Stands(bridge));
   On(bridge, iv::Manned) = 1;
   On(ship->id, iv::AlarmTime) = 30;
+  On(ship->id, iv::Dead) = 0;
   const Value camera = PutAboard(ship, oSecurityCamera, 0, 0);
   CInstance* cam = InstanceTable_Lookup(static_cast<int32_t>(camera.Int()));
   cam->x = 1000;
   cam->y = 1000;
   On(camera, bv::image_angle) = 0;
+  EXPECT_EQ(On(camera, iv::Sounded).Real(), 0);
   const Value player = PutPlayer(ship, 0, 0);
   CInstance* me = InstanceTable_Lookup(static_cast<int32_t>(player.Int()));
   struct Case {

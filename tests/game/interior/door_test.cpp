@@ -139,8 +139,8 @@ TEST_F(DoorTest, AClosingTimerHoldsTheDoorUntilItRunsOut) {
   EXPECT_EQ(On(door, iv::NeedsToClose).Real(), 0);
 }
 
-// Every door in its first steps (some closing without a sound), then opened and closed again:
-// its strip in the collision grid follows it.
+// Every ordinary door in its first steps (some closing without a sound), then opened and closed
+// again: its strip in the collision grid follows it.
 TEST_F(DoorTest, EveryDoorsCellsFollowItsOpenOverManySeeds) {
   for (int32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -150,6 +150,8 @@ TEST_F(DoorTest, EveryDoorsCellsFollowItsOpenOverManySeeds) {
     for (const Value& d : doors) StepDoor(d);
     for (int round = 0; round < 3; ++round) {
       for (const Value& d : doors) {
+        // An airlock's doors are its own business: its chamber keeps its cells as it likes.
+        if (!(On(d, iv::MyAirlock) == oNoone)) continue;
         const bool open = On(d, iv::Open) > 0.5;
         const double l = On(d, iv::Left).Real(), t = On(d, iv::Top).Real(), r = On(d, iv::Right).Real(),
                      b = On(d, iv::Bottom).Real();

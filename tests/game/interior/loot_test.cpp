@@ -65,10 +65,12 @@ TEST_F(LootTest, MoneyIsOneToFourTimesTheMultiplierAndAllOfItIsTaken) {
 
 TEST_F(LootTest, CoolantReportsItsGainBeforeTheChange) {
   CInstance* ship = Ship(43);
-  PutPlayer(ship, 0, 0);
+  On(PutPlayer(ship, 0, 0), iv::Name) = "Kit";
   const Value pod = Make(oPlayerShip)->id;
   Global(gv::PlayerShip) = pod;
   On(pod, iv::HeatLoss) = 1.5;
+  const Value blackBox = Make(oBlackBox)->id;
+  On(blackBox, iv::BlackBoxCount) = 0;
   for (const char* gain : {"20", "17"}) {
     const Value coolant = PutAboard(ship, oLootCoolant, 50, 50);
     On(coolant, iv::Collected) = 1;
@@ -90,6 +92,8 @@ TEST_F(LootTest, AnObjectivePackageLostBeforeItIsTakenClearsTheObjective) {
       On(package, iv::Collected) = 1;
       RunOn(qsl_Object_oObjectiveLoot_Step_0, package);
     } else {
+      // The destroy event, as the runner raises it when the package is destroyed.
+      RunOn(qsl_Object_oObjectiveLoot_Destroy_0, package);
       Run(qsl_Script_DestroyContents, {package});
     }
     EXPECT_FALSE(Stands(package));
@@ -167,6 +171,9 @@ TEST_F(CrateTest, ACrateNothingCanFillIsReportedAndStaysOpenAndEmpty) {
   const Value player = PutPlayer(ship, 0, 0);
   On(player, iv::CursorItem) = oNoone;
   const Value crate = Crate(ship);
+  // A rarity no pool knows: the random draw finds nothing, and no other source is asked.
+  On(crate, iv::Rarity) = 5;
+  On(crate, iv::Workshop) = 0;
   const long long before = Crash_ReportCount();
   const Value item = Open(crate);
   EXPECT_GE(Crash_ReportCount() - before, 1);

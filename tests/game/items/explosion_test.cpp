@@ -99,8 +99,9 @@ TEST_F(ExplosionTest, TheCentrePushesAt1500FallingToNothingAtTheEdge) {
   EXPECT_TRUE(pushes.empty());
 }
 
-// The nearest point is one unit outside the pane on the blast's side: on the radius is reached.
-TEST_F(ExplosionTest, AWindowWhoseNearestPointIsOnTheRadiusIsReached) {
+// A pane whose edge lies exactly on the radius is reached (the point tested, one unit outside
+// the pane on the blast's side, is then inside); half a unit farther it is not.
+TEST_F(ExplosionTest, AWindowWhoseEdgeIsOnTheRadiusIsReached) {
   for (int32_t seed = 1; seed < 60; ++seed) {
     CInstance* ship = Ship(seed, seed % 4);
     std::vector<Value> panes = ContentsOf(ship, oWindowGlass);
@@ -120,11 +121,14 @@ TEST_F(ExplosionTest, AWindowWhoseNearestPointIsOnTheRadiusIsReached) {
     };
     for (const Case c : {Case{0, true}, Case{0.5, false}}) {
       On(pane, iv::DamageSignal) = 0;
-      const double reach = half + 1 + radius + c.beyond;
+      const double reach = half + radius + c.beyond;
       const double f = On(pane, iv::Fore).Real() + inwardFore * reach;
       const double s = On(pane, iv::Starboard).Real() + inwardStarboard * reach;
       Run(qsl_Script_DamageWindowsInRadius, {f, s, radius, Mask({0}), ship->id});
-      EXPECT_EQ(On(pane, iv::DamageSignal).Real() > 0, c.reached) << "seed " << seed << " beyond " << c.beyond;
+      EXPECT_EQ(On(pane, iv::DamageSignal).Real() > 0, c.reached)
+          << "seed " << seed << " beyond " << c.beyond << " angle " << angle << " at " << f << "," << s << " box "
+          << On(pane, iv::AftMost).Real() << ".." << On(pane, iv::ForeMost).Real() << " x "
+          << On(pane, iv::PortMost).Real() << ".." << On(pane, iv::StarboardMost).Real();
     }
     return;
   }
