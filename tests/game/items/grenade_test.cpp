@@ -1,8 +1,10 @@
 // Grenades aboard generated ships: the timed fuse in game seconds, the proximity trigger (a
 // conscious guard nearer than 64 with a clear line), remote detonation of every armed remote
-// grenade, and the pick-up that disarms.
+// grenade, and the pick-up that disarms; the grenade launcher's grenade braking to a stop at the
+// cursor (its speed capped), and the Everything Gun firing the loose items within its range.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,92 @@ TEST_F(GrenadeTest, PickedUpArmedItIsDisarmedAndKeepsItsFuse) {
   for (int i = 0; i < 200; ++i) StepGrenade(g);
   EXPECT_TRUE(Stands(g));
   EXPECT_NEAR(On(g, iv::SecondsUntilDetonation).Real(), 1.0, 1e-9);
+}
+
+class LauncherTest : public InteriorTest {
+ protected:
+  static CInstance* At(const Value& id) { return InstanceTable_Lookup(static_cast<int32_t>(id.Int())); }
+  // The player aboard, at room (1000, 1000), facing fore, holding the item.
+  Value Holding(CInstance* ship, int32_t object) {
+    player_ = PutPlayer(ship, 300, 300);
+    At(player_)->x = 1000;
+    At(player_)->y = 1000;
+    On(player_, iv::MyImageAngle) = 0;
+    On(player_, iv::Radius) = 10;
+    const Value item = Spawn(object)->id;
+    On(item, iv::Generated) = 1;
+    On(item, iv::Carried) = 1;
+    On(item, iv::Owner) = player_;
+    return item;
+  }
+  Value player_;
+};
+
+TEST_F(LauncherTest, TheLaunchedGrenadeBrakesToAStopAtTheCursorUpToTheCap) {
+  struct Case {
+    double distance, speed;
+  };
+  for (const Case c : {Case{500, std::sqrt(2 * 500 * 900.0)}, Case{14000, 5000}}) {
+    SCOPED_TRACE(c.distance);
+    CInstance* ship = Ship(91);
+    const Value launcher = Holding(ship, oGrenadeLauncher);
+    On(launcher, iv::Uses) = 1;
+    CInstance* cursor = Make(oCursor, static_cast<float>(1000 + c.distance), 1000);
+    (void)cursor;
+    On(launcher, iv::Activate) = 1;
+    const size_t before = ContentsOf(ship, oGrenade).size();
+    RunOn(qsl_Object_oGrenadeLauncher_Step_0, launcher);
+    std::vector<Value> grenades = ContentsOf(ship, oGrenade);
+    ASSERT_EQ(grenades.size(), before + 1);
+    const Value g = grenades.back();
+    EXPECT_NEAR(On(g, iv::ForeSpeed).Real(), c.speed, 0.01);
+    EXPECT_NEAR(On(g, iv::StarboardSpeed).Real(), 0, 0.01);
+    EXPECT_EQ(On(g, iv::Armed).Real(), 1);
+    EXPECT_EQ(On(launcher, iv::Uses).Real(), 0);
+    EXPECT_EQ(On(launcher, iv::Activate).Real(), 0);
+    // Used again with no charge left, it launches nothing.
+    On(launcher, iv::Activate) = 1;
+    RunOn(qsl_Object_oGrenadeLauncher_Step_0, launcher);
+    EXPECT_EQ(ContentsOf(ship, oGrenade).size(), before + 1);
+    Global(gv::Player) = oNoone;
+    DiscardShip(ship);
+  }
+}
+
+TEST_F(LauncherTest, TheEverythingGunFiresTheLooseItemsInRange) {
+  CInstance* ship = Ship(92);
+  const Value gun = Holding(ship, oEverythingGun);
+  struct Thing {
+    int32_t object;
+    double distance;
+    bool carried, fired;
+  };
+  const Thing things[] = {{oGrenade, 100, false, true},
+                          {oGrenade, 512, false, true},
+                          {oGrenade, 513, false, false},
+                          {oGrenade, 50, true, false}};
+  std::vector<Value> made;
+  for (const Thing& t : things) {
+    const Value item = PutAboard(ship, t.object, 300 + t.distance, 300);
+    At(item)->x = static_cast<float>(1000 + t.distance);
+    At(item)->y = 1000;
+    On(item, iv::Armed) = 0;
+    On(item, iv::ForeSpeed) = 0;
+    if (t.carried) On(item, iv::Owner) = player_;
+    made.push_back(item);
+  }
+  On(gun, iv::Activate) = 1;
+  RunOn(qsl_Object_oEverythingGun_Step_0, gun);
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double speed = std::hypot(On(made[i], iv::ForeSpeed).Real(), On(made[i], iv::StarboardSpeed).Real());
+    EXPECT_NEAR(speed, things[i].fired ? 2000 : 0, 0.01);
+    EXPECT_EQ(On(made[i], iv::Armed).Real(), things[i].fired ? 1 : 0);
+    if (things[i].fired) EXPECT_EQ(On(made[i], iv::Fore).Real(), 300 + 11);
+  }
+  EXPECT_EQ(On(gun, iv::TimesUsed).Real(), 1);
+  EXPECT_NEAR(On(gun, iv::SecondsUntilReady).Real(), 0.25, 1e-9);
+  EXPECT_EQ(On(gun, iv::Activate).Real(), 0);
 }
 
 }  // namespace
