@@ -286,8 +286,8 @@ TEST_F(ContentsGoldenTest, AShipOfOffworldSecurity) {
             "j oSector1x1Corridor Corridor 1x1 level 0 chain 2 exits 2\n"
             "k oSector1x1Corridor Corridor 1x1 level 0 chain 3 exits 2\n"
             "\n"
-            "     0..a 0.T. 0B.O 01T.\n"
-            "     0.T. 0... 0... 0.T.\n"
+            "     0... 0.T. 0B.O 01T.\n"
+            "     0.Ta 0... 0... 0.T.\n"
             "          0... 0... 0.T.\n"
             "               0... 0...\n");
 }
@@ -342,7 +342,7 @@ TEST_F(ContentsGoldenTest, AShipOfTheSovereign) {
             "u oSector1x1Corridor Corridor 1x1 level 1 chain 2 exits 2\n"
             "v oSector1x1Corridor Corridor 1x1 level 1 chain 3 exits 1\n"
             "\n"
-            "                    2..m 3..$\n"
+            "                    2... 3..$\n"
             "          11.K 1... 21TK 2.T. 2..O\n"
             "          1.T. 1.T. 21T. 2... 2.T.\n"
             "     0.T. 0... 0... 1... 1.T.\n"

@@ -28,6 +28,15 @@ void SetModuleCreationGlobals() {
   Global(gv::AirlockInteriorDepth) = -18;
   Global(gv::AirlockExteriorDepth) = -40;
   Global(gv::SpeedLimit) = 30000;
+  // What the pickups and crates put aboard read when they are made: the money multiplier, the
+  // ammunition names and sprites, and the chances of the rarities.
+  Global(gv::CurrencyMultiplier) = 1;
+  Global(gv::AmmoNames)[0] = "Preston Standard Rounds";
+  Global(gv::AmmoNames)[1] = "Armour Piercing Rounds";
+  Global(gv::AmmoSprites)[0] = sAmmo3;
+  Global(gv::AmmoSprites)[1] = sAmmo1;
+  const double chances[] = {1, 1, 0.5, 0.02, 0.002};
+  for (int r = 0; r < 5; ++r) Global(gv::ChanceOfRarity)[r] = chances[r];
 }
 
 void GivePlayerKeycard(double ship, double level) {

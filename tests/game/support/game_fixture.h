@@ -30,7 +30,7 @@ class GameTest : public testing::Test {
 };
 
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,
-// no objective, the ship depths and the speed limit.
+// no objective, the ship depths and the speed limit, and the tables the loot put aboard reads.
 void SetModuleCreationGlobals();
 
 // Gives the player's character (the global Player) a keycard of the level for the ship, or sets the

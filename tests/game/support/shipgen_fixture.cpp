@@ -311,9 +311,6 @@ CInstance* ShipgenTest::Spawn(int32_t objectIndex, double x, double y) {
   // The object's own create event, where the game has written it, has the last word.
   int32_t owner = -1;
   if (ScriptFunction create = CreateHandlerFor(objectIndex, &owner)) RunCreateHandler(in, create, owner);
-  // A door's own create event, not written here, makes it a fitting that no breach pulls out; the
-  // common set-up of everything aboard, run in its place, would leave it loose.
-  if (objectIndex == oDoor && owner != oDoor) On(id, iv::Suckable) = false;
   return in;
 }
 

@@ -1,0 +1,177 @@
+// Terminals, bypass panels and cameras aboard generated ships: the levels ship generation gives
+// terminals, the keycard and the intel, the panel switching its camera, and the camera raising the
+// alarm once per sighting. The test host loads no sprite masks, so a 45-degree cone stands in for
+// the camera's own mask; it reaches farther than the art so that the camera's own range shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/interior_scripts.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/script/script.h"
+#include "interior_fixture.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "code/builtin_table.h"
+
+using namespace game;
+
+namespace {
+
+class ConsolesTest : public InteriorTest {};
+
+TEST_F(ConsolesTest, NoGeneratedTerminalHasLevelZeroOverManySeeds) {
+  int levelled = 0;
+  for (int32_t seed = 1; seed <= 24; ++seed) {
+    CInstance* ship = Ship(seed, seed % 4);
+    for (const Value& t : ContentsOf(ship, oTerminal)) {
+      const double level = On(t, iv::Security).Real();
+      EXPECT_TRUE(level == -1 || level >= 1) << "seed " << seed << " level " << level;
+      levelled += level >= 1;
+    }
+    DiscardShip(ship);
+  }
+  EXPECT_GT(levelled, 0);
+}
+
+TEST_F(ConsolesTest, ASecurityTerminalHandsOverItsKeycardUntilThePlayerHasItsLevel) {
+  CInstance* ship = Ship(31);
+  PutPlayer(ship, 0, 0);
+  Value terminal = PutAboard(ship, oTerminal, 100, 100);
+  On(terminal, iv::Security) = 2;
+  RunOn(qsl_Object_oTerminal_Step_0, terminal);
+  const Value handle = On(terminal, iv::UseHandle);
+  ASSERT_TRUE(Stands(handle));
+  EXPECT_EQ(On(handle, iv::InteriorTip), Value("Use this terminal to unlock all level 2 doors"));
+  EXPECT_EQ(On(handle, iv::UseTip), Value("Unlock all level 2 doors"));
+  EXPECT_EQ(On(handle, iv::Interactive).Real(), 1);
+  const size_t before = Holders().size();
+  On(terminal, iv::Activate) = 1;
+  RunOn(qsl_Object_oTerminal_Step_0, terminal);
+  ASSERT_EQ(Holders().size(), before + 1);
+  EXPECT_EQ(Holders().back().level, 2);
+  EXPECT_EQ(On(terminal, iv::Activate).Real(), 0);
+  GivePlayerKeycard(ship->id, 2);
+  RunOn(qsl_Object_oTerminal_Step_0, terminal);
+  EXPECT_EQ(On(handle, iv::Interactive).Real(), 0);
+}
+
+TEST_F(ConsolesTest, IntelLowersTheMissionCostOnceAndNeverBelowNothing) {
+  struct Case {
+    double cost, after;
+  };
+  for (const Case c : {Case{100, 60}, Case{25, 0}}) {
+    CInstance* ship = Ship(32);
+    Global(gv::PersonalMissionIntelCostReduction) = 40;
+    const Value player = PutPlayer(ship, 0, 0);
+    On(player, iv::PersonalMissionCost) = c.cost;
+    Value terminal = PutAboard(ship, oTerminal, 100, 100);
+    On(terminal, iv::HasIntel) = 1;
+    RunOn(qsl_Object_oTerminal_Step_0, terminal);
+    EXPECT_EQ(On(On(terminal, iv::UseHandle), iv::UseTip), Value("Search for intel"));
+    for (int use = 0; use < 2; ++use) {
+      On(terminal, iv::Activate) = 1;
+      RunOn(qsl_Object_oTerminal_Step_0, terminal);
+      EXPECT_EQ(On(player, iv::PersonalMissionCost).Real(), c.after);
+    }
+    EXPECT_EQ(On(terminal, iv::HasIntel).Real(), 0);
+    EXPECT_EQ(On(On(terminal, iv::UseHandle), iv::Interactive).Real(), 0);
+    DiscardShip(ship);
+  }
+}
+
+TEST_F(ConsolesTest, ABypassPanelSwitchesItsCameraAndAPanelWithoutOneDoesNothing) {
+  CInstance* ship = Ship(33);
+  const Value camera = PutAboard(ship, oSecurityCamera, 200, 200);
+  const Value panel = PutAboard(ship, oBypassPanel, 100, 100);
+  On(panel, iv::Activate) = 1;
+  RunOn(qsl_Object_oBypassPanel_Step_0, panel);  // no camera yet: taken silently
+  EXPECT_EQ(On(panel, iv::Activate).Real(), 0);
+  EXPECT_EQ(On(camera, iv::On).Real(), 1);
+  On(panel, iv::MyCamera) = camera;
+  for (double expected : {0.0, 1.0, 0.0}) {
+    On(panel, iv::Activate) = 1;
+    RunOn(qsl_Object_oBypassPanel_Step_0, panel);
+    EXPECT_EQ(On(camera, iv::On).Real(), expected);
+  }
+}
+
+// The stand-in for the camera's mask: a 45-degree cone along the camera's image angle.
+void ConeInstancePosition(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  const double px = ScriptValue_ToReal(&args[0]), py = ScriptValue_ToReal(&args[1]);
+  const double id = ScriptValue_ToReal(&args[2]);
+  CInstance* camera = InstanceTable_Lookup(static_cast<int32_t>(id));
+  ScriptValue_SetReal(r, -4);
+  if (!camera) return;
+  const double angle = On(camera->id, bv::image_angle).Real();
+  const double dx = px - camera->x, dy = py - camera->y;
+  const double towards = std::atan2(-dy, dx) * 180 / M_PI;
+  const double off = std::fabs(std::remainder(towards - angle, 360));
+  if (std::hypot(dx, dy) < 1000 && off <= 22.5) ScriptValue_SetReal(r, id);
+}
+
+class SecurityCameraTest : public InteriorTest {
+ protected:
+  SecurityCameraTest() {
+    const int32_t index = BuiltinTable_Find("instance_position");
+    saved_ = BuiltinTable_Entry(index)->body;
+    BuiltinTable_ReplaceBody("instance_position", ConeInstancePosition);
+  }
+  ~SecurityCameraTest() override { BuiltinTable_ReplaceBody("instance_position", saved_); }
+  BuiltinFunction saved_ = nullptr;
+};
+
+// Each step the alarm is put back down, so every raise shows as one more call of the mission's count.
+TEST_F(SecurityCameraTest, TheAlarmIsRaisedOnTheFirstStepOfASightingOnly) {
+  CInstance* ship = Ship(34);
+  Run(qsl_Script_ActivateMyModules, {}, ship);
+  const Value bridge = On(ship->id, iv::Bridge);
+  ASSERT_TRUE(Stands(bridge));
+  On(bridge, iv::Manned) = 1;
+  On(ship->id, iv::AlarmTime) = 30;
+  On(ship->id, iv::Dead) = 0;
+  const Value camera = PutAboard(ship, oSecurityCamera, 0, 0);
+  CInstance* cam = InstanceTable_Lookup(static_cast<int32_t>(camera.Int()));
+  cam->x = 1000;
+  cam->y = 1000;
+  On(camera, bv::image_angle) = 0;
+  EXPECT_EQ(On(camera, iv::Sounded).Real(), 0);
+  const Value player = PutPlayer(ship, 0, 0);
+  CInstance* me = InstanceTable_Lookup(static_cast<int32_t>(player.Int()));
+  struct Case {
+    const char* where;
+    double x, y;
+    int raises;
+  };
+  // In view (100 ahead), again, out of the cone, back in, 256 away, 255 away.
+  const Case cases[] = {{"first sight", 1100, 1000, 1}, {"still seen", 1100, 1000, 0}, {"beside", 1000, 1100, 0},
+                        {"seen again", 1100, 1000, 1},  {"out of reach", 1256, 1000, 0}, {"close enough", 1255, 1000, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    me->x = static_cast<float>(c.x);
+    me->y = static_cast<float>(c.y);
+    const int before = CallsOf("ShipIncreasesMissionAlarms");
+    On(ship->id, iv::Alarm) = 0;
+    RunOn(qsl_Object_oSecurityCamera_Step_0, camera);
+    EXPECT_EQ(CallsOf("ShipIncreasesMissionAlarms") - before, c.raises);
+  }
+  // Aboard another ship, the same place is not seen.
+  On(camera, iv::Sounded) = 0;
+  CInstance* other = NewShip(1);
+  On(player, iv::Parent) = other->id;
+  const int before = CallsOf("ShipIncreasesMissionAlarms");
+  RunOn(qsl_Object_oSecurityCamera_Step_0, camera);
+  EXPECT_EQ(CallsOf("ShipIncreasesMissionAlarms"), before);
+  EXPECT_EQ(On(camera, iv::Sounded).Real(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// Loot pickups and cargo crates aboard a generated ship: what taking each pickup gives, the
+// ammunition waiting while the player is full, the objective package lost or taken, and the
+// crate's choice of item (never a friend's at rarity 4 or for the objective), with the crate
+// nothing can fill staying open and empty.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/interior_scripts.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/script/script.h"
+#include "game/startup/crash.h"
+#include "interior_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class LootTest : public InteriorTest {
+ protected:
+  LootTest() {
+    Global(gv::CurrencyMultiplier) = 3;
+    Global(gv::MaxAmmo) = 10;
+    Global(gv::Objective) = oNoone;
+  }
+};
+
+TEST_F(LootTest, AmmunitionWaitsWhileThePlayerIsFull) {
+  CInstance* ship = Ship(41);
+  const Value player = PutPlayer(ship, 0, 0);
+  On(player, iv::Ammo)[1] = 10;
+  const Value ammo = PutAboard(ship, oLootAmmo, 50, 50);
+  EXPECT_EQ(On(ammo, iv::Ammo).Real(), 4);
+  On(ammo, iv::Collected) = 1;
+  RunOn(qsl_Object_oLootAmmo_Step_0, ammo);
+  EXPECT_TRUE(Stands(ammo));
+  On(player, iv::Ammo)[1] = 3;
+  RunOn(qsl_Object_oLootAmmo_Step_0, ammo);
+  EXPECT_FALSE(Stands(ammo));
+  EXPECT_EQ(On(player, iv::Ammo)[1].Real(), 7);
+}
+
+TEST_F(LootTest, MoneyIsOneToFourTimesTheMultiplierAndAllOfItIsTaken) {
+  CInstance* ship = Ship(42);
+  const Value player = PutPlayer(ship, 0, 0);
+  On(player, iv::Money) = 0;
+  double total = 0;
+  for (int i = 0; i < 40; ++i) {
+    const Value money = PutAboard(ship, oLootMoney, 50, 50);
+    const double value = On(money, iv::Value).Real();
+    EXPECT_TRUE(value == 3 || value == 6 || value == 9 || value == 12) << value;
+    total += value;
+    On(money, iv::Collected) = 1;
+    RunOn(qsl_Object_oLootMoney_Step_0, money);
+    EXPECT_FALSE(Stands(money));
+  }
+  EXPECT_EQ(On(player, iv::Money).Real(), total);
+}
+
+TEST_F(LootTest, CoolantReportsItsGainBeforeTheChange) {
+  CInstance* ship = Ship(43);
+  On(PutPlayer(ship, 0, 0), iv::Name) = "Kit";
+  const Value pod = Make(oPlayerShip)->id;
+  Global(gv::PlayerShip) = pod;
+  On(pod, iv::HeatLoss) = 1.5;
+  const Value blackBox = Make(oBlackBox)->id;
+  On(blackBox, iv::BlackBoxCount) = 0;
+  for (const char* gain : {"20", "17"}) {
+    const Value coolant = PutAboard(ship, oLootCoolant, 50, 50);
+    On(coolant, iv::Collected) = 1;
+    RunOn(qsl_Object_oLootCoolant_Step_0, coolant);
+    EXPECT_FALSE(Stands(coolant));
+    const Value count = On(oBlackBox, iv::BlackBoxCount);
+    const std::string last = Value(On(oBlackBox, iv::BlackBoxText)[count - 1]).Text();
+    EXPECT_NE(last.find(std::string("dissipates ") + gain + "% faster"), std::string::npos) << last;
+  }
+  EXPECT_NEAR(On(pod, iv::HeatLoss).Real(), 2.1, 1e-9);
+}
+
+TEST_F(LootTest, AnObjectivePackageLostBeforeItIsTakenClearsTheObjective) {
+  CInstance* ship = Ship(44);
+  for (bool taken : {false, true}) {
+    const Value package = PutAboard(ship, oObjectiveLoot, 50, 50);
+    Global(gv::Objective) = package;
+    if (taken) {
+      On(package, iv::Collected) = 1;
+      RunOn(qsl_Object_oObjectiveLoot_Step_0, package);
+    } else {
+      // The destroy event, as the runner raises it when the package is destroyed.
+      RunOn(qsl_Object_oObjectiveLoot_Destroy_0, package);
+      Run(qsl_Script_DestroyContents, {package});
+    }
+    EXPECT_FALSE(Stands(package));
+    EXPECT_EQ(Global(gv::Objective).Real(), taken ? package.Real() : oNoone);
+  }
+}
+
+class CrateTest : public InteriorTest {
+ protected:
+  CrateTest() { Global(gv::Objective) = oNoone; }
+  Value Crate(CInstance* ship) {
+    const Value crate = PutAboard(ship, oLootBox, 120, 120);
+    RunOn(qsl_Object_oLootBox_Step_0, crate);  // makes the lid
+    return crate;
+  }
+  Value Open(const Value& crate) {
+    On(crate, iv::Activate) = 1;
+    RunOn(qsl_Object_oLootBox_Step_0, crate);
+    return On(crate, iv::MyLoot);
+  }
+};
+
+TEST_F(CrateTest, ARarityFourCrateNeverGivesAFriendsItem) {
+  CInstance* ship = Ship(45);
+  PutPlayer(ship, 0, 0);
+  int friends = 0;
+  AnswerAwaitedScript("GetRandomWorkshopItemForRarity", [&](const std::vector<Value>&) {
+    friends += 1;
+    return Value(oNoone);
+  });
+  struct Case {
+    double rarity;
+    int asked;
+  };
+  for (const Case c : {Case{4, 0}, Case{3, 1}, Case{1, 1}}) {
+    SCOPED_TRACE(c.rarity);
+    friends = 0;
+    const Value crate = Crate(ship);
+    On(crate, iv::Rarity) = c.rarity;
+    On(crate, iv::Workshop) = 1;
+    On(crate, iv::LootTypeOverride) = oGrenade;
+    const Value item = Open(crate);
+    EXPECT_EQ(friends, c.asked);
+    ASSERT_TRUE(Stands(item));
+    EXPECT_EQ(On(item, bv::object_index).Real(), oGrenade);
+    EXPECT_EQ(On(item, iv::Rarity).Real(), c.rarity);
+    EXPECT_EQ(On(item, iv::Parent).Real(), ship->id);
+    EXPECT_EQ(On(item, iv::Fore).Real(), 120);
+    EXPECT_EQ(On(crate, iv::Open).Real(), 1);
+    EXPECT_EQ(On(On(crate, iv::UseHandle), iv::Interactive).Real(), 0);
+    EXPECT_EQ(On(On(crate, iv::MyLid), iv::Opening).Real(), 1);
+    // Used again, the open crate gives nothing more.
+    EXPECT_EQ(Open(crate).Real(), item.Real());
+  }
+  AnswerAwaitedScript("GetRandomWorkshopItemForRarity", nullptr);
+}
+
+TEST_F(CrateTest, TheObjectiveCratesItemBecomesTheObjective) {
+  CInstance* ship = Ship(46);
+  PutPlayer(ship, 0, 0);
+  Global(gv::Mission) = Make(oMission)->id;
+  const Value crate = Crate(ship);
+  Global(gv::Objective) = crate;
+  On(crate, iv::Rarity) = 2;
+  On(crate, iv::Workshop) = 1;
+  On(crate, iv::LootTypeOverride) = oGrenade;
+  const Value item = Open(crate);
+  EXPECT_EQ(CallsOf("GetRandomWorkshopItemForRarity"), 0);
+  EXPECT_EQ(Global(gv::Objective).Real(), item.Real());
+  EXPECT_EQ(On(item, iv::Mysterious).Real(), 1);
+}
+
+TEST_F(CrateTest, ACrateNothingCanFillIsReportedAndStaysOpenAndEmpty) {
+  CInstance* ship = Ship(47);
+  const Value player = PutPlayer(ship, 0, 0);
+  On(player, iv::CursorItem) = oNoone;
+  const Value crate = Crate(ship);
+  // A rarity no pool knows: the random draw finds nothing, and no other source is asked.
+  On(crate, iv::Rarity) = 5;
+  On(crate, iv::Workshop) = 0;
+  const long long before = Crash_ReportCount();
+  const Value item = Open(crate);
+  EXPECT_GE(Crash_ReportCount() - before, 1);
+  EXPECT_EQ(ReportsNaming("Failed to create loot"), 1);
+  EXPECT_TRUE(item == oNoone);
+  EXPECT_EQ(On(crate, iv::Open).Real(), 1);
+  EXPECT_EQ(On(player, iv::CursorItem).Real(), oNoone);
+  EXPECT_EQ(CallsOf("ShowInventoryMenu"), 0);
+  EXPECT_EQ(CallsOf("UnlockAchievement"), 0);
+}
+
+// The mystery crate bought in a shop: invisible, already used, gone with its lid in its first step.
+TEST_F(CrateTest, AnInvisibleCrateOpensAndIsGoneInItsFirstStep) {
+  CInstance* ship = Ship(48);
+  PutPlayer(ship, 0, 0);
+  const Value crate = PutAboard(ship, oLootBox, 120, 120);
+  On(crate, bv::visible) = 0;
+  On(crate, iv::Activate) = 1;
+  On(crate, iv::LootTypeOverride) = oGrenade;
+  RunOn(qsl_Object_oLootBox_Step_0, crate);
+  EXPECT_FALSE(Stands(crate));
+  EXPECT_TRUE(ContentsOf(ship, oLootBoxLid).empty());
+  EXPECT_EQ(ContentsOf(ship, oGrenade).size(), 1u);
+}
+
+}  // namespace

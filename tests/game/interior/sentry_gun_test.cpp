@@ -1,0 +1,213 @@
+// Sentry guns in the modules of a generated ship: a gun with one doorway never turns, one with
+// more turns every 5 armed game seconds through its doorways in the order 0, 90, 180, 270; a gun
+// in a module with no doorway is reported once and never turns; what each kind of damage does;
+// and a hacked gun's targets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/interior_scripts.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/script/script.h"
+#include "game/startup/crash.h"
+#include "interior_fixture.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+
+using namespace game;
+
+namespace {
+
+class SentryGunTest : public InteriorTest {
+ protected:
+  // Nobody here carries a stealth shield.
+  SentryGunTest() {
+    AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", [](const std::vector<Value>&) { return Value(0); });
+  }
+  ~SentryGunTest() override { AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", nullptr); }
+  static int Doorways(const Value& module) {
+    int n = 0;
+    for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway})
+      n += On(module, s) > 0.5;
+    return n;
+  }
+  // The first module of the ship with `count` doorways (or, for 2, at least two).
+  Value ModuleWith(CInstance* ship, int count) {
+    const double modules = On(ship->id, iv::ModuleCount).Real();
+    for (int i = 0; i < modules; ++i) {
+      const Value m = On(ship->id, iv::ModuleList)[i];
+      const int n = Doorways(m);
+      if (count == 2 ? n >= 2 : n == count) return m;
+    }
+    return oNoone;
+  }
+  Value Gun(CInstance* ship, const Value& module, int32_t object = oSentryGun) {
+    return PutAboard(ship, object, On(module, iv::Fore).Real(), On(module, iv::Starboard).Real());
+  }
+  void StepGun(const Value& gun) {
+    RunOn(qsl_Object_oSentryGun_Step_0, gun);
+    On(gun, bv::image_angle) = On(gun, iv::MyImageAngle);
+  }
+  static std::string State(const Value& gun) { return Value(On(gun, iv::State)).Text(); }
+  // Puts the instance at its ship-frame place in the room as well.
+  void Place(const Value& id, CInstance* ship, double fore, double starboard) {
+    On(id, iv::Fore) = fore;
+    On(id, iv::Starboard) = starboard;
+    CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()));
+    in->x = static_cast<float>(Run(qsl_Script_GetX, {fore, starboard, ship->id}).Real());
+    in->y = static_cast<float>(Run(qsl_Script_GetY, {fore, starboard, ship->id}).Real());
+  }
+};
+
+TEST_F(SentryGunTest, AGunWithOneDoorwayNeverTurns) {
+  CInstance* ship = Ship(71);
+  const Value module = ModuleWith(ship, 1);
+  ASSERT_FALSE(module == oNoone);
+  const Value gun = Gun(ship, module);
+  StepGun(gun);
+  ASSERT_EQ(On(gun, iv::DirectionCount).Real(), 1);
+  const double angle = On(gun, iv::MyImageAngle).Real();
+  EXPECT_EQ(angle, On(gun, iv::Directions)[0].Real());
+  for (int i = 0; i < 60 * 20; ++i) {
+    StepGun(gun);
+    ASSERT_NE(State(gun), "Turning") << "step " << i;
+  }
+  EXPECT_EQ(State(gun), "Armed");
+  EXPECT_EQ(On(gun, iv::MyImageAngle).Real(), angle);
+}
+
+TEST_F(SentryGunTest, AGunWithSeveralDoorwaysTurnsEveryFiveArmedSecondsInOrder) {
+  CInstance* ship = Ship(72);
+  const Value module = ModuleWith(ship, 2);
+  ASSERT_FALSE(module == oNoone);
+  const Value gun = Gun(ship, module);
+  StepGun(gun);
+  const int count = static_cast<int>(On(gun, iv::DirectionCount).Real());
+  ASSERT_GE(count, 2);
+  for (int i = 1; i < count; ++i) EXPECT_LT(On(gun, iv::Directions)[i - 1].Real(), On(gun, iv::Directions)[i].Real());
+  double index = On(gun, iv::DirectionIndex).Real();
+  int armedSteps = 0, turns = 0;
+  std::string was = State(gun);
+  for (int i = 0; i < 60 * 40; ++i) {
+    StepGun(gun);
+    const std::string now = State(gun);
+    if (was == "Armed" && now == "Turning") {
+      const double next = On(gun, iv::DirectionIndex).Real();
+      EXPECT_EQ(next, static_cast<int>(index + 1) % count);
+      index = next;
+      if (turns > 0) EXPECT_NEAR(armedSteps, 300, 1);
+      turns += 1;
+      armedSteps = 0;
+    }
+    if (now == "Armed") armedSteps += 1;
+    if (was == "Turning" && now == "Arming") {
+      EXPECT_EQ(On(gun, iv::MyImageAngle).Real(), On(gun, iv::Directions)[index].Real());
+    }
+    was = now;
+  }
+  EXPECT_GE(turns, 4);
+}
+
+TEST_F(SentryGunTest, AGunInAModuleWithNoDoorwayIsReportedOnceAndNeverTurns) {
+  CInstance* ship = Ship(73);
+  const Value module = ModuleWith(ship, 2);
+  ASSERT_FALSE(module == oNoone);
+  for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway}) On(module, s) = 0;
+  const Value gun = Gun(ship, module);
+  On(gun, iv::MyImageAngle) = 90;
+  const long long before = Crash_ReportCount();
+  for (int i = 0; i < 60 * 12; ++i) StepGun(gun);
+  EXPECT_EQ(Crash_ReportCount() - before, 1);
+  EXPECT_EQ(ReportsNaming("Sentry Gun spawned in a room with seemingly no exits, what."), 1);
+  EXPECT_EQ(On(gun, iv::DirectionCount).Real(), 0);
+  EXPECT_EQ(On(gun, iv::MyImageAngle).Real(), 90);
+}
+
+TEST_F(SentryGunTest, EachKindOfDamageDoesItsOwnThing) {
+  struct Case {
+    const char* what;
+    std::vector<int> flags;
+    const char* state;
+    double hacked;
+  };
+  const Case cases[] = {
+      {"lethal alone", {0}, "Armed", 0},
+      {"armour-piercing alone", {2}, "Armed", 0},
+      {"lethal armour-piercing", {0, 2}, "Destroyed", 0},
+      {"frazzler", {4}, "Off", 0},
+      {"subverter", {5}, "Armed", 1},
+  };
+  CInstance* ship = Ship(74);
+  const Value module = ModuleWith(ship, 1);
+  ASSERT_FALSE(module == oNoone);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Value gun = Gun(ship, module);
+    for (int i = 0; i < 60; ++i) StepGun(gun);
+    ASSERT_EQ(State(gun), "Armed");
+    Value mask = 0;
+    for (int f : c.flags) mask = Run(qsl_Script_SetDamageFlag, {mask, f, 1});
+    Run(qsl_Script_SetDamageSignal, {gun, mask});
+    StepGun(gun);
+    StepGun(gun);
+    EXPECT_EQ(State(gun), c.state);
+    EXPECT_EQ(On(gun, iv::Hacked).Real(), c.hacked);
+    Run(qsl_Script_DestroyContents, {gun});
+    EndFrame();
+  }
+}
+
+// The hacked gun shoots its ship's conscious plain guards and nobody else; a shot re-arms it.
+TEST_F(SentryGunTest, AHackedGunShootsOnlyConsciousPlainGuards) {
+  struct Case {
+    const char* what;
+    int32_t object;  // -1: the player
+    const char* state;
+    bool shot;
+  };
+  const Case cases[] = {{"guard", oEnemy, "Idle", true},
+                        {"guard out cold", oEnemy, "Down", false},
+                        {"rescue agent", oRescueAgent, "Idle", false},
+                        {"player", -1, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* ship = Ship(75);
+    const Value module = ModuleWith(ship, 1);
+    ASSERT_FALSE(module == oNoone);
+    const Value gun = Gun(ship, module);
+    Place(gun, ship, On(module, iv::Fore).Real(), On(module, iv::Starboard).Real());
+    On(gun, iv::Hacked) = 1;
+    for (int i = 0; i < 60; ++i) StepGun(gun);
+    ASSERT_EQ(State(gun), "Armed");
+    // Clear the way: nobody generated aboard is a target of this test.
+    const double count = On(ship->id, iv::ContentsCount).Real();
+    for (int i = 0; i < count; ++i) {
+      const Value thing = On(ship->id, iv::Contents)[i];
+      if (On(thing, bv::object_index) == oEnemy) On(thing, iv::State) = "Down";
+    }
+    const double angle = On(gun, iv::MyImageAngle).Real();
+    Value target = c.object < 0 ? PutPlayer(ship, 0, 0) : PutAboard(ship, c.object, 0, 0);
+    if (c.object < 0) On(target, iv::SeenAsThreat) = 1;
+    else On(target, iv::State) = c.state;
+    const double rad = angle * M_PI / 180;
+    Place(target, ship, On(gun, iv::Fore).Real() + 48 * std::cos(rad), On(gun, iv::Starboard).Real() - 48 * std::sin(rad));
+    const int before = CallsOf("UnlockAchievement");
+    StepGun(gun);
+    EXPECT_EQ(On(gun, iv::SecondsUntilArmed).Real() > 0, c.shot);
+    EXPECT_EQ(CallsOf("UnlockAchievement") - before, c.shot ? 1 : 0);
+    Global(gv::Player) = oNoone;
+    DiscardShip(ship);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Window glass on generated ships: which hits break a pane, and what a broken pane leaves: its
+// cells open in both grids, a big-room forcefield and an airlock on its side, and no entry in the
+// ship's contents.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/interior_scripts.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "game/script/script.h"
+#include "interior_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class WindowGlassTest : public InteriorTest {
+ protected:
+  // The first seed from 1 whose ship has a window.
+  int32_t SeedWithWindow() {
+    for (int32_t seed = 1; seed < 60; ++seed) {
+      CInstance* ship = Ship(seed, seed % 4);
+      const bool has = !ContentsOf(ship, oWindowGlass).empty();
+      DiscardShip(ship);
+      if (has) return seed;
+    }
+    return -1;
+  }
+};
+
+TEST_F(WindowGlassTest, OnlyALethalOrConcussiveHitOrTheOverrideBreaksAPane) {
+  const int32_t seed = SeedWithWindow();
+  ASSERT_GT(seed, 0);
+  struct Case {
+    const char* what;
+    double signal;
+    std::vector<int> flags;
+    double burstOverride;
+    bool breaks;
+  };
+  const Case cases[] = {
+      {"lethal", 1, {0}, 0, true},
+      {"concussive", 1, {1}, 0, true},
+      {"lethal at half a signal", 0.5, {0}, 0, false},
+      {"frazzler only", 1, {4}, 0, false},
+      {"subverter only", 1, {5}, 0, false},
+      {"override 0.5", 0, {}, 0.5, false},
+      {"override 1", 0, {}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* ship = Ship(seed, seed % 4);
+    const Value pane = ContentsOf(ship, oWindowGlass).front();
+    Value mask = 0;
+    for (int f : c.flags) mask = Run(qsl_Script_SetDamageFlag, {mask, f, 1});
+    On(pane, iv::DamageSignal) = c.signal;
+    On(pane, iv::DamageMask) = mask;
+    On(pane, iv::BurstOverride) = c.burstOverride;
+    RunOn(qsl_Object_oWindowGlass_Step_0, pane);
+    EXPECT_EQ(!Stands(pane), c.breaks);
+    EXPECT_EQ(ContentsOf(ship, oForcefield).size(), c.breaks ? 1u : 0u);
+    DiscardShip(ship);
+  }
+}
+
+TEST_F(WindowGlassTest, ABrokenPaneLeavesAnOpenSealedBreach) {
+  const int32_t seed = SeedWithWindow();
+  ASSERT_GT(seed, 0);
+  CInstance* ship = Ship(seed, seed % 4);
+  const Value pane = ContentsOf(ship, oWindowGlass).front();
+  const Value module = On(pane, iv::MyModule);
+  const double angle = On(pane, iv::MyImageAngle).Real();
+  const double aft = On(pane, iv::AftMost).Real(), fore = On(pane, iv::ForeMost).Real(),
+               port = On(pane, iv::PortMost).Real(), star = On(pane, iv::StarboardMost).Real();
+  ASSERT_TRUE(AllBlocked(ship, iv::CollisionGrid, aft, port, fore, star));
+  const int airlocksBefore = static_cast<int>(ContentsOf(ship, oAirlock).size());
+  On(pane, iv::BurstOverride) = 1;
+  RunOn(qsl_Object_oWindowGlass_Step_0, pane);
+  EndFrame();
+  EXPECT_FALSE(Stands(pane));
+  for (const Value& thing : ContentsOf(ship, oWindowGlass)) EXPECT_FALSE(thing == pane);
+  EXPECT_TRUE(NoneBlocked(ship, iv::CollisionGrid, aft, port, fore, star));
+  EXPECT_TRUE(NoneBlocked(ship, iv::PathfindingGrid, aft, port, fore, star));
+  EXPECT_EQ(On(module, iv::Burst).Real(), 1);
+  std::vector<Value> fields = ContentsOf(ship, oForcefield);
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(On(fields[0], iv::MyImageAngle).Real(), angle);
+  EXPECT_EQ(On(fields[0], bv::sprite_index).Real(), sBigRoomForcefield);
+  EXPECT_EQ(On(fields[0], iv::SecondsToSuck).Real(), 0.5);
+  EXPECT_EQ(On(fields[0], iv::MyModule).Real(), module.Real());
+  const Value airlock = On(fields[0], iv::MyAirlock);
+  ASSERT_TRUE(Stands(airlock));
+  EXPECT_EQ(On(module, iv::MyAirlock).Real(), airlock.Real());
+  EXPECT_EQ(static_cast<int>(ContentsOf(ship, oAirlock).size()), airlocksBefore + 1);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Grenade blasts aboard generated ships: who is reached (strictly inside the radius, of the same
+// ship), how hard the reached are pushed, and a window reached on the radius itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "game/script/script.h"
+#include "game/interior/interior_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class ExplosionTest : public InteriorTest {
+ protected:
+  ExplosionTest() {
+    AnswerAwaitedScript("KnockAFellaBack", [this](const std::vector<Value>& args) {
+      pushes.push_back({args[0].Real(), args[1].Real(), args[2].Real()});
+      return Value();
+    });
+  }
+  ~ExplosionTest() override { AnswerAwaitedScript("KnockAFellaBack", nullptr); }
+  struct Push {
+    double who, speed, direction;
+  };
+  std::vector<Push> pushes;
+  // The middle of the ship's first module, where nothing stands between a blast and a person.
+  std::pair<double, double> Middle(CInstance* ship) {
+    const Value module = On(ship->id, iv::ModuleList)[0];
+    return {On(module, iv::Fore).Real(), On(module, iv::Starboard).Real()};
+  }
+};
+
+TEST_F(ExplosionTest, APersonExactlyOnTheRadiusIsOutside) {
+  CInstance* ship = Ship(51);
+  auto [fore, starboard] = Middle(ship);
+  const Value guard = PutAboard(ship, oEnemy, fore + 60, starboard);
+  struct Case {
+    double radius;
+    bool reached;
+  };
+  for (const Case c : {Case{60, false}, Case{60.001, true}, Case{59, false}}) {
+    for (double clearLine : {0.0, 1.0}) {
+      const Value in = RunOn(qsl_Script_IsInExplosion, guard, {fore, starboard, c.radius, clearLine, ship->id});
+      EXPECT_EQ(in.Real(), c.reached ? 1 : 0) << c.radius;
+    }
+  }
+}
+
+TEST_F(ExplosionTest, NothingOfAnotherShipOrInSpaceIsReachedFromAboard) {
+  CInstance* ship = Ship(52);
+  auto [fore, starboard] = Middle(ship);
+  CInstance* other = NewShip(1);
+  const Value there = PutAboard(ship, oEnemy, fore, starboard);
+  On(there, iv::Parent) = other->id;
+  const Value floating = PutAboard(ship, oEnemy, fore, starboard);
+  On(floating, iv::Parent) = floating;
+  const Value here = PutAboard(ship, oEnemy, fore + 10, starboard);
+  const Value lethal = Mask({0, 2});
+  Run(qsl_Script_ExplodeOnShip, {fore, starboard, 0, lethal, 128, 600, ship->id});
+  EXPECT_EQ(On(here, iv::DamageSignal).Real(), 1);
+  EXPECT_FALSE(On(there, iv::DamageSignal).Real() > 0);
+  EXPECT_FALSE(On(floating, iv::DamageSignal).Real() > 0);
+  ASSERT_EQ(pushes.size(), 1u);
+  EXPECT_EQ(pushes[0].who, here.Real());
+}
+
+// 1500 at the centre (backwards from the facing there), falling to nothing at the edge; only the
+// reached are pushed, and only by a harmful blast.
+TEST_F(ExplosionTest, TheCentrePushesAt1500FallingToNothingAtTheEdge) {
+  CInstance* ship = Ship(53);
+  auto [fore, starboard] = Middle(ship);
+  const Value centre = PutAboard(ship, oEnemy, fore, starboard);
+  On(centre, iv::MyImageAngle) = 30;
+  const Value half = PutAboard(ship, oEnemy, fore + 64, starboard);
+  const Value outside = PutAboard(ship, oEnemy, fore, starboard + 128);
+  Run(qsl_Script_ExplodeOnShip, {fore, starboard, 0, Mask({1, 2}), 128, 600, ship->id});
+  ASSERT_EQ(pushes.size(), 2u);
+  for (const Push& p : pushes) {
+    if (p.who == centre.Real()) {
+      EXPECT_NEAR(p.speed, 1500, 1e-9);
+      EXPECT_NEAR(p.direction, 210, 1e-9);
+    } else {
+      EXPECT_EQ(p.who, half.Real());
+      EXPECT_NEAR(p.speed, 750, 1e-9);
+      EXPECT_NEAR(p.direction, 0, 1e-9);
+    }
+  }
+  EXPECT_FALSE(On(outside, iv::DamageSignal).Real() > 0);
+  pushes.clear();
+  Run(qsl_Script_ExplodeOnShip, {fore, starboard, 0, Mask({5}), 128, 600, ship->id});
+  EXPECT_TRUE(pushes.empty());
+}
+
+// A pane whose edge lies exactly on the radius is reached (the point tested, one unit outside
+// the pane on the blast's side, is then inside); half a unit farther it is not.
+TEST_F(ExplosionTest, AWindowWhoseEdgeIsOnTheRadiusIsReached) {
+  for (int32_t seed = 1; seed < 60; ++seed) {
+    CInstance* ship = Ship(seed, seed % 4);
+    std::vector<Value> panes = ContentsOf(ship, oWindowGlass);
+    if (panes.empty()) {
+      DiscardShip(ship);
+      continue;
+    }
+    const Value pane = panes.front();
+    const double angle = On(pane, iv::MyImageAngle).Real();
+    // Inward, across the pane: from its middle back into its module.
+    const double inwardFore = -std::cos(angle * M_PI / 180), inwardStarboard = std::sin(angle * M_PI / 180);
+    const double half = 16;  // the pane's half thickness across it
+    const double radius = 40;
+    struct Case {
+      double beyond;
+      bool reached;
+    };
+    for (const Case c : {Case{0, true}, Case{0.5, false}}) {
+      On(pane, iv::DamageSignal) = 0;
+      const double reach = half + radius + c.beyond;
+      const double f = On(pane, iv::Fore).Real() + inwardFore * reach;
+      const double s = On(pane, iv::Starboard).Real() + inwardStarboard * reach;
+      Run(qsl_Script_DamageWindowsInRadius, {f, s, radius, Mask({0}), ship->id});
+      EXPECT_EQ(On(pane, iv::DamageSignal).Real() > 0, c.reached)
+          << "seed " << seed << " beyond " << c.beyond << " angle " << angle << " at " << f << "," << s << " box "
+          << On(pane, iv::AftMost).Real() << ".." << On(pane, iv::ForeMost).Real() << " x "
+          << On(pane, iv::PortMost).Real() << ".." << On(pane, iv::StarboardMost).Real();
+    }
+    return;
+  }
+  FAIL() << "no ship with a window";
+}
+
+}  // namespace
