@@ -16,6 +16,8 @@
 #include "game/generated/world_scripts.h"
 #include "io/load_save.h"
 #include "object/instance.h"
+#include "sprite/sprite.h"
+#include "sprite/sprite_table.h"
 #include "object/instance_id_map.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -45,6 +47,18 @@ PlayerControlsTest::PlayerControlsTest() {
   g_Recorded.clear();
   EXPECT_TRUE(WriteTestFile(std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt",
                             ControlsTest::ShippedDefaultsText()));
+  // The aim and range sprites at their sizes, which the drawing scales its lines by.
+  const struct {
+    int32_t index, width, height, originX, originY;
+  } sprites[] = {{sGunAim, 798, 2, 0, 1},        {sDashAim, 150, 26, 0, 13},       {sGunAimBounce, 256, 2, 0, 1},
+                 {sCursorAttack, 32, 32, 16, 16}, {sRangeLimit, 64, 324, 52, 162}, {sRangeLimitSmall, 32, 162, 26, 81},
+                 {sRangeRing, 512, 512, 256, 256}, {sPlayerIconBackground, 64, 64, 32, 32}};
+  for (const auto& s : sprites) {
+    while (SpriteTable_Count() <= s.index) Sprite_CreateEmpty();
+    CSprite* sprite = SpriteTable_Get(s.index);
+    sprite->width = s.width, sprite->height = s.height, sprite->originX = s.originX, sprite->originY = s.originY;
+  }
+  Global(gv::NormalItemPickUpRange) = 64;
   time_ = Make(oTime);
   Run(qsl_Object_oTime_Create_0, {}, time_);
   Global(gv::TimeScale) = 1;
@@ -169,6 +183,7 @@ Value PlayerControlsTest::ItemInSlot(int32_t objectIndex, int slot) {
   On(id, iv::Owner) = id_;
   On(id, iv::SecondsUntilReady) = 0;
   On(id, iv::AimMode) = 0;
+  On(id, iv::Activate) = 0;
   On(id_, iv::Inventory)[slot] = id;
   if (!(On(id_, iv::InventoryCount) > slot)) On(id_, iv::InventoryCount) = slot + 1;
   return id;

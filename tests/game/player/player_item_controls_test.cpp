@@ -159,17 +159,22 @@ TEST_F(PlayerItemControlsTest, NothingIsOperatedWhileTheCameraFollowsSomethingEl
   EXPECT_EQ(Get(iv::ThrowMode), 0);
 }
 
-TEST_F(PlayerItemControlsTest, AnItemWithoutAimIsUsedEveryStepWhileHeld) {
-  Value item = Primary(oFrazzler, 0);
-  Button(kAttack, true);
-  for (int step = 0; step < 3; ++step) {
+// Used in every step while held; any other item than a gun catches its control, which stays caught
+// until it is let go, so it is used once a press.
+TEST_F(PlayerItemControlsTest, AnItemWithoutAimIsUsedWhileHeldAndOnlyAGunAgainAndAgain) {
+  for (int32_t object : {oGun, oFrazzler}) {
+    ReleaseAll();
+    Value item = Primary(object, 0);
+    Button(kAttack, true);
+    for (int step = 0; step < 3; ++step) {
+      Controls();
+      EXPECT_EQ(Used(item), step == 0 || object == oGun) << object << " " << step;
+      EXPECT_EQ(Get(iv::AimMode), -1) << step;
+    }
+    Button(kAttack, false);
     Controls();
-    EXPECT_TRUE(Used(item)) << step;
-    EXPECT_EQ(Get(iv::AimMode), -1) << step;
+    EXPECT_FALSE(Used(item));
   }
-  Button(kAttack, false);
-  Controls();
-  EXPECT_FALSE(Used(item));
 }
 
 TEST_F(PlayerItemControlsTest, AnAimedItemAimsWhileHeldAndIsUsedOnRelease) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
@@ -139,17 +140,24 @@ class CarryingTest : public PlayerStatesTest {
   void Carry() { Step(qsl_Script_PlayerStateCarrying); }
 };
 
+// The walking controls choose the speed for the next call at the end of each call, so the three
+// quarters of running speed set on entering drive only the walk of the entering step.
 TEST_F(CarryingTest, EnteringWalksAtThreeQuartersOfRunningSpeed) {
   Body();
   On(id_, iv::Speed) = 90;
   On(id_, iv::Sucking) = 1;
   On(id_, iv::Ejected) = 1;
+  On(id_, iv::KeyboardDirectionsRotatedBy) = 0;
+  Key(kRight, true);
   InState("Carrying", true);
   Carry();
-  EXPECT_EQ(Get(iv::Speed), 225);
+  EXPECT_EQ(Get(iv::ForeSpeedDesired), 225);
   EXPECT_EQ(Get(iv::Sucking), 0);
   EXPECT_EQ(Get(iv::Ejected), 0);
   EXPECT_EQ(Requested(), "Carrying");
+  InState("Carrying", false);
+  Carry();
+  EXPECT_EQ(Get(iv::ForeSpeedDesired), 300);
 }
 
 TEST_F(CarryingTest, AttackThrowsUsePutsDownAndBothTogetherThrow) {
@@ -291,12 +299,9 @@ TEST_F(DashingTest, TheSweepHitsOnlyAGuardStrictlyWithinReachAndInFront) {
     PlaceAt(fore0_, starboard0_);
     Value guard = GuardAt(fore0_ + c.dFore, starboard0_ + c.dStarboard);
     Forget();
-    Start();
-    // The dash's speed for the sweep of this step.
-    On(id_, iv::ForeSpeed) = 1200;
-    On(id_, iv::StarboardSpeed) = 0;
     On(id_, iv::TorsoFrame) = -1;
-    Dash();
+    // The first step of the dash already sweeps its path.
+    Start();
     EXPECT_EQ(Calls("MeleeAttack"), c.hit ? 1 : 0) << c.what;
     EXPECT_EQ(Get(iv::HitSomeoneYet), c.hit ? 1 : 0) << c.what;
     if (c.hit) {
@@ -414,13 +419,44 @@ TEST_F(DashingTest, ADashWhoseWeaponIsGoneIsAPlainLunge) {
 
 // ---- Sucking ----
 
-TEST_F(PlayerStatesTest, SuckingPullsTwiceOnEntryAndEndsInItsOrder) {
-  InState("Sucking", true);
-  On(id_, iv::Sucking) = 1;
-  On(id_, iv::Arrived) = 0;
-  Step(qsl_Script_PlayerStateSucking);
-  EXPECT_EQ(Calls("GetSucked"), 2);
+class SuckingTest : public PlayerStatesTest {
+ protected:
+  // A route to a floor point of another module, as the breach sets one.
+  void Route() {
+    for (const Value& m : Modules(ship_)) {
+      const double f = On(m, iv::Fore).Real(), s = On(m, iv::Starboard).Real();
+      if (Floor(f, s) && std::hypot(f - fore0_, s - starboard0_) > 200) {
+        Do(qsl_Script_SetPathToShipwisePoint, {f, s});
+        return;
+      }
+    }
+  }
+  void Pull(bool entering) {
+    PlaceAt(fore0_, starboard0_);
+    On(id_, iv::ForeSpeed) = 0;
+    On(id_, iv::StarboardSpeed) = 0;
+    On(id_, iv::Sucking) = 1;
+    On(id_, iv::Arrived) = 0;
+    Route();
+    InState("Sucking", entering);
+    Step(qsl_Script_PlayerStateSucking);
+  }
+};
+
+// In the step of entering both the entering and the staying block pull: twice the pull of a
+// later step.
+TEST_F(SuckingTest, SuckingPullsTwiceOnEntry) {
+  Pull(false);
+  const double once = std::hypot(Get(iv::ForeSpeed), Get(iv::StarboardSpeed));
+  Pull(true);
+  const double entering = std::hypot(Get(iv::ForeSpeed), Get(iv::StarboardSpeed));
+  EXPECT_GT(once, 0);
+  EXPECT_NEAR(entering, 2 * once, 1e-6);
   EXPECT_EQ(Requested(), "Sucking");
+  EXPECT_EQ(Get(iv::SeenAsThreat), 0);
+}
+
+TEST_F(SuckingTest, SuckingEndsInItsOrder) {
   const struct {
     const char* what;
     bool sucking, arrived, resting, teleported, hit;
@@ -434,6 +470,7 @@ TEST_F(PlayerStatesTest, SuckingPullsTwiceOnEntryAndEndsInItsOrder) {
       {"knocked out", true, true, false, false, true, "Unconscious"},
   };
   for (const auto& c : cases) {
+    Route();
     InState("Sucking", false);
     On(id_, iv::Sucking) = c.sucking;
     On(id_, iv::Arrived) = c.arrived;
@@ -442,8 +479,10 @@ TEST_F(PlayerStatesTest, SuckingPullsTwiceOnEntryAndEndsInItsOrder) {
     if (c.hit) Concussed();
     Step(qsl_Script_PlayerStateSucking);
     EXPECT_EQ(Requested(), c.state) << c.what;
+    // Leaving drops the pull and its route.
     if (std::string(c.state) != "Sucking") {
       EXPECT_EQ(Get(iv::Sucking), 0) << c.what;
+      EXPECT_FALSE(path_exists(V(iv::MyPath)) > 0.5) << c.what;
     }
   }
 }

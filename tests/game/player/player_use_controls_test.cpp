@@ -117,18 +117,20 @@ TEST_F(PlayerUseControlsTest, AWallBetweenKeepsAThingFromBeingOffered) {
   EXPECT_EQ(Get(iv::UseObject), thing.Real());
 }
 
+// The runner's with-loop visits the newest instance first: of two handles as near, the later made.
 TEST_F(PlayerUseControlsTest, OfTwoThingsEquallyNearTheFirstVisitedStays) {
-  Value first = Thing(oMissionComputer, 0, 0, 60);
-  Value second = Thing(oMissionComputer, 0, 0, 60);
-  On(first, bv::x) = Get(bv::x) + 30;
-  On(second, bv::x) = Get(bv::x) - 30;
-  On(first, bv::y) = On(second, bv::y) = Get(bv::y);
+  Value older = Thing(oMissionComputer, 0, 0, 60);
+  Value newer = Thing(oMissionComputer, 0, 0, 60);
+  On(older, bv::x) = Get(bv::x) + 30;
+  On(newer, bv::x) = Get(bv::x) - 30;
+  On(older, bv::y) = Get(bv::y);
+  On(newer, bv::y) = Get(bv::y);
   UseControls();
-  EXPECT_EQ(Get(iv::UseObject), first.Real());
-  // Nearer wins.
-  On(second, bv::x) = Get(bv::x) - 29;
+  EXPECT_EQ(Get(iv::UseObject), newer.Real());
+  // Nearer wins, visited first or not.
+  On(older, bv::x) = Get(bv::x) + 29;
   UseControls();
-  EXPECT_EQ(Get(iv::UseObject), second.Real());
+  EXPECT_EQ(Get(iv::UseObject), older.Real());
 }
 
 TEST_F(PlayerUseControlsTest, UseActsOnTheOfferedThingAndIsConsumed) {
