@@ -82,7 +82,9 @@ TEST_F(AimDrawingTest, AGunAimStopsAtTheWallAndABounceIsAtMostEighty) {
   Aim(3);
   auto lines = Sprites(sGunAim);
   ASSERT_EQ(lines.size(), 1u);
-  const double d = lines[0][4] * 798;
+  // Where the line test stopped, as the drawing left it on the player.
+  const double d = std::hypot(Get(iv::ImpactFore) - Get(iv::Fore), Get(iv::ImpactStarboard) - Get(iv::Starboard));
+  EXPECT_NEAR(lines[0][4], d / 798, 0.006);
   EXPECT_GT(d, 39);
   EXPECT_LT(d, 701);
   ASSERT_EQ(Sprites(sCursorAttack).size(), 1u);
@@ -219,11 +221,15 @@ TEST_F(AimDrawingTest, TheMemorialCardOfADeadCharacterUsesTheDefaultCauseOfDeath
   Run(qsl_Object_oPlayer_Draw_64, {}, player_);
   ASSERT_EQ(host_.Calls("draw_text_ext").size(), 1u);
   EXPECT_EQ(host_.Calls("draw_text_ext")[0].args[2].rfind("Tonight we drink to Ada.##Captured by ", 0), 0u);
-  On(id_, iv::CapturedByFactionIndex) = 4;
-  host_.ClearCalls();
-  Run(qsl_Object_oPlayer_Draw_64, {}, player_);
-  EXPECT_TRUE(host_.Calls("draw_text_ext").empty());
-  EXPECT_EQ(Sprites(sPlayerIconBackground).size(), 1u);
+  // Captors outside the enemy factions: the figure without a text.
+  Global(gv::EnemyFactionCount) = 4;
+  for (double faction : {4.0, -1.0}) {
+    On(id_, iv::CapturedByFactionIndex) = faction;
+    host_.ClearCalls();
+    Run(qsl_Object_oPlayer_Draw_64, {}, player_);
+    EXPECT_TRUE(host_.Calls("draw_text_ext").empty()) << faction;
+    EXPECT_EQ(Sprites(sPlayerIconBackground).size(), 1u) << faction;
+  }
 }
 
 TEST_F(AimDrawingTest, AtABridgeTheMessagesFollowTheShip) {

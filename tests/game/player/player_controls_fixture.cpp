@@ -1,6 +1,7 @@
 #include "player_controls_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -59,6 +60,7 @@ PlayerControlsTest::PlayerControlsTest() {
     sprite->width = s.width, sprite->height = s.height, sprite->originX = s.originX, sprite->originY = s.originY;
   }
   Global(gv::NormalItemPickUpRange) = 64;
+  Global(gv::TrailerMode) = 0;
   time_ = Make(oTime);
   Run(qsl_Object_oTime_Create_0, {}, time_);
   Global(gv::TimeScale) = 1;
@@ -208,18 +210,16 @@ bool PlayerControlsTest::Floor(double fore, double starboard) {
 }
 
 bool PlayerControlsTest::WallBetween(double* f0, double* s0, double* f1, double* s1) {
-  for (const Value& m : Modules(ship_)) {
-    const double f = On(m, iv::Fore).Real(), s = On(m, iv::Starboard).Real();
-    for (double dx : {-48.0, 48.0, 0.0})
-      for (double dy : {0.0, -48.0, 48.0}) {
-        if (dx == 0 && dy == 0) continue;
-        const double tf = f + dx * 2, ts = s + dy * 2;
-        if (!Floor(f, s) || !Floor(tf, ts)) continue;
-        if (LineClear(ship_, f, s, tf, ts, 1)) continue;
-        if (std::hypot(tf - f, ts - s) > 200) continue;
-        *f0 = f, *s0 = s, *f1 = tf, *s1 = ts;
-        return true;
-      }
-  }
+  const std::vector<Value> modules = Modules(ship_);
+  for (const Value& a : modules)
+    for (const Value& b : modules) {
+      const double fa = On(a, iv::Fore).Real(), sa = On(a, iv::Starboard).Real();
+      const double fb = On(b, iv::Fore).Real(), sb = On(b, iv::Starboard).Real();
+      const double d = std::hypot(fb - fa, sb - sa);
+      if (d < 1 || d > 400 || !Floor(fa, sa) || !Floor(fb, sb)) continue;
+      if (LineClear(ship_, fa, sa, fb, sb, 1)) continue;
+      *f0 = fa, *s0 = sa, *f1 = fb, *s1 = sb;
+      return true;
+    }
   return false;
 }

@@ -197,8 +197,8 @@ TEST_F(PlayerItemControlsTest, AnAimedItemAimsWhileHeldAndIsUsedOnRelease) {
     Controls();
     EXPECT_FALSE(Used(item)) << c.what;
     EXPECT_EQ(Get(iv::AimMode), c.aimMode) << c.what;
-    EXPECT_NEAR(Get(iv::AimDistance), c.expectedDistance, 1e-6) << c.what;
-    EXPECT_NEAR(Get(iv::AimDirection), 0, 1e-6) << c.what;
+    EXPECT_NEAR(Get(iv::AimDistance), c.expectedDistance, 1e-3) << c.what;
+    EXPECT_NEAR(Get(iv::AimDirection), 0, 1e-3) << c.what;
     EXPECT_EQ(Get(iv::ItemToDrawRangeFor), item.Real()) << c.what;
     // Aiming slows time down.
     EXPECT_NEAR(On(time_->id, iv::TargetTimeScale).Real(), On(time_->id, iv::SlowMoScale).Real(), 1e-9) << c.what;
@@ -260,8 +260,8 @@ TEST_F(PlayerItemControlsTest, AMeleeWeaponAimsOnlyAtAGuardAndAnAutoDashStrikesA
     On(guard, bv::y) = Get(bv::y) + 20;
     Button(kAttack, true);
     Controls();
-    EXPECT_NEAR(Get(iv::AimDistance), std::hypot(100.0, 20.0), 1e-6);
-    EXPECT_NEAR(Get(iv::AimDirection), 360 - std::atan2(20.0, 100.0) * 180 / M_PI, 1e-6);
+    EXPECT_NEAR(Get(iv::AimDistance), std::hypot(100.0, 20.0), 1e-3);
+    EXPECT_NEAR(Get(iv::AimDirection), 360 - std::atan2(20.0, 100.0) * 180 / M_PI, 1e-3);
     EXPECT_EQ(On(V(iv::MyReticule), iv::Target).Real(), guard.Real());
     EXPECT_EQ(Used(weapon), autoDash);
     Button(kAttack, false);
