@@ -164,9 +164,8 @@ TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
   host_.ClearCalls();
   Do(qsl_Script_DrawItemAimRange, {melee});
   EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
-  Doom(InstanceTable_Lookup(static_cast<int32_t>(other.Int())));
   const size_t errors = host_.Errors().Messages().size();
-  Do(qsl_Script_DrawItemAimRange, {other});
+  Do(qsl_Script_DrawItemAimRange, {999999});
   EXPECT_EQ(host_.Errors().Messages().size(), errors);
 }
 

@@ -276,6 +276,16 @@ TEST_F(PlayerInteractionTest, ADoorOpensOnlyForTheKeycardItNeeds) {
   }
 }
 
+// The pod lets the character go of what it carries whenever it is in the carrying state, even when
+// the body is already gone: there is nothing to push, only the hands to empty.
+TEST_F(PlayerInteractionTest, LettingGoOfABodyAlreadyGoneOnlyEmptiesTheHands) {
+  On(id_, iv::CarriedObject) = oNoone;
+  const size_t errors = host_.Errors().Messages().size();
+  Do(qsl_Script_DropCarriedObject, {300, 0});
+  EXPECT_EQ(host_.Errors().Messages().size(), errors);
+  EXPECT_EQ(Get(iv::CarriedObject), oNoone);
+}
+
 TEST_F(PlayerInteractionTest, LettingGoAddsThePushAndTurnsTheBodyBack) {
   const struct {
     double speed, direction, fore, starboard;

@@ -296,8 +296,9 @@ TEST_F(PlayerItemControlsTest, ThrowModeAimsFarAndThrowsOnRelease) {
 
 // A slot holding an item that is gone opens the inventory and reads nothing of the item.
 TEST_F(PlayerItemControlsTest, AnAttackWithAnItemThatIsGoneOpensTheInventory) {
-  Value item = Primary(oFrazzler, 3);
-  Doom(InstanceTable_Lookup(static_cast<int32_t>(item.Int())));
+  Primary(oFrazzler, 3);
+  // An id no instance has any more.
+  On(id_, iv::PrimaryItem) = 999999;
   const size_t errors = host_.Errors().Messages().size();
   Button(kAttack, true);
   Controls();

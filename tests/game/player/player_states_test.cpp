@@ -66,16 +66,20 @@ TEST_F(PlayerStatesTest, CarriedFollowsTheGuardAndThePodLeavesOnceWhenClose) {
     double podState, podDistance;
     bool leaves;
   } cases[] = {
-      {"docked, close", 1, 1023, true},
       {"docked, at the limit", 1, 1024, false},
       {"flying, close", 0, 100, false},
+      {"docked, close", 1, 1023, true},
   };
   for (const auto& c : cases) {
     InState("Carried", false);
+    On(pod->id, iv::Parent) = ship_->id;
     On(pod->id, iv::State) = c.podState;
     On(pod->id, iv::Leaving) = 0;
-    On(pod->id, bv::x) = Get(bv::x) + c.podDistance;
-    On(pod->id, bv::y) = Get(bv::y);
+    // Whole room positions, so that the distance is exactly the one of the case.
+    On(id_, bv::x) = 1000;
+    On(id_, bv::y) = 1000;
+    On(pod->id, bv::x) = 1000 + c.podDistance;
+    On(pod->id, bv::y) = 1000;
     Step(qsl_Script_PlayerStateCarried);
     EXPECT_EQ(On(pod->id, iv::Leaving).Real(), c.leaves ? 1 : 0) << c.what;
     EXPECT_EQ(Requested(), "Carried") << c.what;
