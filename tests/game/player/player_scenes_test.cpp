@@ -118,6 +118,26 @@ TEST_F(PlayerScenesTest, TheSceneWaitsItsDelayWalksThereAndEnds) {
   EXPECT_EQ(Calls("StopDialog"), 0);
 }
 
+// A target inside a wall has no route: the character stands in the scene until something else
+// ends it.
+TEST_F(PlayerScenesTest, AnUnreachableTargetLeavesTheCharacterStandingInTheScene) {
+  double wallFore = -1, wallStarboard = -1;
+  for (double f = fore0_ - 600; f < fore0_ + 600 && wallFore < 0; f += 8)
+    for (double s = starboard0_ - 600; s < starboard0_ + 600 && wallFore < 0; s += 8)
+      if (!Floor(f, s)) wallFore = f, wallStarboard = s;
+  ASSERT_GE(wallFore, 0) << Picture(ship_);
+  Run(qsl_Script_PlayerScriptedPosition, {wallFore, wallStarboard, 0});
+  On(id_, iv::MyPath) = -1;
+  InState("Scripted", true);
+  Scripted();
+  EXPECT_FALSE(path_exists(V(iv::MyPath)) > 0.5);
+  InState("Scripted", false);
+  for (int i = 0; i < 10; ++i) Scripted();
+  EXPECT_EQ(Requested(), "Scripted");
+  EXPECT_EQ(Get(iv::ForeSpeed), 0);
+  EXPECT_EQ(Get(iv::StarboardSpeed), 0);
+}
+
 TEST_F(PlayerScenesTest, AtTheTargetTheCharacterSitsUntilAMoveKeyOrIsRemoved) {
   const struct {
     const char* what;
