@@ -545,6 +545,20 @@ TEST_F(UnconsciousTest, TheGuardWithTheShortestWalkIsSentOnlyWhenSeenAndWithAnAi
   EXPECT_EQ(Get(iv::MySaviour), oNoone);
 }
 
+TEST_F(UnconsciousTest, WithoutAnAirlockTheGuardIsChosenButNotSent) {
+  Value guard = GuardAt(fore0_, starboard0_);
+  bool hadAirlock = false;
+  for (const Value& m : Members(ship_))
+    if (ObjectOf(m) == oAirlock) {
+      hadAirlock = true;
+      Run(qsl_Script_RemoveFromParentsContents, {m});
+    }
+  ASSERT_TRUE(hadAirlock);
+  Send();
+  EXPECT_EQ(Get(iv::MySaviour), guard.Real());
+  EXPECT_EQ(On(guard, iv::FetchingBodySignal).Real(), 0);
+}
+
 TEST_F(UnconsciousTest, TheShortestWalkWinsWhateverTheContentsOrder) {
   double f2, s2;
   ASSERT_TRUE(OtherFloor(3, &f2, &s2));
