@@ -83,6 +83,13 @@ void F_ObjectIsAncestor(ScriptValue* result, CInstance*, CInstance*, int argc, S
   ScriptValue_SetReal(result, is ? 1.0 : 0.0);
 }
 
+// The direct parent only, -1 for none.
+void F_ObjectGetParent(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  CGameObject* object = ObjectResource_Lookup(Arg_GetInt32(args, 0));
+  CGameObject* parent = object ? g_ObjectResourceOps.parent(object) : nullptr;
+  ScriptValue_SetReal(result, parent ? double(g_ObjectResourceOps.index(parent)) : -1.0);
+}
+
 void F_ObjectGetName(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, ObjectResource_Name(Arg_GetInt32(args, 0)));
 }
@@ -153,6 +160,7 @@ const StandIn kStandIns[] = {
     // The host's objects are fake ones the object table does not hold: the host answers these.
     {"object_is_ancestor", F_ObjectIsAncestor, 2, true},
     {"object_get_name", F_ObjectGetName, 1, true},
+    {"object_get_parent", F_ObjectGetParent, 1, true},
     {"get_timer", F_GetTimer, 0, true},
     {"keyboard_check", F_KeyboardCheck, 1, false},
     {"show_message", F_ShowMessage, 1, true},

@@ -8,6 +8,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 

@@ -24,8 +24,7 @@ namespace {
 
 std::vector<std::pair<std::string, std::vector<Value>>> g_ArrivalCalls;
 
-const char* const kArrivalRecorded[] = {"PlayerBoardedMissionShip", "SaveActivePlayer",
-                                        "PlayerScriptedPosition", "UnlockAchievement"};
+const char* const kArrivalRecorded[] = {"PlayerBoardedMissionShip", "SaveActivePlayer", "UnlockAchievement"};
 Value ArrivalRecord(const char* name, const std::vector<Value>& a) {
   g_ArrivalCalls.push_back({name, a});
   return {};
@@ -167,11 +166,12 @@ TEST_F(PlayerArrivalTest, AStationSavesFirstThenSendsTheCharacterForwardAndNotes
     EXPECT_EQ(Get(iv::Fore), 256);
     EXPECT_EQ(Get(iv::Starboard), 128);
     EXPECT_EQ(On(id_, bv::x).Real(), 300);
-    const auto walk = CallsOf("PlayerScriptedPosition");
-    ASSERT_EQ(walk.size(), 1u);
-    const std::vector<double> expected = {336, 128, 0, 0, 0.5};
-    ASSERT_EQ(walk[0].size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(walk[0][i].Real(), expected[i]) << i;
+    // The scene that walks the character forward from the dock.
+    EXPECT_EQ(Get(iv::ScriptedSignal), 1);
+    const InstanceSlot scene[] = {iv::ScriptedPositionFore, iv::ScriptedPositionStarboard, iv::ScriptedImageAngle,
+                                  iv::ScriptedSitAtPosition, iv::ScriptedStartDelay, iv::ScriptedDestroy};
+    const std::vector<double> expected = {336, 128, 0, 0, 0.5, 0};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Get(scene[i]), expected[i]) << i;
     const auto achievements = CallsOf("UnlockAchievement");
     ASSERT_EQ(achievements.size(), withPod ? 0u : 1u);
     if (!withPod) {

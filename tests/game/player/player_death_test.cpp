@@ -34,11 +34,6 @@ Value DeathRetire(const std::vector<Value>& a) {
   return {};
 }
 Value DeathLoadMission(const std::vector<Value>&);
-std::vector<std::vector<Value>> g_DeathWalks;
-Value DeathWalk(const std::vector<Value>& a) {
-  g_DeathWalks.push_back(a);
-  return {};
-}
 
 class PlayerDeathTest : public PersonTest {
  public:
@@ -64,7 +59,6 @@ class PlayerDeathTest : public PersonTest {
     AnswerAwaitedScript("PlayerInPracticeMode", DeathPractice);
     AnswerAwaitedScript("RetireCharacter", DeathRetire);
     AnswerAwaitedScript("LoadMissionFromFile", DeathLoadMission);
-    AnswerAwaitedScript("PlayerScriptedPosition", DeathWalk);
   }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
@@ -81,10 +75,9 @@ class PlayerDeathTest : public PersonTest {
   static PlayerDeathTest* current;
   // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerDeathTest() override {
-    g_DeathWalks.clear();
     current = nullptr;
     for (const char* s :
-         {"InTutorial", "PlayerInPracticeMode", "RetireCharacter", "LoadMissionFromFile", "PlayerScriptedPosition"})
+         {"InTutorial", "PlayerInPracticeMode", "RetireCharacter", "LoadMissionFromFile"})
       AnswerAwaitedScript(s, nullptr);
   }
   std::string FileOf(const std::string& name) { return Run(qsl_Script_FilenameFromCharacterName, {name}).Text(); }
@@ -192,15 +185,17 @@ TEST_F(PlayerDeathTest, AChallengeCharacterRetiresOnceBackAboardAStationWithNoMi
     On(id_, iv::PrimaryItem) = 1234;
     On(id_, iv::Resting) = 1;
     Forget();
-    g_DeathWalks.clear();
+    On(id_, iv::ScriptedSignal) = 0;
     Run(qsl_Script_ChallengeCharacterRetireAfterMission, {}, player_);
     EXPECT_EQ(Calls("StartANewLife"), c.retires ? 1 : 0) << c.what;
     // The walk to the residential lift, to vanish there.
-    const std::vector<std::vector<double>> walk =
-        c.retires ? std::vector<std::vector<double>>{{640, 96, 0, 0, 0, 1}} : std::vector<std::vector<double>>{};
-    ASSERT_EQ(g_DeathWalks.size(), walk.size()) << c.what;
-    for (size_t i = 0; i < walk.size(); ++i)
-      for (size_t j = 0; j < walk[i].size(); ++j) EXPECT_EQ(g_DeathWalks[i][j].Real(), walk[i][j]) << c.what << j;
+    EXPECT_EQ(Get(iv::ScriptedSignal), c.retires ? 1 : 0) << c.what;
+    if (c.retires) {
+      const InstanceSlot scene[] = {iv::ScriptedPositionFore, iv::ScriptedPositionStarboard, iv::ScriptedImageAngle,
+                                    iv::ScriptedSitAtPosition, iv::ScriptedStartDelay, iv::ScriptedDestroy};
+      const double walk[] = {640, 96, 0, 0, 0, 1};
+      for (size_t j = 0; j < std::size(walk); ++j) EXPECT_EQ(Get(scene[j]), walk[j]) << c.what << j;
+    }
     EXPECT_EQ(Get(iv::PrimaryItem), c.retires ? oNoone : 1234) << c.what;
     EXPECT_EQ(Get(iv::Resting), c.retires ? 0 : 1) << c.what;
     if (c.retires) {

@@ -21,7 +21,7 @@ using namespace game;
 namespace {
 
 std::vector<std::pair<std::string, std::vector<double>>> g_DrawCalls;
-const char* const kDrawRecorded[] = {"DrawAim", "DrawItemAimRange", "DrawMyShield"};
+const char* const kDrawRecorded[] = {"DrawMyShield"};
 Value DrawRecord(const char* name, const std::vector<Value>& a) {
   std::vector<double> args;
   for (const Value& v : a) args.push_back(v.Real());
@@ -80,6 +80,7 @@ class PlayerDrawingTest : public PersonTest {
       if (c.first == name) out.push_back(c.second);
     return out;
   }
+  Value MyReticule() const { return On(id_, iv::MyReticule); }
   CInstance* player_;
   Value id_;
 };
@@ -141,35 +142,41 @@ TEST_F(PlayerDrawingTest, TheNameBoxBackdropIsDrawnOncePerAnnotationAtWholeUnits
 }
 
 TEST_F(PlayerDrawingTest, OnlyThePlayedCharacterInFreeShowsItsAimAndItemRanges) {
-  CInstance* ranged = Make(oEverything);
+  // The item whose range the aim shows and, in the inventory, the two held ready: a gun's noise
+  // ring for the first and the second, a melee weapon's reach for the primary.
+  CInstance* ranged = Make(oGun);
+  CInstance* primary = Make(oWrench);
+  CInstance* secondary = Make(oGun);
+  On(ranged->id, iv::NoiseRadius) = 256;
+  On(secondary->id, iv::NoiseRadius) = 128;
+  On(primary->id, iv::AimRange) = 300;
+  On(MyReticule(), iv::OnState) = 0;
   const struct {
     const char* what;
     bool played;
     const char* state;
     const char* mode;
-    std::vector<std::pair<std::string, double>> calls;
+    size_t aims, rings, reaches;
   } cases[] = {
-      {"playing", true, "Free", "Game", {{"DrawAim", 2}, {"DrawItemAimRange", double(ranged->id)}}},
-      {"inventory", true, "Free", "Inventory",
-       {{"DrawAim", 2}, {"DrawItemAimRange", double(ranged->id)}, {"DrawItemAimRange", 701}, {"DrawItemAimRange", 702}}},
-      {"paused", true, "Free", "Pause", {}},
-      {"seated", true, "Controlling", "Game", {}},
-      {"another character", false, "Free", "Game", {}},
+      {"playing", true, "Free", "Game", 1, 1, 0},
+      {"inventory", true, "Free", "Inventory", 1, 2, 1},
+      {"paused", true, "Free", "Pause", 0, 0, 0},
+      {"seated", true, "Controlling", "Game", 0, 0, 0},
+      {"another character", false, "Free", "Game", 0, 0, 0},
   };
   for (const auto& c : cases) {
     Global(gv::Player) = c.played ? id_ : Value(oNoone);
     On(id_, iv::State) = c.state;
     On(menu_->id, iv::Mode) = c.mode;
     On(id_, iv::AimMode) = 2;
+    On(id_, iv::AimDistance) = 100;
     On(id_, iv::ItemToDrawRangeFor) = ranged->id;
-    On(id_, iv::SecondaryItem) = 702;
-    On(id_, iv::PrimaryItem) = 701;
-    On(id_, iv::PrimaryItemReportedMissing) = 701;  // broken, and reported already
+    On(id_, iv::SecondaryItem) = secondary->id;
+    On(id_, iv::PrimaryItem) = primary->id;
     Draw();
-    std::vector<std::pair<std::string, double>> got;
-    for (const auto& call : g_DrawCalls)
-      if (call.first != "DrawMyShield") got.push_back({call.first, call.second.at(0)});
-    EXPECT_EQ(got, c.calls) << c.what;
+    EXPECT_EQ(SpriteDraws(sDashAim).size(), c.aims) << c.what;
+    EXPECT_EQ(SpriteDraws(sRangeRing).size(), c.rings) << c.what;
+    EXPECT_EQ(SpriteDraws(sRangeLimit).size(), c.reaches) << c.what;
   }
 }
 

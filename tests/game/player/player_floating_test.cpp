@@ -27,16 +27,11 @@ namespace {
 
 bool g_FloatVevere = false;
 std::vector<std::string> g_FloatAchievements;
-std::vector<std::vector<Value>> g_FloatScriptedPositions;
 Value g_FloatNewBuilding;
 
 Value FloatVevere(const std::vector<Value>&) { return g_FloatVevere; }
 Value FloatAchievement(const std::vector<Value>& a) {
   g_FloatAchievements.push_back(a[0].Text());
-  return {};
-}
-Value FloatScripted(const std::vector<Value>& a) {
-  g_FloatScriptedPositions.push_back(a);
   return {};
 }
 Value FloatBuilding(const std::vector<Value>& a) {
@@ -49,7 +44,6 @@ class PlayerFloatingTest : public PersonTest {
   PlayerFloatingTest() {
     g_FloatVevere = false;
     g_FloatAchievements.clear();
-    g_FloatScriptedPositions.clear();
     for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
     Global(gv::GodMode) = 0;
     Global(gv::PlayerShip) = oNoone;
@@ -62,7 +56,6 @@ class PlayerFloatingTest : public PersonTest {
   }
   // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerFloatingTest() override {
-    g_FloatScriptedPositions.clear();
     g_FloatNewBuilding = Value();
     for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, nullptr);
   }
@@ -114,7 +107,7 @@ class PlayerFloatingTest : public PersonTest {
   static constexpr Answer kAnswers[] = {
       {"PlayerIsVevere", FloatVevere},
       {"UnlockAchievement", FloatAchievement},
-      {"PlayerScriptedPosition", FloatScripted}, {"CreateStationBuilding", FloatBuilding},
+      {"CreateStationBuilding", FloatBuilding},
   };
 
   CInstance* ship_ = nullptr;
@@ -343,7 +336,7 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
   On(mission->id, iv::Type) = "Rescue";
   Global(gv::Objective) = oNoone;
   for (const auto& c : cases) {
-    g_FloatScriptedPositions.clear();
+    On(id_, iv::ScriptedSignal) = 0;
     CInstance* station = Make(oStation, 20000, 20000);
     On(station->id, iv::FactionIndex) = c.faction;
     On(station->id, iv::Radius) = 100;
@@ -362,9 +355,10 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
     EXPECT_EQ(!(Get(iv::xSpeed) == 0), c.pulled) << c.what;
     if (c.lands) {
       EXPECT_EQ(Get(iv::Fore), 300) << c.what;
-      ASSERT_EQ(g_FloatScriptedPositions.size(), 1u) << c.what;
-      EXPECT_EQ(g_FloatScriptedPositions[0][0].Real(), 380) << c.what;
-      EXPECT_EQ(g_FloatScriptedPositions[0][4].Real(), 0.5) << c.what;
+      // The scene that walks the character in from the dock.
+      EXPECT_EQ(Get(iv::ScriptedSignal), 1) << c.what;
+      EXPECT_EQ(Get(iv::ScriptedPositionFore), 380) << c.what;
+      EXPECT_EQ(Get(iv::ScriptedStartDelay), 0.5) << c.what;
       EXPECT_EQ(Requested(), "Free") << c.what;
     }
     Doom(station);

@@ -40,34 +40,39 @@ class PlayerStepTest : public PersonTest {
 };
 
 TEST_F(PlayerStepTest, TheStateNamesItsScriptAndTheInventoryButtonWaitsWhileResting) {
+  // Each state script shows itself by the state it asks for next.
   const struct {
     const char* state;
-    const char* script;  // nullptr: none
+    double resting, selectable;
+    const char* next;
     int inventoryButton;
   } cases[] = {
-      {"Resting", "PlayerStateResting", 0},
-      {"CharacterSelect", "PlayerStateCharacterSelect", 0},
-      {"Dancing", nullptr, 1},
+      {"Resting", 0, 0, "Free", 0},
+      {"CharacterSelect", 1, 0, "Resting", 0},
+      {"Dancing", 0, 0, "Dancing", 1},
   };
-  const char* scripts[] = {"PlayerStateResting", "PlayerStateCharacterSelect", "PlayerStateDashing",
-                           "PlayerStateSucking"};
   for (const auto& c : cases) {
     On(id_, iv::State) = c.state;
     On(id_, iv::NewState) = c.state;
+    On(id_, iv::PreviousState) = c.state;
+    On(id_, iv::Resting) = c.resting;
+    On(id_, iv::CharSelectable) = c.selectable;
     ForgetCalls();
     Step();
-    for (const char* s : scripts) EXPECT_EQ(Calls(s), c.script && std::string(s) == c.script ? 1 : 0) << c.state << " " << s;
+    EXPECT_EQ(On(id_, iv::State).Text(), c.next) << c.state;
     EXPECT_EQ(Calls("PlayerInventoryButton"), c.inventoryButton) << c.state;
   }
 }
 
 TEST_F(PlayerStepTest, ANewCharacterRunsNoStateScriptInItsFirstStep) {
   EXPECT_EQ(On(id_, iv::State).Text(), "");
+  // Entering "Resting" stops the character being a threat; the first step does not enter it.
+  On(id_, iv::SeenAsThreat) = 1;
   Step();
-  EXPECT_EQ(Calls("PlayerStateResting"), 0);
   EXPECT_EQ(On(id_, iv::State).Text(), "Resting");
+  EXPECT_EQ(On(id_, iv::SeenAsThreat).Real(), 1);
   Step();
-  EXPECT_EQ(Calls("PlayerStateResting"), 1);
+  EXPECT_EQ(On(id_, iv::SeenAsThreat).Real(), 0);
 }
 
 TEST_F(PlayerStepTest, SignalsGiveOneStepOfState) {
@@ -148,6 +153,7 @@ class PlayerFreeTest : public PlayerStepTest {
     On(id_, iv::CarriedObject) = oNoone;
     On(id_, iv::DamageSignal) = 0;
     On(id_, iv::DamageMask) = 2;  // concussive, when a hit arrives
+    On(id_, iv::AimMode) = 7;
     ForgetCalls();
   }
   std::string Requested() { return On(id_, iv::NewState).Text(); }
@@ -183,7 +189,8 @@ TEST_F(PlayerFreeTest, TheChecksHandOverInTheirOrder) {
     On(id_, c.set) = c.value;
     Free();
     EXPECT_EQ(Requested(), c.state) << c.what;
-    EXPECT_EQ(Calls("PlayerMovementControls"), c.controls ? 1 : 0) << c.what;
+    // The item controls clear the aim first thing.
+    EXPECT_EQ(Get(iv::AimMode), c.controls ? -1 : 7) << c.what;
     EXPECT_EQ(Get(iv::DamageSignal), 0) << c.what;  // the hit is consumed in the step
   }
   // A hit knocks the character out over a request made earlier in the step.

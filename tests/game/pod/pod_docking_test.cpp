@@ -276,12 +276,21 @@ TEST_F(PodDockedTest, ThePlayerComingWithinReachIsHealedAndDropsWhatItCarriesOnc
     player_->x = static_cast<float>(pod_->x + distance);
     player_->y = pod_->y;
   };
+  // A body in the player's arms before every step; a drop lets go of it.
+  CInstance* body = Make(oEnemy);
   const double path[] = {150, 100, 90, 150, 112};
   const size_t drops[] = {0, 1, 1, 1, 2};
+  size_t dropped = 0;
   for (size_t i = 0; i < std::size(path); ++i) {
     playerAt(path[i]);
+    On(player_->id, iv::CarriedObject) = body->id;
+    On(body->id, iv::Carrier) = player_->id;
     PodStep(pod_);
-    EXPECT_EQ(CallsOf("DropCarriedObject").size(), drops[i]) << path[i];
+    if (On(player_->id, iv::CarriedObject).Real() == oNoone) {
+      ++dropped;
+      EXPECT_EQ(On(body->id, iv::Carrier).Real(), oNoone) << path[i];
+    }
+    EXPECT_EQ(dropped, drops[i]) << path[i];
     EXPECT_EQ(On(id_, iv::PlayerDistance).Real(), path[i]);
   }
   EXPECT_EQ(On(id_, iv::State).Real(), 1);

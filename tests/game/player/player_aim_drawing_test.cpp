@@ -1,0 +1,248 @@
+// The aim drawn as recorded draw calls: the dash line against 150 pixels of sprite, the gun's
+// line cut at a wall with the sign at the impact, the bounce off that wall, the range of a melee
+// weapon and a gun's noise ring, a person drawn elsewhere and put back, and the memorial card.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/resources.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "player_controls_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class AimDrawingTest : public PlayerControlsTest {
+ protected:
+  AimDrawingTest() {
+    for (const char* s : {"DrawKitUnderEnemy", "DrawKitOverEnemy", "InTutorial", "ControllingExists"}) Answer(s, Value());
+    On(id_, iv::AimDistance) = 0;
+    On(id_, iv::AimDirection) = 0;
+  }
+  std::vector<std::vector<double>> Sprites(int32_t sprite) const {
+    std::vector<std::vector<double>> out;
+    for (const HostCall& c : host_.Calls("draw_sprite_ext")) {
+      std::vector<double> args;
+      for (const std::string& a : c.args) args.push_back(std::stod(a));
+      if (!args.empty() && args[0] == sprite) out.push_back(args);
+    }
+    return out;
+  }
+  void Aim(double mode) {
+    host_.ClearCalls();
+    Do(qsl_Script_DrawAim, {mode});
+  }
+  // A ship-frame direction from the player's spot whose first `clear` pixels are open, and
+  // (when `wallWithin` is positive) that meets a wall before that many; -1 when there is none.
+  double Direction(double clear, double wallWithin) {
+    for (double a = 0; a < 360; a += 5) {
+      const double uf = std::cos(a * M_PI / 180), us = -std::sin(a * M_PI / 180);
+      const double f = Get(iv::Fore), s = Get(iv::Starboard);
+      if (!LineClear(ship_, f, s, f + clear * uf, s + clear * us, 1)) continue;
+      if (wallWithin > 0 && LineClear(ship_, f, s, f + wallWithin * uf, s + wallWithin * us, 1)) continue;
+      return a;
+    }
+    return -1;
+  }
+  double ShipAngle() const { return On(ship_->id, bv::image_angle).Real(); }
+};
+
+TEST_F(AimDrawingTest, ADashAimShowsTheCursorSignOnlyWhenShorterThanItsSprite) {
+  const double a = Direction(210, 0);
+  ASSERT_GE(a, 0) << Picture(ship_);
+  On(id_, iv::AimDirection) = a + ShipAngle();
+  const struct {
+    double distance;
+    bool sign;
+  } cases[] = {{100, true}, {200, false}};
+  for (const auto& c : cases) {
+    On(id_, iv::AimDistance) = c.distance;
+    Aim(2);
+    const auto lines = Sprites(sDashAim);
+    ASSERT_EQ(lines.size(), 1u) << c.distance;
+    EXPECT_NEAR(lines[0][4], c.distance / 150, 0.006) << c.distance;
+    EXPECT_NEAR(lines[0][8], 0.2, 1e-9);
+    EXPECT_EQ(Sprites(sCursorAttack).size(), c.sign ? 1u : 0u) << c.distance;
+  }
+}
+
+TEST_F(AimDrawingTest, AGunAimStopsAtTheWallAndABounceIsAtMostEighty) {
+  const double a = Direction(40, 700);
+  ASSERT_GE(a, 0) << Picture(ship_);
+  On(id_, iv::AimDirection) = a + ShipAngle();
+  On(id_, iv::AimDistance) = 2000;
+  Aim(3);
+  auto lines = Sprites(sGunAim);
+  ASSERT_EQ(lines.size(), 1u);
+  // Where the line test stopped, as the drawing left it on the player.
+  const double d = std::hypot(Get(iv::ImpactFore) - Get(iv::Fore), Get(iv::ImpactStarboard) - Get(iv::Starboard));
+  EXPECT_NEAR(lines[0][4], d / 798, 0.006);
+  EXPECT_GT(d, 39);
+  EXPECT_LT(d, 701);
+  ASSERT_EQ(Sprites(sCursorAttack).size(), 1u);
+  EXPECT_TRUE(Sprites(sGunAimBounce).empty());
+  // Thrown: the tested length is the whole sprite, so the bounce is the full 80.
+  Aim(5);
+  auto bounces = Sprites(sGunAimBounce);
+  ASSERT_LE(bounces.size(), 1u);
+  if (!bounces.empty()) {
+    EXPECT_NEAR(bounces[0][4], 80.0 / 256, 0.006);
+    EXPECT_NEAR(bounces[0][8], 0.4, 1e-9);
+  }
+  // A grenade aimed 30 beyond the wall bounces 30.
+  On(id_, iv::AimDistance) = d + 30;
+  Aim(6);
+  bounces = Sprites(sGunAimBounce);
+  ASSERT_LE(bounces.size(), 1u);
+  if (!bounces.empty()) {
+    EXPECT_NEAR(bounces[0][4] * 256, 30, 1.5);
+  }
+}
+
+TEST_F(AimDrawingTest, BeamsIgnoreWallsAGlitchTrapIsDrawnTwiceAndNothingForNone) {
+  On(id_, iv::AimDistance) = 300;
+  Aim(0);
+  EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
+  Aim(1);
+  EXPECT_EQ(Sprites(sDashAim).size(), 1u);
+  EXPECT_NEAR(Sprites(sDashAim)[0][4], 2, 1e-9);
+  Aim(4);
+  EXPECT_EQ(Sprites(sDashAim).size(), 2u);
+  // Adrift, a gun's line is as long as its aim.
+  On(id_, iv::Parent) = id_;
+  Aim(3);
+  ASSERT_EQ(Sprites(sGunAim).size(), 1u);
+  EXPECT_NEAR(Sprites(sGunAim)[0][4], 300.0 / 798, 0.006);
+  EXPECT_TRUE(Sprites(sCursorAttack).empty());
+}
+
+TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
+  Value melee = ItemInSlot(oWrench, 0), gun = ItemInSlot(oGun, 1), other = ItemInSlot(oFrazzler, 2);
+  On(gun, iv::NoiseRadius) = 128;
+  const struct {
+    const char* what;
+    Value item;
+    double aimRange, hud;
+    int32_t sprite;
+    double scale, alpha;
+  } cases[] = {
+      {"short reach", melee, 100, 1, sRangeLimitSmall, 0.78125, 0.5},
+      {"long reach", melee, 300, 1, sRangeLimit, 1.171875, 0.25},
+      {"HUD hidden", melee, 300, 0, -1, 0, 0},
+      {"a gun", gun, 0, 1, sRangeRing, 0.5, 0.2},
+      {"anything else", other, 300, 1, -1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    On(c.item, iv::AimRange) = c.aimRange;
+    On(menu_->id, iv::HUD) = c.hud;
+    host_.ClearCalls();
+    Do(qsl_Script_DrawItemAimRange, {c.item});
+    const auto all = host_.Calls("draw_sprite_ext");
+    if (c.sprite < 0) {
+      EXPECT_TRUE(all.empty()) << c.what;
+      continue;
+    }
+    const auto drawn = Sprites(c.sprite);
+    ASSERT_EQ(drawn.size(), 1u) << c.what;
+    EXPECT_NEAR(drawn[0][4], c.scale, 0.006) << c.what;
+    EXPECT_NEAR(drawn[0][5], c.scale, 0.006) << c.what;
+    EXPECT_NEAR(drawn[0][8], c.alpha, 1e-9) << c.what;
+  }
+  // With the reticule on a target the melee reach is not drawn; an item gone draws nothing.
+  On(menu_->id, iv::HUD) = 1;
+  Value guard = GuardAt(fore0_ + 50, starboard0_);
+  On(V(iv::MyReticule), iv::OnState) = 1;
+  On(V(iv::MyReticule), iv::Target) = guard;
+  host_.ClearCalls();
+  Do(qsl_Script_DrawItemAimRange, {melee});
+  EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
+  const size_t errors = host_.Errors().Messages().size();
+  Do(qsl_Script_DrawItemAimRange, {999999});
+  EXPECT_EQ(host_.Errors().Messages().size(), errors);
+}
+
+TEST_F(AimDrawingTest, APersonIsDrawnElsewhereAndPutBack) {
+  Value guard = GuardAt(fore0_, starboard0_);
+  const double x = On(guard, bv::x).Real(), y = On(guard, bv::y).Real();
+  for (bool backdrop : {false, true}) {
+    host_.ClearCalls();
+    Forget();
+    if (backdrop) Run(qsl_Script_DrawPersonAt, {guard, 10, 20, true});
+    else Run(qsl_Script_DrawPersonAt, {guard, 10, 20});
+    EXPECT_EQ(Sprites(sPlayerIconBackground).size(), backdrop ? 1u : 0u);
+    EXPECT_EQ(Calls("DrawKitUnderEnemy"), 1);
+    EXPECT_EQ(Calls("DrawKitOverEnemy"), 1);
+    EXPECT_EQ(On(guard, bv::x).Real(), x);
+    EXPECT_EQ(On(guard, bv::y).Real(), y);
+  }
+  // Anyone else is drawn without a guard's kit.
+  Forget();
+  Run(qsl_Script_DrawPersonAt, {id_, 10, 20});
+  EXPECT_EQ(Calls("DrawKitUnderEnemy"), 0);
+}
+
+TEST_F(AimDrawingTest, TheMemorialCardOfADeadCharacterUsesTheDefaultCauseOfDeath) {
+  On(menu_->id, iv::Mode) = "Character Select";
+  On(menu_->id, iv::HUD) = 1;
+  On(id_, iv::State) = "Resting";
+  On(id_, iv::Status) = "Dead";
+  On(id_, iv::Name) = "Ada";
+  On(id_, iv::IsChallengeCharacter) = 0;
+  On(id_, iv::Highlighted) = 0;
+  const double x = Get(bv::x);
+  host_.ClearCalls();
+  Run(qsl_Object_oPlayer_Draw_64, {}, player_);
+  const auto texts = host_.Calls("draw_text_ext");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].args[2],
+            "Tonight we drink to Ada.##Killed in mysterious - some might say glitchy - circumstances.");
+  EXPECT_EQ(std::stod(texts[0].args[0]), 50 + 61);
+  EXPECT_EQ(Sprites(sPlayerIconBackground).size(), 1u);
+  EXPECT_EQ(Get(bv::x), x);
+  // While any character is highlighted no card is drawn.
+  On(id_, iv::Highlighted) = 1;
+  host_.ClearCalls();
+  Run(qsl_Object_oPlayer_Draw_64, {}, player_);
+  EXPECT_TRUE(host_.Calls("draw_text_ext").empty());
+  // Captured, with the captors named.
+  On(id_, iv::Highlighted) = 0;
+  On(id_, iv::Status) = "Captured";
+  On(id_, iv::CapturedByFactionIndex) = 1;
+  host_.ClearCalls();
+  Run(qsl_Object_oPlayer_Draw_64, {}, player_);
+  ASSERT_EQ(host_.Calls("draw_text_ext").size(), 1u);
+  EXPECT_EQ(host_.Calls("draw_text_ext")[0].args[2].rfind("Tonight we drink to Ada.##Captured by ", 0), 0u);
+  // Captors outside the enemy factions: the figure without a text.
+  Global(gv::EnemyFactionCount) = 4;
+  for (double faction : {4.0, -1.0}) {
+    On(id_, iv::CapturedByFactionIndex) = faction;
+    host_.ClearCalls();
+    Run(qsl_Object_oPlayer_Draw_64, {}, player_);
+    EXPECT_TRUE(host_.Calls("draw_text_ext").empty()) << faction;
+    EXPECT_EQ(Sprites(sPlayerIconBackground).size(), 1u) << faction;
+  }
+}
+
+TEST_F(AimDrawingTest, AtABridgeTheMessagesFollowTheShip) {
+  CInstance* bridge = Make(oBridgeModule);
+  On(bridge->id, iv::Parent) = ship_->id;
+  On(id_, iv::Controlling) = bridge->id;
+  On(id_, iv::State) = "Controlling";
+  Answer("ControllingExists", 1);
+  On(ship_->id, iv::Siege) = 0;
+  On(ship_->id, iv::Secured) = 0;
+  On(menu_->id, iv::UpdateText) = "";
+  Run(qsl_Object_oPlayer_Draw_64, {}, player_);
+  EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), "Neutralise all crew if you want to capture this ship.");
+  EXPECT_EQ(Get(bv::depth), Global(gv::PlayerDepth).Real());
+}
+
+}  // namespace

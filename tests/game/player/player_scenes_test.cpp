@@ -1,0 +1,323 @@
+// Scenes and seats: starting and ending a scene, the scripted walk with its delay, its arrival
+// (sit until a move key, removal, or the end), the turn toward the route and the scene's facing;
+// sitting in a seat; resting and walking to a seat on the character-select screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/resources.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "player_controls_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class PlayerScenesTest : public PlayerControlsTest {
+ protected:
+  PlayerScenesTest() {
+    for (const char* s : {"StopDialog", "CheckIfAssassinationMissionCompleted", "CheckIfChallengeMissionCompleted",
+                          "SeatPlayerIsIn", "GetNearestEmptySeat", "GetSeatPositionFore", "GetSeatPositionStarboard",
+                          "GetSeatLookAngle", "ProgressTip"})
+      Answer(s, Value());
+    for (InstanceSlot s : {iv::Sucking, iv::Ejected, iv::DamageSignal, iv::DamageMask, iv::Arrived, iv::DestroyMe})
+      On(id_, s) = 0;
+    On(id_, iv::CarriedObject) = oNoone;
+    On(id_, iv::Controlling) = oNoone;
+    On(id_, iv::WalkingSpeed) = 90;
+  }
+  void Scripted() {
+    Frame();
+    Do(qsl_Script_PlayerStateScripted);
+  }
+  // A floor point of another module of the ship.
+  void Elsewhere(double* f, double* s) {
+    for (const Value& m : Modules(ship_)) {
+      const double mf = On(m, iv::Fore).Real(), ms = On(m, iv::Starboard).Real();
+      if (Floor(mf, ms) && std::hypot(mf - fore0_, ms - starboard0_) > 100) {
+        *f = mf;
+        *s = ms;
+        return;
+      }
+    }
+  }
+};
+
+TEST_F(PlayerScenesTest, AScenesMissingArgumentsCountAsNothing) {
+  const struct {
+    std::vector<Value> args;
+    double sit, delay, destroy;
+  } cases[] = {
+      {{10, 20, 30}, 0, 0, 0},
+      {{10, 20, 30, 1}, 1, 0, 0},
+      {{10, 20, 30, 1, 2.5}, 1, 2.5, 0},
+      {{10, 20, 30, 0, 1, 1}, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    On(id_, iv::ScriptedSignal) = 0;
+    On(id_, iv::ScriptedDestroy) = 9;
+    switch (c.args.size()) {
+      case 3: Run(qsl_Script_PlayerScriptedPosition, {c.args[0], c.args[1], c.args[2]}); break;
+      case 4: Run(qsl_Script_PlayerScriptedPosition, {c.args[0], c.args[1], c.args[2], c.args[3]}); break;
+      case 5: Run(qsl_Script_PlayerScriptedPosition, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]}); break;
+      default:
+        Run(qsl_Script_PlayerScriptedPosition, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]});
+    }
+    EXPECT_EQ(Get(iv::ScriptedSignal), 1);
+    EXPECT_EQ(Get(iv::ScriptedPositionFore), 10);
+    EXPECT_EQ(Get(iv::ScriptedPositionStarboard), 20);
+    EXPECT_EQ(Get(iv::ScriptedImageAngle), 30);
+    EXPECT_EQ(Get(iv::ScriptedSitAtPosition), c.sit) << c.args.size();
+    EXPECT_EQ(Get(iv::ScriptedStartDelay), c.delay) << c.args.size();
+    EXPECT_EQ(Get(iv::ScriptedDestroy), c.destroy) << c.args.size();
+  }
+  // Without a player nothing happens.
+  Global(gv::Player) = oNoone;
+  On(id_, iv::ScriptedSignal) = 0;
+  Run(qsl_Script_PlayerScriptedPosition, {1, 2, 3});
+  EXPECT_EQ(Get(iv::ScriptedSignal), 0);
+  Global(gv::Player) = id_;
+}
+
+TEST_F(PlayerScenesTest, TheSceneWaitsItsDelayWalksThereAndEnds) {
+  double f, s;
+  Elsewhere(&f, &s);
+  Run(qsl_Script_PlayerScriptedPosition, {f, s, 45, 0, 0.5});
+  On(id_, iv::ForeSpeed) = 100;
+  InState("Scripted", true);
+  Scripted();
+  EXPECT_EQ(Get(iv::ScriptedSignal), 0);
+  EXPECT_EQ(Get(iv::Speed), 90);
+  EXPECT_TRUE(path_exists(V(iv::MyPath)) > 0.5);
+  // The delay counts down standing still.
+  InState("Scripted", false);
+  for (int i = 0; i < 20; ++i) Scripted();
+  EXPECT_EQ(Get(iv::ForeSpeed), 0);
+  EXPECT_EQ(Get(iv::StarboardSpeed), 0);
+  int steps = 0;
+  while (path_exists(V(iv::MyPath)) > 0.5 && steps < 3000) {
+    Scripted();
+    PlaceAt(Get(iv::Fore) + Get(iv::ForeSpeed) / 60, Get(iv::Starboard) + Get(iv::StarboardSpeed) / 60);
+    ++steps;
+  }
+  ASSERT_LT(steps, 3000);
+  EXPECT_GT(steps, 10);
+  EXPECT_NEAR(std::hypot(Get(iv::Fore) - f, Get(iv::Starboard) - s), 0, 32);
+  // Arrived: the scene ends and the character is free again.
+  Scripted();
+  EXPECT_EQ(Requested(), "Free");
+  EXPECT_EQ(Calls("CheckIfAssassinationMissionCompleted"), 1);
+  EXPECT_EQ(Calls("StopDialog"), 0);
+}
+
+// A target inside a wall has no route: the character stands in the scene until something else
+// ends it.
+TEST_F(PlayerScenesTest, AnUnreachableTargetLeavesTheCharacterStandingInTheScene) {
+  double wallFore = -1, wallStarboard = -1;
+  for (double f = fore0_ - 600; f < fore0_ + 600 && wallFore < 0; f += 8)
+    for (double s = starboard0_ - 600; s < starboard0_ + 600 && wallFore < 0; s += 8)
+      if (!Floor(f, s)) wallFore = f, wallStarboard = s;
+  ASSERT_GE(wallFore, 0) << Picture(ship_);
+  Run(qsl_Script_PlayerScriptedPosition, {wallFore, wallStarboard, 0});
+  On(id_, iv::MyPath) = -1;
+  InState("Scripted", true);
+  Scripted();
+  EXPECT_FALSE(path_exists(V(iv::MyPath)) > 0.5);
+  InState("Scripted", false);
+  for (int i = 0; i < 10; ++i) Scripted();
+  EXPECT_EQ(Requested(), "Scripted");
+  EXPECT_EQ(Get(iv::ForeSpeed), 0);
+  EXPECT_EQ(Get(iv::StarboardSpeed), 0);
+}
+
+TEST_F(PlayerScenesTest, AtTheTargetTheCharacterSitsUntilAMoveKeyOrIsRemoved) {
+  const struct {
+    const char* what;
+    double sit, destroy;
+    const char* state;
+    bool destroyed;
+  } cases[] = {
+      {"sit", 1, 0, "Scripted", false},
+      {"remove", 0, 1, "Scripted", true},
+      {"end", 0, 0, "Free", false},
+  };
+  for (const auto& c : cases) {
+    ReleaseAll();
+    On(id_, iv::ScriptedSitAtPosition) = c.sit;
+    On(id_, iv::ScriptedDestroy) = c.destroy;
+    On(id_, iv::ScriptedDelayRemaining) = 0;
+    On(id_, iv::EndScriptedSignal) = 0;
+    On(id_, iv::DestroyMe) = 0;
+    On(id_, iv::Arrived) = 1;
+    On(id_, iv::MyPath) = -1;
+    On(id_, iv::ForeSpeed) = 50;
+    InState("Scripted", false);
+    // The use and aim controls do not end a seated scene.
+    Key(kUse, true);
+    Button(kAttack, true);
+    Scripted();
+    EXPECT_EQ(Requested(), c.state) << c.what;
+    EXPECT_EQ(Get(iv::DestroyMe), c.destroyed ? 1 : 0) << c.what;
+    EXPECT_EQ(Get(iv::ForeSpeed), 0) << c.what;
+  }
+  Key(kDown, true);
+  Scripted();
+  EXPECT_EQ(Requested(), "Free");
+}
+
+TEST_F(PlayerScenesTest, EndingASceneCarriesOnWithALiveBodyAndABreachPullsEvenWhileSeated) {
+  Value body = GuardAt(fore0_, starboard0_, "Carried");
+  On(id_, iv::CarriedObject) = body;
+  On(id_, iv::EndScriptedSignal) = 1;
+  InState("Scripted", false);
+  On(id_, iv::Arrived) = 0;
+  On(id_, iv::MyPath) = -1;
+  On(id_, iv::ScriptedDelayRemaining) = 0;
+  Scripted();
+  EXPECT_EQ(Requested(), "Carrying");
+  Doom(InstanceTable_Lookup(static_cast<int32_t>(body.Int())));
+  On(id_, iv::EndScriptedSignal) = 1;
+  InState("Scripted", false);
+  Scripted();
+  EXPECT_EQ(Requested(), "Free");
+  // In a dialog the dialog is stopped and no mission is checked.
+  Forget();
+  On(menu_->id, iv::Mode) = "Dialog";
+  On(id_, iv::ScriptedSitAtPosition) = 1;
+  On(id_, iv::Arrived) = 1;
+  On(id_, iv::Sucking) = 1;
+  InState("Scripted", false);
+  Scripted();
+  EXPECT_EQ(Requested(), "Sucking");
+  EXPECT_EQ(Calls("StopDialog"), 1);
+  EXPECT_EQ(Calls("CheckIfAssassinationMissionCompleted"), 0);
+  EXPECT_EQ(Get(iv::ScriptedSignal), 0);
+}
+
+TEST_F(PlayerScenesTest, TheWalkTurnsAFifteenthOfTheWayAndSnapsWithinHalfADegree) {
+  const struct {
+    double from, to, expected;
+  } cases[] = {{0, 90, 6}, {90, 0, 84}, {10, 10.4, 10.4}, {350, 20, 352}, {0, 0.6, 0.04}};
+  for (const auto& c : cases) {
+    On(id_, iv::MyImageAngle) = c.from;
+    On(id_, iv::ScriptedImageAngle) = c.to;
+    On(id_, iv::ScriptedSitAtPosition) = 1;
+    On(id_, iv::ScriptedDestroy) = 0;
+    On(id_, iv::Arrived) = 1;
+    On(id_, iv::MyPath) = -1;
+    On(id_, iv::ScriptedDelayRemaining) = 0;
+    InState("Scripted", false);
+    Scripted();
+    EXPECT_NEAR(std::fmod(Get(iv::MyImageAngle) + 360, 360), c.expected, 1e-9) << c.from << " to " << c.to;
+  }
+}
+
+TEST_F(PlayerScenesTest, SittingInASeatPlacesAndTurnsThePerson) {
+  CInstance* seat = Make(oComputerModule);
+  On(seat->id, iv::Parent) = ship_->id;
+  On(seat->id, iv::Fore) = 123;
+  On(seat->id, iv::Starboard) = 45;
+  On(seat->id, iv::MyImageAngle) = 10;
+  On(ship_->id, iv::AngleOffset) = 90;
+  On(id_, iv::ForeSpeed) = 5;
+  On(id_, iv::StarboardSpeedDesired) = 5;
+  Do(qsl_Script_SitIn, {seat->id});
+  EXPECT_EQ(Get(iv::Controlling), seat->id);
+  EXPECT_EQ(V(iv::Animation).Text(), "Sitting");
+  EXPECT_EQ(Get(iv::MyImageAngle), 100);
+  EXPECT_EQ(On(seat->id, iv::MyPilot).Real(), id_.Real());
+  EXPECT_EQ(Get(iv::Fore), 123);
+  EXPECT_EQ(Get(iv::Starboard), 45);
+  EXPECT_EQ(Get(iv::ForeSpeed), 0);
+  EXPECT_EQ(Get(iv::StarboardSpeedDesired), 0);
+}
+
+class CharacterSelectTest : public PlayerScenesTest {
+ protected:
+  CharacterSelectTest() {
+    On(id_, iv::Status) = "Available";
+    On(id_, iv::Dead) = 0;
+    On(id_, iv::CharExtra) = 0;
+    On(id_, iv::IsChallengeCharacter) = 0;
+    On(id_, iv::Resting) = 1;
+    On(id_, iv::CharSelectable) = 1;
+    On(id_, iv::MyPath) = -1;
+  }
+  void Select() {
+    Frame();
+    Do(qsl_Script_PlayerStateCharacterSelect);
+  }
+};
+
+TEST_F(CharacterSelectTest, RestingHandsOverWithoutEndingTheRest) {
+  const struct {
+    const char* what;
+    bool resting, selectable, controlling;
+    const char* state;
+    bool stillResting;
+  } cases[] = {
+      {"resting", true, false, false, "Resting", true},
+      {"offered", true, true, false, "CharacterSelect", true},
+      {"chosen", false, true, false, "Free", false},
+      {"at a console", true, false, true, "Controlling", false},
+  };
+  CInstance* console = Make(oComputerModule);
+  for (const auto& c : cases) {
+    InState("Resting", false);
+    On(id_, iv::Resting) = c.resting;
+    On(id_, iv::CharSelectable) = c.selectable;
+    On(id_, iv::Controlling) = c.controlling ? Value(console->id) : Value(oNoone);
+    Frame();
+    Do(qsl_Script_PlayerStateResting);
+    EXPECT_EQ(Requested(), c.state) << c.what;
+    EXPECT_EQ(Get(iv::Resting), c.stillResting ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(CharacterSelectTest, TheCharacterWalksToTheNearestEmptySeatOrStaysWhenThereIsNone) {
+  double f, s;
+  Elsewhere(&f, &s);
+  On(ship_->id, iv::Station) = 1;
+  CInstance* seat = Make(oComputerModule);
+  Answer("SeatPlayerIsIn", -1);
+  Answer("GetSeatPositionFore", f);
+  Answer("GetSeatPositionStarboard", s);
+  Answer("GetSeatLookAngle", 135);
+  // No empty seat: nothing moves, the facing kept.
+  Answer("GetNearestEmptySeat", oNoone);
+  On(id_, iv::MyImageAngle) = 20;
+  InState("CharacterSelect", true);
+  Select();
+  EXPECT_FALSE(path_exists(V(iv::MyPath)) > 0.5);
+  EXPECT_EQ(Get(iv::Walking), 0);
+  EXPECT_EQ(Get(iv::ScriptedImageAngle), 20);
+  // A seat: a route there at walking speed.
+  Answer("GetNearestEmptySeat", seat->id);
+  InState("CharacterSelect", true);
+  Select();
+  EXPECT_TRUE(path_exists(V(iv::MyPath)) > 0.5);
+  EXPECT_EQ(Get(iv::Walking), 1);
+  EXPECT_EQ(Get(iv::Speed), 90);
+  EXPECT_EQ(Get(iv::ScriptedImageAngle), 135);
+  EXPECT_EQ(Requested(), "CharacterSelect");
+  // Already in a seat: seated and turning in the same step.
+  Answer("SeatPlayerIsIn", seat->id);
+  On(id_, iv::MyPath) = -1;
+  On(id_, iv::MyImageAngle) = 20;
+  InState("CharacterSelect", true);
+  Select();
+  EXPECT_EQ(Get(iv::Walking), 0);
+  EXPECT_NEAR(Get(iv::MyImageAngle), 20 + 115.0 / 15, 1e-9);
+  EXPECT_EQ(Get(iv::ForeSpeed), 0);
+  On(ship_->id, iv::Station) = 0;
+}
+
+}  // namespace

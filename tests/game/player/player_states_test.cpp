@@ -1,0 +1,623 @@
+// The player's states outside walking: carried off by a guard and carrying a body, the melee dash
+// with its sweep, swing, hit and brakes, pulled toward a breach, and knocked out with the nearest
+// guard sent for the body.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/resources.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "player_controls_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class PlayerStatesTest : public PlayerControlsTest {
+ protected:
+  PlayerStatesTest() {
+    for (const char* s : {"SetBlackoutStrength", "PlaySound", "MeleeAttack", "AlertBar", "CloseInventoryMenu",
+                          "GetSucked", "PlayerRemoteControls", "ProgressTip", "TipCompleted"})
+      Answer(s, Value());
+    for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting, iv::ScriptedSignal, iv::GettingUp,
+                           iv::DamageSignal, iv::DamageMask, iv::HitWallLastStep, iv::Carried})
+      On(id_, s) = 0;
+    On(id_, iv::Controlling) = oNoone;
+    On(id_, iv::CarriedObject) = oNoone;
+    On(id_, iv::MySaviour) = oNoone;
+    On(id_, iv::RunningSpeed) = 300;
+    On(id_, iv::MeasuredSpeed) = 0;
+  }
+  void Step(ScriptFunction state) {
+    Frame();
+    Do(state);
+  }
+  // A hit this step that knocks the character out.
+  void Concussed() {
+    On(id_, iv::DamageSignal) = 1;
+    On(id_, iv::DamageMask) = 2;
+  }
+};
+
+// ---- Carried ----
+
+TEST_F(PlayerStatesTest, CarriedFollowsTheGuardAndThePodLeavesOnceWhenClose) {
+  Value guard = GuardAt(Get(iv::Fore) + 40, Get(iv::Starboard), "Carrying Body");
+  On(guard, iv::ForeSpeed) = 12;
+  On(guard, iv::StarboardSpeed) = -3;
+  On(guard, iv::MyImageAngle) = 77;
+  On(id_, iv::MySaviour) = guard;
+  CInstance* pod = Make(oPlayerShip);
+  Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::Parent) = ship_->id;
+  const struct {
+    const char* what;
+    double podState, podDistance;
+    bool leaves;
+  } cases[] = {
+      {"docked, at the limit", 1, 1024, false},
+      {"flying, close", 0, 100, false},
+      {"docked, close", 1, 1023, true},
+  };
+  for (const auto& c : cases) {
+    InState("Carried", false);
+    On(pod->id, iv::Parent) = ship_->id;
+    On(pod->id, iv::State) = c.podState;
+    On(pod->id, iv::Leaving) = 0;
+    // Whole room positions, so that the distance is exactly the one of the case.
+    On(id_, bv::x) = 1000;
+    On(id_, bv::y) = 1000;
+    On(pod->id, bv::x) = 1000 + c.podDistance;
+    On(pod->id, bv::y) = 1000;
+    Step(qsl_Script_PlayerStateCarried);
+    EXPECT_EQ(On(pod->id, iv::Leaving).Real(), c.leaves ? 1 : 0) << c.what;
+    EXPECT_EQ(Requested(), "Carried") << c.what;
+    EXPECT_EQ(Get(iv::Carried), 1);
+    EXPECT_EQ(Get(iv::Fore), On(guard, iv::Fore).Real());
+    EXPECT_EQ(Get(iv::ForeSpeed), 12);
+    EXPECT_EQ(Get(iv::MyImageAngle), 77);
+  }
+}
+
+TEST_F(PlayerStatesTest, CarriedEndsInItsOrder) {
+  Value guard = GuardAt(Get(iv::Fore) + 40, Get(iv::Starboard), "Carrying Body");
+  const struct {
+    const char* what;
+    std::vector<InstanceSlot> signals;
+    const char* guardState;
+    bool hit;
+    const char* state;
+  } cases[] = {
+      {"carried", {}, "Carrying Body", false, "Carried"},
+      {"teleported beats a hit", {iv::Teleported}, "Carrying Body", true, "Free"},
+      {"a hit", {iv::GettingUp}, "Carrying Body", true, "Unconscious"},
+      {"getting up before sucking", {iv::GettingUp, iv::Sucking}, "Carrying Body", false, "Free"},
+      {"sucking before dropped", {iv::Sucking}, "Idle", false, "Sucking"},
+      {"dropped", {iv::Ejected, iv::Resting}, "Idle", false, "Unconscious"},
+      {"ejected before resting", {iv::Ejected, iv::Resting}, "Carrying Body", false, "Floating"},
+      {"resting", {iv::Resting}, "Carrying Body", false, "Resting"},
+  };
+  for (const auto& c : cases) {
+    InState("Carried", false);
+    On(id_, iv::MySaviour) = guard;
+    On(guard, iv::State) = c.guardState;
+    for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting, iv::GettingUp}) On(id_, s) = 0;
+    for (InstanceSlot s : c.signals) On(id_, s) = 1;
+    if (c.hit) Concussed();
+    Step(qsl_Script_PlayerStateCarried);
+    EXPECT_EQ(Requested(), c.state) << c.what;
+  }
+  // Entering clears getting up.
+  InState("Carried", true);
+  On(id_, iv::GettingUp) = 1;
+  On(guard, iv::State) = "Carrying Body";
+  for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting}) On(id_, s) = 0;
+  Step(qsl_Script_PlayerStateCarried);
+  EXPECT_EQ(Requested(), "Carried");
+  EXPECT_EQ(Get(iv::SeenAsThreat), 0);
+}
+
+// ---- Carrying ----
+
+class CarryingTest : public PlayerStatesTest {
+ protected:
+  Value Body() {
+    Value body = GuardAt(Get(iv::Fore), Get(iv::Starboard), "Carried");
+    On(body, iv::Carrier) = id_;
+    On(body, iv::ForeSpeed) = 0;
+    On(body, iv::StarboardSpeed) = 0;
+    On(id_, iv::CarriedObject) = body;
+    On(id_, iv::MyImageAngle) = 0;
+    return body;
+  }
+  void Carry() { Step(qsl_Script_PlayerStateCarrying); }
+};
+
+// The walking controls choose the speed for the next call at the end of each call, so the three
+// quarters of running speed set on entering drive only the walk of the entering step.
+TEST_F(CarryingTest, EnteringWalksAtThreeQuartersOfRunningSpeed) {
+  Body();
+  On(id_, iv::Speed) = 90;
+  On(id_, iv::Sucking) = 1;
+  On(id_, iv::Ejected) = 1;
+  On(id_, iv::KeyboardDirectionsRotatedBy) = 0;
+  Key(kRight, true);
+  InState("Carrying", true);
+  Carry();
+  EXPECT_EQ(Get(iv::ForeSpeedDesired), 225);
+  EXPECT_EQ(Get(iv::Sucking), 0);
+  EXPECT_EQ(Get(iv::Ejected), 0);
+  EXPECT_EQ(Requested(), "Carrying");
+  InState("Carrying", false);
+  Carry();
+  EXPECT_EQ(Get(iv::ForeSpeedDesired), 300);
+}
+
+TEST_F(CarryingTest, AttackThrowsUsePutsDownAndBothTogetherThrow) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> keys;
+    std::vector<int32_t> buttons;
+    double speed;  // -1: still carried
+  } cases[] = {
+      {"nothing", {}, {}, -1},
+      {"attack", {}, {kAttack}, 300},
+      {"secondary attack", {}, {kSecondary}, 300},
+      {"use", {kUse}, {}, 0},
+      {"attack and use", {kUse}, {kAttack}, 300},
+  };
+  for (const auto& c : cases) {
+    ReleaseAll();
+    Value body = Body();
+    InState("Carrying", false);
+    for (int32_t k : c.keys) Key(k, true);
+    for (int32_t b : c.buttons) Button(b, true);
+    Carry();
+    if (c.speed < 0) {
+      EXPECT_EQ(Get(iv::CarriedObject), body.Real()) << c.what;
+      EXPECT_EQ(Requested(), "Carrying") << c.what;
+      continue;
+    }
+    EXPECT_EQ(Get(iv::CarriedObject), oNoone) << c.what;
+    // The body carried along this step, then pushed off in the facing.
+    EXPECT_NEAR(std::hypot(On(body, iv::ForeSpeed).Real() - Get(iv::ForeSpeed),
+                           On(body, iv::StarboardSpeed).Real() - Get(iv::StarboardSpeed)),
+                c.speed, 1e-6)
+        << c.what;
+    EXPECT_EQ(On(body, iv::Carrier).Real(), oNoone) << c.what;
+    EXPECT_EQ(Requested(), "Free") << c.what;
+  }
+}
+
+TEST_F(CarryingTest, LeavingThrowsTheBodyUnlessForAScene) {
+  const struct {
+    const char* what;
+    InstanceSlot signal;
+    bool hit;
+    const char* state;
+    bool thrown;
+  } cases[] = {
+      {"a hit", iv::Resting, true, "Unconscious", true},
+      {"scripted", iv::ScriptedSignal, false, "Scripted", false},
+      {"resting", iv::Resting, false, "Resting", true},
+      {"ejected", iv::Ejected, false, "Floating", true},
+  };
+  for (const auto& c : cases) {
+    Value body = Body();
+    InState("Carrying", false);
+    for (InstanceSlot s : {iv::Resting, iv::ScriptedSignal, iv::Ejected}) On(id_, s) = 0;
+    On(id_, c.signal) = 1;
+    if (c.hit) Concussed();
+    Carry();
+    EXPECT_EQ(Requested(), c.state) << c.what;
+    EXPECT_EQ(Get(iv::CarriedObject), c.thrown ? double(oNoone) : body.Real()) << c.what;
+    if (c.thrown) {
+      EXPECT_NEAR(std::hypot(On(body, iv::ForeSpeed).Real() - Get(iv::ForeSpeed),
+                             On(body, iv::StarboardSpeed).Real() - Get(iv::StarboardSpeed)),
+                  300, 1e-6)
+          << c.what;
+    }
+  }
+}
+
+TEST_F(CarryingTest, UnderRemoteControlOfThePodTheBodyStaysAndNothingIsThrown) {
+  Value body = Body();
+  On(body, iv::Fore) = Get(iv::Fore) + 50;
+  CInstance* pod = Make(oPlayerShip);
+  On(camera_->id, iv::Object) = pod->id;
+  InState("Carrying", false);
+  Button(kAttack, true);
+  Carry();
+  EXPECT_EQ(Get(iv::CarriedObject), body.Real());
+  EXPECT_EQ(On(body, iv::Fore).Real(), Get(iv::Fore) + 50);
+}
+
+// ---- Dashing ----
+
+class DashingTest : public PlayerStatesTest {
+ protected:
+  DashingTest() {
+    weapon_ = ItemInSlot(oWrench, 0);
+    On(weapon_, iv::DashSpeed) = 1200;
+    On(weapon_, iv::AimRange) = 256;
+    On(weapon_, iv::SecondsBetweenUses) = 0.7;
+    On(weapon_, iv::SecondsUntilReady) = 0;
+    On(weapon_, iv::TorsoDashAnim) = "Casual_Idle1";
+    On(ship_->id, iv::MyImageAngle) = 0;
+  }
+  // The dash set off fore (ship-wise direction 0) from where the player stands.
+  void Start(double shipwise = 0) {
+    On(id_, iv::DashItem) = weapon_;
+    On(id_, iv::AimDirection) = shipwise;
+    InState("Dashing", true);
+    Step(qsl_Script_PlayerStateDashing);
+    InState("Dashing", false);
+  }
+  void Dash() { Step(qsl_Script_PlayerStateDashing); }
+  // Moves the player as the end step does.
+  void Move() {
+    const double g = 1.0 / 60;
+    PlaceAt(Get(iv::Fore) + Get(iv::ForeSpeed) * g, Get(iv::Starboard) + Get(iv::StarboardSpeed) * g);
+  }
+  Value weapon_;
+};
+
+TEST_F(DashingTest, EnteringLungesAlongTheAimAtTheWeaponsSpeed) {
+  On(ship_->id, iv::MyImageAngle) = 30;
+  Start(120);
+  EXPECT_EQ(Get(iv::Speed), 1200);
+  EXPECT_NEAR(Get(iv::ShipwiseDashDirection), 90, 1e-9);
+  EXPECT_NEAR(Get(iv::ForeSpeed), 0, 1e-6);
+  EXPECT_NEAR(Get(iv::StarboardSpeed), -1200, 1e-6);
+  EXPECT_EQ(Get(iv::HitSomeoneYet), 0);
+}
+
+TEST_F(DashingTest, TheSweepHitsOnlyAGuardStrictlyWithinReachAndInFront) {
+  // A step of the dash at 1200 covers 20 pixels: checks at 0 and 16, then the final one at 20.
+  const struct {
+    const char* what;
+    double dFore, dStarboard;
+    bool hit;
+  } cases[] = {
+      {"on the path", 30, 0, true},
+      {"31 off the last check", 51, 0, true},
+      {"32 off the last check", 52, 0, false},
+      {"32 off a check point, beside", 16, 32, false},
+      {"31 off a check point, beside", 16, 31, true},
+      {"at exactly 90 degrees", 0, 20, false},
+      {"just ahead of 90 degrees", 0.5, 20, true},
+      {"behind", -10, 0, false},
+  };
+  for (const auto& c : cases) {
+    PlaceAt(fore0_, starboard0_);
+    Value guard = GuardAt(fore0_ + c.dFore, starboard0_ + c.dStarboard);
+    Forget();
+    On(id_, iv::TorsoFrame) = -1;
+    // The first step of the dash already sweeps its path.
+    Start();
+    EXPECT_EQ(Calls("MeleeAttack"), c.hit ? 1 : 0) << c.what;
+    EXPECT_EQ(Get(iv::HitSomeoneYet), c.hit ? 1 : 0) << c.what;
+    if (c.hit) {
+      EXPECT_EQ(Args("MeleeAttack")[0][2].Real(), guard.Real()) << c.what;
+      EXPECT_EQ(Get(iv::TorsoFrame), 60) << c.what;
+      EXPECT_EQ(On(weapon_, iv::SecondsUntilReady).Real(), 0.7) << c.what;
+    }
+    On(guard, iv::State) = "Down";
+  }
+}
+
+TEST_F(DashingTest, TheSwingFollowsTheNearestGuardInFrontWithinEightyPixels) {
+  // The guard is out of the sweep's reach (more than 32 pixels from every check point); the swing
+  // frame follows its distance from the player.
+  const struct {
+    double distance, frame;
+  } swings[] = {{80, 0}, {60, 15}, {40, 30}, {81, -1}};
+  for (const auto& s : swings) {
+    PlaceAt(fore0_, starboard0_);
+    // Off to the side enough that no check point comes within 32.
+    const double side = 33;
+    const double along = std::sqrt(s.distance * s.distance - side * side);
+    Value guard = GuardAt(fore0_ + along, starboard0_ + side);
+    Start();
+    On(id_, iv::ForeSpeed) = 0.01;
+    On(id_, iv::StarboardSpeed) = 0;
+    On(id_, iv::TorsoFrame) = -1;
+    Dash();
+    EXPECT_EQ(Get(iv::HitSomeoneYet), 0) << s.distance;
+    EXPECT_NEAR(Get(iv::TorsoFrame), s.frame, 1e-3) << s.distance;
+    On(guard, iv::State) = "Down";
+  }
+  // A guard at exactly 90 degrees is not swung at.
+  PlaceAt(fore0_, starboard0_);
+  Value beside = GuardAt(fore0_, starboard0_ + 50);
+  Start();
+  On(id_, iv::ForeSpeed) = 0.01;
+  On(id_, iv::TorsoFrame) = -1;
+  Dash();
+  EXPECT_EQ(Get(iv::TorsoFrame), -1);
+  On(beside, iv::State) = "Down";
+}
+
+TEST_F(DashingTest, ItBrakesPastTheReachLessTheMarginAndAtAWallWithOneSound) {
+  const struct {
+    const char* what;
+    double aimRange, covered, speed;
+    bool wall;
+    double expectedSpeed;
+  } cases[] = {
+      {"short of the margin", 256, 128, 1200, false, 1200},
+      {"past the margin", 256, 129, 1200, false, 1200 - 1200 * 20.0 / 60},
+      {"slow: the least braking", 256, 129, 30, false, 30 - 750.0 / 60},
+      {"a short weapon brakes at once", 100, 0.5, 1200, false, 1200 - 400},
+      {"a wall", 1000, 0, 1200, true, 1200 - 800},
+  };
+  for (const auto& c : cases) {
+    PlaceAt(fore0_, starboard0_);
+    On(weapon_, iv::AimRange) = c.aimRange;
+    Start();
+    Forget();
+    PlaceAt(fore0_ + c.covered, starboard0_);
+    On(id_, iv::ForeSpeed) = c.speed;
+    On(id_, iv::StarboardSpeed) = 0;
+    On(id_, iv::HitWallLastStep) = c.wall;
+    Dash();
+    EXPECT_NEAR(Get(iv::ForeSpeed), c.expectedSpeed, 1e-6) << c.what;
+    EXPECT_EQ(Calls("PlaySound"), c.wall ? 1 : 0) << c.what;
+    if (c.wall) {
+      Dash();
+      Dash();
+      EXPECT_EQ(Calls("PlaySound"), 1) << c.what;
+    }
+    On(id_, iv::HitWallLastStep) = 0;
+  }
+}
+
+TEST_F(DashingTest, ItEndsAtWalkingPaceOrBelowRunningWithAMoveKey) {
+  const struct {
+    double speed;
+    bool key;
+    const char* state;
+  } cases[] = {{59, false, "Free"}, {61, false, "Dashing"}, {299, true, "Free"}, {301, true, "Dashing"}};
+  for (const auto& c : cases) {
+    ReleaseAll();
+    On(weapon_, iv::AimRange) = 100000;
+    Start();
+    if (c.key) Key(kRight, true);
+    On(id_, iv::ForeSpeed) = c.speed;
+    On(id_, iv::StarboardSpeed) = 0;
+    Dash();
+    EXPECT_EQ(Requested(), c.state) << c.speed;
+    if (std::string(c.state) == "Free") {
+      EXPECT_EQ(Get(iv::DashItem), oNoone);
+      EXPECT_EQ(Get(iv::DashDirection), -1);
+      EXPECT_EQ(Get(iv::TorsoRate), 1);
+    }
+  }
+}
+
+// The weapon can be gone before the dash ends: nothing is hit and the dash brakes at once.
+TEST_F(DashingTest, ADashWhoseWeaponIsGoneIsAPlainLunge) {
+  Start();
+  Value guard = GuardAt(fore0_ + 10, starboard0_);
+  Forget();
+  Doom(InstanceTable_Lookup(static_cast<int32_t>(weapon_.Int())));
+  On(id_, iv::ForeSpeed) = 1200;
+  On(id_, iv::StarboardSpeed) = 0;
+  Dash();
+  EXPECT_EQ(Calls("MeleeAttack"), 0);
+  EXPECT_EQ(Get(iv::HitSomeoneYet), 0);
+  // No reach left to run out: it brakes at once.
+  EXPECT_NEAR(Get(iv::ForeSpeed), 1200 - 400, 1e-6);
+  (void)guard;
+}
+
+// ---- Sucking ----
+
+class SuckingTest : public PlayerStatesTest {
+ protected:
+  // A route to a floor point of another module, as the breach sets one.
+  void Route() {
+    for (const Value& m : Modules(ship_)) {
+      const double f = On(m, iv::Fore).Real(), s = On(m, iv::Starboard).Real();
+      if (Floor(f, s) && std::hypot(f - fore0_, s - starboard0_) > 200) {
+        Do(qsl_Script_SetPathToShipwisePoint, {f, s});
+        return;
+      }
+    }
+  }
+  void Pull(bool entering) {
+    PlaceAt(fore0_, starboard0_);
+    On(id_, iv::ForeSpeed) = 0;
+    On(id_, iv::StarboardSpeed) = 0;
+    On(id_, iv::Sucking) = 1;
+    On(id_, iv::Arrived) = 0;
+    Route();
+    InState("Sucking", entering);
+    Step(qsl_Script_PlayerStateSucking);
+  }
+};
+
+// The pull starts in the step of entering.
+TEST_F(SuckingTest, ThePullStartsOnEntry) {
+  Pull(true);
+  EXPECT_GT(std::hypot(Get(iv::ForeSpeed), Get(iv::StarboardSpeed)), 0);
+  EXPECT_EQ(Requested(), "Sucking");
+  EXPECT_EQ(Get(iv::SeenAsThreat), 0);
+}
+
+TEST_F(SuckingTest, SuckingEndsInItsOrder) {
+  const struct {
+    const char* what;
+    bool sucking, arrived, resting, teleported, hit;
+    const char* state;
+  } cases[] = {
+      {"pulled", true, false, false, false, false, "Sucking"},
+      {"the breach sealed", false, true, false, false, false, "Free"},
+      {"out", true, true, true, false, false, "Floating"},
+      {"resting", true, false, true, true, false, "Resting"},
+      {"teleported", true, false, false, true, false, "Free"},
+      {"knocked out", true, true, false, false, true, "Unconscious"},
+  };
+  for (const auto& c : cases) {
+    Route();
+    InState("Sucking", false);
+    On(id_, iv::Sucking) = c.sucking;
+    On(id_, iv::Arrived) = c.arrived;
+    On(id_, iv::Resting) = c.resting;
+    On(id_, iv::Teleported) = c.teleported;
+    if (c.hit) Concussed();
+    Step(qsl_Script_PlayerStateSucking);
+    EXPECT_EQ(Requested(), c.state) << c.what;
+    // Leaving drops the pull and its route.
+    if (std::string(c.state) != "Sucking") {
+      EXPECT_EQ(Get(iv::Sucking), 0) << c.what;
+      EXPECT_FALSE(path_exists(V(iv::MyPath)) > 0.5) << c.what;
+    }
+  }
+}
+
+// ---- Unconscious ----
+
+class UnconsciousTest : public PlayerStatesTest {
+ protected:
+  UnconsciousTest() {
+    On(id_, iv::KnockOutTime) = 6;
+    On(id_, iv::SecondsSinceSeen) = 0;
+    Global(gv::GodMode) = 0;
+    Global(gv::Mission) = oNoone;
+  }
+  void Send() { Do(qsl_Script_SendNearestGuardToSavePlayer); }
+  // A floor point of the ship other than the player's, a module away.
+  bool OtherFloor(int which, double* f, double* s) {
+    int seen = 0;
+    for (const Value& m : Modules(ship_)) {
+      const double mf = On(m, iv::Fore).Real(), ms = On(m, iv::Starboard).Real();
+      if (!Floor(mf, ms) || (mf == fore0_ && ms == starboard0_)) continue;
+      if (seen++ == which) {
+        *f = mf;
+        *s = ms;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(UnconsciousTest, TheGuardWithTheShortestWalkIsSentOnlyWhenSeenAndWithAnAirlock) {
+  double f1, s1, f2, s2;
+  ASSERT_TRUE(OtherFloor(0, &f1, &s1));
+  ASSERT_TRUE(OtherFloor(3, &f2, &s2));
+  Value near = GuardAt(f1, s1), far = GuardAt(f2, s2);
+  // Which is nearer by the grid is for the ship to say; the near one is near in a straight line.
+  Send();
+  const Value chosen = V(iv::MySaviour);
+  ASSERT_TRUE(chosen.Real() == near.Real() || chosen.Real() == far.Real());
+  const bool airlock = Run(qsl_Script_NearestAirlock, {Get(iv::Fore), Get(iv::Starboard), ship_->id}).Real() != oNoone;
+  EXPECT_EQ(On(chosen, iv::FetchingBodySignal).Real(), airlock ? 1 : 0);
+  // Another guard where the chosen one stands, later in the contents: an equal walk does not
+  // replace the first.
+  On(chosen, iv::FetchingBodySignal) = 0;
+  Value twin = GuardAt(On(chosen, iv::Fore).Real(), On(chosen, iv::Starboard).Real());
+  Send();
+  EXPECT_EQ(Get(iv::MySaviour), chosen.Real());
+  EXPECT_EQ(On(twin, iv::FetchingBodySignal).Real(), 0);
+  // Nobody saw the player.
+  On(id_, iv::SecondsSinceSeen) = 1;
+  Send();
+  EXPECT_EQ(Get(iv::MySaviour), oNoone);
+  On(id_, iv::SecondsSinceSeen) = 0.5;
+  Send();
+  EXPECT_EQ(Get(iv::MySaviour), chosen.Real());
+  // Adrift: nobody.
+  On(id_, iv::Parent) = id_;
+  Send();
+  EXPECT_EQ(Get(iv::MySaviour), oNoone);
+}
+
+TEST_F(UnconsciousTest, WithoutAnAirlockTheGuardIsChosenButNotSent) {
+  Value guard = GuardAt(fore0_, starboard0_);
+  bool hadAirlock = false;
+  for (const Value& m : Members(ship_))
+    if (ObjectOf(m) == oAirlock) {
+      hadAirlock = true;
+      Run(qsl_Script_RemoveFromParentsContents, {m});
+    }
+  ASSERT_TRUE(hadAirlock);
+  Send();
+  EXPECT_EQ(Get(iv::MySaviour), guard.Real());
+  EXPECT_EQ(On(guard, iv::FetchingBodySignal).Real(), 0);
+}
+
+TEST_F(UnconsciousTest, TheShortestWalkWinsWhateverTheContentsOrder) {
+  double f2, s2;
+  ASSERT_TRUE(OtherFloor(3, &f2, &s2));
+  // A guard standing by the body comes after one a few modules away.
+  Value farther = GuardAt(f2, s2), nearer = GuardAt(fore0_, starboard0_);
+  Send();
+  EXPECT_EQ(Get(iv::MySaviour), nearer.Real());
+  (void)farther;
+}
+
+TEST_F(UnconsciousTest, AKnockOutLastsItsTimeAndGodModeEndsItAtOnce) {
+  InState("Unconscious", true);
+  On(id_, iv::TimesInjured) = 2;
+  Step(qsl_Script_PlayerStateUnconscious);
+  // The first step of the state already counts.
+  EXPECT_NEAR(Get(iv::SecondsUntilGetUp), 6 - 1.0 / 60, 1e-9);
+  EXPECT_EQ(Get(iv::TimesInjured), 3);
+  InState("Unconscious", false);
+  for (int i = 0; i < 358; ++i) Step(qsl_Script_PlayerStateUnconscious);
+  EXPECT_EQ(Requested(), "Unconscious");
+  auto bars = Args("AlertBar");
+  ASSERT_FALSE(bars.empty());
+  EXPECT_EQ(bars.back()[0].Text(), "UNCONSCIOUS");
+  EXPECT_NEAR(bars.back()[1].Real(), 1.0 / 360, 1e-9);
+  Step(qsl_Script_PlayerStateUnconscious);
+  EXPECT_EQ(Requested(), "Free");
+
+  Global(gv::GodMode) = 1;
+  On(id_, iv::GettingUp) = 0;
+  InState("Unconscious", true);
+  Step(qsl_Script_PlayerStateUnconscious);
+  EXPECT_EQ(Requested(), "Free");
+  EXPECT_EQ(Get(iv::TimesInjured), 4);
+  Global(gv::GodMode) = 0;
+}
+
+TEST_F(UnconsciousTest, PickedUpItIsCarriedAndOtherSignalsFollowInOrder) {
+  const struct {
+    const char* what;
+    bool adrift, carried, gettingUp, sucking, resting;
+    const char* state;
+  } cases[] = {
+      {"adrift", true, true, true, true, true, "Floating"},
+      {"carried", false, true, true, true, true, "Carried"},
+      {"getting up", false, false, true, true, true, "Free"},
+      {"sucking", false, false, false, true, true, "Sucking"},
+      {"resting", false, false, false, false, true, "Resting"},
+  };
+  for (const auto& c : cases) {
+    InState("Unconscious", false);
+    On(id_, iv::Parent) = c.adrift ? id_ : Value(ship_->id);
+    On(id_, iv::SecondsUntilGetUp) = 3;
+    On(id_, iv::Carried) = c.carried;
+    On(id_, iv::GettingUp) = c.gettingUp;
+    On(id_, iv::Sucking) = c.sucking;
+    On(id_, iv::Resting) = c.resting;
+    Step(qsl_Script_PlayerStateUnconscious);
+    EXPECT_EQ(Requested(), c.state) << c.what;
+  }
+}
+
+}  // namespace
