@@ -8,6 +8,7 @@
 
 #include "ds/ds_tables.h"
 #include "game/dialog/dialog_fixture.h"
+#include "game/generated/controls_scripts.h"
 #include "game/generated/dialog_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -163,6 +164,8 @@ TEST_F(ConversationTest, TheMouseChoosesByHeightAndBackKeysLeave) {
   Run(qsl_Script_NextDialogTextBlock);
   ClickAndDraw(420);
   EXPECT_EQ(Header(), "End");
+  // The button took the click: nothing after it in the step sees it.
+  EXPECT_EQ(Run(qsl_Script_ControlPressed, {On(oControls, iv::MenuClick), 1}).Real(), 0);
   // Above the speaker box still counts for the first response.
   Open();
   Run(qsl_Script_NextDialogTextBlock);

@@ -156,6 +156,9 @@ TEST_F(LiberationMessageTest, AReportWithAClientHandsOverToTheClientPageWhichClo
   CInstance* p = InstanceTable_Lookup(static_cast<int32_t>(page.Real()));
   ASSERT_NE(p, nullptr);
   clientsLeft_ = 3;
+  // The page slides in deaf as well.
+  Press(p, false, qsl_Object_oClientUnlockMessage_Step_0);
+  EXPECT_TRUE(Alive(p));
   Wait(p, 0.5, qsl_Object_oClientUnlockMessage_Step_0);
   EXPECT_EQ(Texts(p, qsl_Object_oClientUnlockMessage_Draw_64),
             (std::vector<std::string>{"New client secured!", "SMUGGLERS", "Pays for quiet work",

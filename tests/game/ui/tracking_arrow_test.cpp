@@ -51,7 +51,7 @@ TEST_F(TrackingArrowTest, TheArrowSlidesInwardAndFadesAsTheTargetNears) {
   const struct {
     double distance, radius, alpha;
   } cases[] = {
-      {2000, 410, 1}, {450, 410, 1}, {90, 82, 1}, {45, 41, 1.0 / 3}, {33.75, 30.75, 0}, {10, 410 * 10 / 450.0, 0},
+      {2000, 410, 1}, {450, 410, 1}, {360, 328, 1}, {90, 82, 1}, {45, 41, 1.0 / 3}, {33.75, 30.75, 0}, {10, 410 * 10 / 450.0, 0},
   };
   for (const auto& c : cases) {
     std::vector<double> a = Arrow(TargetAt(c.distance, 0)->id);
