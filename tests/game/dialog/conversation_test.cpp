@@ -203,6 +203,17 @@ TEST_F(ConversationTest, AResponseClickedWithMenuBackChangesTheHeaderThenLeaves)
   EXPECT_EQ(Drawn("draw_text_ext").back().args.at(2), "[Leave]");
 }
 
+TEST_F(ConversationTest, AMissingFileShowsItsMessageWithOnlyLeave) {
+  Run(qsl_Script_StartDialog, {"NotShipped"});
+  DrawGUI();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"", "", "", "[Leave]"}));
+  for (int frame = 0; frame < 120; ++frame) DrawGUI();
+  EXPECT_EQ(BoxTexts().at(1), "Unable to load dialog: Dialog\\NotShipped.txt");
+  PressKey(kKey1);
+  EXPECT_EQ(Header(), "Start");
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Dialog");
+}
+
 TEST_F(ConversationTest, HistoryKeepsTheHeadersLeftBehind) {
   Open();
   Run(qsl_Script_ChangeDialogHeader, {"Shop"});

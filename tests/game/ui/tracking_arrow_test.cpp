@@ -102,6 +102,7 @@ TEST_F(TrackingArrowTest, NothingIsDrawnWithoutTheHudOrForAGoneTarget) {
   EXPECT_TRUE(Arrow(id).empty());
   EXPECT_TRUE(Drawn("draw_set_font").empty());
   EXPECT_TRUE(AwaitedScriptCalls().empty());
+  EXPECT_TRUE(host_.Errors().Messages().empty());
 }
 
 TEST_F(TrackingArrowTest, TheObjectivesArrowTeachesItsTipWhileThatTipShows) {
