@@ -10,6 +10,7 @@ namespace game {
 inline constexpr int kRunnerNoInstance = -4;
 inline constexpr int ds_type_map = 1;
 inline constexpr int ds_type_list = 2;
+inline constexpr int ds_type_stack = 3;
 inline constexpr int fa_left = 0;
 inline constexpr int fa_center = 1;
 inline constexpr int fa_right = 2;

@@ -5,6 +5,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
+#include "game/generated/dialog_scripts.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"

@@ -42,7 +42,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // the written scripts will.
 const char* const kPodRecorded[] = {
     "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
-    "SetCoolingVolume",    "KnockEnemyOut",        "AlertBar",
+    "SetCoolingVolume",    "KnockEnemyOut",
     "TipCompleted",        "ProgressTip",        "PlayerInPracticeMode", "UnlockAchievement",
     "DismissTip",          "ObjectiveIsInPlayersInventory", "ObjectiveOrItsShip", "CreateStationBuilding",
     "StationOpenDoor",     "StationCloseDoor",   "StationDoorAnimationComplete",

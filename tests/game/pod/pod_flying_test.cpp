@@ -14,6 +14,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
 
@@ -108,21 +109,22 @@ TEST_F(PodFlyingTest, TheReserveBarTurnsOrangeWhileThePilotBurnsIt) {
   cursor_->x = 6000;
   On(id_, iv::EmergencyFuel) = 1;
   On(id_, iv::Fuel) = 40;
+  // The bar's request is what the alert bars hold until they draw it.
+  CInstance* bars = Make(oAlertBars);
+  Run(qsl_Object_oAlertBars_Create_0, {}, bars);
   for (bool thrust : {false, true}) {
-    calls.clear();
+    On(bars->id, iv::Priority) = 0;
     Step(thrust);
-    ASSERT_EQ(CallsOf("AlertBar").size(), 1u) << thrust;
-    const Call bar = CallsOf("AlertBar")[0];
-    EXPECT_EQ(bar.args[0].Text(), "EMERGENCY FUEL RESERVES");
-    EXPECT_NEAR(bar.args[1].Real(), 0.4, 1e-3);
-    EXPECT_EQ(bar.args[2], thrust ? Global(gv::WarningOrange) : Value(16777215)) << thrust;
-    EXPECT_EQ(bar.args[6].Real(), 1);
+    ASSERT_EQ(On(bars->id, iv::Priority).Real(), 1) << thrust;
+    EXPECT_EQ(On(bars->id, iv::Text).Text(), "EMERGENCY FUEL RESERVES");
+    EXPECT_NEAR(On(bars->id, iv::Fraction).Real(), 0.4, 1e-3);
+    EXPECT_EQ(On(bars->id, iv::Colour), thrust ? Global(gv::WarningOrange) : Value(16777215)) << thrust;
   }
   // Without the camera on the pod nothing of the pilot's runs.
   On(camera_->id, iv::Object) = oNoone;
-  calls.clear();
+  On(bars->id, iv::Priority) = 0;
   Step(true);
-  EXPECT_TRUE(CallsOf("AlertBar").empty());
+  EXPECT_EQ(On(bars->id, iv::Priority).Real(), 0);
   EXPECT_EQ(Get(iv::Thrust), 0);
 }
 

@@ -88,6 +88,7 @@ UI_ANSWER(UiBlendMode, "draw_set_blend_mode", 0)
 UI_ANSWER(UiDrawSprite, "draw_sprite", 0)
 UI_ANSWER(UiDrawSpriteExt, "draw_sprite_ext", 0)
 UI_ANSWER(UiDrawLine, "draw_line", 0)
+UI_ANSWER(UiDrawTextExtTransformed, "draw_text_ext_transformed", 0)
 UI_ANSWER(UiDrawSelf, "draw_self", 0)
 UI_ANSWER(UiSetCursor, "window_set_cursor", 0)
 UI_ANSWER(UiUrlOpen, "url_open", 0)
@@ -115,6 +116,7 @@ const UiBuiltin kUiBuiltins[] = {
     {"draw_sprite", UiDrawSprite},
     {"draw_sprite_ext", UiDrawSpriteExt},
     {"draw_line", UiDrawLine},
+    {"draw_text_ext_transformed", UiDrawTextExtTransformed},
     {"draw_self", UiDrawSelf},
     {"window_set_cursor", UiSetCursor},
     {"url_open", UiUrlOpen},
@@ -142,6 +144,7 @@ const UiVariable kUiVariables[] = {
     {"view_hport", [](CInstance*, int32_t, ScriptValue* o) { return UiReal(o, g_UiWorld.viewHeight); }, nullptr},
     {"view_wview", [](CInstance*, int32_t, ScriptValue* o) { return UiReal(o, g_UiWorld.viewWidth); }, nullptr},
     {"view_hview", [](CInstance*, int32_t, ScriptValue* o) { return UiReal(o, g_UiWorld.viewHeight); }, nullptr},
+    {"view_angle", [](CInstance*, int32_t, ScriptValue* o) { return UiReal(o, g_UiWorld.viewAngle); }, nullptr},
 };
 
 std::vector<std::pair<std::string, BuiltinFunction>> g_UiSavedBodies;

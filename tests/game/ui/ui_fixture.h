@@ -55,5 +55,6 @@ struct UiWorld {
   bool shadersSupported = true;
   double roomSpeed = 60;
   double viewWidth = 1440, viewHeight = 900;
+  double viewAngle = 0;
 };
 UiWorld& TheUiWorld();

@@ -1,0 +1,271 @@
+// Conversations driven as the player drives them: number keys in the menu's step, the mouse and
+// the back keys in its draw-GUI pass, a speaker polling its hook header, and closing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ds/ds_tables.h"
+#include "game/dialog/dialog_fixture.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/dialog_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int kKey1 = 49, kKey2 = 50, kBackspace = 8;
+
+class ConversationTest : public DialogTest {
+ protected:
+  ConversationTest() {
+    WriteDialog("Bar",
+                "[Start]\nPage one.\n=Page two.\n#Shop please {Shop}\n#Bye {End}\n"
+                "[Shop]\nWelcome.\n#Buy {Hook}\n#Back to start {Start}\n"
+                "[Hook]\nDone.\n");
+    for (int faction : {oFactionFoundry, oFactionOffworld, oFactionGlitchers, oFactionSovereign}) Make(faction);
+    On(oFactionSovereign, iv::HUDColour) = 255;
+  }
+  void Open(const char* faction = nullptr) {
+    if (faction) Run(qsl_Script_StartDialog, {"Bar", faction});
+    else Run(qsl_Script_StartDialog, {"Bar"});
+  }
+  std::string Header() const { return Value(Global(gv::DialogHeader)).Text(); }
+  double Page() const { return Value(Global(gv::DialogHeaderBlock)).Real(); }
+  bool Selected(const char* name, const char* header) {
+    return Run(qsl_Script_DialogOptionSelected, {name, header}).Real() == 1;
+  }
+  // A click at a GUI height in the next frame's drawing.
+  void ClickAndDraw(double y) {
+    ClickAt(700, y);
+    DrawGUI();
+  }
+  bool Closed() const { return Menu(iv::Mode).Text() == "Game" && Value(Global(gv::DialogData)).Real() == -1; }
+};
+
+TEST_F(ConversationTest, NumberKeysReadThePagesThenChooseAResponse) {
+  Open();
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Dialog");
+  EXPECT_EQ(Header(), "Start");
+  EXPECT_EQ(Page(), 0);
+  // While pages follow, the second number does nothing and the first turns the page.
+  PressKey(kKey2);
+  EXPECT_EQ(Header(), "Start");
+  EXPECT_EQ(Page(), 0);
+  On(oMenu, iv::CharactersToDraw) = 7;
+  PressKey(kKey1);
+  EXPECT_EQ(Page(), 1);
+  EXPECT_EQ(Menu(iv::CharactersToDraw).Real(), 0);
+  PressKey(kKey1);
+  EXPECT_EQ(Header(), "Shop");
+  EXPECT_TRUE(Selected("Bar", "Shop"));
+  EXPECT_FALSE(Selected("Other", "Shop"));
+  // Back returns to the start of the previous header, not its last page.
+  Run(qsl_Script_DialogBack);
+  EXPECT_EQ(Header(), "Start");
+  EXPECT_EQ(Page(), 0);
+}
+
+TEST_F(ConversationTest, ASpeakerPollingItsHookActsAndClosesTheConversation) {
+  Open();
+  int acted = 0;
+  const int presses[] = {kKey1, kKey1, kKey1, kKey1};
+  for (int key : presses) {
+    PressKey(key);
+    // The speaker's step: the poll turns true as soon as the response has moved to the hook.
+    if (Selected("Bar", "Hook")) {
+      ++acted;
+      Run(qsl_Script_StopDialog);
+    }
+  }
+  EXPECT_EQ(acted, 1);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(On(player_->id, iv::EndScriptedSignal).Real(), 1);
+  EXPECT_FALSE(Selected("Bar", "Hook"));
+  EXPECT_FALSE(Selected("", ""));
+}
+
+TEST_F(ConversationTest, AResponseToEndClosesAtTheNextStep) {
+  Open();
+  PressKey(kKey1);
+  PressKey(kKey2);
+  EXPECT_EQ(Header(), "End");
+  EXPECT_TRUE(Selected("Bar", "End"));
+  EXPECT_FALSE(Closed());
+  InputStep();
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(ConversationTest, APlayerWhoIsDownOrGoneEndsTheConversation) {
+  for (const char* state : {"Unconscious", "Down", "Carried", "gone"}) {
+    Open();
+    if (std::string(state) == "gone") Global(gv::Player) = oNoone;
+    else On(player_->id, iv::State) = state;
+    InputStep();
+    EXPECT_TRUE(Closed()) << state;
+    On(player_->id, iv::State) = "Free";
+    Global(gv::Player) = player_->id;
+  }
+  // Closing when nothing is open changes nothing.
+  SetMenu(iv::Mode, "Inventory");
+  Run(qsl_Script_StopDialog);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Inventory");
+}
+
+TEST_F(ConversationTest, TheSpeakerTablePicksNamePortraitAndColour) {
+  On(oFactionGlitchers, iv::CharacterName) = "Glitch Name";
+  On(oFactionGlitchers, iv::HUDColour) = 77;
+  On(oFactionFoundry, iv::HUDColour) = 88;
+  On(oFactionOffworld, iv::HUDColour) = 99;
+  const struct {
+    const char* faction;
+    const char* name;
+    int portrait;
+    double colour;
+  } cases[] = {
+      {"Rerodo", "RURUV AVERUZ", sPortraitVevere, 255},      {"Foundry", "DIDIVAV OVUVUZ", sPortraitFoundry, 88},
+      {"Sovereign", "DARARA REVAZADO", sPortraitSovereign, 255}, {"Glitchers", "Glitch Name", sPortraitGlitchers, 77},
+      {"Offworld", "ZEZEDU REREDUZIV", sPortraitOffworld, 99},   {"foundry", "", sNull, 8421504},
+      {nullptr, "", sNull, 8421504},
+  };
+  for (const auto& c : cases) {
+    Open(c.faction);
+    const char* label = c.faction ? c.faction : "(none)";
+    EXPECT_EQ(Value(Global(gv::DialogSpeakerName)).Text(), c.name) << label;
+    EXPECT_EQ(Value(Global(gv::DialogPortrait)).Real(), c.portrait) << label;
+    EXPECT_EQ(Value(Global(gv::DialogOptionColour)).Real(), c.colour) << label;
+  }
+}
+
+TEST_F(ConversationTest, ButtonsShowPagesResponsesBackAndLeave) {
+  Open();
+  DrawGUI();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"", "", "1", "[Continue]", "", "[Leave]"}));
+  Run(qsl_Script_NextDialogTextBlock);
+  DrawGUI();
+  std::vector<std::string> texts = BoxTexts();
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + 2, texts.end()),
+            (std::vector<std::string>{"1", "Shop please", "2", "Bye", "", "[Leave]"}));
+  Run(qsl_Script_ChangeDialogHeader, {"Shop"});
+  DrawGUI();
+  texts = BoxTexts();
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + 2, texts.end()),
+            (std::vector<std::string>{"1", "Buy", "2", "Back to start", "", "[Back]", "", "[Leave]"}));
+}
+
+TEST_F(ConversationTest, TheMouseChoosesByHeightAndBackKeysLeave) {
+  // Layout on 1440 by 900 with 20-pixel lines: the speaker box ends at 317, the first button
+  // spans 332 to 382, the second 397 to 447, then "[Leave]" from 462.
+  Open();
+  Run(qsl_Script_NextDialogTextBlock);
+  ClickAndDraw(420);
+  EXPECT_EQ(Header(), "End");
+  // The button took the click: nothing after it in the step sees it.
+  EXPECT_EQ(Run(qsl_Script_ControlPressed, {On(oControls, iv::MenuClick), 1}).Real(), 0);
+  // Above the speaker box still counts for the first response.
+  Open();
+  Run(qsl_Script_NextDialogTextBlock);
+  ClickAndDraw(100);
+  EXPECT_EQ(Header(), "Shop");
+  // "[Back]" is now drawn below the responses: Buy 332-382, Back to start 397-447, Back 462-512.
+  ClickAndDraw(480);
+  EXPECT_EQ(Header(), "Start");
+  // Far below everything is "[Leave]".
+  ClickAndDraw(890);
+  EXPECT_TRUE(Closed());
+  // "Menu Back" leaves without a click.
+  Open();
+  host_.KeyDown(kBackspace);
+  Step();
+  host_.KeyUp(kBackspace);
+  DrawGUI();
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(ConversationTest, AResponseClickedWithMenuBackChangesTheHeaderThenLeaves) {
+  Open();
+  Run(qsl_Script_NextDialogTextBlock);
+  PointAt(700, 350);
+  Step();
+  Step();
+  host_.MouseDown(1);
+  host_.KeyDown(kBackspace);
+  Step();
+  host_.MouseUp(1);
+  host_.KeyUp(kBackspace);
+  DrawGUI();
+  EXPECT_TRUE(Closed());
+  // The click was consumed by the response: no later button saw it.
+  EXPECT_EQ(Drawn("draw_text_ext").back().args.at(2), "[Leave]");
+}
+
+TEST_F(ConversationTest, AMissingFileShowsItsMessageWithOnlyLeave) {
+  Run(qsl_Script_StartDialog, {"NotShipped"});
+  DrawGUI();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"", "", "", "[Leave]"}));
+  for (int frame = 0; frame < 120; ++frame) DrawGUI();
+  EXPECT_EQ(BoxTexts().at(1), "Unable to load dialog: Dialog\\NotShipped.txt");
+  PressKey(kKey1);
+  EXPECT_EQ(Header(), "Start");
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Dialog");
+}
+
+TEST_F(ConversationTest, HistoryKeepsTheHeadersLeftBehind) {
+  Open();
+  Run(qsl_Script_ChangeDialogHeader, {"Shop"});
+  Run(qsl_Script_ChangeDialogHeader, {"Hook"});
+  Run(qsl_Script_DialogBack);
+  EXPECT_EQ(Header(), "Shop");
+  Run(qsl_Script_DialogBack);
+  EXPECT_EQ(Header(), "Start");
+  EXPECT_TRUE(DSTable_Exists(DS_TYPE_STACK, static_cast<int32_t>(Value(Global(gv::DialogHistory)).Real())));
+}
+
+TEST_F(ConversationTest, ManyConversationsOpenedAndClosedLeaveNoDataBehind) {
+  std::vector<double> maps, stacks;
+  for (int i = 0; i < 50; ++i) {
+    Open(i % 2 ? "Rerodo" : nullptr);
+    maps.push_back(Value(Global(gv::DialogData)).Real());
+    stacks.push_back(Value(Global(gv::DialogHistory)).Real());
+    // Every other one is replaced by the next without being closed.
+    if (i % 2) Run(qsl_Script_StopDialog);
+  }
+  Run(qsl_Script_StopDialog);
+  for (double id : maps) EXPECT_FALSE(DSTable_Exists(DS_TYPE_MAP, static_cast<int32_t>(id)));
+  for (double id : stacks) EXPECT_FALSE(DSTable_Exists(DS_TYPE_STACK, static_cast<int32_t>(id)));
+  EXPECT_TRUE(Closed());
+}
+
+TEST_F(ConversationTest, TheTypewriterRevealsWithASoundPerNewCharacterAndPausesAfterSentences) {
+  std::vector<double> sounds;
+  AnswerAwaitedScript("PlaySound", [&](const std::vector<Value>& args) {
+    sounds.push_back(args.at(0).Real());
+    return Value();
+  });
+  WriteDialog("Type", "[Start]\nAb. Cd\n");
+  Run(qsl_Script_StartDialog, {"Type"});
+  std::vector<std::string> shown;
+  for (int frame = 0; frame < 60; ++frame) {
+    DrawGUI();
+    shown.push_back(BoxTexts().at(1));
+  }
+  AnswerAwaitedScript("PlaySound", nullptr);
+  EXPECT_EQ(shown[0], "");  // the first frame reaches no whole character
+  EXPECT_EQ(shown[1], "A");
+  EXPECT_EQ(shown[2], "Ab");
+  EXPECT_EQ(shown[3], "Ab.");
+  // After the full stop the reveal slows to 1.5 characters a second: the space waits.
+  EXPECT_EQ(shown[20], "Ab.");
+  EXPECT_EQ(shown[31], "Ab. ");
+  EXPECT_EQ(shown[33], "Ab. Cd");
+  // Past the end the position keeps growing without sound: one sound for each of six characters.
+  EXPECT_EQ(shown[59], "Ab. Cd");
+  for (double s : sounds) EXPECT_EQ(s, aTextType);
+  EXPECT_EQ(sounds.size(), 6u);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "game/dialog/dialog_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "ds/ds_tables.h"
+#include "game/generated/dialog_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/startup/crash.h"
+
+using namespace game;
+
+DialogTest::DialogTest() {
+  Crash_ForgetReportedMessages();
+  std::filesystem::create_directories("Dialog");
+  player_ = Make(oPlayer);
+  On(player_->id, iv::Forename) = "Tessa";
+  On(player_->id, iv::State) = "Free";
+  On(player_->id, iv::EndScriptedSignal) = 0;
+  On(player_->id, iv::Name) = "Tessa Vale";
+  On(player_->id, iv::PersonalMissionCost) = 500;
+  // A started personal mission whose ship is out of reach, for the mission tags.
+  CInstance* mission = Make(oMission);
+  On(mission->id, iv::Started) = 1;
+  On(mission->id, iv::Ship) = oNoone;
+  On(mission->id, iv::Target) = "the Warden";
+  On(mission->id, iv::ProblemDescription) = "They took the crew.";
+  On(player_->id, iv::PersonalMission) = mission->id;
+  On(player_->id, iv::PersonalMissionState) = 1;
+  Global(gv::Player) = player_->id;
+  // The closed conversation, as the start script leaves it.
+  Global(gv::DialogData) = -1;
+  Global(gv::DialogHistory) = -1;
+  Global(gv::DialogName) = "";
+  Global(gv::DialogHeader) = "";
+  host_.ClearScriptLines();
+}
+
+void DialogTest::WriteDialog(const std::string& name, const std::string& text) {
+  std::ofstream out("Dialog/" + name + ".txt", std::ios::binary);
+  out << text;
+}
+
+Value DialogTest::Load(const std::string& name) {
+  Value map = Run(qsl_Script_LoadDialogFile, {name});
+  Global(gv::DialogData) = map;
+  StandOn("Start");
+  return map;
+}
+
+void DialogTest::StandOn(const std::string& header) {
+  Global(gv::DialogHeader) = header;
+  Global(gv::DialogHeaderBlock) = 0;
+}
+
+std::vector<std::string> DialogTest::TextBlocks() {
+  std::vector<std::string> out;
+  const int n = static_cast<int>(Run(qsl_Script_GetDialogTextBlockCount).Real());
+  for (int i = 0; i < n; ++i) out.push_back(Run(qsl_Script_GetDialogTextBlock, {i}).Text());
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> DialogTest::Responses() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const int n = static_cast<int>(Run(qsl_Script_GetDialogResponseCount).Real());
+  for (int i = 0; i < n; ++i)
+    out.push_back({Run(qsl_Script_GetDialogResponseText, {i}).Text(), Run(qsl_Script_GetDialogResponseHeader, {i}).Text()});
+  return out;
+}
+
+std::vector<std::string> DialogTest::Reports() const {
+  std::vector<std::string> out;
+  for (const std::string& line : host_.ScriptLines())
+    if (line.rfind("Crash: ", 0) == 0) out.push_back(line.substr(7, line.find_last_not_of("\n") - 6));
+  return out;
+}
+
+void DialogTest::PressKey(int key) {
+  InputStep();
+  host_.KeyDown(key);
+  InputStep();
+  host_.KeyUp(key);
+}
+
+bool DialogTest::DataExists(const Value& id, int kind) const {
+  return DSTable_Exists(kind, static_cast<int32_t>(id.Real()));
+}

@@ -1,0 +1,110 @@
+// The dialog file loader and the checks of freshly loaded data: small files written beside the
+// program for each case, read back through the queries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/dialog/dialog_fixture.h"
+#include "game/generated/dialog_scripts.h"
+#include "game/generated/globals.h"
+#include "game/startup/crash.h"
+
+using namespace game;
+
+namespace {
+
+using ResponseList = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(DialogTest, FilesLoadIntoPagesAndResponsesByTheirLineKinds) {
+  const struct {
+    const char* what;
+    const char* file;
+    const char* header;
+    std::vector<std::string> pages;
+    ResponseList responses;
+  } cases[] = {
+      {"pages and a response with a tail", "[Start]\nHello.\nHow are you?\n=Bye then.\nSee you.\n#Goodbye. {End} leaves\n",
+       "Start", {"Hello.#How are you?", "Bye then.#See you."}, {{"Goodbye.", "End"}}},
+      {"only a header and a line", "[Start]\nHi", "Start", {"Hi"}, {}},
+      {"a break right after a header is dropped with its text", "[Start]\n=Hello\nText\n", "Start", {"Text"}, {}},
+      {"a bare break opens a page that begins with an empty line", "[Start]\nA\n=\nB\n", "Start", {"A", "#B"}, {}},
+      {"a break after a break is dropped", "[Start]\nA\n=\n=\nB\n", "Start", {"A", "#B"}, {}},
+      {"blank lines each add a line break", "[Start]\nA\n\n\nB\n", "Start", {"A###B"}, {}},
+      {"blank lines after a header lead the page", "[Start]\n\nA\n", "Start", {"#A"}, {}},
+      {"text after a response joins without a break", "[Start]\nA\n#R {End}\nB\n", "Start", {"AB"}, {{"R", "End"}}},
+      {"CR LF line ends", "[Start]\r\nA\r\nB\r\n#R {End}\r\n", "Start", {"A#B"}, {{"R", "End"}}},
+      {"blanks round lines are trimmed, tabs stay", "  [Start]  \n  A  \n\tB\n", "Start", {"A#\tB"}, {}},
+      {"a tab before a bracket makes text", "[Start]\n\t[X]\n", "Start", {"\t[X]"}, {}},
+      {"response parts", "[Start]\n#Yes please {Shop}\n#{Start}\n#Hello\n#Back }{ Start\n[Shop]\nOk\n", "Start", {},
+       {{"Yes please", "Shop"}, {"", "Start"}, {"Hello", ""}, {"Back }", ""}}},
+      {"a header holding brackets", "[Start]\n#Go {A] and [B}\n[A] and [B]\nInside\n", "A] and [B", {"Inside"}, {}},
+      {"lines before the first header are dropped", "Intro\n[Start]\nA\n", "Start", {"A"}, {}},
+      {"no header at all is kept under the empty name", "Just text\n", "", {"Just text"}, {}},
+      {"a block without text answers one empty page", "[Start]\n#Go {End}\n", "Start", {}, {{"Go", "End"}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "Case" + std::to_string(n++);
+    WriteDialog(name, c.file);
+    Load(name);
+    StandOn(c.header);
+    EXPECT_EQ(TextBlocks(), c.pages) << c.what;
+    EXPECT_EQ(Responses(), c.responses) << c.what;
+    EXPECT_EQ(Run(qsl_Script_GetDialogTextBlock, {0}).Text(), c.pages.empty() ? "" : c.pages[0]) << c.what;
+  }
+}
+
+TEST_F(DialogTest, FaultsInTheDataAreEachReportedAndTheDataStillLoads) {
+  const struct {
+    const char* what;
+    const char* file;
+    std::vector<std::string> reports;
+    std::vector<std::string> startPages;
+  } cases[] = {
+      {"a duplicate header keeps the first block", "[Start]\nFirst\n#Go {A}\n[A]\nOne\n[A]\nTwo\n",
+       {"Duplicate dialog block header: A "}, {"First"}},
+      {"End defined and Start missing", "[End]\nx\n",
+       {"[Start] missing from dialog data ",
+        "[End] is a reserved header, you cannot define your own dialog for [End] DialogValidation ",
+        "Invalid dialog data "},
+       {}},
+      {"two missing targets", "[Start]\nHi\n#A {Shop}\n#B {Bar}\n#C {End}\n",
+       {"Unable to find referenced header [ Shop ] DialogValidation ",
+        "Unable to find referenced header [ Bar ] DialogValidation ", "Invalid dialog data "},
+       {"Hi"}},
+      {"a response without braces", "[Start]\nHi\n#Hello\n",
+       {"Unable to find referenced header [  ] DialogValidation ", "Invalid dialog data "}, {"Hi"}},
+      {"no headers", "Text\n", {"[Start] missing from dialog data ", "Invalid dialog data "}, {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "Faulty" + std::to_string(n++);
+    WriteDialog(name, c.file);
+    host_.ClearScriptLines();
+    Crash_ForgetReportedMessages();
+    Value map = Load(name);
+    EXPECT_EQ(Reports(), c.reports) << c.what;
+    EXPECT_TRUE(DataExists(map, 1)) << c.what;
+    if (!c.startPages.empty()) {
+      StandOn("Start");
+      EXPECT_EQ(TextBlocks(), c.startPages) << c.what;
+    }
+  }
+  // The kept duplicate is the first one.
+  WriteDialog("Dup", "[Start]\n#Go {A}\n[A]\nOne\n[A]\nTwo\n");
+  Load("Dup");
+  StandOn("A");
+  EXPECT_EQ(TextBlocks(), std::vector<std::string>{"One"});
+}
+
+TEST_F(DialogTest, AMissingFileGivesAConversationThatSaysSoWithoutValidating) {
+  Value map = Load("NoSuchDialog");
+  EXPECT_TRUE(DataExists(map, 1));
+  EXPECT_EQ(TextBlocks(), std::vector<std::string>{"Unable to load dialog: Dialog\\NoSuchDialog.txt"});
+  EXPECT_TRUE(Responses().empty());
+  EXPECT_TRUE(Reports().empty());
+}
+
+}  // namespace

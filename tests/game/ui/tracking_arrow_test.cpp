@@ -1,0 +1,126 @@
+// The tracking arrow drawn by the camera: its distance from the GUI centre, its fade, its rotation
+// with the view, and the distance readout.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "ui_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class TrackingArrowTest : public UiTest {
+ protected:
+  TrackingArrowTest() {
+    On(camera_->id, bv::x) = 0;
+    On(camera_->id, bv::y) = 0;
+    On(camera_->id, iv::ScreenCenterX) = 720;
+    On(camera_->id, iv::ScreenCenterY) = 450;
+    SetMenu(iv::HUD, 1);
+    Global(gv::Objective) = oNoone;
+    Global(gv::TimeScale) = 1;
+    On(tips_->id, iv::CurrentTipIndex) = 0;
+    On(tips_->id, iv::ObjectiveArrowTipIndex) = 12;
+  }
+  CInstance* TargetAt(double x, double y) { return Make(oEverything, static_cast<float>(x), static_cast<float>(y)); }
+  // Draws the arrow for the target and answers the arrow's sprite call, or none.
+  std::vector<double> Arrow(double target, double colour = 16777215) {
+    ForgetDrawing();
+    Run(qsl_Script_TrackingArrow, {target, colour, 0, 1}, camera_);
+    std::vector<HostCall> calls = Drawn("draw_sprite_ext");
+    if (calls.empty()) return {};
+    std::vector<double> out;
+    for (const std::string& a : calls.back().args) out.push_back(std::stod(a));
+    return out;
+  }
+  std::string Readout() {
+    std::vector<HostCall> calls = Drawn("draw_text_ext_transformed");
+    return calls.empty() ? "(none)" : calls.back().args.at(2);
+  }
+};
+
+TEST_F(TrackingArrowTest, TheArrowSlidesInwardAndFadesAsTheTargetNears) {
+  // The recorded calls print two decimals. The view is 900 high: half of it is a nearness of 1; the circle's radius is 450 - 40.
+  const struct {
+    double distance, radius, alpha;
+  } cases[] = {
+      {2000, 410, 1}, {450, 410, 1}, {360, 328, 1}, {90, 82, 1}, {45, 41, 1.0 / 3}, {33.75, 30.75, 0}, {10, 410 * 10 / 450.0, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> a = Arrow(TargetAt(c.distance, 0)->id);
+    ASSERT_EQ(a.size(), 9u) << c.distance;
+    EXPECT_EQ(a[0], sThinArrow);
+    EXPECT_NEAR(a[2], 720 + c.radius, 0.01) << c.distance;
+    EXPECT_NEAR(a[3], 450, 0.01) << c.distance;
+    EXPECT_EQ(a[4], 0.5);
+    EXPECT_EQ(a[5], 0.5);
+    EXPECT_NEAR(a[8], c.alpha, 0.005) << c.distance;
+  }
+}
+
+TEST_F(TrackingArrowTest, TheReadoutCountsTenThousandsRoundingHalvesToEven) {
+  const struct {
+    double distance;
+    const char* text;
+  } cases[] = {{25000, "2"}, {35000, "4"}, {4999, "0"}, {15000, "2"}, {104999, "10"}};
+  for (const auto& c : cases) {
+    Arrow(TargetAt(0, c.distance)->id);
+    EXPECT_EQ(Readout(), c.text) << c.distance;
+  }
+}
+
+TEST_F(TrackingArrowTest, TheArrowTurnsWithTheViewWithoutWrappingNegativeAngles) {
+  CInstance* above = TargetAt(0, -1000);  // straight up: 90 degrees
+  EXPECT_NEAR(Arrow(above->id)[6], 90, 1e-3);
+  TheUiWorld().viewAngle = 30;
+  EXPECT_NEAR(Arrow(above->id)[6], 120, 1e-3);
+  TheUiWorld().viewAngle = -120;
+  EXPECT_NEAR(Arrow(above->id)[6], -30, 1e-3);
+  TheUiWorld().viewAngle = 300;
+  EXPECT_NEAR(Arrow(above->id)[6], 30, 1e-3);
+}
+
+TEST_F(TrackingArrowTest, NothingIsDrawnWithoutTheHudOrForAGoneTarget) {
+  CInstance* target = TargetAt(500, 0);
+  Global(gv::Objective) = target->id;
+  On(tips_->id, iv::CurrentTipIndex) = 12;
+  SetMenu(iv::HUD, 0);
+  ForgetAwaitedScriptCalls();
+  EXPECT_TRUE(Arrow(target->id).empty());
+  EXPECT_EQ(Readout(), "(none)");
+  SetMenu(iv::HUD, 1);
+  const double id = target->id;
+  host_.Destroy(target);
+  EXPECT_TRUE(Arrow(id).empty());
+  EXPECT_TRUE(Drawn("draw_set_font").empty());
+  EXPECT_TRUE(AwaitedScriptCalls().empty());
+  EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
+TEST_F(TrackingArrowTest, TheObjectivesArrowTeachesItsTipWhileThatTipShows) {
+  CInstance* target = TargetAt(500, 0);
+  Global(gv::Objective) = target->id;
+  std::vector<std::vector<Value>> progress;
+  AnswerAwaitedScript("ProgressTip", [&](const std::vector<Value>& args) {
+    progress.push_back(args);
+    return Value();
+  });
+  Arrow(target->id);
+  On(tips_->id, iv::CurrentTipIndex) = 12;
+  Arrow(TargetAt(500, 0)->id);  // not the objective
+  Arrow(target->id);
+  AnswerAwaitedScript("ProgressTip", nullptr);
+  ASSERT_EQ(progress.size(), 1u);
+  EXPECT_EQ(progress[0].at(0).Real(), 12);
+  EXPECT_NEAR(progress[0].at(1).Real(), 20.0 / 60, 1e-9);
+}
+
+}  // namespace
