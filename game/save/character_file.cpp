@@ -53,6 +53,9 @@ constexpr double kHighestSpecialPod = 4;
 
 bool IsText(const Value& v, const char* text) { return v.IsString() && v == text; }
 
+// A value neither the file nor the character's creation gave counts as 0 when it is brought into range.
+Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
+
 // A reload that finds no file gives no mission: the character then has none.
 Value ReloadPersonalMission(const Value& path) {
   Value mission = LoadMissionFromFile(path, SelfId());
@@ -331,15 +334,16 @@ GAME_SCRIPT(LoadCharacterFromFile) {
   if (!(Self(iv::SecondaryItem) == oNoone)) AssignAsSecondaryItem(Self(iv::SecondaryItem), SelfId());
   file_text_close(file);
   if (player) {
-    Self(iv::CapturedByFactionIndex) = clamp(Self(iv::CapturedByFactionIndex), 0, Global(gv::EnemyFactionCount) - 1);
-    Self(iv::SpecialPodType) = clamp(Self(iv::SpecialPodType), 0, kHighestSpecialPod);
-    Self(iv::BleedOutTime) = clamp(Self(iv::BleedOutTime), 0, kLongestBleedOut);
-    Self(iv::Money) = max(0, Self(iv::Money));
-    Self(iv::Ammo)[0] = clamp(Self(iv::Ammo)[0], 0, Global(gv::MaxAmmo));
-    Self(iv::Ammo)[1] = clamp(Self(iv::Ammo)[1], 0, Global(gv::MaxAmmo));
+    auto limit = [](const Value& v, const Value& low, const Value& high) { return clamp(NumberOrZero(v), low, high); };
+    Self(iv::CapturedByFactionIndex) = limit(Self(iv::CapturedByFactionIndex), 0, Global(gv::EnemyFactionCount) - 1);
+    Self(iv::SpecialPodType) = limit(Self(iv::SpecialPodType), 0, kHighestSpecialPod);
+    Self(iv::BleedOutTime) = limit(Self(iv::BleedOutTime), 0, kLongestBleedOut);
+    Self(iv::Money) = max(0, NumberOrZero(Self(iv::Money)));
+    Self(iv::Ammo)[0] = limit(Self(iv::Ammo)[0], 0, Global(gv::MaxAmmo));
+    Self(iv::Ammo)[1] = limit(Self(iv::Ammo)[1], 0, Global(gv::MaxAmmo));
     Self(iv::Ammo)[2] = 0;
     Self(iv::Ammo)[3] = 0;
-    Self(iv::PersonalMissionCost) = max(0, Self(iv::PersonalMissionCost));
+    Self(iv::PersonalMissionCost) = max(0, NumberOrZero(Self(iv::PersonalMissionCost)));
   }
   InitialiseSpineAnimation(Self(iv::Skin), Self(iv::Head));
   if (player) {

@@ -30,6 +30,9 @@ constexpr double kHighestDifficulty = 12;
 constexpr double kFewestSegments = 1, kMostSegments = 20;
 constexpr double kSecondsWithoutLimit = 60;
 
+// A value the file did not give and the mission's creation did not set counts as 0.
+Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
+
 // The ship's sections, in the ship's context.
 void WriteShip(const Value& file) {
   auto line = [&](const Value& text) { FileWriteEncryptedString(file, text); };
@@ -181,7 +184,7 @@ GAME_SCRIPT(LoadMissionFromFile) {
         }
       }
     }
-    Self(iv::EnemyFactionIndex) = clamp(Self(iv::EnemyFactionIndex), 0, Global(gv::EnemyFactionCount) - 1);
+    Self(iv::EnemyFactionIndex) = clamp(NumberOrZero(Self(iv::EnemyFactionIndex)), 0, Global(gv::EnemyFactionCount) - 1);
     Self(iv::EnemyFactionObject) = FactionObjectFromIndex(Self(iv::EnemyFactionIndex));
     Self(iv::EnemyFactionName) = GetFactionName(Self(iv::EnemyFactionIndex));
     Self(iv::Station) = GetRandomStationOfFaction(Self(iv::EnemyFactionIndex));
@@ -200,8 +203,8 @@ GAME_SCRIPT(LoadMissionFromFile) {
       DestroyInstance();
       break;
     }
-    Self(iv::Pay) = max(0, Self(iv::Pay));
-    Self(iv::Bonus) = max(0, Self(iv::Bonus));
+    Self(iv::Pay) = max(0, NumberOrZero(Self(iv::Pay)));
+    Self(iv::Bonus) = max(0, NumberOrZero(Self(iv::Bonus)));
     On(ship, iv::FactionIndex) = Self(iv::EnemyFactionIndex);
     On(ship, iv::FactionObject) = Self(iv::EnemyFactionObject);
     On(ship, iv::DesiredSegmentCount) = clamp(On(ship, iv::DesiredSegmentCount), kFewestSegments, kMostSegments);

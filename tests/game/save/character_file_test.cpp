@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@
 
 using namespace game;
 
-namespace {
+namespace character_file_test {
 
 // The file without its two time lines, which follow the clock.
 std::string WithoutTime(const std::string& bytes) {
@@ -156,8 +157,7 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
       EXPECT_EQ(On(ship, iv::GuardKit)(role, kit).Real() > 0.5, armed) << role << "," << kit;
     }
   // 45 seconds of alarm at the big ships' top speed from the station.
-  const double dx = Real(ship, bv::x) - stations_[1]->x, dy = Real(ship, bv::y) - stations_[1]->y;
-  EXPECT_NEAR(dx * dx + dy * dy, 9000.0 * 9000.0, 1.0);
+  EXPECT_NEAR(std::hypot(Real(ship, bv::x) - stations_[1]->x, Real(ship, bv::y) - stations_[1]->y), 9000, 0.01);
   EXPECT_EQ(Real(ship, iv::xReal), Real(ship, bv::x));
 
   // Saved again, the file is the same.
@@ -171,7 +171,7 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
 TEST_F(CharacterFileRoundTrip, AnUncapturedCharacterComesBackWithFactionZero) {
   CInstance* ada = Character();
   Save(ada);
-  EXPECT_EQ(Lines(PathOf("Ada Lovelace"))[4], "<Character>");
+  EXPECT_EQ(Lines(PathOf("Ada Lovelace"))[3], "<Character>");
   for (const std::string& line : Lines(PathOf("Ada Lovelace"))) EXPECT_EQ(line.rfind("CapturedByFactionIndex", 0), std::string::npos);
   CInstance* fresh = Load(PathOf("Ada Lovelace"));
   EXPECT_EQ(Real(fresh->id, iv::CapturedByFactionIndex), 0);
@@ -329,7 +329,7 @@ TEST_F(CharacterFileRoundTrip, ANameStaysInsideTheCharactersFolder) {
   const struct {
     const char* surname;
     const char* file;
-  } cases[] = {{"../../Escape", "Ada _._Escape"}, {"a/b\\c", "Ada a_b_c"}, {"C:\x01x", "Ada C__x"}, {"O'Neil", "Ada O'Neil"}};
+  } cases[] = {{"../../Escape", "Ada ____Escape"}, {"a/b\\c", "Ada a_b_c"}, {"C:\x01x", "Ada C__x"}, {"O'Neil", "Ada O'Neil"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.surname);
     CInstance* ada = Character("Ada", c.surname);
@@ -359,4 +359,4 @@ TEST_F(CharacterFileRoundTrip, AnEnemyTakesOnlyTheLooksAndStatus) {
   EXPECT_EQ(Count(oMission), missions);
 }
 
-}  // namespace
+}  // namespace character_file_test

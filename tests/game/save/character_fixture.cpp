@@ -24,7 +24,7 @@
 
 using namespace game;
 
-namespace {
+namespace character_fixture_local {
 
 // Sprite names and indexes from the manifest: the host loads no sprites.
 struct SpriteNames {
@@ -65,13 +65,17 @@ Value RestoreGunSpriteByName(const std::vector<Value>& a) {
   return Value();
 }
 
-}  // namespace
+// A new ship's difficulty draw takes each setting's normal value.
+Value NormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
+
+}  // namespace character_fixture_local
 
 CharacterFileTest::CharacterFileTest() {
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
-  AnswerAwaitedScript("SetNameFromForeAndSurname", NameFromParts);
-  AnswerAwaitedScript("RestoreGunSprite", RestoreGunSpriteByName);
-  ReplaceBuiltin("sprite_get_name", CharacterSpriteGetName);
+  AnswerAwaitedScript("SetNameFromForeAndSurname", character_fixture_local::NameFromParts);
+  AnswerAwaitedScript("RestoreGunSprite", character_fixture_local::RestoreGunSpriteByName);
+  AnswerAwaitedScript("ChooseValueFromModifier", character_fixture_local::NormalSetting);
+  ReplaceBuiltin("sprite_get_name", character_fixture_local::CharacterSpriteGetName);
   Global(gv::LootDepth) = -5;
   Global(gv::FloatingObjectsDepth) = -30;
   Global(gv::CurrencyMultiplier) = 1;
@@ -99,6 +103,8 @@ CharacterFileTest::CharacterFileTest() {
   Global(gv::Player) = oNoone;
   galaxy_ = Make(oGalaxy);
   On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+  On(galaxy_->id, iv::DeactivatedObjects)[0] = oNoone;
   std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
   // Three enemy factions (the faction objects 1 to 3), each with one station far out.
   const int32_t factions[] = {oFactionFoundry, oFactionOffworld, oFactionGlitchers, oFactionSovereign, oFactionDrift};
@@ -131,6 +137,7 @@ CharacterFileTest::CharacterFileTest() {
 CharacterFileTest::~CharacterFileTest() {
   AnswerAwaitedScript("SetNameFromForeAndSurname", nullptr);
   AnswerAwaitedScript("RestoreGunSprite", nullptr);
+  AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
   for (const auto& [name, body] : replaced_) BuiltinTable_ReplaceBody(name.c_str(), body);
 }
 
@@ -276,24 +283,24 @@ CInstance* CharacterFileTest::Load(const std::string& path, double encoded) {
   return c;
 }
 
-namespace {
+namespace character_fixture_local {
 std::string OnDisk(const std::string& saveArea, std::string path) {
   for (char& ch : path)
     if (ch == '\\') ch = '/';
   return saveArea + "/" + path;
 }
-}  // namespace
+}  // namespace character_fixture_local
 
-std::string CharacterFileTest::Bytes(const std::string& path) const { return ReadTestFile(OnDisk(host_.SaveArea(), path)); }
+std::string CharacterFileTest::Bytes(const std::string& path) const { return ReadTestFile(character_fixture_local::OnDisk(host_.SaveArea(), path)); }
 
 void CharacterFileTest::Put(const std::string& path, const std::string& bytes) {
-  const std::string full = OnDisk(host_.SaveArea(), path);
+  const std::string full = character_fixture_local::OnDisk(host_.SaveArea(), path);
   std::filesystem::create_directories(std::filesystem::path(full).parent_path());
   ASSERT_TRUE(WriteTestFile(full, bytes));
 }
 
 bool CharacterFileTest::There(const std::string& path) const {
-  return std::filesystem::exists(OnDisk(host_.SaveArea(), path));
+  return std::filesystem::exists(character_fixture_local::OnDisk(host_.SaveArea(), path));
 }
 
 std::vector<std::string> CharacterFileTest::Lines(const std::string& path) const {
@@ -316,10 +323,9 @@ std::vector<std::string> CharacterFileTest::Lines(const std::string& path) const
 
 std::vector<CInstance*> CharacterFileTest::LiveOf(int32_t objectIndex) const {
   std::vector<CInstance*> found;
-  for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+  for (int32_t id = 100001; id <= host_.LastId(); ++id) {
     CInstance* in = InstanceTable_Lookup(id);
-    misses = in ? 0 : misses + 1;
-    if (in && !in->marked && in->object_index == objectIndex) found.push_back(in);
+    if (in && in->IsLive() && in->object_index == objectIndex) found.push_back(in);
   }
   return found;
 }

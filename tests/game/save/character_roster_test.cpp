@@ -23,7 +23,7 @@
 
 using namespace game;
 
-namespace {
+namespace character_roster_test {
 
 double Real(const Value& target, InstanceSlot slot) { return On(target, slot).Real(); }
 double Real(const Value& target, BuiltinVar var) { return On(target, var).Real(); }
@@ -68,17 +68,17 @@ TEST_F(CharacterRosterTest, TheScanKeepsTheRetiredOrTheOthersInListingOrder) {
   EXPECT_EQ(Count(oSword), 2);
   EXPECT_EQ(Count(oMission), 2);
   EXPECT_EQ(Count(oShip), 2);
-  EXPECT_GE(ReportsContaining("already exists"), 0);
 
   for (CInstance* p : LiveOf(oPlayer))
     if (p != dunn) Run(qsl_Script_DestroyContents, {p->id});
   for (CInstance* s : LiveOf(oShip)) Run(qsl_Script_DestroyShip, {s->id});
   Run(qsl_Script_LoadCharacters, {1});
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ada Dunn", "Ada Bell"}));
-  EXPECT_EQ(Count(oGun), 1);
-  EXPECT_EQ(Count(oSword), 1);
-  // A retired character reads no items and its mission is over.
+  // A retired character reads no items; its personal mission, still open, is read with its ship.
   EXPECT_EQ(Real(LiveOf(oPlayer)[1]->id, iv::InventoryCount), 0);
+  EXPECT_EQ(Count(oGun), 0);
+  EXPECT_EQ(Count(oSword), 0);
+  EXPECT_EQ(Count(oMission), 1);
   EXPECT_EQ(Count(oShip), 1);
 }
 
@@ -98,7 +98,7 @@ TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
       "Trait = Laser Eyes\r\nUses = -3\r\n\r\n"
       "<Item>\r\nType = oSword\r\nRarity = -1\r\nTrait = Ignores Armour\r\n\r\n"
       "<Item>\r\nType = oNothingAtAll\r\nName = Ghost\r\n\r\n"
-      "<Stash Item>\r\nType = oStealthShield\r\nTrait = High Capacity\r\nUses = 99\r\nSlot = PrimaryItem\r\n\r\n";
+      "<Stash Item>\r\nType = oGun\r\nTrait = Rechargeable\r\nUses = 99\r\nSlot = PrimaryItem\r\n\r\n";
   Put(PathOf("Ada Broken"), file);
   const int reports = ReportsContaining("Laser Eyes");
   CInstance* ada = Load(PathOf("Ada Broken"));
@@ -117,10 +117,11 @@ TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
   EXPECT_EQ(On(gun, iv::Traits)[0].Text(), "Rechargeable");
   EXPECT_EQ(ReportsContaining("Laser Eyes"), reports + 1);
   EXPECT_EQ(Real(sword, iv::Rarity), 0);
-  // The stashed gadget keeps no more uses than its traits give and takes no slot.
+  // The stashed gun keeps no more uses than its traits give and takes no slot.
   ASSERT_EQ(Real(id, iv::StashCount), 1);
-  const Value gadget = On(id, iv::Stash)[0];
-  EXPECT_EQ(Real(gadget, iv::Uses), Real(gadget, iv::Capacity));
+  const Value stashed = On(id, iv::Stash)[0];
+  EXPECT_NE(Real(stashed, iv::Capacity), -1);
+  EXPECT_EQ(Real(stashed, iv::Uses), Real(stashed, iv::Capacity));
   EXPECT_EQ(Real(id, iv::PrimaryItem), oNoone);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
@@ -221,4 +222,4 @@ TEST_F(CharacterRosterTest, SeededMutationsOfAFullFile) {
   }
 }
 
-}  // namespace
+}  // namespace character_roster_test

@@ -20,7 +20,7 @@
 
 using namespace game;
 
-namespace {
+namespace mission_blocks_test {
 
 double Real(const Value& target, InstanceSlot slot) { return On(target, slot).Real(); }
 double Real(const Value& target, BuiltinVar var) { return On(target, var).Real(); }
@@ -56,6 +56,7 @@ TEST_F(MissionBlocksTest, AFileWithoutAMissionGivesTheDefaults) {
   EXPECT_EQ(Real(m, iv::Station), stations_[0]->id);
   EXPECT_NEAR(Distance(ship, stations_[0]), 30 * 200, 0.01);
   EXPECT_EQ(Real(m, iv::DistanceToNearestStation), 6000);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 TEST_F(MissionBlocksTest, ClampsOlderKeysAndTheGuardKit) {
@@ -90,6 +91,7 @@ TEST_F(MissionBlocksTest, ClampsOlderKeysAndTheGuardKit) {
   for (int role = 0; role < 3; ++role)
     for (int kit = 0; kit < 14; ++kit)
       EXPECT_EQ(On(ship, iv::GuardKit)(role, kit).Real() > 0.5, role == 2 && (kit == 4 || kit == 5)) << role << "," << kit;
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 TEST_F(MissionBlocksTest, ATimeLimitPlacesTheShipAtCruisingSpeed) {
@@ -122,4 +124,4 @@ TEST_F(MissionBlocksTest, AMissingFileIsReportedAndGivesNothing) {
   EXPECT_EQ(ReportsContaining("Trying to load mission from file Galaxy 1\\Characters\\Nobody.dat but it doesn't exist"), 1);
 }
 
-}  // namespace
+}  // namespace mission_blocks_test
