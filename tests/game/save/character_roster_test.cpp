@@ -56,17 +56,18 @@ TEST_F(CharacterRosterTest, TheScanKeepsTheRetiredOrTheOthersInListingOrder) {
            {"Cole", "Captured"}, {"Bell", "Retired"}, {"Abel", "Active"}, {"Dunn", "Active"}})
     Saved(surname, status);
   ASSERT_EQ(Count(oPlayer), 0);
-  ASSERT_EQ(Count(oGun), 0);
   ASSERT_EQ(Count(oShip), 0);
   // Dunn is here already: its file is not loaded again.
   CInstance* dunn = Character("Ada", "Dunn");
   Run(qsl_Script_LoadCharacters, {0});
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ada Dunn", "Ada Abel", "Ada Cole"}));
   EXPECT_EQ(Text(LiveOf(oPlayer)[2]->id, iv::Status), "Captured");
-  // The retired one was loaded and dropped with all it brought: two characters' worth remain.
-  EXPECT_EQ(Count(oGun), 2);
-  EXPECT_EQ(Count(oSword), 2);
-  EXPECT_EQ(Count(oMission), 2);
+  for (int kept : {1, 2}) {
+    EXPECT_EQ(Real(LiveOf(oPlayer)[size_t(kept)]->id, iv::InventoryCount), 2);
+    EXPECT_EQ(Real(LiveOf(oPlayer)[size_t(kept)]->id, iv::StashCount), 1);
+  }
+  // The retired one was loaded and dropped, and its personal mission's ship with it: the ships of
+  // the two kept characters remain.
   EXPECT_EQ(Count(oShip), 2);
 
   for (CInstance* p : LiveOf(oPlayer))
@@ -74,12 +75,11 @@ TEST_F(CharacterRosterTest, TheScanKeepsTheRetiredOrTheOthersInListingOrder) {
   for (CInstance* s : LiveOf(oShip)) Run(qsl_Script_DestroyShip, {s->id});
   Run(qsl_Script_LoadCharacters, {1});
   EXPECT_EQ(Names(), (std::vector<std::string>{"Ada Dunn", "Ada Bell"}));
-  // A retired character reads no items; its personal mission, still open, is read with its ship.
+  // A retired character reads no items; its personal mission, still open, is read with its ship,
+  // and the ships of the two dropped characters went with them.
   EXPECT_EQ(Real(LiveOf(oPlayer)[1]->id, iv::InventoryCount), 0);
-  EXPECT_EQ(Count(oGun), 0);
-  EXPECT_EQ(Count(oSword), 0);
-  EXPECT_EQ(Count(oMission), 1);
   EXPECT_EQ(Count(oShip), 1);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 TEST_F(CharacterRosterTest, AnEmptyFolderLoadsNobody) {
