@@ -303,6 +303,29 @@ TEST_F(CharacterFileRoundTrip, RefusedSavesTouchNothing) {
   EXPECT_EQ(Real(ada->id, iv::Save), 0);
 }
 
+// A first save of a character whose personal mission is open but missing finds no file to read it
+// back from: it is reported, and the character is left with no mission rather than an unset one.
+TEST_F(CharacterFileRoundTrip, AFirstSaveWithoutAMissionKeepsNone) {
+  CInstance* ada = Character();
+  On(ada->id, iv::PersonalMissionState) = 1;
+  On(ada->id, iv::PersonalMission) = oNoone;
+  Save(ada);
+  EXPECT_EQ(ReportsContaining("but it doesn't exist"), 1);
+  EXPECT_EQ(Real(ada->id, iv::PersonalMission), oNoone);
+  const std::vector<std::string> lines = Lines(PathOf("Ada Lovelace"));
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "<Mission>"), lines.end());
+}
+
+// Ammunition of the two kinds the file keeps is brought into range; the other two are always 0.
+TEST_F(CharacterFileRoundTrip, OnlyTheFirstTwoAmmunitionCountsAreLoaded) {
+  Put(PathOf("Ada Ammo"), "<Header>\r\nEncoded = 0\r\n\r\n<Character>\r\nAmmo[0] = -4\r\nAmmo[1] = 70\r\nAmmo[2] = 9\r\n");
+  CInstance* ada = NewPerson(oPlayer);
+  for (int a = 0; a < 4; ++a) On(ada->id, iv::Ammo)[a] = 5;
+  Run(qsl_Script_LoadCharacterFromFile, {PathOf("Ada Ammo")}, ada);
+  const double expected[] = {0, 50, 0, 0};
+  for (int a = 0; a < 4; ++a) EXPECT_EQ(On(ada->id, iv::Ammo)[a].Real(), expected[a]) << a;
+}
+
 // The playing character's pod fields come from the live pod; without a pod they are reset.
 TEST_F(CharacterFileRoundTrip, ThePlayersPodIsTakenFromTheLivePod) {
   CInstance* ada = Character();

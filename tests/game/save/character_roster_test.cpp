@@ -98,6 +98,7 @@ TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
       "Trait = Laser Eyes\r\nUses = -3\r\n\r\n"
       "<Item>\r\nType = oSword\r\nRarity = -1\r\nTrait = Ignores Armour\r\n\r\n"
       "<Item>\r\nType = oNothingAtAll\r\nName = Ghost\r\n\r\n"
+      "<Item>\r\nType = oGun\r\nName = Full Gun\r\nTrait = Rechargeable\r\nUses = 99\r\n\r\n"
       "<Stash Item>\r\nType = oGun\r\nTrait = Rechargeable\r\nUses = 99\r\nSlot = PrimaryItem\r\n\r\n";
   Put(PathOf("Ada Broken"), file);
   const int reports = ReportsContaining("Laser Eyes");
@@ -106,8 +107,12 @@ TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
   EXPECT_EQ(Real(id, iv::Money), 40);
   EXPECT_EQ(On(id, iv::Ammo)[0].Real(), 0);
   EXPECT_EQ(On(id, iv::Ammo)[1].Real(), 50);
-  ASSERT_EQ(Real(id, iv::InventoryCount), 2);
-  const Value gun = On(id, iv::Inventory)[0], sword = On(id, iv::Inventory)[1];
+  ASSERT_EQ(Real(id, iv::InventoryCount), 3);
+  const Value gun = On(id, iv::Inventory)[0], sword = On(id, iv::Inventory)[1], full = On(id, iv::Inventory)[2];
+  // No more uses than the traits give.
+  EXPECT_NE(Real(full, iv::Capacity), -1);
+  EXPECT_LT(Real(full, iv::Capacity), 99);
+  EXPECT_EQ(Real(full, iv::Uses), Real(full, iv::Capacity));
   EXPECT_EQ(Text(gun, iv::Name), "Odd Gun");
   EXPECT_EQ(Real(gun, iv::Rarity), 4);
   EXPECT_EQ(Real(gun, iv::Value), 0);
