@@ -86,11 +86,16 @@ TEST_F(MissionBlocksTest, ClampsOlderKeysAndTheGuardKit) {
     ASSERT_EQ(Run(qsl_Script_Exists, {m}).Real(), 1);
     EXPECT_EQ(Real(c.onShip ? On(m, iv::Ship) : m, c.slot), c.expected);
   }
-  const Value m = Read("<GuardKit>\r\nKit = Shield\r\nRole = Nobody\r\nKit = Gun\r\nRole = Boss\r\nKit = Shield\r\nKit = Armour\r\nKit = Jetpack\r\n");
+  // A kit before any role is ignored; a role name that is no role keeps the role before it.
+  const Value m = Read(
+      "<GuardKit>\r\nKit = Shield\r\nRole = A\r\nKit = Gun\r\nRole = Nobody\r\nKit = Explosive\r\nRole = Boss\r\n"
+      "Kit = Shield\r\nKit = Armour\r\nKit = Jetpack\r\n");
   const Value ship = On(m, iv::Ship);
   for (int role = 0; role < 3; ++role)
-    for (int kit = 0; kit < 14; ++kit)
-      EXPECT_EQ(On(ship, iv::GuardKit)(role, kit).Real() > 0.5, role == 2 && (kit == 4 || kit == 5)) << role << "," << kit;
+    for (int kit = 0; kit < 14; ++kit) {
+      const bool armed = (role == 0 && (kit == 0 || kit == 6)) || (role == 2 && (kit == 4 || kit == 5));
+      EXPECT_EQ(On(ship, iv::GuardKit)(role, kit).Real() > 0.5, armed) << role << "," << kit;
+    }
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
