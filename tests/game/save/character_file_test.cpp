@@ -326,6 +326,24 @@ TEST_F(CharacterFileRoundTrip, OnlyTheFirstTwoAmmunitionCountsAreLoaded) {
   for (int a = 0; a < 4; ++a) EXPECT_EQ(On(ada->id, iv::Ammo)[a].Real(), expected[a]) << a;
 }
 
+// A plain item of this player's own, saved without an owner, is the section line, seven key lines
+// and an empty line; an item that does not exist writes nothing.
+TEST_F(CharacterFileRoundTrip, APlainItemBlockAndAMissingOne) {
+  CInstance* wrench = NewItem(oWrench);
+  On(wrench->id, iv::Name) = "Wrench";
+  On(wrench->id, iv::BaseName) = "Wrench";
+  On(wrench->id, iv::Value) = 12.5;
+  On(wrench->id, iv::TextColour) = 16777215;
+  Global(gv::EncodeSaves) = 0;
+  Value file = file_text_open_write("Item.txt");
+  Run(qsl_Script_SaveItem, {wrench->id, file});
+  Run(qsl_Script_SaveItem, {oNoone, file, oNoone, 1});
+  file_text_close(file);
+  EXPECT_EQ(Bytes("Item.txt"),
+            "<Item>\r\nType = oWrench\r\nName = Wrench\r\nBaseName = Wrench\r\nTimesUsed = 0\r\nValue = 12.50\r\n"
+            "Rarity = 1\r\nTextColour =   0,  0,255\r\n\r\n");
+}
+
 // The playing character's pod fields come from the live pod; without a pod they are reset.
 TEST_F(CharacterFileRoundTrip, ThePlayersPodIsTakenFromTheLivePod) {
   CInstance* ada = Character();
