@@ -131,6 +131,27 @@ TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
+// A unique item keeps only its ownership, uses, use count and slot from the block, and sets itself
+// up again in its next step.
+TEST_F(CharacterRosterTest, AUniqueItemRestoresOnlyItsOwnership) {
+  Put(PathOf("Ada Unique"),
+      "<Header>\r\nEncoded = 0\r\n\r\n<Character>\r\nStatus = Active\r\n\r\n<Item>\r\nType = oGrenadeGun\r\n"
+      "Name = Renamed\r\nValue = 999\r\nRarity = 0\r\nTrait = Silenced\r\nOriginalOwner = 42\r\n"
+      "OriginalCharacter = Old Friend\r\nTimesUsed = 3\r\nSlot = PrimaryItem\r\n\r\n");
+  CInstance* ada = Load(PathOf("Ada Unique"));
+  ASSERT_EQ(Real(ada->id, iv::InventoryCount), 1);
+  const Value item = On(ada->id, iv::Inventory)[0];
+  EXPECT_EQ(Real(item, bv::object_index), oGrenadeGun);
+  EXPECT_NE(Text(item, iv::Name), "Renamed");
+  EXPECT_NE(Real(item, iv::Value), 999);
+  EXPECT_EQ(Real(item, iv::TraitCount), 0);
+  EXPECT_EQ(Text(item, iv::OriginalOwner), "42");
+  EXPECT_EQ(Text(item, iv::OriginalCharacter), "Old Friend");
+  EXPECT_EQ(Real(item, iv::TimesUsed), 3);
+  EXPECT_EQ(Real(item, iv::Generated), 0);
+  EXPECT_EQ(Real(ada->id, iv::PrimaryItem), item.Real());
+}
+
 // A character file cut after any line, with lone CRs, a byte-order mark or lines that are not
 // base64 loads without a run-time error, keeps its values in range and writes nothing.
 TEST_F(CharacterRosterTest, DamagedFilesLoadWithoutErrorsAndLoseNothingSaved) {
