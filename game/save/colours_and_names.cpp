@@ -56,7 +56,7 @@ GAME_SCRIPT(ColourData) {
 GAME_SCRIPT(GetItemObjectIndexFromText) {
   Value name = Arg(0);
   Value result = oNoone;
-  for (Value i = 0; i < Count(Global(gv::ItemIndexCount)) && result == oNoone; i += 1) {
+  for (Value i = 0; i < Count(Global(gv::ItemCount)) && result == oNoone; i += 1) {
     if (object_get_name(Global(gv::ItemIndexes)[i]) == name) result = Global(gv::ItemIndexes)[i];
   }
   return result;

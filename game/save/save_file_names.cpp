@@ -1,6 +1,8 @@
 // Where character and challenge files live, in one place: a player's characters in the active
 // galaxy's "Characters\" folder, challenge characters in the two challenge folders. Names become
 // paths by joining and come back by removing the first occurrence of each part.
+#include <string>
+
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -13,10 +15,22 @@ namespace save_file_names_local {
 
 Value CharacterFolder() { return Value(On(oGalaxy, iv::GalaxyFolder)) + "Characters\\"; }
 
+// A name may come from anywhere a character can: a friend's shared file, an edited save. A folder
+// separator, a drive colon, a control character or ".." would put its file outside the characters
+// folder, so each becomes "_"; every other name is its own file name unchanged.
+Value SafeFileName(const Value& name) {
+  std::string text = string(name).Text();
+  for (size_t at; (at = text.find("..")) != std::string::npos;) text.replace(at, 2, "_");
+  for (char& c : text)
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
+  return text;
+}
+
 }  // namespace save_file_names_local
 
 GAME_SCRIPT(FilenameFromCharacterName) {
-  return save_file_names_local::CharacterFolder() + Arg(0) + Global(gv::SaveFileExtension);
+  using namespace save_file_names_local;
+  return CharacterFolder() + SafeFileName(Arg(0)) + Global(gv::SaveFileExtension);
 }
 
 GAME_SCRIPT(CharacterNameFromFilename) {

@@ -26,20 +26,17 @@ namespace {
 
 bool g_DeathTutorial = false;
 bool g_DeathPractice = false;
-int g_DeathMissionsLoaded = 0;
 Value DeathTutorial(const std::vector<Value>&) { return g_DeathTutorial; }
 Value DeathPractice(const std::vector<Value>&) { return g_DeathPractice; }
 Value DeathRetire(const std::vector<Value>& a) {
   On(a[0], iv::Status) = "Retired";
   return {};
 }
-Value DeathLoadMission(const std::vector<Value>&);
 
 class PlayerDeathTest : public PersonTest {
  public:
   PlayerDeathTest() {
     g_DeathTutorial = g_DeathPractice = false;
-    g_DeathMissionsLoaded = 0;
     current = this;
     Answer();
     Global(gv::GodMode) = 0;
@@ -58,7 +55,6 @@ class PlayerDeathTest : public PersonTest {
     AnswerAwaitedScript("InTutorial", DeathTutorial);
     AnswerAwaitedScript("PlayerInPracticeMode", DeathPractice);
     AnswerAwaitedScript("RetireCharacter", DeathRetire);
-    AnswerAwaitedScript("LoadMissionFromFile", DeathLoadMission);
   }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
@@ -77,7 +73,7 @@ class PlayerDeathTest : public PersonTest {
   ~PlayerDeathTest() override {
     current = nullptr;
     for (const char* s :
-         {"InTutorial", "PlayerInPracticeMode", "RetireCharacter", "LoadMissionFromFile"})
+         {"InTutorial", "PlayerInPracticeMode", "RetireCharacter"})
       AnswerAwaitedScript(s, nullptr);
   }
   std::string FileOf(const std::string& name) { return Run(qsl_Script_FilenameFromCharacterName, {name}).Text(); }
@@ -96,10 +92,6 @@ class PlayerDeathTest : public PersonTest {
 
 PlayerDeathTest* PlayerDeathTest::current = nullptr;
 
-Value DeathLoadMission(const std::vector<Value>&) {
-  ++g_DeathMissionsLoaded;
-  return PlayerDeathTest::current->NewMission();
-}
 
 TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepIn) {
   const struct {
@@ -242,6 +234,25 @@ TEST_F(PlayerDeathTest, TheRescuerIsTheFirstMadeWhoseMissionNamesTheCaptive) {
 }
 
 TEST_F(PlayerDeathTest, ThePersonalMissionComesFromTheFileWhenMissingOrShipless) {
+  // The character's file holds a mission against faction 0, whose one station the ship waits near.
+  CInstance* faction = Make(oFactionFoundry);
+  On(faction->id, iv::Name) = "Foundry";
+  On(faction->id, iv::DefiniteArticle) = "The ";
+  Global(gv::Factions)[0] = faction->id;
+  Global(gv::FactionCount) = 1;
+  Global(gv::EnemyFactionCount) = 1;
+  CInstance* station = Make(oStation, 9000, 0);
+  On(station->id, iv::FactionIndex) = 0;
+  On(oGalaxy, iv::Stations)[0] = station->id;
+  On(oGalaxy, iv::StationCount) = 1;
+  {
+    Value handle = file_text_open_write(FileOf("Ada Lovelace"));
+    for (const char* line : {"<Header>", "Encoded = 0", "", "<Mission>", "Type = Steal", "Target = Crown", "FactionIndex = 0"}) {
+      file_text_write_string(handle, line);
+      file_text_writeln(handle);
+    }
+    file_text_close(handle);
+  }
   CInstance* ship = Make(oShip);
   const struct {
     const char* what;
@@ -249,13 +260,13 @@ TEST_F(PlayerDeathTest, ThePersonalMissionComesFromTheFileWhenMissingOrShipless)
     int loads;
     bool same, shipless;
   } cases[] = {
-      {"none yet", false, false, false, 2, false, false},  // loaded, shipless and not started: again
+      {"none yet", false, false, false, 1, false, false},
       {"with its ship", true, true, false, 0, true, false},
       {"started, ship gone", true, false, true, 0, true, true},
       {"not started, ship gone", true, false, false, 1, false, false},
   };
   for (const auto& c : cases) {
-    g_DeathMissionsLoaded = 0;
+    const double shipsBefore = instance_number(oShip).Real();
     Value mission = oNoone;
     if (c.loaded) {
       mission = NewMission();
@@ -265,9 +276,14 @@ TEST_F(PlayerDeathTest, ThePersonalMissionComesFromTheFileWhenMissingOrShipless)
     On(id_, iv::PersonalMission) = mission;
     On(id_, iv::PersonalMissionState) = 1;
     const Value got = Run(qsl_Script_GetPlayerPersonalMission);
-    EXPECT_EQ(g_DeathMissionsLoaded, c.loads) << c.what;
+    // Each load from the file makes a mission with a new ship.
+    EXPECT_EQ(instance_number(oShip).Real() - shipsBefore, c.loads) << c.what;
     EXPECT_EQ(got, On(id_, iv::PersonalMission)) << c.what;
     EXPECT_EQ(got == mission, c.same) << c.what;
+    if (c.loads) {
+      EXPECT_EQ(On(got, iv::Type).Text(), "Steal") << c.what;
+      EXPECT_EQ(On(got, iv::Target).Text(), "Crown") << c.what;
+    }
     if (c.loaded && !c.same) {
       EXPECT_TRUE(Destroyed(mission)) << c.what;
     }

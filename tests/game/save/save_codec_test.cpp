@@ -120,21 +120,21 @@ TEST_F(SaveCodecTest, EveryColourTheReaderMakesIsWrittenToReadBackTheSame) {
   EXPECT_EQ(Run(qsl_Script_ColourToString, {Run(qsl_Script_ColourData, {"C = 100, 89,117"})}).Text(), "100, 89,117");
 }
 
-// Item types by their exact resource names, in the table built at start; while that table was
-// never built (its count unset) every name gives none.
+// Item types by their exact resource names, in the registry the start builds (its count is the
+// registry's own); while that table was never built (its count unset) every name gives none.
 TEST_F(SaveCodecTest, ItemTypesByNameInTheItemTable) {
   Global(gv::ItemIndexes) = Value();
-  Global(gv::ItemIndexCount) = Value();
+  Global(gv::ItemCount) = Value();
   EXPECT_EQ(Run(qsl_Script_GetItemObjectIndexFromText, {"oGun"}).Real(), oNoone);
   Global(gv::ItemIndexes)[0] = oGrenadeGun;
   Global(gv::ItemIndexes)[1] = oGun;
-  Global(gv::ItemIndexCount) = 2;
+  Global(gv::ItemCount) = 2;
   const struct {
     const char* name;
     int32_t found;
   } cases[] = {{"oGun", oGun}, {"oGrenadeGun", oGrenadeGun}, {"ogun", oNoone}, {"", oNoone}, {"oNoone", oNoone}};
   for (const auto& c : cases) EXPECT_EQ(Run(qsl_Script_GetItemObjectIndexFromText, {c.name}).Real(), c.found) << c.name;
-  Global(gv::ItemIndexCount) = 1;  // entries past the count are not searched
+  Global(gv::ItemCount) = 1;  // entries past the count are not searched
   EXPECT_EQ(Run(qsl_Script_GetItemObjectIndexFromText, {"oGun"}).Real(), oNoone);
 }
 

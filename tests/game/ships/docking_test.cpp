@@ -4,6 +4,8 @@
 // written yet (missions, stations' buildings, liberation, the pod's docking) answer in the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <string>
 
@@ -153,6 +155,9 @@ TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
 
 // At a hostile station the player is captured: nothing is sold.
 TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
+  // The captured character's file goes into the galaxy's characters folder.
+  On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
   for (double challenge : {0.0, 1.0}) {
     calls.clear();
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
@@ -168,7 +173,8 @@ TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
     EXPECT_EQ(Real(player, iv::CapturedByFactionIndex), challenge == 0 ? kEnemy : -1);
     EXPECT_EQ(CallsOf("CancelMission").size(), 1u);
     EXPECT_EQ(On(player->id, iv::Status).Text(), "Captured");
-    EXPECT_EQ(CallsOf("SaveCharacter").size(), 1u);
+    // Saved as captured; a challenge character is not saved until it retires, so it stays armed.
+    EXPECT_EQ(Real(player, iv::Save), challenge == 0 ? 0 : 1);
     EXPECT_EQ(CallsOf("StartDeathZoom").size(), 1u);
     EXPECT_EQ(Real(player, iv::Resting), 1);
     EXPECT_EQ(Real(player, iv::xSpeed), 0);

@@ -47,7 +47,7 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
 const char* const kFlightRecorded[] = {
     "CompleteMission",       "FailMission",         "CancelMission",         "CreateLiberationExplosionAt",
     "LiberateStation",       "StartTutorial",       "RestartPracticeMode",   "HandleObjectiveOnShipDockedWithStation",
-    "SaveCharacter",         "StartDeathZoom",
+    "StartDeathZoom",
     "SaveActivePlayer",      "PlayerScriptedPosition", "UnlockAchievement",
 };
 

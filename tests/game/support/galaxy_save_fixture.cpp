@@ -77,7 +77,7 @@ GalaxySaveTest::GalaxySaveTest() {
   }
   Global(gv::GalaxyVersion) = 20170822;
   Global(gv::EncodeSaves) = true;
-  Global(gv::ItemIndexCount) = 0;
+  Global(gv::ItemCount) = 0;
   Global(gv::AutoZoomEnabled) = 1;
   Global(gv::ControlList) = 0;
   Global(gv::DeveloperShortcut) = 0;

@@ -1,0 +1,391 @@
+// A character's file: a plain header that says whether the body is encoded, the character and pod
+// sections, one block per carried and stashed item and the personal mission's sections. Saving
+// rewrites it whole through the runner's writer, which replaces the file only once the new one is
+// complete, so a save that cannot open its file keeps the old one. The roster scan brings every
+// saved character of the active galaxy into the room and keeps the retired ones or the others.
+#include "game/save/character_lines.h"
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/characters_scripts.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/pod_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/ships/ships.h"  // Count
+
+namespace game {
+
+Value CharacterFileLines::Next(const Value& file) {
+  Value raw = FileReadLine(file);
+  if (place_ == Place::kBefore) {
+    if (raw == "<Header>") {
+      place_ = Place::kHeader;
+      return raw;
+    }
+    place_ = Place::kBody;
+  } else if (place_ == Place::kHeader) {
+    if (raw == "") {
+      place_ = Place::kBody;
+      return raw;
+    }
+    // Header lines are written plain; an encoded line has no blank and no leading "<".
+    if (string_pos(" = ", raw) > 0 || string_char_at(raw, 1) == "<") return raw;
+    place_ = Place::kBody;
+  }
+  return encoded_ ? base64_decode(raw) : raw;
+}
+
+namespace character_file_local {
+
+constexpr double kPersonalMissionOver = 3;
+constexpr double kPodLost = 2;
+constexpr double kWhite = 16777215;
+constexpr double kLongestBleedOut = 30;
+constexpr double kHighestSpecialPod = 4;
+
+bool IsText(const Value& v, const char* text) { return v.IsString() && v == text; }
+
+// A value neither the file nor the character's creation gave counts as 0 when it is brought into range.
+Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
+
+// A reload that finds no file gives no mission: the character then has none.
+Value ReloadPersonalMission(const Value& path) {
+  Value mission = LoadMissionFromFile(path, SelfId());
+  return mission.IsUndefined() ? Value(oNoone) : mission;
+}
+
+// The mission being played goes back to the character when the file got an older copy of it.
+void RestoreRetained(const Value& retained) {
+  if (!(Exists(retained) && !(Self(iv::PersonalMission) == retained))) return;
+  DebugLog("Restoring ongoing personal mission", "SaveSystem");
+  for (With w(Self(iv::PersonalMission)); w.Next();) DestroyInstance();
+  Self(iv::PersonalMission) = retained;
+}
+
+// The header, the character and the pod sections (the person saved is self).
+void WriteSections(const Value& file) {
+  auto line = [&](const Value& text) { FileWriteEncryptedString(file, text); };
+  FileWriteString(file, "<Header>");
+  FileWriteString(file, "Time = " + CurrentTimeString());
+  FileWriteString(file, "TimeNumber = " + string(CurrentTimeNumber()));
+  FileWriteString(file, "Encoded = " + string(Global(gv::EncodeSaves)));
+  file_text_writeln(file);
+  line("<Character>");
+  line("Status = " + string(Self(iv::Status)));
+  if (!PlayerOrItemIsLocal(SelfId())) line("OriginalOwner = " + string(Self(iv::OriginalOwner)));
+  if (!(Self(iv::CapturedByFactionIndex) == -1))
+    line("CapturedByFactionIndex = " + string(Self(iv::CapturedByFactionIndex)));
+  line("Forename = " + string(Self(iv::Forename)));
+  line("Surname = " + string(Self(iv::Surname)));
+  line("Skin = " + string(Self(iv::Skin)));
+  line("Head = " + string(Self(iv::Head)));
+  line("BleedOutTime = " + string(Self(iv::BleedOutTime)));
+  line("Money = " + string(Self(iv::Money)));
+  for (int a = 0; a < 4; ++a) line("Ammo[" + string(a) + "] = " + string(Self(iv::Ammo)[a]));
+  line("Accolades = " + string(Self(iv::Accolades)));
+  line("PersonalMissionRescueAgent = " + string(Self(iv::PersonalMissionRescueAgent)));
+  line("PersonalMissionCost = " + string(Self(iv::PersonalMissionCost)));
+  line("PersonalMissionState = " + string(Self(iv::PersonalMissionState)));
+  line("PersonalMissionIntel = " + string(Self(iv::PersonalMissionIntel)));
+  static const struct {
+    const char* key;
+    InstanceSlot slot;
+  } kStatistics[] = {{"Kills", iv::Kills},
+                     {"Knockouts", iv::Knockouts},
+                     {"TimesInjured", iv::TimesInjured},
+                     {"MissionsCompleted", iv::MissionsCompleted},
+                     {"MissionsTaken", iv::MissionsTaken},
+                     {"ClausesTaken", iv::ClausesTaken},
+                     {"ClausesCompleted", iv::ClausesCompleted},
+                     {"Alarms", iv::Alarms},
+                     {"LivingWitnesses", iv::LivingWitnesses},
+                     {"AveragePay", iv::AveragePay},
+                     {"TotalLiberationProgress", iv::TotalLiberationProgress},
+                     {"EasyMissionsCompleted", iv::EasyMissionsCompleted},
+                     {"MediumMissionsCompleted", iv::MediumMissionsCompleted}};
+  for (const auto& s : kStatistics) line(Value(s.key) + " = " + string(Self(s.slot)));
+  file_text_writeln(file);
+  line("<Pod>");
+  line("PodState = " + string(PlayerShipSaveStatus()));
+  if (SelfId() == Global(gv::Player)) {
+    Self(iv::PodSaveState) = PlayerShipSaveStatus();
+    if (!(Self(iv::PodSaveState) == kPodLost)) {
+      Value pod = Global(gv::PlayerShip);
+      Value skin = "";
+      for (With w(pod); w.Next();) skin = skeleton_skin_get();
+      Self(iv::SpecialPodType) = On(pod, iv::SpecialPodType);
+      Self(iv::PodSkin) = skin;
+      Self(iv::PodThrustColour) = On(pod, iv::ThrustColour);
+      Self(iv::PodMaxFuel) = On(pod, iv::MaxFuel);
+    } else {
+      Self(iv::SpecialPodType) = 0;
+      Self(iv::PodSkin) = "";
+      Self(iv::PodThrustColour) = kWhite;
+    }
+  }
+  line("SpecialPodType = " + string(Self(iv::SpecialPodType)));
+  Value skin = Self(iv::PodSkin);
+  line("PodSkin = " + (skin.IsString() ? skin : Value("")));
+  line("PodThrustColour = " + ColourToString(Self(iv::PodThrustColour)));
+  line("PodMaxFuel = " + string(Self(iv::PodMaxFuel)));
+  file_text_writeln(file);
+}
+
+// One key line of the character or pod section (the loading person is self).
+void ReadKey(const Value& line, bool player, CharacterFileLines& lines) {
+  Value mode = Self(iv::ReadMode), key = Field(line);
+  if (IsText(mode, "Header")) {
+    // The header tells how the body was written, whatever this run would write.
+    if (key == "Encoded") {
+      Global(gv::EncodeSaves) = NumberData(line);
+      lines.SetEncoded(static_cast<bool>(Global(gv::EncodeSaves)));
+    }
+    return;
+  }
+  if (IsText(mode, "Character")) {
+    if (key == "Status") {
+      DebugLog("Reading in status", "Captured");
+      Self(iv::Status) = StringData(line);
+      if (IsText(Self(iv::Status), "Captured")) DebugLog("Set captured status from file", "Captured");
+      return;
+    }
+    if (key == "Skin") Self(iv::Skin) = StringData(line);
+    else if (key == "Head") Self(iv::Head) = StringData(line);
+    else if (key == "OriginalOwner") Self(iv::OriginalOwner) = StringData(line);
+    if (!player) return;
+    static const struct {
+      const char* key;
+      InstanceSlot slot;
+    } kNumbers[] = {{"CapturedByFactionIndex", iv::CapturedByFactionIndex},
+                    {"Kills", iv::Kills},
+                    {"Knockouts", iv::Knockouts},
+                    {"TimesInjured", iv::TimesInjured},
+                    {"MissionsCompleted", iv::MissionsCompleted},
+                    {"MissionsTaken", iv::MissionsTaken},
+                    {"ClausesTaken", iv::ClausesTaken},
+                    {"ClausesCompleted", iv::ClausesCompleted},
+                    {"Alarms", iv::Alarms},
+                    {"LivingWitnesses", iv::LivingWitnesses},
+                    {"AveragePay", iv::AveragePay},
+                    {"PersonalMissionCost", iv::PersonalMissionCost},
+                    {"PersonalMissionState", iv::PersonalMissionState},
+                    {"EasyMissionsCompleted", iv::EasyMissionsCompleted},
+                    {"MediumMissionsCompleted", iv::MediumMissionsCompleted},
+                    {"TotalLiberationProgress", iv::TotalLiberationProgress}};
+    if (key == "Ammo[0]" || key == "Ammo[1]") {
+      Self(iv::Ammo)[key == "Ammo[0]" ? 0 : 1] = NumberData(line);
+      return;
+    }
+    for (const auto& n : kNumbers) {
+      if (key == n.key) {
+        Self(n.slot) = NumberData(line);
+        return;
+      }
+    }
+    if (key == "Forename" || key == "Surname") {
+      Self(key == "Forename" ? iv::Forename : iv::Surname) = StringData(line);
+      SetNameFromForeAndSurname(SelfId());
+    } else if (key == "BleedOutTime") {
+      Self(iv::BleedOutTime) = NumberData(line);
+      Self(iv::SecondsUntilBleedOut) = NumberData(line);
+    } else if (key == "Money") {
+      Self(iv::Money) = max(0, NumberData(line));
+    } else if (key == "Accolades") {
+      Self(iv::Accolades) = StringData(line);
+    } else if (key == "PersonalMissionRescueAgent") {
+      Self(iv::PersonalMissionRescueAgent) = StringData(line);
+    } else if (key == "PersonalMissionIntel") {
+      Self(iv::PersonalMissionIntel) = BooleanData(line);
+    }
+    return;
+  }
+  if (IsText(mode, "Pod") && player) {
+    if (key == "PodState") {
+      Self(iv::PodSaveState) = NumberData(line);
+      return;
+    }
+    if (Self(iv::PodSaveState) == kPodLost) return;
+    if (key == "SpecialPodType") Self(iv::SpecialPodType) = NumberData(line);
+    else if (key == "PodSkin") Self(iv::PodSkin) = StringData(line);
+    else if (key == "PodThrustColour") Self(iv::PodThrustColour) = ColourData(line);
+    else if (key == "PodMaxFuel") Self(iv::PodMaxFuel) = NumberData(line);
+  }
+}
+
+}  // namespace character_file_local
+
+// The file is replaced only once it is complete: a save whose file cannot be opened keeps the old
+// one, gives the character back the mission it was playing and stays armed for the next try.
+GAME_SCRIPT(SaveCharacter) {
+  using namespace character_file_local;
+  Value target = Arg(0);
+  if (ArgCount() > 2) Global(gv::EncodeSaves) = Arg(2);
+  else Global(gv::EncodeSaves) = Global(gv::DeveloperMode) ? 0 : 1;
+  for (With w(target); w.Next();) {
+    if (Global(gv::TrailerMode)) {
+      Global(gv::EncodeSaves) = 0;
+      if (Self(iv::PersonalMissionState) > 2) return {};
+    }
+    DebugLog("Saving Char:", Self(iv::Name), "PodSaveBug");
+    Value vevere = PlayerIsVevere();
+    const bool challengeNotRetired = int64(Self(iv::IsChallengeCharacter)) > 0 && !IsText(Self(iv::Status), "Retired");
+    if (!Self(iv::Save) || vevere || challengeNotRetired) {
+      DebugLog("Aborting save", "Save", Self(iv::Save), "PlayerIsVevere()", vevere,
+               "(IsChallengeCharacter and Status != Retired)", challengeNotRetired ? 1 : 0, "SaveSystem");
+      return {};
+    }
+    Value path = ArgCount() > 1 ? Arg(1) : FilenameFromCharacterName(Self(iv::Name));
+    Self(iv::CharacterFilename) = path;
+    DebugLog("CharacterFilename", path, "SaveSystem");
+    Value retained = oNoone;
+    DebugLog("Started saving character to file", path, "SaveSystem");
+    if (Self(iv::PersonalMissionState) < kPersonalMissionOver) {
+      Value mission = Self(iv::PersonalMission);
+      if (Self(iv::IsChallengeCharacter)) {
+        Self(iv::PersonalMissionState) = kPersonalMissionOver;
+      } else if (Exists(mission)) {
+        if (On(mission, iv::Started)) {
+          DebugLog("Personal mission in progress, retaining current personal mission", "before saving", "SaveSystem");
+          retained = mission;
+        }
+        if (!Exists(On(mission, iv::Ship))) {
+          DebugLog("Personal mission ship doesn't exist, reloading from file", path, "before saving", "SaveSystem");
+          Self(iv::PersonalMission) = ReloadPersonalMission(path);
+        }
+      } else {
+        DebugLog("Personal mission doesn't exist, reloading from file", path, "before saving", "SaveSystem");
+        Self(iv::PersonalMission) = ReloadPersonalMission(path);
+      }
+    }
+    Value file = file_text_open_write(path);
+    if (file < 0) {
+      Crash("Failed to create character file from filename", path);
+      RestoreRetained(retained);
+      continue;
+    }
+    WriteSections(file);
+    for (Value i = 0; i < Count(Self(iv::InventoryCount)); i += 1) SaveItem(Self(iv::Inventory)[i], file, SelfId());
+    for (Value i = 0; i < Count(Self(iv::StashCount)); i += 1) SaveItem(Self(iv::Stash)[i], file, SelfId(), 1);
+    SaveMissionToFile(Self(iv::PersonalMission), file);
+    file_text_close(file);
+    RestoreRetained(retained);
+    if (Self(iv::PersonalMissionState) >= kPersonalMissionOver) {
+      DebugLog("Player already completed personal mission, destroying", "SaveSystem");
+      for (With m(Self(iv::PersonalMission)); m.Next();) DestroyInstance();
+      Self(iv::PersonalMission) = oNoone;
+    }
+    Self(iv::Save) = 0;
+    DebugLog("Completed saving character to file", "SaveSystem");
+  }
+  return {};
+}
+
+// A file that cannot be opened leaves the instance as it was, but for its name and the encoding
+// flag, and the caller goes on with it.
+GAME_SCRIPT(LoadCharacterFromFile) {
+  using namespace character_file_local;
+  Value path = Arg(0);
+  if (ArgCount() > 1) Global(gv::EncodeSaves) = Arg(1);
+  else Global(gv::EncodeSaves) = Global(gv::DeveloperShortcut) ? 0 : 1;
+  const bool player = Self(bv::object_index) == oPlayer;
+  Self(iv::ReadMode) = "";
+  Self(iv::Name) = CharacterNameFromFilename(path);
+  DebugLog(player ? "Started loading player from file" : "Started loading enemy from file", path, "SaveSystem");
+  Value file = file_text_open_read(path);
+  if (file < 0) {
+    Crash("Could not open character file", path);
+    return {};
+  }
+  DebugLog("Loading file for", Self(iv::Name), "AssignOnLoad");
+  Self(iv::PrimaryItem) = oNoone;
+  Self(iv::SecondaryItem) = oNoone;
+  DebugLog("setting PrimaryItem = onoone for character", Self(iv::Name), Self(iv::PrimaryItem), "AssignOnLoad");
+  CharacterFileLines lines(static_cast<bool>(Global(gv::EncodeSaves)));
+  auto readsItems = [&] { return player && !IsText(Self(iv::Status), "Retired") && !file_text_eof(file); };
+  while (!file_text_eof(file)) {
+    while (IsText(Self(iv::ReadMode), "Item") && readsItems()) LoadItemFromFile(file, 1);
+    while (IsText(Self(iv::ReadMode), "Stash Item") && readsItems()) {
+      Value item = LoadItemFromFile(file, 0);
+      if (Exists(item)) AddToStash(item, SelfId());
+    }
+    if (file_text_eof(file)) break;
+    Value line = lines.Next(file);
+    if (LineSetsReadMode(line)) {
+      DebugLog("Line set readmode: ", Self(iv::ReadMode), "Captured");
+      continue;
+    }
+    DebugLog("Field(ThisLine) " + string(Field(line)), "Data(ThisLine) " + string(StringData(line)), "FieldAndData");
+    ReadKey(line, player, lines);
+  }
+  DebugLog("PrimaryItem after loading inv of char", Self(iv::Name), Self(iv::PrimaryItem), "AssignOnLoad");
+  if (!(Self(iv::PrimaryItem) == oNoone)) {
+    DebugLog("Primary item not noone, assigning", "AssignOnLoad");
+    AssignAsPrimaryItem(Self(iv::PrimaryItem), SelfId());
+    DebugLog("PrimaryItem", Self(iv::PrimaryItem), "AssignOnLoad");
+  }
+  if (!(Self(iv::SecondaryItem) == oNoone)) AssignAsSecondaryItem(Self(iv::SecondaryItem), SelfId());
+  file_text_close(file);
+  if (player) {
+    auto limit = [](const Value& v, const Value& low, const Value& high) { return clamp(NumberOrZero(v), low, high); };
+    Self(iv::CapturedByFactionIndex) = limit(Self(iv::CapturedByFactionIndex), 0, Global(gv::EnemyFactionCount) - 1);
+    Self(iv::SpecialPodType) = limit(Self(iv::SpecialPodType), 0, kHighestSpecialPod);
+    Self(iv::BleedOutTime) = limit(Self(iv::BleedOutTime), 0, kLongestBleedOut);
+    Self(iv::Money) = max(0, NumberOrZero(Self(iv::Money)));
+    Self(iv::Ammo)[0] = limit(Self(iv::Ammo)[0], 0, Global(gv::MaxAmmo));
+    Self(iv::Ammo)[1] = limit(Self(iv::Ammo)[1], 0, Global(gv::MaxAmmo));
+    Self(iv::Ammo)[2] = 0;
+    Self(iv::Ammo)[3] = 0;
+    Self(iv::PersonalMissionCost) = max(0, NumberOrZero(Self(iv::PersonalMissionCost)));
+  }
+  InitialiseSpineAnimation(Self(iv::Skin), Self(iv::Head));
+  if (player) {
+    if (Self(iv::PersonalMissionState) < kPersonalMissionOver) Self(iv::PersonalMission) = ReloadPersonalMission(path);
+    else Self(iv::PersonalMissionState) = kPersonalMissionOver;
+  } else {
+    Self(iv::HasEquipment) = true;
+  }
+  DebugLog(player ? "Completed loading player from file" : "Completed loading enemy from file", path, "SaveSystem");
+  return {};
+}
+
+// A character the filter drops takes everything its load made with it: its items and stash go
+// with the character, and its personal mission's ship with the mission.
+GAME_SCRIPT(LoadCharacters) {
+  using namespace character_file_local;
+  const bool retiredOnly = int64(Arg(0)) > 0;
+  ActivateAllStations();
+  Value folder = Value(On(oGalaxy, iv::GalaxyFolder)) + "Characters\\";
+  Value path = folder + file_find_first(folder + "*" + Global(gv::SaveFileExtension), 0);
+  DebugLog("Looking in", On(oGalaxy, iv::GalaxyFolder), "Captured");
+  while (file_exists(path)) {
+    DebugLog("Found", path, "Captured");
+    Value name = CharacterNameFromFilename(path);
+    if (!Exists(FindPlayerByName(name))) {
+      Value character = instance_create(0, 0, oPlayer);
+      for (With w(character); w.Next();) LoadCharacterFromFile(path);
+      const bool retired = IsText(On(character, iv::Status), "Retired");
+      if (retiredOnly != retired) {
+        Value mission = On(character, iv::PersonalMission);
+        if (Exists(mission)) DestroyShip(On(mission, iv::Ship));
+        DestroyContents(character);
+      }
+    } else {
+      DebugLog(name, "already exists", "SaveSystem");
+    }
+    path = folder + file_find_next();
+    DebugLog(path, "CharacterFileNames");
+  }
+  file_find_close();
+  DebugLog("Finished loading in characters", "Captured");
+  return {};
+}
+
+}  // namespace game

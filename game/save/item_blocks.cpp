@@ -1,0 +1,184 @@
+// One item as a block of save lines: its section line, its key lines (encoded while EncodeSaves is
+// on) and a plain empty line. Character files hold one block per carried and stashed item; a
+// shared item file holds one. The reader creates the item where the loading instance stands,
+// restores what the block carries and lets the item's own set-up redo the rest (a unique item
+// keeps only its ownership, uses and slot, and sets itself up again in its next step).
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/ships/ships.h"  // Count
+
+namespace game {
+
+namespace item_blocks_local {
+
+constexpr double kHighestRarity = 4;
+
+// Whether the trait table names this trait: a file may carry any text after "Trait = ", and only
+// the game's own traits may reach an item.
+bool IsKnownTrait(const Value& name) {
+  if (!name.IsString() || name == "") return false;
+  for (Value t = 0; t < Count(Global(gv::TraitCount)); t += 1)
+    if (Value(Global(gv::Traits)[t]) == name) return true;
+  return false;
+}
+
+}  // namespace item_blocks_local
+
+GAME_SCRIPT(SaveItem) {
+  Value item = Arg(0), file = Arg(1);
+  Value owner = ArgCount() > 2 ? Arg(2) : Value(oNoone);
+  Value stash = ArgCount() > 3 ? Arg(3) : Value(false);
+  Reactivate(item);
+  bool written = false;
+  for (With w(item); w.Next();) {
+    written = true;
+    auto line = [&](const Value& text) { FileWriteEncryptedString(file, text); };
+    line(stash ? "<Stash Item>" : "<Item>");
+    line("Type = " + object_get_name(Self(bv::object_index)));
+    line("Name = " + string(Self(iv::Name)));
+    line("BaseName = " + string(Self(iv::BaseName)));
+    line("TimesUsed = " + string(Self(iv::TimesUsed)));
+    if (!(string(Self(iv::OriginalOwner)) == "-1")) line("OriginalOwner = " + string(Self(iv::OriginalOwner)));
+    Value character = Self(iv::OriginalCharacter);
+    if (!(character.IsString() && character == "")) line("OriginalCharacter = " + string(character));
+    if (Self(iv::Mysterious)) {
+      line("Mysterious = 1");
+      line("MysteriousImageIndex = " + string(Self(bv::image_index)));
+    }
+    if (Self(bv::object_index) == oGun) line("GunSprite = " + sprite_get_name(Self(bv::sprite_index)));
+    line("Value = " + string(Self(iv::Value)));
+    line("Rarity = " + string(Self(iv::Rarity)));
+    line("TextColour = " + ColourToString(Self(iv::TextColour)));
+    if (!(Self(iv::Capacity) == -1)) line("Uses = " + string(Self(iv::Uses)));
+    if (!(owner == oNoone)) {
+      if (On(owner, iv::PrimaryItem) == SelfId()) line("Slot = PrimaryItem");
+      if (On(owner, iv::SecondaryItem) == SelfId()) line("Slot = SecondaryItem");
+    }
+    for (Value i = 0; i < Count(Self(iv::TraitCount)); i += 1) line("Trait = " + string(Self(iv::Traits)[i]));
+  }
+  if (written) file_text_writeln(file);
+  return {};
+}
+
+// Values a file cannot be trusted with are brought into range: a rarity outside the five levels
+// would index past the rarity colours, and negative uses, counts or prices mean nothing. A trait
+// the game does not know is refused and reported; the rest of the block still loads.
+GAME_SCRIPT(LoadItemFromFile) {
+  using namespace item_blocks_local;
+  Value file = Arg(0), addToInventory = Arg(1);
+  Value loader = SelfId();
+  bool done = false, unique = false;
+  Value item = oNoone, usesRead = 1, gunSprite = "", mysteryFrame = 0;
+  while (!file_text_eof(file) && !done) {
+    Value line = FileReadEncryptedLine(file);
+    if (LineSetsReadMode(line)) {
+      done = true;
+      continue;
+    }
+    Value key = Field(line);
+    if (key == "Type") {
+      Value object = GetItemObjectIndexFromText(StringData(line));
+      if (!(object == oNoone)) {
+        item = instance_create(Self(bv::x), Self(bv::y), object);
+        On(item, iv::Generated) = true;
+        if (addToInventory) AddToInventory(item, loader);
+        unique = IsUniqueItem(item) == 1;
+      }
+    }
+    if (item == oNoone) continue;
+    const bool exists = Exists(item) == 1;
+    if (!unique && exists) {
+      if (key == "Name") {
+        On(item, iv::Name) = StringData(line);
+        for (With w(item); w.Next();) SetUseHandleTextToName();
+      } else if (key == "BaseName") {
+        On(item, iv::BaseName) = StringData(line);
+      } else if (key == "Mysterious") {
+        On(item, iv::Mysterious) = NumberData(line);
+      } else if (key == "MysteriousImageIndex") {
+        mysteryFrame = NumberData(line);
+      } else if (key == "GunSprite") {
+        gunSprite = StringData(line);
+      } else if (key == "Value") {
+        On(item, iv::Value) = NumberData(line);
+      } else if (key == "Rarity") {
+        On(item, iv::Rarity) = NumberData(line);
+      } else if (key == "Trait") {
+        Value trait = StringData(line);
+        if (IsKnownTrait(trait)) AddTraitToItem(trait, item);
+        else Crash("Unknown trait in save file refused:", trait);
+      }
+    }
+    if (!exists) continue;
+    if (key == "OriginalOwner") {
+      On(item, iv::OriginalOwner) = StringData(line);
+    } else if (key == "OriginalCharacter") {
+      On(item, iv::OriginalCharacter) = StringData(line);
+    } else if (key == "Uses") {
+      usesRead = NumberData(line);
+    } else if (key == "TimesUsed") {
+      On(item, iv::TimesUsed) = NumberData(line);
+    } else if (key == "Slot" && addToInventory) {
+      Value slot = StringData(line);
+      if (slot == "PrimaryItem") {
+        DebugLog("Primary item found", "AssignOnLoad");
+        Self(iv::PrimaryItem) = item;
+        DebugLog("PrimaryItem", Self(iv::PrimaryItem), "AssignOnLoad");
+      } else if (slot == "SecondaryItem") {
+        Self(iv::SecondaryItem) = item;
+      }
+    }
+  }
+  if (item == oNoone || !Exists(item)) return item;
+  On(item, iv::Value) = max(0, On(item, iv::Value));
+  On(item, iv::Rarity) = clamp(On(item, iv::Rarity), 0, kHighestRarity);
+  On(item, iv::TimesUsed) = max(0, On(item, iv::TimesUsed));
+  usesRead = max(0, usesRead);
+  Value capacity = On(item, iv::Capacity);
+  if (!(capacity == -1)) {
+    if (usesRead > capacity) {
+      DebugLog("Uses from file:", usesRead, "greater than capacity from traits:", capacity, "SaveSystem");
+      usesRead = capacity;
+    }
+    On(item, iv::Uses) = usesRead;
+  }
+  if (!addToInventory) {
+    SetUniqueItemInUse(item);
+    SetWorkshopItemInUse(item);
+  }
+  for (With w(item); w.Next();) {
+    Value object = Self(bv::object_index);
+    if (object == oGrenade) {
+      SetGrenadeSprites();
+    } else if (object == oTeleporter) {
+      SetTeleporterSpritesAndVariables();
+    } else if (object == oGun) {
+      RestoreGunSprite(gunSprite);
+      if (Self(bv::sprite_index) == sNull) SetGunSprites();
+      SetGunSoundFromTraits(SelfId());
+    }
+    if (Self(iv::Mysterious)) {
+      Self(iv::Description) = "You have no idea what this is or does.";
+      Self(bv::sprite_index) = sMysteryObject;
+      Self(bv::image_index) = mysteryFrame;
+      Self(bv::image_speed) = 0;
+      SetScale(0.3);
+    }
+    MatchTextColourToRarity();
+    if (unique) Self(iv::Generated) = false;
+  }
+  return item;
+}
+
+}  // namespace game

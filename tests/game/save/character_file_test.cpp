@@ -1,0 +1,403 @@
+// Character files written and read back on the people's test host: a full character saved,
+// loaded into a fresh character and saved again gives the same file; every pairing of how a file
+// was written and how it is read; the save's personal mission bookkeeping and a save that cannot
+// open its file; names that would leave the characters folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "character_fixture.h"
+#include "code/arg_getters.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/script/script.h"
+#include "object/instance.h"
+
+using namespace game;
+
+namespace character_file_test {
+
+// The file without its two time lines, which follow the clock.
+std::string WithoutTime(const std::string& bytes) {
+  std::string out;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t end = bytes.find('\n', at);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    const std::string line = bytes.substr(at, end - at);
+    if (line.rfind("Time = ", 0) != 0 && line.rfind("TimeNumber = ", 0) != 0) out += line;
+    at = end;
+  }
+  return out;
+}
+
+double Real(const Value& target, InstanceSlot slot) { return On(target, slot).Real(); }
+double Real(const Value& target, BuiltinVar var) { return On(target, var).Real(); }
+std::string Text(const Value& target, InstanceSlot slot) { return On(target, slot).Text(); }
+
+std::vector<std::string> TraitsOf(const Value& item) {
+  std::vector<std::string> traits;
+  for (int i = 0; i < Real(item, iv::TraitCount); ++i) traits.push_back(On(item, iv::Traits)[i].Text());
+  return traits;
+}
+
+class CharacterFileRoundTrip : public CharacterFileTest {};
+
+TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFile) {
+  CInstance* ada = FullCharacter();
+  Save(ada);
+  const std::string path = PathOf("Ada Lovelace");
+  ASSERT_TRUE(There(path));
+  const std::string first = Bytes(path);
+  EXPECT_EQ(Real(ada->id, iv::Save), 0);
+  EXPECT_EQ(Text(ada->id, iv::CharacterFilename), path);
+  // The header is plain, the body base64.
+  EXPECT_EQ(first.rfind("<Header>\r\nTime = ", 0), 0u) << first.substr(0, 80);
+  EXPECT_NE(first.find("\r\nEncoded = 1\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(first.find("Money"), std::string::npos);
+
+  CInstance* fresh = Load(path);
+  const Value id = fresh->id;
+  EXPECT_EQ(Text(id, iv::Name), "Ada Lovelace");
+  EXPECT_EQ(Text(id, iv::Status), "Active");
+  EXPECT_EQ(Text(id, iv::Forename), "Ada");
+  EXPECT_EQ(Text(id, iv::Surname), "Lovelace");
+  EXPECT_EQ(Real(id, iv::BleedOutTime), 25);
+  EXPECT_EQ(Real(id, iv::SecondsUntilBleedOut), 25);
+  EXPECT_EQ(Real(id, iv::Money), 250);
+  EXPECT_EQ(On(id, iv::Ammo)[0].Real(), 12);
+  EXPECT_EQ(On(id, iv::Ammo)[1].Real(), 3);
+  EXPECT_EQ(Text(id, iv::Accolades), "Ghost");
+  EXPECT_EQ(Real(id, iv::CapturedByFactionIndex), 1);
+  EXPECT_EQ(Real(id, iv::PersonalMissionCost), 100);
+  EXPECT_EQ(Real(id, iv::PersonalMissionState), 1);
+  EXPECT_EQ(Real(id, iv::PersonalMissionIntel), 1);
+  EXPECT_EQ(Real(id, iv::AveragePay), 12.5);
+  EXPECT_EQ(Real(id, iv::TotalLiberationProgress), 0.5);
+  EXPECT_EQ(Real(id, iv::Alarms), 9);
+  EXPECT_EQ(Real(id, iv::MediumMissionsCompleted), 1);
+  EXPECT_EQ(Real(id, iv::PodSaveState), 0);
+  EXPECT_EQ(Real(id, iv::SpecialPodType), 3);
+  EXPECT_EQ(Text(id, iv::PodSkin), "Gold");
+  EXPECT_EQ(Real(id, iv::PodThrustColour), 255);
+  EXPECT_EQ(Real(id, iv::PodMaxFuel), 120);
+
+  // The gun in the primary slot, the mysterious gadget in the secondary one, the sword stashed.
+  ASSERT_EQ(Real(id, iv::InventoryCount), 2);
+  const Value gun = On(id, iv::Inventory)[0], gadget = On(id, iv::Inventory)[1];
+  EXPECT_EQ(Real(id, iv::PrimaryItem), gun.Real());
+  EXPECT_EQ(Real(id, iv::SecondaryItem), gadget.Real());
+  EXPECT_EQ(Real(gun, bv::object_index), oGun);
+  EXPECT_EQ(Text(gun, iv::Name), "Ada's Pistol");
+  EXPECT_EQ(Text(gun, iv::BaseName), "Pistol");
+  EXPECT_EQ(Real(gun, iv::Value), 150);
+  EXPECT_EQ(Real(gun, iv::Rarity), 2);
+  EXPECT_EQ(Real(gun, iv::TimesUsed), 11);
+  EXPECT_EQ(TraitsOf(gun), (std::vector<std::string>{"Silenced", "Rechargeable"}));
+  EXPECT_NE(Real(gun, iv::Capacity), -1);
+  EXPECT_EQ(Real(gun, iv::Uses), 2);
+  EXPECT_EQ(Real(gun, bv::sprite_index), sPistol);
+  EXPECT_EQ(Real(gun, iv::Owner), id.Real());
+  EXPECT_EQ(Real(gadget, bv::object_index), oStealthShield);
+  EXPECT_EQ(Real(gadget, iv::Mysterious), 1);
+  EXPECT_EQ(Real(gadget, bv::sprite_index), sMysteryObject);
+  EXPECT_EQ(Real(gadget, bv::image_index), 3);
+  EXPECT_EQ(Real(gadget, bv::image_speed), 0);
+  EXPECT_EQ(Real(gadget, iv::Scale), 0.3);
+  EXPECT_EQ(Text(gadget, iv::Description), "You have no idea what this is or does.");
+  EXPECT_EQ(Text(gadget, iv::OriginalOwner), "76561190000000001");
+  EXPECT_EQ(Text(gadget, iv::OriginalCharacter), "Old Friend");
+  EXPECT_EQ(Real(gadget, iv::Uses), 1);
+  EXPECT_EQ(Real(gadget, iv::TextColour), Global(gv::AppealingGreen).Real());
+  ASSERT_EQ(Real(id, iv::StashCount), 1);
+  const Value sword = On(id, iv::Stash)[0];
+  EXPECT_EQ(Real(sword, bv::object_index), oSword);
+  EXPECT_EQ(Text(sword, iv::Name), "Old Blade");
+  EXPECT_EQ(TraitsOf(sword), (std::vector<std::string>{"Ignores Armour"}));
+  EXPECT_EQ(Real(sword, iv::Rarity), 3);
+  EXPECT_EQ(Real(sword, iv::TextColour), Global(gv::RarityColours)[3].Real());
+
+  // The personal mission, its ship waiting near the faction's station, its guard kit.
+  const Value mission = On(id, iv::PersonalMission);
+  ASSERT_EQ(Run(qsl_Script_Exists, {mission}).Real(), 1);
+  EXPECT_EQ(Text(mission, iv::Type), "Rescue");
+  EXPECT_EQ(Text(mission, iv::Context), "Home");
+  EXPECT_EQ(Real(mission, iv::EnemyFactionIndex), 1);
+  EXPECT_EQ(Text(mission, iv::EnemyFactionName), "The Offworld");
+  EXPECT_EQ(Real(mission, iv::Pay), 400);
+  EXPECT_EQ(Real(mission, iv::Bonus), 50);
+  EXPECT_EQ(Text(mission, iv::Target), "Bob");
+  EXPECT_EQ(Text(mission, iv::LovedOne), "brother");
+  EXPECT_EQ(Text(mission, iv::Description), "Bring him home");
+  EXPECT_EQ(Real(mission, iv::Difficulty), 3);
+  EXPECT_EQ(Real(mission, iv::IsPersonalMission), 1);
+  EXPECT_EQ(Real(mission, iv::Station), stations_[1]->id);
+  const Value ship = On(mission, iv::Ship);
+  EXPECT_EQ(Real(ship, iv::MinGuardsPerCluster), 3);
+  EXPECT_EQ(Real(ship, iv::AlarmTime), 45);
+  EXPECT_EQ(Real(ship, iv::TimeLimit), -1);
+  EXPECT_EQ(Real(ship, iv::SentriesPerSegment), 1);
+  EXPECT_EQ(Real(ship, iv::HasHeatSensors), 1);
+  EXPECT_EQ(Real(ship, iv::DesiredSegmentCount), 8);
+  EXPECT_EQ(Real(ship, iv::KeycardGuardRole), 2);
+  EXPECT_EQ(Real(ship, iv::FactionIndex), 1);
+  for (int role = 0; role < 3; ++role)
+    for (int kit = 0; kit < 14; ++kit) {
+      const bool armed = (role == 0 && kit == 0) || (role == 2 && (kit == 4 || kit == 5));
+      EXPECT_EQ(On(ship, iv::GuardKit)(role, kit).Real() > 0.5, armed) << role << "," << kit;
+    }
+  // 45 seconds of alarm at the big ships' top speed from the station.
+  EXPECT_NEAR(std::hypot(Real(ship, bv::x) - stations_[1]->x, Real(ship, bv::y) - stations_[1]->y), 9000, 0.01);
+  EXPECT_EQ(Real(ship, iv::xReal), Real(ship, bv::x));
+
+  // Saved again, the file is the same.
+  Save(fresh);
+  EXPECT_EQ(WithoutTime(Bytes(path)), WithoutTime(first));
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// An active character is written without a capturing faction, and any load clamps the faction
+// into the table: the reloaded character is saved with faction 0.
+TEST_F(CharacterFileRoundTrip, AnUncapturedCharacterComesBackWithFactionZero) {
+  CInstance* ada = Character();
+  Save(ada);
+  EXPECT_EQ(Lines(PathOf("Ada Lovelace"))[3], "<Character>");
+  for (const std::string& line : Lines(PathOf("Ada Lovelace"))) EXPECT_EQ(line.rfind("CapturedByFactionIndex", 0), std::string::npos);
+  CInstance* fresh = Load(PathOf("Ada Lovelace"));
+  EXPECT_EQ(Real(fresh->id, iv::CapturedByFactionIndex), 0);
+}
+
+// Every pairing of how the file was written (plain or encoded, by the explicit argument or by the
+// developer flag) and how it is read (developer option on or off, the loader's argument absent, 0
+// or 1): the file's own header decides, so every one loads the whole character.
+TEST_F(CharacterFileRoundTrip, EveryEncodingIsReadWhateverTheReadersFlags) {
+  struct Writer {
+    const char* name;
+    int argument;  // -1: none, the developer flag decides
+    int developer;
+    bool encoded;
+  } writers[] = {{"argument 0", 0, 0, false},
+                 {"argument 1 in developer mode", 1, 1, true},
+                 {"developer mode", -1, 1, false},
+                 {"normal", -1, 0, true}};
+  int round = 0;
+  for (const Writer& w : writers) {
+    for (int shortcut = 0; shortcut <= 1; ++shortcut) {
+      for (int loaderArgument = -1; loaderArgument <= 1; ++loaderArgument) {
+        SCOPED_TRACE(std::string(w.name) + " shortcut " + std::to_string(shortcut) + " loader " +
+                     std::to_string(loaderArgument));
+        const std::string name = "Ada Round" + std::to_string(round++);
+        CInstance* ada = FullCharacter();
+        On(ada->id, iv::Surname) = name.substr(4);
+        On(ada->id, iv::Name) = name;
+        Global(gv::DeveloperMode) = w.developer;
+        On(ada->id, iv::Save) = 1;
+        if (w.argument < 0) Run(qsl_Script_SaveCharacter, {ada->id});
+        else Run(qsl_Script_SaveCharacter, {ada->id, PathOf(name), w.argument});
+        Global(gv::DeveloperMode) = 0;
+        const std::string bytes = Bytes(PathOf(name));
+        EXPECT_NE(bytes.find(w.encoded ? "Encoded = 1" : "Encoded = 0"), std::string::npos);
+        EXPECT_EQ(bytes.find("Money = 250") != std::string::npos, !w.encoded);
+
+        Global(gv::DeveloperShortcut) = shortcut;
+        CInstance* fresh = loaderArgument < 0 ? Load(PathOf(name)) : Load(PathOf(name), loaderArgument);
+        Global(gv::DeveloperShortcut) = 0;
+        EXPECT_EQ(Real(fresh->id, iv::Money), 250);
+        EXPECT_EQ(Real(fresh->id, iv::InventoryCount), 2);
+        EXPECT_EQ(Real(fresh->id, iv::StashCount), 1);
+        EXPECT_EQ(Run(qsl_Script_Exists, {On(fresh->id, iv::PersonalMission)}).Real(), 1);
+        EXPECT_EQ(Global(gv::EncodeSaves).Real(), w.encoded ? 1 : 0);
+      }
+    }
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A save reads the personal mission back from the old file when the mission object is gone; the
+// old file may have been written under the other encoding.
+TEST_F(CharacterFileRoundTrip, AMissingMissionIsReadBackFromAFileOfTheOtherEncoding) {
+  CInstance* ada = FullCharacter();
+  Save(ada);  // encoded
+  const Value old = On(ada->id, iv::PersonalMission);
+  for (const Value& doomed : {Value(On(old, iv::Ship)), old}) Run(qsl_Script_DestroyInstance, {}, Lookup(doomed));
+  Global(gv::DeveloperMode) = 1;  // this save writes plain
+  Save(ada);
+  Global(gv::DeveloperMode) = 0;
+  const std::string bytes = Bytes(PathOf("Ada Lovelace"));
+  EXPECT_NE(bytes.find("Encoded = 0"), std::string::npos);
+  EXPECT_NE(bytes.find("\r\n<Mission>\r\nType = Rescue\r\n"), std::string::npos);
+  EXPECT_NE(bytes.find("\r\nKit = Armour"), std::string::npos);
+  const Value mission = On(ada->id, iv::PersonalMission);
+  EXPECT_EQ(Run(qsl_Script_Exists, {mission}).Real(), 1);
+  EXPECT_EQ(Text(mission, iv::Target), "Bob");
+}
+
+// The retained mission: a started mission whose ship is gone is written as last saved, and the
+// game keeps playing the one it had; the copy read back is destroyed.
+TEST_F(CharacterFileRoundTrip, AStartedMissionWithoutItsShipIsWrittenAsLastSavedAndKept) {
+  CInstance* ada = FullCharacter();
+  Save(ada);
+  const Value playing = On(ada->id, iv::PersonalMission);
+  On(playing, iv::Started) = 1;
+  On(playing, iv::Pay) = 9999;  // changed in play; the file keeps the saved terms
+  Run(qsl_Script_DestroyInstance, {}, Lookup(On(playing, iv::Ship)));
+  const int missions = Count(oMission);
+  Save(ada);
+  EXPECT_EQ(Real(ada->id, iv::PersonalMission), playing.Real());
+  EXPECT_EQ(Count(oMission), missions);
+  const std::vector<std::string> lines = Lines(PathOf("Ada Lovelace"));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Pay = 400"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "<Ship>"), lines.end());
+}
+
+void FailingOpenWrite(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, -1); }
+
+// A save whose file cannot be opened says so once, keeps the old file, stays armed and gives the
+// character back the mission it was playing.
+TEST_F(CharacterFileRoundTrip, AFailedOpenKeepsTheOldFileAndTheSaveArmed) {
+  CInstance* ada = FullCharacter();
+  Save(ada);
+  const std::string before = Bytes(PathOf("Ada Lovelace"));
+  const Value playing = On(ada->id, iv::PersonalMission);
+  On(playing, iv::Started) = 1;
+  Run(qsl_Script_DestroyInstance, {}, Lookup(On(playing, iv::Ship)));
+  On(ada->id, iv::Money) = 1;
+  const int missions = Count(oMission);
+  const int reports = ReportsContaining("Failed to create character file from filename");
+  ReplaceBuiltin("file_text_open_write", FailingOpenWrite);
+  Save(ada);
+  EXPECT_EQ(ReportsContaining("Failed to create character file from filename"), reports + 1);
+  EXPECT_EQ(Bytes(PathOf("Ada Lovelace")), before);
+  EXPECT_EQ(Real(ada->id, iv::Save), 1);
+  EXPECT_EQ(Real(ada->id, iv::PersonalMission), playing.Real());
+  EXPECT_EQ(Count(oMission), missions);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+TEST_F(CharacterFileRoundTrip, RefusedSavesTouchNothing) {
+  CInstance* ada = Character();
+  On(ada->id, iv::Save) = 0;
+  Run(qsl_Script_SaveCharacter, {ada->id});
+  EXPECT_FALSE(There(PathOf("Ada Lovelace")));
+  // A challenge character is saved only once retired; then its mission counts as over.
+  On(ada->id, iv::IsChallengeCharacter) = 1;
+  On(ada->id, iv::PersonalMissionState) = 1;
+  On(ada->id, iv::Save) = 1;
+  Run(qsl_Script_SaveCharacter, {ada->id});
+  EXPECT_FALSE(There(PathOf("Ada Lovelace")));
+  EXPECT_EQ(Real(ada->id, iv::Save), 1);
+  On(ada->id, iv::Status) = "Retired";
+  Run(qsl_Script_SaveCharacter, {ada->id});
+  EXPECT_TRUE(There(PathOf("Ada Lovelace")));
+  EXPECT_EQ(Real(ada->id, iv::PersonalMissionState), 3);
+  EXPECT_EQ(Real(ada->id, iv::Save), 0);
+}
+
+// A first save of a character whose personal mission is open but missing finds no file to read it
+// back from: it is reported, and the character is left with no mission rather than an unset one.
+TEST_F(CharacterFileRoundTrip, AFirstSaveWithoutAMissionKeepsNone) {
+  CInstance* ada = Character();
+  On(ada->id, iv::PersonalMissionState) = 1;
+  On(ada->id, iv::PersonalMission) = oNoone;
+  Save(ada);
+  EXPECT_EQ(ReportsContaining("but it doesn't exist"), 1);
+  EXPECT_EQ(Real(ada->id, iv::PersonalMission), oNoone);
+  const std::vector<std::string> lines = Lines(PathOf("Ada Lovelace"));
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "<Mission>"), lines.end());
+}
+
+// Ammunition of the two kinds the file keeps is brought into range; the other two are always 0.
+TEST_F(CharacterFileRoundTrip, OnlyTheFirstTwoAmmunitionCountsAreLoaded) {
+  Put(PathOf("Ada Ammo"), "<Header>\r\nEncoded = 0\r\n\r\n<Character>\r\nAmmo[0] = -4\r\nAmmo[1] = 70\r\nAmmo[2] = 9\r\n");
+  CInstance* ada = NewPerson(oPlayer);
+  for (int a = 0; a < 4; ++a) On(ada->id, iv::Ammo)[a] = 5;
+  Run(qsl_Script_LoadCharacterFromFile, {PathOf("Ada Ammo")}, ada);
+  const double expected[] = {0, 50, 0, 0};
+  for (int a = 0; a < 4; ++a) EXPECT_EQ(On(ada->id, iv::Ammo)[a].Real(), expected[a]) << a;
+}
+
+// A plain item of this player's own, saved without an owner, is the section line, seven key lines
+// and an empty line; an item that does not exist writes nothing.
+TEST_F(CharacterFileRoundTrip, APlainItemBlockAndAMissingOne) {
+  CInstance* wrench = NewItem(oWrench);
+  On(wrench->id, iv::Name) = "Wrench";
+  On(wrench->id, iv::BaseName) = "Wrench";
+  On(wrench->id, iv::Value) = 12.5;
+  On(wrench->id, iv::TextColour) = 16777215;
+  Global(gv::EncodeSaves) = 0;
+  Value file = file_text_open_write("Item.txt");
+  Run(qsl_Script_SaveItem, {wrench->id, file});
+  Run(qsl_Script_SaveItem, {oNoone, file, oNoone, 1});
+  file_text_close(file);
+  EXPECT_EQ(Bytes("Item.txt"),
+            "<Item>\r\nType = oWrench\r\nName = Wrench\r\nBaseName = Wrench\r\nTimesUsed = 0\r\nValue = 12.50\r\n"
+            "Rarity = 1\r\nTextColour =   0,  0,255\r\n\r\n");
+}
+
+// The playing character's pod fields come from the live pod; without a pod they are reset.
+TEST_F(CharacterFileRoundTrip, ThePlayersPodIsTakenFromTheLivePod) {
+  CInstance* ada = Character();
+  Global(gv::Player) = ada->id;
+  Save(ada);
+  EXPECT_EQ(Real(ada->id, iv::SpecialPodType), 2);
+  EXPECT_EQ(Real(ada->id, iv::PodThrustColour), 65280);
+  EXPECT_EQ(Real(ada->id, iv::PodMaxFuel), 140);
+  std::vector<std::string> lines = Lines(PathOf("Ada Lovelace"));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "PodMaxFuel = 140"), lines.end());
+  Run(qsl_Script_DestroyInstance, {}, pod_);
+  Save(ada);
+  EXPECT_EQ(Real(ada->id, iv::SpecialPodType), 0);
+  EXPECT_EQ(Real(ada->id, iv::PodThrustColour), 16777215);
+  EXPECT_EQ(Real(ada->id, iv::PodMaxFuel), 140);
+  lines = Lines(PathOf("Ada Lovelace"));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "PodState = 2"), lines.end());
+  Global(gv::Player) = oNoone;
+}
+
+// A name with separators, a drive colon, control characters or ".." still gives a file in the
+// characters folder.
+TEST_F(CharacterFileRoundTrip, ANameStaysInsideTheCharactersFolder) {
+  const struct {
+    const char* surname;
+    const char* file;
+  } cases[] = {{"../../Escape", "Ada ____Escape"}, {"a/b\\c", "Ada a_b_c"}, {"C:\x01x", "Ada C__x"}, {"O'Neil", "Ada O'Neil"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.surname);
+    CInstance* ada = Character("Ada", c.surname);
+    Save(ada);
+    EXPECT_EQ(Text(ada->id, iv::CharacterFilename), PathOf(c.file));
+    EXPECT_TRUE(There(PathOf(c.file)));
+  }
+  EXPECT_FALSE(There("Escape.dat"));
+  EXPECT_FALSE(There("../Escape.dat"));
+}
+
+// An enemy takes only the looks, status and owner of a character file.
+TEST_F(CharacterFileRoundTrip, AnEnemyTakesOnlyTheLooksAndStatus) {
+  CInstance* ada = FullCharacter();
+  On(ada->id, iv::Status) = "Captured";
+  Save(ada);
+  const int guns = Count(oGun), missions = Count(oMission);
+  CInstance* enemy = NewPerson(oEnemy);
+  On(enemy->id, iv::Money) = 7;
+  Run(qsl_Script_LoadCharacterFromFile, {PathOf("Ada Lovelace")}, enemy);
+  EXPECT_EQ(Text(enemy->id, iv::Status), "Captured");
+  EXPECT_EQ(Text(enemy->id, iv::Name), "Ada Lovelace");
+  EXPECT_EQ(Real(enemy->id, iv::HasEquipment), 1);
+  EXPECT_EQ(Real(enemy->id, iv::Money), 7);
+  EXPECT_EQ(Real(enemy->id, iv::PrimaryItem), oNoone);
+  EXPECT_EQ(Count(oGun), guns);
+  EXPECT_EQ(Count(oMission), missions);
+}
+
+}  // namespace character_file_test

@@ -1,0 +1,56 @@
+// Character files on the people's test host: the item registry and tables the start builds, a
+// galaxy controller whose slot folder holds the "Characters" folder, enemy factions with a station
+// each, a live pod, sprite names from the manifest, and answers for the scripts not written yet
+// that a save or a load calls (names from their two parts, the gun's sprite found again by name).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/characters/person_fixture.h"
+#include "code/builtin_table.h"
+
+class CharacterFileTest : public PersonTest {
+ protected:
+  CharacterFileTest();
+  ~CharacterFileTest() override;
+
+  // A new character as the game makes one (its create event runs), named Ada Lovelace, armed to save.
+  CInstance* Character(const char* forename = "Ada", const char* surname = "Lovelace");
+  // A new item of the object with its create events run, lying loose.
+  CInstance* NewItem(int32_t objectIndex);
+  // Gives the character a personal mission against faction 1 with a ship and a guard kit.
+  CInstance* GiveMission(CInstance* character);
+  // The full character of the round trip: a gun with traits and limited uses in the primary slot,
+  // a mysterious gadget in the secondary slot, a stashed sword, money, statistics, pod settings and
+  // a personal mission.
+  CInstance* FullCharacter();
+
+  // Saves the character (its Save flag armed first), optionally to a path and with an encoding.
+  void Save(CInstance* character);
+  void SaveAs(CInstance* character, const std::string& path, double encoded);
+  // A fresh oPlayer filled from the file (the loader's arguments: the path, and the encoding when given).
+  CInstance* Load(const std::string& path);
+  CInstance* Load(const std::string& path, double encoded);
+
+  // The save-area path of a character's file, and its bytes.
+  std::string PathOf(const std::string& name) const { return "Galaxy 1\\Characters\\" + name + ".dat"; }
+  std::string Bytes(const std::string& path) const;
+  void Put(const std::string& path, const std::string& bytes);
+  bool There(const std::string& path) const;
+  // The file's lines, base64 body lines decoded (the header says which), without the time lines.
+  std::vector<std::string> Lines(const std::string& path) const;
+
+  // Live instances of an object (instances being destroyed are not counted).
+  int Count(int32_t objectIndex) const;
+  std::vector<CInstance*> LiveOf(int32_t objectIndex) const;
+  // Replaces a builtin's body until the test ends.
+  void ReplaceBuiltin(const char* name, BuiltinFunction body);
+
+  CInstance* galaxy_ = nullptr;
+  CInstance* pod_ = nullptr;
+  std::vector<CInstance*> stations_;
+
+ private:
+  std::vector<std::pair<std::string, BuiltinFunction>> replaced_;
+};
