@@ -111,10 +111,12 @@ TEST_F(ModulesSentryTest, OnlyTheWatchedModulesCount) {
 
 TEST_F(ModulesSentryTest, StealthAWallOrAnotherShipHideThePerson) {
   Place(player_, 200, 0);
-  stealthHides = true;
+  // A stealth arc of half a turn each way covers every direction the sentry can be in.
+  Global(gv::Player) = player_->id;
+  On(player_->id, iv::StealthArcState) = 180;
   Try(player_);
   EXPECT_EQ(Shots(), 0);
-  stealthHides = false;
+  On(player_->id, iv::StealthArcState) = 0;
   Wall(250, 128, true);
   Try(player_);
   EXPECT_EQ(Shots(), 0);

@@ -123,7 +123,6 @@ struct ModulesShipAnswer {
 };
 const ModulesShipAnswer kModulesShipAnswers[] = {
     {"InTutorial", ModulesShipNo},
-    {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
     {"TurretInitialise", ModulesShipTurretInitialise},
 };
 

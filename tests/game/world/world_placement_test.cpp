@@ -14,6 +14,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
@@ -263,9 +264,12 @@ TEST_F(WorldPlacementTest, ALeftoverSpeedBelowOneStops) {
 TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   CInstance* bullet = Aboard(oBullet, 159, 94);
   Speed(bullet, 600, 0);
+  On(bullet->id, iv::BounceSoundRadius) = -1;
   CInstance* grenade = Aboard(oGrenade, 65, 94);
   On(grenade->id, iv::Type) = "Grenade";
   On(grenade->id, iv::TrailLength) = 40;
+  On(grenade->id, iv::BounceSoundRadius) = 128;
+  Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
   Speed(grenade, -600, 0);
   g_PlacementParticles.clear();
   Step({bullet, grenade});
@@ -279,7 +283,8 @@ TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   // Both gave up their routes.
   EXPECT_EQ(Get(bullet, iv::MyPath), -4);
   EXPECT_EQ(Get(grenade, iv::MyPath), -4);
-  EXPECT_EQ(Calls("BounceSoundDistractNearbyGuards"), 2);
+  // The grenade's bounce made its noise: a ring aboard where it struck. The bullet is silent.
+  EXPECT_EQ(Value(instance_number(oSound)).Real(), 1);
 }
 
 TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksAnAchievement) {
