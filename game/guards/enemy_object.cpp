@@ -154,7 +154,7 @@ GAME_EVENT(oEnemy, Create, 0) {
   Self(iv::Name) = surname.IsString() ? Value("Guard ") + surname : Value("Guard ");
   InitialiseInventory();
   InitialiseGunOwnerShip();
-  Self(iv::UseHandle) = CreateUseHandle("Guard", "", "", 0, 50, sCursorDefault);
+  CreateUseHandle("Guard", "", "", 0, 50, sCursorDefault);
   Self(iv::Dead) = 0;
   Self(iv::LastKnownPlayerFore) = -1;
   Self(iv::LastKnownPlayerStarboard) = -1;

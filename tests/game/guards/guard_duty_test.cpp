@@ -183,7 +183,7 @@ TEST_F(GuardDutyTest, ASightingLeadsToAChaseRecognitionAndTheShipsAlarm) {
     if (step == 3) Player(open_, 300, 112);
     Step({guard});
     if (!chasing && State(guard) == "Chasing") chasing = step;
-    if (!recognised && On(guard->id, iv::SecondsUntilReaction).Real() <= 0) recognised = step;
+    if (!recognised && Run(qsl_Script_EnemyRecognizedPlayer, {}, guard).Real() > 0.5) recognised = step;
     if (!alarm && On(open_->id, iv::Alarm).Real() == 1) alarm = step;
   }
   // Seen in step 3, chasing from the end of it; thirty steps of chase to recognise; a second to

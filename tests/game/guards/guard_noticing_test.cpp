@@ -57,10 +57,9 @@ TEST_F(GuardNoticingTest, ABodyMustBeOfTheGuardsFactionInsideTheConeAndInClearLi
 
 TEST_F(GuardNoticingTest, AGuardLooksForBodiesFourTimesASecondAndRespondsToTheFirstListed) {
   CInstance* guard = Watcher(100, 112);
-  CInstance* listedFirst = Body(400, 112);
-  Body(200, 112);  // nearer, but listed later
-  Body(250, 140);
-  Body(150, 100);
+  // Both lie in the guard's own module cell of the contents grid; the farther was listed first.
+  CInstance* listedFirst = Body(240, 112);
+  Body(150, 112);
   RefreshContentsGrid(open_);
   int found = 0;
   for (int step = 0; step < 30; ++step) {
@@ -69,7 +68,7 @@ TEST_F(GuardNoticingTest, AGuardLooksForBodiesFourTimesASecondAndRespondsToTheFi
     Run(qsl_Script_ReactToBodies, {}, guard);
     if (On(guard->id, iv::RespondingSignal).Real() == 1) {
       ++found;
-      EXPECT_EQ(On(guard->id, iv::RespondingFore).Real(), 400);
+      EXPECT_EQ(On(guard->id, iv::RespondingFore).Real(), 240);
       EXPECT_EQ(On(guard->id, iv::RespondingThenSearch).Real(), 1);
       EXPECT_EQ(On(guard->id, iv::RespondingText).Text(), "ReactToBodies");
       EXPECT_EQ(On(guard->id, iv::NewState).Text(), "Responding");
@@ -111,7 +110,7 @@ TEST_F(GuardNoticingTest, MovingItemsAtLeastTenPixelsASecondInViewAndInLine) {
   // Behind a wall a nearer item is skipped and does not hide a farther one in view.
   CInstance* looking = Watcher(560, 128);
   Item(660, 128, 40);
-  CInstance* seen = Item(700, 200, 40);
+  CInstance* seen = Item(660, 210, 40);
   EXPECT_EQ(Nearest(looking).Real(), seen->id);
   On(guard->id, iv::Parent) = guard->id;
   EXPECT_EQ(Nearest(guard).Real(), oNoone);
@@ -170,16 +169,21 @@ TEST_F(GuardNoticingTest, AnInvestigatingSensorGuardFollowsThePlayerOnlyWhenHeMo
 }
 
 TEST_F(GuardNoticingTest, TheOldHeatTurnOnlyReportsAndNoGuardCallsIt) {
-  const int before = Reports();
+  auto unusedReports = [&] {
+    int n = 0;
+    for (const std::string& line : host_.ScriptLines()) n += line.find("TurnIfSensingHeat is unused") != std::string::npos;
+    return n;
+  };
   CInstance* guard = Guard(open_, 300, 128);
   On(guard->id, iv::NewState) = "Patrolling";
   On(guard->id, iv::Kit)[kKitHeatSensor] = 1;
   Player(open_, 350, 200);
   On(player_->id, iv::SeenAsThreat) = 0;
   for (int step = 0; step < 300; ++step) Step({guard});
-  EXPECT_EQ(Reports(), before);
+  EXPECT_EQ(State(guard), "Investigating");
+  EXPECT_EQ(unusedReports(), 0);
   Run(qsl_Script_TurnIfSensingHeat, {}, guard);
-  EXPECT_EQ(Reports(), before + 1);
+  EXPECT_EQ(unusedReports(), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/guards/guards.h"
 #include "guard_fixture.h"
@@ -173,7 +174,9 @@ TEST_F(GuardChecksTest, ASentrySeeingThePlayerChasesWithoutAGunAndConfrontsWithO
   Player(open_, 300, 112);
   Step({guard});
   EXPECT_EQ(State(guard), "Chasing");
+  Global(gv::Player) = oNoone;
   CInstance* armed = OnDuty("Sentry");
+  Global(gv::Player) = player_->id;
   Answer("HasGun", [](const std::vector<Value>&) { return Value(1); });
   Step({armed});
   EXPECT_EQ(State(armed), "Confronting");

@@ -270,6 +270,7 @@ TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   On(grenade->id, iv::TrailLength) = 40;
   On(grenade->id, iv::BounceSoundRadius) = 128;
   Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
+  const double contentsBefore = Get(ship_, iv::ContentsCount);
   Speed(grenade, -600, 0);
   g_PlacementParticles.clear();
   Step({bullet, grenade});
@@ -283,8 +284,14 @@ TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   // Both gave up their routes.
   EXPECT_EQ(Get(bullet, iv::MyPath), -4);
   EXPECT_EQ(Get(grenade, iv::MyPath), -4);
-  // The grenade's bounce made its noise: a ring aboard where it struck. The bullet is silent.
-  EXPECT_EQ(Value(instance_number(oSound)).Real(), 1);
+  // The grenade's bounce made its noise: a sound ring joined the ship's contents. The bullet is silent.
+  ASSERT_EQ(Get(ship_, iv::ContentsCount), contentsBefore + 1);
+  int rings = 0;
+  for (int i = 0; i < static_cast<int>(contentsBefore) + 1; ++i) {
+    Value thing = On(ship_->id, iv::Contents)[Value(i)];
+    if (On(thing, bv::object_index).Real() == oSound && On(thing, iv::Radius).Real() == 128) ++rings;
+  }
+  EXPECT_EQ(rings, 1);
 }
 
 TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksAnAchievement) {
