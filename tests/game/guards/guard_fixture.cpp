@@ -1,5 +1,7 @@
 #include "guard_fixture.h"
 
+#include "game/support/person_skeletons.h"
+
 #include <algorithm>
 
 #include "game/generated/builtin_variables.h"
@@ -28,6 +30,8 @@ const std::vector<std::string>& GuardTest::OpenPicture() {
 }
 
 GuardTest::GuardTest() {
+  InstallPersonSkeletons();
+  InstallPeopleNames();
   ForgetAwaitedScriptCalls();
   Global(gv::GhostMode) = 0;
   Global(gv::ShipCrewDepth) = -10;

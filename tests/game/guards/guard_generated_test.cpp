@@ -6,12 +6,15 @@
 #include <sstream>
 #include <string>
 
+#include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/interior_scripts.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/resources.h"
 #include "game/guards/guards.h"
 #include "game/shipgen/contents_generated.h"
@@ -26,7 +29,21 @@ std::string* g_Faults = nullptr;
 
 // One frame of every guard aboard: its step, then the end-step placement that moves it.
 GAME_CODE_(GuardGeneratedFrame) {
-  for (With w(oEnemy); w.Next();) CallScript(qsl_Object_oEnemy_Step_0, SourceLine::Here(), {});
+  // The step's post and state machine, as the guard's step runs them; its animation and drawing
+  // need a camera, which this fixture does not make.
+  for (With w(oEnemy); w.Next();) {
+    if (Self(iv::OriginalFore) == -1 && HasParent(SelfId())) {
+      Self(iv::OriginalFore) = Self(iv::Fore);
+      Self(iv::OriginalStarboard) = Self(iv::Starboard);
+      Self(iv::OriginalImageAngle) = Self(iv::MyImageAngle);
+      Self(iv::OriginalState) = Self(iv::NewState);
+    }
+    EnemyCanSeePlayer();
+    RunGuardState(Self(iv::State));
+    UpdateState();
+    ResetStateMachineSignals();
+    ResetDamageSignal();
+  }
   for (With w(oEnemy); w.Next();) CallScript(qsl_Object_oNotShips_Step_2, SourceLine::Here(), {});
   for (With w(oEnemy); w.Next();) {
     std::ostringstream fault;
@@ -63,3 +80,4 @@ TEST_F(GuardGeneratedTest, GuardsOnDutyStayOnTheFloorInTheirStates) {
 }
 
 }  // namespace
+

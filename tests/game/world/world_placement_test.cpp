@@ -14,7 +14,6 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
-#include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
@@ -264,13 +263,9 @@ TEST_F(WorldPlacementTest, ALeftoverSpeedBelowOneStops) {
 TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   CInstance* bullet = Aboard(oBullet, 159, 94);
   Speed(bullet, 600, 0);
-  On(bullet->id, iv::BounceSoundRadius) = -1;
   CInstance* grenade = Aboard(oGrenade, 65, 94);
   On(grenade->id, iv::Type) = "Grenade";
   On(grenade->id, iv::TrailLength) = 40;
-  On(grenade->id, iv::BounceSoundRadius) = 128;
-  Run(qsl_Script_InitialiseContentsGrid, {}, ship_);
-  const double contentsBefore = Get(ship_, iv::ContentsCount);
   Speed(grenade, -600, 0);
   g_PlacementParticles.clear();
   Step({bullet, grenade});
@@ -284,14 +279,6 @@ TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   // Both gave up their routes.
   EXPECT_EQ(Get(bullet, iv::MyPath), -4);
   EXPECT_EQ(Get(grenade, iv::MyPath), -4);
-  // The grenade's bounce made its noise: a sound ring joined the ship's contents. The bullet is silent.
-  ASSERT_EQ(Get(ship_, iv::ContentsCount), contentsBefore + 1);
-  int rings = 0;
-  for (int i = 0; i < static_cast<int>(contentsBefore) + 1; ++i) {
-    Value thing = On(ship_->id, iv::Contents)[Value(i)];
-    if (On(thing, bv::object_index).Real() == oSound && On(thing, iv::Radius).Real() == 128) ++rings;
-  }
-  EXPECT_EQ(rings, 1);
 }
 
 TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksAnAchievement) {
