@@ -117,6 +117,7 @@ TEST_F(GuardAlertsTest, ARecruiterSendsCalmGuardsInSightOnToItsPoint) {
   CInstance* edge = At(300 - 128, 112);
   CInstance* nearThePoint = At(300 - 100, 112);
   CInstance* chasing = At(300 + 50, 112, "Chasing");
+  CInstance* atThePointsRadius = At(100 + 128, 112);
   RefreshContentsGrid(open_);
   Run(qsl_Script_RecruitAllGuardsInRadius, {100, 112, recruiter->id, 128, open_->id});
   EXPECT_EQ(Get(sentry, iv::RespondingSignal), 1);
@@ -127,6 +128,7 @@ TEST_F(GuardAlertsTest, ARecruiterSendsCalmGuardsInSightOnToItsPoint) {
   EXPECT_EQ(Get(edge, iv::RespondingSignal), 0);
   EXPECT_EQ(Get(nearThePoint, iv::RespondingSignal), 0);
   EXPECT_EQ(Get(chasing, iv::RespondingSignal), 0);
+  EXPECT_EQ(Get(atThePointsRadius, iv::RespondingSignal), 0);
   EXPECT_EQ(Get(recruiter, iv::RespondingSignal), 0);
   // A recruited guard's count is done at once.
   EXPECT_EQ(Run(qsl_Script_EnemyFinishedSoundingAlarm, {}, sentry).Real(), 1);
