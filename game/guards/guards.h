@@ -22,3 +22,18 @@ inline Value IntegerDivide(const Value& a, int b) { return Value(static_cast<dou
 bool BlockedInGrid(const Value& grid, const Value& fore, const Value& starboard);
 
 }  // namespace game
+
+namespace game {
+
+// Whether a text names one of the guard's states (an unknown or non-text State names none).
+bool IsGuardStateName(const Value& state);
+// Runs the state script the State names with the running instance as self; false when it names
+// none, and then nothing runs.
+bool RunGuardState(const Value& state);
+
+// Kit flags a guard's Kit holds by index.
+inline constexpr int kKitShield = 4;
+inline constexpr int kKitHeatSensor = 7;
+inline constexpr int kKitEmergencyShield = 9;
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "person_fixture.h"
 
+#include "game/support/person_skeletons.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,55 +32,6 @@ namespace {
 
 PersonTest* g_PersonTest = nullptr;
 
-// Texts kept scrambled, as the container keeps them, for as long as the program runs: the sprite
-// table points into them.
-struct StoredSkeleton {
-  std::vector<uint8_t> json, atlas;
-};
-
-std::vector<uint8_t> PersonScrambled(const std::string& text) {
-  std::vector<uint8_t> bytes(text.begin(), text.end());
-  SpriteSkeleton_Scramble(bytes.data(), bytes.size());
-  return bytes;
-}
-
-// Taken when the program starts: the game host later works in its own save area, and a build
-// may name this file relative to where the program was started.
-const std::string g_PersonManifestFolder = [] {
-  std::string here = __FILE__;
-  return std::filesystem::absolute(here.substr(0, here.rfind("/tests/")) + "/assets/manifest").string();
-}();
-
-std::string PersonManifestFolder() { return g_PersonManifestFolder; }
-
-const manifest::Manifest& PersonManifest() {
-  static manifest::Manifest m = [] {
-    manifest::Manifest out;
-    std::string error;
-    if (!manifest::Load(PersonManifestFolder(), &out, &error)) ADD_FAILURE() << error;
-    return out;
-  }();
-  return m;
-}
-
-// The game's skeleton of a sprite, without its page: the tests read poses, not pixels.
-const StoredSkeleton& GameSkeleton(const char* name) {
-  static std::map<std::string, StoredSkeleton> built;
-  auto it = built.find(name);
-  if (it == built.end()) {
-    const manifest::Manifest& m = PersonManifest();
-    const int32_t i = m.SpriteIndex(name);
-    StoredSkeleton s;
-    if (i >= 0) {
-      packgame::SkeletonAsset asset = packgame::BuildSkeleton(m.sprites[size_t(i)]);
-      s.json = PersonScrambled(asset.json);
-      s.atlas = PersonScrambled(asset.atlas);
-    }
-    it = built.emplace(name, std::move(s)).first;
-  }
-  return it->second;
-}
-
 // One bone turning through animations of exact frame counts at 60 frames a second.
 const StoredSkeleton& FramesSkeleton() {
   static const StoredSkeleton s = [] {
@@ -95,19 +48,6 @@ const StoredSkeleton& FramesSkeleton() {
     return StoredSkeleton{PersonScrambled(json), PersonScrambled("page.png\nsize: 16,16\nr\n  xy: 0, 0\n  size: 16, 16\n")};
   }();
   return s;
-}
-
-void FillSkeletonSprite(int32_t index, const StoredSkeleton& stored, int32_t width, int32_t height, int32_t originX,
-                        int32_t originY) {
-  CSprite* s = SpriteTable_Get(index);
-  s->kind = SPRITE_KIND_SKELETON;
-  s->frameCount = 1;
-  s->width = width, s->height = height, s->originX = originX, s->originY = originY;
-  s->bboxLeft = 0, s->bboxTop = 0, s->bboxRight = width - 1, s->bboxBottom = height - 1;
-  s->skeleton.json = reinterpret_cast<const char*>(stored.json.data());
-  s->skeleton.jsonLength = uint32_t(stored.json.size());
-  s->skeleton.atlas = reinterpret_cast<const char*>(stored.atlas.data());
-  s->skeleton.atlasLength = uint32_t(stored.atlas.size());
 }
 
 void PersonDrawSelf(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {

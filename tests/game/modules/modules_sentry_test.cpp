@@ -46,6 +46,7 @@ class ModulesSentryTest : public ModulesTest {
     On(sentry_->id, iv::BulletSprite) = sWhiteCross;
     player_ = Aboard(ship_, oPlayer, 0, 0);
     Global(gv::Player) = player_->id;
+    On(player_->id, iv::StealthArcState) = 0;  // no stealth shield on, as the player is made
     // Open floor over the three rows and two columns of modules.
     On(ship_->id, iv::CollisionGrid) = MotionGrid_Create(0, 0, 24, 16, 32, 32);
   }
@@ -111,10 +112,11 @@ TEST_F(ModulesSentryTest, OnlyTheWatchedModulesCount) {
 
 TEST_F(ModulesSentryTest, StealthAWallOrAnotherShipHideThePerson) {
   Place(player_, 200, 0);
-  stealthHides = true;
+  // A stealth arc of half a turn each way covers every direction the sentry can be in.
+  On(player_->id, iv::StealthArcState) = 180;
   Try(player_);
   EXPECT_EQ(Shots(), 0);
-  stealthHides = false;
+  On(player_->id, iv::StealthArcState) = 0;
   Wall(250, 128, true);
   Try(player_);
   EXPECT_EQ(Shots(), 0);

@@ -123,7 +123,6 @@ struct ModulesShipAnswer {
 };
 const ModulesShipAnswer kModulesShipAnswers[] = {
     {"InTutorial", ModulesShipNo},
-    {"PersonIsHiddenFromMeByStealthShield", ModulesShipNo},
     {"TurretInitialise", ModulesShipTurretInitialise},
 };
 
@@ -384,6 +383,7 @@ CInstance* ModulesShipTest::PlayerAboard(CInstance* ship, double fore, double st
   On(id, iv::UseHandle) = oNoone;
   On(id, iv::SeenAsThreat) = 1;
   On(id, iv::Resting) = 0;
+  On(id, iv::StealthArcState) = 0;  // no stealth shield on
   Run(qsl_Script_AddToParentsContents, {id});
   Global(gv::Player) = id;
   return player;

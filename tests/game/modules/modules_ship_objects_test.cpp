@@ -120,7 +120,7 @@ TEST_F(ModulesShipObjectsTest, AWindowSpotsThePodInFrontOfItWithoutAnError) {
   const Value bridge = On(id, iv::Bridge);
   EXPECT_NEAR(On(bridge, iv::DistanceToTarget).Real(),
               std::hypot(On(id, bv::x).Real() - On(pod->id, bv::x).Real(), On(id, bv::y).Real() - On(pod->id, bv::y).Real()),
-              1e-6);
+              1e-3);  // room positions are kept as floats
   EXPECT_EQ(On(pod->id, iv::Targeted).Real(), 1);
   EXPECT_LE(On(bridge, iv::SecondsUntilReact).Real(), 1e-9);
   EXPECT_EQ(Errors(reportsBefore), "");

@@ -59,7 +59,6 @@ Value ModulesDestroyInstance(const std::vector<Value>&) {
   return Value();
 }
 Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTutorial; }
-Value ModulesStealth(const std::vector<Value>&) { return g_ModulesTest->stealthHides; }
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
@@ -159,7 +158,6 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("Reactivate", ModulesReactivate);
   AnswerAwaitedScript("DestroyInstance", ModulesDestroyInstance);
   AnswerAwaitedScript("InTutorial", ModulesInTutorial);
-  AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", ModulesStealth);
   AnswerAwaitedScripts(kModulesRecordedScripts, ModulesRecordOnly);
 
   SetModuleCreationGlobals();
@@ -171,8 +169,7 @@ ModulesTest::ModulesTest() {
 ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   AnswerAwaitedScripts(kModulesRecordedScripts, nullptr);
-  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "InTutorial",
-                           "PersonIsHiddenFromMeByStealthShield"})
+  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "InTutorial"})
     AnswerAwaitedScript(name, nullptr);
   g_ModulesTest = nullptr;
 }

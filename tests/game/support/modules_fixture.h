@@ -17,10 +17,9 @@ class ModulesTest : public CameraTest {
  public:
   static ModulesTest* Current();
 
-  // What the answers read: the tutorial, the forcefield under a point, stealth.
+  // What the answers read: the tutorial, the forcefield under a point.
   bool inTutorial = false;
   int32_t forcefieldUnderPoint = -1;
-  bool stealthHides = false;
   // Calls recorded by the answers: name and arguments as reals (or text).
   struct Recorded {
     std::string name;

@@ -1,5 +1,7 @@
 #include "shipgen_fixture.h"
 
+#include "game/support/person_skeletons.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +169,9 @@ ShipgenTest* ShipgenTest::Current() { return g_Shipgen; }
 
 ShipgenTest::ShipgenTest() {
   g_Shipgen = this;
+  // Guards are made by their creation, which dresses them from the people's skeletons.
+  InstallPersonSkeletons();
+  InstallPeopleNames();
   int32_t index = BuiltinTable_Find("instance_create");
   if (index < 0) {
     ADD_FAILURE() << "no builtin instance_create";

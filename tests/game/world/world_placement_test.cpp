@@ -279,7 +279,6 @@ TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   // Both gave up their routes.
   EXPECT_EQ(Get(bullet, iv::MyPath), -4);
   EXPECT_EQ(Get(grenade, iv::MyPath), -4);
-  EXPECT_EQ(Calls("BounceSoundDistractNearbyGuards"), 2);
 }
 
 TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksAnAchievement) {

@@ -1,0 +1,196 @@
+// Guards on duty, step by step: a patrol through open doorways only, a guard shut in that panics,
+// an errand to a terminal and back, an idle guard with nowhere to go, panicking's look-around, and
+// a sighting that leads to a chase, recognition and the ship's alarm.
+#include <cmath>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "guard_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class GuardDutyTest : public GuardTest {
+ protected:
+  // A guard whose first state is `first`, asked for before its first step.
+  CInstance* Starting(CInstance* ship, double fore, double starboard, const char* first) {
+    CInstance* g = Guard(ship, fore, starboard);
+    On(g->id, iv::NewState) = first;
+    return g;
+  }
+  int ModuleRow(CInstance* g) const { return static_cast<int>(On(g->id, iv::Fore).Real() / 256); }
+};
+
+TEST_F(GuardDutyTest, APatrolPassesOpenDoorwaysOnlyAndTurnsBackAtADeadEnd) {
+  CInstance* guard = Starting(ship_, 384, 128, "Patrolling");
+  std::set<int> visited;
+  for (int step = 0; step < 60 * 40; ++step) {
+    Step({guard});
+    ASSERT_EQ(State(guard), "Patrolling") << step;
+    ASSERT_LT(On(guard->id, iv::Fore).Real(), 480) << "walked through the closed door at step " << step;
+    visited.insert(ModuleRow(guard));
+  }
+  // Module 0 is a dead end: the guard went in and came back out.
+  EXPECT_EQ(visited, (std::set<int>{0, 1}));
+  int crossings = 0, last = ModuleRow(guard);
+  for (int step = 0; step < 60 * 40; ++step) {
+    Step({guard});
+    if (ModuleRow(guard) != last) ++crossings;
+    last = ModuleRow(guard);
+  }
+  EXPECT_GE(crossings, 2);
+}
+
+TEST_F(GuardDutyTest, AGuardShutInBehindADoorPanicsAtItsFirstStepWithoutAPath) {
+  CInstance* guard = Starting(ship_, 640, 128, "Patrolling");
+  Step({guard});
+  EXPECT_EQ(State(guard), "Patrolling");
+  Step({guard});
+  EXPECT_EQ(State(guard), "Panicking");
+}
+
+TEST_F(GuardDutyTest, AnIdleGuardWithNoInterestPointsPatrols) {
+  CInstance* guard = Starting(open_, 384, 128, "Idle");
+  Step({guard});
+  Step({guard});
+  EXPECT_EQ(On(guard->id, iv::Stuck).Real(), 1);
+  EXPECT_EQ(State(guard), "Patrolling");
+}
+
+TEST_F(GuardDutyTest, AnErrandWalksToATerminalWorksThereAndComesBack) {
+  for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
+  CInstance* terminal = Put(ship_, oTerminal, 400, 64);
+  On(terminal->id, iv::MyImageAngle) = 90;
+  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
+  On(guard->id, iv::Segment) = 0;
+  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
+  Step({guard});
+  Step({guard});
+  ASSERT_EQ(On(guard->id, iv::NewState).Text(), "Errand");
+  EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), terminal->id);
+  int arrived = 0, leftAt = 0, home = 0;
+  for (int step = 3; step < 60 * 30 && home == 0; ++step) {
+    Step({guard});
+    const bool working = On(guard->id, iv::Animation).Text() == "Terminal";
+    if (working && arrived == 0) {
+      arrived = step;
+      EXPECT_LE(point_distance(Value(On(guard->id, bv::x)), Value(On(guard->id, bv::y)), Value(On(terminal->id, bv::x)),
+                               Value(On(terminal->id, bv::y)))
+                    .Real(),
+                32);
+      EXPECT_EQ(On(guard->id, iv::DesiredImageAngle).Real(), 270);
+    }
+    if (arrived && !working && leftAt == 0) leftAt = step;
+    if (State(guard) == "Sentry") home = step;
+  }
+  ASSERT_GT(arrived, 0);
+  ASSERT_GT(home, 0);
+  // Three to five seconds at the terminal, then back to where it set off.
+  EXPECT_GE(leftAt - arrived, 3 * 60 - 1);
+  EXPECT_LE(leftAt - arrived, 5 * 60 + 2);
+  EXPECT_LE(std::hypot(On(guard->id, iv::Fore).Real() - 128, On(guard->id, iv::Starboard).Real() - 128), 32);
+}
+
+TEST_F(GuardDutyTest, AnErrandIsRefusedForATerminalOutsideEveryModuleOrInAnotherSegment) {
+  On(modules_[0]->id, iv::Segment) = 0;
+  On(modules_[1]->id, iv::Segment) = 1;
+  On(modules_[2]->id, iv::Segment) = 0;
+  Put(ship_, oTerminal, 400, 64);  // the other segment
+  Put(ship_, oTerminal, 128, 300);  // beyond the last column of modules
+  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
+  On(guard->id, iv::Segment) = 0;
+  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
+  Step({guard});
+  Step({guard});
+  EXPECT_EQ(State(guard), "Sentry");
+  EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), oNoone);
+  const double next = On(guard->id, iv::SecondsUntilErrandCheck).Real();
+  EXPECT_GE(next, 10);
+  EXPECT_LE(next, 15);
+}
+
+TEST_F(GuardDutyTest, NoSecondErrandInASegmentWhileOneIsUnderWay) {
+  for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
+  Put(ship_, oTerminal, 400, 64);
+  CInstance* busy = Guard(ship_, 300, 200);
+  On(busy->id, iv::State) = "Errand";
+  On(busy->id, iv::Segment) = 0;
+  On(ship_->id, iv::Guards)[0] = busy->id;
+  On(ship_->id, iv::GuardCount) = 1;
+  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
+  On(guard->id, iv::Segment) = 0;
+  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
+  Step({guard});
+  Step({guard});
+  EXPECT_EQ(State(guard), "Sentry");
+  EXPECT_GE(On(guard->id, iv::SecondsUntilErrandCheck).Real(), 10);
+}
+
+TEST_F(GuardDutyTest, ASentryPushedOffItsPostWalksBack) {
+  CInstance* guard = Starting(open_, 300, 128, "Sentry");
+  Step({guard});
+  Place(guard, 300 + 32, 128);
+  for (int i = 0; i < 20; ++i) Step({guard});
+  EXPECT_FALSE(Value(path_exists(Value(On(guard->id, iv::MyPath)))).Real() > 0.5);
+  Place(guard, 300 + 33, 128);
+  for (int i = 0; i < 60; ++i) Step({guard});
+  EXPECT_NEAR(On(guard->id, iv::Fore).Real(), 300, 2);
+}
+
+TEST_F(GuardDutyTest, APanickingGuardLooksAroundAndWalksOnItsFirstClearTurn) {
+  CInstance* guard = Starting(open_, 300, 128, "Panicking");
+  Step({guard});
+  Step({guard});
+  EXPECT_EQ(State(guard), "Panicking");
+  // Its first turn already walks, since the way ahead is open.
+  EXPECT_TRUE(Value(path_exists(Value(On(guard->id, iv::MyPath)))).Real() > 0.5);
+  const double turns = On(guard->id, iv::TurnsUntilMove).Real();
+  EXPECT_GE(turns, 3);
+  EXPECT_LE(turns, 5);
+  On(guard->id, iv::RespondingSignal) = 1;
+  On(guard->id, iv::DirectionToHunt) = 45;
+  Step({guard});
+  EXPECT_EQ(State(guard), "Responding");
+  EXPECT_EQ(On(guard->id, iv::DirectionToHunt).Real(), -1);
+}
+
+// The chase itself is later work; this stands in for it as described: it updates the countdown,
+// and once the guard has recognised the player it sounds and counts the alarm.
+TEST_F(GuardDutyTest, ASightingLeadsToAChaseRecognitionAndTheShipsAlarm) {
+  GiveShipABridge(open_);
+  Answer("EnemyStateChasing", [](const std::vector<Value>&) {
+    UpdateRecognizingPlayer();
+    if (EnemyRecognizedPlayer()) {
+      EnemySoundsAlarm();
+      CanTriggerAlarm();
+    }
+    return Value();
+  });
+  Answer("IsObjective", [](const std::vector<Value>&) { return Value(0); });
+  CInstance* guard = Starting(open_, 100, 112, "Sentry");
+  On(guard->id, iv::MyImageAngle) = 0;
+  int chasing = 0, recognised = 0, alarm = 0;
+  for (int step = 1; step <= 200 && alarm == 0; ++step) {
+    if (step == 3) Player(open_, 300, 112);
+    Step({guard});
+    if (!chasing && State(guard) == "Chasing") chasing = step;
+    if (!recognised && Run(qsl_Script_EnemyRecognizedPlayer, {}, guard).Real() > 0.5) recognised = step;
+    if (!alarm && On(open_->id, iv::Alarm).Real() == 1) alarm = step;
+  }
+  // Seen in step 3, chasing from the end of it; thirty steps of chase to recognise; a second to
+  // raise the alarm.
+  EXPECT_EQ(chasing, 3);
+  EXPECT_EQ(recognised, 33);
+  EXPECT_EQ(alarm, 33 + 59);
+}
+
+}  // namespace

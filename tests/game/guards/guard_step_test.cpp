@@ -1,0 +1,215 @@
+// The guard's step: its first steps, the dispatch by State (exact names, unknown names run
+// nothing), the upkeep around it, and the order of the common checks that decides which request
+// of a step wins.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/guards/guards.h"
+#include "guard_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class GuardStepTest : public GuardTest {};
+
+const char* const kStateNames[] = {"Patrolling",    "Idle",          "Sentry",        "Static",      "Errand",
+                                   "Stagger",       "Panicking",     "Searching",     "Controlling", "Responding",
+                                   "Investigating", "Distracted",    "Chasing",       "Confronting", "Fetching Body",
+                                   "Carrying Body", "Leaving Body",  "Sucking",       "Floating",    "Carried",
+                                   "Down"};
+
+TEST_F(GuardStepTest, ANewGuardRunsNoStateInItsFirstStepAndSentrysEntryInItsSecond) {
+  CInstance* guard = Guard(open_, 300, 128, 90);
+  EXPECT_EQ(State(guard), "");
+  EXPECT_EQ(On(guard->id, iv::NewState).Text(), "Sentry");
+  On(guard->id, iv::Speed) = 0;
+  On(guard->id, iv::Animation) = "none";
+  Step({guard});
+  EXPECT_EQ(State(guard), "Sentry");
+  EXPECT_EQ(On(guard->id, iv::PreviousState).Text(), "");
+  EXPECT_EQ(On(guard->id, iv::Speed).Real(), 0);
+  EXPECT_EQ(On(guard->id, iv::Animation).Text(), "none");
+  // The first step aboard records the post and the state about to run.
+  EXPECT_EQ(On(guard->id, iv::OriginalFore).Real(), 300);
+  EXPECT_EQ(On(guard->id, iv::OriginalStarboard).Real(), 128);
+  EXPECT_EQ(On(guard->id, iv::OriginalImageAngle).Real(), 90);
+  EXPECT_EQ(On(guard->id, iv::OriginalState).Text(), "Sentry");
+  Step({guard});
+  EXPECT_EQ(On(guard->id, iv::Speed).Real(), 90);
+  EXPECT_EQ(On(guard->id, iv::Animation).Text(), "Walking");
+  EXPECT_EQ(State(guard), "Sentry");
+}
+
+TEST_F(GuardStepTest, CreationGivesTheStartValues) {
+  CInstance* guard = Guard(open_, 300, 128);
+  Value id = guard->id;
+  EXPECT_EQ(On(id, iv::VisionRange).Real(), 500);
+  EXPECT_EQ(On(id, iv::FieldOfView).Real(), 145);
+  EXPECT_EQ(On(id, iv::ReactionTime).Real(), 0.5);
+  EXPECT_EQ(On(id, iv::SecondsUntilReaction).Real(), 0.5);
+  EXPECT_EQ(On(id, iv::SecondsSinceAlarmed).Real(), -1);
+  EXPECT_EQ(On(id, iv::SecondsToSoundAlarm).Real(), 1);
+  EXPECT_EQ(On(id, iv::HeatSensorRange).Real(), 130);
+  EXPECT_NEAR(On(id, iv::HeatSensorSpriteScale).Real(), 0.5108, 1e-4);
+  EXPECT_EQ(On(id, iv::Conscious).Real(), 1);
+  EXPECT_EQ(On(id, iv::WalkingSpeed).Real(), 90);
+  EXPECT_EQ(On(id, bv::depth).Real(), -10);
+  EXPECT_EQ(On(id, iv::Name).Text().rfind("Guard ", 0), 0u);
+  const double errand = On(id, iv::SecondsUntilErrandCheck).Real();
+  EXPECT_GE(errand, 0);
+  EXPECT_LT(errand, 15);
+  EXPECT_EQ(On(id, iv::StaggerSignal).Real(), 0);
+  EXPECT_EQ(On(id, iv::RespondingSignal).Real(), 0);
+}
+
+TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing) {
+  for (const char* name : kStateNames) EXPECT_TRUE(IsGuardStateName(name)) << name;
+  for (const Value& other : {Value(""), Value("sentry"), Value("Sentry "), Value("Unconscious"), Value(3), Value()})
+    EXPECT_FALSE(IsGuardStateName(other)) << other.Text();
+  // The states of later work are reached by their own script's name.
+  CInstance* guard = Guard(open_, 300, 128);
+  for (const char* name : {"Stagger", "Searching", "Chasing", "Confronting", "Fetching Body", "Down"}) {
+    ForgetAwaitedScriptCalls();
+    On(guard->id, iv::State) = name;
+    On(guard->id, iv::NewState) = name;
+    Step({guard});
+    std::string script = std::string("EnemyState") + name;
+    script.erase(std::remove(script.begin(), script.end(), ' '), script.end());
+    EXPECT_EQ(Calls(script), 1) << name;
+  }
+}
+
+TEST_F(GuardStepTest, AnUnknownStateRunsNothingAndStays) {
+  CInstance* guard = Guard(open_, 300, 128);
+  for (const Value& unknown : {Value("sentry"), Value(7)}) {
+    On(guard->id, iv::State) = unknown;
+    On(guard->id, iv::NewState) = unknown;
+    On(guard->id, iv::Speed) = 0;
+    ForgetAwaitedScriptCalls();
+    Step({guard});
+    Step({guard});
+    EXPECT_EQ(On(guard->id, iv::Speed).Real(), 0);
+    for (const std::string& call : AwaitedScriptCalls()) EXPECT_NE(call.rfind("EnemyState", 0), 0u) << call;
+    EXPECT_TRUE(On(guard->id, iv::State) == unknown);
+  }
+}
+
+TEST_F(GuardStepTest, AGuardAdriftIsNotEquippedAndRecordsItsPostOnceAboard) {
+  CInstance* guard = Guard(open_, 300, 128, 180);
+  On(guard->id, iv::Parent) = guard->id;
+  Step({guard});
+  EXPECT_EQ(On(guard->id, bv::depth).Real(), -20);
+  EXPECT_EQ(Calls("GiveGuardEquipment"), 0);
+  EXPECT_EQ(On(guard->id, iv::OriginalFore).Real(), -1);
+  On(guard->id, iv::Parent) = open_->id;
+  Place(guard, 200, 64);
+  Step({guard});
+  EXPECT_EQ(Calls("GiveGuardEquipment"), 1);
+  EXPECT_EQ(On(guard->id, iv::OriginalFore).Real(), 200);
+  EXPECT_EQ(On(guard->id, iv::OriginalStarboard).Real(), 64);
+  EXPECT_EQ(On(guard->id, bv::depth).Real(), -10);
+}
+
+TEST_F(GuardStepTest, ACarriedGuardKeepsItsDepthAndTheSwapTimerRunsInGameTime) {
+  CInstance* guard = Guard(open_, 300, 128);
+  On(guard->id, iv::State) = "Carried";
+  On(guard->id, iv::NewState) = "Carried";
+  On(guard->id, bv::depth) = 5;
+  On(guard->id, iv::SwappedTimer) = 1;
+  Global(gv::TimeScale) = 0.5;
+  Step({guard});
+  EXPECT_EQ(On(guard->id, bv::depth).Real(), 5);
+  EXPECT_NEAR(On(guard->id, iv::SwappedTimer).Real(), 1 - 0.5 / 60, 1e-9);
+  On(guard->id, iv::SwappedTimer) = 0;
+  Step({guard});
+  EXPECT_EQ(On(guard->id, iv::SwappedTimer).Real(), 0);
+}
+
+// A guard at its post, in its state, with no change pending.
+class GuardChecksTest : public GuardTest {
+ protected:
+  CInstance* OnDuty(const char* state) {
+    CInstance* g = Guard(open_, 100, 112, 0);
+    On(g->id, iv::NewState) = state;
+    Step({g});
+    Step({g});
+    EXPECT_EQ(State(g), state);
+    return g;
+  }
+};
+
+TEST_F(GuardChecksTest, StaggerWinsOverPanic) {
+  CInstance* guard = OnDuty("Sentry");
+  On(guard->id, iv::StaggerSignal) = 1;
+  On(guard->id, iv::PanicSignal) = 1;
+  Step({guard});
+  EXPECT_EQ(State(guard), "Stagger");
+  EXPECT_EQ(On(guard->id, iv::StaggerSignal).Real(), 0);
+  EXPECT_EQ(On(guard->id, iv::PanicSignal).Real(), 0);
+}
+
+TEST_F(GuardChecksTest, AGuardKnockedOutWhileSeeingThePlayerGoesDown) {
+  // The damage handling is another part's; as described, it asks for "Down" once unconscious.
+  Answer("EnemyHandleDamageSignal", [](const std::vector<Value>&) {
+    if (Self(iv::Conscious) == 0) ChangeStateTo("Down");
+    return Value();
+  });
+  CInstance* guard = OnDuty("Sentry");
+  Player(open_, 300, 112);
+  On(guard->id, iv::Conscious) = 0;
+  Step({guard});
+  EXPECT_EQ(State(guard), "Down");
+}
+
+TEST_F(GuardChecksTest, ASentrySeeingThePlayerChasesWithoutAGunAndConfrontsWithOne) {
+  CInstance* guard = OnDuty("Sentry");
+  Player(open_, 300, 112);
+  Step({guard});
+  EXPECT_EQ(State(guard), "Chasing");
+  Global(gv::Player) = oNoone;
+  CInstance* armed = OnDuty("Sentry");
+  Global(gv::Player) = player_->id;
+  Answer("HasGun", [](const std::vector<Value>&) { return Value(1); });
+  Step({armed});
+  EXPECT_EQ(State(armed), "Confronting");
+}
+
+TEST_F(GuardChecksTest, PatrollingAndPanickingIgnoreThePanicSignal) {
+  for (const char* state : {"Patrolling", "Panicking"}) {
+    CInstance* guard = OnDuty(state);
+    On(guard->id, iv::PanicSignal) = 1;
+    Step({guard});
+    EXPECT_EQ(State(guard), state);
+    EXPECT_EQ(On(guard->id, iv::PanicSignal).Real(), 0) << state;
+  }
+}
+
+TEST_F(GuardChecksTest, SignalsAskForTheirStatesInTheCalmStates) {
+  const struct {
+    const char* state;
+    InstanceSlot signal;
+    const char* wanted;
+  } cases[] = {
+      {"Sentry", iv::RespondingSignal, "Responding"},   {"Sentry", iv::DistractionSignal, "Distracted"},
+      {"Sentry", iv::FetchingBodySignal, "Fetching Body"}, {"Sentry", iv::Teleported, "Panicking"},
+      {"Static", iv::PanicSignal, "Panicking"},          {"Panicking", iv::RespondingSignal, "Responding"},
+      {"Patrolling", iv::DistractionSignal, "Distracted"},
+      {"Sentry", iv::Sucking, "Sucking"},
+  };
+  for (const auto& c : cases) {
+    CInstance* guard = OnDuty(c.state);
+    On(guard->id, c.signal) = 1;
+    Step({guard});
+    EXPECT_EQ(State(guard), c.wanted) << c.state;
+  }
+}
+
+}  // namespace
