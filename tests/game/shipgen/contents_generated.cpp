@@ -43,7 +43,6 @@ const char* const kNotBuiltHere[] = {"qsl_Script_WindowChangesCollisionGrid (", 
 
 ContentsGeneratedTest::ContentsGeneratedTest() {
   using namespace contents_generated_local;
-  contents_test::AnswerMissionScripts();
   g_Holders.clear();
   AnswerAwaitedScript("GiveThisPersonAKeycard", RecordKeycardGiven);
   AnswerAwaitedScript("MatchEnemyApperanceToFaction", NamePerson);

@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/pod/pod.h"
 #include "game/ships/damage_fixture.h"

@@ -15,14 +15,7 @@
 
 using namespace game;
 
-namespace {
-// The missions' choice of a difficulty setting, which a new ship's generation defaults ask for:
-// the normal value.
-Value ShipsNormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
-}  // namespace
-
 ShipsTest::ShipsTest() {
-  AnswerAwaitedScript("ChooseValueFromModifier", ShipsNormalSetting);
   // The debug log, which the ships' scripts write to.
   Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
   // The factions the ship's creation draws from, and the player's, which is the neutral one.
@@ -96,9 +89,7 @@ std::vector<CInstance*> ShipsTest::NamingAsParent(CInstance* ship) const {
   return found;
 }
 
-ShipsTest::~ShipsTest() {
-  AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
-}
+ShipsTest::~ShipsTest() {}
 
 int ShipsTest::Reports() const {
   return static_cast<int>(std::count_if(host_.ScriptLines().begin(), host_.ScriptLines().end(),
