@@ -19,7 +19,9 @@ constexpr int kWarzoneFactor = 5, kHeatSensorsFactor = 6, kTimeLimitFactor = 3, 
 Value Has(const Value& role, const Value& kit) { return Self(iv::GuardKit)(role, kit); }
 // A ship whose faction lists no kit types allows none.
 bool FactionAllows(int kit) {
-  Value allowed = On(Self(iv::FactionObject), iv::KitTypes)[kit];
+  Value types = On(Self(iv::FactionObject), iv::KitTypes);
+  if (!types.IsArray()) return false;
+  Value allowed = types[kit];
   return allowed.IsNumber() && allowed != 0;
 }
 

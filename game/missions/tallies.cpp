@@ -87,11 +87,14 @@ GAME_SCRIPT(ShipIncreasesMissionAlarms) {
   return {};
 }
 
+// The player code calls it as the player; the running mission is the one told.
 GAME_SCRIPT(PlayerBoardedMissionShip) {
-  Self(iv::PlayerBoardedShip) = 1;
-  Value ship = Self(iv::Ship);
-  if (On(ship, iv::Warzone) && Self(iv::SecondsUntilAttack) == -1)
-    Self(iv::SecondsUntilAttack) = On(ship, iv::ModuleCount) * random_range(0.4, 0.6);
+  for (With m(Global(gv::Mission)); m.Next();) {
+    Self(iv::PlayerBoardedShip) = 1;
+    Value ship = Self(iv::Ship);
+    if (On(ship, iv::Warzone) && Self(iv::SecondsUntilAttack) == -1)
+      Self(iv::SecondsUntilAttack) = On(ship, iv::ModuleCount) * random_range(0.4, 0.6);
+  }
   return {};
 }
 

@@ -19,8 +19,9 @@ namespace {
 
 class MissionBoardTest : public MissionsTest {
  protected:
-  std::string BoardFor(uint32_t seed, double liberated) {
+  std::string BoardFor(uint32_t seed, double liberated, double intel = 0) {
     MakeGalaxy(seed);
+    On(player_->id, iv::PersonalMissionIntel) = intel;
     SetLiberated(liberated);
     Random_SetSeed(static_cast<int32_t>(seed));
     OnComputer(qsl_Script_GenerateMissions);
@@ -34,12 +35,25 @@ class MissionBoardTest : public MissionsTest {
   }
 };
 
+// No station liberated: Easy to Hard offers without clauses, by rising pay.
 TEST_F(MissionBoardTest, GoldenBoardSeed3NothingLiberated) {
-  EXPECT_EQ(BoardFor(3, 0), "");
+  EXPECT_EQ(BoardFor(3, 0),
+            "Steal | clause 0 | The Tanaka Mark III | the Foundry | pay 8 | bonus 0 | difficulty 0\n"
+            "Steal | clause 0 | The Reyes Project | the Foundry | pay 11 | bonus 0 | difficulty 0\n"
+            "Assassinate | clause 0 | Bram Moreau | Offworld Security | pay 21 | bonus 0 | difficulty 1\n"
+            "Steal | clause 0 | The Lindqvist Device | the Foundry | pay 36 | bonus 0 | difficulty 2\n");
 }
 
+// Six stations liberated: Audacious and Mistake offers, and clauses (Enigma here) with their bonus;
+// the order is by pay and bonus together.
 TEST_F(MissionBoardTest, GoldenBoardSeed11SixLiberated) {
-  EXPECT_EQ(BoardFor(11, 6), "");
+  EXPECT_EQ(BoardFor(11, 6),
+            "Capture | clause 0 | Cato Tanaka | Offworld Security | pay 8 | bonus 0 | difficulty 0\n"
+            "Assassinate | clause 4 | Ada Okafor | Offworld Security | pay 22 | bonus 13 | difficulty 1\n"
+            "Assassinate | clause 0 | Bram Reyes | the Foundry | pay 36 | bonus 0 | difficulty 1\n"
+            "Capture | clause 0 | Dara Tanaka | Offworld Security | pay 40 | bonus 0 | difficulty 2\n"
+            "Assassinate | clause 4 | Ada Reyes | the Foundry | pay 38 | bonus 28 | difficulty 3\n"
+            "Capture | clause 0 | Dara Lindqvist | the Foundry | pay 82 | bonus 0 | difficulty 4\n");
 }
 
 // The milestone offer carries the clause its count of liberated stations unlocks; Audacious offers
@@ -104,8 +118,7 @@ TEST_F(MissionBoardTest, GeneratingTwiceChangesNothing) {
 }
 
 TEST_F(MissionBoardTest, IntelGoesToAnOfferAfterTheLastEasyOrMediumOne) {
-  On(player_->id, iv::PersonalMissionIntel) = 1;
-  BoardFor(12, 6);
+  BoardFor(12, 6, 1);
   int withIntel = 0;
   int lastEasy = 0;
   std::vector<Value> listed = Listed();

@@ -58,7 +58,12 @@ MissionsTest::MissionsTest() {
     Global(gv::ForenameCount) += 1;
   }
   AnswerAwaitedScripts(kLiberationScripts, AnswerLiberation);
+  // The menu shows the HUD updates.
+  game::On(Make(oMenu)->id, iv::UpdateText) = "";
+  MakePlayerAndComputer();
+}
 
+void MissionsTest::MakePlayerAndComputer() {
   player_ = Make(oPlayer);
   const Value p = player_->id;
   for (InstanceSlot v : {iv::EasyMissionsCompleted, iv::MediumMissionsCompleted, iv::PersonalMissionState,
@@ -71,9 +76,6 @@ MissionsTest::MissionsTest() {
   game::On(p, iv::InventoryCount) = 0;
   game::On(p, iv::StashCount) = 0;
   Global(gv::Player) = p;
-
-  // The menu shows the HUD updates.
-  game::On(Make(oMenu)->id, iv::UpdateText) = "";
   computer_ = Make(oMissionComputer);
   game::On(computer_->id, iv::GeneratedMissions) = 0;
   game::On(computer_->id, iv::MissionCount) = 0;
@@ -83,7 +85,12 @@ MissionsTest::MissionsTest() {
 MissionsTest::~MissionsTest() { AnswerAwaitedScripts(kLiberationScripts, nullptr); }
 
 void MissionsTest::MakeGalaxy(uint32_t seed) {
+  // Generating a galaxy tears the old one down, characters and all: the player and the computer
+  // are made again in the new one.
+  host_.Destroy(player_);
+  host_.Destroy(computer_);
   Generate(seed);
+  MakePlayerAndComputer();
   Value home = Global(gv::HomeStation);
   player_->x = static_cast<float>(game::On(home, bv::x).Real());
   player_->y = static_cast<float>(game::On(home, bv::y).Real());

@@ -15,6 +15,8 @@ class MissionsTest : public GalaxyTest {
 
   // Generates the galaxy of the seed and puts the player at its home station.
   void MakeGalaxy(uint32_t seed);
+  // A player character with no career yet, and a mission computer whose board is not generated.
+  void MakePlayerAndComputer();
   // How many stations the liberation scripts say are liberated.
   static void SetLiberated(double count);
   // Runs a script on the mission computer.

@@ -27,10 +27,10 @@ class MissionSetUpTest : public MissionsTest {
 
 TEST_F(MissionSetUpTest, AStrongholdAttackIsTheSiegeShipsHijack) {
   Value station = oNoone;
-  for (CInstance* s : Live(oStation))
-    if (On(s->id, iv::FactionIndex).Real() == 1) station = s->id;
+  for (int32_t s : StationList())
+    if (On(s, iv::FactionIndex).Real() != 4) station = s;
   ASSERT_NE(station.Real(), oNoone);
-  const std::string faction = On(Global(gv::Factions)[1], iv::Name).Text();
+  const std::string faction = On(Global(gv::Factions)[On(station, iv::FactionIndex)], iv::Name).Text();
   for (int seed = 1; seed <= 10; ++seed) {
     Random_SetSeed(seed);
     Value m = SetUp({player_->id, 4, 0, oNoone, 0, station});

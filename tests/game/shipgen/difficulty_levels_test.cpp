@@ -19,6 +19,7 @@
 #include "game/generated/missions_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 #include "value/random.h"
 
@@ -99,6 +100,7 @@ constexpr double kUntouched = 777;
 class DifficultyLevelsTest : public GameTest {
  protected:
   DifficultyLevelsTest() {
+    Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
     Random_SetSeed(1234);
     ship_ = Make(oShip);
     Set(iv::Pay, 20);

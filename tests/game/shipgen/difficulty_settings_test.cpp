@@ -11,6 +11,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 #include "value/random.h"
 
@@ -21,6 +22,7 @@ namespace {
 class DifficultySettingsTest : public GameTest {
  protected:
   DifficultySettingsTest() {
+    Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
     Random_SetSeed(99);
     Global(gv::PlayerFactionIndex) = 4;
   }

@@ -16,6 +16,7 @@
 using namespace game;
 
 ShipsTest::ShipsTest() {
+  Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
   // The debug log, which the ships' scripts write to.
   Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
   // The factions the ship's creation draws from, and the player's, which is the neutral one.
