@@ -119,17 +119,27 @@ TEST_F(MissionBoardTest, GeneratingTwiceChangesNothing) {
 
 TEST_F(MissionBoardTest, IntelGoesToAnOfferAfterTheLastEasyOrMediumOne) {
   BoardFor(12, 6, 1);
-  int withIntel = 0;
-  int lastEasy = 0;
-  std::vector<Value> listed = Listed();
-  for (size_t i = 0; i < listed.size(); ++i)
-    if (On(listed[i], iv::Difficulty).Real() < 2) lastEasy = static_cast<int>(i) + 1;
-  for (size_t i = 0; i < listed.size(); ++i) {
-    if (On(On(listed[i], iv::Ship), iv::HasIntel).Real() != 1) continue;
-    withIntel += 1;
-    EXPECT_GE(static_cast<int>(i), std::min(lastEasy, static_cast<int>(listed.size()) - 1));
+  for (int seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    if (seed > 1) {
+      for (CInstance* m : Missions()) Kill(m);
+      RemoveDestroyed();
+      On(computer_->id, iv::GeneratedMissions) = 0;
+      Random_SetSeed(seed);
+      OnComputer(qsl_Script_GenerateMissions);
+    }
+    int withIntel = 0;
+    int lastEasy = 0;
+    std::vector<Value> listed = Listed();
+    for (size_t i = 0; i < listed.size(); ++i)
+      if (On(listed[i], iv::Difficulty).Real() < 2) lastEasy = static_cast<int>(i) + 1;
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if (On(On(listed[i], iv::Ship), iv::HasIntel).Real() != 1) continue;
+      withIntel += 1;
+      EXPECT_GE(static_cast<int>(i), std::min(lastEasy, static_cast<int>(listed.size()) - 1));
+    }
+    EXPECT_EQ(withIntel, 1);
   }
-  EXPECT_EQ(withIntel, 1);
 
   // From a failed personal mission on, no intel is given and the flag is cleared.
   for (CInstance* m : Missions()) Kill(m);

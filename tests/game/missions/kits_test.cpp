@@ -1,6 +1,7 @@
 // Guard kits bought with difficulty points, the free guns, the refunds, and the difficulty draws
 // and value choice a ship's difficulty settings are made of.
 #include <set>
+#include <tuple>
 
 #include "missions_fixture.h"
 #include "value/random.h"
@@ -166,19 +167,24 @@ TEST_F(GuardKitTest, DifficultyCleanUpRules) {
   }
 }
 
-// On a ship whose mission has a clause, a draw of the war zone always moves away, so in many draws
-// the war zone is only ever reached from the heat sensors' move.
+// On a ship whose mission has a clause, a draw of the war zone always moves away, so the war zone
+// is only ever reached from the heat sensors' move: about 1 draw in 80 (1/9 lands on the sensors,
+// 0.9 of those move, 1/8 of the moves land on the war zone). Without a clause 0.6 of the direct
+// draws stay as well: about 1 in 12.
 TEST_F(GuardKitTest, AClauseShipDrawsTheWarZoneOnlyThroughTheSensorsMove) {
-  On(ship_->id, iv::SpecialMissionType) = 3;
-  int warzones = 0;
-  for (int seed = 1; seed <= 300; ++seed) {
-    Random_SetSeed(seed);
-    for (int f = 0; f < 9; ++f) On(ship_->id, iv::DifficultyModifiers)[f] = 0;
-    Run(qsl_Script_AddDifficultiesAndBreaks, {1, 0}, ship_);
-    warzones += On(ship_->id, iv::DifficultyModifiers)[5].Real() == 1;
+  Random_SetSeed(5);
+  for (auto [clause, low, high] : {std::tuple<double, double, double>{3, 0.0, 0.025}, {0, 0.055, 0.11}}) {
+    On(ship_->id, iv::SpecialMissionType) = clause;
+    int warzones = 0, runs = 3000;
+    for (int i = 0; i < runs; ++i) {
+      for (int f = 0; f < 9; ++f) On(ship_->id, iv::DifficultyModifiers)[f] = 0;
+      Run(qsl_Script_AddDifficultiesAndBreaks, {1, 0}, ship_);
+      warzones += On(ship_->id, iv::DifficultyModifiers)[5].Real() == 1;
+    }
+    const double rate = static_cast<double>(warzones) / runs;
+    EXPECT_GE(rate, low) << "clause " << clause;
+    EXPECT_LE(rate, high) << "clause " << clause;
   }
-  // One draw: 1/9 lands on 6, 0.9 of those move, 1/8 of the moves land on 5: about 1 in 80.
-  EXPECT_LT(warzones, 15);
 }
 
 }  // namespace

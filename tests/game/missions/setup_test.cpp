@@ -80,6 +80,21 @@ TEST_F(MissionSetUpTest, AClauseFitsTheShipOrIsDropped) {
   EXPECT_GT(kept, 0);
 }
 
+// A war-zone ship keeps no clause but Enigma: a Ghost clause asked for on one is dropped.
+TEST_F(MissionSetUpTest, AWarZoneShipDropsAGhostClause) {
+  int warzones = 0;
+  Random_SetSeed(8);
+  for (int i = 0; i < 400; ++i) {
+    Value m = SetUp({player_->id, 3, 0, oNoone, 5});
+    if (On(On(m, iv::Ship), iv::Warzone).Real() != 1) continue;
+    warzones += 1;
+    EXPECT_EQ(On(m, iv::SpecialMissionType).Real(), 0);
+    EXPECT_EQ(On(m, iv::Bonus).Real(), 0);
+    EXPECT_EQ(On(m, iv::NoLivingWitnessesClause).Real(), 0);
+  }
+  EXPECT_GT(warzones, 0);
+}
+
 TEST_F(MissionSetUpTest, PacifistAndGhostOffersAreNeverHijacks) {
   for (int seed = 1; seed <= 60; ++seed) {
     Random_SetSeed(seed);
