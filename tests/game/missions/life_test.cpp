@@ -287,6 +287,48 @@ TEST_F(MissionLifeTest, RestoringTheObjectiveFindsTheInventoryBeforeTheStash) {
   EXPECT_EQ(Global(gv::PausedObjectiveInInventory).Real(), 0);
 }
 
+// Accepting an offer whose ship is already generated: it becomes the running mission, its objective
+// is bound to it, the other offers go (a personal mission stays), and the career counts it.
+TEST_F(MissionLifeTest, AcceptingAnOfferBindsItsObjectiveAndClearsTheOtherOffers) {
+  Global(gv::Mission) = oNoone;
+  On(mission_, iv::Started) = 0;
+  On(mission_, iv::SpecialMissionType) = 2;
+  On(mission_, iv::Target) = "Cato Reyes";
+  On(mission_, iv::Type) = "Assassinate";
+  CInstance* station = Make(oStation, 5000, 0);
+  On(mission_, iv::Station) = station->id;
+  On(ship_, iv::Generated) = 1;
+  On(ship_, iv::TimeLimit) = -1;
+  On(ship_, iv::Warzone) = 1;
+  On(ship_, iv::AngleOffset) = 0;
+  Value target = Make(oEnemy)->id;
+  On(ship_, iv::Objective) = target;
+  Value other = Spawn(oMission)->id, personal = Spawn(oMission)->id;
+  On(personal, iv::IsPersonalMission) = 1;
+
+  Run(qsl_Script_AcceptMission, {mission_});
+  EXPECT_EQ(Global(gv::Mission), mission_);
+  EXPECT_EQ(Tally(iv::Started).Real(), 1);
+  EXPECT_EQ(Tally(iv::WarzoneMission).Real(), 1);
+  EXPECT_EQ(Global(gv::Objective), target);
+  EXPECT_EQ(On(target, iv::Name).Text(), "Cato Reyes");
+  EXPECT_EQ(On(target, iv::Mission), mission_);
+  EXPECT_EQ(On(ship_, iv::Intent).Text(), "Patrol");
+  EXPECT_EQ(On(ship_, iv::SourceStation), Value(station->id));
+  EXPECT_EQ(On(ship_, iv::ObjectiveType).Text(), "Assassinate");
+  EXPECT_EQ(Career(iv::MissionsTaken).Real(), 1);
+  EXPECT_EQ(Career(iv::ClausesTaken).Real(), 1);
+  EXPECT_EQ(Career(iv::LeavingSeat).Real(), 1);
+  EXPECT_FALSE(Exists(other));
+  EXPECT_TRUE(Exists(personal));
+
+  // Accepting it again only counts it again.
+  Global(gv::Objective) = oNoone;
+  Run(qsl_Script_AcceptMission, {mission_});
+  EXPECT_EQ(Global(gv::Objective).Real(), oNoone);
+  EXPECT_EQ(Career(iv::MissionsTaken).Real(), 2);
+}
+
 TEST_F(MissionLifeTest, ASetUpWithNoStationGivesNoMission) {
   const size_t before = Missions().size();
   Value made = Run(qsl_Script_SetUpMissionFor, {player_->id, 1});
