@@ -4,6 +4,7 @@
 // in the room and the tracking arrows and a debug read-out on the GUI layer.
 #include "game/camera/camera.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/builtin_variables.h"

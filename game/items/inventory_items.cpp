@@ -2,6 +2,7 @@
 // hands, the item that stands for an empty hand, never runs the shared step.
 #include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

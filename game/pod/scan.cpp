@@ -5,6 +5,7 @@
 // station in view.
 #include "game/pod/pod.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

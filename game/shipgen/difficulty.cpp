@@ -6,6 +6,7 @@
 // below, one line per factor, in the order the factors run.
 #include "game/shipgen/contents.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

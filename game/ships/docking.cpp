@@ -5,6 +5,7 @@
 // last the ship with all still aboard is destroyed.
 #include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

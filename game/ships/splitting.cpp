@@ -5,6 +5,7 @@
 // Whatever no piece took is disposed of; the player left in space is flung clear.
 #include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

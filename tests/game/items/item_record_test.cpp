@@ -71,10 +71,8 @@ TEST_F(ItemRecordTest, TheBareHandsAreNamedAndNeverRunTheSharedStep) {
 // objective it stays. The checks fall on one step in every fifteen at sixty steps a second, so
 // sixty steps hold four.
 TEST_F(ItemRecordTest, AForgottenItemInSpaceIsCulledOnTheThirdCheck) {
-  AnswerAwaitedScript("IsObjective", [](const std::vector<Value>& a) -> Value {
-    return a[0] == Global(gv::Objective);
-  });
   Global(gv::Objective) = oNoone;
+  Global(gv::PausedObjective) = oNoone;
   View().wview = 1920;
   View().hview = 1080;
   CInstance* ship = Ship();
@@ -118,7 +116,6 @@ TEST_F(ItemRecordTest, AForgottenItemInSpaceIsCulledOnTheThirdCheck) {
     RunEvent(tiny, 3, 2);
   }
   EXPECT_TRUE(tiny->marked);
-  AnswerAwaitedScript("IsObjective", nullptr);
 }
 
 TEST_F(ItemRecordTest, ASlidingItemAboardDrawsATrailThatGrowsAndStopsAtOnce) {

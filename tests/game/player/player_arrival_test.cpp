@@ -24,7 +24,7 @@ namespace {
 
 std::vector<std::pair<std::string, std::vector<Value>>> g_ArrivalCalls;
 
-const char* const kArrivalRecorded[] = {"PlayerBoardedMissionShip", "SaveActivePlayer", "UnlockAchievement"};
+const char* const kArrivalRecorded[] = {"SaveActivePlayer", "UnlockAchievement"};
 Value ArrivalRecord(const char* name, const std::vector<Value>& a) {
   g_ArrivalCalls.push_back({name, a});
   return {};
@@ -140,10 +140,11 @@ TEST_F(PlayerArrivalTest, StationsRechargeTheItemsAndTheMissionHearsOfItsShip) {
     On(ship_->id, iv::Station) = c.station;
     Global(gv::Mission) = c.mission ? Value(mission->id) : Value(oNoone);
     On(mission->id, iv::Ship) = c.missionShipIsThis ? ship_->id : other->id;
+    On(mission->id, iv::PlayerBoardedShip) = 0;
     Run(qsl_Script_PlayerArrivesOnShip, {ship_->id}, player_);
     EXPECT_EQ(On(gun->id, iv::Uses).Real(), c.recharged ? 6 : 1) << c.what;
     EXPECT_EQ(On(wrench->id, iv::Uses).Real(), 2) << c.what;
-    EXPECT_EQ(CallsOf("PlayerBoardedMissionShip").size(), c.boarded) << c.what;
+    EXPECT_EQ(On(mission->id, iv::PlayerBoardedShip).Real(), c.boarded) << c.what;
   }
 }
 

@@ -121,6 +121,10 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     On(id_, iv::Status) = "Active";
     On(id_, iv::Save) = 1;
     Forget();
+    // A running mission: a death cancels it.
+    CInstance* running = Make(oMission);
+    On(running->id, iv::Over) = 0;
+    Global(gv::Mission) = running->id;
     Run(qsl_Script_KillPlayer, {id_, "Asphyxiated in space"});
     EXPECT_EQ(Get(iv::Dead), c.dies ? 1 : 0) << c.what;
     EXPECT_EQ(Get(iv::Save), c.dies ? 0 : 1) << c.what;
@@ -130,7 +134,8 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     EXPECT_FALSE(Destroyed(id_)) << c.what;
     EXPECT_EQ(On(ship->id, iv::ExteriorAlphaDesired).Real(), c.dies ? 1 : 0) << c.what;
     EXPECT_EQ(Calls("StartDeathZoom"), c.dies ? 1 : 0) << c.what;
-    EXPECT_EQ(Calls("CancelMission"), c.dies ? 1 : 0) << c.what;
+    EXPECT_EQ(On(running->id, iv::Over).Real(), c.dies ? 1 : 0) << c.what;
+    EXPECT_EQ(Value(Global(gv::Mission)).Real(), c.dies ? Value(oNoone).Real() : Value(running->id).Real()) << c.what;
     for (const char* restart : {"StartTutorial", "RestartPracticeMode"})
       EXPECT_EQ(Calls(restart), c.restart && std::string(c.restart) == restart ? 1 : 0) << c.what << " " << restart;
     if (c.dies) {

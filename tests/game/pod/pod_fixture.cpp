@@ -44,9 +44,9 @@ const char* const kPodRecorded[] = {
     "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
     "SetCoolingVolume",    "KnockEnemyOut",
     "TipCompleted",        "ProgressTip",        "PlayerInPracticeMode", "UnlockAchievement",
-    "DismissTip",          "ObjectiveIsInPlayersInventory", "ObjectiveOrItsShip", "CreateStationBuilding",
+    "DismissTip",          "CreateStationBuilding",
     "StationOpenDoor",     "StationCloseDoor",   "StationDoorAnimationComplete",
-    "HandleObjectiveOnShipDockedWithStation", "PlayTeleportScreenEffect",
+    "PlayTeleportScreenEffect",
 };
 
 Value PodRecord(const char* called, const std::vector<Value>& a) {
@@ -55,8 +55,6 @@ Value PodRecord(const char* called, const std::vector<Value>& a) {
   g_Pod->calls.push_back({name, SelfId().Real(), a});
   if (name == "TipCompleted") return g_Pod->tipCompleted ? 1 : 0;
   if (name == "PlayerInPracticeMode") return g_Pod->practiceMode ? 1 : 0;
-  if (name == "ObjectiveIsInPlayersInventory") return g_Pod->objectiveInInventory ? 1 : 0;
-  if (name == "ObjectiveOrItsShip") return oNoone;
   if (name == "StationDoorAnimationComplete") return g_Pod->doorComplete ? 1 : 0;
   return Value();
 }

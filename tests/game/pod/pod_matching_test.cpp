@@ -147,7 +147,8 @@ TEST_F(PodMatchingTest, TheDriftingPilotAndADriftingObjectiveAreTakenAtOnce) {
     CInstance* objective = Make(c.object, 3000, 0);
     On(objective->id, iv::Parent) = objective->id;
     Global(gv::Objective) = objective->id;
-    objectiveInInventory = c.inInventory;
+    On(player, iv::Inventory)[0] = objective->id;
+    On(player, iv::InventoryCount) = c.inInventory ? 1 : 0;
     On(id_, iv::MatchTarget) = oNoone;
     Step();
     EXPECT_EQ(On(id_, iv::MatchTarget), c.offered ? Value(objective->id) : Value(oNoone)) << c.what;

@@ -1,28 +1,9 @@
-// Answers for the mission scripts that the difficulty levels call while the missions are not part of
-// this build: they do what the missions promise (draw difficulties and breaks, choose a value by its
-// modifier and log it, log a factor's header, clear the kit table), so the levels can be tested
-// against their tables. A test may force the modifiers instead of drawing them, and reads the kit
-// points each role was given.
+// What the contents tests share: the contents picture of a ship.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "game/script/value.h"
-
-namespace contents_test {
-
-// Installs the answers (the fixture's constructor calls it for every test of these suites).
-void AnswerMissionScripts();
-// While set, the difficulty draw writes these nine modifiers instead of drawing (empty: draw).
-void ForceModifiers(const std::vector<double>& modifiers);
-// The (points, role) pairs given to guard roles since the answers were installed.
-struct KitPoints {
-  double points;
-  double role;
-};
-const std::vector<KitPoints>& KitPointsGiven();
-
-}  // namespace contents_test
 
 namespace contents_test {
 

@@ -9,6 +9,7 @@
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
+#include "game/generated/startup_scripts.h"
 #include "game/startup/crash.h"
 #include "room/motion_grid.h"
 #include "value/random.h"
@@ -43,8 +44,8 @@ const char* const kNotBuiltHere[] = {"qsl_Script_WindowChangesCollisionGrid (", 
 
 ContentsGeneratedTest::ContentsGeneratedTest() {
   using namespace contents_generated_local;
-  contents_test::AnswerMissionScripts();
   g_Holders.clear();
+  Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
   AnswerAwaitedScript("GiveThisPersonAKeycard", RecordKeycardGiven);
   AnswerAwaitedScript("MatchEnemyApperanceToFaction", NamePerson);
   // As the faction table leaves it: the four factions ships are drawn from come before the player's.

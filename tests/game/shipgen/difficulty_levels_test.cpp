@@ -1,8 +1,8 @@
 // The difficulty levels against their tables: for levels 0 to 7 every factor step takes its break,
 // normal or difficulty value and moves the pay by its amount, in the order of the table; levels 8,
 // 9 and 10 write their fixed or random values; level 11 only its three; every level leaves alone the
-// settings it does not name. The mission scripts the levels call are answered as the missions
-// promise (contents_fixture), with the modifiers forced where a table is checked.
+// settings it does not name. The levels draw their modifiers with the missions' own scripts; where a
+// test needs one modifier, it takes the first seed whose draw gives it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,13 +10,16 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "contents_fixture.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 #include "value/random.h"
 
@@ -97,15 +100,26 @@ constexpr double kUntouched = 777;
 class DifficultyLevelsTest : public GameTest {
  protected:
   DifficultyLevelsTest() {
-    contents_test::AnswerMissionScripts();
+    Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
     Random_SetSeed(1234);
     ship_ = Make(oShip);
     Set(iv::Pay, 20);
     Set(iv::SpecialMissionType, 0);
     for (InstanceSlot s : kSettings) Set(s, kUntouched);
   }
-  ~DifficultyLevelsTest() override { contents_test::ForceModifiers({}); }
   Value Apply(double level) { return Run(qsl_Script_SetVariablesForDifficulty, {level}, ship_); }
+  // Applies the level from one seed after another until its draw satisfies the test; false when
+  // no seed of the first thousand does.
+  template <class Wanted>
+  bool ApplyUntil(double level, Wanted wanted) {
+    for (int seed = 1; seed <= 1000; seed += 1) {
+      Random_SetSeed(seed);
+      Set(iv::Pay, 20);
+      Apply(level);
+      if (wanted()) return true;
+    }
+    return false;
+  }
   void Set(InstanceSlot slot, const Value& v) { On(ship_->id, slot) = v; }
   double Get(InstanceSlot slot) const { return On(ship_->id, slot).Real(); }
   double Modifier(int factor) const { return On(ship_->id, iv::DifficultyModifiers)[factor].Real(); }
@@ -116,9 +130,9 @@ class DifficultyLevelsTest : public GameTest {
 // Walks a level's table with the modifiers the ship ended with: each setting and the pay.
 TEST_F(DifficultyLevelsTest, EveryModifierDrivenLevelFollowsItsTable) {
   for (const auto& [level, steps] : Tables()) {
-    for (double forced : {-1.0, 0.0, 1.0}) {
-      SCOPED_TRACE("level " + std::to_string(level) + " modifier " + std::to_string(forced));
-      contents_test::ForceModifiers(std::vector<double>(9, forced));
+    for (int seed = 1; seed <= 40; seed += 1) {
+      SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+      Random_SetSeed(seed);
       Set(iv::Pay, 20);
       for (InstanceSlot s : kSettings) Set(s, kUntouched);
       Value result = Apply(level);
@@ -151,12 +165,12 @@ TEST_F(DifficultyLevelsTest, EveryModifierDrivenLevelFollowsItsTable) {
 
 // A break that carries no pay change still logs its zero; the header shows the pay before the step.
 TEST_F(DifficultyLevelsTest, ASentriesBreakOnMediumWritesItsFiveLines) {
-  std::vector<double> forced(9, 0);
-  forced[Sentries] = -1;
-  contents_test::ForceModifiers(forced);
-  Apply(1);
-  double payBefore = Modifier(Alarm) == -1 ? 15 : 20;  // the extra alarm break may have struck
-  int first = Modifier(Alarm) == -1 ? 7 : 2;
+  // Only the alarm may change before the sentries' step, so the pay before it is known.
+  ASSERT_TRUE(ApplyUntil(1, [&] {
+    return Modifier(Sentries) == -1 && Modifier(A) == 0 && Modifier(B) == 0 && Modifier(Cluster) == 0;
+  }));
+  double payBefore = Modifier(Alarm) == -1 ? 15 : Modifier(Alarm) == 1 ? 25 : 20;
+  int first = Modifier(Alarm) == 0 ? 2 : 7;
   EXPECT_EQ(Log(0), "Ship id: " + std::to_string(ship_->id) + " difficulty level: 1");
   EXPECT_EQ(Log(1), "");
   EXPECT_EQ(Log(first), "Pay: " + std::to_string(static_cast<int>(payBefore)));
@@ -167,17 +181,22 @@ TEST_F(DifficultyLevelsTest, ASentriesBreakOnMediumWritesItsFiveLines) {
   for (int i = 0; i < 9; i += 1) EXPECT_EQ(Global(gv::DifficultyTypeNames)[i].Text(), kNames[i]);
 }
 
-// Easy and Medium turn the alarm into a break by chance, whatever the draw gave it.
+// Easy and Medium turn the alarm into a break by chance, whatever the draw gave it: the alarm ends
+// as a break with that chance plus the rest of the chance that the draw alone gives.
 TEST_F(DifficultyLevelsTest, TheExtraAlarmBreakStrikesAtItsChance) {
-  for (auto [level, chance] : {std::pair<int, double>{0, 0.5}, {1, 0.25}}) {
-    std::vector<double> forced(9, 1);
-    contents_test::ForceModifiers(forced);
-    int breaks = 0, runs = 2000;
+  for (auto [level, chance, difficulties, breaks] :
+       {std::tuple<int, double, int, int>{0, 0.5, 1, 1}, {1, 0.25, 2, 2}}) {
+    const int runs = 3000;
+    int drawn = 0, ended = 0;
     for (int i = 0; i < runs; i += 1) {
+      for (int f = 0; f < 9; f += 1) On(ship_->id, iv::DifficultyModifiers)[f] = 0;
+      Run(qsl_Script_AddDifficultiesAndBreaks, {difficulties, breaks}, ship_);
+      drawn += Modifier(Alarm) == -1;
       Apply(level);
-      breaks += Modifier(Alarm) == -1;
+      ended += Modifier(Alarm) == -1;
     }
-    EXPECT_NEAR(static_cast<double>(breaks) / runs, chance, 0.05) << "level " << level;
+    const double byDraw = static_cast<double>(drawn) / runs;
+    EXPECT_NEAR(static_cast<double>(ended) / runs, chance + (1 - chance) * byDraw, 0.04) << "level " << level;
   }
 }
 
@@ -188,7 +207,6 @@ TEST_F(DifficultyLevelsTest, EachLevelLeavesTheSettingsItDoesNotName) {
       {9, {Alarm, Limit, Heat}},        {11, {A, B, Limit, Sentries, War, Heat}},
       {12, {A, B, Alarm, Limit, Sentries, War, Heat, Size, Cluster}},
       {2.5, {A, B, Alarm, Limit, Sentries, War, Heat, Size, Cluster}}};
-  contents_test::ForceModifiers(std::vector<double>(9, 0));
   for (const auto& [level, kept] : untouched) {
     for (InstanceSlot s : kSettings) Set(s, kUntouched);
     Apply(level);
@@ -275,7 +293,6 @@ TEST_F(DifficultyLevelsTest, DefaultsLevelSetsThreeValuesAndSpendsNoKit) {
   EXPECT_EQ(Get(iv::MinGuardsPerCluster), 1);
   EXPECT_EQ(Get(iv::DesiredSegmentCount), 1);
   EXPECT_EQ(Get(iv::DifficultyLogCount), 2);
-  EXPECT_TRUE(contents_test::KitPointsGiven().empty());
   for (int role = 0; role <= 2; role += 1)
     for (int kit = 0; kit <= 13; kit += 1) EXPECT_EQ(On(ship_->id, iv::GuardKit)(role, kit).Real(), 0);
 }
@@ -283,32 +300,28 @@ TEST_F(DifficultyLevelsTest, DefaultsLevelSetsThreeValuesAndSpendsNoKit) {
 // The smaller kit points go to the ordinary role, the larger to the boss; a level without a block
 // spends the points the previous call left.
 TEST_F(DifficultyLevelsTest, KitPointsGoToTheOrdinaryAndTheBossRole) {
-  Set(iv::GuardAKitPoints, 5);
+  // A faction whose guards may carry armour alone: 6 points buy it, fewer buy nothing.
+  CInstance* faction = Make(oFactionFoundry);
+  for (int kit = 0; kit <= 13; kit += 1) On(faction->id, iv::KitTypes)[kit] = kit == 5 ? 1 : 0;
+  Set(iv::FactionObject, faction->id);
+  Set(iv::GuardAKitPoints, 6);
   Set(iv::GuardBKitPoints, 3);
   Apply(12);
-  ASSERT_EQ(contents_test::KitPointsGiven().size(), 2u);
-  EXPECT_EQ(contents_test::KitPointsGiven()[0].points, 3);
-  EXPECT_EQ(contents_test::KitPointsGiven()[0].role, 0);
-  EXPECT_EQ(contents_test::KitPointsGiven()[1].points, 5);
-  EXPECT_EQ(contents_test::KitPointsGiven()[1].role, 2);
   EXPECT_EQ(Get(iv::GuardKitPoints), 3);
-  EXPECT_EQ(Get(iv::BossKitPoints), 5);
+  EXPECT_EQ(Get(iv::BossKitPoints), 6);
+  EXPECT_EQ(On(ship_->id, iv::GuardKit)(0, 5).Real(), 0);
+  EXPECT_EQ(On(ship_->id, iv::GuardKit)(2, 5).Real(), 1);
+  EXPECT_EQ(Get(iv::DifficultyPoints), 0);  // the boss role was equipped last
 
-  contents_test::ForceModifiers(std::vector<double>(9, 0));
-  Apply(0);  // normal easy: 0 and 2
-  ASSERT_EQ(contents_test::KitPointsGiven().size(), 4u);
-  EXPECT_EQ(contents_test::KitPointsGiven()[2].points, 0);
-  EXPECT_EQ(contents_test::KitPointsGiven()[3].points, 2);
+  ASSERT_TRUE(ApplyUntil(0, [&] { return Modifier(A) == 0 && Modifier(B) == 0; }));  // normal easy: 0 and 2
+  EXPECT_EQ(Get(iv::GuardKitPoints), 0);
+  EXPECT_EQ(Get(iv::BossKitPoints), 2);
 }
 
 // A second level keeps what it does not write, and the log counts only its own lines.
 TEST_F(DifficultyLevelsTest, ALaterLevelKeepsWhatItDoesNotWrite) {
-  std::vector<double> forced(9, 0);
-  forced[War] = 1;
-  contents_test::ForceModifiers(forced);
-  Apply(2);
+  ASSERT_TRUE(ApplyUntil(2, [&] { return Modifier(War) == 1; }));
   EXPECT_EQ(Get(iv::Warzone), 1);
-  contents_test::ForceModifiers(std::vector<double>(9, 0));
   Apply(8);
   EXPECT_EQ(Get(iv::Warzone), 1);
   EXPECT_EQ(Get(iv::DifficultyLogCount), 2);

@@ -11,6 +11,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
 #include "value/random.h"
 
@@ -21,7 +22,7 @@ namespace {
 class DifficultySettingsTest : public GameTest {
  protected:
   DifficultySettingsTest() {
-    contents_test::AnswerMissionScripts();
+    Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
     Random_SetSeed(99);
     Global(gv::PlayerFactionIndex) = 4;
   }
@@ -70,15 +71,22 @@ TEST_F(DifficultySettingsTest, AFreshShipCarriesTheEasyLevelAndTheGenerationDefa
   EXPECT_EQ(alarms, (std::set<double>{-1, 60, 120}));
 }
 
+// The first seed whose easy draw breaks the alarm and leaves the level's other factors normal.
 TEST_F(DifficultySettingsTest, AnAlarmBreakAloneLeavesANegativePay) {
-  std::vector<double> forced(9, 0);
-  forced[2] = -1;
-  contents_test::ForceModifiers(forced);
-  CInstance* ship = FreshShip();
-  Run(qsl_Script_ShipGenerationDefaults, {}, ship);
-  contents_test::ForceModifiers({});
-  EXPECT_EQ(Get(ship, iv::Pay), -3);
-  EXPECT_EQ(Get(ship, iv::AlarmTime), -1);
+  bool found = false;
+  for (int seed = 1; seed <= 1000 && !found; seed += 1) {
+    Random_SetSeed(seed);
+    CInstance* ship = FreshShip();
+    Run(qsl_Script_ShipGenerationDefaults, {}, ship);
+    auto modifier = [&](int f) { return On(ship->id, iv::DifficultyModifiers)[f].Real(); };
+    if (modifier(2) == -1 && modifier(0) == 0 && modifier(1) == 0 && modifier(7) == 0 && modifier(8) == 0) {
+      found = true;
+      EXPECT_EQ(Get(ship, iv::Pay), -3);
+      EXPECT_EQ(Get(ship, iv::AlarmTime), -1);
+    }
+    host_.Destroy(ship);
+  }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(DifficultySettingsTest, TheAirlockRowIsDrawnFromTheGridWhenItHasRows) {

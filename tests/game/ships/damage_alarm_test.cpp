@@ -78,11 +78,12 @@ TEST_F(DamageAlarmTest, WhoRaisesItAndWhoHearsIt) {
     On(mission_->id, iv::Practice) = c.practice;
     On(player_->id, iv::Parent) = c.aboard ? Value(ship_->id) : Value(player_->id);
     calls.clear();
+    On(player_->id, iv::Alarms) = 0;
     Trigger();
     EXPECT_EQ(Real(ship_, iv::Alarm), c.alarm) << c.name;
     EXPECT_EQ(Real(ship_, iv::FleeSignal), c.flee) << c.name;
     EXPECT_EQ(AlarmSounds(), c.sounds) << c.name;
-    EXPECT_EQ(CallsOf("ShipIncreasesMissionAlarms").size(), c.alarm > 0 ? 1u : 0u) << c.name;
+    EXPECT_EQ(On(player_->id, iv::Alarms).Real(), c.alarm > 0 ? 1 : 0) << c.name;
   }
 }
 

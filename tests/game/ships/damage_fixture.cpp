@@ -32,17 +32,11 @@ void DamagePlaySound(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a
 
 // The scripts not written yet that damage calls; each call is recorded, and those
 // whose answer matters do what the written scripts will.
-const char* const kDamageRecorded[] = {"KillEnemy",        "ConfigureParticleBurst",
-                                       "SetObjectiveShip", "ShipIncreasesMissionAlarms", "PlaySound"};
+const char* const kDamageRecorded[] = {"KillEnemy", "ConfigureParticleBurst", "PlaySound"};
 
 Value DamageRecord(const char* called, const std::vector<Value>& a) {
   const std::string name = called;
   if (g_Damage) g_Damage->calls.push_back({name, SelfId().Real(), a});
-  if (name == "SetObjectiveShip" && Exists(Global(gv::Mission)) > 0.5) On(Global(gv::Mission), iv::ObjectiveShip) = a[0];
-  if (name == "ShipIncreasesMissionAlarms" && Exists(Global(gv::Mission)) > 0.5) {
-    if (On(Global(gv::Mission), iv::Ship) == SelfId()) On(Global(gv::Mission), iv::Alarms) += 1;
-    On(Global(gv::Player), iv::Alarms) += 1;
-  }
   if (name == "ConfigureParticleBurst" && g_Damage && g_Damage->onBurst) g_Damage->onBurst();
   if (name == "KillEnemy") On(a[0], iv::Name) = On(a[0], iv::Name) + " (dead)";
   return Value();

@@ -1,7 +1,8 @@
 // Docking at a station: each mission outcome, the sale at a station of the player's faction, the
 // player stepping onto a friendly station or captured at a hostile one, the pod docked to the
 // ship, the tutorial's and practice mode's restart, and the ship destroyed last. The parts not
-// written yet (missions, stations' buildings, liberation, the pod's docking) answer in the test.
+// written yet (stations' buildings, liberation, the pod's docking) answer in the test; a mission's
+// outcome is read from the result screen it opens and from the mission itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "game/generated/ships_scripts.h"
 #include "game/ships/flight_fixture.h"
 #include "game/pod/pod.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 
 using namespace game;
 
@@ -34,6 +37,8 @@ class ShipsDockingTest : public FlightTest {
   // The mission whose target is this ship's bridge.
   CInstance* Mission(const char* type, const Value& target = "The Barge") {
     CInstance* mission = Make(oMission);
+    mission_ = mission;
+    for (InstanceSlot v : {iv::Over, iv::Completed, iv::IsPersonalMission, iv::Started}) On(mission->id, v) = 0;
     On(mission->id, iv::Type) = type;
     On(mission->id, iv::Target) = target;
     Global(gv::Mission) = mission->id;
@@ -41,25 +46,40 @@ class ShipsDockingTest : public FlightTest {
     return mission;
   }
   void Dock(CInstance* station) { Run(qsl_Script_DockAtStation, {station ? Value(station->id) : Value(oNoone)}, ship_); }
-  // The calls of the scripts not written yet, in order, with their text arguments.
+  // The result screens open now.
+  static std::vector<CInstance*> Screens() {
+    std::vector<CInstance*> found;
+    for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+      CInstance* in = InstanceTable_Lookup(id);
+      misses = in ? 0 : misses + 1;
+      if (in && in->IsLive() && in->object_index == oMissionEndScreen) found.push_back(in);
+    }
+    return found;
+  }
+  // Closes every result screen, as the player does.
+  void CloseScreens() {
+    for (CInstance* s : Screens()) host_.Destroy(s);
+  }
+  // The liberation calls (not written yet) in order, then the mission's result as its screen
+  // shows it, then whether the mission was cancelled.
   std::string Outcomes() const {
     std::string out;
     for (const Call& c : calls) {
       const std::string n = c.name;
-      if (n != "CompleteMission" && n != "FailMission" && n != "LiberateStation" &&
-          n != "CreateLiberationExplosionAt" && n != "CancelMission")
-        continue;
-      out += n;
-      for (const Value& a : c.args)
-        if (a.IsString()) out += " '" + a.Text() + "'";
-      out += ";";
+      if (n == "LiberateStation" || n == "CreateLiberationExplosionAt") out += n + ";";
     }
+    for (CInstance* s : Screens()) {
+      const bool completed = On(On(s->id, iv::Mission), iv::Completed).Real() == 1;
+      out += std::string(completed ? "CompleteMission '" : "FailMission '") + On(s->id, iv::Message).Text() + "';";
+    }
+    if (mission_ && On(mission_->id, iv::Over).Real() == 1) out += "Cancelled;";
     return out;
   }
 
   CInstance* ship_;
   CInstance* home_;
   CInstance* enemy_;
+  CInstance* mission_ = nullptr;
 };
 
 TEST_F(ShipsDockingTest, MissionOutcomes) {
@@ -74,7 +94,7 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
       {"Hijack", 0, 0, "Deliver", true, false, "CompleteMission 'Ship delivered successfully!';", false},
       {"Hijack", 0, 0, "Deliver", false, false, "", false},
       {"Hijack", 1, 1, "PlayerAutopilot", false, true,
-       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';CancelMission;CancelMission;",
+       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';Cancelled;",
        true},
       {"Hijack", 1, 1, "PlayerAutopilot", false, false,
        "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';", false},
@@ -87,6 +107,7 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
   };
   for (const Case& c : cases) {
     calls.clear();
+    CloseScreens();
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
     CInstance* player = PlayerAboard(c.playerAboard ? ship_ : home_);
     if (!c.playerAboard) On(player->id, iv::Parent) = oNoone;
@@ -107,14 +128,20 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
 // A target that is not text stands as the empty text; without the bridge, the player or the
 // mission there is no outcome.
 TEST_F(ShipsDockingTest, NoOutcomeWithoutBridgePlayerOrMission) {
-  PlayerAboard(home_);
+  CInstance* player = PlayerAboard(home_);
   Mission("Destroy", 12);
   Dock(enemy_);
   EXPECT_EQ(Outcomes(), "FailMission ' escaped.';");
-  ASSERT_EQ(CallsOf("FailMission").size(), 1u);
-  EXPECT_EQ(CallsOf("FailMission")[0].args[2].Real(), 1);
+  // The escape can be retried: a personal mission that escapes is offered again.
+  CloseScreens();
+  ship_ = FlyingShip({"BEM"}, 1000, 1000);
+  On(player->id, iv::PersonalMission) = Mission("Destroy")->id;
+  Dock(enemy_);
+  EXPECT_EQ(On(player->id, iv::PersonalMissionState).Real(), 2);
+  On(player->id, iv::PersonalMission) = oNoone;
   for (int what = 0; what < 3; ++what) {
     calls.clear();
+    CloseScreens();
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
     Mission("Destroy");
     if (what == 0) Global(gv::Objective) = oNoone;
@@ -146,11 +173,10 @@ TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
   ASSERT_EQ(On(building, iv::ContentsCount).Real(), 1);
   EXPECT_EQ(On(building, iv::Contents)[0.0].Real(), player->id);
   EXPECT_EQ(CallsOf("SaveActivePlayer").size(), 1u);
-  EXPECT_EQ(CallsOf("HandleObjectiveOnShipDockedWithStation").size(), 2u);
+  EXPECT_TRUE(Screens().empty());  // no objective aboard: nothing is handed over
   EXPECT_TRUE(Alive(player));
   EXPECT_FALSE(Alive(ship_));
   EXPECT_EQ(Real(player, iv::Resting), 0);
-  EXPECT_TRUE(CallsOf("CancelMission").empty());
 }
 
 // At a hostile station the player is captured: nothing is sold.
@@ -165,13 +191,16 @@ TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
     On(player->id, iv::IsChallengeCharacter) = challenge;
     On(player->id, iv::xSpeed) = 40;
     Global(gv::CapturedAgent) = oNoone;
+    CInstance* running = Make(oMission);
+    On(running->id, iv::Over) = 0;
+    Global(gv::Mission) = running->id;
     CInstance* money = Put(ship_, oLootMoney, 600, 128);
     On(money->id, iv::Value) = 500;
     Dock(enemy_);
     EXPECT_EQ(Real(player, iv::Money), 0);
     EXPECT_EQ(Value(Global(gv::CapturedAgent)).Real(), challenge == 0 ? player->id : oNoone);
     EXPECT_EQ(Real(player, iv::CapturedByFactionIndex), challenge == 0 ? kEnemy : -1);
-    EXPECT_EQ(CallsOf("CancelMission").size(), 1u);
+    EXPECT_EQ(On(running->id, iv::Over).Real(), 1);  // the capture cancels the mission
     EXPECT_EQ(On(player->id, iv::Status).Text(), "Captured");
     // Saved as captured; a challenge character is not saved until it retires, so it stays armed.
     EXPECT_EQ(Real(player, iv::Save), challenge == 0 ? 0 : 1);

@@ -29,11 +29,6 @@ namespace rare_shipments_local {
 int64_t g_Now = 0;
 int64_t Now() { return g_Now; }
 Value No(const std::vector<Value>&) { return 0; }
-std::vector<std::vector<double>> g_Points;
-Value RecordPoints(const std::vector<Value>& a) {
-  g_Points.push_back({a.at(0).Real(), a.at(1).Real()});
-  return Value();
-}
 
 // Seconds since 1970 of a UTC date and time (the proleptic Gregorian calendar).
 int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
@@ -55,7 +50,6 @@ class RareShipmentTest : public TrafficTest {
  protected:
   RareShipmentTest() {
     g_Now = kStart + 86400;
-    g_Points.clear();
     Timing_SetWallClock(Now);
     // The registry of unique items as the game's start builds it, the shipment's item locked.
     Global(gv::UniqueItemCount) = 0;
@@ -207,9 +201,7 @@ TEST_F(RareShipmentTest, TheShipmentShipIsFoundrysAndGuardedByItsTable) {
 }
 
 TEST_F(RareShipmentTest, OtherUniqueItemsEquipTheShipByTheirOwnRules) {
-  AnswerAwaitedScript("AddDifficultyPointsToGuardRole", RecordPoints);
   CInstance* ship = Spawn(oShip, 0, 0);
-  g_Points.clear();
   Global(gv::RareShipmentType) = oGrenadeGun;
   Run(qsl_Script_SetVariablesForShipment, {}, ship);
   EXPECT_EQ(Var(ship, iv::MinGuardsPerCluster), 3);
@@ -217,13 +209,14 @@ TEST_F(RareShipmentTest, OtherUniqueItemsEquipTheShipByTheirOwnRules) {
   EXPECT_EQ(Var(ship, iv::DesiredSegmentCount), 10);
   EXPECT_EQ(Var(ship, iv::GuardKitPoints), 12);
   EXPECT_EQ(Var(ship, iv::BossKitPoints), 16);
-  EXPECT_EQ(g_Points, (std::vector<std::vector<double>>{{12, 0}, {16, 2}}));
+  // The boss role is equipped last, with the larger points; the test's factions list no kit for
+  // their guards, so none of them is spent.
+  EXPECT_EQ(Var(ship, iv::DifficultyPoints), 16);
   // Any other item: the settings of difficulty 2.
   CInstance* other = Spawn(oShip, 0, 0);
   Global(gv::RareShipmentType) = oKeycard;
   Run(qsl_Script_SetVariablesForShipment, {}, other);
   EXPECT_EQ(Var(other, iv::Difficulty), 2);
-  AnswerAwaitedScript("AddDifficultyPointsToGuardRole", nullptr);
 }
 
 // Inside the window a spawn check made while the countdown lies run out sends the shipment in

@@ -15,14 +15,8 @@
 
 using namespace game;
 
-namespace {
-// The missions' choice of a difficulty setting, which a new ship's generation defaults ask for:
-// the normal value.
-Value ShipsNormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
-}  // namespace
-
 ShipsTest::ShipsTest() {
-  AnswerAwaitedScript("ChooseValueFromModifier", ShipsNormalSetting);
+  Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
   // The debug log, which the ships' scripts write to.
   Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
   // The factions the ship's creation draws from, and the player's, which is the neutral one.
@@ -96,9 +90,7 @@ std::vector<CInstance*> ShipsTest::NamingAsParent(CInstance* ship) const {
   return found;
 }
 
-ShipsTest::~ShipsTest() {
-  AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
-}
+ShipsTest::~ShipsTest() {}
 
 int ShipsTest::Reports() const {
   return static_cast<int>(std::count_if(host_.ScriptLines().begin(), host_.ScriptLines().end(),

@@ -1,0 +1,18 @@
+// The missions: the mission object and its life (offered, running, completed or failed, over),
+// one offer's set-up for a station with its vocabulary of types, clauses and device names, the
+// guard kits bought with a ship's difficulty points and the modifiers that make a ship harder or
+// easier, the mission board of a mission computer, personal missions, the tallies a running
+// mission keeps against its clause, the objective's hand-over at a station, the objective guards,
+// and parking a mission while the player practises. Each is a compiled script or event, called
+// through its generated wrapper (missions_scripts.h).
+#pragma once
+#include "game/generated/missions_scripts.h"
+#include "game/script/runtime_constants.h"
+
+namespace game {
+
+// A count variable that was never set counts as none, so a walk over an inventory, a stash or a
+// contents list of an instance without one is empty rather than a comparison with nothing.
+inline Value CountOrNone(const Value& count) { return count.IsNumber() ? count : Value(0); }
+
+}  // namespace game

@@ -1,0 +1,341 @@
+// A running mission's life: tallies against its clause, the bonus lost once, lost objectives, the
+// first result standing, cancelling, the war-zone countdown, parking for practice, and the set-up
+// that finds no station.
+#include "missions_fixture.h"
+#include "value/random.h"
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/missions_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+
+using namespace game;
+
+namespace {
+
+class MissionLifeTest : public MissionsTest {
+ protected:
+  MissionLifeTest() {
+    mission_ = Spawn(oMission)->id;
+    ship_ = Make(oShip)->id;
+    otherShip_ = Make(oShip)->id;
+    for (const Value& s : {ship_, otherShip_}) {
+      On(s, iv::Generated) = 0;
+      On(s, iv::Station) = 0;
+      On(s, iv::Warzone) = 0;
+      On(s, iv::ModuleCount) = 0;
+      On(s, iv::ContentsCount) = 0;
+      On(s, iv::Bridge) = oNoone;
+    }
+    On(mission_, iv::Ship) = ship_;
+    On(mission_, iv::Started) = 1;
+    On(mission_, iv::Type) = "Steal";
+    Global(gv::Mission) = mission_;
+  }
+  Value Guard(const Value& ship) {
+    Value g = Make(oEnemy)->id;
+    On(g, iv::OriginalShip) = ship;
+    On(g, iv::Dead) = 0;
+    return g;
+  }
+  Value Tally(InstanceSlot v) const { return On(mission_, v); }
+  Value Career(InstanceSlot v) const { return On(player_->id, v); }
+  std::string ScreenMessage() const {
+    auto screens = ResultScreens();
+    return screens.empty() ? "(none)" : On(screens[0]->id, iv::Message).Text();
+  }
+  void Check() { RunOn(mission_, qsl_Script_MissionCheckEarlyFailure); }
+
+  Value mission_, ship_, otherShip_;
+};
+
+TEST_F(MissionLifeTest, TalliesCountAboardTheMissionShipOnlyAndAlwaysOnTheCharacter) {
+  Value ours = Guard(ship_), theirs = Guard(otherShip_);
+  for (const Value& g : {ours, theirs}) {
+    RunOn(g, qsl_Script_IncreaseMissionNonTargetKills);
+    RunOn(g, qsl_Script_IncreaseMissionKills);
+    RunOn(g, qsl_Script_IncreaseMissionNonTargetKnockouts);
+    RunOn(g, qsl_Script_IncreaseMissionKnockouts);
+    RunOn(g, qsl_Script_IncreaseMissionLivingWitnesses);
+  }
+  for (InstanceSlot v : {iv::Kills, iv::NonTargetKills, iv::Knockouts, iv::NonTargetKnockouts, iv::LivingWitnesses})
+    EXPECT_EQ(Tally(v).Real(), 1);
+  for (InstanceSlot v : {iv::Kills, iv::Knockouts, iv::LivingWitnesses}) EXPECT_EQ(Career(v).Real(), 2);
+  // A knockout taken back for a guard of another ship changes only the character's count.
+  RunOn(theirs, qsl_Script_DecreaseMissionKnockouts);
+  EXPECT_EQ(Tally(iv::Knockouts).Real(), 1);
+  EXPECT_EQ(Career(iv::Knockouts).Real(), 1);
+  RunOn(ours, qsl_Script_DecreaseMissionLivingWitnesses);
+  EXPECT_EQ(Tally(iv::LivingWitnesses).Real(), 0);
+}
+
+TEST_F(MissionLifeTest, AlarmsOnAnotherShipCountOnTheCharacterOnlyAndOnlyWithAMission) {
+  RunOn(otherShip_, qsl_Script_ShipIncreasesMissionAlarms);
+  EXPECT_EQ(Tally(iv::Alarms).Real(), 0);
+  EXPECT_EQ(Career(iv::Alarms).Real(), 1);
+  RunOn(ship_, qsl_Script_ShipIncreasesMissionAlarms);
+  EXPECT_EQ(Tally(iv::Alarms).Real(), 1);
+  Global(gv::Mission) = oNoone;
+  RunOn(ship_, qsl_Script_ShipIncreasesMissionAlarms);
+  EXPECT_EQ(Career(iv::Alarms).Real(), 2);
+}
+
+// Each clause: the tally that breaks it, the message, and the bonus lost once.
+TEST_F(MissionLifeTest, ABrokenClauseCostsTheBonusOnce) {
+  struct Case { InstanceSlot clause, tally; const char* message; };
+  const Case cases[] = {{iv::NoKillsClause, iv::NonTargetKills, "Clause failed: crew member killed"},
+                        {iv::NoKnockoutsClause, iv::NonTargetKnockouts, "Clause failed: crew member injured"},
+                        {iv::NoKnockoutsClause, iv::NonTargetKills, "Clause failed: crew member injured"},
+                        {iv::NoAlarmsClause, iv::Alarms, "Clause failed: alarm triggered"}};
+  On(mission_, iv::Type) = "Destroy";  // no objective check
+  for (const Case& c : cases) {
+    for (InstanceSlot v : {iv::NoKillsClause, iv::NoKnockoutsClause, iv::NoAlarmsClause, iv::NonTargetKills,
+                           iv::NonTargetKnockouts, iv::Alarms})
+      On(mission_, v) = 0;
+    On(mission_, c.clause) = 1;
+    On(mission_, iv::Bonus) = 12;
+    Check();
+    EXPECT_EQ(Tally(iv::Bonus).Real(), 12) << c.message;
+    On(mission_, c.tally) = 1;
+    Check();
+    EXPECT_EQ(Tally(iv::Bonus).Real(), 0) << c.message;
+    EXPECT_EQ(On(oMenu, iv::UpdateText).Text(), c.message);
+    On(oMenu, iv::UpdateText) = "";
+    Check();
+    EXPECT_EQ(On(oMenu, iv::UpdateText).Text(), "") << "shown again: " << c.message;
+  }
+}
+
+TEST_F(MissionLifeTest, AKillWithoutAClauseShowsNothing) {
+  On(mission_, iv::Type) = "Destroy";
+  On(mission_, iv::Bonus) = 12;
+  On(mission_, iv::NonTargetKills) = 3;
+  Check();
+  EXPECT_EQ(Tally(iv::Bonus).Real(), 12);
+}
+
+TEST_F(MissionLifeTest, LostObjectivesByType) {
+  struct Case { const char* type; bool objectiveExists, dead, assassinated; std::string message; };
+  const Case cases[] = {
+      {"Steal", false, false, false, "Objective lost"},
+      {"Steal", true, false, false, "(none)"},
+      {"Rescue", true, true, false, "Objective is dead"},
+      {"Capture", false, false, false, "Objective lost"},
+      {"Assassinate", false, false, false, "Objective lost"},
+      {"Assassinate", false, false, true, "(none)"},
+      {"Destroy", false, false, false, "(none)"},
+      {"Hijack", true, false, false, "(none)"},  // the ship is not generated yet: no bridge is missed
+  };
+  for (const Case& c : cases) {
+    for (CInstance* s : ResultScreens()) Kill(s);
+    RemoveDestroyed();
+    On(mission_, iv::Type) = c.type;
+    On(mission_, iv::AssassinationCompleted) = c.assassinated;
+    Value objective = oNoone;
+    if (c.objectiveExists) {
+      objective = Make(oEnemy)->id;
+      On(objective, iv::Dead) = c.dead;
+    }
+    Global(gv::Objective) = objective;
+    Check();
+    EXPECT_EQ(ScreenMessage(), c.message) << c.type;
+  }
+}
+
+TEST_F(MissionLifeTest, AFailedPersonalRescueCannotBeRetried) {
+  On(player_->id, iv::PersonalMission) = mission_;
+  On(mission_, iv::Type) = "Rescue";
+  Value objective = Make(oEnemy)->id;
+  On(objective, iv::Dead) = 1;
+  Global(gv::Objective) = objective;
+  Check();
+  EXPECT_EQ(ScreenMessage(),
+            "Objective is dead. Personal mission permanently failed. Keep playing if you like, or retire.");
+  EXPECT_EQ(Career(iv::PersonalMissionState).Real(), 3);
+}
+
+TEST_F(MissionLifeTest, TheFirstResultStands) {
+  Run(qsl_Script_CompleteMission, {mission_, "Item delivered."});
+  Run(qsl_Script_FailMission, {mission_, "Objective lost"});
+  ASSERT_EQ(ResultScreens().size(), 1u);
+  EXPECT_EQ(ScreenMessage(), "Item delivered.");
+  EXPECT_EQ(Tally(iv::Completed).Real(), 1);
+  EXPECT_EQ(On(ResultScreens()[0]->id, iv::Mission), mission_);
+}
+
+TEST_F(MissionLifeTest, CancellingEndsTheMissionAndItsUngeneratedShipNextStep) {
+  Run(qsl_Script_CancelMission);
+  EXPECT_EQ(Global(gv::Mission).Real(), oNoone);
+  EXPECT_EQ(Global(gv::Objective).Real(), oNoone);
+  EXPECT_EQ(Tally(iv::Over).Real(), 1);
+  StepMissions();
+  EXPECT_TRUE(Missions().empty());
+  EXPECT_FALSE(InstanceTable_Lookup(static_cast<int32_t>(ship_.Int())) &&
+               InstanceTable_Lookup(static_cast<int32_t>(ship_.Int()))->IsLive());
+}
+
+TEST_F(MissionLifeTest, AnOfferRunsNoMissionLogic) {
+  On(mission_, iv::Started) = 0;
+  Global(gv::Objective) = oNoone;  // a running theft would fail at once
+  StepMissions();
+  EXPECT_TRUE(ResultScreens().empty());
+  ASSERT_EQ(Missions().size(), 1u);
+}
+
+TEST_F(MissionLifeTest, BoardingAWarZoneShipStartsTheCountdownOnce) {
+  On(ship_, iv::Warzone) = 1;
+  On(ship_, iv::ModuleCount) = 20;
+  RunOn(mission_, qsl_Script_PlayerBoardedMissionShip);
+  const double first = Tally(iv::SecondsUntilAttack).Real();
+  EXPECT_GE(first, 8);
+  EXPECT_LE(first, 12);
+  EXPECT_EQ(Tally(iv::PlayerBoardedShip).Real(), 1);
+  On(ship_, iv::ModuleCount) = 200;
+  RunOn(mission_, qsl_Script_PlayerBoardedMissionShip);
+  EXPECT_EQ(Tally(iv::SecondsUntilAttack).Real(), first);
+}
+
+TEST_F(MissionLifeTest, TheCountdownFiresOnceAndStaysSpentWithoutAStation) {
+  On(mission_, iv::Type) = "Destroy";
+  Global(gv::Objective) = Make(oEnemy)->id;
+  On(Global(gv::Objective), iv::Parent) = ship_;
+  On(ship_, iv::ThrusterCount) = 2;
+  On(mission_, iv::SecondsUntilAttack) = 1e-9;
+  StepMissions();
+  EXPECT_EQ(Tally(iv::SecondsUntilAttack).Real(), 0);
+  EXPECT_EQ(Live(oShip).size(), 2u);  // no station of a third faction: no attacker
+  Global(gv::TrailerMode) = 1;
+  On(mission_, iv::SecondsUntilAttack) = 5;
+  StepMissions();
+  EXPECT_EQ(Tally(iv::SecondsUntilAttack).Real(), 5);  // frozen in trailer mode
+}
+
+TEST_F(MissionLifeTest, ADestroyMissionCompletesWhenItsTargetLosesItsLastThruster) {
+  On(mission_, iv::Type) = "Destroy";
+  On(mission_, iv::Target) = "The Vane";
+  Value bridge = Make(oEnemy)->id;
+  On(bridge, iv::Parent) = ship_;
+  Global(gv::Objective) = bridge;
+  On(ship_, iv::ThrusterCount) = 1;
+  StepMissions();
+  EXPECT_TRUE(ResultScreens().empty());
+  On(ship_, iv::ThrusterCount) = 0;
+  StepMissions();
+  EXPECT_EQ(ScreenMessage(), "The Vane destroyed.");
+}
+
+TEST_F(MissionLifeTest, PausingParksTheMissionAndGeneratedShipsAndUnpausingBringsThemBack) {
+  On(ship_, iv::Generated) = 1;
+  Value building = Make(oShip)->id;
+  On(building, iv::Generated) = 1;
+  On(building, iv::Station) = 1;
+  On(building, iv::ContentsCount) = 0;
+  On(building, iv::ModuleCount) = 0;
+  Value objective = Make(oEnemy)->id;
+  Global(gv::Objective) = objective;
+
+  Run(qsl_Script_PauseMission);
+  EXPECT_EQ(Global(gv::Mission).Real(), oNoone);
+  EXPECT_EQ(Global(gv::Objective).Real(), oNoone);
+  EXPECT_EQ(Global(gv::PausedMission), mission_);
+  EXPECT_EQ(Global(gv::PausedObjective), objective);
+  EXPECT_FALSE(Exists(mission_));
+  EXPECT_FALSE(Exists(ship_));
+  EXPECT_TRUE(Exists(building));
+  EXPECT_TRUE(Exists(otherShip_));  // never generated
+
+  // Practice runs its own mission; pausing again or unpausing over it changes nothing.
+  Value practice = Spawn(oMission)->id;
+  Global(gv::Mission) = practice;
+  Run(qsl_Script_PauseMission);
+  EXPECT_EQ(Global(gv::PausedMission), mission_);
+  EXPECT_TRUE(Exists(practice));
+  Run(qsl_Script_UnpauseMission);
+  EXPECT_EQ(Global(gv::Mission), practice);
+  EXPECT_EQ(Global(gv::PausedMission), mission_);
+  EXPECT_EQ(ScriptLinesWith("global.PausedMission already exists"), 1);
+  EXPECT_EQ(ScriptLinesWith("would overwrite existing global.Mission"), 1);
+
+  Run(qsl_Script_CancelMission);
+  Run(qsl_Script_UnpauseMission);
+  EXPECT_EQ(Global(gv::Mission), mission_);
+  EXPECT_EQ(Global(gv::Objective), objective);
+  EXPECT_EQ(Global(gv::PausedMission).Real(), oNoone);
+  EXPECT_TRUE(Exists(mission_));
+  EXPECT_TRUE(Exists(ship_));
+  EXPECT_EQ(Tally(iv::PausedShipCount).Real(), 0);
+}
+
+TEST_F(MissionLifeTest, RestoringTheObjectiveFindsTheInventoryBeforeTheStash) {
+  On(mission_, iv::Target) = "The Okafor Device";
+  Value stashed = Make(oEverything)->id, carried = Make(oEverything)->id, other = Make(oEverything)->id;
+  On(stashed, iv::Name) = "The Okafor Device";
+  On(carried, iv::Name) = "The Okafor Device";
+  On(other, iv::Name) = "Medkit";
+  On(player_->id, iv::Inventory)[0] = other;
+  On(player_->id, iv::Inventory)[1] = carried;
+  On(player_->id, iv::InventoryCount) = 2;
+  On(player_->id, iv::Stash)[0] = stashed;
+  On(player_->id, iv::StashCount) = 1;
+  Global(gv::PausedObjectiveInInventory) = 1;
+  RunOn(player_->id, qsl_Script_RestorePausedObjectiveItem);
+  EXPECT_EQ(Global(gv::Objective), carried);
+  EXPECT_EQ(Global(gv::PausedObjectiveInInventory).Real(), 0);
+}
+
+// Accepting an offer whose ship is already generated: it becomes the running mission, its objective
+// is bound to it, the other offers go (a personal mission stays), and the career counts it.
+TEST_F(MissionLifeTest, AcceptingAnOfferBindsItsObjectiveAndClearsTheOtherOffers) {
+  Global(gv::Mission) = oNoone;
+  On(mission_, iv::Started) = 0;
+  On(mission_, iv::SpecialMissionType) = 2;
+  On(mission_, iv::Target) = "Cato Reyes";
+  On(mission_, iv::Type) = "Assassinate";
+  CInstance* station = Make(oStation, 5000, 0);
+  On(mission_, iv::Station) = station->id;
+  On(ship_, iv::Generated) = 1;
+  On(ship_, iv::TimeLimit) = -1;
+  On(ship_, iv::Warzone) = 1;
+  On(ship_, iv::AngleOffset) = 0;
+  Value target = Make(oEnemy)->id;
+  On(ship_, iv::Objective) = target;
+  Value other = Spawn(oMission)->id, personal = Spawn(oMission)->id;
+  On(personal, iv::IsPersonalMission) = 1;
+
+  Run(qsl_Script_AcceptMission, {mission_});
+  EXPECT_EQ(Global(gv::Mission), mission_);
+  EXPECT_EQ(Tally(iv::Started).Real(), 1);
+  EXPECT_EQ(Tally(iv::WarzoneMission).Real(), 1);
+  EXPECT_EQ(Global(gv::Objective), target);
+  EXPECT_EQ(On(target, iv::Name).Text(), "Cato Reyes");
+  EXPECT_EQ(On(target, iv::Mission), mission_);
+  EXPECT_EQ(On(ship_, iv::Intent).Text(), "Patrol");
+  EXPECT_EQ(On(ship_, iv::SourceStation), Value(station->id));
+  EXPECT_EQ(On(ship_, iv::ObjectiveType).Text(), "Assassinate");
+  EXPECT_EQ(Career(iv::MissionsTaken).Real(), 1);
+  EXPECT_EQ(Career(iv::ClausesTaken).Real(), 1);
+  EXPECT_EQ(Career(iv::LeavingSeat).Real(), 1);
+  EXPECT_FALSE(Exists(other));
+  EXPECT_TRUE(Exists(personal));
+
+  // Accepting it again only counts it again.
+  Global(gv::Objective) = oNoone;
+  Run(qsl_Script_AcceptMission, {mission_});
+  EXPECT_EQ(Global(gv::Objective).Real(), oNoone);
+  EXPECT_EQ(Career(iv::MissionsTaken).Real(), 2);
+}
+
+TEST_F(MissionLifeTest, ASetUpWithNoStationGivesNoMission) {
+  const size_t before = Missions().size();
+  Value made = Run(qsl_Script_SetUpMissionFor, {player_->id, 1});
+  EXPECT_EQ(made.Real(), oNoone);
+  EXPECT_EQ(ScriptLinesWith("No station given or found"), 1);
+  RemoveDestroyed();
+  EXPECT_EQ(Missions().size(), before);
+}
+
+}  // namespace

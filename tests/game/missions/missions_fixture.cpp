@@ -1,0 +1,138 @@
+#include "missions_fixture.h"
+
+#include <sstream>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/missions_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/startup/startup.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/controllers_scripts.h"
+
+using namespace game;
+
+namespace {
+
+double g_Liberated = 0;
+
+const char* const kLiberationScripts[] = {"StationsLiberated", "AnyStationsLeftToLiberate", "FindLiberatableStations",
+                                          "PlayerInPracticeMode", "ExistsOrIsDeactivated"};
+
+Value AnswerLiberation(const char* name, const std::vector<Value>& args) {
+  const std::string n = name;
+  if (n == "StationsLiberated") return g_Liberated;
+  if (n == "AnyStationsLeftToLiberate") return 1;
+  if (n == "FindLiberatableStations") {
+    // Every enemy station that is a stronghold is open to liberation; the others are not asked for.
+    game::On(oGalaxy, iv::LiberationStationsCount) = 0;
+    return Value();
+  }
+  if (n == "PlayerInPracticeMode") return 0;
+  // ExistsOrIsDeactivated
+  return Exists(args[0]) || ObjectIsDeactivated(args[0]);
+}
+
+}  // namespace
+
+MissionsTest::MissionsTest() {
+  g_Liberated = 0;
+  SetTuningConstants();
+  Run(qsl_Script_InitialiseEnums);
+  Global(gv::TrailerMode) = 0;
+  Global(gv::TimeScale) = 1;
+  Global(gv::Mission) = oNoone;
+  Global(gv::Objective) = oNoone;
+  Global(gv::PausedMission) = oNoone;
+  Global(gv::PausedObjective) = oNoone;
+  Global(gv::PausedObjectiveInInventory) = 0;
+  Global(gv::ForenameCount) = 0;
+  for (const char* name : {"Ada", "Bram", "Cato", "Dara", "Eli", "Fenn"}) {
+    Global(gv::Forenames)[Global(gv::ForenameCount)] = name;
+    Global(gv::ForenameCount) += 1;
+  }
+  AnswerAwaitedScripts(kLiberationScripts, AnswerLiberation);
+  // The menu shows the HUD updates.
+  game::On(Make(oMenu)->id, iv::UpdateText) = "";
+  MakePlayerAndComputer();
+}
+
+void MissionsTest::MakePlayerAndComputer() {
+  player_ = Make(oPlayer);
+  const Value p = player_->id;
+  for (InstanceSlot v : {iv::EasyMissionsCompleted, iv::MediumMissionsCompleted, iv::PersonalMissionState,
+                         iv::PersonalMissionIntel, iv::Kills, iv::Knockouts, iv::Alarms, iv::LivingWitnesses,
+                         iv::MissionsTaken, iv::ClausesTaken, iv::IsChallengeCharacter, iv::Money})
+    game::On(p, v) = 0;
+  game::On(p, iv::CapturedByFactionIndex) = -1;
+  game::On(p, iv::PersonalMission) = oNoone;
+  game::On(p, iv::Parent) = p;
+  game::On(p, iv::InventoryCount) = 0;
+  game::On(p, iv::StashCount) = 0;
+  Global(gv::Player) = p;
+  computer_ = Make(oMissionComputer);
+  game::On(computer_->id, iv::GeneratedMissions) = 0;
+  game::On(computer_->id, iv::MissionCount) = 0;
+  game::On(computer_->id, iv::ResetListings) = 0;
+}
+
+MissionsTest::~MissionsTest() { AnswerAwaitedScripts(kLiberationScripts, nullptr); }
+
+void MissionsTest::MakeGalaxy(uint32_t seed) {
+  // Generating a galaxy tears the old one down, characters and all: the player and the computer
+  // are made again in the new one.
+  host_.Destroy(player_);
+  host_.Destroy(computer_);
+  Generate(seed);
+  MakePlayerAndComputer();
+  Value home = Global(gv::HomeStation);
+  player_->x = static_cast<float>(game::On(home, bv::x).Real());
+  player_->y = static_cast<float>(game::On(home, bv::y).Real());
+  computer_->x = player_->x;
+  computer_->y = player_->y;
+}
+
+void MissionsTest::SetLiberated(double count) { g_Liberated = count; }
+
+Value MissionsTest::OnComputer(ScriptFunction f, std::initializer_list<Value> args) { return Run(f, args, computer_); }
+
+Value MissionsTest::RunOn(const Value& self, ScriptFunction f, std::initializer_list<Value> args) {
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(self.Int()));
+  return Run(f, args, in);
+}
+
+void MissionsTest::StepMissions() {
+  for (CInstance* m : Missions()) {
+    if (!m->IsLive()) continue;
+    Run(qsl_Object_oMission_Step_0, {}, m);
+  }
+  RemoveDestroyed();
+}
+
+std::string MissionsTest::Line(const Value& mission) {
+  std::ostringstream out;
+  auto text = [&](InstanceSlot v) { return game::On(mission, v).Text(); };
+  out << text(iv::Type) << " | clause " << text(iv::SpecialMissionType) << " | " << text(iv::Target) << " | "
+      << text(iv::EnemyFactionName) << " | pay " << text(iv::Pay) << " | bonus " << text(iv::Bonus) << " | difficulty "
+      << text(iv::Difficulty);
+  return out.str();
+}
+
+std::string MissionsTest::Board() const {
+  std::string board;
+  const Value c = computer_->id;
+  for (int i = 0; i < game::On(c, iv::MissionCount).Int(); ++i) board += Line(game::On(c, iv::Missions)[i]) + "\n";
+  return board;
+}
+
+int MissionsTest::ScriptLinesWith(const std::string& text) const {
+  int n = 0;
+  for (const std::string& line : host_.ScriptLines()) n += line.find(text) != std::string::npos;
+  return n;
+}

@@ -1,0 +1,100 @@
+// Personal missions: the price, affordability, the problem text by type, and the intel chance.
+#include <set>
+
+#include "missions_fixture.h"
+#include "value/random.h"
+
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/missions_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
+
+using namespace game;
+
+namespace {
+
+class PersonalMissionTest : public MissionsTest {};
+
+TEST_F(PersonalMissionTest, ThePriceByDifficulty) {
+  MakeGalaxy(5);
+  Global(gv::CurrencyMultiplier) = 3;
+  std::set<double> defaults;
+  for (int seed = 1; seed <= 30; ++seed) {
+    Random_SetSeed(seed);
+    Run(qsl_Script_SetupPersonalMissionFor, {player_->id});
+    defaults.insert(On(player_->id, iv::PersonalMissionCost).Real());
+    EXPECT_EQ(On(player_->id, iv::PersonalMissionState).Real(), 0);
+  }
+  EXPECT_EQ(defaults, (std::set<double>{480, 510, 540, 570}));
+  Run(qsl_Script_SetupPersonalMissionFor, {player_->id, oNoone, 6});
+  EXPECT_EQ(On(player_->id, iv::PersonalMissionCost).Real(), 225);
+  Run(qsl_Script_SetupPersonalMissionFor, {player_->id, oNoone, 7});
+  EXPECT_EQ(On(player_->id, iv::PersonalMissionCost).Real(), 600);
+  Value mission = On(player_->id, iv::PersonalMission);
+  EXPECT_EQ(On(mission, iv::IsPersonalMission).Real(), 1);
+  EXPECT_EQ(On(mission, iv::MissionTaker), Value(player_->id));
+}
+
+TEST_F(PersonalMissionTest, MoneyEqualToThePriceIsEnough) {
+  On(player_->id, iv::PersonalMissionCost) = 170;
+  for (auto [money, can] : {std::pair<double, double>{169, 0}, {170, 1}, {171, 1}}) {
+    On(player_->id, iv::Money) = money;
+    EXPECT_EQ(Run(qsl_Script_PlayerCanAffordPersonalMission).Real(), can) << money;
+  }
+}
+
+TEST_F(PersonalMissionTest, ProblemTextByType) {
+  Value mission = Spawn(oMission)->id;
+  Value faction = Make(oFactionOffworld)->id;
+  On(faction, iv::Name) = "Offworld Security";
+  On(mission, iv::EnemyFactionObject) = faction;
+  On(mission, iv::Target) = "The Moreau Device";
+  On(mission, iv::LovedOne) = "sister";
+  const std::pair<const char*, const char*> cases[] = {
+      {"Assassinate", "I have a score to settle with The Moreau Device. Can you help?"},
+      {"Capture", "I have a score to settle with The Moreau Device. Can you help?"},
+      {"Rescue", "Offworld Security took my sister, heard you can help."},
+      {"Steal", "I want to steal the The Moreau Device. Can you help me steal the The Moreau Device?"},
+      {"Hijack", ""},
+      {"Practice", ""},
+  };
+  for (const auto& [type, text] : cases) {
+    On(mission, iv::ProblemDescription) = "before";
+    On(mission, iv::Type) = type;
+    Run(qsl_Script_SetProblemDescriptionForPersonalMission, {mission});
+    EXPECT_EQ(On(mission, iv::ProblemDescription).Text(), text) << type;
+  }
+  On(mission, iv::ProblemDescription) = "";
+  On(mission, iv::Type) = "Smuggle";
+  Run(qsl_Script_SetProblemDescriptionForPersonalMission, {mission});
+  EXPECT_EQ(On(mission, iv::ProblemDescription).Text(), "");
+  EXPECT_EQ(ScriptLinesWith("Personal mission type not recognised: Smuggle"), 1);
+}
+
+TEST_F(PersonalMissionTest, IntelIsNeverGivenTwiceInARow) {
+  CInstance* other = Make(oMissionComputer);
+  int given = 0;
+  for (int seed = 1; seed <= 60; ++seed) {
+    Random_SetSeed(seed);
+    const bool had = On(player_->id, iv::PersonalMissionIntel).Real() == 1;
+    On(computer_->id, iv::ResetListings) = 0;
+    On(other->id, iv::ResetListings) = 0;
+    Run(qsl_Script_UpdatePersonalMissionIntelChance);
+    const bool has = On(player_->id, iv::PersonalMissionIntel).Real() == 1;
+    if (had) EXPECT_FALSE(has) << seed;
+    EXPECT_EQ(On(computer_->id, iv::ResetListings).Real(), has ? 1 : 0) << seed;
+    EXPECT_EQ(On(other->id, iv::ResetListings).Real(), has ? 1 : 0) << seed;
+    given += has;
+  }
+  EXPECT_GT(given, 5);
+}
+
+TEST_F(PersonalMissionTest, UnusedScriptsOnlyReport) {
+  Run(qsl_Script_RestorePersonalMissionFor);
+  Run(qsl_Script_HasDifficultyType);
+  EXPECT_EQ(ScriptLinesWith("RestorePersonalMissionFor is unused"), 1);
+  EXPECT_EQ(ScriptLinesWith("HasDifficultyType is unused"), 1);
+}
+
+}  // namespace
