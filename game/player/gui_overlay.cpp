@@ -14,6 +14,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/guards_scripts.h"
 
 namespace game {
 

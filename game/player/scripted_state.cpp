@@ -18,6 +18,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/dialog_scripts.h"
+#include "game/generated/missions_scripts.h"
 
 namespace game {
 
