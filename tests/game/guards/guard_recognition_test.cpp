@@ -16,7 +16,6 @@ namespace {
 class GuardRecognitionTest : public GuardTest {
  protected:
   void SetUp() override {
-    Answer("IsObjective", [](const std::vector<Value>&) { return Value(0); });
     guard_ = Guard(open_, 100, 112);
   }
   // Updates the countdown for `steps` steps with the guard seeing or not; returns the first step
@@ -65,19 +64,27 @@ TEST_F(GuardRecognitionTest, AShortGlimpseRecoversToTheFullCountdown) {
   EXPECT_NEAR(Countdown(), 0.5, 1e-9);
 }
 
+// The player's own tally of living witnesses counts every witness, mission or not.
 TEST_F(GuardRecognitionTest, AWitnessIsCountedOnce) {
+  Player(open_, 300, 112);
+  On(Global(gv::Player), iv::LivingWitnesses) = 0;
+  const double before = Value(On(Global(gv::Player), iv::LivingWitnesses)).Real();
   Watch(30, true);
   Watch(120, false);
   Watch(30, true);
   EXPECT_EQ(On(guard_->id, iv::Witness).Real(), 1);
-  EXPECT_EQ(Calls("IncreaseMissionLivingWitnesses"), 1);
+  EXPECT_EQ(Value(On(Global(gv::Player), iv::LivingWitnesses)).Real() - before, 1);
 }
 
 TEST_F(GuardRecognitionTest, TheMissionsOwnObjectiveIsNoWitnessCount) {
-  Answer("IsObjective", [](const std::vector<Value>&) { return Value(1); });
+  Global(gv::Objective) = guard_->id;
+  Player(open_, 300, 112);
+  On(Global(gv::Player), iv::LivingWitnesses) = 0;
+  const double before = Value(On(Global(gv::Player), iv::LivingWitnesses)).Real();
   Watch(30, true);
   EXPECT_EQ(On(guard_->id, iv::Witness).Real(), 1);
-  EXPECT_EQ(Calls("IncreaseMissionLivingWitnesses"), 0);
+  EXPECT_EQ(Value(On(Global(gv::Player), iv::LivingWitnesses)).Real() - before, 0);
+  Global(gv::Objective) = oNoone;
 }
 
 TEST_F(GuardRecognitionTest, TheEmergencyShieldStaysUpAfterAGlimpse) {

@@ -130,7 +130,7 @@ class SecurityCameraTest : public InteriorTest {
   BuiltinFunction saved_ = nullptr;
 };
 
-// Each step the alarm is put back down, so every raise shows as one more call of the mission's count.
+// Each step the alarm is put back down, so every raise counts once more on the mission of that ship.
 TEST_F(SecurityCameraTest, TheAlarmIsRaisedOnTheFirstStepOfASightingOnly) {
   CInstance* ship = Ship(34);
   Run(qsl_Script_ActivateMyModules, {}, ship);
@@ -145,6 +145,11 @@ TEST_F(SecurityCameraTest, TheAlarmIsRaisedOnTheFirstStepOfASightingOnly) {
   cam->y = 1000;
   On(camera, bv::image_angle) = 0;
   EXPECT_EQ(On(camera, iv::Sounded).Real(), 0);
+  CInstance* mission = Make(oMission);
+  On(mission->id, iv::Practice) = 0;
+  On(mission->id, iv::Ship) = ship->id;
+  On(mission->id, iv::Alarms) = 0;
+  Global(gv::Mission) = mission->id;
   const Value player = PutPlayer(ship, 0, 0);
   CInstance* me = InstanceTable_Lookup(static_cast<int32_t>(player.Int()));
   struct Case {
@@ -159,18 +164,18 @@ TEST_F(SecurityCameraTest, TheAlarmIsRaisedOnTheFirstStepOfASightingOnly) {
     SCOPED_TRACE(c.where);
     me->x = static_cast<float>(c.x);
     me->y = static_cast<float>(c.y);
-    const int before = CallsOf("ShipIncreasesMissionAlarms");
+    const double before = Value(On(mission->id, iv::Alarms)).Real();
     On(ship->id, iv::Alarm) = 0;
     RunOn(qsl_Object_oSecurityCamera_Step_0, camera);
-    EXPECT_EQ(CallsOf("ShipIncreasesMissionAlarms") - before, c.raises);
+    EXPECT_EQ(Value(On(mission->id, iv::Alarms)).Real() - before, c.raises);
   }
   // Aboard another ship, the same place is not seen.
   On(camera, iv::Sounded) = 0;
   CInstance* other = NewShip(1);
   On(player, iv::Parent) = other->id;
-  const int before = CallsOf("ShipIncreasesMissionAlarms");
+  const double before = Value(On(mission->id, iv::Alarms)).Real();
   RunOn(qsl_Object_oSecurityCamera_Step_0, camera);
-  EXPECT_EQ(CallsOf("ShipIncreasesMissionAlarms"), before);
+  EXPECT_EQ(Value(On(mission->id, iv::Alarms)).Real(), before);
   EXPECT_EQ(On(camera, iv::Sounded).Real(), 0);
 }
 

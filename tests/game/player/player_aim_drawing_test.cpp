@@ -236,7 +236,7 @@ TEST_F(AimDrawingTest, AtABridgeTheMessagesFollowTheShip) {
   On(bridge->id, iv::Parent) = ship_->id;
   On(id_, iv::Controlling) = bridge->id;
   On(id_, iv::State) = "Controlling";
-  Answer("ControllingExists", 1);
+  On(id_, iv::NewState) = "Controlling";
   On(ship_->id, iv::Siege) = 0;
   On(ship_->id, iv::Secured) = 0;
   On(menu_->id, iv::UpdateText) = "";

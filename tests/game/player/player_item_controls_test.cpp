@@ -280,15 +280,15 @@ TEST_F(PlayerItemControlsTest, ThrowModeAimsFarAndThrowsOnRelease) {
   EXPECT_EQ(Get(iv::AimMode), 5);
   EXPECT_EQ(Get(iv::AimDistance), 4000);
   EXPECT_NEAR(Get(iv::AimDirection), 315, 1e-6);
-  EXPECT_EQ(Calls("ThrowInventoryItem"), 0);
+  EXPECT_EQ(On(item, iv::Owner).Real(), id_.Real());
   Button(kAttack, false);
   Controls();
-  auto throws = Args("ThrowInventoryItem");
-  ASSERT_EQ(throws.size(), 1u);
-  EXPECT_EQ(throws[0][0].Real(), item.Real());
-  EXPECT_NEAR(throws[0][1].Real(), Get(bv::x) + 50, 1e-4);
-  EXPECT_NEAR(throws[0][2].Real(), Get(bv::y) + 50, 1e-4);
-  EXPECT_EQ(throws[0][3].Real(), 0);
+  // Thrown on release: out of the hands, at full speed (a throw from the attack is not meant to
+  // stop at the cursor).
+  EXPECT_NE(On(item, iv::Owner).Real(), id_.Real());
+  EXPECT_NEAR(std::hypot(Value(On(item, iv::ForeSpeed)).Real(), Value(On(item, iv::StarboardSpeed)).Real()),
+              Global(gv::MaxThrowSpeed).Real(), 1e-3);
+  EXPECT_EQ(Get(iv::UsedItemSignal), 1);
   EXPECT_EQ(On(item, iv::ThrownBy).Real(), id_.Real());
   EXPECT_EQ(Get(iv::ThrowMode), 0);
   EXPECT_EQ(On(time_->id, iv::TargetTimeScale).Real(), 0.5);

@@ -24,8 +24,7 @@ namespace {
 class PlayerScenesTest : public PlayerControlsTest {
  protected:
   PlayerScenesTest() {
-    for (const char* s : {"StopDialog", "CheckIfAssassinationMissionCompleted", "CheckIfChallengeMissionCompleted",
-                          "SeatPlayerIsIn", "GetNearestEmptySeat", "GetSeatPositionFore", "GetSeatPositionStarboard",
+    for (const char* s : {"SeatPlayerIsIn", "GetNearestEmptySeat", "GetSeatPositionFore", "GetSeatPositionStarboard",
                           "GetSeatLookAngle", "ProgressTip"})
       Answer(s, Value());
     for (InstanceSlot s : {iv::Sucking, iv::Ejected, iv::DamageSignal, iv::DamageMask, iv::Arrived, iv::DestroyMe})
@@ -90,6 +89,13 @@ TEST_F(PlayerScenesTest, AScenesMissingArgumentsCountAsNothing) {
 TEST_F(PlayerScenesTest, TheSceneWaitsItsDelayWalksThereAndEnds) {
   double f, s;
   Elsewhere(&f, &s);
+  // An assassination whose target is dead is completed when the scene ends.
+  CInstance* mission = Make(oMission);
+  On(mission->id, iv::Type) = "Assassinate";
+  On(mission->id, iv::Started) = 1;
+  On(mission->id, iv::AssassinationCompleted) = 1;
+  On(mission->id, iv::Completed) = 0;
+  Global(gv::Mission) = mission->id;
   Run(qsl_Script_PlayerScriptedPosition, {f, s, 45, 0, 0.5});
   On(id_, iv::ForeSpeed) = 100;
   InState("Scripted", true);
@@ -114,8 +120,7 @@ TEST_F(PlayerScenesTest, TheSceneWaitsItsDelayWalksThereAndEnds) {
   // Arrived: the scene ends and the character is free again.
   Scripted();
   EXPECT_EQ(Requested(), "Free");
-  EXPECT_EQ(Calls("CheckIfAssassinationMissionCompleted"), 1);
-  EXPECT_EQ(Calls("StopDialog"), 0);
+  EXPECT_EQ(On(mission->id, iv::Completed).Real(), 1);
 }
 
 // A target inside a wall has no route: the character stands in the scene until something else
@@ -197,8 +202,7 @@ TEST_F(PlayerScenesTest, EndingASceneCarriesOnWithALiveBodyAndABreachPullsEvenWh
   InState("Scripted", false);
   Scripted();
   EXPECT_EQ(Requested(), "Sucking");
-  EXPECT_EQ(Calls("StopDialog"), 1);
-  EXPECT_EQ(Calls("CheckIfAssassinationMissionCompleted"), 0);
+  EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Game");  // the dialog was stopped
   EXPECT_EQ(Get(iv::ScriptedSignal), 0);
 }
 

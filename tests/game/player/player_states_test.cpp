@@ -16,6 +16,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "player_controls_fixture.h"
@@ -570,6 +571,9 @@ TEST_F(UnconsciousTest, TheShortestWalkWinsWhateverTheContentsOrder) {
 }
 
 TEST_F(UnconsciousTest, AKnockOutLastsItsTimeAndGodModeEndsItAtOnce) {
+  // The bar's request is what the alert bars hold until they draw it.
+  CInstance* bars = Make(oAlertBars);
+  Run(qsl_Object_oAlertBars_Create_0, {}, bars);
   InState("Unconscious", true);
   On(id_, iv::TimesInjured) = 2;
   Step(qsl_Script_PlayerStateUnconscious);
@@ -577,12 +581,14 @@ TEST_F(UnconsciousTest, AKnockOutLastsItsTimeAndGodModeEndsItAtOnce) {
   EXPECT_NEAR(Get(iv::SecondsUntilGetUp), 6 - 1.0 / 60, 1e-9);
   EXPECT_EQ(Get(iv::TimesInjured), 3);
   InState("Unconscious", false);
-  for (int i = 0; i < 358; ++i) Step(qsl_Script_PlayerStateUnconscious);
+  for (int i = 0; i < 358; ++i) {
+    On(bars->id, iv::Priority) = 0;
+    Step(qsl_Script_PlayerStateUnconscious);
+  }
   EXPECT_EQ(Requested(), "Unconscious");
-  auto bars = Args("AlertBar");
-  ASSERT_FALSE(bars.empty());
-  EXPECT_EQ(bars.back()[0].Text(), "UNCONSCIOUS");
-  EXPECT_NEAR(bars.back()[1].Real(), 1.0 / 360, 1e-9);
+  EXPECT_GT(On(bars->id, iv::Priority).Real(), 0);
+  EXPECT_EQ(On(bars->id, iv::Text).Text(), "UNCONSCIOUS");
+  EXPECT_NEAR(On(bars->id, iv::Fraction).Real(), 1.0 / 360, 1e-9);
   Step(qsl_Script_PlayerStateUnconscious);
   EXPECT_EQ(Requested(), "Free");
 
