@@ -1,0 +1,369 @@
+// The result screen of a finished mission: settled once on its first step, paid only when the
+// player clicks after the first second (a held click too), closing back to the mode from before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "ui_fixture.h"
+
+using namespace game;
+
+namespace {
+
+constexpr const char* kAnswered[] = {"GetLiberationProgressFromPay", "IncreaseLiberationProgress", "UnlockAchievement"};
+
+class MissionResultTest : public UiTest {
+ protected:
+  decltype(auto) Mission(InstanceSlot s) { return On(mission_->id, s); }
+
+  MissionResultTest() {
+    SetMenu(iv::Mode, "Game");
+    player_ = Make(oPlayer);
+    Global(gv::Player) = player_->id;
+    for (InstanceSlot s : {iv::Money, iv::AveragePay, iv::MissionsCompleted, iv::EasyMissionsCompleted,
+                           iv::MediumMissionsCompleted, iv::ClausesCompleted, iv::IsChallengeCharacter,
+                           iv::ChallengeCompleted, iv::PersonalMissionState, iv::PersonalMissionIntel})
+      On(player_->id, s) = 0;
+    On(player_->id, iv::PersonalMissionCost) = 4000;
+    station_ = Make(oStation);
+    On(station_->id, iv::ChallengeCompleted) = 0;
+    On(player_->id, iv::ChallengeStation) = station_->id;
+    computer_ = Make(oMissionComputer);
+    On(computer_->id, iv::ResetListings) = 0;
+    On(galaxy_->id, iv::LiberationProgress) = 0.25;
+    Global(gv::SpecialItemDue) = 0;
+    mission_ = Make(oMission);
+    Global(gv::Mission) = mission_->id;
+    Mission(iv::IsPersonalMission) = 0;
+    Mission(iv::Difficulty) = 1;
+    Mission(iv::SpecialMissionType) = 0;
+    Mission(iv::Bonus) = 300;
+    Mission(iv::Pay) = 1000;
+    Mission(iv::Type) = "Steal";
+    for (InstanceSlot s : {iv::NonTargetKills, iv::NonTargetKnockouts, iv::LivingWitnesses, iv::Alarms,
+                           iv::WarzoneMission, iv::Over})
+      Mission(s) = 0;
+    Mission(iv::LivingWitnesses) = 2;
+    Mission(iv::PlayerBoardedShip) = 1;
+    Forget();
+  }
+  ~MissionResultTest() override { AnswerAwaitedScripts(kAnswered, nullptr); }
+
+  // Forgets the calls so far (and with them the answers, so they are given again): one liberation
+  // for every 10000 paid, the galaxy adding what it is given, and the achievements unlocked kept.
+  void Forget() {
+    ForgetAwaitedScriptCalls();
+    achievements_.clear();
+    AnswerAwaitedScripts(kAnswered, [this](const char* name, const std::vector<Value>& args) {
+      const std::string n = name;
+      if (n == "GetLiberationProgressFromPay") return args[0] / 10000;
+      if (n == "UnlockAchievement") achievements_.push_back(args[0].Text());
+      else On(galaxy_->id, iv::LiberationProgress) += args[0];
+      return Value();
+    });
+  }
+
+  Value Player(InstanceSlot s) { return On(player_->id, s); }
+
+  // As the mission's end opens it: created, then given its mission, message and result.
+  CInstance* Open(bool completed) {
+    screen_ = Make(oMissionEndScreen);
+    Run(qsl_Object_oMissionEndScreen_Create_0, {}, screen_);
+    On(screen_->id, iv::Mission) = mission_->id;
+    On(screen_->id, iv::Message) = "Done.";
+    Mission(iv::Completed) = completed ? 1 : 0;
+    return screen_;
+  }
+  bool Alive() { return Run(qsl_Script_Exists, {screen_->id}).Real() == 1; }
+  void StepScreen() {
+    Step();
+    if (Alive()) Run(qsl_Object_oMissionEndScreen_Step_0, {}, screen_);
+  }
+  void Wait(double seconds) {
+    for (int i = 0; i < seconds * 60; ++i) StepScreen();
+  }
+  // A click pressed in one step and released in the next, the screen stepping in both.
+  void Click() {
+    host_.MouseDown(1);
+    StepScreen();
+    host_.MouseUp(1);
+    StepScreen();
+  }
+  Value Screen(InstanceSlot s) { return On(screen_->id, s); }
+  int Calls(const std::string& name) const {
+    const auto& calls = AwaitedScriptCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+  }
+
+  CInstance* player_ = nullptr;
+  CInstance* station_ = nullptr;
+  CInstance* computer_ = nullptr;
+  CInstance* mission_ = nullptr;
+  CInstance* screen_ = nullptr;
+  std::vector<std::string> achievements_;
+};
+
+struct Settlement {
+  const char* name;
+  bool completed;
+  double clause, nonTargetKills, difficulty;
+  bool personal, defector;
+  // What the click pays, the bonus and its label, and the record afterwards.
+  double paid, bonusPay;
+  const char* bonusText;
+  double missionsCompleted, averagePay, clauses;
+  std::vector<std::string> achievements;
+  double liberationGained;
+  const char* messageAfter;
+};
+
+TEST_F(MissionResultTest, SettlesOnceAndPaysOnTheClick) {
+  const std::vector<Settlement> table = {
+      {"kept no-kills clause", true, 2, 0, 1, false, false, 1300, 300, "No kills bonus: ", 4, 600 * 3 / 4.0 + 1300 / 4.0,
+       1, {"ACH_MISSION_BLOODLESS"}, 0.13, "Done."},
+      {"broken no-kills clause", true, 2, 1, 1, false, false, 1000, 0, "No kills bonus: ", 4, (1800 + 1000) / 4.0, 0,
+       {}, 0.10, "Done."},
+      {"audacious, no clause", true, 0, 0, 3, false, false, 1000, 0, "", 4, 700, 0,
+       {"ACH_MISSION_AUDACIOUS", "ACH_MISSION_HARD"}, 0.10, "Done."},
+      {"mistake", true, 0, 0, 4, false, false, 1000, 0, "", 4, 700, 0,
+       {"ACH_MISSION_MISTAKE", "ACH_MISSION_AUDACIOUS", "ACH_MISSION_HARD"}, 0.10, "Done."},
+      {"mistake by a defector", true, 0, 0, 4, false, true, 1000, 0, "", 4, 700, 0, {}, 0.10, "Done."},
+      {"failed, clause kept", false, 2, 0, 1, false, false, 0, 300, "No kills bonus: ", 3, 600, 0, {}, 0, "Done."},
+      {"personal mission", true, 0, 0, 1, true, false, 1000, 0, "", 4, 700, 0, {"ACH_MISSION_PERSONAL"}, 0.40,
+       "Done. When you retire, you can pass on one of your items for future characters to find."},
+      {"defector's personal mission", true, 0, 0, 1, true, true, 1000, 0, "", 4, 700, 0, {}, 0.40,
+       "Done. You retire in peace."},
+  };
+  for (const Settlement& c : table) {
+    SCOPED_TRACE(c.name);
+    On(player_->id, iv::Money) = 50;
+    On(player_->id, iv::AveragePay) = 600;
+    On(player_->id, iv::MissionsCompleted) = 3;
+    On(player_->id, iv::ClausesCompleted) = 0;
+    On(player_->id, iv::IsChallengeCharacter) = c.defector ? 1 : 0;
+    On(player_->id, iv::PersonalMissionState) = 1;
+    On(galaxy_->id, iv::LiberationProgress) = 0.25;
+    Global(gv::SpecialItemDue) = 0;
+    Mission(iv::SpecialMissionType) = c.clause;
+    Mission(iv::NonTargetKills) = c.nonTargetKills;
+    Mission(iv::Difficulty) = c.difficulty;
+    Mission(iv::IsPersonalMission) = c.personal ? 1 : 0;
+    Mission(iv::Over) = 0;
+    SetMenu(iv::Mode, "Game");
+    Open(c.completed);
+    EXPECT_EQ(Menu(iv::Mode).Text(), "Mission End Screen");
+    Forget();
+    // A click within the first second is refused; the settlement has run by then.
+    Wait(0.5);
+    Click();
+    EXPECT_TRUE(Alive());
+    EXPECT_EQ(Player(iv::Money).Real(), 50);
+    EXPECT_EQ(Screen(iv::BonusPay).Real(), c.bonusPay);
+    EXPECT_EQ(Screen(iv::BonusText).Text(), c.bonusText);
+    EXPECT_EQ(Screen(iv::Message).Text(), c.messageAfter);
+    EXPECT_EQ(Player(iv::MissionsCompleted).Real(), c.missionsCompleted);
+    EXPECT_DOUBLE_EQ(Player(iv::AveragePay).Real(), c.averagePay);
+    EXPECT_EQ(Player(iv::ClausesCompleted).Real(), c.clauses);
+    EXPECT_NEAR(Screen(iv::ThisMissionsLiberationProgress).Real(), c.liberationGained, 1e-9);
+    EXPECT_NEAR(On(galaxy_->id, iv::LiberationProgress).Real(), 0.25 + c.liberationGained, 1e-9);
+    EXPECT_EQ(Global(gv::SpecialItemDue).Real(), 1);
+    EXPECT_EQ(Calls("RestockAllShops"), 1);
+    EXPECT_EQ(achievements_, c.achievements);
+    EXPECT_EQ(Player(iv::PersonalMissionState).Real(), c.personal && c.completed ? 3 : 1);
+    EXPECT_EQ(Player(iv::ChallengeCompleted).Real(), c.personal && c.defector ? 1 : 0);
+    EXPECT_EQ(On(station_->id, iv::ChallengeCompleted).Real(), c.personal && c.defector ? 1 : 0);
+    // After the first second the click pays once, hands back the mode and ends the mission.
+    Wait(0.6);
+    Click();
+    EXPECT_FALSE(Alive());
+    EXPECT_EQ(Player(iv::Money).Real(), 50 + c.paid);
+    EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
+    EXPECT_EQ(Mission(iv::Over).Real(), 1);
+    EXPECT_EQ(On(computer_->id, iv::ResetListings).Real(), 1);
+    EXPECT_EQ(Calls("RestockAllShops"), 1);
+    EXPECT_EQ(Player(iv::MissionsCompleted).Real(), c.missionsCompleted);
+    On(player_->id, iv::ChallengeCompleted) = 0;
+    On(station_->id, iv::ChallengeCompleted) = 0;
+    On(computer_->id, iv::ResetListings) = 0;
+    Global(gv::Mission) = mission_->id;
+  }
+}
+
+TEST_F(MissionResultTest, TheAchievementsUnlockedAreTheOnesOfTheMission) {
+  Mission(iv::SpecialMissionType) = 5;
+  Mission(iv::LivingWitnesses) = 0;
+  Mission(iv::Difficulty) = 3;
+  Mission(iv::Type) = "Assassinate";
+  Mission(iv::PlayerBoardedShip) = 0;
+  Open(true);
+  StepScreen();
+  EXPECT_EQ(achievements_, (std::vector<std::string>{"ACH_MISSION_AUDACIOUS", "ACH_MISSION_HARD", "ACH_MISSION_GHOST",
+                                           "ACH_MISSION_ONLY_GUILTY", "ACH_MISSION_OUTSIDE_BOX"}));
+  EXPECT_EQ(Screen(iv::BonusText).Text(), "Ghost bonus: ");
+}
+
+TEST_F(MissionResultTest, AClickHeldFromBeforeClosesAtTheFirstStepAfterOneSecond) {
+  Open(true);
+  host_.MouseDown(1);
+  int steps = 0;
+  while (Alive() && steps < 200) {
+    StepScreen();
+    ++steps;
+  }
+  host_.MouseUp(1);
+  EXPECT_FALSE(Alive());
+  // Sixty steps a second: the step that begins past one second is the 62nd.
+  EXPECT_EQ(steps, 62);
+  EXPECT_EQ(Player(iv::Money).Real(), 1000);
+}
+
+TEST_F(MissionResultTest, ClicksWaitWhileAnotherModeIsUp) {
+  Open(true);
+  Wait(1.2);
+  SetMenu(iv::Mode, "Pause Menu");
+  Click();
+  EXPECT_TRUE(Alive());
+  EXPECT_EQ(Player(iv::Money).Real(), 0);
+  SetMenu(iv::Mode, "Mission End Screen");
+  Click();
+  EXPECT_FALSE(Alive());
+  EXPECT_EQ(Player(iv::Money).Real(), 1000);
+}
+
+TEST_F(MissionResultTest, AFailedDefectionStartsANewLifeAfterTheClick) {
+  On(player_->id, iv::IsChallengeCharacter) = 1;
+  Mission(iv::IsPersonalMission) = 1;
+  Open(false);
+  Wait(1.2);
+  EXPECT_EQ(Calls("StartANewLife"), 0);
+  Click();
+  EXPECT_FALSE(Alive());
+  EXPECT_EQ(Calls("StartANewLife"), 1);
+  EXPECT_EQ(Run(qsl_Script_Exists, {player_->id}).Real(), 0);
+}
+
+TEST_F(MissionResultTest, AVanishedMissionClosesTheScreenUnsettledAndGivesTheModeBack) {
+  for (bool beforeFirstStep : {true, false}) {
+    SCOPED_TRACE(beforeFirstStep);
+    On(player_->id, iv::MissionsCompleted) = 3;
+    SetMenu(iv::Mode, "Game");
+    mission_ = Make(oMission);
+    Mission(iv::Pay) = 1000;
+    Mission(iv::SpecialMissionType) = 0;
+    Mission(iv::Difficulty) = 1;
+    Mission(iv::IsPersonalMission) = 0;
+    Open(true);
+    if (!beforeFirstStep) StepScreen();
+    const double completed = Player(iv::MissionsCompleted).Real();
+    host_.Destroy(mission_);
+    StepScreen();
+    EXPECT_FALSE(Alive());
+    EXPECT_EQ(Player(iv::Money).Real(), 0);
+    EXPECT_EQ(Player(iv::MissionsCompleted).Real(), completed);
+    EXPECT_EQ(Player(iv::MissionsCompleted).Real(), beforeFirstStep ? 3 : 4);
+    EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
+  }
+  // A mode another screen set meanwhile stays.
+  mission_ = Make(oMission);
+  Mission(iv::Pay) = 1000;
+  Open(true);
+  SetMenu(iv::Mode, "Death");
+  host_.Destroy(mission_);
+  StepScreen();
+  EXPECT_FALSE(Alive());
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Death");
+}
+
+// The texts of one frame of the panel, in drawing order: boxes first, then the lines.
+std::vector<std::string> Lines(const std::vector<HostCall>& calls) {
+  std::vector<std::string> out;
+  for (const HostCall& c : calls) out.push_back(c.args.at(2));
+  return out;
+}
+
+TEST_F(MissionResultTest, TheFailedPanelShowsRatingsWithoutBadgesOrPay) {
+  Mission(iv::Description) = "Steal the ledger";
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::TimesInjured, iv::NoKillsClause, iv::NoKnockoutsClause,
+                         iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+    Mission(s) = 0;
+  Mission(iv::Alarms) = 2;
+  Mission(iv::NoAlarmsClause) = 1;
+  Open(false);
+  StepScreen();
+  ForgetDrawing();
+  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"MISSION FAILED", "Steal the ledger", "Done."}));
+  EXPECT_EQ(Lines(Drawn("draw_text")),
+            (std::vector<std::string>{"Crew killed:", "0", "Crew harmed:", "0", "Living witnesses:", "2", "Alarms:",
+                                      "2", "Injuries suffered:", "0", "Continue"}));
+}
+
+TEST_F(MissionResultTest, TheCompletedPanelCountsThePayAndGrowsTheBar) {
+  Mission(iv::Description) = "Steal the ledger";
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::TimesInjured, iv::NoKillsClause,
+                         iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+    Mission(s) = 0;
+  Mission(iv::SpecialMissionType) = 2;
+  Mission(iv::NonTargetKills) = 1;
+  Open(true);
+  StepScreen();
+  auto dollars = [this] {
+    int n = 0;
+    for (const std::string& t : Lines(Drawn("draw_text"))) n += t == "$";
+    return n;
+  };
+  // The drawing clock moves a sixtieth of a second a frame: nothing before 0.3 seconds.
+  int frame = 0;
+  for (; frame < 17; ++frame) {
+    ForgetDrawing();
+    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+    EXPECT_EQ(dollars(), 0) << frame;
+  }
+  for (int i = 0; i < 3; ++i, ++frame) {
+    ForgetDrawing();
+    Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  }
+  EXPECT_GT(dollars(), 0);
+  std::vector<std::string> lines = Lines(Drawn("draw_text"));
+  // Three ghost badges, the broken clause's line in red with 0, and no total.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "GHOST"), 3);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "No kills bonus: "), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Total:"), 0);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "1000"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Liberation progress:"), 1);
+  // Long after, every "$" is drawn and the bar has reached its end without a new liberation.
+  for (int i = 0; i < 60 * 30; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  ForgetDrawing();
+  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  EXPECT_EQ(Screen(iv::PaySymbolsFinished).Real(), 1);
+  lines = Lines(Drawn("draw_text"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Liberation progress:"), 1);
+  // A gain that completes a liberation says so once the bar is full.
+  On(screen_->id, iv::PreviousLiberationProgress) = 0.8;
+  On(screen_->id, iv::ThisMissionsLiberationProgress) = 0.5;
+  ForgetDrawing();
+  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  lines = Lines(Drawn("draw_text"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "New liberation available!"), 1);
+}
+
+TEST_F(MissionResultTest, AVanishedMissionDrawsOnlyItsNotice) {
+  Open(true);
+  host_.Destroy(mission_);
+  ForgetDrawing();
+  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"No mission"}));
+  EXPECT_TRUE(Drawn("draw_text").empty());
+}
+
+}  // namespace
