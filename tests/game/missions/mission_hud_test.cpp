@@ -164,6 +164,13 @@ TEST_F(MissionHudTest, LabelsFollowTheObjectiveAndTheShipThatCarriesIt) {
          On(t.objective_->id, iv::ObjectiveText) = "";
        },
        {}},
+      {"objective aboard the player's ship with a label never set",
+       [](MissionHudTest& t) {
+         t.Board(t.playerShip_);
+         On(t.objective_->id, iv::Parent) = t.playerShip_->id;
+         On(t.objective_->id, iv::ObjectiveText) = Value();
+       },
+       {"undefined @ 300,230"}},
       {"objective floating free",
        [](MissionHudTest& t) { On(t.objective_->id, iv::Parent) = t.objective_->id; },
        {"Black box @ 300,230"}},
