@@ -218,4 +218,39 @@ TEST_F(TipStepTest, TheBoxIsDrawnInTheHelpFontUnderItsArrow) {
   EXPECT_TRUE(Drawn("draw_sprite").empty());
 }
 
+TEST_F(TipStepTest, ATipAboutAThingHangsUnderItWithAnArrowOnlyOnceInPlaceAndWhileItLives) {
+  On(camera_->id, bv::x) = 720;
+  On(camera_->id, bv::y) = 450;
+  CInstance* loot = Make(oObjectiveLoot, 700, 300);
+  Enable(iv::ObjectiveLootTipIndex);
+  StepTips();
+  ASSERT_EQ(Real(iv::CurrentTipIndex), Key(iv::ObjectiveLootTipIndex));
+  EXPECT_EQ(Real(iv::ObjectToAnnotate), loot->id);
+  EXPECT_EQ(Real(bv::x), 700);
+  EXPECT_EQ(Real(bv::y), 300 + Real(iv::ArrowHeight) + 5 + 5 + 1);
+  EXPECT_EQ(Real(iv::DrawArrow), 0);  // still arriving
+  StepTips(20);
+  EXPECT_EQ(Real(iv::DrawArrow), 1);
+  host_.Destroy(loot);
+  StepTips();
+  EXPECT_EQ(Real(iv::ObjectToAnnotate), oNoone);
+  EXPECT_EQ(Real(iv::DrawArrow), 0);
+  EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
+TEST_F(TipStepTest, TheGuardTipPointsOnlyAtAPatrollingGuard) {
+  On(camera_->id, bv::x) = 720;
+  On(camera_->id, bv::y) = 450;
+  CInstance* chasing = Make(oEnemy, 730, 450);
+  On(chasing->id, iv::State) = "Chasing";
+  CInstance* patrolling = Make(oEnemy, 900, 450);
+  On(patrolling->id, iv::State) = "Patrolling";
+  Enable(iv::GuardTipIndex);
+  StepTips();
+  ASSERT_EQ(Real(iv::CurrentTipIndex), Key(iv::GuardTipIndex));
+  EXPECT_EQ(Real(iv::ObjectToAnnotate), patrolling->id);
+  EXPECT_EQ(Real(bv::x), 900);
+  EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
 }  // namespace
