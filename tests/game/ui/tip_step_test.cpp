@@ -222,12 +222,13 @@ TEST_F(TipStepTest, ATipAboutAThingHangsUnderItWithAnArrowOnlyOnceInPlaceAndWhil
   On(camera_->id, bv::x) = 720;
   On(camera_->id, bv::y) = 450;
   CInstance* loot = Make(oObjectiveLoot, 700, 300);
+  On(tips_->id, iv::ArrowHeight) = 15;  // the host has no sprite boxes
   Enable(iv::ObjectiveLootTipIndex);
   StepTips();
   ASSERT_EQ(Real(iv::CurrentTipIndex), Key(iv::ObjectiveLootTipIndex));
   EXPECT_EQ(Real(iv::ObjectToAnnotate), loot->id);
   EXPECT_EQ(Real(bv::x), 700);
-  EXPECT_EQ(Real(bv::y), 300 + Real(iv::ArrowHeight) + 5 + 5 + 1);
+  EXPECT_EQ(Real(bv::y), 300 + 15 + 5 + 5 + 1);  // the arrow between box and thing
   EXPECT_EQ(Real(iv::DrawArrow), 0);  // still arriving
   StepTips(20);
   EXPECT_EQ(Real(iv::DrawArrow), 1);
