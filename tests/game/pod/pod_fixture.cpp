@@ -1,4 +1,5 @@
 #include "pod_fixture.h"
+#include "pod_sprites.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,7 @@ PodTest::~PodTest() {
   for (const auto& [id, getter] : savedGetters_)
     g_BuiltinVariables[id].getter = reinterpret_cast<BuiltinVariableGetter>(getter);
   g_Pod = nullptr;
+  RestoreFilledSprites();
 }
 
 CInstance* PodTest::Ship(int faction, int32_t seed) {
