@@ -28,31 +28,25 @@ void ReportMissingBlock() {
   Crash("Unable to find [" + string(Global(gv::DialogHeader)) + "] in dialog data");
 }
 
+// A count the current block holds at `field`: 0 on "End", and 0 after its report when the block
+// is missing.
+Value CountOfCurrentBlock(int field) {
+  if (StandingOnEnd()) return 0;
+  Value block = CurrentBlock();
+  if (block.IsUndefined()) {
+    ReportMissingBlock();
+    return 0;
+  }
+  return block[field];
+}
+
 }  // namespace dialog_queries_local
 
 // After a missing block's report the callers get 0 and the empty text, which they can draw and
 // count with.
-GAME_SCRIPT(GetDialogTextBlockCount) {
-  using namespace dialog_queries_local;
-  if (StandingOnEnd()) return 0;
-  Value block = CurrentBlock();
-  if (block.IsUndefined()) {
-    ReportMissingBlock();
-    return 0;
-  }
-  return block[kTextBlockCount];
-}
+GAME_SCRIPT(GetDialogTextBlockCount) { return dialog_queries_local::CountOfCurrentBlock(kTextBlockCount); }
 
-GAME_SCRIPT(GetDialogResponseCount) {
-  using namespace dialog_queries_local;
-  if (StandingOnEnd()) return 0;
-  Value block = CurrentBlock();
-  if (block.IsUndefined()) {
-    ReportMissingBlock();
-    return 0;
-  }
-  return block[kResponseCount];
-}
+GAME_SCRIPT(GetDialogResponseCount) { return dialog_queries_local::CountOfCurrentBlock(kResponseCount); }
 
 GAME_SCRIPT(GetDialogTextBlock) {
   using namespace dialog_queries_local;

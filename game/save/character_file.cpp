@@ -71,6 +71,26 @@ void RestoreRetained(const Value& retained) {
 }
 
 // The header, the character and the pod sections (the person saved is self).
+// The career statistics, in the order the character section writes them; the reader takes the same
+// keys back (and a few more of its own).
+struct StatisticKey {
+  const char* key;
+  InstanceSlot slot;
+};
+const StatisticKey kStatistics[] = {{"Kills", iv::Kills},
+                                    {"Knockouts", iv::Knockouts},
+                                    {"TimesInjured", iv::TimesInjured},
+                                    {"MissionsCompleted", iv::MissionsCompleted},
+                                    {"MissionsTaken", iv::MissionsTaken},
+                                    {"ClausesTaken", iv::ClausesTaken},
+                                    {"ClausesCompleted", iv::ClausesCompleted},
+                                    {"Alarms", iv::Alarms},
+                                    {"LivingWitnesses", iv::LivingWitnesses},
+                                    {"AveragePay", iv::AveragePay},
+                                    {"TotalLiberationProgress", iv::TotalLiberationProgress},
+                                    {"EasyMissionsCompleted", iv::EasyMissionsCompleted},
+                                    {"MediumMissionsCompleted", iv::MediumMissionsCompleted}};
+
 void WriteSections(const Value& file) {
   auto line = [&](const Value& text) { FileWriteEncryptedString(file, text); };
   FileWriteString(file, "<Header>");
@@ -95,22 +115,6 @@ void WriteSections(const Value& file) {
   line("PersonalMissionCost = " + string(Self(iv::PersonalMissionCost)));
   line("PersonalMissionState = " + string(Self(iv::PersonalMissionState)));
   line("PersonalMissionIntel = " + string(Self(iv::PersonalMissionIntel)));
-  static const struct {
-    const char* key;
-    InstanceSlot slot;
-  } kStatistics[] = {{"Kills", iv::Kills},
-                     {"Knockouts", iv::Knockouts},
-                     {"TimesInjured", iv::TimesInjured},
-                     {"MissionsCompleted", iv::MissionsCompleted},
-                     {"MissionsTaken", iv::MissionsTaken},
-                     {"ClausesTaken", iv::ClausesTaken},
-                     {"ClausesCompleted", iv::ClausesCompleted},
-                     {"Alarms", iv::Alarms},
-                     {"LivingWitnesses", iv::LivingWitnesses},
-                     {"AveragePay", iv::AveragePay},
-                     {"TotalLiberationProgress", iv::TotalLiberationProgress},
-                     {"EasyMissionsCompleted", iv::EasyMissionsCompleted},
-                     {"MediumMissionsCompleted", iv::MediumMissionsCompleted}};
   for (const auto& s : kStatistics) line(Value(s.key) + " = " + string(Self(s.slot)));
   file_text_writeln(file);
   line("<Pod>");
@@ -161,35 +165,23 @@ void ReadKey(const Value& line, bool player, CharacterFileLines& lines) {
     else if (key == "Head") Self(iv::Head) = StringData(line);
     else if (key == "OriginalOwner") Self(iv::OriginalOwner) = StringData(line);
     if (!player) return;
-    static const struct {
-      const char* key;
-      InstanceSlot slot;
-    } kNumbers[] = {{"CapturedByFactionIndex", iv::CapturedByFactionIndex},
-                    {"Kills", iv::Kills},
-                    {"Knockouts", iv::Knockouts},
-                    {"TimesInjured", iv::TimesInjured},
-                    {"MissionsCompleted", iv::MissionsCompleted},
-                    {"MissionsTaken", iv::MissionsTaken},
-                    {"ClausesTaken", iv::ClausesTaken},
-                    {"ClausesCompleted", iv::ClausesCompleted},
-                    {"Alarms", iv::Alarms},
-                    {"LivingWitnesses", iv::LivingWitnesses},
-                    {"AveragePay", iv::AveragePay},
-                    {"PersonalMissionCost", iv::PersonalMissionCost},
-                    {"PersonalMissionState", iv::PersonalMissionState},
-                    {"EasyMissionsCompleted", iv::EasyMissionsCompleted},
-                    {"MediumMissionsCompleted", iv::MediumMissionsCompleted},
-                    {"TotalLiberationProgress", iv::TotalLiberationProgress}};
+    static const StatisticKey kOwnNumbers[] = {{"CapturedByFactionIndex", iv::CapturedByFactionIndex},
+                                               {"PersonalMissionCost", iv::PersonalMissionCost},
+                                               {"PersonalMissionState", iv::PersonalMissionState}};
     if (key == "Ammo[0]" || key == "Ammo[1]") {
       Self(iv::Ammo)[key == "Ammo[0]" ? 0 : 1] = NumberData(line);
       return;
     }
-    for (const auto& n : kNumbers) {
-      if (key == n.key) {
-        Self(n.slot) = NumberData(line);
-        return;
+    auto readFrom = [&](const auto& table) {
+      for (const StatisticKey& n : table) {
+        if (key == n.key) {
+          Self(n.slot) = NumberData(line);
+          return true;
+        }
       }
-    }
+      return false;
+    };
+    if (readFrom(kStatistics) || readFrom(kOwnNumbers)) return;
     if (key == "Forename" || key == "Surname") {
       Self(key == "Forename" ? iv::Forename : iv::Surname) = StringData(line);
       SetNameFromForeAndSurname(SelfId());
