@@ -93,7 +93,6 @@ class GuardsBench : public InteriorTest {
     On(oTime, iv::Step) = On(oTime, iv::Step) + 1;
   }
   void Dispatch() { Run(GuardsBenchDispatch); }
-  void Tidy() { ForgetAwaitedScriptCalls(); }
   int Guards() const { return static_cast<int>(guards_.size()); }
   int Patrolling() const {
     int n = 0;
@@ -117,7 +116,6 @@ void BM_GuardsPatrolStep(benchmark::State& state) {
   }
   std::vector<double> samples;
   for (auto _ : state) {
-    bench.Tidy();
     const double start = ThreadSeconds();
     bench.Step();
     const double took = ThreadSeconds() - start;

@@ -130,7 +130,6 @@ class InteriorBench : public InteriorTest {
     for (const Value& v : people_) On(v, iv::DamageSignal) = 0;
     for (const Value& v : windows_) On(v, iv::DamageSignal) = 0;
     host_.ClearCalls();
-    ForgetAwaitedScriptCalls();
     UpdateActiveLists();
     for (int32_t i = before + 1; i <= host_.LastId(); ++i)
       if (CInstance* in = InstanceTable_Lookup(i)) host_.Destroy(in);

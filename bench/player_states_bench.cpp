@@ -79,10 +79,7 @@ class PlayerStatesBench : public InteriorTest {
   void Search() { Run(qsl_Script_SendNearestGuardToSavePlayer, {}, player_); }
   bool SomeoneSent() const { return On(On(player_->id, iv::MySaviour), iv::FetchingBodySignal).Real() > 0.5; }
   void Aim(double mode) { Run(qsl_Script_DrawAim, {mode}, player_); }
-  void Tidy() {
-    host_.ClearCalls();
-    ForgetAwaitedScriptCalls();
-  }
+  void Tidy() { host_.ClearCalls(); }
   double Modules() const { return modules_; }
   double Guards() const { return guards_; }
   bool Aimed() const { return aimed_; }

@@ -41,7 +41,7 @@ class Session : public CharacterFileTest {
     host_.Errors().Clear();
     host_.ClearScriptLines();
     host_.ClearCalls();
-    game::ForgetAwaitedScriptCalls();
+    ForgetCalls();
     // As a game's start leaves them: the reader itself changes the encoding flag from the header.
     game::Global(game::gv::EncodeSaves) = 1;
     game::Global(game::gv::DeveloperMode) = 0;
