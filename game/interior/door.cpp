@@ -107,13 +107,14 @@ GAME_EVENT(oDoor, Step, 0) {
         Value fore = Self(iv::Fore), starboard = Self(iv::Starboard);
         Value ship = Self(iv::Parent);
         Value count = Count(On(ship, iv::ContentsCount));
-        // Every open door looks through the whole contents list each step: the player is read
-        // once, and each entry's existence is asked of the runner directly (as Exists asks it),
-        // without a script call per entry.
+        // Every open door looks through the whole contents list each step: the player and the
+        // list are read once (nothing in the loop changes them), and each entry's existence is
+        // asked of the runner directly (as Exists asks it), without a script call per entry.
         const Value player = Global(gv::Player);
+        const Value contents = On(ship, iv::Contents);
         bool blocked = false;
         for (Value i = 0; i < count; i += 1) {
-          Value thing = On(ship, iv::Contents)[i];
+          Value thing = contents[i];
           if (!(instance_exists(thing.Int()) && thing > 0)) {
             Value name = On(ship, iv::ContentsNames)[i];
             On(ship, iv::MissingThingName) = name;
