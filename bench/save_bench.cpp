@@ -2,6 +2,12 @@
 // usual size saved to "Galaxy.txt" (goal: under 10 ms) and loaded back from it, every station,
 // route and blob made again (goal: under 30 ms). Times are the thread's processor time, each
 // iteration on its own, with the median and 99th percentile as counters.
+//
+// A character's file on the character files' test host: the full character of the round-trip test
+// (a gun with traits and limited uses, a mysterious gadget, a stashed sword, statistics, pod
+// settings and a personal mission with its ship and guard kit) saved to its file, encoded as the
+// game writes it, and loaded back from it into a fresh oPlayer (goal: under 1 ms each). Everything a
+// load makes is deleted between the timed loads.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,6 +20,11 @@
 #include "platform/fs/fs.h"
 #include "game/generated/save_scripts.h"
 #include "game/support/galaxy_save_fixture.h"
+#include "game/save/character_fixture.h"
+#include "game/generated/instance_variables.h"
+#include "main/frame_loop.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "main/runner_hooks.h"
 
 namespace {
@@ -85,6 +96,60 @@ void BM_LoadGalaxy(benchmark::State& state) {
   state.counters["stations"] = static_cast<double>(galaxy.StationList().size());
 }
 BENCHMARK(BM_LoadGalaxy)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(50);
+
+class BenchCharacter : public CharacterFileTest {
+ public:
+  BenchCharacter() { character_ = FullCharacter(); }
+  void TestBody() override {}
+  void Save() { CharacterFileTest::Save(character_); }
+  // A fresh oPlayer filled from the file; whether its items and mission came back.
+  bool Load() {
+    CInstance* c = CharacterFileTest::Load(PathOf("Ada Lovelace"));
+    return game::On(c->id, game::iv::InventoryCount).Real() == 2 && game::On(c->id, game::iv::StashCount).Real() == 1;
+  }
+  size_t FileSize() const { return Bytes(PathOf("Ada Lovelace")).size(); }
+  // Deletes what the loads since `before` made, as the end of a step does.
+  void Forget(int32_t before) {
+    UpdateActiveLists();
+    for (int32_t i = before + 1; i <= host_.LastId(); ++i)
+      if (CInstance* in = InstanceTable_Lookup(i)) host_.Destroy(in);
+  }
+  int32_t LastId() const { return host_.LastId(); }
+  bool Clean() { return host_.Errors().Empty(); }
+
+ private:
+  CInstance* character_ = nullptr;
+};
+
+void BM_SaveCharacter(benchmark::State& state) {
+  BenchCharacter character;
+  TimeEachIteration(state, [&] { character.Save(); });
+  if (!character.Clean()) state.SkipWithError("the save raised a run-time error");
+  state.counters["file_kB"] = static_cast<double>(character.FileSize()) / 1024.0;
+}
+BENCHMARK(BM_SaveCharacter)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
+
+void BM_LoadCharacter(benchmark::State& state) {
+  BenchCharacter character;
+  character.Save();
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const int32_t before = character.LastId();
+    const double start = ThreadSeconds();
+    const bool loaded = character.Load();
+    const double took = ThreadSeconds() - start;
+    state.SetIterationTime(took);
+    samples.push_back(took);
+    if (!loaded || !character.Clean()) {
+      state.SkipWithError("the saved character did not load whole");
+      break;
+    }
+    character.Forget(before);
+  }
+  Percentiles(state, samples, 1e6);
+  state.SetLabel("p50, p99 in us");
+}
+BENCHMARK(BM_LoadCharacter)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
 
 }  // namespace
 

@@ -107,16 +107,21 @@ GAME_EVENT(oDoor, Step, 0) {
         Value fore = Self(iv::Fore), starboard = Self(iv::Starboard);
         Value ship = Self(iv::Parent);
         Value count = Count(On(ship, iv::ContentsCount));
+        // Every open door looks through the whole contents list each step: the player and the
+        // list are read once (nothing in the loop changes them), and each entry's existence is
+        // asked of the runner directly (as Exists asks it), without a script call per entry.
+        const Value player = Global(gv::Player);
+        const Value contents = On(ship, iv::Contents);
         bool blocked = false;
         for (Value i = 0; i < count; i += 1) {
-          Value thing = On(ship, iv::Contents)[i];
-          if (!(Exists(thing) > 0.5)) {
+          Value thing = contents[i];
+          if (!(instance_exists(thing.Int()) && thing > 0)) {
             Value name = On(ship, iv::ContentsNames)[i];
             On(ship, iv::MissingThingName) = name;
             door_local::ReportMissingContentsOnce(ship, name, "Non existing contents in door block check: ");
             continue;
           }
-          if (!(On(thing, bv::object_index) == oEnemy) && !(thing == Global(gv::Player))) continue;
+          if (!(On(thing, bv::object_index) == oEnemy) && !(thing == player)) continue;
           if (abs(On(thing, iv::Fore) - fore) < door_local::kBlockingDistance &&
               abs(On(thing, iv::Starboard) - starboard) < door_local::kBlockingDistance)
             blocked = true;

@@ -88,6 +88,12 @@ GAME_SCRIPT(LoadItemFromFile) {
     }
     Value key = Field(line);
     if (key == "Type") {
+      // One block is one item: a second type would leave the first item unchecked in the
+      // inventory (its rarity, value and uses never clamped).
+      if (!(item == oNoone)) {
+        Crash("A second item type in one item block refused:", StringData(line));
+        continue;
+      }
       Value object = GetItemObjectIndexFromText(StringData(line));
       if (!(object == oNoone)) {
         item = instance_create(Self(bv::x), Self(bv::y), object);

@@ -5,6 +5,8 @@
 // ImpactFore and ImpactStarboard (-1, -1 for a clear line), and the stepped test also leaves the
 // direction a thing travelling the line leaves the wall in, BounceAngle (-1 for a clear line).
 #include "game/guards/guards.h"
+
+#include <cstdint>
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
@@ -33,8 +35,21 @@ Walk WalkLine(const Value& fromFore, const Value& fromStarboard, const Value& to
   w.starboard = fromStarboard;
   w.previousFore = fromFore;
   w.previousStarboard = fromStarboard;
+  // Samples a pixel or two apart mostly fall in the cell of the sample before, already found
+  // free: only a cell not yet seen free is asked of the grid, which does not change during a walk.
+  bool seen = false;
+  int64_t freeColumn = 0, freeRow = 0;
+  auto blockedHere = [&] {
+    const int64_t column = w.fore.Int() / kGridUnit, row = w.starboard.Int() / kGridUnit;
+    if (seen && column == freeColumn && row == freeRow) return false;
+    if (BlockedInGrid(grid, w.fore, w.starboard)) return true;
+    seen = true;
+    freeColumn = column;
+    freeRow = row;
+    return false;
+  };
   Value i = 0;
-  while (!BlockedInGrid(grid, w.fore, w.starboard) && i < count) {
+  while (!blockedHere() && i < count) {
     w.previousFore = w.fore;
     w.previousStarboard = w.starboard;
     w.fore += foreStep;

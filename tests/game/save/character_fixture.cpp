@@ -68,13 +68,17 @@ Value RestoreGunSpriteByName(const std::vector<Value>& a) {
 // A new ship's difficulty draw takes each setting's normal value.
 Value NormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
 
+void InstallAnswers() {
+  AnswerAwaitedScript("SetNameFromForeAndSurname", NameFromParts);
+  AnswerAwaitedScript("RestoreGunSprite", RestoreGunSpriteByName);
+  AnswerAwaitedScript("ChooseValueFromModifier", NormalSetting);
+}
+
 }  // namespace character_fixture_local
 
 CharacterFileTest::CharacterFileTest() {
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
-  AnswerAwaitedScript("SetNameFromForeAndSurname", character_fixture_local::NameFromParts);
-  AnswerAwaitedScript("RestoreGunSprite", character_fixture_local::RestoreGunSpriteByName);
-  AnswerAwaitedScript("ChooseValueFromModifier", character_fixture_local::NormalSetting);
+  character_fixture_local::InstallAnswers();
   ReplaceBuiltin("sprite_get_name", character_fixture_local::CharacterSpriteGetName);
   Global(gv::LootDepth) = -5;
   Global(gv::FloatingObjectsDepth) = -30;
@@ -139,6 +143,11 @@ CharacterFileTest::~CharacterFileTest() {
   AnswerAwaitedScript("RestoreGunSprite", nullptr);
   AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
   for (const auto& [name, body] : replaced_) BuiltinTable_ReplaceBody(name.c_str(), body);
+}
+
+void CharacterFileTest::ForgetCalls() {
+  ModulesShipTest::ForgetCalls();
+  character_fixture_local::InstallAnswers();
 }
 
 void CharacterFileTest::ReplaceBuiltin(const char* name, BuiltinFunction body) {

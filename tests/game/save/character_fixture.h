@@ -46,6 +46,8 @@ class CharacterFileTest : public PersonTest {
   std::vector<CInstance*> LiveOf(int32_t objectIndex) const;
   // Replaces a builtin's body until the test ends.
   void ReplaceBuiltin(const char* name, BuiltinFunction body);
+  // Forgets the awaited calls made so far; this fixture's answers stay.
+  void ForgetCalls();
 
   CInstance* galaxy_ = nullptr;
   CInstance* pod_ = nullptr;
