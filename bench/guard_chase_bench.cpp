@@ -22,13 +22,14 @@
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/guards/guards.h"
 #include "game/shipgen/contents_generated.h"
-#include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "value/random.h"
 
 using namespace game;
@@ -88,19 +89,20 @@ class ChaseBench : public ContentsGeneratedTest {
     Global(gv::GodMode) = 0;
     Global(gv::GhostMode) = 0;
     Global(gv::Player) = oNoone;
-    // The largest of a few ships of the highest level.
+    // The largest of a few ships of level 5, whose ships have the most segments.
+    // Each ship made is thrown away with everything made after it, so the largest is made again.
     double area = 0;
+    int32_t best = 1;
     for (int32_t seed = 1; seed <= 4; ++seed) {
-      CInstance* ship = MissionShip(seed % 4, 10, seed);
+      CInstance* ship = MissionShip(seed % 4, 5, seed);
       const double a = (On(ship->id, iv::ModulesLong) * On(ship->id, iv::ModulesWide)).Real();
       if (a > area) {
-        if (ship_) DiscardShip(ship_);
-        ship_ = ship;
         area = a;
-      } else {
-        DiscardShip(ship);
+        best = seed;
       }
+      DiscardShip(ship);
     }
+    ship_ = MissionShip(best % 4, 5, best);
     Random_SetSeed(11);
     double fore, starboard;
     FreePoint(&fore, &starboard);

@@ -101,11 +101,10 @@ TEST_F(ChasingMeleeTest, ASwingHitsEveryConsciousPersonAboardNearerThanFortyPixe
     const char* state;
     bool hit;
   } people[] = {
-      {300, 112 - 39.9, "Sentry", true},       // another guard, behind the attacker's back
-      {300 - 40, 112, "Sentry", false},        // exactly 40
-      {300, 112 + 20, "Down", false},          // not conscious
-      {300 - 20, 112, "Unconscious", false},
-      {300 + 10, 112 + 10, "Carried", false},
+      {300, 112 - 39.9, "Sentry", true},  // another guard, behind the attacker's back
+      {300 - 40, 112, "Sentry", false},   // exactly 40
+      {300, 112 + 20, "Down", false},     // not conscious
+      {300 - 20, 112, "Unconscious", false}, {300 + 10, 112 + 10, "Carried", false},
       {300 + 10, 112 - 10, "Chasing", true},
   };
   std::vector<CInstance*> made;
@@ -168,9 +167,12 @@ TEST_F(ChasingMeleeTest, TheSelectedWeaponIsTheElementAtTheSelectionOrNoone) {
   const struct {
     double count, selection, wanted;
   } cases[] = {
-      {2, 0, static_cast<double>(a->id)}, {2, 1, static_cast<double>(b->id)},
+      {2, 0, static_cast<double>(a->id)},
+      {2, 1, static_cast<double>(b->id)},
       {1, 1, oNoone},  // the list has shrunk: the old element is not handed out
-      {0, 0, oNoone},  {2, 2, oNoone}, {2, -1, oNoone},
+      {0, 0, oNoone},
+      {2, 2, oNoone},
+      {2, -1, oNoone},
   };
   for (const auto& c : cases) {
     On(person->id, iv::InventoryCount) = c.count;

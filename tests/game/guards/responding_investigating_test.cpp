@@ -36,8 +36,8 @@ class RespondingInvestigatingTest : public EngagedTest {
 
 TEST_F(RespondingInvestigatingTest, AResponderSoundsTheAlarmStandingThenRunsAndRecruitsOnItsWay) {
   CInstance* responder = OnDuty(100, 112);
-  CInstance* passed = OnDuty(260, 200);       // beside the way
-  CInstance* atThePoint = OnDuty(560, 112);   // within 128 of the point: left to it
+  CInstance* passed = OnDuty(260, 200);      // beside the way
+  CInstance* atThePoint = OnDuty(560, 112);  // within 128 of the point: left to it
   CInstance* patrol = OnDuty(400, 60, "Patrolling");
   On(patrol->id, iv::Speed) = 0;
   Run(qsl_Script_SetRespondingSignal, {600, 112, 1}, responder);
@@ -50,7 +50,8 @@ TEST_F(RespondingInvestigatingTest, AResponderSoundsTheAlarmStandingThenRunsAndR
     if (!moved && std::abs(On(responder->id, iv::Fore).Real() - fore) > 1e-9) moved = f;
     if (!recruited && On(passed->id, iv::RespondingSignal).Real() == 0 && State(passed) == "Responding") {
       recruited = f;
-      responderAtRecruit = std::hypot(On(responder->id, iv::Fore).Real() - 260, On(responder->id, iv::Starboard).Real() - 200);
+      responderAtRecruit =
+          std::hypot(On(responder->id, iv::Fore).Real() - 260, On(responder->id, iv::Starboard).Real() - 200);
     }
   }
   // Frame 1 asks; frame 2 enters and starts the alarm time; the guard stands while that time is at

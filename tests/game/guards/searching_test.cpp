@@ -24,7 +24,8 @@ class SearchingTest : public EngagedTest {
   // A searching guard in module [0][1], offset from its centre.
   CInstance* In01(double foreOffset, double starboardOffset) {
     CInstance* m = squareModules_[0][1];
-    CInstance* g = Guard(square_, On(m->id, iv::Fore).Real() + foreOffset, On(m->id, iv::Starboard).Real() + starboardOffset);
+    CInstance* g =
+        Guard(square_, On(m->id, iv::Fore).Real() + foreOffset, On(m->id, iv::Starboard).Real() + starboardOffset);
     On(g->id, iv::State) = "Searching";
     On(g->id, iv::NewState) = "Searching";
     On(g->id, iv::CurrentModule) = m->id;
@@ -81,9 +82,9 @@ TEST_F(SearchingTest, TheHuntedDirectionRoundsToTheNearestSideAndIsUsedOnce) {
     double direction;
     int row, column;  // -1 for no rush
   } cases[] = {
-      {44, 1, 1}, {46, 0, 0}, {350, 1, 1}, {315, 1, 1}, {90, 0, 0}, {-1, -1, -1},
-      {180, -1, -1},  // aft of row 0 is outside the ship
-      {270, -1, -1},  // starboard of column 1 is outside the ship
+      {44, 1, 1},    {46, 0, 0},   {350, 1, 1},   {315, 1, 1},
+      {90, 0, 0},    {-1, -1, -1}, {180, -1, -1},  // aft of row 0 is outside the ship
+      {270, -1, -1},                               // starboard of column 1 is outside the ship
   };
   for (const auto& c : cases) {
     CInstance* g = In01(0, 0);
