@@ -30,9 +30,12 @@ GAME_SCRIPT(EnemyStateSearching) {
     Self(iv::SearchRoomRandomTurn) = turn * side;
     Self(iv::SearchRoomTimer) = 0;
     Self(iv::SearchRoomStartAngle) = Self(iv::MyImageAngle);
-    if (SearchNearDoorway()) DebugLog("Following player into doorway", "Searching");
-    else if (SearchPlayersMovementDirection()) DebugLog("Following player's movement direction into neighboring module", "Searching");
-    else DebugLog("Couldn't follow player's direction into a module", "Searching");
+    if (SearchNearDoorway())
+      DebugLog("Following player into doorway", "Searching");
+    else if (SearchPlayersMovementDirection())
+      DebugLog("Following player's movement direction into neighboring module", "Searching");
+    else
+      DebugLog("Couldn't follow player's direction into a module", "Searching");
   }
   EnemyHandleDamageSignal();
   if (Self(iv::StaggerSignal)) ChangeStateTo("Stagger");

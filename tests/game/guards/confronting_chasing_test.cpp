@@ -180,6 +180,24 @@ TEST_F(ConfrontingChasingTest, WhileASwingRecoversTheChaserIgnoresBodiesAndTelep
   EXPECT_EQ(State(guard), "Fetching Body");
 }
 
+TEST_F(ConfrontingChasingTest, AnEngagedGuardThatGainsOrLosesAGunStaysInItsState) {
+  CInstance* chaser = Sentry();
+  Run(chaser, 10);
+  ASSERT_EQ(State(chaser), "Chasing");
+  Arm(chaser);
+  Frame({chaser});
+  EXPECT_EQ(State(chaser), "Chasing");
+  On(chaser->id, iv::Parent) = chaser->id;
+  CInstance* confronter = Guard(open_, 100, 112, 0);
+  On(confronter->id, iv::NewState) = "Sentry";
+  Arm(confronter);
+  for (int f = 0; f < 5; ++f) Frame({confronter});
+  ASSERT_EQ(State(confronter), "Confronting");
+  On(confronter->id, iv::InventoryCount) = 0;
+  Frame({confronter});
+  EXPECT_EQ(State(confronter), "Confronting");
+}
+
 TEST_F(ConfrontingChasingTest, AConfrontingGuardWithoutAPlayerPanics) {
   CInstance* guard = Sentry();
   Arm(guard);

@@ -70,6 +70,25 @@ TEST_F(SearchingStateTest, FromTheMiddleModuleTheSearchGoesOnToTheDeadEndAndPani
   EXPECT_NEAR(look, On(g->id, iv::SearchRoomDirectionSeconds).Real(), 2.0 / 60);
 }
 
+TEST_F(SearchingStateTest, AModuleThatLeadsOnOneWayOnlyIsPassedThroughWithoutStopping) {
+  // From the first module the only way on is the middle one, and from the middle (coming from the
+  // first) only the last: the guard runs straight through the middle module.
+  CInstance* g = Arrived(128, 128, -1);
+  On(g->id, iv::CurrentModule) = openModules_[0]->id;
+  On(g->id, iv::PreviousModule) = oNoone;
+  int inMiddle = 0;
+  for (int f = 1; f <= 60 * 6 && Module(g) < 2; ++f) {
+    Frame({g});
+    ASSERT_EQ(State(g), "Searching") << f;
+    if (Module(g) == 1) {
+      ++inMiddle;
+      ASSERT_TRUE(Value(path_exists(Value(On(g->id, iv::MyPath)))).Real() > 0.5) << "stopped in the middle at " << f;
+    }
+  }
+  EXPECT_GT(inMiddle, 0);
+  EXPECT_EQ(Module(g), 2);
+}
+
 TEST_F(SearchingStateTest, AGuardAtADoorwayFollowsThroughItBeforeTheHuntedDirection) {
   // 100 pixels fore of the middle module's centre: in reach of its fore doorway.
   CInstance* g = Arrived(484, 128, 90);
