@@ -1,12 +1,14 @@
-// Guards chasing the player aboard the largest generated ship: about 30 guards in the Chasing state,
-// each having recognised the player and perceiving him, so that every one of them plans a route to
-// him in the step (the chase plans anew on every call beyond reach). One step of all of them as
-// their step event runs it (sight, the state dispatch and the Chasing state: recognition, the
-// chase's route and first move, the alarm and slow-motion requests), goal under 4 ms mean; and the
-// same step's parts alone: the 30 routes, the 30 sight lines through the grid, and the 30 look-ups
-// of the state by its name. Each reports the mean, median and 99th percentile of its samples, and
-// the work done (guards, routes found, modules of the ship). The guards are put back where they
-// started, in the same state, before each sample, outside the time. Run it from the build folder.
+// Guards chasing the player aboard a generated ship, the largest of four of level 5 (the level of
+// the most segments): 30 guards in the Chasing state, each having recognised the player and
+// perceiving him, so that every one plans a route to him in the step (the chase plans anew on
+// every call beyond reach). One step of all of them as their step event runs it (sight, the state
+// dispatch and the Chasing state: recognition, the chase's route and first move, the alarm and
+// slow-motion requests), goal under 4 ms mean; and the same step's parts alone: the 30 routes, the
+// 30 sight lines through the grid (a line stops at its first blocked sample), and the 30 look-ups
+// of the state by its name. Each reports the mean, median and 99th percentile of its samples and
+// the work done (guards, routes found, lines clear, the size of the ship's module grid). The
+// guards are put back where they started, in the same state, before each sample, outside the
+// time. Run it from the build folder.
 //
 // The guards perceive the player by the benchmark's premise: the sight test runs as the game runs
 // it, and the guard's sight flag is then set, as if each stood where it sees him.
@@ -207,7 +209,7 @@ void Sampled(benchmark::State& state, ChaseBench& bench, Work&& work) {
   Percentiles(state, samples, 1e6);
   state.SetLabel("mean, p50, p99 in us");
   state.counters["guards"] = kGuards;
-  state.counters["modules"] = bench.modules_;
+  state.counters["grid_modules"] = bench.modules_;
 }
 
 void BM_ChaseStep(benchmark::State& state) {
