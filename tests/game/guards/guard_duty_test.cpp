@@ -163,18 +163,10 @@ TEST_F(GuardDutyTest, APanickingGuardLooksAroundAndWalksOnItsFirstClearTurn) {
   EXPECT_EQ(On(guard->id, iv::DirectionToHunt).Real(), -1);
 }
 
-// The chase itself is later work; this stands in for it as described: it updates the countdown,
-// and once the guard has recognised the player it sounds and counts the alarm.
+// The chase updates the countdown, and once the guard has recognised the player it sounds and
+// counts the alarm.
 TEST_F(GuardDutyTest, ASightingLeadsToAChaseRecognitionAndTheShipsAlarm) {
   GiveShipABridge(open_);
-  Answer("EnemyStateChasing", [](const std::vector<Value>&) {
-    UpdateRecognizingPlayer();
-    if (EnemyRecognizedPlayer()) {
-      EnemySoundsAlarm();
-      CanTriggerAlarm();
-    }
-    return Value();
-  });
   Answer("IsObjective", [](const std::vector<Value>&) { return Value(0); });
   CInstance* guard = Starting(open_, 100, 112, "Sentry");
   On(guard->id, iv::MyImageAngle) = 0;

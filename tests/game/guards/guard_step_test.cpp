@@ -76,7 +76,7 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
     EXPECT_FALSE(IsGuardStateName(other)) << other.Text();
   // The states of later work are reached by their own script's name.
   CInstance* guard = Guard(open_, 300, 128);
-  for (const char* name : {"Stagger", "Searching", "Chasing", "Confronting", "Fetching Body", "Down"}) {
+  for (const char* name : {"Stagger", "Controlling", "Fetching Body", "Down"}) {
     ForgetAwaitedScriptCalls();
     On(guard->id, iv::State) = name;
     On(guard->id, iv::NewState) = name;
@@ -85,6 +85,37 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
     script.erase(std::remove(script.begin(), script.end(), ' '), script.end());
     EXPECT_EQ(Calls(script), 1) << name;
   }
+  // The written ones run their own entering block: each leaves a mark only it makes.
+  const struct {
+    const char* name;
+    InstanceSlot slot;
+    double before;
+    double after;
+  } written[] = {
+      {"Confronting", iv::SecondsUntilFire, 5, 0},
+      {"Chasing", iv::SecondsUntilMeleeAttackReady, 5, 0},
+      {"Investigating", iv::PerformedSearch, 5, 0},
+      {"Responding", iv::Speed, 5, 180},
+  };
+  for (const auto& w : written) {
+    On(guard->id, iv::State) = w.name;
+    On(guard->id, iv::NewState) = w.name;
+    On(guard->id, w.slot) = w.before;
+    Step({guard});
+    EXPECT_EQ(On(guard->id, w.slot).Real(), w.after) << w.name;
+  }
+  On(guard->id, iv::State) = "Searching";
+  On(guard->id, iv::NewState) = "Searching";
+  On(guard->id, iv::SearchRoomDirectionSeconds) = 5;
+  Step({guard});
+  EXPECT_GE(On(guard->id, iv::SearchRoomDirectionSeconds).Real(), 0.8);
+  EXPECT_LE(On(guard->id, iv::SearchRoomDirectionSeconds).Real(), 1.1);
+  On(guard->id, iv::State) = "Distracted";
+  On(guard->id, iv::NewState) = "Distracted";
+  On(guard->id, iv::SecondsDistracted) = -1;
+  Step({guard});
+  EXPECT_GE(On(guard->id, iv::SecondsDistracted).Real(), 0);
+  EXPECT_LE(On(guard->id, iv::SecondsDistracted).Real(), 0.75 + 1.0 / 60);
 }
 
 TEST_F(GuardStepTest, AnUnknownStateRunsNothingAndStays) {
@@ -177,7 +208,11 @@ TEST_F(GuardChecksTest, ASentrySeeingThePlayerChasesWithoutAGunAndConfrontsWithO
   Global(gv::Player) = oNoone;
   CInstance* armed = OnDuty("Sentry");
   Global(gv::Player) = player_->id;
-  Answer("HasGun", [](const std::vector<Value>&) { return Value(1); });
+  CInstance* gun = Make(oGun);
+  On(gun->id, iv::Type) = "Gun";
+  On(armed->id, iv::Inventory)[0] = gun->id;
+  On(armed->id, iv::InventoryCount) = 1;
+  On(armed->id, iv::InventorySelection) = 0;
   Step({armed});
   EXPECT_EQ(State(armed), "Confronting");
 }

@@ -1,0 +1,77 @@
+#include "engaged_fixture.h"
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
+#include "game/script/script.h"
+
+using namespace game;
+
+EngagedTest::EngagedTest() {
+  Global(gv::GodMode) = 0;
+  Global(gv::TimeScale) = 1;
+  On(oTime, iv::SlowMoScale) = 0.3;
+  On(oTime, iv::EnemyTargetPriority) = 0;
+  On(oTime, iv::CurrentTimeScalePriority) = -1;
+  On(oTime, iv::TargetTimeScale) = 1;
+  // The hit itself belongs to the items; what reaches it is recorded, with the instance it runs as.
+  Answer("MeleeAttack", [this](const std::vector<Value>& a) {
+    hits_.push_back({a[0].Real(), a[1].Real(), a[2].Real(), SelfId().Real()});
+    return Value();
+  });
+  Answer("IsObjective", [](const std::vector<Value>&) { return Value(0); });
+}
+
+CInstance* EngagedTest::Arm(CInstance* guard) {
+  CInstance* gun = Make(oGun);
+  On(gun->id, iv::Type) = "Gun";
+  On(gun->id, iv::Activate) = 0;
+  On(gun->id, iv::Owner) = guard->id;
+  On(guard->id, iv::Inventory)[0] = gun->id;
+  On(guard->id, iv::InventoryCount) = 1;
+  On(guard->id, iv::InventorySelection) = 0;
+  guns_.push_back(gun);
+  return gun;
+}
+
+void EngagedTest::Frame(std::initializer_list<CInstance*> guards) {
+  ++frame_;
+  Step(guards);
+  for (CInstance* gun : guns_) {
+    if (!(On(gun->id, iv::Activate).Real() > 0.5)) continue;
+    On(gun->id, iv::Activate) = 0;
+    On(On(gun->id, iv::Owner), iv::FiredGun) = 1;
+    shots_.push_back(frame_);
+  }
+}
+
+CInstance* EngagedTest::Square() {
+  std::vector<std::string> picture(16, std::string(16, '.'));
+  for (int v = 0; v < 16; ++v)
+    for (int h = 0; h < 16; ++h)
+      if (v == 0 || v == 15 || h == 0 || h == 15) picture[v][h] = '#';
+  square_ = ShipFromPicture(picture, 2, 2);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      CInstance* m = AddModule(square_, oStandardModule, r, c);
+      squareModules_[r][c] = m;
+      for (InstanceSlot s : {iv::ForeDoor, iv::PortDoor, iv::AftDoor, iv::StarboardDoor}) On(m->id, s) = oNoone;
+      for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway}) On(m->id, s) = 0;
+      for (InstanceSlot s : {iv::ForeWall, iv::PortWall, iv::AftWall, iv::StarboardWall}) On(m->id, s) = 1;
+      On(m->id, iv::Corridor) = 0;
+    }
+  // Rows toward the fore, columns toward starboard.
+  for (int c = 0; c < 2; ++c) {
+    On(squareModules_[0][c]->id, iv::ForeDoorway) = 1;
+    On(squareModules_[1][c]->id, iv::AftDoorway) = 1;
+  }
+  for (int r = 0; r < 2; ++r) {
+    On(squareModules_[r][0]->id, iv::StarboardDoorway) = 1;
+    On(squareModules_[r][1]->id, iv::PortDoorway) = 1;
+  }
+  Run(qsl_Script_InitialiseContentsGrid, {}, square_);
+  return square_;
+}

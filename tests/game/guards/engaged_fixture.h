@@ -1,0 +1,35 @@
+// Guards engaged with the player: the guard test world with a gun that fires as its owner's gun
+// promises to (it clears the trigger and tells its holder that it fired, after the guard's step),
+// the melee hits recorded, the time controller's slow-motion settings, and a ship of two by two
+// modules with doorways all round for the searches that turn port or starboard.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/script/value.h"
+#include "guard_fixture.h"
+
+class EngagedTest : public GuardTest {
+ protected:
+  EngagedTest();
+
+  struct Hit {
+    double attacker, weapon, victim, self;
+  };
+
+  // A gun in the guard's hands (its only item, selected).
+  CInstance* Arm(CInstance* guard);
+  // One frame as Step gives it, then each gun's step as far as its holder sees it: a pulled
+  // trigger fires, clears the trigger and sets its holder's FiredGun.
+  void Frame(std::initializer_list<CInstance*> guards);
+  // The ship of two rows by two columns of 256-pixel modules, open floor inside its outer wall,
+  // every inner side a doorway without a door; modules by [row][column].
+  CInstance* Square();
+  CInstance* square_ = nullptr;
+  CInstance* squareModules_[2][2] = {};
+
+  std::vector<Hit> hits_;
+  std::vector<CInstance*> guns_;
+  std::vector<int> shots_;  // the frames in which a gun fired
+  int frame_ = 0;
+};
