@@ -1,7 +1,7 @@
 // A gunfight aboard: 20 bullets in flight at once across an open hold 48 by 24 cells (1536 by 768
-// pixels) walled round, among 30 guards standing on a grid over its floor. One sample is one step
-// of every bullet (its step, which finds walls and guards on its stretch, then the end step that
-// moves it); a bullet that has hit a wall or a guard is replaced by a new one outside the timing,
+// pixels) walled round, among 30 guards standing on a grid over its floor. One sample is one frame
+// of every bullet (its begin step, its step, which finds walls and guards on its stretch, and the
+// end step that moves it); a bullet that has hit a wall or a guard is replaced by a new one outside the timing,
 // so that 20 are always flying. Goal: under 0.5 ms per step for the bullets. Reports the mean,
 // median and 99th percentile, the bullets and the hittable things. The ship and bullets come from
 // the bullet test fixture on the game test host; every script runs as the game calls it. Run it
@@ -35,12 +35,13 @@ std::vector<std::string> HoldPicture() {
 class GunfightBench : public BulletTest {
  public:
   GunfightBench() {
-    ship_ = ShipFromPicture(HoldPicture(), kAcross / 8, kAlong / 8);
+    ship_ = ShipFromPicture(HoldPicture(), kAlong / 8, kAcross / 8);
     for (int g = 0; g < kGuards; ++g) Thing(oEnemy, 96 + (g % 10) * 144, 128 + (g / 10) * 256);
     Random_SetSeed(5);
     for (int b = 0; b < kBullets; ++b) bullets_.push_back(NewBullet());
   }
   void TestBody() override {}
+
   // One step of every bullet; the spent ones are replaced afterwards.
   void StepAll() {
     for (const Value& b : bullets_) Step(b);

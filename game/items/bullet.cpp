@@ -27,6 +27,23 @@ namespace bullet_local {
 constexpr double kFirerSafeDistance = 64;
 constexpr double kWallSampleStep = 1;
 
+// The squared test of DistanceToHitableThingLessThan, made here without a script call: it runs
+// for every hittable thing of the world for every bullet every step, and rejects nearly all.
+// (A thing without a number for its radius is left to the script.)
+bool WithinReach(double bx, double by, const Value& x, const Value& y, const Value& radius, double reach) {
+  const double dx = x.Real() - bx, dy = y.Real() - by, r = radius.Real() + reach;
+  return dx * dx + dy * dy < r * r;
+}
+
+constexpr const char* kPrecision = "ShotPrecision";
+
+// Whether the debug log keeps lines of the channel: only lines white-listed for the log file are
+// kept (its on-screen channel is never a bullet's). The march's lines, one or two per pixel
+// flown near a thing, are built only then.
+bool Kept(const char* channel) {
+  return Truth(Exists(oDebug)) && Truth(Global(gv::LogToDisk)) && Truth(SetContains(Global(gv::LogWhiteList), channel));
+}
+
 struct Candidate {
   Value id;
   Value x, y, radius;
@@ -40,15 +57,18 @@ std::vector<Candidate> Candidates(const Value& bullet, const Value& reach) {
   std::vector<Candidate> out;
   Value firer = Self(iv::Firer), travelled = Self(iv::DistanceTravelled);
   Value bx = Self(bv::x), by = Self(bv::y);
+  const double fx = bx.Real(), fy = by.Real(), r = reach.Real();
   for (With w(oHitableThings); w.Next();) {
+    Value x = Self(bv::x), y = Self(bv::y), radius = Self(iv::Radius);
     Value thing = SelfId();
+    if (radius.IsNumber() ? !WithinReach(fx, fy, x, y, radius, r)
+                          : !Truth(DistanceToHitableThingLessThan(thing, bullet, reach)))
+      continue;
     if (!Truth(CanInteract(bullet, thing))) continue;
     Value object = Self(bv::object_index);
     if (object == oWindowGlass) continue;
     if (object == oEnemy && !Truth(IsConscious(thing))) continue;
     if (thing == firer && travelled < kFirerSafeDistance) continue;
-    if (!Truth(DistanceToHitableThingLessThan(thing, bullet, reach))) continue;
-    Value x = Self(bv::x), y = Self(bv::y), radius = Self(iv::Radius);
     out.push_back({thing, x, y, radius, point_distance(bx, by, x, y) - radius});
   }
   return out;
@@ -65,6 +85,7 @@ struct March {
 // to move away from is dropped for the rest of the step.
 March MarchAlong(std::vector<Candidate> candidates, const Value& distance, const Value& direction) {
   March m;
+  const bool logSamples = Kept(kPrecision);
   Value x = Self(bv::x), y = Self(bv::y);
   std::vector<Candidate> kept;
   while (m.marched <= distance && m.thing == oNoone && !candidates.empty()) {
@@ -83,13 +104,13 @@ March MarchAlong(std::vector<Candidate> candidates, const Value& distance, const
     }
     m.hitX = sx;
     m.hitY = sy;
-    Value name = object_get_name(On(nearest->id, bv::object_index));
-    DebugLog("ThingWeShot found: " + name, "ShotPrecision");
+    if (logSamples) DebugLog("ThingWeShot found: " + object_get_name(On(nearest->id, bv::object_index)), kPrecision);
     Value centre = point_distance(sx, sy, nearest->x, nearest->y);
     if (centre > nearest->radius) {
-      DebugLog("Nearest thing is further than its radius, " + string(centre) + " away with radius " +
+      if (logSamples)
+        DebugLog("Nearest thing is further than its radius, " + string(centre) + " away with radius " +
                    string(nearest->radius) + ". I'm " + string(Self(iv::TrailLength) + m.marched) + " pixels in.",
-               "ShotPrecision");
+               kPrecision);
     } else {
       m.thing = nearest->id;
     }

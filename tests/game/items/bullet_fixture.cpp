@@ -62,6 +62,7 @@ Value BulletTest::Bullet(const Value& firer, double fore, double starboard, doub
 
 void BulletTest::Step(const Value& bullet) {
   CInstance* b = InstanceTable_Lookup(static_cast<int32_t>(bullet.Int()));
+  RunEvent(b, 3, 1);
   RunEvent(b, 3, 0);
   if (Stands(bullet)) RunEvent(b, 3, 2);
 }

@@ -2,7 +2,7 @@
 // fore and starboard 32 to 223, its fore wall at fore 224 but for the doorway at starboard 96 to
 // 159, which opens a straight run along starboard 128 from fore 0 to 447): bullets made as a
 // gun makes them, the things they may hit put aboard, and each step run as the frame loop runs
-// it (the step, then the end step that moves it). The shield query, the blood splatter and the
+// it (the begin step, the step, then the end step that moves it). The shield query, the blood splatter and the
 // sounds are answered here and recorded.
 #pragma once
 #include <set>
@@ -22,7 +22,7 @@ class BulletTest : public PeopleTest {
   game::Value Bullet(const game::Value& firer, double fore, double starboard, double angle, double speed,
                      const game::Value& mask);
   game::Value Bullet(const game::Value& firer, double fore, double starboard, double angle, double speed);
-  // One frame of the bullet: its step, and when it still stands, its end step.
+  // One frame of the bullet: its begin step, its step, and when it still stands, its end step.
   void Step(const game::Value& bullet);
   // A hittable thing of the object aboard at (fore, starboard), radius 10, in the state.
   CInstance* Thing(int32_t object, double fore, double starboard, const char* state = "Idle");
