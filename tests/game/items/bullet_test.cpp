@@ -16,6 +16,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/script/script.h"
 
 using namespace game;
@@ -168,6 +169,7 @@ TEST_F(BulletTest, AShieldSendsTheBulletStraightAwayFromItsBearerUnlessHacked) {
     On(guard->id, iv::Hacked) = hacked ? 1 : 0;
     shielded_.insert(guard->id);
     const Value bullet = Bullet(oNoone, 100, kRun + 5, 0, 3000);
+    On(bullet, iv::TrailLength) = 300;
     Step(bullet);
     EXPECT_EQ(DamageSignal(guard), 1);
     EXPECT_EQ(Stands(bullet), !hacked);
@@ -278,6 +280,116 @@ TEST_F(BulletTest, TheTrailGrowsToAFifthOfItsSprite) {
     EXPECT_NEAR(std::stod(calls[0].args[4]), c.scale, 1e-9);
     Destroy(InstanceTable_Lookup(static_cast<int32_t>(bullet.Int())));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The wall test stops the bullet; the point 16 pixels past the wall is looked up for a pane (the
+// test world answers the lookup with the instance it is told), which takes the damage instead of
+// the wall sparking.
+TEST_F(BulletTest, GlassBehindTheWallTakesTheShotAndNothingSparks) {
+  CInstance* pane = Put(ship_, oWindowGlass, 240, 64);
+  On(pane->id, iv::DamageSignal) = 0;
+  for (bool glass : {true, false}) {
+    SCOPED_TRACE(glass);
+    recorded.clear();
+    forcefieldUnderPoint = glass ? pane->id : -4;
+    const Value bullet = Bullet(oNoone, 194, 64, 0, 3000);
+    Step(bullet);
+    EXPECT_FALSE(Stands(bullet));
+    EXPECT_EQ(On(pane->id, iv::DamageSignal).Real(), glass ? 1 : 0);
+    EXPECT_EQ(Answered("CreateParticlesOnShip").size(), glass ? 0u : 1u);
+    On(pane->id, iv::DamageSignal) = 0;
+  }
+}
+
+TEST_F(BulletTest, WhatAHitOnAnythingElseLeavesBehind) {
+  // The player bleeds on every hit; his old splatter does not stop a new one.
+  CInstance* player = Thing(oPlayer, 130, kRun, "Free");
+  On(player->id, iv::BloodSplatter) = Put(ship_, oNotShips, 130, kRun)->id;
+  for (int shot = 1; shot <= 2; ++shot) {
+    recorded.clear();
+    Step(Bullet(oNoone, 100, kRun, 0, 3000));
+    const auto particles = Answered("CreateParticlesOnShip");
+    ASSERT_EQ(particles.size(), 1u);
+    EXPECT_EQ(particles[0].args[0].Real(), 3);
+    EXPECT_EQ(particles[0].args[1].Real(), 130);
+    EXPECT_EQ(bloodSplatters_, shot);
+  }
+  Aside(player);
+  // A fuel barrel sparks where the bullet touched it.
+  recorded.clear();
+  CInstance* barrel = Thing(oFuelBarrel, 130, kRun);
+  Step(Bullet(oNoone, 100, kRun, 0, 3000));
+  EXPECT_EQ(DamageSignal(barrel), 1);
+  const auto particles = Answered("CreateParticlesOnShip");
+  ASSERT_EQ(particles.size(), 1u);
+  EXPECT_EQ(particles[0].args[0].Real(), 1);
+  EXPECT_NEAR(particles[0].args[1].Real(), 120, 1.0);
+}
+
+// A guard's own shot, bounced back off the player's shield, hits the guard once it has flown 64
+// pixels; the player unlocks the bubble, and the guard swapped by a teleporter moments before the
+// strange justice.
+TEST_F(BulletTest, AShotBouncedOffTheShieldHitsItsFirer) {
+  CInstance* guard = Thing(oEnemy, 60, kRun);
+  CInstance* player = Thing(oPlayer, 160, kRun, "Free");
+  shielded_.insert(player->id);
+  On(guard->id, iv::SwappedTimer) = 1;
+  const Value bullet = Bullet(guard->id, 60, kRun, 0, 3000);
+  for (int step = 0; step < 12 && Stands(bullet); ++step) Step(bullet);
+  EXPECT_FALSE(Stands(bullet));
+  EXPECT_EQ(DamageSignal(player), 1);
+  EXPECT_EQ(DamageSignal(guard), 1);
+  std::vector<std::string> achievements;
+  for (const auto& r : Answered("UnlockAchievement")) achievements.push_back(r.args[0].Text());
+  EXPECT_EQ(achievements, (std::vector<std::string>{"ACH_BUBBLE", "ACH_STRANGE_JUSTICE"}));
+}
+
+// Aboard, the shot copies the firer's ship and place, moves in the ship's frame at the full speed,
+// flashes at the muzzle (14 for a concussive bullet) and takes its first step at once.
+TEST_F(BulletTest, AGunFiresABulletAboard) {
+  Run(qsl_Script_InitialiseEnums);
+  CInstance* guard = Thing(oEnemy, 100, kRun);
+  for (bool concussive : {false, true}) {
+    SCOPED_TRACE(concussive);
+    recorded.clear();
+    CInstance* gun = Create(oGun, Real(guard, bv::x), Real(guard, bv::y));
+    On(gun->id, iv::Owner) = guard->id;
+    if (concussive) Run(qsl_Script_AddTraitToItem, {"Concussive", gun->id});
+    Run(qsl_Script_GunFiresBulletInDirection, {gun->id, 30});
+    const auto performed = Answered("event_perform");
+    ASSERT_EQ(performed.size(), 1u);
+    const Value bullet = performed[0].args[0];
+    EXPECT_EQ(performed[0].args[1].Real(), 3);
+    EXPECT_EQ(performed[0].args[2].Real(), 0);
+    EXPECT_EQ(On(bullet, iv::Parent).Real(), ship_->id);
+    EXPECT_EQ(On(bullet, iv::Fore).Real(), 100);
+    EXPECT_EQ(On(bullet, iv::Firer).Real(), guard->id);
+    EXPECT_EQ(On(bullet, iv::FirerName).Text(), "Guard");
+    EXPECT_NEAR(On(bullet, iv::ForeSpeed).Real(), 3000 * std::cos(M_PI / 6), 1e-3);
+    EXPECT_NEAR(On(bullet, iv::StarboardSpeed).Real(), -3000 * std::sin(M_PI / 6), 1e-3);
+    const auto flashes = Answered("CreateParticlesOnShipWithOffset");
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_EQ(flashes[0].args[0].Real(), concussive ? 14 : 13);
+    EXPECT_EQ(flashes[0].args[4].Real(), 30);
+    bool listed = false;
+    for (double id : ContentsOf(ship_)) listed = listed || id == bullet.Real();
+    EXPECT_TRUE(listed);
+  }
+}
+
+// The march's lines, one or two per pixel near a thing, are kept when the channel is white-listed.
+TEST_F(BulletTest, TheMarchIsLoggedWhenItsChannelIsKept) {
+  CInstance* guard = Thing(oEnemy, 130, kRun);
+  LogChannel("ShotPrecision");
+  Step(Bullet(oNoone, 100, kRun, 0, 3000));
+  EXPECT_EQ(DamageSignal(guard), 1);
+  EXPECT_FALSE(LinesOn("ThingWeShot found: oEnemy").empty());
+  EXPECT_FALSE(LinesOn("Nearest thing is further than its radius").empty());
+  EXPECT_FALSE(LinesOn("Hit a oEnemy after 21 pixels.").empty());
 }
 
 }  // namespace

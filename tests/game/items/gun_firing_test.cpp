@@ -145,6 +145,25 @@ TEST_F(GunFiringTest, AGunWhoseOwnerIsGoneFiresAsALooseGun) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
+// Fired directly, a gun still naming a holder that is gone is its own firer: the bullet takes the
+// gun's velocity and the gun takes the recoil.
+TEST_F(GunFiringTest, AShotFromAGunWhoseOwnerIsGoneIsTheGunsOwn) {
+  CInstance* gun = GunFor(nullptr);
+  On(gun->id, iv::Name) = "Orphan";
+  On(gun->id, iv::Owner) = 987654;  // no such instance
+  On(gun->id, iv::xSpeed) = 10;
+  On(gun->id, iv::ySpeed) = 0;
+  Run(qsl_Script_GunFiresBulletInDirection, {gun->id, 0});
+  ASSERT_EQ(Bullets(), 1u);
+  CInstance* bullet = InstancesOf(oBullet)[0];
+  EXPECT_EQ(Get(bullet, iv::Firer), gun->id);
+  EXPECT_EQ(Text(bullet, iv::FirerName), "Orphan");
+  const double speed = Get(gun, iv::BulletSpeed);
+  EXPECT_NEAR(Get(bullet, iv::xSpeed), 10 + 0.9 * speed, 1e-2);
+  EXPECT_NEAR(Get(gun, iv::xSpeed), 10 - 0.1 * speed, 1e-2);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 TEST_F(GunFiringTest, ALooseGunStruckHardEnoughFiresOnItsNextStep) {
   for (double momentum : {2400.0, 2401.0}) {
     SCOPED_TRACE(momentum);
