@@ -58,13 +58,13 @@ TEST_F(ImpactsTest, TheMomentumDecidesBetweenAGlanceAPushAndAKnockOut) {
       {"exactly the stun momentum glances", oEnemy, 1, 600, false, false, false, false, true, false, 6},
       {"just above it pushes and staggers", oEnemy, 1, 601, false, false, true, true, false, false, 7},
       {"exactly the knock-out momentum staggers", oEnemy, 10, 1000, false, false, true, true, false, false, 7},
-      {"above it knocks out", oEnemy, 10, 1000.5, false, false, true, false, false, true, 10},
+      {"above it knocks out", oEnemy, 10, 1000.5, false, false, true, false, false, true, 11},  // a gun is lethal
       {"a shield turns it", oEnemy, 10, 1200, true, false, false, false, true, false, 6},
       {"a hacked shield does not", oEnemy, 1, 900, true, true, true, true, false, false, 7},
       {"a guard of objectives is a guard", oObjectiveEnemy, 1, 900, false, false, true, true, false, false, 7},
       {"the player is only pushed", oPlayer, 1, 900, false, false, true, false, false, false, 7},
       {"a glance off the player panics nobody", oPlayer, 1, 600, false, false, false, false, false, false, 6},
-      {"the player is knocked out", oPlayer, 20, 600, false, false, true, false, false, true, 10},
+      {"the player is knocked out", oPlayer, 20, 600, false, false, true, false, false, true, 11},
       {"a shield means nothing on the player", oPlayer, 1, 900, true, false, true, false, false, false, 7},
   };
   for (const Case& c : cases) {

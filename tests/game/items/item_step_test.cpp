@@ -84,11 +84,13 @@ TEST_F(ItemStepTest, TheCooldownRunsSixTimesAsFastForThePlayerInItsSpeedState) {
 
 TEST_F(ItemStepTest, AFlyingItemHitsEveryPersonButVevereAndSpins) {
   CInstance* ship = Ship();
-  CInstance* guard = InTheWay(ship, oEnemy, 70, 50);
-  CInstance* vevere = InTheWay(ship, oVevere, 70, 150);  // never hit
+  // Just out of touch of a gun (radius 5) at the start, reached within the step.
+  CInstance* guard = InTheWay(ship, oEnemy, 72, 50);
+  CInstance* vevere = InTheWay(ship, oVevere, 72, 150);  // never hit
   CInstance* item = Aboard(ship, oGun, 50, 50, true);
   CInstance* other = Aboard(ship, oGun, 50, 150, true);
   for (CInstance* flying : {item, other}) {
+    On(flying->id, iv::Weight) = 1;  // lighter than a gun is made, so that it glances
     On(flying->id, iv::ForeSpeed) = 300;
     On(flying->id, iv::StarboardSpeed) = 0;
     On(flying->id, iv::ThrownBy) = guard->id;

@@ -24,6 +24,7 @@ ItemsTest::ItemsTest() {
   SetWordLists();
   SetItemTables();
   Run(qsl_Script_SetUpColours);
+  Run(qsl_Script_ConfigureGunSprites);
 }
 
 void ItemsTest::Registry() {

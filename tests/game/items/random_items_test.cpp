@@ -40,7 +40,8 @@ class RandomItemsTest : public ItemsTest {
 };
 
 // Six draws of each rarity, without and then with the weapon flag, from seed 7: the objects and
-// rarities in order. A change in the number or order of draws changes this sequence.
+// rarities in order. A change in the number or order of draws changes this sequence (a new gun
+// draws its spread when it is made).
 TEST_F(RandomItemsTest, GoldenSequencesFromAFixedSeed) {
   Random_SetSeed(7);
   std::vector<std::string> seen;
@@ -58,11 +59,11 @@ TEST_F(RandomItemsTest, GoldenSequencesFromAFixedSeed) {
       "0: oGrenade/0 oGrenade/0 oGrenade/0 oGrenade/0 oFrazzler/0 oFrazzler/0",
       "1: oTeleporter/1 oKeyCloner/1 oStealthShield/1 oTeleporter/1 oKeyCloner/1 oTeleporter/1",
       "2: oTeleporter/2 oTeleporter/2 oSubverter/2 oConcussionHammer/2 oGrenadeLauncher/2 oKeyCloner/2",
-      "3: oGun/3 oGlitchTrap/3 oSword/3 oTeleporter/3 oTeleporter/3 oStealthShield/3",
-      "0w: oWrench/0 oSword/0 oSword/0 oSword/0 oWrench/0 oWrench/0",
+      "3: oGun/3 oGun/3 oTeleporter/3 oTeleporter/3 oGun/3 oEmergencyShield/3",
+      "0w: oSword/0 oWrench/0 oWrench/0 oDagger/0 oWrench/0 oWrench/0",
       "1w: oGun/1 oGun/1 oGun/1 oGun/1 oGun/1 oGun/1",
-      "2w: oConcussionHammer/2 oConcussionHammer/2 oGun/2 oGun/2 oGun/2 oGun/2",
-      "3w: oDagger/3 oGun/3 oSword/3 oDagger/3 oDagger/3 oGun/3",
+      "2w: oGun/2 oGun/2 oGun/2 oConcussionHammer/2 oGun/2 oGun/2",
+      "3w: oGun/3 oGun/3 oGun/3 oSword/3 oGun/3 oSword/3",
   };
   EXPECT_EQ(seen, golden);
 }
@@ -111,12 +112,13 @@ TEST_F(RandomItemsTest, TheUniqueRuleAndItsFallBack) {
   AnswerAwaitedScript("GetUniqueWorkshopItem", nullptr);
 }
 
-// With every unique in use, rarity 4 always gives a gun: eleven are made, ten destroyed.
+// With every unique in use, rarity 4 always gives a gun: eleven are made, each with its use
+// handle, and ten destroyed.
 TEST_F(RandomItemsTest, AnItemNotOfAnObjectGivesUpAfterTheEleventhItem) {
   for (int u = 0; u < 3; ++u) Global(gv::UniqueItemsInUse)[u] = 1;
   const int32_t before = host_.LastId();
   Value item = Run(qsl_Script_CreateRandomItemNotOfType, {oGun, 4});
-  EXPECT_EQ(host_.LastId() - before, 11);
+  EXPECT_EQ(host_.LastId() - before, 22);
   EXPECT_EQ(On(item, bv::object_index).Real(), oGun);
   EXPECT_EQ(InstancesOf(oGun).size(), 1u);
   Random_SetSeed(3);
@@ -136,8 +138,8 @@ TEST_F(RandomItemsTest, WeightedChoicesTakeOnlyWhatIsUnlockedOrAllowed) {
     On(gun->id, iv::OnlyUseUnlockedTraits) = 1;
     Run(qsl_Script_AddOneOfTheseTraitsToItemIfUnlocked,
         {gun->id, "Quiet", 1, "Silenced", 1, "Rapid Fire", 1, "Extreme Rapid Fire", 1, "Concussive", 1});
-    ASSERT_EQ(Get(gun, iv::TraitCount), 1) << seed;
-    const std::string trait = On(gun->id, iv::Traits)[0].Text();
+    ASSERT_EQ(Get(gun, iv::TraitCount), 2) << seed;  // after the "Lethal" every gun is made with
+    const std::string trait = On(gun->id, iv::Traits)[1].Text();
     EXPECT_TRUE(trait == "Quiet" || trait == "Rapid Fire") << trait;
   }
   CInstance* gun = Item(oGun);

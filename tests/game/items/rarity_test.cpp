@@ -49,7 +49,7 @@ TEST_F(RarityTest, RarityFromTraits) {
   EXPECT_EQ(Rarity(gun), 3);
   CInstance* plain = Item(oGun);
   EXPECT_EQ(Run(qsl_Script_MinimumRarityIfHasTraits, {2, "Silenced", "Shotgun"}, plain).Real(), 0);
-  EXPECT_EQ(Rarity(plain), 1);
+  EXPECT_EQ(Rarity(plain), 0);  // a new gun's rarity, untouched
   struct Case {
     double rarity;
     bool ignoresArmour;

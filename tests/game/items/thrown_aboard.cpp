@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "camera_fixture.h"
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/ui_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
@@ -27,18 +30,51 @@ double DistanceToSegment(double px, double py, double ax, double ay, double bx, 
   return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
 }
 
+// While an item's step event runs, the object whose handler is running, so that a kind's step
+// that inherits (the gun's) runs its parent's step; otherwise the ship fixture's own inheritance
+// of create events.
+int32_t g_StepObject = -1, g_StepSubtype = -1;
+BuiltinFunction g_CreateInherited = nullptr;
+void StepEventInherited(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (g_StepObject < 0) {
+    if (g_CreateInherited) g_CreateInherited(r, self, other, argc, args);
+    return;
+  }
+  ScriptValue_SetReal(r, 0);
+  int32_t parent = -1;
+  for (const HostObject& o : ManifestObjects())
+    if (o.index == g_StepObject) parent = o.parent;
+  ScriptFunction f = parent < 0 ? nullptr : CameraTest::HandlerFor(parent, 3, g_StepSubtype);
+  if (!f) return;
+  const int32_t saved = g_StepObject;
+  g_StepObject = parent;
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  f(self, other, &result, 0, nullptr);
+  ScriptValue_Release(&result);
+  g_StepObject = saved;
+}
+
 }  // namespace thrown_aboard_local
 
 using thrown_aboard_local::DistanceToSegment;
 using thrown_aboard_local::kLineClearance;
 
 ThrownAboardTest::ThrownAboardTest() {
+  const int32_t inherited = BuiltinTable_Find("event_inherited");
+  thrown_aboard_local::g_CreateInherited = BuiltinTable_Entry(inherited)->body;
+  BuiltinTable_ReplaceBody("event_inherited", thrown_aboard_local::StepEventInherited);
   Global(gv::MaxThrowSpeed) = 1200;
   Global(gv::StunMomentum) = 600;
   Global(gv::KnockoutMomentum) = 10000;
   Global(gv::LootDepth) = -26;
   Global(gv::FloatingObjectsDepth) = -9;
   Global(gv::Player) = oNoone;
+  // What a gun's generation in its first step reads: the rarity tables and colours and the gun
+  // sprite table the start script builds.
+  SetItemTables();
+  Run(qsl_Script_SetUpColours);
+  Run(qsl_Script_ConfigureGunSprites);
   Global(gv::PlayerShip) = oNoone;
   Global(gv::Objective) = oNoone;
   // The time controller's step count staggers the items' checks.
@@ -102,8 +138,15 @@ void ThrownAboardTest::StepItem(CInstance* item) {
   for (int subtype : {1, 0, 2}) {
     if (ScriptFunction f = CameraTest::HandlerFor(item->object_index, 3, subtype)) {
       if (ship && ship->object_index == oShip) On(ship->id, iv::Updated) = 1;
+      thrown_aboard_local::g_StepObject = item->object_index;
+      thrown_aboard_local::g_StepSubtype = subtype;
       ScriptValue result = host_.Run(f, item);
       ScriptValue_Release(&result);
+      thrown_aboard_local::g_StepObject = -1;
     }
   }
+}
+
+ThrownAboardTest::~ThrownAboardTest() {
+  BuiltinTable_ReplaceBody("event_inherited", thrown_aboard_local::g_CreateInherited);
 }

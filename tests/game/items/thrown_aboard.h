@@ -15,6 +15,7 @@ class ThrownAboardTest : public ContentsGeneratedTest {
 
  protected:
   ThrownAboardTest();
+  ~ThrownAboardTest() override;
   // A guard of the ship throws a new item of the object and weight at another guard from open
   // floor `distance` away with a clear line between them; no item when the ship has no such pair.
   Throw ThrowAcrossShip(CInstance* ship, int32_t object, double weight, double distance = 96);

@@ -25,9 +25,12 @@ class TraitsTest : public ItemsTest {
     Global(gv::ExtremeRange) = 2;
     Global(gv::CapacityForRechargeableGun) = 16;
   }
-  // A gun with the figures its kind gives it before any trait.
+  // A gun with the figures its kind gives it before any trait (without even the "Lethal" a new
+  // gun is made with).
   CInstance* Gun() {
     CInstance* gun = Item(oGun);
+    On(gun->id, iv::TraitCount) = 0;
+    On(gun->id, iv::WeaponDamageMask) = 0;
     const std::pair<InstanceSlot, double> figures[] = {
         {iv::Noise, 500},           {iv::QuietNoise, 250},       {iv::SilencedNoise, 60},
         {iv::GunshotSoundIndex, 3}, {iv::Kick, 10},              {iv::DefaultKick, 10},

@@ -103,7 +103,7 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
   EXPECT_EQ(Real(gun, iv::Value), 150);
   EXPECT_EQ(Real(gun, iv::Rarity), 2);
   EXPECT_EQ(Real(gun, iv::TimesUsed), 11);
-  EXPECT_EQ(TraitsOf(gun), (std::vector<std::string>{"Silenced", "Rechargeable"}));
+  EXPECT_EQ(TraitsOf(gun), (std::vector<std::string>{"Lethal", "Silenced", "Rechargeable"}));
   EXPECT_NE(Real(gun, iv::Capacity), -1);
   EXPECT_EQ(Real(gun, iv::Uses), 2);
   EXPECT_EQ(Real(gun, bv::sprite_index), sPistol);

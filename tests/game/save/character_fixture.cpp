@@ -58,19 +58,11 @@ Value NameFromParts(const std::vector<Value>& a) {
   return Value();
 }
 
-// The gun's sprite found again by its name, sNull for a name no sprite has.
-Value RestoreGunSpriteByName(const std::vector<Value>& a) {
-  auto it = ManifestSprites().byName.find(a.empty() ? "" : a[0].Text());
-  Self(bv::sprite_index) = it == ManifestSprites().byName.end() ? Value(sNull) : Value(it->second);
-  return Value();
-}
-
 // A new ship's difficulty draw takes each setting's normal value.
 Value NormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
 
 void InstallAnswers() {
   AnswerAwaitedScript("SetNameFromForeAndSurname", NameFromParts);
-  AnswerAwaitedScript("RestoreGunSprite", RestoreGunSpriteByName);
   AnswerAwaitedScript("ChooseValueFromModifier", NormalSetting);
 }
 
@@ -80,6 +72,8 @@ CharacterFileTest::CharacterFileTest() {
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
   character_fixture_local::InstallAnswers();
   ReplaceBuiltin("sprite_get_name", character_fixture_local::CharacterSpriteGetName);
+  // The start script's table of gun sprites by name, which the item reader restores guns from.
+  Run(qsl_Script_ConfigureGunSprites);
   Global(gv::LootDepth) = -5;
   Global(gv::FloatingObjectsDepth) = -30;
   Global(gv::CurrencyMultiplier) = 1;
@@ -140,7 +134,6 @@ CharacterFileTest::CharacterFileTest() {
 
 CharacterFileTest::~CharacterFileTest() {
   AnswerAwaitedScript("SetNameFromForeAndSurname", nullptr);
-  AnswerAwaitedScript("RestoreGunSprite", nullptr);
   AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
   for (const auto& [name, body] : replaced_) BuiltinTable_ReplaceBody(name.c_str(), body);
 }

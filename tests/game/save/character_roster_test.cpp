@@ -118,8 +118,8 @@ TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
   EXPECT_EQ(Real(gun, iv::Value), 0);
   EXPECT_EQ(Real(gun, iv::TimesUsed), 0);
   EXPECT_EQ(Real(gun, iv::Uses), 0);
-  EXPECT_EQ(Real(gun, iv::TraitCount), 1);
-  EXPECT_EQ(On(gun, iv::Traits)[0].Text(), "Rechargeable");
+  EXPECT_EQ(Real(gun, iv::TraitCount), 2);  // the "Lethal" every gun is made with, then the file's
+  EXPECT_EQ(On(gun, iv::Traits)[1].Text(), "Rechargeable");
   EXPECT_EQ(ReportsContaining("Laser Eyes"), reports + 1);
   EXPECT_EQ(Real(sword, iv::Rarity), 0);
   // The stashed gun keeps no more uses than its traits give and takes no slot.
@@ -144,7 +144,9 @@ TEST_F(CharacterRosterTest, AUniqueItemRestoresOnlyItsOwnership) {
   EXPECT_EQ(Real(item, bv::object_index), oGrenadeGun);
   EXPECT_NE(Text(item, iv::Name), "Renamed");
   EXPECT_NE(Real(item, iv::Value), 999);
-  EXPECT_EQ(Real(item, iv::TraitCount), 0);
+  // Only the Multiball's own traits from its creation; none from the block.
+  EXPECT_EQ(Real(item, iv::TraitCount), 5);
+  for (int i = 0; i < Real(item, iv::TraitCount); ++i) EXPECT_NE(On(item, iv::Traits)[i].Text(), "Silenced");
   EXPECT_EQ(Text(item, iv::OriginalOwner), "42");
   EXPECT_EQ(Text(item, iv::OriginalCharacter), "Old Friend");
   EXPECT_EQ(Real(item, iv::TimesUsed), 3);

@@ -15,6 +15,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
@@ -158,7 +159,9 @@ TEST_F(StartSequenceTest, TheNameListsAreReadLineByLine) {
 TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGalaxyController) {
   Global(gv::Difficulty) = 7;
   Start();
-  const std::vector<std::string> order = {"ConfigureGunSprites", "SetUpStationSeating", "StartANewLife"};
+  // The gun sprite table is built before them.
+  EXPECT_EQ(Run(qsl_Script_IsSpriteARifle, {sShotgun}).Real(), 1);
+  const std::vector<std::string> order = {"SetUpStationSeating", "StartANewLife"};
   std::vector<std::string> seen;
   for (const std::string& call : AwaitedScriptCalls())
     if (std::find(order.begin(), order.end(), call) != order.end() &&
