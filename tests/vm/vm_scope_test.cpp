@@ -358,12 +358,63 @@ TEST_F(ScopeVm, AnObjectAsSelfIsNeverReadAsAnInstance) {
   EXPECT_EQ(base.real, 12);
 }
 
+// A builtin of the game that notes the self and other it was given.
+CInstance* g_ProbeSelf = nullptr;
+CInstance* g_ProbeOther = nullptr;
+void SelfProbe(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue*) {
+  g_ProbeSelf = self;
+  g_ProbeOther = other;
+}
+
+TEST_F(ScopeVm, TheGamesBuiltinsAreNeverGivenAnObjectThatIsNoInstance) {
+  if (BuiltinTable_Find("test_self_probe") < 0) BuiltinTable_Add("test_self_probe", &SelfProbe, 0, true);
+  CInstance* self = Self();
+  LMObjectBase* object = JS_NewOrdinaryObject();
+  LMObjectBase* function = JS_NewNativeFunction(&SelfProbe, 0, false);
+  struct Case {
+    const char* what;
+    std::string program;
+    CInstance* self;
+    CInstance* other;
+  };
+  const std::string pushObject = "push.v $o$ inst=-7 id=100001\n";
+  const std::vector<Case> cases = {
+      {"by id, an object as self", pushObject + "pushenv pe t2=8\n" + Call("test_self_probe", 0) + "popz.v\npe: popenv pe\n",
+       nullptr, self},
+      {"by id, an instance as self", Call("test_self_probe", 0) + "popz.v\n", self, self},
+      {"as a function value, an object as this", pushObject + "push.v $f$ inst=-7 id=100002\ncall.v byte=153 field=0\npopz.v\n",
+       nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_ProbeSelf = g_ProbeOther = reinterpret_cast<CInstance*>(&g_ProbeSelf);
+    LMObjectBase* locals = LMObjectBase_Alloc(4, KIND_UNSET, true);
+    ScriptValue o = ObjectValue(object), f = ObjectValue(function);
+    ScriptValue_Assign(&locals->slots[1], &o);
+    ScriptValue_Assign(&locals->slots[2], &f);
+    RunErrorCapture errors;
+    const bytecode::Assembled a = bytecode::Assemble(c.program + "exit.i\n");
+    VMBuffer buffer(a.code.data(), static_cast<uint32_t>(a.code.size()));
+    VM_Execute(&buffer, 0, "gml_Script_probe", self, self, nullptr, locals, 4, 0, nullptr);
+    EXPECT_TRUE(errors.Empty()) << errors.Last();
+    EXPECT_EQ(g_ProbeSelf, c.self);
+    EXPECT_EQ(g_ProbeOther, c.other);
+    LMObjectBase_Free(locals);
+  }
+}
+
 TEST_F(ScopeVm, WithOverAnObjectRestoresSelfAndOther) {
   RunErrorCapture errors;
-  // Inside, other is the instance that ran the statement: its x is read through -2.
-  const ScriptValue r = Run(Call("@@NewObject@@", 0) + "pushenv pe t2=8\npush.v $x$ inst=-2" + Builtin("x") +
-                            "\npop.v.v $t$ inst=-7 id=100000\npe: popenv pe\npush.v $t$ inst=-7 id=100000\n"
-                            "push.v $x$ inst=-1" + Builtin("x") + "\nadd.v.v\nret.v\n");
+  // Inside, other is the instance that ran the statement (not the run's other, none here): its x
+  // is read through -2.
+  const bytecode::Assembled a = bytecode::Assemble(
+      Call("@@NewObject@@", 0) + "pushenv pe t2=8\npush.v $x$ inst=-2" + Builtin("x") +
+      "\npop.v.v $t$ inst=-7 id=100000\npe: popenv pe\npush.v $t$ inst=-7 id=100000\n"
+      "push.v $x$ inst=-1" + Builtin("x") + "\nadd.v.v\nret.v\n");
+  VMBuffer buffer(a.code.data(), static_cast<uint32_t>(a.code.size()));
+  ScriptValue r;
+  ScriptValue_InitUndefined(&r);
+  VM_Execute(&buffer, 0, "gml_Script_with", Self(), nullptr, &r, nullptr, 4, 0, nullptr);
   EXPECT_TRUE(errors.Empty()) << errors.Last();
   EXPECT_EQ(r.real, 20);
   RunErrorCapture bad;
