@@ -108,6 +108,8 @@ class ScopeVm : public ::testing::Test {
     out->name = "gml_Script_scope";
     return true;
   }
+
+ protected:
   TestHost host_;
 };
 
@@ -470,6 +472,15 @@ TEST_F(ScopeVm, TheCollectorOffAndOn) {
     ScriptValue_InitUndefined(&undefined);
     JS_PutValue(g_pGlobal, &undefined, "kept", false);
   }
+}
+
+TEST_F(ScopeVm, EachStepCollects) {
+  LMObjectBase* unreachable = JS_NewOrdinaryObject();
+  const int32_t u = unreachable->tableIndex;
+  const uint32_t before = g_VMCollections;
+  ASSERT_EQ(host_.Step(1), 1);
+  EXPECT_GE(g_VMCollections - before, 1u);
+  EXPECT_FALSE(Alive(u, unreachable));
 }
 
 }  // namespace scope_test
