@@ -11,6 +11,7 @@
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
+#include "main/frame_loop.h"
 #include "object/global_object.h"
 #include "object/instance_id_map.h"
 #include "object/js_function.h"
@@ -481,6 +482,22 @@ TEST_F(ScopeVm, EachStepCollects) {
   ASSERT_EQ(host_.Step(1), 1);
   EXPECT_GE(g_VMCollections - before, 1u);
   EXPECT_FALSE(Alive(u, unreachable));
+}
+
+TEST_F(ScopeVm, TheGamesEndCollectsWhatOnlyItsRoomHeld) {
+  // One object held by the room's instance, one by the global object.
+  LMObjectBase* byInstance = JS_NewOrdinaryObject();
+  LMObjectBase* byGlobal = JS_NewOrdinaryObject();
+  ScriptValue v = ObjectValue(byInstance);
+  Variable_SetValue(Self(), kBase, kNoIndex, &v);
+  v = ObjectValue(byGlobal);
+  JS_PutValue(g_pGlobal, &v, "kept", false);
+  const int32_t i = byInstance->tableIndex, g = byGlobal->tableIndex;
+  VM_CollectGarbage();
+  EXPECT_TRUE(Alive(i, byInstance));
+  Game_End();
+  EXPECT_FALSE(Alive(i, byInstance));
+  EXPECT_TRUE(Alive(g, byGlobal));
 }
 
 }  // namespace scope_test
