@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "core/console.h"
+#include "ds/bucket_hash.h"
+#include "ds/ds_grid.h"
 #include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "ds/ds_priority.h"
 #include "ds/ds_queue.h"
 #include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
@@ -29,25 +33,42 @@ void MarkValues(const ScriptValue* values, int32_t from, int32_t to, uint8_t* ma
   for (int32_t i = from; i < to; ++i) GC_MarkValue(&values[i], marks, length);
 }
 
-// Lists, stacks and queues have their values followed. Maps, grids and priority queues are not:
-// while one exists, what it may hold cannot be told apart, so nothing is freed.
-bool MarkDataStructures(uint8_t* marks, int32_t length) {
-  for (DSKind kind : {DS_TYPE_MAP, DS_TYPE_GRID, DS_TYPE_PRIORITY}) {
-    const DSIdTable* t = DSTable_Of(kind);
-    for (int32_t i = 0; t && i < t->count; ++i)
-      if (t->items[i]) return false;
-  }
-  if (const DSIdTable* t = DSTable_Of(DS_TYPE_LIST))
-    for (int32_t i = 0; i < t->count; ++i)
-      if (auto* l = static_cast<const CDS_List*>(t->items[i])) MarkValues(l->Items(), 0, l->GetSize(), marks, length);
-  if (const DSIdTable* t = DSTable_Of(DS_TYPE_STACK))
-    for (int32_t i = 0; i < t->count; ++i)
-      if (auto* s = static_cast<const CDS_Stack*>(t->items[i])) MarkValues(s->Items(), 0, s->GetSize(), marks, length);
-  if (const DSIdTable* t = DSTable_Of(DS_TYPE_QUEUE))
-    for (int32_t i = 0; i < t->count; ++i)
-      if (auto* q = static_cast<const CDS_Queue*>(t->items[i]))
-        MarkValues(q->Items(), q->HeadIndex(), q->TailIndex(), marks, length);
-  return true;
+// Every data structure's values (and a map's keys) are followed.
+void MarkDataStructures(uint8_t* marks, int32_t length) {
+  auto each = [](DSKind kind, auto&& mark) {
+    if (const DSIdTable* t = DSTable_Of(kind))
+      for (int32_t i = 0; i < t->count; ++i)
+        if (t->items[i]) mark(t->items[i]);
+  };
+  each(DS_TYPE_LIST, [&](void* p) {
+    auto* l = static_cast<const CDS_List*>(p);
+    MarkValues(l->Items(), 0, l->GetSize(), marks, length);
+  });
+  each(DS_TYPE_STACK, [&](void* p) {
+    auto* s = static_cast<const CDS_Stack*>(p);
+    MarkValues(s->Items(), 0, s->GetSize(), marks, length);
+  });
+  each(DS_TYPE_QUEUE, [&](void* p) {
+    auto* q = static_cast<const CDS_Queue*>(p);
+    MarkValues(q->Items(), q->HeadIndex(), q->TailIndex(), marks, length);
+  });
+  each(DS_TYPE_PRIORITY, [&](void* p) {
+    auto* q = static_cast<const CDS_Priority*>(p);
+    MarkValues(q->Values(), 0, q->GetSize(), marks, length);
+    MarkValues(q->Priorities(), 0, q->GetSize(), marks, length);
+  });
+  each(DS_TYPE_GRID, [&](void* p) {
+    auto* g = static_cast<const CDS_Grid2D*>(p);
+    MarkValues(g->Cells(), 0, g->Width() * g->Height(), marks, length);
+  });
+  each(DS_TYPE_MAP, [&](void* p) {
+    auto* m = static_cast<const CDS_KeyMap*>(p);
+    for (HashNode* n = m->FirstNode(); n; n = m->NextNode(n)) {
+      const CDS_KeyMapEntry* e = CDS_KeyMap::EntryOf(n);
+      GC_MarkValue(&e->key, marks, length);
+      GC_MarkValue(&e->value, marks, length);
+    }
+  });
 }
 
 }  // namespace
@@ -62,14 +83,12 @@ bool VM_CollectGarbage() {
   std::vector<uint8_t> marks(static_cast<size_t>(length > 0 ? length : 1), 0);
   ++g_CollectionNumber;
   if (g_pGlobal) g_pGlobal->MarkReachable(marks.data(), length);
-  bool sweep = true;
   if (CGameRoom* room = Run_CurrentRoom()) {
     MarkList(room->active, marks.data(), length);
     MarkList(room->deactivated, marks.data(), length);
     if (g_LayerScriptInstance) g_LayerScriptInstance->MarkReachable(marks.data(), length);
-    sweep = MarkDataStructures(marks.data(), length);
+    MarkDataStructures(marks.data(), length);
   }
-  if (!sweep) return false;
   for (int32_t i = 0; i < length; ++i) {
     LMObjectBase* o = ObjectTable_At(i);
     if (o && !marks[static_cast<size_t>(i)]) LMObjectBase_Free(o);

@@ -11,6 +11,12 @@
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
+#include "ds/ds_grid.h"
+#include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "ds/ds_priority.h"
+#include "ds/ds_queue.h"
+#include "ds/ds_stack.h"
 #include "main/frame_loop.h"
 #include "object/global_object.h"
 #include "object/instance_id_map.h"
@@ -433,14 +439,13 @@ bool Alive(int32_t index, LMObjectBase* o) { return ObjectTable_At(index) == o; 
 TEST_F(ScopeVm, TheCollectorOffAndOn) {
   struct Case {
     const char* what;
-    bool runtimeOn, duringCode, mapExists;
+    bool runtimeOn, duringCode;
     bool unreachableFreed;
   };
   const std::vector<Case> cases = {
-      {"runtime off", false, false, false, false},
-      {"runtime on", true, false, false, true},
-      {"while code runs", true, true, false, false},
-      {"a map exists", true, false, true, false},
+      {"runtime off", false, false, false},
+      {"runtime on", true, false, true},
+      {"while code runs", true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -455,7 +460,6 @@ TEST_F(ScopeVm, TheCollectorOffAndOn) {
     JS_PutValue(g_pGlobal, &v, "kept", false);
     kept->scope = scope;
     const int32_t u = unreachable->tableIndex, h = held->tableIndex, k = kept->tableIndex, s = scope->tableIndex;
-    const int32_t map = c.mapExists ? DS_Map_Create() : -1;
     g_ObjectRuntimeOn = c.runtimeOn;
     const uint32_t before = g_VMCollections;
     VMExecContext running;
@@ -468,10 +472,36 @@ TEST_F(ScopeVm, TheCollectorOffAndOn) {
     EXPECT_EQ(Alive(h, held), !c.unreachableFreed);
     EXPECT_TRUE(Alive(k, kept));
     EXPECT_TRUE(Alive(s, scope));
-    if (map >= 0) DS_Map_Destroy(map);
     ScriptValue undefined;
     ScriptValue_InitUndefined(&undefined);
     JS_PutValue(g_pGlobal, &undefined, "kept", false);
+  }
+}
+
+TEST_F(ScopeVm, DataStructuresKeepTheObjectsTheyHold) {
+  struct Case {
+    const char* what;
+    void (*hold)(const ScriptValue* object);
+  };
+  const std::vector<Case> cases = {
+      {"map value", [](const ScriptValue* o) { ScriptValue k = Real(1); DS_Map_Get(DS_Map_Create())->Add(&k, o); }},
+      {"map key", [](const ScriptValue* o) { ScriptValue v = Real(1); DS_Map_Get(DS_Map_Create())->Add(o, &v); }},
+      {"list", [](const ScriptValue* o) { DS_List_Get(DS_List_Create())->Add(o); }},
+      {"stack", [](const ScriptValue* o) { DS_Stack_Get(DS_Stack_Create())->Push(o); }},
+      {"queue", [](const ScriptValue* o) { DS_Queue_Get(DS_Queue_Create())->Enqueue(o); }},
+      {"grid", [](const ScriptValue* o) { ScriptValue_Assign(DS_Grid_Get(DS_Grid_Create(2, 2))->Cell(1, 1), o); }},
+      {"priority value", [](const ScriptValue* o) { ScriptValue p = Real(1); DS_Priority_Get(DS_Priority_Create())->Add(o, &p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LMObjectBase* held = JS_NewOrdinaryObject();
+    LMObjectBase* loose = JS_NewOrdinaryObject();
+    const int32_t h = held->tableIndex, l = loose->tableIndex;
+    const ScriptValue v = ObjectValue(held);
+    c.hold(&v);
+    VM_CollectGarbage();
+    EXPECT_TRUE(Alive(h, held));
+    EXPECT_FALSE(Alive(l, loose));
   }
 }
 
