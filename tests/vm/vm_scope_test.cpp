@@ -29,6 +29,7 @@
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
 #include "variable/variable_list.h"
+#include "variable/variable_names.h"
 #include "vm/vm_calls.h"
 #include "vm/vm_collect.h"
 #include "vm/vm_scope.h"
@@ -221,6 +222,31 @@ TEST_F(ScopeVm, TheScopeChainIsReadFromTheNearestHolder) {
     else
       EXPECT_EQ(RealIn(v), k.expected);
   }
+}
+
+// A scope without a slot array holds named variables (accessors run their getter); a name that no
+// scope holds but that names a builtin reads as a callable object.
+TEST_F(ScopeVm, TheChainByNameAndTheBuiltinOfThatName) {
+  Code_Variable_SetBytecodeVersion(17);
+  Code_Variable_AllocNameTables(0, 4);
+  const int32_t thing = Code_Variable_SetName("thing", -1, 1), builtin = Code_Variable_SetName("instance_exists", -1, 2);
+  Chain c;
+  ScriptValue nine = Real(9);
+  ScriptValue_Assign(g_VariableListOps.addName(c.top->variables, "thing"), &nine);
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  EXPECT_TRUE(Variable_ScopeGet(c.locals, "gml_Script_scope", thing, kNoIndex, &out));
+  EXPECT_EQ(RealIn(out), 9);
+  ASSERT_TRUE(Variable_ScopeGet(c.locals, "gml_Script_scope", builtin, kNoIndex, &out));
+  ASSERT_EQ(out.Kind(), KIND_OBJECT);
+  EXPECT_TRUE(JS_ObjectIsCallable(out.obj));
+  // Nothing of another name: not found.
+  EXPECT_FALSE(Variable_ScopeGet(c.locals, "gml_Script_scope", VARIABLE_ID_USER_BASE + 3, kNoIndex, &out));
+  EXPECT_EQ(out.Kind(), KIND_UNSET);
+  // A write of the name goes to the scope that holds it.
+  ScriptValue two = Real(2);
+  EXPECT_TRUE(Variable_ScopeSet(c.locals, "gml_Script_scope", thing, kNoIndex, &two));
+  EXPECT_EQ(RealIn(*g_VariableListOps.findName(c.top->variables, "thing")), 2);
 }
 
 TEST_F(ScopeVm, AChainWriteGoesToTheHolderElseTheFirstScope) {
