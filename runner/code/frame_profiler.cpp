@@ -1,8 +1,13 @@
 #include "code/frame_profiler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
 
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
@@ -28,7 +33,58 @@ CFrameProfiler::Node RootNode() { return CFrameProfiler::Node{0, 0, 0, -1, -1, 0
 
 const char* FrameProfiler_LabelName(uint32_t id) { return id < 27 ? kLabels[id] : nullptr; }
 
-uint64_t CFrameProfiler::Now() const { return static_cast<uint64_t>(Timing_GetMicroseconds()); }
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+bool InvariantTsc() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(0x80000000u, &a, &b, &c, &d) || a < 0x80000007u) return false;
+  __get_cpuid(0x80000007u, &a, &b, &c, &d);
+  return (d & (1u << 8)) != 0;
+}
+uint64_t Ticks() { return __rdtsc(); }
+#else
+bool InvariantTsc() { return false; }
+uint64_t Ticks() { return 0; }
+#endif
+
+// Microseconds per counter tick, measured once against the steady clock over about 2 ms.
+double MeasuredRate() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point t0 = Clock::now();
+  const uint64_t k0 = Ticks();
+  Clock::time_point t1 = t0;
+  while (t1 - t0 < std::chrono::milliseconds(2)) t1 = Clock::now();
+  const uint64_t k1 = Ticks();
+  const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+  return k1 > k0 ? us / static_cast<double>(k1 - k0) : 0;
+}
+
+}  // namespace
+
+uint64_t CFrameProfiler::Now() const {
+  if (!fastClock_) return static_cast<uint64_t>(Timing_GetMicroseconds());
+  return anchorUs_ + static_cast<uint64_t>(static_cast<double>(Ticks() - anchorTicks_) * usPerTick_);
+}
+
+void CFrameProfiler::AnchorClock() {
+  // A test's clock is read as it is; without a steady counter the system clock is.
+  if (Timing_ClockInjected() || !InvariantTsc()) {
+    fastClock_ = false;
+    return;
+  }
+  if (usPerTick_ <= 0) usPerTick_ = MeasuredRate();
+  const uint64_t ticks = Ticks();
+  const uint64_t us = static_cast<uint64_t>(Timing_GetMicroseconds());
+  // Between two anchors far enough apart the rate is measured again over that whole span.
+  if (fastClock_ && ticks > anchorTicks_ && us > anchorUs_ + 100000)
+    usPerTick_ = static_cast<double>(us - anchorUs_) / static_cast<double>(ticks - anchorTicks_);
+  if (!fastClock_ || us > anchorUs_ + 100000) {
+    anchorTicks_ = ticks;
+    anchorUs_ = us;
+  }
+  fastClock_ = usPerTick_ > 0;
+}
 
 void CFrameProfiler::Start(const char* dumpPath, int32_t dumpIntervalSeconds) {
   created_ = true;
@@ -50,6 +106,8 @@ void CFrameProfiler::Start(const char* dumpPath, int32_t dumpIntervalSeconds) {
   profiler_active = 0;
   nodes_.push_back(RootNode());
   currentNode_ = 0;
+  fastClock_ = false;
+  AnchorClock();
   history_.clear();
   if (keepHistory_) history_.reserve(32768);
   if (dumpPath) {
@@ -77,6 +135,7 @@ void CFrameProfiler::BeginFrame() {
     overhead_ = 0;
     stack_.clear();
     currentNode_ = 0;
+    AnchorClock();
     const uint64_t t = Now();
     if (frameStart_ != 0) totalFramePeriod_ += t - frameStart_;
     frameStart_ = t;

@@ -60,7 +60,16 @@ class CFrameProfiler {
     int32_t node;
     uint64_t start;
   };
+  // Microseconds of the runner's clock. Where the processor's time-stamp counter runs at a
+  // constant rate it is read instead of the system clock (a fraction of the cost), scaled by a
+  // rate measured against the system clock and anchored to it again at each frame's start.
   uint64_t Now() const;
+  void AnchorClock();
+
+  bool fastClock_ = false;
+  uint64_t anchorTicks_ = 0;
+  uint64_t anchorUs_ = 0;
+  double usPerTick_ = 0;
 
   uint64_t overhead_ = 0, previousOverhead_ = 0;
   std::vector<Entry> stack_;

@@ -105,6 +105,7 @@ void Timing_SetSleepMargin(int32_t milliseconds) { g_SleepMarginMs = millisecond
 int32_t Timing_GetSleepMargin() { return g_SleepMarginMs; }
 void Timing_SetFrameRate(int32_t framesPerSecond) { g_FramePeriodUs = 1000000 / std::max(framesPerSecond, 1); }
 void Timing_SetClock(TimingClock clock) { g_Clock = clock; }
+bool Timing_ClockInjected() { return g_Clock.load() != nullptr; }
 void Timing_SetTimerWait(TimingTimerWait wait) { g_TimerWait = wait; }
 void Timing_SetMessagePump(TimingMessagePump pump) { g_Pump = pump; }
 

@@ -22,6 +22,8 @@ void Timing_SetFrameRate(int32_t framesPerSecond);
 // Tests inject a clock (microseconds since start); null restores the system clock.
 using TimingClock = int64_t (*)();
 void Timing_SetClock(TimingClock clock);
+// Whether a test's clock is in place.
+bool Timing_ClockInjected();
 // Tests inject the timer wait (microseconds); null restores the system's.
 using TimingTimerWait = void (*)(int64_t microseconds);
 void Timing_SetTimerWait(TimingTimerWait wait);

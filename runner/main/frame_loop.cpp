@@ -27,6 +27,7 @@
 #include "room/room_table.h"
 #include "value/random.h"
 #include "vm/debug_link.h"
+#include "vm/vm_collect.h"
 
 namespace {
 
@@ -154,4 +155,6 @@ void Game_End() {
   Run_SetCurrentRoom(nullptr);
   g_Run.currentRoomIndex = -1;
   Text_Reset();
+  // With no room left, only what the global object reaches stays.
+  VM_CollectGarbage();
 }

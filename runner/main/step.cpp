@@ -27,6 +27,7 @@
 #include "room/game_room.h"
 #include "room/event_walk.h"
 #include "room/instance_path.h"
+#include "vm/vm_collect.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ void DoAStep() {
   const int64_t now = Timing_GetMicroseconds();
   g_Run.stepLength = now - g_Run.lastStepTime;
   g_Run.lastStepTime = now;
+  // The object runtime's script objects nothing reaches (nothing happens while it is off).
+  VM_CollectGarbage();
   Input_StartStep();
   Lumo_StepUpdate();
   if (g_Options.pauseWhileInactive && g_MainWindow.exists && !g_MainWindow.focused) return;

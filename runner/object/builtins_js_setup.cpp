@@ -330,13 +330,13 @@ void F_JS_FinishCatch(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_InitUndefined(&g_JSException.pending);
 }
 
-void JS_RegisterBuiltins() {
-  struct Entry {
-    const char* name;
-    BuiltinFunction body;
-    int argumentCount;
-  };
-  static const Entry kEntries[] = {
+namespace {
+struct Entry {
+  const char* name;
+  BuiltinFunction body;
+  int argumentCount;
+};
+const Entry kEntries[] = {
       {"$ERROR", &JS_ReportTestFailure, 1},
       {"ERROR", &JS_ReportTestFailure, 1},
       {"testFailed", &JS_ReportTestFailure, 1},
@@ -361,8 +361,15 @@ void JS_RegisterBuiltins() {
       {"@@ForInIteratorGetNext@@", &F_JS_ForInIteratorGetNext, 0},
       {"@@ForInIteratorDelete@@", &F_JS_ForInIteratorDelete, 0},
   };
-  for (const Entry& e : kEntries) BuiltinTable_Add(e.name, e.body, e.argumentCount, true);
+}  // namespace
+
+void JS_RegisterBuiltins() {
+  for (const Entry& e : kEntries) {
+    BuiltinTable_Add(e.name, e.body, e.argumentCount, true);
+    JS_NoteRuntimeBuiltin(e.body);
+  }
 }
+
 
 // ---- Set-up ----
 

@@ -3,6 +3,7 @@
 #include "object/js_function.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/run_error.h"
 #include "object/global_object.h"
@@ -11,6 +12,24 @@
 
 JS_MachineHooks g_JSMachine;
 JS_ExceptionState g_JSException;
+bool (*g_JSNativeNeedsInstance)(JS_NativeBody body) = nullptr;
+
+namespace {
+std::vector<JS_NativeBody>& RuntimeBuiltins() {
+  static std::vector<JS_NativeBody> bodies;
+  return bodies;
+}
+}  // namespace
+
+void JS_NoteRuntimeBuiltin(JS_NativeBody body) {
+  if (!JS_IsRuntimeBuiltin(body)) RuntimeBuiltins().push_back(body);
+}
+
+bool JS_IsRuntimeBuiltin(JS_NativeBody body) {
+  for (JS_NativeBody b : RuntimeBuiltins())
+    if (b == body) return true;
+  return false;
+}
 
 namespace {
 
@@ -46,6 +65,13 @@ void RunScript(LMObjectBase* function, void* script, LMObjectBase* self, ScriptV
   if (name && g_JSMachine.profilerPush) g_JSMachine.profilerPush(name);
   g_JSMachine.execute(script, code, self, self, out, locals, argc, args, arguments.obj);
   if (name && g_JSMachine.profilerPop) g_JSMachine.profilerPop();
+}
+
+// What a native body receives as this: the game's builtins take only instances (an object that is
+// not one becomes no instance), the runtime's own bodies any script object.
+CInstance* NativeThis(JS_NativeBody body, LMObjectBase* self) {
+  if (!self || self->objectKind == OBJECT_KIND_INSTANCE) return reinterpret_cast<CInstance*>(self);
+  return g_JSNativeNeedsInstance && g_JSNativeNeedsInstance(body) ? nullptr : reinterpret_cast<CInstance*>(self);
 }
 
 void ThrowError(void (*body)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*), const char* message) {
@@ -200,7 +226,7 @@ int JS_CallObject(LMObjectBase* self, ScriptValue* out, LMObjectBase* function, 
     RunScript(function, script->ptr, self, out, argc, args);
   } else if (ScriptValue* cpp = JS_FindNamed(function, "[[Call_Cpp]]")) {
     auto body = reinterpret_cast<JS_NativeBody>(cpp->ptr);
-    auto* thisInstance = reinterpret_cast<CInstance*>(self);
+    CInstance* thisInstance = NativeThis(body, self);
     if (body) body(out, thisInstance, thisInstance, argc, args);
   }
   return g_JSException.unwinding ? 2 : 0;
@@ -215,16 +241,19 @@ namespace {
 
 // Runs one half of an accessor pair; a getter (argc 0) writes out, a setter's result is dropped.
 void CallHalf(LMObjectBase* self, ScriptValue* out, LMObjectBase* function, int argc, ScriptValue* value) {
-  auto* thisInstance = reinterpret_cast<CInstance*>(self);
   ScriptValue* script = JS_FindNamed(function, "[[Call_Script]]");
   if (script && script->Kind() == KIND_PTR) {
     RunScript(function, script->ptr, self, out, argc, value);
   } else if (ScriptValue* cpp = JS_FindNamed(function, "[[Call_Cpp]]")) {
     auto body = reinterpret_cast<JS_NativeBody>(cpp->ptr);
+    CInstance* thisInstance = NativeThis(body, self);
     if (body) body(out, thisInstance, thisInstance, argc, value);
   } else if (ScriptValue* builtin = JS_FindNamed(function, "[[Call_Cpp_Builtin]]")) {
+    // A built-in variable's getter or setter reads its instance's fields: an object that is not
+    // an instance (a scope object of the chain) gives it no instance.
     auto accessor = reinterpret_cast<JS_VariableAccessor>(builtin->ptr);
-    if (accessor) accessor(thisInstance, 0, argc == 0 ? out : value);
+    CInstance* instance = self && self->objectKind == OBJECT_KIND_INSTANCE ? reinterpret_cast<CInstance*>(self) : nullptr;
+    if (accessor) accessor(instance, 0, argc == 0 ? out : value);
   }
 }
 

@@ -49,6 +49,15 @@ struct JS_MachineHooks {
 };
 extern JS_MachineHooks g_JSMachine;
 
+// The compiler-support builtins of the runtime take any script object as self and other; their
+// registration notes each body here.
+void JS_NoteRuntimeBuiltin(JS_NativeBody body);
+bool JS_IsRuntimeBuiltin(JS_NativeBody body);
+// Whether a native body reads self and other as instances (the game's builtins): such a body is
+// never handed an object that is not an instance. The interpreter installs the answer; without it
+// every native body takes objects.
+extern bool (*g_JSNativeNeedsInstance)(JS_NativeBody body);
+
 // The runner-wide exception state.
 struct JS_ExceptionState {
   ScriptValue pending{0.0, 0, KIND_UNDEFINED};

@@ -81,6 +81,7 @@ void LMObjectBase::MarkReachable(uint8_t* marks, int32_t length) {
       if (propertyMap->entries[i].hash != 0) GC_MarkValue(propertyMap->entries[i].value, marks, length);
   }
   if (variables) g_VariableListOps.mark(variables, marks, length);
+  if (scope) scope->MarkReachable(marks, length);
   if (slots)
     for (int32_t i = 0; i < slotCount; ++i) GC_MarkValue(&slots[i], marks, length);
 }
@@ -132,6 +133,8 @@ void LMObjectBase_Free(LMObjectBase* object) {
     for (int32_t i = 0; i < object->slotCount; ++i) ScriptValue_Release(&object->slots[i]);
   object->ReleasePropertyMap();
   if (object->variables) g_VariableListOps.clear(object->variables);
+  object->scope = nullptr;
+  object->scopeCaptures = 0;
   object->nextFree = g_FreeObjects;
   g_FreeObjects = object;
 }

@@ -90,6 +90,11 @@ class LMObjectBase : public CInstanceBase {
   int32_t objectKind;
   uint32_t defaultKind;
   CObjectPropertyMap* propertyMap;
+  // The enclosing scope of a locals object (the scope chain of the object runtime), or null.
+  LMObjectBase* scope = nullptr;
+  // Function objects that captured this locals object as their scope: while any did, the call
+  // that made it leaves it to the collector instead of freeing it on return.
+  int32_t scopeCaptures = 0;
 
  private:
   ScriptValue* AddSparseSlot(int32_t slot);

@@ -425,8 +425,8 @@ void EvaluateWatch(const std::vector<uint8_t>& code, VMExecContext* frame, Scrip
   g_ErrorCatching = true;
   g_ErrorDialogEnabled = false;
   g_ErrorCaught = false;
-  CInstance* self = frame ? frame->self : g_WatchSelf;
-  CInstance* other = frame ? frame->other : g_WatchSelf;
+  CInstance* self = frame ? static_cast<CInstance*>(frame->self) : g_WatchSelf;
+  CInstance* other = frame ? static_cast<CInstance*>(frame->other) : g_WatchSelf;
   VMBuffer buffer(code.data(), static_cast<uint32_t>(code.size()));
   VMExecContext* const current = g_VMCurrentContext;
   VM_Execute(&buffer, 0, "watch", self, other, result, frame ? frame->locals : nullptr, kWatchLocals, 0, nullptr);

@@ -9,6 +9,7 @@
 #include "core/run_error.h"
 #include "core/timing.h"
 #include "object/js_function.h"
+#include "object/instance.h"
 #include "object/lm_object_base.h"
 #include "platform/dialog/dialog.h"
 #include "vm/bytecode.h"
@@ -20,6 +21,16 @@
 #include "vm/vm_stack.h"
 
 VMExecContext* g_VMCurrentContext = nullptr;
+
+VMThis::VMThis(CInstance* instance) : object_(instance), instance_(instance) {}
+
+VMThis VMThis::FromObject(LMObjectBase* object) {
+  VMThis t;
+  t.object_ = object;
+  // Only what was made as an instance is one; every other object stays an object.
+  t.instance_ = object && object->objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(object) : nullptr;
+  return t;
+}
 int32_t g_VMMaxCallDepth = 100000;
 
 namespace {
@@ -169,6 +180,11 @@ void VM_Error(VMExecContext* ctx, const char* format, ...) {
   RunError_FatalMessage(message, -1);
 }
 
+void VM_FreeCallLocals(VMExecContext* ctx) {
+  if (!ctx->localsSupplied && ctx->locals && ctx->locals->scopeCaptures == 0) LMObjectBase_Free(ctx->locals);
+  ctx->locals = nullptr;
+}
+
 void VM_FreeTryRecords(JS_TryRecord* records) {
   while (records) {
     JS_TryRecord* next = records->next;
@@ -220,6 +236,7 @@ void VM_InstallMachineHooks() {
   m.setResumePosition = SetResumePosition;
   m.pushTryRecord = PushTryRecord;
   m.popTryRecord = PopTryRecord;
+  VM_InstallScriptFunctionHooks();
 }
 
 uint8_t* VM_GrowStack(uint8_t* sp, VMExecContext* ctx, int32_t reserve) {
@@ -343,7 +360,7 @@ void VM_StackOverflow(VMExecContext* ctx) {
   ctx->stopped = true;
 }
 
-void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInstance* self, CInstance* other,
+void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, VMThis self, VMThis other,
                 ScriptValue* result, LMObjectBase* locals, int32_t localCount, int32_t argc, const ScriptValue* args) {
   if (!buffer) return;
   buffer->BuildIndex();
@@ -402,6 +419,6 @@ void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInsta
   g_ScriptArgumentCount = savedArgc;
   g_ScriptArguments = savedArgs;
   MemoryManager_Free(ctx.stack);
-  if (!ctx.localsSupplied && ctx.locals) LMObjectBase_Free(ctx.locals);
+  VM_FreeCallLocals(&ctx);
   --g_Nesting;
 }

@@ -32,6 +32,27 @@ struct VMBuffer {
   int32_t codeIndex = -1;             // the game data's code index, for its debug information
 };
 
+// Self or other of running code: an instance, or with the object runtime any script object (the
+// object of a with-statement over an object, the this of a function value's call). Read as an
+// instance it is that instance, and null for an object that is not one, so an object smaller than
+// an instance never reaches what reads instance fields (built-in variables, the game's builtins).
+class VMThis {
+ public:
+  VMThis() = default;
+  VMThis(CInstance* instance);  // NOLINT: an instance is always a this
+  // A script object (null: none); an instance among them is one.
+  static VMThis FromObject(LMObjectBase* object);
+  operator CInstance*() const { return instance_; }
+  CInstance* operator->() const { return instance_; }
+  // The script object itself, an instance or not.
+  LMObjectBase* Object() const { return object_; }
+  bool operator==(const VMThis& o) const { return object_ == o.object_; }
+
+ private:
+  LMObjectBase* object_ = nullptr;
+  CInstance* instance_ = nullptr;
+};
+
 // One run of VM_Execute.
 struct VMExecContext {
   VMExecContext* inner = nullptr;
@@ -39,8 +60,8 @@ struct VMExecContext {
   uint8_t* stack = nullptr;  // the value stack's block; the stack grows down from its end
   int32_t localsSupplied = 0;
   LMObjectBase* locals = nullptr;
-  CInstance* self = nullptr;
-  CInstance* other = nullptr;
+  VMThis self;
+  VMThis other;
   const uint8_t* code = nullptr;
   uint8_t* frame = nullptr;  // the current call frame: nothing above it belongs to this call
   VMBuffer* buffer = nullptr;
@@ -82,7 +103,7 @@ extern VMExecContext* g_VMCurrentContext;
 // Runs the code from its start offset with self and other; with a result, the value the code
 // returns (unchanged when it returns none). Locals: the given object, or a fresh one of
 // `localCount` slots freed at the end.
-void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, CInstance* self, CInstance* other,
+void VM_Execute(VMBuffer* buffer, uint32_t startOffset, const char* name, VMThis self, VMThis other,
                 ScriptValue* result, LMObjectBase* locals, int32_t localCount, int32_t argc, const ScriptValue* args);
 
 // Lends the object runtime the run contexts, their call levels and try records, so that a throw

@@ -1,6 +1,8 @@
 #include "vm/vm_calls.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,8 +31,8 @@ struct VMCallFrame {
   uint32_t returnPosition;
   int32_t callerArgumentCount;
   int64_t callerFrameFromEnd;  // -1: none
-  CInstance* self;
-  CInstance* other;
+  VMThis self;
+  VMThis other;
   VMBuffer* buffer;
   const char* name;
   int32_t localsSupplied;
@@ -80,24 +82,83 @@ std::vector<ScriptValue> TakeArguments(uint8_t* sp, int32_t argc) {
   return copies;
 }
 
-// call.v: a function value on top, the value for this below it, then the arguments. Native
-// functions run through the object runtime's call; script functions are not run here.
+// The script a function value's "[[Call_Script]]" names: only a script of the script table is
+// taken (the pointer is never followed otherwise); -1 when it is none.
+int32_t ScriptIndexOf(const void* script) {
+  if (!script) return -1;
+  const int32_t count = ScriptTable_Count();
+  for (int32_t i = 0; i < count; ++i)
+    if (ScriptTable_Get(i) == script) return i;
+  return -1;
+}
+
+// The this of a call of a function value: an object as it is, anything else wrapped by the
+// runtime (a pointer is not taken for an object: nothing says what it points at). False after
+// the error.
+bool ThisOfCall(VMExecContext* ctx, ScriptValue* self, ScriptValue* thisValue) {
+  ScriptValue_InitUndefined(thisValue);
+  if (self->Kind() == KIND_OBJECT && self->obj) {
+    ScriptValue_CopyFresh(thisValue, self);
+    return true;
+  }
+  if (self->Kind() != KIND_PTR && F_JS_ToObject(thisValue, self) == JS_CONVERT_OK && thisValue->Kind() == KIND_OBJECT &&
+      thisValue->obj)
+    return true;
+  ScriptValue_Release(thisValue);
+  VM_Error(ctx, "could not convert rvalue of kind=%d to object", static_cast<int>(self->Kind()));
+  return false;
+}
+
+// A script function value: its code runs as a call of this context, with fresh locals whose scope
+// is the function's "[[Scope]]", an arguments object in local slot 0, and the this as self.
+uint8_t* CallScriptValue(uint32_t word, uint8_t* sp, VMExecContext* ctx, LMObjectBase* callee, ScriptValue* self) {
+  const int32_t argc = static_cast<int32_t>(word & 0xFFFF);
+  const int32_t index = ScriptIndexOf(JS_GetInternalPointer(callee, "[[Call_Script]]"));
+  VMScriptCode script;
+  if (index < 0 || !g_ScriptSource(index, &script)) {
+    VM_Error(ctx, "call to non-existent script\n");
+    return sp;
+  }
+  ScriptValue thisValue;
+  if (!ThisOfCall(ctx, self, &thisValue)) return sp;
+  ScriptValue arguments;
+  ScriptValue_InitUndefined(&arguments);
+  {
+    std::vector<ScriptValue> copies(static_cast<size_t>(argc));
+    for (int32_t i = 0; i < argc; ++i) copies[i] = VMStack_Value(sp + 16 * i);
+    JS_CreateArgumentsObject(&arguments, callee, argc, copies.data(), false);
+  }
+  ScriptValue* scope = JS_FindNamed(callee, "[[Scope]]");
+  sp = VM_CallScript(script, argc, sp, ctx, VMThis::FromObject(thisValue.obj), arguments.obj,
+                     scope && scope->Kind() == KIND_OBJECT ? scope->obj : nullptr);
+  ScriptValue_Release(&thisValue);
+  return sp;
+}
+
+// call.v: a function value on top, the value for this below it, then the arguments. Script
+// functions run as calls of this context; native functions through the object runtime's call.
 uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExecContext* ctx) {
   const int32_t argc = static_cast<int32_t>(word & 0xFFFF);
   ScriptValue function = VMStack_Value(sp);
   ScriptValue self = VMStack_Value(sp + 16);
+  LMObjectBase* callee = function.Kind() == KIND_OBJECT ? function.obj : nullptr;
+  ScriptValue* script = callee ? JS_FindNamed(callee, "[[Call_Script]]") : nullptr;
+  if (script && script->Kind() == KIND_PTR) {
+    // The function object stays alive as the callee's arguments object's callee.
+    sp = CallScriptValue(word, sp + 32, ctx, callee, &self);
+    ScriptValue_Release(&function);
+    ScriptValue_Release(&self);
+    return sp;
+  }
   sp += 32;
   std::vector<ScriptValue> args = TakeArguments(sp, argc);
   sp += 16 * argc;
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  LMObjectBase* callee = function.Kind() == KIND_OBJECT ? function.obj : nullptr;
   if (function.Kind() == KIND_UNSET) {
     JS_ThrowReferenceError("Invalid callv target");
   } else if (!callee) {
     JS_ThrowTypeError("Invalid callv target #2");
-  } else if (JS_GetInternalPointer(callee, "[[Call_Script]]")) {
-    VM_Error(ctx, "callv of a script function value is not run by this interpreter");
   } else if (!JS_ObjectIsCallable(callee)) {
     JS_ThrowTypeError("Invalid callv target #1");
   } else {
@@ -108,12 +169,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExecContext* ctx) {
     if (self.Kind() != KIND_STRING || !g_JSCells.stringCallOnPlain ||
         !g_JSCells.stringCallOnPlain(&self, callee, &result, argc, args.data())) {
       ScriptValue thisValue;
-      ScriptValue_InitUndefined(&thisValue);
-      if (self.Kind() == KIND_OBJECT && self.obj)
-        ScriptValue_CopyFresh(&thisValue, &self);
-      else if (F_JS_ToObject(&thisValue, &self) != JS_CONVERT_OK || thisValue.Kind() != KIND_OBJECT)
-        VM_Error(ctx, "could not convert rvalue of kind=%d to object", static_cast<int>(self.Kind()));
-      if (thisValue.Kind() == KIND_OBJECT) JS_CallObject(thisValue.obj, &result, callee, argc, args.data());
+      if (ThisOfCall(ctx, &self, &thisValue)) JS_CallObject(thisValue.obj, &result, callee, argc, args.data());
       ScriptValue_Release(&thisValue);
     }
     g_VMCurrentContext = current;
@@ -124,7 +180,101 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExecContext* ctx) {
   return VMStack_PushValue(sp, result);
 }
 
+// What builtin `id` receives as self or other: the instance, or for an object that is not one,
+// the object only when the builtin is one of the object runtime's (which take any object); the
+// game's builtins read their self as an instance and get none.
+CInstance* BuiltinThis(const VMThis& t, int32_t id) {
+  CInstance* instance = t;
+  if (instance || !t.Object()) return instance;
+  const BuiltinEntry* entry = BuiltinTable_Entry(id);
+  return entry && JS_IsRuntimeBuiltin(entry->body) ? reinterpret_cast<CInstance*>(t.Object()) : nullptr;
+}
+
+// The game's builtins by body, sorted; made again when the table changes.
+bool NativeNeedsInstance(JS_NativeBody body) {
+  static std::vector<JS_NativeBody> bodies;
+  static int counted = -1;
+  static const BuiltinEntry* first = nullptr;
+  const int count = BuiltinTable_Count();
+  if (count != counted || BuiltinTable_Entry(0) != first) {
+    bodies.clear();
+    for (int i = 0; i < count; ++i) {
+      const BuiltinEntry* e = BuiltinTable_Entry(i);
+      if (e && e->body && !JS_IsRuntimeBuiltin(e->body)) bodies.push_back(e->body);
+    }
+    std::sort(bodies.begin(), bodies.end(), std::less<>());
+    counted = count;
+    first = BuiltinTable_Entry(0);
+  }
+  return body && std::binary_search(bodies.begin(), bodies.end(), body, std::less<>());
+}
+
+void PutArgumentsObject(LMObjectBase* locals, LMObjectBase* argumentsObject) {
+  if (!argumentsObject || !locals->slots || locals->slotCount < 1) return;
+  ScriptValue* slot0 = &locals->slots[0];
+  ScriptValue_Release(slot0);
+  slot0->i64 = 0;
+  slot0->obj = argumentsObject;
+  slot0->flags = 5;
+  slot0->kind = KIND_OBJECT;
+}
+
+void FreeUncaptured(LMObjectBase* locals) {
+  if (locals && locals->scopeCaptures == 0) LMObjectBase_Free(locals);
+}
+
+// The object runtime's call of a script function (from a native: a getter, Function.prototype.call,
+// a constructor): a run of its own. The locals the runtime made for it give their scope to locals
+// of the script's own size.
+void ExecuteScriptFunction(void* script, void*, LMObjectBase* self, LMObjectBase* other, ScriptValue* result,
+                           LMObjectBase* locals, int argc, ScriptValue* args, LMObjectBase* argumentsObject) {
+  LMObjectBase* const scope = locals ? locals->scope : nullptr;
+  FreeUncaptured(locals);
+  const int32_t index = ScriptIndexOf(script);
+  VMScriptCode code;
+  if (index < 0 || !g_ScriptSource(index, &code) || !code.buffer) return;
+  LMObjectBase* fresh = LMObjectBase_Alloc(code.localCount > 1 ? code.localCount : 1, KIND_UNSET, true);
+  fresh->scope = scope;
+  PutArgumentsObject(fresh, argumentsObject);
+  VM_Execute(code.buffer, code.startOffset, code.name, VMThis::FromObject(self), VMThis::FromObject(other), result,
+             fresh, 0, argc, args);
+  FreeUncaptured(fresh);
+}
+
+VMBuffer* CodeOfScript(void* script) {
+  VMScriptCode code;
+  const int32_t index = ScriptIndexOf(script);
+  return index >= 0 && g_ScriptSource(index, &code) ? code.buffer : nullptr;
+}
+
 }  // namespace
+
+void VM_InstallScriptFunctionHooks() {
+  JS_MachineHooks& m = g_JSMachine;
+  m.execute = ExecuteScriptFunction;
+  g_JSNativeNeedsInstance = NativeNeedsInstance;
+  m.codeOfScript = [](void* script) -> void* { return CodeOfScript(script); };
+  m.argumentCount = [](void* code) -> int32_t {
+    BytecodePiece piece;
+    const auto* buffer = static_cast<const VMBuffer*>(code);
+    return buffer && Bytecode_GetPiece(buffer->codeIndex, &piece) ? static_cast<int32_t>(piece.argumentCount) : 0;
+  };
+  m.codeName = [](void* code) -> const char* {
+    BytecodePiece piece;
+    const auto* buffer = static_cast<const VMBuffer*>(code);
+    return buffer && Bytecode_GetPiece(buffer->codeIndex, &piece) ? piece.name : nullptr;
+  };
+  m.allocScope = []() { return LMObjectBase_Alloc(1, KIND_UNSET, true); };
+  m.setScopeLink = [](LMObjectBase* object, LMObjectBase* scope) {
+    if (object) object->scope = scope;
+  };
+  m.contextScope = [](void* c, bool capture) -> LMObjectBase* {
+    LMObjectBase* locals = static_cast<VMExecContext*>(c)->locals;
+    // A function that keeps the scope keeps it from being freed when its call returns.
+    if (capture && locals) ++locals->scopeCaptures;
+    return locals;
+  };
+}
 
 void VM_SetScriptSource(VMScriptSource source) { g_ScriptSource = source ? source : GameScriptSource; }
 
@@ -153,6 +303,11 @@ VMBuffer* VM_GameCodeBufferHolding(const uint8_t* address) {
 }
 
 uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VMExecContext* ctx) {
+  return VM_CallScript(script, argc, sp, ctx, ctx->self, nullptr, nullptr);
+}
+
+uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VMExecContext* ctx, VMThis self,
+                       LMObjectBase* argumentsObject, LMObjectBase* scope) {
   if (!script.buffer) {
     // Nothing runs: the arguments go, and the call's value is the real 0.
     for (int32_t i = 0; i < argc; ++i) VMStack_ReleaseItem(VMTYPE_VARIABLE, sp + 16 * i);
@@ -204,7 +359,12 @@ uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VM
   ctx->name = script.name;
   Enter(ctx, script.buffer, script.startOffset);
   ctx->localsSupplied = 0;
-  ctx->locals = LMObjectBase_Alloc(script.localCount > 0 ? script.localCount : 0, KIND_UNSET, true);
+  const int32_t slots = script.localCount > 0 ? script.localCount : 0;
+  ctx->locals = LMObjectBase_Alloc(argumentsObject && slots < 1 ? 1 : slots, KIND_UNSET, true);
+  // The object runtime's arguments object is local slot 0.
+  PutArgumentsObject(ctx->locals, argumentsObject);
+  ctx->locals->scope = scope;
+  ctx->self = self;
   ++ctx->depth;
   if (profiler_active) g_FrameProfiler.Push(1, static_cast<uint32_t>(script.profilerId));
   return sp;
@@ -217,7 +377,7 @@ uint8_t* VM_ReturnFromCall(VMExecContext* ctx) {
   const VMCallFrame f = VMStack_Read<VMCallFrame>(ctx->frame);
   uint8_t* const end = ctx->stack + ctx->stackSize;
   uint8_t* const arguments = ctx->frame + sizeof(VMCallFrame);
-  if (!ctx->localsSupplied && ctx->locals) LMObjectBase_Free(ctx->locals);
+  VM_FreeCallLocals(ctx);
   VM_FreeTryRecords(ctx->tryRecords);
   ctx->tryRecords = f.callerTryRecords;
   ctx->self = f.self;
@@ -295,7 +455,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContex
   ScriptValue result;
   ScriptValue_InitReal(&result, 0.0);
   if (profiler_active) g_FrameProfiler.Push(0, static_cast<uint32_t>(id));
-  Builtin_Call(ctx->self, ctx->other, &result, argc, id, pointers.data());
+  Builtin_Call(BuiltinThis(ctx->self, id), BuiltinThis(ctx->other, id), &result, argc, id, pointers.data());
   if (profiler_active) g_FrameProfiler.Pop();
   g_VMCurrentContext = ctx;
   for (ScriptValue& v : copies) ScriptValue_Release(&v);

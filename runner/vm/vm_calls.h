@@ -7,6 +7,7 @@
 
 class CInstance;
 class LMObjectBase;
+class VMThis;
 struct VMBuffer;
 struct VMExecContext;
 
@@ -25,6 +26,13 @@ void VM_SetScriptSource(VMScriptSource source);
 
 // Enters the script with `argc` arguments on the stack at sp; the new stack top.
 uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VMExecContext* ctx);
+// The same with the callee's self and, for a function value's call, its arguments object (local
+// slot 0) and the scope its locals link to (null: none).
+uint8_t* VM_CallScript(const VMScriptCode& script, int32_t argc, uint8_t* sp, VMExecContext* ctx, VMThis self,
+                       LMObjectBase* argumentsObject, LMObjectBase* scope);
+// Frees the current call's locals object when the call made it and no function captured it as
+// its scope (a captured one is left to the collector).
+void VM_FreeCallLocals(VMExecContext* ctx);
 // Leaves the current call; the stack top just above the callee's arguments.
 uint8_t* VM_ReturnFromCall(VMExecContext* ctx);
 // What call level `level` (0: the innermost call) keeps of its caller: the caller's code, where it
@@ -46,6 +54,10 @@ VMBuffer* VM_GameCodeBuffer(int32_t codeIndex);
 void VM_ForgetGameCode();
 // The game code buffer made so far in which `address` is the start of an instruction, or null.
 VMBuffer* VM_GameCodeBufferHolding(const uint8_t* address);
+
+// Lends the object runtime the calls of script function values from natives, function objects'
+// scopes and the locals objects of calls (part of the machine hooks).
+void VM_InstallScriptFunctionHooks();
 
 // Lets code pieces and scripts of the game data run their bytecode here (start-up installs it).
 void VM_InstallCodeRunner();

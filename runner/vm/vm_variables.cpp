@@ -12,9 +12,11 @@
 #include "value/script_value.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
+#include "variable/variable_list.h"
 #include "variable/variable_names.h"
 #include "vm/bytecode.h"
 #include "vm/interpreter.h"
+#include "vm/vm_scope.h"
 #include "vm/vm_stack.h"
 
 namespace {
@@ -64,6 +66,40 @@ bool ReadLocal(VMExecContext* ctx, int32_t id, int32_t index, ScriptValue* out) 
   if (!slot) return false;
   if (slot->Kind() == KIND_UNSET) return true;
   return ScriptValue_ReadElement(out, slot, index);
+}
+
+// Self or other as the variable layer sees it. An instance is read and written as always. Any
+// other script object (the object runtime's), or no self at all, has its user variables read by
+// id, and of the built-in variables only those that belong to no instance: an instance's built-in
+// variable is never asked of it, since its getter and setter read an instance's fields.
+bool ThisHasBuiltin(int32_t id) {
+  const BuiltinVariableEntry* e = Variable_BuiltIn_Entry(id);
+  return e && e->name && BuiltinVariable_IsGlobalName(e->name);
+}
+bool GetOnThis(const VMThis& t, int32_t id, int32_t index, ScriptValue* out) {
+  if (CInstance* instance = t) return Variable_GetValue(instance, id, index, out);
+  LMObjectBase* o = t.Object();
+  if (id < VARIABLE_ID_USER_BASE) return ThisHasBuiltin(id) && Variable_GetValue(nullptr, id, index, out);
+  if (!o) return false;
+  if (o->variables) return o->variables->GetById(id, index, out);
+  const int32_t slot = id - VARIABLE_ID_USER_BASE;
+  if (o->slots && slot >= o->slotCount) return false;
+  ScriptValue* record = o->PeekSlot(slot);
+  return !record || ScriptValue_ReadElement(out, record, index);
+}
+bool SetOnThis(const VMThis& t, int32_t id, int32_t index, ScriptValue* value) {
+  if (CInstance* instance = t) return Variable_SetValue(instance, id, index, value);
+  LMObjectBase* o = t.Object();
+  if (id < VARIABLE_ID_USER_BASE) return ThisHasBuiltin(id) && Variable_SetValue(nullptr, id, index, value);
+  if (!o) return false;
+  if (o->variables) {
+    o->variables->SetById(id, index, value);
+    return true;
+  }
+  const int32_t slot = id - VARIABLE_ID_USER_BASE;
+  if (o->slots && slot >= o->slotCount) return false;
+  ScriptValue_WriteElement(o->GetSlot(slot), value, index);
+  return true;
 }
 
 bool DeclaredGlobal(int32_t id) {
@@ -244,12 +280,12 @@ uint8_t* VM_PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
   Variable_InstanceNotFound = false;
   bool ok = true;
   switch (r.instance) {
-    case -1: ok = Variable_GetValue(ctx->self, r.id, r.index, &value); break;
-    case -2: ok = Variable_GetValue(ctx->other, r.id, r.index, &value); break;
+    case -1: ok = GetOnThis(ctx->self, r.id, r.index, &value); break;
+    case -2: ok = GetOnThis(ctx->other, r.id, r.index, &value); break;
     case -5: ok = Variable_GetGlobal(r.id, r.index, &value); break;
     case -6:
       ok = DeclaredGlobal(r.id) ? Variable_GetGlobal(r.id, r.index, &value)
-                                : Variable_GetValue(ctx->self, r.id, r.index, &value);
+                                : GetOnThis(ctx->self, r.id, r.index, &value);
       break;
     case -7: ok = ReadLocal(ctx, r.id, r.index, &value); break;
     case -8: {
@@ -257,7 +293,7 @@ uint8_t* VM_PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
       if (slot && slot->Kind() != KIND_UNSET)
         ok = ScriptValue_ReadElement(&value, slot, r.index);
       else
-        ok = Variable_GetValue(ctx->self, r.id, r.index, &value);
+        ok = GetOnThis(ctx->self, r.id, r.index, &value);
       break;
     }
     case -4:
@@ -265,6 +301,9 @@ uint8_t* VM_PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VME
       Variable_InstanceNotFound = true;
       break;
     case -14: break;
+    case -11: Variable_ScopeGet(ctx->locals, ctx->name, r.id, r.index, &value); break;
+    case -12:
+    case -13: ok = VM_ScopeVariableRead(ctx, r.instance, r.id, r.index, &value); break;
     default:
       if (r.instance >= 0 || r.instance == -3) {
         ok = Variable_GetOnTarget(r.instance, r.id, r.index, &value);
@@ -390,6 +429,12 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
     ReleaseTarget(&target);
     return sp;
   }
+  const bool scopeForm = r.instance == -7 || r.instance == -11 || r.instance == -12 || r.instance == -13;
+  if (dest == VMTYPE_VARIABLE && scopeForm && source == 8) return VM_ScopeVariableDelete(ctx, r.instance, r.id, sp);
+  if (dest == VMTYPE_VARIABLE && r.instance == -12 && source == 9) {
+    VM_ScopeVariableDeclare(ctx, r.id);
+    return sp;
+  }
   if (dest == VMTYPE_VARIABLE && !take(false)) {
     if (onTarget) ReleaseTarget(&target);
     return sp;
@@ -411,15 +456,15 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
   Array_LastError.flag = false;
   bool ok = true;
   switch (r.instance) {
-    case -1: ok = Variable_SetValue(ctx->self, r.id, r.index, &value); break;
-    case -2: ok = Variable_SetValue(ctx->other, r.id, r.index, &value); break;
+    case -1: ok = SetOnThis(ctx->self, r.id, r.index, &value); break;
+    case -2: ok = SetOnThis(ctx->other, r.id, r.index, &value); break;
     case -5: Variable_SetGlobal(r.id, r.index, &value); break;
     case -6:
     case -8:
       if (DeclaredGlobal(r.id))
         Variable_SetGlobal(r.id, r.index, &value);
       else
-        ok = Variable_SetValue(ctx->self, r.id, r.index, &value);
+        ok = SetOnThis(ctx->self, r.id, r.index, &value);
       break;
     case -7:
       if (ctx->locals) {
@@ -430,6 +475,9 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext* 
           ok = false;
       }
       break;
+    case -11: ok = Variable_ScopeSet(ctx->locals, ctx->name, r.id, r.index, &value) || !ctx->locals; break;
+    case -12:
+    case -13: ok = VM_ScopeVariableWrite(ctx, r.instance, r.id, r.index, &value); break;
     default:
       if (r.instance >= 0) {
         ok = Variable_SetOnTarget(r.instance, r.id, r.index, &value);

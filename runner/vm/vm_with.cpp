@@ -1,7 +1,8 @@
 // With-statements of bytecode: pushenv gathers the targets into a record on the value stack and
 // popenv moves to the next one or leaves. Record words are pointer-sized, from the top: single
 // form {0, saved other, saved self}; pair form {second target, 0, other, self}; list form
-// {-1, cursor, array, other, self}.
+// {-1, cursor, array, other, self}. Saved self and other words hold the script object (an
+// instance or, with the object runtime, any object), so an object as self survives the record.
 #include <cstdint>
 
 #include "code/with_statement.h"
@@ -29,20 +30,40 @@ void Jump(uint32_t word, VMExecContext* ctx) {
 
 int64_t FromEnd(const VMExecContext* ctx, const uint8_t* sp) { return (ctx->stack + ctx->stackSize) - sp; }
 
+Word ThisWord(const VMThis& t) { return reinterpret_cast<Word>(t.Object()); }
+Word InstanceWord(CInstance* in) { return ThisWord(VMThis(in)); }
+VMThis ThisOf(Word w) { return VMThis::FromObject(reinterpret_cast<LMObjectBase*>(w)); }
+
 // Restores other (the word nearer the top) and self, and drops both.
 uint8_t* Restore(uint8_t* sp, VMExecContext* ctx) {
-  ctx->other = reinterpret_cast<CInstance*>(WordAt(sp, 0));
-  ctx->self = reinterpret_cast<CInstance*>(WordAt(sp, 1));
+  ctx->other = ThisOf(WordAt(sp, 0));
+  ctx->self = ThisOf(WordAt(sp, 1));
   return sp + 2 * sizeof(Word);
+}
+
+// The object form: the object on top becomes self for the body, the old self other.
+uint8_t* PushEnvObject(uint8_t* sp, VMExecContext* ctx) {
+  ScriptValue target = VMStack_Value(sp);
+  if (target.Kind() != KIND_OBJECT || !target.obj) {
+    VM_Error(ctx, "FOo");
+    return sp;
+  }
+  sp += 16;
+  const VMThis savedSelf = ctx->self, savedOther = ctx->other;
+  sp = PushWord(sp, ThisWord(savedSelf));
+  sp = PushWord(sp, ThisWord(savedOther));
+  sp = PushWord(sp, 0);
+  ctx->withRecords.push_back(FromEnd(ctx, sp));
+  ctx->other = savedSelf;
+  ctx->self = VMThis::FromObject(target.obj);
+  ScriptValue_Release(&target);
+  return sp;
 }
 
 }  // namespace
 
 uint8_t* VM_PushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ctx) {
-  if (word & 0x800000u) {
-    VM_Error(ctx, "VM_PushEnv :: the object form of with is not supported");
-    return sp;
-  }
+  if (word & 0x800000u) return PushEnvObject(sp, ctx);
   const int32_t target = VMStack_Read<int32_t>(sp);
   sp += 4;
   if (target == -7 || target == -5) {
@@ -50,9 +71,17 @@ uint8_t* VM_PushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c
     return sp;
   }
   WithIterator it;
-  const int32_t count = VM_WithBegin(&it, &ctx->self, &ctx->other, target);
-  sp = PushWord(sp, reinterpret_cast<Word>(it.savedSelf));
-  sp = PushWord(sp, reinterpret_cast<Word>(it.savedOther));
+  const VMThis savedSelf = ctx->self, savedOther = ctx->other;
+  CInstance* self = savedSelf;
+  CInstance* other = savedOther;
+  const int32_t count = VM_WithBegin(&it, &self, &other, target);
+  if (count > 0) {
+    // With self or other as the target, the body's self is that whole this (an object too).
+    ctx->self = target == -1 || target == -6 ? savedSelf : target == -2 ? savedOther : VMThis(self);
+    ctx->other = savedSelf;
+  }
+  sp = PushWord(sp, ThisWord(savedSelf));
+  sp = PushWord(sp, ThisWord(savedOther));
   if (count >= 3) {
     sp = PushWord(sp, reinterpret_cast<Word>(it.list));
     sp = PushWord(sp, reinterpret_cast<Word>(it.cursor));
@@ -61,7 +90,7 @@ uint8_t* VM_PushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c
     return sp;
   }
   sp = PushWord(sp, 0);
-  if (count == 2) sp = PushWord(sp, reinterpret_cast<Word>(*(it.cursor - 1)));
+  if (count == 2) sp = PushWord(sp, InstanceWord(*(it.cursor - 1)));
   if (it.list) MemoryManager_Free(it.list);
   ctx->withRecords.push_back(FromEnd(ctx, sp));
   // No target: the body is skipped and the matching popenv restores self and other.
@@ -98,7 +127,7 @@ uint8_t* VM_PopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* ct
     return Restore(sp + sizeof(Word), ctx);
   }
   if (top != 0) {
-    ctx->self = reinterpret_cast<CInstance*>(top);
+    ctx->self = ThisOf(top);
     ctx->withRecords.push_back(FromEnd(ctx, sp + sizeof(Word)));
     Jump(word, ctx);
     return sp + sizeof(Word);

@@ -245,7 +245,9 @@ Assembled Assemble(const std::string& source) {
         case VMTYPE_INT: {
           if (key("id")) {
             PutU32(&imm, static_cast<uint32_t>(keyNumber("id")));
-          } else if (op == VMOP_CALL && !operand.empty() && (std::isalpha(static_cast<unsigned char>(operand[0])) || operand[0] == '_')) {
+          } else if (op == VMOP_CALL && !operand.empty() &&
+                     (std::isalpha(static_cast<unsigned char>(operand[0])) || operand[0] == '_' || operand[0] == '@')) {
+            // A name: scripts and builtins, the runtime's "@@...@@" ones among them.
             out.functions.push_back({offset, operand});
             PutU32(&imm, 0);
           } else {
