@@ -83,6 +83,7 @@ class TipStepBench : public ModulesShipTest {
     ScriptValue_Release(&result);
   }
   int Guards() const { return guards_; }
+  double CurrentTip() const { return On(tips_->id, iv::CurrentTipIndex).Real(); }
   int Things() const { return things_; }
 
  private:
@@ -98,6 +99,7 @@ void BM_TipStepAboardAShip(benchmark::State& state) {
   TimeEachIteration(state, [&] { bench.Step(); });
   state.counters["guards"] = bench.Guards();
   state.counters["things"] = bench.Things();
+  state.counters["tip"] = bench.CurrentTip();
 }
 BENCHMARK(BM_TipStepAboardAShip)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
