@@ -6,6 +6,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/camera_scripts.h"
+#include "game/generated/ui_scripts.h"
 
 namespace game {
 

@@ -18,6 +18,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/ui_scripts.h"
 
 namespace game {
 

@@ -29,10 +29,12 @@ GAME_SCRIPT(ChooseBestTip) {
   DebugLog("Chosebesttip triggered", "TipEnabled[AutopilotTipIndex]", Self(iv::TipEnabled)[Self(iv::AutopilotTipIndex)],
            "TipEnabled[DockingTipIndex]", Self(iv::TipEnabled)[Self(iv::DockingTipIndex)], "TipIndexes");
   Value bestPriority = 0, best = -1;
-  for (Value i = 0; i < Self(iv::TipCount); i += 1) {
-    if (Self(iv::TipEnabled)[i] > 0.5 && Self(iv::TipPriority)[i] > bestPriority &&
-        Self(iv::TipProgress)[i] < kLearned && !(Self(iv::TipText)[i] == "")) {
-      bestPriority = Self(iv::TipPriority)[i];
+  // The tables read once: the choice may run twice a step, and each variable read is a lookup.
+  Value enabled = Self(iv::TipEnabled), priority = Self(iv::TipPriority), progress = Self(iv::TipProgress),
+        text = Self(iv::TipText), count = Self(iv::TipCount);
+  for (Value i = 0; i < count; i += 1) {
+    if (enabled[i] > 0.5 && priority[i] > bestPriority && progress[i] < kLearned && !(text[i] == "")) {
+      bestPriority = priority[i];
       best = i;
     }
   }

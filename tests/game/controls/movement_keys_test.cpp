@@ -9,6 +9,8 @@
 #include "game/generated/controls_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "game/generated/utilities_scripts.h"
 
 using game::Value;
 namespace iv = game::iv;
@@ -24,21 +26,28 @@ class MovementKeysTest : public ControlsTest {
     game::On(time_->id, iv::SlowMoKeyPriority) = 7;
     game::On(time_->id, iv::CurrentTimeScalePriority) = -1;
     game::On(time_->id, iv::TargetTimeScale) = 1;
+    tips_ = Make(game::oTips);
+    Run(game::qsl_Object_oTips_Create_0, {}, tips_);
+  }
+  double Progress(game::InstanceSlot key) {
+    return game::On(tips_->id, iv::TipProgress)[game::On(tips_->id, key)].Real();
   }
   bool Moving(int worksInMenus = 0) {
     return static_cast<bool>(Run(game::qsl_Script_MoveKeyPressed, {worksInMenus}));
   }
   bool ExitKey() { return static_cast<bool>(Run(game::qsl_Script_MoveKeysPressedToExitMenu)); }
   CInstance* time_;
+  CInstance* tips_;
 };
 
 TEST_F(MovementKeysTest, UseCountsAsMovingButNotForLeavingAMenu) {
   EXPECT_FALSE(Moving());
   host_.KeyDown(69);
   Step();
-  game::ForgetAwaitedScriptCalls();
   EXPECT_TRUE(Moving());
-  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"ProgressTip"}));  // the walking tip
+  const double perStep = Run(game::qsl_Script_PerSecond, {80}).Real();
+  ASSERT_GT(perStep, 0);
+  EXPECT_NEAR(Progress(iv::WalkControlsTipIndex), perStep, 1e-12);  // the walking tip, 80 a second
   EXPECT_FALSE(ExitKey());
   host_.KeyDown(65);
   Step();
@@ -84,9 +93,10 @@ TEST_F(MovementKeysTest, HoldingSlowMoAsksForSlowMotionEveryStep) {
   EXPECT_EQ(Controls(iv::ControlApplies, static_cast<int>(Controls(iv::SlowMo).Int())).Real(), 1);
   host_.KeyDown(16);
   Step();
-  game::ForgetAwaitedScriptCalls();
   Run(game::qsl_Script_SlowMoControls);
-  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"TipCompleted", "ProgressTip"}));
+  const double perRealStep = 80 * Run(game::qsl_Script_RealSecondsPassed).Real();
+  ASSERT_GT(perRealStep, 0);
+  EXPECT_NEAR(Progress(iv::SlowMoTipIndex), perRealStep, 1e-12);  // 80 a real second
   EXPECT_EQ(game::On(time_->id, iv::CurrentTimeScalePriority).Real(), 7);
   EXPECT_NEAR(game::On(time_->id, iv::TargetTimeScale).Real(), 0.2, 1e-12);
   EXPECT_NEAR(game::On(time_->id, iv::TimeScaleChangePerSecond).Real(), 0.8 / 0.3, 1e-9);

@@ -20,6 +20,7 @@ ItemFlightTest::ItemFlightTest() {
   On(box_->id, iv::BlackBoxCount) = 0;
 
   On(tips_->id, iv::ThrowControlsTipIndex) = 4;
+  On(tips_->id, iv::TipProgress)[4] = 0;
   Global(gv::Player) = oNoone;
   Global(gv::MaxThrowSpeed) = 1200;
   Global(gv::StunMomentum) = 600;
@@ -27,15 +28,10 @@ ItemFlightTest::ItemFlightTest() {
   Global(gv::WorkshopItemsInUse) = Run(qsl_Script_CreateSet);
   Global(gv::UniqueItemCount) = 0;
   AnswerAwaitedScript("GuardHasShield", [this](const std::vector<Value>&) -> Value { return shielded_; });
-  AnswerAwaitedScript("ProgressTip", [this](const std::vector<Value>& a) -> Value {
-    if (a.size() == 2 && a[0].Real() == 4) tipProgress_.push_back(a[1].Real());
-    return Value();
-  });
 }
 
 ItemFlightTest::~ItemFlightTest() {
   AnswerAwaitedScript("GuardHasShield", nullptr);
-  AnswerAwaitedScript("ProgressTip", nullptr);
 }
 
 CInstance* ItemFlightTest::PersonAt(int32_t objectIndex, CInstance* ship, double fore, double starboard,

@@ -126,7 +126,7 @@ TEST_F(ThrowingTest, GrenadesAreArmedAndThePlayersThrowsCountAsUse) {
   EXPECT_EQ(Get(wrench, iv::StashOnExit), 0);
   EXPECT_EQ(Get(guard, iv::UsedItemSignal), 0);
   EXPECT_FALSE(Asleep(wrench));
-  EXPECT_EQ(tipProgress_, (std::vector<double>{100, 100}));
+  EXPECT_EQ(On(tips_->id, iv::TipProgress)[4].Real(), 200);  // the throwing tip, 100 a throw
   EXPECT_FALSE(AnyReport());
 }
 

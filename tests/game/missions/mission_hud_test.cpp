@@ -18,15 +18,13 @@ using namespace game;
 
 namespace {
 
-constexpr double kClauseColour = 4242;
-
-Value ClauseColour(const std::vector<Value>&) { return kClauseColour; }
+// The Pacifist clause's blue, red in the low byte.
+constexpr double kPacifistBlue = 0 + 167 * 256 + 255 * 65536;
 
 // Public, so that the table's set-ups can reach the scene.
 class MissionHudTest : public UiTest {
  public:
   MissionHudTest() {
-    AnswerAwaitedScript("GetColourForSpecialMissionType", ClauseColour);
     SetMenu(iv::Mode, "Game");
     SetMenu(iv::HUD, 1);
 
@@ -59,7 +57,6 @@ class MissionHudTest : public UiTest {
     On(objective_->id, iv::ObjectiveText) = "Black box";
     Global(gv::Objective) = objective_->id;
   }
-  ~MissionHudTest() override { AnswerAwaitedScript("GetColourForSpecialMissionType", nullptr); }
 
   // A ship lying along the room's axes, its centre 20 fore and 10 starboard of its anchor, with no
   // time limit and no departure countdown.
@@ -253,7 +250,7 @@ TEST_F(MissionHudTest, TheReminderShowsInGameWhileTheClauseBonusLasts) {
   EXPECT_NE(Reminder(3), "");
   bool clauseColour = false, green = false;
   for (const HostCall& c : host_.Calls("draw_set_colour")) {
-    clauseColour = clauseColour || c.args.at(0) == "4242";
+    clauseColour = clauseColour || c.args.at(0) == std::to_string(static_cast<int>(kPacifistBlue));
     green = green || c.args.at(0) == Global(gv::AppealingGreen).Text();
   }
   EXPECT_TRUE(clauseColour);
@@ -286,6 +283,25 @@ TEST_F(MissionHudTest, NothingIsDrawnOutsideTheRunningMissionsGame) {
     c.set();
     EXPECT_EQ(Frame(), std::vector<std::string>{}) << c.state;
   }
+}
+
+TEST_F(MissionHudTest, EachClauseHasItsColourAndNoClauseNone) {
+  const struct {
+    Value type;
+    int red, green, blue;
+  } clauses[] = {
+      {1, 104, 97, 204},  // Silent
+      {2, 214, 0, 0},     // Bloodless
+      {3, 0, 167, 255},   // Pacifist
+      {4, 0, 191, 85},    // Enigma
+      {5, 150, 150, 150},  // Ghost
+  };
+  for (const auto& c : clauses) {
+    const Value colour = Run(qsl_Script_GetColourForSpecialMissionType, {c.type});
+    EXPECT_EQ(colour.Real(), c.red + c.green * 256 + c.blue * 65536) << c.type.Real();
+  }
+  for (const Value& none : {Value(0), Value(6), Value(-1), Value(2.5), Value("3")})
+    EXPECT_TRUE(Run(qsl_Script_GetColourForSpecialMissionType, {none}).IsUndefined()) << none.Text();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class PlayerItemControlsTest : public PlayerControlsTest {
   PlayerItemControlsTest() {
     InState("Free", false);
     for (const char* s : {"AssignAsSecondaryItem", "CloseInventoryMenu", "ShowInventoryMenu", "ThrowInventoryItem",
-                          "ProgressTip", "InInventoryMenu"})
+                          "InInventoryMenu"})
       Answer(s, Value());
     On(id_, iv::AimCancel) = 0;
     On(id_, iv::ThrowMode) = 0;

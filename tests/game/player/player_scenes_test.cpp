@@ -25,7 +25,7 @@ class PlayerScenesTest : public PlayerControlsTest {
  protected:
   PlayerScenesTest() {
     for (const char* s : {"SeatPlayerIsIn", "GetNearestEmptySeat", "GetSeatPositionFore", "GetSeatPositionStarboard",
-                          "GetSeatLookAngle", "ProgressTip"})
+                          "GetSeatLookAngle"})
       Answer(s, Value());
     for (InstanceSlot s : {iv::Sucking, iv::Ejected, iv::DamageSignal, iv::DamageMask, iv::Arrived, iv::DestroyMe})
       On(id_, s) = 0;

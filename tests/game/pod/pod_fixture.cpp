@@ -16,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/ui_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "io/load_save.h"
@@ -44,8 +45,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 const char* const kPodRecorded[] = {
     "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
     "SetCoolingVolume",    "KnockEnemyOut",
-    "TipCompleted",        "ProgressTip",        "PlayerInPracticeMode", "UnlockAchievement",
-    "DismissTip",          "CreateStationBuilding",
+    "PlayerInPracticeMode", "UnlockAchievement",    "CreateStationBuilding",
     "StationOpenDoor",     "StationCloseDoor",   "StationDoorAnimationComplete",
     "PlayTeleportScreenEffect",
 };
@@ -54,7 +54,6 @@ Value PodRecord(const char* called, const std::vector<Value>& a) {
   const std::string name = called;
   if (!g_Pod) return Value();
   g_Pod->calls.push_back({name, SelfId().Real(), a});
-  if (name == "TipCompleted") return g_Pod->tipCompleted ? 1 : 0;
   if (name == "PlayerInPracticeMode") return g_Pod->practiceMode ? 1 : 0;
   if (name == "StationDoorAnimationComplete") return g_Pod->doorComplete ? 1 : 0;
   return Value();
@@ -119,9 +118,7 @@ PodTest::PodTest() {
   Run(qsl_Object_oControls_Create_0, {}, controls_);
   cursor_ = Make(oCursor);
   tips_ = Make(oTips);
-  for (InstanceSlot tip : {iv::ThrustTipIndex, iv::MaxThrustTipIndex, iv::StopTipIndex, iv::DockingTipIndex,
-                           iv::FriendlyStationTipIndex, iv::EnemyStationTipIndex})
-    On(tips_->id, tip) = static_cast<int>(tip) % 37;
+  Run(qsl_Object_oTips_Create_0, {}, tips_);
   On(camera_->id, iv::Object) = oPlayerShip;
   On(camera_->id, iv::CurrentZoom) = 1;
   On(camera_->id, iv::MinimumNormalZoom) = 0.001;

@@ -16,6 +16,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
 
@@ -213,10 +214,9 @@ TEST_F(PodMatchingTest, AFastPodBrakesHarderExceptOnTheReserve) {
 
 TEST_F(PodMatchingTest, TwoThirdsOfARealSecondOfBrakingCompleteTheStopTip) {
   for (int i = 0; i < 40; ++i) Step(true);
-  double progress = 0;
-  for (const Call& c : CallsOf("ProgressTip"))
-    if (c.args[0] == On(tips_->id, iv::StopTipIndex)) progress += c.args[1].Real();
-  EXPECT_NEAR(progress, 100, 1e-9);
+  const double stop = On(tips_->id, iv::StopTipIndex).Real();
+  EXPECT_NEAR(On(tips_->id, iv::TipProgress)[stop].Real(), 100, 1e-9);
+  EXPECT_EQ(Run(qsl_Script_TipCompleted, {stop}).Real(), 1);
 }
 
 }  // namespace

@@ -63,14 +63,14 @@ TEST_F(PodThrustTest, TheThrottleGrowsWithTheWorldDistanceTheCursorStandsFor) {
     // On autopilot toward a place 900 away: the pilot's own thrust takes the controls back.
     On(id_, iv::Autopilot) = 1;
     On(id_, iv::DestinationDistance) = 900;
+    const double maxThrustTip = On(tips_->id, iv::MaxThrustTipIndex).Real();
+    const double before = On(tips_->id, iv::TipProgress)[maxThrustTip].Real();
     Throttle(c.held, c.zoom, c.cursor);
     EXPECT_NEAR(Get(iv::ThrustFactor), c.factor, 1e-9) << c.what;
     EXPECT_NEAR(Get(iv::Thrust), c.thrust, 1e-3) << c.what;
     EXPECT_EQ(Get(iv::Autopilot), c.cancelled ? 0 : 1) << c.what;
     EXPECT_EQ(Get(iv::DestinationDistance), c.cancelled ? -1 : 900) << c.what;
-    bool maxTip = false;
-    for (const Call& p : CallsOf("ProgressTip"))
-      if (p.args[0] == On(tips_->id, iv::MaxThrustTipIndex)) maxTip = true;
+    const bool maxTip = On(tips_->id, iv::TipProgress)[maxThrustTip].Real() > before;
     EXPECT_EQ(maxTip, c.maxTip) << c.what;
     if (c.thrust > 0) {
       // The thrust components are kept in single precision.

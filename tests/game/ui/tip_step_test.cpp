@@ -10,6 +10,7 @@
 #include "code/builtin_table.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
@@ -47,8 +48,12 @@ class TipStepTest : public UiTest {
       BuiltinTable_ReplaceBody(name, std::string(name) == "audio_play_sound" ? PlaySoundHeard : HeightByFont);
     }
     Run(qsl_Object_oTips_Create_0, {}, tips_);
-    // The enabling pass is not answered here: only the tips a case names are enabled.
-    for (int i = 0; i < 37; ++i) On(tips_->id, iv::TipEnabled)[i] = 0;
+    // The step runs the enabling pass: with no player, no pod and the camera on nothing, no tip
+    // with words is enabled until a case sets up a situation.
+    Global(gv::Player) = oNoone;
+    Global(gv::PlayerShip) = oNoone;
+    Global(gv::Mission) = oNoone;
+    On(camera_->id, iv::MinimumNormalZoom) = 0.5;  // at zoom 1, not the map
     SetMenu(iv::HUD, 1);
     SetMenu(iv::Mode, "Game");
     SetMenu(iv::UpdateText, "");
@@ -64,13 +69,35 @@ class TipStepTest : public UiTest {
     return On(tips_->id, slot).Real();
   }
   double Key(InstanceSlot key) { return Real(key); }
-  void Enable(InstanceSlot key) { On(tips_->id, iv::TipEnabled)[Key(key)] = 1; }
+  // The camera on the pod: of the tips with words only the zoom tip makes sense.
+  void PodView() { On(camera_->id, iv::Object) = oPlayerShip; }
+  // The player on foot aboard a ship, the camera on it: the tips about things on screen come in
+  // as the rotation of on-screen checks reaches them.
+  void OnFootAboard() {
+    CInstance* ship = Make(oShip, 0, 0);
+    CInstance* player = Make(oPlayer, 720, 600);
+    Global(gv::Player) = player->id;
+    On(player->id, iv::State) = "Free";
+    On(player->id, iv::Parent) = ship->id;
+    On(player->id, iv::Controlling) = oNoone;
+    On(player->id, iv::InventoryCount) = 0;
+    On(player->id, iv::Bleeding) = 0;
+    On(camera_->id, iv::Object) = player->id;
+  }
+  // Steps until the tip is current, for at most half a second; answers the steps taken.
+  int StepUntilCurrent(InstanceSlot key) {
+    for (int steps = 1; steps <= 30; ++steps) {
+      StepTips();
+      if (Real(iv::CurrentTipIndex) == Key(key)) return steps;
+    }
+    return -1;
+  }
   void StepTips(int steps = 1) {
     for (int i = 0; i < steps; ++i) Run(qsl_Object_oTips_Step_0, {}, tips_);
   }
   // The zoom tip chosen and resting in place.
   void ZoomResting() {
-    Enable(iv::ZoomTipIndex);
+    PodView();
     StepTips(30);
     ASSERT_EQ(Real(iv::CurrentTipIndex), Key(iv::ZoomTipIndex));
     ASSERT_EQ(Real(iv::TipArrivalProgress), 1);
@@ -130,10 +157,12 @@ TEST_F(TipStepTest, ALearnedTipLeavesGreenWithAChimeOnlyWhenLearnedBetweenChecks
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     g_Chimes.clear();
+    // Esc has shown the controls list once, so that tip is not chosen after the zoom tip.
+    Run(qsl_Script_DismissTip, {Key(iv::ControlListTipIndex)}, runner_);
     ZoomResting();
     const double zoom = Key(iv::ZoomTipIndex);
-    On(tips_->id, iv::TipProgress)[zoom] = 850;  // past 100 still counts as learned
-    On(tips_->id, iv::TipEnabled)[zoom] = c.enabled ? 1 : 0;
+    Run(qsl_Script_ProgressTip, {zoom, 850}, runner_);  // past 100 still counts as learned
+    if (!c.enabled) On(camera_->id, iv::Object) = oNoone;  // the zoom tip no longer makes sense
     On(tips_->id, iv::SecondsSinceTipCheck) = c.sinceCheck;
     StepTips();
     EXPECT_EQ(Real(iv::CurrentTipIndex), Key(iv::NoTipIndex));
@@ -159,7 +188,6 @@ TEST_F(TipStepTest, ALearnedTipLeavesGreenWithAChimeOnlyWhenLearnedBetweenChecks
     EXPECT_TRUE(Drawn("draw_sprite").empty());
     // The next case starts from a fresh table.
     Run(qsl_Object_oTips_Create_0, {}, tips_);
-    for (int i = 0; i < 37; ++i) On(tips_->id, iv::TipEnabled)[i] = 0;
   }
 }
 
@@ -174,7 +202,7 @@ TEST_F(TipStepTest, TheNoTipEntryNeverLeavesWhateverItsProgress) {
 }
 
 TEST_F(TipStepTest, ANewTipRisesFastAndSlowsAsItArrivesMeasuredInTheHelpFont) {
-  Enable(iv::ZoomTipIndex);
+  PodView();
   ForgetDrawing();  // whatever font was set before does not count
   StepTips();       // chosen: starts arriving at once
   ASSERT_EQ(Real(iv::CurrentTipIndex), Key(iv::ZoomTipIndex));
@@ -223,9 +251,10 @@ TEST_F(TipStepTest, ATipAboutAThingHangsUnderItWithAnArrowOnlyOnceInPlaceAndWhil
   On(camera_->id, bv::y) = 450;
   CInstance* loot = Make(oObjectiveLoot, 700, 300);
   On(tips_->id, iv::ArrowHeight) = 15;  // the host has no sprite boxes
-  Enable(iv::ObjectiveLootTipIndex);
-  StepTips();
-  ASSERT_EQ(Real(iv::CurrentTipIndex), Key(iv::ObjectiveLootTipIndex));
+  OnFootAboard();
+  // The tips about things aboard keep set-up's flag until their check's turn: the guard tip comes
+  // first, finds no guard, and gives way to the loot when its check says so.
+  ASSERT_GT(StepUntilCurrent(iv::ObjectiveLootTipIndex), 0);
   EXPECT_EQ(Real(iv::ObjectToAnnotate), loot->id);
   EXPECT_EQ(Real(bv::x), 700);
   EXPECT_EQ(Real(bv::y), 300 + 15 + 5 + 5 + 1);  // the arrow between box and thing
@@ -246,8 +275,9 @@ TEST_F(TipStepTest, TheGuardTipPointsOnlyAtAPatrollingGuard) {
   On(chasing->id, iv::State) = "Chasing";
   CInstance* patrolling = Make(oEnemy, 900, 450);
   On(patrolling->id, iv::State) = "Patrolling";
-  Enable(iv::GuardTipIndex);
-  StepTips();
+  OnFootAboard();
+  ASSERT_GT(StepUntilCurrent(iv::GuardTipIndex), 0);
+  StepTips(10);  // a round of the on-screen checks: the nearest guard is on screen
   ASSERT_EQ(Real(iv::CurrentTipIndex), Key(iv::GuardTipIndex));
   EXPECT_EQ(Real(iv::ObjectToAnnotate), patrolling->id);
   EXPECT_EQ(Real(bv::x), 900);

@@ -108,19 +108,16 @@ TEST_F(TrackingArrowTest, NothingIsDrawnWithoutTheHudOrForAGoneTarget) {
 TEST_F(TrackingArrowTest, TheObjectivesArrowTeachesItsTipWhileThatTipShows) {
   CInstance* target = TargetAt(500, 0);
   Global(gv::Objective) = target->id;
-  std::vector<std::vector<Value>> progress;
-  AnswerAwaitedScript("ProgressTip", [&](const std::vector<Value>& args) {
-    progress.push_back(args);
-    return Value();
-  });
+  for (int i = 0; i < 37; ++i) On(tips_->id, iv::TipProgress)[i] = 0;
   Arrow(target->id);
+  EXPECT_EQ(On(tips_->id, iv::TipProgress)[12].Real(), 0);  // another tip shows
   On(tips_->id, iv::CurrentTipIndex) = 12;
   Arrow(TargetAt(500, 0)->id);  // not the objective
+  EXPECT_EQ(On(tips_->id, iv::TipProgress)[12].Real(), 0);
   Arrow(target->id);
-  AnswerAwaitedScript("ProgressTip", nullptr);
-  ASSERT_EQ(progress.size(), 1u);
-  EXPECT_EQ(progress[0].at(0).Real(), 12);
-  EXPECT_NEAR(progress[0].at(1).Real(), 20.0 / 60, 1e-9);
+  EXPECT_NEAR(On(tips_->id, iv::TipProgress)[12].Real(), 20.0 / 60, 1e-9);  // 20 a second
+  for (int i = 0; i < 37; ++i)
+    if (i != 12) EXPECT_EQ(On(tips_->id, iv::TipProgress)[i].Real(), 0) << i;
 }
 
 }  // namespace

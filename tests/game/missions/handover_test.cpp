@@ -1,0 +1,171 @@
+// The objective's hand-over when a ship or the pod docks at a station: handed over with the
+// message of its mission's type, found dead, brought in for a player aboard the station, or left
+// alone when it is not aboard.
+#include "missions_fixture.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/missions_scripts.h"
+#include "game/generated/resources.h"
+#include "game/script/script.h"
+
+using namespace game;
+
+namespace {
+
+class HandOverTest : public MissionsTest {
+ protected:
+  HandOverTest() {
+    mission_ = Spawn(oMission)->id;
+    On(mission_, iv::Started) = 1;
+    On(mission_, iv::Over) = 0;
+    On(mission_, iv::IsPersonalMission) = 0;
+    On(mission_, iv::Type) = "Capture";
+    Global(gv::Mission) = mission_;
+    station_ = Make(oStation, 4000, 0)->id;
+    building_ = Make(oShip, 4000, 0)->id;
+    On(station_, iv::MyBuilding) = building_;
+    On(station_, iv::CenterFore) = 300;
+    On(station_, iv::CenterStarboard) = 120;
+    On(building_, iv::ContentsCount) = 0;
+    On(building_, iv::Station) = 1;
+    pod_ = Make(oPlayerShip, 3900, 0)->id;
+    On(pod_, iv::ContentsCount) = 0;
+    ship_ = Make(oShip, 3000, 0)->id;
+    On(ship_, iv::ContentsCount) = 0;
+    objective_ = Guard("Cato Reyes");
+    Global(gv::Objective) = objective_;
+  }
+  Value Guard(const char* name) {
+    Value g = Make(oEnemy)->id;
+    On(g, iv::Name) = name;
+    On(g, iv::Dead) = 0;
+    On(g, iv::State) = "Down";
+    On(g, iv::Parent) = ship_;
+    On(g, iv::Fore) = 10;
+    On(g, iv::Starboard) = 20;
+    return g;
+  }
+  void IntoPod(const Value& thing) {
+    On(pod_, iv::Contents)[On(pod_, iv::ContentsCount)] = thing;
+    On(pod_, iv::ContentsCount) += 1;
+  }
+  void Dock(const Value& ship) { Run(qsl_Script_HandleObjectiveOnShipDockedWithStation, {ship, station_}); }
+  std::string Screen() const {
+    auto screens = ResultScreens();
+    if (screens.empty()) return "(none)";
+    return On(screens[0]->id, iv::Message).Text() + (On(mission_, iv::Completed).Real() == 1 ? " [completed]" : " [failed]");
+  }
+
+  Value mission_, station_, building_, pod_, ship_, objective_;
+};
+
+TEST_F(HandOverTest, ThePodOrItsShipHandsTheObjectiveOverWithItsTypesMessage) {
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    bool byPod;
+    std::string screen;
+  } cases[] = {
+      {"a capture by pod", [] {}, true, "Objective delivered to medical. [completed]"},
+      {"a rescue by its ship", [] {}, false, "Objective delivered to medical. [completed]"},
+      {"a dead capture", [this] { On(objective_, iv::Dead) = 1; }, true, "Objective is dead [failed]"},
+      {"an assassination alive",
+       [this] { On(mission_, iv::Type) = "Assassinate"; }, true,
+       "Objective seems to be alive, but we can fix that. [completed]"},
+      {"an assassination dead",
+       [this] {
+         On(mission_, iv::Type) = "Assassinate";
+         On(objective_, iv::Dead) = 1;
+       },
+       true, "Objective delivered. [completed]"},
+      {"a theft", [this] { On(mission_, iv::Type) = "Steal"; }, true, "Item delivered. [completed]"},
+      {"a personal capture names its target",
+       [this] { On(mission_, iv::IsPersonalMission) = 1; }, false,
+       "Cato Reyes delivered to medical. [completed]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* s : ResultScreens()) host_.Destroy(s);
+    On(mission_, iv::Type) = std::string(c.what).find("rescue") != std::string::npos ? "Rescue" : "Capture";
+    On(mission_, iv::IsPersonalMission) = 0;
+    On(mission_, iv::Completed) = 0;
+    On(objective_, iv::Dead) = 0;
+    On(objective_, iv::Parent) = ship_;
+    On(pod_, iv::ContentsCount) = 0;
+    c.set();
+    if (c.byPod) {
+      IntoPod(Make(oGun)->id);  // the objective need not be first aboard
+      IntoPod(objective_);
+    }
+    Dock(c.byPod ? pod_ : ship_);
+    EXPECT_EQ(Screen(), c.screen);
+  }
+}
+
+TEST_F(HandOverTest, NothingIsHandedOverThatIsNotAboardOrWithoutAMission) {
+  const struct {
+    const char* what;
+    std::function<void()> set;
+    bool byPod;
+  } cases[] = {
+      {"a pod without it", [this] { IntoPod(Guard("Someone else")); }, true},
+      {"another ship", [this] { On(objective_, iv::Parent) = Make(oShip)->id; }, false},
+      {"a bridge to hijack",
+       [this] {
+         Global(gv::Objective) = Make(oBridgeModule)->id;
+         On(Global(gv::Objective), iv::Parent) = ship_;
+       },
+       false},
+      {"a paused mission", [this] {
+         Global(gv::PausedObjective) = objective_;
+         Global(gv::Objective) = oNoone;
+         IntoPod(objective_);
+       }, true},
+      {"no mission", [this] {
+         Global(gv::Mission) = oNoone;
+         IntoPod(objective_);
+       }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Global(gv::Mission) = mission_;
+    Global(gv::Objective) = objective_;
+    Global(gv::PausedObjective) = oNoone;
+    On(objective_, iv::Parent) = ship_;
+    On(pod_, iv::ContentsCount) = 0;
+    c.set();
+    Dock(c.byPod ? pod_ : ship_);
+    EXPECT_EQ(Screen(), "(none)");
+  }
+  // Anything else docking is reported and hands nothing over.
+  host_.ClearScriptLines();
+  Dock(Make(oMarker)->id);
+  EXPECT_EQ(ScriptLinesWith("Called HandleObjectiveOnShipDockedWithStation with a non-ship:"), 1);
+  EXPECT_EQ(Screen(), "(none)");
+}
+
+TEST_F(HandOverTest, APlayerAboardTheStationTakesTheObjectiveInsteadOfAHandOver) {
+  const Value player = player_->id;
+  On(player, iv::Parent) = building_;
+  On(player, iv::CarriedObject) = oNoone;
+  On(ship_, iv::Contents)[0] = objective_;
+  On(ship_, iv::ContentsCount) = 1;
+  IntoPod(objective_);
+  Dock(pod_);
+  EXPECT_EQ(Screen(), "(none)");  // finished inside the station, at the agent drop
+  EXPECT_EQ(On(objective_, iv::Parent), building_);
+  EXPECT_EQ(On(objective_, iv::Fore).Real(), 380);
+  EXPECT_EQ(On(objective_, iv::Starboard).Real(), 120);
+  EXPECT_EQ(On(building_, iv::ContentsCount).Real(), 1);
+  EXPECT_EQ(On(building_, iv::Contents)[0], objective_);
+  EXPECT_EQ(On(player, iv::CarriedObject), objective_);  // a knocked-out person is taken up
+  EXPECT_EQ(On(objective_, iv::Carrier), player);
+}
+
+}  // namespace
