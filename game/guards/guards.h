@@ -30,6 +30,9 @@ bool IsGuardStateName(const Value& state);
 // Runs the state script the State names with the running instance as self; false when it names
 // none, and then nothing runs.
 bool RunGuardState(const Value& state);
+// Starts a look around the room (the running guard turns to either side of where it faces now):
+// draws its duration and turn and resets its timer.
+void PrepareLookAround();
 
 // Kit flags a guard's Kit holds by index.
 inline constexpr int kKitShield = 4;

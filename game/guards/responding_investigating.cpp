@@ -94,12 +94,7 @@ GAME_SCRIPT(EnemyStateResponding) {
 GAME_SCRIPT(EnemyStateInvestigating) {
   if (EnteringState() && HasParent(SelfId())) {
     HeadForTheRespondingPoint();
-    Self(iv::SearchRoomDirectionSeconds) = random_range(0.8, 1.1);
-    Value turn = random_range(115, 135);
-    Value side = choose(1, -1);
-    Self(iv::SearchRoomRandomTurn) = turn * side;
-    Self(iv::SearchRoomTimer) = 0;
-    Self(iv::SearchRoomStartAngle) = Self(iv::MyImageAngle);
+    PrepareLookAround();
     Self(iv::PerformedSearch) = 0;
   }
   AlertChecks();

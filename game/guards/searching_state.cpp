@@ -14,6 +14,16 @@
 
 namespace game {
 
+// The look-around's timing and turn are drawn in this order, the duration first.
+void PrepareLookAround() {
+  Self(iv::SearchRoomDirectionSeconds) = random_range(0.8, 1.1);
+  Value turn = random_range(115, 135);
+  Value side = choose(1, -1);
+  Self(iv::SearchRoomRandomTurn) = turn * side;
+  Self(iv::SearchRoomTimer) = 0;
+  Self(iv::SearchRoomStartAngle) = Self(iv::MyImageAngle);
+}
+
 // The length and the turn of the look-around are drawn once on entering and serve for every module
 // of the search. The state does not test the panic signal.
 GAME_SCRIPT(EnemyStateSearching) {
@@ -24,12 +34,7 @@ GAME_SCRIPT(EnemyStateSearching) {
     AutoOpenDoors();
     UpdateEnemyCurrentModule();
     ResetAvoidanceVector();
-    Self(iv::SearchRoomDirectionSeconds) = random_range(0.8, 1.1);
-    Value turn = random_range(115, 135);
-    Value side = choose(1, -1);
-    Self(iv::SearchRoomRandomTurn) = turn * side;
-    Self(iv::SearchRoomTimer) = 0;
-    Self(iv::SearchRoomStartAngle) = Self(iv::MyImageAngle);
+    PrepareLookAround();
     if (SearchNearDoorway())
       DebugLog("Following player into doorway", "Searching");
     else if (SearchPlayersMovementDirection())

@@ -20,13 +20,6 @@ namespace {
 
 class DistractedStateTest : public EngagedTest {
  protected:
-  CInstance* OnDuty(double fore, double starboard, const char* state = "Sentry", double facing = 0) {
-    CInstance* g = Guard(open_, fore, starboard, facing);
-    On(g->id, iv::NewState) = state;
-    Step({g});
-    Step({g});
-    return g;
-  }
   // Frames until the guard leaves "Distracted" (or `limit`); the number of frames it spent in it.
   int Distraction(CInstance* g, int limit = 400) {
     int in = 0;

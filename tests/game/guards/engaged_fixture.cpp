@@ -25,6 +25,14 @@ EngagedTest::EngagedTest() {
   Answer("IsObjective", [](const std::vector<Value>&) { return Value(0); });
 }
 
+CInstance* EngagedTest::OnDuty(double fore, double starboard, const char* state, double facing) {
+  CInstance* g = Guard(open_, fore, starboard, facing);
+  On(g->id, iv::NewState) = state;
+  Step({g});
+  Step({g});
+  return g;
+}
+
 CInstance* EngagedTest::Arm(CInstance* guard) {
   CInstance* gun = Make(oGun);
   On(gun->id, iv::Type) = "Gun";

@@ -17,6 +17,8 @@ class EngagedTest : public GuardTest {
     double attacker, weapon, victim, self;
   };
 
+  // A guard on the open ship that has stood two frames in its first state.
+  CInstance* OnDuty(double fore, double starboard, const char* state = "Sentry", double facing = 0);
   // A gun in the guard's hands (its only item, selected).
   CInstance* Arm(CInstance* guard);
   // One frame as Step gives it, then each gun's step as far as its holder sees it: a pulled

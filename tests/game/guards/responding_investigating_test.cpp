@@ -20,14 +20,6 @@ namespace {
 
 class RespondingInvestigatingTest : public EngagedTest {
  protected:
-  // A guard that has stood two frames in its first state.
-  CInstance* OnDuty(double fore, double starboard, const char* state = "Sentry", double facing = 0) {
-    CInstance* g = Guard(open_, fore, starboard, facing);
-    On(g->id, iv::NewState) = state;
-    Step({g});
-    Step({g});
-    return g;
-  }
   void Frames(std::initializer_list<CInstance*> guards) {
     RefreshContentsGrid(open_);
     Frame(guards);
