@@ -29,13 +29,13 @@ std::vector<CGrid*> g_Grids;
 // wave marked, which is all the reset has to visit. Its capacity only grows.
 struct CellQueue {
   std::vector<int32_t> cells;
-  uint32_t head = 0, tail = 0;
+  uint32_t tail = 0;  // after a search: how many cells it marked
 
   void Begin(int32_t cellCount) {
     // A few slots past the grid: a neighbour not taken is still written at the tail.
     const size_t need = static_cast<size_t>(cellCount) + 8;
     if (cells.size() < need) cells.resize(need);
-    head = tail = 0;
+    tail = 0;
   }
 };
 CellQueue g_Queue;
@@ -211,11 +211,11 @@ bool MotionGrid_Path(CGrid* g, int32_t pathIndex, int32_t xstart, int32_t ystart
     }
     const int32_t h = static_cast<int32_t>(byColumn.Quotient(static_cast<uint32_t>(cell))), v = cell - h * vc;
     const int32_t w = cells[cell] + 1;
-    // Which neighbours were free before this cell changes any of them. A neighbour is entered
-    // without a branch: its index is always written at the tail, which moves on only when the
-    // neighbour is taken, and its mark is written either way (the new one or the one it held).
-    // Where and whether the wave takes a cell is a coin toss on a ship's grid, and a mispredicted
-    // branch a neighbour cost more than the work itself.
+    // Which neighbours were free before this cell changes any of them. A diagonal is entered
+    // without a branch on its own cell: its index is always written at the tail, which moves on
+    // only when it is taken, and its mark is written either way (the new one or the one it held).
+    // (Doing the same for the four sides, with an edge reading this cell instead, measured slower
+    // on a ship's grid: its open floors make those branches easy to foresee.)
     const bool left = h > 0 && cells[cell - vc] == 0, right = h < lastColumn && cells[cell + vc] == 0;
     const bool up = v > 0 && cells[cell - 1] == 0, down = v < lastRow && cells[cell + 1] == 0;
     auto enter = [&](bool take, int32_t c) {
