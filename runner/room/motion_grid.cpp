@@ -23,30 +23,19 @@ namespace {
 
 std::vector<CGrid*> g_Grids;
 
-// The wave's queue, shared by all grids: a ring of cell indexes whose capacity only grows.
+// The wave's queue, shared by all grids. The wave enters a cell only while it holds 0 and marks it
+// at once, so one search pushes each cell at most once: a plain array as long as the grid never
+// wraps, pushes need no capacity test, and once the search is over the array lists every cell the
+// wave marked, which is all the reset has to visit. Its capacity only grows.
 struct CellQueue {
-  std::vector<int32_t> ring;
-  uint32_t head = 0, tail = 0, count = 0;
+  std::vector<int32_t> cells;
+  uint32_t tail = 0;  // after a search: how many cells it marked
 
-  void Clear() { head = tail = count = 0; }
-  void Push(int32_t cell) {
-    if (ring.empty()) ring.resize(4096);
-    if (count == ring.size()) {
-      std::vector<int32_t> grown(ring.size() * 2);
-      for (uint32_t i = 0; i < count; ++i) grown[i] = ring[(head + i) & (ring.size() - 1)];
-      ring.swap(grown);
-      head = 0;
-      tail = count;
-    }
-    ring[tail] = cell;
-    tail = (tail + 1) & static_cast<uint32_t>(ring.size() - 1);
-    ++count;
-  }
-  int32_t Pop() {
-    const int32_t cell = ring[head];
-    head = (head + 1) & static_cast<uint32_t>(ring.size() - 1);
-    --count;
-    return cell;
+  void Begin(int32_t cellCount) {
+    // A few slots past the grid: a neighbour not taken is still written at the tail.
+    const size_t need = static_cast<size_t>(cellCount) + 8;
+    if (cells.size() < need) cells.resize(need);
+    tail = 0;
   }
 };
 CellQueue g_Queue;
@@ -70,12 +59,12 @@ int32_t Clamp64(int64_t value, int32_t count) {
   return value > count - 1 ? count - 1 : static_cast<int32_t>(value);
 }
 
-// Wave marks are positive, walls -1 and free cells 0: clamping to 0 clears the marks only. Written
-// without a branch over locals, the loop is vectorised; it runs over the whole grid after every search.
+// Wave marks are positive, walls -1 and free cells 0: every marked cell is on the queue, so setting
+// those back to 0 clears the marks and touches nothing else, however large the grid.
 void ResetWave(CGrid* g) {
   int32_t* const cells = g->cells;
-  const int32_t count = g->cellCount;
-  for (int32_t i = 0; i < count; ++i) cells[i] = cells[i] > 0 ? 0 : cells[i];
+  const int32_t* const marked = g_Queue.cells.data();
+  for (uint32_t i = 0, n = g_Queue.tail; i < n; ++i) cells[marked[i]] = 0;
 }
 
 // Division by a grid's column height, as a multiply: exact for every 32-bit dividend and every
@@ -200,42 +189,65 @@ bool MotionGrid_Path(CGrid* g, int32_t pathIndex, int32_t xstart, int32_t ystart
     RunError_Report("Trying to assign to a non-existing path.", false);
     return false;
   }
-  g_Queue.Clear();
   int32_t sh, sv, gh, gv;
   if (!CellOf(g, xstart, ystart, &sh, &sv) || g->At(sh, sv) == -1) return false;
   if (!CellOf(g, xgoal, ygoal, &gh, &gv) || g->At(gh, gv) == -1) return false;
+  g_Queue.Begin(g->cellCount);
   const int32_t vc = g->vcells;
-  int32_t* cells = g->cells;
+  const int32_t lastColumn = g->hcells - 1, lastRow = vc - 1;
+  int32_t* const cells = g->cells;
+  int32_t* const queue = g_Queue.cells.data();
   const int32_t goal = gh * vc + gv;
   const Divider byColumn(static_cast<uint32_t>(vc));
+  uint32_t head = 0, tail = 0;
   cells[sh * vc + sv] = 1;
-  g_Queue.Push(sh * vc + sv);
+  queue[tail++] = sh * vc + sv;
   bool found = false;
-  while (g_Queue.count > 0) {
-    const int32_t cell = g_Queue.Pop();
+  while (head < tail) {
+    const int32_t cell = queue[head++];
     if (cell == goal) {
       found = true;
       break;
     }
     const int32_t h = static_cast<int32_t>(byColumn.Quotient(static_cast<uint32_t>(cell))), v = cell - h * vc;
     const int32_t w = cells[cell] + 1;
-    // Which neighbours were free before this cell changes any of them.
-    const bool left = h > 0 && cells[cell - vc] == 0, right = h + 1 < g->hcells && cells[cell + vc] == 0;
-    const bool up = v > 0 && cells[cell - 1] == 0, down = v + 1 < vc && cells[cell + 1] == 0;
-    auto enter = [&](int32_t c) {
-      cells[c] = w;
-      g_Queue.Push(c);
+    // Which neighbours were free before this cell changes any of them. A diagonal is entered
+    // without a branch on its own cell: its index is always written at the tail, which moves on
+    // only when it is taken, and its mark is written either way (the new one or the one it held).
+    // (Doing the same for the four sides, with an edge reading this cell instead, measured slower
+    // on a ship's grid: its open floors make those branches easy to foresee.)
+    const bool left = h > 0 && cells[cell - vc] == 0, right = h < lastColumn && cells[cell + vc] == 0;
+    const bool up = v > 0 && cells[cell - 1] == 0, down = v < lastRow && cells[cell + 1] == 0;
+    auto enter = [&](bool take, int32_t c) {
+      queue[tail] = c;
+      tail += take ? 1u : 0u;
+      cells[c] = take ? w : cells[c];
     };
-    if (left) enter(cell - vc);
-    if (right) enter(cell + vc);
-    if (up) enter(cell - 1);
-    if (down) enter(cell + 1);
+    if (left) {
+      queue[tail++] = cell - vc;
+      cells[cell - vc] = w;
+    }
+    if (right) {
+      queue[tail++] = cell + vc;
+      cells[cell + vc] = w;
+    }
+    if (up) {
+      queue[tail++] = cell - 1;
+      cells[cell - 1] = w;
+    }
+    if (down) {
+      queue[tail++] = cell + 1;
+      cells[cell + 1] = w;
+    }
     if (!diag) continue;
-    if (left && down && cells[cell - vc + 1] == 0) enter(cell - vc + 1);
-    if (left && up && cells[cell - vc - 1] == 0) enter(cell - vc - 1);
-    if (right && down && cells[cell + vc + 1] == 0) enter(cell + vc + 1);
-    if (right && up && cells[cell + vc - 1] == 0) enter(cell + vc - 1);
+    // A diagonal is read only when both cells beside its corner were free, and those lie inside
+    // the grid, so the diagonal does too.
+    if (left && down) enter(cells[cell - vc + 1] == 0, cell - vc + 1);
+    if (left && up) enter(cells[cell - vc - 1] == 0, cell - vc - 1);
+    if (right && down) enter(cells[cell + vc + 1] == 0, cell + vc + 1);
+    if (right && up) enter(cells[cell + vc - 1] == 0, cell + vc - 1);
   }
+  g_Queue.tail = tail;
   if (found) {
     // The route is gathered from the goal back and handed to the path in one piece, so the path
     // measures itself once rather than once a point.
