@@ -266,3 +266,50 @@ TEST_F(GuardsRoutesTest, OnlyARoutesOwnerDeletesItsPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Path ids only grow here, one a path made: a route whose id is past a script array's first row
+// (32000 entries) still has its owner on record, so ending it deletes its path instead of leaking
+// it; a newer route whose id falls in the same slot takes the slot, and an older holder of that
+// slot then lets go without touching the newer route.
+TEST_F(GuardsRoutesTest, RoutesPastTheFirstRowOfIdsKeepTheirOwners) {
+  for (int i = 0; i < 32000; ++i) path_delete(path_add());
+  CInstance* first = Person(oPerson, 100, 100);
+  CInstance* second = Person(oPerson, 300, 100);
+  ASSERT_TRUE(Plan(first, 200, 100).Real() > 0.5);
+  const Value ended = MyPath(first);
+  ASSERT_GE(ended.Real(), 32000);
+  Run(qsl_Script_EndRoute, {}, first);
+  EXPECT_FALSE(path_exists(ended).Real() > 0.5);
+
+  ASSERT_TRUE(Plan(first, 200, 100).Real() > 0.5);
+  const Value older = MyPath(first);
+  while (path_add().Real() < older.Real() + 32000 - 1) {
+  }
+  ASSERT_TRUE(Plan(second, 400, 100).Real() > 0.5);
+  ASSERT_EQ(MyPath(second).Real(), older.Real() + 32000);
+  const auto route = PathPoints(MyPath(second));
+  Run(qsl_Script_EndRoute, {}, first);
+  EXPECT_EQ(MyPath(first).Real(), -4);
+  ASSERT_TRUE(path_exists(MyPath(second)).Real() > 0.5);
+  EXPECT_EQ(PathPoints(MyPath(second)), route);
+  const Value newer = MyPath(second);
+  Run(qsl_Script_EndRoute, {}, second);
+  EXPECT_FALSE(path_exists(newer).Real() > 0.5);
+
+  // A path nobody owns (as the planner's trial paths are) is deleted by whoever asks, even when
+  // its id falls in the slot of someone's route made 32000 ids earlier.
+  ASSERT_TRUE(Plan(first, 200, 100).Real() > 0.5);
+  const Value held = MyPath(first);
+  Value trial;
+  do {
+    trial = path_add();
+  } while (trial.Real() < held.Real() + 32000);
+  ASSERT_EQ(trial.Real(), held.Real() + 32000);
+  EXPECT_EQ(Run(qsl_Script_DeletePath, {trial}, second).Real(), -4);
+  EXPECT_FALSE(path_exists(trial).Real() > 0.5);
+  EXPECT_TRUE(path_exists(held).Real() > 0.5);
+}
+
+}  // namespace
