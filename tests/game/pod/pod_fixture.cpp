@@ -46,7 +46,6 @@ const char* const kPodRecorded[] = {
     "SetCoolingVolume",    "KnockEnemyOut",
     "TipCompleted",        "ProgressTip",        "PlayerInPracticeMode", "UnlockAchievement",
     "DismissTip",          "CreateStationBuilding",
-    "StationOpenDoor",     "StationCloseDoor",   "StationDoorAnimationComplete",
     "PlayTeleportScreenEffect",
 };
 
@@ -56,7 +55,6 @@ Value PodRecord(const char* called, const std::vector<Value>& a) {
   g_Pod->calls.push_back({name, SelfId().Real(), a});
   if (name == "TipCompleted") return g_Pod->tipCompleted ? 1 : 0;
   if (name == "PlayerInPracticeMode") return g_Pod->practiceMode ? 1 : 0;
-  if (name == "StationDoorAnimationComplete") return g_Pod->doorComplete ? 1 : 0;
   return Value();
 }
 

@@ -31,8 +31,6 @@ class PodTest : public PersonTest {
   // What the answers give.
   bool practiceMode = false;
   bool tipCompleted = false;
-  // Whether the station bay door's animation has run to its end.
-  bool doorComplete = true;
 
  protected:
   PodTest();
