@@ -23,7 +23,7 @@ class BenchStations : public GalaxyTest {
   void TestBody() override {}
   void Build(uint32_t seed) {
     Generate(seed);
-    time_ = GameTest::Make(oTime);
+    time_ = GameTest::Make(game::oTime);
     game::On(time_->id, game::iv::Step) = 0;
     for (int32_t id : StationList()) stations_.push_back(InstanceTable_Lookup(id));
     // The camera far from every station, as while the player crosses the empty space between.
@@ -33,7 +33,7 @@ class BenchStations : public GalaxyTest {
     Frame();
   }
   void Frame() {
-    for (CInstance* s : stations_) Run(qsl_Object_oStation_Step_0, {}, s);
+    for (CInstance* s : stations_) Run(game::qsl_Object_oStation_Step_0, {}, s);
     game::On(time_->id, game::iv::Step) = game::On(time_->id, game::iv::Step) + 1;
   }
   size_t Count() const { return stations_.size(); }
