@@ -158,4 +158,29 @@ TEST_F(StationSeatingTest, HandlesStandAtTheEmptySeatsOnly) {
   EXPECT_EQ(On(tutorial->id, iv::EmptySeat).Real(), 77);
 }
 
+// A handle offers a new character, unless the player plays the Rerodo; using it ends the life
+// through the save-and-start-again script.
+TEST_F(StationSeatingTest, UsingAnEmptySeatStartsANewLifeExceptForTheRerodo) {
+  Run(qsl_Script_CreateUseHandlesForEmptySeats, {station_->id});
+  CInstance* seat = Handles().at(0);
+  const Value handle = On(seat->id, iv::UseHandle);
+  std::vector<std::vector<Value>> lives;
+  AnswerAwaitedScript("QuitOrStartANewLife", [&](const std::vector<Value>& a) {
+    lives.push_back(a);
+    return Value();
+  });
+  for (double vevere : {1.0, 0.0}) {
+    AnswerAwaitedScript("PlayerIsVevere", [vevere](const std::vector<Value>&) { return Value(vevere); });
+    On(seat->id, iv::Activate) = 1;
+    Run(qsl_Object_oCharacterSeat_Step_0, {}, seat);
+    EXPECT_EQ(On(handle, iv::Interactive).Real(), vevere ? 0 : 1);
+  }
+  AnswerAwaitedScript("PlayerIsVevere", nullptr);
+  AnswerAwaitedScript("QuitOrStartANewLife", nullptr);
+  ASSERT_EQ(lives.size(), 1u);
+  EXPECT_EQ(lives[0].at(0).Real(), 0);
+  EXPECT_EQ(lives[0].at(1).Text(), "Game");
+  EXPECT_EQ(On(seat->id, iv::Activate).Real(), 0);
+}
+
 }  // namespace
