@@ -4,6 +4,7 @@
 // back; map mode is the range of zoom in which the galaxy map shows.
 #include "game/camera/camera.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

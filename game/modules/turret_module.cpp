@@ -2,6 +2,7 @@
 // its use handle offers the turret's controls once nobody mans it.
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

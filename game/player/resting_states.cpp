@@ -4,6 +4,7 @@
 // back and forth without ending its rest.
 #include "game/player/player.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -6,6 +6,7 @@
 // homes on the pod; the pod is named free again as soon as that missile gives up or ends.
 #include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

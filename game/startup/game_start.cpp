@@ -5,6 +5,7 @@
 // that override them, and each controller's create event may rely on the ones made before it.
 #include "game/startup/startup.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/builtin_variables.h"

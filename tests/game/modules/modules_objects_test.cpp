@@ -605,7 +605,10 @@ TEST_F(ModulesObjectsTest, ADestroyedTurretFreesTheModuleItClaimed) {
   CInstance* turret = Module(ship_, oTurretModule, 0, 0);
   EXPECT_EQ(Real(turret, iv::Manned), 1);
   EXPECT_EQ(On(HandleOf(turret)->id, iv::UseTip).Text(), "Control this turret");
-  EXPECT_EQ(Answered("TurretInitialise").size(), 1u);
+  // Its aim starts at rest.
+  EXPECT_EQ(Real(turret, iv::ModuleTarget), oNoone);
+  EXPECT_EQ(Real(turret, iv::SecondsUntilFiring), 0);
+  EXPECT_EQ(Real(turret, iv::Heading), 0);
   const Value set = Run(qsl_Script_CreateSet);
   On(ship_->id, iv::TargetModuleSet) = set;
   CInstance* claimed = Make(oStandardModule);
@@ -625,19 +628,28 @@ TEST_F(ModulesObjectsTest, ADestroyedTurretFreesTheModuleItClaimed) {
 
 TEST_F(ModulesObjectsTest, ATurretHandsItsShipsTargetToTheTurretBehaviour) {
   CInstance* turret = Module(ship_, oTurretModule, 0, 0);
+  // A target that is gone: the turret sweeps around the ship's turret rest heading.
   On(ship_->id, iv::Target) = 77;
   On(ship_->id, iv::MyImageAngle) = 30;
   On(ship_->id, iv::AngleOffset) = 315;
+  On(ship_->id, iv::TargetModuleSet) = Run(qsl_Script_CreateSet);
   On(turret->id, iv::SecondsUntilFiring) = 1;
   RunEvent(turret, 3, 0);
-  EXPECT_NEAR(Real(turret, iv::SecondsUntilFiring), 1 - 1.0 / 60, 1e-9);
-  auto calls = Answered("TurretBehaviour");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].args[0].Real(), 1);
-  EXPECT_EQ(calls[0].args[1].Real(), 77);
-  EXPECT_EQ(calls[0].args[2].Real(), ship_->id);
-  EXPECT_EQ(calls[0].args[4].Real(), 30);
-  EXPECT_EQ(calls[0].args[5].Real(), 315);
+  // The module's step and the behaviour both count the shot down.
+  EXPECT_NEAR(Real(turret, iv::SecondsUntilFiring), 1 - 2.0 / 60, 1e-9);
+  EXPECT_EQ(Real(turret, iv::DesiredHeading), 315);
+  EXPECT_EQ(Real(turret, iv::ModuleTarget), oNoone);
+  // The ship's target a ship of its own: the turret aims at one of its modules.
+  CInstance* enemy = Ship(3000, 1000);
+  CInstance* module = Module(enemy, oStandardModule, 0, 0);
+  On(enemy->id, iv::Generated) = 1;
+  On(enemy->id, iv::Station) = 0;
+  On(enemy->id, iv::ModuleCount) = 1;
+  On(enemy->id, iv::ModuleList)[0.0] = module->id;
+  On(ship_->id, iv::Target) = enemy->id;
+  RunEvent(turret, 3, 0);
+  EXPECT_EQ(Real(turret, iv::ModuleTarget), module->id);
+  EXPECT_EQ(Run(qsl_Script_SetContains, {On(ship_->id, iv::TargetModuleSet), module->id}).Real(), 1);
 }
 
 class ModulesThrusterTest : public ModulesObjectsTest {

@@ -109,21 +109,12 @@ void ModulesShipEventPerform(ScriptValue* r, CInstance*, CInstance*, int, Script
 // Doors: each opens or closes only when it stands in the other position.
 Value ModulesShipNo(const std::vector<Value>&) { return 0; }
 
-// A turret's aim starts at rest: no module claimed, its firing countdown 0 (of the turret's
-// fields, those the module itself reads).
-Value ModulesShipTurretInitialise(const std::vector<Value>&) {
-  Self(iv::ModuleTarget) = oNoone;
-  Self(iv::SecondsUntilFiring) = 0;
-  return Value();
-}
-
 struct ModulesShipAnswer {
   const char* name;
   AwaitedScriptAnswer answer;
 };
 const ModulesShipAnswer kModulesShipAnswers[] = {
     {"InTutorial", ModulesShipNo},
-    {"TurretInitialise", ModulesShipTurretInitialise},
 };
 
 void InstallShipAnswers() {

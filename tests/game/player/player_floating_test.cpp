@@ -19,6 +19,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
+#include "game/support/station_interior_fixture.h"
 #include "object/instance.h"
 
 using namespace game;
@@ -27,15 +28,10 @@ namespace {
 
 bool g_FloatVevere = false;
 std::vector<std::string> g_FloatAchievements;
-Value g_FloatNewBuilding;
 
 Value FloatVevere(const std::vector<Value>&) { return g_FloatVevere; }
 Value FloatAchievement(const std::vector<Value>& a) {
   g_FloatAchievements.push_back(a[0].Text());
-  return {};
-}
-Value FloatBuilding(const std::vector<Value>& a) {
-  On(a[0], iv::MyBuilding) = g_FloatNewBuilding;
   return {};
 }
 
@@ -56,7 +52,6 @@ class PlayerFloatingTest : public PersonTest {
   }
   // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerFloatingTest() override {
-    g_FloatNewBuilding = Value();
     for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, nullptr);
   }
 
@@ -107,7 +102,6 @@ class PlayerFloatingTest : public PersonTest {
   static constexpr Answer kAnswers[] = {
       {"PlayerIsVevere", FloatVevere},
       {"UnlockAchievement", FloatAchievement},
-      {"CreateStationBuilding", FloatBuilding},
   };
 
   CInstance* ship_ = nullptr;
@@ -312,10 +306,12 @@ TEST_F(PlayerFloatingTest, EnteringTakesTheBodyOutOfItsShipAndPosesIt) {
 }
 
 TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
-  // The station's building is a second generated ship, marked a station's.
+  // The station's building is a second generated ship, marked a station's; a station without one
+  // builds its own interior, founded by the Foundry.
   CInstance* building = GeneratedShip(1, 12);
   On(building->id, iv::Station) = 1;
-  g_FloatNewBuilding = building->id;
+  Global(gv::EnemyFactionCount) = 4;
+  Run(PrepareStationInteriors);
   const struct {
     const char* what;
     double distance, faction;
@@ -341,6 +337,9 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
     On(station->id, iv::FactionIndex) = c.faction;
     On(station->id, iv::Radius) = 100;
     On(station->id, iv::MyBuilding) = c.hasBuilding ? Value(building->id) : Value(oNoone);
+    On(station->id, iv::OriginalFactionIndex) = On(oFactionFoundry, iv::FactionIndex);
+    On(station->id, iv::Spin) = 0;
+    On(station->id, iv::MyImageAngle) = 0;
     On(station->id, iv::CenterFore) = 300;
     On(station->id, iv::CenterStarboard) = 200;
     Adrift(20000 + c.distance, 20000);
@@ -351,13 +350,22 @@ TEST_F(PlayerFloatingTest, AFriendlyStationPullsTheBodyInAndTakesItAboard) {
     On(id_, iv::ySpeed) = 0;
     On(id_, iv::NearestStation) = station->id;
     Float();
-    EXPECT_EQ(On(id_, iv::Parent) == building->id, c.lands) << c.what;
+    const Value boarded = On(station->id, iv::MyBuilding);
+    // A station without a building that takes the body aboard has built its interior.
+    if (!c.hasBuilding && c.lands) {
+      EXPECT_EQ(On(boarded, iv::Station).Real(), 1) << c.what;
+      EXPECT_EQ(On(boarded, iv::MyStation).Real(), station->id) << c.what;
+    }
+    EXPECT_EQ(On(id_, iv::Parent) == boarded, c.lands) << c.what;
     EXPECT_EQ(!(Get(iv::xSpeed) == 0), c.pulled) << c.what;
     if (c.lands) {
-      EXPECT_EQ(Get(iv::Fore), 300) << c.what;
+      // At the building's centre: the one the test gave, or the new interior's own.
+      const double centreFore = On(station->id, iv::CenterFore).Real();
+      EXPECT_EQ(centreFore, c.hasBuilding ? 300 : On(On(boarded, iv::CenterModule), iv::Fore).Real()) << c.what;
+      EXPECT_EQ(Get(iv::Fore), centreFore) << c.what;
       // The scene that walks the character in from the dock.
       EXPECT_EQ(Get(iv::ScriptedSignal), 1) << c.what;
-      EXPECT_EQ(Get(iv::ScriptedPositionFore), 380) << c.what;
+      EXPECT_EQ(Get(iv::ScriptedPositionFore), centreFore + 80) << c.what;
       EXPECT_EQ(Get(iv::ScriptedStartDelay), 0.5) << c.what;
       EXPECT_EQ(Requested(), "Free") << c.what;
     }

@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "player_controls_fixture.h"
@@ -24,9 +25,6 @@ namespace {
 class PlayerScenesTest : public PlayerControlsTest {
  protected:
   PlayerScenesTest() {
-    for (const char* s : {"SeatPlayerIsIn", "GetNearestEmptySeat", "GetSeatPositionFore", "GetSeatPositionStarboard",
-                          "GetSeatLookAngle"})
-      Answer(s, Value());
     for (InstanceSlot s : {iv::Sucking, iv::Ejected, iv::DamageSignal, iv::DamageMask, iv::Arrived, iv::DestroyMe})
       On(id_, s) = 0;
     On(id_, iv::CarriedObject) = oNoone;
@@ -289,22 +287,33 @@ TEST_F(CharacterSelectTest, RestingHandsOverWithoutEndingTheRest) {
 TEST_F(CharacterSelectTest, TheCharacterWalksToTheNearestEmptySeatOrStaysWhenThereIsNone) {
   double f, s;
   Elsewhere(&f, &s);
+  // The ship stands in for a Foundry station's building; the layout's four character seats are
+  // moved onto a floor point of another of its modules.
+  CInstance* station = Make(oStation);
+  On(station->id, iv::OriginalFactionIndex) = On(oFactionFoundry, iv::FactionIndex);
   On(ship_->id, iv::Station) = 1;
-  CInstance* seat = Make(oComputerModule);
-  Answer("SeatPlayerIsIn", -1);
-  Answer("GetSeatPositionFore", f);
-  Answer("GetSeatPositionStarboard", s);
-  Answer("GetSeatLookAngle", 135);
-  // No empty seat: nothing moves, the facing kept.
-  Answer("GetNearestEmptySeat", oNoone);
+  On(ship_->id, iv::MyStation) = station->id;
+  Run(qsl_Script_SetUpStationSeating);
+  const Value layout = On(oFactionFoundry, iv::FactionIndex);
+  for (int i = 0; i < 4; ++i) Global(gv::CharacterSeats)(layout, i) = Run(qsl_Script_CreateStationSeat, {f, s, 135});
+  // No empty seat (four roster characters rest on them): nothing moves, the facing kept.
+  std::vector<CInstance*> sitters;
+  for (int i = 0; i < 4; ++i) {
+    CInstance* p = Make(oPlayer);
+    On(p->id, iv::Resting) = 1;
+    On(p->id, iv::CharSelectable) = 1;
+    On(p->id, iv::Fore) = f;
+    On(p->id, iv::Starboard) = s;
+    sitters.push_back(p);
+  }
   On(id_, iv::MyImageAngle) = 20;
   InState("CharacterSelect", true);
   Select();
   EXPECT_FALSE(path_exists(V(iv::MyPath)) > 0.5);
   EXPECT_EQ(Get(iv::Walking), 0);
   EXPECT_EQ(Get(iv::ScriptedImageAngle), 20);
-  // A seat: a route there at walking speed.
-  Answer("GetNearestEmptySeat", seat->id);
+  // A seat free (its sitters stood up): a route there at walking speed.
+  for (CInstance* p : sitters) On(p->id, iv::Resting) = 0;
   InState("CharacterSelect", true);
   Select();
   EXPECT_TRUE(path_exists(V(iv::MyPath)) > 0.5);
@@ -312,8 +321,9 @@ TEST_F(CharacterSelectTest, TheCharacterWalksToTheNearestEmptySeatOrStaysWhenThe
   EXPECT_EQ(Get(iv::Speed), 90);
   EXPECT_EQ(Get(iv::ScriptedImageAngle), 135);
   EXPECT_EQ(Requested(), "CharacterSelect");
-  // Already in a seat: seated and turning in the same step.
-  Answer("SeatPlayerIsIn", seat->id);
+  // Already in a seat (within 4 px of it): seated and turning in the same step.
+  On(id_, iv::Fore) = f + 3;
+  On(id_, iv::Starboard) = s;
   On(id_, iv::MyPath) = -1;
   On(id_, iv::MyImageAngle) = 20;
   InState("CharacterSelect", true);

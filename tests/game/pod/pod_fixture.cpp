@@ -46,7 +46,6 @@ const char* const kPodRecorded[] = {
     "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
     "SetCoolingVolume",    "KnockEnemyOut",
     "PlayerInPracticeMode", "UnlockAchievement",    "CreateStationBuilding",
-    "StationOpenDoor",     "StationCloseDoor",   "StationDoorAnimationComplete",
     "PlayTeleportScreenEffect",
 };
 
@@ -55,7 +54,6 @@ Value PodRecord(const char* called, const std::vector<Value>& a) {
   if (!g_Pod) return Value();
   g_Pod->calls.push_back({name, SelfId().Real(), a});
   if (name == "PlayerInPracticeMode") return g_Pod->practiceMode ? 1 : 0;
-  if (name == "StationDoorAnimationComplete") return g_Pod->doorComplete ? 1 : 0;
   return Value();
 }
 

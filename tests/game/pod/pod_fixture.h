@@ -30,8 +30,6 @@ class PodTest : public PersonTest {
   std::vector<Call> CallsOf(const std::string& name) const;
   // What the answers give.
   bool practiceMode = false;
-  // Whether the station bay door's animation has run to its end.
-  bool doorComplete = true;
 
  protected:
   PodTest();

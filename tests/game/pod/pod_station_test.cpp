@@ -41,7 +41,19 @@ class PodStationTest : public PodTest {
     On(id, iv::Name) = "Halcyon";
     On(id, iv::ExteriorAlpha) = 1;
     On(id, iv::MyBuilding) = Make(oMarker)->id;
+    // Its dock door, shut.
+    On(id, iv::MyDoor) = Spawn(oStationDoor)->id;
     return station;
+  }
+  // The station's door: its state, and its movement run to the end as its steps would.
+  static std::string DoorState(const Value& station) { return On(On(station, iv::MyDoor), iv::CurrentAnimation).Text(); }
+  static bool DoorDone(const Value& station) { return On(On(station, iv::MyDoor), iv::AnimationComplete).Real() > 0.5; }
+  static void FinishDoor(const Value& station) {
+    const Value door = On(station, iv::MyDoor);
+    const std::string state = On(door, iv::CurrentAnimation).Text();
+    if (state == "Open") On(door, iv::CurrentAnimation) = "Idle_Open";
+    if (state == "Close") On(door, iv::CurrentAnimation) = "Idle_Closed";
+    On(door, iv::AnimationComplete) = 1;
   }
   // Steps until the station search has run (ten times a second).
   void Search() { PodStep(pod_, 7); }
@@ -205,11 +217,11 @@ class PodStationDockedTest : public PodStationTest {
 };
 
 TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
-  doorComplete = false;
   PodStep(pod_);  // the flying state's last step
   PodStep(pod_);  // the entering step: the door starts to open
   EXPECT_EQ(Get(iv::State), 2);
-  EXPECT_EQ(Count("StationOpenDoor"), 1);
+  EXPECT_EQ(DoorState(sid_), "Open");
+  EXPECT_FALSE(DoorDone(sid_));
   EXPECT_EQ(Get(iv::CompletedDocking), 0);
   EXPECT_EQ(On(sid_, iv::NeedsRocks).Real(), 1);
   // Near and slow, but the door still opening: pulled on.
@@ -219,7 +231,7 @@ TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
   EXPECT_EQ(Get(iv::CompletedDocking), 0);
   EXPECT_GT(Get(iv::xSpeed), 0);
   // The door open, but 32 away: pulled on.
-  doorComplete = true;
+  FinishDoor(sid_);
   At(100000 - 32);
   RunEvent(pod_, 3, 0);
   EXPECT_EQ(Get(iv::CompletedDocking), 0);
@@ -230,7 +242,11 @@ TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
   calls.clear();
   RunEvent(pod_, 3, 0);
   EXPECT_EQ(Get(iv::CompletedDocking), 1);
-  EXPECT_EQ(Count("StationCloseDoor"), 1);
+  EXPECT_EQ(DoorState(sid_), "Close");
+  // Hidden, mended and aboard only once the door has shut behind it.
+  EXPECT_EQ(Get(iv::HidePlayerShip), 0);
+  FinishDoor(sid_);
+  RunEvent(pod_, 3, 0);
   EXPECT_EQ(Get(iv::HidePlayerShip), 1);
   EXPECT_EQ(On(sid_, iv::InRange).Real(), 1);
   EXPECT_EQ(Get(iv::EmergencyFuel), 0);
@@ -250,9 +266,12 @@ TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
 
 TEST_F(PodStationDockedTest, TheDockLiftsRequestLetsThePodOutOnceTheStationShowsItsOutside) {
   PodStep(pod_, 3);
+  FinishDoor(sid_);
   At(100000 - 10);
   PodStep(pod_);
   ASSERT_EQ(Get(iv::CompletedDocking), 1);
+  FinishDoor(sid_);
+  PodStep(pod_);
   On(pilot_->id, iv::Controlling) = oNoone;
   On(camera_->id, iv::Object) = pilot_->id;
   Run(qsl_Script_UndockFromStation);
@@ -262,16 +281,17 @@ TEST_F(PodStationDockedTest, TheDockLiftsRequestLetsThePodOutOnceTheStationShows
   EXPECT_EQ(On(camera_->id, iv::Object).Real(), oPlayerShip);
   // Held behind the shut door while the station's outside is still fading in.
   On(sid_, iv::ExteriorAlpha) = 0.5;
+  // Left open, the door is shut at once, without its closing movement.
+  On(On(sid_, iv::MyDoor), iv::CurrentAnimation) = "Idle_Open";
   calls.clear();
   PodStep(pod_);
   EXPECT_EQ(Get(iv::HidePlayerShip), 1);
   EXPECT_EQ(Get(iv::UndockingFromStation), 0);
-  ASSERT_EQ(Count("StationCloseDoor"), 1);
-  EXPECT_EQ(CallsOf("StationCloseDoor")[0].args[1].Real(), 1);
+  EXPECT_EQ(DoorState(sid_), "Idle_Closed");
+  EXPECT_TRUE(DoorDone(sid_));
   // The outside shown: the interior goes, the door opens and the pod shows.
   On(sid_, iv::ExteriorAlpha) = 1;
   const Value building = On(sid_, iv::MyBuilding);
-  doorComplete = false;
   PodStep(pod_);
   EXPECT_EQ(Get(iv::UndockingFromStation), 1);
   EXPECT_EQ(Get(iv::HidePlayerShip), 0);
@@ -280,7 +300,8 @@ TEST_F(PodStationDockedTest, TheDockLiftsRequestLetsThePodOutOnceTheStationShows
   // Flying once the door has opened.
   PodStep(pod_);
   EXPECT_EQ(Get(iv::State), 2);
-  doorComplete = true;
+  EXPECT_EQ(DoorState(sid_), "Open");
+  FinishDoor(sid_);
   PodStep(pod_);
   EXPECT_EQ(Get(iv::State), 0);
 }

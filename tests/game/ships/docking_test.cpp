@@ -153,15 +153,16 @@ TEST_F(ShipsDockingTest, NoOutcomeWithoutBridgePlayerOrMission) {
   }
 }
 
-// The player aboard at a friendly station steps onto it, into the station's building made for it,
-// at the station's centre; the objective is handed over twice.
+// The player aboard at a friendly station steps onto it, into the station's building (built by the
+// station's step while it was requested), at the station's centre; the objective is handed over
+// twice.
 TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
   CInstance* player = PlayerAboard(ship_);
   On(ship_->id, iv::Intent) = "PlayerAutopilot";
   On(home_->id, iv::CenterFore) = 300;
   On(home_->id, iv::CenterStarboard) = 200;
+  On(home_->id, iv::MyBuilding) = StationBuilding()->id;
   Dock(home_);
-  EXPECT_EQ(CallsOf("CreateStationBuilding").size(), 1u);
   const Value building = On(home_->id, iv::MyBuilding);
   ASSERT_TRUE(building.IsNumber() && building.Real() != oNoone);
   EXPECT_EQ(Real(player, iv::Parent), building.Real());

@@ -58,18 +58,10 @@ Value FlightRecordOnly(const char* name, const std::vector<Value>& a) {
   return Value();
 }
 
-// The station's building, which a character arriving on the station boards: a ship of two by two
-// cells, made by its own creation.
-Value FlightCreateStationBuilding(const std::vector<Value>& a) {
-  FlightRecord("CreateStationBuilding", a);
-  if (g_Flight) On(a[0], iv::MyBuilding) = g_Flight->StationBuilding()->id;
-  return Value();
-}
 Value FlightPracticeMode(const std::vector<Value>&) { return g_Flight && g_Flight->practiceMode; }
 
 const std::pair<const char*, AwaitedScriptAnswer> kFlightAnswers[] = {
     {"PlayerInPracticeMode", FlightPracticeMode},
-    {"CreateStationBuilding", FlightCreateStationBuilding},
 };
 
 struct FlightSoundHook {

@@ -161,13 +161,16 @@ TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGala
   Start();
   // The gun sprite table is built before them.
   EXPECT_EQ(Run(qsl_Script_IsSpriteARifle, {sShotgun}).Real(), 1);
-  const std::vector<std::string> order = {"SetUpStationSeating", "StartANewLife"};
+  const std::vector<std::string> order = {"StartANewLife"};
   std::vector<std::string> seen;
   for (const std::string& call : AwaitedScriptCalls())
     if (std::find(order.begin(), order.end(), call) != order.end() &&
         std::find(seen.begin(), seen.end(), call) == seen.end())
       seen.push_back(call);
   EXPECT_EQ(seen, order);
+  // The station seats were filled once the factions existed: the Foundry layout's Rerodo seat.
+  EXPECT_EQ(Global(gv::StationCharacterSeats).Real(), 4);
+  EXPECT_EQ(Value(Global(gv::VevereSeat)[On(oFactionFoundry, iv::FactionIndex)])[0].Real(), 1098);
   // The difficulty was reset and the rare shipment configured: the unique gun, carried for Foundry.
   EXPECT_EQ(Global(gv::Difficulty).Real(), 0);
   EXPECT_EQ(Global(gv::RareShipmentType).Real(), oEverythingGun);

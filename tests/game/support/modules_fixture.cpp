@@ -63,7 +63,7 @@ Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTut
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
-    "CreateParticlesOnShip", "TurretBehaviour",       "TurretInitialise",
+    "CreateParticlesOnShip",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",
 };

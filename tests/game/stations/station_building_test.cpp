@@ -1,0 +1,247 @@
+// A station's interior: the one-module ship built for it, where each piece of furniture stands
+// by founding faction, who is seated in it, what a neutral founder gets, and the removal of every
+// building. Also the station module's settings and the test of a point against the chambers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/builtins.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/stations_scripts.h"
+#include "object/instance_id_map.h"
+#include "value/random.h"
+#include "shipgen_fixture.h"
+#include "station_interior_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class StationBuildingTest : public ShipgenTest {
+ protected:
+  StationBuildingTest() {
+    Global(gv::EnemyFactionCount) = 4;
+    Global(gv::PlayerFactionIndex) = 4;
+    Run(PrepareStationInteriors);
+    host_.Errors().Clear();
+  }
+  CInstance* Station(int32_t founder, double faction = 4) {
+    CInstance* s = Make(oStation, 20000, 30000);
+    On(s->id, iv::FactionIndex) = faction;
+    On(s->id, iv::OriginalFactionIndex) = On(founder, iv::FactionIndex);
+    On(s->id, iv::Spin) = 2.5;
+    On(s->id, iv::MyImageAngle) = 0;
+    On(s->id, iv::MyBuilding) = oNoone;
+    return s;
+  }
+  // The building's contents of one object.
+  std::vector<Value> Of(const Value& building, int32_t object) const {
+    std::vector<Value> found;
+    for (int64_t i = 0; i < On(building, iv::ContentsCount).Int(); ++i) {
+      Value thing = On(building, iv::Contents)[static_cast<double>(i)];
+      if (On(thing, bv::object_index).Real() == object) found.push_back(thing);
+    }
+    return found;
+  }
+  // Where a piece stands relative to the centre module: forward and to starboard.
+  std::pair<double, double> Offset(const Value& building, int32_t object) const {
+    const std::vector<Value> things = Of(building, object);
+    EXPECT_EQ(things.size(), 1u) << object;
+    if (things.empty()) return {NAN, NAN};
+    const Value centre = On(building, iv::CenterModule);
+    return {On(things[0], iv::Fore).Real() - On(centre, iv::Fore).Real(),
+            On(things[0], iv::Starboard).Real() - On(centre, iv::Starboard).Real()};
+  }
+};
+
+// Every founding layout: the fixed pieces, the per-faction moves (halved through the offset
+// script) and the computer's tint; the Offworld bartender stands 8 further aft.
+TEST_F(StationBuildingTest, TheFurnitureStandsWhereItsFoundersLayoutPutsIt) {
+  const int sovereignRed = 255 | (48 << 8);
+  const int offworldGreen = 148 | (255 << 8);
+  const struct {
+    int32_t founder;
+    double mapFore, mapStarboard, terminalFore, terminalStarboard, jukeboxFore, jukeboxStarboard, bartender;
+    double blend;
+  } cases[] = {
+      {oFactionFoundry, 172.5, -125, 157.5, 99, -181, 62, -208, 65535},
+      {oFactionSovereign, 177, -150, 159, 68, -120, -153, -208, static_cast<double>(sovereignRed)},
+      {oFactionOffworld, 160.5, -124, 159, 83.5, -108.5, -127, -216, static_cast<double>(offworldGreen)},
+      {oFactionGlitchers, 161, -168.5, 136, 69.5, -104, -22, -208, 65535},
+  };
+  for (const auto& c : cases) {
+    CInstance* station = Station(c.founder);
+    const Value building = Run(qsl_Script_CreateStationBuilding, {station->id});
+    ASSERT_EQ(building, On(station->id, iv::MyBuilding));
+    EXPECT_EQ(On(building, iv::Station).Real(), 1);
+    EXPECT_EQ(On(building, iv::MyStation).Real(), station->id);
+    EXPECT_EQ(On(On(building, iv::OriginalFactionObject), bv::object_index).Real(), c.founder);
+    EXPECT_EQ(On(building, iv::Spin).Real(), 2.5);
+    const Value centre = On(building, iv::CenterModule);
+    EXPECT_EQ(On(centre, bv::object_index).Real(), oStationSingleModule);
+    EXPECT_EQ(On(centre, iv::StationSprite).Real(), 930 + c.founder);
+    EXPECT_EQ(On(building, iv::ModuleCount).Real(), 1);
+    EXPECT_EQ(Offset(building, oMissionComputer), std::make_pair(160.0, 0.0)) << c.founder;
+    EXPECT_EQ(On(Of(building, oMissionComputer)[0], bv::image_blend).Real(), c.blend) << c.founder;
+    EXPECT_EQ(Offset(building, oStrategyMap), std::make_pair(c.mapFore, c.mapStarboard)) << c.founder;
+    EXPECT_EQ(Offset(building, oPracticeTerminal), std::make_pair(c.terminalFore, c.terminalStarboard)) << c.founder;
+    EXPECT_EQ(On(Of(building, oPracticeTerminal)[0], iv::MyImageAngle).Real(), 180);
+    EXPECT_EQ(Offset(building, oJukebox), std::make_pair(c.jukeboxFore, c.jukeboxStarboard)) << c.founder;
+    EXPECT_EQ(Offset(building, oBartender), std::make_pair(c.bartender, 0.0)) << c.founder;
+    EXPECT_EQ(Offset(building, oAgentDrop), std::make_pair(160.0, -80.0)) << c.founder;
+    EXPECT_EQ(On(building, iv::AgentDrop), Of(building, oAgentDrop)[0]);
+    EXPECT_EQ(Offset(building, oStationResidentialLift), std::make_pair(0.0, -187.5)) << c.founder;
+    EXPECT_EQ(On(Of(building, oStationResidentialLift)[0], bv::sprite_index).Real(), 960 + c.founder);
+    EXPECT_EQ(Offset(building, oStationDockLift), std::make_pair(0.0, 0.0)) << c.founder;
+    EXPECT_EQ(On(Of(building, oStationDockLift)[0], bv::sprite_index).Real(), 940 + c.founder);
+    // The Rerodo on the layout's seat.
+    const std::vector<Value> rerodo = Of(building, oVevere);
+    ASSERT_EQ(rerodo.size(), 1u);
+    const Value seat = Value(Global(gv::VevereSeat)[On(c.founder, iv::FactionIndex)]);
+    EXPECT_EQ(On(rerodo[0], iv::Fore).Real(), seat[0].Real());
+    EXPECT_EQ(On(rerodo[0], iv::Starboard).Real(), seat[1].Real());
+    EXPECT_EQ(On(rerodo[0], iv::MyImageAngle).Real(), seat[2].Real());
+    EXPECT_EQ(On(building, iv::Generated).Real(), 1) << c.founder;
+    EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Empty() ? "" : host_.Errors().Reports()[0]);
+    DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));
+  }
+}
+
+// A neutral founder is reported once, and the building is still made with that faction's art and
+// no layout block: map, terminal and jukebox at the centre, the computer untinted.
+TEST_F(StationBuildingTest, ANeutralFounderIsReportedAndBuiltWithItsOwnArt) {
+  CInstance* station = Station(oFactionDrift);
+  host_.ClearScriptLines();
+  const Value building = Run(qsl_Script_CreateStationBuilding, {station->id});
+  int reports = 0;
+  for (const std::string& line : host_.ScriptLines())
+    if (line.find("Originalfactionindex is neutral, whne creating station building.") != std::string::npos) ++reports;
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(On(On(building, iv::CenterModule), iv::StationSprite).Real(), 930 + oFactionDrift);
+  EXPECT_EQ(Offset(building, oStrategyMap), std::make_pair(0.0, 0.0));
+  EXPECT_EQ(Offset(building, oPracticeTerminal), std::make_pair(0.0, 0.0));
+  EXPECT_EQ(Offset(building, oJukebox), std::make_pair(0.0, 0.0));
+  EXPECT_EQ(Offset(building, oBartender), std::make_pair(-208.0, 0.0));
+  EXPECT_EQ(On(Of(building, oMissionComputer)[0], bv::image_blend).Real(), 16777215);
+  EXPECT_EQ(On(building, iv::Generated).Real(), 1);
+}
+
+// In the tutorial the Foundry's representative sits on the visitor's seat of the layout, and no
+// visitor is drawn for; outside it the Foundry's character comes when its faction is drawn.
+TEST_F(StationBuildingTest, TheVisitorIsTheFoundrysInTheTutorialAndDrawnOtherwise) {
+  AnswerAwaitedScript("InTutorial", [](const std::vector<Value>&) { return Value(1); });
+  CInstance* station = Station(oFactionOffworld);
+  Value building = Run(qsl_Script_CreateStationBuilding, {station->id});
+  const std::vector<Value> npc = Of(building, oFoundryCharacter);
+  ASSERT_EQ(npc.size(), 1u);
+  EXPECT_EQ(On(building, iv::NPC), npc[0]);
+  const Value seat = Value(Global(gv::NPCSeat)[On(oFactionOffworld, iv::FactionIndex)]);
+  EXPECT_EQ(On(npc[0], iv::Fore).Real(), seat[0].Real());
+  EXPECT_EQ(On(npc[0], iv::Starboard).Real(), seat[1].Real());
+  EXPECT_EQ(On(npc[0], iv::MyImageAngle).Real(), seat[2].Real());
+  AnswerAwaitedScript("InTutorial", nullptr);
+  DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));
+  // Outside the tutorial, over seeds: only the Foundry's character while no stronghold is free.
+  int foundry = 0;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    Random_SetSeed(static_cast<int32_t>(seed));
+    building = Run(qsl_Script_CreateStationBuilding, {Station(oFactionSovereign)->id});
+    const size_t visitors = Of(building, oFoundryCharacter).size() + Of(building, oGlitchersCharacter).size() +
+                            Of(building, oOffworldCharacter).size() + Of(building, oSovereignCharacter).size();
+    foundry += static_cast<int>(Of(building, oFoundryCharacter).size());
+    EXPECT_EQ(visitors, Of(building, oFoundryCharacter).size());
+    DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));
+  }
+  EXPECT_GT(foundry, 0);
+  EXPECT_LT(foundry, 24);
+}
+
+TEST_F(StationBuildingTest, AnOffsetIsHalvedStarboardToPortAndForward) {
+  CInstance* thing = Make(oMarker);
+  const struct {
+    double a, b, fore, starboard;
+  } cases[] = {{0, 0, 10, 20}, {2, 2, 11, 19}, {-198, 315, 167.5, 119}};
+  for (const auto& c : cases) {
+    On(thing->id, iv::Fore) = 10;
+    On(thing->id, iv::Starboard) = 20;
+    Run(qsl_Script_OffsetStationObject, {thing->id, c.a, c.b});
+    EXPECT_EQ(On(thing->id, iv::Fore).Real(), c.fore);
+    EXPECT_EQ(On(thing->id, iv::Starboard).Real(), c.starboard);
+  }
+}
+
+// Only a station of the player's faction has chambers; every bound is strict.
+TEST_F(StationBuildingTest, TheChambersAreAFriendlyStationsAndTheirBoundsStrict) {
+  CInstance* station = Station(oFactionFoundry, 4);
+  On(station->id, iv::AsteroidScale) = 2;
+  // Its frame: forward along x, starboard along y.
+  On(station->id, iv::ForeUnitX) = 1;
+  On(station->id, iv::ForeUnitY) = 0;
+  On(station->id, iv::StarboardUnitX) = 0;
+  On(station->id, iv::StarboardUnitY) = 1;
+  const auto inside = [&](double fore, double starboard) {
+    return Run(qsl_Script_IsInStationChambers, {20000 + fore, 30000 + starboard, station->id}).Real() > 0.5;
+  };
+  EXPECT_TRUE(inside(100, 0));
+  EXPECT_FALSE(inside(8, 0));
+  EXPECT_FALSE(inside(7.5, 0));
+  EXPECT_TRUE(inside(9, 383));
+  EXPECT_FALSE(inside(1100, 385));
+  EXPECT_TRUE(inside(1000, 900));
+  EXPECT_FALSE(inside(1021, 500));
+  EXPECT_FALSE(inside(500, 911));
+  // The chambers' position is written on the caller.
+  EXPECT_TRUE(inside(100, -5));
+  EXPECT_NEAR(On(runner_->id, iv::MyStationFore).Real(), 100, 1e-9);
+  EXPECT_NEAR(On(runner_->id, iv::MyStationStarboard).Real(), -5, 1e-9);
+  On(station->id, iv::FactionIndex) = 1;
+  EXPECT_FALSE(inside(100, 0));
+}
+
+// Only finished station buildings go, and their requests with them.
+TEST_F(StationBuildingTest, DestroyingEveryBuildingLeavesShipsAndUnfinishedBuildings) {
+  CInstance* station = Station(oFactionGlitchers);
+  const Value building = Run(qsl_Script_CreateStationBuilding, {station->id});
+  On(station->id, iv::InRange) = 1;
+  CInstance* ship = NewShip(1);
+  On(ship->id, iv::Generated) = 1;
+  CInstance* unfinished = NewShip(1);
+  On(unfinished->id, iv::Station) = 1;
+  Run(qsl_Script_DestroyAllStationBuildings);
+  EXPECT_FALSE(Run(qsl_Script_Exists, {building}).Real() > 0.5);
+  EXPECT_EQ(On(station->id, iv::InRange).Real(), 0);
+  EXPECT_TRUE(Run(qsl_Script_Exists, {ship->id}).Real() > 0.5);
+  EXPECT_TRUE(Run(qsl_Script_Exists, {unfinished->id}).Real() > 0.5);
+}
+
+TEST_F(StationBuildingTest, TheStationModuleDrawsNoShipModuleArtAndTheDeprecatedScriptsReport) {
+  CInstance* module = Spawn(oStationModule);
+  for (InstanceSlot s : {iv::ModuleSprite, iv::ModuleTintSprite, iv::RoomSprite, iv::ModuleCollisionMask,
+                         iv::RoomSpriteTint, iv::DoorwaySprite, iv::DoorwaySpriteTint})
+    EXPECT_EQ(On(module->id, s).Real(), sNull);
+  EXPECT_EQ(On(module->id, iv::Station).Real(), 1);
+  EXPECT_EQ(On(module->id, iv::Fringes).Real(), 0);
+  EXPECT_FLOAT_EQ(module->image_xscale, 0.5f);
+  const struct {
+    ScriptFunction f;
+    const char* message;
+  } cases[] = {{qsl_Script_CreateCustomModule, "CreateCustomModule is deprecated"},
+               {qsl_Script_RandomlyPlaceAlcove, "RandomlyPlaceAlcove is deprecated"},
+               {qsl_Script_CreateAlcove, "CreateAlcove is deprecated"}};
+  for (const auto& c : cases) {
+    Run(c.f);
+    EXPECT_NE(LastScriptLine().find(c.message), std::string::npos) << LastScriptLine();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// A station's step: what it makes when missing (never the heat radius and the turret in one step),
+// when its sensor and turret switch on, the target it keeps, the dock door of a friendly station
+// and the refusal message, the exterior's fade and the ring of rocks with its grace time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "galaxy_fixture.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "object/instance_id_map.h"
+
+using namespace game;
+
+namespace {
+
+class StationStepTest : public GalaxyTest {
+ protected:
+  StationStepTest() {
+    host_.Errors().Clear();
+    time_ = Make(oTime);
+    menu_ = Make(oMenu);
+    Global(gv::TimeScale) = 1;
+    Global(gv::PlayerFactionIndex) = 4;
+    Global(gv::IndependentFactionIndex) = 4;
+    Global(gv::PlayerSensorRange) = 5000;
+    Global(gv::PlayerShip) = oNoone;
+    Global(gv::Player) = oNoone;
+    station_ = Spawn(oStation, 0, 0);
+    id_ = station_->id;
+    // The camera far away unless a test brings it near.
+    camera_->x = 900000;
+    camera_->y = 0;
+    Due(true);
+  }
+  void Step() { Run(qsl_Object_oStation_Step_0, {}, station_); }
+  // Whether this step is one of the station's quarter-second checks.
+  void Due(bool due) {
+    const double hash = Run(qsl_Script_HashObjectId, {id_}).Real();
+    On(time_->id, iv::Step) = 900 * 1000 - hash + (due ? 0 : 1);
+  }
+  Value Var(InstanceSlot s) const { return On(id_, s); }
+  bool Exists(const Value& v) { return Run(qsl_Script_Exists, {v}).Real() > 0.5; }
+  // Both the heat radius and the turret made.
+  void Surroundings() {
+    Step();
+    Step();
+  }
+  CInstance* Pod(double x) {
+    CInstance* pod = Make(oPlayerShip, static_cast<float>(x), 0);
+    On(pod->id, iv::State) = 0;
+    On(pod->id, iv::LeavingStation) = 0;
+    Global(gv::PlayerShip) = pod->id;
+    return pod;
+  }
+  CInstance* time_;
+  CInstance* menu_;
+  CInstance* station_;
+  Value id_;
+};
+
+TEST_F(StationStepTest, TheHeatRadiusAndTheTurretAreNeverMadeInOneStep) {
+  Step();
+  ASSERT_TRUE(Exists(Var(iv::MyExterior)));
+  EXPECT_EQ(On(Var(iv::MyExterior), iv::MyStation), id_);
+  ASSERT_TRUE(Exists(Var(iv::MyRadius)));
+  EXPECT_EQ(On(Var(iv::MyRadius), iv::MyOwner), id_);
+  EXPECT_EQ(On(Var(iv::MyRadius), iv::HeatSensorRange).Real(), 15000);
+  EXPECT_FALSE(Exists(Var(iv::MyTurret)));
+  Step();
+  ASSERT_TRUE(Exists(Var(iv::MyTurret)));
+  EXPECT_EQ(On(Var(iv::MyTurret), iv::MyOwner), id_);
+  // Both gone: the radius comes back first, the turret a step later.
+  Kill(InstanceTable_Lookup(static_cast<int32_t>(Var(iv::MyRadius).Int())));
+  Kill(InstanceTable_Lookup(static_cast<int32_t>(Var(iv::MyTurret).Int())));
+  Step();
+  EXPECT_TRUE(Exists(Var(iv::MyRadius)));
+  EXPECT_FALSE(Exists(Var(iv::MyTurret)));
+  Step();
+  EXPECT_TRUE(Exists(Var(iv::MyTurret)));
+}
+
+// On while the camera, the pod or the player is within both ranges (squared, strictly), never in
+// the tutorial; the turret follows the radius. Off, the radius is only tested at the checks.
+TEST_F(StationStepTest, TheSensorIsOnWhileSomethingIsNearAndNeverInTheTutorial) {
+  Surroundings();
+  const Value radius = Var(iv::MyRadius), turret = Var(iv::MyTurret);
+  const double reach = 15000 + 5000;
+  const struct {
+    double cameraX;
+    bool due, tutorial, on;
+  } cases[] = {
+      {reach + 1, true, false, false},  {reach - 1, false, false, false}, {reach - 1, true, false, true},
+      {reach, false, false, false},     {reach - 1, true, true, false},   {reach - 1, false, false, false},
+      {reach - 1, true, false, true},
+  };
+  for (const auto& c : cases) {
+    camera_->x = static_cast<float>(c.cameraX);
+    Due(c.due);
+    AnswerAwaitedScript("InTutorial", [&](const std::vector<Value>&) { return Value(c.tutorial ? 1 : 0); });
+    Step();
+    EXPECT_EQ(On(radius, iv::Enabled).Real(), c.on ? 1 : 0) << c.cameraX << " due " << c.due;
+    EXPECT_EQ(On(turret, iv::Enabled).Real(), c.on ? 1 : 0) << c.cameraX;
+  }
+  AnswerAwaitedScript("InTutorial", nullptr);
+  // The pod near wakes it as well.
+  camera_->x = 900000;
+  Due(true);
+  Step();
+  ASSERT_EQ(On(radius, iv::Enabled).Real(), 0);
+  Pod(reach - 1);
+  Step();
+  EXPECT_EQ(On(radius, iv::Enabled).Real(), 1);
+}
+
+// The detected ship becomes the target, a nearer one replaces it, a tie keeps it; ships of the
+// station's faction, practice ships, the pod and ships beyond the give-up distance are dropped.
+TEST_F(StationStepTest, TheTargetIsTheNearestDetectedHostileShipInReach) {
+  On(id_, iv::FactionIndex) = 2;
+  const auto ship = [&](double x, double faction, double practice = 0) {
+    CInstance* s = Make(oShip, static_cast<float>(x), 0);
+    On(s->id, iv::FactionIndex) = faction;
+    On(s->id, iv::Practice) = practice;
+    On(s->id, iv::Radius) = 100;
+    On(s->id, iv::TargetedByOtherShip) = 0;
+    return s;
+  };
+  const auto detect = [&](CInstance* s) {
+    On(id_, iv::DetectedSignal) = 1;
+    On(id_, iv::DetectedObject) = s->id;
+    Step();
+  };
+  CInstance* far = ship(3000, 1);
+  detect(far);
+  EXPECT_EQ(Var(iv::Target).Real(), far->id);
+  EXPECT_EQ(On(far->id, iv::TargetedByOtherShip).Real(), 1);
+  EXPECT_EQ(Var(iv::DetectedSignal).Real(), 0);
+  CInstance* tie = ship(-3000, 1);
+  detect(tie);
+  EXPECT_EQ(Var(iv::Target).Real(), far->id);
+  CInstance* near = ship(1000, 1);
+  detect(near);
+  EXPECT_EQ(Var(iv::Target).Real(), near->id);
+  for (CInstance* dropped : {ship(500, 2), ship(500, 1, 1), ship(80101, 1)}) {
+    On(id_, iv::Target) = oNoone;
+    detect(dropped);
+    EXPECT_EQ(Var(iv::Target).Real(), oNoone) << dropped->x;
+  }
+  // Just inside the give-up distance it stays.
+  CInstance* edge = ship(80099, 1);
+  On(id_, iv::Target) = oNoone;
+  detect(edge);
+  EXPECT_EQ(Var(iv::Target).Real(), edge->id);
+  CInstance* pod = Pod(200);
+  On(id_, iv::Target) = oNoone;
+  detect(pod);
+  EXPECT_EQ(Var(iv::Target).Real(), oNoone);
+}
+
+// A friendly station opens for the pod within 1.5 radii (inclusive) when it may dock, refuses
+// with the message at every check otherwise, and closes once the pod is farther.
+TEST_F(StationStepTest, TheDockDoorOpensForAnAllowedPodAndRefusesOtherwise) {
+  On(id_, iv::FactionIndex) = 4;
+  On(id_, iv::Radius) = 1000;
+  CInstance* door = Spawn(oStationDoor, 0, 0);
+  On(id_, iv::MyDoor) = door->id;
+  CInstance* pod = Pod(1500);
+  // No player: docking is not allowed.
+  Step();
+  EXPECT_EQ(On(door->id, iv::CurrentAnimation).Text(), "Idle_Closed");
+  EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(),
+            "As a Defector, you need to complete your mission before independent stations will let you dock.");
+  EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 5);
+  On(menu_->id, iv::SecondsToShowUpdateFor) = 0;
+  Due(false);
+  Step();
+  EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 0);  // only at the checks
+  Due(true);
+  Step();
+  EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 5);
+  // A player who may dock: the door opens at exactly 1.5 radii.
+  CInstance* player = Make(oPlayer);
+  On(player->id, iv::IsChallengeCharacter) = 0;
+  Global(gv::Player) = player->id;
+  Step();
+  EXPECT_EQ(On(door->id, iv::CurrentAnimation).Text(), "Open");
+  // Still opening: nothing more happens; once open and the pod farther, it closes.
+  pod->x = 1501;
+  Step();
+  EXPECT_EQ(On(door->id, iv::CurrentAnimation).Text(), "Open");
+  On(door->id, iv::CurrentAnimation) = "Idle_Open";
+  On(door->id, iv::AnimationComplete) = 1;
+  Step();
+  EXPECT_EQ(On(door->id, iv::CurrentAnimation).Text(), "Close");
+  // A station of another faction never moves its door.
+  On(door->id, iv::CurrentAnimation) = "Idle_Closed";
+  On(door->id, iv::AnimationComplete) = 1;
+  On(id_, iv::FactionIndex) = 2;
+  pod->x = 100;
+  Step();
+  EXPECT_EQ(On(door->id, iv::CurrentAnimation).Text(), "Idle_Closed");
+}
+
+// The exterior fades out while the player is here and back in otherwise, one per game second,
+// held between 0 and 1; both requests last one step.
+TEST_F(StationStepTest, TheExteriorFadesWhileRequestedAndTheRequestsLastOneStep) {
+  On(id_, iv::MyBuilding) = Make(oMarker)->id;
+  const double perStep = Run(qsl_Script_GameSecondsPassed).Real();
+  On(id_, iv::InRange) = 1;
+  Step();
+  EXPECT_DOUBLE_EQ(Var(iv::ExteriorAlpha).Real(), 1 - perStep);
+  EXPECT_EQ(Var(iv::InRange).Real(), 0);
+  EXPECT_EQ(Var(iv::NeedsRocks).Real(), 0);
+  On(id_, iv::ExteriorAlpha) = perStep / 2;
+  On(id_, iv::InRange) = 1;
+  Step();
+  EXPECT_EQ(Var(iv::ExteriorAlpha).Real(), 0);
+  On(id_, iv::MyBuilding) = oNoone;
+  On(id_, iv::ExteriorAlpha) = 1 - perStep / 2;
+  Step();
+  EXPECT_EQ(Var(iv::ExteriorAlpha).Real(), 1);
+}
+
+// Six rocks while requested and the asteroid shows, their orbit within its range; unrequested, they
+// go once the three seconds of grace have run down (not refilled by a new request).
+TEST_F(StationStepTest, SixRocksComeWhenRequestedAndGoAfterTheirGrace) {
+  const auto rocks = [&] { return Live(oStationRock); };
+  On(id_, iv::AsteroidAlpha) = 0;
+  On(id_, iv::NeedsRocks) = 1;
+  Step();
+  EXPECT_TRUE(rocks().empty());
+  On(id_, iv::AsteroidAlpha) = 1;
+  On(id_, iv::NeedsRocks) = 1;
+  Step();
+  ASSERT_EQ(rocks().size(), 6u);
+  for (CInstance* r : rocks()) {
+    EXPECT_EQ(On(r->id, iv::MyStation), id_);
+    const double d = On(r->id, iv::OrbitDistance).Real();
+    EXPECT_GE(d, 4 * 4 * 200.0);
+    EXPECT_LE(d, 4 * 5 * 200.0);
+    const int32_t sprite = r->sprite_index;
+    EXPECT_TRUE(sprite == sStationRockSmall || sprite == sStationRockBig);
+    EXPECT_FLOAT_EQ(r->image_xscale, static_cast<float>(On(r->id, iv::Scale).Real()));
+  }
+  EXPECT_EQ(Var(iv::SecondsToHangOnToRocks).Real(), 3);
+  const double perStep = Run(qsl_Script_GameSecondsPassed).Real();
+  const int graceSteps = static_cast<int>(std::ceil(3 / perStep - 1e-9));
+  for (int n = 0; n < graceSteps - 1; ++n) Step();
+  EXPECT_EQ(rocks().size(), 6u);
+  On(id_, iv::NeedsRocks) = 1;
+  Step();  // requested again: the grace is not refilled
+  EXPECT_EQ(Var(iv::HasRocks).Real(), 1);
+  Step();
+  EXPECT_TRUE(rocks().empty());
+  EXPECT_EQ(Var(iv::HasRocks).Real(), 0);
+}
+
+}  // namespace
