@@ -76,7 +76,7 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
     EXPECT_FALSE(IsGuardStateName(other)) << other.Text();
   // The states of later work are reached by their own script's name.
   CInstance* guard = Guard(open_, 300, 128);
-  for (const char* name : {"Stagger", "Searching", "Chasing", "Confronting", "Fetching Body", "Down"}) {
+  for (const char* name : {"Searching", "Chasing", "Confronting", "Fetching Body"}) {
     ForgetAwaitedScriptCalls();
     On(guard->id, iv::State) = name;
     On(guard->id, iv::NewState) = name;
@@ -157,11 +157,6 @@ TEST_F(GuardChecksTest, StaggerWinsOverPanic) {
 }
 
 TEST_F(GuardChecksTest, AGuardKnockedOutWhileSeeingThePlayerGoesDown) {
-  // The damage handling is another part's; as described, it asks for "Down" once unconscious.
-  Answer("EnemyHandleDamageSignal", [](const std::vector<Value>&) {
-    if (Self(iv::Conscious) == 0) ChangeStateTo("Down");
-    return Value();
-  });
   CInstance* guard = OnDuty("Sentry");
   Player(open_, 300, 112);
   On(guard->id, iv::Conscious) = 0;

@@ -26,7 +26,6 @@ ItemFlightTest::ItemFlightTest() {
   Global(gv::KnockoutMomentum) = 10000;
   Global(gv::WorkshopItemsInUse) = Run(qsl_Script_CreateSet);
   Global(gv::UniqueItemCount) = 0;
-  AnswerAwaitedScript("GuardHasShield", [this](const std::vector<Value>&) -> Value { return shielded_; });
   AnswerAwaitedScript("ProgressTip", [this](const std::vector<Value>& a) -> Value {
     if (a.size() == 2 && a[0].Real() == 4) tipProgress_.push_back(a[1].Real());
     return Value();
@@ -34,7 +33,6 @@ ItemFlightTest::ItemFlightTest() {
 }
 
 ItemFlightTest::~ItemFlightTest() {
-  AnswerAwaitedScript("GuardHasShield", nullptr);
   AnswerAwaitedScript("ProgressTip", nullptr);
 }
 

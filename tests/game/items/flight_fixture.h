@@ -26,6 +26,5 @@ class ItemFlightTest : public ItemsTest {
 
   CInstance* ship_;
   CInstance* box_;
-  bool shielded_ = false;  // what the guards' shield query answers
   std::vector<double> tipProgress_;
 };

@@ -43,7 +43,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // the written scripts will.
 const char* const kPodRecorded[] = {
     "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
-    "SetCoolingVolume",    "KnockEnemyOut",
+    "SetCoolingVolume",
     "TipCompleted",        "ProgressTip",        "PlayerInPracticeMode", "UnlockAchievement",
     "DismissTip",          "CreateStationBuilding",
     "StationOpenDoor",     "StationCloseDoor",   "StationDoorAnimationComplete",
