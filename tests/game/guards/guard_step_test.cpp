@@ -104,15 +104,22 @@ TEST_F(GuardStepTest, AnUnknownStateRunsNothingAndStays) {
 
 TEST_F(GuardStepTest, AGuardAdriftIsNotEquippedAndRecordsItsPostOnceAboard) {
   CInstance* guard = Guard(open_, 300, 128, 180);
+  On(guard->id, iv::HasEquipment) = 0;
+  // The ship's kit: nothing for any role, so the guard gets a melee weapon.
+  for (int role = 0; role < 4; ++role)
+    for (int k = 0; k < 14; ++k) On(open_->id, iv::GuardKit)(role, k) = 0;
+  On(open_->id, iv::FactionObject) = Make(oFactionFoundry)->id;
   On(guard->id, iv::Parent) = guard->id;
   Step({guard});
   EXPECT_EQ(On(guard->id, bv::depth).Real(), -20);
-  EXPECT_EQ(Calls("GiveGuardEquipment"), 0);
+  EXPECT_EQ(On(guard->id, iv::HasEquipment).Real(), 0);
   EXPECT_EQ(On(guard->id, iv::OriginalFore).Real(), -1);
   On(guard->id, iv::Parent) = open_->id;
   Place(guard, 200, 64);
   Step({guard});
-  EXPECT_EQ(Calls("GiveGuardEquipment"), 1);
+  EXPECT_EQ(On(guard->id, iv::HasEquipment).Real(), 1);
+  EXPECT_EQ(On(Value(On(guard->id, iv::Inventory)[On(guard->id, iv::InventoryCount).Real() - 1]), bv::object_index).Real(),
+            oWrench);
   EXPECT_EQ(On(guard->id, iv::OriginalFore).Real(), 200);
   EXPECT_EQ(On(guard->id, iv::OriginalStarboard).Real(), 64);
   EXPECT_EQ(On(guard->id, bv::depth).Real(), -10);
