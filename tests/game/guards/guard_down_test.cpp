@@ -200,7 +200,11 @@ TEST_F(GuardDownTest, TheFallEndsWithOneThudThatDistractsTheGuardsNearby) {
   // A body adrift falls silently.
   CInstance* adrift = In("Down");
   On(adrift->id, iv::Parent) = adrift->id;
-  for (int i = 0; i < 10; ++i) Run(qsl_Script_EnemyStateDown, {}, adrift);
+  for (int i = 0; i < 10; ++i) {
+    Run(qsl_Script_EnemyStateDown, {}, adrift);
+    Run(qsl_Script_UpdateState, {}, adrift);
+  }
+  EXPECT_LE(Get(adrift, iv::SecondsUntilHitGround), 0);  // the fall did end
   EXPECT_EQ(Calls("PlaySound"), before + 1);
 }
 
