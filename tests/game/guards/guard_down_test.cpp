@@ -409,6 +409,12 @@ TEST_F(GuardDownTest, ThePodScoopsUpTheTargetAdriftOnlyAndKnocksItOutOnce) {
     EXPECT_GE(Get(target, iv::Starboard), -16);
     EXPECT_LE(Get(target, iv::Starboard), 16);
   }
+  // The target aboard a ship is not scooped up, even under the pod.
+  CInstance* aboard = In("Floating");
+  Global(gv::Objective) = aboard->id;
+  Run(qsl_Script_CanBeCollectedInPlayerShip, {}, aboard);
+  EXPECT_EQ(On(aboard->id, iv::Parent), open_->id);
+  EXPECT_EQ(Get(aboard, iv::Conscious), 1);
   // Somebody else adrift under the pod is ignored.
   CInstance* other = In("Floating");
   On(other->id, iv::Parent) = other->id;
