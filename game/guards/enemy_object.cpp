@@ -202,8 +202,9 @@ GAME_EVENT(oEnemy, Step, 0) {
       Self(iv::OriginalImageAngle) = Self(iv::MyImageAngle);
       Self(iv::OriginalState) = Self(iv::NewState);
     }
-    // A carried guard keeps the depth its carrier gives it.
-    if (!(Self(iv::State) == "Carried")) Self(bv::depth) = Global(gv::ShipCrewDepth);
+    // A carried guard keeps the depth its carrier gives it, and a body the corpse depth it took
+    // when it went down.
+    if (!(Self(iv::State) == "Carried") && !(Self(iv::State) == "Down")) Self(bv::depth) = Global(gv::ShipCrewDepth);
   } else {
     Self(bv::depth) = Global(gv::FloatingObjectsDepth);
   }

@@ -38,5 +38,10 @@ void PrepareLookAround();
 inline constexpr int kKitShield = 4;
 inline constexpr int kKitHeatSensor = 7;
 inline constexpr int kKitEmergencyShield = 9;
+inline constexpr int kKitArmour = 5;
+inline constexpr int kKitExplosive = 6;
+inline constexpr int kKitSoftShield = 10;
+inline constexpr int kKitGlitchDash = 11;
+inline constexpr int kKitDeathGlitch = 13;
 
 }  // namespace game

@@ -106,7 +106,7 @@ GAME_SCRIPT(UndockAtSpeedAndAngle) {
       RemoveFromParentsContents(SelfId());
       AddToPlayerShipsContents(SelfId());
       if (IsEnemy(SelfId()) && !(Value(Self(iv::State)).IsString() && Self(iv::State) == "Down")) {
-        KnockEnemyOut();
+        KnockEnemyOut(SelfId());
         ChangeStateTo("Down");
       }
     }

@@ -56,6 +56,8 @@ GuardTest::~GuardTest() {
 
 CInstance* GuardTest::Guard(CInstance* ship, double fore, double starboard, double facing) {
   CInstance* guard = Aboard(ship, oEnemy, fore, starboard, true);
+  // Equipped already, with nothing: the tests that equip a guard clear this themselves.
+  On(guard->id, iv::HasEquipment) = 1;
   On(guard->id, iv::MyImageAngle) = facing;
   On(guard->id, iv::DesiredImageAngle) = facing;
   On(guard->id, bv::image_angle) = facing;

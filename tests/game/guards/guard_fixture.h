@@ -17,7 +17,8 @@ class GuardTest : public PeopleTest {
   // The open ship: modules in rows 0 to 2 of one column, floor everywhere inside its outer wall
   // but for a wall across starboard 96 to 160 at fore 608 to 640.
   static const std::vector<std::string>& OpenPicture();
-  // A guard made by its creation (its random draws included), aboard at (fore, starboard).
+  // A guard made by its creation (its random draws included), aboard at (fore, starboard), marked
+  // as equipped so that its first step gives it nothing.
   CInstance* Guard(CInstance* ship, double fore, double starboard, double facing = 0);
   // The player, placed without his creation, a threat, standing still, facing room angle 0.
   CInstance* Player(CInstance* ship, double fore, double starboard);

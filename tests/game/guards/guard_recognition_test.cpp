@@ -90,11 +90,6 @@ TEST_F(GuardRecognitionTest, TheMissionsOwnObjectiveIsNoWitnessCount) {
 
 TEST_F(GuardRecognitionTest, TheEmergencyShieldStaysUpAfterAGlimpse) {
   On(guard_->id, iv::Kit)[kKitEmergencyShield] = 1;
-  // The shield's own start is another part's; this stands in for it as it is described.
-  Answer("EnemyActivateEmergencyShield", [](const std::vector<Value>&) {
-    if (Self(iv::SecondsUntilEmergencyShieldTurnsOn) == -1) Self(iv::SecondsUntilEmergencyShieldTurnsOn) = 0.2;
-    return Value();
-  });
   Watch(1, true);
   Watch(12, false);  // 0.2 s later the shield is up
   EXPECT_EQ(Value(On(guard_->id, iv::Kit)[kKitShield]).Real(), 1);

@@ -76,7 +76,7 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
     EXPECT_FALSE(IsGuardStateName(other)) << other.Text();
   // The states of later work are reached by their own script's name.
   CInstance* guard = Guard(open_, 300, 128);
-  for (const char* name : {"Stagger", "Controlling", "Fetching Body", "Down"}) {
+  for (const char* name : {"Controlling", "Fetching Body", "Carrying Body", "Leaving Body"}) {
     ForgetAwaitedScriptCalls();
     On(guard->id, iv::State) = name;
     On(guard->id, iv::NewState) = name;
@@ -135,15 +135,22 @@ TEST_F(GuardStepTest, AnUnknownStateRunsNothingAndStays) {
 
 TEST_F(GuardStepTest, AGuardAdriftIsNotEquippedAndRecordsItsPostOnceAboard) {
   CInstance* guard = Guard(open_, 300, 128, 180);
+  On(guard->id, iv::HasEquipment) = 0;
+  // The ship's kit: nothing for any role, so the guard gets a melee weapon.
+  for (int role = 0; role < 4; ++role)
+    for (int k = 0; k < 14; ++k) On(open_->id, iv::GuardKit)(role, k) = 0;
+  On(open_->id, iv::FactionObject) = Make(oFactionFoundry)->id;
   On(guard->id, iv::Parent) = guard->id;
   Step({guard});
   EXPECT_EQ(On(guard->id, bv::depth).Real(), -20);
-  EXPECT_EQ(Calls("GiveGuardEquipment"), 0);
+  EXPECT_EQ(On(guard->id, iv::HasEquipment).Real(), 0);
   EXPECT_EQ(On(guard->id, iv::OriginalFore).Real(), -1);
   On(guard->id, iv::Parent) = open_->id;
   Place(guard, 200, 64);
   Step({guard});
-  EXPECT_EQ(Calls("GiveGuardEquipment"), 1);
+  EXPECT_EQ(On(guard->id, iv::HasEquipment).Real(), 1);
+  EXPECT_EQ(On(Value(On(guard->id, iv::Inventory)[On(guard->id, iv::InventoryCount).Real() - 1]), bv::object_index).Real(),
+            oWrench);
   EXPECT_EQ(On(guard->id, iv::OriginalFore).Real(), 200);
   EXPECT_EQ(On(guard->id, iv::OriginalStarboard).Real(), 64);
   EXPECT_EQ(On(guard->id, bv::depth).Real(), -10);
@@ -188,11 +195,6 @@ TEST_F(GuardChecksTest, StaggerWinsOverPanic) {
 }
 
 TEST_F(GuardChecksTest, AGuardKnockedOutWhileSeeingThePlayerGoesDown) {
-  // The damage handling is another part's; as described, it asks for "Down" once unconscious.
-  Answer("EnemyHandleDamageSignal", [](const std::vector<Value>&) {
-    if (Self(iv::Conscious) == 0) ChangeStateTo("Down");
-    return Value();
-  });
   CInstance* guard = OnDuty("Sentry");
   Player(open_, 300, 112);
   On(guard->id, iv::Conscious) = 0;

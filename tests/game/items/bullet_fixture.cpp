@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/generated/builtin_variables.h"
+#include "game/guards/guards.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
@@ -21,9 +22,6 @@ BulletTest::BulletTest() {
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
   Global(gv::PersonalBulletDepth) = -10;
   Global(gv::Player) = oNoone;
-  AnswerAwaitedScript("GuardHasShield", [this](const std::vector<Value>& a) -> Value {
-    return !a.empty() && shielded_.count(a[0].Real()) ? 1 : 0;
-  });
   AnswerAwaitedScript("CreateBloodSplatter", [this](const std::vector<Value>&) -> Value {
     bloodSplatters_ += 1;
     return Value(oNoone);
@@ -35,7 +33,13 @@ BulletTest::BulletTest() {
 }
 
 BulletTest::~BulletTest() {
-  for (const char* name : {"GuardHasShield", "CreateBloodSplatter", "PlaySound"}) AnswerAwaitedScript(name, nullptr);
+  for (const char* name : {"CreateBloodSplatter", "PlaySound"}) AnswerAwaitedScript(name, nullptr);
+}
+
+void BulletTest::Shield(CInstance* thing) {
+  if (!Value(On(thing->id, iv::Kit)).IsArray())
+    for (int k = 0; k < 14; ++k) On(thing->id, iv::Kit)[k] = 0;
+  On(thing->id, iv::Kit)[kKitShield] = 1;
 }
 
 Value BulletTest::Bullet(const Value& firer, double fore, double starboard, double angle, double speed,

@@ -30,6 +30,8 @@ class BulletTest : public PeopleTest {
   // The damage mask of the flags.
   game::Value Mask(std::initializer_list<int> flags);
   double DamageSignal(CInstance* thing) const;
+  // Gives a person the shield kit, which the shield query reads.
+  void Shield(CInstance* thing);
   // Moves a thing off to the third module, out of every later bullet's way.
   void Aside(CInstance* thing);
   // Keeps the debug log's lines of the channel from now on (the log emptied); LinesOn gives the
@@ -37,7 +39,6 @@ class BulletTest : public PeopleTest {
   void LogChannel(const char* channel);
   std::vector<std::string> LinesOn(const std::string& start) const;
 
-  std::set<double> shielded_;  // the things the shield query says carry a shield
   int bloodSplatters_ = 0;
   std::vector<double> sounds_;  // the sounds played through PlaySound
 };

@@ -167,7 +167,7 @@ TEST_F(BulletTest, AShieldSendsTheBulletStraightAwayFromItsBearerUnlessHacked) {
     recorded.clear();
     CInstance* guard = Thing(oEnemy, 130, kRun);
     On(guard->id, iv::Hacked) = hacked ? 1 : 0;
-    shielded_.insert(guard->id);
+    Shield(guard);
     const Value bullet = Bullet(oNoone, 100, kRun + 5, 0, 3000);
     On(bullet, iv::TrailLength) = 300;
     Step(bullet);
@@ -336,7 +336,7 @@ TEST_F(BulletTest, WhatAHitOnAnythingElseLeavesBehind) {
 TEST_F(BulletTest, AShotBouncedOffTheShieldHitsItsFirer) {
   CInstance* guard = Thing(oEnemy, 60, kRun);
   CInstance* player = Thing(oPlayer, 160, kRun, "Free");
-  shielded_.insert(player->id);
+  Shield(player);
   On(guard->id, iv::SwappedTimer) = 1;
   const Value bullet = Bullet(guard->id, 60, kRun, 0, 3000);
   for (int step = 0; step < 12 && Stands(bullet); ++step) Step(bullet);

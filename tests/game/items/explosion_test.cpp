@@ -20,17 +20,20 @@ namespace {
 
 class ExplosionTest : public InteriorTest {
  protected:
-  ExplosionTest() {
-    AnswerAwaitedScript("KnockAFellaBack", [this](const std::vector<Value>& args) {
-      pushes.push_back({args[0].Real(), args[1].Real(), args[2].Real()});
-      return Value();
-    });
-  }
-  ~ExplosionTest() override { AnswerAwaitedScript("KnockAFellaBack", nullptr); }
+  // The push a person got, read back from its speed in the ship's frame and its new facing.
   struct Push {
-    double who, speed, direction;
+    double speed, direction, facing;
   };
-  std::vector<Push> pushes;
+  static Push PushOf(const Value& person) {
+    const double fore = On(person, iv::ForeSpeed).Real(), starboard = On(person, iv::StarboardSpeed).Real();
+    double direction = std::atan2(-starboard, fore) * 180 / M_PI;
+    if (direction < 0) direction += 360;
+    return {std::hypot(fore, starboard), direction, On(person, iv::MyImageAngle).Real()};
+  }
+  static void StandStill(const Value& person) {
+    On(person, iv::ForeSpeed) = 0;
+    On(person, iv::StarboardSpeed) = 0;
+  }
   // The middle of the ship's first module, where nothing stands between a blast and a person.
   std::pair<double, double> Middle(CInstance* ship) {
     const Value module = On(ship->id, iv::ModuleList)[0];
@@ -63,13 +66,18 @@ TEST_F(ExplosionTest, NothingOfAnotherShipOrInSpaceIsReachedFromAboard) {
   const Value floating = PutAboard(ship, oEnemy, fore, starboard);
   On(floating, iv::Parent) = floating;
   const Value here = PutAboard(ship, oEnemy, fore + 10, starboard);
+  for (const Value& p : {there, floating, here}) StandStill(p);
+  On(floating, iv::xSpeed) = 0;
+  On(floating, iv::ySpeed) = 0;
   const Value lethal = Mask({0, 2});
   Run(qsl_Script_ExplodeOnShip, {fore, starboard, 0, lethal, 128, 600, ship->id});
   EXPECT_EQ(On(here, iv::DamageSignal).Real(), 1);
   EXPECT_FALSE(On(there, iv::DamageSignal).Real() > 0);
   EXPECT_FALSE(On(floating, iv::DamageSignal).Real() > 0);
-  ASSERT_EQ(pushes.size(), 1u);
-  EXPECT_EQ(pushes[0].who, here.Real());
+  EXPECT_GT(PushOf(here).speed, 0);
+  EXPECT_EQ(PushOf(there).speed, 0);
+  EXPECT_EQ(On(floating, iv::xSpeed).Real(), 0);
+  EXPECT_EQ(On(floating, iv::ySpeed).Real(), 0);
 }
 
 // 1500 at the centre (backwards from the facing there), falling to nothing at the edge; only the
@@ -81,22 +89,20 @@ TEST_F(ExplosionTest, TheCentrePushesAt1500FallingToNothingAtTheEdge) {
   On(centre, iv::MyImageAngle) = 30;
   const Value half = PutAboard(ship, oEnemy, fore + 64, starboard);
   const Value outside = PutAboard(ship, oEnemy, fore, starboard + 128);
+  for (const Value& p : {centre, half, outside}) StandStill(p);
   Run(qsl_Script_ExplodeOnShip, {fore, starboard, 0, Mask({1, 2}), 128, 600, ship->id});
-  ASSERT_EQ(pushes.size(), 2u);
-  for (const Push& p : pushes) {
-    if (p.who == centre.Real()) {
-      EXPECT_NEAR(p.speed, 1500, 1e-9);
-      EXPECT_NEAR(p.direction, 210, 1e-9);
-    } else {
-      EXPECT_EQ(p.who, half.Real());
-      EXPECT_NEAR(p.speed, 750, 1e-9);
-      EXPECT_NEAR(p.direction, 0, 1e-9);
-    }
-  }
+  // The centre is pushed backwards from its facing of 30, and turns to face the blast.
+  EXPECT_NEAR(PushOf(centre).speed, 1500, 1e-3);
+  EXPECT_NEAR(PushOf(centre).direction, 210, 1e-3);
+  EXPECT_NEAR(PushOf(centre).facing, 30, 1e-6);
+  EXPECT_NEAR(PushOf(half).speed, 750, 1e-3);
+  EXPECT_NEAR(PushOf(half).direction, 0, 1e-3);
+  EXPECT_NEAR(PushOf(half).facing, 180, 1e-6);
+  EXPECT_EQ(PushOf(outside).speed, 0);
   EXPECT_FALSE(On(outside, iv::DamageSignal).Real() > 0);
-  pushes.clear();
+  for (const Value& p : {centre, half, outside}) StandStill(p);
   Run(qsl_Script_ExplodeOnShip, {fore, starboard, 0, Mask({5}), 128, 600, ship->id});
-  EXPECT_TRUE(pushes.empty());
+  for (const Value& p : {centre, half, outside}) EXPECT_EQ(PushOf(p).speed, 0);
 }
 
 // A pane whose edge lies exactly on the radius is reached (the point tested, one unit outside

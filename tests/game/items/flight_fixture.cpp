@@ -27,11 +27,9 @@ ItemFlightTest::ItemFlightTest() {
   Global(gv::KnockoutMomentum) = 10000;
   Global(gv::WorkshopItemsInUse) = Run(qsl_Script_CreateSet);
   Global(gv::UniqueItemCount) = 0;
-  AnswerAwaitedScript("GuardHasShield", [this](const std::vector<Value>&) -> Value { return shielded_; });
 }
 
 ItemFlightTest::~ItemFlightTest() {
-  AnswerAwaitedScript("GuardHasShield", nullptr);
 }
 
 CInstance* ItemFlightTest::PersonAt(int32_t objectIndex, CInstance* ship, double fore, double starboard,

@@ -26,5 +26,4 @@ class ItemFlightTest : public ItemsTest {
 
   CInstance* ship_;
   CInstance* box_;
-  bool shielded_ = false;  // what the guards' shield query answers
 };

@@ -217,7 +217,8 @@ TEST_F(GunFiringTest, AHackedShieldedGuardShootsHimself) {
   CInstance* guard = Floating(oEnemy, "Guard");
   On(guard->id, iv::Ammo)[0] = 4;
   On(guard->id, iv::Hacked) = 1;
-  shielded_ = true;
+  for (int k = 0; k < 14; ++k) On(guard->id, iv::Kit)[k] = 0;
+  On(guard->id, iv::Kit)[4] = 1;  // the shield kit
   CInstance* gun = GunFor(guard);
   Pull(gun);
   EXPECT_EQ(Bullets(), 0u);

@@ -70,8 +70,10 @@ TEST_F(ImpactsTest, TheMomentumDecidesBetweenAGlanceAPushAndAKnockOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     recorded.clear();
-    shielded_ = c.shield;
     CInstance* person = Target(c.object);
+    // The guard's own kit answers the shield question.
+    for (int k = 0; k < 14; ++k) On(person->id, iv::Kit)[k] = 0;
+    On(person->id, iv::Kit)[4] = c.shield ? 1 : 0;
     On(person->id, iv::Hacked) = c.hacked;
     CInstance* item = Flying(oGun, c.weight, c.speed);
     Impact(item, person);

@@ -76,6 +76,7 @@ class PodDockingTest : public PodTest {
     On(guard->id, iv::UseHandle) = oNoone;
     On(guard->id, iv::State) = state;
     On(guard->id, iv::NewState) = state;
+    On(guard->id, iv::Conscious) = 1;
     Run(qsl_Script_AddToParentsContents, {guard->id});
     return guard;
   }
@@ -133,7 +134,8 @@ TEST_F(PodDockingTest, DockingAndLeavingAShipOfEachFaction) {
     EXPECT_EQ(On(caught->id, iv::Parent), id);
     EXPECT_EQ(On(caught->id, iv::NewState).Text(), "Down");
     EXPECT_EQ(On(down->id, iv::Parent), id);
-    EXPECT_EQ(CallsOf("KnockEnemyOut").size(), 1u);
+    // The guard already down is not knocked out again.
+    EXPECT_EQ(On(down->id, iv::Conscious).Real(), 1);
     EXPECT_EQ(On(edge->id, iv::Parent), ship->id);
     EXPECT_EQ(On(id, iv::ContentsCount).Real(), 2);
     EXPECT_TRUE(Asleep(caught->id));

@@ -44,8 +44,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // the written scripts will.
 const char* const kPodRecorded[] = {
     "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
-    "SetCoolingVolume",    "KnockEnemyOut",
-    "PlayerInPracticeMode", "UnlockAchievement",    "CreateStationBuilding",
+    "SetCoolingVolume",    "PlayerInPracticeMode", "UnlockAchievement",    "CreateStationBuilding",
     "PlayTeleportScreenEffect",
 };
 

@@ -53,16 +53,10 @@ void CharacterSpriteGetName(ScriptValue* r, CInstance*, CInstance*, int, ScriptV
   ScriptValue_SetString(r, it == ManifestSprites().byIndex.end() ? "<undefined>" : it->second.c_str());
 }
 
-Value NameFromParts(const std::vector<Value>& a) {
-  On(a[0], iv::Name) = On(a[0], iv::Forename) + " " + On(a[0], iv::Surname);
-  return Value();
-}
-
 // A new ship's difficulty draw takes each setting's normal value.
 Value NormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
 
 void InstallAnswers() {
-  AnswerAwaitedScript("SetNameFromForeAndSurname", NameFromParts);
   AnswerAwaitedScript("ChooseValueFromModifier", NormalSetting);
 }
 
@@ -133,7 +127,6 @@ CharacterFileTest::CharacterFileTest() {
 }
 
 CharacterFileTest::~CharacterFileTest() {
-  AnswerAwaitedScript("SetNameFromForeAndSurname", nullptr);
   AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
   for (const auto& [name, body] : replaced_) BuiltinTable_ReplaceBody(name.c_str(), body);
 }

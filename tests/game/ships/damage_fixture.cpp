@@ -32,13 +32,12 @@ void DamagePlaySound(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a
 
 // The scripts not written yet that damage calls; each call is recorded, and those
 // whose answer matters do what the written scripts will.
-const char* const kDamageRecorded[] = {"KillEnemy", "ConfigureParticleBurst", "PlaySound"};
+const char* const kDamageRecorded[] = {"ConfigureParticleBurst", "PlaySound"};
 
 Value DamageRecord(const char* called, const std::vector<Value>& a) {
   const std::string name = called;
   if (g_Damage) g_Damage->calls.push_back({name, SelfId().Real(), a});
   if (name == "ConfigureParticleBurst" && g_Damage && g_Damage->onBurst) g_Damage->onBurst();
-  if (name == "KillEnemy") On(a[0], iv::Name) = On(a[0], iv::Name) + " (dead)";
   return Value();
 }
 

@@ -121,6 +121,9 @@ TEST_F(DamageSplitTest, ContentsTheDockedPodAndAnAirlocksDoorFollowTheirPiece) {
   CInstance* item = Put(ship, oInventoryItems, 128, 640);
   CInstance* doomed = Put(ship, oEnemy, 128, 384);
   On(doomed->id, iv::Name) = "Reyes";
+  On(doomed->id, iv::Dead) = 0;
+  On(doomed->id, iv::Conscious) = 1;
+  On(doomed->id, iv::UseHandle) = oNoone;
   On(doomed->id, iv::MyPath) = -4;
   // An airlock on the far module's starboard side, its outer door outside every module.
   CInstance* airlock = Put(ship, oAirlock, 128, 752);
@@ -158,8 +161,9 @@ TEST_F(DamageSplitTest, ContentsTheDockedPodAndAnAirlocksDoorFollowTheirPiece) {
   EXPECT_TRUE(Alive(doomed));
   EXPECT_EQ(Real(doomed, iv::Parent), doomed->id);
   EXPECT_EQ(Real(doomed, bv::visible), 0);
-  ASSERT_EQ(CallsOf("KillEnemy").size(), 1u);
-  EXPECT_EQ(On(doomed->id, iv::Name).Text(), "Reyes (dead)");
+  EXPECT_EQ(Real(doomed, iv::Dead), 1);
+  EXPECT_EQ(Real(doomed, iv::Conscious), 0);
+  EXPECT_EQ(On(doomed->id, iv::Name).Text(), "Reyes");
   ASSERT_EQ(Real(box, iv::BlackBoxCount), 1);
   const std::string line = On(box->id, iv::BlackBoxText)[0].Text();
   EXPECT_EQ(line.substr(line.find(' ') + 1), "Reyes was killed in a Collision explosion.");

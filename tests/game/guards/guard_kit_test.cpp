@@ -1,0 +1,304 @@
+// Guards equipped and dressed: the kit row of the guard's role decides its one weapon (shotgun
+// before concussive shotgun before gun before concussive gun, else a sword for the Sovereign and a
+// wrench for the rest), every weapon is standard and worthless, armour and the explosive backpack
+// show; faction looks over many seeds name only what the skeleton holds; keycards for guards and
+// for the player; the rescue agent and a name from its two parts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/resources.h"
+#include "game/guards/guards.h"
+#include "game/startup/crash.h"
+#include "game/support/game_fixture.h"
+#include "guard_fixture.h"
+#include "support/builtin_harness.h"
+#include "runner/value/random.h"
+#include "runner/object/instance_id_map.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int kGun = 0, kShotgun = 1, kConcussiveGun = 2, kConcussiveShotgun = 3;
+
+class GuardEquipmentTest : public GuardTest {
+ protected:
+  GuardEquipmentTest() {
+    const char* names[] = {"Gun",         "Shotgun",  "Concussive Gun",   "Concussive Shotgun", "Shield",
+                           "Armour",      "Explosive", "Heat Sensor",     "Numerous",           "Emergency Shield",
+                           "Soft Shield", "Glitch Dash", "Fast Reactions", "Death Glitch"};
+    for (int k = 0; k < 14; ++k) Global(gv::KitNames)[k] = names[k];
+    Global(gv::GuardDropsShiplocked) = 0;
+    // The factions' art is looked up by path when they are made; this world has none to find.
+    Global(gv::FactionSpriteMap) = ds_map_create();
+    foundry_ = Create(oFactionFoundry);
+    sovereign_ = Create(oFactionSovereign);
+    On(foundry_->id, iv::FactionIndex) = 1;
+    On(sovereign_->id, iv::FactionIndex) = 3;
+    // The guns are another part's: a plain gun in the hand, which the completion makes worth
+    // something, as a generated gun would be.
+    Answer("GivePersonAGunOfRarityAndAmmo", [this](const std::vector<Value>& a) {
+      gunsAsked_.push_back({a[1].Real(), a[2].Real()});
+      Value gun = instance_create(On(a[0], bv::x), On(a[0], bv::y), oGun);
+      On(gun, iv::Rarity) = a[1];
+      On(gun, iv::Ammo) = a[2];
+      On(gun, iv::AttachmentSlot) = "Firearm";
+      On(gun, iv::AttachmentName) = "Weapons/Pistol_1";
+      AddToInventory(gun, a[0]);
+      return gun;
+    });
+    Answer("GenerateGun", [](const std::vector<Value>& a) {
+      On(a[0], iv::Value) = 57;
+      On(a[0], iv::Rarity) = 2;
+      return Value();
+    });
+  }
+  // The open ship of the faction given, whose role 0 has the kits given.
+  void Kits(CInstance* faction, const std::vector<int>& kits) {
+    On(open_->id, iv::FactionObject) = faction->id;
+    for (int role = 0; role < 4; ++role)
+      for (int k = 0; k < 14; ++k) On(open_->id, iv::GuardKit)(role, k) = 0;
+    for (int k : kits) On(open_->id, iv::GuardKit)(0, k) = 1;
+  }
+  CInstance* Unequipped(CInstance* faction) {
+    CInstance* g = Guard(open_, 300, 128);
+    On(g->id, iv::HasEquipment) = 0;
+    On(g->id, iv::Role) = 0;
+    On(g->id, iv::FactionIndex) = On(faction->id, iv::FactionIndex);
+    return g;
+  }
+  std::vector<Value> Weapons(CInstance* g) {
+    std::vector<Value> items;
+    for (int i = 0; i < On(g->id, iv::InventoryCount).Real(); ++i) {
+      Value item = On(g->id, iv::Inventory)[i];
+      if (Exists(item) && !(On(item, bv::object_index) == oHands)) items.push_back(item);
+    }
+    return items;
+  }
+  // What the person's skeleton shows in a slot.
+  static std::string Attachment(CInstance* person, const char* slot) {
+    Value name = slot;
+    TestValue got = CallBuiltinOn(person, person, "skeleton_attachment_get", {const_cast<ScriptValue*>(name.Raw())});
+    return got.Text();
+  }
+  bool Has(const Value& item, const char* trait) { return Run(qsl_Script_ItemHasTrait, {item, trait}).Real() == 1; }
+  static bool Exists(const Value& v) { return v.IsNumber() && instance_exists(v).Real() > 0.5; }
+
+  std::vector<std::pair<double, double>> gunsAsked_;  // rarity and ammunition of each gun asked for
+  CInstance* foundry_ = nullptr;
+  CInstance* sovereign_ = nullptr;
+};
+
+TEST_F(GuardEquipmentTest, TheFirstGunKitInItsOrderGivesTheOnlyWeapon) {
+  struct Case {
+    const char* what;
+    std::vector<int> kits;
+    bool sovereign;
+    int32_t object;
+    std::vector<const char*> traits, notTraits;
+  } cases[] = {
+      {"a shotgun before a gun", {kGun, kShotgun}, false, oGun, {"Shotgun"}, {"Concussive"}},
+      {"a concussive shotgun before a gun", {kGun, kConcussiveShotgun}, false, oGun, {"Shotgun", "Concussive", "Rechargeable"}, {}},
+      {"a shotgun before a concussive shotgun", {kConcussiveShotgun, kShotgun}, false, oGun, {"Shotgun"}, {"Concussive"}},
+      {"a gun before a concussive gun", {kConcussiveGun, kGun}, false, oGun, {}, {"Concussive", "Shotgun"}},
+      {"a concussive gun", {kConcussiveGun}, false, oGun, {"Concussive", "Rechargeable"}, {"Shotgun"}},
+      {"no gun kit: a wrench", {kKitShield}, false, oWrench, {}, {"Shiplocked"}},
+      {"no gun kit in the Sovereign: a sword", {}, true, oSword, {}, {"Shiplocked"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* faction = c.sovereign ? sovereign_ : foundry_;
+    Kits(faction, c.kits);
+    CInstance* g = Unequipped(faction);
+    Step({g});
+    EXPECT_EQ(On(g->id, iv::HasEquipment).Real(), 1);
+    std::vector<Value> weapons = Weapons(g);
+    ASSERT_EQ(weapons.size(), 1u);
+    const Value weapon = weapons[0];
+    EXPECT_EQ(On(weapon, bv::object_index).Real(), c.object);
+    EXPECT_EQ(On(weapon, iv::Rarity).Real(), 0);
+    EXPECT_EQ(On(weapon, iv::Value).Real(), 0);
+    for (const char* t : c.traits) EXPECT_TRUE(Has(weapon, t)) << t;
+    for (const char* t : c.notTraits) EXPECT_FALSE(Has(weapon, t)) << t;
+    if (c.object == oGun) {
+      EXPECT_EQ(gunsAsked_, (std::vector<std::pair<double, double>>{{0, 12}}));
+    } else {
+      EXPECT_TRUE(gunsAsked_.empty());
+    }
+    gunsAsked_.clear();
+    // The kit row is the guard's own now, and it holds the weapon it was given.
+    for (int k = 0; k < 14; ++k) {
+      const bool given = std::find(c.kits.begin(), c.kits.end(), k) != c.kits.end();
+      EXPECT_EQ(Value(On(g->id, iv::Kit)[k]).Real(), given ? 1 : 0) << k;
+    }
+    EXPECT_EQ(On(g->id, iv::InventorySelection).Real(), On(g->id, iv::InventoryCount).Real() - 1);
+    EXPECT_EQ(On(g->id, iv::FactionObject), faction->id);
+    // Equipped once: later steps give nothing more.
+    Step({g});
+    EXPECT_EQ(Weapons(g).size(), 1u);
+  }
+}
+
+// The trait itself is retired (adding it is reported and refused), so only the name shows it.
+TEST_F(GuardEquipmentTest, ShiplockedDropsRenameTheMeleeWeapons) {
+  Kits(foundry_, {});
+  CInstance* plain = Unequipped(foundry_);
+  Run(qsl_Script_GiveGuardEquipment, {plain->id});
+  ASSERT_EQ(Weapons(plain).size(), 1u);
+  EXPECT_EQ(On(Weapons(plain)[0], iv::Name).Text().rfind("Shiplocked", 0), std::string::npos);
+  Global(gv::GuardDropsShiplocked) = 1;
+  CInstance* g = Unequipped(foundry_);
+  Run(qsl_Script_GiveGuardEquipment, {g->id});
+  std::vector<Value> weapons = Weapons(g);
+  ASSERT_EQ(weapons.size(), 1u);
+  EXPECT_EQ(On(weapons[0], iv::Name).Text().rfind("Shiplocked ", 0), 0u);
+  EXPECT_TRUE(Reported("Shiplocked trait is deprecated"));
+}
+
+TEST_F(GuardEquipmentTest, ArmourAndTheExplosiveBackpackShowAndAPreviewUsesItsOwnKitSource) {
+  Kits(foundry_, {kKitArmour, kKitExplosive});
+  CInstance* g = Unequipped(foundry_);
+  Run(qsl_Script_GiveGuardEquipment, {g->id});
+  EXPECT_EQ(On(g->id, iv::Skin).Text(), On(foundry_->id, iv::ArmourSkin).Text());
+  EXPECT_EQ(On(g->id, iv::Head).Text(), On(foundry_->id, iv::ArmourHead).Text());
+  EXPECT_EQ(Attachment(g, "Backpack"), "BackpackExplosive");
+  EXPECT_FALSE(AnyReport());
+  // A preview is not aboard: the kit and the look come from the source given.
+  CInstance* source = Make(oEverything);
+  On(source->id, iv::FactionObject) = sovereign_->id;
+  for (int k = 0; k < 14; ++k) On(source->id, iv::GuardKit)(0, k) = k == kKitSoftShield ? 1 : 0;
+  CInstance* preview = Unequipped(foundry_);
+  On(preview->id, iv::Parent) = preview->id;
+  On(open_->id, iv::FactionObject) = foundry_->id;
+  Run(qsl_Script_GiveGuardEquipment, {preview->id, source->id});
+  EXPECT_EQ(On(preview->id, iv::FactionObject), sovereign_->id);
+  EXPECT_EQ(Value(On(preview->id, iv::Kit)[kKitSoftShield]).Real(), 1);
+  EXPECT_EQ(Value(On(preview->id, iv::Kit)[kKitArmour]).Real(), 0);
+}
+
+TEST_F(GuardEquipmentTest, ACardForAPieceOfASplitShipServesThemAll) {
+  CInstance* g = Guard(open_, 300, 128);
+  CInstance* piece = NewShip(1, 1);
+  On(piece->id, iv::OriginalID) = open_->id;
+  Run(qsl_Script_GivePersonSecurityLevelForShip, {g->id, 3, piece->id});
+  Run(qsl_Script_GivePersonSecurityLevelForShip, {g->id, 1, 12345});
+  ASSERT_EQ(On(g->id, iv::PassiveInventoryCount).Real(), 2);
+  EXPECT_EQ(On(On(g->id, iv::PassiveInventory)[0], iv::OriginalShip), open_->id);
+  EXPECT_EQ(On(On(g->id, iv::PassiveInventory)[1], iv::OriginalShip).Real(), 12345);
+  // No pickpocket prompt from this one.
+  EXPECT_NE(On(On(g->id, iv::UseHandle), iv::UseTip).Text(), "Steal keycard");
+}
+
+TEST_F(GuardEquipmentTest, ARescueAgentLosesItsItemsAndGoesDown) {
+  Global(gv::PlayerFactionIndex) = 4;
+  CInstance* g = Guard(open_, 300, 128);
+  std::vector<Value> items;
+  for (int i = 0; i < 3; ++i) {
+    Value item = instance_create(0, 0, oWrench);
+    Run(qsl_Script_AddToInventory, {item, g->id});
+    items.push_back(item);
+  }
+  Run(qsl_Script_MakeRescueAgent, {g->id});
+  EXPECT_EQ(On(g->id, iv::InventoryCount).Real(), 0);
+  for (const Value& item : items) EXPECT_FALSE(Exists(item));
+  EXPECT_EQ(On(g->id, iv::FactionIndex).Real(), 4);
+  EXPECT_EQ(On(g->id, iv::Value).Real(), 3000);
+  Step({g});
+  EXPECT_EQ(State(g), "Down");
+}
+
+TEST_F(GuardEquipmentTest, ANameIsItsTwoPartsJoinedByOneSpace) {
+  CInstance* g = Guard(open_, 300, 128);
+  struct Case {
+    Value forename, surname;
+    const char* name;
+  } cases[] = {{"Ada", "Reyes", "Ada Reyes"}, {"Ada", "", "Ada "}, {Value(), "Reyes", " Reyes"}, {"Ada", 3, "Ada "}};
+  for (const Case& c : cases) {
+    On(g->id, iv::Forename) = c.forename;
+    On(g->id, iv::Surname) = c.surname;
+    Run(qsl_Script_SetNameFromForeAndSurname, {g->id});
+    EXPECT_EQ(On(g->id, iv::Name).Text(), c.name);
+  }
+}
+
+TEST_F(GuardEquipmentTest, ASeatedFactionCharacterIsOfferedATalk) {
+  CInstance* g = Guard(open_, 300, 128);
+  On(g->id, iv::Name) = "Rerodo";
+  Run(qsl_Script_FinishSettingUpFactionCharacter, {}, g);
+  const Value handle = On(g->id, iv::UseHandle);
+  EXPECT_EQ(On(handle, iv::UseTip).Text(), "Talk to Rerodo");
+  EXPECT_EQ(On(handle, iv::InteriorTip).Text(), "Rerodo");
+}
+
+}  // namespace
+
+namespace {
+
+class KeycardItemTest : public GuardTest {
+ protected:
+  KeycardItemTest() { Player(open_, 600, 128); }
+  CInstance* Card(double level, const Value& ship) {
+    CInstance* card = Create(oKeycard);
+    On(card->id, iv::Security) = level;
+    On(card->id, iv::OriginalShip) = ship;
+    On(card->id, iv::Owner) = oNoone;
+    On(card->id, iv::Carried) = 0;
+    return card;
+  }
+  void StepCard(CInstance* card) {
+    Run(qsl_Object_oKeycard_Step_0, {}, card);
+    On(oTime, iv::Step) = On(oTime, iv::Step).Real() + 1;
+  }
+};
+
+TEST_F(KeycardItemTest, ACardWithoutAShipIsReportedOnce) {
+  CInstance* card = Card(1, oNoone);
+  const long long before = Crash_ReportCount();
+  for (int i = 0; i < 5; ++i) StepCard(card);
+  EXPECT_EQ(Crash_ReportCount(), before + 1);
+  EXPECT_TRUE(Reported("Keycard created but not given a Ship var"));
+  CInstance* good = Card(1, open_->id);
+  for (int i = 0; i < 5; ++i) StepCard(good);
+  EXPECT_EQ(Crash_ReportCount(), before + 1);
+}
+
+TEST_F(KeycardItemTest, ALooseCardThePlayerOutranksGoesAndOneHeDoesNotStays) {
+  GivePlayerKeycard(open_->id, 2);
+  CInstance* lower = Card(2, open_->id);
+  CInstance* higher = Card(3, open_->id);
+  CInstance* otherShip = Card(1, 999);
+  for (int i = 0; i < 8; ++i)
+    for (CInstance* c : {lower, higher, otherShip})
+      if (Alive(c)) StepCard(c);
+  EXPECT_FALSE(Alive(lower));
+  EXPECT_TRUE(Alive(higher));
+  EXPECT_TRUE(Alive(otherShip));
+}
+
+TEST_F(KeycardItemTest, ASecondCardForTheSameShipMergesIntoTheFirst) {
+  GivePlayerKeycard(open_->id, 1);
+  const Value first = On(player_->id, iv::PassiveInventory)[0];
+  On(player_->id, iv::Security) = 1;
+  CInstance* card = Card(3, open_->id);
+  On(card->id, iv::Owner) = player_->id;
+  On(player_->id, iv::PassiveInventory)[1] = card->id;
+  On(player_->id, iv::PassiveInventoryCount) = 2;
+  StepCard(card);
+  EXPECT_EQ(On(first, iv::Security).Real(), 3);
+  EXPECT_EQ(On(player_->id, iv::Security).Real(), 3);
+  EXPECT_EQ(On(player_->id, iv::PassiveInventoryCount).Real(), 1);
+  EXPECT_FALSE(Alive(card));
+  EXPECT_EQ(On(oTime, iv::SecurityLevelToPulse).Real(), 3);
+  EXPECT_EQ(On(oTime, iv::SecurityPulseSignal).Real(), 1);
+}
+
+}  // namespace
