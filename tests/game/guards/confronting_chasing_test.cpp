@@ -233,16 +233,14 @@ TEST_F(ConfrontingChasingTest, AChaserAsksForSlowMotionOnlyNearerThan192PixelsAn
 // The state's own request: the player is hidden, so the trigger script, which asks for slow motion
 // on its own whenever it runs, does not run.
 TEST_F(ConfrontingChasingTest, AHackedShieldedConfronterAsksForNoSlowMotion) {
-  bool shield = true;
-  Answer("GuardHasShield", [&shield](const std::vector<Value>&) { return Value(shield ? 1 : 0); });
   const struct {
     bool shield;
     double hacked;
     bool slow;
   } cases[] = {{true, 1, false}, {true, 0, true}, {false, 1, true}};
   for (const auto& c : cases) {
-    shield = c.shield;
     CInstance* guard = Guard(open_, 100, 112, 0);
+    On(guard->id, iv::Kit)[4] = c.shield ? 1 : 0;  // the shield kit
     On(guard->id, iv::State) = "Confronting";
     On(guard->id, iv::NewState) = "Confronting";
     On(guard->id, iv::PreviousState) = "Confronting";

@@ -44,23 +44,6 @@ class GuardEquipmentTest : public GuardTest {
     sovereign_ = Create(oFactionSovereign);
     On(foundry_->id, iv::FactionIndex) = 1;
     On(sovereign_->id, iv::FactionIndex) = 3;
-    // The guns are another part's: a plain gun in the hand, which the completion makes worth
-    // something, as a generated gun would be.
-    Answer("GivePersonAGunOfRarityAndAmmo", [this](const std::vector<Value>& a) {
-      gunsAsked_.push_back({a[1].Real(), a[2].Real()});
-      Value gun = instance_create(On(a[0], bv::x), On(a[0], bv::y), oGun);
-      On(gun, iv::Rarity) = a[1];
-      On(gun, iv::Ammo) = a[2];
-      On(gun, iv::AttachmentSlot) = "Firearm";
-      On(gun, iv::AttachmentName) = "Weapons/Pistol_1";
-      AddToInventory(gun, a[0]);
-      return gun;
-    });
-    Answer("GenerateGun", [](const std::vector<Value>& a) {
-      On(a[0], iv::Value) = 57;
-      On(a[0], iv::Rarity) = 2;
-      return Value();
-    });
   }
   // The open ship of the faction given, whose role 0 has the kits given.
   void Kits(CInstance* faction, const std::vector<int>& kits) {
@@ -93,7 +76,6 @@ class GuardEquipmentTest : public GuardTest {
   bool Has(const Value& item, const char* trait) { return Run(qsl_Script_ItemHasTrait, {item, trait}).Real() == 1; }
   static bool Exists(const Value& v) { return v.IsNumber() && instance_exists(v).Real() > 0.5; }
 
-  std::vector<std::pair<double, double>> gunsAsked_;  // rarity and ammunition of each gun asked for
   CInstance* foundry_ = nullptr;
   CInstance* sovereign_ = nullptr;
 };
@@ -129,12 +111,8 @@ TEST_F(GuardEquipmentTest, TheFirstGunKitInItsOrderGivesTheOnlyWeapon) {
     EXPECT_EQ(On(weapon, iv::Value).Real(), 0);
     for (const char* t : c.traits) EXPECT_TRUE(Has(weapon, t)) << t;
     for (const char* t : c.notTraits) EXPECT_FALSE(Has(weapon, t)) << t;
-    if (c.object == oGun) {
-      EXPECT_EQ(gunsAsked_, (std::vector<std::pair<double, double>>{{0, 12}}));
-    } else {
-      EXPECT_TRUE(gunsAsked_.empty());
-    }
-    gunsAsked_.clear();
+    // A gun that takes rounds comes with the guard's twelve in it (a rechargeable one has none).
+    if (c.object == oGun) EXPECT_EQ(On(weapon, iv::Ammo).Real(), Has(weapon, "Rechargeable") ? 0 : 12);
     // The kit row is the guard's own now, and it holds the weapon it was given.
     for (int k = 0; k < 14; ++k) {
       const bool given = std::find(c.kits.begin(), c.kits.end(), k) != c.kits.end();

@@ -18,6 +18,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/script/script.h"
+#include "object/instance_id_map.h"
 
 using namespace game;
 

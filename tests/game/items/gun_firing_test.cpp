@@ -223,7 +223,8 @@ TEST_F(GunFiringTest, AHackedShieldedGuardShootsHimself) {
   Pull(gun);
   EXPECT_EQ(Bullets(), 0u);
   EXPECT_EQ(Get(guard, iv::DamageSignal), 1);
-  EXPECT_EQ(Calls("EnemyHandleDamageSignal"), 1);
+  // Hacked, its own shield lets its own lethal round through: it is killed.
+  EXPECT_EQ(Get(guard, iv::Conscious), 0);
   bool unlocked = false;
   for (const auto& r : Answered("UnlockAchievement")) unlocked = unlocked || r.args[0].Text() == "ACH_SHOOT_SELF";
   EXPECT_TRUE(unlocked);
