@@ -81,4 +81,9 @@ GAME_SCRIPT(RandomName) {
   return forename + " " + surname;
 }
 
+GAME_SCRIPT(SetNameFromForeAndSurname) {
+  for (With w(Arg(0)); w.Next();) Self(iv::Name) = Self(iv::Forename) + " " + Self(iv::Surname);
+  return {};
+}
+
 }  // namespace game

@@ -26,16 +26,9 @@ using namespace game;
 
 namespace {
 
-// The name from its two parts, as the person naming script gives it.
-Value PlayerTestSetName(const std::vector<Value>& a) {
-  On(a[0], iv::Name) = On(a[0], iv::Forename) + " " + On(a[0], iv::Surname);
-  return Value();
-}
-
 class PlayerObjectTest : public PersonTest {
  protected:
   PlayerObjectTest() {
-    AnswerAwaitedScript("SetNameFromForeAndSurname", PlayerTestSetName);
     Global(gv::Forenames)[0] = "Ada";
     Global(gv::ForenameCount) = 1;
     Global(gv::PlayerDepth) = -55;
@@ -44,7 +37,6 @@ class PlayerObjectTest : public PersonTest {
     On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
   }
-  ~PlayerObjectTest() override { AnswerAwaitedScript("SetNameFromForeAndSurname", nullptr); }
   void Surnames(const std::vector<std::string>& names) {
     for (size_t i = 0; i < names.size(); ++i) Global(gv::Surnames)[double(i)] = names[i];
     Global(gv::SurnameCount) = double(names.size());

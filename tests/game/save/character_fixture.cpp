@@ -53,11 +53,6 @@ void CharacterSpriteGetName(ScriptValue* r, CInstance*, CInstance*, int, ScriptV
   ScriptValue_SetString(r, it == ManifestSprites().byIndex.end() ? "<undefined>" : it->second.c_str());
 }
 
-Value NameFromParts(const std::vector<Value>& a) {
-  On(a[0], iv::Name) = On(a[0], iv::Forename) + " " + On(a[0], iv::Surname);
-  return Value();
-}
-
 // The gun's sprite found again by its name, sNull for a name no sprite has.
 Value RestoreGunSpriteByName(const std::vector<Value>& a) {
   auto it = ManifestSprites().byName.find(a.empty() ? "" : a[0].Text());
@@ -72,7 +67,6 @@ Value NormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : 
 
 CharacterFileTest::CharacterFileTest() {
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
-  AnswerAwaitedScript("SetNameFromForeAndSurname", character_fixture_local::NameFromParts);
   AnswerAwaitedScript("RestoreGunSprite", character_fixture_local::RestoreGunSpriteByName);
   AnswerAwaitedScript("ChooseValueFromModifier", character_fixture_local::NormalSetting);
   ReplaceBuiltin("sprite_get_name", character_fixture_local::CharacterSpriteGetName);
@@ -135,7 +129,6 @@ CharacterFileTest::CharacterFileTest() {
 }
 
 CharacterFileTest::~CharacterFileTest() {
-  AnswerAwaitedScript("SetNameFromForeAndSurname", nullptr);
   AnswerAwaitedScript("RestoreGunSprite", nullptr);
   AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
   for (const auto& [name, body] : replaced_) BuiltinTable_ReplaceBody(name.c_str(), body);

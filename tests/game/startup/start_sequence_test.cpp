@@ -158,7 +158,8 @@ TEST_F(StartSequenceTest, TheNameListsAreReadLineByLine) {
 TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGalaxyController) {
   Global(gv::Difficulty) = 7;
   Start();
-  const std::vector<std::string> order = {"ConfigureGunSprites", "SetUpStationSeating", "StartANewLife"};
+  // A new life begins last: its first step ends any practice run.
+  const std::vector<std::string> order = {"ConfigureGunSprites", "SetUpStationSeating", "EndPracticeMode"};
   std::vector<std::string> seen;
   for (const std::string& call : AwaitedScriptCalls())
     if (std::find(order.begin(), order.end(), call) != order.end() &&
