@@ -6,6 +6,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
 #include "game/guards/guards.h"
 #include "guard_fixture.h"
 

@@ -28,10 +28,6 @@ bool g_DeathTutorial = false;
 bool g_DeathPractice = false;
 Value DeathTutorial(const std::vector<Value>&) { return g_DeathTutorial; }
 Value DeathPractice(const std::vector<Value>&) { return g_DeathPractice; }
-Value DeathRetire(const std::vector<Value>& a) {
-  On(a[0], iv::Status) = "Retired";
-  return {};
-}
 
 class PlayerDeathTest : public PersonTest {
  public:
@@ -57,7 +53,6 @@ class PlayerDeathTest : public PersonTest {
   void Answer() {
     AnswerAwaitedScript("InTutorial", DeathTutorial);
     AnswerAwaitedScript("PlayerInPracticeMode", DeathPractice);
-    AnswerAwaitedScript("RetireCharacter", DeathRetire);
   }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
@@ -76,7 +71,7 @@ class PlayerDeathTest : public PersonTest {
   ~PlayerDeathTest() override {
     current = nullptr;
     for (const char* s :
-         {"InTutorial", "PlayerInPracticeMode", "RetireCharacter"})
+         {"InTutorial", "PlayerInPracticeMode"})
       AnswerAwaitedScript(s, nullptr);
   }
   std::string FileOf(const std::string& name) { return Run(qsl_Script_FilenameFromCharacterName, {name}).Text(); }
