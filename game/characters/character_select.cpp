@@ -34,6 +34,8 @@ bool Offered() { return CharacterIsChooseable(SelfId()) && Self(iv::CharExtra) =
 }  // namespace character_select_local
 
 GAME_SCRIPT(SwitchToCharacterSelect) {
+  // Until the first capture the start leaves CapturedAgent unset: no captive yet.
+  if (!Value(Global(gv::CapturedAgent)).IsNumber()) Global(gv::CapturedAgent) = oNoone;
   RestoreExtraCharacters();
   Value count = 0;
   for (With w(oPlayer); w.Next();) {

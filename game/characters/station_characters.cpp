@@ -42,6 +42,8 @@ GAME_SCRIPT(GenerateCharactersOnStation) {
   Value target = Global(gv::StationCharacterSeats);
   Value chooseable = 0;
   LoadCharacters(false);
+  // Until the first capture the start leaves CapturedAgent unset: no captive yet.
+  if (!Value(Global(gv::CapturedAgent)).IsNumber()) Global(gv::CapturedAgent) = oNoone;
   HandleRescuerIncapacitated();
 
   Value rescuePending = false;

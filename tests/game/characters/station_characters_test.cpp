@@ -197,6 +197,17 @@ TEST_F(StationCharactersTest, AChallengeCharacterStandsByTheLiftAndItsSeatStaysE
   EXPECT_FALSE(seated.count(640));
 }
 
+TEST_F(StationCharactersTest, BeforeAnyCaptureThereIsNoCaptiveToRescue) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    ClearRoster();
+    Global(gv::CapturedAgent) = Value();  // as the start leaves it
+    Random_SetSeed(seed);
+    Generate();
+    EXPECT_EQ(Value(Global(gv::CapturedAgent)).Real(), oNoone);
+    for (CInstance* c : Chooseable()) EXPECT_TRUE(Value(On(c->id, iv::Surname)).IsString()) << seed;
+  }
+}
+
 TEST_F(StationCharactersTest, ExtrasComeBackAsSeatsFreeUp) {
   const struct {
     int extras, chooseable;
