@@ -46,7 +46,8 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
 // does not matter: each call is only recorded.
 const char* const kFlightRecorded[] = {
     "CreateLiberationExplosionAt", "LiberateStation", "StartTutorial", "RestartPracticeMode",
-    "PlayerScriptedPosition", "UnlockAchievement",
+    "StartDeathZoom",
+    "SaveActivePlayer",      "PlayerScriptedPosition", "UnlockAchievement",
 };
 
 void FlightRecord(const char* name, const std::vector<Value>& a) {
