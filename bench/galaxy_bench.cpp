@@ -21,7 +21,6 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/instance_variables.h"
-#include "main/runner_hooks.h"
 
 namespace {
 
@@ -119,11 +118,3 @@ void BM_ActivationStepEverySector(benchmark::State& state) {
 BENCHMARK(BM_ActivationStepEverySector)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  Runner_InstallHooks();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -19,7 +19,6 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
-#include "main/runner_hooks.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "tests/support/fuzz_corpus.h"
@@ -148,11 +147,3 @@ void BM_LoadTheLargestDialogFile(benchmark::State& state) {
 BENCHMARK(BM_LoadTheLargestDialogFile)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  Runner_InstallHooks();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -25,7 +25,6 @@
 #include "main/frame_loop.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
-#include "main/runner_hooks.h"
 
 namespace {
 
@@ -152,11 +151,3 @@ void BM_LoadCharacter(benchmark::State& state) {
 BENCHMARK(BM_LoadCharacter)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  Runner_InstallHooks();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -13,7 +13,6 @@
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/support/galaxy_fixture.h"
-#include "main/runner_hooks.h"
 #include "object/instance_id_map.h"
 
 namespace {
@@ -64,11 +63,3 @@ void BM_AllStationsStep(benchmark::State& state) {
 BENCHMARK(BM_AllStationsStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  Runner_InstallHooks();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
