@@ -4,7 +4,9 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "code/builtin_table.h"
 #include "game/startup/crash.h"
+#include "object/instance.h"
 
 using namespace game;
 
@@ -17,10 +19,20 @@ const char* const kFittingsAwaited[] = {
     "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario", "UnlockAchievement",
 };
 
+FittingsTest* g_Fittings = nullptr;
+
+void FittingsDrawSelf(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, 0);
+  if (g_Fittings && self) g_Fittings->drawnSelves.push_back({static_cast<double>(self->id), self->image_angle, self->depth});
+}
+
 }  // namespace
 
 FittingsTest::FittingsTest() {
+  g_Fittings = this;
   Crash_ForgetReportedMessages();
+  savedDrawSelf_ = reinterpret_cast<void*>(BuiltinTable_Entry(BuiltinTable_Find("draw_self"))->body);
+  BuiltinTable_ReplaceBody("draw_self", FittingsDrawSelf);
   AnswerAwaitedScripts(kFittingsAwaited, [this](const char* name, const std::vector<Value>& args) {
     called_.push_back(name);
     lastArgs_[name] = args;
@@ -30,6 +42,8 @@ FittingsTest::FittingsTest() {
       CreateUseHandle(Self(iv::Name), "", Value("Browse ") + Self(iv::Name), 1, 64, sCursorUse);
       return Value();
     }
+    auto hook = hooks_.find(name);
+    if (hook != hooks_.end()) return hook->second(args);
     auto found = answers_.find(name);
     return found == answers_.end() ? Value() : found->second;
   });
@@ -54,7 +68,11 @@ FittingsTest::FittingsTest() {
   host_.ClearScriptLines();
 }
 
-FittingsTest::~FittingsTest() { AnswerAwaitedScripts(kFittingsAwaited, nullptr); }
+FittingsTest::~FittingsTest() {
+  AnswerAwaitedScripts(kFittingsAwaited, nullptr);
+  BuiltinTable_ReplaceBody("draw_self", reinterpret_cast<BuiltinFunction>(savedDrawSelf_));
+  g_Fittings = nullptr;
+}
 
 CInstance* FittingsTest::Fitting(int32_t objectIndex) { return Aboard(building_, objectIndex, 0, 0, true); }
 

@@ -14,6 +14,13 @@
 #include "modules_fixture.h"
 
 class FittingsTest : public ModulesTest {
+ public:
+  // The instances drawn with draw_self, with their angle and depth at the time.
+  struct Drawn {
+    double id, angle, depth;
+  };
+  std::vector<Drawn> drawnSelves;
+
  protected:
   FittingsTest();
   ~FittingsTest() override;
@@ -31,8 +38,12 @@ class FittingsTest : public ModulesTest {
   size_t CallsOf(const std::string& name) const;
   // The arguments of the last call of that name.
   std::vector<game::Value> LastArgs(const std::string& name) const;
-  // What an awaited script answers (undefined unless set).
+  // What an awaited script answers (undefined unless set), or a function run in its place (with
+  // the caller as self) whose result it answers.
   void Answer(const std::string& name, const game::Value& v) { answers_[name] = v; }
+  void OnCall(const std::string& name, std::function<game::Value(const std::vector<game::Value>&)> f) {
+    hooks_[name] = std::move(f);
+  }
 
   CInstance* station_;
   CInstance* building_;
@@ -42,4 +53,6 @@ class FittingsTest : public ModulesTest {
   std::vector<std::string> called_;
   std::map<std::string, std::vector<game::Value>> lastArgs_;
   std::map<std::string, game::Value> answers_;
+  std::map<std::string, std::function<game::Value(const std::vector<game::Value>&)>> hooks_;
+  void* savedDrawSelf_ = nullptr;
 };
