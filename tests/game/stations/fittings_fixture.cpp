@@ -1,0 +1,96 @@
+#include "game/stations/fittings_fixture.h"
+
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "code/builtin_table.h"
+#include "game/startup/crash.h"
+#include "object/instance.h"
+
+using namespace game;
+
+namespace {
+
+// The scripts not written yet that the fittings call; each call is recorded.
+const char* const kFittingsAwaited[] = {
+    "ShowInventoryMenu",      "CreateShopUseHandle", "SaveActivePlayer",   "StartANewLife",
+    "PlayerIsVevere",         "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
+    "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario", "UnlockAchievement",
+};
+
+FittingsTest* g_Fittings = nullptr;
+
+void FittingsDrawSelf(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetReal(r, 0);
+  if (g_Fittings && self) g_Fittings->drawnSelves.push_back({static_cast<double>(self->id), self->image_angle, self->depth});
+}
+
+}  // namespace
+
+FittingsTest::FittingsTest() {
+  g_Fittings = this;
+  Crash_ForgetReportedMessages();
+  savedDrawSelf_ = reinterpret_cast<void*>(BuiltinTable_Entry(BuiltinTable_Find("draw_self"))->body);
+  BuiltinTable_ReplaceBody("draw_self", FittingsDrawSelf);
+  AnswerAwaitedScripts(kFittingsAwaited, [this](const char* name, const std::vector<Value>& args) {
+    called_.push_back(name);
+    lastArgs_[name] = args;
+    // The shops' maker of a counter's handle: the counter takes the shop's name and a browse prompt.
+    if (std::string(name) == "CreateShopUseHandle") {
+      Self(iv::Name) = args.at(0);
+      CreateUseHandle(Self(iv::Name), "", Value("Browse ") + Self(iv::Name), 1, 64, sCursorUse);
+      return Value();
+    }
+    auto hook = hooks_.find(name);
+    if (hook != hooks_.end()) return hook->second(args);
+    auto found = answers_.find(name);
+    return found == answers_.end() ? Value() : found->second;
+  });
+  station_ = Make(oStation, 1000, 1000);
+  building_ = Ship();
+  On(building_->id, iv::Station) = 1;
+  On(building_->id, iv::MyStation) = station_->id;
+  On(building_->id, iv::InteriorRevealed) = 1;
+  On(station_->id, iv::MyBuilding) = building_->id;
+  player_ = Aboard(building_, oPlayer, 0, 0);
+  On(player_->id, iv::Controlling) = oNoone;
+  On(player_->id, iv::BrowsingShop) = oNoone;
+  On(player_->id, iv::Name) = "Tessa Vale";
+  Global(gv::Player) = player_->id;
+  Global(gv::PlayerShip) = oNoone;
+  Global(gv::Mission) = oNoone;
+  Global(gv::Objective) = oNoone;
+  On(menu_->id, iv::Mode) = "Game";
+  On(menu_->id, iv::HUD) = 1;
+  On(menu_->id, iv::UpdateText) = "";
+  On(menu_->id, iv::SecondsToShowUpdateFor) = 0;
+  host_.ClearScriptLines();
+}
+
+FittingsTest::~FittingsTest() {
+  AnswerAwaitedScripts(kFittingsAwaited, nullptr);
+  BuiltinTable_ReplaceBody("draw_self", reinterpret_cast<BuiltinFunction>(savedDrawSelf_));
+  g_Fittings = nullptr;
+}
+
+CInstance* FittingsTest::Fitting(int32_t objectIndex) { return Aboard(building_, objectIndex, 0, 0, true); }
+
+void FittingsTest::Use(CInstance* fitting) {
+  On(fitting->id, iv::Activate) = 1;
+  Step(fitting);
+}
+
+std::string FittingsTest::Update() const { return On(menu_->id, iv::UpdateText).Text(); }
+double FittingsTest::UpdateSeconds() const { return On(menu_->id, iv::SecondsToShowUpdateFor).Real(); }
+
+size_t FittingsTest::CallsOf(const std::string& name) const {
+  size_t n = 0;
+  for (const std::string& c : called_) n += c == name;
+  return n;
+}
+
+std::vector<Value> FittingsTest::LastArgs(const std::string& name) const {
+  auto found = lastArgs_.find(name);
+  return found == lastArgs_.end() ? std::vector<Value>{} : found->second;
+}

@@ -1,0 +1,230 @@
+// The dock lift, the residential lift, the jukebox and the bar: what each use does in every case
+// (the dock lift's table: the tutorial's lock, the pod docked here, a pod elsewhere, on emergency
+// fuel or none), their prompts, and the lifts drawn only while the interior shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/stations/fittings_fixture.h"
+#include "game/pod/pod.h"
+
+using namespace game;
+
+namespace {
+
+const char kLocked[] = "This is how you leave the station, but it's locked for this bit of the tutorial.";
+const char kRemote[] = "No pod here.#There's an option on the pause menu to remote control it.";
+const char kReplacement[] = "No pod here.#Replacement pods are available in our shops for weirdly reasonable prices!";
+
+class LiftsTest : public FittingsTest {
+ protected:
+  LiftsTest() {
+    Global(gv::StationLiftRoofDepth) = -31;
+    Global(gv::LootDepth) = -12;
+    tutorial_ = Make(oTutorial);
+    On(tutorial_->id, iv::State) = 0;
+    // No parked stations and no saved characters for the legends' roster scan.
+    On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+    On(galaxy_->id, iv::GalaxyFolder) = "";
+    Global(gv::SaveFileExtension) = ".dwc";
+  }
+  // The pod in the given state (a station dock is state 2), its fuel reserve as given.
+  CInstance* Pod(double state, double emergencyFuel) {
+    CInstance* pod = Make(oPlayerShip, 1000, 1000);
+    Run(qsl_Script_InitialiseVelocities, {}, pod);
+    On(pod->id, iv::State) = state;
+    On(pod->id, iv::EmergencyFuel) = emergencyFuel;
+    On(pod->id, iv::LeavingStation) = 0;
+    On(pod->id, iv::Parent) = station_->id;
+    On(pod->id, iv::Name) = "Pod";
+    On(station_->id, iv::Name) = "Vance Hub";
+    Global(gv::PlayerShip) = pod->id;
+    return pod;
+  }
+  void ExpectHandle(CInstance* thing, const char* title, const char* prompt, double radius) {
+    const Value handle = On(thing->id, iv::UseHandle);
+    ASSERT_TRUE(Run(qsl_Script_Exists, {handle}).Real() > 0.5) << title;
+    EXPECT_EQ(On(handle, iv::InteriorTip).Text(), title);
+    EXPECT_EQ(On(handle, iv::ExteriorTip).Text(), "");
+    EXPECT_EQ(On(handle, iv::UseTip).Text(), prompt);
+    EXPECT_EQ(On(handle, iv::Interactive).Real(), 1) << title;
+    EXPECT_EQ(On(handle, iv::Radius).Real(), radius) << title;
+    EXPECT_EQ(On(handle, iv::CursorSprite).Real(), sCursorUse) << title;
+  }
+  CInstance* tutorial_;
+};
+
+TEST_F(LiftsTest, EachFittingHasItsPromptDepthAndScale) {
+  CInstance* dock = Fitting(oStationDockLift);
+  ExpectHandle(dock, "Elevator to docking bay", "Return to pod", 92);
+  EXPECT_EQ(dock->depth, -31);
+  EXPECT_FLOAT_EQ(dock->image_xscale, 0.5f);
+  CInstance* residential = Fitting(oStationResidentialLift);
+  ExpectHandle(residential, "Legends and Retirement", "Legends and Retirement", 92);
+  EXPECT_EQ(On(residential->id, iv::Name).Text(), "Legends and Retirement");
+  EXPECT_EQ(residential->depth, -31);
+  EXPECT_FLOAT_EQ(residential->image_yscale, 0.5f);
+  CInstance* jukebox = Fitting(oJukebox);
+  ExpectHandle(jukebox, "Music", "Change Music", 32);
+  EXPECT_EQ(On(jukebox->id, iv::Name).Text(), "Music");
+  EXPECT_EQ(jukebox->depth, -12);
+  EXPECT_FLOAT_EQ(jukebox->image_xscale, 0.5f);
+  // The bar keeps the depth and scale it was made with.
+  CInstance* bar = Make(oStationBar);
+  bar->depth = 7;
+  RunEvent(bar, 0, 0);
+  ExpectHandle(bar, "Change Character", "Change Character", 128);
+  EXPECT_EQ(bar->depth, 7);
+  EXPECT_FLOAT_EQ(bar->image_xscale, 1.0f);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// Every case of the dock lift. Without a pod docked here nothing changes but the message, shown
+// 8 seconds; the tutorial's lock holds until its step 40 and shows for 5.
+TEST_F(LiftsTest, TheDockLiftTakesThePlayerToThePodDockedHereOrSaysWhyNot) {
+  const struct {
+    const char* name;
+    bool tutorial;
+    double tutorialState;
+    int pod;  // -1 none, else its state
+    double emergencyFuel;
+    const char* message;
+    double seconds;
+    bool leaves;
+  } cases[] = {
+      {"locked at step 39", true, 39, kPodStationDocked, 0, kLocked, 5, false},
+      {"unlocked at step 40", true, 40, kPodStationDocked, 0, "", 0, true},
+      {"docked here", false, 0, kPodStationDocked, 0, "", 0, true},
+      {"docked here on reserve", false, 0, kPodStationDocked, 1, "", 0, true},
+      {"flying elsewhere", false, 0, kPodFlying, 0, kRemote, 8, false},
+      {"docked with a ship", false, 0, kPodDocked, 0, kRemote, 8, false},
+      {"elsewhere on reserve", false, 0, kPodFlying, 1, kReplacement, 8, false},
+      {"no pod", false, 0, -1, 0, kReplacement, 8, false},
+      {"no pod in the tutorial at 40", true, 40, -1, 0, kReplacement, 8, false},
+  };
+  for (const auto& c : cases) {
+    CInstance* lift = Fitting(oStationDockLift);
+    inTutorial = c.tutorial;
+    On(tutorial_->id, iv::State) = c.tutorialState;
+    CInstance* pod = c.pod < 0 ? nullptr : Pod(c.pod, c.emergencyFuel);
+    if (!pod) Global(gv::PlayerShip) = oNoone;
+    On(menu_->id, iv::UpdateText) = "";
+    On(menu_->id, iv::SecondsToShowUpdateFor) = 0;
+    On(player_->id, iv::Controlling) = oNoone;
+    // The character is saved before the pod starts to undock.
+    double leavingWhenSaved = -1;
+    OnCall("SaveActivePlayer", [&](const std::vector<Value>&) {
+      leavingWhenSaved = pod ? On(pod->id, iv::LeavingStation).Real() : -2;
+      return Value();
+    });
+    const size_t saves = CallsOf("SaveActivePlayer");
+    Use(lift);
+    EXPECT_EQ(Update(), c.message) << c.name;
+    EXPECT_EQ(UpdateSeconds(), c.seconds) << c.name;
+    EXPECT_EQ(CallsOf("SaveActivePlayer"), saves + (c.leaves ? 1 : 0)) << c.name;
+    if (c.leaves) {
+      EXPECT_EQ(leavingWhenSaved, 0) << c.name;
+      EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 1) << c.name;
+      EXPECT_EQ(On(player_->id, iv::Controlling).Real(), pod->id) << c.name;
+    } else {
+      if (pod) EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 0) << c.name;
+      EXPECT_EQ(On(player_->id, iv::Controlling).Real(), oNoone) << c.name;
+    }
+    EXPECT_EQ(On(lift->id, iv::Activate).Real(), 0) << c.name;
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+TEST_F(LiftsTest, TheDockLiftDoesNothingUntilUsed) {
+  CInstance* lift = Fitting(oStationDockLift);
+  CInstance* pod = Pod(kPodStationDocked, 0);
+  Step(lift);
+  EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 0);
+  EXPECT_EQ(CallsOf("SaveActivePlayer"), 0u);
+  EXPECT_EQ(Update(), "");
+}
+
+TEST_F(LiftsTest, TheResidentialLiftOpensTheLegendsOutsideTheTutorial) {
+  CInstance* lift = Fitting(oStationResidentialLift);
+  inTutorial = true;
+  Use(lift);
+  EXPECT_EQ(Update(), "This is where you'd normally go to retire a character, but it's disabled for the tutorial.");
+  EXPECT_EQ(UpdateSeconds(), 5);
+  EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Game");
+  inTutorial = false;
+  Step(lift);
+  EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Game");
+  Use(lift);
+  EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Legends");
+  EXPECT_EQ(On(lift->id, iv::Activate).Real(), 0);
+}
+
+// Drawn with the building's turn at the lift roof's depth, only while the interior shows; the
+// handle works either way.
+TEST_F(LiftsTest, ALiftIsDrawnOnlyWhileTheInteriorShows) {
+  for (int32_t object : {oStationDockLift, oStationResidentialLift}) {
+    CInstance* lift = Fitting(object);
+    lift->depth = 5;
+    On(building_->id, iv::MyImageAngle) = 37;
+    On(building_->id, iv::InteriorRevealed) = 1;
+    drawnSelves.clear();
+    RunEvent(lift, 8, 0);
+    ASSERT_EQ(drawnSelves.size(), 1u) << object;
+    EXPECT_EQ(drawnSelves[0].id, lift->id);
+    EXPECT_FLOAT_EQ(drawnSelves[0].angle, 37);
+    EXPECT_EQ(drawnSelves[0].depth, -31);
+    On(building_->id, iv::InteriorRevealed) = 0;
+    drawnSelves.clear();
+    RunEvent(lift, 8, 0);
+    EXPECT_TRUE(drawnSelves.empty()) << object;
+  }
+  // Hidden, the residential lift's handle still opens the legends.
+  CInstance* lift = Fitting(oStationResidentialLift);
+  Use(lift);
+  EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Legends");
+}
+
+TEST_F(LiftsTest, TheJukeboxAsksForARandomTrackFirstThenTheNext) {
+  CInstance* music = Make(oMusic);
+  On(music->id, iv::PlaylistIndex) = 3;
+  On(music->id, iv::ChangeTrackSignal) = 0;
+  CInstance* jukebox = Fitting(oJukebox);
+  EXPECT_EQ(On(music->id, iv::PlaylistIndex).Real(), -1);
+  Step(jukebox);
+  EXPECT_EQ(On(music->id, iv::ChangeTrackSignal).Real(), 0);
+  Use(jukebox);
+  EXPECT_EQ(On(music->id, iv::ChangeTrackSignal).Real(), 1);
+  EXPECT_EQ(On(jukebox->id, iv::Activate).Real(), 0);
+}
+
+TEST_F(LiftsTest, TheBarStartsANewLife) {
+  CInstance* bar = Fitting(oStationBar);
+  Step(bar);
+  EXPECT_EQ(CallsOf("StartANewLife"), 0u);
+  Use(bar);
+  EXPECT_EQ(CallsOf("StartANewLife"), 1u);
+  EXPECT_EQ(On(bar->id, iv::Activate).Real(), 0);
+  const Value handle = On(bar->id, iv::UseHandle);
+  Destroy(bar);
+  EXPECT_FALSE(Run(qsl_Script_Exists, {handle}).Real() > 0.5);
+}
+
+TEST_F(LiftsTest, DestroyingAFittingTakesItsHandle) {
+  for (int32_t object : {oStationDockLift, oStationResidentialLift, oJukebox}) {
+    CInstance* thing = Fitting(object);
+    const Value handle = On(thing->id, iv::UseHandle);
+    ASSERT_TRUE(Run(qsl_Script_Exists, {handle}).Real() > 0.5) << object;
+    Destroy(thing);
+    EXPECT_FALSE(Run(qsl_Script_Exists, {handle}).Real() > 0.5) << object;
+  }
+}
+
+}  // namespace
