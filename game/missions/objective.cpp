@@ -14,6 +14,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/player_scripts.h"
 
 namespace game {
 namespace objective_local {
