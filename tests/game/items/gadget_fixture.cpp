@@ -108,7 +108,9 @@ CInstance* GadgetTest::Board(int32_t seed) {
     On(player_, s) = oNoone;
   On(player_, iv::StashCount) = 0;
   On(player_, iv::Status) = "Available";
-  On(player_, iv::State) = "Free";
+  // He rests, as his creation leaves him: his step then runs no controls of its own (they want the
+  // camera, cursor and input of a running game), but latches the gadgets' signals as in any state.
+  for (InstanceSlot s : {iv::State, iv::NewState, iv::PreviousState}) On(player_, s) = "Resting";
   On(player_, iv::SeenAsThreat) = 0;
   On(player_, iv::Radius) = 10;
   On(player_, iv::StealthArcState) = 0;
