@@ -9,10 +9,12 @@
 // the build folder.
 //
 // The same step with the stealth shield on (same goal, 1.5 ms mean): the player walks free and is
-// seen as a threat, holding a stealth shield that stays on, so that every guard who has him in its
+// seen as a threat, holding a stealth shield that stays on, so that a guard who has him in its
 // cone asks the shield before the line of sight; the timed step is the shield's own step, its
-// signal latched as the player's step latches it, and the guards' step. And the sight test alone,
-// per guard, with each of the 30 guards turned to face the player, with the shield off and on.
+// signal latched as the player's step latches it, and the guards' step; how many guards had him in
+// their cones each step, and how many of them the shield hid, is counted outside the time. And the
+// sight test alone, per guard, with each of the 30 guards moved near the player and turned to face
+// him, with the shield off and on.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
