@@ -7,8 +7,17 @@
 // player is aboard and resting (no threat to be seen), so every guard stays on patrol. Every script
 // runs as the game calls it, on the game test host with the interior test's fixture. Run it from
 // the build folder.
+//
+// The same step with the stealth shield on (same goal, 1.5 ms mean): the player walks free and is
+// seen as a threat, holding a stealth shield that stays on, so that a guard who has him in its
+// cone asks the shield before the line of sight; the timed step is the shield's own step, its
+// signal latched as the player's step latches it, and the guards' step; how many guards had him in
+// their cones each step, and how many of them the shield hid, is counted outside the time. And the
+// sight test alone, per guard, with each of the 30 guards moved near the player and turned to face
+// him, with the shield off and on.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -18,6 +27,7 @@
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/interior_scripts.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/resources.h"
@@ -28,6 +38,7 @@
 #include "game/script/script.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -81,6 +92,9 @@ class GuardsBench : public InteriorTest {
     }
     const Value module = On(ship_->id, iv::ModuleList)[0];
     const Value player = PutPlayer(ship_, On(module, iv::Fore).Real(), On(module, iv::Starboard).Real());
+    On(player, bv::x) = On(ship_->id, iv::AnchorX).Real() + On(module, iv::Fore).Real();
+    On(player, bv::y) = On(ship_->id, iv::AnchorY).Real() + On(module, iv::Starboard).Real();
+    player_ = player;
     On(player, iv::SeenAsThreat) = 0;
     On(player, iv::State) = "Resting";
     for (int s = 0; s < kWarmUpSteps; ++s) Step();
@@ -93,6 +107,108 @@ class GuardsBench : public InteriorTest {
     On(oTime, iv::Step) = On(oTime, iv::Step) + 1;
   }
   void Dispatch() { Run(GuardsBenchDispatch); }
+  // The player up and about with a stealth shield in his hands, switched on for longer than any run,
+  // standing at the middle of the module with the most guards within their sight range and facing
+  // the way most of them are, so that many have him in their cones.
+  void StealthShieldOn() {
+    double bestFore = 0, bestStarboard = 0, bestX = 0, bestY = 0;
+    int most = -1;
+    const double modules = On(ship_->id, iv::ModuleCount).Real();
+    for (int m = 0; m < modules; ++m) {
+      const Value module = On(ship_->id, iv::ModuleList)[m];
+      const double f = On(module, iv::Fore).Real(), st = On(module, iv::Starboard).Real();
+      if (Run(qsl_Script_CollisionAtShipwisePoint, {f, st, ship_->id}).Real() > 0.5) continue;
+      int near = 0;
+      double sx = 0, sy = 0;
+      for (CInstance* g : guards_) {
+        const double df = On(g->id, iv::Fore).Real() - f, ds = On(g->id, iv::Starboard).Real() - st;
+        if (std::hypot(df, ds) < 500) near += 1, sx += df, sy += ds;
+      }
+      if (near > most) most = near, bestFore = f, bestStarboard = st, bestX = sx, bestY = sy;
+    }
+    On(player_, iv::Fore) = bestFore;
+    On(player_, iv::Starboard) = bestStarboard;
+    On(player_, bv::x) = On(ship_->id, iv::AnchorX).Real() + bestFore;
+    On(player_, bv::y) = On(ship_->id, iv::AnchorY).Real() + bestStarboard;
+    // The ship lies unturned: its frame's directions are the room's.
+    const double facing = std::atan2(-bestY, bestX) * 180 / M_PI;
+    On(player_, iv::ForeSpeed) = 0;
+    On(player_, iv::StarboardSpeed) = 0;
+    On(player_, iv::State) = "Free";
+    On(player_, iv::NewState) = "Free";
+    On(player_, iv::SeenAsThreat) = 1;
+    On(player_, iv::Radius) = 10;
+    On(player_, bv::image_angle) = facing;
+    Global(gv::LootDepth) = -5;
+    Global(gv::FloatingObjectsDepth) = -30;
+    shield_ = Spawn(oStealthShield);
+    On(shield_->id, iv::Generated) = 1;
+    On(shield_->id, iv::Owner) = player_;
+    On(shield_->id, iv::Carried) = 1;
+    On(shield_->id, iv::Duration) = 1e9;
+    On(shield_->id, iv::SecondsOn) = 0;
+  }
+  void StealthShieldOff() {
+    On(shield_->id, iv::SecondsOn) = -1;
+    On(player_, iv::StealthArcState) = 0;
+  }
+  // The shield's step (the shared item step its event_inherited runs, then its own), its signal
+  // latched as the player's step latches it, then the guards' step.
+  void StepWithShield() {
+    Run(qsl_Object_oInventoryItems_Step_0, {}, shield_);
+    Run(qsl_Object_oStealthShield_Step_0, {}, shield_);
+    On(player_, iv::StealthArcState) = On(player_, iv::StealthArcSignal);
+    On(player_, iv::StealthArcSignal) = 0;
+    Step();
+  }
+  // Each guard moved to free floor within 450 pixels of the player and turned to face him, as one
+  // that has him in its cone; the same draws every run.
+  void FaceThePlayer() {
+    Random_SetSeed(7);
+    for (CInstance* g : guards_) {
+      double f = 0, st = 0;
+      for (int tries = 0; tries < 1000; ++tries) {
+        const double r = Random_Real(430) + 20, a = Random_Real(2 * M_PI);
+        f = On(player_, iv::Fore).Real() + r * std::cos(a);
+        st = On(player_, iv::Starboard).Real() + r * std::sin(a);
+        if (Run(qsl_Script_CollisionAtShipwisePoint, {f, st, ship_->id}).Real() < 0.5 &&
+            !(Run(qsl_Script_ModuleAt, {f, st, ship_->id}) == oNoone))
+          break;
+      }
+      On(g->id, iv::Fore) = f;
+      On(g->id, iv::Starboard) = st;
+      On(g->id, bv::x) = On(ship_->id, iv::AnchorX).Real() + f;
+      On(g->id, bv::y) = On(ship_->id, iv::AnchorY).Real() + st;
+      const double df = On(player_, iv::Fore).Real() - On(g->id, iv::Fore).Real();
+      const double ds = On(player_, iv::Starboard).Real() - On(g->id, iv::Starboard).Real();
+      On(g->id, iv::MyImageAngle) = std::atan2(-ds, df) * 180 / M_PI;
+    }
+  }
+  // The sight test of every guard, as its step runs it; returns how many see the player.
+  int Sight() {
+    int seen = 0;
+    for (CInstance* g : guards_) seen += Run(qsl_Script_SeeingPlayer, {}, g).Real() > 0.5 ? 1 : 0;
+    return seen;
+  }
+  double Arc() const { return On(player_, iv::StealthArcState).Real(); }
+  // Guards that have the player in their cone or touch him, and of them the ones the shield hides.
+  int InView(int* hidden) {
+    int n = 0;
+    *hidden = 0;
+    for (CInstance* g : guards_) {
+      Value id = g->id;
+      const double df = On(player_, iv::Fore).Real() - On(id, iv::Fore).Real();
+      const double ds = On(player_, iv::Starboard).Real() - On(id, iv::Starboard).Real();
+      const double d = std::hypot(df, ds);
+      double off = std::fabs(std::fmod(std::atan2(-ds, df) * 180 / M_PI - On(id, iv::MyImageAngle).Real() + 540, 360) - 180);
+      const bool in = (off < On(id, iv::FieldOfView).Real() / 2 && d < On(id, iv::VisionRange).Real()) ||
+                      d < On(id, iv::Radius).Real() + 10;
+      if (!in) continue;
+      n += 1;
+      *hidden += Run(qsl_Script_PersonIsHiddenFromMeByStealthShield, {player_, id}).Real() > 0.5 ? 1 : 0;
+    }
+    return n;
+  }
   int Guards() const { return static_cast<int>(guards_.size()); }
   int Patrolling() const {
     int n = 0;
@@ -105,6 +221,8 @@ class GuardsBench : public InteriorTest {
 
  private:
   CInstance* ship_ = nullptr;
+  CInstance* shield_ = nullptr;
+  Value player_;
   std::vector<CInstance*> guards_;
 };
 
@@ -132,6 +250,65 @@ void BM_GuardsPatrolStep(benchmark::State& state) {
   if (!bench.Clean()) state.SkipWithError(("a run-time error: " + bench.LastError()).c_str());
 }
 BENCHMARK(BM_GuardsPatrolStep)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_GuardsPatrolStepStealthShield(benchmark::State& state) {
+  GuardsBench bench;
+  bench.StealthShieldOn();
+  if (!bench.Clean()) {
+    state.SkipWithError(("a run-time error while setting up: " + bench.LastError()).c_str());
+    return;
+  }
+  std::vector<double> samples;
+  double inView = 0, hiddenInView = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    bench.StepWithShield();
+    const double took = ThreadSeconds() - start;
+    state.SetIterationTime(took);
+    samples.push_back(took);
+    int h = 0;
+    inView += bench.InView(&h);  // outside the time: who had him in view this step
+    hiddenInView += h;
+  }
+  if (!samples.empty())
+    state.counters["mean"] = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size()) * 1e3;
+  Percentiles(state, samples, 1e3);
+  state.SetLabel("mean, p50, p99 in ms");
+  state.counters["guards"] = bench.Guards();
+  state.counters["patrolling"] = bench.Patrolling();
+  // Guards with the player in their cone (or touching him) per step, and of them those hidden.
+  state.counters["in_view_per_step"] = samples.empty() ? 0 : inView / static_cast<double>(samples.size());
+  state.counters["hidden_per_step"] = samples.empty() ? 0 : hiddenInView / static_cast<double>(samples.size());
+  state.counters["arc"] = bench.Arc();
+  if (!bench.Clean()) state.SkipWithError(("a run-time error: " + bench.LastError()).c_str());
+}
+BENCHMARK(BM_GuardsPatrolStepStealthShield)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The sight test alone for guards that all face the player: shield off (0) and on (1).
+void BM_GuardSightStealthShield(benchmark::State& state) {
+  GuardsBench bench;
+  bench.StealthShieldOn();
+  if (state.range(0) == 0) bench.StealthShieldOff();
+  else bench.StepWithShield();
+  bench.FaceThePlayer();
+  std::vector<double> samples;
+  int seen = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    seen = bench.Sight();
+    const double took = ThreadSeconds() - start;
+    state.SetIterationTime(took);
+    samples.push_back(took / bench.Guards());
+  }
+  Percentiles(state, samples, 1e6);
+  state.SetLabel("per guard; p50, p99 in us");
+  int hidden = 0;
+  state.counters["seen"] = seen;
+  state.counters["in_view"] = bench.InView(&hidden);
+  state.counters["hidden"] = hidden;
+  if (!bench.Clean()) state.SkipWithError(("a run-time error: " + bench.LastError()).c_str());
+}
+BENCHMARK(BM_GuardSightStealthShield)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_GuardStateDispatch(benchmark::State& state) {
   GuardsBench bench;

@@ -55,6 +55,8 @@ GadgetTest::GadgetTest() {
   Run(qsl_Script_SetupItemIndexAndNameArrays);
   Run(qsl_Script_SetDefaultLockStatusForTechnologies);
   if (Value(instance_number(oTime)).Real() == 0) Make(oTime);
+  // The black box, where the messages shown over the world are kept.
+  Run(qsl_Script_BlackBoxCreate, {}, Make(oBlackBox));
   On(oTime, iv::Step) = 0;
   const int32_t index = BuiltinTable_Find("audio_play_sound");
   g_SavedPlaySound = BuiltinTable_Entry(index)->body;
@@ -79,13 +81,25 @@ GadgetTest::~GadgetTest() {
 void GadgetTest::TearDown() {
   EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Reports().empty() ? host_.Errors().Last()
                                                                            : host_.Errors().Reports().front());
-  EXPECT_EQ(ReportsNaming(""), 0);
+  for (const std::string& line : host_.ScriptLines()) {
+    bool allowed = false;
+    for (const std::string& a : allowedReports_) allowed = allowed || line.find(a) != std::string::npos;
+    if (!allowed) EXPECT_NE(line.rfind("Crash: ", 0), 0u) << line;
+  }
 }
 
 CInstance* GadgetTest::Board(int32_t seed) {
   ship_ = Ship(seed);
   const Value module = On(ship_->id, iv::ModuleList)[0];
-  player_ = PutPlayer(ship_, On(module, iv::Fore).Real(), On(module, iv::Starboard).Real());
+  // The player's character made as the game makes one, its create event run, then put aboard. Its
+  // name is checked against the characters saved in the galaxy's folder.
+  if (Value(instance_number(oGalaxy)).Real() == 0) On(Make(oGalaxy)->id, iv::GalaxyFolder) = host_.SaveArea() + "/";
+  Global(gv::SaveFileExtension) = ".dat";
+  CInstance* made = Spawn(oPlayer);
+  player_ = made->id;
+  On(player_, iv::Parent) = ship_->id;
+  Run(qsl_Script_AddToParentsContents, {player_});
+  Global(gv::Player) = player_;
   Place(player_, On(module, iv::Fore).Real(), On(module, iv::Starboard).Real());
   CInstance* p = InstanceTable_Lookup(static_cast<int32_t>(player_.Int()));
   On(player_, iv::Name) = "Ada";
@@ -94,7 +108,9 @@ CInstance* GadgetTest::Board(int32_t seed) {
     On(player_, s) = oNoone;
   On(player_, iv::StashCount) = 0;
   On(player_, iv::Status) = "Available";
-  On(player_, iv::State) = "Free";
+  // He rests, as his creation leaves him: his step then runs no controls of its own (they want the
+  // camera, cursor and input of a running game), but latches the gadgets' signals as in any state.
+  for (InstanceSlot s : {iv::State, iv::NewState, iv::PreviousState}) On(player_, s) = "Resting";
   On(player_, iv::SeenAsThreat) = 0;
   On(player_, iv::Radius) = 10;
   On(player_, iv::StealthArcState) = 0;

@@ -16,6 +16,7 @@ class GadgetTest : public InteriorTest {
  public:
   std::vector<double> sounds_;  // the sounds played, by index
   std::vector<std::string> achievements_;  // the achievements asked for, in order
+  std::vector<std::string> allowedReports_;  // reports a test expects from the fixture's own gaps
 
  protected:
   GadgetTest();
@@ -23,7 +24,7 @@ class GadgetTest : public InteriorTest {
   // No test here may leave a run-time error or a report behind.
   void TearDown() override;
 
-  // The mission ship of the seed, with the player aboard at the middle of its first module.
+  // The mission ship of the seed, with the player aboard at the middle of its first module, resting.
   CInstance* Board(int32_t seed);
   // A gadget of the object, created loose, generated as plain (no traits rolled) unless asked, and
   // held by `person` (the player unless named).

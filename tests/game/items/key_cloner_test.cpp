@@ -182,6 +182,36 @@ TEST_F(KeyClonerTest, KeycardsLooseOrCarriedAndTerminalsAreCopied) {
   }
 }
 
+// A use signal other than 1, a cloner lying loose or one without a charge copies nothing, and the
+// signal is cleared.
+TEST_F(KeyClonerTest, RequestsItCannotServeAreDroppedWithoutEffect) {
+  struct Case {
+    const char* what;
+    double signal;
+    bool loose;
+    double uses;
+  };
+  const Case cases[] = {{"signal 2", 2, false, 1}, {"signal 0.6", 0.6, false, 1}, {"loose", 1, true, 1}, {"no charge", 1, false, 0}};
+  BoardWithIds(107);
+  const Value guard = GuardWithCard(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetPlayersCards();
+    Isolate({guard});
+    const Value k = Cloner(1);
+    On(k, iv::Rechargeable) = 1;
+    On(k, iv::Uses) = c.uses;
+    if (c.loose) On(k, iv::Owner) = oNoone;
+    ASSERT_TRUE(Aim(player_, guard, 150, 0, false));
+    sounds_.clear();
+    Use(k, c.signal);
+    EXPECT_EQ(Level(player_), 0);
+    EXPECT_EQ(Real(k, iv::Uses), c.uses);
+    EXPECT_EQ(Real(k, iv::Activate), 0);
+    EXPECT_TRUE(sounds_.empty());
+  }
+}
+
 TEST_F(KeyClonerTest, APlainOneChargeClonerIsGoneAfterItsFirstSuccess) {
   struct Case {
     const char* what;

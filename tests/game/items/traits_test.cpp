@@ -145,6 +145,8 @@ TEST_F(TraitsTest, ChargeAndRangeTraitsNeedChargesOrARange) {
   EXPECT_EQ(Get(gun, iv::Capacity), 3);
   EXPECT_EQ(Get(gun, iv::Uses), 3);
   CInstance* shield = Item(oStealthShield);
+  // Its creation gives it one charge; taken away, it has neither charges nor a range.
+  Run(qsl_Script_SetInventoryItemCharges, {-1}, shield);
   EXPECT_EQ(Add("Medium Capacity", shield), 0);
   EXPECT_EQ(Add("Long Range", shield), 0);
   Run(qsl_Script_SetInventoryItemCharges, {2}, shield);
