@@ -161,12 +161,15 @@ TEST_F(AgentDropTest, TheAnimationRunsOnceAndHoldsItsLastFrame) {
   Objective(false);
   Use(drop_);
   ASSERT_EQ(On(drop_->id, bv::image_speed).Real(), 0.5);
-  // The runner moves the frame on between steps, as it does in the game.
-  for (int step = 0; step < 200 && On(drop_->id, bv::image_speed).Real() > 0; ++step) {
+  // The runner moves the frame on between steps, as it does in the game. The step that would
+  // reach the last frame stops there: from frame 4.5 on, after nine moves.
+  int steps = 0;
+  for (; steps < 200 && On(drop_->id, bv::image_speed).Real() > 0; ++steps) {
     On(drop_->id, bv::image_index) = On(drop_->id, bv::image_index).Real() + On(drop_->id, bv::image_speed).Real();
     Step(drop_);
     EXPECT_LE(On(drop_->id, bv::image_index).Real(), frames - 1);
   }
+  EXPECT_EQ(steps, 9);
   EXPECT_EQ(On(drop_->id, bv::image_speed).Real(), 0);
   EXPECT_EQ(On(drop_->id, bv::image_index).Real(), frames - 1);
   // It stays there.

@@ -135,7 +135,9 @@ TEST_F(LiftsTest, TheDockLiftTakesThePlayerToThePodDockedHereOrSaysWhyNot) {
       EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 1) << c.name;
       EXPECT_EQ(On(player_->id, iv::Controlling).Real(), pod->id) << c.name;
     } else {
-      if (pod) EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 0) << c.name;
+      if (pod) {
+        EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 0) << c.name;
+      }
       EXPECT_EQ(On(player_->id, iv::Controlling).Real(), oNoone) << c.name;
     }
     EXPECT_EQ(On(lift->id, iv::Activate).Real(), 0) << c.name;

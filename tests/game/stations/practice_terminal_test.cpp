@@ -1,0 +1,295 @@
+// The practice terminal: which conversation it opens (practice mode, the tutorial's step 38 and
+// its scenario), the Rerodo turned away, the tutorial's exercises started without a conversation,
+// a missing dialog file reported by name with nothing opened, and what each choice does in a
+// station, aboard a practice ship and in the tutorial's exercises.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/dialog_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/stations/fittings_fixture.h"
+
+using namespace game;
+
+namespace {
+
+const char* const kConversations[] = {"PracticeTerminal", "PracticeTerminalWin", "PracticeTerminalTutorialWin",
+                                      "PracticeTerminalTutorialEnd"};
+
+class PracticeTerminalTest : public FittingsTest {
+ protected:
+  PracticeTerminalTest() {
+    Global(gv::LootDepth) = -12;
+    tutorial_ = Make(oTutorial);
+    On(tutorial_->id, iv::State) = 0;
+    On(tutorial_->id, iv::PracticeCompleteSignal) = 0;
+    // The shipped conversations, beside the program as the game has them.
+    std::filesystem::create_directories("Dialog");
+    for (const char* name : kConversations)
+      std::filesystem::copy_file(std::string(DW_DIALOG_FOLDER) + "/" + name + ".txt", std::string("Dialog/") + name + ".txt",
+                                 std::filesystem::copy_options::overwrite_existing);
+    Global(gv::DialogData) = -1;
+    Global(gv::DialogHistory) = -1;
+    Global(gv::DialogName) = "";
+    Global(gv::DialogHeader) = "";
+    On(player_->id, iv::State) = "Free";
+    On(player_->id, iv::Conscious) = 1;
+    On(player_->id, iv::PracticeScenarioName) = "";
+    On(player_->id, iv::PracticeDifficulty) = 0;
+    Practising(false);
+    Answer("PlayerIsVevere", 0);
+    station_terminal_ = Fitting(oPracticeTerminal);
+    On(station_terminal_->id, iv::MyImageAngle) = 180;
+    ship_ = Ship(4000, 4000);
+    On(ship_->id, iv::Station) = 0;
+    ship_terminal_ = Aboard(ship_, oPracticeTerminal, 0, 0, true);
+    On(ship_terminal_->id, iv::MyImageAngle) = 90;
+  }
+  void Practising(bool on) { Answer("PlayerInPracticeMode", on ? 1 : 0); }
+  std::string Mode() const { return On(menu_->id, iv::Mode).Text(); }
+  std::string Conversation() const { return Global(gv::DialogName).Text(); }
+  double Controlling() const { return On(player_->id, iv::Controlling).Real(); }
+  // A response chosen in the open conversation: the conversation stands on its header.
+  void Choose(CInstance* terminal, const char* response) {
+    Global(gv::DialogHeader) = response;
+    Step(terminal);
+  }
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> out;
+    for (const std::string& line : host_.ScriptLines())
+      if (line.rfind("Crash: ", 0) == 0) out.push_back(line);
+    return out;
+  }
+
+  CInstance* tutorial_;
+  CInstance* station_terminal_;
+  CInstance* ship_;
+  CInstance* ship_terminal_;
+};
+
+TEST_F(PracticeTerminalTest, ItIsMadeWithItsPromptAndIsSeenOnlyAboardShips) {
+  EXPECT_EQ(On(station_terminal_->id, iv::Name).Text(), "Practice Terminal");
+  EXPECT_EQ(station_terminal_->depth, -12);
+  EXPECT_FLOAT_EQ(station_terminal_->image_xscale, 0.5f);
+  const Value handle = On(station_terminal_->id, iv::UseHandle);
+  ASSERT_TRUE(Run(qsl_Script_Exists, {handle}).Real() > 0.5);
+  EXPECT_EQ(On(handle, iv::InteriorTip).Text(), "Practice Terminal");
+  EXPECT_EQ(On(handle, iv::UseTip).Text(), "Start Practice");
+  EXPECT_EQ(On(handle, iv::Interactive).Real(), 1);
+  EXPECT_EQ(On(handle, iv::Radius).Real(), 32);
+  EXPECT_EQ(On(handle, iv::CursorSprite).Real(), sCursorUse);
+  // Decided again every step from where it stands.
+  Step(station_terminal_);
+  Step(ship_terminal_);
+  EXPECT_EQ(station_terminal_->sprite_index, sNull);
+  EXPECT_EQ(ship_terminal_->sprite_index, sPracticeTerminal);
+  On(building_->id, iv::Station) = 0;
+  Step(station_terminal_);
+  EXPECT_EQ(station_terminal_->sprite_index, sPracticeTerminal);
+  Destroy(station_terminal_);
+  EXPECT_FALSE(Run(qsl_Script_Exists, {handle}).Real() > 0.5);
+}
+
+// The conversation by practice mode, the tutorial's step and its scenario; the player sits at the
+// terminal, facing its way, and the achievement comes only with a conversation in practice mode.
+TEST_F(PracticeTerminalTest, TheConversationFollowsPracticeModeAndTheTutorial) {
+  const struct {
+    bool practice;
+    double tutorialState;
+    const char* scenario;
+    const char* conversation;
+  } cases[] = {
+      {false, 0, "", "PracticeTerminal"},
+      {false, 37, "", "PracticeTerminal"},
+      {true, 0, "", "PracticeTerminalWin"},
+      {true, 39, "PauseTutorial", "PracticeTerminalWin"},
+      {true, 38, "PauseTutorial", "PracticeTerminalTutorialWin"},
+      {true, 38, "ThrowTutorial", "PracticeTerminalTutorialWin"},
+      {true, 38, "FreeformTutorial", "PracticeTerminalTutorialEnd"},
+  };
+  for (const auto& c : cases) {
+    Run(qsl_Script_StopDialog);
+    On(player_->id, iv::Controlling) = oNoone;
+    Practising(c.practice);
+    On(tutorial_->id, iv::State) = c.tutorialState;
+    On(player_->id, iv::PracticeScenarioName) = c.scenario;
+    const size_t achievements = CallsOf("UnlockAchievement");
+    Use(station_terminal_);
+    EXPECT_EQ(Mode(), "Dialog") << c.conversation;
+    EXPECT_EQ(Conversation(), c.conversation) << c.practice << c.tutorialState << c.scenario;
+    EXPECT_EQ(Controlling(), station_terminal_->id) << c.conversation;
+    EXPECT_EQ(On(player_->id, iv::MyImageAngle).Real(), 180) << c.conversation;
+    EXPECT_EQ(CallsOf("UnlockAchievement"), achievements + (c.practice ? 1 : 0)) << c.conversation;
+    if (c.practice) {
+      EXPECT_EQ(LastArgs("UnlockAchievement").at(0).Text(), "ACH_MISSION_PRACTICE");
+    }
+    EXPECT_EQ(On(station_terminal_->id, iv::Activate).Real(), 0);
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports()[0];
+}
+
+TEST_F(PracticeTerminalTest, TheRerodoIsTurnedAwayWithALine) {
+  Answer("PlayerIsVevere", 1);
+  for (bool practice : {false, true}) {
+    Practising(practice);
+    On(tutorial_->id, iv::State) = 38;
+    Use(station_terminal_);
+    EXPECT_EQ(Update(), "I've been doing this forty years, I'm good for practice.");
+    EXPECT_EQ(UpdateSeconds(), 3);
+    EXPECT_EQ(Mode(), "Game");
+    EXPECT_EQ(Controlling(), oNoone);
+  }
+  EXPECT_EQ(CallsOf("UnlockAchievement"), 0u);
+  EXPECT_EQ(CallsOf("BeginPracticeModeScenario"), 0u);
+}
+
+// At the tutorial's step 38 outside practice mode the first exercise starts at once.
+TEST_F(PracticeTerminalTest, AtTheTutorialsPracticeStepTheFirstExerciseStartsWithoutAConversation) {
+  On(tutorial_->id, iv::State) = 38;
+  Use(station_terminal_);
+  ASSERT_EQ(CallsOf("BeginPracticeModeScenario"), 1u);
+  const std::vector<Value> args = LastArgs("BeginPracticeModeScenario");
+  EXPECT_EQ(args.at(0).Real(), station_terminal_->id);
+  EXPECT_EQ(args.at(1).Text(), "PauseTutorial");
+  EXPECT_EQ(Mode(), "Game");
+  EXPECT_EQ(Controlling(), oNoone);
+}
+
+// A conversation whose dialog file is missing is reported by its file's name and not opened: the
+// player does not sit down and nothing is unlocked.
+TEST_F(PracticeTerminalTest, AMissingDialogFileIsReportedByNameAndNothingOpens) {
+  for (const char* name : {"PracticeTerminal", "PracticeTerminalWin"}) {
+    Practising(std::string(name) == "PracticeTerminalWin");
+    std::filesystem::remove(std::string("Dialog/") + name + ".txt");
+    host_.ClearScriptLines();
+    Use(station_terminal_);
+    const std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u) << name;
+    EXPECT_NE(reports[0].find(std::string("Dialog\\") + name + ".txt"), std::string::npos) << reports[0];
+    EXPECT_EQ(Mode(), "Game") << name;
+    EXPECT_EQ(Conversation(), "") << name;
+    EXPECT_EQ(Controlling(), oNoone) << name;
+    EXPECT_EQ(CallsOf("UnlockAchievement"), 0u) << name;
+  }
+}
+
+// In a station the easy and hard choices start practice mode, and only they act.
+TEST_F(PracticeTerminalTest, InAStationTheShipChoicesStartPracticeMode) {
+  const struct {
+    const char* response;
+    double difficulty;
+  } cases[] = {{"EasyShip", 8}, {"HardShip", 9}};
+  for (const auto& c : cases) {
+    Use(station_terminal_);
+    const size_t begun = CallsOf("BeginPracticeMode");
+    Choose(station_terminal_, c.response);
+    ASSERT_EQ(CallsOf("BeginPracticeMode"), begun + 1) << c.response;
+    EXPECT_EQ(LastArgs("BeginPracticeMode").at(0).Real(), station_terminal_->id);
+    EXPECT_EQ(LastArgs("BeginPracticeMode").at(1).Real(), c.difficulty) << c.response;
+    Run(qsl_Script_StopDialog);
+    Step(station_terminal_);
+  }
+  Use(station_terminal_);
+  Choose(station_terminal_, "EndPractice");
+  EXPECT_EQ(CallsOf("EndPracticeMode"), 0u);
+  EXPECT_EQ(CallsOf("RestartPracticeMode"), 0u);
+  EXPECT_EQ(Mode(), "Dialog");
+}
+
+// Aboard a practice ship the ship choices restart the run with their difficulty, and "EndPractice"
+// ends practice; each closes the conversation first.
+TEST_F(PracticeTerminalTest, AboardAShipTheChoicesRestartOrEndPractice) {
+  Practising(true);
+  const struct {
+    const char* response;
+    double difficulty;
+    const char* script;
+  } cases[] = {{"EasyShip", 8, "RestartPracticeMode"}, {"HardShip", 9, "RestartPracticeMode"}, {"EndPractice", 0, "EndPracticeMode"}};
+  for (const auto& c : cases) {
+    On(player_->id, iv::PracticeDifficulty) = 0;
+    Use(ship_terminal_);
+    ASSERT_EQ(Conversation(), "PracticeTerminalWin");
+    std::string modeWhenCalled;
+    OnCall(c.script, [&](const std::vector<Value>&) {
+      modeWhenCalled = Mode();
+      return Value();
+    });
+    const size_t before = CallsOf(c.script);
+    Choose(ship_terminal_, c.response);
+    EXPECT_EQ(CallsOf(c.script), before + 1) << c.response;
+    EXPECT_EQ(modeWhenCalled, "Game") << c.response;
+    EXPECT_EQ(On(player_->id, iv::PracticeDifficulty).Real(), c.difficulty) << c.response;
+    EXPECT_EQ(CallsOf("BeginPracticeMode"), 0u);
+  }
+  EXPECT_EQ(CallsOf("RestartPracticeMode"), 2u);
+  EXPECT_EQ(CallsOf("EndPracticeMode"), 1u);
+}
+
+// The tutorial's exercises: "NextTutorial" moves from the pause exercise to the throw and from the
+// throw to the free one, and does nothing in the free one; "EndTutorial" ends practice and tells
+// the tutorial; "ReplayTutorial" runs the exercise again.
+TEST_F(PracticeTerminalTest, TheTutorialsExercisesMoveOnEndOrRepeat) {
+  Practising(true);
+  On(tutorial_->id, iv::State) = 38;
+  const struct {
+    const char* scenario;
+    const char* response;
+    const char* switchedTo;  // "" for no switch
+    bool closes;
+  } cases[] = {
+      {"PauseTutorial", "NextTutorial", "ThrowTutorial", true},
+      {"ThrowTutorial", "NextTutorial", "FreeformTutorial", true},
+      {"FreeformTutorial", "NextTutorial", "", false},
+  };
+  for (const auto& c : cases) {
+    On(player_->id, iv::PracticeScenarioName) = c.scenario;
+    for (CInstance* terminal : {station_terminal_, ship_terminal_}) {
+      Run(qsl_Script_StopDialog);
+      On(player_->id, iv::Controlling) = oNoone;
+      Use(terminal);
+      const size_t switched = CallsOf("SwitchPracticeModeScenario");
+      Choose(terminal, c.response);
+      EXPECT_EQ(Mode(), c.closes ? "Game" : "Dialog") << c.scenario;
+      EXPECT_EQ(CallsOf("SwitchPracticeModeScenario"), switched + (c.closes ? 1 : 0)) << c.scenario;
+      if (c.closes) {
+        EXPECT_EQ(LastArgs("SwitchPracticeModeScenario").at(0).Text(), c.switchedTo);
+      }
+    }
+  }
+  Run(qsl_Script_StopDialog);
+  Use(ship_terminal_);
+  ASSERT_EQ(Conversation(), "PracticeTerminalTutorialEnd");
+  Choose(ship_terminal_, "EndTutorial");
+  EXPECT_EQ(Mode(), "Game");
+  EXPECT_EQ(CallsOf("EndPracticeMode"), 1u);
+  EXPECT_EQ(On(tutorial_->id, iv::PracticeCompleteSignal).Real(), 1);
+  Use(ship_terminal_);
+  Choose(ship_terminal_, "ReplayTutorial");
+  EXPECT_EQ(Mode(), "Game");
+  EXPECT_EQ(CallsOf("RestartPracticeMode"), 1u);
+}
+
+// Once the conversation closes, the player no longer uses the terminal.
+TEST_F(PracticeTerminalTest, TheTerminalLetsGoOfThePlayerWhenTheConversationCloses) {
+  Use(station_terminal_);
+  ASSERT_EQ(Controlling(), station_terminal_->id);
+  On(player_->id, iv::MyImageAngle) = 0;
+  Step(station_terminal_);
+  EXPECT_EQ(Controlling(), station_terminal_->id);
+  EXPECT_EQ(On(player_->id, iv::MyImageAngle).Real(), 180);
+  Run(qsl_Script_StopDialog);
+  Step(station_terminal_);
+  EXPECT_EQ(Controlling(), oNoone);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+}  // namespace
