@@ -71,11 +71,26 @@ std::vector<SlabRange>& SlabIndex() {
   return index;
 }
 
-std::recursive_mutex& Lock() {
-  // "MemoryManagerMutex": one lock for every thread; recursive because a grow allocates under it.
-  static std::recursive_mutex mutex;
-  return mutex;
-}
+// "MemoryManagerMutex": one lock for every thread, taken again by the thread that holds it (a grow
+// allocates under it). Every block taken and given back passes through it, so it is a plain mutex
+// with each thread's own depth: a recursive mutex costs several times as much per call.
+class ManagerLock {
+ public:
+  void lock() {
+    if (t_depth++ == 0) mutex_.lock();
+  }
+  void unlock() {
+    if (--t_depth == 0) mutex_.unlock();
+  }
+
+ private:
+  std::mutex mutex_;
+  static thread_local int t_depth;
+};
+thread_local int ManagerLock::t_depth = 0;
+ManagerLock g_Lock;
+
+ManagerLock& Lock() { return g_Lock; }
 
 Pool* PoolForSize(std::size_t size) {
   if (size <= 8) return &g_Pools[0];
@@ -130,15 +145,24 @@ void* PoolTake(Pool* pool, std::size_t size, bool clear) {
   return block;
 }
 
+// For each pool, the slab a look-up last found in it (read and written under the lock). Blocks
+// given back together were mostly taken together, from the same few slabs; slabs are never
+// returned, so a range once found stays true.
+SlabRange g_LastSlab[5] = {};
+
 Pool* PoolOwning(const void* pointer) {
   const auto p = reinterpret_cast<uintptr_t>(pointer);
+  for (const SlabRange& last : g_LastSlab)
+    if (last.pool != nullptr && p >= last.start && p < last.start + last.pool->slabSize) return last.pool;
   const auto& index = SlabIndex();
   // The last slab starting at or below the pointer is the only one that can hold it.
   auto after = std::upper_bound(index.begin(), index.end(), p,
                                 [](uintptr_t value, const SlabRange& range) { return value < range.start; });
   if (after == index.begin()) return nullptr;
   const SlabRange& range = *(after - 1);
-  return p < range.start + range.pool->slabSize ? range.pool : nullptr;
+  if (p >= range.start + range.pool->slabSize) return nullptr;
+  g_LastSlab[range.pool - g_Pools] = range;
+  return range.pool;
 }
 
 void PoolGive(Pool* pool, void* pointer) {
@@ -225,7 +249,7 @@ void* MemoryManager_Alloc(std::size_t size, const char* sourceFile, int sourceLi
   if (size == 0) return nullptr;
   void* block;
   {
-    std::lock_guard<std::recursive_mutex> guard(Lock());
+    std::lock_guard<ManagerLock> guard(Lock());
     block = AllocLocked(size, clear);
   }
   // Callers cannot go on without the memory, and a null block would only crash them later.
@@ -239,7 +263,7 @@ void* MemoryManager_Alloc(std::size_t size, const char* sourceFile, int sourceLi
 
 void MemoryManager_Free(void* pointer) {
   if (pointer == nullptr) return;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<ManagerLock> guard(Lock());
   MemLog_Free(pointer);
   if (Pool* pool = PoolOwning(pointer)) {
     PoolGive(pool, pointer);
@@ -258,7 +282,7 @@ void* MemoryManager_Realloc(void* pointer, std::size_t size, const char* sourceF
     if (size == 0) return nullptr;
     return MemoryManager_Alloc(size, sourceFile, sourceLine, true);
   }
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<ManagerLock> guard(Lock());
   std::size_t current;
   Pool* owner = PoolOwning(pointer);
   if (owner != nullptr) {
@@ -293,7 +317,7 @@ void MemoryManager_ReallocInPlace(void** pointer, std::size_t size, const char* 
 
 bool MemoryManager_IsRunnerBlock(const void* pointer) {
   if (pointer == nullptr) return false;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<ManagerLock> guard(Lock());
   if (PoolOwning(pointer) != nullptr) return false;
   return HasGuards(pointer) || IsSubBlock(pointer);
 }
@@ -327,19 +351,19 @@ void MemoryManager_DumpStats(int detail) {
 }
 
 int64_t MemoryManager_LargeBytesInUse() {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<ManagerLock> guard(Lock());
   return g_LargeBytes;
 }
 
 void MemoryManager_PoolCounts(int poolIndex, int64_t* inUse, int64_t* freeBlocks) {
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<ManagerLock> guard(Lock());
   *inUse = g_Pools[poolIndex].inUse;
   *freeBlocks = g_Pools[poolIndex].freeCount;
 }
 
 std::size_t MemoryManager_BlockClass(const void* pointer) {
   if (pointer == nullptr) return 0;
-  std::lock_guard<std::recursive_mutex> guard(Lock());
+  std::lock_guard<ManagerLock> guard(Lock());
   if (Pool* pool = PoolOwning(pointer)) return pool->blockSize;
   return 0;
 }

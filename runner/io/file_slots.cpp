@@ -56,14 +56,24 @@ void File_CloseAll() {
   Async_DeleteAll();
 }
 
+// Each mapping resolves the path on disk, component by component: the path each place gives is
+// mapped once, and the one found is handed back as it is.
 bool File_ResolveForReading(const char* name, char* path, int capacity) {
   if (capacity > 0) path[0] = '\0';
-  if (LoadSave_SaveFileExists(name)) {
-    LoadSave_MapToSave(path, capacity, name);
-  } else if (LoadSave_BundleFileExists(name)) {
-    LoadSave_MapToBundle(path, capacity, name);
-  } else {
-    return false;
+  char mapped[2048];
+  LoadSave_MapToSave(mapped, sizeof mapped, name);
+  bool inSave = LoadSave_FileExistsAt(mapped);
+  if (!inSave) {
+    LoadSave_MapToBundle(mapped, sizeof mapped, name);
+    if (!LoadSave_FileExistsAt(mapped)) return false;
   }
-  return path[0] != '\0';
+  const std::size_t length = std::strlen(mapped);
+  if (capacity > 0 && length < static_cast<std::size_t>(capacity)) {
+    std::memcpy(path, mapped, length + 1);
+    return length > 0;
+  }
+  // Too long for the caller's room: mapped into it, which refuses it (and says so for the save area).
+  if (inSave) LoadSave_MapToSave(path, capacity, name);
+  else LoadSave_MapToBundle(path, capacity, name);
+  return capacity > 0 && path[0] != '\0';
 }

@@ -111,6 +111,15 @@ MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode) {
   return handle;
 }
 
+MemoryFileHandle* LoadSave_OpenResolvedText(const char* path) {
+  int length = 0;
+  unsigned char* bytes = LoadSave_ReadWholeFile(path, &length);
+  if (!bytes) return nullptr;
+  IBuffer* buffer = new Buffer_Standard(bytes, length, BUFFER_GROW, 1, true);
+  if (length > 2 && std::memcmp(buffer->data, "\xEF\xBB\xBF", 3) == 0) buffer->position = 3;
+  return NewHandle(buffer, true);
+}
+
 MemoryFileHandle* LoadSave_OpenFromMemory(const void* bytes, int length) {
   if (length < 0) length = 0;
   IBuffer* buffer = new Buffer_Standard(length, BUFFER_GROW, 1);

@@ -14,6 +14,9 @@ struct MemoryFileHandle {
 // Mode letters: 't' text, 'r' read, 'w' write, 'a' read+write+append, '+' write. Null for a
 // read-only open of a missing file.
 MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode);
+// A read-only text handle over the file at a path already mapped into the bundle or the save area
+// (File_ResolveForReading's), read as it stands; null when it cannot be read.
+MemoryFileHandle* LoadSave_OpenResolvedText(const char* path);
 // A read-only handle over a copy of the bytes, with no path.
 MemoryFileHandle* LoadSave_OpenFromMemory(const void* bytes, int length);
 // Saves a writable handle's bytes up to the used mark, then frees everything.

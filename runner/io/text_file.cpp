@@ -38,7 +38,8 @@ int TextFile_OpenRead(const char* name) {
     MainLog("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
     return -1;
   }
-  MemoryFileHandle* handle = LoadSave_fopen(path, "rt");
+  // The path is mapped already; mapping it again on the way in would resolve it on disk twice more.
+  MemoryFileHandle* handle = LoadSave_OpenResolvedText(path);
   if (!handle) {
     MainLog("ERROR!!! :: Failed to open file: %s\n", path);
     return -1;

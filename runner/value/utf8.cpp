@@ -95,6 +95,13 @@ int UTF8_CompareNoCase(const char* a, const char* b) {
 int UTF8_CompareN(const char* a, const char* b, int n) {
   if (n <= 0) return 0;
   while (n > 0 && *a != 0 && *b != 0) {
+    // Two single-byte characters are their own code points (text searches are mostly these).
+    const unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+    if (ca < 0x80 && cb < 0x80) {
+      if (ca != cb) break;
+      ++a, ++b, --n;
+      continue;
+    }
     const char* nextA = a;
     const char* nextB = b;
     if (UTF8_DecodeChar(&nextA) != UTF8_DecodeChar(&nextB)) break;

@@ -54,6 +54,42 @@ TEST_F(FileCalls, TextFilesWriteIntoTheSaveAreaAndReadBack) {
   EXPECT_TRUE(Logged("Failed to open file: absent.txt"));
 }
 
+// Where a text file is read from: the save area's copy before the bundle's, the bundle's when the
+// save area has none, names matched ignoring case, a byte-order mark skipped; a name too long for a
+// path is refused with its log line.
+TEST_F(FileCalls, TextFilesAreReadFromTheSaveAreaBeforeTheBundle) {
+  ASSERT_TRUE(Fs_CreateDirectories(Save("Both").c_str()));
+  ASSERT_TRUE(Fs_CreateDirectories(Bundle("Both").c_str()));
+  ASSERT_TRUE(WriteTestFile(Save("Both/f.txt"), "saved"));
+  ASSERT_TRUE(WriteTestFile(Bundle("Both/f.txt"), "shipped"));
+  ASSERT_TRUE(WriteTestFile(Bundle("Both/only.txt"), "\xEF\xBB\xBFshipped only"));
+  struct Case {
+    const char* name;
+    const char* first;  // "" when it does not open
+  };
+  const Case kCases[] = {{"Both/f.txt", "saved"},  {"both\\F.TXT", "saved"},
+                         {"Both/only.txt", "shipped only"}, {"BOTH/Only.txt", "shipped only"},
+                         {"Both/none.txt", ""},     {"Missing/f.txt", ""}};
+  for (const Case& c : kCases) {
+    const int in = TextFile_OpenRead(c.name);
+    if (!*c.first) {
+      EXPECT_EQ(-1, in) << c.name;
+      continue;
+    }
+    ASSERT_GE(in, 1) << c.name;
+    EXPECT_EQ(c.first, TextFile_ReadString(in)) << c.name;
+    TextFile_Close(in);
+  }
+  std::string deep;
+  for (int i = 0; i < 5; ++i) deep += std::string(220, static_cast<char>('a' + i)) + "/";
+  ASSERT_TRUE(Fs_CreateDirectories(Save(deep).c_str()));
+  deep += "f.txt";
+  ASSERT_TRUE(WriteTestFile(Save(deep), "there, but its path is too long"));
+  EXPECT_EQ(-1, TextFile_OpenRead(deep.c_str()));
+  EXPECT_TRUE(Logged("Error! not allowing save with filename"));
+  EXPECT_TRUE(Logged("Failed to open file: " + deep));
+}
+
 TEST_F(FileCalls, TextSlotsRunOutAtThirtyOne) {
   for (int i = 1; i < FILE_SLOT_COUNT; ++i) ASSERT_EQ(i, TextFile_OpenFromText(i % 2 ? "x" : nullptr));
   EXPECT_EQ(-1, File_FreeTextSlot());

@@ -316,6 +316,23 @@ TEST(MemoryManager, ThreadsShareTheAllocatorSafely) {
   for (std::thread& th : threads) th.join();
 }
 
+// Threads that each need new slabs at the same time: a thread taking the lock again while it adds a
+// slab, and blocks of every slab found in their pool afterwards.
+TEST(MemoryManager, ThreadsGrowingThePoolsTogetherKeepEveryBlockInItsClass) {
+  std::vector<std::thread> threads;
+  std::vector<std::vector<void*>> made(4);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &made] {
+      for (int i = 0; i < 40000; ++i) made[t].push_back(MM_Alloc(t % 2 == 0 ? 8 : 100));
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < 4; ++t) {
+    for (void* p : made[t]) ASSERT_EQ(t % 2 == 0 ? 8u : 128u, MemoryManager_BlockClass(p));
+    for (void* p : made[t]) MemoryManager_Free(p);
+  }
+}
+
 }  // namespace
 
 namespace {

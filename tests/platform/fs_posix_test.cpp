@@ -57,6 +57,10 @@ TEST(FsPosix, MatchCaseFindsMissingComponentsIgnoringCase) {
   EXPECT_EQ(t / "Logs/Old/new.txt", Fs_MatchCase(t.Path(), "LOGS/old/new.txt"));  // a new file keeps its name
   EXPECT_EQ(t / "Logs/none/x.txt", Fs_MatchCase(t.Path(), "logs/none/x.txt"));
   EXPECT_EQ(t / "exact.TXT", Fs_MatchCase(t.Path(), "exact.TXT"));
+  // Empty components are dropped whether the path is there as given or not.
+  EXPECT_EQ(t / "Logs/Old/Log.txt", Fs_MatchCase(t.Path(), "Logs//Old/Log.txt/"));
+  EXPECT_EQ(t / "Logs/Old/Log.txt", Fs_MatchCase(t.Path() + "/", "/logs//Old/LOG.txt"));
+  EXPECT_EQ(t.Path(), Fs_MatchCase(t.Path() + "/", "//"));
   // Two candidates: the first in name order is taken, so the answer never depends on the folder order.
   ASSERT_TRUE(WriteTestFile(t / "Twin", "1"));
   ASSERT_TRUE(WriteTestFile(t / "tWIN", "2"));
@@ -73,6 +77,35 @@ TEST(FsPosix, ResolvesWithinRejectsLinksLeadingOut) {
   EXPECT_TRUE(Fs_ResolvesWithin(t / "root", t / "root/in/new.txt"));
   EXPECT_FALSE(Fs_ResolvesWithin(t / "root", t / "root/out/new.txt"));
   EXPECT_FALSE(Fs_ResolvesWithin(t / "root", t / "root/out"));
+}
+
+// The root itself reached through a link, links inside it, and paths whose tail is missing below a
+// link: each judged by where it really leads.
+TEST(FsPosix, ResolvesWithinFollowsLinksOfTheRootAndBelowIt) {
+  TempFolder t("fs_links2");
+  ASSERT_TRUE(Fs_CreateDirectories((t / "real/inner").c_str()));
+  ASSERT_TRUE(Fs_CreateDirectories((t / "outside").c_str()));
+  ASSERT_TRUE(WriteTestFile(t / "real/inner/file.txt", "x"));
+  ASSERT_EQ(0, symlink((t / "real").c_str(), (t / "alias").c_str()));
+  ASSERT_EQ(0, symlink((t / "outside").c_str(), (t / "real/out").c_str()));
+  ASSERT_EQ(0, symlink("inner", (t / "real/rel").c_str()));
+  ASSERT_EQ(0, symlink("../outside", (t / "real/up").c_str()));
+  ASSERT_EQ(0, symlink((t / "nowhere").c_str(), (t / "real/dangling").c_str()));
+  struct Case {
+    const char* root;
+    const char* path;
+    bool within;
+  };
+  const Case kCases[] = {
+      {"alias", "alias/inner/file.txt", true},  {"alias", "real/inner/file.txt", true},
+      {"real", "alias/inner/file.txt", true},   {"alias", "alias/rel/file.txt", true},
+      {"alias", "alias/rel/a/b/new.txt", true}, {"alias", "alias/out/a/new.txt", false},
+      {"alias", "alias/up", false},             {"alias", "alias/up/x", false},
+      {"alias", "alias/dangling", true},        {"alias", "outside", false},
+      {"alias/", "alias/inner", true},          {"real/inner", "alias/rel", true},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(c.within, Fs_ResolvesWithin(t / c.root, t / c.path)) << c.root << " " << c.path;
 }
 
 TEST(FsPosix, WholeFilesRoundTripAndReplaceAtomically) {

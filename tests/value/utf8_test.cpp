@@ -106,3 +106,56 @@ TEST(UTF8, SkipStopsAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every character decoded, as the comparison is defined: the answer single-byte text must keep.
+int CompareNByDecoding(const char* a, const char* b, int n) {
+  if (n <= 0) return 0;
+  while (n > 0 && *a != 0 && *b != 0) {
+    const char* nextA = a;
+    const char* nextB = b;
+    if (UTF8_DecodeChar(&nextA) != UTF8_DecodeChar(&nextB)) break;
+    a = nextA, b = nextB, --n;
+  }
+  if (n == 0) return 0;
+  return static_cast<int>(UTF8_PeekChar(a)) - static_cast<int>(UTF8_PeekChar(b));
+}
+
+TEST(UTF8, CompareNAndStringPosAgreeWithDecodingEveryCharacter) {
+  // Plain letters, two- and three-byte characters, an overlong 'A' (0xC1 0x81 decodes to 'A'), a
+  // lone continuation byte and a sequence cut short by the end.
+  const char* const kPieces[] = {"a", "A", "b", "\xC1\x81", "\xC3\xA9", "\xE2\x82\xAC", "\x81", "\xE2\x82"};
+  uint32_t seed = 12345;
+  auto draw = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto text = [&](uint32_t longest) {
+    std::string s;
+    const uint32_t pieces = draw(longest + 1);
+    for (uint32_t i = 0; i < pieces; ++i) s += kPieces[draw(std::size(kPieces))];
+    return s;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const std::string a = text(6), b = text(6);
+    const int n = static_cast<int>(draw(8));
+    ASSERT_EQ(CompareNByDecoding(a.c_str(), b.c_str(), n), UTF8_CompareN(a.c_str(), b.c_str(), n))
+        << "'" << a << "' '" << b << "' " << n;
+    int expected = -1;
+    if (!b.empty() && !a.empty()) {
+      const int length = UTF8_Length(b.c_str());
+      const char* at = a.c_str();
+      for (int index = 0; *at != 0; ++index, UTF8_DecodeChar(&at))
+        if (CompareNByDecoding(at, b.c_str(), length) == 0) {
+          expected = index;
+          break;
+        }
+    }
+    ASSERT_EQ(expected, UTF8_StringPos(b.c_str(), a.c_str())) << "'" << b << "' in '" << a << "'";
+  }
+  EXPECT_EQ(0, UTF8_CompareN("A", "\xC1\x81", 1));  // the overlong form is the same character
+  EXPECT_EQ(1, UTF8_StringPos("A", "b\xC1\x81"));
+}
+
+}  // namespace

@@ -44,13 +44,31 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// realpath of a path that may exist. realpath asks the kernel about each component in turn (one
+// lookup from the top per component); the kernel's own name for the opened path is the same
+// answer from one lookup. realpath answers where that name cannot be had (no /proc, a folder
+// removed while open).
+bool Resolve(const char* path, char* resolved) {
+  const int fd = open(path, O_PATH | O_CLOEXEC);
+  if (fd < 0) return false;
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, resolved, PATH_MAX - 1);
+  close(fd);
+  if (n > 0 && n < PATH_MAX - 1 && resolved[0] == '/') {
+    resolved[n] = '\0';
+    if (std::strstr(resolved, " (deleted)") == nullptr) return true;
+  }
+  return realpath(path, resolved) != nullptr;
+}
+
 // realpath of the longest existing prefix of an absolute path, followed by the rest as given.
 std::string ResolveExistingPrefix(const std::string& path) {
   std::string prefix = path;
   std::string rest;
   while (true) {
     char resolved[PATH_MAX];
-    if (realpath(prefix.c_str(), resolved)) {
+    if (Resolve(prefix.c_str(), resolved)) {
       std::string r = resolved;
       if (!rest.empty()) r = (r == "/" ? "" : r) + rest;
       return r;
@@ -223,6 +241,18 @@ bool Fs_List(const char* folder, std::vector<FsEntry>* entries) {
 
 std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
   std::string current = FsPath_TrimSlash(root);
+  // A path that is there as given matches every component as it is: one look-up instead of one
+  // per component.
+  {
+    std::string exact = current;
+    for (std::size_t i = 0; i < relative.size();) {
+      std::size_t j = relative.find('/', i);
+      if (j == std::string::npos) j = relative.size();
+      if (j > i) exact = (exact == "/" ? "" : exact) + "/" + relative.substr(i, j - i);
+      i = j + 1;
+    }
+    if (exact.size() > current.size() && Fs_Exists(exact.c_str())) return exact;
+  }
   std::size_t i = 0;
   bool searching = true;  // once a component is missing, nothing below it can exist
   while (i <= relative.size()) {
