@@ -18,6 +18,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 #include "game/guards/guards.h"
 #include "game/support/game_fixture.h"
 #include "guard_fixture.h"
@@ -432,6 +433,28 @@ TEST_F(GuardDownTest, TheGamesOwnStatesNeverReachTheRetiredFloatingCheck) {
     for (int i = 0; i < 5; ++i) Step({g});
   }
   EXPECT_FALSE(Reported("IfNoParentChangeToFloating is unused"));
+}
+
+}  // namespace
+
+namespace {
+
+// The down state's own position update after a teleport out of the hull is made only aboard:
+// a teleported body adrift, or one on the floor, never reaches the update's report of a missing
+// parent, and neither does the position update of the step.
+TEST_F(GuardDownTest, TheGamesOwnPathsNeverUpdateAShipwisePositionWithoutAParent) {
+  for (bool adrift : {false, true}) {
+    CInstance* g = In("Down", "Sentry");
+    Step({g});
+    On(g->id, iv::Teleported) = 1;
+    if (adrift) On(g->id, iv::Parent) = g->id;
+    for (int i = 0; i < 3; ++i) {
+      Step({g});
+      On(g->id, iv::Updated) = 0;
+      Run(qsl_Script_UpdatePosition, {}, g);
+    }
+  }
+  EXPECT_FALSE(Reported("oEnemy has no parent and is doing shipewise update"));
 }
 
 }  // namespace

@@ -74,18 +74,8 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
   for (const char* name : kStateNames) EXPECT_TRUE(IsGuardStateName(name)) << name;
   for (const Value& other : {Value(""), Value("sentry"), Value("Sentry "), Value("Unconscious"), Value(3), Value()})
     EXPECT_FALSE(IsGuardStateName(other)) << other.Text();
-  // The states of later work are reached by their own script's name.
   CInstance* guard = Guard(open_, 300, 128);
-  for (const char* name : {"Controlling", "Fetching Body", "Carrying Body", "Leaving Body"}) {
-    ForgetAwaitedScriptCalls();
-    On(guard->id, iv::State) = name;
-    On(guard->id, iv::NewState) = name;
-    Step({guard});
-    std::string script = std::string("EnemyState") + name;
-    script.erase(std::remove(script.begin(), script.end(), ' '), script.end());
-    EXPECT_EQ(Calls(script), 1) << name;
-  }
-  // The written ones run their own entering block: each leaves a mark only it makes.
+  // Each runs its own entering block: each leaves a mark only it makes.
   const struct {
     const char* name;
     InstanceSlot slot;
@@ -96,6 +86,9 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
       {"Chasing", iv::SecondsUntilMeleeAttackReady, 5, 0},
       {"Investigating", iv::PerformedSearch, 5, 0},
       {"Responding", iv::Speed, 5, 180},
+      {"Fetching Body", iv::Speed, 5, 180},
+      {"Carrying Body", iv::Speed, 5, 90},
+      {"Leaving Body", iv::Speed, 5, 90},
   };
   for (const auto& w : written) {
     On(guard->id, iv::State) = w.name;
@@ -104,6 +97,15 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
     Step({guard});
     EXPECT_EQ(On(guard->id, w.slot).Real(), w.after) << w.name;
   }
+  CInstance* console = Make(oTurretModule);
+  On(console->id, iv::Parent) = open_->id;
+  On(console->id, iv::Heading) = 33;
+  On(guard->id, iv::Controlling) = console->id;
+  On(guard->id, iv::State) = "Controlling";
+  On(guard->id, iv::NewState) = "Controlling";
+  Step({guard});
+  EXPECT_EQ(On(console->id, iv::MyPilot).Real(), guard->id);
+  On(guard->id, iv::Controlling) = oNoone;
   On(guard->id, iv::State) = "Searching";
   On(guard->id, iv::NewState) = "Searching";
   On(guard->id, iv::SearchRoomDirectionSeconds) = 5;
