@@ -17,6 +17,22 @@ Value TextOrEmpty(const Value& v) { return v.IsString() ? v : Value(""); }
 
 }  // namespace appearance_local
 
+// Armour replaces this look later, when the guard is equipped.
+GAME_SCRIPT(MatchEnemyApperanceToFaction) {
+  Value faction = Arg(1);
+  for (With w(Arg(0)); w.Next();) {
+    Self(iv::FactionObject) = faction;
+    Self(iv::FactionIndex) = On(faction, iv::FactionIndex);
+    Value look = Self(iv::FactionObject);
+    if (Self(iv::Female) > 0.5) {
+      InitialiseSpineAnimation(On(look, iv::FemaleSkin), GetRandomHead("Female", look), On(look, iv::Legs));
+    } else {
+      InitialiseSpineAnimation(On(look, iv::MaleSkin), GetRandomHead("Male", look), On(look, iv::Legs));
+    }
+  }
+  return {};
+}
+
 // The items are destroyed; their entries stay in the array, only the count falls.
 GAME_SCRIPT(MakeRescueAgent) {
   for (With w(Arg(0)); w.Next();) {

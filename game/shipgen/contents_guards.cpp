@@ -5,6 +5,7 @@
 // the steps below make them, so a seed gives the same crew.
 #include "game/shipgen/contents.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,6 +2,7 @@
 // same cell with their openings, doors, airlock and segment place kept, and guards are put aboard.
 #include "game/shipgen/shipgen.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -163,6 +163,91 @@ TEST_F(GuardEquipmentTest, ArmourAndTheExplosiveBackpackShowAndAPreviewUsesItsOw
   EXPECT_EQ(Value(On(preview->id, iv::Kit)[kKitArmour]).Real(), 0);
 }
 
+TEST_F(GuardEquipmentTest, EveryFactionsLookNamesOnlyWhatTheSkeletonHolds) {
+  // As the faction table leaves them: by object, the player's (Drift) last.
+  const int32_t factions[] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
+  for (int i = 0; i < 5; ++i) Global(gv::Factions)[i] = factions[i];
+  Global(gv::PlayerFactionIndex) = 4;
+  for (int f = 0; f < 5; ++f) {
+    const int32_t object = factions[f];
+    // The ships and the guards name their faction by its object, read through its one instance.
+    // One instance of each faction, as in the game.
+    while (instance_number(object).Real() > 0)
+      Destroy(InstanceTable_Lookup(static_cast<int32_t>(instance_find(object, 0).Real())));
+    CInstance* made = Create(object);
+    On(made->id, iv::FactionIndex) = f;
+    struct ByObject {
+      Value id;
+    } faction{object};
+    for (int seed = 0; seed < 40; ++seed) {
+      Random_SetSeed(seed);
+      CInstance* g = Guard(open_, 300, 128);
+      On(g->id, iv::Female) = seed % 2;
+      Run(qsl_Script_MatchEnemyApperanceToFaction, {g->id, faction.id});
+      EXPECT_EQ(On(g->id, iv::FactionObject), faction.id);
+      EXPECT_EQ(On(g->id, iv::FactionIndex), On(faction.id, iv::FactionIndex));
+      const InstanceSlot skin = seed % 2 ? iv::FemaleSkin : iv::MaleSkin;
+      EXPECT_EQ(On(g->id, iv::Skin).Text(), On(made->id, skin).Text());
+      EXPECT_NE(On(g->id, iv::Head).Text(), "");
+      CInstance* legs = InstanceTable_Lookup(static_cast<int32_t>(On(g->id, iv::MyLegs).Real()));
+      ASSERT_NE(legs, nullptr);
+      EXPECT_EQ(CallBuiltinOn(legs, legs, "skeleton_skin_get", {}).Text(), On(made->id, iv::Legs).Text());
+      // Two looks as the factions give them: an Offworld woman and a Sovereign man.
+      if (object == oFactionOffworld && seed % 2 == 1) {
+        EXPECT_EQ(On(g->id, iv::Skin).Text(), "Female_SkinC_3");
+        EXPECT_EQ(CallBuiltinOn(legs, legs, "skeleton_skin_get", {}).Text(), "Legs02");
+      }
+      if (object == oFactionSovereign && seed % 2 == 0) {
+        EXPECT_EQ(On(g->id, iv::Skin).Text(), "Male_SkinD_2");
+        EXPECT_EQ(CallBuiltinOn(legs, legs, "skeleton_skin_get", {}).Text(), "Legs03");
+      }
+      Destroy(g);
+    }
+    // The armour too, where the faction has one (Offworld's guards never wear it).
+    if (!Value(On(made->id, iv::ArmourSkin)).IsString()) continue;
+    Kits(made, {kKitArmour, kKitExplosive});
+    On(open_->id, iv::FactionObject) = faction.id;
+    CInstance* armoured = Unequipped(made);
+    Run(qsl_Script_GiveGuardEquipment, {armoured->id});
+  }
+  // A skin, head or attachment the skeleton does not hold is reported by its setter. (Creating a
+  // faction reports sprite folders this test world does not have; those are not looks.)
+  int lookReports = 0;
+  for (const std::string& line : host_.ScriptLines())
+    if (line.find("Crash: Failed to set") == 0 || line.find("Crash: Guard has armour skin") == 0) {
+      ++lookReports;
+      ADD_FAILURE() << line;
+    }
+  EXPECT_EQ(lookReports, 0);
+}
+
+TEST_F(GuardEquipmentTest, AGuardsKeycardMakesItAPickpocketsMarkAndThePlayersDoesNot) {
+  CInstance* g = Guard(open_, 300, 128);
+  Run(qsl_Script_GiveThisPersonAKeycard, {g->id, 2});
+  ASSERT_EQ(On(g->id, iv::PassiveInventoryCount).Real(), 1);
+  const Value card = On(g->id, iv::PassiveInventory)[0];
+  EXPECT_EQ(On(card, bv::object_index).Real(), oKeycard);
+  EXPECT_EQ(On(card, iv::Security).Real(), 2);
+  EXPECT_EQ(On(card, iv::OriginalShip), open_->id);
+  EXPECT_EQ(On(card, iv::Name).Text(), "Level 2 keycard for this ship");
+  const Value handle = On(g->id, iv::UseHandle);
+  EXPECT_EQ(On(handle, iv::UseTip).Text(), "Steal keycard");
+  EXPECT_EQ(On(handle, iv::Interactive).Real(), 1);
+  EXPECT_FALSE(AnyReport());
+  // The player gets no prompt; a level 0 card is reported and still given.
+  CInstance* player = Player(open_, 500, 128);
+  CInstance* playerHandle = Make(oUseHandle);
+  On(player->id, iv::UseHandle) = playerHandle->id;
+  On(playerHandle->id, iv::UseTip) = "";
+  On(player->id, iv::PassiveInventoryCount) = 0;
+  On(player->id, iv::InventoryCount) = 0;
+  Run(qsl_Script_GiveThisPersonAKeycard, {player->id, 0});
+  EXPECT_TRUE(Reported("Trying to give someone a level 0 keycard, makes no sense"));
+  EXPECT_EQ(On(playerHandle->id, iv::UseTip).Text(), "");
+  ASSERT_EQ(On(player->id, iv::PassiveInventoryCount).Real(), 1);
+  EXPECT_EQ(On(On(player->id, iv::PassiveInventory)[0], iv::Security).Real(), 0);
+}
+
 TEST_F(GuardEquipmentTest, ACardForAPieceOfASplitShipServesThemAll) {
   CInstance* g = Guard(open_, 300, 128);
   CInstance* piece = NewShip(1, 1);

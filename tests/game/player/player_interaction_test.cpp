@@ -3,11 +3,13 @@
 // keycards, the pod, and letting go of a carried body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
@@ -27,7 +29,7 @@ class PlayerInteractionTest : public PlayerControlsTest {
   PlayerInteractionTest() {
     InState("Free", false);
     for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "SavePlayerIfOnStation", "ShowInventoryMenu",
-                          "PlayerInPracticeMode", "GiveThisPersonAKeycard"})
+                          "PlayerInPracticeMode"})
       Answer(s, Value());
     On(id_, iv::Money) = 0;
     On(id_, iv::InventoryCount) = 0;
@@ -55,6 +57,16 @@ class PlayerInteractionTest : public PlayerControlsTest {
     On(id, iv::UseHandle) = handle->id;
     Run(qsl_Script_AddToParentsContents, {id});
     return id;
+  }
+  // The keycards the player holds, oldest first.
+  std::vector<Value> CardsHeld() {
+    std::vector<Value> cards;
+    for (int i = 0; i < instance_number(oKeycard).Real(); ++i) {
+      Value card = instance_find(oKeycard, i);
+      if (On(card, iv::Owner) == id_) cards.push_back(card);
+    }
+    std::sort(cards.begin(), cards.end(), [](const Value& a, const Value& b) { return a.Real() < b.Real(); });
+    return cards;
   }
   double SoundPlayed() {
     auto calls = Args("PlaySound");
@@ -191,6 +203,8 @@ TEST_F(PlayerInteractionTest, AGuardGivesUpAKeycardWhileConsciousAndIsPickedUpWh
       {"down", "Down", false, true, false, true},
       {"already carried", "Carried", false, true, false, false},
   };
+  // A ship is its own original, as its creation leaves it; the cards for it name that.
+  On(ship_->id, iv::OriginalID) = ship_->id;
   for (const auto& c : cases) {
     Forget();
     On(id_, iv::CarriedObject) = oNoone;
@@ -199,10 +213,21 @@ TEST_F(PlayerInteractionTest, AGuardGivesUpAKeycardWhileConsciousAndIsPickedUpWh
     On(guard, iv::BloodScale) = 1;
     On(guard, iv::Carrier) = oNoone;
     if (!c.sameShip) On(guard, iv::Parent) = Make(oShip)->id;
+    // The guard holds a level 2 card for the ship it is aboard; the player is handed one like it.
+    Value held = Make(oKeycard)->id;
+    On(held, iv::Security) = 2;
+    On(held, iv::OriginalShip) = On(guard, iv::Parent);
+    On(held, iv::Owner) = guard;
+    On(guard, iv::PassiveInventory)[0] = held;
+    On(guard, iv::PassiveInventoryCount) = 1;
+    const std::vector<Value> before = CardsHeld();
     Use(guard);
-    EXPECT_EQ(Calls("GiveThisPersonAKeycard"), c.keycard ? 1 : 0) << c.what;
-    if (c.keycard) {
-      EXPECT_EQ(Args("GiveThisPersonAKeycard")[0][0].Real(), id_.Real());
+    const std::vector<Value> after = CardsHeld();
+    EXPECT_EQ(after.size(), before.size() + (c.keycard ? 1 : 0)) << c.what;
+    if (c.keycard && !after.empty()) {
+      // The card is the ship's own, and the player is no pickpocket's mark.
+      EXPECT_EQ(On(after.back(), iv::OriginalShip).Real(), ship_->id) << c.what;
+      EXPECT_EQ(On(after.back(), iv::Security).Real(), 2) << c.what;
     }
     EXPECT_EQ(Get(iv::CarriedObject), c.carried ? guard.Real() : double(oNoone)) << c.what;
     EXPECT_EQ(On(guard, iv::Carrier).Real(), c.carried ? id_.Real() : double(oNoone)) << c.what;

@@ -1,7 +1,11 @@
 #include "contents_generated.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "contents_fixture.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
@@ -21,15 +25,8 @@ namespace contents_generated_local {
 
 std::vector<ContentsGeneratedTest::Holder> g_Holders;
 
-Value RecordKeycardGiven(const std::vector<Value>& a) {
-  g_Holders.push_back({static_cast<int>(a[0].Int()), a[1].Real()});
-  return Value();
-}
-
-Value NamePerson(const std::vector<Value>& a) {
-  On(a[0], iv::Name) = "Reyes";
-  return Value();
-}
+// The ship last made: every card given to its people comes after it.
+double g_ShipId = 0;
 
 // Decoration sprites the guard pass hands on, as the factions' art gives them.
 constexpr int sClusterPointStandIn = 920;
@@ -46,8 +43,6 @@ ContentsGeneratedTest::ContentsGeneratedTest() {
   using namespace contents_generated_local;
   g_Holders.clear();
   Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
-  AnswerAwaitedScript("GiveThisPersonAKeycard", RecordKeycardGiven);
-  AnswerAwaitedScript("MatchEnemyApperanceToFaction", NamePerson);
   // As the faction table leaves it: the four factions ships are drawn from come before the player's.
   Global(gv::PlayerFactionIndex) = 4;
   const int sentries[4] = {oSentryGlitchers, oSentryFoundry, oSentryOffworld, oSentrySovereign};
@@ -61,6 +56,7 @@ ContentsGeneratedTest::ContentsGeneratedTest() {
 
 void ContentsGeneratedTest::Prepare(CInstance* ship, int faction, int level, const char* objective) {
   contents_generated_local::g_Holders.clear();
+  contents_generated_local::g_ShipId = ship->id;
   host_.Errors().Clear();
   Run(qsl_Script_ShipGenerationDefaults, {}, ship);
   Value id = ship->id;
@@ -96,8 +92,20 @@ CInstance* ContentsGeneratedTest::MissionShipInSteps(int faction, int level, int
   return ship;
 }
 
+// Read from the cards themselves, in the order they were made: who holds each.
 const std::vector<ContentsGeneratedTest::Holder>& ContentsGeneratedTest::Holders() const {
-  return contents_generated_local::g_Holders;
+  using namespace contents_generated_local;
+  std::vector<std::pair<double, Holder>> made;
+  for (int i = 0; i < instance_number(oKeycard).Real(); i += 1) {
+    Value card = instance_find(oKeycard, i);
+    Value holder = On(card, iv::Owner);
+    if (card.Real() > g_ShipId && holder.IsNumber() && !(holder == oNoone) && Exists(holder))
+      made.push_back({card.Real(), {static_cast<int>(holder.Int()), On(card, iv::Security).Real()}});
+  }
+  std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  g_Holders.clear();
+  for (const auto& [id, holder] : made) g_Holders.push_back(holder);
+  return g_Holders;
 }
 
 std::string ContentsGeneratedTest::UnexpectedRunError() {

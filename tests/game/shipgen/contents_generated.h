@@ -5,9 +5,8 @@
 // The missions are not part of this build: the mission scripts the difficulty levels call (the draw
 // of difficulties and breaks, the choice of a factor's value by its modifier, the factor's log
 // header, the guard kits) are answered by the stand-ins of contents_fixture, which do what the
-// missions promise. Two people scripts are not built either: the keycard given to a guard is
-// recorded here (who holds which level) instead of going into an inventory, and a person being
-// dressed in the faction's look is given the name the people code would give it.
+// missions promise. Guards are dressed in their faction's look and carry their keycards in their
+// inventories, as the game gives them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,7 +35,7 @@ class ContentsGeneratedTest : public ShipgenTest {
   CInstance* MissionShipInSteps(int faction, int level, int32_t seed, void (*afterStructure)(CInstance* ship, void* data),
                                 void* data);
 
-  // The keycards given to people while the last ship was generated.
+  // The keycards people hold that were made since the last ship was, in the order they were made.
   const std::vector<Holder>& Holders() const;
   // Faults reported through Crash while the last ship was generated.
   long long ReportsDuringGeneration() const { return reportsAfter_ - reportsBefore_; }

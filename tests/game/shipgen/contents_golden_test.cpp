@@ -163,8 +163,8 @@ TEST_F(ContentsGoldenTest, AShipOfTheGlitchers) {
             "m oSector1x1Corridor Corridor 1x1 level 0 chain 10 exits 1\n"
             "\n"
             "     0.T. 0... 1..$\n"
-            "     0... 01T. 0...\n"
-            "     0.T. 0B.K 0.Tm\n"
+            "     0.T. 01T. 0...\n"
+            "     0... 0B.K 0.T.\n"
             "     0... 0... 0...\n"
             "     1..O 0.T. 0.T.\n");
 }
@@ -209,11 +209,11 @@ TEST_F(ContentsGoldenTest, AShipOfTheFoundry) {
             "n oSector1x1Corridor Corridor 1x1 level 0 chain 12 exits 2\n"
             "o oSector1x1Corridor Corridor 1x1 level 0 chain 13 exits 2\n"
             "\n"
-            "     0... 0..m 0...\n"
+            "     0... 0... 0...\n"
             "     01.. 0... 0.T.\n"
             "     0... 0... 02.K\n"
             "     0..O 0... 0...\n"
-            "     0.Ta 0... 0...\n");
+            "     0.T. 0... 0..m\n");
 }
 
 // One segment: the objective lies in the cluster room, among the guards.
@@ -249,7 +249,7 @@ TEST_F(ContentsGoldenTest, AShipOfOffworldSecurity) {
             "j oSector1x1Corridor Corridor 1x1 level 0 chain 4 exits 3\n"
             "k oSector1x1Corridor Corridor 1x1 level 0 chain 6 exits 1\n"
             "\n"
-            "     0.T. 0B.K 0.T. 01..\n"
+            "     0.Tm 0B.K 0.T. 01..\n"
             "     0.T. 0... 0... 0...\n"
             "          0..O 0... 0.T.\n"
             "               0.T. 0.T.\n");
@@ -291,10 +291,10 @@ TEST_F(ContentsGoldenTest, AShipOfTheSovereign) {
             "m oSector1x1Corridor Corridor 1x1 level 0 chain 6 exits 2\n"
             "n oSector1x1Corridor Corridor 1x1 level 0 chain 8 exits 1\n"
             "\n"
-            "     1..$ 0.Ta 1..O\n"
+            "     1..$ 0.T. 1..O\n"
             "     0.T. 02.K 01T. 1..$\n"
-            "     0... 0... 0... 0.Tm\n"
-            "          0... 0... 0...\n");
+            "     0... 0... 0... 0.T.\n"
+            "          0..m 0... 0...\n");
 }
 
 }  // namespace contents_golden_local

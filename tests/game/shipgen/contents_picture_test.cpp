@@ -66,19 +66,19 @@ TEST_F(ContentsPictureTest, AStealingMissionShip) {
   Build(3, "Steal");
   EXPECT_EQ(Picture(),
             "1..$ 11T. 1.T.\n"
-            "1BTK 1..S 1.TO\n"
-            "0... 0B.K 0...\n"
-            "0.TS 0.U. 0.Ta\n");
+            "1.T. 1... 1BTO\n"
+            "0... 0B.K 0..m\n"
+            "0.TS 0.U. 0.Tm\n");
 }
 
 TEST_F(ContentsPictureTest, AnAssassinationShip) {
   Build(8, "Assassinate");
   // The fore segment's boss is the target; the aft segment's boss chance struck, so it has none.
   EXPECT_EQ(Picture(),
-            "1..$ 11T. 1.T.\n"
-            "1BTO 1... 1.U.\n"
+            "1B.O 11T. 1.T.\n"
+            "1.TS 1... 1.T.\n"
             "0.T. 0... 0...\n"
-            "02TK 0.T. 0.U.\n");
+            "02TK 0.TS 0.U.\n");
 }
 
 }  // namespace

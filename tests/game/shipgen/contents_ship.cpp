@@ -1,5 +1,7 @@
 #include "contents_ship.h"
 
+#include <algorithm>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -32,6 +34,12 @@ void ContentsInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptV
     On(made->id, iv::OriginalShip) = oNoone;
   }
   if (made && made->object_index == oEnemy) On(made->id, iv::Name) = "Ann Vale";
+  // A keycard as its creation leaves it: a passive item of no one, without a use handle here.
+  if (made && made->object_index == oKeycard) {
+    On(made->id, iv::Passive) = 1;
+    On(made->id, iv::Owner) = oNoone;
+    On(made->id, iv::UseHandle) = oNoone;
+  }
   ScriptValue_SetReal(r, made ? made->id : -1);
 }
 void ContentsInstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
@@ -39,6 +47,8 @@ void ContentsInstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, S
   ScriptValue_SetReal(r, 0);
 }
 std::vector<ContentsShipTest::GivenKeycard> g_Keycards;
+// The ship's id: every card made for its people comes after it.
+double g_LastIdBeforeShip = 0;
 
 constexpr double kModuleSize = 256;
 
@@ -71,10 +81,6 @@ Value MakeGuard(const std::vector<Value>& a) {
   AddToContents({guard});
   return guard;
 }
-Value GiveKeycard(const std::vector<Value>& a) {
-  g_Keycards.push_back({static_cast<int>(a[0].Int()), a[1].Real()});
-  return Value();
-}
 Value Nothing(const std::vector<Value>&) { return Value(); }
 Value No(const std::vector<Value>&) { return 0; }
 
@@ -94,7 +100,6 @@ ContentsShipTest::ContentsShipTest() {
   AnswerAwaitedScript("CopyTheLattersParentAndPosition", CopyPlace);
   AnswerAwaitedScript("CreateContentsOnTopOf", MakeOnTopOf);
   AnswerAwaitedScript("CreateEnemyOnShip", MakeGuard);
-  AnswerAwaitedScript("GiveThisPersonAKeycard", GiveKeycard);
   AnswerAwaitedScript("UpdateKeycardUseHandle", Nothing);
   AnswerAwaitedScript("StockAllShops", Nothing);
   AnswerAwaitedScript("InTutorial", No);
@@ -126,6 +131,7 @@ void ContentsShipTest::MakeShip(int rows, int columns, int factionIndex) {
   g_Contents.clear();
   g_Keycards.clear();
   ship_ = Make(oShip, 1000, 1000);
+  g_LastIdBeforeShip = ship_->id;
   Set(ship_, iv::FactionIndex, factionIndex);
   Set(ship_, iv::FactionObject, Global(gv::Factions)[factionIndex]);
   Set(ship_, iv::ModulesLong, rows);
@@ -260,7 +266,20 @@ std::vector<int> ContentsShipTest::Aboard() const {
   return out;
 }
 
-const std::vector<ContentsShipTest::GivenKeycard>& ContentsShipTest::KeycardsGiven() const { return g_Keycards; }
+// The cards people hold that were made since the ship was, in the order they were made.
+const std::vector<ContentsShipTest::GivenKeycard>& ContentsShipTest::KeycardsGiven() const {
+  std::vector<std::pair<double, GivenKeycard>> made;
+  for (int i = 0; i < instance_number(oKeycard).Real(); i += 1) {
+    Value card = instance_find(oKeycard, i);
+    Value holder = On(card, iv::Owner);
+    if (card.Real() > g_LastIdBeforeShip && holder.IsNumber() && !(holder == oNoone))
+      made.push_back({card.Real(), {static_cast<int>(holder.Int()), On(card, iv::Security).Real()}});
+  }
+  std::sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  g_Keycards.clear();
+  for (const auto& [id, given] : made) g_Keycards.push_back(given);
+  return g_Keycards;
+}
 
 bool ContentsShipTest::Reported(const std::string& message) const {
   for (const std::string& line : host_.ScriptLines())

@@ -1,7 +1,8 @@
 // A small hand-built ship for the contents passes: a grid of modules with their segments and
 // sectors, the faction objects with the art the passes read, and answers for the scripts of the
-// parts not in this build (guards made aboard, the contents list, placing on board, keycards given,
-// exits and neighbours read from the grid). Everything the answers make is listed so a test can
+// parts not in this build (the contents list, placing on board, exits and neighbours read from the
+// grid). Guards are dressed and given their keycards by the game's own scripts; the cards people
+// hold are read back from the cards themselves. Everything the answers make is listed so a test can
 // look at it.
 #pragma once
 #include <string>

@@ -88,7 +88,7 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfTheFirstFaction) {
             "..........................................\n"
             "..........................................\n"
             "..........................................\n");
-  EXPECT_EQ(Digests(ship), "0c4e521b7d998fab 0c4e521b7d998fab");
+  EXPECT_EQ(Digests(ship), "1d4fe7fc903f510b 1d4fe7fc903f510b");
 }
 
 // A band split in two: the segments beside each other share one door, each band's segment has a
@@ -105,8 +105,8 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfOffworldSecurityWithASplitBand) {
             "...+ ++ ++#++#++#++ +...\n"
             "...#b  b##$##c  c  c#...\n"
             "...+#++ ++=++ ++#++ +...\n"
-            "......+ ++ ++=++#++ +...\n"
-            "......#b  b##$##c  c#...\n"
+            "......+ ++ ++ ++#++ +...\n"
+            "......#b  b##c##$| c#...\n"
             "......+#++#++#++#++ +...\n"
             "............+#++#++=+...\n"
             "............@a  a##a#...\n"
@@ -120,7 +120,7 @@ TEST_F(ShipgenGoldenTest, ASeededShipOfOffworldSecurityWithASplitBand) {
             "........................\n"
             "........................\n"
             "........................\n");
-  EXPECT_EQ(Digests(ship), "d901b3129ec60ea7 d901b3129ec60ea7");
+  EXPECT_EQ(Digests(ship), "57e2f6234a401583 57e2f6234a401583");
 }
 
 // The cells of a grid reached from the openings of the ship's docking airlocks, moving between

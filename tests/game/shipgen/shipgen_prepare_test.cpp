@@ -176,13 +176,7 @@ TEST_F(ShipgenPrepareTest, ReplacingAModuleOutsideAnySegmentUpdatesOnlyTheShip) 
   EXPECT_EQ(On(made, iv::Segment).Real(), oNoone);
 }
 
-Value NoteAppearance(const std::vector<Value>& a) {
-  On(a[0], iv::Name) = "dressed";
-  return Value();
-}
-
 TEST_F(ShipgenPrepareTest, AGuardPutAboardJoinsTheShipsContents) {
-  AnswerAwaitedScript("MatchEnemyApperanceToFaction", NoteAppearance);
   CInstance* ship = Prepared(2, 2);
   On(Value(ship->id), iv::FactionObject) = Global(gv::Factions)[0];
   Value guard = Run(qsl_Script_CreateEnemyOnShip, {ship->id, 100, 200}, ship);
@@ -191,7 +185,12 @@ TEST_F(ShipgenPrepareTest, AGuardPutAboardJoinsTheShipsContents) {
   EXPECT_EQ(On(guard, iv::Fore).Real(), 100);
   EXPECT_EQ(On(guard, iv::Starboard).Real(), 200);
   EXPECT_EQ(Value(On(Value(ship->id), iv::Contents)[0]).Real(), guard.Real());
-  EXPECT_EQ(On(guard, iv::Name).Text(), "dressed");
+  // Dressed in the ship's faction's look, and of that faction.
+  const Value faction = Global(gv::Factions)[0];
+  EXPECT_EQ(On(guard, iv::FactionObject), faction);
+  EXPECT_EQ(On(guard, iv::FactionIndex), On(faction, iv::FactionIndex));
+  const InstanceSlot skin = On(guard, iv::Female) > 0.5 ? iv::FemaleSkin : iv::MaleSkin;
+  EXPECT_EQ(On(guard, iv::Skin).Text(), On(faction, skin).Text());
 }
 
 }  // namespace

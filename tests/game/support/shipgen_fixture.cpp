@@ -194,8 +194,27 @@ ShipgenTest::ShipgenTest() {
   const char* names[5] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Drift"};
   const int32_t sentries[5] = {oSentryGlitchers, oSentryFoundry, oSentryOffworld, oSentrySovereign, oSentryGun};
   Value factions, factionNames;
+  // The look each faction's people are dressed in, as the faction's creation gives it: legs, the
+  // women's and the men's skins, and the armoured guard's skin, helmet and legs (Offworld and the
+  // Sovereign keep the common armour).
+  struct Look {
+    const char *legs, *female, *male, *armour, *helmet, *armourLegs;
+  };
+  const Look looks[5] = {
+      {"Legs01", "Female_SkinC_2", "Male_SkinC_3", "Male_SkinC_4", "Head_HelmetB_2", "Legs05"},
+      {"Legs01", "Female_SkinC_1", "Male_SkinC_1", "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
+      {"Legs02", "Female_SkinC_3", "Male_SkinD_1", "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
+      {"Legs03", "Female_SkinC_4", "Male_SkinD_2", "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
+      {"Legs01", "Female_SkinC_1", "Male_SkinC_1", "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
+  };
   for (int f = 0; f < 5; ++f) {
     Value id = Make(objects[f])->id;
+    On(id, iv::Legs) = looks[f].legs;
+    On(id, iv::FemaleSkin) = looks[f].female;
+    On(id, iv::MaleSkin) = looks[f].male;
+    On(id, iv::ArmourSkin) = looks[f].armour;
+    On(id, iv::ArmourHead) = looks[f].helmet;
+    On(id, iv::ArmourLegs) = looks[f].armourLegs;
     On(id, iv::FactionIndex) = f;
     On(id, iv::Name) = names[f];
     On(id, iv::UnitSize) = 32;
@@ -228,7 +247,9 @@ ShipgenTest::ShipgenTest() {
     On(id, iv::DecoSpriteCount) = 0;
     On(id, iv::WindowWidth) = 192;
     On(id, iv::SentryObject) = sentries[f];
-    factions.Set(f, id);
+    // The table names each faction by its object, read through its one instance, as the start
+    // script leaves it.
+    factions.Set(f, objects[f]);
     factionNames.Set(f, names[f]);
   }
   Global(gv::Factions) = factions;
