@@ -6,6 +6,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/missions_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/ui_scripts.h"

@@ -36,7 +36,8 @@ GAME_SCRIPT(MissionDetailsTab) {
   Value centreY = Self(iv::DetailsTextY);
   Value top = centreY - kHalfHeight, bottom = centreY + kHalfHeight;
   Value right = left + w + Value(2 * kMargin);
-  const bool selected = Self(iv::Mode) == name;
+  // The tab open is the computer's, read through its object: the tab is drawn with the mission as self.
+  const bool selected = On(oMissionComputer, iv::Mode) == name;
   if (glint) SetGlintShader(0.8, Global(gv::ElectricYellow));
   draw_set_colour(kBlack);
   draw_rectangle(left, top, right, bottom, false);

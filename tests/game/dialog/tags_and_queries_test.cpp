@@ -62,21 +62,15 @@ TEST_F(DialogTest, MissionTagsReadThePersonalMissionAndItsShip) {
   On(mission->id, iv::ProblemDescription) = "They took the crew.";
   On(player_->id, iv::PersonalMissionCost) = 1234.6;
   On(mission->id, iv::Started) = 1;
-  std::vector<Value> hazardShips;
-  AnswerAwaitedScript("GetMajorShipHazards", [&](const std::vector<Value>& args) {
-    hazardShips.push_back(args.at(0));
-    return Value("Turrets#");
-  });
+  On(ship->id, iv::ArmouredGuards) = 2;
+  On(ship->id, iv::ShieldedGuards) = 1;
   On(player_->id, iv::PersonalMission) = mission->id;
   EXPECT_EQ(Run(qsl_Script_GetTagValue, {"PersonalMissionTarget"}).Text(), "The Warden");
   EXPECT_EQ(Run(qsl_Script_GetTagValue, {"ProblemDescription"}).Text(), "They took the crew.");
   EXPECT_EQ(Run(qsl_Script_GetTagValue, {"PersonalMissionCost"}).Text(), "$1234");
-  EXPECT_EQ(Run(qsl_Script_GetTagValue, {"PersonalMissionHazards"}).Text(), "Turrets#");
-  ASSERT_EQ(hazardShips.size(), 1u);
-  EXPECT_EQ(hazardShips[0].Real(), ship->id);
+  EXPECT_EQ(Run(qsl_Script_GetTagValue, {"PersonalMissionHazards"}).Text(), "All guards have armour#Shield guards#");
   host_.Destroy(ship);
   EXPECT_EQ(Run(qsl_Script_GetTagValue, {"PersonalMissionHazards"}).Text(), "Ship no longer detected");
-  AnswerAwaitedScript("GetMajorShipHazards", nullptr);
 }
 
 TEST_F(DialogTest, QueriesOnTheEndAnEmptyBlockAndAMissingBlock) {

@@ -1,0 +1,51 @@
+// The mission board as the seated player sees it: a mission computer in a station's building, the
+// player controlling it, the interface of the interface tests (controls, cursor, menu in "Game" on
+// a 1440 by 900 GUI layer), the enumerations' names, a faction for the ships, and offers built by
+// hand with their ships. The board's drawing is recorded (board_scene.h); the scripts of
+// liberation, looks and the side panel that are not written yet are answered here.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "board_scene.h"
+#include "game/ui/ui_fixture.h"
+
+class BoardTest : public UiTest {
+ protected:
+  BoardTest();
+  ~BoardTest() override;
+
+  // An offer listed on the board (appended to the computer's Missions) with a ship of no hazards:
+  // medium size, an alarm response of 60 s, one sentry in ten segments, three guards a cluster, no
+  // kit; the ship counts as generated and carries an objective.
+  CInstance* Offer(const std::string& description, double pay, double bonus, double difficulty, double clause = 0);
+  // The two guard previews of the computer, made by hand for the offer's ship (guard A and the boss).
+  void GivePreviews();
+  // One frame of the board's draw-GUI event, recorded.
+  void Frame();
+  // A left click at a GUI point in the next step, then that step's frame.
+  void ClickFrame(double x, double y);
+  void Select(CInstance* mission);
+
+  static std::vector<board_scene::Drawn> Boxes(bool outline) { return board_scene::Recording::Boxes(outline); }
+  static std::vector<std::string> Texts() { return board_scene::Recording::TextsInOrder(); }
+  static const board_scene::Drawn* TextNamed(const std::string& t) { return board_scene::Recording::Text(t); }
+  // The titles of the detail notes drawn this frame, in order (the texts at the column's left edge
+  // drawn in a colour other than white, whose next text is white).
+  std::vector<std::string> NoteTitles() const;
+  // Whether a filled box spans exactly these corners.
+  static bool HasBox(double x1, double y1, double x2, double y2, bool outline);
+
+  CInstance* station_ = nullptr;
+  CInstance* building_ = nullptr;
+  CInstance* computer_ = nullptr;
+  CInstance* player_ = nullptr;
+  CInstance* faction_ = nullptr;
+  double multiplier_ = 1;         // what LiberationProgressMultiplierForCharacter answers
+  double progressFromPay_ = 0.1;  // what GetLiberationProgressFromPay answers
+  std::vector<std::vector<game::Value>> listBoxes_;  // DrawInventoryListBox's calls
+
+ private:
+  BuiltinFunction savedCreate_ = nullptr;
+  board_scene::Recording recording_;
+};
