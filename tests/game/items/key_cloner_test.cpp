@@ -37,8 +37,15 @@ class KeyClonerTest : public GadgetTest {
     return k;
   }
   // A guard of the ship carrying a keycard of the level for the ship.
-  Value GuardWithCard(double level) {
+  // A guard of the ship holding no keycard: generation gives some guards their ship's cards.
+  Value GuardWithoutCard() {
     const Value g = GuardWithKit({});
+    On(g, iv::PassiveInventoryCount) = 0;
+    EXPECT_EQ(Level(g), 0);
+    return g;
+  }
+  Value GuardWithCard(double level) {
+    const Value g = GuardWithoutCard();
     Run(qsl_Script_GivePersonSecurityLevelForShip, {g, level, ship_->id});
     On(g, iv::Security) = level;
     On(g, iv::OriginalShip) = ship_->id;
@@ -125,7 +132,7 @@ TEST_F(KeyClonerTest, WhatDoesNotOutrankTheHolderIsIgnoredAndCostsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ForgetPlayersCards();
-    const Value guard = c.guardLevel > 0 ? GuardWithCard(c.guardLevel) : GuardWithKit({});
+    const Value guard = c.guardLevel > 0 ? GuardWithCard(c.guardLevel) : GuardWithoutCard();
     if (c.playerLevel > 0) Run(qsl_Script_GivePersonSecurityLevelForShip, {player_, c.playerLevel, ship_->id});
     Isolate({guard});
     const Value k = Cloner(2);

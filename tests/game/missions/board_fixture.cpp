@@ -16,7 +16,7 @@ using namespace game;
 
 namespace {
 const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "MatchEnemyApperanceToFaction", "DrawInventoryListBox", "SetGlintShader",
+                                 "DrawInventoryListBox", "SetGlintShader",
                                  "DrawKitUnderEnemy", "DrawKitOverEnemy"};
 constexpr double kColumnX = 1440 - 500;
 

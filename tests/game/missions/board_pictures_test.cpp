@@ -39,8 +39,8 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;  // the game test host's view port
 constexpr int kSelected = 5;                 // the board's last offer: an assassination with an Enigma clause
 
-const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "MatchEnemyApperanceToFaction", "DrawKitUnderEnemy", "DrawKitOverEnemy",
+const char* const kPictureAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
+                                 "DrawKitUnderEnemy", "DrawKitOverEnemy",
                                  "SetGlintShader"};
 
 struct BoardFrames {
@@ -57,7 +57,7 @@ class BoardPictureRecorder : public MissionsTest {
     SetLiberated(6);
     OnComputer(qsl_Script_GenerateMissions);
     Run(qsl_Script_SetUpColours);
-    AnswerAwaitedScripts(kAnswered, [](const char* name, const std::vector<Value>&) -> Value {
+    AnswerAwaitedScripts(kPictureAnswered, [](const char* name, const std::vector<Value>&) -> Value {
       const std::string n = name;
       if (n == "LiberationProgressMultiplierForCharacter") return 0.5;
       if (n == "GetLiberationProgressFromPay") return 0.08;
@@ -89,7 +89,7 @@ class BoardPictureRecorder : public MissionsTest {
       frames.guards = board_scene::Recording::Calls();
       frames.guardsTexts = board_scene::Recording::TextsInOrder();
     }
-    AnswerAwaitedScripts(kAnswered, nullptr);
+    AnswerAwaitedScripts(kPictureAnswered, nullptr);
     return frames;
   }
 };

@@ -27,13 +27,8 @@ class GuardPreviewTest : public GuardTest {
     Global(gv::FactionSpriteMap) = ds_map_create();
     foundry_ = Create(oFactionFoundry);
     On(foundry_->id, iv::FactionIndex) = 1;
-    Answer("MatchEnemyApperanceToFaction", [this](const std::vector<Value>& args) {
-      dressedAs_ = args.at(1);
-      return Value();
-    });
   }
   CInstance* foundry_ = nullptr;
-  Value dressedAs_;
 };
 
 TEST_F(GuardPreviewTest, APreviewIsMadeBehindItsParentWithTheKitOfItsRole) {
@@ -54,15 +49,17 @@ TEST_F(GuardPreviewTest, APreviewIsMadeBehindItsParentWithTheKitOfItsRole) {
   EXPECT_EQ(On(preview, iv::MyImageAngle).Real(), 0);
   EXPECT_EQ(On(preview, iv::Role).Real(), 2);
   EXPECT_EQ(On(preview, iv::Name).Text(), "Guard Type 2");
-  EXPECT_EQ(dressedAs_.Real(), foundry_->id);
+  EXPECT_EQ(On(preview, iv::FactionObject).Real(), foundry_->id);
   // The boss's row, not guard A's: armour and no gun, so the Foundry's wrench.
   EXPECT_EQ(On(preview, iv::Kit)[5].Real(), 1);
   EXPECT_EQ(On(preview, iv::Kit)[0].Real(), 0);
   const Value held = On(preview, iv::Inventory)[On(preview, iv::InventorySelection)];
   EXPECT_EQ(On(held, bv::object_index).Real(), oWrench);
-  // Unarmoured, the figure keeps the doubled scale it was given (armour rebuilds the skeleton).
+  // Dressing in the faction's look sets the figure up again at a person's usual scale; the board's
+  // drawing gives it its own scale each frame.
   const Value guard = Run(qsl_Script_CreateGuardPreview, {0, ship, parent->id});
-  EXPECT_EQ(On(guard, bv::image_xscale).Real(), 2);
+  EXPECT_EQ(On(guard, iv::FactionObject).Real(), foundry_->id);
+  EXPECT_EQ(On(guard, bv::image_xscale).Real(), 0.25);
   EXPECT_EQ(On(guard, iv::Kit)[0].Real(), 1);
   EXPECT_EQ(On(On(guard, iv::Inventory)[On(guard, iv::InventorySelection)], bv::object_index).Real(), oGun);
 }

@@ -310,8 +310,10 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
 
 void GalaxyTest::Kill(CInstance* instance) {
   if (instance->marked) return;
-  GalaxyRunEvent(instance, instance->object_index, 1);
+  // Marked before its destroy event runs: a destroy request from inside that event (an item taking
+  // its contents entry with it) is for an instance already being destroyed, as in the runner.
   instance->marked = 1;
+  GalaxyRunEvent(instance, instance->object_index, 1);
   dead_.push_back(instance);
 }
 
