@@ -132,7 +132,9 @@ TEST_F(GalaxyMapTest, AGenerationRequestTakesTheWholeStep) {
   EXPECT_EQ(On(camera_->id, iv::Object).Real(), Global(gv::HomeStation).Real());
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
   const std::vector<std::string>& calls = AwaitedScriptCalls();
-  EXPECT_NE(std::find(calls.begin() + static_cast<long>(before), calls.end(), "StartANewLife"), calls.end());
+  // The new life: any practice run ends first, then home's interior is built for the seats.
+  EXPECT_NE(std::find(calls.begin() + static_cast<long>(before), calls.end(), "EndPracticeMode"), calls.end());
+  EXPECT_NE(std::find(calls.begin() + static_cast<long>(before), calls.end(), "CreateStationBuilding"), calls.end());
 }
 
 class GalaxyDestroyTest : public GalaxyTest {};

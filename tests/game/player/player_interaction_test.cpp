@@ -3,6 +3,8 @@
 // keycards, the pod, and letting go of a carried body.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -26,7 +28,7 @@ class PlayerInteractionTest : public PlayerControlsTest {
  protected:
   PlayerInteractionTest() {
     InState("Free", false);
-    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "SavePlayerIfOnStation", "ShowInventoryMenu",
+    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "ShowInventoryMenu",
                           "PlayerInPracticeMode", "GiveThisPersonAKeycard"})
       Answer(s, Value());
     On(id_, iv::Money) = 0;
@@ -111,9 +113,18 @@ TEST_F(PlayerInteractionTest, AnItemBeyondReachIsFetchedByTeleport) {
     double distance;
     bool teleport;
   } cases[] = {{30, false}, {64, false}, {65, true}, {300, true}};
+  // Aboard a station, whatever was taken is saved with the character at once.
+  On(ship_->id, iv::Station) = 1;
+  Global(gv::SaveFileExtension) = ".dat";
+  On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  const std::string folder = host_.SaveArea() + "/Galaxy 1/Characters";
+  std::filesystem::create_directories(folder);
+  On(id_, iv::Name) = "Ada Lovelace";
   for (const auto& c : cases) {
     Forget();
     On(id_, iv::InventoryCount) = 0;
+    On(id_, iv::Status) = "Active";
+    On(id_, iv::Save) = 0;
     Value item = ItemAboard(c.distance);
     Use(item);
     EXPECT_EQ(SoundPlayed(), c.teleport ? aTeleport : aSteal) << c.distance;
@@ -125,7 +136,8 @@ TEST_F(PlayerInteractionTest, AnItemBeyondReachIsFetchedByTeleport) {
       EXPECT_EQ(effects[0][4].Real(), ship_->id);
     }
     EXPECT_EQ(On(item, iv::Owner).Real(), id_.Real()) << c.distance;
-    EXPECT_EQ(Calls("SavePlayerIfOnStation"), 1) << c.distance;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Ada Lovelace.dat")) << c.distance;
+    std::filesystem::remove(folder + "/Ada Lovelace.dat");
   }
 }
 

@@ -161,7 +161,8 @@ TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGala
   Start();
   // The gun sprite table is built before them.
   EXPECT_EQ(Run(qsl_Script_IsSpriteARifle, {sShotgun}).Real(), 1);
-  const std::vector<std::string> order = {"StartANewLife"};
+  // A new life begins last: its first step ends any practice run.
+  const std::vector<std::string> order = {"EndPracticeMode"};
   std::vector<std::string> seen;
   for (const std::string& call : AwaitedScriptCalls())
     if (std::find(order.begin(), order.end(), call) != order.end() &&

@@ -205,6 +205,8 @@ GalaxyTest::GalaxyTest() {
   }
   SetSurnames(kGalaxyDefaultSurnames);
   ForgetAwaitedCalls();
+  // A station's interior is built elsewhere: a new life's station gets none here.
+  AnswerAwaitedScript("CreateStationBuilding", [](const std::vector<game::Value>&) { return game::Value(game::oNoone); });
 
   Global(gv::CenterX) = 25000;
   Global(gv::CenterY) = 25000;
@@ -247,6 +249,7 @@ GalaxyTest::GalaxyTest() {
 }
 
 GalaxyTest::~GalaxyTest() {
+  AnswerAwaitedScript("CreateStationBuilding", nullptr);
   for (CInstance* in : dead_) host_.Destroy(in);
   for (const auto& [name, body] : savedBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const auto& [id, getter] : savedGetters_)

@@ -243,12 +243,17 @@ TEST_F(MissionResultTest, ClicksWaitWhileAnotherModeIsUp) {
 TEST_F(MissionResultTest, AFailedDefectionStartsANewLifeAfterTheClick) {
   On(player_->id, iv::IsChallengeCharacter) = 1;
   Mission(iv::IsPersonalMission) = 1;
+  // The new life starts on the home station, whose interior is built for it.
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+  Global(gv::HomeStation) = station_->id;
   Open(false);
   Wait(1.2);
-  EXPECT_EQ(Calls("StartANewLife"), 0);
+  EXPECT_EQ(Calls("CreateStationBuilding"), 0);
   Click();
   EXPECT_FALSE(Alive());
-  EXPECT_EQ(Calls("StartANewLife"), 1);
+  EXPECT_EQ(Calls("CreateStationBuilding"), 1);
+  EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Character Select");
   EXPECT_EQ(Run(qsl_Script_Exists, {player_->id}).Real(), 0);
 }
 

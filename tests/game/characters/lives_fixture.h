@@ -1,0 +1,46 @@
+// Lives on a friendly station: the character files' host (the "Characters" folder, items, pods,
+// enemy factions) with a friendly station of the player's faction whose interior is a generated
+// ship, its residential lift, four seats, a galaxy of activated stations, the menu controller and
+// the cursor, and answers for what is built elsewhere: the interior's building (it seats the
+// station's characters), the seat table, guns handed out, strongholds, the workshop, the seats'
+// use handles and the inventory's primary and secondary slots.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/save/character_fixture.h"
+
+class LivesTest : public CharacterFileTest {
+ protected:
+  LivesTest();
+  ~LivesTest() override;
+
+  // A character seated nowhere yet, with a status and a saved file when asked.
+  CInstance* Saved(const char* forename, const char* surname, const char* status, bool file = true);
+  // Places a character aboard the station's interior at (fore, starboard), listed in its contents.
+  void Aboard(CInstance* character, double fore, double starboard);
+  // Destroys every character with its contents.
+  void ClearRoster();
+  // Live characters whose status is one of the chooseable ones.
+  std::vector<CInstance*> Chooseable() const;
+  // How many times an awaited script was called since the last Forget().
+  int Calls(const std::string& name) const;
+  void Forget();
+  // Whether a character's file is in the save area.
+  bool FileOf(const std::string& name) const { return There(PathOf(name)); }
+
+ public:
+  static std::set<double> beaten_;                  // faction indexes whose stronghold is gone
+  static std::vector<std::vector<double>> guns_;    // (person, rarity, ammo) of each gun handed out
+  static double workshopCharacter_;                 // what the workshop draw gives
+  static std::vector<double> sentToWorkshop_;
+  static bool buildInterior_;                       // whether the station builder makes the interior
+
+ protected:
+  CInstance* home_ = nullptr;      // the friendly station
+  CInstance* interior_ = nullptr;  // its building
+  CInstance* lift_ = nullptr;
+  CInstance* cursor_ = nullptr;
+};
