@@ -73,10 +73,18 @@ TEST_F(ChallengesTest, SpecialFilesGoFirstToTheNearestThenTheOrdinaryOnesUntilEi
     for (size_t i = 0; i < order_.size(); ++i) {
       const std::string f = FileOfStation(order_[i]);
       const std::string kind = c.kinds[i];
-      if (kind == "S") EXPECT_TRUE(Special(f)) << i << " " << f;
-      if (kind == "O") EXPECT_TRUE(Ordinary(f)) << i << " " << f;
-      if (kind == "-") EXPECT_EQ(f, "") << i;
-      if (!f.empty()) EXPECT_TRUE(used.insert(f).second) << f;  // each file to one station
+      if (kind == "S") {
+        EXPECT_TRUE(Special(f)) << i << " " << f;
+      }
+      if (kind == "O") {
+        EXPECT_TRUE(Ordinary(f)) << i << " " << f;
+      }
+      if (kind == "-") {
+        EXPECT_EQ(f, "") << i;
+      }
+      if (!f.empty()) {
+        EXPECT_TRUE(used.insert(f).second) << f;  // each file to one station
+      }
     }
   }
 }

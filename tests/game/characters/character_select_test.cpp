@@ -3,6 +3,8 @@
 // characters waiting beyond the seats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "game/generated/builtin_variables.h"
@@ -146,13 +148,23 @@ TEST_F(SelectScreenTest, TheNoticeNamesTheWaitingCharactersOnlyWhenThereAreSome)
 }
 
 TEST_F(SelectScreenTest, SelectingTakesTheCharacterIntoPlayAndMarksTheEmptySeats) {
-  CInstance* a = Seated("Ada", 100, 0);
+  // Ada and Bram rest on the layout's first two seats.
+  CInstance* a = Seated("Ada", SeatOfHome(0)[0], 0);
+  On(a->id, iv::Starboard) = SeatOfHome(0)[1];
+  On(a->id, iv::Resting) = 1;
   On(a->id, iv::PodSaveState) = 2;
+  CInstance* b = Seated("Bram", SeatOfHome(1)[0], 0);
+  On(b->id, iv::Starboard) = SeatOfHome(1)[1];
+  On(b->id, iv::Resting) = 1;
   Forget();
   Run(qsl_Script_SelectThisCharacter, {a->id, home_->id});
   EXPECT_EQ(Value(Global(gv::Player)).Real(), a->id);
   EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Game");
-  EXPECT_EQ(Calls("CreateUseHandlesForEmptySeats"), 1);
+  // Ada's seat is free now; Bram keeps his: the other three offer a new character.
+  std::vector<std::pair<double, double>> empty;
+  for (int n : {0, 2, 3}) empty.push_back({SeatOfHome(n)[0], SeatOfHome(n)[1]});
+  std::sort(empty.begin(), empty.end());
+  EXPECT_EQ(EmptySeatHandles(), empty);
 }
 
 }  // namespace

@@ -13,45 +13,21 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 #include "object/instance.h"
+#include "station_interior_fixture.h"
 
 using namespace game;
 
 std::set<double> LivesTest::beaten_;
-std::vector<std::vector<double>> LivesTest::guns_;
 double LivesTest::workshopCharacter_ = 48;
 std::vector<double> LivesTest::sentToWorkshop_;
-bool LivesTest::buildInterior_ = true;
 
 namespace lives_fixture_local {
 
 LivesTest* g_Lives = nullptr;
-CInstance* g_Interior = nullptr;
-
-// Seat n of any faction's layout: 100 pixels apart along fore, facing 90 degrees.
-Value SeatFore(const std::vector<Value>& a) { return 100 + a[0] * 100; }
-Value SeatStarboard(const std::vector<Value>&) { return 40; }
-Value SeatAngle(const std::vector<Value>&) { return 90; }
-
-// The interior is built as the station builder builds it: the building exists, then the
-// station's characters are generated on it.
-Value BuildInterior(const std::vector<Value>& a) {
-  if (!LivesTest::buildInterior_) return Value(oNoone);
-  On(a[0], iv::MyBuilding) = g_Interior->id;
-  GenerateCharactersOnStation(a[0]);
-  return g_Interior->id;
-}
-
-// A gun of the rarity, made and taken into the inventory as the gun script does.
-Value GiveGun(const std::vector<Value>& a) {
-  LivesTest::guns_.push_back({a[0].Real(), a[1].Real(), a[2].Real()});
-  Value gun = instance_create(On(a[0], bv::x), On(a[0], bv::y), oGun);
-  On(gun, iv::Rarity) = a[1];
-  AddToInventory(gun, a[0]);
-  return gun;
-}
 
 Value Stronghold(const std::vector<Value>& a) {
   return LivesTest::beaten_.count(a[0].Real()) ? Value(oNoone) : Value(123456);
@@ -83,11 +59,6 @@ struct Answered {
   AwaitedScriptAnswer answer;
 };
 const Answered kAnswers[] = {
-    {"GetSeatPositionFore", SeatFore},
-    {"GetSeatPositionStarboard", SeatStarboard},
-    {"GetSeatLookAngle", SeatAngle},
-    {"CreateStationBuilding", BuildInterior},
-    {"GivePersonAGunOfRarityAndAmmo", GiveGun},
     {"StrongholdForFactionIndex", Stronghold},
     {"GetRandomWorkshopCharacter", Workshop},
     {"SendCapturedCharacterToWorkshop", SendToWorkshop},
@@ -102,10 +73,8 @@ LivesTest::LivesTest() {
   using namespace lives_fixture_local;
   g_Lives = this;
   beaten_.clear();
-  guns_.clear();
   sentToWorkshop_.clear();
   workshopCharacter_ = oNoone;
-  buildInterior_ = true;
   for (const Answered& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
   Global(gv::Forenames)[1] = "Bram";
   Global(gv::Forenames)[2] = "Celi";
@@ -118,8 +87,10 @@ LivesTest::LivesTest() {
   const int32_t factionObjects[] = {oFactionFoundry, oFactionOffworld, oFactionGlitchers, oFactionSovereign, oFactionDrift};
   for (int f = 0; f < 5; ++f) {
     On(factionObjects[f], iv::FactionIndex) = f;  // every instance of the faction's object
-    for (int s = 0; s < 4; ++s) Global(gv::CharacterSeats)(f, s) = s;
+    On(factionObjects[f], iv::DecoSpriteCount) = 0;  // no decoration art is loaded here
   }
+  // The seat table and the factions' interior art, as the game start leaves them.
+  Run(PrepareStationInteriors);
   Global(gv::CapturedAgent) = oNoone;
   Global(gv::HomeStation) = oNoone;
   Global(gv::Economy) = 2;
@@ -130,7 +101,7 @@ LivesTest::LivesTest() {
 
   home_ = Make(oStation, 20000, 20000);
   On(home_->id, iv::FactionIndex) = 4;
-  On(home_->id, iv::OriginalFactionIndex) = 4;
+  On(home_->id, iv::OriginalFactionIndex) = 0;  // founded by the Foundry: its seat layout
   On(home_->id, iv::Name) = "Home";
   On(home_->id, iv::MyBuilding) = oNoone;
   On(home_->id, iv::CenterFore) = 300;
@@ -145,7 +116,6 @@ LivesTest::LivesTest() {
   On(interior_->id, iv::MyStation) = home_->id;
   On(interior_->id, iv::Generated) = 1;
   On(interior_->id, iv::ContentsCount) = 0;
-  g_Interior = interior_;
   lift_ = Make(oStationResidentialLift);
   On(lift_->id, iv::Fore) = 640;
   On(lift_->id, iv::Starboard) = 96;
@@ -171,7 +141,6 @@ LivesTest::~LivesTest() {
   using namespace lives_fixture_local;
   for (const Answered& a : kAnswers) AnswerAwaitedScript(a.name, nullptr);
   g_Lives = nullptr;
-  g_Interior = nullptr;
 }
 
 CInstance* LivesTest::Saved(const char* forename, const char* surname, const char* status, bool file) {
@@ -219,4 +188,16 @@ int LivesTest::Calls(const std::string& name) const {
 void LivesTest::Forget() {
   ForgetCalls();
   for (const lives_fixture_local::Answered& a : lives_fixture_local::kAnswers) AnswerAwaitedScript(a.name, a.answer);
+}
+
+std::vector<double> LivesTest::SeatOfHome(int n) const {
+  const Value seat = Value(Global(gv::CharacterSeats)).At(On(home_->id, iv::OriginalFactionIndex), n);
+  return {GetSeatPositionFore(seat).Real(), GetSeatPositionStarboard(seat).Real(), GetSeatLookAngle(seat).Real()};
+}
+
+std::vector<std::pair<double, double>> LivesTest::EmptySeatHandles() const {
+  std::vector<std::pair<double, double>> places;
+  for (CInstance* h : LiveOf(oCharacterSeat)) places.push_back({On(h->id, iv::Fore).Real(), On(h->id, iv::Starboard).Real()});
+  std::sort(places.begin(), places.end());
+  return places;
 }

@@ -1,13 +1,15 @@
 // Lives on a friendly station: the character files' host (the "Characters" folder, items, pods,
-// enemy factions) with a friendly station of the player's faction whose interior is a generated
-// ship, its residential lift, four seats, a galaxy of activated stations, the menu controller and
-// the cursor, and answers for what is built elsewhere: the interior's building (it seats the
-// station's characters), the seat table, guns handed out, strongholds, the workshop, the seats'
-// use handles and the inventory's primary and secondary slots.
+// enemy factions) with a friendly station of the player's faction, founded by the Foundry, whose
+// interior is a generated ship, its residential lift, a galaxy of activated stations, the menu
+// controller and the cursor; the seat table and the factions' interior art as the game start
+// leaves them, so the seats and a station interior built for a new life are the real ones; and
+// answers for what is built elsewhere: strongholds, the workshop, the inventory's primary and
+// secondary slots and the defection scenario.
 #pragma once
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/save/character_fixture.h"
@@ -25,6 +27,10 @@ class LivesTest : public CharacterFileTest {
   void ClearRoster();
   // Live characters whose status is one of the chooseable ones.
   std::vector<CInstance*> Chooseable() const;
+  // Seat n of the home station's layout in the real seat table: fore, starboard and look angle.
+  std::vector<double> SeatOfHome(int n) const;
+  // Where the use handles ("Choose a New Character") stand aboard: fore and starboard, in order.
+  std::vector<std::pair<double, double>> EmptySeatHandles() const;
   // How many times an awaited script was called since the last Forget().
   int Calls(const std::string& name) const;
   void Forget();
@@ -33,10 +39,8 @@ class LivesTest : public CharacterFileTest {
 
  public:
   static std::set<double> beaten_;                  // faction indexes whose stronghold is gone
-  static std::vector<std::vector<double>> guns_;    // (person, rarity, ammo) of each gun handed out
   static double workshopCharacter_;                 // what the workshop draw gives
   static std::vector<double> sentToWorkshop_;
-  static bool buildInterior_;                       // whether the station builder makes the interior
 
  protected:
   CInstance* home_ = nullptr;      // the friendly station

@@ -11,6 +11,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "lives_fixture.h"
 #include "value/random.h"
 
@@ -25,7 +26,7 @@ class LifeTest : public LivesTest {
   CInstance* OtherFriendly(double x, double y) {
     CInstance* s = Make(oStation, x, y);
     On(s->id, iv::FactionIndex) = 4;
-    On(s->id, iv::OriginalFactionIndex) = 4;
+    On(s->id, iv::OriginalFactionIndex) = 0;
     On(s->id, iv::MyBuilding) = oNoone;
     On(galaxy_->id, iv::Stations)[4] = s->id;
     On(galaxy_->id, iv::StationCount) = 5;
@@ -69,8 +70,15 @@ TEST_F(LifeTest, ANewLifeStartsAboardThenAtHomeThenAtTheFriendlyStationNearestTh
     EXPECT_EQ(Value(Global(gv::CapturedAgent)).Real(), oNoone) << c.what;
     EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Character Select") << c.what;
     // An interior that exists already is kept; otherwise it is built for the new life.
-    EXPECT_EQ(Calls("CreateStationBuilding"), c.aboard ? 0 : 1) << c.what;
-    EXPECT_EQ(Get(c.expected, iv::MyBuilding), interior_->id) << c.what;
+    const Value building = On(c.expected->id, iv::MyBuilding);
+    if (c.aboard) {
+      EXPECT_EQ(building.Real(), interior_->id) << c.what;
+    } else {
+      EXPECT_NE(building.Real(), interior_->id) << c.what;
+      EXPECT_EQ(Run(qsl_Script_Exists, {building}).Real(), 1) << c.what;
+      EXPECT_EQ(On(building, iv::Station).Real(), 1) << c.what;
+      EXPECT_EQ(On(building, iv::MyStation).Real(), c.expected->id) << c.what;
+    }
     EXPECT_EQ(Calls("EndPracticeMode"), 1) << c.what;
     EXPECT_EQ(On(oMissionComputer, iv::ResetListings).Real(), 1) << c.what;
   }

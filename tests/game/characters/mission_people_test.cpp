@@ -2,9 +2,6 @@
 // only while it is the mission's objective.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -27,23 +24,16 @@ TEST_F(MissionPeopleTest, ARescueAgentStartsUnconsciousAndNeverStandsSentry) {
 }
 
 TEST_F(MissionPeopleTest, RemovingTheObjectiveGuardCompletesItsTipOnlyWhileItIsTheObjective) {
-  std::vector<std::vector<Value>> progressed;
-  Answer("ProgressTip", [&](const std::vector<Value>& a) {
-    progressed.push_back(a);
-    return Value();
-  });
   if (Run(qsl_Script_Exists, {oTips}).Real() < 0.5) Make(oTips);
   On(oTips, iv::ObjectiveEnemyTipIndex) = 17;
   for (bool objective : {false, true}) {
-    progressed.clear();
+    On(oTips, iv::TipProgress)[17] = 0;
+    On(oTips, iv::TipProgress)[16] = 0;
     CInstance* target = Aboard(open_, oObjectiveEnemy, 300, 128, true);
     Global(gv::Objective) = objective ? Value(target->id) : Value(oNoone);
     RunEvent(target, 1, 0);  // its destroy event
-    ASSERT_EQ(progressed.size(), objective ? 1u : 0u);
-    if (objective) {
-      EXPECT_EQ(progressed[0][0].Real(), 17);
-      EXPECT_EQ(progressed[0][1].Real(), 100);
-    }
+    EXPECT_EQ(Value(On(oTips, iv::TipProgress)[17]).Real(), objective ? 100 : 0) << objective;
+    EXPECT_EQ(Value(On(oTips, iv::TipProgress)[16]).Real(), 0) << objective;  // no other tip moves
   }
 }
 

@@ -24,7 +24,6 @@ TEST_F(RandomCharactersTest, EveryCharacterHasHandsFirstAPrimaryItemAndMoneyInIt
   int guns = 0, secondaries = 0;
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     Random_SetSeed(seed);
-    guns_.clear();
     const Value c = Run(qsl_Script_CreateRandomCharacter, {120, 80});
     ASSERT_GE(On(c, iv::InventoryCount).Real(), 2) << seed;
     EXPECT_EQ(ObjectOf(On(c, iv::Inventory)[0]), oHands) << seed;
@@ -41,10 +40,13 @@ TEST_F(RandomCharactersTest, EveryCharacterHasHandsFirstAPrimaryItemAndMoneyInIt
         EXPECT_TRUE(r == 1 || r == 2) << seed << " rarity " << r;
       }
     }
-    for (const auto& g : guns_) {
-      EXPECT_EQ(g[0], c.Real());
-      EXPECT_TRUE(g[1] >= 0 && g[1] <= 2) << seed;
-      EXPECT_EQ(g[2], 24);
+    // Every gun handed out is carried, of rarity 0 to 2, with its 24 rounds.
+    for (double i = 0; i < On(c, iv::InventoryCount).Real(); ++i) {
+      const Value item = On(c, iv::Inventory)[i];
+      if (ObjectOf(item) != oGun) continue;
+      const double r = On(item, iv::Rarity).Real();
+      EXPECT_TRUE(r >= 0 && r <= 2) << seed << " rarity " << r;
+      EXPECT_EQ(On(item, iv::Ammo).Real(), 24) << seed;
       guns += 1;
     }
     const double money = On(c, iv::Money).Real();

@@ -33,22 +33,20 @@ TEST_F(StationCharactersTest, SavedCharactersAreToppedUpWithRandomOnesAndTakeThe
   Generate();
   const std::vector<CInstance*> all = Chooseable();
   ASSERT_EQ(all.size(), 4u);  // two random characters fill the four seats
-  std::set<double> seats;
+  std::set<std::vector<double>> seats;
   for (size_t i = 0; i < all.size(); ++i) {
     CInstance* c = all[i];
-    seats.insert(Get(c, iv::Fore));
+    seats.insert({Get(c, iv::Fore), Get(c, iv::Starboard), Get(c, iv::MyImageAngle)});
     EXPECT_EQ(Get(c, iv::Parent), interior_->id) << i;
     EXPECT_EQ(Get(c, iv::CharSelectable), 1) << i;
     EXPECT_EQ(Get(c, iv::CharExtra), 0) << i;
     EXPECT_EQ(Get(c, iv::Resting), 1) << i;
-    EXPECT_EQ(Get(c, iv::Starboard), 40) << i;
-    EXPECT_EQ(Get(c, iv::MyImageAngle), 90) << i;
   }
   // Seats 0 to 3 of the station's layout, one character each.
-  EXPECT_EQ(seats, (std::set<double>{100, 200, 300, 400}));
+  EXPECT_EQ(seats, (std::set<std::vector<double>>{SeatOfHome(0), SeatOfHome(1), SeatOfHome(2), SeatOfHome(3)}));
   EXPECT_EQ(Get(a, iv::CharSelectable), 1);
   EXPECT_EQ(Get(b, iv::CharSelectable), 1);
-  EXPECT_EQ(Calls("CreateUseHandlesForEmptySeats"), 1);
+  EXPECT_TRUE(EmptySeatHandles().empty());  // every seat is taken: none offers a new character
   EXPECT_EQ(ContentsFaults(interior_), "");
 }
 
@@ -185,16 +183,22 @@ TEST_F(StationCharactersTest, AChallengeCharacterStandsByTheLiftAndItsSeatStaysE
   // seat of the four stays empty and the character numbered past the seats waits as an extra.
   const std::vector<CInstance*> all = Chooseable();
   ASSERT_EQ(all.size(), 5u);
-  std::set<double> seated;
+  std::set<std::pair<double, double>> seated;
   int extras = 0;
   for (CInstance* c : all) {
     if (c == challenger) continue;
     if (Get(c, iv::CharExtra) == 1) extras += 1;
-    else seated.insert(Get(c, iv::Fore));
+    else seated.insert({Get(c, iv::Fore), Get(c, iv::Starboard)});
   }
   EXPECT_EQ(extras, 1);
   EXPECT_EQ(seated.size(), 3u);
-  EXPECT_FALSE(seated.count(640));
+  EXPECT_FALSE(seated.count({640, 96}));
+  // The seat left empty, and only that one, offers a new character.
+  std::vector<std::pair<double, double>> empty;
+  for (int n = 0; n < 4; ++n)
+    if (!seated.count({SeatOfHome(n)[0], SeatOfHome(n)[1]})) empty.push_back({SeatOfHome(n)[0], SeatOfHome(n)[1]});
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(EmptySeatHandles(), empty);
 }
 
 TEST_F(StationCharactersTest, BeforeAnyCaptureThereIsNoCaptiveToRescue) {

@@ -26,6 +26,7 @@
 #include "game/startup/startup.h"
 #include "main/frame_loop.h"
 #include "object/instance.h"
+#include "room/motion_grid.h"
 #include "object/instance_id_map.h"
 #include "support/fuzz_corpus.h"
 #include "tools/packgame/manifest.h"
@@ -205,8 +206,11 @@ GalaxyTest::GalaxyTest() {
   }
   SetSurnames(kGalaxyDefaultSurnames);
   ForgetAwaitedCalls();
-  // A station's interior is built elsewhere: a new life's station gets none here.
-  AnswerAwaitedScript("CreateStationBuilding", [](const std::vector<game::Value>&) { return game::Value(game::oNoone); });
+  // Where the game start points the challenge files a new galaxy's stations are handed (none
+  // here: the save area holds no such folders).
+  Global(gv::SaveFileExtension) = ".dat";
+  Global(gv::SpecialChallengeFolder) = "Scenarios\\SpecialChallenges\\";
+  Global(gv::NormalChallengeFolder) = "Scenarios\\Challenges\\";
 
   Global(gv::CenterX) = 25000;
   Global(gv::CenterY) = 25000;
@@ -249,7 +253,8 @@ GalaxyTest::GalaxyTest() {
 }
 
 GalaxyTest::~GalaxyTest() {
-  AnswerAwaitedScript("CreateStationBuilding", nullptr);
+  // The grids of ships built here (a new life's station interior) go with the test's instances.
+  MotionGrid_FreeAll();
   for (CInstance* in : dead_) host_.Destroy(in);
   for (const auto& [name, body] : savedBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const auto& [id, getter] : savedGetters_)
@@ -313,8 +318,10 @@ CInstance* GalaxyTest::Spawn(int32_t objectIndex, double x, double y) {
 
 void GalaxyTest::Kill(CInstance* instance) {
   if (instance->marked) return;
-  GalaxyRunEvent(instance, instance->object_index, 1);
+  // Marked before its destroy event, as the runner does: a destroy request from inside that
+  // event (an item taking its contents entry with it) is for an instance already going.
   instance->marked = 1;
+  GalaxyRunEvent(instance, instance->object_index, 1);
   dead_.push_back(instance);
 }
 
