@@ -6,6 +6,9 @@
 #include "game/characters/characters.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
@@ -72,5 +75,26 @@ GAME_EVENT(oLegs, Create, 0) {
 // The owner draws its legs with its own skeleton; an empty draw event keeps the runner from
 // drawing the legs sprite at the legs' own place.
 GAME_EVENT(oLegs, Draw, 0) { return {}; }
+
+// Two guards that missions use: a rescue agent held aboard, who starts knocked out, and an
+// objective guard, drawn over a red cross, whose removal completes the tip about it.
+GAME_EVENT(oRescueAgent, Create, 0) {
+  event_inherited();
+  InitialiseStateMachine("Unconscious");
+  return {};
+}
+
+GAME_EVENT(oObjectiveEnemy, Destroy, 0) {
+  event_inherited();
+  if (Global(gv::Objective) == SelfId()) ProgressTip(On(oTips, iv::ObjectiveEnemyTipIndex), 100);
+  return {};
+}
+
+// The cross first, so it lies under the guard.
+GAME_EVENT(oObjectiveEnemy, Draw, 0) {
+  draw_sprite(sRedCross, 0, Self(bv::x), Self(bv::y));
+  event_inherited();
+  return {};
+}
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 // of the game asks about it.
 #include "game/missions/missions.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -2,6 +2,7 @@
 // runs, opening the pause menu, and the keys every mode answers (U, held B, Ctrl+Q, Alt+F4).
 #include "game/ui/ui.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

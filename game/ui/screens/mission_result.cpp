@@ -6,6 +6,8 @@
 #include <initializer_list>
 
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -49,10 +49,11 @@ TEST_F(PersonSkeletonTest, ANewPersonEndsWithTheValuesOfItsLastSteps) {
   }
   EXPECT_GT(women, 0);
   EXPECT_GT(men, 0);
-  // A person's create event runs first in its children's.
-  CInstance* guard = NewPerson(oVevere);
-  EXPECT_EQ(On(guard->id, iv::Radius).Real(), 10);
-  EXPECT_EQ(On(guard->id, iv::MyLegs).Real(), oNoone);
+  // A person's create event runs first in its children's: the Rerodo's own set-up, which comes
+  // after, gives her legs.
+  CInstance* rerodo = NewPerson(oVevere);
+  EXPECT_EQ(On(rerodo->id, iv::Radius).Real(), 10);
+  EXPECT_EQ(On(On(rerodo->id, iv::MyLegs), bv::object_index).Real(), oLegs);
 }
 
 TEST_F(PersonSkeletonTest, TheSetUpMakesOneLegsInstanceAndResetsTheAnimationState) {

@@ -17,6 +17,8 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "galaxy_fixture.h"
+#include "game/generated/utilities_scripts.h"
+#include "station_interior_fixture.h"
 #include "platform/fs/fs.h"
 
 using namespace game;
@@ -124,6 +126,8 @@ TEST_F(GalaxyMapTest, AGenerationRequestTakesTheWholeStep) {
   On(galaxy_->id, iv::NeedToGenerate) = 1;
   On(galaxy_->id, iv::GenerateFile) = "Galaxy 2\\Galaxy.txt";
   On(galaxy_->id, iv::ScreenshotStatus) = "Off";
+  Run(PrepareStationInteriors);
+  Make(oMenu);
   const size_t before = AwaitedScriptCalls().size();
   Run(qsl_Object_oGalaxy_Step_0, {}, galaxy_);
   EXPECT_EQ(On(galaxy_->id, iv::NeedToGenerate).Real(), 0);
@@ -132,7 +136,13 @@ TEST_F(GalaxyMapTest, AGenerationRequestTakesTheWholeStep) {
   EXPECT_EQ(On(camera_->id, iv::Object).Real(), Global(gv::HomeStation).Real());
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
   const std::vector<std::string>& calls = AwaitedScriptCalls();
-  EXPECT_NE(std::find(calls.begin() + static_cast<long>(before), calls.end(), "StartANewLife"), calls.end());
+  // The new life: any practice run ends first, then home's interior is built for the seats.
+  EXPECT_NE(std::find(calls.begin() + static_cast<long>(before), calls.end(), "EndPracticeMode"), calls.end());
+  const Value building = On(Global(gv::HomeStation), iv::MyBuilding);
+  ASSERT_EQ(Run(qsl_Script_Exists, {building}).Real(), 1);
+  EXPECT_EQ(On(building, iv::Station).Real(), 1);
+  EXPECT_EQ(On(building, iv::MyStation).Real(), Global(gv::HomeStation).Real());
+  EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Character Select");
 }
 
 class GalaxyDestroyTest : public GalaxyTest {};

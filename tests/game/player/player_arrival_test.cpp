@@ -3,6 +3,8 @@
 // mission told of its ship, the save before a station and the achievement without a pod.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -24,7 +26,7 @@ namespace {
 
 std::vector<std::pair<std::string, std::vector<Value>>> g_ArrivalCalls;
 
-const char* const kArrivalRecorded[] = {"SaveActivePlayer", "UnlockAchievement"};
+const char* const kArrivalRecorded[] = {"UnlockAchievement"};
 Value ArrivalRecord(const char* name, const std::vector<Value>& a) {
   g_ArrivalCalls.push_back({name, a});
   return {};
@@ -155,13 +157,20 @@ TEST_F(PlayerArrivalTest, AStationSavesFirstThenSendsTheCharacterForwardAndNotes
   On(station->id, iv::CenterFore) = 256;
   On(station->id, iv::CenterStarboard) = 128;
   CInstance* pod = Make(oPlayerShip);
+  Global(gv::SaveFileExtension) = ".dat";
+  On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  const std::string folder = host_.SaveArea() + "/Galaxy 1/Characters";
+  std::filesystem::create_directories(folder);
+  On(id_, iv::Name) = "Ada Lovelace";
   for (bool withPod : {true, false}) {
     g_ArrivalCalls.clear();
     Global(gv::PlayerShip) = withPod ? Value(pod->id) : Value(oNoone);
     On(id_, iv::Parent) = id_;
+    On(id_, iv::Status) = "Active";
+    On(id_, iv::Save) = 0;
     Run(qsl_Script_PlayerArrivesOnStation, {station->id}, player_);
-    ASSERT_FALSE(g_ArrivalCalls.empty());
-    EXPECT_EQ(g_ArrivalCalls.front().first, "SaveActivePlayer");
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Ada Lovelace.dat"));  // saved as the character in play
+    std::filesystem::remove(folder + "/Ada Lovelace.dat");
     EXPECT_EQ(On(id_, iv::Parent), ship_->id);
     EXPECT_TRUE(Listed(ship_));
     EXPECT_EQ(Get(iv::Fore), 256);

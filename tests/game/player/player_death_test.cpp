@@ -28,10 +28,6 @@ bool g_DeathTutorial = false;
 bool g_DeathPractice = false;
 Value DeathTutorial(const std::vector<Value>&) { return g_DeathTutorial; }
 Value DeathPractice(const std::vector<Value>&) { return g_DeathPractice; }
-Value DeathRetire(const std::vector<Value>& a) {
-  On(a[0], iv::Status) = "Retired";
-  return {};
-}
 
 class PlayerDeathTest : public PersonTest {
  public:
@@ -41,7 +37,10 @@ class PlayerDeathTest : public PersonTest {
     Answer();
     Global(gv::GodMode) = 0;
     Global(gv::Mission) = oNoone;
-    On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    Global(gv::SaveFileExtension) = ".dat";
+    CInstance* galaxy = Make(oGalaxy);
+    On(galaxy->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    On(galaxy->id, iv::DeactivatedObjectCount) = 0;
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
     player_ = NewPerson(oPlayer, 500, 500);
     id_ = player_->id;
@@ -54,7 +53,6 @@ class PlayerDeathTest : public PersonTest {
   void Answer() {
     AnswerAwaitedScript("InTutorial", DeathTutorial);
     AnswerAwaitedScript("PlayerInPracticeMode", DeathPractice);
-    AnswerAwaitedScript("RetireCharacter", DeathRetire);
   }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
@@ -73,7 +71,7 @@ class PlayerDeathTest : public PersonTest {
   ~PlayerDeathTest() override {
     current = nullptr;
     for (const char* s :
-         {"InTutorial", "PlayerInPracticeMode", "RetireCharacter"})
+         {"InTutorial", "PlayerInPracticeMode"})
       AnswerAwaitedScript(s, nullptr);
   }
   std::string FileOf(const std::string& name) { return Run(qsl_Script_FilenameFromCharacterName, {name}).Text(); }
@@ -121,6 +119,7 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     On(id_, iv::Status) = "Active";
     On(id_, iv::Save) = 1;
     Forget();
+    On(oMenu, iv::Mode) = "Game";
     // A running mission: a death cancels it.
     CInstance* running = Make(oMission);
     On(running->id, iv::Over) = 0;
@@ -133,7 +132,7 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     EXPECT_EQ(Destroyed(other->id), c.dies) << c.what;
     EXPECT_FALSE(Destroyed(id_)) << c.what;
     EXPECT_EQ(On(ship->id, iv::ExteriorAlphaDesired).Real(), c.dies ? 1 : 0) << c.what;
-    EXPECT_EQ(Calls("StartDeathZoom"), c.dies ? 1 : 0) << c.what;
+    EXPECT_EQ(On(oMenu, iv::Mode).Text(), c.dies ? "Death Zoom" : "Game") << c.what;
     EXPECT_EQ(On(running->id, iv::Over).Real(), c.dies ? 1 : 0) << c.what;
     EXPECT_EQ(Value(Global(gv::Mission)).Real(), c.dies ? Value(oNoone).Real() : Value(running->id).Real()) << c.what;
     for (const char* restart : {"StartTutorial", "RestartPracticeMode"})
@@ -182,9 +181,13 @@ TEST_F(PlayerDeathTest, AChallengeCharacterRetiresOnceBackAboardAStationWithNoMi
     On(id_, iv::PrimaryItem) = 1234;
     On(id_, iv::Resting) = 1;
     Forget();
+    On(oMenu, iv::Mode) = "Game";
+    Global(gv::Player) = id_;
     On(id_, iv::ScriptedSignal) = 0;
     Run(qsl_Script_ChallengeCharacterRetireAfterMission, {}, player_);
-    EXPECT_EQ(Calls("StartANewLife"), c.retires ? 1 : 0) << c.what;
+    // A new life: the one that ran ends and character select opens.
+    EXPECT_EQ(On(oMenu, iv::Mode).Text(), c.retires ? "Character Select" : "Game") << c.what;
+    EXPECT_EQ(Value(Global(gv::Player)).Real(), c.retires ? Value(oNoone).Real() : Value(id_).Real()) << c.what;
     // The walk to the residential lift, to vanish there.
     EXPECT_EQ(Get(iv::ScriptedSignal), c.retires ? 1 : 0) << c.what;
     if (c.retires) {
@@ -199,8 +202,9 @@ TEST_F(PlayerDeathTest, AChallengeCharacterRetiresOnceBackAboardAStationWithNoMi
       EXPECT_EQ(On(id_, iv::Status).Text(), "Retired");
       // Only once: retired now, a second step does nothing.
       Forget();
+      On(oMenu, iv::Mode) = "Game";
       Run(qsl_Script_ChallengeCharacterRetireAfterMission, {}, player_);
-      EXPECT_EQ(Calls("StartANewLife"), 0);
+      EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Game");
     }
   }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,8 +30,7 @@ class PlayerInteractionTest : public PlayerControlsTest {
  protected:
   PlayerInteractionTest() {
     InState("Free", false);
-    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "SavePlayerIfOnStation", "ShowInventoryMenu",
-                          "PlayerInPracticeMode"})
+    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "ShowInventoryMenu", "PlayerInPracticeMode"})
       Answer(s, Value());
     On(id_, iv::Money) = 0;
     On(id_, iv::InventoryCount) = 0;
@@ -123,9 +124,18 @@ TEST_F(PlayerInteractionTest, AnItemBeyondReachIsFetchedByTeleport) {
     double distance;
     bool teleport;
   } cases[] = {{30, false}, {64, false}, {65, true}, {300, true}};
+  // Aboard a station, whatever was taken is saved with the character at once.
+  On(ship_->id, iv::Station) = 1;
+  Global(gv::SaveFileExtension) = ".dat";
+  On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  const std::string folder = host_.SaveArea() + "/Galaxy 1/Characters";
+  std::filesystem::create_directories(folder);
+  On(id_, iv::Name) = "Ada Lovelace";
   for (const auto& c : cases) {
     Forget();
     On(id_, iv::InventoryCount) = 0;
+    On(id_, iv::Status) = "Active";
+    On(id_, iv::Save) = 0;
     Value item = ItemAboard(c.distance);
     Use(item);
     EXPECT_EQ(SoundPlayed(), c.teleport ? aTeleport : aSteal) << c.distance;
@@ -137,7 +147,8 @@ TEST_F(PlayerInteractionTest, AnItemBeyondReachIsFetchedByTeleport) {
       EXPECT_EQ(effects[0][4].Real(), ship_->id);
     }
     EXPECT_EQ(On(item, iv::Owner).Real(), id_.Real()) << c.distance;
-    EXPECT_EQ(Calls("SavePlayerIfOnStation"), 1) << c.distance;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/Ada Lovelace.dat")) << c.distance;
+    std::filesystem::remove(folder + "/Ada Lovelace.dat");
   }
 }
 

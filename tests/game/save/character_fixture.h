@@ -1,7 +1,7 @@
 // Character files on the people's test host: the item registry and tables the start builds, a
 // galaxy controller whose slot folder holds the "Characters" folder, enemy factions with a station
 // each, a live pod, sprite names from the manifest, and answers for the scripts not written yet
-// that a save or a load calls (names from their two parts, the gun's sprite found again by name).
+// that a save or a load calls (the gun's sprite found again by name).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -158,6 +158,12 @@ TEST_F(ShipsDockingTest, NoOutcomeWithoutBridgePlayerOrMission) {
 // twice.
 TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
   CInstance* player = PlayerAboard(ship_);
+  // Arriving saves the character in play: its file is written into the galaxy's characters folder.
+  On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+  Global(gv::SaveFileExtension) = ".dat";
+  On(player->id, iv::Status) = "Active";
+  On(player->id, iv::Save) = 0;
   On(ship_->id, iv::Intent) = "PlayerAutopilot";
   On(home_->id, iv::CenterFore) = 300;
   On(home_->id, iv::CenterStarboard) = 200;
@@ -173,7 +179,7 @@ TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
   EXPECT_EQ(On(building, iv::PlayerAboard).Real(), 1);
   ASSERT_EQ(On(building, iv::ContentsCount).Real(), 1);
   EXPECT_EQ(On(building, iv::Contents)[0.0].Real(), player->id);
-  EXPECT_EQ(CallsOf("SaveActivePlayer").size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(host_.SaveArea() + "/Galaxy 1/Characters/Ash.dat"));
   EXPECT_TRUE(Screens().empty());  // no objective aboard: nothing is handed over
   EXPECT_TRUE(Alive(player));
   EXPECT_FALSE(Alive(ship_));
@@ -185,8 +191,12 @@ TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
   // The captured character's file goes into the galaxy's characters folder.
   On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
   std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+  CInstance* menu = Make(oMenu);
+  On(menu->id, iv::DeathZoomTime) = 1;
   for (double challenge : {0.0, 1.0}) {
     calls.clear();
+    On(menu->id, iv::Mode) = "Game";
+    On(menu->id, iv::DeathZoomTimeRemaining) = 0;
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
     CInstance* player = PlayerAboard(ship_);
     On(player->id, iv::IsChallengeCharacter) = challenge;
@@ -205,7 +215,8 @@ TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
     EXPECT_EQ(On(player->id, iv::Status).Text(), "Captured");
     // Saved as captured; a challenge character is not saved until it retires, so it stays armed.
     EXPECT_EQ(Real(player, iv::Save), challenge == 0 ? 0 : 1);
-    EXPECT_EQ(CallsOf("StartDeathZoom").size(), 1u);
+    EXPECT_EQ(On(menu->id, iv::Mode).Text(), "Death Zoom");
+    EXPECT_EQ(On(menu->id, iv::DeathZoomTimeRemaining).Real(), 1);
     EXPECT_EQ(Real(player, iv::Resting), 1);
     EXPECT_EQ(Real(player, iv::xSpeed), 0);
     EXPECT_TRUE(Alive(player));  // it left the contents before the ship went
@@ -253,6 +264,11 @@ TEST_F(ShipsDockingTest, ThePodDockedToTheShip) {
 // and nothing is sold. No station does nothing at all.
 TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   CInstance* player = PlayerAboard(ship_);
+  On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+  Global(gv::SaveFileExtension) = ".dat";
+  On(player->id, iv::Status) = "Active";
+  On(player->id, iv::Save) = 0;
   CInstance* money = Put(ship_, oLootMoney, 600, 128);
   On(money->id, iv::Value) = 500;
   inTutorial = true;
@@ -267,7 +283,7 @@ TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   EXPECT_TRUE(Alive(ship_));
   EXPECT_EQ(Real(player, iv::Money), 0);
   EXPECT_EQ(Real(player, iv::Parent), ship_->id);
-  EXPECT_TRUE(CallsOf("SaveActivePlayer").empty());
+  EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Galaxy 1/Characters/Ash.dat"));  // nothing saved
 }
 
 }  // namespace ships_docking_local

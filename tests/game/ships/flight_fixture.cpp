@@ -46,8 +46,7 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
 // does not matter: each call is only recorded.
 const char* const kFlightRecorded[] = {
     "CreateLiberationExplosionAt", "LiberateStation", "StartTutorial", "RestartPracticeMode",
-    "StartDeathZoom",
-    "SaveActivePlayer",      "PlayerScriptedPosition", "UnlockAchievement",
+    "PlayerScriptedPosition", "UnlockAchievement",
 };
 
 void FlightRecord(const char* name, const std::vector<Value>& a) {

@@ -34,10 +34,11 @@ void ShadersAreSupported(ScriptValue* r, CInstance*, CInstance*, int, ScriptValu
   ScriptValue_SetReal(r, g_ShadersSupported ? 1 : 0);
 }
 
-// A saved galaxy of one friendly station, so the start loads it rather than generating one.
+// A saved galaxy of one friendly station founded by the Foundry, so the start loads it rather than
+// generating one, and the new life starts on its seats.
 const char kSavedGalaxy[] =
     "VersionNumber = 20170822\r\n\r\n<Galaxy>\r\nBackgroundVapourCloud = sNull\r\n\r\n"
-    "<Station>\r\nName = Home\r\nx = 25000\r\ny = 25000\r\nFactionIndex = 4\r\nOriginalFactionIndex = 4\r\n\r\n";
+    "<Station>\r\nName = Home\r\nx = 25000\r\ny = 25000\r\nFactionIndex = 4\r\nOriginalFactionIndex = 1\r\n\r\n";
 
 const int32_t kControllers[] = {
     oCamera,           oMenu,           oTips,         oTutorial,           oControls,
@@ -84,9 +85,12 @@ TEST_F(StartSequenceTest, TheControllersAreMadeOnceEachInTheirOrderAfterTheDebug
     std::vector<CInstance*> made = InstancesOf(object);
     ASSERT_EQ(made.size(), 1u) << object;
     EXPECT_GT(made[0]->id, previous) << object;
-    if (object != oGalaxy) {  // a galaxy that stands puts its controller at its corner
-      EXPECT_EQ(made[0]->x, 25000);
-      EXPECT_EQ(made[0]->y, 25000);
+    // A galaxy that stands puts its controller at its corner; the new life's character select
+    // takes the camera to the home station's seats, and building that station's interior lays
+    // the collision mask over the interior's art.
+    if (object != oGalaxy && object != oCamera && object != oCollisionMask) {
+      EXPECT_EQ(made[0]->x, 25000) << object;
+      EXPECT_EQ(made[0]->y, 25000) << object;
     }
     previous = made[0]->id;
   }
@@ -161,7 +165,8 @@ TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGala
   Start();
   // The gun sprite table is built before them.
   EXPECT_EQ(Run(qsl_Script_IsSpriteARifle, {sShotgun}).Real(), 1);
-  const std::vector<std::string> order = {"StartANewLife"};
+  // A new life begins last: its first step ends any practice run.
+  const std::vector<std::string> order = {"EndPracticeMode"};
   std::vector<std::string> seen;
   for (const std::string& call : AwaitedScriptCalls())
     if (std::find(order.begin(), order.end(), call) != order.end() &&

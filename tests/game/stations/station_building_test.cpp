@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,17 @@ class StationBuildingTest : public ShipgenTest {
     Global(gv::EnemyFactionCount) = 4;
     Global(gv::PlayerFactionIndex) = 4;
     Run(PrepareStationInteriors);
+    // The galaxy's slot folder, whose "Characters" folder holds no saved character yet, and the
+    // name lists the start reads: a new interior is seated with random characters.
+    CInstance* galaxy = Make(oGalaxy);
+    On(galaxy->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    On(galaxy->id, iv::DeactivatedObjectCount) = 0;
+    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+    Global(gv::SaveFileExtension) = ".dat";
+    Global(gv::Forenames)[0] = "Ada";
+    Global(gv::ForenameCount) = 1;
+    Global(gv::Surnames)[0] = "Vos";
+    Global(gv::SurnameCount) = 1;
     host_.Errors().Clear();
   }
   CInstance* Station(int32_t founder, double faction = 4) {
@@ -111,6 +123,14 @@ TEST_F(StationBuildingTest, TheFurnitureStandsWhereItsFoundersLayoutPutsIt) {
     EXPECT_EQ(On(rerodo[0], iv::Fore).Real(), seat[0].Real());
     EXPECT_EQ(On(rerodo[0], iv::Starboard).Real(), seat[1].Real());
     EXPECT_EQ(On(rerodo[0], iv::MyImageAngle).Real(), seat[2].Real());
+    // Four new characters sit on the layout's four character-select seats.
+    const std::vector<Value> people = Of(building, oPlayer);
+    ASSERT_EQ(people.size(), 4u) << c.founder;
+    for (size_t n = 0; n < people.size(); ++n) {
+      const Value chair = Value(Global(gv::CharacterSeats)).At(On(c.founder, iv::FactionIndex), static_cast<double>(n));
+      EXPECT_EQ(On(people[n], iv::Fore).Real(), chair[0].Real()) << c.founder << " seat " << n;
+      EXPECT_EQ(On(people[n], iv::Starboard).Real(), chair[1].Real()) << c.founder << " seat " << n;
+    }
     EXPECT_EQ(On(building, iv::Generated).Real(), 1) << c.founder;
     EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Empty() ? "" : host_.Errors().Reports()[0]);
     DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));

@@ -158,28 +158,32 @@ TEST_F(StationSeatingTest, HandlesStandAtTheEmptySeatsOnly) {
   EXPECT_EQ(On(tutorial->id, iv::EmptySeat).Real(), 77);
 }
 
-// A handle offers a new character, unless the player plays the Rerodo; using it ends the life
-// through the save-and-start-again script.
-TEST_F(StationSeatingTest, UsingAnEmptySeatStartsANewLifeExceptForTheRerodo) {
+// A handle offers a new character, unless the player plays the Rerodo; using it leaves the life
+// as changing character does: a character knocked out in the open brings up the save warning,
+// which comes back to the game when dismissed.
+TEST_F(StationSeatingTest, UsingAnEmptySeatLeavesTheLifeExceptForTheRerodo) {
   Run(qsl_Script_CreateUseHandlesForEmptySeats, {station_->id});
   CInstance* seat = Handles().at(0);
   const Value handle = On(seat->id, iv::UseHandle);
-  std::vector<std::vector<Value>> lives;
-  AnswerAwaitedScript("QuitOrStartANewLife", [&](const std::vector<Value>& a) {
-    lives.push_back(a);
-    return Value();
-  });
+  CInstance* menu = Make(oMenu);
+  CInstance* player = Make(oPlayer);
+  On(player->id, iv::Parent) = player->id;
+  On(player->id, iv::Status) = "Active";
+  On(player->id, iv::State) = "Unconscious";
+  On(player->id, iv::IsChallengeCharacter) = 0;
+  Global(gv::Player) = player->id;
+  Global(gv::DeveloperMode) = 0;
   for (double vevere : {1.0, 0.0}) {
     AnswerAwaitedScript("PlayerIsVevere", [vevere](const std::vector<Value>&) { return Value(vevere); });
+    On(menu->id, iv::Mode) = "Game";
     On(seat->id, iv::Activate) = 1;
     Run(qsl_Object_oCharacterSeat_Step_0, {}, seat);
     EXPECT_EQ(On(handle, iv::Interactive).Real(), vevere ? 0 : 1);
+    EXPECT_EQ(On(menu->id, iv::Mode).Text(), vevere ? "Game" : "Save Warning") << vevere;
   }
   AnswerAwaitedScript("PlayerIsVevere", nullptr);
-  AnswerAwaitedScript("QuitOrStartANewLife", nullptr);
-  ASSERT_EQ(lives.size(), 1u);
-  EXPECT_EQ(lives[0].at(0).Real(), 0);
-  EXPECT_EQ(lives[0].at(1).Text(), "Game");
+  EXPECT_EQ(On(menu->id, iv::SaveWarningResumeMode).Text(), "Game");
+  EXPECT_EQ(On(menu->id, iv::QuitAfterSaving).Real(), 0);  // a change of character, not quitting
   EXPECT_EQ(On(seat->id, iv::Activate).Real(), 0);
 }
 

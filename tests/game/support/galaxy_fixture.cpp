@@ -26,6 +26,7 @@
 #include "game/startup/startup.h"
 #include "main/frame_loop.h"
 #include "object/instance.h"
+#include "room/motion_grid.h"
 #include "object/instance_id_map.h"
 #include "support/fuzz_corpus.h"
 #include "tools/packgame/manifest.h"
@@ -205,6 +206,11 @@ GalaxyTest::GalaxyTest() {
   }
   SetSurnames(kGalaxyDefaultSurnames);
   ForgetAwaitedCalls();
+  // Where the game start points the challenge files a new galaxy's stations are handed (none
+  // here: the save area holds no such folders).
+  Global(gv::SaveFileExtension) = ".dat";
+  Global(gv::SpecialChallengeFolder) = "Scenarios\\SpecialChallenges\\";
+  Global(gv::NormalChallengeFolder) = "Scenarios\\Challenges\\";
 
   Global(gv::CenterX) = 25000;
   Global(gv::CenterY) = 25000;
@@ -247,6 +253,8 @@ GalaxyTest::GalaxyTest() {
 }
 
 GalaxyTest::~GalaxyTest() {
+  // The grids of ships built here (a new life's station interior) go with the test's instances.
+  MotionGrid_FreeAll();
   for (CInstance* in : dead_) host_.Destroy(in);
   for (const auto& [name, body] : savedBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   for (const auto& [id, getter] : savedGetters_)

@@ -1,6 +1,7 @@
 // The galaxy test host made ready for the galaxy's files: sprite names from the manifest, parked
 // instances that wake at once, and the globals the save files read as the start script sets them.
 #include "galaxy_save_fixture.h"
+#include "station_interior_fixture.h"
 
 #include <filesystem>
 #include <map>
@@ -89,7 +90,9 @@ GalaxySaveTest::GalaxySaveTest() {
   Run(qsl_Script_SetupSpriteArray);
   On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
   On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
-  }
+  // A loaded galaxy starts a new life on its friendly station.
+  Run(PrepareNewLives);
+}
 
 GalaxySaveTest::~GalaxySaveTest() {
   for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);

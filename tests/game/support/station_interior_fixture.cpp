@@ -1,21 +1,27 @@
 #include "station_interior_fixture.h"
 
 #include "game/generated/globals.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/script/script.h"
+#include "game/startup/startup.h"
 
 using namespace game;
 
-GAME_CODE_(PrepareStationInteriors) {
+namespace {
+
+void Interiors() {
   InitialiseEnums();
   for (int32_t f : {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift}) {
     On(f, iv::StationInterior) = 930 + f;
     On(f, iv::StationInteriorMask) = sNull;
     On(f, iv::StationDockLift) = 940 + f;
     On(f, iv::StationResidentialLift) = 960 + f;
+    // A faction whose art was never read has no decoration to spend.
+    if (!Value(On(f, iv::DecoSpriteCount)).IsNumber()) On(f, iv::DecoSpriteCount) = 0;
   }
   On(oFactionGlitchers, iv::FactionCharacter) = oGlitchersCharacter;
   On(oFactionFoundry, iv::FactionCharacter) = oFoundryCharacter;
@@ -23,5 +29,29 @@ GAME_CODE_(PrepareStationInteriors) {
   On(oFactionSovereign, iv::FactionCharacter) = oSovereignCharacter;
   Global(gv::StationOffsetScale) = 0.625;
   SetUpStationSeating();
+}
+
+}  // namespace
+
+GAME_CODE_(PrepareStationInteriors) {
+  Interiors();
+  return {};
+}
+
+GAME_CODE_(PrepareNewLives) {
+  SetTuningConstants();
+  SetDepthConstants();
+  ConfigureGunSprites();
+  SetItemTables();
+  SetupItemIndexAndNameArrays();
+  const char* forenames[] = {"Ada", "Bram", "Celi"};
+  const char* surnames[] = {"Vos", "Lin", "Tamsin"};
+  for (int i = 0; i < 3; ++i) {
+    Global(gv::Forenames)[i] = forenames[i];
+    Global(gv::Surnames)[i] = surnames[i];
+  }
+  Global(gv::ForenameCount) = 3;
+  Global(gv::SurnameCount) = 3;
+  Interiors();
   return {};
 }

@@ -1,9 +1,15 @@
 // What building a station's interior needs of the game's start, for fixtures whose stations get
 // their interior built: the kit table a new ship's defaults buy from, stand-ins for the factions'
-// interior art (no interior mask), each faction's visiting character, the lift offset scale and the
+// interior art (no interior mask, no decoration when none was read), each faction's visiting character, the lift offset scale and the
 // seat table. A fixture runs it as game code: Run(PrepareStationInteriors).
 #pragma once
 #include "game/script/script.h"
 
 ScriptValue* PrepareStationInteriors(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                      ScriptValue** args);
+
+// What a new life needs of the game's start besides the interiors, for fixtures whose galaxy is
+// loaded or generated (each ends by starting a new life on a friendly station): the tuning and
+// depth constants, the item tables and their names and sprites, the name lists the characters
+// are named from, and then the interiors as above. Run(PrepareNewLives) once the factions exist.
+ScriptValue* PrepareNewLives(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args);

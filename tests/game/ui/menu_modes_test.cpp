@@ -185,11 +185,12 @@ TEST_F(MenuModesTest, CtrlQAndAltF4QuitFromAnyMode) {
     ForgetAwaitedScriptCalls();
     SetMenu(iv::Mode, mode);
     Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
-    EXPECT_EQ(Calls("QuitOrStartANewLife"), 0) << mode;  // Q alone is a letter
+    EXPECT_EQ(Calls("Quit"), 0) << mode;  // Q alone is a letter
     host_.HoldKey(17, true);
     Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
     host_.HoldKey(17, false);
-    EXPECT_EQ(Calls("QuitOrStartANewLife"), 1) << mode;
+    EXPECT_EQ(Calls("Quit"), 1) << mode;  // nobody in play: nothing to warn of
+    ForgetAwaitedScriptCalls();
     host_.HoldKey(18, true);
     InputStep();
     EXPECT_EQ(Calls("Quit"), 0) << mode;  // Alt alone

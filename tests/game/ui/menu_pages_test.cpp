@@ -124,7 +124,8 @@ TEST_F(MenuPagesTest, ABigButtonConsumesItsClickSoNoLaterButtonFires) {
   Click("Options");
   EXPECT_EQ(Menu(iv::Mode).Text(), "Options");
   // The rest of the pause menu was still drawn in the frame of the click; nothing else acted.
-  EXPECT_EQ(Calls("QuitOrStartANewLife"), 0);
+  EXPECT_EQ(Calls("Quit"), 0);            // neither "Quit" ...
+  EXPECT_EQ(Calls("EndPracticeMode"), 0); // ... nor "Change character" (a new life) acted
   EXPECT_EQ(Calls("StartCredits"), 0);
 }
 
@@ -383,7 +384,8 @@ TEST_F(MenuPagesTest, AClickOutsideEveryBoxDoesNothingAndABackPressInTheSameStep
   ClickAt(5, 890);  // beside the back strip, below every button
   DrawGUI();
   EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
-  EXPECT_EQ(Calls("QuitOrStartANewLife"), 0);
+  EXPECT_EQ(Calls("Quit"), 0);
+  EXPECT_EQ(Calls("EndPracticeMode"), 0);
   EXPECT_EQ(Calls("StartCredits"), 0);
   EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>");
   // A click on "Options" and the menu key in one step: the button acts first, then the back strip

@@ -243,12 +243,25 @@ TEST_F(MissionResultTest, ClicksWaitWhileAnotherModeIsUp) {
 TEST_F(MissionResultTest, AFailedDefectionStartsANewLifeAfterTheClick) {
   On(player_->id, iv::IsChallengeCharacter) = 1;
   Mission(iv::IsPersonalMission) = 1;
+  // The new life starts on the home station, whose interior stands already.
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+  Global(gv::HomeStation) = station_->id;
+  CInstance* interior = Make(oShip);
+  On(interior->id, iv::Station) = 1;
+  On(interior->id, iv::MyStation) = station_->id;
+  On(interior->id, iv::Parent) = interior->id;
+  On(interior->id, iv::ContentsCount) = 0;
+  On(station_->id, iv::MyBuilding) = interior->id;
+  On(station_->id, iv::InRange) = 0;
   Open(false);
   Wait(1.2);
-  EXPECT_EQ(Calls("StartANewLife"), 0);
+  EXPECT_EQ(On(station_->id, iv::InRange).Real(), 0);
   Click();
   EXPECT_FALSE(Alive());
-  EXPECT_EQ(Calls("StartANewLife"), 1);
+  EXPECT_EQ(On(station_->id, iv::MyBuilding).Real(), interior->id);  // kept, not built again
+  EXPECT_EQ(On(station_->id, iv::InRange).Real(), 1);
+  EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Character Select");
   EXPECT_EQ(Run(qsl_Script_Exists, {player_->id}).Real(), 0);
 }
 

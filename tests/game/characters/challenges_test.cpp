@@ -1,0 +1,111 @@
+// Challenge files handed to a new galaxy's stations: none without a special file, special files
+// first, then the ordinary ones, nearest the home station first, one file a station at most.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/characters_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "lives_fixture.h"
+#include "value/random.h"
+
+using namespace game;
+
+namespace {
+
+class ChallengesTest : public LivesTest {
+ protected:
+  ChallengesTest() {
+    Global(gv::SpecialChallengeFolder) = "Scenarios\\SpecialChallenges\\";
+    Global(gv::NormalChallengeFolder) = "Scenarios\\Challenges\\";
+    Global(gv::HomeStation) = home_->id;
+    On(galaxy_->id, iv::MaxStations) = 115;
+    stations_[2]->x = 40000;  // distances from home: home 0, then stations 1, 0 and 2
+    order_ = {home_, stations_[1], stations_[0], stations_[2]};
+    for (CInstance* s : order_) {
+      On(s->id, iv::ChallengeFilename) = "";
+      On(s->id, iv::ObjectToUnlock) = oNoone;
+    }
+    base_ = On(runner_->id, bv::working_directory).Text() + "Scenarios";
+  }
+  ~ChallengesTest() override { std::filesystem::remove_all(base_); }
+  void Files(const char* folder, int count) {
+    const std::string dir = base_ + "/" + folder;
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(WriteTestFile(dir + "/C" + std::to_string(i) + ".dat", "x"));
+  }
+  std::string FileOfStation(CInstance* s) const { return On(s->id, iv::ChallengeFilename).Text(); }
+  bool Special(const std::string& f) const { return f.rfind("Scenarios\\SpecialChallenges\\C", 0) == 0; }
+  bool Ordinary(const std::string& f) const { return f.rfind("Scenarios\\Challenges\\C", 0) == 0; }
+  std::vector<CInstance*> order_;
+  std::string base_;
+};
+
+TEST_F(ChallengesTest, WithoutASpecialFileNoStationGetsAChallenge) {
+  std::filesystem::create_directories(base_ + "/SpecialChallenges");
+  Files("Challenges", 3);
+  Run(qsl_Script_AssignChallengeCharactersToStations);
+  for (CInstance* s : order_) EXPECT_EQ(FileOfStation(s), "");
+}
+
+TEST_F(ChallengesTest, SpecialFilesGoFirstToTheNearestThenTheOrdinaryOnesUntilEitherRunsOut) {
+  const struct {
+    int special, ordinary;
+    std::vector<const char*> kinds;  // per station, nearest first: S special, O ordinary, - none
+  } cases[] = {
+      {1, 1, {"S", "O", "-", "-"}},
+      {2, 5, {"S", "S", "O", "O"}},  // more files than stations: one each
+      {1, 9, {"S", "O", "O", "O"}},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(base_);
+    Files("SpecialChallenges", c.special);
+    Files("Challenges", c.ordinary);
+    for (CInstance* s : order_) On(s->id, iv::ChallengeFilename) = "";
+    Run(qsl_Script_AssignChallengeCharactersToStations);
+    std::set<std::string> used;
+    for (size_t i = 0; i < order_.size(); ++i) {
+      const std::string f = FileOfStation(order_[i]);
+      const std::string kind = c.kinds[i];
+      if (kind == "S") {
+        EXPECT_TRUE(Special(f)) << i << " " << f;
+      }
+      if (kind == "O") {
+        EXPECT_TRUE(Ordinary(f)) << i << " " << f;
+      }
+      if (kind == "-") {
+        EXPECT_EQ(f, "") << i;
+      }
+      if (!f.empty()) {
+        EXPECT_TRUE(used.insert(f).second) << f;  // each file to one station
+      }
+    }
+  }
+}
+
+TEST_F(ChallengesTest, AStationThatUnlocksATechnologyMayTakeASpecialFileInTheSpecialPass) {
+  On(stations_[2]->id, iv::ObjectToUnlock) = oSword;  // the farthest
+  int special = 0;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    std::filesystem::remove_all(base_);
+    Files("SpecialChallenges", 1);
+    Files("Challenges", 9);
+    for (CInstance* s : order_) On(s->id, iv::ChallengeFilename) = "";
+    Random_SetSeed(seed);
+    Run(qsl_Script_AssignChallengeCharactersToStations);
+    const bool took = Special(FileOfStation(stations_[2]));
+    special += took;
+    // Otherwise the special file goes to the nearest station, home, in the ordinary pass.
+    EXPECT_EQ(Special(FileOfStation(home_)), !took) << seed;
+  }
+  EXPECT_GT(special, 4);  // a chance of 0.4
+  EXPECT_LT(special, 22);
+}
+
+}  // namespace

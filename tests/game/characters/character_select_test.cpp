@@ -1,0 +1,170 @@
+// Character select: opening it, the camera framing the chooseable characters, one random
+// character a step until the seats are full, the pick by vertical distance, and the notice of
+// characters waiting beyond the seats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/characters_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "lives_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class SelectScreenTest : public LivesTest {
+ protected:
+  SelectScreenTest() { On(home_->id, iv::MyBuilding) = interior_->id; }
+  double Get(CInstance* c, InstanceSlot s) const { return On(c->id, s).Real(); }
+  // A chooseable character seated aboard, taking part in character select at that GUI height.
+  CInstance* Seated(const char* forename, double fore, double guiY) {
+    CInstance* c = Saved(forename, "Vos", "Available", false);
+    Aboard(c, fore, 40);
+    On(c->id, iv::State) = "CharacterSelect";
+    On(c->id, iv::GUIy) = guiY;
+    On(c->id, iv::CharSelectable) = 1;
+    return c;
+  }
+  void Step() { Run(qsl_Script_CharacterSelect, {}, menu_); }
+};
+
+TEST_F(SelectScreenTest, TheCursorPicksByVerticalDistanceStrictlyWithinSixtyPixels) {
+  const struct {
+    const char* what;
+    double cursor;
+    double a, b;      // the GUI heights of two characters
+    int expected;     // 0 none, 1 the first, 2 the second
+  } cases[] = {
+      {"straight below beats nearer to the side", 300, 350, 355, 1},
+      {"exactly sixty is not picked", 300, 360, 240, 0},
+      {"just inside", 300, 359.5, 500, 1},
+      {"a tie keeps the first met", 300, 320, 280, 1},
+      {"the second is nearer", 300, 340, 290, 2},
+  };
+  CInstance* a = Seated("Ada", 100, 0);
+  CInstance* b = Seated("Bram", 200, 0);
+  Seated("Celi", 300, 2000);
+  Seated("Dora", 400, 2000);
+  for (const auto& c : cases) {
+    On(a->id, iv::GUIy) = c.a;
+    On(b->id, iv::GUIy) = c.b;
+    On(a->id, iv::Highlighted) = 0;
+    On(b->id, iv::Highlighted) = 0;
+    On(cursor_->id, iv::GUIy) = c.cursor;
+    Step();
+    const double nearest = On(menu_->id, iv::NearestCharacter).Real();
+    double want = c.expected == 0 ? double(oNoone) : c.expected == 1 ? a->id : b->id;
+    if (std::string(c.what) == "a tie keeps the first met") {
+      // The search by name returns the last character it examines: the other one is met first.
+      const Value nameA = On(a->id, iv::Name), nameB = On(b->id, iv::Name);
+      On(a->id, iv::Name) = "Twin";
+      On(b->id, iv::Name) = "Twin";
+      const double last = Run(qsl_Script_FindPlayerByName, {"Twin"}).Real();
+      On(a->id, iv::Name) = nameA;
+      On(b->id, iv::Name) = nameB;
+      want = last == a->id ? b->id : a->id;
+    }
+    EXPECT_EQ(nearest, want) << c.what;
+    EXPECT_EQ(Get(a, iv::Highlighted), want == a->id ? 1 : 0) << c.what;
+    EXPECT_EQ(Get(b, iv::Highlighted), want == b->id ? 1 : 0) << c.what;
+    EXPECT_EQ(Get(a, iv::CursorDistance), std::abs(c.cursor - c.a)) << c.what;
+  }
+  EXPECT_EQ(Chooseable().size(), 4u);  // the seats are full: nobody is added
+}
+
+TEST_F(SelectScreenTest, OneRandomCharacterIsAddedAtTheCentreEachStepUntilTheSeatsAreFull) {
+  Seated("Ada", 100, 0);
+  Seated("Bram", 200, 0);
+  Seated("Celi", 300, 0);
+  Step();
+  std::vector<CInstance*> all = Chooseable();
+  ASSERT_EQ(all.size(), 4u);
+  CInstance* fresh = all.back();
+  EXPECT_EQ(Get(fresh, iv::Parent), interior_->id);
+  EXPECT_EQ(Get(fresh, iv::Fore), 300);  // the station's centre
+  EXPECT_EQ(Get(fresh, iv::Starboard), 120);
+  EXPECT_EQ(Get(fresh, iv::CharSelectable), 1);
+  EXPECT_EQ(Get(fresh, iv::Resting), 1);
+  Step();
+  EXPECT_EQ(Chooseable().size(), 4u);
+  // The station stands still and upright while the player chooses, and counts as in range.
+  EXPECT_EQ(Get(home_, iv::Spin), 0);
+  EXPECT_EQ(Get(home_, iv::MyImageAngle), 0);
+  EXPECT_EQ(Get(home_, iv::InRange), 1);
+  EXPECT_EQ(Get(camera_, iv::PanMode), 0);
+  EXPECT_EQ(ContentsFaults(interior_), "");
+}
+
+TEST_F(SelectScreenTest, OpeningSeatsTheChooseableAndReportsWhenThereAreNone) {
+  CInstance* a = Saved("Ada", "Vos", "Available", false);
+  CInstance* extra = Saved("Bram", "Vos", "Available", false);
+  On(extra->id, iv::CharExtra) = 1;
+  On(a->id, iv::Resting) = 0;
+  Saved("Celi", "Vos", "Available", false);
+  Saved("Dora", "Vos", "Available", false);
+  Saved("Eli", "Vos", "Available", false);
+  Run(qsl_Script_SwitchToCharacterSelect);
+  EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Character Select");
+  EXPECT_EQ(Get(a, iv::CharSelectable), 1);
+  EXPECT_EQ(Get(a, iv::Resting), 1);
+  EXPECT_EQ(Get(extra, iv::CharSelectable), 0);  // four chooseable: the extra waits on
+  EXPECT_EQ(Get(menu_, iv::ExtraCharacters), 1);
+  EXPECT_EQ(ReportsContaining("no chooseable players exist"), 0);
+  for (CInstance* p : LiveOf(oPlayer)) On(p->id, iv::Status) = "Dead";
+  Run(qsl_Script_SwitchToCharacterSelect);
+  EXPECT_EQ(ReportsContaining("Reached SwitchToCharacterSelect and no chooseable players exist"), 1);
+}
+
+TEST_F(SelectScreenTest, ACaptivesCardIsShownFullyLaidOut) {
+  Saved("Ada", "Vos", "Available", false);
+  CInstance* captive = Saved("Bram", "Vos", "Captured", false);
+  On(captive->id, iv::DeathGUIProgress) = -1;
+  Global(gv::CapturedAgent) = captive->id;
+  Run(qsl_Script_SwitchToCharacterSelect);
+  EXPECT_EQ(Get(captive, iv::DeathGUIProgress), 1);
+}
+
+TEST_F(SelectScreenTest, TheNoticeNamesTheWaitingCharactersOnlyWhenThereAreSome) {
+  Seated("Ada", 100, 0);
+  for (double extras : {2.0, 0.0}) {
+    On(menu_->id, iv::ExtraCharacters) = extras;
+    host_.ClearCalls();
+    Run(qsl_Script_CharacterSelectGUI, {}, menu_);
+    const std::vector<HostCall> texts = host_.Calls("draw_text");
+    if (extras == 0) {
+      EXPECT_TRUE(texts.empty());
+      continue;
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].args[2],
+              "You have 2 other character saved.#Retire someone if you want to make room for them.");
+  }
+}
+
+TEST_F(SelectScreenTest, SelectingTakesTheCharacterIntoPlayAndMarksTheEmptySeats) {
+  // Ada and Bram rest on the layout's first two seats.
+  CInstance* a = Seated("Ada", SeatOfHome(0)[0], 0);
+  On(a->id, iv::Starboard) = SeatOfHome(0)[1];
+  On(a->id, iv::Resting) = 1;
+  On(a->id, iv::PodSaveState) = 2;
+  CInstance* b = Seated("Bram", SeatOfHome(1)[0], 0);
+  On(b->id, iv::Starboard) = SeatOfHome(1)[1];
+  On(b->id, iv::Resting) = 1;
+  Forget();
+  Run(qsl_Script_SelectThisCharacter, {a->id, home_->id});
+  EXPECT_EQ(Value(Global(gv::Player)).Real(), a->id);
+  EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Game");
+  // Ada's seat is free now; Bram keeps his: the other three offer a new character.
+  std::vector<std::pair<double, double>> empty;
+  for (int n : {0, 2, 3}) empty.push_back({SeatOfHome(n)[0], SeatOfHome(n)[1]});
+  std::sort(empty.begin(), empty.end());
+  EXPECT_EQ(EmptySeatHandles(), empty);
+}
+
+}  // namespace

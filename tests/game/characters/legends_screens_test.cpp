@@ -1,0 +1,147 @@
+// The living legends and retirement screens as the menu draws them: who is listed, leaving, and
+// what confirming a retirement does with the item and the character.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/characters_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/script/script.h"
+#include "game/ui/ui_fixture.h"
+#include "object/instance.h"
+
+using namespace game;
+
+namespace {
+
+class LegendsScreensTest : public UiTest {
+ protected:
+  LegendsScreensTest() {
+    Global(gv::SaveFileExtension) = ".dat";
+    Global(gv::DeveloperMode) = 0;
+    Global(gv::SteamEnabled) = 0;
+    Global(gv::UniqueItemCount) = 0;
+    Global(gv::PersonalItemColour) = 987654;
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+    player_ = Character("Ada Vos", "Active", "Saved three stations.");
+    Global(gv::Player) = player_->id;
+    ForgetAwaitedScriptCalls();
+  }
+  CInstance* Character(const char* name, const char* status, const char* accolades) {
+    CInstance* c = Make(oPlayer);
+    On(c->id, iv::Name) = name;
+    On(c->id, iv::Status) = status;
+    On(c->id, iv::Accolades) = accolades;
+    On(c->id, iv::Parent) = c->id;
+    On(c->id, iv::PrimaryItem) = oNoone;
+    On(c->id, iv::InventoryCount) = 1;
+    return c;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const HostCall& c : host_.Calls("draw_text_ext")) out.push_back(c.args.at(2));
+    return out;
+  }
+  bool Shown(const std::string& text) const {
+    const std::vector<std::string> t = Texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+  void Click(const std::string& label) {
+    DrawGUI();
+    double x = -100, y = -100;
+    for (const HostCall& c : host_.Calls("draw_text_ext"))
+      if (c.args.at(2) == label) x = std::stod(c.args.at(0)), y = std::stod(c.args.at(1));
+    ASSERT_NE(x, -100) << "no box " << label;
+    ClickAt(x, y);
+    DrawGUI();
+  }
+  bool Alive(CInstance* c) { return Run(qsl_Script_Exists, {c->id}).Real() > 0.5; }
+  int Calls(const std::string& name) const {
+    const std::vector<std::string>& calls = AwaitedScriptCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+  }
+  CInstance* player_;
+};
+
+TEST_F(LegendsScreensTest, OnlyRetiredCharactersOfNoteAreListedAndLeavingSendsThemAway) {
+  CInstance* legend = Character("Bram Lin", "Retired", "Liberated Home.");
+  CInstance* quiet = Character("Celi Vos", "Retired", "");
+  CInstance* living = Character("Dora Lin", "Available", "Won a duel.");
+  SetMenu(iv::Mode, "Legends");
+  SetMenu(iv::LegendsScrollY, 0);
+  SetMenu(iv::LegendsMaxScroll, 0);
+  DrawGUI();
+  EXPECT_TRUE(Shown("Ada Vos (You)"));
+  EXPECT_TRUE(Shown("Saved three stations."));
+  EXPECT_TRUE(Shown("LIVING LEGENDS"));
+  EXPECT_TRUE(Shown("Bram Lin"));
+  EXPECT_TRUE(Shown("Liberated Home."));
+  EXPECT_FALSE(Shown("Celi Vos"));
+  EXPECT_FALSE(Shown("Dora Lin"));
+  Click("Back");
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
+  EXPECT_FALSE(Alive(legend));
+  EXPECT_FALSE(Alive(quiet));
+  EXPECT_TRUE(Alive(living));
+  EXPECT_TRUE(Alive(player_));
+  EXPECT_EQ(Menu(iv::LegendsMaxScroll).Real(), 0);
+}
+
+TEST_F(LegendsScreensTest, ACharacterOfNoNoteReadsSoAndRetireOpensTheRetirementScreen) {
+  On(player_->id, iv::Accolades) = "";
+  SetMenu(iv::Mode, "Legends");
+  DrawGUI();
+  EXPECT_TRUE(Shown("You have achieved nothing of note."));
+  Click("Retire");
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Retirement");
+  DrawGUI();
+  EXPECT_TRUE(Shown("You will live a quiet life of getting shot much less often."));
+  // Confirming deletes a character of no note instead of retiring it.
+  ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat", "saved"));
+  Click("Confirm");
+  EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat"));
+  EXPECT_FALSE(Alive(player_));
+  EXPECT_EQ(Calls("UnlockAchievement"), 0);
+  EXPECT_EQ(Calls("EndPracticeMode"), 1);  // and a new life starts
+}
+
+TEST_F(LegendsScreensTest, ConfirmingNamesTheItemAndRetiresTheCharacter) {
+  const struct {
+    const char* typed;
+    const char* name;
+  } cases[] = {{"  Ada's Luck  ", "Ada's Luck"}, {"   ", "Wrench"}};
+  for (const auto& c : cases) {
+    CInstance* ada = Character("Ada Vos", "Active", "Saved three stations.");
+    Global(gv::Player) = ada->id;
+    CInstance* wrench = Make(oWrench);
+    On(wrench->id, iv::Name) = "Wrench";
+    On(wrench->id, iv::BaseName) = "Wrench";
+    On(wrench->id, iv::OriginalCharacter) = "";
+    On(wrench->id, iv::TextColour) = 1;
+    On(ada->id, iv::PrimaryItem) = wrench->id;
+    SetMenu(iv::Mode, "Legends");
+    Run(qsl_Script_StartRetirementMenu, {}, menu_);
+    EXPECT_EQ(On(menu_->id, bv::keyboard_string).Text(), "Ada Vos's Wrench");
+    DrawGUI();
+    On(menu_->id, bv::keyboard_string) = c.typed;
+    ForgetAwaitedScriptCalls();
+    Click("Confirm");
+    EXPECT_EQ(On(wrench->id, iv::Name).Text(), c.name) << c.typed;  // an empty name keeps the item's
+    EXPECT_EQ(On(wrench->id, iv::TextColour).Real(), 987654) << c.typed;
+    EXPECT_EQ(On(wrench->id, iv::OriginalCharacter).Text(), "Ada Vos") << c.typed;
+    EXPECT_EQ(On(ada->id, iv::Status).Text(), "Retired") << c.typed;
+    EXPECT_EQ(Calls("SendItemToWorkshop"), 1) << c.typed;
+    EXPECT_EQ(Calls("UnlockAchievement"), 1) << c.typed;
+  }
+}
+
+}  // namespace

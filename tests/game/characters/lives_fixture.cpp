@@ -1,0 +1,203 @@
+#include "lives_fixture.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/characters_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/generated/stations_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/script/script.h"
+#include "object/instance.h"
+#include "station_interior_fixture.h"
+
+using namespace game;
+
+std::set<double> LivesTest::beaten_;
+double LivesTest::workshopCharacter_ = 48;
+std::vector<double> LivesTest::sentToWorkshop_;
+
+namespace lives_fixture_local {
+
+LivesTest* g_Lives = nullptr;
+
+Value Stronghold(const std::vector<Value>& a) {
+  return LivesTest::beaten_.count(a[0].Real()) ? Value(oNoone) : Value(123456);
+}
+Value Workshop(const std::vector<Value>&) { return LivesTest::workshopCharacter_; }
+Value SendToWorkshop(const std::vector<Value>& a) {
+  LivesTest::sentToWorkshop_.push_back(a[0].Real());
+  On(a[0], iv::Status) = "CapturedNoRescue";
+  return 1;
+}
+Value Primary(const std::vector<Value>& a) {
+  On(a[1], iv::PrimaryItem) = a[0];
+  return {};
+}
+Value Secondary(const std::vector<Value>& a) {
+  On(a[1], iv::SecondaryItem) = a[0];
+  return {};
+}
+// The scenario takes the defector off the station before the station's interior goes.
+Value Scenario(const std::vector<Value>&) {
+  Value player = Global(gv::Player);
+  RemoveFromParentsContents(player);
+  On(player, iv::Parent) = player;
+  return {};
+}
+
+struct Answered {
+  const char* name;
+  AwaitedScriptAnswer answer;
+};
+const Answered kAnswers[] = {
+    {"StrongholdForFactionIndex", Stronghold},
+    {"GetRandomWorkshopCharacter", Workshop},
+    {"SendCapturedCharacterToWorkshop", SendToWorkshop},
+    {"AssignAsPrimaryItem", Primary},
+    {"AssignAsSecondaryItem", Secondary},
+    {"CreateScenario", Scenario},
+};
+
+}  // namespace lives_fixture_local
+
+LivesTest::LivesTest() {
+  using namespace lives_fixture_local;
+  g_Lives = this;
+  beaten_.clear();
+  sentToWorkshop_.clear();
+  workshopCharacter_ = oNoone;
+  for (const Answered& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
+  Global(gv::Forenames)[1] = "Bram";
+  Global(gv::Forenames)[2] = "Celi";
+  Global(gv::ForenameCount) = 3;
+  Global(gv::Surnames)[1] = "Vos";
+  Global(gv::Surnames)[2] = "Lin";
+  Global(gv::SurnameCount) = 3;
+  Global(gv::PlayerFactionIndex) = 4;
+  Global(gv::StationCharacterSeats) = 4;
+  const int32_t factionObjects[] = {oFactionFoundry, oFactionOffworld, oFactionGlitchers, oFactionSovereign, oFactionDrift};
+  for (int f = 0; f < 5; ++f) {
+    On(factionObjects[f], iv::FactionIndex) = f;  // every instance of the faction's object
+    On(factionObjects[f], iv::DecoSpriteCount) = 0;  // no decoration art is loaded here
+  }
+  // The seat table and the factions' interior art, as the game start leaves them.
+  Run(PrepareStationInteriors);
+  Global(gv::CapturedAgent) = oNoone;
+  Global(gv::HomeStation) = oNoone;
+  Global(gv::Economy) = 2;
+  Global(gv::CurrencyMultiplier) = 10;
+  Global(gv::Mission) = oNoone;
+  Global(gv::DeactivatedInstances) = CreateSet();
+  On(galaxy_->id, iv::StationSeparation) = 8000;
+
+  home_ = Make(oStation, 20000, 20000);
+  On(home_->id, iv::FactionIndex) = 4;
+  On(home_->id, iv::OriginalFactionIndex) = 0;  // founded by the Foundry: its seat layout
+  On(home_->id, iv::Name) = "Home";
+  On(home_->id, iv::MyBuilding) = oNoone;
+  On(home_->id, iv::CenterFore) = 300;
+  On(home_->id, iv::CenterStarboard) = 120;
+  On(home_->id, iv::InRange) = 0;
+  On(home_->id, iv::Spin) = 2;
+  On(home_->id, iv::MyImageAngle) = 45;
+  On(galaxy_->id, iv::Stations)[3] = home_->id;
+  On(galaxy_->id, iv::StationCount) = 4;
+  interior_ = GeneratedShip(4, 21);
+  On(interior_->id, iv::Station) = 1;
+  On(interior_->id, iv::MyStation) = home_->id;
+  On(interior_->id, iv::Generated) = 1;
+  On(interior_->id, iv::ContentsCount) = 0;
+  lift_ = Make(oStationResidentialLift);
+  On(lift_->id, iv::Fore) = 640;
+  On(lift_->id, iv::Starboard) = 96;
+  cursor_ = Make(oCursor);
+  On(cursor_->id, iv::GUIy) = -1000;
+  CInstance* computer = Make(oMissionComputer);
+  On(computer->id, iv::ResetListings) = 0;
+  On(menu_->id, iv::DeathZoomTime) = 1;
+  On(menu_->id, iv::ExtraCharacters) = 0;
+  On(menu_->id, iv::SecondsToShowUpdateFor) = 5;
+  On(camera_->id, iv::CharacterSelectZoomPriority) = 5;
+  On(camera_->id, iv::MapViewSize) = 60000;
+  On(camera_->id, iv::DeathZoomPriority) = 9;
+  On(camera_->id, iv::HUDTrackingRange) = 5000;
+  // No pod yet: the life code makes one for the character chosen.
+  host_.Destroy(pod_);
+  pod_ = nullptr;
+  Global(gv::PlayerShip) = oNoone;
+  Forget();
+}
+
+LivesTest::~LivesTest() {
+  using namespace lives_fixture_local;
+  for (const Answered& a : kAnswers) AnswerAwaitedScript(a.name, nullptr);
+  g_Lives = nullptr;
+}
+
+CInstance* LivesTest::Saved(const char* forename, const char* surname, const char* status, bool file) {
+  CInstance* c = Character(forename, surname);
+  On(c->id, iv::Status) = status;
+  On(c->id, iv::PersonalMissionRescueAgent) = "";
+  On(c->id, iv::IsChallengeCharacter) = 0;
+  On(c->id, iv::CharExtra) = 0;
+  if (file) {
+    const Value status0 = On(c->id, iv::Status);
+    Save(c);
+    On(c->id, iv::Status) = status0;
+  }
+  return c;
+}
+
+void LivesTest::Aboard(CInstance* character, double fore, double starboard) {
+  On(character->id, iv::Parent) = interior_->id;
+  On(character->id, iv::Fore) = fore;
+  On(character->id, iv::Starboard) = starboard;
+  Run(qsl_Script_AddToParentsContents, {character->id});
+}
+
+void LivesTest::ClearRoster() {
+  for (CInstance* p : LiveOf(oPlayer)) Run(qsl_Script_DestroyContents, {p->id});
+  const std::string folder = host_.SaveArea() + "/Galaxy 1/Characters";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+}
+
+std::vector<CInstance*> LivesTest::Chooseable() const {
+  std::vector<CInstance*> out;
+  for (CInstance* c : LiveOf(oPlayer)) {
+    const Value s = On(c->id, iv::Status);
+    if (s.IsString() && (s.Text() == "Active" || s.Text() == "Available")) out.push_back(c);
+  }
+  return out;
+}
+
+int LivesTest::Calls(const std::string& name) const {
+  const auto& calls = AwaitedScriptCalls();
+  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+}
+
+void LivesTest::Forget() {
+  ForgetCalls();
+  for (const lives_fixture_local::Answered& a : lives_fixture_local::kAnswers) AnswerAwaitedScript(a.name, a.answer);
+}
+
+std::vector<double> LivesTest::SeatOfHome(int n) const {
+  const Value seat = Value(Global(gv::CharacterSeats)).At(On(home_->id, iv::OriginalFactionIndex), n);
+  return {GetSeatPositionFore(seat).Real(), GetSeatPositionStarboard(seat).Real(), GetSeatLookAngle(seat).Real()};
+}
+
+std::vector<std::pair<double, double>> LivesTest::EmptySeatHandles() const {
+  std::vector<std::pair<double, double>> places;
+  for (CInstance* h : LiveOf(oCharacterSeat)) places.push_back({On(h->id, iv::Fore).Real(), On(h->id, iv::Starboard).Real()});
+  std::sort(places.begin(), places.end());
+  return places;
+}

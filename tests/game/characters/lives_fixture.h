@@ -1,0 +1,50 @@
+// Lives on a friendly station: the character files' host (the "Characters" folder, items, pods,
+// enemy factions) with a friendly station of the player's faction, founded by the Foundry, whose
+// interior is a generated ship, its residential lift, a galaxy of activated stations, the menu
+// controller and the cursor; the seat table and the factions' interior art as the game start
+// leaves them, so the seats and a station interior built for a new life are the real ones; and
+// answers for what is built elsewhere: strongholds, the workshop, the inventory's primary and
+// secondary slots and the defection scenario.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/save/character_fixture.h"
+
+class LivesTest : public CharacterFileTest {
+ protected:
+  LivesTest();
+  ~LivesTest() override;
+
+  // A character seated nowhere yet, with a status and a saved file when asked.
+  CInstance* Saved(const char* forename, const char* surname, const char* status, bool file = true);
+  // Places a character aboard the station's interior at (fore, starboard), listed in its contents.
+  void Aboard(CInstance* character, double fore, double starboard);
+  // Destroys every character with its contents.
+  void ClearRoster();
+  // Live characters whose status is one of the chooseable ones.
+  std::vector<CInstance*> Chooseable() const;
+  // Seat n of the home station's layout in the real seat table: fore, starboard and look angle.
+  std::vector<double> SeatOfHome(int n) const;
+  // Where the use handles ("Choose a New Character") stand aboard: fore and starboard, in order.
+  std::vector<std::pair<double, double>> EmptySeatHandles() const;
+  // How many times an awaited script was called since the last Forget().
+  int Calls(const std::string& name) const;
+  void Forget();
+  // Whether a character's file is in the save area.
+  bool FileOf(const std::string& name) const { return There(PathOf(name)); }
+
+ public:
+  static std::set<double> beaten_;                  // faction indexes whose stronghold is gone
+  static double workshopCharacter_;                 // what the workshop draw gives
+  static std::vector<double> sentToWorkshop_;
+
+ protected:
+  CInstance* home_ = nullptr;      // the friendly station
+  CInstance* interior_ = nullptr;  // its building
+  CInstance* lift_ = nullptr;
+  CInstance* cursor_ = nullptr;
+};

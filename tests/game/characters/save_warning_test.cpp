@@ -1,0 +1,173 @@
+// Leaving a life by choice: at once when nothing is at stake (saving first aboard a station), or
+// through the save warning, whose texts and confirmation follow the character's situation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/generated/characters_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/script/script.h"
+#include "game/ui/ui_fixture.h"
+#include "object/instance.h"
+
+using namespace game;
+
+namespace {
+
+bool g_WarningPractice = false;
+Value WarningPractice(const std::vector<Value>&) { return g_WarningPractice; }
+
+class SaveWarningTest : public UiTest {
+ protected:
+  SaveWarningTest() {
+    g_WarningPractice = false;
+    AnswerAwaitedScript("PlayerInPracticeMode", WarningPractice);
+    Global(gv::SaveFileExtension) = ".dat";
+    Global(gv::DeveloperMode) = 0;
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+    std::filesystem::create_directories(Folder());
+    ship_ = Make(oShip);
+    On(ship_->id, iv::Station) = 0;
+    player_ = Make(oPlayer);
+    On(player_->id, iv::Name) = "Ada Vos";
+    On(player_->id, iv::Status) = "Active";
+    On(player_->id, iv::State) = "Free";
+    On(player_->id, iv::IsChallengeCharacter) = 0;
+    On(player_->id, iv::Parent) = ship_->id;
+    On(player_->id, iv::Save) = 0;
+    Global(gv::Player) = player_->id;
+    pod_ = Make(oPlayerShip);
+    On(pod_->id, iv::EmergencyFuel) = 0;
+    Global(gv::PlayerShip) = pod_->id;
+    EXPECT_TRUE(WriteTestFile(File(), "last save"));
+    ForgetAwaitedScriptCalls();
+    AnswerAwaitedScript("PlayerInPracticeMode", WarningPractice);
+  }
+  ~SaveWarningTest() override { AnswerAwaitedScript("PlayerInPracticeMode", nullptr); }
+  std::string Folder() const { return host_.SaveArea() + "/Galaxy 1/Characters"; }
+  std::string File() const { return Folder() + "/Ada Vos.dat"; }
+  bool FileKept() const { return std::filesystem::exists(File()); }
+  std::string FileText() const { return ReadTestFile(File()); }
+  int Calls(const std::string& name) const {
+    const std::vector<std::string>& calls = AwaitedScriptCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
+  }
+  void Leave(bool quit, const char* resume) { Run(qsl_Script_QuitOrStartANewLife, {quit, resume}, menu_); }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const HostCall& c : host_.Calls("draw_text_ext")) out.push_back(c.args.at(2));
+    return out;
+  }
+  bool Shown(const std::string& text) const {
+    const std::vector<std::string> t = Texts();
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+  void Click(const std::string& label) {
+    DrawGUI();
+    double x = -100, y = -100;
+    for (const HostCall& c : host_.Calls("draw_text_ext"))
+      if (c.args.at(2) == label) x = std::stod(c.args.at(0)), y = std::stod(c.args.at(1));
+    ASSERT_NE(x, -100) << "no box " << label;
+    ClickAt(x, y);
+    DrawGUI();
+  }
+  CInstance* ship_;
+  CInstance* player_;
+  CInstance* pod_;
+};
+
+TEST_F(SaveWarningTest, LeavingAtOnceOrThroughTheWarningByTheSaveWarningState) {
+  const struct {
+    const char* what;
+    bool aboardStation, practice, challenge, pod, developer;
+    bool warned, saved;
+  } cases[] = {
+      {"aboard a station", true, false, false, true, false, false, true},
+      {"practice", false, true, false, true, false, false, false},
+      {"a challenger aboard a station", true, false, true, true, false, false, false},
+      {"flying safely", false, false, false, true, false, true, false},
+      {"no pod", false, false, false, false, false, true, false},
+      {"no pod, developer mode", false, false, false, false, true, false, false},
+  };
+  for (bool quit : {true, false}) {
+    for (const auto& c : cases) {
+      ASSERT_TRUE(WriteTestFile(File(), "last save"));
+      On(ship_->id, iv::Station) = c.aboardStation;
+      g_WarningPractice = c.practice;
+      On(player_->id, iv::IsChallengeCharacter) = c.challenge;
+      On(player_->id, iv::Status) = "Active";
+      Global(gv::Player) = player_->id;
+      Global(gv::PlayerShip) = c.pod ? Value(pod_->id) : Value(oNoone);
+      Global(gv::DeveloperMode) = c.developer;
+      SetMenu(iv::Mode, "Menu");
+      ForgetAwaitedScriptCalls();
+      AnswerAwaitedScript("PlayerInPracticeMode", WarningPractice);
+      Leave(quit, "Game");
+      const std::string mode = Menu(iv::Mode).Text();
+      EXPECT_EQ(mode == "Save Warning", c.warned) << c.what << " " << quit;
+      if (c.warned) {
+        EXPECT_EQ(Menu(iv::SaveWarningResumeMode).Text(), "Game") << c.what;
+        EXPECT_EQ(Menu(iv::QuitAfterSaving).Real(), quit ? 1 : 0) << c.what;
+        EXPECT_EQ(Calls("Quit") + Calls("EndPracticeMode"), 0) << c.what;
+      } else {
+        EXPECT_EQ(Calls("Quit"), quit ? 1 : 0) << c.what;  // the game quits,
+        EXPECT_EQ(Calls("EndPracticeMode"), quit ? 0 : 1) << c.what;  // or a new life starts
+      }
+      EXPECT_EQ(FileText() != "last save", c.saved) << c.what << " " << quit;
+      EXPECT_TRUE(FileKept()) << c.what;
+    }
+  }
+}
+
+TEST_F(SaveWarningTest, TheWarningFollowsTheSituationAndConfirmingDeletesOnlyADoomedCharacter) {
+  const struct {
+    const char* what;
+    bool pod;
+    const char* message;
+    const char* label;
+    bool deleted;
+  } cases[] = {
+      {"safe between stations", true, "All progress since you left the station will be lost.", "Progress will be lost",
+       false},
+      {"stranded", false, "This character is in immediate danger and will die if you abandon them now.",
+       "Character will die", true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteTestFile(File(), "last save"));
+    Global(gv::Player) = player_->id;
+    Global(gv::PlayerShip) = pod_->id;  // the warning opens while the pod is fit ...
+    Leave(true, "Menu");
+    ASSERT_EQ(Menu(iv::Mode).Text(), "Save Warning");
+    Global(gv::PlayerShip) = c.pod ? Value(pod_->id) : Value(oNoone);  // ... and follows the pod
+    ForgetAwaitedScriptCalls();
+    DrawGUI();
+    EXPECT_TRUE(Shown(c.message)) << c.what;
+    const std::string confirm = std::string("Confirm (") + c.label + ")";
+    EXPECT_TRUE(Shown(confirm)) << c.what;
+    Click(confirm);
+    EXPECT_EQ(Calls("Quit"), 1) << c.what;
+    EXPECT_EQ(FileKept(), !c.deleted) << c.what;
+    if (c.deleted) EXPECT_FALSE(Run(qsl_Script_Exists, {player_->id}).Real() > 0.5) << c.what;
+    if (!c.deleted) EXPECT_EQ(FileText(), "last save") << c.what;  // as last saved
+  }
+}
+
+TEST_F(SaveWarningTest, BackReturnsToTheModeTheWarningWasOpenedFrom) {
+  for (const char* resume : {"Game", "Menu"}) {
+    Leave(false, resume);
+    ASSERT_EQ(Menu(iv::Mode).Text(), "Save Warning");
+    Click("Back");
+    EXPECT_EQ(Menu(iv::Mode).Text(), resume);
+    EXPECT_TRUE(FileKept());
+    EXPECT_EQ(Calls("EndPracticeMode"), 0);
+  }
+}
+
+}  // namespace
