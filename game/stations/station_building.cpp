@@ -18,6 +18,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/characters_scripts.h"
 
 namespace game {
 

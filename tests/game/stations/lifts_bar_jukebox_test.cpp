@@ -45,6 +45,7 @@ class LiftsTest : public FittingsTest {
     On(pod->id, iv::LeavingStation) = 0;
     On(pod->id, iv::Parent) = station_->id;
     On(pod->id, iv::Name) = "Pod";
+    On(pod->id, iv::ThrustColour) = 0xFF8000;  // a saved character's file keeps its pod's flame colour
     On(station_->id, iv::Name) = "Vance Hub";
     Global(gv::PlayerShip) = pod->id;
     return pod;
@@ -119,19 +120,15 @@ TEST_F(LiftsTest, TheDockLiftTakesThePlayerToThePodDockedHereOrSaysWhyNot) {
     On(menu_->id, iv::UpdateText) = "";
     On(menu_->id, iv::SecondsToShowUpdateFor) = 0;
     On(player_->id, iv::Controlling) = oNoone;
-    // The character is saved before the pod starts to undock.
-    double leavingWhenSaved = -1;
-    OnCall("SaveActivePlayer", [&](const std::vector<Value>&) {
-      leavingWhenSaved = pod ? On(pod->id, iv::LeavingStation).Real() : -2;
-      return Value();
-    });
-    const size_t saves = CallsOf("SaveActivePlayer");
+    // An active character is saved (its file named on it) when the lift takes it to the pod.
+    On(player_->id, iv::Status) = "Active";
+    On(player_->id, iv::Save) = 1;
+    On(player_->id, iv::CharacterFilename) = "";
     Use(lift);
     EXPECT_EQ(Update(), c.message) << c.name;
     EXPECT_EQ(UpdateSeconds(), c.seconds) << c.name;
-    EXPECT_EQ(CallsOf("SaveActivePlayer"), saves + (c.leaves ? 1 : 0)) << c.name;
+    EXPECT_EQ(!(On(player_->id, iv::CharacterFilename) == ""), c.leaves) << c.name;
     if (c.leaves) {
-      EXPECT_EQ(leavingWhenSaved, 0) << c.name;
       EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 1) << c.name;
       EXPECT_EQ(On(player_->id, iv::Controlling).Real(), pod->id) << c.name;
     } else {
@@ -209,10 +206,11 @@ TEST_F(LiftsTest, TheJukeboxAsksForARandomTrackFirstThenTheNext) {
 
 TEST_F(LiftsTest, TheBarStartsANewLife) {
   CInstance* bar = Fitting(oStationBar);
+  // A new life ends the one played: the character is no longer the player.
   Step(bar);
-  EXPECT_EQ(CallsOf("StartANewLife"), 0u);
+  EXPECT_EQ(Global(gv::Player).Real(), player_->id);
   Use(bar);
-  EXPECT_EQ(CallsOf("StartANewLife"), 1u);
+  EXPECT_EQ(Global(gv::Player).Real(), oNoone);
   EXPECT_EQ(On(bar->id, iv::Activate).Real(), 0);
   const Value handle = On(bar->id, iv::UseHandle);
   Destroy(bar);
