@@ -51,7 +51,9 @@ TEST_F(DetailsPanelTest, TheShipNoteBySizeAndTheStrongholdsSentence) {
     const char* text;
   };
   for (const Case& c : {Case{10, "Aboard a huge Foundry ship"}, Case{9, "Aboard a very large Foundry ship"},
-                        Case{7, "Aboard a large Foundry ship"}, Case{5, "Aboard a medium size Foundry ship"},
+                        Case{8, "Aboard a very large Foundry ship"}, Case{7, "Aboard a large Foundry ship"},
+                        Case{6, "Aboard a large Foundry ship"}, Case{5, "Aboard a medium size Foundry ship"},
+                        Case{4, "Aboard a medium size Foundry ship"},
                         Case{3, "Aboard a small Foundry ship"}}) {
     On(ship_, iv::DesiredSegmentCount) = c.segments;
     Frame();
