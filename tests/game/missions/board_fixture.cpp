@@ -169,9 +169,13 @@ void BoardTest::GivePreviews() {
   }
 }
 
+// A frame that stops on a run-time error draws only part of the board: that fails the test.
 void BoardTest::Frame() {
   board_scene::Recording::Clear();
+  const size_t before = host_.Errors().Messages().size();
   Run(qsl_Object_oMissionComputer_Draw_64, {}, computer_);
+  for (size_t i = before; i < host_.Errors().Messages().size(); ++i)
+    ADD_FAILURE() << "run-time error in the board's frame: " << host_.Errors().Messages()[i];
 }
 
 void BoardTest::ClickFrame(double x, double y) {

@@ -21,7 +21,7 @@ class BoardTest : public UiTest {
   CInstance* Offer(const std::string& description, double pay, double bonus, double difficulty, double clause = 0);
   // The two guard previews of the computer, made by hand for the offer's ship (guard A and the boss).
   void GivePreviews();
-  // One frame of the board's draw-GUI event, recorded.
+  // One frame of the board's draw-GUI event, recorded; a run-time error in it fails the test.
   void Frame();
   // A left click at a GUI point in the next step, then that step's frame.
   void ClickFrame(double x, double y);

@@ -51,7 +51,9 @@ TEST_F(DetailsPanelTest, TheShipNoteBySizeAndTheStrongholdsSentence) {
     const char* text;
   };
   for (const Case& c : {Case{10, "Aboard a huge Foundry ship"}, Case{9, "Aboard a very large Foundry ship"},
-                        Case{7, "Aboard a large Foundry ship"}, Case{5, "Aboard a medium size Foundry ship"},
+                        Case{8, "Aboard a very large Foundry ship"}, Case{7, "Aboard a large Foundry ship"},
+                        Case{6, "Aboard a large Foundry ship"}, Case{5, "Aboard a medium size Foundry ship"},
+                        Case{4, "Aboard a medium size Foundry ship"},
                         Case{3, "Aboard a small Foundry ship"}}) {
     On(ship_, iv::DesiredSegmentCount) = c.segments;
     Frame();
@@ -265,6 +267,46 @@ TEST_F(DetailsPanelTest, TheFootStaysLowForAShortColumnAndFollowsALongOneThatScr
   int arrows = 0;
   for (const Scene& s : board_scene::Recording::Sprites()) arrows += s.sprite == sScrollArrow;
   EXPECT_EQ(arrows, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DetailsPanelTest, RestingOnAnUnseenTabOpensItAndMarksItSeen) {
+  // The Guards tab lies right of "Mission Details": 925 + 120 + 70 = 1115 to 1203, rows 95 to 145.
+  PointAt(1150, 120);
+  Frame();
+  EXPECT_EQ(On(computer_->id, iv::Mode).Text(), "Guards");
+  EXPECT_EQ(On(mission_->id, iv::GuardDetailsSeen).Real(), 1);
+  EXPECT_EQ(On(mission_->id, iv::BossDetailsSeen).Real(), 0);
+}
+
+TEST_F(DetailsPanelTest, AShortColumnHasNoScrollButtonsAndTheDebugEntryComesFirstWhenOn) {
+  Frame();
+  for (const Scene& s : board_scene::Recording::Sprites()) EXPECT_NE(s.sprite, sScrollArrow);
+  Global(gv::Debug) = 1;
+  Frame();
+  const std::vector<std::string> titles = NoteTitles();
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), "Debug Log");
+  // The previews and the tabs follow the debug entry down.
+  EXPECT_GT(TextNamed("Mission Details")->y1, 120);
+}
+
+TEST_F(DetailsPanelTest, AnEmptyBoardShowsThePanelOfASelectionStillThereAndBack) {
+  On(computer_->id, iv::MissionCount) = 0;
+  Frame();
+  EXPECT_FALSE(HasBox(10, 50, 510, 140, false));
+  EXPECT_NE(TextNamed("Back"), nullptr);
+  EXPECT_NE(TextNamed("ACCEPT"), nullptr);
+  // With no selection the previews are left as they are, even one without the other.
+  On(computer_->id, iv::SelectedMission) = oNoone;
+  host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(On(computer_->id, iv::GuardB).Real())));
+  Frame();
+  EXPECT_TRUE(Exists(On(computer_->id, iv::GuardA)));
+  EXPECT_EQ(TextNamed("ACCEPT"), nullptr);
+  EXPECT_NE(TextNamed("Back"), nullptr);
 }
 
 }  // namespace
