@@ -460,13 +460,14 @@ FactionArtFile At(const std::string& name, int w, int h, int ox, int oy, const s
 
 // The station building's one module is 26 cells a side. Its mask replaces the walls: a ring of
 // hull with an opening in the middle of each side, four counters and four pillars, and a free
-// cross through the middle joining the openings.
+// cross through the middle joining the openings. The aft pillars stand aft of the seats, where
+// the characters of every founding layout sit (aft cells 6 to 9).
 std::vector<CellRect> StationSolid() {
   std::vector<CellRect> r = {
       {0, 0, 12, 1}, {14, 0, 12, 1}, {0, 25, 12, 1}, {14, 25, 12, 1},  // the ring
       {0, 1, 1, 11}, {0, 14, 1, 11}, {25, 1, 1, 11}, {25, 14, 1, 11},
       {3, 3, 7, 3},  {16, 3, 7, 3},  {3, 20, 7, 3},  {16, 20, 7, 3},  // counters
-      {5, 8, 2, 2},  {19, 8, 2, 2},  {5, 16, 2, 2},  {19, 16, 2, 2},  // pillars
+      {3, 8, 2, 2},  {19, 8, 2, 2},  {3, 16, 2, 2},  {19, 16, 2, 2},  // pillars
   };
   return r;
 }

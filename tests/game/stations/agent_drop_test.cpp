@@ -14,6 +14,7 @@
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/stations/fittings_fixture.h"
+#include "object/instance_id_map.h"
 #include "object/instance_services.h"
 
 using namespace game;
@@ -176,6 +177,31 @@ TEST_F(AgentDropTest, TheAnimationRunsOnceAndHoldsItsLastFrame) {
   Step(drop_);
   EXPECT_EQ(On(drop_->id, bv::image_index).Real(), frames - 1);
   g_InstanceServices = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Far off screen the prompt sleeps; the drop's step still runs without error and sets it again
+// once it is back near the screen.
+TEST_F(AgentDropTest, APromptAsleepOffScreenIsSetAgainWhenItWakes) {
+  Objective(false);
+  const Value handle = On(drop_->id, iv::UseHandle);
+  const float x = drop_->x, y = drop_->y;
+  drop_->x = 9.0e6f;
+  drop_->y = 9.0e6f;
+  Step(drop_);
+  Step(drop_);
+  CInstance* asleep = InstanceTable_Lookup(static_cast<int32_t>(handle.Int()));
+  ASSERT_NE(asleep, nullptr);
+  EXPECT_EQ(asleep->deactivated, 1);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  drop_->x = x;
+  drop_->y = y;
+  Step(drop_);
+  EXPECT_EQ(On(handle, iv::Interactive).Real(), 1);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 }  // namespace

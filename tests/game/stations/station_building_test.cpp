@@ -265,3 +265,22 @@ TEST_F(StationBuildingTest, TheStationModuleDrawsNoShipModuleArtAndTheDeprecated
 }
 
 }  // namespace
+
+namespace {
+
+// The building's closing pass asks the shops' stocking once, for its one module, to put the
+// counters and the stash on it.
+TEST_F(StationBuildingTest, TheClosingPassAsksTheShopsStockingForTheModule) {
+  std::vector<double> stocked;
+  AnswerAwaitedScript("StockAllShops", [&stocked](const std::vector<Value>& args) {
+    stocked.push_back(args.at(0).Real());
+    return Value();
+  });
+  CInstance* station = Station(oFactionSovereign);
+  const Value building = Run(qsl_Script_CreateStationBuilding, {station->id});
+  AnswerAwaitedScript("StockAllShops", nullptr);
+  EXPECT_EQ(stocked, std::vector<double>{On(building, iv::CenterModule).Real()});
+  DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));
+}
+
+}  // namespace
