@@ -9,8 +9,9 @@
 // the build folder.
 //
 // The same step with the stealth shield on (same goal, 1.5 ms mean): the player walks free and is
-// seen as a threat, holding a stealth shield that stays on, so that a guard who has him in its
-// cone asks the shield before the line of sight; the timed step is the shield's own step, its
+// seen as a threat, holding a stealth shield that stays on, at the end of the longest route a guard
+// walks and facing that guard, so that the guards coming his way ask the shield before the line of
+// sight; the timed step is the shield's own step, its
 // signal latched as the player's step latches it, and the guards' step; how many guards had him in
 // their cones each step, and how many of them the shield hid, is counted outside the time. And the
 // sight test alone, per guard, with each of the 30 guards moved near the player and turned to face
@@ -108,30 +109,30 @@ class GuardsBench : public InteriorTest {
   }
   void Dispatch() { Run(GuardsBenchDispatch); }
   // The player up and about with a stealth shield in his hands, switched on for longer than any run,
-  // standing at the middle of the module with the most guards within their sight range and facing
-  // the way most of them are, so that many have him in their cones.
+  // standing at the end of the route of the guard with the longest one, facing that guard as it
+  // walks towards him, so that guards coming his way have him in their cones.
   void StealthShieldOn() {
-    double bestFore = 0, bestStarboard = 0, bestX = 0, bestY = 0;
-    int most = -1;
-    const double modules = On(ship_->id, iv::ModuleCount).Real();
-    for (int m = 0; m < modules; ++m) {
-      const Value module = On(ship_->id, iv::ModuleList)[m];
-      const double f = On(module, iv::Fore).Real(), st = On(module, iv::Starboard).Real();
+    double bestFore = On(player_, iv::Fore).Real(), bestStarboard = On(player_, iv::Starboard).Real();
+    double longest = 0, facing = 0;
+    for (CInstance* g : guards_) {
+      const Value path = On(g->id, iv::MyPath);
+      if (!(path_exists(path).Real() > 0.5)) continue;
+      const double length = path_get_length(path).Real();
+      if (length <= longest) continue;
+      const Value last = path_get_number(path) - 1;
+      const double f = path_get_point_x(path, last).Real(), st = path_get_point_y(path, last).Real();
       if (Run(qsl_Script_CollisionAtShipwisePoint, {f, st, ship_->id}).Real() > 0.5) continue;
-      int near = 0;
-      double sx = 0, sy = 0;
-      for (CInstance* g : guards_) {
-        const double df = On(g->id, iv::Fore).Real() - f, ds = On(g->id, iv::Starboard).Real() - st;
-        if (std::hypot(df, ds) < 500) near += 1, sx += df, sy += ds;
-      }
-      if (near > most) most = near, bestFore = f, bestStarboard = st, bestX = sx, bestY = sy;
+      longest = length;
+      bestFore = f;
+      bestStarboard = st;
+      // The ship lies unturned: its frame's directions are the room's.
+      facing = std::atan2(-(On(g->id, iv::Starboard).Real() - st), On(g->id, iv::Fore).Real() - f) * 180 / M_PI;
     }
+    routeLength_ = longest;
     On(player_, iv::Fore) = bestFore;
     On(player_, iv::Starboard) = bestStarboard;
     On(player_, bv::x) = On(ship_->id, iv::AnchorX).Real() + bestFore;
     On(player_, bv::y) = On(ship_->id, iv::AnchorY).Real() + bestStarboard;
-    // The ship lies unturned: its frame's directions are the room's.
-    const double facing = std::atan2(-bestY, bestX) * 180 / M_PI;
     On(player_, iv::ForeSpeed) = 0;
     On(player_, iv::StarboardSpeed) = 0;
     On(player_, iv::State) = "Free";
@@ -223,6 +224,11 @@ class GuardsBench : public InteriorTest {
   CInstance* ship_ = nullptr;
   CInstance* shield_ = nullptr;
   Value player_;
+
+ public:
+  double routeLength_ = 0;
+
+ private:
   std::vector<CInstance*> guards_;
 };
 
@@ -280,6 +286,7 @@ void BM_GuardsPatrolStepStealthShield(benchmark::State& state) {
   state.counters["in_view_per_step"] = samples.empty() ? 0 : inView / static_cast<double>(samples.size());
   state.counters["hidden_per_step"] = samples.empty() ? 0 : hiddenInView / static_cast<double>(samples.size());
   state.counters["arc"] = bench.Arc();
+  state.counters["route_length"] = bench.routeLength_;
   if (!bench.Clean()) state.SkipWithError(("a run-time error: " + bench.LastError()).c_str());
 }
 BENCHMARK(BM_GuardsPatrolStepStealthShield)->UseManualTime()->Unit(benchmark::kMillisecond);
