@@ -10,6 +10,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"
