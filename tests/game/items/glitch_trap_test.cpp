@@ -14,6 +14,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/interior_scripts.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/world_scripts.h"
@@ -188,6 +189,30 @@ TEST_F(GlitchTrapTest, TheRangeRingShowsForThePlayersEquippedTrapWhileTheInvento
   host_.ClearCalls();
   RunOn(qsl_Object_oGlitchTrap_Draw_0, trap_);
   for (const auto& c : host_.Calls("draw_sprite_ext")) EXPECT_NE(c.args[0], std::to_string(sRangeRing));
+}
+
+// Only guards of the trap's own ship go, conscious or not.
+TEST_F(GlitchTrapTest, AGuardAdriftIsNeverTeleportedButOneDownAboardIs) {
+  const auto floor = FloorAround(100, 250);
+  ASSERT_FALSE(floor.empty());
+  Arm(floor.front().first, floor.front().second);
+  const std::vector<Value> guards = Guards();
+  ASSERT_GE(guards.size(), 2u);
+  const Value adrift = guards[0], down = guards[1];
+  Run(qsl_Script_RemoveFromParentsContents, {adrift});
+  On(adrift, bv::x) = On(trap_, bv::x).Real() + 5;
+  On(adrift, bv::y) = On(trap_, bv::y);
+  const double adriftFore = On(adrift, iv::Fore).Real();
+  Step();
+  EXPECT_EQ(On(adrift, iv::Fore).Real(), adriftFore);
+  EXPECT_EQ(On(trap_, iv::Uses).Real(), 2);
+  On(down, iv::State) = "Down";
+  On(down, iv::Conscious) = 0;
+  On(down, bv::x) = On(trap_, bv::x).Real() - 5;
+  On(down, bv::y) = On(trap_, bv::y);
+  Step();
+  EXPECT_FALSE(On(down, iv::Fore).Real() == -5000);
+  EXPECT_EQ(On(trap_, iv::Uses).Real(), 1);
 }
 
 }  // namespace

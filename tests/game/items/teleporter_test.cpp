@@ -16,6 +16,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/interior_scripts.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
@@ -267,6 +268,51 @@ TEST_F(TeleporterTest, ARarityZeroTeleporterIsASidewinderThreeTimesInFive) {
     Run(qsl_Script_DestroyInventoryItem, {item});
   }
   EXPECT_NEAR(sidewinders / static_cast<double>(n), 0.6, 0.05);
+}
+
+// Each takes the other's ship or none: the guard adrift comes aboard at the owner's place, and the
+// owner goes out to the guard's, its own id its Parent.
+TEST_F(TeleporterTest, ASwapperBetweenAnOwnerAboardAndAGuardAdriftPutsTheOwnerInSpace) {
+  Board(17);
+  const std::vector<Value> guards = Guards();
+  ASSERT_FALSE(guards.empty());
+  for (const Value& g : guards) Place(g, -5000, -5000);
+  const Value guard = guards.front();
+  Run(qsl_Script_RemoveFromParentsContents, {guard});
+  ASSERT_EQ(On(guard, iv::Parent).Real(), guard.Real());
+  const double x = On(player_, bv::x).Real() + 120, y = On(player_, bv::y).Real();
+  On(guard, bv::x) = x;
+  On(guard, bv::y) = y;
+  const double fore = Fore(), starboard = Starboard();
+  const Value item = Teleporter("Swapper", 2);
+  On(cursor_->id, bv::x) = x;
+  On(cursor_->id, bv::y) = y;
+  On(item, iv::Activate) = 1;
+  Step(item);
+  EXPECT_EQ(On(player_, iv::Parent).Real(), player_.Real());
+  EXPECT_NEAR(On(player_, bv::x).Real(), x, 1e-3);
+  EXPECT_NEAR(On(player_, bv::y).Real(), y, 1e-3);
+  EXPECT_EQ(On(guard, iv::Parent).Real(), ship_->id);
+  EXPECT_EQ(On(guard, iv::Fore).Real(), fore);
+  EXPECT_EQ(On(guard, iv::Starboard).Real(), starboard);
+  EXPECT_EQ(ContentsOf(ship_, oEnemy).size(), guards.size());
+  EXPECT_TRUE(ContentsOf(ship_, oPlayer).empty());
+}
+
+// Adrift, the Sidewinder moves its owner to the cursor and spends nothing.
+TEST_F(TeleporterTest, ASidewinderUsedAdriftMovesItsOwnerWithoutACharge) {
+  Board(18);
+  const Value item = Teleporter("Sidewinder", 1);
+  Run(qsl_Script_RemoveFromParentsContents, {player_});
+  const double x = On(player_, bv::x).Real() + 150, y = On(player_, bv::y).Real() - 40;
+  On(cursor_->id, bv::x) = x;
+  On(cursor_->id, bv::y) = y;
+  On(item, iv::Activate) = 1;
+  Step(item);
+  EXPECT_NEAR(On(player_, bv::x).Real(), x, 1e-3);
+  EXPECT_NEAR(On(player_, iv::yReal).Real(), y, 1e-3);
+  EXPECT_EQ(On(item, iv::Uses).Real(), 1);
+  EXPECT_TRUE(LiveOf(oTeleporterSnakePath).empty());
 }
 
 }  // namespace
