@@ -135,7 +135,8 @@ bool GrenadeRule(const Value& trait) {
 bool TeleporterRule(const Value& trait) {
   if (!Is(trait, "Sidewinder") && !Is(trait, "Swapper") && !Is(trait, "Visitor")) return false;
   Self(iv::Type) = trait;
-  if (Is(trait, "Visitor")) Self(iv::VisitorReturnTime) = Self(iv::SecondsBetweenUses);
+  // A Visitor cannot be used again until its return point has pulled its owner back.
+  if (Is(trait, "Visitor")) Self(iv::SecondsBetweenUses) = Self(iv::VisitorReturnTime);
   if (Self(iv::Mysterious)) return true;
   Value type = Self(iv::Type);
   Self(iv::QuoteCredit) = "Glitchers";
@@ -321,7 +322,7 @@ GAME_SCRIPT(SetTeleporterSpritesAndVariables) {
   } else if (type == "Swapper") {
     Self(iv::AttachmentName) = "Weapons/Pistol_7";
   } else if (type == "Visitor") {
-    Self(iv::VisitorReturnTime) = Self(iv::SecondsBetweenUses);
+    Self(iv::SecondsBetweenUses) = Self(iv::VisitorReturnTime);
     Self(iv::AttachmentName) = "Weapons/Pistol_8";
   }
   SetSpriteSize();

@@ -54,7 +54,10 @@ void RemoveFromShop(const Value& shop, const Value& item) {
 void TakeItem(const Value& item) {
   bool take = true;
   if (On(item, iv::ForSale)) {
-    if (Self(iv::Money) < On(item, iv::Value)) {
+    if (On(item, bv::object_index) == oReplacementPod && !Exists(On(item, iv::MyStation))) {
+      // A pod on offer with no station has nowhere to put the pod: it is not sold.
+      take = false;
+    } else if (Self(iv::Money) < On(item, iv::Value)) {
       take = false;
       ShowUpdate("Can't afford it, " + NumberToCurrency(On(item, iv::Value) - Self(iv::Money)) + " short.",
                  kShortOfMoneySeconds);

@@ -177,9 +177,10 @@ TEST_F(TraitsTest, GrenadeTriggersAndPayloads) {
 
 TEST_F(TraitsTest, TeleporterModesMeleeAndPodTraits) {
   CInstance* teleporter = Item(oTeleporter);
-  On(teleporter->id, iv::SecondsBetweenUses) = 4;
+  On(teleporter->id, iv::VisitorReturnTime) = 4;
   EXPECT_EQ(Add("Visitor", teleporter), 1);
   EXPECT_EQ(Text(teleporter, iv::Type), "Visitor");
+  EXPECT_EQ(Get(teleporter, iv::SecondsBetweenUses), 4);
   EXPECT_EQ(Get(teleporter, iv::VisitorReturnTime), 4);
   EXPECT_EQ(Get(teleporter, bv::sprite_index), sVisitor);
   CInstance* mystery = Item(oTeleporter);

@@ -1,0 +1,218 @@
+// Guards glitching and people teleported aboard a generated ship: the glitch spiral starts 48
+// pixels from the target (96 for a hacked guard), closes in without ever trying the target itself,
+// cools down, faces the target (away from it when hacked); the move clears the player's saviour and
+// draws a streak of at least 50 pixels; a person teleported outside the hull floats off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/guards/guards.h"
+#include "game/items/teleport_fixture.h"
+#include "game/script/script.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "room/motion_grid.h"
+
+using namespace game;
+
+namespace {
+
+class GlitchingTest : public TeleportTest {
+ protected:
+  GlitchingTest() {
+    Global(gv::TimeScale) = 1;
+    Board(31);
+    guard_ = Guards().front();
+    On(guard_, iv::Kit)[kKitGlitchDash] = 1;
+    On(guard_, iv::SecondsUntilGlitchReady) = 0;
+    On(guard_, iv::Teleported) = 0;
+    On(guard_, iv::Hacked) = 0;
+    FindRoom();
+  }
+  CInstance* In(const Value& id) { return InstanceTable_Lookup(static_cast<int32_t>(id.Int())); }
+  void Glitch(double fore, double starboard) { Run(qsl_Script_GlitchToIfPossible, {fore, starboard}, In(guard_)); }
+  double Fore() const { return On(guard_, iv::Fore).Real(); }
+  double Starboard() const { return On(guard_, iv::Starboard).Real(); }
+  // The centre of a module, and every cell of that module made free in the pathfinding grid, so that
+  // the spiral's first place is taken whatever its angle.
+  void FindRoom() {
+    const double length = On(ship_->id, iv::ModuleLength).Real(), width = On(ship_->id, iv::ModuleWidth).Real();
+    for (double f = length / 2; f < 40 * length && centreFore_ < 0; f += length)
+      for (double s = width / 2; s < 40 * width && centreFore_ < 0; s += width)
+        if (!OpenSpace(f, s)) centreFore_ = f, centreStarboard_ = s;
+    ASSERT_GE(centreFore_, 0);
+    SetModuleCells(0);
+  }
+  void SetModuleCells(int32_t value, bool exceptCentre = false) {
+    CGrid* grid = Grid(ship_, iv::PathfindingGrid);
+    for (double f = centreFore_ - 112; f <= centreFore_ + 112; f += 32)
+      for (double s = centreStarboard_ - 112; s <= centreStarboard_ + 112; s += 32)
+        if (!(exceptCentre && f == centreFore_ - 16 && s == centreStarboard_ - 16))
+          grid->At(static_cast<int>(f) / 32, static_cast<int>(s) / 32) = value;
+  }
+  Value guard_;
+  double centreFore_ = -1, centreStarboard_ = -1;
+};
+
+TEST_F(GlitchingTest, TheSpiralStartsFortyEightPixelsOutOrNinetySixForAHackedGuardAndCoolsDown) {
+  for (const bool hacked : {false, true}) {
+    Place(guard_, centreFore_ - 100, centreStarboard_);
+    On(guard_, iv::Teleported) = 0;
+    On(guard_, iv::SecondsUntilGlitchReady) = 0;
+    On(guard_, iv::Hacked) = hacked;
+    On(guard_, iv::Arrived) = 1;
+    On(guard_, iv::PanicSignal) = 0;
+    ForgetCalls();
+    Glitch(centreFore_, centreStarboard_);
+    EXPECT_NEAR(std::hypot(Fore() - centreFore_, Starboard() - centreStarboard_), hacked ? 96 : 48, 1e-4) << hacked;
+    EXPECT_EQ(On(guard_, iv::Teleported).Real(), 1);
+    EXPECT_EQ(On(guard_, iv::SecondsUntilGlitchReady).Real(), 1);
+    const double toward = std::atan2(-(centreStarboard_ - Starboard()), centreFore_ - Fore()) * 180 / M_PI;
+    const double facing = On(guard_, iv::MyImageAngle).Real() - (hacked ? 180 : 0);
+    EXPECT_NEAR(std::remainder(facing - toward, 360), 0, 1e-3) << hacked;
+    EXPECT_EQ(On(guard_, iv::Arrived).Real(), hacked ? 0 : 1);
+    EXPECT_EQ(On(guard_, iv::PanicSignal).Real(), hacked ? 1 : 0);
+    ASSERT_EQ(CallsTo("PlaySound").size(), 1u);
+    EXPECT_EQ(CallsTo("PlaySound")[0].args[0].Real(), aTeleport);
+  }
+}
+
+// With only the target's own cell free the spiral lands close in, never on the target; with no
+// free cell at all nothing moves and the cooldown stays at 0 for the next try.
+TEST_F(GlitchingTest, TheSpiralClosesInButNeverTriesTheTargetAndAFruitlessOneKeepsTheCooldown) {
+  SetModuleCells(-1, true);
+  const double target = centreFore_ - 16, targetStarboard = centreStarboard_ - 16;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    Place(guard_, centreFore_ - 100, centreStarboard_ + 100);
+    On(guard_, iv::Teleported) = 0;
+    On(guard_, iv::SecondsUntilGlitchReady) = 0;
+    Glitch(target, targetStarboard);
+    if (!(On(guard_, iv::Teleported).Real() > 0.5)) continue;
+    const double d = std::hypot(Fore() - target, Starboard() - targetStarboard);
+    EXPECT_GE(d, 4 - 1e-4);
+    EXPECT_LE(d, 20 + 1e-4);
+    EXPECT_NEAR(std::remainder(d, 4), 0, 1e-4);
+  }
+  SetModuleCells(-1);
+  Place(guard_, centreFore_ - 100, centreStarboard_ + 100);
+  On(guard_, iv::Teleported) = 0;
+  On(guard_, iv::SecondsUntilGlitchReady) = 0;
+  Glitch(target, targetStarboard);
+  EXPECT_EQ(Fore(), centreFore_ - 100);
+  EXPECT_EQ(On(guard_, iv::Teleported).Real(), 0);
+  EXPECT_EQ(On(guard_, iv::SecondsUntilGlitchReady).Real(), 0);
+}
+
+TEST_F(GlitchingTest, WithoutTheKitOrWhileCoolingDownNothingMoves) {
+  const struct {
+    const char* what;
+    bool kit;
+    double cooldown, after;
+  } cases[] = {{"no kit, ready", false, 0, 0}, {"no kit, cooling", false, 0.5, 0.5}, {"kit, cooling", true, 0.5, 0.5 - 1.0 / 60}};
+  for (const auto& c : cases) {
+    Place(guard_, centreFore_ - 100, centreStarboard_);
+    On(guard_, iv::Kit)[kKitGlitchDash] = c.kit;
+    On(guard_, iv::SecondsUntilGlitchReady) = c.cooldown;
+    Glitch(centreFore_, centreStarboard_);
+    EXPECT_EQ(Fore(), centreFore_ - 100) << c.what;
+    EXPECT_NEAR(On(guard_, iv::SecondsUntilGlitchReady).Real(), c.after, 1e-12) << c.what;
+    EXPECT_EQ(On(guard_, iv::Teleported).Real(), 0) << c.what;
+  }
+}
+
+TEST_F(GlitchingTest, NoTargetStartsNoSearchButAGuardAlreadyTeleportedStillCoolsDown) {
+  Place(guard_, centreFore_, centreStarboard_);
+  Glitch(-1, -1);
+  EXPECT_EQ(On(guard_, iv::SecondsUntilGlitchReady).Real(), 0);
+  On(guard_, iv::Teleported) = 1;
+  Glitch(-1, -1);
+  EXPECT_EQ(Fore(), centreFore_);
+  EXPECT_EQ(On(guard_, iv::SecondsUntilGlitchReady).Real(), 1);
+  EXPECT_TRUE(CallsTo("PlaySound").empty());
+}
+
+TEST_F(GlitchingTest, ATeleportedGuardIsNoLongerTheSaviourAndItsStreakIsAtLeastFiftyPixels) {
+  const struct {
+    double step, streak;
+  } cases[] = {{4, 50}, {80, 80}};
+  for (const auto& c : cases) {
+    Place(guard_, centreFore_, centreStarboard_);
+    On(player_, iv::MySaviour) = guard_;
+    On(guard_, iv::TeleportEffectTime) = 0.4;
+    ForgetCalls();
+    Run(qsl_Script_TeleportTo, {centreFore_ + c.step, centreStarboard_}, In(guard_));
+    EXPECT_EQ(Fore(), centreFore_ + c.step);
+    EXPECT_EQ(On(player_, iv::MySaviour).Real(), oNoone);
+    EXPECT_EQ(On(guard_, iv::TeleportEffectDistance).Real(), c.streak);
+    EXPECT_EQ(On(guard_, iv::TeleportEffectTimeRemaining).Real(), 0.4);
+    // From the new place back to the old one, turned into the room by the ship's heading.
+    EXPECT_NEAR(std::remainder(On(guard_, iv::TeleportEffectDirection).Real() - 180 - On(ship_->id, iv::MyImageAngle).Real(), 360),
+                0, 1e-9);
+    EXPECT_EQ(On(guard_, iv::Teleported).Real(), 1);
+    ASSERT_EQ(CallsTo("PlayTeleportEffectOnShip").size(), 1u);
+    const std::vector<Value> a = CallsTo("PlayTeleportEffectOnShip")[0].args;
+    EXPECT_EQ(a[0].Real(), centreFore_);
+    EXPECT_EQ(a[2].Real(), centreFore_ + c.step);
+    EXPECT_EQ(a[5].Real(), 0);
+    EXPECT_EQ(a[6].Real(), 1);
+  }
+}
+
+TEST_F(GlitchingTest, APersonTeleportedOutsideTheHullFloatsOffAndOneInsideOnlyForgetsTheMark) {
+  const auto space = Cells([this](double f, double s) { return OpenSpace(f, s); });
+  ASSERT_FALSE(space.empty());
+  const struct {
+    const char* what;
+    double fore, starboard;
+    bool floats;
+  } cases[] = {{"outside", space.front().first, space.front().second, true}, {"inside", centreFore_, centreStarboard_, false}};
+  On(ship_->id, iv::xSpeed) = 3;
+  On(ship_->id, iv::ySpeed) = -2;
+  for (const auto& c : cases) {
+    if (!(Run(qsl_Script_HasParent, {guard_}).Real() > 0.5)) {
+      On(guard_, iv::Parent) = ship_->id;
+      Run(qsl_Script_AddToParentsContents, {guard_});
+    }
+    Place(guard_, c.fore, c.starboard);
+    On(guard_, iv::NewState) = "Panicking";
+    On(guard_, iv::Teleported) = 1;
+    Run(qsl_Script_IfTeleportedIntoSpaceChangeToFloating, {}, In(guard_));
+    EXPECT_EQ(On(guard_, iv::Teleported).Real(), 0) << c.what;
+    EXPECT_EQ(On(guard_, iv::NewState).Text(), c.floats ? "Floating" : "Panicking") << c.what;
+    EXPECT_EQ(Run(qsl_Script_HasParent, {guard_}).Real() > 0.5, !c.floats) << c.what;
+    if (!c.floats) continue;
+    for (InstanceSlot s : {iv::xSpeed, iv::ySpeed}) {
+      const double drift = std::fabs(On(guard_, s).Real() - On(ship_->id, s).Real());
+      EXPECT_GE(drift, 20) << c.what;
+      EXPECT_LE(drift, 40) << c.what;
+    }
+    EXPECT_GE(std::fabs(On(guard_, iv::Spin).Real()), 90);
+    EXPECT_LE(std::fabs(On(guard_, iv::Spin).Real()), 180);
+  }
+}
+
+TEST_F(GlitchingTest, TheDeathGlitchIsNeverPossible) {
+  for (const bool kit : {false, true}) {
+    On(guard_, iv::Kit)[kKitDeathGlitch] = kit;
+    On(player_, iv::UsedItemState) = 1;
+    EXPECT_EQ(Run(qsl_Script_CanDeathGlitch, {}, In(guard_)).Real(), 0) << kit;
+  }
+  Place(guard_, centreFore_, centreStarboard_);
+  ForgetCalls();
+  EXPECT_EQ(Run(qsl_Script_TryDeathGlitchingTo, {centreFore_ + 32, centreStarboard_}, In(guard_)).Real(), 1);
+  EXPECT_EQ(Fore(), centreFore_ + 32);
+  EXPECT_EQ(On(guard_, iv::Teleported).Real(), 0);
+  EXPECT_TRUE(CallsTo("PlaySound").empty());
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// What a teleporter leaves aboard a generated ship: the return point's countdown in game seconds,
+// its pull on the screen in the second half and its arm, the return (onto its own ship, an owner
+// being carried earning its achievement), an owner gone leaving the point inert and undrawn; the
+// snake path drawn segment by segment.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/interior_scripts.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/resources.h"
+#include "game/items/teleport_fixture.h"
+#include "game/script/script.h"
+#include "gamedata/path_table.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+
+using namespace game;
+
+namespace {
+
+class TeleporterMarksTest : public TeleportTest {
+ protected:
+  TeleporterMarksTest() {
+    Global(gv::TimeScale) = 1;
+    Global(gv::Mission) = oNoone;
+    Board(51);
+    floor_ = Cells([this](double f, double s) { return FreeFloor(f, s); });
+  }
+  // A return point at a spot of free floor, for the owner, counting down its default 3 seconds.
+  Value ReturnPoint(const Value& owner) {
+    const auto spot = floor_[floor_.size() / 3];
+    Value point = PutAboard(ship_, oTeleporterReturn, spot.first, spot.second);
+    Place(point, spot.first, spot.second);
+    On(point, iv::Owner) = owner;
+    // The sprite the runner gives a new instance of the object.
+    On(point, bv::sprite_index) = sVisitorArm;
+    return point;
+  }
+  void Step(const Value& point) { RunOn(qsl_Object_oTeleporterReturn_Step_0, point); }
+  std::vector<HostCall> Sprites(double sprite) {
+    std::vector<HostCall> out;
+    for (const HostCall& c : host_.Calls("draw_sprite_ext"))
+      if (std::stod(c.args[0]) == sprite) out.push_back(c);
+    return out;
+  }
+  std::vector<std::pair<double, double>> floor_;
+};
+
+TEST_F(TeleporterMarksTest, AThreeSecondReturnPullsInItsSecondHalfAndBringsTheOwnerBack) {
+  const Value point = ReturnPoint(player_);
+  EXPECT_EQ(On(point, iv::SecondsUntilReturn).Real(), 3);
+  EXPECT_EQ(On(point, iv::ColourOffset).Real(), 16);
+  const double blueTurn = On(point, iv::BlueAngle).Real() - On(point, iv::RedAngle).Real();
+  const double greenTurn = On(point, iv::RedAngle).Real() - On(point, iv::GreenAngle).Real();
+  EXPECT_TRUE(blueTurn >= 60 && blueTurn < 150 && greenTurn >= 60 && greenTurn < 150);
+  const double homeFore = On(point, iv::Fore).Real(), homeStarboard = On(point, iv::Starboard).Real();
+  ASSERT_FALSE(std::hypot(On(player_, iv::Fore).Real() - homeFore, On(player_, iv::Starboard).Real() - homeStarboard) < 1);
+  int steps = 0;
+  while (Stands(point) && steps < 400) {
+    const double left = On(point, iv::SecondsUntilReturn).Real();
+    ForgetCalls();
+    Step(point);
+    steps += 1;
+    const auto pulls = CallsTo("PlayTeleportScreenEffect");
+    const auto strengths = CallsTo("SetTeleportEffectStrength");
+    ASSERT_EQ(pulls.size(), left < 1.5 - 1e-9 ? 1u : 0u) << left;
+    if (pulls.empty()) continue;
+    ASSERT_EQ(strengths.size(), 1u);
+    const double expected = left >= 0.5 ? 0 : 0.5 * (1 - left / 0.5);
+    EXPECT_NEAR(strengths[0].args[0].Real(), expected, 1e-9) << left;
+    EXPECT_EQ(On(ship_->id, iv::ContentsMustStayActive).Real(), 1);
+  }
+  EXPECT_EQ(steps, 180);
+  EXPECT_FALSE(Stands(point));
+  EXPECT_NEAR(On(player_, iv::Fore).Real(), homeFore, 1e-9);
+  EXPECT_NEAR(On(player_, iv::Starboard).Real(), homeStarboard, 1e-9);
+  EXPECT_EQ(On(player_, iv::Teleported).Real(), 1);
+  EXPECT_EQ(CallsTo("PlayTeleportEffectOnShip").size(), 1u);
+  EXPECT_TRUE(CallsTo("UnlockAchievement").empty());
+}
+
+TEST_F(TeleporterMarksTest, TheArmReachesOutFullyOpaqueFromTwoThirdsAndItsColoursMeetAtNinetyFivePercent) {
+  const Value point = ReturnPoint(player_);
+  const struct {
+    double left, alpha;
+    bool split;
+  } cases[] = {{3, 0, true}, {1.5, 0.75, true}, {1, 1, true}, {0.15, 1, false}};
+  for (const auto& c : cases) {
+    On(point, iv::SecondsUntilReturn) = c.left;
+    host_.ClearCalls();
+    RunOn(qsl_Object_oTeleporterReturn_Draw_0, point);
+    const auto arms = Sprites(sVisitorArm);
+    ASSERT_EQ(arms.size(), 3u) << c.left;
+    EXPECT_EQ(std::stod(arms[0].args[7]), 255);
+    EXPECT_EQ(std::stod(arms[1].args[7]), 32768);
+    EXPECT_EQ(std::stod(arms[2].args[7]), 16711680);
+    EXPECT_NEAR(std::min(1.0, On(point, bv::image_alpha).Real()), c.alpha, 1e-6) << c.left;
+    const bool together = std::fabs(std::stod(arms[0].args[2]) - std::stod(arms[1].args[2])) < 1e-3 &&
+                          std::fabs(std::stod(arms[0].args[3]) - std::stod(arms[1].args[3])) < 1e-3;
+    EXPECT_EQ(together, !c.split) << c.left;
+  }
+}
+
+// The owner gone, the point reads nothing of it: no pull, no return, no effect, nothing drawn; it
+// stays until its ship takes it away.
+TEST_F(TeleporterMarksTest, AReturnPointWhoseOwnerIsGoneStaysInertAndUndrawn) {
+  const std::vector<Value> guards = Guards();
+  ASSERT_FALSE(guards.empty());
+  const Value point = ReturnPoint(guards.front());
+  Doom(InstanceTable_Lookup(static_cast<int32_t>(guards.front().Int())));
+  for (int i = 0; i < 300; ++i) Step(point);
+  EXPECT_TRUE(Stands(point));
+  EXPECT_LE(On(point, iv::SecondsUntilReturn).Real(), 1e-10);
+  EXPECT_TRUE(CallsTo("PlayTeleportScreenEffect").empty());
+  EXPECT_TRUE(CallsTo("PlayTeleportEffectOnShip").empty());
+  EXPECT_TRUE(CallsTo("UnlockAchievement").empty());
+  host_.ClearCalls();
+  RunOn(qsl_Object_oTeleporterReturn_Draw_0, point);
+  EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
+  EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
+TEST_F(TeleporterMarksTest, AnOwnerCarriedAtTheReturnEarnsItsAchievement) {
+  const Value point = ReturnPoint(player_);
+  On(point, iv::SecondsUntilReturn) = 1.0 / 60;
+  On(player_, iv::State) = "Carried";
+  Step(point);
+  EXPECT_FALSE(Stands(point));
+  ASSERT_EQ(CallsTo("UnlockAchievement").size(), 1u);
+  EXPECT_EQ(CallsTo("UnlockAchievement")[0].args[0].Text(), "ACH_WEIGHT_LIFTED");
+}
+
+TEST_F(TeleporterMarksTest, ASnakePathOfNPointsDrawsNMinusOneSegmentsEachFromTheEarlierPoint) {
+  for (int points : {1, 2, 4}) {
+    Value snake = PutAboard(ship_, oTeleporterSnakePath, floor_[0].first, floor_[0].second);
+    EXPECT_EQ(On(snake, iv::MyPath).Real(), -4);
+    Value path = path_add();
+    for (int i = 0; i < points; ++i)
+      PathTable_Get(static_cast<int>(path.Int()))->AddPoint(static_cast<float>(floor_[0].first + 32 * i),
+                                                           static_cast<float>(floor_[0].second), 100);
+    On(snake, iv::MyPath) = path;
+    host_.ClearCalls();
+    RunOn(qsl_Object_oTeleporterSnakePath_Draw_0, snake);
+    const auto segments = Sprites(sTeleporterPath);
+    ASSERT_EQ(segments.size(), static_cast<size_t>(points - 1)) << points;
+    for (int i = 0; i + 1 < points; ++i) {
+      EXPECT_NEAR(std::stod(segments[i].args[2]), X(floor_[0].first + 32 * i, floor_[0].second).Real(), 0.01);
+      EXPECT_NEAR(std::stod(segments[i].args[3]), Y(floor_[0].first + 32 * i, floor_[0].second).Real(), 0.01);
+    }
+    // Gone, it releases its route.
+    On(snake, bv::image_alpha) = 0;
+    RunOn(qsl_Object_oTeleporterSnakePath_Step_0, snake);
+    EXPECT_FALSE(Stands(snake));
+    EXPECT_FALSE(path_exists(path).Real() > 0.5);
+  }
+}
+
+}  // namespace
