@@ -15,6 +15,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/player_scripts.h"
 
 namespace game {
 

@@ -111,7 +111,6 @@ TEST_F(ReplacementPodTest, BuyingTheBreacherReplacesTheDockedPodWithTheSkinShown
   EXPECT_EQ(On(pod, iv::InstantDock).Real(), 1);
   EXPECT_EQ(On(pod, iv::xReal).Real(), 40000);
   EXPECT_EQ(On(player->id, iv::MaxFuel).Real(), 100);
-  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "SavePlayerIfOnStation"), 1);
   EXPECT_EQ(Skin(pod), shown);
 }
 

@@ -56,6 +56,13 @@ BoardTest::BoardTest() {
 
   faction_ = Make(oFactionFoundry);
   On(faction_->id, iv::Name) = "Foundry";
+  // The look the Foundry's people are dressed in (the guard previews wear it).
+  On(faction_->id, iv::Legs) = "Legs01";
+  On(faction_->id, iv::FemaleSkin) = "Female_SkinC_1";
+  On(faction_->id, iv::MaleSkin) = "Male_SkinC_1";
+  On(faction_->id, iv::ArmourSkin) = "Male_SkinC_2";
+  On(faction_->id, iv::ArmourHead) = "Head_HelmetB_1";
+  On(faction_->id, iv::ArmourLegs) = "Legs04";
   Global(gv::Factions)[0] = faction_->id;
   Global(gv::FactionCount) = 1;
 
