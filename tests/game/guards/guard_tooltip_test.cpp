@@ -127,6 +127,7 @@ TEST_F(GuardTooltipTest, TheObjectiveTextTellsWhatToDoWithTheTargetNow) {
     const char* text;
   } cases[] = {
       {"a conscious target", "Assassinate", "Patrolling", false, 0, false, false, 10, "Assassinate"},
+      {"a conscious rescue target adrift", "Rescue", "Floating", false, 2, false, true, 3.2, "Rescue"},
       {"knocked out aboard", "Assassinate", "Down", false, 0, false, false, 10, "Assassinate"},
       {"adrift", "Assassinate", "Down", false, 2, false, false, 12.7, "Assassinate#Oxygen: 12"},
       {"dead", "Assassinate", "Down", true, 0, false, false, 10, ""},
