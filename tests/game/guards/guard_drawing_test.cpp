@@ -13,6 +13,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/guards/guards.h"
