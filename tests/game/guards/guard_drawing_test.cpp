@@ -5,6 +5,7 @@
 // the alert label with its fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -308,6 +309,8 @@ TEST_F(GuardLabelTest, TheFirstCaseThatAppliesChoosesTheLabel) {
       {"alarmed and recognising", "Patrolling", 0.5, 0.25, "INTR", 16777215, -1, 0, 0},
       {"recognising while chasing", "Chasing", -1, 0.25, "", 0, sAlertExclam, 255,
        std::min(std::max(frames * 0.5, 0.0), frames - 1)},
+      {"recognising on patrol", "Patrolling", -1, 0.1, "", 0, sAlertExclam, 255,
+       std::min(std::max(frames * 0.8, 0.0), frames - 1)},
       {"alarm over, chasing", "Chasing", 2, 0.5, "", 0, sAlertExclam, 255, frames - 1},
       {"confronting", "Confronting", -1, 0.5, "", 0, sAlertExclam, 255, frames - 1},
       {"panicking", "Panicking", -1, 0.5, "", 0, sAlertQuestion, 16711680, 0},
