@@ -4,6 +4,7 @@
 // walls, and steering among one another. Scripts are reached through their generated wrappers
 // (guards_scripts.h); each file includes the slot tables and the other folders' headers it uses.
 #pragma once
+#include <cstdint>
 #include "game/generated/guards_scripts.h"
 #include "game/ships/ships.h"  // Truth, Count
 #include "game/script/runtime_constants.h"
@@ -33,6 +34,9 @@ bool RunGuardState(const Value& state);
 // Starts a look around the room (the running guard turns to either side of where it faces now):
 // draws its duration and turn and resets its timer.
 void PrepareLookAround();
+// Reseeds the generator a hacked shield's jitter is drawn from (its own, apart from the game's one
+// seeded source, so that drawing never changes the game); for tests.
+void SeedShieldJitter(uint64_t seed);
 
 // Kit flags a guard's Kit holds by index.
 inline constexpr int kKitShield = 4;

@@ -4,6 +4,7 @@
 // rescued is not drawn, and neither is a resting or choosing challenge character.
 #include "game/player/player.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -9,6 +9,7 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
@@ -31,6 +32,12 @@ class ModulesShipUseHandlesTest : public ModulesShipTest {
       Value handle = On(owner, iv::UseHandle);
       if (!handle.IsNumber() || handle == oNoone || Destroyed(handle)) continue;
       Run(qsl_Script_UpdateUseHandle, {}, InstanceTable_Lookup(static_cast<int32_t>(owner.Int())));
+    }
+    // What people hold sleeps from its first step with an owner: the keycards handed to guards.
+    for (const Value& h : AwakeHandles()) {
+      CInstance* card = InstanceTable_Lookup(static_cast<int32_t>(Value(On(h, iv::MyObject)).Int()));
+      if (card && !card->marked && card->object_index == oKeycard && !(On(card->id, iv::Owner) == oNoone))
+        Run(qsl_Script_JustPickedUp, {}, card);
     }
     for (const Value& h : AwakeHandles())
       Run(qsl_Script_UseHandleUpdatePosition, {}, InstanceTable_Lookup(static_cast<int32_t>(h.Int())));

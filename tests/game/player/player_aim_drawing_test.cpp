@@ -23,7 +23,7 @@ namespace {
 class AimDrawingTest : public PlayerControlsTest {
  protected:
   AimDrawingTest() {
-    for (const char* s : {"DrawKitUnderEnemy", "DrawKitOverEnemy", "InTutorial", "ControllingExists"}) Answer(s, Value());
+    for (const char* s : {"InTutorial", "ControllingExists"}) Answer(s, Value());
     On(id_, iv::AimDistance) = 0;
     On(id_, iv::AimDirection) = 0;
   }
@@ -171,6 +171,10 @@ TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
 
 TEST_F(AimDrawingTest, APersonIsDrawnElsewhereAndPutBack) {
   Value guard = GuardAt(fore0_, starboard0_);
+  // A shielded guard: its kit is drawn with it, the bubble where the person is drawn.
+  for (int k = 0; k < 14; ++k) On(guard, iv::Kit)[k] = 0;
+  On(guard, iv::Kit)[4.0] = 1;
+  On(guard, iv::Hacked) = 0;
   const double x = On(guard, bv::x).Real(), y = On(guard, bv::y).Real();
   for (bool backdrop : {false, true}) {
     host_.ClearCalls();
@@ -178,15 +182,18 @@ TEST_F(AimDrawingTest, APersonIsDrawnElsewhereAndPutBack) {
     if (backdrop) Run(qsl_Script_DrawPersonAt, {guard, 10, 20, true});
     else Run(qsl_Script_DrawPersonAt, {guard, 10, 20});
     EXPECT_EQ(Sprites(sPlayerIconBackground).size(), backdrop ? 1u : 0u);
-    EXPECT_EQ(Calls("DrawKitUnderEnemy"), 1);
-    EXPECT_EQ(Calls("DrawKitOverEnemy"), 1);
+    ASSERT_EQ(Sprites(sShieldBubble).size(), 1u);
+    EXPECT_EQ(Sprites(sShieldBubble)[0][2], 10);
+    EXPECT_EQ(Sprites(sShieldBubble)[0][3], 20);
     EXPECT_EQ(On(guard, bv::x).Real(), x);
     EXPECT_EQ(On(guard, bv::y).Real(), y);
   }
   // Anyone else is drawn without a guard's kit.
   Forget();
+  host_.ClearCalls();
+  On(id_, iv::Kit)[4.0] = 1;
   Run(qsl_Script_DrawPersonAt, {id_, 10, 20});
-  EXPECT_EQ(Calls("DrawKitUnderEnemy"), 0);
+  EXPECT_TRUE(Sprites(sShieldBubble).empty());
 }
 
 TEST_F(AimDrawingTest, TheMemorialCardOfADeadCharacterUsesTheDefaultCauseOfDeath) {

@@ -20,20 +20,9 @@ using namespace game;
 
 namespace {
 
-std::vector<std::pair<std::string, std::vector<double>>> g_DrawCalls;
-const char* const kDrawRecorded[] = {"DrawMyShield"};
-Value DrawRecord(const char* name, const std::vector<Value>& a) {
-  std::vector<double> args;
-  for (const Value& v : a) args.push_back(v.Real());
-  g_DrawCalls.push_back({name, args});
-  return {};
-}
-
 class PlayerDrawingTest : public PersonTest {
  protected:
   PlayerDrawingTest() {
-    g_DrawCalls.clear();
-    AnswerAwaitedScripts(kDrawRecorded, DrawRecord);
     player_ = NewPerson(oPlayer, 400, 300);
     id_ = player_->id;
     Global(gv::Player) = id_;
@@ -50,10 +39,8 @@ class PlayerDrawingTest : public PersonTest {
     Global(gv::AppealingGreen) = 95 + 189 * 256 + 62 * 65536;
     Global(gv::ElectricYellow) = 220 + 255 * 256 + 41 * 65536;
   }
-  ~PlayerDrawingTest() override { AnswerAwaitedScripts(kDrawRecorded, nullptr); }
   void Draw() {
     drawn.clear();
-    g_DrawCalls.clear();
     host_.ClearCalls();
     Run(qsl_Object_oPlayer_Draw_0, {}, player_);
   }
@@ -73,12 +60,6 @@ class PlayerDrawingTest : public PersonTest {
     for (const Drawn& d : drawn)
       if (d.id == player_->id) return true;
     return false;
-  }
-  std::vector<std::vector<double>> ScriptCalls(const std::string& name) const {
-    std::vector<std::vector<double>> out;
-    for (const auto& c : g_DrawCalls)
-      if (c.first == name) out.push_back(c.second);
-    return out;
   }
   Value MyReticule() const { return On(id_, iv::MyReticule); }
   CInstance* player_;
@@ -208,7 +189,7 @@ TEST_F(PlayerDrawingTest, TheFigureOrItsIconByStatusStateAndZoom) {
     Draw();
     EXPECT_EQ(FigureDrawn(), c.figure) << c.what;
     EXPECT_EQ(SpriteDraws(sPlayerIcon).size(), c.icon ? 1u : 0u) << c.what;
-    EXPECT_EQ(ScriptCalls("DrawMyShield").size(), c.shieldDrawn ? 1u : 0u) << c.what;
+    EXPECT_EQ(SpriteDraws(sShieldBubble).size(), c.shieldDrawn ? 1u : 0u) << c.what;
   }
 }
 

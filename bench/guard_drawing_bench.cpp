@@ -1,0 +1,198 @@
+// Thirty guards on screen aboard a ship: each frame their skeletons are posed and their draw events
+// run on the game test host (the thermal trace, kit, body, icons and labels, recorded), then the
+// recorded drawing is replayed as a runner frame on the off-screen OpenGL device, 1280 x 720. A
+// frame costs both. Close up (view 1000 high) every guard is a body with its kit; far out (3500)
+// a conscious guard is only its trace. Goal: 3 ms a frame close up, 0.5 ms far out.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "bench_device.h"
+#include "bench_replay_scene.h"
+#include "bench_samples.h"
+#include "game/characters/person_fixture.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/characters_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/guards/guard_draw_fixture.h"
+#include "game/guards/guards.h"
+#include "game/player/people_art_fixture.h"
+#include "game/ships/ship_draw_record.h"
+#include "game/ships/ship_draw_replay.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "sprite/sprite_skeleton.h"
+#include "support/builtin_harness.h"
+#include "support/test_host.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int kGuards = 30, kFrames = 60;
+constexpr double kScreenWidth = 1280, kScreenHeight = 720;
+
+// One thing a frame draws: a skeleton, or a recorded call on the room or the GUI layer.
+struct Piece {
+  bool figure = false, gui = false;
+  people_art::Figure pose;
+  ships_drawing_local::Drawn call;
+};
+struct GuardFrame {
+  std::vector<Piece> pieces;
+};
+
+class GuardDrawingBench : public GuardDrawingTest {
+ public:
+  explicit GuardDrawingBench(double hview) {
+    for (int i = 0; i < kGuards; ++i) {
+      CInstance* g = Guard(open_, 60 + 48 * (i / 5), 48 + 32 * (i % 5), 90 * (i % 4));
+      for (int k = 0; k < 14; ++k) On(g->id, iv::Kit)[k] = 0;
+      On(g->id, iv::Kit)[kKitShield] = i % 3 == 0;
+      On(g->id, iv::Kit)[kKitExplosive] = i % 4 == 1;
+      On(g->id, iv::Kit)[kKitGlitchDash] = i % 5 == 2;
+      On(g->id, iv::Hacked) = i % 6 == 3;
+      On(g->id, iv::State) = i % 2 ? "Patrolling" : "Searching";
+      On(g->id, iv::Animation) = "Walking";
+      On(g->id, iv::ForeSpeed) = 60;
+      On(g->id, iv::SecondsSinceAlarmed) = -1;
+      guards_.push_back(g);
+    }
+    CInstance* middle = guards_[kGuards / 2];
+    guard_draw::Recorder::CentreOn(middle->x, middle->y, hview);
+    view_ = guard_draw::Recorder::ViewOf();
+  }
+  void TestBody() override {}
+  // One frame's game part, timed: each guard posed, then its draw and GUI events, recorded.
+  double GameFrame(GuardFrame* frame) {
+    guard_draw::Recorder::Calls().clear();
+    std::vector<std::pair<size_t, bool>> marks;  // where each guard's GUI part starts
+    const auto start = std::chrono::steady_clock::now();
+    for (CInstance* g : guards_) Run(qsl_Script_ProgressSpineLegAndTorsoFrames, {}, g);
+    for (CInstance* g : guards_) Run(qsl_Object_oEnemy_Draw_0, {}, g);
+    const size_t gui = guard_draw::Recorder::Calls().size();
+    for (CInstance* g : guards_) Run(qsl_Object_oEnemy_Draw_64, {}, g);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto& calls = guard_draw::Recorder::Calls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+      const guard_draw::Call& c = calls[i];
+      Piece p;
+      p.gui = i >= gui;
+      if (c.name == "draw_self") {
+        CInstance* in = InstanceTable_Lookup(c.self);
+        if (!in) continue;
+        const PersonTest::Drawn d{c.self, in->sprite_index, in->image_index, c.args[0], c.args[1], in->image_angle,
+                                  c.args[2]};
+        const std::vector<people_art::Figure> f = people_art::FiguresOf({d});
+        if (f.empty()) continue;
+        p.figure = true;
+        p.pose = f[0];
+        // On the screen: the room through view 0.
+        p.pose.x = static_cast<float>((p.pose.x - view_.xview) * kScreenHeight / view_.hview);
+        p.pose.y = static_cast<float>((p.pose.y - view_.yview) * kScreenHeight / view_.hview);
+      } else {
+        p.call = {c.name, c.args};
+      }
+      frame->pieces.push_back(std::move(p));
+    }
+    On(oTime, iv::GameSeconds) = On(oTime, iv::GameSeconds).Real() + 1.0 / 60;
+    On(oTime, iv::RealSeconds) = On(oTime, iv::RealSeconds).Real() + 1.0 / 60;
+    return seconds;
+  }
+  guard_draw::View view_;
+
+ private:
+  std::vector<CInstance*> guards_;
+};
+
+struct Replay {
+  std::vector<GuardFrame> frames;
+  std::vector<double> game;
+  std::map<int, int32_t> sprites;
+  guard_draw::View view;
+  people_art::PeopleArt art;
+  std::vector<std::unique_ptr<CSpinePose>> poses;
+  size_t next = 0;
+};
+Replay* g_Replay = nullptr;
+
+void DrawFrame(Replay* r, const GuardFrame& frame) {
+  const double k = kScreenHeight / r->view.hview;
+  // The GUI layer of the host is 1080 high; the screen here is 720.
+  const double g = kScreenHeight / 1080;
+  size_t figure = 0;
+  for (const Piece& p : frame.pieces) {
+    if (p.figure) {
+      if (r->poses.size() <= figure) r->poses.resize(figure + 1);
+      std::vector<std::unique_ptr<CSpinePose>> one;
+      one.push_back(std::move(r->poses[figure]));
+      people_art::DrawFigures(r->art, {p.pose}, static_cast<float>(k), &one);
+      r->poses[figure++] = std::move(one[0]);
+      continue;
+    }
+    const std::vector<double>& a = p.call.args;
+    if (p.call.name == "draw_set_blend_mode") {
+      ::CallBuiltin("draw_set_blend_mode", {a[0]});
+    } else if (p.call.name == "draw_sprite_ext") {
+      auto sprite = r->sprites.find(static_cast<int>(a[0]));
+      if (sprite == r->sprites.end()) continue;
+      const double x = p.gui ? a[2] * g : (a[2] - r->view.xview) * k;
+      const double y = p.gui ? a[3] * g : (a[3] - r->view.yview) * k;
+      const double s = p.gui ? g : k;
+      ::CallBuiltin("draw_sprite_ext", {sprite->second, 0, x, y, a[4] * s, a[5] * s, a[6], a[7], a[8]});
+    }
+  }
+  ::CallBuiltin("draw_set_blend_mode", {0});
+}
+
+void BM_GuardsFrame1280x720(benchmark::State& state) {
+  Replay replay;
+  std::vector<ships_drawing_local::Drawn> calls;
+  {
+    GuardDrawingBench bench(static_cast<double>(state.range(0)));
+    replay.view = bench.view_;
+    replay.frames.resize(kFrames);
+    replay.game.resize(kFrames);
+    for (int f = 0; f < kFrames; ++f) replay.game[f] = bench.GameFrame(&replay.frames[f]);
+  }
+  for (const GuardFrame& f : replay.frames)
+    for (const Piece& p : f.pieces)
+      if (!p.figure) calls.push_back(p.call);
+  TestGame scene;
+  std::vector<int> unknown;
+  replay.sprites = ships_drawing_local::AddShipSprites(&scene, 0, calls, &unknown);
+  const auto draw = [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    Replay* r = g_Replay;
+    if (!r) return result;
+    // The art is loaded in the first frame, which the figures leave out.
+    if (!r->art.Loaded()) r->art = people_art::LoadPeopleArt();
+    if (r->art.Loaded() && r->next < r->frames.size()) DrawFrame(r, r->frames[r->next]);
+    ++r->next;
+    return result;
+  };
+  auto host = StartReplayScene(state, scene, "oGuardsReplay", "rGuards", draw);
+  if (!host) return;
+  g_Replay = &replay;
+  const std::vector<double> frame = TimeReplayFrames(state, *host, replay.game);
+  replay.poses.clear();
+  replay.art = {};
+  host.reset();
+  g_Replay = nullptr;
+  std::vector<double> steady(frame.begin() + 1, frame.end());
+  Percentiles(state, steady, 1e3);
+  std::vector<double> game(replay.game.begin() + 1, replay.game.end());
+  std::sort(game.begin(), game.end());
+  state.counters["game_p50"] = game[game.size() / 2] * 1e3;
+  state.counters["first"] = frame[0] * 1e3;
+  state.counters["guards"] = kGuards;
+  state.counters["goal"] = state.range(0) < 2000 ? 3 : 0.5;
+  state.SetLabel("ms: p50, p99 of the frames after the first, which loads the art");
+}
+BENCHMARK(BM_GuardsFrame1280x720)->Arg(1000)->Arg(3500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
