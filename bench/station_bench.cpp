@@ -1,7 +1,8 @@
 // Every station of a generated galaxy stepping, on the game test host with the galaxy test's
 // stand-ins: the stations' first two steps make their exteriors, heat radii and turrets, then each
 // iteration runs one frame's step event of every station (the sensor checks staggered by the
-// stations' quarter-second phases, the frame counter moving on between frames). The p50 and p99
+// stations' quarter-second phases, the frame counter moving on between frames, and the end of each
+// step's list upkeep done between frames, outside the time). The p50 and p99
 // of a whole frame's station steps are reported, and the mean per station.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/support/galaxy_fixture.h"
+#include "main/frame_loop.h"
 #include "object/instance_id_map.h"
 
 namespace {
@@ -30,7 +32,12 @@ class BenchStations : public GalaxyTest {
     camera_->y = -1e7f;
     Frame();
     Frame();
+    EndStep();
   }
+  // As the runner does at the end of every step: what was activated during it (the galaxy's
+  // making activates every station and route) goes back into its object's lists. A list never
+  // emptied makes every existence query and with-loop over an object look through all of it.
+  void EndStep() { UpdateActiveLists(); }
   void Frame() {
     for (CInstance* s : stations_) Run(game::qsl_Object_oStation_Step_0, {}, s);
     game::On(time_->id, game::iv::Step) = game::On(time_->id, game::iv::Step) + 1;
@@ -52,6 +59,7 @@ void BM_AllStationsStep(benchmark::State& state) {
     const double took = ThreadSeconds() - start;
     state.SetIterationTime(took);
     samples.push_back(took);
+    galaxy.EndStep();
   }
   double total = 0;
   for (double s : samples) total += s;

@@ -30,6 +30,19 @@ constexpr double kSubverterEffect = 15;
 
 bool IntPartAboveZero(const Value& v) { return v.IsNumber() && std::trunc(v.Real()) > 0; }
 
+// How many times `for (i = 0; i < count; i += 1)` runs, with the comparison's tolerance: counted
+// near the end only, since the comparison holds for every step before the last that does.
+int64_t Iterations(const Value& count) {
+  const double c = count.IsNumber() ? count.Real() : 0;
+  int64_t n = std::isfinite(c) && c > 2 && c < 1e15 ? static_cast<int64_t>(c) - 2 : 0;
+  if (n > 0 && !(Value(static_cast<double>(n - 1)) < count)) n = 0;
+  while (Value(static_cast<double>(n)) < count) ++n;
+  return n;
+}
+
+// abs as the builtin gives it, without the call for a real.
+Value Distance(const Value& d) { return d.IsReal() ? Value(std::fabs(d.Real())) : abs(d); }
+
 // A stale entry of a ship's contents is reported once per name and ship: the door check runs every
 // step for every open door, and a report every step would write the log out each time.
 bool ReportMissingContentsOnce(const Value& ship, const Value& name, const char* what) {
@@ -108,22 +121,29 @@ GAME_EVENT(oDoor, Step, 0) {
         Value ship = Self(iv::Parent);
         Value count = Count(On(ship, iv::ContentsCount));
         // Every open door looks through the whole contents list each step: the player and the
-        // list are read once (nothing in the loop changes them), and each entry's existence is
-        // asked of the runner directly (as Exists asks it), without a script call per entry.
+        // list are read once (nothing in the loop changes them), and each entry that is an
+        // instance id is looked up once for its existence, object and position (as
+        // instance_exists and the reads through its id answer), without a builtin call per question.
         const Value player = Global(gv::Player);
         const Value contents = On(ship, iv::Contents);
         bool blocked = false;
-        for (Value i = 0; i < count; i += 1) {
+        const int64_t entries = door_local::Iterations(count);
+        for (int64_t n = 0; n < entries; ++n) {
+          const Value i = static_cast<double>(n);
           Value thing = contents[i];
-          if (!(instance_exists(thing.Int()) && thing > 0)) {
+          const InstanceRef ref(thing);
+          const bool exists = ref.IsInstanceId() ? ref.Live() : static_cast<bool>(instance_exists(thing.Int()));
+          if (!(exists && thing > 0)) {
             Value name = On(ship, iv::ContentsNames)[i];
             On(ship, iv::MissingThingName) = name;
             door_local::ReportMissingContentsOnce(ship, name, "Non existing contents in door block check: ");
             continue;
           }
-          if (!(On(thing, bv::object_index) == oEnemy) && !(thing == player)) continue;
-          if (abs(On(thing, iv::Fore) - fore) < door_local::kBlockingDistance &&
-              abs(On(thing, iv::Starboard) - starboard) < door_local::kBlockingDistance)
+          auto read = [&](auto slot) { return ref.IsInstanceId() ? ref.Get(slot) : Value(On(thing, slot)); };
+          const Value object = ref.IsInstanceId() ? Value(ref.ObjectIndex()) : Value(On(thing, bv::object_index));
+          if (!(object == oEnemy) && !(thing == player)) continue;
+          if (door_local::Distance(read(iv::Fore) - fore) < door_local::kBlockingDistance &&
+              door_local::Distance(read(iv::Starboard) - starboard) < door_local::kBlockingDistance)
             blocked = true;
         }
         if (!blocked) Self(iv::Activate) = 1;

@@ -7,6 +7,7 @@
 
 #include "core/console.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
 #include "variable/variable_names.h"
@@ -119,6 +120,40 @@ Var On(const Value& target, InstanceSlot slot) {
 
 Var On(const Value& target, BuiltinVar var) {
   return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()), BuiltinVarId(var), true);
+}
+
+InstanceRef::InstanceRef(const Value& id) {
+  if (!id.IsNumber()) return;
+  const int64_t n = id.Int();
+  if (n < INSTANCE_ID_BASE || n > INT32_MAX) return;
+  isId_ = true;
+  in_ = InstanceTable_Lookup(static_cast<int32_t>(n));
+}
+
+bool InstanceRef::Live() const { return in_ && in_->IsLive(); }
+
+double InstanceRef::ObjectIndex() const {
+  Variable_InstanceNotFound = false;
+  return static_cast<double>(in_->object_index);
+}
+
+// As On(id, ...) reads through an instance id: a destroyed instance is not found, a deactivated one is.
+Value InstanceRef::Get(InstanceSlot slot) const {
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  if (in_ && !in_->marked)
+    ScriptValue_ReadElement(&out, in_->GetSlot(static_cast<int32_t>(slot)), INT32_MIN);
+  if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
+  return Value::Adopt(&out);
+}
+
+Value InstanceRef::Get(BuiltinVar var) const {
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  Variable_InstanceNotFound = !(in_ && !in_->marked);
+  if (!Variable_InstanceNotFound) Variable_GetValue(in_, BuiltinVarId(var), INT32_MIN, &out);
+  if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
+  return Value::Adopt(&out);
 }
 
 Value SelfId() { return Value(SelfInstance() ? SelfInstance()->id : TARGET_SELF); }

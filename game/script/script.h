@@ -108,6 +108,26 @@ Var Global(GlobalSlot slot);
 Var On(const Value& target, InstanceSlot slot);
 Var On(const Value& target, BuiltinVar var);
 
+// One instance named by an instance id, looked up once for several questions: a loop that walks a
+// list of ids every step asks these instead of a builtin call and a look-up per question. For an
+// instance id, Live() is what instance_exists answers (neither destroyed nor deactivated) and Get()
+// what On(id, ...) reads; anything else (an object index, a selector, no number) is not an
+// instance id, and the caller asks instance_exists and On as usual.
+class InstanceRef {
+ public:
+  explicit InstanceRef(const Value& id);
+  bool IsInstanceId() const { return isId_; }
+  bool Live() const;
+  Value Get(InstanceSlot slot) const;
+  Value Get(BuiltinVar var) const;
+  // The object_index a read through the id gives, for a live instance.
+  double ObjectIndex() const;
+
+ private:
+  CInstance* in_ = nullptr;
+  bool isId_ = false;
+};
+
 // The running instance's own id and the other instance's id (the runtime's self and other ids).
 Value SelfId();
 Value OtherId();

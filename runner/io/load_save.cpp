@@ -31,9 +31,9 @@ bool ReportSaveAreaProblem() {
 }
 
 // Absolute, normalised form of a host path; false when ".." climbs above the root.
-bool AbsoluteOf(const std::string& path, std::string* out) {
+bool AbsoluteOf(const std::string& path, std::string* out, const std::string* current = nullptr) {
   std::string p = path;
-  if (p.empty() || p[0] != '/') p = Fs_CurrentDirectory() + "/" + p;
+  if (p.empty() || p[0] != '/') p = (current ? *current : Fs_CurrentDirectory()) + "/" + p;
   return FsPath_Normalise(p, out);
 }
 
@@ -155,9 +155,10 @@ void PathList_ClearAll() {
 void LoadSave_MapToBundle(char* dst, int capacity, const char* name) {
   if (dst && capacity > 0) dst[0] = '\0';
   if (!name || g_BundleFolder.empty()) return;
-  std::string full;
-  if (!AbsoluteOf(FsPath_ToSlashes(name), &full)) return;
+  // The current folder is asked once: a relative name is made absolute from it too.
   std::string current = Fs_CurrentDirectory();
+  std::string full;
+  if (!AbsoluteOf(FsPath_ToSlashes(name), &full, &current)) return;
   std::string result;
   // Already in the bundle: unchanged, so mapping twice gives the same path.
   if (FsPath_IsWithin(g_BundleFolder, full)) {
@@ -175,10 +176,10 @@ void LoadSave_MapToBundle(char* dst, int capacity, const char* name) {
 void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
   if (dst && capacity > 0) dst[0] = '\0';
   if (!name || g_SaveFolder.empty()) return;
-  std::string full;
-  bool normal = AbsoluteOf(FsPath_ToSlashes(name), &full);
-  bool picked = normal && PathList_Contains(PATHLIST_SAVE_PICKED, full.c_str());
   std::string current = Fs_CurrentDirectory();
+  std::string full;
+  bool normal = AbsoluteOf(FsPath_ToSlashes(name), &full, &current);
+  bool picked = normal && PathList_Contains(PATHLIST_SAVE_PICKED, full.c_str());
   std::string result;
   bool placed = true;
   if (!normal) {

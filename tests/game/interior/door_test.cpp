@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/interior_scripts.h"
@@ -16,6 +17,9 @@
 #include "game/script/script.h"
 #include "game/startup/crash.h"
 #include "interior_fixture.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "support/soak.h"
 
 using namespace game;
 
@@ -198,3 +202,138 @@ TEST_F(DoorTest, ABigRoomSealerIsReportedOnceNotEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stated check of an open door, one pass over the contents asking each entry's existence, object
+// and position as the scripts ask them: whether someone holds the door, and the names of the entries
+// that are gone, in list order.
+struct StatedCheck {
+  bool blocked = false;
+  std::vector<Value> missing;
+};
+StatedCheck CheckAsStated(const Value& door) {
+  StatedCheck out;
+  const Value ship = On(door, iv::Parent);
+  const Value fore = On(door, iv::Fore), starboard = On(door, iv::Starboard);
+  Value count = On(ship, iv::ContentsCount);
+  if (!count.IsNumber()) count = 0;
+  const Value contents = On(ship, iv::Contents);
+  for (Value i = 0; i < count; i += 1) {
+    Value thing = contents[i];
+    if (!(instance_exists(thing.Int()) && thing > 0)) {
+      out.missing.push_back(On(ship, iv::ContentsNames)[i]);
+      continue;
+    }
+    if (!(On(thing, bv::object_index) == oEnemy) && !(thing == Global(gv::Player))) continue;
+    if (abs(On(thing, iv::Fore) - fore) < 32 && abs(On(thing, iv::Starboard) - starboard) < 32) out.blocked = true;
+  }
+  return out;
+}
+
+}  // namespace
+
+// The door's own pass looks each instance id up once; over seeded contents lists holding guards and
+// the player on and around the 32-pixel edge, other things, destroyed and deactivated entries, object
+// indexes, texts, negative and fractional ids, a fractional count and a count past the list's end,
+// it answers as the stated pass: the same door held or closed, the same entries reported gone.
+TEST_F(DoorTest, TheDoorsOwnPassAnswersAsTheStatedCheckOverSeededContents) {
+  const double kOffsets[] = {0, 31.9, -31.9, 32, -32, 31.99999999999, 32.00000000001, 20, 47, -80};
+  const int32_t kThings[] = {oEnemy, oEnemy, oEnemy, oRescueAgent, oObjectiveEnemy, oLootAmmo, oFuelBarrel};
+  int held = 0, closed = 0, gone = 0;
+  for (int seed = 1; seed <= SweepCount(40, 8); ++seed) {
+    SCOPED_TRACE(seed);
+    CInstance* ship = Ship(100 + seed);
+    const Value door = FreeDoor(ship);
+    if (door == oNoone) continue;
+    const double fore = On(door, iv::Fore).Real(), starboard = On(door, iv::Starboard).Real();
+    uint32_t state = static_cast<uint32_t>(seed) * 2654435761u;
+    auto draw = [&state](uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    const int extra = 3 + static_cast<int>(draw(10));
+    for (int k = 0; k < extra; ++k) {
+      const double dFore = kOffsets[draw(std::size(kOffsets))];
+      const double dStarboard = kOffsets[draw(std::size(kOffsets))];
+      const uint32_t kind = draw(10);
+      if (kind == 0 && Global(gv::Player) == oNoone) {
+        PutPlayer(ship, fore + dFore, starboard + dStarboard);
+        continue;
+      }
+      const Value thing = PutAboard(ship, kThings[draw(std::size(kThings))], fore + dFore, starboard + dStarboard);
+      const double index = On(ship->id, iv::ContentsCount).Real() - 1;
+      if (kind == 1) {
+        // Destroyed, its entry left behind under a name of its own.
+        On(ship->id, iv::ContentsNames)[index] = "Gone " + std::to_string(seed) + "-" + std::to_string(k);
+        Run(qsl_Script_DestroyContents, {thing});
+        On(ship->id, iv::Contents)[index] = thing;
+        On(ship->id, iv::ContentsCount) = index + 1;
+      } else if (kind == 2) {
+        InstanceTable_Lookup(static_cast<int32_t>(thing.Int()))->deactivated = true;
+      } else if (kind == 3) {
+        const Value kOthers[] = {Value(oEnemy), Value(oNoone), Value("text"), Value(), Value(-5),
+                                 thing + 0.4, thing - 0.4};
+        On(ship->id, iv::Contents)[index] = kOthers[draw(std::size(kOthers))];
+        On(ship->id, iv::ContentsNames)[index] = "Odd " + std::to_string(seed) + "-" + std::to_string(k);
+      }
+    }
+    const uint32_t countKind = draw(4);
+    const double count = On(ship->id, iv::ContentsCount).Real();
+    if (countKind == 1) On(ship->id, iv::ContentsCount) = count - 0.5;
+    if (countKind == 2) On(ship->id, iv::ContentsCount) = count + 2;
+    Run(qsl_Script_OpenDoor, {door});
+    ASSERT_EQ(On(door, iv::Open).Real(), 1);
+    const StatedCheck expected = CheckAsStated(door);
+    StepDoor(door);
+    EXPECT_EQ(On(door, iv::Open).Real(), expected.blocked ? 1 : 0);
+    (expected.blocked ? held : closed) += 1;
+    if (!expected.missing.empty()) EXPECT_EQ(On(ship->id, iv::MissingThingName), expected.missing.back());
+    for (const Value& name : expected.missing) {
+      if (!name.IsString()) continue;
+      EXPECT_EQ(ReportsNaming("Non existing contents in door block check: " + name.Text()), 1) << name.Text();
+      ++gone;
+    }
+    for (const Value& thing : ContentsOf(ship, oEnemy))
+      if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(thing.Int()))) in->deactivated = false;
+    Global(gv::Player) = oNoone;
+    DiscardShip(ship);
+  }
+  // The seeds reach both answers and the reports.
+  EXPECT_GT(held, 0);
+  EXPECT_GT(closed, 0);
+  EXPECT_GT(gone, 0);
+}
+
+// One look-up of an instance id answers as the builtin and the reads through the id: live, then
+// deactivated (not there for instance_exists, still read), then destroyed (neither); an object
+// index or a text is no instance id.
+TEST_F(DoorTest, AnInstanceLookedUpOnceAnswersAsTheScriptsAsk) {
+  CInstance* ship = Ship(21);
+  const Value guard = PutAboard(ship, oEnemy, 123, 45);
+  auto agrees = [&](const Value& id, const char* when) {
+    SCOPED_TRACE(when);
+    const InstanceRef ref(id);
+    ASSERT_TRUE(ref.IsInstanceId());
+    EXPECT_EQ(ref.Live(), static_cast<bool>(instance_exists(id.Int())));
+    const Value fore = On(id, iv::Fore), object = On(id, bv::object_index);
+    EXPECT_EQ(ref.Get(iv::Fore).IsUndefined(), fore.IsUndefined());
+    if (!fore.IsUndefined()) EXPECT_EQ(ref.Get(iv::Fore), fore);
+    EXPECT_EQ(ref.Get(bv::object_index).IsUndefined(), object.IsUndefined());
+    if (ref.Live()) EXPECT_EQ(Value(ref.ObjectIndex()), object);
+  };
+  agrees(guard, "live");
+  agrees(guard + 0.4, "a fractional id");
+  EXPECT_TRUE(InstanceRef(guard).Live());
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(guard.Int()));
+  in->deactivated = true;
+  agrees(guard, "deactivated");
+  EXPECT_FALSE(InstanceRef(guard).Live());
+  EXPECT_EQ(InstanceRef(guard).Get(iv::Fore), Value(123));
+  in->deactivated = false;
+  Run(qsl_Script_DestroyContents, {guard});
+  agrees(guard, "destroyed");
+  EXPECT_TRUE(InstanceRef(guard).Get(iv::Fore).IsUndefined());
+  for (const Value& other : {Value(oEnemy), Value(oNoone), Value("text"), Value(), Value(-5)})
+    EXPECT_FALSE(InstanceRef(other).IsInstanceId());
+}
