@@ -3,8 +3,11 @@
 // fuel or none), their prompts, and the lifts drawn only while the interior shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "code/builtin_table.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -24,6 +27,25 @@ const char kLocked[] = "This is how you leave the station, but it's locked for t
 const char kRemote[] = "No pod here.#There's an option on the pause menu to remote control it.";
 const char kReplacement[] = "No pod here.#Replacement pods are available in our shops for weirdly reasonable prices!";
 
+// Where the character's file lies in the test save area (no galaxy folder).
+const char kCharacterFile[] = "Characters/Tessa Vale.dwc";
+
+// Each file opened for writing, with whether the player's pod was leaving its station then: the
+// real save opens the character's file, so this tells whether it was written before the undock.
+struct Written {
+  std::string path;
+  double podLeaving;
+};
+std::vector<Written> g_written;
+BuiltinFunction g_openWrite = nullptr;
+
+void RecordingOpenWrite(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const Value pod = Global(gv::PlayerShip);
+  const bool pod_made = pod.IsNumber() && !(pod == oNoone);
+  g_written.push_back({argc > 0 ? Value(args[0]).Text() : "", pod_made ? On(pod, iv::LeavingStation).Real() : -1});
+  g_openWrite(r, self, other, argc, args);
+}
+
 class LiftsTest : public FittingsTest {
  protected:
   LiftsTest() {
@@ -35,7 +57,32 @@ class LiftsTest : public FittingsTest {
     On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
     On(galaxy_->id, iv::GalaxyFolder) = "";
     Global(gv::SaveFileExtension) = ".dwc";
+    // The character played runs its own creation, named from one-name lists, so that it carries
+    // what the real save writes its file from (ammunition, inventory, statistics, pod fields). Its
+    // personal mission is over, so a save neither keeps nor reloads one.
+    Global(gv::Forenames)[0] = "Tessa";
+    Global(gv::ForenameCount) = 1;
+    Global(gv::Surnames)[0] = "Vale";
+    Global(gv::SurnameCount) = 1;
+    RunEvent(player_, 0, 0);
+    // Its creation leaves it on no ship: it stands aboard the building again, where the fixture
+    // listed it.
+    On(player_->id, iv::Parent) = building_->id;
+    On(player_->id, iv::Fore) = 0;
+    On(player_->id, iv::Starboard) = 0;
+    On(player_->id, iv::Controlling) = oNoone;
+    On(player_->id, iv::BrowsingShop) = oNoone;
+    On(player_->id, iv::PersonalMissionState) = 3;
+    host_.Errors().Clear();
+    g_written.clear();
+    g_openWrite = BuiltinTable_Entry(BuiltinTable_Find("file_text_open_write"))->body;
+    BuiltinTable_ReplaceBody("file_text_open_write", RecordingOpenWrite);
   }
+  ~LiftsTest() override {
+    BuiltinTable_ReplaceBody("file_text_open_write", g_openWrite);
+    g_written.clear();
+  }
+  std::string CharacterFile() const { return host_.SaveArea() + "/" + kCharacterFile; }
   // The pod in the given state (a station dock is state 2), its fuel reserve as given.
   CInstance* Pod(double state, double emergencyFuel) {
     CInstance* pod = Make(oPlayerShip, 1000, 1000);
@@ -124,11 +171,19 @@ TEST_F(LiftsTest, TheDockLiftTakesThePlayerToThePodDockedHereOrSaysWhyNot) {
     On(player_->id, iv::Status) = "Active";
     On(player_->id, iv::Save) = 1;
     On(player_->id, iv::CharacterFilename) = "";
+    std::filesystem::remove(CharacterFile());
+    g_written.clear();
     Use(lift);
     EXPECT_EQ(Update(), c.message) << c.name;
     EXPECT_EQ(UpdateSeconds(), c.seconds) << c.name;
+    // Taken to the pod, the character's file is written once, while the pod still lies docked.
     EXPECT_EQ(!(On(player_->id, iv::CharacterFilename) == ""), c.leaves) << c.name;
+    EXPECT_EQ(std::filesystem::exists(CharacterFile()), c.leaves) << c.name;
+    ASSERT_EQ(g_written.size(), c.leaves ? 1u : 0u) << c.name;
     if (c.leaves) {
+      EXPECT_EQ(g_written[0].path, "Characters\\Tessa Vale.dwc") << c.name;
+      EXPECT_EQ(g_written[0].podLeaving, 0) << c.name << ": saved after the pod began to undock";
+      EXPECT_EQ(On(player_->id, iv::Save).Real(), 0) << c.name;
       EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 1) << c.name;
       EXPECT_EQ(On(player_->id, iv::Controlling).Real(), pod->id) << c.name;
     } else {
@@ -139,15 +194,20 @@ TEST_F(LiftsTest, TheDockLiftTakesThePlayerToThePodDockedHereOrSaysWhyNot) {
     }
     EXPECT_EQ(On(lift->id, iv::Activate).Real(), 0) << c.name;
   }
-  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Empty() ? "" : host_.Errors().Reports()[0]);
 }
 
 TEST_F(LiftsTest, TheDockLiftDoesNothingUntilUsed) {
   CInstance* lift = Fitting(oStationDockLift);
   CInstance* pod = Pod(kPodStationDocked, 0);
+  On(player_->id, iv::Status) = "Active";
+  On(player_->id, iv::Save) = 1;
   Step(lift);
   EXPECT_EQ(On(pod->id, iv::LeavingStation).Real(), 0);
-  EXPECT_EQ(CallsOf("SaveActivePlayer"), 0u);
+  // Nothing is saved: no file is written and the character keeps its save pending.
+  EXPECT_TRUE(g_written.empty());
+  EXPECT_FALSE(std::filesystem::exists(CharacterFile()));
+  EXPECT_EQ(On(player_->id, iv::Save).Real(), 1);
   EXPECT_EQ(Update(), "");
 }
 
@@ -211,7 +271,12 @@ TEST_F(LiftsTest, TheBarStartsANewLife) {
   EXPECT_EQ(Global(gv::Player).Real(), player_->id);
   Use(bar);
   EXPECT_EQ(Global(gv::Player).Real(), oNoone);
+  // The station the character stood on is where the next life is chosen: it is in range and the
+  // character played is offered again among the choices.
+  EXPECT_EQ(On(station_->id, iv::InRange).Real(), 1);
+  EXPECT_EQ(On(player_->id, iv::CharSelectable).Real(), 1);
   EXPECT_EQ(On(bar->id, iv::Activate).Real(), 0);
+  EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Empty() ? "" : host_.Errors().Reports()[0]);
   const Value handle = On(bar->id, iv::UseHandle);
   Destroy(bar);
   EXPECT_FALSE(Run(qsl_Script_Exists, {handle}).Real() > 0.5);

@@ -6,6 +6,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"
+#include "game/generated/ui_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/startup.h"
 
@@ -29,6 +30,9 @@ void Interiors() {
   On(oFactionSovereign, iv::FactionCharacter) = oSovereignCharacter;
   Global(gv::StationOffsetScale) = 0.625;
   SetUpStationSeating();
+  // The interface's palette, which the start sets before anything: a new interior seats random
+  // characters, and the gadgets they are handed take their text colour from it on creation.
+  SetUpColours();
 }
 
 }  // namespace

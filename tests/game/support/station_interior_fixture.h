@@ -1,7 +1,7 @@
 // What building a station's interior needs of the game's start, for fixtures whose stations get
 // their interior built: the kit table a new ship's defaults buy from, stand-ins for the factions'
-// interior art (no interior mask, no decoration when none was read), each faction's visiting character, the lift offset scale and the
-// seat table. A fixture runs it as game code: Run(PrepareStationInteriors).
+// interior art (no interior mask, no decoration when none was read), each faction's visiting character, the lift offset scale, the
+// seat table and the interface's palette (the seated characters' gadgets are coloured from it). A fixture runs it as game code: Run(PrepareStationInteriors).
 #pragma once
 #include "game/script/script.h"
 
