@@ -16,12 +16,13 @@ using namespace game;
 
 namespace {
 const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "DrawInventoryListBox", "SetGlintShader",
-                                 "DrawKitUnderEnemy", "DrawKitOverEnemy"};
+                                 "DrawInventoryListBox", "SetGlintShader"};
 constexpr double kColumnX = 1440 - 500;
 
 // Instances made by the board's scripts (the guard previews and their weapons) are bare: their
-// create events are not run here, so a person gets the few fields its drawing and kit read.
+// create events are not run here, so a person gets the few fields its drawing and kit read: awake,
+// unhacked, a man (the faction's male look), and the heat sensor's reach and sprite scale a guard's
+// creation gives it.
 void BoardInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
   CInstance* made = GameHost::Current()->Create(static_cast<int32_t>(ScriptValue_ToReal(&args[2])),
                                                static_cast<float>(ScriptValue_ToReal(&args[0])),
@@ -37,6 +38,11 @@ void BoardInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValu
   for (int k = 0; k < 14; ++k) On(id, iv::Kit)[k] = 0;
   On(id, iv::AttachmentSlot) = "";
   On(id, iv::AttachmentName) = "";
+  On(id, iv::State) = "Patrolling";
+  On(id, iv::Hacked) = 0;
+  On(id, iv::Female) = 0;
+  On(id, iv::HeatSensorRange) = 130;
+  On(id, iv::HeatSensorSpriteScale) = 130.0 * 2 / 509;
   ScriptValue_SetReal(r, made->id);
 }
 }  // namespace
@@ -63,13 +69,19 @@ BoardTest::BoardTest() {
   On(faction_->id, iv::ArmourSkin) = "Male_SkinC_2";
   On(faction_->id, iv::ArmourHead) = "Head_HelmetB_1";
   On(faction_->id, iv::ArmourLegs) = "Legs04";
-  Global(gv::Factions)[0] = faction_->id;
+  // The table of factions holds their objects, as the game's does, so that the heads drawn for the
+  // guard previews are the Foundry's.
+  On(faction_->id, iv::FactionIndex) = 0;
+  Global(gv::Factions)[0] = oFactionFoundry;
   Global(gv::FactionCount) = 1;
 
   station_ = Make(oStation);
   building_ = Make(oMarker);
   On(building_->id, iv::Parent) = building_->id;
   On(building_->id, iv::MyStation) = station_->id;
+  // A station's building, as the game makes it: the guard previews stand in it, which draws their
+  // kit at the station's scale.
+  On(building_->id, iv::Station) = 1;
   computer_ = Make(oMissionComputer, 300, 300);
   const Value c = computer_->id;
   On(c, iv::Parent) = building_->id;
@@ -128,7 +140,7 @@ CInstance* BoardTest::Offer(const std::string& description, double pay, double b
   On(s, iv::KeycardGuardRole) = 1;
   On(s, iv::TargetRole) = 2;
   On(s, iv::HasIntel) = 0;
-  On(s, iv::FactionObject) = faction_->id;
+  On(s, iv::FactionObject) = oFactionFoundry;
   On(s, iv::DifficultyLogCount) = 0;
   On(s, iv::Objective) = Make(oMarker)->id;
 
@@ -171,6 +183,10 @@ void BoardTest::GivePreviews() {
     On(id, iv::LegFrame) = 0;
     On(id, iv::InventoryCount) = 0;
     On(id, iv::InventorySelection) = 0;
+    On(id, iv::State) = "Patrolling";
+    On(id, iv::Hacked) = 0;
+    On(id, iv::HeatSensorRange) = 130;
+    On(id, iv::HeatSensorSpriteScale) = 130.0 * 2 / 509;
     for (int k = 0; k < 14; ++k) On(id, iv::Kit)[k] = Value(On(ship, iv::GuardKit)(role, k));
     On(computer_->id, role == 0 ? iv::GuardA : iv::GuardB) = id;
   }

@@ -40,8 +40,7 @@ constexpr int kWidth = 1280, kHeight = 720;  // the game test host's view port
 constexpr int kSelected = 5;                 // the board's last offer: an assassination with an Enigma clause
 
 const char* const kPictureAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "DrawKitUnderEnemy", "DrawKitOverEnemy",
-                                 "SetGlintShader"};
+                                        "SetGlintShader"};
 
 struct BoardFrames {
   std::vector<board_scene::Drawn> details, guards;
@@ -68,6 +67,13 @@ class BoardPictureRecorder : public MissionsTest {
     On(cursor->id, iv::GUIy) = -100;
     On(oGalaxy, iv::LiberationProgress) = 0.3;
     const Value c = computer_->id;
+    // The computer stands in the home station's building, as the game places it, so the guard
+    // previews' kit is drawn at the station's scale.
+    CInstance* building = Make(oMarker);
+    On(building->id, iv::Parent) = building->id;
+    On(building->id, iv::Station) = 1;
+    On(building->id, iv::MyStation) = Global(gv::HomeStation);
+    On(c, iv::Parent) = building->id;
     On(c, iv::SelectedMission) = Value(On(c, iv::Missions)[kSelected]);
     On(c, iv::Mode) = "Mission Details";
     On(c, iv::DetailsScrollY) = 0;

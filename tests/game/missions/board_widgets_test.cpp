@@ -176,6 +176,38 @@ TEST_F(BoardWidgetsTest, APreviewKeepsItsAngleOnScreenAndTheKeycardRoleShowsTheC
   EXPECT_TRUE(board_scene::Recording::Sprites().empty());
 }
 
+// The kit is drawn by the guards' own kit scripts at the preview's scale (a preview at 0.5 is twice
+// a person's 0.25); in the station's building the sensor ring shrinks to a third of the sprite
+// scale, whatever the preview's scale.
+TEST_F(BoardWidgetsTest, APreviewsKitIsDrawnAtItsScaleAndTheSensorRingAtTheStationsScale) {
+  CInstance* m = Offer("Offer", 100, 0, 0);
+  Select(m);
+  const Value ship = On(m->id, iv::Ship);
+  On(ship, iv::GuardKit)(2, 7) = 1;  // heat sensor
+  On(ship, iv::GuardKit)(2, 4) = 1;  // shield
+  GivePreviews();
+  const Value boss = On(computer_->id, iv::GuardB);
+  const double sensor = 130.0 * 2 / 509;
+  struct Case {
+    double station, ringScale;
+  } cases[] = {{1, sensor / 3}, {0, sensor * 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.station);
+    On(building_->id, iv::Station) = c.station;
+    board_scene::Recording::Clear();
+    Run(qsl_Script_DrawGuardPreviewAt, {boss, 500, 100, 0.5, 0}, m);
+    const std::vector<Scene> sprites = board_scene::Recording::Sprites();
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0].sprite, sGuardHeatSensor);
+    EXPECT_DOUBLE_EQ(sprites[0].xscale, c.ringScale);
+    EXPECT_EQ(sprites[0].x1, 500);
+    EXPECT_EQ(sprites[0].blend, 1);
+    EXPECT_EQ(sprites[1].sprite, sShieldBubble);
+    EXPECT_DOUBLE_EQ(sprites[1].xscale, 1);
+    EXPECT_EQ(sprites[1].y1, 100);
+  }
+}
+
 TEST_F(BoardWidgetsTest, ShipHazardsArmourBeforeShields) {
   CInstance* m = Offer("Offer", 100, 0, 0);
   const Value ship = On(m->id, iv::Ship);
