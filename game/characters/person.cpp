@@ -13,6 +13,7 @@
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "game/generated/world_scripts.h"
 
 namespace game {

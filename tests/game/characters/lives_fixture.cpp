@@ -46,14 +46,6 @@ Value Secondary(const std::vector<Value>& a) {
   On(a[1], iv::SecondaryItem) = a[0];
   return {};
 }
-// The scenario takes the defector off the station before the station's interior goes.
-Value Scenario(const std::vector<Value>&) {
-  Value player = Global(gv::Player);
-  RemoveFromParentsContents(player);
-  On(player, iv::Parent) = player;
-  return {};
-}
-
 struct Answered {
   const char* name;
   AwaitedScriptAnswer answer;
@@ -64,7 +56,6 @@ const Answered kAnswers[] = {
     {"SendCapturedCharacterToWorkshop", SendToWorkshop},
     {"AssignAsPrimaryItem", Primary},
     {"AssignAsSecondaryItem", Secondary},
-    {"CreateScenario", Scenario},
 };
 
 }  // namespace lives_fixture_local

@@ -3,8 +3,8 @@
 // interior is a generated ship, its residential lift, a galaxy of activated stations, the menu
 // controller and the cursor; the seat table and the factions' interior art as the game start
 // leaves them, so the seats and a station interior built for a new life are the real ones; and
-// answers for what is built elsewhere: strongholds, the workshop, the inventory's primary and
-// secondary slots and the defection scenario.
+// answers for what is built elsewhere: strongholds, the workshop and the inventory's primary and
+// secondary slots.
 #pragma once
 #include <cstdint>
 #include <set>

@@ -11,6 +11,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "lives_fixture.h"
 #include "value/random.h"
@@ -132,6 +133,15 @@ TEST_F(LifeTest, ThePodComesBackAsItWasSaved) {
       On(ch->id, iv::PodSaveState) = c.saveState;
       On(ch->id, iv::IsChallengeCharacter) = c.challenge;
       On(ch->id, iv::ChallengeFilename) = "";
+      if (c.challenge) {
+        // The challenge file the character comes from, holding its mission.
+        CInstance* source = Character("Vex", "Orrin");
+        GiveMission(source);
+        SaveAs(source, "Galaxy 1\\Characters\\Challenge.dat", 0);
+        Run(qsl_Script_DestroyContents, {source->id});
+        for (CInstance* m : LiveOf(oMission)) Run(qsl_Script_DestroyContents, {m->id});
+        On(ch->id, iv::ChallengeFilename) = "Galaxy 1\\Characters\\Challenge.dat";
+      }
       On(ch->id, iv::SpecialPodType) = 0;
       On(ch->id, iv::PodSkin) = 0;
       On(ch->id, iv::PodThrustColour) = c.thrust;
@@ -154,7 +164,9 @@ TEST_F(LifeTest, ThePodComesBackAsItWasSaved) {
       if (c.thrust != -1) EXPECT_EQ(Get(pod, iv::ThrustColour), c.thrust) << c.what;
       EXPECT_EQ(Get(pod, iv::DockedStation) == home_->id, c.docked) << c.what;
       if (c.challenge) {
-        EXPECT_EQ(Calls("CreateScenario"), 1);
+        // The scenario is set up: its mission read, accepted and running.
+        EXPECT_EQ(Get(ch, iv::PersonalMissionState), 2);
+        EXPECT_EQ(Value(Global(gv::Mission)), On(ch->id, iv::PersonalMission));
         EXPECT_TRUE(Destroyed(interior_->id));  // the challenge station's interior goes
         EXPECT_EQ(Get(home_, iv::InRange), 0);
       }

@@ -21,23 +21,20 @@ using namespace game;
 namespace {
 
 bool g_PagesInTutorial = false;
-bool g_PagesDefection = false;
 Value PagesInTutorial(const std::vector<Value>&) { return g_PagesInTutorial; }
-Value PagesDefection(const std::vector<Value>&) { return g_PagesDefection; }
 
 class MenuPagesTest : public UiTest {
  protected:
   MenuPagesTest() {
-    g_PagesInTutorial = g_PagesDefection = false;
+    g_PagesInTutorial = false;
     Answer();
   }
   // Forgetting the calls forgets the answers too.
   void Answer() {
     AnswerAwaitedScript("InTutorial", PagesInTutorial);
-    AnswerAwaitedScript("IsDefectionReloadable", PagesDefection);
   }
   ~MenuPagesTest() override {
-    for (const char* name : {"InTutorial", "IsDefectionReloadable"}) AnswerAwaitedScript(name, nullptr);
+    AnswerAwaitedScript("InTutorial", nullptr);
   }
   int Calls(const std::string& name) const {
     const std::vector<std::string>& calls = AwaitedScriptCalls();
@@ -101,13 +98,16 @@ TEST_F(MenuPagesTest, ThePauseMenuOffersWhatTheGalaxyTheTutorialAndThePlayerAllo
        {"Play time: 1h 2m", "Replay tutorial", "Change character", "Change galaxy", "Restart defectionD7", "Options",
         "Report a bug", "Credits", "Quit", "Resume", notes}},
   };
-  Global(gv::CurrentDefectorID) = "D7";
+  CInstance* defectorStation = Make(oStation);
   for (const Case& c : cases) {
     On(galaxy_->id, iv::Over) = c.over;
     g_PagesInTutorial = c.tutorial;
     // A character is played, or none.
     Global(gv::Player) = c.player ? Value(Make(oPlayer)->id) : Value(oNoone);
-    g_PagesDefection = c.defection;
+    // A defection started last, remembered, or none.
+    Global(gv::CurrentDefectorStation) = c.defection ? Value(defectorStation->id) : Value(oNoone);
+    Global(gv::CurrentDefectorFilename) = c.defection ? "Scenarios\\Challenges\\007.dat" : "";
+    Global(gv::CurrentDefectorID) = c.defection ? "D7" : "";
     SetMenu(iv::ResumeMode, c.resume);
     EXPECT_EQ(Page("Menu"), c.labels) << c.over << c.tutorial << c.player;
   }
