@@ -231,9 +231,13 @@ TEST_F(MeleeAttackTest, TheGuardsWithinTheHitSoundHearItAndNobodyHearsItInSpace)
     for (CInstance* g : {near, far}) On(g->id, iv::RespondingSignal) = 0;
     RefreshContentsGrid(open_);
     if (!aboard) On(hitter->id, iv::Parent) = hitter->id;
-    Strike(hitter, weapon, Target());
+    CInstance* target = Target();
+    const size_t errors = host_.Errors().Messages().size();
+    Strike(hitter, weapon, target);
     EXPECT_EQ(V(near, iv::RespondingSignal), aboard ? 1 : 0) << aboard;
     EXPECT_EQ(V(far, iv::RespondingSignal), 0) << aboard;
+    // Adrift there is no ship to look through for guards at all.
+    EXPECT_EQ(host_.Errors().Messages().size(), errors) << aboard << " " << host_.Errors().Last();
   }
 }
 
