@@ -4,6 +4,9 @@
 // two questions about what a person holds.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engaged_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -21,6 +24,7 @@ class ChasingMeleeTest : public EngagedTest {
   // A guard on the open ship with the player `distance` pixels fore of it.
   CInstance* ChaserAt(double distance) {
     CInstance* guard = Guard(open_, 200, 112);
+    Wrench(guard);
     Player(open_, 200 + distance, 112);
     On(player_->id, iv::LegAngle) = 77;
     On(guard->id, iv::SecondsUntilMeleeAttackReady) = 0;
@@ -29,11 +33,7 @@ class ChasingMeleeTest : public EngagedTest {
     return guard;
   }
   bool HasPath(CInstance* g) const { return Value(path_exists(Value(On(g->id, iv::MyPath)))).Real() > 0.5; }
-  int HitsOn(CInstance* victim) const {
-    int n = 0;
-    for (const Hit& h : hits_) n += h.victim == victim->id ? 1 : 0;
-    return n;
-  }
+  static int HitsOn(CInstance* victim) { return Struck(victim) ? 1 : 0; }
 };
 
 TEST_F(ChasingMeleeTest, BelowThirtyTwoPixelsTheGuardStopsAndSwingsAtThirtyTwoItRuns) {
@@ -42,7 +42,6 @@ TEST_F(ChasingMeleeTest, BelowThirtyTwoPixelsTheGuardStopsAndSwingsAtThirtyTwoIt
     bool inReach;
   } cases[] = {{0.5, true}, {31.9, true}, {32, false}, {120, false}};
   for (const auto& c : cases) {
-    hits_.clear();
     CInstance* guard = ChaserAt(c.distance);
     On(guard->id, iv::ForeSpeed) = 50;
     Run(qsl_Script_ChasePlayer, {}, guard);
@@ -73,7 +72,7 @@ TEST_F(ChasingMeleeTest, AGuardInReachWhoseSwingRecoversStopsWithoutSwinging) {
   Run(qsl_Script_ChasePlayer, {}, guard);
   EXPECT_EQ(On(guard->id, iv::ForeSpeed).Real(), 0);
   EXPECT_EQ(On(guard->id, iv::Animation).Text(), "Running");
-  EXPECT_TRUE(hits_.empty());
+  EXPECT_FALSE(Struck(player_));
 }
 
 TEST_F(ChasingMeleeTest, APlayerNoPathReachesBlocksTheChaseAndTheGuardOnlyKeepsClear) {
@@ -83,7 +82,7 @@ TEST_F(ChasingMeleeTest, APlayerNoPathReachesBlocksTheChaseAndTheGuardOnlyKeepsC
   Run(qsl_Script_ChasePlayer, {}, guard);
   EXPECT_EQ(On(guard->id, iv::ChasePathBlocked).Real(), 1);
   EXPECT_FALSE(HasPath(guard));
-  EXPECT_TRUE(hits_.empty());
+  EXPECT_FALSE(Struck(player_));
   // The next call that finds a way clears it again.
   Place(player_, 300, 112);
   Run(qsl_Script_ChasePlayer, {}, guard);
@@ -92,9 +91,7 @@ TEST_F(ChasingMeleeTest, APlayerNoPathReachesBlocksTheChaseAndTheGuardOnlyKeepsC
 
 TEST_F(ChasingMeleeTest, ASwingHitsEveryConsciousPersonAboardNearerThanFortyPixels) {
   CInstance* attacker = Guard(open_, 300, 112);
-  CInstance* weapon = Make(oWrench);
-  On(attacker->id, iv::Inventory)[0] = weapon->id;
-  On(attacker->id, iv::InventoryCount) = 1;
+  Wrench(attacker);
   Player(open_, 300 + 39.9, 112);
   const struct {
     double fore, starboard;
@@ -116,23 +113,27 @@ TEST_F(ChasingMeleeTest, ASwingHitsEveryConsciousPersonAboardNearerThanFortyPixe
   CInstance* elsewhere = Guard(ship_, 10, 10);
   On(elsewhere->id, bv::x) = On(attacker->id, bv::x);
   On(elsewhere->id, bv::y) = On(attacker->id, bv::y);
-  On(attacker->id, iv::SwingHit) = 1;
+  On(attacker->id, iv::SwingHit) = 0;
   Run(qsl_Script_CanHitPeople, {}, attacker);
-  EXPECT_EQ(On(attacker->id, iv::SwingHit).Real(), 0);
+  // The swing landed: the strikes mark it.
+  EXPECT_EQ(On(attacker->id, iv::SwingHit).Real(), 1);
   EXPECT_EQ(HitsOn(player_), 1);
   for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(HitsOn(made[i]), people[i].hit ? 1 : 0) << i;
   EXPECT_EQ(HitsOn(attacker), 0);
   EXPECT_EQ(HitsOn(elsewhere), 0);
-  for (const Hit& h : hits_) {
-    EXPECT_EQ(h.attacker, attacker->id);
-    EXPECT_EQ(h.weapon, weapon->id);
-    // The hit runs as its victim.
-    EXPECT_EQ(h.self, h.victim);
+  // One strike a person hit, each by the attacker with its wrench.
+  const std::vector<std::string> lines = BlackBoxLines();
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string attackerName = On(attacker->id, iv::Name).Text();
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind(attackerName + " knocked ", 0), 0u) << line;
+    EXPECT_NE(line.find(" unconscious with a Wrench."), std::string::npos) << line;
   }
 }
 
 TEST_F(ChasingMeleeTest, GodModeSparesThePlayerButNotTheOthersInReach) {
   CInstance* attacker = Guard(open_, 300, 112);
+  Wrench(attacker);
   Player(open_, 310, 112);
   CInstance* other = Guard(open_, 290, 112);
   On(other->id, iv::State) = "Sentry";
@@ -144,6 +145,7 @@ TEST_F(ChasingMeleeTest, GodModeSparesThePlayerButNotTheOthersInReach) {
 
 TEST_F(ChasingMeleeTest, TheTorsoFrameOfEachPersonGoesWithItsNearness) {
   CInstance* attacker = Guard(open_, 300, 112);
+  Wrench(attacker);
   CInstance* touching = Guard(open_, 300, 112);
   CInstance* half = Guard(open_, 316, 112);
   CInstance* far = Guard(open_, 332, 112);

@@ -85,6 +85,8 @@ TEST_F(ConfrontingChasingTest, AFasterFireRateFiresSooner) {
 
 TEST_F(ConfrontingChasingTest, AnUnarmedGuardChasesOnlyOnceItRecognisesAndSwingsWithinReach) {
   CInstance* guard = Sentry();
+  // No gun: a wrench to swing.
+  Wrench(guard);
   double before = 0;
   int firstHit = 0;
   double distanceAtHit = 0, distanceBefore = 0;
@@ -95,7 +97,7 @@ TEST_F(ConfrontingChasingTest, AnUnarmedGuardChasesOnlyOnceItRecognisesAndSwings
     if (frame_ == 3) EXPECT_EQ(State(guard), "Chasing");
     // Before recognition it turns to look but does not close in.
     if (frame_ > 3 && frame_ < 33) ASSERT_NEAR(On(guard->id, iv::Fore).Real(), 100, 1e-6) << frame_;
-    if (!hits_.empty()) {
+    if (player_ && Struck(player_)) {
       firstHit = frame_;
       distanceAtHit = before;
     } else {
@@ -104,8 +106,10 @@ TEST_F(ConfrontingChasingTest, AnUnarmedGuardChasesOnlyOnceItRecognisesAndSwings
   }
   ASSERT_GT(firstHit, 33);
   EXPECT_EQ(State(guard), "Chasing");
-  EXPECT_EQ(hits_[0].victim, player_->id);
-  EXPECT_EQ(hits_[0].attacker, guard->id);
+  const std::vector<std::string> lines = BlackBoxLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], On(guard->id, iv::Name).Text() + " knocked " + On(player_->id, iv::Name).Text() +
+                          " unconscious with a Wrench.");
   // The swing came in the first frame that began within 32 pixels.
   EXPECT_LT(distanceAtHit, 32);
   EXPECT_GE(distanceBefore, 32);

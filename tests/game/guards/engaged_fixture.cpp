@@ -5,6 +5,7 @@
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/script/script.h"
 
@@ -17,11 +18,9 @@ EngagedTest::EngagedTest() {
   On(oTime, iv::EnemyTargetPriority) = 0;
   On(oTime, iv::CurrentTimeScalePriority) = -1;
   On(oTime, iv::TargetTimeScale) = 1;
-  // The hit itself belongs to the items; what reaches it is recorded, with the instance it runs as.
-  Answer("MeleeAttack", [this](const std::vector<Value>& a) {
-    hits_.push_back({a[0].Real(), a[1].Real(), a[2].Real(), SelfId().Real()});
-    return Value();
-  });
+  blackBox_ = Make(oBlackBox);
+  Run(qsl_Object_oBlackBox_Create_0, {}, blackBox_);
+  On(blackBox_->id, iv::BlackBoxCount) = 0;  // without its own opening line
   Answer("IsObjective", [](const std::vector<Value>&) { return Value(0); });
 }
 
@@ -43,6 +42,27 @@ CInstance* EngagedTest::Arm(CInstance* guard) {
   On(guard->id, iv::InventorySelection) = 0;
   guns_.push_back(gun);
   return gun;
+}
+
+CInstance* EngagedTest::Wrench(CInstance* guard) {
+  CInstance* wrench = Create(oWrench);
+  On(wrench->id, iv::Owner) = guard->id;
+  On(guard->id, iv::Inventory)[0] = wrench->id;
+  On(guard->id, iv::InventoryCount) = 1;
+  On(guard->id, iv::InventorySelection) = 0;
+  return wrench;
+}
+
+bool EngagedTest::Struck(CInstance* person) { return On(person->id, iv::DamageSignal).Real() > 0.5; }
+
+std::vector<std::string> EngagedTest::BlackBoxLines() const {
+  std::vector<std::string> lines;
+  const double n = On(blackBox_->id, iv::BlackBoxCount).Real();
+  for (int i = 0; i < n; ++i) {
+    const std::string line = Value(On(blackBox_->id, iv::BlackBoxText)[i]).Text();
+    lines.push_back(line.substr(line.find(' ') + 1));
+  }
+  return lines;
 }
 
 void EngagedTest::Frame(std::initializer_list<CInstance*> guards) {

@@ -75,6 +75,9 @@ CInstance* GuardTest::Player(CInstance* ship, double fore, double starboard) {
   On(id, iv::ForeSpeed) = 0;
   On(id, iv::StarboardSpeed) = 0;
   On(id, iv::MySaviour) = oNoone;
+  On(id, iv::DamageSignal) = 0;
+  On(id, iv::DamageMask) = 0;
+  On(id, iv::Name) = "Ada";
   On(id, iv::SecondsSinceSeen) = 5;
   On(id, bv::image_angle) = 0;
   Global(gv::Player) = id;

@@ -20,7 +20,8 @@ class GuardTest : public PeopleTest {
   // A guard made by its creation (its random draws included), aboard at (fore, starboard), marked
   // as equipped so that its first step gives it nothing.
   CInstance* Guard(CInstance* ship, double fore, double starboard, double facing = 0);
-  // The player, placed without his creation, a threat, standing still, facing room angle 0.
+  // The player "Ada", placed without his creation, a threat, standing still, facing room angle 0,
+  // with no hit on him.
   CInstance* Player(CInstance* ship, double fore, double starboard);
   // Moves an instance aboard to (fore, starboard), its room position too.
   void Place(CInstance* in, double fore, double starboard);

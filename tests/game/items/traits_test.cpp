@@ -128,6 +128,9 @@ TEST_F(TraitsTest, ConcussiveTakesTheLethalFlagAndTraitOffAGun) {
 
 TEST_F(TraitsTest, DamageTraitsReachEveryItemThroughTheMask) {
   CInstance* wrench = Item(oWrench);
+  // Without the traits its creation gave it.
+  On(wrench->id, iv::TraitCount) = 0;
+  On(wrench->id, iv::WeaponDamageMask) = 0;
   EXPECT_EQ(Add("Lethal", wrench), 1);
   EXPECT_EQ(Add("Ignores Shields", wrench), 1);
   EXPECT_EQ(Mask(wrench), 1 | 8);
@@ -194,6 +197,9 @@ TEST_F(TraitsTest, TeleporterModesMeleeAndPodTraits) {
   EXPECT_EQ(Text(teleporter, iv::AttachmentName), "Weapons/Pistol_8");
 
   CInstance* sword = Item(oSword);
+  On(sword->id, iv::TraitCount) = 0;
+  On(sword->id, iv::AimRange) = 0;
+  On(sword->id, iv::HitHumanSoundRadius) = 200;
   EXPECT_EQ(Add("Long Dash Range", sword), 1);
   EXPECT_EQ(Get(sword, iv::AimRange), 256);
   EXPECT_EQ(Add("Quiet Strike", sword), 1);

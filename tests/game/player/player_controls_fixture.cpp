@@ -175,6 +175,11 @@ Value PlayerControlsTest::GuardAt(double fore, double starboard, const char* sta
   On(id, iv::State) = state;
   On(id, iv::NewState) = state;
   On(id, iv::Name) = "Guard " + std::to_string(guard->id);
+  // No kit and no hit yet, as a guard's creation leaves it.
+  for (int k = 0; k < 14; ++k) On(id, iv::Kit)[k] = 0;
+  On(id, iv::Hacked) = 0;
+  On(id, iv::DamageSignal) = 0;
+  On(id, iv::DamageMask) = 0;
   Run(qsl_Script_AddToParentsContents, {id});
   return id;
 }

@@ -49,7 +49,8 @@ class PlayerControlsTest : public PersonTest {
   std::vector<std::vector<game::Value>> Args(const std::string& name) const;
   void Forget();
 
-  // A conscious guard aboard at a ship point, in the room where that point is, in the contents.
+  // A conscious guard aboard at a ship point, in the room where that point is, in the contents,
+  // with no kit and no hit on it.
   game::Value GuardAt(double fore, double starboard, const char* state = "Idle");
   // An item of the object in the character's inventory slot `slot` (the inventory grows to hold it).
   game::Value ItemInSlot(int32_t objectIndex, int slot);

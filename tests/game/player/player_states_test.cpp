@@ -28,7 +28,7 @@ namespace {
 class PlayerStatesTest : public PlayerControlsTest {
  protected:
   PlayerStatesTest() {
-    for (const char* s : {"SetBlackoutStrength", "PlaySound", "MeleeAttack", "AlertBar", "CloseInventoryMenu",
+    for (const char* s : {"SetBlackoutStrength", "PlaySound", "AlertBar", "CloseInventoryMenu",
                           "GetSucked", "PlayerRemoteControls"})
       Answer(s, Value());
     for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting, iv::ScriptedSignal, iv::GettingUp,
@@ -250,6 +250,9 @@ class DashingTest : public PlayerStatesTest {
  protected:
   DashingTest() {
     weapon_ = ItemInSlot(oWrench, 0);
+    // A wrench as its creation makes it, its numbers then set for these tests.
+    RunEvent(InstanceTable_Lookup(static_cast<int32_t>(weapon_.Int())), 0, 0);
+    On(weapon_, iv::Owner) = id_;
     On(weapon_, iv::DashSpeed) = 1200;
     On(weapon_, iv::AimRange) = 256;
     On(weapon_, iv::SecondsBetweenUses) = 0.7;
@@ -307,11 +310,13 @@ TEST_F(DashingTest, TheSweepHitsOnlyAGuardStrictlyWithinReachAndInFront) {
     On(id_, iv::TorsoFrame) = -1;
     // The first step of the dash already sweeps its path.
     Start();
-    EXPECT_EQ(Calls("MeleeAttack"), c.hit ? 1 : 0) << c.what;
+    EXPECT_EQ(On(guard, iv::DamageSignal).Real(), c.hit ? 1 : 0) << c.what;
     EXPECT_EQ(Get(iv::HitSomeoneYet), c.hit ? 1 : 0) << c.what;
     if (c.hit) {
-      EXPECT_EQ(Args("MeleeAttack")[0][2].Real(), guard.Real()) << c.what;
-      EXPECT_EQ(Get(iv::TorsoFrame), 60) << c.what;
+      EXPECT_EQ(On(guard, iv::DamageMask).Real(), On(weapon_, iv::WeaponDamageMask).Real()) << c.what;
+      // The swing frame gave way to the weapon's recovery, played from its start.
+      EXPECT_EQ(Get(iv::TorsoFrame), 0) << c.what;
+      EXPECT_EQ(V(iv::ReturnToTorsoAnim).Text(), "WrenchIdle") << c.what;
       EXPECT_EQ(On(weapon_, iv::SecondsUntilReady).Real(), 0.7) << c.what;
     }
     On(guard, iv::State) = "Down";
@@ -416,7 +421,7 @@ TEST_F(DashingTest, ADashWhoseWeaponIsGoneIsAPlainLunge) {
   On(id_, iv::ForeSpeed) = 1200;
   On(id_, iv::StarboardSpeed) = 0;
   Dash();
-  EXPECT_EQ(Calls("MeleeAttack"), 0);
+  EXPECT_EQ(On(guard, iv::DamageSignal).Real(), 0);
   EXPECT_EQ(Get(iv::HitSomeoneYet), 0);
   // No reach left to run out: it brakes at once.
   EXPECT_NEAR(Get(iv::ForeSpeed), 1200 - 400, 1e-6);

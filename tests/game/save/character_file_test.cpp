@@ -123,7 +123,9 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
   const Value sword = On(id, iv::Stash)[0];
   EXPECT_EQ(Real(sword, bv::object_index), oSword);
   EXPECT_EQ(Text(sword, iv::Name), "Old Blade");
-  EXPECT_EQ(TraitsOf(sword), (std::vector<std::string>{"Ignores Armour"}));
+  // The traits its creation gives a longblade, then the one it was saved with.
+  EXPECT_EQ(TraitsOf(sword),
+            (std::vector<std::string>{"Lethal", "Slow Recovery", "Long Dash Range", "Quiet Strike", "Ignores Armour"}));
   EXPECT_EQ(Real(sword, iv::Rarity), 3);
   EXPECT_EQ(Real(sword, iv::TextColour), Global(gv::RarityColours)[3].Real());
 
@@ -326,8 +328,9 @@ TEST_F(CharacterFileRoundTrip, OnlyTheFirstTwoAmmunitionCountsAreLoaded) {
   for (int a = 0; a < 4; ++a) EXPECT_EQ(On(ada->id, iv::Ammo)[a].Real(), expected[a]) << a;
 }
 
-// A plain item of this player's own, saved without an owner, is the section line, seven key lines
-// and an empty line; an item that does not exist writes nothing.
+// A plain item of this player's own, saved without an owner, is the section line, seven key lines,
+// a line a trait (a wrench's creation gives it three) and an empty line; an item that does not exist
+// writes nothing.
 TEST_F(CharacterFileRoundTrip, APlainItemBlockAndAMissingOne) {
   CInstance* wrench = NewItem(oWrench);
   On(wrench->id, iv::Name) = "Wrench";
@@ -341,7 +344,8 @@ TEST_F(CharacterFileRoundTrip, APlainItemBlockAndAMissingOne) {
   file_text_close(file);
   EXPECT_EQ(Bytes("Item.txt"),
             "<Item>\r\nType = oWrench\r\nName = Wrench\r\nBaseName = Wrench\r\nTimesUsed = 0\r\nValue = 12.50\r\n"
-            "Rarity = 1\r\nTextColour =   0,  0,255\r\n\r\n");
+            "Rarity = 0\r\nTextColour =   0,  0,255\r\nTrait = Slow Recovery\r\nTrait = Long Dash Range\r\n"
+            "Trait = Concussive\r\n\r\n");
 }
 
 // The playing character's pod fields come from the live pod; without a pod they are reset.
