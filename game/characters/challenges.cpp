@@ -6,7 +6,9 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 
@@ -68,6 +70,29 @@ GAME_SCRIPT(AssignChallengeCharactersToStations) {
   file_find_close();
   ds_priority_destroy(ordinary);
   ds_priority_destroy(special);
+  return {};
+}
+
+// Not called by any flow of the game; kept for the roster code. A completed challenge, or one
+// whose file is gone, only logs.
+GAME_SCRIPT(CreateChallengeCharacterForStation) {
+  Value station = Arg(0), fore = Arg(1), starboard = Arg(2);
+  Value file = On(station, iv::ChallengeFilename);
+  DebugLog("Challenge name: ", file, "completed", On(station, iv::ChallengeCompleted), "Challenge");
+  if (file == "" || On(station, iv::ChallengeCompleted) || !file_exists(file)) return {};
+  DebugLog("Loading challenge: ", file, "Challenge");
+  Value character = instance_create(0, 0, oPlayer);
+  for (With w(character); w.Next();) {
+    Self(iv::ChallengeFilename) = file;
+    Self(iv::ChallengeStation) = station;
+    LoadCharacterFromFile(file, false);
+    Self(iv::Parent) = On(station, iv::MyBuilding);
+    Self(iv::CharSelectable) = 1;
+    AddToParentsContents(SelfId());
+    Self(iv::Fore) = fore;
+    Self(iv::Starboard) = starboard;
+    Self(iv::IsChallengeCharacter) = 1;
+  }
   return {};
 }
 

@@ -17,6 +17,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/characters_scripts.h"
+#include "game/generated/player_scripts.h"
 
 namespace game {
 

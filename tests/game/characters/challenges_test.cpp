@@ -12,6 +12,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
 #include "lives_fixture.h"
 #include "value/random.h"
 
@@ -106,6 +107,49 @@ TEST_F(ChallengesTest, AStationThatUnlocksATechnologyMayTakeASpecialFileInTheSpe
   }
   EXPECT_GT(special, 4);  // a chance of 0.4
   EXPECT_LT(special, 22);
+}
+
+}  // namespace
+
+namespace {
+
+// Seating a station's challenge character: loaded from its file aboard the station's interior at
+// the place given, unless the challenge is completed or its file is gone.
+TEST_F(ChallengesTest, AStationsChallengeCharacterIsSeatedOnlyWhileItsFileStandsAndItIsNotCompleted) {
+  const std::string path = "Scenarios\\Challenges\\Seat.dat";
+  CInstance* source = Character("Vex", "Orrin");
+  SaveAs(source, path, 0);
+  Run(qsl_Script_DestroyContents, {source->id});
+  On(home_->id, iv::MyBuilding) = interior_->id;
+  const struct {
+    const char* what;
+    const char* file;
+    double completed;
+    bool seated;
+  } cases[] = {
+      {"completed", "Scenarios\\Challenges\\Seat.dat", 1, false},
+      {"no file named", "", 0, false},
+      {"the file gone", "Scenarios\\Challenges\\Gone.dat", 0, false},
+      {"open", "Scenarios\\Challenges\\Seat.dat", 0, true},
+  };
+  for (const auto& c : cases) {
+    const int before = Count(oPlayer);
+    On(home_->id, iv::ChallengeFilename) = c.file;
+    On(home_->id, iv::ChallengeCompleted) = c.completed;
+    Run(qsl_Script_CreateChallengeCharacterForStation, {home_->id, 210, -35});
+    ASSERT_EQ(Count(oPlayer), before + (c.seated ? 1 : 0)) << c.what;
+    if (!c.seated) continue;
+    CInstance* made = LiveOf(oPlayer).back();
+    EXPECT_EQ(On(made->id, iv::Name).Text(), "Vex Orrin");
+    EXPECT_EQ(On(made->id, iv::ChallengeFilename).Text(), path);
+    EXPECT_EQ(On(made->id, iv::ChallengeStation).Real(), home_->id);
+    EXPECT_EQ(On(made->id, iv::Parent).Real(), interior_->id);
+    EXPECT_EQ(On(made->id, iv::Fore).Real(), 210);
+    EXPECT_EQ(On(made->id, iv::Starboard).Real(), -35);
+    EXPECT_EQ(On(made->id, iv::IsChallengeCharacter).Real(), 1);
+    EXPECT_EQ(On(made->id, iv::CharSelectable).Real(), 1);
+    EXPECT_EQ(ContentsFaults(interior_), "");
+  }
 }
 
 }  // namespace

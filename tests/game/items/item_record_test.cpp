@@ -20,9 +20,9 @@ namespace {
 class ItemRecordTest : public ItemsTest {};
 
 TEST_F(ItemRecordTest, AFreshItemHasTheCommonDefaults) {
-  // The grenade, the gun, the keycard, the gadgets and the melee weapons have their own create
-  // events on top of these, so they are not among them.
-  for (int32_t object : {oLootBoxKey}) {
+  // Every kind of item has a create event of its own on top of these, so the parent itself shows
+  // them.
+  for (int32_t object : {oInventoryItems}) {
     CInstance* item = Item(object);
     const std::pair<InstanceSlot, double> reals[] = {
         {iv::Rarity, 1},     {iv::Uses, 1},        {iv::Capacity, -1},      {iv::Range, -1},
