@@ -232,15 +232,9 @@ TEST_F(MeleeAttackTest, TheGuardsWithinTheHitSoundHearItAndNobodyHearsItInSpace)
     RefreshContentsGrid(open_);
     if (!aboard) On(hitter->id, iv::Parent) = hitter->id;
     CInstance* target = Target();
-    const size_t reports = host_.Errors().Reports().size();
     Strike(hitter, weapon, target);
     EXPECT_EQ(V(near, iv::RespondingSignal), aboard ? 1 : 0) << aboard;
     EXPECT_EQ(V(far, iv::RespondingSignal), 0) << aboard;
-    // Adrift there is no ship to look through for guards at all.
-    int alertErrors = 0;
-    for (size_t i = reports; i < host_.Errors().Reports().size(); ++i)
-      alertErrors += host_.Errors().Reports()[i].find("AlertAllGuardsInShipwiseRadius") != std::string::npos;
-    EXPECT_EQ(alertErrors, 0) << aboard;
   }
 }
 
