@@ -38,9 +38,7 @@ void Generate() {
 }
 
 // Runs with the target as self: whether it lies in the beam of the crashbeam `me`.
-bool InBeam(const Value& me) {
-  return Truth(ObjectIsInPersonsRectangularAimZone(SelfId(), On(me, iv::Owner), On(me, iv::Range), On(me, iv::BeamWidth)));
-}
+bool InBeam(const Value& me) { return InGadgetStrip(me, On(me, iv::Owner)); }
 
 // Returns false when the last charge was spent and the crashbeam is gone.
 bool Fire() {

@@ -5,7 +5,9 @@
 // counts through `Count`, so a count never set (a person never given an inventory, the registry
 // before the game's start built it) counts as none instead of running on without end.
 #pragma once
+#include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/world_scripts.h"
 #include "game/ships/ships.h"  // Count
 #include "game/script/runtime_constants.h"
 #include "game/script/value.h"
@@ -17,5 +19,11 @@ inline bool SelfHasTrait(const char* trait) { return ItemHasTrait(SelfId(), trai
 
 // A name in a log line: a name that is no text adds nothing.
 inline Value TextOf(const Value& v) { return v.IsString() ? v : Value(""); }
+
+// Runs with the target as self: whether it lies in the strip the aimed gadget `gadget` casts ahead
+// of `holder`, its range long and its beam wide, through walls.
+inline bool InGadgetStrip(const Value& gadget, const Value& holder) {
+  return Truth(ObjectIsInPersonsRectangularAimZone(SelfId(), holder, On(gadget, iv::Range), On(gadget, iv::BeamWidth)));
+}
 
 }  // namespace game

@@ -36,8 +36,7 @@ void Generate() {
 // Runs with the target as self: whether it lies in the beam of the key cloner `me` and outranks
 // the holder on the target's ship, its level being `level`.
 bool Copyable(const Value& me, const Value& owner, const Value& level) {
-  return level > SecurityLevel(owner, Self(iv::OriginalShip)) &&
-         Truth(ObjectIsInPersonsRectangularAimZone(SelfId(), owner, On(me, iv::Range), On(me, iv::BeamWidth)));
+  return level > SecurityLevel(owner, Self(iv::OriginalShip)) && InGadgetStrip(me, owner);
 }
 
 // Runs with the target as self: the holder's new card, and the burst at the target pointing along

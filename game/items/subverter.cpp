@@ -34,9 +34,7 @@ void Generate() {
 }
 
 // Runs with the target as self: whether it lies in the strip of the subverter `me`.
-bool InStrip(const Value& me) {
-  return Truth(ObjectIsInPersonsRectangularAimZone(SelfId(), On(me, iv::Owner), On(me, iv::Range), On(me, iv::BeamWidth)));
-}
+bool InStrip(const Value& me) { return InGadgetStrip(me, On(me, iv::Owner)); }
 
 // Returns false when the last charge was spent and the subverter is gone.
 bool Fire() {

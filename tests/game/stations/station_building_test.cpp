@@ -34,17 +34,7 @@ class StationBuildingTest : public ShipgenTest {
     Global(gv::EnemyFactionCount) = 4;
     Global(gv::PlayerFactionIndex) = 4;
     Run(PrepareStationInteriors);
-    // The galaxy's slot folder, whose "Characters" folder holds no saved character yet, and the
-    // name lists the start reads: a new interior is seated with random characters.
-    CInstance* galaxy = Make(oGalaxy);
-    On(galaxy->id, iv::GalaxyFolder) = "Galaxy 1\\";
-    On(galaxy->id, iv::DeactivatedObjectCount) = 0;
-    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
-    Global(gv::SaveFileExtension) = ".dat";
-    Global(gv::Forenames)[0] = "Ada";
-    Global(gv::ForenameCount) = 1;
-    Global(gv::Surnames)[0] = "Vos";
-    Global(gv::SurnameCount) = 1;
+    PrepareEmptyRoster(Make(oGalaxy), host_.SaveArea());
     host_.Errors().Clear();
   }
   CInstance* Station(int32_t founder, double faction = 4) {

@@ -60,17 +60,7 @@ class StationInteriorReachTest : public ShipgenTest {
     Global(gv::EnemyFactionCount) = 4;
     Global(gv::PlayerFactionIndex) = 4;
     Run(PrepareStationInteriors);
-    // A galaxy slot whose "Characters" folder holds nobody yet, and one-name lists: a new interior
-    // is seated with random characters.
-    CInstance* galaxy = Make(oGalaxy);
-    On(galaxy->id, iv::GalaxyFolder) = "Galaxy 1\\";
-    On(galaxy->id, iv::DeactivatedObjectCount) = 0;
-    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
-    Global(gv::SaveFileExtension) = ".dat";
-    Global(gv::Forenames)[0] = "Ada";
-    Global(gv::ForenameCount) = 1;
-    Global(gv::Surnames)[0] = "Vos";
-    Global(gv::SurnameCount) = 1;
+    PrepareEmptyRoster(Make(oGalaxy), host_.SaveArea());
     // The runner's own sprite table, so that collisions read the loaded masks.
     savedServices_ = g_InstanceServices;
     SpriteTable_Init();

@@ -1,5 +1,7 @@
 #include "station_interior_fixture.h"
 
+#include <filesystem>
+
 #include "game/generated/globals.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/instance_variables.h"
@@ -9,6 +11,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/startup.h"
+#include "object/instance.h"
 
 using namespace game;
 
@@ -58,4 +61,16 @@ GAME_CODE_(PrepareNewLives) {
   Global(gv::SurnameCount) = 3;
   Interiors();
   return {};
+}
+
+void PrepareEmptyRoster(CInstance* galaxy, const std::string& saveArea) {
+  using namespace game;
+  On(galaxy->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  On(galaxy->id, iv::DeactivatedObjectCount) = 0;
+  std::filesystem::create_directories(saveArea + "/Galaxy 1/Characters");
+  Global(gv::SaveFileExtension) = ".dat";
+  Global(gv::Forenames)[0] = "Ada";
+  Global(gv::ForenameCount) = 1;
+  Global(gv::Surnames)[0] = "Vos";
+  Global(gv::SurnameCount) = 1;
 }

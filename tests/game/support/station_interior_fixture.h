@@ -3,6 +3,8 @@
 // interior art (no interior mask, no decoration when none was read), each faction's visiting character, the lift offset scale, the
 // seat table and the interface's palette (the seated characters' gadgets are coloured from it). A fixture runs it as game code: Run(PrepareStationInteriors).
 #pragma once
+#include <string>
+
 #include "game/script/script.h"
 
 ScriptValue* PrepareStationInteriors(CInstance* self, CInstance* other, ScriptValue* result, int argc,
@@ -13,3 +15,8 @@ ScriptValue* PrepareStationInteriors(CInstance* self, CInstance* other, ScriptVa
 // depth constants, the item tables and their names and sprites, the name lists the characters
 // are named from, and then the interiors as above. Run(PrepareNewLives) once the factions exist.
 ScriptValue* PrepareNewLives(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args);
+
+// The galaxy's slot folder, whose "Characters" folder (made in the save area) holds no saved
+// character yet, and one-name lists for the names the start reads: a new interior is then seated
+// with random characters. `galaxy` is the test's galaxy controller.
+void PrepareEmptyRoster(CInstance* galaxy, const std::string& saveArea);
