@@ -224,8 +224,10 @@ TEST(HudPictures, TheShipsLabelAndClauseReminderThenTheDropPointAboardTheStation
       EXPECT_GT(NearColour(picture, 790, 410, 850, 430, ReadBackColour(frames.green)), 20);
     // Nothing but the background far from the labels.
     EXPECT_EQ(NearColour(picture, 0, 0, 300, 80, ReadBackColour(kHudBackground)), 300 * 80);
+    // The picture is mostly background: a few hundred pixels of filtered glyph edges may round
+    // differently elsewhere, while a label moved by a few pixels changes more than that.
     CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / (std::string(shot.name) + ".png"), out,
-                         picture, kHudWidth, kHudHeight, 16, kHudWidth * kHudHeight / 500);
+                         picture, kHudWidth, kHudHeight, 16, 300);
   }
 }
 
