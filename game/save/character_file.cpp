@@ -128,7 +128,10 @@ void WriteSections(const Value& file) {
       for (With w(pod); w.Next();) skin = skeleton_skin_get();
       Self(iv::SpecialPodType) = On(pod, iv::SpecialPodType);
       Self(iv::PodSkin) = skin;
-      Self(iv::PodThrustColour) = On(pod, iv::ThrustColour);
+      // A pod whose flame colour was never chosen is saved with the white flame a lost pod gets,
+      // rather than a colour the file cannot hold.
+      Value flame = On(pod, iv::ThrustColour);
+      Self(iv::PodThrustColour) = flame.IsNumber() ? flame : Value(kWhite);
       Self(iv::PodMaxFuel) = On(pod, iv::MaxFuel);
     } else {
       Self(iv::SpecialPodType) = 0;

@@ -348,6 +348,20 @@ TEST_F(CharacterFileRoundTrip, APlainItemBlockAndAMissingOne) {
             "Trait = Concussive\r\n\r\n");
 }
 
+// A pod whose flame colour was never chosen is saved with the white flame, and the save raises
+// no run-time error.
+TEST_F(CharacterFileRoundTrip, APodWithNoFlameColourIsSavedWithTheWhiteFlame) {
+  CInstance* ada = Character();
+  Global(gv::Player) = ada->id;
+  On(pod_->id, iv::ThrustColour) = Value();
+  Save(ada);
+  EXPECT_EQ(Real(ada->id, iv::PodThrustColour), 16777215);
+  const std::vector<std::string> lines = Lines(PathOf("Ada Lovelace"));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "PodThrustColour =   0,  0,255"), lines.end());
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  Global(gv::Player) = oNoone;
+}
+
 // The playing character's pod fields come from the live pod; without a pod they are reset.
 TEST_F(CharacterFileRoundTrip, ThePlayersPodIsTakenFromTheLivePod) {
   CInstance* ada = Character();
