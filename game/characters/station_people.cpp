@@ -9,6 +9,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/player_scripts.h"

@@ -7,6 +7,7 @@
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"

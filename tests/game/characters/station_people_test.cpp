@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -145,18 +146,38 @@ TEST_F(StationPeopleTest, PuttingOffTheEndingOpensThePersonalMissionConversation
   EXPECT_EQ(On(rerodo->id, iv::Annotation).Text(), "Start Personal Mission");
 }
 
+// Whether the war is won is asked of the galaxy's strongholds, and only with the developer flag on.
 TEST_F(StationPeopleTest, ARerodoMadeAfterTheLastStrongholdFellHasTheEndingReady) {
-  for (bool all : {false, true}) {
-    AnswerAwaitedScript("AllStrongholdsLiberated", [all](const std::vector<Value>&) { return Value(all ? 1 : 0); });
+  // Two strongholds of enemy factions join the galaxy's stations.
+  std::vector<Value> strongholds, owners;
+  for (int faction : {1, 2}) {
+    CInstance* s = Make(oStation, 3000.0f * faction, 0);
+    On(s->id, iv::FactionIndex) = faction;
+    On(s->id, iv::Stronghold) = 1;
+    On(galaxy_->id, iv::Stations)[On(galaxy_->id, iv::StationCount)] = s->id;
+    On(galaxy_->id, iv::StationCount) += 1;
+    strongholds.push_back(s->id);
+    owners.push_back(faction);
+  }
+  const struct {
+    double developer;
+    bool strongholdsFallen, ready;
+  } cases[] = {{1, false, false}, {1, true, true}, {0, true, false}, {0, false, false}};
+  for (const auto& c : cases) {
+    Global(gv::DeveloperShortcut) = c.developer;
+    for (size_t i = 0; i < strongholds.size(); ++i)
+      On(strongholds[i], iv::FactionIndex) = c.strongholdsFallen ? Global(gv::PlayerFactionIndex) : owners[i];
     CInstance* rerodo = Person(oVevere);
-    EXPECT_EQ(On(rerodo->id, iv::EndGameConversationReady).Real(), all ? 1 : 0);
+    EXPECT_EQ(On(rerodo->id, iv::EndGameConversationReady).Real(), c.ready ? 1 : 0)
+        << c.developer << " " << c.strongholdsFallen;
     EXPECT_EQ(On(rerodo->id, iv::Name).Text(), "Devov Rerodo");
     EXPECT_EQ(On(Handle(rerodo), iv::UseTip).Text(), "Talk to Devov Rerodo");
     EXPECT_EQ(On(Handle(rerodo), iv::Radius).Real(), 64);
     EXPECT_EQ(SkinOf(rerodo->id), "Female_SkinD_1");
     EXPECT_EQ(On(rerodo->id, iv::AnnotationColour).Real(), Value(Global(gv::PersonalMissionColour)).Real());
   }
-  AnswerAwaitedScript("AllStrongholdsLiberated", nullptr);
+  for (size_t i = 0; i < strongholds.size(); ++i) On(strongholds[i], iv::FactionIndex) = owners[i];
+  Global(gv::DeveloperShortcut) = 0;
 }
 
 TEST_F(StationPeopleTest, TheEndingSendsOneShipAtEveryStationAndDeletesTheGalaxysFolder) {

@@ -22,13 +22,12 @@ namespace {
 
 double g_Liberated = 0;
 
-const char* const kLiberationScripts[] = {"StationsLiberated", "AnyStationsLeftToLiberate", "FindLiberatableStations",
-                                          "PlayerInPracticeMode", "ExistsOrIsDeactivated"};
+const char* const kLiberationScripts[] = {"StationsLiberated", "FindLiberatableStations", "PlayerInPracticeMode",
+                                          "ExistsOrIsDeactivated"};
 
 Value AnswerLiberation(const char* name, const std::vector<Value>& args) {
   const std::string n = name;
   if (n == "StationsLiberated") return g_Liberated;
-  if (n == "AnyStationsLeftToLiberate") return 1;
   if (n == "FindLiberatableStations") {
     // Every enemy station that is a stronghold is open to liberation; the others are not asked for.
     game::On(oGalaxy, iv::LiberationStationsCount) = 0;

@@ -1,13 +1,15 @@
 // Docking at a station: each mission outcome, the sale at a station of the player's faction, the
 // player stepping onto a friendly station or captured at a hostile one, the pod docked to the
 // ship, the tutorial's and practice mode's restart, and the ship destroyed last. The parts not
-// written yet (stations' buildings, liberation, the pod's docking) answer in the test; a mission's
-// outcome is read from the result screen it opens and from the mission itself.
+// written yet (stations' buildings, the liberation itself, the pod's docking) answer in the test;
+// the liberation flash is seen as the explosion it makes; a mission's outcome is read from the
+// result screen it opens and from the mission itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "game/generated/builtin_variables.h"
@@ -33,6 +35,21 @@ class ShipsDockingTest : public FlightTest {
     On(ship_->id, iv::Name) = "Barge";
     home_ = Station(kPlayers, 1200, 1000);
     enemy_ = Station(kEnemy, 1200, 1000);
+    // The liberation itself is not written: its call is noted after any flash made before it.
+    AnswerAwaitedScript("LiberateStation", [this](const std::vector<Value>&) {
+      NoteFlashes();
+      liberation_ += "LiberateStation;";
+      return Value();
+    });
+  }
+  // Each liberation flash made since the last look, where it went off.
+  void NoteFlashes() {
+    for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+      CInstance* in = InstanceTable_Lookup(id);
+      misses = in ? 0 : misses + 1;
+      if (!in || in->marked || in->object_index != oLiberationExplosion || !flashes_.insert(id).second) continue;
+      liberation_ += "Flash at " + std::to_string(std::lround(in->x)) + "," + std::to_string(std::lround(in->y)) + ";";
+    }
   }
   // The mission whose target is this ship's bridge.
   CInstance* Mission(const char* type, const Value& target = "The Barge") {
@@ -60,14 +77,11 @@ class ShipsDockingTest : public FlightTest {
   void CloseScreens() {
     for (CInstance* s : Screens()) host_.Destroy(s);
   }
-  // The liberation calls (not written yet) in order, then the mission's result as its screen
-  // shows it, then whether the mission was cancelled.
-  std::string Outcomes() const {
-    std::string out;
-    for (const Call& c : calls) {
-      const std::string n = c.name;
-      if (n == "LiberateStation" || n == "CreateLiberationExplosionAt") out += n + ";";
-    }
+  // The liberation's flash and call in order, then the mission's result as its screen shows it,
+  // then whether the mission was cancelled.
+  std::string Outcomes() {
+    NoteFlashes();
+    std::string out = liberation_;
     for (CInstance* s : Screens()) {
       const bool completed = On(On(s->id, iv::Mission), iv::Completed).Real() == 1;
       out += std::string(completed ? "CompleteMission '" : "FailMission '") + On(s->id, iv::Message).Text() + "';";
@@ -80,6 +94,8 @@ class ShipsDockingTest : public FlightTest {
   CInstance* home_;
   CInstance* enemy_;
   CInstance* mission_ = nullptr;
+  std::string liberation_;
+  std::set<int32_t> flashes_;
 };
 
 TEST_F(ShipsDockingTest, MissionOutcomes) {
@@ -94,10 +110,10 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
       {"Hijack", 0, 0, "Deliver", true, false, "CompleteMission 'Ship delivered successfully!';", false},
       {"Hijack", 0, 0, "Deliver", false, false, "", false},
       {"Hijack", 1, 1, "PlayerAutopilot", false, true,
-       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';Cancelled;",
+       "Flash at 1000,1000;LiberateStation;CompleteMission 'Stronghold liberated!';Cancelled;",
        true},
       {"Hijack", 1, 1, "PlayerAutopilot", false, false,
-       "CreateLiberationExplosionAt;LiberateStation;CompleteMission 'Stronghold liberated!';", false},
+       "Flash at 1000,1000;LiberateStation;CompleteMission 'Stronghold liberated!';", false},
       {"Hijack", 1, 0, "PlayerAutopilot", false, false, "", false},
       {"Hijack", 1, 1, "Flee", false, false, "", false},
       {"Destroy", 0, 0, "Flee", false, false, "FailMission 'The Barge escaped.';", false},
@@ -107,6 +123,7 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
   };
   for (const Case& c : cases) {
     calls.clear();
+    liberation_.clear();
     CloseScreens();
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
     CInstance* player = PlayerAboard(c.playerAboard ? ship_ : home_);

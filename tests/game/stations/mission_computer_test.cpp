@@ -1,6 +1,7 @@
 // The mission computer's use and its listings' upkeep: the Rerodo is turned away, a computer used
 // with no station left to liberate opens empty listings with the message, a computer used while a
-// mission runs selects it and makes its station the home station, and a reset throws away every
+// mission runs selects it and makes its station the home station (the galaxy's one station is
+// hostile until the test liberates it), and a reset throws away every
 // offer but the personal and running missions; the hologram turns with game time.
 #include <gtest/gtest.h>
 
@@ -19,10 +20,17 @@ using namespace game;
 
 namespace {
 
+constexpr double kPlayers = 4, kEnemy = 2;
+
 class MissionComputerTest : public UiTest {
  protected:
   MissionComputerTest() {
     station_ = Make(oStation);
+    // The galaxy's station list holds this one station, of an enemy faction.
+    Global(gv::PlayerFactionIndex) = kPlayers;
+    On(station_->id, iv::FactionIndex) = kEnemy;
+    On(galaxy_->id, iv::StationCount) = 1;
+    On(galaxy_->id, iv::Stations)[0] = station_->id;
     building_ = Make(oMarker);
     On(building_->id, iv::MyStation) = station_->id;
     computer_ = Make(oMissionComputer);
@@ -45,7 +53,6 @@ class MissionComputerTest : public UiTest {
   }
   ~MissionComputerTest() override {
     AnswerAwaitedScript("PlayerIsVevere", nullptr);
-    AnswerAwaitedScript("AnyStationsLeftToLiberate", nullptr);
   }
   void Answer(const char* name, double v) {
     AnswerAwaitedScript(name, [v](const std::vector<Value>&) { return Value(v); });
@@ -76,16 +83,16 @@ TEST_F(MissionComputerTest, TheRerodoIsTurnedAway) {
 }
 
 TEST_F(MissionComputerTest, WithNoStationLeftTheListingsOpenEmptyWithTheMessage) {
-  Answer("AnyStationsLeftToLiberate", 0);
+  On(station_->id, iv::FactionIndex) = kPlayers;  // liberated
   Use();
   EXPECT_EQ(On(player_->id, iv::Controlling).Real(), computer_->id);
+  EXPECT_EQ(Menu(iv::UpdateText).Text().rfind("Every hostile faction has left the nebula.", 0), 0u);
   EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 8);
   EXPECT_EQ(Global(gv::HomeStation).Real(), oNoone);
   EXPECT_EQ(On(computer_->id, iv::SelectedMission).Real(), oNoone);
 }
 
 TEST_F(MissionComputerTest, UsedWhileAMissionRunsItSelectsItAndTheStationBecomesHome) {
-  Answer("AnyStationsLeftToLiberate", 1);
   CInstance* running = Offer(0);
   Global(gv::Mission) = running->id;
   Use();
