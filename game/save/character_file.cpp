@@ -28,13 +28,13 @@ namespace game {
 Value CharacterFileLines::Next(const Value& file) {
   Value raw = FileReadLine(file);
   if (place_ == Place::kBefore) {
-    if (raw == "<Header>") {
+    if (TextIs(raw, "<Header>")) {
       place_ = Place::kHeader;
       return raw;
     }
     place_ = Place::kBody;
   } else if (place_ == Place::kHeader) {
-    if (raw == "") {
+    if (TextIs(raw, "")) {
       place_ = Place::kBody;
       return raw;
     }

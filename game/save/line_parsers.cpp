@@ -39,8 +39,8 @@ GAME_SCRIPT(LineSetsReadMode) {
   using namespace line_parsers_local;
   Value line = Arg(0);
   size_t n = 0;
-  if (const char* text = AsciiText(line, &n); text && n >= 2) {
-    if (text[0] != '<') return false;
+  if (const char* text = AsciiText(line, &n); text && (n >= 2 || (n == 1 && text[0] != '<') || n == 0)) {
+    if (n == 0 || text[0] != '<') return false;
     Self(iv::ReadMode) = std::string(text + 1, n - 2);
     return true;
   }
@@ -57,6 +57,7 @@ GAME_SCRIPT(Field) {
     const std::ptrdiff_t at = Separator(text);
     if (at > 0) return std::string(text, static_cast<size_t>(at));
     if (at < 0 && n >= 2) return std::string(text, n - 1);
+    if (n == 0) return "";
   }
   Value at = string_pos(" = ", line);
   if (at == 0) return string_copy(line, 1, string_length(line) - 1);

@@ -26,6 +26,7 @@ const ParsedLine kParsedLines[] = {
     {"Key=5", "Key=", "", 0},  // no " = ": the whole line less its last character
     {"Key = ", "Key", "", 0},
     {"", "", "", 0},
+    {"K", "", "", 0},
     {" = 7", "", "7", 7},
     // Positions and counts are in characters, not bytes: a name may hold letters of two bytes.
     {"Name = Zo\u00eb", "Name", "Zo\u00eb", 0},
@@ -55,6 +56,9 @@ TEST_F(LineParsersTest, SectionLinesSetTheReadersMode) {
   EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<Caf\u00e9"})));  // a character, not a byte
   EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "Caf");
   EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<\u00e9t\u00e9>"})));
+  EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "\u00e9t\u00e9");
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {""})));
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"K"})));
   EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "\u00e9t\u00e9");
   EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<"})));
   EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "");
