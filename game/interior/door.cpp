@@ -56,6 +56,33 @@ bool ReportMissingContentsOnce(const Value& ship, const Value& name, const char*
   return true;
 }
 
+// The list's first row, or null for a value that has none (every read then goes through the
+// element read, which reports an index beyond the end as the runtime does).
+const ArrayRow* FirstRow(const Value& list) {
+  const ScriptValue* raw = list.Raw();
+  if (raw->Kind() != KIND_ARRAY || !raw->arr || raw->arr->rowCount < 1 || !raw->arr->rows) return nullptr;
+  return &raw->arr->rows[0];
+}
+
+// a == b for two reals, with the runtime's epsilon.
+inline bool Equal(double a, double b) { return g_MathEpsilon >= std::fabs(a - b); }
+
+// abs(position - door) < the blocking distance, as the runtime works it out; reals are worked
+// here, anything else through the operators.
+inline bool Near(const Value& position, const Value& door) {
+  if (position.IsReal() && door.IsReal()) {
+    const double d = std::fabs(position.Real() - door.Real()) - kBlockingDistance;
+    return !(g_MathEpsilon >= std::fabs(d)) && d < 0;
+  }
+  return Distance(position - door) < kBlockingDistance;
+}
+
+void ReportMissingEntry(const Value& ship, int64_t n) {
+  Value name = On(ship, iv::ContentsNames)[Value(static_cast<double>(n))];
+  On(ship, iv::MissingThingName) = name;
+  ReportMissingContentsOnce(ship, name, "Non existing contents in door block check: ");
+}
+
 }  // namespace door_local
 
 GAME_EVENT(oDoor, Create, 0) {
@@ -121,29 +148,39 @@ GAME_EVENT(oDoor, Step, 0) {
         Value ship = Self(iv::Parent);
         Value count = Count(On(ship, iv::ContentsCount));
         // Every open door looks through the whole contents list each step: the player and the
-        // list are read once (nothing in the loop changes them), and each entry that is an
-        // instance id is looked up once for its existence, object and position (as
-        // instance_exists and the reads through its id answer), without a builtin call per question.
+        // list are read once (nothing in the loop changes them), each element is taken from the
+        // list's row where it is in range, and each entry that is an instance id is looked up
+        // once for its existence, object and position (as instance_exists and the reads through
+        // its id answer), without a builtin call per question. Numbers are compared as the
+        // runtime compares them, with its epsilon. Once someone blocks the door the positions
+        // are no longer read, but every stale entry is still reported as the loop reaches it.
         const Value player = Global(gv::Player);
         const Value contents = On(ship, iv::Contents);
+        const ArrayRow* row = door_local::FirstRow(contents);
         bool blocked = false;
         const int64_t entries = door_local::Iterations(count);
         for (int64_t n = 0; n < entries; ++n) {
-          const Value i = static_cast<double>(n);
-          Value thing = contents[i];
+          const Value thing = row && n < row->length ? Value(row->items[n]) : contents[Value(static_cast<double>(n))];
           const InstanceRef ref(thing);
-          const bool exists = ref.IsInstanceId() ? ref.Live() : static_cast<bool>(instance_exists(thing.Int()));
-          if (!(exists && thing > 0)) {
-            Value name = On(ship, iv::ContentsNames)[i];
-            On(ship, iv::MissingThingName) = name;
-            door_local::ReportMissingContentsOnce(ship, name, "Non existing contents in door block check: ");
+          if (ref.IsInstanceId()) {
+            // A live instance id is above zero.
+            if (!ref.Live()) {
+              door_local::ReportMissingEntry(ship, n);
+              continue;
+            }
+            if (blocked) continue;
+            if (!door_local::Equal(ref.ObjectIndex(), oEnemy) && !(thing == player)) continue;
+            if (door_local::Near(ref.Get(iv::Fore), fore) && door_local::Near(ref.Get(iv::Starboard), starboard))
+              blocked = true;
             continue;
           }
-          auto read = [&](auto slot) { return ref.IsInstanceId() ? ref.Get(slot) : Value(On(thing, slot)); };
-          const Value object = ref.IsInstanceId() ? Value(ref.ObjectIndex()) : Value(On(thing, bv::object_index));
-          if (!(object == oEnemy) && !(thing == player)) continue;
-          if (door_local::Distance(read(iv::Fore) - fore) < door_local::kBlockingDistance &&
-              door_local::Distance(read(iv::Starboard) - starboard) < door_local::kBlockingDistance)
+          if (!(instance_exists(thing.Int()) && thing > 0)) {
+            door_local::ReportMissingEntry(ship, n);
+            continue;
+          }
+          if (blocked) continue;
+          if (!(Value(On(thing, bv::object_index)) == oEnemy) && !(thing == player)) continue;
+          if (door_local::Near(On(thing, iv::Fore), fore) && door_local::Near(On(thing, iv::Starboard), starboard))
             blocked = true;
         }
         if (!blocked) Self(iv::Activate) = 1;

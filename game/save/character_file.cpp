@@ -5,6 +5,7 @@
 // saved character of the active galaxy into the room and keeps the retired ones or the others.
 #include "game/save/character_lines.h"
 
+#include "game/save/save.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -27,13 +28,13 @@ namespace game {
 Value CharacterFileLines::Next(const Value& file) {
   Value raw = FileReadLine(file);
   if (place_ == Place::kBefore) {
-    if (raw == "<Header>") {
+    if (TextIs(raw, "<Header>")) {
       place_ = Place::kHeader;
       return raw;
     }
     place_ = Place::kBody;
   } else if (place_ == Place::kHeader) {
-    if (raw == "") {
+    if (TextIs(raw, "")) {
       place_ = Place::kBody;
       return raw;
     }
@@ -52,7 +53,7 @@ constexpr double kWhite = 16777215;
 constexpr double kLongestBleedOut = 30;
 constexpr double kHighestSpecialPod = 4;
 
-bool IsText(const Value& v, const char* text) { return v.IsString() && v == text; }
+bool IsText(const Value& v, const char* text) { return TextIs(v, text); }
 
 // A value neither the file nor the character's creation gave counts as 0 when it is brought into range.
 Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
@@ -152,33 +153,33 @@ void ReadKey(const Value& line, bool player, CharacterFileLines& lines) {
   Value mode = Self(iv::ReadMode), key = Field(line);
   if (IsText(mode, "Header")) {
     // The header tells how the body was written, whatever this run would write.
-    if (key == "Encoded") {
+    if (TextIs(key, "Encoded")) {
       Global(gv::EncodeSaves) = NumberData(line);
       lines.SetEncoded(static_cast<bool>(Global(gv::EncodeSaves)));
     }
     return;
   }
   if (IsText(mode, "Character")) {
-    if (key == "Status") {
+    if (TextIs(key, "Status")) {
       DebugLog("Reading in status", "Captured");
       Self(iv::Status) = StringData(line);
       if (IsText(Self(iv::Status), "Captured")) DebugLog("Set captured status from file", "Captured");
       return;
     }
-    if (key == "Skin") Self(iv::Skin) = StringData(line);
-    else if (key == "Head") Self(iv::Head) = StringData(line);
-    else if (key == "OriginalOwner") Self(iv::OriginalOwner) = StringData(line);
+    if (TextIs(key, "Skin")) Self(iv::Skin) = StringData(line);
+    else if (TextIs(key, "Head")) Self(iv::Head) = StringData(line);
+    else if (TextIs(key, "OriginalOwner")) Self(iv::OriginalOwner) = StringData(line);
     if (!player) return;
     static const StatisticKey kOwnNumbers[] = {{"CapturedByFactionIndex", iv::CapturedByFactionIndex},
                                                {"PersonalMissionCost", iv::PersonalMissionCost},
                                                {"PersonalMissionState", iv::PersonalMissionState}};
-    if (key == "Ammo[0]" || key == "Ammo[1]") {
-      Self(iv::Ammo)[key == "Ammo[0]" ? 0 : 1] = NumberData(line);
+    if (TextIs(key, "Ammo[0]") || TextIs(key, "Ammo[1]")) {
+      Self(iv::Ammo)[TextIs(key, "Ammo[0]") ? 0 : 1] = NumberData(line);
       return;
     }
     auto readFrom = [&](const auto& table) {
       for (const StatisticKey& n : table) {
-        if (key == n.key) {
+        if (TextIs(key, n.key)) {
           Self(n.slot) = NumberData(line);
           return true;
         }
@@ -186,33 +187,33 @@ void ReadKey(const Value& line, bool player, CharacterFileLines& lines) {
       return false;
     };
     if (readFrom(kStatistics) || readFrom(kOwnNumbers)) return;
-    if (key == "Forename" || key == "Surname") {
-      Self(key == "Forename" ? iv::Forename : iv::Surname) = StringData(line);
+    if (TextIs(key, "Forename") || TextIs(key, "Surname")) {
+      Self(TextIs(key, "Forename") ? iv::Forename : iv::Surname) = StringData(line);
       SetNameFromForeAndSurname(SelfId());
-    } else if (key == "BleedOutTime") {
+    } else if (TextIs(key, "BleedOutTime")) {
       Self(iv::BleedOutTime) = NumberData(line);
       Self(iv::SecondsUntilBleedOut) = NumberData(line);
-    } else if (key == "Money") {
+    } else if (TextIs(key, "Money")) {
       Self(iv::Money) = max(0, NumberData(line));
-    } else if (key == "Accolades") {
+    } else if (TextIs(key, "Accolades")) {
       Self(iv::Accolades) = StringData(line);
-    } else if (key == "PersonalMissionRescueAgent") {
+    } else if (TextIs(key, "PersonalMissionRescueAgent")) {
       Self(iv::PersonalMissionRescueAgent) = StringData(line);
-    } else if (key == "PersonalMissionIntel") {
+    } else if (TextIs(key, "PersonalMissionIntel")) {
       Self(iv::PersonalMissionIntel) = BooleanData(line);
     }
     return;
   }
   if (IsText(mode, "Pod") && player) {
-    if (key == "PodState") {
+    if (TextIs(key, "PodState")) {
       Self(iv::PodSaveState) = NumberData(line);
       return;
     }
     if (Self(iv::PodSaveState) == kPodLost) return;
-    if (key == "SpecialPodType") Self(iv::SpecialPodType) = NumberData(line);
-    else if (key == "PodSkin") Self(iv::PodSkin) = StringData(line);
-    else if (key == "PodThrustColour") Self(iv::PodThrustColour) = ColourData(line);
-    else if (key == "PodMaxFuel") Self(iv::PodMaxFuel) = NumberData(line);
+    if (TextIs(key, "SpecialPodType")) Self(iv::SpecialPodType) = NumberData(line);
+    else if (TextIs(key, "PodSkin")) Self(iv::PodSkin) = StringData(line);
+    else if (TextIs(key, "PodThrustColour")) Self(iv::PodThrustColour) = ColourData(line);
+    else if (TextIs(key, "PodMaxFuel")) Self(iv::PodMaxFuel) = NumberData(line);
   }
 }
 

@@ -3,6 +3,7 @@
 // shared item file holds one. The reader creates the item where the loading instance stands,
 // restores what the block carries and lets the item's own set-up redo the rest (a unique item
 // keeps only its ownership, uses and slot, and sets itself up again in its next step).
+#include "game/save/save.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -87,7 +88,7 @@ GAME_SCRIPT(LoadItemFromFile) {
       continue;
     }
     Value key = Field(line);
-    if (key == "Type") {
+    if (TextIs(key, "Type")) {
       // One block is one item: a second type would leave the first item unchecked in the
       // inventory (its rarity, value and uses never clamped).
       if (!(item == oNoone)) {
@@ -105,43 +106,43 @@ GAME_SCRIPT(LoadItemFromFile) {
     if (item == oNoone) continue;
     const bool exists = Exists(item) == 1;
     if (!unique && exists) {
-      if (key == "Name") {
+      if (TextIs(key, "Name")) {
         On(item, iv::Name) = StringData(line);
         for (With w(item); w.Next();) SetUseHandleTextToName();
-      } else if (key == "BaseName") {
+      } else if (TextIs(key, "BaseName")) {
         On(item, iv::BaseName) = StringData(line);
-      } else if (key == "Mysterious") {
+      } else if (TextIs(key, "Mysterious")) {
         On(item, iv::Mysterious) = NumberData(line);
-      } else if (key == "MysteriousImageIndex") {
+      } else if (TextIs(key, "MysteriousImageIndex")) {
         mysteryFrame = NumberData(line);
-      } else if (key == "GunSprite") {
+      } else if (TextIs(key, "GunSprite")) {
         gunSprite = StringData(line);
-      } else if (key == "Value") {
+      } else if (TextIs(key, "Value")) {
         On(item, iv::Value) = NumberData(line);
-      } else if (key == "Rarity") {
+      } else if (TextIs(key, "Rarity")) {
         On(item, iv::Rarity) = NumberData(line);
-      } else if (key == "Trait") {
+      } else if (TextIs(key, "Trait")) {
         Value trait = StringData(line);
         if (IsKnownTrait(trait)) AddTraitToItem(trait, item);
         else Crash("Unknown trait in save file refused:", trait);
       }
     }
     if (!exists) continue;
-    if (key == "OriginalOwner") {
+    if (TextIs(key, "OriginalOwner")) {
       On(item, iv::OriginalOwner) = StringData(line);
-    } else if (key == "OriginalCharacter") {
+    } else if (TextIs(key, "OriginalCharacter")) {
       On(item, iv::OriginalCharacter) = StringData(line);
-    } else if (key == "Uses") {
+    } else if (TextIs(key, "Uses")) {
       usesRead = NumberData(line);
-    } else if (key == "TimesUsed") {
+    } else if (TextIs(key, "TimesUsed")) {
       On(item, iv::TimesUsed) = NumberData(line);
-    } else if (key == "Slot" && addToInventory) {
+    } else if (TextIs(key, "Slot") && addToInventory) {
       Value slot = StringData(line);
-      if (slot == "PrimaryItem") {
+      if (TextIs(slot, "PrimaryItem")) {
         DebugLog("Primary item found", "AssignOnLoad");
         Self(iv::PrimaryItem) = item;
         DebugLog("PrimaryItem", Self(iv::PrimaryItem), "AssignOnLoad");
-      } else if (slot == "SecondaryItem") {
+      } else if (TextIs(slot, "SecondaryItem")) {
         Self(iv::SecondaryItem) = item;
       }
     }

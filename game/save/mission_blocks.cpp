@@ -5,6 +5,7 @@
 // limit); a mission whose faction has no station is given up.
 #include "game/save/character_lines.h"
 
+#include "game/save/save.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -74,21 +75,21 @@ void ReadShipLine(const Value& line) {
                   {"Warzone", iv::Warzone},
                   {"PracticeTutorialShip", iv::PracticeTutorialShip}};
   for (const auto& n : kNumbers) {
-    if (key == n.key) {
+    if (TextIs(key, n.key)) {
       Self(n.slot) = NumberData(line);
       return;
     }
   }
-  if (key == "DesiredModuleCount") {
+  if (TextIs(key, "DesiredModuleCount")) {
     // Halves go to the even neighbour: 25 modules make 2 segments, 35 make 4.
     Value tenths = NumberData(line) / 10;
     Value down = floor(tenths);
     Value rounded = round(tenths);
     if (tenths - down == 0.5) rounded = Mod(down, 2) == 0 ? down : down + 1;
     Self(iv::DesiredSegmentCount) = rounded;
-  } else if (key == "PracticeLayout") {
+  } else if (TextIs(key, "PracticeLayout")) {
     Self(iv::Practice) = NumberData(line);
-  } else if (key == "KeycardGuardRole") {
+  } else if (TextIs(key, "KeycardGuardRole")) {
     Value role = GuardRoleFromString(StringData(line));
     if (!(role == -1)) Self(iv::KeycardGuardRole) = role;
   }
@@ -161,25 +162,25 @@ GAME_SCRIPT(LoadMissionFromFile) {
       if (LineSetsReadMode(line)) continue;
       Value key = Field(line);
       Value mode = Self(iv::ReadMode);
-      if (mode == "Header") {
-        if (key == "Encoded") lines.SetEncoded(static_cast<bool>(NumberData(line)));
-      } else if (mode == "Mission") {
-        if (key == "Context") Self(iv::Context) = StringData(line);
-        else if (key == "FactionIndex") Self(iv::EnemyFactionIndex) = NumberData(line);
-        else if (key == "Pay") Self(iv::Pay) = NumberData(line);
-        else if (key == "Bonus") Self(iv::Bonus) = NumberData(line);
-        else if (key == "Target") Self(iv::Target) = StringData(line);
-        else if (key == "LovedOne") Self(iv::LovedOne) = StringData(line);
-        else if (key == "Type") Self(iv::Type) = StringData(line);
-        else if (key == "Description") Self(iv::Description) = StringData(line);
-        else if (key == "Difficulty") Self(iv::Difficulty) = clamp(NumberData(line), 0, kHighestDifficulty);
-      } else if (mode == "Ship" && Exists(Self(iv::Ship))) {
+      if (TextIs(mode, "Header")) {
+        if (TextIs(key, "Encoded")) lines.SetEncoded(static_cast<bool>(NumberData(line)));
+      } else if (TextIs(mode, "Mission")) {
+        if (TextIs(key, "Context")) Self(iv::Context) = StringData(line);
+        else if (TextIs(key, "FactionIndex")) Self(iv::EnemyFactionIndex) = NumberData(line);
+        else if (TextIs(key, "Pay")) Self(iv::Pay) = NumberData(line);
+        else if (TextIs(key, "Bonus")) Self(iv::Bonus) = NumberData(line);
+        else if (TextIs(key, "Target")) Self(iv::Target) = StringData(line);
+        else if (TextIs(key, "LovedOne")) Self(iv::LovedOne) = StringData(line);
+        else if (TextIs(key, "Type")) Self(iv::Type) = StringData(line);
+        else if (TextIs(key, "Description")) Self(iv::Description) = StringData(line);
+        else if (TextIs(key, "Difficulty")) Self(iv::Difficulty) = clamp(NumberData(line), 0, kHighestDifficulty);
+      } else if (TextIs(mode, "Ship") && Exists(Self(iv::Ship))) {
         for (With s(Self(iv::Ship)); s.Next();) ReadShipLine(line);
-      } else if (mode == "GuardKit" && Exists(Self(iv::Ship))) {
-        if (key == "Role") {
+      } else if (TextIs(mode, "GuardKit") && Exists(Self(iv::Ship))) {
+        if (TextIs(key, "Role")) {
           Value named = GuardRoleFromString(StringData(line));
           if (!(named == -1)) role = named;
-        } else if (key == "Kit" && !(role == -1)) {
+        } else if (TextIs(key, "Kit") && !(role == -1)) {
           Value kit = GuardKitFromString(StringData(line));
           if (!(kit == -1)) On(Self(iv::Ship), iv::GuardKit)(role, kit) = true;
         }

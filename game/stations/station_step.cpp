@@ -185,9 +185,13 @@ GAME_EVENT(oStation, Step, 0) {
     Self(iv::MyExterior) = instance_create(Self(bv::x), Self(bv::y), oAsteroidExterior);
     On(Self(iv::MyExterior), iv::MyStation) = station;
   }
-  SetStationStarLook();
-  // The active look has no stronghold case: it replaces the one the star look gave.
-  if (IsFriendly(station)) {
+  // The active look has no stronghold case: it replaces the one the star look gave. For a
+  // friendly or plain station the star look writes the same sprite as the active one and then
+  // every field is written again, so only a stronghold's star look (another sprite, which may
+  // restart the animation) is still set first.
+  const bool friendly = IsFriendly(station) > 0.5;
+  if (!friendly && Self(iv::Stronghold)) SetStationStarLook();
+  if (friendly) {
     Self(bv::image_blend) = Global(gv::PaleFriendlyBlue);
     Self(bv::sprite_index) = sFriendlyStationStar;
     SetScale(max(kSmallestFriendlyStarScale, Self(iv::InitialStarScale) * 2));

@@ -12,8 +12,12 @@
 
 namespace game {
 
+// An instance id (above zero) is answered by one look-up, as instance_exists answers it;
+// anything else is asked of the builtin.
 GAME_SCRIPT(Exists) {
   Value v = Arg(0);
+  const InstanceRef ref(v);
+  if (ref.IsInstanceId()) return ref.Live() ? 1 : 0;
   if (instance_exists(v.Int()) && v > 0) return 1;
   return 0;
 }

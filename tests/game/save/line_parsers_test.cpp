@@ -26,7 +26,13 @@ const ParsedLine kParsedLines[] = {
     {"Key=5", "Key=", "", 0},  // no " = ": the whole line less its last character
     {"Key = ", "Key", "", 0},
     {"", "", "", 0},
+    {"K", "", "", 0},
     {" = 7", "", "7", 7},
+    // Positions and counts are in characters, not bytes: a name may hold letters of two bytes.
+    {"Name = Zo\u00eb", "Name", "Zo\u00eb", 0},
+    {"Caf\u00e9", "Caf", "", 0},
+    {"Caf\u00e9=1", "Caf\u00e9=", "", 0},
+    {"\u00e9 = 3", "\u00e9", "3", 3},
 };
 
 using LineParsersTest = GameTest;
@@ -47,6 +53,13 @@ TEST_F(LineParsersTest, SectionLinesSetTheReadersMode) {
   EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "Control");
   EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<Other"})));  // the last character goes too
   EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "Othe");
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<Caf\u00e9"})));  // a character, not a byte
+  EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "Caf");
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<\u00e9t\u00e9>"})));
+  EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "\u00e9t\u00e9");
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {""})));
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"K"})));
+  EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "\u00e9t\u00e9");
   EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<"})));
   EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "");
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();

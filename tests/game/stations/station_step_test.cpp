@@ -263,3 +263,37 @@ TEST_F(StationStepTest, SixRocksComeWhenRequestedAndGoAfterTheirGrace) {
 }
 
 }  // namespace
+
+// The step's look has no stronghold case: whatever the star look gave, a friendly station is the
+// pale blue friendly star at twice its scale (3000 at least) and any other, stronghold or not,
+// the white dust at its own scale.
+TEST_F(StationStepTest, TheActiveLookReplacesTheStarLookAndHasNoStrongholdCase) {
+  struct Case {
+    const char* name;
+    double faction, stronghold, initialScale;
+    int32_t sprite;
+    bool paleBlue;
+    double scale;
+  };
+  const Case kCases[] = {
+      {"friendly, small star", 4, 0, 1000, sFriendlyStationStar, true, 3000},
+      {"friendly stronghold", 4, 1, 2000, sFriendlyStationStar, true, 4000},
+      {"hostile", 1, 0, 1200, sDust2, false, 1200},
+      {"hostile stronghold", 1, 1, 1200, sDust2, false, 1200},
+  };
+  Global(gv::PaleFriendlyBlue) = 16299106;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    On(id_, iv::FactionIndex) = c.faction;
+    On(id_, iv::Stronghold) = c.stronghold;
+    On(id_, iv::InitialStarScale) = c.initialScale;
+    station_->image_index = 0;
+    Step();
+    EXPECT_EQ(station_->sprite_index, c.sprite);
+    EXPECT_EQ(static_cast<double>(station_->image_blend), c.paleBlue ? 16299106 : 16777215);
+    EXPECT_EQ(Var(iv::Scale).Real(), c.scale);
+    EXPECT_FLOAT_EQ(station_->image_xscale, static_cast<float>(c.scale));
+    EXPECT_FLOAT_EQ(station_->image_yscale, static_cast<float>(c.scale));
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
