@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
-
-// A RIFF WAVE image of a sine tone (16-bit unless `bits` says 8).
-std::vector<uint8_t> MakeToneWav(double frequency, double seconds, double amplitude, int32_t rate = 44100,
-                                 int32_t channels = 1, int32_t bits = 16);
+#include "support/tone_wav.h"
 
 // An asynchronous event raised by the engine: its subtype and the numbers its map held.
 struct AudioAsyncEvent {

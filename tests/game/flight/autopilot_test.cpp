@@ -377,4 +377,58 @@ TEST_F(AutopilotTest, TheStationUnderTheCursorIsOnlyReturnedWithoutAClick) {
   }
 }
 
+// A click within 80 screen pixels of a station: a ship not yet cleared of its crew is told to
+// neutralise it before docking at a station of the player's faction; otherwise it sets course for a
+// station of its own faction or the player's, flying as "PlayerAutopilot", and is refused any other.
+// Whatever happens, the station under the cursor is the answer.
+TEST_F(AutopilotTest, AClickOnAStationSetsCourseWhereTheShipMayDock) {
+  CInstance* cursor = Make(oCursor, 0, 0);
+  // The menu click alone, on the left mouse button, as every control query sees it.
+  On(controls_->id, iv::ControlCount) = 1;
+  On(controls_->id, iv::MenuClick) = 0;
+  On(controls_->id, iv::KeyboardButton)[0] = -1;
+  On(controls_->id, iv::MouseButton)[0] = -1;
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  Global(gv::PlayerFactionIndex) = 4;
+  On(oCamera, iv::CurrentZoom) = 2;
+  CInstance* ship = NewShip(2, 2);
+  On(ship->id, iv::FactionIndex) = 2;
+  const char* const kUncleared = "All crew need to be neutralised before docking with a friendly station";
+  const char* const kUnfriendly = "Cannot dock with an unfriendly station";
+  struct Case {
+    double faction, secured, offset;
+    const char* update;
+    bool course;
+  } cases[] = {
+      {4, 0, 0, kUncleared, false}, {4, 1, 0, "", true},       {2, 0, 0, "", true},     {2, 1, 0, "", true},
+      {3, 1, 0, kUnfriendly, false}, {2, 0, 39.5, "", true}, {2, 0, 40, "", false},  // 79 and 80 screen pixels
+  };
+  double x = 5000;
+  for (const Case& c : cases) {
+    CInstance* station = Make(oStation, static_cast<float>(x), 5000);
+    On(station->id, iv::FactionIndex) = c.faction;
+    On(oGalaxy, iv::Stations)[0] = station->id;
+    On(oGalaxy, iv::StationCount) = 1;
+    On(cursor->id, bv::x) = x + c.offset;
+    On(cursor->id, bv::y) = 5000;
+    x += 100000;
+    On(ship->id, iv::Secured) = c.secured;
+    On(ship->id, iv::Intent) = "Patrol";
+    On(menu_->id, iv::UpdateText) = "";
+    // A new step: the click is worked out afresh.
+    On(controls_->id, iv::ControlsPressed)[0] = -1;
+    host_.MouseDown(1);
+    host_.StartInputStep();
+    EXPECT_EQ(Run(qsl_Script_BigShipAutopilot, {}, ship).Real(), station->id) << c.faction << " " << c.offset;
+    host_.MouseUp(1);
+    host_.StartInputStep();
+    EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), c.update) << c.faction << " " << c.secured;
+    EXPECT_EQ(Real(ship, iv::Autopilot), c.course ? 1 : 0) << c.faction << " " << c.secured << " " << c.offset;
+    EXPECT_EQ(Real(ship, iv::DestinationObject), c.course ? station->id : oNoone) << c.faction << " " << c.offset;
+    EXPECT_EQ(On(ship->id, iv::Intent).Text(), c.course ? "PlayerAutopilot" : "Patrol") << c.faction;
+    Run(qsl_Script_CancelAutopilot, {}, ship);
+    On(ship->id, iv::DestinationObject) = oNoone;
+  }
+}
+
 }  // namespace autopilot_local

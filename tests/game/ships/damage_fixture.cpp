@@ -77,6 +77,11 @@ DamageTest::~DamageTest() {
   g_Damage = nullptr;
 }
 
+void DamageTest::HearSoundsForReal() {
+  for (const auto& [name, body] : savedBodies_) BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
+  savedBodies_.clear();
+}
+
 std::vector<DamageTest::Call> DamageTest::CallsOf(const std::string& name) const {
   std::vector<Call> found;
   for (const Call& c : calls)

@@ -51,6 +51,8 @@ class DamageTest : public ShipsTest {
   static std::vector<CInstance*> LiveOf(int32_t objectIndex);
   // Whether a cell of one of the ship's grids is blocked (outside counts as blocked).
   static bool Blocked(CInstance* ship, game::InstanceSlot grid, int h, int v);
+  // Sounds go to the audio engine again instead of the record.
+  void HearSoundsForReal();
 
   CInstance* first_ = nullptr;
   int rows_ = 0, columns_ = 0;

@@ -101,6 +101,14 @@ FlightTest::~FlightTest() {
   g_Flight = nullptr;
 }
 
+void FlightTest::HearSoundsForReal() {
+  // The damage test's record of played sounds was saved under this one's: put this one's back first.
+  for (const auto& [name, body] : savedSoundBodies_)
+    BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
+  savedSoundBodies_.clear();
+  DamageTest::HearSoundsForReal();
+}
+
 std::vector<FlightTest::Sound> FlightTest::SoundsOf(const std::string& what) const {
   std::vector<Sound> found;
   for (const Sound& s : soundCalls)

@@ -44,6 +44,8 @@ class FlightTest : public DamageTest {
   CInstance* Station(double faction, double x, double y);
   // The player character aboard `parent` (its contents), made by its own creation, named "Ash".
   CInstance* PlayerAboard(CInstance* parent);
+  // The sound builtins go to the audio engine again instead of the records.
+  void HearSoundsForReal();
 
  private:
   std::vector<std::pair<std::string, void*>> savedSoundBodies_;

@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/flight_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/galaxy_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/ships/flight_fixture.h"
+#include "support/temp_folder.h"
 
 using namespace game;
 
@@ -213,6 +219,90 @@ TEST_F(ShipsFlightTest, ACaptureShipWithoutItsStationFlees) {
   EXPECT_EQ(On(ship->id, iv::Intent).Text(), "Flee");
   EXPECT_EQ(Real(ship, iv::DestinationObject), home->id);
   EXPECT_EQ(Real(ship, iv::FleeSignal), 0);
+}
+
+// A delivering ship whose route can no longer be flown (its autopilot off, or its bridge or freight
+// hold gone) disrupts the trade route between its two stations once: the route goes from both
+// stations and the galaxy's table, the galaxy is saved, and the intent is cleared, so the next step
+// flies at the plain speed limit and moves freely. A ship whose autopilot gives up for want of a
+// bridge clears its intent before the route is looked at; a ship on no trade route breaks none.
+TEST_F(ShipsFlightTest, ADeliveryThatCanNoLongerBeFlownDisruptsItsTradeRoute) {
+  On(galaxy_->id, iv::GalaxyFilename) = "Galaxy.txt";
+  On(galaxy_->id, iv::Over) = 0;
+  On(galaxy_->id, iv::LiberationProgress) = 0;
+  On(galaxy_->id, iv::LiberationsAvailable) = 0;
+  On(galaxy_->id, iv::ColourA) = 0;
+  On(galaxy_->id, iv::ColourB) = 0;
+  On(galaxy_->id, iv::BackgroundVapourCloud) = sNull;
+  On(galaxy_->id, iv::RouteCount) = 0;
+  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+  On(galaxy_->id, iv::Surface) = -4;
+  const std::string file = host_.SaveArea() + "/Galaxy.txt";
+  auto link = [&](CInstance* a, CInstance* b) { Run(qsl_Script_CreateTradeRouteBetween, {a->id, b->id}, galaxy_); };
+  enum Lost { kNothing, kBridge, kFreight };
+  struct Case {
+    Lost lost;
+    bool autopilot, onRoute, broken;
+  } cases[] = {
+      {kNothing, true, true, false}, {kFreight, true, true, true},  {kNothing, false, true, true},
+      {kBridge, false, true, true},  {kBridge, true, true, false},  {kFreight, true, false, false},
+  };
+  const char* const lostNames[] = {"nothing lost", "bridge lost", "freight lost"};
+  double y = 1000;
+  for (const Case& c : cases) {
+    const std::string what =
+        std::string(lostNames[c.lost]) + (c.autopilot ? ", flying" : ", idle") + (c.onRoute ? "" : ", off route");
+    // Each station keeps another route, so that neither is left without one and taken.
+    std::vector<CInstance*> stations;
+    for (double x : {0.0, 90000.0})
+      for (double dy : {0.0, 30000.0}) {
+        stations.push_back(Station(1, x, y + dy));
+        const Value id = stations.back()->id;
+        On(id, iv::ConnectionCount) = 0;
+        for (InstanceSlot satellite : {iv::MyExterior, iv::MyRadius, iv::MyTurret, iv::MyDoor}) On(id, satellite) = oNoone;
+        // Where waking the galaxy for the save puts it back: where it stands.
+        On(id, iv::GalacticX) = On(id, bv::x) - On(galaxy_->id, bv::x);
+        On(id, iv::GalacticY) = On(id, bv::y) - On(galaxy_->id, bv::y);
+      }
+    CInstance* source = stations[0];
+    CInstance* destination = stations[2];
+    link(source, destination);
+    link(source, stations[1]);
+    link(destination, stations[3]);
+    CInstance* ship = FlyingShip({"BEEF"}, 1000, y);
+    y += 100000;
+    Run(qsl_Script_InitialiseContentsGrid, {}, ship);  // as generation leaves it: a loss wakes the contents
+    if (c.lost == kBridge) Run(qsl_Script_DestroyModule, {Cell(0, 0)->id, "missile"});
+    if (c.lost == kFreight) Run(qsl_Script_DestroyModule, {Cell(0, 3)->id, "missile"});
+    On(ship->id, iv::FactionIndex) = 1;
+    On(ship->id, iv::AlarmTime) = 30;
+    On(ship->id, iv::Intent) = "Deliver";
+    On(ship->id, iv::SourceStation) = source->id;
+    On(ship->id, iv::TradeRouteDestination) = c.onRoute ? Value(destination->id) : Value(oNoone);
+    // Idle: its course was cancelled (not ended by arrival, after which it would have docked).
+    Course(ship, destination);
+    if (!c.autopilot) Run(qsl_Script_CancelAutopilot, {}, ship);
+    On(ship->id, iv::FleeSignal) = 0;  // the alarm of a lost module would send it fleeing
+    std::filesystem::remove(file);
+    const double routes = Real(galaxy_, iv::RouteCount);
+    host_.Errors().Clear();
+    StepShip(ship);
+    EXPECT_TRUE(host_.Errors().Empty()) << what << ": " << host_.Errors().Last();
+    const bool kept = !c.broken && c.lost != kBridge;
+    EXPECT_EQ(On(ship->id, iv::Intent).Text(), kept ? "Deliver" : "") << what;
+    EXPECT_EQ(Real(galaxy_, iv::RouteCount), routes - (c.broken ? 1 : 0)) << what;
+    EXPECT_EQ(Real(source, iv::ConnectionCount), c.broken ? 1 : 2) << what;
+    EXPECT_EQ(Real(destination, iv::ConnectionCount), c.broken ? 1 : 2) << what;
+    EXPECT_EQ(std::filesystem::exists(file), c.broken) << what;
+    if (c.broken) {
+      EXPECT_NE(ReadTestFile(file).find("FactionIndex = 1"), std::string::npos) << what;
+      for (CInstance* s : {source, destination}) EXPECT_EQ(Real(s, iv::FactionIndex), 1) << what;
+      StepShip(ship);
+      EXPECT_EQ(Real(ship, iv::SpeedToUse), 21000) << what;
+      EXPECT_EQ(Real(ship, iv::MoveFreely), 1) << what;
+    }
+    Run(qsl_Script_CancelAutopilot, {}, ship);
+  }
 }
 
 }  // namespace ships_flight_local
