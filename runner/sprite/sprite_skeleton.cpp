@@ -130,6 +130,13 @@ void CSpineSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour,
         channel(slot.color.a * skeleton.color.a * alpha) << 24 | channel(slot.color.r * skeleton.color.r * dr) << 16 |
         channel(slot.color.g * skeleton.color.g * dg) << 8 | channel(slot.color.b * skeleton.color.b * db);
     CTexture* texture = page.texture >= 0 ? GR_Texture_Get(int(page.texture)) : nullptr;
+    // The atlas places regions on the page at its own size; the device texture may be larger
+    // (sizes go up to a power of two), with the page in its top left corner.
+    float us = 1, vs = 1;
+    if (const TextureSlot* held = texture ? GR_Texture_Slot(int(page.texture)) : nullptr) {
+      if (page.width > 0) us = float(page.width) * held->uScale;
+      if (page.height > 0) vs = float(page.height) * held->vScale;
+    }
     skel::Attachment_ComputeWorldVertices(*att, skeleton, slot, &world);
     if (att->type == skel::AttachmentType::kRegion) {
       Vertex24* v = static_cast<Vertex24*>(GR_Batch_Reserve(PR_TRIANGLELIST, texture, 24, 6));
@@ -137,7 +144,8 @@ void CSpineSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour,
       static const int kCorners[6] = {1, 2, 3, 3, 0, 1};
       for (int i = 0; i < 6; ++i) {
         const int c = kCorners[i];
-        v[i] = Vertex24{world[size_t(c) * 2], world[size_t(c) * 2 + 1], z, vc, att->uvs4[c * 2], att->uvs4[c * 2 + 1]};
+        v[i] = Vertex24{world[size_t(c) * 2], world[size_t(c) * 2 + 1], z, vc, att->uvs4[c * 2] * us,
+                        att->uvs4[c * 2 + 1] * vs};
       }
       continue;
     }
@@ -147,7 +155,7 @@ void CSpineSprite::DrawSkeleton(const skel::Skeleton& skeleton, uint32_t colour,
     if (!v) return;
     for (int i = 0; i < n; ++i) {
       const size_t k = att->triangles[size_t(i)];
-      v[i] = Vertex24{world[k * 2], world[k * 2 + 1], z, vc, att->uvs[k * 2], att->uvs[k * 2 + 1]};
+      v[i] = Vertex24{world[k * 2], world[k * 2 + 1], z, vc, att->uvs[k * 2] * us, att->uvs[k * 2 + 1] * vs};
     }
   }
 }

@@ -309,6 +309,17 @@ TEST(SkeletonAssets, PagesAreWholePngsOfTheAtlasSize) {
       const uint32_t middle = pixels[size_t(r.y + r.height / 2) * w + size_t(r.x + r.width / 2)];
       EXPECT_GT(middle >> 24, 64u) << e.sprite << " " << r.name;
     }
+    // Each picture has a pixel of air on every side, so that no region drawn filtered picks up the
+    // edge of the one beside it.
+    int painted = 0;
+    for (const skel::AtlasRegion& r : atlas.regions)
+      for (int py = r.y; py < r.y + r.height; ++py)
+        for (int px = r.x; px < r.x + r.width; ++px) {
+          const bool edge = py == r.y || py == r.y + r.height - 1 || px == r.x || px == r.x + r.width - 1;
+          if (edge && (pixels[size_t(py) * w + size_t(px)] >> 24) != 0 && ++painted <= 3)
+            ADD_FAILURE() << e.sprite << " " << r.name << ": painted at its edge " << px << "," << py;
+        }
+    EXPECT_EQ(painted, 0) << e.sprite;
     // The same sprite gives the same bytes.
     EXPECT_EQ(packgame::BuildSkeleton(SpriteNamed(e.sprite)).json, asset.json);
   }

@@ -32,21 +32,28 @@ constexpr uint32_t kGreen = 0xFF00FF00u, kWhite = 0xFFFFFFFFu, kBlack = 0xFF0000
 // A 32 x 32 page: green on the left half, white on the right; each region well inside its half.
 const char* kPageAtlas = "page.png\nsize: 32,32\nbox\n  xy: 4, 4\n  size: 8, 8\nball\n  xy: 20, 4\n  size: 8, 8\n";
 
+// A 32 x 24 page, which the device holds in a texture of 32 x 32: green in the top half, white in
+// the bottom; the box lies in the white, the ball in the green.
+const char* kShortPageAtlas = "page.png\nsize: 32,24\nbox\n  xy: 4, 14\n  size: 8, 8\nball\n  xy: 20, 2\n  size: 8, 8\n";
+
 std::vector<uint32_t> g_Read;
 bool g_Drawn = false;
+bool g_ShortPage = false;
 
 void DrawSkeletons() {
   CSpineSprite sprite;
-  std::string json = skeleton_fixtures::kTwoBones, atlas = kPageAtlas;
+  const int rows = g_ShortPage ? 24 : 32;
+  std::string json = skeleton_fixtures::kTwoBones, atlas = g_ShortPage ? kShortPageAtlas : kPageAtlas;
   std::vector<uint8_t> j(json.begin(), json.end()), a(atlas.begin(), atlas.end());
   SpriteSkeleton_Scramble(j.data(), j.size());
   SpriteSkeleton_Scramble(a.data(), a.size());
-  if (!sprite.LoadFromChunkData(j.data(), uint32_t(j.size()), a.data(), uint32_t(a.size()), nullptr, 0, 32, 32))
+  if (!sprite.LoadFromChunkData(j.data(), uint32_t(j.size()), a.data(), uint32_t(a.size()), nullptr, 0, 32, rows))
     return;
-  std::vector<uint32_t> page(32 * 32);
-  for (int p = 0; p < 32 * 32; ++p) page[size_t(p)] = (p % 32) < 16 ? kGreen : kWhite;
+  std::vector<uint32_t> page(size_t(32) * rows);
+  for (int p = 0; p < 32 * rows; ++p)
+    page[size_t(p)] = g_ShortPage ? (p / 32 < 12 ? kGreen : kWhite) : (p % 32) < 16 ? kGreen : kWhite;
   sprite.atlas->pages[0].texture =
-      GR_Texture_CreateFromPixels(32, 32, reinterpret_cast<const uint8_t*>(page.data()), 32 * 32 * 4);
+      GR_Texture_CreateFromPixels(32, rows, reinterpret_cast<const uint8_t*>(page.data()), uint32_t(32 * rows * 4));
   CSpinePose box(sprite.data.get());
   box.Apply(0, 20, 40, 3, 3, 0);
   sprite.DrawSkeleton(box.skeleton, 0xFFFFFF, 1);
@@ -74,25 +81,29 @@ TestGame GoldenGame() {
   return game;
 }
 
-TEST(SkeletonGolden, PosedRegionsCoverTheirRectangles) {
+// Draws the two poses on the device and compares the frame with the rectangles the regions must
+// cover, the box's in `boxColour` and the ball's in `ballColour`.
+void ExpectRegionsCovered(bool shortPage, uint32_t boxColour, uint32_t ballColour, const char* file) {
   TestHost::Options o;
   o.realDevice = true;
   TestHost host(o);
   if (!host.Start(GoldenGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
   g_Read.clear();
   g_Drawn = false;
+  g_ShortPage = shortPage;
   host.Step(1);
+  g_ShortPage = false;
   ASSERT_TRUE(g_Drawn) << "the skeleton did not load";
   ASSERT_EQ(g_Read.size(), static_cast<size_t>(kW) * kH) << "the draw event never ran";
   // Root at (20, 40) scaled 3 on screen; the arm from (50, 40) points up. The box, 3..7 along the arm and
   // 2 across, covers x 47..53, y 19..31; the ball, -1..1 along and 2 across, covers x 47..53, y 37..43.
-  auto want = [](int x, int y) {
+  auto want = [&](int x, int y) {
     const double cx = x + 0.5, cy = y + 0.5;
-    if (cx > 47 && cx < 53 && cy > 19 && cy < 31) return kGreen;
-    if (cx > 47 && cx < 53 && cy > 37 && cy < 43) return kWhite;
+    if (cx > 47 && cx < 53 && cy > 19 && cy < 31) return boxColour;
+    if (cx > 47 && cx < 53 && cy > 37 && cy < 43) return ballColour;
     return kBlack;
   };
-  WriteFramePng("skeleton_golden.png", g_Read, kW, kH, false);
+  WriteFramePng(file, g_Read, kW, kH, false);
   int bad = 0;
   for (int y = 0; y < kH && bad < 10; ++y)
     for (int x = 0; x < kW && bad < 10; ++x) {
@@ -104,6 +115,16 @@ TEST(SkeletonGolden, PosedRegionsCoverTheirRectangles) {
           break;
         }
     }
+}
+
+TEST(SkeletonGolden, PosedRegionsCoverTheirRectangles) {
+  ExpectRegionsCovered(false, kGreen, kWhite, "skeleton_golden.png");
+}
+
+// A page whose height is no power of two lies in a taller texture: its regions are still found
+// where the atlas puts them, not stretched towards the texture's empty rows.
+TEST(SkeletonGolden, APageSmallerThanItsTextureIsSampledWhereTheAtlasSays) {
+  ExpectRegionsCovered(true, kWhite, kGreen, "skeleton_golden_short_page.png");
 }
 
 }  // namespace skeleton_golden_test

@@ -278,7 +278,7 @@ void Capsule(cairo_t* cr, double x, double y, double w, double h) {
   cairo_close_path(cr);
 }
 
-void DrawRegion(cairo_t* cr, const Region& r) {
+void DrawRegionShape(cairo_t* cr, const Region& r) {
   const double x = r.x + 1, y = r.y + 1, w = r.w - 2, h = r.h - 2;  // a pixel of air around each
   cairo_save(cr);
   if (r.style == "ellipse") {
@@ -314,6 +314,16 @@ void DrawRegion(cairo_t* cr, const Region& r) {
   cairo_set_source_rgba(cr, r.colour.r * 0.6, r.colour.g * 0.6, r.colour.b * 0.6, 1);
   cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 12));
   cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+// A shape's outline is wider than the air round it: kept inside its own picture, it cannot spill
+// onto a neighbour's edge, where filtering would show it as a line across the neighbour's end.
+void DrawRegion(cairo_t* cr, const Region& r) {
+  cairo_save(cr);
+  cairo_rectangle(cr, r.x + 1, r.y + 1, r.w - 2, r.h - 2);
+  cairo_clip(cr);
+  DrawRegionShape(cr, r);
   cairo_restore(cr);
 }
 

@@ -433,9 +433,16 @@ bool IsInterior(double sprite) {
 class PodRecorder : public PodTest {
  public:
   void TestBody() override {}
+  ~PodRecorder() override { AnswerAwaitedScript("SetTrailColour", nullptr); }
   PodRecording Record() {
     Random_SetSeed(7);
     FillPodSprites();
+    // The trail's script, not written yet, gives the flame the trail's first colour: the standard
+    // pod's is drawn at random when it is made, each faction pod's is its kind's.
+    AnswerAwaitedScript("SetTrailColour", [](const std::vector<Value>& a) {
+      Self(iv::ThrustColour) = a.at(0);
+      return Value();
+    });
     std::vector<CInstance*> pods;
     for (int row = 0; row < kRows; ++row)
       for (int k = 0; k < kKinds; ++k) {
@@ -450,10 +457,9 @@ class PodRecorder : public PodTest {
         On(id, iv::InteriorAlpha) = 0;
         On(id, iv::Thrust) = 0;
         if (row == 0) {
-          On(id, iv::Thrust) = 250;
+          On(id, iv::Thrust) = 600;  // a light throttle: the flame reaches past the hull
           On(id, iv::xThrust) = 0;
           On(id, iv::yThrust) = -100;
-          On(id, iv::ThrustColour) = 16744512;
           CInstance* target = Make(oShip, static_cast<float>(x + 120), static_cast<float>(y - 60));
           On(target->id, iv::Radius) = 30;
           On(id, iv::MatchTarget) = target->id;
@@ -582,6 +588,12 @@ TEST(PodPictures, EachKindFlyingWithFlameAndMatchRingAndDockedWithItsInterior) {
   EXPECT_EQ(count(recording.under, sRangeRing), kKinds);
   EXPECT_EQ(count(recording.under, sGunAim), kKinds);
   EXPECT_EQ(count(recording.under, sBlueThrust), kKinds);
+  // Each faction pod's flame burns in its trail's first colour.
+  std::vector<double> flames;
+  for (const Drawn& d : recording.under)
+    if (d.name == "draw_sprite_ext" && d.args.size() > 7 && d.args[0] == sBlueThrust) flames.push_back(d.args[7]);
+  ASSERT_EQ(flames.size(), size_t(kKinds));
+  EXPECT_EQ(std::vector<double>(flames.begin() + 1, flames.end()), (std::vector<double>{32768, 4235519, 16777215, 255}));
   EXPECT_EQ(recording.over.size(), size_t(kKinds));
   g_Recording = &recording;
   g_Picture.clear();

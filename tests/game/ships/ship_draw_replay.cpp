@@ -74,6 +74,13 @@ const ArtSlot kArt[] = {
     {iv::FringeInteriorDestroyed, "FringeInteriorDestroyed", Origin::kAt, -128, 128},
     {iv::FringeInteriorDestroyedBigRoom, "FringeInteriorDestroyedBigRoom", Origin::kAt, -128, 128},
     {iv::FringeInteriorDestroyedDoorway, "FringeInteriorDestroyedDoorway", Origin::kAt, -128, 128},
+    // The floors of the pieces of a big room after its first.
+    {iv::BigRoomSprite2, "BigRoomSprite2", Origin::kCentred},
+    {iv::BigRoomSprite2Corner, "BigRoomSprite2Corner", Origin::kCentred},
+    {iv::BigRoomSprite3, "BigRoomSprite3", Origin::kCentred},
+    {iv::BigRoomSprite4, "BigRoomSprite4", Origin::kCentred},
+    // Where guards gather; sentry posts are marked the same way.
+    {iv::ClusterPoint, "ClusterPoint", Origin::kCentred},
 };
 
 // A sprite for the replay: its frame 0 as straight RGBA and its origin.
@@ -117,12 +124,18 @@ double Arg(const Drawn& d, size_t i) { return i < d.args.size() ? d.args[i] : 0;
 
 void GiveFactionArt(const game::Value& faction) {
   for (size_t k = 0; k < std::size(kArt); ++k) game::On(faction, kArt[k].slot) = kArtBase + static_cast<int>(k);
+  // As loading the art leaves it: the sentry posts' mark is the guards' gathering point.
+  game::On(faction, iv::SentryDeco) = game::On(faction, iv::ClusterPoint);
 }
 
 int FactionArtNumber(InstanceSlot slot) {
   for (size_t k = 0; k < std::size(kArt); ++k)
     if (kArt[k].slot == slot) return kArtBase + static_cast<int>(k);
   return -1;
+}
+
+bool IsFactionArtNumber(double number) {
+  return number >= kArtBase && number < kArtBase + static_cast<int>(std::size(kArt)) && number == static_cast<int>(number);
 }
 
 std::map<int, int32_t> AddShipSprites(TestGame* game, int faction, const std::vector<Drawn>& calls,

@@ -19,6 +19,9 @@ namespace ships_drawing_local {
 void GiveFactionArt(const game::Value& faction);
 // The sprite number the art of one of those slots has (ModuleRoofA, RoomSprite1, ...).
 int FactionArtNumber(game::InstanceSlot slot);
+// Whether the number is one GiveFactionArt gives: a sprite number of the game's own is drawn from
+// the manifest instead, so a faction slot left out of the art would be drawn as another sprite.
+bool IsFactionArtNumber(double number);
 
 // Adds to the game a sprite for each sprite number the calls draw: the faction's art for a number
 // GiveFactionArt gave, the manifest's sprite for one of the game's. Returns number -> the game's

@@ -65,6 +65,16 @@ class ShipPictureRecorder : public ShipgenTest {
     const Value id = ship->id;
     ship_picture::PrepareShip(ship, camera_, look == Look::kInterior, look == Look::kIcon);
     const int modules = static_cast<int>(On(id, iv::ModuleCount).Int());
+    // Every floor, roof and decoration is the faction's art or none: a faction slot the art left
+    // out would hold a number that the replay draws as some other sprite of the game.
+    for (int i = 0; i < modules; ++i) {
+      const Value m = On(id, iv::ModuleList)[i];
+      for (InstanceSlot slot : {iv::RoomSprite, iv::ModuleSprite, iv::DecoSprite}) {
+        const double sprite = On(m, slot).Real();
+        EXPECT_TRUE(sprite == sNull || sprite == sModuleBackground || ships_drawing_local::IsFactionArtNumber(sprite))
+            << "module " << i << " draws sprite " << sprite;
+      }
+    }
     Recording out = ship_picture::RecordShip(ship, Spawn(oShipSurfaceManager), modules + 4);
     // The icon is drawn square about the ship's middle.
     if (look == Look::kIcon) out.side = (Global(gv::IconSurfaceSize) * On(id, iv::CurrentIconScale)).Real() * 1.05;
