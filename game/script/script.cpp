@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "code/builtin_table.h"
+#include "core/call_context.h"
 #include "core/console.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -61,20 +63,61 @@ CInstance* SelectorInstance(int32_t target) {
 
 }  // namespace
 
+namespace {
+
+// The live instance an instance id names (a destroyed one is not found, a deactivated one is), as
+// the runtime's readers and writers by id find it.
+inline CInstance* LiveInstance(int32_t id) {
+  CInstance* in = InstanceTable_Lookup(id);
+  return in && !in->marked ? in : nullptr;
+}
+
+// User-slot reads and writes as Variable_GetValue and Variable_SetValue make them on an instance
+// in hand: through its named-variable list when it has one, else straight into its slot. Every
+// variable access of game code comes here, so the common cases stay in this file.
+inline void ReadUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue* out) {
+  if (in->variables) Variable_GetValue(in, id, index, out);
+  else ScriptValue_ReadElement(out, in->GetSlot(id - VARIABLE_ID_USER_BASE), index);
+}
+inline void WriteUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue* value) {
+  if (in->variables) Variable_SetValue(in, id, index, value);
+  else ScriptValue_WriteElement(in->GetSlot(id - VARIABLE_ID_USER_BASE), value, index);
+}
+
+}  // namespace
+
 Var::operator Value() const {
   ScriptValue out;
   ScriptValue_InitUndefined(&out);
   switch (holder_) {
     case Holder::kSelf:
-      if (CInstance* self = SelfInstance()) Variable_GetValue(self, id_, index_, &out);
+      if (CInstance* self = SelfInstance()) {
+        if (builtin_) Variable_GetValue(self, id_, index_, &out);
+        else ReadUserSlot(self, id_, index_, &out);
+      }
       break;
     case Holder::kGlobal:
       Variable_GetGlobal(id_, index_, &out);
       break;
     case Holder::kTarget:
-      if (CInstance* in = SelectorInstance(target_)) Variable_GetValue(in, id_, index_, &out);
-      else if (builtin_) Variable_GetOnTarget(target_, id_, index_, &out);
-      else Variable_GetSlotOnTarget(target_, id_ - VARIABLE_ID_USER_BASE, index_, &out);
+      if (target_ >= INSTANCE_ID_BASE) {
+        // As Variable_GetOnTarget and Variable_GetSlotOnTarget read through an id: the slot
+        // form reads the slot itself, the built-in form records whether the instance was found.
+        CInstance* in = LiveInstance(target_);
+        if (builtin_) {
+          Variable_InstanceNotFound = in == nullptr;
+          if (in) Variable_GetValue(in, id_, index_, &out);
+        } else if (in) {
+          ScriptValue_ReadElement(&out, in->GetSlot(id_ - VARIABLE_ID_USER_BASE), index_);
+        }
+      } else if (CInstance* in = SelectorInstance(target_)) {
+        if (builtin_) Variable_GetValue(in, id_, index_, &out);
+        else ReadUserSlot(in, id_, index_, &out);
+      } else if (builtin_) {
+        Variable_GetOnTarget(target_, id_, index_, &out);
+      } else {
+        Variable_GetSlotOnTarget(target_, id_ - VARIABLE_ID_USER_BASE, index_, &out);
+      }
       break;
   }
   if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
@@ -85,15 +128,27 @@ Var& Var::operator=(const Value& v) {
   ScriptValue* raw = const_cast<ScriptValue*>(v.Raw());
   switch (holder_) {
     case Holder::kSelf:
-      if (CInstance* self = SelfInstance()) Variable_SetValue(self, id_, index_, raw);
+      if (CInstance* self = SelfInstance()) {
+        if (builtin_) Variable_SetValue(self, id_, index_, raw);
+        else WriteUserSlot(self, id_, index_, raw);
+      }
       break;
     case Holder::kGlobal:
       Variable_SetGlobal(id_, index_, raw);
       break;
     case Holder::kTarget:
-      if (CInstance* in = SelectorInstance(target_)) Variable_SetValue(in, id_, index_, raw);
-      else if (builtin_) Variable_SetOnTarget(target_, id_, index_, raw);
-      else Variable_SetSlotOnTarget(target_, id_ - VARIABLE_ID_USER_BASE, index_, raw);
+      if (CInstance* in = SelectorInstance(target_)) {
+        if (builtin_) Variable_SetValue(in, id_, index_, raw);
+        else WriteUserSlot(in, id_, index_, raw);
+      } else if (!builtin_ && target_ >= INSTANCE_ID_BASE) {
+        // As Variable_SetSlotOnTarget writes through an id: the slot itself, nothing when gone.
+        if (CInstance* in = LiveInstance(target_))
+          ScriptValue_WriteElement(in->GetSlot(id_ - VARIABLE_ID_USER_BASE), raw, index_);
+      } else if (builtin_) {
+        Variable_SetOnTarget(target_, id_, index_, raw);
+      } else {
+        Variable_SetSlotOnTarget(target_, id_ - VARIABLE_ID_USER_BASE, index_, raw);
+      }
       break;
   }
   return *this;
@@ -105,32 +160,17 @@ Var Var::operator()(const Value& row, const Value& column) const {
   return element;
 }
 
-Var Self(InstanceSlot slot) {
-  return Var(Var::Holder::kSelf, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
-}
-Var Self(BuiltinVar var) { return Var(Var::Holder::kSelf, 0, BuiltinVarId(var), true); }
-Var Global(GlobalSlot slot) {
-  return Var(Var::Holder::kGlobal, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
-}
-
-Var On(const Value& target, InstanceSlot slot) {
-  return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()),
-             VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
-}
-
-Var On(const Value& target, BuiltinVar var) {
-  return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()), BuiltinVarId(var), true);
-}
-
 InstanceRef::InstanceRef(const Value& id) {
   if (!id.IsNumber()) return;
   const int64_t n = id.Int();
   if (n < INSTANCE_ID_BASE || n > INT32_MAX) return;
   isId_ = true;
-  in_ = InstanceTable_Lookup(static_cast<int32_t>(n));
+  id_ = static_cast<int32_t>(n);
+  in_ = InstanceTable_Lookup(id_);
 }
 
 bool InstanceRef::Live() const { return in_ && in_->IsLive(); }
+bool InstanceRef::Found() const { return in_ && !in_->marked; }
 
 double InstanceRef::ObjectIndex() const {
   Variable_InstanceNotFound = false;
@@ -141,10 +181,48 @@ double InstanceRef::ObjectIndex() const {
 Value InstanceRef::Get(InstanceSlot slot) const {
   ScriptValue out;
   ScriptValue_InitUndefined(&out);
-  if (in_ && !in_->marked)
-    ScriptValue_ReadElement(&out, in_->GetSlot(static_cast<int32_t>(slot)), INT32_MIN);
+  if (Found()) ScriptValue_ReadElement(&out, in_->GetSlot(static_cast<int32_t>(slot)), INT32_MIN);
   if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
   return Value::Adopt(&out);
+}
+
+bool InstanceRef::HoldsArray(InstanceSlot slot) const {
+  return Found() && in_->GetSlot(static_cast<int32_t>(slot))->Kind() == KIND_ARRAY;
+}
+
+// The element is read from the variable's own record: reading the whole array first would take a
+// reference and give it back, and make the variable the array's owner when it had none, which the
+// element read does as well.
+Value InstanceRef::At(InstanceSlot slot, const Value& row, const Value& column) const {
+  if (!Found()) return Value().At(row, column);
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  ScriptValue_ReadElement(&out, in_->GetSlot(static_cast<int32_t>(slot)),
+                          ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int())));
+  return Value::Adopt(&out);
+}
+
+// A missing instance reads as undefined here, as the element read through the id does.
+Value InstanceRef::At(InstanceSlot slot, const Value& i) const {
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  if (Found()) {
+    const int32_t column = static_cast<int32_t>(i.Int());
+    ScriptValue_ReadElement(&out, in_->GetSlot(static_cast<int32_t>(slot)),
+                            column != ARRAY_INDEX_NONE ? column : ArrayIndex_Pack(0, column));
+  }
+  if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
+  return Value::Adopt(&out);
+}
+
+// A slot written through the id of a destroyed instance is not written, and nothing is reported.
+void InstanceRef::Set(InstanceSlot slot, const Value& v) const {
+  if (Found()) ScriptValue_WriteElement(in_->GetSlot(static_cast<int32_t>(slot)), const_cast<ScriptValue*>(v.Raw()), INT32_MIN);
+}
+
+void InstanceRef::Set(BuiltinVar var, const Value& v) const {
+  if (Found()) Variable_SetValue(in_, BuiltinVarId(var), INT32_MIN, const_cast<ScriptValue*>(v.Raw()));
+  else On(Value(id_), var) = v;
 }
 
 Value InstanceRef::Get(BuiltinVar var) const {
@@ -209,10 +287,29 @@ class ArgPointers {
 
 Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
-  ArgPointers p(args);
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  Builtin_Call(SelfInstance(), OtherInstance(), &result, p.Count(), BuiltinFnIndex(fn), p.Data());
+  const int index = BuiltinFnIndex(fn);
+  const BuiltinEntry* entry = BuiltinTable_Entry(index);
+  const int argc = static_cast<int>(args.size());
+  // The call Builtin_Call makes, made here for the usual counts: the body gets byte copies of
+  // the arguments (it borrows their payloads, and the values here give them back), the missing
+  // ones of a fixed arity undefined, and runs as the current builtin. Builtin calls are made at
+  // every turn of game code, and this keeps them to one table look-up and the body.
+  constexpr int kOnStack = 16;
+  if (entry && entry->body && argc <= kOnStack && entry->argumentCount <= kOnStack) {
+    alignas(16) ScriptValue copies[kOnStack];
+    int i = 0;
+    for (const Value& a : args) copies[i++] = *a.Raw();
+    for (; i < entry->argumentCount; ++i) ScriptValue_InitUndefined(&copies[i]);
+    const BuiltinEntry* saved = g_CurrentBuiltin;
+    g_CurrentBuiltin = entry;
+    entry->body(&result, SelfInstance(), OtherInstance(), argc, copies);
+    g_CurrentBuiltin = saved;
+    return Value::Adopt(&result);
+  }
+  ArgPointers p(args);
+  Builtin_Call(SelfInstance(), OtherInstance(), &result, p.Count(), index, p.Data());
   return Value::Adopt(&result);
 }
 

@@ -14,6 +14,7 @@
 #include "code/with_statement.h"
 #include "game/script/source_line.h"
 #include "game/script/value.h"
+#include "variable/variable_names.h"
 
 class CInstance;
 
@@ -102,11 +103,20 @@ class Var {
 
 // Variables of self, of the global object, and of the instances a target names (an instance
 // id, or an object index: reads take its first instance, writes reach all of them).
-Var Self(InstanceSlot slot);
-Var Self(BuiltinVar var);
-Var Global(GlobalSlot slot);
-Var On(const Value& target, InstanceSlot slot);
-Var On(const Value& target, BuiltinVar var);
+// They only name the variable (the look-up is made when it is read or written), so they are made
+// here, where the compiler sees through them.
+inline Var Self(InstanceSlot slot) {
+  return Var(Var::Holder::kSelf, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+}
+inline Var Self(BuiltinVar var);
+inline Var Global(GlobalSlot slot) {
+  return Var(Var::Holder::kGlobal, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+}
+inline Var On(const Value& target, InstanceSlot slot) {
+  return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()),
+             VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+}
+inline Var On(const Value& target, BuiltinVar var);
 
 // One instance named by an instance id, looked up once for several questions: a loop that walks a
 // list of ids every step asks these instead of a builtin call and a look-up per question. For an
@@ -118,13 +128,25 @@ class InstanceRef {
   explicit InstanceRef(const Value& id);
   bool IsInstanceId() const { return isId_; }
   bool Live() const;
+  // Whether reads through the id find the instance (it is not destroyed; it may be deactivated).
+  bool Found() const;
   Value Get(InstanceSlot slot) const;
   Value Get(BuiltinVar var) const;
   // The object_index a read through the id gives, for a live instance.
   double ObjectIndex() const;
+  // Whether the variable holds an array, and element (row, column) of it: what On(id, slot) read
+  // whole and then .At(row, column) gives, without taking a copy of the array.
+  bool HoldsArray(InstanceSlot slot) const;
+  Value At(InstanceSlot slot, const Value& row, const Value& column) const;
+  // Element i of an array variable, as On(id, slot)[i] reads it.
+  Value At(InstanceSlot slot, const Value& i) const;
+  // What On(id, ...) = v writes.
+  void Set(InstanceSlot slot, const Value& v) const;
+  void Set(BuiltinVar var, const Value& v) const;
 
  private:
   CInstance* in_ = nullptr;
+  int32_t id_ = 0;
   bool isId_ = false;
 };
 
@@ -187,6 +209,11 @@ ScriptValue* Finish(ScriptValue* result, Value&& value);
 // Resolved slot records (generated): ids of variables and indexes of builtins, written at load.
 int32_t BuiltinVarId(BuiltinVar var);
 int32_t BuiltinFnIndex(BuiltinFn fn);
+
+inline Var Self(BuiltinVar var) { return Var(Var::Holder::kSelf, 0, BuiltinVarId(var), true); }
+inline Var On(const Value& target, BuiltinVar var) {
+  return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()), BuiltinVarId(var), true);
+}
 
 }  // namespace game
 

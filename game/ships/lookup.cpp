@@ -2,6 +2,9 @@
 // the hull may occupy are generation's, in shipgen). The lookup is the most asked question of the
 // ship runtime, so it reads one cell of the grid and searches nothing.
 #include "game/ships/ships.h"
+
+#include <cmath>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
@@ -12,19 +15,45 @@
 
 namespace game {
 
-// A parent that is missing or no ship is reported and the lookup goes on with what it holds: a
-// sleeping ship is reported but still answers from its grid. A parent with no grid answers oNoone.
-GAME_SCRIPT(ModuleAt) {
-  Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
+Value FloorOf(const Value& v, SourceLine at) {
+  if (v.IsReal()) return Value(std::floor(v.Real()));
+  return floor(CallArg(v, at));
+}
+
+namespace lookup_local {
+
+// The lookup through anything that is not an instance id (an object index, a selector, no number).
+Value ModuleAtThroughTarget(const Value& fore, const Value& starboard, const Value& ship) {
   Value module = oNoone;
   if (!Truth(Exists(ship))) Crash("Parent doesn't exist");
-  // Object names are unique, so the object index tells an oShip exactly as its name would.
   if (!(On(ship, bv::object_index) == oShip)) Crash("Parent not a ship");
-  Value row = floor(fore / On(ship, iv::ModuleLength));
-  Value column = floor(starboard / On(ship, iv::ModuleWidth));
+  Value row = FloorOf(fore / On(ship, iv::ModuleLength));
+  Value column = FloorOf(starboard / On(ship, iv::ModuleWidth));
   if (!(row < 0) && row < On(ship, iv::ModulesLong) && !(column < 0) && column < On(ship, iv::ModulesWide)) {
     Value grid = On(ship, iv::ModuleGrid);
     if (grid.IsArray()) module = grid.At(row, column);
+  }
+  return module;
+}
+
+}  // namespace lookup_local
+
+// A parent that is missing or no ship is reported and the lookup goes on with what it holds: a
+// sleeping ship is reported but still answers from its grid. A parent with no grid answers oNoone.
+// The ship is looked up once for all its fields: the lookup is asked at every turn of the ship's
+// code. What an id reads is what the reads through it gave (see ModuleAtThroughTarget).
+GAME_SCRIPT(ModuleAt) {
+  Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
+  const InstanceRef ref(ship);
+  if (!ref.IsInstanceId()) return lookup_local::ModuleAtThroughTarget(fore, starboard, ship);
+  Value module = oNoone;
+  if (!ref.Live()) Crash("Parent doesn't exist");
+  // Object names are unique, so the object index tells an oShip exactly as its name would.
+  if (!(ref.Found() && Value(ref.ObjectIndex()) == oShip)) Crash("Parent not a ship");
+  Value row = FloorOf(fore / ref.Get(iv::ModuleLength));
+  Value column = FloorOf(starboard / ref.Get(iv::ModuleWidth));
+  if (!(row < 0) && row < ref.Get(iv::ModulesLong) && !(column < 0) && column < ref.Get(iv::ModulesWide)) {
+    if (ref.HoldsArray(iv::ModuleGrid)) module = ref.At(iv::ModuleGrid, row, column);
   }
   return module;
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include "game/generated/ships_scripts.h"
 #include "game/script/runtime_constants.h"
+#include "game/script/source_line.h"
 #include "game/script/value.h"
 
 namespace game {
@@ -16,6 +17,10 @@ namespace game {
 // The game's truth rule: a real above 0.5. A variable never set, or read from an instance that is
 // gone, is undefined and counts as false (ordered comparison would rank it above every number).
 inline bool Truth(const Value& v) { return static_cast<bool>(v); }
+
+// floor as the builtin gives it (the real's floor, as a plain real), worked here for a real: the
+// lookups take it at every call. Anything else goes to the builtin, with the caller's line.
+Value FloorOf(const Value& v, SourceLine at = SourceLine::Here());
 
 // A count never set holds nothing: a loop up to an undefined count would never end.
 inline Value Count(const Value& v) { return v.IsNumber() ? v : Value(0); }
