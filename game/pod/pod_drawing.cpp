@@ -84,7 +84,9 @@ void ThrustBar(bool hudShown) {
   Value share = spacing / Self(iv::MaxThrustBarLength);
   Value alpha = kDotFirstAlpha, alphaStep = (kDotLastAlpha - kDotFirstAlpha) * share;
   Value scale = kDotFirstScale / zoom, scaleStep = (kDotLastScale - kDotFirstScale) / zoom * share;
-  Value colour = Global(gv::CursorColour);
+  // The dots lead to the cursor and take the colour the cursor chose for this step (no start-up
+  // code sets a global colour for them, and a sprite blended with nothing stops the game).
+  Value colour = On(oCursor, iv::CursorColour);
   draw_set_blend_mode(bm_add);
   while (distance < Self(iv::ThrustBarLength) && Self(iv::Braking) == 0) {
     draw_sprite_ext(sCursorThrustSmall, 0, x, y, scale, scale, direction, colour, alpha);

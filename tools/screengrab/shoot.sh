@@ -4,7 +4,8 @@
 #
 #   tools/screengrab/shoot.sh [-save <folder>] <input script> <out prefix> <seconds>...
 #
-# Writes <out prefix>-<seconds>.png for each time and <out prefix>.log with the game's output.
+# Writes <out prefix>-<seconds>.png for each time and <out prefix>.log with the game's output, and
+# keeps the save area the run leaves in <out prefix>-save/ (its Logs/Log.txt holds the game's log).
 # Needs the default build (build/bin/driftwake, input_script, screen_grab) and Xvfb.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -17,8 +18,10 @@ bin=$here/build/bin
 work=$(mktemp -d)
 xvfb_pid="" game_pid=""
 cleanup() {
-  [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
+  [ -z "$game_pid" ] || { kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; } || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$prefix-save"
+  cp -r "$work/home/.local/share" "$prefix-save" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -77,7 +77,7 @@ class PodDrawingTest : public PodTest {
     id_ = pod_->id;
     Global(gv::PlayerShip) = id_;
     Global(gv::Debug) = 0;
-    Global(gv::CursorColour) = 65280;
+    On(cursor_->id, iv::CursorColour) = 65280;
     On(id_, iv::ThrustColour) = 255;
     On(id_, bv::image_angle) = 0;
     On(id_, bv::image_xscale) = 1;
@@ -208,6 +208,28 @@ TEST_F(PodDrawingTest, TheFlameFollowsTheThrustAndItsAlignment) {
   EXPECT_TRUE(BodyDrawn());
 }
 
+// A pod as it is made, its flame colour never set by anything else: the flame is drawn in the
+// first of the two trail colours its create event chose, a number (the runner refuses to draw a
+// sprite blended with anything else and stops the game).
+TEST_F(PodDrawingTest, ANewPodsFlameIsDrawnInItsTrailColour) {
+  pod_ = NewPod(1000, 2000);
+  id_ = pod_->id;
+  Global(gv::PlayerShip) = id_;
+  On(camera_->id, iv::Object) = oPlayer;
+  On(id_, iv::MaxThrustBarLength) = 0;
+  On(id_, bv::image_angle) = 0;
+  Thrust(250, 0);
+  Draw();
+  std::vector<HostCall> flames;
+  for (const HostCall& c : host_.Calls("draw_sprite_ext"))
+    if (!c.args.empty() && c.args[0] == std::to_string(sBlueThrust)) flames.push_back(c);
+  ASSERT_EQ(flames.size(), 1u);
+  ASSERT_EQ(flames[0].args.size(), 9u);
+  const Value colour = On(id_, iv::InitialVapourColour);
+  ASSERT_TRUE(colour.IsNumber());
+  EXPECT_EQ(flames[0].args[7], std::to_string(static_cast<int64_t>(colour.Real())));
+}
+
 // Zoomed far out the pod is its icon, and the flame is still drawn under it.
 TEST_F(PodDrawingTest, FarOutThePodIsItsIcon) {
   Thrust(250, 0);
@@ -306,7 +328,8 @@ TEST_F(PodDrawingTest, TheDerudShowsItsReachAndItsShrinkingField) {
 }
 
 // Dots every 20 screen pixels (at least one world pixel) from one step beyond the pod's dead
-// zone up to the bar's length; none while braking, on autopilot or without the HUD.
+// zone up to the bar's length, in the colour the cursor chose (the game sets no global colour for
+// them); none while braking, on autopilot or without the HUD.
 TEST_F(PodDrawingTest, TheThrustDotsRunUpToTheBarsLength) {
   On(id_, iv::ShipRadius) = 50;
   On(id_, iv::MaxThrustBarLength) = 1000;

@@ -43,9 +43,8 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
 // the written scripts will.
 const char* const kPodRecorded[] = {
-    "SetTrailColour",      "InitialiseVapourTrail", "LeaveVapourWake",   "SetThrustVolume",
-    "SetCoolingVolume",    "PlayerInPracticeMode", "UnlockAchievement",    "CreateStationBuilding",
-    "PlayTeleportScreenEffect",
+    "LeaveVapourWake",          "SetThrustVolume",   "SetCoolingVolume", "PlayerInPracticeMode",
+    "UnlockAchievement",        "CreateStationBuilding", "PlayTeleportScreenEffect",
 };
 
 Value PodRecord(const char* called, const std::vector<Value>& a) {
