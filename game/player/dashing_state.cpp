@@ -11,6 +11,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"

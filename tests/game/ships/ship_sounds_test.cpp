@@ -15,6 +15,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/utilities_scripts.h"
