@@ -397,11 +397,14 @@ TEST_F(AutopilotTest, AClickOnAStationSetsCourseWhereTheShipMayDock) {
   const char* const kUnfriendly = "Cannot dock with an unfriendly station";
   struct Case {
     double faction, secured, offset;
+    bool click;
     const char* update;
     bool course;
   } cases[] = {
-      {4, 0, 0, kUncleared, false}, {4, 1, 0, "", true},       {2, 0, 0, "", true},     {2, 1, 0, "", true},
-      {3, 1, 0, kUnfriendly, false}, {2, 0, 39.5, "", true}, {2, 0, 40, "", false},  // 79 and 80 screen pixels
+      {4, 0, 0, true, kUncleared, false},  {4, 1, 0, true, "", true},    {2, 0, 0, true, "", true},
+      {2, 1, 0, true, "", true},           {3, 1, 0, true, kUnfriendly, false},
+      {2, 0, 39.5, true, "", true},        {2, 0, 40, true, "", false},  // 79 and 80 screen pixels away
+      {2, 0, 0, false, "", false},         {3, 1, 0, false, "", false},  // no click: nothing said or set
   };
   double x = 5000;
   for (const Case& c : cases) {
@@ -417,10 +420,10 @@ TEST_F(AutopilotTest, AClickOnAStationSetsCourseWhereTheShipMayDock) {
     On(menu_->id, iv::UpdateText) = "";
     // A new step: the click is worked out afresh.
     On(controls_->id, iv::ControlsPressed)[0] = -1;
-    host_.MouseDown(1);
+    if (c.click) host_.MouseDown(1);
     host_.StartInputStep();
     EXPECT_EQ(Run(qsl_Script_BigShipAutopilot, {}, ship).Real(), station->id) << c.faction << " " << c.offset;
-    host_.MouseUp(1);
+    if (c.click) host_.MouseUp(1);
     host_.StartInputStep();
     EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), c.update) << c.faction << " " << c.secured;
     EXPECT_EQ(Real(ship, iv::Autopilot), c.course ? 1 : 0) << c.faction << " " << c.secured << " " << c.offset;

@@ -57,6 +57,9 @@ TEST_F(KeycardBadgeTest, AGuardShowsTheLevelThePlayerLacks) {
   for (const Case& c : cases) {
     On(guard->id, iv::Security) = c.security;
     On(guard->id, iv::Parent) = c.aboard ? ship->id : guard->id;
+    // In space the guard is its own parent; its own fade then reads as an interior showing, so
+    // that only the rule of being aboard keeps the badge off.
+    On(guard->id, iv::ExteriorAlpha) = 0;
     On(guard->id, bv::x) = 700;
     On(guard->id, bv::y) = 400;
     On(player->id, iv::PassiveInventoryCount) = 0;

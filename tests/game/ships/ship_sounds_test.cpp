@@ -7,6 +7,7 @@
 // These tests open and close the audio engine, and run in a process of their own (tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
