@@ -287,4 +287,51 @@ TEST_F(ShipsDrawingTest, TheInteriorDrawsTheDecorationAtHalfScaleWithoutTouching
   EXPECT_TRUE(Calls("draw_sprite_ext").empty());
 }
 
+
+// Over the hull lie the faction's turret and thruster sprites and a sieging ship's turret on its
+// bridge, at the hull's opacity: a turret turned by its heading in the ship's frame, a thruster
+// along its thrust; none once the interior shows.
+TEST_F(ShipsDrawingTest, TheHullsOverlaysFadeWithTheExterior) {
+  CInstance* ship = NewShip(3, 3);
+  const Value id = ship->id;
+  On(id, iv::Station) = 1;  // no icon: the surfaces and the overlays only
+  On(id, iv::InSurfaceRange) = 0;
+  On(id, iv::MyImageAngle) = 350;
+  On(id, iv::AngleOffset) = 5;
+  On(id, iv::FactionIndex) = 0;
+  const Value faction = Value(Global(gv::Factions))[0];
+  On(faction, iv::TurretSprite) = 701;
+  On(faction, iv::ThrusterSprite) = 702;
+  CInstance* turret = AddModule(ship, oTurretModule, 0, 1);
+  CInstance* bridge = AddModule(ship, oBridgeModule, 1, 1);
+  CInstance* thruster = AddModule(ship, oThrusterModule, 2, 1);
+  On(turret->id, iv::Heading) = 30;
+  On(thruster->id, iv::ThrustAngle) = 170;
+  On(id, iv::Bridge) = bridge->id;
+  On(id, iv::Siege) = 1;
+  const struct {
+    double exterior;
+    size_t drawn;
+  } cases[] = {{1, 3}, {0.5, 3}, {0, 0}};
+  for (const auto& c : cases) {
+    On(id, iv::ExteriorAlpha) = c.exterior;
+    On(id, iv::ExteriorAlphaDesired) = c.exterior;
+    g_Drawn.clear();
+    RunEvent(ship, 8, 0);
+    std::vector<std::vector<double>> overlays;
+    for (const Drawn& d : Calls("draw_sprite_ext"))
+      if (d.args[0] == 701 || d.args[0] == 702 || d.args[0] == sSiegeTurret) overlays.push_back(d.args);
+    ASSERT_EQ(overlays.size(), c.drawn) << c.exterior;
+    if (c.drawn == 0) continue;
+    const std::vector<double> expected[] = {
+        {701, Real(turret, bv::x), Real(turret, bv::y), 20, c.exterior},  // (30 + 350) mod 360
+        {702, Real(thruster, bv::x), Real(thruster, bv::y), 170, c.exterior},
+        {static_cast<double>(sSiegeTurret), Real(bridge, bv::x), Real(bridge, bv::y), 355, c.exterior}};
+    for (size_t k = 0; k < c.drawn; ++k) {
+      const std::vector<double>& a = overlays[k];
+      EXPECT_EQ((std::vector<double>{a[0], a[2], a[3], a[6], a[8]}), expected[k]) << c.exterior << " overlay " << k;
+    }
+  }
+}
+
 }  // namespace ships_drawing_local
