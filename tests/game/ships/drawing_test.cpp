@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -331,6 +332,82 @@ TEST_F(ShipsDrawingTest, TheHullsOverlaysFadeWithTheExterior) {
       const std::vector<double>& a = overlays[k];
       EXPECT_EQ((std::vector<double>{a[0], a[2], a[3], a[6], a[8]}), expected[k]) << c.exterior << " overlay " << k;
     }
+  }
+}
+
+
+// A ship of ten modules takes its surface, fills it one module a frame from -1 and only then
+// composites it; asked for its interior it fades the hull out over 0.6 seconds of real time before
+// refilling in the other look, and asked back it changes look at once and fades in over a second.
+TEST_F(ShipsDrawingTest, SurfacesFillOneModuleAFrameAndFadeBetweenHullAndInterior) {
+  CInstance* ship = NewShip(2, 5);
+  const Value id = ship->id;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c) AddModule(ship, oStandardModule, r, c);
+  On(id, iv::InSurfaceRange) = 1;
+  const double frame = Run(qsl_Script_RealSecondsPassed, {}, ship).Real();
+  ASSERT_GT(frame, 0);
+  // Draws one frame; the alpha of the composite, or -1 when nothing was composited.
+  auto draw = [&] {
+    g_Drawn.clear();
+    Run(qsl_Script_ShipConfigureAndDrawSurfaces, {id});
+    const std::vector<Drawn> composites = Calls("draw_surface_general");
+    return composites.empty() ? -1.0 : composites.back().args[14];
+  };
+  EXPECT_EQ(draw(), -1);  // the surface is taken and emptied
+  EXPECT_EQ(Real(ship, iv::ShipSurfaceCount), 1);
+  EXPECT_EQ(Real(ship, iv::ModulesOnSurface), -1);
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(draw(), -1) << f;  // the budget reaches 9
+  EXPECT_EQ(draw(), 1);                                      // 10: full, composited
+  // The hull fades out on real time, still holding the hull; at 0 the look turns to the interior.
+  On(id, iv::ExteriorAlphaDesired) = 0;
+  EXPECT_NEAR(draw(), 1 - frame / 0.6, 1e-9);
+  EXPECT_EQ(Value(On(id, iv::SurfaceMode)).Text(), "Exterior");
+  int frames = 1;
+  while (Value(On(id, iv::SurfaceMode)).Text() == "Exterior" && frames < 1000) {
+    draw();
+    ++frames;
+  }
+  EXPECT_EQ(frames, static_cast<int>(std::ceil(0.6 / frame - 1e-9)));
+  EXPECT_EQ(Real(ship, iv::ExteriorAlpha), 0);
+  EXPECT_EQ(Real(ship, iv::ModulesOnSurface), -1);  // emptied for the interior
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(draw(), -1) << f;
+  EXPECT_EQ(draw(), 1);  // the interior is composited whole
+  // Back to the hull: the look changes in the same frame, the alpha rises over a second.
+  On(id, iv::ExteriorAlphaDesired) = 1;
+  draw();
+  EXPECT_EQ(Value(On(id, iv::SurfaceMode)).Text(), "Exterior");
+  EXPECT_NEAR(Real(ship, iv::ExteriorAlpha), frame / 1.0, 1e-9);
+  EXPECT_EQ(Real(ship, iv::ModulesOnSurface), -1);
+}
+
+// Nine modules never take a surface; ten do. A ship turned less than a degree either way is
+// composited a whole turn round.
+TEST_F(ShipsDrawingTest, SmallShipsDrawWithoutSurfacesAndNearlyUnturnedOnesTurnAWholeTurn) {
+  CInstance* small = NewShip(3, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) AddModule(small, oStandardModule, r, c);
+  On(small->id, iv::InSurfaceRange) = 1;
+  Run(qsl_Script_ShipConfigureAndDrawSurfaces, {small->id});
+  EXPECT_EQ(Real(small, iv::UseSurfaces), 0);
+  EXPECT_EQ(Real(small, iv::ShipSurfaceCount), 0);
+  const struct {
+    double angle, drawn;
+  } cases[] = {{0, 360}, {0.5, 360.5}, {-0.5, 359.5}, {1, 1}, {-1, -1}, {90, 90}};
+  for (const auto& c : cases) {
+    CInstance* ship = NewShip(2, 5);
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 5; ++k) AddModule(ship, oStandardModule, r, k);
+    On(ship->id, iv::InSurfaceRange) = 1;
+    On(ship->id, iv::MyImageAngle) = c.angle;
+    for (int f = 0; f < 12; ++f) {
+      g_Drawn.clear();
+      Run(qsl_Script_ShipConfigureAndDrawSurfaces, {ship->id});
+    }
+    const std::vector<Drawn> composites = Calls("draw_surface_general");
+    ASSERT_EQ(composites.size(), 1u) << c.angle;
+    EXPECT_DOUBLE_EQ(composites[0].args[9], c.drawn) << c.angle;
+    Run(qsl_Script_ShipFreeAllSurfaces, {ship->id});
   }
 }
 
