@@ -411,4 +411,78 @@ TEST_F(ShipsDrawingTest, SmallShipsDrawWithoutSurfacesAndNearlyUnturnedOnesTurnA
   }
 }
 
+
+// A ship of 30 by 10 modules: a picture of 50 cells fitted into the 128-pixel icon, each module's
+// trace at its cell's centre; drawn at the same size on screen until it would be smaller than the
+// ship, then at the ship's size fading out as the zoom doubles; given back once it should not show.
+TEST_F(ShipsDrawingTest, TheIconFitsTheShipIntoItsSurfaceAndFadesAsTheZoomDoubles) {
+  RunEvent(manager_, 8, 0);
+  CInstance* ship = NewShip(30, 10);
+  const Value id = ship->id;
+  AddModule(ship, oStandardModule, 0, 0);
+  AddModule(ship, oThrusterModule, 29, 9);
+  On(id, iv::IconDistanceAlpha) = 1;
+  On(oCamera, iv::CurrentZoom) = 0.03;  // 0.75 / 0.03: the smallest scale, 64 / 2.56
+  Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+  EXPECT_NEAR(Real(ship, iv::ModuleIconSize), 2.56, 1e-12);
+  EXPECT_EQ(Real(ship, iv::IconSize), 128);
+  EXPECT_NEAR(Real(ship, iv::IconScale), 0.75, 1e-12);
+  EXPECT_EQ(Manager(iv::FreeIconCount), 15);
+  std::vector<std::vector<double>> traces;
+  for (const Drawn& d : Calls("draw_sprite_ext")) traces.push_back(d.args);
+  ASSERT_EQ(traces.size(), 3u);  // a module's trace; the thruster's trace and its mark
+  EXPECT_EQ(traces[0][0], sModuleTrace);
+  EXPECT_NEAR(traces[0][2], 10.5 * 2.56, 1e-9);  // fore margin (50 - 30) / 2
+  EXPECT_NEAR(traces[0][3], 20.5 * 2.56, 1e-9);  // starboard margin (50 - 10) / 2
+  EXPECT_NEAR(traces[0][4], 0.08, 1e-12);        // 128 / 1600
+  EXPECT_EQ(traces[2][0], sThrusterTrace);
+  EXPECT_NEAR(traces[2][2], 39.5 * 2.56, 1e-9);
+  EXPECT_NEAR(Real(ship, iv::IconAlpha), 1, 1e-9);
+  // Zoomed in twice as far: drawn at the ship's own size and faded out; in between, halfway.
+  const struct {
+    double zoom, alpha;
+  } zooms[] = {{0.06, 0}, {0.04, 0.5}, {0.015, 1}};
+  for (const auto& z : zooms) {
+    g_Drawn.clear();
+    On(oCamera, iv::CurrentZoom) = z.zoom;
+    Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+    EXPECT_TRUE(Calls("draw_sprite_ext").empty()) << "the picture is kept";
+    ASSERT_EQ(Calls("draw_surface_ext").size(), 1u);
+    EXPECT_NEAR(Real(ship, iv::IconAlpha), z.alpha, 1e-9) << z.zoom;
+    EXPECT_NEAR(Calls("draw_surface_ext")[0].args[3], std::max(25.0, 0.75 / z.zoom), 1e-9) << z.zoom;
+  }
+  On(id, iv::IconDistanceAlpha) = 0;
+  g_Drawn.clear();
+  Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+  EXPECT_TRUE(Calls("draw_surface_ext").empty());
+  EXPECT_EQ(Real(ship, iv::Icon), -4);
+  EXPECT_EQ(Manager(iv::FreeIconCount), 16);
+}
+
+// The icon shows by the pod's distance: nothing at the edge of its sensor range, fully from half of
+// it; a fleeing ship shows it wherever the pod is.
+TEST_F(ShipsDrawingTest, TheIconShowsAsThePodComesWithinHalfItsSensorRange) {
+  RunEvent(manager_, 8, 0);
+  CInstance* ship = NewShip(3, 3);
+  AddModule(ship, oStandardModule, 1, 1);
+  CInstance* pod = Make(oPlayerShip, 0, 0);
+  On(pod->id, iv::SensorRange) = 1000;
+  Global(gv::PlayerShip) = pod->id;
+  Global(gv::DeveloperMode) = 0;
+  const struct {
+    double distance;
+    const char* intent;
+    double alpha;
+  } cases[] = {{1000, "", 0}, {1200, "", 0}, {750, "", 0.5}, {500, "", 1}, {100, "", 1}, {5000, "Flee", 1}};
+  for (const auto& c : cases) {
+    On(pod->id, bv::x) = Real(ship, bv::x) + c.distance;
+    On(pod->id, bv::y) = Real(ship, bv::y);
+    On(ship->id, iv::Intent) = c.intent;
+    RunEvent(ship, 8, 0);
+    EXPECT_NEAR(Real(ship, iv::IconDistanceAlpha), c.alpha, 1e-9) << c.distance << " " << c.intent;
+    EXPECT_EQ(Real(ship, iv::Icon) == -4, c.alpha == 0) << c.distance;
+  }
+  Global(gv::PlayerShip) = oNoone;
+}
+
 }  // namespace ships_drawing_local
