@@ -1,6 +1,7 @@
 // Ship drawing on the game test host: the surface and icon pools, a ship's regions and the modules
 // they cover, room sprites by exits, a module's sprites placed in its ship's frame, the progressive
-// filling of a ship's surfaces with the fade between hull and interior, and the icon's picture.
+// filling of a ship's surfaces with the fade between hull and interior, the icon's picture and
+// fade, and the ship's draw event (the icon by the pod's distance, the overlays over the hull).
 // The device is the recording's small model: surfaces are numbers that exist until freed, and a
 // reset of the device frees them all.
 #include <gtest/gtest.h>
