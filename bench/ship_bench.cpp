@@ -216,10 +216,10 @@ void BM_Frame1280x720(benchmark::State& state) {
   host.reset();
   g_FrameReplay = nullptr;
   // The first frame makes every pooled surface; the fill phase goes on while any ship fills.
-  std::vector<double> steady, fill, steadyGame;
+  std::vector<double> steady, fill, steadyGame, fillGame;
   for (int f = 1; f < kFrames; ++f) {
     (filling[f] ? fill : steady).push_back(frame[f]);
-    if (!filling[f]) steadyGame.push_back(game[f]);
+    (filling[f] ? fillGame : steadyGame).push_back(game[f]);
   }
   Percentiles(state, steady, 1e3);
   state.counters["fill_worst"] = fill.empty() ? 0 : *std::max_element(fill.begin(), fill.end()) * 1e3;
@@ -229,7 +229,13 @@ void BM_Frame1280x720(benchmark::State& state) {
   state.counters["first"] = frame[0] * 1e3;
   std::sort(steadyGame.begin(), steadyGame.end());
   state.counters["steady_game_p50"] = steadyGame.empty() ? 0 : steadyGame[steadyGame.size() / 2] * 1e3;
-  state.SetLabel("ms: p50, p99 of steady frames; worst and p50 fill-phase frame after the first; the first");
+  // How much of a fill-phase frame is the game's part: while filling, every module also draws
+  // itself straight into the room.
+  std::sort(fillGame.begin(), fillGame.end());
+  state.counters["fill_game_p50"] = fillGame.empty() ? 0 : fillGame[fillGame.size() / 2] * 1e3;
+  state.counters["fill_game_worst"] = fillGame.empty() ? 0 : fillGame.back() * 1e3;
+  state.SetLabel("ms: p50, p99 of steady frames; worst and p50 fill-phase frame after the first; the first; "
+                 "the game's part of steady and fill-phase frames");
 }
 BENCHMARK(BM_Frame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

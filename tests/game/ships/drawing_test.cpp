@@ -1,11 +1,13 @@
 // Ship drawing on the game test host: the surface and icon pools, a ship's regions and the modules
 // they cover, room sprites by exits, a module's sprites placed in its ship's frame, the progressive
-// filling of a ship's surfaces with the fade between hull and interior, and the icon's picture.
+// filling of a ship's surfaces with the fade between hull and interior, the icon's picture and
+// fade, and the ship's draw event (the icon by the pod's distance, the overlays over the hull).
 // The device is the recording's small model: surfaces are numbers that exist until freed, and a
 // reset of the device frees them all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -285,6 +287,203 @@ TEST_F(ShipsDrawingTest, TheInteriorDrawsTheDecorationAtHalfScaleWithoutTouching
   On(ship->id, iv::InSurfaceRange) = 0;
   Run(qsl_Script_DrawModule, {}, m);
   EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+}
+
+
+// Over the hull lie the faction's turret and thruster sprites and a sieging ship's turret on its
+// bridge, at the hull's opacity: a turret turned by its heading in the ship's frame, a thruster
+// along its thrust; none once the interior shows.
+TEST_F(ShipsDrawingTest, TheHullsOverlaysFadeWithTheExterior) {
+  CInstance* ship = NewShip(3, 3);
+  const Value id = ship->id;
+  On(id, iv::Station) = 1;  // no icon: the surfaces and the overlays only
+  On(id, iv::InSurfaceRange) = 0;
+  On(id, iv::MyImageAngle) = 350;
+  On(id, iv::AngleOffset) = 5;
+  On(id, iv::FactionIndex) = 0;
+  const Value faction = Value(Global(gv::Factions))[0];
+  On(faction, iv::TurretSprite) = 701;
+  On(faction, iv::ThrusterSprite) = 702;
+  CInstance* turret = AddModule(ship, oTurretModule, 0, 1);
+  CInstance* bridge = AddModule(ship, oBridgeModule, 1, 1);
+  CInstance* thruster = AddModule(ship, oThrusterModule, 2, 1);
+  On(turret->id, iv::Heading) = 30;
+  On(thruster->id, iv::ThrustAngle) = 170;
+  On(id, iv::Bridge) = bridge->id;
+  On(id, iv::Siege) = 1;
+  const struct {
+    double exterior;
+    size_t drawn;
+  } cases[] = {{1, 3}, {0.5, 3}, {0, 0}};
+  for (const auto& c : cases) {
+    On(id, iv::ExteriorAlpha) = c.exterior;
+    On(id, iv::ExteriorAlphaDesired) = c.exterior;
+    g_Drawn.clear();
+    RunEvent(ship, 8, 0);
+    std::vector<std::vector<double>> overlays;
+    for (const Drawn& d : Calls("draw_sprite_ext"))
+      if (d.args[0] == 701 || d.args[0] == 702 || d.args[0] == sSiegeTurret) overlays.push_back(d.args);
+    ASSERT_EQ(overlays.size(), c.drawn) << c.exterior;
+    if (c.drawn == 0) continue;
+    const std::vector<double> expected[] = {
+        {701, Real(turret, bv::x), Real(turret, bv::y), 20, c.exterior},  // (30 + 350) mod 360
+        {702, Real(thruster, bv::x), Real(thruster, bv::y), 170, c.exterior},
+        {static_cast<double>(sSiegeTurret), Real(bridge, bv::x), Real(bridge, bv::y), 355, c.exterior}};
+    for (size_t k = 0; k < c.drawn; ++k) {
+      const std::vector<double>& a = overlays[k];
+      EXPECT_EQ((std::vector<double>{a[0], a[2], a[3], a[6], a[8]}), expected[k]) << c.exterior << " overlay " << k;
+    }
+  }
+}
+
+
+// A ship of ten modules takes its surface, fills it one module a frame from -1 and only then
+// composites it; asked for its interior it fades the hull out over 0.6 seconds of real time before
+// refilling in the other look, and asked back it changes look at once and fades in over a second.
+TEST_F(ShipsDrawingTest, SurfacesFillOneModuleAFrameAndFadeBetweenHullAndInterior) {
+  CInstance* ship = NewShip(2, 5);
+  const Value id = ship->id;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c) AddModule(ship, oStandardModule, r, c);
+  On(id, iv::InSurfaceRange) = 1;
+  const double frame = Run(qsl_Script_RealSecondsPassed, {}, ship).Real();
+  ASSERT_GT(frame, 0);
+  // Draws one frame; the alpha of the composite, or -1 when nothing was composited.
+  auto draw = [&] {
+    g_Drawn.clear();
+    Run(qsl_Script_ShipConfigureAndDrawSurfaces, {id});
+    const std::vector<Drawn> composites = Calls("draw_surface_general");
+    return composites.empty() ? -1.0 : composites.back().args[14];
+  };
+  EXPECT_EQ(draw(), -1);  // the surface is taken and emptied
+  EXPECT_EQ(Real(ship, iv::ShipSurfaceCount), 1);
+  EXPECT_EQ(Real(ship, iv::ModulesOnSurface), -1);
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(draw(), -1) << f;  // the budget reaches 9
+  EXPECT_EQ(draw(), 1);                                      // 10: full, composited
+  // The hull fades out on real time, still holding the hull; at 0 the look turns to the interior.
+  On(id, iv::ExteriorAlphaDesired) = 0;
+  EXPECT_NEAR(draw(), 1 - frame / 0.6, 1e-9);
+  EXPECT_EQ(Value(On(id, iv::SurfaceMode)).Text(), "Exterior");
+  int frames = 1;
+  while (Value(On(id, iv::SurfaceMode)).Text() == "Exterior" && frames < 1000) {
+    draw();
+    ++frames;
+  }
+  EXPECT_EQ(frames, static_cast<int>(std::ceil(0.6 / frame - 1e-9)));
+  EXPECT_EQ(Real(ship, iv::ExteriorAlpha), 0);
+  EXPECT_EQ(Real(ship, iv::ModulesOnSurface), -1);  // emptied for the interior
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(draw(), -1) << f;
+  EXPECT_EQ(draw(), 1);  // the interior is composited whole
+  // Back to the hull: the look changes in the same frame, the alpha rises over a second.
+  On(id, iv::ExteriorAlphaDesired) = 1;
+  draw();
+  EXPECT_EQ(Value(On(id, iv::SurfaceMode)).Text(), "Exterior");
+  EXPECT_NEAR(Real(ship, iv::ExteriorAlpha), frame / 1.0, 1e-9);
+  EXPECT_EQ(Real(ship, iv::ModulesOnSurface), -1);
+}
+
+// Nine modules never take a surface; ten do. A ship turned less than a degree either way is
+// composited a whole turn round.
+TEST_F(ShipsDrawingTest, SmallShipsDrawWithoutSurfacesAndNearlyUnturnedOnesTurnAWholeTurn) {
+  CInstance* small = NewShip(3, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) AddModule(small, oStandardModule, r, c);
+  On(small->id, iv::InSurfaceRange) = 1;
+  Run(qsl_Script_ShipConfigureAndDrawSurfaces, {small->id});
+  EXPECT_EQ(Real(small, iv::UseSurfaces), 0);
+  EXPECT_EQ(Real(small, iv::ShipSurfaceCount), 0);
+  const struct {
+    double angle, drawn;
+  } cases[] = {{0, 360}, {0.5, 360.5}, {-0.5, 359.5}, {1, 1}, {-1, -1}, {90, 90}};
+  for (const auto& c : cases) {
+    CInstance* ship = NewShip(2, 5);
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 5; ++k) AddModule(ship, oStandardModule, r, k);
+    On(ship->id, iv::InSurfaceRange) = 1;
+    On(ship->id, iv::MyImageAngle) = c.angle;
+    for (int f = 0; f < 12; ++f) {
+      g_Drawn.clear();
+      Run(qsl_Script_ShipConfigureAndDrawSurfaces, {ship->id});
+    }
+    const std::vector<Drawn> composites = Calls("draw_surface_general");
+    ASSERT_EQ(composites.size(), 1u) << c.angle;
+    EXPECT_DOUBLE_EQ(composites[0].args[9], c.drawn) << c.angle;
+    Run(qsl_Script_ShipFreeAllSurfaces, {ship->id});
+  }
+}
+
+
+// A ship of 30 by 10 modules: a picture of 50 cells fitted into the 128-pixel icon, each module's
+// trace at its cell's centre; drawn at the same size on screen until it would be smaller than the
+// ship, then at the ship's size fading out as the zoom doubles; given back once it should not show.
+TEST_F(ShipsDrawingTest, TheIconFitsTheShipIntoItsSurfaceAndFadesAsTheZoomDoubles) {
+  RunEvent(manager_, 8, 0);
+  CInstance* ship = NewShip(30, 10);
+  const Value id = ship->id;
+  AddModule(ship, oStandardModule, 0, 0);
+  AddModule(ship, oThrusterModule, 29, 9);
+  On(id, iv::IconDistanceAlpha) = 1;
+  On(oCamera, iv::CurrentZoom) = 0.03;  // 0.75 / 0.03: the smallest scale, 64 / 2.56
+  Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+  EXPECT_NEAR(Real(ship, iv::ModuleIconSize), 2.56, 1e-12);
+  EXPECT_EQ(Real(ship, iv::IconSize), 128);
+  EXPECT_NEAR(Real(ship, iv::IconScale), 0.75, 1e-12);
+  EXPECT_EQ(Manager(iv::FreeIconCount), 15);
+  std::vector<std::vector<double>> traces;
+  for (const Drawn& d : Calls("draw_sprite_ext")) traces.push_back(d.args);
+  ASSERT_EQ(traces.size(), 3u);  // a module's trace; the thruster's trace and its mark
+  EXPECT_EQ(traces[0][0], sModuleTrace);
+  EXPECT_NEAR(traces[0][2], 10.5 * 2.56, 1e-9);  // fore margin (50 - 30) / 2
+  EXPECT_NEAR(traces[0][3], 20.5 * 2.56, 1e-9);  // starboard margin (50 - 10) / 2
+  EXPECT_NEAR(traces[0][4], 0.08, 1e-12);        // 128 / 1600
+  EXPECT_EQ(traces[2][0], sThrusterTrace);
+  EXPECT_NEAR(traces[2][2], 39.5 * 2.56, 1e-9);
+  EXPECT_NEAR(Real(ship, iv::IconAlpha), 1, 1e-9);
+  // Zoomed in twice as far: drawn at the ship's own size and faded out; in between, halfway.
+  const struct {
+    double zoom, alpha;
+  } zooms[] = {{0.06, 0}, {0.04, 0.5}, {0.015, 1}};
+  for (const auto& z : zooms) {
+    g_Drawn.clear();
+    On(oCamera, iv::CurrentZoom) = z.zoom;
+    Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+    EXPECT_TRUE(Calls("draw_sprite_ext").empty()) << "the picture is kept";
+    ASSERT_EQ(Calls("draw_surface_ext").size(), 1u);
+    EXPECT_NEAR(Real(ship, iv::IconAlpha), z.alpha, 1e-9) << z.zoom;
+    EXPECT_NEAR(Calls("draw_surface_ext")[0].args[3], std::max(25.0, 0.75 / z.zoom), 1e-9) << z.zoom;
+  }
+  On(id, iv::IconDistanceAlpha) = 0;
+  g_Drawn.clear();
+  Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+  EXPECT_TRUE(Calls("draw_surface_ext").empty());
+  EXPECT_EQ(Real(ship, iv::Icon), -4);
+  EXPECT_EQ(Manager(iv::FreeIconCount), 16);
+}
+
+// The icon shows by the pod's distance: nothing at the edge of its sensor range, fully from half of
+// it; a fleeing ship shows it wherever the pod is.
+TEST_F(ShipsDrawingTest, TheIconShowsAsThePodComesWithinHalfItsSensorRange) {
+  RunEvent(manager_, 8, 0);
+  CInstance* ship = NewShip(3, 3);
+  AddModule(ship, oStandardModule, 1, 1);
+  CInstance* pod = Make(oPlayerShip, 0, 0);
+  On(pod->id, iv::SensorRange) = 1000;
+  Global(gv::PlayerShip) = pod->id;
+  Global(gv::DeveloperMode) = 0;
+  const struct {
+    double distance;
+    const char* intent;
+    double alpha;
+  } cases[] = {{1000, "", 0}, {1200, "", 0}, {750, "", 0.5}, {500, "", 1}, {100, "", 1}, {5000, "Flee", 1}};
+  for (const auto& c : cases) {
+    On(pod->id, bv::x) = Real(ship, bv::x) + c.distance;
+    On(pod->id, bv::y) = Real(ship, bv::y);
+    On(ship->id, iv::Intent) = c.intent;
+    RunEvent(ship, 8, 0);
+    EXPECT_NEAR(Real(ship, iv::IconDistanceAlpha), c.alpha, 1e-9) << c.distance << " " << c.intent;
+    EXPECT_EQ(Real(ship, iv::Icon) == -4, c.alpha == 0) << c.distance;
+  }
+  Global(gv::PlayerShip) = oNoone;
 }
 
 }  // namespace ships_drawing_local
