@@ -456,16 +456,11 @@ bool IsInterior(double sprite) {
 class PodRecorder : public PodTest {
  public:
   void TestBody() override {}
-  ~PodRecorder() override { AnswerAwaitedScript("SetTrailColour", nullptr); }
   PodRecording Record() {
     Random_SetSeed(7);
     FillPodSprites();
-    // The trail's script, not written yet, gives the flame the trail's first colour: the standard
-    // pod's is drawn at random when it is made, each faction pod's is its kind's.
-    AnswerAwaitedScript("SetTrailColour", [](const std::vector<Value>& a) {
-      Self(iv::ThrustColour) = a.at(0);
-      return Value();
-    });
+    // The trail's script gives the flame the trail's first colour: the standard pod's is drawn at
+    // random when it is made, each faction pod's is its kind's.
     std::vector<CInstance*> pods;
     for (int row = 0; row < kRows; ++row)
       for (int k = 0; k < kKinds; ++k) {
