@@ -55,8 +55,11 @@ Value ShipLabel() {
            GetY(On(ship, iv::AverageFore), On(ship, iv::AverageStarboard), ship));
   Value text = Self(iv::Type);
   DebugLog("Ship.TimeRemaining", On(ship, iv::TimeRemaining), "TimeRemaining");
-  if (On(ship, iv::SecondsUntilDeparture) > 0)
-    text = text + "#Departs in " + string(round(On(ship, iv::SecondsUntilDeparture))) + " seconds";
+  // No ship's code starts a departure countdown, so in play the value is never set; only a number
+  // above 0 counts down (an unset value compares above every number and cannot be rounded).
+  Value departure = On(ship, iv::SecondsUntilDeparture);
+  if (departure.IsNumber() && departure > 0)
+    text = text + "#Departs in " + string(round(departure)) + " seconds";
   else if (!(On(ship, iv::TimeRemaining) == -1))
     text = text + "#" + string(round(On(ship, iv::TimeRemaining))) + " seconds left";
   return text;

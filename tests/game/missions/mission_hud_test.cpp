@@ -136,6 +136,16 @@ TEST_F(MissionHudTest, LabelsFollowTheObjectiveAndTheShipThatCarriesIt) {
       {"mission ship with time left",
        [](MissionHudTest& t) { On(t.missionShip_->id, iv::TimeRemaining) = 44.4; },
        {"Steal#44 seconds left @ 520,430"}},
+      // As every ship in play: none starts a departure countdown.
+      {"mission ship whose departure countdown was never set",
+       [](MissionHudTest& t) { On(t.missionShip_->id, iv::SecondsUntilDeparture) = Value(); },
+       {"Steal @ 520,430"}},
+      {"mission ship with time left and no departure countdown ever set",
+       [](MissionHudTest& t) {
+         On(t.missionShip_->id, iv::SecondsUntilDeparture) = Value();
+         On(t.missionShip_->id, iv::TimeRemaining) = 44.4;
+       },
+       {"Steal#44 seconds left @ 520,430"}},
       {"objective moved to another ship",
        [](MissionHudTest& t) {
          On(t.mission_->id, iv::ObjectiveShip) = t.otherShip_->id;
@@ -221,6 +231,7 @@ TEST_F(MissionHudTest, LabelsFollowTheObjectiveAndTheShipThatCarriesIt) {
     Global(gv::Objective) = objective_->id;
     c.set(t);
     EXPECT_EQ(Frame(), c.drawn) << c.state;
+    EXPECT_TRUE(host_.Errors().Empty()) << c.state;
   }
 }
 
