@@ -8,6 +8,7 @@
 #include "graphics/builtins_support.h"
 #include "graphics/display_device.h"
 #include "graphics/room_draw_source.h"
+#include "room/window_mouse_room.h"
 #include "graphics/window_screen.h"
 #include "platform/video/video.h"
 
@@ -151,6 +152,8 @@ static void F_WindowViewsMouseGetY(ScriptValue* result, CInstance* self, CInstan
 }
 
 void RegisterWindowBuiltins() {
+  // mouse_x and mouse_y read the mouse through the room's views from now on.
+  Window_InstallMouseRoomMapping();
   BuiltinTable_Add("window_set_visible", F_WindowNothing, 1, false);
   BuiltinTable_Add("window_get_visible", F_WindowGetVisible, 0, false);
   BuiltinTable_Add("window_set_fullscreen", F_WindowSetFullscreen, 1, false);
