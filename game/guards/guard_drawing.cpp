@@ -3,6 +3,7 @@
 // ghosts after a teleport; then the guard's own draw events: laser sight, blood pool and debug
 // overlays in the room, loot or keycard icon and the alert label on the GUI layer.
 #include <cstdint>
+#include <cstring>
 
 #include "game/guards/guards.h"
 #include "game/generated/builtin_variables.h"
@@ -32,7 +33,13 @@ constexpr double kTraceViewLimit = 100000000;
 constexpr double kPersonScale = 0.25;
 
 bool Whole(const Value& v) { return Value(v.Int()) > 0; }
-bool IsText(const Value& v, const char* text) { return v.IsString() && v == text; }
+// v == text for a text v, compared as the runtime compares two texts (their bytes), without making
+// a script value of the text: the label tries a guard's state against several names every frame.
+bool IsText(const Value& v, const char* text) {
+  if (!v.IsString()) return false;
+  const char* own = ScriptValue_GetText(v.Raw());
+  return own && std::strcmp(own, text) == 0;
+}
 Value ViewHeight() { return Self(bv::view_hview)[0]; }
 Value ViewAngle() { return Self(bv::view_angle)[0]; }
 bool Conscious() { return Truth(IsConscious(SelfId())); }

@@ -2,6 +2,7 @@
 // once and records the name; a trait that does nothing for the kind of item it is given to is
 // refused and not recorded.
 #include <algorithm>
+#include <cstring>
 
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"
@@ -22,7 +23,13 @@ namespace {
 constexpr const char* kDamageTraits[] = {"Lethal", "Concussive", "Ignores Armour", "Ignores Shields", "Frazzler",
                                          "Subverter"};
 
-bool Is(const Value& trait, const char* name) { return trait == name; }
+// trait == name, as the runtime compares a value with a text (only a text of the same bytes is
+// equal), without making a script value of the name: a new trait is tried against every rule's names.
+bool Is(const Value& trait, const char* name) {
+  if (!trait.IsString()) return false;
+  const char* own = ScriptValue_GetText(trait.Raw());
+  return own && std::strcmp(own, name) == 0;
+}
 void Remove(const char* name) { RemoveTraitFromItemsArray(SelfId(), name); }
 void Charges(const Value& n) { SetInventoryItemCharges(n); }
 

@@ -27,10 +27,16 @@ constexpr double kHighestRarity = 4;
 
 // Whether the trait table names this trait: a file may carry any text after "Trait = ", and only
 // the game's own traits may reach an item.
+// The table and its count are read once (nothing in the loop changes them); each entry is
+// compared as the runtime compares two texts, its bytes.
 bool IsKnownTrait(const Value& name) {
-  if (!name.IsString() || name == "") return false;
-  for (Value t = 0; t < Count(Global(gv::TraitCount)); t += 1)
-    if (Value(Global(gv::Traits)[t]) == name) return true;
+  if (!name.IsString() || TextIs(name, "")) return false;
+  const char* wanted = ScriptValue_GetText(name.Raw());
+  if (!wanted) return false;
+  const Value count = Count(Global(gv::TraitCount));
+  const Value traits = Global(gv::Traits);
+  for (Value t = 0; t < count; t += 1)
+    if (TextIs(traits[t], wanted)) return true;
   return false;
 }
 
