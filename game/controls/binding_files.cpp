@@ -179,6 +179,8 @@ GAME_SCRIPT(LoadUserControls) {
 // The file is replaced whole: the text-file layer writes it through the atomic writer when it
 // is closed, so the player's old bindings stay on disk until the new file is complete (no delete
 // comes first). A file that cannot be opened for writing is reported and the old one kept.
+// The blocks are put together here and written at once: the same bytes as a write per line and
+// line end, for a twelfth of the calls.
 GAME_SCRIPT(SaveControls) {
   for (With w(oControls); w.Next();) {
     Self(iv::ControlBeingConfigured) = -1;
@@ -187,19 +189,16 @@ GAME_SCRIPT(SaveControls) {
       Crash("Cannot write the controls file", Self(iv::ControlsFilename));
       continue;
     }
+    std::string text;
     for (Value i = 0; i < Self(iv::ControlCount); i += 1) {
-      file_text_write_string(file, "<Control>");
-      file_text_writeln(file);
-      file_text_write_string(file, "Name = " + string(Self(iv::ControlNames)[i]));
-      file_text_writeln(file);
-      file_text_write_string(file, "KeyboardButton = " + string(Self(iv::KeyboardButton)[i]));
-      file_text_writeln(file);
-      file_text_write_string(file, "MouseButton = " + string(Self(iv::MouseButton)[i]));
-      file_text_writeln(file);
-      file_text_write_string(file, "GamepadButton = " + string(Self(iv::GamepadButton)[i]));
-      file_text_writeln(file);
-      file_text_writeln(file);
+      text += "<Control>\n";
+      text += "Name = " + string(Self(iv::ControlNames)[i]).Text() + "\n";
+      text += "KeyboardButton = " + string(Self(iv::KeyboardButton)[i]).Text() + "\n";
+      text += "MouseButton = " + string(Self(iv::MouseButton)[i]).Text() + "\n";
+      text += "GamepadButton = " + string(Self(iv::GamepadButton)[i]).Text() + "\n";
+      text += "\n";
     }
+    if (!text.empty()) file_text_write_string(file, text);
     file_text_close(file);
   }
   return {};
