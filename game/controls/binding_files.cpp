@@ -4,6 +4,8 @@
 //
 // Each file is blocks of a "<Control>" section line, "Name = ", "KeyboardButton = ",
 // "MouseButton = " and "GamepadButton = " lines and an empty line.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/controls/controls.h"
@@ -21,35 +23,77 @@ constexpr int kUserLinesExamined = 1000;
 
 enum LineKind { kOtherLine, kSectionLine, kNameLine, kBindingLine };
 constexpr int kBindingKinds = 3;
-constexpr const char* kBindingKeys[kBindingKinds] = {"KeyboardButton", "MouseButton", "GamepadButton"};
+// The keys a line of the file can have: the control's name, then a binding of each kind.
+constexpr int kKeyCount = 1 + kBindingKinds;
+constexpr int kNameKey = 0;
+constexpr const char* kKeys[kKeyCount] = {"Name", "KeyboardButton", "MouseButton", "GamepadButton"};
 constexpr InstanceSlot kBindingSlots[kBindingKinds] = {iv::KeyboardButton, iv::MouseButton, iv::GamepadButton};
+
+// What a line's first bytes tell of its key, as Field would answer, and of its value, as
+// StringData would: a key is the start of its line compared bytewise, so a line that does not
+// begin with a key's name has none of the keys; one that begins "<key> = " has that key (no
+// key's name holds a space, so that " = " is the first) and its value is the rest of the line.
+// Only the other lines beginning with a key's name need the parsers.
+struct LineStart {
+  int key = -1;          // the key's index in kKeys, or -1 for none
+  bool decided = true;   // false: only the parsers can tell
+  std::size_t valueAt = 0;  // where the value starts, when decided with a key
+};
+LineStart ReadLineStart(const std::string& text) {
+  for (int k = 0; k < kKeyCount; ++k) {
+    const std::size_t length = std::strlen(kKeys[k]);
+    if (text.compare(0, length, kKeys[k]) != 0) continue;
+    if (text.compare(length, 3, " = ") == 0) return {k, true, length + 3};
+    return {-1, false, 0};
+  }
+  return {};
+}
 
 // Lays the first `n` of `Lines` over the table: each control takes, from the first "Name" line
 // naming it up to the next section line, the last value given for each binding.
 //
 // Each line is parsed once, and for every line the section line and last bindings after it are
 // worked out in one backward pass; comparing every control with every line through the parsers
-// made a file of a thousand lines cost tens of thousands of parses.
+// made a file of a thousand lines cost tens of thousands of parses. Most lines are settled by
+// their first bytes without the parsers (see ReadLineStart; a first character that is plain
+// ASCII other than '<' makes no section line); the parsers answer the rest.
 void ApplyUserLines(int n) {
   Value lines = Self(iv::Lines);
+  const Value sectionMark = "<";
+  Value keys[kKeyCount];
+  for (int k = 0; k < kKeyCount; ++k) keys[k] = kKeys[k];
   std::vector<int> kind(n, kOtherLine), binding(n, -1);
   std::vector<Value> names(n);
+  // A binding line's value text when its start gave it; a line it did not goes through NumberData.
+  std::vector<std::string> values(n);
+  std::vector<bool> valueKnown(n, false);
   for (int i = 0; i < n; ++i) {
     Value line = lines[i];
-    if (string_char_at(line, 1) == "<") {  // the section test LineSetsReadMode makes
+    // A line that is no string (none is, as read) goes through the parsers.
+    const bool isText = line.IsString();
+    const std::string text = isText ? line.Text() : std::string();
+    const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+    if ((!isText || first == '<' || first >= 0x80) && string_char_at(line, 1) == sectionMark) {  // the section test LineSetsReadMode makes
       kind[i] = kSectionLine;
       continue;
     }
-    Value key = Field(line);
-    if (key == "Name") {
-      kind[i] = kNameLine;
-      names[i] = StringData(line);
+    LineStart start = isText ? ReadLineStart(text) : LineStart{-1, false, 0};
+    if (!start.decided) {
+      Value field = Field(line);
+      for (int k = 0; k < kKeyCount; ++k)
+        if (field == keys[k]) start.key = k;
     }
-    for (int b = 0; b < kBindingKinds; ++b)
-      if (key == kBindingKeys[b]) {
-        kind[i] = kBindingLine;
-        binding[i] = b;
+    if (start.key == kNameKey) {
+      kind[i] = kNameLine;
+      names[i] = start.decided ? Value(text.substr(start.valueAt)) : StringData(line);
+    } else if (start.key > kNameKey) {
+      kind[i] = kBindingLine;
+      binding[i] = start.key - 1;
+      if (start.decided) {
+        values[i] = text.substr(start.valueAt);
+        valueKnown[i] = true;
       }
+    }
   }
   struct After {
     int section = -1;
@@ -70,7 +114,8 @@ void ApplyUserLines(int n) {
     if (match == -1) continue;
     const After& segment = after[match];
     for (int b = 0; b < kBindingKinds; ++b)
-      if (segment.last[b] != -1) Self(kBindingSlots[b])[c] = NumberData(lines[segment.last[b]]);
+      if (const int at = segment.last[b]; at != -1)
+        Self(kBindingSlots[b])[c] = valueKnown[at] ? real(Value(values[at])) : NumberData(lines[at]);
     if (segment.section != -1) LineSetsReadMode(lines[segment.section]);  // leaves ReadMode as reading it did
   }
 }
@@ -134,6 +179,8 @@ GAME_SCRIPT(LoadUserControls) {
 // The file is replaced whole: the text-file layer writes it through the atomic writer when it
 // is closed, so the player's old bindings stay on disk until the new file is complete (no delete
 // comes first). A file that cannot be opened for writing is reported and the old one kept.
+// The blocks are put together here and written at once: the same bytes as a write per line and
+// line end, for a twelfth of the calls.
 GAME_SCRIPT(SaveControls) {
   for (With w(oControls); w.Next();) {
     Self(iv::ControlBeingConfigured) = -1;
@@ -142,19 +189,16 @@ GAME_SCRIPT(SaveControls) {
       Crash("Cannot write the controls file", Self(iv::ControlsFilename));
       continue;
     }
+    std::string text;
     for (Value i = 0; i < Self(iv::ControlCount); i += 1) {
-      file_text_write_string(file, "<Control>");
-      file_text_writeln(file);
-      file_text_write_string(file, "Name = " + string(Self(iv::ControlNames)[i]));
-      file_text_writeln(file);
-      file_text_write_string(file, "KeyboardButton = " + string(Self(iv::KeyboardButton)[i]));
-      file_text_writeln(file);
-      file_text_write_string(file, "MouseButton = " + string(Self(iv::MouseButton)[i]));
-      file_text_writeln(file);
-      file_text_write_string(file, "GamepadButton = " + string(Self(iv::GamepadButton)[i]));
-      file_text_writeln(file);
-      file_text_writeln(file);
+      text += "<Control>\n";
+      text += "Name = " + string(Self(iv::ControlNames)[i]).Text() + "\n";
+      text += "KeyboardButton = " + string(Self(iv::KeyboardButton)[i]).Text() + "\n";
+      text += "MouseButton = " + string(Self(iv::MouseButton)[i]).Text() + "\n";
+      text += "GamepadButton = " + string(Self(iv::GamepadButton)[i]).Text() + "\n";
+      text += "\n";
     }
+    if (!text.empty()) file_text_write_string(file, text);
     file_text_close(file);
   }
   return {};

@@ -37,7 +37,8 @@ struct Reader {
   }
   // A list {count, count words} inside [payload, end).
   bool List(uint64_t payload, uint64_t end, uint32_t* count) const {
-    return Word(payload, count) && uint64_t(*count) <= (end - payload - 4) / 4;
+    // A chunk too short for its count word has no list (and the room left would wrap around).
+    return end >= payload + 4 && Word(payload, count) && uint64_t(*count) <= (end - payload - 4) / 4;
   }
   // The text reached through the word at `at` (0: none).
   bool Indirect(uint32_t at, const char** out) const {

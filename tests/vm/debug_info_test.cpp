@@ -2,6 +2,7 @@
 // damaged files giving no entries.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,26 @@ TEST(DebugInfo, DamagedFilesGiveNoEntries) {
   // The good file reads.
   DebugInfo_Load(good.data(), static_cast<uint32_t>(good.size()));
   EXPECT_EQ(DebugInfo_LineTable(0).count, 2);
+  DebugInfo_Clear();
+}
+
+// A DBGI chunk too short to hold its count word has no list, even where the words after it
+// would read as one (a count of 1 and a line table); taking them once made a count read from
+// outside the chunk allocate gigabytes.
+TEST(DebugInfo, AChunkTooShortForItsCountHasNoList) {
+  std::vector<uint8_t> file(48, 0);
+  auto word = [&file](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  std::memcpy(&file[0], "FORM", 4);
+  word(4, 40);
+  std::memcpy(&file[8], "DBGI", 4);
+  word(12, 0);   // an empty chunk
+  word(16, 1);   // what follows it: a chunk of another name, read as a count of 1 ...
+  word(20, 24);  // ... and a first table at 24
+  word(24, 2);   // a table of one pair
+  EXPECT_TRUE(DebugInfo_Load(file.data(), static_cast<uint32_t>(file.size())));
+  EXPECT_EQ(DebugInfo_LineTable(0).count, 0);
   DebugInfo_Clear();
 }
 

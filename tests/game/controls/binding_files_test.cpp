@@ -56,6 +56,17 @@ const BindingUserCase kBindingUserCases[] = {
     {"names compare case and all", "<Control>\r\nName = use\r\nKeyboardButton = 71\r\n", 69},
     {"no line end at all", "<Control>\r\nName = Use\r\nKeyboardButton = 74", 74},
     {"a huge number is kept as read", "<Control>\r\nName = Use\r\nKeyboardButton = 1e300\r\n", 1e300},
+    // Lines the parsers read in ways their first bytes alone do not show.
+    {"a key line without the equals sign is the key and its last character",
+     "<Control>\r\nName = Use\r\nKeyboardButton7\r\n", 0},
+    {"a key's name running on before the equals sign is another key",
+     "<Control>\r\nName = Use\r\nKeyboardButtonX = 71\r\n", 69},
+    {"a blank before the key", "<Control>\r\nName = Use\r\n KeyboardButton = 71\r\n", 69},
+    {"a section line whose '<' is written in two bytes", "<Control>\r\nName = Use\r\n\xC0\xBCOther>\r\nKeyboardButton = 71\r\n",
+     69},
+    {"a value with characters beyond ASCII", "<Control>\r\nName = Use\r\nKeyboardButton = 75\xC3\xA9\r\n", 75},
+    {"a name line without the equals sign names no control",
+     "<Control>\r\nNameUse\r\nKeyboardButton = 71\r\n<Control>\r\nName = Use\r\nKeyboardButton = 76\r\n", 76},
 };
 
 TEST_F(BindingFilesTest, PlayersFileCases) {
