@@ -32,6 +32,9 @@ void Interiors() {
   On(oFactionOffworld, iv::FactionCharacter) = oOffworldCharacter;
   On(oFactionSovereign, iv::FactionCharacter) = oSovereignCharacter;
   Global(gv::StationOffsetScale) = 0.625;
+  // The developer flag off, as the start leaves it: the Rerodo a new interior seats asks whether
+  // the war is won, and only with the flag on does that question walk the galaxy's stations.
+  Global(gv::DeveloperShortcut) = 0;
   SetUpStationSeating();
   // The interface's palette, which the start sets before anything: a new interior seats random
   // characters, and the gadgets they are handed take their text colour from it on creation.
@@ -67,6 +70,9 @@ void PrepareEmptyRoster(CInstance* galaxy, const std::string& saveArea) {
   using namespace game;
   On(galaxy->id, iv::GalaxyFolder) = "Galaxy 1\\";
   On(galaxy->id, iv::DeactivatedObjectCount) = 0;
+  // An empty station list unless the test made one: the questions a new interior's people ask of
+  // the campaign walk it.
+  if (!Value(On(galaxy->id, iv::StationCount)).IsNumber()) On(galaxy->id, iv::StationCount) = 0;
   std::filesystem::create_directories(saveArea + "/Galaxy 1/Characters");
   Global(gv::SaveFileExtension) = ".dat";
   Global(gv::Forenames)[0] = "Ada";

@@ -1,7 +1,7 @@
 // What building a station's interior needs of the game's start, for fixtures whose stations get
 // their interior built: the kit table a new ship's defaults buy from, stand-ins for the factions'
 // interior art (no interior mask, no decoration when none was read), each faction's visiting character, the lift offset scale, the
-// seat table and the interface's palette (the seated characters' gadgets are coloured from it). A fixture runs it as game code: Run(PrepareStationInteriors).
+// developer flag off, the seat table and the interface's palette (the seated characters' gadgets are coloured from it). A fixture runs it as game code: Run(PrepareStationInteriors).
 #pragma once
 #include <string>
 
@@ -17,6 +17,6 @@ ScriptValue* PrepareStationInteriors(CInstance* self, CInstance* other, ScriptVa
 ScriptValue* PrepareNewLives(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args);
 
 // The galaxy's slot folder, whose "Characters" folder (made in the save area) holds no saved
-// character yet, and one-name lists for the names the start reads: a new interior is then seated
+// character yet, an empty station list when the galaxy has none, and one-name lists for the names the start reads: a new interior is then seated
 // with random characters. `galaxy` is the test's galaxy controller.
 void PrepareEmptyRoster(CInstance* galaxy, const std::string& saveArea);
