@@ -10,11 +10,13 @@
 
 #include "character_fixture.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 #include "object/instance.h"
 
@@ -178,6 +180,65 @@ TEST_F(ItemRecordsTest, AGeneratedArmourPiercingGunSavedAndLoadedKeepsItsRounds)
   EXPECT_EQ(Real(loaded, iv::AmmoType), 1);
   EXPECT_EQ(Real(loaded, iv::BulletSpeed), Real(gun->id, iv::BulletSpeed));
   EXPECT_EQ(Reports().size(), reportsBefore) << (Reports().empty() ? "" : Reports().back());
+}
+
+// Stands in for the store layer's shared-unique reader: the first "<Item>" block of a shared file
+// read through the item reader, outside any inventory, and marked with its sharer; oNoone when the
+// file holds no block or the block makes no item.
+Value ReadSharedItem(const std::string& path, const Value& sharer) {
+  Value file = file_text_open_read(path);
+  Value item = oNoone;
+  while (!file_text_eof(file)) {
+    if (!(FileReadEncryptedLine(file) == "<Item>")) continue;
+    item = LoadItemFromFile(file, 0);
+    if (!(item == oNoone)) On(item, iv::OriginalOwner) = sharer;
+    break;
+  }
+  file_text_close(file);
+  return item;
+}
+
+// The unique draw asks for a friend's shared unique of the one unique left; a shared file that
+// cannot be read answers oNoone and the draw makes a fresh unique of that object at rarity 4, as
+// when nobody shares one; a readable one is returned as it was loaded.
+TEST_F(ItemRecordsTest, AnUnreadableSharedUniqueGivesAFreshUniqueOfItsObject) {
+  struct Case {
+    const char* what;
+    const char* file;
+    bool shared;
+  } cases[] = {
+      {"a block naming no item", "<Item>\r\nType = oNoSuchThing\r\nName = Ghost\r\nTimesUsed = 5\r\n\r\n", false},
+      {"no item block", "Type = oGrenadeGun\r\nTimesUsed = 5\r\n", false},
+      {"an empty file", "", false},
+      {"a readable shared unique", "<Item>\r\nType = oGrenadeGun\r\nOriginalCharacter = Old Friend\r\nTimesUsed = 5\r\n\r\n",
+       true},
+  };
+  Global(gv::EncodeSaves) = 0;
+  CInstance* box = NewPerson(oPlayer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("Shared.txt", c.file);
+    Global(gv::UniqueItemsInUse)[0] = 1;  // only the Multiball is left to draw
+    Global(gv::UniqueItemsInUse)[1] = 0;
+    std::vector<double> asked;
+    AnswerAwaitedScript("GetUniqueWorkshopItem", [&](const std::vector<Value>& args) -> Value {
+      asked.push_back(args.at(0).Real());
+      return ReadSharedItem("Shared.txt", "76561");
+    });
+    const int before = Count(oGrenadeGun);
+    const size_t reportsBefore = Reports().size();
+    Value item = Run(qsl_Script_CreateRandomItemOfRarity, {4}, box);
+    AnswerAwaitedScript("GetUniqueWorkshopItem", nullptr);
+    EXPECT_EQ(asked, std::vector<double>{oGrenadeGun});
+    ASSERT_TRUE(Run(qsl_Script_Exists, {item}).Real() > 0.5);
+    EXPECT_EQ(On(item, bv::object_index).Real(), oGrenadeGun);
+    EXPECT_EQ(Count(oGrenadeGun), before + 1);  // nothing half-read is left behind
+    EXPECT_EQ(Real(item, iv::Rarity), 4);
+    EXPECT_EQ(string(On(item, iv::OriginalOwner)).Text(), c.shared ? "76561" : "-1");
+    EXPECT_EQ(Real(item, iv::TimesUsed), c.shared ? 5 : 0);
+    EXPECT_EQ(Reports().size(), reportsBefore) << (Reports().empty() ? "" : Reports().back());
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 }  // namespace item_records_test
