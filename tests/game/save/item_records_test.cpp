@@ -71,6 +71,14 @@ const BadRecord kBadRecords[] = {
      }},
     {"rarity not a number", "Type = oGun\r\nName = Odd Gun\r\nRarity = lots\r\n", "", nullptr,
      [](const Value&, const Value& bad) { EXPECT_EQ(Real(bad, iv::Rarity), 0); }},
+    {"rarity past every number", "Type = oGun\r\nName = Odd Gun\r\nRarity = 1e999\r\n", "", nullptr,
+     [](const Value&, const Value& bad) { EXPECT_EQ(Real(bad, iv::Rarity), 4); }},
+    {"rarity nan", "Type = oGun\r\nName = Odd Gun\r\nRarity = nan\r\nValue = nan\r\nUses = nan\r\nTrait = Rechargeable\r\n", "", nullptr,
+     [](const Value&, const Value& bad) {
+       EXPECT_EQ(Real(bad, iv::Rarity), 0);
+       EXPECT_EQ(Real(bad, iv::Value), 0);
+       EXPECT_EQ(Real(bad, iv::Uses), 0);
+     }},
     {"negative uses", "Type = oGun\r\nName = Odd Gun\r\nTrait = Rechargeable\r\nUses = -3\r\n", "", nullptr,
      [](const Value&, const Value& bad) {
        EXPECT_NE(Real(bad, iv::Capacity), -1);
