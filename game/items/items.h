@@ -17,6 +17,9 @@ namespace game {
 // Whether the item running the script carries the named trait.
 inline bool SelfHasTrait(const char* trait) { return ItemHasTrait(SelfId(), trait) == 1; }
 
+// Whether the trait rules know the name at all (a name they know may still not fit an item).
+bool IsTraitName(const Value& name);
+
 // A name in a log line: a name that is no text adds nothing.
 inline Value TextOf(const Value& v) { return v.IsString() ? v : Value(""); }
 

@@ -268,6 +268,22 @@ bool DamageRule(const Value& trait) {
 
 }  // namespace
 
+// Every name the rules above know, whether or not it fits a given kind of item ("Shiplocked" and
+// "Loud" included: they are known and never recorded).
+bool IsTraitName(const Value& name) {
+  static constexpr const char* kNames[] = {
+      "Quiet", "Silenced", "Rapid Fire", "Extreme Rapid Fire", "Shotgun", "Super Shotgun", "High Velocity",
+      "Needs Armour-Piercing Rounds", "Ignores Armour", "Concussive", "Lethal", "Ignores Shields", "Frazzler",
+      "Subverter", "Proximity", "Impact", "Timed", "Remote", "Explosive", "Breach", "Sticky", "Sidewinder",
+      "Swapper", "Visitor", "Quick Recovery", "Slow Recovery", "Long Dash Range", "Short Dash Range",
+      "Quiet Strike", "Sovereign Coldfire", "Glitchers Tick", "Zadadedi Derud", "Foundry Brick", "Disposable",
+      "Rechargeable", "Restockable", "Self-Charging", "Medium Capacity", "High Capacity", "Long Range",
+      "Extreme Range", "Shiplocked", "Loud"};
+  for (const char* known : kNames)
+    if (Is(name, known)) return true;
+  return false;
+}
+
 // A trait already held is refused before anything changes. Every rule group that fits runs: the
 // item's kind, then charges, range and the damage mask, so one trait may be accepted by several.
 GAME_SCRIPT(AddTraitToItem) {

@@ -4,6 +4,7 @@
 // restores what the block carries and lets the item's own set-up redo the rest (a unique item
 // keeps only its ownership, uses and slot, and sets itself up again in its next step).
 #include "game/save/save.h"
+#include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -24,21 +25,6 @@ namespace game {
 namespace item_blocks_local {
 
 constexpr double kHighestRarity = 4;
-
-// Whether the trait table names this trait: a file may carry any text after "Trait = ", and only
-// the game's own traits may reach an item.
-// The table and its count are read once (nothing in the loop changes them); each entry is
-// compared as the runtime compares two texts, its bytes.
-bool IsKnownTrait(const Value& name) {
-  if (!name.IsString() || TextIs(name, "")) return false;
-  const char* wanted = ScriptValue_GetText(name.Raw());
-  if (!wanted) return false;
-  const Value count = Count(Global(gv::TraitCount));
-  const Value traits = Global(gv::Traits);
-  for (Value t = 0; t < count; t += 1)
-    if (TextIs(traits[t], wanted)) return true;
-  return false;
-}
 
 }  // namespace item_blocks_local
 
@@ -128,9 +114,10 @@ GAME_SCRIPT(LoadItemFromFile) {
       } else if (TextIs(key, "Rarity")) {
         On(item, iv::Rarity) = NumberData(line);
       } else if (TextIs(key, "Trait")) {
+        // The trait rules decide, as for any new trait; a name they do not know at all is said,
+        // since only a damaged or foreign file carries one.
         Value trait = StringData(line);
-        if (IsKnownTrait(trait)) AddTraitToItem(trait, item);
-        else Crash("Unknown trait in save file refused:", trait);
+        if (AddTraitToItem(trait, item) == 0 && !IsTraitName(trait)) Crash("Unknown trait in save file refused:", trait);
       }
     }
     if (!exists) continue;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
+#include "game/startup/crash.h"
 #include "items_fixture.h"
 
 using namespace game;
@@ -90,6 +92,32 @@ TEST_F(SelectionTest, TheCycleWrapsOverIndexesOneToTheLastAndOnlyReports) {
   Run(qsl_Script_CycleInventorySelection, {1}, player_);
   EXPECT_EQ(Get(player_, iv::SecondsToShowInventoryInfo), 2);
   EXPECT_EQ(Run(qsl_Script_SelectedItem).Real(), oNoone);
+}
+
+// The two retired ways of selecting report "Obsolete" once a call and change nothing: the player's
+// selection and selected item stay as they were.
+TEST_F(SelectionTest, TheRetiredSelectionScriptsEachReportAndChangeNothing) {
+  CInstance* gun = Item(oGun);
+  Run(qsl_Script_SelectInventoryItem, {gun->id}, player_);
+  const double selection = Get(player_, iv::InventorySelection);
+  // The console shows each text once, so the calls are counted as reports made.
+  const long long reportsBefore = Crash_ReportCount();
+  auto obsoleteReports = [&] { return static_cast<int>(Crash_ReportCount() - reportsBefore); };
+  struct Case {
+    const char* what;
+    ScriptFunction script;
+    std::vector<game::Value> args;
+  } cases[] = {{"by index", qsl_Script_SelectInventoryIndex, {2}},
+               {"change notice", qsl_Script_InventorySelectionHasChanged, {}}};
+  int expected = 0;
+  for (const Case& c : cases) {
+    Run(c.script, {c.args.empty() ? game::Value() : c.args[0]}, player_);
+    EXPECT_EQ(obsoleteReports(), ++expected) << c.what;
+    EXPECT_TRUE(Reported("Obsolete")) << c.what;
+    EXPECT_EQ(Get(player_, iv::InventorySelection), selection) << c.what;
+    EXPECT_EQ(Get(player_, iv::CurrentlySelectedItem), gun->id) << c.what;
+    EXPECT_EQ(Get(player_, iv::EquippedItem), gun->id) << c.what;
+  }
 }
 
 }  // namespace
