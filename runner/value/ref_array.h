@@ -53,15 +53,17 @@ constexpr uint32_t VALUE_PLAIN_COPY_KINDS = (1u << KIND_REAL) | (1u << KIND_INT6
 // plain value read into a record with nothing to release is the common case of every variable
 // read, so it is copied here rather than through the assignment.
 inline bool ValueKind_IsPlainCopy(uint32_t kind) { return kind < 32 && ((VALUE_PLAIN_COPY_KINDS >> kind) & 1u); }
-// The element of a one-dimensional array that a packed index of the first row names, or null
-// when the index is of another row or past the row's end.
-inline ScriptValue* RefArray_FirstRowElement(const RefArray* a, int32_t index) {
-  if (index < 0 || index >= ARRAY_ROW_STRIDE || a->rowCount < 1 || index >= a->rows[0].length) return nullptr;
-  return &a->rows[0].items[index];
+// The element a packed index of a row and column names, or null when the index is negative or
+// lies past the rows or its row's end.
+inline ScriptValue* RefArray_ElementAt(const RefArray* a, int32_t index) {
+  if (index < 0) return nullptr;
+  const int32_t row = index / ARRAY_ROW_STRIDE, column = index % ARRAY_ROW_STRIDE;
+  if (row >= a->rowCount || column >= a->rows[row].length) return nullptr;
+  return &a->rows[row].items[column];
 }
-// A plain element of the first row of an array that already has its owner is the common case of
-// every array read in game code (lists of ids, grids of cells): copied here as its record, as the
-// assignment would copy it.
+// A plain element of an array that already has its owner is the common case of every array read
+// in game code (lists of ids, grids of cells): copied here as its record, as the assignment would
+// copy it.
 inline bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t index) {
   const uint32_t kind = src->Kind();
   if (!ScriptValue_NeedsFree(dst)) {
@@ -70,7 +72,7 @@ inline bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t 
       return true;
     }
     if (kind == KIND_ARRAY && src->arr != nullptr && src->arr->owner != nullptr) {
-      const ScriptValue* element = RefArray_FirstRowElement(src->arr, index);
+      const ScriptValue* element = RefArray_ElementAt(src->arr, index);
       if (element && ValueKind_IsPlainCopy(element->Kind())) {
         *dst = *element;
         return true;
@@ -83,13 +85,13 @@ inline bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t 
 void RefArray_SetElement(ScriptValue* v, const ScriptValue* src, int32_t index);
 // ScriptValue_WriteElement for every case the inline store below does not take.
 void ScriptValue_WriteElementAny(ScriptValue* dst, ScriptValue* src, int32_t index);
-// Whole-value or element write with copy on write. A plain value stored over a plain element of
-// the first row of an array its holder owns (so no copy is due and nothing grows) is stored here
-// as its record, as the element write would store it.
+// Whole-value or element write with copy on write. A plain value stored over a plain element of an
+// array its holder owns (so no copy is due and nothing grows) is stored here as its record, as the
+// element write would store it.
 inline void ScriptValue_WriteElement(ScriptValue* dst, ScriptValue* src, int32_t index) {
   if (dst->Kind() == KIND_ARRAY && dst->arr != nullptr && dst->arr->owner == dst &&
       ValueKind_IsPlainCopy(src->Kind())) {
-    ScriptValue* element = RefArray_FirstRowElement(dst->arr, index);
+    ScriptValue* element = RefArray_ElementAt(dst->arr, index);
     if (element && !ScriptValue_NeedsFree(element)) {
       *element = *src;
       return;
