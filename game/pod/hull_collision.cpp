@@ -5,6 +5,7 @@
 // short distance is put back, its motion relative to the ship reversed and halved, and passes
 // through ships until it is clear of them; so does a pod found lying inside a hull. The Foundry
 // Brick smashes the module instead of knocking when it hits hard enough.
+#include <cmath>
 #include <vector>
 
 #include "game/pod/pod.h"
@@ -42,6 +43,13 @@ constexpr int kKnockPriority = 2;
 constexpr int kBrick = 4;
 
 bool IsSet(const Value& v) { return static_cast<bool>(v); }
+
+// abs as the builtin gives it, worked here for a real (std::fabs, a plain real): the hull test
+// asks it twice for every module of the ship, each step. Anything else goes to the builtin.
+Value AbsOf(const Value& v, SourceLine at = SourceLine::Here()) {
+  if (v.IsReal()) return Value(std::fabs(v.Real()));
+  return abs(CallArg(v, at));
+}
 
 Value DistanceSquared(const Value& ax, const Value& ay, const Value& bx, const Value& by) {
   return sqr(ax - bx) + sqr(ay - by);
@@ -142,7 +150,7 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
     Value module = list[i];
     SetXYFromForeStarboard(module);
     Value mx = On(module, bv::x), my = On(module, bv::y);
-    if (abs(mx - podX) > reach || abs(my - podY) > reach) continue;
+    if (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach) continue;
     Reactivate(module);
     if (!(DistanceSquared(mx, my, podX, podY) <= sqr(reach))) continue;
     bool meets = false;

@@ -3,7 +3,9 @@
 // above 0.5) and its copy-on-write arrays.
 #pragma once
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "value/ref_array.h"
@@ -167,6 +169,20 @@ inline Value& operator-=(Value& a, const Value& b) { return a = a - b; }
 inline bool operator==(const Value& a, const Value& b) { return detail::Compare(a, b) == 0; }
 inline bool operator<(const Value& a, const Value& b) { return detail::Compare(a, b) < 0; }
 inline bool operator>(const Value& a, const Value& b) { return detail::Compare(a, b) > 0; }
+// A value against a text written in the code (state names, direction words): a string is
+// compared with the text as it stands, with no value made for it; anything else as above. Only a
+// text literal takes this form (a literal 0 is a number, never a text).
+template <std::size_t N>
+inline bool operator==(const Value& a, const char (&text)[N]) {
+  if (!a.IsString()) return a == Value(text);
+  const char* own = ScriptValue_GetText(a.Raw());
+  return own != nullptr && std::strcmp(own, text) == 0;
+}
+template <std::size_t N>
+inline bool operator==(const char (&text)[N], const Value& a) {
+  if (!a.IsString()) return Value(text) == a;
+  return a == text;
+}
 inline bool operator<=(const Value& a, const Value& b) { return !(a > b); }
 inline bool operator>=(const Value& a, const Value& b) { return !(a < b); }
 

@@ -103,9 +103,12 @@ GAME_SCRIPT(CreateCollisionGrid) {
   for (Self(iv::i) = 0; Self(iv::i) < Self(iv::ModuleCount); Self(iv::i) += 1)
     CarveModule(Self(iv::ModuleList)[Self(iv::i)], corridorMargin, wallDepth);
   Self(iv::PathfindingGrid) = NewBlockedGrid(across, along, length, width);
+  // The two grids are read once for the cell copy: the cell builtins change neither variable,
+  // and a ship of a few hundred modules has tens of thousands of cells.
+  const Value collision = Self(iv::CollisionGrid), pathfinding = Self(iv::PathfindingGrid);
   for (Value x = 0; x < across; x += 1)
     for (Value y = 0; y < along; y += 1)
-      if (!(mp_grid_get_cell(Self(iv::CollisionGrid), x, y) == -1)) mp_grid_clear_cell(Self(iv::PathfindingGrid), x, y);
+      if (!(mp_grid_get_cell(collision, x, y) == -1)) mp_grid_clear_cell(pathfinding, x, y);
   for (Self(iv::i) = 0; Self(iv::i) < Self(iv::ContentsCount); Self(iv::i) += 1) {
     Value thing = Self(iv::Contents)[Self(iv::i)];
     Value kind = On(thing, bv::object_index);

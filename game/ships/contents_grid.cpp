@@ -42,18 +42,25 @@ GAME_SCRIPT(ClearContentsGrid) {
 
 // An entry that neither exists nor sleeps is reported with the last name seen at its place, and
 // left out: a missing instance has no object and no position to read.
+// Each entry is looked up once for its questions (the rebuild runs every step while the contents are
+// awake): an instance id is asked through one reference, anything else as the scripts ask it.
 GAME_SCRIPT(UpdateContentsGrid) {
   ClearContentsGrid();
   for (Value i = 0; i < Self(iv::ContentsCount); i += 1) {
     Value thing = Self(iv::Contents)[i];
-    if (Truth(Exists(thing)) || Truth(ObjectIsDeactivated(thing))) {
-      Self(iv::ContentsNames)[i] = object_get_name(On(thing, bv::object_index));
+    const InstanceRef ref(thing);
+    const bool id = ref.IsInstanceId();
+    const bool exists = id ? ref.Live() : Truth(Exists(thing));
+    if (exists || Truth(ObjectIsDeactivated(thing))) {
+      Self(iv::ContentsNames)[i] = object_get_name(id ? ref.Get(bv::object_index) : On(thing, bv::object_index));
     } else {
       Crash("Non-existing contents, last known type for thing at this contents index was", Self(iv::ContentsNames)[i]);
       continue;
     }
-    if (!contents_grid_local::IsPerson(On(thing, bv::object_index))) continue;
-    Value cell = GridPositionToIndex(GetGridForeIndex(On(thing, iv::Fore)), GetGridStarboardIndex(On(thing, iv::Starboard)));
+    if (!contents_grid_local::IsPerson(id ? ref.Get(bv::object_index) : On(thing, bv::object_index))) continue;
+    Value fore = id ? ref.Get(iv::Fore) : On(thing, iv::Fore);
+    Value starboard = id ? ref.Get(iv::Starboard) : On(thing, iv::Starboard);
+    Value cell = GridPositionToIndex(GetGridForeIndex(fore), GetGridStarboardIndex(starboard));
     if (cell == -1) continue;
     if (!Truth(ds_exists(Self(iv::ContentsGrid)[cell], ds_type_list))) Self(iv::ContentsGrid)[cell] = ds_list_create();
     ds_list_add(Self(iv::ContentsGrid)[cell], thing);

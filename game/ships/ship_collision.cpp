@@ -2,6 +2,9 @@
 // pair by pair; touching ships are thrown apart (the lighter one harder), and ships that meet fast
 // queue the touching modules for their end step's batch removal.
 #include "game/ships/ships.h"
+
+#include <initializer_list>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
@@ -13,6 +16,8 @@ namespace game {
 namespace ship_collision_local {
 
 constexpr double kContact = 307.2;
+// sqr(kContact), as the builtin squares it.
+constexpr double kContactSquared = kContact * kContact;
 constexpr double kWreckingSpeed = 4000;
 constexpr double kBounce = 500;
 
@@ -20,6 +25,28 @@ void Queue(const Value& ship, const Value& module) {
   Value count = On(ship, iv::DestroyModuleCount);
   On(ship, iv::DestroyedModules)[count] = module;
   On(ship, iv::DestroyModuleCount) = count + 1;
+}
+
+// Whether every value is a real: the worked forms below take only reals, where the scripts'
+// arithmetic cannot report anything.
+bool AllReal(std::initializer_list<const Value*> values) {
+  for (const Value* v : values)
+    if (!v->IsReal()) return false;
+  return true;
+}
+
+// DistanceBetweenSquared(a, b), worked here for two instances found by id at real positions:
+// sqr of each difference as the builtin squares a real, summed. Anything else goes to the script.
+Value DistanceSquared(const Value& a, const Value& b) {
+  const InstanceRef ra(a), rb(b);
+  if (ra.IsInstanceId() && rb.IsInstanceId() && ra.Found() && rb.Found()) {
+    const Value ax = ra.Get(bv::x), ay = ra.Get(bv::y), bx = rb.Get(bv::x), by = rb.Get(bv::y);
+    if (AllReal({&ax, &ay, &bx, &by})) {
+      const double dx = (bx - ax).Real(), dy = (by - ay).Real();
+      return Value(dx * dx) + Value(dy * dy);
+    }
+  }
+  return DistanceBetweenSquared(a, b);
 }
 
 }  // namespace ship_collision_local
@@ -33,7 +60,7 @@ GAME_SCRIPT(FindModulesNearestObject) {
     for (Value i = 0; i < Self(iv::ModuleCount); i += 1) {
       Value module = Self(iv::ModuleList)[i];
       SetXYFromForeStarboard(module);
-      ds_priority_add(queue, module, DistanceBetweenSquared(module, thing));
+      ds_priority_add(queue, module, ship_collision_local::DistanceSquared(module, thing));
       if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
     }
     while (!Truth(ds_priority_empty(queue))) ds_list_add(list, ds_priority_delete_max(queue));
@@ -55,7 +82,7 @@ GAME_SCRIPT(CheckShipCollision) {
     Value ma = ds_list_find_value(nearA, i);
     for (Value j = 0; j < ds_list_size(nearB); j += 1) {
       Value mb = ds_list_find_value(nearB, j);
-      if (!(DistanceBetweenSquared(ma, mb) < sqr(kContact))) continue;
+      if (!(DistanceSquared(ma, mb) < kContactSquared)) continue;
       collided = 1;
       if (relative > kWreckingSpeed) {
         Queue(a, ma);

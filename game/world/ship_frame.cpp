@@ -43,8 +43,36 @@ GAME_SCRIPT(GetStarboard) {
   return lengthdir_y(distance, Mod(direction - On(ship, iv::MyImageAngle), 360));
 }
 
+namespace ship_frame_local {
+
+// SetXYFromForeStarboard for a thing and a parent found by id whose frame values are all reals:
+// the reads, the arithmetic of GetX and GetY and the four writes, with each instance looked up
+// once (ships place every module this way at every contact and hull test). False, with nothing
+// written, for anything else, which the script below works through its calls.
+bool PlaceByFrame(const Value& in) {
+  const InstanceRef thing(in);
+  if (!thing.IsInstanceId() || !thing.Found()) return false;
+  const Value parent = thing.Get(iv::Parent);
+  if (parent == in) return false;
+  const InstanceRef ship(parent);
+  if (!ship.IsInstanceId() || !ship.Found()) return false;
+  const Value fore = thing.Get(iv::Fore), starboard = thing.Get(iv::Starboard);
+  const Value ax = ship.Get(iv::AnchorX), fx = ship.Get(iv::ForeUnitX), sx = ship.Get(iv::StarboardUnitX);
+  const Value ay = ship.Get(iv::AnchorY), fy = ship.Get(iv::ForeUnitY), sy = ship.Get(iv::StarboardUnitY);
+  for (const Value* v : {&fore, &starboard, &ax, &fx, &sx, &ay, &fy, &sy})
+    if (!v->IsReal()) return false;
+  thing.Set(iv::xReal, ax + fore * fx + starboard * sx);
+  thing.Set(iv::yReal, ay + fore * fy + starboard * sy);
+  thing.Set(bv::x, thing.Get(iv::xReal));
+  thing.Set(bv::y, thing.Get(iv::yReal));
+  return true;
+}
+
+}  // namespace ship_frame_local
+
 GAME_SCRIPT(SetXYFromForeStarboard) {
   Value in = Arg(0);
+  if (ship_frame_local::PlaceByFrame(in)) return {};
   Value parent = On(in, iv::Parent);
   if (parent == in) {
     Crash("Called SetXYFromForeStarboard but doesn't have a parent");

@@ -3,11 +3,15 @@
 #pragma once
 #include <cstdint>
 
-// A growable array of pointers whose capacity doubles.
+// A growable array of pointers whose capacity doubles. A long array also keeps an index of its
+// pointers (an open-addressing set), so that adding a pointer unless present stays one probe
+// when a pass makes thousands of instances; the array alone keeps the order.
 struct PtrArray {
   void** items = nullptr;
   int32_t count = 0;
   int32_t capacity = 0;
+  void** index = nullptr;   // null until the array is long; slots hold pointers or null
+  int32_t indexMask = 0;    // slots - 1
 };
 
 // Appends the pointer unless it is already present.

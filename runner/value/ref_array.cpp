@@ -181,7 +181,7 @@ void RefArray_SetElement(ScriptValue* v, const ScriptValue* src, int32_t index) 
   SetElementTaken(v, ValueCopy_Take(src), index);
 }
 
-void ScriptValue_WriteElement(ScriptValue* dst, ScriptValue* src, int32_t index) {
+void ScriptValue_WriteElementAny(ScriptValue* dst, ScriptValue* src, int32_t index) {
   if (index == ARRAY_INDEX_NONE) {
     if (src->Kind() == KIND_ARRAY && src->arr != nullptr && src->arr->owner == nullptr) src->arr->owner = src;
     ScriptValue_Assign(dst, src);

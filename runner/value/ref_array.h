@@ -52,19 +52,53 @@ constexpr uint32_t VALUE_PLAIN_COPY_KINDS = (1u << KIND_REAL) | (1u << KIND_INT6
 // Whole-value or element read; false (and 0.0, error record filled) when out of range. A whole
 // plain value read into a record with nothing to release is the common case of every variable
 // read, so it is copied here rather than through the assignment.
+inline bool ValueKind_IsPlainCopy(uint32_t kind) { return kind < 32 && ((VALUE_PLAIN_COPY_KINDS >> kind) & 1u); }
+// The element a packed index of a row and column names, or null when the index is negative or
+// lies past the rows or its row's end.
+inline ScriptValue* RefArray_ElementAt(const RefArray* a, int32_t index) {
+  if (index < 0) return nullptr;
+  const int32_t row = index / ARRAY_ROW_STRIDE, column = index % ARRAY_ROW_STRIDE;
+  if (row >= a->rowCount || column >= a->rows[row].length) return nullptr;
+  return &a->rows[row].items[column];
+}
+// A plain element of an array that already has its owner is the common case of every array read
+// in game code (lists of ids, grids of cells): copied here as its record, as the assignment would
+// copy it.
 inline bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t index) {
   const uint32_t kind = src->Kind();
-  if (index == ARRAY_INDEX_NONE && kind < 32 && ((VALUE_PLAIN_COPY_KINDS >> kind) & 1u) &&
-      !ScriptValue_NeedsFree(dst)) {
-    *dst = *src;
-    return true;
+  if (!ScriptValue_NeedsFree(dst)) {
+    if (index == ARRAY_INDEX_NONE && ValueKind_IsPlainCopy(kind)) {
+      *dst = *src;
+      return true;
+    }
+    if (kind == KIND_ARRAY && src->arr != nullptr && src->arr->owner != nullptr) {
+      const ScriptValue* element = RefArray_ElementAt(src->arr, index);
+      if (element && ValueKind_IsPlainCopy(element->Kind())) {
+        *dst = *element;
+        return true;
+      }
+    }
   }
   return ScriptValue_ReadElementAny(dst, src, index);
 }
 // Sets one element of v's array in place, growing it.
 void RefArray_SetElement(ScriptValue* v, const ScriptValue* src, int32_t index);
-// Whole-value or element write with copy on write.
-void ScriptValue_WriteElement(ScriptValue* dst, ScriptValue* src, int32_t index);
+// ScriptValue_WriteElement for every case the inline store below does not take.
+void ScriptValue_WriteElementAny(ScriptValue* dst, ScriptValue* src, int32_t index);
+// Whole-value or element write with copy on write. A plain value stored over a plain element of an
+// array its holder owns (so no copy is due and nothing grows) is stored here as its record, as the
+// element write would store it.
+inline void ScriptValue_WriteElement(ScriptValue* dst, ScriptValue* src, int32_t index) {
+  if (dst->Kind() == KIND_ARRAY && dst->arr != nullptr && dst->arr->owner == dst &&
+      ValueKind_IsPlainCopy(src->Kind())) {
+    ScriptValue* element = RefArray_ElementAt(dst->arr, index);
+    if (element && !ScriptValue_NeedsFree(element)) {
+      *element = *src;
+      return;
+    }
+  }
+  ScriptValue_WriteElementAny(dst, src, index);
+}
 // The element compiled code writes through (grows, copies on write); null for negative indexes.
 ScriptValue* ScriptValue_ElementForWrite(ScriptValue* v, int32_t index);
 // The element compiled code reads through; raises and returns null when out of bounds.
