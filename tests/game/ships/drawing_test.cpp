@@ -19,6 +19,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/ships/ships_fixture.h"
 #include "ship_draw_record.h"
