@@ -1,4 +1,5 @@
-// Thirty guards on screen aboard a ship: each frame their skeletons are posed and their draw events
+// Thirty guards on screen aboard a ship, each dressed in its faction's look as the game dresses it
+// (two of each sex per faction in turn): each frame their skeletons are posed and their draw events
 // run on the game test host (the thermal trace, kit, body, icons and labels, recorded), then the
 // recorded drawing is replayed as a runner frame on the off-screen OpenGL device, 1280 x 720. A
 // frame costs both. Close up (view 1000 high) every guard is a body with its kit; far out (3500)
@@ -16,19 +17,25 @@
 #include "bench_samples.h"
 #include "game/characters/person_fixture.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/guards/guard_draw_fixture.h"
 #include "game/guards/guards.h"
 #include "game/player/people_art_fixture.h"
+#include "game/startup/crash.h"
 #include "game/ships/ship_draw_record.h"
 #include "game/ships/ship_draw_replay.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "sprite/sprite_skeleton.h"
+#include "sprite/sprite_table.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -50,8 +57,20 @@ struct GuardFrame {
 class GuardDrawingBench : public GuardDrawingTest {
  public:
   explicit GuardDrawingBench(double hview) {
+    // The four factions' looks, which a guard is dressed in as the game dresses it.
+    Random_SetSeed(17);
+    const int32_t factions[4] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign};
+    Global(gv::FactionSpriteMap) = ds_map_create();
+    Global(gv::PlayerFactionIndex) = 4;
+    for (int f = 0; f < 4; ++f) {
+      Global(gv::Factions)[f] = factions[f];
+      On(Create(factions[f])->id, iv::FactionIndex) = f;
+    }
+    Global(gv::Factions)[4] = oFactionDrift;
     for (int i = 0; i < kGuards; ++i) {
       CInstance* g = Guard(open_, 60 + 48 * (i / 5), 48 + 32 * (i % 5), 90 * (i % 4));
+      On(g->id, iv::Female) = i % 2;
+      Run(qsl_Script_MatchEnemyApperanceToFaction, {g->id, factions[(i / 2) % 4]});
       for (int k = 0; k < 14; ++k) On(g->id, iv::Kit)[k] = 0;
       On(g->id, iv::Kit)[kKitShield] = i % 3 == 0;
       On(g->id, iv::Kit)[kKitExplosive] = i % 4 == 1;
@@ -153,12 +172,18 @@ void DrawFrame(Replay* r, const GuardFrame& frame) {
 void BM_GuardsFrame1280x720(benchmark::State& state) {
   Replay replay;
   std::vector<ships_drawing_local::Drawn> calls;
+  // The sprite table as a started runner has it, with its instance services: without them a
+  // skeleton's frame count reads 0 until some earlier run has started a game.
+  SpriteTable_Init();
   {
     GuardDrawingBench bench(static_cast<double>(state.range(0)));
     replay.view = bench.view_;
     replay.frames.resize(kFrames);
     replay.game.resize(kFrames);
+    const long long reports = Crash_ReportCount();
     for (int f = 0; f < kFrames; ++f) replay.game[f] = bench.GameFrame(&replay.frames[f]);
+    // A frame that reports a fault times the report, not the game's frame.
+    state.counters["reports"] = static_cast<double>(Crash_ReportCount() - reports);
   }
   for (const GuardFrame& f : replay.frames)
     for (const Piece& p : f.pieces)
@@ -188,6 +213,7 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
   std::vector<double> game(replay.game.begin() + 1, replay.game.end());
   std::sort(game.begin(), game.end());
   state.counters["game_p50"] = game[game.size() / 2] * 1e3;
+  state.counters["game_p99"] = game[std::min(game.size() - 1, game.size() * 99 / 100)] * 1e3;
   state.counters["first"] = frame[0] * 1e3;
   state.counters["guards"] = kGuards;
   state.counters["goal"] = state.range(0) < 2000 ? 3 : 0.5;

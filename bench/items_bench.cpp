@@ -3,10 +3,12 @@
 // owners (goal under 0.3 ms per step). Each item runs its begin, step and end-step events as the
 // runner runs them, on the game test host with the throw test's fixture; the sliding items are
 // given their speed again before each step, outside the time. Reports the median and the 99th
-// percentile. Run it from the build folder.
+// percentile; a run with a run-time error in it is reported as failed. Run it from the build
+// folder.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "bench_samples.h"
@@ -32,6 +34,12 @@ class ItemsBench : public ThrownAboardTest {
  public:
   ItemsBench() {
     ship_ = MissionShip(1, 3, 20);
+    // The fixture makes the ship without its creation, which starts it at rest in space. The
+    // ship's begin step clears its Updated flag, so the first item's end step moves the ship: an
+    // undefined speed there would be a run-time error in every step.
+    for (InstanceSlot s : {iv::xSpeed, iv::ySpeed, iv::Spin}) On(ship_->id, s) = 0;
+    On(ship_->id, iv::xReal) = ship_->x;
+    On(ship_->id, iv::yReal) = ship_->y;
     std::vector<Value> people = ContentsOf(ship_, oEnemy);
     Random_SetSeed(7);
     while (static_cast<int>(people.size()) < kPeople) {
@@ -58,6 +66,12 @@ class ItemsBench : public ThrownAboardTest {
     shipBegin_ = CameraTest::HandlerFor(oShip, 3, 1);
   }
   void TestBody() override {}
+  // The first run-time error of the steps so far, "" when none: a step that errors measures the
+  // error's path, not the game's.
+  std::string FirstError() {
+    if (host_.Errors().Empty()) return "";
+    return host_.Errors().Messages().front();
+  }
 
   // Each loose item back where it started, sliding again in its own direction.
   void Reset() {
@@ -116,6 +130,10 @@ void BM_ItemsStep(benchmark::State& state) {
     const double took = ThreadSeconds() - start;
     state.SetIterationTime(took);
     samples.push_back(took);
+  }
+  if (const std::string error = bench.FirstError(); !error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
   }
   Percentiles(state, samples, 1e3);
   state.SetLabel("p50, p99 in ms");

@@ -17,6 +17,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/startup/crash.h"
 #include "game/guards/guard_fixture.h"
 
 using namespace game;
@@ -235,6 +236,24 @@ TEST_F(MeleeAttackTest, TheGuardsWithinTheHitSoundHearItAndNobodyHearsItInSpace)
     Strike(hitter, weapon, target);
     EXPECT_EQ(V(near, iv::RespondingSignal), aboard ? 1 : 0) << aboard;
     EXPECT_EQ(V(far, iv::RespondingSignal), 0) << aboard;
+  }
+}
+
+// The hit sound is shown as a ring in the hitter's ship; adrift there is no ship to show it in, and
+// no ship's contents to search, so no ring is made and nothing is reported.
+TEST_F(MeleeAttackTest, AStrikeAdriftShowsNoSoundRingAndSearchesNoShip) {
+  for (bool aboard : {true, false}) {
+    const double rings = instance_number(oSound).Real();
+    CInstance* weapon = Weapon(oWrench);
+    CInstance* hitter = Hitter(280, 128);
+    if (!aboard) On(hitter->id, iv::Parent) = hitter->id;
+    CInstance* target = Target();
+    host_.Errors().Clear();
+    const long long crashes = Crash_ReportCount();
+    Strike(hitter, weapon, target);
+    EXPECT_EQ(instance_number(oSound).Real() - rings, aboard ? 1 : 0) << aboard;
+    EXPECT_TRUE(host_.Errors().Empty()) << aboard << " " << host_.Errors().Last();
+    EXPECT_EQ(Crash_ReportCount(), crashes) << aboard;
   }
 }
 
