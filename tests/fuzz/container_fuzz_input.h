@@ -10,6 +10,7 @@
 #include "gamedata/game_data.h"
 #include "main/game_data_load.h"
 #include "core/console.h"
+#include "variable/variable_list.h"
 
 // `loaded` runs after a full load, while the tables still point into the input.
 inline bool ContainerFuzz_LoadOne(const uint8_t* data, size_t size, void (*loaded)() = nullptr) {
@@ -19,6 +20,9 @@ inline bool ContainerFuzz_LoadOne(const uint8_t* data, size_t size, void (*loade
   static CompiledGameLink link{nullptr, 0, 0, 0, 64, noVariables, noBuiltins, scripts, nullptr};
   if (size > 0xFFFFFFF0u) return false;
   Console_SetHeadless(true);
+  // A container that asks for the object runtime has its resource object built at the end of
+  // the load, in lists the runner's start-up makes available before anything is loaded.
+  VariableList_InstallObjectOps();
   GameData_SetLink(&link);
   std::vector<uint8_t> copy(data, data + size);  // the loader rewrites parts in place
   uint8_t* base = copy.empty() ? nullptr : copy.data();
