@@ -13,6 +13,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench_replay_scene.h"
@@ -23,6 +25,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/ships_fixture.h"
+#include "graphics/render_core.h"
 #include "object/instance_id_map.h"
 #include "ship_draw_record.h"
 #include "ship_draw_replay.h"
@@ -175,8 +178,65 @@ struct FrameReplay {
   std::vector<size_t> frames;  // start of each frame, then the end
   size_t next = 0;
   std::unique_ptr<ships_drawing_local::ShipReplay> replay;
+  std::vector<double> deviceDraws;  // the device's draw calls of each replayed frame
 };
 FrameReplay* g_FrameReplay = nullptr;
+
+// What one recorded frame asks of the device: its draws of sprites and surfaces, the surfaces it
+// draws into, its clears, and the pixels its draws cover (each draw's box cut to its target: the
+// room's 1280 x 720 or the surface's size; the ships are unturned). A draw with no opacity under
+// normal or additive blending covers nothing, as the device leaves it out.
+struct FrameWork {
+  double draws = 0, targets = 0, clears = 0, pixels = 0;
+};
+FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_t begin, size_t end,
+                     const std::map<int, int32_t>& sprites, const TestGame& scene) {
+  FrameWork w;
+  std::map<double, std::pair<double, double>> sizes;  // every surface recorded so far
+  double made = 0;
+  for (size_t i = 0; i < end; ++i)
+    if (calls[i].name == "surface_create") sizes[++made] = {calls[i].args[0], calls[i].args[1]};
+  std::vector<double> targets;  // the surfaces set as targets, innermost last
+  double blend = 0;
+  const auto cover = [&](double left, double top, double right, double bottom, double alpha) {
+    if (alpha <= 0 && (blend == 0 || blend == 1)) return;
+    double width = 1280, height = 720;
+    if (!targets.empty()) std::tie(width, height) = sizes[targets.back()];
+    const double x0 = std::max(0.0, std::min(left, right)), x1 = std::min(width, std::max(left, right));
+    const double y0 = std::max(0.0, std::min(top, bottom)), y1 = std::min(height, std::max(top, bottom));
+    if (x1 > x0 && y1 > y0) w.pixels += (x1 - x0) * (y1 - y0);
+  };
+  for (size_t i = begin; i < end; ++i) {
+    const ships_drawing_local::Drawn& d = calls[i];
+    const std::vector<double>& a = d.args;
+    if (d.name == "surface_set_target") {
+      targets.push_back(a[0]);
+      ++w.targets;
+    } else if (d.name == "surface_reset_target") {
+      if (!targets.empty()) targets.pop_back();
+    } else if (d.name == "draw_clear_alpha") {
+      ++w.clears;
+      cover(0, 0, 1e9, 1e9, 1);
+    } else if (d.name == "draw_set_blend_mode") {
+      blend = a[0];
+    } else if (d.name == "draw_sprite_ext") {
+      ++w.draws;
+      const auto sprite = sprites.find(static_cast<int>(a[0]));
+      if (sprite == sprites.end()) continue;
+      const container::SpriteDesc& desc = *scene.desc.sprites[static_cast<size_t>(sprite->second)];
+      cover(a[2] - desc.originX * a[4], a[3] - desc.originY * a[5], a[2] + (desc.width - desc.originX) * a[4],
+            a[3] + (desc.height - desc.originY) * a[5], a[8]);
+    } else if (d.name == "draw_surface_general") {
+      ++w.draws;
+      cover(a[5], a[6], a[5] + a[3] * a[7], a[6] + a[4] * a[8], a[14]);
+    } else if (d.name == "draw_surface_ext") {
+      ++w.draws;
+      const auto& [sw, sh] = sizes[a[0]];
+      cover(a[1], a[2], a[1] + sw * a[3], a[2] + sh * a[4], a[7]);
+    }
+  }
+  return w;
+}
 
 void BM_Frame1280x720(benchmark::State& state) {
   constexpr int kFrames = kRows * kColumns + 40;
@@ -203,6 +263,8 @@ void BM_Frame1280x720(benchmark::State& state) {
     FrameReplay* r = g_FrameReplay;
     if (r && r->next + 1 < r->frames.size()) {
       r->replay->Play(r->calls, r->frames[r->next], r->frames[r->next + 1], true);
+      GraphicsFlush();
+      r->deviceDraws.push_back(g_DrawCallCount);
       ++r->next;
     }
     return result;
@@ -234,8 +296,41 @@ void BM_Frame1280x720(benchmark::State& state) {
   std::sort(fillGame.begin(), fillGame.end());
   state.counters["fill_game_p50"] = fillGame.empty() ? 0 : fillGame[fillGame.size() / 2] * 1e3;
   state.counters["fill_game_worst"] = fillGame.empty() ? 0 : fillGame.back() * 1e3;
+  // The work of the median steady frame and the median fill-phase frame: the recorded draws, the
+  // device's draw calls, the surfaces drawn into, the clears, and the pixels covered (millions).
+  std::vector<FrameWork> steadyWork, fillWork;
+  std::vector<double> steadyDevice, fillDevice;
+  for (int f = 1; f < kFrames; ++f) {
+    const FrameWork w = CountFrame(replay.calls, replay.frames[f], replay.frames[f + 1], sprites, scene);
+    (filling[f] ? fillWork : steadyWork).push_back(w);
+    if (static_cast<size_t>(f) < replay.deviceDraws.size())
+      (filling[f] ? fillDevice : steadyDevice).push_back(replay.deviceDraws[f]);
+  }
+  const auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const auto report = [&](const char* phase, const std::vector<FrameWork>& work, const std::vector<double>& device) {
+    const std::string p = phase;
+    std::vector<double> draws, targets, clears, pixels;
+    for (const FrameWork& w : work) {
+      draws.push_back(w.draws);
+      targets.push_back(w.targets);
+      clears.push_back(w.clears);
+      pixels.push_back(w.pixels / 1e6);
+    }
+    state.counters[p + "_draws"] = median(draws);
+    state.counters[p + "_device_draws"] = median(device);
+    state.counters[p + "_targets"] = median(targets);
+    state.counters[p + "_clears"] = median(clears);
+    state.counters[p + "_mpixels"] = median(pixels);
+  };
+  report("steady", steadyWork, steadyDevice);
+  report("fill", fillWork, fillDevice);
   state.SetLabel("ms: p50, p99 of steady frames; worst and p50 fill-phase frame after the first; the first; "
-                 "the game's part of steady and fill-phase frames");
+                 "the game's part of steady and fill-phase frames; the median frames' draws, device draw calls, "
+                 "target switches, clears and millions of pixels covered");
 }
 BENCHMARK(BM_Frame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
