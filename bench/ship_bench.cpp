@@ -2,7 +2,8 @@
 // rebuild of the contents grid of a ship of 120 modules with 30 people aboard (goal under 15 us),
 // that ship's whole step, its step and end step events (goal under 40 us), and the frames of three
 // such ships drawn at 1280 x 720 on the off-screen OpenGL device (goals: a steady frame under 6 ms,
-// the worst frame while their surfaces fill under 10 ms). The ship is built by the ship test
+// the worst frame while their surfaces fill under 10 ms), with 64-pixel modules and again with modules
+// of their art's 256 pixels. The ship is built by the ship test
 // fixture on the game test host, as the ship tests build theirs; every script the ship's events
 // call that the game holds runs as written. Each benchmark reports the median and the 99th
 // percentile of its samples as counters. Run it from the build folder, where the fixture finds the
@@ -43,8 +44,10 @@ constexpr double kCell = 64;
 class ShipBench : public ShipsTest {
  public:
   // `ships` ships in a row along x from (x, y), `gap` pixels apart (negative: overlapping).
-  explicit ShipBench(int ships = 1, double x = 1000, double y = 1000, double gap = 0) {
-    for (int s = 0; s < ships; ++s) ships_.push_back(BuildShip(x + s * (kRows * kCell + gap), y));
+  // `cell`: the modules' size in room pixels.
+  explicit ShipBench(int ships = 1, double x = 1000, double y = 1000, double gap = 0, double cell = kCell)
+      : cell_(cell) {
+    for (int s = 0; s < ships; ++s) ships_.push_back(BuildShip(x + s * (kRows * cell_ + gap), y));
     ship_ = ships_[0];
     CInstance* pod = Make(oPlayerShip, static_cast<float>(Real(ship_, bv::x)), static_cast<float>(Real(ship_, bv::y)));
     On(pod->id, iv::Parent) = pod->id;
@@ -52,14 +55,14 @@ class ShipBench : public ShipsTest {
     Global(gv::PlayerShip) = pod->id;
   }
   CInstance* BuildShip(double x, double y) {
-    CInstance* ship = NewShip(kRows, kColumns, kCell, x, y);
+    CInstance* ship = NewShip(kRows, kColumns, cell_, x, y);
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kColumns; ++c) AddModule(ship, oStandardModule, r, c);
     On(ship->id, iv::ContentsActive) = 1;
     Run(qsl_Script_InitialiseContentsGrid, {}, ship);
     // The people spread over the grid, several to some cells, as guards gather.
     for (int p = 0; p < kPeople; ++p)
-      Put(ship, oEnemy, (p * 7 % (kRows * 4) + 0.5) * kCell / 4, (p * 5 % (kColumns * 4) + 0.5) * kCell / 4);
+      Put(ship, oEnemy, (p * 7 % (kRows * 4) + 0.5) * cell_ / 4, (p * 5 % (kColumns * 4) + 0.5) * cell_ / 4);
     return ship;
   }
   void TestBody() override {}
@@ -77,6 +80,7 @@ class ShipBench : public ShipsTest {
   double ContentsCount() const { return Real(ship_, iv::ContentsCount); }
 
  protected:
+  double cell_;
   std::vector<CInstance*> ships_;
   CInstance* ship_;
 };
@@ -128,7 +132,7 @@ BENCHMARK(BM_ShipStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // each. A frame's time is its game part's plus its runner frame's (wall clock, both).
 class FrameBench : public ShipBench {
  public:
-  FrameBench() : ShipBench(3, -200, -24, -100) {
+  explicit FrameBench(double cell) : ShipBench(3, -200, -24, -100, cell) {
     ships_drawing_local::SetSurfacePoolGlobals();
     Value faction = Value(Global(gv::Factions))[0];
     ships_drawing_local::GiveFactionArt(faction);
@@ -185,9 +189,10 @@ FrameReplay* g_FrameReplay = nullptr;
 // What one recorded frame asks of the device: its draws of sprites and surfaces, the surfaces it
 // draws into, its clears, and the pixels its draws cover (each draw's box cut to its target: the
 // room's 1280 x 720 or the surface's size; the ships are unturned). A draw with no opacity under
-// normal or additive blending covers nothing, as the device leaves it out.
+// normal or additive blending changes no pixel, and the device leaves it out: its pixels are
+// counted apart.
 struct FrameWork {
-  double draws = 0, targets = 0, clears = 0, pixels = 0;
+  double draws = 0, targets = 0, clears = 0, pixels = 0, unseen = 0;
 };
 FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_t begin, size_t end,
                      const std::map<int, int32_t>& sprites, const TestGame& scene) {
@@ -199,12 +204,12 @@ FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_
   std::vector<double> targets;  // the surfaces set as targets, innermost last
   double blend = 0;
   const auto cover = [&](double left, double top, double right, double bottom, double alpha) {
-    if (alpha <= 0 && (blend == 0 || blend == 1)) return;
     double width = 1280, height = 720;
     if (!targets.empty()) std::tie(width, height) = sizes[targets.back()];
     const double x0 = std::max(0.0, std::min(left, right)), x1 = std::min(width, std::max(left, right));
     const double y0 = std::max(0.0, std::min(top, bottom)), y1 = std::min(height, std::max(top, bottom));
-    if (x1 > x0 && y1 > y0) w.pixels += (x1 - x0) * (y1 - y0);
+    if (x1 <= x0 || y1 <= y0) return;
+    (alpha <= 0 && (blend == 0 || blend == 1) ? w.unseen : w.pixels) += (x1 - x0) * (y1 - y0);
   };
   for (size_t i = begin; i < end; ++i) {
     const ships_drawing_local::Drawn& d = calls[i];
@@ -238,7 +243,7 @@ FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_
   return w;
 }
 
-void BM_Frame1280x720(benchmark::State& state) {
+void FrameBenchmark(benchmark::State& state, double cell) {
   constexpr int kFrames = kRows * kColumns + 40;
   std::vector<double> game(kFrames);
   std::vector<bool> filling(kFrames);
@@ -246,7 +251,7 @@ void BM_Frame1280x720(benchmark::State& state) {
   std::map<int, int32_t> sprites;
   TestGame scene;
   {
-    FrameBench bench;
+    FrameBench bench(cell);
     for (int f = 0; f < kFrames; ++f) {
       replay.frames.push_back(ships_drawing_local::g_Drawn.size());
       bool fill = false;
@@ -313,25 +318,34 @@ void BM_Frame1280x720(benchmark::State& state) {
   };
   const auto report = [&](const char* phase, const std::vector<FrameWork>& work, const std::vector<double>& device) {
     const std::string p = phase;
-    std::vector<double> draws, targets, clears, pixels;
+    std::vector<double> draws, targets, clears, pixels, unseen;
     for (const FrameWork& w : work) {
       draws.push_back(w.draws);
       targets.push_back(w.targets);
       clears.push_back(w.clears);
       pixels.push_back(w.pixels / 1e6);
+      unseen.push_back(w.unseen / 1e6);
     }
     state.counters[p + "_draws"] = median(draws);
     state.counters[p + "_device_draws"] = median(device);
     state.counters[p + "_targets"] = median(targets);
     state.counters[p + "_clears"] = median(clears);
     state.counters[p + "_mpixels"] = median(pixels);
+    state.counters[p + "_mpixels_unseen"] = median(unseen);
   };
   report("steady", steadyWork, steadyDevice);
   report("fill", fillWork, fillDevice);
   state.SetLabel("ms: p50, p99 of steady frames; worst and p50 fill-phase frame after the first; the first; "
                  "the game's part of steady and fill-phase frames; the median frames' draws, device draw calls, "
-                 "target switches, clears and millions of pixels covered");
+                 "target switches, clears and millions of pixels covered, and of those of the draws that change none");
 }
+void BM_Frame1280x720(benchmark::State& state) { FrameBenchmark(state, kCell); }
 BENCHMARK(BM_Frame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same three ships with modules of 256 pixels, the size a faction's art and ship generation give
+// a module (the ships above, of 64-pixel cells, draw each 256-pixel roof over sixteen cells): one
+// ship fills the view, the other two lie beyond its right edge, still in surface range.
+void BM_Frame1280x720ArtSizedModules(benchmark::State& state) { FrameBenchmark(state, 256); }
+BENCHMARK(BM_Frame1280x720ArtSizedModules)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
