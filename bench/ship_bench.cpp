@@ -2,7 +2,8 @@
 // rebuild of the contents grid of a ship of 120 modules with 30 people aboard (goal under 15 us),
 // that ship's whole step, its step and end step events (goal under 40 us), and the frames of three
 // such ships drawn at 1280 x 720 on the off-screen OpenGL device (goals: a steady frame under 6 ms,
-// the worst frame while their surfaces fill under 10 ms). The ship is built by the ship test
+// the worst frame while their surfaces fill under 10 ms), with 64-pixel modules and again with modules
+// of their art's 256 pixels. The ship is built by the ship test
 // fixture on the game test host, as the ship tests build theirs; every script the ship's events
 // call that the game holds runs as written. Each benchmark reports the median and the 99th
 // percentile of its samples as counters. Run it from the build folder, where the fixture finds the
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench_replay_scene.h"
@@ -23,6 +26,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/ships_fixture.h"
+#include "graphics/render_core.h"
 #include "object/instance_id_map.h"
 #include "ship_draw_record.h"
 #include "ship_draw_replay.h"
@@ -40,8 +44,10 @@ constexpr double kCell = 64;
 class ShipBench : public ShipsTest {
  public:
   // `ships` ships in a row along x from (x, y), `gap` pixels apart (negative: overlapping).
-  explicit ShipBench(int ships = 1, double x = 1000, double y = 1000, double gap = 0) {
-    for (int s = 0; s < ships; ++s) ships_.push_back(BuildShip(x + s * (kRows * kCell + gap), y));
+  // `cell`: the modules' size in room pixels.
+  explicit ShipBench(int ships = 1, double x = 1000, double y = 1000, double gap = 0, double cell = kCell)
+      : cell_(cell) {
+    for (int s = 0; s < ships; ++s) ships_.push_back(BuildShip(x + s * (kRows * cell_ + gap), y));
     ship_ = ships_[0];
     CInstance* pod = Make(oPlayerShip, static_cast<float>(Real(ship_, bv::x)), static_cast<float>(Real(ship_, bv::y)));
     On(pod->id, iv::Parent) = pod->id;
@@ -49,14 +55,14 @@ class ShipBench : public ShipsTest {
     Global(gv::PlayerShip) = pod->id;
   }
   CInstance* BuildShip(double x, double y) {
-    CInstance* ship = NewShip(kRows, kColumns, kCell, x, y);
+    CInstance* ship = NewShip(kRows, kColumns, cell_, x, y);
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kColumns; ++c) AddModule(ship, oStandardModule, r, c);
     On(ship->id, iv::ContentsActive) = 1;
     Run(qsl_Script_InitialiseContentsGrid, {}, ship);
     // The people spread over the grid, several to some cells, as guards gather.
     for (int p = 0; p < kPeople; ++p)
-      Put(ship, oEnemy, (p * 7 % (kRows * 4) + 0.5) * kCell / 4, (p * 5 % (kColumns * 4) + 0.5) * kCell / 4);
+      Put(ship, oEnemy, (p * 7 % (kRows * 4) + 0.5) * cell_ / 4, (p * 5 % (kColumns * 4) + 0.5) * cell_ / 4);
     return ship;
   }
   void TestBody() override {}
@@ -74,6 +80,7 @@ class ShipBench : public ShipsTest {
   double ContentsCount() const { return Real(ship_, iv::ContentsCount); }
 
  protected:
+  double cell_;
   std::vector<CInstance*> ships_;
   CInstance* ship_;
 };
@@ -125,7 +132,7 @@ BENCHMARK(BM_ShipStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // each. A frame's time is its game part's plus its runner frame's (wall clock, both).
 class FrameBench : public ShipBench {
  public:
-  FrameBench() : ShipBench(3, -200, -24, -100) {
+  explicit FrameBench(double cell) : ShipBench(3, -200, -24, -100, cell) {
     ships_drawing_local::SetSurfacePoolGlobals();
     Value faction = Value(Global(gv::Factions))[0];
     ships_drawing_local::GiveFactionArt(faction);
@@ -175,10 +182,68 @@ struct FrameReplay {
   std::vector<size_t> frames;  // start of each frame, then the end
   size_t next = 0;
   std::unique_ptr<ships_drawing_local::ShipReplay> replay;
+  std::vector<double> deviceDraws;  // the device's draw calls of each replayed frame
 };
 FrameReplay* g_FrameReplay = nullptr;
 
-void BM_Frame1280x720(benchmark::State& state) {
+// What one recorded frame asks of the device: its draws of sprites and surfaces, the surfaces it
+// draws into, its clears, and the pixels its draws cover (each draw's box cut to its target: the
+// room's 1280 x 720 or the surface's size; the ships are unturned). A draw with no opacity under
+// normal or additive blending changes no pixel, and the device leaves it out: its pixels are
+// counted apart.
+struct FrameWork {
+  double draws = 0, targets = 0, clears = 0, pixels = 0, unseen = 0;
+};
+FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_t begin, size_t end,
+                     const std::map<int, int32_t>& sprites, const TestGame& scene) {
+  FrameWork w;
+  std::map<double, std::pair<double, double>> sizes;  // every surface recorded so far
+  double made = 0;
+  for (size_t i = 0; i < end; ++i)
+    if (calls[i].name == "surface_create") sizes[++made] = {calls[i].args[0], calls[i].args[1]};
+  std::vector<double> targets;  // the surfaces set as targets, innermost last
+  double blend = 0;
+  const auto cover = [&](double left, double top, double right, double bottom, double alpha) {
+    double width = 1280, height = 720;
+    if (!targets.empty()) std::tie(width, height) = sizes[targets.back()];
+    const double x0 = std::max(0.0, std::min(left, right)), x1 = std::min(width, std::max(left, right));
+    const double y0 = std::max(0.0, std::min(top, bottom)), y1 = std::min(height, std::max(top, bottom));
+    if (x1 <= x0 || y1 <= y0) return;
+    (alpha <= 0 && (blend == 0 || blend == 1) ? w.unseen : w.pixels) += (x1 - x0) * (y1 - y0);
+  };
+  for (size_t i = begin; i < end; ++i) {
+    const ships_drawing_local::Drawn& d = calls[i];
+    const std::vector<double>& a = d.args;
+    if (d.name == "surface_set_target") {
+      targets.push_back(a[0]);
+      ++w.targets;
+    } else if (d.name == "surface_reset_target") {
+      if (!targets.empty()) targets.pop_back();
+    } else if (d.name == "draw_clear_alpha") {
+      ++w.clears;
+      cover(0, 0, 1e9, 1e9, 1);
+    } else if (d.name == "draw_set_blend_mode") {
+      blend = a[0];
+    } else if (d.name == "draw_sprite_ext") {
+      ++w.draws;
+      const auto sprite = sprites.find(static_cast<int>(a[0]));
+      if (sprite == sprites.end()) continue;
+      const container::SpriteDesc& desc = *scene.desc.sprites[static_cast<size_t>(sprite->second)];
+      cover(a[2] - desc.originX * a[4], a[3] - desc.originY * a[5], a[2] + (desc.width - desc.originX) * a[4],
+            a[3] + (desc.height - desc.originY) * a[5], a[8]);
+    } else if (d.name == "draw_surface_general") {
+      ++w.draws;
+      cover(a[5], a[6], a[5] + a[3] * a[7], a[6] + a[4] * a[8], a[14]);
+    } else if (d.name == "draw_surface_ext") {
+      ++w.draws;
+      const auto& [sw, sh] = sizes[a[0]];
+      cover(a[1], a[2], a[1] + sw * a[3], a[2] + sh * a[4], a[7]);
+    }
+  }
+  return w;
+}
+
+void FrameBenchmark(benchmark::State& state, double cell) {
   constexpr int kFrames = kRows * kColumns + 40;
   std::vector<double> game(kFrames);
   std::vector<bool> filling(kFrames);
@@ -186,7 +251,7 @@ void BM_Frame1280x720(benchmark::State& state) {
   std::map<int, int32_t> sprites;
   TestGame scene;
   {
-    FrameBench bench;
+    FrameBench bench(cell);
     for (int f = 0; f < kFrames; ++f) {
       replay.frames.push_back(ships_drawing_local::g_Drawn.size());
       bool fill = false;
@@ -203,6 +268,8 @@ void BM_Frame1280x720(benchmark::State& state) {
     FrameReplay* r = g_FrameReplay;
     if (r && r->next + 1 < r->frames.size()) {
       r->replay->Play(r->calls, r->frames[r->next], r->frames[r->next + 1], true);
+      GraphicsFlush();
+      r->deviceDraws.push_back(g_DrawCallCount);
       ++r->next;
     }
     return result;
@@ -234,9 +301,51 @@ void BM_Frame1280x720(benchmark::State& state) {
   std::sort(fillGame.begin(), fillGame.end());
   state.counters["fill_game_p50"] = fillGame.empty() ? 0 : fillGame[fillGame.size() / 2] * 1e3;
   state.counters["fill_game_worst"] = fillGame.empty() ? 0 : fillGame.back() * 1e3;
+  // The work of the median steady frame and the median fill-phase frame: the recorded draws, the
+  // device's draw calls, the surfaces drawn into, the clears, and the pixels covered (millions).
+  std::vector<FrameWork> steadyWork, fillWork;
+  std::vector<double> steadyDevice, fillDevice;
+  for (int f = 1; f < kFrames; ++f) {
+    const FrameWork w = CountFrame(replay.calls, replay.frames[f], replay.frames[f + 1], sprites, scene);
+    (filling[f] ? fillWork : steadyWork).push_back(w);
+    if (static_cast<size_t>(f) < replay.deviceDraws.size())
+      (filling[f] ? fillDevice : steadyDevice).push_back(replay.deviceDraws[f]);
+  }
+  const auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const auto report = [&](const char* phase, const std::vector<FrameWork>& work, const std::vector<double>& device) {
+    const std::string p = phase;
+    std::vector<double> draws, targets, clears, pixels, unseen;
+    for (const FrameWork& w : work) {
+      draws.push_back(w.draws);
+      targets.push_back(w.targets);
+      clears.push_back(w.clears);
+      pixels.push_back(w.pixels / 1e6);
+      unseen.push_back(w.unseen / 1e6);
+    }
+    state.counters[p + "_draws"] = median(draws);
+    state.counters[p + "_device_draws"] = median(device);
+    state.counters[p + "_targets"] = median(targets);
+    state.counters[p + "_clears"] = median(clears);
+    state.counters[p + "_mpixels"] = median(pixels);
+    state.counters[p + "_mpixels_unseen"] = median(unseen);
+  };
+  report("steady", steadyWork, steadyDevice);
+  report("fill", fillWork, fillDevice);
   state.SetLabel("ms: p50, p99 of steady frames; worst and p50 fill-phase frame after the first; the first; "
-                 "the game's part of steady and fill-phase frames");
+                 "the game's part of steady and fill-phase frames; the median frames' draws, device draw calls, "
+                 "target switches, clears and millions of pixels covered, and of those of the draws that change none");
 }
+void BM_Frame1280x720(benchmark::State& state) { FrameBenchmark(state, kCell); }
 BENCHMARK(BM_Frame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same three ships with modules of 256 pixels, the size a faction's art and ship generation give
+// a module (the ships above, of 64-pixel cells, draw each 256-pixel roof over sixteen cells): one
+// ship fills the view, the other two lie beyond its right edge, still in surface range.
+void BM_Frame1280x720ArtSizedModules(benchmark::State& state) { FrameBenchmark(state, 256); }
+BENCHMARK(BM_Frame1280x720ArtSizedModules)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "graphics/colour.h"
 #include "graphics/draw_colour.h"
+#include "graphics/gpu_state.h"
 #include "graphics/render_core.h"
+#include "graphics/shader_table.h"
 #include "gamedata/texture_page_entry.h"
 #include "graphics/texture_slots.h"
 #include "graphics/transform.h"
@@ -36,7 +38,31 @@ uint32_t CornerBits(int corner, uint32_t colour) {
   }
 }
 
+// Blend factors of the cache: the source's alpha, one, and one less the source's alpha.
+constexpr uint32_t kSourceAlpha = 5, kOne = 2, kInverseSourceAlpha = 6;
+
+// A quad whose every corner has no opacity, drawn by the built-in program and blended by its own
+// alpha (normal or additive blending), leaves each pixel as it was: the target keeps dst × (1 − 0)
+// or dst × 1 plus nothing, in its alpha channel too. With no depth or stencil to write either, the
+// whole draw can be left out, which a software renderer would otherwise pay for pixel by pixel
+// (an icon faded out to nothing still covers a large area).
+bool ChangesNothing(const Quad& q) {
+  for (uint32_t c : q.colour)
+    if (c >> 24) return false;
+  if (Shader_Current() || Shader_Pending()) return false;
+  const CGPUState& s = g_GPUState;
+  if (!s.GetRenderState(GS_ALPHABLENDENABLE) || s.GetRenderState(GS_STENCILENABLE)) return false;
+  if (s.GetRenderState(GS_ZENABLE) && s.GetRenderState(GS_ZWRITEENABLE)) return false;
+  const auto keeps = [](uint32_t source, uint32_t dest) {
+    return source == kSourceAlpha && (dest == kOne || dest == kInverseSourceAlpha);
+  };
+  if (!keeps(s.GetRenderState(GS_SRCBLEND), s.GetRenderState(GS_DESTBLEND))) return false;
+  return !s.GetRenderState(GS_SEPARATEALPHABLEND) ||
+         keeps(s.GetRenderState(GS_SRCBLENDALPHA), s.GetRenderState(GS_DESTBLENDALPHA));
+}
+
 void Emit(CTexture* texture, const Quad& q, const int order[6], bool cornerIds) {
+  if (ChangesNothing(q)) return;
   Vertex24* v = static_cast<Vertex24*>(GR_Batch_Reserve(PR_TRIANGLELIST, texture, 24, 6));
   if (!v) return;
   const float us[4] = {q.u0, q.u1, q.u1, q.u0}, vs[4] = {q.v0, q.v0, q.v1, q.v1};

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "draw_fixture.h"
 #include "graphics/device_texture.h"
@@ -157,5 +159,48 @@ TEST_F(QuadTest, ANumberIsLookedUpAsAHandleNeverAsAnAddress) {
     EXPECT_EQ(TexturePageEntry_FromHandle(n), nullptr) << n;
   TexturePageEntry_ClearHandles();
   EXPECT_EQ(TexturePageEntry_FromHandle(handle), nullptr);
+}
+}  // namespace
+
+namespace {
+// Render states a case sets before its draw; the rest stay as the device starts them (normal
+// blending on, no depth, no stencil).
+struct BlendCase {
+  const char* name;
+  double alpha;
+  std::vector<std::pair<int, uint32_t>> states;
+  bool drawn;
+};
+
+TEST_F(QuadTest, AQuadWithNoOpacityIsLeftOutOnlyWhereItWouldChangeNoPixel) {
+  const BlendCase cases[] = {
+      {"normal blending, alpha 0", 0, {}, false},
+      {"additive blending, alpha 0", 0, {{GS_SRCBLEND, 5}, {GS_DESTBLEND, 2}}, false},
+      {"normal blending, the least alpha above 0", 1.0 / 255, {}, true},
+      {"subtractive blending, alpha 0", 0, {{GS_SRCBLEND, 1}, {GS_DESTBLEND, 4}}, true},
+      {"maximum blending, alpha 0", 0, {{GS_SRCBLEND, 5}, {GS_DESTBLEND, 4}}, true},
+      {"blending off, alpha 0", 0, {{GS_ALPHABLENDENABLE, 0}}, true},
+      {"stencil on, alpha 0", 0, {{GS_STENCILENABLE, 1}}, true},
+      {"depth tested and written, alpha 0", 0, {{GS_ZENABLE, 1}, {GS_ZWRITEENABLE, 1}}, true},
+      {"depth tested, not written, alpha 0", 0, {{GS_ZENABLE, 1}, {GS_ZWRITEENABLE, 0}}, false},
+      {"alpha blended apart by its colour, alpha 0", 0,
+       {{GS_SEPARATEALPHABLEND, 1}, {GS_SRCBLENDALPHA, 2}, {GS_DESTBLENDALPHA, 2}}, true},
+  };
+  for (const BlendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<int, uint32_t>> before;
+    for (const auto& [state, value] : c.states) {
+      before.push_back({state, g_GPUState.GetRenderState(state)});
+      g_GPUState.SetRenderState(state, value);
+    }
+    device.ClearCalls();
+    EXPECT_TRUE(GR_Texture_DrawExt(page, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, c.alpha));
+    EXPECT_TRUE(GR_Texture_DrawGeneral(page, 0, 0, 32, 32, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                       c.alpha));
+    size_t vertices = 0;
+    for (const RecordedCall* d : Draws()) vertices += Vertices(d).size();
+    EXPECT_EQ(vertices, c.drawn ? 12u : 0u);
+    for (const auto& [state, value] : before) g_GPUState.SetRenderState(state, value);
+  }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gl_fixture.h"
+#include "platform/video/gl/gl_device.h"
 
 namespace {
 struct ColouredVertex {
@@ -372,6 +373,85 @@ TEST(GLDevice, AWholeCopyIntoTheBackBufferReadsAsACopyWhateverFollows) {
     EXPECT_EQ(kept, back);
     dev->DestroyTexture(other);
   }
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace
+
+namespace {
+// What happens to a 64 × 64 target between two whole clears, how many colour clears the device
+// makes for the second, and the colour then read at (2, 2) and (40, 40).
+struct ClearAgainCase {
+  const char* name;
+  uint32_t first, second;
+  void (*between)(VideoDevice* dev, VideoTexture* target, VideoTexture* other);
+  int made;
+  uint32_t at2, at40;
+};
+
+void DrawBlueSquare(VideoDevice* d, VideoTexture* target) {
+  d->SetRenderTarget(0, target);
+  ColouredVertex v[6] = {{0, 0, 0, kBlue}, {8, 0, 0, kBlue}, {8, 8, 0, kBlue},
+                         {8, 8, 0, kBlue}, {0, 8, 0, kBlue}, {0, 0, 0, kBlue}};
+  d->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+}
+
+TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  const ClearAgainCase cases[] = {
+      {"nothing, the same colour", kRed, kRed, [](VideoDevice*, VideoTexture*, VideoTexture*) {}, 0, kRed, kRed},
+      {"nothing, another colour", kRed, kGreen, [](VideoDevice*, VideoTexture*, VideoTexture*) {}, 1, kGreen, kGreen},
+      {"a draw", kRed, kRed, [](VideoDevice* d, VideoTexture* t, VideoTexture*) { DrawBlueSquare(d, t); }, 1, kRed,
+       kRed},
+      {"a draw into another target", kRed, kRed,
+       [](VideoDevice* d, VideoTexture*, VideoTexture* o) { DrawBlueSquare(d, o); }, 0, kRed, kRed},
+      {"pixels written", kRed, kRed,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) {
+         const std::vector<uint32_t> blue(8 * 8, kBlue);
+         d->UpdateTexture(t, 0, 0, 0, 8, 8, blue.data(), 8 * 4);
+       },
+       1, kRed, kRed},
+      {"another target copied in", kRed, kRed,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture* o) {
+         const int r[4] = {0, 0, 8, 8};
+         d->StretchRect(o, r, t, r, false);
+       },
+       1, kRed, kRed},
+      {"a clear of a part", kRed, kRed,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kRed, kRed},
+      {"a clear of a part to the second colour", kRed, kBlue,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kBlue, kBlue},
+  };
+  SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  GLDevice* gl = static_cast<GLDevice*>(dev);
+  for (const ClearAgainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    VideoTexture* other = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    ASSERT_TRUE(target && other);
+    ClearRect(dev, other, kWhite, 0, 0, 64, 64);
+    ClearRect(dev, target, c.first, 0, 0, 64, 64);
+    c.between(dev, target, other);
+    const int before = gl->ColourClears();
+    ClearRect(dev, target, c.second, 0, 0, 64, 64);
+    EXPECT_EQ(gl->ColourClears() - before, c.made);
+    const std::vector<uint32_t> px = GLTest_Read(dev, target, 0, 0, 64, 64);
+    EXPECT_EQ(px[2 * 64 + 2], c.at2);
+    EXPECT_EQ(px[40 * 64 + 40], c.at40);
+    dev->SetRenderTarget(0, nullptr);
+    dev->DestroyTexture(target);
+    dev->DestroyTexture(other);
+  }
+  // A fresh target already reads as transparent black: clearing it so makes nothing.
+  VideoTexture* fresh = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  const int before = gl->ColourClears();
+  ClearRect(dev, fresh, 0, 0, 0, 64, 64);
+  EXPECT_EQ(gl->ColourClears(), before);
+  EXPECT_EQ(GLTest_Read(dev, fresh, 0, 0, 64, 64)[0], 0u);
+  dev->SetRenderTarget(0, nullptr);
+  dev->DestroyTexture(fresh);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace

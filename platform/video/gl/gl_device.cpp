@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -194,6 +195,7 @@ bool GLDevice::MakeBackBuffer(int width, int height) {
   backBuffer_.width = width;
   backBuffer_.height = height;
   backBuffer_.renderTarget = true;
+  backBuffer_.clearKnown = false;
   stageTextures_[0] = nullptr;
   for (int s = 0; s < kStages; ++s) {
     glActiveTexture(GL_TEXTURE0 + s);
@@ -301,7 +303,39 @@ void GLDevice::SetViewport(int x, int y, int width, int height, float minZ, floa
   ApplyViewport();
 }
 
+VideoTexture* GLDevice::BoundColour(int slot) {
+  VideoTexture* t = targets_[slot];
+  return slot == 0 && !t ? &backBuffer_ : t;
+}
+
+void GLDevice::TouchBoundTargets() {
+  for (int slot = 0; slot < 4; ++slot)
+    if (VideoTexture* t = BoundColour(slot)) t->clearKnown = false;
+}
+
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  // Clearing a target again to the colour it was last cleared to, with nothing put into it since,
+  // changes no pixel; a software renderer would still write every one (a pool's surface is cleared
+  // when it is made, when it is lent and when its holder starts to fill it).
+  const bool copying = backSource_ != nullptr;
+  if ((flags & VCLEAR_TARGET) && !copying) {
+    bool same = true;
+    for (int slot = 0; slot < 4 && same; ++slot) {
+      const VideoTexture* t = BoundColour(slot);
+      if (t) same = t->clearKnown && t->clearColour == colour && ViewportCovers(t);
+    }
+    if (same) flags &= ~VCLEAR_TARGET;
+  }
+  if (flags & VCLEAR_TARGET) {
+    for (int slot = 0; slot < 4; ++slot) {
+      VideoTexture* t = BoundColour(slot);
+      if (!t) continue;
+      t->clearKnown = !copying && ViewportCovers(t);
+      t->clearColour = colour;
+    }
+    // The copy the back buffer stands for, and the back buffer, may trade pixels below.
+    if (copying) backSource_->clearKnown = backBuffer_.clearKnown = false;
+  }
   if (backSource_) {
     const bool backBound = !targets_[0];
     if ((flags & VCLEAR_TARGET) && BoundAsTarget(backSource_) && ViewportCovers(backSource_)) {
@@ -336,6 +370,7 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
                  ((colour >> 24) & 0xFF) / 255.0f);
     mask |= GL_COLOR_BUFFER_BIT;
+    ++colourClears_;
   }
   if (flags & VCLEAR_ZBUFFER) {
     glDepthMask(GL_TRUE);
@@ -422,6 +457,8 @@ VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format,
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
+    t->clearKnown = true;
+    t->clearColour = 0;
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
     glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
@@ -459,6 +496,7 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
   if (!texture || level != 0 || width <= 0 || height <= 0) return false;
   if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
   if (texture == backSource_) ResolveBackBuffer();
+  texture->clearKnown = false;
   const GLFormat f = FormatFor(texture->format);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture->texture);
@@ -491,6 +529,7 @@ bool GLDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoT
   VideoTexture* d = dest ? dest : &backBuffer_;
   if (s == d) return false;
   if (d == &backBuffer_ && TakesWholeCopy(s, sourceRect, destRect)) {
+    backBuffer_.clearKnown = false;
     backSource_ = s;
     return true;
   }
@@ -530,6 +569,8 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
   const GLuint t = a->texture;
   a->texture = b->texture;
   b->texture = t;
+  std::swap(a->clearKnown, b->clearKnown);
+  std::swap(a->clearColour, b->clearColour);
   for (int s = 0; s < kStages; ++s) {
     if (stageTextures_[s] != a && stageTextures_[s] != b) continue;
     glActiveTexture(GL_TEXTURE0 + s);
@@ -540,6 +581,7 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
 }
 
 bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
+  d->clearKnown = false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);

@@ -30,6 +30,10 @@ struct VideoTexture {
   int width = 0, height = 0;
   VideoFormat format = VFMT_A8R8G8B8;
   bool renderTarget = false;
+  // Every pixel holds the colour of a whole clear, with nothing drawn, copied or uploaded into the
+  // texture since: a fresh target reads as transparent black.
+  bool clearKnown = false;
+  uint32_t clearColour = 0;
 };
 
 class GLDevice : public VideoDevice {
@@ -37,6 +41,8 @@ class GLDevice : public VideoDevice {
   GLDevice(const GLDeviceHost& host, const VideoPresentParams& params);
   ~GLDevice() override;
   bool Ok() const { return ok_; }
+  // Colour clears the device has made (a clear that would change no pixel is not made).
+  int ColourClears() const { return colourClears_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
 
@@ -105,6 +111,10 @@ class GLDevice : public VideoDevice {
   bool BoundAsTarget(const VideoTexture* texture) const;
   bool ViewportCovers(const VideoTexture* texture) const;
   void ExchangeColour(VideoTexture* a, VideoTexture* b);
+  // The textures a draw or clear reaches: the bound targets, the back buffer for an empty slot 0.
+  VideoTexture* BoundColour(int slot);
+  // A draw may write every bound target: what a clear left there is no longer known.
+  void TouchBoundTargets();
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
   void CheckErrors(const char* where);
@@ -128,6 +138,7 @@ class GLDevice : public VideoDevice {
   VideoPresentParams params_;
   bool ok_ = false;
   int errorCount_ = 0;
+  int colourClears_ = 0;
 
   VideoTexture backBuffer_;
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed

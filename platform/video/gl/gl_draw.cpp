@@ -393,6 +393,7 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base)
   if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
   BindTargets();
+  TouchBoundTargets();
   CopySampledTargets();
   glBindVertexArray(vao_);
   bool enabled[8] = {};
