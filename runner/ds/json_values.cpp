@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -84,10 +85,20 @@ void Print(json_object* json, std::string* out) {
   switch (json_object_get_type(json)) {
     case json_type_null: *out += "null"; break;
     case json_type_boolean: *out += json_object_get_boolean(json) ? "true" : "false"; break;
-    case json_type_double:
-      std::snprintf(number, sizeof number, "%lf", json_object_get_double(json));
-      *out += number;
+    case json_type_double: {
+      // "%lf" writes "nan" and "inf", which no JSON reader takes back, so the text could never be
+      // decoded again; these are written in the spelling the decoder itself accepts.
+      const double d = json_object_get_double(json);
+      if (std::isnan(d)) {
+        *out += "NaN";
+      } else if (std::isinf(d)) {
+        *out += d > 0 ? "Infinity" : "-Infinity";
+      } else {
+        std::snprintf(number, sizeof number, "%lf", d);
+        *out += number;
+      }
       break;
+    }
     case json_type_int:
       std::snprintf(number, sizeof number, "%d", json_object_get_int(json));
       *out += number;

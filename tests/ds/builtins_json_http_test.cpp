@@ -237,6 +237,30 @@ TEST_F(JsonBuiltinsTest, EncodeGivesThePlainPrintedForm) {
   EXPECT_EQ("", CallBuiltin("json_encode", {-1}).Text());
 }
 
+// A value that is not a finite number is written so that the text decodes again to the same value.
+TEST_F(JsonBuiltinsTest, NumbersThatAreNotFiniteDecodeAgain) {
+  struct Case {
+    const char* input;
+    const char* printed;
+    std::string member;
+  } cases[] = {
+      {"{ \"x\": NaN }", "{ \"x\": NaN }", "nan"},
+      {"{ \"x\": Infinity }", "{ \"x\": Infinity }", "inf"},
+      {"{ \"x\": -Infinity }", "{ \"x\": -Infinity }", "-inf"},
+      {"{ \"x\": 2.5 }", "{ \"x\": 2.500000 }", "2.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const int decoded = static_cast<int>(CallBuiltin("json_decode", {c.input}).Real());
+    ASSERT_GE(decoded, 0);
+    const std::string printed = CallBuiltin("json_encode", {decoded}).Text();
+    EXPECT_EQ(c.printed, printed);
+    const int again = static_cast<int>(CallBuiltin("json_decode", {printed.c_str()}).Real());
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(c.member, Member(again, "x"));
+  }
+}
+
 TEST_F(JsonBuiltinsTest, NestedMapsAndListsAndAVanishedOne) {
   const int outer = DS_Map_Create();
   const int inner = DS_Map_Create();
