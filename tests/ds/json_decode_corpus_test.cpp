@@ -19,6 +19,7 @@ TEST(JsonDecodeCorpus, SeedsDecodeAndPrintAgain) {
       {"broken", false, ""},
       {"deep", false, ""},  // too deep for JSON, and its quotes keep it from being taken as words
       {"escapes", false, ""},  // a JSON string: its quotes keep it from being wrapped
+      {"not_finite", true, "{ \"default\": [ 5.000000, NaN ] }"},  // printed as it decodes again
       {"object", true, ""},
       {"words", true, "{ \"default\": \"plain words\" }"},
   };
