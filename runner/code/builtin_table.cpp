@@ -1,6 +1,8 @@
 #include "code/builtin_table.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "core/console.h"
 #include "core/memory_manager.h"
@@ -14,6 +16,10 @@ int g_Count = 0;
 int g_Capacity = 0;
 
 FunctionIdLookups g_Lookups;
+
+// Each name's first index: resolving a game's builtin slots searches every name it calls, and a
+// scan of the table per name cost more than the rest of a start.
+std::unordered_map<std::string, int> g_Indexes;
 
 
 }  // namespace
@@ -34,6 +40,7 @@ void BuiltinTable_Add(const char* name, BuiltinFunction body, int argumentCount,
   e.body = body;
   e.argumentCount = argumentCount;
   e.registrationFlag = registrationFlag;
+  g_Indexes.emplace(e.name, g_Count);
   ++g_Count;
 }
 
@@ -58,9 +65,8 @@ int BuiltinTable_Capacity() { return g_Capacity; }
 
 int BuiltinTable_Find(const char* name) {
   if (name == nullptr) return -1;
-  for (int i = 0; i < g_Count; ++i)
-    if (std::strcmp(g_Entries[i].name, name) == 0) return i;
-  return -1;
+  auto found = g_Indexes.find(name);
+  return found != g_Indexes.end() ? found->second : -1;
 }
 
 void BuiltinTable_ReplaceBody(const char* name, BuiltinFunction body) {
@@ -102,6 +108,7 @@ bool FunctionId_FromName(const char* name, int* id) {
 void BuiltinTable_Free() {
   MemoryManager_Free(g_Entries);
   g_Entries = nullptr;
+  g_Indexes.clear();
   g_Count = 0;
   g_Capacity = 0;
 }

@@ -1,12 +1,21 @@
 #include "variable/builtin_variable_table.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 
 BuiltinVariableEntry g_BuiltinVariables[BUILTIN_VARIABLE_CAPACITY];
 int32_t g_BuiltinVariableCount = 0;
+
+namespace {
+// Each name's first id, built again at the first search after the table changed: every variable
+// name of a game's start is searched here first, and a scan per name cost more than the start.
+std::unordered_map<std::string, int32_t> g_BuiltinIds;
+bool g_BuiltinIdsCurrent = false;
+}  // namespace
 
 void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
   if (g_BuiltinVariableCount == BUILTIN_VARIABLE_CAPACITY) {
@@ -23,12 +32,19 @@ void Variable_BuiltIn_Add(const char* name, BuiltinVariableGetter getter, Builti
   e.setter = setter;
   e.settable = setter ? 1 : 0;
   ++g_BuiltinVariableCount;
+  g_BuiltinIdsCurrent = false;
 }
 
 int32_t Variable_BuiltIn_Find(const char* name) {
-  for (int32_t i = 0; i < g_BuiltinVariableCount; ++i)
-    if (g_BuiltinVariables[i].name && std::strcmp(g_BuiltinVariables[i].name, name) == 0) return i;
-  return -1;
+  if (!name) return -1;
+  if (!g_BuiltinIdsCurrent) {
+    g_BuiltinIds.clear();
+    for (int32_t i = 0; i < g_BuiltinVariableCount; ++i)
+      if (g_BuiltinVariables[i].name) g_BuiltinIds.emplace(g_BuiltinVariables[i].name, i);
+    g_BuiltinIdsCurrent = true;
+  }
+  auto found = g_BuiltinIds.find(name);
+  return found != g_BuiltinIds.end() ? found->second : -1;
 }
 
 const char* Variable_BuiltIn_GetName(int32_t id) {
@@ -42,6 +58,7 @@ void Variable_BuiltIn_ZeroEntries() {
     if (e.name) MemoryManager_Free(e.name);
     e = BuiltinVariableEntry{};
   }
+  g_BuiltinIdsCurrent = false;
 }
 
 void Variable_BuiltIn_Clear() {
@@ -50,6 +67,7 @@ void Variable_BuiltIn_Clear() {
     e = BuiltinVariableEntry{};
   }
   g_BuiltinVariableCount = 0;
+  g_BuiltinIdsCurrent = false;
 }
 
 int32_t Variable_BuiltIn_Count() { return g_BuiltinVariableCount; }

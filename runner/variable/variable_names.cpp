@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/memory_manager.h"
 #include "object/lm_object_base.h"
@@ -52,6 +54,9 @@ struct LocalTable {
 };
 
 NameTable g_Names;           // every user variable name, id = 100000 + position
+// Each name of g_Names at its position (the key views g_Names' own copy): a game's start names
+// thousands of variables, and a scan of the list per name made that quadratic.
+std::unordered_map<std::string_view, int32_t> g_NamePositions;
 NameTable g_GlobalNames;     // per-scope tables (bytecode format 15 on)
 NameTable g_InstanceNames;
 LocalTable* g_LocalTables = nullptr;
@@ -95,16 +100,18 @@ int32_t Code_Variable_FindOrAddName(const char* name) {
 }
 
 int32_t Code_Variable_AddName(const char* name) {
-  int32_t found = g_Names.Find(name);
-  if (found >= 0) return VARIABLE_ID_USER_BASE + found;
+  auto found = g_NamePositions.find(name);
+  if (found != g_NamePositions.end()) return VARIABLE_ID_USER_BASE + found->second;
   g_Names.Reserve(g_Names.count + 1);
-  g_Names.names[g_Names.count] = String_Duplicate(name);
+  char* copy = String_Duplicate(name);
+  g_Names.names[g_Names.count] = copy;
+  g_NamePositions.emplace(copy, g_Names.count);
   return VARIABLE_ID_USER_BASE + g_Names.count++;
 }
 
 int32_t Code_Variable_FindName(const char* name) {
-  int32_t found = g_Names.Find(name);
-  return found >= 0 ? VARIABLE_ID_USER_BASE + found : -1;
+  auto found = g_NamePositions.find(name);
+  return found != g_NamePositions.end() ? VARIABLE_ID_USER_BASE + found->second : -1;
 }
 
 int32_t Code_Variable_NameCount() { return g_Names.count; }
@@ -202,6 +209,7 @@ const char* Code_Variable_GetUserName(const char* scriptName, int32_t scope, int
 void Code_Variable_SetBytecodeVersion(int32_t version) { g_BytecodeVersion = version; }
 
 void Code_Variable_Free() {
+  g_NamePositions.clear();
   g_Names.Free();
   g_GlobalNames.Free();
   g_InstanceNames.Free();

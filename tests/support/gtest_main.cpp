@@ -1,5 +1,7 @@
 // Entry of every test program.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "main/runner_hooks.h"
 
@@ -11,6 +13,10 @@
 extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=4096:intercept_tls_get_addr=0"; }
 
 int main(int argc, char** argv) {
+  // Temporary folders (TempFolder, testing::TempDir) go to memory when the machine offers it and no
+  // folder was asked for: the save areas' atomic writes sync each file and its folder, and on a disk
+  // those waits were a good part of the test run while the processor idled.
+  if (!getenv("TEST_TMPDIR") && access("/dev/shm", W_OK | X_OK) == 0) setenv("TEST_TMPDIR", "/dev/shm/", 0);
   testing::InitGoogleTest(&argc, argv);
   // As the runner's start does: lower layers reach higher ones only through these.
   Runner_InstallHooks();
