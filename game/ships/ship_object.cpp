@@ -237,7 +237,10 @@ GAME_EVENT(oShip, Step, 0) {
 
 GAME_EVENT(oShip, Step, 2) {
   if (!Truth(Self(iv::Generated))) return {};
-  if (Self(iv::MovedByCameraThisFrame) == 0) {
+  // What is aboard ends its step before the ship and places the ship first (setting Updated):
+  // moving it here again would fly every ship with its contents awake at twice its speed, which no
+  // brake or docking approach that matches the ship's speed could follow.
+  if (Self(iv::MovedByCameraThisFrame) == 0 && Self(iv::Updated) == 0) {
     UpdateSpacePosition();
     UpdateAnchor();
   }
