@@ -44,6 +44,23 @@ TEST_F(BuiltinVariableTable, IdsAreRegistrationPositions) {
   EXPECT_EQ(Variable_BuiltIn_Count(), 208);
 }
 
+// A name registered after a search is found by the next one; zeroed entries and a cleared table
+// find none of their old names.
+TEST_F(BuiltinVariableTable, SearchesFollowRegistrationsZeroingAndClearing) {
+  EXPECT_EQ(Variable_BuiltIn_Find("x"), 0);
+  EXPECT_EQ(Variable_BuiltIn_Find("dw_late_variable"), -1);
+  Variable_BuiltIn_Add("dw_late_variable", nullptr, nullptr);
+  EXPECT_EQ(Variable_BuiltIn_Find("dw_late_variable"), Variable_BuiltIn_Count() - 1);
+  EXPECT_EQ(Variable_BuiltIn_Find("y"), 1);
+  Variable_BuiltIn_Clear();
+  EXPECT_EQ(Variable_BuiltIn_Find("y"), -1);
+  Variable_BuiltIn_Add("dw_first_variable", nullptr, nullptr);
+  EXPECT_EQ(Variable_BuiltIn_Find("dw_first_variable"), 0);
+  EXPECT_EQ(Variable_BuiltIn_Find("dw_late_variable"), -1);
+  Variable_BuiltIn_ZeroEntries();
+  EXPECT_EQ(Variable_BuiltIn_Find("dw_first_variable"), -1);
+}
+
 TEST_F(BuiltinVariableTable, NamesAreCaseSensitiveAndUnknownIdsHaveAName) {
   EXPECT_EQ(Variable_BuiltIn_Find("X"), -1);
   EXPECT_EQ(Variable_BuiltIn_Find("not_a_variable"), -1);

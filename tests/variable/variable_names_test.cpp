@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 #include <cstdint>
 
@@ -38,6 +39,24 @@ TEST_F(VariableNames, BuiltInNamesKeepTheirIdsAndNewNamesAreNumberedInOrder) {
   EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, 100001), "Cargo");
   EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, 1), "y");
   EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, 100002), "<unknown variable>");
+}
+
+// Each name keeps the position it was first given however many follow it, and a freed list numbers
+// from the start again.
+TEST_F(VariableNames, EachNameKeepsItsFirstPositionAndAFreedListStartsAgain) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("Name" + std::to_string(i));
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(Code_Variable_AddName(names[i].c_str()), 100000 + static_cast<int32_t>(i)) << names[i];
+  for (size_t i = names.size(); i-- > 0;) {
+    EXPECT_EQ(Code_Variable_AddName(names[i].c_str()), 100000 + static_cast<int32_t>(i)) << names[i];
+    EXPECT_EQ(Code_Variable_FindName(names[i].c_str()), 100000 + static_cast<int32_t>(i)) << names[i];
+  }
+  EXPECT_EQ(Code_Variable_NameCount(), 300);
+  Code_Variable_Free();
+  EXPECT_EQ(Code_Variable_FindName("Name7"), -1);
+  EXPECT_EQ(Code_Variable_AddName("Name7"), 100000);
+  EXPECT_EQ(Code_Variable_FindName("Name0"), -1);
 }
 
 TEST_F(VariableNames, PerScopeTablesOfNewerData) {
