@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -57,16 +58,7 @@ struct GuardFrame {
 class GuardDrawingBench : public GuardDrawingTest {
  public:
   explicit GuardDrawingBench(double hview) {
-    // The four factions' looks, which a guard is dressed in as the game dresses it.
-    Random_SetSeed(17);
-    const int32_t factions[4] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign};
-    Global(gv::FactionSpriteMap) = ds_map_create();
-    Global(gv::PlayerFactionIndex) = 4;
-    for (int f = 0; f < 4; ++f) {
-      Global(gv::Factions)[f] = factions[f];
-      On(Create(factions[f])->id, iv::FactionIndex) = f;
-    }
-    Global(gv::Factions)[4] = oFactionDrift;
+    const std::array<int32_t, 4> factions = SetUpFactionLooks();
     for (int i = 0; i < kGuards; ++i) {
       CInstance* g = Guard(open_, 60 + 48 * (i / 5), 48 + 32 * (i % 5), 90 * (i % 4));
       On(g->id, iv::Female) = i % 2;

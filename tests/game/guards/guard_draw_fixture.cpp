@@ -10,6 +10,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "object/instance.h"
+#include "value/random.h"
 #include "value/value_convert.h"
 #include "variable/builtin_variable_table.h"
 
@@ -122,6 +123,20 @@ GuardDrawingTest::GuardDrawingTest() {
   On(guard_->id, iv::Hacked) = 0;
   On(guard_->id, iv::State) = "Patrolling";
   guard_draw::Recorder::CentreOn(guard_->x, guard_->y, 1000);
+}
+
+std::array<int32_t, 4> GuardDrawingTest::SetUpFactionLooks() {
+  using namespace game;
+  Random_SetSeed(17);
+  const std::array<int32_t, 4> factions = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign};
+  Global(gv::FactionSpriteMap) = ds_map_create();
+  Global(gv::PlayerFactionIndex) = 4;
+  for (int f = 0; f < 4; ++f) {
+    Global(gv::Factions)[f] = factions[f];
+    On(Create(factions[f])->id, iv::FactionIndex) = f;
+  }
+  Global(gv::Factions)[4] = oFactionDrift;
+  return factions;
 }
 
 void GuardDrawingTest::DrawWith(ScriptFunction piece, CInstance* self) {

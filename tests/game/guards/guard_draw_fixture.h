@@ -3,6 +3,8 @@
 // instance's place, alpha and blend), and view 0 is one the test sets. Shared by the drawing tests,
 // the guards' golden pictures and the drawing benchmark.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,9 @@ class GuardDrawingTest : public GuardTest {
   std::vector<guard_draw::Call> SpriteDraws(int32_t sprite) const;
   // Index in the record of the first call of that name drawing that sprite (-1 none).
   int IndexOf(const std::string& name, int32_t sprite = -1) const;
+  // The four factions' looks a guard is dressed in as the game dresses it, the seed fixed; the
+  // factions in their order, for MatchEnemyApperanceToFaction.
+  std::array<int32_t, 4> SetUpFactionLooks();
 
   guard_draw::Recorder recorder_;
   CInstance* guard_ = nullptr;

@@ -8,6 +8,7 @@
 // guard_pictures/ in the build folder. DW_UPDATE_GOLDEN=1 rewrites the golden image from it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,15 +65,7 @@ class PictureRecorder : public GuardDrawingTest {
  public:
   void TestBody() override {}
   std::vector<Cell> Record() {
-    Random_SetSeed(17);
-    const int32_t factions[4] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign};
-    Global(gv::FactionSpriteMap) = ds_map_create();
-    Global(gv::PlayerFactionIndex) = 4;
-    for (int f = 0; f < 4; ++f) {
-      Global(gv::Factions)[f] = factions[f];
-      On(Create(factions[f])->id, iv::FactionIndex) = f;
-    }
-    Global(gv::Factions)[4] = oFactionDrift;
+    const std::array<int32_t, 4> factions = SetUpFactionLooks();
     On(oTime, iv::GameSeconds) = 1;
     On(oTime, iv::RealSeconds) = 0.25;
     std::vector<Cell> cells;
