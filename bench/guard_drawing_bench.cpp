@@ -95,14 +95,8 @@ class GuardDrawingBench : public GuardDrawingTest {
       Piece p;
       p.gui = i >= gui;
       if (c.name == "draw_self") {
-        CInstance* in = InstanceTable_Lookup(c.self);
-        if (!in) continue;
-        const PersonTest::Drawn d{c.self, in->sprite_index, in->image_index, c.args[0], c.args[1], in->image_angle,
-                                  c.args[2]};
-        const std::vector<people_art::Figure> f = people_art::FiguresOf({d});
-        if (f.empty()) continue;
+        if (!guard_draw::FigureOf(c, &p.pose)) continue;
         p.figure = true;
-        p.pose = f[0];
         // On the screen: the room through view 0.
         p.pose.x = static_cast<float>((p.pose.x - view_.xview) * kScreenHeight / view_.hview);
         p.pose.y = static_cast<float>((p.pose.y - view_.yview) * kScreenHeight / view_.hview);

@@ -10,6 +10,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "value/random.h"
 #include "value/value_convert.h"
 #include "variable/builtin_variable_table.h"
@@ -165,3 +166,18 @@ int GuardDrawingTest::IndexOf(const std::string& name, int32_t sprite) const {
       return static_cast<int>(i);
   return -1;
 }
+
+namespace guard_draw {
+
+bool FigureOf(const Call& call, people_art::Figure* figure) {
+  CInstance* in = InstanceTable_Lookup(call.self);
+  if (!in) return false;
+  const PersonTest::Drawn d{call.self, in->sprite_index, in->image_index, call.args[0], call.args[1], in->image_angle,
+                            call.args[2]};
+  const std::vector<people_art::Figure> f = people_art::FiguresOf({d});
+  if (f.empty()) return false;
+  *figure = f[0];
+  return true;
+}
+
+}  // namespace guard_draw

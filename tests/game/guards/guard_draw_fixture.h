@@ -11,6 +11,7 @@
 
 #include "code/builtin_table.h"
 #include "game/script/script.h"
+#include "game/player/people_art_fixture.h"
 #include "guard_fixture.h"
 
 namespace guard_draw {
@@ -43,6 +44,10 @@ class Recorder {
   std::vector<std::pair<std::string, BuiltinFunction>> savedBuiltins_;
   std::vector<std::pair<int32_t, std::pair<void*, void*>>> savedVariables_;
 };
+
+// The figure a recorded draw_self shows: the drawn instance's skeleton pose at the call's place,
+// angle and alpha. False when the instance is gone or shows no figure.
+bool FigureOf(const Call& call, people_art::Figure* figure);
 
 }  // namespace guard_draw
 

@@ -112,14 +112,8 @@ class PictureRecorder : public GuardDrawingTest {
       Piece p;
       p.gui = gui;
       if (c.name == "draw_self") {
-        CInstance* in = InstanceTable_Lookup(c.self);
-        if (!in) continue;
-        const PersonTest::Drawn d{c.self, in->sprite_index, in->image_index, c.args[0], c.args[1], in->image_angle,
-                                  c.args[2]};
-        const std::vector<people_art::Figure> f = people_art::FiguresOf({d});
-        if (f.empty()) continue;
+        if (!guard_draw::FigureOf(c, &p.pose)) continue;
         p.figure = true;
-        p.pose = f[0];
       } else {
         p.call = {c.name, c.args};
       }
