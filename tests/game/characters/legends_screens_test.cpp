@@ -46,24 +46,6 @@ class LegendsScreensTest : public UiTest {
     On(c->id, iv::InventoryCount) = 1;
     return c;
   }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> out;
-    for (const HostCall& c : host_.Calls("draw_text_ext")) out.push_back(c.args.at(2));
-    return out;
-  }
-  bool Shown(const std::string& text) const {
-    const std::vector<std::string> t = Texts();
-    return std::find(t.begin(), t.end(), text) != t.end();
-  }
-  void Click(const std::string& label) {
-    DrawGUI();
-    double x = -100, y = -100;
-    for (const HostCall& c : host_.Calls("draw_text_ext"))
-      if (c.args.at(2) == label) x = std::stod(c.args.at(0)), y = std::stod(c.args.at(1));
-    ASSERT_NE(x, -100) << "no box " << label;
-    ClickAt(x, y);
-    DrawGUI();
-  }
   bool Alive(CInstance* c) { return Run(qsl_Script_Exists, {c->id}).Real() > 0.5; }
   int Calls(const std::string& name) const {
     const std::vector<std::string>& calls = AwaitedScriptCalls();
@@ -80,14 +62,14 @@ TEST_F(LegendsScreensTest, OnlyRetiredCharactersOfNoteAreListedAndLeavingSendsTh
   SetMenu(iv::LegendsScrollY, 0);
   SetMenu(iv::LegendsMaxScroll, 0);
   DrawGUI();
-  EXPECT_TRUE(Shown("Ada Vos (You)"));
-  EXPECT_TRUE(Shown("Saved three stations."));
-  EXPECT_TRUE(Shown("LIVING LEGENDS"));
-  EXPECT_TRUE(Shown("Bram Lin"));
-  EXPECT_TRUE(Shown("Liberated Home."));
-  EXPECT_FALSE(Shown("Celi Vos"));
-  EXPECT_FALSE(Shown("Dora Lin"));
-  Click("Back");
+  EXPECT_TRUE(BoxShown("Ada Vos (You)"));
+  EXPECT_TRUE(BoxShown("Saved three stations."));
+  EXPECT_TRUE(BoxShown("LIVING LEGENDS"));
+  EXPECT_TRUE(BoxShown("Bram Lin"));
+  EXPECT_TRUE(BoxShown("Liberated Home."));
+  EXPECT_FALSE(BoxShown("Celi Vos"));
+  EXPECT_FALSE(BoxShown("Dora Lin"));
+  ClickBox("Back");
   EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
   EXPECT_FALSE(Alive(legend));
   EXPECT_FALSE(Alive(quiet));
@@ -100,14 +82,14 @@ TEST_F(LegendsScreensTest, ACharacterOfNoNoteReadsSoAndRetireOpensTheRetirementS
   On(player_->id, iv::Accolades) = "";
   SetMenu(iv::Mode, "Legends");
   DrawGUI();
-  EXPECT_TRUE(Shown("You have achieved nothing of note."));
-  Click("Retire");
+  EXPECT_TRUE(BoxShown("You have achieved nothing of note."));
+  ClickBox("Retire");
   EXPECT_EQ(Menu(iv::Mode).Text(), "Retirement");
   DrawGUI();
-  EXPECT_TRUE(Shown("You will live a quiet life of getting shot much less often."));
+  EXPECT_TRUE(BoxShown("You will live a quiet life of getting shot much less often."));
   // Confirming deletes a character of no note instead of retiring it.
   ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat", "saved"));
-  Click("Confirm");
+  ClickBox("Confirm");
   EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat"));
   EXPECT_FALSE(Alive(player_));
   EXPECT_EQ(Calls("UnlockAchievement"), 0);
@@ -134,7 +116,7 @@ TEST_F(LegendsScreensTest, ConfirmingNamesTheItemAndRetiresTheCharacter) {
     DrawGUI();
     On(menu_->id, bv::keyboard_string) = c.typed;
     ForgetAwaitedScriptCalls();
-    Click("Confirm");
+    ClickBox("Confirm");
     EXPECT_EQ(On(wrench->id, iv::Name).Text(), c.name) << c.typed;  // an empty name keeps the item's
     EXPECT_EQ(On(wrench->id, iv::TextColour).Real(), 987654) << c.typed;
     EXPECT_EQ(On(wrench->id, iv::OriginalCharacter).Text(), "Ada Vos") << c.typed;

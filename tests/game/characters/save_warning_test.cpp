@@ -60,24 +60,6 @@ class SaveWarningTest : public UiTest {
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
   }
   void Leave(bool quit, const char* resume) { Run(qsl_Script_QuitOrStartANewLife, {quit, resume}, menu_); }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> out;
-    for (const HostCall& c : host_.Calls("draw_text_ext")) out.push_back(c.args.at(2));
-    return out;
-  }
-  bool Shown(const std::string& text) const {
-    const std::vector<std::string> t = Texts();
-    return std::find(t.begin(), t.end(), text) != t.end();
-  }
-  void Click(const std::string& label) {
-    DrawGUI();
-    double x = -100, y = -100;
-    for (const HostCall& c : host_.Calls("draw_text_ext"))
-      if (c.args.at(2) == label) x = std::stod(c.args.at(0)), y = std::stod(c.args.at(1));
-    ASSERT_NE(x, -100) << "no box " << label;
-    ClickAt(x, y);
-    DrawGUI();
-  }
   CInstance* ship_;
   CInstance* player_;
   CInstance* pod_;
@@ -148,10 +130,10 @@ TEST_F(SaveWarningTest, TheWarningFollowsTheSituationAndConfirmingDeletesOnlyADo
     Global(gv::PlayerShip) = c.pod ? Value(pod_->id) : Value(oNoone);  // ... and follows the pod
     ForgetAwaitedScriptCalls();
     DrawGUI();
-    EXPECT_TRUE(Shown(c.message)) << c.what;
+    EXPECT_TRUE(BoxShown(c.message)) << c.what;
     const std::string confirm = std::string("Confirm (") + c.label + ")";
-    EXPECT_TRUE(Shown(confirm)) << c.what;
-    Click(confirm);
+    EXPECT_TRUE(BoxShown(confirm)) << c.what;
+    ClickBox(confirm);
     EXPECT_EQ(Calls("Quit"), 1) << c.what;
     EXPECT_EQ(FileKept(), !c.deleted) << c.what;
     if (c.deleted) EXPECT_FALSE(Run(qsl_Script_Exists, {player_->id}).Real() > 0.5) << c.what;
@@ -163,7 +145,7 @@ TEST_F(SaveWarningTest, BackReturnsToTheModeTheWarningWasOpenedFrom) {
   for (const char* resume : {"Game", "Menu"}) {
     Leave(false, resume);
     ASSERT_EQ(Menu(iv::Mode).Text(), "Save Warning");
-    Click("Back");
+    ClickBox("Back");
     EXPECT_EQ(Menu(iv::Mode).Text(), resume);
     EXPECT_TRUE(FileKept());
     EXPECT_EQ(Calls("EndPracticeMode"), 0);

@@ -1,5 +1,7 @@
 #include "ui_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -279,6 +281,21 @@ std::vector<std::string> UiTest::BoxTexts() const {
   std::vector<std::string> texts;
   for (const HostCall& c : host_.Calls("draw_text_ext")) texts.push_back(c.args.at(2));
   return texts;
+}
+
+bool UiTest::BoxShown(const std::string& text) const {
+  const std::vector<std::string> texts = BoxTexts();
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void UiTest::ClickBox(const std::string& label) {
+  DrawGUI();
+  double x = -100, y = -100;
+  for (const HostCall& c : host_.Calls("draw_text_ext"))
+    if (c.args.at(2) == label) x = std::stod(c.args.at(0)), y = std::stod(c.args.at(1));
+  ASSERT_NE(x, -100) << "no box " << label;
+  ClickAt(x, y);
+  DrawGUI();
 }
 
 void UiTest::ForgetDrawing() {

@@ -34,6 +34,10 @@ class UiTest : public ControlsTest {
   std::vector<HostCall> Drawn(const std::string& name) const;
   // The texts drawn this frame with draw_text_ext, in order.
   std::vector<std::string> BoxTexts() const;
+  // Whether a text was drawn with draw_text_ext this frame.
+  bool BoxShown(const std::string& text) const;
+  // Draws the GUI, clicks the box drawn with this label in the next step, and draws again.
+  void ClickBox(const std::string& label);
   // Forgets the calls recorded so far.
   void ForgetDrawing();
 
