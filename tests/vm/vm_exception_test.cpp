@@ -122,9 +122,11 @@ TEST_F(VmExceptions, AThrowOutOfAWithStatementRestoresSelf) {
 
 TEST_F(VmExceptions, AnUnsetVariableIsCaughtWhereItIsUsed) {
   RunErrorCapture errors;
-  // With the object runtime on, reading a global never set is no error by itself: discarding it
-  // throws the ReferenceError, which the catch takes.
-  const ScriptValue r = Run(Hook("{catch}", "-1") + "push.v $never$ inst=-5 id=100006\npopz.v\n"
+  // With the object runtime on, reading a local never set is no error by itself: discarding it
+  // throws the ReferenceError, which the catch takes. (A global would not do: a fresh global object
+  // keeps its variables in a list, where a missing one reads as 0, and only a recycled one has
+  // slots that can be unset, so the outcome would depend on what ran before.)
+  const ScriptValue r = Run(Hook("{catch}", "-1") + "push.v $never$ inst=-7 id=100006\npopz.v\n"
                             "push.i 1\nconv.i.v\nret.v\n"
                             "catch: popz.v\n" + Builtin0("@@try_unhook@@") + Builtin0("@@finish_catch@@") +
                             "push.i 2\nconv.i.v\nret.v\n");
