@@ -179,10 +179,12 @@ TEST(Process, AWaitWithoutAStopRequestIsAnsweredAndLeavesOtherChildren) {
     raise(SIGTERM);
     ModalChild second;
     const bool stoppedAnswer = Process_WaitStoppable(quick, &second);
+    // A wait that is over before its watcher ever looks is stopped all the same.
+    const bool instantAnswer = Process_WaitStoppable([](void*) {}, nullptr);
     int olderStatus = -1;
     waitpid(older, &olderStatus, 0);
     _exit(answered && WIFEXITED(modal.status) && WIFEXITED(olderStatus) && WEXITSTATUS(olderStatus) == 3 &&
-                  !stoppedAnswer
+                  !stoppedAnswer && !instantAnswer
               ? 0
               : 1);
   }

@@ -190,5 +190,7 @@ bool Process_WaitStoppable(void (*wait)(void* user), void* user) {
   wait(user);
   done = true;
   watcher.join();
-  return !stopped.load();
+  // A wait that ends before the watcher first looks (a stop already requested, a quick child) was
+  // still stopped: the caller must not take its answer as the player's.
+  return !stopped.load() && !Sys_StopRequested();
 }
