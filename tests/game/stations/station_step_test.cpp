@@ -446,3 +446,27 @@ TEST_F(StationStepTest, TheRockLinesAreLoggedWhileTheirChannelIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The heat radius takes the station's faction each step, shows the interior only for the player's
+// faction, and glows at the asteroid's alpha, a tenth of it for the player's faction.
+TEST_F(StationStepTest, TheHeatRadiusTakesTheStationsFactionAndAlpha) {
+  Surroundings();
+  const Value radius = Var(iv::MyRadius);
+  const struct {
+    double faction, asteroidAlpha;
+    double showInterior, maxAlpha;
+  } kCases[] = {{4, 0.8, 1, 0.08}, {2, 0.8, 0, 0.8}, {4, 0, 1, 0}, {1, 1, 0, 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.faction);
+    On(id_, iv::FactionIndex) = c.faction;
+    On(id_, iv::AsteroidAlpha) = c.asteroidAlpha;
+    Step();
+    EXPECT_EQ(On(radius, iv::FactionIndex).Real(), c.faction);
+    EXPECT_EQ(On(radius, iv::ShowInterior).Real(), c.showInterior);
+    EXPECT_DOUBLE_EQ(On(radius, iv::MaxAlpha).Real(), c.maxAlpha);
+  }
+}
+
+}  // namespace
