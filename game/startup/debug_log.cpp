@@ -41,9 +41,13 @@ struct Route {
 // one watched, and written while logging to disk with its channel white-listed.
 template <class Channel>
 Route RouteLine(const Channel& channel, const Value& caller) {
-  if (!(Self(iv::DebugChannel) == "Workshop")) Self(iv::DebugChannel) = "Workshop";
+  Value watched = Self(iv::DebugChannel);
+  if (!(watched == "Workshop")) {
+    Self(iv::DebugChannel) = "Workshop";
+    watched = Self(iv::DebugChannel);
+  }
   Route route;
-  route.show = (SameChannel(channel, Self(iv::DebugChannel)) || IsAll(channel)) &&
+  route.show = (SameChannel(channel, watched) || IsAll(channel)) &&
                (Self(iv::ThingToDebug) == caller || Self(iv::ThingToDebug) == oNoone || IsAll(channel));
   route.write = Global(gv::LogToDisk) > 0.5 && SetContains(Global(gv::LogWhiteList), ChannelValue(channel));
   return route;

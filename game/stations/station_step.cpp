@@ -164,13 +164,14 @@ void InteriorAndFade(Presence& present) {
   Self(iv::ExteriorAlpha) = clamp(Self(iv::ExteriorAlpha), 0, 1);
 }
 
-// Every line of this stage is on "Rocks"; whether anybody reads it is asked once for the lines of
-// one branch, and again after the rocks are made.
+// Every line of this stage is on "Rocks"; whether anybody reads it is asked once for the stage's
+// lines, as nothing in it changes where a line goes (the rocks' creation sets only their own
+// variables).
 void Rocks() {
   Value station = SelfId();
   if (!(Self(iv::AsteroidAlpha) > 0)) Self(iv::NeedsRocks) = 0;
   if (Self(iv::NeedsRocks)) {
-    bool log = DebugLogWanted("Rocks");
+    const bool log = DebugLogWanted("Rocks");
     if (log) DebugLog("NeedsRocks", "Rocks");
     if (!Self(iv::HasRocks)) {
       if (log) DebugLog("HasRocks == false, creating", "Rocks");
@@ -194,7 +195,6 @@ void Rocks() {
       }
       Self(iv::HasRocks) = 1;
       Self(iv::SecondsToHangOnToRocks) = kRockGraceSeconds;
-      log = DebugLogWanted("Rocks");
     }
     if (log) DebugLog("HasRocks", "Rocks");
   } else {

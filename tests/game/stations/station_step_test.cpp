@@ -370,16 +370,18 @@ TEST_F(StationStepTest, EachHeldInstanceExistsAsExistsAnswers) {
 }
 
 // oNoone's answer is kept only while the step makes nothing: an oNoone made with the exterior in the
-// step's second stage is found by the sensor's test of the target in its fourth.
+// step's second stage is found by the sensor's test of the target in its fourth, and one made with
+// the heat radius by the interior stage's test of the building, which then builds none.
 TEST_F(StationStepTest, WhatTheStepMakesIsSeenByItsLaterTests) {
   Surroundings();
   const Value radius = Var(iv::MyRadius);
-  // instance_create makes an oNoone beside every exterior while this test runs.
+  // instance_create makes an oNoone beside every instance of this object while the test runs.
+  static int32_t beside = -1;
   static BuiltinFunction create = nullptr;
   create = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
   BuiltinTable_ReplaceBody("instance_create", [](ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
     create(r, self, other, argc, args);
-    if (argc > 2 && args[2].Kind() == KIND_REAL && args[2].real == oAsteroidExterior) {
+    if (argc > 2 && args[2].Kind() == KIND_REAL && args[2].real == beside) {
       ScriptValue made, noone[3];
       ScriptValue_InitUndefined(&made);
       ScriptValue_InitReal(&noone[0], 0);
@@ -391,13 +393,35 @@ TEST_F(StationStepTest, WhatTheStepMakesIsSeenByItsLaterTests) {
   struct Restore {
     ~Restore() { BuiltinTable_ReplaceBody("instance_create", create); }
   } restore;
-  Kill(InstanceTable_Lookup(static_cast<int32_t>(Var(iv::MyExterior).Int())));
-  On(id_, iv::Target) = oNoone;
-  On(radius, iv::Enabled) = 0;
-  Due(true);
-  Step();
-  EXPECT_EQ(Live(oNoone).size(), 1u);
-  EXPECT_EQ(On(radius, iv::Enabled).Real(), 1);
+  // The building's test, the step's first, asks about oNoone before anything is made; the pod
+  // and the player are gone (not oNoone), so only the target can keep the sensor on.
+  On(id_, iv::MyBuilding) = oNoone;
+  CInstance* gone = Make(oMarker);
+  Kill(gone);
+  Global(gv::PlayerShip) = gone->id;
+  Global(gv::Player) = gone->id;
+  const struct {
+    int32_t object;
+    bool inRange;
+    double sensor;
+  } kCases[] = {{oAsteroidExterior, false, 1}, {oHeatRadius, true, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.object);
+    beside = c.object;
+    const Value holder = c.object == oHeatRadius ? Var(iv::MyRadius) : Var(iv::MyExterior);
+    Kill(InstanceTable_Lookup(static_cast<int32_t>(holder.Int())));
+    On(id_, iv::Target) = oNoone;
+    On(Var(iv::MyRadius), iv::Enabled) = 0;
+    On(id_, iv::InRange) = c.inRange;
+    Due(true);
+    Step();
+    EXPECT_EQ(Live(oNoone).size(), 1u);
+    EXPECT_EQ(On(radius, iv::Enabled).Real(), c.sensor);
+    EXPECT_EQ(Var(iv::MyBuilding).Real(), oNoone);
+    for (CInstance* in : Live(oNoone)) Kill(in);
+  }
+  beside = -1;
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 }  // namespace
