@@ -3,7 +3,8 @@
 // iteration runs one frame's step event of every station (the sensor checks staggered by the
 // stations' quarter-second phases, the frame counter moving on between frames, and the end of each
 // step's list upkeep done between frames, outside the time). The p50 and p99
-// of a whole frame's station steps are reported, and the mean per station.
+// of a whole frame's station steps are reported, and the mean per station; a second run does the
+// same with the debug controller and the log to disk on, as the game starts by default.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -22,8 +23,11 @@ namespace {
 class BenchStations : public GalaxyTest {
  public:
   void TestBody() override {}
-  void Build(uint32_t seed) {
+  // `logging`: with the debug controller the game start makes first and the log to disk on, as
+  // the game runs by default, so every debug line's channel is looked up in the white-list.
+  void Build(uint32_t seed, bool logging = false) {
     Generate(seed);
+    if (logging) WatchLog();
     time_ = GameTest::Make(game::oTime);
     game::On(time_->id, game::iv::Step) = 0;
     for (int32_t id : StationList()) stations_.push_back(InstanceTable_Lookup(id));
@@ -49,9 +53,9 @@ class BenchStations : public GalaxyTest {
   std::vector<CInstance*> stations_;
 };
 
-void BM_AllStationsStep(benchmark::State& state) {
+void AllStationsStep(benchmark::State& state, bool logging) {
   BenchStations galaxy;
-  galaxy.Build(7);
+  galaxy.Build(7, logging);
   std::vector<double> samples;
   for (auto _ : state) {
     const double start = ThreadSeconds();
@@ -66,8 +70,12 @@ void BM_AllStationsStep(benchmark::State& state) {
   state.counters["stations"] = static_cast<double>(galaxy.Count());
   state.counters["us_per_station"] = samples.empty() ? 0 : total / samples.size() / galaxy.Count() * 1e6;
   Percentiles(state, samples, 1e3);
-  state.SetLabel("one frame of every station's step; p50, p99 in ms (goal 0.2)");
+  state.SetLabel(logging ? "the same with the debug log on; p50, p99 in ms"
+                         : "one frame of every station's step; p50, p99 in ms (goal 0.2)");
 }
+void BM_AllStationsStep(benchmark::State& state) { AllStationsStep(state, false); }
+void BM_AllStationsStepLogging(benchmark::State& state) { AllStationsStep(state, true); }
 BENCHMARK(BM_AllStationsStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_AllStationsStepLogging)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/generated/save_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/ships/ships.h"  // Count
 
@@ -148,9 +149,9 @@ void WriteSections(const Value& file) {
   file_text_writeln(file);
 }
 
-// One key line of the character or pod section (the loading person is self).
-void ReadKey(const Value& line, bool player, CharacterFileLines& lines) {
-  Value mode = Self(iv::ReadMode), key = Field(line);
+// One key line of the character or pod section, with its key (the loading person is self).
+void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLines& lines) {
+  Value mode = Self(iv::ReadMode);
   if (IsText(mode, "Header")) {
     // The header tells how the body was written, whatever this run would write.
     if (TextIs(key, "Encoded")) {
@@ -316,11 +317,14 @@ GAME_SCRIPT(LoadCharacterFromFile) {
     if (file_text_eof(file)) break;
     Value line = lines.Next(file);
     if (LineSetsReadMode(line)) {
-      DebugLog("Line set readmode: ", Self(iv::ReadMode), "Captured");
+      if (DebugLogWanted("Captured")) DebugLog("Line set readmode: ", Self(iv::ReadMode), "Captured");
       continue;
     }
-    DebugLog("Field(ThisLine) " + string(Field(line)), "Data(ThisLine) " + string(StringData(line)), "FieldAndData");
-    ReadKey(line, player, lines);
+    // Every line's key and value are put into texts for this line only while somebody reads it.
+    Value key = Field(line);
+    if (DebugLogWanted("FieldAndData"))
+      DebugLog("Field(ThisLine) " + string(key), "Data(ThisLine) " + string(StringData(line)), "FieldAndData");
+    ReadKey(line, key, player, lines);
   }
   DebugLog("PrimaryItem after loading inv of char", Self(iv::Name), Self(iv::PrimaryItem), "AssignOnLoad");
   if (!(Self(iv::PrimaryItem) == oNoone)) {

@@ -160,8 +160,11 @@ GAME_SCRIPT(LoadMissionFromFile) {
     while (!file_text_eof(file)) {
       Value line = lines.Next(file);
       if (LineSetsReadMode(line)) continue;
-      Value key = Field(line);
+      // Most lines of the file are the character's and its items', whose keys this reader never
+      // looks at: a line's key is taken only in the sections read here (the ship's lines take theirs).
       Value mode = Self(iv::ReadMode);
+      const bool keyed = TextIs(mode, "Header") || TextIs(mode, "Mission") || TextIs(mode, "GuardKit");
+      Value key = keyed ? Field(line) : Value();
       if (TextIs(mode, "Header")) {
         if (TextIs(key, "Encoded")) lines.SetEncoded(static_cast<bool>(NumberData(line)));
       } else if (TextIs(mode, "Mission")) {

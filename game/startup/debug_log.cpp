@@ -2,6 +2,9 @@
 // and kept for the log file when the channel is white-listed; and oDebug, which keeps and draws
 // the on-screen lines.
 #include "game/startup/startup.h"
+
+#include <cstring>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -11,15 +14,55 @@
 
 namespace game {
 
+namespace debug_log_local {
+
+// A channel as DebugLog takes it, its last argument, or as a call site names it in its text: a
+// text equals only a string of the same bytes, and a number never equals a text.
+bool SameChannel(const Value& channel, const Value& v) { return channel == v; }
+bool SameChannel(const char* channel, const Value& v) {
+  if (!v.IsString()) return false;
+  const char* own = ScriptValue_GetText(v.Raw());
+  return own && std::strcmp(own, channel) == 0;
+}
+bool IsAll(const Value& channel) { return channel == "All"; }
+bool IsAll(const char* channel) { return std::strcmp(channel, "All") == 0; }
+const Value& ChannelValue(const Value& channel) { return channel; }
+Value ChannelValue(const char* channel) { return Value(channel); }
+
+// Where one line goes.
+struct Route {
+  bool show = false;
+  bool write = false;
+};
+
+// What DebugLog does on one oDebug (self) before it builds a line on `channel` from `caller`: the
+// watched channel is "Workshop" from then on (rewritten only when it is not that already, which
+// leaves the same text), and the line is shown when its channel is watched and the caller is the
+// one watched, and written while logging to disk with its channel white-listed.
+template <class Channel>
+Route RouteLine(const Channel& channel, const Value& caller) {
+  Value watched = Self(iv::DebugChannel);
+  if (!(watched == "Workshop")) {
+    Self(iv::DebugChannel) = "Workshop";
+    watched = Self(iv::DebugChannel);
+  }
+  Route route;
+  route.show = (SameChannel(channel, watched) || IsAll(channel)) &&
+               (Self(iv::ThingToDebug) == caller || Self(iv::ThingToDebug) == oNoone || IsAll(channel));
+  route.write = Global(gv::LogToDisk) > 0.5 && SetContains(Global(gv::LogWhiteList), ChannelValue(channel));
+  return route;
+}
+
+}  // namespace debug_log_local
+
 GAME_SCRIPT(DebugLog) {
+  using namespace debug_log_local;
   if (ArgCount() == 0) return {};
   Value caller = SelfId();
   Value channel = Arg(ArgCount() - 1);
   for (With w(oDebug); w.Next();) {
-    Self(iv::DebugChannel) = "Workshop";
-    bool show = (channel == Self(iv::DebugChannel) || channel == "All") &&
-                (Self(iv::ThingToDebug) == caller || Self(iv::ThingToDebug) == oNoone || channel == "All");
-    bool write = Global(gv::LogToDisk) > 0.5 && SetContains(Global(gv::LogWhiteList), channel);
+    const Route route = RouteLine(channel, caller);
+    const bool show = route.show, write = route.write;
     if (!show && !write) continue;
     Self(iv::DebugString) = "";
     for (int32_t i = 0; i + 1 < ArgCount(); ++i) Self(iv::DebugString) = Self(iv::DebugString) + string(Arg(i)) + " ";
@@ -39,6 +82,22 @@ GAME_SCRIPT(DebugLog) {
     if (write) LogFileLine(channel, Self(iv::DebugString));
   }
   return {};
+}
+
+// Runs in a frame of DebugLog's name, as the call it stands for would, so that what the set look-up
+// records or reports belongs to the log, not to the caller's line.
+bool DebugLogWanted(const char* channel) {
+  using namespace debug_log_local;
+  const RunningCode* running = g_RunningCode;
+  Frame frame("qsl_Script_DebugLog", running ? running->self : nullptr, running ? running->other : nullptr, 0, nullptr,
+              __LINE__);
+  Value caller = SelfId();
+  bool wanted = false;
+  for (With w(oDebug); w.Next();) {
+    const Route route = RouteLine(channel, caller);
+    wanted = wanted || route.show || route.write;
+  }
+  return wanted;
 }
 
 GAME_SCRIPT(DebugLogInitialise) {

@@ -22,4 +22,10 @@ void SetLoadingTips();
 // missing file leaves the list empty.
 void ReadNameList(const char* fileName, GlobalSlot list, GlobalSlot count);
 
+// Whether a DebugLog line on `channel` from the running instance would be shown or written. Asking
+// does on every oDebug what DebugLog does before it builds a line (the watched channel is
+// "Workshop" from then on), so a call site that makes values or texts only for its line asks
+// first and skips the call when nobody would read it: `if (DebugLogWanted("Rocks")) DebugLog(...)`.
+bool DebugLogWanted(const char* channel);
+
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
@@ -33,46 +34,77 @@ constexpr double kRefusalSeconds = 5;
 constexpr int kRockCount = 6;
 constexpr double kRockGraceSeconds = 3;
 
-void SensorsAndTurret() {
+// Whether something the step keeps (its building, exterior, heat radius, turret, door or target)
+// exists, as Exists answers. An instance id is answered through one look-up, as Exists answers
+// it. A missing one holds oNoone, whose answer (whether any instance of that object exists) is
+// asked of Exists once and kept until the step makes or removes something; anything else is asked
+// of Exists every time.
+class Presence {
+ public:
+  bool Of(const Value& v) {
+    const InstanceRef ref(v);
+    if (ref.IsInstanceId()) return ref.Live();
+    if (!(v.IsReal() && v.Real() == oNoone)) return static_cast<bool>(Exists(v));
+    if (!nooneKnown_) {
+      noone_ = static_cast<bool>(Exists(v));
+      nooneKnown_ = true;
+    }
+    return noone_;
+  }
+  // Instances were made or removed (or may have been): oNoone is asked again.
+  void Forget() { nooneKnown_ = false; }
+
+ private:
+  bool nooneKnown_ = false;
+  bool noone_ = false;
+};
+
+// `ours`: the station is of the player's faction, as the step's friendliness answered it.
+void SensorsAndTurret(Presence& present, bool ours, const Value& faction) {
   Value station = SelfId();
-  if (!Exists(Self(iv::MyRadius))) {
-    Self(iv::MyRadius) = instance_create(Self(bv::x), Self(bv::y), oHeatRadius);
-    On(Self(iv::MyRadius), iv::MyOwner) = station;
-    On(Self(iv::MyRadius), iv::HeatSensorRange) = Self(iv::SensorRange);
-    return;
-  }
-  if (!Exists(Self(iv::MyTurret))) {
-    Self(iv::MyTurret) = instance_create(Self(bv::x), Self(bv::y), oStationTurret);
-    On(Self(iv::MyTurret), iv::MyOwner) = station;
-    return;
-  }
   Value radius = Self(iv::MyRadius);
-  const bool ours = Self(iv::FactionIndex) == Global(gv::PlayerFactionIndex);
-  On(radius, iv::FactionIndex) = Self(iv::FactionIndex);
+  if (!present.Of(radius)) {
+    radius = instance_create(Self(bv::x), Self(bv::y), oHeatRadius);
+    present.Forget();
+    Self(iv::MyRadius) = radius;
+    On(radius, iv::MyOwner) = station;
+    On(radius, iv::HeatSensorRange) = Self(iv::SensorRange);
+    return;
+  }
+  Value turret = Self(iv::MyTurret);
+  if (!present.Of(turret)) {
+    turret = instance_create(Self(bv::x), Self(bv::y), oStationTurret);
+    present.Forget();
+    Self(iv::MyTurret) = turret;
+    On(turret, iv::MyOwner) = station;
+    return;
+  }
+  On(radius, iv::FactionIndex) = faction;
   On(radius, iv::ShowInterior) = ours ? 1 : 0;
-  On(radius, iv::MaxAlpha) = Self(iv::AsteroidAlpha);
-  if (ours) On(radius, iv::MaxAlpha) = On(radius, iv::MaxAlpha) * kFriendlyRadiusAlpha;
+  Value alpha = Self(iv::AsteroidAlpha);
+  On(radius, iv::MaxAlpha) = ours ? alpha * kFriendlyRadiusAlpha : alpha;
   if (On(radius, iv::Enabled) || RealSecondsHavePassedWithOffset(kCheckPeriod, station)) {
-    Value e = Exists(Self(iv::Target));
+    Value e = present.Of(Self(iv::Target)) ? 1 : 0;
     Value r = sqr(Self(iv::SensorRange) + Global(gv::PlayerSensorRange));
     Value camera = instance_find(oCamera, 0);
-    if (!e && Exists(camera) && DistanceBetweenSquared(station, camera) < r) e = 1;
+    if (!e && present.Of(camera) && DistanceBetweenSquared(station, camera) < r) e = 1;
     if (!e && PlayerShipExists() && DistanceBetweenSquared(station, Global(gv::PlayerShip)) < r) e = 1;
     if (!e && PlayerExists() && DistanceBetweenSquared(station, Global(gv::Player)) < r) e = 1;
     if (InTutorial()) e = 0;
     On(radius, iv::Enabled) = e;
   }
-  On(Self(iv::MyTurret), iv::Enabled) = On(radius, iv::Enabled);
+  On(turret, iv::Enabled) = On(radius, iv::Enabled);
 }
 
-void ChooseTarget() {
+void ChooseTarget(Presence& present) {
   Value station = SelfId();
   Value detected = Self(iv::DetectedObject);
-  if (Value(Self(iv::DetectedSignal)).Int() > 0 && Exists(detected)) {
-    if (!Exists(Self(iv::Target))) {
+  if (Value(Self(iv::DetectedSignal)).Int() > 0 && present.Of(detected)) {
+    Value target = Self(iv::Target);
+    if (!present.Of(target)) {
       Self(iv::Target) = detected;
-    } else if (!(Self(iv::Target) == detected) &&
-               DistanceBetweenSquared(station, detected) < DistanceBetweenSquared(station, Self(iv::Target))) {
+    } else if (!(target == detected) &&
+               DistanceBetweenSquared(station, detected) < DistanceBetweenSquared(station, target)) {
       // The nearer one wins; on a tie the current target stays.
       Self(iv::Target) = detected;
     }
@@ -80,15 +112,15 @@ void ChooseTarget() {
   Self(iv::DetectedSignal) = 0;
 }
 
-void CheckTarget() {
+void CheckTarget(Presence& present, const Value& faction) {
   Value target = Self(iv::Target);
-  if (!Exists(target)) {
+  if (!present.Of(target)) {
     Self(iv::Target) = oNoone;
     return;
   }
   Value kind = On(target, bv::object_index);
   if (kind == oShip) {
-    if (On(target, iv::FactionIndex) == Self(iv::FactionIndex) || On(target, iv::Practice)) Self(iv::Target) = oNoone;
+    if (On(target, iv::FactionIndex) == faction || On(target, iv::Practice)) Self(iv::Target) = oNoone;
     else On(target, iv::TargetedByOtherShip) = 1;
   } else if (kind == oPlayerShip || IsInstanceOf(target, oPlayer)) {
     Self(iv::Target) = oNoone;
@@ -98,10 +130,10 @@ void CheckTarget() {
     Self(iv::Target) = oNoone;
 }
 
-void DockDoor() {
+// `ours` as for the sensors: the door moves only for a station of the player's faction.
+void DockDoor(Presence& present, bool ours) {
   Value station = SelfId();
-  if (!(Self(iv::FactionIndex) == Global(gv::PlayerFactionIndex)) || !Exists(Self(iv::MyDoor)) || !PlayerShipExists())
-    return;
+  if (!ours || !present.Of(Self(iv::MyDoor)) || !PlayerShipExists()) return;
   if (!RealSecondsHavePassedWithOffset(kCheckPeriod, station)) return;
   Value pod = Global(gv::PlayerShip);
   if (!StationDoorAnimationComplete(station) || PlayerShipIsDockedAtStation() || PlayerShipIsDockedWithShip() ||
@@ -114,29 +146,35 @@ void DockDoor() {
   } else {
     StationCloseDoor(station);
   }
+  present.Forget();
 }
 
-void InteriorAndFade() {
+void InteriorAndFade(Presence& present) {
   Value station = SelfId();
   if (Self(iv::InRange)) {
     Self(iv::NeedsRocks) = 1;
-    DebugLog("InRange, NeedsRocks", Self(iv::NeedsRocks), "Rocks");
+    if (DebugLogWanted("Rocks")) DebugLog("InRange, NeedsRocks", Self(iv::NeedsRocks), "Rocks");
     if (Self(iv::ExteriorAlpha) > 0) Self(iv::ExteriorAlpha) -= GameSecondsPassed();
-    if (!Exists(Self(iv::MyBuilding))) CreateStationBuilding(station);
+    if (!present.Of(Self(iv::MyBuilding))) CreateStationBuilding(station);
   } else {
     if (Self(iv::ExteriorAlpha) < 1) Self(iv::ExteriorAlpha) += GameSecondsPassed();
-    if (Exists(Self(iv::MyBuilding)) && !IsImportant(Self(iv::MyBuilding))) DestroyShip(Self(iv::MyBuilding));
+    Value building = Self(iv::MyBuilding);
+    if (present.Of(building) && !IsImportant(building)) DestroyShip(building);
   }
   Self(iv::ExteriorAlpha) = clamp(Self(iv::ExteriorAlpha), 0, 1);
 }
 
+// Every line of this stage is on "Rocks"; whether anybody reads it is asked once for the stage's
+// lines, as nothing in it changes where a line goes (the rocks' creation sets only their own
+// variables).
 void Rocks() {
   Value station = SelfId();
   if (!(Self(iv::AsteroidAlpha) > 0)) Self(iv::NeedsRocks) = 0;
   if (Self(iv::NeedsRocks)) {
-    DebugLog("NeedsRocks", "Rocks");
+    const bool log = DebugLogWanted("Rocks");
+    if (log) DebugLog("NeedsRocks", "Rocks");
     if (!Self(iv::HasRocks)) {
-      DebugLog("HasRocks == false, creating", "Rocks");
+      if (log) DebugLog("HasRocks == false, creating", "Rocks");
       for (int n = 0; n < kRockCount; ++n) {
         Value rock = instance_create(Self(bv::x), Self(bv::y), oStationRock);
         Self(iv::MyRock) = rock;
@@ -158,18 +196,19 @@ void Rocks() {
       Self(iv::HasRocks) = 1;
       Self(iv::SecondsToHangOnToRocks) = kRockGraceSeconds;
     }
-    DebugLog("HasRocks", "Rocks");
+    if (log) DebugLog("HasRocks", "Rocks");
   } else {
-    DebugLog("NeedsRocks == false", "Rocks");
+    const bool log = DebugLogWanted("Rocks");
+    if (log) DebugLog("NeedsRocks == false", "Rocks");
     if (Self(iv::HasRocks)) {
-      DebugLog("HasRocks, destroying", "Rocks");
+      if (log) DebugLog("HasRocks, destroying", "Rocks");
       Self(iv::SecondsToHangOnToRocks) -= GameSecondsPassed();
       if (!(Self(iv::SecondsToHangOnToRocks) > 0)) {
         for (With w(oStationRock); w.Next();)
           if (Self(iv::MyStation) == station) DestroyInstance();
         Self(iv::HasRocks) = 0;
       }
-    } else {
+    } else if (log) {
       DebugLog("HasRocks == false", "Rocks");
     }
   }
@@ -180,15 +219,21 @@ void Rocks() {
 GAME_EVENT(oStation, Step, 0) {
   using namespace station_step_local;
   Value station = SelfId();
-  if (Exists(Self(iv::MyBuilding)) && PlayerParent() == Self(iv::MyBuilding)) Self(iv::InRange) = 1;
-  if (!Exists(Self(iv::MyExterior))) {
-    Self(iv::MyExterior) = instance_create(Self(bv::x), Self(bv::y), oAsteroidExterior);
-    On(Self(iv::MyExterior), iv::MyStation) = station;
+  Presence present;
+  Value building = Self(iv::MyBuilding);
+  if (present.Of(building) && PlayerParent() == building) Self(iv::InRange) = 1;
+  if (!present.Of(Self(iv::MyExterior))) {
+    Value exterior = instance_create(Self(bv::x), Self(bv::y), oAsteroidExterior);
+    present.Forget();
+    Self(iv::MyExterior) = exterior;
+    On(exterior, iv::MyStation) = station;
   }
   // The active look has no stronghold case: it replaces the one the star look gave. For a
   // friendly or plain station the star look writes the same sprite as the active one and then
   // every field is written again, so only a stronghold's star look (another sprite, which may
   // restart the animation) is still set first.
+  // Friendliness is the station's faction against the player's, which nothing in the step
+  // changes: the answer serves the sensors' and the door's tests of the same faction as well.
   const bool friendly = IsFriendly(station) > 0.5;
   if (!friendly && Self(iv::Stronghold)) SetStationStarLook();
   if (friendly) {
@@ -200,13 +245,14 @@ GAME_EVENT(oStation, Step, 0) {
     Self(bv::sprite_index) = sDust2;
     SetScale(Self(iv::InitialStarScale));
   }
-  SensorsAndTurret();
-  ChooseTarget();
-  CheckTarget();
-  DockDoor();
-  if (Self(iv::FactionIndex) == Global(gv::IndependentFactionIndex)) SetOnlyMeAsThingToDebugOnChannel("StationBuilding");
+  Value faction = Self(iv::FactionIndex);
+  SensorsAndTurret(present, friendly, faction);
+  ChooseTarget(present);
+  CheckTarget(present, faction);
+  DockDoor(present, friendly);
+  if (faction == Global(gv::IndependentFactionIndex)) SetOnlyMeAsThingToDebugOnChannel("StationBuilding");
   if (Self(iv::NeedsRocks)) SetOnlyMeAsThingToDebugOnChannel("Rocks");
-  InteriorAndFade();
+  InteriorAndFade(present);
   Rocks();
   Self(iv::NeedsRocks) = 0;
   Self(iv::InRange) = 0;

@@ -418,4 +418,71 @@ TEST_F(CharacterFileRoundTrip, AnEnemyTakesOnlyTheLooksAndStatus) {
   EXPECT_EQ(Count(oMission), missions);
 }
 
+// The log lines of a load on the channels of every line it reads, "Captured" for a section line it
+// takes and "FieldAndData" for any other, while both are white-listed: the loader's walk through
+// the file, the item reader taking each item block with the section line that ends it. None is
+// written while the channels are not read.
+TEST_F(CharacterFileRoundTrip, EveryLineReadIsLoggedWhileItsChannelIsRead) {
+  CInstance* ada = FullCharacter();
+  const std::string path = PathOf("Ada Lovelace");
+  SaveAs(ada, path, 0);
+  const auto logged = [&] {
+    std::vector<std::string> lines;
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Global(gv::LogLines)[Value(i)].Text();
+      for (const char* tag : {"[Captured] ", "[FieldAndData] "})
+        if (const size_t at = line.find(tag); at != std::string::npos) lines.push_back(line.substr(at));
+    }
+    return lines;
+  };
+  Global(gv::LogToDisk) = 1;
+  Load(path, 0);
+  EXPECT_TRUE(logged().empty());
+  std::vector<std::string> expected;
+  std::vector<std::string> file;
+  {
+    const std::string bytes = Bytes(path);
+    size_t at = 0;
+    while (at < bytes.size()) {
+      size_t end = bytes.find('\n', at);
+      if (end == std::string::npos) end = bytes.size();
+      std::string line = bytes.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      file.push_back(line);
+      at = end + 1;
+    }
+  }
+  const auto section = [](const std::string& l) { return !l.empty() && l[0] == '<'; };
+  const auto items = [](const std::string& l) { return l == "<Item>" || l == "<Stash Item>"; };
+  std::string mode;
+  for (size_t i = 0; i < file.size(); ++i) {
+    const std::string& line = file[i];
+    if (!section(line)) {
+      const size_t sep = line.find(" = ");
+      const std::string key = sep == std::string::npos ? "" : line.substr(0, sep);
+      const std::string data = sep == std::string::npos ? "" : line.substr(sep + 3);
+      expected.push_back("[FieldAndData] Field(ThisLine) " + key + " Data(ThisLine) " + data + " ");
+      if (mode == "Character" && key == "Status") expected.push_back("[Captured] Reading in status ");
+      continue;
+    }
+    mode = line.substr(1, line.size() - 2);
+    expected.push_back("[Captured] Line set readmode:  " + mode + " ");
+    // Each item block goes to the item reader, up to and with the next section line.
+    for (bool inItems = items(line); inItems && i + 1 < file.size();) {
+      while (++i < file.size() && !section(file[i])) {
+      }
+      inItems = i < file.size() && items(file[i]);
+      if (i < file.size()) mode = file[i].substr(1, file[i].size() - 2);
+    }
+  }
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "Captured"});
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "FieldAndData"});
+  CInstance* again = Load(path, 0);
+  EXPECT_EQ(logged(), expected);
+  EXPECT_EQ(Text(again->id, iv::Name), "Ada Lovelace");
+  EXPECT_EQ(Real(again->id, iv::InventoryCount), 2);
+}
+
 }  // namespace character_file_test

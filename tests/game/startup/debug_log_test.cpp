@@ -7,6 +7,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/startup/startup.h"
 #include "game_fixture.h"
 #include "support/temp_folder.h"
 
@@ -112,6 +113,53 @@ TEST_F(DebugLogTest, TheOverlayDrawsNewestAtTheBottomOnlyWhileDebugIsOn) {
   EXPECT_EQ(texts[0].args, (std::vector<std::string>{"20", "480", "second "}));
   EXPECT_EQ(texts[1].args, (std::vector<std::string>{"20", "460", "first "}));
   EXPECT_EQ(texts[2].args[0], "1260");
+}
+
+// Asking whether a line is wanted answers whether the same DebugLog call would build its line
+// (show it or write it), and leaves every oDebug watching "Workshop" as the call does, before its
+// channel is compared: a channel watched until then is not watched any more.
+TEST_F(DebugLogTest, AskingWhetherALineIsWantedAnswersAsTheCallWouldGo) {
+  enum Thing { kCaller, kSomeoneElse, kAnyone };
+  struct Case {
+    const char* channel;
+    Thing thing;
+    bool logToDisk;
+    const char* watchedBefore;
+    bool wanted;
+  };
+  const Case kCases[] = {
+      {"Workshop", kAnyone, false, "All", true},       {"Workshop", kCaller, false, "All", true},
+      {"Workshop", kSomeoneElse, false, "All", false}, {"Workshop", kSomeoneElse, true, "All", true},
+      {"All", kSomeoneElse, false, "Rocks", true},     {"Rocks", kAnyone, false, "Rocks", false},
+      {"Rocks", kAnyone, true, "Workshop", false},     {"SaveSystem", kSomeoneElse, true, "All", true},
+      {"SaveSystem", kAnyone, false, "Workshop", false},
+  };
+  CInstance* other = Make(oMarker);
+  const auto arrange = [&](const Case& c) {
+    On(debug_->id, iv::DebugChannel) = c.watchedBefore;
+    On(debug_->id, iv::ThingToDebug) = c.thing == kCaller ? Value(runner_->id) : c.thing == kSomeoneElse ? Value(other->id) : Value(oNoone);
+    On(debug_->id, iv::DebugString) = "before";
+    Global(gv::LogToDisk) = c.logToDisk;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.channel) + " watched before: " + c.watchedBefore);
+    arrange(c);
+    bool wanted = false;
+    {
+      Frame frame("test", runner_, runner_, 0, nullptr, 0);
+      wanted = DebugLogWanted(c.channel);
+    }
+    EXPECT_EQ(wanted, c.wanted);
+    EXPECT_EQ(On(debug_->id, iv::DebugChannel).Text(), "Workshop");
+    EXPECT_EQ(On(debug_->id, iv::DebugString).Text(), "before");
+    arrange(c);
+    Run(qsl_Script_DebugLog, {"line", c.channel});
+    EXPECT_EQ(On(debug_->id, iv::DebugString).Text() == "line ", c.wanted);
+  }
+  // Without oDebug nobody reads a line.
+  host_.Destroy(debug_);
+  Frame frame("test", runner_, runner_, 0, nullptr, 0);
+  EXPECT_FALSE(DebugLogWanted("All"));
 }
 
 }  // namespace

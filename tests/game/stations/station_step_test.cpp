@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "code/builtin_table.h"
 #include "object/instance_id_map.h"
 
 using namespace game;
@@ -297,3 +299,198 @@ TEST_F(StationStepTest, TheActiveLookReplacesTheStarLookAndHasNoStrongholdCase) 
   }
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
+
+namespace {
+
+// What the step holds in its exterior, heat radius and target slots is tested for existence as
+// Exists answers it, whatever the value: a live, destroyed or deactivated instance, oNoone with and
+// without an instance of that object, an object index with and without instances, or a number that
+// names nothing. A missing exterior or heat radius is made again; a target that exists keeps a due
+// sensor on.
+TEST_F(StationStepTest, EachHeldInstanceExistsAsExistsAnswers) {
+  Surroundings();
+  const Value radius = Var(iv::MyRadius);
+  struct Case {
+    const char* name;
+    std::function<Value()> make;
+  };
+  // Near, with a radius, as a target the check keeps.
+  const auto made = [&](int32_t object) {
+    CInstance* in = Make(object, 100, 0);
+    On(in->id, iv::Radius) = 100;
+    return Value(in->id);
+  };
+  const Case kCases[] = {
+      {"a live instance", [&] { return made(oMarker); }},
+      {"a destroyed instance",
+       [&] {
+         CInstance* gone = Make(oMarker);
+         Kill(gone);
+         return Value(gone->id);
+       }},
+      {"a deactivated instance",
+       [&] {
+         CInstance* asleep = Make(oMarker);
+         asleep->deactivated = true;
+         return Value(asleep->id);
+       }},
+      {"oNoone, none made", [] { return Value(oNoone); }},
+      {"oNoone, one made",
+       [&] {
+         made(oNoone);
+         return Value(oNoone);
+       }},
+      {"an object index with an instance",
+       [&] {
+         made(oBlob);
+         return Value(oBlob);
+       }},
+      {"an object index without one", [] { return Value(oStationDoor); }},
+      {"a number naming nothing", [] { return Value(-4); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Value held = c.make();
+    const bool exists = Exists(held);
+    // The exterior, made again when missing.
+    On(id_, iv::MyExterior) = held;
+    Step();
+    EXPECT_EQ(Var(iv::MyExterior) == held, exists);
+    // The target, keeping the due sensor on while it exists (the camera is far).
+    On(id_, iv::MyExterior) = Make(oAsteroidExterior)->id;
+    On(id_, iv::Target) = held;
+    On(radius, iv::Enabled) = 0;
+    Due(true);
+    Step();
+    EXPECT_EQ(On(radius, iv::Enabled).Real(), exists ? 1 : 0);
+    On(id_, iv::Target) = oNoone;
+    for (CInstance* in : Live(oNoone)) Kill(in);
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// oNoone's answer is kept only while the step makes nothing: an oNoone made with the exterior in the
+// step's second stage is found by the sensor's test of the target in its fourth, and one made with
+// the heat radius by the interior stage's test of the building, which then builds none.
+TEST_F(StationStepTest, WhatTheStepMakesIsSeenByItsLaterTests) {
+  Surroundings();
+  const Value radius = Var(iv::MyRadius);
+  // instance_create makes an oNoone beside every instance of this object while the test runs.
+  static int32_t beside = -1;
+  static BuiltinFunction create = nullptr;
+  create = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
+  BuiltinTable_ReplaceBody("instance_create", [](ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    create(r, self, other, argc, args);
+    if (argc > 2 && args[2].Kind() == KIND_REAL && args[2].real == beside) {
+      ScriptValue made, noone[3];
+      ScriptValue_InitUndefined(&made);
+      ScriptValue_InitReal(&noone[0], 0);
+      ScriptValue_InitReal(&noone[1], 0);
+      ScriptValue_InitReal(&noone[2], oNoone);
+      create(&made, self, other, 3, noone);
+    }
+  });
+  struct Restore {
+    ~Restore() { BuiltinTable_ReplaceBody("instance_create", create); }
+  } restore;
+  // The building's test, the step's first, asks about oNoone before anything is made; the pod
+  // and the player are gone (not oNoone), so only the target can keep the sensor on.
+  On(id_, iv::MyBuilding) = oNoone;
+  CInstance* gone = Make(oMarker);
+  Kill(gone);
+  Global(gv::PlayerShip) = gone->id;
+  Global(gv::Player) = gone->id;
+  const struct {
+    int32_t object;
+    bool inRange;
+    double sensor;
+  } kCases[] = {{oAsteroidExterior, false, 1}, {oHeatRadius, true, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.object);
+    beside = c.object;
+    const Value holder = c.object == oHeatRadius ? Var(iv::MyRadius) : Var(iv::MyExterior);
+    Kill(InstanceTable_Lookup(static_cast<int32_t>(holder.Int())));
+    On(id_, iv::Target) = oNoone;
+    On(Var(iv::MyRadius), iv::Enabled) = 0;
+    On(id_, iv::InRange) = c.inRange;
+    Due(true);
+    Step();
+    EXPECT_EQ(Live(oNoone).size(), 1u);
+    EXPECT_EQ(On(radius, iv::Enabled).Real(), c.sensor);
+    EXPECT_EQ(Var(iv::MyBuilding).Real(), oNoone);
+    for (CInstance* in : Live(oNoone)) Kill(in);
+  }
+  beside = -1;
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+}  // namespace
+
+namespace {
+
+// The ring of rocks logs each of its turns on "Rocks" while that channel is read (here white-listed
+// for the log file): the lines are the same whether or not anybody reads them, and none is written
+// while nobody does.
+TEST_F(StationStepTest, TheRockLinesAreLoggedWhileTheirChannelIsRead) {
+  On(id_, iv::MyBuilding) = Make(oMarker)->id;
+  On(id_, iv::AsteroidAlpha) = 1;
+  WatchLog();
+  On(id_, iv::InRange) = 1;
+  Step();
+  EXPECT_TRUE(LogLines("Rocks").empty());
+  EXPECT_EQ(Live(oStationRock).size(), 6u);
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "Rocks"});
+  struct Turn {
+    const char* name;
+    bool inRange, needsRocks;
+    double graceLeft;
+    std::vector<std::string> lines;
+    size_t rocks;
+  };
+  const Turn kTurns[] = {
+      {"requested while the rocks are there", false, true, 3, {"NeedsRocks ", "HasRocks "}, 6},
+      {"unrequested, in their grace", false, false, 3, {"NeedsRocks == false ", "HasRocks, destroying "}, 6},
+      {"unrequested, the grace over", false, false, 0.001, {"NeedsRocks == false ", "HasRocks, destroying "}, 0},
+      {"unrequested, none left", false, false, 3, {"NeedsRocks == false ", "HasRocks == false "}, 0},
+      {"the player here, none there", true, false, 3,
+       {"InRange, NeedsRocks 1 ", "NeedsRocks ", "HasRocks == false, creating ", "HasRocks "}, 6},
+  };
+  for (const Turn& t : kTurns) {
+    SCOPED_TRACE(t.name);
+    const size_t before = LogLines("Rocks").size();
+    On(id_, iv::InRange) = t.inRange;
+    On(id_, iv::NeedsRocks) = t.needsRocks;
+    On(id_, iv::SecondsToHangOnToRocks) = t.graceLeft;
+    Step();
+    const std::vector<std::string> all = LogLines("Rocks");
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), t.lines);
+    EXPECT_EQ(Live(oStationRock).size(), t.rocks);
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+}  // namespace
+
+namespace {
+
+// The heat radius takes the station's faction each step, shows the interior only for the player's
+// faction, and glows at the asteroid's alpha, a tenth of it for the player's faction.
+TEST_F(StationStepTest, TheHeatRadiusTakesTheStationsFactionAndAlpha) {
+  Surroundings();
+  const Value radius = Var(iv::MyRadius);
+  const struct {
+    double faction, asteroidAlpha;
+    double showInterior, maxAlpha;
+  } kCases[] = {{4, 0.8, 1, 0.08}, {2, 0.8, 0, 0.8}, {4, 0, 1, 0}, {1, 1, 0, 1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.faction);
+    On(id_, iv::FactionIndex) = c.faction;
+    On(id_, iv::AsteroidAlpha) = c.asteroidAlpha;
+    Step();
+    EXPECT_EQ(On(radius, iv::FactionIndex).Real(), c.faction);
+    EXPECT_EQ(On(radius, iv::ShowInterior).Real(), c.showInterior);
+    EXPECT_DOUBLE_EQ(On(radius, iv::MaxAlpha).Real(), c.maxAlpha);
+  }
+}
+
+}  // namespace
