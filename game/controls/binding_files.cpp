@@ -54,14 +54,10 @@ LineStart ReadLineStart(const std::string& text) {
 // What file_text_read_string gives for a line that file_text_readln read whole from its start:
 // the bytes up to the line end (a CR or LF) with every 0xFF byte left out (the text reader skips
 // them). Both builtins end their text at a NUL byte, which lies before the line end if anywhere.
-std::string LineText(const std::string& wholeLine) {
-  std::string text;
-  text.reserve(wholeLine.size());
-  for (const char ch : wholeLine) {
-    if (ch == '\r' || ch == '\n') break;
-    if (static_cast<unsigned char>(ch) != 0xFF) text += ch;
-  }
-  return text;
+std::string LineText(std::string wholeLine) {
+  if (const std::size_t end = wholeLine.find_first_of("\r\n"); end != std::string::npos) wholeLine.resize(end);
+  if (wholeLine.find('\xFF') != std::string::npos) std::erase(wholeLine, '\xFF');
+  return wholeLine;
 }
 
 // Text that a string value compares equal to, or null when it is not a string with text (such a
