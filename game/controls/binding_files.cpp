@@ -42,7 +42,9 @@ struct LineStart {
   std::size_t valueAt = 0;  // where the value starts, when decided with a key
 };
 LineStart ReadLineStart(const std::string& text) {
+  if (text.empty()) return {};
   for (int k = 0; k < kKeyCount; ++k) {
+    if (text[0] != kKeys[k][0]) continue;  // most lines begin with no key's first letter
     const std::size_t length = std::strlen(kKeys[k]);
     if (text.compare(0, length, kKeys[k]) != 0) continue;
     if (text.compare(length, 3, " = ") == 0) return {k, true, length + 3};
