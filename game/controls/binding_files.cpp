@@ -82,7 +82,9 @@ void ApplyUserLines(const std::vector<std::string>& texts) {
   Value keys[kKeyCount];
   for (int k = 0; k < kKeyCount; ++k) keys[k] = kKeys[k];
   std::vector<int> kind(n, kOtherLine), binding(n, -1);
+  // The name a "Name" line gives where only the parsers could tell (a name its start gave is text).
   std::vector<Value> names(n);
+  std::vector<bool> nameParsed(n, false);
   // A binding line's value text when its start gave it; a line it did not goes through NumberData.
   std::vector<std::string> values(n);
   std::vector<bool> valueKnown(n, false);
@@ -103,8 +105,13 @@ void ApplyUserLines(const std::vector<std::string>& texts) {
     }
     if (start.key == kNameKey) {
       kind[i] = kNameLine;
-      names[i] = start.decided ? Value(text.substr(start.valueAt)) : StringData(Value(text));
-      if (const char* name = TextOf(names[i])) firstNaming.try_emplace(name, i);
+      if (start.decided) {
+        firstNaming.try_emplace(text.substr(start.valueAt), i);
+      } else {
+        names[i] = StringData(Value(text));
+        nameParsed[i] = true;
+        if (const char* name = TextOf(names[i])) firstNaming.try_emplace(name, i);
+      }
     } else if (start.key > kNameKey) {
       kind[i] = kBindingLine;
       binding[i] = start.key - 1;
@@ -132,14 +139,16 @@ void ApplyUserLines(const std::vector<std::string>& texts) {
       // A string equals a string of the same text and nothing else.
       if (auto found = firstNaming.find(own); found != firstNaming.end()) match = found->second;
     } else {
+      // Only a name the parsers gave can be other than text.
       for (int i = 0; i < n && match == -1; ++i)
-        if (kind[i] == kNameLine && names[i] == name) match = i;
+        if (nameParsed[i] && names[i] == name) match = i;
     }
     if (match == -1) continue;
     const After& segment = after[match];
     for (int b = 0; b < kBindingKinds; ++b)
       if (const int at = segment.last[b]; at != -1)
-        Self(kBindingSlots[b])[c] = valueKnown[at] ? real(Value(values[at])) : NumberData(Value(texts[at]));
+        // A value text is read as a number as `real` reads it (the same conversion, without the call).
+        Self(kBindingSlots[b])[c] = valueKnown[at] ? Value(Value(values[at]).Real()) : NumberData(Value(texts[at]));
     if (segment.section != -1) LineSetsReadMode(Value(texts[segment.section]));  // leaves ReadMode as reading it did
   }
 }
