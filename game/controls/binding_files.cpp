@@ -4,6 +4,7 @@
 //
 // Each file is blocks of a "<Control>" section line, "Name = ", "KeyboardButton = ",
 // "MouseButton = " and "GamepadButton = " lines and an empty line.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -57,7 +58,9 @@ LineStart ReadLineStart(const std::string& text) {
 // the bytes up to the line end (a CR or LF) with every 0xFF byte left out (the text reader skips
 // them). Both builtins end their text at a NUL byte, which lies before the line end if anywhere.
 std::string LineText(std::string wholeLine) {
-  if (const std::size_t end = wholeLine.find_first_of("\r\n"); end != std::string::npos) wholeLine.resize(end);
+  // Two searches for one byte each: a search for either byte goes a byte at a time.
+  const std::size_t end = std::min(wholeLine.find('\r'), wholeLine.find('\n'));
+  if (end != std::string::npos) wholeLine.resize(end);
   if (wholeLine.find('\xFF') != std::string::npos) std::erase(wholeLine, '\xFF');
   return wholeLine;
 }
