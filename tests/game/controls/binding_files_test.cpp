@@ -322,4 +322,59 @@ TEST_F(BindingFilesTest, SavingWritesEachValueInItsPrintedForm) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
+// A binding is kept as the number its text reads as, whatever the text (a number, words, a
+// number with more after it), never as the text.
+TEST_F(BindingFilesTest, BindingsAreReadAsNumbers) {
+  StartWithUserFile("<Control>\r\nName = Use\r\nKeyboardButton = 71\r\nMouseButton = E\r\nGamepadButton =  72abc\r\n"
+                    "<Control>\r\nName = Loot\r\nKeyboardButton7\r\n");
+  for (game::InstanceSlot kind : {iv::KeyboardButton, iv::MouseButton, iv::GamepadButton})
+    EXPECT_TRUE(Controls(kind, 0).IsReal());
+  EXPECT_EQ(UseKey(), 71);
+  EXPECT_EQ(Controls(iv::MouseButton, 0).Real(), 0);
+  EXPECT_EQ(Controls(iv::GamepadButton, 0).Real(), 72);
+  EXPECT_TRUE(Controls(iv::KeyboardButton, 1).IsReal());
+  EXPECT_EQ(Controls(iv::KeyboardButton, 1).Real(), 0);
+}
+
+// Names are compared as the runtime compares values: a control whose name is no text equals no
+// name a file gives, not even an empty one or its printed form.
+TEST_F(BindingFilesTest, AControlWhoseNameIsNoTextTakesNoBindingFromTheFile) {
+  CreateControls();
+  SetControls(iv::ControlNames, 0, Value());
+  SetControls(iv::ControlNames, 1, 12);
+  WriteSaveFile("Controls.txt", "<Control>\r\nName = Use\r\nKeyboardButton = 71\r\n<Control>\r\nName = 12\r\nKeyboardButton = 72\r\n"
+                                "<Control>\r\nName = \r\nKeyboardButton = 73\r\n<Control>\r\nNameX\r\nKeyboardButton = 74\r\n"
+                                "<Control>\r\nName = undefined\r\nKeyboardButton = 75\r\n");
+  Run(game::qsl_Script_LoadUserControls);
+  EXPECT_EQ(UseKey(), 69);
+  EXPECT_EQ(Controls(iv::KeyboardButton, 1).Real(), 82);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A "Name" line that only the parsers read ("NameX": the key and its last character) names the
+// empty text; for a control named so, the first line naming it counts, as for every name.
+TEST_F(BindingFilesTest, AnEmptyNameIsTakenFromTheFirstLineGivingIt) {
+  struct Case {
+    const char* what;
+    const char* text;
+    double useKey;
+  };
+  const Case kCases[] = {
+      {"a parsed name line", "<Control>\r\nNameA\r\nKeyboardButton = 71\r\n", 71},
+      {"two parsed name lines", "<Control>\r\nNameA\r\n<Control>\r\nNameB\r\nKeyboardButton = 72\r\n", 69},
+      {"an empty name, then a parsed one", "<Control>\r\nName = \r\n<Control>\r\nNameB\r\nKeyboardButton = 72\r\n", 69},
+      {"a parsed name, then an empty one", "<Control>\r\nNameA\r\n<Control>\r\nName = \r\nKeyboardButton = 72\r\n", 69},
+      {"a parsed name after the block", "<Control>\r\nName = \r\nKeyboardButton = 73\r\n<Control>\r\nNameB\r\n", 73},
+  };
+  CreateControls();
+  for (const Case& c : kCases) {
+    SetControls(iv::ControlNames, 0, "");
+    SetControls(iv::KeyboardButton, 0, 69);
+    WriteSaveFile("Controls.txt", c.text);
+    Run(game::qsl_Script_LoadUserControls);
+    EXPECT_EQ(UseKey(), c.useKey) << c.what;
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 }  // namespace
