@@ -4,8 +4,11 @@
 //
 // Each file is blocks of a "<Control>" section line, "Name = ", "KeyboardButton = ",
 // "MouseButton = " and "GamepadButton = " lines and an empty line.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/controls/controls.h"
@@ -40,7 +43,9 @@ struct LineStart {
   std::size_t valueAt = 0;  // where the value starts, when decided with a key
 };
 LineStart ReadLineStart(const std::string& text) {
+  if (text.empty()) return {};
   for (int k = 0; k < kKeyCount; ++k) {
+    if (text[0] != kKeys[k][0]) continue;  // most lines begin with no key's first letter
     const std::size_t length = std::strlen(kKeys[k]);
     if (text.compare(0, length, kKeys[k]) != 0) continue;
     if (text.compare(length, 3, " = ") == 0) return {k, true, length + 3};
@@ -49,43 +54,67 @@ LineStart ReadLineStart(const std::string& text) {
   return {};
 }
 
-// Lays the first `n` of `Lines` over the table: each control takes, from the first "Name" line
-// naming it up to the next section line, the last value given for each binding.
+// What file_text_read_string gives for a line that file_text_readln read whole from its start:
+// the bytes up to the line end (a CR or LF) with every 0xFF byte left out (the text reader skips
+// them). Both builtins end their text at a NUL byte, which lies before the line end if anywhere.
+std::string LineText(std::string wholeLine) {
+  // Two searches for one byte each: a search for either byte goes a byte at a time.
+  const std::size_t end = std::min(wholeLine.find('\r'), wholeLine.find('\n'));
+  if (end != std::string::npos) wholeLine.resize(end);
+  if (wholeLine.find('\xFF') != std::string::npos) std::erase(wholeLine, '\xFF');
+  return wholeLine;
+}
+
+// Text that a string value compares equal to, or null when it is not a string with text (such a
+// value equals no string).
+const char* TextOf(const Value& v) { return v.IsString() ? ScriptValue_GetText(v.Raw()) : nullptr; }
+
+// Lays the lines read (the first of `Lines`, as they were read into it) over the table: each
+// control takes, from the first "Name" line naming it up to the next section line, the last value
+// given for each binding.
 //
 // Each line is parsed once, and for every line the section line and last bindings after it are
 // worked out in one backward pass; comparing every control with every line through the parsers
 // made a file of a thousand lines cost tens of thousands of parses. Most lines are settled by
 // their first bytes without the parsers (see ReadLineStart; a first character that is plain
-// ASCII other than '<' makes no section line); the parsers answer the rest.
-void ApplyUserLines(int n) {
-  Value lines = Self(iv::Lines);
+// ASCII other than '<' makes no section line, and a first '<' always does); the parsers answer
+// the rest. A name is found through the first line giving each name's text.
+void ApplyUserLines(const std::vector<std::string>& texts) {
+  const int n = static_cast<int>(texts.size());
   const Value sectionMark = "<";
   Value keys[kKeyCount];
   for (int k = 0; k < kKeyCount; ++k) keys[k] = kKeys[k];
   std::vector<int> kind(n, kOtherLine), binding(n, -1);
+  // The name a "Name" line gives where only the parsers could tell (a name its start gave is text).
   std::vector<Value> names(n);
+  std::vector<bool> nameParsed(n, false);
   // A binding line's value text when its start gave it; a line it did not goes through NumberData.
   std::vector<std::string> values(n);
   std::vector<bool> valueKnown(n, false);
+  std::unordered_map<std::string, int> firstNaming;  // a name's text, and the first line giving it
   for (int i = 0; i < n; ++i) {
-    Value line = lines[i];
-    // A line that is no string (none is, as read) goes through the parsers.
-    const bool isText = line.IsString();
-    const std::string text = isText ? line.Text() : std::string();
+    const std::string& text = texts[i];
     const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
-    if ((!isText || first == '<' || first >= 0x80) && string_char_at(line, 1) == sectionMark) {  // the section test LineSetsReadMode makes
+    // The section test LineSetsReadMode makes: a first byte below 0x80 is its own character.
+    if (first == '<' || (first >= 0x80 && string_char_at(Value(text), 1) == sectionMark)) {
       kind[i] = kSectionLine;
       continue;
     }
-    LineStart start = isText ? ReadLineStart(text) : LineStart{-1, false, 0};
+    LineStart start = ReadLineStart(text);
     if (!start.decided) {
-      Value field = Field(line);
+      Value field = Field(Value(text));
       for (int k = 0; k < kKeyCount; ++k)
         if (field == keys[k]) start.key = k;
     }
     if (start.key == kNameKey) {
       kind[i] = kNameLine;
-      names[i] = start.decided ? Value(text.substr(start.valueAt)) : StringData(line);
+      if (start.decided) {
+        firstNaming.try_emplace(text.substr(start.valueAt), i);
+      } else {
+        names[i] = StringData(Value(text));
+        nameParsed[i] = true;
+        if (const char* name = TextOf(names[i])) firstNaming.try_emplace(name, i);
+      }
     } else if (start.key > kNameKey) {
       kind[i] = kBindingLine;
       binding[i] = start.key - 1;
@@ -109,14 +138,21 @@ void ApplyUserLines(int n) {
   for (Value c = 0; c < Self(iv::ControlCount); c += 1) {
     Value name = Self(iv::ControlNames)[c];
     int match = -1;
-    for (int i = 0; i < n && match == -1; ++i)
-      if (kind[i] == kNameLine && names[i] == name) match = i;
+    if (const char* own = TextOf(name)) {
+      // A string equals a string of the same text and nothing else.
+      if (auto found = firstNaming.find(own); found != firstNaming.end()) match = found->second;
+    } else {
+      // Only a name the parsers gave can be other than text.
+      for (int i = 0; i < n && match == -1; ++i)
+        if (nameParsed[i] && names[i] == name) match = i;
+    }
     if (match == -1) continue;
     const After& segment = after[match];
     for (int b = 0; b < kBindingKinds; ++b)
       if (const int at = segment.last[b]; at != -1)
-        Self(kBindingSlots[b])[c] = valueKnown[at] ? real(Value(values[at])) : NumberData(lines[at]);
-    if (segment.section != -1) LineSetsReadMode(lines[segment.section]);  // leaves ReadMode as reading it did
+        // A value text is read as a number as `real` reads it (the same conversion, without the call).
+        Self(kBindingSlots[b])[c] = valueKnown[at] ? Value(Value(values[at]).Real()) : NumberData(Value(texts[at]));
+    if (segment.section != -1) LineSetsReadMode(Value(texts[segment.section]));  // leaves ReadMode as reading it did
   }
 }
 
@@ -134,8 +170,7 @@ GAME_SCRIPT(LoadDefaultControls) {
     } else {
       Self(iv::ControlCount) = 0;
       while (!file_text_eof(file)) {
-        Value line = file_text_read_string(file);
-        file_text_readln(file);
+        Value line = LineText(file_text_readln(file).Text());  // a line read whole, as in LoadUserControls
         if (LineSetsReadMode(line)) {
           if (Self(iv::ReadMode) == "Control") {
             CreateControl();
@@ -164,14 +199,16 @@ GAME_SCRIPT(LoadUserControls) {
     Value file = file_text_open_read(name);
     if (file == -1) continue;  // unreadable: the defaults stand, as for a missing file
     // Lines past those examined are never kept: a huge file costs no more than its first part.
-    int n = 0;
-    while (n < kUserLinesExamined && !file_text_eof(file)) {
-      Self(iv::Lines)[n] = file_text_read_string(file);
-      file_text_readln(file);
-      ++n;
+    // Each line is read whole with its line end, in one call instead of a read of its text and a
+    // read past its end; its text is what the read of its text gives (see LineText).
+    std::vector<std::string> texts;
+    while (static_cast<int>(texts.size()) < kUserLinesExamined && !file_text_eof(file)) {
+      std::string text = LineText(file_text_readln(file).Text());
+      Self(iv::Lines)[static_cast<int>(texts.size())] = text;
+      texts.push_back(std::move(text));
     }
     file_text_close(file);
-    ApplyUserLines(n);
+    ApplyUserLines(texts);
   }
   return {};
 }
@@ -180,7 +217,7 @@ GAME_SCRIPT(LoadUserControls) {
 // is closed, so the player's old bindings stay on disk until the new file is complete (no delete
 // comes first). A file that cannot be opened for writing is reported and the old one kept.
 // The blocks are put together here and written at once: the same bytes as a write per line and
-// line end, for a twelfth of the calls.
+// line end, in one call.
 GAME_SCRIPT(SaveControls) {
   for (With w(oControls); w.Next();) {
     Self(iv::ControlBeingConfigured) = -1;
@@ -189,14 +226,18 @@ GAME_SCRIPT(SaveControls) {
       Crash("Cannot write the controls file", Self(iv::ControlsFilename));
       continue;
     }
+    // Each value is put in as `string` prints it (Text is that printed form), without a call per value.
     std::string text;
     for (Value i = 0; i < Self(iv::ControlCount); i += 1) {
-      text += "<Control>\n";
-      text += "Name = " + string(Self(iv::ControlNames)[i]).Text() + "\n";
-      text += "KeyboardButton = " + string(Self(iv::KeyboardButton)[i]).Text() + "\n";
-      text += "MouseButton = " + string(Self(iv::MouseButton)[i]).Text() + "\n";
-      text += "GamepadButton = " + string(Self(iv::GamepadButton)[i]).Text() + "\n";
-      text += "\n";
+      text += "<Control>\nName = ";
+      text += Self(iv::ControlNames)[i].Text();
+      text += "\nKeyboardButton = ";
+      text += Self(iv::KeyboardButton)[i].Text();
+      text += "\nMouseButton = ";
+      text += Self(iv::MouseButton)[i].Text();
+      text += "\nGamepadButton = ";
+      text += Self(iv::GamepadButton)[i].Text();
+      text += "\n\n";
     }
     if (!text.empty()) file_text_write_string(file, text);
     file_text_close(file);

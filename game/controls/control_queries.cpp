@@ -63,6 +63,14 @@ void WorkOut(Query q, const Value& c) {
   if (q == Query::kPressed && Self(states)[c] == 1) DebugLog("Click detected", "ErraticClicking");
 }
 
+// What MenuShouldCatchControls answers while a controls object exists: whether the menu's mode is
+// one in which the menu takes the controls. Reading the menu's mode has no other effect, so the
+// queries, running on a controls object, ask this instead of the script's with-loop over them.
+bool MenuCatchesControls() {
+  Value mode = On(oMenu, iv::Mode);
+  return !(mode.IsString() && (mode == "Game" || mode == "Character Select" || mode == "Zoom To Character"));
+}
+
 // One query on the controls object (self). A control index outside the table answers 0.
 Value Ask(Query q, const Value& c, const Value& worksInMenus) {
   if (q == Query::kPressed) DebugLog("WorksInMenus", worksInMenus, "BackKeyBroken");
@@ -70,7 +78,7 @@ Value Ask(Query q, const Value& c, const Value& worksInMenus) {
     DebugLog(std::string(NameOf(q)) + " ignored because ControlBeingConfigured", "ControlOverrides");
     return 0;
   }
-  if (worksInMenus == 0 && MenuShouldCatchControls()) {
+  if (worksInMenus == 0 && MenuCatchesControls()) {
     Value line = std::string(NameOf(q)) + " ignored because menu should catch controls, menu state:";
     DebugLog(line, On(oMenu, iv::Mode), "ControlOverrides");
     if (q == Query::kPressed) DebugLog(line, On(oMenu, iv::Mode), "BackKeyBroken");
@@ -119,10 +127,7 @@ GAME_SCRIPT(AnyControlPressed) {
 
 GAME_SCRIPT(MenuShouldCatchControls) {
   Value answer = 0;
-  for (With w(oControls); w.Next();) {
-    Value mode = On(oMenu, iv::Mode);
-    answer = !(mode.IsString() && (mode == "Game" || mode == "Character Select" || mode == "Zoom To Character"));
-  }
+  for (With w(oControls); w.Next();) answer = MenuCatchesControls();
   return answer;
 }
 

@@ -2,10 +2,15 @@
 // back whole, in the format the loaders read.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "controls_fixture.h"
 #include "game/generated/controls_scripts.h"
+#include "io/text_file.h"
 
 using game::Value;
 namespace iv = game::iv;
@@ -20,6 +25,20 @@ class BindingFilesTest : public ControlsTest {
     CreateControls();
   }
   double UseKey() { return Controls(iv::KeyboardButton, 0).Real(); }
+  // The player's file read back as the text reader gives it a line at a time: the text of each line
+  // (up to the end of text the runtime's strings take), then a read past its line end, until the
+  // end of the file or the lines examined.
+  std::vector<std::string> LinesAsReadOneByOne() {
+    std::vector<std::string> lines;
+    const int slot = TextFile_OpenRead("Controls.txt");
+    if (slot < 0) return lines;
+    while (lines.size() < 1000 && !TextFile_AtEnd(slot)) {
+      lines.push_back(TextFile_ReadString(slot).c_str());
+      TextFile_ReadLine(slot);
+    }
+    TextFile_Close(slot);
+    return lines;
+  }
 };
 
 TEST_F(BindingFilesTest, WithoutAPlayersFileTheDefaultsStand) {
@@ -38,7 +57,7 @@ TEST_F(BindingFilesTest, APlayersBlockChangesOnlyWhatItGives) {
 
 struct BindingUserCase {
   const char* what;
-  const char* text;
+  std::string text;
   double useKey;
 };
 const BindingUserCase kBindingUserCases[] = {
@@ -67,6 +86,23 @@ const BindingUserCase kBindingUserCases[] = {
     {"a value with characters beyond ASCII", "<Control>\r\nName = Use\r\nKeyboardButton = 75\xC3\xA9\r\n", 75},
     {"a name line without the equals sign names no control",
      "<Control>\r\nNameUse\r\nKeyboardButton = 71\r\n<Control>\r\nName = Use\r\nKeyboardButton = 76\r\n", 76},
+    // How the text reader cuts lines and what it leaves out of them.
+    {"a byte 0xFF inside a value is skipped", "<Control>\r\nName = Use\r\nKeyboardButton = 7\xFF" "7\r\n", 77},
+    {"a byte 0xFF inside a name is skipped", "<Control>\r\nName = U\xFFse\xFF\r\nKeyboardButton = 78\r\n", 78},
+    {"a byte 0xFF as the file's last byte", "<Control>\r\nName = Use\r\nKeyboardButton = 79\xFF", 79},
+    {"a NUL byte ends the line's text", std::string("<Control>\r\nName = Use\r\nKeyboardButton = 8") + '\0' + "9\r\n", 8},
+    {"a NUL byte ends a name's text", std::string("<Control>\r\nName = Use") + '\0' + "Loot\r\nKeyboardButton = 82\r\n", 82},
+    {"a lone CR ends the text, and the line runs on to the next line feed",
+     "<Control>\r\nName = Use\rKeyboardButton = 71\r\nKeyboardButton = 72\r\n", 72},
+    {"a lone CR before the name hides it", "<Control>\rName = Use\nKeyboardButton = 71\n", 69},
+    {"a byte order mark is not part of the first line", "\xEF\xBB\xBFName = Use\r\nKeyboardButton = 80\r\n", 80},
+    {"a long line before the block", std::string(70000, 'k') + "\r\n<Control>\r\nName = Use\r\nKeyboardButton = 81\r\n", 81},
+    {"a long name line", "<Control>\r\nName = Use" + std::string(70000, 'e') + "\r\nKeyboardButton = 71\r\n", 69},
+    {"a long value", "<Control>\r\nName = Use\r\nKeyboardButton = 83" + std::string(70000, ' ') + "\r\n", 83},
+    {"only the first line naming a control counts, even when its block binds nothing",
+     "<Control>\r\nName = Use\r\n<Control>\r\nName = Use\r\nKeyboardButton = 72\r\n", 69},
+    {"a name with bytes beyond ASCII names no shipped control", "<Control>\r\nName = Us\xC3\xA9\r\nKeyboardButton = 71\r\n", 69},
+    {"an empty file", "", 69},
 };
 
 TEST_F(BindingFilesTest, PlayersFileCases) {
@@ -163,6 +199,182 @@ TEST_F(BindingFilesTest, SavingReplacesTheOldFileWhole) {
   CreateControls();
   Run(game::qsl_Script_SaveControls);
   EXPECT_EQ(ReadSaveFile("Controls.txt"), ShippedDefaults());
+}
+
+// The lines kept are the texts the text reader gives a line at a time, in number and bytes, for
+// files whose lines end, break and hold bytes in every way the reader treats apart.
+TEST_F(BindingFilesTest, LinesAreKeptAsTheTextReaderGivesThemOneByOne) {
+  const std::string kTexts[] = {
+      "",
+      "\n",
+      "\r\n",
+      "\r",
+      "\n\n\n",
+      "\r\r\n\n\r",
+      "a",
+      "a\r\nb\r\n",
+      "a\nb",
+      "a\rb\nc\r\n",
+      "a\rb\rc",
+      "x\xFFy\r\n\xFF\r\n\xFF",
+      "\xFF\xFF\n\xFF",
+      std::string("ab") + '\0' + "cd\r\nef",
+      std::string(1, '\0') + "\r\n" + '\0',
+      std::string("\xFF") + '\0' + "\xFF" + "z\n",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB\xBFName = Use\r\n",
+      "\xEF\xBB",
+      "\xC3\xA9\xE2\x82\xAC\r\n\x80\xC0\xBC\r\n\xFE",
+      std::string(70000, 'k') + "\r\n" + std::string(5000, 'q'),
+      "<Control>\r\nName = Use\r\nKeyboardButton = 71",
+  };
+  for (const std::string& text : kTexts) {
+    WriteSaveFile("Controls.txt", text);
+    if (controls_) host_.Destroy(controls_);
+    CreateControls();
+    const std::vector<std::string> expected = LinesAsReadOneByOne();
+    const Value kept = Controls(iv::Lines);
+    const std::string shown = text.substr(0, 40);
+    ASSERT_EQ(kept.Length(), static_cast<int>(expected.size())) << shown;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_TRUE(kept[static_cast<int>(i)].IsString()) << shown << " line " << i;
+      EXPECT_EQ(kept[static_cast<int>(i)].Text(), expected[i]) << shown << " line " << i;
+    }
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+TEST_F(BindingFilesTest, TwoControlsNamedInOneFileTakeTheirOwnBlocks) {
+  StartWithUserFile("<Control>\r\nName = Loot\r\nKeyboardButton = 90\r\n"
+                    "<Control>\r\nName = Use\r\nKeyboardButton = 91\r\nMouseButton = 2\r\n"
+                    "<Control>\r\nName = Loot\r\nKeyboardButton = 92\r\n");
+  EXPECT_EQ(UseKey(), 91);
+  EXPECT_EQ(Controls(iv::MouseButton, 0).Real(), 2);
+  EXPECT_EQ(Controls(iv::KeyboardButton, 1).Real(), 90);
+  EXPECT_EQ(Controls(iv::MouseButton, 2).Real(), 1);  // unnamed in the file: its default
+}
+
+TEST_F(BindingFilesTest, APlayersFileThatCannotBeOpenedLeavesTheDefaults) {
+  // A folder where the file should be: it exists by name but holds no text to read.
+  ASSERT_TRUE(std::filesystem::create_directory(host_.SaveArea() + "/Controls.txt"));
+  CreateControls();
+  EXPECT_EQ(UseKey(), 69);
+  EXPECT_EQ(Controls(iv::KeyboardButton, 36).Real(), 57);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// The default file is read the same way: line feeds alone, and 0xFF bytes the reader skips,
+// make the same table as the shipped file.
+TEST_F(BindingFilesTest, TheDefaultFileReadsTheSameWithOtherLineEndsAndSkippedBytes) {
+  CreateControls();
+  std::vector<std::string> names;
+  std::vector<double> bindings;
+  auto table = [&](std::vector<std::string>* n, std::vector<double>* b) {
+    for (int c = 0; c < 37; ++c) {
+      n->push_back(Controls(iv::ControlNames, c).Text());
+      for (game::InstanceSlot kind : {iv::KeyboardButton, iv::MouseButton, iv::GamepadButton})
+        b->push_back(Controls(kind, c).Real());
+    }
+  };
+  table(&names, &bindings);
+  ASSERT_EQ(names[0], "Use");
+  std::string lineFeeds, skipped;
+  for (char ch : ShippedDefaults()) {
+    if (ch != '\r') lineFeeds += ch;
+    skipped += ch;
+    if (ch == '=' || ch == 'N') skipped += '\xFF';
+  }
+  for (const std::string& text : {lineFeeds, skipped, "\xEF\xBB\xBF" + ShippedDefaults()}) {
+    WriteDefaults(text);
+    Run(game::qsl_Script_LoadDefaultControls);
+    ASSERT_EQ(Controls(iv::ControlCount).Real(), 37);
+    std::vector<std::string> n;
+    std::vector<double> b;
+    table(&n, &b);
+    EXPECT_EQ(n, names);
+    EXPECT_EQ(b, bindings);
+  }
+  EXPECT_EQ(CrashLines(""), 0);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// Every value is written in its printed form: whole numbers without decimals, others with two,
+// NaN by name, and a name that is no text as it prints.
+TEST_F(BindingFilesTest, SavingWritesEachValueInItsPrintedForm) {
+  CreateControls();
+  SetControls(iv::KeyboardButton, 0, 1.5);
+  SetControls(iv::MouseButton, 0, -0.25);
+  SetControls(iv::GamepadButton, 0, std::numeric_limits<double>::quiet_NaN());
+  SetControls(iv::KeyboardButton, 1, -0.0);
+  SetControls(iv::MouseButton, 1, 1e20);
+  SetControls(iv::GamepadButton, 1, -4503599627370496.0);
+  SetControls(iv::ControlNames, 2, 12);
+  SetControls(iv::ControlNames, 3, "Caf\xC3\xA9");
+  Run(game::qsl_Script_SaveControls);
+  const std::string text = ReadSaveFile("Controls.txt");
+  EXPECT_EQ(text.substr(0, text.find("<Control>", 1)),
+            "<Control>\r\nName = Use\r\nKeyboardButton = 1.50\r\nMouseButton = -0.25\r\nGamepadButton = NaN\r\n\r\n");
+  EXPECT_NE(text.find("<Control>\r\nName = Loot\r\nKeyboardButton = 0\r\nMouseButton = 100000000000000000000.00\r\n"
+                      "GamepadButton = -4503599627370496\r\n\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("<Control>\r\nName = 12\r\nKeyboardButton = "), std::string::npos);
+  EXPECT_NE(text.find("<Control>\r\nName = Caf\xC3\xA9\r\nKeyboardButton = "), std::string::npos);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A binding is kept as the number its text reads as, whatever the text (a number, words, a
+// number with more after it), never as the text.
+TEST_F(BindingFilesTest, BindingsAreReadAsNumbers) {
+  StartWithUserFile("<Control>\r\nName = Use\r\nKeyboardButton = 71\r\nMouseButton = E\r\nGamepadButton =  72abc\r\n"
+                    "<Control>\r\nName = Loot\r\nKeyboardButton7\r\n");
+  for (game::InstanceSlot kind : {iv::KeyboardButton, iv::MouseButton, iv::GamepadButton})
+    EXPECT_TRUE(Controls(kind, 0).IsReal());
+  EXPECT_EQ(UseKey(), 71);
+  EXPECT_EQ(Controls(iv::MouseButton, 0).Real(), 0);
+  EXPECT_EQ(Controls(iv::GamepadButton, 0).Real(), 72);
+  EXPECT_TRUE(Controls(iv::KeyboardButton, 1).IsReal());
+  EXPECT_EQ(Controls(iv::KeyboardButton, 1).Real(), 0);
+}
+
+// Names are compared as the runtime compares values: a control whose name is no text equals no
+// name a file gives, not even an empty one or its printed form.
+TEST_F(BindingFilesTest, AControlWhoseNameIsNoTextTakesNoBindingFromTheFile) {
+  CreateControls();
+  SetControls(iv::ControlNames, 0, Value());
+  SetControls(iv::ControlNames, 1, 12);
+  WriteSaveFile("Controls.txt", "<Control>\r\nName = Use\r\nKeyboardButton = 71\r\n<Control>\r\nName = 12\r\nKeyboardButton = 72\r\n"
+                                "<Control>\r\nName = \r\nKeyboardButton = 73\r\n<Control>\r\nNameX\r\nKeyboardButton = 74\r\n"
+                                "<Control>\r\nName = undefined\r\nKeyboardButton = 75\r\n");
+  Run(game::qsl_Script_LoadUserControls);
+  EXPECT_EQ(UseKey(), 69);
+  EXPECT_EQ(Controls(iv::KeyboardButton, 1).Real(), 82);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A "Name" line that only the parsers read ("NameX": the key and its last character) names the
+// empty text; for a control named so, the first line naming it counts, as for every name.
+TEST_F(BindingFilesTest, AnEmptyNameIsTakenFromTheFirstLineGivingIt) {
+  struct Case {
+    const char* what;
+    const char* text;
+    double useKey;
+  };
+  const Case kCases[] = {
+      {"a parsed name line", "<Control>\r\nNameA\r\nKeyboardButton = 71\r\n", 71},
+      {"two parsed name lines", "<Control>\r\nNameA\r\n<Control>\r\nNameB\r\nKeyboardButton = 72\r\n", 69},
+      {"an empty name, then a parsed one", "<Control>\r\nName = \r\n<Control>\r\nNameB\r\nKeyboardButton = 72\r\n", 69},
+      {"a parsed name, then an empty one", "<Control>\r\nNameA\r\n<Control>\r\nName = \r\nKeyboardButton = 72\r\n", 69},
+      {"a parsed name after the block", "<Control>\r\nName = \r\nKeyboardButton = 73\r\n<Control>\r\nNameB\r\n", 73},
+  };
+  CreateControls();
+  for (const Case& c : kCases) {
+    SetControls(iv::ControlNames, 0, "");
+    SetControls(iv::KeyboardButton, 0, 69);
+    WriteSaveFile("Controls.txt", c.text);
+    Run(game::qsl_Script_LoadUserControls);
+    EXPECT_EQ(UseKey(), c.useKey) << c.what;
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 }  // namespace

@@ -228,6 +228,27 @@ TEST_F(ControlQueriesBeforeControlsTest, QueriesBeforeTheControlsObjectExistAnsw
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
+// The menu's catching is asked of the controls objects: with none, the answer is no whatever the
+// menu's mode; with one, a menu that does not exist (its mode reads as undefined) catches them.
+TEST_F(ControlQueriesBeforeControlsTest, TheMenuCatchesNothingBeforeTheControlsObjectExists) {
+  game::On(menu_->id, iv::Mode) = "Menu";
+  Value answer = Run(game::qsl_Script_MenuShouldCatchControls);
+  EXPECT_TRUE(answer.IsNumber());
+  EXPECT_FALSE(static_cast<bool>(answer));
+  CreateControls();
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_MenuShouldCatchControls)));
+  game::On(menu_->id, iv::Mode) = "Game";
+  EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_MenuShouldCatchControls)));
+  host_.KeyDown(69);
+  Step();
+  host_.Destroy(menu_);
+  menu_ = nullptr;
+  EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_MenuShouldCatchControls)));
+  EXPECT_FALSE(Down(Controls(iv::Use)));
+  EXPECT_TRUE(Down(Controls(iv::Use), 1));
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 TEST_F(ControlQueriesTest, TheControlLockHoldsUntilTheSecondUpdateAfterItWasSet) {
   Run(game::qsl_Script_ControlLockSet, {-1});
   EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_ControlLocked, {5})));
