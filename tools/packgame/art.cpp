@@ -237,6 +237,21 @@ void Arrow(cairo_t* cr, double w, double h, Rgb accent) {
   cairo_fill(cr);
 }
 
+// A pointer drawn to be turned by the angle it shows: a thin chevron pointing right (rotation 0)
+// whose tip is the sprite's origin, its arms reaching back to the left edge, so the place it is
+// drawn at is the place it points to.
+void Pointer(cairo_t* cr, double w, double h, double tipX, double tipY, Rgb accent) {
+  const double arm = std::max(2.0, std::min(w, h) / 6);
+  cairo_move_to(cr, 0, h * 0.08);
+  cairo_line_to(cr, tipX, tipY);
+  cairo_line_to(cr, 0, h * 0.92);
+  cairo_set_line_width(cr, arm);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  Set(cr, accent);
+  cairo_stroke(cr);
+}
+
 void Beam(cairo_t* cr, double w, double h, Rgb accent) {
   cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgba(p, 0, accent.r, accent.g, accent.b, 0);
@@ -360,6 +375,8 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
     Cursor(cr, w, h, accent);
   } else if (r == "arrow") {
     Arrow(cr, w, h, accent);
+  } else if (r == "pointer") {
+    Pointer(cr, w, h, s.originX, s.originY, accent);
   } else if (r == "beam") {
     Beam(cr, w, h, accent);
   } else if (r == "grenade") {
