@@ -193,14 +193,23 @@ TEST_F(SlotLookupTest, AVariableReadAgainAfterTheMapHasGrown) {
   EXPECT_EQ(Value(On(in->id, iv::Fore)), Value(6));
 }
 
-// Destroyed between two reads: through the id nothing is found and nothing written; a reference
-// taken before the destruction says so too.
+// Destroyed between two reads: through the id nothing is found and nothing written, both while
+// the instance is only marked as destroyed (as it stays until the end of the step that destroyed
+// it) and once it is gone; a reference taken before says so too.
 TEST_F(SlotLookupTest, AnInstanceDestroyedInBetweenIsNotFound) {
   CInstance* in = Make(oEnemy);
   const Value id = in->id;
   On(id, iv::Fore) = 3;
   const InstanceRef before(id);
   EXPECT_EQ(before.Get(iv::Fore), Value(3));
+  in->marked = 1;
+  EXPECT_EQ(Value(On(id, iv::Fore)).Raw()->Kind(), KIND_UNDEFINED);
+  EXPECT_EQ(before.Get(iv::Fore).Raw()->Kind(), KIND_UNDEFINED);
+  On(id, iv::Fore) = 4;
+  before.Set(iv::Fore, 4);
+  EXPECT_EQ(GeneralRead(in, iv::Fore), Value(3));
+  in->marked = 0;
+  EXPECT_EQ(Value(On(id, iv::Fore)), Value(3));
   host_.Destroy(in);
   EXPECT_EQ(Value(On(id, iv::Fore)).Raw()->Kind(), KIND_UNDEFINED);
   EXPECT_EQ(InstanceRef(id).Get(iv::Fore).Raw()->Kind(), KIND_UNDEFINED);

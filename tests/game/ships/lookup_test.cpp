@@ -118,8 +118,11 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
 
 // A parent that is no ship or is gone is reported by the real-valued call as by the general one.
 TEST_F(ShipsLookupTest, ModuleAtInRealsLeavesAWrongParentToTheReports) {
+  // A station that carries a ship's sizes and grid is still no ship: reported, and its grid read.
   CInstance* station = Make(oStation);
-  EXPECT_EQ(Run(qsl_Script_ModuleAt, {10, 10, station->id}).Real(), oNoone);
+  for (InstanceSlot s : {iv::ModuleLength, iv::ModuleWidth, iv::ModulesLong, iv::ModulesWide, iv::ModuleGrid})
+    On(station->id, s) = On(ship_->id, s);
+  EXPECT_EQ(Run(qsl_Script_ModuleAt, {10, 10, station->id}).Real(), Id(0, 0));
   EXPECT_TRUE(Reported("Parent not a ship"));
   CInstance* gone = Make(oShip);
   const double id = gone->id;
