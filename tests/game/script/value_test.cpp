@@ -67,6 +67,16 @@ TEST(FacadeValue, ArithmeticOfRealsGivesTheRuntimesRecordBitForBit) {
   std::vector<Value> numbers;
   for (const Value& v : Samples())
     if (v.IsNumber()) numbers.push_back(v);
+  // Reals as variables hand them over: a global's record carries its attribute flags, a nested
+  // list's the container mark in its kind word.
+  ScriptValue flagged;
+  ScriptValue_InitReal(&flagged, 2.5);
+  flagged.flags = 7;
+  numbers.push_back(Value(flagged));
+  ScriptValue marked;
+  ScriptValue_InitReal(&marked, -4);
+  marked.kind |= KIND_MARK_LIST;
+  numbers.push_back(Value(marked));
   using Op = ScriptValue* (*)(ScriptValue*, ScriptValue*, ScriptValue*);
   struct Case {
     const char* name;
