@@ -12,6 +12,7 @@
 #include "object/instance_id_map.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
+#include "variable/slot_lookup.h"
 #include "variable/variable_names.h"
 
 namespace game {
@@ -77,16 +78,37 @@ inline CInstance* LiveInstance(int32_t id) {
 // variable access of game code comes here, so the common cases stay in this file.
 inline void ReadUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue* out) {
   if (in->variables) Variable_GetValue(in, id, index, out);
-  else ScriptValue_ReadElement(out, in->GetSlot(id - VARIABLE_ID_USER_BASE), index);
+  else ScriptValue_ReadElement(out, SlotLookup(in, id - VARIABLE_ID_USER_BASE, g_InstanceSlotHints), index);
 }
 inline void WriteUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue* value) {
   if (in->variables) Variable_SetValue(in, id, index, value);
-  else ScriptValue_WriteElement(in->GetSlot(id - VARIABLE_ID_USER_BASE), value, index);
+  else ScriptValue_WriteElement(SlotLookup(in, id - VARIABLE_ID_USER_BASE, g_InstanceSlotHints), value, index);
 }
 
 }  // namespace
 
+// The record a whole read or write of a user variable finds directly: on self without a
+// named-variable list (ReadUserSlot's slot case) and on a live instance named by its id (as the slot
+// form reads it); null for every other form, which goes the general way below.
+[[gnu::always_inline]] inline ScriptValue* Var::DirectRecord() const {
+  if (builtin_ || index_ != ARRAY_INDEX_NONE) return nullptr;
+  CInstance* in = nullptr;
+  if (holder_ == Holder::kSelf) {
+    in = SelfInstance();
+    if (!in || in->variables) return nullptr;
+  } else if (holder_ == Holder::kTarget && target_ >= INSTANCE_ID_BASE) {
+    in = LiveInstance(target_);
+    if (!in) return nullptr;
+  } else {
+    return nullptr;
+  }
+  return SlotLookup(in, id_ - VARIABLE_ID_USER_BASE, g_InstanceSlotHints);
+}
+
 Var::operator Value() const {
+  // Nearly every read is a number in a variable of self or of an instance by id.
+  if (const ScriptValue* record = DirectRecord(); record && ValueKind_IsPlainCopy(record->Kind()))
+    return Value(*record);
   ScriptValue out;
   ScriptValue_InitUndefined(&out);
   switch (holder_) {
@@ -108,7 +130,7 @@ Var::operator Value() const {
           Variable_InstanceNotFound = in == nullptr;
           if (in) Variable_GetValue(in, id_, index_, &out);
         } else if (in) {
-          ScriptValue_ReadElement(&out, in->GetSlot(id_ - VARIABLE_ID_USER_BASE), index_);
+          ScriptValue_ReadElement(&out, SlotLookup(in, id_ - VARIABLE_ID_USER_BASE, g_InstanceSlotHints), index_);
         }
       } else if (CInstance* in = SelectorInstance(target_)) {
         if (builtin_) Variable_GetValue(in, id_, index_, &out);
@@ -126,6 +148,10 @@ Var::operator Value() const {
 
 Var& Var::operator=(const Value& v) {
   ScriptValue* raw = const_cast<ScriptValue*>(v.Raw());
+  if (ScriptValue* record = DirectRecord()) {
+    ScriptValue_WriteElement(record, raw, ARRAY_INDEX_NONE);
+    return *this;
+  }
   switch (holder_) {
     case Holder::kSelf:
       if (CInstance* self = SelfInstance()) {
@@ -143,7 +169,7 @@ Var& Var::operator=(const Value& v) {
       } else if (!builtin_ && target_ >= INSTANCE_ID_BASE) {
         // As Variable_SetSlotOnTarget writes through an id: the slot itself, nothing when gone.
         if (CInstance* in = LiveInstance(target_))
-          ScriptValue_WriteElement(in->GetSlot(id_ - VARIABLE_ID_USER_BASE), raw, index_);
+          ScriptValue_WriteElement(SlotLookup(in, id_ - VARIABLE_ID_USER_BASE, g_InstanceSlotHints), raw, index_);
       } else if (builtin_) {
         Variable_SetOnTarget(target_, id_, index_, raw);
       } else {
@@ -160,34 +186,19 @@ Var Var::operator()(const Value& row, const Value& column) const {
   return element;
 }
 
-InstanceRef::InstanceRef(const Value& id) {
-  if (!id.IsNumber()) return;
-  const int64_t n = id.Int();
-  if (n < INSTANCE_ID_BASE || n > INT32_MAX) return;
-  isId_ = true;
-  id_ = static_cast<int32_t>(n);
-  in_ = InstanceTable_Lookup(id_);
-}
-
-bool InstanceRef::Live() const { return in_ && in_->IsLive(); }
-bool InstanceRef::Found() const { return in_ && !in_->marked; }
-
 double InstanceRef::ObjectIndex() const {
   Variable_InstanceNotFound = false;
   return static_cast<double>(in_->object_index);
 }
 
-// As On(id, ...) reads through an instance id: a destroyed instance is not found, a deactivated one is.
-Value InstanceRef::Get(InstanceSlot slot) const {
+// As On(id, ...) reads through an instance id (a destroyed instance is not found, a deactivated one
+// is): the record copied as the element read copies it, unset read as undefined.
+Value InstanceRef::ReadWhole(const ScriptValue* record) {
   ScriptValue out;
   ScriptValue_InitUndefined(&out);
-  if (Found()) ScriptValue_ReadElement(&out, in_->GetSlot(static_cast<int32_t>(slot)), INT32_MIN);
+  ScriptValue_ReadElement(&out, const_cast<ScriptValue*>(record), ARRAY_INDEX_NONE);
   if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
   return Value::Adopt(&out);
-}
-
-bool InstanceRef::HoldsArray(InstanceSlot slot) const {
-  return Found() && in_->GetSlot(static_cast<int32_t>(slot))->Kind() == KIND_ARRAY;
 }
 
 // The element is read from the variable's own record: reading the whole array first would take a
@@ -197,7 +208,7 @@ Value InstanceRef::At(InstanceSlot slot, const Value& row, const Value& column) 
   if (!Found()) return Value().At(row, column);
   ScriptValue out;
   ScriptValue_InitUndefined(&out);
-  ScriptValue_ReadElement(&out, in_->GetSlot(static_cast<int32_t>(slot)),
+  ScriptValue_ReadElement(&out, SlotLookup(in_, static_cast<int32_t>(slot), g_InstanceSlotHints),
                           ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int())));
   return Value::Adopt(&out);
 }
@@ -208,16 +219,11 @@ Value InstanceRef::At(InstanceSlot slot, const Value& i) const {
   ScriptValue_InitUndefined(&out);
   if (Found()) {
     const int32_t column = static_cast<int32_t>(i.Int());
-    ScriptValue_ReadElement(&out, in_->GetSlot(static_cast<int32_t>(slot)),
+    ScriptValue_ReadElement(&out, SlotLookup(in_, static_cast<int32_t>(slot), g_InstanceSlotHints),
                             column != ARRAY_INDEX_NONE ? column : ArrayIndex_Pack(0, column));
   }
   if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
   return Value::Adopt(&out);
-}
-
-// A slot written through the id of a destroyed instance is not written, and nothing is reported.
-void InstanceRef::Set(InstanceSlot slot, const Value& v) const {
-  if (Found()) ScriptValue_WriteElement(in_->GetSlot(static_cast<int32_t>(slot)), const_cast<ScriptValue*>(v.Raw()), INT32_MIN);
 }
 
 void InstanceRef::Set(BuiltinVar var, const Value& v) const {
@@ -374,7 +380,7 @@ Value RunScript(ScriptFunction f) {
 
 ScriptValue* Finish(ScriptValue* result, Value&& value) {
   if (result) {
-    ScriptValue_Release(result);
+    if (ScriptValue_NeedsFree(result)) ScriptValue_Free(result);
     ScriptValue* raw = value.Raw();
     *result = *raw;
     if (result->Kind() == KIND_ARRAY && result->arr && result->arr->owner == raw) result->arr->owner = result;

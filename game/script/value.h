@@ -26,13 +26,15 @@ class Value {
   Value(unsigned i) { ScriptValue_InitReal(&v_, i); }
   // Booleans are the reals 1 and 0, as everywhere in the game.
   Value(bool b) { ScriptValue_InitReal(&v_, b ? 1.0 : 0.0); }
+  // A text: a text made before from the same characters at the same address (a text written in
+  // the code, nearly always) shares that one's holder, as a copy of it would.
   Value(const char* text);
   Value(const std::string& text) : Value(text.c_str()) {}
   // A copy of a runtime value (strings and arrays shared by reference). Game code copies and
   // drops values at every call and variable read, nearly all of them numbers: a value with no
   // payload to count or release is copied and dropped here, as its bytes.
-  explicit Value(const ScriptValue& raw) { CopyFrom(raw); }
-  Value(const Value& other) { CopyFrom(other.v_); }
+  [[gnu::always_inline]] explicit Value(const ScriptValue& raw) { CopyFrom(raw); }
+  [[gnu::always_inline]] Value(const Value& other) { CopyFrom(other.v_); }
   Value(Value&& other) noexcept { TakeFrom(&other.v_); }
   Value& operator=(const Value& other) {
     if (ScriptValue_NeedsFree(&v_) || ScriptValue_NeedsFree(&other.v_)) ScriptValue_Assign(&v_, &other.v_);
@@ -60,7 +62,10 @@ class Value {
   }
 
   bool IsReal() const { return v_.Kind() == KIND_REAL; }
-  bool IsNumber() const;  // real, 32- or 64-bit integer, or bool
+  bool IsNumber() const {  // real, 32- or 64-bit integer, or bool
+    const uint32_t k = v_.Kind();
+    return k == KIND_REAL || k == KIND_INT32 || k == KIND_INT64 || k == KIND_BOOL;
+  }
   bool IsString() const { return v_.Kind() == KIND_STRING; }
   bool IsArray() const { return v_.Kind() == KIND_ARRAY; }
   bool IsUndefined() const { return v_.Kind() == KIND_UNDEFINED || v_.Kind() == KIND_UNSET; }
@@ -97,7 +102,7 @@ class Value {
  private:
   enum EmptyTag { kEmpty };
   explicit Value(EmptyTag) {}
-  void CopyFrom(const ScriptValue& raw) {
+  [[gnu::always_inline]] void CopyFrom(const ScriptValue& raw) {
     if (ScriptValue_NeedsFree(&raw)) ScriptValue_CopyFresh(&v_, &raw);
     else v_ = raw;
   }
@@ -114,23 +119,22 @@ class Value {
 };
 
 namespace detail {
-// Two reals are worked here as the runtime works them (the result keeps the left operand's kind
-// word and flags); every other pair goes through the runtime's operator.
+// Two reals are worked here, in the caller, as the runtime works them (the result keeps the left
+// operand's kind word and flags): arithmetic on two reals is most of what game code computes.
+// Every other pair goes through the runtime's operator.
+Value ArithmeticGeneral(const Value& a, const Value& b, ScriptValue* (*general)(ScriptValue*, ScriptValue*, ScriptValue*));
 template <class Apply>
-inline Value Arithmetic(const Value& a, const Value& b, Apply apply,
-                        ScriptValue* (*general)(ScriptValue*, ScriptValue*, ScriptValue*)) {
-  ScriptValue r;
+[[gnu::always_inline]] inline Value Arithmetic(const Value& a, const Value& b, Apply apply,
+                                               ScriptValue* (*general)(ScriptValue*, ScriptValue*, ScriptValue*)) {
   const ScriptValue* l = a.Raw();
   const ScriptValue* rr = b.Raw();
   if (l->Kind() == KIND_REAL && rr->Kind() == KIND_REAL) {
-    r.i64 = 0;
-    r.real = apply(l->real, rr->real);
-    r.flags = l->flags;
-    r.kind = l->kind;
-  } else {
-    general(&r, const_cast<ScriptValue*>(l), const_cast<ScriptValue*>(rr));
+    Value r(apply(l->real, rr->real));
+    r.Raw()->flags = l->flags;
+    r.Raw()->kind = l->kind;
+    return r;
   }
-  return Value::Adopt(&r);
+  return ArithmeticGeneral(a, b, general);
 }
 
 // The runtime's three-way comparison with its epsilon; reals and booleans are compared here.

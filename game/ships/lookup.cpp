@@ -36,6 +36,50 @@ Value ModuleAtThroughTarget(const Value& fore, const Value& starboard, const Val
   return module;
 }
 
+// The three-way comparison of two reals with the runtime epsilon, as Value's comparison makes it
+// (a NaN difference gives 1).
+int CompareReals(double a, double b) {
+  const double d = a - b;
+  if (g_MathEpsilon >= std::fabs(d)) return 0;
+  return d < 0 ? -1 : 1;
+}
+
+// The lookup as ModuleAt below makes it, worked in doubles for the case it is nearly always asked:
+// two real positions, a live ship by its id with real sizes, and the cell's entry a number in a
+// grid that has its owner. The fields are read in the order and on the conditions the general way
+// reads them (a read of a field the ship lacks adds it). The module's record is given, or null for
+// every other case (the reports of a missing or wrong parent included), which goes the general way
+// from its start.
+const ScriptValue* ModuleAtInReals() {
+  static const ScriptValue kNoModule = *Value(oNoone).Raw();
+  const ScriptValue *fore = ArgRecord(0), *starboard = ArgRecord(1), *ship = ArgRecord(2);
+  if (!fore || !starboard || !ship || fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL ||
+      ship->Kind() != KIND_REAL)
+    return nullptr;
+  const InstanceRef ref{Value(*ship)};
+  if (!ref.IsInstanceId() || !ref.Live() || ref.ObjectIndex() != oShip) return nullptr;
+  const Value length = ref.Get(iv::ModuleLength), width = ref.Get(iv::ModuleWidth);
+  if (!length.IsReal() || !width.IsReal()) return nullptr;
+  const double row = std::floor(fore->real / length.Real()), column = std::floor(starboard->real / width.Real());
+  if (CompareReals(row, 0) < 0) return &kNoModule;
+  const Value longCells = ref.Get(iv::ModulesLong);
+  if (!longCells.IsReal()) return nullptr;
+  if (!(CompareReals(row, longCells.Real()) < 0) || CompareReals(column, 0) < 0) return &kNoModule;
+  const Value wideCells = ref.Get(iv::ModulesWide);
+  if (!wideCells.IsReal()) return nullptr;
+  if (!(CompareReals(column, wideCells.Real()) < 0)) return &kNoModule;
+  if (!ref.HoldsArray(iv::ModuleGrid)) return &kNoModule;
+  const RefArray* grid = ref.Record(iv::ModuleGrid)->arr;
+  if (!grid || !grid->owner) return nullptr;
+  // Cut and packed as the element read cuts and packs them; an index that does not pack is left to
+  // the general way, which reports it.
+  const int64_t packed = static_cast<int64_t>(static_cast<int32_t>(Real_TruncInt64(row))) * ARRAY_ROW_STRIDE +
+                         static_cast<int32_t>(Real_TruncInt64(column));
+  if (packed <= INT32_MIN || packed > INT32_MAX) return nullptr;
+  const ScriptValue* cell = RefArray_ElementAt(grid, static_cast<int32_t>(packed));
+  return cell && ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
+}
+
 }  // namespace lookup_local
 
 // A parent that is missing or no ship is reported and the lookup goes on with what it holds: a
@@ -43,6 +87,7 @@ Value ModuleAtThroughTarget(const Value& fore, const Value& starboard, const Val
 // The ship is looked up once for all its fields: the lookup is asked at every turn of the ship's
 // code. What an id reads is what the reads through it gave (see ModuleAtThroughTarget).
 GAME_SCRIPT(ModuleAt) {
+  if (const ScriptValue* found = lookup_local::ModuleAtInReals()) return Value(*found);
   Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
   const InstanceRef ref(ship);
   if (!ref.IsInstanceId()) return lookup_local::ModuleAtThroughTarget(fore, starboard, ship);

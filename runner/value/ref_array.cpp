@@ -99,13 +99,10 @@ void SetElementTaken(ScriptValue* v, const TakenCopy& t, int32_t index) {
 
 }  // namespace
 
-int32_t ArrayIndex_Pack(int32_t row, int32_t column) {
-  int64_t packed = static_cast<int64_t>(row) * ARRAY_ROW_STRIDE + column;
-  if (packed <= INT32_MIN || packed > INT32_MAX) {
-    RunError_Fatal("array index [%d,%d] out of range", row, column);
-    return -1;
-  }
-  return static_cast<int32_t>(packed);
+// Element accesses pack their index at every turn of game code, so the packing itself is inline.
+int32_t ArrayIndex_PackOutOfRange(int32_t row, int32_t column) {
+  RunError_Fatal("array index [%d,%d] out of range", row, column);
+  return -1;
 }
 
 RefArray* RefArray_New(ScriptValue* owner) {

@@ -29,7 +29,12 @@ inline void ArrayIndex_Split(int32_t index, int32_t* row, int32_t* column) {
 // Packs two indexes as row * 32000 + column. A pair whose packed form does not fit in
 // 32 bits (or would read as the whole-value index) raises a run-time error and gives -1,
 // an index that every access refuses.
-int32_t ArrayIndex_Pack(int32_t row, int32_t column);
+int32_t ArrayIndex_PackOutOfRange(int32_t row, int32_t column);
+inline int32_t ArrayIndex_Pack(int32_t row, int32_t column) {
+  const int64_t packed = static_cast<int64_t>(row) * ARRAY_ROW_STRIDE + column;
+  if (packed <= INT32_MIN || packed > INT32_MAX) return ArrayIndex_PackOutOfRange(row, column);
+  return static_cast<int32_t>(packed);
+}
 
 // What the last failed element read or write left for its caller.
 struct ArrayLastError {
@@ -89,7 +94,14 @@ void ScriptValue_WriteElementAny(ScriptValue* dst, ScriptValue* src, int32_t ind
 // array its holder owns (so no copy is due and nothing grows) is stored here as its record, as the
 // element write would store it.
 inline void ScriptValue_WriteElement(ScriptValue* dst, ScriptValue* src, int32_t index) {
-  if (dst->Kind() == KIND_ARRAY && dst->arr != nullptr && dst->arr->owner == dst &&
+  // A plain value stored whole over a record with nothing to release (a number over a number, the
+  // usual variable write) is the record copied, as the assignment copies it.
+  if (index == ARRAY_INDEX_NONE) {
+    if (ValueKind_IsPlainCopy(src->Kind()) && !ScriptValue_NeedsFree(dst)) {
+      *dst = *src;
+      return;
+    }
+  } else if (dst->Kind() == KIND_ARRAY && dst->arr != nullptr && dst->arr->owner == dst &&
       ValueKind_IsPlainCopy(src->Kind())) {
     ScriptValue* element = RefArray_ElementAt(dst->arr, index);
     if (element && !ScriptValue_NeedsFree(element)) {

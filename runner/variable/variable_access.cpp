@@ -12,10 +12,25 @@
 #include "object/pending_instances.h"
 #include "value/ref_array.h"
 #include "variable/builtin_variable_table.h"
+#include "variable/slot_lookup.h"
 #include "variable/variable_list.h"
 #include "variable/variable_names.h"
 
 bool Variable_InstanceNotFound = false;
+SlotHints g_InstanceSlotHints{};
+SlotHints g_GlobalSlotHints{};
+
+ScriptValue* SlotLookupSearch(LMObjectBase* object, int32_t slot, SlotHints& hints) {
+  if (const CObjectPropertyMap* map = object->propertyMap;
+      map && static_cast<uint32_t>(slot) < static_cast<uint32_t>(SlotHints::kCount)) {
+    const int32_t found = map->Find(slot);
+    if (found >= 0) {
+      hints.index[slot] = found;
+      return map->entries[found].value;
+    }
+  }
+  return object->GetSlot(slot);
+}
 
 namespace {
 
@@ -80,7 +95,7 @@ CInstance* LiveById(int32_t id) {
 }
 
 bool ReadSlot(CInstance* in, int32_t slot, int32_t index, ScriptValue* out) {
-  return ScriptValue_ReadElement(out, in->GetSlot(slot), index);
+  return ScriptValue_ReadElement(out, SlotLookup(in, slot, g_InstanceSlotHints), index);
 }
 
 }  // namespace
@@ -93,13 +108,13 @@ bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, ScriptVal
     return getter ? getter(instance, index, out) : false;
   }
   if (instance->variables) return instance->variables->GetById(id, index, out);
-  return ScriptValue_ReadElement(out, instance->GetSlot(id - VARIABLE_ID_USER_BASE), index);
+  return ScriptValue_ReadElement(out, SlotLookup(instance, id - VARIABLE_ID_USER_BASE, g_InstanceSlotHints), index);
 }
 
 bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, ScriptValue* value) {
   if (id >= VARIABLE_ID_BUILTIN_LIMIT) {
     if (instance->variables) instance->variables->SetById(id, index, value);
-    else ScriptValue_WriteElement(instance->GetSlot(id - VARIABLE_ID_USER_BASE), value, index);
+    else ScriptValue_WriteElement(SlotLookup(instance, id - VARIABLE_ID_USER_BASE, g_InstanceSlotHints), value, index);
     return true;
   }
   if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
@@ -110,7 +125,7 @@ bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, ScriptVal
 
 bool Variable_GetGlobal(int32_t id, int32_t index, ScriptValue* out) {
   if (!g_pGlobal->slots && g_pGlobal->variables) return g_pGlobal->variables->GetById(id, index, out);
-  return ScriptValue_ReadElement(out, g_pGlobal->GetSlot(id - VARIABLE_ID_USER_BASE), index);
+  return ScriptValue_ReadElement(out, SlotLookup(g_pGlobal, id - VARIABLE_ID_USER_BASE, g_GlobalSlotHints), index);
 }
 
 void Variable_SetGlobal(int32_t id, int32_t index, ScriptValue* value) {
@@ -118,7 +133,7 @@ void Variable_SetGlobal(int32_t id, int32_t index, ScriptValue* value) {
     g_pGlobal->variables->SetById(id, index, value);
     return;
   }
-  ScriptValue* slot = g_pGlobal->GetSlot(id - VARIABLE_ID_USER_BASE);
+  ScriptValue* slot = SlotLookup(g_pGlobal, id - VARIABLE_ID_USER_BASE, g_GlobalSlotHints);
   bool firstWrite = slot->Kind() == KIND_UNSET;
   uint32_t flags = slot->flags;
   ScriptValue_WriteElement(slot, value, index);
@@ -213,7 +228,7 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t index, ScriptValue
 }
 
 bool Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t index, ScriptValue* value) {
-  auto write = [&](CInstance* in) { ScriptValue_WriteElement(in->GetSlot(slot), value, index); };
+  auto write = [&](CInstance* in) { ScriptValue_WriteElement(SlotLookup(in, slot, g_InstanceSlotHints), value, index); };
   if (target == TARGET_ALL) {
     for (CInstance* in = g_RoomInstances ? g_RoomInstances->first : nullptr; in; in = in->depth_next)
       if (in->IsLive()) write(in);

@@ -67,6 +67,16 @@ TEST(FacadeValue, ArithmeticOfRealsGivesTheRuntimesRecordBitForBit) {
   std::vector<Value> numbers;
   for (const Value& v : Samples())
     if (v.IsNumber()) numbers.push_back(v);
+  // Reals as variables hand them over: a global's record carries its attribute flags, a nested
+  // list's the container mark in its kind word.
+  ScriptValue flagged;
+  ScriptValue_InitReal(&flagged, 2.5);
+  flagged.flags = 7;
+  numbers.push_back(Value(flagged));
+  ScriptValue marked;
+  ScriptValue_InitReal(&marked, -4);
+  marked.kind |= KIND_MARK_LIST;
+  numbers.push_back(Value(marked));
   using Op = ScriptValue* (*)(ScriptValue*, ScriptValue*, ScriptValue*);
   struct Case {
     const char* name;
@@ -114,17 +124,19 @@ TEST(FacadeValue, ConversionAndTruthAsTheRuntime) {
 TEST(FacadeValue, CopiesShareAndCountStringsAndArrays) {
   Value text("ship");
   RefString* holder = text.Raw()->str;
+  // The holder of a text written in the code is shared with later values of it (one more count).
+  const int32_t made = holder->refCount;
   {
     Value copy = text;
     EXPECT_EQ(copy.Raw()->str, holder);
-    EXPECT_EQ(holder->refCount, 2);
+    EXPECT_EQ(holder->refCount, made + 1);
     Value assigned;
     assigned = copy;
-    EXPECT_EQ(holder->refCount, 3);
+    EXPECT_EQ(holder->refCount, made + 2);
     assigned = Value(1.0);  // a number over a string gives the string back
-    EXPECT_EQ(holder->refCount, 2);
+    EXPECT_EQ(holder->refCount, made + 1);
   }
-  EXPECT_EQ(holder->refCount, 1);
+  EXPECT_EQ(holder->refCount, made);
   Value array;
   array.Set(Value(2), Value(5.0));
   RefArray* shared = array.Raw()->arr;
@@ -141,3 +153,40 @@ TEST(FacadeValue, CopiesShareAndCountStringsAndArrays) {
 }
 
 }  // namespace game_value_test
+
+// A text made again from the same characters at the same address shares the first one's holder;
+// characters changed at that address make a holder of their own, and no value's text ever changes.
+TEST(FacadeValue, TextsMadeAgainShareTheirHolderOnlyForTheSameCharacters) {
+  const Value first("Workshop");
+  const int32_t count = first.Raw()->str->refCount;
+  {
+    const Value again("Workshop");
+    EXPECT_EQ(again.Raw()->str, first.Raw()->str);
+    EXPECT_EQ(first.Raw()->str->refCount, count + 1);
+    EXPECT_EQ(again.Text(), "Workshop");
+  }
+  EXPECT_EQ(first.Raw()->str->refCount, count);
+  struct Case {
+    const char* before;
+    const char* after;
+  } cases[] = {{"alpha", "beta"}, {"alpha", "alpha"}, {"alpha", "alph"}, {"", "x"}, {"x", ""}, {"Fore", "Aft"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " then " + c.after);
+    char buffer[16];
+    std::strcpy(buffer, c.before);
+    const Value a(static_cast<const char*>(buffer));
+    std::strcpy(buffer, c.after);
+    const Value b(static_cast<const char*>(buffer));
+    EXPECT_EQ(a.Text(), c.before);
+    EXPECT_EQ(b.Text(), c.after);
+    EXPECT_EQ(b.Raw()->str->length, static_cast<int32_t>(std::strlen(c.after)));
+    EXPECT_EQ(a.Raw()->str == b.Raw()->str, std::strcmp(c.before, c.after) == 0);
+  }
+  // Texts of passing strings, and no text at all.
+  for (int i = 0; i < 3; ++i) {
+    const Value made(std::string("line ") + std::to_string(i));
+    EXPECT_EQ(made.Text(), "line " + std::to_string(i));
+  }
+  EXPECT_EQ(Value(static_cast<const char*>(nullptr)).Text(), "");
+  EXPECT_TRUE(Value(static_cast<const char*>(nullptr)).IsString());
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <string>
 
 #include "game/generated/controllers_scripts.h"
@@ -56,6 +58,77 @@ TEST_F(ShipsLookupTest, ModuleAtReportsAParentThatIsMissingOrNoShip) {
   // A sleeping ship is reported missing, but its grid still answers.
   Run(qsl_Script_Deactivate, {ship_->id});
   EXPECT_EQ(At(70, 10), Id(1, 0));
+}
+
+// The lookup worked in doubles (real positions, a ship by its real id) answers as the general way,
+// which a ship id given as a 64-bit integer takes: every position of a table on every ship state of
+// another, the sizes and cells of the state put in place by hand.
+TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
+  ASSERT_GT(g_MathEpsilon, 0);
+  const double positions[][2] = {
+      {0, 0},      {63.9, 64},   {-0.5, 10},        {3 * 64 + 1, 0},   {4 * 64, 0},    {10, 3 * 64},
+      {10, -0.01}, {130, 130},   {255.99, 191.99},  {-64, -64},        {1e12, 5},      {5, -1e12},
+      {NAN, 10},   {10, NAN},    {INFINITY, 10},    {-INFINITY, 10},   {191.99, 127.9}, {192, 128},
+  };
+  const double id = ship_->id;
+  Value grid = On(id, iv::ModuleGrid);
+  Value textGrid = grid;
+  textGrid.Set(1, 1, "text");
+  struct State {
+    const char* name;
+    std::function<void()> put;
+  };
+  const std::vector<State> states = {
+      {"as built", [] {}},
+      // Three rows and a hair: the fourth row's cells are past the edge within the epsilon.
+      {"rows a hair past three", [&] { On(id, iv::ModulesLong) = 3 + 1e-12; }},
+      {"columns a hair past two", [&] { On(id, iv::ModulesWide) = 2 + 1e-12; }},
+      {"rows a hair short of four", [&] { On(id, iv::ModulesLong) = 4 - 1e-12; }},
+      {"cells a hair longer", [&] { On(id, iv::ModuleLength) = 64.00000000001; }},
+      {"cells half as wide", [&] { On(id, iv::ModuleWidth) = 32; }},
+      {"a text in a cell", [&] { On(id, iv::ModuleGrid) = textGrid; }},
+      {"no grid", [&] { On(id, iv::ModuleGrid) = 0; }},
+      {"zero-length cells", [&] { On(id, iv::ModuleLength) = 0; }},
+  };
+  for (const State& state : states) {
+    state.put();
+    for (const auto& p : positions) {
+      SCOPED_TRACE(std::string(state.name) + " at " + std::to_string(p[0]) + "," + std::to_string(p[1]));
+      const Value fast = Run(qsl_Script_ModuleAt, {p[0], p[1], id});
+      const Value general = Run(qsl_Script_ModuleAt, {p[0], p[1], Value::Int64(static_cast<int64_t>(id))});
+      EXPECT_EQ(fast.Raw()->kind, general.Raw()->kind);
+      EXPECT_EQ(fast == general, true);
+      if (fast.IsString()) {
+        EXPECT_EQ(fast.Text(), general.Text());
+      }
+    }
+    On(id, iv::ModulesLong) = 4;
+    On(id, iv::ModulesWide) = 3;
+    On(id, iv::ModuleLength) = 64;
+    On(id, iv::ModuleWidth) = 64;
+    On(id, iv::ModuleGrid) = grid;
+  }
+  EXPECT_FALSE(AnyReport());
+  // The cell a hair past three rows is no module, though the grid holds one there.
+  On(id, iv::ModulesLong) = 3 + 1e-12;
+  EXPECT_EQ(At(3 * 64 + 1, 0), oNoone);
+  On(id, iv::ModulesLong) = 4 - 1e-12;
+  EXPECT_EQ(At(3 * 64 + 1, 0), Id(3, 0));
+}
+
+// A parent that is no ship or is gone is reported by the real-valued call as by the general one.
+TEST_F(ShipsLookupTest, ModuleAtInRealsLeavesAWrongParentToTheReports) {
+  // A station that carries a ship's sizes and grid is still no ship: reported, and its grid read.
+  CInstance* station = Make(oStation);
+  for (InstanceSlot s : {iv::ModuleLength, iv::ModuleWidth, iv::ModulesLong, iv::ModulesWide, iv::ModuleGrid})
+    On(station->id, s) = On(ship_->id, s);
+  EXPECT_EQ(Run(qsl_Script_ModuleAt, {10, 10, station->id}).Real(), Id(0, 0));
+  EXPECT_TRUE(Reported("Parent not a ship"));
+  CInstance* gone = Make(oShip);
+  const double id = gone->id;
+  host_.Destroy(gone);
+  EXPECT_EQ(Run(qsl_Script_ModuleAt, {10, 10, id}).Real(), oNoone);
+  EXPECT_TRUE(Reported("Parent doesn't exist"));
 }
 
 TEST_F(ShipsLookupTest, ThereIsAModuleForASleepingModuleNotForADestroyedOne) {
