@@ -23,42 +23,15 @@
 #include "support/builtin_harness.h"
 #include "tests/game/missions/board_replay.h"
 #include "tests/game/missions/board_scene.h"
-#include "tests/game/missions/missions_fixture.h"
+#include "tests/game/missions/open_board.h"
 
 using namespace game;
 
 namespace {
 
-const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "MatchEnemyApperanceToFaction", "DrawKitUnderEnemy", "DrawKitOverEnemy",
-                                 "SetGlintShader"};
-
-class OpenBoard : public MissionsTest {
+class OpenBoard : public OpenBoardTest {
  public:
-  OpenBoard() {
-    MakeGalaxy(11);
-    SetLiberated(6);
-    OnComputer(qsl_Script_GenerateMissions);
-    Run(qsl_Script_SetUpColours);
-    AnswerAwaitedScripts(kAnswered, [](const char* name, const std::vector<Value>&) -> Value {
-      const std::string n = name;
-      if (n == "LiberationProgressMultiplierForCharacter") return 0.5;
-      if (n == "GetLiberationProgressFromPay") return 0.08;
-      return Value();
-    });
-    CInstance* cursor = Make(oCursor);
-    On(cursor->id, iv::GUIx) = -100;
-    On(cursor->id, iv::GUIy) = -100;
-    const Value c = computer_->id;
-    On(c, iv::SelectedMission) = Value(On(c, iv::Missions)[On(c, iv::MissionCount) - 1]);
-    On(c, iv::Mode) = "Mission Details";
-    On(c, iv::DetailsScrollY) = 0;
-    On(c, iv::GuardA) = oNoone;
-    On(c, iv::GuardB) = oNoone;
-    On(player_->id, iv::Controlling) = c;
-  }
-  ~OpenBoard() override { AnswerAwaitedScripts(kAnswered, nullptr); }
-  void TestBody() override {}
+  OpenBoard() { OpenBoardTest::OpenBoard(); }
   void Frame() {
     board_scene::Recording::Clear();
     Run(qsl_Object_oMissionComputer_Draw_64, {}, computer_);

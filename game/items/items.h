@@ -29,4 +29,9 @@ inline bool InGadgetStrip(const Value& gadget, const Value& holder) {
   return Truth(ObjectIsInPersonsRectangularAimZone(SelfId(), holder, On(gadget, iv::Range), On(gadget, iv::BeamWidth)));
 }
 
+// The opening of a gadget's step, run with the gadget as self: the parent item's step, then
+// `generate` (which rolls the kind and traits and marks the gadget generated) while it is not
+// generated yet, then the pick-up check.
+void OpenGadgetStep(void (*generate)());
+
 }  // namespace game

@@ -105,9 +105,7 @@ GAME_EVENT(oKeyCloner, Create, 0) {
 // No cooldown: any step with a charge can clone. A release it cannot serve is dropped.
 GAME_EVENT(oKeyCloner, Step, 0) {
   using namespace key_cloner_local;
-  event_inherited();
-  if (Self(iv::Generated) == 0) Generate();
-  JustPickedUp();
+  OpenGadgetStep(Generate);
   if (Value(Self(iv::Carried)) > 0.5 && Self(iv::Activate) == 1 && Value(Self(iv::Uses)) >= 1) {
     if (!Clone()) return {};
   }

@@ -243,9 +243,7 @@ GAME_EVENT(oTeleporter, Create, 0) {
 // next frame, and the mark it leaves is read in the person's step of that frame.
 GAME_EVENT(oTeleporter, Step, 0) {
   using namespace teleporter_object_local;
-  event_inherited();
-  if (Self(iv::Generated) == 0) RollTraits();
-  JustPickedUp();
+  OpenGadgetStep(RollTraits);
   SelfChargeIfPossible();
   DebugLog("I'm awake", SelfId(), "Self-Charging");
   if (Value(Self(iv::Carried)) > 0.5) {

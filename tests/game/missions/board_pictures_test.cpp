@@ -25,7 +25,7 @@
 #include "game/generated/ui_scripts.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
-#include "missions_fixture.h"
+#include "open_board.h"
 #include "support/builtin_harness.h"
 #include "support/fuzz_corpus.h"
 #include "support/golden_picture.h"
@@ -37,34 +37,18 @@ using namespace game;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;  // the game test host's view port
-constexpr int kSelected = 5;                 // the board's last offer: an assassination with an Enigma clause
-
-const char* const kPictureAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                        "SetGlintShader"};
 
 struct BoardFrames {
   std::vector<board_scene::Drawn> details, guards;
   std::vector<std::string> detailsTexts, guardsTexts;
 };
 
-// Seed 11's galaxy and board, the player seated at the computer with the last offer selected.
-class BoardPictureRecorder : public MissionsTest {
+// Seed 11's open board, its last offer (the sixth, an assassination with an Enigma clause) selected,
+// with the liberation under way.
+class BoardPictureRecorder : public OpenBoardTest {
  public:
-  void TestBody() override {}
   BoardFrames Record() {
-    MakeGalaxy(11);
-    SetLiberated(6);
-    OnComputer(qsl_Script_GenerateMissions);
-    Run(qsl_Script_SetUpColours);
-    AnswerAwaitedScripts(kPictureAnswered, [](const char* name, const std::vector<Value>&) -> Value {
-      const std::string n = name;
-      if (n == "LiberationProgressMultiplierForCharacter") return 0.5;
-      if (n == "GetLiberationProgressFromPay") return 0.08;
-      return Value();
-    });
-    CInstance* cursor = Make(oCursor);
-    On(cursor->id, iv::GUIx) = -100;
-    On(cursor->id, iv::GUIy) = -100;
+    OpenBoard();
     On(oGalaxy, iv::LiberationProgress) = 0.3;
     const Value c = computer_->id;
     // The computer stands in the home station's building, as the game places it, so the guard
@@ -74,12 +58,6 @@ class BoardPictureRecorder : public MissionsTest {
     On(building->id, iv::Station) = 1;
     On(building->id, iv::MyStation) = Global(gv::HomeStation);
     On(c, iv::Parent) = building->id;
-    On(c, iv::SelectedMission) = Value(On(c, iv::Missions)[kSelected]);
-    On(c, iv::Mode) = "Mission Details";
-    On(c, iv::DetailsScrollY) = 0;
-    On(c, iv::GuardA) = oNoone;
-    On(c, iv::GuardB) = oNoone;
-    On(player_->id, iv::Controlling) = c;
     BoardFrames frames;
     {
       board_scene::Recording recording(board_scene::Measures::kGameFonts);
@@ -95,7 +73,6 @@ class BoardPictureRecorder : public MissionsTest {
       frames.guards = board_scene::Recording::Calls();
       frames.guardsTexts = board_scene::Recording::TextsInOrder();
     }
-    AnswerAwaitedScripts(kPictureAnswered, nullptr);
     return frames;
   }
 };

@@ -12,6 +12,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
@@ -254,6 +255,23 @@ CInstance* CharacterFileTest::FullCharacter() {
 
   GiveMission(c);
   return c;
+}
+
+void CharacterFileTest::SavedAndGone(const char* surname, const char* status) {
+  CInstance* c = FullCharacter();
+  On(c->id, iv::Surname) = surname;
+  On(c->id, iv::Name) = std::string("Ada ") + surname;
+  On(c->id, iv::Status) = status;
+  Save(c);
+  const Value ship = On(On(c->id, iv::PersonalMission), iv::Ship);
+  Run(qsl_Script_DestroyShip, {ship});
+  Run(qsl_Script_DestroyContents, {c->id});
+}
+
+std::vector<std::string> CharacterFileTest::CharacterNames() const {
+  std::vector<std::string> names;
+  for (CInstance* p : LiveOf(oPlayer)) names.push_back(On(p->id, iv::Name).Text());
+  return names;
 }
 
 void CharacterFileTest::Save(CInstance* character) {

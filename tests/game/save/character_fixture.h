@@ -25,6 +25,11 @@ class CharacterFileTest : public PersonTest {
   // a mysterious gadget in the secondary slot, a stashed sword, money, statistics, pod settings and
   // a personal mission.
   CInstance* FullCharacter();
+  // A full character of that surname and status saved before this run: its file is written, and
+  // the character, its personal mission's ship and everything it owns are gone from the world.
+  void SavedAndGone(const char* surname, const char* status);
+  // The names of the live characters (oPlayer), in instance order.
+  std::vector<std::string> CharacterNames() const;
 
   // Saves the character (its Save flag armed first), optionally to a path and with an encoding.
   void Save(CInstance* character);

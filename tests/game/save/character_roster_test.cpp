@@ -29,38 +29,18 @@ double Real(const Value& target, InstanceSlot slot) { return On(target, slot).Re
 double Real(const Value& target, BuiltinVar var) { return On(target, var).Real(); }
 std::string Text(const Value& target, InstanceSlot slot) { return On(target, slot).Text(); }
 
-class CharacterRosterTest : public CharacterFileTest {
- protected:
-  // A saved character of that surname and status with a gun, a stashed sword and a mission; the
-  // instance that saved it is destroyed with everything it owns, as a character that was played
-  // before this run.
-  void Saved(const char* surname, const char* status) {
-    CInstance* c = FullCharacter();
-    On(c->id, iv::Surname) = surname;
-    On(c->id, iv::Name) = std::string("Ada ") + surname;
-    On(c->id, iv::Status) = status;
-    Save(c);
-    const Value ship = On(On(c->id, iv::PersonalMission), iv::Ship);
-    Run(qsl_Script_DestroyShip, {ship});
-    Run(qsl_Script_DestroyContents, {c->id});
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (CInstance* p : LiveOf(oPlayer)) names.push_back(Text(p->id, iv::Name));
-    return names;
-  }
-};
+class CharacterRosterTest : public CharacterFileTest {};
 
 TEST_F(CharacterRosterTest, TheScanKeepsTheRetiredOrTheOthersInListingOrder) {
   for (const auto& [surname, status] : std::vector<std::pair<const char*, const char*>>{
            {"Cole", "Captured"}, {"Bell", "Retired"}, {"Abel", "Active"}, {"Dunn", "Active"}})
-    Saved(surname, status);
+    SavedAndGone(surname, status);
   ASSERT_EQ(Count(oPlayer), 0);
   ASSERT_EQ(Count(oShip), 0);
   // Dunn is here already: its file is not loaded again.
   CInstance* dunn = Character("Ada", "Dunn");
   Run(qsl_Script_LoadCharacters, {0});
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Ada Dunn", "Ada Abel", "Ada Cole"}));
+  EXPECT_EQ(CharacterNames(), (std::vector<std::string>{"Ada Dunn", "Ada Abel", "Ada Cole"}));
   EXPECT_EQ(Text(LiveOf(oPlayer)[2]->id, iv::Status), "Captured");
   for (int kept : {1, 2}) {
     EXPECT_EQ(Real(LiveOf(oPlayer)[size_t(kept)]->id, iv::InventoryCount), 2);
@@ -74,7 +54,7 @@ TEST_F(CharacterRosterTest, TheScanKeepsTheRetiredOrTheOthersInListingOrder) {
     if (p != dunn) Run(qsl_Script_DestroyContents, {p->id});
   for (CInstance* s : LiveOf(oShip)) Run(qsl_Script_DestroyShip, {s->id});
   Run(qsl_Script_LoadCharacters, {1});
-  EXPECT_EQ(Names(), (std::vector<std::string>{"Ada Dunn", "Ada Bell"}));
+  EXPECT_EQ(CharacterNames(), (std::vector<std::string>{"Ada Dunn", "Ada Bell"}));
   // A retired character reads no items; its personal mission, still open, is read with its ship,
   // and the ships of the two dropped characters went with them.
   EXPECT_EQ(Real(LiveOf(oPlayer)[1]->id, iv::InventoryCount), 0);

@@ -18,28 +18,11 @@ using namespace game;
 
 namespace residential_lift_roster_test {
 
-class ResidentialLiftRosterTest : public CharacterFileTest {
- protected:
-  // A character saved before this run with that surname and status, gone from the world.
-  void Saved(const char* surname, const char* status) {
-    CInstance* c = FullCharacter();
-    On(c->id, iv::Surname) = surname;
-    On(c->id, iv::Name) = std::string("Ada ") + surname;
-    On(c->id, iv::Status) = status;
-    Save(c);
-    Run(qsl_Script_DestroyShip, {On(On(c->id, iv::PersonalMission), iv::Ship)});
-    Run(qsl_Script_DestroyContents, {c->id});
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (CInstance* p : LiveOf(oPlayer)) names.push_back(On(p->id, iv::Name).Text());
-    return names;
-  }
-};
+class ResidentialLiftRosterTest : public CharacterFileTest {};
 
 TEST_F(ResidentialLiftRosterTest, UsingItLoadsOnlyTheRetiredAndOpensTheLegends) {
-  Saved("Cole", "Active");
-  Saved("Bell", "Retired");
+  SavedAndGone("Cole", "Active");
+  SavedAndGone("Bell", "Retired");
   ASSERT_EQ(Count(oPlayer), 0);
   CInstance* menu = Make(oMenu);
   On(menu->id, iv::Mode) = "Game";
@@ -47,7 +30,7 @@ TEST_F(ResidentialLiftRosterTest, UsingItLoadsOnlyTheRetiredAndOpensTheLegends) 
   On(lift->id, iv::UseHandle) = oNoone;
   On(lift->id, iv::Activate) = 1;
   Run(qsl_Object_oStationResidentialLift_Step_0, {}, lift);
-  EXPECT_EQ(Names(), std::vector<std::string>{"Ada Bell"});
+  EXPECT_EQ(CharacterNames(), std::vector<std::string>{"Ada Bell"});
   EXPECT_EQ(On(menu->id, iv::Mode).Text(), "Legends");
   EXPECT_EQ(On(lift->id, iv::Activate).Real(), 0);
 }
