@@ -23,8 +23,11 @@ namespace game {
 namespace module_destruction_local {
 
 // Takes the module out of self's (its ship's) bookkeeping, from the explosion at the module's
-// point (x, y) to the release of a pod docked at it. The module instance itself stays.
-void RemoveModule(const Value& module, const Value& x, const Value& y) {
+// point (x, y) to the release of a pod docked at it. The module instance itself stays. Every
+// module's vacuum mark is cleared, unless `vacuumCleared`: a batch clears them at its first
+// removal only, since nothing in a removal sets a mark again or wakes or makes a module, so the
+// later removals would clear the same marks on the same modules.
+void RemoveModule(const Value& module, const Value& x, const Value& y, bool vacuumCleared = false) {
   CreateExplosionInSpaceWithVelocity(x, y, Self(iv::xSpeed), Self(iv::ySpeed));
   Self(iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) = oNoone;
   Value i = On(module, iv::Index);
@@ -52,7 +55,8 @@ void RemoveModule(const Value& module, const Value& x, const Value& y) {
     Self(iv::Dead) = true;
     Self(iv::Target) = oNoone;
   }
-  for (With w(oShipModule); w.Next();) Self(iv::VacuumChecked) = false;
+  if (!vacuumCleared)
+    for (With w(oShipModule); w.Next();) Self(iv::VacuumChecked) = false;
   for (With w(module); w.Next();) CreateBreachForcefield();
   Value pod = Global(gv::PlayerShip);
   if (Truth(Exists(pod))) {
@@ -113,7 +117,7 @@ GAME_SCRIPT(DestroyMultipleModules) {
     totalX += x;
     totalY += y;
     count += 1;
-    RemoveModule(module, x, y);
+    RemoveModule(module, x, y, count > 1);
     for (With w(module); w.Next();) DestroyInstance();
   }
   Self(iv::DestroyModuleCount) = 0;
