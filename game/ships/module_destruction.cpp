@@ -30,12 +30,19 @@ namespace module_destruction_local {
 void RemoveModule(const Value& module, const Value& x, const Value& y, bool vacuumCleared = false) {
   CreateExplosionInSpaceWithVelocity(x, y, Self(iv::xSpeed), Self(iv::ySpeed));
   Self(iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) = oNoone;
+  // The modules behind it move up one place, worked on a copy of the list that is written back
+  // once (nothing the moves write changes the list or the count).
   Value i = On(module, iv::Index);
-  while (i + 1 < Self(iv::ModuleCount)) {
-    Value moved = Self(iv::ModuleList)[i + 1];
-    Self(iv::ModuleList)[i] = moved;
-    On(moved, iv::Index) = i;
-    i += 1;
+  const Value count = Self(iv::ModuleCount);
+  if (i + 1 < count) {
+    Value list = Self(iv::ModuleList);
+    while (i + 1 < count) {
+      Value moved = list[i + 1];
+      list.Set(i, moved);
+      On(moved, iv::Index) = i;
+      i += 1;
+    }
+    Self(iv::ModuleList) = list;
   }
   Self(iv::ModuleCount) -= 1;
   Self(iv::ModuleList)[Self(iv::ModuleCount)] = oNoone;
