@@ -32,12 +32,14 @@ GAME_SCRIPT(InitialiseContentsGrid) {
 }
 
 // Most cells never had anyone and hold -1, which names no list: the existence test would only
-// write -1 over it again, so such a cell is passed over.
+// write -1 over it again, so such a cell is passed over. Not so while the grid is no array yet (a
+// ship whose grid was never made reads -1 at every index): there the writes make the array.
 GAME_SCRIPT(ClearContentsGrid) {
   Value last = contents_grid_local::LastCell();
+  const bool made = Value(Self(iv::ContentsGrid)).IsArray();
   for (Value i = 0; i <= last; i += 1) {
     Value list = Self(iv::ContentsGrid)[i];
-    if (list.IsReal() && list.Real() == -1) continue;
+    if (made && list.IsReal() && list.Real() == -1) continue;
     if (Truth(ds_exists(list, ds_type_list))) ds_list_clear(list);
     else Self(iv::ContentsGrid)[i] = -1;
   }
