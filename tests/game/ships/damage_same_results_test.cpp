@@ -33,10 +33,15 @@ namespace {
 // FNV-1a over the printed values.
 class Digest {
  public:
+  explicit Digest(int64_t base) : base_(base) {}
   void Add(const Value& v) {
     char text[64];
     if (v.IsString()) {
       Add(v.Text());
+    } else if (v.IsNumber() && v.Real() >= 100000 && v.Real() == static_cast<double>(v.Int())) {
+      // An instance id, counted from the case's first instance, so that earlier tests do not show.
+      std::snprintf(text, sizeof text, "#%lld", static_cast<long long>(v.Int() - base_));
+      Add(std::string(text));
     } else if (v.IsNumber()) {
       std::snprintf(text, sizeof text, "%.17g", v.Real());
       Add(std::string(text));
@@ -61,14 +66,16 @@ class Digest {
   }
 
  private:
+  int64_t base_;
   unsigned long long hash_ = 1469598103934665603ull;
 };
 
 // Everything the damage scripts write, over every live ship, then the next random draw: a short
 // summary in words and the digest.
 std::string Results(const std::vector<CInstance*>& ships, int32_t forcefields, int32_t airlocks, int32_t joiners,
-                    const std::vector<CInstance*>& modules, const std::function<void(CInstance*)>& rebuildGrid) {
-  Digest d;
+                    const std::vector<CInstance*>& modules, const std::function<void(CInstance*)>& rebuildGrid,
+                    int64_t base) {
+  Digest d(base);
   std::string summary = "ships";
   for (CInstance* ship : ships) {
     const Value id = ship->id;
@@ -111,14 +118,20 @@ std::string Results(const std::vector<CInstance*>& ships, int32_t forcefields, i
     d.AddGrid(On(id, iv::PathfindingGrid));
     const Value cells = On(id, iv::ContentsGrid);
     for (int32_t i = 0; i < cells.Length(); ++i) {
+      // A list is entered by what it holds: list ids depend on the lists earlier tests left.
       const Value list = cells[i];
-      d.Add(list);
-      if (CallBuiltin("ds_exists", {list.Real(), 2}).v.real < 0.5) continue;
+      if (CallBuiltin("ds_exists", {list.Real(), 2}).v.real < 0.5) {
+        d.Add(list);
+        continue;
+      }
+      d.Add(std::string("[list]"));
       const int size = static_cast<int>(CallBuiltin("ds_list_size", {list.Real()}).v.real);
       for (int n = 0; n < size; ++n) d.Add(Value(CallBuiltin("ds_list_find_value", {list.Real(), n}).v.real));
     }
   }
-  for (CInstance* m : modules) d.Add(On(m->id, iv::VacuumChecked));
+  // The case's own modules: earlier tests may leave theirs in the room.
+  for (CInstance* m : modules)
+    if (m->id >= base) d.Add(On(m->id, iv::VacuumChecked));
   d.Add(Value(CallBuiltin("random", {1000000}).v.real));
   return summary + "; forcefields " + std::to_string(forcefields) + ", airlocks " + std::to_string(airlocks) +
          ", joiners " + std::to_string(joiners) + "; " + d.Hex();
@@ -127,10 +140,12 @@ std::string Results(const std::vector<CInstance*>& ships, int32_t forcefields, i
 class DamageSameResultsTest : public DamageTest {
  protected:
   DamageSameResultsTest() { Global(gv::TimeScale) = 1; }
+  int64_t base_ = 0;
   std::string Now() {
     return Results(LiveShips(), static_cast<int32_t>(LiveOf(oForcefield).size()),
                    static_cast<int32_t>(LiveOf(oAirlock).size()), static_cast<int32_t>(LiveOf(oForcefieldJoiner).size()),
-                   LiveOf(oStandardModule), [this](CInstance* ship) { Run(qsl_Script_UpdateContentsGrid, {}, ship); });
+                   LiveOf(oStandardModule), [this](CInstance* ship) { Run(qsl_Script_UpdateContentsGrid, {}, ship); },
+                   base_);
   }
   // The ship's turn of the batch, which comes once every tenth of a second by its id.
   void ComeTurn(CInstance* ship) {
@@ -157,24 +172,29 @@ std::vector<std::string> Layout(int32_t seed, int rows, int columns) {
 
 // What the scripts gave before their work was rearranged, seed by seed.
 const char* const kBatches[] = {
-    "ships 51 2; forcefields 33, airlocks 33, joiners 0; c7c6a4e456e01281",
-    "ships 68; forcefields 30, airlocks 30, joiners 0; 6064011254034877",
-    "ships 56; forcefields 28, airlocks 28, joiners 0; 9e2240370db26747",
-    "ships 41 1; forcefields 34, airlocks 34, joiners 0; 57c1cb02c5aa324c",
-    "ships 57 1; forcefields 42, airlocks 42, joiners 0; 52329e7f5e413c70",
-    "ships 41 1 3; forcefields 36, airlocks 36, joiners 0; 0f60b1e9a66842d2",
+    "ships 51 2; forcefields 33, airlocks 33, joiners 0; b6f1959bbcf81de9",
+    "ships 68; forcefields 30, airlocks 30, joiners 0; 526ca46b8ba224d7",
+    "ships 56; forcefields 28, airlocks 28, joiners 0; d12941d78137408f",
+    "ships 41 1; forcefields 34, airlocks 34, joiners 0; 56e63128b63a0afd",
+    "ships 57 1; forcefields 42, airlocks 42, joiners 0; 96858382e04db30f",
+    "ships 41 1 3; forcefields 36, airlocks 36, joiners 0; cd9a05de0579a7a3",
 };
 const char* const kContacts[] = {
-    "touched 1; ships 13 14; forcefields 9, airlocks 9, joiners 0; c6ef820fc8773670",
-    "touched 1; ships 14 22; forcefields 0, airlocks 0, joiners 0; 129326f14b4c7612",
-    "touched 1; ships 16 12; forcefields 9, airlocks 9, joiners 0; 94818a5c8fa7a112",
-    "touched 1; ships 14 17; forcefields 0, airlocks 0, joiners 0; 00bb4329f868eeed",
+    "touched 1; ships 13 14; forcefields 9, airlocks 9, joiners 0; a96fe37e724feca4",
+    "touched 1; ships 14 22; forcefields 0, airlocks 0, joiners 0; 4073bfad53db680a",
+    "touched 1; ships 16 12; forcefields 9, airlocks 9, joiners 0; 77d6f1ebb4486b56",
+    "touched 1; ships 14 17; forcefields 0, airlocks 0, joiners 0; c2d298f35d99d884",
 };
 
 // Batches of losses (some named twice) on seeded ships, each batch its own split.
 TEST_F(DamageSameResultsTest, BatchesOnSeededShipsLeaveTheSameResults) {
   for (int32_t seed = 1; seed <= 6; ++seed) {
+    CallBuiltin("random_set_seed", {seed});
     CInstance* ship = ShipFromText(Layout(seed, 6 + seed % 3, 9 + seed % 4));
+    base_ = ship->id;
+    // Its contents grid made, as a generated ship's is: a grid never made reads whatever list ids
+    // earlier tests left.
+    Run(qsl_Script_InitialiseContentsGrid, {}, ship);
     On(ship->id, bv::x) = 1000;
     On(ship->id, bv::y) = 1000;
     Run(qsl_Script_UpdateAnchor, {}, ship);
@@ -201,8 +221,11 @@ TEST_F(DamageSameResultsTest, BatchesOnSeededShipsLeaveTheSameResults) {
 TEST_F(DamageSameResultsTest, ContactsLeaveTheSameResults) {
   for (int32_t seed = 1; seed <= 4; ++seed) {
     const int rowsA = 3 + seed % 2;
+    CallBuiltin("random_set_seed", {seed});
     CInstance* a = ShipFromText(Layout(seed, rowsA, 5));
+    base_ = a->id;
     CInstance* b = ShipFromText(Layout(seed + 10, 4, 4 + seed % 3));
+    for (CInstance* s : {a, b}) Run(qsl_Script_InitialiseContentsGrid, {}, s);
     On(a->id, bv::x) = 1000;
     On(a->id, bv::y) = 1000;
     // Facing ends about a module's depth into each other (modules of 256 pixels).
@@ -221,10 +244,10 @@ TEST_F(DamageSameResultsTest, ContactsLeaveTheSameResults) {
 }
 
 const char* const kGenerated[] = {
-    "ships 2 5 12 5; forcefields 20, airlocks 21, joiners 13; da8a8ebb0d1b70ca",
-    "ships 38 1; forcefields 19, airlocks 20, joiners 4; a3927a75f81a2156",
-    "ships 16 2 1; forcefields 19, airlocks 19, joiners 0; 5141591cbdca53f6",
-    "ships 44 1; forcefields 23, airlocks 23, joiners 8; 09b3e21519e2b565",
+    "ships 2 5 12 5; forcefields 20, airlocks 21, joiners 13; 0a44b184e1641d1b",
+    "ships 38 1; forcefields 19, airlocks 20, joiners 4; f55f26c636e21423",
+    "ships 16 2 1; forcefields 19, airlocks 19, joiners 0; ae8b1317e3776c3e",
+    "ships 44 1; forcefields 23, airlocks 23, joiners 8; 4c04356765b154d2",
 };
 
 class DamageSameResultsGeneratedTest : public ContentsGeneratedTest {};
@@ -235,6 +258,8 @@ TEST_F(DamageSameResultsGeneratedTest, LossesOnGeneratedShipsLeaveTheSameResults
   for (int32_t seed = 1; seed <= 4; ++seed) {
     CInstance* ship = MissionShip(seed % 4, 1 + seed % 3, seed);
     const Value id = ship->id;
+    const int64_t base = ship->id;
+    CallBuiltin("random_set_seed", {seed});
     for (int loss = 0; loss < 12; ++loss) {
       const double count = On(id, iv::ModuleCount).Real();
       if (!(count > 0) || !(Exists(id) > 0.5)) break;
@@ -244,7 +269,7 @@ TEST_F(DamageSameResultsGeneratedTest, LossesOnGeneratedShipsLeaveTheSameResults
         Results(ShipgenTest::LiveOf(oShip), static_cast<int32_t>(ShipgenTest::LiveOf(oForcefield).size()),
                 static_cast<int32_t>(ShipgenTest::LiveOf(oAirlock).size()),
                 static_cast<int32_t>(ShipgenTest::LiveOf(oForcefieldJoiner).size()), ShipgenTest::LiveOf(oStandardModule),
-                [this](CInstance* s) { Run(qsl_Script_UpdateContentsGrid, {}, s); });
+                [this](CInstance* s) { Run(qsl_Script_UpdateContentsGrid, {}, s); }, base);
     EXPECT_EQ(got, kGenerated[seed - 1]) << "seed " << seed;
     for (CInstance* s : ShipgenTest::LiveOf(oShip)) Run(qsl_Script_DestroyShip, {s->id});
     EndFrame();
