@@ -182,4 +182,12 @@ TEST_F(ShipsContentsGridTest, ClearingKeepsListsAndSetsEverythingElseToMinusOne)
   CallBuiltin("ds_list_destroy", {next});
 }
 
+// A grid never made (a plain -1 where the array would be) is no list at any index: the clearing
+// writes its cells, which makes the array.
+TEST_F(ShipsContentsGridTest, ClearingAGridNeverMadeMakesTheArray) {
+  On(ship_->id, iv::ContentsGrid) = -1;
+  Run(qsl_Script_ClearContentsGrid, {}, ship_);
+  EXPECT_TRUE(Value(On(ship_->id, iv::ContentsGrid)).IsArray());
+}
+
 }  // namespace ships_contents_grid_local
