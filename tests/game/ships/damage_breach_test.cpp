@@ -3,9 +3,8 @@
 // a big room's seam.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
