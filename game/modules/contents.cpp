@@ -44,9 +44,14 @@ GAME_SCRIPT(AddToParentsContents) {
   Value name = contents_local::NameOf(instance);
   for (With w(On(instance, iv::Parent)); w.Next();) {
     Value count = contents_local::CountOf(SelfId());
-    for (Value i = 0; i < count; i += 1)
-      if (Self(iv::Contents)[i] == instance)
-        Crash("Adding ", name, "to parents contents but I'm already in there!");
+    {
+      // The list is read once for the scan, which writes nothing (a ship adds hundreds of
+      // forcefields and airlocks to a list of hundreds when it loses modules); the copy is let go
+      // before the list is written.
+      const Value contents = Self(iv::Contents);
+      for (Value i = 0; i < count; i += 1)
+        if (contents[i] == instance) Crash("Adding ", name, "to parents contents but I'm already in there!");
+    }
     Self(iv::Contents)[count] = instance;
     Self(iv::ContentsNames)[count] = name;
     Self(iv::ContentsCount) = count + 1;

@@ -9,3 +9,18 @@
 #pragma once
 #include "game/generated/modules_scripts.h"
 #include "game/script/runtime_constants.h"
+
+namespace game {
+
+// Self's (a ship's) grid measures, read once for a loop that asks the cell of many positions
+// while none of them changes.
+struct ShipGridShape {
+  Value moduleLength, moduleWidth, modulesLong, modulesWide;
+};
+ShipGridShape ShipGridShapeOfSelf();
+// The grid cell index of a position of the ship's frame, worked as GetGridForeIndex,
+// GetGridStarboardIndex and GridPositionToIndex work it with self's measures, without three
+// script calls a position.
+Value GridCellOfShipwisePoint(const ShipGridShape& shape, const Value& fore, const Value& starboard);
+
+}  // namespace game

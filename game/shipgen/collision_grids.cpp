@@ -2,6 +2,11 @@
 // window glass) and what guards plan their paths through (the same walls and openings, but doors
 // never block a planned path). x runs fore along the module rows, y starboard along the columns.
 #include "game/shipgen/shipgen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/modules_scripts.h"
@@ -25,10 +30,32 @@ Value NewBlockedGrid(const Value& across, const Value& along, const Value& lengt
   return grid;
 }
 
+// The bounding box of a collision-mask stamp, in pixels of the ship's frame.
+struct Stamp {
+  double left, top, right, bottom;
+};
+
+// Where the carving of one module goes: into the collision grid, with every collision-mask stamp
+// noted; or, replayed, into the fresh pathfinding grid with the stamps left out and no log lines
+// (see CreateCollisionGrid).
+struct Carving {
+  Value grid;
+  std::vector<Stamp>* stamps = nullptr;  // null when replayed
+};
+
+// Stamps a module's collision mask and notes the box of every mask instance stamped.
+void StampMask(const Value& sprite, const Value& angle, std::vector<Stamp>* stamps) {
+  AddCollisionMaskToCollisionGrid(sprite, Self(iv::Fore), Self(iv::Starboard), angle, On(Self(iv::Parent), iv::CollisionGrid));
+  for (With w(oCollisionMask); w.Next();)
+    stamps->push_back({Self(bv::bbox_left).Real(), Self(bv::bbox_top).Real(), Self(bv::bbox_right).Real(),
+                       Self(bv::bbox_bottom).Real()});
+}
+
 // Walls and openings of one module into the collision grid.
-void CarveModule(const Value& module, const Value& corridorMargin, const Value& wallDepth) {
-  const Value grid = Self(iv::CollisionGrid);
-  const bool stationModule = On(module, bv::object_index) == oStationModule;
+void CarveModule(const Value& module, const Value& corridorMargin, const Value& wallDepth, const Carving& carving) {
+  const Value& grid = carving.grid;
+  const bool replay = carving.stamps == nullptr;
+  const bool stationModule = On(module, bv::object_index) == oStationModule && !replay;
   if (stationModule) DebugLog("Grid start", "StationCollision");
   Self(iv::AftMost) = On(module, iv::Row) * Self(iv::ModuleLength) + Self(iv::HalfUnit);
   Self(iv::PortMost) = On(module, iv::Column) * Self(iv::ModuleWidth) + Self(iv::HalfUnit);
@@ -40,9 +67,8 @@ void CarveModule(const Value& module, const Value& corridorMargin, const Value& 
   const Value& t = wallDepth;
   if (!(Value(On(module, iv::ModuleCollisionMask)) == sNull)) {
     mp_grid_clear_rectangle(grid, aft, port, fore, starboard);
-    for (With w(module); w.Next();)
-      AddCollisionMaskToCollisionGrid(Self(iv::ModuleCollisionMask), Self(iv::Fore), Self(iv::Starboard),
-                                      Self(iv::DrawAngle), On(Self(iv::Parent), iv::CollisionGrid));
+    if (!replay)
+      for (With w(module); w.Next();) StampMask(Self(iv::ModuleCollisionMask), Self(iv::DrawAngle), carving.stamps);
     return;
   }
   const bool corridor = static_cast<bool>(On(module, iv::Corridor));
@@ -60,13 +86,12 @@ void CarveModule(const Value& module, const Value& corridorMargin, const Value& 
   if (On(module, iv::StarboardDoorway)) mp_grid_clear_rectangle(grid, aft + c, port + c, fore - c, starboard);
   if (On(module, iv::AftDoorway)) mp_grid_clear_rectangle(grid, aft, port + c, fore - c, starboard - c);
   if (On(module, iv::PortDoorway)) mp_grid_clear_rectangle(grid, aft + c, port, fore - c, starboard - c);
-  if (!corridor) {
+  if (!corridor && !replay) {
     for (With w(module); w.Next();) {
       // Neither no instance nor the empty sprite is furniture: the empty sprite is the brig's mask
       // on a faction whose art has no brig, and stamped it would wall up the room's middle.
       if (Value(Self(iv::DecoCollisionMask)) == -4 || Value(Self(iv::DecoCollisionMask)) == sNull) continue;
-      AddCollisionMaskToCollisionGrid(Self(iv::DecoCollisionMask), Self(iv::Fore), Self(iv::Starboard),
-                                      Self(iv::DecoAngle), On(Self(iv::Parent), iv::CollisionGrid));
+      StampMask(Self(iv::DecoCollisionMask), Self(iv::DecoAngle), carving.stamps);
     }
   }
 }
@@ -90,6 +115,45 @@ void OpenAirlock(const Value& airlock) {
   On(airlock, iv::ClearedCollisionGrid) = true;
 }
 
+// The pathfinding grid is the collision grid as carved so far: each cell the carving left open is
+// opened in the fresh, blocked pathfinding grid. Cell by cell that is two builtin calls for each
+// of the tens of thousands of cells of a big ship, every time a ship is made or split. When the
+// fresh grid is blocked from corner to corner (its blocked rectangle covers every cell) and the
+// cells are whole pixels wide, the same result comes from carving the same modules into it again,
+// a few operations a module: the operations ask nothing of the cells, so the same operations on
+// the same start give the same cells. Only the collision-mask stamps are not repeated (each
+// stamp is made once); the cells within a box around each stamp are copied one by one instead,
+// which is what the cell copy gives there. Copying any other cell would change nothing either.
+bool CanReplay(const Value& pathfinding, const Value& across, const Value& along) {
+  const Value unit = Self(iv::UnitSize);
+  if (!unit.IsReal() || !(unit.Real() >= 1) || std::floor(unit.Real()) != unit.Real()) return false;
+  return mp_grid_get_cell(pathfinding, 0, 0) == -1 && mp_grid_get_cell(pathfinding, across - 1, along - 1) == -1;
+}
+
+void ReplayInto(const Value& pathfinding, const Value& corridorMargin, const Value& wallDepth) {
+  for (Value m = 0; m < Self(iv::ModuleCount); m += 1)
+    CarveModule(Self(iv::ModuleList)[m], corridorMargin, wallDepth, {pathfinding, nullptr});
+}
+
+// Each stamp's box widened by a cell on every side, so that no rounding of its edges into cells
+// leaves a stamped cell out.
+void CopyStampedCells(const Value& collision, const Value& pathfinding, const std::vector<Stamp>& stamps,
+                      const Value& across, const Value& along) {
+  const double unit = Value(Self(iv::UnitSize)).Real();
+  const double lastX = across.Real() - 1, lastY = along.Real() - 1;
+  for (const Stamp& stamp : stamps) {
+    const double x1 = std::max(0.0, std::floor(stamp.left / unit) - 1), x2 = std::min(lastX, std::floor(stamp.right / unit) + 1);
+    const double y1 = std::max(0.0, std::floor(stamp.top / unit) - 1), y2 = std::min(lastY, std::floor(stamp.bottom / unit) + 1);
+    for (double x = x1; x <= x2; x += 1) {
+      for (double y = y1; y <= y2; y += 1) {
+        const Value px = x * unit, py = y * unit;
+        if (mp_grid_get_cell(collision, x, y) == -1) mp_grid_add_rectangle(pathfinding, px, py, px, py);
+        else mp_grid_clear_cell(pathfinding, x, y);
+      }
+    }
+  }
+}
+
 }  // namespace shipgen_collision_local
 
 GAME_SCRIPT(CreateCollisionGrid) {
@@ -100,15 +164,21 @@ GAME_SCRIPT(CreateCollisionGrid) {
   Value corridorMargin = Self(iv::UnitSize) * (Self(iv::ModuleWidthGrid) - Self(iv::CorridorWidthGrid)) / 2;
   Value wallDepth = (Self(iv::ModuleWidthGrid) - Self(iv::RoomWidthGrid) - 2) * Self(iv::UnitSize) * 0.5;
   Self(iv::CollisionGrid) = NewBlockedGrid(across, along, length, width);
+  std::vector<Stamp> stamps;
   for (Self(iv::i) = 0; Self(iv::i) < Self(iv::ModuleCount); Self(iv::i) += 1)
-    CarveModule(Self(iv::ModuleList)[Self(iv::i)], corridorMargin, wallDepth);
+    CarveModule(Self(iv::ModuleList)[Self(iv::i)], corridorMargin, wallDepth, {Self(iv::CollisionGrid), &stamps});
   Self(iv::PathfindingGrid) = NewBlockedGrid(across, along, length, width);
   // The two grids are read once for the cell copy: the cell builtins change neither variable,
   // and a ship of a few hundred modules has tens of thousands of cells.
   const Value collision = Self(iv::CollisionGrid), pathfinding = Self(iv::PathfindingGrid);
-  for (Value x = 0; x < across; x += 1)
-    for (Value y = 0; y < along; y += 1)
-      if (!(mp_grid_get_cell(collision, x, y) == -1)) mp_grid_clear_cell(pathfinding, x, y);
+  if (CanReplay(pathfinding, across, along)) {
+    ReplayInto(pathfinding, corridorMargin, wallDepth);
+    CopyStampedCells(collision, pathfinding, stamps, across, along);
+  } else {
+    for (Value x = 0; x < across; x += 1)
+      for (Value y = 0; y < along; y += 1)
+        if (!(mp_grid_get_cell(collision, x, y) == -1)) mp_grid_clear_cell(pathfinding, x, y);
+  }
   for (Self(iv::i) = 0; Self(iv::i) < Self(iv::ContentsCount); Self(iv::i) += 1) {
     Value thing = Self(iv::Contents)[Self(iv::i)];
     Value kind = On(thing, bv::object_index);

@@ -21,12 +21,45 @@ namespace fringes_local {
 constexpr int kExterior = 0;
 constexpr int kInterior = 1;
 
-// Which sides (0 fore, 1 port, 2 aft, 3 starboard) and which corners (0 fore-starboard, 1
-// fore-port, 2 aft-port, 3 aft-starboard) of the running module have a module beyond them.
+// The steps of the sides (0 fore, 1 port, 2 aft, 3 starboard) and of the corners (0
+// fore-starboard, 1 fore-port, 2 aft-port, 3 aft-starboard) in rows (fore) and columns
+// (starboard), as ModuleInDirection steps for their words.
+struct Step {
+  int row, column;
+};
+constexpr Step kSideSteps[4] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+constexpr Step kCornerSteps[4] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+
+// The running module's ship grid, read once for its eight neighbours: what ModuleInDirection
+// answers for the module and a word, its log line for a cell outside the ship included.
+class Neighbourhood {
+ public:
+  Neighbourhood()
+      : row_(Self(iv::Row)), column_(Self(iv::Column)), ship_(Self(iv::Parent)), ref_(ship_),
+        long_(On(ship_, iv::ModulesLong)), wide_(On(ship_, iv::ModulesWide)) {}
+  Value At(const Step& step) const {
+    Value row = row_ + step.row, column = column_ + step.column;
+    if (!(row < 0) && row < long_ && !(column < 0) && column < wide_) {
+      if (ref_.IsInstanceId() && ref_.Found()) return ref_.At(iv::ModuleGrid, row, column);
+      return On(ship_, iv::ModuleGrid)(row, column);
+    }
+    DebugLog("Looking for module outside of ship", "Searching");
+    return oNoone;
+  }
+
+ private:
+  Value row_, column_, ship_;
+  InstanceRef ref_;
+  Value long_, wide_;
+};
+
+// Which sides and which corners of the running module have a module beyond them. The grid is
+// read once for the eight cells, in the order the words were asked: each side, then its corner.
 void FindNeighbours() {
+  const Neighbourhood around;
   for (int i = 0; i < 4; ++i) {
-    Self(iv::HasNeighbour)[i] = Exists(ModuleInDirection(SelfId(), DirectionIndexToWords(i)));
-    Self(iv::HasDiagonalNeighbour)[i] = Exists(ModuleInDirection(SelfId(), CornerIndexToWords(i)));
+    Self(iv::HasNeighbour)[i] = Exists(around.At(kSideSteps[i]));
+    Self(iv::HasDiagonalNeighbour)[i] = Exists(around.At(kCornerSteps[i]));
   }
 }
 

@@ -26,21 +26,36 @@ struct Side {
   const char* back;
   InstanceSlot backDoor;
   double airlockAngle;
+  InstanceSlot doorway;  // the module's own doorway on the side toward the neighbour
+  int row, column;       // the step to the neighbour's cell
 };
-const Side kSides[4] = {{"Fore", "Aft", iv::AftDoor, 180},
-                        {"Port", "Starboard", iv::StarboardDoor, 270},
-                        {"Aft", "Fore", iv::ForeDoor, 0},
-                        {"Starboard", "Port", iv::PortDoor, 90}};
+const Side kSides[4] = {{"Fore", "Aft", iv::AftDoor, 180, iv::ForeDoorway, 1, 0},
+                        {"Port", "Starboard", iv::StarboardDoor, 270, iv::PortDoorway, 0, -1},
+                        {"Aft", "Fore", iv::ForeDoor, 0, iv::AftDoorway, -1, 0},
+                        {"Starboard", "Port", iv::PortDoor, 90, iv::StarboardDoorway, 0, 1}};
+
+// The neighbour of the running module on the side, as ModuleInDirection answers for its word,
+// its log line for a cell outside the ship included.
+Value NeighbourOn(const Side& side) {
+  Value row = Value(Self(iv::Row)) + side.row, column = Value(Self(iv::Column)) + side.column;
+  Value ship = Self(iv::Parent);
+  if (!(row < 0) && row < On(ship, iv::ModulesLong) && !(column < 0) && column < On(ship, iv::ModulesWide))
+    return On(ship, iv::ModuleGrid)(row, column);
+  DebugLog("Looking for module outside of ship", "Searching");
+  return oNoone;
+}
 
 }  // namespace breaches_local
 
 // Run as the destroyed module after it has left its ship's grid: a closed door in the doorway
-// does not stop the seal, it is destroyed all the same.
+// does not stop the seal, it is destroyed all the same. A side is sealed when the route to its
+// neighbour is clear with doors left out (ClearRouteToModuleInDirection with false: a neighbour,
+// and the module's doorway on that side at 1); the neighbour is looked up once for both questions.
 GAME_SCRIPT(CreateBreachForcefield) {
   for (const breaches_local::Side& side : breaches_local::kSides) {
-    if (!Truth(ClearRouteToModuleInDirection(SelfId(), side.toward, false))) continue;
-    Value neighbour = ModuleInDirection(SelfId(), side.toward);
+    Value neighbour = breaches_local::NeighbourOn(side);
     if (!Truth(Exists(neighbour))) continue;
+    if (!(Self(side.doorway) == 1)) continue;
     DestroyContents(On(neighbour, side.backDoor));
     Value forcefield = GiveModuleAForcefieldInDirection(neighbour, side.back);
     On(forcefield, iv::MyAirlock) = CreateAirlock(neighbour, side.airlockAngle, true);

@@ -3,6 +3,7 @@
 // who stands near a point without walking the whole list. The lists are made the first time a
 // cell has someone and only emptied after that, until the ship is destroyed. The ship is self.
 #include "game/ships/ships.h"
+#include "game/modules/modules.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
@@ -30,10 +31,15 @@ GAME_SCRIPT(InitialiseContentsGrid) {
   return {};
 }
 
+// Most cells never had anyone and hold -1, which names no list: the existence test would only
+// write -1 over it again, so such a cell is passed over. Not so while the grid is no array yet (a
+// ship whose grid was never made reads -1 at every index): there the writes make the array.
 GAME_SCRIPT(ClearContentsGrid) {
   Value last = contents_grid_local::LastCell();
+  const bool made = Value(Self(iv::ContentsGrid)).IsArray();
   for (Value i = 0; i <= last; i += 1) {
     Value list = Self(iv::ContentsGrid)[i];
+    if (made && list.IsReal() && list.Real() == -1) continue;
     if (Truth(ds_exists(list, ds_type_list))) ds_list_clear(list);
     else Self(iv::ContentsGrid)[i] = -1;
   }
@@ -44,26 +50,33 @@ GAME_SCRIPT(ClearContentsGrid) {
 // left out: a missing instance has no object and no position to read.
 // Each entry is looked up once for its questions (the rebuild runs every step while the contents are
 // awake): an instance id is asked through one reference, anything else as the scripts ask it.
+// The ship's grid measures are read once: nothing in the loop changes them.
 GAME_SCRIPT(UpdateContentsGrid) {
   ClearContentsGrid();
+  const ShipGridShape shape = ShipGridShapeOfSelf();
   for (Value i = 0; i < Self(iv::ContentsCount); i += 1) {
     Value thing = Self(iv::Contents)[i];
     const InstanceRef ref(thing);
     const bool id = ref.IsInstanceId();
     const bool exists = id ? ref.Live() : Truth(Exists(thing));
-    if (exists || Truth(ObjectIsDeactivated(thing))) {
-      Self(iv::ContentsNames)[i] = object_get_name(id ? ref.Get(bv::object_index) : On(thing, bv::object_index));
-    } else {
+    if (!exists && !Truth(ObjectIsDeactivated(thing))) {
       Crash("Non-existing contents, last known type for thing at this contents index was", Self(iv::ContentsNames)[i]);
       continue;
     }
-    if (!contents_grid_local::IsPerson(id ? ref.Get(bv::object_index) : On(thing, bv::object_index))) continue;
+    const Value object = id ? ref.Get(bv::object_index) : On(thing, bv::object_index);
+    Self(iv::ContentsNames)[i] = object_get_name(object);
+    if (!contents_grid_local::IsPerson(object)) continue;
     Value fore = id ? ref.Get(iv::Fore) : On(thing, iv::Fore);
     Value starboard = id ? ref.Get(iv::Starboard) : On(thing, iv::Starboard);
-    Value cell = GridPositionToIndex(GetGridForeIndex(fore), GetGridStarboardIndex(starboard));
+    Value cell = GridCellOfShipwisePoint(shape, fore, starboard);
     if (cell == -1) continue;
-    if (!Truth(ds_exists(Self(iv::ContentsGrid)[cell], ds_type_list))) Self(iv::ContentsGrid)[cell] = ds_list_create();
-    ds_list_add(Self(iv::ContentsGrid)[cell], thing);
+    // A cell at -1 names no list (as in the clearing above); any other entry is asked.
+    Value list = Self(iv::ContentsGrid)[cell];
+    if ((list.IsReal() && list.Real() == -1) || !Truth(ds_exists(list, ds_type_list))) {
+      list = ds_list_create();
+      Self(iv::ContentsGrid)[cell] = list;
+    }
+    ds_list_add(list, thing);
   }
   return {};
 }

@@ -23,16 +23,26 @@ namespace game {
 namespace module_destruction_local {
 
 // Takes the module out of self's (its ship's) bookkeeping, from the explosion at the module's
-// point (x, y) to the release of a pod docked at it. The module instance itself stays.
-void RemoveModule(const Value& module, const Value& x, const Value& y) {
+// point (x, y) to the release of a pod docked at it. The module instance itself stays. Every
+// module's vacuum mark is cleared, unless `vacuumCleared`: a batch clears them at its first
+// removal only, since nothing in a removal sets a mark again or wakes or makes a module, so the
+// later removals would clear the same marks on the same modules.
+void RemoveModule(const Value& module, const Value& x, const Value& y, bool vacuumCleared = false) {
   CreateExplosionInSpaceWithVelocity(x, y, Self(iv::xSpeed), Self(iv::ySpeed));
   Self(iv::ModuleGrid)(On(module, iv::Row), On(module, iv::Column)) = oNoone;
+  // The modules behind it move up one place, worked on a copy of the list that is written back
+  // once (nothing the moves write changes the list or the count).
   Value i = On(module, iv::Index);
-  while (i + 1 < Self(iv::ModuleCount)) {
-    Value moved = Self(iv::ModuleList)[i + 1];
-    Self(iv::ModuleList)[i] = moved;
-    On(moved, iv::Index) = i;
-    i += 1;
+  const Value count = Self(iv::ModuleCount);
+  if (i + 1 < count) {
+    Value list = Self(iv::ModuleList);
+    while (i + 1 < count) {
+      Value moved = list[i + 1];
+      list.Set(i, moved);
+      On(moved, iv::Index) = i;
+      i += 1;
+    }
+    Self(iv::ModuleList) = list;
   }
   Self(iv::ModuleCount) -= 1;
   Self(iv::ModuleList)[Self(iv::ModuleCount)] = oNoone;
@@ -52,7 +62,8 @@ void RemoveModule(const Value& module, const Value& x, const Value& y) {
     Self(iv::Dead) = true;
     Self(iv::Target) = oNoone;
   }
-  for (With w(oShipModule); w.Next();) Self(iv::VacuumChecked) = false;
+  if (!vacuumCleared)
+    for (With w(oShipModule); w.Next();) Self(iv::VacuumChecked) = false;
   for (With w(module); w.Next();) CreateBreachForcefield();
   Value pod = Global(gv::PlayerShip);
   if (Truth(Exists(pod))) {
@@ -113,7 +124,7 @@ GAME_SCRIPT(DestroyMultipleModules) {
     totalX += x;
     totalY += y;
     count += 1;
-    RemoveModule(module, x, y);
+    RemoveModule(module, x, y, count > 1);
     for (With w(module); w.Next();) DestroyInstance();
   }
   Self(iv::DestroyModuleCount) = 0;

@@ -4,6 +4,7 @@
 #include "game/ships/ships.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -35,32 +36,46 @@ bool AllReal(std::initializer_list<const Value*> values) {
   return true;
 }
 
+// An instance and its position, read once for several distances while it does not move.
+struct Placed {
+  explicit Placed(const Value& instance) : id(instance) {
+    const InstanceRef ref(instance);
+    worked = ref.IsInstanceId() && ref.Found();
+    if (!worked) return;
+    x = ref.Get(bv::x);
+    y = ref.Get(bv::y);
+    worked = AllReal({&x, &y});
+  }
+  Value id, x, y;
+  bool worked = false;  // found by id at a real position
+};
+
 // DistanceBetweenSquared(a, b), worked here for two instances found by id at real positions:
 // sqr of each difference as the builtin squares a real, summed. Anything else goes to the script.
-Value DistanceSquared(const Value& a, const Value& b) {
-  const InstanceRef ra(a), rb(b);
-  if (ra.IsInstanceId() && rb.IsInstanceId() && ra.Found() && rb.Found()) {
-    const Value ax = ra.Get(bv::x), ay = ra.Get(bv::y), bx = rb.Get(bv::x), by = rb.Get(bv::y);
-    if (AllReal({&ax, &ay, &bx, &by})) {
-      const double dx = (bx - ax).Real(), dy = (by - ay).Real();
-      return Value(dx * dx) + Value(dy * dy);
-    }
+Value DistanceSquared(const Placed& a, const Placed& b) {
+  if (a.worked && b.worked) {
+    const double dx = (b.x - a.x).Real(), dy = (b.y - a.y).Real();
+    return Value(dx * dx) + Value(dy * dy);
   }
-  return DistanceBetweenSquared(a, b);
+  return DistanceBetweenSquared(a.id, b.id);
 }
 
 }  // namespace ship_collision_local
 
-// A bounded queue never holds more than n + 1 modules; the list comes out farthest first.
+// A bounded queue never holds more than n + 1 modules; the list comes out farthest first. The
+// thing's position is read once: placing a module moves only that module.
 GAME_SCRIPT(FindModulesNearestObject) {
+  using ship_collision_local::Placed;
   Value ship = Arg(0), thing = Arg(1), n = Arg(2);
   Value list = ds_list_create();
   for (With w(ship); w.Next();) {
     Value queue = ds_priority_create();
+    const Placed target(thing);
     for (Value i = 0; i < Self(iv::ModuleCount); i += 1) {
       Value module = Self(iv::ModuleList)[i];
       SetXYFromForeStarboard(module);
-      ds_priority_add(queue, module, ship_collision_local::DistanceSquared(module, thing));
+      const Placed placed(module);
+      ds_priority_add(queue, module, ship_collision_local::DistanceSquared(placed, module == thing ? placed : target));
       if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
     }
     while (!Truth(ds_priority_empty(queue))) ds_list_add(list, ds_priority_delete_max(queue));
@@ -78,11 +93,16 @@ GAME_SCRIPT(CheckShipCollision) {
   Value nearA = FindModulesNearestObject(a, b, 5);
   Value nearB = FindModulesNearestObject(b, a, 5);
   Value relative = point_distance(0, 0, On(a, iv::xSpeed) - On(b, iv::xSpeed), On(a, iv::ySpeed) - On(b, iv::ySpeed));
-  for (Value i = 0; i < ds_list_size(nearA); i += 1) {
+  // The two short lists and their modules' positions are read once: the pair loop writes only
+  // the ships' batches.
+  std::vector<Placed> placedB;
+  for (Value j = 0, size = ds_list_size(nearB); j < size; j += 1) placedB.emplace_back(ds_list_find_value(nearB, j));
+  for (Value i = 0, size = ds_list_size(nearA); i < size; i += 1) {
     Value ma = ds_list_find_value(nearA, i);
-    for (Value j = 0; j < ds_list_size(nearB); j += 1) {
-      Value mb = ds_list_find_value(nearB, j);
-      if (!(DistanceSquared(ma, mb) < kContactSquared)) continue;
+    const Placed placedA(ma);
+    for (const Placed& placed : placedB) {
+      const Value& mb = placed.id;
+      if (!(DistanceSquared(placedA, placed) < kContactSquared)) continue;
       collided = 1;
       if (relative > kWreckingSpeed) {
         Queue(a, ma);

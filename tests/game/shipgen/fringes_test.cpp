@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "hull_fixture.h"
 
 using namespace game;
@@ -236,4 +237,31 @@ TEST_F(FringesTest, NothingIsDrawnForAStationModuleOrWhileFringesAreOff) {
   EXPECT_TRUE(Drawn().empty());
 }
 
+// A neighbour asked beyond the ship's edge is logged on the "Searching" channel, once for each
+// side and corner that lies outside, as the direction lookup logs it.
+TEST_F(FringesTest, EachNeighbourOutsideTheShipIsLogged) {
+  const struct {
+    const char* what;
+    std::vector<std::string> layout;
+    int row, column;
+    int lines;
+  } cases[] = {
+      {"a lone module inside a larger grid: nothing outside", {"...", ".o.", "..."}, 1, 1, 0},
+      {"the port end of a one-row ship: all but the starboard side", {"oo"}, 0, 0, 7},
+      {"a corner of a 2 by 2 ship: two sides and three corners", {"oo", "oo"}, 1, 1, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build(c.layout);
+    Run(qsl_Script_LogFileInitialise, {});
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "Searching"});
+    Run(qsl_Script_SetFringes, {Cell(c.row, c.column)}, ship_);
+    ASSERT_EQ(Global(gv::LogLineCount).Real(), c.lines);
+    for (int i = 0; i < c.lines; ++i)
+      EXPECT_NE(Global(gv::LogLines)[i].Text().find("[Searching] Looking for module outside of ship "), std::string::npos)
+          << Global(gv::LogLines)[i].Text();
+  }
+}
+
 }  // namespace fringes_test_local
+

@@ -128,4 +128,66 @@ TEST_F(ShipsContentsGridTest, DestroyingTheGridDestroysItsLists) {
   EXPECT_EQ(On(ship_->id, iv::ContentsGrid)[4].Real(), -1);  // a list gone goes back to -1
 }
 
+// The rebuild works the cell of each person itself; it must name the cell the three grid scripts
+// name for the same position, at the cell borders, a hair inside and outside the grid, and
+// beyond it.
+TEST_F(ShipsContentsGridTest, EachPersonGoesToTheCellTheGridScriptsName) {
+  const struct {
+    double fore, starboard;
+  } places[] = {{0, 0},          {63.999, 0},     {64, 0},           {0, 64},         {255.9, 191.9},
+                {256, 10},       {10, 192},       {-0.001, 10},      {10, -0.001},    {-1e-12, 5},
+                {5, -1e-12},     {128, 128},      {255.99999999, 5}, {-64, -64},      {1000, 1000}};
+  std::vector<CInstance*> people;
+  for (const auto& p : places) people.push_back(Put(ship_, oEnemy, p.fore, p.starboard));
+  Rebuild();
+  std::vector<std::vector<double>> expected(12);
+  for (size_t n = 0; n < people.size(); ++n) {
+    const Value row = Run(qsl_Script_GetGridForeIndex, {places[n].fore}, ship_);
+    const Value column = Run(qsl_Script_GetGridStarboardIndex, {places[n].starboard}, ship_);
+    const double cell = Run(qsl_Script_GridPositionToIndex, {row, column}, ship_).Real();
+    if (cell != -1) expected[static_cast<int>(cell)].push_back(people[n]->id);
+  }
+  size_t entered = 0;
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(Cell(i), expected[i]) << "cell " << i;
+    entered += Cell(i).size();
+  }
+  EXPECT_EQ(entered, 7u);  // the other eight stand outside the grid
+}
+
+// What a cell holds before the clearing, and what it holds after: a cell that never had anyone
+// stays at -1 and gets no list, a live list is emptied and kept, anything else that names no list
+// goes back to -1.
+TEST_F(ShipsContentsGridTest, ClearingKeepsListsAndSetsEverythingElseToMinusOne) {
+  Put(ship_, oEnemy, 96, 96);
+  Rebuild();
+  const double live = On(ship_->id, iv::ContentsGrid)[4].Real();
+  const double gone = CallBuiltin("ds_list_create", {}).v.real;
+  CallBuiltin("ds_list_destroy", {gone});
+  On(ship_->id, iv::ContentsGrid)[1] = gone;
+  On(ship_->id, iv::ContentsGrid)[2] = -1.5;
+  const double lists = CallBuiltin("ds_list_create", {}).v.real;
+  CallBuiltin("ds_list_destroy", {lists});
+  Run(qsl_Script_ClearContentsGrid, {}, ship_);
+  EXPECT_EQ(On(ship_->id, iv::ContentsGrid)[4].Real(), live);
+  EXPECT_EQ(CallBuiltin("ds_exists", {live, 2}).v.real, 1);
+  EXPECT_TRUE(Cell(4).empty());
+  for (int i : {0, 1, 2, 5, 11}) {
+    EXPECT_TRUE(Value(On(ship_->id, iv::ContentsGrid)[i]).IsReal()) << i;
+    EXPECT_EQ(On(ship_->id, iv::ContentsGrid)[i].Real(), -1) << i;
+  }
+  // No list was made for the empty cells: the next list made takes the next id.
+  const double next = CallBuiltin("ds_list_create", {}).v.real;
+  EXPECT_EQ(next, lists);
+  CallBuiltin("ds_list_destroy", {next});
+}
+
+// A grid never made (a plain -1 where the array would be) is no list at any index: the clearing
+// writes its cells, which makes the array.
+TEST_F(ShipsContentsGridTest, ClearingAGridNeverMadeMakesTheArray) {
+  On(ship_->id, iv::ContentsGrid) = -1;
+  Run(qsl_Script_ClearContentsGrid, {}, ship_);
+  EXPECT_TRUE(Value(On(ship_->id, iv::ContentsGrid)).IsArray());
+}
+
 }  // namespace ships_contents_grid_local

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/damage_fixture.h"
@@ -154,6 +156,34 @@ TEST_F(DamageBreachTest, ABreachCheckIsRequestedOnceWhilePending) {
     Run(qsl_Script_TellParentToCheckForBreachesNextFrame, {}, door);
     Run(qsl_Script_TellParentToCheckForBreachesNextFrame, {}, door);
     EXPECT_EQ(Real(ship, iv::FramesUntilBreachCheck), c[1]) << c[0];
+  }
+}
+
+// A side beyond the ship's edge has no neighbour to seal: it is logged on the "Searching" channel
+// once, as the direction lookup logs it, and nothing is made there.
+TEST_F(DamageBreachTest, ASideBeyondTheShipsEdgeIsLoggedOnce) {
+  const struct {
+    const char* what;
+    std::vector<std::string> ship;
+    int row, column;
+    int lines, airlocks;
+  } cases[] = {
+      {"the middle of a cross: every side inside", {".M.", "MMM", ".M."}, 1, 1, 0, 4},
+      {"the port end of a one-row ship: fore, port and aft outside", {"MM"}, 0, 0, 3, 1},
+      {"the fore-starboard corner of a square: fore and starboard outside", {"MM", "MM"}, 1, 1, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+    ShipFromText(c.ship);
+    Run(qsl_Script_LogFileInitialise, {});
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "Searching"});
+    Seal(Cell(c.row, c.column));
+    ASSERT_EQ(Global(gv::LogLineCount).Real(), c.lines);
+    for (int i = 0; i < c.lines; ++i)
+      EXPECT_NE(Global(gv::LogLines)[i].Text().find("[Searching] Looking for module outside of ship "), std::string::npos)
+          << Global(gv::LogLines)[i].Text();
+    EXPECT_EQ(static_cast<int>(LiveOf(oAirlock).size()), c.airlocks);
   }
 }
 

@@ -2,6 +2,8 @@
 // walled doorway without a door a door to close.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -73,6 +75,40 @@ TEST_F(DamageVacuumTest, AWalledDoorwayWithoutADoorGetsOneThatIsToldToClose) {
   EXPECT_TRUE(On(fore->id, iv::AftDoorway) > 0.5);
   EXPECT_EQ(On(door, iv::NeedsToClose).Real(), 1);
   EXPECT_FALSE(Marked(fore));
+}
+
+// Losing modules clears every module's vacuum mark, on every ship, for a single loss and for a
+// batch (which clears them at its first removal).
+TEST_F(DamageVacuumTest, LosingModulesClearsEveryVacuumMark) {
+  Global(gv::TimeScale) = 1;
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "a batch" : "a single loss");
+    CInstance* other = ShipFromText({"MM"});
+    CInstance* ship = ShipFromText({"MMMM", "MMMM", "MMMM"});  // the cells named below are this ship's
+    std::vector<CInstance*> modules = LiveOf(oStandardModule);
+    for (CInstance* m : modules) On(m->id, iv::VacuumChecked) = true;
+    if (batch) {
+      On(ship->id, iv::DestroyedModules)[0] = Cell(1, 1)->id;
+      On(ship->id, iv::DestroyedModules)[1] = Cell(1, 2)->id;
+      On(ship->id, iv::DestroyModuleCount) = 2;
+      for (int step = 0; step < 12; ++step) {
+        On(oTime, iv::Step) = step;
+        if (Run(qsl_Script_RealSecondsHavePassedWithOffset, {0.1, ship->id}, ship).Real() > 0.5) break;
+      }
+      Run(qsl_Script_DestroyMultipleModules, {"Collision"}, ship);
+      ASSERT_EQ(On(ship->id, iv::DestroyModuleCount).Real(), 0);
+    } else {
+      Run(qsl_Script_DestroyModule, {Cell(1, 1)->id, "Debug"});
+    }
+    int left = 0;
+    for (CInstance* m : LiveOf(oStandardModule)) {
+      EXPECT_FALSE(Marked(m)) << m->id;
+      left += 1;
+    }
+    EXPECT_EQ(left, batch ? 12 : 13);
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+    (void)other;
+  }
 }
 
 }  // namespace
