@@ -8,8 +8,8 @@ centre of the screen, the camera following it), and appends to the session's scr
 steps of thrust with the cursor on a point just outside the marker, led by how far the marker moved
 since the last round; steer.py plays them in lock step. Start it with the pod near the ship and
 matched to its speed (brake), the airlock on screen and the pod on its outer side. Once docked the
-marker goes and the rounds only wait. Run it as steer.py is run (from the worktree root, through
-inwt), so build/bin holds input_script and screen_grab.
+marker goes and the rounds only wait. It finds input_script and screen_grab in build/bin of the
+checkout it sits in, as steer.py does.
 """
 import math
 import os
