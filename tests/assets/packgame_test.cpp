@@ -51,41 +51,44 @@ TEST(PackgameArt, FramesHaveTheSpritesSizeAndRepeat) {
   packgame::ReleaseDrawingCaches();
 }
 
-// The tracking arrow is turned by the direction it shows and drawn at the rim point it names: it
-// must point right at rotation 0 with its tip at the origin, so every drawn pixel lies at or left of
-// the origin's column, and the arrow narrows toward the tip.
-TEST(PackgameArt, ThePointerPointsRightWithItsTipAtTheOrigin) {
+// The tracking arrow, the thrust cursor and the pod's thrust dots are turned by the direction they
+// show and drawn at the point they name: each must point right at rotation 0 with its tip at the
+// origin, so every drawn pixel lies at or left of the origin's column, and it narrows toward the tip.
+TEST(PackgameArt, ThePointersPointRightWithTheirTipAtTheOrigin) {
   manifest::Manifest m;
   std::string error;
   ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
-  manifest::Sprite thin;
-  for (const manifest::Sprite& s : m.sprites)
-    if (s.name == "sThinArrow") thin = s;
-  ASSERT_EQ(thin.name, "sThinArrow");
-  packgame::Image image = packgame::DrawSpriteFrame(thin, 0);
-  auto alpha = [&](int x, int y) { return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3]; };
-  int rightmost = -1;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x)
-      if (alpha(x, y) > 0) rightmost = std::max(rightmost, x);
-  // The tip's stroke may spill a few pixels beyond the point, never to the far edge.
-  EXPECT_GE(rightmost, thin.originX - 1);
-  EXPECT_LE(rightmost, thin.originX + 4);
-  // Drawn rows: the column at the left edge spans nearly the whole height, the tip's column little.
-  auto rowsDrawnIn = [&](int x) {
-    int n = 0;
-    for (int y = 0; y < image.height; ++y) n += alpha(x, y) > 0;
-    return n;
-  };
-  int leftSpan = 0, lastRow = -1, firstRow = image.height;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < 4; ++x)
-      if (alpha(x, y) > 0) firstRow = std::min(firstRow, y), lastRow = std::max(lastRow, y);
-  leftSpan = lastRow - firstRow;
-  EXPECT_GT(leftSpan, image.height * 3 / 4);
-  EXPECT_LT(rowsDrawnIn(thin.originX), image.height / 4);
-  // The tip is at the origin's row.
-  EXPECT_GT(alpha(thin.originX - 1, thin.originY), 0);
+  for (const char* name : {"sThinArrow", "sCursorThrustSmall"}) {
+    SCOPED_TRACE(name);
+    manifest::Sprite thin;
+    for (const manifest::Sprite& s : m.sprites)
+      if (s.name == name) thin = s;
+    ASSERT_EQ(thin.name, name);
+    packgame::Image image = packgame::DrawSpriteFrame(thin, 0);
+    auto alpha = [&](int x, int y) { return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3]; };
+    int rightmost = -1;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (alpha(x, y) > 0) rightmost = std::max(rightmost, x);
+    // The tip's stroke may spill a few pixels beyond the point, never to the far edge.
+    EXPECT_GE(rightmost, thin.originX - 1);
+    EXPECT_LE(rightmost, thin.originX + 4);
+    // Drawn rows: the column at the left edge spans nearly the whole height, the tip's column
+    // under a third of that.
+    auto rowsDrawnIn = [&](int x) {
+      int n = 0;
+      for (int y = 0; y < image.height; ++y) n += alpha(x, y) > 0;
+      return n;
+    };
+    int lastRow = -1, firstRow = image.height;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < 4; ++x)
+        if (alpha(x, y) > 0) firstRow = std::min(firstRow, y), lastRow = std::max(lastRow, y);
+    EXPECT_GT(lastRow - firstRow, image.height * 3 / 4);
+    EXPECT_LT(rowsDrawnIn(thin.originX) * 3, lastRow - firstRow);
+    // The tip is at the origin's row.
+    EXPECT_GT(alpha(thin.originX - 1, thin.originY), 0);
+  }
   packgame::ReleaseDrawingCaches();
 }
 

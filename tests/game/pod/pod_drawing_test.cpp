@@ -368,6 +368,29 @@ TEST_F(PodDrawingTest, TheThrustDotsRunUpToTheBarsLength) {
   }
 }
 
+// Each dot is turned to the thrust's own direction, whichever way the pod thrusts (the flame's
+// direction, from xThrust and yThrust, is set apart from it), and the dots step along it.
+TEST_F(PodDrawingTest, TheThrustDotsTurnWithTheThrustDirection) {
+  On(camera_->id, iv::CurrentZoom) = 1;
+  On(id_, iv::ShipRadius) = 50;
+  On(id_, iv::MaxThrustBarLength) = 1000;
+  On(id_, iv::ThrustBarLength) = 70;
+  Thrust(1, 90);
+  for (double direction : {0.0, 45.0, 135.0, 200.0, 315.0}) {
+    On(id_, iv::ThrustDirection) = direction;
+    Draw();
+    const auto dots = SpriteDraws(sCursorThrustSmall);
+    ASSERT_EQ(dots.size(), 3u) << direction;
+    const double dx = std::cos(direction * M_PI / 180), dy = -std::sin(direction * M_PI / 180);
+    for (size_t i = 0; i < dots.size(); ++i) {
+      EXPECT_NEAR(dots[i][6], direction, 0.006) << direction << " dot " << i;
+      const double along = 50 + 20.0 * static_cast<double>(i + 1);
+      EXPECT_NEAR(dots[i][2], 1000 + along * dx, 0.01) << direction << " dot " << i;
+      EXPECT_NEAR(dots[i][3], 2000 + along * dy, 0.01) << direction << " dot " << i;
+    }
+  }
+}
+
 // A pod stowed in a station shows nothing but the debug outlines.
 TEST_F(PodDrawingTest, AHiddenPodDrawsOnlyTheDebugOutlines) {
   Thrust(250, 0);

@@ -77,6 +77,41 @@ TEST_F(TrackingArrowTest, TheReadoutCountsTenThousandsRoundingHalvesToEven) {
   }
 }
 
+// The readout is drawn in black at the arrow's own alpha, centred, in the distance font, 28 pixels
+// back along the arrow and 2 to its right, turned with it. The black is set by the arrow itself, so
+// no colour left from an earlier drawing reaches the text; the draw alpha goes back to 1 afterwards.
+TEST_F(TrackingArrowTest, TheReadoutIsBlackAtTheArrowsAlphaBehindItsPoint) {
+  std::vector<double> a = Arrow(TargetAt(0, -45)->id, 65280);  // straight up, nearness 0.1
+  ASSERT_EQ(a.size(), 9u);
+  EXPECT_EQ(a[7], 65280);
+  EXPECT_NEAR(a[8], 1.0 / 3, 0.005);
+  const std::vector<HostCall> colours = Drawn("draw_set_colour"), alphas = Drawn("draw_set_alpha");
+  ASSERT_EQ(colours.size(), 1u);
+  EXPECT_EQ(std::stod(colours[0].args.at(0)), 0);
+  ASSERT_EQ(alphas.size(), 2u);
+  EXPECT_NEAR(std::stod(alphas[0].args.at(0)), 1.0 / 3, 0.005);
+  EXPECT_EQ(std::stod(alphas[1].args.at(0)), 1);
+  ASSERT_EQ(Drawn("draw_set_halign").size(), 1u);
+  EXPECT_EQ(std::stod(Drawn("draw_set_halign")[0].args.at(0)), 1);
+  ASSERT_EQ(Drawn("draw_set_valign").size(), 1u);
+  EXPECT_EQ(std::stod(Drawn("draw_set_valign")[0].args.at(0)), 1);
+  ASSERT_EQ(Drawn("draw_set_font").size(), 1u);
+  EXPECT_EQ(std::stod(Drawn("draw_set_font")[0].args.at(0)), fDistanceReadout);
+  const std::vector<HostCall> texts = Drawn("draw_text_ext_transformed");
+  ASSERT_EQ(texts.size(), 1u);
+  const std::vector<std::string>& t = texts[0].args;
+  ASSERT_EQ(t.size(), 8u);
+  // The point is 41 above the centre (a tenth of 410); the text sits 28 below it and 2 to the right.
+  EXPECT_NEAR(std::stod(t[0]), 722, 0.01);
+  EXPECT_NEAR(std::stod(t[1]), 450 - 41 + 28, 0.01);
+  EXPECT_EQ(t[2], "0");
+  EXPECT_EQ(std::stod(t[3]), 20);
+  EXPECT_EQ(std::stod(t[4]), 1000);
+  EXPECT_EQ(std::stod(t[5]), 1);
+  EXPECT_EQ(std::stod(t[6]), 1);
+  EXPECT_NEAR(std::stod(t[7]), 90, 1e-3);
+}
+
 TEST_F(TrackingArrowTest, TheArrowTurnsWithTheViewWithoutWrappingNegativeAngles) {
   CInstance* above = TargetAt(0, -1000);  // straight up: 90 degrees
   EXPECT_NEAR(Arrow(above->id)[6], 90, 1e-3);
