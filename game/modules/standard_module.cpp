@@ -46,6 +46,10 @@ GAME_EVENT(oStandardModule, Create, 0) {
   Self(iv::RoomSpriteTint) = sNull;
   Self(iv::DecoSprite) = sNull;
   Self(iv::CollisionSprite) = sNull;
+  // Only a station building's module replaces its walls with a mask: left unset, the variable
+  // reads as sprite 0, which the collision grids would stamp over the whole module (doorways and
+  // the inner airlock door's line included) in both grids.
+  Self(iv::ModuleCollisionMask) = sNull;
   SetScale(1);
   Self(iv::DecoAngle) = 0;
   Self(iv::DrawAngle) = 0;

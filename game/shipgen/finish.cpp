@@ -34,10 +34,14 @@ GAME_SCRIPT(FinishGeneratingShip) {
     On(thing, iv::OriginalShip) = ship;
     if (On(thing, bv::object_index) != oEnemy) continue;
     Value fore = On(thing, iv::Fore), starboard = On(thing, iv::Starboard);
+    // The mission's person (Objective; ObjectiveType holds only the mission's word, never a
+    // person) is never thrown away: its loss would leave the accepted mission without an
+    // objective. It keeps the faction its placement gave it (a captive is independent).
+    bool objective = thing == Self(iv::Objective);
     if (CollisionAtShipwisePoint(fore, starboard, ship)) {
-      if (MoveObjectOutOfWalls(thing, 8, 9, 1) == 0 && thing != Self(iv::ObjectiveType)) DestroyContents(thing);
+      if (MoveObjectOutOfWalls(thing, 8, 9, 1) == 0 && !objective) DestroyContents(thing);
     } else {
-      if (thing != Self(iv::ObjectiveType)) On(thing, iv::FactionIndex) = Self(iv::FactionIndex);
+      if (!objective) On(thing, iv::FactionIndex) = Self(iv::FactionIndex);
       Value module = ModuleAt(fore, starboard, ship);
       Value exit = On(module, iv::ExitDirection);
       if (exit.IsString() && !(exit == "")) {

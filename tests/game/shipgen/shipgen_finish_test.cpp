@@ -79,18 +79,30 @@ TEST_F(ShipgenFinishTest, AGuardStuckInAWallIsDestroyedUnlessItIsTheObjective) {
   // reaches (nine rings of 8 pixels), and the search lands only on modules: it fails.
   Value stuck = Guard(100, 300);
   Value target = Guard(100, 320);  // the objective, stuck too
-  On(id_, iv::ObjectiveType) = target;
+  // As a mission's generation leaves them: the person in Objective, the mission's word in
+  // ObjectiveType.
+  On(id_, iv::Objective) = target;
+  On(id_, iv::ObjectiveType) = "Assassinate";
   Finish();
+  EXPECT_EQ(Get(ship_, iv::Objective).Real(), target.Real());
+  EXPECT_EQ(Get(ship_, iv::ObjectiveType).Text(), "Assassinate");
   EXPECT_TRUE(Destroyed(stuck));
-  EXPECT_TRUE(KeptAndParked(target));
+  // Kept, and awake: a sleeping ship's objective stays awake for the mission's logic.
+  EXPECT_FALSE(Destroyed(target));
+  EXPECT_EQ(On(target, iv::Parent).Real(), ship_->id);
   EXPECT_EQ(On(target, iv::FactionIndex).Real(), 3);
 }
 
 TEST_F(ShipgenFinishTest, TheObjectiveGuardKeepsItsOwnFaction) {
-  Value target = Guard(384, 384, 0);
-  On(id_, iv::ObjectiveType) = target;
-  Finish();
-  EXPECT_EQ(On(target, iv::FactionIndex).Real(), 0);
+  // A captive to rescue is independent aboard a faction's ship; a target keeps the faction its
+  // placement gave it.
+  for (const char* type : {"Rescue", "Assassinate"}) {
+    Value target = Guard(384, 384, 0);
+    On(id_, iv::Objective) = target;
+    On(id_, iv::ObjectiveType) = type;
+    Finish();
+    EXPECT_EQ(On(target, iv::FactionIndex).Real(), 0) << type;
+  }
 }
 
 TEST_F(ShipgenFinishTest, OtherContentsAreOnlyClaimedByTheShip) {

@@ -1,0 +1,179 @@
+// Ships generated with the real game's data: the start-up's factions and sprites, whose furniture
+// masks stand in the rooms where a target may be placed, and modules made by their own creation
+// events. An Assassinate ship of every faction and level keeps its target aboard, so accepting
+// the mission finds it; and from every dockable airlock of a traffic ship the way in past the
+// inner door's line is free in both motion grids. The game runs in a child process of its own,
+// as in the real game's start test, and answers with the number of faults it found.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/shipgen_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/factions_scripts.h"
+#include "game/generated/guards_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/script/script.h"
+#include "game/startup/compiled_game_link.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "support/temp_folder.h"
+#include "support/test_host.h"
+#include "value/random.h"
+
+#ifdef DW_GAME_CONTAINER
+
+namespace game {
+// A mission ship as the board's set-up and the accept leave it before generation: the faction,
+// the level's settings and the mission's word; generated whole. Returns its objective.
+GAME_SCRIPT(TestGenerateAssassinationShip) {
+  Value ship = instance_create(0, 0, oShip);
+  for (With w(ship); w.Next();) {
+    Self(iv::FactionIndex) = Arg(0);
+    Self(iv::FactionObject) = Global(gv::Factions)[Arg(0)];
+    SetVariablesForDifficulty(Arg(1));
+    Self(iv::ObjectiveType) = "Assassinate";
+    GenerateShip();
+  }
+  return On(ship, iv::Objective);
+}
+
+// A traffic ship as the spawner makes it (faction, a low level, no mission), generated whole.
+// Returns how many of its dockable airlocks have a blocked cell, in either grid, on their axis
+// from the inner door's line to 96 pixels inward.
+GAME_SCRIPT(TestBlockedAirlocksOfATrafficShip) {
+  Value ship = instance_create(0, 0, oShip);
+  for (With w(ship); w.Next();) {
+    SetFactionFromIndex(Arg(0));
+    SetVariablesForDifficulty(Arg(1));
+    GenerateShip();
+  }
+  Value blocked = 0;
+  for (Value i = 0; i < On(ship, iv::ContentsCount); i += 1) {
+    Value airlock = On(ship, iv::Contents)[i];
+    if (!(On(airlock, bv::object_index) == oAirlock) || On(airlock, iv::Breach) > 0.5 ||
+        !(On(airlock, iv::Dockable) > 0.5))
+      continue;
+    Value inner = On(airlock, iv::InnerDoor), facing = On(airlock, iv::MyImageAngle);
+    bool any = false;
+    for (int inward = 0; inward <= 96; inward += 32) {
+      Value fore = On(inner, iv::Fore) - lengthdir_x(inward, facing);
+      Value starboard = On(inner, iv::Starboard) - lengthdir_y(inward, facing);
+      // The inner door itself is open here: it closes in its first step, after generation.
+      if (CollisionAtShipwisePoint(fore, starboard, ship) || CollisionAtShipwisePoint(fore, starboard, ship, true))
+        any = true;
+    }
+    if (any) blocked += 1;
+  }
+  return blocked;
+}
+}  // namespace game
+
+namespace {
+
+std::vector<uint8_t>& ObjectiveTestContainer() {
+  static std::vector<uint8_t> bytes = [] {
+    const std::string text = ReadTestFile(DW_GAME_CONTAINER);
+    return std::vector<uint8_t>(text.begin(), text.end());
+  }();
+  return bytes;
+}
+
+constexpr int kNoStart = 200;
+
+// In the child: starts the game and generates the ships; the exit status is the number of faults
+// found (plus 100 when the run reported errors), or kNoStart without an OpenGL context.
+[[noreturn]] void GenerateInTheRealGame(const std::string& userData, bool traffic) {
+  setenv("XDG_DATA_HOME", userData.c_str(), 1);
+  game::ForgetAwaitedScriptCalls();
+  std::vector<uint8_t> image = ObjectiveTestContainer();
+  game::CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
+  CompiledGameLink link{};
+  CompiledGame_FillLink(&link);
+  TestHost::Options options;
+  options.realDevice = true;
+  options.allowFatal = true;
+  TestHost host(options);
+  if (!host.Start(link)) _exit(kNoStart);
+  host.Step(2);
+  CInstance* self = nullptr;
+  const HashMapBucket* buckets = g_InstanceIdMap.Buckets();
+  for (int32_t b = 0; b <= g_InstanceIdMap.Mask() && !self; ++b)
+    for (const HashMapNode* n = buckets[b].head; n && !self; n = n->next) {
+      CInstance* in = static_cast<CInstance*>(n->value);
+      if (in && !in->marked && in->object_index == game::oGalaxy) self = in;
+    }
+  if (!self) _exit(kNoStart + 1);
+  int lost = 0;
+  if (traffic) {
+    for (int faction = 0; faction < 4; ++faction)
+      for (int seed = 1; seed <= 2; ++seed) {
+        Random_SetSeed(seed);
+        ScriptValue args[2], result;
+        ScriptValue_SetReal(&args[0], faction);
+        ScriptValue_SetReal(&args[1], seed % 3);
+        ScriptValue* argv[2] = {&args[0], &args[1]};
+        game::qsl_Script_TestBlockedAirlocksOfATrafficShip(self, self, &result, 2, argv);
+        lost += static_cast<int>(game::Value::Adopt(&result).Int());
+      }
+    _exit(std::min(lost, 99) + (host.Errors().Reports().empty() ? 0 : 100));
+  }
+  for (int faction = 0; faction < 4; ++faction)
+    for (int level = 0; level <= 4; ++level)
+      for (int seed = 1; seed <= 3; ++seed) {
+        Random_SetSeed(seed);
+        ScriptValue args[2], result;
+        ScriptValue_SetReal(&args[0], faction);
+        ScriptValue_SetReal(&args[1], level);
+        ScriptValue* argv[2] = {&args[0], &args[1]};
+        game::qsl_Script_TestGenerateAssassinationShip(self, self, &result, 2, argv);
+        if (game::Value::Adopt(&result) == game::oNoone) ++lost;
+      }
+  _exit(lost + (host.Errors().Reports().empty() ? 0 : 100));
+}
+
+// The child's answer, or -1 when the test is skipped.
+int AnswerOfTheRealGame(bool traffic) {
+  TempFolder userData("real_objective");
+  const pid_t child = fork();
+  if (child == 0) GenerateInTheRealGame(userData.Path(), traffic);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "the game's process ended abnormally";
+  if (!WIFEXITED(status)) return kNoStart + 1;
+  return WEXITSTATUS(status);
+}
+
+TEST(RealGameObjective, EveryAssassinationShipKeepsItsTarget) {
+  ASSERT_FALSE(ObjectiveTestContainer().empty()) << DW_GAME_CONTAINER;
+  const int answer = AnswerOfTheRealGame(false);
+  if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_NE(answer, kNoStart + 1) << "no galaxy after the start";
+  EXPECT_LT(answer, 100) << "the run reported errors";
+  EXPECT_EQ(answer % 100, 0) << "ships of the 60 that lost their target";
+}
+
+TEST(RealGameObjective, TheWayInFromEveryAirlockOfATrafficShipIsFree) {
+  ASSERT_FALSE(ObjectiveTestContainer().empty()) << DW_GAME_CONTAINER;
+  const int answer = AnswerOfTheRealGame(true);
+  if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_NE(answer, kNoStart + 1) << "no galaxy after the start";
+  EXPECT_LT(answer, 100) << "the run reported errors";
+  EXPECT_EQ(answer % 100, 0) << "airlocks whose way in is blocked";
+}
+
+}  // namespace
+
+#endif
