@@ -79,7 +79,6 @@ struct OrderCase {
   const char* name;
   void (*draw)(VideoDevice* dev, const Frame& f);
   bool staysBottomUp;  // what the frame's surface is left as when it was named
-  bool presentsStraight = false;  // and whether the window's present is then a straight copy
 };
 
 const OrderCase kCases[] = {
@@ -164,16 +163,7 @@ const OrderCase kCases[] = {
        DrawTextured(d, f.sprite, 33.25f, 30.0f, 24.0f, 20.0f);
        d->SetRenderTarget(0, f.shown);
      },
-     true, true},
-    {"a next frame: copied whole to the back buffer, cleared whole and drawn again",
-     [](VideoDevice* d, const Frame& f) {
-       DrawShapes(d);
-       const int whole[4] = {0, 0, kSize, kSize};
-       d->StretchRect(f.shown, whole, nullptr, whole, false);
-       d->Clear(VCLEAR_TARGET, 0xFF405060u, 1.0f, 0);
-       DrawTextured(d, f.sprite, 3.25f, 40.0f, 20.0f, 14.0f);
-     },
-     true, true},
+     true},
     {"two targets drawn at once",
      [](VideoDevice* d, const Frame& f) {
        DrawShapes(d);
@@ -186,7 +176,7 @@ const OrderCase kCases[] = {
 
 struct Pictures {
   std::vector<uint32_t> shown, part, back, other;
-  bool bottomUpAfterClear = false, bottomUpAtEnd = false, presentsStraight = false;
+  bool bottomUpAfterClear = false, bottomUpAtEnd = false;
 };
 
 Pictures RunFrame(VideoDevice* dev, const OrderCase& c, bool named) {
@@ -213,7 +203,6 @@ Pictures RunFrame(VideoDevice* dev, const OrderCase& c, bool named) {
   p.bottomUpAfterClear = f.shown->bottomUp;
   c.draw(dev, f);
   p.bottomUpAtEnd = f.shown->bottomUp;
-  p.presentsStraight = static_cast<GLDevice*>(dev)->PresentsStraight();
   dev->SetRenderTarget(0, nullptr);
   dev->SetDepthStencil(nullptr);
   p.shown = GLTest_Read(dev, f.shown, 0, 0, kSize, kSize);
@@ -260,8 +249,6 @@ TEST(GLWindowOrder, EveryReadGivesThePixelsOfTheDevicesOwnOrder) {
     EXPECT_FALSE(own.bottomUpAfterClear);
     EXPECT_TRUE(kept.bottomUpAfterClear);
     EXPECT_EQ(kept.bottomUpAtEnd, c.staysBottomUp);
-    EXPECT_FALSE(own.presentsStraight);
-    EXPECT_EQ(kept.presentsStraight, c.presentsStraight);
     // The frame drew something over the clear.
     EXPECT_LT(std::count(own.shown.begin(), own.shown.end(), 0xFF604020u), kSize * kSize - 20);
     EXPECT_EQ(Differences(kept.shown, own.shown, kSize), "") << "the surface";

@@ -426,11 +426,10 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
   }
   // A whole clear of the frame the window shows leaves nothing of what it held: from here it is
   // drawn in the window's row order, for free.
-  // Any other target cleared whole goes back to the device's own order the same way.
-  VideoTexture* cleared = BoundColour(0);
-  if (targetClear && cleared && !targets_[1] && !targets_[2] && !targets_[3] && ViewportCovers(cleared) &&
-      cleared->bottomUp != (cleared == windowOrder_)) {
-    cleared->bottomUp = cleared == windowOrder_;
+  VideoTexture* shown = windowOrder_;
+  if (targetClear && shown && !shown->bottomUp && BoundColour(0) == shown && !targets_[1] && !targets_[2] &&
+      !targets_[3] && ViewportCovers(shown)) {
+    shown->bottomUp = true;
     targetsDirty_ = true;
   }
   BindTargets();

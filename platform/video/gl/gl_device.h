@@ -50,8 +50,6 @@ class GLDevice : public VideoDevice {
   int ColourClears() const { return colourClears_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
-  // Whether the next present shows a texture kept bottom up (a straight copy into the window).
-  bool PresentsStraight() const { return (backSource_ ? backSource_ : &backBuffer_)->bottomUp; }
 
   const VideoDeviceCaps& Caps() const override { return caps_; }
   bool Reset(const VideoPresentParams& params) override;
