@@ -189,10 +189,6 @@ class VideoDevice {
   virtual bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
                            const int destRect[4], bool linear) = 0;
   virtual void SetTexture(int stage, VideoTexture* texture) = 0;
-  // Names the render target that is about to hold the frame the window shows one to one (null:
-  // none). A back end may then keep it in the window's own row order, so presenting it is a
-  // straight copy; no pixel that any call reads, draws or copies changes.
-  virtual void SetWindowOrderTarget(VideoTexture*) {}
 
   // Fixed-function state.
   virtual void SetRenderState(uint32_t state, uint32_t value) = 0;

@@ -330,14 +330,3 @@ void GR_D3D_Shutdown() {
   g_Display.rememberedWidth = g_Display.rememberedHeight = -1;
   g_Display.sceneDepth = 0;
 }
-
-bool GR_D3D_KeepsWindowOrder(const WindowOrderFacts& f) {
-  if (!f.windowShown || !f.surfaceInUse || !f.surfaceDrawn) return false;
-  if (f.surfaceWidth <= 0 || f.surfaceHeight <= 0) return false;
-  return f.surfaceWidth == f.backWidth && f.surfaceHeight == f.backHeight && f.clientWidth == f.backWidth &&
-         f.clientHeight == f.backHeight;
-}
-
-void GR_D3D_SetWindowOrderTarget(VideoTexture* target) {
-  if (VideoDevice* device = Video_Device()) device->SetWindowOrderTarget(target);
-}

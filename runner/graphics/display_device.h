@@ -77,17 +77,3 @@ bool GR_D3D_ShadersSupported();
 // 1 table fog, 2 vertex fog only, 0 none.
 int GR_D3D_FogCaps();
 void GR_D3D_Shutdown();
-
-// What decides whether the frame's surface is kept in the window's row order, so the window's
-// present is a straight copy of it: a window is shown, the surface is in use and drawn to the
-// window, and surface, back buffer and window are one size (a scaled present keeps its copy).
-struct WindowOrderFacts {
-  bool windowShown = false;
-  bool surfaceInUse = false, surfaceDrawn = false;
-  int surfaceWidth = 0, surfaceHeight = 0;
-  int backWidth = 0, backHeight = 0;
-  int clientWidth = 0, clientHeight = 0;
-};
-bool GR_D3D_KeepsWindowOrder(const WindowOrderFacts& facts);
-// Names the device texture that is to hold the frame the window shows (null: none).
-void GR_D3D_SetWindowOrderTarget(VideoTexture* target);

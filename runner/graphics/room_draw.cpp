@@ -9,7 +9,6 @@
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "graphics/gui_space.h"
-#include "graphics/main_window.h"
 #include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/room_draw_source.h"
@@ -340,20 +339,6 @@ void PrepareApplicationSurface() {
   }
   s.appSurfaceInUse = s.appSurfaceEnabled;
   Window_SetApplicationSurface(s.appSurfaceInUse, s.appWidth, s.appHeight);
-  // The surface the window shows one to one may be drawn in the window's row order; the device
-  // turns it back for anything that needs its own order, so no pixel a game sees changes.
-  WindowOrderFacts facts;
-  facts.windowShown = g_MainWindow.exists && !Video_IsHeadless();
-  facts.surfaceInUse = s.appSurfaceInUse;
-  facts.surfaceDrawn = s.appSurfaceDrawEnabled;
-  facts.surfaceWidth = GR_Surface_GetWidth(g_AppSurface.id);
-  facts.surfaceHeight = GR_Surface_GetHeight(g_AppSurface.id);
-  facts.backWidth = g_Display.backBufferWidth;
-  facts.backHeight = g_Display.backBufferHeight;
-  facts.clientWidth = g_Display.clientWidth;
-  facts.clientHeight = g_Display.clientHeight;
-  CTexture* texture = s.appSurfaceInUse ? GR_Texture_Get(GR_Surface_GetTextureSlot(g_AppSurface.id)) : nullptr;
-  GR_D3D_SetWindowOrderTarget(texture && GR_D3D_KeepsWindowOrder(facts) ? texture->texture : nullptr);
 }
 
 void DrawViews(const RoomDrawSettings& room) {

@@ -192,7 +192,6 @@ bool GLDevice::MakeBackBuffer(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.depthStencil);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   backSource_ = nullptr;
-  backBuffer_.bottomUp = false;
   backBuffer_.width = width;
   backBuffer_.height = height;
   backBuffer_.renderTarget = true;
@@ -232,11 +231,9 @@ bool GLDevice::Present() {
     glDisable(GL_SCISSOR_TEST);
     // The back buffer's row 0 is the top; the window's is the bottom. One to one, every pixel
     // falls on a texel's centre, where nearest sampling gives the same colour for less work.
-    // A texture kept bottom up is already in the window's order: a straight copy, which a software
-    // renderer makes far faster than one that turns the rows over.
     const bool oneToOne = w == backBuffer_.width && h == backBuffer_.height;
-    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, shown->bottomUp ? 0 : h, w,
-                      shown->bottomUp ? h : 0, GL_COLOR_BUFFER_BIT, oneToOne ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                      oneToOne ? GL_NEAREST : GL_LINEAR);
     targetsDirty_ = true;
   }
   if (host_.swap) host_.swap();
@@ -274,10 +271,6 @@ void GLDevice::EnsureDepthStencil(VideoTexture* texture) {
 }
 
 void GLDevice::BindTargets() {
-  // One viewport serves every bound target, so several targets are drawn in one row order.
-  if (targets_[1] || targets_[2] || targets_[3])
-    for (int slot = 0; slot < 4; ++slot)
-      if (VideoTexture* t = BoundColour(slot)) MakeTopDown(t);
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   if (!targetsDirty_) return;
   GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
@@ -292,80 +285,12 @@ void GLDevice::BindTargets() {
   EnsureDepthStencil(depth);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth->depthStencil);
   targetsDirty_ = false;
-  const VideoTexture* first = BoundColour(0);
-  const bool bottomUp = first && first->bottomUp;
-  boundHeight_ = first ? first->height : backBuffer_.height;
-  if (bottomUp != boundBottomUp_) {
-    boundBottomUp_ = bottomUp;
-    ApplyCull();
-  }
   ApplyViewport();
 }
 
 void GLDevice::ApplyViewport() {
-  const int y = boundBottomUp_ ? boundHeight_ - viewport_[1] - viewport_[3] : viewport_[1];
-  glViewport(viewport_[0], y, viewport_[2], viewport_[3]);
+  glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
   glDepthRange(depthRange_[0], depthRange_[1]);
-}
-
-void GLDevice::ApplyCull() {
-  // Targets are drawn with y negated, so Direct3D's clockwise is OpenGL's counter-clockwise; a
-  // target kept bottom up is drawn without the negation, and the winding is Direct3D's own.
-  const uint32_t value = rs_[VRS_CULLMODE];
-  if (value == VCULL_CW || value == VCULL_CCW) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace((value == VCULL_CW) != boundBottomUp_ ? GL_CW : GL_CCW);
-  } else {
-    glDisable(GL_CULL_FACE);
-  }
-}
-
-void GLDevice::SetWindowOrderTarget(VideoTexture* target) {
-  windowOrder_ = target && target->renderTarget ? target : nullptr;
-}
-
-void GLDevice::GLRows(const VideoTexture* t, const int rect[4], int out[4]) const {
-  out[0] = rect[0];
-  out[2] = rect[2];
-  out[1] = t->bottomUp ? t->height - rect[1] : rect[1];
-  out[3] = t->bottomUp ? t->height - rect[3] : rect[3];
-}
-
-void GLDevice::MakeTopDown(VideoTexture* t) {
-  if (!t || !t->bottomUp) return;
-  const GLFormat f = FormatFor(t->format);
-  GLuint fresh = 0;
-  glGenTextures(1, &fresh);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, fresh);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, f.internal, t->width, t->height, 0, f.format, f.type, nullptr);
-  glBindTexture(GL_TEXTURE_2D, stageTextures_[0] ? stageTextures_[0]->texture : 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, writeFbo_);
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh, 0);
-  glDrawBuffer(GL_COLOR_ATTACHMENT0);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBlitFramebuffer(0, 0, t->width, t->height, 0, t->height, t->width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
-  glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  glDeleteTextures(1, &t->texture);
-  t->texture = fresh;
-  t->bottomUp = false;
-  for (int s = 0; s < kStages; ++s) {
-    if (stageTextures_[s] != t) continue;
-    glActiveTexture(GL_TEXTURE0 + s);
-    glBindTexture(GL_TEXTURE_2D, fresh);
-    feedbackBound_[s] = false;
-  }
-  targetsDirty_ = true;
 }
 
 void GLDevice::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
@@ -393,7 +318,6 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
   // changes no pixel; a software renderer would still write every one (a pool's surface is cleared
   // when it is made, when it is lent and when its holder starts to fill it).
   const bool copying = backSource_ != nullptr;
-  const bool targetClear = (flags & VCLEAR_TARGET) != 0;
   if ((flags & VCLEAR_TARGET) && !copying) {
     bool same = true;
     for (int slot = 0; slot < 4 && same; ++slot) {
@@ -424,14 +348,6 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
       ResolveBackBuffer();
     }
   }
-  // A whole clear of the frame the window shows leaves nothing of what it held: from here it is
-  // drawn in the window's row order, for free.
-  VideoTexture* shown = windowOrder_;
-  if (targetClear && shown && !shown->bottomUp && BoundColour(0) == shown && !targets_[1] && !targets_[2] &&
-      !targets_[3] && ViewportCovers(shown)) {
-    shown->bottomUp = true;
-    targetsDirty_ = true;
-  }
   BindTargets();
   VideoTexture* depth = BoundDepth();
   const uint32_t depthFlags = flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
@@ -448,8 +364,7 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
   GLbitfield mask = 0;
   // A Direct3D clear ignores the write masks; it covers exactly the viewport.
   glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport_[0], boundBottomUp_ ? boundHeight_ - viewport_[1] - viewport_[3] : viewport_[1], viewport_[2],
-            viewport_[3]);
+  glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
   if (flags & VCLEAR_TARGET) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
@@ -555,7 +470,6 @@ VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format,
 void GLDevice::DestroyTexture(VideoTexture* texture) {
   if (!texture || texture == &backBuffer_) return;
   if (texture == backSource_) ResolveBackBuffer();
-  if (texture == windowOrder_) windowOrder_ = nullptr;
   for (VideoTexture*& target : targets_)
     if (target == texture) {
       target = nullptr;
@@ -582,7 +496,6 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
   if (!texture || level != 0 || width <= 0 || height <= 0) return false;
   if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
   if (texture == backSource_) ResolveBackBuffer();
-  MakeTopDown(texture);
   texture->clearKnown = false;
   const GLFormat f = FormatFor(texture->format);
   glActiveTexture(GL_TEXTURE0);
@@ -601,20 +514,8 @@ bool GLDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int hei
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
   glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
-  glReadPixels(x, t->bottomUp ? t->height - y - height : y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+  glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-  if (t->bottomUp) {
-    // Read bottom first: the rows are put back top first.
-    uint8_t* rows = static_cast<uint8_t*>(out);
-    std::vector<uint8_t> swap(static_cast<size_t>(width) * 4);
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-      uint8_t* a = rows + static_cast<size_t>(top) * pitch;
-      uint8_t* b = rows + static_cast<size_t>(bottom) * pitch;
-      std::memcpy(swap.data(), a, swap.size());
-      std::memcpy(a, b, swap.size());
-      std::memcpy(b, swap.data(), swap.size());
-    }
-  }
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   const bool ok = glGetError() == GL_NO_ERROR;
@@ -670,7 +571,6 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
   b->texture = t;
   std::swap(a->clearKnown, b->clearKnown);
   std::swap(a->clearColour, b->clearColour);
-  std::swap(a->bottomUp, b->bottomUp);
   for (int s = 0; s < kStages; ++s) {
     if (stageTextures_[s] != a && stageTextures_[s] != b) continue;
     glActiveTexture(GL_TEXTURE0 + s);
@@ -682,20 +582,6 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
 
 bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
   d->clearKnown = false;
-  // A whole copy into the back buffer takes the source's row order: it stays a straight copy, and
-  // the present of the back buffer is one too.
-  if (d == &backBuffer_ && d->bottomUp != s->bottomUp && s->width == d->width && s->height == d->height) {
-    bool whole = true;
-    for (const int* r : {sourceRect, destRect})
-      whole = whole && r[0] == 0 && r[1] == 0 && r[2] == d->width && r[3] == d->height;
-    if (whole) {
-      d->bottomUp = s->bottomUp;
-      targetsDirty_ = true;
-    }
-  }
-  int from[4], to[4];
-  GLRows(s, sourceRect, from);
-  GLRows(d, destRect, to);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -704,8 +590,8 @@ bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, c
   glDrawBuffer(GL_COLOR_ATTACHMENT0);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBlitFramebuffer(from[0], from[1], from[2], from[3], to[0], to[1], to[2], to[3], GL_COLOR_BUFFER_BIT,
-                    linear ? GL_LINEAR : GL_NEAREST);
+  glBlitFramebuffer(sourceRect[0], sourceRect[1], sourceRect[2], sourceRect[3], destRect[0], destRect[1],
+                    destRect[2], destRect[3], GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
   const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
   glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -804,7 +690,16 @@ void GLDevice::SetRenderState(uint32_t state, uint32_t value) {
       glBlendFunc(s, d);
       break;
     }
-    case VRS_CULLMODE: ApplyCull(); break;
+    case VRS_CULLMODE:
+      // Targets are drawn with y negated, so Direct3D's clockwise is OpenGL's counter-clockwise.
+      if (value == VCULL_CW || value == VCULL_CCW) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(value == VCULL_CW ? GL_CW : GL_CCW);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+      break;
     case VRS_COLORWRITEENABLE:
       glColorMask(value & 1, (value >> 1) & 1, (value >> 2) & 1, (value >> 3) & 1);
       break;

@@ -1,8 +1,6 @@
 // The drawing device over OpenGL 3.3 core. Every target, the back buffer included, is a
 // texture drawn through one framebuffer object with clip-space y negated, so memory row 0
-// is the top everywhere; Present copies the back buffer to the window upside down. The one
-// exception is the target named as the frame the window shows (SetWindowOrderTarget): a whole
-// clear may turn it bottom up, so that the present is a straight copy.
+// is the top everywhere; Present copies the back buffer to the window upside down.
 #pragma once
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -36,9 +34,6 @@ struct VideoTexture {
   // texture since: a fresh target reads as transparent black.
   bool clearKnown = false;
   uint32_t clearColour = 0;
-  // Rows are stored bottom first, as the window's framebuffer holds them, so the frame presented
-  // from this texture needs no turning over; only the built-in programs draw into it so.
-  bool bottomUp = false;
 };
 
 class GLDevice : public VideoDevice {
@@ -73,7 +68,6 @@ class GLDevice : public VideoDevice {
   bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
                    const int destRect[4], bool linear) override;
   void SetTexture(int stage, VideoTexture* texture) override;
-  void SetWindowOrderTarget(VideoTexture* target) override;
   void SetRenderState(uint32_t state, uint32_t value) override;
   void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
   void SetStageModulate(bool on) override { modulate_ = on; }
@@ -123,13 +117,6 @@ class GLDevice : public VideoDevice {
   void TouchBoundTargets();
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
-  // The front face for Direct3D's cull mode: turning the rows over swaps the winding.
-  void ApplyCull();
-  // The window's row order is kept only while built-in programs without depth or stencil tests
-  // draw into the texture and nothing samples it; anything else first turns it over (one copy).
-  void MakeTopDown(VideoTexture* texture);
-  // A Direct3D rectangle's rows as OpenGL addresses them in that texture (reversed when bottom up).
-  void GLRows(const VideoTexture* texture, const int rect[4], int out[4]) const;
   void CheckErrors(const char* where);
   bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base);
   // A texture sampled while it is also a bound target is read from a copy made just
@@ -157,9 +144,6 @@ class GLDevice : public VideoDevice {
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed
   VideoTexture* targets_[4] = {};
   VideoTexture* depthOwner_ = nullptr;  // null: the back buffer's
-  VideoTexture* windowOrder_ = nullptr;  // the target a whole clear may turn bottom up
-  bool boundBottomUp_ = false;           // the bound targets are drawn bottom up
-  int boundHeight_ = 0;                  // the height of the bound slot-0 target
   bool targetsDirty_ = true;
   GLuint drawFbo_ = 0, readFbo_ = 0, writeFbo_ = 0;
   int viewport_[4] = {0, 0, 640, 480};
@@ -187,11 +171,11 @@ class GLDevice : public VideoDevice {
     GLint wvp, wv, preTransformed, viewport, tex0, hasTexture, modulate, alphaTest, alphaFunc, alphaRef, flat;
     GLint fogMode, fogSource, fogStart, fogEnd, fogDensity, fogColour;
     GLint world, lighting, lightOn, lightType, lightDiffuse, lightPosition, lightDirection, lightRange, lightAtt;
-    GLint ambient, materialAmbient, materialEmissive, flipY;
+    GLint ambient, materialAmbient, materialEmissive;
   } ff_ = {};
   GLuint plainProgram_ = 0;
   struct PlainUniforms {
-    GLint wvp, viewport, preTransformed, flipY;
+    GLint wvp, viewport, preTransformed;
   } plain_ = {};
   bool programsTried_ = false, programsOk_ = false;
   VideoShader* shader_ = nullptr;

@@ -16,7 +16,6 @@ uniform mat4 uWVP;
 uniform mat4 uWV;
 uniform vec4 uViewport;
 uniform int uPreTransformed;
-uniform float uFlipY = -1.0;
 uniform int uFogSource;
 uniform mat4 uWorld;
 uniform int uLighting;
@@ -80,9 +79,8 @@ void main() {
   vColour = colour;
   vFlatColour = colour;
   vUV = in_TextureCoord;
-  // Row 0 of every target is its top (uFlipY -1; +1 for a target kept bottom up), and depth runs
-  // 0 to 1 as in Direct3D.
-  gl_Position = vec4(clip.x, uFlipY * clip.y, clip.z * 2.0 - clip.w, clip.w);
+  // Row 0 of every target is its top, and depth runs 0 to 1 as in Direct3D.
+  gl_Position = vec4(clip.x, -clip.y, clip.z * 2.0 - clip.w, clip.w);
 }
 )";
 
@@ -261,7 +259,6 @@ bool GLDevice::BuildPlainProgram() {
   plain_.wvp = glGetUniformLocation(plainProgram_, "uWVP");
   plain_.viewport = glGetUniformLocation(plainProgram_, "uViewport");
   plain_.preTransformed = glGetUniformLocation(plainProgram_, "uPreTransformed");
-  plain_.flipY = glGetUniformLocation(plainProgram_, "uFlipY");
   glUseProgram(plainProgram_);
   glUniform1i(glGetUniformLocation(plainProgram_, "uTex0"), 0);
   return true;
@@ -316,7 +313,6 @@ bool GLDevice::BuildFixedFunctionProgram() {
   ff_.ambient = loc("uAmbient");
   ff_.materialAmbient = loc("uMaterialAmbient");
   ff_.materialEmissive = loc("uMaterialEmissive");
-  ff_.flipY = loc("uFlipY");
   glUseProgram(ffProgram_);
   glUniform1i(ff_.tex0, 0);
   return true;
@@ -396,14 +392,6 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base)
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
   if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
-  // A game shader writes positions in the device's own row order, and the depth and stencil
-  // buffers are only ever drawn in it: a target kept bottom up is turned over first. So is a
-  // texture this draw samples (the built-in programs read stage 0 only).
-  const bool ownOrder = shader_ || rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
-  for (int slot = 0; slot < 4 && ownOrder; ++slot)
-    if (VideoTexture* t = BoundColour(slot)) MakeTopDown(t);
-  for (int s = 0; s < (shader_ ? kStages : 1); ++s)
-    if (stageTextures_[s]) MakeTopDown(stageTextures_[s]);
   BindTargets();
   TouchBoundTargets();
   CopySampledTargets();
@@ -449,12 +437,10 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base)
     glUniform4f(plain_.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
                 static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3]));
     glUniform1i(plain_.preTransformed, preTransformed ? 1 : 0);
-    glUniform1f(plain_.flipY, boundBottomUp_ ? 1.0f : -1.0f);
   } else {
     glUseProgram(ffProgram_);
     UploadFixedFunctionUniforms();
     glUniform1i(ff_.preTransformed, preTransformed ? 1 : 0);
-    glUniform1f(ff_.flipY, boundBottomUp_ ? 1.0f : -1.0f);
   }
   return true;
 }
