@@ -1,6 +1,7 @@
 // The drawing device over OpenGL 3.3 core. Every target, the back buffer included, is a
 // texture drawn through one framebuffer object with clip-space y negated, so memory row 0
-// is the top everywhere; Present copies the back buffer to the window upside down.
+// is the top everywhere; Present copies the back buffer to the window upside down, or on a
+// software renderer hands it to the window layer as a picture (GLDevice_ChoosePresent).
 #pragma once
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
