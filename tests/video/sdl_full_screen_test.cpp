@@ -142,6 +142,10 @@ TEST(SdlFullScreen, PictureCoversTheDisplayWithoutAWindowManager) {
       // The probe's window is 800 × 600, centred again when it leaves full screen.
       {"windowed", {320, 150, 800, 600, 800L * 600}},
       {"full-again", {0, 0, kDisplayWidth, kDisplayHeight, whole}},
+      // A mark at (10, 20) of the frame, in the window at (320, 150): upright and in place, its
+      // colour exact, however the frame reaches the window.
+      {"marked", {330, 170, 100, 50, 100L * 50}},
+      {"marked-gl", {330, 170, 100, 50, 100L * 50}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stage) + "; the probe said:\n" + said);

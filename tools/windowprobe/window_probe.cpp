@@ -11,7 +11,10 @@
 //   made-full   a window of 800 × 600 made full screen while hidden, then shown
 //   windowed    back to a window of 800 × 600
 //   full-again  full screen once more, from the shown window
-// Exit code 0 after the three stages; 2 when no display or no OpenGL window could be had.
+//   marked      back to the window, filled, with a mark of 100 × 50 at (10, 20) of the frame:
+//               the box is the mark's (the frame reaches the window as the device chooses)
+//   marked-gl   the same, the frame copied into the window through OpenGL and swapped
+// Exit code 0 after the five stages; 2 when no display or no OpenGL window could be had.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -20,11 +23,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/video/gl/gl_device.h"
 #include "platform/video/video.h"
 
 namespace {
 
 constexpr uint32_t kColour = 0xFF20C060u;  // opaque; red 0x20, green 0xC0, blue 0x60
+constexpr uint32_t kMark = 0xFFC03010u;
 constexpr int kWindowWidth = 800, kWindowHeight = 600;
 
 void Settle() {
@@ -36,7 +41,7 @@ void Settle() {
 
 // Draws the colour over the window's whole back buffer at the size SDL gives the window, the way
 // the runner sizes its back buffer, and shows it.
-void Fill(VideoDevice* device) {
+void Fill(VideoDevice* device, bool marked = false) {
   VideoPresentParams params;
   Video_GetClientSize(&params.width, &params.height);
   device->Reset(params);
@@ -45,23 +50,28 @@ void Fill(VideoDevice* device) {
     device->SetRenderTarget(0, nullptr);
     device->SetViewport(0, 0, params.width, params.height, 0, 1);
     device->Clear(VCLEAR_TARGET, kColour, 1.0f, 0);
+    if (marked) {
+      device->SetViewport(10, 20, 100, 50, 0, 1);
+      device->Clear(VCLEAR_TARGET, kMark, 1.0f, 0);
+    }
     device->EndScene();
     device->Present();
   }
   Settle();
 }
 
-bool IsColour(XImage* image, int x, int y) {
+bool IsColour(XImage* image, int x, int y, uint32_t colour) {
   const unsigned long p = XGetPixel(image, x, y);
   auto channel = [p](unsigned long mask) {
     int shift = 0;
     while (mask && !(mask & 1)) mask >>= 1, ++shift;
     return static_cast<unsigned>((p >> shift) & 0xFF);
   };
-  return channel(image->red_mask) == 0x20 && channel(image->green_mask) == 0xC0 && channel(image->blue_mask) == 0x60;
+  return channel(image->red_mask) == ((colour >> 16) & 0xFF) && channel(image->green_mask) == ((colour >> 8) & 0xFF) &&
+         channel(image->blue_mask) == (colour & 0xFF);
 }
 
-void Report(Display* x, const char* stage) {
+void Report(Display* x, const char* stage, uint32_t colour = kColour) {
   XSync(x, False);
   const Window root = DefaultRootWindow(x);
   XWindowAttributes a;
@@ -70,7 +80,7 @@ void Report(Display* x, const char* stage) {
   long left = a.width, top = a.height, right = -1, bottom = -1, count = 0;
   for (int py = 0; image && py < a.height; ++py)
     for (int px = 0; px < a.width; ++px) {
-      if (!IsColour(image, px, py)) continue;
+      if (!IsColour(image, px, py, colour)) continue;
       ++count;
       if (px < left) left = px;
       if (px > right) right = px;
@@ -120,6 +130,18 @@ int main() {
   Settle();
   Fill(device);
   Report(x, "full-again");
+
+  Video_SetFullScreen(false, kWindowWidth, kWindowHeight);
+  Settle();
+  Fill(device, true);
+  Report(x, "marked", kMark);
+  GLDeviceHost viaOpenGL{};
+  viaOpenGL.swap = [] { SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow()); };
+  viaOpenGL.drawableSize = [](int* w, int* h) { SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), w, h); };
+  viaOpenGL.setSwapInterval = [](int interval) { SDL_GL_SetSwapInterval(interval); };
+  static_cast<GLDevice*>(device)->SetHost(viaOpenGL);
+  Fill(device, true);
+  Report(x, "marked-gl", kMark);
 
   Video_DestroyDevice();
   Video_Shutdown();

@@ -100,6 +100,7 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
     if (n <= samples) caps_.multisampleMask |= static_cast<uint32_t>(n);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   caps_.description = renderer ? renderer : "OpenGL";
+  software_ = GLDevice_IsSoftwareRenderer(caps_.description);
   caps_.halfPixelOffset = false;
 
   std::memcpy(world_, kIdentity, sizeof world_);
@@ -219,11 +220,44 @@ bool GLDevice::Reset(const VideoPresentParams& params) {
 bool GLDevice::BeginScene() { return true; }
 void GLDevice::EndScene() { CheckErrors("frame"); }
 
+GLPresentWay GLDevice_ChoosePresent(const GLPresentFacts& f) {
+  // An off-screen window is never shown or read back, so copying the frame into it is wasted.
+  if (f.offscreen || f.drawableWidth <= 0 || f.drawableHeight <= 0) return GLPresentWay::kSwapOnly;
+  if (f.pictureHost && f.softwareRenderer && f.drawableWidth == f.backWidth && f.drawableHeight == f.backHeight)
+    return GLPresentWay::kPicture;
+  return GLPresentWay::kCopyAndSwap;
+}
+
+bool GLDevice_IsSoftwareRenderer(const std::string& renderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
 bool GLDevice::Present() {
   int w = 0, h = 0;
   if (host_.drawableSize) host_.drawableSize(&w, &h);
-  // An off-screen window is never shown or read back, so copying the frame into it is wasted.
-  if (w > 0 && h > 0 && !host_.offscreen) {
+  GLPresentFacts facts;
+  facts.offscreen = host_.offscreen;
+  facts.pictureHost = host_.pictureBuffer && host_.showPicture;
+  facts.softwareRenderer = software_;
+  facts.drawableWidth = w;
+  facts.drawableHeight = h;
+  facts.backWidth = backBuffer_.width;
+  facts.backHeight = backBuffer_.height;
+  GLPresentWay way = GLDevice_ChoosePresent(facts);
+  if (way == GLPresentWay::kPicture) {
+    // The frame read as any read of the back buffer reads it; the window layer refusing (no shared
+    // memory with the X server, say) leaves the copy through OpenGL.
+    int pitch = 0;
+    void* picture = host_.pictureBuffer(w, h, &pitch);
+    if (picture && ReadPixels(nullptr, 0, 0, w, h, picture, pitch) && host_.showPicture()) {
+      CheckErrors("present");
+      return true;
+    }
+    way = GLPresentWay::kCopyAndSwap;
+  }
+  if (way == GLPresentWay::kCopyAndSwap) {
     const VideoTexture* shown = backSource_ ? backSource_ : &backBuffer_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown->texture, 0);

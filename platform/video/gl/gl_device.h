@@ -1,6 +1,7 @@
 // The drawing device over OpenGL 3.3 core. Every target, the back buffer included, is a
 // texture drawn through one framebuffer object with clip-space y negated, so memory row 0
-// is the top everywhere; Present copies the back buffer to the window upside down.
+// is the top everywhere; Present copies the back buffer to the window upside down, or on a
+// software renderer hands it to the window layer as a picture (GLDevice_ChoosePresent).
 #pragma once
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -18,7 +19,30 @@ struct GLDeviceHost {
   void (*setSwapInterval)(int interval);
   // The window is drawn off-screen and nothing ever shows or reads it.
   bool offscreen = false;
+  // The window shown without OpenGL: a buffer for a picture of the given size (rows top first,
+  // blue-green-red-alpha, *pitch bytes apart) or null, and putting it into the window.
+  void* (*pictureBuffer)(int width, int height, int* pitch) = nullptr;
+  bool (*showPicture)() = nullptr;
 };
+
+// How a frame reaches the window.
+enum class GLPresentWay {
+  kSwapOnly,     // an off-screen window (or one of no size yet): nothing shows it, nothing is copied
+  kCopyAndSwap,  // copied into the window's OpenGL buffer (scaled to its size), then swapped
+  kPicture,      // read into the window layer's picture and put into the window without OpenGL
+};
+struct GLPresentFacts {
+  bool offscreen = false;
+  bool pictureHost = false;       // the window layer can show a picture
+  bool softwareRenderer = false;  // the renderer draws on the processor
+  int drawableWidth = 0, drawableHeight = 0, backWidth = 0, backHeight = 0;
+};
+// A software renderer copies the frame into the window through a full-window pass, dearer than
+// reading it out; other renderers copy it for nothing and would stall on the read. A window of
+// another size than the frame keeps the scaled copy.
+GLPresentWay GLDevice_ChoosePresent(const GLPresentFacts& facts);
+// Mesa's renderers that draw on the processor, by the renderer string.
+bool GLDevice_IsSoftwareRenderer(const std::string& renderer);
 
 struct VideoTexture {
   GLuint texture = 0;
@@ -45,6 +69,8 @@ class GLDevice : public VideoDevice {
   int ColourClears() const { return colourClears_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
+  // The window layer's hooks; tests hand in their own to watch the present.
+  void SetHost(const GLDeviceHost& host) { host_ = host; }
 
   const VideoDeviceCaps& Caps() const override { return caps_; }
   bool Reset(const VideoPresentParams& params) override;
@@ -137,6 +163,7 @@ class GLDevice : public VideoDevice {
   VideoDeviceCaps caps_;
   VideoPresentParams params_;
   bool ok_ = false;
+  bool software_ = false;
   int errorCount_ = 0;
   int colourClears_ = 0;
 

@@ -10,6 +10,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/process/process.h"
 #include "platform/video/gl/gl_device.h"
+#include "platform/video/sdl/x11_picture.h"
 #include "platform/video/video.h"
 
 namespace {
@@ -106,6 +107,7 @@ bool Init(bool headless) {
 }
 
 void DestroyWindow() {
+  X11Picture_Close();
   if (g_context) {
     SDL_GL_DeleteContext(g_context);
     g_context = nullptr;
@@ -352,11 +354,16 @@ void DrawableSize(int* w, int* h) {
   if (g_window) SDL_GL_GetDrawableSize(g_window, w, h);
 }
 void SwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+void* PictureBuffer(int width, int height, int* pitch) { return X11Picture_Buffer(g_window, width, height, pitch); }
+bool ShowPicture() { return X11Picture_Show(); }
 
 VideoDevice* CreateDevice(const VideoPresentParams& params, VideoDeviceCaps*) {
   if (!g_window || !g_context) return nullptr;
   SDL_GL_MakeCurrent(g_window, g_context);
-  return GLDevice_Create(GLDeviceHost{Swap, DrawableSize, SwapInterval, g_headless}, params);
+  GLDeviceHost host{Swap, DrawableSize, SwapInterval, g_headless};
+  host.pictureBuffer = PictureBuffer;
+  host.showPicture = ShowPicture;
+  return GLDevice_Create(host, params);
 }
 void DestroyDevice(VideoDevice* device) { delete device; }
 bool IsHeadless() { return g_headless; }
