@@ -21,6 +21,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/ships/hull_faces.h"
+#include "game/world/ship_frame.h"
 
 namespace game {
 
@@ -146,9 +147,11 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
   Value reach = On(pod, iv::DockingOffset) + kSearchMargin;
   Value count = On(ship, iv::ModuleCount);
   Value list = On(ship, iv::ModuleList);
+  // Nothing in the search moves the ship, so its frame is read once for all its modules.
+  const ShipFrame frame(ship);
   for (Value i = 0; i < count; i += 1) {
     Value module = list[i];
-    SetXYFromForeStarboard(module);
+    frame.Place(module);
     Value mx = On(module, bv::x), my = On(module, bv::y);
     if (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach) continue;
     Reactivate(module);
