@@ -14,6 +14,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/startup.h"
 
 namespace game {
 
@@ -54,7 +55,7 @@ void ChooseAirlock() {
 // Returns whether the pod approached by itself in this step.
 bool Approach(Value* distance) {
   Value airlock = Self(iv::MyAirlock);
-  DebugLog("MyAirlock", airlock, "MyAirlockDistance");
+  if (DebugLogWanted("MyAirlockDistance")) DebugLog("MyAirlock", airlock, "MyAirlockDistance");
   if (Self(iv::Thrust) > 0) {
     Value motion = point_direction(0, 0, Self(iv::xSpeed) - On(airlock, iv::xSpeed), Self(iv::ySpeed) - On(airlock, iv::ySpeed));
     Value toAirlock = point_direction(Self(bv::x), Self(bv::y), On(airlock, bv::x), On(airlock, bv::y));
@@ -76,12 +77,12 @@ bool Approach(Value* distance) {
     autoDocking = true;
     Value progress = FractionalProgress(*distance, dockRange, 0, 1);
     Value remaining = 1 - progress;
-    DebugLog("DockDistanceFraction", remaining, "MyAirlockDistance");
+    if (DebugLogWanted("MyAirlockDistance")) DebugLog("DockDistanceFraction", remaining, "MyAirlockDistance");
     Value limit = Global(gv::SpeedLimit);
     Value speed = lerp(limit / 5, limit / 30, progress);
     Value seconds = GameSecondsPassed();
     if (speed * seconds > *distance && seconds > 0) speed = *distance / seconds;
-    DebugLog("DockSpeedDesired", speed, "MyAirlockDistance");
+    if (DebugLogWanted("MyAirlockDistance")) DebugLog("DockSpeedDesired", speed, "MyAirlockDistance");
     Value direction = point_direction(Self(bv::x), Self(bv::y), dockX, dockY);
     Value ship = On(airlock, iv::Parent);
     Value wantedX = On(ship, iv::xSpeed) + lengthdir_x(speed, direction);
@@ -113,9 +114,11 @@ void DockOrRefuse(const Value& distance) {
     }
     Self(iv::Leaving) = 1;
   }
-  DebugLog("MyAirlockDistance", distance, "AirlockClampRange", kClampRange, "MyAirlockDistance");
+  if (DebugLogWanted("MyAirlockDistance"))
+    DebugLog("MyAirlockDistance", distance, "AirlockClampRange", kClampRange, "MyAirlockDistance");
   if (Self(iv::Leaving) == 0 && distance <= kClampRange) DockWithAirlock(airlock);
-  else if (Self(iv::Leaving)) DebugLog("Leaving is true, ignoring docking opportunity", "Leaving");
+  else if (Self(iv::Leaving) && DebugLogWanted("Leaving"))
+    DebugLog("Leaving is true, ignoring docking opportunity", "Leaving");
 }
 
 }  // namespace approach_local

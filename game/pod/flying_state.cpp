@@ -18,6 +18,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/flight_scripts.h"
 
 namespace game {
@@ -67,13 +68,13 @@ void Animate() {
 
 void EngineSounds(bool cameraOnPod) {
   if (!cameraOnPod) {
-    DebugLog("oCamera.Object", On(oCamera, iv::Object), "ThrustVolume");
+    if (DebugLogWanted("ThrustVolume")) DebugLog("oCamera.Object", On(oCamera, iv::Object), "ThrustVolume");
     return;
   }
-  DebugLog("oCamera.Object == oPlayerShip", "ThrustVolume");
+  if (DebugLogWanted("ThrustVolume")) DebugLog("oCamera.Object == oPlayerShip", "ThrustVolume");
   Value volume = Self(iv::ThrustVolumeMax) * (Self(iv::Thrust) / Self(iv::MaxThrust));
   if (InMapMode()) volume = volume / kMapModeQuieter;
-  DebugLog("NewThrustVolume", volume, "Thrust", Self(iv::Thrust), "ThrustVolume");
+  if (DebugLogWanted("ThrustVolume")) DebugLog("NewThrustVolume", volume, "Thrust", Self(iv::Thrust), "ThrustVolume");
   SetThrustVolume(volume);
   bool coasting = Self(iv::Thrust) == 0 || Value(Value(Self(iv::ColdfireThrust)).Int()) > 0;
   if (coasting && Self(iv::Heat) > 0)
@@ -104,7 +105,7 @@ GAME_SCRIPT(PlayerShipStateFlying) {
   if (Truncated(iv::DamageSignal) && Global(gv::GodMode) == 0) ChangeStateTo(kPodDamaged);
   if (!StayingInThisState()) return {};
   Self(iv::InteriorAlpha) -= GameSecondsPassed();
-  DebugLog(Self(iv::Heat), "Heat");
+  if (DebugLogWanted("Heat")) DebugLog(Self(iv::Heat), "Heat");
   Deactivate(Self(iv::UseHandle));
   Self(iv::Updated) = 0;
   Self(iv::Thrust) = 0;
@@ -151,7 +152,7 @@ GAME_SCRIPT(PlayerShipStateFlying) {
   PodScan();
   Self(iv::DockingRange) = kDockingRange;
   Self(iv::DockingSpeed) = Global(gv::SpeedLimit);
-  DebugLog(Self(iv::SecondsUntilICanDockAgain), "Redocking");
+  if (DebugLogWanted("Redocking")) DebugLog(Self(iv::SecondsUntilICanDockAgain), "Redocking");
   EjectButton();
   Value autoDocking = PodAirlockApproach();
   if (Self(iv::Autopilot) == 0 && autoDocking == 0) {

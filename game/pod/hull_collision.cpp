@@ -20,7 +20,9 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/startup.h"
 #include "game/ships/hull_faces.h"
+#include "game/world/ship_frame.h"
 
 namespace game {
 
@@ -121,7 +123,8 @@ void Bounce(const Value& module) {
   Self(iv::PlayerSpeedInBouncewardDirection) =
       dot_product(Self(iv::xSpeed) - On(ship, iv::xSpeed), Self(iv::ySpeed) - On(ship, iv::ySpeed),
                   Self(iv::BounceVectorX), Self(iv::BounceVectorY));
-  DebugLog("PlayerSpeedInBouncewardDirection: " + string(Self(iv::PlayerSpeedInBouncewardDirection)), "BounceAngle");
+  if (DebugLogWanted("BounceAngle"))
+    DebugLog("PlayerSpeedInBouncewardDirection: " + string(Self(iv::PlayerSpeedInBouncewardDirection)), "BounceAngle");
   Self(iv::PlayerSpeedInBouncewardDirection) = max(kLeastBounceSpeed, Self(iv::PlayerSpeedInBouncewardDirection));
   Value speed = Self(iv::PlayerSpeedInBouncewardDirection);
   Self(iv::xSpeed) = Self(iv::xSpeed) + lengthdir_x(kPushOut * speed, bounceAngle);
@@ -146,9 +149,11 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
   Value reach = On(pod, iv::DockingOffset) + kSearchMargin;
   Value count = On(ship, iv::ModuleCount);
   Value list = On(ship, iv::ModuleList);
+  // Nothing in the search moves the ship, so its frame is read once for all its modules.
+  const ShipFrame frame(ship);
   for (Value i = 0; i < count; i += 1) {
     Value module = list[i];
-    SetXYFromForeStarboard(module);
+    frame.Place(module);
     Value mx = On(module, bv::x), my = On(module, bv::y);
     if (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach) continue;
     Reactivate(module);
@@ -224,7 +229,7 @@ GAME_SCRIPT(PlayerShipCanCollideWithShips) {
   Value firstModule = oNoone;
   const Value stuckSquared = sqr(kStuckDistance);
   if (!(module == oNoone)) {
-    DebugLog("Collision Detected", "NewCollision");
+    if (DebugLogWanted("NewCollision")) DebugLog("Collision Detected", "NewCollision");
     firstModule = module;
     while (!(DistanceSquared(Self(bv::x), Self(bv::y), oldX, oldY) >= stuckSquared)) {
       ReversePlayerShipOutOfCollision(ship, module);

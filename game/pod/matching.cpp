@@ -17,6 +17,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/ui_scripts.h"
 
@@ -77,11 +78,11 @@ void PodChooseMatchTarget(bool nearestIsFriendlyStation) {
   if (nearestIsFriendlyStation && Self(iv::NearestThingDistance) < Self(iv::MatchDistance)) {
     Self(iv::PotentialMatchTarget) = Self(iv::NearestThing);
     Self(iv::MatchDistance) = Self(iv::NearestThingDistance);
-    DebugLog("1", "MatchWeirdness");
+    if (DebugLogWanted("MatchWeirdness")) DebugLog("1", "MatchWeirdness");
   } else if (Exists(Self(iv::NearestShip)) && Self(iv::NearestShipDistance) < Self(iv::MatchDistance)) {
     Self(iv::PotentialMatchTarget) = Self(iv::NearestShip);
     Self(iv::MatchDistance) = Self(iv::NearestShipDistance);
-    DebugLog("2", "MatchWeirdness");
+    if (DebugLogWanted("MatchWeirdness")) DebugLog("2", "MatchWeirdness");
   }
   Value player = Global(gv::Player);
   Value objective = Global(gv::Objective);
@@ -108,13 +109,14 @@ void PodBrake() {
   if (Exists(target)) {
     xTarget += On(target, iv::xSpeed);
     yTarget += On(target, iv::ySpeed);
-    DebugLog("DistanceBetween(id,MatchTarget) ", DistanceBetween(SelfId(), target), "ApproachRange");
+    if (DebugLogWanted("ApproachRange"))
+      DebugLog("DistanceBetween(id,MatchTarget) ", DistanceBetween(SelfId(), target), "ApproachRange");
   }
   Value required = point_distance(Self(iv::xSpeed), Self(iv::ySpeed), xTarget, yTarget);
-  DebugLog("ThrustRequired " + string(required), "ApproachRange");
+  if (DebugLogWanted("ApproachRange")) DebugLog("ThrustRequired " + string(required), "ApproachRange");
   Value small = Self(iv::MaxThrust) / kSmallThrustShare;
   if (Self(iv::ColdfireThrust)) small = small * Self(iv::ColdfireThrustMultiplier);
-  DebugLog("SmallThrustAmount " + string(small), "Stabilisers");
+  if (DebugLogWanted("Stabilisers")) DebugLog("SmallThrustAmount " + string(small), "Stabilisers");
   // Close to the target velocity the correction shrinks with the square of what is left.
   if (required < small) required = required * min(kFineCorrection, required / small);
   Value speedFactor = max(1, Self(iv::Speed) / Global(gv::SpeedLimit));
@@ -122,7 +124,7 @@ void PodBrake() {
   if (Self(iv::EmergencyFuel) == 0) brakeThrust = brakeThrust * speedFactor;
   if (Self(iv::ColdfireThrust)) brakeThrust = brakeThrust * Self(iv::ColdfireThrustMultiplier);
   Self(iv::Thrust) = min(required / GameSecondsPassed(), brakeThrust);
-  DebugLog("Thrust " + string(Self(iv::Thrust)), "ApproachRange");
+  if (DebugLogWanted("ApproachRange")) DebugLog("Thrust " + string(Self(iv::Thrust)), "ApproachRange");
   Value direction = point_direction(Self(iv::xSpeed), Self(iv::ySpeed), xTarget, yTarget);
   Self(iv::xThrust) = lengthdir_x(Self(iv::Thrust), direction);
   Self(iv::yThrust) = lengthdir_y(Self(iv::Thrust), direction);

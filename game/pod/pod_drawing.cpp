@@ -13,6 +13,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/startup.h"
 
 namespace game {
 
@@ -111,8 +112,9 @@ void DebugFootprint() {
     Value fb = Self(corners[i + 1][0]), sb = Self(corners[i + 1][1]);
     draw_line(GetX(fa, sa, parent), GetY(fa, sa, parent), GetX(fb, sb, parent), GetY(fb, sb, parent));
   }
-  DebugLog("Fore", GetFore(Self(bv::mouse_x), Self(bv::mouse_y), parent) - Self(iv::Fore), "Starboard",
-           GetStarboard(Self(bv::mouse_x), Self(bv::mouse_y), parent) - Self(iv::Starboard), "PodGrid");
+  if (DebugLogWanted("PodGrid"))
+    DebugLog("Fore", GetFore(Self(bv::mouse_x), Self(bv::mouse_y), parent) - Self(iv::Fore), "Starboard",
+             GetStarboard(Self(bv::mouse_x), Self(bv::mouse_y), parent) - Self(iv::Starboard), "PodGrid");
 }
 
 }  // namespace pod_drawing_local
@@ -127,7 +129,7 @@ GAME_SCRIPT(DrawShipWithThrust) {
     Value alpha = min(Self(iv::Thrust), 1) * aligned;
     Value length = Self(bv::image_xscale) * (Self(iv::Thrust) * kFlameLengthPerThrust) * aligned;
     draw_set_blend_mode(bm_add);
-    DebugLog(alpha, "ThrustAlpha");
+    if (DebugLogWanted("ThrustAlpha")) DebugLog(alpha, "ThrustAlpha");
     Value fx = Self(bv::x) - lengthdir_x(Self(iv::ThrusterOffset), Self(bv::image_angle));
     Value fy = Self(bv::y) - lengthdir_y(Self(iv::ThrusterOffset), Self(bv::image_angle));
     draw_sprite_ext(sBlueThrust, Self(iv::ThrustFrame), fx, fy, length, kFlameHeight, Self(bv::image_angle),
@@ -159,7 +161,7 @@ GAME_EVENT(oPlayerShip, Draw, 0) {
     if (Self(iv::InteriorAlpha) > 0)
       draw_sprite_ext(Self(iv::InteriorSprite), 0, Self(bv::x), Self(bv::y), Self(bv::image_xscale), Self(bv::image_yscale),
                       Self(bv::image_angle), c_white, Self(iv::InteriorAlpha));
-    DebugLog(Self(iv::ThrustDirection), "ThrustDirection");
+    if (DebugLogWanted("ThrustDirection")) DebugLog(Self(iv::ThrustDirection), "ThrustDirection");
     ThrustBar(hudShown);
   }
   if (debug && Self(iv::State) == kPodDocked) DebugFootprint();

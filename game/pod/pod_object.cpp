@@ -18,6 +18,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/flight_scripts.h"
 
 namespace game {
@@ -138,7 +139,8 @@ GAME_EVENT(oPlayerShip, Step, 0) {
   else if (state == kPodDocked) PlayerShipStateDocked();
   else if (state == kPodStationDocked) PlayerShipStateStationDocked();
   else if (state == kPodDamaged) PlayerShipStateDamaged();
-  if (!(Self(iv::NewState) == Self(iv::State))) DebugLog("PlayerShip state changed to", Self(iv::NewState), "PlayerShip");
+  if (!(Self(iv::NewState) == Self(iv::State)) && DebugLogWanted("PlayerShip"))
+    DebugLog("PlayerShip state changed to", Self(iv::NewState), "PlayerShip");
   UpdateState();
   if (Exists(SelfId())) {
     if (PlayerExists() && PlayerInPracticeMode(Global(gv::Player)))
@@ -152,8 +154,9 @@ GAME_EVENT(oPlayerShip, Step, 0) {
     Self(bv::image_speed) = 0;
   }
   Self(iv::InteriorAlpha) = clamp(Self(iv::InteriorAlpha), 0, 1);
-  DebugLog("AnimationLoops", Self(iv::AnimationLoops), "image_number", Self(bv::image_number), "image_speed",
-           Self(bv::image_speed), "image_index", Self(bv::image_index), "ImageIndex");
+  if (DebugLogWanted("ImageIndex"))
+    DebugLog("AnimationLoops", Self(iv::AnimationLoops), "image_number", Self(bv::image_number), "image_speed",
+             Self(bv::image_speed), "image_index", Self(bv::image_index), "ImageIndex");
   return {};
 }
 

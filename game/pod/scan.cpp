@@ -19,6 +19,7 @@
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/startup.h"
 
 namespace game {
 
@@ -93,7 +94,7 @@ void PodTravelZoom() {
   if (Exists(target)) {
     Self(iv::MatchTargetDistance) = DistanceBetween(SelfId(), target);
     if (Self(iv::MatchTargetDistance) < Self(iv::MaxMatchDistance)) {
-      DebugLog("Zooming to MatchTarget", "TravelZoom");
+      if (DebugLogWanted("TravelZoom")) DebugLog("Zooming to MatchTarget", "TravelZoom");
       Self(iv::ZoomTarget) = target;
     }
   }
@@ -103,12 +104,12 @@ void PodTravelZoom() {
   Value objective = ObjectiveOrItsShip();
   if (Exists(objective) && Self(iv::ZoomTarget) == oNoone &&
       (!homeExists || DistanceBetween(SelfId(), objective) < DistanceBetween(SelfId(), home))) {
-    DebugLog("Zooming to ThisObjective", "TravelZoom");
+    if (DebugLogWanted("TravelZoom")) DebugLog("Zooming to ThisObjective", "TravelZoom");
     Self(iv::ZoomTarget) = objective;
   }
   if (Self(iv::ZoomTarget) == oNoone && homeExists &&
       DistanceBetween(SelfId(), home) < kHomeZoomSeparations * On(oGalaxy, iv::StationSeparation)) {
-    DebugLog("Zooming to HomeStation", "TravelZoom");
+    if (DebugLogWanted("TravelZoom")) DebugLog("Zooming to HomeStation", "TravelZoom");
     Self(iv::ZoomTarget) = home;
   }
   if (!(Self(iv::ZoomTarget) == oNoone)) ZoomToShow(Self(iv::ZoomTarget), On(oCamera, iv::TravelZoomPriority));

@@ -14,6 +14,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/flight_scripts.h"
 
 namespace game {
@@ -51,34 +52,39 @@ GAME_SCRIPT(PlayerThrustTowardsCursor) {
     Self(iv::ThrustDirection) = point_direction(Self(bv::x), Self(bv::y), On(oCursor, bv::x), On(oCursor, bv::y));
     Self(iv::MouseDistance) = point_distance(Self(bv::x), Self(bv::y), On(oCursor, bv::x), On(oCursor, bv::y));
     factor = FractionalProgress(Self(iv::MouseDistance), Self(iv::ShipRadius), Self(iv::MaxThrustCursorDistance), true);
-    DebugLog("Mouse thrusting", "ThrustingControls");
-    DebugLog("ScreenRelativeCursorDistanceFactor", factor, "MouseDistance", Self(iv::MouseDistance),
-             "MaxThrustCursorDistance", Self(iv::MaxThrustCursorDistance), "ThrustingControls");
+    if (DebugLogWanted("ThrustingControls")) DebugLog("Mouse thrusting", "ThrustingControls");
+    if (DebugLogWanted("ThrustingControls"))
+      DebugLog("ScreenRelativeCursorDistanceFactor", factor, "MouseDistance", Self(iv::MouseDistance),
+               "MaxThrustCursorDistance", Self(iv::MaxThrustCursorDistance), "ThrustingControls");
   }
   if (!(SelfId() == Global(gv::PlayerShip))) {
-    DebugLog("oControls.LeftStickDistance", On(oControls, iv::LeftStickDistance), "BigShipStickThrust");
-    DebugLog("ScreenRelativeCursorDistanceFactor", factor, "BigShipStickThrust");
+    if (DebugLogWanted("BigShipStickThrust"))
+      DebugLog("oControls.LeftStickDistance", On(oControls, iv::LeftStickDistance), "BigShipStickThrust");
+    if (DebugLogWanted("BigShipStickThrust"))
+      DebugLog("ScreenRelativeCursorDistanceFactor", factor, "BigShipStickThrust");
   }
   if (On(oControls, iv::LeftStickDistance) > 0 && factor == 0 && !(ControlDown(On(oControls, iv::Pan)) > 0.5)) {
     Self(iv::ThrustDirection) = On(oControls, iv::LeftStickDirection) - Self(bv::view_angle)[0];
     factor = On(oControls, iv::LeftStickDistance);
-    DebugLog("Pad thrusting", "ThrustingControls");
-    DebugLog("ScreenRelativeCursorDistanceFactor", factor, "ThrustingControls");
+    if (DebugLogWanted("ThrustingControls")) DebugLog("Pad thrusting", "ThrustingControls");
+    if (DebugLogWanted("ThrustingControls"))
+      DebugLog("ScreenRelativeCursorDistanceFactor", factor, "ThrustingControls");
   }
   if (!(factor > 0)) return {};
   Value worldDistance = Self(iv::MaxThrustCursorDistance) * factor;
   Value zoomRelative = FractionalProgress(worldDistance + kWorldDistanceBias, 0,
                                           Self(iv::CursorDistanceForMaxThrustInWorldPixels) + kWorldDistanceBias, true);
   Self(iv::ThrustFactor) = zoomRelative + kScreenFactorShare * factor;
-  DebugLog("ThrustFactor", Self(iv::ThrustFactor), "ZoomRelativeCursorDistance", zoomRelative,
-           "CursorDistanceInWorldPixels + 1000", string_format(worldDistance + kWorldDistanceBias, 2, 0),
-           "CursorDistanceForMaxThrustInWorldPixels + 1000",
-           string_format(Self(iv::CursorDistanceForMaxThrustInWorldPixels) + kWorldDistanceBias, 2, 0),
-           "ThrustingControls");
+  if (DebugLogWanted("ThrustingControls"))
+    DebugLog("ThrustFactor", Self(iv::ThrustFactor), "ZoomRelativeCursorDistance", zoomRelative,
+             "CursorDistanceInWorldPixels + 1000", string_format(worldDistance + kWorldDistanceBias, 2, 0),
+             "CursorDistanceForMaxThrustInWorldPixels + 1000",
+             string_format(Self(iv::CursorDistanceForMaxThrustInWorldPixels) + kWorldDistanceBias, 2, 0),
+             "ThrustingControls");
   Self(iv::ThrustFactor) = clamp(Self(iv::ThrustFactor), 0, 1);
   Self(iv::ThrustBarLength) = Self(iv::MaxThrustBarLength) * factor;
   CancelAutopilot();
-  DebugLog("Cancel autopilot in playerthrusttowards", "CancelAutopilot");
+  if (DebugLogWanted("CancelAutopilot")) DebugLog("Cancel autopilot in playerthrusttowards", "CancelAutopilot");
   if (Self(bv::object_index) == oPlayerShip && Self(iv::State) == kPodDocked) {
     if (AngleBetween(Self(iv::ThrustDirection), Self(bv::image_angle)) > 90) Self(iv::Leaving) = 1;
     return {};
@@ -90,7 +96,7 @@ GAME_SCRIPT(PlayerThrustTowardsCursor) {
   Self(iv::xThrust) = lengthdir_x(Self(iv::Thrust), Self(iv::ThrustDirection));
   Self(iv::yThrust) = lengthdir_y(Self(iv::Thrust), Self(iv::ThrustDirection));
   Value turnPower = PerSecond(Self(iv::Thrust) / kTurnDivisor);
-  DebugLog(turnPower, "TurnPower");
+  if (DebugLogWanted("TurnPower")) DebugLog(turnPower, "TurnPower");
   if (IsColdfirePod()) turnPower = turnPower * kColdfireTurnFactor;
   Self(iv::TurnToMake) = TurnAmount(Self(iv::MyImageAngle), Self(iv::ThrustDirection), turnPower);
   return {};
@@ -105,27 +111,29 @@ GAME_SCRIPT(PlayerShipApplyThrust) {
   Self(iv::ySpeed) += PerSecond(Self(iv::yThrust));
   if (Self(iv::EmergencyFuel) > 0.5) {
     Value before = Self(iv::Fuel);
-    DebugLog("Fuel before dpeletion", Self(iv::Fuel), "Fuel");
+    if (DebugLogWanted("Fuel")) DebugLog("Fuel before dpeletion", Self(iv::Fuel), "Fuel");
     Self(iv::Fuel) -= point_distance(0, 0, Self(iv::xThrust), Self(iv::yThrust)) * GameSecondsPassed() *
                       Self(iv::FuelDepletionFactor);
     if (Self(iv::Fuel) < 0) Self(iv::Fuel) = 0;
-    DebugLog("Fuel after dpeletion", Self(iv::Fuel), "Fuel");
+    if (DebugLogWanted("Fuel")) DebugLog("Fuel after dpeletion", Self(iv::Fuel), "Fuel");
     if (before > kFuelTipLevel && Self(iv::Fuel) <= kFuelTipLevel)
       ShowUpdate("Tip! In space, you don't need to keep thrusting to keep moving.", kFuelTipSeconds);
   }
   Self(iv::Speed) = point_distance(0, 0, Self(iv::xSpeed), Self(iv::ySpeed));
-  DebugLog("OldSpeed: " + string(Self(iv::OldSpeed)) + " SpeedLimit: " + string(Self(iv::SpeedLimit)) +
-               " Speed: " + string(Self(iv::Speed)),
-           "PlayerShipSpeeding");
+  if (DebugLogWanted("PlayerShipSpeeding"))
+    DebugLog("OldSpeed: " + string(Self(iv::OldSpeed)) + " SpeedLimit: " + string(Self(iv::SpeedLimit)) +
+                 " Speed: " + string(Self(iv::Speed)),
+             "PlayerShipSpeeding");
   if (round(Self(iv::OldSpeed)) <= round(Self(iv::SpeedLimit)) && Self(iv::Speed) > Self(iv::SpeedLimit) &&
       Self(iv::Autopilot) == 0) {
-    DebugLog("Limit exceed detected, scaling down", "PlayerShipSpeeding");
+    if (DebugLogWanted("PlayerShipSpeeding")) DebugLog("Limit exceed detected, scaling down", "PlayerShipSpeeding");
     Value ratio = Self(iv::Speed) / Self(iv::SpeedLimit);
     Self(iv::xSpeed) = Self(iv::xSpeed) / ratio;
     Self(iv::ySpeed) = Self(iv::ySpeed) / ratio;
     Self(iv::Speed) = Self(iv::SpeedLimit);
   } else if (Self(iv::Speed) > Self(iv::SpeedLimit)) {
-    DebugLog("Speeding but failed other conditions for ramp down", "PlayerShipSpeeding");
+    if (DebugLogWanted("PlayerShipSpeeding"))
+      DebugLog("Speeding but failed other conditions for ramp down", "PlayerShipSpeeding");
   }
   Self(iv::Thrust) = point_distance(0, 0, Self(iv::xThrust), Self(iv::yThrust));
   return {};

@@ -3,6 +3,7 @@
 // the frame, move the anchor with the ship, and save and restore a position and speed the same way
 // in space and aboard.
 #include "game/world/world.h"
+#include "game/world/ship_frame.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
@@ -45,30 +46,78 @@ GAME_SCRIPT(GetStarboard) {
 
 namespace ship_frame_local {
 
-// SetXYFromForeStarboard for a thing and a parent found by id whose frame values are all reals:
-// the reads, the arithmetic of GetX and GetY and the four writes, with each instance looked up
-// once (ships place every module this way at every contact and hull test). False, with nothing
-// written, for anything else, which the script below works through its calls.
+// The frame values of a ship found by its id, all reals; false, with nothing read, otherwise.
+struct FrameValues {
+  double ax, fx, sx, ay, fy, sy;
+};
+bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
+  if (!ship.IsInstanceId() || !ship.Found()) return false;
+  const Value ax = ship.Get(iv::AnchorX), fx = ship.Get(iv::ForeUnitX), sx = ship.Get(iv::StarboardUnitX);
+  const Value ay = ship.Get(iv::AnchorY), fy = ship.Get(iv::ForeUnitY), sy = ship.Get(iv::StarboardUnitY);
+  for (const Value* v : {&ax, &fx, &sx, &ay, &fy, &sy})
+    if (!v->IsReal()) return false;
+  f = {ax.Real(), fx.Real(), sx.Real(), ay.Real(), fy.Real(), sy.Real()};
+  return true;
+}
+
+// The arithmetic of GetX and GetY on reals (the same sums in the same order, so the same bits)
+// and the four writes, x and y taking what xReal and yReal were given. False, with nothing
+// written, when Fore or Starboard is not a real.
+bool PlaceInFrame(const InstanceRef& thing, const FrameValues& f) {
+  const Value fore = thing.Get(iv::Fore), starboard = thing.Get(iv::Starboard);
+  if (!fore.IsReal() || !starboard.IsReal()) return false;
+  const double fo = fore.Real(), st = starboard.Real();
+  const Value x = f.ax + fo * f.fx + st * f.sx;
+  const Value y = f.ay + fo * f.fy + st * f.sy;
+  thing.Set(iv::xReal, x);
+  thing.Set(iv::yReal, y);
+  thing.Set(bv::x, x);
+  thing.Set(bv::y, y);
+  return true;
+}
+
+// SetXYFromForeStarboard for a thing and a parent found by id whose frame values are all reals,
+// with each instance looked up once (ships place every module this way at every contact and hull
+// test). False, with nothing written, for anything else, which the script below works through its
+// calls.
 bool PlaceByFrame(const Value& in) {
   const InstanceRef thing(in);
   if (!thing.IsInstanceId() || !thing.Found()) return false;
   const Value parent = thing.Get(iv::Parent);
   if (parent == in) return false;
-  const InstanceRef ship(parent);
-  if (!ship.IsInstanceId() || !ship.Found()) return false;
-  const Value fore = thing.Get(iv::Fore), starboard = thing.Get(iv::Starboard);
-  const Value ax = ship.Get(iv::AnchorX), fx = ship.Get(iv::ForeUnitX), sx = ship.Get(iv::StarboardUnitX);
-  const Value ay = ship.Get(iv::AnchorY), fy = ship.Get(iv::ForeUnitY), sy = ship.Get(iv::StarboardUnitY);
-  for (const Value* v : {&fore, &starboard, &ax, &fx, &sx, &ay, &fy, &sy})
-    if (!v->IsReal()) return false;
-  thing.Set(iv::xReal, ax + fore * fx + starboard * sx);
-  thing.Set(iv::yReal, ay + fore * fy + starboard * sy);
-  thing.Set(bv::x, thing.Get(iv::xReal));
-  thing.Set(bv::y, thing.Get(iv::yReal));
-  return true;
+  FrameValues f;
+  if (!ReadFrame(InstanceRef(parent), f)) return false;
+  return PlaceInFrame(thing, f);
 }
 
 }  // namespace ship_frame_local
+
+ShipFrame::ShipFrame(const Value& ship) : ship_(ship) {
+  ship_frame_local::FrameValues f;
+  plain_ = ship_.IsReal() && ship_frame_local::ReadFrame(InstanceRef(ship_), f);
+  if (plain_) {
+    ax_ = f.ax;
+    fx_ = f.fx;
+    sx_ = f.sx;
+    ay_ = f.ay;
+    fy_ = f.fy;
+    sy_ = f.sy;
+  }
+}
+
+// The frame read at the start holds for every module: placing one writes only that module.
+void ShipFrame::Place(const Value& in) const {
+  if (plain_) {
+    const InstanceRef thing(in);
+    if (thing.IsInstanceId() && thing.Found()) {
+      const Value parent = thing.Get(iv::Parent);
+      if (parent.IsReal() && parent.Real() == ship_.Real() && !(parent == in) &&
+          ship_frame_local::PlaceInFrame(thing, {ax_, fx_, sx_, ay_, fy_, sy_}))
+        return;
+    }
+  }
+  SetXYFromForeStarboard(in);
+}
 
 GAME_SCRIPT(SetXYFromForeStarboard) {
   Value in = Arg(0);

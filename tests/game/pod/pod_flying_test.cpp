@@ -199,4 +199,44 @@ TEST_F(PodFlyingTest, ACollisionHoldsOffThePilotsThrustForItsDelayOfGameTime) {
   EXPECT_EQ(Get(iv::Thrust), 0);
 }
 
+// A flying step's debug lines are made only while somebody reads their channel (here while it is
+// white-listed for the log file): none while it is not, and then each line as the step makes it,
+// coasting and thrusting.
+TEST_F(PodFlyingTest, TheStepLogsItsLinesOnlyWhileTheirChannelIsRead) {
+  struct Channel {
+    const char* name;
+    bool thrust;
+    std::vector<std::string> lines;
+  };
+  const Channel kChannels[] = {
+      {"Heat", false, {"3 "}},
+      {"Redocking", false, {"7 "}},
+      {"ThrustVolume", false, {"oCamera.Object == oPlayerShip ", "NewThrustVolume 0 Thrust 0 "}},
+      {"ImageIndex", false, {"AnimationLoops 1 image_number 60 image_speed 10 image_index 0 "}},
+      {"PlayerShipSpeeding", false, {"OldSpeed: 0 SpeedLimit: 300000 Speed: 0 "}},
+      {"TurnPower", true, {"3.81 "}},
+  };
+  // The game's clock, which the scans ask for their turns. The fixture's own steps ran without it
+  // (and reported so); the steps here report nothing.
+  On(Make(oTime)->id, iv::Step) = 1;
+  const size_t reported = host_.Errors().Messages().size();
+  On(camera_->id, iv::CurrentZoom) = 0.052;
+  cursor_->x = 6000;
+  Run(qsl_Script_SetRemove, {Global(gv::LogWhiteList), "PlayerShipSpeeding"});
+  for (const Channel& c : kChannels) {
+    SCOPED_TRACE(c.name);
+    for (bool read : {false, true}) {
+      if (read) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), c.name});
+      const size_t before = LogLines(c.name).size();
+      On(id_, iv::Heat) = 3;
+      On(id_, iv::SecondsUntilICanDockAgain) = 7;
+      Step(c.thrust);
+      const std::vector<std::string> all = LogLines(c.name);
+      const std::vector<std::string> made(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      EXPECT_EQ(made, read ? c.lines : std::vector<std::string>{}) << read;
+    }
+  }
+  EXPECT_EQ(host_.Errors().Messages().size(), reported);
+}
+
 }  // namespace

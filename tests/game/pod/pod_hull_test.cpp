@@ -135,6 +135,7 @@ class PodHullTest : public PodTest {
   void Collide() { Run(qsl_Script_PlayerShipCanCollideWithShips, {}, pod_); }
   double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
   double Get(const BuiltinVar& slot) const { return On(id_, slot).Real(); }
+  static double AsAngleOf(double a) { return std::fmod(std::fmod(a, 360) + 360, 360); }
   double ModuleTouched(const Value& ship) { return Run(qsl_Script_PlayerShipTouchingModule, {ship}).Real(); }
   // The gains the knocks were played at.
   std::vector<double> KnockGains() const {
@@ -437,6 +438,45 @@ TEST_F(PodHullTest, TheShipGatheredLastIsSearchedFirst) {
   EXPECT_NEAR(Get(iv::xSpeed), searched == second->id ? -450 : 450, 1e-6);
   EXPECT_EQ(ModuleTouched(searched), oNoone);
   ASSERT_EQ(KnockGains().size(), 1u);
+}
+
+// The search re-places every module it visits in the ship's frame as the ship stands now, those
+// passed over as well, and stops at the module found: a ship turned and moved since its modules
+// were last placed is met where it is, and the module after the one found keeps its old place.
+TEST_F(PodHullTest, TheSearchPlacesEachModuleItVisitsWhereTheShipNowHasIt) {
+  const double kCell = 600;
+  CInstance* ship = HullShip(1, 4, kCell, 0, 0);
+  Fill(ship);
+  const Value id = ship->id;
+  auto module = [&](int c) { return Value(On(id, iv::ModuleList)[Value(c)]); };
+  for (double heading : {90.0, 180.0, -45.0, 33.3}) {
+    SCOPED_TRACE(heading);
+    On(id, iv::MyImageAngle) = heading;
+    On(id, bv::x) = 5000 + heading;
+    On(id, bv::y) = -3000;
+    Run(qsl_Script_UpdateAnchor, {}, ship);
+    for (int c = 0; c < 4; ++c) {
+      const Value m = module(c);
+      On(m, bv::x) = -99999;
+      On(m, bv::y) = -99999;
+      On(m, bv::image_angle) = AsAngleOf(heading);
+    }
+    const Value found = module(1);
+    const double fore = kCell / 2, starboard = 1.5 * kCell;
+    Place(Run(qsl_Script_GetX, {fore, starboard, id}).Real(), Run(qsl_Script_GetY, {fore, starboard, id}).Real(), 0, 0,
+          AsAngleOf(heading));
+    EXPECT_EQ(ModuleTouched(id), found.Real());
+    for (int c = 0; c < 2; ++c) {
+      const Value m = module(c);
+      const Value x = Run(qsl_Script_GetX, {On(m, iv::Fore), On(m, iv::Starboard), id});
+      const Value y = Run(qsl_Script_GetY, {On(m, iv::Fore), On(m, iv::Starboard), id});
+      EXPECT_EQ(On(m, iv::xReal).Real(), x.Real()) << c;
+      EXPECT_EQ(On(m, iv::yReal).Real(), y.Real()) << c;
+      EXPECT_EQ(On(m, bv::x).Real(), static_cast<float>(x.Real())) << c;
+      EXPECT_EQ(On(m, bv::y).Real(), static_cast<float>(y.Real())) << c;
+    }
+    for (int c = 2; c < 4; ++c) EXPECT_EQ(On(module(c), bv::x).Real(), -99999) << c;
+  }
 }
 
 // Generated ships of every faction, approached from twelve directions: after the collision step

@@ -2,13 +2,16 @@
 // shift of the re-centring, and the frame-neutral save and restore.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
+#include "game/world/ship_frame.h"
 #include "game_fixture.h"
 
 using game::Value;
@@ -222,6 +225,66 @@ TEST_F(WorldFrameTest, AHandleOfAnObjectInSpaceAlwaysMoves) {
 TEST_F(WorldFrameTest, TheRetiredRoundingScriptOnlyReports) {
   Run(qsl_Script_RoundImageAngleIfPlayerParent);
   EXPECT_TRUE(Reported("RoundImageAngleIfPlayerParent should never be called"));
+}
+
+// A ship's frame read once places each thing aboard where the placement script, written out step
+// by step (GetX and GetY into xReal and yReal, these into x and y), puts it: the same bits, at
+// headings on the axes and between them, for points ahead, behind and to either side.
+TEST_F(WorldFrameTest, TheFrameReadOncePlacesAsTheScriptToTheLastBit) {
+  struct Heading {
+    double x, y, heading, averageFore, averageStarboard;
+  };
+  const Heading kShips[] = {
+      {100, 200, 0, 5, 7},          {-3000.25, 1234.5, 90, 96, -48}, {17, -9, 180, 0, 0},
+      {0.1, 0.2, -45, 33.3, 12.7},  {51234.7, -7003.1, 359.9, 610, 288}, {12.5, 88, 17.3, -1.5, 2.25},
+      {-640, 480, 271.77, 0.125, 9}, {3.3, -4.4, 123.456, 77.7, -66.6},
+  };
+  const double kPoints[][2] = {{0, 0}, {96, 96}, {-192.5, 288}, {1000.125, -3.3}, {0.001, 1e6}, {-37.7, -1234.567}};
+  auto bits = [](const Value& v) { return std::bit_cast<uint64_t>(v.Real()); };
+  for (const Heading& h : kShips) {
+    SCOPED_TRACE("heading " + std::to_string(h.heading));
+    CInstance* ship = Ship(h.x, h.y, h.heading, h.averageFore, h.averageStarboard);
+    const ShipFrame frame(ship->id);
+    for (const auto& p : kPoints) {
+      SCOPED_TRACE("fore " + std::to_string(p[0]) + " starboard " + std::to_string(p[1]));
+      CInstance* placed = Aboard(ship, p[0], p[1]);
+      CInstance* byScript = Aboard(ship, p[0], p[1]);
+      CInstance* byHand = Aboard(ship, p[0], p[1]);
+      frame.Place(placed->id);
+      Run(qsl_Script_SetXYFromForeStarboard, {byScript->id});
+      On(byHand->id, iv::xReal) = Run(qsl_Script_GetX, {p[0], p[1], ship->id});
+      On(byHand->id, iv::yReal) = Run(qsl_Script_GetY, {p[0], p[1], ship->id});
+      On(byHand->id, bv::x) = On(byHand->id, iv::xReal);
+      On(byHand->id, bv::y) = On(byHand->id, iv::yReal);
+      for (CInstance* in : {placed, byScript}) {
+        EXPECT_EQ(bits(On(in->id, iv::xReal)), bits(On(byHand->id, iv::xReal)));
+        EXPECT_EQ(bits(On(in->id, iv::yReal)), bits(On(byHand->id, iv::yReal)));
+        EXPECT_EQ(bits(On(in->id, bv::x)), bits(On(byHand->id, bv::x)));
+        EXPECT_EQ(bits(On(in->id, bv::y)), bits(On(byHand->id, bv::y)));
+      }
+    }
+  }
+  EXPECT_TRUE(host_.ScriptLines().empty());
+}
+
+// What the frame read once does not hold is left to the script: a thing aboard another ship is
+// placed in that ship's frame, a thing that is its own parent is reported and left where it is.
+TEST_F(WorldFrameTest, TheFrameReadOnceLeavesOtherThingsToTheScript) {
+  CInstance* ship = Ship(1000, 500, 90);
+  CInstance* other = Ship(-200, 40, 30, 8, 3);
+  const ShipFrame frame(ship->id);
+  CInstance* elsewhere = Aboard(other, 20, 5);
+  frame.Place(elsewhere->id);
+  EXPECT_EQ(Get(elsewhere, iv::xReal), Run(qsl_Script_GetX, {20, 5, other->id}).Real());
+  EXPECT_EQ(Get(elsewhere, iv::yReal), Run(qsl_Script_GetY, {20, 5, other->id}).Real());
+  EXPECT_NEAR(Get(elsewhere, bv::y), Run(qsl_Script_GetY, {20, 5, other->id}).Real(), 1e-3);
+
+  CInstance* loose = Make(oNotShips, 7, 8);
+  On(loose->id, iv::Parent) = loose->id;
+  On(loose->id, iv::xReal) = 7;
+  frame.Place(loose->id);
+  EXPECT_TRUE(Reported("Called SetXYFromForeStarboard but doesn't have a parent"));
+  EXPECT_DOUBLE_EQ(Get(loose, iv::xReal), 7);
 }
 
 }  // namespace
