@@ -38,14 +38,6 @@ Value SendToWorkshop(const std::vector<Value>& a) {
   On(a[0], iv::Status) = "CapturedNoRescue";
   return 1;
 }
-Value Primary(const std::vector<Value>& a) {
-  On(a[1], iv::PrimaryItem) = a[0];
-  return {};
-}
-Value Secondary(const std::vector<Value>& a) {
-  On(a[1], iv::SecondaryItem) = a[0];
-  return {};
-}
 struct Answered {
   const char* name;
   AwaitedScriptAnswer answer;
@@ -54,8 +46,6 @@ const Answered kAnswers[] = {
     {"StrongholdForFactionIndex", Stronghold},
     {"GetRandomWorkshopCharacter", Workshop},
     {"SendCapturedCharacterToWorkshop", SendToWorkshop},
-    {"AssignAsPrimaryItem", Primary},
-    {"AssignAsSecondaryItem", Secondary},
 };
 
 }  // namespace lives_fixture_local

@@ -129,11 +129,11 @@ TEST_F(InventoryTest, ThePlayersPickUpLeavesTheStashAndRefillsAnEmptiedSlot) {
   EXPECT_EQ(Get(player_, iv::LastPrimaryItem), a->id);
   EXPECT_EQ(Get(player_, iv::CurrentlySelectedItem), oNoone);
   // Picked up again while the primary slot is still empty, it takes the slot again.
-  ForgetAwaitedScriptCalls();
   Add(a, player_);
-  int assigned = 0;
-  for (const std::string& call : AwaitedScriptCalls()) assigned += call == "AssignAsPrimaryItem";
-  EXPECT_EQ(assigned, 1);
+  EXPECT_EQ(Get(player_, iv::PrimaryItem), a->id);
+  EXPECT_EQ(Get(player_, iv::SecondaryItem), oNoone);
+  EXPECT_EQ(Text(player_, iv::PrimaryAction), "Use");
+  EXPECT_EQ(Active(player_), Ids({b, a}));  // the primary item leads, after the bare hands' place
 }
 
 TEST_F(InventoryTest, TheFirstUniquePickUpUnlocksItOnceUnlessTheCharacterIsRetired) {

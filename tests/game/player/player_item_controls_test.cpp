@@ -25,7 +25,7 @@ class PlayerItemControlsTest : public PlayerControlsTest {
  protected:
   PlayerItemControlsTest() {
     InState("Free", false);
-    for (const char* s : {"AssignAsSecondaryItem", "CloseInventoryMenu", "ShowInventoryMenu", "ThrowInventoryItem",
+    for (const char* s : {"CloseInventoryMenu", "ShowInventoryMenu", "ThrowInventoryItem",
                           "InInventoryMenu"})
       Answer(s, Value());
     On(id_, iv::AimCancel) = 0;
@@ -83,17 +83,14 @@ TEST_F(PlayerItemControlsTest, HotKeysAssignOneSecondaryItemAStepAndOnlyForSlots
     for (int i = 0; i < 12; ++i) ItemInSlot(oFrazzler, i);
     On(id_, iv::InventoryCount) = c.count;
     On(id_, iv::PrimaryItem) = V(iv::Inventory)[c.primarySlot];
+    On(id_, iv::SecondaryItem) = oNoone;
     for (int k : c.keys) Key(kItem1 + k - 1, true);
     Forget();
     Controls();
-    auto calls = Args("AssignAsSecondaryItem");
-    if (c.assignedSlot < 0) {
-      EXPECT_EQ(calls.size(), 0u) << c.what;
-      continue;
-    }
-    ASSERT_EQ(calls.size(), 1u) << c.what;
-    EXPECT_EQ(calls[0][0].Real(), V(iv::Inventory)[c.assignedSlot].Real()) << c.what;
-    EXPECT_EQ(calls[0][1].Real(), id_.Real()) << c.what;
+    // A second assignment in the step would leave its own item in the slot.
+    const double want = c.assignedSlot < 0 ? oNoone : V(iv::Inventory)[c.assignedSlot].Real();
+    EXPECT_EQ(V(iv::SecondaryItem).Real(), want) << c.what;
+    EXPECT_EQ(V(iv::PrimaryItem).Real(), V(iv::Inventory)[c.primarySlot].Real()) << c.what;
   }
 }
 
@@ -104,7 +101,7 @@ TEST_F(PlayerItemControlsTest, ALargeInventoryReadsNoHotKeyPastTheNinth) {
   const size_t errors = host_.Errors().Messages().size();
   Controls();
   EXPECT_EQ(host_.Errors().Messages().size(), errors);
-  EXPECT_EQ(Calls("AssignAsSecondaryItem"), 0);
+  EXPECT_EQ(V(iv::SecondaryItem).Real(), oNoone);
 }
 
 TEST_F(PlayerItemControlsTest, TheThrowKeyTogglesThrowModeAndAMovementKeyLeavesIt) {

@@ -92,9 +92,10 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
   EXPECT_EQ(Real(id, iv::PodThrustColour), 255);
   EXPECT_EQ(Real(id, iv::PodMaxFuel), 120);
 
-  // The gun in the primary slot, the mysterious gadget in the secondary one, the sword stashed.
+  // The gun in the primary slot at place 1, the mysterious gadget in the secondary one, the sword
+  // stashed.
   ASSERT_EQ(Real(id, iv::InventoryCount), 2);
-  const Value gun = On(id, iv::Inventory)[0], gadget = On(id, iv::Inventory)[1];
+  const Value gadget = On(id, iv::Inventory)[0], gun = On(id, iv::Inventory)[1];
   EXPECT_EQ(Real(id, iv::PrimaryItem), gun.Real());
   EXPECT_EQ(Real(id, iv::SecondaryItem), gadget.Real());
   EXPECT_EQ(Real(gun, bv::object_index), oGun);

@@ -241,8 +241,9 @@ CInstance* CharacterFileTest::FullCharacter() {
   Run(qsl_Script_MatchTextColourToRarity, {}, gadget);
   Run(qsl_Script_AddToInventory, {gadget->id, id});
 
-  On(id, iv::PrimaryItem) = gun->id;
-  On(id, iv::SecondaryItem) = gadget->id;
+  // Assigned as the game assigns them: the primary item leads the list from place 1.
+  Run(qsl_Script_AssignAsPrimaryItem, {gun->id, id});
+  Run(qsl_Script_AssignAsSecondaryItem, {gadget->id, id});
 
   CInstance* sword = NewItem(oSword);
   On(sword->id, iv::Name) = "Old Blade";

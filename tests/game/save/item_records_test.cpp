@@ -135,8 +135,9 @@ TEST_F(ItemRecordsTest, EachBadRecordIsMendedAndTheGoodOnesBesideItLoad) {
     const bool made = Real(id, iv::InventoryCount) == 3;
     ASSERT_EQ(Real(id, iv::InventoryCount), made ? 3 : 2);
     const Value wrench = On(id, iv::Inventory)[0];
-    const Value gun = On(id, iv::Inventory)[made ? 2 : 1];
-    const Value bad = made ? On(id, iv::Inventory)[1] : Value(oNoone);
+    // The gun, read last, is the primary item: loading assigns it again, which moves it to place 1.
+    const Value gun = On(id, iv::Inventory)[1];
+    const Value bad = made ? On(id, iv::Inventory)[2] : Value(oNoone);
     EXPECT_EQ(Text(wrench, iv::Name), "Good Wrench");
     EXPECT_EQ(Real(wrench, iv::Rarity), 1);
     EXPECT_EQ(Real(wrench, iv::Value), 7);
