@@ -52,6 +52,8 @@ class ShipBench : public ShipsTest {
     CInstance* pod = Make(oPlayerShip, static_cast<float>(Real(ship_, bv::x)), static_cast<float>(Real(ship_, bv::y)));
     On(pod->id, iv::Parent) = pod->id;
     On(pod->id, iv::SensorRange) = 100000;
+    // The radius every moving object starts with; the ship's module activation adds it to its own.
+    On(pod->id, iv::Radius) = 1;
     Global(gv::PlayerShip) = pod->id;
   }
   CInstance* BuildShip(double x, double y) {
