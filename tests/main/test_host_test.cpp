@@ -6,6 +6,7 @@
 
 #include "graphics/room_draw.h"
 #include "core/run_error.h"
+#include "input/input_state.h"
 #include "room/run_state.h"
 #include "support/test_host.h"
 
@@ -57,6 +58,29 @@ TEST(TestHost, CapturesTheMainLogOfStartUp) {
   EXPECT_EQ(0, TestHost::Now());
   host.Step(2);
   EXPECT_EQ(2 * 16667, TestHost::Now());
+}
+
+// A run's way of ending the game and clearing the input on a run-time error belongs to that run.
+// Left behind, a headless test run later in the same process (which records its errors) lost the
+// keys and buttons it held at its first error, and had its error end a game that had finished.
+TEST(TestHost, AnErrorAfterARunHasEndedNeitherClearsTheInputNorEndsTheFinishedRun) {
+  {
+    TestGame game;
+    game.AddRoom("rRoom");
+    TestHost host;
+    ASSERT_TRUE(host.Start(game));
+    host.Step(1);
+  }
+  RunErrorCapture errors;
+  Input_OnKeyDown(65, false);
+  Input_OnMouseDown(1, 0, 0);
+  g_Run.pendingRoom = ROOM_NO_CHANGE;
+  RunError_Fatal("broken after the run");
+  ASSERT_EQ(1u, errors.Messages().size());
+  EXPECT_EQ(1, g_Input.pendingKeyboard.down[65]);
+  EXPECT_EQ(1, g_Input.pendingMouse.down[0]);
+  EXPECT_EQ(ROOM_NO_CHANGE, g_Run.pendingRoom);
+  Input_Clear();
 }
 
 }  // namespace

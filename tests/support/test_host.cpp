@@ -16,6 +16,7 @@
 #include "room/run_state.h"
 #include "main/runner_main.h"
 #include "main/startup.h"
+#include "core/run_error.h"
 #include "core/timing.h"
 #include "core/wall_clock.h"
 #include "platform/video/recording/recording_device.h"
@@ -183,6 +184,14 @@ void TestHost::End() {
   if (!started_ || ended_) return;
   ended_ = true;
   Runner_EndRun();
+  // The run's start-up pointed the run-time errors at this run (end its game, clear its input)
+  // and the input and timing waits at the window's message pump; the runner's shutdown leaves them,
+  // as the next run of a relaunch sets them again. Tests after this one run no game, or start their
+  // own run: they get the process as it was before any run, or a later error in a headless test
+  // would clear the keys it holds and end a game that has finished.
+  RunError_SetGameHooks(RunErrorGameHooks{});
+  Input_SetMessagePump(nullptr);
+  Timing_SetMessagePump(nullptr);
   Runner_SetProgramLink(nullptr);
   g_Runner.relaunch = false;
   if (savedCallStackHead_) g_CallStackHead = savedCallStackHead_;
