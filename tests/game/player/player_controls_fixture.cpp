@@ -81,6 +81,10 @@ PlayerControlsTest::PlayerControlsTest() {
   const Value first = Modules(ship_)[0];
   fore0_ = On(first, iv::Fore).Real();
   starboard0_ = On(first, iv::Starboard).Real();
+  // The galaxy slot and extension of the player's saved characters: his creation draws a name no
+  // saved character has, and without them its file name is no text (a run-time error in the set-up).
+  On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  Global(gv::SaveFileExtension) = ".dat";
   player_ = NewPerson(oPlayer, X(fore0_, starboard0_), Y(fore0_, starboard0_));
   id_ = player_->id;
   On(id_, iv::Parent) = ship_->id;
@@ -92,6 +96,7 @@ PlayerControlsTest::PlayerControlsTest() {
   CursorAt(On(id_, bv::x).Real() + 100, On(id_, bv::y).Real());
   Frame();
   Forget();
+  EXPECT_TRUE(host_.Errors().Empty()) << "the set-up raised: " << host_.Errors().Last();
 }
 
 PlayerControlsTest::~PlayerControlsTest() {

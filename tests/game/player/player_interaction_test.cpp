@@ -127,7 +127,7 @@ TEST_F(PlayerInteractionTest, AnItemBeyondReachIsFetchedByTeleport) {
   // Aboard a station, whatever was taken is saved with the character at once.
   On(ship_->id, iv::Station) = 1;
   Global(gv::SaveFileExtension) = ".dat";
-  On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
   const std::string folder = host_.SaveArea() + "/Galaxy 1/Characters";
   std::filesystem::create_directories(folder);
   On(id_, iv::Name) = "Ada Lovelace";
