@@ -297,8 +297,6 @@ TEST_F(ControlQueryLinesTest, TheQueriesLogOnlyTheChannelsLoggedWithTheirLines) 
   Step();
   Pressed(Use());
   EXPECT_TRUE(NewLines().empty()) << "no channel is logged";
-  for (const char* channel : {"BackKeyBroken", "ErraticClicking", "AnyControl", "ControlOverrides"})
-    LogChannel(channel);
 
   struct LinesCase {
     const char* what;
@@ -353,30 +351,46 @@ TEST_F(ControlQueryLinesTest, TheQueriesLogOnlyTheChannelsLoggedWithTheirLines) 
        {"[BackKeyBroken] WorksInMenus 0 ",
         "[ControlOverrides] ControlPressed ignored because ControlBeingConfigured "}},
   };
-  for (const LinesCase& c : kCases) {
-    if (c.held)
-      host_.KeyDown(69);
-    else
-      host_.KeyUp(69);
-    Step();  // the stored answers are worked out again
-    Step();  // a key held from before is held, not pressed
-    if (c.query == 0 && c.held) {
-      host_.KeyUp(69);
-      Step();
-      host_.KeyDown(69);
-      Step();
+  // Each channel logged alone, then all of them together.
+  const std::vector<std::vector<const char*>> kLogged = {
+      {"BackKeyBroken"},
+      {"ErraticClicking"},
+      {"AnyControl"},
+      {"ControlOverrides"},
+      {"BackKeyBroken", "ErraticClicking", "AnyControl", "ControlOverrides"}};
+  for (const std::vector<const char*>& logged : kLogged) {
+    for (const char* channel : logged) LogChannel(channel);
+    for (const LinesCase& c : kCases) {
+      std::vector<std::string> expected;
+      for (const std::string& line : c.lines)
+        for (const char* channel : logged)
+          if (line.rfind(std::string("[") + channel + "]", 0) == 0) expected.push_back(line);
+      if (c.held)
+        host_.KeyDown(69);
+      else
+        host_.KeyUp(69);
+      Step();  // the stored answers are worked out again
+      Step();  // a key held from before is held, not pressed
+      if (c.query == 0 && c.held) {
+        host_.KeyUp(69);
+        Step();
+        host_.KeyDown(69);
+        Step();
+      }
+      game::On(menu_->id, iv::Mode) = c.mode;
+      SetControls(iv::ControlBeingConfigured, c.configuring);
+      NewLines();
+      if (c.query == 0)
+        Pressed(Use());
+      else if (c.query == 1)
+        Down(Use());
+      else
+        Released(Use());
+      EXPECT_EQ(NewLines(), expected) << c.what << ", logging " << logged.size() << " from " << logged[0];
+      SetControls(iv::ControlBeingConfigured, -1);
+      game::On(menu_->id, iv::Mode) = "Game";
     }
-    game::On(menu_->id, iv::Mode) = c.mode;
-    SetControls(iv::ControlBeingConfigured, c.configuring);
-    NewLines();
-    if (c.query == 0)
-      Pressed(Use());
-    else if (c.query == 1)
-      Down(Use());
-    else
-      Released(Use());
-    EXPECT_EQ(NewLines(), c.lines) << c.what;
-    SetControls(iv::ControlBeingConfigured, -1);
+    for (const char* channel : logged) Run(game::qsl_Script_SetRemove, {game::Global(game::gv::LogWhiteList), channel});
   }
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
