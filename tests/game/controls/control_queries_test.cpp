@@ -390,6 +390,17 @@ TEST_F(ControlQueryLinesTest, TheQueriesLogOnlyTheChannelsLoggedWithTheirLines) 
       SetControls(iv::ControlBeingConfigured, -1);
       game::On(menu_->id, iv::Mode) = "Game";
     }
+    // A mouse button logs as a key does.
+    std::vector<std::string> expected;
+    for (const char* channel : logged)
+      if (std::string(channel) == "AnyControl") expected.push_back("[AnyControl] Control pressed ");
+    host_.KeyUp(69);
+    host_.MouseDown(2);  // Secondary Attack: the right button
+    Step();
+    NewLines();
+    Down(Controls(iv::SecondaryAttack));
+    EXPECT_EQ(NewLines(), expected) << "a mouse button, logging " << logged.size() << " from " << logged[0];
+    host_.MouseUp(2);
     for (const char* channel : logged) Run(game::qsl_Script_SetRemove, {game::Global(game::gv::LogWhiteList), channel});
   }
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
