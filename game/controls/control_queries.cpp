@@ -7,6 +7,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/startup/startup.h"
 
 namespace game {
 namespace {
@@ -48,7 +49,7 @@ void WorkOut(Query q, const Value& c) {
   if (!(key == -1) && IsKeyCode(key) && KeyTest(q, key)) {
     Self(states)[c] = 1;
     Self(iv::GamepadMode) = false;
-    if (logs) DebugLog("Control pressed", "AnyControl");
+    if (logs && DebugLogWanted("AnyControl")) DebugLog("Control pressed", "AnyControl");
   }
   Value mouse = Self(iv::MouseButton)[c];
   if (!(mouse == -1) && ((IsButtonCode(mouse) && MouseTest(q, mouse)) ||
@@ -56,11 +57,12 @@ void WorkOut(Query q, const Value& c) {
                          (mouse == Self(iv::MouseWheelDown) && mouse_wheel_down()))) {
     Self(states)[c] = 1;
     Self(iv::GamepadMode) = false;
-    if (logs) DebugLog("Control pressed", "AnyControl");
+    if (logs && DebugLogWanted("AnyControl")) DebugLog("Control pressed", "AnyControl");
   }
   if (c == Self(iv::MenuClick) && MouseTest(q, mb_left)) Self(states)[c] = 1;
   else if (c == Self(iv::Menu) && KeyTest(q, vk_escape)) Self(states)[c] = 1;
-  if (q == Query::kPressed && Self(states)[c] == 1) DebugLog("Click detected", "ErraticClicking");
+  if (q == Query::kPressed && Self(states)[c] == 1 && DebugLogWanted("ErraticClicking"))
+    DebugLog("Click detected", "ErraticClicking");
 }
 
 // What MenuShouldCatchControls answers while a controls object exists: whether the menu's mode is
@@ -72,16 +74,24 @@ bool MenuCatchesControls() {
 }
 
 // One query on the controls object (self). A control index outside the table answers 0.
+//
+// Each debug line is asked for first (DebugLogWanted) and made only when someone reads it: the
+// queries run for every control in every step, and building lines nobody reads was a good part
+// of their cost. Whether a line is wanted is asked just before the line, in the order the lines
+// come, so what the asking does happens as making the line did.
 Value Ask(Query q, const Value& c, const Value& worksInMenus) {
-  if (q == Query::kPressed) DebugLog("WorksInMenus", worksInMenus, "BackKeyBroken");
+  if (q == Query::kPressed && DebugLogWanted("BackKeyBroken")) DebugLog("WorksInMenus", worksInMenus, "BackKeyBroken");
   if (!(Self(iv::ControlBeingConfigured) == -1)) {
-    DebugLog(std::string(NameOf(q)) + " ignored because ControlBeingConfigured", "ControlOverrides");
+    if (DebugLogWanted("ControlOverrides"))
+      DebugLog(std::string(NameOf(q)) + " ignored because ControlBeingConfigured", "ControlOverrides");
     return 0;
   }
   if (worksInMenus == 0 && MenuCatchesControls()) {
-    Value line = std::string(NameOf(q)) + " ignored because menu should catch controls, menu state:";
-    DebugLog(line, On(oMenu, iv::Mode), "ControlOverrides");
-    if (q == Query::kPressed) DebugLog(line, On(oMenu, iv::Mode), "BackKeyBroken");
+    const auto line = [q] {
+      return std::string(NameOf(q)) + " ignored because menu should catch controls, menu state:";
+    };
+    if (DebugLogWanted("ControlOverrides")) DebugLog(line(), On(oMenu, iv::Mode), "ControlOverrides");
+    if (q == Query::kPressed && DebugLogWanted("BackKeyBroken")) DebugLog(line(), On(oMenu, iv::Mode), "BackKeyBroken");
     return 0;
   }
   if (!IsControlIndex(c)) return 0;
@@ -89,11 +99,11 @@ Value Ask(Query q, const Value& c, const Value& worksInMenus) {
   Value state = Self(StatesOf(q))[c];
   Value answer = state == 1;
   if (q == Query::kPressed) {
-    DebugLog("ControlsPressed[a]", state, "BackKeyBroken");
+    if (DebugLogWanted("BackKeyBroken")) DebugLog("ControlsPressed[a]", state, "BackKeyBroken");
     if (answer) {
-      DebugLog("Click returned true", "ErraticClicking");
-      DebugLog("returned true", "BackKeyBroken");
-    } else {
+      if (DebugLogWanted("ErraticClicking")) DebugLog("Click returned true", "ErraticClicking");
+      if (DebugLogWanted("BackKeyBroken")) DebugLog("returned true", "BackKeyBroken");
+    } else if (DebugLogWanted("BackKeyBroken")) {
       DebugLog("returned false", "BackKeyBroken");
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "io/buffer.h"
 #include "io/file_slots.h"
 #include "io/load_save.h"
 #include "core/console.h"
@@ -114,14 +115,27 @@ double TextFile_ReadReal(int slot) {
   return value;
 }
 
+// The line is found with one search of the bytes in memory and copied at once: taking it a byte
+// at a time cost a call and a check of the end per byte.
 std::string TextFile_ReadLine(int slot) {
   MemoryFileHandle* h = g_TextFiles[slot].handle;
   std::string text;
-  while (!LoadSave_feof(h)) {
-    const int c = LoadSave_fgetc(h);
-    text += static_cast<char>(c);
-    if (c == '\n') break;
+  if (LoadSave_feof(h)) return text;
+  IBuffer* b = h->buffer;
+  if (b->position < 0) b->position = 0;  // as a byte read puts a position before the start
+  if (b->position >= b->size) {
+    // Only a position that was before the start of an empty file gets here: a byte read gives
+    // the end marker and steps past it, and that ends the line.
+    text += static_cast<char>(LoadSave_fgetc(h));
+    return text;
   }
+  const unsigned char* from = b->data + b->position;
+  const std::size_t left = static_cast<std::size_t>(b->size - b->position);
+  const void* lineFeed = std::memchr(from, '\n', left);
+  const std::size_t length =
+      lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - from) + 1 : left;
+  text.assign(reinterpret_cast<const char*>(from), length);
+  b->position += static_cast<int>(length);
   return text;
 }
 

@@ -99,6 +99,7 @@ class Session {
   CInstance* controls_ = nullptr;
   bool shipped_ = false;               // controls_ holds the shipped defaults' table
   std::vector<double> shippedBindings_;  // its bindings, kind by kind
+  game::Value shippedLines_;             // the lines kept as the shipped defaults left them
 };
 
 inline void Session::StartInput() {
@@ -181,6 +182,7 @@ inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool rea
     shippedBindings_.clear();
     for (game::InstanceSlot kind : kBindings)
       for (int c = 0; c < 37; ++c) shippedBindings_.push_back(game::On(controls_->id, kind)[c].Real());
+    shippedLines_ = game::On(controls_->id, game::iv::Lines);
     shipped_ = true;
   } else {
     PutBackShippedBindings();
@@ -210,7 +212,14 @@ inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool rea
   }
   Check(&o, host_.Errors().Empty(), "no run-time error");
   // Anything unexpected leaves the object to be made again for the next input.
-  if (!o.broken.empty()) DropControls();
+  if (!o.broken.empty()) {
+    DropControls();
+  } else {
+    // The lines this input kept go with it, so that an input ends holding the memory it began with:
+    // one that ends holding more (a longer line kept than before, a longer table of lines) is run
+    // again by the fuzzer and the whole heap searched for a leak, which cost as much as the input.
+    game::On(controls_->id, game::iv::Lines) = shippedLines_;
+  }
   return o;
 }
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "controls_fixture.h"
 #include "game/generated/controls_scripts.h"
+#include "game/generated/globals.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 
 using game::Value;
 namespace iv = game::iv;
@@ -259,6 +263,147 @@ TEST_F(ControlQueriesTest, TheControlLockHoldsUntilTheSecondUpdateAfterItWasSet)
   EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_ControlLocked, {5})));  // through the next step
   Run(game::qsl_Script_ControlLockUpdate);
   EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_ControlLocked, {5})));
+}
+
+// The queries' debug lines, on each channel that is logged, as they were made before they were
+// made only while read: the same lines in the same order, and none on a channel nobody logs.
+class ControlQueryLinesTest : public ControlQueriesTest {
+ protected:
+  ControlQueryLinesTest() {
+    CInstance* debug = Make(game::oDebug);
+    Run(game::qsl_Object_oDebug_Create_0, {}, debug);
+    game::Global(game::gv::LogToDisk) = true;
+  }
+  void LogChannel(const char* channel) {
+    Run(game::qsl_Script_SetAdd, {game::Global(game::gv::LogWhiteList), channel});
+  }
+  // Every logged line since the last call, as "[channel] text".
+  std::vector<std::string> NewLines() {
+    std::vector<std::string> lines;
+    const int64_t count = game::Global(game::gv::LogLineCount).Int();
+    for (int64_t i = seen_; i < count; ++i) {
+      const std::string line = game::Global(game::gv::LogLines)[Value(i)].Text();
+      const size_t at = line.find(" [");
+      lines.push_back(at == std::string::npos ? line : line.substr(at + 1));
+    }
+    seen_ = count;
+    return lines;
+  }
+  int64_t seen_ = 0;
+};
+
+TEST_F(ControlQueryLinesTest, TheQueriesLogOnlyTheChannelsLoggedWithTheirLines) {
+  host_.KeyDown(69);
+  Step();
+  Pressed(Use());
+  EXPECT_TRUE(NewLines().empty()) << "no channel is logged";
+
+  struct LinesCase {
+    const char* what;
+    const char* mode;
+    double configuring;
+    bool held;
+    int query;  // 0 pressed, 1 down, 2 released
+    std::vector<std::string> lines;
+  };
+  const LinesCase kCases[] = {
+      {"pressed",
+       "Game",
+       -1,
+       true,
+       0,
+       {"[BackKeyBroken] WorksInMenus 0 ", "[AnyControl] Control pressed ", "[ErraticClicking] Click detected ",
+        "[BackKeyBroken] ControlsPressed[a] 1 ", "[ErraticClicking] Click returned true ",
+        "[BackKeyBroken] returned true "}},
+      {"held, asked as held", "Game", -1, true, 1, {"[AnyControl] Control pressed "}},
+      {"held, asked as released", "Game", -1, true, 2, {}},
+      {"not pressed",
+       "Game",
+       -1,
+       false,
+       0,
+       {"[BackKeyBroken] WorksInMenus 0 ", "[BackKeyBroken] ControlsPressed[a] 0 ", "[BackKeyBroken] returned false "}},
+      {"the menu catches a press",
+       "Inventory",
+       -1,
+       true,
+       0,
+       {"[BackKeyBroken] WorksInMenus 0 ",
+        "[ControlOverrides] ControlPressed ignored because menu should catch controls, menu state: Inventory ",
+        "[BackKeyBroken] ControlPressed ignored because menu should catch controls, menu state: Inventory "}},
+      {"the menu catches a hold",
+       "Options",
+       -1,
+       true,
+       1,
+       {"[ControlOverrides] ControlDown ignored because menu should catch controls, menu state: Options "}},
+      {"a control being rebound",
+       "Game",
+       4,
+       true,
+       2,
+       {"[ControlOverrides] ControlReleased ignored because ControlBeingConfigured "}},
+      {"a control being rebound, pressed",
+       "Game",
+       4,
+       true,
+       0,
+       {"[BackKeyBroken] WorksInMenus 0 ",
+        "[ControlOverrides] ControlPressed ignored because ControlBeingConfigured "}},
+  };
+  // Each channel logged alone, then all of them together.
+  const std::vector<std::vector<const char*>> kLogged = {
+      {"BackKeyBroken"},
+      {"ErraticClicking"},
+      {"AnyControl"},
+      {"ControlOverrides"},
+      {"BackKeyBroken", "ErraticClicking", "AnyControl", "ControlOverrides"}};
+  for (const std::vector<const char*>& logged : kLogged) {
+    for (const char* channel : logged) LogChannel(channel);
+    for (const LinesCase& c : kCases) {
+      std::vector<std::string> expected;
+      for (const std::string& line : c.lines)
+        for (const char* channel : logged)
+          if (line.rfind(std::string("[") + channel + "]", 0) == 0) expected.push_back(line);
+      if (c.held)
+        host_.KeyDown(69);
+      else
+        host_.KeyUp(69);
+      Step();  // the stored answers are worked out again
+      Step();  // a key held from before is held, not pressed
+      if (c.query == 0 && c.held) {
+        host_.KeyUp(69);
+        Step();
+        host_.KeyDown(69);
+        Step();
+      }
+      game::On(menu_->id, iv::Mode) = c.mode;
+      SetControls(iv::ControlBeingConfigured, c.configuring);
+      NewLines();
+      if (c.query == 0)
+        Pressed(Use());
+      else if (c.query == 1)
+        Down(Use());
+      else
+        Released(Use());
+      EXPECT_EQ(NewLines(), expected) << c.what << ", logging " << logged.size() << " from " << logged[0];
+      SetControls(iv::ControlBeingConfigured, -1);
+      game::On(menu_->id, iv::Mode) = "Game";
+    }
+    // A mouse button logs as a key does.
+    std::vector<std::string> expected;
+    for (const char* channel : logged)
+      if (std::string(channel) == "AnyControl") expected.push_back("[AnyControl] Control pressed ");
+    host_.KeyUp(69);
+    host_.MouseDown(2);  // Secondary Attack: the right button
+    Step();
+    NewLines();
+    Down(Controls(iv::SecondaryAttack));
+    EXPECT_EQ(NewLines(), expected) << "a mouse button, logging " << logged.size() << " from " << logged[0];
+    host_.MouseUp(2);
+    for (const char* channel : logged) Run(game::qsl_Script_SetRemove, {game::Global(game::gv::LogWhiteList), channel});
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
 #include "support/fuzz_corpus.h"
 #include "tests/fuzz/controls_file_fuzz_body.h"
 
@@ -37,6 +39,22 @@ TEST(ControlsFileCorpus, SeedsLeaveACompleteTableAndNoError) {
       // Only a default file without every control ends the game.
       EXPECT_EQ(outcome.gameEnded, seed.name != "reversed_lf");
     }
+  }
+}
+
+// An input ends with the lines it kept let go, as the shipped defaults left them (none kept), so
+// that it holds the memory it began with: the fuzzer runs again, and searches the heap after, any
+// input that ends holding more.
+TEST(ControlsFileCorpus, APlayersFileLeavesNoKeptLinesBehind) {
+  controls_file_fuzz::Session session(ControlsTest::ShippedDefaultsText());
+  const std::string text = "<Control>\r\nName = Use\r\nKeyboardButton = 70\r\n" + std::string(300, 'x') + "\n";
+  for (const uint8_t readBack : {0, 1}) {
+    SCOPED_TRACE(readBack ? "saved and read back" : "read");
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const controls_file_fuzz::Outcome outcome = session.RunPlayerFile(bytes.data(), bytes.size(), readBack != 0);
+    EXPECT_EQ(outcome.broken, "");
+    EXPECT_TRUE(game::Value(game::On(game::oControls, game::iv::Lines)).IsUndefined());
+    EXPECT_EQ(game::On(game::oControls, game::iv::KeyboardButton)[0].Real(), 70);
   }
 }
 
