@@ -185,8 +185,8 @@ TEST_F(ShipsContentsGridTest, ClearingKeepsListsAndSetsEverythingElseToMinusOne)
 }
 
 // The rebuild writes each member's object name at its place in ContentsNames. A name already right
-// is left as it is; anything else there (another name, a longer one, a number, a text, nothing past
-// the list's end) is written over with the right one.
+// is left as it is; anything else there (another name, a longer one, one as long, a number, nothing
+// past the list's end) is written over with the right one.
 TEST_F(ShipsContentsGridTest, TheRebuildLeavesEveryMemberItsObjectsName) {
   CInstance* a = Put(ship_, oEnemy, 10, 10);
   CInstance* b = Put(ship_, oEnemy, 70, 10);
@@ -196,8 +196,8 @@ TEST_F(ShipsContentsGridTest, TheRebuildLeavesEveryMemberItsObjectsName) {
   Rebuild();
   On(ship_->id, iv::ContentsNames)[1] = "oEnemyX";
   On(ship_->id, iv::ContentsNames)[2] = "oEnemy";
-  On(ship_->id, iv::ContentsNames)[3] = 5;
-  On(ship_->id, iv::ContentsNames)[4] = "oEnem";
+  On(ship_->id, iv::ContentsNames)[3] = "oEnemz";
+  On(ship_->id, iv::ContentsNames)[4] = 5;
   // A member listed past the end of the names.
   CInstance* e = Put(ship_, oPlayer, 130, 70);
   const double count = Real(ship_, iv::ContentsCount);
