@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
@@ -80,8 +81,7 @@ TEST_F(ModulesContentsTest, TheScanForAMemberAlreadyListedComparesAndCountsAsThe
       {"not listed", {1, 2, 3}, 3, 0, 3},
       {"listed last of many", {1, 2, 3, 4, 5, 6, 0}, 7, 1, 7},
       {"listed twice", {0, 1, 0}, 3, 2, 3},
-      {"within the epsilon", {1, 2, 5e-12}, 3, 1, 3},
-      {"just past the epsilon", {1, 2, 1e-9}, 3, 0, 3},
+      {"just off the id", {1, 2, 1e-9}, 3, 0, 3},
       {"a text between", {NAN, 0}, 2, 1, 2},
       {"a fraction takes the next place", {1, 0}, 1.5, 1, 1},
       {"within the epsilon of a whole count", {1, 0}, 1 + 1e-12, 0, 1 + 1e-12},
@@ -101,6 +101,22 @@ TEST_F(ModulesContentsTest, TheScanForAMemberAlreadyListedComparesAndCountsAsThe
     EXPECT_EQ(Crash_ReportCount() - before, c.reports) << c.what;
     EXPECT_EQ(On(ship->id, iv::Contents)[c.listedAt].Real(), crate->id) << c.what;
     EXPECT_EQ(Real(crate, iv::ContentsIndex), std::isnan(c.count) ? 2 : c.count) << c.what;
+  }
+}
+
+// Near an instance id no two numbers lie within the epsilon, but an object index names an instance
+// too (its first one): a member within the epsilon of the index is that member.
+TEST_F(ModulesContentsTest, AMemberWithinTheEpsilonOfTheInstanceIsAlreadyListed) {
+  CInstance* ship = Ship();
+  CInstance* crate = Make(oLoot);
+  On(crate->id, iv::Parent) = ship->id;
+  for (const auto& [offset, reports] : {std::pair{5e-12, 1}, std::pair{-5e-12, 1}, std::pair{2e-11, 0}}) {
+    On(ship->id, iv::Contents)[0] = oLoot + offset;
+    On(ship->id, iv::ContentsCount) = 1;
+    const long long before = Crash_ReportCount();
+    Run(qsl_Script_AddToParentsContents, {static_cast<double>(oLoot)});
+    EXPECT_EQ(Crash_ReportCount() - before, reports) << offset;
+    EXPECT_EQ(On(ship->id, iv::Contents)[1].Real(), oLoot) << offset;
   }
 }
 
