@@ -47,7 +47,7 @@ inline bool RealBelow(double a, double b) {
 // modules, and each addition asks this of every member: the usual case (a number in a row the
 // list owns, asked about a number) is compared here, as == compares two numbers; any other element
 // (past the row's end, not a number, a list without an owner) is read and compared as usual.
-bool MemberIs(const Value& contents, const ArrayRow* row, int32_t i, const Value& instance) {
+[[gnu::always_inline]] inline bool MemberIs(const Value& contents, const ArrayRow* row, int32_t i, const Value& instance) {
   const ScriptValue* wanted = instance.Raw();
   if (row && i < row->length && wanted->Kind() == KIND_REAL) {
     const ScriptValue& member = row->items[i];
