@@ -36,10 +36,15 @@ const ScriptValue* NameKeptAt(const InstanceRef& self, const Value& i) {
   return RefArray_ElementAt(names->arr, static_cast<int32_t>(at));
 }
 
+// The grid's record, found once for the clearing's cells and again after any cell the clearing
+// asks or writes.
+const ScriptValue* GridRecord(const InstanceRef& self) {
+  return self.IsInstanceId() ? self.Record(iv::ContentsGrid) : nullptr;
+}
+
 // Whether the grid's cell i is the real -1, as a read of the element would give it: the cell is
 // in the grid (a read past its end reports, so it is not looked at here) and holds that number.
-bool HoldsNoList(const InstanceRef& self, const Value& i) {
-  const ScriptValue* grid = self.IsInstanceId() ? self.Record(iv::ContentsGrid) : nullptr;
+bool HoldsNoList(const ScriptValue* grid, const Value& i) {
   if (!grid || grid->Kind() != KIND_ARRAY || !grid->arr || !grid->arr->owner || !i.IsReal()) return false;
   const double at = i.Real();
   if (!(at >= 0 && at < ARRAY_ROW_STRIDE) || std::floor(at) != at) return false;
@@ -62,9 +67,12 @@ GAME_SCRIPT(ClearContentsGrid) {
   Value last = contents_grid_local::LastCell();
   const bool made = Value(Self(iv::ContentsGrid)).IsArray();
   const InstanceRef self(SelfId());
+  const ScriptValue* grid = nullptr;
   for (Value i = 0; i <= last; i += 1) {
     // Such a cell is seen in the grid's own record, without a read of the element.
-    if (made && contents_grid_local::HoldsNoList(self, i)) continue;
+    if (made && !grid) grid = contents_grid_local::GridRecord(self);
+    if (made && contents_grid_local::HoldsNoList(grid, i)) continue;
+    grid = nullptr;
     Value list = Self(iv::ContentsGrid)[i];
     if (made && list.IsReal() && list.Real() == -1) continue;
     if (Truth(ds_exists(list, ds_type_list))) ds_list_clear(list);
