@@ -3,6 +3,9 @@
 // lets a ship put everything aboard to sleep and wake it with itself; removal keeps the list
 // packed by moving the last member into the freed slot.
 #include "game/modules/modules.h"
+
+#include <cmath>
+
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -33,6 +36,35 @@ Value CountOf(const Value& container) {
   return count.IsNumber() ? count : Value(0);
 }
 
+// Whether `a` is below `b` as the runtime compares two reals: not within the epsilon, and less.
+inline bool RealBelow(double a, double b) {
+  const double d = a - b;
+  return !(g_MathEpsilon >= std::fabs(d)) && d < 0;
+}
+
+// Whether member i of the list, read as contents[i] reads it, equals the instance as == compares
+// them. A ship adds hundreds of forcefields and airlocks to a list of hundreds when it loses
+// modules, and each addition asks this of every member: the usual case (a number in a row the
+// list owns, asked about a number) is compared here, as == compares two numbers; any other element
+// (past the row's end, not a number, a list without an owner) is read and compared as usual.
+[[gnu::always_inline]] inline bool MemberIs(const Value& contents, const ArrayRow* row, int32_t i, const Value& instance) {
+  const ScriptValue* wanted = instance.Raw();
+  if (row && i < row->length && wanted->Kind() == KIND_REAL) {
+    const ScriptValue& member = row->items[i];
+    const uint32_t kind = member.Kind();
+    if (kind == KIND_REAL || kind == KIND_BOOL) return g_MathEpsilon >= std::fabs(member.real - wanted->real);
+  }
+  return contents[i] == instance;
+}
+
+// The first row of the list, when the list is an array with an owner and a row; else null.
+const ArrayRow* FirstRow(const Value& contents) {
+  const ScriptValue* raw = contents.Raw();
+  if (raw->Kind() != KIND_ARRAY || !raw->arr || !raw->arr->owner || raw->arr->rowCount < 1 || !raw->arr->rows)
+    return nullptr;
+  return &raw->arr->rows[0];
+}
+
 }  // namespace contents_local
 
 GAME_SCRIPT(AddToParentsContents) {
@@ -48,9 +80,18 @@ GAME_SCRIPT(AddToParentsContents) {
       // The list is read once for the scan, which writes nothing (a ship adds hundreds of
       // forcefields and airlocks to a list of hundreds when it loses modules); the copy is let go
       // before the list is written.
+      // A count that is a real is walked in doubles (0, 1, 2 ... while below the count, as the
+      // loop's Value arithmetic walks it); any other count as before.
       const Value contents = Self(iv::Contents);
-      for (Value i = 0; i < count; i += 1)
-        if (contents[i] == instance) Crash("Adding ", name, "to parents contents but I'm already in there!");
+      if (count.IsReal()) {
+        const ArrayRow* row = contents_local::FirstRow(contents);
+        for (double i = 0; contents_local::RealBelow(i, count.Real()); i += 1)
+          if (contents_local::MemberIs(contents, row, static_cast<int32_t>(i), instance))
+            Crash("Adding ", name, "to parents contents but I'm already in there!");
+      } else {
+        for (Value i = 0; i < count; i += 1)
+          if (contents[i] == instance) Crash("Adding ", name, "to parents contents but I'm already in there!");
+      }
     }
     Self(iv::Contents)[count] = instance;
     Self(iv::ContentsNames)[count] = name;

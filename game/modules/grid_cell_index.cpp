@@ -40,8 +40,24 @@ ShipGridShape ShipGridShapeOfSelf() {
   return {Self(iv::ModuleLength), Self(iv::ModuleWidth), Self(iv::ModulesLong), Self(iv::ModulesWide)};
 }
 
+// The contents grid asks this for every person aboard every step: when the point and the shape
+// are all reals, the quotients are floored and the bounds compared in doubles, each comparison as
+// the runtime's (within the epsilon is equal, a NaN difference is above); anything else is worked
+// through the values.
 Value GridCellOfShipwisePoint(const ShipGridShape& shape, const Value& fore, const Value& starboard) {
   using namespace grid_cell_index_local;
+  if (fore.IsReal() && starboard.IsReal() && shape.moduleLength.IsReal() && shape.moduleWidth.IsReal() &&
+      shape.modulesLong.IsReal() && shape.modulesWide.IsReal()) {
+    const auto below = [](double a, double b) {
+      const double d = a - b;
+      return !(g_MathEpsilon >= std::fabs(d)) && d < 0;
+    };
+    const double row = std::floor(fore.Real() / shape.moduleLength.Real());
+    const double column = std::floor(starboard.Real() / shape.moduleWidth.Real());
+    const double wide = shape.modulesWide.Real();
+    if (below(row, 0) || !below(row, shape.modulesLong.Real()) || below(column, 0) || !below(column, wide)) return -1;
+    return row * wide + column;
+  }
   return CellIndex(Floor(fore / shape.moduleLength), Floor(starboard / shape.moduleWidth), shape.modulesLong,
                    shape.modulesWide);
 }

@@ -1,6 +1,8 @@
 #include "game/script/script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "core/console.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "object/object_resource_fwd.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
 #include "variable/slot_lookup.h"
@@ -184,6 +187,14 @@ Var Var::operator()(const Value& row, const Value& column) const {
   Var element = *this;
   element.index_ = ArrayIndex_Pack(static_cast<int32_t>(row.Int()), static_cast<int32_t>(column.Int()));
   return element;
+}
+
+bool IsObjectName(const ScriptValue* text, const Value& object) {
+  if (!text || text->Kind() != KIND_STRING || !text->str || !text->str->text || !object.IsReal()) return false;
+  const double index = object.Real();
+  if (!(index >= 0 && index <= INT32_MAX) || std::floor(index) != index) return false;
+  const char* name = ObjectResource_Name(static_cast<int32_t>(index));
+  return name && static_cast<size_t>(text->str->length) == std::strlen(name) && std::strcmp(text->str->text, name) == 0;
 }
 
 double InstanceRef::ObjectIndex() const {

@@ -187,6 +187,11 @@ class InstanceRef {
   bool isId_ = false;
 };
 
+// Whether the record is a text holding exactly the name object_get_name gives for the object (the
+// object resource's name), an object index held as a whole real; false for anything else (the caller then asks the builtin).
+// A list that keeps object names rebuilt every step checks a kept name with it, without the call.
+bool IsObjectName(const ScriptValue* text, const Value& object);
+
 // The running instance's own id and the other instance's id (the runtime's self and other ids).
 Value SelfId();
 Value OtherId();

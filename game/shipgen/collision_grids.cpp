@@ -35,12 +35,22 @@ struct Stamp {
   double left, top, right, bottom;
 };
 
+// What the carving of one module reads of it, in the order and under the conditions it reads them.
+struct ModuleFields {
+  Value module;
+  Value row, column, mask;
+  bool corridor = false;
+  bool walls[4] = {};     // fore, starboard, aft, port; read only when the module is no corridor
+  bool doorways[4] = {};  // fore, starboard, aft, port
+};
+
 // Where the carving of one module goes: into the collision grid, with every collision-mask stamp
-// noted; or, replayed, into the fresh pathfinding grid with the stamps left out and no log lines
-// (see CreateCollisionGrid).
+// noted and the module's fields kept; or, replayed, into the fresh pathfinding grid with the
+// stamps left out and no log lines (see CreateCollisionGrid), from the fields kept.
 struct Carving {
   Value grid;
   std::vector<Stamp>* stamps = nullptr;  // null when replayed
+  std::vector<ModuleFields>* fields = nullptr;
 };
 
 // Stamps a module's collision mask and notes the box of every mask instance stamped.
@@ -51,42 +61,71 @@ void StampMask(const Value& sprite, const Value& angle, std::vector<Stamp>* stam
                        Self(bv::bbox_bottom).Real()});
 }
 
-// Walls and openings of one module into the collision grid.
-void CarveModule(const Value& module, const Value& corridorMargin, const Value& wallDepth, const Carving& carving) {
+// The module's fields as the carving reads them: a module with a collision mask is read no further,
+// and the walls are read only for a module that is no corridor.
+ModuleFields ReadFields(const Value& module) {
+  ModuleFields f;
+  f.module = module;
+  f.row = On(module, iv::Row);
+  f.column = On(module, iv::Column);
+  f.mask = On(module, iv::ModuleCollisionMask);
+  if (!(f.mask == sNull)) return f;
+  f.corridor = static_cast<bool>(On(module, iv::Corridor));
+  if (!f.corridor) {
+    f.walls[0] = static_cast<bool>(On(module, iv::ForeWall));
+    f.walls[1] = static_cast<bool>(On(module, iv::StarboardWall));
+    f.walls[2] = static_cast<bool>(On(module, iv::AftWall));
+    f.walls[3] = static_cast<bool>(On(module, iv::PortWall));
+  }
+  f.doorways[0] = static_cast<bool>(On(module, iv::ForeDoorway));
+  f.doorways[1] = static_cast<bool>(On(module, iv::StarboardDoorway));
+  f.doorways[2] = static_cast<bool>(On(module, iv::AftDoorway));
+  f.doorways[3] = static_cast<bool>(On(module, iv::PortDoorway));
+  return f;
+}
+
+// Walls and openings of one module into the collision grid. The replay carves from the fields
+// the carving into the collision grid kept: between the two nothing writes a module's variables
+// (the stamps move only the collision-mask instances), so reading them again would give the same
+// values, and each read of a module's variable is a look into that module's own memory, hundreds of
+// modules apart. A module whose place in the list no longer holds the module kept is read again.
+void CarveModule(const Value& module, const Value& corridorMargin, const Value& wallDepth, const Carving& carving,
+                 const ModuleFields* kept = nullptr) {
   const Value& grid = carving.grid;
   const bool replay = carving.stamps == nullptr;
   const bool stationModule = On(module, bv::object_index) == oStationModule && !replay;
   if (stationModule) DebugLog("Grid start", "StationCollision");
-  Self(iv::AftMost) = On(module, iv::Row) * Self(iv::ModuleLength) + Self(iv::HalfUnit);
-  Self(iv::PortMost) = On(module, iv::Column) * Self(iv::ModuleWidth) + Self(iv::HalfUnit);
-  Self(iv::ForeMost) = (On(module, iv::Row) + 1) * Self(iv::ModuleLength) - Self(iv::HalfUnit);
-  Self(iv::StarboardMost) = (On(module, iv::Column) + 1) * Self(iv::ModuleWidth) - Self(iv::HalfUnit);
+  const ModuleFields f = kept && kept->module == module ? *kept : ReadFields(module);
+  if (carving.fields) carving.fields->push_back(f);
+  Self(iv::AftMost) = f.row * Self(iv::ModuleLength) + Self(iv::HalfUnit);
+  Self(iv::PortMost) = f.column * Self(iv::ModuleWidth) + Self(iv::HalfUnit);
+  Self(iv::ForeMost) = (f.row + 1) * Self(iv::ModuleLength) - Self(iv::HalfUnit);
+  Self(iv::StarboardMost) = (f.column + 1) * Self(iv::ModuleWidth) - Self(iv::HalfUnit);
   const Value aft = Self(iv::AftMost), port = Self(iv::PortMost);
   const Value fore = Self(iv::ForeMost), starboard = Self(iv::StarboardMost);
   const Value& c = corridorMargin;
   const Value& t = wallDepth;
-  if (!(Value(On(module, iv::ModuleCollisionMask)) == sNull)) {
+  if (!(f.mask == sNull)) {
     mp_grid_clear_rectangle(grid, aft, port, fore, starboard);
     if (!replay)
       for (With w(module); w.Next();) StampMask(Self(iv::ModuleCollisionMask), Self(iv::DrawAngle), carving.stamps);
     return;
   }
-  const bool corridor = static_cast<bool>(On(module, iv::Corridor));
-  if (!corridor) {
+  if (!f.corridor) {
     mp_grid_clear_rectangle(grid, aft, port, fore, starboard);
-    if (On(module, iv::ForeWall)) mp_grid_add_rectangle(grid, fore - t, port, fore, starboard);
-    if (On(module, iv::StarboardWall)) mp_grid_add_rectangle(grid, aft, starboard - t, fore, starboard);
-    if (On(module, iv::AftWall)) mp_grid_add_rectangle(grid, aft, port, aft + t, starboard);
-    if (On(module, iv::PortWall)) mp_grid_add_rectangle(grid, aft, port, fore, port + t);
+    if (f.walls[0]) mp_grid_add_rectangle(grid, fore - t, port, fore, starboard);
+    if (f.walls[1]) mp_grid_add_rectangle(grid, aft, starboard - t, fore, starboard);
+    if (f.walls[2]) mp_grid_add_rectangle(grid, aft, port, aft + t, starboard);
+    if (f.walls[3]) mp_grid_add_rectangle(grid, aft, port, fore, port + t);
   }
-  if (On(module, iv::ForeDoorway)) {
+  if (f.doorways[0]) {
     if (stationModule) DebugLog("ForeDoorway", "StationCollision");
     mp_grid_clear_rectangle(grid, aft + c, port + c, fore, starboard - c);
   }
-  if (On(module, iv::StarboardDoorway)) mp_grid_clear_rectangle(grid, aft + c, port + c, fore - c, starboard);
-  if (On(module, iv::AftDoorway)) mp_grid_clear_rectangle(grid, aft, port + c, fore - c, starboard - c);
-  if (On(module, iv::PortDoorway)) mp_grid_clear_rectangle(grid, aft + c, port, fore - c, starboard - c);
-  if (!corridor && !replay) {
+  if (f.doorways[1]) mp_grid_clear_rectangle(grid, aft + c, port + c, fore - c, starboard);
+  if (f.doorways[2]) mp_grid_clear_rectangle(grid, aft, port + c, fore - c, starboard - c);
+  if (f.doorways[3]) mp_grid_clear_rectangle(grid, aft + c, port, fore - c, starboard - c);
+  if (!f.corridor && !replay) {
     for (With w(module); w.Next();) {
       // Neither no instance nor the empty sprite is furniture: the empty sprite is the brig's mask
       // on a faction whose art has no brig, and stamped it would wall up the room's middle.
@@ -130,9 +169,13 @@ bool CanReplay(const Value& pathfinding, const Value& across, const Value& along
   return mp_grid_get_cell(pathfinding, 0, 0) == -1 && mp_grid_get_cell(pathfinding, across - 1, along - 1) == -1;
 }
 
-void ReplayInto(const Value& pathfinding, const Value& corridorMargin, const Value& wallDepth) {
-  for (Value m = 0; m < Self(iv::ModuleCount); m += 1)
-    CarveModule(Self(iv::ModuleList)[m], corridorMargin, wallDepth, {pathfinding, nullptr});
+void ReplayInto(const Value& pathfinding, const Value& corridorMargin, const Value& wallDepth,
+                const std::vector<ModuleFields>& fields) {
+  for (Value m = 0; m < Self(iv::ModuleCount); m += 1) {
+    const size_t k = static_cast<size_t>(m.Int());
+    CarveModule(Self(iv::ModuleList)[m], corridorMargin, wallDepth, {pathfinding, nullptr, nullptr},
+                k < fields.size() ? &fields[k] : nullptr);
+  }
 }
 
 // Each stamp's box widened by a cell on every side, so that no rounding of its edges into cells
@@ -165,14 +208,15 @@ GAME_SCRIPT(CreateCollisionGrid) {
   Value wallDepth = (Self(iv::ModuleWidthGrid) - Self(iv::RoomWidthGrid) - 2) * Self(iv::UnitSize) * 0.5;
   Self(iv::CollisionGrid) = NewBlockedGrid(across, along, length, width);
   std::vector<Stamp> stamps;
+  std::vector<ModuleFields> fields;
   for (Self(iv::i) = 0; Self(iv::i) < Self(iv::ModuleCount); Self(iv::i) += 1)
-    CarveModule(Self(iv::ModuleList)[Self(iv::i)], corridorMargin, wallDepth, {Self(iv::CollisionGrid), &stamps});
+    CarveModule(Self(iv::ModuleList)[Self(iv::i)], corridorMargin, wallDepth, {Self(iv::CollisionGrid), &stamps, &fields});
   Self(iv::PathfindingGrid) = NewBlockedGrid(across, along, length, width);
   // The two grids are read once for the cell copy: the cell builtins change neither variable,
   // and a ship of a few hundred modules has tens of thousands of cells.
   const Value collision = Self(iv::CollisionGrid), pathfinding = Self(iv::PathfindingGrid);
   if (CanReplay(pathfinding, across, along)) {
-    ReplayInto(pathfinding, corridorMargin, wallDepth);
+    ReplayInto(pathfinding, corridorMargin, wallDepth, fields);
     CopyStampedCells(collision, pathfinding, stamps, across, along);
   } else {
     for (Value x = 0; x < across; x += 1)

@@ -4,6 +4,9 @@
 // cell has someone and only emptied after that, until the ship is destroyed. The ship is self.
 #include "game/ships/ships.h"
 #include "game/modules/modules.h"
+
+#include <cmath>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
@@ -23,6 +26,32 @@ Value LastCell() { return GridPositionToIndex(Self(iv::ModulesLong) - 1, Self(iv
 // child) do not.
 bool IsPerson(const Value& object) { return object == oPlayer || object == oEnemy || object == oObjectiveEnemy; }
 
+// The name kept in ContentsNames at place i, when the list is an array that holds the place; else
+// null. Looked at without a copy and without reading past the list's end, which would report.
+const ScriptValue* NameKeptAt(const InstanceRef& self, const Value& i) {
+  const ScriptValue* names = self.IsInstanceId() ? self.Record(iv::ContentsNames) : nullptr;
+  if (!names || names->Kind() != KIND_ARRAY || !names->arr || !i.IsReal()) return nullptr;
+  const double at = i.Real();
+  if (!(at >= 0 && at < ARRAY_ROW_STRIDE) || std::floor(at) != at) return nullptr;
+  return RefArray_ElementAt(names->arr, static_cast<int32_t>(at));
+}
+
+// The grid's record, found once for the clearing's cells and again after any cell the clearing
+// asks or writes.
+const ScriptValue* GridRecord(const InstanceRef& self) {
+  return self.IsInstanceId() ? self.Record(iv::ContentsGrid) : nullptr;
+}
+
+// Whether the grid's cell i is the real -1, as a read of the element would give it: the cell is
+// in the grid (a read past its end reports, so it is not looked at here) and holds that number.
+bool HoldsNoList(const ScriptValue* grid, const Value& i) {
+  if (!grid || grid->Kind() != KIND_ARRAY || !grid->arr || !grid->arr->owner || !i.IsReal()) return false;
+  const double at = i.Real();
+  if (!(at >= 0 && at < ARRAY_ROW_STRIDE) || std::floor(at) != at) return false;
+  const ScriptValue* cell = RefArray_ElementAt(grid->arr, static_cast<int32_t>(at));
+  return cell && cell->Kind() == KIND_REAL && cell->real == -1;
+}
+
 }  // namespace contents_grid_local
 
 // The highest entry is written first, so the array is sized once.
@@ -37,7 +66,13 @@ GAME_SCRIPT(InitialiseContentsGrid) {
 GAME_SCRIPT(ClearContentsGrid) {
   Value last = contents_grid_local::LastCell();
   const bool made = Value(Self(iv::ContentsGrid)).IsArray();
+  const InstanceRef self(SelfId());
+  const ScriptValue* grid = nullptr;
   for (Value i = 0; i <= last; i += 1) {
+    // Such a cell is seen in the grid's own record, without a read of the element.
+    if (made && !grid) grid = contents_grid_local::GridRecord(self);
+    if (made && contents_grid_local::HoldsNoList(grid, i)) continue;
+    grid = nullptr;
     Value list = Self(iv::ContentsGrid)[i];
     if (made && list.IsReal() && list.Real() == -1) continue;
     if (Truth(ds_exists(list, ds_type_list))) ds_list_clear(list);
@@ -54,6 +89,7 @@ GAME_SCRIPT(ClearContentsGrid) {
 GAME_SCRIPT(UpdateContentsGrid) {
   ClearContentsGrid();
   const ShipGridShape shape = ShipGridShapeOfSelf();
+  const InstanceRef self(SelfId());
   for (Value i = 0; i < Self(iv::ContentsCount); i += 1) {
     Value thing = Self(iv::Contents)[i];
     const InstanceRef ref(thing);
@@ -64,7 +100,8 @@ GAME_SCRIPT(UpdateContentsGrid) {
       continue;
     }
     const Value object = id ? ref.Get(bv::object_index) : On(thing, bv::object_index);
-    Self(iv::ContentsNames)[i] = object_get_name(object);
+    // The name kept at the place is nearly always the one the builtin would write over it again.
+    if (!IsObjectName(contents_grid_local::NameKeptAt(self, i), object)) Self(iv::ContentsNames)[i] = object_get_name(object);
     if (!contents_grid_local::IsPerson(object)) continue;
     Value fore = id ? ref.Get(iv::Fore) : On(thing, iv::Fore);
     Value starboard = id ? ref.Get(iv::Starboard) : On(thing, iv::Starboard);

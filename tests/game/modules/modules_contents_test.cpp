@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
@@ -13,6 +15,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/resources.h"
+#include "game/startup/crash.h"
 #include "modules_fixture.h"
 #include "support/builtin_harness.h"
 
@@ -60,6 +63,61 @@ TEST_F(ModulesContentsTest, AddingTwiceIsReportedAndListsItTwice) {
   Add(crate);
   EXPECT_TRUE(Reported("Adding  oLoot to parents contents but I'm already in there!"));
   EXPECT_EQ(ContentsOf(ship_), Ids({crate, crate}));
+}
+
+// The scan for a member already listed compares as == compares (within the epsilon, a number with a
+// text never equal) and walks the places below the count as the loop's arithmetic walks them: a
+// count with a fraction takes the next place, a count within the epsilon of a whole number does not.
+// Past the list's end the place reads as the runtime reads it. The instance is always listed after.
+TEST_F(ModulesContentsTest, TheScanForAMemberAlreadyListedComparesAndCountsAsTheScriptsDo) {
+  struct Case {
+    const char* what;
+    std::vector<double> offsets;  // each member: the crate's id plus this (NAN: the text "x")
+    double count;                 // NAN: the 64-bit integer 2
+    int reports;                  // "already in there" reports
+    double listedAt;              // where the crate is then listed
+  };
+  const Case cases[] = {
+      {"not listed", {1, 2, 3}, 3, 0, 3},
+      {"listed last of many", {1, 2, 3, 4, 5, 6, 0}, 7, 1, 7},
+      {"listed twice", {0, 1, 0}, 3, 2, 3},
+      {"just off the id", {1, 2, 1e-9}, 3, 0, 3},
+      {"a text between", {NAN, 0}, 2, 1, 2},
+      {"a fraction takes the next place", {1, 0}, 1.5, 1, 1},
+      {"within the epsilon of a whole count", {1, 0}, 1 + 1e-12, 0, 1 + 1e-12},
+      {"a count that is a 64-bit integer", {1, 0}, NAN, 1, 2},
+      {"a count past the list's end", {1}, 3, 0, 3},
+  };
+  for (const Case& c : cases) {
+    CInstance* ship = Ship();
+    CInstance* crate = Make(oLoot);
+    On(crate->id, iv::Parent) = ship->id;
+    for (size_t k = 0; k < c.offsets.size(); ++k)
+      On(ship->id, iv::Contents)[static_cast<double>(k)] =
+          std::isnan(c.offsets[k]) ? Value("x") : Value(crate->id + c.offsets[k]);
+    On(ship->id, iv::ContentsCount) = std::isnan(c.count) ? Value::Int64(2) : Value(c.count);
+    const long long before = Crash_ReportCount();
+    Add(crate);
+    EXPECT_EQ(Crash_ReportCount() - before, c.reports) << c.what;
+    EXPECT_EQ(On(ship->id, iv::Contents)[c.listedAt].Real(), crate->id) << c.what;
+    EXPECT_EQ(Real(crate, iv::ContentsIndex), std::isnan(c.count) ? 2 : c.count) << c.what;
+  }
+}
+
+// Near an instance id no two numbers lie within the epsilon, but an object index names an instance
+// too (its first one): a member within the epsilon of the index is that member.
+TEST_F(ModulesContentsTest, AMemberWithinTheEpsilonOfTheInstanceIsAlreadyListed) {
+  CInstance* ship = Ship();
+  CInstance* crate = Make(oLoot);
+  On(crate->id, iv::Parent) = ship->id;
+  for (const auto& [offset, reports] : {std::pair{5e-12, 1}, std::pair{-5e-12, 1}, std::pair{2e-11, 0}}) {
+    On(ship->id, iv::Contents)[0] = oLoot + offset;
+    On(ship->id, iv::ContentsCount) = 1;
+    const long long before = Crash_ReportCount();
+    Run(qsl_Script_AddToParentsContents, {static_cast<double>(oLoot)});
+    EXPECT_EQ(Crash_ReportCount() - before, reports) << offset;
+    EXPECT_EQ(On(ship->id, iv::Contents)[1].Real(), oLoot) << offset;
+  }
 }
 
 TEST_F(ModulesContentsTest, RemovingMovesTheLastMemberIntoTheFreedSlot) {

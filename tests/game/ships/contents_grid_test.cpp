@@ -166,6 +166,8 @@ TEST_F(ShipsContentsGridTest, ClearingKeepsListsAndSetsEverythingElseToMinusOne)
   CallBuiltin("ds_list_destroy", {gone});
   On(ship_->id, iv::ContentsGrid)[1] = gone;
   On(ship_->id, iv::ContentsGrid)[2] = -1.5;
+  // Only the number -1 is passed over: a text "-1" is asked and written over.
+  On(ship_->id, iv::ContentsGrid)[5] = "-1";
   const double lists = CallBuiltin("ds_list_create", {}).v.real;
   CallBuiltin("ds_list_destroy", {lists});
   Run(qsl_Script_ClearContentsGrid, {}, ship_);
@@ -180,6 +182,37 @@ TEST_F(ShipsContentsGridTest, ClearingKeepsListsAndSetsEverythingElseToMinusOne)
   const double next = CallBuiltin("ds_list_create", {}).v.real;
   EXPECT_EQ(next, lists);
   CallBuiltin("ds_list_destroy", {next});
+}
+
+// The rebuild writes each member's object name at its place in ContentsNames. A name already right
+// is left as it is; anything else there (another name, a longer one, one as long, a number, nothing
+// past the list's end) is written over with the right one.
+TEST_F(ShipsContentsGridTest, TheRebuildLeavesEveryMemberItsObjectsName) {
+  CInstance* a = Put(ship_, oEnemy, 10, 10);
+  CInstance* b = Put(ship_, oEnemy, 70, 10);
+  CInstance* c = Put(ship_, oLoot, 130, 10);
+  CInstance* d = Put(ship_, oEnemy, 10, 70);
+  Put(ship_, oEnemy, 70, 70);
+  Rebuild();
+  On(ship_->id, iv::ContentsNames)[1] = "oEnemyX";
+  On(ship_->id, iv::ContentsNames)[2] = "oEnemy";
+  On(ship_->id, iv::ContentsNames)[3] = "oEnemz";
+  On(ship_->id, iv::ContentsNames)[4] = 5;
+  // A member listed past the end of the names.
+  CInstance* e = Put(ship_, oPlayer, 130, 70);
+  const double count = Real(ship_, iv::ContentsCount);
+  Value names;
+  for (int i = 0; i + 1 < count; ++i) names.Set(i, On(ship_->id, iv::ContentsNames)[i]);
+  On(ship_->id, iv::ContentsNames) = names;
+  Rebuild();
+  const std::vector<std::string> want = {"oEnemy", "oEnemy", "oLoot", "oEnemy", "oEnemy", "oPlayer"};
+  ASSERT_EQ(count, want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_TRUE(Value(On(ship_->id, iv::ContentsNames)[static_cast<double>(i)]).IsString()) << i;
+    EXPECT_EQ(On(ship_->id, iv::ContentsNames)[static_cast<double>(i)].Text(), want[i]) << i;
+  }
+  for (CInstance* in : {a, b, c, d, e}) EXPECT_EQ(On(in->id, iv::Parent).Real(), ship_->id);
+  EXPECT_EQ(Cell(0).size(), 1u);
 }
 
 // A grid never made (a plain -1 where the array would be) is no list at any index: the clearing
