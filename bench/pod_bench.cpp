@@ -19,6 +19,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/pod/pod_fixture.h"
@@ -74,6 +75,9 @@ class PodBench : public PodTest {
     Pilot(pod_);
     PodStep(pod_, 2);
     time_ = Make(oTime);
+    // The log file's white-list the game starts with: the fixture adds channels its tests read,
+    // which would have the step write lines to the log file that the game never writes.
+    Run(qsl_Script_LogFileInitialise);
   }
   void TestBody() override {}
   // Back to its place, coasting along the face.
