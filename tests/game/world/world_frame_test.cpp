@@ -306,6 +306,8 @@ TEST_F(WorldFrameTest, TheFrameReadOnceLeavesTheShipAndOddPlacesToTheScript) {
   const ShipFrame frame(ship->id);
   double x = 0, y = 0;
   const float shipX = ship->x;
+  On(ship->id, iv::Fore) = 5;
+  On(ship->id, iv::Starboard) = 6;
   EXPECT_FALSE(frame.Place(ship->id, x, y));
   EXPECT_TRUE(Reported("Called SetXYFromForeStarboard but doesn't have a parent"));
   EXPECT_EQ(ship->x, shipX);
