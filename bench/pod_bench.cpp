@@ -4,7 +4,8 @@
 // check alone; a whole flying step (step and end step) with the hull test running (goal under
 // 40 us p50); and the flying step in which the station and ship scans are both due (goal under
 // 120 us p99). Each benchmark reports the median and 99th percentile of its samples. The pod's
-// test fixture sets up the world on the game test host; every script runs as the game calls it.
+// test fixture sets up the world on the game test host (the log file's white-list put back to the
+// game's own); every script runs as the game calls it.
 // Run it from the build folder.
 #include <benchmark/benchmark.h>
 
