@@ -4,7 +4,8 @@
 // check alone; a whole flying step (step and end step) with the hull test running (goal under
 // 40 us p50); and the flying step in which the station and ship scans are both due (goal under
 // 120 us p99). Each benchmark reports the median and 99th percentile of its samples. The pod's
-// test fixture sets up the world on the game test host; every script runs as the game calls it.
+// test fixture sets up the world on the game test host (the log file's white-list put back to the
+// game's own); every script runs as the game calls it.
 // Run it from the build folder.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/pod/pod_fixture.h"
@@ -74,6 +76,9 @@ class PodBench : public PodTest {
     Pilot(pod_);
     PodStep(pod_, 2);
     time_ = Make(oTime);
+    // The log file's white-list the game starts with: the fixture adds channels its tests read,
+    // which would have the step write lines to the log file that the game never writes.
+    Run(qsl_Script_LogFileInitialise);
   }
   void TestBody() override {}
   // Back to its place, coasting along the face.

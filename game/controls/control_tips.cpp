@@ -9,6 +9,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/utilities_scripts.h"
 
 namespace game {
@@ -37,11 +38,12 @@ GAME_SCRIPT(DrawControlList) {
       continue;
     }
     Self(iv::ControlApplies)[i] = 0;
-    if (i == Self(iv::ZoomIn)) DebugLog("Seconds:", Self(iv::ControlShownForSeconds)[i], "TipProgress");
+    if (i == Self(iv::ZoomIn) && DebugLogWanted("TipProgress"))
+      DebugLog("Seconds:", Self(iv::ControlShownForSeconds)[i], "TipProgress");
     bool visible = Self(iv::ControlShownForSeconds)[i] < Self(iv::SecondsToShowControlsFor) ||
                    Self(iv::ControlPersists)[i] > 0.5;
     if (!visible) continue;
-    DebugLog("Control vis check passed", "ControlGroupShowTimes");
+    if (DebugLogWanted("ControlGroupShowTimes")) DebugLog("Control vis check passed", "ControlGroupShowTimes");
     Value secondsLeft = Self(iv::SecondsToShowControlsFor) - Self(iv::ControlShownForSeconds)[i];
     Value alpha = FractionalProgress(secondsLeft, 0, Self(iv::SecondsToFadeControls), true);
     if (Self(iv::ControlPersists)[i] > 0.5) alpha = 1;
@@ -76,10 +78,10 @@ GAME_SCRIPT(DrawControlList) {
     y -= kTipLineHeight;
     previousGroup = group;
     Self(iv::ControlShownForSeconds)[i] += RealSecondsPassed();
-    if (i == Self(iv::ZoomIn)) DebugLog("Got to timer increasing bit", "TipProgress");
+    if (i == Self(iv::ZoomIn) && DebugLogWanted("TipProgress")) DebugLog("Got to timer increasing bit", "TipProgress");
   }
   for (Value g = 0; g < Self(iv::ControlGroupCount); g += 1) {
-    DebugLog(Self(iv::ControlGroupShownTime)[g], "ControlGroupShowTimes");
+    if (DebugLogWanted("ControlGroupShowTimes")) DebugLog(Self(iv::ControlGroupShownTime)[g], "ControlGroupShowTimes");
     Self(iv::ControlGroupShownTime)[g] += RealSecondsPassed();
     if (Self(iv::ControlGroupX)[g] > Self(iv::NormalControlGroupX)) {
       Value slide = clamp(Self(iv::ControlGroupShownTime)[g] / Value(Self(iv::SecondsToSlideControls)), 0, 1);
@@ -99,14 +101,14 @@ GAME_SCRIPT(ShowControlTip) {
     Value isNew = 0;
     if (Self(iv::ControlShownForSeconds)[control] == -1) {
       isNew = 1;
-      if (control == Self(iv::ZoomIn))
+      if (control == Self(iv::ZoomIn) && DebugLogWanted("TipProgress"))
         DebugLog("New because ControlShownForSeconds[ThisControlIndex] == -1", isNew, "TipProgress");
     }
     Self(iv::ControlApplies)[control] = 1;
     if (given > 1) {
       if (!(newTip == Self(iv::ControlTipText)[control]) && !(newTip == "")) {
         isNew = 1;
-        if (control == Self(iv::ZoomIn))
+        if (control == Self(iv::ZoomIn) && DebugLogWanted("TipProgress"))
           DebugLog("New because NewTip != ControlTipText[ThisControlIndex]", isNew, "TipProgress");
       }
       Self(iv::ControlTipText)[control] = newTip;
@@ -116,7 +118,7 @@ GAME_SCRIPT(ShowControlTip) {
     Self(iv::ControlSlidesIn)[control] = 0;
     if (given > 2) {
       Self(iv::ControlPersists)[control] = persists;
-      DebugLog("Control persisting:", persists, "TipProgress");
+      if (DebugLogWanted("TipProgress")) DebugLog("Control persisting:", persists, "TipProgress");
     }
     if (given > 3) Self(iv::ControlSlidesIn)[control] = slidesIn;
     if (isNew > 0.5) Self(iv::ControlShownForSeconds)[control] = 0;

@@ -46,6 +46,14 @@ constexpr int kBrick = 4;
 
 bool IsSet(const Value& v) { return static_cast<bool>(v); }
 
+// The three-way comparison of two reals with the runtime epsilon, as Value's comparison makes it
+// (a NaN difference gives 1).
+int CompareReals(double a, double b) {
+  const double d = a - b;
+  if (g_MathEpsilon >= std::fabs(d)) return 0;
+  return d < 0 ? -1 : 1;
+}
+
 // abs as the builtin gives it, worked here for a real (std::fabs, a plain real): the hull test
 // asks it twice for every module of the ship, each step. Anything else goes to the builtin.
 Value AbsOf(const Value& v, SourceLine at = SourceLine::Here()) {
@@ -151,11 +159,20 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
   Value list = On(ship, iv::ModuleList);
   // Nothing in the search moves the ship, so its frame is read once for all its modules.
   const ShipFrame frame(ship);
+  // Nearly every module lies outside the reach: with the pod's values and the module's place all
+  // reals, that is told in doubles, with the comparison the values make.
+  const bool inReals = podX.IsReal() && podY.IsReal() && reach.IsReal();
   for (Value i = 0; i < count; i += 1) {
     Value module = list[i];
-    frame.Place(module);
-    Value mx = On(module, bv::x), my = On(module, bv::y);
-    if (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach) continue;
+    double placedX, placedY;
+    const bool placed = frame.Place(module, placedX, placedY);
+    if (placed && inReals) {
+      if (CompareReals(std::fabs(placedX - podX.Real()), reach.Real()) > 0 ||
+          CompareReals(std::fabs(placedY - podY.Real()), reach.Real()) > 0)
+        continue;
+    }
+    Value mx = placed ? Value(placedX) : On(module, bv::x), my = placed ? Value(placedY) : On(module, bv::y);
+    if (!(placed && inReals) && (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach)) continue;
     Reactivate(module);
     if (!(DistanceSquared(mx, my, podX, podY) <= sqr(reach))) continue;
     bool meets = false;

@@ -145,6 +145,8 @@ class InstanceRef {
   bool Live() const { return in_ && in_->IsLive(); }
   // Whether reads through the id find the instance (it is not destroyed; it may be deactivated).
   bool Found() const { return in_ && !in_->marked; }
+  // The instance the id names, or null.
+  CInstance* Instance() const { return in_; }
   // These are asked for every field of every module a ship's code walks, so the usual case (a
   // number in the slot) is made here, in the caller; everything else is read in script.cpp.
   [[gnu::always_inline]] Value Get(InstanceSlot slot) const {

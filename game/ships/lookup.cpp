@@ -12,6 +12,10 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "variable/slot_lookup.h"
+#include "variable/variable_access.h"
 
 namespace game {
 
@@ -56,27 +60,42 @@ const ScriptValue* ModuleAtInReals() {
   if (!fore || !starboard || !ship || fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL ||
       ship->Kind() != KIND_REAL)
     return nullptr;
-  const InstanceRef ref{Value(*ship)};
-  if (!ref.IsInstanceId() || !ref.Live() || ref.ObjectIndex() != oShip) return nullptr;
-  const Value length = ref.Get(iv::ModuleLength), width = ref.Get(iv::ModuleWidth);
-  if (!length.IsReal() || !width.IsReal()) return nullptr;
-  const double row = std::floor(fore->real / length.Real()), column = std::floor(starboard->real / width.Real());
+  // The ship as InstanceRef finds it by its id, and its fields read where they lie (a read through
+  // the id copies them, which is all the general way does with them).
+  const int64_t id = Real_TruncInt64(ship->real);
+  if (id < INSTANCE_ID_BASE || id > INT32_MAX) return nullptr;
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id));
+  if (!in || !in->IsLive()) return nullptr;
+  Variable_InstanceNotFound = false;  // as the read of its object index leaves it
+  if (in->object_index != oShip) return nullptr;
+  auto field = [in](InstanceSlot slot) { return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints); };
+  const ScriptValue* length = field(iv::ModuleLength);
+  const ScriptValue* width = field(iv::ModuleWidth);
+  if (length->Kind() != KIND_REAL || width->Kind() != KIND_REAL) return nullptr;
+  const double row = std::floor(fore->real / length->real), column = std::floor(starboard->real / width->real);
   if (CompareReals(row, 0) < 0) return &kNoModule;
-  const Value longCells = ref.Get(iv::ModulesLong);
-  if (!longCells.IsReal()) return nullptr;
-  if (!(CompareReals(row, longCells.Real()) < 0) || CompareReals(column, 0) < 0) return &kNoModule;
-  const Value wideCells = ref.Get(iv::ModulesWide);
-  if (!wideCells.IsReal()) return nullptr;
-  if (!(CompareReals(column, wideCells.Real()) < 0)) return &kNoModule;
-  if (!ref.HoldsArray(iv::ModuleGrid)) return &kNoModule;
-  const RefArray* grid = ref.Record(iv::ModuleGrid)->arr;
+  const ScriptValue* longCells = field(iv::ModulesLong);
+  if (longCells->Kind() != KIND_REAL) return nullptr;
+  if (!(CompareReals(row, longCells->real) < 0) || CompareReals(column, 0) < 0) return &kNoModule;
+  const ScriptValue* wideCells = field(iv::ModulesWide);
+  if (wideCells->Kind() != KIND_REAL) return nullptr;
+  if (!(CompareReals(column, wideCells->real) < 0)) return &kNoModule;
+  const ScriptValue* gridRecord = field(iv::ModuleGrid);
+  if (gridRecord->Kind() != KIND_ARRAY) return &kNoModule;
+  const RefArray* grid = gridRecord->arr;
   if (!grid || !grid->owner) return nullptr;
   // Cut and packed as the element read cuts and packs them; an index that does not pack is left to
-  // the general way, which reports it.
-  const int64_t packed = static_cast<int64_t>(static_cast<int32_t>(Real_TruncInt64(row))) * ARRAY_ROW_STRIDE +
-                         static_cast<int32_t>(Real_TruncInt64(column));
-  if (packed <= INT32_MIN || packed > INT32_MAX) return nullptr;
-  const ScriptValue* cell = RefArray_ElementAt(grid, static_cast<int32_t>(packed));
+  // the general way, which reports it. A row and a column each under the packing stride are the
+  // row and column the packed index splits into again.
+  const int32_t r = static_cast<int32_t>(Real_TruncInt64(row)), c = static_cast<int32_t>(Real_TruncInt64(column));
+  const ScriptValue* cell = nullptr;
+  if (r >= 0 && r < ARRAY_ROW_STRIDE && c >= 0 && c < ARRAY_ROW_STRIDE) {
+    if (r < grid->rowCount && c < grid->rows[r].length) cell = &grid->rows[r].items[c];
+  } else {
+    const int64_t packed = static_cast<int64_t>(r) * ARRAY_ROW_STRIDE + c;
+    if (packed <= INT32_MIN || packed > INT32_MAX) return nullptr;
+    cell = RefArray_ElementAt(grid, static_cast<int32_t>(packed));
+  }
   return cell && ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
+#include "game/world/ship_frame.h"
 
 namespace game {
 
@@ -46,6 +47,9 @@ struct Placed {
     y = ref.Get(bv::y);
     worked = AllReal({&x, &y});
   }
+  // An instance just placed here, at the position reads of its x and y give.
+  Placed(const Value& instance, double placedX, double placedY)
+      : id(instance), x(placedX), y(placedY), worked(true) {}
   Value id, x, y;
   bool worked = false;  // found by id at a real position
 };
@@ -71,10 +75,12 @@ GAME_SCRIPT(FindModulesNearestObject) {
   for (With w(ship); w.Next();) {
     Value queue = ds_priority_create();
     const Placed target(thing);
+    // Placing a module writes only that module, so the ship's frame is read once for all of them.
+    const ShipFrame frame(SelfId());
     for (Value i = 0; i < Self(iv::ModuleCount); i += 1) {
       Value module = Self(iv::ModuleList)[i];
-      SetXYFromForeStarboard(module);
-      const Placed placed(module);
+      double x, y;
+      const Placed placed = frame.Place(module, x, y) ? Placed(module, x, y) : Placed(module);
       ds_priority_add(queue, module, ship_collision_local::DistanceSquared(placed, module == thing ? placed : target));
       if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
     }

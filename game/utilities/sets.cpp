@@ -6,6 +6,13 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/startup_scripts.h"
 
+#include <cmath>
+
+#include "code/arg_getters.h"
+#include "ds/ds_access.h"
+#include "ds/ds_map.h"
+#include "value/value_compare.h"
+
 namespace game {
 
 GAME_SCRIPT(CreateSet) { return ds_map_create(); }
@@ -20,7 +27,32 @@ GAME_SCRIPT(SetAdd) {
   return {};
 }
 
+namespace sets_local {
+
+// SetContains for a set named by a real that names a map, and a member whose stored mark is a
+// number: the key found once where the two builtins would each find it, and the mark compared as
+// the values compare (with the runtime epsilon). -1 for anything else (a missing map is reported by
+// the builtins), which the script asks them.
+int ContainsInPlace() {
+  ScriptValue* set = const_cast<ScriptValue*>(ArgRecord(0));
+  const ScriptValue* key = ArgRecord(1);
+  if (!set || !key || set->Kind() != KIND_REAL) return -1;
+  const CDS_KeyMap* map = DS_Map_Get(Arg_GetInt32(set, 0));
+  if (!map) return -1;
+  const CDS_KeyMapEntry* e = map->Find(key);
+  if (!e) return 0;
+  const uint32_t kind = e->value.Kind();
+  if (kind != KIND_REAL && kind != KIND_BOOL) return -1;
+  const double d = e->value.real - 0.5;
+  if (g_MathEpsilon >= std::fabs(d)) return 0;
+  return d < 0 ? 0 : 1;  // a NaN difference counts as greater
+}
+
+}  // namespace sets_local
+
+// Asked for every debug line's channel, and by whoever keeps a set of ids.
 GAME_SCRIPT(SetContains) {
+  if (const int found = sets_local::ContainsInPlace(); found >= 0) return found;
   if (ds_map_exists(Arg(0), Arg(1)) > 0.5 && ds_map_find_value(Arg(0), Arg(1)) > 0.5) return 1;
   return 0;
 }

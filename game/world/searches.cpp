@@ -10,6 +10,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/startup/startup.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/camera_scripts.h"
 
@@ -42,15 +43,15 @@ GAME_SCRIPT(ObjectOfTypeWithin) {
 GAME_SCRIPT(NearestObjectOnScreen) {
   Value x = Arg(0), y = Arg(1), object = Arg(2);
   Value nearest = oNoone, best = -1;
-  DebugLog("NearestObjectOnScreen", "HeatSensorTip");
-  DebugLog("instance_number(Type) " + string(instance_number(object)), "HeatSensorTip");
+  if (DebugLogWanted("HeatSensorTip")) DebugLog("NearestObjectOnScreen", "HeatSensorTip");
+  if (DebugLogWanted("HeatSensorTip")) DebugLog("instance_number(Type) " + string(instance_number(object)), "HeatSensorTip");
   for (Value i = 0; i < instance_number(object); i += 1) {
     Value candidate = instance_find(object, i);
     Value distance = point_distance(x, y, On(candidate, bv::x), On(candidate, bv::y));
     if (nearest == oNoone || distance < best) {
-      DebugLog("found a candidate ", "HeatSensorTip");
+      if (DebugLogWanted("HeatSensorTip")) DebugLog("found a candidate ", "HeatSensorTip");
       if (IsOnScreenWithRadius(candidate)) {
-        DebugLog("is on screen", "HeatSensorTip");
+        if (DebugLogWanted("HeatSensorTip")) DebugLog("is on screen", "HeatSensorTip");
         best = distance;
         nearest = candidate;
       }

@@ -3,6 +3,9 @@
 // the frame, move the anchor with the ship, and save and restore a position and speed the same way
 // in space and aboard.
 #include "game/world/world.h"
+
+#include <cmath>
+
 #include "game/world/ship_frame.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
@@ -12,6 +15,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "object/instance.h"
 
 namespace game {
 
@@ -61,19 +65,36 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
 }
 
 // The arithmetic of GetX and GetY on reals (the same sums in the same order, so the same bits)
-// and the four writes, x and y taking what xReal and yReal were given. False, with nothing
-// written, when Fore or Starboard is not a real.
-bool PlaceInFrame(const InstanceRef& thing, const FrameValues& f) {
-  const Value fore = thing.Get(iv::Fore), starboard = thing.Get(iv::Starboard);
-  if (!fore.IsReal() || !starboard.IsReal()) return false;
-  const double fo = fore.Real(), st = starboard.Real();
-  const Value x = f.ax + fo * f.fx + st * f.sx;
-  const Value y = f.ay + fo * f.fy + st * f.sy;
+// and the four writes, x and y taking what xReal and yReal were given, through the setters a write
+// of x and then of y calls. The instance placed, or null, with nothing written, when Fore or
+// Starboard is not a real.
+CInstance* PlaceInFrame(const InstanceRef& thing, const FrameValues& f) {
+  const ScriptValue* fore = thing.Record(iv::Fore);
+  const ScriptValue* starboard = thing.Record(iv::Starboard);
+  if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) return nullptr;
+  const double fo = fore->real, st = starboard->real;
+  Value x(f.ax + fo * f.fx + st * f.sx);
+  Value y(f.ay + fo * f.fy + st * f.sy);
   thing.Set(iv::xReal, x);
   thing.Set(iv::yReal, y);
-  thing.Set(bv::x, x);
-  thing.Set(bv::y, y);
-  return true;
+  // What the setters of x and then of y do with a real: each takes it as a single.
+  CInstance* placed = thing.Instance();
+  placed->SetPosition(static_cast<float>(x.Real()), placed->y);
+  placed->SetPosition(placed->x, static_cast<float>(y.Real()));
+  return placed;
+}
+
+// PlaceInFrame for a thing found by its id whose Parent is the ship of that id (a real) and not
+// the thing itself; null, with nothing written, for anything else.
+CInstance* PlaceInShip(const InstanceRef& thing, const Value& in, double ship, const FrameValues& f) {
+  if (!thing.IsInstanceId() || !thing.Found()) return nullptr;
+  const ScriptValue* parent = thing.Record(iv::Parent);
+  // A thing that is its own parent (as the values compare, with the runtime epsilon) goes to the
+  // script, which reports it.
+  if (parent->Kind() != KIND_REAL || !(parent->real == ship)) return nullptr;
+  const ScriptValue* id = in.Raw();
+  if (id->Kind() == KIND_REAL ? g_MathEpsilon >= std::fabs(ship - id->real) : Value(*parent) == in) return nullptr;
+  return PlaceInFrame(thing, f);
 }
 
 // SetXYFromForeStarboard for a thing and a parent found by id whose frame values are all reals,
@@ -87,7 +108,7 @@ bool PlaceByFrame(const Value& in) {
   if (parent == in) return false;
   FrameValues f;
   if (!ReadFrame(InstanceRef(parent), f)) return false;
-  return PlaceInFrame(thing, f);
+  return PlaceInFrame(thing, f) != nullptr;
 }
 
 }  // namespace ship_frame_local
@@ -107,16 +128,21 @@ ShipFrame::ShipFrame(const Value& ship) : ship_(ship) {
 
 // The frame read at the start holds for every module: placing one writes only that module.
 void ShipFrame::Place(const Value& in) const {
+  double x, y;
+  Place(in, x, y);
+}
+
+bool ShipFrame::Place(const Value& in, double& x, double& y) const {
   if (plain_) {
     const InstanceRef thing(in);
-    if (thing.IsInstanceId() && thing.Found()) {
-      const Value parent = thing.Get(iv::Parent);
-      if (parent.IsReal() && parent.Real() == ship_.Real() && !(parent == in) &&
-          ship_frame_local::PlaceInFrame(thing, {ax_, fx_, sx_, ay_, fy_, sy_}))
-        return;
+    if (CInstance* placed = ship_frame_local::PlaceInShip(thing, in, ship_.Real(), {ax_, fx_, sx_, ay_, fy_, sy_})) {
+      x = placed->x;
+      y = placed->y;
+      return true;
     }
   }
   SetXYFromForeStarboard(in);
+  return false;
 }
 
 GAME_SCRIPT(SetXYFromForeStarboard) {

@@ -13,6 +13,10 @@ class ShipFrame {
   // SetXYFromForeStarboard(thing): worked here when the thing is found by its id, its Parent is
   // this ship and every value read is a real; anything else is left to the script itself.
   void Place(const Value& thing) const;
+  // Place, and where the thing then stands as reads of its x and y give them, so that a caller
+  // that measures each module right after placing it need not look it up again. False when the
+  // thing was left to the script: the caller then reads x and y itself.
+  bool Place(const Value& thing, double& x, double& y) const;
 
  private:
   Value ship_;

@@ -215,6 +215,8 @@ TEST_F(PodFlyingTest, TheStepLogsItsLinesOnlyWhileTheirChannelIsRead) {
       {"ImageIndex", false, {"AnimationLoops 1 image_number 60 image_speed 10 image_index 0 "}},
       {"PlayerShipSpeeding", false, {"OldSpeed: 0 SpeedLimit: 300000 Speed: 0 "}},
       {"TurnPower", true, {"3.81 "}},
+      {"HeatSensorTip", false, {"NearestObjectOnScreen ", "instance_number(Type) 0 "}},
+      {"TipProgress", false, {"Control persisting: 1 ", "Control persisting: 1 "}},
   };
   // The game's clock, which the scans ask for their turns. The fixture's own steps ran without it
   // (and reported so); the steps here report nothing.

@@ -512,3 +512,41 @@ TEST_F(PodHullTest, AfterTheStepAFreedPodOverlapsNoModule) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a module within the reach on both axes is woken and measured: a pod beside the ship, past
+// the reach on one axis though level with a module on the other, wakes none; one within the reach
+// of a module wakes it.
+TEST_F(PodHullTest, TheSearchWakesOnlyModulesWithinTheReachOnBothAxes) {
+  const double kCell = 600;
+  CInstance* ship = HullShip(1, 4, kCell, 0, 0);
+  Fill(ship);
+  const Value id = ship->id;
+  if (!Run(qsl_Script_SetExists, {Global(gv::DeactivatedInstances)}).Real())
+    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  auto module = [&](int c) { return Value(On(id, iv::ModuleList)[Value(c)]); };
+  const double reach = On(id_, iv::DockingOffset).Real() + 153.6;
+  struct Case {
+    const char* name;
+    double fore, starboard;
+    int woken;  // the module woken, or -1
+  };
+  const Case kCases[] = {
+      {"past the reach fore, level with the second module", kCell / 2 + reach + 40, 1.5 * kCell, -1},
+      {"past the reach starboard, level with the fore", kCell / 2, 4 * kCell + reach + 40, -1},
+      {"within the reach of the second module", kCell / 2 + reach - 40, 1.5 * kCell, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (int m = 0; m < 4; ++m) Run(qsl_Script_SetAdd, {Global(gv::DeactivatedInstances), module(m)});
+    Place(Run(qsl_Script_GetX, {c.fore, c.starboard, id}).Real(), Run(qsl_Script_GetY, {c.fore, c.starboard, id}).Real(),
+          0, 0);
+    ModuleTouched(id);
+    for (int m = 0; m < 4; ++m)
+      EXPECT_EQ(Run(qsl_Script_SetContains, {Global(gv::DeactivatedInstances), module(m)}).Real(), m == c.woken ? 0 : 1)
+          << m;
+  }
+}
+
+}  // namespace

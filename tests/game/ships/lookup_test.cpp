@@ -69,6 +69,9 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
       {0, 0},      {63.9, 64},   {-0.5, 10},        {3 * 64 + 1, 0},   {4 * 64, 0},    {10, 3 * 64},
       {10, -0.01}, {130, 130},   {255.99, 191.99},  {-64, -64},        {1e12, 5},      {5, -1e12},
       {NAN, 10},   {10, NAN},    {INFINITY, 10},    {-INFINITY, 10},   {191.99, 127.9}, {192, 128},
+      // Columns about the packing stride of 32000: past it, the packed index reads a later row.
+      {10, 64 * 31999 + 1},         {10, 64 * 32000 + 1},          {70, 64 * 32000 + 1},
+      {130, 64 * 32001.0 + 1},      {10, 64 * 64000.0 + 1},
   };
   const double id = ship_->id;
   Value grid = On(id, iv::ModuleGrid);
@@ -89,6 +92,7 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
       {"a text in a cell", [&] { On(id, iv::ModuleGrid) = textGrid; }},
       {"no grid", [&] { On(id, iv::ModuleGrid) = 0; }},
       {"zero-length cells", [&] { On(id, iv::ModuleLength) = 0; }},
+      {"columns past the packing stride", [&] { On(id, iv::ModulesWide) = 1e6; }},
   };
   for (const State& state : states) {
     state.put();
@@ -114,6 +118,11 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
   EXPECT_EQ(At(3 * 64 + 1, 0), oNoone);
   On(id, iv::ModulesLong) = 4 - 1e-12;
   EXPECT_EQ(At(3 * 64 + 1, 0), Id(3, 0));
+  // Column 32000 of row 0 packs as row 1's first cell, and is read there; column 31999 lies past
+  // row 0's end, which the element read gives as 0.
+  On(id, iv::ModulesWide) = 1e6;
+  EXPECT_EQ(At(10, 64 * 32000 + 1), Id(1, 0));
+  EXPECT_EQ(At(10, 64 * 31999 + 1), 0);
 }
 
 // A parent that is no ship or is gone is reported by the real-valued call as by the general one.

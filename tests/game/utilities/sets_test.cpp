@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <initializer_list>
+#include <vector>
+#include <cmath>
 
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -14,6 +16,12 @@ using namespace game;
 namespace {
 
 class SetsTest : public GameTest {};
+
+Value True() {
+  ScriptValue b;
+  ScriptValue_InitBool(&b, true);
+  return Value(b);
+}
 
 Value Array(std::initializer_list<Value> items) {
   Value a;
@@ -38,6 +46,50 @@ TEST_F(SetsTest, MembersAddContainRemove) {
   EXPECT_EQ(Run(qsl_Script_SetExists, {s}).Real(), 0);
   Run(qsl_Script_DestroySet, {s});  // a second destroy of a freed id does nothing
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A set named by a real is asked in place; named by a 64-bit integer it is asked of the builtins.
+// Both answer alike for every mark a key may carry, for a key absent, and for a map destroyed.
+TEST_F(SetsTest, ContainsInPlaceAnswersAsTheBuiltins) {
+  Value s = Run(qsl_Script_CreateSet);
+  ASSERT_GT(g_MathEpsilon, 0);
+  struct Mark {
+    const char* key;
+    Value mark;
+  };
+  const Mark kMarks[] = {
+      {"one", 1},          {"zero", 0},           {"half", 0.5},          {"hair above half", 0.5 + 1e-12},
+      {"above half", 0.51}, {"below half", 0.49},  {"negative", -3},       {"nan", Value(NAN)},
+      {"text", Value("1")}, {"undefined", Value()}, {"true", True()},
+  };
+  for (const Mark& m : kMarks) ds_map_add(s, m.key, m.mark);
+  ds_map_add(s, 7, 1);
+  const Value byBuiltins = Value::Int64(static_cast<int64_t>(s.Real()));
+  std::vector<Value> keys = {Value("absent"), Value(7), Value(8)};
+  for (const Mark& m : kMarks) keys.push_back(m.key);
+  for (const Value& key : keys) {
+    SCOPED_TRACE(key.Text());
+    const Value inPlace = Run(qsl_Script_SetContains, {s, key});
+    const Value asked = Run(qsl_Script_SetContains, {byBuiltins, key});
+    EXPECT_EQ(inPlace.Raw()->kind, asked.Raw()->kind);
+    EXPECT_EQ(inPlace.Real(), asked.Real());
+  }
+  EXPECT_EQ(Run(qsl_Script_SetContains, {s, "one"}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_SetContains, {s, "hair above half"}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_SetContains, {s, "above half"}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_SetContains, {s, "nan"}).Real(), 1);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  // A map destroyed, and an index no map ever had: both ways answer and report alike.
+  ds_map_destroy(s);
+  ASSERT_EQ(Run(qsl_Script_SetExists, {s}).Real(), 0);
+  for (const Value& gone : {s, Value(s.Real() + 1000)}) {
+    const Value goneByBuiltins = Value::Int64(static_cast<int64_t>(gone.Real()));
+    const size_t before = host_.Errors().Messages().size();
+    const Value inPlace = Run(qsl_Script_SetContains, {gone, "one"});
+    const size_t inPlaceReports = host_.Errors().Messages().size() - before;
+    EXPECT_EQ(inPlace.Real(), Run(qsl_Script_SetContains, {goneByBuiltins, "one"}).Real());
+    EXPECT_EQ(host_.Errors().Messages().size() - before - inPlaceReports, inPlaceReports);
+  }
 }
 
 TEST_F(SetsTest, AKeyStoredWithAFalseValueIsNoMember) {

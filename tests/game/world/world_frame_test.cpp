@@ -250,18 +250,24 @@ TEST_F(WorldFrameTest, TheFrameReadOncePlacesAsTheScriptToTheLastBit) {
       CInstance* placed = Aboard(ship, p[0], p[1]);
       CInstance* byScript = Aboard(ship, p[0], p[1]);
       CInstance* byHand = Aboard(ship, p[0], p[1]);
+      CInstance* measured = Aboard(ship, p[0], p[1]);
       frame.Place(placed->id);
+      double x = 0, y = 0;
+      EXPECT_TRUE(frame.Place(measured->id, x, y));
       Run(qsl_Script_SetXYFromForeStarboard, {byScript->id});
       On(byHand->id, iv::xReal) = Run(qsl_Script_GetX, {p[0], p[1], ship->id});
       On(byHand->id, iv::yReal) = Run(qsl_Script_GetY, {p[0], p[1], ship->id});
       On(byHand->id, bv::x) = On(byHand->id, iv::xReal);
       On(byHand->id, bv::y) = On(byHand->id, iv::yReal);
-      for (CInstance* in : {placed, byScript}) {
+      for (CInstance* in : {placed, byScript, measured}) {
         EXPECT_EQ(bits(On(in->id, iv::xReal)), bits(On(byHand->id, iv::xReal)));
         EXPECT_EQ(bits(On(in->id, iv::yReal)), bits(On(byHand->id, iv::yReal)));
         EXPECT_EQ(bits(On(in->id, bv::x)), bits(On(byHand->id, bv::x)));
         EXPECT_EQ(bits(On(in->id, bv::y)), bits(On(byHand->id, bv::y)));
       }
+      // The place given back is what reads of x and y give after the placement.
+      EXPECT_EQ(bits(Value(x)), bits(On(byHand->id, bv::x)));
+      EXPECT_EQ(bits(Value(y)), bits(On(byHand->id, bv::y)));
     }
   }
   EXPECT_TRUE(host_.ScriptLines().empty());
@@ -274,7 +280,8 @@ TEST_F(WorldFrameTest, TheFrameReadOnceLeavesOtherThingsToTheScript) {
   CInstance* other = Ship(-200, 40, 30, 8, 3);
   const ShipFrame frame(ship->id);
   CInstance* elsewhere = Aboard(other, 20, 5);
-  frame.Place(elsewhere->id);
+  double x = 0, y = 0;
+  EXPECT_FALSE(frame.Place(elsewhere->id, x, y));
   EXPECT_EQ(Get(elsewhere, iv::xReal), Run(qsl_Script_GetX, {20, 5, other->id}).Real());
   EXPECT_EQ(Get(elsewhere, iv::yReal), Run(qsl_Script_GetY, {20, 5, other->id}).Real());
   EXPECT_NEAR(Get(elsewhere, bv::y), Run(qsl_Script_GetY, {20, 5, other->id}).Real(), 1e-3);
@@ -282,9 +289,50 @@ TEST_F(WorldFrameTest, TheFrameReadOnceLeavesOtherThingsToTheScript) {
   CInstance* loose = Make(oNotShips, 7, 8);
   On(loose->id, iv::Parent) = loose->id;
   On(loose->id, iv::xReal) = 7;
-  frame.Place(loose->id);
+  EXPECT_FALSE(frame.Place(loose->id, x, y));
   EXPECT_TRUE(Reported("Called SetXYFromForeStarboard but doesn't have a parent"));
   EXPECT_DOUBLE_EQ(Get(loose, iv::xReal), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The frame read once takes only a thing aboard that ship at a real Fore and Starboard; the ship
+// itself (its own parent) and a thing with a Fore or Starboard that is not a real go to the script,
+// which reports the one and works the other through the values' arithmetic.
+TEST_F(WorldFrameTest, TheFrameReadOnceLeavesTheShipAndOddPlacesToTheScript) {
+  CInstance* ship = Ship(1000, 500, 30, 4, 2);
+  const ShipFrame frame(ship->id);
+  double x = 0, y = 0;
+  const float shipX = ship->x;
+  On(ship->id, iv::Fore) = 5;
+  On(ship->id, iv::Starboard) = 6;
+  EXPECT_FALSE(frame.Place(ship->id, x, y));
+  EXPECT_TRUE(Reported("Called SetXYFromForeStarboard but doesn't have a parent"));
+  EXPECT_EQ(ship->x, shipX);
+
+  struct Odd {
+    const char* name;
+    Value fore, starboard;
+  };
+  const Odd kOdd[] = {{"text fore", Value("12"), Value(3)}, {"text starboard", Value(12), Value("3")},
+                      {"undefined fore", Value(), Value(3)}};
+  for (const Odd& c : kOdd) {
+    SCOPED_TRACE(c.name);
+    CInstance* odd = Aboard(ship, 0, 0);
+    CInstance* byScript = Aboard(ship, 0, 0);
+    for (CInstance* in : {odd, byScript}) {
+      On(in->id, iv::Fore) = c.fore;
+      On(in->id, iv::Starboard) = c.starboard;
+    }
+    EXPECT_FALSE(frame.Place(odd->id, x, y));
+    Run(qsl_Script_SetXYFromForeStarboard, {byScript->id});
+    EXPECT_EQ(Value(On(odd->id, iv::xReal)).Text(), Value(On(byScript->id, iv::xReal)).Text());
+    EXPECT_EQ(Value(On(odd->id, iv::yReal)).Text(), Value(On(byScript->id, iv::yReal)).Text());
+    EXPECT_EQ(odd->x, byScript->x);
+    EXPECT_EQ(odd->y, byScript->y);
+  }
 }
 
 }  // namespace
