@@ -34,6 +34,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/guards/guard_draw_fixture.h"
+#include "game/guards/guard_sprite_pages.h"
 #include "game/guards/guards.h"
 #include "game/player/people_art_fixture.h"
 #include "game/startup/crash.h"
@@ -161,7 +162,7 @@ void DrawFrame(Replay* r, const GuardFrame& frame) {
       const double x = p.gui ? a[2] * g : (a[2] - r->view.xview) * k;
       const double y = p.gui ? a[3] * g : (a[3] - r->view.yview) * k;
       const double s = p.gui ? g : k;
-      ::CallBuiltin("draw_sprite_ext", {sprite->second, 0, x, y, a[4] * s, a[5] * s, a[6], a[7], a[8]});
+      ::CallBuiltin("draw_sprite_ext", {sprite->second, a[1], x, y, a[4] * s, a[5] * s, a[6], a[7], a[8]});
     }
   }
   ::CallBuiltin("draw_set_blend_mode", {0});
@@ -237,7 +238,10 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
       if (!p.figure) calls.push_back(p.call);
   TestGame scene;
   std::vector<int> unknown;
-  replay.sprites = ships_drawing_local::AddShipSprites(&scene, 0, calls, &unknown);
+  // The sprites on pages shared as the game's are: one page per sprite would change texture
+  // between a guard's kit and the next guard's trace, which the game's device draws in one go.
+  replay.sprites = guard_draw::AddPagedSprites(&scene, calls, &unknown);
+  state.counters["unknown"] = static_cast<double>(unknown.size());
   const auto draw = [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     Replay* r = g_Replay;
     if (!r) return result;
