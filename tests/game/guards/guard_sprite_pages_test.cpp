@@ -56,6 +56,7 @@ TEST(GuardSpritePages, EverySpriteIsOnThePagePackgamesPackingOfTheDrawnArtGivesI
   }
   std::vector<packgame::Image> pages;
   const std::vector<container::TexturePageEntryDesc> entries = packgame::PackPages(images, &pages);
+  packgame::ReleaseDrawingCaches();
   // The art fills more than one page, so a page that is wrong shows.
   ASSERT_GT(pages.size(), 1u);
   size_t entry = 0;
