@@ -1,9 +1,16 @@
 // Thirty guards on screen aboard a ship, each dressed in its faction's look as the game dresses it
 // (two of each sex per faction in turn): each frame their skeletons are posed and their draw events
 // run on the game test host (the thermal trace, kit, body, icons and labels, recorded), then the
-// recorded drawing is replayed as a runner frame on the off-screen OpenGL device, 1280 x 720. A
-// frame costs both. Close up (view 1000 high) every guard is a body with its kit; far out (3500)
-// a conscious guard is only its trace. Goal: 3 ms a frame close up, 0.5 ms far out.
+// recorded drawing is replayed as a runner frame on the off-screen OpenGL device, 1280 x 720, each
+// guard's two skeletons carried from frame to frame as the runner carries an instance's. A frame
+// costs both. Close up (view 1000 high) every guard is a body with its kit; far out (3500) a
+// conscious guard is only its trace. Goal: 3 ms a frame close up, 0.5 ms far out.
+//
+// The software renderer draws a frame on its own threads and lets the runner run ahead of it by a
+// queue of frames: until the queue is full a frame seems to cost only what the runner's thread
+// does, and the frame that finds it full waits for all of them. The timed frames come after
+// enough frames to fill it, so each pays for what the device draws. BM_EmptyFrame1280x720 is the
+// same runner frame with nothing drawn: what the device costs before any guard is drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,9 +18,11 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_device.h"
+#include "graphics/render_core.h"
 #include "bench_replay_scene.h"
 #include "bench_samples.h"
 #include "game/characters/person_fixture.h"
@@ -25,6 +34,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/guards/guard_draw_fixture.h"
+#include "game/guards/guard_sprite_pages.h"
 #include "game/guards/guards.h"
 #include "game/player/people_art_fixture.h"
 #include "game/startup/crash.h"
@@ -42,7 +52,10 @@ using namespace game;
 
 namespace {
 
-constexpr int kGuards = 30, kFrames = 60;
+constexpr int kGuards = 30;
+// Frames replayed before the timed ones: more than the software renderer's queue holds (about 35
+// of these frames were seen to fit).
+constexpr int kWarmFrames = 120, kTimedFrames = 240, kFrames = kWarmFrames + kTimedFrames;
 constexpr double kScreenWidth = 1280, kScreenHeight = 720;
 
 // One thing a frame draws: a skeleton, or a recorded call on the room or the GUI layer.
@@ -149,10 +162,59 @@ void DrawFrame(Replay* r, const GuardFrame& frame) {
       const double x = p.gui ? a[2] * g : (a[2] - r->view.xview) * k;
       const double y = p.gui ? a[3] * g : (a[3] - r->view.yview) * k;
       const double s = p.gui ? g : k;
-      ::CallBuiltin("draw_sprite_ext", {sprite->second, 0, x, y, a[4] * s, a[5] * s, a[6], a[7], a[8]});
+      ::CallBuiltin("draw_sprite_ext", {sprite->second, a[1], x, y, a[4] * s, a[5] * s, a[6], a[7], a[8]});
     }
   }
   ::CallBuiltin("draw_set_blend_mode", {0});
+}
+
+// What a timed frame cost: the whole frame (the game's part measured while recording, plus the
+// runner's step that draws it), the runner's thread alone in the step (time the software
+// renderer's threads take is not in it), and the device's draw calls and texture changes.
+struct FrameCosts {
+  std::vector<double> frame, thread, game;
+  std::vector<int> batches, swaps;
+};
+
+// Steps the warm-up frames, then times `timed` frames, each with its game part from `gameSeconds`.
+FrameCosts TimeFrames(benchmark::State& state, TestHost& host, int warm, const std::vector<double>& gameSeconds) {
+  FrameCosts c;
+  for (auto _ : state) {
+    host.Step(warm);
+    c = FrameCosts();
+    double total = 0;
+    for (double game : gameSeconds) {
+      const double thread = ThreadSeconds();
+      const auto start = std::chrono::steady_clock::now();
+      host.Step(1);
+      const double step = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      c.thread.push_back(game + ThreadSeconds() - thread);
+      c.frame.push_back(game + step);
+      c.game.push_back(game);
+      // The counters start again with each frame: read here they are the whole frame's.
+      c.batches.push_back(g_DrawCallCount);
+      c.swaps.push_back(g_TextureSwapCount);
+      total += game + step;
+    }
+    state.SetIterationTime(total);
+  }
+  return c;
+}
+
+void ReportCosts(benchmark::State& state, FrameCosts& c) {
+  Percentiles(state, c.frame, 1e3);
+  const auto percentiles = [&](std::vector<double>& v, const char* name) {
+    std::sort(v.begin(), v.end());
+    state.counters[std::string(name) + "_p50"] = v[v.size() / 2] * 1e3;
+    state.counters[std::string(name) + "_p99"] = v[std::min(v.size() - 1, v.size() * 99 / 100)] * 1e3;
+  };
+  percentiles(c.game, "game");
+  percentiles(c.thread, "thread");
+  std::sort(c.batches.begin(), c.batches.end());
+  std::sort(c.swaps.begin(), c.swaps.end());
+  state.counters["batches"] = c.batches[c.batches.size() / 2];
+  state.counters["swaps"] = c.swaps[c.swaps.size() / 2];
+  state.SetLabel("ms: p50, p99 of the frames after the warm-up; batches, swaps: the median frame's");
 }
 
 void BM_GuardsFrame1280x720(benchmark::State& state) {
@@ -176,11 +238,14 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
       if (!p.figure) calls.push_back(p.call);
   TestGame scene;
   std::vector<int> unknown;
-  replay.sprites = ships_drawing_local::AddShipSprites(&scene, 0, calls, &unknown);
+  // The sprites on pages shared as the game's are: one page per sprite would change texture
+  // between a guard's kit and the next guard's trace, which the game's device draws in one go.
+  replay.sprites = guard_draw::AddPagedSprites(&scene, calls, &unknown);
+  state.counters["unknown"] = static_cast<double>(unknown.size());
   const auto draw = [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     Replay* r = g_Replay;
     if (!r) return result;
-    // The art is loaded in the first frame, which the figures leave out.
+    // The art is loaded in the first frame, which the warm-up takes.
     if (!r->art.Loaded()) r->art = people_art::LoadPeopleArt();
     if (r->art.Loaded() && r->next < r->frames.size()) DrawFrame(r, r->frames[r->next]);
     ++r->next;
@@ -189,22 +254,29 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
   auto host = StartReplayScene(state, scene, "oGuardsReplay", "rGuards", draw);
   if (!host) return;
   g_Replay = &replay;
-  const std::vector<double> frame = TimeReplayFrames(state, *host, replay.game);
+  FrameCosts costs = TimeFrames(state, *host, kWarmFrames,
+                                std::vector<double>(replay.game.begin() + kWarmFrames, replay.game.end()));
   replay.poses.clear();
   replay.art = {};
   host.reset();
   g_Replay = nullptr;
-  std::vector<double> steady(frame.begin() + 1, frame.end());
-  Percentiles(state, steady, 1e3);
-  std::vector<double> game(replay.game.begin() + 1, replay.game.end());
-  std::sort(game.begin(), game.end());
-  state.counters["game_p50"] = game[game.size() / 2] * 1e3;
-  state.counters["game_p99"] = game[std::min(game.size() - 1, game.size() * 99 / 100)] * 1e3;
-  state.counters["first"] = frame[0] * 1e3;
+  ReportCosts(state, costs);
   state.counters["guards"] = kGuards;
   state.counters["goal"] = state.range(0) < 2000 ? 3 : 0.5;
-  state.SetLabel("ms: p50, p99 of the frames after the first, which loads the art");
 }
 BENCHMARK(BM_GuardsFrame1280x720)->Arg(1000)->Arg(3500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same scene and frames with nothing drawn: the runner's frame on this device by itself (its
+// clears, the application surface drawn to the window, the present).
+void BM_EmptyFrame1280x720(benchmark::State& state) {
+  TestGame scene;
+  const auto draw = [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) { return result; };
+  auto host = StartReplayScene(state, scene, "oEmptyReplay", "rEmpty", draw);
+  if (!host) return;
+  FrameCosts costs = TimeFrames(state, *host, kWarmFrames, std::vector<double>(kTimedFrames, 0.0));
+  host.reset();
+  ReportCosts(state, costs);
+}
+BENCHMARK(BM_EmptyFrame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -76,11 +76,14 @@ void DrawFigures(const PeopleArt& art, const std::vector<Figure>& figures, float
     const Figure& f = figures[i];
     CSpineSprite* sprite = f.torso ? art.torso.get() : art.legs.get();
     std::unique_ptr<CSpinePose>& pose = (*poses)[i];
-    if (!pose) pose = std::make_unique<CSpinePose>(sprite->data.get());
-    pose->SetSkin(f.skin);
+    if (!pose || pose->data != sprite->data.get()) pose = std::make_unique<CSpinePose>(sprite->data.get());
+    // A person's pose lives from frame to frame as the runner keeps an instance's: its skin and
+    // head are set when they change and its animation runs on, rather than being set up afresh
+    // and played from its start each frame, which the game never pays for.
+    if (pose->GetSkinName() != f.skin) pose->SetSkin(f.skin);
     for (const auto& [slot, attachment] : f.attachments)
-      if (!attachment.empty()) pose->SetAttachment(slot, attachment);
-    pose->SetAnimation(f.animation, 0);
+      if (!attachment.empty() && pose->GetAttachmentName(slot) != attachment) pose->SetAttachment(slot, attachment);
+    if (pose->GetAnimationName(0) != f.animation) pose->SetAnimation(f.animation, 0);
     pose->Apply(static_cast<int32_t>(f.frame), f.x, f.y, f.xscale * enlarge, f.yscale * enlarge, f.angle);
     sprite->DrawSkeleton(pose->skeleton, 0xFFFFFF, f.alpha);
   }

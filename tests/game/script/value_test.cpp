@@ -152,7 +152,6 @@ TEST(FacadeValue, CopiesShareAndCountStringsAndArrays) {
   EXPECT_EQ(moved.Raw()->arr->owner, moved.Raw());
 }
 
-}  // namespace game_value_test
 
 // A text made again from the same characters at the same address shares the first one's holder;
 // characters changed at that address make a holder of their own, and no value's text ever changes.
@@ -190,3 +189,5 @@ TEST(FacadeValue, TextsMadeAgainShareTheirHolderOnlyForTheSameCharacters) {
   EXPECT_EQ(Value(static_cast<const char*>(nullptr)).Text(), "");
   EXPECT_TRUE(Value(static_cast<const char*>(nullptr)).IsString());
 }
+
+}  // namespace game_value_test
