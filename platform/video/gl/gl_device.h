@@ -144,7 +144,9 @@ class GLDevice : public VideoDevice {
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
   void CheckErrors(const char* where);
-  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base);
+  // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
+  // colour out); false when the vertices are not at hand.
+  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices);
   // A texture sampled while it is also a bound target is read from a copy made just
   // before the draw, so that drawing a target into itself has a defined result.
   void CopySampledTargets();
@@ -200,10 +202,11 @@ class GLDevice : public VideoDevice {
     GLint world, lighting, lightOn, lightType, lightDiffuse, lightPosition, lightDirection, lightRange, lightAtt;
     GLint ambient, materialAmbient, materialEmissive;
   } ff_ = {};
-  GLuint plainProgram_ = 0;
-  struct PlainUniforms {
+  struct PlainProgram {
+    GLuint program;
     GLint wvp, viewport, preTransformed;
-  } plain_ = {};
+  };
+  PlainProgram plain_[2][2] = {};  // [texture only][straight interpolation]
   bool programsTried_ = false, programsOk_ = false;
   VideoShader* shader_ = nullptr;
 };
