@@ -559,3 +559,100 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace
+
+namespace {
+struct TexturedQuadsFixture {
+  // Quads of 10 × 10 pixels at the given top-left corners, with an alpha that differs from quad to
+  // quad, as a list of triangles.
+  static std::vector<TexturedVertex> Quads(const std::vector<std::pair<float, float>>& corners) {
+    std::vector<TexturedVertex> v;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      const float x = corners[i].first, y = corners[i].second;
+      const uint32_t colour = (0x30u + 0x1Du * static_cast<uint32_t>(i) % 0xC0u) << 24 | 0xFFFFFFu;
+      const TexturedVertex tl{x, y, 0, colour, 0, 0}, tr{x + 10, y, 0, colour, 1, 0};
+      const TexturedVertex br{x + 10, y + 10, 0, colour, 1, 1}, bl{x, y + 10, 0, colour, 0, 1};
+      v.insert(v.end(), {tl, tr, br, br, bl, tl});
+    }
+    return v;
+  }
+};
+
+// Which triangles a long list draws apart: runs of those wholly inside the target and of those
+// reaching outside it, in order; a list all of one kind, or a short one, is drawn whole.
+TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  SetPixelProjection(dev, 64, 64);
+  std::vector<std::pair<float, float>> inside(20, {20.5f, 30.25f});
+  auto list = [&](std::vector<std::pair<float, float>> corners) { return TexturedQuadsFixture::Quads(corners); };
+  struct Case {
+    const char* name;
+    std::vector<TexturedVertex> vertices;
+    std::vector<std::pair<int, int>> runs;  // first vertex, count
+  };
+  std::vector<std::pair<float, float>> acrossLeft = inside, acrossTwo = inside, behind = inside;
+  acrossLeft[7] = {-3.0f, 10.0f};
+  acrossTwo[0] = {58.0f, 4.0f};     // past the right edge
+  acrossTwo[19] = {12.0f, 57.5f};   // past the bottom edge
+  acrossTwo[18] = {0.0f, 0.0f};     // touching the corner from inside
+  std::vector<TexturedVertex> deep = list(inside);
+  for (int i = 30; i < 36; ++i) deep[i].z = 2.0f;  // beyond the far plane
+  std::vector<TexturedVertex> near = list(inside);
+  for (int i = 60; i < 66; ++i) near[i].z = -0.5f;  // before the near plane
+  std::vector<std::pair<float, float>> allOut(20, {-20.0f, -20.0f});
+  const Case cases[] = {
+      {"all inside", list(inside), {}},
+      {"one quad across the left edge", list(acrossLeft), {{0, 42}, {42, 6}, {48, 72}}},
+      {"the first and the last across edges", list(acrossTwo), {{0, 6}, {6, 108}, {114, 6}}},
+      {"one quad beyond the far plane", deep, {{0, 30}, {30, 6}, {36, 84}}},
+      {"one quad before the near plane", near, {{0, 60}, {60, 6}, {66, 54}}},
+      {"all outside", list(allOut), {}},
+      {"too short to split", list({{-3.0f, 10.0f}, {20.0f, 20.0f}}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto runs = gl->ClipRuns(c.vertices.data(), static_cast<int>(c.vertices.size()), *Video_LayoutForCode(0x142));
+    std::vector<std::pair<int, int>> got;
+    for (const auto& r : runs) got.push_back({r.first, r.count});
+    EXPECT_EQ(got, c.runs);
+  }
+}
+
+// Drawn as one list, quads across the target's edges and inside it give the pixels they give drawn
+// one triangle at a time.
+TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  std::vector<std::pair<float, float>> corners;
+  for (int i = 0; i < 24; ++i) corners.push_back({-6.0f + 3.1f * i, 60.0f - 2.7f * i});
+  corners[5] = {-4.5f, -3.0f};
+  corners[6] = {58.25f, 20.0f};
+  const std::vector<TexturedVertex> v = TexturedQuadsFixture::Quads(corners);
+  std::vector<uint32_t> pictures[2];
+  for (int way = 0; way < 2; ++way) {
+    dev->SetRenderTarget(0, nullptr);
+    SetPixelProjection(dev, 64, 64);
+    dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+    dev->SetTexture(0, texture);
+    const int triangles = static_cast<int>(v.size()) / 3;
+    if (way == 0) {
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, v.data(), *Video_LayoutForCode(0x142)));
+    } else {
+      for (int t = 0; t < triangles; ++t)
+        ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 1, &v[static_cast<size_t>(t) * 3], *Video_LayoutForCode(0x142)));
+    }
+    pictures[way] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  }
+  EXPECT_NE(pictures[0][0], 0xFF302010u);  // a quad across the corner reaches pixel (0, 0)
+  EXPECT_EQ(pictures[0], pictures[1]);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace

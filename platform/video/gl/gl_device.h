@@ -69,6 +69,13 @@ class GLDevice : public VideoDevice {
   int ColourClears() const { return colourClears_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
+  // A list of triangles in runs that all need, or all escape, the software renderer's clip; empty
+  // when the list is drawn whole.
+  struct TriangleRun {
+    int first, count;
+  };
+  std::vector<TriangleRun> ClipRuns(const void* vertices, int count, const VideoVertexLayout& layout);
+
   // The window layer's hooks; tests hand in their own to watch the present.
   void SetHost(const GLDeviceHost& host) { host_ = host; }
 

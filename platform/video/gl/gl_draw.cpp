@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/video/gl/gl_device.h"
 
@@ -505,6 +506,58 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   return true;
 }
 
+namespace {
+// A software renderer sends the whole of a draw down its slow path, triangle by triangle, as soon
+// as one vertex lies outside the clip volume (a sprite across the window's edge, say); the other
+// triangles would pass its clip test and go straight to the rasteriser. A long list of triangles
+// is therefore drawn in runs, those needing the clip apart from those that do not, in their order:
+// every triangle is drawn as it would be, and only the few at the edges take the slow path.
+constexpr int kRunsFromVertices = 96;   // shorter lists are drawn whole
+constexpr int kMostRunBreaks = 64;      // a list this broken up is drawn whole
+
+// The clip volume test on the position the built-in vertex program makes: x, y and the depth it
+// writes (2z - w) all within w of 0.
+bool OutsideClip(const float* m, const uint8_t* vertex, const VideoVertexElement& position) {
+  float p[3] = {0, 0, 0};
+  std::memcpy(p, vertex + position.offset, (position.type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+  const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+  const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+  const float z = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+  const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+  const float depth = z * 2.0f - w;
+  return !(x >= -w && x <= w && y >= -w && y <= w && depth >= -w && depth <= w);
+}
+}  // namespace
+
+std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int count,
+                                                     const VideoVertexLayout& layout) {
+  std::vector<TriangleRun> runs;
+  if (!software_ || shader_ || count < kRunsFromVertices) return runs;
+  const VideoVertexElement* position = nullptr;
+  for (int i = 0; i < layout.count && !position; ++i)
+    if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT)
+      position = &layout.elements[i];
+  if (!position || position->usage != VVU_POSITION || position->type < VVT_FLOAT2 || position->type > VVT_FLOAT4)
+    return runs;
+  if (matricesDirty_) RecomputeMatrices();
+  const uint8_t* at = static_cast<const uint8_t*>(vertices);
+  const int triangles = count / 3;
+  bool runClipped = false;
+  for (int t = 0; t < triangles; ++t) {
+    bool clipped = false;
+    for (int k = 0; k < 3; ++k, at += layout.stride)
+      clipped = OutsideClip(worldViewProj_, at, *position) || clipped;
+    if (t > 0 && clipped == runClipped) continue;
+    if (static_cast<int>(runs.size()) > kMostRunBreaks) return {};
+    if (!runs.empty()) runs.back().count = t * 3 - runs.back().first;
+    runs.push_back(TriangleRun{t * 3, 0});
+    runClipped = clipped;
+  }
+  if (runs.size() < 2) return {};
+  runs.back().count = triangles * 3 - runs.back().first;
+  return runs;
+}
+
 bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                         const VideoVertexLayout& layout) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
@@ -515,7 +568,10 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
   const bool white = !shader_ && PlainDraw() && AllWhite(vertices, n, layout);
   if (!PrepareDraw(layout, nullptr, white)) return false;
-  glDrawArrays(PrimitiveMode(primitiveType), 0, n);
+  const std::vector<TriangleRun> runs =
+      primitiveType == VPT_TRIANGLELIST ? ClipRuns(vertices, n, layout) : std::vector<TriangleRun>{};
+  if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), 0, n);
+  for (const TriangleRun& run : runs) glDrawArrays(GL_TRIANGLES, run.first, run.count);
   return true;
 }
 
