@@ -12,7 +12,7 @@
 # printed). LÖVE's standard loop sleeps 1 ms after each frame and its figure spans whole loops;
 # it runs here through that same loop without the sleep, as ours and Godot's have none.
 #   bench/peers.sh [N ...]        default N: 1000 5000 10000 20000 50000 (0: an empty frame)
-#   MODES="offscreen window" ROUNDS=1 CORES=0,1
+#   MODES="offscreen window" ROUNDS=1 CORES=0,1 SPRITE_BENCH=<program>
 # prints, per mode, one line per N:
 #   N=<n> ours_ms=<median> love_ms=<median> godot_ms=<median> ratio_love=<ours/love> ratio_godot=<ours/godot>
 set -euo pipefail
@@ -28,12 +28,16 @@ rounds="${ROUNDS:-1}"
 pin=(taskset -c "${CORES:-0,1}")
 export LP_NUM_THREADS=2
 
-# Our side: the default (RelWithDebInfo) build of the scene benchmark.
-if [ ! -f "$root/build/CMakeCache.txt" ]; then
-  (cd "$root" && cmake --preset default >/dev/null)
+# Our side: the default (RelWithDebInfo) build of the scene benchmark, or the program SPRITE_BENCH
+# names (a copy kept from an earlier build, to compare two builds in one run).
+bench="${SPRITE_BENCH:-}"
+if [ -z "$bench" ]; then
+  if [ ! -f "$root/build/CMakeCache.txt" ]; then
+    (cd "$root" && cmake --preset default >/dev/null)
+  fi
+  cmake --build "$root/build" --target sprite_bench -j2 >/dev/null
+  bench="$(find "$root/build" -name sprite_bench -type f -perm -u+x | head -n1)"
 fi
-cmake --build "$root/build" --target sprite_bench -j2 >/dev/null
-bench="$(find "$root/build" -name sprite_bench -type f -perm -u+x | head -n1)"
 [ -n "$bench" ] || { echo "sprite_bench was not built" >&2; exit 1; }
 
 # The peers and the virtual display: their Debian packages.

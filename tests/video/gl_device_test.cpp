@@ -201,19 +201,52 @@ struct TexturedVertex {
   float u, v;
 };
 
+// A stretched, skewed quad over part of a 64 × 64 target, in pixels, with a w for each corner.
+constexpr float kCorners[6][5] = {{3.0f, 2.5f, 1.0f, 0, 0},    {61.0f, 7.0f, 2.0f, 1, 0},
+                                  {55.5f, 60.0f, 1.5f, 1, 1}, {55.5f, 60.0f, 1.5f, 1, 1},
+                                  {1.0f, 50.25f, 3.0f, 0, 1}, {3.0f, 2.5f, 1.0f, 0, 0}};
+
+// Where the vertex's w comes from: none (a flat projection, w = 1), or one of its coordinates (w is
+// that plus one), the other two holding the pixel's x and y times w; so each corner lands on its
+// pixel either way.
+struct WayOfW {
+  const char* name;
+  int axis;  // -1 flat
+};
+constexpr WayOfW kWaysOfW[] = {{"flat projection", -1}, {"w from z", 2}, {"w from x", 0}, {"w from y", 1}};
+
+void SetProjectionFor(VideoDevice* dev, const WayOfW& way) {
+  SetPixelProjection(dev, 64, 64);
+  if (way.axis < 0) return;
+  const int a = way.axis, b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
+  // w = that coordinate + 1, so only one of the entries that make w departs from a flat projection's.
+  float m[16] = {};
+  const float wRow[4] = {-1, 1, 0.5f, 1};
+  for (int j = 0; j < 4; ++j) m[a * 4 + j] = m[12 + j] = wRow[j];
+  m[b * 4 + 0] = 2.0f / 64;
+  m[c * 4 + 1] = -2.0f / 64;
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  dev->SetTransform(VTS_WORLD, identity);
+  dev->SetTransform(VTS_PROJECTION, m);
+}
+
+void PositionFor(const WayOfW& way, int corner, float out[3]) {
+  const float* k = kCorners[corner];
+  if (way.axis < 0) {
+    out[0] = k[0], out[1] = k[1], out[2] = 0;
+    return;
+  }
+  const int a = way.axis, b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
+  out[a] = k[2] - 1;
+  out[b] = k[0] * k[2];
+  out[c] = k[1] * k[2];
+}
+
 // Turning on the alpha test with "always", or fog with no fog mode, changes no pixel; the device may
-// draw the two through different programs, and they must agree to the bit.
-TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
-  GLTEST_REQUIRE_DEVICE(dev);
-  std::vector<uint32_t> texels(16 * 16);
-  for (int i = 0; i < 16 * 16; ++i) texels[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x00010307u * (i * 37 % 251);
-  VideoTexture* texture = dev->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
-  ASSERT_NE(texture, nullptr);
-  ASSERT_TRUE(dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4));
-  // A stretched, skewed quad with a different colour at each corner, over part of the target.
-  const TexturedVertex v[6] = {{3.0f, 2.5f, 0, 0xFFFFFFFFu, 0, 0},      {61.0f, 7.0f, 0, 0x80FF8040u, 1, 0},
-                               {55.5f, 60.0f, 0, 0x40204080u, 1, 1},    {55.5f, 60.0f, 0, 0x40204080u, 1, 1},
-                               {1.0f, 50.25f, 0, 0xC0C0FF10u, 0, 1},    {3.0f, 2.5f, 0, 0xFFFFFFFFu, 0, 0}};
+// draw the three through different programs, and they must agree to the bit, with linear and
+// nearest sampling.
+void ExpectEveryProgramAgrees(VideoDevice* dev, VideoTexture* texture, const void* vertices,
+                              const VideoVertexLayout& layout, const WayOfW& way) {
   struct Variant {
     const char* name;
     uint32_t alphaTest, fog;
@@ -224,7 +257,7 @@ TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
     for (const Variant& variant : variants) {
       SCOPED_TRACE(variant.name);
       dev->SetRenderTarget(0, nullptr);
-      SetPixelProjection(dev, 64, 64);
+      SetProjectionFor(dev, way);
       dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
       dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
       dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
@@ -236,16 +269,31 @@ TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
       dev->SetSamplerState(0, VSS_MINFILTER, filter);
       dev->SetSamplerState(0, VSS_MAGFILTER, filter);
       dev->SetTexture(0, texture);
-      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x142)));
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, vertices, layout));
       std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
       if (first.empty()) {
         first = px;
         EXPECT_NE(px[30 * 64 + 30], 0xFF302010u);  // the quad was drawn
       } else {
-        EXPECT_EQ(px, first);
+        int differ = 0, at = -1;
+        for (size_t i = 0; i < px.size(); ++i)
+          if (px[i] != first[i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+        EXPECT_EQ(differ, 0) << "first at (" << at % 64 << ", " << at / 64 << "): " << std::hex
+                             << (at < 0 ? 0 : px[at]) << " against " << (at < 0 ? 0 : first[at]);
       }
     }
   }
+}
+
+VideoTexture* MakeTestTexture(VideoDevice* dev) {
+  std::vector<uint32_t> texels(16 * 16);
+  for (int i = 0; i < 16 * 16; ++i) texels[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x00010307u * (i * 37 % 251);
+  VideoTexture* texture = dev->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+  if (texture && !dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4)) return nullptr;
+  return texture;
+}
+
+void ResetTexturedState(VideoDevice* dev, VideoTexture* texture) {
   dev->SetRenderState(VRS_ALPHATESTENABLE, 0);
   dev->SetRenderState(VRS_FOGENABLE, 0);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
@@ -253,6 +301,62 @@ TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
   dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
   dev->SetTexture(0, nullptr);
   dev->DestroyTexture(texture);
+}
+
+// Corners of several colours, all opaque white, or white but for two vertices' alpha, each under a
+// flat projection and under ones where each vertex has its own w.
+TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  struct ColourSet {
+    const char* name;
+    uint32_t colour[6];
+  };
+  const ColourSet colourSets[] = {
+      {"corners of several colours",
+       {0xFFFFFFFFu, 0x80FF8040u, 0x40204080u, 0x40204080u, 0xC0C0FF10u, 0xFFFFFFFFu}},
+      {"all opaque white", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+      {"white but two vertices at a quarter alpha",
+       {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x40FFFFFFu, 0x40FFFFFFu}},
+  };
+  for (const WayOfW& way : kWaysOfW) {
+    SCOPED_TRACE(way.name);
+    for (const ColourSet& set : colourSets) {
+      SCOPED_TRACE(set.name);
+      TexturedVertex v[6];
+      for (int i = 0; i < 6; ++i) {
+        float p[3];
+        PositionFor(way, i, p);
+        v[i] = TexturedVertex{p[0], p[1], p[2], set.colour[i], kCorners[i][3], kCorners[i][4]};
+      }
+      ExpectEveryProgramAgrees(dev, texture, v, *Video_LayoutForCode(0x142), way);
+    }
+  }
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A colour given as four floats is not taken for opaque white, even where it has no byte colour.
+TEST(GLDevice, FloatColoursDrawAsTheyAreThroughEveryProgram) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  struct FloatColourVertex {
+    float x, y, z;
+    float colour[4];
+    float u, v;
+  };
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  layout.Add(VVU_COLOUR, VVT_FLOAT4, 0);
+  layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  ASSERT_EQ(layout.stride, static_cast<int>(sizeof(FloatColourVertex)));
+  FloatColourVertex v[6];
+  for (int i = 0; i < 6; ++i)
+    v[i] = FloatColourVertex{kCorners[i][0], kCorners[i][1], 0, {1, 0.5f, 1, 0.25f}, kCorners[i][3], kCorners[i][4]};
+  ExpectEveryProgramAgrees(dev, texture, v, layout, kWaysOfW[0]);
+  ResetTexturedState(dev, texture);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace
@@ -452,6 +556,103 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
   EXPECT_EQ(GLTest_Read(dev, fresh, 0, 0, 64, 64)[0], 0u);
   dev->SetRenderTarget(0, nullptr);
   dev->DestroyTexture(fresh);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace
+
+namespace {
+struct TexturedQuadsFixture {
+  // Quads of 10 × 10 pixels at the given top-left corners, with an alpha that differs from quad to
+  // quad, as a list of triangles.
+  static std::vector<TexturedVertex> Quads(const std::vector<std::pair<float, float>>& corners) {
+    std::vector<TexturedVertex> v;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      const float x = corners[i].first, y = corners[i].second;
+      const uint32_t colour = (0x30u + 0x1Du * static_cast<uint32_t>(i) % 0xC0u) << 24 | 0xFFFFFFu;
+      const TexturedVertex tl{x, y, 0, colour, 0, 0}, tr{x + 10, y, 0, colour, 1, 0};
+      const TexturedVertex br{x + 10, y + 10, 0, colour, 1, 1}, bl{x, y + 10, 0, colour, 0, 1};
+      v.insert(v.end(), {tl, tr, br, br, bl, tl});
+    }
+    return v;
+  }
+};
+
+// Which triangles a long list draws apart: runs of those wholly inside the target and of those
+// reaching outside it, in order; a list all of one kind, or a short one, is drawn whole.
+TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  SetPixelProjection(dev, 64, 64);
+  std::vector<std::pair<float, float>> inside(20, {20.5f, 30.25f});
+  auto list = [&](std::vector<std::pair<float, float>> corners) { return TexturedQuadsFixture::Quads(corners); };
+  struct Case {
+    const char* name;
+    std::vector<TexturedVertex> vertices;
+    std::vector<std::pair<int, int>> runs;  // first vertex, count
+  };
+  std::vector<std::pair<float, float>> acrossLeft = inside, acrossTwo = inside, behind = inside;
+  acrossLeft[7] = {-3.0f, 10.0f};
+  acrossTwo[0] = {58.0f, 4.0f};     // past the right edge
+  acrossTwo[19] = {12.0f, 57.5f};   // past the bottom edge
+  acrossTwo[18] = {0.0f, 0.0f};     // touching the corner from inside
+  std::vector<TexturedVertex> deep = list(inside);
+  for (int i = 30; i < 36; ++i) deep[i].z = 2.0f;  // beyond the far plane
+  std::vector<TexturedVertex> near = list(inside);
+  for (int i = 60; i < 66; ++i) near[i].z = -0.5f;  // before the near plane
+  std::vector<std::pair<float, float>> allOut(20, {-20.0f, -20.0f});
+  const Case cases[] = {
+      {"all inside", list(inside), {}},
+      {"one quad across the left edge", list(acrossLeft), {{0, 42}, {42, 6}, {48, 72}}},
+      {"the first and the last across edges", list(acrossTwo), {{0, 6}, {6, 108}, {114, 6}}},
+      {"one quad beyond the far plane", deep, {{0, 30}, {30, 6}, {36, 84}}},
+      {"one quad before the near plane", near, {{0, 60}, {60, 6}, {66, 54}}},
+      {"all outside", list(allOut), {}},
+      {"too short to split", list({{-3.0f, 10.0f}, {20.0f, 20.0f}}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto runs = gl->ClipRuns(c.vertices.data(), static_cast<int>(c.vertices.size()), *Video_LayoutForCode(0x142));
+    std::vector<std::pair<int, int>> got;
+    for (const auto& r : runs) got.push_back({r.first, r.count});
+    EXPECT_EQ(got, c.runs);
+  }
+}
+
+// Drawn as one list, quads across the target's edges and inside it give the pixels they give drawn
+// one triangle at a time.
+TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  std::vector<std::pair<float, float>> corners;
+  for (int i = 0; i < 24; ++i) corners.push_back({-6.0f + 3.1f * i, 60.0f - 2.7f * i});
+  corners[5] = {-4.5f, -3.0f};
+  corners[6] = {58.25f, 20.0f};
+  const std::vector<TexturedVertex> v = TexturedQuadsFixture::Quads(corners);
+  std::vector<uint32_t> pictures[2];
+  for (int way = 0; way < 2; ++way) {
+    dev->SetRenderTarget(0, nullptr);
+    SetPixelProjection(dev, 64, 64);
+    dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+    dev->SetTexture(0, texture);
+    const int triangles = static_cast<int>(v.size()) / 3;
+    if (way == 0) {
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, v.data(), *Video_LayoutForCode(0x142)));
+    } else {
+      for (int t = 0; t < triangles; ++t)
+        ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 1, &v[static_cast<size_t>(t) * 3], *Video_LayoutForCode(0x142)));
+    }
+    pictures[way] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  }
+  EXPECT_NE(pictures[0][0], 0xFF302010u);  // a quad across the corner reaches pixel (0, 0)
+  EXPECT_EQ(pictures[0], pictures[1]);
+  ResetTexturedState(dev, texture);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace

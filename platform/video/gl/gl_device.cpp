@@ -168,7 +168,9 @@ GLDevice::~GLDevice() {
   if (backBuffer_.texture) glDeleteTextures(1, &backBuffer_.texture);
   if (backBuffer_.depthStencil) glDeleteRenderbuffers(1, &backBuffer_.depthStencil);
   if (ffProgram_) glDeleteProgram(ffProgram_);
-  if (plainProgram_) glDeleteProgram(plainProgram_);
+  for (auto& forms : plain_)
+    for (PlainProgram& p : forms)
+      if (p.program) glDeleteProgram(p.program);
   glDeleteSamplers(kStages, samplers_);
   glDeleteBuffers(1, &streamVbo_);
   glDeleteVertexArrays(1, &vao_);

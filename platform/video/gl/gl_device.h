@@ -69,6 +69,13 @@ class GLDevice : public VideoDevice {
   int ColourClears() const { return colourClears_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
+  // A list of triangles in runs that all need, or all escape, the software renderer's clip; empty
+  // when the list is drawn whole.
+  struct TriangleRun {
+    int first, count;
+  };
+  std::vector<TriangleRun> ClipRuns(const void* vertices, int count, const VideoVertexLayout& layout);
+
   // The window layer's hooks; tests hand in their own to watch the present.
   void SetHost(const GLDeviceHost& host) { host_ = host; }
 
@@ -144,7 +151,9 @@ class GLDevice : public VideoDevice {
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
   void CheckErrors(const char* where);
-  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base);
+  // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
+  // colour out); false when the vertices are not at hand.
+  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices);
   // A texture sampled while it is also a bound target is read from a copy made just
   // before the draw, so that drawing a target into itself has a defined result.
   void CopySampledTargets();
@@ -200,10 +209,11 @@ class GLDevice : public VideoDevice {
     GLint world, lighting, lightOn, lightType, lightDiffuse, lightPosition, lightDirection, lightRange, lightAtt;
     GLint ambient, materialAmbient, materialEmissive;
   } ff_ = {};
-  GLuint plainProgram_ = 0;
-  struct PlainUniforms {
+  struct PlainProgram {
+    GLuint program;
     GLint wvp, viewport, preTransformed;
-  } plain_ = {};
+  };
+  PlainProgram plain_[2][2] = {};  // [texture only][straight interpolation]
   bool programsTried_ = false, programsOk_ = false;
   VideoShader* shader_ = nullptr;
 };

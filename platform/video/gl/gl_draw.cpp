@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/video/gl/gl_device.h"
 
@@ -218,24 +219,58 @@ UniformShape ShapeOf(GLenum type) {
 namespace {
 // The common draw, a texture times the vertex colour with no alpha test, fog or flat shading,
 // gives the same pixels through a program with only that: a software renderer runs the
-// program for every pixel, and the full one's tests cost it more than the draw itself.
-const char* kPlainFragment = R"(#version 330 core
-in vec4 vColour;
-in vec2 vUV;
-uniform sampler2D uTex0;
-out vec4 fragColour;
-void main() {
-  vec4 c = vColour;
-  vec4 t = texture(uTex0, vUV);
-  fragColour = t * c;
+// program for every pixel, and the full one's tests cost it more than the draw itself. It has
+// four forms. Where every vertex is opaque white the colour multiplies by exactly one and is
+// left out. Where every vertex's w is exactly one (a flat projection, the 2D case) dividing by
+// the interpolated w is dividing by one, so the values are interpolated straight; with any other
+// w they are corrected for perspective as usual. The position is worked out as in the full
+// program, so each form covers the same pixels with the same values.
+std::string PlainVertexSource(bool straight) {
+  const std::string q = straight ? "noperspective " : "";
+  return "#version 330 core\n"
+         "layout(location = 0) in vec4 in_Position;\n"
+         "layout(location = 2) in vec4 in_Colour;\n"
+         "layout(location = 3) in vec2 in_TextureCoord;\n"
+         "uniform mat4 uWVP;\n"
+         "uniform vec4 uViewport;\n"
+         "uniform int uPreTransformed;\n" +
+         q + "out vec4 vColour;\n" + q +
+         "out vec2 vUV;\n"
+         "void main() {\n"
+         "  vec4 clip;\n"
+         "  if (uPreTransformed == 1) {\n"
+         "    float w = in_Position.w != 0.0 ? 1.0 / in_Position.w : 1.0;\n"
+         "    vec2 ndc = vec2((in_Position.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0,\n"
+         "                    1.0 - (in_Position.y + 0.5 - uViewport.y) / uViewport.w * 2.0);\n"
+         "    clip = vec4(ndc * w, in_Position.z * w, w);\n"
+         "  } else {\n"
+         "    clip = uWVP * vec4(in_Position.xyz, 1.0);\n"
+         "  }\n"
+         "  vColour = in_Colour;\n"
+         "  vUV = in_TextureCoord;\n"
+         "  gl_Position = vec4(clip.x, -clip.y, clip.z * 2.0 - clip.w, clip.w);\n"
+         "}\n";
 }
-)";
 
-GLuint LinkProgram(const char* fragmentSource, const char* what, bool* ok) {
+std::string PlainFragmentSource(bool textureOnly, bool straight) {
+  const std::string q = straight ? "noperspective " : "";
+  return "#version 330 core\n" + q + "in vec4 vColour;\n" + q +
+         "in vec2 vUV;\n"
+         "uniform sampler2D uTex0;\n"
+         "out vec4 fragColour;\n"
+         "void main() {\n" +
+         (textureOnly ? std::string("  fragColour = texture(uTex0, vUV);\n")
+                      : std::string("  vec4 c = vColour;\n"
+                                    "  vec4 t = texture(uTex0, vUV);\n"
+                                    "  fragColour = t * c;\n")) +
+         "}\n";
+}
+
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, const char* what, bool* ok) {
   std::string log;
   bool okV = false, okF = false;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kFixedVertex, &log, &okV);
-  if (!okV) std::fprintf(stderr, "built-in vertex program: %s\n", log.c_str());
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, &log, &okV);
+  if (!okV) std::fprintf(stderr, "built-in %s vertex program: %s\n", what, log.c_str());
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, &log, &okF);
   if (!okF) std::fprintf(stderr, "built-in %s program: %s\n", what, log.c_str());
   GLuint program = glCreateProgram();
@@ -250,17 +285,40 @@ GLuint LinkProgram(const char* fragmentSource, const char* what, bool* ok) {
   *ok = okV && okF && linked;
   return program;
 }
+
+// Every vertex's colour is opaque white: the first colour field, which the draw binds, is white in
+// each of them, or the layout has none and the default white stands in.
+bool AllWhite(const void* vertices, int count, const VideoVertexLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage != VVU_COLOUR) continue;
+    if (e.type != VVT_COLOUR) return false;
+    const uint8_t* at = static_cast<const uint8_t*>(vertices) + e.offset;
+    for (int v = 0; v < count; ++v, at += layout.stride) {
+      uint32_t word;
+      std::memcpy(&word, at, sizeof word);
+      if (word != 0xFFFFFFFFu) return false;
+    }
+    return true;
+  }
+  return true;
+}
 }  // namespace
 
 bool GLDevice::BuildPlainProgram() {
-  bool ok = false;
-  plainProgram_ = LinkProgram(kPlainFragment, "plain fragment", &ok);
-  if (!ok) return false;
-  plain_.wvp = glGetUniformLocation(plainProgram_, "uWVP");
-  plain_.viewport = glGetUniformLocation(plainProgram_, "uViewport");
-  plain_.preTransformed = glGetUniformLocation(plainProgram_, "uPreTransformed");
-  glUseProgram(plainProgram_);
-  glUniform1i(glGetUniformLocation(plainProgram_, "uTex0"), 0);
+  for (int textureOnly = 0; textureOnly < 2; ++textureOnly)
+    for (int straight = 0; straight < 2; ++straight) {
+      bool ok = false;
+      PlainProgram& p = plain_[textureOnly][straight];
+      p.program = LinkProgram(PlainVertexSource(straight).c_str(), PlainFragmentSource(textureOnly, straight).c_str(),
+                              "plain", &ok);
+      if (!ok) return false;
+      p.wvp = glGetUniformLocation(p.program, "uWVP");
+      p.viewport = glGetUniformLocation(p.program, "uViewport");
+      p.preTransformed = glGetUniformLocation(p.program, "uPreTransformed");
+      glUseProgram(p.program);
+      glUniform1i(glGetUniformLocation(p.program, "uTex0"), 0);
+    }
   return true;
 }
 
@@ -281,7 +339,7 @@ bool GLDevice::PlainDraw() const {
 
 bool GLDevice::BuildFixedFunctionProgram() {
   bool ok = false;
-  ffProgram_ = LinkProgram(kFixedFragment, "fragment", &ok);
+  ffProgram_ = LinkProgram(kFixedVertex, kFixedFragment, "fixed-function", &ok);
   if (!ok) return false;
   auto loc = [&](const char* name) { return glGetUniformLocation(ffProgram_, name); };
   ff_.wvp = loc("uWVP");
@@ -388,7 +446,7 @@ void GLDevice::UploadLights() {
   glUniform4fv(ff_.materialEmissive, 1, material_.emissive);
 }
 
-bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base) {
+bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices) {
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
   if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
@@ -431,18 +489,73 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base)
   if (shader_) {
     glUseProgram(shader_->program);
   } else if (PlainDraw()) {
-    glUseProgram(plainProgram_);
     if (matricesDirty_) RecomputeMatrices();
-    glUniformMatrix4fv(plain_.wvp, 1, GL_FALSE, worldViewProj_);
-    glUniform4f(plain_.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
+    const float* m = worldViewProj_;
+    const bool unitW = !preTransformed && m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+    const PlainProgram& p = plain_[whiteVertices ? 1 : 0][unitW ? 1 : 0];
+    glUseProgram(p.program);
+    glUniformMatrix4fv(p.wvp, 1, GL_FALSE, worldViewProj_);
+    glUniform4f(p.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
                 static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3]));
-    glUniform1i(plain_.preTransformed, preTransformed ? 1 : 0);
+    glUniform1i(p.preTransformed, preTransformed ? 1 : 0);
   } else {
     glUseProgram(ffProgram_);
     UploadFixedFunctionUniforms();
     glUniform1i(ff_.preTransformed, preTransformed ? 1 : 0);
   }
   return true;
+}
+
+namespace {
+// A software renderer sends the whole of a draw down its slow path, triangle by triangle, as soon
+// as one vertex lies outside the clip volume (a sprite across the window's edge, say); the other
+// triangles would pass its clip test and go straight to the rasteriser. A long list of triangles
+// is therefore drawn in runs, those needing the clip apart from those that do not, in their order:
+// every triangle is drawn as it would be, and only the few at the edges take the slow path.
+constexpr int kRunsFromVertices = 96;   // shorter lists are drawn whole
+constexpr int kMostRunBreaks = 64;      // a list this broken up is drawn whole
+
+// The clip volume test on the position the built-in vertex program makes: x, y and the depth it
+// writes (2z - w) all within w of 0.
+bool OutsideClip(const float* m, const uint8_t* vertex, const VideoVertexElement& position) {
+  float p[3] = {0, 0, 0};
+  std::memcpy(p, vertex + position.offset, (position.type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+  const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+  const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+  const float z = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+  const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+  const float depth = z * 2.0f - w;
+  return !(x >= -w && x <= w && y >= -w && y <= w && depth >= -w && depth <= w);
+}
+}  // namespace
+
+std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int count,
+                                                     const VideoVertexLayout& layout) {
+  std::vector<TriangleRun> runs;
+  if (!software_ || shader_ || count < kRunsFromVertices) return runs;
+  const VideoVertexElement* position = nullptr;
+  for (int i = 0; i < layout.count && !position; ++i)
+    if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT)
+      position = &layout.elements[i];
+  if (!position || position->usage != VVU_POSITION || position->type < VVT_FLOAT2 || position->type > VVT_FLOAT4)
+    return runs;
+  if (matricesDirty_) RecomputeMatrices();
+  const uint8_t* at = static_cast<const uint8_t*>(vertices);
+  const int triangles = count / 3;
+  bool runClipped = false;
+  for (int t = 0; t < triangles; ++t) {
+    bool clipped = false;
+    for (int k = 0; k < 3; ++k, at += layout.stride)
+      clipped = OutsideClip(worldViewProj_, at, *position) || clipped;
+    if (t > 0 && clipped == runClipped) continue;
+    if (static_cast<int>(runs.size()) > kMostRunBreaks) return {};
+    if (!runs.empty()) runs.back().count = t * 3 - runs.back().first;
+    runs.push_back(TriangleRun{t * 3, 0});
+    runClipped = clipped;
+  }
+  if (runs.size() < 2) return {};
+  runs.back().count = triangles * 3 - runs.back().first;
+  return runs;
 }
 
 bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
@@ -453,8 +566,12 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   // A fresh store each draw lets the driver keep the previous one in flight.
   glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
-  if (!PrepareDraw(layout, nullptr)) return false;
-  glDrawArrays(PrimitiveMode(primitiveType), 0, n);
+  const bool white = !shader_ && PlainDraw() && AllWhite(vertices, n, layout);
+  if (!PrepareDraw(layout, nullptr, white)) return false;
+  const std::vector<TriangleRun> runs =
+      primitiveType == VPT_TRIANGLELIST ? ClipRuns(vertices, n, layout) : std::vector<TriangleRun>{};
+  if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), 0, n);
+  for (const TriangleRun& run : runs) glDrawArrays(GL_TRIANGLES, run.first, run.count);
   return true;
 }
 
@@ -464,7 +581,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-  if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)))) return false;
+  if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false)) return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;
 }
