@@ -16,6 +16,7 @@
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/characters_scripts.h"
 #include "game/guards/guards.h"
 #include "game/ships/ship_draw_replay.h"
 #include "graphics/render_core.h"

@@ -15,6 +15,7 @@
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
 

@@ -17,6 +17,7 @@
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/ships/hull_faces.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
