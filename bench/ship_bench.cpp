@@ -254,6 +254,10 @@ void FrameBenchmark(benchmark::State& state, double cell) {
   TestGame scene;
   {
     FrameBench bench(cell);
+    // The recording is the bench's, not the game's: room for every frame's calls is made before the
+    // first, so that no frame's game part pays for the whole recording's copy when it outgrows its
+    // room (which doubled it at frames 58 and 118, some 8 ms each).
+    ships_drawing_local::g_Drawn.reserve(static_cast<size_t>(kFrames) * 2048);
     for (int f = 0; f < kFrames; ++f) {
       replay.frames.push_back(ships_drawing_local::g_Drawn.size());
       bool fill = false;
