@@ -2,7 +2,8 @@
 // masks stand in the rooms where a target may be placed, and modules made by their own creation
 // events. An Assassinate ship of every faction and level keeps its target aboard, so accepting
 // the mission finds it; and from every dockable airlock of a traffic ship the way in past the
-// inner door's line is free in both motion grids. The game runs in a child process of its own,
+// inner door's line is free in both motion grids; an accepted mission's ship carries its tracked
+// target as it patrols. The game runs in a child process of its own,
 // as in the real game's start test, and answers with the number of faults it found.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -79,6 +81,43 @@ GAME_SCRIPT(TestBlockedAirlocksOfATrafficShip) {
   }
   return blocked;
 }
+// An accepted Assassinate mission's ship as the accept leaves it: generated where the offer put it,
+// patrolling round the station nearest to it, its target the tracked objective. Returns the ship.
+GAME_SCRIPT(TestMakePatrollingMissionShip) {
+  Value ship = instance_create(Arg(0), Arg(1), oShip);
+  On(ship, iv::xReal) = Arg(0);
+  On(ship, iv::yReal) = Arg(1);
+  for (With w(ship); w.Next();) {
+    SetFactionFromIndex(Arg(2));
+    SetVariablesForDifficulty(1);
+    Self(iv::ObjectiveType) = "Assassinate";
+    Self(iv::SourceStation) = instance_nearest(Arg(0), Arg(1), oStation);
+    Self(iv::Intent) = "Patrol";
+    InitializeShipAngle(ship, Mod(DirectionFromAndTo(Self(iv::SourceStation), ship) + 90, 360));
+    GenerateShip();
+    Self(iv::FleeStation) = Self(iv::SourceStation);
+  }
+  Global(gv::Objective) = On(ship, iv::Objective);
+  return ship;
+}
+
+// Faults of one moment of the patrol: the tracked target outside its ship's reach, an awake module
+// away from its place in the ship's frame, or a ship faster than its patrol speed.
+GAME_SCRIPT(TestMissionShipFaults) {
+  Value ship = Arg(0), target = Global(gv::Objective), faults = 0;
+  if (!Exists(ship) || !Exists(target) || !(On(target, iv::Parent) == ship)) return 100;
+  if (DistanceBetween(target, ship) > On(ship, iv::Radius)) faults += 1;
+  for (Value i = 0; i < On(ship, iv::ModuleCount); i += 1) {
+    Value m = On(ship, iv::ModuleList)[i];
+    if (!Exists(m)) continue;
+    Value x = GetX(On(m, iv::Fore), On(m, iv::Starboard), ship), y = GetY(On(m, iv::Fore), On(m, iv::Starboard), ship);
+    if (point_distance(x, y, On(m, bv::x), On(m, bv::y)) > 1) faults += 1;
+  }
+  if (point_distance(0, 0, On(ship, iv::xSpeed), On(ship, iv::ySpeed)) > On(ship, iv::PatrolSpeed) + 1) faults += 1;
+  return faults;
+}
+
+GAME_SCRIPT(TestShipSpeed) { return point_distance(0, 0, On(Arg(0), iv::xSpeed), On(Arg(0), iv::ySpeed)); }
 }  // namespace game
 
 namespace {
@@ -95,7 +134,9 @@ constexpr int kNoStart = 200;
 
 // In the child: starts the game and generates the ships; the exit status is the number of faults
 // found (plus 100 when the run reported errors), or kNoStart without an OpenGL context.
-[[noreturn]] void GenerateInTheRealGame(const std::string& userData, bool traffic) {
+enum class RealCase { kAssassination, kTraffic, kPatrol };
+
+[[noreturn]] void GenerateInTheRealGame(const std::string& userData, RealCase which) {
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
   game::ForgetAwaitedScriptCalls();
   std::vector<uint8_t> image = ObjectiveTestContainer();
@@ -117,7 +158,36 @@ constexpr int kNoStart = 200;
     }
   if (!self) _exit(kNoStart + 1);
   int lost = 0;
-  if (traffic) {
+  if (which == RealCase::kPatrol) {
+    // Two factions' ships, far apart, each stepped for ten seconds in the running game; checked every
+    // second.
+    bool flew = true;
+    for (int faction = 0; faction < 2; ++faction) {
+      Random_SetSeed(faction + 7);
+      ScriptValue args[3], made;
+      ScriptValue_SetReal(&args[0], 30000 + 200000 * faction);
+      ScriptValue_SetReal(&args[1], 20000);
+      ScriptValue_SetReal(&args[2], faction);
+      ScriptValue* argv[3] = {&args[0], &args[1], &args[2]};
+      game::qsl_Script_TestMakePatrollingMissionShip(self, self, &made, 3, argv);
+      const game::Value ship = game::Value::Adopt(&made);
+      for (int second = 0; second < 10; ++second) {
+        host.Step(60);
+        ScriptValue one[1], result, speed;
+        ScriptValue_SetReal(&one[0], ship.Real());
+        ScriptValue* av[1] = {&one[0]};
+        game::qsl_Script_TestMissionShipFaults(self, self, &result, 1, av);
+        lost += static_cast<int>(game::Value::Adopt(&result).Int());
+        game::qsl_Script_TestShipSpeed(self, self, &speed, 1, av);
+        if (second == 9 && !(game::Value::Adopt(&speed).Real() > 1000)) flew = false;
+      }
+    }
+    if (!flew) lost += 50;
+    // What went wrong is shown in the test's output.
+    for (const std::string& report : host.Errors().Reports()) fprintf(stderr, "%s\n", report.c_str());
+    _exit(std::min(lost, 99) + (host.Errors().Reports().empty() ? 0 : 100));
+  }
+  if (which == RealCase::kTraffic) {
     for (int faction = 0; faction < 4; ++faction)
       for (int seed = 1; seed <= 2; ++seed) {
         Random_SetSeed(seed);
@@ -145,10 +215,10 @@ constexpr int kNoStart = 200;
 }
 
 // The child's answer, or -1 when the test is skipped.
-int AnswerOfTheRealGame(bool traffic) {
+int AnswerOfTheRealGame(RealCase which) {
   TempFolder userData("real_objective");
   const pid_t child = fork();
-  if (child == 0) GenerateInTheRealGame(userData.Path(), traffic);
+  if (child == 0) GenerateInTheRealGame(userData.Path(), which);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status)) << "the game's process ended abnormally";
@@ -158,7 +228,7 @@ int AnswerOfTheRealGame(bool traffic) {
 
 TEST(RealGameObjective, EveryAssassinationShipKeepsItsTarget) {
   ASSERT_FALSE(ObjectiveTestContainer().empty()) << DW_GAME_CONTAINER;
-  const int answer = AnswerOfTheRealGame(false);
+  const int answer = AnswerOfTheRealGame(RealCase::kAssassination);
   if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   ASSERT_NE(answer, kNoStart + 1) << "no galaxy after the start";
   EXPECT_LT(answer, 100) << "the run reported errors";
@@ -167,11 +237,23 @@ TEST(RealGameObjective, EveryAssassinationShipKeepsItsTarget) {
 
 TEST(RealGameObjective, TheWayInFromEveryAirlockOfATrafficShipIsFree) {
   ASSERT_FALSE(ObjectiveTestContainer().empty()) << DW_GAME_CONTAINER;
-  const int answer = AnswerOfTheRealGame(true);
+  const int answer = AnswerOfTheRealGame(RealCase::kTraffic);
   if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   ASSERT_NE(answer, kNoStart + 1) << "no galaxy after the start";
   EXPECT_LT(answer, 100) << "the run reported errors";
   EXPECT_EQ(answer % 100, 0) << "airlocks whose way in is blocked";
+}
+
+// The tracking arrow points at the accepted mission's target: it must travel aboard its ship, which
+// patrols at its cruise speed (fast: a pass through the view lasts a moment), every awake module
+// placed in the ship's frame, so the pod finds the ship where the arrow points.
+TEST(RealGameObjective, AMissionShipCarriesItsTrackedTargetAsItPatrols) {
+  ASSERT_FALSE(ObjectiveTestContainer().empty()) << DW_GAME_CONTAINER;
+  const int answer = AnswerOfTheRealGame(RealCase::kPatrol);
+  if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_NE(answer, kNoStart + 1) << "no galaxy after the start";
+  EXPECT_LT(answer, 100) << "the run reported errors";
+  EXPECT_EQ(answer % 100, 0) << "faults of the patrol (50 or more: a ship that did not fly)";
 }
 
 }  // namespace
