@@ -36,6 +36,13 @@ TextHolderCache g_TextHolders;
 
 }  // namespace
 
+void ForgetRecentTexts() {
+  for (TextHolderCache::Entry& e : g_TextHolders.entries) {
+    if (e.holder) RefString_Release(e.holder);
+    e = TextHolderCache::Entry{};
+  }
+}
+
 Value::Value(const char* text) {
   if (!text) text = "";
   TextHolderCache::Entry& e = g_TextHolders.For(text);

@@ -190,4 +190,8 @@ inline bool operator==(const char (&text)[N], const Value& a) {
 inline bool operator<=(const Value& a, const Value& b) { return !(a > b); }
 inline bool operator>=(const Value& a, const Value& b) { return !(a < b); }
 
+// Lets go of the text holders kept for the texts made lately (values holding them keep them):
+// for a caller that must end a piece of work holding the memory it began with, as a fuzzer's input.
+void ForgetRecentTexts();
+
 }  // namespace game

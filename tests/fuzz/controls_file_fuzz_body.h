@@ -82,6 +82,8 @@ class Session {
   std::string DefaultFilePath() const { return std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt"; }
   std::string PlayerFilePath() const { return host_.SaveArea() + "/Controls.txt"; }
   void StartInput();
+  // What an input leaves that the next one would only let go of, let go of now (see below).
+  void ForgetInput();
   // The shipped defaults' bindings, as reading the shipped file left them, back in the table.
   void PutBackShippedBindings();
   // A new controls object whose create event reads the default file in place; false when it ended the game.
@@ -117,6 +119,17 @@ inline void Session::StartInput() {
   game::Global(game::gv::DeveloperMode) = false;
   game::Global(game::gv::Debug) = false;
   game::Global(game::gv::TimeScale) = 1;
+}
+
+// An input ends holding the memory it began with: one that ends holding more is run again by the
+// fuzzer and the whole heap searched for a leak, which cost more than the input. So the records of
+// the input go with it (the next input would only clear them), and so do the texts the facade keeps
+// from lately made values (a long line's text among them).
+inline void Session::ForgetInput() {
+  host_.Errors().Clear();
+  host_.ClearCalls();
+  host_.ClearScriptLines();
+  game::ForgetRecentTexts();
 }
 
 inline void Session::PutBackShippedBindings() {
@@ -166,6 +179,7 @@ inline Outcome Session::RunDefaultFile(const uint8_t* data, size_t size) {
   CheckTable(&o);
   Check(&o, host_.Errors().Empty(), "no run-time error");
   DropControls();
+  ForgetInput();
   return o;
 }
 
@@ -215,11 +229,10 @@ inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool rea
   if (!o.broken.empty()) {
     DropControls();
   } else {
-    // The lines this input kept go with it, so that an input ends holding the memory it began with:
-    // one that ends holding more (a longer line kept than before, a longer table of lines) is run
-    // again by the fuzzer and the whole heap searched for a leak, which cost as much as the input.
+    // The lines this input kept go with it (see ForgetInput).
     game::On(controls_->id, game::iv::Lines) = shippedLines_;
   }
+  ForgetInput();
   return o;
 }
 

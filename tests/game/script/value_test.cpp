@@ -190,4 +190,24 @@ TEST(FacadeValue, TextsMadeAgainShareTheirHolderOnlyForTheSameCharacters) {
   EXPECT_TRUE(Value(static_cast<const char*>(nullptr)).IsString());
 }
 
+// Forgetting the texts made lately lets go of their holders: a value still holding one keeps it
+// with its text, and the same characters at the same address make a new holder after.
+TEST(FacadeValue, ForgettingRecentTextsLetsGoOfTheKeptHolders) {
+  static const char kText[] = "a text made here and kept for a while";
+  const Value first(kText);
+  RefString* const kept = first.Raw()->str;
+  const int32_t count = kept->refCount;
+  game::ForgetRecentTexts();
+  EXPECT_EQ(kept->refCount, count - 1);
+  const Value again(kText);
+  EXPECT_NE(again.Raw()->str, kept);
+  EXPECT_EQ(again.Text(), kText);
+  EXPECT_EQ(first.Text(), kText);
+  EXPECT_EQ(again.Raw()->str->refCount, 2);  // the value and the cache again
+  game::ForgetRecentTexts();
+  EXPECT_EQ(again.Raw()->str->refCount, 1);
+  game::ForgetRecentTexts();  // nothing left to let go of
+  EXPECT_EQ(again.Raw()->str->refCount, 1);
+}
+
 }  // namespace game_value_test
