@@ -8,8 +8,8 @@
 //
 // The software renderer draws a frame on its own threads and lets the runner run ahead of it by a
 // queue of frames: until the queue is full a frame seems to cost only what the runner's thread
-// does, and the frame that finds it full waits for all of them. The timed frames come after
-// enough frames to fill it, so each pays for what the device draws. BM_EmptyFrame1280x720 is the
+// does, and the first frame to find it full pays for the backlog at once. The timed frames come
+// after enough frames to fill it, so each pays for what the device draws. BM_EmptyFrame1280x720 is the
 // same runner frame with nothing drawn: what the device costs before any guard is drawn.
 #include <benchmark/benchmark.h>
 
