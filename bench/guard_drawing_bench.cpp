@@ -8,20 +8,23 @@
 //
 // The software renderer draws a frame on its own threads and lets the runner run ahead of it by a
 // queue of frames: until the queue is full a frame seems to cost only what the runner's thread
-// does, and the frame that finds it full waits for all of them. The timed frames come after
-// enough frames to fill it, so each pays for what the device draws. BM_EmptyFrame1280x720 is the
+// does, and the first frame to find it full pays for the backlog at once. The timed frames come
+// after enough frames to fill it, so each pays for what the device draws. BM_EmptyFrame1280x720 is the
 // same runner frame with nothing drawn: what the device costs before any guard is drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_device.h"
+#include "code/builtin_call.h"
+#include "code/builtin_table.h"
 #include "graphics/render_core.h"
 #include "bench_replay_scene.h"
 #include "bench_samples.h"
@@ -139,33 +142,49 @@ struct Replay {
 };
 Replay* g_Replay = nullptr;
 
+// A builtin run on reals, as the game's scripts run it: found by its slot, not looked up by name
+// with its arguments copied into lists at each call.
+void Call(int index, std::initializer_list<double> reals) {
+  ScriptValue args[9], result;
+  ScriptValue* pointers[9];
+  int n = 0;
+  for (double v : reals) {
+    ScriptValue_InitReal(&args[n], v);
+    pointers[n] = &args[n];
+    ++n;
+  }
+  ScriptValue_InitUndefined(&result);
+  Builtin_Call(nullptr, nullptr, &result, n, index, pointers);
+  ScriptValue_Release(&result);
+}
+
 void DrawFrame(Replay* r, const GuardFrame& frame) {
   const double k = kScreenHeight / r->view.hview;
   // The GUI layer of the host is 1080 high; the screen here is 720.
   const double g = kScreenHeight / 1080;
+  // The slots of a run: each start of the runner registers the builtins afresh.
+  const int blend = BuiltinTable_Find("draw_set_blend_mode"), sprite = BuiltinTable_Find("draw_sprite_ext");
+  if (blend < 0 || sprite < 0) return;
   size_t figure = 0;
   for (const Piece& p : frame.pieces) {
     if (p.figure) {
       if (r->poses.size() <= figure) r->poses.resize(figure + 1);
-      std::vector<std::unique_ptr<CSpinePose>> one;
-      one.push_back(std::move(r->poses[figure]));
-      people_art::DrawFigures(r->art, {p.pose}, static_cast<float>(k), &one);
-      r->poses[figure++] = std::move(one[0]);
+      people_art::DrawFigure(r->art, p.pose, static_cast<float>(k), &r->poses[figure++]);
       continue;
     }
     const std::vector<double>& a = p.call.args;
     if (p.call.name == "draw_set_blend_mode") {
-      ::CallBuiltin("draw_set_blend_mode", {a[0]});
+      Call(blend, {a[0]});
     } else if (p.call.name == "draw_sprite_ext") {
-      auto sprite = r->sprites.find(static_cast<int>(a[0]));
-      if (sprite == r->sprites.end()) continue;
+      auto made = r->sprites.find(static_cast<int>(a[0]));
+      if (made == r->sprites.end()) continue;
       const double x = p.gui ? a[2] * g : (a[2] - r->view.xview) * k;
       const double y = p.gui ? a[3] * g : (a[3] - r->view.yview) * k;
       const double s = p.gui ? g : k;
-      ::CallBuiltin("draw_sprite_ext", {sprite->second, a[1], x, y, a[4] * s, a[5] * s, a[6], a[7], a[8]});
+      Call(sprite, {double(made->second), a[1], x, y, a[4] * s, a[5] * s, a[6], a[7], a[8]});
     }
   }
-  ::CallBuiltin("draw_set_blend_mode", {0});
+  Call(blend, {0});
 }
 
 // What a timed frame cost: the whole frame (the game's part measured while recording, plus the

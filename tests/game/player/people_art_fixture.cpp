@@ -69,24 +69,25 @@ PeopleArt LoadPeopleArt() { return {LoadSkeleton("sTorsoSpine"), LoadSkeleton("s
 
 std::unique_ptr<CSpineSprite> LoadSkeletonArt(const char* name) { return LoadSkeleton(name); }
 
+void DrawFigure(const PeopleArt& art, const Figure& f, float enlarge, std::unique_ptr<CSpinePose>* kept) {
+  CSpineSprite* sprite = f.torso ? art.torso.get() : art.legs.get();
+  std::unique_ptr<CSpinePose>& pose = *kept;
+  if (!pose || pose->data != sprite->data.get()) pose = std::make_unique<CSpinePose>(sprite->data.get());
+  // A person's pose lives from frame to frame as the runner keeps an instance's: its skin and
+  // head are set when they change and its animation runs on, rather than being set up afresh
+  // and played from its start each frame, which the game never pays for.
+  if (pose->GetSkinName() != f.skin) pose->SetSkin(f.skin);
+  for (const auto& [slot, attachment] : f.attachments)
+    if (!attachment.empty() && pose->GetAttachmentName(slot) != attachment) pose->SetAttachment(slot, attachment);
+  if (pose->GetAnimationName(0) != f.animation) pose->SetAnimation(f.animation, 0);
+  pose->Apply(static_cast<int32_t>(f.frame), f.x, f.y, f.xscale * enlarge, f.yscale * enlarge, f.angle);
+  sprite->DrawSkeleton(pose->skeleton, 0xFFFFFF, f.alpha);
+}
+
 void DrawFigures(const PeopleArt& art, const std::vector<Figure>& figures, float enlarge,
                  std::vector<std::unique_ptr<CSpinePose>>* poses) {
   if (poses->size() < figures.size()) poses->resize(figures.size());
-  for (size_t i = 0; i < figures.size(); ++i) {
-    const Figure& f = figures[i];
-    CSpineSprite* sprite = f.torso ? art.torso.get() : art.legs.get();
-    std::unique_ptr<CSpinePose>& pose = (*poses)[i];
-    if (!pose || pose->data != sprite->data.get()) pose = std::make_unique<CSpinePose>(sprite->data.get());
-    // A person's pose lives from frame to frame as the runner keeps an instance's: its skin and
-    // head are set when they change and its animation runs on, rather than being set up afresh
-    // and played from its start each frame, which the game never pays for.
-    if (pose->GetSkinName() != f.skin) pose->SetSkin(f.skin);
-    for (const auto& [slot, attachment] : f.attachments)
-      if (!attachment.empty() && pose->GetAttachmentName(slot) != attachment) pose->SetAttachment(slot, attachment);
-    if (pose->GetAnimationName(0) != f.animation) pose->SetAnimation(f.animation, 0);
-    pose->Apply(static_cast<int32_t>(f.frame), f.x, f.y, f.xscale * enlarge, f.yscale * enlarge, f.angle);
-    sprite->DrawSkeleton(pose->skeleton, 0xFFFFFF, f.alpha);
-  }
+  for (size_t i = 0; i < figures.size(); ++i) DrawFigure(art, figures[i], enlarge, &(*poses)[i]);
 }
 
 }  // namespace people_art

@@ -39,5 +39,7 @@ std::unique_ptr<CSpineSprite> LoadSkeletonArt(const char* name);
 // per figure from call to call, as the runner keeps each instance's.
 void DrawFigures(const PeopleArt& art, const std::vector<Figure>& figures, float enlarge,
                  std::vector<std::unique_ptr<CSpinePose>>* poses);
+// One figure, with the pose kept for it (a pose of the other skeleton is made anew).
+void DrawFigure(const PeopleArt& art, const Figure& figure, float enlarge, std::unique_ptr<CSpinePose>* pose);
 
 }  // namespace people_art
