@@ -27,6 +27,8 @@
 #include "game/generated/factions_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/compiled_game_link.h"
 #include "object/instance.h"
