@@ -29,16 +29,23 @@ struct TextHolderCache {
   struct Entry {
     const char* from = nullptr;
     RefString* holder = nullptr;
+    uint64_t made = 0;  // the mark current when it was made (see MarkRecentTexts)
   } entries[kEntries];
+  uint64_t mark = 0;
   Entry& For(const char* text) { return entries[(reinterpret_cast<uintptr_t>(text) >> 3) % kEntries]; }
 };
 TextHolderCache g_TextHolders;
 
 }  // namespace
 
-void ForgetRecentTexts() {
+uint64_t MarkRecentTexts() { return ++g_TextHolders.mark; }
+
+// Only holders made since the mark are let go of: they are known to be alive, being of the caller's
+// own piece of work, where one kept from before may be of a world that is gone (a test's).
+void ForgetRecentTextsSince(uint64_t mark) {
   for (TextHolderCache::Entry& e : g_TextHolders.entries) {
-    if (e.holder) RefString_Release(e.holder);
+    if (!e.holder || e.made < mark) continue;
+    RefString_Release(e.holder);
     e = TextHolderCache::Entry{};
   }
 }
@@ -64,6 +71,7 @@ Value::Value(const char* text) {
     ++v_.str->refCount;
     e.from = text;
     e.holder = v_.str;
+    e.made = g_TextHolders.mark;
   }
 }
 

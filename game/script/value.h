@@ -190,8 +190,10 @@ inline bool operator==(const char (&text)[N], const Value& a) {
 inline bool operator<=(const Value& a, const Value& b) { return !(a > b); }
 inline bool operator>=(const Value& a, const Value& b) { return !(a < b); }
 
-// Lets go of the text holders kept for the texts made lately (values holding them keep them):
-// for a caller that must end a piece of work holding the memory it began with, as a fuzzer's input.
-void ForgetRecentTexts();
+// Marks the start of a piece of work that must end holding the memory it began with (a fuzzer's
+// input); ForgetRecentTextsSince(mark) then lets go of the holders kept for the texts made since
+// (values holding them keep them).
+uint64_t MarkRecentTexts();
+void ForgetRecentTextsSince(uint64_t mark);
 
 }  // namespace game

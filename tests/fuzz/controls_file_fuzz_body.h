@@ -102,9 +102,11 @@ class Session {
   bool shipped_ = false;               // controls_ holds the shipped defaults' table
   std::vector<double> shippedBindings_;  // its bindings, kind by kind
   game::Value shippedLines_;             // the lines kept as the shipped defaults left them
+  uint64_t textsMark_ = 0;               // where the texts of the input being run begin
 };
 
 inline void Session::StartInput() {
+  textsMark_ = game::MarkRecentTexts();
   Random_SetSeed(1);
   host_.Errors().Clear();
   host_.ClearCalls();
@@ -124,12 +126,12 @@ inline void Session::StartInput() {
 // An input ends holding the memory it began with: one that ends holding more is run again by the
 // fuzzer and the whole heap searched for a leak, which cost more than the input. So the records of
 // the input go with it (the next input would only clear them), and so do the texts the facade keeps
-// from lately made values (a long line's text among them).
+// from the values the input made (a long line's text among them).
 inline void Session::ForgetInput() {
   host_.Errors().Clear();
   host_.ClearCalls();
   host_.ClearScriptLines();
-  game::ForgetRecentTexts();
+  game::ForgetRecentTextsSince(textsMark_);
 }
 
 inline void Session::PutBackShippedBindings() {

@@ -190,23 +190,32 @@ TEST(FacadeValue, TextsMadeAgainShareTheirHolderOnlyForTheSameCharacters) {
   EXPECT_TRUE(Value(static_cast<const char*>(nullptr)).IsString());
 }
 
-// Forgetting the texts made lately lets go of their holders: a value still holding one keeps it
-// with its text, and the same characters at the same address make a new holder after.
-TEST(FacadeValue, ForgettingRecentTextsLetsGoOfTheKeptHolders) {
-  static const char kText[] = "a text made here and kept for a while";
+// Forgetting the texts made since a mark lets go of their holders and no others: a value still
+// holding one keeps it with its text, and the same characters at the same address make a new
+// holder after.
+TEST(FacadeValue, ForgettingRecentTextsLetsGoOfTheHoldersMadeSinceTheMark) {
+  static const char kBefore[] = "a text made before the mark and kept";
+  static const char kText[] = "a text made after the mark and kept for a while";
+  const Value before(kBefore);
+  RefString* const older = before.Raw()->str;
+  const int32_t olderCount = older->refCount;
+  const uint64_t mark = game::MarkRecentTexts();
   const Value first(kText);
   RefString* const kept = first.Raw()->str;
   const int32_t count = kept->refCount;
-  game::ForgetRecentTexts();
-  EXPECT_EQ(kept->refCount, count - 1);
+  EXPECT_EQ(count, 2);  // the value and the cache
+  game::ForgetRecentTextsSince(mark);
+  EXPECT_EQ(kept->refCount, 1);
+  EXPECT_EQ(older->refCount, olderCount);  // made before the mark: kept
+  EXPECT_EQ(Value(kBefore).Raw()->str, older);
   const Value again(kText);
   EXPECT_NE(again.Raw()->str, kept);
   EXPECT_EQ(again.Text(), kText);
   EXPECT_EQ(first.Text(), kText);
-  EXPECT_EQ(again.Raw()->str->refCount, 2);  // the value and the cache again
-  game::ForgetRecentTexts();
+  EXPECT_EQ(again.Raw()->str->refCount, 2);
+  game::ForgetRecentTextsSince(mark);
   EXPECT_EQ(again.Raw()->str->refCount, 1);
-  game::ForgetRecentTexts();  // nothing left to let go of
+  game::ForgetRecentTextsSince(mark);  // nothing left to let go of
   EXPECT_EQ(again.Raw()->str->refCount, 1);
 }
 
