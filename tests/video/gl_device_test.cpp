@@ -578,7 +578,8 @@ struct TexturedQuadsFixture {
 };
 
 // Which triangles a long list draws apart: runs of those wholly inside the target and of those
-// reaching outside it, in order; a list all of one kind, or a short one, is drawn whole.
+// reaching outside it, in order, a short run inside joining the clipped runs around it; a list all
+// of one kind, or a short one, is drawn whole.
 TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
   GLTEST_REQUIRE_DEVICE(dev);
   auto* gl = static_cast<GLDevice*>(dev);
@@ -590,8 +591,14 @@ TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
     std::vector<TexturedVertex> vertices;
     std::vector<std::pair<int, int>> runs;  // first vertex, count
   };
-  std::vector<std::pair<float, float>> acrossLeft = inside, acrossTwo = inside, behind = inside;
+  std::vector<std::pair<float, float>> acrossLeft = inside, acrossTwo = inside, oneBetween = inside;
   acrossLeft[7] = {-3.0f, 10.0f};
+  oneBetween[7] = oneBetween[9] = {-3.0f, 10.0f};
+  std::vector<std::pair<float, float>> secondAcross = inside;
+  secondAcross[1] = {-3.0f, 10.0f};
+  std::vector<std::pair<float, float>> threeBetween = oneBetween;
+  threeBetween[9] = {20.5f, 30.25f};
+  threeBetween[11] = {-3.0f, 10.0f};
   acrossTwo[0] = {58.0f, 4.0f};     // past the right edge
   acrossTwo[19] = {12.0f, 57.5f};   // past the bottom edge
   acrossTwo[18] = {0.0f, 0.0f};     // touching the corner from inside
@@ -604,6 +611,9 @@ TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
       {"all inside", list(inside), {}},
       {"one quad across the left edge", list(acrossLeft), {{0, 42}, {42, 6}, {48, 72}}},
       {"the first and the last across edges", list(acrossTwo), {{0, 6}, {6, 108}, {114, 6}}},
+      {"a short first run before a quad across", list(secondAcross), {{0, 6}, {6, 6}, {12, 108}}},
+      {"two quads across with one between, drawn with them", list(oneBetween), {{0, 42}, {42, 18}, {60, 60}}},
+      {"two quads across with three between", list(threeBetween), {{0, 42}, {42, 6}, {48, 18}, {66, 6}, {72, 48}}},
       {"one quad beyond the far plane", deep, {{0, 30}, {30, 6}, {36, 84}}},
       {"one quad before the near plane", near, {{0, 60}, {60, 6}, {66, 54}}},
       {"all outside", list(allOut), {}},

@@ -513,7 +513,8 @@ namespace {
 // is therefore drawn in runs, those needing the clip apart from those that do not, in their order:
 // every triangle is drawn as it would be, and only the few at the edges take the slow path.
 constexpr int kRunsFromVertices = 96;   // shorter lists are drawn whole
-constexpr int kMostRunBreaks = 64;      // a list this broken up is drawn whole
+constexpr int kShortestFreeRun = 18;    // a shorter run between clipped ones is drawn with them
+constexpr int kMostRuns = 257;          // a list in more runs than this is drawn whole
 
 // The clip volume test on the position the built-in vertex program makes: x, y and the depth it
 // writes (2z - w) all within w of 0.
@@ -542,16 +543,23 @@ std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int 
   if (matricesDirty_) RecomputeMatrices();
   const uint8_t* at = static_cast<const uint8_t*>(vertices);
   const int triangles = count / 3;
-  bool runClipped = false;
+  // Runs alternate, clipped and not; a short free run joins the clipped ones around it, as one
+  // more draw would cost more than the slow path saves on it.
+  std::vector<bool> clippedRuns;
   for (int t = 0; t < triangles; ++t) {
     bool clipped = false;
     for (int k = 0; k < 3; ++k, at += layout.stride)
       clipped = OutsideClip(worldViewProj_, at, *position) || clipped;
-    if (t > 0 && clipped == runClipped) continue;
-    if (static_cast<int>(runs.size()) > kMostRunBreaks) return {};
+    if (t > 0 && clipped == clippedRuns.back()) continue;
     if (!runs.empty()) runs.back().count = t * 3 - runs.back().first;
+    if (clipped && runs.size() >= 2 && runs.back().count < kShortestFreeRun) {
+      runs.pop_back();  // the short free run, and this clipped one, extend the clipped run before
+      clippedRuns.pop_back();
+      continue;
+    }
     runs.push_back(TriangleRun{t * 3, 0});
-    runClipped = clipped;
+    clippedRuns.push_back(clipped);
+    if (static_cast<int>(runs.size()) > kMostRuns) return {};
   }
   if (runs.size() < 2) return {};
   runs.back().count = triangles * 3 - runs.back().first;
