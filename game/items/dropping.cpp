@@ -83,11 +83,18 @@ GAME_SCRIPT(EjectFromInventory) {
   return item;
 }
 
-// Runs as the person who drops; no list is touched and nothing is heard.
+// Runs as the person who drops; no list is touched and nothing is heard. An item that no longer
+// exists (a list entry left behind by something destroyed while carried, or no item at all) has
+// nowhere to be put: writing its place would be a run-time error that ends the game, so it is
+// reported and nothing else happens.
 GAME_SCRIPT(DropAtMyFeet) {
   Value item = Arg(0);
   DebugLog("DropAtMyFeet", "DropItem");
   Reactivate(item);
+  if (!(Exists(item) > 0.5)) {
+    Crash("DropAtMyFeet was given an item that doesn't exist");
+    return {};
+  }
   if (HasParent(SelfId())) {
     CopyTheLattersParentAndPosition(item, SelfId());
     AddToParentsContents(item);
