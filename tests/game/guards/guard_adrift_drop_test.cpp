@@ -97,30 +97,36 @@ TEST_F(GuardAdriftDropTest, AGuardDownAdriftLetsGoOfItsItemsWhereItFloats) {
 TEST_F(GuardAdriftDropTest, AnEntryThatNamesNoItemIsPassedOverAdriftAndAboard) {
   struct Case {
     const char* what;
-    bool adrift, destroyed;
+    bool adrift, destroyed, passive;
   } cases[] = {
-      {"adrift, an item destroyed while carried", true, true},
-      {"adrift, no item at all", true, false},
-      {"aboard, an item destroyed while carried", false, true},
-      {"aboard, no item at all", false, false},
+      {"adrift, an item destroyed while carried", true, true, false},
+      {"adrift, no item at all", true, false, false},
+      {"aboard, an item destroyed while carried", false, true, false},
+      {"aboard, no item at all", false, false, false},
+      {"adrift, no passive item at all", true, false, true},
+      {"aboard, no passive item at all", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const size_t errorsBefore = RunTimeErrors().size();
     CInstance* g = GoingDown(c.adrift);
     const Value gun = Held(g, oGun);
-    Value missing = oNoone;
+    const InstanceSlot list = c.passive ? iv::PassiveInventory : iv::Inventory;
+    const InstanceSlot count = c.passive ? iv::PassiveInventoryCount : iv::InventoryCount;
+    const Value before = On(g->id, count);
     if (c.destroyed) {
-      missing = Held(g, oWrench);
+      // (A keycard destroyed while carried takes itself out of its holder's list.)
+      const Value missing = Held(g, oWrench);
       Run(qsl_Script_DestroyInstance, {}, InstanceTable_Lookup(missing.Int()));
     } else {
-      On(g->id, iv::Inventory)[1] = oNoone;
-      On(g->id, iv::InventoryCount) = 2;
+      On(g->id, list)[before] = oNoone;
+      On(g->id, count) = before + 1;
     }
-    ASSERT_EQ(On(g->id, iv::InventoryCount).Real(), 2);
+    ASSERT_EQ(On(g->id, count).Real(), before.Real() + 1);
     Step({g});
     EXPECT_EQ(State(g), "Down");
     EXPECT_EQ(On(g->id, iv::InventoryCount).Real(), 0);
+    EXPECT_EQ(On(g->id, iv::PassiveInventoryCount).Real(), 0);
     const std::vector<std::string> errors(RunTimeErrors().begin() + errorsBefore, RunTimeErrors().end());
     EXPECT_EQ(errors, std::vector<std::string>{});
     EXPECT_EQ(On(gun, iv::Owner), oNoone);
