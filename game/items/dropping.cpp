@@ -99,8 +99,12 @@ GAME_SCRIPT(DropAtMyFeet) {
     CopyTheLattersParentAndPosition(item, SelfId());
     AddToParentsContents(item);
   } else {
+    // In space the true position is the one that moves: an item given only x and y would jump
+    // back to wherever it last floated as soon as anything set it drifting.
     On(item, bv::x) = Self(bv::x);
     On(item, bv::y) = Self(bv::y);
+    On(item, iv::xReal) = Self(iv::xReal);
+    On(item, iv::yReal) = Self(iv::yReal);
     RemoveFromParentsContents(item);
   }
   On(item, iv::Owner) = oNoone;

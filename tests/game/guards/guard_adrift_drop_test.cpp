@@ -2,10 +2,12 @@
 // in space at its place, in no ship's contents, awake and owned by nobody. An entry of its lists
 // that names no live item (something destroyed while carried, or no item at all) is passed over
 // with a report, adrift as aboard, and the real items beside it are dropped as ever; the game
-// goes on without a run-time error.
+// goes on without a run-time error. What is only dropped (not thrown) drifts on from the guard's
+// place in space.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
 #include "game/guards/guards.h"
 #include "guard_fixture.h"
 #include "runner/object/instance_id_map.h"
@@ -141,6 +144,28 @@ TEST_F(GuardAdriftDropTest, AnEntryThatNamesNoItemIsPassedOverAdriftAndAboard) {
   }
   // A report is shown once, however often it is made.
   EXPECT_TRUE(Reported("DropAtMyFeet was given an item that doesn't exist"));
+}
+
+// A passive item is dropped, not thrown, so nothing else gives it a place in space: once it drifts
+// it moves on from where the guard let go of it, not from where it lay before it was picked up.
+TEST_F(GuardAdriftDropTest, APassiveItemDroppedAdriftDriftsOnFromTheGuardsPlace) {
+  CInstance* g = GoingDown(true);
+  On(g->id, iv::xReal) = 5000;
+  On(g->id, iv::yReal) = 6000;
+  CInstance* key = Put(open_, oLootBoxKey, 40, 40);
+  On(key->id, iv::Passive) = 1;
+  Run(qsl_Script_AddToInventory, {key->id, g->id});
+  ASSERT_EQ(On(g->id, iv::PassiveInventoryCount).Real(), 1);
+  ASSERT_GT(std::abs(On(key->id, iv::xReal).Real() - 5000), 100);  // it lay somewhere else before
+  Step({g});
+  EXPECT_EQ(On(key->id, iv::Owner), oNoone);
+  EXPECT_EQ(On(key->id, iv::Parent), key->id);
+  On(key->id, iv::xSpeed) = 60;
+  On(key->id, iv::ySpeed) = -60;
+  Run(qsl_Script_UpdateSpacePosition, {}, key);
+  EXPECT_NEAR(On(key->id, bv::x).Real(), 5001, 0.01);
+  EXPECT_NEAR(On(key->id, bv::y).Real(), 5999, 0.01);
+  EXPECT_EQ(RunTimeErrors(), std::vector<std::string>{});
 }
 
 }  // namespace guard_adrift_drop_test_local
