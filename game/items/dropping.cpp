@@ -83,17 +83,28 @@ GAME_SCRIPT(EjectFromInventory) {
   return item;
 }
 
-// Runs as the person who drops; no list is touched and nothing is heard.
+// Runs as the person who drops; no list is touched and nothing is heard. An item that no longer
+// exists (a list entry left behind by something destroyed while carried, or no item at all) has
+// nowhere to be put: writing its place would be a run-time error that ends the game, so it is
+// reported and nothing else happens.
 GAME_SCRIPT(DropAtMyFeet) {
   Value item = Arg(0);
   DebugLog("DropAtMyFeet", "DropItem");
   Reactivate(item);
+  if (!(Exists(item) > 0.5)) {
+    Crash("DropAtMyFeet was given an item that doesn't exist");
+    return {};
+  }
   if (HasParent(SelfId())) {
     CopyTheLattersParentAndPosition(item, SelfId());
     AddToParentsContents(item);
   } else {
+    // In space the true position is the one that moves: an item given only x and y would jump
+    // back to wherever it last floated as soon as anything set it drifting.
     On(item, bv::x) = Self(bv::x);
     On(item, bv::y) = Self(bv::y);
+    On(item, iv::xReal) = Self(iv::xReal);
+    On(item, iv::yReal) = Self(iv::yReal);
     RemoveFromParentsContents(item);
   }
   On(item, iv::Owner) = oNoone;
