@@ -112,21 +112,43 @@ def grab():
     return read_png(path)
 
 
-def marker(image):
-    """The marker's centre and its outward direction (away from the hull next to it), or None."""
+def marker(image, near):
+    """The marker's centre and its outward direction (away from the hull next to it), or None.
+
+    Other things share the marker's green (the tracking arrow, an objective's label), so the
+    matching pixels are grouped into blobs and the blob nearest `near` is the marker: the pod at
+    the screen's centre at first, then where the marker was last round."""
     w, h, bpp, rows = image
-    sx = sy = n = 0
+    cells = {}
     for y in range(h):
         r = rows[y]
         for x in range(w):
             red, green, blue = r[x * bpp], r[x * bpp + 1], r[x * bpp + 2]
             if 150 <= red <= 195 and 170 <= green <= 215 and blue < 60:
-                sx += x
-                sy += y
-                n += 1
-    if n < 3:
+                cells.setdefault((x // 16, y // 16), []).append((x, y))
+    blobs, seen = [], set()
+    for cell in cells:
+        if cell in seen:
+            continue
+        seen.add(cell)
+        stack, points = [cell], []
+        while stack:
+            cx, cy = stack.pop()
+            points += cells[(cx, cy)]
+            for nx in (cx - 1, cx, cx + 1):
+                for ny in (cy - 1, cy, cy + 1):
+                    if (nx, ny) in cells and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+        blobs.append(points)
+    blobs = [b for b in blobs if len(b) >= 3]
+    if not blobs:
         return None
-    mx, my = sx / n, sy / n
+
+    def middle(b):
+        return sum(x for x, _ in b) / len(b), sum(y for _, y in b) / len(b)
+
+    mx, my = min((middle(b) for b in blobs), key=lambda m: math.hypot(m[0] - near[0], m[1] - near[1]))
     hx = hy = k = 0
     for y in range(max(0, int(my) - 30), min(h, int(my) + 31)):
         r = rows[y]
@@ -146,6 +168,7 @@ def marker(image):
 
 
 previous = None
+last_marker = centre
 held = None  # the key held down: None, "space" or "ctrl"
 
 
@@ -160,15 +183,17 @@ def hold(key, lines):
 
 
 for n in range(rounds):
-    found = marker(grab())
+    found = marker(grab(), last_marker)
     if found is None:
         print(n, "no marker", flush=True)
         lines = []
         hold(None, lines)
         append(lines + ["wait 10"])
         previous = None
+        last_marker = centre
         continue
     mx, my, out = found
+    last_marker = (mx, my)
     tx, ty = mx + out[0] * beyond, my + out[1] * beyond
     vx, vy = (tx - previous[0], ty - previous[1]) if previous else (0, 0)
     previous = (tx, ty)
