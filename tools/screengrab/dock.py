@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
 """Docks the pod with the airlock in view, in a session that steer.py is playing.
 
-    tools/screengrab/dock.py <session folder> <rounds> [<pixels beyond the marker>]
+    tools/screengrab/dock.py <session folder> <rounds> [<zoom>]
 
-Each round grabs the screen, finds the airlock's green entrance marker (the pod is always at the
-centre of the screen, the camera following it), and appends to the session's script.txt a few
-steps of thrust with the cursor on a point just outside the marker, led by how far the marker moved
-since the last round; steer.py plays them in lock step. Start it with the pod near the ship and
-matched to its speed (brake), the airlock on screen and the pod on its outer side. Once docked the
-marker goes and the rounds only wait. It finds input_script and screen_grab in build/bin of the
-checkout it sits in, as steer.py does.
+The pod docks by itself once its centre is within its dock range of the airlock's dock point and
+it is not leaving: the dock point lies the pod's docking offset plus 64 world pixels out from the
+airlock along the airlock's facing, the range is that offset plus 30 (game/pod/approach.cpp), and
+the standard pod's offset is floor(390 * 0.32) = 124, so the point is 188 pixels out and the range
+154. The airlock's green entrance marker is drawn 88 pixels out, so the aim is 100 world pixels
+beyond the marker, which on screen is 100 times the camera's zoom (screen pixels per world pixel:
+0.25 just after undocking, 0.1 one PageDown further out; the default is 0.25).
+
+Each round grabs the screen, finds the marker (the pod is always at the centre of the screen, the
+camera following it) and its outward side (away from the hull next to it), and appends to the
+session's script.txt a few steps. While the marker moves on screen faster than a few pixels a round
+(the pod not yet matched to the ship) it brakes (Ctrl, which matches the nearest thing, the ship
+once the pod is close); then it thrusts with the cursor on the aim, led by how far the aim moved
+since the last round, and coasts once the aim is within the dock range. Thrusting toward the
+airlock also clears the pod's leaving flag, which would otherwise stop it docking. Start it with
+the pod near the ship, the airlock on screen and the pod on its outer side. Once docked the marker
+goes and the rounds only wait. It finds input_script and screen_grab in build/bin of the checkout
+it sits in, as steer.py does.
 """
 import math
 import os
@@ -25,7 +36,11 @@ if len(sys.argv) < 3:
     sys.exit(__doc__)
 session = os.path.abspath(sys.argv[1])
 rounds = int(sys.argv[2])
-beyond = float(sys.argv[3]) if len(sys.argv) > 3 else 18
+zoom = float(sys.argv[3]) if len(sys.argv) > 3 else 0.25
+DOCK_POINT, MARKER_REACH, DOCK_RANGE = 188, 88, 154  # world pixels, see above
+beyond = (DOCK_POINT - MARKER_REACH) * zoom
+in_range = DOCK_RANGE * zoom
+match_speed = 6  # screen pixels a round above which the pod brakes first
 centre = (720, 450)  # the pod, on the 1440 by 900 display steer.py makes
 
 
@@ -97,21 +112,43 @@ def grab():
     return read_png(path)
 
 
-def marker(image):
-    """The marker's centre and its outward direction (away from the hull next to it), or None."""
+def marker(image, near):
+    """The marker's centre and its outward direction (away from the hull next to it), or None.
+
+    Other things share the marker's green (the tracking arrow, an objective's label), so the
+    matching pixels are grouped into blobs and the blob nearest `near` is the marker: the pod at
+    the screen's centre at first, then where the marker was last round."""
     w, h, bpp, rows = image
-    sx = sy = n = 0
+    cells = {}
     for y in range(h):
         r = rows[y]
         for x in range(w):
             red, green, blue = r[x * bpp], r[x * bpp + 1], r[x * bpp + 2]
             if 150 <= red <= 195 and 170 <= green <= 215 and blue < 60:
-                sx += x
-                sy += y
-                n += 1
-    if n < 3:
+                cells.setdefault((x // 16, y // 16), []).append((x, y))
+    blobs, seen = [], set()
+    for cell in cells:
+        if cell in seen:
+            continue
+        seen.add(cell)
+        stack, points = [cell], []
+        while stack:
+            cx, cy = stack.pop()
+            points += cells[(cx, cy)]
+            for nx in (cx - 1, cx, cx + 1):
+                for ny in (cy - 1, cy, cy + 1):
+                    if (nx, ny) in cells and (nx, ny) not in seen:
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+        blobs.append(points)
+    blobs = [b for b in blobs if len(b) >= 3]
+    if not blobs:
         return None
-    mx, my = sx / n, sy / n
+
+    def middle(b):
+        return sum(x for x, _ in b) / len(b), sum(y for _, y in b) / len(b)
+
+    mx, my = min((middle(b) for b in blobs), key=lambda m: math.hypot(m[0] - near[0], m[1] - near[1]))
     hx = hy = k = 0
     for y in range(max(0, int(my) - 30), min(h, int(my) + 31)):
         r = rows[y]
@@ -131,36 +168,53 @@ def marker(image):
 
 
 previous = None
-thrusting = False
+last_marker = centre
+held = None  # the key held down: None, "space" or "ctrl"
+
+
+def hold(key, lines):
+    global held
+    if held != key:
+        if held:
+            lines.append("up " + held)
+        if key:
+            lines.append("down " + key)
+        held = key
+
+
 for n in range(rounds):
-    found = marker(grab())
+    found = marker(grab(), last_marker)
     if found is None:
         print(n, "no marker", flush=True)
-        if thrusting:
-            append(["up space"])
-            thrusting = False
-        append(["wait 10"])
+        lines = []
+        hold(None, lines)
+        append(lines + ["wait 10"])
+        previous = None
+        last_marker = centre
         continue
     mx, my, out = found
+    last_marker = (mx, my)
     tx, ty = mx + out[0] * beyond, my + out[1] * beyond
     vx, vy = (tx - previous[0], ty - previous[1]) if previous else (0, 0)
     previous = (tx, ty)
     ex, ey = tx - centre[0], ty - centre[1]
-    ax, ay = ex + 3 * vx, ey + 3 * vy
-    print(n, "marker %.0f,%.0f target %.0f,%.0f off by %.0f" % (mx, my, tx, ty, math.hypot(ex, ey)), flush=True)
-    if math.hypot(ax, ay) < 6:
-        if thrusting:
-            append(["up space"])
-            thrusting = False
-        append(["wait 4"])
-        continue
-    cx = max(5, min(1435, centre[0] + ax * 1.5))
-    cy = max(5, min(895, centre[1] + ay * 1.5))
-    lines = ["move %d %d" % (cx, cy)]
-    if not thrusting:
-        lines.append("down space")
-        thrusting = True
-    lines.append("wait 3")
+    off, drift = math.hypot(ex, ey), math.hypot(vx, vy)
+    lines = []
+    if drift > match_speed:
+        hold("ctrl", lines)
+        mode = "brake"
+    elif off < in_range * 0.6 and drift < 2:
+        hold(None, lines)
+        mode = "coast"
+    else:
+        ax, ay = ex + 3 * vx, ey + 3 * vy
+        lines.append("move %d %d" % (max(5, min(1435, centre[0] + ax * 1.5)), max(5, min(895, centre[1] + ay * 1.5))))
+        hold("space", lines)
+        mode = "thrust"
+    print(n, "marker %.0f,%.0f aim %.0f,%.0f off by %.0f (range %.0f) drift %.0f %s"
+          % (mx, my, tx, ty, off, in_range, drift, mode), flush=True)
+    append(lines + ["wait 3"])
+lines = []
+hold(None, lines)
+if lines:
     append(lines)
-if thrusting:
-    append(["up space"])
