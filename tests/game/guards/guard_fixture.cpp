@@ -9,8 +9,10 @@
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/ui_scripts.h"
 #include "game/script/script.h"
 
 using namespace game;
@@ -33,6 +35,10 @@ GuardTest::GuardTest() {
   InstallPersonSkeletons();
   InstallPeopleNames();
   ForgetAwaitedScriptCalls();
+  // As at the game's start, before any item is made: items take their text colour and guns their
+  // sprite sets from these.
+  Run(qsl_Script_SetUpColours);
+  Run(qsl_Script_ConfigureGunSprites);
   Global(gv::GhostMode) = 0;
   Global(gv::ShipCrewDepth) = -10;
   Global(gv::FloatingObjectsDepth) = -20;

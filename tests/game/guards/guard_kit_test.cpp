@@ -123,6 +123,9 @@ TEST_F(GuardEquipmentTest, TheFirstGunKitInItsOrderGivesTheOnlyWeapon) {
     // Equipped once: later steps give nothing more.
     Step({g});
     EXPECT_EQ(Weapons(g).size(), 1u);
+    // Kitting runs every weapon's create event whole: nothing stops on the way.
+    EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last() << (host_.Errors().Reports().empty() ? "" : host_.Errors().Reports().back());
+    host_.Errors().Clear();
   }
 }
 

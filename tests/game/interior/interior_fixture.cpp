@@ -8,6 +8,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "game/script/script.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -18,6 +19,10 @@ using namespace game;
 InteriorTest::InteriorTest() {
   Global(gv::TimeScale) = 1;
   Global(gv::Debug) = 0;
+  // The game sets its colours at start, before any item is made: an item's create event reads the
+  // rarity colours and a gun its sprite sets, and without them kitting a guard stops its step.
+  Run(qsl_Script_SetUpColours);
+  Run(qsl_Script_ConfigureGunSprites);
 }
 
 Value InteriorTest::RunOn(ScriptFunction f, const Value& id, std::initializer_list<Value> args) {
