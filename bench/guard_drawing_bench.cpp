@@ -76,18 +76,10 @@ class GuardDrawingBench : public GuardDrawingTest {
   explicit GuardDrawingBench(double hview) {
     const std::array<int32_t, 4> factions = SetUpFactionLooks();
     for (int i = 0; i < kGuards; ++i) {
-      CInstance* g = Guard(open_, 60 + 48 * (i / 5), 48 + 32 * (i % 5), 90 * (i % 4));
-      On(g->id, iv::Female) = i % 2;
-      Run(qsl_Script_MatchEnemyApperanceToFaction, {g->id, factions[(i / 2) % 4]});
-      for (int k = 0; k < 14; ++k) On(g->id, iv::Kit)[k] = 0;
-      On(g->id, iv::Kit)[kKitShield] = i % 3 == 0;
-      On(g->id, iv::Kit)[kKitExplosive] = i % 4 == 1;
-      On(g->id, iv::Kit)[kKitGlitchDash] = i % 5 == 2;
+      CInstance* g = CrowdGuard(i, factions);
       On(g->id, iv::Hacked) = i % 6 == 3;
-      On(g->id, iv::State) = i % 2 ? "Patrolling" : "Searching";
       On(g->id, iv::Animation) = "Walking";
       On(g->id, iv::ForeSpeed) = 60;
-      On(g->id, iv::SecondsSinceAlarmed) = -1;
       guards_.push_back(g);
     }
     CInstance* middle = guards_[kGuards / 2];

@@ -7,8 +7,10 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/guards/guards.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "value/random.h"
@@ -138,6 +140,20 @@ std::array<int32_t, 4> GuardDrawingTest::SetUpFactionLooks() {
   }
   Global(gv::Factions)[4] = oFactionDrift;
   return factions;
+}
+
+CInstance* GuardDrawingTest::CrowdGuard(int i, const std::array<int32_t, 4>& factions) {
+  using namespace game;
+  CInstance* g = Guard(open_, 60 + 48 * (i / 5), 48 + 32 * (i % 5), 90 * (i % 4));
+  On(g->id, iv::Female) = i % 2;
+  Run(qsl_Script_MatchEnemyApperanceToFaction, {g->id, factions[(i / 2) % 4]});
+  for (int k = 0; k < 14; ++k) On(g->id, iv::Kit)[k] = 0;
+  On(g->id, iv::Kit)[kKitShield] = i % 3 == 0;
+  On(g->id, iv::Kit)[kKitExplosive] = i % 4 == 1;
+  On(g->id, iv::Kit)[kKitGlitchDash] = i % 5 == 2;
+  On(g->id, iv::State) = i % 2 ? "Patrolling" : "Searching";
+  On(g->id, iv::SecondsSinceAlarmed) = -1;
+  return g;
 }
 
 void GuardDrawingTest::DrawWith(ScriptFunction piece, CInstance* self) {

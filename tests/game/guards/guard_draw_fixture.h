@@ -65,6 +65,9 @@ class GuardDrawingTest : public GuardTest {
   // The four factions' looks a guard is dressed in as the game dresses it, the seed fixed; the
   // factions in their order, for MatchEnemyApperanceToFaction.
   std::array<int32_t, 4> SetUpFactionLooks();
+  // Guard i of a crowd in rows of five on the open ship: each faction and sex in turn, a mix of
+  // shield, explosive and glitch-dash kit, patrolling or searching, never alarmed.
+  CInstance* CrowdGuard(int i, const std::array<int32_t, 4>& factions);
 
   guard_draw::Recorder recorder_;
   CInstance* guard_ = nullptr;

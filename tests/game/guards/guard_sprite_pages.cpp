@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/support/manifest_sprite_desc.h"
 #include "support/fuzz_corpus.h"
 #include "tools/container/container_writer.h"
 #include "tools/packgame/art.h"
@@ -98,14 +99,7 @@ std::map<int, int32_t> AddPagedSprites(TestGame* game, const std::vector<ships_d
     size_t entry = 0;
     for (int number : numbers) {
       const manifest::Sprite& s = m.sprites[size_t(number)];
-      container::SpriteDesc desc;
-      desc.name = "sPaged" + std::to_string(number);
-      desc.width = s.width;
-      desc.height = s.height;
-      desc.bboxRight = s.width - 1;
-      desc.bboxBottom = s.height - 1;
-      desc.originX = s.originX;
-      desc.originY = s.originY;
+      container::SpriteDesc desc = WholeFrameSpriteDesc(s, "sPaged" + std::to_string(number));
       for (int f = 0; f < s.frames; ++f, ++entry) {
         container::TexturePageEntryDesc e = entries[entry];
         e.page = static_cast<int16_t>(e.page + firstPage);

@@ -90,16 +90,7 @@ class FrameRecorder : public GuardDrawingTest {
     const std::array<int32_t, 4> factions = SetUpFactionLooks();
     std::vector<CInstance*> guards;
     for (int i = 0; i < kGuards; ++i) {
-      CInstance* g = Guard(open_, 60 + 48 * (i / 5), 48 + 32 * (i % 5), 90 * (i % 4));
-      On(g->id, iv::Female) = i % 2;
-      Run(qsl_Script_MatchEnemyApperanceToFaction, {g->id, factions[(i / 2) % 4]});
-      for (int k = 0; k < 14; ++k) On(g->id, iv::Kit)[k] = 0;
-      On(g->id, iv::Kit)[kKitShield] = i % 3 == 0;
-      On(g->id, iv::Kit)[kKitExplosive] = i % 4 == 1;
-      On(g->id, iv::Kit)[kKitGlitchDash] = i % 5 == 2;
-      On(g->id, iv::State) = i % 2 ? "Patrolling" : "Searching";
-      On(g->id, iv::SecondsSinceAlarmed) = -1;
-      guards.push_back(g);
+      guards.push_back(CrowdGuard(i, factions));
     }
     guard_draw::Recorder::CentreOn(guards[kGuards / 2]->x, guards[kGuards / 2]->y, kHview);
     *view = guard_draw::Recorder::ViewOf();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/builtin_harness.h"
+#include "game/support/manifest_sprite_desc.h"
 #include "support/fuzz_corpus.h"
 #include "tools/container/container_writer.h"
 #include "tools/packgame/art.h"
@@ -45,14 +46,7 @@ TestGame ReplayGame(const std::vector<Drawn>& calls, std::map<int, int32_t>* spr
       continue;
     }
     const manifest::Sprite& s = m.sprites[size_t(number)];
-    container::SpriteDesc desc;
-    desc.name = "sBoard" + std::to_string(number);
-    desc.width = s.width;
-    desc.height = s.height;
-    desc.bboxRight = s.width - 1;
-    desc.bboxBottom = s.height - 1;
-    desc.originX = s.originX;
-    desc.originY = s.originY;
+    container::SpriteDesc desc = WholeFrameSpriteDesc(s, "sBoard" + std::to_string(number));
     for (int f = 0; f < s.frames; ++f) {
       const packgame::Image image = packgame::DrawSpriteFrame(s, f);
       AddPage(&game, image.width, image.height, image.rgba);
