@@ -2,6 +2,7 @@
 // of one step, the melee reach test that applies one swing to everyone in reach (the player's own
 // swing uses it too), and the two questions about what a person holds.
 #include "game/guards/guards.h"
+#include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -76,13 +77,14 @@ GAME_SCRIPT(EnemysWeapon) {
   return On(person, iv::Inventory)[selection];
 }
 
-// The selected item is read through EnemysWeapon, so a selection outside the list holds no gun.
+// The selected item is read through EnemysWeapon, so a selection outside the list holds no gun. A
+// guard's items are parked while it carries them, so a parked gun is a gun.
 GAME_SCRIPT(HasGun) {
   Value result = 0;
   for (With w(Arg(0)); w.Next();) {
     if (Self(iv::InventoryCount) > 0) {
       Value item = EnemysWeapon(SelfId());
-      if (Exists(item) && On(item, iv::Type) == "Gun") result = 1;
+      if (ExistsOrParked(item) && On(item, iv::Type) == "Gun") result = 1;
     }
   }
   return result;

@@ -3,6 +3,7 @@
 // owner's torso animation, one round or charge spent and its cooldown. A request made while it
 // cools down is dropped, not kept. A loose gun struck hard enough fires by itself.
 #include "game/items/items.h"
+#include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -28,8 +29,9 @@ constexpr double kCockingLead = 0.2;
 constexpr double kCockStartAbove = 0.85, kCockFinishAbove = 0.6;
 
 // A holder that is gone is no holder: the gun then fires as a loose one, from its own rounds,
-// and never reads or writes the dead owner's counters.
-bool HasLiveOwner() { return !(Self(iv::Owner) == oNoone) && Truth(Exists(Self(iv::Owner))); }
+// and never reads or writes the dead owner's counters. A holder parked with its ship's contents
+// still holds it, and takes the rounds the gun came with.
+bool HasLiveOwner() { return !(Self(iv::Owner) == oNoone) && ExistsOrParked(Self(iv::Owner)); }
 
 void HandOverRounds() {
   if (!HasLiveOwner()) return;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/items/items.h"
+#include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -126,7 +127,8 @@ GAME_SCRIPT(RemoveFromOwnersInventory) {
   const bool passive = On(item, iv::Passive) && owner == Global(gv::Player);
   const InstanceSlot list = passive ? iv::PassiveInventory : iv::Inventory;
   const InstanceSlot count = passive ? iv::PassiveInventoryCount : iv::InventoryCount;
-  const bool ownerExists = Exists(owner) > 0.5;
+  // An owner parked with its ship's contents still has its lists.
+  const bool ownerExists = ExistsOrParked(owner);
   for (Value i = 0; ownerExists && i < Count(On(owner, count)); i += 1) {
     if (!found && Value(On(owner, list)[i]) == item) found = true;
     if (found && i + 1 < On(owner, count)) On(owner, list)[i] = On(owner, list)[i + 1];

@@ -3,6 +3,7 @@
 // leaves through a forcefield it touches, flies, spins and hits people, slows, is sucked out
 // through a breach; then its depth, its ship lock and its removal once sold.
 #include "game/items/items.h"
+#include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -26,10 +27,12 @@ constexpr double kSpinPerSpeed = 1.5;
 // The pod's hold, in its own frame.
 constexpr double kHoldAft = -16, kHoldFore = 92, kHoldSide = 16;
 
-// An owner that is no longer a live instance leaves the item dropped rather than following a
-// position that is gone.
+// An owner that is gone leaves the item dropped rather than following a position that is gone. An
+// owner parked with its ship's contents is still the owner: the item is still in its lists, and
+// dropping it here would leave an entry there naming an item that lies loose (and, in space, is
+// soon culled).
 void FollowOwner() {
-  if (!(Self(iv::Owner) == oNoone) && !Exists(Self(iv::Owner))) {
+  if (!(Self(iv::Owner) == oNoone) && !ExistsOrParked(Self(iv::Owner))) {
     Self(iv::Owner) = oNoone;
     Self(iv::Carried) = 0;
   }

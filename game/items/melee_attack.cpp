@@ -4,6 +4,7 @@
 // toward two achievements, slows the hitter, is heard by the guards near it, plays the hitter's
 // recovery and goes into the black box.
 #include "game/items/items.h"
+#include "game/controllers/controllers.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -110,7 +111,8 @@ void Strike(const Value& weapon, const Value& target) {
 
 // A target already down or unconscious is not struck; in god mode nothing reaches the player.
 // A strike with no weapon (a guard that holds none swings empty-handed) has no numbers to strike
-// with: it is reported and nothing happens.
+// with: it is reported and nothing happens. The weapon a guard swings is parked, as everything a
+// guard carries is, and strikes all the same.
 GAME_SCRIPT(MeleeAttack) {
   using namespace melee_attack_local;
   Value hitter = Arg(0), weapon = Arg(1), target = Arg(2);
@@ -122,7 +124,7 @@ GAME_SCRIPT(MeleeAttack) {
     if (byPlayer) DebugLog("Failed FormerHitsLatterWithAWrench checks", "EnemyToHit");
     return {};
   }
-  if (!Truth(Exists(weapon))) {
+  if (!ExistsOrParked(weapon)) {
     Crash("MeleeAttack without a weapon");
     return {};
   }
