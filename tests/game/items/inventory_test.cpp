@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
@@ -109,6 +110,20 @@ TEST_F(InventoryTest, RemovingTheMiddleOfThreeRenumbersTheRest) {
   EXPECT_EQ(Run(qsl_Script_RemoveFromOwnersInventory, {key->id}).Real(), 0);
   EXPECT_TRUE(Reported("Warning: trying to remove Key from inventory but it wasn't there"));
   EXPECT_EQ(Passive(guard_), Ids({key}));
+}
+
+// A guard parked with its ship's contents still has its lists: what leaves them then is found.
+TEST_F(InventoryTest, AnItemLeavesTheListsOfAParkedOwner) {
+  CInstance* a = Named(oGun, "A");
+  CInstance* b = Named(oWrench, "B");
+  CInstance* c = Named(oDagger, "C");
+  for (CInstance* item : {a, b, c}) Add(item, guard_);
+  Run(qsl_Script_Deactivate, {guard_->id});
+  ASSERT_TRUE(Asleep(guard_));
+  EXPECT_EQ(Run(qsl_Script_RemoveFromOwnersInventory, {b->id}).Real(), 1);
+  EXPECT_EQ(Active(guard_), Ids({a, c}));
+  EXPECT_EQ(Get(c, iv::InventoryIndex), 1);
+  EXPECT_FALSE(AnyReport());
 }
 
 TEST_F(InventoryTest, ThePlayersPickUpLeavesTheStashAndRefillsAnEmptiedSlot) {

@@ -1,6 +1,7 @@
-// The shared item step: following the owner (an owner gone leaves the item dropped), the cooldown
-// (six times as fast for the player in its speed state), the end of a throw, flight that tests
-// every person but Vevere, the pod catching the objective, the ship lock and a sold item's end.
+// The shared item step: following the owner (an owner gone leaves the item dropped, a parked one
+// keeps it), the cooldown (six times as fast for the player in its speed state), the end of a
+// throw, flight that tests every person but Vevere, the pod catching the objective, the ship lock
+// and a sold item's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
@@ -61,6 +63,22 @@ TEST_F(ItemStepTest, ACarriedItemFollowsItsOwnerAndAGoneOwnerLeavesItDropped) {
   EXPECT_EQ(Get(item, iv::Owner), oNoone);
   EXPECT_EQ(Get(item, iv::Carried), 0);
   EXPECT_FALSE(AnyReport());
+}
+
+// A guard parked with its ship's contents is still there: its item stays carried and follows it.
+TEST_F(ItemStepTest, AnItemFollowsAParkedOwner) {
+  CInstance* guard = Make(oEnemy, 300, 400);
+  On(guard->id, iv::Parent) = guard->id;
+  CInstance* item = Item(oGun);
+  On(item->id, iv::Owner) = guard->id;
+  On(item->id, iv::Carried) = 1;
+  Run(qsl_Script_Deactivate, {guard->id});
+  ASSERT_TRUE(Asleep(guard));
+  Step(item);
+  EXPECT_EQ(Get(item, iv::Owner), guard->id);
+  EXPECT_EQ(Get(item, iv::Carried), 1);
+  EXPECT_EQ(Get(item, bv::x), 300);
+  EXPECT_EQ(Get(item, bv::y), 400);
 }
 
 TEST_F(ItemStepTest, TheCooldownRunsSixTimesAsFastForThePlayerInItsSpeedState) {
