@@ -53,6 +53,9 @@ void DropOrDestroyPassiveItems() {
                   On(item, iv::Security) > SecurityLevel(Global(gv::Player), On(item, iv::OriginalShip)));
     }
     if (destroy) {
+      // What a guard carries is parked, and a with-block never reaches a parked instance: the card
+      // wakes first, as one that is dropped does, or it would stay parked for good.
+      Reactivate(item);
       for (With w(item); w.Next();) DestroyInstance();
     } else {
       DropAtMyFeet(item);

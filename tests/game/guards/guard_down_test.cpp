@@ -11,6 +11,7 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
@@ -129,12 +130,16 @@ TEST_F(GuardDownTest, AKeycardDropsOnlyWhenItOpensMoreThanThePlayerAlreadyCan) {
     bool player;
     double playerLevel, cardLevel;
     bool dropped;
+    bool parked = false;  // as a card is from its first step in a guard's hands
   } cases[] = {
       {"a level 2 card over the player's level 1 drops", true, 1, 2, true},
       {"the same level is destroyed", true, 2, 2, false},
       {"a lower level is destroyed", true, 3, 2, false},
       {"a player without a card gets a level 1", true, 0, 1, true},
       {"with no player every card is destroyed", false, 0, 3, false},
+      {"a parked card over the player's level drops", true, 1, 2, true, true},
+      {"a parked card of the player's level is destroyed", true, 2, 2, false, true},
+      {"with no player a parked card is destroyed", false, 0, 3, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,6 +151,7 @@ TEST_F(GuardDownTest, AKeycardDropsOnlyWhenItOpensMoreThanThePlayerAlreadyCan) {
     CInstance* g = In("Down");
     const Value card = Keycard(c.cardLevel), cloner = Item(oKeyCloner);
     CarryPassive(g, {cloner, card});
+    if (c.parked) Run(qsl_Script_Deactivate, {card});
     On(g->id, iv::Security) = c.cardLevel;
     On(g->id, iv::ForeSpeed) = 400;
     Step({g});
