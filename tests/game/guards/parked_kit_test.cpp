@@ -1,9 +1,10 @@
 // What a guard is given stays its own while it is parked: a guard's ship parks its contents while
 // nobody is near, and everything a guard carries is parked from its own first step on. A keycard
 // given at generation and a weapon given in the guard's first step take their first steps with the
-// guard parked, stay in its hands and go to it with their rounds; once the ship wakes, a guard that
-// goes down drops every one of them at its feet, an armed guard confronts the player with its
-// parked gun, and an unarmed one strikes him with its parked wrench.
+// guard parked, stay in its hands and go to it with their rounds; once the ship wakes, a guard seated
+// at its console and knocked out by a thrown wrench drops every one of them at its feet, an armed
+// guard confronts the player with its parked gun, and an unarmed one strikes him with its parked
+// wrench.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -104,10 +105,23 @@ class ParkedKitTest : public EngagedTest, public testing::WithParamInterface<Kit
 
 // The keycard is made while the ship is generated, the weapon in the guard's first step aboard;
 // then the ship parks its contents for a few seconds, long enough for a loose item adrift to be
-// culled, before the player comes aboard and knocks the guard out.
+// culled, before the player comes aboard, finds the guard seated at the bridge console and knocks
+// it out with a thrown wrench.
 TEST_P(ParkedKitTest, AParkedGuardKeepsItsKitAndDropsAllOfItWhenItGoesDown) {
   const Kit& c = GetParam();
+  if (Value(instance_number(oGalaxy)).Real() == 0) Make(oGalaxy);
+  On(oGalaxy, iv::StationSeparation) = 100;
+  On(open_->id, iv::MyDestination) = oNoone;
+  On(open_->id, iv::Autopilot) = 0;
+  On(open_->id, iv::FramesUntilBreachCheck) = -1;
+  CInstance* bridge = Make(oBridgeModule);
+  On(bridge->id, iv::Parent) = open_->id;
+  On(bridge->id, iv::Fore) = 200;
+  On(bridge->id, iv::Starboard) = 112;
+  On(bridge->id, iv::Manned) = 0;
+  On(bridge->id, iv::MyPilot) = oNoone;
   CInstance* g = Unequipped(c.kits);
+  On(g->id, iv::Controlling) = bridge->id;
   Run(qsl_Script_GiveThisPersonAKeycard, {g->id, 2});
   Step({g});
   const std::vector<Value> kit = Carried(g);
@@ -128,8 +142,16 @@ TEST_P(ParkedKitTest, AParkedGuardKeepsItsKitAndDropsAllOfItWhenItGoesDown) {
   // The gun came with rounds for its holder, parked or not.
   if (c.weapon == oGun) EXPECT_EQ(Value(On(g->id, iv::Ammo)[On(kit[0], iv::AmmoType)]).Real(), 12);
   Run(qsl_Script_ActivateMyContents, {}, open_);
-  Player(open_, 600, 200);
-  On(g->id, iv::Conscious) = 0;
+  Step({g});
+  Step({g});
+  ASSERT_EQ(State(g), "Controlling");
+  CInstance* player = Player(open_, 350, 112);
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::NonTargetKills, iv::NonTargetKnockouts}) On(player->id, s) = 0;
+  CInstance* wrench = Create(oWrench);
+  Run(qsl_Script_AddToInventory, {wrench->id, player->id});
+  Run(qsl_Script_JustPickedUp, {}, wrench);
+  Run(qsl_Script_ThrowInventoryItem, {wrench->id, On(g->id, bv::x), On(g->id, bv::y), false}, player);
+  for (int i = 0; i < 30 && !(On(g->id, iv::DamageSignal).Real() > 0.5); ++i) ItemFrames(1);
   Step({g});
   Step({g});
   EXPECT_EQ(State(g), "Down");
@@ -140,7 +162,7 @@ TEST_P(ParkedKitTest, AParkedGuardKeepsItsKitAndDropsAllOfItWhenItGoesDown) {
     EXPECT_EQ(On(item, iv::Parent), open_->id);
   }
   if (c.weapon == oGun) EXPECT_EQ(On(kit[0], iv::Ammo).Real(), 12);
-  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Reports().empty() ? "" : host_.Errors().Reports().front());
 }
 
 // The guard's weapon is parked after its first step, before the guard ever sees the player.
