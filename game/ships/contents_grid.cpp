@@ -29,13 +29,19 @@ Value LastCell() { return GridPositionToIndex(Self(iv::ModulesLong) - 1, Self(iv
 // child) do not.
 bool IsPerson(const Value& object) { return object == oPlayer || object == oEnemy || object == oObjectiveEnemy; }
 
+// Whether a real is a whole number from 0 up to the array packing stride, as an element's place
+// must be to be looked at directly (within that range the cut to an integer is exact).
+bool WholeIndexUnderStride(double at) {
+  return at >= 0 && at < ARRAY_ROW_STRIDE && static_cast<double>(static_cast<int32_t>(at)) == at;
+}
+
 // The name kept in ContentsNames at place i, when the list is an array that holds the place; else
 // null. Looked at without a copy and without reading past the list's end, which would report.
 const ScriptValue* NameKeptAt(const InstanceRef& self, const Value& i) {
   const ScriptValue* names = self.IsInstanceId() ? self.Record(iv::ContentsNames) : nullptr;
   if (!names || names->Kind() != KIND_ARRAY || !names->arr || !i.IsReal()) return nullptr;
   const double at = i.Real();
-  if (!(at >= 0 && at < ARRAY_ROW_STRIDE) || std::floor(at) != at) return nullptr;
+  if (!WholeIndexUnderStride(at)) return nullptr;
   return RefArray_ElementAt(names->arr, static_cast<int32_t>(at));
 }
 
@@ -60,7 +66,7 @@ const RefArray* CellsOf(const ScriptValue* grid) {
 const ScriptValue* RealCell(const RefArray* cells, const Value& i) {
   if (!cells || !i.IsReal()) return nullptr;
   const double at = i.Real();
-  if (!(at >= 0 && at < ARRAY_ROW_STRIDE) || std::floor(at) != at) return nullptr;
+  if (!WholeIndexUnderStride(at)) return nullptr;
   const ScriptValue* cell = RefArray_ElementAt(cells, static_cast<int32_t>(at));
   return cell && cell->Kind() == KIND_REAL ? cell : nullptr;
 }
