@@ -80,6 +80,13 @@ class ShipBench : public ShipsTest {
     RunEvent(ship_, 3, 2);
   }
   double ContentsCount() const { return Real(ship_, iv::ContentsCount); }
+  // Stops the benchmark when the host recorded a run-time error: an event stopped by one is over
+  // early, and its time would stand for work that was never done.
+  bool RanWithoutErrors(benchmark::State& state) {
+    if (host_.Errors().Empty()) return true;
+    state.SkipWithError(("a run-time error: " + host_.Errors().Last()).c_str());
+    return false;
+  }
 
  protected:
   double cell_;
@@ -106,6 +113,7 @@ void BM_ModuleAt(benchmark::State& state) {
     samples.push_back(took / kBatch);
   }
   benchmark::DoNotOptimize(found);
+  if (!bench.RanWithoutErrors(state)) return;
   Percentiles(state, samples, 1e9);
   // The share of lookups that found a module: the points off the grid find none.
   state.counters["hit"] = samples.empty() ? 0 : found / (static_cast<double>(samples.size()) * kBatch);
@@ -116,6 +124,7 @@ BENCHMARK(BM_ModuleAt)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_UpdateContentsGrid(benchmark::State& state) {
   ShipBench bench;
   TimeEachIteration(state, [&] { bench.RebuildContentsGrid(); });
+  if (!bench.RanWithoutErrors(state)) return;
   state.counters["contents"] = bench.ContentsCount();
 }
 BENCHMARK(BM_UpdateContentsGrid)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -123,6 +132,7 @@ BENCHMARK(BM_UpdateContentsGrid)->UseManualTime()->Unit(benchmark::kMicrosecond)
 void BM_ShipStep(benchmark::State& state) {
   ShipBench bench;
   TimeEachIteration(state, [&] { bench.Step(); });
+  bench.RanWithoutErrors(state);
 }
 BENCHMARK(BM_ShipStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -265,6 +275,7 @@ void FrameBenchmark(benchmark::State& state, double cell) {
       filling[f] = fill;
     }
     replay.frames.push_back(ships_drawing_local::g_Drawn.size());
+    if (!bench.RanWithoutErrors(state)) return;
     replay.calls = ships_drawing_local::g_Drawn;
     std::vector<int> unknown;
     sprites = ships_drawing_local::AddShipSprites(&scene, 0, replay.calls, &unknown);

@@ -15,6 +15,9 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "ds/ds_access.h"
+#include "ds/ds_list.h"
+#include "value/value_convert.h"
 
 namespace game {
 
@@ -26,13 +29,19 @@ Value LastCell() { return GridPositionToIndex(Self(iv::ModulesLong) - 1, Self(iv
 // child) do not.
 bool IsPerson(const Value& object) { return object == oPlayer || object == oEnemy || object == oObjectiveEnemy; }
 
+// Whether a real is a whole number from 0 up to the array packing stride, as an element's place
+// must be to be looked at directly (within that range the cut to an integer is exact).
+bool WholeIndexUnderStride(double at) {
+  return at >= 0 && at < ARRAY_ROW_STRIDE && static_cast<double>(static_cast<int32_t>(at)) == at;
+}
+
 // The name kept in ContentsNames at place i, when the list is an array that holds the place; else
 // null. Looked at without a copy and without reading past the list's end, which would report.
 const ScriptValue* NameKeptAt(const InstanceRef& self, const Value& i) {
   const ScriptValue* names = self.IsInstanceId() ? self.Record(iv::ContentsNames) : nullptr;
   if (!names || names->Kind() != KIND_ARRAY || !names->arr || !i.IsReal()) return nullptr;
   const double at = i.Real();
-  if (!(at >= 0 && at < ARRAY_ROW_STRIDE) || std::floor(at) != at) return nullptr;
+  if (!WholeIndexUnderStride(at)) return nullptr;
   return RefArray_ElementAt(names->arr, static_cast<int32_t>(at));
 }
 
@@ -42,14 +51,24 @@ const ScriptValue* GridRecord(const InstanceRef& self) {
   return self.IsInstanceId() ? self.Record(iv::ContentsGrid) : nullptr;
 }
 
-// Whether the grid's cell i is the real -1, as a read of the element would give it: the cell is
-// in the grid (a read past its end reports, so it is not looked at here) and holds that number.
-bool HoldsNoList(const ScriptValue* grid, const Value& i) {
-  if (!grid || grid->Kind() != KIND_ARRAY || !grid->arr || !grid->arr->owner || !i.IsReal()) return false;
+// The list a real names, found as ds_exists(v, ds_type_list) and the list builtins find it: the
+// number cut toward zero, one that is not finite naming list 0. Null when no list has that number.
+CDS_List* ListNamedByReal(double v) { return DS_List_Get(std::isfinite(v) ? Real_TruncInt32(v) : 0); }
+
+// The grid's array when its cells can be looked at in place (an array with its owner, which an
+// element read would only copy from); else null.
+const RefArray* CellsOf(const ScriptValue* grid) {
+  return grid && grid->Kind() == KIND_ARRAY && grid->arr && grid->arr->owner ? grid->arr : nullptr;
+}
+
+// Cell i of such an array when it holds a real, as a read of the element would give it (a read
+// past the grid's end reports, so it is not looked at here); else null.
+const ScriptValue* RealCell(const RefArray* cells, const Value& i) {
+  if (!cells || !i.IsReal()) return nullptr;
   const double at = i.Real();
-  if (!(at >= 0 && at < ARRAY_ROW_STRIDE) || std::floor(at) != at) return false;
-  const ScriptValue* cell = RefArray_ElementAt(grid->arr, static_cast<int32_t>(at));
-  return cell && cell->Kind() == KIND_REAL && cell->real == -1;
+  if (!WholeIndexUnderStride(at)) return nullptr;
+  const ScriptValue* cell = RefArray_ElementAt(cells, static_cast<int32_t>(at));
+  return cell && cell->Kind() == KIND_REAL ? cell : nullptr;
 }
 
 }  // namespace contents_grid_local
@@ -63,16 +82,28 @@ GAME_SCRIPT(InitialiseContentsGrid) {
 // Most cells never had anyone and hold -1, which names no list: the existence test would only
 // write -1 over it again, so such a cell is passed over. Not so while the grid is no array yet (a
 // ship whose grid was never made reads -1 at every index): there the writes make the array.
+// A cell holding any other real is seen in the grid's own record too, and the list it names is
+// found and emptied as the two builtins would find and empty it, without their calls (this runs
+// in every step while the contents are awake). Anything else is asked through the builtins.
 GAME_SCRIPT(ClearContentsGrid) {
   Value last = contents_grid_local::LastCell();
   const bool made = Value(Self(iv::ContentsGrid)).IsArray();
   const InstanceRef self(SelfId());
-  const ScriptValue* grid = nullptr;
+  const RefArray* cells = nullptr;
+  bool looked = false;  // whether `cells` is the grid's array now: found again after a cell is used
   for (Value i = 0; i <= last; i += 1) {
-    // Such a cell is seen in the grid's own record, without a read of the element.
-    if (made && !grid) grid = contents_grid_local::GridRecord(self);
-    if (made && contents_grid_local::HoldsNoList(grid, i)) continue;
-    grid = nullptr;
+    if (made && !looked) {
+      cells = contents_grid_local::CellsOf(contents_grid_local::GridRecord(self));
+      looked = true;
+    }
+    if (const ScriptValue* held = made ? contents_grid_local::RealCell(cells, i) : nullptr) {
+      if (held->real == -1) continue;
+      looked = false;
+      if (CDS_List* list = contents_grid_local::ListNamedByReal(held->real)) list->Clear();
+      else Self(iv::ContentsGrid)[i] = -1;
+      continue;
+    }
+    looked = false;
     Value list = Self(iv::ContentsGrid)[i];
     if (made && list.IsReal() && list.Real() == -1) continue;
     if (Truth(ds_exists(list, ds_type_list))) ds_list_clear(list);
@@ -107,7 +138,21 @@ GAME_SCRIPT(UpdateContentsGrid) {
     Value starboard = id ? ref.Get(iv::Starboard) : On(thing, iv::Starboard);
     Value cell = GridCellOfShipwisePoint(shape, fore, starboard);
     if (cell == -1) continue;
-    // A cell at -1 names no list (as in the clearing above); any other entry is asked.
+    // A cell at -1 names no list (as in the clearing above). Any other real there names its list
+    // as the list builtins take it, which is found and added to directly; anything else is asked.
+    if (const ScriptValue* held = contents_grid_local::RealCell(
+            contents_grid_local::CellsOf(contents_grid_local::GridRecord(self)), cell)) {
+      CDS_List* list = held->real == -1 ? nullptr : contents_grid_local::ListNamedByReal(held->real);
+      Value made;
+      if (!list) {
+        made = ds_list_create();
+        Self(iv::ContentsGrid)[cell] = made;
+        list = made.IsReal() ? contents_grid_local::ListNamedByReal(made.Real()) : nullptr;
+      }
+      if (list) list->Add(thing.Raw());
+      else ds_list_add(made, thing);
+      continue;
+    }
     Value list = Self(iv::ContentsGrid)[cell];
     if ((list.IsReal() && list.Real() == -1) || !Truth(ds_exists(list, ds_type_list))) {
       list = ds_list_create();

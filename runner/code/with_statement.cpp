@@ -11,7 +11,12 @@ namespace {
 
 InstanceLink g_WithSentinel = {&g_WithSentinel, &g_WithSentinel, nullptr, nullptr};
 
-CInstance** NewList(int32_t entries) {
+// An array of entries, all null: the iterator's own room when they fit in it.
+CInstance** NewList(WithIterator* it, int32_t entries) {
+  if (entries <= WithIterator::kFew) {
+    for (CInstance*& e : it->few) e = nullptr;
+    return it->few;
+  }
   return static_cast<CInstance**>(MM_AllocClear(sizeof(CInstance*) * static_cast<size_t>(entries)));
 }
 
@@ -99,7 +104,7 @@ int32_t VM_CollectWithObjectTargets(WithIterator* it, CInstance** self, CInstanc
   WithList_AddPendingActivated(objectIndex);
   int32_t count = WithList_Count();
   if (count == 0) return 0;
-  it->list = NewList(count);
+  it->list = NewList(it, count);
   it->cursor = WithList_DrainToArray(it->list, self);
   WithList_Clear();
   *other = it->savedSelf;
@@ -112,13 +117,13 @@ int32_t VM_WithBegin(WithIterator* it, CInstance** self, CInstance** other, int3
   it->list = nullptr;
   it->cursor = nullptr;
   if (target == -1 || target == -6) {
-    it->list = NewList(1);
+    it->list = NewList(it, 1);
     it->cursor = it->list + 1;
     *other = it->savedSelf;
     return 1;
   }
   if (target == -2) {
-    it->list = NewList(1);
+    it->list = NewList(it, 1);
     it->cursor = it->list + 1;
     *self = it->savedOther;
     *other = it->savedSelf;
@@ -133,7 +138,7 @@ int32_t VM_WithBegin(WithIterator* it, CInstance** self, CInstance** other, int3
         lastLive = in;
       }
     if (count == 0) return 0;
-    it->list = NewList(count);
+    it->list = NewList(it, count);
     // Entry 0 stays null; the first count - 1 live instances follow, and self takes the last one,
     // so the loop visits the room from its last live instance to its first.
     CInstance** w = it->list + 1;
@@ -149,7 +154,7 @@ int32_t VM_WithBegin(WithIterator* it, CInstance** self, CInstance** other, int3
   if (target < INSTANCE_ID_BASE) return VM_CollectWithObjectTargets(it, self, other, target);
   CInstance* in = InstanceTable_Lookup(target);
   if (!in || !in->IsLive()) return 0;
-  it->list = NewList(1);
+  it->list = NewList(it, 1);
   it->cursor = it->list + 1;
   *self = in;
   *other = it->savedSelf;
@@ -165,11 +170,13 @@ bool VM_WithNext(WithIterator* it, CInstance** self) {
   return true;
 }
 
+void VM_WithFreeList(WithIterator* it) {
+  if (it->list && it->list != it->few) MemoryManager_Free(it->list);
+  it->list = nullptr;
+}
+
 void VM_WithEnd(WithIterator* it, CInstance** self, CInstance** other) {
-  if (it->list) {
-    MemoryManager_Free(it->list);
-    it->list = nullptr;
-  }
+  VM_WithFreeList(it);
   *self = it->savedSelf;
   *other = it->savedOther;
 }

@@ -8,10 +8,14 @@ class CGameObject;
 
 // Lives in the compiled function's frame from VM_WithBegin to VM_WithEnd.
 struct WithIterator {
+  static constexpr int32_t kFew = 2;
   CInstance* savedSelf;
   CInstance* savedOther;
-  CInstance** list;    // heap array whose first entry is null, or null
+  CInstance** list;    // array whose first entry is null (`few`, or the heap's), or null
   CInstance** cursor;  // one past the next entry to visit
+  // The array of a with of one or two targets, the usual case, kept here rather than on the heap.
+  // Only such a list lives in the iterator: a longer one must outlive it on the bytecode's stack.
+  CInstance* few[kFew];
 };
 
 // Count of targets: at least 1 runs the body with the new self; 0 or -1 does not run it.
@@ -19,6 +23,8 @@ struct WithIterator {
 int32_t VM_WithBegin(WithIterator* it, CInstance** self, CInstance** other, int32_t target);
 // Stores the next instance in *self and answers true, or false at the end (and after it).
 bool VM_WithNext(WithIterator* it, CInstance** self);
+// Lets go of the list (the heap's only; one of `few` needs nothing) and leaves it null.
+void VM_WithFreeList(WithIterator* it);
 // Frees the list and restores self and other.
 void VM_WithEnd(WithIterator* it, CInstance** self, CInstance** other);
 // Gathers an object index's active instances (the object's list, then the two pending lists) into

@@ -91,7 +91,7 @@ uint8_t* VM_PushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMExecContext* c
   }
   sp = PushWord(sp, 0);
   if (count == 2) sp = PushWord(sp, InstanceWord(*(it.cursor - 1)));
-  if (it.list) MemoryManager_Free(it.list);
+  VM_WithFreeList(&it);
   ctx->withRecords.push_back(FromEnd(ctx, sp));
   // No target: the body is skipped and the matching popenv restores self and other.
   if (count <= 0) Jump(word, ctx);

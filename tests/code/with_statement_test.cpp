@@ -96,6 +96,26 @@ TEST_F(WithStatement, AnObjectVisitsPendingThenListedInstancesBackwards) {
   EXPECT_EQ(Visit(2), (std::vector<CInstance*>{joined, runner}));
 }
 
+// An object with one to five live instances: each is visited once, listed ones backwards, and only
+// a list longer than the iterator's room of two is taken from the heap.
+TEST_F(WithStatement, AnObjectsTargetsHoweverManyAreVisitedBackwards) {
+  std::vector<CInstance*> made;
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    made.push_back(world.Create(0));
+    const std::vector<CInstance*> backwards(made.rbegin(), made.rend());
+    EXPECT_EQ(Visit(0), backwards);
+    CInstance* self = runner;
+    CInstance* other = nullptr;
+    WithIterator it;
+    ASSERT_EQ(VM_WithBegin(&it, &self, &other, 0), n);
+    EXPECT_EQ(it.list == it.few, n <= WithIterator::kFew);
+    EXPECT_EQ(it.list[0], nullptr);
+    VM_WithEnd(&it, &self, &other);
+    EXPECT_EQ(it.list, nullptr);
+  }
+}
+
 TEST_F(WithStatement, IdsMissingObjectsAndEmptyObjects) {
   CInstance* a = world.Create(0);
   int32_t n = 0;

@@ -61,6 +61,7 @@ double SumWith(int placed, int32_t target, bool leave) {
 TEST(VmWith, VisitsEachInstanceOfTheObject) {
   EXPECT_EQ(SumWith(1, -100, false), 10.0);   // single form
   EXPECT_EQ(SumWith(2, -100, false), 30.0);   // pair form
+  EXPECT_EQ(SumWith(3, -100, false), 60.0);   // the shortest list form, whose array outlives pushenv
   EXPECT_EQ(SumWith(4, -100, false), 100.0);  // list form
 }
 

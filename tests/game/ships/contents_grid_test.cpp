@@ -2,6 +2,7 @@
 // the people gathered from the cells around a point.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,76 @@ TEST_F(ShipsContentsGridTest, TheRebuildLeavesEveryMemberItsObjectsName) {
   }
   for (CInstance* in : {a, b, c, d, e}) EXPECT_EQ(On(in->id, iv::Parent).Real(), ship_->id);
   EXPECT_EQ(Cell(0).size(), 1u);
+}
+
+// Whatever a cell holds names the list the list builtins name for it (a real cut toward zero, one
+// not finite naming list 0, a text read as a number): the clearing empties that list and keeps the
+// entry, or writes -1 where it names none; the rebuild adds the person standing there to it, or
+// makes a new list. The builtins themselves say which list each entry names.
+TEST_F(ShipsContentsGridTest, EachCellNamesTheListTheListBuiltinsName) {
+  CInstance* guard = Put(ship_, oEnemy, 96, 96);  // cell 4
+  Rebuild();
+  const double live = On(ship_->id, iv::ContentsGrid)[4].Real();
+  const double other = CallBuiltin("ds_list_create", {}).v.real;
+  const double gone = CallBuiltin("ds_list_create", {}).v.real;
+  CallBuiltin("ds_list_destroy", {gone});
+  const double nan = std::nan("");
+  const struct {
+    const char* what;
+    double real;
+    std::string text;  // the entry is this text when it is not empty
+  } cases[] = {
+      {"its list", live, ""},
+      {"a fraction past it", live + 0.5, ""},
+      {"a hair under the next", live + 1 - 1e-9, ""},
+      {"a fraction under another", other - 0.25, ""},
+      {"another list", other, ""},
+      {"a list gone", gone, ""},
+      {"-1", -1, ""},
+      {"a hair under -1", -1 - 1e-9, ""},
+      {"-0.5", -0.5, ""},
+      {"not a number", nan, ""},
+      {"an infinity", HUGE_VAL, ""},
+      {"too large", 1e12, ""},
+      {"a text naming another", 0, std::to_string(static_cast<int>(other))},
+  };
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool text = !c.text.empty();
+    const TestValue entry = text ? TestValue(c.text) : TestValue(c.real);
+    for (const bool rebuild : {false, true}) {
+      SCOPED_TRACE(rebuild ? "rebuilt" : "cleared");
+      if (text) On(ship_->id, iv::ContentsGrid)[4] = c.text.c_str();
+      else On(ship_->id, iv::ContentsGrid)[4] = c.real;
+      const bool names = CallBuiltin("ds_exists", {entry, 2}).v.real > 0.5;
+      // Something in the list named, which the clearing must take out.
+      if (names) CallBuiltin("ds_list_add", {entry, 12345});
+      if (rebuild) Rebuild();
+      else Run(qsl_Script_ClearContentsGrid, {}, ship_);
+      const Value now = On(ship_->id, iv::ContentsGrid)[4];
+      if (names) {
+        if (text) EXPECT_TRUE(now.IsString() && now.Text() == c.text);
+        else EXPECT_TRUE(now.IsReal() && same(now.Real(), c.real));
+      } else if (!rebuild) {
+        EXPECT_TRUE(now.IsReal() && now.Real() == -1);
+      } else {
+        ASSERT_TRUE(now.IsReal());
+        EXPECT_EQ(CallBuiltin("ds_exists", {now.Real(), 2}).v.real, 1);
+        EXPECT_NE(now.Real(), live);
+        EXPECT_NE(now.Real(), other);
+      }
+      if (names || rebuild) {
+        const TestValue list = now.IsReal() ? TestValue(now.Real()) : TestValue(now.Text());
+        const int size = static_cast<int>(CallBuiltin("ds_list_size", {list}).v.real);
+        std::vector<double> held;
+        for (int n = 0; n < size; ++n) held.push_back(CallBuiltin("ds_list_find_value", {list, n}).v.real);
+        EXPECT_EQ(held, rebuild ? std::vector<double>{static_cast<double>(guard->id)} : std::vector<double>{});
+      }
+      if (rebuild && !names) CallBuiltin("ds_list_destroy", {now.Real()});
+    }
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 // A grid never made (a plain -1 where the array would be) is no list at any index: the clearing
