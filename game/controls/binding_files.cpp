@@ -69,6 +69,17 @@ std::string LineText(std::string wholeLine) {
 // value equals no string).
 const char* TextOf(const Value& v) { return v.IsString() ? ScriptValue_GetText(v.Raw()) : nullptr; }
 
+// LineText of the line file_text_readln gave, cut from the value's own text: copying the whole
+// line out first and cutting the copy cost a second copy of every line.
+std::string LineTextOf(const Value& wholeLine) {
+  const char* text = TextOf(wholeLine);
+  if (!text) return LineText(wholeLine.Text());
+  // Up to the first CR, LF or NUL: the text's end is its first NUL.
+  std::string line(text, std::strcspn(text, "\r\n"));
+  if (line.find('\xFF') != std::string::npos) std::erase(line, '\xFF');
+  return line;
+}
+
 // Lays the lines read (the first of `Lines`, as they were read into it) over the table: each
 // control takes, from the first "Name" line naming it up to the next section line, the last value
 // given for each binding.
@@ -170,7 +181,7 @@ GAME_SCRIPT(LoadDefaultControls) {
     } else {
       Self(iv::ControlCount) = 0;
       while (!file_text_eof(file)) {
-        Value line = LineText(file_text_readln(file).Text());  // a line read whole, as in LoadUserControls
+        Value line = LineTextOf(file_text_readln(file));  // a line read whole, as in LoadUserControls
         if (LineSetsReadMode(line)) {
           if (Self(iv::ReadMode) == "Control") {
             CreateControl();
@@ -203,7 +214,7 @@ GAME_SCRIPT(LoadUserControls) {
     // read past its end; its text is what the read of its text gives (see LineText).
     std::vector<std::string> texts;
     while (static_cast<int>(texts.size()) < kUserLinesExamined && !file_text_eof(file)) {
-      std::string text = LineText(file_text_readln(file).Text());
+      std::string text = LineTextOf(file_text_readln(file));
       Self(iv::Lines)[static_cast<int>(texts.size())] = text;
       texts.push_back(std::move(text));
     }

@@ -1,7 +1,7 @@
 // Path text operations shared by every back end: they never touch the file system.
 #include "platform/fs/fs.h"
 
-#include <vector>
+#include <utility>
 
 std::string FsPath_ToSlashes(const char* name) {
   std::string s = name ? name : "";
@@ -11,28 +11,31 @@ std::string FsPath_ToSlashes(const char* name) {
   return s;
 }
 
+// The result is built in place: a kept component is appended after a slash and ".." cuts back to
+// the slash before the last one (no component holds a slash). Every file a game names is
+// normalised several times on its way to the disk, and a list of copied components per call cost
+// more than the rest of the mapping's text work.
 bool FsPath_Normalise(const std::string& path, std::string* out) {
-  std::vector<std::string> parts;
+  std::string result;
+  result.reserve(path.size() + 1);
   std::size_t i = 0;
   while (i < path.size()) {
     std::size_t j = path.find('/', i);
     if (j == std::string::npos) j = path.size();
-    std::string part = path.substr(i, j - i);
+    const char* part = path.data() + i;
+    const std::size_t length = j - i;
     i = j + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (parts.empty()) return false;  // would climb above the root
-      parts.pop_back();
+    if (length == 0 || (length == 1 && part[0] == '.')) continue;
+    if (length == 2 && part[0] == '.' && part[1] == '.') {
+      if (result.empty()) return false;  // would climb above the root
+      result.resize(result.rfind('/'));
       continue;
     }
-    parts.push_back(std::move(part));
-  }
-  std::string result;
-  for (const std::string& part : parts) {
     result += '/';
-    result += part;
+    result.append(part, length);
   }
-  *out = result.empty() ? "/" : result;
+  if (result.empty()) result = "/";
+  *out = std::move(result);
   return true;
 }
 

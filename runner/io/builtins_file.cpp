@@ -2,6 +2,7 @@
 // single-file builtins. Every name goes through the save-area and bundle mapping; files
 // open for writing reach the disk when closed (or at a fatal error).
 #include <string>
+#include <string_view>
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
@@ -154,7 +155,11 @@ static void F_FileTextReadReal(ScriptValue* result, CInstance* self, CInstance* 
 
 static void F_FileTextReadln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = TextSlotArg(args, TEXT_READING, kNotReading);
-  if (slot >= 0) SetText(result, TextFile_ReadLine(slot));
+  if (slot < 0) return;
+  // The value is made from the bytes where they lie, without a copy of the line on the way.
+  char spare = 0;
+  const std::string_view line = TextFile_ReadLineView(slot, &spare);
+  ScriptValue_SetStringBytes(result, line.data(), static_cast<int32_t>(line.size()));
 }
 
 // A file that is not open for reading (its open failed) is at its end, so that no

@@ -115,28 +115,30 @@ double TextFile_ReadReal(int slot) {
   return value;
 }
 
-// The line is found with one search of the bytes in memory and copied at once: taking it a byte
-// at a time cost a call and a check of the end per byte.
-std::string TextFile_ReadLine(int slot) {
+// The line is found with one search of the bytes in memory: taking it a byte at a time cost a
+// call and a check of the end per byte.
+std::string_view TextFile_ReadLineView(int slot, char* spare) {
   MemoryFileHandle* h = g_TextFiles[slot].handle;
-  std::string text;
-  if (LoadSave_feof(h)) return text;
+  if (LoadSave_feof(h)) return {};
   IBuffer* b = h->buffer;
   if (b->position < 0) b->position = 0;  // as a byte read puts a position before the start
   if (b->position >= b->size) {
     // Only a position that was before the start of an empty file gets here: a byte read gives
     // the end marker and steps past it, and that ends the line.
-    text += static_cast<char>(LoadSave_fgetc(h));
-    return text;
+    *spare = static_cast<char>(LoadSave_fgetc(h));
+    return {spare, 1};
   }
-  const unsigned char* from = b->data + b->position;
+  const char* from = reinterpret_cast<const char*>(b->data + b->position);
   const std::size_t left = static_cast<std::size_t>(b->size - b->position);
   const void* lineFeed = std::memchr(from, '\n', left);
-  const std::size_t length =
-      lineFeed ? static_cast<std::size_t>(static_cast<const unsigned char*>(lineFeed) - from) + 1 : left;
-  text.assign(reinterpret_cast<const char*>(from), length);
+  const std::size_t length = lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - from) + 1 : left;
   b->position += static_cast<int>(length);
-  return text;
+  return {from, length};
+}
+
+std::string TextFile_ReadLine(int slot) {
+  char spare = 0;
+  return std::string(TextFile_ReadLineView(slot, &spare));
 }
 
 bool TextFile_AtEnd(int slot) { return LoadSave_feof(g_TextFiles[slot].handle); }

@@ -4,6 +4,7 @@
 // (File_TextState).
 #pragma once
 #include <string>
+#include <string_view>
 
 // Each opens in the lowest free slot and returns it, or -1 when no slot is free or the file
 // does not open (logged). Appending to a file that only the bundle has copies it into the save
@@ -21,6 +22,9 @@ std::string TextFile_ReadString(int slot);
 double TextFile_ReadReal(int slot);
 // The characters through the next LF (or to the end).
 std::string TextFile_ReadLine(int slot);
+// The same read, seen where the bytes lie: in the file's memory (until the slot is next used) or,
+// for the one end-marker byte a read from before the start of an empty file gives, in `spare`.
+std::string_view TextFile_ReadLineView(int slot, char* spare);
 bool TextFile_AtEnd(int slot);
 // At the end or before CR or LF.
 bool TextFile_AtLineEnd(int slot);

@@ -131,6 +131,26 @@ int ScriptValue_SetString(ScriptValue* v, const char* text) {
   return holder != nullptr ? 1 : 0;
 }
 
+int ScriptValue_SetStringBytes(ScriptValue* v, const char* bytes, int32_t n) {
+  const int32_t length = String_LengthBounded(bytes, n);
+  // Made as ScriptValue_SetString makes it: the holder, then its text under the copy's context.
+  RefString* holder = new RefString(static_cast<const char*>(nullptr));
+  if (holder != nullptr) {
+    CallContext_Push("string copy");
+    holder->text = static_cast<char*>(Code_Alloc(static_cast<std::size_t>(length) + 1));
+    CallContext_Pop();
+    if (holder->text != nullptr) {
+      if (length > 0) memcpy(holder->text, bytes, static_cast<std::size_t>(length));
+      holder->text[length] = '\0';
+      holder->length = length;
+    }
+  }
+  ScriptValue_Release(v);
+  v->str = holder;
+  v->kind = KIND_STRING;
+  return holder != nullptr ? 1 : 0;
+}
+
 ScriptValue* ScriptValue_InitString(ScriptValue* v, const char* text) {
   RefString* holder = new RefString(text);
   v->i64 = 0;

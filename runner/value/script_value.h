@@ -112,6 +112,9 @@ ScriptValue* ScriptValue_Assign(ScriptValue* dst, const ScriptValue* src);
 void ScriptValue_CopyFresh(ScriptValue* dst, const ScriptValue* src);
 // Releases the value and makes it a string holding a copy of text; 0 when no holder could be made.
 int ScriptValue_SetString(ScriptValue* v, const char* text);
+// The same with the text given as n bytes that need not end in a NUL: taken up to the first NUL
+// among them, as a copy of NUL-ended text stops there.
+int ScriptValue_SetStringBytes(ScriptValue* v, const char* bytes, int32_t n);
 // Fresh record: payload a new holder of text, kind string, flags untouched; null on failure.
 ScriptValue* ScriptValue_InitString(ScriptValue* v, const char* text);
 // Releases the value and makes it a real.

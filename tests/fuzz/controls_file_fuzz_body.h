@@ -33,6 +33,9 @@ struct Outcome {
   bool ran = false;
   bool gameEnded = false;   // the default file lacked a control
   std::string broken;       // the first expectation that did not hold, empty when all did
+  // When the session keeps them (KeepSeen): the table's names and bindings, after the file was
+  // read and again after the read-back, and every query's answer, as printed text.
+  std::vector<std::string> seen;
 };
 
 inline void WriteWhole(const std::string& path, const uint8_t* data, size_t size) {
@@ -74,6 +77,8 @@ class Session {
   Outcome RunPlayerFile(const uint8_t* data, size_t size, bool readBack);
   // The text as the default file.
   Outcome RunDefaultFile(const uint8_t* data, size_t size);
+  // Whether outcomes keep what the input left to be seen (for tests; the fuzzer needs only the checks).
+  void KeepSeen(bool keep) { keepSeen_ = keep; }
 
  private:
   static constexpr game::InstanceSlot kBindings[] = {game::iv::KeyboardButton, game::iv::MouseButton,
@@ -91,6 +96,8 @@ class Session {
   void DropControls();
   // The table's checks, then a step and every query.
   void CheckTable(Outcome* o);
+  // A query's answer for control `control`, asked by the menu as the game asks it.
+  ScriptValue Ask(ScriptFunction query, int control);
   static void Check(Outcome* o, bool holds, const char* what) {
     if (!holds && o->broken.empty()) o->broken = what;
   }
@@ -103,6 +110,9 @@ class Session {
   std::vector<double> shippedBindings_;  // its bindings, kind by kind
   game::Value shippedLines_;             // the lines kept as the shipped defaults left them
   uint64_t textsMark_ = 0;               // where the texts of the input being run begin
+  bool keepSeen_ = false;
+  // The table's names and bindings, into o->seen when kept.
+  void KeepTable(Outcome* o);
 };
 
 inline void Session::StartInput() {
@@ -154,7 +164,19 @@ inline void Session::DropControls() {
   shipped_ = false;
 }
 
+inline void Session::KeepTable(Outcome* o) {
+  if (!keepSeen_) return;
+  // A default file may make any number of controls; a count past any file's is not walked.
+  const double made = game::On(game::oControls, game::iv::ControlCount).Real();
+  const int count = made > 0 && made < 4096 ? static_cast<int>(made) : 0;
+  for (int c = 0; c < count; ++c) {
+    o->seen.push_back(game::On(game::oControls, game::iv::ControlNames)[c].Text());
+    for (game::InstanceSlot kind : kBindings) o->seen.push_back(game::On(game::oControls, kind)[c].Text());
+  }
+}
+
 inline void Session::CheckTable(Outcome* o) {
+  KeepTable(o);
   Check(o, game::On(game::oControls, game::iv::ControlCount).Real() == 37, "the table holds 37 controls");
   for (game::InstanceSlot slot : {game::iv::Use, game::iv::Loot, game::iv::MenuClick, game::iv::Menu,
                                   game::iv::SlowMo, game::iv::Sell}) {
@@ -166,10 +188,23 @@ inline void Session::CheckTable(Outcome* o) {
   ScriptValue_Release(&r);
   for (int c = 0; c < 37; ++c)
     for (ScriptFunction query : {game::qsl_Script_ControlPressed, game::qsl_Script_ControlDown, game::qsl_Script_ControlReleased}) {
-      ScriptValue answer = host_.Run(query, menu_, {Number(c)});
+      ScriptValue answer = Ask(query, c);
       Check(o, answer.Kind() == KIND_REAL, "every query answers a number");
+      if (keepSeen_) o->seen.push_back(answer.Kind() == KIND_REAL ? std::to_string(answer.real) : "not a number");
       ScriptValue_Release(&answer);
     }
+}
+
+// The call GameHost::Run makes, with the one argument on the stack: its two lists per call were a
+// good part of what the 111 queries of an input cost.
+inline ScriptValue Session::Ask(ScriptFunction query, int control) {
+  ScriptValue argument = Number(control);
+  ScriptValue* arguments[] = {&argument};
+  ScriptValue answer;
+  ScriptValue_InitUndefined(&answer);
+  query(menu_, menu_, &answer, 1, arguments);
+  ScriptValue_Release(&argument);
+  return answer;
 }
 
 inline Outcome Session::RunDefaultFile(const uint8_t* data, size_t size) {
@@ -225,6 +260,7 @@ inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool rea
         if (was > -1e15 && was < 1e15 && was == std::trunc(was))
           Check(&o, game::On(controls_->id, kind)[c].Real() == was, "a saved whole binding reads back the same");
       }
+    KeepTable(&o);
   }
   Check(&o, host_.Errors().Empty(), "no run-time error");
   // Anything unexpected leaves the object to be made again for the next input.

@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "io/buffer.h"
 #include "io/file_slots.h"
 #include "io/memory_file.h"
+#include "io/text_file.h"
 #include "core/run_error.h"
 #include "platform/fs/fs.h"
 #include "support/builtin_harness.h"
@@ -42,6 +44,47 @@ TEST_F(FileBuiltins, TextReadingAcrossLineEnds) {
   EXPECT_EQ(1.0, CallBuiltin("file_text_eof", {f}).Real());
   EXPECT_EQ("", CallBuiltin("file_text_readln", {f}).Text());
   EXPECT_EQ(1.0, CallBuiltin("file_text_eof", {f}).Real());
+  CallBuiltin("file_text_close", {f});
+}
+
+// The builtin's line is the text reader's line as a string value: up to a NUL in it, as a copy of
+// NUL-ended text stops there (the value's text and its held length both), with the file moved past
+// the whole line, and the end marker's byte for a read from before the start of an empty file.
+TEST_F(FileBuiltins, ReadlnGivesTheReadersLineUpToItsFirstNul) {
+  const std::string kTexts[] = {
+      "",
+      "ab\r\ncd",
+      std::string("ab\0cd\r\nx", 8),
+      std::string("\0\n\0", 3),
+      "x\xFFy\n\xFF",
+      std::string(5000, 'k') + "\n" + std::string(17, 'q'),
+  };
+  for (const std::string& text : kTexts) {
+    for (const int start : {0, -1}) {
+      ASSERT_TRUE(WriteTestFile(Bundle("l.txt"), text));
+      const int f = Open("file_text_open_read", "l.txt");
+      const int model = TextFile_OpenRead("l.txt");
+      ASSERT_GE(f, 1);
+      ASSERT_GE(model, 1);
+      if (start < 0) g_TextFiles[f].handle->buffer->position = g_TextFiles[model].handle->buffer->position = start;
+      for (int line = 0; line < 4; ++line) {
+        const TestValue got = CallBuiltin("file_text_readln", {f});
+        const std::string whole = TextFile_ReadLine(model);
+        const std::string expected = whole.substr(0, whole.find('\0'));
+        ASSERT_EQ(got.Kind(), KIND_STRING);
+        EXPECT_EQ(got.Text(), expected) << text.substr(0, 20) << " line " << line;
+        EXPECT_EQ(got.v.str->length, static_cast<int32_t>(expected.size()));
+        EXPECT_EQ(LoadSave_ftell(g_TextFiles[f].handle), LoadSave_ftell(g_TextFiles[model].handle));
+      }
+      CallBuiltin("file_text_close", {f});
+      TextFile_Close(model);
+    }
+  }
+  // The end marker, spelled out.
+  ASSERT_TRUE(WriteTestFile(Bundle("l.txt"), ""));
+  const int f = Open("file_text_open_read", "l.txt");
+  g_TextFiles[f].handle->buffer->position = -1;
+  EXPECT_EQ(CallBuiltin("file_text_readln", {f}).Text(), "\xFF");
   CallBuiltin("file_text_close", {f});
 }
 

@@ -25,6 +25,15 @@ TEST(FsPath, NormaliseAppliesDotsAndCollapsesSlashes) {
       {"/a/../../etc", false, ""},
       {"/a/b/c/../../../..", false, ""},
       {"/a/...", true, "/a/..."},  // three dots is a name
+      {"/.a/..b/a.", true, "/.a/..b/a."},  // so are names that only begin or end with dots
+      {"/a/b/..", true, "/a"},
+      {"/abc/de/../../f", true, "/f"},
+      {"//", true, "/"},
+      {"", true, "/"},
+      {"a/./b", true, "/a/b"},  // a relative path comes out rooted
+      {"a/..", true, "/"},
+      {"a/../..", false, ""},
+      {"/a/../b/../..", false, ""},
   };
   for (const NormaliseCase& c : cases) {
     std::string out;
@@ -33,6 +42,15 @@ TEST(FsPath, NormaliseAppliesDotsAndCollapsesSlashes) {
       EXPECT_EQ(c.out, out) << c.in;
     }
   }
+}
+
+TEST(FsPath, NormaliseLeavesTheOutputAloneWhenItFailsAndMayWriteOverItsInput) {
+  std::string out = "kept";
+  EXPECT_FALSE(FsPath_Normalise("/a/../..", &out));
+  EXPECT_EQ("kept", out);
+  std::string path = "/a/./b//../c/";
+  EXPECT_TRUE(FsPath_Normalise(path, &path));
+  EXPECT_EQ("/a/c", path);
 }
 
 TEST(FsPath, ToSlashesTurnsEveryBackslash) {

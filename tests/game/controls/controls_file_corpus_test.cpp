@@ -42,6 +42,57 @@ TEST(ControlsFileCorpus, SeedsLeaveACompleteTableAndNoError) {
   }
 }
 
+// Each input starts from the same state whatever ran before it: after any seed, of either kind,
+// every seed gives what it gives as the first input of a new session, to the last binding and
+// query answer. A seed's run is also the same twice over, so that the test can tell anything.
+TEST(ControlsFileCorpus, AnInputGivesTheSameAfterAnyOtherAsAlone) {
+  struct Input {
+    std::string name;
+    bool player;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Input> inputs;
+  for (const CorpusSeed& seed : FuzzCorpus_Read("controls_file")) inputs.push_back({"player's file " + seed.name, true, seed.bytes});
+  for (const CorpusSeed& seed : FuzzCorpus_Read("default_controls")) inputs.push_back({"default file " + seed.name, false, seed.bytes});
+  // An empty player's file, and one that changes bindings, read and saved: the next input must
+  // not see the change.
+  inputs.push_back({"nothing, read", true, std::vector<uint8_t>(1, 0)});
+  const std::string rebinding = "<Control>\nName = Use\nKeyboardButton = 71\nMouseButton = 3\n";
+  inputs.push_back({"rebinding, read", true, std::vector<uint8_t>(1, 0)});
+  inputs.back().bytes.insert(inputs.back().bytes.end(), rebinding.begin(), rebinding.end());
+  inputs.push_back({"rebinding, saved and read back", true, std::vector<uint8_t>(1, 1)});
+  inputs.back().bytes.insert(inputs.back().bytes.end(), rebinding.begin(), rebinding.end());
+  ASSERT_GE(inputs.size(), 13u);
+
+  const auto run = [](controls_file_fuzz::Session& session, const Input& input) {
+    return input.player ? session.RunPlayerFile(input.bytes.data() + 1, input.bytes.size() - 1, (input.bytes[0] & 1) != 0)
+                        : session.RunDefaultFile(input.bytes.data(), input.bytes.size());
+  };
+  std::vector<controls_file_fuzz::Outcome> alone;
+  for (const Input& input : inputs) {
+    controls_file_fuzz::Session session(ControlsTest::ShippedDefaultsText());
+    session.KeepSeen(true);
+    alone.push_back(run(session, input));
+    EXPECT_FALSE(alone.back().seen.empty()) << input.name;
+    const controls_file_fuzz::Outcome again = run(session, input);
+    EXPECT_EQ(again.seen, alone.back().seen) << input.name << ", twice";
+  }
+  // The rebinding shows in what is seen (the record is not blind to bindings).
+  EXPECT_NE(alone[alone.size() - 2].seen, alone[alone.size() - 3].seen);
+
+  controls_file_fuzz::Session session(ControlsTest::ShippedDefaultsText());
+  session.KeepSeen(true);
+  for (const Input& first : inputs)
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      run(session, first);
+      const controls_file_fuzz::Outcome after = run(session, inputs[i]);
+      SCOPED_TRACE(inputs[i].name + " after " + first.name);
+      EXPECT_EQ(after.broken, alone[i].broken);
+      EXPECT_EQ(after.gameEnded, alone[i].gameEnded);
+      EXPECT_EQ(after.seen, alone[i].seen);
+    }
+}
+
 // An input ends with the lines it kept let go, as the shipped defaults left them (none kept), so
 // that it holds the memory it began with: the fuzzer runs again, and searches the heap after, any
 // input that ends holding more.
