@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include <cstdint>
@@ -332,6 +333,34 @@ TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
       }
       ExpectEveryProgramAgrees(dev, texture, v, *Video_LayoutForCode(0x142), way);
     }
+  }
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A quad much larger than the target, its corners well outside it, so that the renderer clips both
+// of its triangles: the plain program draws it as the full one does, under a flat projection, turned
+// by a whole turn as a float gives it (edges all but parallel to the axes), by a few degrees and by
+// many. A ship's surface drawn so under a view turned with the ship had one triangle skewed.
+TEST(GLDevice, AQuadClippedAtEveryEdgeDrawsTheSameThroughEveryProgram) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  const float turn = static_cast<float>(2 * 3.14159265358979);
+  for (float angle : {turn, 2.0f * 3.14159265f / 180, -1.3f * 3.14159265f / 180, 37.0f * 3.14159265f / 180}) {
+    SCOPED_TRACE(angle);
+    // Corners about (30.3, 29.7), 150 pixels apart, as the runner places a turned quad.
+    const float c = std::cos(angle), s = std::sin(angle), half = 75;
+    const float corner[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int order[6] = {0, 1, 2, 2, 3, 0};
+    TexturedVertex v[6];
+    for (int i = 0; i < 6; ++i) {
+      const float* k = corner[order[i]];
+      v[i] = TexturedVertex{30.3f + k[0] * c + k[1] * s, 29.7f - k[0] * s + k[1] * c, 0, 0xFFFFFFFFu,
+                            uv[order[i]][0], uv[order[i]][1]};
+    }
+    ExpectEveryProgramAgrees(dev, texture, v, *Video_LayoutForCode(0x142), kWaysOfW[0]);
   }
   ResetTexturedState(dev, texture);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
