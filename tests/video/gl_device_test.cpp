@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include <cstdint>
@@ -246,7 +247,7 @@ void PositionFor(const WayOfW& way, int corner, float out[3]) {
 // draw the three through different programs, and they must agree to the bit, with linear and
 // nearest sampling.
 void ExpectEveryProgramAgrees(VideoDevice* dev, VideoTexture* texture, const void* vertices,
-                              const VideoVertexLayout& layout, const WayOfW& way) {
+                              const VideoVertexLayout& layout, const WayOfW& way, int triangles = 2) {
   struct Variant {
     const char* name;
     uint32_t alphaTest, fog;
@@ -269,7 +270,7 @@ void ExpectEveryProgramAgrees(VideoDevice* dev, VideoTexture* texture, const voi
       dev->SetSamplerState(0, VSS_MINFILTER, filter);
       dev->SetSamplerState(0, VSS_MAGFILTER, filter);
       dev->SetTexture(0, texture);
-      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, vertices, layout));
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, vertices, layout));
       std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
       if (first.empty()) {
         first = px;
@@ -332,6 +333,49 @@ TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
       }
       ExpectEveryProgramAgrees(dev, texture, v, *Video_LayoutForCode(0x142), way);
     }
+  }
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A quad much larger than the target, its corners well outside it, so that the renderer clips both
+// of its triangles: the plain program draws it as the full one does, under a flat projection, turned
+// by a whole turn as a float gives it (edges all but parallel to the axes), by a few degrees and by
+// many; alone, and at the end of a list long enough to be drawn in runs, after small quads inside
+// the target. A ship's surface drawn so under a view turned with the ship had one triangle skewed.
+TEST(GLDevice, AQuadClippedAtEveryEdgeDrawsTheSameThroughEveryProgram) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  const float turn = static_cast<float>(2 * 3.14159265358979);
+  for (float angle : {turn, 2.0f * 3.14159265f / 180, -1.3f * 3.14159265f / 180, 37.0f * 3.14159265f / 180}) {
+    SCOPED_TRACE(angle);
+    // Corners about (30.3, 29.7), 150 pixels apart, as the runner places a turned quad.
+    const float c = std::cos(angle), s = std::sin(angle), half = 75;
+    const float corner[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int order[6] = {0, 1, 2, 2, 3, 0};
+    TexturedVertex v[6];
+    for (int i = 0; i < 6; ++i) {
+      const float* k = corner[order[i]];
+      v[i] = TexturedVertex{30.3f + k[0] * c + k[1] * s, 29.7f - k[0] * s + k[1] * c, 0, 0xFFFFFFFFu,
+                            uv[order[i]][0], uv[order[i]][1]};
+    }
+    {
+      SCOPED_TRACE("alone");
+      ExpectEveryProgramAgrees(dev, texture, v, *Video_LayoutForCode(0x142), kWaysOfW[0]);
+    }
+    std::vector<TexturedVertex> list;
+    for (int q = 0; q < 20; ++q) {
+      const float x = 4.0f + 2.5f * q, y = 40.0f - 1.5f * q;
+      const TexturedVertex tl{x, y, 0, 0xFFFFFFFFu, 0, 0}, tr{x + 9, y, 0, 0xFFFFFFFFu, 1, 0};
+      const TexturedVertex br{x + 9, y + 9, 0, 0xFFFFFFFFu, 1, 1}, bl{x, y + 9, 0, 0xFFFFFFFFu, 0, 1};
+      list.insert(list.end(), {tl, tr, br, br, bl, tl});
+    }
+    list.insert(list.end(), v, v + 6);
+    SCOPED_TRACE("after a run inside");
+    ExpectEveryProgramAgrees(dev, texture, list.data(), *Video_LayoutForCode(0x142), kWaysOfW[0],
+                             static_cast<int>(list.size() / 3));
   }
   ResetTexturedState(dev, texture);
   EXPECT_EQ(GLTest_ErrorCount(), 0);

@@ -73,8 +73,12 @@ class GLDevice : public VideoDevice {
   // when the list is drawn whole.
   struct TriangleRun {
     int first, count;
+    bool clipped = false;  // some vertex of the run lies outside the clip volume
   };
   std::vector<TriangleRun> ClipRuns(const void* vertices, int count, const VideoVertexLayout& layout);
+  // No vertex lies outside the clip volume under the present transform (false for vertices that are
+  // pre-transformed or have no position the built-in programs transform).
+  bool Unclipped(const void* vertices, int count, const VideoVertexLayout& layout);
 
   // The window layer's hooks; tests hand in their own to watch the present.
   void SetHost(const GLDeviceHost& host) { host_ = host; }
@@ -152,8 +156,12 @@ class GLDevice : public VideoDevice {
   void ApplyViewport();
   void CheckErrors(const char* where);
   // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
-  // colour out); false when the vertices are not at hand.
-  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices);
+  // colour out); unclipped: no vertex lies outside the clip volume. Both false when the vertices
+  // are not at hand.
+  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices, bool unclipped);
+  // Where PrepareDraw chose the plain program under a flat projection, a part of the draw that
+  // needs the clip, or does not, takes the form of it that interpolates for that part.
+  void InterpolatePlainFor(bool unclipped);
   // A texture sampled while it is also a bound target is read from a copy made just
   // before the draw, so that drawing a target into itself has a defined result.
   void CopySampledTargets();
@@ -214,6 +222,11 @@ class GLDevice : public VideoDevice {
     GLint wvp, viewport, preTransformed;
   };
   PlainProgram plain_[2][2] = {};  // [texture only][straight interpolation]
+  // The plain program PrepareDraw chose for the draw under way, if any, and whether every w is one.
+  struct PlainChoice {
+    bool active = false, textureOnly = false, unitW = false, straight = false;
+  } plainChoice_;
+  void UsePlainProgram(bool textureOnly, bool straight, bool preTransformed);
   bool programsTried_ = false, programsOk_ = false;
   VideoShader* shader_ = nullptr;
 };

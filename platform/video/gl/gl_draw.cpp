@@ -221,10 +221,14 @@ namespace {
 // gives the same pixels through a program with only that: a software renderer runs the
 // program for every pixel, and the full one's tests cost it more than the draw itself. It has
 // four forms. Where every vertex is opaque white the colour multiplies by exactly one and is
-// left out. Where every vertex's w is exactly one (a flat projection, the 2D case) dividing by
-// the interpolated w is dividing by one, so the values are interpolated straight; with any other
-// w they are corrected for perspective as usual. The position is worked out as in the full
-// program, so each form covers the same pixels with the same values.
+// left out. Where every vertex's w is exactly one (a flat projection, the 2D case) and no vertex
+// lies outside the clip volume, dividing by the interpolated w is dividing by one, so the values
+// are interpolated straight; otherwise they are corrected for perspective as usual. A triangle
+// that has to be clipped is never interpolated straight: the software renderer (llvmpipe) gives
+// the vertices its clip makes wrong straight values, and a large quad across the window's edges
+// (a ship's 2048-pixel surface seen from aboard, under a view turned with the ship or moved by a
+// shake) came out with one of its two triangles skewed, its texture sheared far off. The position
+// is worked out as in the full program, so each form covers the same pixels with the same values.
 std::string PlainVertexSource(bool straight) {
   const std::string q = straight ? "noperspective " : "";
   return "#version 330 core\n"
@@ -446,7 +450,24 @@ void GLDevice::UploadLights() {
   glUniform4fv(ff_.materialEmissive, 1, material_.emissive);
 }
 
-bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices) {
+void GLDevice::UsePlainProgram(bool textureOnly, bool straight, bool preTransformed) {
+  const PlainProgram& p = plain_[textureOnly ? 1 : 0][straight ? 1 : 0];
+  glUseProgram(p.program);
+  glUniformMatrix4fv(p.wvp, 1, GL_FALSE, worldViewProj_);
+  glUniform4f(p.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
+              static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3]));
+  glUniform1i(p.preTransformed, preTransformed ? 1 : 0);
+  plainChoice_.straight = straight;
+}
+
+void GLDevice::InterpolatePlainFor(bool unclipped) {
+  const PlainChoice& c = plainChoice_;
+  if (!c.active || !c.unitW || c.straight == unclipped) return;
+  UsePlainProgram(c.textureOnly, unclipped, false);
+}
+
+bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices,
+                           bool unclipped) {
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
   if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
@@ -486,18 +507,15 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
     if (l == 2) glVertexAttrib4f(l, 1, 1, 1, 1);
     else glVertexAttrib4f(l, 0, 0, 0, 1);
   }
+  plainChoice_.active = false;
   if (shader_) {
     glUseProgram(shader_->program);
   } else if (PlainDraw()) {
     if (matricesDirty_) RecomputeMatrices();
     const float* m = worldViewProj_;
     const bool unitW = !preTransformed && m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
-    const PlainProgram& p = plain_[whiteVertices ? 1 : 0][unitW ? 1 : 0];
-    glUseProgram(p.program);
-    glUniformMatrix4fv(p.wvp, 1, GL_FALSE, worldViewProj_);
-    glUniform4f(p.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
-                static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3]));
-    glUniform1i(p.preTransformed, preTransformed ? 1 : 0);
+    plainChoice_ = PlainChoice{true, whiteVertices, unitW, false};
+    UsePlainProgram(whiteVertices, unitW && unclipped, preTransformed);
   } else {
     glUseProgram(ffProgram_);
     UploadFixedFunctionUniforms();
@@ -528,7 +546,28 @@ bool OutsideClip(const float* m, const uint8_t* vertex, const VideoVertexElement
   const float depth = z * 2.0f - w;
   return !(x >= -w && x <= w && y >= -w && y <= w && depth >= -w && depth <= w);
 }
+
+// The position field the built-in programs transform: a position of two to four floats; null for
+// a pre-transformed one or none.
+const VideoVertexElement* TransformedPosition(const VideoVertexLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage == VVU_POSITIONT) return nullptr;
+    if (e.usage == VVU_POSITION) return e.type >= VVT_FLOAT2 && e.type <= VVT_FLOAT4 ? &e : nullptr;
+  }
+  return nullptr;
+}
 }  // namespace
+
+bool GLDevice::Unclipped(const void* vertices, int count, const VideoVertexLayout& layout) {
+  const VideoVertexElement* position = TransformedPosition(layout);
+  if (!position) return false;
+  if (matricesDirty_) RecomputeMatrices();
+  const uint8_t* at = static_cast<const uint8_t*>(vertices);
+  for (int i = 0; i < count; ++i, at += layout.stride)
+    if (OutsideClip(worldViewProj_, at, *position)) return false;
+  return true;
+}
 
 std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int count,
                                                      const VideoVertexLayout& layout) {
@@ -557,7 +596,7 @@ std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int 
       clippedRuns.pop_back();
       continue;
     }
-    runs.push_back(TriangleRun{t * 3, 0});
+    runs.push_back(TriangleRun{t * 3, 0, clipped});
     clippedRuns.push_back(clipped);
     if (static_cast<int>(runs.size()) > kMostRuns) return {};
   }
@@ -574,12 +613,18 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   // A fresh store each draw lets the driver keep the previous one in flight.
   glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
-  const bool white = !shader_ && PlainDraw() && AllWhite(vertices, n, layout);
-  if (!PrepareDraw(layout, nullptr, white)) return false;
+  const bool plain = !shader_ && PlainDraw();
+  const bool white = plain && AllWhite(vertices, n, layout);
   const std::vector<TriangleRun> runs =
       primitiveType == VPT_TRIANGLELIST ? ClipRuns(vertices, n, layout) : std::vector<TriangleRun>{};
+  // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
+  const bool unclipped = plain && (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped);
+  if (!PrepareDraw(layout, nullptr, white, unclipped)) return false;
   if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), 0, n);
-  for (const TriangleRun& run : runs) glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  for (const TriangleRun& run : runs) {
+    InterpolatePlainFor(!run.clipped);
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
   return true;
 }
 
@@ -589,7 +634,8 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-  if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false)) return false;
+  if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false))
+    return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;
 }

@@ -17,6 +17,7 @@
 #include "game/generated/world_scripts.h"
 #include "game_fixture.h"
 #include "graphics/surfaces.h"
+#include "graphics/transform.h"
 #include "object/instance_id_map.h"
 #include "ship_draw_replay.h"
 #include "support/builtin_harness.h"
@@ -52,6 +53,7 @@ void DrawInherited(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue
 
 // The recording replayed in the draw event, its picture's size, and the sprites of its game.
 const Recording* g_Replaying = nullptr;
+const TurnedView* g_View = nullptr;  // null: the room's part shrunk into the picture
 int g_Size = 0;
 std::map<int, int32_t> g_ReplaySprites;
 std::vector<uint32_t> g_Picture;
@@ -64,8 +66,15 @@ void Replay(const Recording& r) {
   {
     ShipReplay replay(g_ReplaySprites, true);
     replay.Play(r.calls, 0, r.lastFrame, false);
-    replay.Play(r.calls, r.lastFrame, r.calls.size(), true, g_Size / r.side, r.centreX - r.side / 2,
-                r.centreY - r.side / 2);
+    if (g_View) {
+      const TurnedView& v = *g_View;
+      GR_SetView(static_cast<float>(v.centreX - v.side / 2), static_cast<float>(v.centreY - v.side / 2),
+                 static_cast<float>(v.side), static_cast<float>(v.side), static_cast<float>(v.angle));
+      replay.Play(r.calls, r.lastFrame, r.calls.size(), true);
+    } else {
+      replay.Play(r.calls, r.lastFrame, r.calls.size(), true, g_Size / r.side, r.centreX - r.side / 2,
+                  r.centreY - r.side / 2);
+    }
   }
   ::CallBuiltin("surface_reset_target", {});
   uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(picture), 0, 0, g_Size, g_Size);
@@ -181,16 +190,24 @@ std::vector<uint32_t> ReplayPicture(int faction, const Recording& r, int size, s
   auto host = std::make_unique<TestHost>(options);
   if (!host->Start(std::move(game))) {
     g_Replaying = nullptr;
+    g_View = nullptr;
     return {};
   }
   host->Step(1);
   host.reset();
   g_Replaying = nullptr;
+  g_View = nullptr;
   if (g_Picture.size() != static_cast<size_t>(size * size)) {
     ADD_FAILURE() << "nothing was read back";
     return {};
   }
   return g_Picture;
+}
+
+std::vector<uint32_t> ReplayPictureThroughView(int faction, const Recording& r, int size, const TurnedView& view,
+                                               std::vector<int>* unknown) {
+  g_View = &view;
+  return ReplayPicture(faction, r, size, unknown);
 }
 
 }  // namespace ship_picture

@@ -53,4 +53,13 @@ Recording RecordShip(CInstance* ship, CInstance* manager, int frames, const std:
 // Sprites the recording draws that have no art go to `unknown`.
 std::vector<uint32_t> ReplayPicture(int faction, const Recording& r, int size, std::vector<int>* unknown);
 
+// A view as the game's camera sets one aboard a ship: its centre and side in room pixels and its
+// turn in degrees.
+struct TurnedView {
+  double centreX = 0, centreY = 0, side = 1, angle = 0;
+};
+// The same, the room's part of the last frame drawn through the view instead of shrunk.
+std::vector<uint32_t> ReplayPictureThroughView(int faction, const Recording& r, int size, const TurnedView& view,
+                                               std::vector<int>* unknown);
+
 }  // namespace ship_picture

@@ -138,4 +138,81 @@ TEST_P(ShipPictureTest, HullInteriorAndIcon) {
 INSTANTIATE_TEST_SUITE_P(EveryFaction, ShipPictureTest, testing::ValuesIn(kFactions),
                          [](const testing::TestParamInfo<FactionCase>& info) { return std::string(info.param.name); });
 
+// Aboard, the camera turns the view against the ship (give or take a tilt) and a shake moves it by
+// fractions of a pixel, and the view shows only a part of the ship: the quads of its surfaces reach
+// past the picture's edges and are clipped there. Drawn so, the ship must look as it does drawn
+// whole and unturned at the same scale: each pixel is matched with the unturned picture's pixels
+// about the room point it shows. The software renderer once drew one triangle of a surface skewed.
+TEST(ShipPictureViewTest, AShipSeenThroughATurnedAndShakenViewLooksAsItDoesUnturned) {
+  Recording recording;
+  {
+    ShipPictureRecorder recorder;
+    recording = recorder.Record(0, 5, Look::kHull);
+  }
+  // The angle the last frame composites the surfaces at.
+  double shipAngle = 0;
+  int composites = 0;
+  for (size_t i = recording.lastFrame; i < recording.calls.size(); ++i)
+    if (recording.calls[i].name == "draw_surface_general") shipAngle = recording.calls[i].args[9], ++composites;
+  ASSERT_GT(composites, 0) << "the ship is not drawn through surfaces";
+  // The unturned picture shows the whole ship; the view, as large as a window, a quarter of it at
+  // the same scale, so that the surfaces' corners lie hundreds of pixels beyond its edges.
+  constexpr int kView = 480;
+  const int whole = kView * 4;
+  std::vector<int> unknown;
+  const std::vector<uint32_t> unturned = ship_picture::ReplayPicture(0, recording, whole, &unknown);
+  if (unturned.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_TRUE(unknown.empty());
+  const double pixel = recording.side / whole;  // room pixels a picture pixel
+  const double left = recording.centreX - recording.side / 2, top = recording.centreY - recording.side / 2;
+  struct Case {
+    const char* name;
+    double tilt, shakeX, shakeY;
+  };
+  const Case cases[] = {{"turned with the ship", 0, 0, 0},
+                        {"shaken by a fraction of a pixel", 0, 0.37, -0.21},
+                        {"tilted and shaken", 1.3, 3.6, 2.25},
+                        {"tilted the other way", -2, -0.5, 0.8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ship_picture::TurnedView view;
+    view.side = kView * pixel;
+    view.centreX = recording.centreX + c.shakeX;
+    view.centreY = recording.centreY + c.shakeY;
+    view.angle = std::fmod(720 - shipAngle + c.tilt, 360);
+    const std::vector<uint32_t> seen = ship_picture::ReplayPictureThroughView(0, recording, kView, view, &unknown);
+    ASSERT_EQ(seen.size(), static_cast<size_t>(kView * kView));
+    WriteBuildPicture("ship_pictures", std::string("turned_view_") + std::to_string(&c - cases), seen, kView, kView,
+                      false);
+    const double a = view.angle * M_PI / 180;
+    int unmatched = 0, shown = 0;
+    for (int y = 0; y < kView; ++y)
+      for (int x = 0; x < kView; ++x) {
+        // The room point the pixel's centre shows, and where the unturned picture has it.
+        const double sx = (x + 0.5 - kView / 2.0) * pixel, sy = (y + 0.5 - kView / 2.0) * pixel;
+        const double rx = view.centreX + sx * std::cos(a) - sy * std::sin(a);
+        const double ry = view.centreY + sx * std::sin(a) + sy * std::cos(a);
+        const int ux = static_cast<int>(std::floor((rx - left) / pixel)), uy = static_cast<int>(std::floor((ry - top) / pixel));
+        const uint32_t got = seen[static_cast<size_t>(y) * kView + x];
+        if ((got & 0xFFFFFF) != 0) ++shown;
+        int best = 256;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int qx = ux + dx, qy = uy + dy;
+            if (qx < 0 || qy < 0 || qx >= whole || qy >= whole) continue;
+            const uint32_t want = unturned[static_cast<size_t>(qy) * whole + qx];
+            int worst = 0;
+            for (int shift : {0, 8, 16})
+              worst = std::max(worst, std::abs(static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF)));
+            best = std::min(best, worst);
+          }
+        if (best > 40) ++unmatched;
+      }
+    EXPECT_GT(shown, kView * kView / 5) << "the view shows little of the ship";
+    // A filtered edge turned by a degree or two rounds differently here and there; a skewed triangle
+    // of a surface is a tenth of the picture and more.
+    EXPECT_LT(unmatched, kView * kView / 100) << unmatched << " pixels unlike the unturned ship's";
+  }
+}
+
 }  // namespace ship_pictures_local
