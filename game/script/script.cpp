@@ -259,7 +259,8 @@ With::With(const Value& target) : running_(g_RunningCode) {
   const int32_t id = static_cast<int32_t>(target.Int());
   if (id >= INSTANCE_ID_BASE) {
     // As VM_WithBegin takes an instance id, without the heap list of one entry it would make for
-    // it: most with-statements of game code name one instance.
+    // it: most with-statements of game code name one instance. Without a list, the next visit
+    // (VM_WithNext) finds none.
     it_.savedSelf = running_->self;
     it_.savedOther = running_->other;
     CInstance* in = InstanceTable_Lookup(id);
@@ -267,7 +268,6 @@ With::With(const Value& target) : running_(g_RunningCode) {
     running_->self = in;
     running_->other = it_.savedSelf;
     count_ = 1;
-    single_ = true;
     return;
   }
   count_ = VM_WithBegin(&it_, &running_->self, &running_->other, id);
@@ -283,7 +283,7 @@ bool With::Next() {
     started_ = true;
     return count_ >= 1;
   }
-  return count_ >= 1 && !single_ && VM_WithNext(&it_, &running_->self);
+  return count_ >= 1 && VM_WithNext(&it_, &running_->self);
 }
 
 namespace {

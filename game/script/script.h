@@ -212,7 +212,6 @@ class With {
   WithIterator it_{};
   int32_t count_ = 0;
   bool started_ = false;
-  bool single_ = false;  // an instance id's one instance, visited without a list
   RunningCode* running_;
 };
 

@@ -138,11 +138,17 @@ std::string Layout(const ModelMap& map) {
 // on a key already there must leave the node and give its entry. (Insert of a key already there
 // replaces its node in place: the table after this one.)
 TEST(PropertyMap, PlacesEveryEntryWhereThePlacementRulePutsIt) {
+  // `nearWrap`: keys whose homes sit in the last and first few entries of every map up to 64
+  // entries, so runs wrap round the end and a growth places entries in front of ones placed
+  // before them.
   struct Draw {
     uint32_t seed;
     int32_t keys, range;
+    bool nearWrap;
   };
-  const Draw draws[] = {{1, 40, 64}, {2, 300, 2600}, {3, 120, 24}, {4, 700, 9000}, {5, 60, 8}, {6, 200, 200}};
+  const Draw draws[] = {{1, 40, 64, false},   {2, 300, 2600, false}, {3, 120, 24, false}, {4, 700, 9000, false},
+                        {5, 60, 8, false},    {6, 200, 200, false},  {7, 60, 40, true},   {8, 200, 12, true},
+                        {9, 30, 6, true}};
   for (const Draw& draw : draws) {
     SCOPED_TRACE("seed " + std::to_string(draw.seed));
     std::mt19937 random(draw.seed);
@@ -150,7 +156,8 @@ TEST(PropertyMap, PlacesEveryEntryWhereThePlacementRulePutsIt) {
     ModelMap model;
     std::vector<ScriptValue*> nodes;
     for (int32_t n = 0; n < draw.keys; ++n) {
-      const int32_t key = static_cast<int32_t>(random() % static_cast<uint32_t>(draw.range));
+      const int32_t drawn = static_cast<int32_t>(random() % static_cast<uint32_t>(draw.range));
+      const int32_t key = draw.nearWrap ? 64 + drawn * 64 + static_cast<int32_t>(random() % 6) - 4 : drawn;
       nodes.push_back(Node());
       ScriptValue* node = nodes.back();
       const int32_t before = found.Find(key);
