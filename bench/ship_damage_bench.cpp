@@ -6,11 +6,13 @@
 // samples as counters. Run it from the build folder, where the fixture finds the manifest.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bench_samples.h"
 #include "damage_fixture.h"
+#include "object/instance_id_map.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -27,7 +29,18 @@ class DamageBench : public DamageTest {
  public:
   DamageBench() { Global(gv::TimeScale) = 1; }
   void TestBody() override {}
-  using DamageTest::LiveShips;
+  // The live ships made since the instance id `first`: the pieces of the sample's ship. (The
+  // fixture's own list walks ids from the first one and stops at a long run of unused ones, which
+  // the freed instances of earlier samples leave.)
+  std::vector<CInstance*> ShipsSince(int64_t first) const {
+    std::vector<CInstance*> found;
+    for (int64_t id = first, misses = 0; misses < 256; ++id) {
+      CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id));
+      misses = in ? 0 : misses + 1;
+      if (in && Alive(in) && in->object_index == oShip) found.push_back(in);
+    }
+    return found;
+  }
   // A ship of rows by columns modules whose centre stands at (x, y).
   CInstance* Block(int rows, int columns, double x = 1000, double y = 1000) {
     CInstance* ship = ShipFromText(std::vector<std::string>(rows, std::string(columns, 'M')));
@@ -50,8 +63,12 @@ class DamageBench : public DamageTest {
   }
   void Batch(CInstance* ship) { Run(qsl_Script_DestroyMultipleModules, {"Collision"}, ship); }
   double Check(CInstance* a, CInstance* b) { return Run(qsl_Script_CheckShipCollision, {a->id, b->id}).Real(); }
-  void Clear() {
-    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+  // The sample's ships and everything of them destroyed, and freed as the end of a step frees
+  // them, so that each sample starts from the same room: instances left marked would pile up in
+  // the object lists every sample walks.
+  void Clear(int64_t first) {
+    for (CInstance* s : ShipsSince(first)) Run(qsl_Script_DestroyShip, {s->id});
+    RemoveDoomed();
   }
 };
 
@@ -59,10 +76,12 @@ void BM_BatchOf50On300Modules(benchmark::State& state) {
   DamageBench bench;
   std::vector<double> samples;
   double pieces = 0;
+  int64_t first = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    bench.Clear();
+    if (first) bench.Clear(first);
     CInstance* ship = bench.Block(15, 20);
+    first = ship->id;
     bench.QueueBatch(ship);
     state.ResumeTiming();
     const double start = ThreadSeconds();
@@ -70,7 +89,7 @@ void BM_BatchOf50On300Modules(benchmark::State& state) {
     const double took = ThreadSeconds() - start;
     state.SetIterationTime(took);
     samples.push_back(took);
-    pieces = static_cast<double>(bench.LiveShips().size());
+    pieces = static_cast<double>(bench.ShipsSince(first).size());
   }
   Percentiles(state, samples, 1e3);
   state.counters["pieces"] = pieces;

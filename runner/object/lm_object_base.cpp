@@ -53,6 +53,19 @@ ScriptValue* LMObjectBase::AddSparseSlot(int32_t slot) {
   return node;
 }
 
+ScriptValue* LMObjectBase::GetSparseSlot(int32_t slot, int32_t* entry) {
+  if (!propertyMap) propertyMap = new CObjectPropertyMap();
+  const int32_t i = propertyMap->FindOrInsert(slot, [this] {
+    ScriptValue* node = ScriptValuePool_Take();
+    node->i64 = 0;
+    node->flags = 0;
+    node->kind = defaultKind;
+    return node;
+  });
+  *entry = i;
+  return propertyMap->entries[i].value;
+}
+
 ScriptValue* LMObjectBase::PeekSlot(int32_t slot) const {
   if (slots) return &slots[slot];
   if (!propertyMap) return nullptr;

@@ -73,6 +73,9 @@ class LMObjectBase : public CInstanceBase {
     }
     return AddSparseSlot(slot);
   }
+  // What GetSlot gives for an object without a dense array, with the index of the slot's entry in
+  // the property map (after any growth the slot's addition made).
+  ScriptValue* GetSparseSlot(int32_t slot, int32_t* entry);
   // The sparse slot if it exists, else null (never adds).
   ScriptValue* PeekSlot(int32_t slot) const;
   // Frees every property-map value, gives the nodes back to the pool and deletes the map.

@@ -16,36 +16,24 @@ void CObjectPropertyMap::Init() {
   growThreshold = static_cast<int32_t>(static_cast<float>(capacity) * 0.8f);
 }
 
-void CObjectPropertyMap::Insert(int32_t n, ScriptValue* node) {
+int32_t CObjectPropertyMap::Insert(int32_t n, ScriptValue* node) {
   if (count > growThreshold) Grow();
   ++count;
-  int32_t key = n;
-  int32_t h = HashKey(n);
-  ScriptValue* value = node;
+  const int32_t h = HashKey(n);
   int32_t i = h & mask;
   for (int32_t d = 0;; ++d) {
     PropertyMapEntry& e = entries[i];
-    if (e.hash == 0) {
-      e.key = key;
-      e.hash = h;
-      e.value = value;
-      return;
-    }
-    int32_t resident = (capacity + i - (e.hash & mask)) & mask;
+    const int32_t resident = e.hash == 0 ? -1 : (capacity + i - (e.hash & mask)) & mask;
     if (resident < d) {
-      // The entry being placed is farther from home: it takes this place and the resident moves on.
-      PropertyMapEntry displaced = e;
-      e.key = key;
-      e.hash = h;
-      e.value = value;
-      key = displaced.key;
-      h = displaced.hash;
-      value = displaced.value;
-      d = resident;
-    } else if (resident == d && e.hash == h && e.key == key) {
-      e.value = value;
+      // An empty entry, or one nearer its home than the node is: the node takes it and any resident
+      // moves on.
+      Place(i, d, n, h, node);
+      return i;
+    }
+    if (resident == d && e.hash == h && e.key == n) {
+      e.value = node;
       --count;
-      return;
+      return i;
     }
     i = (i + 1) & mask;
   }
@@ -56,8 +44,20 @@ void CObjectPropertyMap::Grow() {
   int32_t oldCapacity = capacity;
   capacity *= 2;
   Init();
-  for (int32_t i = 0; i < oldCapacity; ++i)
-    if (old[i].hash != 0) Insert(old[i].key, old[i].value);
+  // The keys are distinct and fewer than the new threshold: each is placed as Insert would place
+  // it, without the count or the duplicate test.
+  for (int32_t j = 0; j < oldCapacity; ++j) {
+    if (old[j].hash == 0) continue;
+    const int32_t h = old[j].hash;
+    int32_t i = h & mask;
+    int32_t d = 0;
+    for (;; ++d, i = (i + 1) & mask) {
+      const int32_t resident = entries[i].hash;
+      if (resident == 0 || d > ((capacity + i - (resident & mask)) & mask)) break;
+    }
+    ++count;
+    Place(i, d, old[j].key, h, old[j].value);
+  }
   std::free(old);
 }
 

@@ -36,14 +36,61 @@ class CObjectPropertyMap {
       i = (i + 1) & mask;
     }
   }
-  // Places node under slot n, displacing entries nearer their home; grows first when full.
-  void Insert(int32_t n, ScriptValue* node);
+  // Places node under slot n, displacing entries nearer their home; grows first when full. The
+  // entry index slot n ends at.
+  int32_t Insert(int32_t n, ScriptValue* node);
+  // Entry index of slot n; when the map has none, the node makeNode() gives is placed under it
+  // first, as Insert places it. The search stops where Insert would place the node, so a map
+  // that need not grow places it there without a second walk.
+  template <typename MakeNode>
+  int32_t FindOrInsert(int32_t n, MakeNode makeNode) {
+    const int32_t h = HashKey(n);
+    int32_t i = h & mask;
+    for (int32_t d = 0;; ++d) {
+      const int32_t resident = entries[i].hash;
+      if (resident != 0 && resident == h) return i;
+      if (resident == 0 || d > ((capacity + i - (resident & mask)) & mask)) {
+        if (count > growThreshold) return Insert(n, makeNode());
+        ++count;
+        Place(i, d, n, h, makeNode());
+        return i;
+      }
+      i = (i + 1) & mask;
+    }
+  }
   // Doubles the capacity and re-inserts every entry.
   void Grow();
   // From *cursor on, the next occupied entry: its value and key, cursor moved past it; false at the end.
   bool NextEntry(int32_t* cursor, ScriptValue** value, int32_t* key) const;
   // The n-th occupied entry (0-based) in entry order, or null.
   PropertyMapEntry* GetEntryAt(int32_t n);
+
+  // Puts a slot known to be absent at entry i, d steps from its home, where the entry is empty or
+  // nearer its own home; each displaced entry moves on as Insert moves it. The count is the
+  // caller's.
+  void Place(int32_t i, int32_t d, int32_t key, int32_t h, ScriptValue* value) {
+    for (;; ++d) {
+      PropertyMapEntry& e = entries[i];
+      if (e.hash == 0) {
+        e.key = key;
+        e.hash = h;
+        e.value = value;
+        return;
+      }
+      const int32_t resident = (capacity + i - (e.hash & mask)) & mask;
+      if (resident < d) {
+        const PropertyMapEntry displaced = e;
+        e.key = key;
+        e.hash = h;
+        e.value = value;
+        key = displaced.key;
+        h = displaced.hash;
+        value = displaced.value;
+        d = resident;
+      }
+      i = (i + 1) & mask;
+    }
+  }
 
   int32_t capacity;
   int32_t count;

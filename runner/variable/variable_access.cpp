@@ -21,14 +21,10 @@ SlotHints g_InstanceSlotHints{};
 SlotHints g_GlobalSlotHints{};
 
 ScriptValue* SlotLookupSearch(LMObjectBase* object, int32_t slot, SlotHints& hints) {
-  if (const CObjectPropertyMap* map = object->propertyMap;
-      map && static_cast<uint32_t>(slot) < static_cast<uint32_t>(SlotHints::kCount)) {
-    const int32_t found = map->Find(slot);
-    if (found >= 0) {
-      hints.index[slot] = found;
-      return map->entries[found].value;
-    }
-  }
+  // One walk finds the slot or places its new node where the walk stopped; the entry is the next
+  // guess for the slot number either way (a first write is nearly always followed by reads).
+  if (!object->slots && static_cast<uint32_t>(slot) < static_cast<uint32_t>(SlotHints::kCount))
+    return object->GetSparseSlot(slot, &hints.index[slot]);
   return object->GetSlot(slot);
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <vector>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "object/lm_object_base.h"
 #include "object/property_map.h"
@@ -70,6 +72,159 @@ TEST(PropertyMap, IterationVisitsEveryEntryOnce) {
   EXPECT_NE(map.GetEntryAt(static_cast<int32_t>(nodes.size()) - 1), nullptr);
   EXPECT_EQ(map.GetEntryAt(static_cast<int32_t>(nodes.size())), nullptr);
   for (ScriptValue* n : nodes) ScriptValuePool_Give(n);
+}
+
+// The placement rule written out plainly: each entry sits at or after its home (hash & mask) with
+// entries ordered by home within a run, an entry farther from its home taking the place of one
+// nearer, a key already there only having its node replaced; the capacity doubles before an
+// addition finds more than 80% in use, and then every entry is placed again in entry order.
+struct ModelMap {
+  int32_t capacity = 8, count = 0;
+  std::vector<PropertyMapEntry> entries = std::vector<PropertyMapEntry>(8, PropertyMapEntry{0, 0, nullptr});
+  int32_t Distance(int32_t i, int32_t hash) const { return (capacity + i - (hash & (capacity - 1))) & (capacity - 1); }
+  void Place(PropertyMapEntry e) {
+    int32_t i = e.hash & (capacity - 1);
+    for (int32_t d = 0;; ++d, i = (i + 1) & (capacity - 1)) {
+      PropertyMapEntry& here = entries[static_cast<size_t>(i)];
+      if (here.hash == 0) {
+        here = e;
+        return;
+      }
+      if (here.hash == e.hash) {
+        here.value = e.value;
+        --count;
+        return;
+      }
+      if (Distance(i, here.hash) < d) {
+        std::swap(here, e);
+        d = Distance(i, e.hash);
+      }
+    }
+  }
+  void Add(int32_t key, ScriptValue* value) {
+    if (count > static_cast<int32_t>(static_cast<float>(capacity) * 0.8f)) {
+      std::vector<PropertyMapEntry> old = entries;
+      capacity *= 2;
+      entries.assign(static_cast<size_t>(capacity), PropertyMapEntry{0, 0, nullptr});
+      count = 0;
+      for (const PropertyMapEntry& e : old)
+        if (e.hash != 0) {
+          ++count;
+          Place(e);
+        }
+    }
+    ++count;
+    Place({key, CObjectPropertyMap::HashKey(key), value});
+  }
+};
+
+std::string Layout(const CObjectPropertyMap& map) {
+  std::string out = std::to_string(map.capacity) + "/" + std::to_string(map.count) + ":";
+  for (int32_t i = 0; i < map.capacity; ++i)
+    out += " " + std::to_string(map.entries[i].hash ? map.entries[i].key : -1) + "=" +
+           std::to_string(reinterpret_cast<uintptr_t>(map.entries[i].value) % 100000);
+  return out;
+}
+std::string Layout(const ModelMap& map) {
+  std::string out = std::to_string(map.capacity) + "/" + std::to_string(map.count) + ":";
+  for (const PropertyMapEntry& e : map.entries)
+    out += " " + std::to_string(e.hash ? e.key : -1) + "=" + std::to_string(reinterpret_cast<uintptr_t>(e.value) % 100000);
+  return out;
+}
+
+// Keys drawn from ranges that crowd a few homes (every home of a small map shared by several
+// keys) and from a spread like an instance's variable numbers, some keys repeated; the map is
+// compared with the model after every addition, through Insert and through FindOrInsert, which
+// on a key already there must leave the node and give its entry. (Insert of a key already there
+// replaces its node in place: the table after this one.)
+TEST(PropertyMap, PlacesEveryEntryWhereThePlacementRulePutsIt) {
+  // `nearWrap`: keys whose homes sit in the last and first few entries of every map up to 64
+  // entries, so runs wrap round the end and a growth places entries in front of ones placed
+  // before them.
+  struct Draw {
+    uint32_t seed;
+    int32_t keys, range;
+    bool nearWrap;
+  };
+  const Draw draws[] = {{1, 40, 64, false},   {2, 300, 2600, false}, {3, 120, 24, false}, {4, 700, 9000, false},
+                        {5, 60, 8, false},    {6, 200, 200, false},  {7, 60, 40, true},   {8, 200, 12, true},
+                        {9, 30, 6, true}};
+  for (const Draw& draw : draws) {
+    SCOPED_TRACE("seed " + std::to_string(draw.seed));
+    std::mt19937 random(draw.seed);
+    CObjectPropertyMap inserted, found;
+    ModelMap model;
+    std::vector<ScriptValue*> nodes;
+    for (int32_t n = 0; n < draw.keys; ++n) {
+      const int32_t drawn = static_cast<int32_t>(random() % static_cast<uint32_t>(draw.range));
+      const int32_t key = draw.nearWrap ? 64 + drawn * 64 + static_cast<int32_t>(random() % 6) - 4 : drawn;
+      nodes.push_back(Node());
+      ScriptValue* node = nodes.back();
+      const int32_t before = found.Find(key);
+      ScriptValue* had = before >= 0 ? found.entries[before].value : nullptr;
+      bool made = false;
+      const int32_t at = found.FindOrInsert(key, [&] {
+        made = true;
+        return node;
+      });
+      ASSERT_EQ(made, before < 0) << "key " << key;
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(found.entries[at].key, key);
+      EXPECT_EQ(found.entries[at].value, made ? node : had);
+      EXPECT_EQ(found.Find(key), at);
+      if (made) {
+        const int32_t placed = inserted.Insert(key, node);
+        EXPECT_EQ(inserted.entries[placed].key, key);
+        model.Add(key, node);
+      }
+      ASSERT_EQ(Layout(inserted), Layout(model)) << "after key " << key;
+      ASSERT_EQ(Layout(found), Layout(model)) << "after key " << key;
+    }
+    for (ScriptValue* n : nodes) ScriptValuePool_Give(n);
+  }
+}
+
+TEST(PropertyMap, InsertingAKeyAgainReplacesItsNodeInItsEntry) {
+  CObjectPropertyMap map;
+  std::vector<ScriptValue*> nodes;
+  for (int32_t key : {7, 15, 23, 3, 11}) {
+    nodes.push_back(Node());
+    map.Insert(key, nodes.back());
+  }
+  const std::string before = Layout(map);
+  for (int32_t key : {15, 3}) {
+    const int32_t entry = map.Find(key);
+    nodes.push_back(Node());
+    EXPECT_EQ(map.Insert(key, nodes.back()), entry);
+    EXPECT_EQ(map.entries[entry].value, nodes.back());
+    EXPECT_EQ(map.count, 5);
+  }
+  EXPECT_EQ(map.capacity, 8);
+  EXPECT_NE(Layout(map), before);
+  for (ScriptValue* n : nodes) ScriptValuePool_Give(n);
+}
+
+TEST(ObjectBase, ASparseSlotIsGivenWithItsEntry) {
+  LMObjectBase* object = LMObjectBase_Alloc(2543, KIND_UNSET, false);
+  int32_t entry = -1;
+  ScriptValue* first = object->GetSparseSlot(2000, &entry);
+  ASSERT_NE(object->propertyMap, nullptr);
+  EXPECT_EQ(object->propertyMap->entries[entry].value, first);
+  EXPECT_EQ(first->kind, KIND_UNSET);
+  EXPECT_EQ(first->flags, 0u);
+  EXPECT_EQ(first->i64, 0);
+  // Enough further slots to grow the map: each given entry is its slot's after the growth.
+  for (int32_t slot = 0; slot < 40; ++slot) {
+    ScriptValue* v = object->GetSparseSlot(slot * 13, &entry);
+    EXPECT_EQ(object->propertyMap->entries[entry].key, slot * 13);
+    EXPECT_EQ(object->propertyMap->entries[entry].value, v);
+    EXPECT_EQ(object->GetSlot(slot * 13), v);
+  }
+  EXPECT_EQ(object->GetSparseSlot(2000, &entry), first);
+  EXPECT_EQ(object->propertyMap->entries[entry].key, 2000);
+  EXPECT_EQ(object->propertyMap->count, 41);
+  LMObjectBase_Free(object);
+  ObjectPool_Purge();
 }
 
 TEST(ObjectBase, SparseLookupAddsOneSlotOfTheDefaultKind) {

@@ -23,12 +23,16 @@ struct FakeObject {
 };
 
 std::map<int32_t, FakeObject*> g_Fakes;
+// The same objects by index, for the look-up every with-statement over an object and every
+// existence test by object makes; an index past its end, or negative, is asked of the map.
+std::vector<FakeObject*> g_FakesByIndex;
 
 FakeObject* F(const CGameObject* o) { return reinterpret_cast<FakeObject*>(const_cast<CGameObject*>(o)); }
 CGameObject* G(FakeObject* f) { return reinterpret_cast<CGameObject*>(f); }
 
 const ObjectResourceOps kFakeOps = {
     [](int32_t index) -> CGameObject* {
+      if (index >= 0 && static_cast<size_t>(index) < g_FakesByIndex.size()) return G(g_FakesByIndex[static_cast<size_t>(index)]);
       auto it = g_Fakes.find(index);
       return it == g_Fakes.end() ? nullptr : G(it->second);
     },
@@ -68,6 +72,7 @@ FakeObjectWorld::~FakeObjectWorld() {
   PtrArray_Free(&g_PendingActivations);
   for (auto& [index, fake] : g_Fakes) delete fake;
   g_Fakes.clear();
+  g_FakesByIndex.clear();
   g_ObjectResourceOps = savedOps_;
   g_RoomInstances = savedRoom_;
   g_InstanceVariableCount = savedVariableCount_;
@@ -78,6 +83,10 @@ CGameObject* FakeObjectWorld::AddObject(int32_t index, const char* name, int32_t
   auto it = g_Fakes.find(parent);
   auto* f = new FakeObject{index, name, it == g_Fakes.end() ? nullptr : it->second, defaults, {}};
   g_Fakes[index] = f;
+  if (index >= 0) {
+    if (static_cast<size_t>(index) >= g_FakesByIndex.size()) g_FakesByIndex.resize(static_cast<size_t>(index) + 1, nullptr);
+    g_FakesByIndex[static_cast<size_t>(index)] = f;
+  }
   return G(f);
 }
 

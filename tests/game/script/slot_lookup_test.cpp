@@ -193,6 +193,23 @@ TEST_F(SlotLookupTest, AVariableReadAgainAfterTheMapHasGrown) {
   EXPECT_EQ(Value(On(in->id, iv::Fore)), Value(6));
 }
 
+// A variable's first write leaves its new entry as the guess for its slot, through every growth
+// of the map, so the reads after it find it at once; the values are those the general way reads.
+TEST_F(SlotLookupTest, AFirstWriteLeavesItsEntryAsTheGuess) {
+  CInstance* in = Make(oEnemy);
+  for (int32_t s = 0; s < 150; ++s) {
+    const InstanceSlot slot = static_cast<InstanceSlot>(s * 7 % 1000);
+    if (in->propertyMap && in->propertyMap->Find(static_cast<int32_t>(slot)) >= 0) continue;
+    On(in->id, slot) = s;
+    const CObjectPropertyMap* map = in->propertyMap;
+    ASSERT_NE(map, nullptr);
+    const PropertyMapEntry& guessed = map->entries[g_InstanceSlotHints.index[static_cast<int32_t>(slot)] & map->mask];
+    EXPECT_EQ(guessed.key, static_cast<int32_t>(slot)) << s;
+    EXPECT_EQ(guessed.hash, CObjectPropertyMap::HashKey(static_cast<int32_t>(slot))) << s;
+    EXPECT_EQ(GeneralRead(in, slot), Value(s)) << s;
+  }
+}
+
 // Destroyed between two reads: through the id nothing is found and nothing written, both while
 // the instance is only marked as destroyed (as it stays until the end of the step that destroyed
 // it) and once it is gone; a reference taken before says so too.

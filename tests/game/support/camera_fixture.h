@@ -58,6 +58,8 @@ class CameraTest : public GameTest {
   // Live instances of exactly this object, in creation order.
   std::vector<CInstance*> InstancesOf(int32_t objectIndex) const;
   static std::vector<CInstance*> LiveInstances();
+  // Frees the instances destroyed since the last pass, as the end of a pass does.
+  void RemoveDoomed();
 
   // A variable of the camera.
   game::Var Cam(game::InstanceSlot slot) const;
@@ -75,5 +77,4 @@ class CameraTest : public GameTest {
   std::vector<std::pair<std::string, BuiltinFunction>> savedBodies_;
   std::vector<CInstance*> made_;
   std::vector<CInstance*> doomed_;
-  void RemoveDoomed();
 };

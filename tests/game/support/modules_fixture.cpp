@@ -32,6 +32,20 @@ int g_ModulesEventType = -1, g_ModulesEventSubtype = -1;
 int32_t g_ModulesEventObject = -1;
 constexpr double kModulesCellSize = 256;
 
+// The manifest parent of an object (the last row naming it, -1 for none), from a table made
+// once: every instance made and every inherited event asks it, and the manifest never changes.
+int32_t ModulesParentOf(int32_t object) {
+  static std::vector<int32_t> parents;
+  if (parents.empty()) {
+    for (const HostObject& o : ManifestObjects()) {
+      if (o.index < 0) continue;
+      if (static_cast<size_t>(o.index) >= parents.size()) parents.resize(static_cast<size_t>(o.index) + 1, -1);
+      parents[static_cast<size_t>(o.index)] = o.parent;
+    }
+  }
+  return object >= 0 && static_cast<size_t>(object) < parents.size() ? parents[static_cast<size_t>(object)] : -1;
+}
+
 CInstance* ModulesLookup(const Value& v) {
   if (!v.IsNumber()) return nullptr;
   CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(v.Int()));
@@ -89,9 +103,7 @@ void ModulesInstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, Sc
 void ModulesEventInherited(ScriptValue* r, CInstance* self, CInstance* other, int, ScriptValue*) {
   ModulesSet(r, 0);
   if (g_ModulesEventObject < 0) return;
-  int32_t parent = -1;
-  for (const HostObject& o : ManifestObjects())
-    if (o.index == g_ModulesEventObject) parent = o.parent;
+  const int32_t parent = ModulesParentOf(g_ModulesEventObject);
   if (parent < 0) return;
   ScriptFunction f = CameraTest::HandlerFor(parent, g_ModulesEventType, g_ModulesEventSubtype);
   if (!f) return;
@@ -100,10 +112,7 @@ void ModulesEventInherited(ScriptValue* r, CInstance* self, CInstance* other, in
   for (int32_t object = parent; object >= 0;) {
     if (CameraTest::HandlerFor(object, g_ModulesEventType, g_ModulesEventSubtype) != f) break;
     owner = object;
-    int32_t next = -1;
-    for (const HostObject& o : ManifestObjects())
-      if (o.index == object) next = o.parent;
-    object = next;
+    object = ModulesParentOf(object);
   }
   const int32_t saved = g_ModulesEventObject;
   g_ModulesEventObject = owner;
@@ -195,9 +204,7 @@ void ModulesTest::RunEvent(CInstance* instance, int type, int subtype) {
   if (!f) return;
   int32_t owner = instance->object_index;
   while (owner >= 0 && HandlerFor(owner, type, subtype) == f) {
-    int32_t next = -1;
-    for (const HostObject& o : ManifestObjects())
-      if (o.index == owner) next = o.parent;
+    const int32_t next = ModulesParentOf(owner);
     if (next < 0 || HandlerFor(next, type, subtype) != f) break;
     owner = next;
   }
