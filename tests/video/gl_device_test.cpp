@@ -833,3 +833,36 @@ TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace
+
+namespace {
+// A render target freed while its depth-stencil buffer is bound, and one made after it (which may
+// be given the same names), still has its own depth test: a quad behind its cleared depth is hidden.
+TEST(GLDevice, ATargetMadeAfterOneIsFreedTestsAgainstItsOwnDepth) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    ASSERT_NE(target, nullptr);
+    dev->SetRenderTarget(0, target);
+    dev->SetDepthStencil(target);
+    SetPixelProjection(dev, 64, 64);
+    dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER | VCLEAR_STENCIL, 0xFF000000u, 0.5f, 0);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    dev->SetTexture(0, nullptr);
+    dev->SetRenderState(VRS_ZENABLE, 1);
+    dev->SetRenderState(VRS_ZFUNC, VCMP_LESS);
+    const float z = 0.7f;
+    ColouredVertex v[6] = {{0, 0, z, 0xFFFF0000u},  {64, 0, z, 0xFFFF0000u}, {64, 64, z, 0xFFFF0000u},
+                           {64, 64, z, 0xFFFF0000u}, {0, 64, z, 0xFFFF0000u}, {0, 0, z, 0xFFFF0000u}};
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42)));
+    EXPECT_EQ(GLTest_Read(dev, target, 16, 16, 1, 1)[0], 0xFF000000u);
+    dev->SetRenderState(VRS_ZENABLE, 0);
+    dev->SetRenderState(VRS_ZFUNC, VCMP_LESSEQUAL);
+    dev->DestroyTexture(target);  // still the bound target and depth-stencil buffer
+    dev->SetRenderTarget(0, nullptr);
+    dev->SetDepthStencil(nullptr);
+  }
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace
