@@ -120,7 +120,9 @@ static void BM_Bunnymark(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     Runner_RunFrame();
     // The software renderer queues the frame's drawing; reading a pixel waits until it is done,
-    // so the frame's whole cost is counted (the peer's present does the same).
+    // so the frame's whole cost is counted. A peer's present into a window waits the same way;
+    // off-screen its swap (of an EGL pbuffer) returns at once, so its figure is the pace at which
+    // its frames queue up, the next frame's work overlapping the drawing of the last.
     benchmark::DoNotOptimize(GR_GetPixel(0, 0));
     const auto end = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(end - start).count();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <cstdint>
 
@@ -120,6 +121,10 @@ TEST(GLDevice, DepthAndStencilClearsReachLaterTests) {
        kRed, kRed},
       {"a later whole clear replaces an earlier one",
        {ClearStep(kAll, 0.1f), ClearStep(VCLEAR_ZBUFFER, 0.8f), DrawStep(0.5f, true)}, kRed, kRed},
+      {"a draw without the test keeps the depth an earlier draw wrote",
+       {ClearStep(kAll, 0.9f), DrawStep(0.3f, true), ClearStep(VCLEAR_TARGET, 0), DrawStep(0.1f, false),
+        ClearStep(VCLEAR_TARGET, 0), DrawStep(0.5f, true)},
+       kBlack, kBlack},
       {"drawing without the test leaves the clear owed",
        {ClearStep(kAll, 0.4f), DrawStep(0.9f, false), ClearStep(VCLEAR_TARGET, 0), DrawStep(0.6f, true)},
        kBlack, kBlack},
@@ -707,6 +712,200 @@ TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
   EXPECT_NE(pictures[0][0], 0xFF302010u);  // a quad across the corner reaches pixel (0, 0)
   EXPECT_EQ(pictures[0], pictures[1]);
   ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace
+
+namespace {
+// Screen-aligned textured quads, as sprites are drawn, at whole and part pixels, stretched and 1:1,
+// across the target's edges, opaque and fading, white and tinted. With no depth or stencil test the
+// device leaves the depth-stencil buffer off the framebuffer, and a software renderer then draws
+// each quad as one rectangle rather than two triangles; that must give the very pixels it gives
+// with the buffer on (a depth test that always passes and writes nothing), in a render target and
+// in the back buffer, with nearest and linear sampling.
+TEST(GLDevice, SpritesDrawTheSamePixelsWithoutTheDepthBufferAsWithIt) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(target, nullptr);
+  std::vector<std::pair<float, float>> corners;
+  for (int i = 0; i < 30; ++i) corners.push_back({-7.0f + 2.35f * i, 58.0f - 2.05f * i});
+  corners[3] = {-4.5f, -3.25f};  // across the top-left corner
+  corners[9] = {57.5f, 20.0f};   // across the right edge
+  corners[12] = {20.0f, 20.0f};  // on whole pixels
+  std::vector<TexturedVertex> stretched = TexturedQuadsFixture::Quads(corners);
+  std::vector<TexturedVertex> tinted = stretched;
+  for (size_t i = 0; i < tinted.size(); ++i) tinted[i].colour = (tinted[i].colour & 0xFF000000u) | 0x80C040u;
+  std::vector<TexturedVertex> opaque = stretched;
+  for (TexturedVertex& v : opaque) v.colour = 0xFFFFFFFFu;
+  // 16 × 16 quads over the 16 × 16 texture: one texel to a pixel at whole pixels.
+  // 16 × 16 quads over the 16 × 16 texture: one texel to a pixel, on whole pixels and between them.
+  std::vector<TexturedVertex> oneToOne, oneToOneBetween;
+  for (int i = 0; i < 9; ++i) {
+    const float x = static_cast<float>(-4 + 8 * i), y = static_cast<float>(i == 0 ? -4 : 50 - 7 * i);
+    const uint32_t c = 0xFFFFFFFFu;
+    for (float part : {0.0f, 0.37f}) {
+      const float px = x + part, py = y + part * 0.6f;
+      const TexturedVertex tl{px, py, 0, c, 0, 0}, tr{px + 16, py, 0, c, 1, 0}, br{px + 16, py + 16, 0, c, 1, 1},
+          bl{px, py + 16, 0, c, 0, 1};
+      (part == 0 ? oneToOne : oneToOneBetween).insert((part == 0 ? oneToOne : oneToOneBetween).end(),
+                                                      {tl, tr, br, br, bl, tl});
+    }
+  }
+  // Turned quads, not screen-aligned, across the edges: drawn as triangles either way.
+  std::vector<TexturedVertex> turned;
+  for (int i = 0; i < 12; ++i) {
+    const float cx = -3.0f + 6.1f * i, cy = 62.0f - 5.3f * i, a = 0.3f + 0.2f * i, r = 9.0f;
+    const float dx = r * std::cos(a), dy = r * std::sin(a);
+    const uint32_t c = 0xC0FFFFFFu;
+    const TexturedVertex p0{cx - dx, cy - dy, 0, c, 0, 0}, p1{cx + dy, cy - dx, 0, c, 1, 0},
+        p2{cx + dx, cy + dy, 0, c, 1, 1}, p3{cx - dy, cy + dx, 0, c, 0, 1};
+    turned.insert(turned.end(), {p0, p1, p2, p2, p3, p0});
+  }
+  // Screen-aligned and turned quads in one list, sharing the target's tiles.
+  std::vector<TexturedVertex> mixed = stretched;
+  mixed.insert(mixed.end(), turned.begin(), turned.end());
+  // Untextured quads whose corners differ in colour.
+  std::vector<TexturedVertex> shaded = stretched;
+  for (size_t i = 0; i < shaded.size(); ++i) shaded[i].colour = 0x90000000u | (0x00102030u * (i % 6 + 1));
+  struct Scene {
+    const char* name;
+    const std::vector<TexturedVertex>* vertices;
+    bool textured;
+  };
+  const Scene scenes[] = {{"fading, stretched", &stretched, true},
+                          {"tinted", &tinted, true},
+                          {"opaque white", &opaque, true},
+                          {"one texel to a pixel", &oneToOne, true},
+                          {"one texel to a pixel between pixels", &oneToOneBetween, true},
+                          {"turned", &turned, true},
+                          {"screen-aligned and turned", &mixed, true},
+                          {"shaded, untextured", &shaded, false}};
+  int drawn = 0;
+  for (const Scene& scene : scenes)
+    for (VideoTexture* into : {target, static_cast<VideoTexture*>(nullptr)})
+      for (uint32_t filter : {VTEXF_POINT, VTEXF_LINEAR}) {
+        SCOPED_TRACE(std::string(scene.name) + (into ? ", render target" : ", back buffer") +
+                     (filter == VTEXF_LINEAR ? ", linear" : ", nearest"));
+        std::vector<uint32_t> pictures[2];
+        for (int withDepth = 0; withDepth < 2; ++withDepth) {
+          dev->SetRenderTarget(0, into);
+          dev->SetDepthStencil(into);
+          SetPixelProjection(dev, 64, 64);
+          dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF302010u, 1.0f, 0);
+          dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+          dev->SetRenderState(VRS_ZENABLE, withDepth);
+          dev->SetRenderState(VRS_ZFUNC, VCMP_ALWAYS);
+          dev->SetRenderState(VRS_ZWRITEENABLE, 0);
+          dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+          dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+          dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+          dev->SetSamplerState(0, VSS_MINFILTER, filter);
+          dev->SetSamplerState(0, VSS_MAGFILTER, filter);
+          dev->SetTexture(0, scene.textured ? texture : nullptr);
+          ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(scene.vertices->size()) / 3,
+                                    scene.vertices->data(), *Video_LayoutForCode(0x142)));
+          pictures[withDepth] = GLTest_Read(dev, into, 0, 0, 64, 64);
+        }
+        int differ = 0, at = -1;
+        for (size_t i = 0; i < pictures[0].size(); ++i)
+          if (pictures[0][i] != pictures[1][i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+        EXPECT_EQ(differ, 0) << "first at (" << at % 64 << ", " << at / 64 << "): " << std::hex
+                             << (at < 0 ? 0 : pictures[0][at]) << " without, " << (at < 0 ? 0 : pictures[1][at])
+                             << " with";
+        int covered = 0;
+        for (uint32_t p : pictures[0]) covered += p != 0xFF302010u;
+        EXPECT_GT(covered, 64 * 64 / 4);
+        ++drawn;
+      }
+  EXPECT_EQ(drawn, 32);
+  dev->SetRenderState(VRS_ZENABLE, 0);
+  dev->SetRenderState(VRS_ZFUNC, VCMP_LESSEQUAL);
+  dev->SetRenderState(VRS_ZWRITEENABLE, 1);
+  dev->SetRenderTarget(0, nullptr);
+  dev->SetDepthStencil(nullptr);
+  dev->DestroyTexture(target);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// The depth-stencil buffer is left off the framebuffer only where that changes no pixel: while
+// neither a depth nor a stencil test is on, and the draw samples linearly or not at all.
+TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  const struct {
+    const char* name;
+    uint32_t depthTest, stencilTest;
+    bool textured;
+    uint32_t minFilter, magFilter;
+    bool bound;
+  } cases[] = {{"neither test, untextured", 0, 0, false, VTEXF_POINT, VTEXF_POINT, false},
+               {"neither test, linear", 0, 0, true, VTEXF_LINEAR, VTEXF_LINEAR, false},
+               {"neither test, nearest", 0, 0, true, VTEXF_POINT, VTEXF_POINT, true},
+               {"neither test, nearest when magnified", 0, 0, true, VTEXF_LINEAR, VTEXF_POINT, true},
+               {"neither test, nearest when shrunk", 0, 0, true, VTEXF_POINT, VTEXF_LINEAR, true},
+               {"depth", 1, 0, false, VTEXF_POINT, VTEXF_POINT, true},
+               {"stencil", 0, 1, true, VTEXF_LINEAR, VTEXF_LINEAR, true},
+               {"both", 1, 1, false, VTEXF_POINT, VTEXF_POINT, true},
+               {"neither again", 0, 0, false, VTEXF_POINT, VTEXF_POINT, false}};
+  dev->SetRenderTarget(0, nullptr);
+  dev->SetDepthStencil(nullptr);
+  SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dev->SetRenderState(VRS_ZENABLE, c.depthTest);
+    dev->SetRenderState(VRS_STENCILENABLE, c.stencilTest);
+    dev->SetTexture(0, c.textured ? texture : nullptr);
+    dev->SetSamplerState(0, VSS_MINFILTER, c.minFilter);
+    dev->SetSamplerState(0, VSS_MAGFILTER, c.magFilter);
+    TexturedVertex v[3] = {{0, 0, 0, 0xFFFF0000u, 0, 0}, {8, 0, 0, 0xFFFF0000u, 1, 0}, {0, 8, 0, 0xFFFF0000u, 0, 1}};
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 1, v, *Video_LayoutForCode(0x142)));
+    GLint name = -1;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    EXPECT_EQ(name != 0, c.bound);
+  }
+  dev->SetRenderState(VRS_ZENABLE, 0);
+  dev->SetRenderState(VRS_STENCILENABLE, 0);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace
+
+namespace {
+// A render target freed while its depth-stencil buffer is bound, and one made after it (which may
+// be given the same names), still has its own depth test: a quad behind its cleared depth is hidden.
+TEST(GLDevice, ATargetMadeAfterOneIsFreedTestsAgainstItsOwnDepth) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    ASSERT_NE(target, nullptr);
+    dev->SetRenderTarget(0, target);
+    dev->SetDepthStencil(target);
+    SetPixelProjection(dev, 64, 64);
+    dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER | VCLEAR_STENCIL, 0xFF000000u, 0.5f, 0);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    dev->SetTexture(0, nullptr);
+    dev->SetRenderState(VRS_ZENABLE, 1);
+    dev->SetRenderState(VRS_ZFUNC, VCMP_LESS);
+    const float z = 0.7f;
+    ColouredVertex v[6] = {{0, 0, z, 0xFFFF0000u},  {64, 0, z, 0xFFFF0000u}, {64, 64, z, 0xFFFF0000u},
+                           {64, 64, z, 0xFFFF0000u}, {0, 64, z, 0xFFFF0000u}, {0, 0, z, 0xFFFF0000u}};
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42)));
+    EXPECT_EQ(GLTest_Read(dev, target, 16, 16, 1, 1)[0], 0xFF000000u);
+    dev->SetRenderState(VRS_ZENABLE, 0);
+    dev->SetRenderState(VRS_ZFUNC, VCMP_LESSEQUAL);
+    dev->DestroyTexture(target);  // still the bound target and depth-stencil buffer
+    dev->SetRenderTarget(0, nullptr);
+    dev->SetDepthStencil(nullptr);
+  }
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace

@@ -26,7 +26,10 @@ GLFormat FormatFor(VideoFormat format) {
     case VFMT_A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2};
     case VFMT_R16F: return {GL_R16F, GL_RED, GL_HALF_FLOAT, 2};
     case VFMT_R32F: return {GL_R32F, GL_RED, GL_FLOAT, 4};
-    default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, 4};
+    // Unsized, so the driver may store the texels in the order they come and go (blue first): a
+    // software renderer then copies uploads and reads as they are, and draws into such a target on
+    // its fast paths. Eight bits a channel either way.
+    default: return {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, 4};
   }
 }
 
@@ -191,7 +194,8 @@ bool GLDevice::MakeBackBuffer(int width, int height) {
   if (!backBuffer_.depthStencil) glGenRenderbuffers(1, &backBuffer_.depthStencil);
   glBindTexture(GL_TEXTURE_2D, backBuffer_.texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  const GLFormat f = FormatFor(VFMT_A8R8G8B8);
+  glTexImage2D(GL_TEXTURE_2D, 0, f.internal, width, height, 0, f.format, f.type, nullptr);
   glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.depthStencil);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   backSource_ = nullptr;
@@ -306,22 +310,35 @@ void GLDevice::EnsureDepthStencil(VideoTexture* texture) {
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture->width, texture->height);
 }
 
-void GLDevice::BindTargets() {
+void GLDevice::BindTargets(bool depthUsed) {
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  if (!targetsDirty_) return;
-  GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
-  for (int slot = 0; slot < 4; ++slot) {
-    VideoTexture* t = targets_[slot];
-    if (slot == 0 && !t) t = &backBuffer_;
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + slot, GL_TEXTURE_2D, t ? t->texture : 0, 0);
-    if (t) buffers[slot] = GL_COLOR_ATTACHMENT0 + slot;
+  if (targetsDirty_) {
+    GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
+    for (int slot = 0; slot < 4; ++slot) {
+      VideoTexture* t = targets_[slot];
+      if (slot == 0 && !t) t = &backBuffer_;
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + slot, GL_TEXTURE_2D, t ? t->texture : 0, 0);
+      if (t) buffers[slot] = GL_COLOR_ATTACHMENT0 + slot;
+    }
+    glDrawBuffers(4, buffers);
+    targetsDirty_ = false;
+    ApplyViewport();
   }
-  glDrawBuffers(4, buffers);
-  VideoTexture* depth = depthOwner_ ? depthOwner_ : &backBuffer_;
-  EnsureDepthStencil(depth);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth->depthStencil);
-  targetsDirty_ = false;
-  ApplyViewport();
+  // With neither test enabled OpenGL neither reads nor writes the depth-stencil buffer, so leaving
+  // it off the framebuffer changes no value in it or in the colour targets. A software renderer
+  // with no depth-stencil buffer bound (and a target stored blue first) draws screen-aligned
+  // rectangles, sprites, whole instead of as two triangles each, much the larger part of the cost
+  // of a frame of sprites.
+  GLuint wanted = 0;
+  if (depthUsed) {
+    VideoTexture* depth = BoundDepth();
+    EnsureDepthStencil(depth);
+    wanted = depth->depthStencil;
+  }
+  if (wanted != attachedDepth_) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, wanted);
+    attachedDepth_ = wanted;
+  }
 }
 
 void GLDevice::ApplyViewport() {
@@ -384,10 +401,11 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
       ResolveBackBuffer();
     }
   }
-  BindTargets();
   VideoTexture* depth = BoundDepth();
   const uint32_t depthFlags = flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
-  if (depthFlags && ClearCoversDepth(depth)) {
+  const bool partDepthClear = depthFlags && !ClearCoversDepth(depth);
+  BindTargets(partDepthClear);
+  if (depthFlags && !partDepthClear) {
     // A later whole-buffer clear replaces an earlier one; the values stay as the last clear gave them.
     depth->pendingClear |= depthFlags;
     if (flags & VCLEAR_ZBUFFER) depth->pendingDepth = z;
@@ -523,6 +541,8 @@ void GLDevice::DestroyTexture(VideoTexture* texture) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + slot, GL_TEXTURE_2D, 0, 0);
   targetsDirty_ = true;
   glDeleteTextures(1, &texture->texture);
+  // Deleting the renderbuffer detaches it from the bound framebuffer, which is the draw one here.
+  if (texture->depthStencil && texture->depthStencil == attachedDepth_) attachedDepth_ = 0;
   if (texture->depthStencil) glDeleteRenderbuffers(1, &texture->depthStencil);
   delete texture;
 }

@@ -131,7 +131,12 @@ class GLDevice : public VideoDevice {
   static constexpr int kStages = 9;
   bool MakeBackBuffer(int width, int height);
   void EnsureDepthStencil(VideoTexture* texture);
-  void BindTargets();
+  // Binds the draw framebuffer with the current targets; the depth-stencil buffer is attached only
+  // while depthUsed (a depth or stencil test is on, or part of it is being cleared).
+  void BindTargets(bool depthUsed);
+  // True when a draw of screen-aligned rectangles gives the same pixels whether or not the
+  // depth-stencil buffer is bound (see BindTargets).
+  bool RectanglesDrawAlike() const;
   VideoTexture* BoundDepth() { return depthOwner_ ? depthOwner_ : &backBuffer_; }
   // True when a clear of the bound targets would reach every pixel of the depth-stencil buffer.
   bool ClearCoversDepth(const VideoTexture* depth) const;
@@ -189,6 +194,7 @@ class GLDevice : public VideoDevice {
   VideoTexture* targets_[4] = {};
   VideoTexture* depthOwner_ = nullptr;  // null: the back buffer's
   bool targetsDirty_ = true;
+  GLuint attachedDepth_ = 0;  // the renderbuffer on the draw framebuffer's depth-stencil point
   GLuint drawFbo_ = 0, readFbo_ = 0, writeFbo_ = 0;
   int viewport_[4] = {0, 0, 640, 480};
   float depthRange_[2] = {0.0f, 1.0f};

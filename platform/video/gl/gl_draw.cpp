@@ -341,6 +341,16 @@ bool GLDevice::PlainDraw() const {
   return !rs_[VRS_FOGENABLE] || (rs_[VRS_FOGTABLEMODE] == VFOG_NONE && rs_[VRS_FOGVERTEXMODE] == VFOG_NONE);
 }
 
+bool GLDevice::RectanglesDrawAlike() const {
+  // A software renderer with no depth-stencil buffer bound draws a screen-aligned rectangle whole,
+  // with its own stepping of the texture coordinates: with linear sampling, or none, it gives the
+  // pixels its two triangles give, but with nearest sampling a pixel whose coordinate falls just
+  // by a texel's edge can take the texel beside it. Game shaders are left on the triangles too.
+  if (shader_) return false;
+  if (!stageTextures_[0]) return true;
+  return samplerValues_[0][0] != VTEXF_POINT && samplerValues_[0][1] != VTEXF_POINT;
+}
+
 bool GLDevice::BuildFixedFunctionProgram() {
   bool ok = false;
   ffProgram_ = LinkProgram(kFixedVertex, kFixedFragment, "fixed-function", &ok);
@@ -469,9 +479,10 @@ void GLDevice::InterpolatePlainFor(bool unclipped) {
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices,
                            bool unclipped) {
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
-  if (rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE]) ResolveDepthClear(BoundDepth());
+  const bool depthUsed = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
+  if (depthUsed) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
-  BindTargets();
+  BindTargets(depthUsed || !RectanglesDrawAlike());
   TouchBoundTargets();
   CopySampledTargets();
   glBindVertexArray(vao_);
