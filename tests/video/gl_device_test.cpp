@@ -831,7 +831,8 @@ TEST(GLDevice, SpritesDrawTheSamePixelsWithoutTheDepthBufferAsWithIt) {
 }
 
 // The depth-stencil buffer is left off the framebuffer only where that changes no pixel: while
-// neither a depth nor a stencil test is on, and the draw samples linearly or not at all.
+// neither a depth nor a stencil test is on, the draw samples linearly or not at all, and no part
+// of it is clipped.
 TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
   GLTEST_REQUIRE_DEVICE(dev);
   VideoTexture* texture = MakeTestTexture(dev);
@@ -842,6 +843,7 @@ TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
     bool textured;
     uint32_t minFilter, magFilter;
     bool bound;
+    float at = 8;  // the triangle's corner: below 0 it reaches past the target's edge
   } cases[] = {{"neither test, untextured", 0, 0, false, VTEXF_POINT, VTEXF_POINT, false},
                {"neither test, linear", 0, 0, true, VTEXF_LINEAR, VTEXF_LINEAR, false},
                {"neither test, nearest", 0, 0, true, VTEXF_POINT, VTEXF_POINT, true},
@@ -850,6 +852,8 @@ TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
                {"depth", 1, 0, false, VTEXF_POINT, VTEXF_POINT, true},
                {"stencil", 0, 1, true, VTEXF_LINEAR, VTEXF_LINEAR, true},
                {"both", 1, 1, false, VTEXF_POINT, VTEXF_POINT, true},
+               {"neither test, linear, clipped", 0, 0, true, VTEXF_LINEAR, VTEXF_LINEAR, true, -8},
+               {"neither test, untextured, clipped", 0, 0, false, VTEXF_POINT, VTEXF_POINT, true, -8},
                {"neither again", 0, 0, false, VTEXF_POINT, VTEXF_POINT, false}};
   dev->SetRenderTarget(0, nullptr);
   dev->SetDepthStencil(nullptr);
@@ -863,7 +867,8 @@ TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
     dev->SetTexture(0, c.textured ? texture : nullptr);
     dev->SetSamplerState(0, VSS_MINFILTER, c.minFilter);
     dev->SetSamplerState(0, VSS_MAGFILTER, c.magFilter);
-    TexturedVertex v[3] = {{0, 0, 0, 0xFFFF0000u, 0, 0}, {8, 0, 0, 0xFFFF0000u, 1, 0}, {0, 8, 0, 0xFFFF0000u, 0, 1}};
+    const float a = c.at;
+    TexturedVertex v[3] = {{a, a, 0, 0xFFFF0000u, 0, 0}, {a + 8, a, 0, 0xFFFF0000u, 1, 0}, {a, a + 8, 0, 0xFFFF0000u, 0, 1}};
     ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 1, v, *Video_LayoutForCode(0x142)));
     GLint name = -1;
     glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,

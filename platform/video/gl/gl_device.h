@@ -163,7 +163,8 @@ class GLDevice : public VideoDevice {
   // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
   // colour out); unclipped: no vertex lies outside the clip volume. Both false when the vertices
   // are not at hand.
-  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices, bool unclipped);
+  bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices, bool unclipped,
+                   bool wholeUnclipped);
   // Where PrepareDraw chose the plain program under a flat projection, a part of the draw that
   // needs the clip, or does not, takes the form of it that interpolates for that part.
   void InterpolatePlainFor(bool unclipped);

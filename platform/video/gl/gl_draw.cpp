@@ -477,12 +477,16 @@ void GLDevice::InterpolatePlainFor(bool unclipped) {
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices,
-                           bool unclipped) {
+                           bool unclipped, bool wholeUnclipped) {
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
   const bool depthUsed = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
   if (depthUsed) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
-  BindTargets(depthUsed || !RectanglesDrawAlike());
+  // A triangle the renderer clips is drawn with the perspective divide, and the renderer's
+  // rectangle path (no depth-stencil buffer) rounds such triangles differently from its triangle
+  // path: a draw with any clipped part keeps the buffer bound, so its pixels are those of the
+  // same triangles drawn one by one.
+  BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped);
   TouchBoundTargets();
   CopySampledTargets();
   glBindVertexArray(vao_);
@@ -630,7 +634,9 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
       primitiveType == VPT_TRIANGLELIST ? ClipRuns(vertices, n, layout) : std::vector<TriangleRun>{};
   // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
   const bool unclipped = plain && (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped);
-  if (!PrepareDraw(layout, nullptr, white, unclipped)) return false;
+  bool wholeUnclipped = runs.empty() ? (unclipped || Unclipped(vertices, n, layout)) : true;
+  for (const TriangleRun& run : runs) wholeUnclipped = wholeUnclipped && !run.clipped;
+  if (!PrepareDraw(layout, nullptr, white, unclipped, wholeUnclipped)) return false;
   if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   for (const TriangleRun& run : runs) {
     InterpolatePlainFor(!run.clipped);
@@ -645,7 +651,8 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-  if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false))
+  if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false,
+                   false))
     return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;
