@@ -19,6 +19,7 @@
 
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -86,6 +87,9 @@ GAME_SCRIPT(TestBlockedAirlocksOfATrafficShip) {
 // An accepted Assassinate mission's ship as the accept leaves it: generated where the offer put it,
 // patrolling round the station nearest to it, its target the tracked objective. Returns the ship.
 GAME_SCRIPT(TestMakePatrollingMissionShip) {
+  // Stations away from the camera are parked, and a parked one is no instance_nearest answer:
+  // whether the nearest was awake turned on the galaxy the clock had drawn.
+  ActivateAllStations();
   Value ship = instance_create(Arg(0), Arg(1), oShip);
   On(ship, iv::xReal) = Arg(0);
   On(ship, iv::yReal) = Arg(1);
