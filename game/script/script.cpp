@@ -255,22 +255,8 @@ Value SelfId() { return Value(SelfInstance() ? SelfInstance()->id : TARGET_SELF)
 Value OtherId() { return Value(OtherInstance() ? OtherInstance()->id : TARGET_OTHER); }
 
 With::With(const Value& target) : running_(g_RunningCode) {
-  if (!running_) return;
-  const int32_t id = static_cast<int32_t>(target.Int());
-  if (id >= INSTANCE_ID_BASE) {
-    // As VM_WithBegin takes an instance id, without the heap list of one entry it would make for
-    // it: most with-statements of game code name one instance. Without a list, the next visit
-    // (VM_WithNext) finds none.
-    it_.savedSelf = running_->self;
-    it_.savedOther = running_->other;
-    CInstance* in = InstanceTable_Lookup(id);
-    if (!in || !in->IsLive()) return;
-    running_->self = in;
-    running_->other = it_.savedSelf;
-    count_ = 1;
-    return;
-  }
-  count_ = VM_WithBegin(&it_, &running_->self, &running_->other, id);
+  // The runtime keeps the target list of one or two instances inside the iterator, off the heap.
+  count_ = running_ ? VM_WithBegin(&it_, &running_->self, &running_->other, static_cast<int32_t>(target.Int())) : 0;
 }
 
 With::~With() {
