@@ -86,10 +86,17 @@ GAME_SCRIPT(TestBlockedAirlocksOfATrafficShip) {
 }
 // An accepted Assassinate mission's ship as the accept leaves it: generated where the offer put it,
 // patrolling round the station nearest to it, its target the tracked objective. Returns the ship.
-GAME_SCRIPT(TestMakePatrollingMissionShip) {
-  // Stations away from the camera are parked, and a parked one is no instance_nearest answer:
-  // whether the nearest was awake turned on the galaxy the clock had drawn.
+// Stations away from the camera are parked, and a parked one is no instance_nearest answer:
+// whether the nearest was awake turned on the galaxy the clock had drawn. Some are parked by the
+// galaxy's list and some by the sector check's, so every station is woken. Returns how many there
+// are: none while the start is still making them.
+GAME_SCRIPT(TestWakeStations) {
   ActivateAllStations();
+  instance_activate_object(oStation);
+  return instance_number(oStation);
+}
+
+GAME_SCRIPT(TestMakePatrollingMissionShip) {
   Value ship = instance_create(Arg(0), Arg(1), oShip);
   On(ship, iv::xReal) = Arg(0);
   On(ship, iv::yReal) = Arg(1);
@@ -168,6 +175,12 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
     // Two factions' ships, far apart, each stepped for ten seconds in the running game; checked every
     // second.
     bool flew = true;
+    for (int wait = 0; wait < 600; ++wait) {
+      ScriptValue count;
+      game::qsl_Script_TestWakeStations(self, self, &count, 0, nullptr);
+      if (game::Value::Adopt(&count).Real() > 0) break;
+      host.Step(1);
+    }
     for (int faction = 0; faction < 2; ++faction) {
       Random_SetSeed(faction + 7);
       ScriptValue args[3], made;
