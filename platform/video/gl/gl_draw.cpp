@@ -482,9 +482,9 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   const bool depthUsed = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
   if (depthUsed) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
-  // A triangle the renderer clips is drawn with the perspective divide, and the renderer's
+  // A triangle the renderer clips is interpolated with the divide by w, and the renderer's
   // rectangle path (no depth-stencil buffer) rounds such triangles differently from its triangle
-  // path: a draw with any clipped part keeps the buffer bound, so its pixels are those of the
+  // path: a draw with anything clipped keeps the buffer bound, so its pixels are those of the
   // same triangles drawn one by one.
   BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped);
   TouchBoundTargets();
