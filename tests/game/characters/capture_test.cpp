@@ -128,7 +128,9 @@ TEST_F(CaptureTest, ACapturedOrDeadRescuerHandsItsCaptiveToTheWorkshopAndIsDropp
     EXPECT_EQ(On(rescuer->id, iv::Status).Text(), c.dropped ? "CapturedNoRescue" : c.rescuerStatus) << c.what;
     EXPECT_EQ(FileOf("Ada Vos"), !c.dropped) << c.what;
     EXPECT_FALSE(Destroyed(rescuer->id)) << c.what;
-    if (c.dropped) EXPECT_EQ(Value(Global(gv::CapturedAgent)).Real(), oNoone) << c.what;
+    if (c.dropped) {
+      EXPECT_EQ(Value(Global(gv::CapturedAgent)).Real(), oNoone) << c.what;
+    }
     EXPECT_EQ(On(menu_->id, iv::UpdateText).Text().find("lost your chance to rescue Bram Lin") != std::string::npos,
               c.message)
         << c.what;
@@ -161,7 +163,9 @@ TEST_F(CaptureTest, ACaptiveNamedFromSharedDataStaysInsideTheSaveArea) {
     EXPECT_FALSE(There(path)) << name;
     // Every file written lies in the characters folder itself.
     for (const auto& e : std::filesystem::recursive_directory_iterator(host_.SaveArea()))
-      if (e.path().extension() == ".dat") EXPECT_EQ(e.path().parent_path(), characters) << e.path();
+      if (e.path().extension() == ".dat") {
+        EXPECT_EQ(e.path().parent_path(), characters) << e.path();
+      }
     ClearRoster();
   }
 }

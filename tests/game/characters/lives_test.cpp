@@ -161,7 +161,9 @@ TEST_F(LifeTest, ThePodComesBackAsItWasSaved) {
       CInstance* pod = pods[0];
       EXPECT_EQ(Get(pod, iv::MaxFuel), 140) << c.what;
       EXPECT_EQ(Get(pod, iv::FactionIndex), 4) << c.what;
-      if (c.thrust != -1) EXPECT_EQ(Get(pod, iv::ThrustColour), c.thrust) << c.what;
+      if (c.thrust != -1) {
+        EXPECT_EQ(Get(pod, iv::ThrustColour), c.thrust) << c.what;
+      }
       EXPECT_EQ(Get(pod, iv::DockedStation) == home_->id, c.docked) << c.what;
       if (c.challenge) {
         // The scenario is set up: its mission read, accepted and running.

@@ -80,17 +80,29 @@ TEST_F(RandomCharactersTest, BeatenFactionsUnlockTheirPodsInTheirOrder) {
       Random_SetSeed(seed);
       const Value p = Run(qsl_Script_CreateRandomCharacter, {0, 0});
       for (size_t i = 0; i < c.pods.size(); ++i) EXPECT_EQ(On(p, iv::SpecialPods)[double(i)].Real(), c.pods[i]);
-      if (c.pods.empty()) EXPECT_FALSE(Value(On(p, iv::SpecialPods)[0]).IsNumber());
+      if (c.pods.empty()) {
+        EXPECT_FALSE(Value(On(p, iv::SpecialPods)[0]).IsNumber());
+      }
       const double type = On(p, iv::SpecialPodType).Real();
       const bool special = std::find(c.pods.begin(), c.pods.end(), type) != c.pods.end();
       // Untouched unless drawn: the creation's own value, which is none of the special pods.
-      if (!special) EXPECT_EQ(type, 0) << seed;
+      if (!special) {
+        EXPECT_EQ(type, 0) << seed;
+      }
       given += special;
     }
-    if (c.pods.empty()) EXPECT_EQ(given, 0);
-    if (c.pods.size() == 4) EXPECT_EQ(given, 40);  // all beaten: always given
-    if (c.pods.size() == 2) EXPECT_TRUE(given > 8 && given < 32) << given;  // one half
-    if (c.pods.size() == 1) EXPECT_TRUE(given > 2 && given < 20) << given;  // one quarter
+    if (c.pods.empty()) {
+      EXPECT_EQ(given, 0);
+    }
+    if (c.pods.size() == 4) {
+      EXPECT_EQ(given, 40);  // all beaten: always given
+    }
+    if (c.pods.size() == 2) {
+      EXPECT_TRUE(given > 8 && given < 32) << given;  // one half
+    }
+    if (c.pods.size() == 1) {
+      EXPECT_TRUE(given > 2 && given < 20) << given;  // one quarter
+    }
   }
 }
 

@@ -136,8 +136,12 @@ TEST_F(SaveWarningTest, TheWarningFollowsTheSituationAndConfirmingDeletesOnlyADo
     ClickBox(confirm);
     EXPECT_EQ(Calls("Quit"), 1) << c.what;
     EXPECT_EQ(FileKept(), !c.deleted) << c.what;
-    if (c.deleted) EXPECT_FALSE(Run(qsl_Script_Exists, {player_->id}).Real() > 0.5) << c.what;
-    if (!c.deleted) EXPECT_EQ(FileText(), "last save") << c.what;  // as last saved
+    if (c.deleted) {
+      EXPECT_FALSE(Run(qsl_Script_Exists, {player_->id}).Real() > 0.5) << c.what;
+    }
+    if (!c.deleted) {
+      EXPECT_EQ(FileText(), "last save") << c.what;  // as last saved
+    }
   }
 }
 

@@ -104,8 +104,9 @@ TEST_F(StationPeopleTest, TheRerodoOffersTheConversationThePersonalMissionHasRea
     } else {
       EXPECT_EQ(On(player_->id, iv::ScriptedSignal).Real(), 0) << c.what;
     }
-    if (std::string(c.what) == "the ending pending")
+    if (std::string(c.what) == "the ending pending") {
       EXPECT_EQ(On(rerodo->id, iv::AnnotationColour).Real(), Value(Global(gv::Gold)).Real());
+    }
   }
 }
 

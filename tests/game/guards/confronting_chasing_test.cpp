@@ -94,9 +94,13 @@ TEST_F(ConfrontingChasingTest, AnUnarmedGuardChasesOnlyOnceItRecognisesAndSwings
     if (frame_ + 1 == 3) Player(open_, 300, 112);
     before = player_ ? Distance(guard) : 0;
     Frame({guard});
-    if (frame_ == 3) EXPECT_EQ(State(guard), "Chasing");
+    if (frame_ == 3) {
+      EXPECT_EQ(State(guard), "Chasing");
+    }
     // Before recognition it turns to look but does not close in.
-    if (frame_ > 3 && frame_ < 33) ASSERT_NEAR(On(guard->id, iv::Fore).Real(), 100, 1e-6) << frame_;
+    if (frame_ > 3 && frame_ < 33) {
+      ASSERT_NEAR(On(guard->id, iv::Fore).Real(), 100, 1e-6) << frame_;
+    }
     if (player_ && Struck(player_)) {
       firstHit = frame_;
       distanceAtHit = before;
@@ -145,7 +149,9 @@ TEST_F(ConfrontingChasingTest, AWitnessWhoLosesThePlayerRespondsAndSearchesAnoth
     EXPECT_EQ(On(guard->id, iv::RespondingText).Text(), c.text) << c.armed;
     EXPECT_EQ(On(guard->id, iv::RespondingFore).Real(), On(guard->id, iv::LastKnownPlayerFore).Real());
     EXPECT_EQ(On(guard->id, iv::RespondingStarboard).Real(), 112);
-    if (std::string(c.wanted) == "Responding") EXPECT_EQ(On(guard->id, iv::RespondingThenSearch).Real(), 1);
+    if (std::string(c.wanted) == "Responding") {
+      EXPECT_EQ(On(guard->id, iv::RespondingThenSearch).Real(), 1);
+    }
     On(guard->id, iv::Parent) = guard->id;
     Global(gv::Player) = oNoone;
     player_ = nullptr;

@@ -151,7 +151,9 @@ TEST_F(GuardAlertsTest, TheAlarmGoesOffInTheStepTheCountFirstReachesOneSecond) {
     Run(qsl_Script_CanTriggerAlarm, {}, guard);
     if (step == 30) Run(qsl_Script_EnemySoundsAlarm, {}, guard);  // does not restart the count
     if (Get(open_, iv::Alarm) == 1) firstAlarm = step;
-    if (firstAlarm == 0) EXPECT_EQ(Run(qsl_Script_EnemyFinishedSoundingAlarm, {}, guard).Real(), 0) << step;
+    if (firstAlarm == 0) {
+      EXPECT_EQ(Run(qsl_Script_EnemyFinishedSoundingAlarm, {}, guard).Real(), 0) << step;
+    }
   }
   EXPECT_EQ(firstAlarm, 60);
   // At exactly the limit the count is not yet finished.

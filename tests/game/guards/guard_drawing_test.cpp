@@ -81,7 +81,9 @@ TEST_F(GuardBodyDrawingTest, TheTraceLiesUnderTheBodyUpCloseOverItFarOutAndAlone
       const auto& calls = Recorder::Calls();
       for (size_t i = 0; i < calls.size(); ++i)
         if (calls[i].name == "draw_sprite_ext" && calls[i].args[0] == sHumanThermalTrace) lastTrace = static_cast<int>(i);
-      if (c.body) EXPECT_GT(lastTrace, firstBody) << c.hview;
+      if (c.body) {
+        EXPECT_GT(lastTrace, firstBody) << c.hview;
+      }
     }
   }
 }

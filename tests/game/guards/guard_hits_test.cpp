@@ -397,7 +397,9 @@ TEST_F(GuardHitsTest, ADeadBodyAdriftIsCulledAtTheThirdCheckInARow) {
     EXPECT_TRUE(Alive(g));
     Run(qsl_Script_EnemyCulling, {}, g);
     EXPECT_EQ(Alive(g), !c.culled);
-    if (!c.culled) EXPECT_EQ(Get(g, iv::CullCounter), 0);
+    if (!c.culled) {
+      EXPECT_EQ(Get(g, iv::CullCounter), 0);
+    }
   }
   // A check that finds the body on screen starts the count again.
   View().hview = 1000;

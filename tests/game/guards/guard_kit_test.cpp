@@ -112,7 +112,9 @@ TEST_F(GuardEquipmentTest, TheFirstGunKitInItsOrderGivesTheOnlyWeapon) {
     for (const char* t : c.traits) EXPECT_TRUE(Has(weapon, t)) << t;
     for (const char* t : c.notTraits) EXPECT_FALSE(Has(weapon, t)) << t;
     // A gun that takes rounds comes with the guard's twelve in it (a rechargeable one has none).
-    if (c.object == oGun) EXPECT_EQ(On(weapon, iv::Ammo).Real(), Has(weapon, "Rechargeable") ? 0 : 12);
+    if (c.object == oGun) {
+      EXPECT_EQ(On(weapon, iv::Ammo).Real(), Has(weapon, "Rechargeable") ? 0 : 12);
+    }
     // The kit row is the guard's own now, and it holds the weapon it was given.
     for (int k = 0; k < 14; ++k) {
       const bool given = std::find(c.kits.begin(), c.kits.end(), k) != c.kits.end();

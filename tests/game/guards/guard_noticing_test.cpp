@@ -128,7 +128,9 @@ TEST_F(GuardNoticingTest, ASensorGuardInvestigatesThePlayerThroughAWallWithinRan
     Run(qsl_Script_CheckForNearbyDistractingItems, {}, guard);
     EXPECT_EQ(On(guard->id, iv::HeatSensorOn).Real(), 1);
     EXPECT_EQ(On(guard->id, iv::NewState).Text(), c.sensed ? "Investigating" : "Sentry") << c.fore;
-    if (c.sensed) EXPECT_EQ(On(guard->id, iv::RespondingFore).Real(), c.fore);
+    if (c.sensed) {
+      EXPECT_EQ(On(guard->id, iv::RespondingFore).Real(), c.fore);
+    }
     EXPECT_EQ(On(guard->id, iv::SeeingPlayerThisStep).Real(), 0);
   }
 }

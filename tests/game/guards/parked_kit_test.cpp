@@ -140,7 +140,9 @@ TEST_P(ParkedKitTest, AParkedGuardKeepsItsKitAndDropsAllOfItWhenItGoesDown) {
     EXPECT_TRUE(Asleep(in));
   }
   // The gun came with rounds for its holder, parked or not.
-  if (c.weapon == oGun) EXPECT_EQ(Value(On(g->id, iv::Ammo)[On(kit[0], iv::AmmoType)]).Real(), 12);
+  if (c.weapon == oGun) {
+    EXPECT_EQ(Value(On(g->id, iv::Ammo)[On(kit[0], iv::AmmoType)]).Real(), 12);
+  }
   Run(qsl_Script_ActivateMyContents, {}, open_);
   Step({g});
   Step({g});
@@ -161,7 +163,9 @@ TEST_P(ParkedKitTest, AParkedGuardKeepsItsKitAndDropsAllOfItWhenItGoesDown) {
     EXPECT_EQ(On(item, iv::Owner), oNoone);
     EXPECT_EQ(On(item, iv::Parent), open_->id);
   }
-  if (c.weapon == oGun) EXPECT_EQ(On(kit[0], iv::Ammo).Real(), 12);
+  if (c.weapon == oGun) {
+    EXPECT_EQ(On(kit[0], iv::Ammo).Real(), 12);
+  }
   EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Reports().empty() ? "" : host_.Errors().Reports().front());
 }
 
@@ -185,7 +189,9 @@ TEST_P(ParkedKitTest, AnArmedGuardConfrontsWithItsParkedGunAndAnUnarmedOneStrike
   }
   EXPECT_EQ(states.count(c.engaged), 1u);
   EXPECT_EQ(states.count(c.never), 0u);
-  if (c.weapon == oWrench) EXPECT_TRUE(struck);
+  if (c.weapon == oWrench) {
+    EXPECT_TRUE(struck);
+  }
   EXPECT_FALSE(Reported("MeleeAttack without a weapon"));
 }
 

@@ -38,7 +38,9 @@ TEST_F(RespondingInvestigatingTest, AResponderSoundsTheAlarmStandingThenRunsAndR
   for (int f = 1; f <= 200 && !(moved && recruited); ++f) {
     const double fore = On(responder->id, iv::Fore).Real();
     Frames({responder, passed, atThePoint});
-    if (f == 1) EXPECT_EQ(State(responder), "Responding");
+    if (f == 1) {
+      EXPECT_EQ(State(responder), "Responding");
+    }
     if (!moved && std::abs(On(responder->id, iv::Fore).Real() - fore) > 1e-9) moved = f;
     if (!recruited && On(passed->id, iv::RespondingSignal).Real() == 0 && State(passed) == "Responding") {
       recruited = f;
@@ -98,7 +100,9 @@ TEST_F(RespondingInvestigatingTest, OnArrivalAResponderSearchesOrPanicsAndWithou
     int after = 0;
     for (int f = 1; f <= 300 && !after; ++f) {
       Frames({g});
-      if (f == 1) ASSERT_EQ(State(g), "Responding");
+      if (f == 1) {
+        ASSERT_EQ(State(g), "Responding");
+      }
       if (State(g) != "Responding") after = f;
     }
     EXPECT_EQ(State(g), c.wanted) << c.fore << " " << c.thenSearch << " " << c.arrived;

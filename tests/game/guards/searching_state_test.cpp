@@ -57,7 +57,9 @@ TEST_F(SearchingStateTest, FromTheMiddleModuleTheSearchGoesOnToTheDeadEndAndPani
     if (!entered2 && Module(g) == 2) entered2 = f;
     if (entered2 && !stopped && !(Value(path_exists(Value(On(g->id, iv::MyPath)))).Real() > 0.5)) stopped = f;
     if (State(g) == "Panicking") panicked = f;
-    if (!panicked) ASSERT_EQ(State(g), "Searching") << f;
+    if (!panicked) {
+      ASSERT_EQ(State(g), "Searching") << f;
+    }
   }
   ASSERT_GT(entered2, 0);
   ASSERT_GT(stopped, entered2);

@@ -231,7 +231,6 @@ StatedCheck CheckAsStated(const Value& door) {
   return out;
 }
 
-}  // namespace
 
 // The door's own pass looks each instance id up once; over seeded contents lists holding guards and
 // the player on and around the 32-pixel edge, other things, destroyed and deactivated entries, object
@@ -288,7 +287,9 @@ TEST_F(DoorTest, TheDoorsOwnPassAnswersAsTheStatedCheckOverSeededContents) {
     StepDoor(door);
     EXPECT_EQ(On(door, iv::Open).Real(), expected.blocked ? 1 : 0);
     (expected.blocked ? held : closed) += 1;
-    if (!expected.missing.empty()) EXPECT_EQ(On(ship->id, iv::MissingThingName), expected.missing.back());
+    if (!expected.missing.empty()) {
+      EXPECT_EQ(On(ship->id, iv::MissingThingName), expected.missing.back());
+    }
     for (const Value& name : expected.missing) {
       if (!name.IsString()) continue;
       EXPECT_EQ(ReportsNaming("Non existing contents in door block check: " + name.Text()), 1) << name.Text();
@@ -318,9 +319,13 @@ TEST_F(DoorTest, AnInstanceLookedUpOnceAnswersAsTheScriptsAsk) {
     EXPECT_EQ(ref.Live(), static_cast<bool>(instance_exists(id.Int())));
     const Value fore = On(id, iv::Fore), object = On(id, bv::object_index);
     EXPECT_EQ(ref.Get(iv::Fore).IsUndefined(), fore.IsUndefined());
-    if (!fore.IsUndefined()) EXPECT_EQ(ref.Get(iv::Fore), fore);
+    if (!fore.IsUndefined()) {
+      EXPECT_EQ(ref.Get(iv::Fore), fore);
+    }
     EXPECT_EQ(ref.Get(bv::object_index).IsUndefined(), object.IsUndefined());
-    if (ref.Live()) EXPECT_EQ(Value(ref.ObjectIndex()), object);
+    if (ref.Live()) {
+      EXPECT_EQ(Value(ref.ObjectIndex()), object);
+    }
   };
   agrees(guard, "live");
   agrees(guard + 0.4, "a fractional id");
@@ -337,3 +342,5 @@ TEST_F(DoorTest, AnInstanceLookedUpOnceAnswersAsTheScriptsAsk) {
   for (const Value& other : {Value(oEnemy), Value(oNoone), Value("text"), Value(), Value(-5)})
     EXPECT_FALSE(InstanceRef(other).IsInstanceId());
 }
+
+}  // namespace

@@ -105,7 +105,9 @@ TEST_F(SentryGunTest, AGunWithSeveralDoorwaysTurnsEveryFiveArmedSecondsInOrder) 
       const double next = On(gun, iv::DirectionIndex).Real();
       EXPECT_EQ(next, static_cast<int>(index + 1) % count);
       index = next;
-      if (turns > 0) EXPECT_NEAR(armedSteps, 300, 1);
+      if (turns > 0) {
+        EXPECT_NEAR(armedSteps, 300, 1);
+      }
       turns += 1;
       armedSteps = 0;
     }

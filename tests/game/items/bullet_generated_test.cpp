@@ -135,7 +135,9 @@ TEST_F(BulletGeneratedTest, AGuardsBulletAcrossTheShip) {
     for (int step = 0; step < 3 && Stands(bullet); ++step) Step(bullet);
     EXPECT_EQ(On(p.target, iv::DamageSignal).Real(), c.hit ? 1 : 0);
     EXPECT_EQ(On(p.firer, iv::DamageSignal).Real(), 0);  // its own bullet passes it at first
-    if (c.hit) EXPECT_FALSE(Stands(bullet));
+    if (c.hit) {
+      EXPECT_FALSE(Stands(bullet));
+    }
     DiscardShip(ship);
   }
 }

@@ -239,7 +239,9 @@ TEST_F(BulletTest, WhatAHitOnAGuardLeavesBehind) {
     }
     EXPECT_EQ(bloodSplatters_, c.blood);
     EXPECT_EQ(sounds_.size(), c.armourSound ? 1u : 0u);
-    if (c.armourSound) EXPECT_EQ(sounds_[0], aArmourImpact);
+    if (c.armourSound) {
+      EXPECT_EQ(sounds_[0], aArmourImpact);
+    }
     Destroy(guard);
   }
 }

@@ -84,7 +84,9 @@ void GadgetTest::TearDown() {
   for (const std::string& line : host_.ScriptLines()) {
     bool allowed = false;
     for (const std::string& a : allowedReports_) allowed = allowed || line.find(a) != std::string::npos;
-    if (!allowed) EXPECT_NE(line.rfind("Crash: ", 0), 0u) << line;
+    if (!allowed) {
+      EXPECT_NE(line.rfind("Crash: ", 0), 0u) << line;
+    }
   }
 }
 

@@ -212,7 +212,9 @@ TEST_F(LauncherTest, TheEverythingGunFiresTheLooseItemsInRange) {
     const double speed = std::hypot(On(made[i], iv::ForeSpeed).Real(), On(made[i], iv::StarboardSpeed).Real());
     EXPECT_NEAR(speed, things[i].fired ? 2000 : 0, 0.01);
     EXPECT_EQ(On(made[i], iv::Armed).Real(), things[i].fired ? 1 : 0);
-    if (things[i].fired) EXPECT_EQ(On(made[i], iv::Fore).Real(), 300 + 11);
+    if (things[i].fired) {
+      EXPECT_EQ(On(made[i], iv::Fore).Real(), 300 + 11);
+    }
   }
   EXPECT_EQ(On(gun, iv::TimesUsed).Real(), 1);
   EXPECT_NEAR(On(gun, iv::SecondsUntilReady).Real(), 0.25, 1e-9);

@@ -369,7 +369,9 @@ TEST_F(GunGenerationTest, TheTraitRowNamesNoiseRateAndProjectiles) {
     EXPECT_EQ(drawn, c.labels);
     const auto boxes = host_.Calls("draw_rectangle");
     ASSERT_EQ(boxes.size(), c.labels.size());
-    if (!boxes.empty()) EXPECT_EQ(std::stod(boxes[0].args[0]), 108);  // 8 in from the left given
+    if (!boxes.empty()) {
+      EXPECT_EQ(std::stod(boxes[0].args[0]), 108);  // 8 in from the left given
+    }
   }
 }
 

@@ -75,11 +75,15 @@ TEST_F(MissionBoardTest, CompositionByProgress) {
       clauses.insert(On(On(m, iv::Ship), iv::SpecialMissionType).Real());
       highest = std::max(highest, On(m, iv::Difficulty).Real());
     }
-    if (milestone.count(liberated)) EXPECT_GE(clauses.count(milestone.at(liberated)), 1u);
+    if (milestone.count(liberated)) {
+      EXPECT_GE(clauses.count(milestone.at(liberated)), 1u);
+    }
     const double cap = liberated >= 6 ? 4 : liberated >= 3 ? 3 : 2;
     EXPECT_EQ(highest, cap);
     // Below the first clause's count no offer carries a clause.
-    if (liberated < 2) EXPECT_EQ(clauses.count(0), clauses.size());
+    if (liberated < 2) {
+      EXPECT_EQ(clauses.count(0), clauses.size());
+    }
   }
 }
 
@@ -92,7 +96,9 @@ TEST_F(MissionBoardTest, OrderIsPersonalFirstThenRisingPayAndBonus) {
     double after = On(listed[i], iv::Pay).Real() + On(listed[i], iv::Bonus).Real();
     EXPECT_LE(before, after) << i;
     // A tie keeps the order of creation.
-    if (before == after) EXPECT_LT(listed[i - 1].Real(), listed[i].Real()) << i;
+    if (before == after) {
+      EXPECT_LT(listed[i - 1].Real(), listed[i].Real()) << i;
+    }
   }
   EXPECT_EQ(listed.size(), Missions().size());
 }

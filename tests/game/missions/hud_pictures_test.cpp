@@ -221,8 +221,9 @@ TEST(HudPictures, TheShipsLabelAndClauseReminderThenTheDropPointAboardTheStation
     EXPECT_GT(NearColour(picture, shot.labelX - 80, shot.labelY - 5, shot.labelX + 80, shot.labelY + 25, 0), 500);
     EXPECT_GT(NearColour(picture, shot.labelX - 80, shot.labelY, shot.labelX + 80, shot.labelY + 20, ReadBackColour(frames.green)), 40);
     // The objective's own label hangs 10 below it, under its arrow.
-    if (shot.calls == &frames.station)
+    if (shot.calls == &frames.station) {
       EXPECT_GT(NearColour(picture, 790, 410, 850, 430, ReadBackColour(frames.green)), 20);
+    }
     // Nothing but the background far from the labels.
     EXPECT_EQ(NearColour(picture, 0, 0, 300, 80, ReadBackColour(kHudBackground)), 300 * 80);
     // The picture is mostly background: a few hundred pixels of filtered glyph edges may round

@@ -144,7 +144,9 @@ TEST_F(GuardKitTest, ChooseValueFromModifierTable) {
     Value got = Run(qsl_Script_ChooseValueFromModifier, {10, 20, 30, c.modifier}, ship_);
     EXPECT_EQ(got.Real(), c.want.Real()) << c.modifier;
     EXPECT_EQ(On(ship_->id, iv::DifficultyLogCount).Real(), c.note.empty() ? 0 : 1) << c.modifier;
-    if (!c.note.empty()) EXPECT_EQ(On(ship_->id, iv::DifficultyLog)[0].Text(), c.note);
+    if (!c.note.empty()) {
+      EXPECT_EQ(On(ship_->id, iv::DifficultyLog)[0].Text(), c.note);
+    }
   }
   On(ship_->id, iv::DifficultyLogCount) = 0;
   EXPECT_EQ(Run(qsl_Script_ChooseValueFromModifier, {"calm", "usual", "wild", 1}, ship_).Text(), "wild");

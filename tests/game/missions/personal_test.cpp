@@ -82,7 +82,9 @@ TEST_F(PersonalMissionTest, IntelIsNeverGivenTwiceInARow) {
     On(other->id, iv::ResetListings) = 0;
     Run(qsl_Script_UpdatePersonalMissionIntelChance);
     const bool has = On(player_->id, iv::PersonalMissionIntel).Real() == 1;
-    if (had) EXPECT_FALSE(has) << seed;
+    if (had) {
+      EXPECT_FALSE(has) << seed;
+    }
     EXPECT_EQ(On(computer_->id, iv::ResetListings).Real(), has ? 1 : 0) << seed;
     EXPECT_EQ(On(other->id, iv::ResetListings).Real(), has ? 1 : 0) << seed;
     given += has;

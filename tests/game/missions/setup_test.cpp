@@ -101,7 +101,9 @@ TEST_F(MissionSetUpTest, PacifistAndGhostOffersAreNeverHijacks) {
     for (double clause : {3.0, 5.0}) {
       Value m = SetUp({player_->id, 1, 0, oNoone, clause});
       EXPECT_NE(On(m, iv::Type).Text(), "Hijack");
-      if (clause == 5 && On(m, iv::SpecialMissionType).Real() == 5) EXPECT_NE(On(m, iv::Type).Text(), "Assassinate");
+      if (clause == 5 && On(m, iv::SpecialMissionType).Real() == 5) {
+        EXPECT_NE(On(m, iv::Type).Text(), "Assassinate");
+      }
     }
   }
 }

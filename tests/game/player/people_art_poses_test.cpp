@@ -203,7 +203,9 @@ TEST(PeopleArtPoses, ACarriedPoseShowsWhatAFreshPoseShowsThroughWalkingRedressin
     EXPECT_GT(lit, 2000) << f;
     EXPECT_LE(Differing(c.carried, c.fresh), lit / 100) << f;
     // The people move: no frame repeats the one before.
-    if (f > 0) EXPECT_GT(Differing(c.fresh, g_Compared[f - 1].fresh), lit / 100) << f;
+    if (f > 0) {
+      EXPECT_GT(Differing(c.fresh, g_Compared[f - 1].fresh), lit / 100) << f;
+    }
   }
 }
 

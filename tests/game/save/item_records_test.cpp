@@ -150,8 +150,12 @@ TEST_F(ItemRecordsTest, EachBadRecordIsMendedAndTheGoodOnesBesideItLoad) {
     const Value sword = On(id, iv::Stash)[0];
     EXPECT_EQ(Text(sword, iv::Name), "Good Sword");
     EXPECT_EQ(Real(sword, iv::Rarity), 3);
-    if (!(r.characterLines[0])) EXPECT_EQ(On(id, iv::Ammo)[1].Real(), 3);
-    if (made) EXPECT_EQ(Text(bad, iv::Name), "Odd Gun");
+    if (!(r.characterLines[0])) {
+      EXPECT_EQ(On(id, iv::Ammo)[1].Real(), 3);
+    }
+    if (made) {
+      EXPECT_EQ(Text(bad, iv::Name), "Odd Gun");
+    }
 
     r.check(id, bad);
     // Only the record's own report, and only an unknown name is said to be unknown.

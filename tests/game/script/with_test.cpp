@@ -105,7 +105,9 @@ TEST_F(WithStatementTest, OneInstanceIdIsVisitedAsTheRuntimeVisitsIt) {
       EXPECT_EQ(facade.inside.size(), c.visits * (nested ? 2 : 1));
       EXPECT_EQ(facade.selfAfter, self);
       EXPECT_EQ(facade.otherAfter, other);
-      if (c.visits) EXPECT_EQ(facade.inside[0].second, self);
+      if (c.visits) {
+        EXPECT_EQ(facade.inside[0].second, self);
+      }
     }
   }
   destroyed->marked = 0;

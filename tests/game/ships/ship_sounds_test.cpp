@@ -227,8 +227,12 @@ TEST_F(ShipSoundsTest, EngineAndThrustPlayWhileThePlayerIsAboard) {
     StepShip(ship);
     const Heard heard = Listen();
     // A sound that ends is stopped in the engine, not only turned down to nothing.
-    if (!s.engine && engineVoice != oNoone) EXPECT_FALSE(Audio_IsPlaying(static_cast<int32_t>(engineVoice))) << s.what;
-    if (!s.thrust && thrustVoice != oNoone) EXPECT_FALSE(Audio_IsPlaying(static_cast<int32_t>(thrustVoice))) << s.what;
+    if (!s.engine && engineVoice != oNoone) {
+      EXPECT_FALSE(Audio_IsPlaying(static_cast<int32_t>(engineVoice))) << s.what;
+    }
+    if (!s.thrust && thrustVoice != oNoone) {
+      EXPECT_FALSE(Audio_IsPlaying(static_cast<int32_t>(thrustVoice))) << s.what;
+    }
     if (s.engine) {
       EXPECT_GT(heard[kEngineLoop], kPresent) << s.what;
     } else {

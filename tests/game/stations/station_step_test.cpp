@@ -264,7 +264,6 @@ TEST_F(StationStepTest, SixRocksComeWhenRequestedAndGoAfterTheirGrace) {
   EXPECT_EQ(Var(iv::HasRocks).Real(), 0);
 }
 
-}  // namespace
 
 // The step's look has no stronghold case: whatever the star look gave, a friendly station is the
 // pale blue friendly star at twice its scale (3000 at least) and any other, stronghold or not,
@@ -492,5 +491,7 @@ TEST_F(StationStepTest, TheHeatRadiusTakesTheStationsFactionAndAlpha) {
     EXPECT_DOUBLE_EQ(On(radius, iv::MaxAlpha).Real(), c.maxAlpha);
   }
 }
+
+}  // namespace
 
 }  // namespace

@@ -332,7 +332,9 @@ TEST_F(TipEnablingTest, LearningIsReportedFromAnywhereWithoutABound) {
   Run(qsl_Script_ProgressTip, {Key(iv::BridgeControlTipIndex), 30});
   EXPECT_EQ(On(tips_->id, iv::TipProgress)[0].Real(), 130);
   for (int i = 1; i < 37; ++i)
-    if (i != thrust && i != zoom) EXPECT_EQ(On(tips_->id, iv::TipProgress)[i].Real(), 0) << i;
+    if (i != thrust && i != zoom) {
+      EXPECT_EQ(On(tips_->id, iv::TipProgress)[i].Real(), 0) << i;
+    }
 }
 
 }  // namespace

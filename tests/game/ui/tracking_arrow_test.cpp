@@ -152,7 +152,9 @@ TEST_F(TrackingArrowTest, TheObjectivesArrowTeachesItsTipWhileThatTipShows) {
   Arrow(target->id);
   EXPECT_NEAR(On(tips_->id, iv::TipProgress)[12].Real(), 20.0 / 60, 1e-9);  // 20 a second
   for (int i = 0; i < 37; ++i)
-    if (i != 12) EXPECT_EQ(On(tips_->id, iv::TipProgress)[i].Real(), 0) << i;
+    if (i != 12) {
+      EXPECT_EQ(On(tips_->id, iv::TipProgress)[i].Real(), 0) << i;
+    }
 }
 
 }  // namespace
