@@ -978,6 +978,7 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
     uint32_t colour, destBlend, filter;
     int cut;  // draws the device cuts or leaves out
     bool unbounded = false;  // the picture has a part drawn from a vertex buffer
+    bool clamp = false;      // texture coordinates clamped rather than wrapped
   };
   const Case cases[] = {
       {"additive, shrunk, linear", 100, 90, -10, -20, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE, VTEXF_LINEAR, 1},
@@ -990,8 +991,12 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
        VTEXF_LINEAR, 1},
       {"the picture lands outside the scene: left out", 100, 90, 200, 10, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE,
        VTEXF_LINEAR, 1},
-      {"the picture at the target's edge: drawn whole", 0, 100, -5, -30, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE,
+      {"the picture at the target's edge, wrapped: drawn whole", 0, 100, -5, -30, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE,
        VTEXF_LINEAR, 0},
+      {"the picture at the target's edge, clamped", 0, 100, -5, -30, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE, VTEXF_LINEAR,
+       1, false, true},
+      {"the picture at the target's corner, clamped, the quad past the texture", -20, -20, 20, 20, 0.4f, 0.3f,
+       0xFFFFFFFFu, VBLEND_ONE, VTEXF_LINEAR, 1, false, true},
       {"blended over nothing, so its empty texels clear: drawn whole", 100, 90, -10, -20, 0.5f, 0, 0xFFFFFFFFu,
        VBLEND_ZERO, VTEXF_LINEAR, 0},
       {"a part drawn where the device cannot bound it: drawn whole", 100, 90, -10, -20, 0.5f, 0, 0xFFFFFFFFu,
@@ -1020,8 +1025,18 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
       dev->SetSamplerState(0, VSS_MINFILTER, c.filter);
       dev->SetSamplerState(0, VSS_MAGFILTER, c.filter);
       dev->SetTexture(0, k == 0 ? known : unknown);
+      dev->SetSamplerState(0, VSS_ADDRESSU, c.clamp ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
+      dev->SetSamplerState(0, VSS_ADDRESSV, c.clamp ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
       const int before = gl->CutDraws();
-      draw(quad(0, 0, kSide, kSide, c.cx, c.cy, c.scale, c.angle, c.colour));
+      // Clamped, the quad reaches a quarter of the texture past it on each side, its coordinates too.
+      const float past = c.clamp ? 0.25f : 0;
+      std::vector<TexturedVertex> v = quad(-past * kSide, -past * kSide, (1 + past) * kSide, (1 + past) * kSide, c.cx,
+                                           c.cy, c.scale, c.angle, c.colour);
+      for (TexturedVertex& corner : v)
+        corner.u = corner.u * (1 + 2 * past) - past, corner.v = corner.v * (1 + 2 * past) - past;
+      draw(v);
+      dev->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_WRAP);
+      dev->SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_WRAP);
       cut[k] = gl->CutDraws() - before;
       pictures[k] = GLTest_Read(dev, scene, 0, 0, kScene, kScene);
     }

@@ -689,11 +689,26 @@ bool GLDevice::SampledContentScissor(const void* vertices, int count, const Vide
     out[0] = out[2] = viewport_[0], out[1] = out[3] = viewport_[1];
     return true;
   }
-  // The content with the margin a linear sample reads past it, away from every edge of the texture,
-  // so that no wrapping or clamping of a coordinate brings a sample back into it.
-  const double m = kBoundsMargin;
-  const double c[4] = {t->content[0] - m, t->content[1] - m, t->content[2] + m, t->content[3] + m};
-  if (c[0] <= 0 || c[1] <= 0 || c[2] >= t->width || c[3] >= t->height) return false;
+  // The content with the margin a linear sample reads past it. Where that reaches an edge of the
+  // texture, a clamped coordinate beyond the edge samples the edge's texels, so the content reaches
+  // on past it; a wrapped one would sample the opposite edge, and the draw is left whole.
+  const double m = kBoundsMargin, far = 1e6;
+  double c[4] = {t->content[0] - m, t->content[1] - m, t->content[2] + m, t->content[3] + m};
+  const bool clampU = samplerValues_[0][2] == VTADDRESS_CLAMP, clampV = samplerValues_[0][3] == VTADDRESS_CLAMP;
+  const double size[2] = {static_cast<double>(t->width), static_cast<double>(t->height)};
+  for (int axis = 0; axis < 2; ++axis) {
+    const bool clamp = axis == 0 ? clampU : clampV;
+    double& low = c[axis];
+    double& high = c[axis + 2];
+    if (low <= 0) {
+      if (!clamp) return false;
+      low = -far;
+    }
+    if (high >= size[axis]) {
+      if (!clamp) return false;
+      high = size[axis] + far;
+    }
+  }
   const VideoVertexElement* position = TransformedPosition(layout);
   const VideoVertexElement* texcoord = FirstTexcoord(layout);
   if (!position || !texcoord) return false;
