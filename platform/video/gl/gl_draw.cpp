@@ -792,7 +792,10 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   const bool cut = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(vertices, n, layout, scissor);
   if (cut) ++cutDraws_;
   if (cut && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) return true;
-  drawBoundsKnown_ = DrawPixelBounds(vertices, n, layout, drawBounds_);
+  // The draw's pixels are bounded only for a target that keeps what it holds beyond a rectangle.
+  bool tracked = false;
+  for (int slot = 0; slot < 4 && !tracked; ++slot) tracked = BoundColour(slot) && BoundColour(slot)->zeroOutside;
+  drawBoundsKnown_ = tracked && DrawPixelBounds(vertices, n, layout, drawBounds_);
   if (drawBoundsKnown_ && cut) {
     drawBounds_[0] = std::max(drawBounds_[0], scissor[0]), drawBounds_[1] = std::max(drawBounds_[1], scissor[1]);
     drawBounds_[2] = std::min(drawBounds_[2], scissor[2]), drawBounds_[3] = std::min(drawBounds_[3], scissor[3]);
