@@ -334,9 +334,13 @@ Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args
 Value CallScript(ScriptFunction f, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
   ArgPointers p(args);
+  return CallScriptWith(f, p.Count(), p.Data());
+}
+
+Value CallScriptWith(ScriptFunction f, int argc, ScriptValue** args) {
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
-  f(SelfInstance(), OtherInstance(), &result, p.Count(), p.Data());
+  f(SelfInstance(), OtherInstance(), &result, argc, args);
   return Value::Adopt(&result);
 }
 

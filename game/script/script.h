@@ -228,6 +228,27 @@ Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args
 // Calls a compiled script with the running self and other; returns its result.
 Value CallScript(ScriptFunction f, SourceLine at, std::initializer_list<Value> args);
 
+// A script's quick entry ("quick" in code.txt): given the call's arguments, it either writes the
+// script's result into `result` (which it finds holding nothing) and gives true, or gives false
+// having changed nothing, and the call is made as usual. It answers only where the script would run
+// to its end without reporting anything and without running other game code, so that the frame the
+// call would push could be seen by nothing; the script itself asks it first, so that calls through
+// the runtime give the same result.
+using QuickScriptFunction = bool (*)(int argc, ScriptValue* const* args, ScriptValue* result);
+// Calls compiled script `f` with the running self and other and the given argument records.
+Value CallScriptWith(ScriptFunction f, int argc, ScriptValue** args);
+// Calls a script with a quick entry: the caller's line is recorded as for any call, then the quick
+// entry is asked, and the script is called only when it does not answer.
+template <class... V>
+Value CallQuickScript(ScriptFunction f, QuickScriptFunction quick, SourceLine at, const V&... args) {
+  NoteLine(at);
+  ScriptValue* records[sizeof...(V) + 1] = {const_cast<ScriptValue*>(args.Raw())..., nullptr};
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  if (quick(static_cast<int>(sizeof...(V)), records, &result)) return Value::Adopt(&result);
+  return CallScriptWith(f, static_cast<int>(sizeof...(V)), records);
+}
+
 // Calls a script of the game not written yet ("awaited" in code.txt): the call stands as
 // the game states it, does nothing else, and is recorded; the script console says so once per name.
 Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<Value> args);

@@ -48,31 +48,22 @@ int CompareReals(double a, double b) {
   return d < 0 ? -1 : 1;
 }
 
-// The lookup as ModuleAt below makes it, worked in doubles for the case it is nearly always asked:
-// two real positions, a live ship by its id with real sizes, and the cell's entry a number in a
-// grid that has its owner. The fields are read in the order and on the conditions the general way
-// reads them (a read of a field the ship lacks adds it). The module's record is given, or null for
-// every other case (the reports of a missing or wrong parent included), which goes the general way
-// from its start.
-const ScriptValue* ModuleAtInReals() {
-  static const ScriptValue kNoModule = *Value(oNoone).Raw();
-  const ScriptValue *fore = ArgRecord(0), *starboard = ArgRecord(1), *ship = ArgRecord(2);
-  if (!fore || !starboard || !ship || fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL ||
-      ship->Kind() != KIND_REAL)
-    return nullptr;
-  // The ship as InstanceRef finds it by its id, and its fields read where they lie (a read through
-  // the id copies them, which is all the general way does with them).
-  const int64_t id = Real_TruncInt64(ship->real);
-  if (id < INSTANCE_ID_BASE || id > INT32_MAX) return nullptr;
-  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id));
-  if (!in || !in->IsLive()) return nullptr;
-  Variable_InstanceNotFound = false;  // as the read of its object index leaves it
-  if (in->object_index != oShip) return nullptr;
-  auto field = [in](InstanceSlot slot) { return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints); };
+// The answer of a lookup that finds no module.
+const ScriptValue kNoModule = [] {
+  ScriptValue v;
+  ScriptValue_InitReal(&v, oNoone);
+  return v;
+}();
+
+// The cell of the grid under (fore, starboard), or kNoModule, from the ship's fields as `field`
+// finds them; null where the general way must answer. The fields are read in the order and on the
+// conditions the general way reads them (a read of a field the ship lacks adds it).
+template <class Field>
+[[gnu::always_inline]] inline const ScriptValue* CellAt(double fore, double starboard, Field field) {
   const ScriptValue* length = field(iv::ModuleLength);
   const ScriptValue* width = field(iv::ModuleWidth);
   if (length->Kind() != KIND_REAL || width->Kind() != KIND_REAL) return nullptr;
-  const double row = std::floor(fore->real / length->real), column = std::floor(starboard->real / width->real);
+  const double row = std::floor(fore / length->real), column = std::floor(starboard / width->real);
   if (CompareReals(row, 0) < 0) return &kNoModule;
   const ScriptValue* longCells = field(iv::ModulesLong);
   if (longCells->Kind() != KIND_REAL) return nullptr;
@@ -99,14 +90,48 @@ const ScriptValue* ModuleAtInReals() {
   return cell && ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
 }
 
+// The lookup as ModuleAt below makes it, worked in doubles for the case it is nearly always asked:
+// two real positions, a live ship by its id with real sizes, and the cell's entry a number in a
+// grid that has its owner. The module's record is given, or null for every other case (the
+// reports of a missing or wrong parent included), which goes the general way from its start. The
+// arguments are the call's records (null where the call gave none).
+[[gnu::always_inline]] inline const ScriptValue* ModuleAtInReals(const ScriptValue* fore, const ScriptValue* starboard,
+                                                                 const ScriptValue* ship) {
+  if (!fore || !starboard || !ship || fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL ||
+      ship->Kind() != KIND_REAL)
+    return nullptr;
+  // The ship as InstanceRef finds it by its id, and its fields read where they lie (a read through
+  // the id copies them, which is all the general way does with them).
+  const int64_t id = Real_TruncInt64(ship->real);
+  if (id < INSTANCE_ID_BASE || id > INT32_MAX) return nullptr;
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id));
+  if (!in || !in->IsLive()) return nullptr;
+  Variable_InstanceNotFound = false;  // as the read of its object index leaves it
+  if (in->object_index != oShip) return nullptr;
+  return CellAt(fore->real, starboard->real, [in](InstanceSlot slot) __attribute__((always_inline)) {
+    return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
+  });
+}
+
 }  // namespace lookup_local
 
 // A parent that is missing or no ship is reported and the lookup goes on with what it holds: a
 // sleeping ship is reported but still answers from its grid. A parent with no grid answers oNoone.
 // The ship is looked up once for all its fields: the lookup is asked at every turn of the ship's
 // code. What an id reads is what the reads through it gave (see ModuleAtThroughTarget).
+// The lookup's quick entry: the wrappers of the game's calls ask it before any frame is pushed.
+// What it answers (a plain number, a copy of its bytes) needs nothing given back.
+bool qsl_Quick_ModuleAt(int argc, ScriptValue* const* args, ScriptValue* result) {
+  if (argc < 3) return false;
+  const ScriptValue* found = lookup_local::ModuleAtInReals(args[0], args[1], args[2]);
+  if (!found) return false;
+  *result = *found;
+  return true;
+}
+
 GAME_SCRIPT(ModuleAt) {
-  if (const ScriptValue* found = lookup_local::ModuleAtInReals()) return Value(*found);
+  if (const ScriptValue* found = lookup_local::ModuleAtInReals(ArgRecord(0), ArgRecord(1), ArgRecord(2)))
+    return Value(*found);
   Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
   const InstanceRef ref(ship);
   if (!ref.IsInstanceId()) return lookup_local::ModuleAtThroughTarget(fore, starboard, ship);

@@ -140,6 +140,9 @@ TEST(PackgameCode, CodeRowsMustNameAGameFolder) {
       {"script qsl_Script_Start\n", "code.txt:1: folder \"script\" of qsl_Script_Start is not a game folder"},
       {"game/startup qsl_Script_Start\n", "code.txt:1: folder \"game/startup\""},
       {"startup qsl_Script_Start extra\n", "code.txt:1: expected \"<folder> <name>\""},
+      {"startup qsl_Script_Start quick extra\n", "code.txt:1: expected \"<folder> <name>\""},
+      {"items qsl_Object_oThing_Create_0 quick\n", "code.txt:1: only a written script (qsl_Script_<Name>) can have a quick entry"},
+      {"awaited qsl_Script_Start quick\n", "code.txt:1: only a written script"},
       {"startup qsl_Script_Start\nitems qsl_Script_Start\n", "code.txt:2: duplicate name qsl_Script_Start"},
       {"startup qsl_Script_Start\nawaited qsl_Script_Start\n", "code.txt:2: duplicate name qsl_Script_Start"},
       {"awaited qsl_Object_oThing_Create_0\n", "code.txt:1: only a script (qsl_Script_<Name>) can be awaited"},
@@ -153,6 +156,30 @@ TEST(PackgameCode, CodeRowsMustNameAGameFolder) {
     EXPECT_FALSE(manifest::Load(in.Path(), &m, &error)) << c.code;
     EXPECT_TRUE(Has(error, c.message)) << c.code << " gave: " << error;
   }
+}
+
+// A script with a quick entry: its folder's header declares the entry beside the script, its wrappers
+// ask the entry first, and it keeps its place in code-index order; the other scripts are called as usual.
+TEST(PackgameCode, AQuickScriptsWrappersAskItsQuickEntryFirst) {
+  TempFolder in("codegen_quick"), out("codegen_quick_out");
+  std::string code = kCode;
+  code.replace(code.find("qsl_Script_Twice"), 16, "qsl_Script_Twice quick");
+  WriteManifest(in, code);
+  manifest::Manifest m = LoadManifest(in);
+  std::string error;
+  ASSERT_TRUE(packgame::WriteGeneratedCode(m, out.Path(), &error)) << error;
+  const std::string text = ReadTestFile(out / "utilities_scripts.h");
+  EXPECT_TRUE(Has(text, Declaration("qsl_Script_Twice")));
+  EXPECT_TRUE(Has(text, "bool qsl_Quick_Twice(int argc, ScriptValue* const* args, ScriptValue* result);"));
+  EXPECT_FALSE(Has(text, "qsl_Quick_Clamp01"));
+  EXPECT_TRUE(Has(text, "return CallQuickScript(qsl_Script_Twice, qsl_Quick_Twice, at);"));
+  EXPECT_TRUE(Has(text, "return CallQuickScript(qsl_Script_Twice, qsl_Quick_Twice, first.at, first.value, Value(rest)...);"));
+  EXPECT_FALSE(Has(text, "CallScript(qsl_Script_Twice"));
+  EXPECT_TRUE(Has(text, "return CallScript(qsl_Script_Clamp01, first.at, {first.value, Value(rest)...});"));
+  const std::string tables = ReadTestFile(out / "game_tables.cpp");
+  EXPECT_TRUE(Has(tables, "{\"qsl_Script_Twice\", qsl_Script_Twice}"));
+  EXPECT_FALSE(Has(tables, "qsl_Quick_"));
+  EXPECT_TRUE(Has(tables, "kScriptTableSize = 5;"));
 }
 
 // A script called before it is written: its wrapper is in awaited_scripts.h, it takes no code index

@@ -108,13 +108,23 @@ std::string ScriptsHeader(const manifest::Manifest& m, const std::string& folder
        "// name; each call records the caller's line on the call stack.\n"
        "#pragma once\n\n#include \"game/script/script.h\"\n\nnamespace game {\n\n";
   for (const auto& c : m.code)
-    if (c.folder == folder)
+    if (c.folder == folder) {
       o << "ScriptValue* " << c.name
         << "(CInstance* self, CInstance* other, ScriptValue* result, int argc, ScriptValue** args);\n";
+      if (c.quick) o << "bool qsl_Quick_" << c.name.substr(11) << "(int argc, ScriptValue* const* args, ScriptValue* result);\n";
+    }
   o << "\n";
   for (const auto& c : m.code) {
     if (c.folder != folder || !StartsWith(c.name, "qsl_Script_")) continue;
     std::string s = c.name.substr(11);
+    if (c.quick) {
+      // The quick entry is asked first; the call goes the usual way when it does not answer.
+      const std::string entries = c.name + ", qsl_Quick_" + s;
+      o << "inline Value " << s << "(SourceLine at = SourceLine::Here()) {\n  return CallQuickScript(" << entries
+        << ", at);\n}\ntemplate <class... A>\nValue " << s << "(const CallArg& first, const A&... rest) {\n"
+        << "  return CallQuickScript(" << entries << ", first.at, first.value, Value(rest)...);\n}\n";
+      continue;
+    }
     o << "inline Value " << s
       << "(SourceLine at = SourceLine::Here()) {\n  return CallScript(" << c.name
       << ", at, {});\n}\ntemplate <class... A>\nValue " << s << "(const CallArg& first, const A&... rest) {\n"

@@ -71,6 +71,8 @@ bool ReadNames(const std::string& path, std::vector<std::string>* out, std::stri
 
 // The first column of a code.txt row naming a script that is called but not written yet.
 constexpr const char* kAwaited = "awaited";
+// The third column of a code.txt row naming a script with a quick entry.
+constexpr const char* kQuick = "quick";
 
 // A folder name becomes a file name of the generated code and a folder under game/: lower-case
 // letters, digits and underscores, starting with a letter; not the facade's own folder.
@@ -82,7 +84,8 @@ bool IsGameFolder(const std::string& s) {
 }
 
 // code.txt: "<folder> <name>" a row, names unique; "awaited qsl_Script_<Name>" for a script that is
-// called but written later, which takes no code index.
+// called but written later, which takes no code index; "<folder> qsl_Script_<Name> quick" for a
+// script whose folder also writes its quick entry.
 bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::vector<std::string>* awaited,
               std::string* error) {
   std::vector<std::pair<int, std::vector<std::string>>> rows;
@@ -95,8 +98,13 @@ bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::vector<
                "\", the game/<folder>/ it is written in";
       return false;
     }
-    if (cells.size() != 2) {
-      *error = at + "expected \"<folder> <name>\"";
+    const bool quick = cells.size() == 3 && cells[2] == kQuick;
+    if (cells.size() != 2 && !quick) {
+      *error = at + "expected \"<folder> <name>\" or \"<folder> qsl_Script_<Name> quick\"";
+      return false;
+    }
+    if (quick && (cells[0] == kAwaited || cells[1].rfind("qsl_Script_", 0) != 0 || cells[1].size() == 11)) {
+      *error = at + "only a written script (qsl_Script_<Name>) can have a quick entry, not " + cells[1];
       return false;
     }
     if (cells[0] == kAwaited) {
@@ -120,7 +128,7 @@ bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::vector<
       *error = at + "duplicate name " + cells[1];
       return false;
     }
-    out->push_back({cells[1], cells[0]});
+    out->push_back({cells[1], cells[0], quick});
   }
   return true;
 }

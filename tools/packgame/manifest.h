@@ -51,6 +51,9 @@ struct Shader {
 struct CodePiece {
   std::string name;    // qsl_Script_Crash, qsl_Object_oDebug_Draw_64, qsl_Room_rSpace_Create
   std::string folder;  // startup, utilities, items, ...
+  // A script whose folder also writes qsl_Quick_<Name>: an entry that answers the usual case of a
+  // call without the call's frame, which the script's wrapper asks first ("quick" in code.txt).
+  bool quick = false;
 };
 
 // A control of the default binding file: its name and default bindings (-1 for none).

@@ -1,5 +1,6 @@
 #include "platform/video/gl/gl_device.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -203,6 +204,7 @@ bool GLDevice::MakeBackBuffer(int width, int height) {
   backBuffer_.height = height;
   backBuffer_.renderTarget = true;
   backBuffer_.clearKnown = false;
+  backBuffer_.zeroOutside = false;
   stageTextures_[0] = nullptr;
   for (int s = 0; s < kStages; ++s) {
     glActiveTexture(GL_TEXTURE0 + s);
@@ -363,7 +365,21 @@ VideoTexture* GLDevice::BoundColour(int slot) {
 
 void GLDevice::TouchBoundTargets() {
   for (int slot = 0; slot < 4; ++slot)
-    if (VideoTexture* t = BoundColour(slot)) t->clearKnown = false;
+    if (VideoTexture* t = BoundColour(slot)) {
+      t->clearKnown = false;
+      if (!t->zeroOutside) continue;
+      if (!drawBoundsKnown_) {
+        t->zeroOutside = false;
+        continue;
+      }
+      int* c = t->content;
+      if (c[2] <= c[0] || c[3] <= c[1]) {
+        std::memcpy(c, drawBounds_, sizeof drawBounds_);
+      } else {
+        c[0] = std::min(c[0], drawBounds_[0]), c[1] = std::min(c[1], drawBounds_[1]);
+        c[2] = std::max(c[2], drawBounds_[2]), c[3] = std::max(c[3], drawBounds_[3]);
+      }
+    }
 }
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
@@ -385,9 +401,19 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
       if (!t) continue;
       t->clearKnown = !copying && ViewportCovers(t);
       t->clearColour = colour;
+      // A whole clear to transparent black leaves nothing else; a part clear to it adds nothing.
+      if (colour == 0 && t->clearKnown) {
+        t->zeroOutside = true;
+        std::memset(t->content, 0, sizeof t->content);
+      } else if (colour != 0) {
+        t->zeroOutside = false;
+      }
     }
     // The copy the back buffer stands for, and the back buffer, may trade pixels below.
-    if (copying) backSource_->clearKnown = backBuffer_.clearKnown = false;
+    if (copying) {
+      backSource_->clearKnown = backBuffer_.clearKnown = false;
+      backSource_->zeroOutside = backBuffer_.zeroOutside = false;
+    }
   }
   if (backSource_) {
     const bool backBound = !targets_[0];
@@ -513,6 +539,7 @@ VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format,
     glClear(GL_COLOR_BUFFER_BIT);
     t->clearKnown = true;
     t->clearColour = 0;
+    t->zeroOutside = true;
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
     glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
@@ -553,6 +580,7 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
   if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
   if (texture == backSource_) ResolveBackBuffer();
   texture->clearKnown = false;
+  texture->zeroOutside = false;
   const GLFormat f = FormatFor(texture->format);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture->texture);
@@ -586,6 +614,7 @@ bool GLDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoT
   if (s == d) return false;
   if (d == &backBuffer_ && TakesWholeCopy(s, sourceRect, destRect)) {
     backBuffer_.clearKnown = false;
+    backBuffer_.zeroOutside = false;
     backSource_ = s;
     return true;
   }
@@ -627,6 +656,8 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
   b->texture = t;
   std::swap(a->clearKnown, b->clearKnown);
   std::swap(a->clearColour, b->clearColour);
+  std::swap(a->zeroOutside, b->zeroOutside);
+  std::swap(a->content, b->content);
   for (int s = 0; s < kStages; ++s) {
     if (stageTextures_[s] != a && stageTextures_[s] != b) continue;
     glActiveTexture(GL_TEXTURE0 + s);
@@ -638,6 +669,7 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
 
 bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
   d->clearKnown = false;
+  d->zeroOutside = false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);

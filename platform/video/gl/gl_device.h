@@ -58,6 +58,10 @@ struct VideoTexture {
   // texture since: a fresh target reads as transparent black.
   bool clearKnown = false;
   uint32_t clearColour = 0;
+  // Every pixel outside content (left, top, right, bottom; the last two one past) is transparent
+  // black: known from a whole clear to that and kept through draws whose pixels can be bounded.
+  bool zeroOutside = false;
+  int content[4] = {0, 0, 0, 0};
 };
 
 class GLDevice : public VideoDevice {
@@ -67,6 +71,9 @@ class GLDevice : public VideoDevice {
   bool Ok() const { return ok_; }
   // Colour clears the device has made (a clear that would change no pixel is not made).
   int ColourClears() const { return colourClears_; }
+  // Draws cut to the part of the target where the texture they sample holds more than transparent
+  // black, or left out for reaching none of it (see SampledContentScissor).
+  int CutDraws() const { return cutDraws_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
   // A list of triangles in runs that all need, or all escape, the software renderer's clip; empty
@@ -155,8 +162,20 @@ class GLDevice : public VideoDevice {
   void ExchangeColour(VideoTexture* a, VideoTexture* b);
   // The textures a draw or clear reaches: the bound targets, the back buffer for an empty slot 0.
   VideoTexture* BoundColour(int slot);
-  // A draw may write every bound target: what a clear left there is no longer known.
+  // A draw may write every bound target: what a clear left there is no longer known, and the part
+  // that may hold more than transparent black grows by the draw's pixels (drawBounds_, when known).
   void TouchBoundTargets();
+  // The pixels a list of vertices drawn by the built-in programs can reach, as a rectangle of the
+  // target (left, top, right, bottom) with a margin for the rasteriser's rounding; false when the
+  // vertices cannot be bounded so (pre-transformed, a game shader, a vertex at or behind the eye).
+  bool DrawPixelBounds(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
+  // For a list of triangles that samples a texture transparent black outside its content, blended so
+  // that a source of transparent black leaves the target as it is: the rectangle of the target
+  // outside which every pixel of the draw samples only such texels, and so changes nothing (an icon
+  // drawn from a mostly empty surface). False where that cannot be shown.
+  bool SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
+  bool drawBoundsKnown_ = false;
+  int drawBounds_[4] = {0, 0, 0, 0};
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
   void CheckErrors(const char* where);
@@ -189,6 +208,7 @@ class GLDevice : public VideoDevice {
   bool software_ = false;
   int errorCount_ = 0;
   int colourClears_ = 0;
+  int cutDraws_ = 0;
 
   VideoTexture backBuffer_;
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed

@@ -1,5 +1,7 @@
 // Drawing: the built-in programs that stand in for the fixed-function pipeline (texture
 // stage 0, alpha test, fog, flat shading), vertex layouts, and game shaders.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -620,6 +622,154 @@ std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int 
   return runs;
 }
 
+namespace {
+// The margin, in pixels, that bounds of a draw's pixels and of a texture's sampled texels keep
+// around what exact arithmetic gives: the rasteriser's and the interpolation's rounding stay far
+// within it, and a linear sample reads texels within one of its coordinate.
+constexpr double kBoundsMargin = 2;
+
+// The first texture-coordinate field, if it holds two floats or more.
+const VideoVertexElement* FirstTexcoord(const VideoVertexLayout& layout) {
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage == VVU_TEXCOORD && e.usageIndex == 0) return e.type >= VVT_FLOAT2 && e.type <= VVT_FLOAT4 ? &e : nullptr;
+  }
+  return nullptr;
+}
+
+// A rectangle (left, top, right, bottom) of doubles grown by `by` and cut to whole pixels outward.
+void RoundOut(const double r[4], double by, int out[4]) {
+  out[0] = static_cast<int>(std::floor(r[0] - by));
+  out[1] = static_cast<int>(std::floor(r[1] - by));
+  out[2] = static_cast<int>(std::ceil(r[2] + by));
+  out[3] = static_cast<int>(std::ceil(r[3] + by));
+}
+}  // namespace
+
+bool GLDevice::DrawPixelBounds(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]) {
+  if (shader_ || count <= 0) return false;
+  const VideoVertexElement* position = TransformedPosition(layout);
+  if (!position) return false;
+  if (matricesDirty_) RecomputeMatrices();
+  const float* m = worldViewProj_;
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  const uint8_t* at = static_cast<const uint8_t*>(vertices);
+  for (int i = 0; i < count; ++i, at += layout.stride) {
+    float p[3] = {0, 0, 0};
+    std::memcpy(p, at + position->offset, (position->type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+    const double x = double(m[0]) * p[0] + double(m[4]) * p[1] + double(m[8]) * p[2] + m[12];
+    const double y = double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13];
+    const double w = double(m[3]) * p[0] + double(m[7]) * p[1] + double(m[11]) * p[2] + m[15];
+    if (!(w > 1e-6) || !std::isfinite(x) || !std::isfinite(y)) return false;
+    // Direct3D's viewport mapping: row 0 at the top, no half-pixel shift.
+    const double px = viewport_[0] + (x / w + 1) * 0.5 * viewport_[2];
+    const double py = viewport_[1] + (1 - y / w) * 0.5 * viewport_[3];
+    box[0] = std::min(box[0], px), box[1] = std::min(box[1], py);
+    box[2] = std::max(box[2], px), box[3] = std::max(box[3], py);
+  }
+  if (!(box[2] - box[0] < 1e7) || !(box[3] - box[1] < 1e7)) return false;
+  RoundOut(box, kBoundsMargin, out);
+  return true;
+}
+
+bool GLDevice::SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]) {
+  // The source of a pixel is the texel times the vertex colour (or the texel alone): transparent
+  // black wherever every texel sampled is. Blended by its alpha onto the target with one or one
+  // less its alpha, such a source leaves the pixel as it was, in every channel; nothing else is
+  // written while no depth or stencil is.
+  const VideoTexture* t = stageTextures_[0];
+  if (shader_ || !t || !t->zeroOutside || !PlainDraw() || count < 3) return false;
+  if (!rs_[VRS_ALPHABLENDENABLE] || rs_[VRS_STENCILENABLE] || (rs_[VRS_ZENABLE] && rs_[VRS_ZWRITEENABLE])) return false;
+  const uint32_t src = rs_[VRS_SRCBLEND], dst = rs_[VRS_DESTBLEND];
+  if (!(src == VBLEND_BOTHSRCALPHA || (src == VBLEND_SRCALPHA && (dst == VBLEND_ONE || dst == VBLEND_INVSRCALPHA))))
+    return false;
+  if (BoundAsTarget(t)) return false;
+  if (t->content[2] <= t->content[0] || t->content[3] <= t->content[1]) {
+    // All of it transparent black: no pixel of the draw changes.
+    out[0] = out[2] = viewport_[0], out[1] = out[3] = viewport_[1];
+    return true;
+  }
+  // The content with the margin a linear sample reads past it. Where that reaches an edge of the
+  // texture, a clamped coordinate beyond the edge samples the edge's texels, so the content reaches
+  // on past it; a wrapped one would sample the opposite edge, and the draw is left whole.
+  const double m = kBoundsMargin, far = 1e6;
+  double c[4] = {t->content[0] - m, t->content[1] - m, t->content[2] + m, t->content[3] + m};
+  const bool clampU = samplerValues_[0][2] == VTADDRESS_CLAMP, clampV = samplerValues_[0][3] == VTADDRESS_CLAMP;
+  const double size[2] = {static_cast<double>(t->width), static_cast<double>(t->height)};
+  for (int axis = 0; axis < 2; ++axis) {
+    const bool clamp = axis == 0 ? clampU : clampV;
+    double& low = c[axis];
+    double& high = c[axis + 2];
+    if (low <= 0) {
+      if (!clamp) return false;
+      low = -far;
+    }
+    if (high >= size[axis]) {
+      if (!clamp) return false;
+      high = size[axis] + far;
+    }
+  }
+  const VideoVertexElement* position = TransformedPosition(layout);
+  const VideoVertexElement* texcoord = FirstTexcoord(layout);
+  if (!position || !texcoord) return false;
+  if (matricesDirty_) RecomputeMatrices();
+  // Only a flat projection maps the target to the texture affinely within each triangle.
+  const float* w = worldViewProj_;
+  if (w[3] != 0.0f || w[7] != 0.0f || w[11] != 0.0f || w[15] != 1.0f) return false;
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  const uint8_t* at = static_cast<const uint8_t*>(vertices);
+  for (int tri = 0; tri + 3 <= count; tri += 3) {
+    double px[3], py[3], u[3], v[3];
+    for (int k = 0; k < 3; ++k, at += layout.stride) {
+      float p[3] = {0, 0, 0}, uv[2];
+      std::memcpy(p, at + position->offset, (position->type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+      std::memcpy(uv, at + texcoord->offset, sizeof uv);
+      const double x = double(w[0]) * p[0] + double(w[4]) * p[1] + double(w[8]) * p[2] + w[12];
+      const double y = double(w[1]) * p[0] + double(w[5]) * p[1] + double(w[9]) * p[2] + w[13];
+      px[k] = viewport_[0] + (x + 1) * 0.5 * viewport_[2];
+      py[k] = viewport_[1] + (1 - y) * 0.5 * viewport_[3];
+      u[k] = double(uv[0]) * t->width;
+      v[k] = double(uv[1]) * t->height;
+      if (!std::isfinite(px[k]) || !std::isfinite(py[k]) || !std::isfinite(u[k]) || !std::isfinite(v[k])) return false;
+    }
+    // The triangle's pixels where its texture coordinates fall within the content: the part of the
+    // triangle's box that the content's corners, taken back through the triangle's map, enclose.
+    const double ax = px[1] - px[0], ay = py[1] - py[0], bx = px[2] - px[0], by = py[2] - py[0];
+    const double area = ax * by - ay * bx;
+    if (area == 0) continue;  // no pixel
+    double tb[4] = {std::min({px[0], px[1], px[2]}), std::min({py[0], py[1], py[2]}),
+                    std::max({px[0], px[1], px[2]}), std::max({py[0], py[1], py[2]})};
+    const double du1 = u[1] - u[0], dv1 = v[1] - v[0], du2 = u[2] - u[0], dv2 = v[2] - v[0];
+    const double texArea = du1 * dv2 - dv1 * du2;
+    if (texArea != 0) {
+      // Screen = P0 + S · T⁻¹ · (uv − uv0), S the screen edges, T the texture edges.
+      double cb[4] = {1e300, 1e300, -1e300, -1e300};
+      for (int corner = 0; corner < 4; ++corner) {
+        const double cu = (corner & 1 ? c[2] : c[0]) - u[0], cv = (corner & 2 ? c[3] : c[1]) - v[0];
+        const double a = (cu * dv2 - cv * du2) / texArea, b = (du1 * cv - dv1 * cu) / texArea;
+        const double sx = px[0] + a * ax + b * bx, sy = py[0] + a * ay + b * by;
+        cb[0] = std::min(cb[0], sx), cb[1] = std::min(cb[1], sy);
+        cb[2] = std::max(cb[2], sx), cb[3] = std::max(cb[3], sy);
+      }
+      tb[0] = std::max(tb[0], cb[0]), tb[1] = std::max(tb[1], cb[1]);
+      tb[2] = std::min(tb[2], cb[2]), tb[3] = std::min(tb[3], cb[3]);
+      if (tb[2] < tb[0] || tb[3] < tb[1]) continue;  // the triangle samples nothing of the content
+    } else {
+      // Texture coordinates along a line: every texel on it is checked no further; the triangle's
+      // box stands.
+    }
+    box[0] = std::min(box[0], tb[0]), box[1] = std::min(box[1], tb[1]);
+    box[2] = std::max(box[2], tb[2]), box[3] = std::max(box[3], tb[3]);
+  }
+  int r[4] = {viewport_[0], viewport_[1], viewport_[0], viewport_[1]};  // nothing reached
+  if (box[2] >= box[0]) RoundOut(box, kBoundsMargin, r);
+  out[0] = std::max(r[0], viewport_[0]), out[1] = std::max(r[1], viewport_[1]);
+  out[2] = std::min(r[2], viewport_[0] + viewport_[2]), out[3] = std::min(r[3], viewport_[1] + viewport_[3]);
+  if (out[2] < out[0]) out[2] = out[0];
+  if (out[3] < out[1]) out[3] = out[1];
+  return true;
+}
+
 bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                         const VideoVertexLayout& layout) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
@@ -636,12 +786,33 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   const bool unclipped = plain && (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped);
   bool wholeUnclipped = runs.empty() ? (unclipped || Unclipped(vertices, n, layout)) : true;
   for (const TriangleRun& run : runs) wholeUnclipped = wholeUnclipped && !run.clipped;
-  if (!PrepareDraw(layout, nullptr, white, unclipped, wholeUnclipped)) return false;
+  // The pixels outside a scissor of SampledContentScissor would be left as they are: the draw is
+  // cut to it, and a software renderer spends nothing on them.
+  int scissor[4];
+  const bool cut = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(vertices, n, layout, scissor);
+  if (cut) ++cutDraws_;
+  if (cut && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) return true;
+  // The draw's pixels are bounded only for a target that keeps what it holds beyond a rectangle.
+  bool tracked = false;
+  for (int slot = 0; slot < 4 && !tracked; ++slot) tracked = BoundColour(slot) && BoundColour(slot)->zeroOutside;
+  drawBoundsKnown_ = tracked && DrawPixelBounds(vertices, n, layout, drawBounds_);
+  if (drawBoundsKnown_ && cut) {
+    drawBounds_[0] = std::max(drawBounds_[0], scissor[0]), drawBounds_[1] = std::max(drawBounds_[1], scissor[1]);
+    drawBounds_[2] = std::min(drawBounds_[2], scissor[2]), drawBounds_[3] = std::min(drawBounds_[3], scissor[3]);
+  }
+  const bool prepared = PrepareDraw(layout, nullptr, white, unclipped, wholeUnclipped);
+  drawBoundsKnown_ = false;
+  if (!prepared) return false;
+  if (cut) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], scissor[2] - scissor[0], scissor[3] - scissor[1]);
+  }
   if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   for (const TriangleRun& run : runs) {
     InterpolatePlainFor(!run.clipped);
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
   }
+  if (cut) glDisable(GL_SCISSOR_TEST);
   return true;
 }
 

@@ -62,7 +62,8 @@ TEST_F(ShipsLookupTest, ModuleAtReportsAParentThatIsMissingOrNoShip) {
 
 // The lookup worked in doubles (real positions, a ship by its real id) answers as the general way,
 // which a ship id given as a 64-bit integer takes: every position of a table on every ship state of
-// another, the sizes and cells of the state put in place by hand.
+// another, the sizes and cells of the state put in place by hand. The game's own calls, through the
+// script's wrapper and its quick entry, answer the same.
 TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
   ASSERT_GT(g_MathEpsilon, 0);
   const double positions[][2] = {
@@ -100,10 +101,13 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
       SCOPED_TRACE(std::string(state.name) + " at " + std::to_string(p[0]) + "," + std::to_string(p[1]));
       const Value fast = Run(qsl_Script_ModuleAt, {p[0], p[1], id});
       const Value general = Run(qsl_Script_ModuleAt, {p[0], p[1], Value::Int64(static_cast<int64_t>(id))});
-      EXPECT_EQ(fast.Raw()->kind, general.Raw()->kind);
-      EXPECT_EQ(fast == general, true);
-      if (fast.IsString()) {
-        EXPECT_EQ(fast.Text(), general.Text());
+      const Value called = ModuleAt(p[0], p[1], id);
+      for (const Value* v : {&fast, &called}) {
+        EXPECT_EQ(v->Raw()->kind, general.Raw()->kind);
+        EXPECT_EQ(*v == general, true);
+        if (v->IsString()) {
+          EXPECT_EQ(v->Text(), general.Text());
+        }
       }
     }
     On(id, iv::ModulesLong) = 4;
@@ -138,6 +142,24 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsLeavesAWrongParentToTheReports) {
   host_.Destroy(gone);
   EXPECT_EQ(Run(qsl_Script_ModuleAt, {10, 10, id}).Real(), oNoone);
   EXPECT_TRUE(Reported("Parent doesn't exist"));
+}
+
+// The game's calls go through the script's quick entry, which leaves both parents to the script
+// and its reports.
+TEST_F(ShipsLookupTest, TheGamesCallsLeaveAWrongParentToTheReports) {
+  CInstance* station = Make(oStation);
+  for (InstanceSlot s : {iv::ModuleLength, iv::ModuleWidth, iv::ModulesLong, iv::ModulesWide, iv::ModuleGrid})
+    On(station->id, s) = On(ship_->id, s);
+  EXPECT_EQ(ModuleAt(10, 10, station->id).Real(), Id(0, 0));
+  EXPECT_TRUE(Reported("Parent not a ship"));
+  EXPECT_FALSE(Reported("Parent doesn't exist"));
+  CInstance* gone = Make(oShip);
+  const double id = gone->id;
+  host_.Destroy(gone);
+  EXPECT_EQ(ModuleAt(10, 10, id).Real(), oNoone);
+  EXPECT_TRUE(Reported("Parent doesn't exist"));
+  EXPECT_EQ(ModuleAt(70, 10, ship_->id).Real(), Id(1, 0));
+  EXPECT_EQ(Reports(), 2);
 }
 
 TEST_F(ShipsLookupTest, ThereIsAModuleForASleepingModuleNotForADestroyedOne) {
