@@ -11,6 +11,7 @@
 #include "core/call_context.h"
 #include "core/console.h"
 #include "object/instance.h"
+#include "object/global_object.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
 #include "value/ref_array.h"
@@ -108,10 +109,31 @@ inline void WriteUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue*
   return SlotLookup(in, id_ - VARIABLE_ID_USER_BASE, g_InstanceSlotHints);
 }
 
+// The record a whole read of a global finds where Variable_GetGlobal reads it through its slot
+// (the global object without a named-variable list); null otherwise. Only reads take it: a write
+// of a global also keeps the slot's attributes, which Variable_SetGlobal does.
+[[gnu::always_inline]] inline const ScriptValue* GlobalReadRecord(int32_t id, int32_t index) {
+  LMObjectBase* global = g_pGlobal;
+  if (index != ARRAY_INDEX_NONE || !global || (!global->slots && global->variables)) return nullptr;
+  return SlotLookup(global, id - VARIABLE_ID_USER_BASE, g_GlobalSlotHints);
+}
+
+// Whether a whole read of the record is the record copied as a value copies it: what the element
+// read does for everything but an array (which it may first make the record's own) and an unset
+// slot (read as undefined). Numbers, texts, pointers: nearly every read of game code.
+[[gnu::always_inline]] inline bool ReadsAsCopy(const ScriptValue* record) {
+  const uint32_t kind = record->Kind();
+  return kind != KIND_ARRAY && kind != KIND_UNSET;
+}
+
 Var::operator Value() const {
-  // Nearly every read is a number in a variable of self or of an instance by id.
-  if (const ScriptValue* record = DirectRecord(); record && ValueKind_IsPlainCopy(record->Kind()))
-    return Value(*record);
+  // Nearly every read is a number or a text in a variable of self or of an instance by id, or a
+  // global.
+  if (const ScriptValue* record = DirectRecord(); record && ReadsAsCopy(record)) return Value(*record);
+  if (holder_ == Holder::kGlobal && !builtin_) {
+    if (const ScriptValue* record = GlobalReadRecord(id_, index_); record && ReadsAsCopy(record))
+      return Value(*record);
+  }
   ScriptValue out;
   ScriptValue_InitUndefined(&out);
   switch (holder_) {

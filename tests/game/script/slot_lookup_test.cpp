@@ -254,4 +254,34 @@ TEST_F(SlotLookupTest, GlobalsReadAndWriteAsTheGeneralWay) {
   Global(gv::SpeedLimit) = kept;
 }
 
+// A whole read of a global gives the record the general read gives, whatever the global holds:
+// kind, attributes and payload.
+TEST_F(SlotLookupTest, EveryGlobalReadGivesWhatTheGeneralReadGives) {
+  const GlobalSlot g = gv::PlayerSensorRange;
+  const int32_t n = static_cast<int32_t>(g);
+  const GlobalSlot next{n + 1};
+  const Value kept = Global(g), keptNext = Global(next);
+  struct GlobalHeld {
+    const char* name;
+    std::function<void()> put;
+  };
+  const GlobalHeld kHelds[] = {
+      {"a number", [&] { Global(g) = 12.5; }},
+      {"a text", [&] { Global(g) = "Fore"; }},
+      {"an array", [&] { Global(g)[2] = 7; }},
+      {"undefined", [&] { Global(g) = Value(); }},
+      {"a 64-bit integer", [&] { Global(g) = Value::Int64(1LL << 40); }},
+      {"a boolean", [&] { ScriptValue_InitBool(g_pGlobal->GetSlot(n), true); }},
+      {"a number again", [&] { Global(g) = -3; }},
+  };
+  for (const GlobalHeld& h : kHelds) {
+    h.put();
+    // The next global holds something else, so a read of the wrong slot shows.
+    Global(next) = 99;
+    ExpectSameRecord(Global(g), GeneralRead(g_pGlobal, n), h.name);
+  }
+  Global(g) = kept;
+  Global(next) = keptNext;
+}
+
 }  // namespace
