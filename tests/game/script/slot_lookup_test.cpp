@@ -93,6 +93,58 @@ TEST_F(SlotLookupTest, EveryReadGivesWhatTheGeneralReadGives) {
   }
 }
 
+// An array that no value owns yet becomes the variable's own when it is read, as the general read
+// makes it, through the id, on self and as a global: the value read then writes a copy of its own,
+// and the variable keeps what it held.
+TEST_F(SlotLookupTest, AnArrayWithoutItsOwnerIsTheVariablesOwnAfterARead) {
+  struct Way {
+    const char* name;
+    std::function<ScriptValue*()> record;  // the variable's record, the array put in it
+    std::function<Value()> read;
+  };
+  CInstance* in = Make(oEnemy);
+  const GlobalSlot g = gv::PlayerSensorRange;
+  const Value kept = Global(g);
+  const Way kWays[] = {
+      {"through the id",
+       [&] {
+         On(in->id, iv::Fore)[1] = 5;
+         return in->GetSlot(static_cast<int32_t>(iv::Fore));
+       },
+       [&] { return Value(On(in->id, iv::Fore)); }},
+      {"on self",
+       [&] {
+         On(in->id, iv::Starboard)[1] = 5;
+         return in->GetSlot(static_cast<int32_t>(iv::Starboard));
+       },
+       [&] {
+         Value v;
+         AsSelf(in, [&] { v = Self(iv::Starboard); });
+         return v;
+       }},
+      {"a global",
+       [&] {
+         Global(g)[1] = 5;
+         return g_pGlobal->GetSlot(static_cast<int32_t>(g));
+       },
+       [&] { return Value(Global(g)); }},
+  };
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    ScriptValue* record = way.record();
+    ASSERT_EQ(record->Kind(), KIND_ARRAY);
+    record->arr->owner = nullptr;
+    Value read = way.read();
+    EXPECT_EQ(record->arr->owner, record);
+    read.Set(1, 9);
+    EXPECT_EQ(read[1], Value(9));
+    const RefArray* held = record->arr;
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(Value(*RefArray_ElementAt(held, 1)), Value(5));
+  }
+  Global(g) = kept;
+}
+
 // Writes over every kind of holding: the record is the written one, a text given over loses the
 // reference the variable held, and a text written gains one.
 TEST_F(SlotLookupTest, EveryWriteLeavesWhatTheGeneralWriteLeaves) {
