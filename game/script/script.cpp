@@ -91,11 +91,12 @@ inline void WriteUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue*
 
 }  // namespace
 
-// The record a whole read or write of a user variable finds directly: on self without a
-// named-variable list (ReadUserSlot's slot case) and on a live instance named by its id (as the slot
-// form reads it); null for every other form, which goes the general way below.
+// The record a read or write of a user variable, whole or one element, finds directly: on self
+// without a named-variable list (ReadUserSlot's and WriteUserSlot's slot case) and on a live
+// instance named by its id (as the slot forms read and write it); null for every other form, which
+// goes the general way below.
 [[gnu::always_inline]] inline ScriptValue* Var::DirectRecord() const {
-  if (builtin_ || index_ != ARRAY_INDEX_NONE) return nullptr;
+  if (builtin_) return nullptr;
   CInstance* in = nullptr;
   if (holder_ == Holder::kSelf) {
     in = SelfInstance();
@@ -129,7 +130,18 @@ inline void WriteUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue*
 Var::operator Value() const {
   // Nearly every read is a number or a text in a variable of self or of an instance by id, or a
   // global.
-  if (const ScriptValue* record = DirectRecord(); record && ReadsAsCopy(record)) return Value(*record);
+  if (ScriptValue* record = DirectRecord()) {
+    if (index_ == ARRAY_INDEX_NONE) {
+      if (ReadsAsCopy(record)) return Value(*record);
+    } else {
+      // One element, read as ReadUserSlot and the slot form read it.
+      ScriptValue out;
+      ScriptValue_InitUndefined(&out);
+      ScriptValue_ReadElement(&out, record, index_);
+      if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
+      return Value::Adopt(&out);
+    }
+  }
   if (holder_ == Holder::kGlobal && !builtin_) {
     if (const ScriptValue* record = GlobalReadRecord(id_, index_); record && ReadsAsCopy(record))
       return Value(*record);
@@ -174,7 +186,7 @@ Var::operator Value() const {
 Var& Var::operator=(const Value& v) {
   ScriptValue* raw = const_cast<ScriptValue*>(v.Raw());
   if (ScriptValue* record = DirectRecord()) {
-    ScriptValue_WriteElement(record, raw, ARRAY_INDEX_NONE);
+    ScriptValue_WriteElement(record, raw, index_);
     return *this;
   }
   switch (holder_) {

@@ -145,6 +145,62 @@ TEST_F(SlotLookupTest, AnArrayWithoutItsOwnerIsTheVariablesOwnAfterARead) {
   Global(g) = kept;
 }
 
+// One element read or written through the id and on self gives what the general element read and
+// write give, whatever the variable holds: an element of a list and of a grid, an element past the
+// end, and an element of something that is no array (which the runtime reports the same way).
+TEST_F(SlotLookupTest, EveryElementReadAndWriteIsTheGeneralOne) {
+  const auto grid = [](CInstance* in, InstanceSlot s) {
+    On(in->id, s)(0, 1) = 4;
+    On(in->id, s)(1, 2) = "Aft";
+  };
+  const struct {
+    const char* name;
+    std::function<void(CInstance*, InstanceSlot)> put;
+  } kHelds[] = {
+      {"a list", [](CInstance* in, InstanceSlot s) { On(in->id, s)[2] = 7; On(in->id, s)[1] = "Fore"; }},
+      {"a grid", grid},
+      {"a number", [](CInstance* in, InstanceSlot s) { On(in->id, s) = 12.5; }},
+      {"never written", [](CInstance*, InstanceSlot) {}},
+  };
+  const struct {
+    const char* name;
+    int32_t row, column;
+  } kElements[] = {{"first", 0, 0}, {"second", 0, 1}, {"third", 0, 2}, {"past the end", 0, 9}, {"second row", 1, 2}};
+  for (const auto& held : kHelds) {
+    for (const auto& e : kElements) {
+      const std::string where = std::string(held.name) + ", " + e.name;
+      const int32_t index = ArrayIndex_Pack(e.row, e.column);
+      CInstance* in = Make(oEnemy);
+      for (InstanceSlot other : {iv::Parent, iv::Starboard}) On(in->id, other) = 3;
+      held.put(in, iv::Fore);
+      ScriptValue want;
+      ScriptValue_InitUndefined(&want);
+      ScriptValue_ReadElementAny(&want, in->GetSlot(static_cast<int32_t>(iv::Fore)), index);
+      if (want.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&want);
+      const Value wanted = Value::Adopt(&want);
+      ExpectSameRecord(On(in->id, iv::Fore)(e.row, e.column), wanted, where + ", through the id");
+      AsSelf(in, [&] { ExpectSameRecord(Self(iv::Fore)(e.row, e.column), wanted, where + ", on self"); });
+
+      // The same write made the general way on a twin, and through the id and on self.
+      CInstance* twin = Make(oEnemy);
+      CInstance* bySelf = Make(oEnemy);
+      for (CInstance* c : {twin, bySelf}) {
+        for (InstanceSlot other : {iv::Parent, iv::Starboard}) On(c->id, other) = 3;
+        held.put(c, iv::Fore);
+      }
+      Value written = 31.5;
+      ScriptValue_WriteElementAny(twin->GetSlot(static_cast<int32_t>(iv::Fore)), written.Raw(), index);
+      On(in->id, iv::Fore)(e.row, e.column) = written;
+      AsSelf(bySelf, [&] { Self(iv::Fore)(e.row, e.column) = written; });
+      for (const auto& check : kElements) {
+        const Value general = On(twin->id, iv::Fore)(check.row, check.column);
+        ExpectSameRecord(On(in->id, iv::Fore)(check.row, check.column), general, where + ", written through the id");
+        ExpectSameRecord(On(bySelf->id, iv::Fore)(check.row, check.column), general, where + ", written on self");
+      }
+    }
+  }
+}
+
 // Writes over every kind of holding: the record is the written one, a text given over loses the
 // reference the variable held, and a text written gains one.
 TEST_F(SlotLookupTest, EveryWriteLeavesWhatTheGeneralWriteLeaves) {
