@@ -61,6 +61,17 @@ Value AbsOf(const Value& v, SourceLine at = SourceLine::Here()) {
   return abs(CallArg(v, at));
 }
 
+// Element i of a list, copied out when it is what Value's element read copies as it stands (a
+// plain element of an array that has its owner); false for anything else, which that read takes.
+[[gnu::always_inline]] inline bool PlainElement(const Value& list, double i, ScriptValue& out) {
+  const ScriptValue* raw = list.Raw();
+  if (raw->Kind() != KIND_ARRAY || !raw->arr || !raw->arr->owner) return false;
+  const ScriptValue* element = RefArray_ElementAt(raw->arr, static_cast<int32_t>(Real_TruncInt64(i)));
+  if (!element || !ValueKind_IsPlainCopy(element->Kind())) return false;
+  out = *element;
+  return true;
+}
+
 Value DistanceSquared(const Value& ax, const Value& ay, const Value& bx, const Value& by) {
   return sqr(ax - bx) + sqr(ay - by);
 }
@@ -162,10 +173,16 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
   // Nearly every module lies outside the reach: with the pod's values and the module's place all
   // reals, that is told in doubles, with the comparison the values make.
   const bool inReals = podX.IsReal() && podY.IsReal() && reach.IsReal();
-  for (Value i = 0; i < count; i += 1) {
-    Value module = list[i];
+  // The index counts in whole reals, as the script's i += 1 does; with a real count it is
+  // compared in doubles, with the comparison the values make.
+  const bool realCount = count.IsReal();
+  for (double i = 0; realCount ? CompareReals(i, count.Real()) < 0 : Value(i) < count; i += 1) {
+    // list[i]: a plain element of an array with its owner is the record copied, as the read copies it.
+    ScriptValue element;
+    const bool inPlace = PlainElement(list, i, element);
+    Value module = inPlace ? Value(element) : list[Value(i)];
     double placedX, placedY;
-    const bool placed = frame.Place(module, placedX, placedY);
+    const bool placed = inPlace ? frame.Place(element, placedX, placedY) : frame.Place(module, placedX, placedY);
     if (placed && inReals) {
       if (CompareReals(std::fabs(placedX - podX.Real()), reach.Real()) > 0 ||
           CompareReals(std::fabs(placedY - podY.Real()), reach.Real()) > 0)

@@ -11,6 +11,7 @@
 #include "core/call_context.h"
 #include "core/console.h"
 #include "object/instance.h"
+#include "object/global_object.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
 #include "value/ref_array.h"
@@ -90,11 +91,12 @@ inline void WriteUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue*
 
 }  // namespace
 
-// The record a whole read or write of a user variable finds directly: on self without a
-// named-variable list (ReadUserSlot's slot case) and on a live instance named by its id (as the slot
-// form reads it); null for every other form, which goes the general way below.
+// The record a read or write of a user variable, whole or one element, finds directly: on self
+// without a named-variable list (ReadUserSlot's and WriteUserSlot's slot case) and on a live
+// instance named by its id (as the slot forms read and write it); null for every other form, which
+// goes the general way below.
 [[gnu::always_inline]] inline ScriptValue* Var::DirectRecord() const {
-  if (builtin_ || index_ != ARRAY_INDEX_NONE) return nullptr;
+  if (builtin_) return nullptr;
   CInstance* in = nullptr;
   if (holder_ == Holder::kSelf) {
     in = SelfInstance();
@@ -108,10 +110,42 @@ inline void WriteUserSlot(CInstance* in, int32_t id, int32_t index, ScriptValue*
   return SlotLookup(in, id_ - VARIABLE_ID_USER_BASE, g_InstanceSlotHints);
 }
 
+// The record a whole read of a global finds where Variable_GetGlobal reads it through its slot
+// (the global object without a named-variable list); null otherwise. Only reads take it: a write
+// of a global also keeps the slot's attributes, which Variable_SetGlobal does.
+[[gnu::always_inline]] inline const ScriptValue* GlobalReadRecord(int32_t id, int32_t index) {
+  LMObjectBase* global = g_pGlobal;
+  if (index != ARRAY_INDEX_NONE || !global || (!global->slots && global->variables)) return nullptr;
+  return SlotLookup(global, id - VARIABLE_ID_USER_BASE, g_GlobalSlotHints);
+}
+
+// Whether a whole read of the record is the record copied as a value copies it: what the element
+// read does for everything but an array (which it may first make the record's own) and an unset
+// slot (read as undefined). Numbers, texts, pointers: nearly every read of game code.
+[[gnu::always_inline]] inline bool ReadsAsCopy(const ScriptValue* record) {
+  const uint32_t kind = record->Kind();
+  return kind != KIND_ARRAY && kind != KIND_UNSET;
+}
+
 Var::operator Value() const {
-  // Nearly every read is a number in a variable of self or of an instance by id.
-  if (const ScriptValue* record = DirectRecord(); record && ValueKind_IsPlainCopy(record->Kind()))
-    return Value(*record);
+  // Nearly every read is a number or a text in a variable of self or of an instance by id, or a
+  // global.
+  if (ScriptValue* record = DirectRecord()) {
+    if (index_ == ARRAY_INDEX_NONE) {
+      if (ReadsAsCopy(record)) return Value(*record);
+    } else {
+      // One element, read as ReadUserSlot and the slot form read it.
+      ScriptValue out;
+      ScriptValue_InitUndefined(&out);
+      ScriptValue_ReadElement(&out, record, index_);
+      if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
+      return Value::Adopt(&out);
+    }
+  }
+  if (holder_ == Holder::kGlobal && !builtin_) {
+    if (const ScriptValue* record = GlobalReadRecord(id_, index_); record && ReadsAsCopy(record))
+      return Value(*record);
+  }
   ScriptValue out;
   ScriptValue_InitUndefined(&out);
   switch (holder_) {
@@ -152,7 +186,7 @@ Var::operator Value() const {
 Var& Var::operator=(const Value& v) {
   ScriptValue* raw = const_cast<ScriptValue*>(v.Raw());
   if (ScriptValue* record = DirectRecord()) {
-    ScriptValue_WriteElement(record, raw, ARRAY_INDEX_NONE);
+    ScriptValue_WriteElement(record, raw, index_);
     return *this;
   }
   switch (holder_) {

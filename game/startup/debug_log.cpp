@@ -11,6 +11,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/utilities/utilities.h"
 
 namespace game {
 
@@ -28,6 +29,16 @@ bool IsAll(const Value& channel) { return channel == "All"; }
 bool IsAll(const char* channel) { return std::strcmp(channel, "All") == 0; }
 const Value& ChannelValue(const Value& channel) { return channel; }
 Value ChannelValue(const char* channel) { return Value(channel); }
+
+// SetContains(white-list, channel), worked in place where it needs no call: the script is asked
+// only where its builtins would have something to report.
+template <class Channel>
+bool WhiteListed(const Channel& channel) {
+  const Value list = Global(gv::LogWhiteList);
+  const auto& member = ChannelValue(channel);
+  if (const int found = SetContainsInPlace(list.Raw(), member.Raw()); found >= 0) return found == 1;
+  return static_cast<bool>(SetContains(list, member));
+}
 
 // Where one line goes.
 struct Route {
@@ -49,7 +60,7 @@ Route RouteLine(const Channel& channel, const Value& caller) {
   Route route;
   route.show = (SameChannel(channel, watched) || IsAll(channel)) &&
                (Self(iv::ThingToDebug) == caller || Self(iv::ThingToDebug) == oNoone || IsAll(channel));
-  route.write = Global(gv::LogToDisk) > 0.5 && SetContains(Global(gv::LogWhiteList), ChannelValue(channel));
+  route.write = Global(gv::LogToDisk) > 0.5 && WhiteListed(channel);
   return route;
 }
 

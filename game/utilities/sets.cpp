@@ -33,11 +33,9 @@ namespace sets_local {
 // number: the key found once where the two builtins would each find it, and the mark compared as
 // the values compare (with the runtime epsilon). -1 for anything else (a missing map is reported by
 // the builtins), which the script asks them.
-int ContainsInPlace() {
-  ScriptValue* set = const_cast<ScriptValue*>(ArgRecord(0));
-  const ScriptValue* key = ArgRecord(1);
+int ContainsInPlace(const ScriptValue* set, const ScriptValue* key) {
   if (!set || !key || set->Kind() != KIND_REAL) return -1;
-  const CDS_KeyMap* map = DS_Map_Get(Arg_GetInt32(set, 0));
+  const CDS_KeyMap* map = DS_Map_Get(Arg_GetInt32(const_cast<ScriptValue*>(set), 0));
   if (!map) return -1;
   const CDS_KeyMapEntry* e = map->Find(key);
   if (!e) return 0;
@@ -50,9 +48,13 @@ int ContainsInPlace() {
 
 }  // namespace sets_local
 
+int SetContainsInPlace(const ScriptValue* set, const ScriptValue* member) {
+  return sets_local::ContainsInPlace(set, member);
+}
+
 // Asked for every debug line's channel, and by whoever keeps a set of ids.
 GAME_SCRIPT(SetContains) {
-  if (const int found = sets_local::ContainsInPlace(); found >= 0) return found;
+  if (const int found = sets_local::ContainsInPlace(ArgRecord(0), ArgRecord(1)); found >= 0) return found;
   if (ds_map_exists(Arg(0), Arg(1)) > 0.5 && ds_map_find_value(Arg(0), Arg(1)) > 0.5) return 1;
   return 0;
 }

@@ -6,3 +6,15 @@
 #pragma once
 #include "game/generated/utilities_scripts.h"
 #include "game/script/runtime_constants.h"
+
+struct ScriptValue;
+
+namespace game {
+
+// What SetContains(set, member) answers, 1 or 0, worked on the two records without a call where
+// the set is a map named by a real and the member's mark is a number; -1 for anything else, which
+// only the script answers (its builtins report what is wrong). For callers that ask it many times
+// a step of values they already hold.
+int SetContainsInPlace(const ScriptValue* set, const ScriptValue* member);
+
+}  // namespace game

@@ -50,10 +50,9 @@ GAME_SCRIPT(GetStarboard) {
 
 namespace ship_frame_local {
 
+using FrameValues = ShipFrameValues;
+
 // The frame values of a ship found by its id, all reals; false, with nothing read, otherwise.
-struct FrameValues {
-  double ax, fx, sx, ay, fy, sy;
-};
 bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
   if (!ship.IsInstanceId() || !ship.Found()) return false;
   const Value ax = ship.Get(iv::AnchorX), fx = ship.Get(iv::ForeUnitX), sx = ship.Get(iv::StarboardUnitX);
@@ -64,37 +63,62 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
   return true;
 }
 
+// A variable's record on an instance that reads through its id find, as InstanceRef::Record gives it.
+inline ScriptValue* RecordOf(CInstance* in, InstanceSlot slot) {
+  return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
+}
+
 // The arithmetic of GetX and GetY on reals (the same sums in the same order, so the same bits)
 // and the four writes, x and y taking what xReal and yReal were given, through the setters a write
-// of x and then of y calls. The instance placed, or null, with nothing written, when Fore or
+// of x and then of y calls. The instance is one that reads through its id find (writing its
+// numbers finds it still). The instance placed, or null, with nothing written, when Fore or
 // Starboard is not a real.
-CInstance* PlaceInFrame(const InstanceRef& thing, const FrameValues& f) {
-  const ScriptValue* fore = thing.Record(iv::Fore);
-  const ScriptValue* starboard = thing.Record(iv::Starboard);
+CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
+  const ScriptValue* fore = RecordOf(placed, iv::Fore);
+  const ScriptValue* starboard = RecordOf(placed, iv::Starboard);
   if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) return nullptr;
   const double fo = fore->real, st = starboard->real;
-  Value x(f.ax + fo * f.fx + st * f.sx);
-  Value y(f.ay + fo * f.fy + st * f.sy);
-  thing.Set(iv::xReal, x);
-  thing.Set(iv::yReal, y);
+  ScriptValue x, y;
+  ScriptValue_InitReal(&x, f.ax + fo * f.fx + st * f.sx);
+  ScriptValue_InitReal(&y, f.ay + fo * f.fy + st * f.sy);
+  // What On(id, xReal) = x and then On(id, yReal) = y write.
+  ScriptValue_WriteElement(RecordOf(placed, iv::xReal), &x, ARRAY_INDEX_NONE);
+  ScriptValue_WriteElement(RecordOf(placed, iv::yReal), &y, ARRAY_INDEX_NONE);
   // What the setters of x and then of y do with a real: each takes it as a single.
-  CInstance* placed = thing.Instance();
-  placed->SetPosition(static_cast<float>(x.Real()), placed->y);
-  placed->SetPosition(placed->x, static_cast<float>(y.Real()));
+  placed->SetPosition(static_cast<float>(x.real), placed->y);
+  placed->SetPosition(placed->x, static_cast<float>(y.real));
   return placed;
+}
+
+// The thing's Parent record when it holds the ship of that id, a real; null otherwise.
+const ScriptValue* InShip(CInstance* thing, double ship) {
+  const ScriptValue* parent = RecordOf(thing, iv::Parent);
+  return parent->Kind() == KIND_REAL && parent->real == ship ? parent : nullptr;
 }
 
 // PlaceInFrame for a thing found by its id whose Parent is the ship of that id (a real) and not
 // the thing itself; null, with nothing written, for anything else.
 CInstance* PlaceInShip(const InstanceRef& thing, const Value& in, double ship, const FrameValues& f) {
   if (!thing.IsInstanceId() || !thing.Found()) return nullptr;
-  const ScriptValue* parent = thing.Record(iv::Parent);
+  CInstance* placed = thing.Instance();
+  const ScriptValue* parent = InShip(placed, ship);
+  if (!parent) return nullptr;
   // A thing that is its own parent (as the values compare, with the runtime epsilon) goes to the
   // script, which reports it.
-  if (parent->Kind() != KIND_REAL || !(parent->real == ship)) return nullptr;
   const ScriptValue* id = in.Raw();
   if (id->Kind() == KIND_REAL ? g_MathEpsilon >= std::fabs(ship - id->real) : Value(*parent) == in) return nullptr;
-  return PlaceInFrame(thing, f);
+  return PlaceInFrame(placed, f);
+}
+
+// PlaceInShip for an id held as a real, as InstanceRef finds it: a number in the range of instance
+// ids, looked up, and found when it is not destroyed.
+CInstance* PlaceInShipByRealId(double id, double ship, const FrameValues& f) {
+  const int64_t n = Real_TruncInt64(id);
+  if (n < INSTANCE_ID_BASE || n > INT32_MAX) return nullptr;
+  CInstance* placed = InstanceTable_Lookup(static_cast<int32_t>(n));
+  if (!placed || placed->marked || !InShip(placed, ship)) return nullptr;
+  if (g_MathEpsilon >= std::fabs(ship - id)) return nullptr;
+  return PlaceInFrame(placed, f);
 }
 
 // SetXYFromForeStarboard for a thing and a parent found by id whose frame values are all reals,
@@ -108,22 +132,14 @@ bool PlaceByFrame(const Value& in) {
   if (parent == in) return false;
   FrameValues f;
   if (!ReadFrame(InstanceRef(parent), f)) return false;
-  return PlaceInFrame(thing, f) != nullptr;
+  return PlaceInFrame(thing.Instance(), f) != nullptr;
 }
 
 }  // namespace ship_frame_local
 
 ShipFrame::ShipFrame(const Value& ship) : ship_(ship) {
-  ship_frame_local::FrameValues f;
-  plain_ = ship_.IsReal() && ship_frame_local::ReadFrame(InstanceRef(ship_), f);
-  if (plain_) {
-    ax_ = f.ax;
-    fx_ = f.fx;
-    sx_ = f.sx;
-    ay_ = f.ay;
-    fy_ = f.fy;
-    sy_ = f.sy;
-  }
+  plain_ = ship_.IsReal() && ship_frame_local::ReadFrame(InstanceRef(ship_), f_);
+  if (plain_) shipId_ = ship_.Real();
 }
 
 // The frame read at the start holds for every module: placing one writes only that module.
@@ -135,7 +151,7 @@ void ShipFrame::Place(const Value& in) const {
 bool ShipFrame::Place(const Value& in, double& x, double& y) const {
   if (plain_) {
     const InstanceRef thing(in);
-    if (CInstance* placed = ship_frame_local::PlaceInShip(thing, in, ship_.Real(), {ax_, fx_, sx_, ay_, fy_, sy_})) {
+    if (CInstance* placed = ship_frame_local::PlaceInShip(thing, in, shipId_, f_)) {
       x = placed->x;
       y = placed->y;
       return true;
@@ -143,6 +159,19 @@ bool ShipFrame::Place(const Value& in, double& x, double& y) const {
   }
   SetXYFromForeStarboard(in);
   return false;
+}
+
+bool ShipFrame::Place(const ScriptValue& element, double& x, double& y) const {
+  // The tests made before the general way are reads (a slot looked up is made once, the same
+  // either way), so a thing they pass over is placed as Place(Value) places it.
+  if (plain_ && element.Kind() == KIND_REAL) {
+    if (CInstance* placed = ship_frame_local::PlaceInShipByRealId(element.real, shipId_, f_)) {
+      x = placed->x;
+      y = placed->y;
+      return true;
+    }
+  }
+  return Place(Value(element), x, y);
 }
 
 GAME_SCRIPT(SetXYFromForeStarboard) {

@@ -7,6 +7,11 @@
 
 namespace game {
 
+// A ship's anchor and its fore and starboard unit vectors, all reals.
+struct ShipFrameValues {
+  double ax, fx, sx, ay, fy, sy;
+};
+
 class ShipFrame {
  public:
   explicit ShipFrame(const Value& ship);
@@ -17,11 +22,15 @@ class ShipFrame {
   // that measures each module right after placing it need not look it up again. False when the
   // thing was left to the script: the caller then reads x and y itself.
   bool Place(const Value& thing, double& x, double& y) const;
+  // Place(Value(element), x, y) for a thing named by a record read in place (an element of a list
+  // of ids): an id held as a real is looked up with no value made for it.
+  bool Place(const ScriptValue& element, double& x, double& y) const;
 
  private:
   Value ship_;
   bool plain_ = false;
-  double ax_ = 0, fx_ = 0, sx_ = 0, ay_ = 0, fy_ = 0, sy_ = 0;
+  double shipId_ = 0;
+  ShipFrameValues f_{};
 };
 
 }  // namespace game

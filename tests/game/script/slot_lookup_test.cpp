@@ -93,6 +93,114 @@ TEST_F(SlotLookupTest, EveryReadGivesWhatTheGeneralReadGives) {
   }
 }
 
+// An array that no value owns yet becomes the variable's own when it is read, as the general read
+// makes it, through the id, on self and as a global: the value read then writes a copy of its own,
+// and the variable keeps what it held.
+TEST_F(SlotLookupTest, AnArrayWithoutItsOwnerIsTheVariablesOwnAfterARead) {
+  struct Way {
+    const char* name;
+    std::function<ScriptValue*()> record;  // the variable's record, the array put in it
+    std::function<Value()> read;
+  };
+  CInstance* in = Make(oEnemy);
+  const GlobalSlot g = gv::PlayerSensorRange;
+  const Value kept = Global(g);
+  const Way kWays[] = {
+      {"through the id",
+       [&] {
+         On(in->id, iv::Fore)[1] = 5;
+         return in->GetSlot(static_cast<int32_t>(iv::Fore));
+       },
+       [&] { return Value(On(in->id, iv::Fore)); }},
+      {"on self",
+       [&] {
+         On(in->id, iv::Starboard)[1] = 5;
+         return in->GetSlot(static_cast<int32_t>(iv::Starboard));
+       },
+       [&] {
+         Value v;
+         AsSelf(in, [&] { v = Self(iv::Starboard); });
+         return v;
+       }},
+      {"a global",
+       [&] {
+         Global(g)[1] = 5;
+         return g_pGlobal->GetSlot(static_cast<int32_t>(g));
+       },
+       [&] { return Value(Global(g)); }},
+  };
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    ScriptValue* record = way.record();
+    ASSERT_EQ(record->Kind(), KIND_ARRAY);
+    record->arr->owner = nullptr;
+    Value read = way.read();
+    EXPECT_EQ(record->arr->owner, record);
+    read.Set(1, 9);
+    EXPECT_EQ(read[1], Value(9));
+    const RefArray* held = record->arr;
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(Value(*RefArray_ElementAt(held, 1)), Value(5));
+  }
+  Global(g) = kept;
+}
+
+// One element read or written through the id and on self gives what the general element read and
+// write give, whatever the variable holds: an element of a list and of a grid, an element past the
+// end, and an element of something that is no array (which the runtime reports the same way).
+TEST_F(SlotLookupTest, EveryElementReadAndWriteIsTheGeneralOne) {
+  const auto grid = [](CInstance* in, InstanceSlot s) {
+    On(in->id, s)(0, 1) = 4;
+    On(in->id, s)(1, 2) = "Aft";
+  };
+  const struct {
+    const char* name;
+    std::function<void(CInstance*, InstanceSlot)> put;
+  } kHelds[] = {
+      {"a list", [](CInstance* in, InstanceSlot s) { On(in->id, s)[2] = 7; On(in->id, s)[1] = "Fore"; }},
+      {"a grid", grid},
+      {"a number", [](CInstance* in, InstanceSlot s) { On(in->id, s) = 12.5; }},
+      {"never written", [](CInstance*, InstanceSlot) {}},
+  };
+  const struct {
+    const char* name;
+    int32_t row, column;
+  } kElements[] = {{"first", 0, 0}, {"second", 0, 1}, {"third", 0, 2}, {"past the end", 0, 9}, {"second row", 1, 2}};
+  for (const auto& held : kHelds) {
+    for (const auto& e : kElements) {
+      const std::string where = std::string(held.name) + ", " + e.name;
+      const int32_t index = ArrayIndex_Pack(e.row, e.column);
+      CInstance* in = Make(oEnemy);
+      for (InstanceSlot other : {iv::Parent, iv::Starboard}) On(in->id, other) = 3;
+      held.put(in, iv::Fore);
+      ScriptValue want;
+      ScriptValue_InitUndefined(&want);
+      ScriptValue_ReadElementAny(&want, in->GetSlot(static_cast<int32_t>(iv::Fore)), index);
+      if (want.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&want);
+      const Value wanted = Value::Adopt(&want);
+      ExpectSameRecord(On(in->id, iv::Fore)(e.row, e.column), wanted, where + ", through the id");
+      AsSelf(in, [&] { ExpectSameRecord(Self(iv::Fore)(e.row, e.column), wanted, where + ", on self"); });
+
+      // The same write made the general way on a twin, and through the id and on self.
+      CInstance* twin = Make(oEnemy);
+      CInstance* bySelf = Make(oEnemy);
+      for (CInstance* c : {twin, bySelf}) {
+        for (InstanceSlot other : {iv::Parent, iv::Starboard}) On(c->id, other) = 3;
+        held.put(c, iv::Fore);
+      }
+      Value written = 31.5;
+      ScriptValue_WriteElementAny(twin->GetSlot(static_cast<int32_t>(iv::Fore)), written.Raw(), index);
+      On(in->id, iv::Fore)(e.row, e.column) = written;
+      AsSelf(bySelf, [&] { Self(iv::Fore)(e.row, e.column) = written; });
+      for (const auto& check : kElements) {
+        const Value general = On(twin->id, iv::Fore)(check.row, check.column);
+        ExpectSameRecord(On(in->id, iv::Fore)(check.row, check.column), general, where + ", written through the id");
+        ExpectSameRecord(On(bySelf->id, iv::Fore)(check.row, check.column), general, where + ", written on self");
+      }
+    }
+  }
+}
+
 // Writes over every kind of holding: the record is the written one, a text given over loses the
 // reference the variable held, and a text written gains one.
 TEST_F(SlotLookupTest, EveryWriteLeavesWhatTheGeneralWriteLeaves) {
@@ -252,6 +360,36 @@ TEST_F(SlotLookupTest, GlobalsReadAndWriteAsTheGeneralWay) {
   EXPECT_EQ(GeneralRead(g_pGlobal, n).Text(), "slow");
   EXPECT_EQ(Value(Global(gv::SpeedLimit)).Text(), "slow");
   Global(gv::SpeedLimit) = kept;
+}
+
+// A whole read of a global gives the record the general read gives, whatever the global holds:
+// kind, attributes and payload.
+TEST_F(SlotLookupTest, EveryGlobalReadGivesWhatTheGeneralReadGives) {
+  const GlobalSlot g = gv::PlayerSensorRange;
+  const int32_t n = static_cast<int32_t>(g);
+  const GlobalSlot next{n + 1};
+  const Value kept = Global(g), keptNext = Global(next);
+  struct GlobalHeld {
+    const char* name;
+    std::function<void()> put;
+  };
+  const GlobalHeld kHelds[] = {
+      {"a number", [&] { Global(g) = 12.5; }},
+      {"a text", [&] { Global(g) = "Fore"; }},
+      {"an array", [&] { Global(g)[2] = 7; }},
+      {"undefined", [&] { Global(g) = Value(); }},
+      {"a 64-bit integer", [&] { Global(g) = Value::Int64(1LL << 40); }},
+      {"a boolean", [&] { ScriptValue_InitBool(g_pGlobal->GetSlot(n), true); }},
+      {"a number again", [&] { Global(g) = -3; }},
+  };
+  for (const GlobalHeld& h : kHelds) {
+    h.put();
+    // The next global holds something else, so a read of the wrong slot shows.
+    Global(next) = 99;
+    ExpectSameRecord(Global(g), GeneralRead(g_pGlobal, n), h.name);
+  }
+  Global(g) = kept;
+  Global(next) = keptNext;
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
+#include "game/startup/crash.h"
 #include "game/world/ship_frame.h"
 #include "game_fixture.h"
 
@@ -333,6 +336,98 @@ TEST_F(WorldFrameTest, TheFrameReadOnceLeavesTheShipAndOddPlacesToTheScript) {
     EXPECT_EQ(odd->x, byScript->x);
     EXPECT_EQ(odd->y, byScript->y);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A thing named by a record read in place (an element of a list of ids) is placed as its value
+// is: the same answer, the same place given back, the same variables written and the same reports,
+// for a thing aboard, a fractional id, a thing aboard another ship, the ship itself, a thing that is
+// its own parent, a destroyed thing, an id held as a 64-bit integer and an object index.
+TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
+  struct Case {
+    const char* name;
+    std::function<Value(CInstance* ship, CInstance* other)> make;  // a fresh thing for each way
+  };
+  const Case kCases[] = {
+      {"aboard", [&](CInstance* s, CInstance*) { return Value(Aboard(s, 96, -40)->id); }},
+      {"fractional id", [&](CInstance* s, CInstance*) { return Value(Aboard(s, -12.5, 7)->id + 0.25); }},
+      {"aboard another ship", [&](CInstance*, CInstance* o) { return Value(Aboard(o, 20, 5)->id); }},
+      {"the ship itself", [&](CInstance* s, CInstance*) {
+         On(s->id, iv::Fore) = 5;
+         On(s->id, iv::Starboard) = 6;
+         return Value(s->id);
+       }},
+      {"its own parent", [&](CInstance*, CInstance*) {
+         CInstance* loose = Make(oNotShips, 7, 8);
+         On(loose->id, iv::Parent) = loose->id;
+         return Value(loose->id);
+       }},
+      {"destroyed", [&](CInstance* s, CInstance*) {
+         CInstance* gone = Aboard(s, 3, 4);
+         const Value id = gone->id;
+         host_.Destroy(gone);
+         return id;
+       }},
+      {"64-bit id", [&](CInstance* s, CInstance*) { return Value::Int64(Aboard(s, 30, 60)->id); }},
+      {"object index", [&](CInstance*, CInstance*) { return Value(oNotShips); }},
+  };
+  struct Outcome {
+    bool placed;
+    double x, y;
+    uint32_t xKind, yKind;
+    int64_t xBits, yBits;
+    float roomX, roomY;
+    std::vector<std::string> lines;
+  };
+  // Each way reports afresh; the ids its reports name are its own things' ids.
+  auto masked = [](std::vector<std::string> lines) {
+    for (std::string& line : lines)
+      for (char& ch : line)
+        if (ch >= '0' && ch <= '9') ch = '#';
+    return lines;
+  };
+  auto place = [&](const Case& c, bool asRecord) {
+    host_.ClearScriptLines();
+    Crash_ForgetReportedMessages();
+    CInstance* ship = Ship(1000, 500, 30, 4, 2);
+    CInstance* other = Ship(-200, 40, 30, 8, 3);
+    const Value thing = c.make(ship, other);
+    const ShipFrame frame(ship->id);
+    Outcome out{};
+    out.x = out.y = -1;
+    out.placed = asRecord ? frame.Place(*thing.Raw(), out.x, out.y) : frame.Place(thing, out.x, out.y);
+    const Value xReal = On(thing, iv::xReal), yReal = On(thing, iv::yReal);
+    out.xKind = xReal.Raw()->Kind();
+    out.yKind = yReal.Raw()->Kind();
+    out.xBits = xReal.IsReal() ? xReal.Raw()->i64 : 0;
+    out.yBits = yReal.IsReal() ? yReal.Raw()->i64 : 0;
+    const InstanceRef ref(thing);
+    out.roomX = ref.Found() ? ref.Instance()->x : 0;
+    out.roomY = ref.Found() ? ref.Instance()->y : 0;
+    out.lines = masked(host_.ScriptLines());
+    return out;
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Outcome byValue = place(c, false), byRecord = place(c, true);
+    EXPECT_EQ(byRecord.placed, byValue.placed);
+    EXPECT_EQ(std::bit_cast<uint64_t>(byRecord.x), std::bit_cast<uint64_t>(byValue.x));
+    EXPECT_EQ(std::bit_cast<uint64_t>(byRecord.y), std::bit_cast<uint64_t>(byValue.y));
+    EXPECT_EQ(byRecord.xKind, byValue.xKind);
+    EXPECT_EQ(byRecord.yKind, byValue.yKind);
+    EXPECT_EQ(byRecord.xBits, byValue.xBits);
+    EXPECT_EQ(byRecord.yBits, byValue.yBits);
+    EXPECT_EQ(byRecord.roomX, byValue.roomX);
+    EXPECT_EQ(byRecord.roomY, byValue.roomY);
+    EXPECT_EQ(byRecord.lines, byValue.lines);
+  }
+  // The cases reach both ways: things placed by the frame and things left to the script.
+  EXPECT_TRUE(place(kCases[0], true).placed);
+  EXPECT_FALSE(place(kCases[3], true).placed);
+  EXPECT_FALSE(place(kCases[3], true).lines.empty());
 }
 
 }  // namespace
