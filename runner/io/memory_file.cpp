@@ -202,12 +202,21 @@ int LoadSave_fwrite(const void* memory, int elementSize, int count, MemoryFileHa
   return handle ? handle->buffer->WriteBlock(memory, elementSize, count) : 0;
 }
 
+// Every line feed not already after a carriage return gets one. The text is copied a line at a
+// time: a whole file written at once costs a step per line rather than per byte.
 int LoadSave_WriteText(MemoryFileHandle* handle, const char* text) {
   if (!handle || !text || !*text) return 0;
+  const char* const end = text + std::strlen(text);
   std::string out;
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n' && (p == text || p[-1] != '\r')) out += '\r';
-    out += *p;
+  out.reserve(static_cast<std::size_t>(end - text) + 64);
+  const char* from = text;
+  while (const void* found = std::memchr(from, '\n', static_cast<std::size_t>(end - from))) {
+    const char* lineFeed = static_cast<const char*>(found);
+    out.append(from, lineFeed);
+    if (lineFeed == text || lineFeed[-1] != '\r') out += '\r';
+    out += '\n';
+    from = lineFeed + 1;
   }
+  out.append(from, end);
   return handle->buffer->WriteBlock(out.data(), 1, static_cast<int>(out.size()));
 }

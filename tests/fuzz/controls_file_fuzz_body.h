@@ -5,11 +5,14 @@
 // them, and no run-time error is raised; a player's file may also be saved and read back, and
 // every whole binding then comes back as it was.
 #pragma once
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,9 +41,18 @@ struct Outcome {
   std::vector<std::string> seen;
 };
 
+// The file replaced by the bytes, with the system's calls: a file stream's set-up (its buffer and
+// locale) cost more than writing a player's file.
 inline void WriteWhole(const std::string& path, const uint8_t* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  for (size_t at = 0; at < size;) {
+    const ssize_t n = write(fd, data + at, size - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += static_cast<size_t>(n);
+  }
+  close(fd);
 }
 
 inline ScriptValue Number(double d) {
@@ -86,7 +98,9 @@ class Session {
 
   std::string DefaultFilePath() const { return std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt"; }
   std::string PlayerFilePath() const { return host_.SaveArea() + "/Controls.txt"; }
-  void StartInput();
+  // `keepPlayerFile`: the input writes the player's file whole before anything reads it, so the
+  // one the last input left need not be removed first.
+  void StartInput(bool keepPlayerFile = false);
   // What an input leaves that the next one would only let go of, let go of now (see below).
   void ForgetInput();
   // The shipped defaults' bindings, as reading the shipped file left them, back in the table.
@@ -115,13 +129,13 @@ class Session {
   void KeepTable(Outcome* o);
 };
 
-inline void Session::StartInput() {
+inline void Session::StartInput(bool keepPlayerFile) {
   textsMark_ = game::MarkRecentTexts();
   Random_SetSeed(1);
   host_.Errors().Clear();
   host_.ClearCalls();
   host_.ClearScriptLines();
-  std::remove(PlayerFilePath().c_str());
+  if (!keepPlayerFile) std::remove(PlayerFilePath().c_str());
   // The state the start script gives the game before anything can log or report.
   game::Crash_ForgetReportedMessages();
   game::ForgetAwaitedScriptCalls();
@@ -223,7 +237,7 @@ inline Outcome Session::RunDefaultFile(const uint8_t* data, size_t size) {
 inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool readBack) {
   Outcome o;
   o.ran = true;
-  StartInput();
+  StartInput(shipped_);
   if (!shipped_) {
     WriteWhole(DefaultFilePath(), reinterpret_cast<const uint8_t*>(shippedDefaults_.data()), shippedDefaults_.size());
     if (!CreateControls() || !host_.Errors().Empty()) {

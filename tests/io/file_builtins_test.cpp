@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "io/buffer.h"
 #include "io/file_slots.h"
@@ -113,6 +114,28 @@ TEST_F(FileBuiltins, WritingTurnsLineFeedsIntoCrLfAndLandsOnClose) {
   EXPECT_FALSE(Fs_Exists(Save("Logs/Log.txt").c_str()));  // nothing on disk before the close
   CallBuiltin("file_text_close", {f});
   EXPECT_EQ("a\r\nb\r\n0.5 \r\n", ReadTestFile(Save("Logs/Log.txt")));
+}
+
+// Each line feed not already after a carriage return gets one, at the start, the end or between
+// two line feeds; a line feed after a carriage return that an earlier write ended with gets one too.
+TEST_F(FileBuiltins, WritingAddsACarriageReturnBeforeEveryLoneLineFeed) {
+  struct Case {
+    std::vector<const char*> writes;
+    const char* file;
+  };
+  const Case kCases[] = {
+      {{"\nx\n\n"}, "\r\nx\r\n\r\n"},
+      {{"no line end"}, "no line end"},
+      {{"\r\n\r\r\n\n"}, "\r\n\r\r\n\r\n"},
+      {{"a\r", "\nb"}, "a\r\r\nb"},
+  };
+  for (const Case& c : kCases) {
+    int f = Open("file_text_open_write", "crlf.txt");
+    ASSERT_GE(f, 1);
+    for (const char* w : c.writes) CallBuiltin("file_text_write_string", {f, w});
+    CallBuiltin("file_text_close", {f});
+    EXPECT_EQ(c.file, ReadTestFile(Save("crlf.txt"))) << c.writes[0];
+  }
 }
 
 TEST_F(FileBuiltins, AppendToABundleFileCopiesItIntoTheSaveArea) {

@@ -65,6 +65,25 @@ TEST(FsPosix, MatchCaseFindsMissingComponentsIgnoringCase) {
   ASSERT_TRUE(WriteTestFile(t / "Twin", "1"));
   ASSERT_TRUE(WriteTestFile(t / "tWIN", "2"));
   EXPECT_EQ(t / "Twin", Fs_MatchCase(t.Path(), "twin"));
+  // A name there as given is kept, even below a folder found ignoring case and beside a name that
+  // comes first in name order.
+  ASSERT_TRUE(WriteTestFile(t / "Logs/Old/LOG.txt", "y"));
+  EXPECT_EQ(t / "Logs/Old/Log.txt", Fs_MatchCase(t.Path(), "logs/Old/Log.txt"));
+  EXPECT_EQ(t / "Logs/Old/LOG.txt", Fs_MatchCase(t.Path(), "logs/Old/log.TXT"));
+  EXPECT_EQ(t / "Logs/Old/Log.txt", Fs_MatchCase(t.Path(), "Logs/Old/Log.txt"));
+}
+
+// A folder whose names fill more than one read of its entries is searched to its last name.
+TEST(FsPosix, MatchCaseSearchesEveryNameOfALargeFolder) {
+  TempFolder t("fs_case_many");
+  const std::string tail(60, 'n');
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(WriteTestFile(t / ("File" + std::to_string(i) + tail), "x"));
+  for (const int i : {0, 150, 299}) {
+    std::string asked = "file" + std::to_string(i) + tail;
+    std::transform(asked.begin() + 4, asked.end(), asked.begin() + 4, [](char c) { return c == 'n' ? 'N' : c; });
+    EXPECT_EQ(t / ("File" + std::to_string(i) + tail), Fs_MatchCase(t.Path(), asked)) << i;
+  }
+  EXPECT_EQ(t / "file300", Fs_MatchCase(t.Path(), "file300"));
 }
 
 TEST(FsPosix, ResolvesWithinRejectsLinksLeadingOut) {
@@ -103,6 +122,10 @@ TEST(FsPosix, ResolvesWithinFollowsLinksOfTheRootAndBelowIt) {
       {"alias", "alias/up", false},             {"alias", "alias/up/x", false},
       {"alias", "alias/dangling", true},        {"alias", "outside", false},
       {"alias/", "alias/inner", true},          {"real/inner", "alias/rel", true},
+      // Missing right below the root, the root itself, and a root not made yet, below a link.
+      {"alias", "alias/new.txt", true},         {"alias", "alias", true},
+      {"real/inner", "real/new.txt", false},    {"alias/none", "real/none/x", true},
+      {"alias/none", "alias/none", true},       {"real/none", "alias/outside", false},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(c.within, Fs_ResolvesWithin(t / c.root, t / c.path)) << c.root << " " << c.path;

@@ -63,13 +63,17 @@ bool Resolve(const char* path, char* resolved) {
 }
 
 // realpath of the longest existing prefix of an absolute path, followed by the rest as given.
-std::string ResolveExistingPrefix(const std::string& path) {
+// A prefix equal to `known` (an existing folder already resolved, to `knownResolved`) takes that
+// answer instead of asking the kernel again.
+std::string ResolveExistingPrefix(const std::string& path, const std::string* known = nullptr,
+                                  const std::string* knownResolved = nullptr) {
   std::string prefix = path;
   std::string rest;
   while (true) {
     char resolved[PATH_MAX];
-    if (Resolve(prefix.c_str(), resolved)) {
-      std::string r = resolved;
+    const bool isKnown = known && knownResolved && prefix == *known;
+    if (isKnown || Resolve(prefix.c_str(), resolved)) {
+      std::string r = isKnown ? *knownResolved : std::string(resolved);
       if (!rest.empty()) r = (r == "/" ? "" : r) + rest;
       return r;
     }
@@ -78,6 +82,35 @@ std::string ResolveExistingPrefix(const std::string& path) {
     rest = prefix.substr(slash) + rest;
     prefix = slash == 0 ? "/" : prefix.substr(0, slash);
   }
+}
+
+// Calls `visit` with every name in the folder but "." and ".."; false when it cannot be read. The
+// entries are read straight into a buffer on the stack: a directory stream takes a heap block of
+// tens of kilobytes for every folder read, which cost more than the reading.
+template <class Visit>
+bool ForEachName(const char* folder, Visit visit) {
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  alignas(8) char buffer[8192];
+  bool ok = true;
+  while (true) {
+    const ssize_t n = getdents64(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      visit(name);
+    }
+  }
+  close(fd);
+  return ok;
 }
 
 // Below a save area folders are seldom more than a few deep; this bounds the open folders.
@@ -242,7 +275,9 @@ bool Fs_List(const char* folder, std::vector<FsEntry>* entries) {
 std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
   std::string current = FsPath_TrimSlash(root);
   // A path that is there as given matches every component as it is: one look-up instead of one
-  // per component.
+  // per component. When it is not there and every folder above its last component is there as
+  // given, that component is the one missing, and the look-up has said so already.
+  bool wholeMissing = false;
   {
     std::string exact = current;
     for (std::size_t i = 0; i < relative.size();) {
@@ -251,10 +286,14 @@ std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
       if (j > i) exact = (exact == "/" ? "" : exact) + "/" + relative.substr(i, j - i);
       i = j + 1;
     }
-    if (exact.size() > current.size() && Fs_Exists(exact.c_str())) return exact;
+    if (exact.size() > current.size()) {
+      if (Fs_Exists(exact.c_str())) return exact;
+      wholeMissing = true;
+    }
   }
   std::size_t i = 0;
   bool searching = true;  // once a component is missing, nothing below it can exist
+  bool asGiven = true;    // every component so far is there exactly as given
   while (i <= relative.size()) {
     std::size_t j = relative.find('/', i);
     if (j == std::string::npos) j = relative.size();
@@ -264,19 +303,18 @@ std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
       if (j == relative.size()) break;
       continue;
     }
+    // The last component with only empty ones after it ends the path the first look-up tried.
+    const bool last = relative.find_first_not_of('/', j) == std::string::npos;
     std::string exact = (current == "/" ? "" : current) + "/" + part;
-    if (searching && !Fs_Exists(exact.c_str())) {
+    if (searching && ((last && asGiven && wholeMissing) || !Fs_Exists(exact.c_str()))) {
       // Only the names are compared, so the folder is read without looking each entry up; of
       // names that differ only in case, the first in sorted order is taken, as a listing gives.
       std::string match;
-      if (DIR* dir = opendir(current.c_str())) {
-        while (dirent* d = readdir(dir)) {
-          if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-          if (FsAtomic_IsTemporaryName(d->d_name) || !EqualsIgnoringCase(d->d_name, part)) continue;
-          if (match.empty() || d->d_name < match) match = d->d_name;
-        }
-        closedir(dir);
-      }
+      ForEachName(current.c_str(), [&](const char* name) {
+        if (FsAtomic_IsTemporaryName(name) || !EqualsIgnoringCase(name, part)) return;
+        if (match.empty() || name < match) match = name;
+      });
+      asGiven = false;
       if (match.empty()) searching = false;
       else exact = (current == "/" ? "" : current) + "/" + match;
     }
@@ -287,8 +325,10 @@ std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
 }
 
 bool Fs_ResolvesWithin(const std::string& root, const std::string& path) {
-  std::string r = ResolveExistingPrefix(FsPath_TrimSlash(root));
-  std::string p = ResolveExistingPrefix(path);
+  const std::string given = FsPath_TrimSlash(root);
+  std::string r = ResolveExistingPrefix(given);
+  // A path whose deepest existing place is the root itself resolves through the root's answer.
+  std::string p = ResolveExistingPrefix(path, &given, &r);
   std::string normal;
   if (!FsPath_Normalise(p, &normal)) return false;
   return FsPath_IsWithin(r, normal);

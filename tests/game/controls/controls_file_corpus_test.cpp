@@ -62,7 +62,12 @@ TEST(ControlsFileCorpus, AnInputGivesTheSameAfterAnyOtherAsAlone) {
   inputs.back().bytes.insert(inputs.back().bytes.end(), rebinding.begin(), rebinding.end());
   inputs.push_back({"rebinding, saved and read back", true, std::vector<uint8_t>(1, 1)});
   inputs.back().bytes.insert(inputs.back().bytes.end(), rebinding.begin(), rebinding.end());
-  ASSERT_GE(inputs.size(), 13u);
+  // A player's file is written over the one the last input left (a saved one among them, longer
+  // than this): nothing of that one may remain past the end of this one.
+  const std::string cut = "<Control>\nName = Use\nKeyboardButton = 7";
+  inputs.push_back({"a file cut inside a binding, read", true, std::vector<uint8_t>(1, 0)});
+  inputs.back().bytes.insert(inputs.back().bytes.end(), cut.begin(), cut.end());
+  ASSERT_GE(inputs.size(), 14u);
 
   const auto run = [](controls_file_fuzz::Session& session, const Input& input) {
     return input.player ? session.RunPlayerFile(input.bytes.data() + 1, input.bytes.size() - 1, (input.bytes[0] & 1) != 0)
@@ -78,7 +83,7 @@ TEST(ControlsFileCorpus, AnInputGivesTheSameAfterAnyOtherAsAlone) {
     EXPECT_EQ(again.seen, alone.back().seen) << input.name << ", twice";
   }
   // The rebinding shows in what is seen (the record is not blind to bindings).
-  EXPECT_NE(alone[alone.size() - 2].seen, alone[alone.size() - 3].seen);
+  EXPECT_NE(alone[alone.size() - 3].seen, alone[alone.size() - 4].seen);
 
   controls_file_fuzz::Session session(ControlsTest::ShippedDefaultsText());
   session.KeepSeen(true);
