@@ -3,8 +3,11 @@
 // queue the touching modules for their end step's batch removal.
 #include "game/ships/ships.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <vector>
+
+#include "ds/ds_tables.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -29,61 +32,171 @@ void Queue(const Value& ship, const Value& module) {
   On(ship, iv::DestroyModuleCount) = count + 1;
 }
 
-// Whether every value is a real: the worked forms below take only reals, where the scripts'
-// arithmetic cannot report anything.
-bool AllReal(std::initializer_list<const Value*> values) {
-  for (const Value* v : values)
-    if (!v->IsReal()) return false;
-  return true;
-}
-
 // An instance and its position, read once for several distances while it does not move.
 struct Placed {
   explicit Placed(const Value& instance) : id(instance) {
     const InstanceRef ref(instance);
-    worked = ref.IsInstanceId() && ref.Found();
-    if (!worked) return;
-    x = ref.Get(bv::x);
-    y = ref.Get(bv::y);
-    worked = AllReal({&x, &y});
+    if (!ref.IsInstanceId() || !ref.Found()) return;
+    const Value readX = ref.Get(bv::x), readY = ref.Get(bv::y);
+    // The worked forms below take only reals, where the scripts' arithmetic cannot report anything.
+    worked = readX.IsReal() && readY.IsReal();
+    x = readX.Real();
+    y = readY.Real();
   }
   // An instance just placed here, at the position reads of its x and y give.
   Placed(const Value& instance, double placedX, double placedY)
       : id(instance), x(placedX), y(placedY), worked(true) {}
-  Value id, x, y;
+  Value id;
+  double x = 0, y = 0;
   bool worked = false;  // found by id at a real position
 };
 
-// DistanceBetweenSquared(a, b), worked here for two instances found by id at real positions:
-// sqr of each difference as the builtin squares a real, summed. Anything else goes to the script.
+// sqr of each difference of two real positions as the builtin squares a real, summed.
+double DistanceSquared(double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  return dx * dx + dy * dy;
+}
+
+// DistanceBetweenSquared(a, b), worked here for two instances found by id at real positions.
+// Anything else goes to the script.
 Value DistanceSquared(const Placed& a, const Placed& b) {
-  if (a.worked && b.worked) {
-    const double dx = (b.x - a.x).Real(), dy = (b.y - a.y).Real();
-    return Value(dx * dx) + Value(dy * dy);
-  }
+  if (a.worked && b.worked) return DistanceSquared(a.x, a.y, b.x, b.y);
   return DistanceBetweenSquared(a.id, b.id);
 }
+
+// Self(ModuleCount) and Self(ModuleList)[i] for a ship found by its id that keeps no named
+// variables, read where the reads of self find them: the list is not copied for each module.
+// Anything else is read through self.
+class ShipModules {
+ public:
+  explicit ShipModules(const Value& ship) : ship_(ship) { direct_ = ship_.Found() && !ship_.Instance()->variables; }
+  Value Count() const {
+    const ScriptValue* record = direct_ ? ship_.Record(iv::ModuleCount) : nullptr;
+    if (record && ValueKind_IsPlainCopy(record->Kind())) return Value(*record);
+    return Self(iv::ModuleCount);
+  }
+  Value At(const Value& i) const {
+    const ScriptValue* record = direct_ ? ship_.Record(iv::ModuleList) : nullptr;
+    if (!record || record->Kind() != KIND_ARRAY) return Self(iv::ModuleList)[i];
+    Value module;
+    ScriptValue_ReadElement(module.Raw(), const_cast<ScriptValue*>(record), static_cast<int32_t>(i.Int()));
+    return module;
+  }
+
+ private:
+  InstanceRef ship_;
+  bool direct_ = false;
+};
+
+// The bounded priority queue of the nearest-module search, kept here while it is small, its
+// values are plain reals (module ids) and its priorities are reals: it holds the
+// entries in the order the queue stores them, takes the largest as the queue's scan picks it
+// (priorities compared within the data structures' precision, a tie going to the lower position),
+// and moves the last entry into the place of the one taken, as the queue does. The queue's
+// contents are never read but through what it hands back, so the list comes out the same. Only
+// whether an entry is taken here depends on anything but the queue's rules: an entry it cannot
+// take is refused, and the caller hands everything kept to the real queue and goes on with it.
+class SmallQueue {
+ public:
+  explicit SmallQueue(const Value& bound) : bound_(bound) {}
+  // The add and the delete of the largest when the size then exceeds the bound. False, with
+  // nothing changed, when the entry is not one kept here or there is no room for it.
+  bool Offer(const Value& value, const Value& priority) {
+    return priority.Raw()->Kind() == KIND_REAL ? Offer(value, priority.Raw()->real) : Refuse();
+  }
+  bool Offer(const Value& value, double priority) {
+    const ScriptValue* v = value.Raw();
+    if (!working_ || v->kind != KIND_REAL || v->flags != 0 || count_ == kRoom) return Refuse();
+    values_[count_] = v->real;
+    priorities_[count_] = priority;
+    ++count_;
+    if (Value(count_) > bound_) Take();
+    return true;
+  }
+  bool Working() const { return working_; }
+  // The entries kept, added in their order to the queue, which stores them in the same order.
+  void HandTo(const Value& queue) {
+    for (int32_t i = 0; i < count_; ++i) ds_priority_add(queue, values_[i], priorities_[i]);
+    count_ = 0;
+    working_ = false;
+  }
+  // What emptying the queue by its largest adds to the list.
+  void DrainTo(const Value& list) {
+    while (count_ > 0) ds_list_add(list, Value(Take()));
+  }
+
+ private:
+  static constexpr int32_t kRoom = 16;
+  bool Refuse() {
+    working_ = false;
+    return false;
+  }
+  // The data structures' comparison of two reals: equal within the precision, a NaN difference greater.
+  static int Compare(double a, double b) {
+    const double d = a - b;
+    if (g_DSPrecision >= std::fabs(d)) return 0;
+    return d < 0 ? -1 : 1;
+  }
+  // The largest entry removed, the last moving into its place; its value returned.
+  double Take() {
+    int32_t best = 0;
+    for (int32_t i = 1; i < count_; ++i)
+      if (Compare(priorities_[i], priorities_[best]) > 0) best = i;
+    const double taken = values_[best];
+    --count_;
+    values_[best] = values_[count_];
+    priorities_[best] = priorities_[count_];
+    return taken;
+  }
+  Value bound_;
+  bool working_ = true;
+  int32_t count_ = 0;
+  double values_[kRoom];
+  double priorities_[kRoom];
+};
 
 }  // namespace ship_collision_local
 
 // A bounded queue never holds more than n + 1 modules; the list comes out farthest first. The
 // thing's position is read once: placing a module moves only that module.
 GAME_SCRIPT(FindModulesNearestObject) {
+  using ship_collision_local::DistanceSquared;
   using ship_collision_local::Placed;
   Value ship = Arg(0), thing = Arg(1), n = Arg(2);
   Value list = ds_list_create();
   for (With w(ship); w.Next();) {
     Value queue = ds_priority_create();
+    // Two modules are compared and one dropped for each module of the ship: that queue is kept here.
+    ship_collision_local::SmallQueue small(n);
     const Placed target(thing);
+    const ship_collision_local::ShipModules modules(SelfId());
     // Placing a module writes only that module, so the ship's frame is read once for all of them.
     const ShipFrame frame(SelfId());
-    for (Value i = 0; i < Self(iv::ModuleCount); i += 1) {
-      Value module = Self(iv::ModuleList)[i];
+    for (Value i = 0; i < modules.Count(); i += 1) {
+      Value module = modules.At(i);
       double x, y;
-      const Placed placed = frame.Place(module, x, y) ? Placed(module, x, y) : Placed(module);
-      ds_priority_add(queue, module, ship_collision_local::DistanceSquared(placed, module == thing ? placed : target));
+      const bool placedHere = frame.Place(module, x, y);
+      const bool itself = module == thing;
+      if (placedHere && (itself || target.worked)) {
+        // The distance of two real positions, worked in reals.
+        const double d = itself ? DistanceSquared(x, y, x, y) : DistanceSquared(x, y, target.x, target.y);
+        if (small.Working()) {
+          if (small.Offer(module, d)) continue;
+          small.HandTo(queue);
+        }
+        ds_priority_add(queue, module, d);
+      } else {
+        const Placed placed = placedHere ? Placed(module, x, y) : Placed(module);
+        const Value priority = DistanceSquared(placed, itself ? placed : target);
+        if (small.Working()) {
+          if (small.Offer(module, priority)) continue;
+          small.HandTo(queue);
+        }
+        ds_priority_add(queue, module, priority);
+      }
       if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
     }
+    if (small.Working()) small.DrainTo(list);
     while (!Truth(ds_priority_empty(queue))) ds_list_add(list, ds_priority_delete_max(queue));
     ds_priority_destroy(queue);
   }
@@ -102,6 +215,7 @@ GAME_SCRIPT(CheckShipCollision) {
   // The two short lists and their modules' positions are read once: the pair loop writes only
   // the ships' batches.
   std::vector<Placed> placedB;
+  placedB.reserve(5);
   for (Value j = 0, size = ds_list_size(nearB); j < size; j += 1) placedB.emplace_back(ds_list_find_value(nearB, j));
   for (Value i = 0, size = ds_list_size(nearA); i < size; i += 1) {
     Value ma = ds_list_find_value(nearA, i);
