@@ -4,9 +4,10 @@
 #include "game/ships/ships.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "ds/ds_record.h"
 #include "ds/ds_tables.h"
 
 #include "game/generated/builtin_variables.h"
@@ -89,13 +90,12 @@ class ShipModules {
 };
 
 // The bounded priority queue of the nearest-module search, kept here while it is small, its
-// values are plain reals (module ids) and its priorities are reals: it holds the
-// entries in the order the queue stores them, takes the largest as the queue's scan picks it
-// (priorities compared within the data structures' precision, a tie going to the lower position),
-// and moves the last entry into the place of the one taken, as the queue does. The queue's
-// contents are never read but through what it hands back, so the list comes out the same. Only
-// whether an entry is taken here depends on anything but the queue's rules: an entry it cannot
-// take is refused, and the caller hands everything kept to the real queue and goes on with it.
+// values are plain reals (module ids) and its priorities are reals: it holds the entries in the
+// order the queue stores them, takes the largest as the queue's scan picks it (priorities compared
+// within the data structures' precision, a tie going to the lower position), and moves the last
+// entry into the place of the one taken, as the queue does. The queue's contents are never read
+// but through what it hands back, so the modules come out the same. An entry it cannot take is
+// refused, and the caller hands everything kept to a real queue and goes on with that.
 class SmallQueue {
  public:
   explicit SmallQueue(const Value& bound) : bound_(bound) {}
@@ -107,9 +107,19 @@ class SmallQueue {
   bool Offer(const Value& value, double priority) {
     const ScriptValue* v = value.Raw();
     if (!working_ || v->kind != KIND_REAL || v->flags != 0 || count_ == kRoom) return Refuse();
+    // The scan over one entry more than the known largest's scan picks the new one only when it
+    // compares greater than that largest: taking it then leaves the entries before as they were.
+    if (largest_ >= 0 && Value(count_ + 1) > bound_) {
+      if (Compare(priority, priorities_[largest_]) > 0) return true;
+      values_[largest_] = v->real;
+      priorities_[largest_] = priority;
+      largest_ = Largest();
+      return true;
+    }
     values_[count_] = v->real;
     priorities_[count_] = priority;
     ++count_;
+    largest_ = -1;
     if (Value(count_) > bound_) Take();
     return true;
   }
@@ -120,9 +130,10 @@ class SmallQueue {
     count_ = 0;
     working_ = false;
   }
-  // What emptying the queue by its largest adds to the list.
-  void DrainTo(const Value& list) {
-    while (count_ > 0) ds_list_add(list, Value(Take()));
+  // What emptying the queue by its largest hands out, in that order.
+  template <class Taker>
+  void Drain(Taker&& take) {
+    while (count_ > 0) take(Value(Take()));
   }
 
  private:
@@ -137,23 +148,57 @@ class SmallQueue {
     if (g_DSPrecision >= std::fabs(d)) return 0;
     return d < 0 ? -1 : 1;
   }
-  // The largest entry removed, the last moving into its place; its value returned.
-  double Take() {
+  // The position the queue's scan takes as the largest.
+  int32_t Largest() const {
     int32_t best = 0;
     for (int32_t i = 1; i < count_; ++i)
       if (Compare(priorities_[i], priorities_[best]) > 0) best = i;
+    return best;
+  }
+  // The largest entry removed, the last moving into its place; its value returned. The entries
+  // left are the ones whose largest the next offer asks for.
+  double Take() {
+    const int32_t best = Largest();
     const double taken = values_[best];
     --count_;
     values_[best] = values_[count_];
     priorities_[best] = priorities_[count_];
+    largest_ = count_ > 0 ? Largest() : -1;
     return taken;
   }
   Value bound_;
   bool working_ = true;
   int32_t count_ = 0;
+  int32_t largest_ = -1;  // the scan's pick among the entries, or -1 when not yet known
   double values_[kRoom];
   double priorities_[kRoom];
 };
+
+// Where the search hands its modules when the contact test asks for them: into the test's own
+// short list instead of a list it would read once and destroy. Taken by the search it is set for.
+std::vector<Value>* g_nearestTaker = nullptr;
+
+// What a list gives back of a value added to it: marks are not read back.
+Value AsListed(const Value& v) {
+  ScriptValue stored, out;
+  ScriptValue_InitUndefined(&stored);
+  ScriptValue_InitUndefined(&out);
+  DSRecord_Store(&stored, v.Raw());
+  DSValue_CopyOut(&out, &stored, true);
+  DSRecord_Free(&stored);
+  return Value::Adopt(&out);
+}
+
+// FindModulesNearestObject(ship, thing, n) for the contact test: the modules as its list would
+// hold them.
+std::vector<Value> NearestModules(const Value& ship, const Value& thing, const Value& n) {
+  std::vector<Value> near;
+  near.reserve(6);
+  g_nearestTaker = &near;
+  FindModulesNearestObject(ship, thing, n);
+  g_nearestTaker = nullptr;
+  return near;
+}
 
 }  // namespace ship_collision_local
 
@@ -162,12 +207,20 @@ class SmallQueue {
 GAME_SCRIPT(FindModulesNearestObject) {
   using ship_collision_local::DistanceSquared;
   using ship_collision_local::Placed;
+  std::vector<Value>* taker = std::exchange(ship_collision_local::g_nearestTaker, nullptr);
   Value ship = Arg(0), thing = Arg(1), n = Arg(2);
-  Value list = ds_list_create();
+  Value list = taker ? Value() : ds_list_create();
+  auto take = [&](const Value& module) {
+    if (taker) taker->push_back(ship_collision_local::AsListed(module));
+    else ds_list_add(list, module);
+  };
   for (With w(ship); w.Next();) {
-    Value queue = ds_priority_create();
-    // Two modules are compared and one dropped for each module of the ship: that queue is kept here.
+    // Two modules are compared and one dropped for each module of the ship: while it can, the
+    // queue is kept here. The data structure's queue is made only if it cannot: a queue made and
+    // destroyed in here is seen by nobody, and placing and measuring modules makes none, so one
+    // made later takes the same index.
     ship_collision_local::SmallQueue small(n);
+    Value queue;
     const Placed target(thing);
     const ship_collision_local::ShipModules modules(SelfId());
     // Placing a module writes only that module, so the ship's frame is read once for all of them.
@@ -182,6 +235,7 @@ GAME_SCRIPT(FindModulesNearestObject) {
         const double d = itself ? DistanceSquared(x, y, x, y) : DistanceSquared(x, y, target.x, target.y);
         if (small.Working()) {
           if (small.Offer(module, d)) continue;
+          queue = ds_priority_create();
           small.HandTo(queue);
         }
         ds_priority_add(queue, module, d);
@@ -190,14 +244,18 @@ GAME_SCRIPT(FindModulesNearestObject) {
         const Value priority = DistanceSquared(placed, itself ? placed : target);
         if (small.Working()) {
           if (small.Offer(module, priority)) continue;
+          queue = ds_priority_create();
           small.HandTo(queue);
         }
         ds_priority_add(queue, module, priority);
       }
       if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
     }
-    if (small.Working()) small.DrainTo(list);
-    while (!Truth(ds_priority_empty(queue))) ds_list_add(list, ds_priority_delete_max(queue));
+    if (small.Working()) {
+      small.Drain(take);
+      continue;
+    }
+    while (!Truth(ds_priority_empty(queue))) take(ds_priority_delete_max(queue));
     ds_priority_destroy(queue);
   }
   return list;
@@ -209,16 +267,15 @@ GAME_SCRIPT(CheckShipCollision) {
   using namespace ship_collision_local;
   Value a = Arg(0), b = Arg(1);
   Value collided = 0;
-  Value nearA = FindModulesNearestObject(a, b, 5);
-  Value nearB = FindModulesNearestObject(b, a, 5);
+  const std::vector<Value> nearA = NearestModules(a, b, 5);
+  const std::vector<Value> nearB = NearestModules(b, a, 5);
   Value relative = point_distance(0, 0, On(a, iv::xSpeed) - On(b, iv::xSpeed), On(a, iv::ySpeed) - On(b, iv::ySpeed));
   // The two short lists and their modules' positions are read once: the pair loop writes only
   // the ships' batches.
   std::vector<Placed> placedB;
-  placedB.reserve(5);
-  for (Value j = 0, size = ds_list_size(nearB); j < size; j += 1) placedB.emplace_back(ds_list_find_value(nearB, j));
-  for (Value i = 0, size = ds_list_size(nearA); i < size; i += 1) {
-    Value ma = ds_list_find_value(nearA, i);
+  placedB.reserve(nearB.size());
+  for (const Value& mb : nearB) placedB.emplace_back(mb);
+  for (const Value& ma : nearA) {
     const Placed placedA(ma);
     for (const Placed& placed : placedB) {
       const Value& mb = placed.id;
@@ -244,8 +301,6 @@ GAME_SCRIPT(CheckShipCollision) {
     On(a, iv::ySpeedDesired) = On(a, iv::ySpeed);
     audio_play_sound(aShipClang, 2, false);
   }
-  ds_list_destroy(nearA);
-  ds_list_destroy(nearB);
   return collided;
 }
 
