@@ -18,6 +18,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/damage_fixture.h"
+#include "object/instance_id_map.h"
 #include "support/builtin_harness.h"
 
 using namespace game;
@@ -182,6 +183,35 @@ TEST_F(DamageCollisionTest, TheNearestModulesComeAsTheQueueGivesThem) {
   nameModules(count);
   // Bounds of 0, 1, 2.5, 5, 16, 40 and a text keep 0, 1, 2, 5, 16, 18 and 18 modules.
   EXPECT_EQ(kept, 2u * 5 * 4 * (0 + 1 + 2 + 5 + 16 + 18 + 18));
+}
+
+// A fast contact queues the same modules whether the ships' lists name their modules by reals
+// (the search's own queue) or by 64-bit integers (the data structure's queue), corners touching
+// so that several pairs touch.
+TEST_F(DamageCollisionTest, AFastContactQueuesTheSameModulesEitherWay) {
+  std::vector<std::vector<double>> queued[2];
+  for (const bool integers : {false, true}) {
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+    CInstance* a = ShipAt({"MMM", "MMM", "MMM"}, 1000, 1000);
+    CInstance* b = ShipAt({"MMM", "MMM", "MMM"}, 1000 + 3 * 256 - 100, 1000 + 128);
+    for (CInstance* s : {a, b})
+      for (int i = 0; i < 9; ++i) {
+        const int64_t id = On(s->id, iv::ModuleList)[i].Int();
+        On(s->id, iv::ModuleList)[i] = integers ? Value::Int64(id) : Value(static_cast<double>(id));
+      }
+    On(a->id, iv::xSpeed) = 5000;
+    EXPECT_EQ(Check(a, b), 1);
+    for (CInstance* s : {a, b}) {
+      std::vector<double> cells;
+      for (int k = 0; k < Value(On(s->id, iv::DestroyModuleCount)).Int(); ++k) {
+        CInstance* m = InstanceTable_Lookup(static_cast<int32_t>(On(s->id, iv::DestroyedModules)[k].Int()));
+        cells.push_back(m ? Real(m, iv::Row) * 10 + Real(m, iv::Column) : -1);
+      }
+      queued[integers].push_back(cells);
+    }
+  }
+  EXPECT_GT(queued[0][0].size(), 1u);
+  EXPECT_EQ(queued[0], queued[1]);
 }
 
 }  // namespace
