@@ -65,28 +65,33 @@ Value DistanceSquared(const Placed& a, const Placed& b) {
   return DistanceBetweenSquared(a.id, b.id);
 }
 
-// Self(ModuleCount) and Self(ModuleList)[i] for a ship found by its id that keeps no named
-// variables, read where the reads of self find them: the list is not copied for each module.
-// Anything else is read through self.
+// The walk `for (Value i = 0; i < Self(ModuleCount); i += 1)` reading Self(ModuleList)[i], for a
+// ship found by its id that keeps no named variables: the count and the list are read where the
+// reads of self find them, the list is not copied for each module, and the counter (a whole real)
+// is compared with a real count as two reals compare. Anything else is read through self.
 class ShipModules {
  public:
   explicit ShipModules(const Value& ship) : ship_(ship) { direct_ = ship_.Found() && !ship_.Instance()->variables; }
-  Value Count() const {
-    const ScriptValue* record = direct_ ? ship_.Record(iv::ModuleCount) : nullptr;
-    if (record && ValueKind_IsPlainCopy(record->Kind())) return Value(*record);
-    return Self(iv::ModuleCount);
+  bool More() const {
+    const ScriptValue* count = direct_ ? ship_.Record(iv::ModuleCount) : nullptr;
+    if (!count || count->Kind() != KIND_REAL) return Value(i_) < Self(iv::ModuleCount);
+    const double d = i_ - count->real;
+    return !(g_MathEpsilon >= std::fabs(d)) && d < 0;
   }
-  Value At(const Value& i) const {
-    const ScriptValue* record = direct_ ? ship_.Record(iv::ModuleList) : nullptr;
-    if (!record || record->Kind() != KIND_ARRAY) return Self(iv::ModuleList)[i];
+  Value Module() const {
+    const ScriptValue* list = direct_ ? ship_.Record(iv::ModuleList) : nullptr;
+    if (!list || list->Kind() != KIND_ARRAY) return Self(iv::ModuleList)[Value(i_)];
     Value module;
-    ScriptValue_ReadElement(module.Raw(), const_cast<ScriptValue*>(record), static_cast<int32_t>(i.Int()));
+    ScriptValue_ReadElement(module.Raw(), const_cast<ScriptValue*>(list), static_cast<int32_t>(i_));
+    if (module.Raw()->Kind() == KIND_UNSET) ScriptValue_InitUndefined(module.Raw());
     return module;
   }
+  void Next() { i_ += 1; }
 
  private:
   InstanceRef ship_;
   bool direct_ = false;
+  double i_ = 0;
 };
 
 // The bounded priority queue of the nearest-module search, kept here while it is small, its
@@ -222,11 +227,11 @@ GAME_SCRIPT(FindModulesNearestObject) {
     ship_collision_local::SmallQueue small(n);
     Value queue;
     const Placed target(thing);
-    const ship_collision_local::ShipModules modules(SelfId());
+    ship_collision_local::ShipModules modules(SelfId());
     // Placing a module writes only that module, so the ship's frame is read once for all of them.
     const ShipFrame frame(SelfId());
-    for (Value i = 0; i < modules.Count(); i += 1) {
-      Value module = modules.At(i);
+    for (; modules.More(); modules.Next()) {
+      Value module = modules.Module();
       double x, y;
       const bool placedHere = frame.Place(module, x, y);
       const bool itself = module == thing;
