@@ -9,6 +9,7 @@
 
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
+#include "variable/variable_access.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -38,18 +39,17 @@ struct Placed {
   explicit Placed(const Value& instance) : id(instance) {
     const InstanceRef ref(instance);
     if (!ref.IsInstanceId() || !ref.Found()) return;
-    const Value readX = ref.Get(bv::x), readY = ref.Get(bv::y);
-    // The worked forms below take only reals, where the scripts' arithmetic cannot report anything.
-    worked = readX.IsReal() && readY.IsReal();
-    x = readX.Real();
-    y = readY.Real();
+    // What reads of x and y through the id give (the position's singles as reals), and leave behind.
+    Variable_InstanceNotFound = false;
+    x = ref.Instance()->x;
+    y = ref.Instance()->y;
+    worked = true;
   }
   // An instance just placed here, at the position reads of its x and y give.
-  Placed(const Value& instance, double placedX, double placedY)
-      : id(instance), x(placedX), y(placedY), worked(true) {}
+  Placed(const Value& instance, double placedX, double placedY) : id(instance), x(placedX), y(placedY), worked(true) {}
   Value id;
   double x = 0, y = 0;
-  bool worked = false;  // found by id at a real position
+  bool worked = false;  // found by id (so at a real position)
 };
 
 // sqr of each difference of two real positions as the builtin squares a real, summed.
@@ -114,7 +114,7 @@ class SmallQueue {
     if (!working_ || v->kind != KIND_REAL || v->flags != 0 || count_ == kRoom) return Refuse();
     // The scan over one entry more than the known largest's scan picks the new one only when it
     // compares greater than that largest: taking it then leaves the entries before as they were.
-    if (largest_ >= 0 && Value(count_ + 1) > bound_) {
+    if (largest_ >= 0 && Exceeds(count_ + 1)) {
       if (Compare(priority, priorities_[largest_]) > 0) return true;
       values_[largest_] = v->real;
       priorities_[largest_] = priority;
@@ -125,7 +125,7 @@ class SmallQueue {
     priorities_[count_] = priority;
     ++count_;
     largest_ = -1;
-    if (Value(count_) > bound_) Take();
+    if (Exceeds(count_)) Take();
     return true;
   }
   bool Working() const { return working_; }
@@ -146,6 +146,13 @@ class SmallQueue {
   bool Refuse() {
     working_ = false;
     return false;
+  }
+  // Whether a queue of this size is past the bound, as its size (a real) compares with the bound.
+  bool Exceeds(int32_t size) const {
+    const ScriptValue* bound = bound_.Raw();
+    if (bound->Kind() != KIND_REAL) return Value(size) > bound_;
+    const double d = size - bound->real;
+    return !(g_MathEpsilon >= std::fabs(d)) && !(d < 0);  // a NaN difference compares greater
   }
   // The data structures' comparison of two reals: equal within the precision, a NaN difference greater.
   static int Compare(double a, double b) {
@@ -183,8 +190,10 @@ class SmallQueue {
 // short list instead of a list it would read once and destroy. Taken by the search it is set for.
 std::vector<Value>* g_nearestTaker = nullptr;
 
-// What a list gives back of a value added to it: marks are not read back.
+// What a list gives back of a value added to it: marks are not read back. A plain real comes back
+// as it went in.
 Value AsListed(const Value& v) {
+  if (v.Raw()->kind == KIND_REAL && v.Raw()->flags == 0) return v;
   ScriptValue stored, out;
   ScriptValue_InitUndefined(&stored);
   ScriptValue_InitUndefined(&out);
@@ -216,8 +225,10 @@ GAME_SCRIPT(FindModulesNearestObject) {
   Value ship = Arg(0), thing = Arg(1), n = Arg(2);
   Value list = taker ? Value() : ds_list_create();
   auto take = [&](const Value& module) {
-    if (taker) taker->push_back(ship_collision_local::AsListed(module));
-    else ds_list_add(list, module);
+    if (taker)
+      taker->push_back(ship_collision_local::AsListed(module));
+    else
+      ds_list_add(list, module);
   };
   for (With w(ship); w.Next();) {
     // Two modules are compared and one dropped for each module of the ship: while it can, the

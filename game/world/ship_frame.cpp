@@ -68,7 +68,7 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
 // and the four writes, x and y taking what xReal and yReal were given, through the setters a write
 // of x and then of y calls. The instance placed, or null, with nothing written, when Fore or
 // Starboard is not a real.
-CInstance* PlaceInFrame(const InstanceRef& thing, const FrameValues& f) {
+[[gnu::always_inline]] inline CInstance* PlaceInFrame(const InstanceRef& thing, const FrameValues& f) {
   const ScriptValue* fore = thing.Record(iv::Fore);
   const ScriptValue* starboard = thing.Record(iv::Starboard);
   if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) return nullptr;
@@ -85,8 +85,10 @@ CInstance* PlaceInFrame(const InstanceRef& thing, const FrameValues& f) {
 }
 
 // PlaceInFrame for a thing found by its id whose Parent is the ship of that id (a real) and not
-// the thing itself; null, with nothing written, for anything else.
-CInstance* PlaceInShip(const InstanceRef& thing, const Value& in, double ship, const FrameValues& f) {
+// the thing itself; null, with nothing written, for anything else. Both are made where they are
+// called: a ship's modules are placed one after another at every contact and hull test.
+[[gnu::always_inline]] inline CInstance* PlaceInShip(const InstanceRef& thing, const Value& in, double ship,
+                                                     const FrameValues& f) {
   if (!thing.IsInstanceId() || !thing.Found()) return nullptr;
   const ScriptValue* parent = thing.Record(iv::Parent);
   // A thing that is its own parent (as the values compare, with the runtime epsilon) goes to the
