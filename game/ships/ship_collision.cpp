@@ -68,21 +68,31 @@ Value DistanceSquared(const Placed& a, const Placed& b) {
 // The walk `for (Value i = 0; i < Self(ModuleCount); i += 1)` reading Self(ModuleList)[i], for a
 // ship found by its id that keeps no named variables: the count and the list are read where the
 // reads of self find them, the list is not copied for each module, and the counter (a whole real)
-// is compared with a real count as two reals compare. Anything else is read through self.
+// is compared with a real count as two reals compare. Anything else is read through self. Where
+// the two lie is looked up when the loop's reads would first find them, and again after anything
+// that may have run a script: placing a module by the frame writes only the module.
 class ShipModules {
  public:
-  explicit ShipModules(const Value& ship) : ship_(ship) { direct_ = ship_.Found() && !ship_.Instance()->variables; }
+  explicit ShipModules(const Value& ship) : ship_(ship) { Refresh(); }
+  void Refresh() {
+    direct_ = ship_.Found() && !ship_.Instance()->variables;
+    count_ = direct_ ? ship_.Record(iv::ModuleCount) : nullptr;
+    list_ = nullptr;
+  }
   bool More() const {
-    const ScriptValue* count = direct_ ? ship_.Record(iv::ModuleCount) : nullptr;
-    if (!count || count->Kind() != KIND_REAL) return Value(i_) < Self(iv::ModuleCount);
-    const double d = i_ - count->real;
+    if (!count_ || count_->Kind() != KIND_REAL) return Value(i_) < Self(iv::ModuleCount);
+    const double d = i_ - count_->real;
     return !(g_MathEpsilon >= std::fabs(d)) && d < 0;
   }
-  Value Module() const {
-    const ScriptValue* list = direct_ ? ship_.Record(iv::ModuleList) : nullptr;
-    if (!list || list->Kind() != KIND_ARRAY) return Self(iv::ModuleList)[Value(i_)];
+  Value Module() {
+    if (direct_ && !list_) {
+      list_ = ship_.Record(iv::ModuleList);
+      // Found again: finding the list may have added its slot, which can move the others.
+      count_ = ship_.Record(iv::ModuleCount);
+    }
+    if (!list_ || list_->Kind() != KIND_ARRAY) return Self(iv::ModuleList)[Value(i_)];
     Value module;
-    ScriptValue_ReadElement(module.Raw(), const_cast<ScriptValue*>(list), static_cast<int32_t>(i_));
+    ScriptValue_ReadElement(module.Raw(), const_cast<ScriptValue*>(list_), static_cast<int32_t>(i_));
     if (module.Raw()->Kind() == KIND_UNSET) ScriptValue_InitUndefined(module.Raw());
     return module;
   }
@@ -91,6 +101,8 @@ class ShipModules {
  private:
   InstanceRef ship_;
   bool direct_ = false;
+  const ScriptValue* count_ = nullptr;
+  const ScriptValue* list_ = nullptr;
   double i_ = 0;
 };
 
@@ -258,6 +270,7 @@ GAME_SCRIPT(FindModulesNearestObject) {
       } else {
         const Placed placed = placedHere ? Placed(module, x, y) : Placed(module);
         const Value priority = DistanceSquared(placed, itself ? placed : target);
+        modules.Refresh();
         if (small.Working()) {
           if (small.Offer(module, priority)) continue;
           queue = ds_priority_create();
@@ -266,6 +279,7 @@ GAME_SCRIPT(FindModulesNearestObject) {
         ds_priority_add(queue, module, priority);
       }
       if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
+      modules.Refresh();
     }
     if (small.Working()) {
       small.Drain(take);
