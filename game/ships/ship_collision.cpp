@@ -3,8 +3,13 @@
 // queue the touching modules for their end step's batch removal.
 #include "game/ships/ships.h"
 
-#include <initializer_list>
+#include <cmath>
+#include <utility>
 #include <vector>
+
+#include "ds/ds_record.h"
+#include "ds/ds_tables.h"
+#include "variable/variable_access.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -29,39 +34,196 @@ void Queue(const Value& ship, const Value& module) {
   On(ship, iv::DestroyModuleCount) = count + 1;
 }
 
-// Whether every value is a real: the worked forms below take only reals, where the scripts'
-// arithmetic cannot report anything.
-bool AllReal(std::initializer_list<const Value*> values) {
-  for (const Value* v : values)
-    if (!v->IsReal()) return false;
-  return true;
-}
-
 // An instance and its position, read once for several distances while it does not move.
 struct Placed {
   explicit Placed(const Value& instance) : id(instance) {
     const InstanceRef ref(instance);
-    worked = ref.IsInstanceId() && ref.Found();
-    if (!worked) return;
-    x = ref.Get(bv::x);
-    y = ref.Get(bv::y);
-    worked = AllReal({&x, &y});
+    if (!ref.IsInstanceId() || !ref.Found()) return;
+    // What reads of x and y through the id give (the position's singles as reals), and leave behind.
+    Variable_InstanceNotFound = false;
+    x = ref.Instance()->x;
+    y = ref.Instance()->y;
+    worked = true;
   }
   // An instance just placed here, at the position reads of its x and y give.
-  Placed(const Value& instance, double placedX, double placedY)
-      : id(instance), x(placedX), y(placedY), worked(true) {}
-  Value id, x, y;
-  bool worked = false;  // found by id at a real position
+  Placed(const Value& instance, double placedX, double placedY) : id(instance), x(placedX), y(placedY), worked(true) {}
+  Value id;
+  double x = 0, y = 0;
+  bool worked = false;  // found by id (so at a real position)
 };
 
-// DistanceBetweenSquared(a, b), worked here for two instances found by id at real positions:
-// sqr of each difference as the builtin squares a real, summed. Anything else goes to the script.
+// sqr of each difference of two real positions as the builtin squares a real, summed.
+double DistanceSquared(double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  return dx * dx + dy * dy;
+}
+
+// DistanceBetweenSquared(a, b), worked here for two instances found by id at real positions.
+// Anything else goes to the script.
 Value DistanceSquared(const Placed& a, const Placed& b) {
-  if (a.worked && b.worked) {
-    const double dx = (b.x - a.x).Real(), dy = (b.y - a.y).Real();
-    return Value(dx * dx) + Value(dy * dy);
-  }
+  if (a.worked && b.worked) return DistanceSquared(a.x, a.y, b.x, b.y);
   return DistanceBetweenSquared(a.id, b.id);
+}
+
+// The walk `for (Value i = 0; i < Self(ModuleCount); i += 1)` reading Self(ModuleList)[i], for a
+// ship found by its id that keeps no named variables: the count and the list are read where the
+// reads of self find them, the list is not copied for each module, and the counter (a whole real)
+// is compared with a real count as two reals compare. Anything else is read through self. Where
+// the two lie is looked up when the loop's reads would first find them, and again after anything
+// that may have run a script: placing a module by the frame writes only the module.
+class ShipModules {
+ public:
+  explicit ShipModules(const Value& ship) : ship_(ship) { Refresh(); }
+  void Refresh() {
+    direct_ = ship_.Found() && !ship_.Instance()->variables;
+    count_ = direct_ ? ship_.Record(iv::ModuleCount) : nullptr;
+    list_ = nullptr;
+  }
+  bool More() const {
+    if (!count_ || count_->Kind() != KIND_REAL) return Value(i_) < Self(iv::ModuleCount);
+    const double d = i_ - count_->real;
+    return !(g_MathEpsilon >= std::fabs(d)) && d < 0;
+  }
+  Value Module() {
+    if (direct_ && !list_) {
+      list_ = ship_.Record(iv::ModuleList);
+      // Found again: finding the list may have added its slot, which can move the others.
+      count_ = ship_.Record(iv::ModuleCount);
+    }
+    if (!list_ || list_->Kind() != KIND_ARRAY) return Self(iv::ModuleList)[Value(i_)];
+    Value module;
+    ScriptValue_ReadElement(module.Raw(), const_cast<ScriptValue*>(list_), static_cast<int32_t>(i_));
+    if (module.Raw()->Kind() == KIND_UNSET) ScriptValue_InitUndefined(module.Raw());
+    return module;
+  }
+  void Next() { i_ += 1; }
+
+ private:
+  InstanceRef ship_;
+  bool direct_ = false;
+  const ScriptValue* count_ = nullptr;
+  const ScriptValue* list_ = nullptr;
+  double i_ = 0;
+};
+
+// The bounded priority queue of the nearest-module search, kept here while it is small, its
+// values are plain reals (module ids) and its priorities are reals: it holds the entries in the
+// order the queue stores them, takes the largest as the queue's scan picks it (priorities compared
+// within the data structures' precision, a tie going to the lower position), and moves the last
+// entry into the place of the one taken, as the queue does. The queue's contents are never read
+// but through what it hands back, so the modules come out the same. An entry it cannot take is
+// refused, and the caller hands everything kept to a real queue and goes on with that.
+class SmallQueue {
+ public:
+  explicit SmallQueue(const Value& bound) : bound_(bound) {}
+  // The add and the delete of the largest when the size then exceeds the bound. False, with
+  // nothing changed, when the entry is not one kept here or there is no room for it.
+  bool Offer(const Value& value, const Value& priority) {
+    return priority.Raw()->Kind() == KIND_REAL ? Offer(value, priority.Raw()->real) : Refuse();
+  }
+  bool Offer(const Value& value, double priority) {
+    const ScriptValue* v = value.Raw();
+    if (!working_ || v->kind != KIND_REAL || v->flags != 0 || count_ == kRoom) return Refuse();
+    // The scan over one entry more than the known largest's scan picks the new one only when it
+    // compares greater than that largest: taking it then leaves the entries before as they were.
+    if (largest_ >= 0 && Exceeds(count_ + 1)) {
+      if (Compare(priority, priorities_[largest_]) > 0) return true;
+      values_[largest_] = v->real;
+      priorities_[largest_] = priority;
+      largest_ = Largest();
+      return true;
+    }
+    values_[count_] = v->real;
+    priorities_[count_] = priority;
+    ++count_;
+    largest_ = -1;
+    if (Exceeds(count_)) Take();
+    return true;
+  }
+  bool Working() const { return working_; }
+  // The entries kept, added in their order to the queue, which stores them in the same order.
+  void HandTo(const Value& queue) {
+    for (int32_t i = 0; i < count_; ++i) ds_priority_add(queue, values_[i], priorities_[i]);
+    count_ = 0;
+    working_ = false;
+  }
+  // What emptying the queue by its largest hands out, in that order.
+  template <class Taker>
+  void Drain(Taker&& take) {
+    while (count_ > 0) take(Value(Take()));
+  }
+
+ private:
+  static constexpr int32_t kRoom = 16;
+  bool Refuse() {
+    working_ = false;
+    return false;
+  }
+  // Whether a queue of this size is past the bound, as its size (a real) compares with the bound.
+  bool Exceeds(int32_t size) const {
+    const ScriptValue* bound = bound_.Raw();
+    if (bound->Kind() != KIND_REAL) return Value(size) > bound_;
+    const double d = size - bound->real;
+    return !(g_MathEpsilon >= std::fabs(d)) && !(d < 0);  // a NaN difference compares greater
+  }
+  // The data structures' comparison of two reals: equal within the precision, a NaN difference greater.
+  static int Compare(double a, double b) {
+    const double d = a - b;
+    if (g_DSPrecision >= std::fabs(d)) return 0;
+    return d < 0 ? -1 : 1;
+  }
+  // The position the queue's scan takes as the largest.
+  int32_t Largest() const {
+    int32_t best = 0;
+    for (int32_t i = 1; i < count_; ++i)
+      if (Compare(priorities_[i], priorities_[best]) > 0) best = i;
+    return best;
+  }
+  // The largest entry removed, the last moving into its place; its value returned. The entries
+  // left are the ones whose largest the next offer asks for.
+  double Take() {
+    const int32_t best = Largest();
+    const double taken = values_[best];
+    --count_;
+    values_[best] = values_[count_];
+    priorities_[best] = priorities_[count_];
+    largest_ = count_ > 0 ? Largest() : -1;
+    return taken;
+  }
+  Value bound_;
+  bool working_ = true;
+  int32_t count_ = 0;
+  int32_t largest_ = -1;  // the scan's pick among the entries, or -1 when not yet known
+  double values_[kRoom];
+  double priorities_[kRoom];
+};
+
+// Where the search hands its modules when the contact test asks for them: into the test's own
+// short list instead of a list it would read once and destroy. Taken by the search it is set for.
+std::vector<Value>* g_nearestTaker = nullptr;
+
+// What a list gives back of a value added to it: marks are not read back. A plain real comes back
+// as it went in.
+Value AsListed(const Value& v) {
+  if (v.Raw()->kind == KIND_REAL && v.Raw()->flags == 0) return v;
+  ScriptValue stored, out;
+  ScriptValue_InitUndefined(&stored);
+  ScriptValue_InitUndefined(&out);
+  DSRecord_Store(&stored, v.Raw());
+  DSValue_CopyOut(&out, &stored, true);
+  DSRecord_Free(&stored);
+  return Value::Adopt(&out);
+}
+
+// FindModulesNearestObject(ship, thing, n) for the contact test: the modules as its list would
+// hold them.
+std::vector<Value> NearestModules(const Value& ship, const Value& thing, const Value& n) {
+  std::vector<Value> near;
+  near.reserve(6);
+  g_nearestTaker = &near;
+  FindModulesNearestObject(ship, thing, n);
+  g_nearestTaker = nullptr;
+  return near;
 }
 
 }  // namespace ship_collision_local
@@ -69,22 +231,61 @@ Value DistanceSquared(const Placed& a, const Placed& b) {
 // A bounded queue never holds more than n + 1 modules; the list comes out farthest first. The
 // thing's position is read once: placing a module moves only that module.
 GAME_SCRIPT(FindModulesNearestObject) {
+  using ship_collision_local::DistanceSquared;
   using ship_collision_local::Placed;
+  std::vector<Value>* taker = std::exchange(ship_collision_local::g_nearestTaker, nullptr);
   Value ship = Arg(0), thing = Arg(1), n = Arg(2);
-  Value list = ds_list_create();
+  Value list = taker ? Value() : ds_list_create();
+  auto take = [&](const Value& module) {
+    if (taker)
+      taker->push_back(ship_collision_local::AsListed(module));
+    else
+      ds_list_add(list, module);
+  };
   for (With w(ship); w.Next();) {
-    Value queue = ds_priority_create();
+    // Two modules are compared and one dropped for each module of the ship: while it can, the
+    // queue is kept here. The data structure's queue is made only if it cannot: a queue made and
+    // destroyed in here is seen by nobody, and placing and measuring modules makes none, so one
+    // made later takes the same index.
+    ship_collision_local::SmallQueue small(n);
+    Value queue;
     const Placed target(thing);
+    ship_collision_local::ShipModules modules(SelfId());
     // Placing a module writes only that module, so the ship's frame is read once for all of them.
     const ShipFrame frame(SelfId());
-    for (Value i = 0; i < Self(iv::ModuleCount); i += 1) {
-      Value module = Self(iv::ModuleList)[i];
+    for (; modules.More(); modules.Next()) {
+      Value module = modules.Module();
       double x, y;
-      const Placed placed = frame.Place(module, x, y) ? Placed(module, x, y) : Placed(module);
-      ds_priority_add(queue, module, ship_collision_local::DistanceSquared(placed, module == thing ? placed : target));
+      const bool placedHere = frame.Place(module, x, y);
+      const bool itself = module == thing;
+      if (placedHere && (itself || target.worked)) {
+        // The distance of two real positions, worked in reals.
+        const double d = itself ? DistanceSquared(x, y, x, y) : DistanceSquared(x, y, target.x, target.y);
+        if (small.Working()) {
+          if (small.Offer(module, d)) continue;
+          queue = ds_priority_create();
+          small.HandTo(queue);
+        }
+        ds_priority_add(queue, module, d);
+      } else {
+        const Placed placed = placedHere ? Placed(module, x, y) : Placed(module);
+        const Value priority = DistanceSquared(placed, itself ? placed : target);
+        modules.Refresh();
+        if (small.Working()) {
+          if (small.Offer(module, priority)) continue;
+          queue = ds_priority_create();
+          small.HandTo(queue);
+        }
+        ds_priority_add(queue, module, priority);
+      }
       if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
+      modules.Refresh();
     }
-    while (!Truth(ds_priority_empty(queue))) ds_list_add(list, ds_priority_delete_max(queue));
+    if (small.Working()) {
+      small.Drain(take);
+      continue;
+    }
+    while (!Truth(ds_priority_empty(queue))) take(ds_priority_delete_max(queue));
     ds_priority_destroy(queue);
   }
   return list;
@@ -96,15 +297,15 @@ GAME_SCRIPT(CheckShipCollision) {
   using namespace ship_collision_local;
   Value a = Arg(0), b = Arg(1);
   Value collided = 0;
-  Value nearA = FindModulesNearestObject(a, b, 5);
-  Value nearB = FindModulesNearestObject(b, a, 5);
+  const std::vector<Value> nearA = NearestModules(a, b, 5);
+  const std::vector<Value> nearB = NearestModules(b, a, 5);
   Value relative = point_distance(0, 0, On(a, iv::xSpeed) - On(b, iv::xSpeed), On(a, iv::ySpeed) - On(b, iv::ySpeed));
   // The two short lists and their modules' positions are read once: the pair loop writes only
   // the ships' batches.
   std::vector<Placed> placedB;
-  for (Value j = 0, size = ds_list_size(nearB); j < size; j += 1) placedB.emplace_back(ds_list_find_value(nearB, j));
-  for (Value i = 0, size = ds_list_size(nearA); i < size; i += 1) {
-    Value ma = ds_list_find_value(nearA, i);
+  placedB.reserve(nearB.size());
+  for (const Value& mb : nearB) placedB.emplace_back(mb);
+  for (const Value& ma : nearA) {
     const Placed placedA(ma);
     for (const Placed& placed : placedB) {
       const Value& mb = placed.id;
@@ -130,8 +331,6 @@ GAME_SCRIPT(CheckShipCollision) {
     On(a, iv::ySpeedDesired) = On(a, iv::ySpeed);
     audio_play_sound(aShipClang, 2, false);
   }
-  ds_list_destroy(nearA);
-  ds_list_destroy(nearB);
   return collided;
 }
 

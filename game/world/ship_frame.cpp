@@ -73,7 +73,7 @@ inline ScriptValue* RecordOf(CInstance* in, InstanceSlot slot) {
 // of x and then of y calls. The instance is one that reads through its id find (writing its
 // numbers finds it still). The instance placed, or null, with nothing written, when Fore or
 // Starboard is not a real.
-CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
+[[gnu::always_inline]] inline CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
   const ScriptValue* fore = RecordOf(placed, iv::Fore);
   const ScriptValue* starboard = RecordOf(placed, iv::Starboard);
   if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) return nullptr;
@@ -97,8 +97,10 @@ const ScriptValue* InShip(CInstance* thing, double ship) {
 }
 
 // PlaceInFrame for a thing found by its id whose Parent is the ship of that id (a real) and not
-// the thing itself; null, with nothing written, for anything else.
-CInstance* PlaceInShip(const InstanceRef& thing, const Value& in, double ship, const FrameValues& f) {
+// the thing itself; null, with nothing written, for anything else. Both are made where they are
+// called: a ship's modules are placed one after another at every contact and hull test.
+[[gnu::always_inline]] inline CInstance* PlaceInShip(const InstanceRef& thing, const Value& in, double ship,
+                                                     const FrameValues& f) {
   if (!thing.IsInstanceId() || !thing.Found()) return nullptr;
   CInstance* placed = thing.Instance();
   const ScriptValue* parent = InShip(placed, ship);

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -14,6 +18,8 @@
 #include "game/generated/world_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/damage_fixture.h"
+#include "object/instance_id_map.h"
+#include "support/builtin_harness.h"
 
 using namespace game;
 
@@ -116,6 +122,96 @@ TEST_F(DamageCollisionTest, TheNearestModulesComeFarthestFirst) {
   list = Run(qsl_Script_FindModulesNearestObject, {ship->id, thing->id, 0});
   EXPECT_EQ(Value(ds_list_size(list)).Real(), 0);
   ds_list_destroy(list);
+}
+
+
+// The search keeps its short queue of module ids itself; a ship whose list names its modules by
+// 64-bit integers (from some position on) goes through the data structure's queue instead. Both
+// give the same modules in the same order: exact ties of symmetric modules (the lower place in the
+// queue wins), near ties and chains of them under a coarse precision, every distance equal, a
+// module at a NaN position (greater than anything either way round), bounds that keep none, a
+// fraction, many (the kept queue handing over to the real one) or a text, and a list that starts
+// with reals and then changes.
+TEST_F(DamageCollisionTest, TheNearestModulesComeAsTheQueueGivesThem) {
+  CInstance* ship = ShipAt({"MMMMMM", "MMMMMM", "MMMMMM"}, 1000, 1000);
+  const int count = 18;
+  ASSERT_EQ(Real(ship, iv::ModuleCount), count);
+  // The module ids of the list, reals before `from` and 64-bit integers from there.
+  auto nameModules = [&](int from) {
+    for (int i = 0; i < count; ++i) {
+      const int64_t id = On(ship->id, iv::ModuleList)[i].Int();
+      On(ship->id, iv::ModuleList)[i] = i < from ? Value(static_cast<double>(id)) : Value::Int64(id);
+    }
+  };
+  auto nearest = [&](CInstance* thing, const Value& bound) {
+    Value list = Run(qsl_Script_FindModulesNearestObject, {ship->id, thing->id, bound});
+    std::vector<int64_t> ids;
+    for (int j = 0; j < Value(ds_list_size(list)).Int(); ++j) ids.push_back(Value(ds_list_find_value(list, j)).Int());
+    ds_list_destroy(list);
+    return ids;
+  };
+  const std::vector<std::vector<double>> things = {
+      {1000, 1000}, {1000 + 128, 1000}, {1000 - 640, 1000 + 384}, {5000, 1000 - 256}, {1000, 3000}};
+  const double precisions[] = {1e-8, 0, 40000, 1e12};
+  const std::vector<Value> bounds = {0, 1, 2.5, 5, 16, 40, "3"};
+  const int reals[] = {count, 7};
+  CInstance* lost = Cell(1, 2);
+  const Value fore = On(lost->id, iv::Fore);
+  size_t kept = 0;
+  for (const bool nan : {false, true}) {
+    On(lost->id, iv::Fore) = nan ? Value(std::numeric_limits<double>::quiet_NaN()) : fore;
+    for (const auto& at : things) {
+      CInstance* thing = Make(oEnemy, static_cast<float>(at[0]), static_cast<float>(at[1]));
+      for (const double precision : precisions) {
+        CallBuiltin("ds_set_precision", {precision});
+        for (const Value& bound : bounds) {
+          nameModules(0);
+          const std::vector<int64_t> queued = nearest(thing, bound);
+          for (const int from : reals) {
+            nameModules(from);
+            const std::vector<int64_t> got = nearest(thing, bound);
+            EXPECT_EQ(got, queued) << "nan " << nan << ", thing " << at[0] << "," << at[1] << ", precision "
+                                   << precision << ", bound " << bound.Text() << ", reals before " << from;
+          }
+          kept += queued.size();
+        }
+      }
+    }
+  }
+  CallBuiltin("ds_set_precision", {1e-8});
+  On(lost->id, iv::Fore) = fore;
+  nameModules(count);
+  // Bounds of 0, 1, 2.5, 5, 16, 40 and a text keep 0, 1, 2, 5, 16, 18 and 18 modules.
+  EXPECT_EQ(kept, 2u * 5 * 4 * (0 + 1 + 2 + 5 + 16 + 18 + 18));
+}
+
+// A fast contact queues the same modules whether the ships' lists name their modules by reals
+// (the search's own queue) or by 64-bit integers (the data structure's queue), corners touching
+// so that several pairs touch.
+TEST_F(DamageCollisionTest, AFastContactQueuesTheSameModulesEitherWay) {
+  std::vector<std::vector<double>> queued[2];
+  for (const bool integers : {false, true}) {
+    for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+    CInstance* a = ShipAt({"MMM", "MMM", "MMM"}, 1000, 1000);
+    CInstance* b = ShipAt({"MMM", "MMM", "MMM"}, 1000 + 3 * 256 - 100, 1000 + 128);
+    for (CInstance* s : {a, b})
+      for (int i = 0; i < 9; ++i) {
+        const int64_t id = On(s->id, iv::ModuleList)[i].Int();
+        On(s->id, iv::ModuleList)[i] = integers ? Value::Int64(id) : Value(static_cast<double>(id));
+      }
+    On(a->id, iv::xSpeed) = 5000;
+    EXPECT_EQ(Check(a, b), 1);
+    for (CInstance* s : {a, b}) {
+      std::vector<double> cells;
+      for (int k = 0; k < Value(On(s->id, iv::DestroyModuleCount)).Int(); ++k) {
+        CInstance* m = InstanceTable_Lookup(static_cast<int32_t>(On(s->id, iv::DestroyedModules)[k].Int()));
+        cells.push_back(m ? Real(m, iv::Row) * 10 + Real(m, iv::Column) : -1);
+      }
+      queued[integers].push_back(cells);
+    }
+  }
+  EXPECT_GT(queued[0][0].size(), 1u);
+  EXPECT_EQ(queued[0], queued[1]);
 }
 
 }  // namespace
