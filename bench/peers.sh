@@ -12,10 +12,12 @@
 # interleaved (ours, LÖVE, Godot for each N in turn, ROUNDS times; the medians of the rounds are
 # printed, with the range of the one-minute load average read before each run).
 #
-# Sampling is the same for all three: each takes the time at one point of every frame and the
-# median of the intervals, with nothing in between waiting for the device. The software renderer
-# draws on threads of its own and lets a program queue frames ahead of it, so the interval is
-# the pace of whole frames once the warm-up has filled that queue. Off-screen, ours and LÖVE's
+# Sampling is the same for all three: each takes the time at one point of every frame, with
+# nothing in between waiting for the device, and gives the mean and the median of the intervals.
+# The software renderer draws on threads of its own and lets a program queue frames ahead of it,
+# so once the warm-up has filled that queue the mean interval is the pace of whole frames; the
+# median can be far below it, as queued frames come in bursts of quick ones between a few that
+# wait long, and the bursts differ from one program to another. The ratios are of the means. Off-screen, ours and LÖVE's
 # present is a swap of an EGL pbuffer, which waits for nothing; in a window every present reads
 # or copies the frame out and so waits for it to be drawn. (Our benchmark once read a pixel after
 # each frame: off-screen that made ours wait while LÖVE's frames queued.) LÖVE's standard loop
@@ -25,7 +27,9 @@
 #   MODES="offscreen window" ROUNDS=1 CORES=0,1 SPRITE_BENCH=<program>
 #   WARMUP=120 FRAMES=600         fewer frames for every program alike, for a shorter round
 # prints, per mode, one line per N:
-#   N=<n> ours_ms=<median> love_ms=<median> godot_ms=<median> ratio_love=<ours/love> ratio_godot=<ours/godot> rounds=<r> load=<min>-<max>
+#   N=<n> ours_ms= love_ms= godot_ms= ratio_love=<ours/love> ratio_godot=<ours/godot> ours_median= love_median=
+#     godot_median= rounds=<r> load=<min>-<max>
+# each figure the median over the rounds of a run's mean (or median) frame time in milliseconds.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -87,12 +91,15 @@ sed -e "s/frame > 120/frame > $warmup/" -e "s/#times >= 600/#times >= $frames/" 
 cp "$peers/godot-bunnymark/project.godot" "$peers/godot-bunnymark/main.tscn" "$work/godot/"
 sed -e "s/frame > 120/frame > $warmup/" -e "s/times.size() >= 600/times.size() >= $frames/" \
   -e "s/times\[299\]/times[$((frames / 2 - 1))]/" -e "s/times\[569\]/times[$((frames * 95 / 100 - 1))]/" \
+  -e "s/^\t\ttimes.sort()/\t\tvar total = 0.0\n\t\tfor t in times:\n\t\t\ttotal += t\n\t\ttimes.sort()/" \
+  -e "s/^\t\tget_tree().quit()/\t\tprint(\"godot bunnymark mean_ms=%.3f\" % (total \/ times.size()))\n\t\tget_tree().quit()/" \
   "$peers/godot-bunnymark/main.gd" >"$work/godot/main.gd"
 export SPRITE_WARMUP="$warmup" SPRITE_FRAMES="$frames"
 
 # LÖVE run through its standard loop minus the sleep.
 cat >"$work/love/main.lua" <<EOF
 dofile("$work/love/scene.lua")
+local drawn, since = 0, 0
 function love.run()
   if love.load then love.load(love.arg.parseGameArguments(arg), arg) end
   if love.timer then love.timer.step() end
@@ -113,29 +120,43 @@ function love.run()
       love.graphics.origin()
       love.graphics.clear(love.graphics.getBackgroundColor())
       if love.draw then love.draw() end
+      -- The mean of the intervals the scene's median is taken from: the frames after the warm-up.
+      drawn = drawn + 1
+      if drawn == $warmup then since = love.timer.getTime() end
+      if drawn == $((warmup + frames)) then
+        print(string.format("love bunnymark mean_ms=%.3f", (love.timer.getTime() - since) * 1000 / $frames))
+      end
       love.graphics.present()
     end
   end
 end
 EOF
 
-# Each runner prints its median frame time in milliseconds, or nothing when it failed.
+# Each runner prints its mean and median frame times in milliseconds, or nothing when it failed.
+# A peer's output as "mean/median".
+figures() {
+  python3 -c '
+import re, sys
+text = sys.stdin.read()
+mean, median = re.findall(r"mean_ms=([0-9.]+)", text), re.findall(r"median_ms=([0-9.]+)", text)
+if mean and median: print("%.2f/%.2f" % (float(mean[-1]), float(median[-1])))'
+}
 ours() {  # n mode
   local out="$work/ours.json" driver=offscreen
   [ "$2" = window ] && driver=x11
   DISPLAY=":$display" SDL_VIDEODRIVER="$driver" "${pin[@]}" "$bench" --benchmark_filter="BM_Bunnymark/$1/" \
     --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1 || return 0
-  python3 -c 'import json,sys; print("%.2f" % json.load(open(sys.argv[1]))["benchmarks"][0]["median_ms"])' "$out"
+  python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["benchmarks"][0]; print("%.2f/%.2f" % (b["mean_ms"], b["median_ms"]))' "$out"
 }
 love_ms() {  # n mode
   local driver=offscreen
   [ "$2" = window ] && driver=x11
   (cd "$work/love" && DISPLAY=":$display" SDL_VIDEODRIVER="$driver" BUNNIES="$1" "${pin[@]}" love . 2>/dev/null) |
-    sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' | tail -n1
+    figures
 }
 godot_ms() {  # n
   DISPLAY=":$display" BUNNIES="$1" "${pin[@]}" godot3-runner --path "$work/godot" --audio-driver Dummy \
-    2>/dev/null | sed -n 's/.*median_ms=\([0-9.]*\).*/\1/p' | tail -n1
+    2>/dev/null | figures
 }
 median() { python3 -c 'import statistics,sys; v=[float(x) for x in sys.argv[1:] if x]; print("%.2f" % statistics.median(v) if v else "?")' "$@"; }
 ratio() { python3 -c 'import sys; a,b=sys.argv[1:]; print("?" if "?" in (a,b) or float(b)==0 else "%.2f" % (float(a)/float(b)))' "$1" "$2"; }
@@ -163,11 +184,20 @@ for round in $(seq "$rounds"); do
   done
 done
 
+# The first or second of each run's "mean/median" figures.
+part() { local k=$1 v out=(); shift; for v in "$@"; do [ "$v" = - ] || out+=("$(cut -d/ -f"$k" <<<"$v")"); done; echo "${out[@]}"; }
+
 for mode in "${modes[@]}"; do
   echo "mode=$mode"
   for n in "${counts[@]}"; do
     # shellcheck disable=SC2086
-    o=$(median ${got[$mode,$n,ours]}) l=$(median ${got[$mode,$n,love]}) g=$(median ${got[$mode,$n,godot]})
-    echo "N=$n ours_ms=$o love_ms=$l godot_ms=$g ratio_love=$(ratio "$o" "$l") ratio_godot=$(ratio "$o" "$g") rounds=$rounds load=$(span ${got[$mode,$n,load]})"
+    {
+      o=$(median $(part 1 ${got[$mode,$n,ours]})) l=$(median $(part 1 ${got[$mode,$n,love]}))
+      g=$(median $(part 1 ${got[$mode,$n,godot]}))
+      om=$(median $(part 2 ${got[$mode,$n,ours]})) lm=$(median $(part 2 ${got[$mode,$n,love]}))
+      gm=$(median $(part 2 ${got[$mode,$n,godot]}))
+      echo "N=$n ours_ms=$o love_ms=$l godot_ms=$g ratio_love=$(ratio "$o" "$l") ratio_godot=$(ratio "$o" "$g")" \
+        "ours_median=$om love_median=$lm godot_median=$gm rounds=$rounds load=$(span ${got[$mode,$n,load]})"
+    }
   done
 done

@@ -1,13 +1,14 @@
 // The sprite scene of the peer comparison through the real runner: a 1440 × 900 room whose N
 // instances move and bounce in their step event and draw their 32 × 32 alpha-blended sprite in
 // their draw event. 120 frames warm up, then 600 are timed back to back; the median frame time is
-// the `median_ms` counter, and bench/peers.sh compares it with each peer's.
+// the `median_ms` counter and their mean `mean_ms`; bench/peers.sh compares them with each peer's.
 //
 // A frame's time is sampled as the peers sample theirs: the interval between the same point of
 // one frame and the next, with nothing waiting for the device in between. The software renderer
-// draws on its own threads and lets the runner queue frames ahead of it (up to a few dozen; the
-// warm-up fills that queue), so in steady state the interval is the pace at which whole frames
-// get drawn. Off-screen the present (a swap of an EGL pbuffer) does not wait, for us or for LÖVE;
+// draws on its own threads and lets the runner queue frames ahead of it (the warm-up fills that
+// queue), so over many frames the intervals add up to the time whole frames take to draw: their
+// mean is that pace. Their median need not be: queued frames come in bursts, most of them quick
+// and a few waiting long for the renderer. Off-screen the present (a swap of an EGL pbuffer) does not wait, for us or for LÖVE;
 // in a window it reads the frame out and so waits for it, as the peers' swaps into their windows
 // do. Reading a pixel after every frame, as this once did, made our off-screen frames wait while
 // the peer's queued, and counted a read-back the peer never makes.
@@ -141,6 +142,9 @@ static void BM_Bunnymark(benchmark::State& state) {
     state.SetIterationTime(seconds);
     times.push_back(seconds * 1000);
   }
+  double total = 0;
+  for (double t : times) total += t;
+  state.counters["mean_ms"] = times.empty() ? 0 : total / static_cast<double>(times.size());
   std::sort(times.begin(), times.end());
   // The peers' order statistics: the 300th and 570th of 600 frames.
   state.counters["median_ms"] = times.empty() ? 0 : times[(times.size() - 1) / 2];
