@@ -1,13 +1,22 @@
-// The sprite scene of the peer comparison through the real runner, off-screen: a 1440 × 900
-// room whose N instances move and bounce in their step event and draw their 32 × 32
-// alpha-blended sprite in their draw event. Each measured iteration is one whole frame of the
-// runner (events, drawing, present) until the device has finished it; 120 frames warm up
-// first. The median frame time is the `median_ms` counter; bench/peers.sh compares it with the
-// peer's.
+// The sprite scene of the peer comparison through the real runner: a 1440 × 900 room whose N
+// instances move and bounce in their step event and draw their 32 × 32 alpha-blended sprite in
+// their draw event. 120 frames warm up, then 600 are timed back to back; the median frame time is
+// the `median_ms` counter and their mean `mean_ms`; bench/peers.sh compares them with each peer's.
+//
+// A frame's time is sampled as the peers sample theirs: the interval between the same point of
+// one frame and the next, with nothing waiting for the device in between. The software renderer
+// draws on its own threads and lets the runner queue frames ahead of it (the warm-up fills that
+// queue), so over many frames the intervals add up to the time whole frames take to draw: their
+// mean is that pace. Their median need not be: queued frames come in bursts, most of them quick
+// and a few waiting long for the renderer. Off-screen the present (a swap of an EGL pbuffer) does not wait, for us or for LÖVE;
+// in a window it reads the frame out and so waits for it, as the peers' swaps into their windows
+// do. Reading a pixel after every frame, as this once did, made our off-screen frames wait while
+// the peer's queued, and counted a read-back the peer never makes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,13 +24,21 @@
 
 #include "bench_scene.h"
 #include "graphics/draw_forwarders.h"
-#include "graphics/frame.h"
 #include "object/instance.h"
 #include "room/run_state.h"
 
 namespace {
 
-constexpr int kW = 1440, kH = 900, kWarmUp = 120, kMeasured = 600;
+constexpr int kW = 1440, kH = 900;
+
+// The peers' 120 warm-up and 600 timed frames, or the counts bench/peers.sh passes on to every
+// program it compares (SPRITE_WARMUP, SPRITE_FRAMES) to make a round of large N shorter.
+int FramesFrom(const char* name, int otherwise) {
+  const char* text = std::getenv(name);
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : otherwise;
+}
+const int kWarmUp = FramesFrom("SPRITE_WARMUP", 120), kMeasured = FramesFrom("SPRITE_FRAMES", 600);
 constexpr int32_t kFirstId = 100001;
 
 struct Velocity {
@@ -116,22 +133,22 @@ static void BM_Bunnymark(benchmark::State& state) {
   for (int i = 0; i < kWarmUp; ++i) Runner_RunFrame();
   std::vector<double> times;
   times.reserve(kMeasured);
+  auto last = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     Runner_RunFrame();
-    // The software renderer queues the frame's drawing; reading a pixel waits until it is done,
-    // so the frame's whole cost is counted. A peer's present into a window waits the same way;
-    // off-screen its swap (of an EGL pbuffer) returns at once, so its figure is the pace at which
-    // its frames queue up, the next frame's work overlapping the drawing of the last.
-    benchmark::DoNotOptimize(GR_GetPixel(0, 0));
-    const auto end = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(end - start).count();
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - last).count();
+    last = now;
     state.SetIterationTime(seconds);
     times.push_back(seconds * 1000);
   }
+  double total = 0;
+  for (double t : times) total += t;
+  state.counters["mean_ms"] = times.empty() ? 0 : total / static_cast<double>(times.size());
   std::sort(times.begin(), times.end());
-  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
-  state.counters["p95_ms"] = times.empty() ? 0 : times[times.size() * 95 / 100];
+  // The peers' order statistics: the 300th and 570th of 600 frames.
+  state.counters["median_ms"] = times.empty() ? 0 : times[(times.size() - 1) / 2];
+  state.counters["p95_ms"] = times.empty() ? 0 : times[(times.size() * 95 - 1) / 100];
 }
 BENCHMARK(BM_Bunnymark)
     ->Arg(0)

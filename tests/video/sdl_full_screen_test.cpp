@@ -145,6 +145,8 @@ TEST(SdlFullScreen, PictureCoversTheDisplayWithoutAWindowManager) {
       // A mark at (10, 20) of the frame, in the window at (320, 150): upright and in place, its
       // colour exact, however the frame reaches the window.
       {"marked", {330, 170, 100, 50, 100L * 50}},
+      // The picture already sent is what the window keeps, whatever is written for the next.
+      {"kept", {330, 170, 100, 50, 100L * 50}},
       {"marked-gl", {330, 170, 100, 50, 100L * 50}},
   };
   for (const auto& c : cases) {

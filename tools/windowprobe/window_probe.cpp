@@ -13,8 +13,11 @@
 //   full-again  full screen once more, from the shown window
 //   marked      back to the window, filled, with a mark of 100 × 50 at (10, 20) of the frame:
 //               the box is the mark's (the frame reaches the window as the device chooses)
+//   kept        the marked frame shown again as the device chooses, and the memory a picture
+//               goes to the window from overwritten at once for a next frame that is never
+//               shown: the box is still the mark's
 //   marked-gl   the same, the frame copied into the window through OpenGL and swapped
-// Exit code 0 after the five stages; 2 when no display or no OpenGL window could be had.
+// Exit code 0 after the six stages; 2 when no display or no OpenGL window could be had.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -22,8 +25,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/video/gl/gl_device.h"
+#include "platform/video/sdl/x11_picture.h"
 #include "platform/video/video.h"
 
 namespace {
@@ -41,7 +46,7 @@ void Settle() {
 
 // Draws the colour over the window's whole back buffer at the size SDL gives the window, the way
 // the runner sizes its back buffer, and shows it.
-void Fill(VideoDevice* device, bool marked = false) {
+void Fill(VideoDevice* device, bool marked = false, bool settle = true) {
   VideoPresentParams params;
   Video_GetClientSize(&params.width, &params.height);
   device->Reset(params);
@@ -57,7 +62,7 @@ void Fill(VideoDevice* device, bool marked = false) {
     device->EndScene();
     device->Present();
   }
-  Settle();
+  if (settle) Settle();
 }
 
 bool IsColour(XImage* image, int x, int y, uint32_t colour) {
@@ -135,6 +140,13 @@ int main() {
   Settle();
   Fill(device, true);
   Report(x, "marked", kMark);
+  Fill(device, true, false);
+  int w = 0, h = 0, pitch = 0;
+  SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+  if (auto* next = static_cast<uint8_t*>(X11Picture_Buffer(SDL_GL_GetCurrentWindow(), w, h, &pitch)))
+    std::memset(next, 0, static_cast<size_t>(pitch) * h);
+  Settle();
+  Report(x, "kept", kMark);
   GLDeviceHost viaOpenGL{};
   viaOpenGL.swap = [] { SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow()); };
   viaOpenGL.drawableSize = [](int* w, int* h) { SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), w, h); };

@@ -549,7 +549,7 @@ namespace {
 // every triangle is drawn as it would be, and only the few at the edges take the slow path.
 constexpr int kRunsFromVertices = 96;   // shorter lists are drawn whole
 constexpr int kShortestFreeRun = 18;    // a shorter run between clipped ones is drawn with them
-constexpr int kMostRuns = 257;          // a list in more runs than this is drawn whole
+constexpr int kMostRuns = 4097;         // a list in more runs than this is drawn whole
 
 // The clip volume test on the position the built-in vertex program makes: x, y and the depth it
 // writes (2z - w) all within w of 0.
@@ -784,8 +784,9 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
       primitiveType == VPT_TRIANGLELIST ? ClipRuns(vertices, n, layout) : std::vector<TriangleRun>{};
   // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
   const bool unclipped = plain && (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped);
-  bool wholeUnclipped = runs.empty() ? (unclipped || Unclipped(vertices, n, layout)) : true;
-  for (const TriangleRun& run : runs) wholeUnclipped = wholeUnclipped && !run.clipped;
+  // A list in runs draws its clipped runs a triangle at a time (below), never as rectangles, so it
+  // needs the depth-stencil buffer no more than a list all inside does.
+  const bool wholeUnclipped = !runs.empty() || unclipped || Unclipped(vertices, n, layout);
   // The pixels outside a scissor of SampledContentScissor would be left as they are: the draw is
   // cut to it, and a software renderer spends nothing on them.
   int scissor[4];
@@ -810,7 +811,15 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   for (const TriangleRun& run : runs) {
     InterpolatePlainFor(!run.clipped);
-    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    if (!run.clipped) {
+      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+      continue;
+    }
+    // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
+    // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
+    // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
+    // would end the renderer's batch of work twice over for each clipped run.
+    for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, run.first + t, 3);
   }
   if (cut) glDisable(GL_SCISSOR_TEST);
   return true;

@@ -18,6 +18,7 @@ struct Picture {
   XShmSegmentInfo shm{};
   bool attached = false;
   bool refused = false;  // this window cannot be shown so: ask no more
+  bool shown = false;    // a picture was sent that the server may still be reading
   int width = 0, height = 0;
 };
 Picture g_picture;
@@ -40,6 +41,7 @@ void FreeImage() {
   p.image = nullptr;
   p.shm = XShmSegmentInfo{};
   p.attached = false;
+  p.shown = false;
   p.width = p.height = 0;
 }
 
@@ -118,6 +120,12 @@ void* X11Picture_Buffer(SDL_Window* window, int width, int height, int* pitch) {
       return nullptr;
     }
   }
+  // The frame about to be read out goes into the memory the last picture was sent from: the server
+  // must be done reading it.
+  if (p.shown) {
+    XSync(p.display, False);
+    p.shown = false;
+  }
   *pitch = p.image->bytes_per_line;
   return p.image->data;
 }
@@ -128,8 +136,10 @@ bool X11Picture_Show() {
   if (!XShmPutImage(p.display, p.drawable, p.gc, p.image, 0, 0, 0, 0, static_cast<unsigned>(p.width),
                     static_cast<unsigned>(p.height), False))
     return false;
-  // The next frame writes the same memory: the server must be done reading it.
-  XSync(p.display, False);
+  // Sent, not waited for: the server copies the picture while the runner makes its next frame,
+  // and the next read-out waits for it (above).
+  XFlush(p.display);
+  p.shown = true;
   return true;
 }
 

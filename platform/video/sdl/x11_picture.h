@@ -11,7 +11,8 @@ struct SDL_Window;
 // be shown so (not an X11 window, not a 24-bit true-colour visual, no shared memory with the
 // X server, or a failed allocation), and the caller then presents through OpenGL.
 void* X11Picture_Buffer(SDL_Window* window, int width, int height, int* pitch);
-// Puts the buffer into the window and waits until the X server has taken it.
+// Sends the buffer to the window without waiting: the X server may read it until the next
+// X11Picture_Buffer, which waits for the server to be done with it before handing it out again.
 bool X11Picture_Show();
 // Frees the shared memory and the X resources; before the window goes.
 void X11Picture_Close();
