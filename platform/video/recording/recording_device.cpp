@@ -118,7 +118,16 @@ void RecordingDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
   if (!(flags & VCLEAR_TARGET)) return;
   std::vector<uint8_t>* px = &backBuffer_;
   if (targets_[0]) px = &reinterpret_cast<Texture*>(targets_[0])->pixels;
-  for (size_t i = 0; i + 3 < px->size(); i += 4) std::memcpy(px->data() + i, &colour, 4);
+  // One pixel, then copies of what is filled so far: a few large copies instead of one per pixel,
+  // which under the sanitizers was most of a headless test's frame.
+  const size_t pixels = px->size() / 4;
+  if (pixels == 0) return;
+  std::memcpy(px->data(), &colour, 4);
+  for (size_t filled = 1; filled < pixels;) {
+    const size_t more = std::min(filled, pixels - filled);
+    std::memcpy(px->data() + filled * 4, px->data(), more * 4);
+    filled += more;
+  }
 }
 
 VideoTexture* RecordingDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
@@ -196,15 +205,23 @@ bool RecordingDevice::StretchRect(VideoTexture* source, const int sourceRect[4],
     return TexView{t->width, t->height, &t->pixels};
   };
   TexView s = view(source), d = view(dest);
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) {
-      int sx = sourceRect[0] + col, sy = sourceRect[1] + row, dx = destRect[0] + col, dy = destRect[1] + row;
-      if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height || dx < 0 || dy < 0 || dx >= d.width ||
-          dy >= d.height)
-        continue;
-      std::memcpy(d.pixels->data() + (static_cast<size_t>(dy) * d.width + dx) * 4,
-                  s.pixels->data() + (static_cast<size_t>(sy) * s.width + sx) * 4, 4);
+  // Pixels outside either surface are left out. Between two surfaces each row's run inside both is
+  // one copy; a copy within one surface goes pixel by pixel in reading order, as it always has,
+  // since its rows may overlap.
+  const bool sameSurface = s.pixels == d.pixels;
+  const int firstCol = std::max({0, -sourceRect[0], -destRect[0]});
+  const int endCol = std::min({w, s.width - sourceRect[0], d.width - destRect[0]});
+  for (int row = 0; row < h && firstCol < endCol; ++row) {
+    const int sy = sourceRect[1] + row, dy = destRect[1] + row;
+    if (sy < 0 || sy >= s.height || dy < 0 || dy >= d.height) continue;
+    uint8_t* to = d.pixels->data() + (static_cast<size_t>(dy) * d.width + destRect[0] + firstCol) * 4;
+    const uint8_t* from = s.pixels->data() + (static_cast<size_t>(sy) * s.width + sourceRect[0] + firstCol) * 4;
+    if (!sameSurface) {
+      std::memcpy(to, from, static_cast<size_t>(endCol - firstCol) * 4);
+      continue;
     }
+    for (int col = 0; col < endCol - firstCol; ++col) std::memmove(to + col * 4, from + col * 4, 4);
+  }
   return true;
 }
 
