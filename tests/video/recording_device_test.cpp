@@ -1,8 +1,10 @@
-// The recording device's pixels: a clear fills the whole target, and a same-size StretchRect
-// copies the pixels that lie inside both surfaces, in reading order, leaving every other one.
+// The recording device's pixels: a clear fills the whole target, an upload writes and records the
+// pixels that land inside the texture, and a same-size StretchRect copies the pixels that lie
+// inside both surfaces, in reading order, leaving every other one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +62,9 @@ TEST_P(RecordingStretchRect, CopiesThePixelsInsideBothInReadingOrder) {
     }
   ASSERT_TRUE(device.StretchRect(from.texture, c.from, to.texture, c.to, false));
   EXPECT_EQ(PixelsOf(device, to), expected) << c.what;
-  if (!c.sameSurface) EXPECT_EQ(PixelsOf(device, from), source) << c.what;
+  if (!c.sameSurface) {
+    EXPECT_EQ(PixelsOf(device, from), source) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,6 +78,54 @@ INSTANTIATE_TEST_SUITE_P(
         RectCopy{"WithinOneSurfaceOverlappingToTheRight", 8, 6, 8, 6, true, {0, 1, 5, 4}, {1, 2, 6, 5}},
         RectCopy{"WithinOneSurfaceOverlappingToTheLeft", 8, 6, 8, 6, true, {2, 0, 8, 3}, {0, 0, 6, 3}}),
     [](const ::testing::TestParamInfo<RectCopy>& info) { return std::string(info.param.what); });
+
+struct Upload {
+  const char* what;
+  VideoFormat format;
+  int x, y, width, height;
+};
+
+class RecordingUpload : public ::testing::TestWithParam<Upload> {};
+
+TEST_P(RecordingUpload, WritesAndRecordsThePixelsInsideTheTexture) {
+  const Upload& u = GetParam();
+  const int bpp = u.format == VFMT_A4R4G4B4 ? 2 : 4, tw = 6, th = 5;
+  RecordingDevice device;
+  const Surface s{device.CreateTexture(tw, th, u.format, false), tw, th};
+  const std::vector<uint32_t> before(static_cast<size_t>(tw) * th, 0x5A5A5A5Au);
+  ASSERT_TRUE(device.UpdateTexture(s.texture, 0, 0, 0, tw, th, before.data(), tw * 4));
+  std::vector<uint32_t> expected = PixelsOf(device, s);
+  // A wider pitch than the row, so row starts are told apart from packed rows.
+  const int pitch = u.width * bpp + 3;
+  std::vector<uint8_t> source(static_cast<size_t>(pitch) * u.height);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + 1);
+  std::vector<uint8_t> recorded;
+  for (int row = 0; row < u.height; ++row)
+    for (int col = 0; col < u.width; ++col) {
+      const int tx = u.x + col, ty = u.y + row;
+      if (tx < 0 || ty < 0 || tx >= tw || ty >= th) continue;
+      const uint8_t* from = source.data() + static_cast<size_t>(row) * pitch + col * bpp;
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, from, bpp);
+      expected[static_cast<size_t>(ty) * tw + tx] = pixel;
+      recorded.insert(recorded.end(), from, from + bpp);
+    }
+  device.ClearCalls();
+  ASSERT_TRUE(device.UpdateTexture(s.texture, 0, u.x, u.y, u.width, u.height, source.data(), pitch));
+  EXPECT_EQ(PixelsOf(device, s), expected) << u.what;
+  ASSERT_EQ(device.Find("UpdateTexture").size(), 1u);
+  EXPECT_EQ(device.Find("UpdateTexture")[0]->data, recorded) << u.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uploads, RecordingUpload,
+    ::testing::Values(Upload{"Inside", VFMT_A8R8G8B8, 1, 1, 3, 2},
+                      Upload{"OffTheLeftAndTop", VFMT_A8R8G8B8, -2, -1, 5, 4},
+                      Upload{"OffTheRightAndBottom", VFMT_A8R8G8B8, 4, 3, 5, 4},
+                      Upload{"Outside", VFMT_A8R8G8B8, 7, 0, 2, 2},
+                      Upload{"TwoBytePixelsOffTheLeft", VFMT_A4R4G4B4, -1, 2, 4, 3},
+                      Upload{"TwoBytePixelsOffTheRight", VFMT_A4R4G4B4, 3, -2, 5, 4}),
+    [](const ::testing::TestParamInfo<Upload>& info) { return std::string(info.param.what); });
 
 TEST(RecordingClear, FillsEveryPixelOfTheTargetWithTheColour) {
   RecordingDevice device;

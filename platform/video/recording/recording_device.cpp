@@ -159,16 +159,26 @@ bool RecordingDevice::UpdateTexture(VideoTexture* texture, int level, int x, int
   c.args = {t ? t->id : 0, level, x, y, width, height};
   if (!t || !t->alive || level != 0) return t && t->alive;
   const int bpp = t->format == VFMT_A4R4G4B4 ? 2 : 4;
+  // The columns inside the texture are one run of each row, in the source as in the texture: a
+  // row is copied and recorded whole (pixel by pixel, a large texture's upload took seconds under
+  // the sanitizers). Two-byte pixels are widened to four with zeros.
+  const int firstCol = std::max(0, -x), endCol = std::min(width, t->width - x);
+  if (firstCol >= endCol) return true;
+  const size_t runBytes = static_cast<size_t>(endCol - firstCol) * bpp;
+  c.data.reserve(c.data.size() + runBytes * static_cast<size_t>(std::max(height, 0)));
   for (int row = 0; row < height; ++row) {
     if (y + row < 0 || y + row >= t->height) continue;
-    for (int col = 0; col < width; ++col) {
-      if (x + col < 0 || x + col >= t->width) continue;
-      const uint8_t* src = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitch + col * bpp;
-      uint8_t* dst = t->pixels.data() + (static_cast<size_t>(y + row) * t->width + x + col) * 4;
-      std::memset(dst, 0, 4);
-      std::memcpy(dst, src, bpp);
-      c.data.insert(c.data.end(), src, src + bpp);
+    const uint8_t* src = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitch + firstCol * bpp;
+    uint8_t* dst = t->pixels.data() + (static_cast<size_t>(y + row) * t->width + x + firstCol) * 4;
+    if (bpp == 4) {
+      std::memcpy(dst, src, runBytes);
+    } else {
+      for (int col = 0; col < endCol - firstCol; ++col) {
+        std::memset(dst + col * 4, 0, 4);
+        std::memcpy(dst + col * 4, src + col * bpp, bpp);
+      }
     }
+    c.data.insert(c.data.end(), src, src + runBytes);
   }
   return true;
 }
