@@ -66,13 +66,21 @@ bool LoadedContainer::Load(const GameDataDesc& desc) {
 bool LoadedContainer::LoadBytes(std::vector<uint8_t> bytes) {
   GameData_ClearTables();
   bytes_ = std::move(bytes);
-  BuiltinTable_Free();
+  // The header pass fills the builtin table only when it is empty, so a table another test left
+  // partial is emptied first. One this fixture's own earlier load filled, and nothing changed
+  // since, is already whole: filling it again was most of a load's time under the sanitizers.
+  if (filledBuiltins_ < 0 || BuiltinTable_Count() != filledBuiltins_) BuiltinTable_Free();
+  const bool hadTable = BuiltinTable_Count() > 0;
   uint8_t* base = bytes_.empty() ? nullptr : bytes_.data();
   uint32_t size = static_cast<uint32_t>(bytes_.size());
   if (!GameData_ReadHeaderPass(base, size)) {
     // The full load still runs: it is the one that decides and reports.
   }
-  return LoadGameData(base, size);
+  if (!hadTable) filledBuiltins_ = BuiltinTable_Count() > 0 ? BuiltinTable_Count() : -1;
+  const bool loaded = LoadGameData(base, size);
+  // A load that added builtins of its own leaves a table the next load must not inherit.
+  if (BuiltinTable_Count() != filledBuiltins_) filledBuiltins_ = -1;
+  return loaded;
 }
 
 }  // namespace testdata

@@ -41,6 +41,8 @@ class LoadedContainer {
   std::vector<VariableSlot> variableSlots_;
   std::vector<BuiltinSlot*> builtinSlotList_;
   std::vector<VariableSlot*> variableSlotList_;
+  // Entries in the builtin table when this fixture's last header pass filled it (-1: none).
+  int filledBuiltins_ = -1;
 };
 
 }  // namespace testdata

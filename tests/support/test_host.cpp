@@ -29,6 +29,33 @@ TestHost* g_Host = nullptr;
 int64_t g_Now = 0;
 int64_t g_WallSeconds = 0;
 
+// The platform's back end seen through a display of the test's size: the display reports that size
+// and full screen sizes the window to cover it, as it covers a real display of that size. The
+// off-screen driver's own display is larger than most tests need, and every frame is drawn at it.
+const VideoBackend* g_platformBackend = nullptr;
+VideoBackend g_sizedDisplayBackend;
+int g_displayWidth = 0, g_displayHeight = 0;
+
+bool SizedDisplayInfo(int index, VideoDisplayInfo* out) {
+  if (!g_platformBackend->displayInfo(index, out)) return false;
+  out->width = g_displayWidth;
+  out->height = g_displayHeight;
+  const int bits = out->bitsPerPixel, rate = out->refreshRate;
+  out->modes = {VideoDisplayMode{g_displayWidth, g_displayHeight, bits, rate}};
+  return true;
+}
+
+bool SizedDisplayCreateWindow(const VideoWindowDesc& desc) {
+  VideoWindowDesc sized = desc;
+  if (sized.fullScreen) sized.fullScreen = false, sized.clientWidth = g_displayWidth, sized.clientHeight = g_displayHeight;
+  return g_platformBackend->createWindow(sized);
+}
+
+void SizedDisplayFullScreen(bool on, int width, int height) {
+  if (on) g_platformBackend->setClientSize(g_displayWidth, g_displayHeight);
+  else g_platformBackend->setFullScreen(false, width, height);
+}
+
 int64_t HostClock() { return g_Now; }
 int64_t HostWallClock() { return g_WallSeconds + g_Now / 1000000; }
 
@@ -105,6 +132,16 @@ TestHost::TestHost(Options options)
   Console_SetCaptureHook(Capture);
   Console_SetHeadless(true);
   if (!options_.realDevice) Video_SetDevice(device_.get());
+  if (options_.realDevice && options_.displayWidth > 0 && options_.displayHeight > 0 && Video_Backend()) {
+    g_platformBackend = Video_Backend();
+    g_sizedDisplayBackend = *g_platformBackend;
+    g_sizedDisplayBackend.displayInfo = SizedDisplayInfo;
+    g_sizedDisplayBackend.setFullScreen = SizedDisplayFullScreen;
+    g_sizedDisplayBackend.createWindow = SizedDisplayCreateWindow;
+    g_displayWidth = options_.displayWidth;
+    g_displayHeight = options_.displayHeight;
+    Video_InstallBackend(&g_sizedDisplayBackend);
+  }
   GR_D3D_SetExitHook([](int) {});
   Dialog_SetQueryPresenter(PresentDialog);
 }
@@ -116,6 +153,8 @@ TestHost::~TestHost() {
   }
   Dialog_SetQueryPresenter(nullptr);
   Video_SetDevice(nullptr);
+  if (g_platformBackend) Video_InstallBackend(g_platformBackend);
+  g_platformBackend = nullptr;
   Console_SetCaptureHook(nullptr);
   Console_SetHeadless(false);
   Timing_SetClock(nullptr);

@@ -51,6 +51,10 @@ class TestHost {
     std::vector<std::string> arguments;  // extra command-line switches
     bool allowFatal = false;             // a fatal error is expected: not a test failure
     bool realDevice = false;             // draw on the platform's device (off-screen) instead of recording
+    // With the real device: the size of the one display the run sees, which a full-screen window
+    // covers (0, 0: the platform's own display). A game whose resolution follows its window then
+    // draws every frame at this size.
+    int displayWidth = 0, displayHeight = 0;
   };
 
   TestHost();

@@ -118,7 +118,16 @@ void RecordingDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
   if (!(flags & VCLEAR_TARGET)) return;
   std::vector<uint8_t>* px = &backBuffer_;
   if (targets_[0]) px = &reinterpret_cast<Texture*>(targets_[0])->pixels;
-  for (size_t i = 0; i + 3 < px->size(); i += 4) std::memcpy(px->data() + i, &colour, 4);
+  // One pixel, then copies of what is filled so far: a few large copies instead of one per pixel,
+  // which under the sanitizers was most of a headless test's frame.
+  const size_t pixels = px->size() / 4;
+  if (pixels == 0) return;
+  std::memcpy(px->data(), &colour, 4);
+  for (size_t filled = 1; filled < pixels;) {
+    const size_t more = std::min(filled, pixels - filled);
+    std::memcpy(px->data() + filled * 4, px->data(), more * 4);
+    filled += more;
+  }
 }
 
 VideoTexture* RecordingDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
@@ -150,16 +159,26 @@ bool RecordingDevice::UpdateTexture(VideoTexture* texture, int level, int x, int
   c.args = {t ? t->id : 0, level, x, y, width, height};
   if (!t || !t->alive || level != 0) return t && t->alive;
   const int bpp = t->format == VFMT_A4R4G4B4 ? 2 : 4;
+  // The columns inside the texture are one run of each row, in the source as in the texture: a
+  // row is copied and recorded whole (pixel by pixel, a large texture's upload took seconds under
+  // the sanitizers). Two-byte pixels are widened to four with zeros.
+  const int firstCol = std::max(0, -x), endCol = std::min(width, t->width - x);
+  if (firstCol >= endCol) return true;
+  const size_t runBytes = static_cast<size_t>(endCol - firstCol) * bpp;
+  c.data.reserve(c.data.size() + runBytes * static_cast<size_t>(std::max(height, 0)));
   for (int row = 0; row < height; ++row) {
     if (y + row < 0 || y + row >= t->height) continue;
-    for (int col = 0; col < width; ++col) {
-      if (x + col < 0 || x + col >= t->width) continue;
-      const uint8_t* src = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitch + col * bpp;
-      uint8_t* dst = t->pixels.data() + (static_cast<size_t>(y + row) * t->width + x + col) * 4;
-      std::memset(dst, 0, 4);
-      std::memcpy(dst, src, bpp);
-      c.data.insert(c.data.end(), src, src + bpp);
+    const uint8_t* src = static_cast<const uint8_t*>(pixels) + static_cast<size_t>(row) * pitch + firstCol * bpp;
+    uint8_t* dst = t->pixels.data() + (static_cast<size_t>(y + row) * t->width + x + firstCol) * 4;
+    if (bpp == 4) {
+      std::memcpy(dst, src, runBytes);
+    } else {
+      for (int col = 0; col < endCol - firstCol; ++col) {
+        std::memset(dst + col * 4, 0, 4);
+        std::memcpy(dst + col * 4, src + col * bpp, bpp);
+      }
     }
+    c.data.insert(c.data.end(), src, src + runBytes);
   }
   return true;
 }
@@ -196,15 +215,23 @@ bool RecordingDevice::StretchRect(VideoTexture* source, const int sourceRect[4],
     return TexView{t->width, t->height, &t->pixels};
   };
   TexView s = view(source), d = view(dest);
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) {
-      int sx = sourceRect[0] + col, sy = sourceRect[1] + row, dx = destRect[0] + col, dy = destRect[1] + row;
-      if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height || dx < 0 || dy < 0 || dx >= d.width ||
-          dy >= d.height)
-        continue;
-      std::memcpy(d.pixels->data() + (static_cast<size_t>(dy) * d.width + dx) * 4,
-                  s.pixels->data() + (static_cast<size_t>(sy) * s.width + sx) * 4, 4);
+  // Pixels outside either surface are left out. Between two surfaces each row's run inside both is
+  // one copy; a copy within one surface goes pixel by pixel in reading order, as it always has,
+  // since its rows may overlap.
+  const bool sameSurface = s.pixels == d.pixels;
+  const int firstCol = std::max({0, -sourceRect[0], -destRect[0]});
+  const int endCol = std::min({w, s.width - sourceRect[0], d.width - destRect[0]});
+  for (int row = 0; row < h && firstCol < endCol; ++row) {
+    const int sy = sourceRect[1] + row, dy = destRect[1] + row;
+    if (sy < 0 || sy >= s.height || dy < 0 || dy >= d.height) continue;
+    uint8_t* to = d.pixels->data() + (static_cast<size_t>(dy) * d.width + destRect[0] + firstCol) * 4;
+    const uint8_t* from = s.pixels->data() + (static_cast<size_t>(sy) * s.width + sourceRect[0] + firstCol) * 4;
+    if (!sameSurface) {
+      std::memcpy(to, from, static_cast<size_t>(endCol - firstCol) * 4);
+      continue;
     }
+    for (int col = 0; col < endCol - firstCol; ++col) std::memmove(to + col * 4, from + col * 4, 4);
+  }
   return true;
 }
 

@@ -159,6 +159,9 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
   TestHost::Options options;
   options.realDevice = true;
   options.allowFatal = true;
+  // A small display, as in the real game's start test: the frames drawn are not what is checked.
+  options.displayWidth = 320;
+  options.displayHeight = 240;
   TestHost host(options);
   if (!host.Start(link)) _exit(kNoStart);
   host.Step(2);

@@ -1,10 +1,10 @@
 // The real game, as its program runs it: its own container and script table, a fresh save area and
-// the off-screen OpenGL device. The first start generates a galaxy into the save area; a second
-// start over the same save area loads it and holds the same galaxy. Each start runs the room's
-// creation code, the game's whole start sequence, without a run-time error or a dialog. Each start
-// runs in a child process of its own, as the program would: a run leaves the runner's process-wide
-// state (builtins, input, working folder) as the game set it, which the other tests of this
-// program must not inherit.
+// the off-screen OpenGL device, on a small display. The first start generates a galaxy into the
+// save area; a second start over the same save area loads it and holds the same galaxy. Each start
+// runs the room's creation code, the game's whole start sequence, without a run-time error or a
+// dialog. Each start runs in a child process of its own, as the program would: a run leaves the
+// runner's process-wide state (builtins, input, working folder) as the game set it, which the
+// other tests of this program must not inherit.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -158,6 +158,11 @@ std::vector<uint8_t>& Container() {
 }
 
 
+// A small display: the game's resolution follows its full-screen window, and every frame is filled
+// by the software rasteriser, which at the off-screen driver's own 1024 by 768 took most of the
+// run's time.
+constexpr int kDisplayWidth = 320, kDisplayHeight = 240;
+
 // One start of the game, in this process, and then so many steps with drawing.
 GameRun StartHere(const std::string& userData, int steps) {
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
@@ -172,6 +177,8 @@ GameRun StartHere(const std::string& userData, int steps) {
     TestHost::Options options;
     options.realDevice = true;
     options.allowFatal = true;  // reported by the parent, with its message
+    options.displayWidth = kDisplayWidth;
+    options.displayHeight = kDisplayHeight;
     TestHost host(options);
     run.started = host.Start(link);
     if (run.started) run.stations = ShownStations();
@@ -284,7 +291,7 @@ TEST(RealGame, TwoStartsOverOneSaveAreaHoldTheSameGalaxy) {
   const Picture& p = first.picture;
   EXPECT_GE(p.savedStep, 0);
   EXPECT_EQ(p.pictureStep, p.savedStep + 2);
-  EXPECT_GT(p.fileWidth, 0);
+  EXPECT_EQ(p.fileWidth, kDisplayHeight);
   EXPECT_EQ(p.fileWidth, p.fileHeight);
   EXPECT_TRUE(p.spriteExists);
   EXPECT_EQ(p.spriteWidth, p.fileWidth);

@@ -1,0 +1,151 @@
+// The recording device's pixels: a clear fills the whole target, an upload writes and records the
+// pixels that land inside the texture, and a same-size StretchRect copies the pixels that lie
+// inside both surfaces, in reading order, leaving every other one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/video/recording/recording_device.h"
+
+namespace {
+
+struct Surface {
+  VideoTexture* texture;
+  int width, height;
+};
+
+// A surface whose pixels are all different (1, 2, 3 ... in reading order, plus `base`).
+Surface NumberedSurface(RecordingDevice& device, int width, int height, uint32_t base) {
+  Surface s{device.CreateTexture(width, height, VFMT_A8R8G8B8, true), width, height};
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = base + static_cast<uint32_t>(i) + 1;
+  device.UpdateTexture(s.texture, 0, 0, 0, width, height, pixels.data(), width * 4);
+  return s;
+}
+
+std::vector<uint32_t> PixelsOf(RecordingDevice& device, const Surface& s) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(s.width) * s.height);
+  EXPECT_TRUE(device.ReadPixels(s.texture, 0, 0, s.width, s.height, pixels.data(), s.width * 4));
+  return pixels;
+}
+
+struct RectCopy {
+  const char* what;
+  int fromWidth, fromHeight, toWidth, toHeight;
+  bool sameSurface;  // the copy stays within the first surface
+  int from[4], to[4];
+};
+
+class RecordingStretchRect : public ::testing::TestWithParam<RectCopy> {};
+
+TEST_P(RecordingStretchRect, CopiesThePixelsInsideBothInReadingOrder) {
+  const RectCopy& c = GetParam();
+  RecordingDevice device;
+  const Surface from = NumberedSurface(device, c.fromWidth, c.fromHeight, 0);
+  const Surface to = c.sameSurface ? from : NumberedSurface(device, c.toWidth, c.toHeight, 1000);
+  const std::vector<uint32_t> source = PixelsOf(device, from);
+  std::vector<uint32_t> expected = PixelsOf(device, to);
+  // Pixel by pixel, as the rule reads; a copy within one surface sees the pixels it wrote.
+  const std::vector<uint32_t>& read = c.sameSurface ? expected : source;
+  const int w = c.from[2] - c.from[0], h = c.from[3] - c.from[1];
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) {
+      const int sx = c.from[0] + col, sy = c.from[1] + row, dx = c.to[0] + col, dy = c.to[1] + row;
+      if (sx < 0 || sy < 0 || sx >= from.width || sy >= from.height || dx < 0 || dy < 0 || dx >= to.width ||
+          dy >= to.height)
+        continue;
+      expected[static_cast<size_t>(dy) * to.width + dx] = read[static_cast<size_t>(sy) * from.width + sx];
+    }
+  ASSERT_TRUE(device.StretchRect(from.texture, c.from, to.texture, c.to, false));
+  EXPECT_EQ(PixelsOf(device, to), expected) << c.what;
+  if (!c.sameSurface) {
+    EXPECT_EQ(PixelsOf(device, from), source) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rects, RecordingStretchRect,
+    ::testing::Values(
+        RectCopy{"Inside", 8, 6, 9, 7, false, {1, 1, 5, 4}, {3, 2, 7, 5}},
+        RectCopy{"SourceOffItsLeftAndTop", 8, 6, 9, 7, false, {-2, -3, 4, 3}, {1, 1, 7, 7}},
+        RectCopy{"DestinationOffItsRightAndBottom", 8, 6, 5, 4, false, {0, 0, 6, 5}, {2, 1, 8, 6}},
+        RectCopy{"DestinationOffItsLeftSourceOffItsRight", 8, 6, 9, 7, false, {4, 0, 10, 3}, {-3, 2, 3, 5}},
+        RectCopy{"OutsideBoth", 8, 6, 9, 7, false, {20, 0, 24, 3}, {0, 0, 4, 3}},
+        RectCopy{"WithinOneSurfaceOverlappingToTheRight", 8, 6, 8, 6, true, {0, 1, 5, 4}, {1, 2, 6, 5}},
+        RectCopy{"WithinOneSurfaceOverlappingToTheLeft", 8, 6, 8, 6, true, {2, 0, 8, 3}, {0, 0, 6, 3}}),
+    [](const ::testing::TestParamInfo<RectCopy>& info) { return std::string(info.param.what); });
+
+struct Upload {
+  const char* what;
+  VideoFormat format;
+  int x, y, width, height;
+};
+
+class RecordingUpload : public ::testing::TestWithParam<Upload> {};
+
+TEST_P(RecordingUpload, WritesAndRecordsThePixelsInsideTheTexture) {
+  const Upload& u = GetParam();
+  const int bpp = u.format == VFMT_A4R4G4B4 ? 2 : 4, tw = 6, th = 5;
+  RecordingDevice device;
+  const Surface s{device.CreateTexture(tw, th, u.format, false), tw, th};
+  const std::vector<uint32_t> before(static_cast<size_t>(tw) * th, 0x5A5A5A5Au);
+  ASSERT_TRUE(device.UpdateTexture(s.texture, 0, 0, 0, tw, th, before.data(), tw * 4));
+  std::vector<uint32_t> expected = PixelsOf(device, s);
+  // A wider pitch than the row, so row starts are told apart from packed rows.
+  const int pitch = u.width * bpp + 3;
+  std::vector<uint8_t> source(static_cast<size_t>(pitch) * u.height);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 7 + 1);
+  std::vector<uint8_t> recorded;
+  for (int row = 0; row < u.height; ++row)
+    for (int col = 0; col < u.width; ++col) {
+      const int tx = u.x + col, ty = u.y + row;
+      if (tx < 0 || ty < 0 || tx >= tw || ty >= th) continue;
+      const uint8_t* from = source.data() + static_cast<size_t>(row) * pitch + col * bpp;
+      uint32_t pixel = 0;
+      std::memcpy(&pixel, from, bpp);
+      expected[static_cast<size_t>(ty) * tw + tx] = pixel;
+      recorded.insert(recorded.end(), from, from + bpp);
+    }
+  device.ClearCalls();
+  ASSERT_TRUE(device.UpdateTexture(s.texture, 0, u.x, u.y, u.width, u.height, source.data(), pitch));
+  EXPECT_EQ(PixelsOf(device, s), expected) << u.what;
+  ASSERT_EQ(device.Find("UpdateTexture").size(), 1u);
+  EXPECT_EQ(device.Find("UpdateTexture")[0]->data, recorded) << u.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uploads, RecordingUpload,
+    ::testing::Values(Upload{"Inside", VFMT_A8R8G8B8, 1, 1, 3, 2},
+                      Upload{"OffTheLeftAndTop", VFMT_A8R8G8B8, -2, -1, 5, 4},
+                      Upload{"OffTheRightAndBottom", VFMT_A8R8G8B8, 4, 3, 5, 4},
+                      Upload{"Outside", VFMT_A8R8G8B8, 7, 0, 2, 2},
+                      Upload{"TwoBytePixelsOffTheLeft", VFMT_A4R4G4B4, -1, 2, 4, 3},
+                      Upload{"TwoBytePixelsOffTheRight", VFMT_A4R4G4B4, 3, -2, 5, 4}),
+    [](const ::testing::TestParamInfo<Upload>& info) { return std::string(info.param.what); });
+
+TEST(RecordingClear, FillsEveryPixelOfTheTargetWithTheColour) {
+  RecordingDevice device;
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1, 1}, {7, 5}, {64, 3}, {33, 17}}) {
+    const Surface s = NumberedSurface(device, width, height, 0);
+    ASSERT_TRUE(device.SetRenderTarget(0, s.texture));
+    device.Clear(VCLEAR_TARGET, 0x80C0FFEEu, 1, 0);
+    EXPECT_EQ(PixelsOf(device, s), std::vector<uint32_t>(static_cast<size_t>(width) * height, 0x80C0FFEEu))
+        << width << "x" << height;
+    // Without the target flag the pixels stay.
+    device.Clear(VCLEAR_ZBUFFER, 0x11223344u, 1, 0);
+    EXPECT_EQ(PixelsOf(device, s), std::vector<uint32_t>(static_cast<size_t>(width) * height, 0x80C0FFEEu));
+  }
+  ASSERT_TRUE(device.SetRenderTarget(0, nullptr));
+  device.Clear(VCLEAR_TARGET, 0x01020304u, 1, 0);
+  int w = 0, h = 0;
+  device.GetBackBufferSize(&w, &h);
+  std::vector<uint32_t> back(static_cast<size_t>(w) * h);
+  ASSERT_TRUE(device.ReadPixels(nullptr, 0, 0, w, h, back.data(), w * 4));
+  EXPECT_EQ(back, std::vector<uint32_t>(back.size(), 0x01020304u));
+}
+
+}  // namespace
