@@ -914,3 +914,115 @@ TEST(GLDevice, ATargetMadeAfterOneIsFreedTestsAgainstItsOwnDepth) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace
+
+namespace {
+// A clear to the colour a target was last cleared to covers only the box of what was drawn since,
+// when each draw between is of triangles wholly inside the target; anything else between makes it
+// clear the whole. Either way every pixel then reads the colour again. Each case draws into a
+// render target and into the back buffer.
+struct PartClearCase {
+  const char* name;
+  void (*draw)(VideoDevice* dev, VideoTexture* texture);
+  bool part;  // the second clear covers only part of the target
+};
+
+// The quads in pixels of the target, or of the viewport given (x, y, width, height) when it is smaller.
+void DrawQuads(VideoDevice* dev, VideoTexture* texture, const std::vector<std::pair<float, float>>& corners,
+               const int* viewport = nullptr) {
+  SetPixelProjection(dev, 64, 64);
+  if (viewport) dev->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3], 0, 1);
+  dev->SetTexture(0, texture);
+  const std::vector<TexturedVertex> v = TexturedQuadsFixture::Quads(corners);
+  dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(v.size()) / 3, v.data(), *Video_LayoutForCode(0x142));
+}
+
+// The stretched, skewed quad under the projection given, its corners landing on the same pixels.
+void DrawSkewedQuad(VideoDevice* dev, VideoTexture* texture, const WayOfW& way) {
+  SetProjectionFor(dev, way);
+  dev->SetTexture(0, texture);
+  TexturedVertex v[6];
+  for (int i = 0; i < 6; ++i) {
+    float p[3];
+    PositionFor(way, i, p);
+    v[i] = {p[0], p[1], p[2], 0xE0FFFFFFu, kCorners[i][3], kCorners[i][4]};
+  }
+  dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x142));
+}
+
+TEST(GLDevice, AClearToTheColourLastClearedToCoversWhatWasDrawnSince) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(target, nullptr);
+  auto* gl = static_cast<GLDevice*>(dev);
+  const PartClearCase cases[] = {
+      {"a quad on fractional corners", [](VideoDevice* d, VideoTexture* t) { DrawQuads(d, t, {{20.3f, 30.6f}}); },
+       true},
+      {"quads at both ends of the target, in two draws",
+       [](VideoDevice* d, VideoTexture* t) {
+         DrawQuads(d, t, {{0.2f, 1.7f}});
+         DrawQuads(d, t, {{53.5f, 44.25f}});
+       },
+       true},
+      {"a quad touching the bottom right corner",
+       [](VideoDevice* d, VideoTexture* t) { DrawQuads(d, t, {{54.0f, 54.0f}}); }, true},
+      {"a skewed quad, flat", [](VideoDevice* d, VideoTexture* t) { DrawSkewedQuad(d, t, kWaysOfW[0]); }, true},
+      {"a skewed quad, w from z", [](VideoDevice* d, VideoTexture* t) { DrawSkewedQuad(d, t, kWaysOfW[1]); },
+       true},
+      {"a skewed quad, w from x", [](VideoDevice* d, VideoTexture* t) { DrawSkewedQuad(d, t, kWaysOfW[2]); },
+       true},
+      {"a quad in a smaller viewport",
+       [](VideoDevice* d, VideoTexture* t) {
+         const int viewport[4] = {24, 8, 32, 40};
+         DrawQuads(d, t, {{40.0f, 30.0f}}, viewport);
+         d->SetViewport(0, 0, 64, 64, 0, 1);
+       },
+       true},
+      {"a quad across the edge", [](VideoDevice* d, VideoTexture* t) { DrawQuads(d, t, {{58.5f, 20.0f}}); }, false},
+      {"a quad inside, then one across the edge",
+       [](VideoDevice* d, VideoTexture* t) {
+         DrawQuads(d, t, {{10.0f, 10.0f}});
+         DrawQuads(d, t, {{-3.0f, 30.0f}});
+       },
+       false},
+      {"an untextured quad",
+       [](VideoDevice* d, VideoTexture*) { DrawQuads(d, nullptr, {{20.0f, 20.0f}}); }, false},
+  };
+  for (const PartClearCase& c : cases)
+    for (VideoTexture* into : {target, static_cast<VideoTexture*>(nullptr)}) {
+      SCOPED_TRACE(std::string(c.name) + (into ? ", render target" : ", back buffer"));
+      dev->SetRenderTarget(0, into);
+      dev->SetViewport(0, 0, 64, 64, 0, 1);
+      dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+      dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+      c.draw(dev, texture);
+      int drawn = 0;
+      for (uint32_t p : GLTest_Read(dev, into, 0, 0, 64, 64)) drawn += p != 0xFF302010u;
+      EXPECT_GT(drawn, 20);
+      const int64_t before = gl->ColourPixelsCleared();
+      dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+      const int64_t cleared = gl->ColourPixelsCleared() - before;
+      if (c.part) {
+        EXPECT_LT(cleared, 64 * 64);
+        EXPECT_GE(cleared, drawn);
+      } else {
+        EXPECT_EQ(cleared, 64 * 64);
+      }
+      int left = 0, at = -1;
+      const std::vector<uint32_t> px = GLTest_Read(dev, into, 0, 0, 64, 64);
+      for (size_t i = 0; i < px.size(); ++i)
+        if (px[i] != 0xFF302010u) ++left, at = at < 0 ? static_cast<int>(i) : at;
+      EXPECT_EQ(left, 0) << "first at (" << at % 64 << ", " << at / 64 << ")";
+    }
+  dev->SetRenderTarget(0, nullptr);
+  dev->DestroyTexture(target);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace

@@ -1,5 +1,6 @@
 #include "platform/video/gl/gl_device.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -361,23 +362,48 @@ VideoTexture* GLDevice::BoundColour(int slot) {
   return slot == 0 && !t ? &backBuffer_ : t;
 }
 
-void GLDevice::TouchBoundTargets() {
-  for (int slot = 0; slot < 4; ++slot)
-    if (VideoTexture* t = BoundColour(slot)) t->clearKnown = false;
+namespace {
+bool BoxEmpty(const int b[4]) { return b[0] >= b[2] || b[1] >= b[3]; }
+
+void AddToBox(int box[4], const int more[4]) {
+  if (BoxEmpty(more)) return;
+  if (BoxEmpty(box)) {
+    for (int i = 0; i < 4; ++i) box[i] = more[i];
+    return;
+  }
+  box[0] = std::min(box[0], more[0]);
+  box[1] = std::min(box[1], more[1]);
+  box[2] = std::max(box[2], more[2]);
+  box[3] = std::max(box[3], more[3]);
+}
+}  // namespace
+
+void GLDevice::TouchBoundTargets(const int* drawnBox) {
+  for (int slot = 0; slot < 4; ++slot) {
+    VideoTexture* t = BoundColour(slot);
+    if (!t || !t->clearKnown) continue;
+    if (drawnBox) AddToBox(t->drawnBox, drawnBox);
+    else t->clearKnown = false;
+  }
 }
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   // Clearing a target again to the colour it was last cleared to, with nothing put into it since,
   // changes no pixel; a software renderer would still write every one (a pool's surface is cleared
   // when it is made, when it is lent and when its holder starts to fill it).
+  // Nor would it change a pixel outside what was drawn since: only that part is cleared.
   const bool copying = backSource_ != nullptr;
+  int drawn[4] = {0, 0, 0, 0};
+  bool onlyDrawn = false;
   if ((flags & VCLEAR_TARGET) && !copying) {
     bool same = true;
     for (int slot = 0; slot < 4 && same; ++slot) {
       const VideoTexture* t = BoundColour(slot);
       if (t) same = t->clearKnown && t->clearColour == colour && ViewportCovers(t);
+      if (t && same) AddToBox(drawn, t->drawnBox);
     }
-    if (same) flags &= ~VCLEAR_TARGET;
+    if (same && BoxEmpty(drawn)) flags &= ~VCLEAR_TARGET;
+    onlyDrawn = same;
   }
   if (flags & VCLEAR_TARGET) {
     for (int slot = 0; slot < 4; ++slot) {
@@ -385,6 +411,7 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
       if (!t) continue;
       t->clearKnown = !copying && ViewportCovers(t);
       t->clearColour = colour;
+      for (int& edge : t->drawnBox) edge = 0;
     }
     // The copy the back buffer stands for, and the back buffer, may trade pixels below.
     if (copying) backSource_->clearKnown = backBuffer_.clearKnown = false;
@@ -417,9 +444,19 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
   }
   GLbitfield mask = 0;
   // A Direct3D clear ignores the write masks; it covers exactly the viewport.
+  int area[4] = {viewport_[0], viewport_[1], viewport_[0] + viewport_[2], viewport_[1] + viewport_[3]};
+  // A depth or stencil part clears the whole viewport along with the colour.
+  if (onlyDrawn && (flags & VCLEAR_TARGET) && !(flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL))) {
+    area[0] = std::max(area[0], drawn[0]);
+    area[1] = std::max(area[1], drawn[1]);
+    area[2] = std::min(area[2], drawn[2]);
+    area[3] = std::min(area[3], drawn[3]);
+    if (BoxEmpty(area)) flags &= ~VCLEAR_TARGET;
+  }
   glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+  glScissor(area[0], area[1], std::max(0, area[2] - area[0]), std::max(0, area[3] - area[1]));
   if (flags & VCLEAR_TARGET) {
+    colourPixelsCleared_ += int64_t(area[2] - area[0]) * (area[3] - area[1]);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
                  ((colour >> 24) & 0xFF) / 255.0f);
@@ -627,6 +664,7 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
   b->texture = t;
   std::swap(a->clearKnown, b->clearKnown);
   std::swap(a->clearColour, b->clearColour);
+  std::swap(a->drawnBox, b->drawnBox);
   for (int s = 0; s < kStages; ++s) {
     if (stageTextures_[s] != a && stageTextures_[s] != b) continue;
     glActiveTexture(GL_TEXTURE0 + s);

@@ -54,10 +54,14 @@ struct VideoTexture {
   int width = 0, height = 0;
   VideoFormat format = VFMT_A8R8G8B8;
   bool renderTarget = false;
-  // Every pixel holds the colour of a whole clear, with nothing drawn, copied or uploaded into the
-  // texture since: a fresh target reads as transparent black.
+  // Every pixel outside `drawnBox` holds the colour of a whole clear, with nothing copied or
+  // uploaded into the texture since and nothing drawn but inside the box: a fresh target reads as
+  // transparent black.
   bool clearKnown = false;
   uint32_t clearColour = 0;
+  // Left, top, right and bottom (exclusive) in pixels from the top left; empty when nothing has
+  // been drawn since the clear.
+  int drawnBox[4] = {0, 0, 0, 0};
 };
 
 class GLDevice : public VideoDevice {
@@ -65,8 +69,11 @@ class GLDevice : public VideoDevice {
   GLDevice(const GLDeviceHost& host, const VideoPresentParams& params);
   ~GLDevice() override;
   bool Ok() const { return ok_; }
-  // Colour clears the device has made (a clear that would change no pixel is not made).
+  // Colour clears the device has made (a clear that would change no pixel is not made), and the
+  // pixels they covered (a clear to what a target was last cleared to covers only what was drawn
+  // since).
   int ColourClears() const { return colourClears_; }
+  int64_t ColourPixelsCleared() const { return colourPixelsCleared_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
   // A list of triangles in runs that all need, or all escape, the software renderer's clip; empty
@@ -155,16 +162,21 @@ class GLDevice : public VideoDevice {
   void ExchangeColour(VideoTexture* a, VideoTexture* b);
   // The textures a draw or clear reaches: the bound targets, the back buffer for an empty slot 0.
   VideoTexture* BoundColour(int slot);
-  // A draw may write every bound target: what a clear left there is no longer known.
-  void TouchBoundTargets();
+  // A draw may write every bound target: what a clear left there is known only outside the box
+  // the draw keeps within (null: anywhere).
+  void TouchBoundTargets(const int* drawnBox);
+  // The box in pixels of the bound targets a draw of the vertices keeps within, for a plain draw of
+  // triangles wholly inside the clip volume; false when it cannot be told.
+  bool DrawnBox(const void* vertices, int count, const VideoVertexLayout& layout, int box[4]);
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
   void CheckErrors(const char* where);
   // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
   // colour out); unclipped: no vertex lies outside the clip volume. Both false when the vertices
   // are not at hand.
+  // drawnBox: where the draw keeps within (see DrawnBox); null when that is not known.
   bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices, bool unclipped,
-                   bool wholeUnclipped);
+                   bool wholeUnclipped, const int* drawnBox);
   // Where PrepareDraw chose the plain program under a flat projection, a part of the draw that
   // needs the clip, or does not, takes the form of it that interpolates for that part.
   void InterpolatePlainFor(bool unclipped);
@@ -189,6 +201,7 @@ class GLDevice : public VideoDevice {
   bool software_ = false;
   int errorCount_ = 0;
   int colourClears_ = 0;
+  int64_t colourPixelsCleared_ = 0;
 
   VideoTexture backBuffer_;
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed

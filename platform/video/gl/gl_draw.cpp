@@ -1,5 +1,6 @@
 // Drawing: the built-in programs that stand in for the fixed-function pipeline (texture
 // stage 0, alpha test, fog, flat shading), vertex layouts, and game shaders.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -477,7 +478,7 @@ void GLDevice::InterpolatePlainFor(bool unclipped) {
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices,
-                           bool unclipped, bool wholeUnclipped) {
+                           bool unclipped, bool wholeUnclipped, const int* drawnBox) {
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
   const bool depthUsed = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
   if (depthUsed) ResolveDepthClear(BoundDepth());
@@ -487,7 +488,7 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   // path: a draw with anything clipped keeps the buffer bound, so its pixels are those of the
   // same triangles drawn one by one.
   BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped);
-  TouchBoundTargets();
+  TouchBoundTargets(drawnBox);
   CopySampledTargets();
   glBindVertexArray(vao_);
   bool enabled[8] = {};
@@ -584,6 +585,40 @@ bool GLDevice::Unclipped(const void* vertices, int count, const VideoVertexLayou
   return true;
 }
 
+bool GLDevice::DrawnBox(const void* vertices, int count, const VideoVertexLayout& layout, int box[4]) {
+  // The plain program puts a vertex where the matrices do; a triangle's pixels have their centres
+  // inside it, so within the box of its corners. A pixel of margin takes in the rasteriser's
+  // rounding of the corners.
+  if (shader_ || !PlainDraw() || rs_[VRS_FILLMODE] == VFILL_POINT) return false;
+  const VideoVertexElement* position = TransformedPosition(layout);
+  if (!position || count <= 0) return false;
+  if (matricesDirty_) RecomputeMatrices();
+  const float* m = worldViewProj_;
+  float left = 0, top = 0, right = 0, bottom = 0;
+  const uint8_t* at = static_cast<const uint8_t*>(vertices);
+  for (int i = 0; i < count; ++i, at += layout.stride) {
+    float p[3] = {0, 0, 0};
+    std::memcpy(p, at + position->offset, (position->type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+    const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+    const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+    const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+    if (!(w > 0)) return false;
+    // Row 0 is the top: the programs turn y over, so a y of w lands on the viewport's first row.
+    const float px = viewport_[0] + (x / w + 1) * 0.5f * viewport_[2];
+    const float py = viewport_[1] + (1 - y / w) * 0.5f * viewport_[3];
+    if (!(std::isfinite(px) && std::isfinite(py))) return false;
+    if (i == 0 || px < left) left = px;
+    if (i == 0 || px > right) right = px;
+    if (i == 0 || py < top) top = py;
+    if (i == 0 || py > bottom) bottom = py;
+  }
+  box[0] = static_cast<int>(std::floor(left)) - 1;
+  box[1] = static_cast<int>(std::floor(top)) - 1;
+  box[2] = static_cast<int>(std::ceil(right)) + 1;
+  box[3] = static_cast<int>(std::ceil(bottom)) + 1;
+  return true;
+}
+
 std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int count,
                                                      const VideoVertexLayout& layout) {
   std::vector<TriangleRun> runs;
@@ -636,7 +671,13 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   const bool unclipped = plain && (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped);
   bool wholeUnclipped = runs.empty() ? (unclipped || Unclipped(vertices, n, layout)) : true;
   for (const TriangleRun& run : runs) wholeUnclipped = wholeUnclipped && !run.clipped;
-  if (!PrepareDraw(layout, nullptr, white, unclipped, wholeUnclipped)) return false;
+  // What a clear left in the targets stays known outside the box of a draw of triangles all inside
+  // the clip volume.
+  const bool triangles =
+      primitiveType == VPT_TRIANGLELIST || primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN;
+  int box[4];
+  const bool boxed = triangles && wholeUnclipped && DrawnBox(vertices, n, layout, box);
+  if (!PrepareDraw(layout, nullptr, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) return false;
   if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   for (const TriangleRun& run : runs) {
     InterpolatePlainFor(!run.clipped);
@@ -652,7 +693,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
   if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false,
-                   false))
+                   false, nullptr))
     return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;
