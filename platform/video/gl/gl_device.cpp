@@ -200,6 +200,7 @@ bool GLDevice::MakeBackBuffer(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.depthStencil);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   backSource_ = nullptr;
+  backClearOwed_ = false;
   backBuffer_.width = width;
   backBuffer_.height = height;
   backBuffer_.renderTarget = true;
@@ -265,6 +266,7 @@ bool GLDevice::Present() {
     way = GLPresentWay::kCopyAndSwap;
   }
   if (way == GLPresentWay::kCopyAndSwap) {
+    if (!backSource_) MakeOwedBackClear();
     const VideoTexture* shown = backSource_ ? backSource_ : &backBuffer_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown->texture, 0);
@@ -388,14 +390,31 @@ void GLDevice::TouchBoundTargets(const int* drawnBox) {
 }
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  if (backSource_) {
+    const bool backBound = !targets_[0];
+    if ((flags & VCLEAR_TARGET) && BoundAsTarget(backSource_) && ViewportCovers(backSource_)) {
+      // The whole target is about to be cleared: the back buffer takes its pixels as they are, and
+      // the target the back buffer's texture, with what is known of it.
+      ExchangeColour(backSource_, &backBuffer_);
+      backSource_ = nullptr;
+    } else if ((flags & VCLEAR_TARGET) && backBound && ViewportCovers(&backBuffer_)) {
+      backSource_ = nullptr;  // the copy would be cleared away unseen
+    } else if (backBound || BoundAsTarget(backSource_)) {
+      ResolveBackBuffer();
+    }
+  }
+  // A whole colour clear of the back buffer alone is owed, not made: the frame's last pass
+  // usually copies the application surface over all of it.
+  const bool backAlone = !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3];
+  const bool owe = (flags & VCLEAR_TARGET) && backAlone && ViewportCovers(&backBuffer_);
+  if ((flags & VCLEAR_TARGET) && !targets_[0] && !owe) MakeOwedBackClear();
   // Clearing a target again to the colour it was last cleared to, with nothing put into it since,
   // changes no pixel; a software renderer would still write every one (a pool's surface is cleared
   // when it is made, when it is lent and when its holder starts to fill it).
   // Nor would it change a pixel outside what was drawn since: only that part is cleared.
-  const bool copying = backSource_ != nullptr;
   int drawn[4] = {0, 0, 0, 0};
   bool onlyDrawn = false;
-  if ((flags & VCLEAR_TARGET) && !copying) {
+  if (flags & VCLEAR_TARGET) {
     bool same = true;
     for (int slot = 0; slot < 4 && same; ++slot) {
       const VideoTexture* t = BoundColour(slot);
@@ -405,28 +424,25 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     if (same && BoxEmpty(drawn)) flags &= ~VCLEAR_TARGET;
     onlyDrawn = same;
   }
+  if (owe && (flags & VCLEAR_TARGET)) {
+    // What the texture itself holds is kept, for when a whole copy makes the clear unneeded.
+    if (!backClearOwed_) {
+      owedOver_.clearKnown = backBuffer_.clearKnown;
+      owedOver_.clearColour = backBuffer_.clearColour;
+      std::copy(backBuffer_.drawnBox, backBuffer_.drawnBox + 4, owedOver_.drawnBox);
+    }
+    backClearOwed_ = true;
+    backClearColour_ = colour;
+  }
   if (flags & VCLEAR_TARGET) {
     for (int slot = 0; slot < 4; ++slot) {
       VideoTexture* t = BoundColour(slot);
       if (!t) continue;
-      t->clearKnown = !copying && ViewportCovers(t);
+      t->clearKnown = ViewportCovers(t);
       t->clearColour = colour;
       for (int& edge : t->drawnBox) edge = 0;
     }
-    // The copy the back buffer stands for, and the back buffer, may trade pixels below.
-    if (copying) backSource_->clearKnown = backBuffer_.clearKnown = false;
-  }
-  if (backSource_) {
-    const bool backBound = !targets_[0];
-    if ((flags & VCLEAR_TARGET) && BoundAsTarget(backSource_) && ViewportCovers(backSource_)) {
-      // The whole target is about to be cleared: the back buffer takes its pixels as they are.
-      ExchangeColour(backSource_, &backBuffer_);
-      backSource_ = nullptr;
-    } else if ((flags & VCLEAR_TARGET) && backBound && ViewportCovers(&backBuffer_)) {
-      backSource_ = nullptr;  // the copy would be cleared away unseen
-    } else if (backBound || BoundAsTarget(backSource_)) {
-      ResolveBackBuffer();
-    }
+    if (owe) flags &= ~VCLEAR_TARGET;
   }
   VideoTexture* depth = BoundDepth();
   const uint32_t depthFlags = flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
@@ -589,6 +605,7 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
   if (!texture || level != 0 || width <= 0 || height <= 0) return false;
   if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
   if (texture == backSource_) ResolveBackBuffer();
+  if (texture == &backBuffer_) MakeOwedBackClear();
   texture->clearKnown = false;
   const GLFormat f = FormatFor(texture->format);
   glActiveTexture(GL_TEXTURE0);
@@ -603,6 +620,7 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
 bool GLDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
   VideoTexture* t = source ? source : backSource_ ? backSource_ : &backBuffer_;
   if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > t->width || y + height > t->height) return false;
+  if (t == &backBuffer_) MakeOwedBackClear();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -622,7 +640,14 @@ bool GLDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoT
   VideoTexture* d = dest ? dest : &backBuffer_;
   if (s == d) return false;
   if (d == &backBuffer_ && TakesWholeCopy(s, sourceRect, destRect)) {
-    backBuffer_.clearKnown = false;
+    // Until the copy is made the back buffer's texture holds what it held, and is known as it was
+    // before any clear owed to it, which the copy leaves unneeded.
+    if (backClearOwed_) {
+      backClearOwed_ = false;
+      backBuffer_.clearKnown = owedOver_.clearKnown;
+      backBuffer_.clearColour = owedOver_.clearColour;
+      std::copy(owedOver_.drawnBox, owedOver_.drawnBox + 4, backBuffer_.drawnBox);
+    }
     backSource_ = s;
     return true;
   }
@@ -650,6 +675,25 @@ bool GLDevice::ViewportCovers(const VideoTexture* texture) const {
          viewport_[1] + viewport_[3] >= texture->height;
 }
 
+void GLDevice::MakeOwedBackClear() {
+  if (!backClearOwed_) return;
+  backClearOwed_ = false;
+  const uint32_t c = backClearColour_;
+  glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, ((c >> 24) & 0xFF) / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ++colourClears_;
+  colourPixelsCleared_ += int64_t(backBuffer_.width) * backBuffer_.height;
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
+  glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+}
+
 void GLDevice::ResolveBackBuffer() {
   VideoTexture* source = backSource_;
   if (!source) return;
@@ -659,6 +703,7 @@ void GLDevice::ResolveBackBuffer() {
 }
 
 void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
+  if (a == &backBuffer_ || b == &backBuffer_) MakeOwedBackClear();
   const GLuint t = a->texture;
   a->texture = b->texture;
   b->texture = t;
@@ -675,6 +720,7 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
 }
 
 bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
+  if (s == &backBuffer_ || d == &backBuffer_) MakeOwedBackClear();
   d->clearKnown = false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->texture, 0);

@@ -156,6 +156,9 @@ class GLDevice : public VideoDevice {
   // reads the target, and a whole clear of the target hands its pixels to the back buffer by
   // exchanging the two textures; anything else that uses either makes the copy first.
   void ResolveBackBuffer();
+  // A whole colour clear of the back buffer alone is owed until something draws into the back
+  // buffer, reads it or copies part of it; a whole copy into it drops the clear unmade.
+  void MakeOwedBackClear();
   bool TakesWholeCopy(const VideoTexture* source, const int sourceRect[4], const int destRect[4]) const;
   bool BoundAsTarget(const VideoTexture* texture) const;
   bool ViewportCovers(const VideoTexture* texture) const;
@@ -205,6 +208,9 @@ class GLDevice : public VideoDevice {
 
   VideoTexture backBuffer_;
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed
+  bool backClearOwed_ = false;          // a colour clear owed to the back buffer (see MakeOwedBackClear)
+  uint32_t backClearColour_ = 0;
+  VideoTexture owedOver_;               // what was known of the back buffer's texture before it
   VideoTexture* targets_[4] = {};
   VideoTexture* depthOwner_ = nullptr;  // null: the back buffer's
   bool targetsDirty_ = true;

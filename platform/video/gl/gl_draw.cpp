@@ -483,6 +483,7 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   const bool depthUsed = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
   if (depthUsed) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
+  if (!targets_[0]) MakeOwedBackClear();
   // A triangle the renderer clips is interpolated with the divide by w, and the renderer's
   // rectangle path (no depth-stencil buffer) rounds such triangles differently from its triangle
   // path: a draw with anything clipped keeps the buffer bound, so its pixels are those of the
