@@ -200,11 +200,11 @@ bool GLDevice::MakeBackBuffer(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, backBuffer_.depthStencil);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
   backSource_ = nullptr;
+  backClearOwed_ = false;
   backBuffer_.width = width;
   backBuffer_.height = height;
   backBuffer_.renderTarget = true;
   backBuffer_.clearKnown = false;
-  backBuffer_.zeroOutside = false;
   stageTextures_[0] = nullptr;
   for (int s = 0; s < kStages; ++s) {
     glActiveTexture(GL_TEXTURE0 + s);
@@ -266,6 +266,7 @@ bool GLDevice::Present() {
     way = GLPresentWay::kCopyAndSwap;
   }
   if (way == GLPresentWay::kCopyAndSwap) {
+    if (!backSource_) MakeOwedBackClear();
     const VideoTexture* shown = backSource_ ? backSource_ : &backBuffer_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown->texture, 0);
@@ -363,62 +364,37 @@ VideoTexture* GLDevice::BoundColour(int slot) {
   return slot == 0 && !t ? &backBuffer_ : t;
 }
 
-void GLDevice::TouchBoundTargets() {
-  for (int slot = 0; slot < 4; ++slot)
-    if (VideoTexture* t = BoundColour(slot)) {
-      t->clearKnown = false;
-      if (!t->zeroOutside) continue;
-      if (!drawBoundsKnown_) {
-        t->zeroOutside = false;
-        continue;
-      }
-      int* c = t->content;
-      if (c[2] <= c[0] || c[3] <= c[1]) {
-        std::memcpy(c, drawBounds_, sizeof drawBounds_);
-      } else {
-        c[0] = std::min(c[0], drawBounds_[0]), c[1] = std::min(c[1], drawBounds_[1]);
-        c[2] = std::max(c[2], drawBounds_[2]), c[3] = std::max(c[3], drawBounds_[3]);
-      }
-    }
+namespace {
+bool BoxEmpty(const int b[4]) { return b[0] >= b[2] || b[1] >= b[3]; }
+
+void AddToBox(int box[4], const int more[4]) {
+  if (BoxEmpty(more)) return;
+  if (BoxEmpty(box)) {
+    for (int i = 0; i < 4; ++i) box[i] = more[i];
+    return;
+  }
+  box[0] = std::min(box[0], more[0]);
+  box[1] = std::min(box[1], more[1]);
+  box[2] = std::max(box[2], more[2]);
+  box[3] = std::max(box[3], more[3]);
+}
+}  // namespace
+
+void GLDevice::TouchBoundTargets(const int* drawnBox) {
+  for (int slot = 0; slot < 4; ++slot) {
+    VideoTexture* t = BoundColour(slot);
+    if (!t || !t->clearKnown) continue;
+    if (drawnBox) AddToBox(t->drawnBox, drawnBox);
+    else t->clearKnown = false;
+  }
 }
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
-  // Clearing a target again to the colour it was last cleared to, with nothing put into it since,
-  // changes no pixel; a software renderer would still write every one (a pool's surface is cleared
-  // when it is made, when it is lent and when its holder starts to fill it).
-  const bool copying = backSource_ != nullptr;
-  if ((flags & VCLEAR_TARGET) && !copying) {
-    bool same = true;
-    for (int slot = 0; slot < 4 && same; ++slot) {
-      const VideoTexture* t = BoundColour(slot);
-      if (t) same = t->clearKnown && t->clearColour == colour && ViewportCovers(t);
-    }
-    if (same) flags &= ~VCLEAR_TARGET;
-  }
-  if (flags & VCLEAR_TARGET) {
-    for (int slot = 0; slot < 4; ++slot) {
-      VideoTexture* t = BoundColour(slot);
-      if (!t) continue;
-      t->clearKnown = !copying && ViewportCovers(t);
-      t->clearColour = colour;
-      // A whole clear to transparent black leaves nothing else; a part clear to it adds nothing.
-      if (colour == 0 && t->clearKnown) {
-        t->zeroOutside = true;
-        std::memset(t->content, 0, sizeof t->content);
-      } else if (colour != 0) {
-        t->zeroOutside = false;
-      }
-    }
-    // The copy the back buffer stands for, and the back buffer, may trade pixels below.
-    if (copying) {
-      backSource_->clearKnown = backBuffer_.clearKnown = false;
-      backSource_->zeroOutside = backBuffer_.zeroOutside = false;
-    }
-  }
   if (backSource_) {
     const bool backBound = !targets_[0];
     if ((flags & VCLEAR_TARGET) && BoundAsTarget(backSource_) && ViewportCovers(backSource_)) {
-      // The whole target is about to be cleared: the back buffer takes its pixels as they are.
+      // The whole target is about to be cleared: the back buffer takes its pixels as they are, and
+      // the target the back buffer's texture, with what is known of it.
       ExchangeColour(backSource_, &backBuffer_);
       backSource_ = nullptr;
     } else if ((flags & VCLEAR_TARGET) && backBound && ViewportCovers(&backBuffer_)) {
@@ -426,6 +402,52 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     } else if (backBound || BoundAsTarget(backSource_)) {
       ResolveBackBuffer();
     }
+  }
+  // A whole colour clear of the back buffer alone is owed, not made: the frame's last pass
+  // usually copies the application surface over all of it.
+  const bool backAlone = !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3];
+  const bool owe = (flags & VCLEAR_TARGET) && backAlone && ViewportCovers(&backBuffer_);
+  if ((flags & VCLEAR_TARGET) && !targets_[0] && !owe) MakeOwedBackClear();
+  // Clearing a target again to the colour it was last cleared to, with nothing put into it since,
+  // changes no pixel; a software renderer would still write every one (a pool's surface is cleared
+  // when it is made, when it is lent and when its holder starts to fill it).
+  // Nor would it change a pixel outside what was drawn since: only that part is cleared.
+  int drawn[4] = {0, 0, 0, 0};
+  bool onlyDrawn = false;
+  if (flags & VCLEAR_TARGET) {
+    bool same = true;
+    for (int slot = 0; slot < 4 && same; ++slot) {
+      const VideoTexture* t = BoundColour(slot);
+      if (t) same = t->clearKnown && t->clearColour == colour && ViewportCovers(t);
+      if (t && same) AddToBox(drawn, t->drawnBox);
+    }
+    if (same && BoxEmpty(drawn)) flags &= ~VCLEAR_TARGET;
+    onlyDrawn = same;
+  }
+  if (owe && (flags & VCLEAR_TARGET)) {
+    // What the texture itself holds is kept, for when a whole copy makes the clear unneeded.
+    if (!backClearOwed_) {
+      owedOver_.clearKnown = backBuffer_.clearKnown;
+      owedOver_.clearColour = backBuffer_.clearColour;
+      std::copy(backBuffer_.drawnBox, backBuffer_.drawnBox + 4, owedOver_.drawnBox);
+    }
+    backClearOwed_ = true;
+    backClearColour_ = colour;
+  }
+  if (flags & VCLEAR_TARGET) {
+    for (int slot = 0; slot < 4; ++slot) {
+      VideoTexture* t = BoundColour(slot);
+      if (!t) continue;
+      if (ViewportCovers(t)) {
+        t->clearKnown = true;
+        t->clearColour = colour;
+        for (int& edge : t->drawnBox) edge = 0;
+      } else if (t->clearColour != colour) {
+        // A part clear to the colour of the last whole one leaves that colour outside the box.
+        t->clearKnown = false;
+      }
+    }
+    if (owe) flags &= ~VCLEAR_TARGET;
   }
   VideoTexture* depth = BoundDepth();
   const uint32_t depthFlags = flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
@@ -443,9 +465,19 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
   }
   GLbitfield mask = 0;
   // A Direct3D clear ignores the write masks; it covers exactly the viewport.
+  int area[4] = {viewport_[0], viewport_[1], viewport_[0] + viewport_[2], viewport_[1] + viewport_[3]};
+  // A depth or stencil part clears the whole viewport along with the colour.
+  if (onlyDrawn && (flags & VCLEAR_TARGET) && !(flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL))) {
+    area[0] = std::max(area[0], drawn[0]);
+    area[1] = std::max(area[1], drawn[1]);
+    area[2] = std::min(area[2], drawn[2]);
+    area[3] = std::min(area[3], drawn[3]);
+    if (BoxEmpty(area)) flags &= ~VCLEAR_TARGET;
+  }
   glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+  glScissor(area[0], area[1], std::max(0, area[2] - area[0]), std::max(0, area[3] - area[1]));
   if (flags & VCLEAR_TARGET) {
+    colourPixelsCleared_ += int64_t(area[2] - area[0]) * (area[3] - area[1]);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
                  ((colour >> 24) & 0xFF) / 255.0f);
@@ -539,7 +571,6 @@ VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format,
     glClear(GL_COLOR_BUFFER_BIT);
     t->clearKnown = true;
     t->clearColour = 0;
-    t->zeroOutside = true;
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
     glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
@@ -579,8 +610,8 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
   if (!texture || level != 0 || width <= 0 || height <= 0) return false;
   if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
   if (texture == backSource_) ResolveBackBuffer();
+  if (texture == &backBuffer_) MakeOwedBackClear();
   texture->clearKnown = false;
-  texture->zeroOutside = false;
   const GLFormat f = FormatFor(texture->format);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture->texture);
@@ -594,6 +625,7 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
 bool GLDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
   VideoTexture* t = source ? source : backSource_ ? backSource_ : &backBuffer_;
   if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > t->width || y + height > t->height) return false;
+  if (t == &backBuffer_) MakeOwedBackClear();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -613,8 +645,14 @@ bool GLDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoT
   VideoTexture* d = dest ? dest : &backBuffer_;
   if (s == d) return false;
   if (d == &backBuffer_ && TakesWholeCopy(s, sourceRect, destRect)) {
-    backBuffer_.clearKnown = false;
-    backBuffer_.zeroOutside = false;
+    // Until the copy is made the back buffer's texture holds what it held, and is known as it was
+    // before any clear owed to it, which the copy leaves unneeded.
+    if (backClearOwed_) {
+      backClearOwed_ = false;
+      backBuffer_.clearKnown = owedOver_.clearKnown;
+      backBuffer_.clearColour = owedOver_.clearColour;
+      std::copy(owedOver_.drawnBox, owedOver_.drawnBox + 4, backBuffer_.drawnBox);
+    }
     backSource_ = s;
     return true;
   }
@@ -642,6 +680,25 @@ bool GLDevice::ViewportCovers(const VideoTexture* texture) const {
          viewport_[1] + viewport_[3] >= texture->height;
 }
 
+void GLDevice::MakeOwedBackClear() {
+  if (!backClearOwed_) return;
+  backClearOwed_ = false;
+  const uint32_t c = backClearColour_;
+  glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_.texture, 0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, ((c >> 24) & 0xFF) / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ++colourClears_;
+  colourPixelsCleared_ += int64_t(backBuffer_.width) * backBuffer_.height;
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
+  glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+}
+
 void GLDevice::ResolveBackBuffer() {
   VideoTexture* source = backSource_;
   if (!source) return;
@@ -651,13 +708,13 @@ void GLDevice::ResolveBackBuffer() {
 }
 
 void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
+  if (a == &backBuffer_ || b == &backBuffer_) MakeOwedBackClear();
   const GLuint t = a->texture;
   a->texture = b->texture;
   b->texture = t;
   std::swap(a->clearKnown, b->clearKnown);
   std::swap(a->clearColour, b->clearColour);
-  std::swap(a->zeroOutside, b->zeroOutside);
-  std::swap(a->content, b->content);
+  std::swap(a->drawnBox, b->drawnBox);
   for (int s = 0; s < kStages; ++s) {
     if (stageTextures_[s] != a && stageTextures_[s] != b) continue;
     glActiveTexture(GL_TEXTURE0 + s);
@@ -668,8 +725,8 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
 }
 
 bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
+  if (s == &backBuffer_ || d == &backBuffer_) MakeOwedBackClear();
   d->clearKnown = false;
-  d->zeroOutside = false;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);

@@ -54,14 +54,16 @@ struct VideoTexture {
   int width = 0, height = 0;
   VideoFormat format = VFMT_A8R8G8B8;
   bool renderTarget = false;
-  // Every pixel holds the colour of a whole clear, with nothing drawn, copied or uploaded into the
-  // texture since: a fresh target reads as transparent black.
+  // Every pixel outside `drawnBox` holds the colour of a whole clear, with nothing copied or
+  // uploaded into the texture since and nothing drawn but inside the box: a fresh target reads as
+  // transparent black.
   bool clearKnown = false;
   uint32_t clearColour = 0;
-  // Every pixel outside content (left, top, right, bottom; the last two one past) is transparent
-  // black: known from a whole clear to that and kept through draws whose pixels can be bounded.
-  bool zeroOutside = false;
-  int content[4] = {0, 0, 0, 0};
+  // Left, top, right and bottom (exclusive) in pixels from the top left; empty when nothing has
+  // been drawn since the clear. A whole clear to transparent black makes this the rectangle outside
+  // which the target holds nothing: the partial clear and the cut of a draw sampling the target
+  // (SampledContentScissor) read the one record.
+  int drawnBox[4] = {0, 0, 0, 0};
 };
 
 class GLDevice : public VideoDevice {
@@ -69,8 +71,11 @@ class GLDevice : public VideoDevice {
   GLDevice(const GLDeviceHost& host, const VideoPresentParams& params);
   ~GLDevice() override;
   bool Ok() const { return ok_; }
-  // Colour clears the device has made (a clear that would change no pixel is not made).
+  // Colour clears the device has made (a clear that would change no pixel is not made), and the
+  // pixels they covered (a clear to what a target was last cleared to covers only what was drawn
+  // since).
   int ColourClears() const { return colourClears_; }
+  int64_t ColourPixelsCleared() const { return colourPixelsCleared_; }
   // Draws cut to the part of the target where the texture they sample holds more than transparent
   // black, or left out for reaching none of it (see SampledContentScissor).
   int CutDraws() const { return cutDraws_; }
@@ -156,34 +161,37 @@ class GLDevice : public VideoDevice {
   // reads the target, and a whole clear of the target hands its pixels to the back buffer by
   // exchanging the two textures; anything else that uses either makes the copy first.
   void ResolveBackBuffer();
+  // A whole colour clear of the back buffer alone is owed until something draws into the back
+  // buffer, reads it or copies part of it; a whole copy into it drops the clear unmade.
+  void MakeOwedBackClear();
   bool TakesWholeCopy(const VideoTexture* source, const int sourceRect[4], const int destRect[4]) const;
   bool BoundAsTarget(const VideoTexture* texture) const;
   bool ViewportCovers(const VideoTexture* texture) const;
   void ExchangeColour(VideoTexture* a, VideoTexture* b);
   // The textures a draw or clear reaches: the bound targets, the back buffer for an empty slot 0.
   VideoTexture* BoundColour(int slot);
-  // A draw may write every bound target: what a clear left there is no longer known, and the part
-  // that may hold more than transparent black grows by the draw's pixels (drawBounds_, when known).
-  void TouchBoundTargets();
-  // The pixels a list of vertices drawn by the built-in programs can reach, as a rectangle of the
-  // target (left, top, right, bottom) with a margin for the rasteriser's rounding; false when the
-  // vertices cannot be bounded so (pre-transformed, a game shader, a vertex at or behind the eye).
-  bool DrawPixelBounds(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
-  // For a list of triangles that samples a texture transparent black outside its content, blended so
-  // that a source of transparent black leaves the target as it is: the rectangle of the target
+  // A draw may write every bound target: what a clear left there is known only outside the box
+  // the draw keeps within (null: anywhere).
+  void TouchBoundTargets(const int* drawnBox);
+  // The box in pixels of the bound targets a draw of the vertices keeps within, with a margin for
+  // the rasteriser's rounding: for a plain draw of triangles with every vertex in front of the eye;
+  // false when it cannot be told (pre-transformed, a game shader, points, a vertex at or behind the
+  // eye).
+  bool DrawnBox(const void* vertices, int count, const VideoVertexLayout& layout, int box[4]);
+  // For a list of triangles that samples a texture transparent black outside its drawn box, blended
+  // so that a source of transparent black leaves the target as it is: the rectangle of the target
   // outside which every pixel of the draw samples only such texels, and so changes nothing (an icon
   // drawn from a mostly empty surface). False where that cannot be shown.
   bool SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
-  bool drawBoundsKnown_ = false;
-  int drawBounds_[4] = {0, 0, 0, 0};
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
   void CheckErrors(const char* where);
   // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
   // colour out); unclipped: no vertex lies outside the clip volume. Both false when the vertices
   // are not at hand.
+  // drawnBox: where the draw keeps within (see DrawnBox); null when that is not known.
   bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices, bool unclipped,
-                   bool wholeUnclipped);
+                   bool wholeUnclipped, const int* drawnBox);
   // Where PrepareDraw chose the plain program under a flat projection, a part of the draw that
   // needs the clip, or does not, takes the form of it that interpolates for that part.
   void InterpolatePlainFor(bool unclipped);
@@ -208,10 +216,14 @@ class GLDevice : public VideoDevice {
   bool software_ = false;
   int errorCount_ = 0;
   int colourClears_ = 0;
+  int64_t colourPixelsCleared_ = 0;
   int cutDraws_ = 0;
 
   VideoTexture backBuffer_;
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed
+  bool backClearOwed_ = false;          // a colour clear owed to the back buffer (see MakeOwedBackClear)
+  uint32_t backClearColour_ = 0;
+  VideoTexture owedOver_;               // what was known of the back buffer's texture before it
   VideoTexture* targets_[4] = {};
   VideoTexture* depthOwner_ = nullptr;  // null: the back buffer's
   bool targetsDirty_ = true;

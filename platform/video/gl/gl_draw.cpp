@@ -479,17 +479,18 @@ void GLDevice::InterpolatePlainFor(bool unclipped) {
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices,
-                           bool unclipped, bool wholeUnclipped) {
+                           bool unclipped, bool wholeUnclipped, const int* drawnBox) {
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
   const bool depthUsed = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
   if (depthUsed) ResolveDepthClear(BoundDepth());
   if (backSource_ && (!targets_[0] || BoundAsTarget(backSource_))) ResolveBackBuffer();
+  if (!targets_[0]) MakeOwedBackClear();
   // A triangle the renderer clips is interpolated with the divide by w, and the renderer's
   // rectangle path (no depth-stencil buffer) rounds such triangles differently from its triangle
   // path: a draw with anything clipped keeps the buffer bound, so its pixels are those of the
   // same triangles drawn one by one.
   BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped);
-  TouchBoundTargets();
+  TouchBoundTargets(drawnBox);
   CopySampledTargets();
   glBindVertexArray(vao_);
   bool enabled[8] = {};
@@ -646,8 +647,13 @@ void RoundOut(const double r[4], double by, int out[4]) {
 }
 }  // namespace
 
-bool GLDevice::DrawPixelBounds(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]) {
-  if (shader_ || count <= 0) return false;
+bool GLDevice::DrawnBox(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]) {
+  // The plain program puts a vertex where the matrices do, and a triangle's pixels have their
+  // centres inside it. With every vertex in front of the eye the triangle lies, on the target,
+  // within the box of its corners, and clipping it to the visible area only takes pixels away, so
+  // the box bounds what it draws whether it crosses the edge or not; a vertex at or behind the eye
+  // would put the triangle's projection beyond its corners. Points may be drawn wider than that.
+  if (shader_ || count <= 0 || !PlainDraw() || rs_[VRS_FILLMODE] == VFILL_POINT) return false;
   const VideoVertexElement* position = TransformedPosition(layout);
   if (!position) return false;
   if (matricesDirty_) RecomputeMatrices();
@@ -678,13 +684,16 @@ bool GLDevice::SampledContentScissor(const void* vertices, int count, const Vide
   // less its alpha, such a source leaves the pixel as it was, in every channel; nothing else is
   // written while no depth or stencil is.
   const VideoTexture* t = stageTextures_[0];
-  if (shader_ || !t || !t->zeroOutside || !PlainDraw() || count < 3) return false;
+  if (shader_ || !t || !t->clearKnown || t->clearColour != 0 || !PlainDraw() || count < 3) return false;
   if (!rs_[VRS_ALPHABLENDENABLE] || rs_[VRS_STENCILENABLE] || (rs_[VRS_ZENABLE] && rs_[VRS_ZWRITEENABLE])) return false;
   const uint32_t src = rs_[VRS_SRCBLEND], dst = rs_[VRS_DESTBLEND];
   if (!(src == VBLEND_BOTHSRCALPHA || (src == VBLEND_SRCALPHA && (dst == VBLEND_ONE || dst == VBLEND_INVSRCALPHA))))
     return false;
   if (BoundAsTarget(t)) return false;
-  if (t->content[2] <= t->content[0] || t->content[3] <= t->content[1]) {
+  // The back buffer's texture may not yet hold what its record says (a copy or a clear owed to it).
+  if (t == &backBuffer_ && (backSource_ || backClearOwed_)) return false;
+  const int* content = t->drawnBox;
+  if (content[2] <= content[0] || content[3] <= content[1]) {
     // All of it transparent black: no pixel of the draw changes.
     out[0] = out[2] = viewport_[0], out[1] = out[3] = viewport_[1];
     return true;
@@ -693,7 +702,7 @@ bool GLDevice::SampledContentScissor(const void* vertices, int count, const Vide
   // texture, a clamped coordinate beyond the edge samples the edge's texels, so the content reaches
   // on past it; a wrapped one would sample the opposite edge, and the draw is left whole.
   const double m = kBoundsMargin, far = 1e6;
-  double c[4] = {t->content[0] - m, t->content[1] - m, t->content[2] + m, t->content[3] + m};
+  double c[4] = {content[0] - m, content[1] - m, content[2] + m, content[3] + m};
   const bool clampU = samplerValues_[0][2] == VTADDRESS_CLAMP, clampV = samplerValues_[0][3] == VTADDRESS_CLAMP;
   const double size[2] = {static_cast<double>(t->width), static_cast<double>(t->height)};
   for (int axis = 0; axis < 2; ++axis) {
@@ -793,17 +802,19 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   const bool cut = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(vertices, n, layout, scissor);
   if (cut) ++cutDraws_;
   if (cut && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) return true;
-  // The draw's pixels are bounded only for a target that keeps what it holds beyond a rectangle.
+  // What a clear left in the targets stays known outside the box of the draw's pixels, and the box
+  // is worth finding only for a target whose clear is known.
   bool tracked = false;
-  for (int slot = 0; slot < 4 && !tracked; ++slot) tracked = BoundColour(slot) && BoundColour(slot)->zeroOutside;
-  drawBoundsKnown_ = tracked && DrawPixelBounds(vertices, n, layout, drawBounds_);
-  if (drawBoundsKnown_ && cut) {
-    drawBounds_[0] = std::max(drawBounds_[0], scissor[0]), drawBounds_[1] = std::max(drawBounds_[1], scissor[1]);
-    drawBounds_[2] = std::min(drawBounds_[2], scissor[2]), drawBounds_[3] = std::min(drawBounds_[3], scissor[3]);
+  for (int slot = 0; slot < 4 && !tracked; ++slot) tracked = BoundColour(slot) && BoundColour(slot)->clearKnown;
+  const bool triangles =
+      primitiveType == VPT_TRIANGLELIST || primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN;
+  int box[4];
+  const bool boxed = tracked && triangles && DrawnBox(vertices, n, layout, box);
+  if (boxed && cut) {
+    box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
+    box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
   }
-  const bool prepared = PrepareDraw(layout, nullptr, white, unclipped, wholeUnclipped);
-  drawBoundsKnown_ = false;
-  if (!prepared) return false;
+  if (!PrepareDraw(layout, nullptr, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) return false;
   if (cut) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(scissor[0], scissor[1], scissor[2] - scissor[0], scissor[3] - scissor[1]);
@@ -832,7 +843,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
   if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false,
-                   false))
+                   false, nullptr))
     return false;
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   return true;

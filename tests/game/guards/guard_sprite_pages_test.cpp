@@ -1,8 +1,8 @@
 // The replay's sprites on pages shared as the game's container shares them: the page each sprite
 // is given is the one packgame's packing of the drawn art gives it, and a frame of guards drawn from
-// the shared pages is, pixel for pixel, the frame drawn with every call in a batch of its own, and
-// the frame drawn from one page per sprite but for a few edge pixels, while the device draws it in
-// fewer batches than either.
+// the shared pages is, pixel for pixel, the frame drawn with every call in a batch of its own and
+// the frame drawn where another was drawn and cleared away, and the frame drawn from one page per
+// sprite but for a few edge pixels, while the device draws it in fewer batches than either.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -121,35 +121,50 @@ struct Drawing {
   std::vector<uint32_t> pixels;
   int batches = 0;
 };
-Drawing g_OnePagePerSprite, g_SharedPages, g_OneBatchPerCall;
+Drawing g_OnePagePerSprite, g_SharedPages, g_OneBatchPerCall, g_OverAnother;
 
-// The frame onto a surface from the given sprites; `flushEach` draws every call in a batch of its
-// own. Sprites are drawn at frame 0: a sprite on a page of its own has no other.
-Drawing Draw(const people_art::PeopleArt& art, const std::map<int, int32_t>& sprites, bool flushEach) {
+// The frame onto the current target from the given sprites, moved by (dx, dy) pixels; `flushEach`
+// draws every call in a batch of its own. Sprites are drawn at frame 0: a sprite on a page of its
+// own has no other.
+void DrawPieces(const people_art::PeopleArt& art, const std::map<int, int32_t>& sprites, bool flushEach, float dx = 0,
+                float dy = 0) {
   const double k = kHeight / g_View.hview;
-  const double surface = ::CallBuiltin("surface_create", {kWidth, kHeight}).v.real;
-  ::CallBuiltin("surface_set_target", {surface});
-  ::CallBuiltin("draw_clear_alpha", {0, 1});
-  GraphicsFlush();
-  const int before = g_DrawCallCount;
-  std::vector<std::unique_ptr<CSpinePose>> poses;
   for (const Piece& p : *g_Pieces) {
     if (p.figure) {
       std::vector<std::unique_ptr<CSpinePose>> one;
-      people_art::DrawFigures(art, {p.pose}, static_cast<float>(k), &one);
+      people_art::Figure moved = p.pose;
+      moved.x += dx;
+      moved.y += dy;
+      people_art::DrawFigures(art, {moved}, static_cast<float>(k), &one);
     } else if (p.call.name == "draw_set_blend_mode") {
       ::CallBuiltin("draw_set_blend_mode", {p.call.args[0]});
     } else if (p.call.name == "draw_sprite_ext") {
       const std::vector<double>& a = p.call.args;
       auto s = sprites.find(static_cast<int>(a[0]));
       if (s == sprites.end()) continue;
-      ::CallBuiltin("draw_sprite_ext", {s->second, 0, (a[2] - g_View.xview) * k, (a[3] - g_View.yview) * k, a[4] * k,
-                                        a[5] * k, a[6], a[7], a[8]});
+      ::CallBuiltin("draw_sprite_ext", {s->second, 0, (a[2] - g_View.xview) * k + dx, (a[3] - g_View.yview) * k + dy,
+                                        a[4] * k, a[5] * k, a[6], a[7], a[8]});
     }
     if (flushEach) GraphicsFlush();
   }
   ::CallBuiltin("draw_set_blend_mode", {0});
   GraphicsFlush();
+}
+
+// The frame onto a surface of its own; with `over` the surface first holds the frame moved by that
+// many pixels each way, and is cleared again to the same colour before the frame is drawn.
+Drawing Draw(const people_art::PeopleArt& art, const std::map<int, int32_t>& sprites, bool flushEach,
+             float over = 0) {
+  const double surface = ::CallBuiltin("surface_create", {kWidth, kHeight}).v.real;
+  ::CallBuiltin("surface_set_target", {surface});
+  ::CallBuiltin("draw_clear_alpha", {0, 1});
+  if (over != 0) {
+    DrawPieces(art, sprites, false, over, over * 0.6f);
+    ::CallBuiltin("draw_clear_alpha", {0, 1});
+  }
+  GraphicsFlush();
+  const int before = g_DrawCallCount;
+  DrawPieces(art, sprites, flushEach);
   Drawing d;
   d.batches = g_DrawCallCount - before;
   ::CallBuiltin("surface_reset_target", {});
@@ -202,6 +217,7 @@ TEST(GuardSpritePages, AFrameOfGuardsFromSharedPagesIsTheFrameOfOneBatchPerCallI
       g_OnePagePerSprite = Draw(art, g_Separate, false);
       g_SharedPages = Draw(art, g_Paged, false);
       g_OneBatchPerCall = Draw(art, g_Paged, true);
+      g_OverAnother = Draw(art, g_Paged, false, 37.5f);
     }
     g_Pieces = nullptr;
     return r;
@@ -210,7 +226,7 @@ TEST(GuardSpritePages, AFrameOfGuardsFromSharedPagesIsTheFrameOfOneBatchPerCallI
   game.On(object, 8, 0, draw);
   game.Place(game.AddRoom("rPagedFrame"), object);
   g_Pieces = &pieces;
-  g_OnePagePerSprite = g_SharedPages = g_OneBatchPerCall = {};
+  g_OnePagePerSprite = g_SharedPages = g_OneBatchPerCall = g_OverAnother = {};
   TestHost::Options options;
   options.realDevice = true;
   auto host = std::make_unique<TestHost>(options);
@@ -228,6 +244,9 @@ TEST(GuardSpritePages, AFrameOfGuardsFromSharedPagesIsTheFrameOfOneBatchPerCallI
   EXPECT_GT(lit, 5000);
   // Drawing calls together in one batch changes no pixel.
   EXPECT_TRUE(g_SharedPages.pixels == g_OneBatchPerCall.pixels);
+  // Nor does drawing the frame where another was drawn and cleared away: the clear to the colour
+  // the surface already held, but where the other frame lay, leaves nothing of it.
+  EXPECT_TRUE(g_SharedPages.pixels == g_OverAnother.pixels);
   // The layouts differ only where a filtered sample at a sprite's edge reaches past it: into the
   // page's one-pixel gap here, off the end of a texture of its own there.
   int differing = 0;
