@@ -16,6 +16,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/guards/guards.h"
 #include "game/startup/crash.h"
 #include "game/support/game_fixture.h"
@@ -33,10 +34,7 @@ constexpr int kGun = 0, kShotgun = 1, kConcussiveGun = 2, kConcussiveShotgun = 3
 class GuardEquipmentTest : public GuardTest {
  protected:
   GuardEquipmentTest() {
-    const char* names[] = {"Gun",         "Shotgun",  "Concussive Gun",   "Concussive Shotgun", "Shield",
-                           "Armour",      "Explosive", "Heat Sensor",     "Numerous",           "Emergency Shield",
-                           "Soft Shield", "Glitch Dash", "Fast Reactions", "Death Glitch"};
-    for (int k = 0; k < 14; ++k) Global(gv::KitNames)[k] = names[k];
+    Run(qsl_Script_InitialiseEnums);  // the kits' names, as the game's start gives them
     Global(gv::GuardDropsShiplocked) = 0;
     // The factions' art is looked up by path when they are made; this world has none to find.
     Global(gv::FactionSpriteMap) = ds_map_create();

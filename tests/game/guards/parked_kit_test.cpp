@@ -21,6 +21,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/guards/guards.h"
 #include "runner/object/instance_id_map.h"
 
@@ -50,10 +51,7 @@ void PrintTo(const Kit& kit, std::ostream* os) { *os << kit.what; }
 class ParkedKitTest : public EngagedTest, public testing::WithParamInterface<Kit> {
  protected:
   ParkedKitTest() {
-    const char* names[] = {"Gun",         "Shotgun",  "Concussive Gun",   "Concussive Shotgun", "Shield",
-                           "Armour",      "Explosive", "Heat Sensor",     "Numerous",           "Emergency Shield",
-                           "Soft Shield", "Glitch Dash", "Fast Reactions", "Death Glitch"};
-    for (int k = 0; k < 14; ++k) Global(gv::KitNames)[k] = names[k];
+    Run(qsl_Script_InitialiseEnums);  // the kits' names, as the game's start gives them
     Global(gv::GuardDropsShiplocked) = 0;
     Global(gv::CorpseDepth) = -5;
     Global(gv::Objective) = Value(oNoone);
