@@ -183,22 +183,22 @@ TEST_F(RunErrorTest, ReturnGameRunEndsTheGameInsteadOfTheProcess) {
   EXPECT_TRUE(capture.ExitCodes().empty());
 }
 
-std::vector<std::string>* g_Order = nullptr;
+std::vector<std::string>* g_FlushOrder = nullptr;
 
 TEST_F(RunErrorTest, FlushHooksRunBeforeTheExit) {
   std::vector<std::string> order;
-  g_Order = &order;
+  g_FlushOrder = &order;
   RunError_AddFlushHook([] {
-    if (g_Order) g_Order->push_back("flush");
+    if (g_FlushOrder) g_FlushOrder->push_back("flush");
   });
   RunErrorExitHook saved = RunError_GetExitHook();
   RunError_SetExitHook([](int code, const char* report) {
-    g_Order->push_back("exit " + std::to_string(code));
+    g_FlushOrder->push_back("exit " + std::to_string(code));
     EXPECT_NE(nullptr, std::strstr(report, "disk full"));
   });
   RunError_Fatal("disk full");
   RunError_SetExitHook(saved);
-  g_Order = nullptr;
+  g_FlushOrder = nullptr;
   EXPECT_EQ((std::vector<std::string>{"flush", "exit 1"}), order);
 }
 
