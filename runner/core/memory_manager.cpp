@@ -230,7 +230,9 @@ void* AllocLocked(std::size_t size, bool clear) {
     return taken;
   }
   if (size > 0xFFFFFFFFu - kHeader || size > 0x7FFFFFFFu) return nullptr;
-  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  // A cleared block comes from calloc: a large one is fresh pages the system has zeroed already,
+  // so its pages are not touched until they are used (a render target's 16 MB copy often never is).
+  auto* block = static_cast<unsigned char*>(clear ? std::calloc(1, size + kHeader) : std::malloc(size + kHeader));
   if (block == nullptr) {
     t_SystemRefused = true;
     return nullptr;
@@ -254,10 +256,8 @@ void* MemoryManager_Alloc(std::size_t size, const char* sourceFile, int sourceLi
   }
   // Callers cannot go on without the memory, and a null block would only crash them later.
   if (block == nullptr && t_SystemRefused) MemoryManager_OutOfMemory(size);
-  if (block != nullptr) {
-    if (clear) std::memset(block, 0, size);
-    MemLog_Alloc(block, size);
-  }
+  // The pools and calloc hand cleared blocks out already cleared.
+  if (block != nullptr) MemLog_Alloc(block, size);
   return block;
 }
 

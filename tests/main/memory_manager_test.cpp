@@ -55,7 +55,7 @@ TEST(MemoryManager, SizesGoToTheirPoolOrALargeBlock) {
 TEST(MemoryManager, ZeroSizeGivesNull) { EXPECT_EQ(nullptr, MM_Alloc(0)); }
 
 TEST(MemoryManager, ClearZeroFillsPooledAndLargeBlocks) {
-  for (std::size_t size : {5u, 100u, 1000u}) {
+  for (std::size_t size : {5u, 100u, 1000u, 1u << 20}) {
     // Dirty a block, free it, and ask for a cleared one of the same class.
     auto* dirty = static_cast<unsigned char*>(MM_Alloc(size));
     std::memset(dirty, 0xFF, size);

@@ -39,8 +39,16 @@ Bytes WritePng(const Bytes& rows, int height, size_t rowBytes, Setup setup) {
 }  // namespace
 
 Bytes TestPng_Rgba(const std::vector<uint32_t>& argb, int width, int height) {
-  Bytes rows;
-  for (uint32_t p : argb) rows.insert(rows.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+  // Written through a pointer: a whole window's pictures are millions of pixels, and an insert per
+  // pixel was a good part of a picture test's time in the sanitized build.
+  Bytes rows(argb.size() * 4);
+  uint8_t* out = rows.data();
+  for (uint32_t p : argb) {
+    *out++ = uint8_t(p >> 16);
+    *out++ = uint8_t(p >> 8);
+    *out++ = uint8_t(p);
+    *out++ = uint8_t(p >> 24);
+  }
   return WritePng(rows, height, size_t(width) * 4, [&](png_structp png, png_infop info) {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
