@@ -63,6 +63,9 @@ FakeObjectWorld::FakeObjectWorld(int32_t instanceVariableCount)
 }
 
 FakeObjectWorld::~FakeObjectWorld() {
+  // Every instance goes, so the objects' lists are dropped first: each destructor's removal from
+  // them was a scan of the whole list, quadratic in a generated ship's thousands of instances.
+  for (auto& [index, fake] : g_Fakes) fake->all.clear();
   for (CInstance* in : instances_) {
     g_InstanceIdMap.Remove(in->id);
     delete in;

@@ -10,7 +10,11 @@
 // The leak check's scan of dynamically loaded libraries' thread storage can read a stale block
 // range recorded for a loaded library's threads and crash after every test has passed; the runner
 // keeps nothing of its own there, so that range is not tracked.
-extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=4096:intercept_tls_get_addr=0"; }
+// Every allocation and free records its call stack; recording ten frames instead of thirty keeps
+// the frames a report needs and was about a twentieth of a game test shard's time.
+extern "C" const char* __asan_default_options() {
+  return "hard_rss_limit_mb=4096:intercept_tls_get_addr=0:malloc_context_size=10";
+}
 
 int main(int argc, char** argv) {
   // Temporary folders (TempFolder, testing::TempDir) go to memory when the machine offers it and no
