@@ -280,6 +280,10 @@ bool GLDevice::Present() {
                       oneToOne ? GL_NEAREST : GL_LINEAR);
     targetsDirty_ = true;
   }
+  // The frame's drawing goes to the renderer at its end, as a swap of a window's buffer makes it go:
+  // an off-screen window's swap does nothing, and a software renderer would otherwise draw the
+  // frame only when the next one first changes what it draws into, each frame paying for the last.
+  glFlush();
   if (host_.swap) host_.swap();
   CheckErrors("present");
   return true;
