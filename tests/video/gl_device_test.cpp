@@ -1332,3 +1332,101 @@ TEST(GLDevice, FramesCopiedWholeIntoTheBackBufferShowOnlyTheirOwnDrawing) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 }  // namespace
+
+namespace {
+// A draw with neither test on that still wants a depth-stencil buffer bound (nearest sampling, so
+// that sprites go the renderer's triangle way) is given one buffer shared by every target instead
+// of its own: each target's picture is the one the same draw makes with its own buffer bound (a
+// depth test that always passes binds it), a target drawn so gets no buffer of its own, a target
+// larger than any before is drawn to its far corner, and a later depth test still reads the
+// target's own buffer.
+TEST(GLDevice, ADrawBindingADepthBufferOnlyForTheWayItDrawsSharesOneWithTheSamePixels) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  const VideoVertexLayout& layout = *Video_LayoutForCode(0x142);
+  // Stretched quads at fractions of a pixel over the whole target, the last across its far corner.
+  const auto picture = [](int side) {
+    std::vector<TexturedVertex> v;
+    for (int i = 0; i < 7; ++i) {
+      const float x = -3.3f + side * 0.13f * i, y = side * 0.9f - side * 0.14f * i, s = side * 0.37f;
+      const uint32_t c = (0x60u + 0x19u * static_cast<uint32_t>(i)) << 24 | 0xFFFFFFu;
+      const TexturedVertex tl{x, y, 0, c, 0, 0}, tr{x + s, y, 0, c, 1, 0}, br{x + s, y + s, 0, c, 1, 1},
+          bl{x, y + s, 0, c, 0, 1};
+      v.insert(v.end(), {tl, tr, br, br, bl, tl});
+    }
+    const float far = static_cast<float>(side) - 5.5f;
+    const TexturedVertex tl{far, far, 0, kWhite, 0, 0}, tr{far + 9, far, 0, kWhite, 1, 0},
+        br{far + 9, far + 9, 0, kWhite, 1, 1}, bl{far, far + 9, 0, kWhite, 0, 1};
+    v.insert(v.end(), {tl, tr, br, br, bl, tl});
+    return v;
+  };
+  const auto draw = [&](VideoTexture* target, int side, bool ownDepth) {
+    ClearRect(dev, target, 0xFF102030u, 0, 0, side, side);
+    dev->SetDepthStencil(target);
+    SetPixelProjection(dev, side, side);
+    dev->SetRenderState(VRS_ZENABLE, ownDepth ? 1 : 0);
+    dev->SetRenderState(VRS_ZFUNC, VCMP_ALWAYS);
+    dev->SetRenderState(VRS_ZWRITEENABLE, 0);
+    const std::vector<TexturedVertex> v = picture(side);
+    EXPECT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(v.size()) / 3, v.data(), layout));
+    GLint name = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    EXPECT_NE(name, 0);
+    EXPECT_EQ(static_cast<GLuint>(name) == target->depthStencil, ownDepth);
+    dev->SetRenderState(VRS_ZENABLE, 0);
+    return GLTest_Read(dev, target, 0, 0, side, side);
+  };
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_STENCILENABLE, 0);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+  dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+  dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+  dev->SetTexture(0, texture);
+  dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+  dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+  // Small, then larger than any before, then small again.
+  const int sides[] = {48, 200, 48};
+  std::vector<VideoTexture*> targets;
+  for (int side : sides) {
+    SCOPED_TRACE(side);
+    VideoTexture* target = dev->CreateTexture(side, side, VFMT_A8R8G8B8, true);
+    ASSERT_NE(target, nullptr);
+    targets.push_back(target);
+    const std::vector<uint32_t> shared = draw(target, side, false);
+    EXPECT_EQ(target->depthStencil, 0u);
+    // The far corner's quad was drawn, whatever size the shared buffer had before.
+    EXPECT_NE(shared[static_cast<size_t>(side - 2) * side + side - 2], 0xFF102030u);
+    const std::vector<uint32_t> own = draw(target, side, true);
+    int differ = 0, at = -1;
+    for (size_t i = 0; i < own.size(); ++i)
+      if (own[i] != shared[i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+    EXPECT_EQ(differ, 0) << "first at (" << at % side << ", " << at / side << ")";
+  }
+  // The target's own buffer, cleared nearer than the draw, still stops a depth-tested draw after
+  // draws through the shared one.
+  VideoTexture* target = targets[0];
+  dev->SetRenderTarget(0, target);
+  dev->SetDepthStencil(target);
+  SetPixelProjection(dev, 48, 48);
+  dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF102030u, 0.25f, 0);
+  const std::vector<TexturedVertex> v = picture(48);
+  ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(v.size()) / 3, v.data(), layout));
+  dev->Clear(VCLEAR_TARGET, 0xFF102030u, 1.0f, 0);
+  dev->SetRenderState(VRS_ZENABLE, 1);
+  dev->SetRenderState(VRS_ZFUNC, VCMP_LESS);
+  std::vector<TexturedVertex> behind = v;
+  for (TexturedVertex& corner : behind) corner.z = 0.5f;
+  ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(behind.size()) / 3, behind.data(), layout));
+  dev->SetRenderState(VRS_ZENABLE, 0);
+  dev->SetRenderState(VRS_ZFUNC, VCMP_LESSEQUAL);
+  dev->SetRenderState(VRS_ZWRITEENABLE, 1);
+  for (uint32_t p : GLTest_Read(dev, target, 0, 0, 48, 48)) ASSERT_EQ(p, 0xFF102030u);
+  dev->SetRenderTarget(0, nullptr);
+  dev->SetDepthStencil(nullptr);
+  for (VideoTexture* t : targets) dev->DestroyTexture(t);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+}  // namespace

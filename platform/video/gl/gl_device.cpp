@@ -171,6 +171,7 @@ GLDevice::~GLDevice() {
   }
   if (backBuffer_.texture) glDeleteTextures(1, &backBuffer_.texture);
   if (backBuffer_.depthStencil) glDeleteRenderbuffers(1, &backBuffer_.depthStencil);
+  if (scratchDepth_) glDeleteRenderbuffers(1, &scratchDepth_);
   if (ffProgram_) glDeleteProgram(ffProgram_);
   for (auto& forms : plain_)
     for (PlainProgram& p : forms)
@@ -279,6 +280,10 @@ bool GLDevice::Present() {
                       oneToOne ? GL_NEAREST : GL_LINEAR);
     targetsDirty_ = true;
   }
+  // The frame's drawing goes to the renderer at its end, as a swap of a window's buffer makes it go:
+  // an off-screen window's swap does nothing, and a software renderer would otherwise draw the
+  // frame only when the next one first changes what it draws into, each frame paying for the last.
+  glFlush();
   if (host_.swap) host_.swap();
   CheckErrors("present");
   return true;
@@ -313,7 +318,26 @@ void GLDevice::EnsureDepthStencil(VideoTexture* texture) {
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, texture->width, texture->height);
 }
 
-void GLDevice::BindTargets(bool depthUsed) {
+GLuint GLDevice::ScratchDepthFor() {
+  int width = scratchDepthSize_[0], height = scratchDepthSize_[1];
+  for (int slot = 0; slot < 4; ++slot) {
+    const VideoTexture* t = BoundColour(slot);
+    if (t) width = std::max(width, t->width), height = std::max(height, t->height);
+  }
+  if (scratchDepth_ && width == scratchDepthSize_[0] && height == scratchDepthSize_[1]) return scratchDepth_;
+  if (scratchDepth_) {
+    // Deleting it detaches it from the bound framebuffer, the draw one here.
+    if (attachedDepth_ == scratchDepth_) attachedDepth_ = 0;
+    glDeleteRenderbuffers(1, &scratchDepth_);
+  }
+  glGenRenderbuffers(1, &scratchDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, scratchDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  scratchDepthSize_[0] = width, scratchDepthSize_[1] = height;
+  return scratchDepth_;
+}
+
+void GLDevice::BindTargets(bool depthUsed, bool standIn) {
   glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
   if (targetsDirty_) {
     GLenum buffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
@@ -333,7 +357,9 @@ void GLDevice::BindTargets(bool depthUsed) {
   // rectangles, sprites, whole instead of as two triangles each, much the larger part of the cost
   // of a frame of sprites.
   GLuint wanted = 0;
-  if (depthUsed) {
+  if (depthUsed && standIn) {
+    wanted = ScratchDepthFor();
+  } else if (depthUsed) {
     VideoTexture* depth = BoundDepth();
     EnsureDepthStencil(depth);
     wanted = depth->depthStencil;

@@ -144,8 +144,16 @@ class GLDevice : public VideoDevice {
   bool MakeBackBuffer(int width, int height);
   void EnsureDepthStencil(VideoTexture* texture);
   // Binds the draw framebuffer with the current targets; the depth-stencil buffer is attached only
-  // while depthUsed (a depth or stencil test is on, or part of it is being cleared).
-  void BindTargets(bool depthUsed);
+  // while depthUsed (a depth or stencil test is on, or part of it is being cleared). A draw that
+  // wants some depth-stencil buffer bound only for how the renderer then draws (see PrepareDraw),
+  // with neither test on, gets the shared stand-in (see ScratchDepthFor) instead of its own.
+  void BindTargets(bool depthUsed, bool standIn = false);
+  // A depth-stencil buffer at least as large as every bound target, shared by all of them, for
+  // draws that neither test nor write depth or stencil: a target drawn so never needs one of its
+  // own (sixteen megabytes for a 2048-pixel ship surface, which the renderer fills in on the first
+  // draw). Grown as larger targets come; a larger buffer than a target leaves its pixels as they
+  // are, the framebuffer's drawing area being what all its attachments share.
+  GLuint ScratchDepthFor();
   // True when a draw of screen-aligned rectangles gives the same pixels whether or not the
   // depth-stencil buffer is bound (see BindTargets).
   bool RectanglesDrawAlike() const;
@@ -228,6 +236,8 @@ class GLDevice : public VideoDevice {
   VideoTexture* depthOwner_ = nullptr;  // null: the back buffer's
   bool targetsDirty_ = true;
   GLuint attachedDepth_ = 0;  // the renderbuffer on the draw framebuffer's depth-stencil point
+  GLuint scratchDepth_ = 0;   // see ScratchDepthFor
+  int scratchDepthSize_[2] = {0, 0};
   GLuint drawFbo_ = 0, readFbo_ = 0, writeFbo_ = 0;
   int viewport_[4] = {0, 0, 640, 480};
   float depthRange_[2] = {0.0f, 1.0f};

@@ -489,7 +489,9 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   // rectangle path (no depth-stencil buffer) rounds such triangles differently from its triangle
   // path: a draw with anything clipped keeps the buffer bound, so its pixels are those of the
   // same triangles drawn one by one.
-  BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped);
+  // With neither test on, nothing reads or writes the buffer: any will do, and the shared stand-in
+  // spares each target one of its own.
+  BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped, !depthUsed);
   TouchBoundTargets(drawnBox);
   CopySampledTargets();
   glBindVertexArray(vao_);
