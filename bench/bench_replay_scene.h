@@ -22,9 +22,17 @@ inline std::unique_ptr<TestHost> StartReplayScene(benchmark::State& state, TestG
   scene.desc.rooms[static_cast<size_t>(room)]->width = 1280;
   scene.desc.rooms[static_cast<size_t>(room)]->height = 720;
   scene.desc.rooms[static_cast<size_t>(room)]->colour = 0;
+  // The window the room's size, as the game sizes its application surface to its window: a
+  // smaller one would draw the room shrunk into fewer pixels than a player's screen shows.
+  scene.desc.header.windowWidth = 1280;
+  scene.desc.header.windowHeight = 720;
   scene.Place(room, object);
   TestHost::Options options;
   options.realDevice = true;
+  // On a display with room for the window: the off-screen platform's own display is smaller, and
+  // a window cut to it would draw its application surface scaled down instead of one to one.
+  options.displayWidth = 1920;
+  options.displayHeight = 1080;
   auto host = std::make_unique<TestHost>(options);
   if (!host->Start(scene)) {
     state.SkipWithError("no OpenGL 3.3 context");

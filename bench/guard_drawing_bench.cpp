@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -48,6 +49,7 @@
 #include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_table.h"
 #include "support/builtin_harness.h"
+#include "support/frame_readback.h"
 #include "support/test_host.h"
 #include "value/random.h"
 
@@ -212,7 +214,19 @@ FrameCosts TimeFrames(benchmark::State& state, TestHost& host, int warm, const s
   return c;
 }
 
-void ReportCosts(benchmark::State& state, FrameCosts& c) {
+// A fingerprint of the last frame's picture (FNV-1a over its pixels), so that two builds can be
+// shown to draw the same frames: a change that makes a frame cheaper must not change what it shows.
+std::string PictureFingerprint() {
+  const std::vector<uint32_t> picture = ReadBackRoomFrame(static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight));
+  uint32_t hash = 2166136261u;
+  for (uint32_t pixel : picture)
+    for (int shift = 0; shift < 32; shift += 8) hash = (hash ^ ((pixel >> shift) & 0xFF)) * 16777619u;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", hash);
+  return text;
+}
+
+void ReportCosts(benchmark::State& state, FrameCosts& c, const std::string& picture = std::string()) {
   Percentiles(state, c.frame, 1e3);
   const auto percentiles = [&](std::vector<double>& v, const char* name) {
     std::sort(v.begin(), v.end());
@@ -225,7 +239,8 @@ void ReportCosts(benchmark::State& state, FrameCosts& c) {
   std::sort(c.swaps.begin(), c.swaps.end());
   state.counters["batches"] = c.batches[c.batches.size() / 2];
   state.counters["swaps"] = c.swaps[c.swaps.size() / 2];
-  state.SetLabel("ms: p50, p99 of the frames after the warm-up; batches, swaps: the median frame's");
+  state.SetLabel("ms: p50, p99 of the frames after the warm-up; batches, swaps: the median frame's" +
+                 (picture.empty() ? std::string() : "; last frame's picture " + picture));
 }
 
 void BM_GuardsFrame1280x720(benchmark::State& state) {
@@ -267,11 +282,12 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
   g_Replay = &replay;
   FrameCosts costs = TimeFrames(state, *host, kWarmFrames,
                                 std::vector<double>(replay.game.begin() + kWarmFrames, replay.game.end()));
+  const std::string picture = PictureFingerprint();
   replay.poses.clear();
   replay.art = {};
   host.reset();
   g_Replay = nullptr;
-  ReportCosts(state, costs);
+  ReportCosts(state, costs, picture);
   state.counters["guards"] = kGuards;
   state.counters["goal"] = state.range(0) < 2000 ? 3 : 0.5;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 #include <cstdint>
 
@@ -37,6 +38,44 @@ TEST(GLDevice, ClearFillsTheViewportOnly) {
   EXPECT_EQ(px[11 * 64 + 23], 0x80FF0000u);    // its bottom-right
   EXPECT_EQ(px[3 * 64 + 8], 0xFF102030u);      // just above
   EXPECT_EQ(px[4 * 64 + 24], 0xFF102030u);     // just right
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// Draws in a row keep their own vertices, whether each fits into what is left of the store the
+// device streams them through, needs a store larger than usual, or finds the store full: each
+// square is drawn after a run of empty triangles that takes up room.
+TEST(GLDevice, DrawsInARowEachDrawTheirOwnVerticesHoweverTheStoreFills) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  dev->SetRenderTarget(0, nullptr);
+  SetPixelProjection(dev, 64, 64);
+  dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  struct Square {
+    int x, y;
+    uint32_t colour;
+    int emptyTriangles;  // drawn before the square in the same draw, all at one point
+  };
+  const Square squares[] = {
+      {0, 0, 0xFFFF0000u, 0},        {16, 0, 0xFF00FF00u, 24000},  // more than a whole store
+      {32, 0, 0xFF0000FFu, 0},       {48, 0, 0xFFFFFFFFu, 10000},  // then most of a fresh one
+      {0, 16, 0xFFFFFF00u, 14000},   {16, 16, 0xFF00FFFFu, 0},     // which it outgrows
+      {32, 16, 0xFFFF00FFu, 1},      {48, 16, 0xFF808080u, 3},
+  };
+  for (const Square& q : squares) {
+    std::vector<ColouredVertex> v(static_cast<size_t>(q.emptyTriangles) * 3, ColouredVertex{1, 1, 0, 0xFFFFFFFFu});
+    const float x0 = float(q.x), y0 = float(q.y), x1 = x0 + 16, y1 = y0 + 16;
+    for (const auto& corner : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y0}})
+      v.push_back(ColouredVertex{corner.first, corner.second, 0, q.colour});
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(v.size() / 3), v.data(), *Video_LayoutForCode(0x42)));
+  }
+  std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  for (const Square& q : squares)
+    for (int y = q.y; y < q.y + 16; ++y)
+      for (int x = q.x; x < q.x + 16; ++x) ASSERT_EQ(px[size_t(y) * 64 + x], q.colour) << x << "," << y;
+  for (int y = 32; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(px[size_t(y) * 64 + x], 0xFF000000u) << x << "," << y;
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -243,7 +243,9 @@ class GLDevice : public VideoDevice {
   float depthRange_[2] = {0.0f, 1.0f};
 
   GLuint vao_ = 0, streamVbo_ = 0;
-  GLsizeiptr streamSize_ = 0;
+  // The part of the stream buffer's current store that draws have filled: each draw's vertices go
+  // after the last's, and a full store is given up to the driver for a fresh one.
+  GLsizeiptr streamSize_ = 0, streamUsed_ = 0;
   GLuint samplers_[kStages] = {};
   VideoTexture* stageTextures_[kStages] = {};
   uint32_t samplerValues_[kStages][4] = {};

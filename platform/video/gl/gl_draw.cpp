@@ -787,8 +787,25 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(n) * layout.stride;
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-  // A fresh store each draw lets the driver keep the previous one in flight.
-  glBufferData(GL_ARRAY_BUFFER, bytes, vertices, GL_STREAM_DRAW);
+  // The vertices go into the unused part of one store, written without waiting for the draws
+  // before, which read only the parts they were given; a full store is replaced by a fresh one,
+  // which the driver keeps the previous one alive for. A fresh store for every draw would cost
+  // the driver an allocation and a freeing each time.
+  constexpr GLsizeiptr kStreamStore = GLsizeiptr(1) << 20;
+  if (streamSize_ - streamUsed_ < bytes) {
+    streamSize_ = std::max(kStreamStore, bytes);
+    streamUsed_ = 0;
+    glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);
+  }
+  const GLsizeiptr offset = streamUsed_;
+  void* store = glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes,
+                                 GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+  if (!store) return false;
+  std::memcpy(store, vertices, static_cast<size_t>(bytes));
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  // Every field of a vertex stays aligned as it was in the caller's array.
+  streamUsed_ += (bytes + 15) & ~GLsizeiptr(15);
+  const uint8_t* base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(offset));
   const bool plain = !shader_ && PlainDraw();
   const bool white = plain && AllWhite(vertices, n, layout);
   const std::vector<TriangleRun> runs =
@@ -816,7 +833,7 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
     box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
     box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
   }
-  if (!PrepareDraw(layout, nullptr, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) return false;
+  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) return false;
   if (cut) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(scissor[0], scissor[1], scissor[2] - scissor[0], scissor[3] - scissor[1]);
