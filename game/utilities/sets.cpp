@@ -70,9 +70,9 @@ struct TextAnswer {
   int found = -1;
 };
 
-constexpr int kTextAnswers = 32;
+// One place for each text, chosen by its address; two texts sharing a place take turns.
+constexpr uintptr_t kTextAnswers = 64;
 TextAnswer g_TextAnswers[kTextAnswers];
-int g_NextTextAnswer = 0;
 
 uint64_t BitsOf(double d) {
   uint64_t bits;
@@ -88,15 +88,13 @@ int SetContainsTextInPlace(const ScriptValue* set, const char* member) {
   const CDS_KeyMap* map = DS_Map_Get(Arg_GetInt32(const_cast<ScriptValue*>(set), 0));
   if (!map) return -1;
   const uint64_t bits = BitsOf(set->real);
-  for (const TextAnswer& a : g_TextAnswers)
-    if (a.where == member && a.found >= 0 && a.map == map && a.generation == map->Generation() && a.setBits == bits &&
-        a.setKind == set->Kind() && BitsOf(a.epsilon) == BitsOf(g_MathEpsilon) && a.member == member)
-      return a.found;
+  TextAnswer& a = g_TextAnswers[(reinterpret_cast<uintptr_t>(member) >> 3) % kTextAnswers];
+  if (a.where == member && a.found >= 0 && a.map == map && a.generation == map->Generation() && a.setBits == bits &&
+      a.setKind == set->Kind() && BitsOf(a.epsilon) == BitsOf(g_MathEpsilon) && a.member == member)
+    return a.found;
   const Value key(member);
   const int found = ContainsInPlace(set, key.Raw());
   if (found < 0) return found;
-  TextAnswer& a = g_TextAnswers[g_NextTextAnswer];
-  g_NextTextAnswer = (g_NextTextAnswer + 1) % kTextAnswers;
   a = {member, member, set->Kind(), bits, map, map->Generation(), g_MathEpsilon, found};
   return found;
 }
