@@ -39,6 +39,14 @@ bool WhiteListed(const Channel& channel) {
   if (const int found = SetContainsInPlace(list.Raw(), member.Raw()); found >= 0) return found == 1;
   return static_cast<bool>(SetContains(list, member));
 }
+// A call site's channel: the answer kept for its text while the list is unchanged.
+template <>
+bool WhiteListed(const char* const& channel) {
+  const Value list = Global(gv::LogWhiteList);
+  if (const int found = SetContainsTextInPlace(list.Raw(), channel); found >= 0) return found == 1;
+  const Value member(channel);
+  return static_cast<bool>(SetContains(list, member));
+}
 
 // Where one line goes.
 struct Route {
