@@ -14,6 +14,7 @@
 #include "object/global_object.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
+#include "room/builtins_instance.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
 #include "variable/slot_lookup.h"
@@ -284,6 +285,8 @@ Value InstanceRef::Get(BuiltinVar var) const {
   if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
   return Value::Adopt(&out);
 }
+
+bool ObjectHasLiveInstance(int32_t objectIndex) { return F_InstanceExists(SelfInstance(), OtherInstance(), objectIndex); }
 
 Value SelfId() { return Value(SelfInstance() ? SelfInstance()->id : TARGET_SELF); }
 Value OtherId() { return Value(OtherInstance() ? OtherInstance()->id : TARGET_OTHER); }

@@ -189,6 +189,11 @@ class InstanceRef {
   bool isId_ = false;
 };
 
+// What instance_exists answers for an object index (a live instance of the object or of one
+// descending from it, or one activated in this step), asked of the runner's own body with no
+// builtin call, for the running code's self and other.
+bool ObjectHasLiveInstance(int32_t objectIndex);
+
 // Whether the record is a text holding exactly the name object_get_name gives for the object (the
 // object resource's name), an object index held as a whole real; false for anything else (the caller then asks the builtin).
 // A list that keeps object names rebuilt every step checks a kept name with it, without the call.
