@@ -184,6 +184,13 @@ Var::operator Value() const {
   return Value::Adopt(&out);
 }
 
+const ScriptValue* Var::Peek() const {
+  if (index_ != ARRAY_INDEX_NONE) return nullptr;
+  const ScriptValue* record = DirectRecord();
+  if (!record && holder_ == Holder::kGlobal && !builtin_) record = GlobalReadRecord(id_, index_);
+  return record && ReadsAsCopy(record) ? record : nullptr;
+}
+
 Var& Var::operator=(const Value& v) {
   ScriptValue* raw = const_cast<ScriptValue*>(v.Raw());
   if (ScriptValue* record = DirectRecord()) {

@@ -79,6 +79,10 @@ class Var {
   Var(const Var&) = default;
 
   operator Value() const;
+  // The record a whole read would copy, left where it is: for a variable of self or of an instance
+  // by id, or a global, holding anything but an array or an unset slot. Null for anything else,
+  // which the caller reads as a value. Good only until the next write of a variable.
+  const ScriptValue* Peek() const;
   Var& operator=(const Value& v);
   Var& operator=(const Var& v) { return *this = static_cast<Value>(v); }
   Var& operator+=(const Value& v) { return *this = static_cast<Value>(*this) + v; }
