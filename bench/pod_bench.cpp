@@ -2,10 +2,11 @@
 // mask filling the cell) and the piloted pod coasting 60 pixels off its fore face, inside the
 // ship's radius, so that every collision check searches the ship's modules. Timed: the collision
 // check alone; a whole flying step (step and end step) with the hull test running (goal under
-// 40 us p50); and the flying step in which the station and ship scans are both due (goal under
-// 120 us p99). Each benchmark reports the median and 99th percentile of its samples. The pod's
-// test fixture sets up the world on the game test host (the log file's white-list put back to the
-// game's own); every script runs as the game calls it.
+// 40 us p50); the flying step in which the station and ship scans are both due (goal under 120 us
+// p99); and the first again with the player's option of logging to disk on. Each benchmark
+// reports the median and 99th percentile of its samples. The pod's test fixture sets up the world
+// on the game test host (the log file's white-list and logging put back as the game starts them);
+// every script runs as the game calls it.
 // Run it from the build folder.
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,7 @@ constexpr double kCell = 192, kMaskSize = 64;
 class PodBench : public PodTest {
  public:
   PodBench() {
+    recordCalls = false;  // nothing reads them, and the list would grow with every step
     ship_ = Make(oShip, 0, 0);
     Value id = ship_->id;
     On(id, iv::Generated) = 1;
@@ -77,8 +79,11 @@ class PodBench : public PodTest {
     PodStep(pod_, 2);
     time_ = Make(oTime);
     // The log file's white-list the game starts with: the fixture adds channels its tests read,
-    // which would have the step write lines to the log file that the game never writes.
+    // which would have the step write lines to the log file that the game never writes. Then
+    // logging to disk as the game start leaves it: off until the options turn it on, which a
+    // benchmark asks for by name.
     Run(qsl_Script_LogFileInitialise);
+    Global(gv::LogToDisk) = false;
   }
   void TestBody() override {}
   // Back to its place, coasting along the face.
@@ -121,6 +126,10 @@ BENCHMARK(BM_PodCollisionCheck)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void BM_PodFlyingStep(benchmark::State& state) {
   PodBench bench;
   const bool scansDue = state.range(0) != 0;
+  // The player's option of logging to disk: every debug line's channel is then looked up in the
+  // white-list.
+  const bool logToDisk = state.range(1) != 0;
+  if (logToDisk) Global(gv::LogToDisk) = true;
   std::vector<double> samples;
   for (auto _ : state) {
     bench.Reset();
@@ -132,8 +141,14 @@ void BM_PodFlyingStep(benchmark::State& state) {
     samples.push_back(took);
   }
   Percentiles(state, samples, 1e6);
-  state.SetLabel(scansDue ? "scans due; p50, p99 in us" : "no scan; p50, p99 in us");
+  state.SetLabel(std::string(scansDue ? "scans due" : "no scan") + (logToDisk ? ", logging to disk" : "") +
+                 "; p50, p99 in us");
 }
-BENCHMARK(BM_PodFlyingStep)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PodFlyingStep)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

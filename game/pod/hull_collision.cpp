@@ -173,6 +173,8 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
   // Nearly every module lies outside the reach: with the pod's values and the module's place all
   // reals, that is told in doubles, with the comparison the values make.
   const bool inReals = podX.IsReal() && podY.IsReal() && reach.IsReal();
+  const double podXReal = inReals ? podX.Real() : 0, podYReal = inReals ? podY.Real() : 0;
+  const double reachReal = inReals ? reach.Real() : 0;
   // The index counts in whole reals, as the script's i += 1 does; with a real count it is
   // compared in doubles, with the comparison the values make.
   const bool realCount = count.IsReal();
@@ -180,13 +182,22 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
     // list[i]: a plain element of an array with its owner is the record copied, as the read copies it.
     ScriptValue element;
     const bool inPlace = PlainElement(list, i, element);
+    double placedX = 0, placedY = 0;
+    bool placed = false;
+    auto outsideReach = [&] {
+      return placed && inReals &&
+             (CompareReals(std::fabs(placedX - podXReal), reachReal) > 0 ||
+              CompareReals(std::fabs(placedY - podYReal), reachReal) > 0);
+    };
+    // A record read in place is placed and passed over with no value made for the module.
+    if (inPlace) {
+      placed = frame.Place(element, placedX, placedY);
+      if (outsideReach()) continue;
+    }
     Value module = inPlace ? Value(element) : list[Value(i)];
-    double placedX, placedY;
-    const bool placed = inPlace ? frame.Place(element, placedX, placedY) : frame.Place(module, placedX, placedY);
-    if (placed && inReals) {
-      if (CompareReals(std::fabs(placedX - podX.Real()), reach.Real()) > 0 ||
-          CompareReals(std::fabs(placedY - podY.Real()), reach.Real()) > 0)
-        continue;
+    if (!inPlace) {
+      placed = frame.Place(module, placedX, placedY);
+      if (outsideReach()) continue;
     }
     Value mx = placed ? Value(placedX) : On(module, bv::x), my = placed ? Value(placedY) : On(module, bv::y);
     if (!(placed && inReals) && (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach)) continue;

@@ -14,6 +14,7 @@
 #include "object/global_object.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
+#include "room/builtins_instance.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
 #include "variable/slot_lookup.h"
@@ -183,6 +184,13 @@ Var::operator Value() const {
   return Value::Adopt(&out);
 }
 
+const ScriptValue* Var::Peek() const {
+  if (index_ != ARRAY_INDEX_NONE) return nullptr;
+  const ScriptValue* record = DirectRecord();
+  if (!record && holder_ == Holder::kGlobal && !builtin_) record = GlobalReadRecord(id_, index_);
+  return record && ReadsAsCopy(record) ? record : nullptr;
+}
+
 Var& Var::operator=(const Value& v) {
   ScriptValue* raw = const_cast<ScriptValue*>(v.Raw());
   if (ScriptValue* record = DirectRecord()) {
@@ -284,6 +292,8 @@ Value InstanceRef::Get(BuiltinVar var) const {
   if (out.Kind() == KIND_UNSET) ScriptValue_InitUndefined(&out);
   return Value::Adopt(&out);
 }
+
+bool ObjectHasLiveInstance(int32_t objectIndex) { return F_InstanceExists(SelfInstance(), OtherInstance(), objectIndex); }
 
 Value SelfId() { return Value(SelfInstance() ? SelfInstance()->id : TARGET_SELF); }
 Value OtherId() { return Value(OtherInstance() ? OtherInstance()->id : TARGET_OTHER); }

@@ -79,6 +79,10 @@ class Var {
   Var(const Var&) = default;
 
   operator Value() const;
+  // The record a whole read would copy, left where it is: for a variable of self or of an instance
+  // by id, or a global, holding anything but an array or an unset slot. Null for anything else,
+  // which the caller reads as a value. Good only until the next write of a variable.
+  const ScriptValue* Peek() const;
   Var& operator=(const Value& v);
   Var& operator=(const Var& v) { return *this = static_cast<Value>(v); }
   Var& operator+=(const Value& v) { return *this = static_cast<Value>(*this) + v; }
@@ -188,6 +192,11 @@ class InstanceRef {
   int32_t id_ = 0;
   bool isId_ = false;
 };
+
+// What instance_exists answers for an object index (a live instance of the object or of one
+// descending from it, or one activated in this step), asked of the runner's own body with no
+// builtin call, for the running code's self and other.
+bool ObjectHasLiveInstance(int32_t objectIndex);
 
 // Whether the record is a text holding exactly the name object_get_name gives for the object (the
 // object resource's name), an object index held as a whole real; false for anything else (the caller then asks the builtin).

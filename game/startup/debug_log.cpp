@@ -3,6 +3,7 @@
 // the on-screen lines.
 #include "game/startup/startup.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/generated/builtin_variables.h"
@@ -39,6 +40,16 @@ bool WhiteListed(const Channel& channel) {
   if (const int found = SetContainsInPlace(list.Raw(), member.Raw()); found >= 0) return found == 1;
   return static_cast<bool>(SetContains(list, member));
 }
+// A call site's channel: the answer kept for its text while the list is unchanged.
+template <>
+bool WhiteListed(const char* const& channel) {
+  if (const ScriptValue* held = Global(gv::LogWhiteList).Peek())
+    if (const int found = SetContainsTextInPlace(held, channel); found >= 0) return found == 1;
+  const Value list = Global(gv::LogWhiteList);
+  if (const int found = SetContainsTextInPlace(list.Raw(), channel); found >= 0) return found == 1;
+  const Value member(channel);
+  return static_cast<bool>(SetContains(list, member));
+}
 
 // Where one line goes.
 struct Route {
@@ -51,7 +62,7 @@ struct Route {
 // leaves the same text), and the line is shown when its channel is watched and the caller is the
 // one watched, and written while logging to disk with its channel white-listed.
 template <class Channel>
-Route RouteLine(const Channel& channel, const Value& caller) {
+Route RouteLineAsValues(const Channel& channel, const Value& caller) {
   Value watched = Self(iv::DebugChannel);
   if (!(watched == "Workshop")) {
     Self(iv::DebugChannel) = "Workshop";
@@ -61,6 +72,33 @@ Route RouteLine(const Channel& channel, const Value& caller) {
   route.show = (SameChannel(channel, watched) || IsAll(channel)) &&
                (Self(iv::ThingToDebug) == caller || Self(iv::ThingToDebug) == oNoone || IsAll(channel));
   route.write = Global(gv::LogToDisk) > 0.5 && WhiteListed(channel);
+  return route;
+}
+
+template <class Channel>
+Route RouteLine(const Channel& channel, const Value& caller) {
+  return RouteLineAsValues(channel, caller);
+}
+
+// A call site's channel, with the watched channel and the logging flag read where they are held
+// while they hold what they usually do (the text "Workshop", a number or a truth): the same route,
+// with no value made for either. Anything else takes the way above.
+template <>
+Route RouteLine(const char* const& channel, const Value& caller) {
+  const ScriptValue* watched = Self(iv::DebugChannel).Peek();
+  const char* watchedText = watched && watched->Kind() == KIND_STRING ? ScriptValue_GetText(watched) : nullptr;
+  const ScriptValue* logging = Global(gv::LogToDisk).Peek();
+  if (!watchedText || std::strcmp(watchedText, "Workshop") != 0 || !logging ||
+      (logging->Kind() != KIND_REAL && logging->Kind() != KIND_BOOL))
+    return RouteLineAsValues(channel, caller);
+  // LogToDisk > 0.5 as the values compare, with the runtime epsilon (a NaN difference is greater).
+  const double above = logging->real - 0.5;
+  const bool logToDisk = !(g_MathEpsilon >= std::fabs(above)) && !(above < 0);
+  Route route;
+  const bool all = IsAll(channel);
+  route.show = (std::strcmp(channel, "Workshop") == 0 || all) &&
+               (Self(iv::ThingToDebug) == caller || Self(iv::ThingToDebug) == oNoone || all);
+  route.write = logToDisk && WhiteListed(channel);
   return route;
 }
 

@@ -12,12 +12,15 @@
 
 namespace game {
 
-// An instance id (above zero) is answered by one look-up, as instance_exists answers it;
-// anything else is asked of the builtin.
+// An instance id (above zero) is answered by one look-up, as instance_exists answers it; an
+// object index of 1 or more (oNoone among them, asked all over the game) by the runner's own body
+// of instance_exists; anything else is asked of the builtin.
 GAME_SCRIPT(Exists) {
   Value v = Arg(0);
   const InstanceRef ref(v);
   if (ref.IsInstanceId()) return ref.Live() ? 1 : 0;
+  if (v.IsReal() && v.Real() >= 1 && v.Real() < INSTANCE_ID_BASE)
+    return ObjectHasLiveInstance(static_cast<int32_t>(v.Int())) ? 1 : 0;
   if (instance_exists(v.Int()) && v > 0) return 1;
   return 0;
 }

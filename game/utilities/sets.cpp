@@ -7,6 +7,8 @@
 #include "game/generated/startup_scripts.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "code/arg_getters.h"
 #include "ds/ds_access.h"
@@ -50,6 +52,51 @@ int ContainsInPlace(const ScriptValue* set, const ScriptValue* key) {
 
 int SetContainsInPlace(const ScriptValue* set, const ScriptValue* member) {
   return sets_local::ContainsInPlace(set, member);
+}
+
+namespace sets_local {
+
+// One kept answer: what the in-place look-up said for this text, with everything it read. Found by
+// the caller's pointer (call sites pass their own literal), kept only while the text there is the
+// same as the copy.
+struct TextAnswer {
+  const char* where = nullptr;  // the caller's text, to find the entry; the copy decides
+  std::string member;
+  uint32_t setKind = 0;
+  uint64_t setBits = 0;
+  const CDS_KeyMap* map = nullptr;
+  uint64_t generation = 0;
+  double epsilon = 0;
+  int found = -1;
+};
+
+// One place for each text, chosen by its address; two texts sharing a place take turns.
+constexpr uintptr_t kTextAnswers = 64;
+TextAnswer g_TextAnswers[kTextAnswers];
+
+uint64_t BitsOf(double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits;
+}
+
+}  // namespace sets_local
+
+int SetContainsTextInPlace(const ScriptValue* set, const char* member) {
+  using namespace sets_local;
+  if (!set || !member || set->Kind() != KIND_REAL) return -1;
+  const CDS_KeyMap* map = DS_Map_Get(Arg_GetInt32(const_cast<ScriptValue*>(set), 0));
+  if (!map) return -1;
+  const uint64_t bits = BitsOf(set->real);
+  TextAnswer& a = g_TextAnswers[(reinterpret_cast<uintptr_t>(member) >> 3) % kTextAnswers];
+  if (a.where == member && a.found >= 0 && a.map == map && a.generation == map->Generation() && a.setBits == bits &&
+      a.setKind == set->Kind() && BitsOf(a.epsilon) == BitsOf(g_MathEpsilon) && a.member == member)
+    return a.found;
+  const Value key(member);
+  const int found = ContainsInPlace(set, key.Raw());
+  if (found < 0) return found;
+  a = {member, member, set->Kind(), bits, map, map->Generation(), g_MathEpsilon, found};
+  return found;
 }
 
 // Asked for every debug line's channel, and by whoever keeps a set of ids.

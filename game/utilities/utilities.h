@@ -17,4 +17,10 @@ namespace game {
 // a step of values they already hold.
 int SetContainsInPlace(const ScriptValue* set, const ScriptValue* member);
 
+// SetContainsInPlace for a member that is a text, with the answer kept per text: asked again with
+// the same set value, the same map there unchanged (its generation) and the same comparison
+// epsilon, it answers what it answered before without building the text or hashing it. -1 as
+// SetContainsInPlace, and then nothing is kept.
+int SetContainsTextInPlace(const ScriptValue* set, const char* member);
+
 }  // namespace game

@@ -64,7 +64,7 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
 }
 
 // A variable's record on an instance that reads through its id find, as InstanceRef::Record gives it.
-inline ScriptValue* RecordOf(CInstance* in, InstanceSlot slot) {
+[[gnu::always_inline]] inline ScriptValue* RecordOf(CInstance* in, InstanceSlot slot) {
   return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
 }
 
@@ -84,9 +84,9 @@ inline ScriptValue* RecordOf(CInstance* in, InstanceSlot slot) {
   // What On(id, xReal) = x and then On(id, yReal) = y write.
   ScriptValue_WriteElement(RecordOf(placed, iv::xReal), &x, ARRAY_INDEX_NONE);
   ScriptValue_WriteElement(RecordOf(placed, iv::yReal), &y, ARRAY_INDEX_NONE);
-  // What the setters of x and then of y do with a real: each takes it as a single.
-  placed->SetPosition(static_cast<float>(x.real), placed->y);
-  placed->SetPosition(placed->x, static_cast<float>(y.real));
+  // What the setters of x and then of y do with a real: each takes it as a single, and a change of
+  // either marks the box to be made again (marking it twice is marking it once).
+  placed->SetPosition(static_cast<float>(x.real), static_cast<float>(y.real));
   return placed;
 }
 

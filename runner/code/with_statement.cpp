@@ -95,9 +95,52 @@ void WithList_AddObjectInstances(const CGameObject* object) {
 void WithList_AddPendingCreated(int32_t objectIndex) { AddPending(g_PendingObjectChanges, objectIndex); }
 void WithList_AddPendingActivated(int32_t objectIndex) { AddPending(g_PendingActivations, objectIndex); }
 
+namespace {
+
+// Whether a pending list holds an instance that AddPending would gather for the object index.
+bool AnyPending(const PtrArray& list, int32_t objectIndex) {
+  for (int32_t i = 0; i < list.count; ++i) {
+    auto* in = static_cast<CInstance*>(list.items[i]);
+    if (in->object_index == objectIndex && in->IsLive()) return true;
+  }
+  return false;
+}
+
+// The targets of an object none of whose instances is pending, when it has at most as many live
+// instances as the iterator holds (a controller, the camera, the debug overlay: most
+// with-statements over an object): the list the general way below would build, made without the
+// with-list. -1, with nothing made, when the general way is needed.
+int32_t CollectFewLive(WithIterator* it, CInstance** self, CInstance** other, const CGameObject* object,
+                       int32_t objectIndex) {
+  if (AnyPending(g_PendingObjectChanges, objectIndex) || AnyPending(g_PendingActivations, objectIndex)) return -1;
+  size_t count = 0;
+  CInstance* const* list = g_ObjectResourceOps.instances(object, &count);
+  CInstance* live[WithIterator::kFew];
+  int32_t found = 0;
+  for (size_t i = 0; i < count && list[i]; ++i) {
+    if (!list[i]->IsLive()) continue;
+    // The with-list holds an instance once: one met again would move to its end.
+    for (int32_t k = 0; k < found; ++k)
+      if (live[k] == list[i]) return -1;
+    if (found == WithIterator::kFew) return -1;
+    live[found++] = list[i];
+  }
+  if (found == 0) return 0;
+  // As the drain leaves it: a null first entry, the others in order, the last one as self.
+  it->list = NewList(it, found);
+  for (int32_t k = 0; k + 1 < found; ++k) it->list[k + 1] = live[k];
+  it->cursor = it->list + found;
+  *self = live[found - 1];
+  *other = it->savedSelf;
+  return found;
+}
+
+}  // namespace
+
 int32_t VM_CollectWithObjectTargets(WithIterator* it, CInstance** self, CInstance** other, int32_t objectIndex) {
   CGameObject* object = ObjectResource_Lookup(objectIndex);
   if (!object) return 0;
+  if (const int32_t few = CollectFewLive(it, self, other, object, objectIndex); few >= 0) return few;
   WithList_Clear();
   WithList_AddObjectInstances(object);
   WithList_AddPendingCreated(objectIndex);

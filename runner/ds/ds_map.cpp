@@ -26,10 +26,19 @@ static int32_t ClampBuckets(int32_t n) {
   return n > DS_MAP_MAX_BUCKETS ? DS_MAP_MAX_BUCKETS : n;
 }
 
-CDS_KeyMap::CDS_KeyMap() : hash_(new CBucketHash(DS_MAP_DEFAULT_BUCKETS, sizeof(CDS_KeyMapEntry))) {}
+namespace {
+uint64_t g_MapGenerations = 0;
+}  // namespace
+
+void CDS_KeyMap::Touch() { generation_ = ++g_MapGenerations; }
+
+CDS_KeyMap::CDS_KeyMap() : hash_(new CBucketHash(DS_MAP_DEFAULT_BUCKETS, sizeof(CDS_KeyMapEntry))) { Touch(); }
 CDS_KeyMap::CDS_KeyMap(int32_t bucketCount)
-    : hash_(new CBucketHash(ClampBuckets(bucketCount), sizeof(CDS_KeyMapEntry))) {}
+    : hash_(new CBucketHash(ClampBuckets(bucketCount), sizeof(CDS_KeyMapEntry))) {
+  Touch();
+}
 CDS_KeyMap::~CDS_KeyMap() {
+  Touch();
   hash_->RemoveAll(HASH_OWN_MAP_ENTRY);
   delete hash_;
 }
@@ -136,6 +145,7 @@ CDS_KeyMapEntry* CDS_KeyMap::Find(const ScriptValue* key) const {
 }
 
 bool CDS_KeyMap::Add(const ScriptValue* key, const ScriptValue* value) {
+  Touch();
   const uint32_t h = MapKeyHash(key);
   if (FindNode(key, h) != nullptr) return false;
   InsertEntry(hash_, HashAgain(key, h), key, value);
@@ -158,6 +168,7 @@ bool CDS_KeyMap::AddPair(const char* key, double real, const char* text) {
 }
 
 void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptValue* out) {
+  Touch();
   const uint32_t h = MapKeyHash(key);
   HashNode* n = FindNode(key, h);
   if (n != nullptr) {
@@ -172,6 +183,7 @@ void CDS_KeyMap::Set(const ScriptValue* key, const ScriptValue* value, ScriptVal
 }
 
 bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
+  Touch();
   const uint32_t h = MapKeyHash(key);
   HashNode* n = FindNode(key, h);
   if (n == nullptr) {
@@ -183,6 +195,7 @@ bool CDS_KeyMap::Replace(const ScriptValue* key, const ScriptValue* value) {
 }
 
 bool CDS_KeyMap::Delete(const ScriptValue* key) {
+  Touch();
   HashNode* n = FindNode(key, MapKeyHash(key));
   if (n == nullptr) return false;
   hash_->RemoveNode(n, HASH_OWN_MAP_ENTRY);
@@ -204,13 +217,18 @@ CDS_KeyMapEntry* CDS_KeyMap::FindPrevious(const ScriptValue* key) const {
 }
 
 void CDS_KeyMap::Clear() {
+  Touch();
   DS_DestroyMarkedIn(DS_TYPE_MAP, this);
   ClearValues();
 }
 
-void CDS_KeyMap::ClearValues() { hash_->RemoveAll(HASH_OWN_MAP_ENTRY); }
+void CDS_KeyMap::ClearValues() {
+  Touch();
+  hash_->RemoveAll(HASH_OWN_MAP_ENTRY);
+}
 
 void CDS_KeyMap::CopyFrom(const CDS_KeyMap* other) {
+  Touch();
   if (other == this || other == nullptr) return;
   ClearValues();
   for (HashNode* n = other->hash_->First(); n != nullptr; n = other->hash_->Next(n)) {
@@ -219,9 +237,14 @@ void CDS_KeyMap::CopyFrom(const CDS_KeyMap* other) {
   }
 }
 
-void CDS_KeyMap::Swap(CDS_KeyMap* other) { std::swap(hash_, other->hash_); }
+void CDS_KeyMap::Swap(CDS_KeyMap* other) {
+  Touch();
+  other->Touch();
+  std::swap(hash_, other->hash_);
+}
 
 void CDS_KeyMap::InsertUnchecked(const ScriptValue* key, const ScriptValue* value) {
+  Touch();
   InsertEntry(hash_, HashKey(key), key, value);
 }
 

@@ -72,6 +72,15 @@ class CDS_KeyMap {
   static CDS_KeyMapEntry* EntryOf(const HashNode* node);
   uint32_t BucketMask() const;
 
+  // Changes whenever the entries may have changed: every member above and below that writes,
+  // and the map's making, take a new number from one counter shared by all maps, so a map whose
+  // address is reused never repeats an earlier map's number. A reader that kept an answer from
+  // this map (by its address and this number) may keep using it while both are the same. Code
+  // that writes an entry in place (an entry's SetKey or SetValue, a mark set on its value) calls
+  // Touch afterwards.
+  uint64_t Generation() const { return generation_; }
+  void Touch();
+
   // Text form: a new runner-heap text (the caller frees it with MemoryManager_Free).
   char* WriteText() const;
   // Rebuilds from a hex text or the old "f:key,value" text; unchanged unless DS_TEXT_OK.
@@ -82,4 +91,5 @@ class CDS_KeyMap {
   HashNode* FindNode(const ScriptValue* key, uint32_t keyHash) const;
   HashNode* FindNodeInOrder(const ScriptValue* key) const;
   CBucketHash* hash_;
+  uint64_t generation_ = 0;
 };

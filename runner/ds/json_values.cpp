@@ -150,7 +150,10 @@ void AddMembers(json_object* object, CDS_KeyMap* map) {
       Json_ToScriptValue(member, &value);
     }
     if (map->Add(&key, &value) && mark) {
-      if (CDS_KeyMapEntry* e = map->Find(&key)) DS_SetNestedMark(&e->value, mark);
+      if (CDS_KeyMapEntry* e = map->Find(&key)) {
+        DS_SetNestedMark(&e->value, mark);
+        map->Touch();
+      }
     }
     ScriptValue_Release(&value);
   }

@@ -398,6 +398,7 @@ bool Debug_SetDsMapItem(int32_t index, int32_t i, const ScriptValue* value) {
   for (int32_t n = 0; n < i && node; ++n) node = map->NextNode(node);
   if (!node) return false;
   CDS_KeyMap::EntryOf(node)->SetValue(value);
+  map->Touch();
   return true;
 }
 

@@ -116,6 +116,30 @@ TEST_F(WithStatement, AnObjectsTargetsHoweverManyAreVisitedBackwards) {
   }
 }
 
+// With nothing pending, one or two live instances among destroyed and deactivated ones: only the
+// live ones, backwards, as with any other number.
+TEST_F(WithStatement, AnObjectsFewLiveInstancesAmongOthersAreVisitedBackwards) {
+  CInstance* a = world.Create(0);
+  CInstance* dead = world.Create(0);
+  dead->marked = 1;
+  CInstance* off = world.Create(1);
+  off->deactivated = 1;
+  EXPECT_EQ(Visit(0), std::vector<CInstance*>{a});
+  CInstance* b = world.Create(1);
+  int32_t n = 0;
+  EXPECT_EQ(Visit(0, &n), (std::vector<CInstance*>{b, a}));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(Visit(1), std::vector<CInstance*>{b});
+  // Pending instances of other objects change nothing here.
+  CInstance* elsewhere = world.Create(2);
+  PtrArray_AddUnique(&g_PendingActivations, elsewhere);
+  EXPECT_EQ(Visit(0), (std::vector<CInstance*>{b, a}));
+  PtrArray_Remove(&g_PendingActivations, elsewhere);
+  off->deactivated = 0;
+  EXPECT_EQ(Visit(0, &n), (std::vector<CInstance*>{b, off, a}));
+  EXPECT_EQ(n, 3);
+}
+
 TEST_F(WithStatement, IdsMissingObjectsAndEmptyObjects) {
   CInstance* a = world.Create(0);
   int32_t n = 0;

@@ -361,3 +361,65 @@ TEST_F(BuiltinsTest, CopyBuiltinsOfEveryKind) {
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t GenerationOf(const TestValue& map) {
+  const CDS_KeyMap* m = DS_Map_Get(static_cast<int32_t>(map.Real()));
+  return m ? m->Generation() : 0;
+}
+
+}  // namespace
+
+// A map's generation moves with every builtin that may change what the map holds, even where the
+// call leaves the entries as they were (an add of a present key), and stays with those that only
+// read; a map made at a reused index never shows the number its slot's last map had.
+TEST_F(BuiltinsTest, MapGenerationMovesWithEveryChange) {
+  TestValue other = CallBuiltin("ds_map_create", {});
+  CallBuiltin("ds_map_add", {other, "o", 1});
+  const TestValue text = CallBuiltin("ds_map_write", {other});
+  TestValue list = CallBuiltin("ds_list_create", {});
+  TestValue inner = CallBuiltin("ds_map_create", {});
+  struct Case {
+    const char* builtin;
+    std::vector<TestValue> args;  // after the map
+  };
+  const std::vector<Case> changes = {
+      {"ds_map_add", {"k", 2}},        {"ds_map_add", {"k", 3}},           {"ds_map_set", {"k", 4}},
+      {"ds_map_set_pre", {"n", 5}},    {"ds_map_set_post", {"n", 6}},      {"ds_map_replace", {"k", 7}},
+      {"ds_map_replace", {"new", 7}},  {"ds_map_add_list", {"l", list}},   {"ds_map_replace_list", {"l", list}},
+      {"ds_map_add_map", {"m", inner}}, {"ds_map_replace_map", {"m", inner}}, {"ds_map_delete", {"k"}},
+      {"ds_map_delete", {"absent"}},   {"ds_map_copy", {other}},           {"ds_map_read", {text}},
+      {"ds_map_clear", {}},
+  };
+  TestValue m = CallBuiltin("ds_map_create", {});
+  CallBuiltin("ds_map_add", {m, "k", 1});
+  for (const Case& c : changes) {
+    SCOPED_TRACE(c.builtin);
+    const uint64_t before = GenerationOf(m);
+    std::vector<TestValue> args = {m};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CallBuiltin(c.builtin, args);
+    EXPECT_NE(before, GenerationOf(m));
+  }
+  CallBuiltin("ds_map_add", {m, "k", 1});
+  const std::vector<Case> reads = {{"ds_map_find_value", {"k"}}, {"ds_map_exists", {"k"}}, {"ds_map_size", {}},
+                                   {"ds_map_empty", {}},          {"ds_map_find_first", {}}, {"ds_map_find_next", {"k"}},
+                                   {"ds_map_find_last", {}},      {"ds_map_write", {}}};
+  for (const Case& c : reads) {
+    SCOPED_TRACE(c.builtin);
+    const uint64_t before = GenerationOf(m);
+    std::vector<TestValue> args = {m};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    CallBuiltin(c.builtin, args);
+    EXPECT_EQ(before, GenerationOf(m));
+  }
+  const int32_t index = static_cast<int32_t>(m.Real());
+  const uint64_t last = GenerationOf(m);
+  CallBuiltin("ds_map_destroy", {m});
+  EXPECT_EQ(nullptr, DS_Map_Get(index));
+  TestValue again = CallBuiltin("ds_map_create", {});
+  ASSERT_EQ(index, static_cast<int32_t>(again.Real()));
+  EXPECT_NE(last, GenerationOf(again));
+  EXPECT_TRUE(Errors().empty());
+}

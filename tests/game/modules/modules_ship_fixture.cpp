@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 #include <string>
@@ -43,10 +44,22 @@ CInstance* ModulesShipLookup(const Value& v) {
   return in && !in->marked ? in : nullptr;
 }
 
+// The runner finds an object's parent in its object table at once; so does this host, from a table
+// by object index made once from the manifest (fixed for the program's life), instead of a walk
+// through the manifest at every event.
 int32_t ModulesShipParentObject(int32_t object) {
-  for (const HostObject& o : ManifestObjects())
-    if (o.index == object) return o.parent;
-  return -1;
+  constexpr int32_t kUnseen = INT32_MIN;
+  static std::vector<int32_t> parents;
+  if (parents.empty())
+    for (const HostObject& o : ManifestObjects()) {
+      if (o.index < 0) continue;
+      const size_t at = static_cast<size_t>(o.index);
+      if (at >= parents.size()) parents.resize(at + 1, kUnseen);
+      if (parents[at] == kUnseen) parents[at] = o.parent;  // the first entry of an index, as the walk found it
+    }
+  if (object < 0 || static_cast<size_t>(object) >= parents.size()) return -1;
+  const int32_t parent = parents[static_cast<size_t>(object)];
+  return parent == kUnseen ? -1 : parent;
 }
 
 // The object highest in the line of ancestors from `object` whose handler is `f`: the object the

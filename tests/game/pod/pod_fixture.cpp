@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,10 +49,9 @@ const char* const kPodRecorded[] = {
 };
 
 Value PodRecord(const char* called, const std::vector<Value>& a) {
-  const std::string name = called;
   if (!g_Pod) return Value();
-  g_Pod->calls.push_back({name, SelfId().Real(), a});
-  if (name == "PlayerInPracticeMode") return g_Pod->practiceMode ? 1 : 0;
+  if (g_Pod->recordCalls) g_Pod->calls.push_back({called, SelfId().Real(), a});
+  if (std::strcmp(called, "PlayerInPracticeMode") == 0) return g_Pod->practiceMode ? 1 : 0;
   return Value();
 }
 

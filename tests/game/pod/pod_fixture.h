@@ -27,6 +27,8 @@ class PodTest : public PersonTest {
     std::vector<game::Value> args;
   };
   std::vector<Call> calls;
+  // Off for a host that reads no calls (a benchmark): the scripts answer the same, nothing is kept.
+  bool recordCalls = true;
   std::vector<Call> CallsOf(const std::string& name) const;
   // What the answers give.
   bool practiceMode = false;

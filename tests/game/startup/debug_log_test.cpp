@@ -132,7 +132,8 @@ TEST_F(DebugLogTest, AskingWhetherALineIsWantedAnswersAsTheCallWouldGo) {
       {"Workshop", kSomeoneElse, false, "All", false}, {"Workshop", kSomeoneElse, true, "All", true},
       {"All", kSomeoneElse, false, "Rocks", true},     {"Rocks", kAnyone, false, "Rocks", false},
       {"Rocks", kAnyone, true, "Workshop", false},     {"SaveSystem", kSomeoneElse, true, "All", true},
-      {"SaveSystem", kAnyone, false, "Workshop", false},
+      {"SaveSystem", kAnyone, false, "Workshop", false}, {"Workshop", kAnyone, false, "Workshop", true},
+      {"Workshop", kSomeoneElse, false, "Workshop", false},
   };
   CInstance* other = Make(oMarker);
   const auto arrange = [&](const Case& c) {
@@ -160,6 +161,33 @@ TEST_F(DebugLogTest, AskingWhetherALineIsWantedAnswersAsTheCallWouldGo) {
   host_.Destroy(debug_);
   Frame frame("test", runner_, runner_, 0, nullptr, 0);
   EXPECT_FALSE(DebugLogWanted("All"));
+}
+
+// Logging to disk is on when the flag compares above 0.5, as the values compare (within the
+// runtime epsilon of 0.5 is not above it), whether it holds a number or a truth.
+TEST_F(DebugLogTest, AWhiteListedLineIsWantedWhileTheLoggingFlagIsAboveAHalf) {
+  struct Case {
+    Value flag;
+    bool wanted;
+  };
+  const Case kCases[] = {{Value(0.5), false}, {Value(0.5 + 1e-12), false}, {Value(0.6), true},
+                         {Value(1), true},    {Value(true), true},         {Value(false), false},
+                         {Value(-1), false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.flag.Real());
+    On(debug_->id, iv::DebugChannel) = "Workshop";
+    On(debug_->id, iv::ThingToDebug) = oNoone;
+    On(debug_->id, iv::DebugString) = "before";
+    Global(gv::LogToDisk) = c.flag;
+    bool wanted = false;
+    {
+      Frame frame("test", runner_, runner_, 0, nullptr, 0);
+      wanted = DebugLogWanted("SaveSystem");
+    }
+    EXPECT_EQ(wanted, c.wanted);
+    Run(qsl_Script_DebugLog, {"line", "SaveSystem"});
+    EXPECT_EQ(On(debug_->id, iv::DebugString).Text() == "line ", c.wanted);
+  }
 }
 
 }  // namespace

@@ -36,6 +36,27 @@ TEST_F(InstanceChecksTest, Exists) {
   EXPECT_EQ(Run(qsl_Script_Exists, {gone}).Real(), 0);
 }
 
+// An object index asks for a live instance of the object or of one that descends from it; a
+// fraction of an index names the whole index, and below 1 nothing exists.
+TEST_F(InstanceChecksTest, ExistsOfAnObjectIndex) {
+  CInstance* ship = Make(oShip);
+  CInstance* pod = Make(oPlayerShip);  // an oNotShips by descent
+  struct Case {
+    double asked;
+    double answer;
+  };
+  for (const Case& c : {Case{oShip, 1}, Case{oShip + 0.5, 1}, Case{oNotShips, 1}, Case{oPlayerShip, 1},
+                        Case{oNoone, 0}, Case{0.5, 0}}) {
+    EXPECT_EQ(Run(qsl_Script_Exists, {c.asked}).Real(), c.answer) << c.asked;
+  }
+  ship->deactivated = 1;
+  EXPECT_EQ(Run(qsl_Script_Exists, {oShip}).Real(), 0);
+  ship->deactivated = 0;
+  EXPECT_EQ(Run(qsl_Script_Exists, {oShip}).Real(), 1);
+  host_.Destroy(pod);
+  EXPECT_EQ(Run(qsl_Script_Exists, {oPlayerShip}).Real(), 0);
+}
+
 TEST_F(InstanceChecksTest, AboardAndInteraction) {
   CInstance* ship = Make(oShip);
   CInstance* otherShip = Make(oShip);

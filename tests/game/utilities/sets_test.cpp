@@ -4,10 +4,13 @@
 #include <initializer_list>
 #include <vector>
 #include <cmath>
+#include <cstring>
 
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/utilities/utilities.h"
+#include "ds/ds_calls.h"
 #include "game_fixture.h"
 
 using game::Value;
@@ -90,6 +93,67 @@ TEST_F(SetsTest, ContainsInPlaceAnswersAsTheBuiltins) {
     EXPECT_EQ(inPlace.Real(), Run(qsl_Script_SetContains, {goneByBuiltins, "one"}).Real());
     EXPECT_EQ(host_.Errors().Messages().size() - before - inPlaceReports, inPlaceReports);
   }
+}
+
+// The kept answer for a text member follows every change the general look-up would see: the
+// map's entries, the map at the set's index made anew, the set value, and the epsilon the mark is
+// compared with. After each change both are asked, the kept one first with a warm entry.
+TEST_F(SetsTest, KeptTextAnswerFollowsTheGeneralLookUp) {
+  Value s = Run(qsl_Script_CreateSet);
+  Value other = Run(qsl_Script_CreateSet);
+  ds_map_add(other, "Rocks", 1);
+  const char* const kChannels[] = {"Rocks", "Pod", "Absent"};
+  auto agree = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const char* channel : kChannels) {
+      SCOPED_TRACE(channel);
+      const int kept = SetContainsTextInPlace(s.Raw(), channel);
+      const Value member(channel);
+      const int general = SetContainsInPlace(s.Raw(), member.Raw());
+      EXPECT_EQ(general, kept);
+      EXPECT_EQ(general, SetContainsTextInPlace(s.Raw(), channel));  // asked again, from the kept entry
+    }
+  };
+  agree("empty");
+  ds_map_add(s, "Rocks", 1);
+  agree("add");
+  ds_map_delete(s, "Rocks");
+  ds_map_add(s, "Rocks", 0);
+  agree("a false mark");
+  ds_map_delete(s, "Rocks");
+  ds_map_add(s, "Rocks", 0.5 + 1e-3);
+  ds_map_add(s, "Pod", 0.5 + 1e-3);
+  agree("set above half");
+  const double epsilon = g_MathEpsilon;
+  g_MathEpsilon = 0.01;
+  agree("a wider epsilon");
+  g_MathEpsilon = epsilon;
+  agree("epsilon back");
+  ds_map_delete(s, "Pod");
+  agree("delete");
+  DS_Map_Clear(static_cast<int32_t>(s.Real()));
+  agree("clear");
+  ds_map_add(s, "Pod", 1);
+  agree("add after clear");
+  const Value index = s;
+  ds_map_destroy(s);
+  EXPECT_EQ(-1, SetContainsTextInPlace(s.Raw(), "Pod"));  // no map: the script answers
+  s = Run(qsl_Script_CreateSet);
+  ASSERT_EQ(index.Real(), s.Real());
+  agree("a new map at the same index");
+  ds_map_add(s, "Absent", "text");
+  EXPECT_EQ(-1, SetContainsTextInPlace(s.Raw(), "Absent"));  // a text mark: the script answers
+  s = other;
+  agree("another set");
+  s = Value::Int64(static_cast<int64_t>(other.Real()));
+  EXPECT_EQ(-1, SetContainsTextInPlace(s.Raw(), "Rocks"));  // not a real: the builtins answer
+  // A caller whose buffer changes its text under the same pointer gets the new text's answer.
+  s = other;
+  char buffer[8] = "Rocks";
+  EXPECT_EQ(1, SetContainsTextInPlace(s.Raw(), buffer));
+  std::strcpy(buffer, "Pod");
+  EXPECT_EQ(0, SetContainsTextInPlace(s.Raw(), buffer));
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 TEST_F(SetsTest, AKeyStoredWithAFalseValueIsNoMember) {
