@@ -4,6 +4,9 @@
 // it leaves with breach forcefields, lets go of the pod docked at the lost module, and then the
 // ship is split into whatever pieces still hang together.
 #include "game/ships/ships.h"
+
+#include <cmath>
+
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -22,6 +25,36 @@ namespace game {
 
 namespace module_destruction_local {
 
+// Moves the modules of the list behind place i up one place each, from i + 1 to the count, each
+// learning its new place (Index). A batch moves up the modules behind every module it loses,
+// hundreds of moves, so when the place and the count are whole numbers inside the list the places
+// are counted as integers and each module is written through one look-up of its id; anything else
+// moves as the script reads, number by number. An entry that is no instance id is written through
+// On, which reaches every instance of an object.
+void MoveUpBehind(Value& list, Value i, const Value& count) {
+  const int64_t length = list.IsArray() ? list.Length() : -1;
+  const bool whole = i.IsReal() && count.IsReal() && std::floor(i.Real()) == i.Real() &&
+                     std::floor(count.Real()) == count.Real() && i.Real() >= 0 && count.Real() <= static_cast<double>(length);
+  if (!whole) {
+    while (i + 1 < count) {
+      Value moved = list[i + 1];
+      list.Set(i, moved);
+      On(moved, iv::Index) = i;
+      i += 1;
+    }
+    return;
+  }
+  const int64_t last = static_cast<int64_t>(count.Real());
+  for (int64_t k = static_cast<int64_t>(i.Real()); k + 1 < last; ++k) {
+    const Value place = static_cast<double>(k);
+    Value moved = list[Value(static_cast<double>(k + 1))];
+    list.Set(place, moved);
+    const InstanceRef ref(moved);
+    if (ref.IsInstanceId()) ref.Set(iv::Index, place);
+    else On(moved, iv::Index) = place;
+  }
+}
+
 // Takes the module out of self's (its ship's) bookkeeping, from the explosion at the module's
 // point (x, y) to the release of a pod docked at it. The module instance itself stays. Every
 // module's vacuum mark is cleared, unless `vacuumCleared`: a batch clears them at its first
@@ -36,12 +69,7 @@ void RemoveModule(const Value& module, const Value& x, const Value& y, bool vacu
   const Value count = Self(iv::ModuleCount);
   if (i + 1 < count) {
     Value list = Self(iv::ModuleList);
-    while (i + 1 < count) {
-      Value moved = list[i + 1];
-      list.Set(i, moved);
-      On(moved, iv::Index) = i;
-      i += 1;
-    }
+    MoveUpBehind(list, i, count);
     Self(iv::ModuleList) = list;
   }
   Self(iv::ModuleCount) -= 1;

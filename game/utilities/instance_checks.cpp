@@ -12,10 +12,37 @@
 
 namespace game {
 
+namespace instance_checks_local {
+
+// Whether the record holds an instance id as a real, and then the answer for it: the one look-up
+// the script makes. Null for anything else, which the script asks of the builtin.
+[[gnu::always_inline]] inline bool IdAnswer(const ScriptValue* v, double* answer) {
+  if (!v || v->Kind() != KIND_REAL) return false;
+  const int64_t n = Real_TruncInt64(v->real);
+  if (n < INSTANCE_ID_BASE || n > INT32_MAX) return false;
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(n));
+  *answer = in && in->IsLive() ? 1 : 0;
+  return true;
+}
+
+}  // namespace instance_checks_local
+
+// Asked of nearly every id the game walks (grid cells, contents, airlocks, the modules a split
+// hands over), mostly with an instance id: the quick entry answers those before any frame is
+// pushed. The answer is a plain real and needs nothing given back.
+bool qsl_Quick_Exists(int argc, ScriptValue* const* args, ScriptValue* result) {
+  double answer = 0;
+  if (argc < 1 || !instance_checks_local::IdAnswer(args[0], &answer)) return false;
+  ScriptValue_SetReal(result, answer);
+  return true;
+}
+
 // An instance id (above zero) is answered by one look-up, as instance_exists answers it; an
 // object index of 1 or more (oNoone among them, asked all over the game) by the runner's own body
 // of instance_exists; anything else is asked of the builtin.
 GAME_SCRIPT(Exists) {
+  double answer = 0;
+  if (instance_checks_local::IdAnswer(ArgRecord(0), &answer)) return answer;
   Value v = Arg(0);
   const InstanceRef ref(v);
   if (ref.IsInstanceId()) return ref.Live() ? 1 : 0;

@@ -89,14 +89,38 @@ struct PoolBlock {
   PoolBlock* next;
 };
 
+// The free list runs through the free nodes themselves, in the order they were given back; after
+// instances of many kinds have come and gone that order is scattered over the blocks, and a take
+// that learns the next node only from the node it takes waits for that node's memory every time
+// (a new instance's first writes take dozens in a row). The free nodes are also kept in an array
+// in the same order, last given at the end, so that a take can ask for the memory of nodes a few
+// takes ahead. The list stays as it is: the array only mirrors it.
 struct ValuePool {
   PoolBlock* blocks = nullptr;
   ScriptValue* freeList = nullptr;
   int64_t inUse = 0;
   int64_t freeCount = 0;
+  ScriptValue** stack = nullptr;  // the free list from its far end to its head
+  int64_t stackSize = 0;
+  int64_t stackCapacity = 0;
 };
 
 ValuePool g_ValuePool;
+
+// How many takes ahead a node's memory is asked for.
+constexpr int64_t kTakeLookahead = 8;
+
+void PushFree(ScriptValue* node) {
+  ValuePool& pool = g_ValuePool;
+  if (pool.stackSize == pool.stackCapacity) {
+    const int64_t capacity = pool.stackCapacity ? pool.stackCapacity * 2 : kPoolBlockNodes + 1;
+    auto* grown = static_cast<ScriptValue**>(std::realloc(pool.stack, static_cast<size_t>(capacity) * sizeof(ScriptValue*)));
+    if (!grown) std::abort();
+    pool.stack = grown;
+    pool.stackCapacity = capacity;
+  }
+  pool.stack[pool.stackSize++] = node;
+}
 
 ScriptValue* FirstNode(PoolBlock* block) {
   uintptr_t p = reinterpret_cast<uintptr_t>(block) + 20;
@@ -116,6 +140,7 @@ void ScriptValuePool_AddBlock() {
   for (int32_t i = kPoolBlockNodes - 1; i >= 0; --i) {
     *reinterpret_cast<ScriptValue**>(&nodes[i]) = g_ValuePool.freeList;
     g_ValuePool.freeList = &nodes[i];
+    PushFree(&nodes[i]);
   }
   g_ValuePool.freeCount += kPoolBlockNodes;
 }
@@ -123,7 +148,10 @@ void ScriptValuePool_AddBlock() {
 ScriptValue* ScriptValuePool_Take() {
   if (!g_ValuePool.freeList) ScriptValuePool_AddBlock();
   ScriptValue* node = g_ValuePool.freeList;
-  g_ValuePool.freeList = *reinterpret_cast<ScriptValue**>(node);
+  // The array's end is the list's head, so the next head is known without reading the node.
+  const int64_t left = --g_ValuePool.stackSize;
+  g_ValuePool.freeList = left > 0 ? g_ValuePool.stack[left - 1] : nullptr;
+  if (left > kTakeLookahead) __builtin_prefetch(g_ValuePool.stack[left - 1 - kTakeLookahead], 1);
   ++g_ValuePool.inUse;
   --g_ValuePool.freeCount;
   return node;
@@ -136,6 +164,7 @@ bool ScriptValuePool_Give(ScriptValue* node) {
     if (p >= first && p < first + static_cast<uintptr_t>(kPoolBlockNodes) * sizeof(ScriptValue)) {
       *reinterpret_cast<ScriptValue**>(node) = g_ValuePool.freeList;
       g_ValuePool.freeList = node;
+      PushFree(node);
       --g_ValuePool.inUse;
       ++g_ValuePool.freeCount;
       return true;

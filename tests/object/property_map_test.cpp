@@ -204,6 +204,79 @@ TEST(PropertyMap, InsertingAKeyAgainReplacesItsNodeInItsEntry) {
   for (ScriptValue* n : nodes) ScriptValuePool_Give(n);
 }
 
+// The pool hands nodes out last given, first taken, each free node's first word naming the next
+// free one; the array a take looks ahead in must stay in step with that list through any mix of
+// gives and takes. Each case gives back some of the nodes it holds (by their place in the order
+// they were taken) and takes some, and names which held nodes the takes give, in order.
+TEST(ValuePool, TakesGiveTheNodesLastGivenFirstWhateverTheMix) {
+  struct Case {
+    const char* steps;     // 'g' gives back the next of `given`, 't' takes one
+    std::vector<int> given;
+    std::vector<int> taken;  // which held node each take gives (-1: one not held by the case)
+  };
+  const Case cases[] = {
+      {"gggttt", {0, 1, 2}, {2, 1, 0}},
+      {"gtgt", {3, 1}, {3, 1}},
+      {"ggtgtt", {0, 4, 2}, {4, 2, 0}},
+      {"gtttgt", {5, 2}, {5, -1, -1, 2}},
+      {"ggggtgtt", {0, 1, 2, 3, 4}, {3, 4, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    std::vector<ScriptValue*> held;
+    for (int i = 0; i < 6; ++i) held.push_back(Node());
+    std::vector<ScriptValue*> extra;
+    size_t g = 0, t = 0;
+    for (const char* step = c.steps; *step; ++step) {
+      if (*step == 'g') {
+        ScriptValue* node = held[static_cast<size_t>(c.given[g++])];
+        ScriptValuePool_Give(node);
+        continue;
+      }
+      ScriptValue* node = Node();
+      ASSERT_LT(t, c.taken.size());
+      const int expected = c.taken[t++];
+      if (expected >= 0) {
+        EXPECT_EQ(node, held[static_cast<size_t>(expected)]) << "take " << t;
+      } else {
+        for (ScriptValue* h : held) EXPECT_NE(node, h) << "take " << t;
+        extra.push_back(node);
+      }
+    }
+    EXPECT_EQ(t, c.taken.size());
+    // The held nodes the case left out go back.
+    std::vector<bool> out(held.size(), true);
+    for (size_t i = 0; i < g; ++i) out[static_cast<size_t>(c.given[i])] = false;
+    for (int k : c.taken)
+      if (k >= 0) out[static_cast<size_t>(k)] = true;
+    for (size_t i = 0; i < held.size(); ++i)
+      if (out[i]) ScriptValuePool_Give(held[i]);
+    for (ScriptValue* n : extra) ScriptValuePool_Give(n);
+  }
+}
+
+// A given node's first word names the node that was the head before it, and a take after the
+// pool ran dry carves a new block whose nodes come in address order.
+TEST(ValuePool, AGivenNodeLinksToTheOldHeadAndANewBlockComesInAddressOrder) {
+  ScriptValue* a = Node();
+  ScriptValue* b = Node();
+  ScriptValuePool_Give(a);
+  ScriptValuePool_Give(b);
+  EXPECT_EQ(*reinterpret_cast<ScriptValue**>(b), a);
+  EXPECT_EQ(Node(), b);
+  EXPECT_EQ(Node(), a);
+  std::vector<ScriptValue*> drained;
+  while (ScriptValuePool_Free() > 0) drained.push_back(Node());
+  ScriptValue* first = Node();
+  ScriptValue* second = Node();
+  ScriptValue* third = Node();
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(third, second + 1);
+  EXPECT_EQ(ScriptValuePool_Free(), 65535 - 3);
+  for (ScriptValue* n : {third, second, first, a, b}) ScriptValuePool_Give(n);
+  for (ScriptValue* n : drained) ScriptValuePool_Give(n);
+}
+
 TEST(ObjectBase, ASparseSlotIsGivenWithItsEntry) {
   LMObjectBase* object = LMObjectBase_Alloc(2543, KIND_UNSET, false);
   int32_t entry = -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -74,6 +75,59 @@ TEST_F(DamageDestructionTest, EachRemovalOfABatchLeavesTheBooksNumberedForTheNex
   EXPECT_EQ(Ownership(), "a..S\n.SSS\n");
   EXPECT_EQ(Real(ship, iv::TurretCount), 1);
   EXPECT_EQ(Faults(id), "");
+}
+
+// The modules behind each lost one move up a place: at every later explosion of the batch the list
+// is the ship's first list less the modules lost so far, in its order, each module numbered by its
+// place and the freed places at the end holding oNoone. Losses at the front, the back, the middle
+// and next to each other.
+TEST_F(DamageDestructionTest, EachLossMovesTheModulesBehindItUpInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> lost;  // places in the first module list
+  };
+  const Case cases[] = {
+      {"front", {0, 1}},         {"back", {7, 6}},          {"middle", {3, 4, 2}},
+      {"spread", {0, 7, 3, 5}},  {"next to last", {6, 1}},  {"one", {5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* ship = ShipFromText({"MMMM", "MMMM"});
+    const Value id = ship->id;
+    std::vector<double> first;
+    for (int i = 0; i < 8; ++i) first.push_back(On(id, iv::ModuleList)[i].Real());
+    std::vector<double> expected = first;
+    size_t bursts = 0;
+    std::string faults;
+    onBurst = [&] {
+      // The burst of loss n comes before that loss: the books show the losses before it.
+      for (size_t n = 0; n < bursts; ++n) {
+        const double lost = first[static_cast<size_t>(c.lost[n])];
+        if (std::find(expected.begin(), expected.end(), lost) != expected.end())
+          expected.erase(std::find(expected.begin(), expected.end(), lost));
+      }
+      bursts += 1;
+      const int64_t count = Real(ship, iv::ModuleCount);
+      if (count != static_cast<int64_t>(expected.size())) faults += "count\n";
+      for (int64_t i = 0; i < 8; ++i) {
+        const Value m = On(id, iv::ModuleList)[i];
+        if (i < count) {
+          if (i < static_cast<int64_t>(expected.size()) && m.Real() != expected[static_cast<size_t>(i)])
+            faults += "order at " + std::to_string(i) + "\n";
+          if (!(On(m, iv::Index) == i)) faults += "index at " + std::to_string(i) + "\n";
+        } else if (!(m == oNoone)) {
+          faults += "freed place " + std::to_string(i) + "\n";
+        }
+      }
+    };
+    for (size_t n = 0; n < c.lost.size(); ++n)
+      On(id, iv::DestroyedModules)[static_cast<int>(n)] = first[static_cast<size_t>(c.lost[n])];
+    On(id, iv::DestroyModuleCount) = static_cast<double>(c.lost.size());
+    RunBatch(ship);
+    onBurst = nullptr;
+    EXPECT_EQ(bursts, c.lost.size());
+    EXPECT_EQ(faults, "");
+  }
 }
 
 TEST_F(DamageDestructionTest, ABatchNamingAModuleTwiceDestroysItOnceAndSplitsOnce) {

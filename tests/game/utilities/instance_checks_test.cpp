@@ -1,5 +1,6 @@
 // Existence, aboard, object kind, interaction, ownership, game mode, the id hash and display names.
 #include <gtest/gtest.h>
+#include <climits>
 #include <cstdint>
 #include <utility>
 
@@ -55,6 +56,46 @@ TEST_F(InstanceChecksTest, ExistsOfAnObjectIndex) {
   EXPECT_EQ(Run(qsl_Script_Exists, {oShip}).Real(), 1);
   host_.Destroy(pod);
   EXPECT_EQ(Run(qsl_Script_Exists, {oPlayerShip}).Real(), 0);
+}
+
+// The quick entry answers an instance id held as a real as the script does, without a frame, and
+// leaves anything else (object indexes, other kinds of number, no argument) to the script.
+TEST_F(InstanceChecksTest, ExistsQuickEntryAnswersIdsAsTheScriptDoes) {
+  CInstance* a = Make(oShip);
+  CInstance* b = Make(oShip);
+  const int32_t gone = b->id;
+  host_.Destroy(b);
+  CInstance* asleep = Make(oShip);
+  asleep->deactivated = 1;
+  struct Case {
+    const char* name;
+    Value arg;
+    bool quick;
+    double answer;
+  };
+  const Case cases[] = {
+      {"live id", Value(a->id), true, 1},
+      {"destroyed id", Value(gone), true, 0},
+      {"deactivated id", Value(asleep->id), true, 0},
+      {"id never made", Value(INT32_MAX - 5), true, 0},
+      {"object index", Value(oShip), false, 1},
+      {"no instance", Value(oNoone), false, 0},
+      {"negative", Value(-1), false, 0},
+      {"id as a 64-bit integer", Value::Int64(a->id), false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    ScriptValue* args[] = {const_cast<ScriptValue*>(c.arg.Raw())};
+    EXPECT_EQ(qsl_Quick_Exists(1, args, &result), c.quick);
+    if (c.quick) EXPECT_EQ(ScriptValue_ToReal(&result), c.answer);
+    ScriptValue_Release(&result);
+    EXPECT_EQ(Run(qsl_Script_Exists, {c.arg}).Real(), c.answer);
+  }
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  EXPECT_FALSE(qsl_Quick_Exists(0, nullptr, &result));
 }
 
 TEST_F(InstanceChecksTest, AboardAndInteraction) {
