@@ -393,6 +393,13 @@ std::vector<std::string>& AwaitedCalls() {
   static std::vector<std::string> calls;
   return calls;
 }
+// The names the script console has given, apart from the calls: a game that keeps no calls still
+// names each script once, and asking costs the few awaited names rather than every call so far.
+std::vector<std::string>& AwaitedNamed() {
+  static std::vector<std::string> named;
+  return named;
+}
+bool g_RecordAwaitedCalls = true;
 std::vector<std::pair<std::string, AwaitedScriptAnswer>>& AwaitedAnswers() {
   static std::vector<std::pair<std::string, AwaitedScriptAnswer>> answers;
   return answers;
@@ -401,18 +408,22 @@ std::vector<std::pair<std::string, AwaitedScriptAnswer>>& AwaitedAnswers() {
 
 Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
-  std::vector<std::string>& calls = AwaitedCalls();
-  bool first = std::find(calls.begin(), calls.end(), name) == calls.end();
-  calls.emplace_back(name);
-  if (first) g_ScriptConsole->Output("Script %s is not part of this build of the game yet\n", name);
+  std::vector<std::string>& named = AwaitedNamed();
+  if (std::find(named.begin(), named.end(), name) == named.end()) {
+    named.emplace_back(name);
+    g_ScriptConsole->Output("Script %s is not part of this build of the game yet\n", name);
+  }
+  if (g_RecordAwaitedCalls) AwaitedCalls().emplace_back(name);
   for (const auto& [answered, answer] : AwaitedAnswers())
     if (answered == name) return answer(std::vector<Value>(args));
   return Value();
 }
 
 const std::vector<std::string>& AwaitedScriptCalls() { return AwaitedCalls(); }
+void RecordAwaitedScriptCalls(bool record) { g_RecordAwaitedCalls = record; }
 void ForgetAwaitedScriptCalls() {
   AwaitedCalls().clear();
+  AwaitedNamed().clear();
   AwaitedAnswers().clear();
 }
 

@@ -265,6 +265,9 @@ Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<V
 // answers below).
 const std::vector<std::string>& AwaitedScriptCalls();
 void ForgetAwaitedScriptCalls();
+// Whether calls are kept for AwaitedScriptCalls (they are unless turned off): the game program
+// keeps none, since a long run would keep every call it made.
+void RecordAwaitedScriptCalls(bool record);
 // A test's answer for an awaited script, so that the code calling it can be tested against a known
 // answer: while set, a call of that name still is recorded and then returns what the answer gives
 // for its arguments (run with the caller's self and other). Only tests set answers; null clears one.

@@ -25,6 +25,30 @@ TEST_F(AwaitedScriptTest, CallsAreRecordedInOrderAndNamedOnceOnTheConsole) {
   EXPECT_TRUE(game::AwaitedScriptCalls().empty());
 }
 
+// The game program keeps no calls, since a long run would keep every one; the console still names
+// each script once, and a test's answer still answers.
+TEST_F(AwaitedScriptTest, WithoutRecordingTheCallsAreNotKeptButStillNamedOnce) {
+  using game::Value;
+  struct RecordAgain {
+    ~RecordAgain() { game::RecordAwaitedScriptCalls(true); }
+  } again;
+  game::RecordAwaitedScriptCalls(false);
+  game::AnswerAwaitedScript("LoadGame", [](const std::vector<Value>&) { return Value(7); });
+  EXPECT_EQ(game::CallAwaitedScript("LoadGame", game::SourceLine::Here(), {}).Real(), 7);
+  EXPECT_EQ(LastScriptLine(), "Script LoadGame is not part of this build of the game yet\n");
+  game::CallAwaitedScript("StartTutorial", game::SourceLine::Here(), {});
+  const size_t lines = host_.ScriptLines().size();
+  game::CallAwaitedScript("LoadGame", game::SourceLine::Here(), {});
+  game::CallAwaitedScript("StartTutorial", game::SourceLine::Here(), {});
+  EXPECT_EQ(host_.ScriptLines().size(), lines);
+  EXPECT_TRUE(game::AwaitedScriptCalls().empty());
+  game::RecordAwaitedScriptCalls(true);
+  game::CallAwaitedScript("StartTutorial", game::SourceLine::Here(), {});
+  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"StartTutorial"}));
+  EXPECT_EQ(host_.ScriptLines().size(), lines);
+  game::ForgetAwaitedScriptCalls();
+}
+
 game::Value AwaitedTwiceTheFirst(const std::vector<game::Value>& args) { return args[0] * 2; }
 
 TEST_F(AwaitedScriptTest, ATestCanAnswerForAnAwaitedScriptUntilTheCallsAreForgotten) {
