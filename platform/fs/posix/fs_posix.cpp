@@ -279,11 +279,17 @@ std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
   // given, that component is the one missing, and the look-up has said so already.
   bool wholeMissing = false;
   {
+    // Built in one block: a new string per component was a heap block each.
     std::string exact = current;
+    exact.reserve(current.size() + relative.size() + 1);
     for (std::size_t i = 0; i < relative.size();) {
       std::size_t j = relative.find('/', i);
       if (j == std::string::npos) j = relative.size();
-      if (j > i) exact = (exact == "/" ? "" : exact) + "/" + relative.substr(i, j - i);
+      if (j > i) {
+        if (exact == "/") exact.clear();
+        exact += '/';
+        exact.append(relative, i, j - i);
+      }
       i = j + 1;
     }
     if (exact.size() > current.size()) {
