@@ -63,17 +63,13 @@ bool Resolve(const char* path, char* resolved) {
 }
 
 // realpath of the longest existing prefix of an absolute path, followed by the rest as given.
-// A prefix equal to `known` (an existing folder already resolved, to `knownResolved`) takes that
-// answer instead of asking the kernel again.
-std::string ResolveExistingPrefix(const std::string& path, const std::string* known = nullptr,
-                                  const std::string* knownResolved = nullptr) {
+std::string ResolveExistingPrefix(const std::string& path) {
   std::string prefix = path;
   std::string rest;
   while (true) {
     char resolved[PATH_MAX];
-    const bool isKnown = known && knownResolved && prefix == *known;
-    if (isKnown || Resolve(prefix.c_str(), resolved)) {
-      std::string r = isKnown ? *knownResolved : std::string(resolved);
+    if (Resolve(prefix.c_str(), resolved)) {
+      std::string r(resolved);
       if (!rest.empty()) r = (r == "/" ? "" : r) + rest;
       return r;
     }
@@ -332,12 +328,17 @@ std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
 
 bool Fs_ResolvesWithin(const std::string& root, const std::string& path) {
   const std::string given = FsPath_TrimSlash(root);
-  std::string r = ResolveExistingPrefix(given);
-  // A path whose deepest existing place is the root itself resolves through the root's answer.
-  std::string p = ResolveExistingPrefix(path, &given, &r);
+  // Where the path leads: the root's own answer, when the walk comes up to it, is the one the
+  // kernel gives for the root, so the path is resolved once whatever the root turns out to be.
   std::string normal;
-  if (!FsPath_Normalise(p, &normal)) return false;
-  return FsPath_IsWithin(r, normal);
+  if (!FsPath_Normalise(ResolveExistingPrefix(path), &normal)) return false;
+  // A resolved place holds no link, and the unresolved rest of a normal path no "." or "..": when
+  // the path leads below the root as given, every component of the root is a real folder, so the
+  // root resolves to itself and the kernel need not be asked about it (the usual case: each file
+  // a game opens is checked several times on its way).
+  std::string normalPath;
+  if (FsPath_IsWithin(given, normal) && FsPath_Normalise(path, &normalPath) && normalPath == path) return true;
+  return FsPath_IsWithin(ResolveExistingPrefix(given), normal);
 }
 
 bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes) {
