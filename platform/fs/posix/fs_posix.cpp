@@ -62,12 +62,32 @@ bool Resolve(const char* path, char* resolved) {
   return realpath(path, resolved) != nullptr;
 }
 
+// True for an absolute path without empty, "." or ".." components (one trailing slash aside): the
+// form FsPath_Normalise gives, told without making it.
+bool IsNormal(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  if (path.size() == 1) return true;
+  for (std::size_t i = 1; i <= path.size();) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    const std::size_t length = j - i;
+    if (length == 0 && j != path.size()) return false;
+    if ((length == 1 && path[i] == '.') || (length == 2 && path[i] == '.' && path[i + 1] == '.')) return false;
+    i = j + 1;
+  }
+  return true;
+}
+
 // realpath of the longest existing prefix of an absolute path, followed by the rest as given.
 std::string ResolveExistingPrefix(const std::string& path) {
-  std::string prefix = path;
-  std::string rest;
+  char resolved[PATH_MAX];
+  // Most paths asked about are there: answered without copying the path to walk it up.
+  if (Resolve(path.c_str(), resolved)) return resolved;
+  if (path == "/" || path.empty()) return path;
+  std::size_t last = path.rfind('/');
+  std::string rest = path.substr(last);
+  std::string prefix = last == 0 ? "/" : path.substr(0, last);
   while (true) {
-    char resolved[PATH_MAX];
     if (Resolve(prefix.c_str(), resolved)) {
       std::string r(resolved);
       if (!rest.empty()) r = (r == "/" ? "" : r) + rest;
@@ -336,8 +356,7 @@ bool Fs_ResolvesWithin(const std::string& root, const std::string& path) {
   // the path leads below the root as given, every component of the root is a real folder, so the
   // root resolves to itself and the kernel need not be asked about it (the usual case: each file
   // a game opens is checked several times on its way).
-  std::string normalPath;
-  if (FsPath_IsWithin(given, normal) && FsPath_Normalise(path, &normalPath) && normalPath == path) return true;
+  if (FsPath_IsWithin(given, normal) && IsNormal(path)) return true;
   return FsPath_IsWithin(ResolveExistingPrefix(given), normal);
 }
 
