@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -42,7 +43,7 @@ struct LineStart {
   bool decided = true;   // false: only the parsers can tell
   std::size_t valueAt = 0;  // where the value starts, when decided with a key
 };
-LineStart ReadLineStart(const std::string& text) {
+LineStart ReadLineStart(std::string_view text) {
   if (text.empty()) return {};
   for (int k = 0; k < kKeyCount; ++k) {
     if (text[0] != kKeys[k][0]) continue;  // most lines begin with no key's first letter
@@ -69,15 +70,24 @@ std::string LineText(std::string wholeLine) {
 // value equals no string).
 const char* TextOf(const Value& v) { return v.IsString() ? ScriptValue_GetText(v.Raw()) : nullptr; }
 
-// LineText of the line file_text_readln gave, cut from the value's own text: copying the whole
-// line out first and cutting the copy cost a second copy of every line.
-std::string LineTextOf(const Value& wholeLine) {
+// LineText of the line file_text_readln gave, cut from the value's own text into `line`, whose
+// room is kept from one line to the next: copying the whole line out first and cutting the copy
+// cost a second copy of every line, and a new string per line a heap block each.
+void CutLineText(const Value& wholeLine, std::string* line) {
   const char* text = TextOf(wholeLine);
-  if (!text) return LineText(wholeLine.Text());
+  if (!text) {
+    *line = LineText(wholeLine.Text());
+    return;
+  }
   // Up to the first CR, LF or NUL: the text's end is its first NUL.
-  std::string line(text, std::strcspn(text, "\r\n"));
-  if (line.find('\xFF') != std::string::npos) std::erase(line, '\xFF');
-  return line;
+  line->assign(text, std::strcspn(text, "\r\n"));
+  if (line->find('\xFF') != std::string::npos) std::erase(*line, '\xFF');
+}
+
+// The text of a line as kept (a string value, ending at its first NUL as every line text does).
+std::string_view ViewOf(const Value& line) {
+  const char* text = TextOf(line);
+  return text ? std::string_view(text) : std::string_view();
 }
 
 // Lays the lines read (the first of `Lines`, as they were read into it) over the table: each
@@ -90,8 +100,13 @@ std::string LineTextOf(const Value& wholeLine) {
 // their first bytes without the parsers (see ReadLineStart; a first character that is plain
 // ASCII other than '<' makes no section line, and a first '<' always does); the parsers answer
 // the rest. A name is found through the first line giving each name's text.
-void ApplyUserLines(const std::vector<std::string>& texts) {
-  const int n = static_cast<int>(texts.size());
+//
+// The lines are the values kept in `Lines`: the work reads their texts in place, and the parsers
+// are given the values themselves, without a string or a value made per line.
+void ApplyUserLines(const std::vector<Value>& lines) {
+  const int n = static_cast<int>(lines.size());
+  std::vector<std::string_view> texts(n);
+  for (int i = 0; i < n; ++i) texts[i] = ViewOf(lines[i]);
   const Value sectionMark = "<";
   Value keys[kKeyCount];
   for (int k = 0; k < kKeyCount; ++k) keys[k] = kKeys[k];
@@ -100,20 +115,21 @@ void ApplyUserLines(const std::vector<std::string>& texts) {
   std::vector<Value> names(n);
   std::vector<bool> nameParsed(n, false);
   // A binding line's value text when its start gave it; a line it did not goes through NumberData.
-  std::vector<std::string> values(n);
+  std::vector<std::string_view> values(n);
   std::vector<bool> valueKnown(n, false);
-  std::unordered_map<std::string, int> firstNaming;  // a name's text, and the first line giving it
+  // A name's text (in a kept line or a parsed name, both held to the end), and the first line giving it.
+  std::unordered_map<std::string_view, int> firstNaming;
   for (int i = 0; i < n; ++i) {
-    const std::string& text = texts[i];
+    const std::string_view text = texts[i];
     const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
     // The section test LineSetsReadMode makes: a first byte below 0x80 is its own character.
-    if (first == '<' || (first >= 0x80 && string_char_at(Value(text), 1) == sectionMark)) {
+    if (first == '<' || (first >= 0x80 && string_char_at(lines[i], 1) == sectionMark)) {
       kind[i] = kSectionLine;
       continue;
     }
     LineStart start = ReadLineStart(text);
     if (!start.decided) {
-      Value field = Field(Value(text));
+      Value field = Field(lines[i]);
       for (int k = 0; k < kKeyCount; ++k)
         if (field == keys[k]) start.key = k;
     }
@@ -122,7 +138,7 @@ void ApplyUserLines(const std::vector<std::string>& texts) {
       if (start.decided) {
         firstNaming.try_emplace(text.substr(start.valueAt), i);
       } else {
-        names[i] = StringData(Value(text));
+        names[i] = StringData(lines[i]);
         nameParsed[i] = true;
         if (const char* name = TextOf(names[i])) firstNaming.try_emplace(name, i);
       }
@@ -162,8 +178,8 @@ void ApplyUserLines(const std::vector<std::string>& texts) {
     for (int b = 0; b < kBindingKinds; ++b)
       if (const int at = segment.last[b]; at != -1)
         // A value text is read as a number as `real` reads it (the same conversion, without the call).
-        Self(kBindingSlots[b])[c] = valueKnown[at] ? Value(Value(values[at]).Real()) : NumberData(Value(texts[at]));
-    if (segment.section != -1) LineSetsReadMode(Value(texts[segment.section]));  // leaves ReadMode as reading it did
+        Self(kBindingSlots[b])[c] = valueKnown[at] ? Value(Value(std::string(values[at])).Real()) : NumberData(lines[at]);
+    if (segment.section != -1) LineSetsReadMode(lines[segment.section]);  // leaves ReadMode as reading it did
   }
 }
 
@@ -180,8 +196,10 @@ GAME_SCRIPT(LoadDefaultControls) {
       Crash("Default controls file doesn't exist:", name);
     } else {
       Self(iv::ControlCount) = 0;
+      std::string text;
       while (!file_text_eof(file)) {
-        Value line = LineTextOf(file_text_readln(file));  // a line read whole, as in LoadUserControls
+        CutLineText(file_text_readln(file), &text);  // a line read whole, as in LoadUserControls
+        Value line = text;
         if (LineSetsReadMode(line)) {
           if (Self(iv::ReadMode) == "Control") {
             CreateControl();
@@ -212,14 +230,17 @@ GAME_SCRIPT(LoadUserControls) {
     // Lines past those examined are never kept: a huge file costs no more than its first part.
     // Each line is read whole with its line end, in one call instead of a read of its text and a
     // read past its end; its text is what the read of its text gives (see LineText).
-    std::vector<std::string> texts;
-    while (static_cast<int>(texts.size()) < kUserLinesExamined && !file_text_eof(file)) {
-      std::string text = LineTextOf(file_text_readln(file));
-      Self(iv::Lines)[static_cast<int>(texts.size())] = text;
-      texts.push_back(std::move(text));
+    std::vector<Value> lines;
+    lines.reserve(64);
+    std::string text;
+    while (static_cast<int>(lines.size()) < kUserLinesExamined && !file_text_eof(file)) {
+      CutLineText(file_text_readln(file), &text);
+      Value line = text;
+      Self(iv::Lines)[static_cast<int>(lines.size())] = line;
+      lines.push_back(std::move(line));
     }
     file_text_close(file);
-    ApplyUserLines(texts);
+    ApplyUserLines(lines);
   }
   return {};
 }

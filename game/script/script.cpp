@@ -362,7 +362,7 @@ Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args
   if (entry && entry->body && argc <= kOnStack && entry->argumentCount <= kOnStack) {
     alignas(16) ScriptValue copies[kOnStack];
     int i = 0;
-    for (const Value& a : args) copies[i++] = *a.Raw();
+    for (const Value& a : args) ScriptValue_CopyRecord(&copies[i++], a.Raw());
     for (; i < entry->argumentCount; ++i) ScriptValue_InitUndefined(&copies[i]);
     const BuiltinEntry* saved = g_CurrentBuiltin;
     g_CurrentBuiltin = entry;

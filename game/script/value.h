@@ -38,7 +38,7 @@ class Value {
   Value(Value&& other) noexcept { TakeFrom(&other.v_); }
   Value& operator=(const Value& other) {
     if (ScriptValue_NeedsFree(&v_) || ScriptValue_NeedsFree(&other.v_)) ScriptValue_Assign(&v_, &other.v_);
-    else v_ = other.v_;
+    else ScriptValue_CopyRecord(&v_, &other.v_);
     return *this;
   }
   Value& operator=(Value&& other) noexcept {
@@ -104,11 +104,11 @@ class Value {
   explicit Value(EmptyTag) {}
   [[gnu::always_inline]] void CopyFrom(const ScriptValue& raw) {
     if (ScriptValue_NeedsFree(&raw)) ScriptValue_CopyFresh(&v_, &raw);
-    else v_ = raw;
+    else ScriptValue_CopyRecord(&v_, &raw);
   }
   // Moves the record over; an array the source owned keeps its in-place write right here.
   void TakeFrom(ScriptValue* raw) {
-    v_ = *raw;
+    ScriptValue_CopyRecord(&v_, raw);
     if (v_.Kind() == KIND_ARRAY && v_.arr && v_.arr->owner == raw) v_.arr->owner = &v_;
     ScriptValue_InitUndefined(raw);
   }

@@ -39,12 +39,14 @@ bool FsPath_Normalise(const std::string& path, std::string* out) {
   return true;
 }
 
+// The root is compared in place, its one trailing slash left out by length: a trimmed copy per
+// call was a heap block for every path a game opens, several times over.
 bool FsPath_IsWithin(const std::string& root, const std::string& path) {
-  std::string r = FsPath_TrimSlash(root);
-  if (r == "/") return !path.empty() && path[0] == '/';
-  if (path.compare(0, r.size(), r) != 0) return false;
+  const std::size_t length = root.size() > 1 && root.back() == '/' ? root.size() - 1 : root.size();
+  if (length == 1 && root[0] == '/') return !path.empty() && path[0] == '/';
+  if (path.compare(0, length, root, 0, length) != 0) return false;
   // The prefix must end at a component boundary: "/a/save" does not contain "/a/saveX".
-  return path.size() == r.size() || path[r.size()] == '/';
+  return path.size() == length || path[length] == '/';
 }
 
 std::string FsPath_TrimSlash(const std::string& path) {

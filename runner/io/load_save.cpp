@@ -32,9 +32,8 @@ bool ReportSaveAreaProblem() {
 
 // Absolute, normalised form of a host path; false when ".." climbs above the root.
 bool AbsoluteOf(const std::string& path, std::string* out, const std::string* current = nullptr) {
-  std::string p = path;
-  if (p.empty() || p[0] != '/') p = (current ? *current : Fs_CurrentDirectory()) + "/" + p;
-  return FsPath_Normalise(p, out);
+  if (!path.empty() && path[0] == '/') return FsPath_Normalise(path, out);
+  return FsPath_Normalise((current ? *current : Fs_CurrentDirectory()) + "/" + path, out);
 }
 
 std::string FolderWithSlash(const char* folder) {
@@ -59,9 +58,9 @@ std::string SafeComponent(const char* name) {
 
 // Part of `path` below `root` ("" for the root itself), without a leading slash.
 std::string RelativeTo(const std::string& root, const std::string& path) {
-  std::string r = FsPath_TrimSlash(root);
-  if (path.size() <= r.size()) return "";
-  return path.substr(r == "/" ? 1 : r.size() + 1);
+  const std::size_t length = root.size() > 1 && root.back() == '/' ? root.size() - 1 : root.size();
+  if (path.size() <= length) return "";
+  return path.substr(length == 1 && root[0] == '/' ? 1 : length + 1);
 }
 
 // `relative` placed under `folder`, matching missing components ignoring case; "" when a
@@ -113,7 +112,7 @@ void LoadSave_SetWorkingDirectory(const char* folder) {
 const char* LoadSave_GetWorkingDirectory() { return g_WorkingDirectory.c_str(); }
 
 bool PathList_Contains(PathListId list, const char* path) {
-  if (!path) return false;
+  if (!path || !g_PathLists[list]) return false;
   std::string p = FsPath_ToSlashes(path);
   for (const PathListEntry* e = g_PathLists[list]; e; e = e->next) {
     if (FsPath_ToSlashes(e->text) == p || WithinPrefixEntry(e, p)) return true;
@@ -122,7 +121,7 @@ bool PathList_Contains(PathListId list, const char* path) {
 }
 
 bool PathList_ContainsPrefix(PathListId list, const char* path) {
-  if (!path) return false;
+  if (!path || !g_PathLists[list]) return false;
   std::string p = FsPath_ToSlashes(path);
   for (const PathListEntry* e = g_PathLists[list]; e; e = e->next) {
     if (WithinPrefixEntry(e, p)) return true;

@@ -73,13 +73,13 @@ inline bool ScriptValue_ReadElement(ScriptValue* dst, ScriptValue* src, int32_t 
   const uint32_t kind = src->Kind();
   if (!ScriptValue_NeedsFree(dst)) {
     if (index == ARRAY_INDEX_NONE && ValueKind_IsPlainCopy(kind)) {
-      *dst = *src;
+      ScriptValue_CopyRecord(dst, src);
       return true;
     }
     if (kind == KIND_ARRAY && src->arr != nullptr && src->arr->owner != nullptr) {
       const ScriptValue* element = RefArray_ElementAt(src->arr, index);
       if (element && ValueKind_IsPlainCopy(element->Kind())) {
-        *dst = *element;
+        ScriptValue_CopyRecord(dst, element);
         return true;
       }
     }
@@ -98,14 +98,14 @@ inline void ScriptValue_WriteElement(ScriptValue* dst, ScriptValue* src, int32_t
   // usual variable write) is the record copied, as the assignment copies it.
   if (index == ARRAY_INDEX_NONE) {
     if (ValueKind_IsPlainCopy(src->Kind()) && !ScriptValue_NeedsFree(dst)) {
-      *dst = *src;
+      ScriptValue_CopyRecord(dst, src);
       return;
     }
   } else if (dst->Kind() == KIND_ARRAY && dst->arr != nullptr && dst->arr->owner == dst &&
       ValueKind_IsPlainCopy(src->Kind())) {
     ScriptValue* element = RefArray_ElementAt(dst->arr, index);
     if (element && !ScriptValue_NeedsFree(element)) {
-      *element = *src;
+      ScriptValue_CopyRecord(element, src);
       return;
     }
   }

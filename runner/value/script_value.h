@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class LMObjectBase;
 struct RefArray;
@@ -74,6 +75,18 @@ struct ScriptValue {
   uint32_t Kind() const { return kind & KIND_MASK; }
 };
 static_assert(sizeof(ScriptValue) == 16, "the value record is 16 bytes");
+
+// The record copied as its two 8-byte words, as `*to = *from` copies it. A whole-record copy is a
+// 16-byte block copy, which the compiler keeps as a call where an address-checking build then
+// checks the range through its run-time library on every copy; each word is a plain load and
+// store. Records are copied at every variable read, argument and result.
+inline void ScriptValue_CopyRecord(ScriptValue* to, const ScriptValue* from) {
+  uint64_t payload, tail;
+  std::memcpy(&payload, from, 8);
+  std::memcpy(&tail, reinterpret_cast<const unsigned char*>(from) + 8, 8);
+  std::memcpy(to, &payload, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(to) + 8, &tail, 8);
+}
 
 // True for the kinds whose payload must be released (string, array, pointer, vec3).
 inline bool ScriptValue_NeedsFree(const ScriptValue* v) { return ((v->kind - 1u) & KIND_MASK) < 4u; }

@@ -126,6 +126,9 @@ TEST(FsPosix, ResolvesWithinFollowsLinksOfTheRootAndBelowIt) {
       {"alias", "alias/new.txt", true},         {"alias", "alias", true},
       {"real/inner", "real/new.txt", false},    {"alias/none", "real/none/x", true},
       {"alias/none", "alias/none", true},       {"real/none", "alias/outside", false},
+      // A root that is a link, and a path spelt as below it through a missing folder and "..":
+      // judged by where the root really leads, not by the spelling.
+      {"real/up", "real/missing/../up/x", false},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(c.within, Fs_ResolvesWithin(t / c.root, t / c.path)) << c.root << " " << c.path;

@@ -62,18 +62,34 @@ bool Resolve(const char* path, char* resolved) {
   return realpath(path, resolved) != nullptr;
 }
 
+// True for an absolute path without empty, "." or ".." components (one trailing slash aside): the
+// form FsPath_Normalise gives, told without making it.
+bool IsNormal(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  if (path.size() == 1) return true;
+  for (std::size_t i = 1; i <= path.size();) {
+    std::size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    const std::size_t length = j - i;
+    if (length == 0 && j != path.size()) return false;
+    if ((length == 1 && path[i] == '.') || (length == 2 && path[i] == '.' && path[i + 1] == '.')) return false;
+    i = j + 1;
+  }
+  return true;
+}
+
 // realpath of the longest existing prefix of an absolute path, followed by the rest as given.
-// A prefix equal to `known` (an existing folder already resolved, to `knownResolved`) takes that
-// answer instead of asking the kernel again.
-std::string ResolveExistingPrefix(const std::string& path, const std::string* known = nullptr,
-                                  const std::string* knownResolved = nullptr) {
-  std::string prefix = path;
-  std::string rest;
+std::string ResolveExistingPrefix(const std::string& path) {
+  char resolved[PATH_MAX];
+  // Most paths asked about are there: answered without copying the path to walk it up.
+  if (Resolve(path.c_str(), resolved)) return resolved;
+  if (path == "/" || path.empty()) return path;
+  std::size_t last = path.rfind('/');
+  std::string rest = path.substr(last);
+  std::string prefix = last == 0 ? "/" : path.substr(0, last);
   while (true) {
-    char resolved[PATH_MAX];
-    const bool isKnown = known && knownResolved && prefix == *known;
-    if (isKnown || Resolve(prefix.c_str(), resolved)) {
-      std::string r = isKnown ? *knownResolved : std::string(resolved);
+    if (Resolve(prefix.c_str(), resolved)) {
+      std::string r(resolved);
       if (!rest.empty()) r = (r == "/" ? "" : r) + rest;
       return r;
     }
@@ -279,11 +295,17 @@ std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
   // given, that component is the one missing, and the look-up has said so already.
   bool wholeMissing = false;
   {
+    // Built in one block: a new string per component was a heap block each.
     std::string exact = current;
+    exact.reserve(current.size() + relative.size() + 1);
     for (std::size_t i = 0; i < relative.size();) {
       std::size_t j = relative.find('/', i);
       if (j == std::string::npos) j = relative.size();
-      if (j > i) exact = (exact == "/" ? "" : exact) + "/" + relative.substr(i, j - i);
+      if (j > i) {
+        if (exact == "/") exact.clear();
+        exact += '/';
+        exact.append(relative, i, j - i);
+      }
       i = j + 1;
     }
     if (exact.size() > current.size()) {
@@ -326,12 +348,16 @@ std::string Fs_MatchCase(const std::string& root, const std::string& relative) {
 
 bool Fs_ResolvesWithin(const std::string& root, const std::string& path) {
   const std::string given = FsPath_TrimSlash(root);
-  std::string r = ResolveExistingPrefix(given);
-  // A path whose deepest existing place is the root itself resolves through the root's answer.
-  std::string p = ResolveExistingPrefix(path, &given, &r);
+  // Where the path leads: the root's own answer, when the walk comes up to it, is the one the
+  // kernel gives for the root, so the path is resolved once whatever the root turns out to be.
   std::string normal;
-  if (!FsPath_Normalise(p, &normal)) return false;
-  return FsPath_IsWithin(r, normal);
+  if (!FsPath_Normalise(ResolveExistingPrefix(path), &normal)) return false;
+  // A resolved place holds no link, and the unresolved rest of a normal path no "." or "..": when
+  // the path leads below the root as given, every component of the root is a real folder, so the
+  // root resolves to itself and the kernel need not be asked about it (the usual case: each file
+  // a game opens is checked several times on its way).
+  if (FsPath_IsWithin(given, normal) && IsNormal(path)) return true;
+  return FsPath_IsWithin(ResolveExistingPrefix(given), normal);
 }
 
 bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes) {
