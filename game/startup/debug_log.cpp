@@ -3,7 +3,6 @@
 // the on-screen lines.
 #include "game/startup/startup.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "game/generated/builtin_variables.h"
@@ -91,9 +90,8 @@ Route RouteLine(const char* const& channel, const Value& caller) {
   if (!watchedText || std::strcmp(watchedText, "Workshop") != 0 || !logging ||
       (logging->Kind() != KIND_REAL && logging->Kind() != KIND_BOOL))
     return RouteLineAsValues(channel, caller);
-  // LogToDisk > 0.5 as the values compare, with the runtime epsilon (a NaN difference is greater).
-  const double above = logging->real - 0.5;
-  const bool logToDisk = !(g_MathEpsilon >= std::fabs(above)) && !(above < 0);
+  // A number or truth copies as its record, with nothing to count or release.
+  const bool logToDisk = Value(*logging) > 0.5;
   Route route;
   const bool all = IsAll(channel);
   route.show = (std::strcmp(channel, "Workshop") == 0 || all) &&

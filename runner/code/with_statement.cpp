@@ -27,10 +27,13 @@ void Unlink(InstanceLink* link) {
   link->owner = nullptr;
 }
 
+// Whether a pending instance is one a with-statement over the object index gathers.
+bool GathersFor(const CInstance* in, int32_t objectIndex) { return in->object_index == objectIndex && in->IsLive(); }
+
 void AddPending(const PtrArray& list, int32_t objectIndex) {
   for (int32_t i = 0; i < list.count; ++i) {
     auto* in = static_cast<CInstance*>(list.items[i]);
-    if (in->object_index == objectIndex && in->IsLive()) WithList_Append(in);
+    if (GathersFor(in, objectIndex)) WithList_Append(in);
   }
 }
 
@@ -99,10 +102,8 @@ namespace {
 
 // Whether a pending list holds an instance that AddPending would gather for the object index.
 bool AnyPending(const PtrArray& list, int32_t objectIndex) {
-  for (int32_t i = 0; i < list.count; ++i) {
-    auto* in = static_cast<CInstance*>(list.items[i]);
-    if (in->object_index == objectIndex && in->IsLive()) return true;
-  }
+  for (int32_t i = 0; i < list.count; ++i)
+    if (GathersFor(static_cast<const CInstance*>(list.items[i]), objectIndex)) return true;
   return false;
 }
 

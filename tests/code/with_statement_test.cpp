@@ -96,6 +96,25 @@ TEST_F(WithStatement, AnObjectVisitsPendingThenListedInstancesBackwards) {
   EXPECT_EQ(Visit(2), (std::vector<CInstance*>{joined, runner}));
 }
 
+// An instance waiting on a pending list that has been destroyed or deactivated since is not
+// gathered, from either list, whether the object has few live instances or many.
+TEST_F(WithStatement, PendingInstancesNoLongerLiveAreNotGathered) {
+  CInstance* a = world.Create(0);
+  CInstance* joined = world.Create(2);
+  joined->ChangeObject(0);
+  CInstance* woken = world.Create(2);
+  PtrArray_AddUnique(&g_PendingActivations, woken);
+  woken->object_index = 0;
+  joined->marked = 1;
+  woken->deactivated = 1;
+  EXPECT_EQ(Visit(0), std::vector<CInstance*>{a});
+  std::vector<CInstance*> many;
+  for (int i = 0; i < 4; ++i) many.push_back(world.Create(0));
+  EXPECT_EQ(Visit(0), (std::vector<CInstance*>{many[3], many[2], many[1], many[0], a}));
+  PtrArray_Remove(&g_PendingActivations, woken);
+  woken->object_index = 2;
+}
+
 // An object with one to five live instances: each is visited once, listed ones backwards, and only
 // a list longer than the iterator's room of two is taken from the heap.
 TEST_F(WithStatement, AnObjectsTargetsHoweverManyAreVisitedBackwards) {
