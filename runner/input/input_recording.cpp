@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "input/input_state.h"
 #include "io/load_save.h"
+#include "value/random.h"
 
 namespace {
 
@@ -137,6 +138,7 @@ void InputRecording_Configure(bool record, const char* recordFile, bool playback
 void InputRecording_Open() {
   InputRecording_Close();
   g_Recording.endReported = false;
+  Random_PinRandomize(false);
   if (!g_Recording.record && !g_Recording.playback) return;
   const char* what = g_Recording.playback ? "playback" : "record";
   if (g_Recording.fileName.empty()) {
@@ -150,6 +152,8 @@ void InputRecording_Open() {
     return;
   }
   std::setvbuf(g_Recording.file, nullptr, _IONBF, 0);
+  Random_PinRandomize(true);
+  MainLog("Input %s: randomize seeds from a fixed series, so the run can be replayed\n", what);
 }
 
 void InputRecording_Close() {

@@ -36,6 +36,13 @@ constexpr RandomState StateAtStart() {
 // Seeded with 0 from the start, before any constructor of another file can draw.
 constinit RandomState g_Random = StateAtStart();
 
+struct PinnedSeeds {
+  bool on;
+  uint32_t next;
+};
+constexpr uint32_t kFirstPinnedSeed = 2101988u;
+constinit PinnedSeeds g_Pinned = {false, kFirstPinnedSeed};
+
 }  // namespace
 
 int32_t Random_SetSeed(int32_t seed) {
@@ -78,6 +85,11 @@ uint32_t Random_Int(int32_t n) {
 }
 
 uint32_t Random_Randomize() {
+  if (g_Pinned.on) {
+    uint32_t seed = g_Pinned.next++;
+    Random_SetSeed(static_cast<int32_t>(seed));
+    return seed;
+  }
   // The sum wraps as a signed 64-bit number would; unsigned addition gives the same bits.
   uint64_t t = static_cast<uint64_t>(Timing_GetMicroseconds()) + Timing_StartCopy();
   uint32_t lo = static_cast<uint32_t>(t);
@@ -85,6 +97,11 @@ uint32_t Random_Randomize() {
   uint32_t seed = (hi + lo) ^ ((lo >> 16) & 0xFFFFu) ^ (lo << 16);
   Random_SetSeed(static_cast<int32_t>(seed));
   return seed;
+}
+
+void Random_PinRandomize(bool pinned) {
+  g_Pinned.on = pinned;
+  g_Pinned.next = kFirstPinnedSeed;
 }
 
 void Random_GetState(uint32_t words[16], int32_t* index) {

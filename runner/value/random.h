@@ -15,7 +15,11 @@ uint32_t Random_Next();
 double Random_Real(double x);
 // Next output modulo |n| (unsigned); one step. n = 0 gives the raw output.
 uint32_t Random_Int(int32_t n);
-// Seeds from the runner's clock and start counter; returns the new seed.
+// Seeds from the runner's clock and start counter; returns the new seed. While pinned, the
+// seeds come from a fixed series instead, restarted by each pin.
 uint32_t Random_Randomize();
+// A run whose input is recorded or played back pins randomize: the clock would give the
+// replayed run other draws than the recorded one, and the recording would not replay it.
+void Random_PinRandomize(bool pinned);
 // Copies of the state for tests: 16 words and the index.
 void Random_GetState(uint32_t words[16], int32_t* index);

@@ -21,6 +21,8 @@
 #include "room/input_events.h"
 #include "support/fuzz_corpus.h"
 #include "support/test_host.h"
+#include "core/timing.h"
+#include "value/random.h"
 #include "tests/fuzz/input_record_fuzz_body.h"
 
 namespace {
@@ -273,6 +275,69 @@ TEST(InputPlayback, AFileThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
     host.End();
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A game that seeds from the clock at its start, as a game does, and logs the seed and what it
+// then draws.
+ScriptValue* SeedAndDraw(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  const uint32_t seed = Random_Randomize();
+  g_ScriptConsole->Output("seed %u draws %u %u\n", seed, Random_Int(1000000), Random_Int(1000000));
+  return r;
+}
+
+int64_t g_ClockNow = 0;
+int64_t StoppedClock() { return g_ClockNow; }
+
+std::string ClockSeedLine(int64_t now) {
+  Timing_SetClock(StoppedClock);
+  g_ClockNow = now;
+  const uint32_t seed = Random_Randomize();
+  Timing_SetClock(nullptr);
+  return "seed " + std::to_string(seed);
+}
+
+// The run's clock stands at `now`: a seed taken from it is known in advance.
+std::vector<std::string> SeedingRun(const std::vector<std::string>& arguments, int64_t now) {
+  TestGame game;
+  game.desc.header.windowWidth = 64;
+  game.desc.header.windowHeight = 48;
+  const int32_t code = game.AddCode("gml_SeedAndDraw", SeedAndDraw);
+  const int32_t object = game.AddObject("oSeeder");
+  game.On(object, EV_CREATE, 0, code);
+  game.AddRoom("rRoom");
+  game.Place(0, object);
+  TestHost::Options options;
+  options.arguments = arguments;
+  TestHost host(options);
+  g_ClockNow = now;
+  Timing_SetClock(StoppedClock);
+  std::vector<std::string> lines;
+  if (host.Start(std::move(game))) {
+    host.Step(2);
+    lines = host.ScriptLines();
+    host.End();
+  } else {
+    ADD_FAILURE() << "the game did not start";
+  }
+  return lines;
+}
+
+TEST(InputPlayback, ARunThatSeedsFromTheClockDrawsTheSameWhenPlayedBack) {
+  const std::string path = TempPath("seeded.rec");
+  std::filesystem::remove(path);
+  const std::vector<std::string> recorded = SeedingRun({"-record", path}, 1000);
+  ASSERT_EQ(1u, recorded.size());
+  EXPECT_EQ(recorded, SeedingRun({"-playback", path}, 99000000));
+  // After a replayed run, a run with nothing to replay seeds from its clock again; so does one
+  // whose file cannot be opened.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"-playback", TempPath("no/such/run.rec")}}) {
+    SeedingRun({"-playback", path}, 1000);
+    const std::vector<std::string> live = SeedingRun(arguments, 5000000);
+    ASSERT_EQ(1u, live.size());
+    EXPECT_EQ(0u, live[0].rfind(ClockSeedLine(5000000) + " ", 0)) << live[0];
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ pipe. <session>/status holds the number of steps sent so far and "display :N", f
 screen with tools/screengrab/screen_grab. <session>/game.log has the game's output, and the save
 area it plays in is <session>/home/.local/share (a copy of -save when given). Touch <session>/stop
 to end the run. The script that was played stays in <session>/script.txt: played again with
-shoot.sh it gives the same input, though the game's random draws are seeded from the clock.
+shoot.sh it gives the same run: under playback the game's randomize takes fixed seeds.
 """
 import os
 import random
