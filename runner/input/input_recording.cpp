@@ -7,7 +7,6 @@
 #include "core/console.h"
 #include "input/input_state.h"
 #include "io/load_save.h"
-#include "value/random.h"
 
 namespace {
 
@@ -138,7 +137,6 @@ void InputRecording_Configure(bool record, const char* recordFile, bool playback
 void InputRecording_Open() {
   InputRecording_Close();
   g_Recording.endReported = false;
-  Random_PinRandomize(false);
   if (!g_Recording.record && !g_Recording.playback) return;
   const char* what = g_Recording.playback ? "playback" : "record";
   if (g_Recording.fileName.empty()) {
@@ -152,8 +150,6 @@ void InputRecording_Open() {
     return;
   }
   std::setvbuf(g_Recording.file, nullptr, _IONBF, 0);
-  Random_PinRandomize(true);
-  MainLog("Input %s: randomize seeds from a fixed series, so the run can be replayed\n", what);
 }
 
 void InputRecording_Close() {
@@ -162,6 +158,7 @@ void InputRecording_Close() {
 }
 
 bool InputRecording_Recording() { return g_Recording.record; }
+bool InputRecording_FileOpen() { return g_Recording.file != nullptr; }
 bool InputRecording_PlayingBack() { return g_Recording.playback; }
 
 void Input_RecordStep() {

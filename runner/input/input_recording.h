@@ -26,6 +26,8 @@ void InputRecording_Open();
 void InputRecording_Close();
 bool InputRecording_Recording();
 bool InputRecording_PlayingBack();
+// Whether a record or playback file is open.
+bool InputRecording_FileOpen();
 // Appends the current state as one record and flushes it.
 void Input_RecordStep();
 // Reads the next record into the current state; at the end of the file (or a cut tail, which

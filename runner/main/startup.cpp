@@ -345,6 +345,10 @@ void Runner_Startup() {
   InputRecording_Configure(g_Runner.record, g_Runner.recordFile.c_str(), g_Runner.playback,
                            g_Runner.playbackFile.c_str());
   Input_Init();
+  // A recorded run must draw as its replay will: the clock would seed them apart.
+  Random_PinRandomize(InputRecording_FileOpen());
+  if (InputRecording_FileOpen()) MainLog("Input %s: randomize seeds from a fixed series, so the run can be replayed\n",
+                                         InputRecording_PlayingBack() ? "playback" : "record");
   VirtualButtons_ReadConfig(g_OptionsIni);
   MainLog("Process Messages\n");
   Platform_PumpMessages();
