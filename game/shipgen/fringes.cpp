@@ -55,11 +55,19 @@ class Neighbourhood {
 
 // Which sides and which corners of the running module have a module beyond them. The grid is
 // read once for the eight cells, in the order the words were asked: each side, then its corner.
+// The answers are written from the last place down: a module whose lists were never written (one
+// of a ship put together without its fringes set) gets each made at its full length by its first
+// write instead of grown by a place at every write; the places end holding what they would.
 void FindNeighbours() {
   const Neighbourhood around;
+  Value sides[4], corners[4];
   for (int i = 0; i < 4; ++i) {
-    Self(iv::HasNeighbour)[i] = Exists(around.At(kSideSteps[i]));
-    Self(iv::HasDiagonalNeighbour)[i] = Exists(around.At(kCornerSteps[i]));
+    sides[i] = Exists(around.At(kSideSteps[i]));
+    corners[i] = Exists(around.At(kCornerSteps[i]));
+  }
+  for (int i = 3; i >= 0; --i) {
+    Self(iv::HasNeighbour)[i] = sides[i];
+    Self(iv::HasDiagonalNeighbour)[i] = corners[i];
   }
 }
 

@@ -6,6 +6,8 @@
 #include "game/ships/ships.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -55,6 +57,39 @@ void MoveUpBehind(Value& list, Value i, const Value& count) {
   }
 }
 
+// The moves of MoveUpBehind made in self's own module list, when the list variable alone holds its
+// array and every entry moved is a plain value over a plain one: the entries from i + 1 to the
+// count shift down one place where they are, which is what the copy the moves were worked on,
+// written back, leaves (the same entries, and nothing else held the array to see it replaced).
+// The modules learn their places after the shift, from a copy of the entries moved: a write of
+// an entry's place may add a variable to self (an entry may be self) and move the list's record.
+// False, with nothing moved, otherwise.
+bool MoveUpInPlace(const Value& i, const Value& count) {
+  CInstance* self = g_RunningCode ? g_RunningCode->self : nullptr;
+  if (!self || self->variables || !i.IsReal() || !count.IsReal()) return false;
+  const double first = i.Real(), end = count.Real();
+  if (!(first >= 0) || std::floor(first) != first || std::floor(end) != end) return false;
+  ScriptValue* record = SlotLookup(self, static_cast<int32_t>(iv::ModuleList), g_InstanceSlotHints);
+  if (record->Kind() != KIND_ARRAY || !record->arr || record->arr->refCount != 1 || record->arr->rowCount < 1)
+    return false;
+  ArrayRow& row = record->arr->rows[0];
+  if (!(end <= row.length) || !(first + 1 < end)) return false;
+  const int64_t from = static_cast<int64_t>(first), last = static_cast<int64_t>(end);
+  for (int64_t k = from; k + 1 < last; ++k)
+    if (!ValueKind_IsPlainCopy(row.items[k + 1].Kind()) || ScriptValue_NeedsFree(&row.items[k])) return false;
+  static std::vector<ScriptValue> moved;
+  moved.assign(row.items + from + 1, row.items + last);
+  std::memmove(row.items + from, row.items + from + 1, static_cast<size_t>(last - from - 1) * sizeof(ScriptValue));
+  for (int64_t k = from; k + 1 < last; ++k) {
+    const Value place = static_cast<double>(k);
+    const Value module(moved[static_cast<size_t>(k - from)]);
+    const InstanceRef ref(module);
+    if (ref.IsInstanceId()) ref.Set(iv::Index, place);
+    else On(module, iv::Index) = place;
+  }
+  return true;
+}
+
 // Takes the module out of self's (its ship's) bookkeeping, from the explosion at the module's
 // point (x, y) to the release of a pod docked at it. The module instance itself stays. Every
 // module's vacuum mark is cleared, unless `vacuumCleared`: a batch clears them at its first
@@ -67,7 +102,7 @@ void RemoveModule(const Value& module, const Value& x, const Value& y, bool vacu
   // once (nothing the moves write changes the list or the count).
   Value i = On(module, iv::Index);
   const Value count = Self(iv::ModuleCount);
-  if (i + 1 < count) {
+  if (i + 1 < count && !MoveUpInPlace(i, count)) {
     Value list = Self(iv::ModuleList);
     MoveUpBehind(list, i, count);
     Self(iv::ModuleList) = list;

@@ -1,6 +1,7 @@
 #include "object/instance.h"
 
 #include <cmath>
+#include <vector>
 
 #include "object/instance_depth_list.h"
 #include "object/instance_services.h"
@@ -20,6 +21,27 @@ double Snap(double v) {
 }
 
 double Radians(double degrees) { return degrees * PI_SINGLE / 180.0; }
+
+// By object index, the property-map capacity the instances of the object last reached: the
+// capacity a new one starts with. Only the first kObjectsHinted objects are remembered, and no
+// capacity beyond kLargestHint, so that one instance laden with variables does not make every
+// later one of its object start with a map that large.
+constexpr int32_t kObjectsHinted = 1 << 16;
+constexpr int32_t kLargestHint = 1024;
+std::vector<int32_t> g_MapCapacityHints;
+
+int32_t MapCapacityHint(int32_t objectIndex) {
+  if (objectIndex < 0 || objectIndex >= static_cast<int32_t>(g_MapCapacityHints.size())) return 8;
+  return g_MapCapacityHints[static_cast<size_t>(objectIndex)];
+}
+
+void NoteMapCapacity(int32_t objectIndex, const CObjectPropertyMap* map) {
+  if (!map || objectIndex < 0 || objectIndex >= kObjectsHinted) return;
+  if (objectIndex >= static_cast<int32_t>(g_MapCapacityHints.size()))
+    g_MapCapacityHints.resize(static_cast<size_t>(objectIndex) + 1, 8);
+  int32_t& hint = g_MapCapacityHints[static_cast<size_t>(objectIndex)];
+  hint = map->capacity > kLargestHint ? kLargestHint : map->capacity;
+}
 
 }  // namespace
 
@@ -41,9 +63,11 @@ CInstance::CInstance(float nx, float ny, int32_t newId, int32_t objectIndex, boo
   id = newId;
   tableIndex = ObjectTable_Add(this);
   objectKind = OBJECT_KIND_INSTANCE;
+  firstMapCapacity = MapCapacityHint(objectIndex);
 }
 
 CInstance::~CInstance() {
+  NoteMapCapacity(object_index, propertyMap);
   if (object && g_ObjectResourceOps.removeInstance) g_ObjectResourceOps.removeInstance(object, this);
   object = nullptr;
   g_InstanceServices.releaseAttachments(this);

@@ -44,7 +44,7 @@ LMObjectBase::~LMObjectBase() {
 }
 
 ScriptValue* LMObjectBase::AddSparseSlot(int32_t slot) {
-  if (!propertyMap) propertyMap = new CObjectPropertyMap();
+  if (!propertyMap) propertyMap = new CObjectPropertyMap(firstMapCapacity);
   ScriptValue* node = ScriptValuePool_Take();
   node->i64 = 0;
   node->flags = 0;
@@ -54,7 +54,7 @@ ScriptValue* LMObjectBase::AddSparseSlot(int32_t slot) {
 }
 
 ScriptValue* LMObjectBase::GetSparseSlot(int32_t slot, int32_t* entry) {
-  if (!propertyMap) propertyMap = new CObjectPropertyMap();
+  if (!propertyMap) propertyMap = new CObjectPropertyMap(firstMapCapacity);
   const int32_t i = propertyMap->FindOrInsert(slot, [this] {
     ScriptValue* node = ScriptValuePool_Take();
     node->i64 = 0;

@@ -98,6 +98,10 @@ class LMObjectBase : public CInstanceBase {
   // Function objects that captured this locals object as their scope: while any did, the call
   // that made it leaves it to the collector instead of freeing it on return.
   int32_t scopeCaptures = 0;
+  // The capacity the property map starts with when the first sparse slot is added (a power of two
+  // of at least 8): an instance starts with what the last of its object needed, so that the dozens
+  // of variables a new instance's create event sets do not grow the map step by step.
+  int32_t firstMapCapacity = 8;
 
  private:
   ScriptValue* AddSparseSlot(int32_t slot);

@@ -7,6 +7,11 @@ CObjectPropertyMap::CObjectPropertyMap() : capacity(8), count(0), mask(7), growT
   Init();
 }
 
+CObjectPropertyMap::CObjectPropertyMap(int32_t initialCapacity)
+    : capacity(initialCapacity), count(0), mask(initialCapacity - 1), growThreshold(0), entries(nullptr) {
+  Init();
+}
+
 CObjectPropertyMap::~CObjectPropertyMap() { std::free(entries); }
 
 void CObjectPropertyMap::Init() {

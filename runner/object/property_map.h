@@ -13,6 +13,8 @@ struct PropertyMapEntry {
 class CObjectPropertyMap {
  public:
   CObjectPropertyMap();  // capacity 8, no entries
+  // No entries, `capacity` of them allocated (a power of two of at least 8); it grows as usual.
+  explicit CObjectPropertyMap(int32_t capacity);
   ~CObjectPropertyMap(); // frees the entry array (not the nodes)
   CObjectPropertyMap(const CObjectPropertyMap&) = delete;
   CObjectPropertyMap& operator=(const CObjectPropertyMap&) = delete;

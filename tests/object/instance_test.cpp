@@ -53,6 +53,34 @@ TEST(Instance, ConstructionTakesDefaultsAndTheObjectsFields) {
   EXPECT_EQ(world.ListedIds(0), std::vector<int32_t>{100001});
 }
 
+// A new instance's property map starts as large as the last destroyed instance of its object
+// left its own (never beyond 1024), so that it takes as many variables without growing; an
+// instance of another object starts at 8. Each row uses objects of its own.
+TEST(Instance, APropertyMapStartsAsLargeAsTheLastOfItsObjectLeftIt) {
+  struct Case {
+    int32_t object;
+    int32_t variables;  // added to the first instance
+    int32_t capacity;   // the map a second instance of the object starts with
+  };
+  const Case cases[] = {{900, 7, 8}, {901, 8, 16}, {902, 40, 64}, {903, 2000, 1024}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    FakeObjectWorld world;
+    world.AddObject(c.object, "oHinted", -1, ObjectInstanceDefaults{-1, -1, 0.0f, 0x2});
+    world.AddObject(c.object + 100, "oOther", -1, ObjectInstanceDefaults{-1, -1, 0.0f, 0x2});
+    CInstance* first = world.Create(c.object);
+    for (int32_t s = 0; s < c.variables; ++s) ScriptValue_SetReal(first->GetSlot(s), s);
+    world.Destroy(first);
+    CInstance* second = world.Create(c.object);
+    EXPECT_EQ(second->firstMapCapacity, c.capacity);
+    for (int32_t s = 0; s < c.variables && s < 800; ++s) ScriptValue_SetReal(second->GetSlot(s), s);
+    ASSERT_NE(second->propertyMap, nullptr);
+    if (c.variables <= 800) EXPECT_EQ(second->propertyMap->capacity, c.capacity);
+    for (int32_t s = 0; s < c.variables && s < 800; ++s) EXPECT_EQ(second->PeekSlot(s)->real, s);
+    EXPECT_EQ(world.Create(c.object + 100)->firstMapCapacity, 8);
+  }
+}
+
 TEST(Instance, MissingObjectLeavesObjectFieldsAlone) {
   FakeObjectWorld world;
   CInstance* in = world.Create(42);

@@ -275,8 +275,11 @@ TEST_F(SlotLookupTest, InstancesLaidOutDifferentlyEachReadTheirOwn) {
 }
 
 // A slot read, then many variables added (the map grows and every entry moves), then read again.
+// The map starts from the smallest, whatever the last enemy destroyed left its own at.
 TEST_F(SlotLookupTest, AVariableReadAgainAfterTheMapHasGrown) {
   CInstance* in = Make(oEnemy);
+  ASSERT_EQ(in->propertyMap, nullptr);
+  in->firstMapCapacity = 8;
   On(in->id, iv::Fore) = 5;
   EXPECT_EQ(Value(On(in->id, iv::Fore)), Value(5));
   const CObjectPropertyMap* map = in->propertyMap;
@@ -303,8 +306,11 @@ TEST_F(SlotLookupTest, AVariableReadAgainAfterTheMapHasGrown) {
 
 // A variable's first write leaves its new entry as the guess for its slot, through every growth
 // of the map, so the reads after it find it at once; the values are those the general way reads.
+// The map starts from the smallest, whatever the last enemy destroyed left its own at.
 TEST_F(SlotLookupTest, AFirstWriteLeavesItsEntryAsTheGuess) {
   CInstance* in = Make(oEnemy);
+  ASSERT_EQ(in->propertyMap, nullptr);
+  in->firstMapCapacity = 8;
   for (int32_t s = 0; s < 150; ++s) {
     const InstanceSlot slot = static_cast<InstanceSlot>(s * 7 % 1000);
     if (in->propertyMap && in->propertyMap->Find(static_cast<int32_t>(slot)) >= 0) continue;

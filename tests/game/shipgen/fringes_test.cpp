@@ -193,6 +193,36 @@ TEST_F(FringesTest, AnInnerCornerWhoseDiagonalModuleIsLostGoesInBothViews) {
   EXPECT_EQ(Pieces(1, 2), "F:Ss,--,Ss,Ss C:Cc,--,--,Cc");
 }
 
+// The answers of each side and corner (fore, port, aft, starboard; fore-starboard round to
+// aft-starboard) land in their places whatever the lists held before: nothing yet, a longer list
+// of stale entries (the places past the fourth keep theirs), or a number.
+TEST_F(FringesTest, TheNeighbourListsHoldEachAnswerHoweverTheyWereHeld) {
+  struct Case {
+    const char* what;
+    int before;  // 0 nothing, 1 six stale entries, 2 a number
+  };
+  const Case cases[] = {{"nothing", 0}, {"six stale entries", 1}, {"a number", 2}};
+  const double sides[4] = {0, 1, 0, 0}, corners[4] = {0, 1, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build({"....", ".o..", ".oo.", "...."});
+    Value m = Cell(1, 2);
+    for (InstanceSlot slot : {iv::HasNeighbour, iv::HasDiagonalNeighbour}) {
+      if (c.before == 1)
+        for (int i = 0; i < 6; ++i) On(m, slot)[i] = 7;
+      if (c.before == 2) On(m, slot) = 7;
+    }
+    Run(qsl_Script_SetFringes, {m}, ship_);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Value(On(m, iv::HasNeighbour)[i]).Real(), sides[i]) << i;
+      EXPECT_EQ(Value(On(m, iv::HasDiagonalNeighbour)[i]).Real(), corners[i]) << i;
+    }
+    const Value list = On(m, iv::HasNeighbour);
+    EXPECT_EQ(list.Length(), c.before == 1 ? 6 : 4);
+    if (c.before == 1) EXPECT_EQ(Value(On(m, iv::HasDiagonalNeighbour)[5]).Real(), 7);
+  }
+}
+
 TEST_F(FringesTest, ModuleHasFringeLooksAtEveryPiece) {
   Build({"....", ".oo.", "...."});
   EXPECT_EQ(Run(qsl_Script_ModuleHasFringe, {Cell(1, 1)}).Real(), 0);

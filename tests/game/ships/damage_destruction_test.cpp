@@ -130,6 +130,43 @@ TEST_F(DamageDestructionTest, EachLossMovesTheModulesBehindItUpInOrder) {
   }
 }
 
+// The modules behind a lost one move up the same whether the ship's list is held by the ship
+// alone (moved where it is) or also by another value (moved in a copy of its own): at the second
+// loss's burst the list is the first less the first loss, each module numbered by its place, and
+// another holder still sees the first list whole.
+TEST_F(DamageDestructionTest, ALossMovesTheListUpTheSameHoweverTheListIsHeld) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "alone");
+    CInstance* ship = ShipFromText({"MMMM", "MMMM"});
+    const Value id = ship->id;
+    std::vector<double> first;
+    for (int i = 0; i < 8; ++i) first.push_back(On(id, iv::ModuleList)[i].Real());
+    const Value held = shared ? Value(On(id, iv::ModuleList)) : Value();
+    std::vector<double> expected = first;
+    expected.erase(expected.begin() + 2);
+    std::string faults;
+    int bursts = 0;
+    onBurst = [&] {
+      if (++bursts != 2) return;
+      for (int i = 0; i < 7; ++i) {
+        const Value m = On(id, iv::ModuleList)[i];
+        if (m.Real() != expected[static_cast<size_t>(i)]) faults += "order at " + std::to_string(i) + "\n";
+        if (!(On(m, iv::Index) == i)) faults += "index at " + std::to_string(i) + "\n";
+      }
+      if (shared)
+        for (int i = 0; i < 8; ++i)
+          if (held[i].Real() != first[static_cast<size_t>(i)]) faults += "held at " + std::to_string(i) + "\n";
+    };
+    On(id, iv::DestroyedModules)[0] = first[2];
+    On(id, iv::DestroyedModules)[1] = first[6];
+    On(id, iv::DestroyModuleCount) = 2;
+    RunBatch(ship);
+    onBurst = nullptr;
+    EXPECT_EQ(bursts, 2);
+    EXPECT_EQ(faults, "");
+  }
+}
+
 TEST_F(DamageDestructionTest, ABatchNamingAModuleTwiceDestroysItOnceAndSplitsOnce) {
   CInstance* ship = ShipFromText({"BMMM"});
   Value id = ship->id;
