@@ -10,11 +10,71 @@
 
 namespace game {
 
-GAME_SCRIPT(RealSecondsPassed) { return 1 / Value(Self(bv::room_speed)); }
+namespace timers_local {
 
-GAME_SCRIPT(GameSecondsPassed) { return Global(gv::TimeScale) * RealSecondsPassed(); }
+// The seconds a step stands for and the game seconds, worked out where every value is a real (the
+// operators then report nothing and call nothing): the same sums as the scripts' on the same
+// values, so the same results. False otherwise, and the scripts work them through their calls.
+// Asked several times in every step of nearly everything that moves, so each has a quick entry.
+bool RealSeconds(Value& seconds) {
+  const Value speed = Self(bv::room_speed);
+  if (!speed.IsReal()) return false;
+  seconds = 1 / speed;
+  return true;
+}
 
-GAME_SCRIPT(PerSecond) { return Arg(0) * GameSecondsPassed(); }
+bool GameSeconds(Value& seconds) {
+  const Value scale = Global(gv::TimeScale);
+  Value real;
+  if (!scale.IsReal() || !RealSeconds(real)) return false;
+  seconds = scale * real;
+  return true;
+}
+
+bool PerSecondOf(const ScriptValue* amount, Value& perStep) {
+  Value seconds;
+  if (!amount || amount->Kind() != KIND_REAL || !GameSeconds(seconds)) return false;
+  perStep = Value(*amount) * seconds;
+  return true;
+}
+
+// A quick entry's answer, given back in the result cell.
+bool Answer(bool answered, Value&& value, ScriptValue* result) {
+  if (answered) Finish(result, std::move(value));
+  return answered;
+}
+
+}  // namespace timers_local
+
+bool qsl_Quick_RealSecondsPassed(int, ScriptValue* const*, ScriptValue* result) {
+  Value seconds;
+  return timers_local::Answer(timers_local::RealSeconds(seconds), std::move(seconds), result);
+}
+
+bool qsl_Quick_GameSecondsPassed(int, ScriptValue* const*, ScriptValue* result) {
+  Value seconds;
+  return timers_local::Answer(timers_local::GameSeconds(seconds), std::move(seconds), result);
+}
+
+bool qsl_Quick_PerSecond(int argc, ScriptValue* const* args, ScriptValue* result) {
+  Value perStep;
+  return timers_local::Answer(argc >= 1 && timers_local::PerSecondOf(args[0], perStep), std::move(perStep), result);
+}
+
+GAME_SCRIPT(RealSecondsPassed) {
+  if (Value seconds; timers_local::RealSeconds(seconds)) return seconds;
+  return 1 / Value(Self(bv::room_speed));
+}
+
+GAME_SCRIPT(GameSecondsPassed) {
+  if (Value seconds; timers_local::GameSeconds(seconds)) return seconds;
+  return Global(gv::TimeScale) * RealSecondsPassed();
+}
+
+GAME_SCRIPT(PerSecond) {
+  if (Value perStep; timers_local::PerSecondOf(ArgRecord(0), perStep)) return perStep;
+  return Arg(0) * GameSecondsPassed();
+}
 
 GAME_SCRIPT(IncreaseTimer) { return Arg(0) + GameSecondsPassed(); }
 

@@ -68,25 +68,39 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
   return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
 }
 
-// The arithmetic of GetX and GetY on reals (the same sums in the same order, so the same bits)
-// and the four writes, x and y taking what xReal and yReal were given, through the setters a write
-// of x and then of y calls. The instance is one that reads through its id find (writing its
-// numbers finds it still). The instance placed, or null, with nothing written, when Fore or
-// Starboard is not a real.
-[[gnu::always_inline]] inline CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
+// The arithmetic of GetX and GetY on reals: the same sums in the same order, so the same bits.
+// False, with nothing computed, when Fore or Starboard is not a real.
+[[gnu::always_inline]] inline bool PositionInFrame(CInstance* placed, const FrameValues& f, double& x, double& y) {
   const ScriptValue* fore = RecordOf(placed, iv::Fore);
   const ScriptValue* starboard = RecordOf(placed, iv::Starboard);
-  if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) return nullptr;
+  if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) return false;
   const double fo = fore->real, st = starboard->real;
+  x = f.ax + fo * f.fx + st * f.sx;
+  y = f.ay + fo * f.fy + st * f.sy;
+  return true;
+}
+
+// The four writes of a placement at (px, py), x and y taking what xReal and yReal were given,
+// through the setters a write of x and then of y calls.
+[[gnu::always_inline]] inline void WritePlace(CInstance* placed, double px, double py) {
   ScriptValue x, y;
-  ScriptValue_InitReal(&x, f.ax + fo * f.fx + st * f.sx);
-  ScriptValue_InitReal(&y, f.ay + fo * f.fy + st * f.sy);
+  ScriptValue_InitReal(&x, px);
+  ScriptValue_InitReal(&y, py);
   // What On(id, xReal) = x and then On(id, yReal) = y write.
   ScriptValue_WriteElement(RecordOf(placed, iv::xReal), &x, ARRAY_INDEX_NONE);
   ScriptValue_WriteElement(RecordOf(placed, iv::yReal), &y, ARRAY_INDEX_NONE);
   // What the setters of x and then of y do with a real: each takes it as a single, and a change of
   // either marks the box to be made again (marking it twice is marking it once).
   placed->SetPosition(static_cast<float>(x.real), static_cast<float>(y.real));
+}
+
+// The placement on reals: the position and the four writes. The instance is one that reads through
+// its id find (writing its numbers finds it still). The instance placed, or null, with nothing
+// written, when Fore or Starboard is not a real.
+[[gnu::always_inline]] inline CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
+  double x, y;
+  if (!PositionInFrame(placed, f, x, y)) return nullptr;
+  WritePlace(placed, x, y);
   return placed;
 }
 
@@ -112,15 +126,30 @@ const ScriptValue* InShip(CInstance* thing, double ship) {
   return PlaceInFrame(placed, f);
 }
 
-// PlaceInShip for an id held as a real, as InstanceRef finds it: a number in the range of instance
-// ids, looked up, and found when it is not destroyed.
-CInstance* PlaceInShipByRealId(double id, double ship, const FrameValues& f) {
+// The thing an id held as a real names, as InstanceRef finds it (a number in the range of instance
+// ids, looked up, and found when it is not destroyed), when its Parent is the ship of that id (a
+// real) and it is not the ship itself; null otherwise. Only reads are made.
+[[gnu::always_inline]] inline CInstance* FindInShipByRealId(double id, double ship) {
   const int64_t n = Real_TruncInt64(id);
   if (n < INSTANCE_ID_BASE || n > INT32_MAX) return nullptr;
   CInstance* placed = InstanceTable_Lookup(static_cast<int32_t>(n));
   if (!placed || placed->marked || !InShip(placed, ship)) return nullptr;
   if (g_MathEpsilon >= std::fabs(ship - id)) return nullptr;
-  return PlaceInFrame(placed, f);
+  return placed;
+}
+
+// PlaceInShip for an id held as a real.
+CInstance* PlaceInShipByRealId(double id, double ship, const FrameValues& f) {
+  CInstance* placed = FindInShipByRealId(id, ship);
+  return placed ? PlaceInFrame(placed, f) : nullptr;
+}
+
+// The three-way comparison of two reals with the runtime epsilon, as Value's comparison makes it
+// (a NaN difference gives 1).
+[[gnu::always_inline]] inline int CompareReals(double a, double b) {
+  const double d = a - b;
+  if (g_MathEpsilon >= std::fabs(d)) return 0;
+  return d < 0 ? -1 : 1;
 }
 
 // SetXYFromForeStarboard for a thing and a parent found by id whose frame values are all reals,
@@ -174,6 +203,26 @@ bool ShipFrame::Place(const ScriptValue& element, double& x, double& y) const {
     }
   }
   return Place(Value(element), x, y);
+}
+
+double ShipFrame::PlaceFarRun(const RefArray* list, double first, double count, double px, double py,
+                              double reach) const {
+  using namespace ship_frame_local;
+  double i = first;
+  if (!plain_) return i;
+  for (; CompareReals(i, count) < 0; i += 1) {
+    // The element as the search reads it in place, a plain id held as a real.
+    const ScriptValue* element = RefArray_ElementAt(list, static_cast<int32_t>(Real_TruncInt64(i)));
+    if (!element || element->Kind() != KIND_REAL) break;
+    CInstance* thing = FindInShipByRealId(element->real, shipId_);
+    double x, y;
+    if (!thing || !PositionInFrame(thing, f_, x, y)) break;
+    // Where reads of x and y find it once placed: the singles the setters keep.
+    const double placedX = static_cast<float>(x), placedY = static_cast<float>(y);
+    if (!(CompareReals(std::fabs(placedX - px), reach) > 0 || CompareReals(std::fabs(placedY - py), reach) > 0)) break;
+    WritePlace(thing, x, y);
+  }
+  return i;
 }
 
 GAME_SCRIPT(SetXYFromForeStarboard) {

@@ -1,6 +1,10 @@
 // Real and game seconds, countdowns, time-scale requests and the periodic tests.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
+#include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -37,6 +41,47 @@ TEST_F(TimersTest, SecondsAtTheRoomSpeedAndTheTimeScale) {
   EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.25, 0.25}).Real(), 1);
   Global(gv::TimeScale) = 0;
   EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.01, 0}).Real(), 0);
+}
+
+// The quick entries of the seconds answer, to the bit, what the scripts' arithmetic gives while
+// every value is a real, and leave anything else (a time scale or an amount that is not a real) to
+// the scripts, having changed nothing.
+TEST_F(TimersTest, TheQuickSecondsAnswerAsTheArithmeticOrNotAtAll) {
+  struct Case {
+    Value scale, amount;
+    bool quick;
+  };
+  const Case kCases[] = {{Value(1), Value(120), true},      {Value(0.25), Value(-7.5), true},
+                         {Value(0), Value(3), true},        {Value(), Value(120), false},
+                         {Value(1), Value(), false},        {Value(1), Value("3"), false},
+                         {Value("2"), Value(120), false}};
+  auto bits = [](const Value& v) { return std::bit_cast<uint64_t>(v.Real()); };
+  Frame frame("test", runner_, runner_, 0, nullptr, 0);
+  const Value real = 1 / Value(Self(bv::room_speed));
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  EXPECT_TRUE(qsl_Quick_RealSecondsPassed(0, nullptr, &result));
+  EXPECT_EQ(bits(Value::Adopt(&result)), bits(real));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.scale.Text() + " " + c.amount.Text());
+    Global(gv::TimeScale) = c.scale;
+    ScriptValue* args[] = {const_cast<ScriptValue*>(c.amount.Raw())};
+    ScriptValue game, perSecond;
+    ScriptValue_InitUndefined(&game);
+    ScriptValue_InitUndefined(&perSecond);
+    const bool gameQuick = qsl_Quick_GameSecondsPassed(0, nullptr, &game);
+    const bool perSecondQuick = qsl_Quick_PerSecond(1, args, &perSecond);
+    EXPECT_EQ(perSecondQuick, c.quick);
+    EXPECT_EQ(gameQuick, c.scale.IsReal());
+    const Value gameValue = Value::Adopt(&game), perSecondValue = Value::Adopt(&perSecond);
+    if (gameQuick) EXPECT_EQ(bits(gameValue), bits(c.scale * real));
+    else EXPECT_TRUE(gameValue.IsUndefined());
+    if (perSecondQuick) EXPECT_EQ(bits(perSecondValue), bits(c.amount * (c.scale * real)));
+    else EXPECT_TRUE(perSecondValue.IsUndefined());
+    // And the scripts asked through the runtime give the same.
+    if (c.quick) EXPECT_EQ(bits(Run(qsl_Script_PerSecond, {c.amount})), bits(perSecondValue));
+  }
+  EXPECT_TRUE(host_.ScriptLines().empty());
 }
 
 TEST_F(TimersTest, TheHighestPriorityOfTheStepWinsAndFirstOfEqualsStays) {

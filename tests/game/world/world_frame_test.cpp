@@ -431,3 +431,82 @@ TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run a search makes over a ship's list of ids passes over, placed as Place places each, the
+// things aboard that stand beyond the reach; it stops, leaving it unplaced, at the first element
+// that is within reach, not an id held as a real, aboard another ship, destroyed or at a Fore that
+// is not a real, and at the count as the values compare it (a fraction, or within the epsilon of a
+// whole number).
+TEST_F(WorldFrameTest, ARunOverAListPlacesTheFarThingsUntilItMeetsAnyOther) {
+  enum Kind { kFar, kNear, kText, kOther, kGone, kTextFore };
+  struct Case {
+    const char* name;
+    std::vector<Kind> elements;
+    double count;
+    int stop;
+  };
+  const Case kCases[] = {
+      {"all far", {kFar, kFar, kFar}, 3, 3},
+      {"near", {kFar, kNear, kFar}, 3, 1},
+      {"near first", {kNear, kFar}, 2, 0},
+      {"a text", {kFar, kFar, kText, kFar}, 4, 2},
+      {"aboard another ship", {kFar, kOther}, 2, 1},
+      {"destroyed", {kGone, kFar}, 2, 0},
+      {"text fore", {kFar, kTextFore}, 2, 1},
+      {"fractional count", {kFar, kFar, kFar, kFar}, 2.5, 3},
+      {"count within the epsilon", {kFar, kFar, kFar, kFar}, 3 + 1e-13, 3},
+  };
+  const double podX = 1000, podY = 500, reach = 300;
+  auto bits = [](const Value& v) { return std::bit_cast<uint64_t>(v.Real()); };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CInstance* ship = Ship(1000, 500, 30, 4, 2);
+    CInstance* other = Ship(-200, 40, 30, 8, 3);
+    const ShipFrame frame(ship->id);
+    std::vector<Value> ids;
+    std::vector<CInstance*> twins;  // placed by Place, for each element aboard this ship
+    for (size_t i = 0; i < c.elements.size(); ++i) {
+      const double fore = c.elements[i] == kNear ? 10.0 + static_cast<double>(i) : 700.0 + 50.0 * static_cast<double>(i);
+      const double starboard = -20.0 * static_cast<double>(i);
+      CInstance* thing = c.elements[i] == kOther ? Aboard(other, fore, starboard) : Aboard(ship, fore, starboard);
+      CInstance* twin = Aboard(ship, fore, starboard);
+      On(thing->id, iv::xReal) = -1;
+      if (c.elements[i] == kTextFore) On(thing->id, iv::Fore) = "700";
+      Value id = thing->id;
+      if (c.elements[i] == kText) id = Value("100001");
+      if (c.elements[i] == kGone) host_.Destroy(thing);
+      ids.push_back(id);
+      twins.push_back(twin);
+      On(ship->id, iv::ModuleList)[static_cast<double>(i)] = id;
+    }
+    const Value list = On(ship->id, iv::ModuleList);
+    const double stop = frame.PlaceFarRun(list.Raw()->arr, 0, c.count, podX, podY, reach);
+    EXPECT_EQ(stop, c.stop);
+    for (int i = 0; i < static_cast<int>(ids.size()); ++i) {
+      SCOPED_TRACE(i);
+      if (c.elements[i] == kText || c.elements[i] == kGone) continue;
+      if (i < c.stop) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(frame.Place(twins[i]->id, x, y));
+        // Far indeed, and placed to the bit as Place places its twin.
+        EXPECT_TRUE(std::fabs(x - podX) > reach || std::fabs(y - podY) > reach);
+        EXPECT_EQ(bits(On(ids[i], iv::xReal)), bits(On(twins[i]->id, iv::xReal)));
+        EXPECT_EQ(bits(On(ids[i], iv::yReal)), bits(On(twins[i]->id, iv::yReal)));
+        EXPECT_EQ(bits(On(ids[i], bv::x)), bits(On(twins[i]->id, bv::x)));
+        EXPECT_EQ(bits(On(ids[i], bv::y)), bits(On(twins[i]->id, bv::y)));
+      } else {
+        EXPECT_EQ(Value(On(ids[i], iv::xReal)).Real(), -1);  // not placed
+      }
+    }
+    // The stop is where the general loop would take over: the count as the values compare it, or
+    // an element Place would not pass over.
+    if (c.stop < static_cast<int>(ids.size()) && c.elements[c.stop] == kFar) {
+      EXPECT_FALSE(Value(c.stop) < Value(c.count));
+    }
+  }
+  EXPECT_TRUE(host_.ScriptLines().empty());
+}
+
+}  // namespace
