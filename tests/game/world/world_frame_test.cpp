@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
@@ -507,6 +508,62 @@ TEST_F(WorldFrameTest, ARunOverAListPlacesTheFarThingsUntilItMeetsAnyOther) {
     }
   }
   EXPECT_TRUE(host_.ScriptLines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Fore and starboard of a point worked on reals are, to the bit, what the builtins' arithmetic
+// gives (point_distance and point_direction from the anchor, the heading taken off, lengthdir of
+// the two), for headings all round, points near and far, and anchors and points that singles
+// round; a point that is not a real, and a ship named by its object, still give what the builtins
+// give, reports and all.
+TEST_F(WorldFrameTest, ForeAndStarboardOnRealsAreTheBuiltinsArithmetic) {
+  struct Case {
+    const char* name;
+    double heading;
+    Value x, y;
+  };
+  const Case kCases[] = {
+      {"ahead", 0, Value(1300.0), Value(500.0)},           {"abeam", 90, Value(1000.0), Value(320.25)},
+      {"behind, turned", 213.7, Value(-4000.125), Value(77.7)}, {"far", 359.99, Value(1e7 + 0.1), Value(-3e6)},
+      {"on the anchor", 45, Value(), Value()},             {"a text", 30, Value("1200"), Value(510.0)},
+      {"undefined", 30, Value(), Value(510.0)},
+  };
+  auto bits = [](const Value& v) { return v.IsReal() ? std::bit_cast<uint64_t>(v.Real()) : 0; };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    host_.ClearScriptLines();
+    CInstance* ship = Ship(1000.3, 500.7, c.heading, 6.5, -2.25);
+    Value x = c.x, y = c.y;
+    if (std::string(c.name) == "on the anchor") {
+      x = On(ship->id, iv::AnchorX);
+      y = On(ship->id, iv::AnchorY);
+    }
+    for (const Value& target : {Value(ship->id), Value(oShip)}) {
+      SCOPED_TRACE(target.Real());
+      const Value fore = Run(qsl_Script_GetFore, {x, y, target});
+      const Value starboard = Run(qsl_Script_GetStarboard, {x, y, target});
+      const std::vector<std::string> lines = host_.ScriptLines();
+      host_.ClearScriptLines();
+      Value byFore, byStarboard;
+      {
+        Frame frame("test", runner_, runner_, 0, nullptr, 0);
+        const Value distance = point_distance(On(target, iv::AnchorX), On(target, iv::AnchorY), x, y);
+        const Value direction = point_direction(On(target, iv::AnchorX), On(target, iv::AnchorY), x, y);
+        const Value turned = Mod(direction - On(target, iv::MyImageAngle), 360);
+        byFore = lengthdir_x(distance, turned);
+        byStarboard = lengthdir_y(distance, turned);
+      }
+      EXPECT_EQ(fore.Raw()->Kind(), byFore.Raw()->Kind());
+      EXPECT_EQ(bits(fore), bits(byFore));
+      EXPECT_EQ(bits(starboard), bits(byStarboard));
+      // Reals report nothing; anything else is reported by the builtins, as before.
+      EXPECT_EQ(lines.empty(), x.IsReal() && y.IsReal());
+      host_.ClearScriptLines();
+    }
+  }
 }
 
 }  // namespace
