@@ -3,6 +3,7 @@
 // the on-screen lines.
 #include "game/startup/startup.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "code/with_statement.h"
@@ -115,9 +116,12 @@ bool PlainlyUnwanted(const char* channel) {
   // The first letter tells most channels from the two that are shown.
   if (count < 0 || (channel[0] == 'A' && IsAll(channel)) || (channel[0] == 'W' && std::strcmp(channel, "Workshop") == 0))
     return false;
-  const ScriptValue* logging = Global(gv::LogToDisk).Peek();
-  if (!logging || (logging->Kind() != KIND_REAL && logging->Kind() != KIND_BOOL) || Value(*logging) > 0.5)
-    return false;
+  const ScriptValue* logging = PeekGlobal(gv::LogToDisk);
+  if (!logging || (logging->Kind() != KIND_REAL && logging->Kind() != KIND_BOOL)) return false;
+  // Above a half as the values compare a number or truth with it: beyond the epsilon of it, and
+  // not below it (a NaN difference counts as above).
+  const double overHalf = logging->real - 0.5;
+  if (!(g_MathEpsilon >= std::fabs(overHalf)) && !(overHalf < 0)) return false;
   for (int32_t i = 0; i < count; ++i) {
     // The record RouteLine peeks at, found as a read of self finds it.
     CInstance* debug = debugs[i];

@@ -24,10 +24,10 @@ bool RealSeconds(Value& seconds) {
 }
 
 bool GameSeconds(Value& seconds) {
-  const Value scale = Global(gv::TimeScale);
+  const ScriptValue* scale = PeekGlobal(gv::TimeScale);
   Value real;
-  if (!scale.IsReal() || !RealSeconds(real)) return false;
-  seconds = scale * real;
+  if (!scale || scale->Kind() != KIND_REAL || !RealSeconds(real)) return false;
+  seconds = Value(*scale) * real;
   return true;
 }
 
