@@ -127,8 +127,10 @@ bool PlainlyUnwanted(const char* channel) {
     CInstance* debug = debugs[i];
     if (debug->variables) return false;
     const ScriptValue* watched = SlotLookup(debug, static_cast<int32_t>(iv::DebugChannel), g_InstanceSlotHints);
-    const char* text = watched->Kind() == KIND_STRING ? ScriptValue_GetText(watched) : nullptr;
-    if (!text || std::strcmp(text, "Workshop") != 0) return false;
+    // The text "Workshop" told by its length and its nine bytes with the end (a text of another
+    // length, even one that compares equal up to a byte 0 inside it, takes the loop).
+    const RefString* text = watched->Kind() == KIND_STRING ? watched->str : nullptr;
+    if (!text || !text->text || text->length != 8 || std::memcmp(text->text, "Workshop", 9) != 0) return false;
   }
   return true;
 }

@@ -191,14 +191,16 @@ TEST_F(DebugLogTest, AWhiteListedLineIsWantedWhileTheLoggingFlagIsAboveAHalf) {
 }
 
 // A channel nobody shows, with logging off, is not wanted, and asking leaves every oDebug watching
-// "Workshop": a second overlay watching another channel is rewritten too, whatever number or truth
-// short of above a half the logging flag holds.
+// "Workshop": a second overlay watching another channel (one a letter longer, shorter or other
+// among them) is rewritten too, whatever number or truth short of above a half the flag holds.
 TEST_F(DebugLogTest, AnUnwantedLineLeavesEveryOverlayWatchingWorkshop) {
   struct Case {
     const char* secondWatches;
     Value flag;
   };
-  const Case kCases[] = {{"Workshop", Value(0)}, {"Rocks", Value(0)}, {"Workshop", Value(0.5 + 1e-12)}, {"Rocks", Value(false)}};
+  const Case kCases[] = {{"Workshop", Value(0)},          {"Rocks", Value(0)},     {"Workshop", Value(0.5 + 1e-12)},
+                         {"Rocks", Value(false)},           {"Workshops", Value(0)}, {"WorkshoX", Value(0)},
+                         {"Works", Value(0)}};
   CInstance* second = Make(oDebug);
   Run(qsl_Object_oDebug_Create_0, {}, second);
   for (const Case& c : kCases) {
