@@ -104,11 +104,12 @@ GAME_SCRIPT(InGameMode) {
   return mode.IsString() && (mode == "Game" || mode == "Inventory");
 }
 
-GAME_SCRIPT(HashObjectId) {
-  int64_t id = Arg(0).Int();
+int64_t HashOfObjectId(int64_t id) {
   double spread = static_cast<double>(static_cast<int64_t>(std::fmod(static_cast<double>(id), 1000.0)) * 17209 + 55291);
-  return Value::Int64(static_cast<int64_t>(std::fmod(spread, 100000.0)));
+  return static_cast<int64_t>(std::fmod(spread, 100000.0));
 }
+
+GAME_SCRIPT(HashObjectId) { return Value::Int64(HashOfObjectId(Arg(0).Int())); }
 
 GAME_SCRIPT(GetNameFromObjectIndex) {
   Value o = Arg(0);

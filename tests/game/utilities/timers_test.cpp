@@ -3,12 +3,16 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/startup/crash.h"
 #include "game_fixture.h"
 
 using game::Value;
@@ -74,9 +78,17 @@ TEST_F(TimersTest, TheQuickSecondsAnswerAsTheArithmeticOrNotAtAll) {
     EXPECT_EQ(perSecondQuick, c.quick);
     EXPECT_EQ(gameQuick, c.scale.IsReal());
     const Value gameValue = Value::Adopt(&game), perSecondValue = Value::Adopt(&perSecond);
-    if (gameQuick) EXPECT_EQ(bits(gameValue), bits(c.scale * real));
+    // The same records as the values' operators make: the real, the kind word and the flags.
+    auto same = [&](const Value& quick, const Value& general) {
+      EXPECT_EQ(bits(quick), bits(general));
+      EXPECT_EQ(quick.Raw()->kind, general.Raw()->kind);
+      EXPECT_EQ(quick.Raw()->flags, general.Raw()->flags);
+    };
+    // The time scale as the script reads it: the global's own record, attributes and all.
+    const Value scale = Global(gv::TimeScale);
+    if (gameQuick) same(gameValue, scale * real);
     else EXPECT_TRUE(gameValue.IsUndefined());
-    if (perSecondQuick) EXPECT_EQ(bits(perSecondValue), bits(c.amount * (c.scale * real)));
+    if (perSecondQuick) same(perSecondValue, c.amount * (scale * real));
     else EXPECT_TRUE(perSecondValue.IsUndefined());
     // And the scripts asked through the runtime give the same.
     if (c.quick) EXPECT_EQ(bits(Run(qsl_Script_PerSecond, {c.amount})), bits(perSecondValue));
@@ -120,6 +132,35 @@ TEST_F(TimersTest, PeriodicTests) {
     EXPECT_EQ(Run(c.f, {c.arg}).Real(), c.expected) << "step " << c.step << " period " << c.arg;
   }
   EXPECT_TRUE(host_.ScriptLines().empty());
+}
+
+// The offset test on a real id and real seconds answers what the hash script and the floor
+// builtin give, at every step of a few periods and for ids that spread differently; an id held as
+// a 64-bit integer and a period of no steps still go the scripts' way, the latter reported.
+TEST_F(TimersTest, TheOffsetTestAnswersAsTheHashAndTheFloorDo) {
+  struct Case {
+    Value seconds, id;
+  };
+  const Case kCases[] = {{Value(0.1), Value(100001.0)},      {Value(1.0 / 6), Value(123456.0)},
+                         {Value(1.0), Value(100999.75)},     {Value(0.25), Value::Int64(100321)},
+                         {Value(0.005), Value(100001.0)}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.seconds.Real());
+    for (int step = 0; step < 70; ++step) {
+      On(time_->id, iv::Step) = step;
+      host_.ClearScriptLines();
+      Crash_ForgetReportedMessages();  // each step's report is made afresh
+      const Value asked = Run(qsl_Script_RealSecondsHavePassedWithOffset, {c.seconds, c.id});
+      const std::vector<std::string> askedLines = host_.ScriptLines();
+      host_.ClearScriptLines();
+      Frame frame("test", runner_, runner_, 0, nullptr, 0);
+      const Value offset = On(time_->id, iv::Step) + Run(qsl_Script_HashObjectId, {c.id});
+      const Value period = floor(Self(bv::room_speed) * c.seconds);
+      const Value expected = period == 0 ? Value(0) : Value(Mod(offset, period) == 0);
+      EXPECT_EQ(asked.Real(), expected.Real()) << step;
+      EXPECT_EQ(askedLines.empty(), !(period == 0)) << step;
+    }
+  }
 }
 
 TEST_F(TimersTest, APeriodOfZeroIsReportedAndNeverFires) {
