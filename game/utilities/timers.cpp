@@ -146,16 +146,16 @@ GAME_SCRIPT(RealSecondsHavePassed) {
   return StepIsMultipleOf(On(oTime, iv::Step), floor(Self(bv::room_speed) * Arg(0)));
 }
 
-// The pod's scans ask every step. With the id and the seconds reals, the hash and the floor of a
-// real are worked here as HashObjectId and the builtin work them, with no call: neither could
-// report anything, and nothing after them reads the line the calls would note.
+// The pod's scans ask every step. With a real period, the id's hash (whatever the id holds: its
+// whole number is read without a report) and the floor of a real are worked here as HashObjectId
+// and the builtin work them, with no call: neither could report anything, and nothing after them
+// reads the line the calls would note.
 GAME_SCRIPT(RealSecondsHavePassedWithOffset) {
   const ScriptValue* seconds = ArgRecord(0);
-  const ScriptValue* id = ArgRecord(1);
-  if (seconds && id && seconds->Kind() == KIND_REAL && id->Kind() == KIND_REAL) {
+  if (seconds && seconds->Kind() == KIND_REAL) {
     const Value steps = Self(bv::room_speed) * Value(*seconds);
     if (steps.IsReal()) {
-      const Value hash = Value::Int64(HashOfObjectId(Value(*id).Int()));
+      const Value hash = Value::Int64(HashOfObjectId(Arg(1).Int()));
       return StepIsMultipleOf(On(oTime, iv::Step) + hash, Value(std::floor(steps.Real())));
     }
   }

@@ -134,16 +134,17 @@ TEST_F(TimersTest, PeriodicTests) {
   EXPECT_TRUE(host_.ScriptLines().empty());
 }
 
-// The offset test on a real id and real seconds answers what the hash script and the floor
-// builtin give, at every step of a few periods and for ids that spread differently; an id held as
-// a 64-bit integer and a period of no steps still go the scripts' way, the latter reported.
+// The offset test answers what the hash script and the floor builtin give, at every step of a few
+// periods, for ids that spread differently and ids held as a 64-bit integer, a text or nothing; a
+// period of no steps is reported, and seconds held as a text go the scripts' way.
 TEST_F(TimersTest, TheOffsetTestAnswersAsTheHashAndTheFloorDo) {
   struct Case {
     Value seconds, id;
   };
   const Case kCases[] = {{Value(0.1), Value(100001.0)},      {Value(1.0 / 6), Value(123456.0)},
                          {Value(1.0), Value(100999.75)},     {Value(0.25), Value::Int64(100321)},
-                         {Value(0.005), Value(100001.0)}};
+                         {Value(0.5), Value("100777")},      {Value(0.5), Value()},
+                         {Value(0.005), Value(100001.0)},    {Value("0.5"), Value(100001.0)}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.seconds.Real());
     for (int step = 0; step < 70; ++step) {
