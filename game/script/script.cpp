@@ -28,7 +28,6 @@ void Line(int32_t line) {
   if (g_RunningCode) g_RunningCode->guard->Line(line);
 }
 
-
 namespace {
 
 CInstance* SelfInstance() { return g_RunningCode ? g_RunningCode->self : nullptr; }
@@ -275,7 +274,6 @@ Value InstanceRef::Get(BuiltinVar var) const {
 
 bool ObjectHasLiveInstance(int32_t objectIndex) { return F_InstanceExists(SelfInstance(), OtherInstance(), objectIndex); }
 
-
 With::With(const Value& target) : running_(g_RunningCode) {
   // The runtime keeps the target list of one or two instances inside the iterator, off the heap.
   count_ = running_ ? VM_WithBegin(&it_, &running_->self, &running_->other, static_cast<int32_t>(target.Int())) : 0;
@@ -425,7 +423,8 @@ Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<V
       }
     site.answersGeneration = g_AwaitedAnswersGeneration;
   }
-  if (site.answerIndex >= 0) return answers[static_cast<std::size_t>(site.answerIndex)].second(std::vector<Value>(args));
+  if (site.answerIndex >= 0)
+    return answers[static_cast<std::size_t>(site.answerIndex)].second(std::vector<Value>(args));
   return Value();
 }
 

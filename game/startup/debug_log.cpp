@@ -114,7 +114,8 @@ bool PlainlyUnwanted(const char* channel) {
   const int32_t count = VM_FewWithObjectTargets(oDebug, debugs);
   if (count == 0) return true;
   // The first letter tells most channels from the two that are shown.
-  if (count < 0 || (channel[0] == 'A' && IsAll(channel)) || (channel[0] == 'W' && std::strcmp(channel, "Workshop") == 0))
+  if (count < 0 || (channel[0] == 'A' && IsAll(channel)) ||
+      (channel[0] == 'W' && std::strcmp(channel, "Workshop") == 0))
     return false;
   const ScriptValue* logging = PeekGlobal(gv::LogToDisk);
   if (!logging || (logging->Kind() != KIND_REAL && logging->Kind() != KIND_BOOL)) return false;

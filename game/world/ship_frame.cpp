@@ -68,8 +68,8 @@ GAME_SCRIPT(GetFore) {
     return 0;
   }
   if (Value distance, turned; ship_frame_local::AnchorPolar(x, y, ship, distance, turned))
-    return static_cast<double>(Math_LengthdirX(ship_frame_local::AsSingle(distance.Real()),
-                                               ship_frame_local::AsSingle(turned.Real())));
+    return static_cast<double>(
+        Math_LengthdirX(ship_frame_local::AsSingle(distance.Real()), ship_frame_local::AsSingle(turned.Real())));
   Value distance = point_distance(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
   Value direction = point_direction(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
   return lengthdir_x(distance, Mod(direction - On(ship, iv::MyImageAngle), 360));
@@ -78,8 +78,8 @@ GAME_SCRIPT(GetFore) {
 GAME_SCRIPT(GetStarboard) {
   Value x = Arg(0), y = Arg(1), ship = Arg(2);
   if (Value distance, turned; ship_frame_local::AnchorPolar(x, y, ship, distance, turned))
-    return static_cast<double>(Math_LengthdirY(ship_frame_local::AsSingle(distance.Real()),
-                                               ship_frame_local::AsSingle(turned.Real())));
+    return static_cast<double>(
+        Math_LengthdirY(ship_frame_local::AsSingle(distance.Real()), ship_frame_local::AsSingle(turned.Real())));
   Value distance = point_distance(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
   Value direction = point_direction(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
   return lengthdir_y(distance, Mod(direction - On(ship, iv::MyImageAngle), 360));

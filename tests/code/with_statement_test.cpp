@@ -167,16 +167,14 @@ TEST_F(WithStatement, TheFewTargetsToldWithoutALoopAreTheLoops) {
   struct Case {
     const char* name;
     int32_t target;
-    int32_t made;       // live oGuard instances made before asking, added one by one
-    bool pending;       // one of them waits on the pending list too
-    int32_t expected;   // what the count is
+    int32_t made;      // live oGuard instances made before asking, added one by one
+    bool pending;      // one of them waits on the pending list too
+    int32_t expected;  // what the count is
   };
   const Case kCases[] = {
-      {"none", 0, 0, false, 0},           {"one", 0, 1, false, 1},
-      {"two", 0, 2, false, 2},            {"three", 0, 3, false, -1},
-      {"one pending", 0, 1, true, -1},    {"missing object", 55, 0, false, 0},
-      {"self", -1, 0, false, -1},         {"all", -3, 1, false, -1},
-      {"an instance id", INSTANCE_ID_BASE, 0, false, -1},
+      {"none", 0, 0, false, 0},   {"one", 0, 1, false, 1},         {"two", 0, 2, false, 2},
+      {"three", 0, 3, false, -1}, {"one pending", 0, 1, true, -1}, {"missing object", 55, 0, false, 0},
+      {"self", -1, 0, false, -1}, {"all", -3, 1, false, -1},       {"an instance id", INSTANCE_ID_BASE, 0, false, -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

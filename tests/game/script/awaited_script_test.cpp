@@ -90,8 +90,8 @@ TEST_F(AwaitedScriptTest, ACallSitesNameAndAnswerAreFoundAgainWhenTheyChange) {
   std::snprintf(place, sizeof place, "%s", "LoadGame");
   EXPECT_EQ(call(place).Real(), 1);
   EXPECT_EQ(host_.ScriptLines().size(), lines);  // both named once
-  EXPECT_EQ(game::AwaitedScriptCalls(),
-            (std::vector<std::string>{"LoadGame", "SaveGame", "SaveGame", "SaveGame", "SaveGame", "SaveGame", "LoadGame"}));
+  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"LoadGame", "SaveGame", "SaveGame", "SaveGame",
+                                                                  "SaveGame", "SaveGame", "LoadGame"}));
   game::ForgetAwaitedScriptCalls();
   EXPECT_TRUE(call(place).IsUndefined());
   EXPECT_EQ(LastScriptLine(), "Script LoadGame is not part of this build of the game yet\n");

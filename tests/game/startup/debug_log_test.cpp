@@ -198,8 +198,8 @@ TEST_F(DebugLogTest, AnUnwantedLineLeavesEveryOverlayWatchingWorkshop) {
     const char* secondWatches;
     Value flag;
   };
-  const Case kCases[] = {{"Workshop", Value(0)},          {"Rocks", Value(0)},     {"Workshop", Value(0.5 + 1e-12)},
-                         {"Rocks", Value(false)},           {"Workshops", Value(0)}, {"WorkshoX", Value(0)},
+  const Case kCases[] = {{"Workshop", Value(0)},  {"Rocks", Value(0)},     {"Workshop", Value(0.5 + 1e-12)},
+                         {"Rocks", Value(false)}, {"Workshops", Value(0)}, {"WorkshoX", Value(0)},
                          {"Works", Value(0)}};
   CInstance* second = Make(oDebug);
   Run(qsl_Object_oDebug_Create_0, {}, second);

@@ -55,9 +55,9 @@ TEST_F(TimersTest, TheQuickSecondsAnswerAsTheArithmeticOrNotAtAll) {
     Value scale, amount;
     bool quick;
   };
-  const Case kCases[] = {{Value(1), Value(120), true},      {Value(0.25), Value(-7.5), true},
-                         {Value(0), Value(3), true},        {Value(), Value(120), false},
-                         {Value(1), Value(), false},        {Value(1), Value("3"), false},
+  const Case kCases[] = {{Value(1), Value(120), true},   {Value(0.25), Value(-7.5), true},
+                         {Value(0), Value(3), true},     {Value(), Value(120), false},
+                         {Value(1), Value(), false},     {Value(1), Value("3"), false},
                          {Value("2"), Value(120), false}};
   auto bits = [](const Value& v) { return std::bit_cast<uint64_t>(v.Real()); };
   Frame frame("test", runner_, runner_, 0, nullptr, 0);
@@ -86,10 +86,14 @@ TEST_F(TimersTest, TheQuickSecondsAnswerAsTheArithmeticOrNotAtAll) {
     };
     // The time scale as the script reads it: the global's own record, attributes and all.
     const Value scale = Global(gv::TimeScale);
-    if (gameQuick) same(gameValue, scale * real);
-    else EXPECT_TRUE(gameValue.IsUndefined());
-    if (perSecondQuick) same(perSecondValue, c.amount * (scale * real));
-    else EXPECT_TRUE(perSecondValue.IsUndefined());
+    if (gameQuick)
+      same(gameValue, scale * real);
+    else
+      EXPECT_TRUE(gameValue.IsUndefined());
+    if (perSecondQuick)
+      same(perSecondValue, c.amount * (scale * real));
+    else
+      EXPECT_TRUE(perSecondValue.IsUndefined());
     // And the scripts asked through the runtime give the same.
     if (c.quick) EXPECT_EQ(bits(Run(qsl_Script_PerSecond, {c.amount})), bits(perSecondValue));
   }
@@ -141,10 +145,10 @@ TEST_F(TimersTest, TheOffsetTestAnswersAsTheHashAndTheFloorDo) {
   struct Case {
     Value seconds, id;
   };
-  const Case kCases[] = {{Value(0.1), Value(100001.0)},      {Value(1.0 / 6), Value(123456.0)},
-                         {Value(1.0), Value(100999.75)},     {Value(0.25), Value::Int64(100321)},
-                         {Value(0.5), Value("100777")},      {Value(0.5), Value()},
-                         {Value(0.005), Value(100001.0)},    {Value("0.5"), Value(100001.0)}};
+  const Case kCases[] = {{Value(0.1), Value(100001.0)},   {Value(1.0 / 6), Value(123456.0)},
+                         {Value(1.0), Value(100999.75)},  {Value(0.25), Value::Int64(100321)},
+                         {Value(0.5), Value("100777")},   {Value(0.5), Value()},
+                         {Value(0.005), Value(100001.0)}, {Value("0.5"), Value(100001.0)}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.seconds.Real());
     for (int step = 0; step < 70; ++step) {

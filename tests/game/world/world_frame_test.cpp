@@ -469,7 +469,8 @@ TEST_F(WorldFrameTest, ARunOverAListPlacesTheFarThingsUntilItMeetsAnyOther) {
     std::vector<Value> ids;
     std::vector<CInstance*> twins;  // placed by Place, for each element aboard this ship
     for (size_t i = 0; i < c.elements.size(); ++i) {
-      const double fore = c.elements[i] == kNear ? 10.0 + static_cast<double>(i) : 700.0 + 50.0 * static_cast<double>(i);
+      const double fore =
+          c.elements[i] == kNear ? 10.0 + static_cast<double>(i) : 700.0 + 50.0 * static_cast<double>(i);
       const double starboard = -20.0 * static_cast<double>(i);
       CInstance* thing = c.elements[i] == kOther ? Aboard(other, fore, starboard) : Aboard(ship, fore, starboard);
       CInstance* twin = Aboard(ship, fore, starboard);
@@ -526,9 +527,12 @@ TEST_F(WorldFrameTest, ForeAndStarboardOnRealsAreTheBuiltinsArithmetic) {
     Value x, y;
   };
   const Case kCases[] = {
-      {"ahead", 0, Value(1300.0), Value(500.0)},           {"abeam", 90, Value(1000.0), Value(320.25)},
-      {"behind, turned", 213.7, Value(-4000.125), Value(77.7)}, {"far", 359.99, Value(1e7 + 0.1), Value(-3e6)},
-      {"on the anchor", 45, Value(), Value()},             {"a text", 30, Value("1200"), Value(510.0)},
+      {"ahead", 0, Value(1300.0), Value(500.0)},
+      {"abeam", 90, Value(1000.0), Value(320.25)},
+      {"behind, turned", 213.7, Value(-4000.125), Value(77.7)},
+      {"far", 359.99, Value(1e7 + 0.1), Value(-3e6)},
+      {"on the anchor", 45, Value(), Value()},
+      {"a text", 30, Value("1200"), Value(510.0)},
       {"undefined", 30, Value(), Value(510.0)},
   };
   auto bits = [](const Value& v) { return v.IsReal() ? std::bit_cast<uint64_t>(v.Real()) : 0; };
