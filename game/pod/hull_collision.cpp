@@ -61,6 +61,15 @@ Value AbsOf(const Value& v, SourceLine at = SourceLine::Here()) {
   return abs(CallArg(v, at));
 }
 
+// sqr as the builtin gives it, worked here for a real (the real times itself), with the caller's
+// line noted as the call notes it: the hull test squares distances of the pod and of the modules
+// near it every step. Anything else goes to the builtin.
+Value SqrOf(const Value& v, SourceLine at = SourceLine::Here()) {
+  if (!v.IsReal()) return sqr(CallArg(v, at));
+  NoteLine(at);
+  return Value(v.Real() * v.Real());
+}
+
 // Element i of a list, copied out when it is what Value's element read copies as it stands (a
 // plain element of an array that has its owner); false for anything else, which that read takes.
 [[gnu::always_inline]] inline bool PlainElement(const Value& list, double i, ScriptValue& out) {
@@ -73,7 +82,7 @@ Value AbsOf(const Value& v, SourceLine at = SourceLine::Here()) {
 }
 
 Value DistanceSquared(const Value& ax, const Value& ay, const Value& bx, const Value& by) {
-  return sqr(ax - bx) + sqr(ay - by);
+  return SqrOf(ax - bx) + SqrOf(ay - by);
 }
 
 // Generated ships holding the pod within their own radius, in the runner's order, written to
@@ -84,7 +93,7 @@ Value GatherNearbyShips() {
   Value count = 0;
   for (With w(oShip); w.Next();) {
     if (!IsSet(Self(iv::Generated))) continue;
-    if (!(DistanceSquared(Self(bv::x), Self(bv::y), x, y) < sqr(Self(iv::Radius)))) continue;
+    if (!(DistanceSquared(Self(bv::x), Self(bv::y), x, y) < SqrOf(Self(iv::Radius)))) continue;
     On(pod, iv::NearbyShips)[count] = SelfId();
     count += 1;
   }
@@ -179,6 +188,15 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
   // compared in doubles, with the comparison the values make.
   const bool realCount = count.IsReal();
   for (double i = 0; realCount ? CompareReals(i, count.Real()) < 0 : Value(i) < count; i += 1) {
+    // Nearly all of the ship's modules are placed and passed over in one run, with nothing else
+    // done for them; the run stops at a module it cannot pass over, which is taken below.
+    if (realCount && inReals) {
+      const ScriptValue* raw = list.Raw();
+      if (raw->Kind() == KIND_ARRAY && raw->arr && raw->arr->owner) {
+        i = frame.PlaceFarRun(raw->arr, i, count.Real(), podXReal, podYReal, reachReal);
+        if (!(CompareReals(i, count.Real()) < 0)) break;
+      }
+    }
     // list[i]: a plain element of an array with its owner is the record copied, as the read copies it.
     ScriptValue element;
     const bool inPlace = PlainElement(list, i, element);
@@ -202,7 +220,7 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
     Value mx = placed ? Value(placedX) : On(module, bv::x), my = placed ? Value(placedY) : On(module, bv::y);
     if (!(placed && inReals) && (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach)) continue;
     Reactivate(module);
-    if (!(DistanceSquared(mx, my, podX, podY) <= sqr(reach))) continue;
+    if (!(DistanceSquared(mx, my, podX, podY) <= SqrOf(reach))) continue;
     bool meets = false;
     for (With w(module); w.Next();) meets = IsSet(place_meeting(Self(bv::x), Self(bv::y), pod));
     if (meets) return module;
@@ -272,7 +290,7 @@ GAME_SCRIPT(PlayerShipCanCollideWithShips) {
   }
   Value oldX = Self(bv::x), oldY = Self(bv::y);
   Value firstModule = oNoone;
-  const Value stuckSquared = sqr(kStuckDistance);
+  const Value stuckSquared = SqrOf(kStuckDistance);
   if (!(module == oNoone)) {
     if (DebugLogWanted("NewCollision")) DebugLog("Collision Detected", "NewCollision");
     firstModule = module;

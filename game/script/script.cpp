@@ -24,35 +24,9 @@ namespace game {
 
 RunningCode* g_RunningCode = nullptr;
 
-Frame::Frame(const char* name, CInstance* self, CInstance* other, int32_t argc, ScriptValue** args, int32_t firstLine)
-    : guard_(name, 0) {
-  state_.self = self;
-  state_.other = other;
-  state_.argc = argc;
-  state_.args = args;
-  state_.firstLine = firstLine;
-  state_.guard = &guard_;
-  state_.outer = g_RunningCode;
-  g_RunningCode = &state_;
-}
-
-Frame::~Frame() { g_RunningCode = state_.outer; }
-
-void NoteLine(SourceLine at) {
-  if (RunningCode* code = g_RunningCode) code->guard->Line(static_cast<int32_t>(at.line()) - code->firstLine);
-}
-
 void Line(int32_t line) {
   if (g_RunningCode) g_RunningCode->guard->Line(line);
 }
-
-Value Arg(int32_t i) {
-  const RunningCode* code = g_RunningCode;
-  if (!code || i < 0 || i >= code->argc || !code->args[i]) return Value();
-  return Value(*code->args[i]);
-}
-
-int32_t ArgCount() { return g_RunningCode ? g_RunningCode->argc : 0; }
 
 namespace {
 
@@ -191,6 +165,11 @@ const ScriptValue* Var::Peek() const {
   return record && ReadsAsCopy(record) ? record : nullptr;
 }
 
+const ScriptValue* PeekGlobal(GlobalSlot slot) {
+  const ScriptValue* record = GlobalReadRecord(VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), ARRAY_INDEX_NONE);
+  return record && ReadsAsCopy(record) ? record : nullptr;
+}
+
 Var& Var::operator=(const Value& v) {
   ScriptValue* raw = const_cast<ScriptValue*>(v.Raw());
   if (ScriptValue* record = DirectRecord()) {
@@ -294,9 +273,6 @@ Value InstanceRef::Get(BuiltinVar var) const {
 }
 
 bool ObjectHasLiveInstance(int32_t objectIndex) { return F_InstanceExists(SelfInstance(), OtherInstance(), objectIndex); }
-
-Value SelfId() { return Value(SelfInstance() ? SelfInstance()->id : TARGET_SELF); }
-Value OtherId() { return Value(OtherInstance() ? OtherInstance()->id : TARGET_OTHER); }
 
 With::With(const Value& target) : running_(g_RunningCode) {
   // The runtime keeps the target list of one or two instances inside the iterator, off the heap.
@@ -406,16 +382,49 @@ std::vector<std::pair<std::string, AwaitedScriptAnswer>>& AwaitedAnswers() {
 }
 }  // namespace
 
+namespace {
+// What one call site's name (the literal its wrapper passes) was last found to be: named already,
+// and the answer it has, if any, while the answers are those it was found among. A call checks the
+// name against the text it stood for, so a place reused for another name is looked up afresh.
+struct AwaitedSite {
+  const char* name = nullptr;
+  std::size_t namedIndex = 0;
+  uint64_t answersGeneration = 0;
+  std::ptrdiff_t answerIndex = -1;  // into AwaitedAnswers(), or -1 for none
+};
+constexpr std::size_t kAwaitedSites = 32;
+AwaitedSite g_AwaitedSites[kAwaitedSites];
+// Counts every change of the answers, so that a site's answer is found again after one.
+uint64_t g_AwaitedAnswersGeneration = 1;
+}  // namespace
+
 Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
   std::vector<std::string>& named = AwaitedNamed();
-  if (std::find(named.begin(), named.end(), name) == named.end()) {
-    named.emplace_back(name);
-    g_ScriptConsole->Output("Script %s is not part of this build of the game yet\n", name);
+  AwaitedSite& site = g_AwaitedSites[(reinterpret_cast<uintptr_t>(name) >> 3) % kAwaitedSites];
+  const bool known = site.name == name && site.namedIndex < named.size() && named[site.namedIndex] == name;
+  if (!known) {
+    auto found = std::find(named.begin(), named.end(), name);
+    if (found == named.end()) {
+      named.emplace_back(name);
+      g_ScriptConsole->Output("Script %s is not part of this build of the game yet\n", name);
+      found = named.end() - 1;
+    }
+    site = {name, static_cast<std::size_t>(found - named.begin()), 0, -1};
   }
   if (g_RecordAwaitedCalls) AwaitedCalls().emplace_back(name);
-  for (const auto& [answered, answer] : AwaitedAnswers())
-    if (answered == name) return answer(std::vector<Value>(args));
+  auto& answers = AwaitedAnswers();
+  if (site.answersGeneration != g_AwaitedAnswersGeneration) {
+    site.answerIndex = -1;
+    for (std::size_t i = 0; i < answers.size(); ++i)
+      if (answers[i].first == name) {
+        site.answerIndex = static_cast<std::ptrdiff_t>(i);
+        break;
+      }
+    site.answersGeneration = g_AwaitedAnswersGeneration;
+  }
+  if (site.answerIndex >= 0)
+    return answers[static_cast<std::size_t>(site.answerIndex)].second(std::vector<Value>(args));
   return Value();
 }
 
@@ -425,6 +434,7 @@ void ForgetAwaitedScriptCalls() {
   AwaitedCalls().clear();
   AwaitedNamed().clear();
   AwaitedAnswers().clear();
+  ++g_AwaitedAnswersGeneration;
 }
 
 void AnswerAwaitedScript(const char* name, AwaitedScriptAnswer answer) {
@@ -432,6 +442,7 @@ void AnswerAwaitedScript(const char* name, AwaitedScriptAnswer answer) {
   answers.erase(std::remove_if(answers.begin(), answers.end(), [&](const auto& a) { return a.first == name; }),
                 answers.end());
   if (answer) answers.emplace_back(name, std::move(answer));
+  ++g_AwaitedAnswersGeneration;
 }
 
 void AnswerAwaitedScripts(std::span<const char* const> names, const AwaitedScriptsAnswer& answer) {

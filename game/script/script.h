@@ -17,6 +17,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "variable/slot_lookup.h"
+#include "variable/variable_access.h"
 #include "variable/variable_names.h"
 
 namespace game {
@@ -45,8 +46,19 @@ extern RunningCode* g_RunningCode;
 // the current one; pops both on every exit.
 class Frame {
  public:
-  Frame(const char* name, CInstance* self, CInstance* other, int32_t argc, ScriptValue** args, int32_t firstLine);
-  ~Frame();
+  // Made where the frame is pushed: every script call pushes one.
+  Frame(const char* name, CInstance* self, CInstance* other, int32_t argc, ScriptValue** args, int32_t firstLine)
+      : guard_(name, 0) {
+    state_.self = self;
+    state_.other = other;
+    state_.argc = argc;
+    state_.args = args;
+    state_.firstLine = firstLine;
+    state_.guard = &guard_;
+    state_.outer = g_RunningCode;
+    g_RunningCode = &state_;
+  }
+  ~Frame() { g_RunningCode = state_.outer; }
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
@@ -56,13 +68,19 @@ class Frame {
 };
 
 // Records the running frame's line (the call site's line, counted from the script's first line).
-void NoteLine(SourceLine at);
+inline void NoteLine(SourceLine at) {
+  if (RunningCode* code = g_RunningCode) code->guard->Line(static_cast<int32_t>(at.line()) - code->firstLine);
+}
 // Sets the running frame's line outright.
 void Line(int32_t line);
 
 // The running script's arguments: argument i (undefined beyond the count) and the count.
-Value Arg(int32_t i);
-int32_t ArgCount();
+inline Value Arg(int32_t i) {
+  const RunningCode* code = g_RunningCode;
+  if (!code || i < 0 || i >= code->argc || !code->args[i]) return Value();
+  return Value(*code->args[i]);
+}
+inline int32_t ArgCount() { return g_RunningCode ? g_RunningCode->argc : 0; }
 // Argument i's own record, to look at without a copy (null where Arg(i) is undefined for want of one).
 inline const ScriptValue* ArgRecord(int32_t i) {
   const RunningCode* code = g_RunningCode;
@@ -121,6 +139,9 @@ inline Var Self(InstanceSlot slot) {
   return Var(Var::Holder::kSelf, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
 }
 inline Var Self(BuiltinVar var);
+// What Global(slot).Peek() gives, asked without making the variable: code that asks after a flag
+// or a number held in a global at every turn of a step reads it so.
+const ScriptValue* PeekGlobal(GlobalSlot slot);
 inline Var Global(GlobalSlot slot) {
   return Var(Var::Holder::kGlobal, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
 }
@@ -204,8 +225,14 @@ bool ObjectHasLiveInstance(int32_t objectIndex);
 bool IsObjectName(const ScriptValue* text, const Value& object);
 
 // The running instance's own id and the other instance's id (the runtime's self and other ids).
-Value SelfId();
-Value OtherId();
+inline Value SelfId() {
+  CInstance* self = g_RunningCode ? g_RunningCode->self : nullptr;
+  return Value(self ? self->id : TARGET_SELF);
+}
+inline Value OtherId() {
+  CInstance* other = g_RunningCode ? g_RunningCode->other : nullptr;
+  return Value(other ? other->id : TARGET_OTHER);
+}
 
 // A with-loop: for (With w(target); w.Next();) runs the body once per instance the target
 // names, each as self with the running instance as other; self and other come back after it.

@@ -3,7 +3,10 @@
 // the on-screen lines.
 #include "game/startup/startup.h"
 
+#include <cmath>
 #include <cstring>
+
+#include "code/with_statement.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -100,6 +103,39 @@ Route RouteLine(const char* const& channel, const Value& caller) {
   return route;
 }
 
+// Whether DebugLogWanted is sure to answer no and change nothing, told without its frame and loop:
+// logging to disk off (a number or truth no more than a half), so no line is written; a channel
+// other than "Workshop" and "All", so no line is shown; and every debug object the loop would visit
+// (taken, as the loop takes them, straight from the object's list) watching "Workshop" already,
+// so the loop would rewrite none. The channel of nearly every line asked for in a step is so. False
+// whenever anything is otherwise, and the loop is run.
+bool PlainlyUnwanted(const char* channel) {
+  CInstance* debugs[WithIterator::kFew];
+  const int32_t count = VM_FewWithObjectTargets(oDebug, debugs);
+  if (count == 0) return true;
+  // The first letter tells most channels from the two that are shown.
+  if (count < 0 || (channel[0] == 'A' && IsAll(channel)) ||
+      (channel[0] == 'W' && std::strcmp(channel, "Workshop") == 0))
+    return false;
+  const ScriptValue* logging = PeekGlobal(gv::LogToDisk);
+  if (!logging || (logging->Kind() != KIND_REAL && logging->Kind() != KIND_BOOL)) return false;
+  // Above a half as the values compare a number or truth with it: beyond the epsilon of it, and
+  // not below it (a NaN difference counts as above).
+  const double overHalf = logging->real - 0.5;
+  if (!(g_MathEpsilon >= std::fabs(overHalf)) && !(overHalf < 0)) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    // The record RouteLine peeks at, found as a read of self finds it.
+    CInstance* debug = debugs[i];
+    if (debug->variables) return false;
+    const ScriptValue* watched = SlotLookup(debug, static_cast<int32_t>(iv::DebugChannel), g_InstanceSlotHints);
+    // The text "Workshop" told by its length and its nine bytes with the end (a text of another
+    // length, even one that compares equal up to a byte 0 inside it, takes the loop).
+    const RefString* text = watched->Kind() == KIND_STRING ? watched->str : nullptr;
+    if (!text || !text->text || text->length != 8 || std::memcmp(text->text, "Workshop", 9) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace debug_log_local
 
 GAME_SCRIPT(DebugLog) {
@@ -135,6 +171,7 @@ GAME_SCRIPT(DebugLog) {
 // records or reports belongs to the log, not to the caller's line.
 bool DebugLogWanted(const char* channel) {
   using namespace debug_log_local;
+  if (PlainlyUnwanted(channel)) return false;
   const RunningCode* running = g_RunningCode;
   Frame frame("qsl_Script_DebugLog", running ? running->self : nullptr, running ? running->other : nullptr, 0, nullptr,
               __LINE__);

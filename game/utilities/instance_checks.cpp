@@ -25,14 +25,26 @@ namespace instance_checks_local {
   return true;
 }
 
+// Whether the record holds an object index as a real of 1 or more, and then the answer for it, as
+// the script gives it: from the runner's own body of instance_exists, which reports nothing and
+// runs no game code.
+[[gnu::always_inline]] inline bool ObjectIndexAnswer(const ScriptValue* v, double* answer) {
+  if (!v || v->Kind() != KIND_REAL || !(v->real >= 1 && v->real < INSTANCE_ID_BASE)) return false;
+  *answer = ObjectHasLiveInstance(static_cast<int32_t>(Value(*v).Int())) ? 1 : 0;
+  return true;
+}
+
 }  // namespace instance_checks_local
 
 // Asked of nearly every id the game walks (grid cells, contents, airlocks, the modules a split
 // hands over), mostly with an instance id: the quick entry answers those before any frame is
-// pushed. The answer is a plain real and needs nothing given back.
+// pushed, and object indexes (oNoone among them) as well. The answer is a plain real and needs
+// nothing given back.
 bool qsl_Quick_Exists(int argc, ScriptValue* const* args, ScriptValue* result) {
   double answer = 0;
-  if (argc < 1 || !instance_checks_local::IdAnswer(args[0], &answer)) return false;
+  if (argc < 1 || !(instance_checks_local::IdAnswer(args[0], &answer) ||
+                    instance_checks_local::ObjectIndexAnswer(args[0], &answer)))
+    return false;
   ScriptValue_SetReal(result, answer);
   return true;
 }
@@ -92,11 +104,12 @@ GAME_SCRIPT(InGameMode) {
   return mode.IsString() && (mode == "Game" || mode == "Inventory");
 }
 
-GAME_SCRIPT(HashObjectId) {
-  int64_t id = Arg(0).Int();
+int64_t HashOfObjectId(int64_t id) {
   double spread = static_cast<double>(static_cast<int64_t>(std::fmod(static_cast<double>(id), 1000.0)) * 17209 + 55291);
-  return Value::Int64(static_cast<int64_t>(std::fmod(spread, 100000.0)));
+  return static_cast<int64_t>(std::fmod(spread, 100000.0));
 }
+
+GAME_SCRIPT(HashObjectId) { return Value::Int64(HashOfObjectId(Arg(0).Int())); }
 
 GAME_SCRIPT(GetNameFromObjectIndex) {
   Value o = Arg(0);

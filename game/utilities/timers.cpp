@@ -1,6 +1,8 @@
 // Real and game seconds, per-second amounts and countdowns, time-scale requests to oTime, and
 // the tests that pick the steps a periodic job runs on.
 #include "game/utilities/utilities.h"
+
+#include <cmath>
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -10,11 +12,83 @@
 
 namespace game {
 
-GAME_SCRIPT(RealSecondsPassed) { return 1 / Value(Self(bv::room_speed)); }
+namespace timers_local {
 
-GAME_SCRIPT(GameSecondsPassed) { return Global(gv::TimeScale) * RealSecondsPassed(); }
+// The seconds a step stands for, the game seconds and an amount per step, worked out where every
+// value is a real (the operators then report nothing and call nothing): the same products and
+// quotients as the scripts' on the same values, each result made as the values' operator on two
+// reals makes it (the real worked out, keeping the left operand's kind word and flags), so the
+// same records. False otherwise, and the scripts work them through their calls. Asked several
+// times in every step of nearly everything that moves, so each has a quick entry.
+void KeepingLeft(ScriptValue* out, const ScriptValue& left, double value) {
+  ScriptValue_InitReal(out, value);
+  out->flags = left.flags;
+  out->kind = left.kind;
+}
 
-GAME_SCRIPT(PerSecond) { return Arg(0) * GameSecondsPassed(); }
+// 1 / room_speed: the left operand is a plain real 1.
+bool RealSeconds(ScriptValue* seconds) {
+  const Value speed = Self(bv::room_speed);
+  if (!speed.IsReal()) return false;
+  ScriptValue_InitReal(seconds, 1 / speed.Real());
+  return true;
+}
+
+// TimeScale * RealSecondsPassed().
+bool GameSeconds(ScriptValue* seconds) {
+  const ScriptValue* scale = PeekGlobal(gv::TimeScale);
+  ScriptValue real;
+  if (!scale || scale->Kind() != KIND_REAL || !RealSeconds(&real)) return false;
+  KeepingLeft(seconds, *scale, scale->real * real.real);
+  return true;
+}
+
+// amount * GameSecondsPassed().
+bool PerSecondOf(const ScriptValue* amount, ScriptValue* perStep) {
+  ScriptValue seconds;
+  if (!amount || amount->Kind() != KIND_REAL || !GameSeconds(&seconds)) return false;
+  KeepingLeft(perStep, *amount, amount->real * seconds.real);
+  return true;
+}
+
+// The answer as a value, for the scripts themselves.
+template <class Work, class... A>
+bool AsValue(Value& value, Work work, const A&... a) {
+  ScriptValue record;
+  if (!work(a..., &record)) return false;
+  value = Value(record);
+  return true;
+}
+
+}  // namespace timers_local
+
+// The quick entries find the result cell holding nothing, and a real needs nothing given back.
+bool qsl_Quick_RealSecondsPassed(int, ScriptValue* const*, ScriptValue* result) {
+  return timers_local::RealSeconds(result);
+}
+
+bool qsl_Quick_GameSecondsPassed(int, ScriptValue* const*, ScriptValue* result) {
+  return timers_local::GameSeconds(result);
+}
+
+bool qsl_Quick_PerSecond(int argc, ScriptValue* const* args, ScriptValue* result) {
+  return argc >= 1 && timers_local::PerSecondOf(args[0], result);
+}
+
+GAME_SCRIPT(RealSecondsPassed) {
+  if (Value seconds; timers_local::AsValue(seconds, timers_local::RealSeconds)) return seconds;
+  return 1 / Value(Self(bv::room_speed));
+}
+
+GAME_SCRIPT(GameSecondsPassed) {
+  if (Value seconds; timers_local::AsValue(seconds, timers_local::GameSeconds)) return seconds;
+  return Global(gv::TimeScale) * RealSecondsPassed();
+}
+
+GAME_SCRIPT(PerSecond) {
+  if (Value perStep; timers_local::AsValue(perStep, timers_local::PerSecondOf, ArgRecord(0))) return perStep;
+  return Arg(0) * GameSecondsPassed();
+}
 
 GAME_SCRIPT(IncreaseTimer) { return Arg(0) + GameSecondsPassed(); }
 
@@ -72,7 +146,19 @@ GAME_SCRIPT(RealSecondsHavePassed) {
   return StepIsMultipleOf(On(oTime, iv::Step), floor(Self(bv::room_speed) * Arg(0)));
 }
 
+// The pod's scans ask every step. With a real period, the id's hash (whatever the id holds: its
+// whole number is read without a report) and the floor of a real are worked here as HashObjectId
+// and the builtin work them, with no call: neither could report anything, and nothing after them
+// reads the line the calls would note.
 GAME_SCRIPT(RealSecondsHavePassedWithOffset) {
+  const ScriptValue* seconds = ArgRecord(0);
+  if (seconds && seconds->Kind() == KIND_REAL) {
+    const Value steps = Self(bv::room_speed) * Value(*seconds);
+    if (steps.IsReal()) {
+      const Value hash = Value::Int64(HashOfObjectId(Arg(1).Int()));
+      return StepIsMultipleOf(On(oTime, iv::Step) + hash, Value(std::floor(steps.Real())));
+    }
+  }
   return StepIsMultipleOf(On(oTime, iv::Step) + HashObjectId(Arg(1)), floor(Self(bv::room_speed) * Arg(0)));
 }
 

@@ -23,4 +23,7 @@ int SetContainsInPlace(const ScriptValue* set, const ScriptValue* member);
 // SetContainsInPlace, and then nothing is kept.
 int SetContainsTextInPlace(const ScriptValue* set, const char* member);
 
+// What HashObjectId answers for an id read as a whole number (its spread of ids over 100000 steps).
+int64_t HashOfObjectId(int64_t id);
+
 }  // namespace game

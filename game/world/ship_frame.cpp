@@ -4,9 +4,12 @@
 // in space and aboard.
 #include "game/world/world.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/world/ship_frame.h"
+#include "code/arg_getters.h"
+#include "value/math_geometry.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
@@ -18,6 +21,34 @@
 #include "object/instance.h"
 
 namespace game {
+
+namespace ship_frame_local {
+
+// What the builtins take a real argument as: a single, as their argument reader makes it.
+float AsSingle(double real) {
+  ScriptValue arg;
+  ScriptValue_InitReal(&arg, real);
+  return Arg_GetFloat(&arg, 0);
+}
+
+// The distance from a ship's anchor to a point and the direction to it less the ship's heading, as
+// GetFore and GetStarboard work them through point_distance, point_direction and the values'
+// arithmetic, worked here with the builtins' own arithmetic where the ship is found by its id and
+// every value is a real (no builtin could then report anything). False, with nothing read but the
+// ship's values, otherwise. Every ship-relative test of the pod asks both, every step.
+bool AnchorPolar(const Value& x, const Value& y, const Value& ship, Value& distance, Value& turned) {
+  const InstanceRef ref(ship);
+  if (!ref.IsInstanceId() || !ref.Found() || !x.IsReal() || !y.IsReal()) return false;
+  const Value ax = ref.Get(iv::AnchorX), ay = ref.Get(iv::AnchorY), heading = ref.Get(iv::MyImageAngle);
+  if (!ax.IsReal() || !ay.IsReal() || !heading.IsReal()) return false;
+  const float x1 = AsSingle(ax.Real()), y1 = AsSingle(ay.Real()), x2 = AsSingle(x.Real()), y2 = AsSingle(y.Real());
+  distance = Value(static_cast<double>(Math_PointDistance(x1, y1, x2, y2)));
+  const Value direction(static_cast<double>(Math_PointDirection(x1, y1, x2, y2)));
+  turned = Mod(direction - heading, 360);
+  return true;
+}
+
+}  // namespace ship_frame_local
 
 GAME_SCRIPT(GetX) {
   Value fore = Arg(0), starboard = Arg(1), ship = Arg(2);
@@ -36,6 +67,9 @@ GAME_SCRIPT(GetFore) {
     Crash("Ship does not exist");
     return 0;
   }
+  if (Value distance, turned; ship_frame_local::AnchorPolar(x, y, ship, distance, turned))
+    return static_cast<double>(
+        Math_LengthdirX(ship_frame_local::AsSingle(distance.Real()), ship_frame_local::AsSingle(turned.Real())));
   Value distance = point_distance(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
   Value direction = point_direction(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
   return lengthdir_x(distance, Mod(direction - On(ship, iv::MyImageAngle), 360));
@@ -43,6 +77,9 @@ GAME_SCRIPT(GetFore) {
 
 GAME_SCRIPT(GetStarboard) {
   Value x = Arg(0), y = Arg(1), ship = Arg(2);
+  if (Value distance, turned; ship_frame_local::AnchorPolar(x, y, ship, distance, turned))
+    return static_cast<double>(
+        Math_LengthdirY(ship_frame_local::AsSingle(distance.Real()), ship_frame_local::AsSingle(turned.Real())));
   Value distance = point_distance(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
   Value direction = point_direction(On(ship, iv::AnchorX), On(ship, iv::AnchorY), x, y);
   return lengthdir_y(distance, Mod(direction - On(ship, iv::MyImageAngle), 360));
@@ -68,30 +105,46 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
   return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
 }
 
-// The arithmetic of GetX and GetY on reals (the same sums in the same order, so the same bits)
-// and the four writes, x and y taking what xReal and yReal were given, through the setters a write
-// of x and then of y calls. The instance is one that reads through its id find (writing its
-// numbers finds it still). The instance placed, or null, with nothing written, when Fore or
-// Starboard is not a real.
-[[gnu::always_inline]] inline CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
+// The arithmetic of GetX and GetY on reals: the same sums in the same order, so the same bits.
+// False, with nothing computed, when Fore or Starboard is not a real.
+[[gnu::always_inline]] inline bool PositionInFrame(CInstance* placed, const FrameValues& f, double& x, double& y) {
   const ScriptValue* fore = RecordOf(placed, iv::Fore);
   const ScriptValue* starboard = RecordOf(placed, iv::Starboard);
-  if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) return nullptr;
+  if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) return false;
   const double fo = fore->real, st = starboard->real;
+  x = f.ax + fo * f.fx + st * f.sx;
+  y = f.ay + fo * f.fy + st * f.sy;
+  return true;
+}
+
+// The four writes of a placement at (px, py), x and y taking what xReal and yReal were given,
+// through the setters a write of x and then of y calls.
+[[gnu::always_inline]] inline void WritePlace(CInstance* placed, double px, double py) {
   ScriptValue x, y;
-  ScriptValue_InitReal(&x, f.ax + fo * f.fx + st * f.sx);
-  ScriptValue_InitReal(&y, f.ay + fo * f.fy + st * f.sy);
+  ScriptValue_InitReal(&x, px);
+  ScriptValue_InitReal(&y, py);
   // What On(id, xReal) = x and then On(id, yReal) = y write.
   ScriptValue_WriteElement(RecordOf(placed, iv::xReal), &x, ARRAY_INDEX_NONE);
   ScriptValue_WriteElement(RecordOf(placed, iv::yReal), &y, ARRAY_INDEX_NONE);
   // What the setters of x and then of y do with a real: each takes it as a single, and a change of
-  // either marks the box to be made again (marking it twice is marking it once).
-  placed->SetPosition(static_cast<float>(x.real), static_cast<float>(y.real));
+  // either marks the box to be made again (marking it twice is marking it once). A thing already
+  // standing there is left as the setter leaves it, without the call.
+  const float singleX = static_cast<float>(x.real), singleY = static_cast<float>(y.real);
+  if (!(singleX == placed->x && singleY == placed->y)) placed->SetPosition(singleX, singleY);
+}
+
+// The placement on reals: the position and the four writes. The instance is one that reads through
+// its id find (writing its numbers finds it still). The instance placed, or null, with nothing
+// written, when Fore or Starboard is not a real.
+[[gnu::always_inline]] inline CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
+  double x, y;
+  if (!PositionInFrame(placed, f, x, y)) return nullptr;
+  WritePlace(placed, x, y);
   return placed;
 }
 
 // The thing's Parent record when it holds the ship of that id, a real; null otherwise.
-const ScriptValue* InShip(CInstance* thing, double ship) {
+[[gnu::always_inline]] inline const ScriptValue* InShip(CInstance* thing, double ship) {
   const ScriptValue* parent = RecordOf(thing, iv::Parent);
   return parent->Kind() == KIND_REAL && parent->real == ship ? parent : nullptr;
 }
@@ -112,15 +165,30 @@ const ScriptValue* InShip(CInstance* thing, double ship) {
   return PlaceInFrame(placed, f);
 }
 
-// PlaceInShip for an id held as a real, as InstanceRef finds it: a number in the range of instance
-// ids, looked up, and found when it is not destroyed.
-CInstance* PlaceInShipByRealId(double id, double ship, const FrameValues& f) {
+// The thing an id held as a real names, as InstanceRef finds it (a number in the range of instance
+// ids, looked up, and found when it is not destroyed), when its Parent is the ship of that id (a
+// real) and it is not the ship itself; null otherwise. Only reads are made.
+[[gnu::always_inline]] inline CInstance* FindInShipByRealId(double id, double ship) {
   const int64_t n = Real_TruncInt64(id);
   if (n < INSTANCE_ID_BASE || n > INT32_MAX) return nullptr;
   CInstance* placed = InstanceTable_Lookup(static_cast<int32_t>(n));
   if (!placed || placed->marked || !InShip(placed, ship)) return nullptr;
   if (g_MathEpsilon >= std::fabs(ship - id)) return nullptr;
-  return PlaceInFrame(placed, f);
+  return placed;
+}
+
+// PlaceInShip for an id held as a real.
+CInstance* PlaceInShipByRealId(double id, double ship, const FrameValues& f) {
+  CInstance* placed = FindInShipByRealId(id, ship);
+  return placed ? PlaceInFrame(placed, f) : nullptr;
+}
+
+// The three-way comparison of two reals with the runtime epsilon, as Value's comparison makes it
+// (a NaN difference gives 1).
+[[gnu::always_inline]] inline int CompareReals(double a, double b) {
+  const double d = a - b;
+  if (g_MathEpsilon >= std::fabs(d)) return 0;
+  return d < 0 ? -1 : 1;
 }
 
 // SetXYFromForeStarboard for a thing and a parent found by id whose frame values are all reals,
@@ -174,6 +242,31 @@ bool ShipFrame::Place(const ScriptValue& element, double& x, double& y) const {
     }
   }
   return Place(Value(element), x, y);
+}
+
+double ShipFrame::PlaceFarRun(const RefArray* list, double first, double count, double px, double py,
+                              double reach) const {
+  using namespace ship_frame_local;
+  double i = first;
+  if (!plain_) return i;
+  // A list of ids is one row: its elements are found there by their index while it lasts (no row
+  // holds an index past the stride, which is where the next row starts).
+  const ScriptValue* row = list->rowCount > 0 ? list->rows[0].items : nullptr;
+  const int32_t rowLength = list->rowCount > 0 ? std::min(list->rows[0].length, ARRAY_ROW_STRIDE) : 0;
+  for (; CompareReals(i, count) < 0; i += 1) {
+    // The element as the search reads it in place, a plain id held as a real.
+    const int32_t index = static_cast<int32_t>(Real_TruncInt64(i));
+    const ScriptValue* element = index >= 0 && index < rowLength ? &row[index] : RefArray_ElementAt(list, index);
+    if (!element || element->Kind() != KIND_REAL) break;
+    CInstance* thing = FindInShipByRealId(element->real, shipId_);
+    double x, y;
+    if (!thing || !PositionInFrame(thing, f_, x, y)) break;
+    // Where reads of x and y find it once placed: the singles the setters keep.
+    const double placedX = static_cast<float>(x), placedY = static_cast<float>(y);
+    if (!(CompareReals(std::fabs(placedX - px), reach) > 0 || CompareReals(std::fabs(placedY - py), reach) > 0)) break;
+    WritePlace(thing, x, y);
+  }
+  return i;
 }
 
 GAME_SCRIPT(SetXYFromForeStarboard) {

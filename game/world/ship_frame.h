@@ -25,6 +25,14 @@ class ShipFrame {
   // Place(Value(element), x, y) for a thing named by a record read in place (an element of a list
   // of ids): an id held as a real is looked up with no value made for it.
   bool Place(const ScriptValue& element, double& x, double& y) const;
+  // A search's run over a list of ids that it places and passes over unseen: from element `first`
+  // (a whole number) on, while it is below `count` as the values compare, each element an id held
+  // as a real that Place(element, x, y) would place here, and which would then stand beyond `reach`
+  // of (px, py) in x or in y (as the values compare, with the runtime epsilon), is placed as that
+  // Place places it. The run stops at the first element that is not so, leaving it unplaced for the
+  // caller to take the general way, and gives its index (one not below `count` when it ran to the
+  // end). Only the elements it passes over are written.
+  double PlaceFarRun(const RefArray* list, double first, double count, double px, double py, double reach) const;
 
  private:
   Value ship_;

@@ -3,6 +3,7 @@
 // origin whenever the camera strays too far, so nothing near the player is ever far from zero.
 // And the distance tests the rest of the game uses between instances and points.
 #include "game/world/world.h"
+#include "game/startup/startup.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -25,7 +26,9 @@ GAME_SCRIPT(UpdateSpacePosition) {
     Self(iv::xReal) += PerSecond(Self(iv::xSpeed));
     Self(iv::yReal) += PerSecond(Self(iv::ySpeed));
     Self(iv::MyImageAngle) += PerSecond(Self(iv::Spin));
-    if (Self(bv::object_index) == oPlayerShip) DebugLog("Reals:", Self(iv::xReal), Self(iv::yReal), "xReal");
+    // The pod's line is made only while somebody reads its channel: the pod moves every step.
+    if (Self(bv::object_index) == oPlayerShip && DebugLogWanted("xReal"))
+      DebugLog("Reals:", Self(iv::xReal), Self(iv::yReal), "xReal");
     Self(bv::x) = Self(iv::xReal);
     Self(bv::y) = Self(iv::yReal);
     Self(iv::MeasuredSpeed) = point_distance(0, 0, Self(iv::xSpeed), Self(iv::ySpeed));

@@ -107,16 +107,14 @@ bool AnyPending(const PtrArray& list, int32_t objectIndex) {
   return false;
 }
 
-// The targets of an object none of whose instances is pending, when it has at most as many live
-// instances as the iterator holds (a controller, the camera, the debug overlay: most
-// with-statements over an object): the list the general way below would build, made without the
-// with-list. -1, with nothing made, when the general way is needed.
-int32_t CollectFewLive(WithIterator* it, CInstance** self, CInstance** other, const CGameObject* object,
-                       int32_t objectIndex) {
+// The live instances of an object none of whose instances is pending, when it has at most as many
+// as the iterator holds (a controller, the camera, the debug overlay: most with-statements over an
+// object), in the order of the object's list: what the general way below would gather, found
+// without the with-list. -1 when the general way is needed.
+int32_t FewLive(const CGameObject* object, int32_t objectIndex, CInstance* (&live)[WithIterator::kFew]) {
   if (AnyPending(g_PendingObjectChanges, objectIndex) || AnyPending(g_PendingActivations, objectIndex)) return -1;
   size_t count = 0;
   CInstance* const* list = g_ObjectResourceOps.instances(object, &count);
-  CInstance* live[WithIterator::kFew];
   int32_t found = 0;
   for (size_t i = 0; i < count && list[i]; ++i) {
     if (!list[i]->IsLive()) continue;
@@ -126,7 +124,16 @@ int32_t CollectFewLive(WithIterator* it, CInstance** self, CInstance** other, co
     if (found == WithIterator::kFew) return -1;
     live[found++] = list[i];
   }
-  if (found == 0) return 0;
+  return found;
+}
+
+// The targets FewLive finds, made into the iterator's list; -1, with nothing made, when the
+// general way is needed.
+int32_t CollectFewLive(WithIterator* it, CInstance** self, CInstance** other, const CGameObject* object,
+                       int32_t objectIndex) {
+  CInstance* live[WithIterator::kFew];
+  const int32_t found = FewLive(object, objectIndex, live);
+  if (found <= 0) return found;
   // As the drain leaves it: a null first entry, the others in order, the last one as self.
   it->list = NewList(it, found);
   for (int32_t k = 0; k + 1 < found; ++k) it->list[k + 1] = live[k];
@@ -153,6 +160,13 @@ int32_t VM_CollectWithObjectTargets(WithIterator* it, CInstance** self, CInstanc
   WithList_Clear();
   *other = it->savedSelf;
   return count;
+}
+
+int32_t VM_FewWithObjectTargets(int32_t objectIndex, CInstance* (&found)[WithIterator::kFew]) {
+  // Anything but an object index (self, other, all, an instance id) is gathered the general way.
+  if (objectIndex < 0 || objectIndex >= INSTANCE_ID_BASE) return -1;
+  const CGameObject* object = ObjectResource_Lookup(objectIndex);
+  return object ? FewLive(object, objectIndex, found) : 0;
 }
 
 int32_t VM_WithBegin(WithIterator* it, CInstance** self, CInstance** other, int32_t target) {

@@ -30,6 +30,12 @@ void VM_WithEnd(WithIterator* it, CInstance** self, CInstance** other);
 // Gathers an object index's active instances (the object's list, then the two pending lists) into
 // the iterator; self becomes the last gathered. The count, 0 when none.
 int32_t VM_CollectWithObjectTargets(WithIterator* it, CInstance** self, CInstance** other, int32_t objectIndex);
+// The instances a with-loop over an object index visits when it takes them straight from the
+// object's list (no instance of the object pending, at most kFew of them live), in the order of
+// that list: their count, 0 for none (nor for an object that does not exist), or -1 when the loop
+// gathers them the general way. Nothing is changed, so code that only has to look at each of them
+// asks this instead of running the loop; its instances are the loop's by construction.
+int32_t VM_FewWithObjectTargets(int32_t objectIndex, CInstance* (&found)[WithIterator::kFew]);
 
 // The process-wide list that gathers each instance once.
 void WithList_Append(CInstance* instance);

@@ -6,6 +6,7 @@
 
 #include "code/with_statement.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "object/pending_instances.h"
 #include "support/fake_objects.h"
 
@@ -157,6 +158,42 @@ TEST_F(WithStatement, AnObjectsFewLiveInstancesAmongOthersAreVisitedBackwards) {
   off->deactivated = 0;
   EXPECT_EQ(Visit(0, &n), (std::vector<CInstance*>{b, off, a}));
   EXPECT_EQ(n, 3);
+}
+
+// The few targets told without a loop are the loop's own, in the object's list order (the loop
+// visits them backwards), or -1 where the loop gathers them the general way: more live instances
+// than the iterator holds, an instance of the object pending, or a target that is no object index.
+TEST_F(WithStatement, TheFewTargetsToldWithoutALoopAreTheLoops) {
+  struct Case {
+    const char* name;
+    int32_t target;
+    int32_t made;      // live oGuard instances made before asking, added one by one
+    bool pending;      // one of them waits on the pending list too
+    int32_t expected;  // what the count is
+  };
+  const Case kCases[] = {
+      {"none", 0, 0, false, 0},   {"one", 0, 1, false, 1},         {"two", 0, 2, false, 2},
+      {"three", 0, 3, false, -1}, {"one pending", 0, 1, true, -1}, {"missing object", 55, 0, false, 0},
+      {"self", -1, 0, false, -1}, {"all", -3, 1, false, -1},       {"an instance id", INSTANCE_ID_BASE, 0, false, -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CInstance*> made;
+    for (int32_t i = 0; i < c.made; ++i) made.push_back(world.Create(0));
+    CInstance* gone = world.Create(0);
+    gone->marked = 1;  // never gathered
+    if (c.pending) PtrArray_AddUnique(&g_PendingObjectChanges, made[0]);
+    CInstance* found[WithIterator::kFew] = {};
+    const int32_t n = VM_FewWithObjectTargets(c.target, found);
+    EXPECT_EQ(n, c.expected);
+    if (n >= 0) {
+      const std::vector<CInstance*> told(found, found + n);
+      const std::vector<CInstance*> visited = Visit(c.target);
+      EXPECT_EQ(std::vector<CInstance*>(visited.rbegin(), visited.rend()), told);
+    }
+    if (c.pending) PtrArray_Remove(&g_PendingObjectChanges, made[0]);
+    for (CInstance* in : made) in->marked = 1;
+  }
 }
 
 TEST_F(WithStatement, IdsMissingObjectsAndEmptyObjects) {

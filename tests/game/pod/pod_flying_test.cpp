@@ -242,4 +242,21 @@ TEST_F(PodFlyingTest, TheStepLogsItsLinesOnlyWhileTheirChannelIsRead) {
   EXPECT_EQ(host_.Errors().Messages().size(), reported);
 }
 
+// The end step's line of where a moving pod now is, on its own channel, is made only while the
+// channel is read: none before it is white-listed, one each step after.
+TEST_F(PodFlyingTest, TheEndStepLogsWhereTheMovingPodIsOnlyWhileTheChannelIsRead) {
+  On(Make(oTime)->id, iv::Step) = 1;
+  for (bool read : {false, true}) {
+    SCOPED_TRACE(read);
+    if (read) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "xReal"});
+    const size_t before = LogLines("xReal").size();
+    On(id_, iv::xSpeed) = 120;
+    On(id_, iv::ySpeed) = -30;
+    Step();
+    const std::vector<std::string> all = LogLines("xReal");
+    ASSERT_EQ(all.size() - before, read ? 1u : 0u);
+    if (read) EXPECT_EQ(all.back().rfind("Reals: ", 0), 0u) << all.back();
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // for the tests, and the script console names the script once however often it is called.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,39 @@ TEST_F(AwaitedScriptTest, ATestCanAnswerForAnAwaitedScriptUntilTheCallsAreForgot
   game::AnswerAwaitedScript("UnlockAchievement", AwaitedTwiceTheFirst);
   game::ForgetAwaitedScriptCalls();
   EXPECT_TRUE(game::CallAwaitedScript("UnlockAchievement", game::SourceLine::Here(), {Value(21)}).IsUndefined());
+}
+
+// What a call site was found to be is kept only while it holds: a name passed from one place that
+// later holds another name is named and answered as the name it holds, an answer given or taken
+// away between two calls from one site is what the second call gets, and after the calls are
+// forgotten a name is named on the console again.
+TEST_F(AwaitedScriptTest, ACallSitesNameAndAnswerAreFoundAgainWhenTheyChange) {
+  using game::Value;
+  auto call = [](const char* name) { return game::CallAwaitedScript(name, game::SourceLine::Here(), {Value(4)}); };
+  char place[16] = "LoadGame";
+  EXPECT_TRUE(call(place).IsUndefined());
+  EXPECT_EQ(LastScriptLine(), "Script LoadGame is not part of this build of the game yet\n");
+  std::snprintf(place, sizeof place, "%s", "SaveGame");
+  game::AnswerAwaitedScript("SaveGame", AwaitedTwiceTheFirst);
+  EXPECT_EQ(call(place).Real(), 8);
+  EXPECT_EQ(LastScriptLine(), "Script SaveGame is not part of this build of the game yet\n");
+  const size_t lines = host_.ScriptLines().size();
+  EXPECT_EQ(call(place).Real(), 8);
+  game::AnswerAwaitedScript("LoadGame", [](const std::vector<Value>&) { return Value(1); });
+  EXPECT_EQ(call(place).Real(), 8);  // another name's answer changes nothing here
+  game::AnswerAwaitedScript("SaveGame", nullptr);
+  EXPECT_TRUE(call(place).IsUndefined());
+  game::AnswerAwaitedScript("SaveGame", [](const std::vector<Value>&) { return Value(5); });
+  EXPECT_EQ(call(place).Real(), 5);
+  std::snprintf(place, sizeof place, "%s", "LoadGame");
+  EXPECT_EQ(call(place).Real(), 1);
+  EXPECT_EQ(host_.ScriptLines().size(), lines);  // both named once
+  EXPECT_EQ(game::AwaitedScriptCalls(), (std::vector<std::string>{"LoadGame", "SaveGame", "SaveGame", "SaveGame",
+                                                                  "SaveGame", "SaveGame", "LoadGame"}));
+  game::ForgetAwaitedScriptCalls();
+  EXPECT_TRUE(call(place).IsUndefined());
+  EXPECT_EQ(LastScriptLine(), "Script LoadGame is not part of this build of the game yet\n");
+  game::ForgetAwaitedScriptCalls();
 }
 
 }  // namespace

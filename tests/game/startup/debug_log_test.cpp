@@ -190,4 +190,33 @@ TEST_F(DebugLogTest, AWhiteListedLineIsWantedWhileTheLoggingFlagIsAboveAHalf) {
   }
 }
 
+// A channel nobody shows, with logging off, is not wanted, and asking leaves every oDebug watching
+// "Workshop": a second overlay watching another channel (one a letter longer, shorter or other
+// among them) is rewritten too, whatever number or truth short of above a half the flag holds.
+TEST_F(DebugLogTest, AnUnwantedLineLeavesEveryOverlayWatchingWorkshop) {
+  struct Case {
+    const char* secondWatches;
+    Value flag;
+  };
+  const Case kCases[] = {{"Workshop", Value(0)},  {"Rocks", Value(0)},     {"Workshop", Value(0.5 + 1e-12)},
+                         {"Rocks", Value(false)}, {"Workshops", Value(0)}, {"WorkshoX", Value(0)},
+                         {"Works", Value(0)}};
+  CInstance* second = Make(oDebug);
+  Run(qsl_Object_oDebug_Create_0, {}, second);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.secondWatches) + " flag " + std::to_string(c.flag.Real()));
+    On(debug_->id, iv::DebugChannel) = "Workshop";
+    On(second->id, iv::DebugChannel) = c.secondWatches;
+    Global(gv::LogToDisk) = c.flag;
+    bool wanted = true;
+    {
+      Frame frame("test", runner_, runner_, 0, nullptr, 0);
+      wanted = DebugLogWanted("SaveSystem");
+    }
+    EXPECT_FALSE(wanted);
+    EXPECT_EQ(On(debug_->id, iv::DebugChannel).Text(), "Workshop");
+    EXPECT_EQ(On(second->id, iv::DebugChannel).Text(), "Workshop");
+  }
+}
+
 }  // namespace

@@ -58,8 +58,9 @@ TEST_F(InstanceChecksTest, ExistsOfAnObjectIndex) {
   EXPECT_EQ(Run(qsl_Script_Exists, {oPlayerShip}).Real(), 0);
 }
 
-// The quick entry answers an instance id held as a real as the script does, without a frame, and
-// leaves anything else (object indexes, other kinds of number, no argument) to the script.
+// The quick entry answers an instance id or an object index held as a real as the script does,
+// without a frame, and leaves anything else (other kinds of number, indexes below 1, no argument)
+// to the script.
 TEST_F(InstanceChecksTest, ExistsQuickEntryAnswersIdsAsTheScriptDoes) {
   CInstance* a = Make(oShip);
   CInstance* b = Make(oShip);
@@ -78,8 +79,10 @@ TEST_F(InstanceChecksTest, ExistsQuickEntryAnswersIdsAsTheScriptDoes) {
       {"destroyed id", Value(gone), true, 0},
       {"deactivated id", Value(asleep->id), true, 0},
       {"id never made", Value(INT32_MAX - 5), true, 0},
-      {"object index", Value(oShip), false, 1},
-      {"no instance", Value(oNoone), false, 0},
+      {"object index", Value(oShip), true, 1},
+      {"no instance", Value(oNoone), true, 0},
+      {"object without instances", Value(oMarker), true, 0},
+      {"zero", Value(0), false, 0},
       {"negative", Value(-1), false, 0},
       {"id as a 64-bit integer", Value::Int64(a->id), false, 1},
   };

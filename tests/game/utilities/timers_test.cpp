@@ -1,10 +1,18 @@
 // Real and game seconds, countdowns, time-scale requests and the periodic tests.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/startup/crash.h"
 #include "game_fixture.h"
 
 using game::Value;
@@ -37,6 +45,59 @@ TEST_F(TimersTest, SecondsAtTheRoomSpeedAndTheTimeScale) {
   EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.25, 0.25}).Real(), 1);
   Global(gv::TimeScale) = 0;
   EXPECT_EQ(Run(qsl_Script_CountdownWillPass, {0.01, 0}).Real(), 0);
+}
+
+// The quick entries of the seconds answer, to the bit, what the scripts' arithmetic gives while
+// every value is a real, and leave anything else (a time scale or an amount that is not a real) to
+// the scripts, having changed nothing.
+TEST_F(TimersTest, TheQuickSecondsAnswerAsTheArithmeticOrNotAtAll) {
+  struct Case {
+    Value scale, amount;
+    bool quick;
+  };
+  const Case kCases[] = {{Value(1), Value(120), true},   {Value(0.25), Value(-7.5), true},
+                         {Value(0), Value(3), true},     {Value(), Value(120), false},
+                         {Value(1), Value(), false},     {Value(1), Value("3"), false},
+                         {Value("2"), Value(120), false}};
+  auto bits = [](const Value& v) { return std::bit_cast<uint64_t>(v.Real()); };
+  Frame frame("test", runner_, runner_, 0, nullptr, 0);
+  const Value real = 1 / Value(Self(bv::room_speed));
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  EXPECT_TRUE(qsl_Quick_RealSecondsPassed(0, nullptr, &result));
+  EXPECT_EQ(bits(Value::Adopt(&result)), bits(real));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.scale.Text() + " " + c.amount.Text());
+    Global(gv::TimeScale) = c.scale;
+    ScriptValue* args[] = {const_cast<ScriptValue*>(c.amount.Raw())};
+    ScriptValue game, perSecond;
+    ScriptValue_InitUndefined(&game);
+    ScriptValue_InitUndefined(&perSecond);
+    const bool gameQuick = qsl_Quick_GameSecondsPassed(0, nullptr, &game);
+    const bool perSecondQuick = qsl_Quick_PerSecond(1, args, &perSecond);
+    EXPECT_EQ(perSecondQuick, c.quick);
+    EXPECT_EQ(gameQuick, c.scale.IsReal());
+    const Value gameValue = Value::Adopt(&game), perSecondValue = Value::Adopt(&perSecond);
+    // The same records as the values' operators make: the real, the kind word and the flags.
+    auto same = [&](const Value& quick, const Value& general) {
+      EXPECT_EQ(bits(quick), bits(general));
+      EXPECT_EQ(quick.Raw()->kind, general.Raw()->kind);
+      EXPECT_EQ(quick.Raw()->flags, general.Raw()->flags);
+    };
+    // The time scale as the script reads it: the global's own record, attributes and all.
+    const Value scale = Global(gv::TimeScale);
+    if (gameQuick)
+      same(gameValue, scale * real);
+    else
+      EXPECT_TRUE(gameValue.IsUndefined());
+    if (perSecondQuick)
+      same(perSecondValue, c.amount * (scale * real));
+    else
+      EXPECT_TRUE(perSecondValue.IsUndefined());
+    // And the scripts asked through the runtime give the same.
+    if (c.quick) EXPECT_EQ(bits(Run(qsl_Script_PerSecond, {c.amount})), bits(perSecondValue));
+  }
+  EXPECT_TRUE(host_.ScriptLines().empty());
 }
 
 TEST_F(TimersTest, TheHighestPriorityOfTheStepWinsAndFirstOfEqualsStays) {
@@ -75,6 +136,36 @@ TEST_F(TimersTest, PeriodicTests) {
     EXPECT_EQ(Run(c.f, {c.arg}).Real(), c.expected) << "step " << c.step << " period " << c.arg;
   }
   EXPECT_TRUE(host_.ScriptLines().empty());
+}
+
+// The offset test answers what the hash script and the floor builtin give, at every step of a few
+// periods, for ids that spread differently and ids held as a 64-bit integer, a text or nothing; a
+// period of no steps is reported, and seconds held as a text go the scripts' way.
+TEST_F(TimersTest, TheOffsetTestAnswersAsTheHashAndTheFloorDo) {
+  struct Case {
+    Value seconds, id;
+  };
+  const Case kCases[] = {{Value(0.1), Value(100001.0)},   {Value(1.0 / 6), Value(123456.0)},
+                         {Value(1.0), Value(100999.75)},  {Value(0.25), Value::Int64(100321)},
+                         {Value(0.5), Value("100777")},   {Value(0.5), Value()},
+                         {Value(0.005), Value(100001.0)}, {Value("0.5"), Value(100001.0)}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.seconds.Real());
+    for (int step = 0; step < 70; ++step) {
+      On(time_->id, iv::Step) = step;
+      host_.ClearScriptLines();
+      Crash_ForgetReportedMessages();  // each step's report is made afresh
+      const Value asked = Run(qsl_Script_RealSecondsHavePassedWithOffset, {c.seconds, c.id});
+      const std::vector<std::string> askedLines = host_.ScriptLines();
+      host_.ClearScriptLines();
+      Frame frame("test", runner_, runner_, 0, nullptr, 0);
+      const Value offset = On(time_->id, iv::Step) + Run(qsl_Script_HashObjectId, {c.id});
+      const Value period = floor(Self(bv::room_speed) * c.seconds);
+      const Value expected = period == 0 ? Value(0) : Value(Mod(offset, period) == 0);
+      EXPECT_EQ(asked.Real(), expected.Real()) << step;
+      EXPECT_EQ(askedLines.empty(), !(period == 0)) << step;
+    }
+  }
 }
 
 TEST_F(TimersTest, APeriodOfZeroIsReportedAndNeverFires) {

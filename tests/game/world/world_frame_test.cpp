@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
@@ -428,6 +429,145 @@ TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
   EXPECT_TRUE(place(kCases[0], true).placed);
   EXPECT_FALSE(place(kCases[3], true).placed);
   EXPECT_FALSE(place(kCases[3], true).lines.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The run a search makes over a ship's list of ids passes over, placed as Place places each, the
+// things aboard that stand beyond the reach; it stops, leaving it unplaced, at the first element
+// that is within reach, not an id held as a real, aboard another ship, destroyed or at a Fore that
+// is not a real, and at the count as the values compare it (a fraction, or within the epsilon of a
+// whole number).
+TEST_F(WorldFrameTest, ARunOverAListPlacesTheFarThingsUntilItMeetsAnyOther) {
+  enum Kind { kFar, kNear, kText, kOther, kGone, kTextFore };
+  struct Case {
+    const char* name;
+    std::vector<Kind> elements;
+    double count;
+    int stop;
+  };
+  const Case kCases[] = {
+      {"all far", {kFar, kFar, kFar}, 3, 3},
+      {"near", {kFar, kNear, kFar}, 3, 1},
+      {"near first", {kNear, kFar}, 2, 0},
+      {"a text", {kFar, kFar, kText, kFar}, 4, 2},
+      {"aboard another ship", {kFar, kOther}, 2, 1},
+      {"destroyed", {kGone, kFar}, 2, 0},
+      {"text fore", {kFar, kTextFore}, 2, 1},
+      {"fractional count", {kFar, kFar, kFar, kFar}, 2.5, 3},
+      {"count within the epsilon", {kFar, kFar, kFar, kFar}, 3 + 1e-13, 3},
+  };
+  const double podX = 1000, podY = 500, reach = 300;
+  auto bits = [](const Value& v) { return std::bit_cast<uint64_t>(v.Real()); };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CInstance* ship = Ship(1000, 500, 30, 4, 2);
+    CInstance* other = Ship(-200, 40, 30, 8, 3);
+    const ShipFrame frame(ship->id);
+    std::vector<Value> ids;
+    std::vector<CInstance*> twins;  // placed by Place, for each element aboard this ship
+    for (size_t i = 0; i < c.elements.size(); ++i) {
+      const double fore =
+          c.elements[i] == kNear ? 10.0 + static_cast<double>(i) : 700.0 + 50.0 * static_cast<double>(i);
+      const double starboard = -20.0 * static_cast<double>(i);
+      CInstance* thing = c.elements[i] == kOther ? Aboard(other, fore, starboard) : Aboard(ship, fore, starboard);
+      CInstance* twin = Aboard(ship, fore, starboard);
+      On(thing->id, iv::xReal) = -1;
+      if (c.elements[i] == kTextFore) On(thing->id, iv::Fore) = "700";
+      Value id = thing->id;
+      if (c.elements[i] == kText) id = Value("100001");
+      if (c.elements[i] == kGone) host_.Destroy(thing);
+      ids.push_back(id);
+      twins.push_back(twin);
+      On(ship->id, iv::ModuleList)[static_cast<double>(i)] = id;
+    }
+    const Value list = On(ship->id, iv::ModuleList);
+    const double stop = frame.PlaceFarRun(list.Raw()->arr, 0, c.count, podX, podY, reach);
+    EXPECT_EQ(stop, c.stop);
+    for (int i = 0; i < static_cast<int>(ids.size()); ++i) {
+      SCOPED_TRACE(i);
+      if (c.elements[i] == kText || c.elements[i] == kGone) continue;
+      if (i < c.stop) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(frame.Place(twins[i]->id, x, y));
+        // Far indeed, and placed to the bit as Place places its twin.
+        EXPECT_TRUE(std::fabs(x - podX) > reach || std::fabs(y - podY) > reach);
+        EXPECT_EQ(bits(On(ids[i], iv::xReal)), bits(On(twins[i]->id, iv::xReal)));
+        EXPECT_EQ(bits(On(ids[i], iv::yReal)), bits(On(twins[i]->id, iv::yReal)));
+        EXPECT_EQ(bits(On(ids[i], bv::x)), bits(On(twins[i]->id, bv::x)));
+        EXPECT_EQ(bits(On(ids[i], bv::y)), bits(On(twins[i]->id, bv::y)));
+      } else {
+        EXPECT_EQ(Value(On(ids[i], iv::xReal)).Real(), -1);  // not placed
+      }
+    }
+    // The stop is where the general loop would take over: the count as the values compare it, or
+    // an element Place would not pass over.
+    if (c.stop < static_cast<int>(ids.size()) && c.elements[c.stop] == kFar) {
+      EXPECT_FALSE(Value(c.stop) < Value(c.count));
+    }
+  }
+  EXPECT_TRUE(host_.ScriptLines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Fore and starboard of a point worked on reals are, to the bit, what the builtins' arithmetic
+// gives (point_distance and point_direction from the anchor, the heading taken off, lengthdir of
+// the two), for headings all round, points near and far, and anchors and points that singles
+// round; a point that is not a real, and a ship named by its object, still give what the builtins
+// give, reports and all.
+TEST_F(WorldFrameTest, ForeAndStarboardOnRealsAreTheBuiltinsArithmetic) {
+  struct Case {
+    const char* name;
+    double heading;
+    Value x, y;
+  };
+  const Case kCases[] = {
+      {"ahead", 0, Value(1300.0), Value(500.0)},
+      {"abeam", 90, Value(1000.0), Value(320.25)},
+      {"behind, turned", 213.7, Value(-4000.125), Value(77.7)},
+      {"far", 359.99, Value(1e7 + 0.1), Value(-3e6)},
+      {"on the anchor", 45, Value(), Value()},
+      {"a text", 30, Value("1200"), Value(510.0)},
+      {"undefined", 30, Value(), Value(510.0)},
+  };
+  auto bits = [](const Value& v) { return v.IsReal() ? std::bit_cast<uint64_t>(v.Real()) : 0; };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    host_.ClearScriptLines();
+    CInstance* ship = Ship(1000.3, 500.7, c.heading, 6.5, -2.25);
+    Value x = c.x, y = c.y;
+    if (std::string(c.name) == "on the anchor") {
+      x = On(ship->id, iv::AnchorX);
+      y = On(ship->id, iv::AnchorY);
+    }
+    for (const Value& target : {Value(ship->id), Value(oShip)}) {
+      SCOPED_TRACE(target.Real());
+      const Value fore = Run(qsl_Script_GetFore, {x, y, target});
+      const Value starboard = Run(qsl_Script_GetStarboard, {x, y, target});
+      const std::vector<std::string> lines = host_.ScriptLines();
+      host_.ClearScriptLines();
+      Value byFore, byStarboard;
+      {
+        Frame frame("test", runner_, runner_, 0, nullptr, 0);
+        const Value distance = point_distance(On(target, iv::AnchorX), On(target, iv::AnchorY), x, y);
+        const Value direction = point_direction(On(target, iv::AnchorX), On(target, iv::AnchorY), x, y);
+        const Value turned = Mod(direction - On(target, iv::MyImageAngle), 360);
+        byFore = lengthdir_x(distance, turned);
+        byStarboard = lengthdir_y(distance, turned);
+      }
+      EXPECT_EQ(fore.Raw()->Kind(), byFore.Raw()->Kind());
+      EXPECT_EQ(bits(fore), bits(byFore));
+      EXPECT_EQ(bits(starboard), bits(byStarboard));
+      // Reals report nothing; anything else is reported by the builtins, as before.
+      EXPECT_EQ(lines.empty(), x.IsReal() && y.IsReal());
+      host_.ClearScriptLines();
+    }
+  }
 }
 
 }  // namespace
