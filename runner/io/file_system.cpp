@@ -34,9 +34,7 @@ std::string FolderPart(const char* name) {
 
 }  // namespace
 
-// Asked in the order a read looks (the save area, then the bundle): a file the game wrote is
-// found without first looking for it, case-blind, among the bundle's files.
-bool FileSystem_Exists(const char* name) { return LoadSave_SaveFileExists(name) || LoadSave_BundleFileExists(name); }
+bool FileSystem_Exists(const char* name) { return LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name); }
 
 bool FileSystem_Rename(const char* from, const char* to) {
   char oldPath[2048], newPath[2048];
