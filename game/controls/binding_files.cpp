@@ -6,9 +6,9 @@
 // "MouseButton = " and "GamepadButton = " lines and an empty line.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "value/text_value.h"
 
 namespace game {
 namespace {
@@ -84,6 +85,20 @@ void CutLineText(const Value& wholeLine, std::string* line) {
   if (line->find('\xFF') != std::string::npos) std::erase(*line, '\xFF');
 }
 
+// The value of LineText of the line file_text_readln gave. That call's value is the caller's
+// alone, so it is cut at its line end where it lies: its text copied out and made a value again
+// cost, per line, two blocks of the memory manager made and two given back. A line holding a
+// 0xFF byte before its end is copied without them (through `scratch`, whose room is kept).
+Value LineValue(Value wholeLine, std::string* scratch) {
+  if (const char* text = TextOf(wholeLine)) {
+    const std::size_t end = std::strcspn(text, "\r\n");
+    if (std::memchr(text, 0xFF, end) == nullptr && ScriptValue_CutString(wholeLine.Raw(), static_cast<int32_t>(end)))
+      return wholeLine;
+  }
+  CutLineText(wholeLine, scratch);
+  return Value(*scratch);
+}
+
 // The text of a line as kept (a string value, ending at its first NUL as every line text does).
 std::string_view ViewOf(const Value& line) {
   const char* text = TextOf(line);
@@ -105,26 +120,49 @@ std::string_view ViewOf(const Value& line) {
 // are given the values themselves, without a string or a value made per line.
 void ApplyUserLines(const std::vector<Value>& lines) {
   const int n = static_cast<int>(lines.size());
-  std::vector<std::string_view> texts(n);
-  for (int i = 0; i < n; ++i) texts[i] = ViewOf(lines[i]);
   const Value sectionMark = "<";
   Value keys[kKeyCount];
   for (int k = 0; k < kKeyCount; ++k) keys[k] = kKeys[k];
-  std::vector<int> kind(n, kOtherLine), binding(n, -1);
-  // The name a "Name" line gives where only the parsers could tell (a name its start gave is text).
-  std::vector<Value> names(n);
-  std::vector<bool> nameParsed(n, false);
-  // A binding line's value text when its start gave it; a line it did not goes through NumberData.
-  std::vector<std::string_view> values(n);
-  std::vector<bool> valueKnown(n, false);
-  // A name's text (in a kept line or a parsed name, both held to the end), and the first line giving it.
-  std::unordered_map<std::string_view, int> firstNaming;
+  // The section line and the last line of each binding after a line, up to the next section line.
+  struct After {
+    int section = -1;
+    int last[kBindingKinds] = {-1, -1, -1};
+  };
+  // What is known of each line, in one block (a list per fact was a heap block each per read).
+  struct Facts {
+    std::string_view text;
+    // A binding line's value text when its start gave it (a line it did not goes through
+    // NumberData). It runs to the end of the line's text, so its end is that text's NUL.
+    std::string_view value;
+    int kind = kOtherLine;
+    int binding = -1;
+    bool valueKnown = false;
+    After after;
+  };
+  std::vector<Facts> facts(n);
+  // The names "Name" lines gave where only the parsers could tell (a name its start gave is
+  // text), with their lines, in line order.
+  std::vector<std::pair<int, Value>> parsedNames;
+  // Each name's text (in a kept line or a parsed name, both held to the end) with the line giving
+  // it and the text's hash, sorted below by hash and then line, so that one search finds the lines
+  // that may give a text, first line first. Texts are compared only there: a comparison of texts
+  // is a call to memcmp, which is costly under the sanitizers.
+  struct Naming {
+    std::size_t hash;
+    int line;
+    std::string_view text;
+    bool operator<(const Naming& o) const { return hash != o.hash ? hash < o.hash : line < o.line; }
+  };
+  const std::hash<std::string_view> hashOf;
+  std::vector<Naming> namings;
   for (int i = 0; i < n; ++i) {
-    const std::string_view text = texts[i];
+    Facts& f = facts[i];
+    f.text = ViewOf(lines[i]);
+    const std::string_view text = f.text;
     const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
     // The section test LineSetsReadMode makes: a first byte below 0x80 is its own character.
     if (first == '<' || (first >= 0x80 && string_char_at(lines[i], 1) == sectionMark)) {
-      kind[i] = kSectionLine;
+      f.kind = kSectionLine;
       continue;
     }
     LineStart start = ReadLineStart(text);
@@ -134,51 +172,53 @@ void ApplyUserLines(const std::vector<Value>& lines) {
         if (field == keys[k]) start.key = k;
     }
     if (start.key == kNameKey) {
-      kind[i] = kNameLine;
+      f.kind = kNameLine;
       if (start.decided) {
-        firstNaming.try_emplace(text.substr(start.valueAt), i);
+        const std::string_view name = text.substr(start.valueAt);
+        namings.push_back({hashOf(name), i, name});
       } else {
-        names[i] = StringData(lines[i]);
-        nameParsed[i] = true;
-        if (const char* name = TextOf(names[i])) firstNaming.try_emplace(name, i);
+        Value name = StringData(lines[i]);
+        if (const char* own = TextOf(name)) namings.push_back({hashOf(own), i, own});
+        parsedNames.emplace_back(i, std::move(name));
       }
     } else if (start.key > kNameKey) {
-      kind[i] = kBindingLine;
-      binding[i] = start.key - 1;
+      f.kind = kBindingLine;
+      f.binding = start.key - 1;
       if (start.decided) {
-        values[i] = text.substr(start.valueAt);
-        valueKnown[i] = true;
+        f.value = text.substr(start.valueAt);
+        f.valueKnown = true;
       }
     }
   }
-  struct After {
-    int section = -1;
-    int last[kBindingKinds] = {-1, -1, -1};
-  };
-  std::vector<After> after(n);
+  std::sort(namings.begin(), namings.end());
   After running;
   for (int i = n - 1; i >= 0; --i) {
-    after[i] = running;
-    if (kind[i] == kSectionLine) running = After{.section = i};
-    else if (kind[i] == kBindingLine && running.last[binding[i]] == -1) running.last[binding[i]] = i;
+    Facts& f = facts[i];
+    f.after = running;
+    if (f.kind == kSectionLine) running = After{.section = i};
+    else if (f.kind == kBindingLine && running.last[f.binding] == -1) running.last[f.binding] = i;
   }
   for (Value c = 0; c < Self(iv::ControlCount); c += 1) {
     Value name = Self(iv::ControlNames)[c];
     int match = -1;
     if (const char* own = TextOf(name)) {
       // A string equals a string of the same text and nothing else.
-      if (auto found = firstNaming.find(own); found != firstNaming.end()) match = found->second;
+      const std::string_view wanted(own);
+      const std::size_t hash = hashOf(wanted);
+      for (auto it = std::lower_bound(namings.begin(), namings.end(), Naming{hash, -1, {}});
+           it != namings.end() && it->hash == hash && match == -1; ++it)
+        if (it->text == wanted) match = it->line;
     } else {
       // Only a name the parsers gave can be other than text.
-      for (int i = 0; i < n && match == -1; ++i)
-        if (nameParsed[i] && names[i] == name) match = i;
+      for (auto it = parsedNames.begin(); it != parsedNames.end() && match == -1; ++it)
+        if (it->second == name) match = it->first;
     }
     if (match == -1) continue;
-    const After& segment = after[match];
+    const After& segment = facts[match].after;
     for (int b = 0; b < kBindingKinds; ++b)
       if (const int at = segment.last[b]; at != -1)
-        // A value text is read as a number as `real` reads it (the same conversion, without the call).
-        Self(kBindingSlots[b])[c] = valueKnown[at] ? Value(Value(std::string(values[at])).Real()) : NumberData(lines[at]);
+        // A value text is read as a number as `real` reads a string of it (without the string).
+        Self(kBindingSlots[b])[c] = facts[at].valueKnown ? Value(Text_ToReal(facts[at].value.data())) : NumberData(lines[at]);
     if (segment.section != -1) LineSetsReadMode(lines[segment.section]);  // leaves ReadMode as reading it did
   }
 }
@@ -198,8 +238,7 @@ GAME_SCRIPT(LoadDefaultControls) {
       Self(iv::ControlCount) = 0;
       std::string text;
       while (!file_text_eof(file)) {
-        CutLineText(file_text_readln(file), &text);  // a line read whole, as in LoadUserControls
-        Value line = text;
+        Value line = LineValue(file_text_readln(file), &text);  // a line read whole, as in LoadUserControls
         if (LineSetsReadMode(line)) {
           if (Self(iv::ReadMode) == "Control") {
             CreateControl();
@@ -234,8 +273,7 @@ GAME_SCRIPT(LoadUserControls) {
     lines.reserve(64);
     std::string text;
     while (static_cast<int>(lines.size()) < kUserLinesExamined && !file_text_eof(file)) {
-      CutLineText(file_text_readln(file), &text);
-      Value line = text;
+      Value line = LineValue(file_text_readln(file), &text);
       Self(iv::Lines)[static_cast<int>(lines.size())] = line;
       lines.push_back(std::move(line));
     }
@@ -258,20 +296,24 @@ GAME_SCRIPT(SaveControls) {
       Crash("Cannot write the controls file", Self(iv::ControlsFilename));
       continue;
     }
-    // Each value is put in as `string` prints it (Text is that printed form), without a call per value.
-    std::string text;
+    // The blocks are printed into one buffer, each value as `string` prints it: a text made per
+    // value, and a print buffer for each, were a good part of what saving cost.
+    PrintBuffer text;
+    PrintBuffer_Init(&text, kShortPrintCapacity);
+    const auto print = [&text](Value v) { ScriptValue_ToText(&text, v.Raw()); };
     for (Value i = 0; i < Self(iv::ControlCount); i += 1) {
-      text += "<Control>\nName = ";
-      text += Self(iv::ControlNames)[i].Text();
-      text += "\nKeyboardButton = ";
-      text += Self(iv::KeyboardButton)[i].Text();
-      text += "\nMouseButton = ";
-      text += Self(iv::MouseButton)[i].Text();
-      text += "\nGamepadButton = ";
-      text += Self(iv::GamepadButton)[i].Text();
-      text += "\n\n";
+      PrintBuffer_Append(&text, "<Control>\nName = ");
+      print(Self(iv::ControlNames)[i]);
+      PrintBuffer_Append(&text, "\nKeyboardButton = ");
+      print(Self(iv::KeyboardButton)[i]);
+      PrintBuffer_Append(&text, "\nMouseButton = ");
+      print(Self(iv::MouseButton)[i]);
+      PrintBuffer_Append(&text, "\nGamepadButton = ");
+      print(Self(iv::GamepadButton)[i]);
+      PrintBuffer_Append(&text, "\n\n");
     }
-    if (!text.empty()) file_text_write_string(file, text);
+    if (text.start != nullptr && text.pos != text.start) file_text_write_string(file, Value(text.start));
+    PrintBuffer_FreeBlock(&text);
     file_text_close(file);
   }
   return {};

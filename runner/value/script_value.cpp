@@ -6,6 +6,7 @@
 #include "core/call_context.h"
 #include "core/memory_manager.h"
 #include "value/ref_array.h"
+#include "value/text_value.h"
 #include "value/value_copy.h"
 
 void* Code_AllocAt(std::size_t size, const char* file, int line) {
@@ -149,6 +150,20 @@ int ScriptValue_SetStringBytes(ScriptValue* v, const char* bytes, int32_t n) {
   v->str = holder;
   v->kind = KIND_STRING;
   return holder != nullptr ? 1 : 0;
+}
+
+int ScriptValue_CutString(ScriptValue* v, int32_t n) {
+  if (v->Kind() != KIND_STRING || v->str == nullptr || v->str->text == nullptr) return 0;
+  RefString* holder = v->str;
+  if (n < 0) n = 0;
+  if (n >= holder->length) return 1;
+  if (holder->refCount == 1) {
+    holder->text[n] = '\0';
+    holder->length = n;
+    return 1;
+  }
+  // The bytes are copied before the shared holder is let go of (its text is the source).
+  return ScriptValue_SetStringBytes(v, holder->text, n);
 }
 
 ScriptValue* ScriptValue_InitString(ScriptValue* v, const char* text) {

@@ -5,6 +5,7 @@
 
 #include "core/run_error.h"
 #include "value/ref_array.h"
+#include "value/text_value.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ ScriptValue* Unnest(ScriptValue* v, Target target) {
 
 }  // namespace
 
+double Text_ToReal(const char* text) { return text != nullptr ? ParseDecimalReal(text) : 0.0; }
+
 double ScriptValue_ToReal(ScriptValue* v) {
   v = Unnest(v, Target::Real);
   if (v == nullptr) return 0.0;
@@ -67,8 +70,7 @@ double ScriptValue_ToReal(ScriptValue* v) {
     case KIND_BOOL:
       return v->real;
     case KIND_STRING: {
-      const char* text = ScriptValue_GetText(v);
-      return text != nullptr ? ParseDecimalReal(text) : 0.0;
+      return Text_ToReal(ScriptValue_GetText(v));
     }
     case KIND_INT32:
       return static_cast<double>(v->i32);

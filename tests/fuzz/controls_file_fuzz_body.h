@@ -105,6 +105,9 @@ class Session {
   void ForgetInput();
   // The shipped defaults' bindings, as reading the shipped file left them, back in the table.
   void PutBackShippedBindings();
+  // The table's bindings, kind by kind: each array is read once, as a copy that is only read and
+  // is let go of before the game runs again.
+  std::vector<double> Bindings() const;
   // A new controls object whose create event reads the default file in place; false when it ended the game.
   bool CreateControls();
   void DropControls();
@@ -162,6 +165,16 @@ inline void Session::PutBackShippedBindings() {
   size_t at = 0;
   for (game::InstanceSlot kind : kBindings)
     for (int c = 0; c < 37; ++c) game::On(controls_->id, kind)[c] = shippedBindings_[at++];
+}
+
+inline std::vector<double> Session::Bindings() const {
+  std::vector<double> bindings;
+  bindings.reserve(3 * 37);
+  for (game::InstanceSlot kind : kBindings) {
+    const game::Value array = game::On(controls_->id, kind);
+    for (int c = 0; c < 37; ++c) bindings.push_back(array[c].Real());
+  }
+  return bindings;
 }
 
 inline bool Session::CreateControls() {
@@ -244,9 +257,7 @@ inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool rea
       o.broken = "the shipped defaults make a table";
       return o;
     }
-    shippedBindings_.clear();
-    for (game::InstanceSlot kind : kBindings)
-      for (int c = 0; c < 37; ++c) shippedBindings_.push_back(game::On(controls_->id, kind)[c].Real());
+    shippedBindings_ = Bindings();
     shippedLines_ = game::On(controls_->id, game::iv::Lines);
     shipped_ = true;
   } else {
@@ -259,21 +270,18 @@ inline Outcome Session::RunPlayerFile(const uint8_t* data, size_t size, bool rea
 
   if (readBack) {
     // Saved and read back over the defaults, every whole binding comes back as it was.
-    std::vector<double> before;
-    for (game::InstanceSlot kind : kBindings)
-      for (int c = 0; c < 37; ++c) before.push_back(game::On(controls_->id, kind)[c].Real());
+    const std::vector<double> before = Bindings();
     r = host_.Run(game::qsl_Script_SaveControls, controls_);
     ScriptValue_Release(&r);
     PutBackShippedBindings();
     r = host_.Run(game::qsl_Script_LoadUserControls, controls_);
     ScriptValue_Release(&r);
-    size_t at = 0;
-    for (game::InstanceSlot kind : kBindings)
-      for (int c = 0; c < 37; ++c, ++at) {
-        const double was = before[at];
-        if (was > -1e15 && was < 1e15 && was == std::trunc(was))
-          Check(&o, game::On(controls_->id, kind)[c].Real() == was, "a saved whole binding reads back the same");
-      }
+    const std::vector<double> after = Bindings();
+    for (size_t at = 0; at < before.size(); ++at) {
+      const double was = before[at];
+      if (was > -1e15 && was < 1e15 && was == std::trunc(was))
+        Check(&o, after[at] == was, "a saved whole binding reads back the same");
+    }
     KeepTable(&o);
   }
   Check(&o, host_.Errors().Empty(), "no run-time error");

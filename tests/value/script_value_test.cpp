@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <cstdint>
+#include <string>
 
 #include "support/run_error_capture.h"
+#include "value/text_value.h"
 #include "value_test_util.h"
 
 namespace {
@@ -153,6 +155,62 @@ TEST(ScriptValueString, SetStringFromItsOwnText) {
   SetText(v, "self");
   ScriptValue_SetString(&v.v, ScriptValue_GetText(&v.v));
   EXPECT_STREQ("self", ScriptValue_GetText(&v.v));
+}
+
+// A cut keeps the first n bytes; a holder the value alone holds is cut where it lies.
+TEST(ScriptValueString, CutStringKeepsTheFirstBytes) {
+  struct Case {
+    const char* text;
+    int32_t n;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"line\n", 4, "line"}, {"abc", 0, ""}, {"abc", -2, ""}, {"abc", 3, "abc"}, {"abc", 9, "abc"}, {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " cut at " + std::to_string(c.n));
+    Held v;
+    SetText(v, c.text);
+    const RefString* holder = v->str;
+    EXPECT_EQ(1, ScriptValue_CutString(&v.v, c.n));
+    EXPECT_EQ(holder, v->str);
+    EXPECT_STREQ(c.kept, ScriptValue_GetText(&v.v));
+    EXPECT_EQ(static_cast<int32_t>(std::strlen(c.kept)), v->str->length);
+    EXPECT_EQ(1, v->str->refCount);
+  }
+}
+
+// A shared holder is never cut: the other holder keeps the whole text, and the cut value gets a
+// holder of its own, whichever of the two is cut.
+TEST(ScriptValueString, CutStringLeavesASharedHolderWhole) {
+  for (int cutFirst = 0; cutFirst < 2; ++cutFirst) {
+    Held a, b;
+    SetText(a, "Name = Use\r\n");
+    ScriptValue_Assign(&b.v, &a.v);
+    Held& cut = cutFirst ? a : b;
+    Held& kept = cutFirst ? b : a;
+    RefString* shared = kept->str;
+    EXPECT_EQ(1, ScriptValue_CutString(&cut.v, 10));
+    EXPECT_STREQ("Name = Use", ScriptValue_GetText(&cut.v));
+    EXPECT_EQ(10, cut->str->length);
+    EXPECT_NE(shared, cut->str);
+    EXPECT_EQ(shared, kept->str);
+    EXPECT_STREQ("Name = Use\r\n", ScriptValue_GetText(&kept.v));
+    EXPECT_EQ(12, shared->length);
+    EXPECT_EQ(1, shared->refCount);
+  }
+}
+
+TEST(ScriptValueString, CutStringOnlyForStringsWithText) {
+  Held number;
+  ScriptValue_SetReal(&number.v, 3);
+  EXPECT_EQ(0, ScriptValue_CutString(&number.v, 0));
+  EXPECT_EQ(KIND_REAL, number->Kind());
+  EXPECT_EQ(3, number->real);
+  Held noText;
+  SetText(noText, nullptr);
+  EXPECT_EQ(0, ScriptValue_CutString(&noText.v, 0));
+  EXPECT_EQ(KIND_STRING, noText->Kind());
 }
 
 TEST(ScriptValueString, NullTextGivesAHolderWithoutText) {

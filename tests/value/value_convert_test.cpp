@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "support/run_error_capture.h"
+#include "value/text_value.h"
 #include "value_test_util.h"
 
 namespace {
@@ -68,7 +69,10 @@ TEST(ValueConvert, Strings) {
     Held h;
     SetText(h, c.text);
     CheckAll(h.v, c.e, c.text);
+    // The text alone reads as the string value of it does.
+    EXPECT_EQ(c.e.real, Text_ToReal(c.text)) << c.text;
   }
+  EXPECT_EQ(0.0, Text_ToReal(nullptr));
   Held nullText;
   SetText(nullText, nullptr);
   CheckAll(nullText.v, {0, 0, 0, 0}, "null text");
