@@ -95,7 +95,9 @@ void BM_BatchOf50On300Modules(benchmark::State& state) {
   state.counters["pieces"] = pieces;
   state.SetLabel("p50, p99 in ms");
 }
-BENCHMARK(BM_BatchOf50On300Modules)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+// Enough samples that the 99th percentile is not simply the slowest one: the first batch of the
+// process also pays its first touch of the memory the later ones reuse.
+BENCHMARK(BM_BatchOf50On300Modules)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Two ships of `rows` by 10 modules whose facing corners touch.
 void BM_ContactTest(benchmark::State& state) {
