@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Docks the pod with the airlock in view, in a session that steer.py is playing.
 
-    tools/screengrab/dock.py <session folder> <rounds> [<zoom>]
+    tools/screengrab/dock.py <session folder> <rounds> [<zoom> [<x> <y>]]
 
 The pod docks by itself once its centre is within its dock range of the airlock's dock point and
 it is not leaving: the dock point lies the pod's docking offset plus 64 world pixels out from the
@@ -20,7 +20,8 @@ since the last round, and coasts once the aim is within the dock range. Thrustin
 airlock also clears the pod's leaving flag, which would otherwise stop it docking. Start it with
 the pod near the ship, the airlock on screen and the pod on its outer side. Once docked the marker
 goes and the rounds only wait. It finds input_script and screen_grab in build/bin of the checkout
-it sits in, as steer.py does.
+it sits in, as steer.py does. Where another green thing is nearer the pod than the marker, give the
+marker's screen position as <x> <y>: the first round takes the blob nearest it.
 """
 import math
 import os
@@ -37,6 +38,7 @@ if len(sys.argv) < 3:
 session = os.path.abspath(sys.argv[1])
 rounds = int(sys.argv[2])
 zoom = float(sys.argv[3]) if len(sys.argv) > 3 else 0.25
+start = (float(sys.argv[4]), float(sys.argv[5])) if len(sys.argv) > 5 else None
 DOCK_POINT, MARKER_REACH, DOCK_RANGE = 188, 88, 154  # world pixels, see above
 beyond = (DOCK_POINT - MARKER_REACH) * zoom
 in_range = DOCK_RANGE * zoom
@@ -149,6 +151,9 @@ def marker(image, near):
         return sum(x for x, _ in b) / len(b), sum(y for _, y in b) / len(b)
 
     mx, my = min((middle(b) for b in blobs), key=lambda m: math.hypot(m[0] - near[0], m[1] - near[1]))
+    # The hull is whatever is not space: the colour of the screen's top-left corner, which the
+    # ship never reaches, whatever the faction's hull colours.
+    space = rows[0][0], rows[0][1], rows[0][2]
     hx = hy = k = 0
     for y in range(max(0, int(my) - 30), min(h, int(my) + 31)):
         r = rows[y]
@@ -156,7 +161,7 @@ def marker(image, near):
             if (x - mx) ** 2 + (y - my) ** 2 > 900:
                 continue
             red, green, blue = r[x * bpp], r[x * bpp + 1], r[x * bpp + 2]
-            if abs(red - 0x26) < 6 and abs(green - 0x33) < 6 and abs(blue - 0x3d) < 6:  # hull floor
+            if abs(red - space[0]) + abs(green - space[1]) + abs(blue - space[2]) > 40:
                 hx += x
                 hy += y
                 k += 1
@@ -168,7 +173,7 @@ def marker(image, near):
 
 
 previous = None
-last_marker = centre
+last_marker = start or centre
 held = None  # the key held down: None, "space" or "ctrl"
 
 
