@@ -369,8 +369,6 @@ uint64_t GenerationOf(const TestValue& map) {
   return m ? m->Generation() : 0;
 }
 
-}  // namespace
-
 // A map's generation moves with every builtin that may change what the map holds, even where the
 // call leaves the entries as they were (an add of a present key), and stays with those that only
 // read; a map made at a reused index never shows the number its slot's last map had.
@@ -423,3 +421,5 @@ TEST_F(BuiltinsTest, MapGenerationMovesWithEveryChange) {
   EXPECT_NE(last, GenerationOf(again));
   EXPECT_TRUE(Errors().empty());
 }
+
+}  // namespace

@@ -75,7 +75,7 @@ TEST(Instance, APropertyMapStartsAsLargeAsTheLastOfItsObjectLeftIt) {
     EXPECT_EQ(second->firstMapCapacity, c.capacity);
     for (int32_t s = 0; s < c.variables && s < 800; ++s) ScriptValue_SetReal(second->GetSlot(s), s);
     ASSERT_NE(second->propertyMap, nullptr);
-    if (c.variables <= 800) EXPECT_EQ(second->propertyMap->capacity, c.capacity);
+    if (c.variables <= 800) { EXPECT_EQ(second->propertyMap->capacity, c.capacity); }
     for (int32_t s = 0; s < c.variables && s < 800; ++s) EXPECT_EQ(second->PeekSlot(s)->real, s);
     EXPECT_EQ(world.Create(c.object + 100)->firstMapCapacity, 8);
   }

@@ -255,7 +255,7 @@ TEST_F(PodFlyingTest, TheEndStepLogsWhereTheMovingPodIsOnlyWhileTheChannelIsRead
     Step();
     const std::vector<std::string> all = LogLines("xReal");
     ASSERT_EQ(all.size() - before, read ? 1u : 0u);
-    if (read) EXPECT_EQ(all.back().rfind("Reals: ", 0), 0u) << all.back();
+    if (read) { EXPECT_EQ(all.back().rfind("Reals: ", 0), 0u) << all.back(); }
   }
 }
 

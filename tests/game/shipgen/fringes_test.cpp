@@ -219,7 +219,7 @@ TEST_F(FringesTest, TheNeighbourListsHoldEachAnswerHoweverTheyWereHeld) {
     }
     const Value list = On(m, iv::HasNeighbour);
     EXPECT_EQ(list.Length(), c.before == 1 ? 6 : 4);
-    if (c.before == 1) EXPECT_EQ(Value(On(m, iv::HasDiagonalNeighbour)[5]).Real(), 7);
+    if (c.before == 1) { EXPECT_EQ(Value(On(m, iv::HasDiagonalNeighbour)[5]).Real(), 7); }
   }
 }
 

@@ -92,7 +92,7 @@ TEST_F(InstanceChecksTest, ExistsQuickEntryAnswersIdsAsTheScriptDoes) {
     ScriptValue_InitUndefined(&result);
     ScriptValue* args[] = {const_cast<ScriptValue*>(c.arg.Raw())};
     EXPECT_EQ(qsl_Quick_Exists(1, args, &result), c.quick);
-    if (c.quick) EXPECT_EQ(ScriptValue_ToReal(&result), c.answer);
+    if (c.quick) { EXPECT_EQ(ScriptValue_ToReal(&result), c.answer); }
     ScriptValue_Release(&result);
     EXPECT_EQ(Run(qsl_Script_Exists, {c.arg}).Real(), c.answer);
   }

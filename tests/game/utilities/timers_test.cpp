@@ -95,7 +95,7 @@ TEST_F(TimersTest, TheQuickSecondsAnswerAsTheArithmeticOrNotAtAll) {
     else
       EXPECT_TRUE(perSecondValue.IsUndefined());
     // And the scripts asked through the runtime give the same.
-    if (c.quick) EXPECT_EQ(bits(Run(qsl_Script_PerSecond, {c.amount})), bits(perSecondValue));
+    if (c.quick) { EXPECT_EQ(bits(Run(qsl_Script_PerSecond, {c.amount})), bits(perSecondValue)); }
   }
   EXPECT_TRUE(host_.ScriptLines().empty());
 }
