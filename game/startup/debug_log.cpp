@@ -3,7 +3,6 @@
 // the on-screen lines.
 #include "game/startup/startup.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "code/with_statement.h"
@@ -45,12 +44,12 @@ bool WhiteListed(const Channel& channel) {
 // A call site's channel: the answer kept for its text while the list is unchanged.
 template <>
 bool WhiteListed(const char* const& channel) {
-  if (const ScriptValue* held = Global(gv::LogWhiteList).Peek())
-    if (const int found = SetContainsTextInPlace(held, channel); found >= 0) return found == 1;
-  const Value list = Global(gv::LogWhiteList);
-  if (const int found = SetContainsTextInPlace(list.Raw(), channel); found >= 0) return found == 1;
-  const Value member(channel);
-  return static_cast<bool>(SetContains(list, member));
+  // The list is read where it is held when it can be; the in-place answer turns only on the list's
+  // record, so a copy of it is made only for the script.
+  const ScriptValue* held = PeekGlobal(gv::LogWhiteList);
+  const Value copied = held ? Value() : static_cast<Value>(Global(gv::LogWhiteList));
+  if (const int found = SetContainsTextInPlace(held ? held : copied.Raw(), channel); found >= 0) return found == 1;
+  return static_cast<bool>(SetContains(held ? Value(*held) : copied, Value(channel)));
 }
 
 // Where one line goes.
@@ -89,7 +88,7 @@ template <>
 Route RouteLine(const char* const& channel, const Value& caller) {
   const ScriptValue* watched = Self(iv::DebugChannel).Peek();
   const char* watchedText = watched && watched->Kind() == KIND_STRING ? ScriptValue_GetText(watched) : nullptr;
-  const ScriptValue* logging = Global(gv::LogToDisk).Peek();
+  const ScriptValue* logging = PeekGlobal(gv::LogToDisk);
   if (!watchedText || std::strcmp(watchedText, "Workshop") != 0 || !logging ||
       (logging->Kind() != KIND_REAL && logging->Kind() != KIND_BOOL))
     return RouteLineAsValues(channel, caller);
@@ -119,10 +118,8 @@ bool PlainlyUnwanted(const char* channel) {
     return false;
   const ScriptValue* logging = PeekGlobal(gv::LogToDisk);
   if (!logging || (logging->Kind() != KIND_REAL && logging->Kind() != KIND_BOOL)) return false;
-  // Above a half as the values compare a number or truth with it: beyond the epsilon of it, and
-  // not below it (a NaN difference counts as above).
-  const double overHalf = logging->real - 0.5;
-  if (!(g_MathEpsilon >= std::fabs(overHalf)) && !(overHalf < 0)) return false;
+  // A number or truth copies as its record, with nothing to count or release.
+  if (Value(*logging) > 0.5) return false;
   for (int32_t i = 0; i < count; ++i) {
     // The record RouteLine peeks at, found as a read of self finds it.
     CInstance* debug = debugs[i];
