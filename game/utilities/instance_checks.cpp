@@ -34,6 +34,11 @@ namespace instance_checks_local {
   return true;
 }
 
+// Either answer: what the quick entry and the script both give before any call.
+[[gnu::always_inline]] inline bool InPlaceAnswer(const ScriptValue* v, double* answer) {
+  return IdAnswer(v, answer) || ObjectIndexAnswer(v, answer);
+}
+
 }  // namespace instance_checks_local
 
 // Asked of nearly every id the game walks (grid cells, contents, airlocks, the modules a split
@@ -42,9 +47,7 @@ namespace instance_checks_local {
 // nothing given back.
 bool qsl_Quick_Exists(int argc, ScriptValue* const* args, ScriptValue* result) {
   double answer = 0;
-  if (argc < 1 || !(instance_checks_local::IdAnswer(args[0], &answer) ||
-                    instance_checks_local::ObjectIndexAnswer(args[0], &answer)))
-    return false;
+  if (argc < 1 || !instance_checks_local::InPlaceAnswer(args[0], &answer)) return false;
   ScriptValue_SetReal(result, answer);
   return true;
 }
@@ -54,12 +57,10 @@ bool qsl_Quick_Exists(int argc, ScriptValue* const* args, ScriptValue* result) {
 // of instance_exists; anything else is asked of the builtin.
 GAME_SCRIPT(Exists) {
   double answer = 0;
-  if (instance_checks_local::IdAnswer(ArgRecord(0), &answer)) return answer;
+  if (instance_checks_local::InPlaceAnswer(ArgRecord(0), &answer)) return answer;
   Value v = Arg(0);
   const InstanceRef ref(v);
   if (ref.IsInstanceId()) return ref.Live() ? 1 : 0;
-  if (v.IsReal() && v.Real() >= 1 && v.Real() < INSTANCE_ID_BASE)
-    return ObjectHasLiveInstance(static_cast<int32_t>(v.Int())) ? 1 : 0;
   if (instance_exists(v.Int()) && v > 0) return 1;
   return 0;
 }
