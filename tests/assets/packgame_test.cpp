@@ -92,6 +92,51 @@ TEST(PackgameArt, ThePointersPointRightWithTheirTipAtTheOrigin) {
   packgame::ReleaseDrawingCaches();
 }
 
+// A cargo crate is its base under a lid that the game plays through once when the crate opens:
+// the first frame is the closed crate and must hide the base whole, each later frame opens more,
+// and the last leaves the middle of the hold, where the crate's item lies, in view.
+TEST(PackgameArt, TheCrateLidHidesTheBaseClosedAndShowsTheHoldOpen) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
+  manifest::Sprite base, lid;
+  for (const manifest::Sprite& s : m.sprites) {
+    if (s.name == "sLootBoxBase") base = s;
+    if (s.name == "sLootBoxLid") lid = s;
+  }
+  ASSERT_EQ(base.name, "sLootBoxBase");
+  ASSERT_EQ(lid.name, "sLootBoxLid");
+  ASSERT_GT(lid.frames, 2);
+  ASSERT_EQ(base.width, lid.width);
+  ASSERT_EQ(base.height, lid.height);
+  auto alpha = [](const packgame::Image& i, int x, int y) { return i.rgba[(static_cast<size_t>(y) * i.width + x) * 4 + 3]; };
+  auto drawn = [&](const packgame::Image& i) {
+    int n = 0;
+    for (int y = 0; y < i.height; ++y)
+      for (int x = 0; x < i.width; ++x) n += alpha(i, x, y) > 0;
+    return n;
+  };
+  packgame::Image hold = packgame::DrawSpriteFrame(base, 0);
+  packgame::Image closed = packgame::DrawSpriteFrame(lid, 0);
+  int uncovered = 0;
+  for (int y = 0; y < hold.height; ++y)
+    for (int x = 0; x < hold.width; ++x) uncovered += alpha(hold, x, y) > 0 && alpha(closed, x, y) < alpha(hold, x, y);
+  EXPECT_EQ(uncovered, 0);
+  int cx = lid.width / 2, cy = lid.height / 2;
+  EXPECT_EQ(alpha(closed, cx, cy), 255);
+  EXPECT_EQ(alpha(hold, cx, cy), 255);
+  int previous = drawn(closed);
+  for (int f = 1; f < lid.frames; ++f) {
+    int now = drawn(packgame::DrawSpriteFrame(lid, f));
+    EXPECT_LT(now, previous) << "frame " << f;
+    previous = now;
+  }
+  packgame::Image open = packgame::DrawSpriteFrame(lid, lid.frames - 1);
+  EXPECT_EQ(alpha(open, cx, cy), 0);
+  EXPECT_EQ(alpha(open, cx, cy + lid.height / 6), 0);
+  packgame::ReleaseDrawingCaches();
+}
+
 TEST(PackgamePages, EntriesNeverOverlapAndStayOnTheirPage) {
   std::vector<packgame::Image> images;
   for (int i = 0; i < 60; ++i) images.push_back({40 + (i * 37) % 900, 30 + (i * 53) % 700, {}});

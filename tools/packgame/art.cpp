@@ -184,6 +184,29 @@ void Crate(cairo_t* cr, double w, double h, Rgb accent) {
   cairo_fill(cr);
 }
 
+// A crate's base seen with its lid off: the box's rim around a dark, empty hold, the same
+// footprint as the closed crate so the lid's first frame hides it whole.
+void CrateBase(cairo_t* cr, double w, double h) {
+  RoundedRect(cr, w * 0.08, h * 0.15, w * 0.84, h * 0.7, std::min(w, h) / 10);
+  HullAndLine(cr, std::max(1.0, w / 24));
+  double rim = std::max(2.0, w * 0.1);
+  cairo_rectangle(cr, w * 0.08 + rim, h * 0.15 + rim, w * 0.84 - 2 * rim, h * 0.7 - 2 * rim);
+  cairo_set_source_rgba(cr, 0.03, 0.04, 0.06, 1);
+  cairo_fill(cr);
+}
+
+// A crate's lid swinging up on its fore edge: the first frame is the closed crate, each later one
+// shorter toward the hinge, so the last leaves the hold and what lies in it in view.
+void CrateLid(cairo_t* cr, double w, double h, Rgb accent, int frame, int frames) {
+  double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
+  double height = h * 0.7 * (1 - 0.8 * t);
+  RoundedRect(cr, w * 0.08, h * 0.15, w * 0.84, height, std::min({w, h, height * 2}) / 10);
+  HullAndLine(cr, std::max(1.0, w / 24));
+  Set(cr, accent);
+  cairo_rectangle(cr, w * 0.08, h * 0.15 + height * 0.43, w * 0.84, height * 0.14);
+  cairo_fill(cr);
+}
+
 // A ring; with several frames it fills up clockwise from the top, frame by frame (a progress ring).
 void Ring(cairo_t* cr, double w, double h, Rgb accent, int frame, int frames) {
   double r = std::min(w, h) / 2;
@@ -335,7 +358,7 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
   double w = s.width, h = s.height;
   double phase = s.frames > 1 ? static_cast<double>(frame) / s.frames : 0.0;
   // Frames of an animation turn about the origin, so every frame differs and stays in the box.
-  if (s.frames > 1 && s.recipe != "keycap" && s.recipe != "ring") {
+  if (s.frames > 1 && s.recipe != "keycap" && s.recipe != "ring" && s.recipe != "lid") {
     cairo_translate(cr, w / 2, h / 2);
     cairo_scale(cr, 0.85 + 0.15 * std::cos(phase * 2 * M_PI), 0.85 + 0.15 * std::cos(phase * 2 * M_PI));
     cairo_translate(cr, -w / 2, -h / 2);
@@ -367,6 +390,10 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
     Portrait(cr, w, h, accent);
   } else if (r == "crate") {
     Crate(cr, w, h, accent);
+  } else if (r == "cratebase") {
+    CrateBase(cr, w, h);
+  } else if (r == "lid") {
+    CrateLid(cr, w, h, accent, frame, s.frames);
   } else if (r == "ring") {
     Ring(cr, w, h, accent, frame, s.frames);
   } else if (r == "cross") {
