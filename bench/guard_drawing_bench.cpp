@@ -47,6 +47,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "sprite/sprite_skeleton.h"
+#include "sprite/sprite_skeleton_instance.h"
 #include "sprite/sprite_table.h"
 #include "support/builtin_harness.h"
 #include "support/frame_readback.h"
@@ -118,6 +119,14 @@ class GuardDrawingBench : public GuardDrawingTest {
     On(oTime, iv::GameSeconds) = On(oTime, iv::GameSeconds).Real() + 1.0 / 60;
     On(oTime, iv::RealSeconds) = On(oTime, iv::RealSeconds).Real() + 1.0 / 60;
     return seconds;
+  }
+  // Whether every guard has its skeleton: the game's skeletons are found through the art beside
+  // the build, and without them every guard records no figure, so that frames of traces and
+  // labels alone would pass for guards drawn.
+  bool Dressed() const {
+    for (CInstance* g : guards_)
+      if (!Instance_GetSkeleton(g)) return false;
+    return true;
   }
   guard_draw::View view_;
 
@@ -249,8 +258,10 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
   // The sprite table as a started runner has it, with its instance services: without them a
   // skeleton's frame count reads 0 until some earlier run has started a game.
   SpriteTable_Init();
+  bool dressed = false;
   {
     GuardDrawingBench bench(static_cast<double>(state.range(0)));
+    dressed = bench.Dressed();
     replay.view = bench.view_;
     replay.frames.resize(kFrames);
     replay.game.resize(kFrames);
@@ -259,6 +270,14 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
     // A frame that reports a fault times the report, not the game's frame.
     state.counters["reports"] = static_cast<double>(Crash_ReportCount() - reports);
   }
+  if (!dressed) {
+    state.SkipWithError("the guards have no skeletons: the game's art was not found (run from the build folder)");
+    return;
+  }
+  size_t figures = 0;
+  for (const GuardFrame& f : replay.frames)
+    for (const Piece& p : f.pieces) figures += p.figure ? 1 : 0;
+  state.counters["figures"] = static_cast<double>(figures) / kFrames;
   for (const GuardFrame& f : replay.frames)
     for (const Piece& p : f.pieces)
       if (!p.figure) calls.push_back(p.call);
@@ -283,10 +302,15 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
   FrameCosts costs = TimeFrames(state, *host, kWarmFrames,
                                 std::vector<double>(replay.game.begin() + kWarmFrames, replay.game.end()));
   const std::string picture = PictureFingerprint();
+  const bool artLoaded = replay.art.Loaded();
   replay.poses.clear();
   replay.art = {};
   host.reset();
   g_Replay = nullptr;
+  if (!artLoaded) {
+    state.SkipWithError("the people's skeleton art did not load: the frames drew no figure");
+    return;
+  }
   ReportCosts(state, costs, picture);
   state.counters["guards"] = kGuards;
   state.counters["goal"] = state.range(0) < 2000 ? 3 : 0.5;

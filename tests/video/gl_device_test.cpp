@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -74,6 +75,49 @@ TEST(GLDevice, DrawsInARowEachDrawTheirOwnVerticesHoweverTheStoreFills) {
   for (const Square& q : squares)
     for (int y = q.y; y < q.y + 16; ++y)
       for (int x = q.x; x < q.x + 16; ++x) ASSERT_EQ(px[size_t(y) * 64 + x], q.colour) << x << "," << y;
+  for (int y = 32; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(px[size_t(y) * 64 + x], 0xFF000000u) << x << "," << y;
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// Draws in a row whose vertices differ in size each land on their own vertices, wherever the last
+// draw left the store, and a draw whose layout has no colour reads white, whether the draw before
+// had one or not: a table of squares in turn with a colour, without one and pre-transformed.
+TEST(GLDevice, DrawsOfEveryVertexSizeInARowDrawTheirOwnVerticesAndLackingColourReadsWhite) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  dev->SetRenderTarget(0, nullptr);
+  SetPixelProjection(dev, 64, 64);
+  dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  struct Square {
+    uint32_t code;    // 0x42 position and colour, 0x2 position alone, 0x44 pre-transformed with colour
+    uint32_t colour;  // given to the vertices that have a colour; the one drawn otherwise
+  };
+  const Square squares[] = {
+      {0x42, 0xFFFF0000u}, {0x2, 0xFFFFFFFFu},  {0x44, 0xFF00FF00u}, {0x2, 0xFFFFFFFFu},
+      {0x42, 0xFF0000FFu}, {0x44, 0xFFFFFF00u}, {0x2, 0xFFFFFFFFu},  {0x42, 0xFFFF00FFu},
+  };
+  for (size_t i = 0; i < std::size(squares); ++i) {
+    const Square& q = squares[i];
+    const VideoVertexLayout& layout = *Video_LayoutForCode(q.code);
+    const float x0 = float(i % 4 * 16), y0 = float(i / 4 * 16), x1 = x0 + 16, y1 = y0 + 16;
+    std::vector<uint8_t> bytes;
+    for (const auto& corner : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y0}}) {
+      const float position[4] = {corner.first, corner.second, 0, 1};
+      const size_t at = bytes.size();
+      bytes.resize(at + size_t(layout.stride));
+      std::memcpy(&bytes[at], position, q.code == 0x44 ? 16 : 12);
+      if (q.code != 0x2) std::memcpy(&bytes[at + size_t(layout.stride) - 4], &q.colour, 4);
+    }
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, bytes.data(), layout)) << i;
+  }
+  std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  for (size_t i = 0; i < std::size(squares); ++i)
+    for (int y = int(i / 4 * 16); y < int(i / 4 * 16) + 16; ++y)
+      for (int x = int(i % 4 * 16); x < int(i % 4 * 16) + 16; ++x)
+        ASSERT_EQ(px[size_t(y) * 64 + x], squares[i].colour) << "square " << i << " at " << x << "," << y;
   for (int y = 32; y < 64; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(px[size_t(y) * 64 + x], 0xFF000000u) << x << "," << y;
   EXPECT_EQ(GLTest_ErrorCount(), 0);

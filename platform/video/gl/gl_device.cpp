@@ -116,6 +116,7 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
   glGenFramebuffers(1, &writeFbo_);
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
+  for (int l = 0; l < 8; ++l) attribArrayOn_[l] = attribDefaultSet_[l] = false;
   glGenBuffers(1, &streamVbo_);
   glGenSamplers(kStages, samplers_);
   for (int s = 0; s < kStages; ++s) {

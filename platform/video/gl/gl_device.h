@@ -243,6 +243,11 @@ class GLDevice : public VideoDevice {
   float depthRange_[2] = {0.0f, 1.0f};
 
   GLuint vao_ = 0, streamVbo_ = 0;
+  // The vertex state the draws left: which attribute arrays are on, and which locations hold the
+  // default value a layout without the field reads. Each draw states only what changed: stating
+  // the same arrays and defaults again at every draw cost the software renderer's driver time at
+  // every draw.
+  bool attribArrayOn_[8] = {}, attribDefaultSet_[8] = {};
   // The part of the stream buffer's current store that draws have filled: each draw's vertices go
   // after the last's, and a full store is given up to the driver for a fresh one.
   GLsizeiptr streamSize_ = 0, streamUsed_ = 0;
@@ -271,6 +276,10 @@ class GLDevice : public VideoDevice {
   struct PlainProgram {
     GLuint program;
     GLint wvp, viewport, preTransformed;
+    // What the program's uniforms were last given, so that a draw sends only what changed.
+    bool sent;
+    float wvpSent[16], viewportSent[4];
+    int preTransformedSent;
   };
   PlainProgram plain_[2][2] = {};  // [texture only][straight interpolation]
   // The plain program PrepareDraw chose for the draw under way, if any, and whether every w is one.

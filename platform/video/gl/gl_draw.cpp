@@ -322,6 +322,7 @@ bool GLDevice::BuildPlainProgram() {
       p.wvp = glGetUniformLocation(p.program, "uWVP");
       p.viewport = glGetUniformLocation(p.program, "uViewport");
       p.preTransformed = glGetUniformLocation(p.program, "uPreTransformed");
+      p.sent = false;
       glUseProgram(p.program);
       glUniform1i(glGetUniformLocation(p.program, "uTex0"), 0);
     }
@@ -463,12 +464,24 @@ void GLDevice::UploadLights() {
 }
 
 void GLDevice::UsePlainProgram(bool textureOnly, bool straight, bool preTransformed) {
-  const PlainProgram& p = plain_[textureOnly ? 1 : 0][straight ? 1 : 0];
+  PlainProgram& p = plain_[textureOnly ? 1 : 0][straight ? 1 : 0];
   glUseProgram(p.program);
-  glUniformMatrix4fv(p.wvp, 1, GL_FALSE, worldViewProj_);
-  glUniform4f(p.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
-              static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3]));
-  glUniform1i(p.preTransformed, preTransformed ? 1 : 0);
+  const float viewport[4] = {static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
+                             static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3])};
+  const int pre = preTransformed ? 1 : 0;
+  if (!p.sent || std::memcmp(p.wvpSent, worldViewProj_, sizeof p.wvpSent) != 0) {
+    glUniformMatrix4fv(p.wvp, 1, GL_FALSE, worldViewProj_);
+    std::memcpy(p.wvpSent, worldViewProj_, sizeof p.wvpSent);
+  }
+  if (!p.sent || std::memcmp(p.viewportSent, viewport, sizeof viewport) != 0) {
+    glUniform4fv(p.viewport, 1, viewport);
+    std::memcpy(p.viewportSent, viewport, sizeof viewport);
+  }
+  if (!p.sent || p.preTransformedSent != pre) {
+    glUniform1i(p.preTransformed, pre);
+    p.preTransformedSent = pre;
+  }
+  p.sent = true;
   plainChoice_.straight = straight;
 }
 
@@ -517,15 +530,20 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
     else if (e.type == VVT_UBYTE4)
       glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, layout.stride, pointer);
     else glVertexAttribPointer(location, e.type, GL_FLOAT, GL_FALSE, layout.stride, pointer);
-    glEnableVertexAttribArray(location);
+    if (!attribArrayOn_[location]) glEnableVertexAttribArray(location);
+    attribArrayOn_[location] = true;
     enabled[location] = true;
   }
-  // Fields a layout lacks read as Direct3D's defaults: white diffuse, zero elsewhere.
+  // Fields a layout lacks read as Direct3D's defaults: white diffuse, zero elsewhere. A location
+  // whose array a draw used may hold anything after it, so its default is given again when the
+  // array goes off; one that has stayed off since still holds it.
   for (GLuint l = 0; l < 8; ++l) {
-    if (enabled[l]) continue;
+    if (enabled[l] || (!attribArrayOn_[l] && attribDefaultSet_[l])) continue;
     glDisableVertexAttribArray(l);
     if (l == 2) glVertexAttrib4f(l, 1, 1, 1, 1);
     else glVertexAttrib4f(l, 0, 0, 0, 1);
+    attribArrayOn_[l] = false;
+    attribDefaultSet_[l] = true;
   }
   plainChoice_.active = false;
   if (shader_) {
@@ -792,20 +810,28 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   // which the driver keeps the previous one alive for. A fresh store for every draw would cost
   // the driver an allocation and a freeing each time.
   constexpr GLsizeiptr kStreamStore = GLsizeiptr(1) << 20;
-  if (streamSize_ - streamUsed_ < bytes) {
+  // The vertices start a whole number of vertices into the store, so that the draw reaches them
+  // through its first vertex with the vertex fields pointing where the last draw of this stride
+  // left them: the vertex arrays stay as they were, and the driver need not take up new ones at
+  // every draw, which a software renderer pays for. A stride that is no multiple of four would
+  // put the fields off their alignment; such vertices start at the next sixteen bytes instead.
+  const GLsizeiptr stride = layout.stride;
+  const bool byFirst = stride % 4 == 0;
+  const GLsizeiptr step = byFirst ? stride : 16;
+  GLsizeiptr offset = (streamUsed_ + step - 1) / step * step;
+  if (streamSize_ - offset < bytes) {
     streamSize_ = std::max(kStreamStore, bytes);
-    streamUsed_ = 0;
+    offset = 0;
     glBufferData(GL_ARRAY_BUFFER, streamSize_, nullptr, GL_STREAM_DRAW);
   }
-  const GLsizeiptr offset = streamUsed_;
   void* store = glMapBufferRange(GL_ARRAY_BUFFER, offset, bytes,
                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
   if (!store) return false;
   std::memcpy(store, vertices, static_cast<size_t>(bytes));
   glUnmapBuffer(GL_ARRAY_BUFFER);
-  // Every field of a vertex stays aligned as it was in the caller's array.
-  streamUsed_ += (bytes + 15) & ~GLsizeiptr(15);
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(offset));
+  streamUsed_ = offset + bytes;
+  const GLint first = byFirst ? static_cast<GLint>(offset / stride) : 0;
+  const uint8_t* base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byFirst ? 0 : offset));
   const bool plain = !shader_ && PlainDraw();
   const bool white = plain && AllWhite(vertices, n, layout);
   const std::vector<TriangleRun> runs =
@@ -838,18 +864,18 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
     glEnable(GL_SCISSOR_TEST);
     glScissor(scissor[0], scissor[1], scissor[2] - scissor[0], scissor[3] - scissor[1]);
   }
-  if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), 0, n);
+  if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), first, n);
   for (const TriangleRun& run : runs) {
     InterpolatePlainFor(!run.clipped);
     if (!run.clipped) {
-      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+      glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
       continue;
     }
     // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
     // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
     // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
     // would end the renderer's batch of work twice over for each clipped run.
-    for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, run.first + t, 3);
+    for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, first + run.first + t, 3);
   }
   if (cut) glDisable(GL_SCISSOR_TEST);
   return true;
