@@ -147,7 +147,7 @@ struct ShipGridFields {
   if (off) [[unlikely]]
     return &kNoModule;
   // A row and a column of whole numbers under the packing stride are their own cut: the cell is
-  // read where it lies.
+  // read where it lies. Any other cell is left to CellAt, so that this way calls nothing.
   if ((row >= 0) & (row < ARRAY_ROW_STRIDE) & (column >= 0) & (column < ARRAY_ROW_STRIDE)) [[likely]] {
     const int32_t r = static_cast<int32_t>(row), c = static_cast<int32_t>(column);
     if (r < grid->rowCount && c < grid->rows[r].length) {
@@ -155,7 +155,15 @@ struct ShipGridFields {
       return ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
     }
   }
-  return GridCell(grid, row, column);
+  return nullptr;
+}
+
+// The fields read one by one, apart from the quick way so that it saves no registers for the calls
+// this way may make.
+[[gnu::noinline]] const ScriptValue* CellAtReadingEachField(CInstance* in, double fore, double starboard) {
+  return CellAt(fore, starboard, [in](InstanceSlot slot) __attribute__((always_inline)) {
+    return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
+  });
 }
 
 // The lookup as ModuleAt below makes it, worked in doubles for the case it is nearly always asked:
@@ -179,9 +187,7 @@ struct ShipGridFields {
   ShipGridFields fields;
   if (GuessedFields(in, &fields))
     if (const ScriptValue* cell = CellAtOnce(fore->real, starboard->real, fields)) return cell;
-  return CellAt(fore->real, starboard->real, [in](InstanceSlot slot) __attribute__((always_inline)) {
-    return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
-  });
+  return CellAtReadingEachField(in, fore->real, starboard->real);
 }
 
 }  // namespace lookup_local
