@@ -55,6 +55,23 @@ const ScriptValue kNoModule = [] {
   return v;
 }();
 
+// The cell (r, c) of a grid that has its owner, cut and packed as the element read cuts and packs
+// them, or null where the general way must answer (an index that does not pack, which it reports,
+// or a cell holding anything but a plain copy). A row and a column each under the packing stride
+// are the row and column the packed index splits into again.
+[[gnu::always_inline]] inline const ScriptValue* GridCell(const RefArray* grid, double row, double column) {
+  const int32_t r = static_cast<int32_t>(Real_TruncInt64(row)), c = static_cast<int32_t>(Real_TruncInt64(column));
+  const ScriptValue* cell = nullptr;
+  if (r >= 0 && r < ARRAY_ROW_STRIDE && c >= 0 && c < ARRAY_ROW_STRIDE) {
+    if (r < grid->rowCount && c < grid->rows[r].length) cell = &grid->rows[r].items[c];
+  } else {
+    const int64_t packed = static_cast<int64_t>(r) * ARRAY_ROW_STRIDE + c;
+    if (packed <= INT32_MIN || packed > INT32_MAX) return nullptr;
+    cell = RefArray_ElementAt(grid, static_cast<int32_t>(packed));
+  }
+  return cell && ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
+}
+
 // The cell of the grid under (fore, starboard), or kNoModule, from the ship's fields as `field`
 // finds them; null where the general way must answer. The fields are read in the order and on the
 // conditions the general way reads them (a read of a field the ship lacks adds it).
@@ -75,19 +92,78 @@ template <class Field>
   if (gridRecord->Kind() != KIND_ARRAY) return &kNoModule;
   const RefArray* grid = gridRecord->arr;
   if (!grid || !grid->owner) return nullptr;
-  // Cut and packed as the element read cuts and packs them; an index that does not pack is left to
-  // the general way, which reports it. A row and a column each under the packing stride are the
-  // row and column the packed index splits into again.
-  const int32_t r = static_cast<int32_t>(Real_TruncInt64(row)), c = static_cast<int32_t>(Real_TruncInt64(column));
-  const ScriptValue* cell = nullptr;
-  if (r >= 0 && r < ARRAY_ROW_STRIDE && c >= 0 && c < ARRAY_ROW_STRIDE) {
-    if (r < grid->rowCount && c < grid->rows[r].length) cell = &grid->rows[r].items[c];
-  } else {
-    const int64_t packed = static_cast<int64_t>(r) * ARRAY_ROW_STRIDE + c;
-    if (packed <= INT32_MIN || packed > INT32_MAX) return nullptr;
-    cell = RefArray_ElementAt(grid, static_cast<int32_t>(packed));
+  return GridCell(grid, row, column);
+}
+
+// Whether a - b compares below 0 with the runtime epsilon: CompareReals(a, b) < 0, with no branch.
+[[gnu::always_inline]] inline bool BelowReal(double a, double b, double epsilon) {
+  const double d = a - b;
+  return (d < 0) & (d < -epsilon);
+}
+
+// The five fields' records where the slot guesses find them all in the ship's map, read with no
+// side effect, so that they may be read all at once and in any order; false when a guess misses
+// (or the ship keeps its slots in an array, as an instance never does), and the reads are then
+// made one by one as the general way makes them.
+struct ShipGridFields {
+  const ScriptValue *length, *width, *longCells, *wideCells, *grid;
+};
+[[gnu::always_inline]] inline bool GuessedFields(CInstance* in, ShipGridFields* f) {
+  constexpr int32_t kLength = static_cast<int32_t>(iv::ModuleLength), kWidth = static_cast<int32_t>(iv::ModuleWidth),
+                    kLong = static_cast<int32_t>(iv::ModulesLong), kWide = static_cast<int32_t>(iv::ModulesWide),
+                    kGrid = static_cast<int32_t>(iv::ModuleGrid);
+  static_assert(kLength < SlotHints::kCount && kWidth < SlotHints::kCount && kLong < SlotHints::kCount &&
+                kWide < SlotHints::kCount && kGrid < SlotHints::kCount);
+  const CObjectPropertyMap* map = in->propertyMap;
+  if (in->slots || !map) return false;
+  const int32_t* hint = g_InstanceSlotHints.index;
+  const PropertyMapEntry& length = map->entries[hint[kLength] & map->mask];
+  const PropertyMapEntry& width = map->entries[hint[kWidth] & map->mask];
+  const PropertyMapEntry& longCells = map->entries[hint[kLong] & map->mask];
+  const PropertyMapEntry& wideCells = map->entries[hint[kWide] & map->mask];
+  const PropertyMapEntry& grid = map->entries[hint[kGrid] & map->mask];
+  const bool found = (length.hash == CObjectPropertyMap::HashKey(kLength)) &
+                     (width.hash == CObjectPropertyMap::HashKey(kWidth)) &
+                     (longCells.hash == CObjectPropertyMap::HashKey(kLong)) &
+                     (wideCells.hash == CObjectPropertyMap::HashKey(kWide)) &
+                     (grid.hash == CObjectPropertyMap::HashKey(kGrid));
+  *f = {length.value, width.value, longCells.value, wideCells.value, grid.value};
+  return found;
+}
+
+// CellAt over fields read at once: the four sizes real and the grid an array with its owner, the
+// answer is CellAt's whatever order the fields were read in, and every test is made before the one
+// branch on them all. Any other case is CellAt's, null for the caller to read the fields one by one.
+[[gnu::always_inline]] inline const ScriptValue* CellAtOnce(double fore, double starboard, const ShipGridFields& f) {
+  if ((f.length->Kind() != KIND_REAL) | (f.width->Kind() != KIND_REAL) | (f.longCells->Kind() != KIND_REAL) |
+      (f.wideCells->Kind() != KIND_REAL) | (f.grid->Kind() != KIND_ARRAY))
+    return nullptr;
+  const RefArray* grid = f.grid->arr;
+  if (!grid || !grid->owner) return nullptr;
+  const double row = std::floor(fore / f.length->real), column = std::floor(starboard / f.width->real);
+  const double epsilon = g_MathEpsilon;
+  const bool off = BelowReal(row, 0, epsilon) | !BelowReal(row, f.longCells->real, epsilon) |
+                   BelowReal(column, 0, epsilon) | !BelowReal(column, f.wideCells->real, epsilon);
+  if (off) [[unlikely]]
+    return &kNoModule;
+  // A row and a column of whole numbers under the packing stride are their own cut: the cell is
+  // read where it lies. Any other cell is left to CellAt, so that this way calls nothing.
+  if ((row >= 0) & (row < ARRAY_ROW_STRIDE) & (column >= 0) & (column < ARRAY_ROW_STRIDE)) [[likely]] {
+    const int32_t r = static_cast<int32_t>(row), c = static_cast<int32_t>(column);
+    if (r < grid->rowCount && c < grid->rows[r].length) {
+      const ScriptValue* cell = &grid->rows[r].items[c];
+      return ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
+    }
   }
-  return cell && ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
+  return nullptr;
+}
+
+// The fields read one by one, apart from the quick way so that it saves no registers for the calls
+// this way may make.
+[[gnu::noinline]] const ScriptValue* CellAtReadingEachField(CInstance* in, double fore, double starboard) {
+  return CellAt(fore, starboard, [in](InstanceSlot slot) __attribute__((always_inline)) {
+    return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
+  });
 }
 
 // The lookup as ModuleAt below makes it, worked in doubles for the case it is nearly always asked:
@@ -108,9 +184,10 @@ template <class Field>
   if (!in || !in->IsLive()) return nullptr;
   Variable_InstanceNotFound = false;  // as the read of its object index leaves it
   if (in->object_index != oShip) return nullptr;
-  return CellAt(fore->real, starboard->real, [in](InstanceSlot slot) __attribute__((always_inline)) {
-    return SlotLookup(in, static_cast<int32_t>(slot), g_InstanceSlotHints);
-  });
+  ShipGridFields fields;
+  if (GuessedFields(in, &fields))
+    if (const ScriptValue* cell = CellAtOnce(fore->real, starboard->real, fields)) return cell;
+  return CellAtReadingEachField(in, fore->real, starboard->real);
 }
 
 }  // namespace lookup_local

@@ -140,6 +140,62 @@ TEST(GLPresent, SoftwareRenderersAreKnownByName) {
   EXPECT_FALSE(GLDevice_IsSoftwareRenderer("AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)"));
 }
 
+// A present leaves at most its own frame in flight, as a window's swap chain does: by the time the
+// next frame is presented, a long frame before it is finished, though the next frame's drawing
+// asks nothing of the first's. So for an off-screen window, whose swap waits for nothing, and for
+// the picture a software renderer presents (its read of the back buffer waits for the whole frame).
+TEST(GLPresent, APresentLeavesOnlyItsOwnFrameInFlight) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  GLDevice* gl = static_cast<GLDevice*>(dev);
+  FakeWindow window;
+  window.width = window.height = 64;
+  g_window = &window;
+  GLDeviceHost offscreen{};
+  offscreen.offscreen = true;
+  const bool software = GLDevice_IsSoftwareRenderer(dev->Caps().description);
+  for (const bool picture : {false, true}) {
+    if (picture && !software) continue;
+    SCOPED_TRACE(picture ? "the picture" : "off-screen");
+    gl->SetHost(picture ? FakeHost(true) : offscreen);
+    VideoTexture* big = dev->CreateTexture(2048, 2048, VFMT_A8R8G8B8, true);
+    ASSERT_NE(big, nullptr);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float proj[16] = {2.0f / 2048, 0, 0, 0, 0, -2.0f / 2048, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    dev->SetTransform(VTS_WORLD, identity);
+    dev->SetTransform(VTS_VIEW, identity);
+    dev->SetTransform(VTS_PROJECTION, proj);
+    dev->SetRenderTarget(0, big);
+    dev->SetViewport(0, 0, 2048, 2048, 0, 1);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    dev->SetTexture(0, nullptr);
+    // Eight half-transparent layers over the whole of the 2048-pixel target: a frame's worth of
+    // work that a software renderer takes a while over.
+    for (int layer = 0; layer < 8; ++layer) {
+      const uint32_t c = 0x80000000u | static_cast<uint32_t>(layer * 0x1F0D07);
+      const ColouredVertex v[6] = {{0, 0, 0, c},    {2048, 0, 0, c},    {0, 2048, 0, c},
+                                   {2048, 0, 0, c}, {2048, 2048, 0, c}, {0, 2048, 0, c}};
+      dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+    }
+    dev->SetRenderTarget(0, nullptr);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    GLsync layered = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    ASSERT_TRUE(dev->Present());
+    DrawFrame(dev);
+    ASSERT_TRUE(dev->Present());
+    GLint status = GL_UNSIGNALED;
+    glGetSynciv(layered, GL_SYNC_STATUS, 1, nullptr, &status);
+    EXPECT_EQ(status, GL_SIGNALED);
+    glDeleteSync(layered);
+    dev->DestroyTexture(big);
+  }
+  gl->SetHost(offscreen);
+  g_window = nullptr;
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 // The same frame presented each way: the picture put into the window holds exactly what the copy
 // through OpenGL leaves in the window's buffer, and what a read of the back buffer gives. When the
 // window layer cannot give or show a picture, the copy through OpenGL is made after all.

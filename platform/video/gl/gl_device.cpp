@@ -173,6 +173,7 @@ GLDevice::~GLDevice() {
   if (backBuffer_.texture) glDeleteTextures(1, &backBuffer_.texture);
   if (backBuffer_.depthStencil) glDeleteRenderbuffers(1, &backBuffer_.depthStencil);
   if (scratchDepth_) glDeleteRenderbuffers(1, &scratchDepth_);
+  if (lastFrame_) glDeleteSync(lastFrame_);
   if (ffProgram_) glDeleteProgram(ffProgram_);
   for (auto& forms : plain_)
     for (PlainProgram& p : forms)
@@ -284,10 +285,20 @@ bool GLDevice::Present() {
   // The frame's drawing goes to the renderer at its end, as a swap of a window's buffer makes it go:
   // an off-screen window's swap does nothing, and a software renderer would otherwise draw the
   // frame only when the next one first changes what it draws into, each frame paying for the last.
-  glFlush();
+  EndFrame();
   if (host_.swap) host_.swap();
   CheckErrors("present");
   return true;
+}
+
+void GLDevice::EndFrame() {
+  GLsync frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (lastFrame_) {
+    glClientWaitSync(lastFrame_, 0, kLastFrameWait);
+    glDeleteSync(lastFrame_);
+  }
+  lastFrame_ = frame;
 }
 
 void GLDevice::GetBackBufferSize(int* width, int* height) {

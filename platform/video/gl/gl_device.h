@@ -221,6 +221,16 @@ class GLDevice : public VideoDevice {
   VideoDeviceCaps caps_;
   VideoPresentParams params_;
   bool ok_ = false;
+  // One frame in flight: a present waits for the renderer to finish the frame before, as a
+  // window's swap chain makes it wait. An off-screen window's swap waits for nothing, and a
+  // software renderer (llvmpipe) would take frame after frame into its queue while the game ran
+  // ahead, then draw the backlog in one stall of many frames' length (a frame of a ship's fill
+  // phase took 120 ms so, its neighbours 1 ms, for the same work each). The wait is bounded, so
+  // that a renderer that never finishes cannot hang the game. Marks the end of the frame's
+  // drawing, sends it to the renderer, and waits for the frame before.
+  void EndFrame();
+  static constexpr GLuint64 kLastFrameWait = 1000000000;  // nanoseconds
+  GLsync lastFrame_ = nullptr;
   bool software_ = false;
   int errorCount_ = 0;
   int colourClears_ = 0;

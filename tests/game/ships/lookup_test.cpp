@@ -12,6 +12,8 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/ships_fixture.h"
+#include "object/property_map.h"
+#include "variable/slot_lookup.h"
 
 using namespace game;
 
@@ -94,7 +96,15 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
       {"no grid", [&] { On(id, iv::ModuleGrid) = 0; }},
       {"zero-length cells", [&] { On(id, iv::ModuleLength) = 0; }},
       {"columns past the packing stride", [&] { On(id, iv::ModulesWide) = 1e6; }},
+      // With a wide epsilon a row within it of the ship's length is past the edge: row 4 of four
+      // and a half, and column 2 of two and a half, find no module.
+      {"a wide epsilon over half cells", [&] {
+         g_MathEpsilon = 0.75;
+         On(id, iv::ModulesLong) = 4.5;
+         On(id, iv::ModulesWide) = 2.5;
+       }},
   };
+  const double epsilon = g_MathEpsilon;
   for (const State& state : states) {
     state.put();
     for (const auto& p : positions) {
@@ -110,6 +120,7 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
         }
       }
     }
+    g_MathEpsilon = epsilon;
     On(id, iv::ModulesLong) = 4;
     On(id, iv::ModulesWide) = 3;
     On(id, iv::ModuleLength) = 64;
@@ -127,6 +138,37 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
   On(id, iv::ModulesWide) = 1e6;
   EXPECT_EQ(At(10, 64 * 32000 + 1), Id(1, 0));
   EXPECT_EQ(At(10, 64 * 31999 + 1), 0);
+}
+
+// Where a field was last found is a guess shared by every instance, and another kind of instance
+// leaves it pointing wherever its own map keeps the field. With each field's guess in turn on an
+// entry of the ship's map that holds something else (or nothing), the lookup still reads the
+// ship's own field. One field at a time, so that the other guesses still hold.
+TEST_F(ShipsLookupTest, ModuleAtReadsTheShipsFieldsPastAWrongGuess) {
+  for (InstanceSlot field : {iv::ModuleLength, iv::ModuleWidth, iv::ModulesLong, iv::ModulesWide, iv::ModuleGrid}) {
+    const int32_t slot = static_cast<int32_t>(field);
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(ModuleAt(10, 10, ship_->id).Real(), Id(0, 0));
+    const CObjectPropertyMap* map = ship_->propertyMap;
+    ASSERT_NE(map, nullptr);
+    const int32_t own = map->Find(slot);
+    ASSERT_GE(own, 0);
+    const ScriptValue* right = map->entries[own].value;
+    int32_t wrong = -1;
+    for (int32_t j = 0; j <= map->mask && wrong < 0; ++j) {
+      const PropertyMapEntry& e = map->entries[j];
+      const bool alike = e.hash != 0 && e.value->Kind() == right->Kind() && e.value->i64 == right->i64;
+      if (j != own && !alike) wrong = j;
+    }
+    ASSERT_GE(wrong, 0);
+    g_InstanceSlotHints.index[slot] = wrong;
+    EXPECT_EQ(ModuleAt(70, 130, ship_->id).Real(), Id(1, 2));
+    g_InstanceSlotHints.index[slot] = wrong;
+    EXPECT_EQ(ModuleAt(70, 3 * 64 + 1, ship_->id).Real(), oNoone);
+    g_InstanceSlotHints.index[slot] = wrong;
+    EXPECT_EQ(Run(qsl_Script_ModuleAt, {3 * 64 + 1, 10, ship_->id}).Real(), Id(3, 0));
+  }
+  EXPECT_FALSE(AnyReport());
 }
 
 // A parent that is no ship or is gone is reported by the real-valued call as by the general one.
