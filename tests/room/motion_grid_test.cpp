@@ -316,14 +316,14 @@ TEST(MotionGrid, CreationRectanglesInstancesAndCopies) {
 
 // A rectangle fills exactly the cells a cell-by-cell walk over its clamped range fills: corners in
 // either order, reaching past any edge, a single cell, the whole grid, on a grid whose corner is
-// not at the origin, with blocked and free values over what was there.
+// not at the origin, with blocked and free values and others over what was there.
 TEST(MotionGrid, RectanglesFillTheCellsTheirClampedRangeCovers) {
   const struct {
     int32_t x1, y1, x2, y2, value;
   } cases[] = {
       {104, 201, 109, 203, -1}, {109, 203, 104, 201, 0},   {0, 0, 1000, 1000, -1},  {120, 207, 120, 207, 0},
       {95, 190, 101, 230, -1},  {125, 205, 500, 205, 0},   {-50, -50, -10, -10, -1}, {130, 240, 131, 241, 0},
-      {101, 199, 129, 212, 0},  {117, 203, 117, 250, -1},
+      {101, 199, 129, 212, 0},  {117, 203, 117, 250, -1}, {104, 203, 112, 206, 7},  {100, 200, 100, 211, -2},
   };
   CGrid grid(100, 200, 7, 4, 4, 3);  // 28 by 12 pixels from (100, 200)
   std::vector<int32_t> want(static_cast<size_t>(grid.cellCount), 0);
