@@ -20,6 +20,7 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/controllers_scripts.h"
 
 using namespace game;
 
@@ -29,15 +30,16 @@ class DamageBench : public DamageTest {
  public:
   DamageBench() { Global(gv::TimeScale) = 1; }
   void TestBody() override {}
-  // The live ships made since the instance id `first`: the pieces of the sample's ship. (The
-  // fixture's own list walks ids from the first one and stops at a long run of unused ones, which
-  // the freed instances of earlier samples leave.)
-  std::vector<CInstance*> ShipsSince(int64_t first) const {
+  // The live ships (or instances of another object) made since the instance id `first`: the
+  // pieces of the sample's ship. (The fixture's own list walks ids from the first one and stops at
+  // a long run of unused ones, which the freed instances of earlier samples leave.)
+  std::vector<CInstance*> ShipsSince(int64_t first) const { return MadeSince(first, oShip); }
+  std::vector<CInstance*> MadeSince(int64_t first, int32_t object) const {
     std::vector<CInstance*> found;
     for (int64_t id = first, misses = 0; misses < 256; ++id) {
       CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id));
       misses = in ? 0 : misses + 1;
-      if (in && Alive(in) && in->object_index == oShip) found.push_back(in);
+      if (in && Alive(in) && in->object_index == object) found.push_back(in);
     }
     return found;
   }
@@ -65,9 +67,12 @@ class DamageBench : public DamageTest {
   double Check(CInstance* a, CInstance* b) { return Run(qsl_Script_CheckShipCollision, {a->id, b->id}).Real(); }
   // The sample's ships and everything of them destroyed, and freed as the end of a step frees
   // them, so that each sample starts from the same room: instances left marked would pile up in
-  // the object lists every sample walks.
+  // the object lists every sample walks. So are the explosions the batch left in space, which in
+  // the game end with their effect: kept, they made each batch slower than the one before (the
+  // last twenty batches of a run took a fifth longer than the first twenty).
   void Clear(int64_t first) {
     for (CInstance* s : ShipsSince(first)) Run(qsl_Script_DestroyShip, {s->id});
+    for (CInstance* burst : MadeSince(first, oParticleBurst)) Run(qsl_Script_DestroyInstance, {}, burst);
     RemoveDoomed();
   }
 };

@@ -5,6 +5,7 @@
 #include "game/modules/modules.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
@@ -57,6 +58,19 @@ inline bool RealBelow(double a, double b) {
   return contents[i] == instance;
 }
 
+// How many of the places 0, 1, 2 ... up to `limit` the scan's loop walks before the count stops
+// it: the places below the count as RealBelow compares them, which are the first ones (the
+// difference to the count only grows with the place), found by halving the range.
+int64_t PlacesBelow(int64_t limit, double count) {
+  int64_t lo = 0, hi = limit;
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo) / 2;
+    if (RealBelow(static_cast<double>(mid), count)) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
 // The first row of the list, when the list is an array with an owner and a row; else null.
 const ArrayRow* FirstRow(const Value& contents) {
   const ScriptValue* raw = contents.Raw();
@@ -83,9 +97,25 @@ GAME_SCRIPT(AddToParentsContents) {
       // A count that is a real is walked in doubles (0, 1, 2 ... while below the count, as the
       // loop's Value arithmetic walks it); any other count as before.
       const Value contents = Self(iv::Contents);
+      // The places inside the row are walked first, a number member of a row asked about a number
+      // compared in place (as MemberIs compares it); then the places past the row's end, if the
+      // count reaches beyond it, as before.
       if (count.IsReal()) {
         const ArrayRow* row = contents_local::FirstRow(contents);
-        for (double i = 0; contents_local::RealBelow(i, count.Real()); i += 1)
+        const double end = count.Real();
+        const int64_t inRow = contents_local::PlacesBelow(row ? row->length : 0, end);
+        const ScriptValue* wanted = instance.Raw();
+        const bool number = wanted->Kind() == KIND_REAL;
+        const double w = wanted->real;
+        for (int64_t k = 0; k < inRow; ++k) {
+          const ScriptValue& member = row->items[k];
+          const uint32_t kind = member.Kind();
+          const bool listed = number && (kind == KIND_REAL || kind == KIND_BOOL)
+                                  ? g_MathEpsilon >= std::fabs(member.real - w)
+                                  : contents_local::MemberIs(contents, row, static_cast<int32_t>(k), instance);
+          if (listed) Crash("Adding ", name, "to parents contents but I'm already in there!");
+        }
+        for (double i = static_cast<double>(inRow); contents_local::RealBelow(i, end); i += 1)
           if (contents_local::MemberIs(contents, row, static_cast<int32_t>(i), instance))
             Crash("Adding ", name, "to parents contents but I'm already in there!");
       } else {

@@ -4,6 +4,9 @@
 // one with the bridge, else the largest, else the first made) so that it keeps its identity.
 // Whatever no piece took is disposed of; the player left in space is flung clear.
 #include "game/ships/ships.h"
+
+#include <cmath>
+
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -25,6 +28,14 @@ namespace splitting_local {
 
 constexpr int kPassLimit = 500;
 constexpr int kReportAbove = 450;
+
+// A real that is a whole number from 0 up to a grid's size: the loop 0, 1, 2 ... while below it
+// walks exactly the places 0 to it less one.
+bool WholeCount(const Value& v) {
+  if (!v.IsReal()) return false;
+  const double d = v.Real();
+  return d >= 0 && d <= 1 << 20 && std::floor(d) == d;
+}
 
 // The first module of self's list that no piece has taken yet; oNoone when the scan finds none.
 Value FirstUnchecked() {
@@ -277,10 +288,21 @@ GAME_SCRIPT(SplitShip) {
 
 // A breadth-first walk over the growing module list of the piece: modules whose cells share a
 // side belong together, whatever doors or walls stand between them.
+// The piece's grid is emptied from its last cell down: a new piece has no grid yet, and written
+// from the first cell its rows would grow a cell at a time and its row table a row at a time;
+// from the last, each is made at its full length by its first write. Nothing reads the grid
+// between the writes, and every cell below the ship's length and width is written either way.
+// A length or width that is not a whole number is walked as before.
 GAME_SCRIPT(MakeModulesConnectedToABelongToParentB) {
   Value first = Arg(0), piece = Arg(1);
-  for (Value r = 0; r < Self(iv::ModulesLong); r += 1)
-    for (Value c = 0; c < Self(iv::ModulesWide); c += 1) On(piece, iv::ModuleGrid)(r, c) = oNoone;
+  const Value length = Self(iv::ModulesLong), width = Self(iv::ModulesWide);
+  if (splitting_local::WholeCount(length) && splitting_local::WholeCount(width)) {
+    for (Value r = length - 1; !(r < 0); r -= 1)
+      for (Value c = width - 1; !(c < 0); c -= 1) On(piece, iv::ModuleGrid)(r, c) = oNoone;
+  } else {
+    for (Value r = 0; r < Self(iv::ModulesLong); r += 1)
+      for (Value c = 0; c < Self(iv::ModulesWide); c += 1) On(piece, iv::ModuleGrid)(r, c) = oNoone;
+  }
   On(piece, iv::ModulesLong) = Self(iv::ModulesLong);
   On(piece, iv::ModulesWide) = Self(iv::ModulesWide);
   AddModuleToNewShipIfItExists(first, piece);

@@ -157,8 +157,17 @@ void MotionGrid_SetRectangle(CGrid* g, int32_t x1, int32_t y1, int32_t x2, int32
   const int32_t h2 = Clamp64((int64_t{x1 < x2 ? x2 : x1} - g->left) / g->cellWidth, g->hcells);
   const int32_t v1 = Clamp64((int64_t{y1 < y2 ? y1 : y2} - g->top) / g->cellHeight, g->vcells);
   const int32_t v2 = Clamp64((int64_t{y1 < y2 ? y2 : y1} - g->top) / g->cellHeight, g->vcells);
-  for (int32_t h = h1; h <= h2; ++h)
-    for (int32_t v = v1; v <= v2; ++v) g->At(h, v) = value;
+  // Each column's run of cells is filled from its own start: written through the grid, every
+  // store could have changed the grid's own fields, which were read again at every cell. A free
+  // or blocked cell (0 or -1) is one byte repeated, so those runs are set as bytes.
+  int32_t* const cells = g->cells;
+  const int64_t vcells = g->vcells;
+  const bool bytes = value == 0 || value == -1;
+  for (int32_t h = h1; h <= h2; ++h) {
+    int32_t* const column = cells + h * vcells;
+    if (bytes) std::memset(column + v1, value & 0xFF, sizeof(int32_t) * static_cast<size_t>(v2 - v1 + 1));
+    else std::fill(column + v1, column + v2 + 1, value);
+  }
 }
 
 void MotionGrid_AddInstances(CGrid* grid, CInstance* self, CInstance* other, int32_t target, bool precise) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 #include <cstdint>
+#include <algorithm>
 
 #include "gamedata/game_path.h"
 #include "gamedata/path_table.h"
@@ -311,6 +312,35 @@ TEST(MotionGrid, CreationRectanglesInstancesAndCopies) {
   EXPECT_EQ("Invalid source or destination grid", host.Errors().Last());
   MotionGrid_FreeAll();
   EXPECT_EQ(nullptr, MotionGrid_Get(c));
+}
+
+// A rectangle fills exactly the cells a cell-by-cell walk over its clamped range fills: corners in
+// either order, reaching past any edge, a single cell, the whole grid, on a grid whose corner is
+// not at the origin, with blocked and free values and others over what was there.
+TEST(MotionGrid, RectanglesFillTheCellsTheirClampedRangeCovers) {
+  const struct {
+    int32_t x1, y1, x2, y2, value;
+  } cases[] = {
+      {104, 201, 109, 203, -1}, {109, 203, 104, 201, 0},   {0, 0, 1000, 1000, -1},  {120, 207, 120, 207, 0},
+      {95, 190, 101, 230, -1},  {125, 205, 500, 205, 0},   {-50, -50, -10, -10, -1}, {130, 240, 131, 241, 0},
+      {101, 199, 129, 212, 0},  {117, 203, 117, 250, -1}, {104, 203, 112, 206, 7},  {100, 200, 100, 211, -2},
+  };
+  CGrid grid(100, 200, 7, 4, 4, 3);  // 28 by 12 pixels from (100, 200)
+  std::vector<int32_t> want(static_cast<size_t>(grid.cellCount), 0);
+  std::fill(grid.cells, grid.cells + grid.cellCount, 0);
+  for (const auto& c : cases) {
+    auto cell = [](int64_t p, int32_t origin, int32_t size, int32_t count) {
+      const int64_t k = (p - origin) / size;
+      return static_cast<int32_t>(k < 0 ? 0 : k > count - 1 ? count - 1 : k);
+    };
+    const int32_t h1 = cell(std::min(c.x1, c.x2), 100, 4, 7), h2 = cell(std::max(c.x1, c.x2), 100, 4, 7);
+    const int32_t v1 = cell(std::min(c.y1, c.y2), 200, 3, 4), v2 = cell(std::max(c.y1, c.y2), 200, 3, 4);
+    for (int32_t h = h1; h <= h2; ++h)
+      for (int32_t v = v1; v <= v2; ++v) want[static_cast<size_t>(h * 4 + v)] = c.value;
+    MotionGrid_SetRectangle(&grid, c.x1, c.y1, c.x2, c.y2, c.value);
+    EXPECT_EQ(std::vector<int32_t>(grid.cells, grid.cells + grid.cellCount), want)
+        << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+  }
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ TEST_F(ModulesContentsTest, TheScanForAMemberAlreadyListedComparesAndCountsAsThe
       {"within the epsilon of a whole count", {1, 0}, 1 + 1e-12, 0, 1 + 1e-12},
       {"a count that is a 64-bit integer", {1, 0}, NAN, 1, 2},
       {"a count past the list's end", {1}, 3, 0, 3},
+      {"listed first, the count past the list's end", {0}, 3, 1, 3},
+      {"listed first of many", {0, 1, 2, 3}, 4, 1, 4},
+      {"listed past the count, which stops the scan inside the list", {1, 0, 0}, 1, 0, 1},
+      {"texts among the members", {NAN, 0, NAN, 1, 0}, 5, 2, 5},
   };
   for (const Case& c : cases) {
     CInstance* ship = Ship();

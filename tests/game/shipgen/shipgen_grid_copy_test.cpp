@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -136,6 +137,69 @@ TEST_F(ShipgenGridCopyTest, MaskStampsReachThePathfindingGridAsTheCellCopyGivesT
   BuiltinTable_ReplaceBody("mp_grid_add_instances", saved);
   EXPECT_GT(Open(unstamped), Open(pathfinding) + 10);
   EXPECT_EQ(unstamped, unstampedCopied);
+}
+
+// Blocks the first cell of the grid a stamp is made in, wherever the mask stands.
+void StampFirstCell(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(r, 0);
+  if (CGrid* g = MotionGrid_Get(static_cast<int32_t>(Value(args[0]).Int()))) g->At(0, 0) = -1;
+}
+
+// A grid twice as tall as asked: the cells the walk over the asked columns and rows covers no
+// longer lie at the places of a grid of that size, the later columns far beyond them.
+void CreateTaller(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(r, MotionGrid_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                           Arg_GetInt32(args, 3) * 2, Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
+}
+
+// Whatever the fresh grid and the grids' sizes are like, the pathfinding grid is what the cell copy
+// makes: a cell the collision grid blocks keeps what the fresh grid had there, open or not.
+TEST_F(ShipgenGridCopyTest, ThePathfindingGridIsTheCellCopysWhateverTheGridsAreLike) {
+  const struct {
+    const char* name;
+    double halfUnits;  // the half unit, in units: past one, the fresh grid's edge cells stay open
+    BuiltinFunction stamp, create;  // replacements of the stamp and the grid builtins, or null
+  } cases[] = {
+      {"fresh grid blocked corner to corner", 0.5, nullptr, nullptr},
+      {"fresh grid open along its edges", 1.5, nullptr, nullptr},
+      {"edges open, the corner cell blocked by a stamp in the collision grid only", 1.5, StampFirstCell, nullptr},
+      {"grids twice as tall as the walk", 0.5, nullptr, CreateTaller},
+  };
+  const BuiltinFunction savedStamp = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_add_instances"))->body;
+  const BuiltinFunction savedCreate = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_create"))->body;
+  for (const auto& c : cases) {
+    CInstance* ship = MissionShip(1, 2, 7);
+    const Value id = ship->id;
+    On(id, iv::HalfUnit) = On(id, iv::UnitSize) * c.halfUnits;
+    if (c.stamp) {
+      if (ShipgenTest::LiveOf(oCollisionMask).empty()) CallBuiltin("instance_create", {0, 0, oCollisionMask});
+      On(On(id, iv::ModuleList)[0], iv::ModuleCollisionMask) = sAgentDrop;
+      BuiltinTable_ReplaceBody("mp_grid_add_instances", c.stamp);
+    }
+    if (c.create) BuiltinTable_ReplaceBody("mp_grid_create", c.create);
+    std::vector<int32_t> copied, collision;
+    const std::vector<int32_t> pathfinding = Rebuild(ship, &copied, &collision);
+    BuiltinTable_ReplaceBody("mp_grid_add_instances", savedStamp);
+    BuiltinTable_ReplaceBody("mp_grid_create", savedCreate);
+    ASSERT_FALSE(pathfinding.empty()) << c.name;
+    EXPECT_GT(Open(pathfinding), 0) << c.name;
+    EXPECT_EQ(pathfinding, copied) << c.name;
+    if (c.halfUnits > 1) {
+      // The fresh grid's first cell stays open whatever the collision grid holds there.
+      EXPECT_EQ(pathfinding.front(), 0) << c.name;
+      if (c.stamp) {
+        EXPECT_EQ(collision.front(), -1) << c.name;
+      }
+    }
+    if (c.create) {
+      CGrid* grid = MotionGrid_Get(static_cast<int32_t>(On(id, iv::PathfindingGrid).Int()));
+      ASSERT_NE(grid, nullptr) << c.name;
+      EXPECT_EQ(grid->vcells, Run(qsl_Script_InGridUnits, {On(id, iv::ModulesWide) * On(id, iv::ModuleWidth)}, ship).Real() * 2)
+          << c.name;
+    }
+    for (CInstance* s : ShipgenTest::LiveOf(oShip)) Run(qsl_Script_DestroyShip, {s->id});
+    EndFrame();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // draws which ship owns each cell afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/generated/builtin_variables.h"
@@ -14,6 +15,8 @@
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/ships/damage_fixture.h"
+#include "support/builtin_harness.h"
+#include "value/ref_array.h"
 
 using namespace game;
 
@@ -28,6 +31,52 @@ class DamageSplitTest : public DamageTest {
     Run(qsl_Script_DestroyModule, {m->id, cause});
   }
 };
+
+// A piece's grid, whatever it held before, ends with the ship's length and width at least: every
+// cell below them the module of the piece there or no module, everything beyond them as it was.
+// The ship is two rows by three columns; the piece grows from the first cell and takes the three
+// modules that touch it, not the one in the far corner (row 1, column 2).
+TEST_F(DamageSplitTest, APiecesGridHoldsItsModulesWhateverItHeldBefore) {
+  const struct {
+    const char* name;
+    int rows, columns;  // the grid held before, every cell -7; no rows: none held
+    bool number;        // a number held instead of a grid
+  } cases[] = {
+      {"a new piece", 0, 0, false},
+      {"a grid larger than the ship", 4, 5, false},
+      {"a grid smaller than the ship", 1, 1, false},
+      {"a number", 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    CInstance* ship = ShipFromText({"M.M", "MM."});  // drawn fore (the last row) first
+    const Value piece = CallBuiltin("instance_create", {0, 0, static_cast<double>(oShip)}).v.real;
+    if (c.number) On(piece, iv::ModuleGrid) = 3;
+    for (int r = 0; r < c.rows; ++r)
+      for (int k = 0; k < c.columns; ++k) On(piece, iv::ModuleGrid)(r, k) = -7;
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 3; ++k)
+        if (CInstance* m = Cell(r, k)) On(m->id, iv::BreakChecked) = false;
+    On(ship->id, iv::TotalModulesChecked) = 0;
+    Run(qsl_Script_MakeModulesConnectedToABelongToParentB, {Cell(0, 0)->id, piece}, ship);
+    const Value grid = On(piece, iv::ModuleGrid);
+    ASSERT_EQ(grid.Raw()->Kind(), KIND_ARRAY) << c.name;
+    const RefArray* a = grid.Raw()->arr;
+    ASSERT_EQ(a->rowCount, std::max(2, c.rows)) << c.name;
+    for (int r = 0; r < a->rowCount; ++r) {
+      const int held = r < c.rows ? c.columns : 0;
+      ASSERT_EQ(a->rows[r].length, r < 2 ? std::max(3, held) : held) << c.name << ", row " << r;
+      for (int k = 0; k < a->rows[r].length; ++k) {
+        double want = -7;
+        if (r < 2 && k < 3) {
+          CInstance* m = Cell(r, k);
+          want = m && !(r == 1 && k == 2) ? m->id : oNoone;
+        }
+        EXPECT_EQ(a->rows[r].items[k].real, want) << c.name << ", cell " << r << "," << k;
+      }
+    }
+    EXPECT_EQ(On(piece, iv::ModuleCount).Real(), 3) << c.name;
+  }
+}
 
 TEST_F(DamageSplitTest, PiecesAreKeptByBridgeThenSizeThenOrder) {
   struct Case {
