@@ -17,14 +17,15 @@ struct ColouredVertex {
   uint32_t colour;
 };
 
-// Pixel-space orthographic projection with row 0 at the top, as the runner sets for a view.
-void SetPixelProjection(VideoDevice* dev, int w, int h) {
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const float proj[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-  dev->SetTransform(VTS_WORLD, identity);
-  dev->SetTransform(VTS_VIEW, identity);
-  dev->SetTransform(VTS_PROJECTION, proj);
-  dev->SetViewport(0, 0, w, h, 0, 1);
+// The back buffer cleared to black under the pixel projection, for flat opaque untextured triangles
+// drawn both ways round.
+void StartFlatOpaqueDrawing(VideoDevice* dev, uint32_t clearFlags = VCLEAR_TARGET) {
+  dev->SetRenderTarget(0, nullptr);
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->Clear(clearFlags, 0xFF000000u, 1.0f, 0);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
 }
 
 TEST(GLDevice, ClearFillsTheViewportOnly) {
@@ -47,12 +48,7 @@ TEST(GLDevice, ClearFillsTheViewportOnly) {
 // square is drawn after a run of empty triangles that takes up room.
 TEST(GLDevice, DrawsInARowEachDrawTheirOwnVerticesHoweverTheStoreFills) {
   GLTEST_REQUIRE_DEVICE(dev);
-  dev->SetRenderTarget(0, nullptr);
-  SetPixelProjection(dev, 64, 64);
-  dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
-  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
-  dev->SetTexture(0, nullptr);
+  StartFlatOpaqueDrawing(dev);
   struct Square {
     int x, y;
     uint32_t colour;
@@ -85,12 +81,7 @@ TEST(GLDevice, DrawsInARowEachDrawTheirOwnVerticesHoweverTheStoreFills) {
 // had one or not: a table of squares in turn with a colour, without one and pre-transformed.
 TEST(GLDevice, DrawsOfEveryVertexSizeInARowDrawTheirOwnVerticesAndLackingColourReadsWhite) {
   GLTEST_REQUIRE_DEVICE(dev);
-  dev->SetRenderTarget(0, nullptr);
-  SetPixelProjection(dev, 64, 64);
-  dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
-  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
-  dev->SetTexture(0, nullptr);
+  StartFlatOpaqueDrawing(dev);
   struct Square {
     uint32_t code;    // 0x42 position and colour, 0x2 position alone, 0x44 pre-transformed with colour
     uint32_t colour;  // given to the vertices that have a colour; the one drawn otherwise
@@ -125,12 +116,7 @@ TEST(GLDevice, DrawsOfEveryVertexSizeInARowDrawTheirOwnVerticesAndLackingColourR
 
 TEST(GLDevice, TriangleLandsWithRowZeroAtTheTop) {
   GLTEST_REQUIRE_DEVICE(dev);
-  dev->SetRenderTarget(0, nullptr);
-  SetPixelProjection(dev, 64, 64);
-  dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
-  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
-  dev->SetTexture(0, nullptr);
+  StartFlatOpaqueDrawing(dev, VCLEAR_TARGET | VCLEAR_ZBUFFER);
   // A rectangle covering x 0..16, y 0..8 (two triangles), red.
   ColouredVertex v[6] = {{0, 0, 0, 0xFFFF0000u},  {16, 0, 0, 0xFFFF0000u}, {16, 8, 0, 0xFFFF0000u},
               {16, 8, 0, 0xFFFF0000u}, {0, 8, 0, 0xFFFF0000u},  {0, 0, 0, 0xFFFF0000u}};
@@ -235,7 +221,7 @@ TEST(GLDevice, DepthAndStencilClearsReachLaterTests) {
     VideoTexture* drawn = nullptr;
     dev->SetRenderTarget(0, nullptr);
     dev->SetDepthStencil(nullptr);
-    SetPixelProjection(dev, 64, 64);
+    GLTest_SetPixelProjection(dev, 64, 64);
     dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
     dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
     dev->SetRenderState(VRS_ZFUNC, VCMP_LESS);
@@ -305,7 +291,7 @@ struct WayOfW {
 constexpr WayOfW kWaysOfW[] = {{"flat projection", -1}, {"w from z", 2}, {"w from x", 0}, {"w from y", 1}};
 
 void SetProjectionFor(VideoDevice* dev, const WayOfW& way) {
-  SetPixelProjection(dev, 64, 64);
+  GLTest_SetPixelProjection(dev, 64, 64);
   if (way.axis < 0) return;
   const int a = way.axis, b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
   // w = that coordinate + 1, so only one of the entries that make w departs from a flat projection's.
@@ -578,7 +564,7 @@ TEST(GLDevice, AWholeCopyIntoTheBackBufferReadsAsACopyWhateverFollows) {
        },
        {kGreen, kRed, kGreen}, {kGreen, kRed, kGreen}},
   };
-  SetPixelProjection(dev, 64, 64);
+  GLTest_SetPixelProjection(dev, 64, 64);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
   dev->SetTexture(0, nullptr);
@@ -657,7 +643,7 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
       {"a clear of a part to the second colour", kRed, kBlue,
        [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kBlue, kBlue},
   };
-  SetPixelProjection(dev, 64, 64);
+  GLTest_SetPixelProjection(dev, 64, 64);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
   dev->SetTexture(0, nullptr);
@@ -715,7 +701,7 @@ struct TexturedQuadsFixture {
 TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
   GLTEST_REQUIRE_DEVICE(dev);
   auto* gl = static_cast<GLDevice*>(dev);
-  SetPixelProjection(dev, 64, 64);
+  GLTest_SetPixelProjection(dev, 64, 64);
   std::vector<std::pair<float, float>> inside(20, {20.5f, 30.25f});
   auto list = [&](std::vector<std::pair<float, float>> corners) { return TexturedQuadsFixture::Quads(corners); };
   struct Case {
@@ -774,7 +760,7 @@ TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
   std::vector<uint32_t> pictures[2];
   for (int way = 0; way < 2; ++way) {
     dev->SetRenderTarget(0, nullptr);
-    SetPixelProjection(dev, 64, 64);
+    GLTest_SetPixelProjection(dev, 64, 64);
     dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
     dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
     dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
@@ -875,7 +861,7 @@ TEST(GLDevice, SpritesDrawTheSamePixelsWithoutTheDepthBufferAsWithIt) {
         for (int withDepth = 0; withDepth < 2; ++withDepth) {
           dev->SetRenderTarget(0, into);
           dev->SetDepthStencil(into);
-          SetPixelProjection(dev, 64, 64);
+          GLTest_SetPixelProjection(dev, 64, 64);
           dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF302010u, 1.0f, 0);
           dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
           dev->SetRenderState(VRS_ZENABLE, withDepth);
@@ -940,7 +926,7 @@ TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
                {"neither again", 0, 0, false, VTEXF_POINT, VTEXF_POINT, false}};
   dev->SetRenderTarget(0, nullptr);
   dev->SetDepthStencil(nullptr);
-  SetPixelProjection(dev, 64, 64);
+  GLTest_SetPixelProjection(dev, 64, 64);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   for (const auto& c : cases) {
@@ -976,7 +962,7 @@ TEST(GLDevice, ATargetMadeAfterOneIsFreedTestsAgainstItsOwnDepth) {
     ASSERT_NE(target, nullptr);
     dev->SetRenderTarget(0, target);
     dev->SetDepthStencil(target);
-    SetPixelProjection(dev, 64, 64);
+    GLTest_SetPixelProjection(dev, 64, 64);
     dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER | VCLEAR_STENCIL, 0xFF000000u, 0.5f, 0);
     dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
     dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
@@ -1040,7 +1026,7 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
   ASSERT_NE(buffer, nullptr);
   const auto paint = [&](VideoTexture* into, float left, float top, bool unbounded) {
     ClearRect(dev, into, 0, 0, 0, kSide, kSide);
-    SetPixelProjection(dev, kSide, kSide);
+    GLTest_SetPixelProjection(dev, kSide, kSide);
     dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
     dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
     dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
@@ -1096,7 +1082,7 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
     for (int k = 0; k < 2; ++k) {
       // A scene of varied pixels under the draw.
       ClearRect(dev, scene, 0xFF203040u, 0, 0, kScene, kScene);
-      SetPixelProjection(dev, kScene, kScene);
+      GLTest_SetPixelProjection(dev, kScene, kScene);
       dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
       dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
       dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
@@ -1133,7 +1119,7 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
   // The picture shows in the scenes where it lands: the draws compared are no empty ones.
   paint(known, 100, 90, false);
   ClearRect(dev, scene, 0xFF000000u, 0, 0, kScene, kScene);
-  SetPixelProjection(dev, kScene, kScene);
+  GLTest_SetPixelProjection(dev, kScene, kScene);
   dev->SetRenderState(VRS_DESTBLEND, VBLEND_ONE);
   dev->SetTexture(0, known);
   draw(quad(0, 0, kSide, kSide, -10, -20, 0.5f, 0, 0xFFFFFFFFu));
@@ -1166,7 +1152,7 @@ struct PartClearCase {
 // The quads in pixels of the target, or of the viewport given (x, y, width, height) when it is smaller.
 void DrawQuads(VideoDevice* dev, VideoTexture* texture, const std::vector<std::pair<float, float>>& corners,
                const int* viewport = nullptr) {
-  SetPixelProjection(dev, 64, 64);
+  GLTest_SetPixelProjection(dev, 64, 64);
   if (viewport) dev->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3], 0, 1);
   dev->SetTexture(0, texture);
   const std::vector<TexturedVertex> v = TexturedQuadsFixture::Quads(corners);
@@ -1319,7 +1305,7 @@ TEST(GLDevice, AClearOwedToTheBackBufferIsMadeWhenItsPixelsAreNeeded) {
        },
        kRed, kWhite, true},
   };
-  SetPixelProjection(dev, 64, 64);
+  GLTest_SetPixelProjection(dev, 64, 64);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
   dev->SetTexture(0, nullptr);
@@ -1330,7 +1316,7 @@ TEST(GLDevice, AClearOwedToTheBackBufferIsMadeWhenItsPixelsAreNeeded) {
     ClearRect(dev, other, kWhite, 0, 0, 64, 64);
     // Something on the back buffer for the clear to hide.
     dev->SetRenderTarget(0, nullptr);
-    SetPixelProjection(dev, 64, 64);
+    GLTest_SetPixelProjection(dev, 64, 64);
     DrawBlueSquare(dev, nullptr);
     ClearRect(dev, nullptr, kGreen, 36, 36, 8, 8);
     dev->SetViewport(0, 0, backWidth, backHeight, 0, 1);
@@ -1447,7 +1433,7 @@ TEST(GLDevice, ADrawBindingADepthBufferOnlyForTheWayItDrawsSharesOneWithTheSameP
   const auto draw = [&](VideoTexture* target, int side, bool ownDepth) {
     ClearRect(dev, target, 0xFF102030u, 0, 0, side, side);
     dev->SetDepthStencil(target);
-    SetPixelProjection(dev, side, side);
+    GLTest_SetPixelProjection(dev, side, side);
     dev->SetRenderState(VRS_ZENABLE, ownDepth ? 1 : 0);
     dev->SetRenderState(VRS_ZFUNC, VCMP_ALWAYS);
     dev->SetRenderState(VRS_ZWRITEENABLE, 0);
@@ -1492,7 +1478,7 @@ TEST(GLDevice, ADrawBindingADepthBufferOnlyForTheWayItDrawsSharesOneWithTheSameP
   VideoTexture* target = targets[0];
   dev->SetRenderTarget(0, target);
   dev->SetDepthStencil(target);
-  SetPixelProjection(dev, 48, 48);
+  GLTest_SetPixelProjection(dev, 48, 48);
   dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF102030u, 0.25f, 0);
   const std::vector<TexturedVertex> v = picture(48);
   ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(v.size()) / 3, v.data(), layout));

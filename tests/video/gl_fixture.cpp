@@ -39,3 +39,12 @@ std::vector<uint32_t> GLTest_Read(VideoDevice* dev, VideoTexture* target, int x,
   EXPECT_TRUE(dev->ReadPixels(target, x, y, w, h, pixels.data(), w * 4));
   return pixels;
 }
+
+void GLTest_SetPixelProjection(VideoDevice* dev, int w, int h) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float proj[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  dev->SetTransform(VTS_WORLD, identity);
+  dev->SetTransform(VTS_VIEW, identity);
+  dev->SetTransform(VTS_PROJECTION, proj);
+  dev->SetViewport(0, 0, w, h, 0, 1);
+}

@@ -17,5 +17,9 @@ int GLTest_ErrorCount();
   VideoDevice* dev = GLTest_Device(&why_);                           \
   if (!dev) GTEST_SKIP() << "no OpenGL 3.3 context: " << why_
 
+// A pixel-space orthographic projection with row 0 at the top over a w × h viewport, as the runner
+// sets for a view.
+void GLTest_SetPixelProjection(VideoDevice* dev, int w, int h);
+
 // Reads a width × height block of BGRA pixels of a target (null: back buffer).
 std::vector<uint32_t> GLTest_Read(VideoDevice* dev, VideoTexture* target, int x, int y, int w, int h);

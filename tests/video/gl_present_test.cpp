@@ -86,13 +86,8 @@ struct ColouredVertex {
 
 // An uneven frame over the whole 64 × 64 back buffer: a clear, two triangles, a part clear.
 void DrawFrame(VideoDevice* dev) {
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const float proj[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-  dev->SetTransform(VTS_WORLD, identity);
-  dev->SetTransform(VTS_VIEW, identity);
-  dev->SetTransform(VTS_PROJECTION, proj);
   dev->SetRenderTarget(0, nullptr);
-  dev->SetViewport(0, 0, 64, 64, 0, 1);
+  GLTest_SetPixelProjection(dev, 64, 64);
   dev->Clear(VCLEAR_TARGET, 0xFF203040u, 1.0f, 0);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
@@ -159,13 +154,8 @@ TEST(GLPresent, APresentLeavesOnlyItsOwnFrameInFlight) {
     gl->SetHost(picture ? FakeHost(true) : offscreen);
     VideoTexture* big = dev->CreateTexture(2048, 2048, VFMT_A8R8G8B8, true);
     ASSERT_NE(big, nullptr);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float proj[16] = {2.0f / 2048, 0, 0, 0, 0, -2.0f / 2048, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-    dev->SetTransform(VTS_WORLD, identity);
-    dev->SetTransform(VTS_VIEW, identity);
-    dev->SetTransform(VTS_PROJECTION, proj);
     dev->SetRenderTarget(0, big);
-    dev->SetViewport(0, 0, 2048, 2048, 0, 1);
+    GLTest_SetPixelProjection(dev, 2048, 2048);
     dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
     dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
     dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
