@@ -55,20 +55,24 @@ const ScriptValue kNoModule = [] {
   return v;
 }();
 
+// The cell at a row and a column each under the packing stride, where it lies, when it holds a
+// plain copy; null for a cell past its row's end or holding anything else.
+[[gnu::always_inline]] inline const ScriptValue* CellInStride(const RefArray* grid, int32_t r, int32_t c) {
+  if (r >= grid->rowCount || c >= grid->rows[r].length) return nullptr;
+  const ScriptValue* cell = &grid->rows[r].items[c];
+  return ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
+}
+
 // The cell (r, c) of a grid that has its owner, cut and packed as the element read cuts and packs
 // them, or null where the general way must answer (an index that does not pack, which it reports,
 // or a cell holding anything but a plain copy). A row and a column each under the packing stride
 // are the row and column the packed index splits into again.
 [[gnu::always_inline]] inline const ScriptValue* GridCell(const RefArray* grid, double row, double column) {
   const int32_t r = static_cast<int32_t>(Real_TruncInt64(row)), c = static_cast<int32_t>(Real_TruncInt64(column));
-  const ScriptValue* cell = nullptr;
-  if (r >= 0 && r < ARRAY_ROW_STRIDE && c >= 0 && c < ARRAY_ROW_STRIDE) {
-    if (r < grid->rowCount && c < grid->rows[r].length) cell = &grid->rows[r].items[c];
-  } else {
-    const int64_t packed = static_cast<int64_t>(r) * ARRAY_ROW_STRIDE + c;
-    if (packed <= INT32_MIN || packed > INT32_MAX) return nullptr;
-    cell = RefArray_ElementAt(grid, static_cast<int32_t>(packed));
-  }
+  if (r >= 0 && r < ARRAY_ROW_STRIDE && c >= 0 && c < ARRAY_ROW_STRIDE) return CellInStride(grid, r, c);
+  const int64_t packed = static_cast<int64_t>(r) * ARRAY_ROW_STRIDE + c;
+  if (packed <= INT32_MIN || packed > INT32_MAX) return nullptr;
+  const ScriptValue* cell = RefArray_ElementAt(grid, static_cast<int32_t>(packed));
   return cell && ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
 }
 
@@ -148,13 +152,8 @@ struct ShipGridFields {
     return &kNoModule;
   // A row and a column of whole numbers under the packing stride are their own cut: the cell is
   // read where it lies. Any other cell is left to CellAt, so that this way calls nothing.
-  if ((row >= 0) & (row < ARRAY_ROW_STRIDE) & (column >= 0) & (column < ARRAY_ROW_STRIDE)) [[likely]] {
-    const int32_t r = static_cast<int32_t>(row), c = static_cast<int32_t>(column);
-    if (r < grid->rowCount && c < grid->rows[r].length) {
-      const ScriptValue* cell = &grid->rows[r].items[c];
-      return ValueKind_IsPlainCopy(cell->Kind()) ? cell : nullptr;
-    }
-  }
+  if ((row >= 0) & (row < ARRAY_ROW_STRIDE) & (column >= 0) & (column < ARRAY_ROW_STRIDE)) [[likely]]
+    return CellInStride(grid, static_cast<int32_t>(row), static_cast<int32_t>(column));
   return nullptr;
 }
 

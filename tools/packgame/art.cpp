@@ -176,13 +176,17 @@ void Portrait(cairo_t* cr, double w, double h, Rgb accent) {
   cairo_fill(cr);
 }
 
-void Crate(cairo_t* cr, double w, double h, Rgb accent) {
-  RoundedRect(cr, w * 0.08, h * 0.15, w * 0.84, h * 0.7, std::min(w, h) / 10);
+// A closed crate; shorter than its full height toward its fore edge, the lid of one swinging open.
+void Crate(cairo_t* cr, double w, double h, Rgb accent, double height) {
+  RoundedRect(cr, w * 0.08, h * 0.15, w * 0.84, height, std::min({w, h, height * 2}) / 10);
   HullAndLine(cr, std::max(1.0, w / 24));
   Set(cr, accent);
-  cairo_rectangle(cr, w * 0.08, h * 0.45, w * 0.84, h * 0.1);
+  const double stripe = height / 7;
+  cairo_rectangle(cr, w * 0.08, h * 0.15 + (height - stripe) / 2, w * 0.84, stripe);
   cairo_fill(cr);
 }
+
+void Crate(cairo_t* cr, double w, double h, Rgb accent) { Crate(cr, w, h, accent, h * 0.7); }
 
 // A crate's base seen with its lid off: the box's rim around a dark, empty hold, the same
 // footprint as the closed crate so the lid's first frame hides it whole.
@@ -199,12 +203,7 @@ void CrateBase(cairo_t* cr, double w, double h) {
 // shorter toward the hinge, so the last leaves the hold and what lies in it in view.
 void CrateLid(cairo_t* cr, double w, double h, Rgb accent, int frame, int frames) {
   double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
-  double height = h * 0.7 * (1 - 0.8 * t);
-  RoundedRect(cr, w * 0.08, h * 0.15, w * 0.84, height, std::min({w, h, height * 2}) / 10);
-  HullAndLine(cr, std::max(1.0, w / 24));
-  Set(cr, accent);
-  cairo_rectangle(cr, w * 0.08, h * 0.15 + height * 0.43, w * 0.84, height * 0.14);
-  cairo_fill(cr);
+  Crate(cr, w, h, accent, h * 0.7 * (1 - 0.8 * t));
 }
 
 // A ring; with several frames it fills up clockwise from the top, frame by frame (a progress ring).
