@@ -14,6 +14,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/ui_scripts.h"
 
 namespace game {
 

@@ -11,6 +11,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/ui_scripts.h"
 
 namespace game {
 

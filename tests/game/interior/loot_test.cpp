@@ -13,6 +13,7 @@
 #include "game/generated/interior_scripts.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/crash.h"
@@ -103,7 +104,10 @@ TEST_F(LootTest, AnObjectivePackageLostBeforeItIsTakenClearsTheObjective) {
 
 class CrateTest : public InteriorTest {
  protected:
-  CrateTest() { Global(gv::Objective) = oNoone; }
+  CrateTest() {
+    Global(gv::Objective) = oNoone;
+    MakeInventoryScreenReachable(host_);
+  }
   Value Crate(CInstance* ship) {
     const Value crate = PutAboard(ship, oLootBox, 120, 120);
     RunOn(qsl_Object_oLootBox_Step_0, crate);  // makes the lid
@@ -142,11 +146,14 @@ TEST_F(CrateTest, ARarityFourCrateNeverGivesAFriendsItem) {
     EXPECT_EQ(On(item, iv::Rarity).Real(), c.rarity);
     EXPECT_EQ(On(item, iv::Parent).Real(), ship->id);
     EXPECT_EQ(On(item, iv::Fore).Real(), 120);
+    EXPECT_TRUE(InventoryScreenOpen());
+    EXPECT_EQ(On(Global(gv::Player), iv::CursorItem).Real(), item.Real());
     EXPECT_EQ(On(crate, iv::Open).Real(), 1);
     EXPECT_EQ(On(On(crate, iv::UseHandle), iv::Interactive).Real(), 0);
     EXPECT_EQ(On(On(crate, iv::MyLid), iv::Opening).Real(), 1);
     // Used again, the open crate gives nothing more.
     EXPECT_EQ(Open(crate).Real(), item.Real());
+    Run(qsl_Script_CloseInventoryMenu);
   }
   AnswerAwaitedScript("GetRandomWorkshopItemForRarity", nullptr);
 }
@@ -181,7 +188,7 @@ TEST_F(CrateTest, ACrateNothingCanFillIsReportedAndStaysOpenAndEmpty) {
   EXPECT_TRUE(item == oNoone);
   EXPECT_EQ(On(crate, iv::Open).Real(), 1);
   EXPECT_EQ(On(player, iv::CursorItem).Real(), oNoone);
-  EXPECT_EQ(CallsOf("ShowInventoryMenu"), 0);
+  EXPECT_FALSE(InventoryScreenOpen());
   EXPECT_EQ(CallsOf("UnlockAchievement"), 0);
 }
 

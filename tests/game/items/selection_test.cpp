@@ -54,11 +54,14 @@ TEST_F(SelectionTest, OnlyTheSlotsCountAsEquippedAndOnlyInTheFreeState) {
 TEST_F(SelectionTest, UsingRaisesBothSignalsAndClosesTheInventory) {
   CInstance* trap = Item(oGlitchTrap);
   LogChannels({"UsedItemSignal", "GlitchTrap"});
+  MakeInventoryScreenReachable(host_);
+  On(oMenu, iv::Mode) = "Inventory";
   ForgetAwaitedScriptCalls();
   Run(qsl_Script_UseInventoryItem, {trap->id}, player_);
   EXPECT_EQ(Get(trap, iv::Activate), 1);
   EXPECT_EQ(Get(player_, iv::UsedItemSignal), 1);
-  EXPECT_EQ(AwaitedScriptCalls(), std::vector<std::string>{"CloseInventoryMenu"});
+  EXPECT_FALSE(InventoryScreenOpen());
+  EXPECT_TRUE(AwaitedScriptCalls().empty());
   EXPECT_EQ(LinesOn("GlitchTrap"), 1);
 }
 

@@ -17,6 +17,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "game/support/game_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -30,8 +31,8 @@ class PlayerInteractionTest : public PlayerControlsTest {
  protected:
   PlayerInteractionTest() {
     InState("Free", false);
-    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "ShowInventoryMenu", "PlayerInPracticeMode"})
-      Answer(s, Value());
+    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "PlayerInPracticeMode"}) Answer(s, Value());
+    MakeInventoryScreenReachable(host_);
     On(id_, iv::Money) = 0;
     On(id_, iv::InventoryCount) = 0;
     On(id_, iv::InventorySlots) = 3;
@@ -161,8 +162,9 @@ TEST_F(PlayerInteractionTest, WithEverySlotFullOnlyAPassiveItemIsTaken) {
     On(item, iv::Passive) = passive;
     Use(item);
     EXPECT_EQ(On(item, iv::Owner).Real() == id_.Real(), passive) << passive;
-    EXPECT_EQ(Calls("ShowInventoryMenu"), passive ? 0 : 1) << passive;
+    EXPECT_EQ(InventoryScreenOpen(), !passive) << passive;
     EXPECT_EQ(Get(iv::CursorItem), passive ? double(oNoone) : item.Real()) << passive;
+    Do(qsl_Script_CloseInventoryMenu);
   }
 }
 

@@ -25,9 +25,8 @@ class PlayerItemControlsTest : public PlayerControlsTest {
  protected:
   PlayerItemControlsTest() {
     InState("Free", false);
-    for (const char* s : {"CloseInventoryMenu", "ShowInventoryMenu", "ThrowInventoryItem",
-                          "InInventoryMenu"})
-      Answer(s, Value());
+    Answer("ThrowInventoryItem", Value());
+    MakeInventoryScreenReachable(host_);
     On(id_, iv::AimCancel) = 0;
     On(id_, iv::ThrowMode) = 0;
     On(id_, iv::CursorIsOverAnyInventoryButtonsState) = 0;
@@ -107,10 +106,12 @@ TEST_F(PlayerItemControlsTest, ALargeInventoryReadsNoHotKeyPastTheNinth) {
 TEST_F(PlayerItemControlsTest, TheThrowKeyTogglesThrowModeAndAMovementKeyLeavesIt) {
   Controls();
   EXPECT_EQ(Get(iv::ThrowMode), 0);
+  // Throwing starts from the open inventory too, and closes it.
+  On(oMenu, iv::Mode) = "Inventory";
   Key(kThrow, true);
   Controls();
   EXPECT_EQ(Get(iv::ThrowMode), 1);
-  EXPECT_EQ(Calls("CloseInventoryMenu"), 1);
+  EXPECT_FALSE(InventoryScreenOpen());
   Key(kThrow, false);
   Controls();
   Key(kThrow, true);
@@ -299,7 +300,7 @@ TEST_F(PlayerItemControlsTest, AnAttackWithAnItemThatIsGoneOpensTheInventory) {
   const size_t errors = host_.Errors().Messages().size();
   Button(kAttack, true);
   Controls();
-  EXPECT_EQ(Calls("ShowInventoryMenu"), 1);
+  EXPECT_TRUE(InventoryScreenOpen());
   EXPECT_EQ(host_.Errors().Messages().size(), errors);
   EXPECT_EQ(Get(iv::AimMode), -1);
 }

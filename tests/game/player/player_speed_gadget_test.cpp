@@ -26,7 +26,7 @@ class PlayerSpeedGadgetTest : public PlayerControlsTest {
   PlayerSpeedGadgetTest() {
     InState("Free", false);
     On(id_, iv::Resting) = 0;
-    for (const char* s : {"CloseInventoryMenu", "ShowInventoryMenu", "InInventoryMenu"}) Answer(s, Value());
+    MakeInventoryScreenReachable(host_);
     On(id_, iv::RunningSpeed) = kRunning;
     On(id_, iv::Speed) = kRunning;
     On(id_, iv::SpeedSignal) = 0;

@@ -39,17 +39,16 @@ class PlayerStepTest : public PersonTest {
   Value id_;
 };
 
-TEST_F(PlayerStepTest, TheStateNamesItsScriptAndTheInventoryButtonWaitsWhileResting) {
+TEST_F(PlayerStepTest, TheStateNamesItsScript) {
   // Each state script shows itself by the state it asks for next.
   const struct {
     const char* state;
     double resting, selectable;
     const char* next;
-    int inventoryButton;
   } cases[] = {
-      {"Resting", 0, 0, "Free", 0},
-      {"CharacterSelect", 1, 0, "Resting", 0},
-      {"Dancing", 0, 0, "Dancing", 1},
+      {"Resting", 0, 0, "Free"},
+      {"CharacterSelect", 1, 0, "Resting"},
+      {"Dancing", 0, 0, "Dancing"},
   };
   for (const auto& c : cases) {
     On(id_, iv::State) = c.state;
@@ -60,7 +59,6 @@ TEST_F(PlayerStepTest, TheStateNamesItsScriptAndTheInventoryButtonWaitsWhileRest
     ForgetCalls();
     Step();
     EXPECT_EQ(On(id_, iv::State).Text(), c.next) << c.state;
-    EXPECT_EQ(Calls("PlayerInventoryButton"), c.inventoryButton) << c.state;
   }
 }
 

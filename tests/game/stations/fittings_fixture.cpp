@@ -14,7 +14,7 @@ namespace {
 
 // The scripts not written yet that the fittings call; each call is recorded.
 const char* const kFittingsAwaited[] = {
-    "ShowInventoryMenu",      "CreateShopUseHandle",
+    "CreateShopUseHandle",
     "PlayerIsVevere",         "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
     "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario", "UnlockAchievement",
 };

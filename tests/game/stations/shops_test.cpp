@@ -11,6 +11,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
+#include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/stations/fittings_fixture.h"
 
@@ -26,6 +27,7 @@ class ShopsTest : public FittingsTest {
     On(camera_->id, iv::CurrentZoom) = 1;
     // Close enough for name boxes.
     View().hview = 900;
+    MakeInventoryScreenReachable(host_);
   }
   CInstance* Create(int32_t object) { return Fitting(object); }
   // Goods whose order the sort decides by rarity alone (same object, not mysterious).
@@ -47,7 +49,7 @@ class ShopsTest : public FittingsTest {
     for (int i = 0; i < n; ++i) out.push_back(On(items[static_cast<double>(i)], iv::Rarity).Real());
     return out;
   }
-  int Opened() const { return static_cast<int>(CallsOf("ShowInventoryMenu")); }
+  void CloseScreen() { Run(qsl_Script_CloseInventoryMenu); }
   // The "Special Stock!" labels drawn by the counter's GUI draw: their y, or empty.
   std::vector<double> LabelsDrawn(CInstance* shop) {
     host_.ClearCalls();
@@ -91,12 +93,12 @@ TEST_F(ShopsTest, BrowsingSortsTheGoodsClearsTheLabelAndNamesTheShop) {
   // Not used: nothing happens.
   Step(shop);
   EXPECT_EQ(On(shop->id, iv::SpecialStock).Real(), 1);
-  EXPECT_EQ(Opened(), 0);
+  EXPECT_FALSE(InventoryScreenOpen());
   EXPECT_EQ(On(player_->id, iv::BrowsingShop).Real(), oNoone);
   Use(shop);
   EXPECT_EQ(Rarities(On(shop->id, iv::Items), 4), (std::vector<double>{3, 2, 1, 0}));
   EXPECT_EQ(On(shop->id, iv::SpecialStock).Real(), 0);
-  EXPECT_EQ(Opened(), 1);
+  EXPECT_TRUE(InventoryScreenOpen());
   EXPECT_EQ(On(player_->id, iv::BrowsingShop).Real(), shop->id);
   EXPECT_EQ(On(shop->id, iv::Activate).Real(), 0);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
@@ -109,9 +111,9 @@ TEST_F(ShopsTest, ACounterWithOneItemOrNoneOpensWithoutSorting) {
     CInstance* shop = Create(oShopGuns);
     if (count == 1) On(shop->id, iv::Items) = Goods({2});
     On(shop->id, iv::ItemCount) = count;
-    const int before = Opened();
+    CloseScreen();
     Use(shop);
-    EXPECT_EQ(Opened(), before + 1) << count;
+    EXPECT_TRUE(InventoryScreenOpen()) << count;
     EXPECT_EQ(On(player_->id, iv::BrowsingShop).Real(), shop->id) << count;
     EXPECT_TRUE(host_.Errors().Empty()) << count << " " << host_.Errors().Last();
   }
@@ -187,12 +189,14 @@ TEST_F(ShopsTest, TheStashBrowsesTheCharactersOwnStash) {
   CInstance* other = Create(oStash);
   Use(other);
   EXPECT_EQ(Rarities(On(player_->id, iv::Stash), 3), (std::vector<double>{2, 1, 0}));
-  EXPECT_EQ(Opened(), 1);
+  EXPECT_TRUE(InventoryScreenOpen());
   EXPECT_EQ(On(player_->id, iv::BrowsingShop).Real(), other->id);
   EXPECT_EQ(On(other->id, iv::Activate).Real(), 0);
+  CloseScreen();
+  EXPECT_EQ(On(player_->id, iv::BrowsingShop).Real(), oNoone);
   Use(stash);
   EXPECT_EQ(On(player_->id, iv::BrowsingShop).Real(), stash->id);
-  EXPECT_EQ(Opened(), 2);
+  EXPECT_TRUE(InventoryScreenOpen());
   // Destroying it takes its handle with it.
   Destroy(stash);
   EXPECT_FALSE(Run(qsl_Script_Exists, {handle}).Real() > 0.5);

@@ -6,10 +6,12 @@
 #include <initializer_list>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/startup/compiled_game_link.h"
 #include "game/startup/crash.h"
 #include "support/fuzz_corpus.h"
@@ -38,6 +40,20 @@ void SetModuleCreationGlobals() {
   const double chances[] = {1, 1, 0.5, 0.02, 0.002};
   for (int r = 0; r < 5; ++r) Global(gv::ChanceOfRarity)[r] = chances[r];
 }
+
+void MakeInventoryScreenReachable(GameHost& host) {
+  using namespace game;
+  if (!instance_exists(oMenu)) On(host.Create(oMenu)->id, iv::Mode) = "Game";
+  if (!instance_exists(oTutorial)) host.Run(qsl_Object_oTutorial_Create_0, host.Create(oTutorial));
+  // The nearby items list is sorted through the start's scratch queue.
+  if (!Value(Global(gv::ScratchHeap)).IsNumber()) Global(gv::ScratchHeap) = ds_priority_create();
+  if (!Value(Global(gv::TipCount)).IsNumber()) {
+    Global(gv::TipCount) = 13;
+    Global(gv::TipIndex) = 0;
+  }
+}
+
+bool InventoryScreenOpen() { return game::On(game::oMenu, game::iv::Mode) == "Inventory"; }
 
 void GivePlayerKeycard(double ship, double level) {
   using namespace game;

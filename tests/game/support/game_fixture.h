@@ -38,5 +38,11 @@ void SetModuleCreationGlobals();
 // as a ship in play has.
 void GivePlayerKeycard(double ship, double level);
 
+// The menu in ordinary play and the tutorial controller as its creation leaves it (a pause
+// allowed), with the start's thirteen tips, so that the inventory screen can open; each is made
+// only when the host has none. The screen is open while the menu's mode is "Inventory".
+void MakeInventoryScreenReachable(GameHost& host);
+bool InventoryScreenOpen();
+
 // Objects of the manifest, for hosts that tests build themselves.
 const std::vector<HostObject>& ManifestObjects();
