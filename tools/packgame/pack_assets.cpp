@@ -126,13 +126,17 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
   }
   for (auto& frames : spriteFrames)
     for (Image& f : frames) images.push_back(&f);
+  // Sprite frames go on cropped to what they show; a font's glyph rectangles are measured from the
+  // corner of its whole image, which goes on as it is.
+  std::vector<bool> whole(images.size(), false);
   std::vector<BakedFont> fonts(m.fonts.size());
   for (size_t i = 0; i < m.fonts.size(); ++i) {
     if (!BakeFont(m.fonts[i], kFaceFolder, &fonts[i], error)) return false;
     images.push_back(&fonts[i].image);
+    whole.push_back(true);
   }
   std::vector<Image> pages;
-  d.pageEntries = PackPages(images, &pages);
+  d.pageEntries = PackPages(images, &pages, whole);
   for (const Image& p : pages) d.pages.push_back({0, container::EncodePng(p.width, p.height, p.rgba)});
 
   size_t entry = 0;
