@@ -17,7 +17,11 @@
 #include "graphics/surfaces.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
+#include "support/fuzz_corpus.h"
 #include "tools/container/container_writer.h"
+#include "tools/packgame/art.h"
+#include "tools/packgame/manifest.h"
+#include "tools/packgame/pack_assets.h"
 #include "tools/packgame/pages.h"
 
 namespace packgame_pages_local {
@@ -97,6 +101,63 @@ TEST(PackgamePages, ACroppedEntryPlacesItsPixelsWhereTheWholeImageHasThemAndAFon
       const uint8_t* got = &page.rgba[(size_t(e[1].sourceY + cy) * page.width + e[1].sourceX + cx) * 4];
       EXPECT_EQ(std::memcmp(want, got, 4), 0) << x << "," << y;
     }
+}
+
+// The game's own art: frames with margins go on cropped, fonts whole (their glyph rectangles are
+// measured from the whole sheet's corner), and a sprite's bounding box and collision masks are
+// those of its whole frames.
+TEST(PackgamePages, TheGamesFramesGoOnCroppedItsFontsWholeAndBoxesAndMasksComeFromTheWholeFrames) {
+  manifest::Manifest m;
+  std::string error;
+  const std::string root = TestSourcePath(__FILE__).parent_path().parent_path().parent_path().string();
+  ASSERT_TRUE(manifest::Load(root + "/assets/manifest", &m, &error)) << error;
+  container::GameDataDesc d;
+  const bool packed = packgame::PackArt(m, &d, &error);
+  ASSERT_TRUE(packed) << error;
+  ASSERT_FALSE(d.fonts.empty());
+  for (const auto& f : d.fonts) {
+    const container::TexturePageEntryDesc& e = d.pageEntries.at(size_t(f->pageEntry));
+    EXPECT_EQ(e.targetX, 0) << *f->name;
+    EXPECT_EQ(e.targetY, 0) << *f->name;
+    EXPECT_EQ(e.sourceWidth, e.boundWidth) << *f->name;
+    EXPECT_EQ(e.sourceHeight, e.boundHeight) << *f->name;
+  }
+  // A precise sprite whose frames shrink inside their box (the forcefield's frames pulse) and the
+  // thermal trace, whose panel leaves a margin.
+  for (const char* name : {"sBigRoomForcefield", "sHumanThermalTrace"}) {
+    const manifest::Sprite& s = m.sprites.at(size_t(m.SpriteIndex(name)));
+    const container::SpriteDesc& sd = *d.sprites.at(size_t(m.SpriteIndex(name)));
+    ASSERT_EQ(sd.frames.size(), size_t(s.frames)) << name;
+    int left = s.width, top = s.height, right = -1, bottom = -1, cropped = 0;
+    for (int f = 0; f < s.frames; ++f) {
+      const packgame::Image im = packgame::DrawSpriteFrame(s, f);
+      const container::TexturePageEntryDesc& e = d.pageEntries.at(size_t(sd.frames[size_t(f)]));
+      EXPECT_EQ(e.boundWidth, s.width) << name << " " << f;
+      EXPECT_EQ(e.boundHeight, s.height) << name << " " << f;
+      cropped += e.targetX > 0 && e.targetY > 0 && e.targetWidth < s.width && e.targetHeight < s.height;
+      std::vector<uint8_t> mask(size_t(s.width) * s.height);
+      for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+          const bool shows = im.rgba[(size_t(y) * s.width + x) * 4 + 3] != 0;
+          mask[size_t(y) * s.width + x] = shows ? 1 : 0;
+          if (!shows) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      if (s.precise) {
+        ASSERT_EQ(sd.masks.size(), size_t(s.frames)) << name;
+        EXPECT_TRUE(sd.masks[size_t(f)] == mask) << name << " " << f;
+      }
+    }
+    EXPECT_EQ(cropped, s.frames) << name;
+    EXPECT_EQ(sd.bboxLeft, left) << name;
+    EXPECT_EQ(sd.bboxTop, top) << name;
+    EXPECT_EQ(sd.bboxRight, right) << name;
+    EXPECT_EQ(sd.bboxBottom, bottom) << name;
+  }
+  packgame::ReleaseDrawingCaches();
 }
 
 // --- Drawn on the device ---------------------------------------------------------------------------
