@@ -54,6 +54,8 @@ const std::vector<int>& GamePages() {
       images.push_back(&f.image);
       whole.push_back(true);
     }
+    // The caches the keycaps' lettering left behind, freed as every drawing of the art frees them.
+    packgame::ReleaseDrawingCaches();
     std::vector<packgame::Image> packed;
     const std::vector<container::TexturePageEntryDesc> entries = packgame::PackPages(images, &packed, whole);
     std::vector<int> out(m.sprites.size(), -1);
