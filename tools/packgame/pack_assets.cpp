@@ -75,47 +75,8 @@ bool ReadShaderPair(const std::string& manifestFolder, const std::string& name, 
   return ReadText(stem + ".vsh", vertex) && ReadText(stem + ".fsh", fragment);
 }
 
-bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, const std::string& out,
-                const std::string& programFolder, std::string* error) {
-  container::GameDataDesc d;
-  std::map<std::string, int32_t> codeIndex;
-  for (size_t i = 0; i < m.code.size(); ++i) codeIndex[m.code[i].name] = static_cast<int32_t>(i);
-
-  // Header, options and the room.
-  d.header.version = static_cast<uint8_t>(manifest::NumberOf(m.header, "format_version", 15));
-  d.header.majorVersion = static_cast<int32_t>(manifest::NumberOf(m.header, "major_version", 1));
-  d.header.gameName = m.header.at("game_name");
-  d.header.displayName = m.header.at("display_name");
-  d.header.title = m.header.at("game_name");
-  d.header.configName = m.header.at("config_name");
-  d.header.infoFlags = static_cast<uint32_t>(manifest::NumberOf(m.header, "info_flags", 0));
-  d.header.windowWidth = static_cast<int32_t>(manifest::NumberOf(m.header, "window_width", 1280));
-  d.header.windowHeight = static_cast<int32_t>(manifest::NumberOf(m.header, "window_height", 720));
-  d.header.firstInstanceId = static_cast<int32_t>(manifest::NumberOf(m.header, "first_instance_id", 100000));
-  d.header.firstTileId = static_cast<int32_t>(manifest::NumberOf(m.header, "first_tile_id", 10000000));
-  d.header.roomOrder = {0};
-  d.header.fixedFps = static_cast<float>(manifest::NumberOf(m.room, "speed", 60));
-  d.options.flags = static_cast<uint32_t>(manifest::NumberOf(m.header, "options_flags", 0));
-
-  container::RoomDesc room;
-  room.name = m.room.at("name");
-  room.caption = std::string("");
-  room.width = static_cast<int32_t>(manifest::NumberOf(m.room, "width", 50000));
-  room.height = static_cast<int32_t>(manifest::NumberOf(m.room, "height", 50000));
-  room.speed = static_cast<int32_t>(manifest::NumberOf(m.room, "speed", 60));
-  room.colour = static_cast<int32_t>(manifest::NumberOf(m.room, "colour", 0));
-  auto creation = codeIndex.find(m.room.at("creation_code"));
-  room.creationCode = creation == codeIndex.end() ? -1 : creation->second;
-  room.flags = 1;  // views enabled
-  container::RoomViewDesc view;
-  view.visible = true;
-  view.viewWidth = view.portWidth = d.header.windowWidth;
-  view.viewHeight = view.portHeight = d.header.windowHeight;
-  room.views.push_back(view);
-  for (int i = 1; i < 8; ++i) room.views.push_back(container::RoomViewDesc{});
-  d.rooms.push_back(room);
-
-  // Art and fonts onto texture pages.
+bool PackArt(const manifest::Manifest& m, container::GameDataDesc* out, std::string* error) {
+  container::GameDataDesc& d = *out;
   std::vector<std::vector<Image>> spriteFrames;
   std::vector<const Image*> images;
   for (const manifest::Sprite& s : m.sprites) {
@@ -126,13 +87,17 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
   }
   for (auto& frames : spriteFrames)
     for (Image& f : frames) images.push_back(&f);
+  // Sprite frames go on cropped to what they show; a font's glyph rectangles are measured from the
+  // corner of its whole image, which goes on as it is.
+  std::vector<bool> whole(images.size(), false);
   std::vector<BakedFont> fonts(m.fonts.size());
   for (size_t i = 0; i < m.fonts.size(); ++i) {
     if (!BakeFont(m.fonts[i], kFaceFolder, &fonts[i], error)) return false;
     images.push_back(&fonts[i].image);
+    whole.push_back(true);
   }
   std::vector<Image> pages;
-  d.pageEntries = PackPages(images, &pages);
+  d.pageEntries = PackPages(images, &pages, whole);
   for (const Image& p : pages) d.pages.push_back({0, container::EncodePng(p.width, p.height, p.rgba)});
 
   size_t entry = 0;
@@ -178,6 +143,50 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
     f.desc.pageEntry = static_cast<int32_t>(entry++);
     d.fonts.push_back(f.desc);
   }
+  return true;
+}
+
+bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, const std::string& out,
+                const std::string& programFolder, std::string* error) {
+  container::GameDataDesc d;
+  std::map<std::string, int32_t> codeIndex;
+  for (size_t i = 0; i < m.code.size(); ++i) codeIndex[m.code[i].name] = static_cast<int32_t>(i);
+
+  // Header, options and the room.
+  d.header.version = static_cast<uint8_t>(manifest::NumberOf(m.header, "format_version", 15));
+  d.header.majorVersion = static_cast<int32_t>(manifest::NumberOf(m.header, "major_version", 1));
+  d.header.gameName = m.header.at("game_name");
+  d.header.displayName = m.header.at("display_name");
+  d.header.title = m.header.at("game_name");
+  d.header.configName = m.header.at("config_name");
+  d.header.infoFlags = static_cast<uint32_t>(manifest::NumberOf(m.header, "info_flags", 0));
+  d.header.windowWidth = static_cast<int32_t>(manifest::NumberOf(m.header, "window_width", 1280));
+  d.header.windowHeight = static_cast<int32_t>(manifest::NumberOf(m.header, "window_height", 720));
+  d.header.firstInstanceId = static_cast<int32_t>(manifest::NumberOf(m.header, "first_instance_id", 100000));
+  d.header.firstTileId = static_cast<int32_t>(manifest::NumberOf(m.header, "first_tile_id", 10000000));
+  d.header.roomOrder = {0};
+  d.header.fixedFps = static_cast<float>(manifest::NumberOf(m.room, "speed", 60));
+  d.options.flags = static_cast<uint32_t>(manifest::NumberOf(m.header, "options_flags", 0));
+
+  container::RoomDesc room;
+  room.name = m.room.at("name");
+  room.caption = std::string("");
+  room.width = static_cast<int32_t>(manifest::NumberOf(m.room, "width", 50000));
+  room.height = static_cast<int32_t>(manifest::NumberOf(m.room, "height", 50000));
+  room.speed = static_cast<int32_t>(manifest::NumberOf(m.room, "speed", 60));
+  room.colour = static_cast<int32_t>(manifest::NumberOf(m.room, "colour", 0));
+  auto creation = codeIndex.find(m.room.at("creation_code"));
+  room.creationCode = creation == codeIndex.end() ? -1 : creation->second;
+  room.flags = 1;  // views enabled
+  container::RoomViewDesc view;
+  view.visible = true;
+  view.viewWidth = view.portWidth = d.header.windowWidth;
+  view.viewHeight = view.portHeight = d.header.windowHeight;
+  room.views.push_back(view);
+  for (int i = 1; i < 8; ++i) room.views.push_back(container::RoomViewDesc{});
+  d.rooms.push_back(room);
+
+  if (!PackArt(m, &d, error)) return false;
 
   // Sounds: streamed music beside the program, effects inside the container.
   for (const manifest::Sound& s : m.sounds) {

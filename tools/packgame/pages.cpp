@@ -6,22 +6,46 @@
 
 namespace packgame {
 
+Crop VisibleCrop(const Image& im) {
+  int left = im.width, top = im.height, right = -1, bottom = -1;
+  if (im.rgba.size() >= size_t(im.width) * im.height * 4)
+    for (int y = 0; y < im.height; ++y)
+      for (int x = 0; x < im.width; ++x)
+        if (im.rgba[(size_t(y) * im.width + x) * 4 + 3] != 0) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+  // Without pixels to read (a size alone) the image is taken as all visible.
+  if (im.rgba.size() < size_t(im.width) * im.height * 4) return {0, 0, im.width, im.height};
+  if (right < 0) return {0, 0, std::min(im.width, 1), std::min(im.height, 1)};
+  left = std::max(0, left - 1);
+  top = std::max(0, top - 1);
+  right = std::min(im.width - 1, right + 1);
+  bottom = std::min(im.height - 1, bottom + 1);
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
 std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const Image*>& images,
-                                                       std::vector<Image>* pages) {
+                                                       std::vector<Image>* pages, const std::vector<bool>& whole) {
+  std::vector<Crop> crops(images.size());
+  for (size_t i = 0; i < images.size(); ++i)
+    crops[i] = i < whole.size() && whole[i] ? Crop{0, 0, images[i]->width, images[i]->height} : VisibleCrop(*images[i]);
   std::vector<size_t> order(images.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](size_t a, size_t b) { return images[a]->height > images[b]->height; });
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return crops[a].height > crops[b].height; });
   std::vector<container::TexturePageEntryDesc> entries(images.size());
   int page = -1, x = kPageSize, y = 0, shelf = 0;
   for (size_t i : order) {
     const Image& im = *images[i];
-    if (x + im.width > kPageSize) {  // next shelf
+    const Crop& c = crops[i];
+    if (x + c.width > kPageSize) {  // next shelf
       x = 0;
       y += shelf + 1;
       shelf = 0;
     }
-    if (page < 0 || y + im.height > kPageSize) {  // next page
+    if (page < 0 || y + c.height > kPageSize) {  // next page
       ++page;
       pages->push_back({kPageSize, kPageSize, std::vector<uint8_t>(size_t(kPageSize) * kPageSize * 4, 0)});
       x = 0;
@@ -29,17 +53,22 @@ std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const I
       shelf = 0;
     }
     Image& p = (*pages)[page];
-    for (int r = 0; r < im.height; ++r)
-      std::memcpy(&p.rgba[(size_t(y + r) * kPageSize + x) * 4], &im.rgba[size_t(r) * im.width * 4],
-                  size_t(im.width) * 4);
+    if (im.rgba.size() >= size_t(im.width) * im.height * 4)
+      for (int r = 0; r < c.height; ++r)
+        std::memcpy(&p.rgba[(size_t(y + r) * kPageSize + x) * 4], &im.rgba[(size_t(c.y + r) * im.width + c.x) * 4],
+                    size_t(c.width) * 4);
     container::TexturePageEntryDesc& e = entries[i];
     e.sourceX = static_cast<int16_t>(x);
     e.sourceY = static_cast<int16_t>(y);
-    e.sourceWidth = e.targetWidth = e.boundWidth = static_cast<int16_t>(im.width);
-    e.sourceHeight = e.targetHeight = e.boundHeight = static_cast<int16_t>(im.height);
+    e.sourceWidth = e.targetWidth = static_cast<int16_t>(c.width);
+    e.sourceHeight = e.targetHeight = static_cast<int16_t>(c.height);
+    e.targetX = static_cast<int16_t>(c.x);
+    e.targetY = static_cast<int16_t>(c.y);
+    e.boundWidth = static_cast<int16_t>(im.width);
+    e.boundHeight = static_cast<int16_t>(im.height);
     e.page = static_cast<int16_t>(page);
-    x += im.width + 1;
-    shelf = std::max(shelf, im.height);
+    x += c.width + 1;
+    shelf = std::max(shelf, c.height);
   }
   // The last page only needs the rows in use.
   if (!pages->empty()) {

@@ -9,9 +9,23 @@ namespace packgame {
 
 constexpr int kPageSize = 4096;
 
-// Places every image on a page (largest first, one pixel apart) and returns one page-entry record
-// per image, in the images' order; `pages` receives the pages' pixels.
+// Where an image's pixels that can show lie: the smallest rectangle holding every pixel that is
+// not fully transparent, grown by one pixel on each side that has one to spare (that pixel is
+// transparent, so a filtered sample at the rectangle's edge reads what it read in the whole image).
+// An image with nothing to show keeps one transparent pixel.
+struct Crop {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Crop VisibleCrop(const Image& image);
+
+// Places every image on a page (tallest first, one transparent pixel apart) and returns one
+// page-entry record per image, in the images' order; `pages` receives the pages' pixels. An image
+// goes on the page cropped to its VisibleCrop, the entry's target rectangle placing the crop where
+// it lies in the whole image (the bounding size stays the image's), so that every drawing of the
+// entry covers the same pixels with fewer to fill; an image with `whole[i]` set (a font's glyph
+// image, whose glyph rectangles are measured from its corner) goes on whole.
 std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const Image*>& images,
-                                                       std::vector<Image>* pages);
+                                                       std::vector<Image>* pages,
+                                                       const std::vector<bool>& whole = {});
 
 }  // namespace packgame

@@ -31,8 +31,8 @@ const manifest::Manifest& GameManifest() {
 }
 
 // Per sprite, the page of its first frame in the game's packing (-1: a skeleton, or no frames).
-// Where an image lands depends on the sizes alone, so blank images of the sprites' sizes and the
-// baked fonts are packed in packgame's order.
+// Where an image lands depends on the size of what it shows, so the sprites' frames are drawn and
+// packed with the baked fonts in packgame's order.
 const std::vector<int>& GamePages() {
   static const std::vector<int> pages = [] {
     const manifest::Manifest& m = GameManifest();
@@ -42,17 +42,22 @@ const std::vector<int>& GamePages() {
       const manifest::Sprite& s = m.sprites[i];
       if (packgame::IsSkeletonRecipe(s.recipe) || s.frames <= 0) continue;
       firstFrame[i] = static_cast<int>(frames.size());
-      for (int f = 0; f < s.frames; ++f)
-        frames.push_back({s.width, s.height, std::vector<uint8_t>(size_t(s.width) * s.height * 4, 0)});
+      for (int f = 0; f < s.frames; ++f) frames.push_back(packgame::DrawSpriteFrame(s, f));
     }
     std::vector<packgame::BakedFont> fonts(m.fonts.size());
     std::string error;
     for (size_t i = 0; i < m.fonts.size(); ++i) packgame::BakeFont(m.fonts[i], kFaceFolder, &fonts[i], &error);
     std::vector<const packgame::Image*> images;
     for (const packgame::Image& f : frames) images.push_back(&f);
-    for (const packgame::BakedFont& f : fonts) images.push_back(&f.image);
+    std::vector<bool> whole(images.size(), false);
+    for (const packgame::BakedFont& f : fonts) {
+      images.push_back(&f.image);
+      whole.push_back(true);
+    }
+    // The caches the keycaps' lettering left behind, freed as every drawing of the art frees them.
+    packgame::ReleaseDrawingCaches();
     std::vector<packgame::Image> packed;
-    const std::vector<container::TexturePageEntryDesc> entries = packgame::PackPages(images, &packed);
+    const std::vector<container::TexturePageEntryDesc> entries = packgame::PackPages(images, &packed, whole);
     std::vector<int> out(m.sprites.size(), -1);
     for (size_t i = 0; i < m.sprites.size(); ++i)
       if (firstFrame[i] >= 0) out[i] = entries[size_t(firstFrame[i])].page;

@@ -50,13 +50,15 @@ TEST(GuardSpritePages, EverySpriteIsOnThePagePackgamesPackingOfTheDrawnArtGivesI
   }
   for (const auto& fs : frames)
     for (const packgame::Image& f : fs) images.push_back(&f);
+  std::vector<bool> whole(images.size(), false);
   std::vector<packgame::BakedFont> fonts(m.fonts.size());
   for (size_t i = 0; i < m.fonts.size(); ++i) {
     ASSERT_TRUE(packgame::BakeFont(m.fonts[i], "/usr/share/fonts/truetype/dejavu", &fonts[i], &error)) << error;
     images.push_back(&fonts[i].image);
+    whole.push_back(true);
   }
   std::vector<packgame::Image> pages;
-  const std::vector<container::TexturePageEntryDesc> entries = packgame::PackPages(images, &pages);
+  const std::vector<container::TexturePageEntryDesc> entries = packgame::PackPages(images, &pages, whole);
   packgame::ReleaseDrawingCaches();
   // The art fills more than one page, so a page that is wrong shows.
   ASSERT_GT(pages.size(), 1u);
