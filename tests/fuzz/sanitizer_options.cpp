@@ -7,8 +7,8 @@
 //   an input took about 40 page faults and ran on cold caches.
 // - Freed memory stays mapped rather than being handed back to the system every few seconds and
 //   faulted in again.
-// - Eight frames of each allocation's and free's stack instead of thirty: every allocation records
-//   its stack, and an input makes thousands.
+// - Ten frames of each allocation's and free's stack instead of thirty, as in the unit tests: every
+//   allocation records its stack, and an input makes thousands.
 extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
-  return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:malloc_context_size=8";
+  return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:malloc_context_size=10";
 }
