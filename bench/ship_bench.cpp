@@ -100,19 +100,23 @@ void BM_ModuleAt(benchmark::State& state) {
   ShipBench bench;
   constexpr int kBatch = 1000;
   std::vector<double> samples;
-  double found = 0;
+  // The hits are counted in a local whose address never escapes (they are reported below): a count
+  // the optimiser must keep in memory, as DoNotOptimize on it made it, added a store and a reload to
+  // every lookup, which the game's callers, keeping the answer in a register, never pay.
+  int64_t found = 0;
   for (auto _ : state) {
     const double start = ThreadSeconds();
+    int64_t hits = 0;
     for (int i = 0; i < kBatch; ++i) {
       const double fore = (i * 37 % (kRows * 8 + 2) - 1) * kCell / 8;
       const double starboard = (i * 53 % (kColumns * 8 + 2) - 1) * kCell / 8;
-      found += bench.ModuleAt(fore, starboard) == oNoone ? 0 : 1;
+      hits += bench.ModuleAt(fore, starboard) == oNoone ? 0 : 1;
     }
     const double took = ThreadSeconds() - start;
+    found += hits;
     state.SetIterationTime(took);
     samples.push_back(took / kBatch);
   }
-  benchmark::DoNotOptimize(found);
   if (!bench.RanWithoutErrors(state)) return;
   Percentiles(state, samples, 1e9);
   // The share of lookups that found a module: the points off the grid find none.

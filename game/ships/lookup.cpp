@@ -144,8 +144,20 @@ struct ShipGridFields {
     return nullptr;
   const RefArray* grid = f.grid->arr;
   if (!grid || !grid->owner) return nullptr;
-  const double row = std::floor(fore / f.length->real), column = std::floor(starboard / f.width->real);
   const double epsilon = g_MathEpsilon;
+  const double rowQuotient = fore / f.length->real, columnQuotient = starboard / f.width->real;
+  // The case nearly every lookup is: both quotients at or past 0 and under the packing stride. There
+  // the floor is the truncation the index is made by anyway, so the cell's address waits on the
+  // divisions alone and not on the floor's longer sequence as well; a row or a column at or past 0
+  // is never below 0, whatever the epsilon, and only the far edges are left to test.
+  if ((rowQuotient >= 0) & (rowQuotient < ARRAY_ROW_STRIDE) & (columnQuotient >= 0) &
+      (columnQuotient < ARRAY_ROW_STRIDE)) [[likely]] {
+    const int32_t r = static_cast<int32_t>(rowQuotient), c = static_cast<int32_t>(columnQuotient);
+    if (!BelowReal(r, f.longCells->real, epsilon) | !BelowReal(c, f.wideCells->real, epsilon)) [[unlikely]]
+      return &kNoModule;
+    return CellInStride(grid, r, c);
+  }
+  const double row = std::floor(rowQuotient), column = std::floor(columnQuotient);
   const bool off = BelowReal(row, 0, epsilon) | !BelowReal(row, f.longCells->real, epsilon) |
                    BelowReal(column, 0, epsilon) | !BelowReal(column, f.wideCells->real, epsilon);
   if (off) [[unlikely]]

@@ -71,6 +71,8 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
   const double positions[][2] = {
       {0, 0},      {63.9, 64},   {-0.5, 10},        {3 * 64 + 1, 0},   {4 * 64, 0},    {10, 3 * 64},
       {10, -0.01}, {130, 130},   {255.99, 191.99},  {-64, -64},        {1e12, 5},      {5, -1e12},
+      // A negative zero is at 0, and so on the first row.
+      {-0.0, 10},  {10, -0.0},
       {NAN, 10},   {10, NAN},    {INFINITY, 10},    {-INFINITY, 10},   {191.99, 127.9}, {192, 128},
       // Columns about the packing stride of 32000: past it, the packed index reads a later row.
       {10, 64 * 31999 + 1},         {10, 64 * 32000 + 1},          {70, 64 * 32000 + 1},
