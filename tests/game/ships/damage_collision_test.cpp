@@ -192,7 +192,8 @@ TEST_F(DamageCollisionTest, TheNearestModulesComeAsTheQueueGivesThem) {
 // its box marked to be made again) and gives the same modules in the same order, with an oddity
 // that a run must leave to the one-by-one way at the first module, inside a run, at a run's last
 // and next module and at the last module: a module of another ship, one at a NaN fore, one named
-// twice, one whose xReal holds a text, the thing itself a module, a module destroyed; for a bound
+// twice, one whose xReal holds a text (let go when written over), the thing itself a module, a
+// module destroyed that names the ship as its parent; for a bound
 // the short queue keeps and one it hands over to the data structure's queue in the middle of a run.
 TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneByOne) {
   CInstance* other = ShipAt({"M"}, 9000, 9000);
@@ -202,10 +203,15 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
   On(ship->id, iv::MyImageAngle) = 30;
   Run(qsl_Script_UpdateAnchor, {}, ship);
   CInstance* enemy = Make(oEnemy, 2500, 700);
-  // The module of a ship destroyed.
+  // A module that names the ship as its parent, destroyed.
   CInstance* wreck = ShipAt({"M"}, 5000, 5000);
   const Value gone = On(wreck->id, iv::ModuleList)[0];
+  On(gone, iv::Parent) = ship->id;
   Run(qsl_Script_DestroyShip, {wreck->id});
+  CInstance* goneModule = InstanceTable_Lookup(static_cast<int32_t>(gone.Int()));
+  ASSERT_TRUE(goneModule->marked);
+  // A text made while the test runs, so that its holders can be counted.
+  const Value text = Value("te") + Value("xt");
   std::vector<CInstance*> modules;
   for (int i = 0; i < count; ++i)
     modules.push_back(InstanceTable_Lookup(static_cast<int32_t>(On(ship->id, iv::ModuleList)[i].Int())));
@@ -214,13 +220,14 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
   };
   // Every module's position, and the ids the search gave.
   auto search = [&](CInstance* thing, const Value& bound, bool integers, int at, const std::string& oddity) {
+    goneModule->x = goneModule->y = -7;
     for (CInstance* m : modules) {
       On(m->id, iv::xReal) = -7;
       On(m->id, iv::yReal) = -7;
       m->x = m->y = -7;
       m->bbox_dirty = 0;
     }
-    if (oddity == "text") On(modules[at]->id, iv::xReal) = "text";
+    if (oddity == "text") On(modules[at]->id, iv::xReal) = text;
     for (int i = 0; i < count; ++i) {
       const Value id = On(ship->id, iv::ModuleList)[i];
       On(ship->id, iv::ModuleList)[i] = integers ? Value::Int64(id.Int()) : Value(static_cast<double>(id.Int()));
@@ -229,7 +236,9 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
     std::string seen;
     for (int j = 0; j < Value(ds_list_size(list)).Int(); ++j) seen += std::to_string(Value(ds_list_find_value(list, j)).Int()) + " ";
     ds_list_destroy(list);
-    seen += "|";
+    // The text written over is let go: only the test holds it then.
+    seen += "| text held " + std::to_string(text.Raw()->str->refCount) + ", destroyed at " +
+            std::to_string(goneModule->x) + "," + std::to_string(goneModule->y) + " |";
     for (CInstance* m : modules)
       seen += " " + bits(On(m->id, iv::xReal)) + "," + bits(On(m->id, iv::yReal)) + "," +
               std::to_string(std::bit_cast<uint32_t>(m->x)) + "," + std::to_string(std::bit_cast<uint32_t>(m->y)) +
