@@ -19,7 +19,6 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
-#include "object/instance_id_map.h"
 
 namespace game {
 
@@ -320,33 +319,23 @@ int32_t ShipFrame::PlaceRun(const RefArray* list, double first, double count, Pl
   const ScriptValue* starboards[kStage];
   ScriptValue* xs[kStage];
   ScriptValue* ys[kStage];
-  // The run's ids: plain reals in the range of instance ids, each named by an element below the
-  // count. Their buckets in the id map are asked for at once.
+  // The things the run's elements name, as FindInShipByRealId finds them: plain reals in the range
+  // of instance ids, each below the count, up to the first that names no thing or one destroyed.
   const ScriptValue* row = list->rowCount > 0 ? list->rows[0].items : nullptr;
   const int32_t rowLength = list->rowCount > 0 ? std::min(list->rows[0].length, ARRAY_ROW_STRIDE) : 0;
-  const HashMapBucket* buckets = g_InstanceIdMap.Buckets();
-  const int32_t mask = g_InstanceIdMap.Mask();
-  int32_t ids[kStage];
-  int32_t n = 0;
-  for (double i = first; n < room && CompareReals(i, count) < 0; i += 1, ++n) {
+  int32_t found = 0;
+  for (double i = first; found < room && CompareReals(i, count) < 0; i += 1, ++found) {
     const int32_t index = static_cast<int32_t>(Real_TruncInt64(i));
     const ScriptValue* element = index >= 0 && index < rowLength ? &row[index] : RefArray_ElementAt(list, index);
     if (!element || element->kind != KIND_REAL || element->flags != 0) break;
     const int64_t whole = Real_TruncInt64(element->real);
     if (whole < INSTANCE_ID_BASE || whole > INT32_MAX) break;
-    out[n].id = element->real;
-    ids[n] = static_cast<int32_t>(whole);
-    __builtin_prefetch(&buckets[ids[n] & mask]);
-  }
-  // The things they name, as FindInShipByRealId finds them, up to the first one destroyed or gone.
-  int32_t found = 0;
-  for (; found < n; ++found) {
-    CInstance* thing = InstanceTable_Lookup(ids[found]);
+    CInstance* thing = InstanceTable_Lookup(static_cast<int32_t>(whole));
     if (!thing || thing->marked) break;
     things[found] = thing;
-    if (!thing->slots && thing->propertyMap) __builtin_prefetch(thing->propertyMap);
+    out[found].id = element->real;
   }
-  // Where their variables lie, asked for at once, up to the first thing that lacks one of them.
+  // Where their variables lie, up to the first thing that lacks one of them.
   int32_t m = 0;
   for (; m < found; ++m) {
     CInstance* thing = things[m];
@@ -354,8 +343,6 @@ int32_t ShipFrame::PlaceRun(const RefArray* list, double first, double count, Pl
         !(starboards[m] = MadeRecordOf(thing, iv::Starboard)) || !(xs[m] = MadeRecordOf(thing, iv::xReal)) ||
         !(ys[m] = MadeRecordOf(thing, iv::yReal)))
       break;
-    for (const ScriptValue* record : {parents[m], fores[m], starboards[m], static_cast<const ScriptValue*>(xs[m]), static_cast<const ScriptValue*>(ys[m])})
-      __builtin_prefetch(record);
   }
   // Their values: in this ship, not the ship itself, Fore and Starboard reals.
   int32_t placed = 0;

@@ -45,9 +45,10 @@ class ShipFrame {
   // Place(element, x, y) would place here with every variable it reads already made, is placed as
   // that Place places it, and its id and where it then stands go to `out` in the list's order. The
   // run stops before the first element that is not so, for the caller to take the general way,
-  // and gives how many it placed. Its things are found, then read, then placed, each stage over
-  // the whole run, so that the lookups of one thing need not wait for those of the one before:
-  // nothing a stage reads is written by a placement (each writes only its thing's position).
+  // and gives how many it placed. Its things are found, then read, then placed, each stage a short
+  // loop over the whole run, so that the lookups of one thing need not wait for the placement of
+  // the one before: nothing a stage reads is written by a placement (each writes only its thing's
+  // position).
   int32_t PlaceRun(const RefArray* list, double first, double count, PlacedInFrame* out, int32_t room) const;
 
  private:
