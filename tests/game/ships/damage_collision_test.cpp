@@ -191,7 +191,8 @@ TEST_F(DamageCollisionTest, TheNearestModulesComeAsTheQueueGivesThem) {
 // modules (more than one run) leaves every module standing at the same bits (xReal, yReal, x, y,
 // its box marked to be made again) and gives the same modules in the same order, with an oddity
 // that a run must leave to the one-by-one way at the first module, inside a run, at a run's last
-// and next module and at the last module: a module of another ship, one at a NaN fore, one named
+// and next module and at the last module: a module of another ship, one at a NaN fore, one whose
+// fore is a 64-bit integer, one named
 // twice, one whose xReal holds a text (let go when written over), the thing itself a module, a
 // module destroyed that names the ship as its parent; for a bound
 // the short queue keeps and one it hands over to the data structure's queue in the middle of a run.
@@ -245,7 +246,8 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
               "," + std::to_string(m->bbox_dirty);
     return seen;
   };
-  const std::string oddities[] = {"none", "other ship", "nan fore", "named twice", "text", "thing", "destroyed"};
+  const std::string oddities[] = {"none",  "other ship", "nan fore",  "integer fore",
+                                  "named twice", "text", "thing", "destroyed"};
   const int places[] = {0, 20, 31, 32, count - 1};
   int differentFromPlain = 0;
   for (const std::string& oddity : oddities)
@@ -256,6 +258,7 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
         const Value listed = On(ship->id, iv::ModuleList)[at];
         if (oddity == "other ship") On(odd->id, iv::Parent) = other->id;
         if (oddity == "nan fore") On(odd->id, iv::Fore) = std::numeric_limits<double>::quiet_NaN();
+        if (oddity == "integer fore") On(odd->id, iv::Fore) = Value::Int64(fore.Int());
         if (oddity == "named twice") On(ship->id, iv::ModuleList)[at] = On(ship->id, iv::ModuleList)[at == 0 ? 1 : at - 1];
         if (oddity == "destroyed") On(ship->id, iv::ModuleList)[at] = gone;
         CInstance* thing = oddity == "thing" ? odd : enemy;
@@ -269,7 +272,7 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
       }
   // Each oddity changed what came out, at each place and bound, but the text, which the placement
   // writes over.
-  EXPECT_EQ(differentFromPlain, 5 * 5 * 2);
+  EXPECT_EQ(differentFromPlain, 6 * 5 * 2);
 }
 
 // A fast contact queues the same modules whether the ships' lists name their modules by reals
