@@ -51,6 +51,13 @@ class DamageBench : public DamageTest {
     Run(qsl_Script_UpdateAnchor, {}, ship);
     return ship;
   }
+  // The ship's centre moved to (x, y), at rest, its anchor following.
+  void MoveTo(CInstance* ship, double x, double y) {
+    On(ship->id, iv::xSpeed) = 0;
+    On(ship->id, bv::x) = x;
+    On(ship->id, bv::y) = y;
+    Run(qsl_Script_UpdateAnchor, {}, ship);
+  }
   // Queues the 50 modules of rows 7, 8 and half of 9 of a 15 by 20 ship, which cut it in two.
   void QueueBatch(CInstance* ship) {
     int n = 0;
@@ -120,5 +127,35 @@ void BM_ContactTest(benchmark::State& state) {
   state.counters["modules"] = rows * 10;
 }
 BENCHMARK(BM_ContactTest)->Arg(3)->Arg(12)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same contact with both ships moved a little along their line between samples, as ships in
+// flight are at every step: each module then stands somewhere new, so the test writes every
+// position and marks every box to be made again, where the still pair above finds each module
+// already standing where it is placed.
+void BM_ContactTestMoving(benchmark::State& state) {
+  DamageBench bench;
+  const int rows = static_cast<int>(state.range(0));
+  CInstance* a = bench.Block(rows, 10, 1000, 1000);
+  CInstance* b = bench.Block(rows, 10, 1000 + rows * 256 - 100, 1000);
+  std::vector<double> samples;
+  double touched = 0, step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    step = step >= 200 ? 0 : step + 0.5;
+    bench.MoveTo(a, 1000 + step, 1000);
+    bench.MoveTo(b, 1000 + rows * 256 - 100 + step, 1000);
+    state.ResumeTiming();
+    const double start = ThreadSeconds();
+    touched = bench.Check(a, b);
+    const double took = ThreadSeconds() - start;
+    state.SetIterationTime(took);
+    samples.push_back(took);
+  }
+  Percentiles(state, samples, 1e6);
+  state.SetLabel("p50, p99 in us");
+  state.counters["touched"] = touched;
+  state.counters["modules"] = rows * 10;
+}
+BENCHMARK(BM_ContactTestMoving)->Arg(3)->Arg(12)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

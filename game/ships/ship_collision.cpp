@@ -97,6 +97,23 @@ class ShipModules {
     return module;
   }
   void Next() { i_ += 1; }
+  // The list as a run over its elements reads them in place, looked up where Module() would look
+  // it up: null unless the ship keeps no named variables, the list is an array and the count a
+  // real.
+  const RefArray* RunList() {
+    if (!direct_) return nullptr;
+    if (!list_) {
+      list_ = ship_.Record(iv::ModuleList);
+      count_ = ship_.Record(iv::ModuleCount);
+    }
+    if (!list_ || list_->Kind() != KIND_ARRAY || !count_ || count_->Kind() != KIND_REAL) return nullptr;
+    return list_->arr;
+  }
+  // The counter and the count a run goes between (the count as RunList found it), and the run's
+  // modules passed over.
+  double Index() const { return i_; }
+  double Count() const { return count_->real; }
+  void Skip(int32_t modules) { i_ += modules; }
 
  private:
   InstanceRef ship_;
@@ -127,7 +144,7 @@ class SmallQueue {
     // The scan over one entry more than the known largest's scan picks the new one only when it
     // compares greater than that largest: taking it then leaves the entries before as they were.
     if (largest_ >= 0 && Exceeds(count_ + 1)) {
-      if (Compare(priority, priorities_[largest_]) > 0) return true;
+      if (Greater(priority, priorities_[largest_])) return true;
       values_[largest_] = v->real;
       priorities_[largest_] = priority;
       largest_ = Largest();
@@ -141,6 +158,12 @@ class SmallQueue {
     return true;
   }
   bool Working() const { return working_; }
+  // Whether Offer would take a plain real id at this priority and drop it at once, leaving the
+  // entries as they were: true only then, so that the caller may pass over it without the offer.
+  [[gnu::always_inline]] bool Drops(double priority) const {
+    return working_ && count_ != kRoom && largest_ >= 0 && Greater(priority, priorities_[largest_]) &&
+           Exceeds(count_ + 1);
+  }
   // The entries kept, added in their order to the queue, which stores them in the same order.
   void HandTo(const Value& queue) {
     for (int32_t i = 0; i < count_; ++i) ds_priority_add(queue, values_[i], priorities_[i]);
@@ -166,18 +189,25 @@ class SmallQueue {
     const double d = size - bound->real;
     return !(g_MathEpsilon >= std::fabs(d)) && !(d < 0);  // a NaN difference compares greater
   }
-  // The data structures' comparison of two reals: equal within the precision, a NaN difference greater.
-  static int Compare(double a, double b) {
-    const double d = a - b;
-    if (g_DSPrecision >= std::fabs(d)) return 0;
-    return d < 0 ? -1 : 1;
-  }
-  // The position the queue's scan takes as the largest.
+  // The position the queue's scan takes as the largest. The priority it holds so far is kept at
+  // hand rather than read again through its position at each step.
   int32_t Largest() const {
     int32_t best = 0;
-    for (int32_t i = 1; i < count_; ++i)
-      if (Compare(priorities_[i], priorities_[best]) > 0) best = i;
+    double held = priorities_[0];
+    for (int32_t i = 1; i < count_; ++i) {
+      const double p = priorities_[i];
+      if (Greater(p, held)) {
+        best = i;
+        held = p;
+      }
+    }
     return best;
+  }
+  // Whether a compares greater than b as the data structures compare two reals: not equal within
+  // their precision and not less (so a NaN difference compares greater), worked without branches.
+  static bool Greater(double a, double b) {
+    const double d = a - b;
+    return !(g_DSPrecision >= std::fabs(d)) & !(d < 0);
   }
   // The largest entry removed, the last moving into its place; its value returned. The entries
   // left are the ones whose largest the next offer asks for.
@@ -253,31 +283,59 @@ GAME_SCRIPT(FindModulesNearestObject) {
     ship_collision_local::ShipModules modules(SelfId());
     // Placing a module writes only that module, so the ship's frame is read once for all of them.
     const ShipFrame frame(SelfId());
-    for (; modules.More(); modules.Next()) {
+    // A module placed by the frame and measured in reals goes to the queue kept here while it can
+    // take it, else to the data structure's queue, which then drops its farthest past n.
+    auto consider = [&](const Value& module, double d) {
+      if (small.Working()) {
+        if (small.Offer(module, d)) return;
+        queue = ds_priority_create();
+        small.HandTo(queue);
+      }
+      ds_priority_add(queue, module, d);
+      if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
+      modules.Refresh();
+    };
+    // The thing as a module's id is compared with it, when it is a real.
+    const ScriptValue* thingId = thing.Raw();
+    const bool thingReal = thingId->Kind() == KIND_REAL;
+    while (modules.More()) {
+      // The plain modules are placed a run at a time, each measured as the loop below measures it.
+      if (target.worked) {
+        if (const RefArray* list = modules.RunList()) {
+          PlacedInFrame run[32];
+          const int32_t placed = frame.PlaceRun(list, modules.Index(), modules.Count(), run, 32);
+          modules.Skip(placed);
+          for (int32_t k = 0; k < placed; ++k) {
+            const double x = run[k].x, y = run[k].y;
+            const bool itself = thingReal ? g_MathEpsilon >= std::fabs(run[k].id - thingId->real)
+                                          : Value(run[k].id) == thing;
+            const double d = itself ? DistanceSquared(x, y, x, y) : DistanceSquared(x, y, target.x, target.y);
+            // Most modules of a big ship are farther than the five kept: the queue drops them.
+            if (small.Drops(d)) continue;
+            consider(Value(run[k].id), d);
+          }
+          if (placed > 0) continue;
+        }
+      }
       Value module = modules.Module();
+      modules.Next();
       double x, y;
       const bool placedHere = frame.Place(module, x, y);
       const bool itself = module == thing;
       if (placedHere && (itself || target.worked)) {
         // The distance of two real positions, worked in reals.
-        const double d = itself ? DistanceSquared(x, y, x, y) : DistanceSquared(x, y, target.x, target.y);
-        if (small.Working()) {
-          if (small.Offer(module, d)) continue;
-          queue = ds_priority_create();
-          small.HandTo(queue);
-        }
-        ds_priority_add(queue, module, d);
-      } else {
-        const Placed placed = placedHere ? Placed(module, x, y) : Placed(module);
-        const Value priority = DistanceSquared(placed, itself ? placed : target);
-        modules.Refresh();
-        if (small.Working()) {
-          if (small.Offer(module, priority)) continue;
-          queue = ds_priority_create();
-          small.HandTo(queue);
-        }
-        ds_priority_add(queue, module, priority);
+        consider(module, itself ? DistanceSquared(x, y, x, y) : DistanceSquared(x, y, target.x, target.y));
+        continue;
       }
+      const Placed placed = placedHere ? Placed(module, x, y) : Placed(module);
+      const Value priority = DistanceSquared(placed, itself ? placed : target);
+      modules.Refresh();
+      if (small.Working()) {
+        if (small.Offer(module, priority)) continue;
+        queue = ds_priority_create();
+        small.HandTo(queue);
+      }
+      ds_priority_add(queue, module, priority);
       if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
       modules.Refresh();
     }

@@ -117,20 +117,40 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
   return true;
 }
 
-// The four writes of a placement at (px, py), x and y taking what xReal and yReal were given,
-// through the setters a write of x and then of y calls.
-[[gnu::always_inline]] inline void WritePlace(CInstance* placed, double px, double py) {
-  ScriptValue x, y;
-  ScriptValue_InitReal(&x, px);
-  ScriptValue_InitReal(&y, py);
+// What a whole write of a real to a variable's record leaves there. Over a record with nothing to
+// release that is the real's record itself, stored here field by field: a record made on the
+// stack and copied whole would be read back as one 16-byte load from two 8-byte stores, which
+// cannot be forwarded and stalls every placement.
+[[gnu::always_inline]] inline void WriteReal(ScriptValue* record, double d) {
+  if (!ScriptValue_NeedsFree(record)) {
+    record->real = d;
+    record->flags = 0;
+    record->kind = KIND_REAL;
+    return;
+  }
+  ScriptValue v;
+  ScriptValue_InitReal(&v, d);
+  ScriptValue_WriteElement(record, &v, ARRAY_INDEX_NONE);
+}
+
+// The writes of a placement at (px, py) to records already found, x and y taking what xReal and
+// yReal were given, through the setters a write of x and then of y calls.
+[[gnu::always_inline]] inline void WritePlaceTo(CInstance* placed, ScriptValue* xReal, ScriptValue* yReal, double px,
+                                                double py) {
   // What On(id, xReal) = x and then On(id, yReal) = y write.
-  ScriptValue_WriteElement(RecordOf(placed, iv::xReal), &x, ARRAY_INDEX_NONE);
-  ScriptValue_WriteElement(RecordOf(placed, iv::yReal), &y, ARRAY_INDEX_NONE);
+  WriteReal(xReal, px);
+  WriteReal(yReal, py);
   // What the setters of x and then of y do with a real: each takes it as a single, and a change of
   // either marks the box to be made again (marking it twice is marking it once). A thing already
   // standing there is left as the setter leaves it, without the call.
-  const float singleX = static_cast<float>(x.real), singleY = static_cast<float>(y.real);
+  const float singleX = static_cast<float>(px), singleY = static_cast<float>(py);
   if (!(singleX == placed->x && singleY == placed->y)) placed->SetPosition(singleX, singleY);
+}
+
+// The four writes of a placement at (px, py), each record found as the write finds it.
+[[gnu::always_inline]] inline void WritePlace(CInstance* placed, double px, double py) {
+  ScriptValue* xReal = RecordOf(placed, iv::xReal);
+  WritePlaceTo(placed, xReal, RecordOf(placed, iv::yReal), px, py);
 }
 
 // The placement on reals: the position and the four writes. The instance is one that reads through
@@ -267,6 +287,82 @@ double ShipFrame::PlaceFarRun(const RefArray* list, double first, double count, 
     WritePlace(thing, x, y);
   }
   return i;
+}
+
+namespace ship_frame_local {
+
+// A variable's record as RecordOf finds it when the instance already has it, found by reads
+// alone; null when RecordOf would have to add it.
+[[gnu::always_inline]] inline ScriptValue* MadeRecordOf(CInstance* in, InstanceSlot slot) {
+  const int32_t s = static_cast<int32_t>(slot);
+  if (in->slots) return &in->slots[s];
+  const CObjectPropertyMap* map = in->propertyMap;
+  if (!map) return nullptr;
+  if (static_cast<uint32_t>(s) < static_cast<uint32_t>(SlotHints::kCount)) {
+    const PropertyMapEntry& e = map->entries[g_InstanceSlotHints.index[s] & map->mask];
+    if (e.hash == CObjectPropertyMap::HashKey(s)) return e.value;
+  }
+  return in->PeekSlot(s);
+}
+
+}  // namespace ship_frame_local
+
+int32_t ShipFrame::PlaceRun(const RefArray* list, double first, double count, PlacedInFrame* out,
+                            int32_t room) const {
+  using namespace ship_frame_local;
+  if (!plain_ || room <= 0) return 0;
+  constexpr int32_t kStage = 32;
+  if (room > kStage) room = kStage;
+  CInstance* things[kStage];
+  const ScriptValue* parents[kStage];
+  const ScriptValue* fores[kStage];
+  const ScriptValue* starboards[kStage];
+  ScriptValue* xs[kStage];
+  ScriptValue* ys[kStage];
+  // The things the run's elements name, as FindInShipByRealId finds them: plain reals in the range
+  // of instance ids, each below the count, up to the first that names no thing or one destroyed.
+  const ScriptValue* row = list->rowCount > 0 ? list->rows[0].items : nullptr;
+  const int32_t rowLength = list->rowCount > 0 ? std::min(list->rows[0].length, ARRAY_ROW_STRIDE) : 0;
+  int32_t found = 0;
+  for (double i = first; found < room && CompareReals(i, count) < 0; i += 1, ++found) {
+    const int32_t index = static_cast<int32_t>(Real_TruncInt64(i));
+    const ScriptValue* element = index >= 0 && index < rowLength ? &row[index] : RefArray_ElementAt(list, index);
+    if (!element || element->kind != KIND_REAL || element->flags != 0) break;
+    const int64_t whole = Real_TruncInt64(element->real);
+    if (whole < INSTANCE_ID_BASE || whole > INT32_MAX) break;
+    CInstance* thing = InstanceTable_Lookup(static_cast<int32_t>(whole));
+    if (!thing || thing->marked) break;
+    things[found] = thing;
+    out[found].id = element->real;
+  }
+  // Where their variables lie, up to the first thing that lacks one of them.
+  int32_t m = 0;
+  for (; m < found; ++m) {
+    CInstance* thing = things[m];
+    if (!(parents[m] = MadeRecordOf(thing, iv::Parent)) || !(fores[m] = MadeRecordOf(thing, iv::Fore)) ||
+        !(starboards[m] = MadeRecordOf(thing, iv::Starboard)) || !(xs[m] = MadeRecordOf(thing, iv::xReal)) ||
+        !(ys[m] = MadeRecordOf(thing, iv::yReal)))
+      break;
+  }
+  // Their values: in this ship, not the ship itself, Fore and Starboard reals.
+  int32_t placed = 0;
+  for (; placed < m; ++placed) {
+    const ScriptValue* parent = parents[placed];
+    if (parent->Kind() != KIND_REAL || parent->real != shipId_) break;
+    if (g_MathEpsilon >= std::fabs(shipId_ - out[placed].id)) break;
+    if (fores[placed]->Kind() != KIND_REAL || starboards[placed]->Kind() != KIND_REAL) break;
+  }
+  // The placements, with PositionInFrame's sums and WritePlace's writes.
+  for (int32_t k = 0; k < placed; ++k) {
+    CInstance* thing = things[k];
+    const double fo = fores[k]->real, st = starboards[k]->real;
+    const double px = f_.ax + fo * f_.fx + st * f_.sx;
+    const double py = f_.ay + fo * f_.fy + st * f_.sy;
+    WritePlaceTo(thing, xs[k], ys[k], px, py);
+    out[k].x = thing->x;
+    out[k].y = thing->y;
+  }
+  return placed;
 }
 
 GAME_SCRIPT(SetXYFromForeStarboard) {

@@ -12,6 +12,12 @@ struct ShipFrameValues {
   double ax, fx, sx, ay, fy, sy;
 };
 
+// A thing placed by a run over a list of ids: its id and where it then stands, as reads of its x
+// and y give them.
+struct PlacedInFrame {
+  double id, x, y;
+};
+
 class ShipFrame {
  public:
   explicit ShipFrame(const Value& ship);
@@ -33,6 +39,17 @@ class ShipFrame {
   // caller to take the general way, and gives its index (one not below `count` when it ran to the
   // end). Only the elements it passes over are written.
   double PlaceFarRun(const RefArray* list, double first, double count, double px, double py, double reach) const;
+  // A search's run over a list of ids that it places and then measures, one after another: from
+  // element `first` (a whole number) on, while it is below `count` as the values compare and for
+  // at most `room` elements, each element an id held as a real with no marks that
+  // Place(element, x, y) would place here with every variable it reads already made, is placed as
+  // that Place places it, and its id and where it then stands go to `out` in the list's order. The
+  // run stops before the first element that is not so, for the caller to take the general way,
+  // and gives how many it placed. Its things are found, then read, then placed, each stage a short
+  // loop over the whole run, so that the lookups of one thing need not wait for the placement of
+  // the one before: nothing a stage reads is written by a placement (each writes only its thing's
+  // position).
+  int32_t PlaceRun(const RefArray* list, double first, double count, PlacedInFrame* out, int32_t room) const;
 
  private:
   Value ship_;

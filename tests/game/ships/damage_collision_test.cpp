@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -183,6 +184,95 @@ TEST_F(DamageCollisionTest, TheNearestModulesComeAsTheQueueGivesThem) {
   nameModules(count);
   // Bounds of 0, 1, 2.5, 5, 16, 40 and a text keep 0, 1, 2, 5, 16, 18 and 18 modules.
   EXPECT_EQ(kept, 2u * 5 * 4 * (0 + 1 + 2 + 5 + 16 + 18 + 18));
+}
+
+// The search places a ship's modules a run at a time where it can and one by one where it cannot.
+// Its modules named by reals (runs) or by 64-bit integers (one by one), a turned ship of 42
+// modules (more than one run) leaves every module standing at the same bits (xReal, yReal, x, y,
+// its box marked to be made again) and gives the same modules in the same order, with an oddity
+// that a run must leave to the one-by-one way at the first module, inside a run, at a run's last
+// and next module and at the last module: a module of another ship, one at a NaN fore, one whose
+// fore is a 64-bit integer, one named
+// twice, one whose xReal holds a text (let go when written over), the thing itself a module, a
+// module destroyed that names the ship as its parent; for a bound
+// the short queue keeps and one it hands over to the data structure's queue in the middle of a run.
+TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneByOne) {
+  CInstance* other = ShipAt({"M"}, 9000, 9000);
+  const int rows = 6, columns = 7, count = rows * columns;
+  CInstance* ship = ShipAt(std::vector<std::string>(rows, std::string(columns, 'M')), 1000, 1000);
+  ASSERT_EQ(Real(ship, iv::ModuleCount), count);
+  On(ship->id, iv::MyImageAngle) = 30;
+  Run(qsl_Script_UpdateAnchor, {}, ship);
+  CInstance* enemy = Make(oEnemy, 2500, 700);
+  // A module that names the ship as its parent, destroyed.
+  CInstance* wreck = ShipAt({"M"}, 5000, 5000);
+  const Value gone = On(wreck->id, iv::ModuleList)[0];
+  On(gone, iv::Parent) = ship->id;
+  Run(qsl_Script_DestroyShip, {wreck->id});
+  CInstance* goneModule = InstanceTable_Lookup(static_cast<int32_t>(gone.Int()));
+  ASSERT_TRUE(goneModule->marked);
+  // A text made while the test runs, so that its holders can be counted.
+  const Value text = Value("te") + Value("xt");
+  std::vector<CInstance*> modules;
+  for (int i = 0; i < count; ++i)
+    modules.push_back(InstanceTable_Lookup(static_cast<int32_t>(On(ship->id, iv::ModuleList)[i].Int())));
+  auto bits = [](const Value& v) {
+    return v.IsReal() ? std::to_string(std::bit_cast<uint64_t>(v.Real())) : v.Text();
+  };
+  // Every module's position, and the ids the search gave.
+  auto search = [&](CInstance* thing, const Value& bound, bool integers, int at, const std::string& oddity) {
+    goneModule->x = goneModule->y = -7;
+    for (CInstance* m : modules) {
+      On(m->id, iv::xReal) = -7;
+      On(m->id, iv::yReal) = -7;
+      m->x = m->y = -7;
+      m->bbox_dirty = 0;
+    }
+    if (oddity == "text") On(modules[at]->id, iv::xReal) = text;
+    for (int i = 0; i < count; ++i) {
+      const Value id = On(ship->id, iv::ModuleList)[i];
+      On(ship->id, iv::ModuleList)[i] = integers ? Value::Int64(id.Int()) : Value(static_cast<double>(id.Int()));
+    }
+    Value list = Run(qsl_Script_FindModulesNearestObject, {ship->id, thing->id, bound});
+    std::string seen;
+    for (int j = 0; j < Value(ds_list_size(list)).Int(); ++j) seen += std::to_string(Value(ds_list_find_value(list, j)).Int()) + " ";
+    ds_list_destroy(list);
+    // The text written over is let go: only the test holds it then.
+    seen += "| text held " + std::to_string(text.Raw()->str->refCount) + ", destroyed at " +
+            std::to_string(goneModule->x) + "," + std::to_string(goneModule->y) + " |";
+    for (CInstance* m : modules)
+      seen += " " + bits(On(m->id, iv::xReal)) + "," + bits(On(m->id, iv::yReal)) + "," +
+              std::to_string(std::bit_cast<uint32_t>(m->x)) + "," + std::to_string(std::bit_cast<uint32_t>(m->y)) +
+              "," + std::to_string(m->bbox_dirty);
+    return seen;
+  };
+  const std::string oddities[] = {"none",  "other ship", "nan fore",  "integer fore",
+                                  "named twice", "text", "thing", "destroyed"};
+  const int places[] = {0, 20, 31, 32, count - 1};
+  int differentFromPlain = 0;
+  for (const std::string& oddity : oddities)
+    for (const int at : places)
+      for (const Value& bound : {Value(5), Value(40)}) {
+        CInstance* odd = modules[at];
+        const Value fore = On(odd->id, iv::Fore);
+        const Value listed = On(ship->id, iv::ModuleList)[at];
+        if (oddity == "other ship") On(odd->id, iv::Parent) = other->id;
+        if (oddity == "nan fore") On(odd->id, iv::Fore) = std::numeric_limits<double>::quiet_NaN();
+        if (oddity == "integer fore") On(odd->id, iv::Fore) = Value::Int64(fore.Int());
+        if (oddity == "named twice") On(ship->id, iv::ModuleList)[at] = On(ship->id, iv::ModuleList)[at == 0 ? 1 : at - 1];
+        if (oddity == "destroyed") On(ship->id, iv::ModuleList)[at] = gone;
+        CInstance* thing = oddity == "thing" ? odd : enemy;
+        const std::string runs = search(thing, bound, false, at, oddity);
+        const std::string oneByOne = search(thing, bound, true, at, oddity);
+        EXPECT_EQ(runs, oneByOne) << oddity << " at " << at << ", bound " << bound.Text();
+        On(odd->id, iv::Parent) = ship->id;
+        On(odd->id, iv::Fore) = fore;
+        On(ship->id, iv::ModuleList)[at] = listed;
+        if (oddity != "none" && runs != search(enemy, bound, false, at, "none")) ++differentFromPlain;
+      }
+  // Each oddity changed what came out, at each place and bound, but the text, which the placement
+  // writes over.
+  EXPECT_EQ(differentFromPlain, 6 * 5 * 2);
 }
 
 // A fast contact queues the same modules whether the ships' lists name their modules by reals
