@@ -92,6 +92,35 @@ TEST(PackgameArt, ThePointersPointRightWithTheirTipAtTheOrigin) {
   packgame::ReleaseDrawingCaches();
 }
 
+// The stealth shield's arc is turned by the wearer's facing: at rotation 0 it covers the half in
+// front of the origin (90 degrees either side of +x) and leaves the half behind empty, so the
+// picture shows who the shield hides the wearer from.
+TEST(PackgameArt, TheStealthArcCoversOnlyTheHalfInFrontOfItsOrigin) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
+  manifest::Sprite arc;
+  for (const manifest::Sprite& s : m.sprites)
+    if (s.name == "sStealthShieldArc") arc = s;
+  ASSERT_EQ(arc.name, "sStealthShieldArc");
+  packgame::Image image = packgame::DrawSpriteFrame(arc, 0);
+  auto alpha = [&](int x, int y) { return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + 3]; };
+  int behind = 0, inFront = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      if (alpha(x, y) == 0) continue;
+      if (x < arc.originX - 1) ++behind;
+      else ++inFront;
+    }
+  EXPECT_EQ(behind, 0);
+  EXPECT_GT(inFront, image.width * image.height / 4);
+  // The rim reaches the sides (straight up and down from the origin) and the front.
+  const int r = image.width / 2 - 4;
+  EXPECT_GT(alpha(arc.originX + 1, arc.originY - r), 128);
+  EXPECT_GT(alpha(arc.originX + 1, arc.originY + r), 128);
+  EXPECT_GT(alpha(arc.originX + r, arc.originY), 128);
+}
+
 // A cargo crate is its base under a lid that the game plays through once when the crate opens:
 // the first frame is the closed crate and must hide the base whole, each later frame opens more,
 // and the last leaves the middle of the hold, where the crate's item lies, in view.

@@ -223,6 +223,23 @@ void Ring(cairo_t* cr, double w, double h, Rgb accent, int frame, int frames) {
   cairo_stroke(cr);
 }
 
+// The half of a ring in front of the sprite's origin (toward +x, the way a turned sprite faces),
+// over a faint sector: what a cover reaching 90 degrees either side of the facing shows.
+void FrontArc(cairo_t* cr, double w, double h, Rgb accent) {
+  double r = std::min(w, h) / 2;
+  double thickness = std::max(1.0, r / 8);
+  double radius = std::max(0.5, r - thickness / 2 - 1);
+  cairo_move_to(cr, w / 2, h / 2);
+  cairo_arc(cr, w / 2, h / 2, radius, -M_PI / 2, M_PI / 2);
+  cairo_close_path(cr);
+  Set(cr, accent, 0.2);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, thickness);
+  cairo_arc(cr, w / 2, h / 2, radius, -M_PI / 2, M_PI / 2);
+  Set(cr, accent, 0.9);
+  cairo_stroke(cr);
+}
+
 void Cross(cairo_t* cr, double w, double h, Rgb accent) {
   cairo_set_line_width(cr, std::max(1.0, std::min(w, h) / 10));
   Set(cr, accent);
@@ -393,6 +410,8 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
     CrateBase(cr, w, h);
   } else if (r == "lid") {
     CrateLid(cr, w, h, accent, frame, s.frames);
+  } else if (r == "frontarc") {
+    FrontArc(cr, w, h, accent);
   } else if (r == "ring") {
     Ring(cr, w, h, accent, frame, s.frames);
   } else if (r == "cross") {
