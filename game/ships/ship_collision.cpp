@@ -283,9 +283,9 @@ GAME_SCRIPT(FindModulesNearestObject) {
     ship_collision_local::ShipModules modules(SelfId());
     // Placing a module writes only that module, so the ship's frame is read once for all of them.
     const ShipFrame frame(SelfId());
-    // A module placed by the frame and measured in reals goes to the queue kept here while it can
-    // take it, else to the data structure's queue, which then drops its farthest past n.
-    auto consider = [&](const Value& module, double d) {
+    // A module goes to the queue kept here while it can take it (a priority that is no real hands
+    // the queue over), else to the data structure's queue, which then drops its farthest past n.
+    auto consider = [&](const Value& module, const auto& d) {
       if (small.Working()) {
         if (small.Offer(module, d)) return;
         queue = ds_priority_create();
@@ -330,14 +330,7 @@ GAME_SCRIPT(FindModulesNearestObject) {
       const Placed placed = placedHere ? Placed(module, x, y) : Placed(module);
       const Value priority = DistanceSquared(placed, itself ? placed : target);
       modules.Refresh();
-      if (small.Working()) {
-        if (small.Offer(module, priority)) continue;
-        queue = ds_priority_create();
-        small.HandTo(queue);
-      }
-      ds_priority_add(queue, module, priority);
-      if (ds_priority_size(queue) > n) ds_priority_delete_max(queue);
-      modules.Refresh();
+      consider(module, priority);
     }
     if (small.Working()) {
       small.Drain(take);

@@ -16,6 +16,7 @@
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
 #include "support/builtin_harness.h"
+#include "support/frame_readback.h"
 #include "support/test_host.h"
 #include "support/fuzz_corpus.h"
 #include "tools/container/container_writer.h"
@@ -219,11 +220,7 @@ std::vector<uint32_t> Picture(const Way& way, double sprite) {
   way.draw(sprite);
   GraphicsFlush();
   ::CallBuiltin("surface_reset_target", {});
-  std::vector<uint32_t> out;
-  if (uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, kWidth, kHeight)) {
-    out.assign(px, px + kWidth * kHeight);
-    MemoryManager_Free(px);
-  }
+  std::vector<uint32_t> out = ReadBackSurface(surface, kWidth, kHeight);
   ::CallBuiltin("surface_free", {surface});
   return out;
 }

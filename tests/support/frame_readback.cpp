@@ -21,3 +21,12 @@ std::vector<uint32_t> ReadBackRoomFrame(int width, int height) {
   }
   return out;
 }
+
+std::vector<uint32_t> ReadBackSurface(double surface, int width, int height) {
+  std::vector<uint32_t> out;
+  if (uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, width, height)) {
+    out.assign(px, px + static_cast<size_t>(width) * height);
+    MemoryManager_Free(px);
+  }
+  return out;
+}

@@ -6,3 +6,6 @@
 // The top-left `width` by `height` pixels (0xAARRGGBB) of the application surface when the room
 // draws into one, else of the window; all zero when nothing could be read.
 std::vector<uint32_t> ReadBackRoomFrame(int width, int height);
+
+// The top-left `width` by `height` pixels of a surface, or nothing when it could not be read.
+std::vector<uint32_t> ReadBackSurface(double surface, int width, int height);

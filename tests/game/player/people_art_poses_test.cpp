@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/frame_readback.h"
 #include "core/memory_manager.h"
 #include "game/characters/person_fixture.h"
 #include "game/generated/builtin_variables.h"
@@ -97,11 +98,7 @@ std::vector<uint32_t> Draw(const people_art::PeopleArt& art, const std::vector<p
   people_art::DrawFigures(art, figures, 1, poses);
   GraphicsFlush();
   ::CallBuiltin("surface_reset_target", {});
-  std::vector<uint32_t> out;
-  if (uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, kWidth, kHeight)) {
-    out.assign(px, px + kWidth * kHeight);
-    MemoryManager_Free(px);
-  }
+  std::vector<uint32_t> out = ReadBackSurface(surface, kWidth, kHeight);
   ::CallBuiltin("surface_free", {surface});
   return out;
 }
