@@ -195,7 +195,8 @@ TEST_F(DamageCollisionTest, TheNearestModulesComeAsTheQueueGivesThem) {
 // fore is a 64-bit integer, one named
 // twice, one whose xReal holds a text (let go when written over), the thing itself a module, a
 // module destroyed that names the ship as its parent; for a bound
-// the short queue keeps and one it hands over to the data structure's queue in the middle of a run.
+// the short queue keeps, one it hands over to the data structure's queue in the middle of a run, and
+// one past the list's length, which lists every entry.
 TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneByOne) {
   CInstance* other = ShipAt({"M"}, 9000, 9000);
   const int rows = 6, columns = 7, count = rows * columns;
@@ -220,6 +221,7 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
     return v.IsReal() ? std::to_string(std::bit_cast<uint64_t>(v.Real())) : v.Text();
   };
   // Every module's position, and the ids the search gave.
+  int lastFound = -1;
   auto search = [&](CInstance* thing, const Value& bound, bool integers, int at, const std::string& oddity) {
     goneModule->x = goneModule->y = -7;
     for (CInstance* m : modules) {
@@ -234,6 +236,7 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
       On(ship->id, iv::ModuleList)[i] = integers ? Value::Int64(id.Int()) : Value(static_cast<double>(id.Int()));
     }
     Value list = Run(qsl_Script_FindModulesNearestObject, {ship->id, thing->id, bound});
+    lastFound = Value(ds_list_size(list)).Int();
     std::string seen;
     for (int j = 0; j < Value(ds_list_size(list)).Int(); ++j) seen += std::to_string(Value(ds_list_find_value(list, j)).Int()) + " ";
     ds_list_destroy(list);
@@ -252,7 +255,7 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
   int differentFromPlain = 0;
   for (const std::string& oddity : oddities)
     for (const int at : places)
-      for (const Value& bound : {Value(5), Value(40)}) {
+      for (const Value& bound : {Value(5), Value(40), Value(60)}) {
         CInstance* odd = modules[at];
         const Value fore = On(odd->id, iv::Fore);
         const Value listed = On(ship->id, iv::ModuleList)[at];
@@ -265,6 +268,9 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
         const std::string runs = search(thing, bound, false, at, oddity);
         const std::string oneByOne = search(thing, bound, true, at, oddity);
         EXPECT_EQ(runs, oneByOne) << oddity << " at " << at << ", bound " << bound.Text();
+        // Either way the search keeps as many as it is bound to, the whole list when that is fewer.
+        // Bound past the list's length, every entry is listed, however odd (each goes to the queue).
+        if (bound.Int() > count) EXPECT_EQ(lastFound, count) << oddity << " at " << at;
         On(odd->id, iv::Parent) = ship->id;
         On(odd->id, iv::Fore) = fore;
         On(ship->id, iv::ModuleList)[at] = listed;
@@ -272,7 +278,7 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
       }
   // Each oddity changed what came out, at each place and bound, but the text, which the placement
   // writes over.
-  EXPECT_EQ(differentFromPlain, 6 * 5 * 2);
+  EXPECT_EQ(differentFromPlain, 6 * 5 * 3);
 }
 
 // A fast contact queues the same modules whether the ships' lists name their modules by reals
