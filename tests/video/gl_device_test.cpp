@@ -785,12 +785,14 @@ TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
 }
 
 // A list of sprites, some across every edge of the viewport and its corners, as a room's sprites
-// are drawn: under a flat projection the device draws it in one draw, where without its guard it
-// drew runs around each sprite across an edge and that sprite a triangle at a time, and the pixels
-// are the very ones drawn so. Sprites 1:1 and shrunk, at part pixels, blended, sampled linearly
-// and nearest; the viewport the whole target, or part of it (the rest must stay as it was). A
-// sprite reaching further past an edge than half the viewport still takes the clip.
-TEST(GLDevice, SpritesAcrossTheEdgesDrawInOneDrawWithThePixelsOfTheClip) {
+// are drawn: without its guard the device drew runs around each sprite across an edge and that
+// sprite a triangle at a time, through another program; under a flat projection it draws each run
+// whole, sampled linearly (no depth-stencil buffer bound: left to the renderer's own guard band),
+// or the whole list in one draw, sampled nearest (the buffer bound: through the doubled viewport),
+// and the pixels are the very ones drawn without it. Sprites 1:1 and shrunk, at part pixels,
+// blended; the viewport the whole target, or part of it (the rest must stay as it was). A list with
+// a sprite further past an edge than half the viewport is drawn as it was.
+TEST(GLDevice, SpritesAcrossTheEdgesDrawInFewerDrawsWithThePixelsOfTheClip) {
   GLTEST_REQUIRE_DEVICE(dev);
   auto* gl = static_cast<GLDevice*>(dev);
   VideoTexture* texture = MakeTestTexture(dev);
@@ -821,7 +823,7 @@ TEST(GLDevice, SpritesAcrossTheEdgesDrawInOneDrawWithThePixelsOfTheClip) {
     int viewportX, viewportY;
     uint32_t filter;
     const std::vector<TexturedVertex>* vertices;
-    bool oneDraw;
+    bool guarded;
   } cases[] = {{"the whole target, linear", 0, 0, VTEXF_LINEAR, &sprites, true},
                {"the whole target, nearest", 0, 0, VTEXF_POINT, &sprites, true},
                {"part of the target, linear", 16, 8, VTEXF_LINEAR, &sprites, true},
@@ -831,7 +833,7 @@ TEST(GLDevice, SpritesAcrossTheEdgesDrawInOneDrawWithThePixelsOfTheClip) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint32_t> pictures[2];
-    int draws[2] = {};
+    int draws[2] = {}, selfGuarded = 0, runs = 0;
     for (int guard = 0; guard < 2; ++guard) {
       gl->SetClipGuard(guard == 1);
       dev->SetRenderTarget(0, nullptr);
@@ -846,16 +848,21 @@ TEST(GLDevice, SpritesAcrossTheEdgesDrawInOneDrawWithThePixelsOfTheClip) {
       dev->SetSamplerState(0, VSS_MINFILTER, c.filter);
       dev->SetSamplerState(0, VSS_MAGFILTER, c.filter);
       dev->SetTexture(0, texture);
-      const int before = gl->DrawCalls();
+      const int before = gl->DrawCalls(), selfBefore = gl->SelfGuardedDraws();
       ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(c.vertices->size() / 3), c.vertices->data(),
                                 *Video_LayoutForCode(0x142)));
       draws[guard] = gl->DrawCalls() - before;
+      if (guard == 1) selfGuarded = gl->SelfGuardedDraws() - selfBefore;
+      if (guard == 1) runs = static_cast<int>(gl->ClipRuns(c.vertices->data(), static_cast<int>(c.vertices->size()),
+                                                           *Video_LayoutForCode(0x142)).size());
       pictures[guard] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
     }
     gl->SetClipGuard(true);
-    EXPECT_GT(draws[0], 8);  // without the guard: runs, and triangles one at a time
-    if (c.oneDraw) EXPECT_EQ(draws[1], 1);
-    else EXPECT_GT(draws[1], 1);
+    EXPECT_GT(draws[0], runs);  // without the guard: runs, and triangles one at a time
+    EXPECT_GT(runs, 1);
+    if (!c.guarded) EXPECT_EQ(draws[1], draws[0]);
+    else EXPECT_EQ(draws[1], c.filter == VTEXF_LINEAR ? runs : 1);
+    EXPECT_EQ(selfGuarded, c.guarded && c.filter == VTEXF_LINEAR ? 1 : 0);
     int differ = 0, at = -1, outside = 0;
     for (size_t i = 0; i < pictures[0].size(); ++i) {
       if (pictures[0][i] != pictures[1][i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;

@@ -98,6 +98,8 @@ class GLDevice : public VideoDevice {
   // Draw calls made of the renderer so far, and the guard turned off (every draw then as without
   // it), for tests to compare the two ways.
   int DrawCalls() const { return drawCalls_; }
+  // Guarded draws left to the renderer's own guard band, in the viewport as it is (see DrawUser).
+  int SelfGuardedDraws() const { return selfGuardedDraws_; }
   void SetClipGuard(bool on) { clipGuard_ = on; }
 
   // The window layer's hooks; tests hand in their own to watch the present.
@@ -264,7 +266,9 @@ class GLDevice : public VideoDevice {
   int maxViewport_[2] = {0, 0};
   // The draw under way is guarded (see DrawUser); the renderer's viewport is the doubled one, which
   // stays from one guarded draw to the next until a draw or a change of viewport needs the present one.
-  bool guarded_ = false, viewportDoubled_ = false, clipGuard_ = true;
+  // doubling_: the guarded draw takes the doubled viewport (not where the renderer guards itself).
+  bool guarded_ = false, doubling_ = false, viewportDoubled_ = false, clipGuard_ = true;
+  int selfGuardedDraws_ = 0;
   float guardedMatrix_[16] = {};
   int drawCalls_ = 0;
   float depthRange_[2] = {0.0f, 1.0f};

@@ -610,7 +610,7 @@ void HalveXY(const float* m, float out[16]) {
 
 const float* GLDevice::ProgramMatrix() {
   if (matricesDirty_) RecomputeMatrices();
-  if (!guarded_) return worldViewProj_;
+  if (!guarded_ || !doubling_) return worldViewProj_;
   HalveXY(worldViewProj_, guardedMatrix_);
   return guardedMatrix_;
 }
@@ -882,8 +882,20 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   // where it did, to the bit, and nothing within half a viewport past the edges needs the clip.
   // Each triangle is drawn whole, from its own corners, and cut at the target's edge, or at the
   // scissor where the viewport leaves part of a target out.
+  // The renderer has a guard band of its own while no depth-stencil buffer is bound and the one
+  // target is 8-bit, blue first: it does not clip such triangles and cuts them at the viewport
+  // itself. Its threads took a tenth longer over a frame of sprites through the doubled viewport
+  // there, so such a draw keeps the viewport as it is, and the matrix. They also took longer over
+  // such a list drawn whole than over the same list in runs apart at the edge (see ClipRuns), so
+  // the list goes in runs, each run one draw of the one program, none of it clipped.
   guarded_ = Guarded(primitiveType, vertices, n, layout);
-  const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && !guarded_
+  if (guarded_) {
+    const bool depthBound = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE] || !RectanglesDrawAlike();
+    bool oneBlueFirst = BoundColour(0) && BoundColour(0)->format == VFMT_A8R8G8B8;
+    for (int slot = 1; slot < 4; ++slot) oneBlueFirst = oneBlueFirst && !BoundColour(slot);
+    doubling_ = depthBound || !oneBlueFirst;
+  }
+  const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && (!guarded_ || !doubling_)
                                             ? ClipRuns(vertices, n, layout)
                                             : std::vector<TriangleRun>{};
   // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
@@ -918,7 +930,7 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
     return false;
   }
   bool scissored = cut;
-  if (guarded_) {
+  if (guarded_ && doubling_) {
     const int* v = viewport_;
     if (!viewportDoubled_) {
       glViewport(v[0] - v[2] / 2, v[1] - v[3] / 2, 2 * v[2], 2 * v[3]);
@@ -937,12 +949,18 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   } else if (viewportDoubled_) {
     ApplyViewport();
   }
+  if (guarded_ && !doubling_) ++selfGuardedDraws_;
   if (scissored) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(scissor[0], scissor[1], std::max(0, scissor[2] - scissor[0]), std::max(0, scissor[3] - scissor[1]));
   }
   if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
   for (const TriangleRun& run : runs) {
+    if (guarded_) {
+      glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
+      ++drawCalls_;
+      continue;
+    }
     InterpolatePlainFor(!run.clipped);
     if (!run.clipped) {
       glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
