@@ -25,6 +25,7 @@
 # loop without the sleep, as ours and Godot's have none.
 #   bench/peers.sh [N ...]        default N: 1000 5000 10000 20000 50000 (0: an empty frame)
 #   MODES="offscreen window" ROUNDS=1 CORES=0,1 SPRITE_BENCH=<program>
+#   PEERS="love godot"            the peers to run; one left out prints "?" for its figures
 #   WARMUP=120 FRAMES=600         fewer frames for every program alike, for a shorter round
 # prints, per mode, one line per N:
 #   N=<n> ours_ms= love_ms= godot_ms= ratio_love=<ours/love> ratio_godot=<ours/godot> ours_median= love_median=
@@ -39,6 +40,8 @@ peers="${PEERS_DIR:-$root/../shared/peers}"
 counts=("$@")
 [ ${#counts[@]} -gt 0 ] || counts=(1000 5000 10000 20000 50000)
 read -r -a modes <<<"${MODES:-offscreen window}"
+read -r -a peers_run <<<"${PEERS:-love godot}"
+wanted() { [[ " ${peers_run[*]} " == *" $1 "* ]]; }
 rounds="${ROUNDS:-1}"
 warmup="${WARMUP:-120}" frames="${FRAMES:-600}"
 pin=(taskset -c "${CORES:-0,1}")
@@ -58,8 +61,8 @@ fi
 
 # The peers and the virtual display: their Debian packages.
 missing=()
-command -v love >/dev/null 2>&1 || missing+=(love)
-command -v godot3-runner >/dev/null 2>&1 || missing+=(godot3-runner)
+wanted love && ! command -v love >/dev/null 2>&1 && missing+=(love)
+wanted godot && ! command -v godot3-runner >/dev/null 2>&1 && missing+=(godot3-runner)
 command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=(); [ "$(id -u)" = 0 ] || sudo=(sudo)
@@ -169,10 +172,11 @@ for round in $(seq "$rounds"); do
   for mode in "${modes[@]}"; do
     for n in "${counts[@]}"; do
       l1=$(load) o=$(ours "$n" "$mode")
-      l2=$(load) l=$(love_ms "$n" "$mode")
+      l2=$(load) l=""
+      if wanted love; then l=$(love_ms "$n" "$mode"); fi
       got[$mode,$n,ours]+=" $o" got[$mode,$n,love]+=" $l" got[$mode,$n,load]+=" $l1 $l2"
       g=-
-      if [ "${godot_round[$n]:-}" != "$round" ]; then
+      if wanted godot && [ "${godot_round[$n]:-}" != "$round" ]; then
         l3=$(load) g=$(godot_ms "$n")
         godot_round[$n]=$round
         for m in "${modes[@]}"; do got[$m,$n,godot]+=" $g" got[$m,$n,load]+=" $l3"; done
@@ -193,9 +197,9 @@ for mode in "${modes[@]}"; do
     # shellcheck disable=SC2086
     {
       o=$(median $(part 1 ${got[$mode,$n,ours]})) l=$(median $(part 1 ${got[$mode,$n,love]}))
-      g=$(median $(part 1 ${got[$mode,$n,godot]}))
+      g=$(median $(part 1 ${got[$mode,$n,godot]:-}))
       om=$(median $(part 2 ${got[$mode,$n,ours]})) lm=$(median $(part 2 ${got[$mode,$n,love]}))
-      gm=$(median $(part 2 ${got[$mode,$n,godot]}))
+      gm=$(median $(part 2 ${got[$mode,$n,godot]:-}))
       echo "N=$n ours_ms=$o love_ms=$l godot_ms=$g ratio_love=$(ratio "$o" "$l") ratio_godot=$(ratio "$o" "$g")" \
         "ours_median=$om love_median=$lm godot_median=$gm rounds=$rounds load=$(span ${got[$mode,$n,load]})"
     }

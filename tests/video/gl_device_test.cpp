@@ -783,6 +783,104 @@ TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
   ResetTexturedState(dev, texture);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
+
+// A list of sprites, some across every edge of the viewport and its corners, as a room's sprites
+// are drawn: without its guard the device drew runs around each sprite across an edge and that
+// sprite a triangle at a time, through another program; under a flat projection it draws each run
+// whole, sampled linearly (no depth-stencil buffer bound: left to the renderer's own guard band),
+// or the whole list in one draw, sampled nearest (the buffer bound: through the doubled viewport),
+// and the pixels are the very ones drawn without it. Sprites 1:1 and shrunk, at part pixels,
+// blended; the viewport the whole target, or part of it (the rest must stay as it was). A list with
+// a sprite further past an edge than half the viewport is drawn as it was.
+TEST(GLDevice, SpritesAcrossTheEdgesDrawInFewerDrawsWithThePixelsOfTheClip) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  // In the viewport's pixels, 32 × 32: 10 × 10 sprites inside and across the left, top, right and
+  // bottom edges and two corners, and 16 × 16 ones (one texel to a pixel) across the other two.
+  std::vector<std::pair<float, float>> corners;
+  for (int i = 0; i < 24; ++i) corners.push_back({2.3f + 0.75f * i, 19.6f - 0.6f * i});
+  corners[3] = {-4.35f, 7.2f};
+  corners[8] = {11.6f, -6.7f};
+  corners[12] = {27.45f, 15.1f};
+  corners[17] = {5.8f, 25.55f};
+  corners[20] = {-3.1f, -2.9f};
+  corners[23] = {26.7f, 27.3f};
+  std::vector<TexturedVertex> sprites = TexturedQuadsFixture::Quads(corners);
+  for (const auto& at : {std::pair<float, float>{-7.4f, 22.35f}, {23.6f, -5.2f}}) {
+    const float x = at.first, y = at.second;
+    const uint32_t c = 0xD0FFFFFFu;
+    const TexturedVertex tl{x, y, 0, c, 0, 0}, tr{x + 16, y, 0, c, 1, 0}, br{x + 16, y + 16, 0, c, 1, 1},
+        bl{x, y + 16, 0, c, 0, 1};
+    sprites.insert(sprites.end(), {tl, tr, br, br, bl, tl});
+  }
+  std::vector<TexturedVertex> far = sprites;  // and one 20 pixels past the left edge
+  const std::vector<TexturedVertex> farOne = TexturedQuadsFixture::Quads({{-20.0f, 5.5f}});
+  far.insert(far.end(), farOne.begin(), farOne.end());
+  const struct {
+    const char* name;
+    int viewportX, viewportY;
+    uint32_t filter;
+    const std::vector<TexturedVertex>* vertices;
+    bool guarded;
+  } cases[] = {{"the whole target, linear", 0, 0, VTEXF_LINEAR, &sprites, true},
+               {"the whole target, nearest", 0, 0, VTEXF_POINT, &sprites, true},
+               {"part of the target, linear", 16, 8, VTEXF_LINEAR, &sprites, true},
+               {"part of the target, nearest", 21, 30, VTEXF_POINT, &sprites, true},
+               {"a sprite past half the viewport", 16, 8, VTEXF_LINEAR, &far, false}};
+  const uint32_t background = 0xFF302010u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> pictures[2];
+    int draws[2] = {}, selfGuarded = 0, runs = 0;
+    for (int guard = 0; guard < 2; ++guard) {
+      gl->SetClipGuard(guard == 1);
+      dev->SetRenderTarget(0, nullptr);
+      GLTest_SetPixelProjection(dev, 64, 64);
+      dev->Clear(VCLEAR_TARGET, background, 1.0f, 0);
+      GLTest_SetPixelProjection(dev, 32, 32);
+      dev->SetViewport(c.viewportX, c.viewportY, 32, 32, 0, 1);
+      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      dev->SetSamplerState(0, VSS_MINFILTER, c.filter);
+      dev->SetSamplerState(0, VSS_MAGFILTER, c.filter);
+      dev->SetTexture(0, texture);
+      const int before = gl->DrawCalls(), selfBefore = gl->SelfGuardedDraws();
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(c.vertices->size() / 3), c.vertices->data(),
+                                *Video_LayoutForCode(0x142)));
+      draws[guard] = gl->DrawCalls() - before;
+      if (guard == 1) selfGuarded = gl->SelfGuardedDraws() - selfBefore;
+      if (guard == 1) runs = static_cast<int>(gl->ClipRuns(c.vertices->data(), static_cast<int>(c.vertices->size()),
+                                                           *Video_LayoutForCode(0x142)).size());
+      pictures[guard] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+    }
+    gl->SetClipGuard(true);
+    EXPECT_GT(draws[0], runs);  // without the guard: runs, and triangles one at a time
+    EXPECT_GT(runs, 1);
+    if (!c.guarded) EXPECT_EQ(draws[1], draws[0]);
+    else EXPECT_EQ(draws[1], c.filter == VTEXF_LINEAR ? runs : 1);
+    EXPECT_EQ(selfGuarded, c.guarded && c.filter == VTEXF_LINEAR ? 1 : 0);
+    int differ = 0, at = -1, outside = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+      if (pictures[0][i] != pictures[1][i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+      const int x = static_cast<int>(i % 64) - c.viewportX, y = static_cast<int>(i / 64) - c.viewportY;
+      if ((x < 0 || y < 0 || x >= 32 || y >= 32) && pictures[1][i] != background) ++outside;
+    }
+    EXPECT_EQ(differ, 0) << "first at (" << at % 64 << ", " << at / 64 << "): " << std::hex
+                         << (at < 0 ? 0 : pictures[1][at]) << " with the guard, " << (at < 0 ? 0 : pictures[0][at])
+                         << " without";
+    EXPECT_EQ(outside, 0);
+    // Every corner of the viewport is under a sprite across it.
+    for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+      EXPECT_NE(pictures[1][static_cast<size_t>((c.viewportY + y) * 64 + c.viewportX + x)], background)
+          << x << ", " << y;
+  }
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
 }  // namespace
 
 namespace {
@@ -901,7 +999,7 @@ TEST(GLDevice, SpritesDrawTheSamePixelsWithoutTheDepthBufferAsWithIt) {
 
 // The depth-stencil buffer is left off the framebuffer only where that changes no pixel: while
 // neither a depth nor a stencil test is on, the draw samples linearly or not at all, and no part
-// of it is clipped.
+// of it is clipped (a draw reaching past the target's edge by less than half the viewport is not).
 TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
   GLTEST_REQUIRE_DEVICE(dev);
   VideoTexture* texture = MakeTestTexture(dev);
@@ -921,8 +1019,9 @@ TEST(GLDevice, TheDepthBufferIsBoundWhileATestOrNearestSamplingNeedsIt) {
                {"depth", 1, 0, false, VTEXF_POINT, VTEXF_POINT, true},
                {"stencil", 0, 1, true, VTEXF_LINEAR, VTEXF_LINEAR, true},
                {"both", 1, 1, false, VTEXF_POINT, VTEXF_POINT, true},
-               {"neither test, linear, clipped", 0, 0, true, VTEXF_LINEAR, VTEXF_LINEAR, true, -8},
-               {"neither test, untextured, clipped", 0, 0, false, VTEXF_POINT, VTEXF_POINT, true, -8},
+               {"neither test, linear, across the edge", 0, 0, true, VTEXF_LINEAR, VTEXF_LINEAR, false, -8},
+               {"neither test, linear, clipped", 0, 0, true, VTEXF_LINEAR, VTEXF_LINEAR, true, -40},
+               {"neither test, untextured, clipped", 0, 0, false, VTEXF_POINT, VTEXF_POINT, true, -40},
                {"neither again", 0, 0, false, VTEXF_POINT, VTEXF_POINT, false}};
   dev->SetRenderTarget(0, nullptr);
   dev->SetDepthStencil(nullptr);

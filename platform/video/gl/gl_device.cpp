@@ -96,6 +96,9 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
   GLint value = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
   caps_.maxTextureWidth = caps_.maxTextureHeight = value > 0 ? value : 8192;
+  GLint dims[2] = {0, 0};
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+  maxViewport_[0] = dims[0], maxViewport_[1] = dims[1];
   glGetIntegerv(GL_MAX_DRAW_BUFFERS, &value);
   caps_.maxRenderTargets = value >= 4 ? 4 : (value > 0 ? value : 1);
   GLint samples = 0;
@@ -384,6 +387,7 @@ void GLDevice::BindTargets(bool depthUsed, bool standIn) {
 
 void GLDevice::ApplyViewport() {
   glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
+  viewportDoubled_ = false;
   glDepthRange(depthRange_[0], depthRange_[1]);
 }
 

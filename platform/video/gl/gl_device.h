@@ -91,6 +91,16 @@ class GLDevice : public VideoDevice {
   // No vertex lies outside the clip volume under the present transform (false for vertices that are
   // pre-transformed or have no position the built-in programs transform).
   bool Unclipped(const void* vertices, int count, const VideoVertexLayout& layout);
+  // A draw of the primitives goes through the guard (see DrawUser): a software renderer, a built-in
+  // program, filled triangles under a flat projection, a viewport of even size whose double the
+  // renderer takes, and no vertex outside the clip volume of that doubled viewport.
+  bool Guarded(int primitiveType, const void* vertices, int count, const VideoVertexLayout& layout);
+  // Draw calls made of the renderer so far, and the guard turned off (every draw then as without
+  // it), for tests to compare the two ways.
+  int DrawCalls() const { return drawCalls_; }
+  // Guarded draws left to the renderer's own guard band, in the viewport as it is (see DrawUser).
+  int SelfGuardedDraws() const { return selfGuardedDraws_; }
+  void SetClipGuard(bool on) { clipGuard_ = on; }
 
   // The window layer's hooks; tests hand in their own to watch the present.
   void SetHost(const GLDeviceHost& host) { host_ = host; }
@@ -193,6 +203,9 @@ class GLDevice : public VideoDevice {
   bool SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
+  // The matrix the built-in programs are given: the present one, or for a guarded draw (see
+  // DrawUser) the same with its x and y outputs halved.
+  const float* ProgramMatrix();
   void CheckErrors(const char* where);
   // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
   // colour out); unclipped: no vertex lies outside the clip volume. Both false when the vertices
@@ -250,6 +263,14 @@ class GLDevice : public VideoDevice {
   int scratchDepthSize_[2] = {0, 0};
   GLuint drawFbo_ = 0, readFbo_ = 0, writeFbo_ = 0;
   int viewport_[4] = {0, 0, 640, 480};
+  int maxViewport_[2] = {0, 0};
+  // The draw under way is guarded (see DrawUser); the renderer's viewport is the doubled one, which
+  // stays from one guarded draw to the next until a draw or a change of viewport needs the present one.
+  // doubling_: the guarded draw takes the doubled viewport (not where the renderer guards itself).
+  bool guarded_ = false, doubling_ = false, viewportDoubled_ = false, clipGuard_ = true;
+  int selfGuardedDraws_ = 0;
+  float guardedMatrix_[16] = {};
+  int drawCalls_ = 0;
   float depthRange_[2] = {0.0f, 1.0f};
 
   GLuint vao_ = 0, streamVbo_ = 0;

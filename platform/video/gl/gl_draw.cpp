@@ -395,7 +395,7 @@ bool GLDevice::BuildFixedFunctionProgram() {
 
 void GLDevice::UploadFixedFunctionUniforms() {
   if (matricesDirty_) RecomputeMatrices();
-  glUniformMatrix4fv(ff_.wvp, 1, GL_FALSE, worldViewProj_);
+  glUniformMatrix4fv(ff_.wvp, 1, GL_FALSE, ProgramMatrix());
   glUniformMatrix4fv(ff_.wv, 1, GL_FALSE, worldView_);
   glUniform4f(ff_.viewport, static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
               static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3]));
@@ -469,9 +469,10 @@ void GLDevice::UsePlainProgram(bool textureOnly, bool straight, bool preTransfor
   const float viewport[4] = {static_cast<float>(viewport_[0]), static_cast<float>(viewport_[1]),
                              static_cast<float>(viewport_[2]), static_cast<float>(viewport_[3])};
   const int pre = preTransformed ? 1 : 0;
-  if (!p.sent || std::memcmp(p.wvpSent, worldViewProj_, sizeof p.wvpSent) != 0) {
-    glUniformMatrix4fv(p.wvp, 1, GL_FALSE, worldViewProj_);
-    std::memcpy(p.wvpSent, worldViewProj_, sizeof p.wvpSent);
+  const float* m = ProgramMatrix();
+  if (!p.sent || std::memcmp(p.wvpSent, m, sizeof p.wvpSent) != 0) {
+    glUniformMatrix4fv(p.wvp, 1, GL_FALSE, m);
+    std::memcpy(p.wvpSent, m, sizeof p.wvpSent);
   }
   if (!p.sent || std::memcmp(p.viewportSent, viewport, sizeof viewport) != 0) {
     glUniform4fv(p.viewport, 1, viewport);
@@ -596,6 +597,44 @@ const VideoVertexElement* TransformedPosition(const VideoVertexLayout& layout) {
   return nullptr;
 }
 }  // namespace
+
+namespace {
+// A flat projection's matrix with its x and y outputs halved. Halving is exact in binary floating
+// point, at every step of the product too: each vertex's clip-space x and y come out exactly half
+// what they were, and through the doubled viewport land on the very same position to the bit.
+void HalveXY(const float* m, float out[16]) {
+  std::memcpy(out, m, 16 * sizeof(float));
+  for (int i : {0, 1, 4, 5, 8, 9, 12, 13}) out[i] *= 0.5f;
+}
+}  // namespace
+
+const float* GLDevice::ProgramMatrix() {
+  if (matricesDirty_) RecomputeMatrices();
+  if (!guarded_ || !doubling_) return worldViewProj_;
+  HalveXY(worldViewProj_, guardedMatrix_);
+  return guardedMatrix_;
+}
+
+bool GLDevice::Guarded(int primitiveType, const void* vertices, int count, const VideoVertexLayout& layout) {
+  if (!software_ || !clipGuard_ || shader_ || rs_[VRS_FILLMODE] != VFILL_SOLID) return false;
+  if (primitiveType != VPT_TRIANGLELIST && primitiveType != VPT_TRIANGLESTRIP && primitiveType != VPT_TRIANGLEFAN)
+    return false;
+  const VideoVertexElement* position = TransformedPosition(layout);
+  if (!position) return false;
+  // The doubled viewport starts half a viewport before this one: a whole number of pixels only for
+  // an even size.
+  const int w = viewport_[2], h = viewport_[3];
+  if (w <= 0 || h <= 0 || (w & 1) || (h & 1) || 2 * w > maxViewport_[0] || 2 * h > maxViewport_[1]) return false;
+  if (matricesDirty_) RecomputeMatrices();
+  const float* m = worldViewProj_;
+  if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return false;
+  float halved[16];
+  HalveXY(m, halved);
+  const uint8_t* at = static_cast<const uint8_t*>(vertices);
+  for (int i = 0; i < count; ++i, at += layout.stride)
+    if (OutsideClip(halved, at, *position)) return false;
+  return true;
+}
 
 bool GLDevice::Unclipped(const void* vertices, int count, const VideoVertexLayout& layout) {
   const VideoVertexElement* position = TransformedPosition(layout);
@@ -834,19 +873,46 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   const uint8_t* base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byFirst ? 0 : offset));
   const bool plain = !shader_ && PlainDraw();
   const bool white = plain && AllWhite(vertices, n, layout);
-  const std::vector<TriangleRun> runs =
-      primitiveType == VPT_TRIANGLELIST ? ClipRuns(vertices, n, layout) : std::vector<TriangleRun>{};
+  // A software renderer clips a triangle that reaches past the clip volume into new ones itself, on
+  // the processor, and draws the whole of a draw with one such triangle on its slow path: a sprite
+  // across the window's edge did so, or the draw went in runs around it (below), a program change
+  // and two draws of one triangle for each such sprite. The rasteriser itself keeps to the target's
+  // pixels. So a draw of filled triangles under a flat projection goes through a viewport twice the
+  // size about the same centre, the matrix's x and y outputs halved (see HalveXY): every vertex lands
+  // where it did, to the bit, and nothing within half a viewport past the edges needs the clip.
+  // Each triangle is drawn whole, from its own corners, and cut at the target's edge, or at the
+  // scissor where the viewport leaves part of a target out.
+  // The renderer has a guard band of its own while no depth-stencil buffer is bound and the one
+  // target is 8-bit, blue first: it does not clip such triangles and cuts them at the viewport
+  // itself. Its threads took a tenth longer over a frame of sprites through the doubled viewport
+  // there, so such a draw keeps the viewport as it is, and the matrix. They also took longer over
+  // such a list drawn whole than over the same list in runs apart at the edge (see ClipRuns), so
+  // the list goes in runs, each run one draw of the one program, none of it clipped.
+  guarded_ = Guarded(primitiveType, vertices, n, layout);
+  if (guarded_) {
+    const bool depthBound = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE] || !RectanglesDrawAlike();
+    bool oneBlueFirst = BoundColour(0) && BoundColour(0)->format == VFMT_A8R8G8B8;
+    for (int slot = 1; slot < 4; ++slot) oneBlueFirst = oneBlueFirst && !BoundColour(slot);
+    doubling_ = depthBound || !oneBlueFirst;
+  }
+  const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && (!guarded_ || !doubling_)
+                                            ? ClipRuns(vertices, n, layout)
+                                            : std::vector<TriangleRun>{};
   // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
-  const bool unclipped = plain && (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped);
+  const bool unclipped =
+      plain && (guarded_ || (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped));
   // A list in runs draws its clipped runs a triangle at a time (below), never as rectangles, so it
   // needs the depth-stencil buffer no more than a list all inside does.
-  const bool wholeUnclipped = !runs.empty() || unclipped || Unclipped(vertices, n, layout);
+  const bool wholeUnclipped = guarded_ || !runs.empty() || unclipped || Unclipped(vertices, n, layout);
   // The pixels outside a scissor of SampledContentScissor would be left as they are: the draw is
   // cut to it, and a software renderer spends nothing on them.
   int scissor[4];
   const bool cut = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(vertices, n, layout, scissor);
   if (cut) ++cutDraws_;
-  if (cut && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) return true;
+  if (cut && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) {
+    guarded_ = false;
+    return true;
+  }
   // What a clear left in the targets stays known outside the box of the draw's pixels, and the box
   // is worth finding only for a target whose clear is known.
   bool tracked = false;
@@ -859,25 +925,56 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
     box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
     box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
   }
-  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) return false;
-  if (cut) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor[0], scissor[1], scissor[2] - scissor[0], scissor[3] - scissor[1]);
+  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) {
+    guarded_ = false;
+    return false;
   }
-  if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), first, n);
+  bool scissored = cut;
+  if (guarded_ && doubling_) {
+    const int* v = viewport_;
+    if (!viewportDoubled_) {
+      glViewport(v[0] - v[2] / 2, v[1] - v[3] / 2, 2 * v[2], 2 * v[3]);
+      viewportDoubled_ = true;
+    }
+    bool covers = true;
+    for (int slot = 0; slot < 4; ++slot)
+      if (BoundColour(slot) && !ViewportCovers(BoundColour(slot))) covers = false;
+    if (!covers) {
+      const int area[4] = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
+      if (!cut) std::copy(area, area + 4, scissor);
+      scissor[0] = std::max(scissor[0], area[0]), scissor[1] = std::max(scissor[1], area[1]);
+      scissor[2] = std::min(scissor[2], area[2]), scissor[3] = std::min(scissor[3], area[3]);
+      scissored = true;
+    }
+  } else if (viewportDoubled_) {
+    ApplyViewport();
+  }
+  if (guarded_ && !doubling_) ++selfGuardedDraws_;
+  if (scissored) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], std::max(0, scissor[2] - scissor[0]), std::max(0, scissor[3] - scissor[1]));
+  }
+  if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
   for (const TriangleRun& run : runs) {
+    if (guarded_) {
+      glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
+      ++drawCalls_;
+      continue;
+    }
     InterpolatePlainFor(!run.clipped);
     if (!run.clipped) {
       glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
+      ++drawCalls_;
       continue;
     }
     // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
     // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
     // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
     // would end the renderer's batch of work twice over for each clipped run.
-    for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, first + run.first + t, 3);
+    for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, first + run.first + t, 3), ++drawCalls_;
   }
-  if (cut) glDisable(GL_SCISSOR_TEST);
+  if (scissored) glDisable(GL_SCISSOR_TEST);
+  guarded_ = false;
   return true;
 }
 
@@ -887,10 +984,13 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+  guarded_ = false;
   if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false,
                    false, nullptr))
     return false;
+  if (viewportDoubled_) ApplyViewport();
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
+  ++drawCalls_;
   return true;
 }
 
