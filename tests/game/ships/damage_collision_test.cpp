@@ -270,7 +270,9 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
         EXPECT_EQ(runs, oneByOne) << oddity << " at " << at << ", bound " << bound.Text();
         // Either way the search keeps as many as it is bound to, the whole list when that is fewer.
         // Bound past the list's length, every entry is listed, however odd (each goes to the queue).
-        if (bound.Int() > count) EXPECT_EQ(lastFound, count) << oddity << " at " << at;
+        if (bound.Int() > count) {
+          EXPECT_EQ(lastFound, count) << oddity << " at " << at;
+        }
         On(odd->id, iv::Parent) = ship->id;
         On(odd->id, iv::Fore) = fore;
         On(ship->id, iv::ModuleList)[at] = listed;
