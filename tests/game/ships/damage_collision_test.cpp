@@ -268,7 +268,6 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
         const std::string runs = search(thing, bound, false, at, oddity);
         const std::string oneByOne = search(thing, bound, true, at, oddity);
         EXPECT_EQ(runs, oneByOne) << oddity << " at " << at << ", bound " << bound.Text();
-        // Either way the search keeps as many as it is bound to, the whole list when that is fewer.
         // Bound past the list's length, every entry is listed, however odd (each goes to the queue).
         if (bound.Int() > count) {
           EXPECT_EQ(lastFound, count) << oddity << " at " << at;
