@@ -30,15 +30,14 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
 // Bounding box of the drawn pixels of all frames; the whole image when nothing is drawn.
 void BoundingBox(const std::vector<Image>& frames, container::SpriteDesc* s) {
   int left = s->width, right = -1, top = s->height, bottom = -1;
-  for (const Image& f : frames)
-    for (int y = 0; y < f.height; ++y)
-      for (int x = 0; x < f.width; ++x)
-        if (f.rgba[(size_t(y) * f.width + x) * 4 + 3]) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
+  for (const Image& f : frames) {
+    Crop drawn;
+    if (!DrawnArea(f, &drawn)) continue;
+    left = std::min(left, drawn.x);
+    right = std::max(right, drawn.x + drawn.width - 1);
+    top = std::min(top, drawn.y);
+    bottom = std::max(bottom, drawn.y + drawn.height - 1);
+  }
   if (right < 0) {
     left = 0;
     top = 0;

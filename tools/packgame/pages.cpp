@@ -6,24 +6,36 @@
 
 namespace packgame {
 
-Crop VisibleCrop(const Image& im) {
+namespace {
+
+// An image may be a size alone, with no pixels to read.
+bool HasPixels(const Image& im) { return im.rgba.size() >= size_t(im.width) * im.height * 4; }
+
+}  // namespace
+
+bool DrawnArea(const Image& im, Crop* area) {
+  if (!HasPixels(im)) return false;
   int left = im.width, top = im.height, right = -1, bottom = -1;
-  if (im.rgba.size() >= size_t(im.width) * im.height * 4)
-    for (int y = 0; y < im.height; ++y)
-      for (int x = 0; x < im.width; ++x)
-        if (im.rgba[(size_t(y) * im.width + x) * 4 + 3] != 0) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-  // Without pixels to read (a size alone) the image is taken as all visible.
-  if (im.rgba.size() < size_t(im.width) * im.height * 4) return {0, 0, im.width, im.height};
-  if (right < 0) return {0, 0, std::min(im.width, 1), std::min(im.height, 1)};
-  left = std::max(0, left - 1);
-  top = std::max(0, top - 1);
-  right = std::min(im.width - 1, right + 1);
-  bottom = std::min(im.height - 1, bottom + 1);
+  for (int y = 0; y < im.height; ++y)
+    for (int x = 0; x < im.width; ++x)
+      if (im.rgba[(size_t(y) * im.width + x) * 4 + 3] != 0) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (right < 0) return false;
+  *area = {left, top, right - left + 1, bottom - top + 1};
+  return true;
+}
+
+Crop VisibleCrop(const Image& im) {
+  // Without pixels to read the image is taken as all visible.
+  if (!HasPixels(im)) return {0, 0, im.width, im.height};
+  Crop drawn;
+  if (!DrawnArea(im, &drawn)) return {0, 0, std::min(im.width, 1), std::min(im.height, 1)};
+  const int left = std::max(0, drawn.x - 1), top = std::max(0, drawn.y - 1);
+  const int right = std::min(im.width - 1, drawn.x + drawn.width), bottom = std::min(im.height - 1, drawn.y + drawn.height);
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
@@ -53,7 +65,7 @@ std::vector<container::TexturePageEntryDesc> PackPages(const std::vector<const I
       shelf = 0;
     }
     Image& p = (*pages)[page];
-    if (im.rgba.size() >= size_t(im.width) * im.height * 4)
+    if (HasPixels(im))
       for (int r = 0; r < c.height; ++r)
         std::memcpy(&p.rgba[(size_t(y + r) * kPageSize + x) * 4], &im.rgba[(size_t(c.y + r) * im.width + c.x) * 4],
                     size_t(c.width) * 4);

@@ -16,6 +16,8 @@ constexpr int kPageSize = 4096;
 struct Crop {
   int x = 0, y = 0, width = 0, height = 0;
 };
+// The smallest rectangle holding every pixel whose alpha is above 0; false when there is none.
+bool DrawnArea(const Image& image, Crop* area);
 Crop VisibleCrop(const Image& image);
 
 // Places every image on a page (tallest first, one transparent pixel apart) and returns one
