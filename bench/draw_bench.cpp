@@ -62,7 +62,8 @@ BENCHMARK(BM_TexturedQuadsPerFrame)->Arg(10000)->Unit(benchmark::kMillisecond);
 // A frame of 90 small figures of eight quads each, as a crowd of skeletons draws them, the first
 // `breaks` of them each ending the batch: by a change of texture (kind 0), where each such figure
 // samples the other of two textures alike in size, or of blend mode (kind 1), where it draws
-// additively. The quads are 8 pixels square and as many in every frame, so the difference from no
+// additively, or by nothing but drawing the batch so far (kind 2): the draw call without a change of
+// state. The quads are 8 pixels square and as many in every frame, so the difference from no
 // breaks is what the batches cost the renderer, not their pixels.
 static void BM_BatchBreaksPerFrame(benchmark::State& state) {
   if (!Ready()) {
@@ -70,14 +71,15 @@ static void BM_BatchBreaksPerFrame(benchmark::State& state) {
     return;
   }
   const int breaks = static_cast<int>(state.range(0));
-  const bool blend = state.range(1) == 1;
+  const bool blend = state.range(1) == 1, flushOnly = state.range(1) == 2;
   constexpr int kFigures = 90, kQuads = 8;
   for (auto _ : state) {
     Start_Frame();
     for (int f = 0; f < kFigures; ++f) {
       const bool other = f < breaks && f % 2 == 1;
       if (blend) GR_SetBlendMode(other ? 1 : 0);
-      const int slot = !blend && other ? g_other : g_slot;
+      if (flushOnly && f < breaks) GraphicsFlush();
+      const int slot = !blend && !flushOnly && other ? g_other : g_slot;
       for (int q = 0; q < kQuads; ++q)
         GR_Texture_DrawExt(slot, 8, 8, static_cast<float>(f % 15 * 40 + q * 4 + 10),
                            static_cast<float>(f / 15 * 70 + q * 3 + 10), 1, 1, 0, 0xFFFFFF, 1.0);
@@ -91,8 +93,8 @@ static void BM_BatchBreaksPerFrame(benchmark::State& state) {
   state.counters["breaks"] = breaks;
 }
 BENCHMARK(BM_BatchBreaksPerFrame)
-    ->ArgsProduct({{0, 30, 60, 90}, {0, 1}})
-    ->ArgNames({"breaks", "blend"})
+    ->ArgsProduct({{0, 30, 60, 90}, {0, 1, 2}})
+    ->ArgNames({"breaks", "kind"})
     ->Unit(benchmark::kMicrosecond);
 
 static void BM_RenderTargetSwitch(benchmark::State& state) {
