@@ -1,6 +1,7 @@
 #include "sprite/sprite_skeleton.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/console.h"
 #include "core/memory_manager.h"
@@ -24,6 +25,49 @@ bool ReadSkeletonFile(const std::string& name, std::vector<uint8_t>* out) {
   MemoryManager_Free(bytes);
   return true;
 }
+
+// Skeleton sprites stored with the same page image (a person's torso and legs, laid out on one page)
+// draw from one texture, so that one figure after another on it stays in one batch. Each page of a
+// sprite holds a use of the texture; the last use to go frees it.
+struct SharedPage {
+  std::vector<uint8_t> image;
+  int32_t width, height;
+  int slot;
+  int uses;
+};
+std::vector<SharedPage>& SharedPages() {
+  static std::vector<SharedPage> pages;
+  return pages;
+}
+
+int AcquirePageTexture(const uint8_t* png, uint32_t length, int32_t width, int32_t height) {
+  std::vector<SharedPage>& pages = SharedPages();
+  for (auto it = pages.begin(); it != pages.end(); ++it) {
+    if (it->width != width || it->height != height || it->image.size() != length ||
+        std::memcmp(it->image.data(), png, length) != 0)
+      continue;
+    if (GR_Texture_Exists(it->slot)) {
+      ++it->uses;
+      return it->slot;
+    }
+    pages.erase(it);  // the texture table was cleared under it
+    break;
+  }
+  const int slot = GR_Texture_CreateFromPixels(width, height, png, length);
+  if (slot >= 0) pages.push_back({std::vector<uint8_t>(png, png + length), width, height, slot, 1});
+  return slot;
+}
+
+void ReleasePageTexture(int slot) {
+  std::vector<SharedPage>& pages = SharedPages();
+  for (auto it = pages.begin(); it != pages.end(); ++it)
+    if (it->slot == slot) {
+      if (--it->uses > 0) return;
+      pages.erase(it);
+      break;
+    }
+  GR_Texture_Free(slot);
+}
 }  // namespace
 
 float (*g_SkeletonGameSpeed)() = DefaultGameSpeed;
@@ -40,7 +84,7 @@ void SpriteSkeleton_Scramble(uint8_t* bytes, size_t count) {
 CSpineSprite::~CSpineSprite() {
   if (!atlas) return;
   for (const skel::AtlasPage& page : atlas->pages)
-    if (page.texture >= 0) GR_Texture_Free(int(page.texture));
+    if (page.texture >= 0) ReleasePageTexture(int(page.texture));
 }
 
 bool CSpineSprite::LoadFromChunkData(const uint8_t* json, uint32_t jsonLength, const uint8_t* atlasText,
@@ -54,9 +98,9 @@ bool CSpineSprite::LoadFromChunkData(const uint8_t* json, uint32_t jsonLength, c
     return false;
   auto d = skel::SkeletonJson_Read(reinterpret_cast<const char*>(jsonText.data()), jsonText.size(), a.get(), &error);
   if (!d) return false;
-  // The stored image serves every page, at the stored size.
+  // The stored image serves every page, at the stored size, from the one texture of that image.
   for (skel::AtlasPage& page : a->pages) {
-    if (png && pngLength > 0) page.texture = GR_Texture_CreateFromPixels(textureWidth, textureHeight, png, pngLength);
+    if (png && pngLength > 0) page.texture = AcquirePageTexture(png, pngLength, textureWidth, textureHeight);
   }
   atlas = std::move(a);
   data = std::move(d);

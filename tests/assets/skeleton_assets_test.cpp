@@ -326,6 +326,34 @@ TEST(SkeletonAssets, PagesAreWholePngsOfTheAtlasSize) {
   packgame::ReleaseDrawingCaches();
 }
 
+// A person's legs and torso are laid out on one page, so that a figure's two skeletons draw from one
+// texture: the same image in both, the pictures of the one clear of the other's. Every other skeleton
+// keeps a page of its own.
+TEST(SkeletonAssets, ThePeoplesLegsAndTorsoShareOnePage) {
+  const packgame::SkeletonAsset torso = packgame::BuildSkeleton(SpriteNamed("sTorsoSpine"));
+  const packgame::SkeletonAsset legs = packgame::BuildSkeleton(SpriteNamed("sLegsSpine"));
+  EXPECT_TRUE(torso.page == legs.page);
+  EXPECT_EQ(torso.pageWidth, legs.pageWidth);
+  EXPECT_EQ(torso.pageHeight, legs.pageHeight);
+  skel::Atlas torsoAtlas, legsAtlas;
+  std::string error;
+  ASSERT_TRUE(skel::Atlas_Read(torso.atlas.data(), torso.atlas.size(), &torsoAtlas, &error)) << error;
+  ASSERT_TRUE(skel::Atlas_Read(legs.atlas.data(), legs.atlas.size(), &legsAtlas, &error)) << error;
+  ASSERT_FALSE(torsoAtlas.regions.empty());
+  ASSERT_FALSE(legsAtlas.regions.empty());
+  for (const skel::AtlasRegion& t : torsoAtlas.regions)
+    for (const skel::AtlasRegion& l : legsAtlas.regions) {
+      const bool apart = t.x + t.width <= l.x || l.x + l.width <= t.x || t.y + t.height <= l.y || l.y + l.height <= t.y;
+      EXPECT_TRUE(apart) << "torso " << t.name << " lies over legs " << l.name;
+    }
+  for (const Expected& e : Skeletons()) {
+    const std::string name = e.sprite;
+    if (name == "sTorsoSpine" || name == "sLegsSpine") continue;
+    EXPECT_FALSE(packgame::BuildSkeleton(SpriteNamed(name)).page == torso.page) << name;
+  }
+  packgame::ReleaseDrawingCaches();
+}
+
 }  // namespace skeleton_assets_test
 
 namespace skeleton_assets_picture {

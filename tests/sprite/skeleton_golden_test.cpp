@@ -66,10 +66,48 @@ void DrawSkeletons() {
   g_Drawn = true;
 }
 
+// Two skeletons, the box from one and the ball from the other, whose pages are the 32 x 32 page:
+// the same image (sharing), or apart, the second's with a corner texel no region reaches changed so
+// that it is an image of its own. The draw calls the two took are counted.
+enum class Pages { kNone, kShared, kApart };
+Pages g_Pages = Pages::kNone;
+int g_PairDraws = 0;
+
+void DrawTwoSkeletons() {
+  std::string json = skeleton_fixtures::kTwoBones, atlas = kPageAtlas;
+  std::vector<uint8_t> j(json.begin(), json.end()), a(atlas.begin(), atlas.end());
+  SpriteSkeleton_Scramble(j.data(), j.size());
+  SpriteSkeleton_Scramble(a.data(), a.size());
+  std::vector<uint32_t> page(size_t(32) * 32);
+  for (int p = 0; p < 32 * 32; ++p) page[size_t(p)] = (p % 32) < 16 ? kGreen : kWhite;
+  std::vector<uint32_t> second = page;
+  if (g_Pages == Pages::kApart) second.back() = kBlack;
+  CSpineSprite boxes, balls;
+  const auto bytes = [](const std::vector<uint32_t>& v) { return reinterpret_cast<const uint8_t*>(v.data()); };
+  if (!boxes.LoadFromChunkData(j.data(), uint32_t(j.size()), a.data(), uint32_t(a.size()), bytes(page),
+                               uint32_t(page.size() * 4), 32, 32) ||
+      !balls.LoadFromChunkData(j.data(), uint32_t(j.size()), a.data(), uint32_t(a.size()), bytes(second),
+                               uint32_t(second.size() * 4), 32, 32))
+    return;
+  GraphicsFlush();
+  const int before = g_DrawCallCount;
+  CSpinePose box(boxes.data.get());
+  box.Apply(0, 20, 40, 3, 3, 0);
+  boxes.DrawSkeleton(box.skeleton, 0xFFFFFF, 1);
+  CSpinePose ball(balls.data.get());
+  ball.SetAttachment("hand", "ball");
+  ball.Apply(0, 20, 40, 3, 3, 0);
+  balls.DrawSkeleton(ball.skeleton, 0xFFFFFF, 1);
+  GraphicsFlush();
+  g_PairDraws = g_DrawCallCount - before;
+  g_Drawn = true;
+}
+
 TestGame GoldenGame() {
   TestGame game;
   const int32_t draw = game.AddCode("gml_SkeletonDraw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    DrawSkeletons();
+    if (g_Pages == Pages::kNone) DrawSkeletons();
+    else DrawTwoSkeletons();
     g_Read = ReadBackRoomFrame(kW, kH);
     return r;
   });
@@ -125,6 +163,35 @@ TEST(SkeletonGolden, PosedRegionsCoverTheirRectangles) {
 // where the atlas puts them, not stretched towards the texture's empty rows.
 TEST(SkeletonGolden, APageSmallerThanItsTextureIsSampledWhereTheAtlasSays) {
   ExpectRegionsCovered(true, kWhite, kGreen, "skeleton_golden_short_page.png");
+}
+
+// Skeletons whose pages are one image draw in one batch, with the pixels the same two skeletons give
+// from two textures.
+TEST(SkeletonGolden, SkeletonsOnOnePageDrawInOneBatchAsOnTwo) {
+  std::vector<uint32_t> frames[2];
+  int draws[2] = {};
+  for (Pages pages : {Pages::kShared, Pages::kApart}) {
+    const int i = pages == Pages::kShared ? 0 : 1;
+    TestHost::Options o;
+    o.realDevice = true;
+    TestHost host(o);
+    if (!host.Start(GoldenGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+    g_Read.clear();
+    g_Drawn = false;
+    g_Pages = pages;
+    host.Step(1);
+    g_Pages = Pages::kNone;
+    ASSERT_TRUE(g_Drawn) << "the skeletons did not load";
+    ASSERT_EQ(g_Read.size(), static_cast<size_t>(kW) * kH) << "the draw event never ran";
+    frames[i] = g_Read;
+    draws[i] = g_PairDraws;
+  }
+  EXPECT_EQ(draws[0], 1);
+  EXPECT_EQ(draws[1], 2);
+  EXPECT_TRUE(frames[0] == frames[1]) << "one page drew other pixels than two";
+  // Both figures show: the box in green, the ball in white.
+  EXPECT_EQ(frames[0][size_t(25) * kW + 50] | 0xFF000000u, kGreen);
+  EXPECT_EQ(frames[0][size_t(40) * kW + 50] | 0xFF000000u, kWhite);
 }
 
 }  // namespace skeleton_golden_test

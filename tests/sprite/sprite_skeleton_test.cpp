@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "skeleton/skeleton_fixtures.h"
+#include "graphics/texture_slots.h"
 #include "sprite/sprite_skeleton.h"
 
 namespace sprite_skeleton_test {
@@ -63,6 +65,36 @@ TEST(SpriteSkeleton, LoadsScrambledTextAndRefusesPlainText) {
                                        64, 32));
   EXPECT_FALSE(plain.Loaded());
   EXPECT_FALSE(plain.error.empty());
+}
+
+// Skeletons stored with the same page image draw from one texture, which lives until the last of them
+// goes; a page of other bytes gets a texture of its own, and so does each load after the last went.
+TEST(SpriteSkeleton, SkeletonsWithTheSamePageImageShareItsTexture) {
+  const std::vector<uint8_t> json = Scrambled(skeleton_fixtures::kTwoBones);
+  const std::vector<uint8_t> atlas = Scrambled(skeleton_fixtures::kAtlas);
+  std::vector<uint8_t> page(size_t(64) * 32 * 4, 0x80), same = page, other = page;
+  other[0] = 0x81;
+  auto load = [&](const std::vector<uint8_t>& image) {
+    auto sprite = std::make_unique<CSpineSprite>();
+    EXPECT_TRUE(sprite->LoadFromChunkData(json.data(), uint32_t(json.size()), atlas.data(), uint32_t(atlas.size()),
+                                          image.data(), uint32_t(image.size()), 64, 32))
+        << sprite->error;
+    return sprite;
+  };
+  auto first = load(page), second = load(same), third = load(other);
+  const int shared = first->atlas->pages[0].texture, own = third->atlas->pages[0].texture;
+  ASSERT_GE(shared, 0);
+  EXPECT_EQ(second->atlas->pages[0].texture, shared);
+  EXPECT_NE(own, shared);
+  first.reset();
+  EXPECT_TRUE(GR_Texture_Exists(shared)) << "freed while another skeleton draws from it";
+  second.reset();
+  EXPECT_FALSE(GR_Texture_Exists(shared));
+  EXPECT_TRUE(GR_Texture_Exists(own));
+  third.reset();
+  EXPECT_FALSE(GR_Texture_Exists(own));
+  auto again = load(page);
+  EXPECT_TRUE(GR_Texture_Exists(again->atlas->pages[0].texture));
 }
 
 TEST(SpriteSkeleton, FramesAdvanceTheAnimationByTheirDifference) {

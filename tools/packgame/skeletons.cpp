@@ -119,35 +119,41 @@ struct SkeletonDef {
 };
 
 // Gives every (shape, colour) the attachments use a picture on the page, shelf by shelf, and points
-// the attachments at their pictures.
-void Layout(SkeletonDef* d) {
+// the attachments at their pictures. Skeletons laid out together share one page, each after the one
+// before it, and each keeps its own pictures: a shape of one may share a name with another's.
+void Layout(const std::vector<SkeletonDef*>& together) {
   constexpr int kPageWidth = 512;
-  std::map<std::string, std::string> placed;  // shape and colour to region name
   int x = 0, y = 0, shelf = 0;
-  for (const std::string& skin : d->skinOrder)
-    for (AttachmentDef& a : d->skins.at(skin)) {
-      if (a.path.empty()) continue;  // a bounding box has no picture
-      const std::string key = a.path + "_" + Hex(a.colour);
-      auto it = placed.find(key);
-      if (it == placed.end()) {
-        const Shape* shape = nullptr;
-        for (const Shape& sh : d->shapes)
-          if (sh.name == a.path) shape = &sh;
-        if (!shape) continue;
-        if (x + shape->w > kPageWidth) {
-          x = 0;
-          y += shelf;
-          shelf = 0;
+  for (SkeletonDef* d : together) {
+    std::map<std::string, std::string> placed;  // shape and colour to region name
+    for (const std::string& skin : d->skinOrder)
+      for (AttachmentDef& a : d->skins.at(skin)) {
+        if (a.path.empty()) continue;  // a bounding box has no picture
+        const std::string key = a.path + "_" + Hex(a.colour);
+        auto it = placed.find(key);
+        if (it == placed.end()) {
+          const Shape* shape = nullptr;
+          for (const Shape& sh : d->shapes)
+            if (sh.name == a.path) shape = &sh;
+          if (!shape) continue;
+          if (x + shape->w > kPageWidth) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+          }
+          d->regions.push_back({key, x, y, shape->w, shape->h, shape->style, a.colour});
+          x += shape->w;
+          shelf = std::max(shelf, shape->h);
+          it = placed.emplace(key, key).first;
         }
-        d->regions.push_back({key, x, y, shape->w, shape->h, shape->style, a.colour});
-        x += shape->w;
-        shelf = std::max(shelf, shape->h);
-        it = placed.emplace(key, key).first;
+        a.path = it->second;
       }
-      a.path = it->second;
-    }
-  d->pageWidth = kPageWidth;
-  d->pageHeight = std::max(1, (y + shelf + 3) / 4 * 4);
+  }
+  for (SkeletonDef* d : together) {
+    d->pageName = together.front()->pageName;
+    d->pageWidth = kPageWidth;
+    d->pageHeight = std::max(1, (y + shelf + 3) / 4 * 4);
+  }
 }
 
 std::string WriteJson(const SkeletonDef& d) {
@@ -333,10 +339,13 @@ cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int 
   return CAIRO_STATUS_SUCCESS;
 }
 
-std::vector<uint8_t> DrawPage(const SkeletonDef& d) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, d.pageWidth, d.pageHeight);
+// The page of skeletons laid out together: every one's pictures.
+std::vector<uint8_t> DrawPage(const std::vector<const SkeletonDef*>& together) {
+  const SkeletonDef& first = *together.front();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, first.pageWidth, first.pageHeight);
   cairo_t* cr = cairo_create(surface);
-  for (const Region& r : d.regions) DrawRegion(cr, r);
+  for (const SkeletonDef* d : together)
+    for (const Region& r : d->regions) DrawRegion(cr, r);
   cairo_destroy(cr);
   std::vector<uint8_t> png;
   cairo_surface_write_to_png_stream(surface, AppendPng, &png);
@@ -506,7 +515,7 @@ Rgb Hair(int letter, int n) {
 
 SkeletonDef Torso() {
   SkeletonDef d;
-  d.pageName = "torso.png";
+  d.pageName = "people.png";
   d.width = 256;
   d.height = 172;
   d.shapes = {{"body", 24, 40, "ellipse"},     {"arm", 24, 12, "capsule"},       {"hand", 12, 12, "ellipse"},
@@ -584,7 +593,7 @@ SkeletonDef Torso() {
 
 SkeletonDef Legs() {
   SkeletonDef d;
-  d.pageName = "legs.png";
+  d.pageName = "people.png";
   d.width = 246;
   d.height = 357;
   d.shapes = {{"leg", 30, 16, "capsule"}, {"foot", 22, 14, "ellipse"}};
@@ -715,12 +724,23 @@ bool IsSkeletonRecipe(const std::string& recipe) {
 }
 
 SkeletonAsset BuildSkeleton(const manifest::Sprite& sprite) {
-  skeletons_local::SkeletonDef d = skeletons_local::ForRecipe(sprite.recipe);
-  skeletons_local::Layout(&d);
+  using namespace skeletons_local;
+  SkeletonDef d = ForRecipe(sprite.recipe);
+  // A person's legs and torso share one page: the runner draws a person's legs and then its torso,
+  // and two skeletons on one texture draw in one batch where two textures would break it between
+  // them, which costs a software renderer more than the pictures themselves. The legs come first,
+  // their pictures where a page of their own puts them.
+  const bool person = sprite.recipe == "skeleton-torso" || sprite.recipe == "skeleton-legs";
+  SkeletonDef other = person ? ForRecipe(sprite.recipe == "skeleton-torso" ? "skeleton-legs" : "skeleton-torso")
+                             : SkeletonDef();
+  SkeletonDef* torso = sprite.recipe == "skeleton-legs" ? &other : &d;
+  SkeletonDef* legs = sprite.recipe == "skeleton-legs" ? &d : &other;
+  if (person) Layout({legs, torso});
+  else Layout({&d});
   SkeletonAsset out;
-  out.json = skeletons_local::WriteJson(d);
-  out.atlas = skeletons_local::WriteAtlas(d);
-  out.page = skeletons_local::DrawPage(d);
+  out.json = WriteJson(d);
+  out.atlas = WriteAtlas(d);
+  out.page = person ? DrawPage({legs, torso}) : DrawPage({&d});
   out.pageWidth = d.pageWidth;
   out.pageHeight = d.pageHeight;
   return out;
