@@ -35,9 +35,10 @@ struct SharedPage {
   int slot;
   int uses;
 };
+// Never destroyed: sprites held in static tables may let go of their pages after it would be.
 std::vector<SharedPage>& SharedPages() {
-  static std::vector<SharedPage> pages;
-  return pages;
+  static auto* pages = new std::vector<SharedPage>;
+  return *pages;
 }
 
 int AcquirePageTexture(const uint8_t* png, uint32_t length, int32_t width, int32_t height) {
