@@ -1005,6 +1005,23 @@ TEST(GLDevice, SpritesDrawTheSamePixelsWithoutTheDepthBufferAsWithIt) {
 // ones of its two triangles drawn through the clip with the buffer bound (the guard off, and a
 // depth test that always passes and writes nothing). A sprite sampling by texels' edges, at a part
 // pixel or shrunk, is no such draw, and keeps to the triangles.
+// Whether a program's fragment stage takes its values interpolated straight.
+bool ProgramInterpolatesStraight(GLuint program) {
+  GLuint shaders[4] = {};
+  GLsizei count = 0;
+  glGetAttachedShaders(program, 4, &count, shaders);
+  for (GLsizei i = 0; i < count; ++i) {
+    GLint kind = 0, length = 0;
+    glGetShaderiv(shaders[i], GL_SHADER_TYPE, &kind);
+    glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+    if (kind != GL_FRAGMENT_SHADER || length <= 0) continue;
+    std::string source(static_cast<size_t>(length), '\0');
+    glGetShaderSource(shaders[i], length, nullptr, &source[0]);
+    if (source.find("noperspective") != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) {
   GLTEST_REQUIRE_DEVICE(dev);
   auto* gl = static_cast<GLDevice*>(dev);
@@ -1030,6 +1047,7 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
                {"1:1 far past the edges", -200, 30, 1, kW, false, true, true},
                {"1:1 far past the edges, turned a whole turn", -200, 30, 1, kW, true, true, true},
                {"1:1 at a part pixel", 20.5f, 12, 1, 16, false, false, false},
+               {"1:1 far past the edges at a part pixel", -200.5f, 30, 1, kW, false, false, true},
                {"shrunk to half", 20, 12, 0.5f, 16, false, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1067,6 +1085,17 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
         EXPECT_EQ(gl->Guarded(VPT_TRIANGLELIST, v.data(), 6, layout), !c.wider || c.within);
       }
       ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v.data(), layout));
+      if (way == 0) {
+        // Drawn within texels: no depth-stencil buffer, and values corrected for perspective.
+        GLint name = -1, program = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        EXPECT_EQ(name == 0, c.within);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        if (c.within) {
+          EXPECT_FALSE(ProgramInterpolatesStraight(static_cast<GLuint>(program)));
+        }
+      }
       pictures[way] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
     }
     gl->SetClipGuard(true);
