@@ -1034,32 +1034,35 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
   VideoTexture* texture = dev->CreateTexture(kW, kH, VFMT_A8R8G8B8, false);
   ASSERT_NE(texture, nullptr);
   ASSERT_TRUE(dev->UpdateTexture(texture, 0, 0, 0, kW, kH, texels.data(), kW * 4));
-  const float turn = 360 * 0.017453292f, cosTurn = std::cos(turn), sinTurn = std::sin(turn);
-  ASSERT_NE(sinTurn, 0.0f);  // a whole turn is a little off square
+  const float turn = 360 * 0.017453292f;
+  ASSERT_NE(std::sin(turn), 0.0f);  // a whole turn is a little off square
   const struct {
     const char* name;
     float x, y, scale;
     int texels;  // of the texture's width drawn
-    bool turned, within, wider;
-  } cases[] = {{"1:1 at whole pixels", 20, 12, 1, 16, false, true, false},
-               {"magnified twice at whole pixels", 5, 9, 2, 16, false, true, false},
-               {"1:1 turned a whole turn", 20, 12, 1, 16, true, true, false},
-               {"1:1 far past the edges", -200, 30, 1, kW, false, true, true},
-               {"1:1 far past the edges, turned a whole turn", -200, 30, 1, kW, true, true, true},
-               {"1:1 at a part pixel", 20.5f, 12, 1, 16, false, false, false},
-               {"1:1 far past the edges at a part pixel", -200.5f, 30, 1, kW, false, false, true},
-               {"shrunk to half", 20, 12, 0.5f, 16, false, false, false}};
+    float angle;  // turned about the top left corner, in radians
+    bool within, wider;
+  } cases[] = {{"1:1 at whole pixels", 20, 12, 1, 16, 0, true, false},
+               {"magnified twice at whole pixels", 5, 9, 2, 16, 0, true, false},
+               {"1:1 turned a whole turn", 20, 12, 1, 16, turn, true, false},
+               {"1:1 far past the edges", -200, 30, 1, kW, 0, true, true},
+               {"1:1 far past the edges, turned a whole turn", -200, 30, 1, kW, turn, true, true},
+               {"1:1 at a part pixel", 20.5f, 12, 1, 16, 0, false, false},
+               {"1:1 far past the edges at a part pixel", -200.5f, 30, 1, kW, 0, false, true},
+               // Its first column's samples cross a texel's edge some ten rows down.
+               {"1:1 turned a twenty-fifth of a radian", 20, 12, 1, 16, 0.04f, false, false},
+               {"shrunk to half", 20, 12, 0.5f, 16, 0, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const float right = c.x + c.texels * c.scale, bottom = c.y + kH * c.scale, u1 = c.texels / float(kW);
     std::vector<TexturedVertex> v = {{c.x, c.y, 0, 0xC0FFFFFFu, 0, 0},       {right, c.y, 0, 0xC0FFFFFFu, u1, 0},
                                      {right, bottom, 0, 0xC0FFFFFFu, u1, 1}, {right, bottom, 0, 0xC0FFFFFFu, u1, 1},
                                      {c.x, bottom, 0, 0xC0FFFFFFu, 0, 1},    {c.x, c.y, 0, 0xC0FFFFFFu, 0, 0}};
-    if (c.turned)
+    if (c.angle != 0)
       for (TexturedVertex& p : v) {
-        const float dx = p.x - c.x, dy = p.y - c.y;
-        p.x = c.x + dx * cosTurn + dy * sinTurn;
-        p.y = c.y - dx * sinTurn + dy * cosTurn;
+        const float dx = p.x - c.x, dy = p.y - c.y, cosine = std::cos(c.angle), sine = std::sin(c.angle);
+        p.x = c.x + dx * cosine + dy * sine;
+        p.y = c.y - dx * sine + dy * cosine;
       }
     const VideoVertexLayout& layout = *Video_LayoutForCode(0x142);
     std::vector<uint32_t> pictures[3];
@@ -1084,8 +1087,12 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
         // Beyond the doubled viewport only a draw within texels is guarded.
         EXPECT_EQ(gl->Guarded(VPT_TRIANGLELIST, v.data(), 6, layout), !c.wider || c.within);
       }
+      const int selfGuarded = gl->SelfGuardedDraws();
       ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v.data(), layout));
       if (way == 0) {
+        // One inside half a viewport past the edges is left to the renderer's own guard band, as
+        // other sprites are; the renderer is not relied on further.
+        EXPECT_EQ(gl->SelfGuardedDraws() - selfGuarded, c.within && !c.wider ? 1 : 0);
         // Drawn within texels: no depth-stencil buffer, and values corrected for perspective.
         GLint name = -1, program = 0;
         glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
