@@ -1004,7 +1004,8 @@ TEST(GLDevice, SpritesDrawTheSamePixelsWithoutTheDepthBufferAsWithIt) {
 // viewport instead of the clip: the renderer's fast path for rectangles. Its pixels must be the very
 // ones of its two triangles drawn through the clip with the buffer bound (the guard off, and a
 // depth test that always passes and writes nothing). A sprite sampling by texels' edges, at a part
-// pixel or shrunk, is no such draw, and keeps to the triangles.
+// pixel or shrunk, is no such draw, and keeps to the triangles; nor is one sampled linearly, whose
+// samples that path rounds otherwise.
 // Whether a program's fragment stage takes its values interpolated straight.
 bool ProgramInterpolatesStraight(GLuint program) {
   GLuint shaders[4] = {};
@@ -1042,6 +1043,7 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
     int texels;  // of the texture's width drawn
     float angle;  // turned about the top left corner, in radians
     bool within, wider;
+    uint32_t filter = VTEXF_POINT;
   } cases[] = {{"1:1 at whole pixels", 20, 12, 1, 16, 0, true, false},
                {"magnified twice at whole pixels", 5, 9, 2, 16, 0, true, false},
                {"1:1 turned a whole turn", 20, 12, 1, 16, turn, true, false},
@@ -1051,7 +1053,9 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
                {"1:1 far past the edges at a part pixel", -200.5f, 30, 1, kW, 0, false, true},
                // Its first column's samples cross a texel's edge some ten rows down.
                {"1:1 turned a twenty-fifth of a radian", 20, 12, 1, 16, 0.04f, false, false},
-               {"shrunk to half", 20, 12, 0.5f, 16, 0, false, false}};
+               {"shrunk to half", 20, 12, 0.5f, 16, 0, false, false},
+               // The fast path rounds linear samples otherwise.
+               {"1:1 at whole pixels, sampled linearly", 20, 12, 1, 16, 0, false, false, VTEXF_LINEAR}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const float right = c.x + c.texels * c.scale, bottom = c.y + kH * c.scale, u1 = c.texels / float(kW);
@@ -1079,8 +1083,8 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
       dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
       dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
       dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
-      dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
-      dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+      dev->SetSamplerState(0, VSS_MINFILTER, c.filter);
+      dev->SetSamplerState(0, VSS_MAGFILTER, c.filter);
       dev->SetTexture(0, texture);
       if (way == 0) {
         EXPECT_EQ(gl->SamplesWithinTexels(v.data(), 6, layout), c.within);
@@ -1090,17 +1094,22 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
       const int selfGuarded = gl->SelfGuardedDraws();
       ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v.data(), layout));
       if (way == 0) {
-        // One inside half a viewport past the edges is left to the renderer's own guard band, as
-        // other sprites are; the renderer is not relied on further.
-        EXPECT_EQ(gl->SelfGuardedDraws() - selfGuarded, c.within && !c.wider ? 1 : 0);
-        // Drawn within texels: no depth-stencil buffer, and values corrected for perspective.
+        // A sprite drawn whole (within texels, or sampled linearly, as before) inside half a
+        // viewport past the edges is left to the renderer's own guard band, as other sprites are;
+        // the renderer is not relied on further.
+        const bool whole = c.within || c.filter == VTEXF_LINEAR;
+        EXPECT_EQ(gl->SelfGuardedDraws() - selfGuarded, whole && !c.wider ? 1 : 0);
+        // Drawn whole: no depth-stencil buffer; within texels, values corrected for perspective,
+        // and sampled linearly, interpolated straight as before.
         GLint name = -1, program = 0;
         glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-        EXPECT_EQ(name == 0, c.within);
+        EXPECT_EQ(name == 0, whole);
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         if (c.within) {
           EXPECT_FALSE(ProgramInterpolatesStraight(static_cast<GLuint>(program)));
+        } else if (c.filter == VTEXF_LINEAR) {
+          EXPECT_TRUE(ProgramInterpolatesStraight(static_cast<GLuint>(program)));
         }
       }
       pictures[way] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);

@@ -98,9 +98,9 @@ class GLDevice : public VideoDevice {
   // renderer takes (the narrowest such is the draw's guard scale).
   bool Guarded(int primitiveType, const void* vertices, int count, const VideoVertexLayout& layout);
   // For one sprite's list of triangles (up to six vertices) under a flat projection, with the
-  // texture of stage 0: every pixel it may draw samples the texture more than a sixty-fourth of a
-  // texel inside a texel, so that nearest sampling picks the same texel however the renderer steps
-  // the coordinates.
+  // texture of stage 0 sampled nearest: every pixel it may draw samples the texture more than a
+  // sixty-fourth of a texel inside a texel, so that it picks the same texel however the renderer
+  // steps the coordinates.
   bool SamplesWithinTexels(const void* vertices, int count, const VideoVertexLayout& layout);
   // Draw calls made of the renderer so far, and the guard turned off (every draw then as without
   // it), for tests to compare the two ways.

@@ -780,8 +780,11 @@ bool GLDevice::SamplesWithinTexels(const void* vertices, int count, const VideoV
   // sines leave a ten-millionth off square, every pixel of one column samples u as far into its
   // texel as the column's first, give or take that part times the triangle's height: each column
   // is checked once. The same goes for rows where a is whole, and for v.
+  // Only nearest samples: the renderer's fast path rounds linear ones otherwise than its general
+  // code, a level apart here and there.
   const VideoTexture* t = stageTextures_[0];
   if (shader_ || !t || !PlainDraw() || count < 3 || count > 6 || count % 3 != 0) return false;
+  if (samplerValues_[0][0] != VTEXF_POINT || samplerValues_[0][1] != VTEXF_POINT) return false;
   const VideoVertexElement* position = TransformedPosition(layout);
   const VideoVertexElement* texcoord = FirstTexcoord(layout);
   if (!position || !texcoord) return false;
