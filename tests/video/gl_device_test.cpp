@@ -997,6 +997,143 @@ TEST(GLDevice, SpritesDrawTheSamePixelsWithoutTheDepthBufferAsWithIt) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// One sprite sampled nearest, blended and fading, each of whose pixels samples well inside a texel
+// (1:1 or magnified twice at whole pixels, or turned a whole turn round, as a ship's surface is
+// drawn, which its sines leave a ten-millionth off square), is drawn whole with no depth-stencil
+// buffer bound, and one reaching further past the edges than half the viewport through a wider
+// viewport instead of the clip: the renderer's fast path for rectangles. Its pixels must be the very
+// ones of its two triangles drawn through the clip with the buffer bound (the guard off, and a
+// depth test that always passes and writes nothing). A sprite sampling by texels' edges, at a part
+// pixel or shrunk, is no such draw, and keeps to the triangles; nor is one sampled linearly, whose
+// samples that path rounds otherwise.
+// Whether a program's fragment stage takes its values interpolated straight.
+bool ProgramInterpolatesStraight(GLuint program) {
+  GLuint shaders[4] = {};
+  GLsizei count = 0;
+  glGetAttachedShaders(program, 4, &count, shaders);
+  for (GLsizei i = 0; i < count; ++i) {
+    GLint kind = 0, length = 0;
+    glGetShaderiv(shaders[i], GL_SHADER_TYPE, &kind);
+    glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+    if (kind != GL_FRAGMENT_SHADER || length <= 0) continue;
+    std::string source(static_cast<size_t>(length), '\0');
+    glGetShaderSource(shaders[i], length, nullptr, &source[0]);
+    if (source.find("noperspective") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  // 256 x 16 texels, every one different from its neighbours in every channel and in alpha.
+  constexpr int kW = 256, kH = 16;
+  std::vector<uint32_t> texels(kW * kH);
+  for (int i = 0; i < kW * kH; ++i)
+    texels[static_cast<size_t>(i)] = 0x40000000u + 0x01000000u * static_cast<uint32_t>(i * 13 % 191) +
+                                     0x00010307u * static_cast<uint32_t>(i * 37 % 83);
+  VideoTexture* texture = dev->CreateTexture(kW, kH, VFMT_A8R8G8B8, false);
+  ASSERT_NE(texture, nullptr);
+  ASSERT_TRUE(dev->UpdateTexture(texture, 0, 0, 0, kW, kH, texels.data(), kW * 4));
+  const float turn = 360 * 0.017453292f;
+  ASSERT_NE(std::sin(turn), 0.0f);  // a whole turn is a little off square
+  const struct {
+    const char* name;
+    float x, y, scale;
+    int texels;  // of the texture's width drawn
+    float angle;  // turned about the top left corner, in radians
+    bool within, wider;
+    uint32_t filter = VTEXF_POINT;
+  } cases[] = {{"1:1 at whole pixels", 20, 12, 1, 16, 0, true, false},
+               {"magnified twice at whole pixels", 5, 9, 2, 16, 0, true, false},
+               {"1:1 turned a whole turn", 20, 12, 1, 16, turn, true, false},
+               {"1:1 far past the edges", -200, 30, 1, kW, 0, true, true},
+               {"1:1 far past the edges, turned a whole turn", -200, 30, 1, kW, turn, true, true},
+               {"1:1 at a part pixel", 20.5f, 12, 1, 16, 0, false, false},
+               {"1:1 far past the edges at a part pixel", -200.5f, 30, 1, kW, 0, false, true},
+               // Its first column's samples cross a texel's edge some ten rows down.
+               {"1:1 turned a twenty-fifth of a radian", 20, 12, 1, 16, 0.04f, false, false},
+               {"shrunk to half", 20, 12, 0.5f, 16, 0, false, false},
+               // The fast path rounds linear samples otherwise.
+               {"1:1 at whole pixels, sampled linearly", 20, 12, 1, 16, 0, false, false, VTEXF_LINEAR}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float right = c.x + c.texels * c.scale, bottom = c.y + kH * c.scale, u1 = c.texels / float(kW);
+    std::vector<TexturedVertex> v = {{c.x, c.y, 0, 0xC0FFFFFFu, 0, 0},       {right, c.y, 0, 0xC0FFFFFFu, u1, 0},
+                                     {right, bottom, 0, 0xC0FFFFFFu, u1, 1}, {right, bottom, 0, 0xC0FFFFFFu, u1, 1},
+                                     {c.x, bottom, 0, 0xC0FFFFFFu, 0, 1},    {c.x, c.y, 0, 0xC0FFFFFFu, 0, 0}};
+    if (c.angle != 0)
+      for (TexturedVertex& p : v) {
+        const float dx = p.x - c.x, dy = p.y - c.y, cosine = std::cos(c.angle), sine = std::sin(c.angle);
+        p.x = c.x + dx * cosine + dy * sine;
+        p.y = c.y - dx * sine + dy * cosine;
+      }
+    const VideoVertexLayout& layout = *Video_LayoutForCode(0x142);
+    std::vector<uint32_t> pictures[3];
+    for (int way = 0; way < 3; ++way) {  // as it is, the guard off, the depth-stencil buffer bound
+      gl->SetClipGuard(way != 1);
+      dev->SetRenderTarget(0, nullptr);
+      dev->SetDepthStencil(nullptr);
+      GLTest_SetPixelProjection(dev, 64, 64);
+      dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF302010u, 1.0f, 0);
+      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      dev->SetRenderState(VRS_ZENABLE, way == 2 ? 1 : 0);
+      dev->SetRenderState(VRS_ZFUNC, VCMP_ALWAYS);
+      dev->SetRenderState(VRS_ZWRITEENABLE, 0);
+      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      dev->SetSamplerState(0, VSS_MINFILTER, c.filter);
+      dev->SetSamplerState(0, VSS_MAGFILTER, c.filter);
+      dev->SetTexture(0, texture);
+      if (way == 0) {
+        EXPECT_EQ(gl->SamplesWithinTexels(v.data(), 6, layout), c.within);
+        // Beyond the doubled viewport only a draw within texels is guarded.
+        EXPECT_EQ(gl->Guarded(VPT_TRIANGLELIST, v.data(), 6, layout), !c.wider || c.within);
+      }
+      const int selfGuarded = gl->SelfGuardedDraws();
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v.data(), layout));
+      if (way == 0) {
+        // A sprite drawn whole (within texels, or sampled linearly, as before) inside half a
+        // viewport past the edges is left to the renderer's own guard band, as other sprites are;
+        // the renderer is not relied on further.
+        const bool whole = c.within || c.filter == VTEXF_LINEAR;
+        EXPECT_EQ(gl->SelfGuardedDraws() - selfGuarded, whole && !c.wider ? 1 : 0);
+        // Drawn whole: no depth-stencil buffer; within texels, values corrected for perspective,
+        // and sampled linearly, interpolated straight as before.
+        GLint name = -1, program = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        EXPECT_EQ(name == 0, whole);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        if (c.within) {
+          EXPECT_FALSE(ProgramInterpolatesStraight(static_cast<GLuint>(program)));
+        } else if (c.filter == VTEXF_LINEAR) {
+          EXPECT_TRUE(ProgramInterpolatesStraight(static_cast<GLuint>(program)));
+        }
+      }
+      pictures[way] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+    }
+    gl->SetClipGuard(true);
+    for (int way = 1; way < 3; ++way) {
+      int differ = 0, at = -1;
+      for (size_t i = 0; i < pictures[0].size(); ++i)
+        if (pictures[0][i] != pictures[way][i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+      EXPECT_EQ(differ, 0) << (way == 1 ? "the guard off" : "the buffer bound") << ": first at (" << at % 64 << ", "
+                           << at / 64 << "): " << std::hex << (at < 0 ? 0 : pictures[0][at]) << " against "
+                           << (at < 0 ? 0 : pictures[way][at]);
+    }
+    int covered = 0;
+    for (uint32_t p : pictures[0]) covered += p != 0xFF302010u;
+    EXPECT_GE(covered, 16 * 16 / 4);
+  }
+  dev->SetRenderState(VRS_ZENABLE, 0);
+  dev->SetRenderState(VRS_ZFUNC, VCMP_LESSEQUAL);
+  dev->SetRenderState(VRS_ZWRITEENABLE, 1);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 // The depth-stencil buffer is left off the framebuffer only where that changes no pixel: while
 // neither a depth nor a stencil test is on, the draw samples linearly or not at all, and no part
 // of it is clipped (a draw reaching past the target's edge by less than half the viewport is not).

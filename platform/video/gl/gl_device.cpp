@@ -387,7 +387,7 @@ void GLDevice::BindTargets(bool depthUsed, bool standIn) {
 
 void GLDevice::ApplyViewport() {
   glViewport(viewport_[0], viewport_[1], viewport_[2], viewport_[3]);
-  viewportDoubled_ = false;
+  viewportScale_ = 1;
   glDepthRange(depthRange_[0], depthRange_[1]);
 }
 

@@ -93,8 +93,15 @@ class GLDevice : public VideoDevice {
   bool Unclipped(const void* vertices, int count, const VideoVertexLayout& layout);
   // A draw of the primitives goes through the guard (see DrawUser): a software renderer, a built-in
   // program, filled triangles under a flat projection, a viewport of even size whose double the
-  // renderer takes, and no vertex outside the clip volume of that doubled viewport.
+  // renderer takes, and no vertex outside the clip volume of that doubled viewport, or, for a draw
+  // sampling within texels (see SamplesWithinTexels), of one four or eight times the size the
+  // renderer takes (the narrowest such is the draw's guard scale).
   bool Guarded(int primitiveType, const void* vertices, int count, const VideoVertexLayout& layout);
+  // For one sprite's list of triangles (up to six vertices) under a flat projection, with the
+  // texture of stage 0 sampled nearest: every pixel it may draw samples the texture more than a
+  // sixty-fourth of a texel inside a texel, so that it picks the same texel however the renderer
+  // steps the coordinates.
+  bool SamplesWithinTexels(const void* vertices, int count, const VideoVertexLayout& layout);
   // Draw calls made of the renderer so far, and the guard turned off (every draw then as without
   // it), for tests to compare the two ways.
   int DrawCalls() const { return drawCalls_; }
@@ -204,7 +211,7 @@ class GLDevice : public VideoDevice {
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
   // The matrix the built-in programs are given: the present one, or for a guarded draw (see
-  // DrawUser) the same with its x and y outputs halved.
+  // DrawUser) the same with its x and y outputs divided by the guard's scale.
   const float* ProgramMatrix();
   void CheckErrors(const char* where);
   // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
@@ -264,10 +271,15 @@ class GLDevice : public VideoDevice {
   GLuint drawFbo_ = 0, readFbo_ = 0, writeFbo_ = 0;
   int viewport_[4] = {0, 0, 640, 480};
   int maxViewport_[2] = {0, 0};
-  // The draw under way is guarded (see DrawUser); the renderer's viewport is the doubled one, which
-  // stays from one guarded draw to the next until a draw or a change of viewport needs the present one.
-  // doubling_: the guarded draw takes the doubled viewport (not where the renderer guards itself).
-  bool guarded_ = false, doubling_ = false, viewportDoubled_ = false, clipGuard_ = true;
+  // The draw under way is guarded (see DrawUser) through a viewport guardScale_ times the size (two,
+  // four or eight); the renderer's viewport is viewportScale_ times the present one (one: the present
+  // one), which stays from one guarded draw to the next until a draw or a change of viewport needs
+  // another. doubling_: the guarded draw takes the wider viewport (not where the renderer guards
+  // itself).
+  bool guarded_ = false, doubling_ = false, clipGuard_ = true;
+  int guardScale_ = 2, viewportScale_ = 1;
+  // The draw under way samples within texels (see SamplesWithinTexels).
+  bool withinTexels_ = false;
   int selfGuardedDraws_ = 0;
   float guardedMatrix_[16] = {};
   int drawCalls_ = 0;

@@ -229,8 +229,14 @@ namespace {
 // that has to be clipped is never interpolated straight: the software renderer (llvmpipe) gives
 // the vertices its clip makes wrong straight values, and a large quad across the window's edges
 // (a ship's 2048-pixel surface seen from aboard, under a view turned with the ship or moved by a
-// shake) came out with one of its two triangles skewed, its texture sheared far off. The position
-// is worked out as in the full program, so each form covers the same pixels with the same values.
+// shake) came out with one of its two triangles skewed, its texture sheared far off. Nor is a draw
+// that samples nearest within texels (see SamplesWithinTexels): the renderer takes such a
+// rectangle, corrected for perspective, down its fast path for screen-aligned rectangles, which
+// picks the very texels, but shades every pixel of one interpolated straight through its general
+// per-pixel code, twice to three times dearer (a ship's surface across the window). The fast path
+// rounds linear samples otherwise, and only nearest ones within texels are sent its way. The
+// position is worked out as in the full program, so each form covers the same pixels with the same
+// values.
 std::string PlainVertexSource(bool straight) {
   const std::string q = straight ? "noperspective " : "";
   return "#version 330 core\n"
@@ -348,10 +354,12 @@ bool GLDevice::RectanglesDrawAlike() const {
   // A software renderer with no depth-stencil buffer bound draws a screen-aligned rectangle whole,
   // with its own stepping of the texture coordinates: with linear sampling, or none, it gives the
   // pixels its two triangles give, but with nearest sampling a pixel whose coordinate falls just
-  // by a texel's edge can take the texel beside it. Game shaders are left on the triangles too.
+  // by a texel's edge can take the texel beside it; a draw whose every pixel samples well inside a
+  // texel takes the same texels either way (see SamplesWithinTexels). Game shaders are left on the
+  // triangles too.
   if (shader_) return false;
   if (!stageTextures_[0]) return true;
-  return samplerValues_[0][0] != VTEXF_POINT && samplerValues_[0][1] != VTEXF_POINT;
+  return (samplerValues_[0][0] != VTEXF_POINT && samplerValues_[0][1] != VTEXF_POINT) || withinTexels_;
 }
 
 bool GLDevice::BuildFixedFunctionProgram() {
@@ -488,8 +496,8 @@ void GLDevice::UsePlainProgram(bool textureOnly, bool straight, bool preTransfor
 
 void GLDevice::InterpolatePlainFor(bool unclipped) {
   const PlainChoice& c = plainChoice_;
-  if (!c.active || !c.unitW || c.straight == unclipped) return;
-  UsePlainProgram(c.textureOnly, unclipped, false);
+  if (!c.active || !c.unitW || c.straight == (unclipped && !withinTexels_)) return;
+  UsePlainProgram(c.textureOnly, unclipped && !withinTexels_, false);
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices,
@@ -554,7 +562,7 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
     const float* m = worldViewProj_;
     const bool unitW = !preTransformed && m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
     plainChoice_ = PlainChoice{true, whiteVertices, unitW, false};
-    UsePlainProgram(whiteVertices, unitW && unclipped, preTransformed);
+    UsePlainProgram(whiteVertices, unitW && unclipped && !withinTexels_, preTransformed);
   } else {
     glUseProgram(ffProgram_);
     UploadFixedFunctionUniforms();
@@ -599,19 +607,24 @@ const VideoVertexElement* TransformedPosition(const VideoVertexLayout& layout) {
 }  // namespace
 
 namespace {
-// A flat projection's matrix with its x and y outputs halved. Halving is exact in binary floating
-// point, at every step of the product too: each vertex's clip-space x and y come out exactly half
-// what they were, and through the doubled viewport land on the very same position to the bit.
-void HalveXY(const float* m, float out[16]) {
+// A flat projection's matrix with its x and y outputs divided by `scale`, a power of two. Such a
+// division is exact in binary floating point, at every step of the product too: each vertex's
+// clip-space x and y come out exactly that part of what they were, and through the viewport made
+// `scale` times the size about the same centre land on the very same position to the bit.
+void ShrinkXY(const float* m, int scale, float out[16]) {
   std::memcpy(out, m, 16 * sizeof(float));
-  for (int i : {0, 1, 4, 5, 8, 9, 12, 13}) out[i] *= 0.5f;
+  const float by = 1.0f / static_cast<float>(scale);
+  for (int i : {0, 1, 4, 5, 8, 9, 12, 13}) out[i] *= by;
 }
+
+// The widest guard, in viewports (see Guarded).
+constexpr int kWidestGuard = 8;
 }  // namespace
 
 const float* GLDevice::ProgramMatrix() {
   if (matricesDirty_) RecomputeMatrices();
   if (!guarded_ || !doubling_) return worldViewProj_;
-  HalveXY(worldViewProj_, guardedMatrix_);
+  ShrinkXY(worldViewProj_, guardScale_, guardedMatrix_);
   return guardedMatrix_;
 }
 
@@ -621,19 +634,32 @@ bool GLDevice::Guarded(int primitiveType, const void* vertices, int count, const
     return false;
   const VideoVertexElement* position = TransformedPosition(layout);
   if (!position) return false;
-  // The doubled viewport starts half a viewport before this one: a whole number of pixels only for
-  // an even size.
+  // The wider viewport starts (scale - 1) / 2 viewports before this one: a whole number of pixels
+  // only for an even size.
   const int w = viewport_[2], h = viewport_[3];
-  if (w <= 0 || h <= 0 || (w & 1) || (h & 1) || 2 * w > maxViewport_[0] || 2 * h > maxViewport_[1]) return false;
+  if (w <= 0 || h <= 0 || (w & 1) || (h & 1)) return false;
   if (matricesDirty_) RecomputeMatrices();
   const float* m = worldViewProj_;
   if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f) return false;
-  float halved[16];
-  HalveXY(m, halved);
-  const uint8_t* at = static_cast<const uint8_t*>(vertices);
-  for (int i = 0; i < count; ++i, at += layout.stride)
-    if (OutsideClip(halved, at, *position)) return false;
-  return true;
+  // The narrowest guard that holds every vertex. Only a draw sampling within texels takes one
+  // wider than double: drawn whole, it goes down the renderer's fast path for rectangles (see
+  // PlainVertexSource); any other is cut at the edges or drawn in runs (see ClipRuns), as before.
+  for (int scale = 2; scale <= kWidestGuard; scale *= 2) {
+    if (scale == 4 && !(primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices, count, layout)))
+      return false;
+    if (scale * w > maxViewport_[0] || scale * h > maxViewport_[1]) return false;
+    float shrunk[16];
+    ShrinkXY(m, scale, shrunk);
+    const uint8_t* at = static_cast<const uint8_t*>(vertices);
+    int i = 0;
+    for (; i < count; ++i, at += layout.stride)
+      if (OutsideClip(shrunk, at, *position)) break;
+    if (i == count) {
+      guardScale_ = scale;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool GLDevice::Unclipped(const void* vertices, int count, const VideoVertexLayout& layout) {
@@ -735,6 +761,83 @@ bool GLDevice::DrawnBox(const void* vertices, int count, const VideoVertexLayout
   if (!(box[2] - box[0] < 1e7) || !(box[3] - box[1] < 1e7)) return false;
   RoundOut(box, kBoundsMargin, out);
   return true;
+}
+
+namespace {
+// How far inside its texel every pixel's sample must fall for two ways of stepping the texture
+// coordinates to pick the same texel: the renderer's roundings differ by far less (a float's part
+// in ten million of a 2048-texel coordinate is a fortieth of this).
+constexpr double kTexelMargin = 1.0 / 64;
+
+// The distance from value to the nearest whole number.
+double DistanceToWhole(double value) { return std::fabs(value - std::nearbyint(value)); }
+}  // namespace
+
+bool GLDevice::SamplesWithinTexels(const void* vertices, int count, const VideoVertexLayout& layout) {
+  // Under a flat projection each triangle maps the target's pixels to texel coordinates affinely:
+  // u = u0 + a x + b y, and so for v. Where b is a whole number of texels but for a small part, a
+  // sprite drawn square to the target, or a ship's surface turned a whole turn round, which its
+  // sines leave a ten-millionth off square, every pixel of one column samples u as far into its
+  // texel as the column's first, give or take that part times the triangle's height: each column
+  // is checked once. The same goes for rows where a is whole, and for v.
+  // Only nearest samples: the renderer's fast path rounds linear ones otherwise than its general
+  // code, a level apart here and there.
+  const VideoTexture* t = stageTextures_[0];
+  if (shader_ || !t || !PlainDraw() || count < 3 || count > 6 || count % 3 != 0) return false;
+  if (samplerValues_[0][0] != VTEXF_POINT || samplerValues_[0][1] != VTEXF_POINT) return false;
+  const VideoVertexElement* position = TransformedPosition(layout);
+  const VideoVertexElement* texcoord = FirstTexcoord(layout);
+  if (!position || !texcoord) return false;
+  if (matricesDirty_) RecomputeMatrices();
+  const float* w = worldViewProj_;
+  if (w[3] != 0.0f || w[7] != 0.0f || w[11] != 0.0f || w[15] != 1.0f) return false;
+  const uint8_t* base = static_cast<const uint8_t*>(vertices);
+  double px[6], py[6], tc[2][6];
+  for (int k = 0; k < count; ++k) {
+    const uint8_t* at = base + k * layout.stride;
+    float p[3] = {0, 0, 0}, uv[2];
+    std::memcpy(p, at + position->offset, (position->type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+    std::memcpy(uv, at + texcoord->offset, sizeof uv);
+    const double x = double(w[0]) * p[0] + double(w[4]) * p[1] + double(w[8]) * p[2] + w[12];
+    const double y = double(w[1]) * p[0] + double(w[5]) * p[1] + double(w[9]) * p[2] + w[13];
+    px[k] = viewport_[0] + (x + 1) * 0.5 * viewport_[2];
+    py[k] = viewport_[1] + (1 - y) * 0.5 * viewport_[3];
+    tc[0][k] = double(uv[0]) * t->width;
+    tc[1][k] = double(uv[1]) * t->height;
+    if (!std::isfinite(px[k]) || !std::isfinite(py[k]) || !std::isfinite(tc[0][k]) || !std::isfinite(tc[1][k]))
+      return false;
+  }
+  // A draw that reaches no pixel is left as it was.
+  bool reaches = false;
+  for (int i0 = 0; i0 < count; i0 += 3) {
+    const int i1 = i0 + 1, i2 = i0 + 2;
+    const double ax = px[i1] - px[i0], ay = py[i1] - py[i0], bx = px[i2] - px[i0], by = py[i2] - py[i0];
+    const double area = ax * by - ay * bx;
+    if (area == 0) continue;  // no pixel
+    // The pixel centres the triangle may reach, cut to the viewport: columns first to last.
+    const int left = static_cast<int>(std::floor(std::max<double>(viewport_[0], std::min({px[i0], px[i1], px[i2]}))));
+    const int top = static_cast<int>(std::floor(std::max<double>(viewport_[1], std::min({py[i0], py[i1], py[i2]}))));
+    const int right =
+        static_cast<int>(std::ceil(std::min<double>(viewport_[0] + viewport_[2], std::max({px[i0], px[i1], px[i2]}))));
+    const int bottom =
+        static_cast<int>(std::ceil(std::min<double>(viewport_[1] + viewport_[3], std::max({py[i0], py[i1], py[i2]}))));
+    if (right <= left || bottom <= top) continue;
+    reaches = true;
+    for (const double* c : tc) {
+      const double d1 = c[i1] - c[i0], d2 = c[i2] - c[i0];
+      const double a = (d1 * by - d2 * ay) / area, b = (d2 * ax - d1 * bx) / area;  // per pixel across, down
+      const auto at = [&](double x, double y) { return c[i0] + a * (x + 0.5 - px[i0]) + b * (y + 0.5 - py[i0]); };
+      const double downSpread = DistanceToWhole(b) * (bottom - top), acrossSpread = DistanceToWhole(a) * (right - left);
+      if (downSpread <= acrossSpread) {
+        for (int x = left; x < right; ++x)
+          if (!(DistanceToWhole(at(x, top)) > kTexelMargin + downSpread)) return false;
+      } else {
+        for (int y = top; y < bottom; ++y)
+          if (!(DistanceToWhole(at(left, y)) > kTexelMargin + acrossSpread)) return false;
+      }
+    }
+  }
+  return reaches;
 }
 
 bool GLDevice::SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]) {
@@ -878,8 +981,11 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   // across the window's edge did so, or the draw went in runs around it (below), a program change
   // and two draws of one triangle for each such sprite. The rasteriser itself keeps to the target's
   // pixels. So a draw of filled triangles under a flat projection goes through a viewport twice the
-  // size about the same centre, the matrix's x and y outputs halved (see HalveXY): every vertex lands
-  // where it did, to the bit, and nothing within half a viewport past the edges needs the clip.
+  // size about the same centre, the matrix's x and y outputs halved (see ShrinkXY): every vertex lands
+  // where it did, to the bit, and nothing within half a viewport past the edges needs the clip. A
+  // sprite sampling within texels that reaches further takes a viewport four or eight times the
+  // size: clipped, it went to the renderer's triangle path with the depth-stencil buffer bound, and
+  // a ship's surface across the window was shaded pixel by pixel there instead of whole.
   // Each triangle is drawn whole, from its own corners, and cut at the target's edge, or at the
   // scissor where the viewport leaves part of a target out.
   // The renderer has a guard band of its own while no depth-stencil buffer is bound and the one
@@ -888,12 +994,14 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   // there, so such a draw keeps the viewport as it is, and the matrix. They also took longer over
   // such a list drawn whole than over the same list in runs apart at the edge (see ClipRuns), so
   // the list goes in runs, each run one draw of the one program, none of it clipped.
+  withinTexels_ = primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices, n, layout);
   guarded_ = Guarded(primitiveType, vertices, n, layout);
   if (guarded_) {
     const bool depthBound = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE] || !RectanglesDrawAlike();
     bool oneBlueFirst = BoundColour(0) && BoundColour(0)->format == VFMT_A8R8G8B8;
     for (int slot = 1; slot < 4; ++slot) oneBlueFirst = oneBlueFirst && !BoundColour(slot);
-    doubling_ = depthBound || !oneBlueFirst;
+    // The renderer's own guard band is relied on only as far as half a viewport past the edges.
+    doubling_ = depthBound || !oneBlueFirst || guardScale_ > 2;
   }
   const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && (!guarded_ || !doubling_)
                                             ? ClipRuns(vertices, n, layout)
@@ -910,7 +1018,7 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
   const bool cut = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(vertices, n, layout, scissor);
   if (cut) ++cutDraws_;
   if (cut && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) {
-    guarded_ = false;
+    guarded_ = withinTexels_ = false;
     return true;
   }
   // What a clear left in the targets stays known outside the box of the draw's pixels, and the box
@@ -926,15 +1034,16 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
     box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
   }
   if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) {
-    guarded_ = false;
+    guarded_ = withinTexels_ = false;
     return false;
   }
   bool scissored = cut;
   if (guarded_ && doubling_) {
     const int* v = viewport_;
-    if (!viewportDoubled_) {
-      glViewport(v[0] - v[2] / 2, v[1] - v[3] / 2, 2 * v[2], 2 * v[3]);
-      viewportDoubled_ = true;
+    const int k = guardScale_;
+    if (viewportScale_ != k) {
+      glViewport(v[0] - (k - 1) * (v[2] / 2), v[1] - (k - 1) * (v[3] / 2), k * v[2], k * v[3]);
+      viewportScale_ = k;
     }
     bool covers = true;
     for (int slot = 0; slot < 4; ++slot)
@@ -946,7 +1055,7 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
       scissor[2] = std::min(scissor[2], area[2]), scissor[3] = std::min(scissor[3], area[3]);
       scissored = true;
     }
-  } else if (viewportDoubled_) {
+  } else if (viewportScale_ != 1) {
     ApplyViewport();
   }
   if (guarded_ && !doubling_) ++selfGuardedDraws_;
@@ -974,7 +1083,7 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
     for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, first + run.first + t, 3), ++drawCalls_;
   }
   if (scissored) glDisable(GL_SCISSOR_TEST);
-  guarded_ = false;
+  guarded_ = withinTexels_ = false;
   return true;
 }
 
@@ -984,11 +1093,11 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-  guarded_ = false;
+  guarded_ = withinTexels_ = false;
   if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false,
                    false, nullptr))
     return false;
-  if (viewportDoubled_) ApplyViewport();
+  if (viewportScale_ != 1) ApplyViewport();
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);
   ++drawCalls_;
   return true;
