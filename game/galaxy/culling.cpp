@@ -34,24 +34,30 @@ bool CutsOffStations(const Value& removed, const Value& home) {
   if (removed == home) return !spots.empty();
   if (start == SIZE_MAX) return false;
   const double range = On(oGalaxy, iv::StationConnectRange).Real();
-  std::vector<bool> seen(spots.size(), false);
+  // The search is quadratic in the stations and runs for every station culling tries: it works on
+  // plain arrays of bytes, not a vector of bits, whose every read was a call in the sanitized
+  // build's tests and a fifth of a galaxy's generation there.
+  const size_t count = spots.size();
+  const Spot* spot = spots.data();
+  std::vector<unsigned char> seenFlags(count, 0);
+  unsigned char* seen = seenFlags.data();
   std::vector<size_t> todo{start};
-  seen[start] = true;
+  seen[start] = 1;
   size_t reached = 1;
   while (!todo.empty()) {
-    const Spot at = spots[todo.back()];
+    const Spot at = spot[todo.back()];
     todo.pop_back();
-    for (size_t i = 0; i < spots.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
       if (seen[i]) continue;
-      const double dx = spots[i].x - at.x, dy = spots[i].y - at.y;
+      const double dx = spot[i].x - at.x, dy = spot[i].y - at.y;
       if (dx * dx + dy * dy < range * range) {
-        seen[i] = true;
+        seen[i] = 1;
         ++reached;
         todo.push_back(i);
       }
     }
   }
-  return reached < spots.size();
+  return reached < count;
 }
 
 namespace galaxy_culling_local {

@@ -2,6 +2,9 @@
 // tried at one to two station spacings around a randomly picked open station until 30 spots fail
 // around it. Every station takes the faction of the nearest blob (a seed, of its own blob).
 #include "game/galaxy/galaxy.h"
+
+#include <cmath>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -25,6 +28,12 @@ bool StationWithin(double px, double py, double spacing) {
     if (dx * dx + dy * dy < spacing * spacing) return true;
   }
   return false;
+}
+
+// a < b as the runtime compares reals: within its epsilon they are equal.
+bool RealBelow(double a, double b) {
+  const double d = a - b;
+  return !(g_MathEpsilon >= std::fabs(d)) && d < 0;
 }
 
 // Gives a new station its faction and reports one outside the enemy factions (placement goes on).
@@ -89,11 +98,15 @@ GAME_SCRIPT(IsValidStationPosition) {
   using namespace galaxy_placement_local;
   Value px = Arg(0), py = Arg(1);
   bool near = false, core = false;
+  // Asked for every spot placement tries, over every blob: the distances are worked out on the
+  // positions' reals, as the distance script and the comparisons would work them out.
+  const double x = px.Real(), y = py.Real();
   for (With w(oBlob); w.Next();) {
-    Value d2 = PointDistanceSquared(Self(bv::x), Self(bv::y), px, py);
-    if (d2 < sqr(Self(iv::Radius))) {
+    const double dx = x - Self(bv::x).Real(), dy = y - Self(bv::y).Real();
+    const double d2 = dx * dx + dy * dy, radius = Self(iv::Radius).Real();
+    if (RealBelow(d2, radius * radius)) {
       near = true;
-      if (d2 < sqr(Value(Self(iv::Radius)) / 2)) core = true;
+      if (RealBelow(d2, (radius / 2) * (radius / 2))) core = true;
     }
   }
   if (near && !StationWithin(px.Real(), py.Real(), Self(iv::StationSeparation).Real())) {

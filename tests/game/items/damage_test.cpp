@@ -14,7 +14,14 @@ using namespace game;
 
 namespace {
 
-enum { kLethal = 1, kConcussive = 2, kIgnoresArmour = 4, kIgnoresShields = 8, kFrazzler = 16, kSubverter = 32 };
+enum {
+  kMaskLethal = 1,
+  kMaskConcussive = 2,
+  kMaskIgnoresArmour = 4,
+  kMaskIgnoresShields = 8,
+  kMaskFrazzler = 16,
+  kMaskSubverter = 32
+};
 
 class DamageMaskTest : public ItemsTest {
  protected:
@@ -39,9 +46,9 @@ TEST_F(DamageMaskTest, TheEmptyMaskHasNoFlagWhetherRealOrInteger) {
 TEST_F(DamageMaskTest, SettingAFlagGivesAnIntegerMaskAndClearingAClearBitKeepsTheBits) {
   Value mask = Run(qsl_Script_SetDamageFlag, {0.0, 2, true});
   EXPECT_EQ(mask.Raw()->Kind(), static_cast<uint32_t>(KIND_INT64));
-  EXPECT_EQ(mask.Int(), kIgnoresArmour);
+  EXPECT_EQ(mask.Int(), kMaskIgnoresArmour);
   Value cleared = Run(qsl_Script_SetDamageFlag, {mask, 0, false});
-  EXPECT_EQ(cleared.Int(), kIgnoresArmour);
+  EXPECT_EQ(cleared.Int(), kMaskIgnoresArmour);
   EXPECT_EQ(Run(qsl_Script_SetDamageFlag, {mask, 2, false}).Int(), 0);
   // A real is cut toward zero before its bits are read; the top bit is an ordinary flag.
   EXPECT_EQ(Flag(5.9, 0), 1);
@@ -51,20 +58,22 @@ TEST_F(DamageMaskTest, SettingAFlagGivesAnIntegerMaskAndClearingAClearBitKeepsTh
   EXPECT_EQ(Flag(top, 62), 0);
   // A flag outside the 64 bits names nothing.
   EXPECT_EQ(Flag(top, 64), 0);
-  EXPECT_EQ(Run(qsl_Script_SetDamageFlag, {mask, -1, true}).Int(), kIgnoresArmour);
+  EXPECT_EQ(Run(qsl_Script_SetDamageFlag, {mask, -1, true}).Int(), kMaskIgnoresArmour);
 }
 
 TEST_F(DamageMaskTest, MasksAreBuiltFromFlagsOrBooleansAndTestedOverLists) {
   Value none = Run(qsl_Script_DamageMaskFromFlags);
   EXPECT_TRUE(none.IsReal());
   EXPECT_EQ(none.Real(), 0);
-  EXPECT_EQ(Run(qsl_Script_DamageMaskFromFlags, {0, 4, 0}).Int(), kLethal | kFrazzler);
-  EXPECT_EQ(Run(qsl_Script_DamageMaskFromBooleans, {1, 0, 1, 0, 0, 1}).Int(), kLethal | kIgnoresArmour | kSubverter);
+  EXPECT_EQ(Run(qsl_Script_DamageMaskFromFlags, {0, 4, 0}).Int(), kMaskLethal | kMaskFrazzler);
+  EXPECT_EQ(Run(qsl_Script_DamageMaskFromBooleans, {1, 0, 1, 0, 0, 1}).Int(),
+            kMaskLethal | kMaskIgnoresArmour | kMaskSubverter);
   // Adding never clears.
-  EXPECT_EQ(Run(qsl_Script_AddDamageFlagsFromBooleans, {Value::Int64(kLethal), 0, 0, 0, 0, 0, 0}).Int(), kLethal);
-  EXPECT_EQ(Run(qsl_Script_AddDamageFlagsFromBooleans, {Value::Int64(kLethal), 0, 1, 0, 0, 0, 0}).Int(),
-            kLethal | kConcussive);
-  const Value mask = Value::Int64(kLethal | kIgnoresShields);
+  EXPECT_EQ(Run(qsl_Script_AddDamageFlagsFromBooleans, {Value::Int64(kMaskLethal), 0, 0, 0, 0, 0, 0}).Int(),
+            kMaskLethal);
+  EXPECT_EQ(Run(qsl_Script_AddDamageFlagsFromBooleans, {Value::Int64(kMaskLethal), 0, 1, 0, 0, 0, 0}).Int(),
+            kMaskLethal | kMaskConcussive);
+  const Value mask = Value::Int64(kMaskLethal | kMaskIgnoresShields);
   struct Case {
     ScriptFunction f;
     std::initializer_list<Value> args;
@@ -85,24 +94,26 @@ TEST_F(DamageMaskTest, AGuardKeepsTheStrongerPendingHitByItsKit) {
     bool shield, armour;
     double pending, incoming, kept;
   } cases[] = {
-      {"plain: lethal against not lethal", false, false, kLethal, kConcussive, kLethal},
-      {"plain: concussive against lethal only", false, false, kConcussive, kLethal, kConcussive},
-      {"plain: concussive against lethal and concussive", false, false, kConcussive, kLethal | kConcussive,
-       kLethal | kConcussive},
-      {"armour: piercing lethal against plain lethal", false, true, kLethal | kIgnoresArmour, kLethal,
-       kLethal | kIgnoresArmour},
-      {"armour: piercing lethal against piercing lethal", false, true, kLethal | kIgnoresArmour,
-       kLethal | kIgnoresArmour | kSubverter, kLethal | kIgnoresArmour | kSubverter},
-      {"armour: plain lethal is no protection", false, true, kLethal, kConcussive, kConcussive},
-      {"shield: piercing lethal against not lethal", true, false, kLethal | kIgnoresShields, kConcussive,
-       kLethal | kIgnoresShields},
-      {"shield: piercing lethal against plain lethal", true, false, kLethal | kIgnoresShields, kLethal,
-       kLethal | kIgnoresShields},
-      {"shield: piercing lethal against piercing lethal", true, false, kLethal | kIgnoresShields,
-       kLethal | kIgnoresShields | kConcussive, kLethal | kIgnoresShields | kConcussive},
-      {"shield: a frazzler pierces too", true, false, kConcussive | kFrazzler, kLethal, kConcussive | kFrazzler},
-      {"both kits: judged by the shield alone", true, true, kLethal | kIgnoresArmour, kConcussive, kConcussive},
-      {"no pending hit", false, false, 0, kConcussive, kConcussive},
+      {"plain: lethal against not lethal", false, false, kMaskLethal, kMaskConcussive, kMaskLethal},
+      {"plain: concussive against lethal only", false, false, kMaskConcussive, kMaskLethal, kMaskConcussive},
+      {"plain: concussive against lethal and concussive", false, false, kMaskConcussive, kMaskLethal | kMaskConcussive,
+       kMaskLethal | kMaskConcussive},
+      {"armour: piercing lethal against plain lethal", false, true, kMaskLethal | kMaskIgnoresArmour, kMaskLethal,
+       kMaskLethal | kMaskIgnoresArmour},
+      {"armour: piercing lethal against piercing lethal", false, true, kMaskLethal | kMaskIgnoresArmour,
+       kMaskLethal | kMaskIgnoresArmour | kMaskSubverter, kMaskLethal | kMaskIgnoresArmour | kMaskSubverter},
+      {"armour: plain lethal is no protection", false, true, kMaskLethal, kMaskConcussive, kMaskConcussive},
+      {"shield: piercing lethal against not lethal", true, false, kMaskLethal | kMaskIgnoresShields, kMaskConcussive,
+       kMaskLethal | kMaskIgnoresShields},
+      {"shield: piercing lethal against plain lethal", true, false, kMaskLethal | kMaskIgnoresShields, kMaskLethal,
+       kMaskLethal | kMaskIgnoresShields},
+      {"shield: piercing lethal against piercing lethal", true, false, kMaskLethal | kMaskIgnoresShields,
+       kMaskLethal | kMaskIgnoresShields | kMaskConcussive, kMaskLethal | kMaskIgnoresShields | kMaskConcussive},
+      {"shield: a frazzler pierces too", true, false, kMaskConcussive | kMaskFrazzler, kMaskLethal,
+       kMaskConcussive | kMaskFrazzler},
+      {"both kits: judged by the shield alone", true, true, kMaskLethal | kMaskIgnoresArmour, kMaskConcussive,
+       kMaskConcussive},
+      {"no pending hit", false, false, 0, kMaskConcussive, kMaskConcussive},
   };
   for (const Case& c : cases) {
     CInstance* guard = Guard(c.shield, c.armour, c.pending);
@@ -114,10 +125,10 @@ TEST_F(DamageMaskTest, AGuardKeepsTheStrongerPendingHitByItsKit) {
 
 TEST_F(DamageMaskTest, AnythingButAGuardTakesTheLatestHitAndItsStepClearsIt) {
   CInstance* door = Make(oDoor);
-  Run(qsl_Script_SetDamageSignal, {door->id, Value::Int64(kLethal)});
-  Run(qsl_Script_SetDamageSignal, {door->id, Value::Int64(kConcussive)});
+  Run(qsl_Script_SetDamageSignal, {door->id, Value::Int64(kMaskLethal)});
+  Run(qsl_Script_SetDamageSignal, {door->id, Value::Int64(kMaskConcussive)});
   EXPECT_EQ(Get(door, iv::DamageSignal), 1);
-  EXPECT_EQ(On(door->id, iv::DamageMask).Int(), kConcussive);
+  EXPECT_EQ(On(door->id, iv::DamageMask).Int(), kMaskConcussive);
   Run(qsl_Script_ResetDamageSignal, {}, door);
   EXPECT_EQ(Get(door, iv::DamageSignal), 0);
   EXPECT_TRUE(Value(On(door->id, iv::DamageMask)).IsReal());
@@ -128,9 +139,9 @@ TEST_F(DamageMaskTest, AnythingButAGuardTakesTheLatestHitAndItsStepClearsIt) {
 TEST_F(DamageMaskTest, AGuardThatKeepsItsHitEndsTheWholeSignalling) {
   // The guard made last is the one the signalling of all guards visits first.
   CInstance* later = Guard(false, false, 0);
-  CInstance* keeper = Guard(false, false, kLethal);
+  CInstance* keeper = Guard(false, false, kMaskLethal);
   Run(qsl_Script_SetDamageSignal, {oEnemy, 2.0});
-  EXPECT_EQ(Get(keeper, iv::DamageMask), kLethal);
+  EXPECT_EQ(Get(keeper, iv::DamageMask), kMaskLethal);
   EXPECT_EQ(Get(later, iv::DamageSignal), 0);
   On(keeper->id, iv::DamageSignal) = 0;
   Run(qsl_Script_SetDamageSignal, {oEnemy, 2.0});
@@ -143,10 +154,10 @@ TEST_F(DamageMaskTest, AGrenadesPayloadGivesItsBlastMask) {
   struct Case {
     const char* payload;
     int64_t mask;
-  } cases[] = {{"Explosive", kLethal | kIgnoresArmour},
-               {"Breach", kLethal | kIgnoresArmour},
-               {"Concussive", kConcussive | kIgnoresArmour},
-               {"Subverter", kSubverter}};
+  } cases[] = {{"Explosive", kMaskLethal | kMaskIgnoresArmour},
+               {"Breach", kMaskLethal | kMaskIgnoresArmour},
+               {"Concussive", kMaskConcussive | kMaskIgnoresArmour},
+               {"Subverter", kMaskSubverter}};
   CInstance* grenade = Make(oGrenade);
   for (const Case& c : cases) {
     On(grenade->id, iv::DamageType) = c.payload;
@@ -156,7 +167,7 @@ TEST_F(DamageMaskTest, AGrenadesPayloadGivesItsBlastMask) {
   On(grenade->id, iv::DamageType) = "Glitter";
   Run(qsl_Script_SetDamageInflictedForGrenade, {}, grenade);
   EXPECT_TRUE(Reported("Tried to set damage for unknown grenade damage type: Glitter"));
-  EXPECT_EQ(On(grenade->id, iv::GrenadeDamageMask).Int(), kSubverter);
+  EXPECT_EQ(On(grenade->id, iv::GrenadeDamageMask).Int(), kMaskSubverter);
 }
 
 }  // namespace

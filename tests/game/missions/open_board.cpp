@@ -15,19 +15,19 @@ using namespace game;
 
 namespace {
 
-const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "SetGlintShader"};
+const char* const kOpenBoardAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
+                                          "SetGlintShader"};
 
 }  // namespace
 
-OpenBoardTest::~OpenBoardTest() { AnswerAwaitedScripts(kAnswered, nullptr); }
+OpenBoardTest::~OpenBoardTest() { AnswerAwaitedScripts(kOpenBoardAnswered, nullptr); }
 
 void OpenBoardTest::OpenBoard() {
   MakeGalaxy(11);
   SetLiberated(6);
   OnComputer(qsl_Script_GenerateMissions);
   Run(qsl_Script_SetUpColours);
-  AnswerAwaitedScripts(kAnswered, [](const char* name, const std::vector<Value>&) -> Value {
+  AnswerAwaitedScripts(kOpenBoardAnswered, [](const char* name, const std::vector<Value>&) -> Value {
     const std::string n = name;
     if (n == "LiberationProgressMultiplierForCharacter") return 0.5;
     if (n == "GetLiberationProgressFromPay") return 0.08;
