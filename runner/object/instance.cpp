@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "object/instance_depth_list.h"
-#include "object/instance_id_map.h"
 #include "object/instance_services.h"
 #include "object/object_resource_fwd.h"
 #include "object/pending_instances.h"
@@ -68,7 +67,6 @@ CInstance::CInstance(float nx, float ny, int32_t newId, int32_t objectIndex, boo
 }
 
 CInstance::~CInstance() {
-  ++g_InstancesDeleted;
   NoteMapCapacity(object_index, propertyMap);
   if (object && g_ObjectResourceOps.removeInstance) g_ObjectResourceOps.removeInstance(object, this);
   object = nullptr;

@@ -7,7 +7,6 @@ void DeleteInstance(void* value) { delete static_cast<CInstance*>(value); }
 }  // namespace
 
 CInstanceHashMap g_InstanceIdMap(9, true, DeleteInstance);
-uint64_t g_InstancesDeleted = 0;
 void InstanceIdMap_DeleteAll() {
   HashMapIterator it{0, nullptr, &g_InstanceIdMap};
   void* value = HashMap_IterFirst(&it);
