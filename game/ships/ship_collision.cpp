@@ -3,12 +3,16 @@
 // queue the touching modules for their end step's batch removal.
 #include "game/ships/ships.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "variable/variable_access.h"
 
 #include "game/generated/builtin_variables.h"
@@ -132,7 +136,15 @@ class ShipModules {
 // refused, and the caller hands everything kept to a real queue and goes on with that.
 class SmallQueue {
  public:
-  explicit SmallQueue(const Value& bound) : bound_(bound) {}
+  explicit SmallQueue(const Value& bound) : bound_(bound) {
+    // A real bound is exceeded by every size from the first that exceeds it (by a size more than
+    // the runtime epsilon past it, or by all when it is NaN), found once here for the sizes the
+    // queue can reach.
+    if (bound_.Raw()->Kind() != KIND_REAL) return;
+    int32_t size = 0;
+    while (size <= kRoom + 1 && !ExceedsAsCompared(size)) ++size;
+    firstExceeding_ = size;
+  }
   // The add and the delete of the largest when the size then exceeds the bound. False, with
   // nothing changed, when the entry is not one kept here or there is no room for it.
   bool Offer(const Value& value, const Value& priority) {
@@ -140,17 +152,23 @@ class SmallQueue {
   }
   bool Offer(const Value& value, double priority) {
     const ScriptValue* v = value.Raw();
-    if (!working_ || v->kind != KIND_REAL || v->flags != 0 || count_ == kRoom) return Refuse();
+    if (v->kind != KIND_REAL || v->flags != 0 || !Takes(v->real, priority)) return Refuse();
+    return true;
+  }
+  // Offer of a plain real id when it can take it; false, with nothing changed (the queue still
+  // working), when it cannot, for the caller to make the offer that hands the queue over.
+  bool Takes(double id, double priority) {
+    if (!working_ || count_ == kRoom) return false;
     // The scan over one entry more than the known largest's scan picks the new one only when it
     // compares greater than that largest: taking it then leaves the entries before as they were.
     if (largest_ >= 0 && Exceeds(count_ + 1)) {
       if (Greater(priority, priorities_[largest_])) return true;
-      values_[largest_] = v->real;
+      values_[largest_] = id;
       priorities_[largest_] = priority;
       largest_ = Largest();
       return true;
     }
-    values_[count_] = v->real;
+    values_[count_] = id;
     priorities_[count_] = priority;
     ++count_;
     largest_ = -1;
@@ -183,7 +201,8 @@ class SmallQueue {
     return false;
   }
   // Whether a queue of this size is past the bound, as its size (a real) compares with the bound.
-  bool Exceeds(int32_t size) const {
+  bool Exceeds(int32_t size) const { return firstExceeding_ >= 0 ? size >= firstExceeding_ : ExceedsAsCompared(size); }
+  bool ExceedsAsCompared(int32_t size) const {
     const ScriptValue* bound = bound_.Raw();
     if (bound->Kind() != KIND_REAL) return Value(size) > bound_;
     const double d = size - bound->real;
@@ -224,9 +243,36 @@ class SmallQueue {
   bool working_ = true;
   int32_t count_ = 0;
   int32_t largest_ = -1;  // the scan's pick among the entries, or -1 when not yet known
+  int32_t firstExceeding_ = -1;  // the least size past a real bound, or -1 for a bound of another kind
   double values_[kRoom];
   double priorities_[kRoom];
 };
+
+// What the search keeps of each ship's modules between searches, by the ship's id: a ship is
+// searched at every contact and hull test, and finding its modules and their variables again each
+// time cost more than the placements. The caches of ships gone are dropped whenever the table has
+// doubled since it was last swept, so it stays within twice the ships searched.
+class ModuleCaches {
+ public:
+  ModuleRecordCache* For(const InstanceRef& ship) {
+    if (!ship.IsInstanceId() || !ship.Found()) return nullptr;
+    const int32_t id = ship.Instance()->id;
+    if (caches_.size() >= sweepAt_ && !caches_.count(id)) {
+      for (auto it = caches_.begin(); it != caches_.end();) {
+        const CInstance* in = InstanceTable_Lookup(it->first);
+        it = in && !in->marked ? std::next(it) : caches_.erase(it);
+      }
+      sweepAt_ = std::max<size_t>(kFirstSweep, caches_.size() * 2);
+    }
+    return &caches_[id];
+  }
+
+ private:
+  static constexpr size_t kFirstSweep = 64;
+  std::unordered_map<int32_t, ModuleRecordCache> caches_;
+  size_t sweepAt_ = kFirstSweep;
+};
+ModuleCaches g_moduleCaches;
 
 // Where the search hands its modules when the contact test asks for them: into the test's own
 // short list instead of a list it would read once and destroy. Taken by the search it is set for.
@@ -283,6 +329,7 @@ GAME_SCRIPT(FindModulesNearestObject) {
     ship_collision_local::ShipModules modules(SelfId());
     // Placing a module writes only that module, so the ship's frame is read once for all of them.
     const ShipFrame frame(SelfId());
+    ModuleRecordCache* records = ship_collision_local::g_moduleCaches.For(InstanceRef(SelfId()));
     // A module goes to the queue kept here while it can take it (a priority that is no real hands
     // the queue over), else to the data structure's queue, which then drops its farthest past n.
     auto consider = [&](const Value& module, const auto& d) {
@@ -303,7 +350,7 @@ GAME_SCRIPT(FindModulesNearestObject) {
       if (target.worked) {
         if (const RefArray* list = modules.RunList()) {
           PlacedInFrame run[32];
-          const int32_t placed = frame.PlaceRun(list, modules.Index(), modules.Count(), run, 32);
+          const int32_t placed = frame.PlaceRun(list, modules.Index(), modules.Count(), run, 32, records);
           modules.Skip(placed);
           for (int32_t k = 0; k < placed; ++k) {
             const double x = run[k].x, y = run[k].y;
@@ -311,7 +358,7 @@ GAME_SCRIPT(FindModulesNearestObject) {
                                           : Value(run[k].id) == thing;
             const double d = itself ? DistanceSquared(x, y, x, y) : DistanceSquared(x, y, target.x, target.y);
             // Most modules of a big ship are farther than the five kept: the queue drops them.
-            if (small.Drops(d)) continue;
+            if (small.Drops(d) || small.Takes(run[k].id, d)) continue;
             consider(Value(run[k].id), d);
           }
           if (placed > 0) continue;

@@ -19,6 +19,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 
 namespace game {
 
@@ -307,62 +308,72 @@ namespace ship_frame_local {
 
 }  // namespace ship_frame_local
 
-int32_t ShipFrame::PlaceRun(const RefArray* list, double first, double count, PlacedInFrame* out,
-                            int32_t room) const {
+int32_t ShipFrame::PlaceRun(const RefArray* list, double first, double count, PlacedInFrame* out, int32_t room,
+                            ModuleRecordCache* cache) const {
   using namespace ship_frame_local;
   if (!plain_ || room <= 0) return 0;
-  constexpr int32_t kStage = 32;
-  if (room > kStage) room = kStage;
-  CInstance* things[kStage];
-  const ScriptValue* parents[kStage];
-  const ScriptValue* fores[kStage];
-  const ScriptValue* starboards[kStage];
-  ScriptValue* xs[kStage];
-  ScriptValue* ys[kStage];
-  // The things the run's elements name, as FindInShipByRealId finds them: plain reals in the range
-  // of instance ids, each below the count, up to the first that names no thing or one destroyed.
   const ScriptValue* row = list->rowCount > 0 ? list->rows[0].items : nullptr;
   const int32_t rowLength = list->rowCount > 0 ? std::min(list->rows[0].length, ARRAY_ROW_STRIDE) : 0;
-  int32_t found = 0;
-  for (double i = first; found < room && CompareReals(i, count) < 0; i += 1, ++found) {
+  const uint64_t stamp = InstanceTable_Stamp();
+  const size_t kept = cache ? cache->size() : 0;
+  ModuleRecords found;
+  int32_t m = 0;
+  // Each module is found, tested and placed before the next is read: nothing a placement writes
+  // (its own xReal, yReal and position) is read for another module, so the run places what the
+  // finding of all, then the testing of all, then the placing of all would place.
+  for (double i = first; m < room && CompareReals(i, count) < 0; i += 1, ++m) {
+    // The element, a plain id held as a real.
     const int32_t index = static_cast<int32_t>(Real_TruncInt64(i));
     const ScriptValue* element = index >= 0 && index < rowLength ? &row[index] : RefArray_ElementAt(list, index);
     if (!element || element->kind != KIND_REAL || element->flags != 0) break;
-    const int64_t whole = Real_TruncInt64(element->real);
-    if (whole < INSTANCE_ID_BASE || whole > INT32_MAX) break;
-    CInstance* thing = InstanceTable_Lookup(static_cast<int32_t>(whole));
-    if (!thing || thing->marked) break;
-    things[found] = thing;
-    out[found].id = element->real;
-  }
-  // Where their variables lie, up to the first thing that lacks one of them.
-  int32_t m = 0;
-  for (; m < found; ++m) {
-    CInstance* thing = things[m];
-    if (!(parents[m] = MadeRecordOf(thing, iv::Parent)) || !(fores[m] = MadeRecordOf(thing, iv::Fore)) ||
-        !(starboards[m] = MadeRecordOf(thing, iv::Starboard)) || !(xs[m] = MadeRecordOf(thing, iv::xReal)) ||
-        !(ys[m] = MadeRecordOf(thing, iv::yReal)))
-      break;
-  }
-  // Their values: in this ship, not the ship itself, Fore and Starboard reals.
-  int32_t placed = 0;
-  for (; placed < m; ++placed) {
-    const ScriptValue* parent = parents[placed];
+    const double id = element->real;
+    // The thing it names, as FindInShipByRealId finds it (in the range of instance ids, found,
+    // not destroyed), and where its variables lie: from the cache while its entry holds.
+    ModuleRecords* entry = index >= 0 && static_cast<size_t>(index) < kept ? &(*cache)[index] : nullptr;
+    const ModuleRecords* records = entry;
+    if (!(entry && entry->id == id && entry->thing && entry->stamp == stamp && !entry->thing->marked &&
+          entry->epoch == entry->thing->storageEpoch)) {
+      const int64_t whole = Real_TruncInt64(id);
+      if (whole < INSTANCE_ID_BASE || whole > INT32_MAX) break;
+      CInstance* thing = InstanceTable_Lookup(static_cast<int32_t>(whole));
+      if (!thing || thing->marked) break;
+      if (entry && entry->id == id && entry->thing == thing && entry->epoch == thing->storageEpoch) {
+        // Found again where it was: its records still lie where they were found.
+        entry->stamp = stamp;
+      } else {
+        found.id = id;
+        found.thing = thing;
+        found.stamp = stamp;
+        found.epoch = thing->storageEpoch;
+        if (!(found.parent = MadeRecordOf(thing, iv::Parent)) || !(found.fore = MadeRecordOf(thing, iv::Fore)) ||
+            !(found.starboard = MadeRecordOf(thing, iv::Starboard)) || !(found.xReal = MadeRecordOf(thing, iv::xReal)) ||
+            !(found.yReal = MadeRecordOf(thing, iv::yReal)))
+          break;
+        records = &found;
+        if (cache && index >= 0) {
+          if (static_cast<size_t>(index) >= cache->size()) cache->resize(static_cast<size_t>(index) + 1);
+          (*cache)[index] = found;
+        }
+      }
+    }
+    // Its values: in this ship, not the ship itself, Fore and Starboard reals.
+    const ScriptValue* parent = records->parent;
     if (parent->Kind() != KIND_REAL || parent->real != shipId_) break;
-    if (g_MathEpsilon >= std::fabs(shipId_ - out[placed].id)) break;
-    if (fores[placed]->Kind() != KIND_REAL || starboards[placed]->Kind() != KIND_REAL) break;
-  }
-  // The placements, with PositionInFrame's sums and WritePlace's writes.
-  for (int32_t k = 0; k < placed; ++k) {
-    CInstance* thing = things[k];
-    const double fo = fores[k]->real, st = starboards[k]->real;
+    if (g_MathEpsilon >= std::fabs(shipId_ - id)) break;
+    const ScriptValue* fore = records->fore;
+    const ScriptValue* starboard = records->starboard;
+    if (fore->Kind() != KIND_REAL || starboard->Kind() != KIND_REAL) break;
+    // The placement, with PositionInFrame's sums and WritePlace's writes.
+    const double fo = fore->real, st = starboard->real;
     const double px = f_.ax + fo * f_.fx + st * f_.sx;
     const double py = f_.ay + fo * f_.fy + st * f_.sy;
-    WritePlaceTo(thing, xs[k], ys[k], px, py);
-    out[k].x = thing->x;
-    out[k].y = thing->y;
+    CInstance* thing = records->thing;
+    WritePlaceTo(thing, records->xReal, records->yReal, px, py);
+    out[m].id = id;
+    out[m].x = thing->x;
+    out[m].y = thing->y;
   }
-  return placed;
+  return m;
 }
 
 GAME_SCRIPT(SetXYFromForeStarboard) {

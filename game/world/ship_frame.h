@@ -3,7 +3,12 @@
 // vectors once here instead of once per module, and places each module as SetXYFromForeStarboard
 // does, with the same arithmetic, so the positions are the same to the last bit.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "game/script/value.h"
+
+class CInstance;
 
 namespace game {
 
@@ -17,6 +22,21 @@ struct ShipFrameValues {
 struct PlacedInFrame {
   double id, x, y;
 };
+
+// What a run over a ship's list of modules keeps of each module it placed, for the next run over
+// the same list: the module's instance and where its five variables lie, so that the next run
+// neither looks the id up nor finds the variables again. An entry holds while its element still
+// names the same id, no id can have come to name another instance since (the id map's stamp), and
+// the module keeps the storage its records were found in (its storage epoch); the values are read
+// afresh at every run, so a variable written in between is seen. An entry that fails is found
+// again the general way and filled anew.
+struct ModuleRecords {
+  double id = 0;
+  CInstance* thing = nullptr;
+  uint64_t stamp = 0, epoch = 0;
+  ScriptValue *parent = nullptr, *fore = nullptr, *starboard = nullptr, *xReal = nullptr, *yReal = nullptr;
+};
+using ModuleRecordCache = std::vector<ModuleRecords>;
 
 class ShipFrame {
  public:
@@ -45,11 +65,11 @@ class ShipFrame {
   // Place(element, x, y) would place here with every variable it reads already made, is placed as
   // that Place places it, and its id and where it then stands go to `out` in the list's order. The
   // run stops before the first element that is not so, for the caller to take the general way,
-  // and gives how many it placed. Its things are found, then read, then placed, each stage a short
-  // loop over the whole run, so that the lookups of one thing need not wait for the placement of
-  // the one before: nothing a stage reads is written by a placement (each writes only its thing's
-  // position).
-  int32_t PlaceRun(const RefArray* list, double first, double count, PlacedInFrame* out, int32_t room) const;
+  // and gives how many it placed. With a cache (one entry per position of the list, null for
+  // none) it keeps there what it finds of each module, and takes it from there at the next run
+  // while it holds.
+  int32_t PlaceRun(const RefArray* list, double first, double count, PlacedInFrame* out, int32_t room,
+                   ModuleRecordCache* cache) const;
 
  private:
   Value ship_;

@@ -79,6 +79,9 @@ class CInstance : public LMObjectBase {
   uint8_t carried_over = 0;
   uint8_t created = 0;
   uint8_t in_deactivated_list = 0;  // which room list holds it (the flag may change before it moves)
+  // Beside the flags and the storage epoch before them: a run over a ship's modules reads those
+  // and writes the position of every module, at every contact test, from one cache line.
+  float x = 0.0f, y = 0.0f;
   uint64_t pass_stamp = 0;
   int32_t id = 0;
   int32_t object_index = 0;
@@ -95,7 +98,6 @@ class CInstance : public LMObjectBase {
   uint32_t image_blend = 0xFFFFFF;
   int32_t mask_index = -1;
   uint8_t precise = 0;
-  float x = 0.0f, y = 0.0f;
   float xstart = 0.0f, ystart = 0.0f;
   float xprevious = 0.0f, yprevious = 0.0f;
   float direction = 0.0f;

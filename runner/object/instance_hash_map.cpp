@@ -56,6 +56,7 @@ bool CInstanceHashMap::Remove(int32_t key) {
     if (n->next) n->next->previous = n->previous; else b.tail = n->previous;
     MemoryManager_Free(n);
     --count_;
+    ++removals_;
     return true;
   }
   return false;
@@ -78,6 +79,7 @@ bool CInstanceHashMap::Delete(int32_t key, HashMapDisposal mode) {
 }
 
 void CInstanceHashMap::Clear(HashMapDisposal mode) {
+  ++removals_;
   for (int32_t i = mask_; i >= 0; --i) {
     HashMapNode* n = buckets_[i].head;
     while (n) {

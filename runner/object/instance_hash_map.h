@@ -49,6 +49,10 @@ class CInstanceHashMap {
   // Empties every bucket from the last to the first, disposing of each value by the mode.
   void Clear(HashMapDisposal mode);
 
+  // How many removals and emptyings the map has had: while it stands still, every key finds the
+  // value it found before (an insert appends behind any node of its key, and growth keeps each
+  // key's order), so a value found by key may be kept instead of found again.
+  uint64_t Removals() const { return removals_; }
   int32_t Count() const { return count_; }
   int32_t Mask() const { return mask_; }
   const HashMapBucket* Buckets() const { return buckets_; }
@@ -62,6 +66,7 @@ class CInstanceHashMap {
   int32_t count_;
   bool grows_;
   HashMapDeleter deleter_;
+  uint64_t removals_ = 0;
 };
 
 // Walk over a map: bucket index (-1 at the end), node, table.

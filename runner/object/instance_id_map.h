@@ -18,5 +18,10 @@ inline CInstance* InstanceTable_Lookup(int32_t id) {
 }
 // Files the instance under its id.
 inline void InstanceTable_Add(CInstance* instance, int32_t id) { g_InstanceIdMap.Insert(id, instance); }
+// A stamp of the id map: while it stays the same, every id finds the instance it found before,
+// which still exists (an instance leaves the map before it is deleted; it may since have been
+// destroyed, which its marked flag tells). A caller that keeps instances found by id for later
+// lookups keeps the stamp with them and looks them up again once it moves.
+inline uint64_t InstanceTable_Stamp() { return g_InstanceIdMap.Removals(); }
 // Deletes every instance in the map and empties it (shutdown).
 void InstanceIdMap_DeleteAll();

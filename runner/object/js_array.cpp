@@ -23,6 +23,7 @@ void FillSlots(ScriptValue* slots, int64_t from, int64_t to, uint32_t kind) {
 void Reallocate(LMObjectBase* store, int64_t capacity) {
   size_t bytes = sizeof(ScriptValue) * static_cast<size_t>(capacity > 0 ? capacity : 1);
   store->slots = static_cast<ScriptValue*>(MemoryManager_Realloc(store->slots, bytes, __FILE__, __LINE__));
+  store->RenewStorageEpoch();
   if (capacity > store->slotCapacity) FillSlots(store->slots, store->slotCapacity, capacity, KIND_UNSET);
   store->slotCapacity = static_cast<int32_t>(capacity);
 }

@@ -9,6 +9,7 @@ int32_t g_InstanceVariableCount = 0;
 VariableListOps g_VariableListOps;
 bool g_ObjectRuntimeOn = false;
 uint32_t g_CollectionNumber = 0;
+uint64_t g_StorageEpochs = 0;
 
 namespace {
 LMObjectBase* g_FreeObjects = nullptr;
@@ -29,7 +30,8 @@ LMObjectBase::LMObjectBase(int32_t count, uint32_t kind)
       tableIndex(-1),
       objectKind(OBJECT_KIND_PLAIN),
       defaultKind(kind),
-      propertyMap(nullptr) {}
+      propertyMap(nullptr),
+      storageEpoch(++g_StorageEpochs) {}
 
 LMObjectBase::~LMObjectBase() {
   ReleasePropertyMap();
@@ -37,6 +39,7 @@ LMObjectBase::~LMObjectBase() {
     for (int32_t i = 0; i < slotCount; ++i) ScriptValue_Release(&slots[i]);
     MemoryManager_Free(slots);
     slots = nullptr;
+    RenewStorageEpoch();
   }
   if (variables) g_VariableListOps.destroy(variables);
   variables = nullptr;
@@ -83,6 +86,7 @@ void LMObjectBase::ReleasePropertyMap() {
   }
   delete propertyMap;
   propertyMap = nullptr;
+  RenewStorageEpoch();
 }
 
 void LMObjectBase::MarkReachable(uint8_t* marks, int32_t length) {
@@ -117,6 +121,7 @@ LMObjectBase* LMObjectBase_Alloc(int32_t count, uint32_t kind, bool withSlotArra
       if (withSlotArray || object->slots)
         object->slots = static_cast<ScriptValue*>(
             MemoryManager_Realloc(object->slots, sizeof(ScriptValue) * static_cast<size_t>(count), __FILE__, __LINE__));
+      object->RenewStorageEpoch();
     }
     object->slotCount = count;
     object->defaultKind = kind;
@@ -130,6 +135,7 @@ LMObjectBase* LMObjectBase_Alloc(int32_t count, uint32_t kind, bool withSlotArra
     // The capacity is the array's size from now on, so a later reuse knows when to grow it.
     object->slotCapacity = count;
     InitSlotKinds(object->slots, count, kind);
+    object->RenewStorageEpoch();
   }
   object->tableIndex = ObjectTable_Add(object);
   return object;

@@ -102,10 +102,21 @@ class LMObjectBase : public CInstanceBase {
   // of at least 8): an instance starts with what the last of its object needed, so that the dozens
   // of variables a new instance's create event sets do not grow the map step by step.
   int32_t firstMapCapacity = 8;
+  // Renewed whenever the records of this object's slots may move or be freed: its property map
+  // released, its slot array made, moved or freed. A record's address kept from before is good
+  // while this is unchanged (a sparse slot's record never moves while its map lives, whatever is
+  // added). Every renewal takes a new number from one counter for all objects, so a storage made
+  // later at the same address never shows an old one.
+  uint64_t storageEpoch;
+  void RenewStorageEpoch();
 
  private:
   ScriptValue* AddSparseSlot(int32_t slot);
 };
+
+// The counter storage epochs come from.
+extern uint64_t g_StorageEpochs;
+inline void LMObjectBase::RenewStorageEpoch() { storageEpoch = ++g_StorageEpochs; }
 
 // The game's instance-variable count (slot count of instances and of `ScriptValue_SetNewObject` objects).
 extern int32_t g_InstanceVariableCount;

@@ -17,6 +17,8 @@
 #include "game/startup/crash.h"
 #include "game/world/ship_frame.h"
 #include "game_fixture.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 
 using game::Value;
 using namespace game;
@@ -508,6 +510,141 @@ TEST_F(WorldFrameTest, ARunOverAListPlacesTheFarThingsUntilItMeetsAnyOther) {
       EXPECT_FALSE(Value(c.stop) < Value(c.count));
     }
   }
+  EXPECT_TRUE(host_.ScriptLines().empty());
+}
+
+// A run with a cache keeps where each module and its variables were found from one run to the
+// next. Whatever changed in between, the next run places what a run without the cache places, to
+// the bit, and stops where that run stops: a variable written after the records were kept (a fore,
+// a starboard made a text, the parent another ship), a module destroyed, or deleted and its memory
+// perhaps taken by a new instance, its id filed for another instance, its storage replaced by a
+// copy of another's, its map grown by many variables, the list naming another module or one twice,
+// another instance deleted anywhere, and the ship moved.
+TEST_F(WorldFrameTest, ARunWithACacheSeesWhatChangedSinceTheLastRun) {
+  struct World {
+    CInstance* ship;
+    CInstance* other;
+    std::vector<CInstance*> modules;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(World&)> change;
+    int placed;
+  };
+  const int count = 6;
+  const Case kCases[] = {
+      {"nothing", [](World&) {}, count},
+      {"a fore written", [](World& w) { On(w.modules[2]->id, iv::Fore) = 333; }, count},
+      {"a starboard made a text", [](World& w) { On(w.modules[3]->id, iv::Starboard) = "5"; }, 3},
+      {"the parent another ship", [](World& w) { On(w.modules[1]->id, iv::Parent) = w.other->id; }, 1},
+      {"destroyed", [](World& w) { w.modules[4]->marked = 1; }, 4},
+      {"deleted",
+       [this](World& w) {
+         host_.Destroy(w.modules[4]);
+         w.modules[4] = nullptr;
+         for (int k = 0; k < 4; ++k) Aboard(w.ship, 50, 50);  // perhaps at the freed address
+       },
+       4},
+      {"its id filed for another",
+       [this](World& w) {
+         const int32_t id = w.modules[2]->id;
+         g_InstanceIdMap.Remove(id);
+         InstanceTable_Add(Aboard(w.ship, 777, 3), id);
+       },
+       count},
+      {"its storage a copy of another's",
+       [this](World& w) {
+         CInstance* source = Aboard(w.ship, 444, 7);
+         const int32_t id = w.modules[2]->id;
+         w.modules[2]->CopyFrom(source, false);
+         w.modules[2]->id = id;
+       },
+       count},
+      {"its map grown",
+       [](World& w) {
+         for (int32_t slot = 0; slot < 400; ++slot) {
+           const auto s = static_cast<InstanceSlot>(slot);
+           if (s == iv::Parent || s == iv::Fore || s == iv::Starboard || s == iv::xReal || s == iv::yReal) continue;
+           On(w.modules[2]->id, s) = slot;
+         }
+         On(w.modules[2]->id, iv::Fore) = 91;
+       },
+       count},
+      {"the list naming another",
+       [this](World& w) { On(w.ship->id, iv::ModuleList)[1] = Aboard(w.ship, 555, 9)->id; }, count},
+      {"a module named twice", [](World& w) { On(w.ship->id, iv::ModuleList)[3] = w.modules[0]->id; },
+       count},
+      {"another instance deleted", [this](World&) { host_.Destroy(Make(oNotShips)); }, count},
+      {"the ship moved",
+       [this](World& w) {
+         On(w.ship->id, bv::x) = 1210.5;
+         Run(qsl_Script_UpdateAnchor, {}, w.ship);
+       },
+       count},
+  };
+  auto bits = [](const Value& v) { return v.IsReal() ? std::to_string(std::bit_cast<uint64_t>(v.Real())) : v.Text(); };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    World w{Ship(1000, 500, 30, 4, 2), Ship(-200, 40, 30, 8, 3), {}};
+    for (int i = 0; i < count; ++i) {
+      w.modules.push_back(Aboard(w.ship, 100.0 * i, -20.0 * i));
+      On(w.ship->id, iv::ModuleList)[i] = w.modules.back()->id;
+    }
+    // Every named module moved off, a run, and where each module the list names then stands.
+    auto run = [&](ModuleRecordCache* cache, int& placed) {
+      const Value list = On(w.ship->id, iv::ModuleList);
+      for (int i = 0; i < count; ++i) {
+        CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(On(w.ship->id, iv::ModuleList)[i].Int()));
+        if (!in) continue;
+        On(in->id, iv::xReal) = -1;
+        On(in->id, iv::yReal) = -1;
+        in->x = in->y = -1;
+      }
+      PlacedInFrame out[count];
+      placed = ShipFrame(w.ship->id).PlaceRun(list.Raw()->arr, 0, count, out, count, cache);
+      std::string seen;
+      for (int i = 0; i < placed; ++i)
+        seen += bits(out[i].id) + ":" + bits(out[i].x) + "," + bits(out[i].y) + " ";
+      for (int i = 0; i < count; ++i) {
+        CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(On(w.ship->id, iv::ModuleList)[i].Int()));
+        seen += "| ";
+        if (in)
+          seen += bits(On(in->id, iv::xReal)) + "," + bits(On(in->id, iv::yReal)) + "," + bits(in->x) + "," + bits(in->y);
+      }
+      return seen;
+    };
+    ModuleRecordCache cache;
+    int placed = 0;
+    run(&cache, placed);
+    ASSERT_EQ(placed, count);
+    ASSERT_EQ(cache.size(), static_cast<size_t>(count));
+    c.change(w);
+    const std::string cached = run(&cache, placed);
+    EXPECT_EQ(placed, c.placed);
+    int plainPlaced = 0;
+    EXPECT_EQ(cached, run(nullptr, plainPlaced));
+    EXPECT_EQ(plainPlaced, placed);
+  }
+  // The fore written after the records were kept is the one the module is placed by: it stands
+  // where Place puts a twin at that fore.
+  CInstance* ship = Ship(1000, 500, 30, 4, 2);
+  CInstance* module = Aboard(ship, 10, 20);
+  CInstance* twin = Aboard(ship, 333, 20);
+  On(ship->id, iv::ModuleList)[0] = module->id;
+  On(module->id, iv::xReal) = 0;  // a run places only modules whose variables are made
+  On(module->id, iv::yReal) = 0;
+  ModuleRecordCache cache;
+  PlacedInFrame out[1];
+  const Value list = On(ship->id, iv::ModuleList);
+  ASSERT_EQ(ShipFrame(ship->id).PlaceRun(list.Raw()->arr, 0, 1, out, 1, &cache), 1);
+  On(module->id, iv::Fore) = 333;
+  ASSERT_EQ(ShipFrame(ship->id).PlaceRun(list.Raw()->arr, 0, 1, out, 1, &cache), 1);
+  double x = 0, y = 0;
+  ASSERT_TRUE(ShipFrame(ship->id).Place(twin->id, x, y));
+  EXPECT_EQ(bits(On(module->id, iv::xReal)), bits(On(twin->id, iv::xReal)));
+  EXPECT_EQ(bits(On(module->id, iv::yReal)), bits(On(twin->id, iv::yReal)));
+  EXPECT_EQ(out[0].x, x);
+  EXPECT_EQ(out[0].y, y);
   EXPECT_TRUE(host_.ScriptLines().empty());
 }
 
