@@ -604,6 +604,23 @@ const VideoVertexElement* TransformedPosition(const VideoVertexLayout& layout) {
   }
   return nullptr;
 }
+
+// Where one vertex lands in the target under the flat projection `w` and the viewport, in pixels,
+// and where it samples a texture of the size given, in texels; false when any of it is not finite.
+bool VertexPixelAndTexel(const uint8_t* at, const VideoVertexElement& position, const VideoVertexElement& texcoord,
+                         const float* w, const int* viewport, int textureWidth, int textureHeight, double* px,
+                         double* py, double* u, double* v) {
+  float p[3] = {0, 0, 0}, uv[2];
+  std::memcpy(p, at + position.offset, (position.type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+  std::memcpy(uv, at + texcoord.offset, sizeof uv);
+  const double x = double(w[0]) * p[0] + double(w[4]) * p[1] + double(w[8]) * p[2] + w[12];
+  const double y = double(w[1]) * p[0] + double(w[5]) * p[1] + double(w[9]) * p[2] + w[13];
+  *px = viewport[0] + (x + 1) * 0.5 * viewport[2];
+  *py = viewport[1] + (1 - y) * 0.5 * viewport[3];
+  *u = double(uv[0]) * textureWidth;
+  *v = double(uv[1]) * textureHeight;
+  return std::isfinite(*px) && std::isfinite(*py) && std::isfinite(*u) && std::isfinite(*v);
+}
 }  // namespace
 
 namespace {
@@ -793,20 +810,10 @@ bool GLDevice::SamplesWithinTexels(const void* vertices, int count, const VideoV
   if (w[3] != 0.0f || w[7] != 0.0f || w[11] != 0.0f || w[15] != 1.0f) return false;
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   double px[6], py[6], tc[2][6];
-  for (int k = 0; k < count; ++k) {
-    const uint8_t* at = base + k * layout.stride;
-    float p[3] = {0, 0, 0}, uv[2];
-    std::memcpy(p, at + position->offset, (position->type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
-    std::memcpy(uv, at + texcoord->offset, sizeof uv);
-    const double x = double(w[0]) * p[0] + double(w[4]) * p[1] + double(w[8]) * p[2] + w[12];
-    const double y = double(w[1]) * p[0] + double(w[5]) * p[1] + double(w[9]) * p[2] + w[13];
-    px[k] = viewport_[0] + (x + 1) * 0.5 * viewport_[2];
-    py[k] = viewport_[1] + (1 - y) * 0.5 * viewport_[3];
-    tc[0][k] = double(uv[0]) * t->width;
-    tc[1][k] = double(uv[1]) * t->height;
-    if (!std::isfinite(px[k]) || !std::isfinite(py[k]) || !std::isfinite(tc[0][k]) || !std::isfinite(tc[1][k]))
+  for (int k = 0; k < count; ++k)
+    if (!VertexPixelAndTexel(base + k * layout.stride, *position, *texcoord, w, viewport_, t->width, t->height,
+                             &px[k], &py[k], &tc[0][k], &tc[1][k]))
       return false;
-  }
   // A draw that reaches no pixel is left as it was.
   bool reaches = false;
   for (int i0 = 0; i0 < count; i0 += 3) {
@@ -891,18 +898,10 @@ bool GLDevice::SampledContentScissor(const void* vertices, int count, const Vide
   const uint8_t* at = static_cast<const uint8_t*>(vertices);
   for (int tri = 0; tri + 3 <= count; tri += 3) {
     double px[3], py[3], u[3], v[3];
-    for (int k = 0; k < 3; ++k, at += layout.stride) {
-      float p[3] = {0, 0, 0}, uv[2];
-      std::memcpy(p, at + position->offset, (position->type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
-      std::memcpy(uv, at + texcoord->offset, sizeof uv);
-      const double x = double(w[0]) * p[0] + double(w[4]) * p[1] + double(w[8]) * p[2] + w[12];
-      const double y = double(w[1]) * p[0] + double(w[5]) * p[1] + double(w[9]) * p[2] + w[13];
-      px[k] = viewport_[0] + (x + 1) * 0.5 * viewport_[2];
-      py[k] = viewport_[1] + (1 - y) * 0.5 * viewport_[3];
-      u[k] = double(uv[0]) * t->width;
-      v[k] = double(uv[1]) * t->height;
-      if (!std::isfinite(px[k]) || !std::isfinite(py[k]) || !std::isfinite(u[k]) || !std::isfinite(v[k])) return false;
-    }
+    for (int k = 0; k < 3; ++k, at += layout.stride)
+      if (!VertexPixelAndTexel(at, *position, *texcoord, w, viewport_, t->width, t->height, &px[k], &py[k], &u[k],
+                               &v[k]))
+        return false;
     // The triangle's pixels where its texture coordinates fall within the content: the part of the
     // triangle's box that the content's corners, taken back through the triangle's map, enclose.
     const double ax = px[1] - px[0], ay = py[1] - py[0], bx = px[2] - px[0], by = py[2] - py[0];
