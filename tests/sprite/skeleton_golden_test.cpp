@@ -40,6 +40,17 @@ std::vector<uint32_t> g_Read;
 bool g_Drawn = false;
 bool g_ShortPage = false;
 
+// The box posed from one sprite and the ball from another (or the same), both drawn.
+void DrawBoxAndBall(const CSpineSprite& boxes, const CSpineSprite& balls) {
+  CSpinePose box(boxes.data.get());
+  box.Apply(0, 20, 40, 3, 3, 0);
+  boxes.DrawSkeleton(box.skeleton, 0xFFFFFF, 1);
+  CSpinePose ball(balls.data.get());
+  ball.SetAttachment("hand", "ball");
+  ball.Apply(0, 20, 40, 3, 3, 0);
+  balls.DrawSkeleton(ball.skeleton, 0xFFFFFF, 1);
+}
+
 void DrawSkeletons() {
   CSpineSprite sprite;
   const int rows = g_ShortPage ? 24 : 32;
@@ -54,13 +65,7 @@ void DrawSkeletons() {
     page[size_t(p)] = g_ShortPage ? (p / 32 < 12 ? kGreen : kWhite) : (p % 32) < 16 ? kGreen : kWhite;
   sprite.atlas->pages[0].texture =
       GR_Texture_CreateFromPixels(32, rows, reinterpret_cast<const uint8_t*>(page.data()), uint32_t(32 * rows * 4));
-  CSpinePose box(sprite.data.get());
-  box.Apply(0, 20, 40, 3, 3, 0);
-  sprite.DrawSkeleton(box.skeleton, 0xFFFFFF, 1);
-  CSpinePose ball(sprite.data.get());
-  ball.SetAttachment("hand", "ball");
-  ball.Apply(0, 20, 40, 3, 3, 0);
-  sprite.DrawSkeleton(ball.skeleton, 0xFFFFFF, 1);
+  DrawBoxAndBall(sprite, sprite);
   // The page texture goes with the sprite: draw what uses it first.
   GraphicsFlush();
   g_Drawn = true;
@@ -91,13 +96,7 @@ void DrawTwoSkeletons() {
     return;
   GraphicsFlush();
   const int before = g_DrawCallCount;
-  CSpinePose box(boxes.data.get());
-  box.Apply(0, 20, 40, 3, 3, 0);
-  boxes.DrawSkeleton(box.skeleton, 0xFFFFFF, 1);
-  CSpinePose ball(balls.data.get());
-  ball.SetAttachment("hand", "ball");
-  ball.Apply(0, 20, 40, 3, 3, 0);
-  balls.DrawSkeleton(ball.skeleton, 0xFFFFFF, 1);
+  DrawBoxAndBall(boxes, balls);
   GraphicsFlush();
   g_PairDraws = g_DrawCallCount - before;
   g_Drawn = true;
