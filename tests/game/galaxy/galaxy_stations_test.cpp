@@ -274,6 +274,31 @@ TEST_F(GalaxyCullingTest, CullingNeverCutsStationsOffFromHome) {
     if (s != made[2]) { EXPECT_TRUE(s->IsLive()) << s->x; }
 }
 
+// The same line without D: B alone links C, one station, to home, and taking it would cut C off
+// as surely as two would be; the dead end E goes instead.
+TEST_F(GalaxyCullingTest, CullingNeverCutsOffEvenOneStation) {
+  On(galaxy_->id, iv::MaxStations) = 6;
+  const double step = 600000;
+  struct Placed {
+    double x;
+    int faction;
+    double factor;
+  };
+  const Placed placed[] = {{step, 1, 0.1},  {2 * step, 2, 0.2},  {3 * step, 1, 0.3},
+                           {-step, 1, 0.4}, {-2 * step, 1, 0.5}, {-3 * step, 2, 0.6}};
+  CInstance* home = MakeStation(0, 0, 0);
+  std::vector<CInstance*> made;
+  for (const Placed& p : placed) {
+    made.push_back(MakeStation(p.x, 0, p.faction));
+    On(made.back()->id, iv::BlobDistanceFactor) = p.factor;
+  }
+  Run(qsl_Script_CullExcessStations, {home->id});
+  EXPECT_EQ(Alive(), 6);
+  EXPECT_FALSE(made[2]->IsLive()) << "the dead end E";
+  for (CInstance* s : made)
+    if (s != made[2]) { EXPECT_TRUE(s->IsLive()) << s->x; }
+}
+
 TEST_F(GalaxyCullingTest, AFactionLeftWithoutStationsIsReported) {
   On(galaxy_->id, iv::MaxStations) = 3;
   CInstance* home = Chain(0, 3, 0);
