@@ -14,6 +14,20 @@ inline double ThreadSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// What a window of ThreadSeconds() - ThreadSeconds() with nothing in it reads (the median of
+// many): reading the thread's clock is a system call, and part of each of the two reads falls
+// inside the window it bounds. A benchmark whose samples are a few microseconds takes it off each
+// sample, so that they count the work and not the clock.
+inline double EmptyWindowSeconds() {
+  std::vector<double> empty(4001);
+  for (double& e : empty) {
+    const double start = ThreadSeconds();
+    e = ThreadSeconds() - start;
+  }
+  std::nth_element(empty.begin(), empty.begin() + empty.size() / 2, empty.end());
+  return empty[empty.size() / 2];
+}
+
 // The median and 99th percentile of the samples, in the unit the benchmark reports (seconds
 // scaled by `scale`).
 inline void Percentiles(benchmark::State& state, std::vector<double>& samples, double scale) {

@@ -1,6 +1,7 @@
 // Damage to ships: one collision batch destroying 50 modules of a ship of 300 modules, with the
 // split that follows into the pieces left (goal: p99 under 8 ms), and one contact test of a pair
-// of ships (goal under 10 us), for ships of 30 and of 120 modules. The ships are built by the
+// of ships (goal under 10 us), for ships of 30 and of 120 modules; a contact sample has the
+// thread clock's own cost in an empty window taken off. The ships are built by the
 // damage test fixture on the game test host, as the damage tests build theirs, and every script
 // the game holds runs as written. Each benchmark reports the median and 99th percentile of its
 // samples as counters. Run it from the build folder, where the fixture finds the manifest.
@@ -117,12 +118,23 @@ void BM_ContactTest(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   CInstance* a = bench.Block(rows, 10, 1000, 1000);
   CInstance* b = bench.Block(rows, 10, 1000 + rows * 256 - 100, 1000);
+  std::vector<double> samples;
   double touched = 0;
-  TimeEachIteration(state, [&] {
+  const double clock = EmptyWindowSeconds();
+  for (auto _ : state) {
+    // The ships at rest again: the bounce of the sample before set them moving.
+    state.PauseTiming();
     On(a->id, iv::xSpeed) = 0;
     On(b->id, iv::xSpeed) = 0;
+    state.ResumeTiming();
+    const double start = ThreadSeconds();
     touched = bench.Check(a, b);
-  });
+    const double took = ThreadSeconds() - start - clock;
+    state.SetIterationTime(took);
+    samples.push_back(took);
+  }
+  Percentiles(state, samples, 1e6);
+  state.SetLabel("p50, p99 in us");
   state.counters["touched"] = touched;
   state.counters["modules"] = rows * 10;
 }
@@ -139,6 +151,7 @@ void BM_ContactTestMoving(benchmark::State& state) {
   CInstance* b = bench.Block(rows, 10, 1000 + rows * 256 - 100, 1000);
   std::vector<double> samples;
   double touched = 0, step = 0;
+  const double clock = EmptyWindowSeconds();
   for (auto _ : state) {
     state.PauseTiming();
     step = step >= 200 ? 0 : step + 0.5;
@@ -147,7 +160,7 @@ void BM_ContactTestMoving(benchmark::State& state) {
     state.ResumeTiming();
     const double start = ThreadSeconds();
     touched = bench.Check(a, b);
-    const double took = ThreadSeconds() - start;
+    const double took = ThreadSeconds() - start - clock;
     state.SetIterationTime(took);
     samples.push_back(took);
   }

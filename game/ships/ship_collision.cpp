@@ -302,6 +302,46 @@ std::vector<Value> NearestModules(const Value& ship, const Value& thing, const V
   return near;
 }
 
+// The push of a touching pair, each ship read and written through its variables.
+void Bounce(const Value& a, const Value& b) {
+  Value d = max(1, point_distance(On(a, bv::x), On(a, bv::y), On(b, bv::x), On(b, bv::y)));
+  Value nx = (On(b, bv::x) - On(a, bv::x)) / d, ny = (On(b, bv::y) - On(a, bv::y)) / d;
+  Value ratio = clamp(max(1, On(a, iv::ModuleCount)) / max(1, On(b, iv::ModuleCount)), 0.1, 10);
+  On(b, iv::xSpeed) += nx * kBounce * ratio;
+  On(b, iv::ySpeed) += ny * kBounce * ratio;
+  On(b, iv::xSpeedDesired) = On(b, iv::xSpeed);
+  On(b, iv::ySpeedDesired) = On(b, iv::ySpeed);
+  On(a, iv::xSpeed) -= nx * kBounce / ratio;
+  On(a, iv::ySpeed) -= ny * kBounce / ratio;
+  On(a, iv::xSpeedDesired) = On(a, iv::xSpeed);
+  On(a, iv::ySpeedDesired) = On(a, iv::ySpeed);
+}
+
+// Bounce for two ships found by their ids: their variables are found once through the ids
+// instead of at every read and write, and each is read and written in Bounce's order, so the
+// same ship named twice sees its own writes as Bounce's reads do. The positions are read as reads
+// of x and y give them (singles as reals) and leave the not-found flag clear. False, with nothing
+// read or written, when either is not a ship found by its id.
+bool BounceFound(const Value& a, const Value& b) {
+  const InstanceRef ra(a), rb(b);
+  if (!ra.IsInstanceId() || !ra.Found() || !rb.IsInstanceId() || !rb.Found()) return false;
+  const Value ax = static_cast<double>(ra.Instance()->x), ay = static_cast<double>(ra.Instance()->y);
+  const Value bx = static_cast<double>(rb.Instance()->x), by = static_cast<double>(rb.Instance()->y);
+  Variable_InstanceNotFound = false;
+  Value d = max(1, point_distance(ax, ay, bx, by));
+  Value nx = (bx - ax) / d, ny = (by - ay) / d;
+  Value ratio = clamp(max(1, ra.Get(iv::ModuleCount)) / max(1, rb.Get(iv::ModuleCount)), 0.1, 10);
+  rb.Set(iv::xSpeed, rb.Get(iv::xSpeed) + nx * kBounce * ratio);
+  rb.Set(iv::ySpeed, rb.Get(iv::ySpeed) + ny * kBounce * ratio);
+  rb.Set(iv::xSpeedDesired, rb.Get(iv::xSpeed));
+  rb.Set(iv::ySpeedDesired, rb.Get(iv::ySpeed));
+  ra.Set(iv::xSpeed, ra.Get(iv::xSpeed) - nx * kBounce / ratio);
+  ra.Set(iv::ySpeed, ra.Get(iv::ySpeed) - ny * kBounce / ratio);
+  ra.Set(iv::xSpeedDesired, ra.Get(iv::xSpeed));
+  ra.Set(iv::ySpeedDesired, ra.Get(iv::ySpeed));
+  return true;
+}
+
 }  // namespace ship_collision_local
 
 // A bounded queue never holds more than n + 1 modules; the list comes out farthest first. The
@@ -416,17 +456,7 @@ GAME_SCRIPT(CheckShipCollision) {
     }
   }
   if (collided == 1) {
-    Value d = max(1, point_distance(On(a, bv::x), On(a, bv::y), On(b, bv::x), On(b, bv::y)));
-    Value nx = (On(b, bv::x) - On(a, bv::x)) / d, ny = (On(b, bv::y) - On(a, bv::y)) / d;
-    Value ratio = clamp(max(1, On(a, iv::ModuleCount)) / max(1, On(b, iv::ModuleCount)), 0.1, 10);
-    On(b, iv::xSpeed) += nx * kBounce * ratio;
-    On(b, iv::ySpeed) += ny * kBounce * ratio;
-    On(b, iv::xSpeedDesired) = On(b, iv::xSpeed);
-    On(b, iv::ySpeedDesired) = On(b, iv::ySpeed);
-    On(a, iv::xSpeed) -= nx * kBounce / ratio;
-    On(a, iv::ySpeed) -= ny * kBounce / ratio;
-    On(a, iv::xSpeedDesired) = On(a, iv::xSpeed);
-    On(a, iv::ySpeedDesired) = On(a, iv::ySpeed);
+    if (!BounceFound(a, b)) Bounce(a, b);
     audio_play_sound(aShipClang, 2, false);
   }
   return collided;

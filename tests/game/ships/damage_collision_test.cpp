@@ -97,6 +97,31 @@ TEST_F(DamageCollisionTest, TheMassRatioIsClampedToATenth) {
   EXPECT_NEAR(std::hypot(Real(a, iv::xSpeed), Real(a, iv::ySpeed)), 5000, 1e-2);
 }
 
+// Ships already moving are pushed from the speeds they had, on each axis, and each then wants
+// the speed it was pushed to: a diagonal contact of unequal ships, every speed different.
+TEST_F(DamageCollisionTest, APushAddsToEachAxisAndIsTheSpeedWanted) {
+  CInstance* a = ShipAt({"MM"}, 1000, 1000);
+  const double bx = 1000 + 128 + 150, by = 1000 + 170;
+  CInstance* b = ShipAt({"M"}, bx, by);
+  const double start[2][2] = {{30, -70}, {-20, 45}};
+  for (int s = 0; s < 2; ++s) {
+    On((s ? b : a)->id, iv::xSpeed) = start[s][0];
+    On((s ? b : a)->id, iv::ySpeed) = start[s][1];
+  }
+  ASSERT_EQ(Check(a, b), 1);
+  const double d = std::hypot(bx - 1000, by - 1000), ratio = 2;
+  const double push[2][2] = {{-(bx - 1000) / d * 500 / ratio, -(by - 1000) / d * 500 / ratio},
+                             {(bx - 1000) / d * 500 * ratio, (by - 1000) / d * 500 * ratio}};
+  for (int s = 0; s < 2; ++s) {
+    CInstance* ship = s ? b : a;
+    EXPECT_NEAR(Real(ship, iv::xSpeed), start[s][0] + push[s][0], 1e-3) << s;
+    EXPECT_NEAR(Real(ship, iv::ySpeed), start[s][1] + push[s][1], 1e-3) << s;
+    EXPECT_EQ(Real(ship, iv::xSpeedDesired), Real(ship, iv::xSpeed)) << s;
+    EXPECT_EQ(Real(ship, iv::ySpeedDesired), Real(ship, iv::ySpeed)) << s;
+  }
+  EXPECT_EQ(Real(a, iv::DestroyModuleCount) + Real(b, iv::DestroyModuleCount), 0);
+}
+
 TEST_F(DamageCollisionTest, CoincidentCentresTouchWithoutAPush) {
   CInstance* a = ShipAt({"M"}, 1000, 1000);
   CInstance* b = ShipAt({"M"}, 1000, 1000);
