@@ -204,6 +204,31 @@ class GalaxyCullingTest : public GalaxyStationsTest {
     return first;
   }
   int Alive() { return static_cast<int>(Live(oStation).size()); }
+
+  // Home, then the first `count` stations of the line CullingNeverCutsStationsOffFromHome describes,
+  // with room for all but one of them beside home: the culling takes the dead end E alone.
+  void ExpectTheDeadEndCulled(size_t count) {
+    const double step = 600000;
+    struct Placed {
+      double x;
+      int faction;
+      double factor;
+    };
+    const Placed line[] = {{step, 1, 0.1},      {2 * step, 2, 0.2},  {3 * step, 1, 0.3}, {-step, 1, 0.4},
+                           {-2 * step, 1, 0.5}, {-3 * step, 2, 0.6}, {-4 * step, 2, 0.7}};
+    On(galaxy_->id, iv::MaxStations) = static_cast<double>(count);
+    CInstance* home = MakeStation(0, 0, 0);
+    std::vector<CInstance*> made;
+    for (size_t i = 0; i < count; ++i) {
+      made.push_back(MakeStation(line[i].x, 0, line[i].faction));
+      On(made.back()->id, iv::BlobDistanceFactor) = line[i].factor;
+    }
+    Run(qsl_Script_CullExcessStations, {home->id});
+    EXPECT_EQ(Alive(), static_cast<int>(count));
+    EXPECT_FALSE(made[2]->IsLive()) << "the dead end E";
+    for (CInstance* s : made)
+      if (s != made[2]) { EXPECT_TRUE(s->IsLive()) << s->x; }
+  }
 };
 
 TEST_F(GalaxyCullingTest, WithinTheKeepNothingIsCulledNotEvenTheUnreachable) {
@@ -251,53 +276,11 @@ TEST_F(GalaxyCullingTest, PathsFromHomeToEveryFactionAreProtected) {
 // to the left. P and G1 are the first of their factions (protected), E neighbours G1 (score 1),
 // and faction 1 has the most stations. Its highest score is B, which alone links C and D to home:
 // taking it, or A behind it, would leave them cut off, so the culling takes the dead end E.
-TEST_F(GalaxyCullingTest, CullingNeverCutsStationsOffFromHome) {
-  On(galaxy_->id, iv::MaxStations) = 7;
-  const double step = 600000;
-  struct Placed {
-    double x;
-    int faction;
-    double factor;
-  };
-  const Placed placed[] = {{step, 1, 0.1},      {2 * step, 2, 0.2},  {3 * step, 1, 0.3}, {-step, 1, 0.4},
-                           {-2 * step, 1, 0.5}, {-3 * step, 2, 0.6}, {-4 * step, 2, 0.7}};
-  CInstance* home = MakeStation(0, 0, 0);
-  std::vector<CInstance*> made;
-  for (const Placed& p : placed) {
-    made.push_back(MakeStation(p.x, 0, p.faction));
-    On(made.back()->id, iv::BlobDistanceFactor) = p.factor;
-  }
-  Run(qsl_Script_CullExcessStations, {home->id});
-  EXPECT_EQ(Alive(), 7);
-  EXPECT_FALSE(made[2]->IsLive()) << "the dead end E";
-  for (CInstance* s : made)
-    if (s != made[2]) { EXPECT_TRUE(s->IsLive()) << s->x; }
-}
+TEST_F(GalaxyCullingTest, CullingNeverCutsStationsOffFromHome) { ExpectTheDeadEndCulled(7); }
 
 // The same line without D: B alone links C, one station, to home, and taking it would cut C off
 // as surely as two would be; the dead end E goes instead.
-TEST_F(GalaxyCullingTest, CullingNeverCutsOffEvenOneStation) {
-  On(galaxy_->id, iv::MaxStations) = 6;
-  const double step = 600000;
-  struct Placed {
-    double x;
-    int faction;
-    double factor;
-  };
-  const Placed placed[] = {{step, 1, 0.1},  {2 * step, 2, 0.2},  {3 * step, 1, 0.3},
-                           {-step, 1, 0.4}, {-2 * step, 1, 0.5}, {-3 * step, 2, 0.6}};
-  CInstance* home = MakeStation(0, 0, 0);
-  std::vector<CInstance*> made;
-  for (const Placed& p : placed) {
-    made.push_back(MakeStation(p.x, 0, p.faction));
-    On(made.back()->id, iv::BlobDistanceFactor) = p.factor;
-  }
-  Run(qsl_Script_CullExcessStations, {home->id});
-  EXPECT_EQ(Alive(), 6);
-  EXPECT_FALSE(made[2]->IsLive()) << "the dead end E";
-  for (CInstance* s : made)
-    if (s != made[2]) { EXPECT_TRUE(s->IsLive()) << s->x; }
-}
+TEST_F(GalaxyCullingTest, CullingNeverCutsOffEvenOneStation) { ExpectTheDeadEndCulled(6); }
 
 TEST_F(GalaxyCullingTest, AFactionLeftWithoutStationsIsReported) {
   On(galaxy_->id, iv::MaxStations) = 3;
