@@ -789,7 +789,7 @@ TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
 // sprite a triangle at a time, through another program; under a flat projection it draws each run
 // whole, sampled linearly (no depth-stencil buffer bound: left to the renderer's own guard band),
 // or the whole list in one draw, sampled nearest (the buffer bound: through the doubled viewport),
-// and the pixels are the very ones drawn without it. Sprites 1:1 and shrunk, at part pixels,
+// and the pixels are the very ones drawn without it. Sprites 1:1 and shrunk, at fractional pixels,
 // blended; the viewport the whole target, or part of it (the rest must stay as it was). A list with
 // a sprite further past an edge than half the viewport is drawn as it was.
 TEST(GLDevice, SpritesAcrossTheEdgesDrawInFewerDrawsWithThePixelsOfTheClip) {
@@ -1003,7 +1003,7 @@ TEST(GLDevice, SpritesDrawTheSamePixelsWithoutTheDepthBufferAsWithIt) {
 // buffer bound, and one reaching further past the edges than half the viewport through a wider
 // viewport instead of the clip: the renderer's fast path for rectangles. Its pixels must be the very
 // ones of its two triangles drawn through the clip with the buffer bound (the guard off, and a
-// depth test that always passes and writes nothing). A sprite sampling by texels' edges, at a part
+// depth test that always passes and writes nothing). A sprite sampling by texels' edges, at a fractional
 // pixel or shrunk, is no such draw, and keeps to the triangles; nor is one sampled linearly, whose
 // samples that path rounds otherwise.
 // Whether a program's fragment stage takes its values interpolated straight.
@@ -1049,8 +1049,8 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
                {"1:1 turned a whole turn", 20, 12, 1, 16, turn, true, false},
                {"1:1 far past the edges", -200, 30, 1, kW, 0, true, true},
                {"1:1 far past the edges, turned a whole turn", -200, 30, 1, kW, turn, true, true},
-               {"1:1 at a part pixel", 20.5f, 12, 1, 16, 0, false, false},
-               {"1:1 far past the edges at a part pixel", -200.5f, 30, 1, kW, 0, false, true},
+               {"1:1 at a fractional pixel", 20.5f, 12, 1, 16, 0, false, false},
+               {"1:1 far past the edges at a fractional pixel", -200.5f, 30, 1, kW, 0, false, true},
                // Its first column's samples cross a texel's edge some ten rows down.
                {"1:1 turned a twenty-fifth of a radian", 20, 12, 1, 16, 0.04f, false, false},
                {"shrunk to half", 20, 12, 0.5f, 16, 0, false, false},
@@ -1099,7 +1099,7 @@ TEST(GLDevice, ASpriteSampledWithinTexelsDrawsWholeWithThePixelsOfItsTriangles) 
         // the renderer is not relied on further.
         const bool whole = c.within || c.filter == VTEXF_LINEAR;
         EXPECT_EQ(gl->SelfGuardedDraws() - selfGuarded, whole && !c.wider ? 1 : 0);
-        // Drawn whole: no depth-stencil buffer; within texels, values corrected for perspective,
+        // Drawn whole: no depth-stencil buffer; within texels, values divided by w,
         // and sampled linearly, interpolated straight as before.
         GLint name = -1, program = 0;
         glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,

@@ -231,7 +231,7 @@ namespace {
 // (a ship's 2048-pixel surface seen from aboard, under a view turned with the ship or moved by a
 // shake) came out with one of its two triangles skewed, its texture sheared far off. Nor is a draw
 // that samples nearest within texels (see SamplesWithinTexels): the renderer takes such a
-// rectangle, corrected for perspective, down its fast path for screen-aligned rectangles, which
+// rectangle, its values divided by w, down its fast path for screen-aligned rectangles, which
 // picks the very texels, but shades every pixel of one interpolated straight through its general
 // per-pixel code, twice to three times dearer (a ship's surface across the window). The fast path
 // rounds linear samples otherwise, and only nearest ones within texels are sent its way. The
