@@ -926,6 +926,12 @@ void GLDevice::EnableLight(int index, bool on) {
 
 void GLDevice::SetMaterial(const VideoMaterial& material) { material_ = material; }
 
+const float* GLDevice::FlatProjection() {
+  if (matricesDirty_) RecomputeMatrices();
+  const float* m = worldViewProj_;
+  return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f ? m : nullptr;
+}
+
 void GLDevice::RecomputeMatrices() {
   Multiply(worldView_, world_, view_);
   Multiply(worldViewProj_, worldView_, proj_);

@@ -229,6 +229,9 @@ class GLDevice : public VideoDevice {
   void UploadFixedFunctionUniforms();
   void UploadLights();
   void RecomputeMatrices();
+  // The plain program's matrix, brought up to date, when it is a flat projection (every vertex's w
+  // comes out one); null otherwise.
+  const float* FlatProjection();
   bool BuildFixedFunctionProgram();
   bool BuildPlainProgram();
   // The built-in programs are compiled for the first draw that needs one: a run that never

@@ -558,9 +558,8 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   if (shader_) {
     glUseProgram(shader_->program);
   } else if (PlainDraw()) {
-    if (matricesDirty_) RecomputeMatrices();
-    const float* m = worldViewProj_;
-    const bool unitW = !preTransformed && m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+    const bool flat = FlatProjection() != nullptr;
+    const bool unitW = !preTransformed && flat;
     plainChoice_ = PlainChoice{true, whiteVertices, unitW, false};
     UsePlainProgram(whiteVertices, unitW && unclipped && !withinTexels_, preTransformed);
   } else {
@@ -805,9 +804,8 @@ bool GLDevice::SamplesWithinTexels(const void* vertices, int count, const VideoV
   const VideoVertexElement* position = TransformedPosition(layout);
   const VideoVertexElement* texcoord = FirstTexcoord(layout);
   if (!position || !texcoord) return false;
-  if (matricesDirty_) RecomputeMatrices();
-  const float* w = worldViewProj_;
-  if (w[3] != 0.0f || w[7] != 0.0f || w[11] != 0.0f || w[15] != 1.0f) return false;
+  const float* w = FlatProjection();
+  if (!w) return false;
   const uint8_t* base = static_cast<const uint8_t*>(vertices);
   double px[6], py[6], tc[2][6];
   for (int k = 0; k < count; ++k)
@@ -890,10 +888,9 @@ bool GLDevice::SampledContentScissor(const void* vertices, int count, const Vide
   const VideoVertexElement* position = TransformedPosition(layout);
   const VideoVertexElement* texcoord = FirstTexcoord(layout);
   if (!position || !texcoord) return false;
-  if (matricesDirty_) RecomputeMatrices();
   // Only a flat projection maps the target to the texture affinely within each triangle.
-  const float* w = worldViewProj_;
-  if (w[3] != 0.0f || w[7] != 0.0f || w[11] != 0.0f || w[15] != 1.0f) return false;
+  const float* w = FlatProjection();
+  if (!w) return false;
   double box[4] = {1e300, 1e300, -1e300, -1e300};
   const uint8_t* at = static_cast<const uint8_t*>(vertices);
   for (int tri = 0; tri + 3 <= count; tri += 3) {
