@@ -302,44 +302,43 @@ std::vector<Value> NearestModules(const Value& ship, const Value& thing, const V
   return near;
 }
 
-// The push of a touching pair, each ship read and written through its variables.
-void Bounce(const Value& a, const Value& b) {
-  Value d = max(1, point_distance(On(a, bv::x), On(a, bv::y), On(b, bv::x), On(b, bv::y)));
-  Value nx = (On(b, bv::x) - On(a, bv::x)) / d, ny = (On(b, bv::y) - On(a, bv::y)) / d;
-  Value ratio = clamp(max(1, On(a, iv::ModuleCount)) / max(1, On(b, iv::ModuleCount)), 0.1, 10);
-  On(b, iv::xSpeed) += nx * kBounce * ratio;
-  On(b, iv::ySpeed) += ny * kBounce * ratio;
-  On(b, iv::xSpeedDesired) = On(b, iv::xSpeed);
-  On(b, iv::ySpeedDesired) = On(b, iv::ySpeed);
-  On(a, iv::xSpeed) -= nx * kBounce / ratio;
-  On(a, iv::ySpeed) -= ny * kBounce / ratio;
-  On(a, iv::xSpeedDesired) = On(a, iv::xSpeed);
-  On(a, iv::ySpeedDesired) = On(a, iv::ySpeed);
-}
-
-// Bounce for two ships found by their ids: their variables are found once through the ids
-// instead of at every read and write, and each is read and written in Bounce's order, so the
-// same ship named twice sees its own writes as Bounce's reads do. The positions are read as reads
-// of x and y give them (singles as reals) and leave the not-found flag clear. False, with nothing
-// read or written, when either is not a ship found by its id.
-bool BounceFound(const Value& a, const Value& b) {
-  const InstanceRef ra(a), rb(b);
-  if (!ra.IsInstanceId() || !ra.Found() || !rb.IsInstanceId() || !rb.Found()) return false;
-  const Value ax = static_cast<double>(ra.Instance()->x), ay = static_cast<double>(ra.Instance()->y);
-  const Value bx = static_cast<double>(rb.Instance()->x), by = static_cast<double>(rb.Instance()->y);
-  Variable_InstanceNotFound = false;
+// The push of a touching pair at their positions: ship a is 0 and b is 1 to `get(ship, slot)` and
+// `set(ship, slot, value)`, read and written in this order, so the same ship named twice sees its
+// own writes.
+template <class Get, class Set>
+void Push(const Value& ax, const Value& ay, const Value& bx, const Value& by, const Get& get, const Set& set) {
   Value d = max(1, point_distance(ax, ay, bx, by));
   Value nx = (bx - ax) / d, ny = (by - ay) / d;
-  Value ratio = clamp(max(1, ra.Get(iv::ModuleCount)) / max(1, rb.Get(iv::ModuleCount)), 0.1, 10);
-  rb.Set(iv::xSpeed, rb.Get(iv::xSpeed) + nx * kBounce * ratio);
-  rb.Set(iv::ySpeed, rb.Get(iv::ySpeed) + ny * kBounce * ratio);
-  rb.Set(iv::xSpeedDesired, rb.Get(iv::xSpeed));
-  rb.Set(iv::ySpeedDesired, rb.Get(iv::ySpeed));
-  ra.Set(iv::xSpeed, ra.Get(iv::xSpeed) - nx * kBounce / ratio);
-  ra.Set(iv::ySpeed, ra.Get(iv::ySpeed) - ny * kBounce / ratio);
-  ra.Set(iv::xSpeedDesired, ra.Get(iv::xSpeed));
-  ra.Set(iv::ySpeedDesired, ra.Get(iv::ySpeed));
-  return true;
+  Value ratio = clamp(max(1, get(0, iv::ModuleCount)) / max(1, get(1, iv::ModuleCount)), 0.1, 10);
+  set(1, iv::xSpeed, get(1, iv::xSpeed) + nx * kBounce * ratio);
+  set(1, iv::ySpeed, get(1, iv::ySpeed) + ny * kBounce * ratio);
+  set(1, iv::xSpeedDesired, get(1, iv::xSpeed));
+  set(1, iv::ySpeedDesired, get(1, iv::ySpeed));
+  set(0, iv::xSpeed, get(0, iv::xSpeed) - nx * kBounce / ratio);
+  set(0, iv::ySpeed, get(0, iv::ySpeed) - ny * kBounce / ratio);
+  set(0, iv::xSpeedDesired, get(0, iv::xSpeed));
+  set(0, iv::ySpeedDesired, get(0, iv::ySpeed));
+}
+
+// The push of a touching pair. Two ships found by their ids have their variables found once
+// through the ids instead of at every read and write, their positions read as reads of x and y
+// give them (singles as reals), with the not-found flag left clear; anything else goes through
+// each variable's read and write.
+void Bounce(const Value& a, const Value& b) {
+  const InstanceRef ra(a), rb(b);
+  if (ra.IsInstanceId() && ra.Found() && rb.IsInstanceId() && rb.Found()) {
+    const Value ax = static_cast<double>(ra.Instance()->x), ay = static_cast<double>(ra.Instance()->y);
+    const Value bx = static_cast<double>(rb.Instance()->x), by = static_cast<double>(rb.Instance()->y);
+    Variable_InstanceNotFound = false;
+    Push(
+        ax, ay, bx, by, [&](int ship, auto slot) { return (ship ? rb : ra).Get(slot); },
+        [&](int ship, auto slot, const Value& v) { (ship ? rb : ra).Set(slot, v); });
+    return;
+  }
+  Push(
+      On(a, bv::x), On(a, bv::y), On(b, bv::x), On(b, bv::y),
+      [&](int ship, auto slot) { return static_cast<Value>(On(ship ? b : a, slot)); },
+      [&](int ship, auto slot, const Value& v) { On(ship ? b : a, slot) = v; });
 }
 
 }  // namespace ship_collision_local
@@ -456,7 +455,7 @@ GAME_SCRIPT(CheckShipCollision) {
     }
   }
   if (collided == 1) {
-    if (!BounceFound(a, b)) Bounce(a, b);
+    Bounce(a, b);
     audio_play_sound(aShipClang, 2, false);
   }
   return collided;
