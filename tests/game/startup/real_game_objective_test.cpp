@@ -186,7 +186,9 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
     }
     for (int faction = 0; faction < 2; ++faction) {
       Random_SetSeed(faction + 7);
-      ScriptValue args[3], made;
+      // Zeroed (real 0): a script frees what its result slot held before writing it, and setting an
+      // argument frees its old value too, so stack garbage there would be freed as a string.
+      ScriptValue args[3]{}, made{};
       ScriptValue_SetReal(&args[0], 30000 + 200000 * faction);
       ScriptValue_SetReal(&args[1], 20000);
       ScriptValue_SetReal(&args[2], faction);
@@ -195,7 +197,7 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
       const game::Value ship = game::Value::Adopt(&made);
       for (int second = 0; second < 10; ++second) {
         host.Step(60);
-        ScriptValue one[1], result, speed;
+        ScriptValue one[1]{}, result{}, speed{};
         ScriptValue_SetReal(&one[0], ship.Real());
         ScriptValue* av[1] = {&one[0]};
         game::qsl_Script_TestMissionShipFaults(self, self, &result, 1, av);
@@ -213,7 +215,7 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
     for (int faction = 0; faction < 4; ++faction)
       for (int seed = 1; seed <= 2; ++seed) {
         Random_SetSeed(seed);
-        ScriptValue args[2], result;
+        ScriptValue args[2]{}, result{};
         ScriptValue_SetReal(&args[0], faction);
         ScriptValue_SetReal(&args[1], seed % 3);
         ScriptValue* argv[2] = {&args[0], &args[1]};
@@ -226,7 +228,7 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
     for (int level = 0; level <= 4; ++level)
       for (int seed = 1; seed <= 3; ++seed) {
         Random_SetSeed(seed);
-        ScriptValue args[2], result;
+        ScriptValue args[2]{}, result{};
         ScriptValue_SetReal(&args[0], faction);
         ScriptValue_SetReal(&args[1], level);
         ScriptValue* argv[2] = {&args[0], &args[1]};

@@ -142,7 +142,7 @@ void StepWatchingThePicture(TestHost& host, const std::string& userData, GameRun
     }
   }
   std::filesystem::remove(slot + "Galaxy.png");
-  ScriptValue result;
+  ScriptValue result{};
   game::qsl_Script_LoadGalaxyThumbnails(galaxy, galaxy, &result, 0, nullptr);
   p.missingSprite = game::On(galaxy->id, game::iv::GalaxySprites)[1].Real();
   p.missingWidth = game::On(galaxy->id, game::iv::GalaxySpriteWidths)[1].Real();
