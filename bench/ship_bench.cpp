@@ -3,10 +3,10 @@
 // that ship's whole step, its step and end step events (goal under 40 us), and the frames of three
 // such ships drawn at 1280 x 720 on the off-screen OpenGL device (goals: a steady frame under 6 ms,
 // the worst frame while their surfaces fill under 10 ms), with 64-pixel modules and again with modules
-// of their art's 256 pixels. The ship is built by the ship test
-// fixture on the game test host, as the ship tests build theirs; every script the ship's events
-// call that the game holds runs as written. Each benchmark reports the median and the 99th
-// percentile of its samples as counters. Run it from the build folder, where the fixture finds the
+// of their art's 256 pixels, and those again with textures sampled linearly, as the game samples
+// them. The ship is built by the ship test fixture on the game test host, as the ship tests build
+// theirs; every script the ship's events call that the game holds runs as written. Each benchmark
+// reports the median and the 99th percentile of its samples as counters. Run it from the build folder, where the fixture finds the
 // manifest, pinned to one core (the software renderer's threads share it).
 #include <benchmark/benchmark.h>
 
@@ -30,6 +30,7 @@
 #include "object/instance_id_map.h"
 #include "ship_draw_record.h"
 #include "ship_draw_replay.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 
 using namespace game;
@@ -191,24 +192,25 @@ class FrameBench : public ShipBench {
   CInstance* manager_;
 };
 
-// The recording being replayed: its calls, where each frame's begin, and the frame the next
-// runner frame replays.
+// The recording being replayed: its calls, where each frame's begin, the frame the next runner
+// frame replays, and whether textures are sampled linearly.
 struct FrameReplay {
   std::vector<ships_drawing_local::Drawn> calls;
   std::vector<size_t> frames;  // start of each frame, then the end
   size_t next = 0;
   std::unique_ptr<ships_drawing_local::ShipReplay> replay;
   std::vector<double> deviceDraws;  // the device's draw calls of each replayed frame
+  bool interpolate = false;
 };
 FrameReplay* g_FrameReplay = nullptr;
 
 // What one recorded frame asks of the device: its draws of sprites and surfaces, the surfaces it
 // draws into, its clears, and the pixels its draws cover (each draw's box cut to its target: the
-// room's 1280 x 720 or the surface's size; the ships are unturned). A draw with no opacity under
-// normal or additive blending changes no pixel, and the device leaves it out: its pixels are
-// counted apart.
+// room's 1280 x 720 or the surface's size; the ships are unturned), and of those the pixels drawn
+// into the ships' surfaces. A draw with no opacity under normal or additive blending changes no
+// pixel, and the device leaves it out: its pixels are counted apart.
 struct FrameWork {
-  double draws = 0, targets = 0, clears = 0, pixels = 0, unseen = 0;
+  double draws = 0, targets = 0, clears = 0, pixels = 0, intoSurfaces = 0, unseen = 0;
 };
 FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_t begin, size_t end,
                      const std::map<int, int32_t>& sprites, const TestGame& scene) {
@@ -225,7 +227,13 @@ FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_
     const double x0 = std::max(0.0, std::min(left, right)), x1 = std::min(width, std::max(left, right));
     const double y0 = std::max(0.0, std::min(top, bottom)), y1 = std::min(height, std::max(top, bottom));
     if (x1 <= x0 || y1 <= y0) return;
-    (alpha <= 0 && (blend == 0 || blend == 1) ? w.unseen : w.pixels) += (x1 - x0) * (y1 - y0);
+    const double covered = (x1 - x0) * (y1 - y0);
+    if (alpha <= 0 && (blend == 0 || blend == 1)) {
+      w.unseen += covered;
+      return;
+    }
+    w.pixels += covered;
+    if (!targets.empty()) w.intoSurfaces += covered;
   };
   for (size_t i = begin; i < end; ++i) {
     const ships_drawing_local::Drawn& d = calls[i];
@@ -259,11 +267,14 @@ FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_
   return w;
 }
 
-void FrameBenchmark(benchmark::State& state, double cell) {
+// `interpolate`: the replay samples textures linearly, as the game's start script sets them
+// (texture_set_interpolation); otherwise nearest, as the replay scene starts.
+void FrameBenchmark(benchmark::State& state, double cell, bool interpolate = false) {
   constexpr int kFrames = kRows * kColumns + 40;
   std::vector<double> game(kFrames);
   std::vector<bool> filling(kFrames);
   FrameReplay replay;
+  replay.interpolate = interpolate;
   std::map<int, int32_t> sprites;
   TestGame scene;
   {
@@ -288,6 +299,8 @@ void FrameBenchmark(benchmark::State& state, double cell) {
   const auto draw = [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     FrameReplay* r = g_FrameReplay;
     if (r && r->next + 1 < r->frames.size()) {
+      // The setting lasts, as the game's does from its start script on.
+      if (r->next == 0 && r->interpolate) ::CallBuiltin("texture_set_interpolation", {TestValue(1.0)});
       r->replay->Play(r->calls, r->frames[r->next], r->frames[r->next + 1], true);
       GraphicsFlush();
       r->deviceDraws.push_back(g_DrawCallCount);
@@ -323,7 +336,9 @@ void FrameBenchmark(benchmark::State& state, double cell) {
   state.counters["fill_game_p50"] = fillGame.empty() ? 0 : fillGame[fillGame.size() / 2] * 1e3;
   state.counters["fill_game_worst"] = fillGame.empty() ? 0 : fillGame.back() * 1e3;
   // The work of the median steady frame and the median fill-phase frame: the recorded draws, the
-  // device's draw calls, the surfaces drawn into, the clears, and the pixels covered (millions).
+  // device's draw calls, the surfaces drawn into, the clears, and the pixels covered (millions), of
+  // them those drawn into the surfaces: while a ship fills, every one of its modules also draws
+  // itself straight into the room, and those draws are most of the fill-phase pixels.
   std::vector<FrameWork> steadyWork, fillWork;
   std::vector<double> steadyDevice, fillDevice;
   for (int f = 1; f < kFrames; ++f) {
@@ -339,12 +354,13 @@ void FrameBenchmark(benchmark::State& state, double cell) {
   };
   const auto report = [&](const char* phase, const std::vector<FrameWork>& work, const std::vector<double>& device) {
     const std::string p = phase;
-    std::vector<double> draws, targets, clears, pixels, unseen;
+    std::vector<double> draws, targets, clears, pixels, intoSurfaces, unseen;
     for (const FrameWork& w : work) {
       draws.push_back(w.draws);
       targets.push_back(w.targets);
       clears.push_back(w.clears);
       pixels.push_back(w.pixels / 1e6);
+      intoSurfaces.push_back(w.intoSurfaces / 1e6);
       unseen.push_back(w.unseen / 1e6);
     }
     state.counters[p + "_draws"] = median(draws);
@@ -352,13 +368,15 @@ void FrameBenchmark(benchmark::State& state, double cell) {
     state.counters[p + "_targets"] = median(targets);
     state.counters[p + "_clears"] = median(clears);
     state.counters[p + "_mpixels"] = median(pixels);
+    state.counters[p + "_mpixels_surfaces"] = median(intoSurfaces);
     state.counters[p + "_mpixels_unseen"] = median(unseen);
   };
   report("steady", steadyWork, steadyDevice);
   report("fill", fillWork, fillDevice);
   state.SetLabel("ms: p50, p99 of steady frames; worst and p50 fill-phase frame after the first; the first; "
                  "the game's part of steady and fill-phase frames; the median frames' draws, device draw calls, "
-                 "target switches, clears and millions of pixels covered, and of those of the draws that change none");
+                 "target switches, clears and millions of pixels covered, of those drawn into the surfaces, and of the "
+                 "draws that change none");
 }
 void BM_Frame1280x720(benchmark::State& state) { FrameBenchmark(state, kCell); }
 BENCHMARK(BM_Frame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -368,5 +386,12 @@ BENCHMARK(BM_Frame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 // ship fills the view, the other two lie beyond its right edge, still in surface range.
 void BM_Frame1280x720ArtSizedModules(benchmark::State& state) { FrameBenchmark(state, 256); }
 BENCHMARK(BM_Frame1280x720ArtSizedModules)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with textures sampled linearly, as the game samples them from its start script on: the
+// ships drawn as a player sees them. Linear samples cost the software renderer more than nearest ones,
+// and a surface composited square to the window goes down its fast path for rectangles only when
+// sampled nearest (see the OpenGL device's SamplesWithinTexels).
+void BM_Frame1280x720ArtSizedModulesInterpolated(benchmark::State& state) { FrameBenchmark(state, 256, true); }
+BENCHMARK(BM_Frame1280x720ArtSizedModulesInterpolated)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
