@@ -4,10 +4,14 @@
 #include "game/ships/ships.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
@@ -162,9 +166,10 @@ class SmallQueue {
     // The scan over one entry more than the known largest's scan picks the new one only when it
     // compares greater than that largest: taking it then leaves the entries before as they were.
     if (largest_ >= 0 && Exceeds(count_ + 1)) {
-      if (Greater(priority, priorities_[largest_])) return true;
+      if (Greater(priority, top_)) return true;
       values_[largest_] = id;
       priorities_[largest_] = priority;
+      scanned_ = std::min(scanned_, largest_);
       largest_ = Largest();
       return true;
     }
@@ -179,13 +184,14 @@ class SmallQueue {
   // Whether Offer would take a plain real id at this priority and drop it at once, leaving the
   // entries as they were: true only then, so that the caller may pass over it without the offer.
   [[gnu::always_inline]] bool Drops(double priority) const {
-    return working_ && count_ != kRoom && largest_ >= 0 && Greater(priority, priorities_[largest_]) &&
+    return working_ && count_ != kRoom && largest_ >= 0 && Greater(priority, top_) &&
            Exceeds(count_ + 1);
   }
   // The entries kept, added in their order to the queue, which stores them in the same order.
   void HandTo(const Value& queue) {
     for (int32_t i = 0; i < count_; ++i) ds_priority_add(queue, values_[i], priorities_[i]);
     count_ = 0;
+    scanned_ = 0;
     working_ = false;
   }
   // What emptying the queue by its largest hands out, in that order.
@@ -209,24 +215,56 @@ class SmallQueue {
     return !(g_MathEpsilon >= std::fabs(d)) && !(d < 0);  // a NaN difference compares greater
   }
   // The position the queue's scan takes as the largest. The priority it holds so far is kept at
-  // hand rather than read again through its position at each step.
-  int32_t Largest() const {
-    int32_t best = 0;
-    double held = priorities_[0];
-    for (int32_t i = 1; i < count_; ++i) {
+  // hand rather than read again through its position at each step. The scan is a walk from the
+  // first entry on whose every step depends only on the entries before it, so where it stood
+  // after each entry is kept, and a later scan takes up the walk after the entries left as they
+  // were (and under the same precision) instead of walking them again: most offers a ship's
+  // search takes change one entry, often far from the first.
+  int32_t Largest() {
+    int32_t from = scanned_;
+    if (!(scanPrecision_ == g_DSPrecision)) from = 0;
+    int32_t best;
+    double held;
+    if (from == 0) {
+      best = 0;
+      held = priorities_[0];
+      stoodAt_[0] = best;
+      heldAt_[0] = held;
+      from = 1;
+    } else {
+      best = stoodAt_[from - 1];
+      held = heldAt_[from - 1];
+    }
+    for (int32_t i = from; i < count_; ++i) {
       const double p = priorities_[i];
       if (Greater(p, held)) {
         best = i;
         held = p;
       }
+      stoodAt_[i] = best;
+      heldAt_[i] = held;
     }
+    scanned_ = count_;
+    scanPrecision_ = g_DSPrecision;
+    top_ = held;
     return best;
   }
   // Whether a compares greater than b as the data structures compare two reals: not equal within
   // their precision and not less (so a NaN difference compares greater), worked without branches.
+  // The two tests are made as one pair of compares whose masks are joined: written as two
+  // conditions the compiler branched on the first, and symmetric modules lie at exactly equal
+  // distances, so that branch went either way and was mispredicted at every other scan.
   static bool Greater(double a, double b) {
     const double d = a - b;
+#if defined(__SSE2__)
+    const __m128d diff = _mm_set_sd(d);
+    const __m128d magnitude = _mm_andnot_pd(_mm_set_sd(-0.0), diff);
+    const __m128d equal = _mm_cmpge_sd(_mm_set_sd(g_DSPrecision), magnitude);
+    const __m128d less = _mm_cmplt_sd(diff, _mm_setzero_pd());
+    return (_mm_movemask_pd(_mm_or_pd(equal, less)) & 1) == 0;
+#else
     return !(g_DSPrecision >= std::fabs(d)) & !(d < 0);
+#endif
   }
   // The largest entry removed, the last moving into its place; its value returned. The entries
   // left are the ones whose largest the next offer asks for.
@@ -236,6 +274,7 @@ class SmallQueue {
     --count_;
     values_[best] = values_[count_];
     priorities_[best] = priorities_[count_];
+    scanned_ = std::min(scanned_, best);
     largest_ = count_ > 0 ? Largest() : -1;
     return taken;
   }
@@ -243,9 +282,17 @@ class SmallQueue {
   bool working_ = true;
   int32_t count_ = 0;
   int32_t largest_ = -1;  // the scan's pick among the entries, or -1 when not yet known
+  double top_ = 0;        // its priority, while it is known
   int32_t firstExceeding_ = -1;  // the least size past a real bound, or -1 for a bound of another kind
   double values_[kRoom];
   double priorities_[kRoom];
+  // Where the scan stood after each of the first `scanned_` entries (the position it took and
+  // the priority held), under the precision `scanPrecision_`: the entries before it are as they
+  // were when it walked them.
+  int32_t scanned_ = 0;
+  double scanPrecision_ = 0;
+  int32_t stoodAt_[kRoom];
+  double heldAt_[kRoom];
 };
 
 // What the search keeps of each ship's modules between searches, by the ship's id: a ship is
