@@ -273,11 +273,13 @@ GAME_SCRIPT(LoadUserControls) {
     lines.reserve(64);
     std::string text;
     while (static_cast<int>(lines.size()) < kUserLinesExamined && !file_text_eof(file)) {
-      Value line = LineValue(file_text_readln(file), &text);
-      Self(iv::Lines)[static_cast<int>(lines.size())] = line;
-      lines.push_back(std::move(line));
+      lines.push_back(LineValue(file_text_readln(file), &text));
     }
     file_text_close(file);
+    // Kept in `Lines` last line first, so that its array grows once to the count read rather
+    // than block by block as the lines come (what it ends holding is the same either way; the
+    // entries past the count are left as they were).
+    for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i) Self(iv::Lines)[i] = lines[i];
     ApplyUserLines(lines);
   }
   return {};

@@ -244,6 +244,18 @@ TEST_F(BindingFilesTest, LinesAreKeptAsTheTextReaderGivesThemOneByOne) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
+// A second read keeps its lines at the front of those a longer first read kept, in file order; the
+// first read's later lines stay behind them.
+TEST_F(BindingFilesTest, ASecondReadKeepsItsLinesOverTheFirstReadsFront) {
+  StartWithUserFile("a1\nb2\nc3\nd4\ne5\n");
+  WriteSaveFile("Controls.txt", "x\ny\n");
+  Run(game::qsl_Script_LoadUserControls);
+  const Value kept = Controls(iv::Lines);
+  const std::vector<std::string> expected = {"x", "y", "c3", "d4", "e5"};
+  ASSERT_EQ(kept.Length(), static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(kept[static_cast<int>(i)].Text(), expected[i]) << "line " << i;
+}
+
 TEST_F(BindingFilesTest, TwoControlsNamedInOneFileTakeTheirOwnBlocks) {
   StartWithUserFile("<Control>\r\nName = Loot\r\nKeyboardButton = 90\r\n"
                     "<Control>\r\nName = Use\r\nKeyboardButton = 91\r\nMouseButton = 2\r\n"
