@@ -75,13 +75,20 @@ class DamageBench : public DamageTest {
   double Check(CInstance* a, CInstance* b) { return Run(qsl_Script_CheckShipCollision, {a->id, b->id}).Real(); }
   // The sample's ships and everything of them destroyed, and freed as the end of a step frees
   // them, so that each sample starts from the same room: instances left marked would pile up in
-  // the object lists every sample walks. So are the explosions the batch left in space, which in
-  // the game end with their effect: kept, they made each batch slower than the one before (the
-  // last twenty batches of a run took a fifth longer than the first twenty).
+  // the object lists every sample walks. So are the explosions the batch left in space and its
+  // screen shake, which in the game end with their effect: kept, the explosions made each batch
+  // slower than the one before (the last twenty batches of a run took a fifth longer than the
+  // first twenty). The fixture's record of the calls to scripts not written yet (one an
+  // explosion) is emptied too: kept, it grew by fifty records a sample, and the batches during
+  // which it outgrew its room (the 82nd and the 164th) took a third longer than the others while
+  // it moved them, which made them the slowest samples of the run after the first.
   void Clear(int64_t first) {
     for (CInstance* s : ShipsSince(first)) Run(qsl_Script_DestroyShip, {s->id});
-    for (CInstance* burst : MadeSince(first, oParticleBurst)) Run(qsl_Script_DestroyInstance, {}, burst);
+    for (int32_t object : {oParticleBurst, oScreenshake})
+      for (CInstance* left : MadeSince(first, object)) Run(qsl_Script_DestroyInstance, {}, left);
     RemoveDoomed();
+    calls.clear();
+    sounds.clear();
   }
 };
 
