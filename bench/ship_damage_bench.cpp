@@ -119,8 +119,11 @@ void BM_BatchOf50On300Modules(benchmark::State& state) {
 // process also pays its first touch of the memory the later ones reuse.
 BENCHMARK(BM_BatchOf50On300Modules)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Two ships of `rows` by 10 modules whose facing corners touch.
-void BM_ContactTest(benchmark::State& state) {
+// Two ships of `rows` by 10 modules whose facing corners touch, the contact test timed once a
+// sample with the thread clock's own cost taken off; `prepare(bench, a, b, rows)` sets the pair up
+// before each sample with the timer paused.
+template <class Prepare>
+void ContactBenchmark(benchmark::State& state, const Prepare& prepare) {
   DamageBench bench;
   const int rows = static_cast<int>(state.range(0));
   CInstance* a = bench.Block(rows, 10, 1000, 1000);
@@ -129,10 +132,8 @@ void BM_ContactTest(benchmark::State& state) {
   double touched = 0;
   const double clock = EmptyWindowSeconds();
   for (auto _ : state) {
-    // The ships at rest again: the bounce of the sample before set them moving.
     state.PauseTiming();
-    On(a->id, iv::xSpeed) = 0;
-    On(b->id, iv::xSpeed) = 0;
+    prepare(bench, a, b, rows);
     state.ResumeTiming();
     const double start = ThreadSeconds();
     touched = bench.Check(a, b);
@@ -145,6 +146,14 @@ void BM_ContactTest(benchmark::State& state) {
   state.counters["touched"] = touched;
   state.counters["modules"] = rows * 10;
 }
+
+void BM_ContactTest(benchmark::State& state) {
+  // The ships at rest again: the bounce of the sample before set them moving.
+  ContactBenchmark(state, [](DamageBench&, CInstance* a, CInstance* b, int) {
+    On(a->id, iv::xSpeed) = 0;
+    On(b->id, iv::xSpeed) = 0;
+  });
+}
 BENCHMARK(BM_ContactTest)->Arg(3)->Arg(12)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same contact with both ships moved a little along their line between samples, as ships in
@@ -152,29 +161,12 @@ BENCHMARK(BM_ContactTest)->Arg(3)->Arg(12)->UseManualTime()->Unit(benchmark::kMi
 // position and marks every box to be made again, where the still pair above finds each module
 // already standing where it is placed.
 void BM_ContactTestMoving(benchmark::State& state) {
-  DamageBench bench;
-  const int rows = static_cast<int>(state.range(0));
-  CInstance* a = bench.Block(rows, 10, 1000, 1000);
-  CInstance* b = bench.Block(rows, 10, 1000 + rows * 256 - 100, 1000);
-  std::vector<double> samples;
-  double touched = 0, step = 0;
-  const double clock = EmptyWindowSeconds();
-  for (auto _ : state) {
-    state.PauseTiming();
+  double step = 0;
+  ContactBenchmark(state, [&step](DamageBench& bench, CInstance* a, CInstance* b, int rows) {
     step = step >= 200 ? 0 : step + 0.5;
     bench.MoveTo(a, 1000 + step, 1000);
     bench.MoveTo(b, 1000 + rows * 256 - 100 + step, 1000);
-    state.ResumeTiming();
-    const double start = ThreadSeconds();
-    touched = bench.Check(a, b);
-    const double took = ThreadSeconds() - start - clock;
-    state.SetIterationTime(took);
-    samples.push_back(took);
-  }
-  Percentiles(state, samples, 1e6);
-  state.SetLabel("p50, p99 in us");
-  state.counters["touched"] = touched;
-  state.counters["modules"] = rows * 10;
+  });
 }
 BENCHMARK(BM_ContactTestMoving)->Arg(3)->Arg(12)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
