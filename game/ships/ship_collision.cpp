@@ -221,20 +221,11 @@ class SmallQueue {
   // were (and under the same precision) instead of walking them again: most offers a ship's
   // search takes change one entry, often far from the first.
   int32_t Largest() {
-    int32_t from = scanned_;
-    if (!(scanPrecision_ == g_DSPrecision)) from = 0;
-    int32_t best;
-    double held;
-    if (from == 0) {
-      best = 0;
-      held = priorities_[0];
-      stoodAt_[0] = best;
-      heldAt_[0] = held;
-      from = 1;
-    } else {
-      best = stoodAt_[from - 1];
-      held = heldAt_[from - 1];
-    }
+    const int32_t from = scanPrecision_ == g_DSPrecision ? scanned_ : 0;
+    // A walk from the first starts holding it: the first step then keeps it (an entry never
+    // compares greater than itself but for NaN, which it holds either way).
+    int32_t best = from > 0 ? stoodAt_[from - 1] : 0;
+    double held = from > 0 ? heldAt_[from - 1] : priorities_[0];
     for (int32_t i = from; i < count_; ++i) {
       const double p = priorities_[i];
       if (Greater(p, held)) {
