@@ -172,7 +172,11 @@ void LoadSave_MapToBundle(char* dst, int capacity, const char* name) {
   Fits(result, dst, capacity);
 }
 
-void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
+namespace {
+
+// LoadSave_MapToSave with the line it logs (a redirection warned of, or a refusal) given back in
+// `said` instead of logged: empty when it has nothing to say.
+void MapToSaveHeld(char* dst, int capacity, const char* name, std::string* said) {
   if (dst && capacity > 0) dst[0] = '\0';
   if (!name || g_SaveFolder.empty()) return;
   std::string current = Fs_CurrentDirectory();
@@ -195,11 +199,23 @@ void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
   } else {
     placed = false;
   }
-  if (placed && picked && !result.empty()) MainLog("Warning! Save location - redirected to: '%s'\n", result.c_str());
+  if (placed && picked && !result.empty()) said->append("Warning! Save location - redirected to: '").append(result).append("'\n");
   if (!placed && picked) result = full;
   if (result.empty() || !Fits(result, dst, capacity)) {
-    MainLog("Error! not allowing save with filename '%s'\n", normal ? full.c_str() : name);
+    said->append("Error! not allowing save with filename '").append(normal ? full : std::string(name)).append("'\n");
   }
+}
+
+void SayHeld(const std::string& said) {
+  if (!said.empty()) MainLog("%s", said.c_str());
+}
+
+}  // namespace
+
+void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
+  std::string said;
+  MapToSaveHeld(dst, capacity, name, &said);
+  SayHeld(said);
 }
 
 FILE* File_OpenUtf8(const char* path, const char* mode) {
@@ -247,6 +263,21 @@ bool LoadSave_BundleFileExists(const char* name) {
   char path[2048];
   LoadSave_MapToBundle(path, sizeof path, name);
   return LoadSave_FileExistsAt(path);
+}
+
+// The save area is asked first, as reading finds a file: the player's files are there, and asking
+// the bundle first cost, for each of them, a look through the bundle's folder for a name matching
+// it in another case. What the save-area mapping says is said only when the answer came from
+// asking both, as it was when the bundle came first.
+bool LoadSave_FileExists(const char* name) {
+  char path[2048];
+  std::string said;
+  MapToSaveHeld(path, sizeof path, name, &said);
+  const bool inSave = LoadSave_FileExistsAt(path);
+  if (inSave && said.empty()) return true;
+  if (LoadSave_BundleFileExists(name)) return true;
+  SayHeld(said);
+  return inSave;
 }
 
 bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes) {
