@@ -208,9 +208,10 @@ void ApplyUserLines(const std::vector<Value>& lines) {
   }
   // Nothing below changes the count (only bindings and the read mode are written).
   const Value count = Self(iv::ControlCount);
-  // The section line of the last control matched under one: reading a section line always sets
-  // the read mode from that line alone, so of the controls' readings only the last one's is left,
-  // and it is the one read (a script call per control was a good part of reading a whole file).
+  // The section line ending the block of the last control matched whose block has one: reading a
+  // section line always sets the read mode from that line alone, so of the controls' readings only
+  // the last one's is left, and it is the one made (a script call per control was a good part of
+  // reading a whole file).
   int lastSection = -1;
   for (Value c = 0; c < count; c += 1) {
     Value name = Self(iv::ControlNames)[c];
