@@ -13,6 +13,10 @@ namespace {
 
 std::string g_SaveFolder;    // absolute, normalised, trailing slash
 std::string g_BundleFolder;  // absolute, normalised, trailing slash
+// The two without their trailing slash ("/" stays), as every mapping places names under them: made
+// once rather than a string per mapping.
+std::string g_SaveRoot;
+std::string g_BundleRoot;
 std::string g_WorkingDirectory;
 PathListEntry* g_PathLists[2] = {nullptr, nullptr};
 bool g_SaveAreaReported = false;  // once per save area
@@ -63,10 +67,9 @@ std::string RelativeTo(const std::string& root, const std::string& path) {
   return path.substr(length == 1 && root[0] == '/' ? 1 : length + 1);
 }
 
-// `relative` placed under `folder`, matching missing components ignoring case; "" when a
-// link leads out of the folder.
-std::string PlaceUnder(const std::string& folder, const std::string& relative) {
-  std::string root = FsPath_TrimSlash(folder);
+// `relative` placed under the folder `root` (without its trailing slash), matching missing
+// components ignoring case; "" when a link leads out of the folder.
+std::string PlaceUnder(const std::string& root, const std::string& relative) {
   std::string path = relative.empty() ? root : Fs_MatchCase(root, relative);
   if (!Fs_ResolvesWithin(root, path)) return "";
   return path;
@@ -96,6 +99,8 @@ void LoadSave_InitForGame(const char* gameName) {
 void LoadSave_SetFolders(const char* saveFolder, const char* bundleFolder) {
   g_SaveFolder = FolderWithSlash(saveFolder);
   g_BundleFolder = FolderWithSlash(bundleFolder);
+  g_SaveRoot = FsPath_TrimSlash(g_SaveFolder);
+  g_BundleRoot = FsPath_TrimSlash(g_BundleFolder);
   g_WorkingDirectory = g_BundleFolder;
   g_SaveAreaReported = false;
 }
@@ -161,11 +166,11 @@ void LoadSave_MapToBundle(char* dst, int capacity, const char* name) {
   std::string result;
   // Already in the bundle: unchanged, so mapping twice gives the same path.
   if (FsPath_IsWithin(g_BundleFolder, full)) {
-    result = PlaceUnder(g_BundleFolder, RelativeTo(g_BundleFolder, full));
+    result = PlaceUnder(g_BundleRoot, RelativeTo(g_BundleFolder, full));
   } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
-    result = PlaceUnder(g_BundleFolder, RelativeTo(g_WorkingDirectory, full));
+    result = PlaceUnder(g_BundleRoot, RelativeTo(g_WorkingDirectory, full));
   } else if (FsPath_IsWithin(current, full)) {
-    result = PlaceUnder(g_BundleFolder, RelativeTo(current, full));
+    result = PlaceUnder(g_BundleRoot, RelativeTo(current, full));
   } else if (PathList_Contains(PATHLIST_OPEN_PICKED, full.c_str())) {
     result = full;
   }
@@ -189,13 +194,13 @@ void MapToSaveHeld(char* dst, int capacity, const char* name, std::string* said)
     placed = false;
   } else if (FsPath_IsWithin(g_SaveFolder, full)) {
     // Already in the save area: unchanged, so mapping twice gives the same path.
-    result = PlaceUnder(g_SaveFolder, RelativeTo(g_SaveFolder, full));
+    result = PlaceUnder(g_SaveRoot, RelativeTo(g_SaveFolder, full));
   } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
     // The game's own folder before the current one: the process may run from anywhere
     // (even "/"), and a path the game built from its folder must land at the same place.
-    result = PlaceUnder(g_SaveFolder, RelativeTo(g_WorkingDirectory, full));
+    result = PlaceUnder(g_SaveRoot, RelativeTo(g_WorkingDirectory, full));
   } else if (FsPath_IsWithin(current, full)) {
-    result = PlaceUnder(g_SaveFolder, RelativeTo(current, full));
+    result = PlaceUnder(g_SaveRoot, RelativeTo(current, full));
   } else {
     placed = false;
   }
