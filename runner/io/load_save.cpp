@@ -37,7 +37,13 @@ bool ReportSaveAreaProblem() {
 // Absolute, normalised form of a host path; false when ".." climbs above the root.
 bool AbsoluteOf(const std::string& path, std::string* out, const std::string* current = nullptr) {
   if (!path.empty() && path[0] == '/') return FsPath_Normalise(path, out);
-  return FsPath_Normalise((current ? *current : Fs_CurrentDirectory()) + "/" + path, out);
+  const std::string folder = current ? std::string() : Fs_CurrentDirectory();
+  const std::string& from = current ? *current : folder;
+  // Joined in one block: adding the parts one after another made a string for each.
+  std::string joined;
+  joined.reserve(from.size() + 1 + path.size());
+  joined.append(from).append(1, '/').append(path);
+  return FsPath_Normalise(joined, out);
 }
 
 std::string FolderWithSlash(const char* folder) {
