@@ -5,8 +5,10 @@
 // Each file is blocks of a "<Control>" section line, "Name = ", "KeyboardButton = ",
 // "MouseButton = " and "GamepadButton = " lines and an empty line.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -120,9 +122,10 @@ std::string_view ViewOf(const Value& line) {
 // are given the values themselves, without a string or a value made per line.
 void ApplyUserLines(const std::vector<Value>& lines) {
   const int n = static_cast<int>(lines.size());
-  const Value sectionMark = "<";
-  Value keys[kKeyCount];
-  for (int k = 0; k < kKeyCount; ++k) keys[k] = kKeys[k];
+  // The texts the parsers' answers are compared with, each a heap block, made when a line first
+  // needs them: most files hold no line that does.
+  std::optional<Value> sectionMark;
+  std::optional<std::array<Value, kKeyCount>> keys;
   // The section line and the last line of each binding after a line, up to the next section line.
   struct After {
     int section = -1;
@@ -161,15 +164,20 @@ void ApplyUserLines(const std::vector<Value>& lines) {
     const std::string_view text = f.text;
     const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
     // The section test LineSetsReadMode makes: a first byte below 0x80 is its own character.
-    if (first == '<' || (first >= 0x80 && string_char_at(lines[i], 1) == sectionMark)) {
+    if (first >= 0x80 && !sectionMark) sectionMark.emplace("<");
+    if (first == '<' || (first >= 0x80 && string_char_at(lines[i], 1) == *sectionMark)) {
       f.kind = kSectionLine;
       continue;
     }
     LineStart start = ReadLineStart(text);
     if (!start.decided) {
       Value field = Field(lines[i]);
+      if (!keys) {
+        keys.emplace();
+        for (int k = 0; k < kKeyCount; ++k) (*keys)[k] = kKeys[k];
+      }
       for (int k = 0; k < kKeyCount; ++k)
-        if (field == keys[k]) start.key = k;
+        if (field == (*keys)[k]) start.key = k;
     }
     if (start.key == kNameKey) {
       f.kind = kNameLine;
@@ -198,7 +206,14 @@ void ApplyUserLines(const std::vector<Value>& lines) {
     if (f.kind == kSectionLine) running = After{.section = i};
     else if (f.kind == kBindingLine && running.last[f.binding] == -1) running.last[f.binding] = i;
   }
-  for (Value c = 0; c < Self(iv::ControlCount); c += 1) {
+  // Nothing below changes the count (only bindings and the read mode are written).
+  const Value count = Self(iv::ControlCount);
+  // The section line ending the block of the last control matched whose block has one: reading a
+  // section line always sets the read mode from that line alone, so of the controls' readings only
+  // the last one's is left, and it is the one made (a script call per control was a good part of
+  // reading a whole file).
+  int lastSection = -1;
+  for (Value c = 0; c < count; c += 1) {
     Value name = Self(iv::ControlNames)[c];
     int match = -1;
     if (const char* own = TextOf(name)) {
@@ -219,8 +234,9 @@ void ApplyUserLines(const std::vector<Value>& lines) {
       if (const int at = segment.last[b]; at != -1)
         // A value text is read as a number as `real` reads a string of it (without the string).
         Self(kBindingSlots[b])[c] = facts[at].valueKnown ? Value(Text_ToReal(facts[at].value.data())) : NumberData(lines[at]);
-    if (segment.section != -1) LineSetsReadMode(lines[segment.section]);  // leaves ReadMode as reading it did
+    if (segment.section != -1) lastSection = segment.section;
   }
+  if (lastSection != -1) LineSetsReadMode(lines[lastSection]);  // leaves ReadMode as reading it did
 }
 
 }  // namespace
@@ -303,7 +319,9 @@ GAME_SCRIPT(SaveControls) {
     PrintBuffer text;
     PrintBuffer_Init(&text, kShortPrintCapacity);
     const auto print = [&text](Value v) { ScriptValue_ToText(&text, v.Raw()); };
-    for (Value i = 0; i < Self(iv::ControlCount); i += 1) {
+    // Printing changes nothing, the count among it.
+    const Value count = Self(iv::ControlCount);
+    for (Value i = 0; i < count; i += 1) {
       PrintBuffer_Append(&text, "<Control>\nName = ");
       print(Self(iv::ControlNames)[i]);
       PrintBuffer_Append(&text, "\nKeyboardButton = ");

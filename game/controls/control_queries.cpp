@@ -39,15 +39,19 @@ Value MouseTest(Query q, const Value& button) {
 bool IsKeyCode(const Value& key) { return key >= 2 && key <= 255; }
 bool IsButtonCode(const Value& button) { return button >= 1 && button <= 3; }
 
-// The stored state of control c for this query, worked out when it is not yet.
-void WorkOut(Query q, const Value& c) {
+// The stored state of control c for this query, worked out when it is not yet; returns the state
+// it leaves stored. The state is known here from what this writes (nothing else in the working
+// out writes it), so it is not read back: the queries run for every control in every step.
+Value WorkOut(Query q, const Value& c) {
   InstanceSlot states = StatesOf(q);
-  if (!(Self(states)[c] == -1)) return;
+  if (Value stored = Self(states)[c]; !(stored == -1)) return stored;
   Self(states)[c] = 0;
+  bool held = false;
   bool logs = q != Query::kReleased;
   Value key = Self(iv::KeyboardButton)[c];
   if (!(key == -1) && IsKeyCode(key) && KeyTest(q, key)) {
     Self(states)[c] = 1;
+    held = true;
     Self(iv::GamepadMode) = false;
     if (logs && DebugLogWanted("AnyControl")) DebugLog("Control pressed", "AnyControl");
   }
@@ -56,13 +60,19 @@ void WorkOut(Query q, const Value& c) {
                          (mouse == Self(iv::MouseWheelUp) && mouse_wheel_up()) ||
                          (mouse == Self(iv::MouseWheelDown) && mouse_wheel_down()))) {
     Self(states)[c] = 1;
+    held = true;
     Self(iv::GamepadMode) = false;
     if (logs && DebugLogWanted("AnyControl")) DebugLog("Control pressed", "AnyControl");
   }
-  if (c == Self(iv::MenuClick) && MouseTest(q, mb_left)) Self(states)[c] = 1;
-  else if (c == Self(iv::Menu) && KeyTest(q, vk_escape)) Self(states)[c] = 1;
-  if (q == Query::kPressed && Self(states)[c] == 1 && DebugLogWanted("ErraticClicking"))
-    DebugLog("Click detected", "ErraticClicking");
+  if (c == Self(iv::MenuClick) && MouseTest(q, mb_left)) {
+    Self(states)[c] = 1;
+    held = true;
+  } else if (c == Self(iv::Menu) && KeyTest(q, vk_escape)) {
+    Self(states)[c] = 1;
+    held = true;
+  }
+  if (q == Query::kPressed && held && DebugLogWanted("ErraticClicking")) DebugLog("Click detected", "ErraticClicking");
+  return held ? 1 : 0;
 }
 
 // What MenuShouldCatchControls answers while a controls object exists: whether the menu's mode is
@@ -95,8 +105,7 @@ Value Ask(Query q, const Value& c, const Value& worksInMenus) {
     return 0;
   }
   if (!IsControlIndex(c)) return 0;
-  WorkOut(q, c);
-  Value state = Self(StatesOf(q))[c];
+  Value state = WorkOut(q, c);
   Value answer = state == 1;
   if (q == Query::kPressed) {
     if (DebugLogWanted("BackKeyBroken")) DebugLog("ControlsPressed[a]", state, "BackKeyBroken");

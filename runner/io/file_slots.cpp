@@ -56,13 +56,25 @@ void File_CloseAll() {
   Async_DeleteAll();
 }
 
-// Each mapping resolves the path on disk, component by component: the path each place gives is
-// mapped once, and the one found is handed back as it is.
-bool File_ResolveForReading(const char* name, char* path, int capacity) {
+namespace {
+
+// File_ResolveForReading; with `bytes`, a file found in the save area is read as it is found and
+// its bytes handed back there (null for a bundle file, or a save-area one that opened but did not
+// read, which the caller reads, or fails to, as it stands).
+bool Resolve(const char* name, char* path, int capacity, unsigned char** bytes, int* size) {
   if (capacity > 0) path[0] = '\0';
+  if (bytes) *bytes = nullptr;
   char mapped[2048];
   LoadSave_MapToSave(mapped, sizeof mapped, name);
-  bool inSave = LoadSave_FileExistsAt(mapped);
+  bool inSave = false;
+  if (bytes) {
+    // A file that reads is one that opens, which is all the look-up asks: reading it at once saves
+    // a look-up and an open of the file every reader opens (the player's files are in the save area).
+    *bytes = mapped[0] ? LoadSave_ReadWholeFile(mapped, size) : nullptr;
+    inSave = *bytes != nullptr || LoadSave_FileExistsAt(mapped);
+  } else {
+    inSave = LoadSave_FileExistsAt(mapped);
+  }
   if (!inSave) {
     LoadSave_MapToBundle(mapped, sizeof mapped, name);
     if (!LoadSave_FileExistsAt(mapped)) return false;
@@ -72,8 +84,24 @@ bool File_ResolveForReading(const char* name, char* path, int capacity) {
     std::memcpy(path, mapped, length + 1);
     return length > 0;
   }
+  if (bytes) {
+    MemoryManager_Free(*bytes);
+    *bytes = nullptr;
+  }
   // Too long for the caller's room: mapped into it, which refuses it (and says so for the save area).
   if (inSave) LoadSave_MapToSave(path, capacity, name);
   else LoadSave_MapToBundle(path, capacity, name);
   return capacity > 0 && path[0] != '\0';
+}
+
+}  // namespace
+
+// Each mapping resolves the path on disk, component by component: the path each place gives is
+// mapped once, and the one found is handed back as it is.
+bool File_ResolveForReading(const char* name, char* path, int capacity) {
+  return Resolve(name, path, capacity, nullptr, nullptr);
+}
+
+bool File_ResolveAndRead(const char* name, char* path, int capacity, unsigned char** bytes, int* size) {
+  return Resolve(name, path, capacity, bytes, size);
 }

@@ -45,3 +45,6 @@ void File_CloseAll();
 // Resolves a name for reading: the save-area path when the file is there, else the bundle
 // path when it is there; false when it is in neither.
 bool File_ResolveForReading(const char* name, char* path, int capacity);
+// The same, reading a file found in the save area as it is found: its bytes (a runner-heap block)
+// in *bytes, else null there, the file found in the bundle (or not read) being the caller's to read.
+bool File_ResolveAndRead(const char* name, char* path, int capacity, unsigned char** bytes, int* size);

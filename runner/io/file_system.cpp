@@ -34,7 +34,7 @@ std::string FolderPart(const char* name) {
 
 }  // namespace
 
-bool FileSystem_Exists(const char* name) { return LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name); }
+bool FileSystem_Exists(const char* name) { return LoadSave_FileExists(name); }
 
 bool FileSystem_Rename(const char* from, const char* to) {
   char oldPath[2048], newPath[2048];

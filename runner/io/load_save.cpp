@@ -13,6 +13,10 @@ namespace {
 
 std::string g_SaveFolder;    // absolute, normalised, trailing slash
 std::string g_BundleFolder;  // absolute, normalised, trailing slash
+// The two without their trailing slash ("/" stays), as every mapping places names under them: made
+// once rather than a string per mapping.
+std::string g_SaveRoot;
+std::string g_BundleRoot;
 std::string g_WorkingDirectory;
 PathListEntry* g_PathLists[2] = {nullptr, nullptr};
 bool g_SaveAreaReported = false;  // once per save area
@@ -33,7 +37,13 @@ bool ReportSaveAreaProblem() {
 // Absolute, normalised form of a host path; false when ".." climbs above the root.
 bool AbsoluteOf(const std::string& path, std::string* out, const std::string* current = nullptr) {
   if (!path.empty() && path[0] == '/') return FsPath_Normalise(path, out);
-  return FsPath_Normalise((current ? *current : Fs_CurrentDirectory()) + "/" + path, out);
+  const std::string folder = current ? std::string() : Fs_CurrentDirectory();
+  const std::string& from = current ? *current : folder;
+  // Joined in one block: adding the parts one after another made a string for each.
+  std::string joined;
+  joined.reserve(from.size() + 1 + path.size());
+  joined.append(from).append(1, '/').append(path);
+  return FsPath_Normalise(joined, out);
 }
 
 std::string FolderWithSlash(const char* folder) {
@@ -63,10 +73,9 @@ std::string RelativeTo(const std::string& root, const std::string& path) {
   return path.substr(length == 1 && root[0] == '/' ? 1 : length + 1);
 }
 
-// `relative` placed under `folder`, matching missing components ignoring case; "" when a
-// link leads out of the folder.
-std::string PlaceUnder(const std::string& folder, const std::string& relative) {
-  std::string root = FsPath_TrimSlash(folder);
+// `relative` placed under the folder `root` (without its trailing slash), matching missing
+// components ignoring case; "" when a link leads out of the folder.
+std::string PlaceUnder(const std::string& root, const std::string& relative) {
   std::string path = relative.empty() ? root : Fs_MatchCase(root, relative);
   if (!Fs_ResolvesWithin(root, path)) return "";
   return path;
@@ -96,6 +105,8 @@ void LoadSave_InitForGame(const char* gameName) {
 void LoadSave_SetFolders(const char* saveFolder, const char* bundleFolder) {
   g_SaveFolder = FolderWithSlash(saveFolder);
   g_BundleFolder = FolderWithSlash(bundleFolder);
+  g_SaveRoot = FsPath_TrimSlash(g_SaveFolder);
+  g_BundleRoot = FsPath_TrimSlash(g_BundleFolder);
   g_WorkingDirectory = g_BundleFolder;
   g_SaveAreaReported = false;
 }
@@ -161,18 +172,22 @@ void LoadSave_MapToBundle(char* dst, int capacity, const char* name) {
   std::string result;
   // Already in the bundle: unchanged, so mapping twice gives the same path.
   if (FsPath_IsWithin(g_BundleFolder, full)) {
-    result = PlaceUnder(g_BundleFolder, RelativeTo(g_BundleFolder, full));
+    result = PlaceUnder(g_BundleRoot, RelativeTo(g_BundleFolder, full));
   } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
-    result = PlaceUnder(g_BundleFolder, RelativeTo(g_WorkingDirectory, full));
+    result = PlaceUnder(g_BundleRoot, RelativeTo(g_WorkingDirectory, full));
   } else if (FsPath_IsWithin(current, full)) {
-    result = PlaceUnder(g_BundleFolder, RelativeTo(current, full));
+    result = PlaceUnder(g_BundleRoot, RelativeTo(current, full));
   } else if (PathList_Contains(PATHLIST_OPEN_PICKED, full.c_str())) {
     result = full;
   }
   Fits(result, dst, capacity);
 }
 
-void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
+namespace {
+
+// LoadSave_MapToSave with the line it logs (a redirection warned of, or a refusal) given back in
+// `said` instead of logged: empty when it has nothing to say.
+void MapToSaveHeld(char* dst, int capacity, const char* name, std::string* said) {
   if (dst && capacity > 0) dst[0] = '\0';
   if (!name || g_SaveFolder.empty()) return;
   std::string current = Fs_CurrentDirectory();
@@ -185,21 +200,33 @@ void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
     placed = false;
   } else if (FsPath_IsWithin(g_SaveFolder, full)) {
     // Already in the save area: unchanged, so mapping twice gives the same path.
-    result = PlaceUnder(g_SaveFolder, RelativeTo(g_SaveFolder, full));
+    result = PlaceUnder(g_SaveRoot, RelativeTo(g_SaveFolder, full));
   } else if (!g_WorkingDirectory.empty() && FsPath_IsWithin(g_WorkingDirectory, full)) {
     // The game's own folder before the current one: the process may run from anywhere
     // (even "/"), and a path the game built from its folder must land at the same place.
-    result = PlaceUnder(g_SaveFolder, RelativeTo(g_WorkingDirectory, full));
+    result = PlaceUnder(g_SaveRoot, RelativeTo(g_WorkingDirectory, full));
   } else if (FsPath_IsWithin(current, full)) {
-    result = PlaceUnder(g_SaveFolder, RelativeTo(current, full));
+    result = PlaceUnder(g_SaveRoot, RelativeTo(current, full));
   } else {
     placed = false;
   }
-  if (placed && picked && !result.empty()) MainLog("Warning! Save location - redirected to: '%s'\n", result.c_str());
+  if (placed && picked && !result.empty()) said->append("Warning! Save location - redirected to: '").append(result).append("'\n");
   if (!placed && picked) result = full;
   if (result.empty() || !Fits(result, dst, capacity)) {
-    MainLog("Error! not allowing save with filename '%s'\n", normal ? full.c_str() : name);
+    said->append("Error! not allowing save with filename '").append(normal ? full : std::string(name)).append("'\n");
   }
+}
+
+void SayHeld(const std::string& said) {
+  if (!said.empty()) MainLog("%s", said.c_str());
+}
+
+}  // namespace
+
+void LoadSave_MapToSave(char* dst, int capacity, const char* name) {
+  std::string said;
+  MapToSaveHeld(dst, capacity, name, &said);
+  SayHeld(said);
 }
 
 FILE* File_OpenUtf8(const char* path, const char* mode) {
@@ -247,6 +274,21 @@ bool LoadSave_BundleFileExists(const char* name) {
   char path[2048];
   LoadSave_MapToBundle(path, sizeof path, name);
   return LoadSave_FileExistsAt(path);
+}
+
+// The save area is asked first, as reading finds a file: the player's files are there, and asking
+// the bundle first cost, for each of them, a look through the bundle's folder for a name matching
+// it in another case. What the save-area mapping says is said only when the answer came from
+// asking both, as it was when the bundle came first.
+bool LoadSave_FileExists(const char* name) {
+  char path[2048];
+  std::string said;
+  MapToSaveHeld(path, sizeof path, name, &said);
+  const bool inSave = LoadSave_FileExistsAt(path);
+  if (inSave && said.empty()) return true;
+  if (LoadSave_BundleFileExists(name)) return true;
+  SayHeld(said);
+  return inSave;
 }
 
 bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes) {

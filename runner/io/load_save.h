@@ -55,6 +55,8 @@ unsigned char* LoadSave_ReadSaveFile(const char* name, int* size);
 unsigned char* LoadSave_ReadBundleFile(const char* name, int* size);
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
+// True when the file is in the bundle or in the save area (either mapping may log, as each does).
+bool LoadSave_FileExists(const char* name);
 // After reading the name (`gotBytes`: whether either place gave its bytes), true when writing
 // the save-area file would replace one that is there but was not read: the save-area copy is
 // unreadable, or nothing was read though something is at either place.

@@ -114,7 +114,10 @@ MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode) {
 MemoryFileHandle* LoadSave_OpenResolvedText(const char* path) {
   int length = 0;
   unsigned char* bytes = LoadSave_ReadWholeFile(path, &length);
-  if (!bytes) return nullptr;
+  return bytes ? LoadSave_OpenTextBytes(bytes, length) : nullptr;
+}
+
+MemoryFileHandle* LoadSave_OpenTextBytes(unsigned char* bytes, int length) {
   IBuffer* buffer = new Buffer_Standard(bytes, length, BUFFER_GROW, 1, true);
   if (length > 2 && std::memcmp(buffer->data, "\xEF\xBB\xBF", 3) == 0) buffer->position = 3;
   return NewHandle(buffer, true);

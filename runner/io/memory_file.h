@@ -17,6 +17,9 @@ MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode);
 // A read-only text handle over the file at a path already mapped into the bundle or the save area
 // (File_ResolveForReading's), read as it stands; null when it cannot be read.
 MemoryFileHandle* LoadSave_OpenResolvedText(const char* path);
+// The same handle over a file's bytes already read (a runner-heap block of `length` bytes, or one
+// for an empty file), which it takes.
+MemoryFileHandle* LoadSave_OpenTextBytes(unsigned char* bytes, int length);
 // A read-only handle over a copy of the bytes, with no path.
 MemoryFileHandle* LoadSave_OpenFromMemory(const void* bytes, int length);
 // Saves a writable handle's bytes up to the used mark, then frees everything.

@@ -35,12 +35,14 @@ int TextFile_OpenRead(const char* name) {
   const int slot = TakeSlot();
   if (slot < 0) return -1;
   char path[kPath];
-  if (!File_ResolveForReading(name, path, kPath)) {
+  unsigned char* bytes = nullptr;
+  int length = 0;
+  if (!File_ResolveAndRead(name, path, kPath, &bytes, &length)) {
     MainLog("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
     return -1;
   }
   // The path is mapped already; mapping it again on the way in would resolve it on disk twice more.
-  MemoryFileHandle* handle = LoadSave_OpenResolvedText(path);
+  MemoryFileHandle* handle = bytes ? LoadSave_OpenTextBytes(bytes, length) : LoadSave_OpenResolvedText(path);
   if (!handle) {
     MainLog("ERROR!!! :: Failed to open file: %s\n", path);
     return -1;

@@ -97,7 +97,7 @@ class Session {
                                                      game::iv::GamepadButton};
 
   std::string DefaultFilePath() const { return std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt"; }
-  std::string PlayerFilePath() const { return host_.SaveArea() + "/Controls.txt"; }
+  const std::string& PlayerFilePath() const { return playerFilePath_; }
   // `keepPlayerFile`: the input writes the player's file whole before anything reads it, so the
   // one the last input left need not be removed first.
   void StartInput(bool keepPlayerFile = false);
@@ -121,6 +121,7 @@ class Session {
 
   GameHost host_;
   std::string shippedDefaults_;
+  const std::string playerFilePath_ = host_.SaveArea() + "/Controls.txt";  // written every input
   CInstance* menu_ = nullptr;
   CInstance* controls_ = nullptr;
   bool shipped_ = false;               // controls_ holds the shipped defaults' table

@@ -159,6 +159,31 @@ TEST_F(FileBuiltins, AFailedOpenNeverLeavesAReadLoopSpinning) {
   EXPECT_EQ(1.0, CallBuiltin("file_eof", {}).Real());
 }
 
+// A text file opened for reading is the save area's copy when that one reads, with its byte-order
+// mark skipped as for any file; an entry there that does not read as a file leaves the bundle's.
+TEST_F(FileBuiltins, ReadingOpensTheSaveAreasCopyWhenItReadsElseTheBundles) {
+  ASSERT_TRUE(WriteTestFile(Save("both.txt"), "\xEF\xBB\xBFsaved"));
+  ASSERT_TRUE(WriteTestFile(Bundle("both.txt"), "shipped"));
+  const auto firstLine = [this](const char* name) {
+    const int f = Open("file_text_open_read", name);
+    if (f < 1) return std::string("not opened");
+    std::string line = CallBuiltin("file_text_read_string", {f}).Text();
+    CallBuiltin("file_text_close", {f});
+    return line;
+  };
+  EXPECT_EQ("saved", firstLine("both.txt"));
+  ASSERT_TRUE(WriteTestFile(Save("empty.txt"), ""));
+  ASSERT_TRUE(WriteTestFile(Bundle("empty.txt"), "shipped"));
+  EXPECT_EQ("", firstLine("empty.txt"));
+  for (const std::string& kind : UnreadableKinds()) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(Fs_DeleteFile(Save("both.txt").c_str()));
+    ASSERT_TRUE(MakeUnreadable(Save("both.txt"), kind));
+    EXPECT_EQ("shipped", firstLine("both.txt"));
+    EXPECT_TRUE(StillUnreadable(Save("both.txt"), kind));
+  }
+}
+
 TEST_F(FileBuiltins, SlotsRunOutAtThirtyOne) {
   for (int i = 1; i <= 31; ++i) ASSERT_EQ(i, CallBuiltin("file_text_open_from_string", {"x"}).Real());
   EXPECT_EQ(-1.0, CallBuiltin("file_text_open_from_string", {"x"}).Real());

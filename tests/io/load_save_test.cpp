@@ -125,6 +125,53 @@ TEST_F(LoadSaveTest, PickedPathsOutsideAreAllowedExactly) {
   EXPECT_EQ(picked, MapBundle(picked));
 }
 
+// Whether a file is in either place, with what the save area's mapping of the name says on the
+// log: its refusal or redirection is said only when the bundle does not have the file either.
+TEST_F(LoadSaveTest, FileExistsInEitherPlaceAndSaysTheSaveAreasWordOnlyWhenBothWereAsked) {
+  ASSERT_TRUE(WriteTestFile(Save("saved.txt"), "s"));
+  ASSERT_TRUE(WriteTestFile(Bundle("shipped.txt"), "b"));
+  ASSERT_TRUE(WriteTestFile(Save("both.txt"), "s"));
+  ASSERT_TRUE(WriteTestFile(Bundle("both.txt"), "b"));
+  ASSERT_TRUE(Fs_CreateDirectories((root_ / "elsewhere").c_str()));
+  const std::string opened = root_ / "elsewhere/opened.txt";
+  const std::string outside = root_ / "elsewhere/outside.txt";
+  ASSERT_TRUE(WriteTestFile(opened, "o"));
+  ASSERT_TRUE(WriteTestFile(outside, "o"));
+  PathList_Add(PATHLIST_OPEN_PICKED, opened.c_str(), false);
+  // Picked in a save dialog while inside the bundle: the save area takes it, with a warning.
+  ASSERT_TRUE(WriteTestFile(Save("redirected.txt"), "s"));
+  ASSERT_TRUE(WriteTestFile(Save("redirected_shipped.txt"), "s"));
+  ASSERT_TRUE(WriteTestFile(Bundle("redirected_shipped.txt"), "b"));
+  PathList_Add(PATHLIST_SAVE_PICKED, Bundle("redirected.txt").c_str(), false);
+  PathList_Add(PATHLIST_SAVE_PICKED, Bundle("redirected_shipped.txt").c_str(), false);
+  struct Case {
+    std::string name;
+    bool exists;
+    const char* said;  // the one line logged, or null for none
+  };
+  const Case cases[] = {
+      {"saved.txt", true, nullptr},
+      {"SAVED.TXT", true, nullptr},
+      {"shipped.txt", true, nullptr},
+      {"both.txt", true, nullptr},
+      {"absent.txt", false, nullptr},
+      {opened, true, nullptr},                                  // the bundle's mapping reads it
+      {outside, false, "Error! not allowing save with filename"},
+      {Bundle("redirected.txt"), true, "Warning! Save location - redirected to"},
+      {Bundle("redirected_shipped.txt"), true, nullptr},
+  };
+  for (const Case& c : cases) {
+    lines_.clear();
+    EXPECT_EQ(c.exists, LoadSave_FileExists(c.name.c_str())) << c.name;
+    if (c.said) {
+      ASSERT_EQ(1u, lines_.size()) << c.name;
+      EXPECT_NE(std::string::npos, lines_[0].find(c.said)) << c.name << ": " << lines_[0];
+    } else {
+      EXPECT_TRUE(lines_.empty()) << c.name << ": " << (lines_.empty() ? "" : lines_[0]);
+    }
+  }
+}
+
 TEST_F(LoadSaveTest, PathListPrefixesMatchWholeComponents) {
   PathList_Add(PATHLIST_SAVE_PICKED, "/tmp/folder", true);
   PathList_Add(PATHLIST_SAVE_PICKED, "/exact/file.txt", false);

@@ -266,6 +266,32 @@ TEST_F(BindingFilesTest, TwoControlsNamedInOneFileTakeTheirOwnBlocks) {
   EXPECT_EQ(Controls(iv::MouseButton, 2).Real(), 1);  // unnamed in the file: its default
 }
 
+// Reading the player's file leaves the read mode that reading the section line ending each matched
+// control's block, control by control in table order (Use before Loot), leaves: that of the last
+// such control.
+TEST_F(BindingFilesTest, TheReadModeIsLeftByTheSectionEndingTheLastMatchedControlsBlock) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* readMode;  // null: as it was before the read
+  };
+  const Case cases[] = {
+      {"the table's later control comes first in the file", "Name = Loot\r\n<A>\r\nName = Use\r\n<B>\r\n", "A"},
+      {"the table's later control comes last in the file", "Name = Use\r\n<A>\r\nName = Loot\r\n<B>\r\n", "B"},
+      {"the table's later control's block runs to the end", "Name = Use\r\n<A>\r\nName = Loot\r\n", "A"},
+      {"no control is named", "<First>\r\nName = Nothing\r\n<Second>\r\n", nullptr},
+      {"no block ends at a section", "<First>\r\nName = Use\r\nName = Loot\r\n", nullptr},
+  };
+  CreateControls();
+  for (const Case& c : cases) {
+    SetControls(iv::ReadMode, "Before");
+    WriteSaveFile("Controls.txt", c.text);
+    Run(game::qsl_Script_LoadUserControls);
+    EXPECT_EQ(Controls(iv::ReadMode).Text(), c.readMode ? c.readMode : "Before") << c.what;
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 TEST_F(BindingFilesTest, APlayersFileThatCannotBeOpenedLeavesTheDefaults) {
   // A folder where the file should be: it exists by name but holds no text to read.
   ASSERT_TRUE(std::filesystem::create_directory(host_.SaveArea() + "/Controls.txt"));
