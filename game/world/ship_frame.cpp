@@ -5,6 +5,7 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "game/world/ship_frame.h"
@@ -122,7 +123,13 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
 // release that is the real's record itself, stored here field by field: a record made on the
 // stack and copied whole would be read back as one 16-byte load from two 8-byte stores, which
 // cannot be forwarded and stalls every placement.
+// A record that already holds that very real (its bits, no flags) is left as it is: it would be
+// written with what it holds, and a ship at rest places every module where it stands, so most
+// of a search's writes were of that kind, each making its line dirty for nothing.
 [[gnu::always_inline]] inline void WriteReal(ScriptValue* record, double d) {
+  if (record->kind == KIND_REAL && record->flags == 0 &&
+      std::bit_cast<uint64_t>(record->real) == std::bit_cast<uint64_t>(d))
+    return;
   if (!ScriptValue_NeedsFree(record)) {
     record->real = d;
     record->flags = 0;

@@ -170,6 +170,47 @@ TEST_F(DamageCollisionTest, ACountNotWholeEndsTheRunsWhereTheWalkEnds) {
   }
 }
 
+// The search leaves a module's xReal and yReal as the writes of its position leave them, also
+// where the record already holds the position's value: a zero of the other sign is written over
+// a zero, each way round, and a 64-bit integer holding the position's very bits is replaced by
+// the real.
+TEST_F(DamageCollisionTest, APlacementWritesOverAZeroOfTheOtherSignAndAnIntegerOfTheSameBits) {
+  CInstance* ship = ShipAt({"M"}, 1000, 1000);
+  CInstance* module = Cell(0, 0);
+  CInstance* enemy = Make(oEnemy, 3000, 1000);
+  auto search = [&] { ds_list_destroy(Run(qsl_Script_FindModulesNearestObject, {ship->id, enemy->id, 5})); };
+  auto bits = [this, module](InstanceSlot slot) { return std::bit_cast<uint64_t>(Real(module, slot)); };
+  const double zero = 0.0, negativeZero = -0.0;
+  On(ship->id, iv::AnchorX) = negativeZero;
+  On(ship->id, iv::AnchorY) = negativeZero;
+  On(ship->id, iv::ForeUnitX) = 1;
+  On(ship->id, iv::ForeUnitY) = 0;
+  On(ship->id, iv::StarboardUnitX) = 0;
+  On(ship->id, iv::StarboardUnitY) = 1;
+  // Fore and starboard of -0 place the module at (-0, -0); of +0 at (+0, +0).
+  for (const double signed_ : {negativeZero, zero, negativeZero}) {
+    const double before = signed_ == 0 && std::signbit(signed_) ? zero : negativeZero;
+    On(module->id, iv::xReal) = before;
+    On(module->id, iv::yReal) = before;
+    On(module->id, iv::Fore) = signed_;
+    On(module->id, iv::Starboard) = signed_;
+    search();
+    EXPECT_EQ(bits(iv::xReal), std::bit_cast<uint64_t>(signed_)) << std::signbit(signed_);
+    EXPECT_EQ(bits(iv::yReal), std::bit_cast<uint64_t>(signed_)) << std::signbit(signed_);
+  }
+  On(module->id, iv::Fore) = 37.5;
+  On(module->id, iv::Starboard) = -12.25;
+  search();
+  const uint64_t x = bits(iv::xReal), y = bits(iv::yReal);
+  On(module->id, iv::xReal) = Value::Int64(static_cast<int64_t>(x));
+  On(module->id, iv::yReal) = Value::Int64(static_cast<int64_t>(y));
+  search();
+  EXPECT_TRUE(Value(On(module->id, iv::xReal)).IsReal());
+  EXPECT_TRUE(Value(On(module->id, iv::yReal)).IsReal());
+  EXPECT_EQ(bits(iv::xReal), x);
+  EXPECT_EQ(bits(iv::yReal), y);
+}
+
 TEST_F(DamageCollisionTest, CoincidentCentresTouchWithoutAPush) {
   CInstance* a = ShipAt({"M"}, 1000, 1000);
   CInstance* b = ShipAt({"M"}, 1000, 1000);
