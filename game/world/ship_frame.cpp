@@ -165,7 +165,8 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
 // its id find (writing its numbers finds it still). The instance placed, or null, with nothing
 // written, when Fore or Starboard is not a real.
 [[gnu::always_inline]] inline CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
-  double x, y;
+  // Set for the compiler, which cannot see that a position is written whenever one is given.
+  double x = 0, y = 0;
   if (!PositionInFrame(placed, f, x, y)) return nullptr;
   WritePlace(placed, x, y);
   return placed;
