@@ -5,6 +5,7 @@
 #include "game/world/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "game/world/ship_frame.h"
@@ -122,7 +123,13 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
 // release that is the real's record itself, stored here field by field: a record made on the
 // stack and copied whole would be read back as one 16-byte load from two 8-byte stores, which
 // cannot be forwarded and stalls every placement.
+// A record that already holds that very real (its bits, no flags) is left as it is: it would be
+// written with what it holds, and a ship at rest places every module where it stands, so most
+// of a search's writes were of that kind, each making its line dirty for nothing.
 [[gnu::always_inline]] inline void WriteReal(ScriptValue* record, double d) {
+  if (record->kind == KIND_REAL && record->flags == 0 &&
+      std::bit_cast<uint64_t>(record->real) == std::bit_cast<uint64_t>(d))
+    return;
   if (!ScriptValue_NeedsFree(record)) {
     record->real = d;
     record->flags = 0;
@@ -158,7 +165,8 @@ bool ReadFrame(const InstanceRef& ship, FrameValues& f) {
 // its id find (writing its numbers finds it still). The instance placed, or null, with nothing
 // written, when Fore or Starboard is not a real.
 [[gnu::always_inline]] inline CInstance* PlaceInFrame(CInstance* placed, const FrameValues& f) {
-  double x, y;
+  // Set for the compiler, which cannot see that a position is written whenever one is given.
+  double x = 0, y = 0;
   if (!PositionInFrame(placed, f, x, y)) return nullptr;
   WritePlace(placed, x, y);
   return placed;
@@ -312,6 +320,17 @@ int32_t ShipFrame::PlaceRun(const RefArray* list, double first, double count, Pl
                             ModuleRecordCache* cache) const {
   using namespace ship_frame_local;
   if (!plain_ || room <= 0) return 0;
+  // The elements the run may reach, counted once: the counter is a whole number in the range of
+  // list indices (else the run is left to the caller), stepping by one stays exact, and its
+  // difference with the count never falls as it grows, so the elements below the count are a
+  // prefix of the run.
+  if (!(first >= 0 && first <= static_cast<double>(INT32_MAX - room))) return 0;
+  const int32_t start = static_cast<int32_t>(first);
+  int32_t reach = 0;
+  if (CompareReals(first + (room - 1), count) < 0)
+    reach = room;
+  else
+    while (reach < room && CompareReals(first + reach, count) < 0) ++reach;
   const ScriptValue* row = list->rowCount > 0 ? list->rows[0].items : nullptr;
   const int32_t rowLength = list->rowCount > 0 ? std::min(list->rows[0].length, ARRAY_ROW_STRIDE) : 0;
   const uint64_t stamp = InstanceTable_Stamp();
@@ -321,9 +340,9 @@ int32_t ShipFrame::PlaceRun(const RefArray* list, double first, double count, Pl
   // Each module is found, tested and placed before the next is read: nothing a placement writes
   // (its own xReal, yReal and position) is read for another module, so the run places what the
   // finding of all, then the testing of all, then the placing of all would place.
-  for (double i = first; m < room && CompareReals(i, count) < 0; i += 1, ++m) {
+  for (; m < reach; ++m) {
     // The element, a plain id held as a real.
-    const int32_t index = static_cast<int32_t>(Real_TruncInt64(i));
+    const int32_t index = start + m;
     const ScriptValue* element = index >= 0 && index < rowLength ? &row[index] : RefArray_ElementAt(list, index);
     if (!element || element->kind != KIND_REAL || element->flags != 0) break;
     const double id = element->real;

@@ -65,9 +65,9 @@ class ShipFrame {
   // Place(element, x, y) would place here with every variable it reads already made, is placed as
   // that Place places it, and its id and where it then stands go to `out` in the list's order. The
   // run stops before the first element that is not so, for the caller to take the general way,
-  // and gives how many it placed. With a cache (one entry per position of the list, null for
-  // none) it keeps there what it finds of each module, and takes it from there at the next run
-  // while it holds.
+  // and gives how many it placed (none for a `first` past the range of list indices). With a
+  // cache (one entry per position of the list, null for none) it keeps there what it finds of
+  // each module, and takes it from there at the next run while it holds.
   int32_t PlaceRun(const RefArray* list, double first, double count, PlacedInFrame* out, int32_t room,
                    ModuleRecordCache* cache) const;
 

@@ -122,6 +122,95 @@ TEST_F(DamageCollisionTest, APushAddsToEachAxisAndIsTheSpeedWanted) {
   EXPECT_EQ(Real(a, iv::DestroyModuleCount) + Real(b, iv::DestroyModuleCount), 0);
 }
 
+// A count that is not a whole number (or lies within the runtime epsilon of one) ends the search
+// at the same module whether the modules are placed a run at a time (named by reals) or one by
+// one (named by 64-bit integers): the same modules come out and every module stands where it
+// stood, for counts inside the first run, at the end of a run, within the epsilon of a whole
+// number (one of them the last place of the first run) or just past it, a fraction and a count
+// below one.
+TEST_F(DamageCollisionTest, ACountNotWholeEndsTheRunsWhereTheWalkEnds) {
+  const int rows = 6, columns = 7, count = rows * columns;
+  CInstance* ship = ShipAt(std::vector<std::string>(rows, std::string(columns, 'M')), 1000, 1000);
+  ASSERT_EQ(Real(ship, iv::ModuleCount), count);
+  CInstance* enemy = Make(oEnemy, 2500, 700);
+  std::vector<CInstance*> modules;
+  for (int i = 0; i < count; ++i)
+    modules.push_back(InstanceTable_Lookup(static_cast<int32_t>(On(ship->id, iv::ModuleList)[i].Int())));
+  int placed = 0;
+  auto search = [&](bool integers) {
+    for (CInstance* m : modules) {
+      On(m->id, iv::xReal) = -7;
+      On(m->id, iv::yReal) = -7;
+    }
+    for (int i = 0; i < count; ++i) {
+      const Value id = On(ship->id, iv::ModuleList)[i];
+      On(ship->id, iv::ModuleList)[i] = integers ? Value::Int64(id.Int()) : Value(static_cast<double>(id.Int()));
+    }
+    Value list = Run(qsl_Script_FindModulesNearestObject, {ship->id, enemy->id, 5});
+    std::string seen;
+    for (int j = 0; j < Value(ds_list_size(list)).Int(); ++j)
+      seen += std::to_string(Value(ds_list_find_value(list, j)).Int()) + " ";
+    ds_list_destroy(list);
+    placed = 0;
+    for (CInstance* m : modules) {
+      placed += Real(m, iv::xReal) != -7;
+      seen += " " + std::to_string(std::bit_cast<uint64_t>(Real(m, iv::xReal)));
+    }
+    return seen;
+  };
+  const double counts[] = {41.5,       42 - 1e-12, 41 + 1e-12, 33.5,  32,  32 + 1e-12,
+                           31 + 1e-12, 31 + 1e-9,  31.999,     20.25, 0.5, 1e-12};
+  const int placedExpected[] = {42, 42, 41, 34, 32, 32, 31, 32, 32, 21, 1, 0};
+  for (size_t k = 0; k < std::size(counts); ++k) {
+    On(ship->id, iv::ModuleCount) = counts[k];
+    const std::string runs = search(false);
+    EXPECT_EQ(placed, placedExpected[k]) << counts[k];
+    EXPECT_EQ(runs, search(true)) << counts[k];
+    EXPECT_EQ(placed, placedExpected[k]) << counts[k] << " one by one";
+  }
+}
+
+// The search leaves a module's xReal and yReal as the writes of its position leave them, also
+// where the record already holds the position's value: a zero of the other sign is written over
+// a zero, each way round, and a 64-bit integer holding the position's very bits is replaced by
+// the real.
+TEST_F(DamageCollisionTest, APlacementWritesOverAZeroOfTheOtherSignAndAnIntegerOfTheSameBits) {
+  CInstance* ship = ShipAt({"M"}, 1000, 1000);
+  CInstance* module = Cell(0, 0);
+  CInstance* enemy = Make(oEnemy, 3000, 1000);
+  auto search = [&] { ds_list_destroy(Run(qsl_Script_FindModulesNearestObject, {ship->id, enemy->id, 5})); };
+  auto bits = [this, module](InstanceSlot slot) { return std::bit_cast<uint64_t>(Real(module, slot)); };
+  const double zero = 0.0, negativeZero = -0.0;
+  On(ship->id, iv::AnchorX) = negativeZero;
+  On(ship->id, iv::AnchorY) = negativeZero;
+  On(ship->id, iv::ForeUnitX) = 1;
+  On(ship->id, iv::ForeUnitY) = 0;
+  On(ship->id, iv::StarboardUnitX) = 0;
+  On(ship->id, iv::StarboardUnitY) = 1;
+  // Fore and starboard of -0 place the module at (-0, -0); of +0 at (+0, +0).
+  for (const double signed_ : {negativeZero, zero, negativeZero}) {
+    const double before = signed_ == 0 && std::signbit(signed_) ? zero : negativeZero;
+    On(module->id, iv::xReal) = before;
+    On(module->id, iv::yReal) = before;
+    On(module->id, iv::Fore) = signed_;
+    On(module->id, iv::Starboard) = signed_;
+    search();
+    EXPECT_EQ(bits(iv::xReal), std::bit_cast<uint64_t>(signed_)) << std::signbit(signed_);
+    EXPECT_EQ(bits(iv::yReal), std::bit_cast<uint64_t>(signed_)) << std::signbit(signed_);
+  }
+  On(module->id, iv::Fore) = 37.5;
+  On(module->id, iv::Starboard) = -12.25;
+  search();
+  const uint64_t x = bits(iv::xReal), y = bits(iv::yReal);
+  On(module->id, iv::xReal) = Value::Int64(static_cast<int64_t>(x));
+  On(module->id, iv::yReal) = Value::Int64(static_cast<int64_t>(y));
+  search();
+  EXPECT_TRUE(Value(On(module->id, iv::xReal)).IsReal());
+  EXPECT_TRUE(Value(On(module->id, iv::yReal)).IsReal());
+  EXPECT_EQ(bits(iv::xReal), x);
+  EXPECT_EQ(bits(iv::yReal), y);
+}
+
 TEST_F(DamageCollisionTest, CoincidentCentresTouchWithoutAPush) {
   CInstance* a = ShipAt({"M"}, 1000, 1000);
   CInstance* b = ShipAt({"M"}, 1000, 1000);
