@@ -56,25 +56,19 @@ void File_CloseAll() {
   Async_DeleteAll();
 }
 
-namespace {
-
-// File_ResolveForReading; with `bytes`, a file found in the save area is read as it is found and
-// its bytes handed back there (null for a bundle file, or a save-area one that opened but did not
-// read, which the caller reads, or fails to, as it stands).
-bool Resolve(const char* name, char* path, int capacity, unsigned char** bytes, int* size) {
+// Each mapping resolves the path on disk, component by component: the path each place gives is
+// mapped once, and the one found is handed back as it is. With `bytes`, a file found in the save
+// area is read as it is found (null there for a bundle file, or a save-area one that opened but did
+// not read, which the caller reads, or fails to, as it stands): a file that reads is one that
+// opens, which is all the look-up asks, and reading it at once saves a look-up and an open of the
+// file every reader opens (the player's files are in the save area).
+bool File_ResolveAndRead(const char* name, char* path, int capacity, unsigned char** bytes, int* size) {
   if (capacity > 0) path[0] = '\0';
   if (bytes) *bytes = nullptr;
   char mapped[2048];
   LoadSave_MapToSave(mapped, sizeof mapped, name);
-  bool inSave = false;
-  if (bytes) {
-    // A file that reads is one that opens, which is all the look-up asks: reading it at once saves
-    // a look-up and an open of the file every reader opens (the player's files are in the save area).
-    *bytes = mapped[0] ? LoadSave_ReadWholeFile(mapped, size) : nullptr;
-    inSave = *bytes != nullptr || LoadSave_FileExistsAt(mapped);
-  } else {
-    inSave = LoadSave_FileExistsAt(mapped);
-  }
+  if (bytes && mapped[0]) *bytes = LoadSave_ReadWholeFile(mapped, size);
+  const bool inSave = (bytes && *bytes) || LoadSave_FileExistsAt(mapped);
   if (!inSave) {
     LoadSave_MapToBundle(mapped, sizeof mapped, name);
     if (!LoadSave_FileExistsAt(mapped)) return false;
@@ -94,14 +88,6 @@ bool Resolve(const char* name, char* path, int capacity, unsigned char** bytes, 
   return capacity > 0 && path[0] != '\0';
 }
 
-}  // namespace
-
-// Each mapping resolves the path on disk, component by component: the path each place gives is
-// mapped once, and the one found is handed back as it is.
 bool File_ResolveForReading(const char* name, char* path, int capacity) {
-  return Resolve(name, path, capacity, nullptr, nullptr);
-}
-
-bool File_ResolveAndRead(const char* name, char* path, int capacity, unsigned char** bytes, int* size) {
-  return Resolve(name, path, capacity, bytes, size);
+  return File_ResolveAndRead(name, path, capacity, nullptr, nullptr);
 }
