@@ -1,0 +1,212 @@
+#include "playthrough_file.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace playthrough {
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+// The line without its comment: a '#' outside double quotes starts one.
+std::string WithoutComment(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    else if (line[i] == '#' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
+bool IsName(const std::string& s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+// An object's name as the game gives them: "o" and a capital.
+bool IsObjectName(const std::string& s) {
+  return IsName(s) && s.size() >= 2 && s[0] == 'o' && std::isupper(static_cast<unsigned char>(s[1]));
+}
+
+// A whole "quoted text" (no quote inside); false when the text is not one.
+bool Quoted(const std::string& s, std::string* out) {
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+  const std::string inner = s.substr(1, s.size() - 2);
+  if (inner.find('"') != std::string::npos) return false;
+  *out = inner;
+  return true;
+}
+
+bool WholeNumber(const std::string& s, long* out) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  if (s.size() > 9) return false;
+  *out = std::strtol(s.c_str(), nullptr, 10);
+  return true;
+}
+
+bool RealNumber(const std::string& s, double* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  const double d = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(d)) return false;
+  *out = d;
+  return true;
+}
+
+const char* const kOps[] = {"==", "!=", "<=", ">=", "<", ">"};
+
+}  // namespace
+
+bool ParseExpression(const std::string& written, Expression* out, std::string* why) {
+  const std::string text = Trim(written);
+  Expression e;
+  e.text = text;
+  if (text == "room") e.subject = Subject::kRoom;
+  else if (text == "menu") e.subject = Subject::kMenu;
+  else if (text.rfind("number ", 0) == 0) {
+    e.subject = Subject::kNumber;
+    e.object = Trim(text.substr(7));
+    if (!IsObjectName(e.object)) return *why = "number needs an object name, not \"" + e.object + "\"", false;
+  } else {
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos) return *why = "\"" + text + "\" is no value (global.X, player.X, number oX, room, menu, ...)", false;
+    const std::string holder = text.substr(0, dot);
+    e.variable = text.substr(dot + 1);
+    if (!IsName(e.variable)) return *why = "\"" + e.variable + "\" is no variable name", false;
+    if (holder == "global") e.subject = Subject::kGlobal;
+    else if (holder == "player") e.subject = Subject::kPlayer;
+    else if (holder == "pod") e.subject = Subject::kPod;
+    else if (holder == "camera") e.subject = Subject::kCamera;
+    else if (holder == "ship") e.subject = Subject::kShip;
+    else if (IsObjectName(holder)) e.subject = Subject::kObject, e.object = holder;
+    else return *why = "\"" + holder + "\" holds no variables (global, player, pod, camera, ship or an object)", false;
+  }
+  *out = e;
+  return true;
+}
+
+bool ParseCheck(const std::string& written, Check* out, std::string* why) {
+  const std::string text = Trim(written);
+  Check c;
+  c.text = text;
+  auto word = [&](const char* w) { return text.rfind(std::string(w) + " ", 0) == 0; };
+  if (word("exists") || word("absent")) {
+    c.kind = word("exists") ? CheckKind::kExists : CheckKind::kAbsent;
+    c.literal = Trim(text.substr(6));
+    if (!IsObjectName(c.literal)) return *why = "\"" + c.literal + "\" is no object name", false;
+  } else if (word("log") || word("file")) {
+    c.kind = word("log") ? CheckKind::kLog : CheckKind::kFile;
+    const std::string rest = Trim(text.substr(c.kind == CheckKind::kLog ? 3 : 4));
+    if (!Quoted(rest, &c.literal) || c.literal.empty()) return *why = "a \"quoted text\" must follow", false;
+    if (c.kind == CheckKind::kFile && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
+      return *why = "the file must be named inside the save area", false;
+  } else {
+    size_t at = std::string::npos, length = 0;
+    for (const char* op : kOps) {
+      const size_t found = text.find(op);
+      if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
+        at = found, length = std::strlen(op);
+    }
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file)", false;
+    c.kind = CheckKind::kCompare;
+    c.op = text.substr(at, length);
+    if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;
+    const std::string right = Trim(text.substr(at + length));
+    if (Quoted(right, &c.literal)) c.textLiteral = true;
+    else if (!RealNumber(right, &c.number)) return *why = "\"" + right + "\" is neither a number nor a \"quoted text\"", false;
+  }
+  *out = c;
+  return true;
+}
+
+bool ParseMilestones(const std::string& text, const std::string& name, const std::string& folder, Playthrough* out,
+                     std::string* error) {
+  Playthrough p;
+  p.name = name;
+  p.folder = folder;
+  std::istringstream lines(text);
+  std::string raw;
+  int number = 0;
+  long lastStep = 0;
+  auto refuse = [&](const std::string& why) {
+    *error = name + "/milestones.txt line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(lines, raw)) {
+    ++number;
+    const std::string line = Trim(WithoutComment(raw));
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    std::string rest = Trim(line.substr(command.size()));
+    if (command == "save") {
+      if (rest.empty()) return refuse("save needs a folder");
+      p.save = (std::filesystem::path(folder) / rest).lexically_normal().string();
+    } else if (command == "display") {
+      const size_t x = rest.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !WholeNumber(rest.substr(0, x), &w) || !WholeNumber(rest.substr(x + 1), &h) || w < 16 ||
+          h < 16 || w > 4096 || h > 4096)
+        return refuse("display needs a size like 320x240");
+      p.displayWidth = static_cast<int>(w), p.displayHeight = static_cast<int>(h);
+    } else if (command == "limit") {
+      long s = 0;
+      if (!WholeNumber(rest, &s) || s < 1) return refuse("limit needs a number of seconds");
+      p.limitSeconds = static_cast<int>(s);
+    } else if (command == "step") {
+      const size_t colon = rest.find(':');
+      long step = 0;
+      if (colon == std::string::npos || !WholeNumber(Trim(rest.substr(0, colon)), &step))
+        return refuse("a milestone is written \"step N: <check>\"");
+      if (step < lastStep)
+        return refuse("step " + std::to_string(step) + " comes after step " + std::to_string(lastStep));
+      lastStep = step;
+      Milestone m;
+      m.step = step;
+      m.line = number;
+      std::string why;
+      if (!ParseCheck(rest.substr(colon + 1), &m.check, &why)) return refuse(why);
+      p.milestones.push_back(m);
+    } else {
+      return refuse("unknown command \"" + command + "\"");
+    }
+  }
+  if (p.milestones.empty()) return refuse("no milestone");
+  *out = p;
+  return true;
+}
+
+bool LoadPlaythrough(const std::string& folder, Playthrough* out, std::string* error) {
+  const std::string name = std::filesystem::path(folder).filename().string();
+  auto read = [&](const char* file, std::string* text) {
+    std::ifstream in(std::filesystem::path(folder) / file, std::ios::binary);
+    if (!in) return *error = name + ": no " + file, false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    *text = all.str();
+    return true;
+  };
+  std::string milestones, script;
+  if (!read("milestones.txt", &milestones) || !read("script.txt", &script)) return false;
+  if (!ParseMilestones(milestones, name, folder, out, error)) return false;
+  out->script = script;
+  return true;
+}
+
+}  // namespace playthrough

@@ -1,0 +1,78 @@
+// A playthrough as its folder gives it: the input script beside a milestone list. The list's lines
+// (one a line, '#' starts a comment outside quotes):
+//   save <folder>            a save area (relative to the playthrough's folder) copied into the
+//                            fresh one before the start
+//   display <W>x<H>          the size of the one display the run sees (default 320x240)
+//   limit <seconds>          the run's time limit (default 150)
+//   step <N>: <check>        after the game's N-th step the check holds; N never goes back
+// A check reads the game's own state:
+//   <value> <op> <literal>   op one of == != < <= > >=; literal a number or a "quoted text"
+//   exists <object>          an instance of the object (or of a child of it) is there
+//   absent <object>          none is
+//   log "<text>"             a line of the script log holding the text was written by then
+//   file "<path>"            the file is in the save area and reads back through the game's loader
+// and a value is one of
+//   global.<name>            a global variable
+//   player.<name> pod.<name> camera.<name> ship.<name> <object>.<name>
+//                            a variable (user or built-in) of the player, the pod (the player's
+//                            ship), the camera, the ship nearest the player (else the pod), or an
+//                            object's first instance
+//   number <object>          how many instances of the object (and its children) there are
+//   room                     the current room's name
+//   menu                     the menu's mode word ("Game", "Menu", "Options", ...)
+#pragma once
+#include <string>
+#include <vector>
+
+namespace playthrough {
+
+// What a value reads.
+enum class Subject { kGlobal, kPlayer, kPod, kCamera, kShip, kObject, kNumber, kRoom, kMenu };
+
+struct Expression {
+  Subject subject = Subject::kRoom;
+  std::string object;    // kObject and kNumber: the object's name
+  std::string variable;  // the variable's name, for the subjects that read one
+  std::string text;      // as written
+};
+
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile };
+
+struct Check {
+  CheckKind kind = CheckKind::kCompare;
+  Expression value;     // kCompare
+  std::string op;       // kCompare
+  bool textLiteral = false;
+  double number = 0;    // kCompare with a number
+  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile)
+  std::string text;     // as written
+};
+
+struct Milestone {
+  long step = 0;
+  int line = 0;  // in the milestone file
+  Check check;
+};
+
+struct Playthrough {
+  std::string name;    // the folder's name
+  std::string folder;  // the folder's path
+  std::string save;    // the save area to start from, a path; "" for a fresh one
+  int displayWidth = 320, displayHeight = 240;
+  int limitSeconds = 150;
+  std::vector<Milestone> milestones;
+  std::string script;  // the input script's text
+};
+
+// A value as written after --print or on the left of a check; false with the reason when it is none.
+bool ParseExpression(const std::string& text, Expression* out, std::string* why);
+// A check as written after "step N:"; false with the reason when it is none.
+bool ParseCheck(const std::string& text, Check* out, std::string* why);
+// The milestone file's text; false with "<name>/milestones.txt line <n>: <reason>" on the first
+// line it refuses. `folder` is where relative save paths start.
+bool ParseMilestones(const std::string& text, const std::string& name, const std::string& folder, Playthrough* out,
+                     std::string* error);
+// Reads <folder>/milestones.txt and <folder>/script.txt; false with the reason.
+bool LoadPlaythrough(const std::string& folder, Playthrough* out, std::string* error);
+
+}  // namespace playthrough

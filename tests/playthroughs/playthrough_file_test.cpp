@@ -1,0 +1,138 @@
+// Reading a playthrough's milestone list and script: what each line means, and the lines refused
+// with their number.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "playthrough_file.h"
+#include "support/temp_folder.h"
+#include "tools/inputscript/script_recording.h"
+
+namespace playthrough {
+namespace {
+
+TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
+  Playthrough p;
+  std::string error;
+  ASSERT_TRUE(ParseMilestones("# a start\nsave ../saves/home\ndisplay 400x300\nlimit 90\n"
+                              "step 10: global.Debug == 0   # a comment\n"
+                              "step 10: player.x >= -2.5\n"
+                              "step 20: ship.Name != \"x # y\"\n"
+                              "step 30: number oStation > 3\n"
+                              "step 31: oGalaxy.GalaxyFolder == \"Galaxy 1\\\\\"\n"
+                              "step 40: exists oMenu\nstep 41: absent oPlayer\n"
+                              "step 50: log \"Galaxy saved\"\nstep 60: file \"Galaxy 1/Galaxy.txt\"\n"
+                              "step 70: menu == \"Options\"\nstep 70: room == \"rSpace\"\n",
+                              "start", "/p/start", &p, &error))
+      << error;
+  EXPECT_EQ(p.name, "start");
+  EXPECT_EQ(p.save, "/p/saves/home");
+  EXPECT_EQ(p.displayWidth, 400);
+  EXPECT_EQ(p.displayHeight, 300);
+  EXPECT_EQ(p.limitSeconds, 90);
+  ASSERT_EQ(p.milestones.size(), 11u);
+  const Check& debug = p.milestones[0].check;
+  EXPECT_EQ(p.milestones[0].step, 10);
+  EXPECT_EQ(p.milestones[0].line, 5);
+  EXPECT_EQ(debug.kind, CheckKind::kCompare);
+  EXPECT_EQ(debug.value.subject, Subject::kGlobal);
+  EXPECT_EQ(debug.value.variable, "Debug");
+  EXPECT_EQ(debug.op, "==");
+  EXPECT_FALSE(debug.textLiteral);
+  EXPECT_EQ(debug.number, 0);
+  EXPECT_EQ(debug.text, "global.Debug == 0");
+  EXPECT_EQ(p.milestones[1].check.value.subject, Subject::kPlayer);
+  EXPECT_EQ(p.milestones[1].check.op, ">=");
+  EXPECT_EQ(p.milestones[1].check.number, -2.5);
+  EXPECT_EQ(p.milestones[2].check.value.subject, Subject::kShip);
+  EXPECT_TRUE(p.milestones[2].check.textLiteral);
+  EXPECT_EQ(p.milestones[2].check.literal, "x # y");  // a '#' inside quotes is no comment
+  EXPECT_EQ(p.milestones[3].check.value.subject, Subject::kNumber);
+  EXPECT_EQ(p.milestones[3].check.value.object, "oStation");
+  EXPECT_EQ(p.milestones[4].check.value.subject, Subject::kObject);
+  EXPECT_EQ(p.milestones[4].check.value.object, "oGalaxy");
+  EXPECT_EQ(p.milestones[4].check.literal, "Galaxy 1\\\\");
+  EXPECT_EQ(p.milestones[5].check.kind, CheckKind::kExists);
+  EXPECT_EQ(p.milestones[5].check.literal, "oMenu");
+  EXPECT_EQ(p.milestones[6].check.kind, CheckKind::kAbsent);
+  EXPECT_EQ(p.milestones[7].check.kind, CheckKind::kLog);
+  EXPECT_EQ(p.milestones[7].check.literal, "Galaxy saved");
+  EXPECT_EQ(p.milestones[8].check.kind, CheckKind::kFile);
+  EXPECT_EQ(p.milestones[8].check.literal, "Galaxy 1/Galaxy.txt");
+  EXPECT_EQ(p.milestones[9].check.value.subject, Subject::kMenu);
+  EXPECT_EQ(p.milestones[10].check.value.subject, Subject::kRoom);
+}
+
+TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"step 5: room == \"rSpace\"\nstep 4: menu == \"Game\"\n", "p/milestones.txt line 2: step 4 comes after step 5"},
+      {"step 5: room == \"rSpace\"\n\njump 7\n", "p/milestones.txt line 3: unknown command \"jump\""},
+      {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
+      {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
+      {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file)"},
+      {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
+      {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
+      {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
+      {"step 5: player.2x == 3\n", "p/milestones.txt line 1: \"2x\" is no variable name"},
+      {"step 5: number ship > 0\n", "p/milestones.txt line 1: number needs an object name, not \"ship\""},
+      {"step 5: exists player\n", "p/milestones.txt line 1: \"player\" is no object name"},
+      {"step 5: log Galaxy\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
+      {"step 5: file \"../Galaxy.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
+      {"step 5: file \"/etc/passwd\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
+      {"display 320\nstep 5: room == \"rSpace\"\n", "p/milestones.txt line 1: display needs a size like 320x240"},
+      {"limit soon\n", "p/milestones.txt line 1: limit needs a number of seconds"},
+      {"save\n", "p/milestones.txt line 1: save needs a folder"},
+      {"# nothing\n", "p/milestones.txt line 1: no milestone"},
+  };
+  for (const Case& c : cases) {
+    Playthrough p;
+    std::string error;
+    EXPECT_FALSE(ParseMilestones(c.text, "p", "/p", &p, &error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(PlaythroughFile, MilestonesOfOneStepMayFollowEachOther) {
+  Playthrough p;
+  std::string error;
+  ASSERT_TRUE(ParseMilestones("step 5: room == \"rSpace\"\nstep 5: menu == \"Game\"\n", "p", "/p", &p, &error)) << error;
+  EXPECT_EQ(p.milestones.size(), 2u);
+}
+
+// The script's commands are those of the input_script tool, read by the same code: a line it
+// refuses is named by its number.
+TEST(PlaythroughFile, AScriptLineTheRecordingRefusesIsNamed) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* error;
+  } cases[] = {
+      {"wait 5\nhop 3\n", 2, "unknown command"},
+      {"# start\n\ntap nokey\n", 3, "unknown key"},
+      {"wait soon\n", 1, "wait needs a number of steps"},
+      {"move 10\n", 1, "move needs two numbers"},
+      {"wait 1\nclick thumb\n", 2, "unknown mouse button"},
+  };
+  TempFolder folder("playthrough_script");
+  for (const Case& c : cases) {
+    std::istringstream script(c.script);
+    const ScriptRecordingResult r = InputScript_WriteRecording(script, folder / "script.rec");
+    EXPECT_FALSE(r.ok) << c.script;
+    EXPECT_EQ(r.line, c.line) << c.script;
+    EXPECT_EQ(r.error, c.error) << c.script;
+    EXPECT_EQ(ReadTestFile(folder / "script.rec"), "<missing>") << "a refused script leaves no recording";
+  }
+  std::istringstream good("wait 3\ntap escape\nmove 10 20\nclick left\n");
+  const ScriptRecordingResult r = InputScript_WriteRecording(good, folder / "script.rec");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.steps, 3 + 2 + 1 + 2);
+  EXPECT_EQ(ReadTestFile(folder / "script.rec").size(), static_cast<size_t>(r.steps) * 3034u);
+}
+
+}  // namespace
+}  // namespace playthrough

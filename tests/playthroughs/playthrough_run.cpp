@@ -1,0 +1,623 @@
+#include "playthrough_run.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/script/script.h"
+#include "game/startup/compiled_game_link.h"
+#include "io/load_save.h"
+#include "platform/fs/fs.h"
+#include "platform/video/video.h"
+#include "room/run_state.h"
+#include "core/memory_manager.h"
+#include "graphics/window_screen.h"
+#include "support/image_encode.h"
+#include "support/temp_folder.h"
+#include "support/test_host.h"
+#include "tools/inputscript/script_recording.h"
+#include "tools/packgame/manifest.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_access.h"
+#include "variable/variable_names.h"
+
+namespace fs = std::filesystem;
+
+namespace playthrough {
+namespace {
+
+// The game's names: globals, instance variables and objects by name, from the manifest the
+// program was packed from.
+struct Names {
+  std::map<std::string, int32_t> globals, instanceVariables, objects;
+  std::string room;  // the game's one room
+  std::string error;
+};
+
+const Names& GameNames() {
+  static const Names names = [] {
+    Names n;
+    manifest::Manifest m;
+    if (!manifest::Load(DW_MANIFEST_FOLDER, &m, &n.error)) return n;
+    for (size_t i = 0; i < m.globals.size(); ++i) n.globals[m.globals[i]] = static_cast<int32_t>(i);
+    for (size_t i = 0; i < m.instanceVariables.size(); ++i) n.instanceVariables[m.instanceVariables[i]] = static_cast<int32_t>(i);
+    for (const manifest::Object& o : m.objects) n.objects[o.name] = o.index;
+    if (auto it = m.room.find("name"); it != m.room.end()) n.room = it->second;
+    return n;
+  }();
+  return names;
+}
+
+// A variable resolved: a user slot or a built-in variable's id.
+struct Resolved {
+  int32_t object = -1;     // the object named (kObject, kNumber, exists, absent)
+  int32_t slot = -1;       // user variable slot
+  int32_t builtinId = -1;  // built-in variable id
+  std::string builtin;     // a built-in variable's name, looked up once the runner has its table
+};
+
+// Resolves the names an expression uses; "" when all are known, else what is not.
+std::string Resolve(const Expression& e, Resolved* r) {
+  const Names& names = GameNames();
+  if (!names.error.empty()) return "the game's names cannot be read: " + names.error;
+  if (!e.object.empty()) {
+    auto it = names.objects.find(e.object);
+    if (it == names.objects.end()) return "the game has no object " + e.object;
+    r->object = it->second;
+  }
+  switch (e.subject) {
+    case Subject::kGlobal: {
+      auto it = names.globals.find(e.variable);
+      if (it == names.globals.end()) return "the game has no global variable " + e.variable;
+      r->slot = it->second;
+      return "";
+    }
+    case Subject::kPlayer:
+    case Subject::kPod:
+    case Subject::kCamera:
+    case Subject::kShip:
+    case Subject::kObject: {
+      auto it = names.instanceVariables.find(e.variable);
+      if (it != names.instanceVariables.end()) r->slot = it->second;
+      else r->builtin = e.variable;
+      return "";
+    }
+    default: return "";
+  }
+}
+
+// The built-in variable's id, once the run has registered them; "" when known.
+std::string ResolveBuiltin(Resolved* r) {
+  if (r->builtin.empty()) return "";
+  r->builtinId = Variable_BuiltIn_Find(r->builtin.c_str());
+  return r->builtinId < 0 ? "the game has no instance variable " + r->builtin : "";
+}
+
+// A value as the report shows it: numbers shortest-first, texts quoted.
+std::string Show(const game::Value& v) {
+  if (v.IsNumber()) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", v.Real());
+    return buffer;
+  }
+  if (v.IsString()) return "\"" + v.Text() + "\"";
+  if (v.IsArray()) return "<array of " + std::to_string(v.Length()) + ">";
+  if (v.IsUndefined()) return "<undefined>";
+  return v.Text();
+}
+
+game::Value Read(ScriptValue raw, bool found) {
+  if (!found) return game::Value();
+  return game::Value::Adopt(&raw);
+}
+
+// The instance a holder names, or -1 (noone) when there is none.
+int64_t Holder(Subject subject, int32_t object) {
+  using namespace game;
+  auto first = [](int32_t o) -> int64_t {
+    if (instance_number(o).Int() <= 0) return -1;
+    return instance_find(o, 0).Int();
+  };
+  switch (subject) {
+    case Subject::kPlayer: return first(oPlayer);
+    case Subject::kPod: return first(oPlayerShip);
+    case Subject::kCamera: return first(oCamera);
+    case Subject::kShip: {
+      if (instance_number(oShip).Int() <= 0) return -1;
+      const int64_t near = first(oPlayer) >= 0 ? first(oPlayer) : first(oPlayerShip);
+      if (near < 0) return first(oShip);
+      return instance_nearest(On(near, bv::x), On(near, bv::y), oShip).Int();
+    }
+    case Subject::kObject: return first(object);
+    default: return -1;
+  }
+}
+
+// Reads an expression's value now; false with why when there is nothing to read.
+bool Evaluate(const Expression& e, const Resolved& r, game::Value* out, std::string* why) {
+  using namespace game;
+  switch (e.subject) {
+    case Subject::kRoom: {
+      // The container keeps no room names: the game's one room is the manifest's.
+      if (!Run_CurrentRoom()) return *why = "there is no room", false;
+      *out = Value(GameNames().room);
+      return true;
+    }
+    case Subject::kMenu:
+      if (instance_number(oMenu).Int() <= 0) return *why = "there is no menu", false;
+      *out = Value(On(oMenu, iv::Mode));
+      return true;
+    case Subject::kNumber: *out = instance_number(r.object); return true;
+    case Subject::kGlobal: {
+      ScriptValue raw;
+      ScriptValue_InitUndefined(&raw);
+      const bool found = Variable_GetGlobal(VARIABLE_ID_USER_BASE + r.slot, ARRAY_INDEX_NONE, &raw);
+      *out = Read(raw, found);
+      return true;
+    }
+    default: {
+      const int64_t holder = Holder(e.subject, r.object);
+      if (holder < 0) return *why = "there is no " + e.text.substr(0, e.text.find('.')), false;
+      ScriptValue raw;
+      ScriptValue_InitUndefined(&raw);
+      const int32_t id = r.slot >= 0 ? VARIABLE_ID_USER_BASE + r.slot : r.builtinId;
+      const bool found = Variable_GetOnTarget(static_cast<int32_t>(holder), id, ARRAY_INDEX_NONE, &raw);
+      *out = Read(raw, found);
+      return true;
+    }
+  }
+}
+
+bool Compare(const game::Value& v, const Check& c, std::string* why) {
+  int order = 0;
+  if (c.textLiteral) {
+    if (!v.IsString()) return *why = "not a text", false;
+    const std::string t = v.Text();
+    order = t < c.literal ? -1 : t > c.literal ? 1 : 0;
+  } else {
+    if (!v.IsNumber()) return *why = "not a number", false;
+    const double d = v.Real();
+    order = d < c.number ? -1 : d > c.number ? 1 : 0;
+  }
+  if (c.op == "==") return order == 0;
+  if (c.op == "!=") return order != 0;
+  if (c.op == "<") return order < 0;
+  if (c.op == "<=") return order <= 0;
+  if (c.op == ">") return order > 0;
+  return order >= 0;
+}
+
+// The save area the game writes (with a trailing slash).
+std::string SaveFolder() { return Platform_GetSaveFolder(); }
+
+// Reads a save-area file back through the game's own loader, in a child of the running game so
+// the game played on is not touched: the child loads from a copy of the save area. "" when it
+// read back, else why not.
+std::string ReadsBack(const TestHost& host, const std::string& path) {
+  const fs::path file(path);
+  if (file.filename() != "Galaxy.txt") return "no reader of the game is known for " + path;
+  const std::string galaxyFolder = file.parent_path().string() + "\\";
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    std::string answer;
+    {
+      const std::string copy = std::string(getenv("TEST_TMPDIR") ? getenv("TEST_TMPDIR") : "/tmp/") +
+                               "/playthrough-readback-" + std::to_string(getpid());
+      std::error_code ec;
+      fs::copy(SaveFolder(), copy, fs::copy_options::recursive, ec);
+      if (ec) answer = "the save area could not be copied: " + ec.message();
+      else {
+        LoadSave_SetFolders((copy + "/").c_str(), Platform_GetGameFolder());
+        const size_t errorsBefore = host.Errors().Reports().size();
+        const game::Value loaded = game::LoadGalaxy(game::Value(galaxyFolder));
+        if (!(loaded == 1)) answer = "the galaxy loader refused it";
+        else if (game::instance_number(game::oStation).Int() <= 0) answer = "the loaded galaxy holds no station";
+        else if (host.Errors().Reports().size() != errorsBefore) answer = "loading it raised a run-time error";
+      }
+      fs::remove_all(copy, ec);
+    }
+    if (write(ends[1], answer.data(), answer.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string answer;
+  char buffer[1024];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the loader's run ended abnormally";
+  return answer;
+}
+
+// The window's close, delivered as the platform's event pump delivers it.
+const VideoBackend* g_closedBackend = nullptr;
+VideoBackend g_closingBackend;
+void PumpWithClose(VideoEventHandler handler, void* user) {
+  g_closedBackend->pumpEvents(handler, user);
+  handler(VideoEvent{VEV_QUIT}, user);
+}
+
+// What the window shows: the back buffer after the frame, the menus drawn over the room.
+std::vector<uint32_t> ReadBackWindow(int width, int height) {
+  std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0);
+  int w = width, h = height;
+  if (uint32_t* px = GR_ReadScreenRect(width, height, 0, 0, &w, &h)) {
+    for (int row = 0; row < h && row < height; ++row)
+      std::copy(px + static_cast<size_t>(row) * w, px + static_cast<size_t>(row) * w + std::min(w, width),
+                out.begin() + static_cast<size_t>(row) * width);
+    MemoryManager_Free(px);
+  }
+  return out;
+}
+
+uint64_t Hash(const std::vector<uint32_t>& pixels) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint32_t p : pixels)
+    for (int b = 0; b < 4; ++b) h = (h ^ ((p >> (8 * b)) & 0xFF)) * 1099511628211ull;
+  return h;
+}
+
+std::vector<std::string> TemporaryFiles(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (FsAtomic_IsTemporaryName(it->path().filename().c_str())) found.push_back(fs::relative(it->path(), folder).string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+struct ResolvedCheck {
+  const Milestone* milestone;
+  Resolved names;
+};
+
+Report PlayHere(const Playthrough& p, const RunOptions& options) {
+  Report report;
+  auto fail = [&](const std::string& what) { report.failures.push_back(p.name + ": " + what); };
+  auto failAt = [&](long step, const std::string& check, const std::string& what) {
+    fail("step " + std::to_string(step) + ": " + check + ": " + what);
+  };
+  if (GameContainer().empty()) {
+    fail("the game's container is missing (" DW_GAME_CONTAINER ")");
+    return report;
+  }
+  // Names first: a milestone naming what the game does not have fails before anything is played.
+  std::vector<ResolvedCheck> checks;
+  for (const Milestone& m : p.milestones) {
+    ResolvedCheck rc{&m, {}};
+    std::string unknown;
+    if (m.check.kind == CheckKind::kCompare) unknown = Resolve(m.check.value, &rc.names);
+    if (m.check.kind == CheckKind::kExists || m.check.kind == CheckKind::kAbsent) {
+      Expression e;
+      e.subject = Subject::kNumber;
+      e.object = m.check.literal;
+      unknown = Resolve(e, &rc.names);
+    }
+    if (m.check.kind == CheckKind::kFile && fs::path(m.check.literal).filename() != "Galaxy.txt")
+      unknown = "no reader of the game is known for " + m.check.literal;
+    if (!unknown.empty()) failAt(m.step, m.check.text, unknown);
+    checks.push_back(rc);
+  }
+  std::vector<Resolved> prints(options.prints.size());
+  for (size_t i = 0; i < options.prints.size(); ++i) {
+    const std::string unknown = Resolve(options.prints[i], &prints[i]);
+    if (!unknown.empty()) fail("--print " + options.prints[i].text + ": " + unknown);
+  }
+  if (!report.failures.empty()) return report;
+
+  TempFolder work("playthrough");
+  const std::string userData = work / "data";
+  fs::create_directories(userData);
+  if (!p.save.empty()) {
+    std::error_code ec;
+    fs::copy(p.save, userData, fs::copy_options::recursive, ec);
+    if (ec) {
+      fail("its save area " + p.save + " cannot be copied: " + ec.message());
+      return report;
+    }
+  }
+  const std::string recording = work / "script.rec";
+  {
+    std::istringstream script(p.script);
+    const ScriptRecordingResult made = InputScript_WriteRecording(script, recording);
+    if (!made.ok) {
+      fail((made.line > 0 ? "script.txt line " + std::to_string(made.line) + ": " : std::string()) + made.error);
+      return report;
+    }
+    report.recordingSteps = made.steps;
+  }
+  const long lastMilestone = p.milestones.empty() ? 0 : p.milestones.back().step;
+  if (options.stopAt < 0 && lastMilestone > report.recordingSteps) {
+    const Milestone& last = p.milestones.back();
+    failAt(last.step, last.check.text,
+           "the script is cut short: its recording ends at step " + std::to_string(report.recordingSteps));
+    return report;
+  }
+  const long lastStep = options.stopAt >= 0 ? options.stopAt : std::max(lastMilestone, report.recordingSteps);
+
+  setenv("XDG_DATA_HOME", userData.c_str(), 1);
+  game::ForgetAwaitedScriptCalls();
+  std::vector<uint8_t> image = GameContainer();
+  game::CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
+  game::RecordAwaitedScriptCalls(false);
+  CompiledGameLink link{};
+  CompiledGame_FillLink(&link);
+  {
+    TestHost::Options hostOptions;
+    hostOptions.realDevice = true;
+    hostOptions.allowFatal = true;  // reported as the playthrough's failure
+    hostOptions.displayWidth = p.displayWidth;
+    hostOptions.displayHeight = p.displayHeight;
+    hostOptions.arguments = {"-playback", recording};
+    TestHost host(hostOptions);
+    report.started = host.Start(link);
+    if (!report.started) {
+      fail("the game did not start");
+      game::CompiledGame_SetContainer(nullptr, 0);
+      return report;
+    }
+    auto picture = [&](long step, const char* why) {
+      std::vector<uint32_t> pixels = ReadBackWindow(p.displayWidth, p.displayHeight);
+      Frame f{step, why, Hash(pixels), ""};
+      if (!options.pictureFolder.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "step-%06ld.png", step);
+        const std::string path = options.pictureFolder + "/" + name;
+        if (WriteFramePng(path, pixels, p.displayWidth, p.displayHeight, false)) f.path = path;
+      }
+      report.frames.push_back(f);
+    };
+    if (!options.pictureFolder.empty()) fs::create_directories(options.pictureFolder);
+    for (ResolvedCheck& rc : checks)
+      if (const std::string unknown = ResolveBuiltin(&rc.names); !unknown.empty())
+        failAt(rc.milestone->step, rc.milestone->check.text, unknown);
+    for (size_t i = 0; i < prints.size(); ++i)
+      if (const std::string unknown = ResolveBuiltin(&prints[i]); !unknown.empty())
+        fail("--print " + options.prints[i].text + ": " + unknown);
+    if (!report.failures.empty()) {
+      host.End();
+      game::CompiledGame_SetContainer(nullptr, 0);
+      return report;
+    }
+    picture(0, "first");
+    size_t next = 0, errorsSeen = 0;
+    bool stopped = false;
+    for (long step = 1; step <= lastStep && !stopped; ++step) {
+      if (host.Step(1) != 1 || !host.Running()) {
+        fail("step " + std::to_string(step) + ": the game ended before the playthrough did");
+        break;
+      }
+      report.steps = step;
+      const std::vector<std::string>& errors = host.Errors().Reports();
+      if (errors.size() > errorsSeen) {
+        fail("step " + std::to_string(step) + ": run-time error: " + errors[errorsSeen]);
+        errorsSeen = errors.size();
+        stopped = true;
+      }
+      if (host.HadFatal()) {
+        fail("step " + std::to_string(step) + ": fatal error" +
+             (host.Errors().Messages().empty() ? std::string() : ": " + host.Errors().Last()));
+        stopped = true;
+      }
+      bool milestoneHere = false;
+      for (; next < checks.size() && checks[next].milestone->step == step; ++next) {
+        milestoneHere = true;
+        const Milestone& m = *checks[next].milestone;
+        MilestoneOutcome o{step, m.check.text, false, ""};
+        std::string why;
+        switch (m.check.kind) {
+          case CheckKind::kCompare: {
+            game::Value v;
+            if (Evaluate(m.check.value, checks[next].names, &v, &why)) {
+              o.value = Show(v);
+              o.met = Compare(v, m.check, &why);
+              if (!o.met && why.empty()) why = "it reads " + o.value;
+              else if (!o.met) why = "it reads " + o.value + ", " + why;
+            }
+            break;
+          }
+          case CheckKind::kExists:
+          case CheckKind::kAbsent: {
+            const int64_t n = game::instance_number(checks[next].names.object).Int();
+            o.value = std::to_string(n);
+            o.met = (m.check.kind == CheckKind::kExists) == (n > 0);
+            if (!o.met) why = std::to_string(n) + " there";
+            break;
+          }
+          case CheckKind::kLog:
+            for (const std::string& line : host.ScriptLines())
+              if (line.find(m.check.literal) != std::string::npos) o.met = true;
+            o.value = o.met ? "written" : "not written";
+            if (!o.met) why = "no such line in the script log";
+            break;
+          case CheckKind::kFile:
+            if (!fs::exists(SaveFolder() + m.check.literal)) why = "not in the save area";
+            else why = ReadsBack(host, m.check.literal);
+            o.met = why.empty();
+            o.value = o.met ? "reads back" : why;
+            break;
+        }
+        if (!o.met) failAt(step, m.check.text, why.empty() ? "not met" : why);
+        report.milestones.push_back(o);
+      }
+      if (milestoneHere) picture(step, "milestone");
+    }
+    for (size_t i = 0; i < options.prints.size(); ++i) {
+      game::Value v;
+      std::string why;
+      report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
+    }
+    picture(report.steps, "last");
+    if (options.closeWindow && report.failures.empty()) {
+      g_closedBackend = Video_Backend();
+      g_closingBackend = *g_closedBackend;
+      g_closingBackend.pumpEvents = PumpWithClose;
+      Video_InstallBackend(&g_closingBackend);
+      // The close is seen at the next frame's message pump; the game may take a few frames to end.
+      for (int frames = 0; frames < 600 && host.Running(); ++frames) host.Step(1);
+      if (host.Running()) fail("the game did not end when its window was closed");
+      else if (host.ExitCode() > 0) fail("the game ended with exit code " + std::to_string(host.ExitCode()) + " when its window was closed");
+      host.End();
+      Video_InstallBackend(g_closedBackend);
+      for (const std::string& t : TemporaryFiles(userData)) fail("a temporary file is left in the save area: " + t);
+    }
+    host.End();
+  }
+  if (!options.keepSaveArea.empty()) {
+    std::error_code ec;
+    fs::remove_all(options.keepSaveArea, ec);
+    fs::create_directories(options.keepSaveArea, ec);
+    fs::copy(userData, options.keepSaveArea, fs::copy_options::recursive, ec);
+    if (ec) fail("the save area could not be kept in " + options.keepSaveArea + ": " + ec.message());
+  }
+  game::CompiledGame_SetContainer(nullptr, 0);
+  return report;
+}
+
+// The report as text, one field after another, each with its length: the child's answer.
+class Writer {
+ public:
+  void Put(const std::string& s) { out_ << s.size() << "\n" << s; }
+  void Put(long n) { Put(std::to_string(n)); }
+  std::string Text() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(const std::string& text) : in_(text) {}
+  std::string Get() {
+    size_t n = 0;
+    if (!(in_ >> n)) return ok_ = false, "";
+    in_.get();
+    std::string s(n, '\0');
+    in_.read(s.data(), static_cast<std::streamsize>(n));
+    if (!in_) ok_ = false;
+    return s;
+  }
+  long Number() { return std::strtol(Get().c_str(), nullptr, 10); }
+  uint64_t Unsigned() { return std::strtoull(Get().c_str(), nullptr, 10); }
+  bool Ok() const { return ok_; }
+
+ private:
+  std::istringstream in_;
+  bool ok_ = true;
+};
+
+std::string Encode(const Report& r) {
+  Writer w;
+  w.Put(r.started ? 1 : 0);
+  w.Put(r.steps);
+  w.Put(r.recordingSteps);
+  w.Put(static_cast<long>(r.failures.size()));
+  for (const std::string& f : r.failures) w.Put(f);
+  w.Put(static_cast<long>(r.milestones.size()));
+  for (const MilestoneOutcome& m : r.milestones) w.Put(m.step), w.Put(m.check), w.Put(m.met ? 1 : 0), w.Put(m.value);
+  w.Put(static_cast<long>(r.frames.size()));
+  for (const Frame& f : r.frames) w.Put(f.step), w.Put(f.why), w.Put(std::to_string(f.hash)), w.Put(f.path);
+  w.Put(static_cast<long>(r.printed.size()));
+  for (const std::string& s : r.printed) w.Put(s);
+  return w.Text();
+}
+
+bool Decode(const std::string& text, Report* r) {
+  Reader in(text);
+  r->started = in.Number() != 0;
+  r->steps = in.Number();
+  r->recordingSteps = in.Number();
+  for (long n = in.Number(); n > 0 && in.Ok(); --n) r->failures.push_back(in.Get());
+  for (long n = in.Number(); n > 0 && in.Ok(); --n) {
+    MilestoneOutcome m;
+    m.step = in.Number();
+    m.check = in.Get();
+    m.met = in.Number() != 0;
+    m.value = in.Get();
+    r->milestones.push_back(m);
+  }
+  for (long n = in.Number(); n > 0 && in.Ok(); --n) {
+    Frame f;
+    f.step = in.Number();
+    f.why = in.Get();
+    f.hash = in.Unsigned();
+    f.path = in.Get();
+    r->frames.push_back(f);
+  }
+  for (long n = in.Number(); n > 0 && in.Ok(); --n) r->printed.push_back(in.Get());
+  return in.Ok();
+}
+
+}  // namespace
+
+const std::vector<uint8_t>& GameContainer() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::error_code ec;
+    if (!fs::exists(DW_GAME_CONTAINER, ec)) return std::vector<uint8_t>();
+    const std::string text = ReadTestFile(DW_GAME_CONTAINER);
+    return std::vector<uint8_t>(text.begin(), text.end());
+  }();
+  return bytes;
+}
+
+Report Play(const Playthrough& p, const RunOptions& options) {
+  int ends[2];
+  Report report;
+  if (pipe(ends) != 0) {
+    report.failures.push_back(p.name + ": no pipe to its run");
+    return report;
+  }
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    alarm(static_cast<unsigned>(p.limitSeconds));
+    const std::string answer = Encode(PlayHere(p, options));
+    for (size_t at = 0; at < answer.size();) {
+      const ssize_t n = write(ends[1], answer.data() + at, answer.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+    report = Report();
+    report.failures.push_back(p.name + ": not finished within its limit of " + std::to_string(p.limitSeconds) + " s");
+    return report;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Decode(answer, &report)) {
+    report.failures.push_back(p.name + ": its run ended abnormally" +
+                              (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : std::string()));
+  }
+  return report;
+}
+
+}  // namespace playthrough

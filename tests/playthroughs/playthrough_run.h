@@ -1,0 +1,56 @@
+// Plays a playthrough on the real game: its container and script table, a fresh save area (or a
+// copy of the one it names), the off-screen OpenGL device on a display of the playthrough's size,
+// and its script as the `-playback` recording, one game step at a time. Its milestones are checked
+// at their steps; a run-time or fatal error, a file that does not read back, a script that ends
+// before the last milestone or a name the game does not have fails it. After the last step the
+// window is closed as the platform closes it: the run must end with exit code 0 and leave no
+// temporary file of the atomic writer in the save area.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "playthrough_file.h"
+
+namespace playthrough {
+
+struct RunOptions {
+  long stopAt = -1;                  // the step to stop at instead of the playthrough's end
+  std::vector<Expression> prints;    // read at the last step played
+  std::string pictureFolder;         // where the frames' PNGs go ("": none written)
+  bool closeWindow = true;           // end with the window's close and the checks after it
+  std::string keepSaveArea;          // where the save area is copied at the end ("": not kept)
+};
+
+struct MilestoneOutcome {
+  long step = 0;
+  std::string check;  // as written
+  bool met = false;
+  std::string value;  // what the check read
+};
+
+struct Frame {
+  long step = 0;
+  std::string why;   // "first", "milestone", "last"
+  uint64_t hash = 0;  // of the frame's pixels
+  std::string path;  // its PNG, "" when none was written
+};
+
+struct Report {
+  bool started = false;  // the game's window and device came up
+  std::vector<std::string> failures;  // each naming the playthrough (and the step and check where one applies)
+  std::vector<MilestoneOutcome> milestones;  // those reached, in order
+  std::vector<Frame> frames;
+  std::vector<std::string> printed;  // "<expression> = <value>", in the order asked
+  long steps = 0;                    // steps played
+  long recordingSteps = 0;           // steps the script's recording holds
+};
+
+// The game's container as the build packed it, read once; empty when it is missing.
+const std::vector<uint8_t>& GameContainer();
+// Plays the playthrough in a child process of its own (the run leaves process-wide state as the
+// game set it) and reports what the child saw; a child that dies or overruns the time limit is a
+// failure of the report.
+Report Play(const Playthrough& p, const RunOptions& options);
+
+}  // namespace playthrough

@@ -1,0 +1,106 @@
+// The playthroughs of this folder played on the real game. ctest runs Playthrough.Plays once per
+// playthrough folder with DW_PLAYTHROUGH naming it; the other tests here hold the runner's own
+// rules: a script cut short, an unknown name and a repeated run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "playthrough_file.h"
+#include "playthrough_run.h"
+#include "support/image_encode.h"
+
+namespace playthrough {
+namespace {
+
+std::string FolderOf(const std::string& name) { return std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name; }
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+TEST(Playthrough, Plays) {
+  const char* name = std::getenv("DW_PLAYTHROUGH");
+  if (!name) GTEST_SKIP() << "DW_PLAYTHROUGH names no playthrough";
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  Playthrough p;
+  std::string error;
+  ASSERT_TRUE(LoadPlaythrough(FolderOf(name), &p, &error)) << error;
+  RunOptions options;
+  options.pictureFolder = TestBuildFolder() + "/playthroughs/" + name;
+  std::filesystem::remove_all(options.pictureFolder);
+  const Report r = Play(p, options);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  // One line a frame: where a person finds the pictures of the run.
+  std::filesystem::create_directories(options.pictureFolder);
+  std::ofstream index(options.pictureFolder + "/index.txt");
+  for (const Frame& f : r.frames) index << "step " << f.step << " " << f.why << " " << std::hex << f.hash << std::dec << " " << f.path << "\n";
+  EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
+  EXPECT_EQ(r.milestones.size(), p.milestones.size()) << Joined(r.failures);
+}
+
+// A short playthrough made here: the first start's opening steps.
+Playthrough Short(const std::string& script, const std::string& milestones) {
+  Playthrough p;
+  std::string error;
+  EXPECT_TRUE(ParseMilestones(milestones, "short", FolderOf("short"), &p, &error)) << error;
+  p.script = script;
+  return p;
+}
+
+TEST(Playthrough, AScriptCutShortFailsNamingTheStepAndTheCheck) {
+  const Playthrough p = Short("wait 30\n", "step 10: room == \"rSpace\"\nstep 40: menu == \"Game\"\n");
+  const Report r = Play(p, RunOptions());
+  ASSERT_EQ(r.failures.size(), 1u) << Joined(r.failures);
+  EXPECT_EQ(r.failures[0], "short: step 40: menu == \"Game\": the script is cut short: its recording ends at step 30");
+  EXPECT_EQ(r.steps, 0);  // refused before anything is played
+}
+
+TEST(Playthrough, AnUnknownNameFailsNamingTheStepAndTheCheck) {
+  struct Case {
+    const char* milestone;
+    const char* failure;
+  } cases[] = {
+      {"step 5: global.NoSuchGlobal == 1", "short: step 5: global.NoSuchGlobal == 1: the game has no global variable NoSuchGlobal"},
+      {"step 6: player.NoSuchVariable > 0", "short: step 6: player.NoSuchVariable > 0: the game has no instance variable NoSuchVariable"},
+      {"step 7: exists oNoSuchObject", "short: step 7: exists oNoSuchObject: the game has no object oNoSuchObject"},
+      {"step 8: number oNoSuchObject == 0", "short: step 8: number oNoSuchObject == 0: the game has no object oNoSuchObject"},
+      {"step 9: oNoSuchObject.x == 0", "short: step 9: oNoSuchObject.x == 0: the game has no object oNoSuchObject"},
+  };
+  for (const Case& c : cases) {
+    const Playthrough p = Short("wait 20\n", c.milestone);
+    const Report r = Play(p, RunOptions());
+    ASSERT_EQ(r.failures.size(), 1u) << c.milestone << "\n" << Joined(r.failures);
+    EXPECT_EQ(r.failures[0], c.failure);
+  }
+}
+
+// Two runs of the same playthrough, each in a child process of its own, read the same values and
+// draw the same frames at every milestone.
+TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
+  const Playthrough p = Short(
+      "wait 100\ntap escape\nwait 20\n",
+      "step 60: number oStation > 0\nstep 60: camera.x > -1000000\nstep 100: camera.y > -1000000\nstep 122: menu == \"Menu\"\n");
+  const Report first = Play(p, RunOptions());
+  if (!first.started && first.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  const Report second = Play(p, RunOptions());
+  ASSERT_TRUE(first.failures.empty()) << Joined(first.failures);
+  ASSERT_TRUE(second.failures.empty()) << Joined(second.failures);
+  ASSERT_EQ(first.milestones.size(), 4u);
+  ASSERT_EQ(second.milestones.size(), first.milestones.size());
+  for (size_t i = 0; i < first.milestones.size(); ++i) {
+    EXPECT_EQ(second.milestones[i].value, first.milestones[i].value) << first.milestones[i].check;
+  }
+  ASSERT_EQ(second.frames.size(), first.frames.size());
+  for (size_t i = 0; i < first.frames.size(); ++i) {
+    EXPECT_EQ(second.frames[i].step, first.frames[i].step);
+    EXPECT_EQ(second.frames[i].hash, first.frames[i].hash) << "the frame of step " << first.frames[i].step;
+  }
+}
+
+}  // namespace
+}  // namespace playthrough
