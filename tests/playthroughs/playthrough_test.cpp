@@ -79,6 +79,34 @@ TEST(Playthrough, AnUnknownNameFailsNamingTheStepAndTheCheck) {
   }
 }
 
+// A milestone that does not hold at its step fails with what it read; the play goes on to the end,
+// so every milestone's outcome is there.
+TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
+  const Playthrough p = Short("wait 12\n",
+                              "step 4: menu == \"Options\"\n"
+                              "step 5: number oStation < 0\n"
+                              "step 6: absent oMenu\n"
+                              "step 7: log \"no such line at all\"\n"
+                              "step 8: file \"Galaxy 9/Galaxy.txt\"\n"
+                              "step 9: camera.x == \"far\"\n"
+                              "step 10: menu == \"Game\"\n");
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  const std::vector<std::string> expected = {
+      "short: step 4: menu == \"Options\": it reads \"Game\"",
+      "short: step 5: number oStation < 0: it reads 6",
+      "short: step 6: absent oMenu: 1 there",
+      "short: step 7: log \"no such line at all\": no such line in the script log",
+      "short: step 8: file \"Galaxy 9/Galaxy.txt\": not in the save area",
+      "short: step 9: camera.x == \"far\": it reads 25000, not a text",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+  ASSERT_EQ(r.milestones.size(), 7u);
+  EXPECT_TRUE(r.milestones[6].met);
+  EXPECT_EQ(r.steps, 12);
+}
+
 // Two runs of the same playthrough, each in a child process of its own, read the same values and
 // draw the same frames at every milestone.
 TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
