@@ -2,9 +2,15 @@
 // with their number.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "input/input_recording.h"
+#include "input/input_state.h"
 #include "playthrough_file.h"
 #include "support/temp_folder.h"
 #include "tools/inputscript/script_recording.h"
@@ -117,6 +123,7 @@ TEST(PlaythroughFile, AScriptLineTheRecordingRefusesIsNamed) {
       {"wait soon\n", 1, "wait needs a number of steps"},
       {"move 10\n", 1, "move needs two numbers"},
       {"wait 1\nclick thumb\n", 2, "unknown mouse button"},
+      {"wait 1\nwheel sideways\n", 2, "the wheel turns up or down"},
   };
   TempFolder folder("playthrough_script");
   for (const Case& c : cases) {
@@ -132,6 +139,24 @@ TEST(PlaythroughFile, AScriptLineTheRecordingRefusesIsNamed) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.steps, 3 + 2 + 1 + 2);
   EXPECT_EQ(ReadTestFile(folder / "script.rec").size(), static_cast<size_t>(r.steps) * 3034u);
+}
+
+// A notch of the wheel is one step of its own, seen in that step's record alone.
+TEST(PlaythroughFile, AWheelNotchIsOneStepsRecord) {
+  TempFolder folder("playthrough_script");
+  std::istringstream script("wait 2\nwheel down\nwheel up\nwait 1\n");
+  const ScriptRecordingResult r = InputScript_WriteRecording(script, folder / "script.rec");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.steps, 5);
+  const std::string bytes = ReadTestFile(folder / "script.rec");
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  auto state = std::make_unique<InputState>();
+  size_t offset = 0;
+  std::vector<std::pair<int, int>> wheel;
+  while (InputRecord_Next(data, bytes.size(), &offset, state.get()))
+    wheel.emplace_back(state->mouse[0].wheelUp, state->mouse[0].wheelDown);
+  const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 0}};
+  EXPECT_EQ(wheel, expected);
 }
 
 }  // namespace
