@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace playthrough {
 namespace {
@@ -74,6 +75,17 @@ const char* const kOps[] = {"==", "!=", "<=", ">=", "<", ">"};
 
 bool ParseExpression(const std::string& written, Expression* out, std::string* why) {
   const std::string text = Trim(written);
+  for (const auto& [word, quantifier] : {std::pair{"some ", Quantifier::kSome}, std::pair{"every ", Quantifier::kEvery}}) {
+    if (text.rfind(word, 0) != 0) continue;
+    Expression e;
+    if (!ParseExpression(text.substr(std::strlen(word)), &e, why)) return false;
+    if (e.subject != Subject::kObject)
+      return *why = std::string(word) + "reads a variable of an object's instances (" + word + "oEnemy.State)", false;
+    e.quantifier = quantifier;
+    e.text = text;
+    *out = e;
+    return true;
+  }
   Expression e;
   e.text = text;
   if (text == "room") e.subject = Subject::kRoom;

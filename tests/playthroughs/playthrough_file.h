@@ -18,6 +18,8 @@
 //                            ship), the camera, the ship nearest the player (else the pod), or an
 //                            object's first instance
 //   number <object>          how many instances of the object (and its children) there are
+//   some <object>.<name>     in a comparison: it holds for at least one instance of the object
+//   every <object>.<name>    in a comparison: it holds for every instance, and there is one
 //   room                     the current room's name
 //   menu                     the menu's mode word ("Game", "Menu", "Options", ...)
 #pragma once
@@ -29,8 +31,12 @@ namespace playthrough {
 // What a value reads.
 enum class Subject { kGlobal, kPlayer, kPod, kCamera, kShip, kObject, kNumber, kRoom, kMenu };
 
+// Which instances of an object a comparison reads: the first, any one of them, or all.
+enum class Quantifier { kFirst, kSome, kEvery };
+
 struct Expression {
   Subject subject = Subject::kRoom;
+  Quantifier quantifier = Quantifier::kFirst;  // kObject only
   std::string object;    // kObject and kNumber: the object's name
   std::string variable;  // the variable's name, for the subjects that read one
   std::string text;      // as written

@@ -110,6 +110,34 @@ TEST(PlaythroughFile, MilestonesOfOneStepMayFollowEachOther) {
   EXPECT_EQ(p.milestones.size(), 2u);
 }
 
+// "some" and "every" read an object's variable on each of its instances; nothing else has
+// instances to go over.
+TEST(PlaythroughFile, SomeAndEveryReadAnObjectsInstances) {
+  struct Case {
+    const char* check;
+    Quantifier quantifier;
+  } cases[] = {
+      {"some oEnemy.State == \"Down\"", Quantifier::kSome},
+      {"every  oGun.Carried >= 1", Quantifier::kEvery},
+      {"oEnemy.State == \"Down\"", Quantifier::kFirst},
+  };
+  for (const Case& c : cases) {
+    Check check;
+    std::string why;
+    ASSERT_TRUE(ParseCheck(c.check, &check, &why)) << c.check << ": " << why;
+    EXPECT_EQ(check.value.quantifier, c.quantifier) << c.check;
+    EXPECT_EQ(check.value.subject, Subject::kObject) << c.check;
+    EXPECT_EQ(check.value.text, std::string(c.check).substr(0, std::string(c.check).find_first_of("=>") - 1)) << c.check;
+  }
+  Check check;
+  std::string why;
+  EXPECT_FALSE(ParseCheck("some player.x > 0", &check, &why));
+  EXPECT_EQ(why, "some reads a variable of an object's instances (some oEnemy.State)");
+  EXPECT_FALSE(ParseCheck("every number oShip > 0", &check, &why));
+  EXPECT_EQ(why, "every reads a variable of an object's instances (every oEnemy.State)");
+  EXPECT_FALSE(ParseCheck("some oShip > 0", &check, &why));
+}
+
 // The script's commands are those of the input_script tool, read by the same code: a line it
 // refuses is named by its number.
 TEST(PlaythroughFile, AScriptLineTheRecordingRefusesIsNamed) {

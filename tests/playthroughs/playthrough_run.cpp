@@ -184,6 +184,43 @@ bool Evaluate(const Expression& e, const Resolved& r, game::Value* out, std::str
   }
 }
 
+bool Compare(const game::Value& v, const Check& c, std::string* why);
+
+// The variable on every instance of the object, in the instance list's order.
+std::vector<game::Value> EvaluateEach(const Resolved& r) {
+  std::vector<game::Value> values;
+  const int64_t n = game::instance_number(r.object).Int();
+  for (int64_t i = 0; i < n; ++i) {
+    ScriptValue raw;
+    ScriptValue_InitUndefined(&raw);
+    const int32_t id = r.slot >= 0 ? VARIABLE_ID_USER_BASE + r.slot : r.builtinId;
+    const int64_t holder = game::instance_find(r.object, game::Value(i)).Int();
+    const bool found = Variable_GetOnTarget(static_cast<int32_t>(holder), id, ARRAY_INDEX_NONE, &raw);
+    values.push_back(Read(raw, found));
+  }
+  return values;
+}
+
+std::string ShowEach(const std::vector<game::Value>& values) {
+  std::string shown = "[";
+  for (size_t i = 0; i < values.size(); ++i) shown += (i ? ", " : "") + Show(values[i]);
+  return shown + "]";
+}
+
+// A comparison over the object's instances (some, every): whether it holds, with what each read.
+bool CompareEach(const Check& c, const Resolved& r, std::string* shown, std::string* why) {
+  const std::vector<game::Value> values = EvaluateEach(r);
+  *shown = ShowEach(values);
+  size_t holding = 0;
+  for (const game::Value& v : values) {
+    std::string ignored;
+    if (Compare(v, c, &ignored)) ++holding;
+  }
+  const bool met = c.value.quantifier == Quantifier::kSome ? holding > 0 : !values.empty() && holding == values.size();
+  if (!met) *why = values.empty() ? "there is no " + c.value.object : "it reads " + *shown;
+  return met;
+}
+
 bool Compare(const game::Value& v, const Check& c, std::string* why) {
   int order = 0;
   if (c.textLiteral) {
@@ -428,6 +465,10 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         std::string why;
         switch (m.check.kind) {
           case CheckKind::kCompare: {
+            if (m.check.value.quantifier != Quantifier::kFirst) {
+              o.met = CompareEach(m.check, checks[next].names, &o.value, &why);
+              break;
+            }
             game::Value v;
             if (Evaluate(m.check.value, checks[next].names, &v, &why)) {
               o.value = Show(v);
@@ -466,7 +507,10 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     for (size_t i = 0; i < options.prints.size(); ++i) {
       game::Value v;
       std::string why;
-      report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
+      if (options.prints[i].quantifier != Quantifier::kFirst)
+        report.printed.push_back(options.prints[i].text + " = " + ShowEach(EvaluateEach(prints[i])));
+      else
+        report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
     }
     picture(report.steps, "last");
     if (options.closeWindow && report.failures.empty()) {

@@ -107,6 +107,33 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
   EXPECT_EQ(r.steps, 12);
 }
 
+// "some" holds when one instance of the object meets the comparison, "every" when all of them do;
+// one that does not hold shows what each instance read.
+TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
+  const Playthrough p = Short("wait 12\n",
+                              "step 10: some oStation.x == 25000\n"
+                              "step 10: every oStation.x > -1000000\n"
+                              "step 11: every oStation.x == 25000\n"
+                              "step 11: some oStation.x > 1000000\n"
+                              "step 12: some oDestination.x == 0\n");
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_EQ(r.milestones.size(), 5u) << Joined(r.failures);
+  EXPECT_TRUE(r.milestones[0].met);
+  EXPECT_TRUE(r.milestones[1].met);
+  const std::string places = r.milestones[0].value;
+  EXPECT_EQ(places, r.milestones[2].value);
+  const std::vector<std::string> expected = {
+      "short: step 11: every oStation.x == 25000: it reads " + places,
+      "short: step 11: some oStation.x > 1000000: it reads " + places,
+      "short: step 12: some oDestination.x == 0: there is no oDestination",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+  EXPECT_NE(places.find("25000"), std::string::npos) << places;
+  EXPECT_NE(places.find(", "), std::string::npos) << "more than one station read: " << places;
+}
+
 // Two runs of the same playthrough, each in a child process of its own, read the same values and
 // draw the same frames at every milestone.
 TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
