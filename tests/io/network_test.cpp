@@ -27,6 +27,7 @@
 #include "io/buffer.h"
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
+#include "ds/ds_calls.h"
 #include "io/builtins_buffer.h"
 #include "io/builtins_network.h"
 #include "io/net_socket.h"
@@ -43,6 +44,7 @@ namespace {
 struct NetEvent {
   std::map<std::string, std::string> fields;
   std::string bytes;  // the data event's buffer, read during the event
+  int map = -1;       // async_load during the event
 };
 std::vector<NetEvent>* g_Events = nullptr;
 
@@ -55,6 +57,7 @@ void Capture(int subtype) {
   CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
   if (subtype != ASYNC_SUBTYPE_NETWORKING || !map) return;
   NetEvent event;
+  event.map = g_AsyncLoad;
   for (CDS_KeyMapEntry* e = map->FindFirst(); e; e = map->FindNext(&e->key))
     event.fields[ScriptValue_GetText(&e->key)] = Text(&e->value);
   if (event.fields["type"] == "3") {
@@ -176,6 +179,33 @@ TEST_F(NetworkTest, AClientShakesHandsSendsBothWaysAndLeaves) {
   EXPECT_EQ("2", events_[3].fields["type"]);
   EXPECT_EQ(std::to_string(onServer), events_[3].fields["socket"]);
   EXPECT_FALSE(Network_Entry(onServer)->inUse);  // the client's entry is free again
+}
+
+TEST_F(NetworkTest, EveryEventHandsOutTheSameMapWhichOutlivesIt) {
+  const int port = FreePort();
+  const int server = static_cast<int>(Call("network_create_server", {0, port, 4}));
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  Call("network_connect", {client, "127.0.0.1", port});
+  Call("network_send_packet", {client, Bytes("one"), 3});
+  ASSERT_TRUE(PollForEvents(2));
+  const int map = events_[0].map;
+  EXPECT_EQ(map, events_[1].map);
+  ASSERT_NE(nullptr, DS_Map_Get(map)) << "the map is kept after the event";
+  EXPECT_EQ(-1, g_AsyncLoad);
+  std::map<std::string, std::string> kept;
+  CDS_KeyMap* m = DS_Map_Get(map);
+  for (CDS_KeyMapEntry* e = m->FindFirst(); e; e = m->FindNext(&e->key))
+    kept[ScriptValue_GetText(&e->key)] = Text(&e->value);
+  EXPECT_EQ(0u, kept.count("socket")) << "emptied before the data event filled it";
+  EXPECT_EQ("3", kept["type"]);
+  EXPECT_EQ("3", kept["size"]);
+  // A script that destroyed the map gets a new one with the next event.
+  DS_Map_Destroy(map);
+  Call("network_send_packet", {client, Bytes("two"), 3});
+  ASSERT_TRUE(PollForEvents(3));
+  ASSERT_NE(nullptr, DS_Map_Get(events_[2].map));
+  EXPECT_EQ("two", events_[2].bytes);
+  (void)server;
 }
 
 TEST_F(NetworkTest, ARawServerAdmitsAtOnceAndPassesUnframedBytes) {
