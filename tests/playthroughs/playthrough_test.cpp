@@ -110,28 +110,6 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
   EXPECT_EQ(r.steps, 12);
 }
 
-// A character's file is read back as the game reads its saved characters: one that holds no
-// character of that name fails.
-TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
-  TempFolder save("playthrough_character");
-  const std::string galaxy = save / "Driftwake/Galaxy 1";
-  std::filesystem::create_directories(galaxy + "/Characters");
-  std::filesystem::copy_file(FolderOf("saves/home/Driftwake/Galaxy 1/Galaxy.txt"), galaxy + "/Galaxy.txt");
-  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.dat", "no character here\n"));
-  Playthrough p = Short("wait 12\n",
-                        "step 10: file \"Galaxy 1/Characters/Ada Lovelace.dat\"\n"
-                        "step 10: nofile \"Galaxy 1/Characters/Nobody.dat\"\n");
-  p.save = save.Path();
-  const Report r = Play(p, RunOptions());
-  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
-    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  const std::vector<std::string> expected = {
-      "short: step 10: file \"Galaxy 1/Characters/Ada Lovelace.dat\": the character loader read no forename and "
-      "surname making Ada Lovelace",
-  };
-  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
-}
-
 // Two runs of the same playthrough, each in a child process of its own, read the same values and
 // draw the same frames at every milestone.
 TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
@@ -153,6 +131,28 @@ TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
     EXPECT_EQ(second.frames[i].step, first.frames[i].step);
     EXPECT_EQ(second.frames[i].hash, first.frames[i].hash) << "the frame of step " << first.frames[i].step;
   }
+}
+
+// A character's file is read back as the game reads its saved characters: one that holds no
+// character of that name fails.
+TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
+  TempFolder save("playthrough_character");
+  const std::string galaxy = save / "Driftwake/Galaxy 1";
+  std::filesystem::create_directories(galaxy + "/Characters");
+  std::filesystem::copy_file(FolderOf("saves/home/Driftwake/Galaxy 1/Galaxy.txt"), galaxy + "/Galaxy.txt");
+  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.dat", "no character here\n"));
+  Playthrough p = Short("wait 12\n",
+                        "step 10: file \"Galaxy 1/Characters/Ada Lovelace.dat\"\n"
+                        "step 10: nofile \"Galaxy 1/Characters/Nobody.dat\"\n");
+  p.save = save.Path();
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  const std::vector<std::string> expected = {
+      "short: step 10: file \"Galaxy 1/Characters/Ada Lovelace.dat\": the character loader read no forename and "
+      "surname making Ada Lovelace",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
 }
 
 }  // namespace
