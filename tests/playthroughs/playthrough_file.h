@@ -11,12 +11,14 @@
 //   absent <object>          none is
 //   log "<text>"             a line of the script log holding the text was written by then
 //   file "<path>"            the file is in the save area and reads back through the game's loader
+//   nofile "<path>"          the file is not in the save area
 // and a value is one of
 //   global.<name>            a global variable
 //   player.<name> pod.<name> camera.<name> ship.<name> <object>.<name>
-//                            a variable (user or built-in) of the player, the pod (the player's
-//                            ship), the camera, the ship nearest the player (else the pod), or an
-//                            object's first instance
+//                            a variable (user or built-in) of the player (the character played,
+//                            else the first character), the pod (the player's ship), the camera,
+//                            the ship nearest the player (else the pod), or an object's first
+//                            instance
 //   number <object>          how many instances of the object (and its children) there are
 //   some <object>.<name>     in a comparison: it holds for at least one instance of the object
 //   every <object>.<name>    in a comparison: it holds for every instance, and there is one
@@ -42,7 +44,7 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
@@ -50,7 +52,7 @@ struct Check {
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
-  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile)
+  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile, kNoFile)
   std::string text;     // as written
 };
 

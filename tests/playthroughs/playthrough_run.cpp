@@ -17,12 +17,14 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/compiled_game_link.h"
 #include "io/load_save.h"
+#include "object/instance_id_map.h"
 #include "platform/fs/fs.h"
 #include "platform/video/video.h"
 #include "room/run_state.h"
@@ -135,7 +137,13 @@ int64_t Holder(Subject subject, int32_t object) {
     return instance_find(o, 0).Int();
   };
   switch (subject) {
-    case Subject::kPlayer: return first(oPlayer);
+    case Subject::kPlayer: {
+      // The character played; between lives, and before the first, the first character there is.
+      const Value played = Global(gv::Player);
+      if (played.IsNumber() && played.Real() >= 100000 && instance_exists(played) && On(played, bv::object_index) == oPlayer)
+        return played.Int();
+      return first(oPlayer);
+    }
     case Subject::kPod: return first(oPlayerShip);
     case Subject::kCamera: return first(oCamera);
     case Subject::kShip: {
@@ -243,12 +251,50 @@ bool Compare(const game::Value& v, const Check& c, std::string* why) {
 // The save area the game writes (with a trailing slash).
 std::string SaveFolder() { return Platform_GetSaveFolder(); }
 
+// A character's file: "<galaxy folder>/Characters/<name>.dat".
+bool IsCharacterFile(const fs::path& file) {
+  return file.extension() == ".dat" && file.parent_path().filename() == "Characters" && !file.stem().empty();
+}
+
+// The files whose reader of the game is known: a galaxy's and a character's.
+bool Readable(const fs::path& file) { return file.filename() == "Galaxy.txt" || IsCharacterFile(file); }
+
+// A save-area path as the game names it, with its folder separators.
+std::string GamePath(const fs::path& file) {
+  std::string s = file.string();
+  std::replace(s.begin(), s.end(), '/', '\\');
+  return s;
+}
+
+// The character file read into a new character, as the game reads its saved characters: it must
+// give the character a status and the forename and surname its file is named after.
+std::string ReadCharacter(const fs::path& file) {
+  using namespace game;
+  const Value character = instance_create(0, 0, oPlayer);
+  CInstance* self = InstanceTable_Lookup(static_cast<int32_t>(character.Int()));
+  if (!self) return "no character could be made to read it into";
+  // Run as the new character, as the game's own load of its saved characters runs it.
+  ScriptValue path, result;
+  ScriptValue_InitString(&path, GamePath(file).c_str());
+  ScriptValue_InitUndefined(&result);
+  ScriptValue* args[] = {&path};
+  qsl_Script_LoadCharacterFromFile(self, self, &result, 1, args);
+  ScriptValue_Release(&path);
+  ScriptValue_Release(&result);
+  // The name comes from the file's name; what the file holds must give the status and the names.
+  const Value status = On(character, iv::Status), forename = On(character, iv::Forename), surname = On(character, iv::Surname);
+  if (!status.IsString() || status.Text().empty()) return "the character loader read no status";
+  if (!forename.IsString() || !surname.IsString() || forename.Text() + " " + surname.Text() != file.stem().string())
+    return "the character loader read no forename and surname making " + file.stem().string();
+  return "";
+}
+
 // Reads a save-area file back through the game's own loader, in a child of the running game so
 // the game played on is not touched: the child loads from a copy of the save area. "" when it
 // read back, else why not.
 std::string ReadsBack(const TestHost& host, const std::string& path) {
   const fs::path file(path);
-  if (file.filename() != "Galaxy.txt") return "no reader of the game is known for " + path;
+  if (!Readable(file)) return "no reader of the game is known for " + path;
   const std::string galaxyFolder = file.parent_path().string() + "\\";
   int ends[2];
   if (pipe(ends) != 0) return "no pipe";
@@ -266,10 +312,14 @@ std::string ReadsBack(const TestHost& host, const std::string& path) {
       else {
         LoadSave_SetFolders((copy + "/").c_str(), Platform_GetGameFolder());
         const size_t errorsBefore = host.Errors().Reports().size();
-        const game::Value loaded = game::LoadGalaxy(game::Value(galaxyFolder));
-        if (!(loaded == 1)) answer = "the galaxy loader refused it";
-        else if (game::instance_number(game::oStation).Int() <= 0) answer = "the loaded galaxy holds no station";
-        else if (host.Errors().Reports().size() != errorsBefore) answer = "loading it raised a run-time error";
+        if (IsCharacterFile(file)) {
+          answer = ReadCharacter(file);
+        } else {
+          const game::Value loaded = game::LoadGalaxy(game::Value(galaxyFolder));
+          if (!(loaded == 1)) answer = "the galaxy loader refused it";
+          else if (game::instance_number(game::oStation).Int() <= 0) answer = "the loaded galaxy holds no station";
+        }
+        if (answer.empty() && host.Errors().Reports().size() != errorsBefore) answer = "loading it raised a run-time error";
       }
       fs::remove_all(copy, ec);
     }
@@ -351,7 +401,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       e.object = m.check.literal;
       unknown = Resolve(e, &rc.names);
     }
-    if (m.check.kind == CheckKind::kFile && fs::path(m.check.literal).filename() != "Galaxy.txt")
+    if (m.check.kind == CheckKind::kFile && !Readable(fs::path(m.check.literal)))
       unknown = "no reader of the game is known for " + m.check.literal;
     if (!unknown.empty()) failAt(m.step, m.check.text, unknown);
     checks.push_back(rc);
@@ -497,6 +547,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
             else why = ReadsBack(host, m.check.literal);
             o.met = why.empty();
             o.value = o.met ? "reads back" : why;
+            break;
+          case CheckKind::kNoFile:
+            o.met = !fs::exists(SaveFolder() + m.check.literal);
+            o.value = o.met ? "not there" : "there";
+            if (!o.met) why = "in the save area";
             break;
         }
         if (!o.met) failAt(step, m.check.text, why.empty() ? "not met" : why);
