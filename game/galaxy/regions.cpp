@@ -137,7 +137,7 @@ GAME_SCRIPT(CreateGalaxyColourMap) {
       MainLog("The galaxy spans %g by %g sectors: its colour map covers %d by %d of them.\n", across, down,
               kMostColourSectors, kMostColourSectors);
     Value i = 0;
-    for (Value sx = Self(iv::xMin) + Self(iv::SectorWidth) / 2; sx < Self(iv::xMax) ;
+    for (Value sx = Self(iv::xMin) + Self(iv::SectorWidth) / 2; sx < Self(iv::xMax) && i < kMostColourSectors;
          sx += Self(iv::SectorWidth)) {
       Value j = 0;
       for (Value sy = Self(iv::yMin) + Self(iv::SectorHeight) / 2; sy < Self(iv::yMax) && j < kMostColourSectors;
