@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include "io/net_socket.h"
 #include "io/network.h"
 #include "main/runner_hooks.h"
+#include "platform/net/socket.h"
 #include "support/free_port.h"
 #include "support/builtin_harness.h"
 #include "support/io_fixture.h"
@@ -780,6 +782,98 @@ TEST_F(DebugServerTest, ADebuggerPacketBeforeLoginFailsTheLoginAndConnectsNothin
   EXPECT_TRUE(Logged("ERROR: login failed"));
   EXPECT_TRUE(link_.calls.empty());
   EXPECT_TRUE(link_.packets.empty());
+}
+
+// A login cut over several segments is read whole; nothing of it counts before the last byte.
+TEST_F(DebugServerTest, ALoginSplitOverSegmentsIsReadWhole) {
+  Peer peer(port_);
+  ASSERT_TRUE(TickUntil([&] { return !server_.clients.empty(); }));
+  EXPECT_EQ(std::string(NET_GREETING, NET_GREETING_SIZE), peer.Read(NET_GREETING_SIZE));
+  const std::string answer = Answer();
+  for (size_t from : {0, 1, 7, 15}) {
+    const size_t to = from == 0 ? 1 : from == 1 ? 7 : from == 7 ? 15 : answer.size();
+    peer.Send(answer.substr(from, to - from));
+    for (int i = 0; i < 20; ++i) server_.Tick();
+    if (to < answer.size()) EXPECT_TRUE(link_.calls.empty()) << to;
+  }
+  ASSERT_TRUE(TickUntil([&] { return !link_.calls.empty(); }));
+  EXPECT_EQ((std::vector<std::string>{"destroy socket", "connected"}), link_.calls);
+  EXPECT_EQ(NET_CONFIRM_SIZE, static_cast<int>(peer.Read(NET_CONFIRM_SIZE).size()));
+  EXPECT_FALSE(Logged("ERROR: login failed"));
+}
+
+// A client that does not log in within five seconds, on the runner's clock, loses the one slot,
+// and the next debugger gets it.
+TEST_F(DebugServerTest, AClientThatDoesNotLogInLosesTheSlotAfterFiveSeconds) {
+  g_FakeNow = 1000000;
+  Timing_SetClock([] { return g_FakeNow; });
+  Peer silent(port_);
+  ASSERT_TRUE(TickUntil([&] { return !server_.clients.empty(); }));
+  silent.Send(Answer().substr(0, 5));
+  g_FakeNow += 4900000;
+  for (int i = 0; i < 20; ++i) server_.Tick();
+  EXPECT_EQ(1u, server_.clients.size());
+  g_FakeNow += 200000;
+  server_.Tick();
+  EXPECT_TRUE(server_.clients.empty());
+  EXPECT_TRUE(Logged("did not log in within 5 seconds"));
+  EXPECT_TRUE(link_.calls.empty());
+  auto next = LogIn();
+  EXPECT_EQ((std::vector<std::string>{"destroy socket", "connected"}), link_.calls);
+}
+
+// The link serves the account that runs the game alone: a loopback connection of another
+// account is refused before it is greeted, with a line naming it. (Run as root, the test makes
+// that account by changing a child's user.)
+TEST_F(DebugServerTest, AConnectionOfAnotherAccountIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing a child's account needs root";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    Peer peer(port_);
+    char byte = 0;
+    timeval t{5, 0};
+    setsockopt(peer.fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    // Refused: the connection ends with no greeting.
+    _exit(recv(peer.fd, &byte, 1, 0) == 0 ? 0 : 4);
+  }
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(TickUntil([&] { return Logged("Debugger: refused 127.0.0.1, a connection of another account (uid 65534)"); }));
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_TRUE(server_.clients.empty());
+  EXPECT_TRUE(link_.calls.empty());
+  // This account's own debugger still logs in.
+  auto mine = LogIn();
+  EXPECT_EQ(1u, server_.clients.size());
+}
+
+// A socket whose peer reset the connection is not writable: a writer waiting for room stops
+// instead of sending into it again and again.
+TEST(NetSockWait, APeerThatResetTheConnectionFailsTheWait) {
+  const int port = FreePort();
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  ASSERT_EQ(0, listen(listener, 1));
+  Peer peer(port);
+  const int accepted = accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  EXPECT_EQ(1, NetSock_WaitWritable(accepted, 0));
+  linger reset{1, 0};
+  setsockopt(peer.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(peer.fd);
+  peer.fd = -1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(-1, NetSock_Send(accepted, "x", 1));
+  EXPECT_EQ(-1, NetSock_WaitWritable(accepted, 1000));
+  close(accepted);
+  close(listener);
 }
 
 TEST_F(NetworkTest, OnAnOrdinaryConnectionDebuggerPacketsAreLooseBytes) {
