@@ -3,6 +3,7 @@
 // "Game" and "Inventory" and set the player's aiming, cursor and browsing state around it; the
 // nearby items list is what the screen offers to take from the floor of the ship or station.
 #include "game/ui/ui.h"
+#include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controls_scripts.h"
@@ -54,16 +55,17 @@ GAME_SCRIPT(PlayerInventoryButton) {
 
 GAME_SCRIPT(InInventoryMenu) { return On(oMenu, iv::Mode) == "Inventory"; }
 
-// Closing drops the cursor's offer: aboard a station the item goes to the stash (the line is
-// shown even when the stash refuses it); anywhere else it stays where it lies. Most callers do not
-// look at the mode first, so closing outside the screen changes nothing.
+// Closing drops the cursor's offer: aboard a station the item goes to the stash (the line says so
+// only when the stash took it: a refusal says why itself); anywhere else it stays where it lies.
+// Most callers do not look at the mode first, so closing outside the screen changes nothing.
 GAME_SCRIPT(CloseInventoryMenu) {
   if (!(On(oMenu, iv::Mode) == "Inventory")) return {};
   Value player = Global(gv::Player);
   if (PlayerExists() && PlayerIsAboardAnyStation() && !(On(player, iv::CursorItem) == oNoone)) {
     Value item = On(player, iv::CursorItem);
+    const bool refused = StashRefuses(player);
     AddToStash(item);
-    ShowLog(On(item, iv::Name) + " sent to stash.", On(player, bv::x), On(player, bv::y));
+    if (!refused) ShowLog(On(item, iv::Name) + " sent to stash.", On(player, bv::x), On(player, bv::y));
   }
   On(player, iv::AimCancel) = 0;
   On(oMenu, iv::Mode) = "Game";
