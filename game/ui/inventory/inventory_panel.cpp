@@ -5,6 +5,7 @@
 // held item's own row or the item teleporter's header. The panel body runs as the shown character,
 // so every layout value and running y is that character's.
 #include "game/ui/ui.h"
+#include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -114,7 +115,7 @@ Value DrawCarriedItems(const InventoryLeftColumn& left) {
   Self(iv::InventoryY) += Self(iv::HeaderHeight);
   Value listTopY = Self(iv::InventoryY);
   Value replaceSlot = -1;
-  for (Value slot = 1; slot < Self(iv::InventorySlots); slot += 1) {
+  for (Value slot = 1; slot < Count(Self(iv::InventorySlots)); slot += 1) {
     if (slot == 2) Self(iv::SecondItemSlotY) = Self(iv::InventoryY);
     if (slot < Self(iv::InventoryCount)) {
       Value item = Self(iv::Inventory)[slot];
@@ -179,7 +180,7 @@ void DrawInfoBar(const InventoryLeftColumn& left) {
   DrawInventoryListText(string(Self(iv::Money)), left.fullWidthTextX + string_width("$") + 4, Self(iv::InventoryY),
                         c_white);
   Value ammoX = Self(iv::LeftPanelX) + 150;
-  for (Value i = 0; i < Global(gv::AmmoTypeCount); i += 1) {
+  for (Value i = 0; i < Count(Global(gv::AmmoTypeCount)); i += 1) {
     Value sprite = Global(gv::AmmoSprites)[i];
     draw_sprite_ext(sprite.Int(), 0, ammoX, Self(iv::InventoryY), 0.3, 0.3, 0, c_white, 1);
     draw_set_font(fInventoryItemCounts);

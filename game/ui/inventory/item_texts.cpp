@@ -2,6 +2,7 @@
 // next block can go below, the description box with its heading, notes, quotation and traits, and
 // the labels of the stash and sell actions.
 #include "game/ui/ui.h"
+#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -81,7 +82,7 @@ GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
     height += kItemBlockGap;
   }
   if (!mysterious)
-    for (Value i = 0; i < On(item, iv::TraitCount); i += 1) {
+    for (Value i = 0; i < Count(On(item, iv::TraitCount)); i += 1) {
       Value trait = On(item, iv::Traits)[i];
       height += ItemTextHeight(trait) + ItemTextHeight(DescriptionOfTrait(trait)) + kItemBlockGap;
     }
@@ -137,7 +138,7 @@ GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
   }
   if (!mysterious) {
     Value traitColour = textColour == c_white ? Value(Global(gv::CoolBlue)) : textColour;
-    for (Value i = 0; i < On(item, iv::TraitCount); i += 1) {
+    for (Value i = 0; i < Count(On(item, iv::TraitCount)); i += 1) {
       Value trait = On(item, iv::Traits)[i];
       Self(iv::DescriptionY) += DrawDescriptionText(trait, textX, Self(iv::DescriptionY), traitColour);
       Self(iv::DescriptionY) += DrawDescriptionText(DescriptionOfTrait(trait), textX, Self(iv::DescriptionY));

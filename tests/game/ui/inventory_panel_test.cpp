@@ -1,0 +1,449 @@
+// The inventory screen's left column on the played character aboard a generated ship: the rows a
+// carried item offers where the player is, the actions they fire (seen in the money, the inventory
+// and the stash), the held item's tags from a full inventory, the panel's boxes and texts, and
+// closing the screen where the stash turns an item away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/ui_scripts.h"
+#include "game/missions/board_scene.h"
+#include "game/player/player_controls_fixture.h"
+#include "game/support/game_fixture.h"
+#include "game/ui/ui.h"
+#include "object/instance_id_map.h"
+
+using namespace game;
+
+namespace {
+
+using Painted = board_scene::Drawn;
+constexpr double kSlotRowY = 144;  // slot 1's row: below the two headings and the character's row
+
+class InventoryPanelTest : public PlayerControlsTest {
+ protected:
+  InventoryPanelTest() {
+    InState("Free", false);
+    On(id_, iv::Resting) = 0;
+    MakeInventoryScreenReachable(host_);
+    Run(qsl_Script_SetUpColours);
+    if (!instance_exists(oCamera)) Make(oCamera);
+    if (!instance_exists(oBlackBox)) On(Make(oBlackBox)->id, iv::ShowLogCount) = 0;
+    On(oCamera, iv::Object) = id_;
+    On(oCamera, iv::PanMode) = 0;
+    On(oMenu, iv::HUD) = 1;
+    On(id_, iv::Name) = "Vera";
+    On(id_, iv::Money) = 100;
+    On(id_, iv::StashCount) = 0;
+    On(id_, iv::PrimaryItem) = oNoone;
+    On(id_, iv::SecondaryItem) = oNoone;
+    On(id_, iv::BrowsingShop) = oNoone;
+    On(id_, iv::InventoryCount) = 1;
+    On(id_, iv::Inventory)[0] = Make(oHands)->id;
+    Global(gv::AmmoTypeCount) = 2;
+    Global(gv::AmmoSprites)[0] = sAmmo3;
+    Global(gv::AmmoSprites)[1] = sAmmo1;
+    On(id_, iv::Ammo)[0] = 12;
+    On(id_, iv::Ammo)[1] = 0;
+    PointAtGui(-50, -50);
+  }
+  ~InventoryPanelTest() override { AnswerAwaitedScript("PlayerInPracticeMode", nullptr); }
+
+  // A carried item of the test's own: the fields its row and description read.
+  Value Carried(const char* name, int32_t object = oFrazzler) {
+    const int slot = static_cast<int>(Get(iv::InventoryCount));
+    Value item = ItemInSlot(object, slot);
+    Describe(item, name);
+    On(id_, iv::InventoryNames)[slot] = name;
+    On(item, iv::Carried) = 1;
+    On(item, iv::Parent) = ship_->id;
+    return item;
+  }
+  void Describe(const Value& item, const char* name) {
+    On(item, iv::Name) = name;
+    On(item, iv::TextColour) = c_white;
+    On(item, iv::SecondsSinceTeleported) = -1;
+    for (InstanceSlot s : {iv::Mysterious, iv::TimesUsed, iv::TraitCount, iv::StashOnExit, iv::SellOnExit, iv::Rarity,
+                           iv::ForSale, iv::Rechargeable, iv::SecondsUntilReady, iv::UnlocksUniqueItem})
+      On(item, s) = 0;
+    On(item, iv::SecondsOn) = -1;
+    On(item, iv::Capacity) = -1;
+    On(item, iv::Type) = "Gadget";
+    On(item, iv::SpriteSize) = 60;
+    On(item, iv::Value) = 30;
+    for (InstanceSlot s : {iv::Description, iv::Quote, iv::QuoteCredit, iv::OriginalCharacter}) On(item, s) = "";
+    On(item, iv::OriginalOwner) = "";
+    On(item, iv::UseHandle) = oNoone;
+  }
+  // An item lying aboard the ship, offered on the cursor as a full inventory or a loot box does.
+  Value Held(const char* name) {
+    Value item = Make(oFrazzler)->id;
+    Describe(item, name);
+    On(item, iv::Carried) = 0;
+    On(item, iv::Owner) = oNoone;
+    On(item, iv::Parent) = ship_->id;
+    On(item, iv::Fore) = Get(iv::Fore);
+    On(item, iv::Starboard) = Get(iv::Starboard);
+    On(id_, iv::CursorItem) = item;
+    return item;
+  }
+  void PointAtGui(double x, double y) {
+    On(oCursor, iv::GUIx) = x;
+    On(oCursor, iv::GUIy) = y;
+    On(oControls, iv::MouseGUIy) = y;
+  }
+  void OpenScreen() {
+    Value held = V(iv::CursorItem);
+    Do(qsl_Script_ShowInventoryMenu);
+    On(id_, iv::CursorItem) = held;
+  }
+  // One frame of the panel, the drawing of this frame only; keys and buttons pressed for it.
+  std::vector<Painted> Draw(std::initializer_list<int32_t> keys = {}, std::initializer_list<int32_t> buttons = {}) {
+    for (int32_t k : keys) Key(k, true);
+    for (int32_t b : buttons) Button(b, true);
+    Frame();
+    const double gx = Value(On(oCursor, iv::GUIx)).Real(), gy = Value(On(oCursor, iv::GUIy)).Real();
+    PointAtGui(gx, gy);
+    board_scene::Recording::Clear();
+    Run(qsl_Script_DrawInventoryList, {}, Menu());
+    std::vector<Painted> drawn = board_scene::Recording::Calls();
+    for (int32_t k : keys) Key(k, false);
+    for (int32_t b : buttons) Button(b, false);
+    ReleaseAll();
+    return drawn;
+  }
+  CInstance* Menu() { return InstanceTable_Lookup(static_cast<int32_t>(Value(On(oMenu, bv::id)).Real())); }
+  static std::vector<std::string> Texts(const std::vector<Painted>& drawn) {
+    std::vector<std::string> out;
+    for (const Painted& d : drawn)
+      if (d.kind == board_scene::Drawn::kText && !d.text.empty()) out.push_back(d.text);
+    return out;
+  }
+  static bool Shows(const std::vector<Painted>& drawn, const std::string& text) {
+    const std::vector<std::string> t = Texts(drawn);
+    return std::find(t.begin(), t.end(), text) != t.end();
+  }
+  std::vector<double> InventoryIds() const {
+    std::vector<double> out;
+    for (int i = 1; i < Get(iv::InventoryCount); ++i) out.push_back(Value(On(id_, iv::Inventory)[i]).Real());
+    return out;
+  }
+  void AtStation(bool station) { On(ship_->id, iv::Station) = station ? 1 : 0; }
+  int LogLines() const { return static_cast<int>(Value(On(oBlackBox, iv::ShowLogCount)).Real()); }
+
+  board_scene::Recording recording_;
+};
+
+}  // namespace
+
+TEST_F(InventoryPanelTest, TheLeftColumnShowsTheCharacterTheSlotsTheMoneyAndTheTeleporter) {
+  Carried("Frazzler");
+  OpenScreen();
+  const std::vector<Painted> drawn = Draw();
+  const std::vector<std::string> t = Texts(drawn);
+  ASSERT_GE(t.size(), 5u);
+  EXPECT_EQ(t[0], "You");
+  EXPECT_EQ(t[1], "Vera");
+  EXPECT_EQ(t[2], "Inventory");
+  EXPECT_TRUE(Shows(drawn, "Frazzler"));
+  EXPECT_TRUE(Shows(drawn, "$"));
+  EXPECT_TRUE(Shows(drawn, "100"));
+  // Eight slot rows after the bare hands: one filled, seven empty "Info" boxes.
+  int rows = 0;
+  for (const Painted& d : board_scene::Recording::Boxes(false))
+    if (d.x1 == 0 && d.x2 == 350 && d.y2 - d.y1 == 50) ++rows;
+  EXPECT_EQ(rows, 1 + 8);  // the character's box and the slots
+  EXPECT_EQ(Get(iv::SecondItemSlotY), kSlotRowY + 50);
+  EXPECT_EQ(Get(iv::SwapMode), 0);
+  // Outside the screen the left column is not drawn, and the layout is still made.
+  Do(qsl_Script_CloseInventoryMenu);
+  EXPECT_FALSE(Shows(Draw(), "You"));
+  EXPECT_EQ(Get(iv::DescriptionTextWidth), 330);
+}
+
+TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
+  Carried("Frazzler");
+  OpenScreen();
+  struct Case {
+    const char* where;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"ship", {"Assign to Primary Attack", "Assign to Secondary Attack", "Stash later"}},
+      {"station", {"Assign to Primary Attack", "Assign to Secondary Attack", "Send to Stash", "Sell for $15"}},
+      {"nothing", {"Assign to Primary Attack", "Assign to Secondary Attack", "Send to Stash", "Sell for $15"}},
+  };
+  for (const Case& c : cases) {
+    const std::string where = c.where;
+    AtStation(where == "station");
+    On(id_, iv::Parent) = where == "nothing" ? id_ : Value(ship_->id);
+    PointAtGui(100, kSlotRowY);
+    const std::vector<Painted> drawn = Draw();
+    std::vector<std::string> offered;
+    for (const char* line : {"Assign to Primary Attack", "Assign to Secondary Attack", "Stash later", "Send to Stash",
+                             "Sell for $15"})
+      if (Shows(drawn, line)) offered.push_back(line);
+    EXPECT_EQ(offered, c.lines) << where;
+  }
+  // Not hovered: no lines.
+  PointAtGui(100, 600);
+  EXPECT_FALSE(Shows(Draw(), "Assign to Primary Attack"));
+}
+
+TEST_F(InventoryPanelTest, TheRowsActionsAssignStashMarkAndSell) {
+  const Value a = Carried("Frazzler"), b = Carried("Ball");
+  OpenScreen();
+  PointAtGui(100, kSlotRowY + 50);  // b's row
+  Draw({}, {kAttack});
+  EXPECT_EQ(Get(iv::PrimaryItem), b.Real());
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{b.Real(), a.Real()}));  // the primary item leads
+  // The primary item made secondary leaves the primary slot empty.
+  PointAtGui(100, kSlotRowY);
+  Draw({}, {kSecondary});
+  EXPECT_EQ(Get(iv::SecondaryItem), b.Real());
+  EXPECT_EQ(Get(iv::PrimaryItem), oNoone);
+  // Aboard the ship: stash later drops the item where the player stands, marked.
+  PointAtGui(100, kSlotRowY + 50);
+  Draw({kUse});
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{b.Real()}));
+  EXPECT_EQ(Value(On(a, iv::StashOnExit)).Real(), 1);
+  EXPECT_EQ(Get(iv::StashCount), 0);
+  // Aboard a station: send to stash, then sell.
+  AtStation(true);
+  const Value c = Carried("Cube");
+  PointAtGui(100, kSlotRowY + 50);
+  Draw({kUse});
+  EXPECT_EQ(Get(iv::StashCount), 1);
+  EXPECT_EQ(Value(On(id_, iv::Stash)[0]).Real(), c.Real());
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{b.Real()}));
+  PointAtGui(100, kSlotRowY);
+  Draw({kLoot});
+  EXPECT_EQ(Get(iv::Money), 115);
+  EXPECT_EQ(InventoryIds(), std::vector<double>{});
+}
+
+TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
+  AtStation(true);
+  const Value a = Carried("Frazzler");
+  OpenScreen();
+  AnswerAwaitedScript("PlayerInPracticeMode", [](const std::vector<Value>&) { return Value(1); });
+  PointAtGui(100, kSlotRowY);
+  Draw({kUse});
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{a.Real()}));
+  EXPECT_EQ(Get(iv::StashCount), 0);
+  AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
+  AnswerAwaitedScript("InTutorial", [](const std::vector<Value>&) { return Value(1); });
+  Draw({kLoot});
+  AnswerAwaitedScript("InTutorial", nullptr);
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{a.Real()}));
+  EXPECT_EQ(Get(iv::Money), 100);
+}
+
+TEST_F(InventoryPanelTest, AnActionLineFiresOncePerPress) {
+  OpenScreen();
+  Key(kUse, true);
+  Frame();
+  const Value use = On(oControls, iv::Use);
+  EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100}).Real(), 1);
+  EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 140}).Real(), 0);
+  Frame();  // still held
+  EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100}).Real(), 0);
+  ReleaseAll();
+  Frame();
+  Key(kUse, true);
+  Frame();
+  EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100, 1}).Real(), 1);  // greyed too
+}
+
+TEST_F(InventoryPanelTest, AHeldItemIsKeptInTheFirstFreeSlotFromAnyEmptyRow) {
+  Carried("Frazzler");
+  OpenScreen();
+  const Value held = Held("Ball");
+  // Slot 1 is filled; the tag of slot 5's row is pointed at, which moves the highlight there from
+  // the first tag drawn, and clicked.
+  PointAtGui(100, kSlotRowY + 4 * 50);
+  Draw();
+  EXPECT_EQ(Get(iv::CursorItemY), kSlotRowY + 4 * 50);
+  std::vector<Painted> drawn = Draw({}, {kAttack});
+  EXPECT_TRUE(Shows(drawn, "Keep"));
+  EXPECT_TRUE(Shows(drawn, "Replace"));
+  EXPECT_EQ(Get(iv::CursorItem), oNoone);
+  ASSERT_EQ(Get(iv::InventoryCount), 3);
+  EXPECT_EQ(Value(On(id_, iv::Inventory)[2]).Real(), held.Real());
+}
+
+TEST_F(InventoryPanelTest, AFullInventoryOffersReplaceAndTheReplacedItemGoesTowardsTheStash) {
+  std::vector<Value> items;
+  for (int i = 1; i < 9; ++i) items.push_back(Carried(("Item " + std::to_string(i)).c_str()));
+  OpenScreen();
+  for (bool station : {false, true}) {
+    AtStation(station);
+    const Value held = Held(station ? "Cube" : "Ball");
+    const Value replaced = On(id_, iv::Inventory)[3];
+    PointAtGui(100, kSlotRowY + 2 * 50);
+    Draw();
+    std::vector<Painted> drawn = Draw({}, {kAttack});
+    EXPECT_FALSE(Shows(drawn, "Keep"));
+    EXPECT_TRUE(Shows(drawn, "Replace"));
+    EXPECT_EQ(Get(iv::CursorItem), oNoone) << station;
+    EXPECT_EQ(Value(On(id_, iv::Inventory)[3]).Real(), held.Real()) << station;
+    EXPECT_EQ(Get(iv::InventoryCount), 9);
+    if (station) {
+      EXPECT_EQ(Get(iv::StashCount), 1);
+      EXPECT_EQ(Value(On(id_, iv::Stash)[0]).Real(), replaced.Real());
+    } else {
+      EXPECT_EQ(Get(iv::StashCount), 0);
+      EXPECT_EQ(Value(On(replaced, iv::StashOnExit)).Real(), 1);
+    }
+  }
+}
+
+TEST_F(InventoryPanelTest, TheHeldItemsOwnRowStashesItNowOrWhenThePlayerLeaves) {
+  for (int i = 1; i < 9; ++i) Carried("Item");
+  OpenScreen();
+  // Aboard a ship the held item's row offers to stash it on leaving: it is marked and let go.
+  Value held = Held("Ball");
+  std::vector<Painted> drawn = Draw();
+  EXPECT_TRUE(Shows(drawn, "Send to Stash when I leave this ship"));
+  EXPECT_FALSE(Shows(drawn, "Teleport items on this ship to you"));
+  const Painted* label = board_scene::Recording::Text("Send to Stash when I leave this ship");
+  ASSERT_NE(label, nullptr);
+  PointAtGui(100, label->y1);
+  Draw();
+  Draw({}, {kAttack});
+  EXPECT_EQ(Get(iv::CursorItem), oNoone);
+  EXPECT_EQ(Value(On(held, iv::StashOnExit)).Real(), 1);
+  EXPECT_EQ(Get(iv::StashCount), 0);
+  // Aboard a station it is stashed at once.
+  AtStation(true);
+  held = Held("Cube");
+  drawn = Draw();
+  label = board_scene::Recording::Text("Stash");
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(Shows(drawn, "Send to Stash when I leave this ship"));
+  PointAtGui(100, label->y1);
+  Draw();
+  Draw({}, {kAttack});
+  EXPECT_EQ(Get(iv::CursorItem), oNoone);
+  ASSERT_EQ(Get(iv::StashCount), 1);
+  EXPECT_EQ(Value(On(id_, iv::Stash)[0]).Real(), held.Real());
+}
+
+TEST_F(InventoryPanelTest, ClosingAtAStationSaysTheItemWentToTheStashOnlyWhenItDid) {
+  AtStation(true);
+  for (bool practice : {true, false}) {
+    AnswerAwaitedScript("PlayerInPracticeMode", [practice](const std::vector<Value>&) { return Value(practice); });
+    OpenScreen();
+    const Value held = Held("Ball");
+    const int before = LogLines();
+    Do(qsl_Script_CloseInventoryMenu);
+    EXPECT_EQ(Get(iv::CursorItem), oNoone);
+    EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
+    EXPECT_EQ(Get(iv::StashCount), practice ? 0 : 1) << practice;
+    EXPECT_EQ(LogLines() - before, practice ? 0 : 1) << practice;
+    if (!practice) EXPECT_EQ(Value(On(oBlackBox, iv::ShowLogText)[before]).Text(), "Ball sent to stash.");
+    (void)held;
+  }
+}
+
+TEST_F(InventoryPanelTest, CountTextsOfAnItemsIcon) {
+  const Value item = Carried("Frazzler");
+  struct Case {
+    double capacity, uses;
+    bool rechargeable;
+    const char* type;
+    double ammo;
+    double showAmmo;  // -1: not passed
+    const char* text;  // "" for none
+  };
+  const Case cases[] = {
+      {3, 2, false, "Gadget", 0, -1, "2"},     {3, 1.5, false, "Gadget", 0, -1, "1.50"},
+      {3, 2.35, true, "Gadget", 0, -1, "2.3/3"}, {3, 0.5, true, "Gadget", 0, -1, "0.5/3"},
+      {3, 3, true, "Gadget", 0, -1, "3/3"},    {3, 0.04, true, "Gadget", 0, -1, "0/3"},
+      {30, 30, true, "Gadget", 0, -1, "30/30"}, {-1, 0, false, "Gun", 12, -1, "12"},
+      {-1, 0, false, "Gun", 12, 1, "12"},      {-1, 0, false, "Gun", 12, 0, ""},
+      {-1, 0, false, "Gun", 12, 0.9, ""},      {-1, 0, false, "Gun", -1, -1, ""},
+      {-1, 0, false, "Gadget", 5, -1, ""},
+  };
+  for (const Case& c : cases) {
+    On(item, iv::Capacity) = c.capacity;
+    On(item, iv::Uses) = c.uses;
+    On(item, iv::Rechargeable) = c.rechargeable;
+    On(item, iv::Type) = c.type;
+    On(item, iv::Ammo) = c.ammo;
+    board_scene::Recording::Clear();
+    if (c.showAmmo < 0) Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30});
+    else Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30, c.showAmmo});
+    const std::vector<Painted> texts = board_scene::Recording::Texts();
+    if (std::string(c.text).empty()) {
+      EXPECT_TRUE(texts.empty()) << c.uses << " " << c.type;
+    } else {
+      ASSERT_EQ(texts.size(), 1u) << c.text;
+      EXPECT_EQ(texts[0].text, c.text);
+      EXPECT_EQ(texts[0].x1, 55);
+      EXPECT_EQ(texts[0].y1, 115);
+    }
+  }
+  // Half size on both axes, its origin on the square's centre; a mysterious item has no count.
+  const std::vector<Painted> sprites = board_scene::Recording::Sprites();
+  ASSERT_FALSE(sprites.empty());
+  EXPECT_EQ(sprites.back().xscale, 0.5);
+  EXPECT_EQ(sprites.back().x1, 55);
+  On(item, iv::Mysterious) = 1;
+  On(item, iv::Capacity) = 3;
+  board_scene::Recording::Clear();
+  Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30});
+  EXPECT_TRUE(board_scene::Recording::Texts().empty());
+  // A sprite without a size draws no icon.
+  On(item, iv::SpriteSize) = 0;
+  board_scene::Recording::Clear();
+  Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30});
+  EXPECT_TRUE(board_scene::Recording::Sprites().empty());
+}
+
+TEST_F(InventoryPanelTest, TheRemoteControlTextEndsInThePodsFuelCapacityBelowFull) {
+  const Value pod = Make(oPlayerShip)->id;
+  Global(gv::PlayerShip) = pod;
+  for (const auto& [fuel, text] : std::vector<std::pair<double, std::string>>{
+           {70, "Remote control your pod (70%)"}, {72.5, "Remote control your pod (72.50%)"}, {100, "Remote control your pod"}}) {
+    On(pod, iv::MaxFuel) = fuel;
+    Value t = "Remote control your pod";
+    AppendRemoteControlFuelSuffix(t);
+    EXPECT_EQ(t.Text(), text);
+  }
+}
+
+TEST_F(InventoryPanelTest, ABoxIsHoveredPastItsLeftAndTopEdgesUpToItsRightAndBottom) {
+  struct Case {
+    double gx, gy;
+    bool hovered;
+  };
+  // The box from 10 to 110 across, 75 to 125 down.
+  const Case cases[] = {{10, 100, false}, {10.5, 100, true}, {110, 100, true}, {110.5, 100, false},
+                        {50, 75, false},  {50, 125, true},   {50, 125.5, false}};
+  for (const Case& c : cases) {
+    PointAtGui(c.gx, c.gy);
+    On(id_, iv::CursorIsOverAnyInventoryButtonsSignal) = 0;
+    EXPECT_EQ(Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50}).Real(), c.hovered) << c.gx << "," << c.gy;
+    EXPECT_EQ(Get(iv::CursorIsOverAnyInventoryButtonsSignal), c.hovered ? 1 : 0);
+  }
+  // Nothing counts as hovered while an item is held.
+  Held("Ball");
+  PointAtGui(50, 100);
+  EXPECT_EQ(Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50}).Real(), 0);
+  // A hovered "Inventory" box reaches a margin further right.
+  On(id_, iv::CursorItem) = oNoone;
+  On(id_, iv::Margin) = 10;
+  board_scene::Recording::Clear();
+  Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50, "Inventory"});
+  EXPECT_EQ(board_scene::Recording::Boxes(false).at(0).x2, 120);
+  EXPECT_EQ(board_scene::Recording::Boxes(true).at(0).x2, 120);
+}
