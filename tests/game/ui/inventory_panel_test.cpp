@@ -447,3 +447,73 @@ TEST_F(InventoryPanelTest, ABoxIsHoveredPastItsLeftAndTopEdgesUpToItsRightAndBot
   EXPECT_EQ(board_scene::Recording::Boxes(false).at(0).x2, 120);
   EXPECT_EQ(board_scene::Recording::Boxes(true).at(0).x2, 120);
 }
+
+TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
+  On(oMenu, iv::Mode) = "Character Select";
+  On(oCamera, iv::Object) = oNoone;
+  On(id_, iv::Status) = "Available";
+  struct Case {
+    double type, state;
+    const char* entry;
+  };
+  const Case cases[] = {{4, 0, "Foundry Brick"},         {4, 1, "Foundry Brick [Damaged]"},
+                        {1, 2, "Sovereign Coldfire [Destroyed]"}, {0, 0, "Breacher Pod"},
+                        {7, 0, "Breacher Pod"},          {-1, 1, "Breacher Pod [Damaged]"}};
+  for (const Case& c : cases) {
+    On(id_, iv::Highlighted) = 1;
+    On(id_, iv::SpecialPodType) = c.type;
+    On(id_, iv::PodSaveState) = c.state;
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_EQ(Get(iv::Highlighted), 0);
+    EXPECT_TRUE(Shows(drawn, "Character")) << c.entry;
+    EXPECT_TRUE(Shows(drawn, c.entry)) << c.entry;
+    EXPECT_FALSE(Shows(drawn, "Teleport items on this ship to you"));
+  }
+  // Nobody highlighted: nothing is drawn.
+  EXPECT_TRUE(Texts(Draw()).empty());
+}
+
+namespace {
+
+// Item texts measured in the game's own fonts, laid out as the runner lays them out.
+class ItemTextHeightTest : public GameTest {
+ protected:
+  ItemTextHeightTest() : recording_(board_scene::Measures::kGameFonts) {
+    On(runner_->id, iv::DescriptionTextWidth) = 330;
+  }
+  board_scene::Recording recording_;
+};
+
+}  // namespace
+
+TEST_F(ItemTextHeightTest, ABlockIsOneLineHighAndTwentyMoreForEachFurtherLine) {
+  if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+  const std::string longText =
+      "A text much wider than the description column breaks at the last space that still fits on each line";
+  // The font's line height, its tallest glyph, then 20 for each further line.
+  const double line = Run(qsl_Script_DrawDescriptionText, {"One line", 10, 100}).Real();
+  ASSERT_GT(line, 10);
+  struct Case {
+    Value text;
+    int lines;
+  };
+  const Case cases[] = {{"", 0},          {"One line", 1},         {"Three#short#lines", 3},
+                        {"A \\# sign", 1}, {Value(longText), 3},    {Value(std::string(80, 'W')), 4},
+                        {42, 1}};
+  for (const Case& c : cases) {
+    const double height = c.lines == 0 ? 0 : line + 20 * (c.lines - 1);
+    for (ScriptFunction f : {qsl_Script_DrawDescriptionText, qsl_Script_DrawInventoryItemTitle})
+      EXPECT_EQ(Run(f, {c.text, 10, 100}).Real(), height) << c.text.Text();
+  }
+  // Left-aligned at x, or centred on it; white unless a colour is passed, at full alpha.
+  board_scene::Recording::Clear();
+  Run(qsl_Script_DrawDescriptionText, {"One line", 10, 100});
+  Run(qsl_Script_DrawInventoryItemTitle, {"One line", 10, 100, 255});
+  const std::vector<Painted> texts = board_scene::Recording::Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].halign, 0);
+  EXPECT_EQ(texts[0].colour, c_white);
+  EXPECT_EQ(texts[1].halign, 1);
+  EXPECT_EQ(texts[1].colour, 255);
+  EXPECT_EQ(texts[1].alpha, 1);
+}
