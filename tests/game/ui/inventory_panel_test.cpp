@@ -20,6 +20,7 @@
 #include "game/support/game_fixture.h"
 #include "game/ui/ui.h"
 #include "object/instance_id_map.h"
+#include "code/builtin_table.h"
 
 using namespace game;
 
@@ -516,4 +517,25 @@ TEST_F(ItemTextHeightTest, ABlockIsOneLineHighAndTwentyMoreForEachFurtherLine) {
   EXPECT_EQ(texts[1].halign, 1);
   EXPECT_EQ(texts[1].colour, 255);
   EXPECT_EQ(texts[1].alpha, 1);
+}
+
+namespace {
+
+// The runner's measure takes only a string (any other kind is a fatal error there): this one
+// counts what it was handed that was not one.
+int g_UnprintedMeasures = 0;
+void StringOnlyHeight(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  if (args[0].Kind() != KIND_STRING) ++g_UnprintedMeasures;
+  ScriptValue_SetReal(result, 17);
+}
+
+}  // namespace
+
+TEST_F(ItemTextHeightTest, ATextThatIsNoStringIsMeasuredAsPrinted) {
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("string_height_ext"))->body;
+  BuiltinTable_ReplaceBody("string_height_ext", StringOnlyHeight);
+  g_UnprintedMeasures = 0;
+  for (const Value& text : {Value(42), Value(2.5), Value()}) EXPECT_EQ(Run(qsl_Script_DrawDescriptionText, {text, 10, 100}).Real(), 17);
+  BuiltinTable_ReplaceBody("string_height_ext", saved);
+  EXPECT_EQ(g_UnprintedMeasures, 0);
 }
