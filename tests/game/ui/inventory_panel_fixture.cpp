@@ -14,7 +14,7 @@
 
 using namespace game;
 
-InventoryPanelTest::InventoryPanelTest() {
+InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recording_(measures) {
   InState("Free", false);
   On(id_, iv::Resting) = 0;
   MakeInventoryScreenReachable(host_);

@@ -18,7 +18,8 @@ class InventoryPanelTest : public PlayerControlsTest {
   // Slot 1's row: below the two headings and the character's row.
   static constexpr double kSlotRowY = 144;
 
-  InventoryPanelTest();
+  // Texts are measured as the interface tests' host measures them, or in the game's own fonts.
+  explicit InventoryPanelTest(board_scene::Measures measures = board_scene::Measures::kHost);
   ~InventoryPanelTest() override;
 
   // A carried item of the test's own in the next slot: the fields its row and description read.
