@@ -81,11 +81,18 @@ GAME_SCRIPT(CloseInventoryMenu) {
 GAME_SCRIPT(MakeNearbyItemsList) {
   Value count = 0;
   if (HasParent(SelfId())) {
-    for (Value i = 0; i < On(Self(iv::Parent), iv::ContentsCount); i += 1) {
-      Value thing = On(Self(iv::Parent), iv::Contents)[i];
+    // The parent and each thing are looked up once: a ship's contents run to a thousand entries,
+    // and nothing in the walk changes them.
+    const Value parent = Self(iv::Parent);
+    const InstanceRef aboard(parent);
+    auto contentsCount = [&] { return aboard.IsInstanceId() ? aboard.Get(iv::ContentsCount) : Value(On(parent, iv::ContentsCount)); };
+    for (Value i = 0; i < contentsCount(); i += 1) {
+      Value thing = aboard.IsInstanceId() ? aboard.At(iv::Contents, i) : Value(On(parent, iv::Contents)[i]);
       if (!IsInventoryItem(thing)) continue;
-      const bool loose = On(thing, iv::Carried) == 0 || On(thing, iv::Owner) == oNoone;
-      if (!loose || !(On(thing, iv::ForSale) == 0)) continue;
+      const InstanceRef item(thing);
+      auto field = [&](InstanceSlot slot) { return item.IsInstanceId() ? item.Get(slot) : Value(On(thing, slot)); };
+      const bool loose = field(iv::Carried) == 0 || field(iv::Owner) == oNoone;
+      if (!loose || !(field(iv::ForSale) == 0)) continue;
       Self(iv::UnsortedNearbyItems)[count] = thing;
       Self(iv::ItemDistances)[count] = DistanceBetweenSquared(SelfId(), thing);
       count += 1;

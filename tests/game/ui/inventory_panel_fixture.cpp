@@ -4,6 +4,7 @@
 
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
