@@ -420,3 +420,75 @@ TEST_F(ItemTextHeightTest, ATextThatIsNoStringIsMeasuredAsPrinted) {
   BuiltinTable_ReplaceBody("string_height_ext", saved);
   EXPECT_EQ(g_UnprintedMeasures, 0);
 }
+
+TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheRunningYBelowIt) {
+  if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+  const Value self = runner_->id;
+  for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
+           {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
+           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}})
+    On(self, slot) = v;
+  On(self, iv::CursorItem) = oNoone;
+  Run(qsl_Script_SetUpColours);
+  Run(qsl_Script_InitialiseEnums);
+  const Value item = Make(oFrazzler)->id;
+  On(item, iv::Name) = "Frazzler";
+  On(item, iv::Description) = "First line#Second line";
+  On(item, iv::TextColour) = c_white;
+  for (InstanceSlot s : {iv::TimesUsed, iv::Mysterious, iv::StashOnExit, iv::SellOnExit, iv::Rarity}) On(item, s) = 0;
+  for (InstanceSlot s : {iv::Quote, iv::QuoteCredit, iv::OriginalCharacter, iv::OriginalOwner}) On(item, s) = "";
+  On(item, iv::TraitCount) = 1;
+  On(item, iv::Traits)[0] = "Loud";
+  auto height = [&](const Value& text) { return Run(qsl_Script_DrawDescriptionText, {text, 0, 0}).Real(); };
+  const Value owner = Run(qsl_Script_GetItemOwnerInfo, {item});
+  const double ownerBlock = owner == "" ? 0 : height(owner) + 15;
+  const double explanation = height(Run(qsl_Script_DescriptionOfTrait, {"Loud"}));
+  struct Case {
+    bool heading, mysterious;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    On(item, iv::Mysterious) = c.mysterious;
+    const double measured = 10 + (c.heading ? 10 + height("Frazzler") + 15 : 0) + height("First line#Second line") + 15 +
+                            ownerBlock + (c.mysterious ? 0 : height("Loud") + explanation + 15);
+    board_scene::Recording::Clear();
+    if (c.heading) Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 100}, runner_);
+    else Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 100, 0}, runner_);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].x1, 360);
+    EXPECT_EQ(fills[0].x2, 710);
+    EXPECT_EQ(fills[0].y1, 75);  // half a row above the y given
+    EXPECT_EQ(fills[0].y2, 75 + measured) << c.heading << c.mysterious;
+    EXPECT_EQ(Value(On(self, iv::DescriptionY)).Real(), 75 + measured + 20);
+    EXPECT_EQ(board_scene::Recording::Text("Frazzler") != nullptr, c.heading);
+    EXPECT_EQ(board_scene::Recording::Text("Unknown") != nullptr, c.heading && c.mysterious);
+    EXPECT_EQ(board_scene::Recording::Text("Loud") != nullptr, !c.mysterious);
+  }
+}
+
+TEST_F(InventoryPanelTest, ThePromptSlidesInFromTheRightEdgeOverAnEighthOfASecond) {
+  // "Take Ball" is 72 pixels wide as the host measures: the strip is that and 65.
+  struct Case {
+    double shown, returned, left;  // left: -1 for nothing drawn
+  };
+  const Case cases[] = {{0, 0, -1}, {-0.5, 0, -1}, {0.0625, 0.0625, 1280 - 137 * 0.75}, {0.125, 0.125, 1280 - 137},
+                        {0.3, 0.125, 1280 - 137}};
+  for (const Case& c : cases) {
+    board_scene::Recording::Clear();
+    EXPECT_EQ(Do(qsl_Script_DrawInventoryUseTip, {c.shown, 300, 999, 30, 0.8, On(oControls, iv::Loot), "Take Ball"}).Real(),
+              c.returned);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    if (c.left < 0) {
+      EXPECT_TRUE(fills.empty()) << c.shown;
+      continue;
+    }
+    ASSERT_EQ(fills.size(), 1u) << c.shown;
+    EXPECT_DOUBLE_EQ(fills[0].x1, c.left);
+    EXPECT_DOUBLE_EQ(fills[0].x2, c.left + 137);
+    EXPECT_EQ(fills[0].y1, 285);
+    EXPECT_EQ(fills[0].alpha, 0.8);
+    const Painted* text = board_scene::Recording::Text("Take Ball");
+    ASSERT_NE(text, nullptr);
+    EXPECT_DOUBLE_EQ(text->x1, c.left + 45);
+  }
+}
