@@ -492,3 +492,38 @@ TEST_F(InventoryPanelTest, ThePromptSlidesInFromTheRightEdgeOverAnEighthOfASecon
     EXPECT_DOUBLE_EQ(text->x1, c.left + 45);
   }
 }
+
+TEST_F(InventoryPanelTest, TheTeleporterHeaderIsReadyOrCountsDownAndNeedsLooseItemsAboard) {
+  OpenScreen();
+  struct Case {
+    double nearby, timer;
+    const char* header;  // "" for none
+  };
+  const Case cases[] = {{3, 0.3, "Item teleporter recharging in 0.30s"}, {3, 2, "Item teleporter recharging in 2s"},
+                        {3, 0, "Teleport items on this ship to you"},      {3, -0.01, "Teleport items on this ship to you"},
+                        {0, 0, ""},                                        {0, 0.3, ""}};
+  for (const Case& c : cases) {
+    On(id_, iv::NearbyItemsCount) = c.nearby;
+    On(id_, iv::SecondsUntilGlitchGrabberReady) = c.timer;
+    const std::vector<Painted> drawn = Draw();
+    const bool any = Shows(drawn, "Teleport items on this ship to you") ||
+                     Shows(drawn, "Item teleporter recharging in 0.30s") || Shows(drawn, "Item teleporter recharging in 2s");
+    if (std::string(c.header).empty()) EXPECT_FALSE(any) << c.nearby << " " << c.timer;
+    else EXPECT_TRUE(Shows(drawn, c.header)) << c.header;
+  }
+}
+
+TEST_F(InventoryPanelTest, TheCharactersBoxRecentresAPannedViewWhenClicked) {
+  OpenScreen();
+  On(oCamera, iv::PanMode) = 1;
+  PointAtGui(100, 57);
+  EXPECT_TRUE(Shows(Draw(), "Re-center the screen"));
+  EXPECT_EQ(Value(On(oCamera, iv::PanMode)).Real(), 1);
+  // The click ends the pan in its own frame, which still reads as the button; the next reads the name.
+  EXPECT_TRUE(Shows(Draw({}, {kAttack}), "Re-center the screen"));
+  EXPECT_EQ(Value(On(oCamera, iv::PanMode)).Real(), 0);
+  EXPECT_TRUE(Shows(Draw(), "Vera"));
+  // Not panned, a click on the box does nothing to the camera.
+  Draw({}, {kAttack});
+  EXPECT_EQ(Value(On(oCamera, iv::PanMode)).Real(), 0);
+}
