@@ -34,4 +34,10 @@ inline bool InGadgetStrip(const Value& gadget, const Value& holder) {
 // generated yet, then the pick-up check.
 void OpenGadgetStep(void (*generate)());
 
+// Whether the stash turns an item away for this owner (a simulation's character, or the player
+// while the tutorial's character is played), and whether a sale is turned away (the tutorial):
+// callers that would first take the item out of an inventory ask before they let go of it.
+bool StashRefuses(const Value& owner);
+bool SaleRefuses();
+
 }  // namespace game

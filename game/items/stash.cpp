@@ -28,15 +28,21 @@ void Mark(const Value& item, InstanceSlot set, InstanceSlot cleared) {
 
 }  // namespace
 
+bool StashRefuses(const Value& owner) {
+  return Truth(PlayerInPracticeMode(owner)) || (Truth(PlayerIsVevere()) && owner == Global(gv::Player));
+}
+
+bool SaleRefuses() { return Truth(InTutorial()); }
+
 // An item already in the stash is not looked for: stashing it twice makes two entries.
 GAME_SCRIPT(AddToStash) {
   Value item = Arg(0);
   Value character = ArgCount() > 1 ? Arg(1) : Value(Global(gv::Player));
-  if (PlayerInPracticeMode(character)) {
+  if (Truth(PlayerInPracticeMode(character))) {
     ShowUpdate("Nice idea, but you can't send items from a simulation to your real-life Stash.", 5);
     return item;
   }
-  if (PlayerIsVevere() && character == Global(gv::Player)) {
+  if (Truth(PlayerIsVevere()) && character == Global(gv::Player)) {
     ShowUpdate("Normally you can send anything to your stash from anywhere, but it'd screw up the tutorial if we let "
                "you do it now.",
                5);
@@ -84,7 +90,7 @@ GAME_SCRIPT(SellValueOf) { return min(kSalePriceCap, round(On(Arg(0), iv::Value)
 // The money is paid at once; the item's next step destroys it, so it is woken first.
 GAME_SCRIPT(SellItem) {
   Value item = Arg(0);
-  if (InTutorial()) {
+  if (SaleRefuses()) {
     ShowUpdate("Good business instincts, but letting you sell things in the tutorial made it too easy to screw "
                "yourself.",
                5);

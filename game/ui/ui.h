@@ -25,4 +25,8 @@ UiRow LayOutRow(const Value& dx, const Value& dy, const Value& width, const Valu
                 double lineSeparation, const Value& centred, const Value& leftTextInCentred,
                 const Value& centredTextInLeft);
 
+// The remote-control row's text of the inventory panel ends in the pod's fuel capacity, " (70%)",
+// while that is below full.
+void AppendRemoteControlFuelSuffix(Value& text);
+
 }  // namespace game

@@ -3,6 +3,7 @@
 // "Game" and "Inventory" and set the player's aiming, cursor and browsing state around it; the
 // nearby items list is what the screen offers to take from the floor of the ship or station.
 #include "game/ui/ui.h"
+#include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controls_scripts.h"
@@ -54,16 +55,17 @@ GAME_SCRIPT(PlayerInventoryButton) {
 
 GAME_SCRIPT(InInventoryMenu) { return On(oMenu, iv::Mode) == "Inventory"; }
 
-// Closing drops the cursor's offer: aboard a station the item goes to the stash (the line is
-// shown even when the stash refuses it); anywhere else it stays where it lies. Most callers do not
-// look at the mode first, so closing outside the screen changes nothing.
+// Closing drops the cursor's offer: aboard a station the item goes to the stash (the line says so
+// only when the stash took it: a refusal says why itself); anywhere else it stays where it lies.
+// Most callers do not look at the mode first, so closing outside the screen changes nothing.
 GAME_SCRIPT(CloseInventoryMenu) {
   if (!(On(oMenu, iv::Mode) == "Inventory")) return {};
   Value player = Global(gv::Player);
   if (PlayerExists() && PlayerIsAboardAnyStation() && !(On(player, iv::CursorItem) == oNoone)) {
     Value item = On(player, iv::CursorItem);
+    const bool refused = StashRefuses(player);
     AddToStash(item);
-    ShowLog(On(item, iv::Name) + " sent to stash.", On(player, bv::x), On(player, bv::y));
+    if (!refused) ShowLog(On(item, iv::Name) + " sent to stash.", On(player, bv::x), On(player, bv::y));
   }
   On(player, iv::AimCancel) = 0;
   On(oMenu, iv::Mode) = "Game";
@@ -79,11 +81,18 @@ GAME_SCRIPT(CloseInventoryMenu) {
 GAME_SCRIPT(MakeNearbyItemsList) {
   Value count = 0;
   if (HasParent(SelfId())) {
-    for (Value i = 0; i < On(Self(iv::Parent), iv::ContentsCount); i += 1) {
-      Value thing = On(Self(iv::Parent), iv::Contents)[i];
+    // The parent and each thing are looked up once: a ship's contents run to a thousand entries,
+    // and nothing in the walk changes them.
+    const Value parent = Self(iv::Parent);
+    const InstanceRef aboard(parent);
+    auto contentsCount = [&] { return aboard.IsInstanceId() ? aboard.Get(iv::ContentsCount) : Value(On(parent, iv::ContentsCount)); };
+    for (Value i = 0; i < contentsCount(); i += 1) {
+      Value thing = aboard.IsInstanceId() ? aboard.At(iv::Contents, i) : Value(On(parent, iv::Contents)[i]);
       if (!IsInventoryItem(thing)) continue;
-      const bool loose = On(thing, iv::Carried) == 0 || On(thing, iv::Owner) == oNoone;
-      if (!loose || !(On(thing, iv::ForSale) == 0)) continue;
+      const InstanceRef item(thing);
+      auto field = [&](InstanceSlot slot) { return item.IsInstanceId() ? item.Get(slot) : Value(On(thing, slot)); };
+      const bool loose = field(iv::Carried) == 0 || field(iv::Owner) == oNoone;
+      if (!loose || !(field(iv::ForSale) == 0)) continue;
       Self(iv::UnsortedNearbyItems)[count] = thing;
       Self(iv::ItemDistances)[count] = DistanceBetweenSquared(SelfId(), thing);
       count += 1;

@@ -16,7 +16,7 @@ using namespace game;
 
 namespace {
 const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "DrawInventoryListBox", "SetGlintShader"};
+                                 "SetGlintShader"};
 constexpr double kColumnX = 1440 - 500;
 
 // Instances made by the board's scripts (the guard previews and their weapons) are bare: their
@@ -111,7 +111,6 @@ BoardTest::BoardTest() {
     const std::string n = name;
     if (n == "LiberationProgressMultiplierForCharacter") return multiplier_;
     if (n == "GetLiberationProgressFromPay") return progressFromPay_;
-    if (n == "DrawInventoryListBox") listBoxes_.push_back(args);
     return Value();
   });
 }

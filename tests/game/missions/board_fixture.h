@@ -43,7 +43,6 @@ class BoardTest : public UiTest {
   CInstance* faction_ = nullptr;
   double multiplier_ = 1;         // what LiberationProgressMultiplierForCharacter answers
   double progressFromPay_ = 0.1;  // what GetLiberationProgressFromPay answers
-  std::vector<std::vector<game::Value>> listBoxes_;  // DrawInventoryListBox's calls
 
  private:
   BuiltinFunction savedCreate_ = nullptr;

@@ -241,14 +241,17 @@ TEST_F(BoardWidgetsTest, ARatingBoxIsItsTextsHeightPlusTenAndMovesThePanelOnByTh
     On(panel->id, iv::RightPanelX) = 1100;
     On(panel->id, iv::RightPanelFullWidthTextX) = 1115;
     On(panel->id, iv::InteractiblesY) = 200.4;
-    listBoxes_.clear();
     board_scene::Recording::Clear();
     EXPECT_EQ(Run(qsl_Script_DrawMissionRating, {c.text, kGreen}, panel).Real(), c.height);
-    ASSERT_EQ(listBoxes_.size(), 1u);
-    EXPECT_EQ(listBoxes_[0][0].Real(), 1100);
-    EXPECT_EQ(listBoxes_[0][1].Real(), 200.4);
-    EXPECT_EQ(listBoxes_[0][3].Real(), c.height);
-    EXPECT_EQ(listBoxes_[0][4].Text(), "Info");
+    // The panel's "Info" box, laid from its top: grey at 0.7, from the panel's left edge across it.
+    const std::vector<Scene> fills = board_scene::Recording::Boxes(false);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].x1, 1100);
+    EXPECT_EQ(fills[0].x2, 1400);
+    EXPECT_EQ(fills[0].y1, 200.4);
+    EXPECT_EQ(fills[0].y2, 200.4 + c.height);
+    EXPECT_EQ(fills[0].colour, 20 + 20 * 256 + 20 * 65536);
+    EXPECT_EQ(fills[0].alpha, 0.7);
     const Scene text = board_scene::Recording::Texts().at(0);
     EXPECT_EQ(text.x1, 1115);
     EXPECT_EQ(text.y1, 200 + c.height / 2);  // rounded to a whole pixel after the first half

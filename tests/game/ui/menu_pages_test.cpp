@@ -71,8 +71,10 @@ class MenuPagesTest : public UiTest {
 
 TEST_F(MenuPagesTest, PlayAndTheInventoryDrawNoPage) {
   for (const char* mode : {"Game", "Inventory", "Credits", "Gaem"}) {
+    // The inventory panel runs first in every mode: it always lets go of the scroll lock.
+    SetMenu(iv::InventoryScrollLock, 1);
     EXPECT_TRUE(Page(mode).empty()) << mode;
-    EXPECT_EQ(Calls("DrawInventoryList"), 1) << mode;
+    EXPECT_EQ(Menu(iv::InventoryScrollLock).Real(), 0) << mode;
     ForgetAwaitedScriptCalls();
     Answer();
   }

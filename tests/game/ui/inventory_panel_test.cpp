@@ -1,0 +1,529 @@
+// The inventory screen's left column on the played character aboard a generated ship: the rows a
+// carried item offers where the player is, the actions they fire (seen in the money, the inventory
+// and the stash), the held item's tags from a full inventory, the panel's boxes and texts, and
+// closing the screen where the stash turns an item away.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/ui_scripts.h"
+#include "game/missions/board_scene.h"
+#include "game/player/player_controls_fixture.h"
+#include "inventory_panel_fixture.h"
+#include "game/support/game_fixture.h"
+#include "game/ui/ui.h"
+#include "object/instance_id_map.h"
+#include "code/builtin_table.h"
+
+using namespace game;
+using Painted = board_scene::Drawn;
+
+TEST_F(InventoryPanelTest, TheLeftColumnShowsTheCharacterTheSlotsTheMoneyAndTheTeleporter) {
+  Carried("Frazzler");
+  OpenScreen();
+  const std::vector<Painted> drawn = Draw();
+  const std::vector<std::string> t = Texts(drawn);
+  ASSERT_GE(t.size(), 5u);
+  EXPECT_EQ(t[0], "You");
+  EXPECT_EQ(t[1], "Vera");
+  EXPECT_EQ(t[2], "Inventory");
+  EXPECT_TRUE(Shows(drawn, "Frazzler"));
+  EXPECT_TRUE(Shows(drawn, "$"));
+  EXPECT_TRUE(Shows(drawn, "100"));
+  // Eight slot rows after the bare hands: one filled, seven empty "Info" boxes.
+  int rows = 0;
+  for (const Painted& d : board_scene::Recording::Boxes(false))
+    if (d.x1 == 0 && d.x2 == 350 && d.y2 - d.y1 == 50) ++rows;
+  EXPECT_EQ(rows, 1 + 8);  // the character's box and the slots
+  EXPECT_EQ(Get(iv::SecondItemSlotY), kSlotRowY + 50);
+  EXPECT_EQ(Get(iv::SwapMode), 0);
+  // Outside the screen the left column is not drawn, and the layout is still made.
+  Do(qsl_Script_CloseInventoryMenu);
+  EXPECT_FALSE(Shows(Draw(), "You"));
+  EXPECT_EQ(Get(iv::DescriptionTextWidth), 330);
+}
+
+TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
+  Carried("Frazzler");
+  OpenScreen();
+  struct Case {
+    const char* where;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"ship", {"Assign to Primary Attack", "Assign to Secondary Attack", "Stash later"}},
+      {"station", {"Assign to Primary Attack", "Assign to Secondary Attack", "Send to Stash", "Sell for $15"}},
+      {"nothing", {"Assign to Primary Attack", "Assign to Secondary Attack", "Send to Stash", "Sell for $15"}},
+  };
+  for (const Case& c : cases) {
+    const std::string where = c.where;
+    AtStation(where == "station");
+    On(id_, iv::Parent) = where == "nothing" ? id_ : Value(ship_->id);
+    PointAtGui(100, kSlotRowY);
+    const std::vector<Painted> drawn = Draw();
+    std::vector<std::string> offered;
+    for (const char* line : {"Assign to Primary Attack", "Assign to Secondary Attack", "Stash later", "Send to Stash",
+                             "Sell for $15"})
+      if (Shows(drawn, line)) offered.push_back(line);
+    EXPECT_EQ(offered, c.lines) << where;
+  }
+  // Not hovered: no lines.
+  PointAtGui(100, 600);
+  EXPECT_FALSE(Shows(Draw(), "Assign to Primary Attack"));
+}
+
+TEST_F(InventoryPanelTest, TheRowsActionsAssignStashMarkAndSell) {
+  const Value a = Carried("Frazzler"), b = Carried("Ball");
+  OpenScreen();
+  PointAtGui(100, kSlotRowY + 50);  // b's row
+  Draw({}, {kAttack});
+  EXPECT_EQ(Get(iv::PrimaryItem), b.Real());
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{b.Real(), a.Real()}));  // the primary item leads
+  // The primary item made secondary leaves the primary slot empty.
+  PointAtGui(100, kSlotRowY);
+  Draw({}, {kSecondary});
+  EXPECT_EQ(Get(iv::SecondaryItem), b.Real());
+  EXPECT_EQ(Get(iv::PrimaryItem), oNoone);
+  // Aboard the ship: stash later drops the item where the player stands, marked.
+  PointAtGui(100, kSlotRowY + 50);
+  Draw({kUse});
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{b.Real()}));
+  EXPECT_EQ(Value(On(a, iv::StashOnExit)).Real(), 1);
+  EXPECT_EQ(Get(iv::StashCount), 0);
+  // Aboard a station: send to stash, then sell.
+  AtStation(true);
+  const Value c = Carried("Cube");
+  PointAtGui(100, kSlotRowY + 50);
+  Draw({kUse});
+  EXPECT_EQ(Get(iv::StashCount), 1);
+  EXPECT_EQ(Value(On(id_, iv::Stash)[0]).Real(), c.Real());
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{b.Real()}));
+  PointAtGui(100, kSlotRowY);
+  Draw({kLoot});
+  EXPECT_EQ(Get(iv::Money), 115);
+  EXPECT_EQ(InventoryIds(), std::vector<double>{});
+}
+
+TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
+  AtStation(true);
+  const Value a = Carried("Frazzler");
+  OpenScreen();
+  AnswerAwaitedScript("PlayerInPracticeMode", [](const std::vector<Value>&) { return Value(1); });
+  PointAtGui(100, kSlotRowY);
+  Draw({kUse});
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{a.Real()}));
+  EXPECT_EQ(Get(iv::StashCount), 0);
+  AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
+  AnswerAwaitedScript("InTutorial", [](const std::vector<Value>&) { return Value(1); });
+  Draw({kLoot});
+  AnswerAwaitedScript("InTutorial", nullptr);
+  EXPECT_EQ(InventoryIds(), (std::vector<double>{a.Real()}));
+  EXPECT_EQ(Get(iv::Money), 100);
+}
+
+TEST_F(InventoryPanelTest, AnActionLineFiresOncePerPress) {
+  OpenScreen();
+  Key(kUse, true);
+  Frame();
+  const Value use = On(oControls, iv::Use);
+  EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100}).Real(), 1);
+  EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 140}).Real(), 0);
+  Frame();  // still held
+  EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100}).Real(), 0);
+  ReleaseAll();
+  Frame();
+  Key(kUse, true);
+  Frame();
+  EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100, 1}).Real(), 1);  // greyed too
+}
+
+TEST_F(InventoryPanelTest, AHeldItemIsKeptInTheFirstFreeSlotFromAnyEmptyRow) {
+  Carried("Frazzler");
+  OpenScreen();
+  const Value held = Held("Ball");
+  // Slot 1 is filled; the tag of slot 5's row is pointed at, which moves the highlight there from
+  // the first tag drawn, and clicked.
+  PointAtGui(100, kSlotRowY + 4 * 50);
+  Draw();
+  EXPECT_EQ(Get(iv::CursorItemY), kSlotRowY + 4 * 50);
+  std::vector<Painted> drawn = Draw({}, {kAttack});
+  EXPECT_TRUE(Shows(drawn, "Keep"));
+  EXPECT_TRUE(Shows(drawn, "Replace"));
+  EXPECT_EQ(Get(iv::CursorItem), oNoone);
+  ASSERT_EQ(Get(iv::InventoryCount), 3);
+  EXPECT_EQ(Value(On(id_, iv::Inventory)[2]).Real(), held.Real());
+}
+
+TEST_F(InventoryPanelTest, AFullInventoryOffersReplaceAndTheReplacedItemGoesTowardsTheStash) {
+  std::vector<Value> items;
+  for (int i = 1; i < 9; ++i) items.push_back(Carried(("Item " + std::to_string(i)).c_str()));
+  OpenScreen();
+  for (bool station : {false, true}) {
+    AtStation(station);
+    const Value held = Held(station ? "Cube" : "Ball");
+    const Value replaced = On(id_, iv::Inventory)[3];
+    PointAtGui(100, kSlotRowY + 2 * 50);
+    Draw();
+    std::vector<Painted> drawn = Draw({}, {kAttack});
+    EXPECT_FALSE(Shows(drawn, "Keep"));
+    EXPECT_TRUE(Shows(drawn, "Replace"));
+    EXPECT_EQ(Get(iv::CursorItem), oNoone) << station;
+    EXPECT_EQ(Value(On(id_, iv::Inventory)[3]).Real(), held.Real()) << station;
+    EXPECT_EQ(Get(iv::InventoryCount), 9);
+    if (station) {
+      EXPECT_EQ(Get(iv::StashCount), 1);
+      EXPECT_EQ(Value(On(id_, iv::Stash)[0]).Real(), replaced.Real());
+    } else {
+      EXPECT_EQ(Get(iv::StashCount), 0);
+      EXPECT_EQ(Value(On(replaced, iv::StashOnExit)).Real(), 1);
+    }
+  }
+}
+
+TEST_F(InventoryPanelTest, TheHeldItemsOwnRowStashesItNowOrWhenThePlayerLeaves) {
+  for (int i = 1; i < 9; ++i) Carried("Item");
+  OpenScreen();
+  // Aboard a ship the held item's row offers to stash it on leaving: it is marked and let go.
+  Value held = Held("Ball");
+  std::vector<Painted> drawn = Draw();
+  EXPECT_TRUE(Shows(drawn, "Send to Stash when I leave this ship"));
+  EXPECT_FALSE(Shows(drawn, "Teleport items on this ship to you"));
+  const Painted* label = board_scene::Recording::Text("Send to Stash when I leave this ship");
+  ASSERT_NE(label, nullptr);
+  PointAtGui(100, label->y1);
+  Draw();
+  Draw({}, {kAttack});
+  EXPECT_EQ(Get(iv::CursorItem), oNoone);
+  EXPECT_EQ(Value(On(held, iv::StashOnExit)).Real(), 1);
+  EXPECT_EQ(Get(iv::StashCount), 0);
+  // Aboard a station it is stashed at once.
+  AtStation(true);
+  held = Held("Cube");
+  drawn = Draw();
+  label = board_scene::Recording::Text("Stash");
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(Shows(drawn, "Send to Stash when I leave this ship"));
+  PointAtGui(100, label->y1);
+  Draw();
+  Draw({}, {kAttack});
+  EXPECT_EQ(Get(iv::CursorItem), oNoone);
+  ASSERT_EQ(Get(iv::StashCount), 1);
+  EXPECT_EQ(Value(On(id_, iv::Stash)[0]).Real(), held.Real());
+}
+
+TEST_F(InventoryPanelTest, ClosingAtAStationSaysTheItemWentToTheStashOnlyWhenItDid) {
+  AtStation(true);
+  for (bool practice : {true, false}) {
+    AnswerAwaitedScript("PlayerInPracticeMode", [practice](const std::vector<Value>&) { return Value(practice); });
+    OpenScreen();
+    const Value held = Held("Ball");
+    const int before = LogLines();
+    Do(qsl_Script_CloseInventoryMenu);
+    EXPECT_EQ(Get(iv::CursorItem), oNoone);
+    EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
+    EXPECT_EQ(Get(iv::StashCount), practice ? 0 : 1) << practice;
+    EXPECT_EQ(LogLines() - before, practice ? 0 : 1) << practice;
+    if (!practice) EXPECT_EQ(Value(On(oBlackBox, iv::ShowLogText)[before]).Text(), "Ball sent to stash.");
+    (void)held;
+  }
+}
+
+TEST_F(InventoryPanelTest, CountTextsOfAnItemsIcon) {
+  const Value item = Carried("Frazzler");
+  struct Case {
+    double capacity, uses;
+    bool rechargeable;
+    const char* type;
+    double ammo;
+    double showAmmo;  // -1: not passed
+    const char* text;  // "" for none
+  };
+  const Case cases[] = {
+      {3, 2, false, "Gadget", 0, -1, "2"},     {3, 1.5, false, "Gadget", 0, -1, "1.50"},
+      {3, 2.35, true, "Gadget", 0, -1, "2.3/3"}, {3, 0.5, true, "Gadget", 0, -1, "0.5/3"},
+      {3, 3, true, "Gadget", 0, -1, "3/3"},    {3, 0.04, true, "Gadget", 0, -1, "0/3"},
+      {30, 30, true, "Gadget", 0, -1, "30/30"}, {-1, 0, false, "Gun", 12, -1, "12"},
+      {-1, 0, false, "Gun", 12, 1, "12"},      {-1, 0, false, "Gun", 12, 0, ""},
+      {-1, 0, false, "Gun", 12, 0.9, ""},      {-1, 0, false, "Gun", -1, -1, ""},
+      {-1, 0, false, "Gadget", 5, -1, ""},
+  };
+  for (const Case& c : cases) {
+    On(item, iv::Capacity) = c.capacity;
+    On(item, iv::Uses) = c.uses;
+    On(item, iv::Rechargeable) = c.rechargeable;
+    On(item, iv::Type) = c.type;
+    On(item, iv::Ammo) = c.ammo;
+    board_scene::Recording::Clear();
+    if (c.showAmmo < 0) Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30});
+    else Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30, c.showAmmo});
+    const std::vector<Painted> texts = board_scene::Recording::Texts();
+    if (std::string(c.text).empty()) {
+      EXPECT_TRUE(texts.empty()) << c.uses << " " << c.type;
+    } else {
+      ASSERT_EQ(texts.size(), 1u) << c.text;
+      EXPECT_EQ(texts[0].text, c.text);
+      EXPECT_EQ(texts[0].x1, 55);
+      EXPECT_EQ(texts[0].y1, 115);
+    }
+  }
+  // Half size on both axes, its origin on the square's centre; a mysterious item has no count.
+  const std::vector<Painted> sprites = board_scene::Recording::Sprites();
+  ASSERT_FALSE(sprites.empty());
+  EXPECT_EQ(sprites.back().xscale, 0.5);
+  EXPECT_EQ(sprites.back().x1, 55);
+  On(item, iv::Mysterious) = 1;
+  On(item, iv::Capacity) = 3;
+  board_scene::Recording::Clear();
+  Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30});
+  EXPECT_TRUE(board_scene::Recording::Texts().empty());
+  // A sprite without a size draws no icon.
+  On(item, iv::SpriteSize) = 0;
+  board_scene::Recording::Clear();
+  Do(qsl_Script_DrawInventoryItemsSprite, {item, 40, 100, 30});
+  EXPECT_TRUE(board_scene::Recording::Sprites().empty());
+}
+
+TEST_F(InventoryPanelTest, TheRemoteControlTextEndsInThePodsFuelCapacityBelowFull) {
+  const Value pod = Make(oPlayerShip)->id;
+  Global(gv::PlayerShip) = pod;
+  for (const auto& [fuel, text] : std::vector<std::pair<double, std::string>>{
+           {70, "Remote control your pod (70%)"}, {72.5, "Remote control your pod (72.50%)"}, {100, "Remote control your pod"}}) {
+    On(pod, iv::MaxFuel) = fuel;
+    Value t = "Remote control your pod";
+    AppendRemoteControlFuelSuffix(t);
+    EXPECT_EQ(t.Text(), text);
+  }
+}
+
+TEST_F(InventoryPanelTest, ABoxIsHoveredPastItsLeftAndTopEdgesUpToItsRightAndBottom) {
+  struct Case {
+    double gx, gy;
+    bool hovered;
+  };
+  // The box from 10 to 110 across, 75 to 125 down.
+  const Case cases[] = {{10, 100, false}, {10.5, 100, true}, {110, 100, true}, {110.5, 100, false},
+                        {50, 75, false},  {50, 125, true},   {50, 125.5, false}};
+  for (const Case& c : cases) {
+    PointAtGui(c.gx, c.gy);
+    On(id_, iv::CursorIsOverAnyInventoryButtonsSignal) = 0;
+    EXPECT_EQ(Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50}).Real(), c.hovered) << c.gx << "," << c.gy;
+    EXPECT_EQ(Get(iv::CursorIsOverAnyInventoryButtonsSignal), c.hovered ? 1 : 0);
+  }
+  // Nothing counts as hovered while an item is held.
+  Held("Ball");
+  PointAtGui(50, 100);
+  EXPECT_EQ(Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50}).Real(), 0);
+  // A hovered "Inventory" box reaches a margin further right.
+  On(id_, iv::CursorItem) = oNoone;
+  On(id_, iv::Margin) = 10;
+  board_scene::Recording::Clear();
+  Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50, "Inventory"});
+  EXPECT_EQ(board_scene::Recording::Boxes(false).at(0).x2, 120);
+  EXPECT_EQ(board_scene::Recording::Boxes(true).at(0).x2, 120);
+}
+
+TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
+  On(oMenu, iv::Mode) = "Character Select";
+  On(oCamera, iv::Object) = oNoone;
+  On(id_, iv::Status) = "Available";
+  struct Case {
+    double type, state;
+    const char* entry;
+  };
+  const Case cases[] = {{4, 0, "Foundry Brick"},         {4, 1, "Foundry Brick [Damaged]"},
+                        {1, 2, "Sovereign Coldfire [Destroyed]"}, {0, 0, "Breacher Pod"},
+                        {7, 0, "Breacher Pod"},          {-1, 1, "Breacher Pod [Damaged]"}};
+  for (const Case& c : cases) {
+    On(id_, iv::Highlighted) = 1;
+    On(id_, iv::SpecialPodType) = c.type;
+    On(id_, iv::PodSaveState) = c.state;
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_EQ(Get(iv::Highlighted), 0);
+    EXPECT_TRUE(Shows(drawn, "Character")) << c.entry;
+    EXPECT_TRUE(Shows(drawn, c.entry)) << c.entry;
+    EXPECT_FALSE(Shows(drawn, "Teleport items on this ship to you"));
+  }
+  // Nobody highlighted: nothing is drawn.
+  EXPECT_TRUE(Texts(Draw()).empty());
+}
+
+namespace {
+
+// Item texts measured in the game's own fonts, laid out as the runner lays them out.
+class ItemTextHeightTest : public GameTest {
+ protected:
+  ItemTextHeightTest() : recording_(board_scene::Measures::kGameFonts) {
+    On(runner_->id, iv::DescriptionTextWidth) = 330;
+  }
+  board_scene::Recording recording_;
+};
+
+}  // namespace
+
+TEST_F(ItemTextHeightTest, ABlockIsOneLineHighAndTwentyMoreForEachFurtherLine) {
+  if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+  const std::string longText =
+      "A text much wider than the description column breaks at the last space that still fits on each line";
+  // The font's line height, its tallest glyph, then 20 for each further line.
+  const double line = Run(qsl_Script_DrawDescriptionText, {"One line", 10, 100}).Real();
+  ASSERT_GT(line, 10);
+  struct Case {
+    Value text;
+    int lines;
+  };
+  const Case cases[] = {{"", 0},          {"One line", 1},         {"Three#short#lines", 3},
+                        {"A \\# sign", 1}, {Value(longText), 3},    {Value(std::string(80, 'W')), 4},
+                        {42, 1}};
+  for (const Case& c : cases) {
+    const double height = c.lines == 0 ? 0 : line + 20 * (c.lines - 1);
+    for (ScriptFunction f : {qsl_Script_DrawDescriptionText, qsl_Script_DrawInventoryItemTitle})
+      EXPECT_EQ(Run(f, {c.text, 10, 100}).Real(), height) << c.text.Text();
+  }
+  // Left-aligned at x, or centred on it; white unless a colour is passed, at full alpha.
+  board_scene::Recording::Clear();
+  Run(qsl_Script_DrawDescriptionText, {"One line", 10, 100});
+  Run(qsl_Script_DrawInventoryItemTitle, {"One line", 10, 100, 255});
+  const std::vector<Painted> texts = board_scene::Recording::Texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].halign, 0);
+  EXPECT_EQ(texts[0].colour, c_white);
+  EXPECT_EQ(texts[1].halign, 1);
+  EXPECT_EQ(texts[1].colour, 255);
+  EXPECT_EQ(texts[1].alpha, 1);
+}
+
+namespace {
+
+// The runner's measure takes only a string (any other kind is a fatal error there): this one
+// counts what it was handed that was not one.
+int g_UnprintedMeasures = 0;
+void StringOnlyHeight(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  if (args[0].Kind() != KIND_STRING) ++g_UnprintedMeasures;
+  ScriptValue_SetReal(result, 17);
+}
+
+}  // namespace
+
+TEST_F(ItemTextHeightTest, ATextThatIsNoStringIsMeasuredAsPrinted) {
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("string_height_ext"))->body;
+  BuiltinTable_ReplaceBody("string_height_ext", StringOnlyHeight);
+  g_UnprintedMeasures = 0;
+  for (const Value& text : {Value(42), Value(2.5), Value()}) EXPECT_EQ(Run(qsl_Script_DrawDescriptionText, {text, 10, 100}).Real(), 17);
+  BuiltinTable_ReplaceBody("string_height_ext", saved);
+  EXPECT_EQ(g_UnprintedMeasures, 0);
+}
+
+TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheRunningYBelowIt) {
+  if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+  const Value self = runner_->id;
+  for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
+           {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
+           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}})
+    On(self, slot) = v;
+  On(self, iv::CursorItem) = oNoone;
+  Run(qsl_Script_SetUpColours);
+  Run(qsl_Script_InitialiseEnums);
+  const Value item = Make(oFrazzler)->id;
+  On(item, iv::Name) = "Frazzler";
+  On(item, iv::Description) = "First line#Second line";
+  On(item, iv::TextColour) = c_white;
+  for (InstanceSlot s : {iv::TimesUsed, iv::Mysterious, iv::StashOnExit, iv::SellOnExit, iv::Rarity}) On(item, s) = 0;
+  for (InstanceSlot s : {iv::Quote, iv::QuoteCredit, iv::OriginalCharacter, iv::OriginalOwner}) On(item, s) = "";
+  On(item, iv::TraitCount) = 1;
+  On(item, iv::Traits)[0] = "Loud";
+  auto height = [&](const Value& text) { return Run(qsl_Script_DrawDescriptionText, {text, 0, 0}).Real(); };
+  const Value owner = Run(qsl_Script_GetItemOwnerInfo, {item});
+  const double ownerBlock = owner == "" ? 0 : height(owner) + 15;
+  const double explanation = height(Run(qsl_Script_DescriptionOfTrait, {"Loud"}));
+  struct Case {
+    bool heading, mysterious;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    On(item, iv::Mysterious) = c.mysterious;
+    const double measured = 10 + (c.heading ? 10 + height("Frazzler") + 15 : 0) + height("First line#Second line") + 15 +
+                            ownerBlock + (c.mysterious ? 0 : height("Loud") + explanation + 15);
+    board_scene::Recording::Clear();
+    if (c.heading) Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 100}, runner_);
+    else Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 100, 0}, runner_);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].x1, 360);
+    EXPECT_EQ(fills[0].x2, 710);
+    EXPECT_EQ(fills[0].y1, 75);  // half a row above the y given
+    EXPECT_EQ(fills[0].y2, 75 + measured) << c.heading << c.mysterious;
+    EXPECT_EQ(Value(On(self, iv::DescriptionY)).Real(), 75 + measured + 20);
+    EXPECT_EQ(board_scene::Recording::Text("Frazzler") != nullptr, c.heading);
+    EXPECT_EQ(board_scene::Recording::Text("Unknown") != nullptr, c.heading && c.mysterious);
+    EXPECT_EQ(board_scene::Recording::Text("Loud") != nullptr, !c.mysterious);
+  }
+}
+
+TEST_F(InventoryPanelTest, ThePromptSlidesInFromTheRightEdgeOverAnEighthOfASecond) {
+  // "Take Ball" is 72 pixels wide as the host measures: the strip is that and 65.
+  struct Case {
+    double shown, returned, left;  // left: -1 for nothing drawn
+  };
+  const Case cases[] = {{0, 0, -1}, {-0.5, 0, -1}, {0.0625, 0.0625, 1280 - 137 * 0.75}, {0.125, 0.125, 1280 - 137},
+                        {0.3, 0.125, 1280 - 137}};
+  for (const Case& c : cases) {
+    board_scene::Recording::Clear();
+    EXPECT_EQ(Do(qsl_Script_DrawInventoryUseTip, {c.shown, 300, 999, 30, 0.8, On(oControls, iv::Loot), "Take Ball"}).Real(),
+              c.returned);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    if (c.left < 0) {
+      EXPECT_TRUE(fills.empty()) << c.shown;
+      continue;
+    }
+    ASSERT_EQ(fills.size(), 1u) << c.shown;
+    EXPECT_DOUBLE_EQ(fills[0].x1, c.left);
+    EXPECT_DOUBLE_EQ(fills[0].x2, c.left + 137);
+    EXPECT_EQ(fills[0].y1, 285);
+    EXPECT_EQ(fills[0].alpha, 0.8);
+    const Painted* text = board_scene::Recording::Text("Take Ball");
+    ASSERT_NE(text, nullptr);
+    EXPECT_DOUBLE_EQ(text->x1, c.left + 45);
+  }
+}
+
+TEST_F(InventoryPanelTest, TheTeleporterHeaderIsReadyOrCountsDownAndNeedsLooseItemsAboard) {
+  OpenScreen();
+  struct Case {
+    double nearby, timer;
+    const char* header;  // "" for none
+  };
+  const Case cases[] = {{3, 0.3, "Item teleporter recharging in 0.30s"}, {3, 2, "Item teleporter recharging in 2s"},
+                        {3, 0, "Teleport items on this ship to you"},      {3, -0.01, "Teleport items on this ship to you"},
+                        {0, 0, ""},                                        {0, 0.3, ""}};
+  for (const Case& c : cases) {
+    On(id_, iv::NearbyItemsCount) = c.nearby;
+    On(id_, iv::SecondsUntilGlitchGrabberReady) = c.timer;
+    const std::vector<Painted> drawn = Draw();
+    const bool any = Shows(drawn, "Teleport items on this ship to you") ||
+                     Shows(drawn, "Item teleporter recharging in 0.30s") || Shows(drawn, "Item teleporter recharging in 2s");
+    if (std::string(c.header).empty()) EXPECT_FALSE(any) << c.nearby << " " << c.timer;
+    else EXPECT_TRUE(Shows(drawn, c.header)) << c.header;
+  }
+}
+
+TEST_F(InventoryPanelTest, TheCharactersBoxRecentresAPannedViewWhenClicked) {
+  OpenScreen();
+  On(oCamera, iv::PanMode) = 1;
+  PointAtGui(100, 57);
+  EXPECT_TRUE(Shows(Draw(), "Re-center the screen"));
+  EXPECT_EQ(Value(On(oCamera, iv::PanMode)).Real(), 1);
+  // The click ends the pan in its own frame, which still reads as the button; the next reads the name.
+  EXPECT_TRUE(Shows(Draw({}, {kAttack}), "Re-center the screen"));
+  EXPECT_EQ(Value(On(oCamera, iv::PanMode)).Real(), 0);
+  EXPECT_TRUE(Shows(Draw(), "Vera"));
+  // Not panned, a click on the box does nothing to the camera.
+  Draw({}, {kAttack});
+  EXPECT_EQ(Value(On(oCamera, iv::PanMode)).Real(), 0);
+}
