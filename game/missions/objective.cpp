@@ -2,7 +2,6 @@
 // aboard (brought in for the player, handed over, or found dead), and the small questions the rest
 // of the game asks about it.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -65,6 +65,12 @@ GAME_SCRIPT(Exists) {
   return 0;
 }
 
+// A parked instance does not exist to Exists, yet it is still there to be woken: a mission's
+// objective parked far from the camera, or carried in the pod, is one.
+GAME_SCRIPT(ExistsOrIsDeactivated) {
+  if (Exists(Arg(0)) > 0.5) return 1;
+  return ObjectIsDeactivated(Arg(0)) > 0.5 ? 1 : 0;
+}
 
 GAME_SCRIPT(HasParent) {
   Value aboard = 0;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 
 using namespace game;
@@ -166,6 +168,23 @@ TEST_F(HandOverTest, APlayerAboardTheStationTakesTheObjectiveInsteadOfAHandOver)
   EXPECT_EQ(On(building_, iv::Contents)[0], objective_);
   EXPECT_EQ(On(player, iv::CarriedObject), objective_);  // a knocked-out person is taken up
   EXPECT_EQ(On(objective_, iv::Carrier), player);
+}
+
+// An objective parked out of the world while the pod carries it is still there to bring in: it is
+// woken and taken up as one that was awake.
+TEST_F(HandOverTest, AParkedObjectiveInThePodIsBroughtInAsWell) {
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  const Value player = player_->id;
+  On(player, iv::Parent) = building_;
+  On(player, iv::CarriedObject) = oNoone;
+  IntoPod(objective_);
+  Run(qsl_Script_Deactivate, {objective_});
+  ASSERT_EQ(Run(qsl_Script_Exists, {objective_}).Real(), 0);
+  Dock(pod_);
+  EXPECT_EQ(Run(qsl_Script_Exists, {objective_}).Real(), 1);
+  EXPECT_EQ(On(objective_, iv::Parent), building_);
+  EXPECT_EQ(On(building_, iv::ContentsCount).Real(), 1);
+  EXPECT_EQ(On(player, iv::CarriedObject), objective_);
 }
 
 }  // namespace

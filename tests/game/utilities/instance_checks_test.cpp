@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
@@ -35,6 +37,30 @@ TEST_F(InstanceChecksTest, Exists) {
   int32_t gone = a->id;
   host_.Destroy(a);
   EXPECT_EQ(Run(qsl_Script_Exists, {gone}).Real(), 0);
+}
+
+// A parked instance is there to be woken though it does not exist; one destroyed, or never made,
+// is neither.
+TEST_F(InstanceChecksTest, ExistsOrIsDeactivatedCountsAParkedInstance) {
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  CInstance* awake = Make(oShip);
+  CInstance* parked = Make(oShip);
+  CInstance* gone = Make(oShip);
+  const Value parkedId = parked->id, goneId = gone->id;
+  Run(qsl_Script_Deactivate, {parkedId});
+  host_.Destroy(gone);
+  struct Case {
+    Value thing;
+    double exists, existsOrParked;
+  } cases[] = {
+      {awake->id, 1, 1}, {parkedId, 0, 1}, {goneId, 0, 0}, {123456, 0, 0}, {oNoone, 0, 0}, {-1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(qsl_Script_Exists, {c.thing}).Real(), c.exists) << c.thing.Real();
+    EXPECT_EQ(Run(qsl_Script_ExistsOrIsDeactivated, {c.thing}).Real(), c.existsOrParked) << c.thing.Real();
+  }
+  Run(qsl_Script_Reactivate, {parkedId});
+  EXPECT_EQ(Run(qsl_Script_ExistsOrIsDeactivated, {parkedId}).Real(), 1) << "woken, it exists";
 }
 
 // An object index asks for a live instance of the object or of one that descends from it; a
