@@ -304,6 +304,20 @@ TEST_F(BindingFilesTest, APlayersFileThatCannotBeOpenedLeavesTheDefaults) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
+// A binding at the far ends a damaged file can hold is no key or button of any device: asking
+// for the control answers "not pressed" and raises no run error.
+TEST_F(BindingFilesTest, ABindingAtItsExtremesIsNoKeyAndNoError) {
+  for (const char* extreme : {"1e308", "-1e308", "nan", "9223372036854775808", "1e999", "-1e999"}) {
+    SCOPED_TRACE(extreme);
+    StartWithUserFile(std::string("<Control>\r\nName = Use\r\nKeyboardButton = ") + extreme + "\r\nMouseButton = " +
+                      extreme + "\r\nGamepadButton = " + extreme + "\r\n");
+    Step();
+    EXPECT_FALSE(Down("Use"));
+    EXPECT_FALSE(Pressed("Use"));
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 // Stands for a file the system will not let the game read: every open of "Controls.txt" fails.
 BuiltinFunction g_ControlsOpenRead = nullptr;
 void ControlsOpenReadRefused(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
