@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -324,7 +325,7 @@ TEST_F(CharacterFileRoundTrip, AFirstSaveWithoutAMissionKeepsNone) {
 // finite.
 TEST_F(CharacterFileRoundTrip, EveryNumberAtItsExtremesIsBounded) {
   const char* const kExtremes[] = {"1e308", "-1e308", "nan", "9223372036854775808", "1e999", "-1e999"};
-  const double kAny = 1.8e308;
+  const double kAny = std::numeric_limits<double>::max();
   const struct {
     const char* section;
     const char* key;
@@ -365,7 +366,7 @@ TEST_F(CharacterFileRoundTrip, EveryNumberOfAnItemAtItsExtremesIsBounded) {
     const char* key;
     InstanceSlot slot;
     double high;
-  } fields[] = {{"Rarity", iv::Rarity, 4}, {"Value", iv::Value, 1.8e308}, {"TimesUsed", iv::TimesUsed, 1.8e308}};
+  } fields[] = {{"Rarity", iv::Rarity, 4}, {"Value", iv::Value, std::numeric_limits<double>::max()}, {"TimesUsed", iv::TimesUsed, std::numeric_limits<double>::max()}};
   for (const auto& f : fields) {
     for (const char* extreme : kExtremes) {
       SCOPED_TRACE(std::string(f.key) + " = " + extreme);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "character_fixture.h"
@@ -118,8 +119,8 @@ TEST_F(MissionBlocksTest, EveryNumberAtItsExtremesIsBounded) {
       {"Ship", "DesiredModuleCount", iv::DesiredSegmentCount, true, 1, 20},
       {"Mission", "Difficulty", iv::Difficulty, false, 0, 12},
       {"Mission", "FactionIndex", iv::EnemyFactionIndex, false, 0, 2},
-      {"Mission", "Pay", iv::Pay, false, 0, 1.8e308},
-      {"Mission", "Bonus", iv::Bonus, false, 0, 1.8e308},
+      {"Mission", "Pay", iv::Pay, false, 0, std::numeric_limits<double>::max()},
+      {"Mission", "Bonus", iv::Bonus, false, 0, std::numeric_limits<double>::max()},
   };
   for (const auto& f : fields) {
     for (const char* extreme : kExtremes) {
