@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all build deps run test soak coverage bench fuzz clean
+.PHONY: all build deps run test soak coverage bench fuzz tsan clean
 all: build
 
 deps:
@@ -89,8 +89,25 @@ fuzz: deps build-fuzz/build.ninja
 	done; \
 	if [ -n "$$failed" ]; then echo "Fuzz targets that failed:$$failed (see $(FUZZ_WORK)/)"; exit 1; fi
 
+# The test programs of the areas that run threads of their own, under ThreadSanitizer in
+# build-tsan/: a race is a failure. Races inside the system's libraries (the sound and GL drivers)
+# are set aside by tests/tsan_suppressions.txt; the game's own code has none there.
+TSAN_TESTS := test_vm test_audio test_io test_code
+build-tsan/build.ninja: CMakeLists.txt CMakePresets.json
+	cmake --preset tsan
+
+tsan: deps build-tsan/build.ninja
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
+	@failed=""; for t in $(TSAN_TESTS); do \
+	  echo "== $$t"; \
+	  if TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
+	     build-tsan/bin/$$t > build-tsan/$$t.log 2>&1; then tail -1 build-tsan/$$t.log; \
+	  else grep -A30 -m1 'WARNING: ThreadSanitizer' build-tsan/$$t.log || tail -30 build-tsan/$$t.log; failed="$$failed $$t"; fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "Under ThreadSanitizer:$$failed failed (logs in build-tsan/)"; exit 1; fi
+
 bench: build
 	@for b in build/bin/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-test build-fuzz build-coverage
+	rm -rf build build-test build-fuzz build-coverage build-tsan

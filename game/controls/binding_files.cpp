@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/controls/controls.h"
+#include "game/save/save.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -281,7 +282,12 @@ GAME_SCRIPT(LoadUserControls) {
     Value name = Self(iv::ControlsFilename);
     if (!file_exists(name)) continue;
     Value file = file_text_open_read(name);
-    if (file == -1) continue;  // unreadable: the defaults stand, as for a missing file
+    if (file == -1) {
+      // Unreadable: the defaults stand, as for a missing file, but the player's file is left for
+      // them to mend rather than replaced at the next rebinding.
+      SaveNotice_KeepUnread(name);
+      continue;
+    }
     // Lines past those examined are never kept: a huge file costs no more than its first part.
     // Each line is read whole with its line end, in one call instead of a read of its text and a
     // read past its end; its text is what the read of its text gives (see LineText).
@@ -303,15 +309,18 @@ GAME_SCRIPT(LoadUserControls) {
 
 // The file is replaced whole: the text-file layer writes it through the atomic writer when it
 // is closed, so the player's old bindings stay on disk until the new file is complete (no delete
-// comes first). A file that cannot be opened for writing is reported and the old one kept.
+// comes first). A file that cannot be opened for writing is reported and the old one kept; one
+// there at start that could not be read is never written over.
 // The blocks are put together here and written at once: the same bytes as a write per line and
 // line end, in one call.
 GAME_SCRIPT(SaveControls) {
   for (With w(oControls); w.Next();) {
     Self(iv::ControlBeingConfigured) = -1;
+    if (SaveNotice_IsKept(Self(iv::ControlsFilename))) continue;
     Value file = file_text_open_write(Self(iv::ControlsFilename));
     if (file == -1) {
       Crash("Cannot write the controls file", Self(iv::ControlsFilename));
+      SaveNotice_CouldNotOpen(Self(iv::ControlsFilename));
       continue;
     }
     // The blocks are printed into one buffer, each value as `string` prints it: a text made per
@@ -334,7 +343,7 @@ GAME_SCRIPT(SaveControls) {
     }
     if (text.start != nullptr && text.pos != text.start) file_text_write_string(file, Value(text.start));
     PrintBuffer_FreeBlock(&text);
-    file_text_close(file);
+    SaveNotice_Close(file, Self(iv::ControlsFilename));
   }
   return {};
 }

@@ -193,7 +193,7 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
       SetNameFromForeAndSurname(SelfId());
     } else if (TextIs(key, "BleedOutTime")) {
       Self(iv::BleedOutTime) = NumberData(line);
-      Self(iv::SecondsUntilBleedOut) = NumberData(line);
+      Self(iv::SecondsUntilBleedOut) = ReadBound(NumberData(line), 0, kLongestBleedOut, 0);
     } else if (TextIs(key, "Money")) {
       Self(iv::Money) = max(0, NumberData(line));
     } else if (TextIs(key, "Accolades")) {
@@ -214,7 +214,7 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
     if (TextIs(key, "SpecialPodType")) Self(iv::SpecialPodType) = NumberData(line);
     else if (TextIs(key, "PodSkin")) Self(iv::PodSkin) = StringData(line);
     else if (TextIs(key, "PodThrustColour")) Self(iv::PodThrustColour) = ColourData(line);
-    else if (TextIs(key, "PodMaxFuel")) Self(iv::PodMaxFuel) = NumberData(line);
+    else if (TextIs(key, "PodMaxFuel")) Self(iv::PodMaxFuel) = ReadBound(NumberData(line), 0, kNoUpperBound, 0);
   }
 }
 
@@ -336,16 +336,18 @@ GAME_SCRIPT(LoadCharacterFromFile) {
   if (!(Self(iv::SecondaryItem) == oNoone)) AssignAsSecondaryItem(Self(iv::SecondaryItem), SelfId());
   file_text_close(file);
   if (player) {
-    auto limit = [](const Value& v, const Value& low, const Value& high) { return clamp(NumberOrZero(v), low, high); };
-    Self(iv::CapturedByFactionIndex) = limit(Self(iv::CapturedByFactionIndex), 0, Global(gv::EnemyFactionCount) - 1);
+    // NaN and values beyond any the game makes are brought back here, before the pod, the bleed-out
+    // clock or a faction's tables are driven by them.
+    auto limit = [](const Value& v, double low, double high) { return ReadBound(v, low, high, 0); };
+    Self(iv::CapturedByFactionIndex) = limit(Self(iv::CapturedByFactionIndex), 0, Global(gv::EnemyFactionCount).Real() - 1);
     Self(iv::SpecialPodType) = limit(Self(iv::SpecialPodType), 0, kHighestSpecialPod);
     Self(iv::BleedOutTime) = limit(Self(iv::BleedOutTime), 0, kLongestBleedOut);
-    Self(iv::Money) = max(0, NumberOrZero(Self(iv::Money)));
-    Self(iv::Ammo)[0] = limit(Self(iv::Ammo)[0], 0, Global(gv::MaxAmmo));
-    Self(iv::Ammo)[1] = limit(Self(iv::Ammo)[1], 0, Global(gv::MaxAmmo));
+    Self(iv::Money) = limit(Self(iv::Money), 0, kNoUpperBound);
+    Self(iv::Ammo)[0] = limit(Self(iv::Ammo)[0], 0, Global(gv::MaxAmmo).Real());
+    Self(iv::Ammo)[1] = limit(Self(iv::Ammo)[1], 0, Global(gv::MaxAmmo).Real());
     Self(iv::Ammo)[2] = 0;
     Self(iv::Ammo)[3] = 0;
-    Self(iv::PersonalMissionCost) = max(0, NumberOrZero(Self(iv::PersonalMissionCost)));
+    Self(iv::PersonalMissionCost) = limit(Self(iv::PersonalMissionCost), 0, kNoUpperBound);
   }
   InitialiseSpineAnimation(Self(iv::Skin), Self(iv::Head));
   if (player) {

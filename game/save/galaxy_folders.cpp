@@ -22,9 +22,27 @@ GAME_SCRIPT(DeleteGalaxyFolder) {
   return {};
 }
 
+// A galaxy that could not be played and could not be moved aside still holds its folder: the new
+// galaxy goes to the first slot holding none (or, with every slot taken, a folder of its own
+// beside them), never over the old file and among its characters.
+namespace {
+Value FolderForANewGalaxy(const Value& folder) {
+  if (!file_exists(folder + "Galaxy.txt")) return folder;
+  for (int slot = 1; slot <= 3; ++slot) {
+    Value candidate = "Galaxy " + string(slot) + "\\";
+    if (!file_exists(candidate + "Galaxy.txt")) return candidate;
+  }
+  Value name = string_copy(folder, 1, string_length(folder) - 1);
+  Value n = 1;
+  while (directory_exists(name + " (new " + string(n) + ")")) n += 1;
+  return name + " (new " + string(n) + ")\\";
+}
+}  // namespace
+
 GAME_SCRIPT(LoadOrCreateGalaxy) {
   Self(iv::GalaxyFilename) = Self(iv::GalaxyFolder) + "Galaxy.txt";
   if (LoadGalaxy(Self(iv::GalaxyFolder)) == 0) {
+    Self(iv::GalaxyFolder) = FolderForANewGalaxy(Self(iv::GalaxyFolder));
     Self(iv::GalaxyFilename) = Self(iv::GalaxyFolder) + "Galaxy.txt";
     On(oGalaxy, iv::WhitelistOption) = 1;
     GenerateGalaxy(Self(iv::GalaxyFilename));

@@ -141,10 +141,11 @@ GAME_SCRIPT(LoadItemFromFile) {
     }
   }
   if (item == oNoone || !Exists(item)) return item;
-  On(item, iv::Value) = max(0, On(item, iv::Value));
-  On(item, iv::Rarity) = clamp(On(item, iv::Rarity), 0, kHighestRarity);
-  On(item, iv::TimesUsed) = max(0, On(item, iv::TimesUsed));
-  usesRead = max(0, usesRead);
+  On(item, iv::Value) = ReadBound(On(item, iv::Value), 0, kNoUpperBound, 0);
+  On(item, iv::Rarity) = ReadBound(On(item, iv::Rarity), 0, kHighestRarity, 0);
+  On(item, iv::TimesUsed) = ReadBound(On(item, iv::TimesUsed), 0, kNoUpperBound, 0);
+  usesRead = ReadBound(usesRead, 0, kNoUpperBound, 0);
+  mysteryFrame = ReadBound(mysteryFrame, 0, kNoUpperBound, 0);
   Value capacity = On(item, iv::Capacity);
   if (!(capacity == -1)) {
     if (usesRead > capacity) {

@@ -31,6 +31,14 @@ constexpr int kGuardKits = 14;
 constexpr double kHighestDifficulty = 12;
 constexpr double kFewestSegments = 1, kMostSegments = 20;
 constexpr double kSecondsWithoutLimit = 60;
+// The generators never go past these; a file asking for more is damaged, and a guard count or time
+// from it would place guards, or the ship, without end.
+constexpr double kMostGuardsPerCluster = 8, kLongestLimit = 3600;
+// A time limit or alarm time: -1 (none), or a number of seconds.
+Value LimitFromFile(const Value& v) {
+  const Value seconds = ReadBound(v, -1, kLongestLimit, -1);
+  return seconds < 0 ? Value(-1) : seconds;
+}
 
 // A value the file did not give and the mission's creation did not set counts as 0.
 Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
@@ -176,7 +184,7 @@ GAME_SCRIPT(LoadMissionFromFile) {
         else if (TextIs(key, "LovedOne")) Self(iv::LovedOne) = StringData(line);
         else if (TextIs(key, "Type")) Self(iv::Type) = StringData(line);
         else if (TextIs(key, "Description")) Self(iv::Description) = StringData(line);
-        else if (TextIs(key, "Difficulty")) Self(iv::Difficulty) = clamp(NumberData(line), 0, kHighestDifficulty);
+        else if (TextIs(key, "Difficulty")) Self(iv::Difficulty) = ReadBound(NumberData(line), 0, kHighestDifficulty, 0);
       } else if (TextIs(mode, "Ship") && Exists(Self(iv::Ship))) {
         for (With s(Self(iv::Ship)); s.Next();) ReadShipLine(line);
       } else if (TextIs(mode, "GuardKit") && Exists(Self(iv::Ship))) {
@@ -189,7 +197,7 @@ GAME_SCRIPT(LoadMissionFromFile) {
         }
       }
     }
-    Self(iv::EnemyFactionIndex) = clamp(NumberOrZero(Self(iv::EnemyFactionIndex)), 0, Global(gv::EnemyFactionCount) - 1);
+    Self(iv::EnemyFactionIndex) = ReadBound(Self(iv::EnemyFactionIndex), 0, Global(gv::EnemyFactionCount).Real() - 1, 0);
     Self(iv::EnemyFactionObject) = FactionObjectFromIndex(Self(iv::EnemyFactionIndex));
     Self(iv::EnemyFactionName) = GetFactionName(Self(iv::EnemyFactionIndex));
     Self(iv::Station) = GetRandomStationOfFaction(Self(iv::EnemyFactionIndex));
@@ -208,11 +216,15 @@ GAME_SCRIPT(LoadMissionFromFile) {
       DestroyInstance();
       break;
     }
-    Self(iv::Pay) = max(0, NumberOrZero(Self(iv::Pay)));
-    Self(iv::Bonus) = max(0, NumberOrZero(Self(iv::Bonus)));
+    Self(iv::Pay) = ReadBound(Self(iv::Pay), 0, kNoUpperBound, 0);
+    Self(iv::Bonus) = ReadBound(Self(iv::Bonus), 0, kNoUpperBound, 0);
     On(ship, iv::FactionIndex) = Self(iv::EnemyFactionIndex);
     On(ship, iv::FactionObject) = Self(iv::EnemyFactionObject);
-    On(ship, iv::DesiredSegmentCount) = clamp(On(ship, iv::DesiredSegmentCount), kFewestSegments, kMostSegments);
+    On(ship, iv::DesiredSegmentCount) = ReadBound(On(ship, iv::DesiredSegmentCount), kFewestSegments, kMostSegments, kFewestSegments);
+    On(ship, iv::MinGuardsPerCluster) = ReadBound(On(ship, iv::MinGuardsPerCluster), 0, kMostGuardsPerCluster, 0);
+    On(ship, iv::SentriesPerSegment) = ReadBound(On(ship, iv::SentriesPerSegment), 0, 1, 0);
+    On(ship, iv::AlarmTime) = LimitFromFile(On(ship, iv::AlarmTime));
+    On(ship, iv::TimeLimit) = LimitFromFile(On(ship, iv::TimeLimit));
     SetProblemDescriptionForPersonalMission(SelfId());
     Value time = On(ship, iv::AlarmTime), speed = Global(gv::BigShipSpeedLimit);
     if (!(On(ship, iv::TimeLimit) == -1)) {

@@ -72,7 +72,7 @@ GAME_SCRIPT(LoadOptions) {
     } else if (key == "ShadersEnabled") {
       Global(gv::ShadersEnabled) = NumberData(line);
     } else if (key == "RealSeconds") {
-      On(oTime, iv::RealSeconds) = NumberData(line);
+      On(oTime, iv::RealSeconds) = ReadBound(NumberData(line), 0, kNoUpperBound, 0);
     } else if (key == "EnableSharing") {
       Global(gv::EnableSharing) = NumberData(line);
     } else if (key == "WindowedMode") {
@@ -80,7 +80,7 @@ GAME_SCRIPT(LoadOptions) {
     }
   }
   file_text_close(file);
-  On(oMusic, iv::Volume) = clamp(musicVolume / 200, 0, 0.5);
+  On(oMusic, iv::Volume) = ReadBound(musicVolume / 200, 0, 0.5, kDefaultMusicVolume);
   On(oMusic, iv::Enabled) = On(oMusic, iv::Volume) > 0;
   UpdateFullscreen();
   return {};

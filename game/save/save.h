@@ -1,6 +1,8 @@
 // What the save files share with the rest of the game beyond their scripts.
 #pragma once
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "game/script/value.h"
@@ -18,6 +20,16 @@ inline bool TextIs(const Value& v, const char* text) {
   if (!v.IsString()) return false;
   const char* own = ScriptValue_GetText(v.Raw());
   return own && std::strcmp(own, text) == 0;
+}
+
+// A number read from a save file, brought into [low, high] before anything is sized, counted or
+// placed by it; a value that is no number, NaN among them, becomes `fallback`.
+constexpr double kNoUpperBound = std::numeric_limits<double>::max();
+inline Value ReadBound(const Value& v, double low, double high, double fallback) {
+  if (!v.IsNumber()) return Value(fallback);
+  const double x = v.Real();
+  if (std::isnan(x)) return Value(fallback);
+  return Value(x < low ? low : (x > high ? high : x));
 }
 
 // Tells the player something about their saves: in the game, on standard error and in the main log.

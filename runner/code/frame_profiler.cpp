@@ -15,7 +15,7 @@
 #include "core/timing.h"
 #include "platform/fs/fs.h"
 
-uint8_t profiler_active = 0;
+std::atomic<uint8_t> profiler_active{0};
 CFrameProfiler g_FrameProfiler;
 
 namespace {
@@ -90,7 +90,9 @@ void CFrameProfiler::Start(const char* dumpPath, int32_t dumpIntervalSeconds) {
   created_ = true;
   dumpToFile_ = dumpPath != nullptr;
   keepHistory_ = dumpPath == nullptr;
-  enabled_ = suspended_ = inFrame_ = false;
+  enabled_ = false;
+  suspended_ = false;
+  inFrame_ = false;
   lastDump_ = 0;
   codeNames_.clear();
   codeNamesMade_ = false;

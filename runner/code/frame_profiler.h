@@ -2,12 +2,15 @@
 // code pieces and the runner's own labelled stages), dumped to a text file every N seconds and
 // once more when the frame loop ends ("-profiledump").
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // Set while the current frame is profiled; every instrumented place tests it before Push and Pop.
-extern uint8_t profiler_active;
+// The debugger's keep-alive thread clears it (through SetSuspended and SetEnabled) while the main
+// thread reads it, so it is atomic; a read is a plain load on the machines the game runs on.
+extern std::atomic<uint8_t> profiler_active;
 
 class CFrameProfiler {
  public:
@@ -74,7 +77,10 @@ class CFrameProfiler {
   uint64_t overhead_ = 0, previousOverhead_ = 0;
   std::vector<Entry> stack_;
   std::vector<Node> nodes_;
-  bool created_ = false, enabled_ = false, suspended_ = false, inFrame_ = false;
+  bool created_ = false, inFrame_ = false;
+  // Written by the debugger link's calls, which its keep-alive thread makes while the main thread
+  // is busy loading, and read by the main thread at each frame's start.
+  std::atomic<bool> enabled_{false}, suspended_{false};
   bool keepHistory_ = false, dumpToFile_ = false;
   std::string dumpPath_;
   uint64_t lastDump_ = 0;

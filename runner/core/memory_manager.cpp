@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "core/console.h"
 #include "core/memory_log.h"
 #include "core/out_of_memory.h"
+#include "core/run_error.h"
+#include "core/thread.h"
 #include "platform/dialog/dialog.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -59,6 +62,14 @@ Pool g_Pools[5] = {
 };
 
 int64_t g_LargeBytes = 0;
+
+// Every large block alive, by the address handed out, with its size: whether a pointer is ours is
+// asked of this table, not of the bytes before it, which for a pointer of another heap may be
+// anything, its guard words among them, or not readable at all.
+std::map<uintptr_t, std::size_t>& LargeBlocks() {
+  static std::map<uintptr_t, std::size_t> blocks;
+  return blocks;
+}
 
 // Every slab of every pool by start address, so the owner of a pointer is one binary search
 // however many blocks are alive. Slabs are never returned, and they never overlap.
@@ -180,25 +191,8 @@ void PoolGive(Pool* pool, void* pointer) {
   ++pool->freeCount;
 }
 
-// The 16 bytes before a pointer may be read: under the sanitizer a foreign pointer's left
-// neighbour is a redzone, so it is checked first rather than read.
-bool HeaderReadable(const void* pointer) {
-  if (reinterpret_cast<uintptr_t>(pointer) < kHeader) return false;
-#ifdef DW_ASAN
-  return __asan_region_is_poisoned(const_cast<unsigned char*>(static_cast<const unsigned char*>(pointer)) - kHeader,
-                                   kHeader) == nullptr;
-#else
-  return true;
-#endif
-}
-
-bool HasGuards(const void* pointer) {
-  if (!HeaderReadable(pointer)) return false;
-  const auto* p = static_cast<const unsigned char*>(pointer);
-  uint32_t g1, g2;
-  std::memcpy(&g1, p - 12, 4);
-  std::memcpy(&g2, p - 8, 4);
-  return g1 == kGuard1 && g2 == kGuard2;
+bool IsLargeBlock(const void* pointer) {
+  return LargeBlocks().count(reinterpret_cast<uintptr_t>(pointer)) != 0;
 }
 
 int32_t LargeSize(const void* pointer) {
@@ -207,16 +201,32 @@ int32_t LargeSize(const void* pointer) {
   return size;
 }
 
+// A pointer into a large block of ours that carries the sub-block marker (the distance back to
+// the block's start) in the word before it. The word is read only once the table shows it lies
+// inside that block.
 bool IsSubBlock(const void* pointer) {
-  if (!HeaderReadable(pointer)) return false;
-  const auto* p = static_cast<const unsigned char*>(pointer);
+  const auto p = reinterpret_cast<uintptr_t>(pointer);
+  const auto& blocks = LargeBlocks();
+  auto after = blocks.upper_bound(p);
+  if (after == blocks.begin()) return false;
+  const auto& [start, size] = *std::prev(after);
+  if (p < start + 4 || p >= start + size) return false;
   int32_t word;
-  std::memcpy(&word, p - 4, 4);
+  std::memcpy(&word, reinterpret_cast<const unsigned char*>(p) - 4, 4);
   if (word >= 0) return false;
   uint32_t distance = static_cast<uint32_t>(word) & 0x7FFFFFFFu;
-  if (distance >= 8192) return false;
-  const unsigned char* owner = p - distance;
-  return HasGuards(owner);
+  return distance < 8192 && p - distance == start;
+}
+
+// A block of another heap given to be freed or resized: refused and said as a run error (outside
+// the lock; from another thread only the message, since the event and call stack are the main
+// thread's).
+void RefuseForeign(const char* what, const void* pointer) {
+  char message[160];
+  std::snprintf(message, sizeof(message), "Memory manager: refused to %s a block it does not own (%p)", what, pointer);
+  MainLog("%s\n", message);
+  if (Thread_IsMain()) RunError_Report(message, false);
+  else RunError_Show(message, false);
 }
 
 // Set when the system itself had no memory for a request (not when the size was refused).
@@ -242,6 +252,7 @@ void* AllocLocked(std::size_t size, bool clear) {
   std::memcpy(block, &size32, 4);
   std::memcpy(block + 4, words, 12);
   g_LargeBytes += static_cast<int64_t>(size);
+  LargeBlocks().emplace(reinterpret_cast<uintptr_t>(block + kHeader), size);
   return block + kHeader;
 }
 
@@ -263,18 +274,26 @@ void* MemoryManager_Alloc(std::size_t size, const char* sourceFile, int sourceLi
 
 void MemoryManager_Free(void* pointer) {
   if (pointer == nullptr) return;
-  std::lock_guard<ManagerLock> guard(Lock());
-  MemLog_Free(pointer);
-  if (Pool* pool = PoolOwning(pointer)) {
-    PoolGive(pool, pointer);
-  } else if (HasGuards(pointer)) {
-    g_LargeBytes -= LargeSize(pointer);
-    std::free(static_cast<unsigned char*>(pointer) - kHeader);
-  } else if (IsSubBlock(pointer)) {
+  {
+    std::lock_guard<ManagerLock> guard(Lock());
+    if (Pool* pool = PoolOwning(pointer)) {
+      MemLog_Free(pointer);
+      PoolGive(pool, pointer);
+      return;
+    }
+    auto& blocks = LargeBlocks();
+    if (auto large = blocks.find(reinterpret_cast<uintptr_t>(pointer)); large != blocks.end()) {
+      MemLog_Free(pointer);
+      g_LargeBytes -= static_cast<int64_t>(large->second);
+      blocks.erase(large);
+      std::free(static_cast<unsigned char*>(pointer) - kHeader);
+      return;
+    }
     // Inside a block of ours: its owner releases the whole block.
-  } else {
-    std::free(pointer);
+    if (IsSubBlock(pointer)) return;
   }
+  // Not ours: handing it to any heap could corrupt it, so it is left as it is.
+  RefuseForeign("free", pointer);
 }
 
 void* MemoryManager_Realloc(void* pointer, std::size_t size, const char* sourceFile, int sourceLine, int flags) {
@@ -282,16 +301,19 @@ void* MemoryManager_Realloc(void* pointer, std::size_t size, const char* sourceF
     if (size == 0) return nullptr;
     return MemoryManager_Alloc(size, sourceFile, sourceLine, true);
   }
-  std::lock_guard<ManagerLock> guard(Lock());
+  std::unique_lock<ManagerLock> guard(Lock());
   std::size_t current;
   Pool* owner = PoolOwning(pointer);
   if (owner != nullptr) {
     current = owner->blockSize;
-  } else if (HasGuards(pointer)) {
+  } else if (IsLargeBlock(pointer)) {
     current = static_cast<std::size_t>(LargeSize(pointer));
   } else {
+    // Not ours: its size is unknown, so nothing can be copied; the caller gets no block.
     MainLog("Why are we reallocing a block that we didn't alloc?!\n");
-    std::abort();
+    guard.unlock();
+    RefuseForeign("resize", pointer);
+    return nullptr;
   }
   if (current >= size) {
     if (owner != nullptr) POOL_UNPOISON(pointer, size);
@@ -319,7 +341,7 @@ bool MemoryManager_IsRunnerBlock(const void* pointer) {
   if (pointer == nullptr) return false;
   std::lock_guard<ManagerLock> guard(Lock());
   if (PoolOwning(pointer) != nullptr) return false;
-  return HasGuards(pointer) || IsSubBlock(pointer);
+  return IsLargeBlock(pointer) || IsSubBlock(pointer);
 }
 
 void MemoryManager_OutOfMemory(std::size_t size) {

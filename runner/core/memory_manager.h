@@ -5,9 +5,11 @@
 
 // A block of at least `size` bytes (pooled up to 128), or null (also for size 0); `clear` zero-fills.
 void* MemoryManager_Alloc(std::size_t size, const char* sourceFile, int sourceLine, bool clear);
-// Releases a block of ours; null does nothing; a foreign block goes back to the C heap.
+// Releases a block of ours; null does nothing; a block it does not own is refused with a run
+// error and left as it is (no heap could take it back safely).
 void MemoryManager_Free(void* pointer);
-// Grows (cleared, copied); never shrinks, so a smaller size returns the same block.
+// Grows (cleared, copied); never shrinks, so a smaller size returns the same block. A block it
+// does not own is refused with a run error and answered null.
 void* MemoryManager_Realloc(void* pointer, std::size_t size, const char* sourceFile, int sourceLine, int flags = 0);
 // Realloc of the pointer stored at `pointer`, stored back.
 void MemoryManager_ReallocInPlace(void** pointer, std::size_t size, const char* sourceFile, int sourceLine);

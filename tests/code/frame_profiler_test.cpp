@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "code/builtin_table.h"
 #include "code/frame_profiler.h"
@@ -141,6 +142,38 @@ TEST_F(FrameProfilerTest, SuspendedOrDisabledFramesAreNotProfiled) {
   EXPECT_EQ(profiler_active, 1);
   g_FrameProfiler.SetEnabled(false);
   EXPECT_EQ(profiler_active, 0);
+}
+
+// The debugger's keep-alive thread suspends and resumes the profiler while the main thread runs
+// frames: no frame is left half-profiled, and once resumed the next frame is profiled (run under
+// ThreadSanitizer, `make tsan`, this is also the check that the two threads do not race).
+TEST_F(FrameProfilerTest, SuspendingFromAnotherThreadWhileFramesRun) {
+  g_FrameProfiler.Start(nullptr, 0);
+  g_FrameProfiler.SetEnabled(true);
+  std::atomic<bool> done{false};
+  std::thread keepAlive([&] {
+    for (int i = 0; i < 2000 && !done; ++i) g_FrameProfiler.SetSuspended(i % 2 == 0);
+    g_FrameProfiler.SetSuspended(true);
+  });
+  for (int frame = 0; frame < 2000; ++frame) {
+    g_FrameProfiler.BeginFrame();
+    if (profiler_active) g_FrameProfiler.Push(0, builtin_);
+    g_Clock += 10;
+    if (profiler_active) g_FrameProfiler.Pop();
+    g_FrameProfiler.EndFrame();
+  }
+  done = true;
+  keepAlive.join();
+  const int32_t before = g_FrameProfiler.FrameCount();
+  EXPECT_LE(before, 2000);
+  g_FrameProfiler.BeginFrame();
+  EXPECT_EQ(profiler_active, 0);
+  g_FrameProfiler.EndFrame();
+  g_FrameProfiler.SetSuspended(false);
+  g_FrameProfiler.BeginFrame();
+  EXPECT_EQ(profiler_active, 1);
+  g_FrameProfiler.EndFrame();
+  EXPECT_EQ(g_FrameProfiler.FrameCount(), before + 1);
 }
 
 TEST_F(FrameProfilerTest, DebuggerModeKeepsAHistoryRecordPerFrame) {

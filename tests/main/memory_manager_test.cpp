@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "core/run_error.h"
 #include "platform/dialog/dialog.h"
 #include <cstdio>
 #include <string>
@@ -161,25 +162,51 @@ TEST(MemoryManager, ReallocInPlaceStoresTheResult) {
   MemoryManager_Free(p);
 }
 
-TEST(MemoryManager, ReallocOfAForeignBlockStopsTheProcess) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  void* foreign = std::malloc(64);
-  // The line goes to the main console; the child echoes the console to the error stream.
-  EXPECT_DEATH(
-      {
-        Console_SetCaptureHook([](bool, const char* line) { std::fputs(line, stderr); });
-        MM_Realloc(foreign, 128);
-      },
-      "Why are we reallocing a block that we didn't alloc");
-  std::free(foreign);
+// A block of another heap, and one inside another heap's block whose bytes before it look like
+// the header of a large block of ours (its size and both guard words): freeing or resizing either
+// is refused with a run error, and the block is left as it was. Trusting the look-alike header
+// handed the C heap a pointer it never gave out.
+TEST(MemoryManager, FreeingOrResizingABlockItDoesNotOwnIsRefused) {
+  Console_SetHeadless(true);
+  auto* plain = static_cast<unsigned char*>(std::malloc(300));
+  auto* outer = static_cast<unsigned char*>(std::malloc(256));
+  unsigned char* lookalike = outer + 64;
+  const int32_t size = 100;
+  const uint32_t words[3] = {0xDEADC0DEu, 0xBAADB00Bu, 0};
+  std::memcpy(lookalike - 16, &size, 4);
+  std::memcpy(lookalike - 12, words, 12);
+  const int64_t before = MemoryManager_LargeBytesInUse();
+  for (unsigned char* foreign : {plain, lookalike}) {
+    std::memset(foreign, 0x5A, 64);
+    EXPECT_FALSE(MemoryManager_IsRunnerBlock(foreign));
+    MemoryManager_Free(foreign);
+    EXPECT_NE(std::string(RunError_LastText()).find("refused to free a block it does not own"), std::string::npos)
+        << RunError_LastText();
+    EXPECT_EQ(nullptr, MM_Realloc(foreign, 4096));
+    EXPECT_NE(std::string(RunError_LastText()).find("refused to resize a block it does not own"), std::string::npos)
+        << RunError_LastText();
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(0x5A, foreign[i]) << i;
+  }
+  EXPECT_EQ(before, MemoryManager_LargeBytesInUse());
+  Console_SetHeadless(false);
+  std::free(plain);  // still the C heap's: the sanitizer reports a double free had it been freed
+  std::free(outer);
 }
 
-TEST(MemoryManager, FreeAcceptsNullAndForeignBlocks) {
-  MemoryManager_Free(nullptr);
-  void* foreign = std::malloc(300);
-  EXPECT_FALSE(MemoryManager_IsRunnerBlock(foreign));
-  MemoryManager_Free(foreign);  // handed back to the C heap; the sanitizer would flag a leak otherwise
+// A large block freed is no longer one of ours: freeing it again is refused rather than handed to
+// the C heap a second time.
+TEST(MemoryManager, ALargeBlockFreedTwiceIsRefusedTheSecondTime) {
+  Console_SetHeadless(true);
+  void* p = MM_Alloc(500);
+  EXPECT_TRUE(MemoryManager_IsRunnerBlock(p));
+  MemoryManager_Free(p);
+  EXPECT_FALSE(MemoryManager_IsRunnerBlock(p));
+  MemoryManager_Free(p);
+  EXPECT_NE(std::string(RunError_LastText()).find("refused to free"), std::string::npos) << RunError_LastText();
+  Console_SetHeadless(false);
 }
+
+TEST(MemoryManager, FreeAcceptsNull) { MemoryManager_Free(nullptr); }
 
 TEST(MemoryManager, SubBlockPointersAreRecognisedAndLeftAlone) {
   auto* block = static_cast<unsigned char*>(MM_AllocClear(512));
@@ -256,7 +283,7 @@ TEST(MemoryManager, BlocksAmongManySlabsAreFoundInTheirOwnPool) {
     EXPECT_EQ(inUse0[i], inUse) << classes[i];
   }
   for (void* p : large) MemoryManager_Free(p);
-  for (void* p : foreign) MemoryManager_Free(p);
+  for (void* p : foreign) std::free(p);
 }
 
 #ifdef TEST_ASAN

@@ -1,7 +1,10 @@
 // The runner program ends promptly and normally on a terminate or interrupt signal, even when a
 // sleep margin far out of range would have it wait for weeks: the program itself runs in a child
 // process on a tiny headless game whose room has no creation code, so that it keeps running frames.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +13,15 @@
 #include <string>
 #include <vector>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
+#include "io/byte_order.h"
+#include "io/debug_packet.h"
+#include "io/net_socket.h"
 #include "platform/sys/sys.h"
+#include "support/free_port.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
@@ -115,5 +125,95 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"TerminateWithANegativeMarginFromTheOptions", SIGTERM, {}, "[Windows]\nSleepMargin=-2000000000\n"},
         StopCase{"InterruptWithTheDefaultMargin", SIGINT, {}, nullptr}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.label); });
+
+// Seconds of processor time the process has used so far (user and system).
+double ProcessorSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<unsigned char> Words(std::initializer_list<uint32_t> words) {
+  std::vector<unsigned char> b;
+  for (uint32_t w : words) {
+    unsigned char le[4];
+    ByteOrder_WriteLE32(le, w);
+    b.insert(b.end(), le, le + 4);
+  }
+  return b;
+}
+
+// A debugger that logs in, pauses the game, asks for large replies and then never reads again
+// holds neither the processor nor the game: while it sits there the paused game waits instead of
+// spinning, and a stop signal still ends the run normally.
+TEST(RunnerStopWithADebugger, AClientThatStopsReadingNeitherSpinsTheGameNorHoldsOffASignal) {
+  TempFolder folder("runner_stop_debugger");
+  TestGame game;
+  game.AddRoom("rOnly", 60);
+  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+  const std::string data = folder / "game.win";
+  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+  const std::string log = folder / "main.log";
+  const int port = FreePort();
+  const pid_t child =
+      Launch({RunnerProgram(), "-game", data, "-headless", "-debugoutput", log, "-debugger", std::to_string(port)});
+  ASSERT_GT(child, 0);
+  int status = 0;
+  const int64_t start = Sys_MonotonicNanoseconds();
+  while (ReadTestFile(log).find("Entering main loop.") == std::string::npos) {
+    if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the runner ended by itself: " << status;
+    if (Sys_MonotonicNanoseconds() - start > kStartBoundNs) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the runner never reached its frame loop";
+    }
+    Sys_Wait(10000);
+  }
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int small = 4096;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  timeval t{5, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  bool loggedIn = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  std::vector<unsigned char> greeting(NET_GREETING_SIZE), confirm(NET_CONFIRM_SIZE);
+  loggedIn = loggedIn && recv(fd, greeting.data(), greeting.size(), MSG_WAITALL) == NET_GREETING_SIZE;
+  const auto answer = Words({NET_ANSWER_WORD0, NET_ANSWER_WORD1, NET_ANSWER_SIZE, 0});
+  loggedIn = loggedIn && send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(answer.size());
+  loggedIn = loggedIn && recv(fd, confirm.data(), confirm.size(), MSG_WAITALL) == NET_CONFIRM_SIZE;
+  EXPECT_TRUE(loggedIn);
+  auto request = [&](uint32_t command, std::initializer_list<uint32_t> body) {
+    auto r = Words({NET_DEBUG_PACKET_TAG, DEBUG_PACKET_FORM, static_cast<uint32_t>(16 + 4 * body.size()), command});
+    const auto b = Words(body);
+    r.insert(r.end(), b.begin(), b.end());
+    send(fd, r.data(), r.size(), MSG_NOSIGNAL);
+  };
+  request(3, {});  // pause
+  for (int i = 0; i < 8; ++i) request(11, {0x7F});  // replies larger than the client will take
+  Sys_Wait(300000);
+  const double cpuBefore = ProcessorSeconds(child);
+  const int64_t wallBefore = Sys_MonotonicNanoseconds();
+  Sys_Wait(2000000);
+  const double cpu = ProcessorSeconds(child) - cpuBefore;
+  const double wall = static_cast<double>(Sys_MonotonicNanoseconds() - wallBefore) / 1e9;
+  // A loop retrying the send, or polling without a wait, takes a whole processor.
+  EXPECT_LT(cpu, wall * 0.5) << cpu << " s of processor in " << wall << " s";
+
+  ASSERT_EQ(0, kill(child, SIGTERM));
+  ASSERT_TRUE(WaitForExit(child, kStopBoundNs, &status)) << "still running after the signal";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  close(fd);
+}
 
 }  // namespace

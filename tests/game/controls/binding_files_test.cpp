@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
 #include "controls_fixture.h"
+#include "game/generated/globals.h"
 #include "game/generated/controls_scripts.h"
 #include "io/text_file.h"
 
@@ -299,6 +302,72 @@ TEST_F(BindingFilesTest, APlayersFileThatCannotBeOpenedLeavesTheDefaults) {
   EXPECT_EQ(UseKey(), 69);
   EXPECT_EQ(Controls(iv::KeyboardButton, 36).Real(), 57);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A binding at the far ends a damaged file can hold is no key or button of any device: asking
+// for the control answers "not pressed" and raises no run error.
+TEST_F(BindingFilesTest, ABindingAtItsExtremesIsNoKeyAndNoError) {
+  for (const char* extreme : {"1e308", "-1e308", "nan", "9223372036854775808", "1e999", "-1e999"}) {
+    SCOPED_TRACE(extreme);
+    StartWithUserFile(std::string("<Control>\r\nName = Use\r\nKeyboardButton = ") + extreme + "\r\nMouseButton = " +
+                      extreme + "\r\nGamepadButton = " + extreme + "\r\n");
+    Step();
+    EXPECT_FALSE(Down("Use"));
+    EXPECT_FALSE(Pressed("Use"));
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// Stands for a file the system will not let the game read: every open of "Controls.txt" fails.
+BuiltinFunction g_ControlsOpenRead = nullptr;
+void ControlsOpenReadRefused(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (std::string(Arg_GetString(args, 0)) == "Controls.txt") return ScriptValue_SetReal(result, -1);
+  g_ControlsOpenRead(result, self, other, argc, args);
+}
+
+// A player's file that is there but cannot be read is never written over, not even by a
+// rebinding: the game plays on the defaults and says so once, in the game, on standard error and
+// in the main log.
+TEST_F(BindingFilesTest, APlayersFileThatCannotBeReadIsKeptThroughARebinding) {
+  const std::string mine = "<Control>\r\nName = Use\r\nKeyboardButton = 70\r\n";
+  WriteSaveFile("Controls.txt", mine);
+  g_ControlsOpenRead = BuiltinTable_Entry(BuiltinTable_Find("file_text_open_read"))->body;
+  BuiltinTable_ReplaceBody("file_text_open_read", ControlsOpenReadRefused);
+  const size_t before = host_.MainLines().size();
+  testing::internal::CaptureStderr();
+  CreateControls();
+  Run(game::qsl_Script_LoadUserControls);
+  SetControls(iv::KeyboardButton, 0, 71);
+  Run(game::qsl_Script_SaveControls);
+  const std::string said = testing::internal::GetCapturedStderr();
+  BuiltinTable_ReplaceBody("file_text_open_read", g_ControlsOpenRead);
+  EXPECT_EQ(ReadSaveFile("Controls.txt"), mine);
+  size_t told = 0;
+  for (size_t i = before; i < host_.MainLines().size(); ++i)
+    told += host_.MainLines()[i].find("\"Controls.txt\" could not be read") != std::string::npos;
+  EXPECT_EQ(told, 1u);
+  EXPECT_NE(said.find("\"Controls.txt\" could not be read"), std::string::npos);
+  EXPECT_NE(game::Global(game::gv::PatchMessage).Text().find("could not be read"), std::string::npos);
+}
+
+// A controls file that cannot be written (a folder stands where it belongs) is said to the player
+// once however often the bindings change; a save that works again takes the message back.
+TEST_F(BindingFilesTest, AFailingSaveOfTheControlsIsSaidOnceUntilOneWorks) {
+  CreateControls();
+  const std::string path = host_.SaveArea() + "/Controls.txt";
+  std::filesystem::create_directories(path + "/inside");
+  testing::internal::CaptureStderr();
+  Run(game::qsl_Script_SaveControls);
+  Run(game::qsl_Script_SaveControls);
+  const std::string said = testing::internal::GetCapturedStderr();
+  size_t at = said.find("Could not save \"Controls.txt\"");
+  ASSERT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find("Could not save \"Controls.txt\"", at + 1), std::string::npos) << said;
+  EXPECT_NE(game::Global(game::gv::PatchMessage).Text().find("Controls.txt"), std::string::npos);
+  std::filesystem::remove_all(path);
+  Run(game::qsl_Script_SaveControls);
+  EXPECT_EQ(ReadSaveFile("Controls.txt"), ShippedDefaults());
+  EXPECT_EQ(game::Global(game::gv::PatchMessage).Text(), "");
 }
 
 // The default file is read the same way: line feeds alone, and 0xFF bytes the reader skips,

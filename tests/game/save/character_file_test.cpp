@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,70 @@ TEST_F(CharacterFileRoundTrip, AFirstSaveWithoutAMissionKeepsNone) {
   EXPECT_EQ(Real(ada->id, iv::PersonalMission), oNoone);
   const std::vector<std::string> lines = Lines(PathOf("Ada Lovelace"));
   EXPECT_EQ(std::find(lines.begin(), lines.end(), "<Mission>"), lines.end());
+}
+
+// Every number of the character and pod sections at the far ends a damaged file can hold: those
+// that steer the pod, the bleed-out clock, a faction's tables and the shop come back bounded and
+// finite.
+TEST_F(CharacterFileRoundTrip, EveryNumberAtItsExtremesIsBounded) {
+  const char* const kExtremes[] = {"1e308", "-1e308", "nan", "9223372036854775808", "1e999", "-1e999"};
+  const double kAny = std::numeric_limits<double>::max();
+  const struct {
+    const char* section;
+    const char* key;
+    InstanceSlot slot;
+    int index;  // -1: not an array
+    double low, high;
+  } fields[] = {
+      {"Character", "CapturedByFactionIndex", iv::CapturedByFactionIndex, -1, 0, 2},
+      {"Character", "BleedOutTime", iv::BleedOutTime, -1, 0, 30},
+      {"Character", "BleedOutTime", iv::SecondsUntilBleedOut, -1, 0, 30},
+      {"Character", "Money", iv::Money, -1, 0, kAny},
+      {"Character", "Ammo[0]", iv::Ammo, 0, 0, 50},
+      {"Character", "Ammo[1]", iv::Ammo, 1, 0, 50},
+      {"Character", "PersonalMissionCost", iv::PersonalMissionCost, -1, 0, kAny},
+      {"Pod", "SpecialPodType", iv::SpecialPodType, -1, 0, 4},
+      {"Pod", "PodMaxFuel", iv::PodMaxFuel, -1, 0, kAny},
+  };
+  for (const auto& f : fields) {
+    for (const char* extreme : kExtremes) {
+      SCOPED_TRACE(std::string(f.key) + " = " + extreme);
+      Put(PathOf("Ada Extreme"), std::string("<Header>\r\nEncoded = 0\r\n\r\n<") + f.section + ">\r\n" + f.key +
+                                     " = " + extreme + "\r\n");
+      CInstance* ada = NewPerson(oPlayer);
+      Run(qsl_Script_LoadCharacterFromFile, {PathOf("Ada Extreme")}, ada);
+      const double v = f.index < 0 ? Real(ada->id, f.slot) : On(ada->id, f.slot)[f.index].Real();
+      EXPECT_TRUE(std::isfinite(v)) << v;
+      EXPECT_GE(v, f.low);
+      EXPECT_LE(v, f.high);
+    }
+  }
+}
+
+// An item's numbers at the same extremes: its rarity picks a colour from a table, so it stays
+// within the table; the others stay finite and not negative.
+TEST_F(CharacterFileRoundTrip, EveryNumberOfAnItemAtItsExtremesIsBounded) {
+  const char* const kExtremes[] = {"1e308", "-1e308", "nan", "9223372036854775808", "1e999", "-1e999"};
+  const struct {
+    const char* key;
+    InstanceSlot slot;
+    double high;
+  } fields[] = {{"Rarity", iv::Rarity, 4}, {"Value", iv::Value, std::numeric_limits<double>::max()}, {"TimesUsed", iv::TimesUsed, std::numeric_limits<double>::max()}};
+  for (const auto& f : fields) {
+    for (const char* extreme : kExtremes) {
+      SCOPED_TRACE(std::string(f.key) + " = " + extreme);
+      Put(PathOf("Ada Item"), std::string("<Header>\r\nEncoded = 0\r\n\r\n<Character>\r\nStatus = Active\r\n\r\n"
+                                          "<Item>\r\nType = oWrench\r\n") + f.key + " = " + extreme + "\r\n\r\n");
+      CInstance* ada = NewPerson(oPlayer);
+      Run(qsl_Script_LoadCharacterFromFile, {PathOf("Ada Item")}, ada);
+      ASSERT_GE(Real(ada->id, iv::InventoryCount), 1);
+      const Value item = On(ada->id, iv::Inventory)[0];
+      const double v = Real(item, f.slot);
+      EXPECT_TRUE(std::isfinite(v)) << v;
+      EXPECT_GE(v, 0);
+      EXPECT_LE(v, f.high);
+    }
+  }
 }
 
 // Ammunition of the two kinds the file keeps is brought into range; the other two are always 0.

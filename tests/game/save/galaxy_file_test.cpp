@@ -257,6 +257,32 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   EXPECT_EQ(Saved(), slot1);  // loading never rewrites the file
 }
 
+// A damaged galaxy whose folder cannot be renamed stays as it is, and the new galaxy goes to the
+// first slot without one, never over the old file or among its characters.
+BuiltinFunction g_FileRename = nullptr;
+void RenameRefused(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, 0); }
+
+TEST_F(GalaxyFileTest, ADamagedGalaxyThatCannotBeMovedIsNeverGeneratedOver) {
+  SetEnemyFactions(1);
+  Seed(3);
+  Make(oMenu);
+  Put("Galaxy 1/Galaxy.txt", "Versio");
+  Put("Galaxy 1/Characters/Ada Vos.dat", "x");
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  g_FileRename = BuiltinTable_Entry(BuiltinTable_Find("file_rename"))->body;
+  BuiltinTable_ReplaceBody("file_rename", RenameRefused);
+  testing::internal::CaptureStderr();
+  OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+  const std::string said = testing::internal::GetCapturedStderr();
+  BuiltinTable_ReplaceBody("file_rename", g_FileRename);
+  EXPECT_NE(said.find("could not be moved aside"), std::string::npos) << said;
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 1/Galaxy.txt"), "Versio");
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat"), "x");
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
+  EXPECT_EQ(Saved("Galaxy 2").rfind("VersionNumber = 20170822\r\n", 0), 0u);
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 2\\\r\n"), std::string::npos);
+}
+
 // The writer replaces the file whole, so a save deletes nothing first (a save that cannot be
 // written leaves what was there). Only a finished campaign's save deletes.
 std::vector<std::string> g_SaveDeleted;

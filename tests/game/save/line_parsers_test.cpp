@@ -1,10 +1,13 @@
 // The line parsers of the game's text files: section lines, keys, value texts and numbers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/generated/instance_variables.h"
 #include "game/generated/save_scripts.h"
+#include "game/save/save.h"
 #include "game_fixture.h"
 
 using game::Value;
@@ -63,6 +66,22 @@ TEST_F(LineParsersTest, SectionLinesSetTheReadersMode) {
   EXPECT_TRUE(static_cast<bool>(Run(game::qsl_Script_LineSetsReadMode, {"<"})));
   EXPECT_EQ(game::On(runner_->id, game::iv::ReadMode).Text(), "");
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A number read from a save file is brought into its bounds, and what is no number (NaN, which
+// sums of infinities give, among them) takes the fallback rather than slipping through a clamp.
+TEST(ReadBound, NumbersAreBoundedAndTheRestFallBack) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    Value read;
+    double expected;
+  } cases[] = {{Value(5), 5},      {Value(-3), 0},         {Value(11), 10}, {Value(1e308), 10}, {Value(-inf), 0},
+               {Value(inf), 10},   {Value(nan), 7},        {Value(inf - inf), 7}, {Value("4"), 7}, {Value(), 7},
+               {Value(0), 0},      {Value(10), 10}};
+  for (const auto& c : cases) {
+    const Value bounded = game::ReadBound(c.read, 0, 10, 7);
+    EXPECT_EQ(bounded.Real(), c.expected) << c.read.Text();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "character_fixture.h"
@@ -96,6 +97,46 @@ TEST_F(MissionBlocksTest, ClampsOlderKeysAndTheGuardKit) {
       const bool armed = (role == 0 && (kit == 0 || kit == 6)) || (role == 2 && (kit == 4 || kit == 5));
       EXPECT_EQ(On(ship, iv::GuardKit)(role, kit).Real() > 0.5, armed) << role << "," << kit;
     }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// Every number of the block at the far ends a damaged file can hold comes back within what the
+// generators make: a guard count or a time of 1e308 would place guards, or put the ship, without end.
+TEST_F(MissionBlocksTest, EveryNumberAtItsExtremesIsBounded) {
+  const char* const kExtremes[] = {"1e308", "-1e308", "nan", "9223372036854775808", "1e999", "-1e999"};
+  const struct {
+    const char* section;
+    const char* key;
+    InstanceSlot slot;
+    bool onShip;
+    double low, high;
+  } fields[] = {
+      {"Ship", "MinGuardsPerCluster", iv::MinGuardsPerCluster, true, 0, 8},
+      {"Ship", "SentriesPerSegment", iv::SentriesPerSegment, true, 0, 1},
+      {"Ship", "AlarmTime", iv::AlarmTime, true, -1, 3600},
+      {"Ship", "TimeLimit", iv::TimeLimit, true, -1, 3600},
+      {"Ship", "DesiredSegmentCount", iv::DesiredSegmentCount, true, 1, 20},
+      {"Ship", "DesiredModuleCount", iv::DesiredSegmentCount, true, 1, 20},
+      {"Mission", "Difficulty", iv::Difficulty, false, 0, 12},
+      {"Mission", "FactionIndex", iv::EnemyFactionIndex, false, 0, 2},
+      {"Mission", "Pay", iv::Pay, false, 0, std::numeric_limits<double>::max()},
+      {"Mission", "Bonus", iv::Bonus, false, 0, std::numeric_limits<double>::max()},
+  };
+  for (const auto& f : fields) {
+    for (const char* extreme : kExtremes) {
+      SCOPED_TRACE(std::string(f.key) + " = " + extreme);
+      const Value m = Read(std::string("<") + f.section + ">\r\n" + f.key + " = " + extreme + "\r\n");
+      ASSERT_EQ(Run(qsl_Script_Exists, {m}).Real(), 1);
+      const Value ship = On(m, iv::Ship);
+      const double v = Real(f.onShip ? ship : m, f.slot);
+      EXPECT_TRUE(std::isfinite(v)) << v;
+      EXPECT_GE(v, f.low);
+      EXPECT_LE(v, f.high);
+      // The ship waits at a finite place, its distance from that of a time within the bound.
+      EXPECT_TRUE(std::isfinite(Real(ship, bv::x)) && std::isfinite(Real(ship, bv::y)));
+      EXPECT_LE(Real(m, iv::DistanceToNearestStation), 3600 * 200);
+    }
+  }
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 

@@ -2,6 +2,7 @@
 // 100 form; only the half speed restored; only slot folders accepted.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -148,6 +149,21 @@ TEST_F(OptionsFileTest, BadInputNeverStopsTheReader) {
   }
   // Every file was closed: as many can be opened again as the runner has slots.
   for (int i = 0; i < 30; ++i) Run(qsl_Script_LoadOptions);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// The numbers of the file at the far ends a damaged file can hold: the volume stays within its
+// range and the play time is finite and not negative.
+TEST_F(OptionsFileTest, EveryNumberAtItsExtremesIsBounded) {
+  for (const char* extreme : {"1e308", "-1e308", "nan", "9223372036854775808", "1e999", "-1e999"}) {
+    SCOPED_TRACE(extreme);
+    Load(std::string("MusicVolume = ") + extreme + "\r\nRealSeconds = " + extreme + "\r\n");
+    EXPECT_GE(Volume(), 0);
+    EXPECT_LE(Volume(), 0.5);
+    const double seconds = On(time_->id, iv::RealSeconds).Real();
+    EXPECT_TRUE(std::isfinite(seconds)) << seconds;
+    EXPECT_GE(seconds, 0);
+  }
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
