@@ -8,12 +8,9 @@
 
 #include "graphics/transform.h"
 #include "graphics/view_camera.h"
-#include "recording_fixture.h"
 
 namespace {
-class ViewCameraCull : public RecordingTest {};
-
-TEST_F(ViewCameraCull, TheRectangleBoundsTheTurnedView) {
+TEST(ViewCameraCull, TheRectangleBoundsTheTurnedView) {
   const struct {
     float x, y, w, h, angle;
   } cases[] = {
