@@ -67,6 +67,28 @@ int Video_DisplayCount() { return g_backend ? g_backend->displayCount() : 0; }
 bool Video_GetDisplayInfo(int index, VideoDisplayInfo* out) {
   return g_backend && g_backend->displayInfo(index, out);
 }
+bool Video_FindDisplayMode(int width, int height, int frequency, int bitsPerPixel, VideoDisplayMode* out) {
+  VideoDisplayInfo info;
+  if (!Video_GetDisplayInfo(0, &info)) return false;
+  // A field left out keeps the current mode's value; a rate left out takes the first one listed
+  // for the rest when the current rate is not (a smaller size may not run at the current rate).
+  const int given[4] = {width, height, bitsPerPixel, frequency};
+  const int current[4] = {info.width, info.height, info.bitsPerPixel, info.refreshRate};
+  for (int pass = 0; pass < 2; ++pass)
+    for (const VideoDisplayMode& m : info.modes) {
+      const int fields[4] = {m.width, m.height, m.bitsPerPixel, m.refreshRate};
+      bool match = true;
+      for (int i = 0; i < 4 && match; ++i)
+        match = given[i] > 0 ? fields[i] == given[i] : ((pass == 1 && i == 3) || fields[i] == current[i]);
+      if (!match) continue;
+      if (out) *out = m;
+      return true;
+    }
+  return false;
+}
+bool Video_SetDisplayMode(const VideoDisplayMode& mode) {
+  return g_backend && g_backend->setDisplayMode && g_backend->setDisplayMode(mode);
+}
 void Video_PumpEvents(VideoEventHandler handler, void* user) {
   if (g_backend) g_backend->pumpEvents(handler, user);
 }

@@ -74,6 +74,9 @@ struct VideoBackend {
   VideoDevice* (*createDevice)(const VideoPresentParams& params, VideoDeviceCaps* capsOut);
   void (*destroyDevice)(VideoDevice* device);
   bool (*isHeadless)();
+  // Puts the window's display in one of the modes its list holds and the window in full screen
+  // over it; leaving full screen gives the display its own mode back. Null: modes never change.
+  bool (*setDisplayMode)(const VideoDisplayMode& mode);
 };
 
 void Video_InstallBackend(const VideoBackend* backend);
@@ -102,6 +105,12 @@ void Video_WarpMouse(int x, int y);
 void Video_SetMinMaxSize(int minW, int minH, int maxW, int maxH);
 int Video_DisplayCount();
 bool Video_GetDisplayInfo(int index, VideoDisplayInfo* out);
+// Display-mode requests on the first display: a field of 0 or less asks for no change of it and
+// keeps the current mode's value. The request is answered from the display's own list of modes.
+// FindDisplayMode gives the listed mode that a request stands for; false when none matches.
+bool Video_FindDisplayMode(int width, int height, int frequency, int bitsPerPixel, VideoDisplayMode* out);
+// Changes the first display's mode (full screen only; see VideoBackend::setDisplayMode).
+bool Video_SetDisplayMode(const VideoDisplayMode& mode);
 void Video_PumpEvents(VideoEventHandler handler, void* user);
 void Video_ShowMessageBox(const char* title, const char* text);
 // 1 abort, 0 ignore, 2 copy, 3 clear, -1 not shown (headless or no back end).

@@ -5,6 +5,8 @@
 #include "graphics/builtins_graphics.h"
 #include "graphics/builtins_support.h"
 #include "graphics/display_device.h"
+#include "graphics/display_modes.h"
+#include "graphics/frame.h"
 #include "graphics/render_core.h"
 #include "graphics/room_draw.h"
 #include "graphics/window_screen.h"
@@ -15,39 +17,49 @@
 bool g_DisplayUpdateRequested = false;
 
 static void F_DisplayGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  const AdapterRecord* a = GR_D3D_PrimaryAdapter();
-  Real(result, a ? a->desktopWidth : 0);
+  Real(result, Display_GetWidth());
 }
 static void F_DisplayGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  const AdapterRecord* a = GR_D3D_PrimaryAdapter();
-  Real(result, a ? a->desktopHeight : 0);
+  Real(result, Display_GetHeight());
 }
 static void F_DisplayGetColourDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args) {
-  const AdapterRecord* a = GR_D3D_PrimaryAdapter();
-  Real(result, a ? a->bitsPerPixel : -1);
+  Real(result, Display_GetColourDepth());
 }
 static void F_DisplayGetFrequency(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args) {
-  const AdapterRecord* a = GR_D3D_PrimaryAdapter();
-  Real(result, a ? a->refreshRate : -1);
+  Real(result, Display_GetFrequency());
 }
 static void F_DisplayGetOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args) {
   Real(result, 0);
 }
-// Display modes are the desktop's own; a request to change them is refused.
-static void F_DisplaySetRefused(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, 0);
+static void F_DisplaySetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Real(result, Display_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
+  GR_D3D_ResetDevice();
+}
+static void F_DisplaySetColourDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
+  Real(result, Display_SetColourDepth(Arg_GetInt32(args, 0)) ? 1 : 0);
+  GR_D3D_ResetDevice();
+}
+static void F_DisplaySetFrequency(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                  ScriptValue* args) {
+  Real(result, Display_SetFrequency(Arg_GetInt32(args, 0)) ? 1 : 0);
+  GR_D3D_ResetDevice();
+}
+static void F_DisplaySetAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Real(result, Display_SetMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                               Arg_GetInt32(args, 3))
+                   ? 1
+                   : 0);
+  GR_D3D_ResetDevice();
 }
 static void F_DisplayTestAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  const int w = Arg_GetInt32(args, 0), h = Arg_GetInt32(args, 1), f = Arg_GetInt32(args, 2), b = Arg_GetInt32(args, 3);
-  bool found = false;
-  if (const AdapterRecord* a = GR_D3D_PrimaryAdapter())
-    for (const VideoDisplayMode& m : a->modes)
-      if (m.width == w && m.height == h && (f == -1 || m.refreshRate == f) && (b == -1 || m.bitsPerPixel == b))
-        found = true;
-  Real(result, found ? 1 : 0);
+  Real(result, Display_TestMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                Arg_GetInt32(args, 3))
+                   ? 1
+                   : 0);
 }
 static void F_DisplayReset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_D3D_SetMultisampleLevel(Arg_GetInt32(args, 0) & 0xFF);
@@ -101,10 +113,10 @@ void RegisterDisplayBuiltins() {
   BuiltinTable_Add("display_get_colordepth", F_DisplayGetColourDepth, 0, false);
   BuiltinTable_Add("display_get_frequency", F_DisplayGetFrequency, 0, false);
   BuiltinTable_Add("display_get_orientation", F_DisplayGetOrientation, 0, false);
-  BuiltinTable_Add("display_set_size", F_DisplaySetRefused, 2, true);
-  BuiltinTable_Add("display_set_colordepth", F_DisplaySetRefused, 1, true);
-  BuiltinTable_Add("display_set_frequency", F_DisplaySetRefused, 1, true);
-  BuiltinTable_Add("display_set_all", F_DisplaySetRefused, 4, true);
+  BuiltinTable_Add("display_set_size", F_DisplaySetSize, 2, true);
+  BuiltinTable_Add("display_set_colordepth", F_DisplaySetColourDepth, 1, true);
+  BuiltinTable_Add("display_set_frequency", F_DisplaySetFrequency, 1, true);
+  BuiltinTable_Add("display_set_all", F_DisplaySetAll, 4, true);
   BuiltinTable_Add("display_test_all", F_DisplayTestAll, 4, true);
   BuiltinTable_Add("display_reset", F_DisplayReset, 2, true);
   BuiltinTable_Add("display_mouse_get_x", F_DisplayMouseGetX, 0, false);

@@ -14,6 +14,7 @@
 #include "graphics/vertex_buffer.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
+#include "io/byte_order.h"
 #include "value/value_convert.h"
 
 #define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -317,6 +318,13 @@ BUILTIN(F_VertexGetBufferSize) {
   Real(result, b->capacity);
 }
 
+// Bytes that came from a byte buffer are in the data's order, which only another machine swaps.
+static void SwapLoadedVertices(int index) {
+  if (!Platform_NeedsByteSwap()) return;
+  if (CVertexBuffer* b = VertexBuffer_Get(index))
+    if (b->data && b->format) VertexFormat_SwapEndian(*b->format, b->data, b->vertexCount, 0, -1, false);
+}
+
 BUILTIN(F_VertexCreateBufferFromBuffer) {
   Real(result, -1);
   if (argc != 2) return Fatal("vertex_create_buffer_from_buffer: Illegal argument count");
@@ -328,6 +336,7 @@ BUILTIN(F_VertexCreateBufferFromBuffer) {
   const int used = bytes->used < bytes->size ? bytes->used : bytes->size;
   const int index = VertexBuffer_FromBytes(bytes->data, bytes->data ? used : 0, f);
   if (index < 0) return Fatal("vertex_create_buffer_from_buffer: could not create vertex buffer");
+  SwapLoadedVertices(index);
   Real(result, index);
 }
 
@@ -341,6 +350,7 @@ BUILTIN(F_VertexCreateBufferFromBufferExt) {
   const int index = VertexBuffer_FromBytesExt(bytes->data, bytes->data ? bytes->size : 0, bytes->type == BUFFER_WRAP,
                                               f, Arg_GetInt64(args, 2), Arg_GetInt64(args, 3));
   if (index < 0) return Fatal("vertex_create_buffer_from_buffer_ext: could not create vertex buffer");
+  SwapLoadedVertices(index);
   Real(result, index);
 }
 
@@ -446,6 +456,8 @@ int NewBufferOf(const CVertexBuffer* b, int offset, int bytes, int type, int ali
     return -1;
   }
   Buffer_CopyFromMemory(out, b->data, static_cast<int>(b->length), offset, bytes, 0, false, false, false);
+  if (Platform_NeedsByteSwap() && out->data)
+    VertexFormat_SwapEndian(*b->format, out->data, bytes / b->format->stride, 0, out->size, false);
   return id;
 }
 }  // namespace
@@ -497,6 +509,9 @@ BUILTIN(F_BufferCopyFromVertexBuffer) {
   Buffer_CopyFromMemory(dest, b->data, static_cast<int>(b->length), first * b->format->stride, bytes,
                         Arg_GetInt32(args, 4), dest->type == BUFFER_GROW || dest->size == 0,
                         dest->type == BUFFER_WRAP, false);
+  if (Platform_NeedsByteSwap() && dest->data)
+    VertexFormat_SwapEndian(*b->format, dest->data, bytes / b->format->stride, Arg_GetInt32(args, 4), dest->size,
+                            dest->type == BUFFER_WRAP);
 }
 
 void RegisterVertexBufferCopyBuiltins() {

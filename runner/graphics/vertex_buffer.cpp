@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "graphics/texture_slots.h"
 #include "graphics/vertex_forms.h"
@@ -285,4 +286,32 @@ int VertexBuffer_FromBytesExt(const uint8_t* bytes, int size, bool wrap, CVertex
   b->length = static_cast<uint32_t>(total);
   b->vertexCount = static_cast<int32_t>(count);
   return NewBuffer(b);
+}
+
+void VertexFormat_SwapEndian(const CVertexFormat& format, uint8_t* data, int count, int offset, int bufferSize,
+                             bool wrap) {
+  const int stride = format.stride;
+  if (!data || stride <= 0 || count <= 0) return;
+  const bool sized = bufferSize != -1;
+  if (sized && bufferSize <= 0) return;
+  if (sized && wrap) offset %= bufferSize;
+  if (offset < 0) return;
+  if (sized && !wrap) {
+    const int fit = offset < bufferSize ? (bufferSize - offset) / stride : 0;
+    if (count > fit) count = fit;
+  }
+  auto at = [&](int64_t position) -> uint8_t& {
+    return data[sized && wrap ? position % bufferSize : position];
+  };
+  for (int v = 0; v < count; ++v) {
+    const int64_t base = offset + static_cast<int64_t>(v) * stride;
+    for (const VertexFormatElement& e : format.elements) {
+      const int words = VertexFormat_TypeSize(e.type) / 4;
+      for (int w = 0; w < words; ++w) {
+        const int64_t word = base + e.offset + 4 * w;
+        std::swap(at(word), at(word + 3));
+        std::swap(at(word + 1), at(word + 2));
+      }
+    }
+  }
 }

@@ -92,3 +92,9 @@ void VertexBuffer_Freeze(CVertexBuffer* buffer);
 int VertexBuffer_FromBytes(const uint8_t* bytes, int size, CVertexFormat* format);
 int VertexBuffer_FromBytesExt(const uint8_t* bytes, int size, bool wrap, CVertexFormat* format, int64_t offset,
                               int64_t count);
+// Reverses the bytes of every 4-byte word of `count` vertices of the format, one stride apart
+// from `offset` (float1, colour and ubyte4 are one word, float2 two, float3 three, float4 four),
+// for a machine whose byte order differs from the data's. With a buffer size (not -1) the count
+// is cut to the vertices that fit before the end, or, with `wrap`, positions go round the buffer.
+void VertexFormat_SwapEndian(const CVertexFormat& format, uint8_t* data, int count, int offset, int bufferSize,
+                             bool wrap);

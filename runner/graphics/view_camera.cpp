@@ -88,7 +88,10 @@ void CViewCamera::Apply() {
     const float w2 = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
     const float h2 = (dx - cx) * (dx - cx) + (dy - cy) * (dy - cy);
     const float w = w2 > 0 ? std::sqrt(w2) : 0, h = h2 > 0 ? std::sqrt(h2) : 0;
-    const float x = -view[12] - w / 2, y = -view[13] - h / 2;
+    // The centre is where the middle of the view lands in the room. The view matrix's own
+    // translation is that centre only while the view is not turned: turned, it is the centre
+    // turned too, and a rectangle placed by it misses part of what the view shows.
+    const float x = (ax + bx) / 2 - w / 2, y = (ay + by) / 2 - h / 2;
     float a = 0;
     if (h > 0) {
       float c = (dy - cy) / h;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "code/frame_profiler.h"
+#include "graphics/view_camera.h"
 #include "graphics/debug_timing.h"
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
@@ -149,6 +150,9 @@ void Runner_Shutdown() {
   DebugTiming_PrintFpsReport();
   Subsystems_ShutdownAll();
   g_FrameProfiler.Shutdown();
+  // Cameras live until a script or their room destroys them; what is left goes with the run.
+  g_Cameras.Clear();
+  g_DefaultCamera = -1;
 }
 
 int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }

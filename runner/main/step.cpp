@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gamedata/game_options.h"
+#include "graphics/debug_timing.h"
 #include "graphics/room_draw.h"
 #include "graphics/main_window.h"
 #include "room/input_events.h"
@@ -114,7 +115,9 @@ void DoAStep() {
   g_Run.stepLength = now - g_Run.lastStepTime;
   g_Run.lastStepTime = now;
   // The object runtime's script objects nothing reaches (nothing happens while it is off).
+  DebugTiming_PushMarker(0xFF808080u, "Garbage Collector");
   VM_CollectGarbage();
+  DebugTiming_PopMarker();
   Input_StartStep();
   Lumo_StepUpdate();
   if (g_Options.pauseWhileInactive && g_MainWindow.exists && !g_MainWindow.focused) return;

@@ -2,6 +2,7 @@
 
 #include "gamedata/background_table.h"
 #include "gamedata/game_data.h"
+#include "graphics/view_camera.h"
 #include "room/room_layer_read.h"
 #include "room/room_table.h"
 
@@ -35,8 +36,18 @@ int32_t WholeInt32(double value) {
   return static_cast<int32_t>(value);
 }
 
+void CGameRoom::FreeViewCameras() {
+  if (formatVersion <= 1) return;
+  for (RoomView& v : views) {
+    // The default camera serves every legacy view; no room owns it.
+    if (v.camera != -1 && v.camera != g_DefaultCamera) g_Cameras.Destroy(v.camera);
+    v.camera = -1;
+  }
+}
+
 void CGameRoom::Reset() {
   if (physics && g_RoomPhysicsHooks.destroy) g_RoomPhysicsHooks.destroy(this);
+  FreeViewCameras();
   caption.clear();
   speed = 30;
   width = 640;
@@ -183,6 +194,11 @@ void CGameRoom::CopyFrom(const CGameRoom* source) {
   for (int i = 0; i < 8; ++i) {
     backgrounds[i] = source->backgrounds[i];
     views[i] = source->views[i];
+    // Each copy has cameras of its own, so that resetting one leaves the other's in place.
+    if (source->formatVersion > 1 && views[i].camera != -1 && views[i].camera != g_DefaultCamera) {
+      CViewCamera* clone = g_Cameras.Clone(views[i].camera);
+      views[i].camera = clone ? clone->GetId() : -1;
+    }
   }
   viewsEnabled = source->viewsEnabled;
   viewClear = source->viewClear;

@@ -146,7 +146,7 @@ class CGameRoom {
   CPhysicsWorld* physics = nullptr;  // the live world, owned (through g_RoomPhysicsHooks)
   int32_t gravityX, gravityY;
   float pixelsToMetres;
-  int32_t formatVersion;
+  int32_t formatVersion = 0;
   uint32_t layerList;  // offset of the layer list of new-format rooms, 0 none
   std::vector<PlacedInstance> instances;
   std::vector<TileData> tiles;
@@ -156,6 +156,8 @@ class CGameRoom {
   int32_t lastFoundTile = -1;      // index of the last tile FindTile found
 
  private:
+  // New-format rooms own their views' cameras: they go with the room's reset and destruction.
+  void FreeViewCameras();
   // Keeps only the tiles the predicate refuses; an empty result frees the array.
   template <typename Drop>
   void RemoveTilesIf(Drop drop);

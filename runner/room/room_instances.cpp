@@ -20,6 +20,7 @@ CGameRoom::~CGameRoom() {
   if (physics && g_RoomPhysicsHooks.destroy) g_RoomPhysicsHooks.destroy(this);
   DeleteAllInstances();
   Layer_FreeAll(this);
+  FreeViewCameras();
 }
 
 void CGameRoom::AppendDeactivated(CInstance* instance) {

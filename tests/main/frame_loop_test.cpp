@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "graphics/debug_timing.h"
 #include "main/frame_loop.h"
 #include "room/run_state.h"
 #include "core/timing.h"
@@ -282,6 +283,38 @@ TEST(FrameLoop, AnimationWrapsOncePerStepAndRaisesAnimationEnd) {
   plain->image_index = 5;
   Instance_AdvanceAnimation(plain);
   EXPECT_TRUE(g_Events.empty());
+}
+
+// The step's first stage, the script-object collector, is timed as its own closed marker, seen
+// from a step event of the same step.
+struct SeenMarker {
+  bool found = false, open = false;
+  uint32_t colour = 0;
+};
+SeenMarker g_CollectorMarker;
+
+TEST(FrameLoop, TheCollectorIsTimedAsTheStepsFirstMarker) {
+  TestGame game = OneRoomGame(60);
+  const int32_t look = game.AddCode("gml_Look", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    const DebugTimingState& s = g_DebugTiming;
+    for (int i = 0; i < s.markerCount; ++i) {
+      if (std::string(s.markers[i].name) != "Garbage Collector") continue;
+      g_CollectorMarker.found = true;
+      g_CollectorMarker.colour = s.markers[i].colour;
+      for (int d = 0; d < s.openDepth; ++d) g_CollectorMarker.open = g_CollectorMarker.open || s.open[d] == i;
+    }
+    return r;
+  });
+  const int32_t object = game.AddObject("oLooker");
+  game.On(object, EV_STEP, EV_STEP_NORMAL, look);
+  game.Place(0, object);
+  g_CollectorMarker = SeenMarker();
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  host.Step(2);
+  EXPECT_TRUE(g_CollectorMarker.found);
+  EXPECT_EQ(g_CollectorMarker.colour, 0xFF808080u);
+  EXPECT_FALSE(g_CollectorMarker.open) << "the marker closes when the collector is done";
 }
 
 }  // namespace

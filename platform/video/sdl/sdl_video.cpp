@@ -204,6 +204,9 @@ void GetFrameExtents(int* left, int* top, int* right, int* bottom) {
 // put back where it was by hand after, which a window manager's own handling makes no
 // difference to.
 SDL_Point g_windowedPosition = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
+// A display mode a script chose: full screen then takes the display's mode (not the desktop's)
+// until the window leaves full screen, when SDL gives the display its own mode back.
+bool g_modeChosen = false;
 
 void SetFullScreen(bool on, int w, int h) {
   if (!g_window) return;
@@ -215,14 +218,34 @@ void SetFullScreen(bool on, int w, int h) {
       SDL_SetWindowPosition(g_window, bounds.x, bounds.y);
       SDL_SetWindowSize(g_window, bounds.w, bounds.h);
     }
-    SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(g_window, g_modeChosen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
+  g_modeChosen = false;
   if (w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
   SDL_SetWindowFullscreen(g_window, 0);
   if (!wasFullScreen) return;
   if (w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
   SDL_SetWindowPosition(g_window, g_windowedPosition.x, g_windowedPosition.y);
+}
+bool SetDisplayMode(const VideoDisplayMode& want) {
+  if (!g_window) return false;
+  const int display = SDL_GetWindowDisplayIndex(g_window);
+  for (int m = 0; m < SDL_GetNumDisplayModes(display); ++m) {
+    SDL_DisplayMode dm;
+    if (SDL_GetDisplayMode(display, m, &dm) != 0) continue;
+    int bpp = static_cast<int>(SDL_BITSPERPIXEL(dm.format));
+    if (bpp == 24) bpp = 32;
+    if (dm.w != want.width || dm.h != want.height || bpp != want.bitsPerPixel || dm.refresh_rate != want.refreshRate)
+      continue;
+    if (SDL_SetWindowDisplayMode(g_window, &dm) != 0) return false;
+    if (!(SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN))
+      SDL_GetWindowPosition(g_window, &g_windowedPosition.x, &g_windowedPosition.y);
+    if (SDL_SetWindowFullscreen(g_window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    g_modeChosen = true;
+    return true;
+  }
+  return false;
 }
 void SetWindowed(bool sizeable, bool borderless) {
   if (!g_window) return;
@@ -373,7 +396,7 @@ const VideoBackend kBackend = {
     SetCaption,    GetClientSize, GetClientPosition, SetClientPosition, SetClientSize, GetFrameExtents,
     SetFullScreen, SetWindowed,   ShowWindow,      RaiseWindow,    SetCursor,      WarpMouse,
     SetMinMaxSize, DisplayCount,  DisplayInfo,     PumpEvents,     ShowMessageBox, ShowErrorDialog, CreateDevice,
-    DestroyDevice, IsHeadless,
+    DestroyDevice, IsHeadless,    SetDisplayMode,
 };
 
 // Linking this back end into a program is what installs it.
