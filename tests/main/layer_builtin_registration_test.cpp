@@ -65,7 +65,11 @@ const LayerRegistrationRow kLayerRegistrationOrder[] = {
 };
 
 TEST(LayerBuiltinRegistration, TheFamiliesFollowEachOtherInTheirOrderAfterTheWindows8Builtins) {
-  if (BuiltinTable_Count() == 0) InitQSLFunctions();
+  // A test run earlier in this process may have left a table of only its own few builtins.
+  if (BuiltinTable_Find("layer_get_id") < 0) {
+    BuiltinTable_Free();
+    InitQSLFunctions();
+  }
   const int first = BuiltinTable_Find("layer_get_id");
   ASSERT_GE(first, 0);
   EXPECT_GT(first, BuiltinTable_Find("win8_livetile_tile_notification"));
