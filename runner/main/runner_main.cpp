@@ -56,6 +56,7 @@ void InstallHeadlessHandlers() { Sys_InstallCrashHandlers("Exception detected du
 void ApplySwitches() {
   Console_SetLogFiles(g_Runner.debugOutputFile.c_str(), g_Runner.outputFile.c_str());
   if (g_Runner.headless) Console_SetHeadless(true);
+  Console_SetTerminalDetail(g_Runner.terminalDetail);
   g_ForceWindowed = g_Runner.inAWindow;
   g_UseNewExecution = g_Runner.oldExecution;
   g_DisplaySwitches.software = g_Runner.software;
@@ -110,6 +111,7 @@ bool Runner_InitModules() {
 
 bool Runner_BeginRun() {
   g_Runner.relaunch = false;
+  Console_WaitForMainLog();
   g_Runner.gamePath =
       Runner_ProgramLink() && Runner_ProgramLink()->container ? std::string() : DataFileBesideProgram();
   Runner_ParseCommandLine(g_Runner.commandLine.c_str());
@@ -149,6 +151,7 @@ void Runner_Shutdown() {
   DebugTiming_PrintFpsReport();
   Subsystems_ShutdownAll();
   g_FrameProfiler.Shutdown();
+  Console_CloseMainLog();
 }
 
 int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }
