@@ -89,8 +89,12 @@ int RunProcess(int argc, char** argv, CompiledGameLink* link) {
   int exitCode = 0;
   do {
     if (Runner_BeginRun()) {
-      Window_BringToFront();
+      // The window shows as its first frame is presented and is raised after it: shown before,
+      // it would stand black while the first step runs.
+      bool first = true;
       while (Runner_RunFrame()) {
+        if (first) Window_BringToFront();
+        first = false;
       }
     }
     if (g_Run.exitRequested) exitCode = g_Run.exitCode;
