@@ -109,12 +109,15 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
     c.kind = word("exists") ? CheckKind::kExists : CheckKind::kAbsent;
     c.literal = Trim(text.substr(6));
     if (!IsObjectName(c.literal)) return *why = "\"" + c.literal + "\" is no object name", false;
-  } else if (word("log") || word("file")) {
-    c.kind = word("log") ? CheckKind::kLog : CheckKind::kFile;
-    const std::string rest = Trim(text.substr(c.kind == CheckKind::kLog ? 3 : 4));
+  } else if (word("log") || word("file") || word("picture")) {
+    c.kind = word("log") ? CheckKind::kLog : word("file") ? CheckKind::kFile : CheckKind::kPicture;
+    const std::string rest =
+        Trim(text.substr(c.kind == CheckKind::kLog ? 3 : c.kind == CheckKind::kFile ? 4 : 7));
     if (!Quoted(rest, &c.literal) || c.literal.empty()) return *why = "a \"quoted text\" must follow", false;
     if (c.kind == CheckKind::kFile && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
       return *why = "the file must be named inside the save area", false;
+    if (c.kind == CheckKind::kPicture && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
+      return *why = "the picture must be named inside the playthrough's folder", false;
   } else {
     size_t at = std::string::npos, length = 0;
     for (const char* op : kOps) {
@@ -122,7 +125,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file, picture)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;

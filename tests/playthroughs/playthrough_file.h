@@ -11,6 +11,8 @@
 //   absent <object>          none is
 //   log "<text>"             a line of the script log holding the text was written by then
 //   file "<path>"            the file is in the save area and reads back through the game's loader
+//   picture "<png>"          the frame drawn at that step is the golden picture beside the
+//                            playthrough (a few pixels may round differently)
 // and a value is one of
 //   global.<name>            a global variable
 //   player.<name> pod.<name> camera.<name> ship.<name> <object>.<name>
@@ -36,7 +38,7 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kPicture };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
@@ -44,7 +46,8 @@ struct Check {
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
-  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile)
+  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile,
+                        // kPicture: in the playthrough's folder)
   std::string text;     // as written
 };
 
