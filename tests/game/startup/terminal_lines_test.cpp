@@ -75,7 +75,9 @@ TEST(TerminalLines, AStartPrintsTheVersionLineAndProblemsOnlyAndDebugBringsTheDe
     const ChildRun run = RunChild(args, env, folder.Path(), 240, running);
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    if (start.window) EXPECT_TRUE(run.stopped) << "the game never reached its main loop";
+    if (start.window) {
+      EXPECT_TRUE(run.stopped) << "the game never reached its main loop";
+    }
 
     const std::vector<std::string> out = LinesOf(run.out), err = LinesOf(run.err);
     ASSERT_FALSE(out.empty());
@@ -101,8 +103,9 @@ TEST(TerminalLines, AStartPrintsTheVersionLineAndProblemsOnlyAndDebugBringsTheDe
     // An address of the heap is twelve hex digits here; the memory total's eight are a size.
     EXPECT_FALSE(std::regex_search(log, std::regex("0x[0-9a-f]{9,}| at 0x"))) << "a heap address in the main log";
     // What the player was told is in the log too; with -debug the sound libraries print their own.
-    if (!start.detail)
+    if (!start.detail) {
       for (const std::string& line : err) EXPECT_NE(log.find(line), std::string::npos) << "told but not logged: " << line;
+    }
   }
 }
 
