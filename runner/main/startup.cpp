@@ -315,6 +315,8 @@ bool InitGraphics_Start() {
   return true;
 }
 
+namespace {
+
 // The runner's version, as the banner and the version line give it.
 constexpr int kRunnerMajor = 1, kRunnerMinor = 0, kRunnerRelease = 999, kRunnerRevision = 32908;
 
@@ -333,6 +335,8 @@ void OpenMainLog() {
                 now.month, now.day, now.hour, now.minute, now.second);
   Console_OpenMainLog(path, header);
 }
+
+}  // namespace
 
 void Runner_Startup() {
   MainLog("\n***************************************\n*     Lumo Games Runner v%d.%d(%d)[r%d]    *\n"
