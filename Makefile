@@ -27,10 +27,13 @@ deps:
 build/build.ninja: CMakeLists.txt CMakePresets.json
 	cmake --preset default
 
+# The program, the files beside it, the bare runner and the build's tools.
 build: build/build.ninja
 	cmake --build build -j $(JOBS)
 
-run: deps build
+# Only what the game needs to run: the program, its container and the files shipped beside it.
+run: deps build/build.ninja
+	cmake --build build -j $(JOBS) --target driftwake
 	-./build/bin/driftwake
 
 build-test/build.ninja: CMakeLists.txt CMakePresets.json
@@ -106,8 +109,13 @@ tsan: deps build-tsan/build.ninja
 	done; \
 	if [ -n "$$failed" ]; then echo "Under ThreadSanitizer:$$failed failed (logs in build-tsan/)"; exit 1; fi
 
-bench: build
-	@for b in build/bin/*_bench; do echo "== $$b"; $$b; done
+# The benchmarks are built apart from the program, in build-bench/, optimised as the program is.
+build-bench/build.ninja: CMakeLists.txt CMakePresets.json
+	cmake --preset bench
+
+bench: deps build-bench/build.ninja
+	cmake --build build-bench -j $(JOBS) --target benchmarks
+	@for b in build-bench/bin/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf build build-test build-fuzz build-coverage build-tsan
+	rm -rf build build-bench build-test build-fuzz build-coverage build-tsan

@@ -47,15 +47,15 @@ warmup="${WARMUP:-120}" frames="${FRAMES:-600}"
 pin=(taskset -c "${CORES:-0,1}")
 export LP_NUM_THREADS=2
 
-# Our side: the default (RelWithDebInfo) build of the scene benchmark, or the program SPRITE_BENCH
+# Our side: the bench build (RelWithDebInfo) of the scene benchmark, or the program SPRITE_BENCH
 # names (a copy kept from an earlier build, to compare two builds in one run).
 bench="${SPRITE_BENCH:-}"
 if [ -z "$bench" ]; then
-  if [ ! -f "$root/build/CMakeCache.txt" ]; then
-    (cd "$root" && cmake --preset default >/dev/null)
+  if [ ! -f "$root/build-bench/CMakeCache.txt" ]; then
+    (cd "$root" && cmake --preset bench >/dev/null)
   fi
-  cmake --build "$root/build" --target sprite_bench -j2 >/dev/null
-  bench="$(find "$root/build" -name sprite_bench -type f -perm -u+x | head -n1)"
+  cmake --build "$root/build-bench" --target sprite_bench -j2 >/dev/null
+  bench="$(find "$root/build-bench" -name sprite_bench -type f -perm -u+x | head -n1)"
 fi
 [ -n "$bench" ] || { echo "sprite_bench was not built" >&2; exit 1; }
 

@@ -20,7 +20,7 @@ Value CharacterFolder() { return Value(On(oGalaxy, iv::GalaxyFolder)) + "Charact
 // folder, so each becomes "_"; every other name is its own file name unchanged.
 Value SafeFileName(const Value& name) {
   std::string text = string(name).Text();
-  for (size_t at; (at = text.find("..")) != std::string::npos;) text.replace(at, 2, "_");
+  for (size_t at; (at = text.find("..")) != std::string::npos;) text.replace(at, 2, 1, '_');
   for (char& c : text)
     if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
   return text;

@@ -1,7 +1,7 @@
 // Crash: how game code reports a broken expectation without ending the game. The player is told
 // once per run (every time in developer mode) and the text goes to the clipboard; the report is
 // logged on channel "Crash" and the log flushed at once. A headless run or a test opens no box:
-// it writes each distinct report to the script console once instead.
+// it tells each distinct report once on the terminal (and the script console) instead.
 #include <set>
 #include <string>
 
@@ -32,7 +32,7 @@ GAME_SCRIPT(Crash) {
   for (int32_t i = 0; i < ArgCount(); ++i) message = message + string(Arg(i)) + " ";
   if (Console_IsHeadless()) {
     if (ReportedWithoutBox().insert(message.Text()).second)
-      g_ScriptConsole->Output("Crash: %s\n", message.Text().c_str());
+      Console_Tell(false, "Crash: %s\n", message.Text().c_str());
     Global(gv::CrashedOnce) = true;
   } else if (Global(gv::CrashedOnce) == false || int64(Global(gv::DeveloperMode)) > 0) {
     clipboard_set_text(message);

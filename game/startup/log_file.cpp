@@ -1,11 +1,26 @@
 // The game's own log, "Logs\Log.txt": a header line per start, then blocks of the buffered lines
 // of white-listed channels, appended at the three flush points.
 #include "game/startup/startup.h"
+#include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/utilities_scripts.h"
 
 namespace game {
+namespace {
+
+// When the log started, with two digits to every field after the year (a time read as "13:39:4"
+// looks like 13:39:40). It reads the clock as CurrentTimeString does, which first puts the date
+// functions in UTC.
+Value LogStartTime() {
+  CurrentTimeString();
+  auto two = [](const Value& field) { return AddLeadingZeroesUpTo(field, 2); };
+  return string(Self(bv::current_year)) + "-" + two(Self(bv::current_month)) + "-" + two(Self(bv::current_day)) + " " +
+         two(Self(bv::current_hour)) + ":" + two(Self(bv::current_minute)) + ":" + two(Self(bv::current_second)) +
+         " UTC";
+}
+
+}  // namespace
 
 GAME_SCRIPT(LogFileInitialise) {
   Global(gv::LogFilename) = "Logs\\Log.txt";
@@ -21,7 +36,7 @@ GAME_SCRIPT(LogFileInitialise) {
   Value file = file_text_open_write(Global(gv::LogFilename));
   file_text_write_string(file, "=== Thermal Trace Version: " + string(Global(gv::PatchVersion)) +
                                    ". Galaxy Version: " + string(Global(gv::GalaxyVersion)) +
-                                   ". Log started at: " + CurrentTimeString() + ". ===");
+                                   ". Log started at: " + LogStartTime() + ". ===");
   file_text_writeln(file);
   file_text_writeln(file);
   file_text_close(file);

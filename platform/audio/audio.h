@@ -7,6 +7,12 @@
 // --- The output ---
 
 // Opens the system's default output and makes its context current; false when there is none.
+// Where the sound libraries' own complaints go (a missing sound card makes them print a dozen
+// lines): to the sink, one line at a time, instead of standard error; OpenAL Soft's own log, which
+// only writes a file or standard error, is turned off unless ALSOFT_LOGLEVEL asks for it. Null gives
+// the libraries their own ways back. Set before the first device opens.
+using AudioDiagnosticSink = void (*)(const char* line);
+void AudioOut_SetDiagnosticSink(AudioDiagnosticSink sink);
 bool AudioOut_OpenDefault();
 // Opens an output that plays nowhere: the mix is pulled with AudioOut_Render as interleaved
 // stereo floats at `rate` Hz. Used where no sound card may exist (tests, benchmarks, headless runs).

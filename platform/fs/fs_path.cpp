@@ -34,7 +34,7 @@ bool FsPath_Normalise(const std::string& path, std::string* out) {
     result += '/';
     result.append(part, length);
   }
-  if (result.empty()) result = "/";
+  if (result.empty()) result.assign(1, '/');
   *out = std::move(result);
   return true;
 }

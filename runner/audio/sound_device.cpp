@@ -18,13 +18,16 @@ bool Sound_OpenOutput() {
       g_outputChoice == AudioOutputChoice::kLoopback ? AudioOut_OpenLoopback(kLoopbackRate) : AudioOut_OpenDefault();
   if (!open) {
     // Without any output the game still runs, silent; said once per process, not every start.
-    if (!g_Audio.deviceMissingReported) MainLog("No audio output device could be opened: the game runs silent\n");
+    if (!g_Audio.deviceMissingReported) MainTell("No audio output device could be opened: the game runs silent\n");
     g_Audio.deviceMissingReported = true;
   }
   return open;
 }
 
 void Sound_InitHardware(bool audioOff, bool newAudio) {
+  // The sound libraries' complaints about a missing card belong in the log; the player is told
+  // once, above, that the game runs silent. With the terminal's detail on they print as they will.
+  if (!Console_TerminalDetail()) AudioOut_SetDiagnosticSink([](const char* line) { MainLog("%s", line); });
   g_Audio.off = audioOff;
   g_Audio.inUse = false;
   SoundHardware_Start(audioOff);

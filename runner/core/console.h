@@ -11,7 +11,8 @@ class tagIConsole {
   virtual void Output(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
 };
 
-// Standard output (unless -headless) whole, and the console's log file cut at 4095 characters.
+// The console's log file cut at 4095 characters, the save area's main log, and standard output
+// whole only while the terminal shows the detail (Console_SetTerminalDetail).
 class TConsole : public tagIConsole {
  public:
   // mainConsole: the -debugoutput file; otherwise the -output file.
@@ -44,11 +45,30 @@ extern tagIConsole* g_ScriptConsole;  // scripts and run-time errors; also to th
 // Settings read from the command line (null or "" for no file).
 void Console_SetLogFiles(const char* debugOutputFile, const char* outputFile);
 void Console_SetHeadless(bool headless);
-// -headless: no standard output, no dialogs.
+// -headless: no dialogs.
 bool Console_IsHeadless();
+// -debug, -trace and -debugoutput: every line of both consoles also on standard output. Without
+// them the terminal shows only what the player is told (Console_Tell, Console_TellVersion).
+void Console_SetTerminalDetail(bool on);
+bool Console_TerminalDetail();
+
+// The main log in the save area: both consoles' lines of the run. Until it opens they wait in
+// memory (the first 256 KiB of them), then go to the file after its header line; every start
+// begins the file afresh. A file that cannot be opened drops them, and so does a closed log.
+void Console_OpenMainLog(const char* path, const char* header);
+void Console_CloseMainLog();
+// Lines wait for the main log again, as they do when the process starts: a run's beginning.
+void Console_WaitForMainLog();
+
+// A problem the player can act on: standard error, whatever the switches, and the console's own
+// destinations (its log file, the main log, the capture).
+void Console_Tell(bool mainConsole, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The version line: standard output, whatever the switches, and the main console's destinations.
+void Console_TellVersion(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Test hosts capture both consoles' lines; null stops capturing.
 using ConsoleCaptureHook = void (*)(bool mainConsole, const char* line);
 void Console_SetCaptureHook(ConsoleCaptureHook hook);
 
 #define MainLog(...) g_MainConsole->Output(__VA_ARGS__)
 #define ScriptLog(...) g_ScriptConsole->Output(__VA_ARGS__)
+#define MainTell(...) Console_Tell(true, __VA_ARGS__)

@@ -179,7 +179,7 @@ Pool* PoolOwning(const void* pointer) {
 void PoolGive(Pool* pool, void* pointer) {
 #ifdef DW_ASAN
   if (__asan_address_is_poisoned(pointer)) {
-    std::fprintf(stderr, "MemoryManager: pool block %p released twice\n", pointer);
+    std::fprintf(stderr, "MemoryManager: a pool block was released twice\n");
     std::abort();
   }
 #endif

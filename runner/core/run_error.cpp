@@ -179,7 +179,11 @@ void RunError_Show(const char* message, bool fatal) {
   }
   if (g_Game.clearInput) g_Game.clearInput();
   g_ErrorLast = message;
-  if (!g_ErrorCatching) ScriptLog("ERROR!!! :: %s\n", message);
+  // A fatal error ends the game: the player sees why on the terminal too, whatever the switches.
+  if (!g_ErrorCatching) {
+    if (fatal) Console_Tell(false, "ERROR!!! :: %s\n", message);
+    else ScriptLog("ERROR!!! :: %s\n", message);
+  }
   g_ErrorOccurred = true;
   if (fatal) {
     g_FatalErrorShown = true;

@@ -170,8 +170,8 @@ CGamepadDevice::CGamepadDevice(int buttons, int axes)
       currentButtons(NewValues(buttons)),
       currentAxes(NewValues(axes)),
       previousAxes(NewValues(axes)) {
-  MainLog("GAMEPAD: %d axis values (last) at 0x%x\n", axes,
-          static_cast<unsigned>(reinterpret_cast<uintptr_t>(previousAxes)));
+  // Heap addresses stay out of the logs: they tell a reader nothing and differ every run.
+  MainLog("GAMEPAD: %d axis values (last)\n", axes);
 }
 
 CGamepadDevice::~CGamepadDevice() {

@@ -54,6 +54,7 @@ void Runner_ParseCommandLine(const char* text) {
   g_Runner.extensionsOff = g_Runner.record = g_Runner.playback = g_Runner.noAudio = g_Runner.inAWindow = false;
   g_Runner.oldExecution = true;
   g_Runner.debuggerPort = 0;
+  g_Runner.terminalDetail = false;
   g_DialogsEnabled = true;
   if (!text) return;
   g_Parameters.clear();
@@ -66,8 +67,10 @@ void Runner_ParseCommandLine(const char* text) {
     if (token.empty()) continue;
     if (token == "-debug") {
       if (g_Runner.gamePath.empty()) g_Runner.debugOverlay = 2;
+      g_Runner.terminalDetail = true;
     } else if (token == "-trace") {
       g_Runner.trace = true;
+      g_Runner.terminalDetail = true;
     } else if (token == "-ext") {
       g_Runner.extensionsOff = true;
     } else if (token == "-noerrors") {
@@ -108,6 +111,7 @@ void Runner_ParseCommandLine(const char* text) {
       argument(&g_Runner.outputFile);
     } else if (token == "-debugoutput") {
       argument(&g_Runner.debugOutputFile);
+      g_Runner.terminalDetail = true;
     } else if (token == "-headless") {
       g_Runner.headless = true;
     } else if (token == "-debugger") {

@@ -26,6 +26,7 @@ struct RunnerSettings {
   bool software = false, intel = false, vanillaGFX = false;
   bool audioDebug = false, networkDebug = false;
   bool headless = false;
+  bool terminalDetail = false;  // -debug, -trace or -debugoutput: the consoles' every line on the terminal too
   bool sleepMarginSet = false;  // -sleepmargin fixes the margin; options.ini is then ignored
   int32_t sleepMargin = 0;
   bool singleVertexBuffer = true, noVertexBuffer = false, vertexBufferMethodSet = false;

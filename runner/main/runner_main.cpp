@@ -57,6 +57,7 @@ void InstallHeadlessHandlers() { Sys_InstallCrashHandlers("Exception detected du
 void ApplySwitches() {
   Console_SetLogFiles(g_Runner.debugOutputFile.c_str(), g_Runner.outputFile.c_str());
   if (g_Runner.headless) Console_SetHeadless(true);
+  Console_SetTerminalDetail(g_Runner.terminalDetail);
   g_ForceWindowed = g_Runner.inAWindow;
   g_UseNewExecution = g_Runner.oldExecution;
   g_DisplaySwitches.software = g_Runner.software;
@@ -89,8 +90,12 @@ int RunProcess(int argc, char** argv, CompiledGameLink* link) {
   int exitCode = 0;
   do {
     if (Runner_BeginRun()) {
-      Window_BringToFront();
+      // The window shows as its first frame is presented and is raised after it: shown before,
+      // it would stand black while the first step runs.
+      bool first = true;
       while (Runner_RunFrame()) {
+        if (first) Window_BringToFront();
+        first = false;
       }
     }
     if (g_Run.exitRequested) exitCode = g_Run.exitCode;
@@ -111,6 +116,7 @@ bool Runner_InitModules() {
 
 bool Runner_BeginRun() {
   g_Runner.relaunch = false;
+  Console_WaitForMainLog();
   g_Runner.gamePath =
       Runner_ProgramLink() && Runner_ProgramLink()->container ? std::string() : DataFileBesideProgram();
   Runner_ParseCommandLine(g_Runner.commandLine.c_str());
@@ -153,6 +159,7 @@ void Runner_Shutdown() {
   // Cameras live until a script or their room destroys them; what is left goes with the run.
   g_Cameras.Clear();
   g_DefaultCamera = -1;
+  Console_CloseMainLog();
 }
 
 int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }

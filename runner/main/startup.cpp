@@ -146,8 +146,7 @@ void GameDataFailed() {
   const char* reason = GameData_LastError();
   const std::string text = std::string("Failed to load the game: ") +
                            (reason && *reason ? reason : "the game data cannot be read");
-  MainLog("%s\n", text.c_str());
-  std::fprintf(stderr, "%s\n", text.c_str());
+  MainTell("%s\n", text.c_str());
   if (!g_Runner.headless) Dialog_ShowMessageBox(g_GameData.displayName.c_str(), text.c_str());
   StartupFailed();
 }
@@ -316,10 +315,33 @@ bool InitGraphics_Start() {
   return true;
 }
 
+namespace {
+
+// The runner's version, as the banner and the version line give it.
+constexpr int kRunnerMajor = 1, kRunnerMinor = 0, kRunnerRelease = 999, kRunnerRevision = 32908;
+
+// The save area's main log, once the game's header has named the save area: "Logs/Main.txt",
+// headed by the game, the runner's version and the time it started.
+void OpenMainLog() {
+  char path[4096];
+  LoadSave_MapToSave(path, sizeof path, "Logs\\Main.txt");
+  File_CreateDirectoryFor(path);
+  SysCalendarTime now;
+  Sys_SplitTime(Timing_GetUnixSeconds(), true, &now);
+  char header[512];
+  std::snprintf(header, sizeof header,
+                "=== %s, Lumo Games Runner v%d.%d(%d)[r%d]. Log started at %04d-%02d-%02d %02d:%02d:%02d UTC ===",
+                g_GameData.displayName.c_str(), kRunnerMajor, kRunnerMinor, kRunnerRelease, kRunnerRevision, now.year,
+                now.month, now.day, now.hour, now.minute, now.second);
+  Console_OpenMainLog(path, header);
+}
+
+}  // namespace
+
 void Runner_Startup() {
   MainLog("\n***************************************\n*     Lumo Games Runner v%d.%d(%d)[r%d]    *\n"
           "***************************************\t \n",
-          1, 0, 999, 32908);
+          kRunnerMajor, kRunnerMinor, kRunnerRelease, kRunnerRevision);
   CallContext_SetLabelsOn(true);
   RunnerLoadGame();
   if (g_Run.exitRequested || !g_Container) return;
@@ -333,6 +355,9 @@ void Runner_Startup() {
   LoadSave_InitForGame(g_GameData.gameName.c_str());
   LoadSave_SetFolders(g_Runner.saveFolder.empty() ? Platform_GetSaveFolder() : g_Runner.saveFolder.c_str(),
                       FolderOf(g_Runner.gamePath).c_str());
+  Console_TellVersion("%s, Lumo Games Runner v%d.%d(%d)[r%d]\n", g_GameData.displayName.c_str(), kRunnerMajor,
+                     kRunnerMinor, kRunnerRelease, kRunnerRevision);
+  OpenMainLog();
   RemoveUnfinishedSaves();
   LoadSave_CheckSaveArea();
   MainLog("Create Window\n");

@@ -51,6 +51,43 @@ TEST(PackgameArt, FramesHaveTheSpritesSizeAndRepeat) {
   packgame::ReleaseDrawingCaches();
 }
 
+// Each key the key table names carries its own name, every other frame the question sign, and
+// no key cap shows a frame number; the pad's buttons carry theirs and the mouse is a picture.
+TEST(PackgameArt, ControlIconsNameTheirKeysAndButtons) {
+  struct Case {
+    const char* sprite;
+    int frame;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"sKeyControls", 0, "0"},        {"sKeyControls", 9, "9"},      {"sKeyControls", 50, "A"},
+      {"sKeyControls", 75, "Z"},       {"sKeyControls", 46, "Space"}, {"sKeyControls", 47, "Tab"},
+      {"sKeyControls", 22, "Ctrl"},    {"sKeyControls", 44, "Shift"}, {"sKeyControls", 10, "Alt"},
+      {"sKeyControls", 26, "Enter"},   {"sKeyControls", 28, "Esc"},   {"sKeyControls", 17, "Bksp"},
+      {"sKeyControls", 12, "\u2190"}, {"sKeyControls", 13, "\u2192"}, {"sKeyControls", 14, "\u2191"},
+      {"sKeyControls", 11, "\u2193"}, {"sKeyControls", 36, "PgUp"},  {"sKeyControls", 35, "PgDn"},
+      {"sKeyControls", 15, "*"},       {"sKeyControls", 45, "/"},     {"sKeyControls", 38, "+"},
+      {"sKeyControls", 33, "-"},       {"sKeyControls", 40, "?"},     {"sKeyControls", 41, "?"},
+      {"sKeyControls", 20, "?"},       {"sKeyControls", 49, "?"},     {"sXboxControls", 0, "A"},
+      {"sXboxControls", 7, "RB"},      {"sXboxControls", 15, "START"}, {"sMouseControls", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(packgame::ControlIconLabel(c.sprite, c.frame), c.label) << c.sprite << " " << c.frame;
+  // No frame of the keys shows a number other than its digit.
+  for (int frame = 10; frame < 76; ++frame) {
+    const std::string label = packgame::ControlIconLabel("sKeyControls", frame);
+    EXPECT_EQ(label.find_first_of("0123456789"), std::string::npos) << frame << ": " << label;
+  }
+  // The pictures differ where the names do, and the mouse's five parts are five pictures.
+  const manifest::Sprite keys{1, "sKeyControls", 50, 50, 25, 25, 76, false, "keycap"};
+  const manifest::Sprite mouse{2, "sMouseControls", 50, 50, 25, 25, 5, false, "keycap"};
+  EXPECT_NE(packgame::DrawSpriteFrame(keys, 46).rgba, packgame::DrawSpriteFrame(keys, 40).rgba);
+  EXPECT_EQ(packgame::DrawSpriteFrame(keys, 41).rgba, packgame::DrawSpriteFrame(keys, 40).rgba);
+  for (int a = 0; a < 5; ++a)
+    for (int b = a + 1; b < 5; ++b)
+      EXPECT_NE(packgame::DrawSpriteFrame(mouse, a).rgba, packgame::DrawSpriteFrame(mouse, b).rgba) << a << " " << b;
+  packgame::ReleaseDrawingCaches();
+}
+
 // The tracking arrow, the thrust cursor and the pod's thrust dots are turned by the direction they
 // show and drawn at the point they name: each must point right at rotation 0 with its tip at the
 // origin, so every drawn pixel lies at or left of the origin's column, and it narrows toward the tip.

@@ -57,8 +57,7 @@ void GroupPut32At(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 // A group file: "FORM", total size, "AUDO", chunk size, then the entry list and the entries,
 // every offset counted from the start of the file.
 std::vector<uint8_t> GroupFile(const std::vector<std::vector<uint8_t>>& entries) {
-  std::vector<uint8_t> out;
-  out.insert(out.end(), {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'U', 'D', 'O', 0, 0, 0, 0});
+  std::vector<uint8_t> out = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'U', 'D', 'O', 0, 0, 0, 0};
   GroupPut32(out, static_cast<uint32_t>(entries.size()));
   const size_t table = out.size();
   out.resize(out.size() + 4 * entries.size());

@@ -18,7 +18,11 @@ namespace {
 
 // Writes an Ogg tone of `frames` mono frames at 44100 Hz to `path`.
 void StreamTestWriteOgg(const std::string& path, int32_t frames) {
-  const std::string command = std::string(DW_OGG_TONE_PROGRAM) + " '" + path + "' 44100 1 " + std::to_string(frames);
+  std::string command = DW_OGG_TONE_PROGRAM;
+  command += " '";
+  command += path;
+  command += "' 44100 1 ";
+  command += std::to_string(frames);
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

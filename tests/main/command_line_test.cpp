@@ -46,6 +46,27 @@ TEST_F(CommandLine, DebugCountsOnlyBeforeAGamePathIsKnown) {
   EXPECT_EQ(0, g_Runner.debugOverlay);
 }
 
+// Which switches put the consoles' every line on the terminal: -debug (wherever it stands),
+// -trace and -debugoutput; no other, and each parse starts without it.
+TEST_F(CommandLine, DebugTraceAndDebugOutputBringTheDetailToTheTerminal) {
+  const struct {
+    const char* line;
+    bool detail;
+  } cases[] = {
+      {"", false},
+      {"-game a.win -headless -noaudio -output s.txt", false},
+      {"-debug", true},
+      {"-game a.win -debug", true},
+      {"-trace", true},
+      {"-debugoutput main.txt", true},
+  };
+  for (const auto& c : cases) {
+    Runner_ParseCommandLine("-trace");
+    Runner_ParseCommandLine(c.line);
+    EXPECT_EQ(c.detail, g_Runner.terminalDetail) << c.line;
+  }
+}
+
 TEST_F(CommandLine, PlayerUrls) {
   Runner_ParseCommandLine("ziruroda://join/42/");
   EXPECT_EQ("join/42", g_Runner.launchArguments);

@@ -70,9 +70,10 @@ TEST_F(ConsoleTest, LongLineIsCutInTheFileButWholeElsewhere) {
   ASSERT_EQ(1u, lines_.size());
   EXPECT_EQ(text, lines_[0].line);
 
-  Console_SetHeadless(false);
+  Console_SetTerminalDetail(true);
   testing::internal::CaptureStdout();
   MainLog("%s", text.c_str());
+  Console_SetTerminalDetail(false);
   EXPECT_EQ(text, testing::internal::GetCapturedStdout());
 }
 
@@ -81,12 +82,89 @@ TEST_F(ConsoleTest, PercentSignsAreWrittenAsFormatted) {
   EXPECT_EQ("100% done %d %s\n", ReadFile(outputFile_));
 }
 
-TEST_F(ConsoleTest, HeadlessWritesNothingToStandardOutput) {
-  testing::internal::CaptureStdout();
-  MainLog("quiet\n");
-  EXPECT_EQ("", testing::internal::GetCapturedStdout());
-  EXPECT_EQ("quiet\n", ReadFile(debugFile_));
-  EXPECT_TRUE(Console_IsHeadless());
+// What each kind of line shows on the terminal: the consoles' lines only with the detail on,
+// headless or not; told lines whatever the switches, problems on standard error and the version
+// line on standard output, and each also where the console's lines go.
+TEST_F(ConsoleTest, TheTerminalShowsToldLinesAndTheDetailOnlyWhenAskedFor) {
+  struct Case {
+    const char* label;
+    bool detail, headless;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"plain", false, false, "version\n", "problem\nscript problem\n"},
+      {"headless", false, true, "version\n", "problem\nscript problem\n"},
+      {"detail", true, false, "detail\nscript detail\nversion\n", "problem\nscript problem\n"},
+      {"detail, headless", true, true, "detail\nscript detail\nversion\n", "problem\nscript problem\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::remove(debugFile_.c_str());
+    std::remove(outputFile_.c_str());
+    lines_.clear();
+    Console_SetTerminalDetail(c.detail);
+    Console_SetHeadless(c.headless);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    MainLog("detail\n");
+    ScriptLog("script detail\n");
+    Console_TellVersion("version\n");
+    MainTell("problem\n");
+    Console_Tell(false, "script problem\n");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    Console_SetTerminalDetail(false);
+    EXPECT_EQ(c.out, out);
+    EXPECT_EQ(c.err, err);
+    EXPECT_EQ("detail\nversion\nproblem\n", ReadFile(debugFile_));
+    EXPECT_EQ("script detail\nscript problem\n", ReadFile(outputFile_));
+    ASSERT_EQ(5u, lines_.size());
+    EXPECT_FALSE(lines_[4].mainConsole);
+  }
+}
+
+// The main log holds both consoles' lines of the run: those from before it opened after its
+// header, later ones as they come; a closed log takes nothing more, and a new one starts afresh.
+TEST_F(ConsoleTest, TheMainLogKeepsTheLinesFromBeforeItOpenedAndStartsAfreshEachTime) {
+  const std::string path = testing::TempDir() + "console_main_" + std::to_string(getpid()) + ".txt";
+  Console_CloseMainLog();
+  Console_OpenMainLog("", nullptr);  // nowhere: what waited is dropped
+  Console_CloseMainLog();
+  MainLog("after a closed log\n");
+  Console_OpenMainLog(path.c_str(), "=== header ===");
+  EXPECT_EQ("=== header ===\n", ReadFile(path));
+  MainLog("start %d\n", 1);
+  ScriptLog("script %s\n", "says");
+  EXPECT_EQ("=== header ===\nstart 1\nscript says\n", ReadFile(path));
+  Console_CloseMainLog();
+  MainLog("after the end\n");
+  EXPECT_EQ("=== header ===\nstart 1\nscript says\n", ReadFile(path));
+  Console_OpenMainLog(path.c_str(), "=== again ===");
+  MainTell("told\n");
+  Console_CloseMainLog();
+  EXPECT_EQ("=== again ===\ntold\n", ReadFile(path));
+  std::remove(path.c_str());
+}
+
+TEST_F(ConsoleTest, LinesBeforeTheMainLogOpensWaitForItUpToTheirCap) {
+  const std::string path = testing::TempDir() + "console_wait_" + std::to_string(getpid()) + ".txt";
+  Console_CloseMainLog();
+  Console_OpenMainLog(path.c_str(), nullptr);
+  Console_CloseMainLog();
+  // Waiting again, as each run of the runner begins.
+  std::remove(path.c_str());
+  Console_WaitForMainLog();
+  MainLog("first\n");
+  const std::string line(1000, 'w');
+  for (int i = 0; i < 300; ++i) MainLog("%s\n", line.c_str());  // past the 256 KiB kept
+  Console_OpenMainLog(path.c_str(), "=== header ===");
+  Console_CloseMainLog();
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(0u, text.find("=== header ===\nfirst\n" + line + "\n"));
+  EXPECT_LE(text.size(), 256u * 1024 + 200);
+  EXPECT_NE(std::string::npos, text.find("earlier lines did not fit in memory before this log opened)\n"));
+  std::remove(path.c_str());
 }
 
 TEST_F(ConsoleTest, NullFormatDoesNothing) {

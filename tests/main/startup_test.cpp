@@ -148,6 +148,91 @@ TEST_F(StartupFromFile, StartUpRemovesUnfinishedSavesFromTheSaveArea) {
   EXPECT_EQ("x", ReadTestFile(area + "/slots/slot1.sav"));
 }
 
+// A window shown before its first frame is drawn stands black while the start's first step runs
+// (on the first start the better part of a second): the window shows with its first frame.
+int g_StepsBeforeTheEnd = 0;
+int g_ScenesEndedWhenShown = -1;
+RecordingDevice* g_ShownDevice = nullptr;
+bool g_FakeWindow = false;
+
+ScriptValue* EndOnTheThirdStep(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  if (++g_StepsBeforeTheEnd == 3) CallBuiltin(self, self, "game_end", {});
+  return r;
+}
+
+const VideoBackend kShowingBackend = {
+    "showing",
+    [](bool) { return true; },
+    [] {},
+    [](const VideoWindowDesc&) { return g_FakeWindow = true; },
+    [] { g_FakeWindow = false; },
+    [] { return g_FakeWindow; },
+    [](const char*) {},
+    [](int* w, int* h) { *w = 640, *h = 480; },
+    [](int* x, int* y) { *x = *y = 0; },
+    [](int, int) {},
+    [](int, int) {},
+    [](int* l, int* t, int* r, int* b) { *l = *t = *r = *b = 0; },
+    [](bool, int, int) {},
+    [](bool, bool) {},
+    [] {
+      if (g_ScenesEndedWhenShown < 0) g_ScenesEndedWhenShown = g_ShownDevice->Count("EndScene");
+    },
+    [] {},
+    [](int) {},
+    [](int, int) {},
+    [](int, int, int, int) {},
+    [] { return 1; },
+    [](int, VideoDisplayInfo* out) {
+      *out = VideoDisplayInfo{0, 0, 1280, 720, 32, 60, false, "test", {}};
+      return true;
+    },
+    [](VideoEventHandler, void*) {},
+    [](const char*, const char*) {},
+    [](const char*, const char*, bool) { return -1; },
+    [](const VideoPresentParams&, VideoDeviceCaps*) -> VideoDevice* { return nullptr; },
+    [](VideoDevice*) {},
+    [] { return false; },
+};
+
+TEST_F(StartupFromFile, TheWindowShowsWithItsFirstFrameNotBeforeIt) {
+  TempFolder folder("startup_window");
+  TestGame game;
+  const int32_t step = game.AddCode("gml_Step", EndOnTheThirdStep);
+  const int32_t object = game.AddObject("oStepper");
+  game.On(object, 3, 0, step);
+  const int32_t room = game.AddRoom("rOnly");
+  game.Place(room, object);
+  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+  const std::string data = folder / "game.win";
+  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+  std::vector<ScriptEntry> scripts = game.scripts;
+  CallStackFrame* cell = nullptr;
+  CallStackFrame** savedHead = g_CallStackHead;
+  CompiledGameLink link{};
+  link.globalVariableCount = 1;
+  link.instanceVariableCount = 1;
+  link.scriptTableSize = static_cast<int32_t>(scripts.size());
+  link.scriptTable = scripts.data();
+  link.callStackHead = &cell;
+  g_StepsBeforeTheEnd = 0;
+  g_ScenesEndedWhenShown = -1;
+  g_ShownDevice = &device_;
+  const VideoBackend* saved = Video_Backend();
+  Video_InstallBackend(&kShowingBackend);
+  std::string arg0 = "driftwake", arg1 = "-game";
+  std::string arg2 = data;
+  char* argv[] = {arg0.data(), arg1.data(), arg2.data()};
+  const int code = Runner_MainWithLink(3, argv, &link);
+  Video_InstallBackend(saved);
+  g_CallStackHead = savedHead;
+  g_ShownDevice = nullptr;
+  EXPECT_EQ(0, code);
+  EXPECT_EQ(3, g_StepsBeforeTheEnd);
+  // Shown once the first frame's drawing had ended, as it was presented.
+  EXPECT_EQ(1, g_ScenesEndedWhenShown);
+}
+
 TEST_F(StartupFromFile, WithoutGameDataTheRunnerEndsWithExitCodeOne) {
   TempFolder folder("startup_missing");
   const std::string log = folder / "main.log";

@@ -260,7 +260,9 @@ TEST_F(JsString, ReplaceWithAFunction) {
 
 TEST_F(JsString, BadTextGivesAResultWithinTheText) {
   // Cut sequences, stray continuation bytes and lone surrogates through every method family.
-  const std::string texts[] = {"\xF0\x9F", "a\x80\x80z", "\xED\xA0\xBD\xED\xA0\xBD", "\xFF\xFE", std::string(5000, 'a') + "\xC3"};
+  std::string longCut(5001, 'a');
+  longCut.back() = '\xC3';
+  const std::string texts[] = {"\xF0\x9F", "a\x80\x80z", "\xED\xA0\xBD\xED\xA0\xBD", "\xFF\xFE", longCut};
   for (const std::string& t : texts) {
     struct Call {
       const char* method;

@@ -121,12 +121,15 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
     c.kind = word("exists") ? CheckKind::kExists : CheckKind::kAbsent;
     c.literal = Trim(text.substr(6));
     if (!IsObjectName(c.literal)) return *why = "\"" + c.literal + "\" is no object name", false;
-  } else if (word("log") || word("file") || word("nofile")) {
-    c.kind = word("log") ? CheckKind::kLog : word("file") ? CheckKind::kFile : CheckKind::kNoFile;
+  } else if (word("log") || word("file") || word("nofile") || word("picture")) {
+    c.kind = word("log") ? CheckKind::kLog : word("file") ? CheckKind::kFile : word("nofile") ? CheckKind::kNoFile : CheckKind::kPicture;
     const std::string rest = Trim(text.substr(text.find(' ')));
     if (!Quoted(rest, &c.literal) || c.literal.empty()) return *why = "a \"quoted text\" must follow", false;
-    if (c.kind != CheckKind::kLog && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
+    if ((c.kind == CheckKind::kFile || c.kind == CheckKind::kNoFile) &&
+        (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
       return *why = "the file must be named inside the save area", false;
+    if (c.kind == CheckKind::kPicture && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
+      return *why = "the picture must be named inside the playthrough's folder", false;
   } else {
     size_t at = std::string::npos, length = 0;
     for (const char* op : kOps) {
@@ -134,7 +137,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;

@@ -12,6 +12,8 @@
 //   log "<text>"             a line of the script log holding the text was written by then
 //   file "<path>"            the file is in the save area and reads back through the game's loader
 //   nofile "<path>"          the file is not in the save area
+//   picture "<png>"          the frame drawn at that step is the golden picture beside the
+//                            playthrough (a few pixels may round differently)
 // and a value is one of
 //   global.<name>            a global variable
 //   player.<name> pod.<name> camera.<name> ship.<name> <object>.<name>
@@ -44,7 +46,7 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kPicture };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
@@ -52,7 +54,8 @@ struct Check {
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
-  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile, kNoFile)
+  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile,
+                        // kNoFile; kPicture: in the playthrough's folder)
   std::string text;     // as written
 };
 

@@ -31,6 +31,7 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
                               "step 50: log \"Galaxy saved\"\nstep 60: file \"Galaxy 1/Galaxy.txt\"\n"
                               "step 70: menu == \"Options\"\nstep 70: room == \"rSpace\"\n"
                               "step 80: nofile \"Galaxy 1/Characters/Ada Lovelace.dat\"\n",
+                              "step 90: picture \"options page.png\"\n",
                               "start", "/p/start", &p, &error))
       << error;
   EXPECT_EQ(p.name, "start");
@@ -71,6 +72,8 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.milestones[10].check.value.subject, Subject::kRoom);
   EXPECT_EQ(p.milestones[11].check.kind, CheckKind::kNoFile);
   EXPECT_EQ(p.milestones[11].check.literal, "Galaxy 1/Characters/Ada Lovelace.dat");
+  EXPECT_EQ(p.milestones[12].check.kind, CheckKind::kPicture);
+  EXPECT_EQ(p.milestones[12].check.literal, "options page.png");
 }
 
 TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
@@ -83,7 +86,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
-      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile)"},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture)"},
       {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
       {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
       {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
@@ -95,6 +98,8 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step 5: file \"/etc/passwd\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
       {"step 5: nofile \"../Options.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
       {"step 5: nofile Options.txt\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
+      {"step 5: picture \"../golden.png\"\n", "p/milestones.txt line 1: the picture must be named inside the playthrough's folder"},
+      {"step 5: picture golden.png\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"display 320\nstep 5: room == \"rSpace\"\n", "p/milestones.txt line 1: display needs a size like 320x240"},
       {"limit soon\n", "p/milestones.txt line 1: limit needs a number of seconds"},
       {"save\n", "p/milestones.txt line 1: save needs a folder"},

@@ -29,6 +29,7 @@
 #include "platform/video/video.h"
 #include "room/run_state.h"
 #include "core/memory_manager.h"
+#include "graphics/png_pixels.h"
 #include "graphics/window_screen.h"
 #include "support/image_encode.h"
 #include "support/temp_folder.h"
@@ -358,6 +359,33 @@ std::vector<uint32_t> ReadBackWindow(int width, int height) {
   return out;
 }
 
+// "" when the frame is the golden picture of the playthrough's folder: at most one pixel in two
+// hundred may differ by more than 16 in a channel, as another software renderer may round a
+// filtered edge differently. DW_UPDATE_GOLDEN=1 writes the frame as the golden picture first.
+std::string MatchesGolden(const std::vector<uint32_t>& frame, const Playthrough& p, const std::string& name) {
+  const std::string golden = p.folder + "/" + name;
+  if (std::getenv("DW_UPDATE_GOLDEN") && !WriteFramePng(golden, frame, p.displayWidth, p.displayHeight, false))
+    return "the golden picture could not be written";
+  const std::string bytes = ReadTestFile(golden);
+  std::vector<uint32_t> expected;
+  int w = 0, h = 0;
+  if (!Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &expected,
+                      &w, &h))
+    return "no golden picture " + name + " (DW_UPDATE_GOLDEN=1 writes it)";
+  if (w != p.displayWidth || h != p.displayHeight || expected.size() != frame.size())
+    return name + " is " + std::to_string(w) + "x" + std::to_string(h) + ", not the display's size";
+  size_t differing = 0;
+  for (size_t i = 0; i < frame.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(static_cast<int>(frame[i] >> shift & 0xFF) - static_cast<int>(expected[i] >> shift & 0xFF)) > 16) {
+        ++differing;
+        break;
+      }
+  if (differing * 200 > frame.size())
+    return std::to_string(differing) + " pixels differ from " + name + " (the frame is among the step's pictures)";
+  return "";
+}
+
 uint64_t Hash(const std::vector<uint32_t>& pixels) {
   uint64_t h = 1469598103934665603ull;
   for (uint32_t p : pixels)
@@ -552,6 +580,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
             o.met = !fs::exists(SaveFolder() + m.check.literal);
             o.value = o.met ? "not there" : "there";
             if (!o.met) why = "in the save area";
+            break;
+          case CheckKind::kPicture:
+            why = MatchesGolden(ReadBackWindow(p.displayWidth, p.displayHeight), p, m.check.literal);
+            o.met = why.empty();
+            o.value = o.met ? "the golden picture" : why;
             break;
         }
         if (!o.met) failAt(step, m.check.text, why.empty() ? "not met" : why);

@@ -10,6 +10,7 @@
 
 #include "playthrough_file.h"
 #include "playthrough_run.h"
+#include "graphics/png_pixels.h"
 #include "support/image_encode.h"
 #include "support/temp_folder.h"
 
@@ -91,7 +92,8 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
                               "step 8: file \"Galaxy 9/Galaxy.txt\"\n"
                               "step 8: nofile \"Options.txt\"\n"
                               "step 9: camera.x == \"far\"\n"
-                              "step 10: menu == \"Game\"\n");
+                              "step 10: menu == \"Game\"\n"
+                              "step 11: picture \"nowhere.png\"\n");
   const Report r = Play(p, RunOptions());
   if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
     GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
@@ -103,9 +105,10 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
       "short: step 8: file \"Galaxy 9/Galaxy.txt\": not in the save area",
       "short: step 8: nofile \"Options.txt\": in the save area",
       "short: step 9: camera.x == \"far\": it reads 25000, not a text",
+      "short: step 11: picture \"nowhere.png\": no golden picture nowhere.png (DW_UPDATE_GOLDEN=1 writes it)",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
-  ASSERT_EQ(r.milestones.size(), 8u);
+  ASSERT_EQ(r.milestones.size(), 9u);
   EXPECT_TRUE(r.milestones[7].met);
   EXPECT_EQ(r.steps, 12);
 }
@@ -135,6 +138,43 @@ TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
   EXPECT_NE(places.find("25000"), std::string::npos) << places;
   EXPECT_NE(places.find(", "), std::string::npos) << "more than one station read: " << places;
+
+}
+
+// A golden picture written by one run is met by the frame of the next; once a part of it is painted
+// over, the frame no longer is that picture, and the failure says by how many pixels.
+TEST(Playthrough, APictureMilestoneComparesTheFrameWithItsGoldenPicture) {
+  TempFolder folder("golden_playthrough");
+  Playthrough p = Short("wait 12\n", "step 10: picture \"frame.png\"\n");
+  p.folder = folder.Path();
+  setenv("DW_UPDATE_GOLDEN", "1", 1);
+  const Report written = Play(p, RunOptions());
+  unsetenv("DW_UPDATE_GOLDEN");
+  if (!written.started && written.failures.size() == 1 && written.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  EXPECT_TRUE(written.failures.empty()) << Joined(written.failures);
+  EXPECT_TRUE(Play(p, RunOptions()).failures.empty());
+  // A white band across the top tenth: 320 x 24 pixels.
+  std::vector<uint32_t> painted(320 * 240, 0xFF000000u);
+  {
+    const std::string bytes = ReadTestFile(folder / "frame.png");
+    std::vector<uint32_t> golden;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                               &golden, &w, &h));
+    ASSERT_EQ(golden.size(), painted.size());
+    painted = golden;
+  }
+  size_t changed = 0;
+  for (size_t i = 0; i < 320 * 24; ++i) {
+    changed += (painted[i] & 0xFFFFFF) != 0xFFFFFF;
+    painted[i] = 0xFFFFFFFFu;
+  }
+  ASSERT_TRUE(WriteFramePng(folder / "frame.png", painted, 320, 240, false));
+  const Report r = Play(p, RunOptions());
+  ASSERT_EQ(r.failures.size(), 1u) << Joined(r.failures);
+  EXPECT_EQ(r.failures[0], "short: step 10: picture \"frame.png\": " + std::to_string(changed) +
+                               " pixels differ from frame.png (the frame is among the step's pictures)");
 }
 
 // Two runs of the same playthrough, each in a child process of its own, read the same values and

@@ -323,20 +323,84 @@ void Cone(cairo_t* cr, double w, double h, Rgb accent) {
   cairo_pattern_destroy(p);
 }
 
-// A key cap carrying its frame number: control icons show which frame a binding picked.
-void Keycap(cairo_t* cr, double w, double h, Rgb accent, int frame) {
-  RoundedRect(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, w * 0.15);
-  HullAndLine(cr, std::max(1.0, w / 25));
-  std::string label =
-      frame >= 50 && frame <= 75 ? std::string(1, static_cast<char>('A' + frame - 50)) : std::to_string(frame);
+// A label centred in the box, as large as fits (at most `size` of the height).
+void CentredLabel(cairo_t* cr, double w, double h, const std::string& label, double size, Rgb colour) {
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, h * 0.4);
+  cairo_set_font_size(cr, h * size);
   cairo_text_extents_t e;
   cairo_text_extents(cr, label.c_str(), &e);
+  if (e.width > w * 0.7) {
+    cairo_set_font_size(cr, h * size * w * 0.7 / e.width);
+    cairo_text_extents(cr, label.c_str(), &e);
+  }
   cairo_move_to(cr, w / 2 - e.width / 2 - e.x_bearing, h / 2 - e.height / 2 - e.y_bearing);
-  Set(cr, accent);
+  Set(cr, colour);
   cairo_show_text(cr, label.c_str());
 }
+
+// A key cap with the name of its key; the pad's buttons are round where the pad's are.
+void Keycap(cairo_t* cr, double w, double h, Rgb accent, const std::string& label, bool round) {
+  if (round) cairo_arc(cr, w / 2, h / 2, std::min(w, h) * 0.42, 0, 2 * M_PI);
+  else RoundedRect(cr, w * 0.08, h * 0.08, w * 0.84, h * 0.84, w * 0.15);
+  HullAndLine(cr, std::max(1.0, w / 25));
+  CentredLabel(cr, w, h, label, 0.4, accent);
+}
+
+// A mouse seen from above with the part the frame names lit: 0 left button, 1 right, 2 middle,
+// 3 the wheel turned up, 4 turned down.
+void MouseIcon(cairo_t* cr, double w, double h, Rgb accent, int frame) {
+  const double left = w * 0.28, top = h * 0.1, mw = w * 0.44, mh = h * 0.8, split = top + mh * 0.42;
+  RoundedRect(cr, left, top, mw, mh, mw * 0.45);
+  HullAndLine(cr, std::max(1.0, w / 25));
+  cairo_save(cr);
+  RoundedRect(cr, left, top, mw, mh, mw * 0.45);
+  cairo_clip(cr);
+  Set(cr, accent);
+  if (frame == 0) cairo_rectangle(cr, left, top, mw / 2, split - top);
+  if (frame == 1) cairo_rectangle(cr, left + mw / 2, top, mw / 2, split - top);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  Set(cr, kLine);
+  cairo_set_line_width(cr, std::max(1.0, w / 30));
+  cairo_move_to(cr, left, split);
+  cairo_line_to(cr, left + mw, split);
+  cairo_move_to(cr, w / 2, top);
+  cairo_line_to(cr, w / 2, split);
+  cairo_stroke(cr);
+  // The wheel, lit for the middle button and the two turns, with the turn's arrow beside it.
+  RoundedRect(cr, w / 2 - mw * 0.1, top + mh * 0.12, mw * 0.2, mh * 0.2, mw * 0.1);
+  Set(cr, frame >= 2 ? accent : kHull);
+  cairo_fill_preserve(cr);
+  Set(cr, kLine);
+  cairo_stroke(cr);
+  if (frame == 3 || frame == 4) {
+    const double ax = w * 0.86, tip = frame == 3 ? h * 0.12 : h * 0.48, base = frame == 3 ? h * 0.48 : h * 0.12;
+    const double head = frame == 3 ? h * 0.1 : -h * 0.1;
+    Set(cr, accent);
+    cairo_set_line_width(cr, std::max(1.5, w / 18));
+    cairo_move_to(cr, ax, base);
+    cairo_line_to(cr, ax, tip);
+    cairo_stroke(cr);
+    cairo_move_to(cr, ax - w * 0.08, tip + head);
+    cairo_line_to(cr, ax, tip);
+    cairo_line_to(cr, ax + w * 0.08, tip + head);
+    cairo_stroke(cr);
+  }
+}
+
+// The frames of sKeyControls that the key table names, with their keys.
+struct KeyIcon {
+  int32_t frame;
+  const char* label;
+};
+constexpr KeyIcon kKeyIcons[] = {
+    {10, "Alt"},   {11, "\u2193"}, {12, "\u2190"}, {13, "\u2192"}, {14, "\u2191"}, {15, "*"},     {17, "Bksp"},
+    {22, "Ctrl"},  {23, "Del"},   {24, "End"},   {26, "Enter"}, {28, "Esc"},   {29, "Home"},  {30, "Ins"},
+    {33, "-"},     {35, "PgDn"},  {36, "PgUp"},  {38, "+"},     {39, "PrtSc"}, {40, "?"},     {44, "Shift"},
+    {45, "/"},     {46, "Space"}, {47, "Tab"},
+};
+constexpr const char* kPadIcons[] = {"A",  "B",  "X",  "Y",  "LT", "RT", "LB",   "RB",
+                                     "\u2193", "\u2190", "\u2192", "\u2191", "LS", "RS", "BACK", "START"};
 
 void Icon(cairo_t* cr, double w, double h, Rgb accent) {
   double r = std::min(w, h) * 0.42;
@@ -360,6 +424,16 @@ void Panel(cairo_t* cr, double w, double h, Rgb accent, int frame) {
 }
 
 }  // namespace
+
+std::string ControlIconLabel(const std::string& sprite, int32_t frame) {
+  if (sprite == "sMouseControls") return "";
+  if (sprite == "sXboxControls") return frame >= 0 && frame < 16 ? kPadIcons[frame] : "?";
+  if (frame >= 0 && frame <= 9) return std::string(1, static_cast<char>('0' + frame));
+  if (frame >= 50 && frame <= 75) return std::string(1, static_cast<char>('A' + frame - 50));
+  for (const KeyIcon& k : kKeyIcons)
+    if (k.frame == frame) return k.label;
+  return "?";  // a frame the key table never chooses shows the sign of a key without an icon
+}
 
 void ReleaseDrawingCaches() {
   cairo_debug_reset_static_data();
@@ -429,7 +503,8 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
   } else if (r == "cone") {
     Cone(cr, w, h, accent);
   } else if (r == "keycap") {
-    Keycap(cr, w, h, accent, frame);
+    if (s.name == "sMouseControls") MouseIcon(cr, w, h, accent, frame);
+    else Keycap(cr, w, h, accent, ControlIconLabel(s.name, frame), s.name == "sXboxControls" && frame < 4);
   } else if (r == "icon") {
     Icon(cr, w, h, accent);
   } else {

@@ -1,6 +1,7 @@
 // The game's art, drawn by recipe with Cairo at each sprite's exact size and frame count.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/packgame/manifest.h"
@@ -16,6 +17,12 @@ struct Image {
 // Draws frame `frame` of the sprite by its recipe. The same sprite and frame always give the
 // same pixels.
 Image DrawSpriteFrame(const manifest::Sprite& sprite, int32_t frame);
+
+// The text a control icon carries: for `sKeyControls` the key of each frame the key table names
+// ("Space", "Tab", "Ctrl", the arrows, the letters and digits) and the question sign for every
+// other frame; for `sXboxControls` the pad's button; "" for `sMouseControls`, whose frames are
+// pictures of the mouse.
+std::string ControlIconLabel(const std::string& sprite, int32_t frame);
 
 // Frees the caches Cairo's text drawing leaves behind (fonts, patterns); drawing may start again
 // afterwards.

@@ -4,8 +4,31 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+AudioDiagnosticSink g_sink = nullptr;
+
+// ALSA's error handler, as libasound declares it; OpenAL Soft loads the library at run time, so it
+// is reached the same way rather than linked.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* format, ...);
+
+void AlsaToSink(const char*, int, const char* function, int, const char* format, ...) {
+  if (g_sink == nullptr) return;
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  char line[1200];
+  std::snprintf(line, sizeof line, "ALSA: %s: %s\n", function ? function : "", text);
+  g_sink(line);
+}
 
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
@@ -45,6 +68,18 @@ ALenum Format(int32_t channels, int32_t bits) {
 }
 
 }  // namespace
+
+void AudioOut_SetDiagnosticSink(AudioDiagnosticSink sink) {
+  g_sink = sink;
+  // Read once, when the library first starts.
+  if (sink != nullptr && std::getenv("ALSOFT_LOGLEVEL") == nullptr) setenv("ALSOFT_LOGLEVEL", "0", 1);
+  // The copy OpenAL Soft will load; kept open so that the handler stays set.
+  static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (alsa == nullptr) return;
+  using SetHandler = int (*)(AlsaErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(sink != nullptr ? AlsaToSink : nullptr);
+}
 
 bool AudioOut_OpenDefault() {
   AudioOut_Close();

@@ -22,23 +22,24 @@ namespace {
 
 class HandOverTest : public MissionsTest {
  protected:
-  HandOverTest() {
-    mission_ = Spawn(oMission)->id;
+  // The mission, the station and the ships in the order the members hold them, made as they are.
+  HandOverTest()
+      : mission_(Spawn(oMission)->id),
+        station_(Make(oStation, 4000, 0)->id),
+        building_(Make(oShip, 4000, 0)->id),
+        pod_(Make(oPlayerShip, 3900, 0)->id),
+        ship_(Make(oShip, 3000, 0)->id) {
     On(mission_, iv::Started) = 1;
     On(mission_, iv::Over) = 0;
     On(mission_, iv::IsPersonalMission) = 0;
     On(mission_, iv::Type) = "Capture";
     Global(gv::Mission) = mission_;
-    station_ = Make(oStation, 4000, 0)->id;
-    building_ = Make(oShip, 4000, 0)->id;
     On(station_, iv::MyBuilding) = building_;
     On(station_, iv::CenterFore) = 300;
     On(station_, iv::CenterStarboard) = 120;
     On(building_, iv::ContentsCount) = 0;
     On(building_, iv::Station) = 1;
-    pod_ = Make(oPlayerShip, 3900, 0)->id;
     On(pod_, iv::ContentsCount) = 0;
-    ship_ = Make(oShip, 3000, 0)->id;
     On(ship_, iv::ContentsCount) = 0;
     objective_ = Guard("Cato Reyes");
     Global(gv::Objective) = objective_;

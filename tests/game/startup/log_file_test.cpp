@@ -32,7 +32,7 @@ class LogFileTest : public GameTest {
 };
 
 const char* kHeader =
-    "=== Thermal Trace Version: 2017.09.21.3. Galaxy Version: 20170822. Log started at: 2017-9-21 8:5:3 UTC. ===\n\n";
+    "=== Thermal Trace Version: 2017.09.21.3. Galaxy Version: 20170822. Log started at: 2017-09-21 08:05:03 UTC. ===\n\n";
 
 TEST_F(LogFileTest, AFreshStartWritesOnlyTheHeader) { EXPECT_EQ(Log(), kHeader); }
 

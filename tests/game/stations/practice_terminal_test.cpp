@@ -35,7 +35,8 @@ class PracticeTerminalTest : public FittingsTest {
     // The shipped conversations, beside the program as the game has them.
     std::filesystem::create_directories("Dialog");
     for (const char* name : kConversations)
-      std::filesystem::copy_file(std::string(DW_DIALOG_FOLDER) + "/" + name + ".txt", std::string("Dialog/") + name + ".txt",
+      std::filesystem::copy_file(std::filesystem::path(DW_DIALOG_FOLDER) / name += ".txt",
+                                 std::filesystem::path("Dialog") / name += ".txt",
                                  std::filesystem::copy_options::overwrite_existing);
     Global(gv::DialogData) = -1;
     Global(gv::DialogHistory) = -1;

@@ -1,0 +1,295 @@
+// The game's shaders as packgame packs them, on the off-screen OpenGL device: every shader of the
+// manifest compiles there, and the screen-effect passes (the CRT pattern, the teleport split, the
+// saturation and its vignette, the glint band) are run over an image of random texels, the pixels
+// read back compared with what each pass defines, worked out here from the same texels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/memory_manager.h"
+#include "graphics/shader_table.h"
+#include "graphics/surfaces.h"
+#include "support/builtin_harness.h"
+#include "support/test_host.h"
+#include "tools/container/container_writer.h"
+#include "tools/packgame/manifest.h"
+#include "tools/packgame/pack_assets.h"
+
+namespace {
+
+constexpr int kEffectSize = 128;
+
+// Opaque texels that differ from their neighbours, the same in every run: 0xAARRGGBB.
+uint32_t EffectTexel(int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
+  h ^= h >> 15;
+  h *= 0x2c1b3c6du;
+  h ^= h >> 12;
+  return 0xFF000000u | (h & 0xFFFFFFu);
+}
+
+int EffectChannel(uint32_t p, int c) { return static_cast<int>(p >> (16 - 8 * c) & 0xFF); }  // c: 0 r, 1 g, 2 b
+using Rgb = std::array<double, 3>;
+Rgb TexelRgb(int x, int y) {
+  const uint32_t t = EffectTexel(x, y);
+  return {EffectChannel(t, 0) / 255.0, EffectChannel(t, 1) / 255.0, EffectChannel(t, 2) / 255.0};
+}
+
+std::string EffectManifestFolder() {
+  const std::string here = __FILE__;
+  return here.substr(0, here.rfind("/tests/")) + "/assets/manifest";
+}
+
+std::vector<std::string> ManifestShaderNames() {
+  manifest::Manifest m;
+  std::string error;
+  EXPECT_TRUE(manifest::Load(EffectManifestFolder(), &m, &error)) << error;
+  std::vector<std::string> names;
+  for (const manifest::Shader& s : m.shaders) names.push_back(s.name);
+  return names;
+}
+
+std::function<void()> g_EffectPass;
+std::vector<uint32_t> g_EffectResult;
+
+TestGame EffectGame() {
+  TestGame game;
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < kEffectSize; ++y)
+    for (int x = 0; x < kEffectSize; ++x) {
+      const uint32_t t = EffectTexel(x, y);
+      rgba.insert(rgba.end(), {uint8_t(t >> 16), uint8_t(t >> 8), uint8_t(t), uint8_t(t >> 24)});
+    }
+  game.desc.pages = {{0, container::EncodePng(kEffectSize, kEffectSize, rgba)}};
+  game.desc.pageEntries = {
+      {0, 0, kEffectSize, kEffectSize, 0, 0, kEffectSize, kEffectSize, kEffectSize, kEffectSize, 0}};
+  container::SpriteDesc s;
+  s.name = "sTexels";
+  s.width = s.height = kEffectSize;
+  s.bboxRight = s.bboxBottom = kEffectSize - 1;
+  s.frames = {0};
+  game.desc.sprites = {s};
+  // Every shader of the game, in the manifest's order, as packgame packs it.
+  for (const std::string& name : ManifestShaderNames()) {
+    container::ShaderDesc sd;
+    sd.name = name;
+    std::string vertex, fragment;
+    EXPECT_TRUE(packgame::ReadShaderPair(EffectManifestFolder(), name, &vertex, &fragment)) << name;
+    sd.sources[2] = vertex;
+    sd.sources[3] = fragment;
+    sd.attributes = {std::string("in_Position"), std::string("in_Colour"), std::string("in_TextureCoord")};
+    game.desc.shaders.push_back(sd);
+  }
+  const int32_t draw = game.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    if (!g_EffectPass) return r;
+    // The texels into one surface, then that surface through the pass into another, as the
+    // passes draw the application surface.
+    const double source = CallBuiltin("surface_create", {kEffectSize, kEffectSize}).v.real;
+    const double target = CallBuiltin("surface_create", {kEffectSize, kEffectSize}).v.real;
+    CallBuiltin("surface_set_target", {source});
+    CallBuiltin("draw_clear_alpha", {0, 1});
+    CallBuiltin("draw_sprite", {0, 0, 0, 0});
+    CallBuiltin("surface_reset_target", {});
+    CallBuiltin("surface_set_target", {target});
+    CallBuiltin("draw_clear_alpha", {0, 1});
+    g_EffectPass();
+    CallBuiltin("draw_set_blend_mode_ext", {2, 1});  // one, zero: the pass's own output
+    CallBuiltin("draw_surface", {source, 0, 0});
+    CallBuiltin("draw_set_blend_mode", {0});
+    CallBuiltin("shader_reset", {});
+    CallBuiltin("surface_reset_target", {});
+    uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(target), 0, 0, kEffectSize, kEffectSize);
+    g_EffectResult.assign(px, px + kEffectSize * kEffectSize);
+    MemoryManager_Free(px);
+    CallBuiltin("surface_free", {source});
+    CallBuiltin("surface_free", {target});
+    g_EffectPass = nullptr;
+    return r;
+  });
+  const int32_t object = game.AddObject("oEffectPainter");
+  game.On(object, 8, 0, draw);
+  const int32_t room = game.AddRoom("rEffects");
+  game.Place(room, object);
+  return game;
+}
+
+// Hue, saturation and value as the two grading shaders define them, and back.
+Rgb ToHsv(const Rgb& c) {
+  const double top = std::max({c[0], c[1], c[2]}), d = top - std::min({c[0], c[1], c[2]});
+  const double q = 6 * d + 1e-10;
+  double h;
+  if (c[0] >= c[1] && c[0] >= c[2]) {
+    h = (c[1] - c[2]) / q;
+    if (h < 0) h += 1;
+  } else if (c[1] >= c[2]) {
+    h = 1.0 / 3 + (c[2] - c[0]) / q;
+  } else {
+    h = 2.0 / 3 + (c[0] - c[1]) / q;
+  }
+  return {h, d / (top + 1e-10), top};
+}
+
+Rgb FromHsv(const Rgb& hsv) {
+  const double offsets[3] = {1, 2.0 / 3, 1.0 / 3};
+  Rgb out;
+  for (int i = 0; i < 3; ++i) {
+    const double f = hsv[0] + offsets[i] - std::floor(hsv[0] + offsets[i]);
+    const double k = std::clamp(std::fabs(f * 6 - 3) - 1, 0.0, 1.0);
+    out[i] = hsv[2] * (1 + hsv[1] * (k - 1));
+  }
+  return out;
+}
+
+Rgb Saturated(const Rgb& c, double factor) {
+  Rgb hsv = ToHsv(c);
+  hsv[1] *= factor;
+  return FromHsv(hsv);
+}
+
+class ScreenShadersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestHost::Options options;
+    options.realDevice = true;
+    host_ = std::make_unique<TestHost>(options);
+    if (!host_->Start(EffectGame())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  }
+  void TearDown() override {
+    g_EffectPass = nullptr;
+    g_EffectResult.clear();
+    host_.reset();
+  }
+  // One frame whose draw sends the texels through the shader with these uniforms.
+  std::vector<uint32_t> Pass(const char* shader, std::vector<std::pair<const char*, std::vector<double>>> uniforms) {
+    g_EffectPass = [shader, uniforms] {
+      const double index = CallBuiltin("asset_get_index", {shader}).v.real;
+      CallBuiltin("shader_set", {index});
+      for (const auto& [name, values] : uniforms) {
+        std::vector<TestValue> args = {CallBuiltin("shader_get_uniform", {index, name})};
+        for (double v : values) args.emplace_back(v);
+        CallBuiltin("shader_set_uniform_f", args);
+      }
+    };
+    g_EffectResult.clear();
+    host_->Step(1);
+    EXPECT_EQ(g_EffectResult.size(), static_cast<size_t>(kEffectSize * kEffectSize));
+    return g_EffectResult;
+  }
+  // Every pixel of the pass against the definition (0 to 1 channels, clamped when stored).
+  static void ExpectPixels(const std::vector<uint32_t>& pixels, const std::function<Rgb(int, int)>& want,
+                           int margin = 0, double tolerance = 2.0) {
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kEffectSize * kEffectSize));
+    for (int y = margin; y < kEffectSize - margin; ++y)
+      for (int x = margin; x < kEffectSize - margin; ++x) {
+        const Rgb w = want(x, y);
+        const uint32_t got = pixels[static_cast<size_t>(y) * kEffectSize + x];
+        for (int c = 0; c < 3; ++c)
+          ASSERT_NEAR(EffectChannel(got, c), std::clamp(w[c], 0.0, 1.0) * 255, tolerance)
+              << "pixel " << x << "," << y << " channel " << c;
+      }
+  }
+  std::unique_ptr<TestHost> host_;
+};
+
+TEST_F(ScreenShadersTest, EveryShaderOfTheGameCompilesOnTheDevice) {
+  const std::vector<std::string> names = ManifestShaderNames();
+  ASSERT_EQ(names.size(), 7u);
+  for (const std::string& name : names) {
+    const ShaderRecord* record = Shader_Get(Shader_FindByName(name.c_str()));
+    ASSERT_NE(record, nullptr) << name;
+    EXPECT_EQ(record->shader.compileError, nullptr) << name << ": " << record->shader.compileError;
+    EXPECT_EQ(CallBuiltin("shader_is_compiled", {CallBuiltin("asset_get_index", {name.c_str()})}).v.real, 1) << name;
+  }
+}
+
+TEST_F(ScreenShadersTest, TheCrtPatternDarkensScanlinesAndLightsOneChannelPerColumn) {
+  const double scanline = 0.5, glow = 0.6, darkness = -0.4;
+  const auto px = Pass("shCrtShader", {{"horizontal_size", {kEffectSize}},
+                                       {"vertical_size", {kEffectSize}},
+                                       {"scanline_strength", {scanline}},
+                                       {"phosphor_glow", {glow}},
+                                       {"phosphor_darkness", {darkness}}});
+  ExpectPixels(px, [&](int x, int y) {
+    Rgb c = TexelRgb(x, y);
+    const int kx = (x / 2) % 3, ky = (y / 2) % 3;  // cells of 2 x 2 pixels
+    for (int i = 0; i < 3; ++i) c[i] *= ky == 0 ? 1 - scanline : i == kx ? 1 + glow : 1 + darkness;
+    return c;
+  });
+}
+
+TEST_F(ScreenShadersTest, TheTeleportSplitReadsGreenAndBlueFromPointsShiftedApart) {
+  // A shift of 8 texels each way along x, and of 4 along y.
+  const double g = 8.0 / kEffectSize, b = -8.0 / kEffectSize;
+  const auto px = Pass("shTeleportationShader",
+                       {{"shift_direction", {1, 0.5}}, {"green_offset", {g}}, {"blue_offset", {b}}});
+  ExpectPixels(
+      px,
+      [](int x, int y) {
+        return Rgb{TexelRgb(x, y)[0], TexelRgb(x + 8, y + 4)[1], TexelRgb(x - 8, y - 4)[2]};
+      },
+      8);
+  for (uint32_t p : px) ASSERT_EQ(p >> 24, 0xFFu);
+}
+
+TEST_F(ScreenShadersTest, TheSaturationPassScalesSaturationAndKeepsValue) {
+  for (double saturation : {0.0, 0.5, 1.0, 2.0}) {
+    SCOPED_TRACE(saturation);
+    const auto px = Pass("shSaturation", {{"saturation", {saturation}}});
+    ExpectPixels(px, [&](int x, int y) { return Saturated(TexelRgb(x, y), saturation); });
+    if (saturation == 0) {
+      // Grey: every channel at the texel's largest.
+      const uint32_t p = px[5 * kEffectSize + 7];
+      const Rgb t = TexelRgb(7, 5);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(EffectChannel(p, c), std::max({t[0], t[1], t[2]}) * 255, 1.0);
+    }
+  }
+}
+
+TEST_F(ScreenShadersTest, TheSlowMotionVignetteBlendsItsTwoFactorsFromTheCentreOut) {
+  const double ratio = 2, inner = 0.1, outer = 0.75, atCentre = 1.2, atEdge = 0.4;
+  const auto px = Pass("shSlowMotion", {{"horizontal_ratio", {ratio}},
+                                        {"min_radius", {inner}},
+                                        {"max_radius", {outer}},
+                                        {"min_saturation_coef", {atCentre}},
+                                        {"max_saturation_coef", {atEdge}}});
+  ExpectPixels(px, [&](int x, int y) {
+    const double ox = (x + 0.5) / kEffectSize - 0.5, oy = ((y + 0.5) / kEffectSize - 0.5) / ratio;
+    const double dist = 2 * std::sqrt(ox * ox + oy * oy);
+    const double w = std::clamp((dist - inner) / (outer - inner), 0.0, 1.0);
+    return Saturated(TexelRgb(x, y), atCentre + (atEdge - atCentre) * w);
+  });
+}
+
+TEST_F(ScreenShadersTest, TheGlintBandCrossesDiagonallyFromItsOffset) {
+  const double offset = 60, alpha = 0.8;
+  const auto px = Pass("shGlintShader", {{"horizontal_size", {kEffectSize}},
+                                         {"vertical_size", {kEffectSize}},
+                                         {"pixel_offset", {offset}},
+                                         {"glint_colour", {1, 0.5, 0}},
+                                         {"glint_alpha", {alpha}}});
+  auto ease = [](double e0, double e1, double v) {
+    const double u = std::clamp((v - e0) / (e1 - e0), 0.0, 1.0);
+    return u * u * (3 - 2 * u);
+  };
+  ExpectPixels(px, [&](int x, int y) {
+    // The pixel's centre with y growing upward from the bottom edge.
+    const double f = std::floor((x + 0.5) + (kEffectSize - y - 0.5)) - offset;
+    const double a = alpha * ease(0, 100, f) * ease(200, 100, f);
+    const Rgb c = TexelRgb(x, y), colour = {1, 0.5, 0};
+    Rgb out;
+    for (int i = 0; i < 3; ++i) out[i] = c[i] * (1 - a) + colour[i] * a;
+    return out;
+  });
+  // Before the band's start, at the bottom left, the drawing is its own.
+  const int last = kEffectSize - 1;
+  EXPECT_EQ(px[static_cast<size_t>(last) * kEffectSize] & 0xFFFFFF, EffectTexel(0, last) & 0xFFFFFF);
+}
+
+}  // namespace
