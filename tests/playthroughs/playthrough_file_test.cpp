@@ -30,7 +30,7 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
                               "step 40: exists oMenu\nstep 41: absent oPlayer\n"
                               "step 50: log \"Galaxy saved\"\nstep 60: file \"Galaxy 1/Galaxy.txt\"\n"
                               "step 70: menu == \"Options\"\nstep 70: room == \"rSpace\"\n"
-                              "step 80: nofile \"Galaxy 1/Characters/Ada Lovelace.dat\"\n",
+                              "step 80: nofile \"Galaxy 1/Characters/Ada Lovelace.dat\"\n"
                               "step 90: picture \"options page.png\"\n",
                               "start", "/p/start", &p, &error))
       << error;
@@ -39,7 +39,7 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.displayWidth, 400);
   EXPECT_EQ(p.displayHeight, 300);
   EXPECT_EQ(p.limitSeconds, 90);
-  ASSERT_EQ(p.milestones.size(), 12u);
+  ASSERT_EQ(p.milestones.size(), 13u);
   const Check& debug = p.milestones[0].check;
   EXPECT_EQ(p.milestones[0].step, 10);
   EXPECT_EQ(p.milestones[0].line, 5);
