@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -200,6 +201,46 @@ TEST(PackgameArt, TheCrateLidHidesTheBaseClosedAndShowsTheHoldOpen) {
   packgame::Image open = packgame::DrawSpriteFrame(lid, lid.frames - 1);
   EXPECT_EQ(alpha(open, cx, cy), 0);
   EXPECT_EQ(alpha(open, cx, cy + lid.height / 6), 0);
+  packgame::ReleaseDrawingCaches();
+}
+
+// The airlock's entrance marker is what a pilot steers the pod to. The game tints it green, adds it
+// to what lies below and scales it by 0.25 / zoom, held between 1 and 7, so across the zooms a pod
+// flies at it shows at a quarter of its size: its drawn part must still be a sign a pilot finds
+// on a ship's hull (two dozen pixels or more on screen), bright where it is drawn (tinted and added,
+// a dark pixel adds nothing), and it points back at the airlock (rotation 0 faces out along +x).
+TEST(PackgameArt, TheAirlockMarkerIsASignThePilotSeesAtTheZoomsThePodFliesAt) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
+  manifest::Sprite marker;
+  for (const manifest::Sprite& s : m.sprites)
+    if (s.name == "sAirlockEntranceMarker") marker = s;
+  ASSERT_EQ(marker.name, "sAirlockEntranceMarker");
+  packgame::Image image = packgame::DrawSpriteFrame(marker, 0);
+  auto at = [&](int x, int y, int channel) { return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4 + channel]; };
+  int left = image.width, right = -1, top = image.height, bottom = -1;
+  double brightness = 0;
+  int drawn = 0, nearSide = 0, farSide = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      if (at(x, y, 3) < 128) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      brightness += (at(x, y, 0) + at(x, y, 1) + at(x, y, 2)) / 3.0;
+      ++drawn;
+      // Inside the ring, the middle row band: the chevrons' points lie toward -x.
+      const int dx = x - marker.originX, dy = y - marker.originY;
+      if (dx * dx + dy * dy < (image.width / 3) * (image.width / 3) && std::abs(dy) < image.height / 10)
+        (dx < 0 ? nearSide : farSide) += 1;
+    }
+  ASSERT_GT(drawn, 0);
+  EXPECT_GT(brightness / drawn, 200);
+  EXPECT_GT(nearSide, farSide);
+  const int across = std::min(right - left + 1, bottom - top + 1);
+  for (double zoom : {1.0, 0.5, 0.25, 0.15, 0.1, 0.05, 0.036}) {
+    const double scale = std::max(1.0, std::min(0.25 / zoom, 7.0));
+    EXPECT_GE(across * scale * zoom, 24) << "zoom " << zoom;
+  }
   packgame::ReleaseDrawingCaches();
 }
 

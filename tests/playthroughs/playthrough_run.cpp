@@ -137,19 +137,21 @@ int64_t Holder(Subject subject, int32_t object) {
     if (instance_number(o).Int() <= 0) return -1;
     return instance_find(o, 0).Int();
   };
+  // The character being played once a life has begun; before that (the seats of the character
+  // select hold several) the first one.
+  auto played = [&first]() -> int64_t {
+    const Value player = Global(gv::Player);
+    if (player.IsNumber() && player.Real() >= 100000 && instance_exists(player) && On(player, bv::object_index) == oPlayer)
+      return player.Int();
+    return first(oPlayer);
+  };
   switch (subject) {
-    case Subject::kPlayer: {
-      // The character played; between lives, and before the first, the first character there is.
-      const Value played = Global(gv::Player);
-      if (played.IsNumber() && played.Real() >= 100000 && instance_exists(played) && On(played, bv::object_index) == oPlayer)
-        return played.Int();
-      return first(oPlayer);
-    }
+    case Subject::kPlayer: return played();
     case Subject::kPod: return first(oPlayerShip);
     case Subject::kCamera: return first(oCamera);
     case Subject::kShip: {
       if (instance_number(oShip).Int() <= 0) return -1;
-      const int64_t near = first(oPlayer) >= 0 ? first(oPlayer) : first(oPlayerShip);
+      const int64_t near = played() >= 0 ? played() : first(oPlayerShip);
       if (near < 0) return first(oShip);
       return instance_nearest(On(near, bv::x), On(near, bv::y), oShip).Int();
     }

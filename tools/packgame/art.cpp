@@ -413,6 +413,27 @@ void Icon(cairo_t* cr, double w, double h, Rgb accent) {
   cairo_fill(cr);
 }
 
+// The sign in front of an airlock the pod may dock with. The game tints it with its own colour and
+// adds it to what lies below, and draws it at about a quarter of its size at the zooms a pod
+// flies at, so it is white and bold: a ring round a double chevron pointing back at the airlock
+// (rotation 0 faces out of the airlock along +x).
+void Marker(cairo_t* cr, double w, double h) {
+  double r = std::min(w, h) / 2;
+  double stroke = r * 0.16;
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  cairo_set_line_width(cr, stroke);
+  cairo_arc(cr, w / 2, h / 2, r - stroke / 2 - 1, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (double tip : {-0.38, 0.02}) {
+    cairo_move_to(cr, w / 2 + r * (tip + 0.34), h / 2 - r * 0.36);
+    cairo_line_to(cr, w / 2 + r * tip, h / 2);
+    cairo_line_to(cr, w / 2 + r * (tip + 0.34), h / 2 + r * 0.36);
+  }
+  cairo_stroke(cr);
+}
+
 void Panel(cairo_t* cr, double w, double h, Rgb accent, int frame) {
   double inset = std::max(0.5, std::min(w, h) * 0.06);
   RoundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, std::min(w, h) / 6);
@@ -507,6 +528,8 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
     else Keycap(cr, w, h, accent, ControlIconLabel(s.name, frame), s.name == "sXboxControls" && frame < 4);
   } else if (r == "icon") {
     Icon(cr, w, h, accent);
+  } else if (r == "marker") {
+    Marker(cr, w, h);
   } else {
     Panel(cr, w, h, accent, frame);
   }
