@@ -5,6 +5,7 @@
 // held item's own row or the item teleporter's header. The panel body runs as the shown character,
 // so every layout value and running y is that character's.
 #include "game/ui/ui.h"
+#include "game/ui/inventory/inventory_panel.h"
 #include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -30,11 +31,7 @@ namespace {
 // far (the view's height in the room).
 constexpr double kCharacterSelectViewHeight = 1000;
 
-// What the set-up hands the body for one frame.
-struct InventoryPanelFrame {
-  bool previewing = false;      // a seated character picked on the character-select screen
-  bool inCharacterSelect = false;
-};
+using InventoryPanelFrame = inventory_panel::Frame;
 
 // The left column's x values and headings that the body's sections share within one frame.
 struct InventoryLeftColumn {
@@ -254,10 +251,14 @@ void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& 
   if (frame.previewing) DrawPodEntry();
   DrawInfoBar(left);
   if (!frame.previewing) {
-    if (Self(iv::CursorItem) == oNoone) DrawTeleporterHeader(left);
-    else DrawHeldItemRow();
-    DrawCursorItemDetails();
+    if (Self(iv::CursorItem) == oNoone) {
+      if (DrawTeleporterHeader(left)) inventory_panel::DrawNearbyItemsGrid();
+    } else {
+      DrawHeldItemRow();
+    }
   }
+  inventory_panel::DrawRightColumn(frame);
+  if (!frame.previewing) DrawCursorItemDetails();
 }
 
 }  // namespace
@@ -289,7 +290,9 @@ GAME_SCRIPT(DrawInventoryList) {
   if (owner == oNoone) return {};
   for (With w(owner); w.Next();) {
     InventoryLeftColumn left = LayOutInventoryPanel();
+    Value rowsTopY = Self(iv::InventoryY) + Self(iv::HeaderHeight);
     if (On(oMenu, iv::Mode) == "Inventory" || frame.previewing) DrawFullPanel(frame, left);
+    else inventory_panel::DrawGameView(rowsTopY);
   }
   return {};
 }

@@ -1,0 +1,36 @@
+// The side panel's sections, shared by the files that draw them. The panel body runs as the shown
+// character, so every layout value and running y is that character's.
+#pragma once
+#include "game/script/value.h"
+
+namespace game::inventory_panel {
+
+// What the set-up hands the body for one frame.
+struct Frame {
+  bool previewing = false;  // a seated character picked on the character-select screen
+  bool inCharacterSelect = false;
+};
+
+// The prompts for the loot and the use object in reach, and the equipped items with their charge,
+// drawn in play instead of the screen. The equipped rows stand at fixed places below the panel's
+// top, `rowsTopY` being the y of the first.
+void DrawGameView(const Value& rowsTopY);
+
+// The loose items aboard as a grid of boxes, with the hovered one's description and its take and
+// stash rows. Rebuilds the list once after a frame in which it stopped early.
+void DrawNearbyItemsGrid();
+
+// The current mission's heading and ratings, or the personal mission's box, from the right
+// column's running y.
+void DrawMissionArea(const Value& headerTextX);
+// How far the money goes towards the personal mission's cost, a whole percent from 0 to 100.
+Value PersonalMissionPercent(const Value& money, const Value& cost);
+// A rating line judged by a clause: green while kept, red once broken; white when no clause
+// governs it.
+Value ClauseColour(bool governed, bool kept);
+
+// Everything after the left column: the mission area, the interactibles panel (browsed shop or
+// stash, the things to do here, lifetime statistics), the tip box and the scrolling.
+void DrawRightColumn(const Frame& frame);
+
+}  // namespace game::inventory_panel

@@ -1,0 +1,304 @@
+// The inventory side panel beyond its left column, on the played character aboard a generated ship:
+// the prompts of play, the nearby items' grid with its take, teleport and stash rows, the personal
+// mission's box, the rating lines of the current mission, and the browsed stash and shop rows with
+// the money, inventory and stash they change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/player_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "game/missions/board_scene.h"
+#include "game/startup/crash.h"
+#include "game/support/game_fixture.h"
+#include "game/ui/inventory/inventory_panel.h"
+#include "inventory_panel_fixture.h"
+#include "object/instance_id_map.h"
+
+using namespace game;
+using Painted = board_scene::Drawn;
+
+namespace {
+
+constexpr int32_t kLeftButton = 1;
+
+class InventoryRightColumnTest : public InventoryPanelTest {
+ protected:
+  // A loose item aboard at a distance from the character along the ship's fore axis.
+  Value Loose(const char* name, double distance) {
+    CInstance* made = Make(oFrazzler);
+    Value item = made->id;
+    Describe(item, name);
+    On(item, iv::Carried) = 0;
+    On(item, iv::Owner) = oNoone;
+    On(item, iv::Parent) = ship_->id;
+    On(item, iv::Fore) = Get(iv::Fore);
+    On(item, iv::Starboard) = Get(iv::Starboard);
+    On(item, bv::x) = Get(bv::x) + distance;
+    On(item, bv::y) = Get(bv::y);
+    Do(qsl_Script_AddToParentsContents, {item});
+    (void)made;
+    return item;
+  }
+  // One frame of the panel in play, without a step of the world (which would choose the use
+  // object and the loot itself).
+  std::vector<Painted> DrawInPlay() {
+    On(oMenu, iv::Mode) = "Game";
+    Frame();
+    On(id_, iv::UseObject) = use_;
+    On(id_, iv::NearestLoot) = loot_;
+    board_scene::Recording::Clear();
+    Run(qsl_Script_DrawInventoryList, {}, Menu());
+    return board_scene::Recording::Calls();
+  }
+  Value Handle(const char* tip) {
+    Value handle = Make(oUseHandle)->id;
+    On(handle, iv::UseTip) = tip;
+    On(handle, iv::InteriorTip) = tip;
+    return handle;
+  }
+  Value use_ = oNoone, loot_ = oNoone;
+  // The first grid box's centre, below the teleporter's header.
+  double GridRowY() { return Value(Get(iv::ItemTopY)).Real(); }
+  std::vector<double> Stash() const {
+    std::vector<double> out;
+    for (int i = 0; i < Get(iv::StashCount); ++i) out.push_back(Value(On(id_, iv::Stash)[i]).Real());
+    return out;
+  }
+};
+
+TEST_F(InventoryRightColumnTest, TheUsePromptSaysWhatTheUseControlWouldDo) {
+  struct Case {
+    const char* what;
+    const char* expected;
+  };
+  const Case cases[] = {{"terminal", "Hack terminal"}, {"shop good", "Browse shop"}, {"loose item", "Take Frazzler"}};
+  for (const Case& c : cases) {
+    const std::string what = c.what;
+    Value object;
+    if (what == "terminal") {
+      object = Make(oLootBox)->id;
+      On(object, iv::Name) = "Terminal";
+    } else {
+      object = Loose("Frazzler", 10);
+      On(object, iv::ForSale) = what == "shop good" ? 1 : 0;
+    }
+    On(object, iv::Parent) = ship_->id;
+    On(object, iv::Fore) = Get(iv::Fore);
+    On(object, iv::Starboard) = Get(iv::Starboard);
+    On(object, iv::UseHandle) = Handle(what == "terminal" ? "Hack terminal" : "Frazzler");
+    use_ = object;
+    for (int i = 0; i < 8; ++i) DrawInPlay();
+    EXPECT_EQ(V(iv::UseTipText).Text(), c.expected) << what;
+    EXPECT_DOUBLE_EQ(Get(iv::UsePromptShownFor), 0.125) << what;
+    EXPECT_TRUE(Shows(DrawInPlay(), c.expected)) << what;
+  }
+  // Out of reach the text stays and the prompt slides out.
+  use_ = oNoone;
+  for (int i = 0; i < 8; ++i) DrawInPlay();
+  EXPECT_EQ(V(iv::UseTipText).Text(), "Take Frazzler");
+  EXPECT_EQ(Get(iv::UsePromptShownFor), 0);
+}
+
+TEST_F(InventoryRightColumnTest, AUseObjectWithoutAHandleIsReportedOnceAndOffersNothing) {
+  Value object = Loose("Frazzler", 10);
+  On(object, iv::Fore) = Get(iv::Fore);
+  On(object, iv::Starboard) = Get(iv::Starboard);
+  On(id_, iv::UseTipText) = "";
+  use_ = object;
+  const long long before = Crash_ReportCount();
+  for (int i = 0; i < 5; ++i) DrawInPlay();
+  EXPECT_EQ(Crash_ReportCount() - before, 1);
+  EXPECT_EQ(Get(iv::UsePromptShownFor), 0);
+  EXPECT_EQ(V(iv::UseTipText).Text(), "");
+}
+
+TEST_F(InventoryRightColumnTest, TheLootPromptSlidesInOverEightFramesAndKeepsItsText) {
+  Value loot = Make(oLootBox)->id;
+  On(loot, iv::Name) = "Credits";
+  On(loot, iv::Parent) = ship_->id;
+  On(loot, iv::Fore) = Get(iv::Fore);
+  On(loot, iv::Starboard) = Get(iv::Starboard);
+  loot_ = loot;
+  DrawInPlay();
+  EXPECT_NEAR(Get(iv::LootPromptShownFor), 1.0 / 60, 1e-9);
+  EXPECT_EQ(V(iv::LootTipText).Text(), "Take Credits");
+  for (int i = 0; i < 7; ++i) DrawInPlay();
+  EXPECT_DOUBLE_EQ(Get(iv::LootPromptShownFor), 0.125);
+  loot_ = oNoone;
+  for (int i = 0; i < 7; ++i) EXPECT_TRUE(Shows(DrawInPlay(), "Take Credits")) << i;
+  EXPECT_FALSE(Shows(DrawInPlay(), "Take Credits"));
+  EXPECT_EQ(Get(iv::LootPromptShownFor), 0);
+}
+
+TEST_F(InventoryRightColumnTest, TheEquippedRowsShowChargeAndTheAimHint) {
+  Value gun = Carried("Frazzler");
+  On(id_, iv::PrimaryItem) = gun;
+  On(id_, iv::ThrowMode) = 1;
+  On(id_, iv::AimMode) = 0;
+  On(id_, iv::Controlling) = oNoone;
+  const std::vector<Painted> drawn = DrawInPlay();
+  EXPECT_TRUE(Shows(drawn, "Throw Frazzler"));
+  EXPECT_TRUE(Shows(drawn, "Cancel aim"));
+  const Painted* hint = board_scene::Recording::Text("Cancel aim");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->x1, 100);
+  EXPECT_EQ(hint->y1, 157);
+  // Controlling something: no rows at all.
+  On(id_, iv::Controlling) = ship_->id;
+  EXPECT_FALSE(Shows(DrawInPlay(), "Cancel aim"));
+}
+
+TEST_F(InventoryRightColumnTest, TheGridTakesWithinReachAndTeleportsBeyondIt) {
+  AtStation(false);
+  struct Case {
+    double distance;
+    bool tutorialCharacter;
+    const char* label;
+    double recharge;
+  };
+  const Case cases[] = {{64, false, "Take", 0}, {64.001, false, "Teleport to you", 0.3}, {90, true, "Teleport to you", 0}};
+  for (const Case& c : cases) {
+    const Value vevere = c.tutorialCharacter ? 1 : 0;
+    AnswerAwaitedScript("PlayerIsVevere", [vevere](const std::vector<Value>&) { return vevere; });
+    On(id_, iv::SecondsUntilGlitchGrabberReady) = 0;
+    Value item = Loose("Ball", c.distance);
+    OpenScreen();
+    Draw();
+    PointAtGui(28, GridRowY());
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_TRUE(Shows(drawn, c.label)) << c.distance;
+    EXPECT_TRUE(Shows(drawn, "Stash later")) << c.distance;
+    Draw({}, {kLeftButton});
+    const std::vector<double> carried = InventoryIds();
+    EXPECT_NE(std::find(carried.begin(), carried.end(), item.Real()), carried.end()) << c.distance;
+    EXPECT_EQ(Value(On(item, iv::SecondsSinceTeleported)).Real(), 0) << c.distance;
+    EXPECT_NEAR(Get(iv::SecondsUntilGlitchGrabberReady), c.recharge, 1e-9) << c.distance;
+    PointAtGui(-50, -50);
+    Do(qsl_Script_RemoveFromParentsContents, {item});
+    host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(item.Real())));
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+  AnswerAwaitedScript("PlayerIsVevere", nullptr);
+}
+
+TEST_F(InventoryRightColumnTest, AVanishedEntryStopsTheListingAndRebuildsOnce) {
+  AtStation(false);
+  Value a = Loose("A", 100), b = Loose("B", 200), c = Loose("C", 300);
+  OpenScreen();
+  ASSERT_EQ(Get(iv::NearbyItemsCount), 3);
+  Do(qsl_Script_RemoveFromParentsContents, {b});
+  host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(b.Real())));
+  Draw();
+  // Only the first box drew; the rebuilt list holds the two that remain.
+  int boxes = 0;
+  for (const Painted& d : board_scene::Recording::Boxes(false))
+    if (d.x2 - d.x1 == 57) ++boxes;
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(Get(iv::NearbyItemsCount), 2);
+}
+
+TEST_F(InventoryRightColumnTest, AStashMarkTogglesAndTheSaleMarkGoes) {
+  AtStation(false);
+  Value item = Loose("Ball", 10);
+  On(item, iv::SellOnExit) = 1;
+  OpenScreen();
+  Draw();
+  PointAtGui(28, GridRowY());
+  EXPECT_TRUE(Shows(Draw(), "$"));
+  Draw({kUse});
+  EXPECT_EQ(Value(On(item, iv::StashOnExit)).Real(), 1);
+  EXPECT_EQ(Value(On(item, iv::SellOnExit)).Real(), 0);
+  EXPECT_TRUE(Shows(Draw(), "Don't stash"));
+  Draw({kUse});
+  EXPECT_EQ(Value(On(item, iv::StashOnExit)).Real(), 0);
+}
+
+TEST_F(InventoryRightColumnTest, APersonalMissionsPercentIsOfTheMoneyAgainstTheCost) {
+  struct Case {
+    double money, cost, percent;
+  };
+  const Case cases[] = {{23, 40, 58}, {109, 200, 54}, {1, 8, 12}, {3, 8, 38}, {199, 200, 100},
+                        {500, 200, 100}, {-50, 200, 0}, {100, 0, 0}, {0, 0, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(inventory_panel::PersonalMissionPercent(c.money, c.cost).Real(), c.percent) << c.money << "/" << c.cost;
+}
+
+TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxShowsItsCostProgressOrPaid) {
+  Value mission = Make(oMission)->id;
+  On(mission, iv::Description) = "Find the defector";
+  Global(gv::Mission) = oNoone;
+  On(id_, iv::PersonalMission) = mission;
+  struct Case {
+    double money, cost, state;
+    const char* left;
+    const char* right;
+  };
+  const Case cases[] = {{50, 200, 0, "Intel Cost: $200    ", "Progress: 25%"},
+                        {100, 99.99, 1, "Intel Cost: $99    ", "Progress: 100%"},
+                        {100, 200, 2, "Intel Cost: Paid    ", ""}};
+  OpenScreen();
+  for (const Case& c : cases) {
+    On(id_, iv::Money) = c.money;
+    On(id_, iv::PersonalMissionCost) = c.cost;
+    On(id_, iv::PersonalMissionState) = c.state;
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_TRUE(Shows(drawn, "Personal mission"));
+    EXPECT_TRUE(Shows(drawn, "Find the defector"));
+    EXPECT_TRUE(Shows(drawn, c.left)) << c.left;
+    if (*c.right) EXPECT_TRUE(Shows(drawn, c.right)) << c.right;
+    else EXPECT_FALSE(Shows(drawn, "Progress: 50%"));
+  }
+  // A current mission takes the place of the box.
+  Global(gv::Mission) = mission;
+  EXPECT_FALSE(Shows(Draw(), "Personal mission"));
+}
+
+TEST_F(InventoryRightColumnTest, TheRatingLinesSayTheAlarmTheWarzoneAndTheClauses) {
+  Value mission = Make(oMission)->id;
+  Global(gv::Mission) = mission;
+  On(mission, iv::Ship) = ship_->id;
+  On(mission, iv::Description) = "Steal it";
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::Alarms, iv::TimesInjured, iv::Pay,
+                         iv::Bonus, iv::NonTargetKills, iv::NonTargetKnockouts, iv::NoKillsClause,
+                         iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+    On(mission, s) = 0;
+  On(mission, iv::SecondsUntilAttack) = 2.5;
+  struct Case {
+    double alarm;
+    const char* text;
+  };
+  const Case cases[] = {{-1, "No alarm response"}, {90, "Alarm response time: 90s"},
+                        {12.5, "Alarm response time: 12.50s"}};
+  On(ship_->id, iv::Warzone) = 1;
+  for (const Case& c : cases) {
+    On(ship_->id, iv::AlarmTime) = c.alarm;
+    board_scene::Recording::Clear();
+    Do(qsl_Script_DrawMissionRatingsText, {1000, 100});
+    EXPECT_NE(board_scene::Recording::Text(c.text), nullptr) << c.text;
+    EXPECT_NE(board_scene::Recording::Text("Warzone: attack incoming in 2s"), nullptr);
+  }
+  On(mission, iv::SecondsUntilAttack) = 37.6;
+  board_scene::Recording::Clear();
+  Do(qsl_Script_DrawMissionRatingsText, {1000, 100});
+  EXPECT_NE(board_scene::Recording::Text("Warzone: attack incoming in 38s"), nullptr);
+  // Clause colours: white ungoverned, green kept, red broken.
+  EXPECT_EQ(inventory_panel::ClauseColour(false, false).Real(), 16777215);
+  EXPECT_EQ(inventory_panel::ClauseColour(true, true).Real(), Value(Global(gv::AppealingGreen)).Real());
+  EXPECT_EQ(inventory_panel::ClauseColour(true, false).Real(), 255);
+  // No current mission: nothing, and the y comes back.
+  Global(gv::Mission) = oNoone;
+  EXPECT_EQ(Do(qsl_Script_DrawMissionRatingsText, {1000, 100}).Real(), 100);
+}
+
+}  // namespace
