@@ -33,6 +33,8 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   On(id_, iv::BrowsingShop) = oNoone;
   On(id_, iv::InventoryCount) = 1;
   On(id_, iv::Inventory)[0] = Make(oHands)->id;
+  // As the game's start leaves it: no mission taken.
+  Global(gv::Mission) = oNoone;
   Global(gv::AmmoTypeCount) = 2;
   Global(gv::AmmoSprites)[0] = sAmmo3;
   Global(gv::AmmoSprites)[1] = sAmmo1;
