@@ -12,6 +12,7 @@
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/stations/stations.h"
 
 namespace game {
 
@@ -104,9 +105,14 @@ GAME_SCRIPT(GetTechIconForObjectAndTrait) {
 }
 
 // Called once per station, when its technology becomes the player's: a second call pays the boost
-// again.
+// again. Given no station (a galaxy that found no home station hands on oNoone) it unlocks and pays
+// nothing and says so.
 GAME_SCRIPT(UnlockTechnologyOfStation) {
   Value station = Arg(0);
+  if (!NamesStation(station)) {
+    DebugLog("UnlockTechnologyOfStation given no station:", station, "ShopUnlocks");
+    return {};
+  }
   Value object = On(station, iv::ObjectToUnlock);
   if (object == oNoone) {
     DebugLog("ObjectToUnlock = onoone", "ShopUnlocks");

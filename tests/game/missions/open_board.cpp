@@ -15,8 +15,7 @@ using namespace game;
 
 namespace {
 
-const char* const kOpenBoardAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                          "SetGlintShader"};
+const char* const kOpenBoardAnswered[] = {"SetGlintShader"};
 
 }  // namespace
 
@@ -27,12 +26,10 @@ void OpenBoardTest::OpenBoard() {
   SetLiberated(6);
   OnComputer(qsl_Script_GenerateMissions);
   Run(qsl_Script_SetUpColours);
-  AnswerAwaitedScripts(kOpenBoardAnswered, [](const char* name, const std::vector<Value>&) -> Value {
-    const std::string n = name;
-    if (n == "LiberationProgressMultiplierForCharacter") return 0.5;
-    if (n == "GetLiberationProgressFromPay") return 0.08;
-    return Value();
-  });
+  AnswerAwaitedScripts(kOpenBoardAnswered, [](const char*, const std::vector<Value>&) -> Value { return Value(); });
+  // A character at half the normal rate.
+  On(Global(gv::Player), iv::TotalLiberationProgress) = 3;
+  Global(gv::PayForOneLiberation) = 125;
   CInstance* cursor = Make(oCursor);
   On(cursor->id, iv::GUIx) = -100;
   On(cursor->id, iv::GUIy) = -100;
