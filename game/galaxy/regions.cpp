@@ -1,6 +1,7 @@
 // The galaxy's look: faction regions as chains of tinted nebula blobs, one cosmetic nebula feature
 // at the centre of all blobs, and the colour map, one colour per galaxy sector sampled from the
 // nearest blob, from which the space around the camera takes its colour.
+#include "core/console.h"
 #include "game/galaxy/galaxy.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -120,16 +121,26 @@ GAME_SCRIPT(CreateCosmeticFeatureSprite) {
 }
 
 // A sector takes the nearest blob's hue and saturation, at full value within a sixth of the
-// blob's width, fading to black at a third, scaled by 0.7.
+// blob's width, fading to black at a third, scaled by 0.7. The grid is as large as the galaxy's
+// extent, which the galaxy file sets: a galaxy of more sectors a side than any made here (a few
+// dozen) by far, or of an extent that is no finite number, gets no more of a map than the first
+// kMostColourSectors a side, said once in the main log, instead of a walk without end.
 GAME_SCRIPT(CreateGalaxyColourMap) {
+  constexpr int kMostColourSectors = 512;
   for (With galaxy(oGalaxy); galaxy.Next();) {
     Self(iv::ColourGrid)(0, 0) = 0;
     Self(iv::MaxColourSectorX) = 0;
     Self(iv::MaxColourSectorY) = 0;
+    const double across = (Self(iv::xMax) - Self(iv::xMin)).Real() / Self(iv::SectorWidth).Real();
+    const double down = (Self(iv::yMax) - Self(iv::yMin)).Real() / Self(iv::SectorHeight).Real();
+    if (!(across <= kMostColourSectors) || !(down <= kMostColourSectors))
+      MainLog("The galaxy spans %g by %g sectors: its colour map covers %d by %d of them.\n", across, down,
+              kMostColourSectors, kMostColourSectors);
     Value i = 0;
-    for (Value sx = Self(iv::xMin) + Self(iv::SectorWidth) / 2; sx < Self(iv::xMax); sx += Self(iv::SectorWidth)) {
+    for (Value sx = Self(iv::xMin) + Self(iv::SectorWidth) / 2; sx < Self(iv::xMax) && i < kMostColourSectors;
+         sx += Self(iv::SectorWidth)) {
       Value j = 0;
-      for (Value sy = Self(iv::yMin) + Self(iv::SectorHeight) / 2; sy < Self(iv::yMax);
+      for (Value sy = Self(iv::yMin) + Self(iv::SectorHeight) / 2; sy < Self(iv::yMax) && j < kMostColourSectors;
            sy += Self(iv::SectorHeight)) {
         Self(iv::ColourGrid)(i, j) = 0;
         Value nearest = NearestInstance(sx, sy, oBlob, oNoone);

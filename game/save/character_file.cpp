@@ -265,6 +265,7 @@ GAME_SCRIPT(SaveCharacter) {
     Value file = file_text_open_write(path);
     if (file < 0) {
       Crash("Failed to create character file from filename", path);
+      SaveNotice_CouldNotOpen(path);
       RestoreRetained(retained);
       continue;
     }
@@ -272,7 +273,7 @@ GAME_SCRIPT(SaveCharacter) {
     for (Value i = 0; i < Count(Self(iv::InventoryCount)); i += 1) SaveItem(Self(iv::Inventory)[i], file, SelfId());
     for (Value i = 0; i < Count(Self(iv::StashCount)); i += 1) SaveItem(Self(iv::Stash)[i], file, SelfId(), 1);
     SaveMissionToFile(Self(iv::PersonalMission), file);
-    file_text_close(file);
+    SaveNotice_Close(file, path);
     RestoreRetained(retained);
     if (Self(iv::PersonalMissionState) >= kPersonalMissionOver) {
       DebugLog("Player already completed personal mission, destroying", "SaveSystem");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/save/save.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
@@ -91,6 +92,7 @@ GAME_SCRIPT(SaveGalaxy) {
     Value file = file_text_open_write(filename);
     if (file < 0) {
       Crash("Could not save " + filename + ": the previous galaxy file is kept.");
+      SaveNotice_CouldNotOpen(filename);
       continue;
     }
     ActivateAllGalaxyObjects();
@@ -109,7 +111,7 @@ GAME_SCRIPT(SaveGalaxy) {
       for (With station(id); station.Next();) WriteStation(file);
     for (const Value& id : InCreationOrder(oBlob))
       for (With blob(id); blob.Next();) WriteBlob(file);
-    file_text_close(file);
+    SaveNotice_Close(file, filename);
     SetAllFactionLabelPositions();
     DeactivateGalaxyObjects();
   }

@@ -1,10 +1,13 @@
 // Loading "Galaxy.txt": the galaxy in memory is replaced only once the file's first line names
-// this version; each section line then makes its station or blob with its create event's
-// defaults and the key lines that follow overwrite them; a route is made when the later of its
-// two stations is read. The home station is one of the friendly stations read, and a new life
-// starts there. A folder whose galaxy is of another version or whose campaign is over goes, as
-// the galaxy-select page expects; one whose file is missing, empty or unreadable is set aside
-// under a new name instead, so the characters kept beside the file are never lost to a bad read.
+// this version and the file is whole; each section line then makes its station or blob with its
+// create event's defaults and the key lines that follow overwrite them; a route is made when the
+// later of its two stations is read. The home station is one of the friendly stations read, and a
+// new life starts there. A folder whose galaxy cannot be played (missing, empty, cut short, of
+// another version, or its campaign over) is set aside under a new name, never deleted, so the
+// characters kept beside the file are never lost to a bad read, and the player is told where it
+// went.
+#include <cmath>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,14 +29,18 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/save/save.h"
+#include "core/console.h"
 
 namespace game {
 
 namespace galaxy_loading_local {
 
-// What became of the file: read, of another version or over (the folder goes), or not there or
-// not a galaxy file at all (the folder is set aside).
-enum class Outcome { kLoaded, kDiscard, kSetAside };
+// What became of the file: read, or not playable, with the reason the player is given.
+struct Outcome {
+  bool loaded = false;
+  std::string why;
+};
 
 // The "Connection" names each station's section lists, in file order, by the station's place in
 // the galaxy's station list (its place in the file: the galaxy is emptied before reading).
@@ -73,6 +80,27 @@ class StationsByName {
   bool onlyOurs_ = false;
 };
 
+// A read number bounded before it places or sizes anything: the galaxy's extent, which blobs'
+// positions and sizes set, decides how many sectors its colour map walks. The bounds are far past
+// anything generation makes (positions of some 1e7, blobs of 1.6e7): a number past them is held at
+// the bound, and one that is no finite number keeps the value the object had, each with a line in
+// the main log.
+constexpr double kFarthestPosition = 1e8;
+constexpr double kLargestBlob = 1e8;
+
+Value Bounded(const Value& read, double low, double high, const Value& kept, const char* what) {
+  const double v = read.IsNumber() ? read.Real() : std::nan("");
+  if (!std::isfinite(v)) {
+    MainLog("Galaxy file: %s is no finite number; it is not used.\n", what);
+    return kept;
+  }
+  if (v < low || v > high) {
+    MainLog("Galaxy file: %s of %g is beyond %g to %g; it is held there.\n", what, v, low, high);
+    return v < low ? low : high;
+  }
+  return read;
+}
+
 // Keys every section accepts (the writer puts them before the first section line).
 bool HeaderKey(const Value& key, const Value& line, Value& result) {
   if (key == "LiberationsAvailable") {
@@ -111,9 +139,9 @@ void StationKey(const Value& key, const Value& data, ListedRoutes& listed, Stati
     On(station, iv::Name) = data;
     stations.Named(station);
   } else if (key == "x") {
-    On(station, bv::x) = real(data);
+    On(station, bv::x) = Bounded(real(data), -kFarthestPosition, kFarthestPosition, On(station, bv::x), "a station's x");
   } else if (key == "y") {
-    On(station, bv::y) = real(data);
+    On(station, bv::y) = Bounded(real(data), -kFarthestPosition, kFarthestPosition, On(station, bv::y), "a station's y");
   } else if (key == "FactionIndex") {
     On(station, iv::FactionIndex) = FactionIndexOf(data);
     if (On(station, iv::FactionIndex) == Global(gv::IndependentFactionIndex)) {
@@ -158,9 +186,9 @@ void StationKey(const Value& key, const Value& data, ListedRoutes& listed, Stati
 void BlobKey(const Value& key, const Value& line, const Value& data) {
   Value blob = Self(iv::Blob);
   if (key == "x") {
-    On(blob, bv::x) = real(data);
+    On(blob, bv::x) = Bounded(real(data), -kFarthestPosition, kFarthestPosition, On(blob, bv::x), "a blob's x");
   } else if (key == "y") {
-    On(blob, bv::y) = real(data);
+    On(blob, bv::y) = Bounded(real(data), -kFarthestPosition, kFarthestPosition, On(blob, bv::y), "a blob's y");
   } else if (key == "sprite_index") {
     Value sprite = GetSpriteIndexFromText(data);
     if (sprite_exists(sprite)) {
@@ -175,7 +203,9 @@ void BlobKey(const Value& key, const Value& line, const Value& data) {
     On(blob, iv::InitialImageAngle) = real(data);
     On(blob, iv::MyImageAngle) = Value(On(blob, iv::InitialImageAngle));
   } else if (key == "Size") {
-    On(blob, iv::Size) = real(data);
+    Value size = Bounded(real(data), 0, kLargestBlob, Value(), "a blob's Size");
+    if (!size.IsNumber()) return;
+    On(blob, iv::Size) = size;
     for (With w(blob); w.Next();) SetScaleAndRadiusToFitWidth(Self(iv::Size));
   }
 }
@@ -267,6 +297,40 @@ void FinishLoading() {
   StartANewLife();
 }
 
+// Whether the file is whole as the writer leaves it: every group ends with an empty line, so the
+// file's last line is empty; the galaxy section is there; and each route names a station of the
+// file (the writer lists every route under both of its stations). A file cut after any line
+// fails one of these, save a cut that falls exactly after a whole blob, which reads as a galaxy
+// with fewer nebulae and loses nothing the player made.
+bool WholeGalaxyFile(const Value& filename) {
+  Value file = file_text_open_read(filename);
+  if (file < 0) return false;
+  bool lastEmpty = false, galaxySection = false;
+  std::string mode;
+  std::set<std::string> names;
+  std::vector<std::string> routes;
+  while (!file_text_eof(file)) {
+    Value line = file_text_read_string(file);
+    file_text_readln(file);
+    const std::string text = line.IsString() ? line.Text() : std::string();
+    lastEmpty = text.empty();
+    if (!text.empty() && text[0] == '<') {
+      mode = text;
+      if (text == "<Galaxy>") galaxySection = true;
+      continue;
+    }
+    if (mode != "<Station>") continue;
+    Value key = Field(line);
+    if (TextIs(key, "Name")) names.insert(string(StringData(line)).Text());
+    else if (TextIs(key, "Connection")) routes.push_back(string(StringData(line)).Text());
+  }
+  file_text_close(file);
+  if (!lastEmpty || !galaxySection) return false;
+  for (const std::string& r : routes)
+    if (!names.count(r)) return false;
+  return true;
+}
+
 // Reads the galaxy file of the active folder into the galaxy.
 Outcome ReadGalaxyFile(Value& result) {
   SetDefaultLockStatusForTechnologies();
@@ -275,18 +339,22 @@ Outcome ReadGalaxyFile(Value& result) {
   Self(bv::background_colour) = 0;
   Self(iv::Over) = 0;
   Value filename = Self(iv::GalaxyFilename);
-  if (!file_exists(filename)) return Outcome::kSetAside;
+  if (!file_exists(filename)) return {false, "it has no galaxy file"};
   Value file = file_text_open_read(filename);
-  if (file < 0) return Outcome::kSetAside;
+  if (file < 0) return {false, "its galaxy file cannot be read"};
   Value first = file_text_read_string(file);
   if (!(Field(first) == "VersionNumber")) {
     file_text_close(file);
     DebugLog(filename + " is no galaxy file", "SaveSystem");
-    return Outcome::kSetAside;
+    return {false, "its galaxy file is not a galaxy file"};
   }
   if (!(NumberData(first) == Global(gv::GalaxyVersion))) {
     file_text_close(file);
-    return Outcome::kDiscard;
+    return {false, "its galaxy file is of another version"};
+  }
+  if (!WholeGalaxyFile(filename)) {
+    file_text_close(file);
+    return {false, "its galaxy file is cut short"};
   }
   result = 1;
   DestroyTheGalaxy();
@@ -298,18 +366,27 @@ Outcome ReadGalaxyFile(Value& result) {
   OrderRoutesAsListed(listed);
   FinishLoading();
   file_text_close(file);
-  return result == 1 ? Outcome::kLoaded : Outcome::kDiscard;
+  if (result == 1) return {true, ""};
+  return {false, "its campaign is over"};
 }
 
-// Renames a folder that holds no readable galaxy to the first free "<folder> (set aside n)".
-void SetFolderAside(const Value& folder) {
+// Renames a folder that holds no playable galaxy to the first free "<folder> (set aside n)", and
+// tells the player where it went. A folder that cannot be moved is left where it is, whole.
+void SetFolderAside(const Value& folder, const std::string& why) {
   Value name = string_copy(folder, 1, string_length(folder) - 1);
   if (!directory_exists(name)) return;
   Value n = 1;
   while (directory_exists(name + " (set aside " + string(n) + ")")) n += 1;
   Value aside = name + " (set aside " + string(n) + ")";
   file_rename(name, aside);
-  DebugLog("No readable galaxy in " + folder + ": the folder is kept as " + aside, "SaveSystem");
+  DebugLog("No playable galaxy in " + folder + ": the folder is kept as " + aside, "SaveSystem");
+  if (directory_exists(aside)) {
+    SaveNotice_Tell("The galaxy in \"" + name.Text() + "\" could not be played (" + why + "). It was moved, with its characters, to \"" +
+                    aside.Text() + "\" in the save folder.");
+  } else {
+    SaveNotice_Tell("The galaxy in \"" + name.Text() + "\" could not be played (" + why +
+                    ") and could not be moved aside; it is left as it is.");
+  }
 }
 
 }  // namespace galaxy_loading_local
@@ -320,11 +397,10 @@ GAME_SCRIPT(LoadGalaxy) {
   Value result = 0;
   Value previous = On(oGalaxy, iv::GalaxyFolder);
   On(oGalaxy, iv::GalaxyFolder) = folder;
-  Outcome outcome = Outcome::kSetAside;
+  Outcome outcome{false, "there is no galaxy"};
   for (With galaxy(oGalaxy); galaxy.Next();) outcome = ReadGalaxyFile(result);
   if (result == 0) {
-    if (outcome == Outcome::kDiscard) DeleteGalaxyFolder(On(oGalaxy, iv::GalaxyFolder));
-    else SetFolderAside(On(oGalaxy, iv::GalaxyFolder));
+    SetFolderAside(On(oGalaxy, iv::GalaxyFolder), outcome.why);
     On(oGalaxy, iv::GalaxyFolder) = previous;
     On(oGalaxy, iv::GalaxyFilename) = previous + "Galaxy.txt";
   }

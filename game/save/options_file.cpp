@@ -2,6 +2,7 @@
 // each. Read once at start over the defaults; rewritten whole whenever an option changes, through
 // the runner's writer, which replaces the file only once the new text is complete, so a save that
 // fails leaves the previous options in place.
+#include "game/save/save.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
@@ -33,7 +34,10 @@ Value OptionOr(const Value& option, double fallback) { return option.IsNumber() 
 GAME_SCRIPT(LoadOptions) {
   if (!file_exists("Options.txt")) return {};
   Value file = file_text_open_read("Options.txt");
-  if (file < 0) return {};
+  if (file < 0) {
+    SaveNotice_KeepUnread("Options.txt");
+    return {};
+  }
   Value musicVolume = 40;
   while (!file_text_eof(file)) {
     Value line = file_text_read_string(file);
@@ -82,13 +86,16 @@ GAME_SCRIPT(LoadOptions) {
   return {};
 }
 
-// A file that cannot be opened for writing is reported once and the old one stays.
+// A file that cannot be opened for writing is reported once and the old one stays; one that was
+// there at start but could not be read is never written over.
 GAME_SCRIPT(SaveOptions) {
   using options_file_local::OptionOr;
+  if (SaveNotice_IsKept("Options.txt")) return {};
   Value musicVolume = round(OptionOr(On(oMusic, iv::Volume), kDefaultMusicVolume) * 200);
   Value file = file_text_open_write("Options.txt");
   if (file < 0) {
     Crash("Could not save Options.txt: the previous options are kept.");
+    SaveNotice_CouldNotOpen("Options.txt");
     return {};
   }
   auto write = [&](const char* key, const Value& value) {
@@ -108,7 +115,7 @@ GAME_SCRIPT(SaveOptions) {
   write("ShadersEnabled = ", Global(gv::ShadersEnabled));
   write("EnableSharing = ", Global(gv::EnableSharing));
   write("WindowedMode = ", Global(gv::WindowedMode));
-  file_text_close(file);
+  SaveNotice_Close(file, "Options.txt");
   return {};
 }
 

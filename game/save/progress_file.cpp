@@ -1,6 +1,7 @@
 // The progress file, "Progress" + the save extension at the top of the save area: the unique
 // items unlocked beyond the defaults, one encoded "name = 1" line each under an encoded "<Items>"
 // line, after a plain header. It outlives galaxies and characters.
+#include "game/save/save.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -13,10 +14,12 @@ namespace game {
 // Rewritten whole by the runner's writer: a save that fails keeps the previous file.
 GAME_SCRIPT(SaveProgress) {
   Value name = "Progress" + Value(Global(gv::SaveFileExtension));
+  if (SaveNotice_IsKept(name)) return {};
   Global(gv::EncodeSaves) = true;
   Value file = file_text_open_write(name);
   if (file < 0) {
     Crash("Could not save " + name + ": the previous progress is kept.");
+    SaveNotice_CouldNotOpen(name);
     return {};
   }
   FileWriteString(file, "<Header>");
@@ -29,8 +32,7 @@ GAME_SCRIPT(SaveProgress) {
       FileWriteEncryptedString(file, object_get_name(Global(gv::UniqueItems)[i]) + " = 1");
   }
   file_text_writeln(file);
-  file_text_close(file);
-  DebugLog("Saved progress to disk", "SaveSystem");
+  if (SaveNotice_Close(file, name)) DebugLog("Saved progress to disk", "SaveSystem");
   return {};
 }
 
@@ -59,6 +61,8 @@ GAME_SCRIPT(LoadProgress) {
         }
       }
       file_text_close(file);
+    } else {
+      SaveNotice_KeepUnread(name);
     }
   }
   DebugLog("Finished reading progress file", "SaveSystem");

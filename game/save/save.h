@@ -1,6 +1,7 @@
 // What the save files share with the rest of the game beyond their scripts.
 #pragma once
 #include <cstring>
+#include <string>
 
 #include "game/script/value.h"
 
@@ -18,5 +19,23 @@ inline bool TextIs(const Value& v, const char* text) {
   const char* own = ScriptValue_GetText(v.Raw());
   return own && std::strcmp(own, text) == 0;
 }
+
+// Tells the player something about their saves: in the game, on standard error and in the main log.
+void SaveNotice_Tell(const std::string& text);
+// A save that could not be written: said the first time it fails this way, not at every retry.
+void SaveNotice_Failed(const std::string& text);
+// A save that worked: a save problem on show is taken back.
+void SaveNotice_Succeeded();
+// Closes a text file the game wrote and says whether it was saved, as the two above do; `name`
+// is the file's name as the player sees it.
+bool SaveNotice_Close(const Value& file, const Value& name);
+// A save file that could not even be opened for writing.
+void SaveNotice_CouldNotOpen(const Value& name);
+// A save file there at start that could not be read: the game runs on its defaults, says so once,
+// and from then on never writes over the file, so what the player had is still there to mend.
+void SaveNotice_KeepUnread(const Value& name);
+bool SaveNotice_IsKept(const Value& name);
+// A new run of a test host: no problem is on show and no file is kept.
+void SaveNotice_Forget();
 
 }  // namespace game

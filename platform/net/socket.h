@@ -30,8 +30,13 @@ bool NetSock_Listen(NetHandle handle, int backlog);
 NetHandle NetSock_Accept(NetHandle handle, NetAddress* peer);
 // 0 connected, 1 under way (non-blocking), -1 failed.
 int NetSock_Connect(NetHandle handle, const NetAddress& to);
-// 1 ready, 0 not within the wait, -1 failed.
+// 1 ready, 0 not within the wait, -1 failed (an error on the socket, or the peer gone: nothing
+// written to it could arrive).
 int NetSock_WaitWritable(NetHandle handle, int timeoutMs);
+// Whether the peer of a loopback TCP connection is a socket of the account this process runs as,
+// found in the kernel's table of TCP sockets by its address and port; false also when the table
+// cannot be read or holds no such socket. `peerUid` gets the owner found (or -1).
+bool NetSock_PeerIsOwnAccount(NetHandle handle, long* peerUid);
 // The pending error of a connect (0 none).
 int NetSock_PendingError(NetHandle handle);
 // Bytes sent, or -1.

@@ -6,6 +6,7 @@
 #include "ds/ds_grid.h"
 #include "ds/ds_tables.h"
 #include "io/load_save.h"
+#include "core/console.h"
 #include "core/memory_manager.h"
 
 int32_t Text_CountLineBreaks(const char* text) {
@@ -115,6 +116,16 @@ int32_t CSV_LoadGrid(const char* fileName) {
   char** lines = Text_SplitLines(text.data(), n);
   if (lines == nullptr) return -1;
   int32_t columns = CSV_CountFields(lines[0]);
+  // Every cell a file fills takes at least a separator of its text, so a grid of more cells than
+  // the text has bytes is a wide first line over many short lines: refused before it is made,
+  // as such a small file could otherwise ask for gigabytes of cells.
+  const int64_t cells = static_cast<int64_t>(columns) * n;
+  if (cells > static_cast<int64_t>(text.size()) + 1) {
+    MainLog("load_csv: %s asks for %d x %d cells, more than its %d bytes could fill\n", fileName, columns, n,
+            static_cast<int>(text.size()));
+    MemoryManager_Free(lines);
+    return -1;
+  }
   int32_t index = DS_Grid_Create(columns, n);
   if (!CSV_FillGrid(lines, n, columns, index)) {
     DS_DestroyAt(DS_TYPE_GRID, index);

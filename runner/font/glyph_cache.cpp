@@ -73,7 +73,15 @@ bool GlyphCache_Init(GlyphCache* cache, int32_t side, int32_t cellWidth, int32_t
     }
   }
   cache->nextCell = static_cast<int32_t>(cache->cells.size()) - 1;
-  return !cache->cells.empty();
+  if (cache->cells.empty()) {
+    // No cell fits: the cache is not made, and its texture goes with it, or every face of such
+    // cells would keep a texture no one frees.
+    GR_Texture_Free(cache->textureSlot);
+    cache->textureSlot = -1;
+    cache->texture = nullptr;
+    return false;
+  }
+  return true;
 }
 
 int32_t GlyphCache_Take(GlyphCache* cache, int32_t glyph, uint32_t frame, int32_t* evicted) {

@@ -49,8 +49,9 @@ std::vector<uint8_t> HighScore_Encode(const HighScoreTable& table) {
   PutU32(&out, 0);
   for (const HighScoreEntry& entry : table.places) {
     if (!entry.hasName) {
+      // A zero length, then the place's own score: a score added without a name is kept.
       PutU32(&out, 0);
-      PutU32(&out, 0);
+      PutU32(&out, static_cast<uint32_t>(entry.score));
       continue;
     }
     PutU32(&out, static_cast<uint32_t>(entry.name.size()));

@@ -3,6 +3,7 @@
 namespace {
 AsyncMapCreateFn g_Create = nullptr;
 AsyncMapDestroyFn g_Destroy = nullptr;
+AsyncMapRefillFn g_Refill = nullptr;
 }  // namespace
 
 void AsyncMap_SetHooks(AsyncMapCreateFn create, AsyncMapDestroyFn destroy) {
@@ -16,4 +17,10 @@ int AsyncMap_Create(const AsyncMapPair* pairs, int count) {
 
 void AsyncMap_Destroy(int id) {
   if (id >= 0 && g_Destroy) g_Destroy(id);
+}
+
+void AsyncMap_SetRefillHook(AsyncMapRefillFn refill) { g_Refill = refill; }
+
+bool AsyncMap_Refill(int id, const AsyncMapPair* pairs, int count) {
+  return id >= 0 && g_Refill && g_Refill(id, pairs, count);
 }

@@ -13,6 +13,11 @@ using AsyncMapCreateFn = int (*)(const AsyncMapPair* pairs, int count);  // new 
 using AsyncMapDestroyFn = void (*)(int id);                              // an empty slot is ignored
 // Installs the map store; null members leave no store (creation answers -1).
 void AsyncMap_SetHooks(AsyncMapCreateFn create, AsyncMapDestroyFn destroy);
+// Empties the map with this id and adds the pairs (in order); false, with nothing done, when the
+// id names no map (or no store is installed).
+using AsyncMapRefillFn = bool (*)(int id, const AsyncMapPair* pairs, int count);
+void AsyncMap_SetRefillHook(AsyncMapRefillFn refill);
+bool AsyncMap_Refill(int id, const AsyncMapPair* pairs, int count);
 // A new map holding the pairs (in order); -1 when no map maker is installed.
 int AsyncMap_Create(const AsyncMapPair* pairs, int count);
 // Destroys the map with this id; negative ids and empty slots are ignored.

@@ -139,7 +139,8 @@ static void F_FileTextClose(ScriptValue* result, CInstance* self, CInstance* oth
   if (slot < 1 || slot >= FILE_SLOT_COUNT) {
     return RunError_Report("Trying to close text file that has not been opened.", false);
   }
-  TextFile_Close(slot);
+  // 0 tells a script that its file could not be written (the previous one is kept), 1 that it was.
+  ScriptValue_SetReal(result, TextFile_Close(slot) ? 1.0 : 0.0);
 }
 
 static void F_FileTextReadString(ScriptValue* result, CInstance* self, CInstance* other, int argc,

@@ -135,17 +135,20 @@ bool LoadSave_fflush(MemoryFileHandle* handle) {
   return handle->buffer->Save(handle->path, 0, handle->buffer->used);
 }
 
-void LoadSave_fclose(MemoryFileHandle* handle) {
-  if (!handle) return;
+bool LoadSave_fclose(MemoryFileHandle* handle) {
+  if (!handle) return true;
+  bool saved = true;
   if (handle->writable) {
     Untrack(handle);
-    // The write replaces the file whole or not at all; the script that closes it cannot learn of a
-    // failure, so it is said here, once for this file.
-    if (!LoadSave_fflush(handle)) MainLog("Could not write \"%s\": the previous file is kept\n", handle->path);
+    // The write replaces the file whole or not at all; it is said here, once for this file, and the
+    // caller learns of it from the result.
+    saved = LoadSave_fflush(handle);
+    if (!saved) MainLog("Could not write \"%s\": the previous file is kept\n", handle->path);
   }
   delete handle->buffer;
   MemoryManager_Free(handle->path);
   MemoryManager_Free(handle);
+  return saved;
 }
 
 void LoadSave_FlushAll() {

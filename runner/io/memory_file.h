@@ -22,8 +22,9 @@ MemoryFileHandle* LoadSave_OpenResolvedText(const char* path);
 MemoryFileHandle* LoadSave_OpenTextBytes(unsigned char* bytes, int length);
 // A read-only handle over a copy of the bytes, with no path.
 MemoryFileHandle* LoadSave_OpenFromMemory(const void* bytes, int length);
-// Saves a writable handle's bytes up to the used mark, then frees everything.
-void LoadSave_fclose(MemoryFileHandle* handle);
+// Saves a writable handle's bytes up to the used mark, then frees everything; false when the bytes
+// of a writable handle could not be saved (the previous file is kept).
+bool LoadSave_fclose(MemoryFileHandle* handle);
 // Saves a writable handle's bytes now and keeps it open; false when the save failed.
 bool LoadSave_fflush(MemoryFileHandle* handle);
 int LoadSave_ftell(MemoryFileHandle* handle);

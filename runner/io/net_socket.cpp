@@ -24,6 +24,7 @@ void AddressText(uint32_t ip, char* out) {
 }
 
 int64_t NowUs() { return Timing_GetMicroseconds(); }
+constexpr int64_t kDebuggerLoginMicroseconds = 5'000'000;
 
 // Whether the first `count` bytes (below 12) are the start of a packet header.
 bool HeaderPrefix(const unsigned char* bytes, int count) {
@@ -294,6 +295,18 @@ bool lmSocket::ReceivePackets(lmServer* server) {
   };
   for (;;) {
     if (dropAfterRead || handle == NET_INVALID) return any;
+    if (server && server->type == 0 && clientState == NET_CLIENT_GREETED && expected == 0) {
+      // The login answer is read whole however the peer's segments cut it, and nothing past it is
+      // taken before the login is decided.
+      const int64_t n = NetSock_Recv(handle, receive.data() + received, static_cast<std::size_t>(NET_ANSWER_SIZE - received));
+      if (n <= 0) break;
+      any = true;
+      received += static_cast<int32_t>(n);
+      if (received < NET_ANSWER_SIZE) continue;
+      received = 0;
+      dispatch(receive.data(), NET_ANSWER_SIZE);
+      continue;
+    }
     if (expected == 0) {
       // A header may arrive over several reads: bytes that so far match its start are kept
       // until the rest comes, so a split header does not turn a packet into loose bytes.
@@ -563,6 +576,15 @@ void lmServer::Accept() {
     return;
   }
   if (debugger) {
+    // The link serves only the account that runs the game: on a shared machine any local account
+    // could otherwise read and change the game's memory through it.
+    long peerUid = -1;
+    if (!NetSock_PeerIsOwnAccount(accepted, &peerUid)) {
+      MainLog("Debugger: refused %s, a connection of another account (uid %ld) or of none found\n", client->address,
+              peerUid);
+      delete client;
+      return;
+    }
     client->debugger = true;
     client->debugReply = std::make_unique<IBuffer>(DEBUG_REPLY_BUFFER_SIZE, BUFFER_GROW, 1);
   } else {
@@ -572,6 +594,7 @@ void lmServer::Accept() {
   }
   client->id = entry;
   client->owner = this;
+  client->acceptedAt = NowUs();
   ++clientCount;
   clients.push_back(client);
   MainLog("Client(%d) Connected: %s\n", entry, client->address);
@@ -622,6 +645,19 @@ void lmServer::Drop(lmSocket* client, bool disconnected) {
 }
 
 void lmServer::TickTcp() {
+  // A debugger client that has not logged in within its time, or whose reply could not be sent,
+  // gives its slot up: the link has one, and a silent client would hold it for good.
+  if (debugger) {
+    const int64_t now = NowUs();
+    for (lmSocket* client : std::vector<lmSocket*>(clients)) {
+      if (client->dropAfterRead || client->handle == NET_INVALID) {
+        Drop(client, client->clientState == NET_CLIENT_ADMITTED);
+      } else if (client->clientState == NET_CLIENT_GREETED && now - client->acceptedAt > kDebuggerLoginMicroseconds) {
+        MainLog("Debugger: %s did not log in within 5 seconds; closing the connection\n", client->address);
+        Drop(client, false);
+      }
+    }
+  }
   std::vector<NetHandle> handles{main->handle};
   std::vector<lmSocket*> members{main};
   for (lmSocket* client : clients) {

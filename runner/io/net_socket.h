@@ -66,6 +66,7 @@ class lmSocket {
   bool dropAfterRead = false;
   int handshakeState = 0;
   int64_t handshakeStart = 0, connectStart = 0;
+  int64_t acceptedAt = 0;  // when a server accepted this client, on the runner's clock
   std::vector<unsigned char> receive, sendScratch, delivery;
   int id = -1;
   char address[16] = {};

@@ -51,12 +51,16 @@ void FlushDead() {
   g_DeadServers.clear();
 }
 
+// The one map every network event hands out: made on the first event, then emptied and
+// refilled, never destroyed, so a script that kept its id reads the latest event there. A script
+// that destroyed it gets a new one.
+int g_EventMap = -1;
+
 void Raise(const AsyncMapPair* pairs, int count) {
-  const int map = AsyncMap_Create(pairs, count);
+  if (!AsyncMap_Refill(g_EventMap, pairs, count)) g_EventMap = AsyncMap_Create(pairs, count);
   ++g_PollDepth;
-  Async_RaiseNow(map, ASYNC_SUBTYPE_NETWORKING);
+  Async_RaiseNow(g_EventMap, ASYNC_SUBTYPE_NETWORKING);
   --g_PollDepth;
-  AsyncMap_Destroy(map);
 }
 
 // The address and port an event reports for an entry: its socket's, or its server's main socket's.
@@ -277,6 +281,8 @@ void Network_DestroyAll() {
   for (int i = 0; i < NET_MAX_ENTRIES; ++i) Network_Destroy(i);
   FlushDead();
   Reliable_Reset();
+  // A new run starts with empty map tables.
+  g_EventMap = -1;
 }
 
 void Network_RaiseConnectEvent(int serverId, int clientId, int port, const char* address, bool connected) {

@@ -82,13 +82,15 @@ int TextFile_OpenFromText(const char* text) {
   return Occupy(slot, "FileFromString", LoadSave_OpenFromMemory(text ? text : "", length), TEXT_READING);
 }
 
-void TextFile_Close(int slot) {
+bool TextFile_Close(int slot) {
+  bool saved = true;
   if (g_TextFileState[slot] != TEXT_CLOSED) {
     MemoryManager_Free(g_TextFiles[slot].name);
-    LoadSave_fclose(g_TextFiles[slot].handle);
+    saved = LoadSave_fclose(g_TextFiles[slot].handle);
     g_TextFiles[slot] = TextFileSlot{};
   }
   g_TextFileState[slot] = TEXT_CLOSED;
+  return saved;
 }
 
 std::string TextFile_ReadString(int slot) {

@@ -14,7 +14,8 @@ int TextFile_OpenWrite(const char* name, bool append);
 // Reads a copy of the text (null reads as empty).
 int TextFile_OpenFromText(const char* text);
 // Closes a slot 1 to 31 (a file open for writing reaches the save area); a closed slot stays closed.
-void TextFile_Close(int slot);
+// False when a file open for writing could not be saved.
+bool TextFile_Close(int slot);
 
 // The characters up to the line end, which stays unread; 0xFF bytes inside the file are skipped.
 std::string TextFile_ReadString(int slot);

@@ -113,6 +113,8 @@ void Runner_ParseCommandLine(const char* text) {
     } else if (token == "-debugger") {
       std::string port;
       argument(&port);
+      // The server listens on the loopback address alone, so that address may be named with the port.
+      if (StartsWith(port, "127.0.0.1:")) port = port.substr(10);
       char* end = nullptr;
       const long value = std::strtol(port.c_str(), &end, 10);
       if (!port.empty() && *end == '\0' && value >= 1 && value <= 65535)

@@ -11,6 +11,7 @@
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 #include "core/timing.h"
+#include "ds/ds_access.h"
 #include "ds/ds_calls.h"
 #include "font/debug_overlay.h"
 #include "font/text_layout.h"
@@ -63,6 +64,18 @@ int CreateResultMap(const AsyncMapPair* pairs, int count) {
 
 void DestroyResultMap(int id) { DS_Map_Destroy(id); }
 
+bool RefillResultMap(int id, const AsyncMapPair* pairs, int count) {
+  if (!DS_Map_Get(id)) return false;
+  DS_Map_Clear(id);
+  for (int i = 0; i < count; ++i) {
+    if (pairs[i].text)
+      DS_Map_AddStringUnchecked(id, pairs[i].key, pairs[i].text);
+    else
+      DS_Map_AddRealUnchecked(id, pairs[i].key, pairs[i].real);
+  }
+  return true;
+}
+
 void EndGame(int32_t code) { g_Run.pendingRoom = code; }
 bool AllErrorsFatal() { return g_Options.everyErrorFatal; }
 const char* DisplayName() { return g_GameData.displayName.c_str(); }
@@ -78,6 +91,7 @@ void Runner_InstallHooks() {
   VM_InstallCodeRunner();
   RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
+  AsyncMap_SetRefillHook(RefillResultMap);
   Async_SetWorkerPoll(Http_PollWorkers);
   SecureMap_SetJsonCodec(Json_SecureEncode, Json_SecureDecode);
   VariableList_InstallObjectOps();

@@ -26,7 +26,7 @@ CPhysicsWorld* CreateFor(CGameRoom* room, const CGameRoom* source) {
       MainLog("Room %s: a physics world needs a scale greater than 0\n", source->name.c_str());
       return nullptr;
     }
-    w = new CPhysicsWorld(source->pixelsToMetres, Physics_StepRate(source));
+    w = new CPhysicsWorld(source->pixelsToMetres, static_cast<int32_t>(Physics_StepRate(source)));
     w->SetGravity(static_cast<float>(source->gravityX), static_cast<float>(source->gravityY));
   }
   w->room = room;

@@ -451,8 +451,8 @@ bool CPhysicsWorld::TestOverlap(CInstance* instance, CInstance* other, float x, 
   return false;
 }
 
-int32_t Physics_StepRate(const CGameRoom* room) {
-  if (g_GameData.newFormat) return static_cast<int32_t>(g_GameClock.GetFps());
+double Physics_StepRate(const CGameRoom* room) {
+  if (g_GameData.newFormat) return g_GameClock.GetFps();
   return room ? room->speed : 0;
 }
 
@@ -462,7 +462,7 @@ CPhysicsWorld* Physics_CurrentWorld() {
 }
 
 CPhysicsWorld* Physics_CreateWorld(CGameRoom* room, float scale) {
-  const int32_t speed = Physics_StepRate(room);
+  const auto speed = static_cast<int32_t>(Physics_StepRate(room));
   if (room->physics) {
     room->physics->scale = scale;
     room->physics->updateSpeed = speed;
@@ -477,6 +477,6 @@ bool Physics_UpdateCurrentRoom(bool anyPath) {
   CGameRoom* room = Run_CurrentRoom();
   CPhysicsWorld* w = room ? room->physics : nullptr;
   if (!w) return false;
-  w->Update(Physics_StepRate(room), anyPath);
+  w->Update(static_cast<int32_t>(Physics_StepRate(room)), anyPath);
   return true;
 }

@@ -251,8 +251,9 @@ class CPhysicsWorld {
   void PushPaths();
 };
 
-// The step rate of the current room: the room speed, or the game speed in new-format projects.
-int32_t Physics_StepRate(const CGameRoom* room);
+// The step rate of the current room: the room speed, or the game-speed clock's rate in new-format
+// projects, kept whole: a clock that follows real time runs at rates like 59.8 steps a second.
+double Physics_StepRate(const CGameRoom* room);
 // The current room's world, or null.
 CPhysicsWorld* Physics_CurrentWorld();
 // Makes a world for the room (or updates the scale and speed of the one it has).

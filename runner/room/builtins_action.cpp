@@ -7,14 +7,30 @@
 #include "code/builtin_table.h"
 #include "code/code_piece.h"
 #include "code/script_execute.h"
-#include "input/input_state.h"
+#include "audio/audio_engine.h"
+#include "audio/builtins_audio_bodies.h"
+#include "audio/legacy_sound.h"
+#include "audio/mci.h"
 #include "core/run_error.h"
-#include "room/run_state.h"
 #include "core/timing.h"
+#include "gamedata/background_table.h"
+#include "gamedata/game_background.h"
+#include "gamedata/game_options.h"
+#include "graphics/background_image.h"
+#include "graphics/frame.h"
+#include "graphics/room_draw.h"
+#include "input/dialogs.h"
+#include "input/high_score.h"
 #include "input/input_state.h"
-#include "core/run_error.h"
+#include "io/shell.h"
+#include "room/builtins_action_bodies.h"
+#include "room/collision_queries.h"
+#include "room/game_save.h"
+#include "room/instance_path.h"
+#include "room/motion.h"
 #include "room/run_state.h"
-#include "core/timing.h"
+#include "sprite/sprite.h"
+#include "sprite/sprite_runtime.h"
 #include "object/instance.h"
 #include "object/instance_services.h"
 #include "platform/video/video.h"
@@ -27,7 +43,9 @@
 #include "room/room_table.h"
 #include "sprite/sprite_table.h"
 #include "value/random.h"
+#include "value/text_utils.h"
 #include "value/value_compare.h"
+#include "value/value_convert.h"
 #include "variable/builtin_vars_argument.h"
 
 namespace {
@@ -268,7 +286,13 @@ static void F_ActionSetAlarm(ScriptValue*, CInstance* self, CInstance*, int, Scr
 }
 
 static void F_ActionSleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
-  Timing_SleepMicroseconds(static_cast<int64_t>(std::nearbyint(Arg_GetReal(args, 0) * 1000)));
+  if (Arg_GetBool(args, 1)) {
+    DrawRoom();
+    End_Frame(true);
+    Start_Frame();
+  }
+  const int64_t us = static_cast<int64_t>(std::nearbyint(Arg_GetReal(args, 0) * 1000));
+  Timing_SleepMicroseconds(us < 3000000 ? us : 3000000);
 }
 
 static void F_ActionSetTimeline(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
@@ -436,71 +460,347 @@ static void F_ActionSetCursor(ScriptValue*, CInstance*, CInstance*, int, ScriptV
   Video_SetCursor(Arg_GetReal(args, 1) > 0 ? 0 : 1);
 }
 
+static void F_ActionMovePoint(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) Motion_MoveTowardsPoint(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
+                                    Arg_GetFloat(args, 2));
+}
+
+static void F_ActionMoveRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  Motion_MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), 99);
+}
+
+static void F_ActionSnap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) Motion_MoveSnap(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1));
+}
+
+static void F_ActionMoveContact(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) Motion_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetBool(args, 2));
+}
+
+static void F_ActionBounce(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self) Motion_MoveBounce(self, Arg_GetBool(args, 0), Arg_GetBool(args, 1));
+}
+
+static void F_ActionPath(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self)
+    Instance_StartPath(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), 1.0f, 0.0f, !Arg_GetBool(args, 3),
+                       Arg_GetInt32(args, 2));
+}
+
+static void F_ActionPathEnd(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+  if (self) Instance_StartPath(self, -1, 0.0f, 1.0f, 0.0f, true, 0);
+}
+
+static void F_ActionLinearStep(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self)
+    Motion_LinearStep(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
+                      Arg_GetFloat(args, 2), PlanAvoid{-3, Arg_GetBool(args, 3)});
+}
+
+static void F_ActionPotentialStep(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  if (self)
+    Motion_PotentialStep(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
+                         Arg_GetFloat(args, 2), PlanAvoid{-3, Arg_GetInt32(args, 3) > 0});
+}
+
+static void F_ActionKillPosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  Position_Destroy(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
+}
+
+static void F_ActionSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t sound = Arg_GetInt32(args, 0);
+  const bool loop = Arg_GetBool(args, 1);
+  if (g_Options.newAudio) {
+    Audio_PlaySound(sound, 1, loop);
+    return;
+  }
+  CLegacySound* s = Sound_Get(sound);
+  if (!s) {
+    RunError_Report("Trying to play non-existing sound.", false);
+    return;
+  }
+  if (g_Audio.off) return;
+  LegacySound_PlayMusic(s->fileName.c_str(), s->voice, loop);
+  LegacySound_SetVolume(s->voice, s->volume, 1);
+}
+
+static void F_ActionEndSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t sound = Arg_GetInt32(args, 0);
+  if (g_Options.newAudio) {
+    Audio_StopSound(sound);
+    return;
+  }
+  CLegacySound* s = Sound_Get(sound);
+  if (!s) {
+    RunError_Report("Trying to stop non-existing sound.", false);
+    return;
+  }
+  if (!g_Audio.off) LegacySound_Stop(s->fileName.c_str(), s->voice);
+}
+
+static void F_ActionIfSound(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t sound = Arg_GetInt32(args, 0);
+  if (g_Options.newAudio) {
+    Result(result, Audio_IsPlaying(sound));
+    return;
+  }
+  CLegacySound* s = Sound_Get(sound);
+  Result(result, s && !g_Audio.off && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
+}
+
+static void F_ActionShowVideo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+  ScriptValue forwarded[3];
+  for (int i = 0; i < 3; ++i) {
+    ScriptValue_InitUndefined(&forwarded[i]);
+    ScriptValue_CopyFresh(&forwarded[i], &args[i]);
+  }
+  // The splash layer shows no video on this platform and succeeds; the show builtin stores the
+  // full-screen choice and clears the input.
+  Action_Forward("show_video", self, forwarded, 3);
+  for (ScriptValue& v : forwarded) ScriptValue_Release(&v);
+}
+
+static void F_ActionSaveGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  GameSave_ToFile(Arg_GetString(args, 0));
+}
+
+static void F_ActionLoadGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  Game_Load(Arg_GetString(args, 0));
+}
+
+// The reports shared by the three replace actions; the file's name when the replacement may go on.
+static const char* ReplaceFile(bool exists, ScriptValue* args) {
+  if (!exists) {
+    RunError_Report("Trying to replace non-existing resource.", false);
+    return nullptr;
+  }
+  const char* file = Arg_GetString(args, 1);
+  if (!file || !File_Exists(file)) {
+    RunError_Report("File does not exist.", false);
+    return nullptr;
+  }
+  return file;
+}
+
+static void F_ActionReplaceSprite(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  CSprite* sprite = SpriteTable_Get(index);
+  const char* file = ReplaceFile(sprite != nullptr, args);
+  if (!file) return;
+  SpriteLoadRecord record = SpriteLoad_Long(file, Arg_GetInt32(args, 2), sprite->precise, sprite->transparent,
+                                            sprite->smooth, sprite->preload, sprite->originX, sprite->originY);
+  SpriteTable_ReplaceFromFile(index, record);
+}
+
+static void F_ActionReplaceSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  CLegacySound* sound = Sound_Get(index);
+  const char* file = ReplaceFile(sound != nullptr, args);
+  if (file) Sound_Replace(index, file, sound->kind, sound->preload);
+}
+
+static void F_ActionReplaceBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  CGameBackground* background = BackgroundTable_Get(index);
+  const char* file = ReplaceFile(background != nullptr, args);
+  if (file)
+    BackgroundTable_Replace(index, file, background->GetTransparent(), background->GetSmooth(),
+                            background->GetPreload());
+}
+
+static void F_ActionIfEmpty(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+  const float x = RelX(self, Arg_GetFloat(args, 0)), y = RelY(self, Arg_GetFloat(args, 1));
+  Result(result, Arg_GetReal(args, 2) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y));
+}
+
+static void F_ActionIfCollision(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+  const float x = RelX(self, Arg_GetFloat(args, 0)), y = RelY(self, Arg_GetFloat(args, 1));
+  Result(result, Arg_GetReal(args, 2) != 0 ? !Place_Free(self, x, y) : !Place_Empty(self, x, y));
+}
+
+static void F_ActionIfObject(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+  const float x = RelX(self, Arg_GetFloat(args, 1)), y = RelY(self, Arg_GetFloat(args, 2));
+  Result(result, self && !Place_FreeOf(self, x, y, Arg_GetInt32(args, 0)));
+}
+
+static void F_ActionIfQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  PrintBuffer buffer;
+  PrintBuffer_Init(&buffer, 64);
+  ScriptValue_ToText(&buffer, &args[0]);
+  Text_HashToNewline(buffer.start);
+  const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), buffer.start);
+  PrintBuffer_FreeBlock(&buffer);
+  Result(result, yes);
+  Input_Clear();
+}
+
+static void F_ActionIfAligned(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+  Result(result, self && Motion_PlaceSnapped(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
+}
+
+static void F_ActionHighscoreClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { HighScore_Clear(); }
+
+static void F_ActionCdPlay(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+  CD_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+static void F_ActionCdStop(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Stop(); }
+static void F_ActionCdPause(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Pause(); }
+static void F_ActionCdResume(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Resume(); }
+static void F_ActionCdPresent(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  Result(result, CD_IsPresent());
+}
+static void F_ActionCdPlaying(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  Result(result, CD_IsPlaying());
+}
+
+// Name, body, argument count and pure flag of every action, in the order that fixes their indexes.
+struct ActionEntry {
+  const char* name;
+  BuiltinFunction body;
+  int count;
+  bool pure;
+};
+
+static const ActionEntry kActions[] = {
+    {"action_path_old", F_ActionNothing, 3, false},
+    {"action_set_sprite", F_ActionSetSprite, 2, false},
+    {"action_draw_font", F_ActionNothing, 1, false},
+    {"action_draw_font_old", F_ActionNothing, 6, false},
+    {"action_fill_color", F_ActionNothing, 1, false},
+    {"action_fill_colour", F_ActionNothing, 1, false},
+    {"action_line_color", F_ActionNothing, 1, false},
+    {"action_line_colour", F_ActionNothing, 1, false},
+    {"action_highscore", F_ActionNothing, 0, false},
+    {"action_set_relative", F_ActionSetRelative, 1, false},
+    {"action_move", F_ActionMove, 2, false},
+    {"action_set_motion", F_ActionSetMotion, 2, false},
+    {"action_set_hspeed", F_ActionSetHSpeed, 1, false},
+    {"action_set_vspeed", F_ActionSetVSpeed, 1, false},
+    {"action_set_gravity", F_ActionSetGravity, 2, false},
+    {"action_set_friction", F_ActionSetFriction, 1, false},
+    {"action_move_point", F_ActionMovePoint, 3, false},
+    {"action_move_to", F_ActionMoveTo, 2, false},
+    {"action_move_start", F_ActionMoveStart, 0, false},
+    {"action_move_random", F_ActionMoveRandom, 2, false},
+    {"action_snap", F_ActionSnap, 2, false},
+    {"action_wrap", F_ActionWrap, 1, false},
+    {"action_reverse_xdir", F_ActionReverseXDir, 0, false},
+    {"action_reverse_ydir", F_ActionReverseYDir, 0, false},
+    {"action_move_contact", F_ActionMoveContact, 3, false},
+    {"action_bounce", F_ActionBounce, 2, false},
+    {"action_path", F_ActionPath, 4, false},
+    {"action_path_end", F_ActionPathEnd, 0, false},
+    {"action_path_position", F_ActionPathPosition, 1, false},
+    {"action_path_speed", F_ActionPathSpeed, 1, false},
+    {"action_linear_step", F_ActionLinearStep, 4, false},
+    {"action_potential_step", F_ActionPotentialStep, 4, false},
+    {"action_kill_object", F_ActionKillObject, 0, false},
+    {"action_create_object", F_ActionCreateObject, 3, false},
+    {"action_create_object_motion", F_ActionCreateObjectMotion, 5, false},
+    {"action_create_object_random", F_ActionCreateObjectRandom, 6, false},
+    {"action_change_object", F_ActionChangeObject, 2, false},
+    {"action_kill_position", F_ActionKillPosition, 2, false},
+    {"action_sprite_set", F_ActionSpriteSet, 3, false},
+    {"action_sprite_transform", F_ActionSpriteTransform, 4, true},
+    {"action_sprite_color", F_ActionSpriteColour, 2, true},
+    {"action_sprite_colour", F_ActionSpriteColour, 2, true},
+    {"action_sound", F_ActionSound, 2, false},
+    {"action_end_sound", F_ActionEndSound, 1, false},
+    {"action_if_sound", F_ActionIfSound, 1, false},
+    {"action_another_room", F_ActionAnotherRoom, 1, false},
+    {"action_current_room", F_ActionCurrentRoom, 0, false},
+    {"action_previous_room", F_ActionPreviousRoom, 0, false},
+    {"action_next_room", F_ActionNextRoom, 0, false},
+    {"action_if_previous_room", F_ActionIfPreviousRoom, 0, false},
+    {"action_if_next_room", F_ActionIfNextRoom, 0, false},
+    {"action_set_alarm", F_ActionSetAlarm, 2, false},
+    {"action_sleep", F_ActionSleep, 2, false},
+    {"action_set_timeline", F_ActionSetTimeline, 2, false},
+    {"action_set_timeline_position", F_ActionSetTimelinePosition, 1, false},
+    {"action_set_timeline_speed", F_ActionSetTimelineSpeed, 1, false},
+    {"action_timeline_set", F_ActionTimelineSet, 4, false},
+    {"action_timeline_start", F_ActionTimelineStart, 0, false},
+    {"action_timeline_pause", F_ActionTimelinePause, 0, false},
+    {"action_timeline_stop", F_ActionTimelineStop, 0, false},
+    {"action_message", F_ActionMessage, 1, false},
+    {"action_show_info", F_ActionShowInfo, 0, false},
+    {"action_show_video", F_ActionShowVideo, 3, true},
+    {"action_end_game", F_ActionEndGame, 0, false},
+    {"action_restart_game", F_ActionRestartGame, 0, false},
+    {"action_save_game", F_ActionSaveGame, 1, false},
+    {"action_load_game", F_ActionLoadGame, 1, false},
+    {"action_replace_sprite", F_ActionReplaceSprite, 3, true},
+    {"action_replace_sound", F_ActionReplaceSound, 2, true},
+    {"action_replace_background", F_ActionReplaceBackground, 2, true},
+    {"action_if_empty", F_ActionIfEmpty, 3, false},
+    {"action_if_collision", F_ActionIfCollision, 3, false},
+    {"action_if", F_ActionIf, 1, false},
+    {"action_if_number", F_ActionIfNumber, 3, false},
+    {"action_if_object", F_ActionIfObject, 3, false},
+    {"action_if_question", F_ActionIfQuestion, 1, false},
+    {"action_if_dice", F_ActionIfDice, 1, false},
+    {"action_if_mouse", F_ActionIfMouse, 1, false},
+    {"action_if_aligned", F_ActionIfAligned, 2, false},
+    {"action_execute_script", F_ActionExecuteScript, 6, false},
+    {"action_inherited", F_ActionInherited, 0, false},
+    {"action_if_variable", F_ActionIfVariable, 3, false},
+    {"action_draw_variable", F_ActionDrawVariable, 3, false},
+    {"action_set_score", F_ActionSetScore, 1, false},
+    {"action_if_score", F_ActionIfScore, 2, false},
+    {"action_draw_score", F_ActionDrawScore, 3, false},
+    {"action_highscore_show", F_ActionHighscoreShow, 11, false},
+    {"action_highscore_clear", F_ActionHighscoreClear, 0, false},
+    {"action_set_life", F_ActionSetLife, 1, false},
+    {"action_if_life", F_ActionIfLife, 2, false},
+    {"action_draw_life", F_ActionDrawLife, 3, false},
+    {"action_draw_life_images", F_ActionDrawLifeImages, 3, false},
+    {"action_set_health", F_ActionSetHealth, 1, false},
+    {"action_if_health", F_ActionIfHealth, 2, false},
+    {"action_draw_health", F_ActionDrawHealth, 6, false},
+    {"action_set_caption", F_ActionSetCaption, 6, false},
+    {"action_partsyst_create", F_ActionPartsystCreate, 1, true},
+    {"action_partsyst_destroy", F_ActionPartsystDestroy, 0, true},
+    {"action_partsyst_clear", F_ActionPartsystClear, 0, true},
+    {"action_parttype_create_old", F_ActionParttypeCreateOld, 6, true},
+    {"action_parttype_create", F_ActionParttypeCreate, 6, true},
+    {"action_parttype_color", F_ActionParttypeColour, 6, true},
+    {"action_parttype_colour", F_ActionParttypeColour, 6, true},
+    {"action_parttype_life", F_ActionParttypeLife, 3, true},
+    {"action_parttype_speed", F_ActionParttypeSpeed, 6, true},
+    {"action_parttype_gravity", F_ActionParttypeGravity, 3, true},
+    {"action_parttype_secondary", F_ActionParttypeSecondary, 5, true},
+    {"action_partemit_create", F_ActionPartemitCreate, 6, true},
+    {"action_partemit_destroy", F_ActionPartemitDestroy, 1, true},
+    {"action_partemit_burst", F_ActionPartemitBurst, 3, true},
+    {"action_partemit_stream", F_ActionPartemitStream, 3, true},
+    {"action_cd_play", F_ActionCdPlay, 2, true},
+    {"action_cd_stop", F_ActionCdStop, 0, true},
+    {"action_cd_pause", F_ActionCdPause, 0, true},
+    {"action_cd_resume", F_ActionCdResume, 0, true},
+    {"action_cd_present", F_ActionCdPresent, 0, true},
+    {"action_cd_playing", F_ActionCdPlaying, 0, true},
+    {"action_set_cursor", F_ActionSetCursor, 2, true},
+    {"action_webpage", F_ActionWebpage, 1, true},
+    {"action_draw_sprite", F_ActionDrawSprite, 4, false},
+    {"action_draw_background", F_ActionDrawBackground, 4, false},
+    {"action_draw_text", F_ActionDrawText, 3, false},
+    {"action_draw_text_transformed", F_ActionDrawTextTransformed, 6, true},
+    {"action_draw_rectangle", F_ActionDrawRectangle, 5, false},
+    {"action_draw_gradient_hor", F_ActionDrawGradientHor, 6, true},
+    {"action_draw_gradient_vert", F_ActionDrawGradientVert, 6, true},
+    {"action_draw_ellipse", F_ActionDrawEllipse, 5, false},
+    {"action_draw_ellipse_gradient", F_ActionDrawEllipseGradient, 6, true},
+    {"action_draw_line", F_ActionDrawLine, 4, false},
+    {"action_draw_arrow", F_ActionDrawArrow, 5, false},
+    {"action_color", F_ActionColour, 1, false},
+    {"action_colour", F_ActionColour, 1, false},
+    {"action_font", F_ActionFont, 2, false},
+    {"action_fullscreen", F_ActionFullscreen, 1, false},
+    {"action_snapshot", F_ActionSnapshot, 1, true},
+    {"action_effect", F_ActionEffect, 6, true},
+};
+
 void RegisterActionBuiltins() {
-  BuiltinTable_Add("action_path_old", F_ActionNothing, 3, false);
-  BuiltinTable_Add("action_set_sprite", F_ActionSetSprite, 2, false);
-  BuiltinTable_Add("action_draw_font", F_ActionNothing, 1, false);
-  BuiltinTable_Add("action_draw_font_old", F_ActionNothing, 6, false);
-  BuiltinTable_Add("action_fill_color", F_ActionNothing, 1, false);
-  BuiltinTable_Add("action_fill_colour", F_ActionNothing, 1, false);
-  BuiltinTable_Add("action_line_color", F_ActionNothing, 1, false);
-  BuiltinTable_Add("action_line_colour", F_ActionNothing, 1, false);
-  BuiltinTable_Add("action_highscore", F_ActionNothing, 0, false);
-  BuiltinTable_Add("action_set_relative", F_ActionSetRelative, 1, false);
-  BuiltinTable_Add("action_move", F_ActionMove, 2, false);
-  BuiltinTable_Add("action_set_motion", F_ActionSetMotion, 2, false);
-  BuiltinTable_Add("action_set_hspeed", F_ActionSetHSpeed, 1, false);
-  BuiltinTable_Add("action_set_vspeed", F_ActionSetVSpeed, 1, false);
-  BuiltinTable_Add("action_set_gravity", F_ActionSetGravity, 2, false);
-  BuiltinTable_Add("action_set_friction", F_ActionSetFriction, 1, false);
-  BuiltinTable_Add("action_move_to", F_ActionMoveTo, 2, false);
-  BuiltinTable_Add("action_move_start", F_ActionMoveStart, 0, false);
-  BuiltinTable_Add("action_wrap", F_ActionWrap, 1, false);
-  BuiltinTable_Add("action_reverse_xdir", F_ActionReverseXDir, 0, false);
-  BuiltinTable_Add("action_reverse_ydir", F_ActionReverseYDir, 0, false);
-  BuiltinTable_Add("action_path_position", F_ActionPathPosition, 1, false);
-  BuiltinTable_Add("action_path_speed", F_ActionPathSpeed, 1, false);
-  BuiltinTable_Add("action_kill_object", F_ActionKillObject, 0, false);
-  BuiltinTable_Add("action_create_object", F_ActionCreateObject, 3, false);
-  BuiltinTable_Add("action_create_object_motion", F_ActionCreateObjectMotion, 5, false);
-  BuiltinTable_Add("action_create_object_random", F_ActionCreateObjectRandom, 6, false);
-  BuiltinTable_Add("action_change_object", F_ActionChangeObject, 2, false);
-  BuiltinTable_Add("action_sprite_set", F_ActionSpriteSet, 3, false);
-  BuiltinTable_Add("action_sprite_transform", F_ActionSpriteTransform, 4, true);
-  BuiltinTable_Add("action_sprite_color", F_ActionSpriteColour, 2, true);
-  BuiltinTable_Add("action_sprite_colour", F_ActionSpriteColour, 2, true);
-  BuiltinTable_Add("action_another_room", F_ActionAnotherRoom, 1, false);
-  BuiltinTable_Add("action_current_room", F_ActionCurrentRoom, 0, false);
-  BuiltinTable_Add("action_previous_room", F_ActionPreviousRoom, 0, false);
-  BuiltinTable_Add("action_next_room", F_ActionNextRoom, 0, false);
-  BuiltinTable_Add("action_if_previous_room", F_ActionIfPreviousRoom, 0, false);
-  BuiltinTable_Add("action_if_next_room", F_ActionIfNextRoom, 0, false);
-  BuiltinTable_Add("action_set_alarm", F_ActionSetAlarm, 2, false);
-  BuiltinTable_Add("action_sleep", F_ActionSleep, 2, false);
-  BuiltinTable_Add("action_set_timeline", F_ActionSetTimeline, 2, false);
-  BuiltinTable_Add("action_set_timeline_position", F_ActionSetTimelinePosition, 1, false);
-  BuiltinTable_Add("action_set_timeline_speed", F_ActionSetTimelineSpeed, 1, false);
-  BuiltinTable_Add("action_timeline_set", F_ActionTimelineSet, 4, false);
-  BuiltinTable_Add("action_timeline_start", F_ActionTimelineStart, 0, false);
-  BuiltinTable_Add("action_timeline_pause", F_ActionTimelinePause, 0, false);
-  BuiltinTable_Add("action_timeline_stop", F_ActionTimelineStop, 0, false);
-  BuiltinTable_Add("action_message", F_ActionMessage, 1, false);
-  BuiltinTable_Add("action_show_info", F_ActionShowInfo, 0, false);
-  BuiltinTable_Add("action_end_game", F_ActionEndGame, 0, false);
-  BuiltinTable_Add("action_restart_game", F_ActionRestartGame, 0, false);
-  BuiltinTable_Add("action_if", F_ActionIf, 1, false);
-  BuiltinTable_Add("action_if_number", F_ActionIfNumber, 3, false);
-  BuiltinTable_Add("action_if_dice", F_ActionIfDice, 1, false);
-  BuiltinTable_Add("action_if_mouse", F_ActionIfMouse, 1, false);
-  BuiltinTable_Add("action_execute_script", F_ActionExecuteScript, 6, false);
-  BuiltinTable_Add("action_inherited", F_ActionInherited, 0, false);
-  BuiltinTable_Add("action_if_variable", F_ActionIfVariable, 3, false);
-  BuiltinTable_Add("action_set_score", F_ActionSetScore, 1, false);
-  BuiltinTable_Add("action_if_score", F_ActionIfScore, 2, false);
-  BuiltinTable_Add("action_set_life", F_ActionSetLife, 1, false);
-  BuiltinTable_Add("action_if_life", F_ActionIfLife, 2, false);
-  BuiltinTable_Add("action_set_health", F_ActionSetHealth, 1, false);
-  BuiltinTable_Add("action_if_health", F_ActionIfHealth, 2, false);
-  BuiltinTable_Add("action_set_caption", F_ActionSetCaption, 6, false);
-  BuiltinTable_Add("action_set_cursor", F_ActionSetCursor, 2, true);
+  ActionParticles_Reset();
+  for (const ActionEntry& e : kActions) BuiltinTable_Add(e.name, e.body, e.count, e.pure);
 }

@@ -156,6 +156,14 @@ static void F_InstanceCreateDepth(ScriptValue* result, CInstance*, CInstance*, i
   ScriptValue_SetReal(result, in ? in->id : -1);
 }
 
+static void F_InstanceCreateLayer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  const int32_t object = Arg_GetInt32(args, 3);
+  const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+  CInstance* in = args[2].Kind() == KIND_STRING ? Instance_CreateLayerByName(object, x, y, Arg_GetString(args, 2))
+                                                : Instance_CreateLayer(object, x, y, Arg_GetInt32(args, 2));
+  ScriptValue_SetReal(result, in ? in->id : -1);
+}
+
 static void F_InstanceCopy(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
   const bool performEvent = Arg_GetBool(args, 0);
   CGameRoom* room = Run_CurrentRoom();
@@ -206,6 +214,7 @@ void RegisterInstanceBuiltins() {
   BuiltinTable_Add("instance_furthest", F_InstanceFurthest, 3, false);
   if (!g_GameData.newFormat) BuiltinTable_Add("instance_create", F_InstanceCreate, 3, false);
   BuiltinTable_Add("instance_create_depth", F_InstanceCreateDepth, 4, false);
+  BuiltinTable_Add("instance_create_layer", F_InstanceCreateLayer, 4, false);
   BuiltinTable_Add("instance_copy", F_InstanceCopy, 1, false);
   BuiltinTable_Add("instance_change", F_InstanceChange, 2, false);
   BuiltinTable_Add("instance_destroy", F_InstanceDestroy, 0, false);

@@ -114,6 +114,8 @@ class CGameRoom {
   // and the id map; no events run.
   CInstance* AddInstance(float x, float y, int32_t objectIndex);
   CInstance* AddInstanceAtDepth(float x, float y, float depth, int32_t objectIndex);
+  // At the layer's depth, on that layer.
+  CInstance* AddInstanceOnLayer(float x, float y, CRoomLayer* layer, int32_t objectIndex);
   // Deletes every instance marked destroyed, in the active and the deactivated list, taking it
   // off every pending list first; resets the destroyed counter.
   void RemoveDestroyedInstances();

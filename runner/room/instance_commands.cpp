@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/run_error.h"
+#include "core/console.h"
+#include "room/room_layers.h"
 #include "room/run_state.h"
 #include "object/instance.h"
 #include "object/pending_instances.h"
@@ -49,6 +51,24 @@ CInstance* Instance_Create(int32_t objectIndex, float x, float y) {
 CInstance* Instance_CreateDepth(int32_t objectIndex, float x, float y, float depth) {
   if (!CheckObject(objectIndex) || !Run_CurrentRoom()) return nullptr;
   return Created(Run_CurrentRoom()->AddInstanceAtDepth(x, y, depth, objectIndex));
+}
+
+static CInstance* CreateOnLayer(int32_t objectIndex, float x, float y, CRoomLayer* layer) {
+  if (!layer) {
+    MainLog("Specified layer does not exist\n");
+    return nullptr;
+  }
+  return Created(Run_CurrentRoom()->AddInstanceOnLayer(x, y, layer, objectIndex));
+}
+
+CInstance* Instance_CreateLayer(int32_t objectIndex, float x, float y, int32_t layerId) {
+  if (!CheckObject(objectIndex) || !Run_CurrentRoom()) return nullptr;
+  return CreateOnLayer(objectIndex, x, y, Layer_FindById(Run_CurrentRoom(), layerId));
+}
+
+CInstance* Instance_CreateLayerByName(int32_t objectIndex, float x, float y, const char* layerName) {
+  if (!CheckObject(objectIndex) || !Run_CurrentRoom()) return nullptr;
+  return CreateOnLayer(objectIndex, x, y, Layer_FindByName(Run_CurrentRoom(), layerName ? layerName : ""));
 }
 
 void Instance_Destroy(CInstance* instance) {

@@ -12,6 +12,10 @@ extern int32_t g_DestroyedInstanceCount;
 // non-fatal report) when the object does not exist or there is no room.
 CInstance* Instance_Create(int32_t objectIndex, float x, float y);
 CInstance* Instance_CreateDepth(int32_t objectIndex, float x, float y, float depth);
+// On the layer of that id, or of that name in any letter case; a layer the room does not have is
+// a console line ("Specified layer does not exist") and null, without an error report.
+CInstance* Instance_CreateLayer(int32_t objectIndex, float x, float y, int32_t layerId);
+CInstance* Instance_CreateLayerByName(int32_t objectIndex, float x, float y, const char* layerName);
 // Runs the destroy event once and marks the instance; the room deletes it later in the step.
 void Instance_Destroy(CInstance* instance);
 // Turns the instance into an instance of another object, with destroy and create events when asked.

@@ -73,7 +73,7 @@ void StartPlan(CGamePath* path) {
 
 }  // namespace
 
-void Motion_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
+void Motion_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int attempts) {
   const CGameRoom* room = Run_CurrentRoom();
   if (!self || !room) return;
   int32_t lowX = 0, highX = room->width, lowY = 0, highY = room->height;
@@ -91,7 +91,7 @@ void Motion_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
     if (snap > 0) v = static_cast<int32_t>(snap * std::floor(static_cast<double>(v) / snap));
     return static_cast<float>(v);
   };
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     const float x = pick(lowX, highX, hsnap);
     const float y = pick(lowY, highY, vsnap);
     if (Place_Free(self, x, y)) {

@@ -7,7 +7,7 @@
 
 class CInstance;
 
-void Motion_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap);
+void Motion_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int attempts = 100);
 bool Motion_PlaceSnapped(const CInstance* self, double hsnap, double vsnap);
 void Motion_MoveSnap(CInstance* self, double hsnap, double vsnap);
 void Motion_MoveTowardsPoint(CInstance* self, float x, float y, float speed);

@@ -10,6 +10,7 @@
 #include "object/pending_instances.h"
 #include "room/instance_commands.h"
 #include "room/room_code.h"
+#include "room/room_layers.h"
 #include "room/room_table.h"
 
 RoomPhysicsHooks g_RoomPhysicsHooks = {};
@@ -44,6 +45,17 @@ CInstance* CGameRoom::AddInstanceAtDepth(float x, float y, float depth, int32_t 
   active.Insert(instance);
   InstanceTable_Add(instance, id);
   Layer_AddInstance(this, instance);
+  return instance;
+}
+
+CInstance* CGameRoom::AddInstanceOnLayer(float x, float y, CRoomLayer* layer, int32_t objectIndex) {
+  const int32_t id = Room_NextInstanceId();
+  auto* instance = new CInstance(x, y, id, objectIndex, true);
+  instance->depth = static_cast<float>(layer->depth);
+  if (physics && g_RoomPhysicsHooks.createFixture) g_RoomPhysicsHooks.createFixture(instance, this);
+  active.Insert(instance);
+  InstanceTable_Add(instance, id);
+  Layer_AddInstanceElement(this, layer, instance);
   return instance;
 }
 

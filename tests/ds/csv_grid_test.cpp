@@ -92,6 +92,21 @@ TEST_F(CsvTest, SaveAreaComesFirstAndMissingFilesGiveMinusOne) {
   EXPECT_EQ(-1, CSV_LoadGrid(nullptr));
 }
 
+TEST_F(CsvTest, AGridLargerThanItsTextCouldFillIsRefused) {
+  // 8,191 commas on the first line and 8,192 line breaks: 2^26 cells asked of some 24 KB.
+  std::string wide(8191, ',');
+  wide += '\n';
+  wide += std::string(8191, '\n');
+  Write("bundle", "wide.csv", wide);
+  MainLines().clear();
+  EXPECT_EQ(-1, CSV_LoadGrid("wide.csv"));
+  ASSERT_FALSE(MainLines().empty());
+  EXPECT_NE(std::string::npos, MainLines().back().find("wide.csv asks for 8192 x 8192 cells")) << MainLines().back();
+  // A file whose cells its text fills is read as before.
+  Write("bundle", "fits.csv", "a,b\nc,d\n");
+  EXPECT_GE(CSV_LoadGrid("fits.csv"), 0);
+}
+
 TEST_F(CsvTest, TextHelpers) {
   EXPECT_EQ(0, Text_CountLineBreaks(nullptr));
   EXPECT_EQ(0, Text_CountLineBreaks(""));

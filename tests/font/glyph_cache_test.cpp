@@ -7,6 +7,7 @@
 
 #include "font/glyph_cache.h"
 #include "graphics/device_texture.h"
+#include "graphics/texture_slots.h"
 #include "graphics/vertex_forms.h"
 #include "text_fixture.h"
 
@@ -122,6 +123,20 @@ TEST_F(GlyphCacheCells, CellsAreLaidOutAndReusedOldestFirst) {
   EXPECT_EQ(order[0], order[16]);
   EXPECT_EQ(0, evicted);  // the glyph the first cell held
   GlyphCache_Free(&cache);
+}
+
+// Cells that do not fit the texture make no cache, and the texture made for it goes again:
+// however often it is tried, no texture is left behind.
+TEST_F(GlyphCacheCells, NoCellFittingLeavesNoTexture) {
+  int live = 0;
+  for (int i = 0; i < 100; ++i) {
+    GlyphCache cache;
+    EXPECT_FALSE(GlyphCache_Init(&cache, 512, 600, 40));
+    EXPECT_EQ(-1, cache.textureSlot);
+    EXPECT_EQ(nullptr, cache.texture);
+  }
+  for (int slot = 0; slot < GR_Texture_Count(); ++slot) live += GR_Texture_Exists(slot) ? 1 : 0;
+  EXPECT_EQ(0, live);
 }
 
 TEST_F(GlyphCacheCells, ReusingACellDrawnFromThisFrameFlushesFirst) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ class Session : public GalaxySaveTest {
       }
     }
     if (!host_.Errors().Empty()) check(false, "no run-time error");
+    // A file that does not load sets its folder aside; the next input starts without it, so the
+    // search for a free name stays one look.
+    std::error_code ignored;
+    for (int n = 1; std::filesystem::remove_all(host_.SaveArea() + "/Galaxy 1 (set aside " + std::to_string(n) + ")", ignored) > 0; ++n) {
+    }
     if (read.broken == "no run-time error") read.broken += ": " + host_.Errors().Last();
     return read;
   }

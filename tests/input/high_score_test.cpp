@@ -104,6 +104,21 @@ TEST_F(HighScores, TheFileReadsBackAsItWasWritten) {
   }
 }
 
+TEST_F(HighScores, APlaceWithoutANameKeepsItsScoreInTheFile) {
+  HighScore_Add(nullptr, 60);
+  HighScore_Add("named", 50);
+  const std::vector<uint8_t> bytes = HighScore_Encode(g_HighScores);
+  // Place 1: a zero length, then its score.
+  const std::vector<uint8_t> first = {0, 0, 0, 0, 60, 0, 0, 0};
+  EXPECT_EQ(first, std::vector<uint8_t>(bytes.begin() + 8, bytes.begin() + 16));
+  HighScoreTable read;
+  ASSERT_TRUE(HighScore_Decode(bytes.data(), static_cast<int>(bytes.size()), &read));
+  EXPECT_FALSE(read.places[0].hasName);
+  EXPECT_EQ(60, read.places[0].score);
+  EXPECT_EQ("named", read.places[1].name);
+  EXPECT_EQ(50, read.places[1].score);
+}
+
 TEST_F(HighScores, DamagedFilesChangeOnlyWhatTheyHoldWhole) {
   HighScore_Add("kept", 40);
   std::vector<uint8_t> bytes = HighScore_Encode(g_HighScores);

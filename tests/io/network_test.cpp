@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,11 +28,13 @@
 #include "io/buffer.h"
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
+#include "ds/ds_calls.h"
 #include "io/builtins_buffer.h"
 #include "io/builtins_network.h"
 #include "io/net_socket.h"
 #include "io/network.h"
 #include "main/runner_hooks.h"
+#include "platform/net/socket.h"
 #include "support/free_port.h"
 #include "support/builtin_harness.h"
 #include "support/io_fixture.h"
@@ -43,6 +46,7 @@ namespace {
 struct NetEvent {
   std::map<std::string, std::string> fields;
   std::string bytes;  // the data event's buffer, read during the event
+  int map = -1;       // async_load during the event
 };
 std::vector<NetEvent>* g_Events = nullptr;
 
@@ -55,6 +59,7 @@ void Capture(int subtype) {
   CDS_KeyMap* map = DS_Map_Get(g_AsyncLoad);
   if (subtype != ASYNC_SUBTYPE_NETWORKING || !map) return;
   NetEvent event;
+  event.map = g_AsyncLoad;
   for (CDS_KeyMapEntry* e = map->FindFirst(); e; e = map->FindNext(&e->key))
     event.fields[ScriptValue_GetText(&e->key)] = Text(&e->value);
   if (event.fields["type"] == "3") {
@@ -176,6 +181,33 @@ TEST_F(NetworkTest, AClientShakesHandsSendsBothWaysAndLeaves) {
   EXPECT_EQ("2", events_[3].fields["type"]);
   EXPECT_EQ(std::to_string(onServer), events_[3].fields["socket"]);
   EXPECT_FALSE(Network_Entry(onServer)->inUse);  // the client's entry is free again
+}
+
+TEST_F(NetworkTest, EveryEventHandsOutTheSameMapWhichOutlivesIt) {
+  const int port = FreePort();
+  const int server = static_cast<int>(Call("network_create_server", {0, port, 4}));
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  Call("network_connect", {client, "127.0.0.1", port});
+  Call("network_send_packet", {client, Bytes("one"), 3});
+  ASSERT_TRUE(PollForEvents(2));
+  const int map = events_[0].map;
+  EXPECT_EQ(map, events_[1].map);
+  ASSERT_NE(nullptr, DS_Map_Get(map)) << "the map is kept after the event";
+  EXPECT_EQ(-1, g_AsyncLoad);
+  std::map<std::string, std::string> kept;
+  CDS_KeyMap* m = DS_Map_Get(map);
+  for (CDS_KeyMapEntry* e = m->FindFirst(); e; e = m->FindNext(&e->key))
+    kept[ScriptValue_GetText(&e->key)] = Text(&e->value);
+  EXPECT_EQ(0u, kept.count("socket")) << "emptied before the data event filled it";
+  EXPECT_EQ("3", kept["type"]);
+  EXPECT_EQ("3", kept["size"]);
+  // A script that destroyed the map gets a new one with the next event.
+  DS_Map_Destroy(map);
+  Call("network_send_packet", {client, Bytes("two"), 3});
+  ASSERT_TRUE(PollForEvents(3));
+  ASSERT_NE(nullptr, DS_Map_Get(events_[2].map));
+  EXPECT_EQ("two", events_[2].bytes);
+  (void)server;
 }
 
 TEST_F(NetworkTest, ARawServerAdmitsAtOnceAndPassesUnframedBytes) {
@@ -750,6 +782,98 @@ TEST_F(DebugServerTest, ADebuggerPacketBeforeLoginFailsTheLoginAndConnectsNothin
   EXPECT_TRUE(Logged("ERROR: login failed"));
   EXPECT_TRUE(link_.calls.empty());
   EXPECT_TRUE(link_.packets.empty());
+}
+
+// A login cut over several segments is read whole; nothing of it counts before the last byte.
+TEST_F(DebugServerTest, ALoginSplitOverSegmentsIsReadWhole) {
+  Peer peer(port_);
+  ASSERT_TRUE(TickUntil([&] { return !server_.clients.empty(); }));
+  EXPECT_EQ(std::string(NET_GREETING, NET_GREETING_SIZE), peer.Read(NET_GREETING_SIZE));
+  const std::string answer = Answer();
+  for (size_t from : {0, 1, 7, 15}) {
+    const size_t to = from == 0 ? 1 : from == 1 ? 7 : from == 7 ? 15 : answer.size();
+    peer.Send(answer.substr(from, to - from));
+    for (int i = 0; i < 20; ++i) server_.Tick();
+    if (to < answer.size()) EXPECT_TRUE(link_.calls.empty()) << to;
+  }
+  ASSERT_TRUE(TickUntil([&] { return !link_.calls.empty(); }));
+  EXPECT_EQ((std::vector<std::string>{"destroy socket", "connected"}), link_.calls);
+  EXPECT_EQ(NET_CONFIRM_SIZE, static_cast<int>(peer.Read(NET_CONFIRM_SIZE).size()));
+  EXPECT_FALSE(Logged("ERROR: login failed"));
+}
+
+// A client that does not log in within five seconds, on the runner's clock, loses the one slot,
+// and the next debugger gets it.
+TEST_F(DebugServerTest, AClientThatDoesNotLogInLosesTheSlotAfterFiveSeconds) {
+  g_FakeNow = 1000000;
+  Timing_SetClock([] { return g_FakeNow; });
+  Peer silent(port_);
+  ASSERT_TRUE(TickUntil([&] { return !server_.clients.empty(); }));
+  silent.Send(Answer().substr(0, 5));
+  g_FakeNow += 4900000;
+  for (int i = 0; i < 20; ++i) server_.Tick();
+  EXPECT_EQ(1u, server_.clients.size());
+  g_FakeNow += 200000;
+  server_.Tick();
+  EXPECT_TRUE(server_.clients.empty());
+  EXPECT_TRUE(Logged("did not log in within 5 seconds"));
+  EXPECT_TRUE(link_.calls.empty());
+  auto next = LogIn();
+  EXPECT_EQ((std::vector<std::string>{"destroy socket", "connected"}), link_.calls);
+}
+
+// The link serves the account that runs the game alone: a loopback connection of another
+// account is refused before it is greeted, with a line naming it. (Run as root, the test makes
+// that account by changing a child's user.)
+TEST_F(DebugServerTest, AConnectionOfAnotherAccountIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "changing a child's account needs root";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    Peer peer(port_);
+    char byte = 0;
+    timeval t{5, 0};
+    setsockopt(peer.fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    // Refused: the connection ends with no greeting.
+    _exit(recv(peer.fd, &byte, 1, 0) == 0 ? 0 : 4);
+  }
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(TickUntil([&] { return Logged("Debugger: refused 127.0.0.1, a connection of another account (uid 65534)"); }));
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_TRUE(server_.clients.empty());
+  EXPECT_TRUE(link_.calls.empty());
+  // This account's own debugger still logs in.
+  auto mine = LogIn();
+  EXPECT_EQ(1u, server_.clients.size());
+}
+
+// A socket whose peer reset the connection is not writable: a writer waiting for room stops
+// instead of sending into it again and again.
+TEST(NetSockWait, APeerThatResetTheConnectionFailsTheWait) {
+  const int port = FreePort();
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  ASSERT_EQ(0, listen(listener, 1));
+  Peer peer(port);
+  const int accepted = accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  EXPECT_EQ(1, NetSock_WaitWritable(accepted, 0));
+  linger reset{1, 0};
+  setsockopt(peer.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(peer.fd);
+  peer.fd = -1;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(-1, NetSock_Send(accepted, "x", 1));
+  EXPECT_EQ(-1, NetSock_WaitWritable(accepted, 1000));
+  close(accepted);
+  close(listener);
 }
 
 TEST_F(NetworkTest, OnAnOrdinaryConnectionDebuggerPacketsAreLooseBytes) {

@@ -72,6 +72,24 @@ TEST_F(CommandLine, SleepMarginsBeyondTheIntRangeSaturate) {
   }
 }
 
+// The debugger's port, bare or with the loopback address the server listens on; anything else
+// opens no server.
+TEST_F(CommandLine, TheDebuggerPortBareOrOnTheLoopbackAddress) {
+  const struct {
+    const char* line;
+    int32_t port;
+  } cases[] = {
+      {"-debugger 6502", 6502},         {"-debugger 127.0.0.1:6502", 6502}, {"-debugger 127.0.0.1:", 0},
+      {"-debugger 10.0.0.1:6502", 0},   {"-debugger 127.0.0.1:70000", 0},   {"-debugger :6502", 0},
+      {"-debugger 127.0.0.1:65535", 65535},
+  };
+  for (const auto& c : cases) {
+    g_Runner = RunnerSettings();
+    Runner_ParseCommandLine(c.line);
+    EXPECT_EQ(c.port, g_Runner.debuggerPort) << c.line;
+  }
+}
+
 TEST_F(CommandLine, SwitchesWithArgumentsAndAMissingLastArgument) {
   Runner_ParseCommandLine(
       "-sleepmargin 3 -profiledump prof.txt 5 -output out.log -debugoutput dbg.log -noerrors -exit");

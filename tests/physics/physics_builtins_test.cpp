@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/frame_clock.h"
+#include "gamedata/game_data.h"
 #include "physics_scene.h"
 
 using namespace physics_test;
@@ -75,6 +77,22 @@ TEST(PhysicsVariables, ReadsConvertTheBodyToRoomUnits) {
   };
   for (const Row& r : rows) EXPECT_NEAR(Var(s.box, r.name).Real(), r.value, 1e-4) << r.name;
   EXPECT_NEAR(b->GetMass(), 1.6 * 1.6, 1e-4);
+}
+
+TEST(PhysicsVariables, SpeedsFollowTheGameClocksRateWithItsFraction) {
+  VariableScene s;
+  s.Body()->SetLinearVelocity(b2Vec2(6, 0));  // 60 pixels a second
+  const bool newFormat = g_GameData.newFormat;
+  const CFrameClock clock = g_GameClock;
+  g_GameData.newFormat = true;
+  g_GameClock.fps = 0;        // follows real time
+  g_GameClock.delta = 16000;  // the last frame took 16 ms: 62.5 steps a second
+  EXPECT_NEAR(60 / 62.5, Var(s.box, "phy_speed_x").Real(), 1e-5);
+  EXPECT_NEAR(60 / 62.5, Var(s.box, "phy_speed").Real(), 1e-5);
+  SetVar(s.box, "phy_speed_x", 2);
+  EXPECT_NEAR(2 * 62.5 / 10, s.Body()->GetLinearVelocity().x, 1e-4);
+  g_GameData.newFormat = newFormat;
+  g_GameClock = clock;
 }
 
 TEST(PhysicsVariables, WritesMoveTheBody) {

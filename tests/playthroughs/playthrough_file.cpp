@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace playthrough {
 namespace {
@@ -74,6 +75,17 @@ const char* const kOps[] = {"==", "!=", "<=", ">=", "<", ">"};
 
 bool ParseExpression(const std::string& written, Expression* out, std::string* why) {
   const std::string text = Trim(written);
+  for (const auto& [word, quantifier] : {std::pair{"some ", Quantifier::kSome}, std::pair{"every ", Quantifier::kEvery}}) {
+    if (text.rfind(word, 0) != 0) continue;
+    Expression e;
+    if (!ParseExpression(text.substr(std::strlen(word)), &e, why)) return false;
+    if (e.subject != Subject::kObject)
+      return *why = std::string(word) + "reads a variable of an object's instances (" + word + "oEnemy.State)", false;
+    e.quantifier = quantifier;
+    e.text = text;
+    *out = e;
+    return true;
+  }
   Expression e;
   e.text = text;
   if (text == "room") e.subject = Subject::kRoom;
@@ -109,11 +121,11 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
     c.kind = word("exists") ? CheckKind::kExists : CheckKind::kAbsent;
     c.literal = Trim(text.substr(6));
     if (!IsObjectName(c.literal)) return *why = "\"" + c.literal + "\" is no object name", false;
-  } else if (word("log") || word("file")) {
-    c.kind = word("log") ? CheckKind::kLog : CheckKind::kFile;
-    const std::string rest = Trim(text.substr(c.kind == CheckKind::kLog ? 3 : 4));
+  } else if (word("log") || word("file") || word("nofile")) {
+    c.kind = word("log") ? CheckKind::kLog : word("file") ? CheckKind::kFile : CheckKind::kNoFile;
+    const std::string rest = Trim(text.substr(text.find(' ')));
     if (!Quoted(rest, &c.literal) || c.literal.empty()) return *why = "a \"quoted text\" must follow", false;
-    if (c.kind == CheckKind::kFile && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
+    if (c.kind != CheckKind::kLog && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
       return *why = "the file must be named inside the save area", false;
   } else {
     size_t at = std::string::npos, length = 0;
@@ -122,7 +134,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;

@@ -11,13 +11,17 @@
 //   absent <object>          none is
 //   log "<text>"             a line of the script log holding the text was written by then
 //   file "<path>"            the file is in the save area and reads back through the game's loader
+//   nofile "<path>"          the file is not in the save area
 // and a value is one of
 //   global.<name>            a global variable
 //   player.<name> pod.<name> camera.<name> ship.<name> <object>.<name>
-//                            a variable (user or built-in) of the player, the pod (the player's
-//                            ship), the camera, the ship nearest the player (else the pod), or an
-//                            object's first instance
+//                            a variable (user or built-in) of the player (the character played,
+//                            else the first character), the pod (the player's ship), the camera,
+//                            the ship nearest the player (else the pod), or an object's first
+//                            instance
 //   number <object>          how many instances of the object (and its children) there are
+//   some <object>.<name>     in a comparison: it holds for at least one instance of the object
+//   every <object>.<name>    in a comparison: it holds for every instance, and there is one
 //   room                     the current room's name
 //   menu                     the menu's mode word ("Game", "Menu", "Options", ...)
 #pragma once
@@ -29,14 +33,18 @@ namespace playthrough {
 // What a value reads.
 enum class Subject { kGlobal, kPlayer, kPod, kCamera, kShip, kObject, kNumber, kRoom, kMenu };
 
+// Which instances of an object a comparison reads: the first, any one of them, or all.
+enum class Quantifier { kFirst, kSome, kEvery };
+
 struct Expression {
   Subject subject = Subject::kRoom;
+  Quantifier quantifier = Quantifier::kFirst;  // kObject only
   std::string object;    // kObject and kNumber: the object's name
   std::string variable;  // the variable's name, for the subjects that read one
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
@@ -44,7 +52,7 @@ struct Check {
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
-  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile)
+  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile, kNoFile)
   std::string text;     // as written
 };
 

@@ -2,9 +2,15 @@
 // with their number.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "input/input_recording.h"
+#include "input/input_state.h"
 #include "playthrough_file.h"
 #include "support/temp_folder.h"
 #include "tools/inputscript/script_recording.h"
@@ -23,7 +29,8 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
                               "step 31: oGalaxy.GalaxyFolder == \"Galaxy 1\\\\\"\n"
                               "step 40: exists oMenu\nstep 41: absent oPlayer\n"
                               "step 50: log \"Galaxy saved\"\nstep 60: file \"Galaxy 1/Galaxy.txt\"\n"
-                              "step 70: menu == \"Options\"\nstep 70: room == \"rSpace\"\n",
+                              "step 70: menu == \"Options\"\nstep 70: room == \"rSpace\"\n"
+                              "step 80: nofile \"Galaxy 1/Characters/Ada Lovelace.dat\"\n",
                               "start", "/p/start", &p, &error))
       << error;
   EXPECT_EQ(p.name, "start");
@@ -31,7 +38,7 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.displayWidth, 400);
   EXPECT_EQ(p.displayHeight, 300);
   EXPECT_EQ(p.limitSeconds, 90);
-  ASSERT_EQ(p.milestones.size(), 11u);
+  ASSERT_EQ(p.milestones.size(), 12u);
   const Check& debug = p.milestones[0].check;
   EXPECT_EQ(p.milestones[0].step, 10);
   EXPECT_EQ(p.milestones[0].line, 5);
@@ -62,6 +69,8 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.milestones[8].check.literal, "Galaxy 1/Galaxy.txt");
   EXPECT_EQ(p.milestones[9].check.value.subject, Subject::kMenu);
   EXPECT_EQ(p.milestones[10].check.value.subject, Subject::kRoom);
+  EXPECT_EQ(p.milestones[11].check.kind, CheckKind::kNoFile);
+  EXPECT_EQ(p.milestones[11].check.literal, "Galaxy 1/Characters/Ada Lovelace.dat");
 }
 
 TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
@@ -74,7 +83,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
-      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file)"},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile)"},
       {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
       {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
       {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
@@ -84,6 +93,8 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step 5: log Galaxy\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"step 5: file \"../Galaxy.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
       {"step 5: file \"/etc/passwd\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
+      {"step 5: nofile \"../Options.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
+      {"step 5: nofile Options.txt\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"display 320\nstep 5: room == \"rSpace\"\n", "p/milestones.txt line 1: display needs a size like 320x240"},
       {"limit soon\n", "p/milestones.txt line 1: limit needs a number of seconds"},
       {"save\n", "p/milestones.txt line 1: save needs a folder"},
@@ -104,6 +115,34 @@ TEST(PlaythroughFile, MilestonesOfOneStepMayFollowEachOther) {
   EXPECT_EQ(p.milestones.size(), 2u);
 }
 
+// "some" and "every" read an object's variable on each of its instances; nothing else has
+// instances to go over.
+TEST(PlaythroughFile, SomeAndEveryReadAnObjectsInstances) {
+  struct Case {
+    const char* check;
+    Quantifier quantifier;
+  } cases[] = {
+      {"some oEnemy.State == \"Down\"", Quantifier::kSome},
+      {"every  oGun.Carried >= 1", Quantifier::kEvery},
+      {"oEnemy.State == \"Down\"", Quantifier::kFirst},
+  };
+  for (const Case& c : cases) {
+    Check check;
+    std::string why;
+    ASSERT_TRUE(ParseCheck(c.check, &check, &why)) << c.check << ": " << why;
+    EXPECT_EQ(check.value.quantifier, c.quantifier) << c.check;
+    EXPECT_EQ(check.value.subject, Subject::kObject) << c.check;
+    EXPECT_EQ(check.value.text, std::string(c.check).substr(0, std::string(c.check).find_first_of("=>") - 1)) << c.check;
+  }
+  Check check;
+  std::string why;
+  EXPECT_FALSE(ParseCheck("some player.x > 0", &check, &why));
+  EXPECT_EQ(why, "some reads a variable of an object's instances (some oEnemy.State)");
+  EXPECT_FALSE(ParseCheck("every number oShip > 0", &check, &why));
+  EXPECT_EQ(why, "every reads a variable of an object's instances (every oEnemy.State)");
+  EXPECT_FALSE(ParseCheck("some oShip > 0", &check, &why));
+}
+
 // The script's commands are those of the input_script tool, read by the same code: a line it
 // refuses is named by its number.
 TEST(PlaythroughFile, AScriptLineTheRecordingRefusesIsNamed) {
@@ -117,6 +156,7 @@ TEST(PlaythroughFile, AScriptLineTheRecordingRefusesIsNamed) {
       {"wait soon\n", 1, "wait needs a number of steps"},
       {"move 10\n", 1, "move needs two numbers"},
       {"wait 1\nclick thumb\n", 2, "unknown mouse button"},
+      {"wait 1\nwheel sideways\n", 2, "the wheel turns up or down"},
   };
   TempFolder folder("playthrough_script");
   for (const Case& c : cases) {
@@ -132,6 +172,24 @@ TEST(PlaythroughFile, AScriptLineTheRecordingRefusesIsNamed) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.steps, 3 + 2 + 1 + 2);
   EXPECT_EQ(ReadTestFile(folder / "script.rec").size(), static_cast<size_t>(r.steps) * 3034u);
+}
+
+// A notch of the wheel is one step of its own, seen in that step's record alone.
+TEST(PlaythroughFile, AWheelNotchIsOneStepsRecord) {
+  TempFolder folder("playthrough_script");
+  std::istringstream script("wait 2\nwheel down\nwheel up\nwait 1\n");
+  const ScriptRecordingResult r = InputScript_WriteRecording(script, folder / "script.rec");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.steps, 5);
+  const std::string bytes = ReadTestFile(folder / "script.rec");
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  auto state = std::make_unique<InputState>();
+  size_t offset = 0;
+  std::vector<std::pair<int, int>> wheel;
+  while (InputRecord_Next(data, bytes.size(), &offset, state.get()))
+    wheel.emplace_back(state->mouse[0].wheelUp, state->mouse[0].wheelDown);
+  const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 0}, {0, 1}, {1, 0}, {0, 0}};
+  EXPECT_EQ(wheel, expected);
 }
 
 }  // namespace

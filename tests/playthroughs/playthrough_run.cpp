@@ -17,12 +17,14 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/compiled_game_link.h"
 #include "io/load_save.h"
+#include "object/instance_id_map.h"
 #include "platform/fs/fs.h"
 #include "platform/video/video.h"
 #include "room/run_state.h"
@@ -135,7 +137,13 @@ int64_t Holder(Subject subject, int32_t object) {
     return instance_find(o, 0).Int();
   };
   switch (subject) {
-    case Subject::kPlayer: return first(oPlayer);
+    case Subject::kPlayer: {
+      // The character played; between lives, and before the first, the first character there is.
+      const Value played = Global(gv::Player);
+      if (played.IsNumber() && played.Real() >= 100000 && instance_exists(played) && On(played, bv::object_index) == oPlayer)
+        return played.Int();
+      return first(oPlayer);
+    }
     case Subject::kPod: return first(oPlayerShip);
     case Subject::kCamera: return first(oCamera);
     case Subject::kShip: {
@@ -184,6 +192,43 @@ bool Evaluate(const Expression& e, const Resolved& r, game::Value* out, std::str
   }
 }
 
+bool Compare(const game::Value& v, const Check& c, std::string* why);
+
+// The variable on every instance of the object, in the instance list's order.
+std::vector<game::Value> EvaluateEach(const Resolved& r) {
+  std::vector<game::Value> values;
+  const int64_t n = game::instance_number(r.object).Int();
+  for (int64_t i = 0; i < n; ++i) {
+    ScriptValue raw;
+    ScriptValue_InitUndefined(&raw);
+    const int32_t id = r.slot >= 0 ? VARIABLE_ID_USER_BASE + r.slot : r.builtinId;
+    const int64_t holder = game::instance_find(r.object, game::Value(i)).Int();
+    const bool found = Variable_GetOnTarget(static_cast<int32_t>(holder), id, ARRAY_INDEX_NONE, &raw);
+    values.push_back(Read(raw, found));
+  }
+  return values;
+}
+
+std::string ShowEach(const std::vector<game::Value>& values) {
+  std::string shown = "[";
+  for (size_t i = 0; i < values.size(); ++i) shown += (i ? ", " : "") + Show(values[i]);
+  return shown + "]";
+}
+
+// A comparison over the object's instances (some, every): whether it holds, with what each read.
+bool CompareEach(const Check& c, const Resolved& r, std::string* shown, std::string* why) {
+  const std::vector<game::Value> values = EvaluateEach(r);
+  *shown = ShowEach(values);
+  size_t holding = 0;
+  for (const game::Value& v : values) {
+    std::string ignored;
+    if (Compare(v, c, &ignored)) ++holding;
+  }
+  const bool met = c.value.quantifier == Quantifier::kSome ? holding > 0 : !values.empty() && holding == values.size();
+  if (!met) *why = values.empty() ? "there is no " + c.value.object : "it reads " + *shown;
+  return met;
+}
+
 bool Compare(const game::Value& v, const Check& c, std::string* why) {
   int order = 0;
   if (c.textLiteral) {
@@ -206,12 +251,50 @@ bool Compare(const game::Value& v, const Check& c, std::string* why) {
 // The save area the game writes (with a trailing slash).
 std::string SaveFolder() { return Platform_GetSaveFolder(); }
 
+// A character's file: "<galaxy folder>/Characters/<name>.dat".
+bool IsCharacterFile(const fs::path& file) {
+  return file.extension() == ".dat" && file.parent_path().filename() == "Characters" && !file.stem().empty();
+}
+
+// The files whose reader of the game is known: a galaxy's and a character's.
+bool Readable(const fs::path& file) { return file.filename() == "Galaxy.txt" || IsCharacterFile(file); }
+
+// A save-area path as the game names it, with its folder separators.
+std::string GamePath(const fs::path& file) {
+  std::string s = file.string();
+  std::replace(s.begin(), s.end(), '/', '\\');
+  return s;
+}
+
+// The character file read into a new character, as the game reads its saved characters: it must
+// give the character a status and the forename and surname its file is named after.
+std::string ReadCharacter(const fs::path& file) {
+  using namespace game;
+  const Value character = instance_create(0, 0, oPlayer);
+  CInstance* self = InstanceTable_Lookup(static_cast<int32_t>(character.Int()));
+  if (!self) return "no character could be made to read it into";
+  // Run as the new character, as the game's own load of its saved characters runs it.
+  ScriptValue path, result;
+  ScriptValue_InitString(&path, GamePath(file).c_str());
+  ScriptValue_InitUndefined(&result);
+  ScriptValue* args[] = {&path};
+  qsl_Script_LoadCharacterFromFile(self, self, &result, 1, args);
+  ScriptValue_Release(&path);
+  ScriptValue_Release(&result);
+  // The name comes from the file's name; what the file holds must give the status and the names.
+  const Value status = On(character, iv::Status), forename = On(character, iv::Forename), surname = On(character, iv::Surname);
+  if (!status.IsString() || status.Text().empty()) return "the character loader read no status";
+  if (!forename.IsString() || !surname.IsString() || forename.Text() + " " + surname.Text() != file.stem().string())
+    return "the character loader read no forename and surname making " + file.stem().string();
+  return "";
+}
+
 // Reads a save-area file back through the game's own loader, in a child of the running game so
 // the game played on is not touched: the child loads from a copy of the save area. "" when it
 // read back, else why not.
 std::string ReadsBack(const TestHost& host, const std::string& path) {
   const fs::path file(path);
-  if (file.filename() != "Galaxy.txt") return "no reader of the game is known for " + path;
+  if (!Readable(file)) return "no reader of the game is known for " + path;
   const std::string galaxyFolder = file.parent_path().string() + "\\";
   int ends[2];
   if (pipe(ends) != 0) return "no pipe";
@@ -229,10 +312,14 @@ std::string ReadsBack(const TestHost& host, const std::string& path) {
       else {
         LoadSave_SetFolders((copy + "/").c_str(), Platform_GetGameFolder());
         const size_t errorsBefore = host.Errors().Reports().size();
-        const game::Value loaded = game::LoadGalaxy(game::Value(galaxyFolder));
-        if (!(loaded == 1)) answer = "the galaxy loader refused it";
-        else if (game::instance_number(game::oStation).Int() <= 0) answer = "the loaded galaxy holds no station";
-        else if (host.Errors().Reports().size() != errorsBefore) answer = "loading it raised a run-time error";
+        if (IsCharacterFile(file)) {
+          answer = ReadCharacter(file);
+        } else {
+          const game::Value loaded = game::LoadGalaxy(game::Value(galaxyFolder));
+          if (!(loaded == 1)) answer = "the galaxy loader refused it";
+          else if (game::instance_number(game::oStation).Int() <= 0) answer = "the loaded galaxy holds no station";
+        }
+        if (answer.empty() && host.Errors().Reports().size() != errorsBefore) answer = "loading it raised a run-time error";
       }
       fs::remove_all(copy, ec);
     }
@@ -314,7 +401,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       e.object = m.check.literal;
       unknown = Resolve(e, &rc.names);
     }
-    if (m.check.kind == CheckKind::kFile && fs::path(m.check.literal).filename() != "Galaxy.txt")
+    if (m.check.kind == CheckKind::kFile && !Readable(fs::path(m.check.literal)))
       unknown = "no reader of the game is known for " + m.check.literal;
     if (!unknown.empty()) failAt(m.step, m.check.text, unknown);
     checks.push_back(rc);
@@ -428,6 +515,10 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         std::string why;
         switch (m.check.kind) {
           case CheckKind::kCompare: {
+            if (m.check.value.quantifier != Quantifier::kFirst) {
+              o.met = CompareEach(m.check, checks[next].names, &o.value, &why);
+              break;
+            }
             game::Value v;
             if (Evaluate(m.check.value, checks[next].names, &v, &why)) {
               o.value = Show(v);
@@ -457,6 +548,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
             o.met = why.empty();
             o.value = o.met ? "reads back" : why;
             break;
+          case CheckKind::kNoFile:
+            o.met = !fs::exists(SaveFolder() + m.check.literal);
+            o.value = o.met ? "not there" : "there";
+            if (!o.met) why = "in the save area";
+            break;
         }
         if (!o.met) failAt(step, m.check.text, why.empty() ? "not met" : why);
         report.milestones.push_back(o);
@@ -466,7 +562,10 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     for (size_t i = 0; i < options.prints.size(); ++i) {
       game::Value v;
       std::string why;
-      report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
+      if (options.prints[i].quantifier != Quantifier::kFirst)
+        report.printed.push_back(options.prints[i].text + " = " + ShowEach(EvaluateEach(prints[i])));
+      else
+        report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
     }
     picture(report.steps, "last");
     if (options.closeWindow && report.failures.empty()) {

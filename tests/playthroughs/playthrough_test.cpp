@@ -11,6 +11,7 @@
 #include "playthrough_file.h"
 #include "playthrough_run.h"
 #include "support/image_encode.h"
+#include "support/temp_folder.h"
 
 namespace playthrough {
 namespace {
@@ -88,6 +89,7 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
                               "step 6: absent oMenu\n"
                               "step 7: log \"no such line at all\"\n"
                               "step 8: file \"Galaxy 9/Galaxy.txt\"\n"
+                              "step 8: nofile \"Options.txt\"\n"
                               "step 9: camera.x == \"far\"\n"
                               "step 10: menu == \"Game\"\n");
   const Report r = Play(p, RunOptions());
@@ -99,12 +101,40 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
       "short: step 6: absent oMenu: 1 there",
       "short: step 7: log \"no such line at all\": no such line in the script log",
       "short: step 8: file \"Galaxy 9/Galaxy.txt\": not in the save area",
+      "short: step 8: nofile \"Options.txt\": in the save area",
       "short: step 9: camera.x == \"far\": it reads 25000, not a text",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
-  ASSERT_EQ(r.milestones.size(), 7u);
-  EXPECT_TRUE(r.milestones[6].met);
+  ASSERT_EQ(r.milestones.size(), 8u);
+  EXPECT_TRUE(r.milestones[7].met);
   EXPECT_EQ(r.steps, 12);
+}
+
+// "some" holds when one instance of the object meets the comparison, "every" when all of them do;
+// one that does not hold shows what each instance read.
+TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
+  const Playthrough p = Short("wait 12\n",
+                              "step 10: some oStation.x == 25000\n"
+                              "step 10: every oStation.x > -1000000\n"
+                              "step 11: every oStation.x == 25000\n"
+                              "step 11: some oStation.x > 1000000\n"
+                              "step 12: some oDestination.x == 0\n");
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_EQ(r.milestones.size(), 5u) << Joined(r.failures);
+  EXPECT_TRUE(r.milestones[0].met);
+  EXPECT_TRUE(r.milestones[1].met);
+  const std::string places = r.milestones[0].value;
+  EXPECT_EQ(places, r.milestones[2].value);
+  const std::vector<std::string> expected = {
+      "short: step 11: every oStation.x == 25000: it reads " + places,
+      "short: step 11: some oStation.x > 1000000: it reads " + places,
+      "short: step 12: some oDestination.x == 0: there is no oDestination",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+  EXPECT_NE(places.find("25000"), std::string::npos) << places;
+  EXPECT_NE(places.find(", "), std::string::npos) << "more than one station read: " << places;
 }
 
 // Two runs of the same playthrough, each in a child process of its own, read the same values and
@@ -128,6 +158,28 @@ TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
     EXPECT_EQ(second.frames[i].step, first.frames[i].step);
     EXPECT_EQ(second.frames[i].hash, first.frames[i].hash) << "the frame of step " << first.frames[i].step;
   }
+}
+
+// A character's file is read back as the game reads its saved characters: one that holds no
+// character of that name fails.
+TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
+  TempFolder save("playthrough_character");
+  const std::string galaxy = save / "Driftwake/Galaxy 1";
+  std::filesystem::create_directories(galaxy + "/Characters");
+  std::filesystem::copy_file(FolderOf("saves/home/Driftwake/Galaxy 1/Galaxy.txt"), galaxy + "/Galaxy.txt");
+  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.dat", "no character here\n"));
+  Playthrough p = Short("wait 12\n",
+                        "step 10: file \"Galaxy 1/Characters/Ada Lovelace.dat\"\n"
+                        "step 10: nofile \"Galaxy 1/Characters/Nobody.dat\"\n");
+  p.save = save.Path();
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  const std::vector<std::string> expected = {
+      "short: step 10: file \"Galaxy 1/Characters/Ada Lovelace.dat\": the character loader read no forename and "
+      "surname making Ada Lovelace",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // TCP client on loopback logs in, pauses, resumes, sets a breakpoint, steps over a call and reads
 // the game's data, checking the replies byte for byte.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -541,6 +542,47 @@ TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLo
   host_->Step(3);
   EXPECT_EQ(ticks + 3, Global("ticks"));  // resumed on disconnect
   Converse([&](Client& c) { EXPECT_EQ(0u, c.Paused()); });
+}
+
+// A debugger that stops reading cannot hold the game: a reply it does not take within five
+// seconds is dropped, its connection is marked to close, and one that has gone fails at once.
+TEST(DebugConnectionSend, AReplyNotTakenIsDroppedAndTheConnectionMarked) {
+  const int port = FreePort();
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  ASSERT_EQ(0, listen(listener, 1));
+  const int reader = socket(AF_INET, SOCK_STREAM, 0);
+  int small = 4096;
+  setsockopt(reader, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  ASSERT_EQ(0, connect(reader, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  lmSocket client(0);
+  client.handle = accept(listener, nullptr, nullptr);
+  ASSERT_GE(client.handle, 0);
+  fcntl(client.handle, F_SETFL, fcntl(client.handle, F_GETFL) | O_NONBLOCK);
+  std::strcpy(client.address, "127.0.0.1");
+  const std::vector<unsigned char> reply(64 << 20, 0x5A);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(seconds, 4.0);
+  EXPECT_LT(seconds, 30.0);
+  EXPECT_TRUE(client.dropAfterRead);
+
+  // Gone: the peer reset the connection, and the send stops without waiting.
+  client.dropAfterRead = false;
+  linger reset{1, 0};
+  setsockopt(reader, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(reader);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_FALSE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count(), 2.0);
+  EXPECT_TRUE(client.dropAfterRead);
+  close(listener);
 }
 
 TEST_F(DebugLinkTest, InsideAScriptTheCallStackNamesTheCallersCodeAndWhereItGoesOn) {

@@ -116,6 +116,11 @@ ScriptRecordingResult InputScript_WriteRecording(std::istream& script, const std
       if (command == "click") w.Step();
       if (command != "press") Input_OnMouseUp(button, w.x, w.y);
       w.Step();
+    } else if (command == "wheel") {
+      if (arg == "up") Input_OnWheelUp();
+      else if (arg == "down") Input_OnWheelDown();
+      else return fail("the wheel turns up or down");
+      w.Step();
     } else {
       return fail("unknown command");
     }

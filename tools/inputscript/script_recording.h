@@ -8,6 +8,7 @@
 //   move X Y            the mouse at window pixel X, Y
 //   press B / release B a mouse button (left, right, middle) held from / let go at the next step
 //   click B             press for one step, then release
+//   wheel up / wheel down one notch of the mouse wheel, in one step
 // KEY is a letter, a digit, a name (space enter escape tab shift ctrl alt left right up down
 // backspace f1 … f12) or a Windows virtual-key number.
 #pragma once

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -120,7 +121,38 @@ int NetSock_WaitWritable(NetHandle handle, int timeoutMs) {
   pollfd entry{handle, POLLOUT, 0};
   const int result = poll(&entry, 1, timeoutMs);
   if (result < 0) return Check(-1) ? 0 : -1;
+  // An error or a hang-up also wakes the poll, and a send after it fails at once: taken as
+  // writable, a writer waiting for room would spin.
+  if (result > 0 && (entry.revents & (POLLERR | POLLHUP | POLLNVAL))) return -1;
   return result > 0 ? 1 : 0;
+}
+
+bool NetSock_PeerIsOwnAccount(NetHandle handle, long* peerUid) {
+  *peerUid = -1;
+  sockaddr_in peer{}, local{};
+  socklen_t peerLength = sizeof peer, localLength = sizeof local;
+  if (getpeername(handle, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+      getsockname(handle, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || peer.sin_family != AF_INET)
+    return false;
+  // The table prints each address as the raw 32-bit word and the port, in hexadecimal; the peer's
+  // own socket has the peer's address as its local one and ours as its remote one.
+  char peerText[16], localText[16];
+  std::snprintf(peerText, sizeof peerText, "%08X:%04X", peer.sin_addr.s_addr, ntohs(peer.sin_port));
+  std::snprintf(localText, sizeof localText, "%08X:%04X", local.sin_addr.s_addr, ntohs(local.sin_port));
+  FILE* table = std::fopen("/proc/net/tcp", "re");
+  if (!table) return false;
+  char line[512];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, table)) {
+    char own[64], remote[64];
+    unsigned long uid = 0;
+    if (std::sscanf(line, " %*s %63s %63s %*s %*s %*s %*s %lu", own, remote, &uid) != 3) continue;
+    if (std::strcmp(own, peerText) != 0 || std::strcmp(remote, localText) != 0) continue;
+    *peerUid = static_cast<long>(uid);
+    found = true;
+  }
+  std::fclose(table);
+  return found && *peerUid == static_cast<long>(geteuid());
 }
 
 int NetSock_PendingError(NetHandle handle) {

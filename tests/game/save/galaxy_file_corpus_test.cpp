@@ -16,10 +16,11 @@ TEST(GalaxyFileCorpus, SeedsGiveTheirStationsAndBlobs) {
     bool loaded;
     size_t stations, blobs;
   } cases[] = {
-      {"bom_cut", true, 2, 0},         // the mark is passed over; the cut line names nothing
-      {"garbage", false, 2, 0},        // no galaxy file: the galaxy before it stays
-      {"lone_cr_clamps", true, 0, 0},  // a lone CR is no line end: the version line alone is read
-      {"older_version", false, 0, 0},
+      {"bom_cut", false, 0, 0},         // cut within a line: damaged, nothing is read
+      {"bom_whole", true, 2, 0},        // the mark is passed over; the header clamped
+      {"garbage", false, 2, 0},         // no galaxy file: the galaxy before it stays
+      {"lone_cr_clamps", false, 2, 0},  // a lone CR is no line end: one line, not closed, damaged
+      {"older_version", false, 2, 0},
       {"small", true, 3, 1},
   };
   const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("galaxy_file");

@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -18,6 +20,7 @@
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -31,6 +34,10 @@
 using namespace game;
 
 namespace {
+
+// A galaxy file of this version that ends as the writer ends one: its galaxy section, the lines
+// given, and the empty line that closes the last group.
+std::string WholeFile(const std::string& lines) { return "VersionNumber = 20170822\r\n<Galaxy>\r\n" + lines + "\r\n"; }
 
 class GalaxyFileTest : public GalaxySaveTest {
  protected:
@@ -108,12 +115,16 @@ TEST_F(GalaxyFileTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
     files.push_back(e.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"Galaxy.txt"});
   std::vector<std::string> said(host_.MainLines().begin() + static_cast<std::ptrdiff_t>(linesBefore), host_.MainLines().end());
-  ASSERT_EQ(said.size(), 1u);
+  // The writer's line, and the player's: the same is on the pause menu until a save works.
+  ASSERT_EQ(said.size(), 2u);
   EXPECT_NE(said[0].find("Could not write"), std::string::npos) << said[0];
   EXPECT_NE(said[0].find("Galaxy.txt"), std::string::npos) << said[0];
-  // With room again, the next save goes through.
+  EXPECT_NE(said[1].find("Could not save \"Galaxy 1\\Galaxy.txt\" (is the disk full?)"), std::string::npos) << said[1];
+  EXPECT_EQ(Global(gv::PatchMessage).Text() + "\n", said[1]);
+  // With room again, the next save goes through, and the message goes.
   OnGalaxy(qsl_Script_SaveGalaxy);
   EXPECT_NE(Saved(), before);
+  EXPECT_EQ(Global(gv::PatchMessage).Text(), "");
 }
 
 TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
@@ -127,15 +138,14 @@ TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
       {"LiberationProgress = 0.5", iv::LiberationProgress, 0.5},   {"Over = 2", iv::Over, 0},
   };
   for (const Case& c : cases) {
-    Put("Galaxy 1/Galaxy.txt", std::string("VersionNumber = 20170822\r\n") + c.line +
-                                   "\r\n<Station>\r\nName = Home\r\nFactionIndex = 4\r\n\r\n");
+    Put("Galaxy 1/Galaxy.txt", WholeFile(std::string(c.line) + "\r\n<Station>\r\nName = Home\r\nFactionIndex = 4\r\n"));
     EXPECT_EQ(Load("Galaxy 1\\"), 1) << c.line;
     EXPECT_DOUBLE_EQ(On(galaxy_->id, c.slot).Real(), c.expected) << c.line;
   }
   // Faction indexes name one of the five factions; a name index below 0 or no number gives none.
   Put("Galaxy 1/Galaxy.txt",
-      "VersionNumber = 20170822\r\n<Station>\r\nName = A\r\nFactionIndex = 5\r\nOriginalFactionIndex = -2\r\n"
-      "StationNameIndex = -4\r\n<Station>\r\nName = B\r\nFactionIndex = 4\r\nStationNameIndex = abc\r\n");
+      WholeFile("<Station>\r\nName = A\r\nFactionIndex = 5\r\nOriginalFactionIndex = -2\r\n"
+                "StationNameIndex = -4\r\n<Station>\r\nName = B\r\nFactionIndex = 4\r\nStationNameIndex = abc\r\n"));
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   std::vector<CInstance*> stations = Live(oStation);
   ASSERT_EQ(stations.size(), 2u);
@@ -147,10 +157,10 @@ TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
 
 // A route takes the faction of its first station at both ends, as routes join stations of one
 // faction; the friendly station C has none.
-// A file of its version line alone (a file cut after it) holds no station: the galaxy loads empty,
-// with the reports of a missing home, and nothing tries to configure a home that does not exist.
+// A whole file of no station (the writer's file of an empty galaxy) loads an empty galaxy, with the
+// reports of a missing home, and nothing tries to configure a home that does not exist.
 TEST_F(GalaxyFileTest, AFileWithoutStationsLoadsAnEmptyGalaxy) {
-  Put("Galaxy 1/Galaxy.txt", "VersionNumber = 20170822\r\n");
+  Put("Galaxy 1/Galaxy.txt", WholeFile("BackgroundVapourCloud = sNull\r\n"));
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   EXPECT_TRUE(Live(oStation).empty());
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
@@ -161,9 +171,9 @@ TEST_F(GalaxyFileTest, AFileWithoutStationsLoadsAnEmptyGalaxy) {
 
 TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
   Put("Galaxy 1/Galaxy.txt",
-      "VersionNumber = 20170822\r\n<Station>\r\nName = A\r\nFactionIndex = 0\r\nConnection = B\r\nConnection = C\r\n"
-      "<Station>\r\nName = B\r\nFactionIndex = 0\r\nConnection = A\r\n<Station>\r\nName = C\r\nFactionIndex = 4\r\n"
-      "<Blob>\r\nsprite_index = sNull\r\nSize = 999\r\n<Blob>\r\nsprite_index = sBlob1\r\nSize = 4\r\n");
+      WholeFile("<Station>\r\nName = A\r\nFactionIndex = 0\r\nConnection = B\r\nConnection = C\r\n"
+                "<Station>\r\nName = B\r\nFactionIndex = 0\r\nConnection = A\r\n<Station>\r\nName = C\r\nFactionIndex = 4\r\n"
+                "<Blob>\r\nsprite_index = sNull\r\nSize = 999\r\n<Blob>\r\nsprite_index = sBlob1\r\nSize = 4\r\n"));
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   std::vector<CInstance*> stations = Live(oStation);
   ASSERT_EQ(stations.size(), 3u);
@@ -181,9 +191,9 @@ TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {
 // read first, and a station renamed by a second "Name" line only by its new name.
 TEST_F(GalaxyFileTest, ARouteFindsTheStationThatHoldsTheNameNow) {
   Put("Galaxy 1/Galaxy.txt",
-      "VersionNumber = 20170822\r\n<Station>\r\nName = Dup\r\nFactionIndex = 0\r\n<Station>\r\nName = Dup\r\n"
-      "FactionIndex = 0\r\n<Station>\r\nName = Old\r\nName = New\r\nFactionIndex = 0\r\nConnection = Dup\r\n"
-      "<Station>\r\nName = Last\r\nFactionIndex = 4\r\nConnection = Old\r\nConnection = New\r\n");
+      WholeFile("<Station>\r\nName = Dup\r\nFactionIndex = 0\r\n<Station>\r\nName = Dup\r\n"
+                "FactionIndex = 0\r\n<Station>\r\nName = Old\r\nName = New\r\nFactionIndex = 0\r\nConnection = Dup\r\n"
+                "<Station>\r\nName = Last\r\nFactionIndex = 4\r\nConnection = Old\r\nConnection = New\r\n"));
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   std::vector<CInstance*> stations = Live(oStation);
   ASSERT_EQ(stations.size(), 4u);
@@ -202,19 +212,30 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "StartTutorial"), 1);
   const std::string slot1 = Saved();
 
-  // An older version in slot 2: the folder goes, with its characters, and a new galaxy takes it.
+  // An older version in slot 2: the folder is set aside with its characters, the player is told
+  // where it went, and a new galaxy takes the slot.
+  Make(oMenu);
   Put("Galaxy 2/Galaxy.txt", "VersionNumber = 20170821\r\n");
   Put("Galaxy 2/Characters/Ada Vos.dat", "x");
   On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
+  testing::internal::CaptureStderr();
   OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
-  EXPECT_FALSE(There("Galaxy 2/Characters/Ada Vos.dat"));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("\"Galaxy 2 (set aside 1)\""), std::string::npos);
+  EXPECT_TRUE(There("Galaxy 2 (set aside 1)/Characters/Ada Vos.dat"));
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 2 (set aside 1)/Galaxy.txt"), "VersionNumber = 20170821\r\n");
   EXPECT_EQ(Saved("Galaxy 2").rfind("VersionNumber = 20170822\r\n", 0), 0u);
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
+  EXPECT_NE(Global(gv::PatchMessage).Text().find("Galaxy 2 (set aside 1)"), std::string::npos) << Global(gv::PatchMessage).Text();
+  EXPECT_NE(On(oMenu, iv::UpdateText).Text().find("Galaxy 2 (set aside 1)"), std::string::npos);
+  const std::vector<std::string>& main = host_.MainLines();
+  EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const std::string& l) { return l.find("Galaxy 2 (set aside 1)") != std::string::npos; }));
 
-  // A finished campaign: read, then the folder goes and the previous folder is active again.
-  Put("Galaxy 3/Galaxy.txt", "VersionNumber = 20170822\r\nOver = 1\r\n<Station>\r\nName = A\r\nFactionIndex = 4\r\n");
+  // A finished campaign: read, then the folder is set aside and the previous folder is active again.
+  Put("Galaxy 3/Galaxy.txt", WholeFile("Over = 1\r\n<Station>\r\nName = A\r\nFactionIndex = 4\r\n"));
+  Put("Galaxy 3/Characters/Cy Ren.dat", "z");
   EXPECT_EQ(Load("Galaxy 3\\"), 0);
   EXPECT_FALSE(There("Galaxy 3"));
+  EXPECT_TRUE(There("Galaxy 3 (set aside 1)/Characters/Cy Ren.dat"));
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFilename).Text(), "Galaxy 2\\Galaxy.txt");
 
@@ -226,8 +247,8 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
     EXPECT_FALSE(There("Galaxy 3")) << text;
     EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
   }
-  EXPECT_TRUE(There("Galaxy 3 (set aside 1)/Characters/Bo Lin.dat"));
-  EXPECT_TRUE(There("Galaxy 3 (set aside 3)/Galaxy.txt"));
+  EXPECT_TRUE(There("Galaxy 3 (set aside 2)/Characters/Bo Lin.dat"));
+  EXPECT_TRUE(There("Galaxy 3 (set aside 4)/Galaxy.txt"));
 
   // Switching back to slot 1 loads its galaxy, and the options follow.
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
@@ -259,6 +280,92 @@ TEST_F(GalaxyFileTest, ASaveDeletesNothingFirstAndOnlyAFinishedCampaignDeletes) 
   On(galaxy_->id, iv::Over) = 1;
   OnGalaxy(qsl_Script_SaveGalaxy);
   EXPECT_EQ(g_SaveDeleted, std::vector<std::string>{"Galaxy 1\\Galaxy.txt"});
+}
+
+// A galaxy file cut short after any of its lines, or within one, is damaged: the folder is set
+// aside whole and the galaxy in memory stays as it was. Cuts fall at every tenth of a seeded
+// galaxy's file, at the line end nearest each and in the middle of a line.
+TEST_F(GalaxyFileTest, AFileCutShortIsSetAsideAndTheGalaxyInMemoryStays) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::string whole = Saved();
+  const std::multiset<std::string> before = Contents();
+  ASSERT_GT(whole.size(), 200u);
+  ASSERT_EQ(whole.substr(whole.size() - 4), "\r\n\r\n");
+  std::vector<size_t> cuts;
+  for (int tenth = 1; tenth <= 9; ++tenth) {
+    const size_t at = whole.size() * static_cast<size_t>(tenth) / 10;
+    cuts.push_back(at);
+    const size_t lineEnd = whole.find("\r\n", at);
+    if (lineEnd != std::string::npos) cuts.push_back(lineEnd + 2);
+  }
+  cuts.push_back(whole.size() - 2);  // the closing empty line lost
+  int n = 0;
+  for (size_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
+    Put("Galaxy 2/Galaxy.txt", whole.substr(0, cut));
+    Put("Galaxy 2/Characters/Di Aro.dat", "w");
+    EXPECT_EQ(Load("Galaxy 2\\"), 0);
+    ++n;
+    EXPECT_TRUE(There("Galaxy 2 (set aside " + std::to_string(n) + ")/Characters/Di Aro.dat"));
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 2 (set aside " + std::to_string(n) + ")/Galaxy.txt"), whole.substr(0, cut));
+    EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+    EXPECT_EQ(Contents(), before);
+  }
+  // The whole file still loads.
+  Put("Galaxy 2/Galaxy.txt", whole);
+  EXPECT_EQ(Load("Galaxy 2\\"), 1);
+  EXPECT_EQ(Contents(), before);
+}
+
+// Numbers that place or size the galaxy are bounded as they are read: a blob's size or a position
+// far past any galaxy's, or no finite number, cannot make the colour map walk sectors without
+// end. Each is held at its bound or not used, with a line in the main log.
+TEST_F(GalaxyFileTest, PositionsAndSizesAreBoundedAsTheyAreRead) {
+  const struct {
+    const char* size;
+    const char* x;
+    double expectedSize;
+    bool said;  // "NaN" (what the writer gives a value that is no number) reads as 0
+  } cases[] = {
+      {"1e308", "0", 1e8, true}, {"5e9", "0", 1e8, true},   {"NaN", "0", 0, false},
+      {"-3", "0", 0, true},      {"4", "1e308", 4, true},   {"4", "-1e308", 4, true},
+      {"4", "NaN", 4, false},    {"9223372036854775808", "9223372036854775808", 1e8, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("Size = ") + c.size + ", x = " + c.x);
+    const size_t linesBefore = host_.MainLines().size();
+    Put("Galaxy 1/Galaxy.txt", WholeFile(std::string("<Station>\r\nName = Home\r\nx = ") + c.x +
+                                         "\r\nFactionIndex = 4\r\n\r\n<Blob>\r\nsprite_index = sBlob1\r\nx = " + c.x +
+                                         "\r\ny = " + c.x + "\r\nSize = " + c.size + "\r\n"));
+    EXPECT_EQ(Load("Galaxy 1\\"), 1);
+    std::vector<CInstance*> blobs = Live(oBlob), stations = Live(oStation);
+    ASSERT_EQ(blobs.size(), 1u);
+    ASSERT_EQ(stations.size(), 1u);
+    const Value sizeRead = On(blobs[0]->id, iv::Size);
+    const double size = sizeRead.IsNumber() ? sizeRead.Real() : -1;
+    EXPECT_EQ(size, c.expectedSize);
+    for (CInstance* i : {blobs[0], stations[0]}) {
+      EXPECT_TRUE(std::isfinite(On(i->id, iv::GalacticX).Real()));
+      EXPECT_LE(std::fabs(On(i->id, iv::GalacticX).Real()), 2e8 + 1e8);
+    }
+    std::vector<std::string> said(host_.MainLines().begin() + static_cast<std::ptrdiff_t>(linesBefore), host_.MainLines().end());
+    EXPECT_EQ(std::any_of(said.begin(), said.end(), [](const std::string& l) { return l.find("Galaxy file: ") == 0; }), c.said);
+    EXPECT_LE(On(galaxy_->id, iv::MaxColourSectorX).Real(), 512);
+    EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  }
+}
+
+// The colour map walks at most 512 sectors a side, whatever extent the galaxy was given.
+TEST_F(GalaxyFileTest, TheColourMapOfAnEndlessGalaxyEnds) {
+  MakeBlob(0, 0, 0, 100, 0);
+  On(galaxy_->id, iv::xMin) = -std::numeric_limits<double>::infinity();
+  On(galaxy_->id, iv::xMax) = std::numeric_limits<double>::infinity();
+  On(galaxy_->id, iv::yMin) = 0;
+  On(galaxy_->id, iv::yMax) = 1;
+  OnGalaxy(qsl_Script_CreateGalaxyColourMap);
+  const std::vector<std::string>& main = host_.MainLines();
+  EXPECT_TRUE(std::any_of(main.begin(), main.end(), [](const std::string& l) { return l.find("its colour map covers 512 by 512") != std::string::npos; }));
 }
 
 TEST_F(GalaxyFileTest, AFinishedGalaxyKeepsNoFile) {

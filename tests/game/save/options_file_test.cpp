@@ -2,7 +2,12 @@
 // 100 form; only the half speed restored; only slot folders accepted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -144,6 +149,68 @@ TEST_F(OptionsFileTest, BadInputNeverStopsTheReader) {
   // Every file was closed: as many can be opened again as the runner has slots.
   for (int i = 0; i < 30; ++i) Run(qsl_Script_LoadOptions);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// Stands for a file the system will not let the game read: every open of "Options.txt" fails.
+BuiltinFunction g_OptionsOpenRead = nullptr;
+void OptionsOpenReadRefused(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (std::string(Arg_GetString(args, 0)) == "Options.txt") return ScriptValue_SetReal(result, -1);
+  g_OptionsOpenRead(result, self, other, argc, args);
+}
+
+size_t LinesHolding(const std::vector<std::string>& lines, size_t from, const std::string& text) {
+  size_t n = 0;
+  for (size_t i = from; i < lines.size(); ++i) n += lines[i].find(text) != std::string::npos;
+  return n;
+}
+
+// An options file that is there but cannot be read is never written over: the game runs on the
+// defaults, says so once (in the game, on standard error, in the main log), and keeps the file.
+TEST_F(OptionsFileTest, AFileThatCannotBeReadIsKeptAndSaidOnce) {
+  const std::string mine = "GalaxyFolder = Galaxy 3\\\r\nMusicVolume = 80\r\n";
+  ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", mine));
+  g_OptionsOpenRead = BuiltinTable_Entry(BuiltinTable_Find("file_text_open_read"))->body;
+  BuiltinTable_ReplaceBody("file_text_open_read", OptionsOpenReadRefused);
+  const size_t before = host_.MainLines().size();
+  testing::internal::CaptureStderr();
+  Run(qsl_Script_LoadOptions);
+  Run(qsl_Script_LoadOptions);
+  Run(qsl_Script_SaveOptions);
+  const std::string said = testing::internal::GetCapturedStderr();
+  BuiltinTable_ReplaceBody("file_text_open_read", g_OptionsOpenRead);
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), mine);
+  EXPECT_EQ(Volume(), 0.1);
+  EXPECT_EQ(LinesHolding(host_.MainLines(), before, "\"Options.txt\" could not be read"), 1u);
+  EXPECT_NE(said.find("\"Options.txt\" could not be read"), std::string::npos);
+  EXPECT_NE(Global(gv::PatchMessage).Text().find("could not be read"), std::string::npos);
+}
+
+// A save that fails (here a folder stands where the file belongs) is said once, however often it
+// is tried; the next save that works takes the message back.
+TEST_F(OptionsFileTest, AFailingSaveIsSaidOnceUntilASaveWorks) {
+  const std::string path = host_.SaveArea() + "/Options.txt";
+  std::filesystem::create_directories(path + "/inside");
+  const size_t before = host_.MainLines().size();
+  testing::internal::CaptureStderr();
+  Run(qsl_Script_SaveOptions);
+  Run(qsl_Script_SaveOptions);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::is_directory(path + "/inside"));
+  EXPECT_EQ(LinesHolding(host_.MainLines(), before, "Could not save \"Options.txt\""), 1u);
+  EXPECT_NE(said.find("Could not save \"Options.txt\""), std::string::npos);
+  EXPECT_NE(Global(gv::PatchMessage).Text().find("Could not save \"Options.txt\""), std::string::npos);
+  EXPECT_NE(On(menu_->id, iv::UpdateText).Text().find("Could not save"), std::string::npos);
+
+  std::filesystem::remove_all(path);
+  Run(qsl_Script_SaveOptions);
+  EXPECT_NE(ReadTestFile(path).find("MusicVolume = 20\r\n"), std::string::npos);
+  EXPECT_EQ(Global(gv::PatchMessage).Text(), "");
+  // Failing again is said again.
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(path + "/inside");
+  Run(qsl_Script_SaveOptions);
+  EXPECT_EQ(LinesHolding(host_.MainLines(), before, "Could not save \"Options.txt\""), 2u);
+  std::filesystem::remove_all(path);
 }
 
 }  // namespace

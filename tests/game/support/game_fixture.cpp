@@ -13,6 +13,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/tutorial_scripts.h"
 #include "game/startup/compiled_game_link.h"
+#include "game/save/save.h"
 #include "game/startup/crash.h"
 #include "support/fuzz_corpus.h"
 #include "object/instance_id_map.h"
@@ -98,6 +99,7 @@ const std::vector<HostObject>& ManifestObjects() {
 
 GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
   game::Crash_ForgetReportedMessages();
+  game::SaveNotice_Forget();
   game::ForgetAwaitedScriptCalls();
   runner_ = host_.Create(game::oEverything);
   // The state the start script gives the game before anything can log or report.

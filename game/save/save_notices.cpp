@@ -1,0 +1,81 @@
+// What the player is told about the save area: a galaxy moved aside and a save that could not be
+// written. Each is said in the game (the HUD's update line for the moment, the pause menu's
+// highlighted box until it no longer holds), on standard error and in the main log, so a player
+// who never opens the log still learns that a file of theirs was not kept or not written.
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "core/console.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/ui_scripts.h"
+#include "game/save/save.h"
+
+namespace game {
+namespace {
+
+// The save problem now on show (empty when none), so a failing save is said once, not at every
+// retry, and the next save that works takes it back.
+std::string& ShownSaveProblem() {
+  static std::string shown;
+  return shown;
+}
+
+std::set<std::string>& KeptFiles() {
+  static std::set<std::string> kept;
+  return kept;
+}
+
+void Say(const std::string& text) {
+  MainLog("%s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", text.c_str());
+  ShowUpdate(text, 10);
+  Global(gv::PatchMessage) = text;
+}
+
+}  // namespace
+
+void SaveNotice_Tell(const std::string& text) { Say(text); }
+
+void SaveNotice_Failed(const std::string& text) {
+  if (ShownSaveProblem() == text) return;
+  ShownSaveProblem() = text;
+  Say(text);
+}
+
+void SaveNotice_Succeeded() {
+  if (ShownSaveProblem().empty()) return;
+  if (Global(gv::PatchMessage) == Value(ShownSaveProblem())) Global(gv::PatchMessage) = "";
+  MainLog("Saving works again.\n");
+  ShownSaveProblem().clear();
+}
+
+bool SaveNotice_Close(const Value& file, const Value& name) {
+  Value closed = file_text_close(file);
+  if (closed.IsNumber() && closed == 0) {
+    SaveNotice_Failed("Could not save \"" + string(name).Text() + "\" (is the disk full?): the previous one is kept.");
+    return false;
+  }
+  SaveNotice_Succeeded();
+  return true;
+}
+
+void SaveNotice_CouldNotOpen(const Value& name) {
+  SaveNotice_Failed("Could not save \"" + string(name).Text() + "\": it cannot be written there; the previous one is kept.");
+}
+
+void SaveNotice_KeepUnread(const Value& name) {
+  const std::string file = string(name).Text();
+  if (!KeptFiles().insert(file).second) return;
+  Say("\"" + file + "\" could not be read: the game runs on its defaults and leaves the file as it is.");
+}
+
+bool SaveNotice_IsKept(const Value& name) { return KeptFiles().count(string(name).Text()) > 0; }
+
+void SaveNotice_Forget() {
+  ShownSaveProblem().clear();
+  KeptFiles().clear();
+}
+
+}  // namespace game

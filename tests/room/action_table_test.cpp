@@ -1,0 +1,653 @@
+// Every entry of the action library, each through the builtin table: what it changes with the
+// relative switch off and on, and the order the entries are registered in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "font/text_layout.h"
+#include "graphics/draw_colour.h"
+#include "graphics/render_core.h"
+#include "graphics/vertex_forms.h"
+#include "graphics/window_screen.h"
+#include "input/high_score.h"
+#include "input/input_state.h"
+#include "object/instance.h"
+#include "particle/particle_effects.h"
+#include "object/instance_id_map.h"
+#include "platform/video/recording/recording_device.h"
+#include "room/collision_queries.h"
+#include "room/game_room.h"
+#include "room/game_save.h"
+#include "room/instance_path.h"
+#include "room/run_state.h"
+#include "support/builtin_harness.h"
+#include "support/test_host.h"
+#include "tools/container/sample_games.h"
+#include "variable/builtin_vars_argument.h"
+
+namespace {
+
+constexpr int kSelf = 100001, kWall = 100002, kNext = 100003;
+constexpr float kSelfX = 10, kSelfY = 20;
+
+// Sprites 0 sBox (4 x 4) and 1 sBig (8 x 8); background 0 bBack; objects 0 oActor, 1 oWall
+// (solid), 2 oThing; path 0 pLine; rooms 0 rFirst (200 x 200, where play starts), 1 rSecond,
+// 2 rThird. Self stands at (10, 20) moving right by 2 and down by 1, a wall at (40, 20).
+struct ActionWorld {
+  TestGame game;
+  TestHost host;
+  CInstance* self = nullptr;
+
+  ActionWorld() {
+    game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
+    game.desc.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}, {0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}};
+    container::SpriteDesc box, big;
+    box.name = "sBox";
+    box.width = box.height = 4;
+    box.bboxRight = box.bboxBottom = 3;
+    box.frames = {0};
+    big.name = "sBig";
+    big.width = big.height = 8;
+    big.bboxRight = big.bboxBottom = 7;
+    big.frames = {1, 1, 1};
+    game.desc.sprites = {box, big};
+    container::BackgroundDesc back;
+    back.name = "bBack";
+    back.pageEntry = 1;
+    game.desc.backgrounds = {back};
+    for (const char* name : {"oActor", "oWall", "oThing"}) {
+      const int32_t o = game.AddObject(name);
+      game.desc.objects[static_cast<size_t>(o)]->sprite = 0;
+    }
+    game.desc.objects[1]->solid = true;
+    container::PathDesc line;
+    line.name = "pLine";
+    line.points = {{0, 0, 100}, {100, 0, 100}};
+    game.desc.paths = {line};
+    for (const char* name : {"rFirst", "rSecond", "rThird"}) {
+      const int32_t r = game.AddRoom(name);
+      game.desc.rooms[static_cast<size_t>(r)]->width = 200;
+      game.desc.rooms[static_cast<size_t>(r)]->height = 200;
+    }
+    game.Place(0, 0, static_cast<int32_t>(kSelfX), static_cast<int32_t>(kSelfY));
+    game.Place(0, 1, 40, 20);
+  }
+
+  bool Start() {
+    if (!host.Start(game)) return false;
+    self = InstanceTable_Lookup(kSelf);
+    self->SetHSpeed(2);
+    self->SetVSpeed(1);
+    self->gravity = 1;
+    self->gravity_direction = 270;
+    self->friction = 0.5f;
+    g_Run.score = 10;
+    g_Run.lives = 3;
+    g_Run.health = 100;
+    GraphicsFlush();
+    host.Device().ClearCalls();
+    return true;
+  }
+
+  // The vertices drawn since the start, in order.
+  std::vector<Vertex24> Drawn() {
+    GraphicsFlush();
+    std::vector<Vertex24> out;
+    for (const RecordedCall* call : host.Device().Find("DrawUser")) {
+      const size_t stride = static_cast<size_t>(call->args[2]);
+      for (size_t at = 0; at + stride <= call->data.size(); at += stride) {
+        Vertex24 v{};
+        std::memcpy(&v, call->data.data() + at, stride);
+        out.push_back(v);
+      }
+    }
+    return out;
+  }
+  float LeftmostDrawn() {
+    float left = 1e9f;
+    for (const Vertex24& v : Drawn()) left = std::min(left, v.x);
+    return left;
+  }
+  float TopmostDrawn() {
+    float top = 1e9f;
+    for (const Vertex24& v : Drawn()) top = std::min(top, v.y);
+    return top;
+  }
+  std::string LastError() const { return host.Errors().Last(); }
+  size_t ErrorCount() const { return host.Errors().Messages().size(); }
+  double Ask(const char* name, std::initializer_list<TestValue> args) { return CallBuiltin(self, self, name, args).Real(); }
+};
+
+using Setup = std::function<void(ActionWorld&)>;
+using Check = std::function<void(ActionWorld&, bool relative, const TestValue& result)>;
+
+struct ActionRow {
+  const char* name;
+  std::vector<TestValue> args;
+  Check check;
+  Setup setup = nullptr;
+};
+
+// Offsets a coordinate by self's position when the switch is on.
+float Rx(bool relative, float x) { return relative ? x + kSelfX : x; }
+float Ry(bool relative, float y) { return relative ? y + kSelfY : y; }
+
+// Nothing of self, the game values or the picture changes, and nothing is reported.
+void Unchanged(ActionWorld& w, bool, const TestValue&) {
+  EXPECT_EQ(kSelfX, w.self->x);
+  EXPECT_EQ(kSelfY, w.self->y);
+  EXPECT_EQ(2, w.self->hspeed);
+  EXPECT_EQ(10, g_Run.score);
+  EXPECT_TRUE(w.Drawn().empty());
+  EXPECT_EQ(0u, w.ErrorCount());
+}
+
+Check Reports(const char* text) {
+  return [text](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(text, w.LastError()); };
+}
+
+Check Answers(double value) {
+  return [value](ActionWorld&, bool, const TestValue& r) { EXPECT_EQ(value, r.Real()); };
+}
+
+// The answer with the switch off and with it on.
+Check AnswersByMode(double off, double on) {
+  return [off, on](ActionWorld&, bool relative, const TestValue& r) { EXPECT_EQ(relative ? on : off, r.Real()); };
+}
+
+// Something was drawn whose left edge starts at x (plus self's x when relative), within `slack`.
+Check DrawsFrom(float x, float y, float slack = 1.5f) {
+  return [x, y, slack](ActionWorld& w, bool relative, const TestValue&) {
+    EXPECT_NEAR(Rx(relative, x), w.LeftmostDrawn(), slack);
+    EXPECT_NEAR(Ry(relative, y), w.TopmostDrawn(), slack);
+    EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
+  };
+}
+
+void NoSelfChange(ActionWorld& w) { EXPECT_EQ(kSelfX, w.self->x); }
+
+CInstance* Made() { return InstanceTable_Lookup(kNext); }
+
+std::vector<ActionRow> Rows() {
+  std::vector<ActionRow> rows = {
+      {"action_path_old", {1, 2, 3}, Unchanged},
+      {"action_set_sprite", {1, 2},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(1, w.self->sprite_index);
+         EXPECT_EQ(2, w.self->image_xscale);
+         EXPECT_EQ(2, w.self->image_yscale);
+       }},
+      {"action_draw_font", {1}, Unchanged},
+      {"action_draw_font_old", {1, 2, 3, 4, 5, 6}, Unchanged},
+      {"action_fill_color", {255}, Unchanged},
+      {"action_fill_colour", {255}, Unchanged},
+      {"action_line_color", {255}, Unchanged},
+      {"action_line_colour", {255}, Unchanged},
+      {"action_highscore", {}, Unchanged},
+      {"action_set_relative", {1}, [](ActionWorld&, bool, const TestValue&) { EXPECT_TRUE(g_ArgumentRelative); }},
+      {"action_set_relative", {0}, [](ActionWorld&, bool, const TestValue&) { EXPECT_FALSE(g_ArgumentRelative); }},
+      {"action_move", {"000001000", 3},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_NEAR(relative ? 3 + std::sqrt(5.0) : 3, w.self->speed, 1e-4);
+         EXPECT_EQ(0, w.self->direction);
+       }},
+      {"action_set_motion", {90, 3},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_NEAR(relative ? 2 : 0, w.self->hspeed, 1e-4);
+         EXPECT_NEAR(relative ? -2 : -3, w.self->vspeed, 1e-4);
+       }},
+      {"action_set_hspeed", {3},
+       [](ActionWorld& w, bool relative, const TestValue&) { EXPECT_EQ(relative ? 5 : 3, w.self->hspeed); }},
+      {"action_set_vspeed", {3},
+       [](ActionWorld& w, bool relative, const TestValue&) { EXPECT_EQ(relative ? 4 : 3, w.self->vspeed); }},
+      {"action_set_gravity", {180, 2},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_EQ(relative ? 450 : 180, w.self->gravity_direction);
+         EXPECT_EQ(relative ? 3 : 2, w.self->gravity);
+       }},
+      {"action_set_friction", {0.25},
+       [](ActionWorld& w, bool relative, const TestValue&) { EXPECT_EQ(relative ? 0.75f : 0.25f, w.self->friction); }},
+      {"action_move_point", {110, 20, 4},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_NEAR(4, w.self->speed, 1e-4);
+         const double toward = relative ? 360 - std::atan2(20.0, 110.0) * 180 / M_PI : 0;
+         EXPECT_NEAR(toward, w.self->direction, 1e-3);
+       }},
+      {"action_move_to", {5, 6},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_EQ(Rx(relative, 5), w.self->x);
+         EXPECT_EQ(Ry(relative, 6), w.self->y);
+       }},
+      {"action_move_start", {},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(kSelfX, w.self->x);
+         EXPECT_EQ(kSelfY, w.self->y);
+       },
+       [](ActionWorld& w) { w.self->SetPosition(90, 90); }},
+      {"action_move_random", {0, 0},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_TRUE(w.self->x != kSelfX || w.self->y != kSelfY);
+         EXPECT_TRUE(Place_Free(w.self, w.self->x, w.self->y));
+         EXPECT_LE(w.self->x, 200);
+       }},
+      {"action_snap", {16, 16},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(16, w.self->x);
+         EXPECT_EQ(16, w.self->y);
+       }},
+      {"action_wrap", {0},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(200 - 5 + 4, w.self->x); },
+       [](ActionWorld& w) {
+         w.self->SetPosition(-5, kSelfY);
+         w.self->SetHSpeed(-2);
+       }},
+      {"action_reverse_xdir", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(-2, w.self->hspeed); }},
+      {"action_reverse_ydir", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(-1, w.self->vspeed); }},
+      {"action_move_contact", {0, 100, 1},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(36, w.self->x); }},
+      {"action_bounce", {0, 0},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_LT(w.self->hspeed, 0); },
+       [](ActionWorld& w) { w.self->SetPosition(35, kSelfY); }},
+      {"action_path", {0, 3, 0, 1},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(0, w.self->path_index);
+         EXPECT_EQ(3, w.self->path_speed);
+       }},
+      {"action_path_end", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(-1, w.self->path_index); },
+       [](ActionWorld& w) { Instance_StartPath(w.self, 0, 1, 1, 0, true, 0); }},
+      {"action_path_position", {0.5},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_EQ(relative ? 0.75f : 0.5f, w.self->path_position);
+       },
+       [](ActionWorld& w) {
+         Instance_StartPath(w.self, 0, 1, 1, 0, true, 0);
+         w.self->SetPathPosition(0.25f);
+       }},
+      {"action_path_speed", {2},
+       [](ActionWorld& w, bool relative, const TestValue&) { EXPECT_EQ(relative ? 3 : 2, w.self->path_speed); },
+       [](ActionWorld& w) { Instance_StartPath(w.self, 0, 1, 1, 0, true, 0); }},
+      {"action_linear_step", {110, 20, 4, 0},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_NEAR(4, std::hypot(w.self->x - kSelfX, w.self->y - kSelfY), 1e-3);
+         if (relative) EXPECT_GT(w.self->y, kSelfY);
+         else EXPECT_EQ(kSelfY, w.self->y);
+       }},
+      {"action_potential_step", {110, 20, 4, 0},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_GT(w.self->x, kSelfX);
+         if (relative) EXPECT_GT(w.self->y, kSelfY);
+       }},
+      {"action_kill_object", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_TRUE(w.self->marked); }},
+      {"action_create_object", {2, 60, 70},
+       [](ActionWorld&, bool relative, const TestValue&) {
+         ASSERT_NE(nullptr, Made());
+         EXPECT_EQ(2, Made()->object_index);
+         EXPECT_EQ(Rx(relative, 60), Made()->x);
+         EXPECT_EQ(Ry(relative, 70), Made()->y);
+       }},
+      {"action_create_object", {9, 60, 70}, Reports("Creating instance for non-existing object: 9")},
+      {"action_create_object_motion", {2, 60, 70, 3, 90},
+       [](ActionWorld&, bool relative, const TestValue&) {
+         ASSERT_NE(nullptr, Made());
+         EXPECT_EQ(Rx(relative, 60), Made()->x);
+         EXPECT_EQ(3, Made()->speed);
+         EXPECT_EQ(90, Made()->direction);
+       }},
+      {"action_create_object_random", {-1, 2, -1, -1, 60, 70},
+       [](ActionWorld&, bool relative, const TestValue&) {
+         ASSERT_NE(nullptr, Made());
+         EXPECT_EQ(2, Made()->object_index);
+         EXPECT_EQ(Ry(relative, 70), Made()->y);
+       }},
+      {"action_change_object", {2, 0},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(2, w.self->object_index); }},
+      {"action_kill_position", {41, 21},
+       [](ActionWorld&, bool relative, const TestValue&) {
+         // Relative, the point is (51, 21): beside the wall, which stays.
+         EXPECT_EQ(!relative, InstanceTable_Lookup(kWall)->marked != 0);
+       }},
+      {"action_sprite_set", {1, 2, 0.5},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(1, w.self->sprite_index);
+         EXPECT_EQ(2, w.self->image_index);
+         EXPECT_EQ(0.5f, w.self->image_speed);
+       }},
+      {"action_sprite_transform", {2, 3, 45, 1},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(-2, w.self->image_xscale);
+         EXPECT_EQ(3, w.self->image_yscale);
+         EXPECT_EQ(45, w.self->image_angle);
+       }},
+      {"action_sprite_color", {255, 0.5},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(255u, w.self->image_blend);
+         EXPECT_EQ(0.5f, w.self->image_alpha);
+       }},
+      {"action_sprite_colour", {65280, 0.25},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(65280u, w.self->image_blend);
+         EXPECT_EQ(0.25f, w.self->image_alpha);
+       }},
+      {"action_sound", {7, 0}, Reports("Trying to play non-existing sound.")},
+      {"action_end_sound", {7}, Reports("Trying to stop non-existing sound.")},
+      {"action_if_sound", {7}, Answers(0)},
+      {"action_another_room", {2}, [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(2, g_Run.pendingRoom); }},
+      {"action_current_room", {},
+       [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(0, g_Run.pendingRoom); },
+       [](ActionWorld&) { g_Run.pendingRoom = -1; }},
+      {"action_previous_room", {},
+       [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(0, g_Run.pendingRoom); },
+       [](ActionWorld&) { g_Run.currentRoomIndex = 1; }},
+      {"action_next_room", {}, [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(1, g_Run.pendingRoom); }},
+      {"action_if_previous_room", {}, Answers(0)},
+      {"action_if_previous_room", {}, Answers(1), [](ActionWorld&) { g_Run.currentRoomIndex = 1; }},
+      {"action_if_next_room", {}, Answers(1)},
+      {"action_if_next_room", {}, Answers(0), [](ActionWorld&) { g_Run.currentRoomIndex = 2; }},
+      {"action_set_alarm", {10, 2},
+       [](ActionWorld& w, bool relative, const TestValue&) { EXPECT_EQ(relative ? 15 : 10, w.self->GetAlarm(2)); },
+       [](ActionWorld& w) { w.self->SetAlarm(2, 5); }},
+      {"action_sleep", {0, 1},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(1, w.host.Device().Count("Present")); }},
+      {"action_set_timeline", {0, 4},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(0, w.self->timeline_index);
+         EXPECT_EQ(4, w.self->timeline_position);
+         EXPECT_TRUE(w.self->timeline_running);
+       }},
+      {"action_set_timeline_position", {3},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_EQ(relative ? 5 : 3, w.self->timeline_position);
+       },
+       [](ActionWorld& w) { w.self->timeline_position = 2; }},
+      {"action_set_timeline_speed", {2},
+       [](ActionWorld& w, bool relative, const TestValue&) { EXPECT_EQ(relative ? 3 : 2, w.self->timeline_speed); },
+       [](ActionWorld& w) { w.self->timeline_speed = 1; }},
+      {"action_timeline_set", {3, 4, 1, 0},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(3, w.self->timeline_index);
+         EXPECT_FALSE(w.self->timeline_running);
+         EXPECT_FALSE(w.self->timeline_loop);
+       }},
+      {"action_timeline_start", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_TRUE(w.self->timeline_running); }},
+      {"action_timeline_pause", {},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_FALSE(w.self->timeline_running); },
+       [](ActionWorld& w) { w.self->timeline_running = 1; }},
+      {"action_timeline_stop", {},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(0, w.self->timeline_position);
+         EXPECT_FALSE(w.self->timeline_running);
+       },
+       [](ActionWorld& w) {
+         w.self->timeline_running = 1;
+         w.self->timeline_position = 7;
+       }},
+      {"action_message", {"one#two"},
+       [](ActionWorld&, bool, const TestValue&) { EXPECT_FALSE(Input_KeyDown(65)); },
+       [](ActionWorld&) { Input_SetKey(65); }},
+      {"action_show_info", {},
+       [](ActionWorld&, bool, const TestValue&) { EXPECT_FALSE(Input_KeyDown(65)); },
+       [](ActionWorld&) { Input_SetKey(65); }},
+      {"action_show_video", {"intro.avi", 1, 0},
+       [](ActionWorld&, bool, const TestValue&) { EXPECT_FALSE(Input_KeyDown(65)); },
+       [](ActionWorld&) { Input_SetKey(65); }},
+      {"action_end_game", {}, [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(-100, g_Run.pendingRoom); }},
+      {"action_restart_game", {}, [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(-200, g_Run.pendingRoom); }},
+      {"action_save_game", {"action_save.dat"},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(1, w.Ask("file_exists", {"action_save.dat"})); }},
+      {"action_load_game", {"action_save.dat"},
+       [](ActionWorld&, bool, const TestValue&) {
+         ASSERT_TRUE(Game_DoQueuedLoad());
+         EXPECT_EQ(kSelfX, InstanceTable_Lookup(kSelf)->x) << "back where the save found it";
+       },
+       [](ActionWorld& w) {
+         CallBuiltin(w.self, w.self, "game_save", {"action_save.dat"});
+         w.self->SetPosition(90, 90);
+       }},
+      {"action_replace_sprite", {0, "no_such_picture.png", 1}, Reports("File does not exist.")},
+      {"action_replace_sprite", {9, "no_such_picture.png", 1}, Reports("Trying to replace non-existing resource.")},
+      {"action_replace_sound", {0, "no_such_sound.wav"}, Reports("Trying to replace non-existing resource.")},
+      {"action_replace_background", {0, "no_such_picture.png"}, Reports("File does not exist.")},
+      {"action_replace_background", {4, "no_such_picture.png"}, Reports("Trying to replace non-existing resource.")},
+      {"action_if_empty", {30, 0, 1}, AnswersByMode(1, 0)},   // relative: (40, 20), the wall
+      {"action_if_collision", {30, 0, 1}, AnswersByMode(0, 1)},
+      {"action_if_collision", {30, 0, 0}, AnswersByMode(0, 1)},
+      {"action_if", {5}, Answers(5)},
+      {"action_if_number", {1, 1, 0}, Answers(1)},
+      {"action_if_number", {1, 2, 1}, Answers(1)},
+      {"action_if_object", {1, 30, 0}, AnswersByMode(0, 1)},
+      {"action_if_question", {"Sure?"}, Answers(1),
+       [](ActionWorld& w) { w.host.AnswerDialogs({DialogAnswer{true, "", ""}}); }},
+      {"action_if_dice", {1}, Answers(1)},
+      {"action_if_mouse", {0}, Answers(1)},
+      {"action_if_mouse", {1}, Answers(0)},
+      {"action_if_aligned", {10, 10}, Answers(1)},
+      {"action_if_aligned", {16, 16}, Answers(0)},
+      {"action_execute_script", {0, 1, 2, 3, 4, 5}, Answers(15)},
+      {"action_inherited", {}, Unchanged},
+      {"action_if_variable", {3, 3, 0}, Answers(1)},
+      {"action_if_variable", {"a", 3, 0}, Reports("Cannot compare arguments.")},
+      {"action_draw_variable", {42, 30, 40}, DrawsFrom(30, 40, 4)},
+      {"action_set_score", {5},
+       [](ActionWorld&, bool relative, const TestValue&) { EXPECT_EQ(relative ? 15 : 5, g_Run.score); }},
+      {"action_if_score", {10, 0}, Answers(1)},
+      {"action_if_score", {11, 1}, Answers(1)},
+      {"action_draw_score", {30, 40, "Score: "}, DrawsFrom(30, 40, 4)},
+      {"action_highscore_show", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_NEAR(0, w.LeftmostDrawn(), 4);  // room centre 100 less 100
+         EXPECT_NEAR(0, w.TopmostDrawn(), 4);
+       }},
+      {"action_highscore_clear", {},
+       [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(0, HighScore_Value(1)); },
+       [](ActionWorld&) { HighScore_Add("someone", 50); }},
+      {"action_set_life", {2},
+       [](ActionWorld&, bool relative, const TestValue&) { EXPECT_EQ(relative ? 5 : 2, g_Run.lives); }},
+      {"action_if_life", {3, 0}, Answers(1)},
+      {"action_draw_life", {30, 40, "Lives: "}, DrawsFrom(30, 40, 4)},
+      {"action_draw_life_images", {30, 40, 0},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         EXPECT_EQ(Rx(relative, 30), w.LeftmostDrawn());
+         float right = -1e9f;
+         for (const Vertex24& v : w.Drawn()) right = std::max(right, v.x);
+         EXPECT_EQ(Rx(relative, 30) + 3 * 4, right) << "three lives, four pixels apart";
+       }},
+      {"action_set_health", {50},
+       [](ActionWorld&, bool relative, const TestValue&) { EXPECT_EQ(relative ? 150 : 50, g_Run.health); }},
+      {"action_if_health", {100, 0}, Answers(1)},
+      {"action_draw_health", {30, 40, 130, 50, 1, 0}, DrawsFrom(30, 40)},
+      {"action_set_caption", {1, "S", 0, "L", 1, "H"},
+       [](ActionWorld&, bool, const TestValue&) {
+         EXPECT_TRUE(g_Run.showScore);
+         EXPECT_FALSE(g_Run.showLives);
+         EXPECT_STREQ("H", g_Run.captionHealth->text);
+       }},
+      {"action_partsyst_create", {5},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(1, w.Ask("part_system_exists", {0})); }},
+      {"action_partsyst_destroy", {},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("part_system_exists", {0})); },
+       [](ActionWorld& w) { CallBuiltin(w.self, w.self, "action_partsyst_create", {0}); }},
+      {"action_partsyst_clear", {},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(1, w.Ask("part_system_exists", {0}));
+         EXPECT_EQ(0, w.Ask("part_particles_count", {0}));
+       }},
+  };
+  // Every particle-type action makes the system and the type of its first slot on first use.
+  const std::vector<std::pair<const char*, std::vector<TestValue>>> typeActions = {
+      {"action_parttype_create_old", {0, 1, 0.5, 1, 255, 65280}},
+      {"action_parttype_create", {0, 1, -1, 0.5, 1, 0}},
+      {"action_parttype_color", {0, 1, 255, 65280, 1, 0}},
+      {"action_parttype_colour", {0, 0, 255, 65280, 1, 0}},
+      {"action_parttype_life", {0, 10, 20}},
+      {"action_parttype_speed", {0, 1, 2, 0, 90, 0.1}},
+      {"action_parttype_gravity", {0, 0.5, 270}},
+      {"action_parttype_secondary", {0, -1, 0, -1, 0}},
+  };
+  for (const auto& [name, args] : typeActions)
+    rows.push_back({name, args, [](ActionWorld& w, bool, const TestValue&) {
+                      EXPECT_EQ(1, w.Ask("part_system_exists", {0}));
+                      EXPECT_EQ(1, w.Ask("part_type_exists", {0}));
+                    }});
+  const auto emitter = [](ActionWorld& w) {
+    CallBuiltin(w.self, w.self, "action_partemit_create", {0, 0, 0, 10, 0, 10});
+  };
+  std::vector<ActionRow> more = {
+      {"action_partemit_create", {0, 0, 0, 10, 0, 10},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(1, w.Ask("part_emitter_exists", {0, 0})); }},
+      {"action_partemit_destroy", {0},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("part_emitter_exists", {0, 0})); }, emitter},
+      {"action_partemit_burst", {0, 0, 10}, Reports("The particle emitter must first be created.")},
+      {"action_partemit_burst", {0, 0, 10},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(10, w.Ask("part_particles_count", {0})); }, emitter},
+      {"action_partemit_stream", {0, 0, 10}, Reports("The particle emitter must first be created.")},
+      {"action_partemit_stream", {0, 0, 10},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(0u, w.ErrorCount());
+         EXPECT_EQ(1, w.Ask("part_type_exists", {0})) << "the stream's type slot is filled";
+       },
+       emitter},
+      {"action_cd_play", {1, 2}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("cd_playing", {})); }},
+      {"action_cd_stop", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("cd_playing", {})); }},
+      {"action_cd_pause", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("cd_paused", {})); }},
+      {"action_cd_resume", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("cd_playing", {})); }},
+      {"action_cd_present", {}, Answers(0)},
+      {"action_cd_playing", {}, Answers(0)},
+      {"action_set_cursor", {1, 0}, [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(1, g_Run.cursorSprite); }},
+      {"action_webpage", {5}, Reports("Failed to open the webpage.")},
+      {"action_draw_sprite", {0, 30, 40, 0}, DrawsFrom(30, 40)},
+      {"action_draw_sprite", {9, 30, 40, 0}, Reports("Trying to draw a non-existing sprite.")},
+      {"action_draw_background", {5, 30, 40, 0}, Reports("Trying to draw a non-existing background.")},
+      {"action_draw_text", {"A", 30, 40}, DrawsFrom(30, 40, 4)},
+      {"action_draw_text_transformed", {"A", 30, 40, 2, 2, 0}, DrawsFrom(30, 40, 8)},
+      {"action_draw_rectangle", {30, 40, 50, 60, 0}, DrawsFrom(30, 40)},
+      {"action_draw_gradient_hor", {30, 40, 50, 60, 255, 65280},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         const std::vector<Vertex24> v = w.Drawn();
+         ASSERT_FALSE(v.empty());
+         EXPECT_NEAR(Rx(relative, 30), w.LeftmostDrawn(), 1);
+         for (const Vertex24& p : v)
+           EXPECT_EQ(p.x < Rx(relative, 40) ? 0xFFFF0000u : 0xFF00FF00u, p.colour) << p.x;
+       }},
+      {"action_draw_gradient_vert", {30, 40, 50, 60, 255, 65280},
+       [](ActionWorld& w, bool relative, const TestValue&) {
+         for (const Vertex24& p : w.Drawn())
+           EXPECT_EQ(p.y < Ry(relative, 50) ? 0xFFFF0000u : 0xFF00FF00u, p.colour) << p.y;
+       }},
+      {"action_draw_ellipse", {30, 40, 50, 60, 0}, DrawsFrom(30, 40)},
+      {"action_draw_ellipse_gradient", {30, 40, 50, 60, 255, 65280}, DrawsFrom(30, 40)},
+      {"action_draw_line", {30, 40, 50, 60}, DrawsFrom(30, 40)},
+      {"action_draw_arrow", {30, 40, 50, 60, 5}, DrawsFrom(30, 40, 6)},
+      {"action_color", {255}, [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(255u, F_DrawGetColour() & 0xFFFFFFu); }},
+      {"action_colour", {65280},
+       [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(65280u, F_DrawGetColour() & 0xFFFFFFu); }},
+      {"action_font", {-1, 2}, [](ActionWorld&, bool, const TestValue&) { EXPECT_EQ(2, Text_GetHAlign()); }},
+      {"action_fullscreen", {2}, [](ActionWorld&, bool, const TestValue&) { EXPECT_TRUE(Window_GetFullScreen()); }},
+      {"action_fullscreen", {1}, [](ActionWorld&, bool, const TestValue&) { EXPECT_FALSE(Window_GetFullScreen()); }},
+      {"action_snapshot", {""}, Reports("Trying to save screen to empty image file name.")},
+      {"action_effect", {0, 30, 40, 1, 255, 1},
+       [](ActionWorld& w, bool, const TestValue&) {
+         const double above = w.Ask("part_particles_count", {double(Effect_AboveSystem())});
+         EXPECT_GT(above, 0);
+       }},
+  };
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+TEST(ActionTable, EveryEntryChangesWhatItStandsForWithTheSwitchOffAndOn) {
+  for (const ActionRow& row : Rows()) {
+    for (bool relative : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (relative ? " (relative)" : ""));
+      ActionWorld w;
+      container::ScriptDesc sum;
+      sum.name = std::string("scr_sum");
+      sum.codeIndex = w.game.AddCode("gml_Script_scr_sum", [](CInstance*, CInstance*, ScriptValue* r, int argc,
+                                                               ScriptValue** args) {
+        double total = 0;
+        for (int i = 0; i < argc; ++i) total += args[i]->real;
+        ScriptValue_SetReal(r, total);
+        return r;
+      });
+      w.game.desc.scripts.push_back(sum);
+      ASSERT_TRUE(w.Start());
+      if (row.setup) row.setup(w);
+      GraphicsFlush();
+      w.host.Device().ClearCalls();
+      g_ArgumentRelative = relative;
+      std::vector<TestValue> args = row.args;
+      TestValue result = CallBuiltin(w.self, w.self, row.name, args);
+      row.check(w, relative, result);
+      g_ArgumentRelative = false;
+      g_Run.currentRoomIndex = 0;
+      g_Run.pendingRoom = -1;
+    }
+  }
+}
+
+TEST(ActionTable, EveryEntryIsRegisteredInTheLibrarysOrder) {
+  TestGame game;
+  game.AddRoom("rOnly");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  const std::vector<std::string> order = {
+      "action_path_old", "action_set_sprite", "action_draw_font", "action_draw_font_old", "action_fill_color",
+      "action_fill_colour", "action_line_color", "action_line_colour", "action_highscore", "action_set_relative",
+      "action_move", "action_set_motion", "action_set_hspeed", "action_set_vspeed", "action_set_gravity",
+      "action_set_friction", "action_move_point", "action_move_to", "action_move_start", "action_move_random",
+      "action_snap", "action_wrap", "action_reverse_xdir", "action_reverse_ydir", "action_move_contact",
+      "action_bounce", "action_path", "action_path_end", "action_path_position", "action_path_speed",
+      "action_linear_step", "action_potential_step", "action_kill_object", "action_create_object",
+      "action_create_object_motion", "action_create_object_random", "action_change_object", "action_kill_position",
+      "action_sprite_set", "action_sprite_transform", "action_sprite_color", "action_sprite_colour", "action_sound",
+      "action_end_sound", "action_if_sound", "action_another_room", "action_current_room", "action_previous_room",
+      "action_next_room", "action_if_previous_room", "action_if_next_room", "action_set_alarm", "action_sleep",
+      "action_set_timeline", "action_set_timeline_position", "action_set_timeline_speed", "action_timeline_set",
+      "action_timeline_start", "action_timeline_pause", "action_timeline_stop", "action_message", "action_show_info",
+      "action_show_video", "action_end_game", "action_restart_game", "action_save_game", "action_load_game",
+      "action_replace_sprite", "action_replace_sound", "action_replace_background", "action_if_empty",
+      "action_if_collision", "action_if", "action_if_number", "action_if_object", "action_if_question",
+      "action_if_dice", "action_if_mouse", "action_if_aligned", "action_execute_script", "action_inherited",
+      "action_if_variable", "action_draw_variable", "action_set_score", "action_if_score", "action_draw_score",
+      "action_highscore_show", "action_highscore_clear", "action_set_life", "action_if_life", "action_draw_life",
+      "action_draw_life_images", "action_set_health", "action_if_health", "action_draw_health", "action_set_caption",
+      "action_partsyst_create", "action_partsyst_destroy", "action_partsyst_clear", "action_parttype_create_old",
+      "action_parttype_create", "action_parttype_color", "action_parttype_colour", "action_parttype_life",
+      "action_parttype_speed", "action_parttype_gravity", "action_parttype_secondary", "action_partemit_create",
+      "action_partemit_destroy", "action_partemit_burst", "action_partemit_stream", "action_cd_play", "action_cd_stop",
+      "action_cd_pause", "action_cd_resume", "action_cd_present", "action_cd_playing", "action_set_cursor",
+      "action_webpage", "action_draw_sprite", "action_draw_background", "action_draw_text",
+      "action_draw_text_transformed", "action_draw_rectangle", "action_draw_gradient_hor",
+      "action_draw_gradient_vert", "action_draw_ellipse", "action_draw_ellipse_gradient", "action_draw_line",
+      "action_draw_arrow", "action_color", "action_colour", "action_font", "action_fullscreen", "action_snapshot",
+      "action_effect"};
+  const int first = BuiltinTable_Find("action_path_old");
+  ASSERT_GE(first, 0);
+  std::vector<std::string> registered;
+  for (int i = first; i < BuiltinTable_Count(); ++i) {
+    const BuiltinEntry* e = BuiltinTable_Entry(i);
+    if (std::string(e->name).rfind("action_", 0) != 0) break;
+    registered.push_back(e->name);
+  }
+  EXPECT_EQ(order, registered);
+  // The table of behaviours above reaches every entry.
+  std::vector<std::string> tried;
+  for (const ActionRow& row : Rows()) tried.push_back(row.name);
+  for (const std::string& name : order)
+    EXPECT_NE(tried.end(), std::find(tried.begin(), tried.end(), name)) << name << " has no row";
+  // The spellings of one action share its body; the eight retired ones share one that does nothing.
+  const auto body = [](const char* name) { return BuiltinTable_Entry(BuiltinTable_Find(name))->body; };
+  EXPECT_EQ(body("action_color"), body("action_colour"));
+  EXPECT_EQ(body("action_parttype_color"), body("action_parttype_colour"));
+  EXPECT_EQ(body("action_path_old"), body("action_highscore"));
+  EXPECT_EQ(11, BuiltinTable_Entry(BuiltinTable_Find("action_highscore_show"))->argumentCount);
+  EXPECT_TRUE(BuiltinTable_Entry(BuiltinTable_Find("action_effect"))->registrationFlag);
+  EXPECT_FALSE(BuiltinTable_Entry(BuiltinTable_Find("action_draw_line"))->registrationFlag);
+}
+
+}  // namespace
