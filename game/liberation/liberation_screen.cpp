@@ -2,17 +2,19 @@
 // the menu's mode is "Liberation". Entering it makes the station it was opened from the home
 // station, hides the defector icons and marks the stations that can be liberated now. Each frame
 // the screen decides whether a liberation can be chosen, places every station on the GUI layer,
-// finds the station under the pointer, fades the defector icons with it, and passes over the
-// stations to draw them.
+// finds the station under the pointer, fades the defector icons with it, passes over the stations
+// to draw them, and leaves back to the game on the back button or a movement control.
 #include "game/liberation/liberation.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
+#include "game/generated/controls_scripts.h"
 #include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
@@ -29,6 +31,13 @@ constexpr double kBaseIconScale = 0.6;
 // The star markers of the player's stations while a liberation can be chosen.
 constexpr double kChoosingStarScale = 0.5;
 constexpr double kChoosingStarAlpha = 0.65;
+// The strip of the back button: its top this many pixels above the bottom of the screen, this high;
+// the button takes this percentage of the strip's width.
+constexpr double kBackStripFromBottom = 150;
+constexpr double kBackStripHeight = 30;
+constexpr double kBackButtonWidth = 8;
+// The view size the camera returns to on leaving, and the manual zoom size without a stored one.
+constexpr double kInteriorViewSize = 600;
 
 }  // namespace liberation_screen_local
 
@@ -100,6 +109,24 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
       currentStation = Self(iv::Stations)[stationNumber];
       stationIconScale = baseIconScale;
       stationFaction = FactionObjectFromIndex(On(currentStation, iv::FactionIndex));
+    }
+
+    // The back button along the bottom of the screen; the movement controls leave as well, even in
+    // trailer mode, so the screen never holds the player.
+    CreateContainer(0, 100 - PixelToScreenHeightPercent(kBackStripFromBottom), 100,
+                    PixelToScreenHeightPercent(kBackStripHeight), 10, 10);
+    if (Global(gv::TrailerMode) == 0) {
+      if (CustomBackButton("Back", "Game", 0, 0, kBackButtonWidth, 100)) backPressed = true;
+    }
+    if (MoveKeysPressedToExitMenu() || backPressed) {
+      DebugLog("trying to leave lib menu", "ControlOverrides");
+      EndManualZoom();
+      ZoomToStationInterior();
+      RestorePlayersManualZoomSize(kInteriorViewSize);
+      On(oCamera, iv::PanMode) = 0;
+      On(oCamera, iv::AutoPan) = 0;
+      On(Global(gv::Player), iv::Controlling) = oNoone;
+      On(oMenu, iv::Mode) = "Game";
     }
   }
   return {};
