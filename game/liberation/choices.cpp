@@ -89,7 +89,10 @@ GAME_SCRIPT(FindLiberatableStations) {
       hostileCount += 1;
     }
     On(station, iv::SpecialChallenge) = 0;
-    if (file_exists(On(station, iv::ChallengeFilename))) ReadChallenge(station);
+    // A station without a defector has the empty name, which names no file: asking the file system
+    // about it cost most of a search.
+    Value file = On(station, iv::ChallengeFilename);
+    if (!(file == "") && file_exists(file)) ReadChallenge(station);
   }
 
   for (Value h = 0; h < hostileCount; h += 1) {
