@@ -5,6 +5,7 @@
 // route as an instance of its own.
 #include "game/galaxy/galaxy.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

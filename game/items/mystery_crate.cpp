@@ -3,6 +3,7 @@
 // shelf, and the crate itself is gone.
 #include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

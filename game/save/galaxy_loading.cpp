@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -5,6 +5,7 @@
 // a module on request.
 #include "game/shipgen/contents.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"

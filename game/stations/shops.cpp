@@ -5,6 +5,7 @@
 // stocking; the five kinds differ only in their name.
 #include "game/stations/stations.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -6,6 +6,7 @@
 // interior.
 #include "game/stations/stations.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -21,7 +21,6 @@
 
 using namespace game;
 
-std::set<double> LivesTest::beaten_;
 double LivesTest::workshopCharacter_ = 48;
 std::vector<double> LivesTest::sentToWorkshop_;
 
@@ -29,9 +28,6 @@ namespace lives_fixture_local {
 
 LivesTest* g_Lives = nullptr;
 
-Value Stronghold(const std::vector<Value>& a) {
-  return LivesTest::beaten_.count(a[0].Real()) ? Value(oNoone) : Value(123456);
-}
 Value Workshop(const std::vector<Value>&) { return LivesTest::workshopCharacter_; }
 Value SendToWorkshop(const std::vector<Value>& a) {
   LivesTest::sentToWorkshop_.push_back(a[0].Real());
@@ -43,7 +39,6 @@ struct Answered {
   AwaitedScriptAnswer answer;
 };
 const Answered kAnswers[] = {
-    {"StrongholdForFactionIndex", Stronghold},
     {"GetRandomWorkshopCharacter", Workshop},
     {"SendCapturedCharacterToWorkshop", SendToWorkshop},
 };
@@ -53,7 +48,6 @@ const Answered kAnswers[] = {
 LivesTest::LivesTest() {
   using namespace lives_fixture_local;
   g_Lives = this;
-  beaten_.clear();
   sentToWorkshop_.clear();
   workshopCharacter_ = oNoone;
   for (const Answered& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
@@ -181,4 +175,22 @@ std::vector<std::pair<double, double>> LivesTest::EmptySeatHandles() const {
   for (CInstance* h : LiveOf(oCharacterSeat)) places.push_back({On(h->id, iv::Fore).Real(), On(h->id, iv::Starboard).Real()});
   std::sort(places.begin(), places.end());
   return places;
+}
+
+void LivesTest::Beat(const std::set<double>& factions) {
+  // Each enemy faction's stronghold, far from home, made at the first call.
+  for (int f = static_cast<int>(strongholds_.size()); f < 4; ++f) {
+    CInstance* stronghold = Make(oStation, 400000.0f + 50000.0f * static_cast<float>(f), 400000.0f);
+    On(stronghold->id, iv::OriginalFactionIndex) = f;
+    On(stronghold->id, iv::Stronghold) = 1;
+    On(stronghold->id, iv::Name) = "Stronghold";
+    On(stronghold->id, iv::MyBuilding) = oNoone;
+    On(stronghold->id, iv::InRange) = 0;
+    On(stronghold->id, iv::ConnectionCount) = 0;
+    On(galaxy_->id, iv::Stations)[f < 3 ? f : 4] = stronghold->id;
+    strongholds_.push_back(stronghold);
+  }
+  On(galaxy_->id, iv::StationCount) = 5;
+  for (size_t f = 0; f < strongholds_.size(); ++f)
+    On(strongholds_[f]->id, iv::FactionIndex) = factions.count(static_cast<double>(f)) ? 4.0 : static_cast<double>(f);
 }

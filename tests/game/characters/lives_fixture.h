@@ -34,11 +34,13 @@ class LivesTest : public CharacterFileTest {
   // How many times an awaited script was called since the last Forget().
   int Calls(const std::string& name) const;
   void Forget();
+  // Gives each enemy faction a stronghold (at the first call); those of these faction indexes
+  // become the player's, the others their factions' again.
+  void Beat(const std::set<double>& factions);
   // Whether a character's file is in the save area.
   bool FileOf(const std::string& name) const { return There(PathOf(name)); }
 
  public:
-  static std::set<double> beaten_;                  // faction indexes whose stronghold is gone
   static double workshopCharacter_;                 // what the workshop draw gives
   static std::vector<double> sentToWorkshop_;
 
@@ -47,4 +49,5 @@ class LivesTest : public CharacterFileTest {
   CInstance* interior_ = nullptr;  // its building
   CInstance* lift_ = nullptr;
   CInstance* cursor_ = nullptr;
+  std::vector<CInstance*> strongholds_;  // of factions 0 to 3, in that order
 };

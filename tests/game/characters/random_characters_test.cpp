@@ -17,7 +17,11 @@ using namespace game;
 
 namespace {
 
-class RandomCharactersTest : public LivesTest {};
+// Every enemy faction holds its stronghold unless a test beats it.
+class RandomCharactersTest : public LivesTest {
+ protected:
+  RandomCharactersTest() { Beat({}); }
+};
 
 TEST_F(RandomCharactersTest, EveryCharacterHasHandsFirstAPrimaryItemAndMoneyInItsBounds) {
   const std::set<int32_t> melee = {oWrench, oDagger, oSword};
@@ -74,7 +78,7 @@ TEST_F(RandomCharactersTest, BeatenFactionsUnlockTheirPodsInTheirOrder) {
       {{3}, {1}},
   };
   for (const auto& c : cases) {
-    beaten_ = c.beaten;
+    Beat(c.beaten);
     int given = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
       Random_SetSeed(seed);

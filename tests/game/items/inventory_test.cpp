@@ -157,20 +157,23 @@ TEST_F(InventoryTest, TheFirstUniquePickUpUnlocksItOnceUnlessTheCharacterIsRetir
   On(sword->id, iv::Rarity) = 4;
   On(sword->id, iv::UnlocksUniqueItem) = 1;
   On(player_->id, iv::Status) = "Retired";
+  // The unique as not found yet, so each unlock shows in its flag.
+  Global(gv::UniqueItemsUnlocked)[0] = 0;
   Add(sword, player_);
   EXPECT_EQ(Get(sword, iv::UnlocksUniqueItem), 1);
+  EXPECT_EQ(Global(gv::UniqueItemsUnlocked)[0].Real(), 0);
   EXPECT_EQ(Global(gv::UniqueItemsInUse)[0].Real(), 0);
   Run(qsl_Script_RemoveFromOwnersInventory, {sword->id});
   On(player_->id, iv::Status) = "Available";
-  ForgetAwaitedScriptCalls();
   Add(sword, player_);
   EXPECT_EQ(Get(sword, iv::UnlocksUniqueItem), 0);
   EXPECT_EQ(Global(gv::UniqueItemsInUse)[0].Real(), 1);
+  EXPECT_EQ(Global(gv::UniqueItemsUnlocked)[0].Real(), 1);
+  // A second pick-up unlocks nothing: the flag put back stays down.
+  Global(gv::UniqueItemsUnlocked)[0] = 0;
   Run(qsl_Script_RemoveFromOwnersInventory, {sword->id});
   Add(sword, player_);
-  int unlocks = 0;
-  for (const std::string& call : AwaitedScriptCalls()) unlocks += call == "UnlockUniqueItem";
-  EXPECT_EQ(unlocks, 1);
+  EXPECT_EQ(Global(gv::UniqueItemsUnlocked)[0].Real(), 0);
 }
 
 TEST_F(InventoryTest, MovingAnItemShiftsTheOthersAndAnIndexOutOfRangeChangesNothing) {

@@ -263,23 +263,15 @@ TEST_F(MeleeWeaponsTest, ABladeStuckInAPersonRidesAlongUntilPickedUp) {
 
 class MysteryCrateTest : public MeleeWeaponsTest {
  protected:
-  MysteryCrateTest() {
-    AnswerAwaitedScript("CreateShopItemAt", [this](const std::vector<Value>& a) {
-      restocked_.push_back(a);
-      return Value(4242);
-    });
-    AnswerAwaitedScript("AddItemToItsShop", [this](const std::vector<Value>& a) {
-      shelved_.push_back(a[0].Real());
-      return Value();
-    });
-  }
-  ~MysteryCrateTest() override {
-    AnswerAwaitedScript("CreateShopItemAt", nullptr);
-    AnswerAwaitedScript("AddItemToItsShop", nullptr);
-  }
   static bool Alive(CInstance* in) { return in && !in->marked; }
-  std::vector<std::vector<Value>> restocked_;
-  std::vector<double> shelved_;
+  // The crates on sale aboard the ship, as the shops' stocking puts them there.
+  std::vector<double> CratesForSale(CInstance* ship) {
+    std::vector<double> crates;
+    for (double id : ContentsOf(ship))
+      if (On(Value(id), bv::object_index).Real() == oLootBoxKey && On(Value(id), iv::ForSale).Real() == 1)
+        crates.push_back(id);
+    return crates;
+  }
 };
 
 TEST_F(MysteryCrateTest, ACrateIsSoldInTheMiscShopAtAPlainPrice) {
@@ -306,11 +298,12 @@ TEST_F(MysteryCrateTest, BoughtItBecomesAnOpenedLootBoxAtTheBuyersFeetAndANewCra
   CInstance* elsewhere = Create(oLootBox);
   On(elsewhere->id, iv::Open) = 1;
   On(elsewhere->id, iv::Parent) = elsewhere->id;
+  CInstance* shelf = Create(oShopMisc);
   CInstance* crate = Item(oLootBoxKey);
   // Loose on the shelf, it does nothing.
   Step(crate);
   EXPECT_TRUE(Alive(crate));
-  EXPECT_TRUE(restocked_.empty());
+  EXPECT_TRUE(CratesForSale(ship).empty());
   On(crate->id, iv::Owner) = buyer->id;
   On(crate->id, iv::Carried) = 1;
   On(buyer->id, iv::Inventory)[0] = crate->id;
@@ -334,10 +327,12 @@ TEST_F(MysteryCrateTest, BoughtItBecomesAnOpenedLootBoxAtTheBuyersFeetAndANewCra
   EXPECT_EQ(On(box, iv::MyImageAngle).Real(), 90);
   EXPECT_EQ(On(box, iv::Activate).Real(), 1);
   EXPECT_EQ(On(box, bv::visible).Real(), 0);
-  ASSERT_EQ(restocked_.size(), 1u);
-  EXPECT_EQ(restocked_[0][0].Real(), oLootBoxKey);
-  EXPECT_EQ(restocked_[0][1].Real(), ship->id);
-  EXPECT_EQ(shelved_, std::vector<double>{4242});
+  // A new crate for sale aboard, listed by the misc counter.
+  const std::vector<double> fresh = CratesForSale(ship);
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(On(shelf->id, iv::ItemCount).Real(), 1);
+  EXPECT_EQ(Value(On(shelf->id, iv::Items)[0]).Real(), fresh[0]);
+  EXPECT_EQ(On(Value(fresh[0]), iv::MyShop).Real(), shelf->id);
 }
 
 TEST_F(MysteryCrateTest, TheBoxRarityIsTwoThreeTimesOutOfFour) {

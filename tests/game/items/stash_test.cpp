@@ -73,11 +73,13 @@ TEST_F(StashTest, PracticeAndTheTutorialsCharacterRefuseTheStash) {
 TEST_F(StashTest, AnUnlockingItemUnlocksOnceWhenStashed) {
   CInstance* item = Item(oEverythingGun);
   On(item->id, iv::UnlocksUniqueItem) = 1;
-  auto unlocks = [] { return std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "UnlockUniqueItem"); };
-  const auto before = unlocks();
+  Global(gv::UniqueItemsUnlocked)[2] = 0;
   Stash(item);
+  EXPECT_EQ(Global(gv::UniqueItemsUnlocked)[2].Real(), 1);
+  // Stashed again it unlocks nothing: the flag put back stays down.
+  Global(gv::UniqueItemsUnlocked)[2] = 0;
   Stash(item);
-  EXPECT_EQ(unlocks() - before, 1);
+  EXPECT_EQ(Global(gv::UniqueItemsUnlocked)[2].Real(), 0);
   EXPECT_EQ(Get(item, iv::UnlocksUniqueItem), 0);
 }
 

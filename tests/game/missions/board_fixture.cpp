@@ -15,8 +15,7 @@
 using namespace game;
 
 namespace {
-const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "SetGlintShader"};
+const char* const kAnswered[] = {"SetGlintShader"};
 constexpr double kColumnX = 1440 - 500;
 
 // Instances made by the board's scripts (the guard previews and their weapons) are bare: their
@@ -104,15 +103,13 @@ BoardTest::BoardTest() {
   On(p, iv::MissionsTaken) = 0;
   On(p, iv::ClausesTaken) = 0;
   Global(gv::Player) = p;
+  // A new character, at the full rate of the game's pay for one liberation.
+  On(p, iv::TotalLiberationProgress) = 0;
+  Global(gv::PayForOneLiberation) = 125;
 
   savedCreate_ = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
   BuiltinTable_ReplaceBody("instance_create", BoardInstanceCreate);
-  AnswerAwaitedScripts(kAnswered, [this](const char* name, const std::vector<Value>& args) -> Value {
-    const std::string n = name;
-    if (n == "LiberationProgressMultiplierForCharacter") return multiplier_;
-    if (n == "GetLiberationProgressFromPay") return progressFromPay_;
-    return Value();
-  });
+  AnswerAwaitedScripts(kAnswered, [](const char*, const std::vector<Value>&) -> Value { return Value(); });
 }
 
 BoardTest::~BoardTest() {

@@ -41,8 +41,8 @@ class BoardTest : public UiTest {
   CInstance* computer_ = nullptr;
   CInstance* player_ = nullptr;
   CInstance* faction_ = nullptr;
-  double multiplier_ = 1;         // what LiberationProgressMultiplierForCharacter answers
-  double progressFromPay_ = 0.1;  // what GetLiberationProgressFromPay answers
+  // Gives the player the lifetime progress at which it earns this share of the normal progress.
+  void SetMultiplier(double m) { game::On(game::Global(gv::Player), iv::TotalLiberationProgress) = 4 - 2 * m; }
 
  private:
   BuiltinFunction savedCreate_ = nullptr;

@@ -43,7 +43,7 @@ struct BoardFrames {
   std::vector<std::string> detailsTexts, guardsTexts;
 };
 
-// Seed 11's open board, its last offer (the sixth, an assassination with an Enigma clause) selected,
+// Seed 11's open board, its assassination with an Enigma clause (the fifth offer) selected,
 // with the liberation under way.
 class BoardPictureRecorder : public OpenBoardTest {
  public:
@@ -157,7 +157,7 @@ TEST(BoardPictures, ListingsWithASelectedMissionAndItsGuardsTab) {
   EXPECT_TRUE(Contains(frames.detailsTexts, "ENIGMA CLAUSE"));
   EXPECT_TRUE(Contains(frames.detailsTexts, "Enigma Clause: No Living Witnesses"));
   EXPECT_TRUE(Contains(frames.detailsTexts, "Your Character Inspires 50% Of Normal Liberation Progress"));
-  EXPECT_TRUE(Contains(frames.detailsTexts, "Pay: $104"));
+  EXPECT_TRUE(Contains(frames.detailsTexts, "Pay: $66"));
   EXPECT_TRUE(Contains(frames.detailsTexts, "ACCEPT"));
   EXPECT_TRUE(Contains(frames.guardsTexts, "Guards"));
   EXPECT_FALSE(Contains(frames.guardsTexts, "Enigma Clause: No Living Witnesses"));

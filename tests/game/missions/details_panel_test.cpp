@@ -145,7 +145,7 @@ TEST_F(DetailsPanelTest, IntelCaptureClauseAndInspirationNotes) {
   On(mission_->id, iv::Type) = "Capture";
   On(mission_->id, iv::SpecialMissionType) = 3;
   On(mission_->id, iv::ElseText) = " else";
-  multiplier_ = 0.333;
+  SetMultiplier(0.333);
   EXPECT_EQ(Notes(), (Titles{"NOTE FROM VEVERE", "Non-Lethal Weapon Required", "Pacifist Clause: No Harm",
                              "Alarm Response Time: 60s", "Your Character Inspires 33% Of Normal Liberation Progress"}));
   EXPECT_NE(NoteText("NOTE FROM VEVERE").find("your target Old Harrow. I don't"), std::string::npos);
@@ -155,11 +155,11 @@ TEST_F(DetailsPanelTest, IntelCaptureClauseAndInspirationNotes) {
             "Don't kill or knock out anyone else. If you complete the mission but fail this clause, you'll only be "
             "paid $100.");
   EXPECT_NE(TextNamed("Pay: $120"), nullptr);
-  multiplier_ = 0.5;
+  SetMultiplier(0.5);
   On(player_->id, iv::PersonalMissionState) = 3;
   EXPECT_EQ(Notes(), (Titles{"Non-Lethal Weapon Required", "Pacifist Clause: No Harm", "Alarm Response Time: 60s",
                              "Your Character Inspires 50% Of Normal Liberation Progress"}));
-  multiplier_ = 1;
+  SetMultiplier(1);
   EXPECT_EQ(Notes(), (Titles{"Non-Lethal Weapon Required", "Pacifist Clause: No Harm", "Alarm Response Time: 60s"}));
 }
 

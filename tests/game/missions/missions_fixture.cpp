@@ -15,23 +15,17 @@
 #include "object/instance_id_map.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/controllers_scripts.h"
+#include "game/generated/factions_scripts.h"
+#include "game/generated/liberation_scripts.h"
+#include <gtest/gtest.h>
 
 using namespace game;
 
 namespace {
 
-double g_Liberated = 0;
+const char* const kLiberationScripts[] = {"PlayerInPracticeMode"};
 
-const char* const kLiberationScripts[] = {"StationsLiberated", "FindLiberatableStations", "PlayerInPracticeMode"};
-
-Value AnswerLiberation(const char* name, const std::vector<Value>& args) {
-  const std::string n = name;
-  if (n == "StationsLiberated") return g_Liberated;
-  if (n == "FindLiberatableStations") {
-    // Every enemy station that is a stronghold is open to liberation; the others are not asked for.
-    game::On(oGalaxy, iv::LiberationStationsCount) = 0;
-    return Value();
-  }
+Value AnswerLiberation(const char*, const std::vector<Value>&) {
   // PlayerInPracticeMode
   return 0;
 }
@@ -39,7 +33,6 @@ Value AnswerLiberation(const char* name, const std::vector<Value>& args) {
 }  // namespace
 
 MissionsTest::MissionsTest() {
-  g_Liberated = 0;
   SetTuningConstants();
   Run(qsl_Script_InitialiseEnums);
   Global(gv::TrailerMode) = 0;
@@ -95,7 +88,20 @@ void MissionsTest::MakeGalaxy(uint32_t seed) {
   computer_->y = player_->y;
 }
 
-void MissionsTest::SetLiberated(double count) { g_Liberated = count; }
+// The player's stations are counted from the galaxy itself: hostile stations other than
+// strongholds join the player's faction in list order until the count is reached. The home station
+// counts as one from the start, so a count below the player's stations changes nothing.
+void MissionsTest::SetLiberated(double count) {
+  Value have = Run(qsl_Script_StationsLiberated);
+  const Value stations = game::On(oGalaxy, iv::Stations);
+  for (int i = 0; have.Real() < count && i < game::On(oGalaxy, iv::StationCount).Int(); ++i) {
+    const Value station = stations[i];
+    if (Run(qsl_Script_IsFriendly, {station}).Real() > 0.5 || game::On(station, iv::Stronghold).Real() > 0.5) continue;
+    game::On(station, iv::FactionIndex) = Global(gv::PlayerFactionIndex);
+    have = Run(qsl_Script_StationsLiberated);
+  }
+  if (have.Real() < count) ADD_FAILURE() << "the galaxy has too few stations to liberate " << count;
+}
 
 Value MissionsTest::OnComputer(ScriptFunction f, std::initializer_list<Value> args) { return Run(f, args, computer_); }
 

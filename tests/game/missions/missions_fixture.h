@@ -17,8 +17,8 @@ class MissionsTest : public GalaxyTest {
   void MakeGalaxy(uint32_t seed);
   // A player character with no career yet, and a mission computer whose board is not generated.
   void MakePlayerAndComputer();
-  // How many stations the liberation scripts say are liberated.
-  static void SetLiberated(double count);
+  // Gives the player's faction stations of the galaxy until it holds this many.
+  void SetLiberated(double count);
   // Runs a script on the mission computer.
   game::Value OnComputer(ScriptFunction f, std::initializer_list<game::Value> args = {});
   // Runs a script with an instance as self.

@@ -10,13 +10,14 @@
 #include "game/generated/stations_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "object/instance.h"
+#include "value/random.h"
+#include <gtest/gtest.h>
 
 using namespace game;
 
 namespace {
 
-const char* const kOpenBoardAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                          "SetGlintShader"};
+const char* const kOpenBoardAnswered[] = {"SetGlintShader"};
 
 }  // namespace
 
@@ -25,19 +26,25 @@ OpenBoardTest::~OpenBoardTest() { AnswerAwaitedScripts(kOpenBoardAnswered, nullp
 void OpenBoardTest::OpenBoard() {
   MakeGalaxy(11);
   SetLiberated(6);
+  Random_SetSeed(11);
   OnComputer(qsl_Script_GenerateMissions);
   Run(qsl_Script_SetUpColours);
-  AnswerAwaitedScripts(kOpenBoardAnswered, [](const char* name, const std::vector<Value>&) -> Value {
-    const std::string n = name;
-    if (n == "LiberationProgressMultiplierForCharacter") return 0.5;
-    if (n == "GetLiberationProgressFromPay") return 0.08;
-    return Value();
-  });
+  AnswerAwaitedScripts(kOpenBoardAnswered, [](const char*, const std::vector<Value>&) -> Value { return Value(); });
+  // A character at half the normal rate.
+  On(Global(gv::Player), iv::TotalLiberationProgress) = 3;
+  Global(gv::PayForOneLiberation) = 125;
   CInstance* cursor = Make(oCursor);
   On(cursor->id, iv::GUIx) = -100;
   On(cursor->id, iv::GUIy) = -100;
   const Value c = computer_->id;
-  On(c, iv::SelectedMission) = Value(On(c, iv::Missions)[On(c, iv::MissionCount) - 1]);
+  // The assassination with an Enigma clause.
+  Value selected = oNoone;
+  for (int i = 0; i < On(c, iv::MissionCount).Int(); ++i) {
+    const Value m = On(c, iv::Missions)[i];
+    if (On(m, iv::Type) == "Assassinate" && On(On(m, iv::Ship), iv::SpecialMissionType) == 4) selected = m;
+  }
+  EXPECT_NE(selected, Value(oNoone)) << Board();
+  On(c, iv::SelectedMission) = selected;
   On(c, iv::Mode) = "Mission Details";
   On(c, iv::DetailsScrollY) = 0;
   On(c, iv::GuardA) = oNoone;

@@ -101,7 +101,8 @@ ContentsShipTest::ContentsShipTest() {
   AnswerAwaitedScript("CreateContentsOnTopOf", MakeOnTopOf);
   AnswerAwaitedScript("CreateEnemyOnShip", MakeGuard);
   AnswerAwaitedScript("UpdateKeycardUseHandle", Nothing);
-  AnswerAwaitedScript("StockAllShops", Nothing);
+  // No technology registered: a station module's shops hold only the crate key.
+  if (!Value(Global(gv::TraitCount)).IsNumber()) Global(gv::TraitCount) = 0;
   AnswerAwaitedScript("InTutorial", No);
   // The factions by index, each with its own art numbers so a test can tell whose art was used.
   const int factions[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};

@@ -35,20 +35,18 @@ class ShipsDockingTest : public FlightTest {
     On(ship_->id, iv::Name) = "Barge";
     home_ = Station(kPlayers, 1200, 1000);
     enemy_ = Station(kEnemy, 1200, 1000);
-    // The liberation itself is not written: its call is noted after any flash made before it.
-    AnswerAwaitedScript("LiberateStation", [this](const std::vector<Value>&) {
-      NoteFlashes();
-      liberation_ += "LiberateStation;";
-      return Value();
-    });
   }
-  // Each liberation flash made since the last look, where it went off.
+  // Each liberation flash made since the last look, where it went off, and each liberation, told
+  // by the message it raises; in the order they were made.
   void NoteFlashes() {
     for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
       CInstance* in = InstanceTable_Lookup(id);
       misses = in ? 0 : misses + 1;
-      if (!in || in->marked || in->object_index != oLiberationExplosion || !flashes_.insert(id).second) continue;
-      liberation_ += "Flash at " + std::to_string(std::lround(in->x)) + "," + std::to_string(std::lround(in->y)) + ";";
+      if (!in || in->marked || !flashes_.insert(id).second) continue;
+      if (in->object_index == oLiberationExplosion)
+        liberation_ += "Flash at " + std::to_string(std::lround(in->x)) + "," + std::to_string(std::lround(in->y)) + ";";
+      if (in->object_index == oLiberationMessage && On(in->id, iv::Station) == enemy_->id)
+        liberation_ += "LiberateStation;";
     }
   }
   // The mission whose target is this ship's bridge.
@@ -127,7 +125,14 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
     CloseScreens();
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
     CInstance* player = PlayerAboard(c.playerAboard ? ship_ : home_);
+    On(player->id, iv::Surname) = "Vale";
     if (!c.playerAboard) On(player->id, iv::Parent) = oNoone;
+    // The stronghold as it stood before any liberation of an earlier case.
+    On(enemy_->id, iv::FactionIndex) = kEnemy;
+    On(enemy_->id, iv::Name) = "Haven";
+    On(enemy_->id, iv::Noun) = "Haven";
+    // The player aboard a siege ship steps onto the stronghold it has just liberated.
+    On(enemy_->id, iv::MyBuilding) = StationBuilding()->id;
     Mission(c.type);
     On(ship_->id, iv::Siege) = c.siege;
     On(ship_->id, iv::Intent) = c.intent;
@@ -135,8 +140,12 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
     Dock(c.toHome ? home_ : enemy_);
     EXPECT_EQ(Outcomes(), c.outcome) << c.type << " " << c.siege << c.stronghold << " " << c.intent;
     EXPECT_EQ(Real(player, iv::Dead) == 1, c.killed) << c.type << " " << c.siege << c.stronghold << " " << c.intent;
+    // A liberated stronghold is the player's under the name of the character who took it.
+    const bool liberated = c.outcome.find("LiberateStation") != std::string::npos;
+    EXPECT_EQ(On(enemy_->id, iv::FactionIndex).Real() == kPlayers, liberated) << c.type << " " << c.intent;
     if (c.killed) {
-      EXPECT_EQ(On(player->id, iv::CauseOfDeath).Text(), "Heroically obliterated liberating Haven");
+      EXPECT_EQ(On(player->id, iv::CauseOfDeath).Text(), "Heroically obliterated liberating " + On(enemy_->id, iv::Name).Text());
+      EXPECT_NE(On(enemy_->id, iv::Name).Text(), "Haven");
     }
     EXPECT_FALSE(Alive(ship_));
   }

@@ -91,6 +91,9 @@ FlightTest::FlightTest() {
   // The galaxy's station list, which the station queries read; Station() adds to it.
   On(oGalaxy, iv::StationCount) = 0;
   On(oGalaxy, iv::Stations)[0] = oNoone;
+  On(oGalaxy, iv::DeactivatedObjectCount) = 0;
+  On(oGalaxy, iv::RouteCount) = 0;
+  On(oGalaxy, iv::StationConnectRange) = 0;
 }
 
 FlightTest::~FlightTest() {
@@ -143,6 +146,7 @@ CInstance* FlightTest::Station(double faction, double x, double y) {
   On(station->id, iv::Name) = "Haven";
   On(station->id, iv::Stronghold) = 0;
   On(station->id, iv::MyBuilding) = oNoone;
+  On(station->id, iv::ConnectionCount) = 0;
   const Value n = On(oGalaxy, iv::StationCount);
   On(oGalaxy, iv::Stations)[n] = station->id;
   On(oGalaxy, iv::StationCount) = n + 1;

@@ -13,17 +13,13 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/ships/ships_fixture.h"
+#include "object/instance_id_map.h"
 #include "value/random.h"
 
 using namespace game;
 
 namespace liberation_ships_local {
 
-std::vector<double> g_Liberated;
-Value Liberate(const std::vector<Value>& a) {
-  g_Liberated.push_back(a.at(0).Real());
-  return Value();
-}
 int g_Sounds = 0;
 Value Sound(const std::vector<Value>& a) {
   if (a.at(0).Real() == aDistantExplosion) ++g_Sounds;
@@ -33,22 +29,43 @@ Value Sound(const std::vector<Value>& a) {
 class LiberationShipsTest : public ShipsTest {
  protected:
   LiberationShipsTest() {
-    g_Liberated.clear();
     g_Sounds = 0;
-    AnswerAwaitedScript("LiberateStation", Liberate);
     AnswerAwaitedScript("PlaySound", Sound);
+    // The galaxy's station list and the little of the galaxy a liberation rebuilds.
+    On(oGalaxy, iv::StationCount) = 0;
+    On(oGalaxy, iv::Stations)[0] = oNoone;
+    On(oGalaxy, iv::DeactivatedObjectCount) = 0;
+    On(oGalaxy, iv::RouteCount) = 0;
+    On(oGalaxy, iv::StationConnectRange) = 0;
+    Global(gv::Player) = oNoone;
     On(oCamera, iv::CurrentZoom) = 1;
     On(time_->id, iv::RealSeconds) = 10;
     On(time_->id, iv::SoundLastPlayed) = 0;
   }
   ~LiberationShipsTest() override {
-    AnswerAwaitedScript("LiberateStation", nullptr);
     AnswerAwaitedScript("PlaySound", nullptr);
   }
   CInstance* Station(double x, double y) {
     CInstance* station = Make(oStation, static_cast<float>(x), static_cast<float>(y));
     On(station->id, iv::ConnectionCount) = 0;
+    On(station->id, iv::FactionIndex) = 1;
+    On(station->id, iv::Name) = "Haven";
+    On(station->id, iv::Noun) = "Haven";
+    On(station->id, iv::Stronghold) = 0;
+    const Value n = On(oGalaxy, iv::StationCount);
+    On(oGalaxy, iv::Stations)[n] = station->id;
+    On(oGalaxy, iv::StationCount) = n + 1;
     return station;
+  }
+  // The stations liberated so far, in order, each told by the message its liberation raises.
+  static std::vector<double> Liberated() {
+    std::vector<double> liberated;
+    for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+      CInstance* in = InstanceTable_Lookup(id);
+      misses = in ? 0 : misses + 1;
+      if (in && !in->marked && in->object_index == oLiberationMessage) liberated.push_back(On(in->id, iv::Station).Real());
+    }
+    return liberated;
   }
   CInstance* Sent(CInstance* from, CInstance* to, bool liberator = false) {
     CInstance* ship = Create(oLiberationShip, 0, 0);
@@ -101,17 +118,22 @@ TEST_F(LiberationShipsTest, OnlyTheLiberatorLiberatesAndNoneOfItsGroupBurstsAfte
     CInstance* target = Station(100000, 50000);
     std::vector<CInstance*> group = {Sent(home, target), Sent(home, target), Sent(home, target, true)};
     std::vector<int> burst(group.size(), -1);
-    g_Liberated.clear();
+    const size_t before = Liberated().size();
+    auto liberatedNow = [&] {
+      const std::vector<double> all = Liberated();
+      return std::vector<double>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    };
     for (int step = 0; step < 300; ++step) {
       for (size_t i = 0; i < group.size(); ++i) {
         Step(group[i]);
         if (burst[i] < 0 && Alive(group[i]) && Var(group[i], iv::SecondsSpentExploding) >= 0) burst[i] = step;
       }
       if (step == burst[2]) {
-        EXPECT_EQ(g_Liberated, std::vector<double>{static_cast<double>(target->id)});
+        EXPECT_EQ(liberatedNow(), std::vector<double>{static_cast<double>(target->id)});
       }
     }
-    EXPECT_EQ(g_Liberated, std::vector<double>{static_cast<double>(target->id)});
+    EXPECT_EQ(liberatedNow(), std::vector<double>{static_cast<double>(target->id)});
+    EXPECT_EQ(On(target->id, iv::FactionIndex).Real(), Global(gv::PlayerFactionIndex).Real());
     EXPECT_GE(burst[2], burst[0]);
     EXPECT_GE(burst[2], burst[1]);
     EXPECT_NEAR(burst[2], 0.95 * 3 * 60, 1.5);  // 2.85 game seconds
@@ -138,7 +160,7 @@ TEST_F(LiberationShipsTest, AShipFliesTheLineBetweenWhereTheStationsAreNow) {
   EXPECT_NEAR(ship->y, -200 + 0.305 * 40000, 1);
   EXPECT_NEAR(Var(ship, iv::MyImageAngle),
               std::atan2(-(40000 - ship->y), 120000 - ship->x) * 180 / M_PI + 360, 1e-3);
-  EXPECT_TRUE(g_Liberated.empty());
+  EXPECT_TRUE(Liberated().empty());
 }
 
 TEST_F(LiberationShipsTest, AShipAtTheEndOfItsRouteBurstsAtOnceWhereItStands) {
@@ -160,7 +182,7 @@ TEST_F(LiberationShipsTest, AShipAtTheEndOfItsRouteBurstsAtOnceWhereItStands) {
   }
   EXPECT_NEAR(steps, 60, 1);
   EXPECT_EQ(g_Sounds, 1);
-  EXPECT_TRUE(g_Liberated.empty());
+  EXPECT_TRUE(Liberated().empty());
 }
 
 // A station of either end gone for good ends the flight, with nothing liberated; one parked
@@ -187,7 +209,7 @@ TEST_F(LiberationShipsTest, AShipWhoseStationIsGoneEndsWithoutLiberating) {
       EXPECT_GT(ship->x, x);
     }
   }
-  EXPECT_TRUE(g_Liberated.empty());
+  EXPECT_TRUE(Liberated().empty());
 }
 
 TEST_F(LiberationShipsTest, TheEndGamesShipsFlyInAndManyBurstingMakeOneSound) {

@@ -21,6 +21,7 @@ ShipsTest::ShipsTest() {
   Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
   // The factions the ship's creation draws from, and the player's, which is the neutral one.
   Global(gv::PlayerFactionIndex) = 4;
+  Global(gv::IndependentFactionIndex) = 4;
   const int32_t factions[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   for (int f = 0; f < 5; ++f) {
     CInstance* faction = Make(factions[f]);

@@ -14,7 +14,6 @@ namespace {
 
 // The scripts not written yet that the fittings call; each call is recorded.
 const char* const kFittingsAwaited[] = {
-    "CreateShopUseHandle",
     "PlayerIsVevere",         "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
     "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario", "UnlockAchievement",
 };
@@ -36,12 +35,6 @@ FittingsTest::FittingsTest() {
   AnswerAwaitedScripts(kFittingsAwaited, [this](const char* name, const std::vector<Value>& args) {
     called_.push_back(name);
     lastArgs_[name] = args;
-    // The shops' maker of a counter's handle: the counter takes the shop's name and a browse prompt.
-    if (std::string(name) == "CreateShopUseHandle") {
-      Self(iv::Name) = args.at(0);
-      CreateUseHandle(Self(iv::Name), "", Value("Browse ") + Self(iv::Name), 1, 64, sCursorUse);
-      return Value();
-    }
     auto hook = hooks_.find(name);
     if (hook != hooks_.end()) return hook->second(args);
     auto found = answers_.find(name);

@@ -61,7 +61,7 @@ class ShopsTest : public FittingsTest {
   }
 };
 
-TEST_F(ShopsTest, EachKindIsACounterThatAsksForItsShopsHandle) {
+TEST_F(ShopsTest, EachKindIsACounterNamedWithABrowseHandle) {
   const struct {
     int32_t object;
     const char* name;
@@ -71,11 +71,15 @@ TEST_F(ShopsTest, EachKindIsACounterThatAsksForItsShopsHandle) {
                {oShopMisc, "Miscellaneous Shop"},
                {oShopPods, "Pod Shop"}};
   for (const auto& k : kinds) {
-    const size_t before = CallsOf("CreateShopUseHandle");
     CInstance* shop = Create(k.object);
-    ASSERT_EQ(CallsOf("CreateShopUseHandle"), before + 1) << k.name;
-    EXPECT_EQ(LastArgs("CreateShopUseHandle").at(0).Text(), k.name);
     EXPECT_EQ(On(shop->id, iv::Name).Text(), k.name);
+    const Value handle = On(shop->id, iv::UseHandle);
+    EXPECT_EQ(On(handle, iv::InteriorTip).Text(), k.name);
+    EXPECT_EQ(On(handle, iv::ExteriorTip).Text(), "");
+    EXPECT_EQ(On(handle, iv::UseTip).Text(), std::string("Browse ") + k.name);
+    EXPECT_EQ(On(handle, iv::Interactive).Real(), 1) << k.name;
+    EXPECT_EQ(On(handle, iv::Radius).Real(), 64) << k.name;
+    EXPECT_EQ(On(handle, iv::CursorSprite).Real(), sCursorUse) << k.name;
     // The counter's own settings come from the shared parent.
     EXPECT_EQ(shop->depth, -17) << k.name;
     EXPECT_FLOAT_EQ(shop->image_xscale, 0.5f) << k.name;

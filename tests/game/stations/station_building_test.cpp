@@ -258,18 +258,22 @@ TEST_F(StationBuildingTest, TheStationModuleDrawsNoShipModuleArtAndTheDeprecated
 
 namespace {
 
-// The building's closing pass asks the shops' stocking once, for its one module, to put the
-// counters and the stash on it.
+// The building's closing pass stocks its one module: the five counters and the stash stand on it,
+// and the building keeps its stash.
 TEST_F(StationBuildingTest, TheClosingPassAsksTheShopsStockingForTheModule) {
-  std::vector<double> stocked;
-  AnswerAwaitedScript("StockAllShops", [&stocked](const std::vector<Value>& args) {
-    stocked.push_back(args.at(0).Real());
-    return Value();
-  });
   CInstance* station = Station(oFactionSovereign);
   const Value building = Run(qsl_Script_CreateStationBuilding, {station->id});
-  AnswerAwaitedScript("StockAllShops", nullptr);
-  EXPECT_EQ(stocked, std::vector<double>{On(building, iv::CenterModule).Real()});
+  const Value module = On(building, iv::CenterModule);
+  std::vector<double> counters;
+  for (int64_t i = 0; i < On(building, iv::ContentsCount).Int(); ++i) {
+    const Value thing = On(building, iv::Contents)[static_cast<double>(i)];
+    const double object = On(thing, bv::object_index).Real();
+    if (object < oShopGadgets || object > oStash) continue;
+    counters.push_back(object);
+    EXPECT_DOUBLE_EQ(On(thing, iv::Starboard).Real(), On(module, iv::Starboard).Real() + 128);
+  }
+  EXPECT_EQ(counters, (std::vector<double>{oShopMisc, oShopGadgets, oShopGuns, oShopGrenades, oShopPods, oStash}));
+  EXPECT_EQ(On(On(building, iv::Stash), bv::object_index).Real(), oStash);
   DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));
 }
 

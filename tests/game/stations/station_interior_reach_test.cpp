@@ -112,6 +112,9 @@ std::vector<Spot> SpotsOf(const Value& building, int32_t founder) {
     const Value thing = On(building, iv::Contents)[static_cast<double>(i)];
     const double object = On(thing, bv::object_index).Real();
     if (object == oStationSingleModule || object == oCharacterSeat) continue;
+    // The counters and the stash stand in the module's own row, and the goods on sale are held by
+    // their counter (at the building's origin), not placed on the floor.
+    if ((object >= oShopGadgets && object <= oStash) || Value(On(thing, iv::ForSale)) == 1) continue;
     spots.push_back({"object " + std::to_string(static_cast<int>(object)), On(thing, iv::Fore).Real(),
                      On(thing, iv::Starboard).Real()});
   }

@@ -183,6 +183,9 @@ GalaxyTest::GalaxyTest() {
   g_GalaxySurfaceExists = false;
   g_GalaxyNextSurface = 3;
   g_GalaxyEnemyFactions = 4;
+  // No technology registered unless the test sets the item tables up: a new galaxy hands its
+  // stations the technologies registered, and with none it hands out none.
+  if (!game::Value(game::Global(gv::TraitCount)).IsNumber()) game::Global(gv::TraitCount) = 0;
   for (const GalaxyBuiltinHook& h : kGalaxyBuiltinHooks) {
     if (BuiltinTable_Find(h.name) < 0) {
       ADD_FAILURE() << "no builtin " << h.name;

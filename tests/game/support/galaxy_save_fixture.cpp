@@ -79,6 +79,11 @@ GalaxySaveTest::GalaxySaveTest() {
   Global(gv::GalaxyVersion) = 20170822;
   Global(gv::EncodeSaves) = true;
   Global(gv::ItemCount) = 0;
+  Global(gv::TraitCount) = 0;
+  // The economy's start values: a loaded galaxy pays the boosts of its friendly stations into it.
+  Global(gv::Economy) = 0;
+  Global(gv::EconomyBoostWindfallMultiplier) = 50;
+  Global(gv::CurrencyMultiplier) = 1;
   Global(gv::AutoZoomEnabled) = 1;
   Global(gv::ControlList) = 0;
   Global(gv::DeveloperShortcut) = 0;

@@ -39,6 +39,9 @@ void Interiors() {
   // The interface's palette, which the start sets before anything: a new interior seats random
   // characters, and the gadgets they are handed take their text colour from it on creation.
   SetUpColours();
+  // No technology registered unless the fixture set the item tables up: a new interior's shops are
+  // stocked from them, and without them hold only the crate key.
+  if (!Value(Global(gv::TraitCount)).IsNumber()) Global(gv::TraitCount) = 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
@@ -44,6 +45,7 @@ class LiberationMessageTest : public UiTest {
     savedCreate_ = BuiltinTable_Entry(index)->body;
     BuiltinTable_ReplaceBody("instance_create", MadeByTheMessage);
     SetMenu(iv::Mode, "Inventory");
+    Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
     Global(gv::TrailerMode) = 0;
     Global(gv::CurrencyMultiplier) = 10;
     Global(gv::EconomyBoostWindfallMultiplier) = 5;
@@ -55,14 +57,24 @@ class LiberationMessageTest : public UiTest {
     player_ = Make(oPlayer);
     On(player_->id, iv::Name) = "Tessa Vale";
     Global(gv::Player) = player_->id;
-    AnswerAwaitedScript("GetNameOfStationsTechnology", [this](const std::vector<Value>&) { return Value(technology_); });
-    AnswerAwaitedScript("ClientsLeftToUnlock", [this](const std::vector<Value>&) { return Value(clientsLeft_); });
+    On(station_->id, iv::ObjectToUnlock) = oNoone;
+    On(galaxy_->id, iv::StationCount) = 0;
+    Run(qsl_Script_InitialiseEnums);
+    if (!Value(Global(gv::PlayerFactionIndex)).IsNumber()) Global(gv::PlayerFactionIndex) = 4;
+  }
+  // The player's faction holds this many stations of the galaxy's list.
+  void HoldStations(int n) {
+    On(galaxy_->id, iv::StationCount) = 0;
+    for (int i = 0; i < n; ++i) {
+      CInstance* s = Make(oStation);
+      On(s->id, iv::FactionIndex) = Global(gv::PlayerFactionIndex);
+      On(galaxy_->id, iv::Stations)[i] = s->id;
+      On(galaxy_->id, iv::StationCount) = i + 1;
+    }
   }
   ~LiberationMessageTest() override {
     BuiltinTable_ReplaceBody("instance_create", savedCreate_);
     g_Test = nullptr;
-    AnswerAwaitedScript("GetNameOfStationsTechnology", nullptr);
-    AnswerAwaitedScript("ClientsLeftToUnlock", nullptr);
   }
   CInstance* Report(const char* unlockHeader = "") {
     CInstance* m = Make(oLiberationMessage);
@@ -100,8 +112,6 @@ class LiberationMessageTest : public UiTest {
   }
   CInstance* station_ = nullptr;
   CInstance* player_ = nullptr;
-  std::string technology_;
-  double clientsLeft_ = 0;
   BuiltinFunction savedCreate_ = nullptr;
 };
 
@@ -156,7 +166,7 @@ TEST_F(LiberationMessageTest, AReportWithAClientHandsOverToTheClientPageWhichClo
   // The page, with three clients still locked, then closes to the earlier mode.
   CInstance* p = InstanceTable_Lookup(static_cast<int32_t>(page.Real()));
   ASSERT_NE(p, nullptr);
-  clientsLeft_ = 3;
+  HoldStations(5);  // three clients still locked
   // The page slides in deaf as well.
   Press(p, false, qsl_Object_oClientUnlockMessage_Step_0);
   EXPECT_TRUE(Alive(p));
@@ -164,7 +174,7 @@ TEST_F(LiberationMessageTest, AReportWithAClientHandsOverToTheClientPageWhichClo
   EXPECT_EQ(Texts(p, qsl_Object_oClientUnlockMessage_Draw_64),
             (std::vector<std::string>{"New client secured!", "SMUGGLERS", "Pays for quiet work",
                                       "3 clients undiscovered"}));
-  clientsLeft_ = 1;
+  HoldStations(9);
   EXPECT_EQ(Texts(p, qsl_Object_oClientUnlockMessage_Draw_64).back(), "One client undiscovered");
   Press(p, false, qsl_Object_oClientUnlockMessage_Step_0);
   EXPECT_FALSE(Alive(p));
@@ -176,7 +186,8 @@ TEST_F(LiberationMessageTest, TheReportShowsOnlyTheBoxesThatApply) {
   Wait(m, 0.5);
   EXPECT_EQ(Texts(m), (std::vector<std::string>{"STATION LIBERATED: IRON GATE",
                                                 "Renamed to FREE HAVEN in honour of Tessa Vale's help."}));
-  technology_ = "Stun Gun";
+  On(station_->id, iv::ObjectToUnlock) = oGun;
+  On(station_->id, iv::TraitToUnlock) = "Silenced";
   On(station_->id, iv::EconomyBoost) = 20;
   CInstance* stronghold = Make(oStation);
   On(stronghold->id, iv::Stronghold) = 1;
@@ -189,7 +200,7 @@ TEST_F(LiberationMessageTest, TheReportShowsOnlyTheBoxesThatApply) {
   On(galaxy_->id, iv::LiberationStationsCount) = 2;
   EXPECT_EQ(Texts(m), (std::vector<std::string>{
                           "STATION LIBERATED: IRON GATE", "Renamed to FREE HAVEN in honour of Tessa Vale's help.",
-                          "Stun Gun added to shops",
+                          "Silenced Guns added to shops",
                           "$1000 acquired. ##All future character's starting funds permanently increased by $200.",
                           "Stronghold liberation available! See missions board."}));
   // Out of its mode, or in a trailer, nothing is drawn.
@@ -221,6 +232,10 @@ class LiberationWarningTest : public LiberationMessageTest {
     On(nobody_->id, iv::PersonalMission) = oNoone;
     On(nobody_->id, iv::PersonalMissionState) = 0;
     ForgetAwaitedScriptCalls();
+    // One liberation to spend, and a station of the player's to send the ship from.
+    HoldStations(1);
+    On(galaxy_->id, iv::LiberationsAvailable) = 1;
+    Global(gv::ShipsNeededForLiberation) = 1;
   }
   CInstance* Warning(bool finalStation) {
     CInstance* m = Make(oLiberationMessage);
@@ -229,25 +244,26 @@ class LiberationWarningTest : public LiberationMessageTest {
     if (finalStation) On(m->id, iv::FinalStation) = true;
     return m;
   }
-  int ShipsSent() const {
-    const std::vector<std::string>& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), "SendLiberationShipTo"));
+  // The liberation ships on their way to the station.
+  int ShipsSent() {
+    int n = 0;
+    for (int32_t id = 100001, misses = 0; misses < 4096; ++id) {
+      CInstance* in = InstanceTable_Lookup(id);
+      misses = in ? 0 : misses + 1;
+      n += in && !in->marked && in->object_index == oLiberationShip &&
+           On(id, iv::DestinationStation).Real() == station_->id;
+    }
+    return n;
   }
   CInstance *against_ = nullptr, *other_ = nullptr, *elsewhere_ = nullptr, *nobody_ = nullptr;
 };
 
 TEST_F(LiberationWarningTest, ConfirmingEndsOnlyTheMissionsAgainstThatFactionAndSendsTheShip) {
-  std::vector<Value> sentTo;
-  AnswerAwaitedScript("SendLiberationShipTo", [&](const std::vector<Value>& a) {
-    sentTo.push_back(a.at(0));
-    return Value();
-  });
   CInstance* m = Warning(false);
   Wait(m, 0.5);
   Press(m, true);
-  AnswerAwaitedScript("SendLiberationShipTo", nullptr);
-  ASSERT_EQ(sentTo.size(), 1u);
-  EXPECT_EQ(sentTo[0].Real(), station_->id);
+  EXPECT_EQ(ShipsSent(), 1);
+  EXPECT_EQ(On(galaxy_->id, iv::LiberationsAvailable).Real(), 0);
   EXPECT_FALSE(Alive(against_));
   EXPECT_EQ(On(player_->id, iv::PersonalMissionState).Real(), 3);
   EXPECT_TRUE(Alive(elsewhere_));
@@ -263,6 +279,7 @@ TEST_F(LiberationWarningTest, CancellingSendsNothingAndLeavesEveryMissionAlone) 
   Wait(m, 0.5);
   Press(m, false);
   EXPECT_EQ(ShipsSent(), 0);
+  EXPECT_EQ(On(galaxy_->id, iv::LiberationsAvailable).Real(), 1);
   EXPECT_TRUE(Alive(against_));
   EXPECT_EQ(On(player_->id, iv::PersonalMissionState).Real(), 1);
   EXPECT_FALSE(Alive(m));

@@ -20,7 +20,7 @@ using namespace game;
 
 namespace {
 
-constexpr const char* kAnswered[] = {"GetLiberationProgressFromPay", "IncreaseLiberationProgress", "UnlockAchievement"};
+constexpr const char* kAnswered[] = {"UnlockAchievement"};
 
 class MissionResultTest : public UiTest {
  protected:
@@ -35,6 +35,10 @@ class MissionResultTest : public UiTest {
                            iv::ChallengeCompleted, iv::PersonalMissionState, iv::PersonalMissionIntel})
       On(player_->id, s) = 0;
     On(player_->id, iv::PersonalMissionCost) = 4000;
+    // A new character earns at the full rate, one liberation for every 10000 paid here.
+    On(player_->id, iv::TotalLiberationProgress) = 0;
+    Global(gv::PayForOneLiberation) = 10000;
+    On(galaxy_->id, iv::LiberationsAvailable) = 0;
     station_ = Make(oStation);
     On(station_->id, iv::ChallengeCompleted) = 0;
     On(player_->id, iv::ChallengeStation) = station_->id;
@@ -59,16 +63,13 @@ class MissionResultTest : public UiTest {
   }
   ~MissionResultTest() override { AnswerAwaitedScripts(kAnswered, nullptr); }
 
-  // Forgets the calls so far (and with them the answers, so they are given again): one liberation
-  // for every 10000 paid, the galaxy adding what it is given, and the achievements unlocked kept.
+  // Forgets the calls so far (and with them the answers, so they are given again), keeping the
+  // achievements unlocked.
   void Forget() {
     ForgetAwaitedScriptCalls();
     achievements_.clear();
     AnswerAwaitedScripts(kAnswered, [this](const char* name, const std::vector<Value>& args) {
-      const std::string n = name;
-      if (n == "GetLiberationProgressFromPay") return args[0] / 10000;
-      if (n == "UnlockAchievement") achievements_.push_back(args[0].Text());
-      else On(galaxy_->id, iv::LiberationProgress) += args[0];
+      if (std::string(name) == "UnlockAchievement") achievements_.push_back(args[0].Text());
       return Value();
     });
   }
@@ -176,8 +177,8 @@ TEST_F(MissionResultTest, SettlesOnceAndPaysOnTheClick) {
     EXPECT_EQ(Player(iv::ClausesCompleted).Real(), c.clauses);
     EXPECT_NEAR(Screen(iv::ThisMissionsLiberationProgress).Real(), c.liberationGained, 1e-9);
     EXPECT_NEAR(On(galaxy_->id, iv::LiberationProgress).Real(), 0.25 + c.liberationGained, 1e-9);
+    // The shops are asked for special stock: with no station module about, nothing takes it yet.
     EXPECT_EQ(Global(gv::SpecialItemDue).Real(), 1);
-    EXPECT_EQ(Calls("RestockAllShops"), 1);
     EXPECT_EQ(achievements_, c.achievements);
     EXPECT_EQ(Player(iv::PersonalMissionState).Real(), c.personal && c.completed ? 3 : 1);
     EXPECT_EQ(Player(iv::ChallengeCompleted).Real(), c.personal && c.defector ? 1 : 0);
@@ -190,7 +191,6 @@ TEST_F(MissionResultTest, SettlesOnceAndPaysOnTheClick) {
     EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
     EXPECT_EQ(Mission(iv::Over).Real(), 1);
     EXPECT_EQ(On(computer_->id, iv::ResetListings).Real(), 1);
-    EXPECT_EQ(Calls("RestockAllShops"), 1);
     EXPECT_EQ(Player(iv::MissionsCompleted).Real(), c.missionsCompleted);
     On(player_->id, iv::ChallengeCompleted) = 0;
     On(station_->id, iv::ChallengeCompleted) = 0;

@@ -1,0 +1,58 @@
+// The search for the stations that may be liberated next, on a seeded galaxy on the game test host
+// with the galaxy test's stand-ins: once on the galaxy as generated, and once with a third of its
+// stations already the player's, where the search has more friendly stations to look out from.
+// Each iteration is one whole search, as the liberation screen runs it on entry and a liberation
+// runs it again.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/generated/factions_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/liberation_scripts.h"
+#include "game/generated/resources.h"
+#include "game/support/galaxy_fixture.h"
+
+namespace {
+
+class BenchLiberation : public GalaxyTest {
+ public:
+  void TestBody() override {}
+  void Build(uint32_t seed, int liberatedEvery) {
+    Generate(seed);
+    game::Global(game::gv::Player) = game::oNoone;
+    if (liberatedEvery > 0) {
+      int i = 0;
+      for (int32_t s : StationList())
+        if (++i % liberatedEvery == 0 && game::On(s, game::iv::Stronghold).Real() < 0.5)
+          game::On(s, game::iv::FactionIndex) = game::Global(game::gv::PlayerFactionIndex);
+    }
+  }
+  void Search() { Run(game::qsl_Script_FindLiberatableStations); }
+  double Choices() const { return game::On(galaxy_->id, game::iv::LiberationStationsCount).Real(); }
+  double Stations() const { return game::On(galaxy_->id, game::iv::StationCount).Real(); }
+};
+
+void SearchOn(benchmark::State& state, int liberatedEvery) {
+  BenchLiberation galaxy;
+  galaxy.Build(11, liberatedEvery);
+  for (auto _ : state) galaxy.Search();
+  state.counters["stations"] = galaxy.Stations();
+  state.counters["choices"] = galaxy.Choices();
+}
+
+void BM_ChoiceSearchAsGenerated(benchmark::State& state) {
+  SearchOn(state, 0);
+  state.SetLabel("the choices of seed 11's galaxy as generated");
+}
+BENCHMARK(BM_ChoiceSearchAsGenerated)->Unit(benchmark::kMicrosecond);
+
+void BM_ChoiceSearchAThirdLiberated(benchmark::State& state) {
+  SearchOn(state, 3);
+  state.SetLabel("the choices with every third station the player's");
+}
+BENCHMARK(BM_ChoiceSearchAThirdLiberated)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Liberating a station of a seeded galaxy: it joins the player's faction under a new name, routes
+// between the player's stations and the others go while the others' routes stay, its technology is
+// unlocked, the galaxy file is written again, the choices are worked out afresh and the mission
+// boards are told to start over; and the client a liberation announces, by the count of stations.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "galaxy_save_fixture.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/factions_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/liberation_scripts.h"
+#include "game/generated/resources.h"
+
+using namespace game;
+
+namespace {
+
+class LiberatingTest : public GalaxySaveTest {
+ protected:
+  LiberatingTest() {
+    Run(qsl_Script_SetupItemIndexAndNameArrays);
+    Run(qsl_Script_SetDefaultLockStatusForTechnologies);
+    Global(gv::Player) = oNoone;
+    computer_ = Make(oMissionComputer);
+    On(computer_->id, iv::ResetListings) = 0;
+  }
+  bool Friendly(int32_t station) { return Run(qsl_Script_IsFriendly, {station}).Real() > 0.5; }
+  // Every route as the pair of its ends, the smaller id first.
+  std::set<std::pair<int32_t, int32_t>> Routes() {
+    std::set<std::pair<int32_t, int32_t>> routes;
+    for (int32_t s : StationList())
+      for (int32_t o : ConnectionsOf(s)) routes.insert({std::min(s, o), std::max(s, o)});
+    return routes;
+  }
+  // The first hostile station of the list that is no stronghold.
+  int32_t FirstHostile() {
+    for (int32_t s : StationList())
+      if (!Friendly(s) && On(s, iv::Stronghold).Real() < 0.5) return s;
+    return oNoone;
+  }
+  std::vector<double> Choices() {
+    std::vector<double> out;
+    for (int i = 0; i < On(galaxy_->id, iv::LiberationStationsCount).Int(); ++i)
+      out.push_back(Value(On(galaxy_->id, iv::LiberationStations)[i]).Real());
+    return out;
+  }
+  CInstance* computer_ = nullptr;
+};
+
+TEST_F(LiberatingTest, ALiberatedStationJoinsThePlayerAndTheGalaxyIsSavedWithIt) {
+  Generate(5);
+  const int32_t station = FirstHostile();
+  ASSERT_NE(station, oNoone);
+  const std::string formerName = On(station, iv::Name).Text();
+  // A technology still locked at the start.
+  int32_t technology = oNoone;
+  for (int32_t object : {oGrenadeLauncher, oFrazzler, oTeleporter, oSword, oConcussionHammer, oDagger, oGun})
+    if (technology == oNoone && Run(qsl_Script_ObjectIsUnlocked, {object}).Real() == 0) technology = object;
+  ASSERT_NE(technology, oNoone);
+  On(station, iv::ObjectToUnlock) = technology;
+  On(station, iv::TraitToUnlock) = "";
+  std::set<std::pair<int32_t, int32_t>> hostileRoutes;
+  for (const auto& r : Routes())
+    if (!Friendly(r.first) && !Friendly(r.second) && r.first != station && r.second != station) hostileRoutes.insert(r);
+  ASSERT_FALSE(hostileRoutes.empty());
+  const std::string before = Saved();
+
+  Run(qsl_Script_LiberateStation, {station});
+
+  EXPECT_TRUE(Friendly(station));
+  EXPECT_EQ(On(station, iv::Founder).Text(), "Rerodo");  // no character to lend a surname
+  EXPECT_NE(On(station, iv::Name).Text(), formerName);
+  for (const auto& [a, b] : Routes()) EXPECT_EQ(Friendly(a), Friendly(b)) << a << "-" << b;
+  // The others' routes stay, but for those a route of the player's now crosses.
+  const std::set<std::pair<int32_t, int32_t>> after = Routes();
+  size_t kept = 0;
+  for (const auto& [a, b] : hostileRoutes) {
+    if (after.count({a, b})) {
+      ++kept;
+      continue;
+    }
+    bool crossed = false;
+    for (const auto& [c, d] : after)
+      crossed = crossed || (Friendly(c) && Run(qsl_Script_LinesCrossWithTolerance,
+                                               {On(a, bv::x), On(a, bv::y), On(b, bv::x), On(b, bv::y), On(c, bv::x),
+                                                On(c, bv::y), On(d, bv::x), On(d, bv::y), 0.1})
+                                                   .Real() > 0.5);
+    EXPECT_TRUE(crossed) << a << "-" << b;
+  }
+  EXPECT_GT(kept, hostileRoutes.size() / 2);
+  EXPECT_GT(ConnectionsOf(station).size(), 0u);  // joined to the player's other stations
+  EXPECT_EQ(Run(qsl_Script_ObjectIsUnlocked, {technology}).Real(), 1);
+  EXPECT_EQ(On(computer_->id, iv::ResetListings).Real(), 1);
+  // The choices are those a fresh search finds now.
+  const std::vector<double> choices = Choices();
+  Run(qsl_Script_FindLiberatableStations);
+  EXPECT_EQ(Choices(), choices);
+  for (double c : choices) EXPECT_FALSE(Friendly(static_cast<int32_t>(c)));
+
+  // "Galaxy.txt" holds the station under its new name and faction, and reads back with it.
+  const std::string saved = Saved();
+  EXPECT_NE(saved, before);
+  const std::string newName = On(station, iv::Name).Text();
+  EXPECT_NE(saved.find(newName), std::string::npos);
+  ASSERT_EQ(Load("Galaxy 1\\"), 1);
+  int found = 0;
+  for (CInstance* s : Kept(oStation))
+    if (On(s->id, iv::Name).Text() == newName) found += Friendly(s->id) ? 1 : 100;
+  EXPECT_EQ(found, 1);
+}
+
+// The client a liberation announces is the one whose count equals the player's stations after it;
+// the home station counts, so the first liberation makes two.
+TEST_F(LiberatingTest, TheClientAnnouncedByTheCountOfThePlayersStations) {
+  Generate(5);
+  const std::pair<int, const char*> cases[] = {
+      {2, "Bloodless Missions"}, {3, "Audacious Missions"}, {4, "The Enigma"}, {5, "Silent Missions"},
+      {6, "Mistake Missions"}, {7, ""}, {9, "The Pacifist"}, {11, "The Ghost"},
+  };
+  for (const auto& [count, header] : cases) {
+    SCOPED_TRACE(count);
+    // The player holds count - 1 stations; the liberation makes it count.
+    std::vector<int32_t> stations = StationList();
+    int held = 0;
+    for (int32_t s : stations) held += Friendly(s);
+    for (int32_t s : stations) {
+      if (held == count - 1) break;
+      if (held > count - 1 && Friendly(s) && s != Global(gv::HomeStation).Real()) {
+        On(s, iv::FactionIndex) = 1;
+        --held;
+      } else if (held < count - 1 && !Friendly(s) && On(s, iv::Stronghold).Real() < 0.5) {
+        On(s, iv::FactionIndex) = Global(gv::PlayerFactionIndex);
+        ++held;
+      }
+    }
+    ASSERT_EQ(held, count - 1);
+    const int32_t station = FirstHostile();
+    ASSERT_NE(station, oNoone);
+    for (CInstance* m : Live(oLiberationMessage)) Kill(m);
+    Run(qsl_Script_LiberateStation, {station});
+    ASSERT_EQ(Live(oLiberationMessage).size(), 1u);
+    EXPECT_EQ(On(Live(oLiberationMessage)[0]->id, iv::UnlockHeader).Text(), header);
+    EXPECT_EQ(Run(qsl_Script_StationsLiberated).Real(), count);
+  }
+}
+
+}  // namespace

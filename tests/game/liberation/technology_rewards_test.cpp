@@ -1,0 +1,103 @@
+// The names and icons of stations' technologies, and what unlocking a station's technology pays:
+// the economy and, with a player present, a windfall.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "galaxy_fixture.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/liberation_scripts.h"
+#include "game/generated/resources.h"
+
+using namespace game;
+
+namespace {
+
+class TechnologyRewardsTest : public GalaxyTest {
+ protected:
+  TechnologyRewardsTest() {
+    Run(qsl_Script_SetupItemIndexAndNameArrays);
+    Run(qsl_Script_SetDefaultLockStatusForTechnologies);
+    Global(gv::Economy) = 0;
+    Global(gv::CurrencyMultiplier) = 1;
+    Global(gv::EconomyBoostWindfallMultiplier) = 50;
+    station_ = MakeStation(0, 0, 1);
+  }
+  std::string Name(int32_t object, const char* trait) {
+    On(station_->id, iv::ObjectToUnlock) = object;
+    On(station_->id, iv::TraitToUnlock) = trait;
+    return Run(qsl_Script_GetNameOfStationsTechnology, {station_->id}).Text();
+  }
+  CInstance* station_ = nullptr;
+};
+
+TEST_F(TechnologyRewardsTest, NamesOfStationsTechnologies) {
+  const struct {
+    int32_t object;
+    const char* trait;
+    const char* name;
+  } cases[] = {
+      {oNoone, "Silenced", ""},
+      {oConcussionHammer, "", "Concussion Hammers"},
+      {oSword, "", "Longblades"},
+      {oGun, "Silenced", "Silenced Guns"},
+      {oGun, "Ignores Armour", "Armour-Piercing Guns"},
+      {oDagger, "Ignores Armour", "Armour-Piercing Shortblades"},
+      {oGun, "Extreme Rapid Fire", "Automatic Guns"},
+      {oGun, "Super Shotgun", "Super Shotguns"},
+      {oTeleporter, "Visitor", "Visitor Teleporters"},
+      {oGrenadeLauncher, "Remote", "Remote Grenade Launchers"},
+      {oFrazzler, "Long Range", "Long Range Crashbeams"},
+      {oReplacementPod, "Zadadedi Derud", "The Zadadedi Derud"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Name(c.object, c.trait), c.name) << c.name;
+}
+
+TEST_F(TechnologyRewardsTest, IconsOfTechnologies) {
+  const struct {
+    int32_t object;
+    const char* trait;
+    int32_t icon;
+  } cases[] = {
+      {oGun, "Quiet", sPistol},
+      {oGun, "Concussive", sConcussivePistol},
+      {oGrenadeLauncher, "Timed", sGrenadeCoreExplosive},
+      {oGrenadeLauncher, "Breach", sGrenadeCoreBreach},
+      {oSword, "Ignores Armour", sSword},
+      {oFrazzler, "", sCrashbeam},
+      {oTeleporter, "visitor", sSidewinder},
+      {oTeleporter, "Swapper", sSwapper},
+      {oReplacementPod, "Foundry Brick", sPlayerShipFoundry},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Run(qsl_Script_GetTechIconForObjectAndTrait, {c.object, c.trait}).Real(), c.icon) << c.trait;
+}
+
+TEST_F(TechnologyRewardsTest, UnlockingPaysTheBoostAndAWindfall) {
+  On(station_->id, iv::ObjectToUnlock) = oTeleporter;
+  On(station_->id, iv::TraitToUnlock) = "Long Range";
+  On(station_->id, iv::EconomyBoost) = 2;
+  CInstance* player = Make(oPlayer);
+  On(player->id, iv::Money) = 10;
+  Global(gv::Player) = player->id;
+  ASSERT_EQ(Run(qsl_Script_ObjectIsUnlocked, {oTeleporter}).Real(), 0);
+  Run(qsl_Script_UnlockTechnologyOfStation, {station_->id});
+  EXPECT_EQ(Run(qsl_Script_ObjectIsUnlocked, {oTeleporter}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_TraitIsUnlockedForObject, {"Long Range", oTeleporter}).Real(), 1);
+  EXPECT_EQ(Global(gv::Economy).Real(), 2);
+  EXPECT_EQ(On(player->id, iv::Money).Real(), 110);
+  // A trait the object does not have leaves the plain object as the technology.
+  On(station_->id, iv::ObjectToUnlock) = oWrench;
+  On(station_->id, iv::TraitToUnlock) = "Quiet";
+  On(station_->id, iv::EconomyBoost) = 0;
+  Run(qsl_Script_UnlockTechnologyOfStation, {station_->id});
+  EXPECT_EQ(On(station_->id, iv::TraitToUnlock).Text(), "");
+  EXPECT_EQ(Global(gv::Economy).Real(), 2);
+  // Given no station at all it pays nothing.
+  Run(qsl_Script_UnlockTechnologyOfStation, {oNoone});
+  EXPECT_EQ(Global(gv::Economy).Real(), 2);
+}
+
+}  // namespace
