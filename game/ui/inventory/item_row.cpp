@@ -50,7 +50,7 @@ GAME_SCRIPT(DrawInventoryListingForItem) {
                                          "Inventory", 1, progress);
     if (hovered && On(item, iv::SecondsSinceTeleported) == -1 && !Self(iv::SwapMode)) {
       const bool aboardShip =
-          Truth(HasParent(Global(gv::Player))) && !Truth(PlayerIsInPod()) && !Truth(PlayerIsAboardAnyStation());
+          static_cast<bool>(HasParent(Global(gv::Player))) && !static_cast<bool>(PlayerIsInPod()) && !static_cast<bool>(PlayerIsAboardAnyStation());
       Value descriptionX = Self(iv::PanelWidth) + Self(iv::Margin);
       DrawDescriptionAndTraitsForItem(item, descriptionX, listTopY);
       if (InventoryControlTipPressed("Assign to Primary Attack", On(oControls, iv::Attack), descriptionX,

@@ -49,7 +49,7 @@ GAME_SCRIPT(DrawInventoryListBox) {
     top = y;
     bottom = y + height;
   }
-  bool hovered = Truth(CursorWithinGUICoordinates(x, top, right, bottom));
+  bool hovered = static_cast<bool>(CursorWithinGUICoordinates(x, top, right, bottom));
   if (hovered && !(Self(iv::CursorItem) == oNoone)) hovered = false;
   if (hovered) {
     Self(iv::CursorIsOverAnyInventoryButtonsSignal) = 1;
