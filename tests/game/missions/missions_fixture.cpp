@@ -22,10 +22,9 @@ namespace {
 
 double g_Liberated = 0;
 
-const char* const kLiberationScripts[] = {"StationsLiberated", "FindLiberatableStations", "PlayerInPracticeMode",
-                                          "ExistsOrIsDeactivated"};
+const char* const kLiberationScripts[] = {"StationsLiberated", "FindLiberatableStations", "PlayerInPracticeMode"};
 
-Value AnswerLiberation(const char* name, const std::vector<Value>& args) {
+Value AnswerLiberation(const char* name, const std::vector<Value>&) {
   const std::string n = name;
   if (n == "StationsLiberated") return g_Liberated;
   if (n == "FindLiberatableStations") {
@@ -33,9 +32,8 @@ Value AnswerLiberation(const char* name, const std::vector<Value>& args) {
     game::On(oGalaxy, iv::LiberationStationsCount) = 0;
     return Value();
   }
-  if (n == "PlayerInPracticeMode") return 0;
-  // ExistsOrIsDeactivated
-  return Exists(args[0]) || ObjectIsDeactivated(args[0]);
+  // PlayerInPracticeMode
+  return 0;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
@@ -99,6 +101,34 @@ TEST_F(InstanceChecksTest, ExistsQuickEntryAnswersIdsAsTheScriptDoes) {
   ScriptValue result;
   ScriptValue_InitUndefined(&result);
   EXPECT_FALSE(qsl_Quick_Exists(0, nullptr, &result));
+}
+
+// A parked instance is still in the game though it does not exist to the existence test; one
+// destroyed, or never made, is not.
+TEST_F(InstanceChecksTest, ExistsOrIsDeactivatedCountsParkedInstances) {
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  CInstance* live = Make(oShip);
+  CInstance* parked = Make(oShip);
+  CInstance* gone = Make(oShip);
+  const int32_t goneId = gone->id;
+  Run(qsl_Script_Deactivate, {parked->id});
+  host_.Destroy(gone);
+  const struct {
+    const char* what;
+    Value asked;
+    double exists, answer;
+  } cases[] = {
+      {"live", live->id, 1, 1},  {"parked", parked->id, 0, 1}, {"destroyed", goneId, 0, 0},
+      {"no instance", oNoone, 0, 0}, {"an object with a live instance", oShip, 1, 1}, {"no number", "text", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(qsl_Script_Exists, {c.asked}).Real(), c.exists) << c.what;
+    EXPECT_EQ(Run(qsl_Script_ExistsOrIsDeactivated, {c.asked}).Real(), c.answer) << c.what;
+  }
+  // Woken, it exists again.
+  Run(qsl_Script_Reactivate, {parked->id});
+  EXPECT_EQ(Run(qsl_Script_ExistsOrIsDeactivated, {parked->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_Exists, {parked->id}).Real(), 1);
 }
 
 TEST_F(InstanceChecksTest, AboardAndInteraction) {
