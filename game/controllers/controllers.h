@@ -8,16 +8,3 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/script/runtime_constants.h"
 #include "game/script/value.h"
-
-namespace game {
-
-// Whether an instance is still in the game: live, or parked in the registry of parked instances.
-// The existence test alone answers false for a parked one, which is still there to be read, written
-// and woken: what a guard carries is parked from its first step until it is dropped, and a guard
-// is parked with the rest of its ship's contents while nobody is near.
-inline bool ExistsOrParked(const Value& thing) {
-  if (Exists(thing)) return true;
-  return static_cast<bool>(ObjectIsDeactivated(thing));
-}
-
-}  // namespace game

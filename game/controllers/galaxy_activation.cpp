@@ -18,6 +18,17 @@
 
 namespace game {
 
+namespace galaxy_activation_count {
+// A count that was never written reads as no entries: compared with an unset value every index
+// counts as below it, and a walk over the list would never end.
+Value DeactivatedCount() {
+  Value count = Self(iv::DeactivatedObjectCount);
+  return count.IsNumber() ? count : Value(0);
+}
+}  // namespace galaxy_activation_count
+using galaxy_activation_count::DeactivatedCount;
+
+
 namespace galaxy_activation_local {
 
 // What a sector check says about a thing: its check number, its sectors, the camera's and what
@@ -57,12 +68,13 @@ GAME_SCRIPT(AdjacentToCameraSector) {
 GAME_SCRIPT(DeactivateAndAddToList) {
   Value thing = Arg(0);
   for (With w(oGalaxy); w.Next();) {
-    for (Value i = 0; i < Self(iv::DeactivatedObjectCount); i += 1)
+    for (Value i = 0; i < DeactivatedCount(); i += 1)
       if (Self(iv::DeactivatedObjects)[i] == thing) Crash("Deactivating something that's already in the list");
     // The truth rule, not a comparison: a flag never written (undefined) compares above any
     // number, and would count as parked.
     if (!On(thing, iv::Deactivated)) {
       DebugLog("Object deactivated", "ThingSectors");
+      Self(iv::DeactivatedObjectCount) = DeactivatedCount();
       Self(iv::DeactivatedObjects)[Self(iv::DeactivatedObjectCount)] = thing;
       On(thing, iv::DeactivatedIndex) = Self(iv::DeactivatedObjectCount);
       Self(iv::DeactivatedObjectCount) += 1;
@@ -110,8 +122,8 @@ GAME_SCRIPT(ActivateNearbyGalaxyElements) {
     }
   }
   // Bounded by the count at the start: after a removal the same slot holds another entry.
-  Value i = 0, n = 0, limit = Self(iv::DeactivatedObjectCount);
-  while (i < Self(iv::DeactivatedObjectCount) && n < limit) {
+  Value i = 0, n = 0, limit = DeactivatedCount();
+  while (i < DeactivatedCount() && n < limit) {
     Value thing = Self(iv::DeactivatedObjects)[i];
     if (AdjacentToCameraSector(thing)) {
       On(thing, iv::ActivationLog) = SectorCheckLog(text, thing, "#Activating");
@@ -131,7 +143,7 @@ GAME_SCRIPT(ActivateNearbyGalaxyElements) {
 GAME_SCRIPT(ActivateAllGalaxyObjects) {
   Reactivate(oBlob);
   for (With w(oGalaxy); w.Next();) {
-    for (Value i = 0; i < Self(iv::DeactivatedObjectCount); i += 1) {
+    for (Value i = 0; i < DeactivatedCount(); i += 1) {
       Value thing = Self(iv::DeactivatedObjects)[i];
       On(thing, iv::Deactivated) = false;
       galaxy_activation_local::Wake(thing);
@@ -159,7 +171,7 @@ GAME_SCRIPT(DeactivateGalaxyObjects) {
 GAME_SCRIPT(ActivateAllStations) {
   for (With w(oGalaxy); w.Next();) {
     Value i = 0;
-    while (i < Self(iv::DeactivatedObjectCount)) {
+    while (i < DeactivatedCount()) {
       Value thing = Self(iv::DeactivatedObjects)[i];
       if (On(thing, bv::object_index) == oStation) {
         DebugLog("Station activated", "StationSaving");
@@ -176,7 +188,7 @@ GAME_SCRIPT(ActivateAllStations) {
 GAME_SCRIPT(ActivateStation) {
   Value station = Arg(0);
   for (With w(oGalaxy); w.Next();) {
-    for (Value i = 0; i < Self(iv::DeactivatedObjectCount); i += 1) {
+    for (Value i = 0; i < DeactivatedCount(); i += 1) {
       Value thing = Self(iv::DeactivatedObjects)[i];
       if (thing == station && On(thing, bv::object_index) == oStation) {
         ActivateAndRemoveFromList(thing);

@@ -7,6 +7,7 @@
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/factions_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
 
 namespace game {
@@ -29,6 +30,16 @@ GAME_SCRIPT(MatchEnemyApperanceToFaction) {
     } else {
       InitialiseSpineAnimation(On(look, iv::MaleSkin), GetRandomHead("Male", look), On(look, iv::Legs));
     }
+  }
+  return {};
+}
+
+// The captive of a rescue takes the looks, fields and items of the saved character its name
+// names; without that character's file it stays the person it was generated as.
+GAME_SCRIPT(ConfigureObjectiveEnemyFromPlayerSave) {
+  for (With w(Arg(0)); w.Next();) {
+    Value file = FilenameFromCharacterName(Self(iv::Name));
+    if (file_exists(file)) LoadCharacterFromFile(file);
   }
   return {};
 }

@@ -84,7 +84,7 @@ GAME_SCRIPT(HasGun) {
   for (With w(Arg(0)); w.Next();) {
     if (Self(iv::InventoryCount) > 0) {
       Value item = EnemysWeapon(SelfId());
-      if (ExistsOrParked(item) && On(item, iv::Type) == "Gun") result = 1;
+      if (Truth(ExistsOrIsDeactivated(item)) && On(item, iv::Type) == "Gun") result = 1;
     }
   }
   return result;

@@ -31,7 +31,7 @@ constexpr double kCockStartAbove = 0.85, kCockFinishAbove = 0.6;
 // A holder that is gone is no holder: the gun then fires as a loose one, from its own rounds,
 // and never reads or writes the dead owner's counters. A holder parked with its ship's contents
 // still holds it, and takes the rounds the gun came with.
-bool HasLiveOwner() { return !(Self(iv::Owner) == oNoone) && ExistsOrParked(Self(iv::Owner)); }
+bool HasLiveOwner() { return !(Self(iv::Owner) == oNoone) && Truth(ExistsOrIsDeactivated(Self(iv::Owner))); }
 
 void HandOverRounds() {
   if (!HasLiveOwner()) return;

@@ -129,7 +129,7 @@ GAME_SCRIPT(RemoveFromOwnersInventory) {
   const InstanceSlot list = passive ? iv::PassiveInventory : iv::Inventory;
   const InstanceSlot count = passive ? iv::PassiveInventoryCount : iv::InventoryCount;
   // An owner parked with its ship's contents still has its lists.
-  const bool ownerExists = ExistsOrParked(owner);
+  const bool ownerExists = Truth(ExistsOrIsDeactivated(owner));
   for (Value i = 0; ownerExists && i < Count(On(owner, count)); i += 1) {
     if (!found && Value(On(owner, list)[i]) == item) found = true;
     if (found && i + 1 < On(owner, count)) On(owner, list)[i] = On(owner, list)[i + 1];

@@ -32,7 +32,7 @@ constexpr double kHoldAft = -16, kHoldFore = 92, kHoldSide = 16;
 // dropping it here would leave an entry there naming an item that lies loose (and, in space, is
 // soon culled).
 void FollowOwner() {
-  if (!(Self(iv::Owner) == oNoone) && !ExistsOrParked(Self(iv::Owner))) {
+  if (!(Self(iv::Owner) == oNoone) && !Truth(ExistsOrIsDeactivated(Self(iv::Owner)))) {
     Self(iv::Owner) = oNoone;
     Self(iv::Carried) = 0;
   }

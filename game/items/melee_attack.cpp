@@ -124,7 +124,7 @@ GAME_SCRIPT(MeleeAttack) {
     if (byPlayer) DebugLog("Failed FormerHitsLatterWithAWrench checks", "EnemyToHit");
     return {};
   }
-  if (!ExistsOrParked(weapon)) {
+  if (!Truth(ExistsOrIsDeactivated(weapon))) {
     Crash("MeleeAttack without a weapon");
     return {};
   }

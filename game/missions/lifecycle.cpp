@@ -9,6 +9,7 @@
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/flight_scripts.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"
@@ -60,7 +61,7 @@ void StartMission(bool fromScenario) {
   Global(gv::Objective) = On(ship, iv::Objective);
   On(Global(gv::Objective), iv::Name) = Self(iv::Target);
   if (Self(iv::Type) == "Rescue") {
-    for (With o(Global(gv::Objective)); o.Next();) ConfigureObjectiveEnemyFromPlayerSave();
+    ConfigureObjectiveEnemyFromPlayerSave(Global(gv::Objective));
   }
   if (Global(gv::Objective) == oNoone)
     Crash("Failed to create objective object for type ", Self(iv::Type), " while creating ship");

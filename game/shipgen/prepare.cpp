@@ -102,7 +102,10 @@ GAME_SCRIPT(PrepareToGenerateShip) {
   // out on one ship is still there for the next.
   Value faction = Global(gv::Factions)[Self(iv::FactionIndex)];
   Value stock = Value();
-  for (Value e = 0; e < On(faction, iv::DecoSpriteCount); e += 1) stock.Set(e, On(faction, iv::DecoCounts)[e]);
+  // A faction whose art gave no decorations may never have written its count: none, then.
+  Value decorations = On(faction, iv::DecoSpriteCount);
+  if (!decorations.IsNumber()) decorations = 0;
+  for (Value e = 0; e < decorations; e += 1) stock.Set(e, On(faction, iv::DecoCounts)[e]);
   Self(iv::DecoCountsLeft) = stock;
   return {};
 }

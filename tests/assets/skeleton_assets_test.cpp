@@ -429,7 +429,7 @@ TEST(SkeletonAssetsPicture, TheCastDraws) {
   host.Step(1);
   ASSERT_TRUE(g_Loaded);
   ASSERT_EQ(g_Frame.size(), size_t(kW) * kH);
-  WriteFramePng("skeleton_cast.png", g_Frame, kW, kH, false);
+  WriteFramePng(TestBuildFolder() + "/skeleton_cast.png", g_Frame, kW, kH, false);
   auto litIn = [&](int x0, int y0, int x1, int y1) {
     int lit = 0;
     for (int y = y0; y < y1; ++y)

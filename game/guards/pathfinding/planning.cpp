@@ -2,7 +2,7 @@
 // steps (first point the person's own position, last the target, cell centres between), kept in
 // the person's route state. A person owns at most one route path at a time, and only its owner
 // ever deletes it: the owner of each route path is recorded when the planner hands it over
-// (RouteOwners, by path id's slot), so a person whose stale id was since given to someone else's route
+// (RouteOwners, by path id), so a person whose stale id was since given to someone else's route
 // ends its own route without touching theirs.
 #include "game/guards/guards.h"
 #include "game/generated/awaited_scripts.h"
@@ -21,27 +21,31 @@ namespace game {
 
 namespace planning_local {
 
-// Path ids only grow in this runner, and one row of a script array holds 32000 entries, so the
-// owners are kept by the id's remainder, with the id itself beside each (plus one, so that the
-// array's filling never matches) to tell a slot's current route from an older one. Keyed by the
-// id alone, routes past id 32000 had no owner on record, and every ended route leaked its path.
-constexpr int kRouteOwnerSlots = 32000;
+// The owners are kept in a map by the path id itself, an entry only while its route lives: path
+// ids only grow in this runner, and a table by the id's remainder handed a held route's record to a
+// route made 32000 ids later, so that the older one, ended, leaked its path.
+Value RouteOwnerMap(bool make) {
+  Value owners = Global(gv::RouteOwners);
+  if (owners.IsNumber() && ds_exists(owners, ds_type_map)) return owners;
+  if (!make) return oNoone;
+  owners = ds_map_create();
+  Global(gv::RouteOwners) = owners;
+  return owners;
+}
 
 Value RouteOwner(const Value& path) {
-  Value owners = Global(gv::RouteOwners), paths = Global(gv::RouteOwnerPaths);
-  if (!owners.IsArray() || !paths.IsArray() || !path.IsNumber() || path < 0) return oNoone;
-  const Value slot = static_cast<double>(path.Int() % kRouteOwnerSlots);
-  if (!(slot < owners.Length()) || !(slot < paths.Length()) || !(paths[slot] == path + 1)) return oNoone;
-  return owners[slot];
+  if (!path.IsNumber() || path < 0) return oNoone;
+  Value owners = RouteOwnerMap(false);
+  if (owners == oNoone || !ds_map_exists(owners, path)) return oNoone;
+  return ds_map_find_value(owners, path);
 }
 
 void SetRouteOwner(const Value& path, const Value& owner) {
   if (!path.IsNumber() || path < 0) return;
-  Value owners = Global(gv::RouteOwners);
-  if (!owners.IsArray() && owner == oNoone) return;
-  const Value slot = static_cast<double>(path.Int() % kRouteOwnerSlots);
-  Global(gv::RouteOwners)[slot] = owner;
-  Global(gv::RouteOwnerPaths)[slot] = path + 1;
+  Value owners = RouteOwnerMap(!(owner == oNoone));
+  if (owners == oNoone) return;
+  if (ds_map_exists(owners, path)) ds_map_delete(owners, path);
+  if (!(owner == oNoone)) ds_map_add(owners, path, owner);
 }
 
 // The airlocks among the ship's contents, in contents order, for which a route from the airlock

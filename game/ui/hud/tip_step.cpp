@@ -165,4 +165,31 @@ GAME_EVENT(oTips, Draw, 64) {
   return {};
 }
 
+// A help box about throwing mode, at the right of the screen and centred down it; nothing in
+// play draws it.
+GAME_SCRIPT(DrawTipsBox) {
+  constexpr double kWidth = 300, kMargin = 10, kRightGap = 30;
+  draw_set_alpha(1);
+  draw_set_colour(0);
+  draw_set_font(fInventory);
+  draw_set_valign(fa_top);
+  draw_set_halign(fa_left);
+  Value text = "Press T to enter throwing mode. It pauses the game and lets you throw what's in your primary or "
+               "secondary slot.";
+  Value right = Value(Self(bv::view_wport)[0]) - kRightGap;
+  Value left = right - kWidth;
+  Value boxHeight = string_height_ext(text, -1, kWidth - 2 * kMargin) + 2 * kMargin;
+  Value top = (Value(Self(bv::view_hport)[0]) - boxHeight) / 2;
+  draw_rectangle(left, top, right, top + boxHeight, false);
+  draw_set_colour(c_white);
+  draw_text_ext(left + kMargin, top + kMargin, text, -1, kWidth - 2 * kMargin);
+  return {};
+}
+
+// Marks the change's sound as played without playing one; nothing in play calls it.
+GAME_SCRIPT(TipChangeSound) {
+  if (Self(iv::SoundPlayed) == 0) Self(iv::SoundPlayed) = 1;
+  return {};
+}
+
 }  // namespace game

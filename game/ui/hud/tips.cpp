@@ -10,6 +10,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/world_scripts.h"
 
 namespace game {
 
@@ -126,6 +127,33 @@ GAME_SCRIPT(SetUpAllTips) {
 
 GAME_EVENT(oTips, Create, 0) {
   SetUpAllTips();
+  return {};
+}
+
+// The whole table as a list for developers, scrolled with Page Up and Page Down; an entry kept out
+// of the list leaves no gap, and a tip of no priority is listed faded.
+GAME_SCRIPT(ListAllTips) {
+  constexpr double kMargin = 10, kPicture = 60, kScrollStep = 70;
+  constexpr double kPictureX = kMargin + kPicture / 2, kTextX = kPictureX + kPicture / 2 + kMargin;
+  draw_set_font(fHelpText);
+  draw_set_halign(fa_left);
+  draw_set_colour(c_white);
+  draw_set_alpha(1);
+  Value y = kPicture + Self(iv::TipScroll);
+  for (Value i = 0; i < Self(iv::TipCount); i += 1) {
+    if (!(Self(iv::ShowInList)[i] > 0.5)) continue;
+    Value alpha = Self(iv::TipPriority)[i] > 0 ? 1 : 0.5;
+    draw_set_alpha(alpha);
+    Value sprite = Self(iv::TipSprite)[i];
+    if (!(sprite == sNull)) {
+      Value scale = GetScaleToFitSpriteInto(sprite, kPicture);
+      draw_sprite_ext(sprite, 0, kPictureX, y + kPicture / 2, scale, scale, 0, c_white, alpha);
+    }
+    draw_text(kTextX, y, Self(iv::TipText)[i]);
+    y += kPicture + kMargin;
+  }
+  if (keyboard_check_pressed(33)) Self(iv::TipScroll) -= kScrollStep;
+  if (keyboard_check_pressed(34)) Self(iv::TipScroll) += kScrollStep;
   return {};
 }
 

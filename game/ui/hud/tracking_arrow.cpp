@@ -39,7 +39,10 @@ GAME_SCRIPT(TrackingArrow) {
   Value px = Self(iv::ScreenCenterX) + lengthdir_x(radius, direction);
   Value py = Self(iv::ScreenCenterY) + lengthdir_y(radius, direction);
   draw_sprite_ext(sThinArrow, 0, px, py, 0.5, 0.5, direction, colour, alpha);
-  draw_set_colour(0);
+  // The arrows stand over the black of space, where a black number never shows, and the distance
+  // is the one way a player can tell how far off the thing is: it is written in the arrow's colour,
+  // and black is in force again afterwards, as the drawing after it expects.
+  draw_set_colour(colour);
   draw_set_halign(fa_center);
   draw_set_valign(fa_middle);
   draw_set_font(fDistanceReadout);
@@ -48,6 +51,7 @@ GAME_SCRIPT(TrackingArrow) {
   Value rx = px + lengthdir_x(28, back) + lengthdir_x(2, right);
   Value ry = py + lengthdir_y(28, back) + lengthdir_y(2, right);
   draw_text_ext_transformed(rx, ry, string(round(distance / kReadoutUnit)), 20, 1000, 1, 1, direction);
+  draw_set_colour(0);
   draw_set_alpha(1);
   return {};
 }

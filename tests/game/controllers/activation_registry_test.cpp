@@ -114,6 +114,21 @@ TEST_F(ActivationRegistryTest, AStationIsParkedWithItsSatellitesAndItsRocksAreDe
   EXPECT_FALSE(Parked(other.station));
 }
 
+// A galaxy controller whose list of parked things was never counted holds none: waking every
+// station ends at once, and the first thing parked is the first entry.
+TEST_F(ActivationRegistryTest, AnUncountedListOfParkedThingsIsEmpty) {
+  On(galaxy_->id, iv::DeactivatedObjectCount) = Value();
+  Run(qsl_Script_ActivateAllStations);
+  Station s = MakeStation(0, 0);
+  Run(qsl_Script_DeactivateAndAddToList, {s.station->id});
+  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), 1);
+  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjects)[0].Real(), s.station->id);
+  Run(qsl_Script_ActivateAllStations);
+  EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), 0);
+  EXPECT_FALSE(Parked(s.station));
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 TEST_F(ActivationRegistryTest, AStationWhoseHeatRadiusIsGoneIsStillParked) {
   Station s = MakeStation(0, 0);
   MakeRock(s.station);

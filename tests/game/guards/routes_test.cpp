@@ -271,8 +271,8 @@ namespace {
 
 // Path ids only grow here, one a path made: a route whose id is past a script array's first row
 // (32000 entries) still has its owner on record, so ending it deletes its path instead of leaking
-// it; a newer route whose id falls in the same slot takes the slot, and an older holder of that
-// slot then lets go without touching the newer route.
+// it; a route held while 32000 newer ones are made keeps its record too, and ending either route
+// deletes its own path and leaves the other's alone.
 TEST_F(GuardsRoutesTest, RoutesPastTheFirstRowOfIdsKeepTheirOwners) {
   for (int i = 0; i < 32000; ++i) path_delete(path_add());
   CInstance* first = Person(oPerson, 100, 100);
@@ -292,6 +292,8 @@ TEST_F(GuardsRoutesTest, RoutesPastTheFirstRowOfIdsKeepTheirOwners) {
   const auto route = PathPoints(MyPath(second));
   Run(qsl_Script_EndRoute, {}, first);
   EXPECT_EQ(MyPath(first).Real(), -4);
+  EXPECT_FALSE(path_exists(older).Real() > 0.5) << "the held route's path leaked";
+  EXPECT_FALSE(path_exists(older).Real() > 0.5) << "the held route's path leaked";
   ASSERT_TRUE(path_exists(MyPath(second)).Real() > 0.5);
   EXPECT_EQ(PathPoints(MyPath(second)), route);
   const Value newer = MyPath(second);

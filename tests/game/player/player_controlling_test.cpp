@@ -61,10 +61,6 @@ class PlayerControllingTest : public PersonTest {
     ForgetCalls();
     Answer();
   }
-  int Calls(const std::string& name) const {
-    const auto& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-  }
   // The character seated at `console`, in its first step of the state or a later one.
   void Seated(const Value& console, bool entering) {
     On(id_, iv::State) = "Controlling";
@@ -98,7 +94,11 @@ class PlayerControllingTest : public PersonTest {
 };
 
 TEST_F(PlayerControllingTest, SignalsUnseatTheCharacterInTheirOrderAndAKnockOutWinsOverAll) {
-  CInstance* console = Make(oComputerModule);
+  // A door computer away from the character: operated, it keeps the character on its seat.
+  CInstance* console = Make(oComputerModule, 777, 555);
+  On(console->id, iv::Parent) = ship_->id;
+  On(console->id, iv::Hacks) = 1;
+  On(console->id, iv::Security) = 1;
   const struct {
     const char* what;
     std::vector<InstanceSlot> signals;
@@ -124,11 +124,12 @@ TEST_F(PlayerControllingTest, SignalsUnseatTheCharacterInTheirOrderAndAKnockOutW
       On(id_, iv::DamageSignal) = 1;
       On(id_, iv::DamageMask) = 2;
     }
+    On(id_, bv::x) = 500;
     Forget();
     Control();
     EXPECT_EQ(Requested(), c.state) << c.what;
     EXPECT_EQ(Get(iv::DamageSignal), 0) << c.what;
-    EXPECT_EQ(Calls("ControlSomething"), c.consoleGone ? 0 : 1) << c.what;
+    EXPECT_EQ(On(id_, bv::x).Real(), c.consoleGone ? 500 : 777) << c.what;
     // Leaving empties the seat and lets breaches pull the character again.
     if (std::string(c.state) != "Controlling") {
       EXPECT_EQ(Get(iv::Controlling), oNoone) << c.what;

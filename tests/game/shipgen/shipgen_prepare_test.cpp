@@ -80,6 +80,23 @@ TEST_F(ShipgenPrepareTest, TheGridStartsEmptyAndTheAirlockRowLiesInTheHull) {
   }
 }
 
+// Each ship takes its own copy of its faction's decoration stock; a faction that never wrote its
+// count of decorations gives an empty stock instead of a walk without end.
+TEST_F(ShipgenPrepareTest, TheDecorationStockIsCopiedAndAnUnsetCountGivesNone) {
+  Value faction = Global(gv::Factions)[0];
+  On(faction, iv::DecoSpriteCount) = 2;
+  On(faction, iv::DecoCounts)[0] = 3;
+  On(faction, iv::DecoCounts)[1] = 5;
+  CInstance* stocked = Prepared(3, 4);
+  Value stock = On(Value(stocked->id), iv::DecoCountsLeft);
+  EXPECT_EQ(Value(stock[0]).Real(), 3);
+  EXPECT_EQ(Value(stock[1]).Real(), 5);
+  On(faction, iv::DecoSpriteCount) = Value();
+  CInstance* bare = Prepared(3, 4);
+  EXPECT_FALSE(Value(On(Value(bare->id), iv::DecoCountsLeft)).IsArray());
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 TEST_F(ShipgenPrepareTest, TheEssentialRowAvoidsTheBridgeUnlessTheHullIsOneRowLong) {
   for (int n = 0; n < 20; ++n) {
     CInstance* ship = NewShip(0);

@@ -284,4 +284,45 @@ TEST_F(TipStepTest, TheGuardTipPointsOnlyAtAPatrollingGuard) {
   EXPECT_TRUE(host_.Errors().Messages().empty());
 }
 
+// The throwing-mode help box: 300 wide, 30 from the right edge, centred down the 1440 by 900
+// screen, the text in white inside its 10-pixel margin on black.
+TEST_F(TipStepTest, TheThrowingModeBoxStandsAtTheRightCentredDownTheScreen) {
+  ForgetDrawing();
+  Run(qsl_Script_DrawTipsBox, {}, tips_);
+  const std::vector<HostCall> boxes = host_.Calls("draw_rectangle");
+  ASSERT_EQ(boxes.size(), 1u);
+  const double left = std::stod(boxes[0].args.at(0)), top = std::stod(boxes[0].args.at(1));
+  const double right = std::stod(boxes[0].args.at(2)), bottom = std::stod(boxes[0].args.at(3));
+  EXPECT_EQ(left, 1110);
+  EXPECT_EQ(right, 1410);
+  EXPECT_EQ(top + bottom, 900);
+  EXPECT_GE(bottom - top, 20 + 2 * 10);
+  const std::vector<HostCall> texts = host_.Calls("draw_text_ext");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(std::stod(texts[0].args.at(0)), 1120);
+  EXPECT_EQ(std::stod(texts[0].args.at(1)), top + 10);
+  EXPECT_EQ(texts[0].args.at(2),
+            "Press T to enter throwing mode. It pauses the game and lets you throw what's in your primary or "
+            "secondary slot.");
+  EXPECT_EQ(texts[0].args.at(3), "-1");
+  EXPECT_EQ(texts[0].args.at(4), "280");
+  const std::vector<HostCall> colours = host_.Calls("draw_set_colour");
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_EQ(colours[0].args.at(0), "0");
+  EXPECT_EQ(colours[1].args.at(0), std::to_string(16777215));
+  const std::vector<HostCall> fonts = host_.Calls("draw_set_font");
+  ASSERT_FALSE(fonts.empty());
+  EXPECT_EQ(fonts.back().args.at(0), std::to_string(static_cast<int>(fInventory)));
+}
+
+// The change's sound is only marked as played: nothing is heard.
+TEST_F(TipStepTest, TheChangeSoundOnlyMarksItselfPlayed) {
+  for (double before : {0.0, 1.0, 2.0}) {
+    On(tips_->id, iv::SoundPlayed) = before;
+    Run(qsl_Script_TipChangeSound, {}, tips_);
+    EXPECT_EQ(Real(iv::SoundPlayed), before == 0 ? 1 : before) << before;
+  }
+  EXPECT_TRUE(g_Chimes.empty());
+}
+
 }  // namespace

@@ -1,10 +1,14 @@
 // The tip table: its size, the order scripts rely on, the retired keys and a second build.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/world_scripts.h"
 #include "game_fixture.h"
 
 using namespace game;
@@ -68,6 +72,72 @@ TEST_F(TipsTest, BuildingAgainGivesTheSameIndexesAndForgetsProgress) {
   EXPECT_EQ(On(id, iv::ZoomTipIndex).Real(), 7);
   EXPECT_EQ(On(id, iv::TipProgress)[7].Real(), 0);
   EXPECT_EQ(On(id, iv::CurrentTipIndex).Real(), 0);
+}
+
+// The list for developers: a row of 70 pixels for each listed tip, from 60 plus the scroll, the
+// picture scaled into 60 pixels at x 40 and the text at x 80; a tip of no priority is faded, and
+// Page Up and Page Down scroll by 70.
+TEST_F(TipsTest, TheListShowsTheListedTipsRowByRowAndScrolls) {
+  CInstance* tips = Make(oTips);
+  const Value id = tips->id;
+  On(id, iv::TipCount) = 0;
+  On(id, iv::TipScroll) = 5;
+  const struct {
+    double priority;
+    int32_t sprite;
+    double list;
+    const char* text;
+  } rows[] = {
+      {10, sNull, 1, "first"}, {10, sComputer, 0, "hidden"}, {0, sComputer, 1, "faded"}, {3, sNull, 1, ""},
+  };
+  for (const auto& r : rows) Run(qsl_Script_SetUpTip, {r.priority, oNoone, r.sprite, r.list, r.text}, tips);
+  host_.ClearCalls();
+  Run(qsl_Script_ListAllTips, {}, tips);
+  const std::vector<HostCall> texts = host_.Calls("draw_text");
+  ASSERT_EQ(texts.size(), 3u);
+  const struct {
+    const char* y;
+    const char* text;
+  } expected[] = {{"65", "first"}, {"135", "faded"}, {"205", ""}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(texts[i].args.at(0), "80") << i;
+    EXPECT_EQ(texts[i].args.at(1), expected[i].y) << i;
+    EXPECT_EQ(texts[i].args.at(2), expected[i].text) << i;
+  }
+  // The one listed picture, centred in its row, scaled to fit and faded with its row.
+  const std::vector<HostCall> pictures = host_.Calls("draw_sprite_ext");
+  ASSERT_EQ(pictures.size(), 1u);
+  const Value scale = Run(qsl_Script_GetScaleToFitSpriteInto, {sComputer, 60});
+  EXPECT_EQ(pictures[0].args.at(0), std::to_string(static_cast<int>(sComputer)));
+  EXPECT_EQ(pictures[0].args.at(2), "40");
+  EXPECT_EQ(pictures[0].args.at(3), "165");
+  EXPECT_DOUBLE_EQ(std::stod(pictures[0].args.at(4)), scale.Real());
+  EXPECT_EQ(std::stod(pictures[0].args.at(8)), 0.5);
+  const std::vector<HostCall> alphas = host_.Calls("draw_set_alpha");
+  ASSERT_EQ(alphas.size(), 4u);  // the start, then each listed row
+  EXPECT_EQ(alphas[1].args.at(0), "1");
+  EXPECT_EQ(std::stod(alphas[2].args.at(0)), 0.5);
+  EXPECT_EQ(alphas[3].args.at(0), "1");
+
+  const struct {
+    int32_t key;
+    double scroll;
+  } keys[] = {{34, 75}, {33, 5}, {33, -65}};
+  for (const auto& k : keys) {
+    host_.KeyDown(k.key);
+    host_.StartInputStep();
+    Run(qsl_Script_ListAllTips, {}, tips);
+    host_.KeyUp(k.key);
+    host_.StartInputStep();
+    EXPECT_EQ(On(id, iv::TipScroll).Real(), k.scroll) << k.key;
+  }
+  // Held, a key scrolls no further.
+  host_.KeyDown(34);
+  host_.StartInputStep();
+  Run(qsl_Script_ListAllTips, {}, tips);
+  host_.StartInputStep();
+  Run(qsl_Script_ListAllTips, {}, tips);
+  EXPECT_EQ(On(id, iv::TipScroll).Real(), 5);
 }
 
 }  // namespace

@@ -77,17 +77,19 @@ TEST_F(TrackingArrowTest, TheReadoutCountsTenThousandsRoundingHalvesToEven) {
   }
 }
 
-// The readout is drawn in black at the arrow's own alpha, centred, in the distance font, 28 pixels
-// back along the arrow and 2 to its right, turned with it. The black is set by the arrow itself, so
-// no colour left from an earlier drawing reaches the text; the draw alpha goes back to 1 afterwards.
-TEST_F(TrackingArrowTest, TheReadoutIsBlackAtTheArrowsAlphaBehindItsPoint) {
+// The readout is drawn in the arrow's colour (a black one never shows over the black of space) at
+// the arrow's own alpha, centred, in the distance font, 28 pixels back along the arrow and 2 to its
+// right, turned with it. The colour is set by the arrow itself, so no colour left from an earlier
+// drawing reaches the text; black and a draw alpha of 1 are in force afterwards.
+TEST_F(TrackingArrowTest, TheReadoutIsInTheArrowsColourAndAlphaBehindItsPoint) {
   std::vector<double> a = Arrow(TargetAt(0, -45)->id, 65280);  // straight up, nearness 0.1
   ASSERT_EQ(a.size(), 9u);
   EXPECT_EQ(a[7], 65280);
   EXPECT_NEAR(a[8], 1.0 / 3, 0.005);
   const std::vector<HostCall> colours = Drawn("draw_set_colour"), alphas = Drawn("draw_set_alpha");
-  ASSERT_EQ(colours.size(), 1u);
-  EXPECT_EQ(std::stod(colours[0].args.at(0)), 0);
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_EQ(std::stod(colours[0].args.at(0)), 65280);
+  EXPECT_EQ(std::stod(colours[1].args.at(0)), 0);
   ASSERT_EQ(alphas.size(), 2u);
   EXPECT_NEAR(std::stod(alphas[0].args.at(0)), 1.0 / 3, 0.005);
   EXPECT_EQ(std::stod(alphas[1].args.at(0)), 1);

@@ -127,6 +127,34 @@ TEST_F(InstanceChecksTest, ExistsQuickEntryAnswersIdsAsTheScriptDoes) {
   EXPECT_FALSE(qsl_Quick_Exists(0, nullptr, &result));
 }
 
+// A parked instance is still in the game though it does not exist to the existence test; one
+// destroyed, or never made, is not.
+TEST_F(InstanceChecksTest, ExistsOrIsDeactivatedCountsParkedInstances) {
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  CInstance* live = Make(oShip);
+  CInstance* parked = Make(oShip);
+  CInstance* gone = Make(oShip);
+  const int32_t goneId = gone->id;
+  Run(qsl_Script_Deactivate, {parked->id});
+  host_.Destroy(gone);
+  const struct {
+    const char* what;
+    Value asked;
+    double exists, answer;
+  } cases[] = {
+      {"live", live->id, 1, 1},  {"parked", parked->id, 0, 1}, {"destroyed", goneId, 0, 0},
+      {"no instance", oNoone, 0, 0}, {"an object with a live instance", oShip, 1, 1}, {"no number", "text", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(qsl_Script_Exists, {c.asked}).Real(), c.exists) << c.what;
+    EXPECT_EQ(Run(qsl_Script_ExistsOrIsDeactivated, {c.asked}).Real(), c.answer) << c.what;
+  }
+  // Woken, it exists again.
+  Run(qsl_Script_Reactivate, {parked->id});
+  EXPECT_EQ(Run(qsl_Script_ExistsOrIsDeactivated, {parked->id}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_Exists, {parked->id}).Real(), 1);
+}
+
 TEST_F(InstanceChecksTest, AboardAndInteraction) {
   CInstance* ship = Make(oShip);
   CInstance* otherShip = Make(oShip);
