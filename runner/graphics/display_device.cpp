@@ -324,6 +324,7 @@ int GR_D3D_FogCaps() {
 
 void GR_D3D_Shutdown() {
   GR_D3D_PopAllTargets();
+  GR_D3D_ReleaseAllDeviceTextures();
   if (g_ownsDevice) Video_DestroyDevice();
   else Video_SetDevice(nullptr);
   g_ownsDevice = false;
