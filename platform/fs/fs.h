@@ -68,6 +68,9 @@ bool Fs_ResolvesWithin(const std::string& root, const std::string& path);
 bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes);
 // Writes the bytes through an atomic writer: the old file stays whole until the new one is complete.
 bool Fs_WriteWhole(const char* path, const void* bytes, std::size_t size);
+// Adds the bytes at the end of the regular file (made when missing); false when it cannot be
+// written, and then the file keeps its old length.
+bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size);
 
 // --- Changes ---
 

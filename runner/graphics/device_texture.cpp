@@ -403,6 +403,14 @@ void GR_D3D_FreeTexture(CTexture* t) {
   delete t;
 }
 
+void GR_D3D_ReleaseAllDeviceTextures() {
+  for (CTexture* t = g_TextureList; t; t = t->next)
+    if (t->texture || t->surface || t->depthSurface) {
+      ForgetTexture(t);
+      DropDeviceObjects(t);
+    }
+}
+
 void GR_D3D_ReleaseAllRenderTargets() {
   for (CTexture* t = g_TextureList; t; t = t->next)
     if (t->renderTarget && t->texture) {

@@ -78,6 +78,9 @@ void GR_D3D_ResolveTarget(CTexture* texture);
 void GR_D3D_SetStageModulate(bool on);
 // Drops the device objects of every texture (device loss without a surface layer).
 void GR_D3D_ReleaseAllRenderTargets();
+// Destroys every texture's device objects while the device is still there, before it goes: the
+// records stay, and a later device never gets a handle of the one before.
+void GR_D3D_ReleaseAllDeviceTextures();
 
 // The built-in image table: a count, then {size, offset} pairs, then the images.
 void EmbeddedImages_Set(const uint8_t* table);

@@ -282,10 +282,8 @@ bool GR_D3D_Present() {
   return device->Present();
 }
 
-void GR_D3D_CheckReset() {
-  ShowWindowIfRequested();
-  if (!g_Display.fullScreen) return;
-  g_Display.fullScreen = false;
+namespace {
+void ResetAroundFrame() {
   if (g_Display.sceneDepth == 1) {
     End_Frame(false);
     GR_D3D_Reset();
@@ -293,6 +291,34 @@ void GR_D3D_CheckReset() {
   } else {
     GR_D3D_Reset();
   }
+}
+}  // namespace
+
+bool GR_D3D_CheckReset() {
+  ShowWindowIfRequested();
+  if (!g_Display.fullScreen) return false;
+  g_Display.fullScreen = false;
+  ResetAroundFrame();
+  return true;
+}
+
+void GR_D3D_EndDialog(bool wasFullScreen) {
+  if (!wasFullScreen || g_Display.fullScreen || !GR_D3D_HasDevice()) return;
+  g_Display.fullScreen = true;
+  ResetAroundFrame();
+}
+
+std::string GR_DialogLineBreaks(const char* text) {
+  std::string out;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    if (*p == '\r') {
+      out += '\n';
+      if (p[1] == '\n') ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
 }
 
 void GR_D3D_SetMultisampleLevel(int level) {
@@ -324,6 +350,7 @@ int GR_D3D_FogCaps() {
 
 void GR_D3D_Shutdown() {
   GR_D3D_PopAllTargets();
+  GR_D3D_ReleaseAllDeviceTextures();
   if (g_ownsDevice) Video_DestroyDevice();
   else Video_SetDevice(nullptr);
   g_ownsDevice = false;

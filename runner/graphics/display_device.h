@@ -69,7 +69,13 @@ bool GR_D3D_Reset();
 void GR_D3D_BeginFrame();
 void GR_D3D_EndFrame();
 bool GR_D3D_Present();
-void GR_D3D_CheckReset();
+// True when it left full screen for the dialog: the caller goes back after it (GR_D3D_EndDialog).
+bool GR_D3D_CheckReset();
+// After a dialog that left full screen: full screen again, through a device reset as on the way out.
+void GR_D3D_EndDialog(bool wasFullScreen);
+// A dialog's text with CR LF and lone CRs (the runner's line breaks) as LF, the host box's own:
+// a CR left in would show as a glyph of its own and break no line.
+std::string GR_DialogLineBreaks(const char* text);
 void GR_D3D_SetMultisampleLevel(int level);
 void GR_D3D_SetVsync(bool on);
 void GR_D3D_ApplyWindowSize();

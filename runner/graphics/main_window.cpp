@@ -34,19 +34,29 @@ void OnEvent(const VideoEvent& e, void*) {
   }
 }
 // Dialogs leave full screen first, then show over the window.
+// Dialogs go back to full screen after they close when they left it. The error dialog is shown
+// again at once after Copy and Clear: it stays in the window until it is done with.
+bool g_DialogLeftFullScreen = false;
 ErrorDialogChoice PresentError(const char* caption, const char* text, bool ignoreAllowed) {
-  GR_D3D_CheckReset();
-  switch (Video_ShowErrorDialog(caption, text, ignoreAllowed)) {
-    case 0: return ErrorDialogChoice::Ignore;
-    case 1: return ErrorDialogChoice::Abort;
-    case 2: return ErrorDialogChoice::Copy;
-    case 3: return ErrorDialogChoice::Clear;
-    default: return ErrorDialogChoice::NotShown;
+  if (GR_D3D_CheckReset()) g_DialogLeftFullScreen = true;
+  ErrorDialogChoice choice;
+  switch (Video_ShowErrorDialog(caption, GR_DialogLineBreaks(text).c_str(), ignoreAllowed)) {
+    case 0: choice = ErrorDialogChoice::Ignore; break;
+    case 1: choice = ErrorDialogChoice::Abort; break;
+    case 2: choice = ErrorDialogChoice::Copy; break;
+    case 3: choice = ErrorDialogChoice::Clear; break;
+    default: choice = ErrorDialogChoice::NotShown; break;
   }
+  if (choice != ErrorDialogChoice::Copy && choice != ErrorDialogChoice::Clear) {
+    GR_D3D_EndDialog(g_DialogLeftFullScreen);
+    g_DialogLeftFullScreen = false;
+  }
+  return choice;
 }
 void PresentMessage(const char* caption, const char* text) {
-  GR_D3D_CheckReset();
-  Video_ShowMessageBox(caption, text);
+  const bool wasFullScreen = GR_D3D_CheckReset();
+  Video_ShowMessageBox(caption, GR_DialogLineBreaks(text).c_str());
+  GR_D3D_EndDialog(wasFullScreen);
 }
 }  // namespace
 

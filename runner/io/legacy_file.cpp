@@ -44,7 +44,7 @@ void LegacyFile_OpenWrite(const char* name, bool append) {
   g_LegacyFile.name = String_Duplicate(name);
   if (path[0]) {
     File_CreateDirectoryFor(path);
-    g_LegacyFile.handle = LoadSave_fopen(path, append ? "a+" : "w+");
+    g_LegacyFile.handle = append ? LoadSave_OpenAppend(path) : LoadSave_fopen(path, "w+");
   }
   g_LegacyFile.state = TEXT_WRITING;
 }

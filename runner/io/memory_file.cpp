@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "platform/fs/fs.h"
 
 namespace {
 
@@ -111,6 +112,24 @@ MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode) {
   return handle;
 }
 
+// A log appended to all through a run was read whole at every opening and written whole at every
+// close, so each flush cost more than the last; scripts can only write through these handles, so
+// nothing they can see needs the old bytes in memory.
+MemoryFileHandle* LoadSave_OpenAppend(const char* path) {
+  if (!path || !*path) return nullptr;
+  // Same refusal as a reading open gives: what is there and cannot be read is left alone.
+  if (Fs_Exists(path) && !Fs_CanRead(path)) {
+    MainLog("Could not read \"%s\": it is left as it is and not opened\n", path);
+    return nullptr;
+  }
+  MemoryFileHandle* handle = NewHandle(new Buffer_Standard(0, BUFFER_GROW, 1), true);
+  handle->path = String_Duplicate(path);
+  handle->writable = true;
+  handle->appendOnly = true;
+  TrackWritable(handle);
+  return handle;
+}
+
 MemoryFileHandle* LoadSave_OpenResolvedText(const char* path) {
   int length = 0;
   unsigned char* bytes = LoadSave_ReadWholeFile(path, &length);
@@ -132,6 +151,15 @@ MemoryFileHandle* LoadSave_OpenFromMemory(const void* bytes, int length) {
 
 bool LoadSave_fflush(MemoryFileHandle* handle) {
   if (!handle || !handle->writable) return false;
+  if (handle->appendOnly) {
+    IBuffer* b = handle->buffer;
+    // A file with nothing new is still made, as a close of an empty write makes one.
+    if (b->used < handle->flushed) handle->flushed = b->used;
+    const int fresh = b->used - handle->flushed;
+    if (!Fs_AppendWhole(handle->path, b->data + handle->flushed, static_cast<std::size_t>(fresh))) return false;
+    handle->flushed = b->used;
+    return true;
+  }
   return handle->buffer->Save(handle->path, 0, handle->buffer->used);
 }
 

@@ -9,6 +9,10 @@ struct MemoryFileHandle {
   bool text;        // text mode: a UTF-8 byte-order mark is skipped on opening
   char* path;       // runner-heap copy of the name, writable handles only
   bool writable;
+  // An appending handle holds only the bytes written since it opened; those up to `flushed` are
+  // in the file already, and a save adds the rest at its end.
+  bool appendOnly;
+  int flushed;
 };
 
 // Mode letters: 't' text, 'r' read, 'w' write, 'a' read+write+append, '+' write. Null for a
@@ -20,6 +24,10 @@ MemoryFileHandle* LoadSave_OpenResolvedText(const char* path);
 // The same handle over a file's bytes already read (a runner-heap block of `length` bytes, or one
 // for an empty file), which it takes.
 MemoryFileHandle* LoadSave_OpenTextBytes(unsigned char* bytes, int length);
+// A writable text handle that adds what is written to the end of the file at the path (a save-area
+// path, made when missing): the file is not read, and each save writes only the bytes new since
+// the last. Null, with a log line, when something is at the path that cannot be read as a file.
+MemoryFileHandle* LoadSave_OpenAppend(const char* path);
 // A read-only handle over a copy of the bytes, with no path.
 MemoryFileHandle* LoadSave_OpenFromMemory(const void* bytes, int length);
 // Saves a writable handle's bytes up to the used mark, then frees everything; false when the bytes

@@ -67,7 +67,7 @@ int TextFile_OpenWrite(const char* name, bool append) {
     MemoryManager_Free(bytes);
   }
   File_CreateDirectoryFor(path);
-  MemoryFileHandle* handle = LoadSave_fopen(path, append ? "a+" : "w");
+  MemoryFileHandle* handle = append ? LoadSave_OpenAppend(path) : LoadSave_fopen(path, "w");
   if (!handle) {
     MainLog("ERROR!!! :: Failed to open file: %s\n", path);
     return -1;

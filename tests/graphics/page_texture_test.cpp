@@ -3,6 +3,7 @@
 // no decoded copy stays beside it, and a dropped device texture is made again from the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "graphics/device_texture.h"
 #include "graphics/png_pixels.h"
+#include "graphics/texture_slots.h"
 #include "tools/container/container_writer.h"
 
 namespace {
@@ -149,4 +151,35 @@ TEST(PageCheck, RefusesExactlyWhatTheDecoderRefuses) {
   }
 }
 
+}  // namespace
+
+namespace {
+// The device goes while textures are still held (the end of the run, or a test's device): their
+// device objects go with it, on it, so no later device is ever handed a handle of this one.
+TEST_F(PageTextureTest, ShuttingTheDeviceDownDestroysTheTexturesOnIt) {
+  const int slots[] = {GR_Texture_CreateTarget(16, 16, false, false, 4), GR_Texture_CreateTarget(8, 8, true, true, 4)};
+  for (const int slot : slots) {
+    ASSERT_GE(slot, 0);
+    ASSERT_NE(GR_Texture_Get(slot), nullptr);
+    GR_D3D_SetTexture(0, GR_Texture_Get(slot));
+    ASSERT_NE(GR_Texture_Get(slot)->texture, nullptr);
+  }
+  std::vector<int64_t> ids;
+  for (const int slot : slots) ids.push_back(device.IdOf(GR_Texture_Get(slot)->texture));
+  device.ClearCalls();
+  GR_Shutdown();
+  std::vector<int64_t> destroyed;
+  for (const RecordedCall* call : device.Find("DestroyTexture")) destroyed.push_back(call->args[0]);
+  for (const int64_t id : ids) EXPECT_NE(std::find(destroyed.begin(), destroyed.end(), id), destroyed.end()) << id;
+  for (const int slot : slots) {
+    const CTexture* t = GR_Texture_Get(slot);
+    ASSERT_NE(t, nullptr) << "the record stays";
+    EXPECT_EQ(t->texture, nullptr);
+    EXPECT_EQ(t->surface, nullptr);
+    EXPECT_EQ(t->depthSurface, nullptr);
+  }
+  Video_SetDevice(&device);
+  ASSERT_TRUE(GR_D3D_Init(nullptr, 640, 480, 0));
+  for (const int slot : slots) GR_Texture_Free(slot);
+}
 }  // namespace

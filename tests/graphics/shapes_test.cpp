@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "draw_fixture.h"
+#include "graphics/texture_slots.h"
 #include "graphics/colour.h"
 #include "graphics/frame.h"
 #include "graphics/primitive_builder.h"
@@ -165,7 +166,10 @@ TEST_F(ShapesTest, APrimitiveSubmitsWholePrimitivesAndCanBeEndedTwice) {
 }
 
 TEST_F(ShapesTest, AnIllegalTextureIsReportedAndTheVerticesDrawUntextured) {
-  GR_Primitive_Begin(PR_TRIANGLELIST, 5);
+  // A slot no texture holds, whatever an earlier test of the process left made.
+  int unused = 5;
+  while (GR_Texture_Exists(unused)) ++unused;
+  GR_Primitive_Begin(PR_TRIANGLELIST, unused);
   EXPECT_EQ(errors.Last(), "Illegal texture supplied.");
   for (int i = 0; i < 3; ++i) GR_Primitive_VertexColour(static_cast<float>(i), 0, 0xFF, 1);
   GR_Primitive_End();

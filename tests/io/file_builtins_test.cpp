@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,60 @@ TEST_F(FileBuiltins, AFileThatCannotBeReadIsNeitherOpenedForAppendingNorReplaced
     EXPECT_FALSE(StillUnreadable(path, kind));
     ASSERT_TRUE(Fs_DeleteFile(path.c_str()));
   }
+}
+
+// An appending open adds the new bytes to the file as it is on disk: it neither reads the file nor
+// writes it anew, so what another writer put there meanwhile stays, the file keeps its identity,
+// and a save in the middle is not written again at the close.
+TEST_F(FileBuiltins, AppendingWritesOnlyTheNewBytes) {
+  struct Case {
+    const char* open;   // the builtin that opens for appending
+    bool slot;          // the text-slot family (else the older single file)
+  };
+  const Case kCases[] = {{"file_text_open_append", true}, {"file_open_append", false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.open);
+    const std::string path = Save("Logs/run.log");
+    ASSERT_TRUE(Fs_CreateDirectories(Save("Logs").c_str()));
+    ASSERT_TRUE(WriteTestFile(path, "first\r\n"));
+    struct stat before {};
+    ASSERT_EQ(0, stat(path.c_str(), &before));
+    const TestValue opened = CallBuiltin(c.open, {"Logs\\run.log"});
+    const int f = static_cast<int>(opened.Real());
+    if (c.slot) ASSERT_GE(f, 1);
+    // Someone else adds to the file while it is open: an appender must not put back the old copy.
+    {
+      FILE* other = std::fopen(path.c_str(), "ab");
+      ASSERT_NE(nullptr, other);
+      std::fputs("other\r\n", other);
+      std::fclose(other);
+    }
+    if (c.slot) {
+      CallBuiltin("file_text_write_string", {f, "second"});
+      CallBuiltin("file_text_writeln", {f});
+      ASSERT_TRUE(LoadSave_fflush(g_TextFiles[f].handle));
+      EXPECT_EQ("first\r\nother\r\nsecond\r\n", ReadTestFile(path));
+      CallBuiltin("file_text_write_string", {f, "third"});
+      CallBuiltin("file_text_close", {f});
+    } else {
+      CallBuiltin("file_write_string", {"second"});
+      CallBuiltin("file_writeln", {});
+      CallBuiltin("file_write_string", {"third"});
+      CallBuiltin("file_close", {});
+    }
+    EXPECT_EQ("first\r\nother\r\nsecond\r\nthird", ReadTestFile(path));
+    struct stat after {};
+    ASSERT_EQ(0, stat(path.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced rather than added to";
+    ASSERT_TRUE(Fs_DeleteFile(path.c_str()));
+  }
+  // A missing file is made by the close, empty when nothing was written.
+  const int f = Open("file_text_open_append", "fresh.txt");
+  ASSERT_GE(f, 1);
+  EXPECT_FALSE(Fs_Exists(Save("fresh.txt").c_str()));
+  CallBuiltin("file_text_close", {f});
+  EXPECT_TRUE(Fs_Exists(Save("fresh.txt").c_str()));
+  EXPECT_EQ("", ReadTestFile(Save("fresh.txt")));
 }
 
 TEST_F(FileBuiltins, OlderFamilyStaysInTheSaveArea) {

@@ -394,6 +394,35 @@ bool Fs_WriteWhole(const char* path, const void* bytes, std::size_t size) {
   return FsAtomic_Commit(file);
 }
 
+bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
+  if (!path || !*path || (size > 0 && !bytes)) return false;
+  // Not blocking: a pipe put where the file was must fail the write, not hang the game.
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return false;
+  struct stat entry;
+  if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
+    close(fd);
+    return false;
+  }
+  const off_t before = entry.st_size;
+  const unsigned char* p = static_cast<const unsigned char*>(bytes);
+  bool ok = true;
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  // Part of the bytes would read back as a cut line: the file goes back to what it was.
+  if (!ok && ftruncate(fd, before) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  return ok;
+}
+
 bool Fs_CreateDirectory(const char* path) {
   if (!path || !*path) return false;
   if (mkdir(path, 0777) == 0) return true;
