@@ -290,8 +290,10 @@ int Http_BuildHeaderMap(const std::string& raw) {
     start = end + 1;
     const std::size_t colon = piece.find(": ");
     if (piece.empty() || colon == std::string::npos) continue;
-    std::string key = piece.substr(0, colon);
-    if (seen.insert(key).second) entries.emplace_back(std::move(key), piece.substr(colon + 2));
+    // Scripts get names and values as texts, which end at a NUL byte: the name is compared as
+    // it will be seen, so two lines that differ only past a NUL make one entry.
+    std::string key = piece.substr(0, colon).c_str();
+    if (seen.insert(key).second) entries.emplace_back(std::move(key), piece.substr(colon + 2).c_str());
   }
   std::vector<AsyncMapPair> pairs;
   pairs.reserve(entries.size());

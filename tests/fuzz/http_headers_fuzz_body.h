@@ -1,7 +1,7 @@
 // A reply's raw header text, as a server may send anything, turned into the header map the
 // HTTP builtins hand to scripts. Whatever the text: no name stands twice, no name or value holds
-// a line break, every entry is a line of the text split at its first ": ", and a name's value is
-// the one of its first line.
+// a line break, every entry is a line of the text split at its first ": " (each part a text that
+// ends at a NUL byte), and a name's value is the one of its first line.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -61,10 +61,10 @@ inline Read FuzzOne(const uint8_t* data, size_t size) {
   for (const std::string& line : Lines(raw)) {
     const std::size_t colon = line.find(": ");
     if (colon == std::string::npos) continue;
-    const std::string name = line.substr(0, colon);
+    const std::string name = line.substr(0, colon).c_str();  // a text ends at a NUL byte
     bool seen = false;
     for (const auto& e : expected) seen = seen || e.first == name;
-    if (!seen) expected.emplace_back(name, line.substr(colon + 2));
+    if (!seen) expected.emplace_back(name, line.substr(colon + 2).c_str());
   }
   check(read.entries == expected, "one entry for the first line of each name");
   for (const auto& e : read.entries)

@@ -48,3 +48,16 @@ TEST(HttpHeadersCorpus, ManyNamesAreAllKeptInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names and values reach scripts as texts: two names that differ only past a NUL are one name.
+TEST(HttpHeadersCorpus, ANulByteEndsANameOrValue) {
+  const std::string raw("X-A\0one: 1\r\nX-A\0two: 2\r\nX-B: cut\0here\r\n", 39);
+  const http_headers_fuzz::Read got =
+      http_headers_fuzz::FuzzOne(reinterpret_cast<const uint8_t*>(raw.data()), raw.size());
+  EXPECT_EQ(got.broken, "");
+  EXPECT_EQ(got.entries, (Entries{{"X-A", "1"}, {"X-B", "cut"}}));
+}
+
+}  // namespace
