@@ -26,7 +26,14 @@ struct Read {
 
 class Session {
  public:
-  Session() : host_(CompiledGame_FillLink, {{game::oGalaxy, "oGalaxy", -1}}) { galaxy_ = host_.Create(game::oGalaxy); }
+  // The unique items are named in the file by their objects' names, which the host gives them.
+  Session()
+      : host_(CompiledGame_FillLink, {{game::oGalaxy, "oGalaxy", -1},
+                                      {game::oVeveresWeapon, "oVeveresWeapon", -1},
+                                      {game::oGrenadeGun, "oGrenadeGun", -1},
+                                      {game::oEverythingGun, "oEverythingGun", -1}}) {
+    galaxy_ = host_.Create(game::oGalaxy);
+  }
   ~Session() { host_.Destroy(galaxy_); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
