@@ -64,7 +64,8 @@ coverage: deps build-coverage/build.ninja
 	cat build-coverage/unreached.txt && echo "(written to build-coverage/unreached.txt)" && exit $$status
 
 # Each fuzz target runs FUZZ_SECONDS from a fresh copy of its seeds (tests/fuzz/corpus/<name>/ or the
-# name without "_fuzz"), so the checked-in corpus never grows; crashes are kept beside the copy.
+# name without "_fuzz"), so the checked-in corpus never grows; crashes are kept beside the copy. The
+# last line gives each target's runs a second, failed ones left out.
 FUZZ_SECONDS ?= 60
 # Absolute: the targets that run game code work inside a folder of their own.
 FUZZ_WORK := $(CURDIR)/build-fuzz/fuzz-work
@@ -75,7 +76,7 @@ build-fuzz/build.ninja: CMakeLists.txt CMakePresets.json
 
 fuzz: deps build-fuzz/build.ninja
 	cmake --build build-fuzz -j $(JOBS)
-	@failed=""; \
+	@failed=""; rates=""; \
 	for bin in build-fuzz/bin/*_fuzz; do \
 	  name=$$(basename $$bin); work=$(FUZZ_WORK)/$$name; \
 	  rm -rf $$work $$work-crashes; mkdir -p $$work $$work-crashes; \
@@ -85,15 +86,18 @@ fuzz: deps build-fuzz/build.ninja
 	  done; \
 	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
 	  if $$bin -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$$work-crashes/ $$work > $$work.log 2>&1; then \
-	    grep -E '^#[0-9]+[[:space:]]+DONE' $$work.log | tail -1; \
+	    done_line=$$(grep -E '^#[0-9]+[[:space:]]+DONE' $$work.log | tail -1); echo "$$done_line"; \
+	    rates="$$rates $${name%_fuzz}=$$(echo "$$done_line" | sed -n 's/.*exec\/s: \([0-9]*\).*/\1/p')"; \
 	  else \
 	    tail -30 $$work.log; failed="$$failed $$name"; \
 	  fi; \
 	done; \
-	if [ -n "$$failed" ]; then echo "Fuzz targets that failed:$$failed (see $(FUZZ_WORK)/)"; exit 1; fi
+	if [ -n "$$failed" ]; then echo "Fuzz targets that failed:$$failed (see $(FUZZ_WORK)/)"; fi; \
+	echo "Runs a second:$$rates"; \
+	if [ -n "$$failed" ]; then exit 1; fi
 
 # The test programs of the areas that run threads of their own, under ThreadSanitizer in
-# build-tsan/: a race is a failure. Races inside the system's libraries (the sound and GL drivers)
+# build-tsan/: a race is a failure. Races inside the system's libraries (the sound driver)
 # are set aside by tests/tsan_suppressions.txt; the game's own code has none there.
 TSAN_TESTS := test_vm test_audio test_io test_code
 build-tsan/build.ninja: CMakeLists.txt CMakePresets.json

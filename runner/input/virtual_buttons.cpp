@@ -1,6 +1,8 @@
 #include "input/virtual_buttons.h"
 
+#include <algorithm>
 #include <bitset>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -34,6 +36,10 @@ int32_t ConstantValue(const char* name) {
   if (!v) return 0;
   ScriptValue copy = *v;
   return ScriptValue_ToInt32(&copy);
+}
+
+int32_t SaturatedSum(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{a} + b, INT32_MIN, INT32_MAX));
 }
 
 // KEY: a key constant's low byte, or the first byte of any other text ("a" is 97, not 65).
@@ -106,8 +112,9 @@ void VirtualButtons_ReadConfig(const CIniFile* ini) {
     b.height = ini->ReadInt(s, "H", 0);
     b.u = ini->ReadInt(s, "U", 0);
     b.v = ini->ReadInt(s, "V", 0);
-    b.right = b.x + b.width;
-    b.bottom = b.y + b.height;
+    // The file's numbers may stand anywhere in the int range: the edges saturate, never wrap.
+    b.right = SaturatedSum(b.x, b.width);
+    b.bottom = SaturatedSum(b.y, b.height);
     const char* key = ini->ReadString(s, "KEY", "");
     b.key = key ? KeyFromText(key) : 0;
     const char* button = ini->ReadString(s, "BUTTON", "");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/console.h"
@@ -135,35 +136,13 @@ HttpContext::~HttpContext() {
   g_Running.erase(std::remove(g_Running.begin(), g_Running.end(), this), g_Running.end());
 }
 
-// The header map of the response: "Name: value" lines, the first of a repeated name kept.
-int BuildHeaderMap(const std::string& raw) {
-  std::vector<std::pair<std::string, std::string>> entries;
-  std::size_t start = 0;
-  while (start < raw.size()) {
-    std::size_t end = raw.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = raw.size();
-    const std::string piece = raw.substr(start, end - start);
-    start = end + 1;
-    const std::size_t colon = piece.find(": ");
-    if (piece.empty() || colon == std::string::npos) continue;
-    std::string key = piece.substr(0, colon);
-    bool seen = false;
-    for (const auto& entry : entries) seen = seen || entry.first == key;
-    if (!seen) entries.emplace_back(std::move(key), piece.substr(colon + 2));
-  }
-  std::vector<AsyncMapPair> pairs;
-  pairs.reserve(entries.size());
-  for (const auto& entry : entries) pairs.push_back({entry.first.c_str(), 0.0, entry.second.c_str()});
-  return AsyncMap_Create(pairs.data(), static_cast<int>(pairs.size()));
-}
-
 // Moves an ended worker's results into its context (main thread) and marks it ready.
 void Finish(HttpContext* context) {
   HttpJob* job = context->job.get();
   if (!job->error.empty()) MainLog("HttpError:%s\n", job->error.c_str());
   context->httpStatus = job->status;
   AsyncMap_Destroy(context->headerMap);
-  context->headerMap = BuildHeaderMap(job->rawHeaders);
+  context->headerMap = Http_BuildHeaderMap(job->rawHeaders);
   context->contentLength = static_cast<int32_t>(job->contentLength.load());
   MemoryManager_Free(context->receiveBuffer);
   context->receiveBuffer = nullptr;
@@ -296,4 +275,28 @@ void Http_StopAll() {
     Finish(context);
   }
   g_Running.clear();
+}
+
+// A set of the names seen: a reply near its 64 KB bound holds thousands of lines, and a look
+// through the kept entries for each of them would cost their square.
+int Http_BuildHeaderMap(const std::string& raw) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::unordered_set<std::string> seen;
+  std::size_t start = 0;
+  while (start < raw.size()) {
+    std::size_t end = raw.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = raw.size();
+    const std::string piece = raw.substr(start, end - start);
+    start = end + 1;
+    const std::size_t colon = piece.find(": ");
+    if (piece.empty() || colon == std::string::npos) continue;
+    // Scripts get names and values as texts, which end at a NUL byte: the name is compared as
+    // it will be seen, so two lines that differ only past a NUL make one entry.
+    std::string key = piece.substr(0, colon).c_str();
+    if (seen.insert(key).second) entries.emplace_back(std::move(key), piece.substr(colon + 2).c_str());
+  }
+  std::vector<AsyncMapPair> pairs;
+  pairs.reserve(entries.size());
+  for (const auto& entry : entries) pairs.push_back({entry.first.c_str(), 0.0, entry.second.c_str()});
+  return AsyncMap_Create(pairs.data(), static_cast<int>(pairs.size()));
 }

@@ -5,6 +5,7 @@
 // is delivered once, a failed one with no bytes.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "io/async_event.h"
 
@@ -40,3 +41,8 @@ void Http_PollWorkers();
 int Http_RunningCount();
 // Asks every running transfer to stop and waits for the workers (shutdown).
 void Http_StopAll();
+
+// The header map of a reply's raw header text: one entry per "Name: value" line (split at the
+// first ": "), the first of a repeated name kept; lines without ": " are skipped. A new map id
+// from the installed map store (-1 without one).
+int Http_BuildHeaderMap(const std::string& raw);
