@@ -39,12 +39,8 @@ class InventoryRightColumnTest : public InventoryPanelTest {
     const char* rarityNames[] = {"Standard", "Interesting", "Rare", "Exceptional", "Unique"};
     for (int r = 0; r < 5; ++r) Global(gv::RarityNames)[r] = rarityNames[r];
   }
-  // Run-time errors that stopped a script, so far.
-  int Fatals() {
-    int n = 0;
-    for (bool f : host_.Errors().Fatal()) n += f ? 1 : 0;
-    return n;
-  }
+  // Run-time errors so far, whether or not they stopped a script.
+  int RunErrors() { return static_cast<int>(host_.Errors().Messages().size()); }
   // A loose item aboard at a distance from the character along the ship's fore axis.
   Value Loose(const char* name, double distance) {
     CInstance* made = Make(oFrazzler);
@@ -363,7 +359,7 @@ TEST_F(InventoryRightColumnTest, TheRatingLinesSayTheAlarmTheWarzoneAndTheClause
 TEST_F(InventoryRightColumnTest, EachBrowsedRowActsOnceOnTheMoneyInventoryAndStash) {
   AtStation(true);
   Global(gv::Mission) = oNoone;
-  const int fatalsBefore = Fatals();
+  const int fatalsBefore = RunErrors();
   enum class Container { kShop, kStash };
   struct Case {
     const char* what;
@@ -415,7 +411,7 @@ TEST_F(InventoryRightColumnTest, EachBrowsedRowActsOnceOnTheMoneyInventoryAndSta
     if (Carries(item)) Do(qsl_Script_RemoveFromOwnersInventory, {item});
   }
   AnswerAwaitedScript("InTutorial", nullptr);
-  EXPECT_EQ(Fatals(), fatalsBefore);
+  EXPECT_EQ(RunErrors(), fatalsBefore);
 }
 
 TEST_F(InventoryRightColumnTest, ABrowsedCounterThatIsGoneCountsAsNothingBrowsed) {
@@ -426,11 +422,11 @@ TEST_F(InventoryRightColumnTest, ABrowsedCounterThatIsGoneCountsAsNothingBrowsed
   On(id_, iv::BrowsingShop) = shop;
   EXPECT_TRUE(Shows(Draw(), "Gadget Shop"));
   host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(shop.Real())));
-  const int before = Fatals();
+  const int before = RunErrors();
   const std::vector<Painted> drawn = Draw();
   EXPECT_FALSE(Shows(drawn, "Gadget Shop"));
   EXPECT_FALSE(Shows(drawn, "Ball $30"));
-  EXPECT_EQ(Fatals(), before);
+  EXPECT_EQ(RunErrors(), before);
 }
 
 // A rarity without a colour, or a picture without a size, is the item's fault: the grid goes on.
@@ -450,9 +446,9 @@ TEST_F(InventoryRightColumnTest, AnItemsOddRarityOrSizelessPictureDoesNotStopThe
     OpenScreen();
     Draw();
     if (c.hovered) PointAtGui(28, GridRowY());
-    const int before = Fatals();
+    const int before = RunErrors();
     const std::vector<Painted> drawn = Draw();
-    EXPECT_EQ(Fatals(), before) << c.rarity << " " << c.spriteSize;
+    EXPECT_EQ(RunErrors(), before) << c.rarity << " " << c.spriteSize;
     // Both boxes were drawn: the listing did not stop at the first.
     int boxes = 0;
     for (const Painted& d : board_scene::Recording::Boxes(false))
