@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ constexpr int32_t kLeftButton = 1;
 
 class InventoryRightColumnTest : public InventoryPanelTest {
  protected:
+  InventoryRightColumnTest() {
+    const char* rarityNames[] = {"Standard", "Interesting", "Rare", "Exceptional", "Unique"};
+    for (int r = 0; r < 5; ++r) Global(gv::RarityNames)[r] = rarityNames[r];
+  }
+  // Run-time errors so far, whether or not they stopped a script.
+  int RunErrors() { return static_cast<int>(host_.Errors().Messages().size()); }
   // A loose item aboard at a distance from the character along the ship's fore axis.
   Value Loose(const char* name, double distance) {
     CInstance* made = Make(oFrazzler);
@@ -70,6 +77,53 @@ class InventoryRightColumnTest : public InventoryPanelTest {
   Value use_ = oNoone, loot_ = oNoone;
   // The first grid box's centre, below the teleporter's header.
   double GridRowY() { return Value(Get(iv::ItemTopY)).Real(); }
+  // An item with a handle of its own, so its row has a text to show.
+  Value Good(const char* name, double value) {
+    Value item = Make(oFrazzler)->id;
+    Describe(item, name);
+    On(item, iv::Value) = value;
+    On(item, iv::Carried) = 0;
+    On(item, iv::Owner) = oNoone;
+    On(item, iv::UseHandle) = Handle(name);
+    return item;
+  }
+  Value Shop(const Value& good) {
+    Value shop = Make(oShopGadgets)->id;
+    On(shop, iv::Name) = "Gadget Shop";
+    On(shop, iv::ItemCount) = 1;
+    On(shop, iv::Items)[0] = good;
+    On(good, iv::ForSale) = 1;
+    On(good, iv::MyShop) = shop;
+    return shop;
+  }
+  Value StashCounter(const Value& item) {
+    On(id_, iv::Stash)[Value(Get(iv::StashCount)).Int()] = item;
+    On(id_, iv::StashCount) = Get(iv::StashCount) + 1;
+    On(item, iv::Owner) = id_;
+    return Make(oStash)->id;
+  }
+  bool InShop(const Value& shop, const Value& item) const {
+    for (int i = 0; i < Value(On(shop, iv::ItemCount)).Int(); ++i)
+      if (Value(On(shop, iv::Items)[i]) == item) return true;
+    return false;
+  }
+  bool Carries(const Value& item) const {
+    const std::vector<double> carried = InventoryIds();
+    return std::find(carried.begin(), carried.end(), item.Real()) != carried.end();
+  }
+  std::string Update() { return Value(On(oMenu, iv::UpdateText)).Text(); }
+  std::string LastLog() {
+    const int n = LogLines();
+    return n == 0 ? std::string() : Value(On(oBlackBox, iv::ShowLogText)[n - 1]).Text();
+  }
+  // Points at the right column's row that reads `text` and draws once more over it.
+  void PointAtRow(const std::string& text) {
+    Draw();
+    const Painted* row = board_scene::Recording::Text(text);
+    ASSERT_NE(row, nullptr) << text;
+    PointAtGui(Get(iv::RightPanelX) + 100, row->y1);
+    Draw();
+  }
   std::vector<double> Stash() const {
     std::vector<double> out;
     for (int i = 0; i < Get(iv::StashCount); ++i) out.push_back(Value(On(id_, iv::Stash)[i]).Real());
@@ -299,6 +353,118 @@ TEST_F(InventoryRightColumnTest, TheRatingLinesSayTheAlarmTheWarzoneAndTheClause
   // No current mission: nothing, and the y comes back.
   Global(gv::Mission) = oNoone;
   EXPECT_EQ(Do(qsl_Script_DrawMissionRatingsText, {1000, 100}).Real(), 100);
+}
+
+// Each row of a browsed shop or stash, pointed at and acted on once with the control it offers.
+TEST_F(InventoryRightColumnTest, EachBrowsedRowActsOnceOnTheMoneyInventoryAndStash) {
+  AtStation(true);
+  Global(gv::Mission) = oNoone;
+  const int fatalsBefore = RunErrors();
+  enum class Container { kShop, kStash };
+  struct Case {
+    const char* what;
+    Container container;
+    double money;
+    bool tutorial;
+    bool sell;  // the sale control rather than the click
+    const char* row;
+    double moneyAfter;
+    bool carried, stillListed;
+    const char* log;
+    const char* update;
+  };
+  const Case cases[] = {
+      {"buy short", Container::kShop, 20, false, false, "Ball $30", 20, false, true, "", "Can't afford it, $10 short."},
+      {"buy exact", Container::kShop, 30, false, false, "Ball $30", 0, true, false, "Bought Ball for $30", ""},
+      {"take stashed", Container::kStash, 100, false, false, "Take Ball", 100, true, false, "Picked up Ball", ""},
+      {"sell stashed", Container::kStash, 100, false, true, "Take Ball", 115, false, false, "Sold Ball for $15", ""},
+      {"sale refused", Container::kStash, 100, true, true, "Take Ball", 100, false, true, "",
+       "Good business instincts, but letting you sell things in the tutorial made it too easy to screw yourself."},
+  };
+  for (const Case& c : cases) {
+    const Value tutorial = c.tutorial ? 1 : 0;
+    AnswerAwaitedScript("InTutorial", [tutorial](const std::vector<Value>&) { return tutorial; });
+    On(id_, iv::Money) = c.money;
+    On(id_, iv::StashCount) = 0;
+    On(oMenu, iv::UpdateText) = "";
+    Value item = Good("Ball", 30);
+    Value container = c.container == Container::kShop ? Shop(item) : StashCounter(item);
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = container;
+    PointAtRow(c.row);
+    const int logsBefore = LogLines();
+    if (c.sell) Draw({kLoot});
+    else Draw({}, {kLeftButton});
+    EXPECT_EQ(Get(iv::Money), c.moneyAfter) << c.what;
+    EXPECT_EQ(Carries(item), c.carried) << c.what;
+    const bool listed = c.container == Container::kShop ? InShop(container, item) : !Stash().empty();
+    EXPECT_EQ(listed, c.stillListed) << c.what;
+    if (*c.log) EXPECT_EQ(LastLog(), c.log) << c.what;
+    else EXPECT_EQ(LogLines(), logsBefore) << c.what;
+    EXPECT_EQ(Update(), c.update) << c.what;
+    // One click, one row: the frame after acts on nothing more.
+    const double money = Get(iv::Money);
+    Draw();
+    EXPECT_EQ(Get(iv::Money), money) << c.what;
+    PointAtGui(-50, -50);
+    Do(qsl_Script_CloseInventoryMenu);
+    if (Carries(item)) Do(qsl_Script_RemoveFromOwnersInventory, {item});
+  }
+  AnswerAwaitedScript("InTutorial", nullptr);
+  EXPECT_EQ(RunErrors(), fatalsBefore);
+}
+
+TEST_F(InventoryRightColumnTest, ABrowsedCounterThatIsGoneCountsAsNothingBrowsed) {
+  Global(gv::Mission) = oNoone;
+  Value item = Good("Ball", 30);
+  Value shop = Shop(item);
+  OpenScreen();
+  On(id_, iv::BrowsingShop) = shop;
+  EXPECT_TRUE(Shows(Draw(), "Gadget Shop"));
+  host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(shop.Real())));
+  const int before = RunErrors();
+  const std::vector<Painted> drawn = Draw();
+  EXPECT_FALSE(Shows(drawn, "Gadget Shop"));
+  EXPECT_FALSE(Shows(drawn, "Ball $30"));
+  EXPECT_EQ(RunErrors(), before);
+}
+
+// A rarity without a colour, or a picture without a size, is the item's fault: the grid goes on.
+TEST_F(InventoryRightColumnTest, AnItemsOddRarityOrSizelessPictureDoesNotStopTheGrid) {
+  AtStation(false);
+  Global(gv::Mission) = oNoone;
+  struct Case {
+    double rarity, spriteSize;
+    bool hovered;
+  };
+  const Case cases[] = {{2, 60, false}, {5, 60, false}, {-1, 60, false}, {7.5, 60, false}, {1, 0, true}, {1, 0, false}};
+  for (const Case& c : cases) {
+    Value item = Loose("Ball", 10);
+    On(item, iv::Rarity) = c.rarity;
+    On(item, iv::SpriteSize) = c.spriteSize;
+    Value after = Loose("Cup", 20);
+    OpenScreen();
+    Draw();
+    if (c.hovered) PointAtGui(28, GridRowY());
+    const int before = RunErrors();
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_EQ(RunErrors(), before) << c.rarity << " " << c.spriteSize;
+    // Both boxes were drawn: the listing did not stop at the first.
+    int boxes = 0;
+    for (const Painted& d : board_scene::Recording::Boxes(false))
+      if (d.x2 - d.x1 == 57) ++boxes;
+    EXPECT_EQ(boxes, 2) << c.rarity << " " << c.spriteSize;
+    EXPECT_EQ(Get(iv::NearbyItemsCount), 2);
+    // No picture is scaled from a size of nothing.
+    for (const Painted& d : drawn)
+      if (d.kind == Painted::kSprite) EXPECT_TRUE(std::isfinite(d.xscale) && d.xscale != 0) << c.spriteSize;
+    PointAtGui(-50, -50);
+    for (const Value& v : {item, after}) {
+      Do(qsl_Script_RemoveFromParentsContents, {v});
+      host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(v.Real())));
+    }
+    Do(qsl_Script_CloseInventoryMenu);
+  }
 }
 
 }  // namespace
