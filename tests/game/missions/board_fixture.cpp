@@ -15,8 +15,7 @@
 using namespace game;
 
 namespace {
-const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                 "SetGlintShader"};
+const char* const kAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay"};
 constexpr double kColumnX = 1440 - 500;
 
 // Instances made by the board's scripts (the guard previews and their weapons) are bare: their

@@ -15,8 +15,7 @@ using namespace game;
 
 namespace {
 
-const char* const kOpenBoardAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay",
-                                          "SetGlintShader"};
+const char* const kOpenBoardAnswered[] = {"LiberationProgressMultiplierForCharacter", "GetLiberationProgressFromPay"};
 
 }  // namespace
 

@@ -28,7 +28,7 @@ namespace {
 class PlayerStatesTest : public PlayerControlsTest {
  protected:
   PlayerStatesTest() {
-    for (const char* s : {"SetBlackoutStrength", "PlaySound", "AlertBar",
+    for (const char* s : {"PlaySound", "AlertBar",
                           "GetSucked", "PlayerRemoteControls"})
       Answer(s, Value());
     for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting, iv::ScriptedSignal, iv::GettingUp,
