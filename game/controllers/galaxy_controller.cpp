@@ -9,6 +9,7 @@
 #include "game/generated/characters_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/controls_scripts.h"

@@ -1,5 +1,6 @@
-// Visual effects of the game: the glowing vapour the pod leaves behind it in space, a chain of
-// short-lived segments whose state and colours the pod keeps. Scripts are reached through their
+// Visual effects of the game: the full-screen passes over the world image and the glint, the
+// space backdrop, the vapour trail and wake the pod leaves behind it, and the exhaust trails of
+// thrusters and missiles. Scripts are reached through their
 // generated wrappers (effects_scripts.h); each file includes the slot tables and the other
 // folders' headers it uses.
 #pragma once

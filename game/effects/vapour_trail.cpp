@@ -27,9 +27,16 @@ constexpr double kMinWidth = 0.1;
 constexpr double kFramesPerSecond = 3;
 constexpr double kAlphaLife = 2;
 
-// The laying rule on the pod; `log` adds the closing count of segments. Returns the segment laid,
-// or oNoone when none was.
-Value LayVapourSegment(const Value& targetRatio, const Value& segmentObject, bool log) {
+constexpr double kWakeLength = 10;
+constexpr double kWakeStartWidth = 0.5;
+constexpr double kWakeFullWidth = 20;
+
+enum class Segment { kTrail, kWake };
+
+// The laying rule on the pod; `log` adds the closing count of segments. A wake segment is hidden
+// until its first step, lives only its share of the standard life and never raises it. Returns
+// the segment laid, or oNoone when none was.
+Value LayVapourSegment(const Value& targetRatio, const Value& segmentObject, bool log, Segment kind = Segment::kTrail) {
   Value last = Self(iv::LastVapour);
   bool chain = static_cast<bool>(Exists(last));
   Value distance = 0, direction = 0;
@@ -44,11 +51,19 @@ Value LayVapourSegment(const Value& targetRatio, const Value& segmentObject, boo
     if (Self(iv::VapourLifeRatio) > 0) {
       laid = instance_create(Self(bv::x), Self(bv::y), segmentObject);
       Self(iv::LastVapour) = laid;
-      On(laid, bv::image_xscale) = distance / On(laid, iv::Length);
-      On(laid, iv::MyImageAngle) = direction;
-      On(laid, iv::LifeInSeconds) = kLeastLife + On(laid, iv::StandardLife) * Self(iv::VapourLifeRatio);
-      On(laid, iv::InitialLife) = On(laid, iv::LifeInSeconds);
-      On(laid, iv::StandardLife) = max(On(laid, iv::StandardLife), On(laid, iv::LifeInSeconds));
+      if (kind == Segment::kWake) {
+        On(laid, bv::image_alpha) = 0;
+        On(laid, bv::image_xscale) = distance / On(laid, iv::Length);
+        On(laid, iv::MyImageAngle) = direction;
+        On(laid, iv::LifeInSeconds) = On(laid, iv::StandardLife) * Self(iv::VapourLifeRatio);
+        On(laid, iv::InitialLife) = On(laid, iv::LifeInSeconds);
+      } else {
+        On(laid, bv::image_xscale) = distance / On(laid, iv::Length);
+        On(laid, iv::MyImageAngle) = direction;
+        On(laid, iv::LifeInSeconds) = kLeastLife + On(laid, iv::StandardLife) * Self(iv::VapourLifeRatio);
+        On(laid, iv::InitialLife) = On(laid, iv::LifeInSeconds);
+        On(laid, iv::StandardLife) = max(On(laid, iv::StandardLife), On(laid, iv::LifeInSeconds));
+      }
     }
   }
   if (Self(iv::VapourLifeRatio) <= 0) Self(iv::LastVapour) = oNoone;
@@ -127,6 +142,60 @@ GAME_EVENT(oVapourTrail, Draw, 0) {
   draw_set_blend_mode(bm_add);
   draw_sprite_ext(Self(bv::sprite_index), Self(bv::image_index), Self(bv::x), Self(bv::y), Self(bv::image_xscale),
                   Self(bv::image_yscale), Self(bv::image_angle), Self(iv::Colour), Self(iv::LifeInSeconds) / kAlphaLife);
+  draw_set_blend_mode(bm_normal);
+  return {};
+}
+
+// ---- The wake: what the flying pod actually leaves. Its segments take the pod's own colours,
+// appear at their first step, and widen to twenty times the sprite's height as they fade.
+
+GAME_SCRIPT(LeaveVapourWake) {
+  vapour_trail_local::LayVapourSegment(Arg(0), Arg(1), true, vapour_trail_local::Segment::kWake);
+  return {};
+}
+
+GAME_EVENT(oVapourWake, Create, 0) {
+  using namespace vapour_trail_local;
+  InitialiseVelocities();
+  Self(iv::StandardLife) = kStandardLife;
+  Self(bv::depth) = Global(gv::VapourTrailDepth);
+  Self(iv::Length) = kWakeLength;
+  Self(bv::image_speed) = 0;
+  Value pod = Global(gv::PlayerShip);
+  if (Exists(pod)) {
+    Self(iv::InitialRed) = On(pod, iv::InitialRed);
+    Self(iv::FinalRed) = On(pod, iv::FinalRed);
+    Self(iv::InitialGreen) = On(pod, iv::InitialGreen);
+    Self(iv::FinalGreen) = On(pod, iv::FinalGreen);
+    Self(iv::InitialBlue) = On(pod, iv::InitialBlue);
+    Self(iv::FinalBlue) = On(pod, iv::FinalBlue);
+  } else {
+    // With no pod to copy from, the segment is white rather than made of undefined colours.
+    for (InstanceSlot c : {iv::InitialRed, iv::FinalRed, iv::InitialGreen, iv::FinalGreen, iv::InitialBlue, iv::FinalBlue})
+      Self(c) = 255;
+  }
+  return {};
+}
+
+GAME_EVENT(oVapourWake, Step, 0) {
+  using namespace vapour_trail_local;
+  Value ratio = Self(iv::LifeInSeconds) / Self(iv::StandardLife);
+  Self(bv::image_alpha) = SpeedRampsDownLinearly(ratio);
+  Value red = Self(iv::InitialRed) * ratio + Self(iv::FinalRed) * (1 - ratio);
+  Value green = Self(iv::InitialGreen) * ratio + Self(iv::FinalGreen) * (1 - ratio);
+  Value blue = Self(iv::InitialBlue) * ratio + Self(iv::FinalBlue) * (1 - ratio);
+  Self(bv::image_blend) = make_colour_rgb(floor(red), floor(green), floor(blue));
+  Value ageRatio = (Self(iv::InitialLife) - Self(iv::LifeInSeconds)) / Self(iv::StandardLife);
+  Self(bv::image_yscale) = lerp(kWakeStartWidth, kWakeFullWidth, clamp(2 * ageRatio, 0, 1));
+  Self(bv::image_xscale) = max(Self(bv::image_xscale), Self(bv::image_yscale));
+  Self(iv::LifeInSeconds) -= GameSecondsPassed();
+  if (Self(iv::LifeInSeconds) <= 0) DestroyInstance();
+  return {};
+}
+
+GAME_EVENT(oVapourWake, Draw, 0) {
+  draw_set_blend_mode(bm_add);
+  DrawSpriteNormally();
   draw_set_blend_mode(bm_normal);
   return {};
 }

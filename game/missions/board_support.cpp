@@ -3,6 +3,7 @@
 #include "game/missions/missions.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"

@@ -23,6 +23,7 @@ inline constexpr int vk_up = 38;
 inline constexpr int vk_down = 40;
 inline constexpr int bm_normal = 0;
 inline constexpr int bm_add = 1;
+inline constexpr int bm_subtract = 3;
 inline constexpr int vk_nokey = 0;
 inline constexpr int vk_anykey = 1;
 inline constexpr int vk_escape = 27;

@@ -479,6 +479,15 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
   } else if (r == "white") {
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_paint(cr);
+  } else if (r == "vignette") {
+    // Opaque: black at the centre, brightening linearly to white at half the height from it.
+    cairo_pattern_t* ramp = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, h / 2);
+    cairo_pattern_add_color_stop_rgb(ramp, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgb(ramp, 1, 1, 1, 1);
+    cairo_pattern_set_extend(ramp, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, ramp);
+    cairo_paint(cr);
+    cairo_pattern_destroy(ramp);
   } else if (r == "glow") {
     Glow(cr, w, h, accent, phase);
   } else if (r == "blob") {

@@ -33,7 +33,17 @@ class TeleporterMarksTest : public TeleportTest {
     Global(gv::Mission) = oNoone;
     Board(51);
     floor_ = Cells([this](double f, double s) { return FreeFloor(f, s); });
+    // The screen's teleport split, as its create event leaves it: the beacon's pull plays it.
+    split_ = Make(oTeleportationEffect)->id;
+    On(split_, iv::EffectTime) = 0.5;
   }
+  // Marks the split untouched; whether a step since played it.
+  void UnmarkSplit() {
+    On(split_, iv::DirectionX) = 99;
+    On(split_, iv::EffectTimeRemaining) = -99;
+  }
+  bool SplitPlayed() { return On(split_, iv::DirectionX).Real() != 99; }
+  Value split_;
   // A return point at a spot of free floor, for the owner, counting down its default 3 seconds.
   Value ReturnPoint(const Value& owner) {
     const auto spot = floor_[floor_.size() / 3];
@@ -67,15 +77,14 @@ TEST_F(TeleporterMarksTest, AThreeSecondReturnPullsInItsSecondHalfAndBringsTheOw
   while (Stands(point) && steps < 400) {
     const double left = On(point, iv::SecondsUntilReturn).Real();
     ForgetCalls();
+    UnmarkSplit();
     Step(point);
     steps += 1;
-    const auto pulls = CallsTo("PlayTeleportScreenEffect");
-    const auto strengths = CallsTo("SetTeleportEffectStrength");
-    ASSERT_EQ(pulls.size(), left < 1.5 - 1e-9 ? 1u : 0u) << left;
-    if (pulls.empty()) continue;
-    ASSERT_EQ(strengths.size(), 1u);
+    ASSERT_EQ(SplitPlayed(), left < 1.5 - 1e-9) << left;
+    if (!SplitPlayed()) continue;
+    // The pull's strength, as a fraction of the split's full length.
     const double expected = left >= 0.5 ? 0 : 0.5 * (1 - left / 0.5);
-    EXPECT_NEAR(strengths[0].args[0].Real(), expected, 1e-9) << left;
+    EXPECT_NEAR(On(split_, iv::EffectTimeRemaining).Real(), 0.5 * expected, 1e-9) << left;
     EXPECT_EQ(On(ship_->id, iv::ContentsMustStayActive).Real(), 1);
   }
   EXPECT_EQ(steps, 180);
@@ -116,10 +125,11 @@ TEST_F(TeleporterMarksTest, AReturnPointWhoseOwnerIsGoneStaysInertAndUndrawn) {
   ASSERT_FALSE(guards.empty());
   const Value point = ReturnPoint(guards.front());
   Doom(InstanceTable_Lookup(static_cast<int32_t>(guards.front().Int())));
+  UnmarkSplit();
   for (int i = 0; i < 300; ++i) Step(point);
   EXPECT_TRUE(Stands(point));
   EXPECT_LE(On(point, iv::SecondsUntilReturn).Real(), 1e-10);
-  EXPECT_TRUE(CallsTo("PlayTeleportScreenEffect").empty());
+  EXPECT_FALSE(SplitPlayed());
   EXPECT_TRUE(CallsTo("PlayTeleportEffectOnShip").empty());
   EXPECT_TRUE(CallsTo("UnlockAchievement").empty());
   host_.ClearCalls();

@@ -21,8 +21,8 @@ using namespace game;
 namespace {
 
 // Awaited scripts whose calls the tests read; each answers nothing.
-const char* const kRecorded[] = {"PlaySound",          "PlayTeleportEffectOnShip", "PlayTeleportScreenEffect",
-                                 "SetTeleportEffectStrength", "UnlockAchievement", "SavePlayerIfOnStation"};
+const char* const kRecorded[] = {"PlaySound", "PlayTeleportEffectOnShip", "UnlockAchievement",
+                                 "SavePlayerIfOnStation"};
 
 }  // namespace
 

@@ -15,7 +15,6 @@
 using namespace game;
 
 namespace {
-const char* const kAnswered[] = {"SetGlintShader"};
 constexpr double kColumnX = 1440 - 500;
 
 // Instances made by the board's scripts (the guard previews and their weapons) are bare: their
@@ -109,11 +108,9 @@ BoardTest::BoardTest() {
 
   savedCreate_ = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
   BuiltinTable_ReplaceBody("instance_create", BoardInstanceCreate);
-  AnswerAwaitedScripts(kAnswered, [](const char*, const std::vector<Value>&) -> Value { return Value(); });
 }
 
 BoardTest::~BoardTest() {
-  AnswerAwaitedScripts(kAnswered, nullptr);
   BuiltinTable_ReplaceBody("instance_create", savedCreate_);
 }
 

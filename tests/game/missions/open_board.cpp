@@ -15,13 +15,7 @@
 
 using namespace game;
 
-namespace {
-
-const char* const kOpenBoardAnswered[] = {"SetGlintShader"};
-
-}  // namespace
-
-OpenBoardTest::~OpenBoardTest() { AnswerAwaitedScripts(kOpenBoardAnswered, nullptr); }
+OpenBoardTest::~OpenBoardTest() = default;
 
 void OpenBoardTest::OpenBoard() {
   MakeGalaxy(11);
@@ -29,7 +23,6 @@ void OpenBoardTest::OpenBoard() {
   Random_SetSeed(11);
   OnComputer(qsl_Script_GenerateMissions);
   Run(qsl_Script_SetUpColours);
-  AnswerAwaitedScripts(kOpenBoardAnswered, [](const char*, const std::vector<Value>&) -> Value { return Value(); });
   // A character at half the normal rate.
   On(Global(gv::Player), iv::TotalLiberationProgress) = 3;
   Global(gv::PayForOneLiberation) = 125;

@@ -662,41 +662,45 @@ class ModulesThrusterTest : public ModulesObjectsTest {
     On(ship_->id, iv::xSpeed) = 0;
     On(ship_->id, iv::ySpeed) = 0;
     On(ship_->id, iv::ThrustVolume) = 0;
+    Global(gv::ParticleTrails) = 1;
     thruster_ = Module(ship_, oThrusterModule, 0, 1);
   }
-  void Step() { RunEvent(thruster_, 3, 0); }
-  double Strength() { return Answered("LeaveParticleTrail").back().args[0].Real(); }
+  // One step, the thruster's exhaust trail already at `level`: a thrust level asked for within a
+  // step's change of the trail's strength is taken as it is, so the trail then reads what the
+  // thruster asked for when that was `level`, and something else when it was not.
+  double StepAt(double level) {
+    On(Trail(), iv::CurrentStrength) = level;
+    RunEvent(thruster_, 3, 0);
+    return On(Trail(), iv::CurrentStrength).Real();
+  }
+  Value Trail() { return On(thruster_->id, iv::MyTrail); }
   CInstance *bridge_, *thruster_;
 };
 
 TEST_F(ModulesThrusterTest, ItGivesItsShareUpToWhatOneThrusterGivesInTheStep) {
   EXPECT_EQ(Real(thruster_, iv::MaxThrust), 3600);
   On(ship_->id, iv::ThrustPerThruster) = 30;
-  Step();
+  EXPECT_NEAR(StepAt(0.5), 0.5, 1e-9);
   EXPECT_NEAR(Real(ship_, iv::ySpeed), -30, 1e-9);
-  EXPECT_NEAR(Strength(), 0.5, 1e-9);
   EXPECT_NEAR(Real(ship_, iv::ThrustVolume), 0.5, 1e-9);
   On(ship_->id, iv::ThrustPerThruster) = 1000;
-  Step();
+  EXPECT_NEAR(StepAt(1), 1, 1e-9);
   EXPECT_NEAR(Real(ship_, iv::ySpeed), -90, 1e-9);
-  EXPECT_NEAR(Strength(), 1, 1e-9);
 }
 
 TEST_F(ModulesThrusterTest, NoThrustWithoutAFlownBridgeOrTime) {
   On(ship_->id, iv::ThrustPerThruster) = 30;
   On(bridge_->id, iv::Manned) = 0;
-  Step();
+  EXPECT_EQ(StepAt(0), 0);
   EXPECT_EQ(Real(thruster_, iv::Thrust), 0);
-  EXPECT_EQ(Strength(), 0);
   On(ship_->id, iv::Autopilot) = 1;
   Global(gv::TimeScale) = 0;
-  Step();
+  EXPECT_EQ(StepAt(0), 0);
   EXPECT_EQ(Real(thruster_, iv::Thrust), 0);
   EXPECT_EQ(Real(thruster_, iv::xThrust), 0);
-  EXPECT_EQ(Strength(), 0);
   On(ship_->id, iv::Bridge) = oNoone;
   Global(gv::TimeScale) = 1;
-  Step();
+  StepAt(0);
   EXPECT_EQ(Real(ship_, iv::ySpeed), 0);
 }
 

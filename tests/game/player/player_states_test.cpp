@@ -28,8 +28,7 @@ namespace {
 class PlayerStatesTest : public PlayerControlsTest {
  protected:
   PlayerStatesTest() {
-    for (const char* s : {"SetBlackoutStrength", "PlaySound", "AlertBar",
-                          "GetSucked"})
+    for (const char* s : {"PlaySound", "AlertBar", "GetSucked"})
       Answer(s, Value());
     for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting, iv::ScriptedSignal, iv::GettingUp,
                            iv::DamageSignal, iv::DamageMask, iv::HitWallLastStep, iv::Carried})

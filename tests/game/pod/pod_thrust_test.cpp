@@ -203,15 +203,19 @@ TEST_F(PodThrustTest, TheSpeedLimitHoldsOnlyAPodThatWasWithinIt) {
   }
 }
 
+// The wake's strength steps toward what the pod asks for by at most 0.05 a segment: from 0.48, a
+// request of 0.5 is met, one of 1 goes on to 0.53 and one of 0 falls to 0.46.
 TEST_F(PodThrustTest, AThirdOfFullThrustGivesTheWholeWake) {
-  const double cases[][2] = {{0, 0}, {57600.0 / 6, 0.5}, {57600.0 / 3, 1}, {57600, 1}};
+  const double cases[][2] = {{0, 0.46}, {57600.0 / 6, 0.5}, {57600.0 / 3, 0.53}, {57600, 0.53}};
   for (const auto& c : cases) {
-    calls.clear();
     On(id_, iv::Thrust) = c[0];
+    On(id_, iv::VapourLifeRatio) = 0.48;
+    On(id_, iv::LastVapour) = oNoone;
     Run(qsl_Script_PlayerShipVapourTrailStep, {1}, pod_);
-    ASSERT_EQ(CallsOf("LeaveVapourWake").size(), 1u);
-    EXPECT_NEAR(CallsOf("LeaveVapourWake")[0].args[0].Real(), c[1], 1e-12) << c[0];
-    EXPECT_EQ(CallsOf("LeaveVapourWake")[0].args[1].Real(), oVapourWake);
+    EXPECT_NEAR(Get(iv::VapourLifeRatio), c[1], 1e-12) << c[0];
+    const Value laid = On(id_, iv::LastVapour);
+    ASSERT_NE(laid.Real(), oNoone) << c[0];
+    EXPECT_EQ(On(laid, bv::object_index).Real(), oVapourWake) << c[0];
   }
 }
 

@@ -4,8 +4,9 @@
 // joiners, doors), grids, contents grids, instance ids and next random draw as the scripts did
 // when each removal cleared every vacuum mark, the fringes asked each direction word, the
 // pathfinding grid was copied cell by cell and the contact test read every position for every
-// pair. Each case's digest was taken from those scripts and is kept here; the counts beside it
-// say in words what it covers.
+// pair. Each case's digest was taken from those scripts and is kept here (taken again when
+// thrusters came to own an exhaust-trail instance, which takes ids, with every count unchanged);
+// the counts beside it say in words what it covers.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -172,18 +173,18 @@ std::vector<std::string> Layout(int32_t seed, int rows, int columns) {
 
 // What the scripts gave before their work was rearranged, seed by seed.
 const char* const kBatches[] = {
-    "ships 51 2; forcefields 33, airlocks 33, joiners 0; b6f1959bbcf81de9",
-    "ships 68; forcefields 30, airlocks 30, joiners 0; 526ca46b8ba224d7",
-    "ships 56; forcefields 28, airlocks 28, joiners 0; d12941d78137408f",
-    "ships 41 1; forcefields 34, airlocks 34, joiners 0; 56e63128b63a0afd",
-    "ships 57 1; forcefields 42, airlocks 42, joiners 0; 96858382e04db30f",
-    "ships 41 1 3; forcefields 36, airlocks 36, joiners 0; cd9a05de0579a7a3",
+    "ships 51 2; forcefields 33, airlocks 33, joiners 0; 04d34b0581c193a8",
+    "ships 68; forcefields 30, airlocks 30, joiners 0; 39e0e0f52f6d4f56",
+    "ships 56; forcefields 28, airlocks 28, joiners 0; 8431b8a15b353c80",
+    "ships 41 1; forcefields 34, airlocks 34, joiners 0; 12edd7a5590d0523",
+    "ships 57 1; forcefields 42, airlocks 42, joiners 0; b537dc005a26534d",
+    "ships 41 1 3; forcefields 36, airlocks 36, joiners 0; 98aefcb6edcef552",
 };
 const char* const kContacts[] = {
-    "touched 1; ships 13 14; forcefields 9, airlocks 9, joiners 0; a96fe37e724feca4",
-    "touched 1; ships 14 22; forcefields 0, airlocks 0, joiners 0; 4073bfad53db680a",
-    "touched 1; ships 16 12; forcefields 9, airlocks 9, joiners 0; 77d6f1ebb4486b56",
-    "touched 1; ships 14 17; forcefields 0, airlocks 0, joiners 0; c2d298f35d99d884",
+    "touched 1; ships 13 14; forcefields 9, airlocks 9, joiners 0; dfb2915ff88c5c33",
+    "touched 1; ships 14 22; forcefields 0, airlocks 0, joiners 0; 50c7927b67048f35",
+    "touched 1; ships 16 12; forcefields 9, airlocks 9, joiners 0; 805ecb48683aa457",
+    "touched 1; ships 14 17; forcefields 0, airlocks 0, joiners 0; 4390c668fae64c8c",
 };
 
 // Batches of losses (some named twice) on seeded ships, each batch its own split.
@@ -244,10 +245,10 @@ TEST_F(DamageSameResultsTest, ContactsLeaveTheSameResults) {
 }
 
 const char* const kGenerated[] = {
-    "ships 2 5 12 5; forcefields 20, airlocks 21, joiners 13; 0a44b184e1641d1b",
-    "ships 38 1; forcefields 19, airlocks 20, joiners 4; f55f26c636e21423",
-    "ships 16 2 1; forcefields 19, airlocks 19, joiners 0; ae8b1317e3776c3e",
-    "ships 44 1; forcefields 23, airlocks 23, joiners 8; 4c04356765b154d2",
+    "ships 2 5 12 5; forcefields 20, airlocks 21, joiners 13; 3e5aea12bb555683",
+    "ships 38 1; forcefields 19, airlocks 20, joiners 4; d395495517a46300",
+    "ships 16 2 1; forcefields 19, airlocks 19, joiners 0; 171490f0caf83bc6",
+    "ships 44 1; forcefields 23, airlocks 23, joiners 8; 47e34f331949a5f4",
 };
 
 class DamageSameResultsGeneratedTest : public ContentsGeneratedTest {};

@@ -57,10 +57,17 @@ class StartSequenceTest : public GalaxyWorldTest {
     g_OptionsLogToDisk = false;
     saved_ = BuiltinTable_Entry(BuiltinTable_Find("shaders_are_supported"))->body;
     BuiltinTable_ReplaceBody("shaders_are_supported", ShadersAreSupported);
+    // The host's container holds no shaders: each of the screen effects' shaders compiled where
+    // the device supports shaders.
+    savedCompiled_ = BuiltinTable_Entry(BuiltinTable_Find("shader_is_compiled"))->body;
+    BuiltinTable_ReplaceBody("shader_is_compiled", ShadersAreSupported);
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
     EXPECT_TRUE(WriteTestFile(host_.SaveArea() + "/Galaxy 1/Galaxy.txt", kSavedGalaxy));
   }
-  ~StartSequenceTest() override { BuiltinTable_ReplaceBody("shaders_are_supported", saved_); }
+  ~StartSequenceTest() override {
+    BuiltinTable_ReplaceBody("shaders_are_supported", saved_);
+    BuiltinTable_ReplaceBody("shader_is_compiled", savedCompiled_);
+  }
   // The options file asks for shaders and, when the test says so, for logging to disk.
   void Start() {
     WriteTestFile(host_.SaveArea() + "/Options.txt",
@@ -75,6 +82,7 @@ class StartSequenceTest : public GalaxyWorldTest {
   }
   std::string WorkingDirectory() { return On(runner_->id, bv::working_directory).Text(); }
   BuiltinFunction saved_ = nullptr;
+  BuiltinFunction savedCompiled_ = nullptr;
 };
 
 TEST_F(StartSequenceTest, TheControllersAreMadeOnceEachInTheirOrderAfterTheDebugLog) {

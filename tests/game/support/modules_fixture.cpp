@@ -78,7 +78,7 @@ Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTut
 const char* const kModulesRecordedScripts[] = {
     "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
     "CreateParticlesOnShip",
-    "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
+    "InitialiseFringes",
     "InitialiseSector",
 };
 Value ModulesRecordOnly(const char* name, const std::vector<Value>& a) {

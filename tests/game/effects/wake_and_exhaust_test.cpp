@@ -1,0 +1,191 @@
+// The pod's wake segments (their alpha, width, colour and life) and the exhaust trails of
+// thrusters and missiles: the trail instance, its ring of particle types, the strength smoothed
+// from the thrust level, emission only while game time passes, and the trail outliving its owner
+// until its last particle has died.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "code/builtin_table.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/effects_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/pod/pod_fixture.h"
+#include "object/instance.h"
+#include "support/builtin_harness.h"
+
+using namespace game;
+
+namespace {
+
+class WakeAndExhaustTest : public PodTest {
+ protected:
+  WakeAndExhaustTest() {
+    Global(gv::VapourTrailDepth) = 7;
+    Global(gv::ParticleTrails) = 1;
+    Global(gv::TimeScale) = 1;
+    pod_ = NewPod(0, 0);
+    Global(gv::PlayerShip) = pod_->id;
+  }
+  static double Real(const Value& id, InstanceSlot slot) { return Value(On(id, slot)).Real(); }
+  static double Real(const Value& id, BuiltinVar var) { return Value(On(id, var)).Real(); }
+  CInstance* pod_;
+};
+
+TEST_F(WakeAndExhaustTest, AWakeSegmentAtFullStrengthWidensAndFades) {
+  Run(qsl_Script_SetTrailColour, {0x0000FF, 0xFF0000}, pod_);
+  On(pod_->id, iv::VapourLifeRatio) = 1;
+  Run(qsl_Script_LeaveVapourWake, {1, oVapourWake}, pod_);
+  const Value segment = On(pod_->id, iv::LastVapour);
+  ASSERT_EQ(Real(segment, bv::object_index), oVapourWake);
+  EXPECT_EQ(Real(segment, bv::image_alpha), 0);  // hidden until its first step
+  EXPECT_EQ(Real(segment, iv::LifeInSeconds), 2);
+  EXPECT_EQ(Real(segment, iv::StandardLife), 2);
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(segment.Int()));
+  // (steps run, alpha, y scale, blend); the first step sees ratio 1, sixty steps on one second has passed.
+  const struct {
+    int steps;
+    double alpha, yscale;
+    double blend;
+  } cases[] = {{1, 1, 0.5, 0x0000FF}, {61, 0.75, 20, -1}};
+  int stepped = 0;
+  for (const auto& c : cases) {
+    for (; stepped < c.steps; ++stepped) Run(qsl_Object_oVapourWake_Step_0, {}, in);
+    EXPECT_NEAR(Real(segment, bv::image_alpha), c.alpha, 1e-9) << c.steps;
+    EXPECT_NEAR(Real(segment, bv::image_yscale), c.yscale, 1e-9) << c.steps;
+    EXPECT_GE(Real(segment, bv::image_xscale), Real(segment, bv::image_yscale));
+    if (c.blend >= 0) EXPECT_EQ(Real(segment, bv::image_blend), c.blend);
+  }
+}
+
+// With no pod to copy from, a segment is white.
+TEST_F(WakeAndExhaustTest, AWakeSegmentMadeWithoutAPodIsWhite) {
+  Global(gv::PlayerShip) = oNoone;
+  CInstance* in = Make(oVapourWake);
+  Run(qsl_Object_oVapourWake_Create_0, {}, in);
+  On(in->id, iv::LifeInSeconds) = 2;
+  On(in->id, iv::InitialLife) = 2;
+  Run(qsl_Object_oVapourWake_Step_0, {}, in);
+  EXPECT_EQ(Real(in->id, bv::image_blend), 0xFFFFFF);
+  EXPECT_NEAR(Real(in->id, bv::image_alpha), 1, 1e-12);
+}
+
+// The host's container holds no sprites: sVapourParticle's width is the manifest's 64.
+void ExhaustSpriteWidth(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 64); }
+
+class ExhaustTest : public WakeAndExhaustTest {
+ protected:
+  ExhaustTest() {
+    saved_ = BuiltinTable_Entry(BuiltinTable_Find("sprite_get_width"))->body;
+    BuiltinTable_ReplaceBody("sprite_get_width", ExhaustSpriteWidth);
+  }
+  ~ExhaustTest() override { BuiltinTable_ReplaceBody("sprite_get_width", saved_); }
+  BuiltinFunction saved_ = nullptr;
+  // An owner (a bare instance) given a trail as the missile's create event gives it.
+  CInstance* Owner(double standardSize, double life, double colour) {
+    CInstance* owner = Make(oEverything);
+    Run(qsl_Script_GiveParticleTrail, {sVapourParticle, standardSize, life}, owner);
+    Run(qsl_Script_SetMyParticleTrailColour, {colour, 0x40A0FF}, owner);
+    return owner;
+  }
+  Value TrailOf(CInstance* owner) { return On(owner->id, iv::MyTrail); }
+  double Count(const Value& trail) {
+    return CallBuiltin("part_particles_count", {TestValue(Real(trail, iv::ParticleSystem))}).v.real;
+  }
+};
+
+TEST_F(ExhaustTest, TheTrailsOfThrustersAndMissiles) {
+  const struct {
+    double size, life, standardScale, minScale, steps;
+  } cases[] = {{2048, 1, 32, 8, 60}, {512, 0.5, 8, 8, 30}};
+  for (const auto& c : cases) {
+    CInstance* owner = Owner(c.size, c.life, 0xFF0000);
+    const Value trail = TrailOf(owner);
+    ASSERT_EQ(Real(trail, bv::object_index), oParticleTrail);
+    EXPECT_EQ(Real(trail, iv::Object), owner->id);
+    EXPECT_EQ(Real(trail, iv::SpriteLength), 64);
+    EXPECT_EQ(Real(trail, iv::StandardScale), c.standardScale);
+    EXPECT_EQ(Real(trail, iv::MinScale), c.minScale);
+    EXPECT_EQ(Real(trail, iv::MaxParticleLifeInSteps), c.steps);
+    const Value ring = On(trail, iv::ParticleTypes);
+    ASSERT_EQ(ring.Length(), c.steps + 1);
+    for (int i = 0; i <= c.steps; ++i) ASSERT_EQ(ring[i].Real(), -1);
+    EXPECT_EQ(Real(trail, iv::InitialBlue), 255);
+    EXPECT_EQ(Real(trail, iv::FinalRed), 255);
+  }
+}
+
+// A missile's strength rises by 1/60 a step to 1; a thruster cut from full falls by 1/120 a step.
+TEST_F(ExhaustTest, TheStrengthFollowsTheThrustLevel) {
+  CInstance* missile = Owner(512, 0.5, 0xFFFFFF);
+  const Value trail = TrailOf(missile);
+  for (int step = 1; step <= 61; ++step) {
+    Run(qsl_Script_LeaveParticleTrail, {1, 1}, missile);
+    ASSERT_NEAR(Real(trail, iv::CurrentStrength), std::min(1.0, step / 60.0), 1e-9) << step;
+  }
+  for (int step = 1; step <= 121; ++step) {
+    Run(qsl_Script_LeaveParticleTrail, {0, 1}, missile);
+    ASSERT_NEAR(Real(trail, iv::CurrentStrength), std::max(0.0, 1 - step / 120.0), 1e-9) << step;
+  }
+}
+
+TEST_F(ExhaustTest, EachParticleTakesTheNextTypeOfTheRing) {
+  CInstance* missile = Owner(512, 0.5, 0xFFFFFF);
+  const Value trail = TrailOf(missile);
+  On(trail, iv::CurrentStrength) = 1;
+  On(trail, iv::ParticleTypeIndex) = 29;
+  Run(qsl_Script_LeaveParticleTrail, {1, 1}, missile);
+  EXPECT_EQ(Real(trail, iv::ParticleTypeIndex), 0);
+  EXPECT_NE(On(trail, iv::ParticleTypes)[29].Real(), -1);
+  EXPECT_EQ(Count(trail), 1);
+  Run(qsl_Script_LeaveParticleTrail, {1, 1}, missile);
+  EXPECT_EQ(Real(trail, iv::ParticleTypeIndex), 1);
+  EXPECT_EQ(Count(trail), 2);
+  // Paused: no particle, the strength stays, the emitter's place is still kept.
+  Global(gv::TimeScale) = 0;
+  On(trail, iv::CurrentStrength) = 0.5;
+  missile->x = 100;
+  Run(qsl_Script_LeaveParticleTrail, {1, 1}, missile);
+  EXPECT_EQ(Count(trail), 2);
+  EXPECT_EQ(Real(trail, iv::CurrentStrength), 0.5);
+  EXPECT_EQ(Real(trail, iv::LastEmitterX), 100);
+  // Trails switched off: nothing at all.
+  Global(gv::TimeScale) = 1;
+  Global(gv::ParticleTrails) = 0;
+  Run(qsl_Script_LeaveParticleTrail, {1, 1}, missile);
+  EXPECT_EQ(Count(trail), 2);
+  EXPECT_EQ(Real(trail, iv::CurrentStrength), 0.5);
+}
+
+// The owner gone, the trail stays while its particles live, then frees its system.
+TEST_F(ExhaustTest, ATrailOutlivesItsOwnerUntilItsLastParticleDies) {
+  CInstance* missile = Owner(512, 0.5, 0xFFFFFF);
+  const Value trail = TrailOf(missile);
+  On(trail, iv::CurrentStrength) = 1;
+  Run(qsl_Script_LeaveParticleTrail, {1, 1}, missile);
+  const double system = Real(trail, iv::ParticleSystem);
+  ASSERT_EQ(Count(trail), 1);
+  Run(qsl_Script_DestroyInstance, {}, missile);
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(trail.Int()));
+  ASSERT_NE(in, nullptr);
+  int steps = 0;
+  while (!in->marked && steps < 200) {
+    On(oTime, iv::Step) = steps;
+    Run(qsl_Object_oParticleTrail_Step_2, {}, in);
+    ++steps;
+    if (CallBuiltin("part_particles_count", {TestValue(system)}).v.real > 0) ASSERT_FALSE(in->marked) << steps;
+  }
+  // The particle lived its 30 steps; the next check, within six steps, removed the trail.
+  EXPECT_GE(steps, 30);
+  EXPECT_LE(steps, 37);
+  // The host's instance_destroy only marks: the destroy event, as the runner runs it then.
+  Run(qsl_Object_oParticleTrail_Destroy_0, {}, in);
+  EXPECT_EQ(CallBuiltin("part_system_exists", {TestValue(system)}).v.real, 0);
+}
+
+}  // namespace
