@@ -12,6 +12,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/liberation_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"

@@ -72,15 +72,6 @@ GAME_SCRIPT(ExistsOrIsDeactivated) {
   return ObjectIsDeactivated(Arg(0)) > 0.5 ? 1 : 0;
 }
 
-// Still in the game: live, or parked in the registry of parked instances, where it can still be
-// read, written and woken. The registry is asked only of what does not exist.
-GAME_SCRIPT(ExistsOrIsDeactivated) {
-  Value v = Arg(0);
-  if (Exists(v) > 0.5) return 1;
-  if (ObjectIsDeactivated(v) > 0.5) return 1;
-  return 0;
-}
-
 GAME_SCRIPT(HasParent) {
   Value aboard = 0;
   for (With w(Arg(0).Int()); w.Next();)

@@ -6,6 +6,7 @@
 #include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
