@@ -73,6 +73,8 @@ class HttpRequestTest : public IoFixture {
  protected:
   void SetUp() override {
     IoFixture::SetUp();
+    // The result maps are the runner's data-structure maps, whatever an earlier test installed.
+    Runner_InstallHooks();
     g_Delivered = &delivered_;
     g_Progress = &progress_;
     Async_SetEventDispatch(RecordProgress);
