@@ -99,7 +99,7 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
     GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   const std::vector<std::string> expected = {
       "short: step 4: menu == \"Options\": it reads \"Game\"",
-      "short: step 5: number oStation < 0: it reads 6",
+      "short: step 5: number oStation < 0: it reads 11",
       "short: step 6: absent oMenu: 1 there",
       "short: step 7: log \"no such line at all\": no such line in the script log",
       "short: step 8: file \"Galaxy 9/Galaxy.txt\": not in the save area",
