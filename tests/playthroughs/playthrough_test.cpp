@@ -120,7 +120,7 @@ TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
                               "step 10: some oStation.x == 25000\n"
                               "step 10: every oStation.x > -1000000\n"
                               "step 11: every oStation.x == 25000\n"
-                              "step 11: some oStation.x > 1000000\n"
+                              "step 11: some oStation.x > 1000000000\n"
                               "step 12: some oDestination.x == 0\n");
   const Report r = Play(p, RunOptions());
   if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
@@ -132,7 +132,7 @@ TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
   EXPECT_EQ(places, r.milestones[2].value);
   const std::vector<std::string> expected = {
       "short: step 11: every oStation.x == 25000: it reads " + places,
-      "short: step 11: some oStation.x > 1000000: it reads " + places,
+      "short: step 11: some oStation.x > 1000000000: it reads " + places,
       "short: step 12: some oDestination.x == 0: there is no oDestination",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
