@@ -141,6 +141,12 @@ std::vector<StoreEvent> StoreFixture::StepUntil(const std::string& type, int ste
   return all;
 }
 
+std::optional<StoreEvent> StoreFixture::Await(const std::string& type, int steps) {
+  const std::vector<StoreEvent> events = StepUntil(type, steps);
+  if (const StoreEvent* e = Find(events, type)) return *e;
+  return std::nullopt;
+}
+
 const StoreEvent* StoreFixture::Find(const std::vector<StoreEvent>& events, const std::string& type) {
   for (const StoreEvent& e : events)
     if (e.Type() == type) return &e;

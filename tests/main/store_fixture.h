@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ class StoreFixture : public IoFixture {
   std::vector<StoreEvent> Step();
   // Steps until an event of the type arrives (at most `steps`); null when none did.
   std::vector<StoreEvent> StepUntil(const std::string& type, int steps = 5);
+  // Steps until an event of the type arrives; a copy of it, or nothing.
+  std::optional<StoreEvent> Await(const std::string& type, int steps = 5);
   static const StoreEvent* Find(const std::vector<StoreEvent>& events, const std::string& type);
   std::string StoreRoot(const std::string& name) const { return store_ / name; }
   static TestValue Id(uint64_t v) { return TestValue::Int64(static_cast<int64_t>(v)); }
