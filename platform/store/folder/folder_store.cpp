@@ -110,12 +110,13 @@ class FolderStore final : public Service {
   uint64_t UserId() override { return user_; }
   uint32_t AppId() override { return app_; }
   std::string PersonaName() override { return NameOf(user_); }
+  // The user's own name and their friends' are known from the start; others' once asked for.
   std::string FriendPersonaName(uint64_t user) override {
-    if (user == user_ || known_.count(user)) return NameOf(user);
+    if (Known(user)) return NameOf(user);
     return "[unknown]";
   }
   bool RequestUserInformation(uint64_t user) override {
-    if (user == user_ || known_.count(user)) return false;
+    if (Known(user)) return false;
     known_.insert(user);
     Notice(EventKind::PersonaKnown, user);
     return true;
@@ -736,6 +737,7 @@ class FolderStore final : public Service {
     if (!ReadFields(root_ + "/users/" + std::to_string(user) + "/user.txt", &f, log_)) return "[unknown]";
     return FieldText(f, "name");
   }
+  bool Known(uint64_t user) { return user == user_ || known_.count(user) != 0 || FriendsOf(user_).count(user) != 0; }
   std::set<uint64_t> FriendsOf(uint64_t user) {
     Fields f;
     std::set<uint64_t> out;
