@@ -59,8 +59,11 @@ void Deliver(HTTP_REQ_CONTEXT* context, AsyncCompletion completion) {
   int mapId = -1;
   int subtype = completion(context, context->userData, &mapId);
   g_AsyncLoad = mapId;
+  // The map made for the event is freed only while it is still that map: the game may have
+  // destroyed it in its handler, and a map it made since may have taken the same id.
+  const uint64_t identity = AsyncMap_Identity(mapId);
   if (subtype >= ASYNC_SUBTYPE_MIN && g_Dispatch) g_Dispatch(subtype);
-  AsyncMap_Destroy(g_AsyncLoad);
+  if (AsyncMap_Identity(mapId) == identity) AsyncMap_Destroy(mapId);
   g_AsyncLoad = -1;
 }
 
@@ -174,3 +177,4 @@ void Async_DeleteAll() {
 }
 
 int32_t Async_NextRequestId() { return g_NextContextId; }
+int32_t Async_TakeRequestId() { return g_NextContextId++; }

@@ -49,6 +49,8 @@ HTTP_REQ_CONTEXT* Async_RequestListHead();
 void Async_PostEvent(int mapId, int subtype);
 // The id the next request will receive.
 int32_t Async_NextRequestId();
+// Takes that id for a request that keeps no context of its own, and advances the counter.
+int32_t Async_TakeRequestId();
 // The same; the buffer is deleted after the event too.
 void Async_PostEventWithBuffer(int mapId, int bufferId, int subtype);
 // The progress map of an HTTP request in state 3; returns 62.

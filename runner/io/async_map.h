@@ -1,6 +1,7 @@
 // The result maps of asynchronous events: a map store that the runner installs at start
 // (data-structure maps), or a test's own.
 #pragma once
+#include <cstdint>
 
 // One key of a result map: a real, or a text when `text` is not null.
 struct AsyncMapPair {
@@ -22,3 +23,8 @@ bool AsyncMap_Refill(int id, const AsyncMapPair* pairs, int count);
 int AsyncMap_Create(const AsyncMapPair* pairs, int count);
 // Destroys the map with this id; negative ids and empty slots are ignored.
 void AsyncMap_Destroy(int id);
+// Who holds an id now: a number that changes whenever the id is freed or taken again (0 for an
+// id that names no map). Without a hook every id answers 0.
+using AsyncMapIdentityFn = uint64_t (*)(int id);
+void AsyncMap_SetIdentityHook(AsyncMapIdentityFn identity);
+uint64_t AsyncMap_Identity(int id);

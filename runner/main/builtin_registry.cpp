@@ -33,6 +33,7 @@
 #include "main/builtins_date.h"
 #include "main/builtins_misc.h"
 #include "main/platform_group.h"
+#include "main/store_layer.h"
 #include "room/builtins_action.h"
 #include "room/builtins_activation.h"
 #include "room/builtins_collision.h"
@@ -72,7 +73,7 @@ const BuiltinGroup g_BuiltinGroups[] = {
     {"Gamepad..", {InitGamepadFunctions}},
     {"Buffers..", {RegisterBufferBuiltins, RegisterVertexBufferCopyBuiltins}},
     {"Networking..", {InitNetworkingFunctions}},
-    {"Shaders..", {InitShaderFunctions}},
+    {"Shaders..", {InitShaderFunctions, InitSteamFunctions}},
     {"Lumo..", {InitLumoFunctions, InitPushFunctions, InitWin8Functions, InitLayersFunctions}},
     {"Fini\n", {}},
     {nullptr, {}},

@@ -18,6 +18,7 @@
 #include "io/async_event.h"
 #include "io/builtins_digest.h"
 #include "io/load_save.h"
+#include "main/achievement_cache.h"
 #include "main/builtins_gui.h"
 #include "main/builtins_platform_stubs.h"
 #include "main/os_services.h"
@@ -431,7 +432,10 @@ void AddAll(const Entry (&entries)[N]) {
 }  // namespace
 
 void InitLumoFunctions() {
+  AchievementCache_Reset();
+  AchievementCache_Load();
   g_Platform.achievementsAvailable = false;
+  AchievementCache_SetAvailable(false);
   AddAll(kBeforeDigests);
   RegisterDigestBuiltins();
   AddAll(kAfterDigests);

@@ -1,4 +1,5 @@
 #include "main/command_line.h"
+#include "main/store_layer.h"
 
 #include "core/console.h"
 
@@ -92,6 +93,10 @@ void Runner_ParseCommandLine(const char* text) {
     } else if (token == "-record") {
       g_Runner.record = true;
       argument(&g_Runner.recordFile);
+    } else if (token == "-storeroot") {
+      argument(&g_StoreSettings.root);
+    } else if (token == "-storeuser") {
+      argument(&g_StoreSettings.user);
     } else if (token == "-steam") {
       g_Runner.steam = true;
     } else if (token == "-software") {

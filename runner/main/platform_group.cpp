@@ -1,6 +1,7 @@
 #include "main/platform_group.h"
 
 #include "core/console.h"
+#include "main/achievement_cache.h"
 #include "graphics/main_window.h"
 #include "main/os_services.h"
 #include "variable/builtin_variable_table.h"
@@ -26,6 +27,7 @@ void Lumo_StepUpdate() {
     g_MainWindow.pauseRequests = 0;
     Pause_RequestEvent();
   }
+  AchievementCache_Step();
   Pause_StepEvent();
 }
 

@@ -13,6 +13,7 @@
 #include "core/timing.h"
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
+#include "ds/ds_tables.h"
 #include "font/debug_overlay.h"
 #include "font/text_layout.h"
 #include "gamedata/compiled_game_link.h"
@@ -64,6 +65,13 @@ int CreateResultMap(const AsyncMapPair* pairs, int count) {
 
 void DestroyResultMap(int id) { DS_Map_Destroy(id); }
 
+// A map slot's serial changes whenever its occupant does; a free slot answers 0.
+uint64_t ResultMapIdentity(int id) {
+  const DSIdTable* table = DSTable_Of(DS_TYPE_MAP);
+  if (!table || !DSTable_Lookup(table, id)) return 0;
+  return table->serials[id];
+}
+
 bool RefillResultMap(int id, const AsyncMapPair* pairs, int count) {
   if (!DS_Map_Get(id)) return false;
   DS_Map_Clear(id);
@@ -92,6 +100,7 @@ void Runner_InstallHooks() {
   RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
   AsyncMap_SetRefillHook(RefillResultMap);
+  AsyncMap_SetIdentityHook(ResultMapIdentity);
   Async_SetWorkerPoll(Http_PollWorkers);
   SecureMap_SetJsonCodec(Json_SecureEncode, Json_SecureDecode);
   VariableList_InstallObjectOps();

@@ -16,6 +16,7 @@
 #include "main/command_line.h"
 #include "main/frame_loop.h"
 #include "main/platform_group.h"
+#include "main/store_layer.h"
 #include "room/run_state.h"
 #include "core/timing.h"
 #include "object/instance.h"
@@ -146,6 +147,7 @@ void DoAStep() {
   HandleStep(EV_STEP_BEGIN);
   if (!AfterPass()) return;
   Network_Poll();
+  Steam_Update();
   if (!AfterPass()) return;
   if (anyTimeline) Event_RunTimelines();
   if (!AfterPass()) return;

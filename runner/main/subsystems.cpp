@@ -28,6 +28,8 @@
 #include "main/platform_process.h"
 #include "main/runner_hooks.h"
 #include "main/startup.h"
+#include "main/store_layer.h"
+#include "main/achievement_cache.h"
 #include "object/instance_id_map.h"
 #include "object/pending_instances.h"
 #include "particle/particle.h"
@@ -119,6 +121,8 @@ const RunnerSubsystem g_RunnerSubsystems[] = {
        DLL_Reset();
      }},
     {"asynchronous events", nullptr, Async_DeleteAll},
+    {"achievement cache", nullptr, AchievementCache_Save},
+    {"store", nullptr, Steam_Shutdown},
     {"files", nullptr, File_CloseAll},
     {"variables", StartBuiltinVariables, StopVariables},
     {"code table", nullptr, CodeTable_Free},

@@ -163,6 +163,7 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
   d.header.windowHeight = static_cast<int32_t>(manifest::NumberOf(m.header, "window_height", 720));
   d.header.firstInstanceId = static_cast<int32_t>(manifest::NumberOf(m.header, "first_instance_id", 100000));
   d.header.firstTileId = static_cast<int32_t>(manifest::NumberOf(m.header, "first_tile_id", 10000000));
+  d.header.steamAppId = static_cast<int32_t>(manifest::NumberOf(m.header, "steam_app_id", 0));
   d.header.roomOrder = {0};
   d.header.fixedFps = static_cast<float>(manifest::NumberOf(m.room, "speed", 60));
   d.options.flags = static_cast<uint32_t>(manifest::NumberOf(m.header, "options_flags", 0));

@@ -1,0 +1,193 @@
+// The store stand-in kept in a shared folder: its files are untrusted, so sizes and numbers are
+// bounded, broken records skipped, nothing outside the folder read, and every write atomic.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "platform/store/folder/folder_files.h"
+#include "platform/store/store.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr const char* kUser = "76561198000000001";
+
+class FolderStore : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Fs_CreateDirectories((root_.Path() + "/users/" + kUser).c_str()));
+    ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + kUser + "/user.txt", "name = Ada\n"));
+  }
+  std::unique_ptr<store::Service> Open() {
+    std::string error;
+    auto s = store::OpenFolderStore(root_.Path(), kUser, 42, [this](const std::string& l) { log_.push_back(l); }, &error);
+    EXPECT_TRUE(s) << error;
+    return s;
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& l : log_)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<store::Event> Pump(store::Service* s) {
+    std::vector<store::Event> due;
+    s->Pump(&due);
+    return due;
+  }
+  void WriteItem(const std::string& id, const std::string& text) {
+    ASSERT_TRUE(Fs_CreateDirectories((root_.Path() + "/items/" + id).c_str()));
+    ASSERT_TRUE(WriteTestFile(root_.Path() + "/items/" + id + "/item.txt", text));
+  }
+  std::vector<uint64_t> Listed(store::Service* s) {
+    const uint64_t q = s->CreateQueryAll(0, 0, 0, 42, 1);
+    s->SendQuery(q);
+    std::vector<uint64_t> ids;
+    for (const store::Event& e : Pump(s)) {
+      for (uint32_t i = 0; i < e.count; ++i) {
+        store::ItemDetails d;
+        if (s->QueryResult(q, i, &d)) ids.push_back(d.publishedId);
+      }
+    }
+    return ids;
+  }
+
+  TempFolder root_{"folder_store"};
+  std::vector<std::string> log_;
+};
+
+TEST(FolderFiles, NumbersAreDigitsOnlyAndClampAtTheirBounds) {
+  const struct {
+    const char* text;
+    bool ok;
+    uint64_t value;
+    bool clamped;
+  } cases[] = {{"0", true, 0, false},
+               {"9007199254740993", true, 9007199254740993ull, false},
+               {"18446744073709551615", true, UINT64_MAX, false},
+               {"18446744073709551616", true, UINT64_MAX, true},
+               {"99999999999999999999999999", true, UINT64_MAX, true},
+               {"", false, 0, false},
+               {"-1", false, 0, false},
+               {"12a", false, 0, false},
+               {" 1", false, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint64_t v = 0;
+    bool clamped = false;
+    ASSERT_EQ(c.ok, store::ParseU64(c.text, &v, &clamped));
+    if (!c.ok) continue;
+    EXPECT_EQ(c.value, v);
+    EXPECT_EQ(c.clamped, clamped);
+  }
+  int64_t v = 0;
+  bool clamped = false;
+  ASSERT_TRUE(store::ParseI64("-99999999999", INT32_MIN, INT32_MAX, &v, &clamped));
+  EXPECT_EQ(INT32_MIN, v);
+  EXPECT_TRUE(clamped);
+  ASSERT_TRUE(store::ParseI64("-5", INT32_MIN, INT32_MAX, &v, &clamped));
+  EXPECT_EQ(-5, v);
+  EXPECT_FALSE(clamped);
+}
+
+TEST(FolderFiles, LinesWithoutAKeyRepeatedKeysAndOverlongValuesAreSkippedWithALine) {
+  std::vector<std::string> log;
+  store::Fields f;
+  store::ParseFields("a = 1\nno key here\na = 2\n = x\nlong = " + std::string(store::kMaxFieldText + 1, 'x') +
+                         "\nb = two words\r\nc = cut",
+                     "test", &f, [&](const std::string& l) { log.push_back(l); });
+  EXPECT_EQ("1", f["a"]);
+  EXPECT_EQ("two words", f["b"]);
+  EXPECT_EQ("cut", f["c"]);
+  EXPECT_EQ(0u, f.count("long"));
+  EXPECT_EQ(4u, log.size());
+}
+
+TEST(FolderFiles, PlainNamesStayOneComponent) {
+  for (const char* bad : {"", ".", "..", "a/b", "a\\b", "line\nbreak"}) EXPECT_FALSE(store::IsPlainName(bad)) << bad;
+  for (const char* good : {"a", "save.txt", "..hidden", "a..b"}) EXPECT_TRUE(store::IsPlainName(good)) << good;
+}
+
+TEST_F(FolderStore, AFolderWithoutUsersOrAnUnknownUserOpensNothing) {
+  std::string error;
+  EXPECT_EQ(nullptr, store::OpenFolderStore(root_ / "absent", "", 42, nullptr, &error));
+  EXPECT_NE(std::string::npos, error.find("no users folder"));
+  EXPECT_EQ(nullptr, store::OpenFolderStore(root_.Path(), "76561198000000009", 42, nullptr, &error));
+  EXPECT_EQ(nullptr, store::OpenFolderStore(root_.Path(), "../../etc", 42, nullptr, &error));
+}
+
+TEST_F(FolderStore, ItemsWithBrokenRecordsAreSkippedAndHugeNumbersClamped) {
+  WriteItem("9007199254740993", "owner = 76561198000000001\nvisibility = 0\ntitle = Good\n");
+  WriteItem("9007199254740994", "visibility = 0\ntitle = No owner\n");
+  WriteItem("9007199254740995", "owner = 76561198000000001\nvisibility = 99999999999999999999\ntitle = Clamped\n");
+  WriteItem("9007199254740996", "owner = 76561198000000001\nvisibility = 0\ntitle = Trunc");  // no line end
+  WriteItem("not-a-number", "owner = 76561198000000001\nvisibility = 0\n");
+  auto s = Open();
+  // The clamped visibility reads as private, which its owner still sees.
+  EXPECT_EQ((std::vector<uint64_t>{9007199254740993ull, 9007199254740995ull, 9007199254740996ull}), Listed(s.get()));
+  EXPECT_TRUE(Logged("has no owner; skipped"));
+  EXPECT_TRUE(Logged("visibility is out of range; clamped"));
+}
+
+TEST_F(FolderStore, ACounterAtItsEndMakesNoItem) {
+  ASSERT_TRUE(WriteTestFile(root_ / "counter.txt", "next = 99999999999999999999999\n"));
+  auto s = Open();
+  s->CreateItem(42, 0);
+  const std::vector<store::Event> due = Pump(s.get());
+  ASSERT_EQ(1u, due.size());
+  EXPECT_EQ(store::RESULT_FAIL, due[0].result);
+  EXPECT_EQ(0u, due[0].id);
+}
+
+TEST_F(FolderStore, ContentReachedThroughALinkOutOfTheFolderIsNotInstalled) {
+  WriteItem("9007199254740993", "owner = 76561198000000001\nvisibility = 0\n");
+  const std::string content = root_.Path() + "/items/9007199254740993/content";
+  ASSERT_TRUE(Fs_CreateDirectories(content.c_str()));
+  TempFolder outside{"outside"};
+  ASSERT_TRUE(WriteTestFile(outside / "secret.txt", "secret"));
+  ASSERT_EQ(0, symlink((outside / "secret.txt").c_str(), (content + "/secret.txt").c_str()));
+  auto s = Open();
+  s->SubscribeItem(9007199254740993ull);
+  bool installed = false;
+  for (const store::Event& e : Pump(s.get())) installed = installed || e.kind == store::EventKind::ItemInstalled;
+  EXPECT_FALSE(installed);
+  EXPECT_TRUE(Logged("could not be installed"));
+  EXPECT_FALSE(Fs_Exists((root_.Path() + "/users/" + kUser + "/installed/9007199254740993/secret.txt").c_str()));
+}
+
+TEST_F(FolderStore, WritesLeaveNoTemporaryFilesBehind) {
+  auto s = Open();
+  ASSERT_TRUE(s->FileWrite("a.txt", "abc", 3));
+  s->RequestCurrentStats();
+  Pump(s.get());
+  s->CreateItem(42, 0);
+  Pump(s.get());
+  std::function<void(const std::string&)> check = [&](const std::string& folder) {
+    std::vector<FsEntry> entries;
+    ASSERT_TRUE(Fs_List(folder.c_str(), &entries));
+    for (const FsEntry& e : entries) {
+      EXPECT_FALSE(FsAtomic_IsTemporaryName(e.name.c_str())) << folder << "/" << e.name;
+      if (e.isDirectory) check(folder + "/" + e.name);
+    }
+  };
+  check(root_.Path());
+  EXPECT_EQ("next = 9007199254740994\n", ReadTestFile(root_ / "counter.txt"));
+}
+
+TEST_F(FolderStore, AnswersComeAtTheNextPumpNeverBefore) {
+  auto s = Open();
+  const store::CallId call = s->CreateItem(42, 0);
+  EXPECT_NE(0u, call);
+  const std::vector<store::Event> due = Pump(s.get());
+  ASSERT_EQ(1u, due.size());
+  EXPECT_EQ(call, due[0].call);
+  EXPECT_EQ(9007199254740993ull, due[0].id);
+  EXPECT_TRUE(Pump(s.get()).empty());
+}
+
+}  // namespace
