@@ -33,8 +33,8 @@ TEST(OptionsIniSectionsCorpus, SeedsSetTheirSwitchesAndButtons) {
         options_ini_sections_fuzz::FuzzOne(seeds[i].bytes.data(), seeds[i].bytes.size());
     EXPECT_EQ(got.broken, "");
     EXPECT_EQ(got.buttonsInUse, cases[i].buttons);
-    if (cases[i].method >= 0) EXPECT_EQ(got.vertexBufferMethod, cases[i].method);
-    if (cases[i].sleepMargin >= 0) EXPECT_EQ(got.sleepMargin, cases[i].sleepMargin);
+    if (cases[i].method >= 0) { EXPECT_EQ(got.vertexBufferMethod, cases[i].method); }
+    if (cases[i].sleepMargin >= 0) { EXPECT_EQ(got.sleepMargin, cases[i].sleepMargin); }
     EXPECT_EQ(got.texture, cases[i].texture);
   }
 }

@@ -270,7 +270,7 @@ TEST_F(FileBuiltins, AppendingWritesOnlyTheNewBytes) {
     ASSERT_EQ(0, stat(path.c_str(), &before));
     const TestValue opened = CallBuiltin(c.open, {"Logs\\run.log"});
     const int f = static_cast<int>(opened.Real());
-    if (c.slot) ASSERT_GE(f, 1);
+    if (c.slot) { ASSERT_GE(f, 1); }
     // Someone else adds to the file while it is open: an appender must not put back the old copy.
     {
       FILE* other = std::fopen(path.c_str(), "ab");

@@ -794,7 +794,7 @@ TEST_F(DebugServerTest, ALoginSplitOverSegmentsIsReadWhole) {
     const size_t to = from == 0 ? 1 : from == 1 ? 7 : from == 7 ? 15 : answer.size();
     peer.Send(answer.substr(from, to - from));
     for (int i = 0; i < 20; ++i) server_.Tick();
-    if (to < answer.size()) EXPECT_TRUE(link_.calls.empty()) << to;
+    if (to < answer.size()) { EXPECT_TRUE(link_.calls.empty()) << to; }
   }
   ASSERT_TRUE(TickUntil([&] { return !link_.calls.empty(); }));
   EXPECT_EQ((std::vector<std::string>{"destroy socket", "connected"}), link_.calls);

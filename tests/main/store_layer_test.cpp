@@ -68,9 +68,9 @@ TEST_F(StoreStart, WithApplicationIdZeroNothingStartsAndEveryBuiltinAnswersItsDo
     SCOPED_TRACE(c.name);
     TestValue r = CallBuiltin(c.name, c.args);
     ASSERT_EQ(c.kind, r.Kind());
-    if (c.kind == KIND_REAL) EXPECT_EQ(c.real, r.Real());
-    if (c.kind == KIND_STRING) EXPECT_EQ("", r.Text());
-    if (c.kind == KIND_INT64) EXPECT_EQ(-1, r.v.i64);
+    if (c.kind == KIND_REAL) { EXPECT_EQ(c.real, r.Real()); }
+    if (c.kind == KIND_STRING) { EXPECT_EQ("", r.Text()); }
+    if (c.kind == KIND_INT64) { EXPECT_EQ(-1, r.v.i64); }
   }
 }
 

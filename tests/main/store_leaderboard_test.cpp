@@ -27,7 +27,7 @@ class StoreBoards : public StoreFixture {
   std::optional<StoreEvent> Download(const char* builtin, std::vector<TestValue> args) {
     const double id = CallBuiltin(builtin, args).Real();
     std::optional<StoreEvent> e = Await("leaderboard_download");
-    if (e) EXPECT_EQ(id, e->Real("id"));
+    if (e) { EXPECT_EQ(id, e->Real("id")); }
     return e;
   }
 };

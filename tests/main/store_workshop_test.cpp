@@ -49,7 +49,7 @@ class StoreWorkshop : public StoreFixture {
     TestValue tagArray;
     for (int i = static_cast<int>(tags.size()) - 1; i >= 0; --i)
       ScriptValue_SetString(ScriptValue_ElementForWrite(&tagArray.v, i), tags[static_cast<size_t>(i)].c_str());
-    if (!tags.empty()) EXPECT_EQ(1, CallBuiltin("steam_ugc_set_item_tags", {update, tagArray}).Real());
+    if (!tags.empty()) { EXPECT_EQ(1, CallBuiltin("steam_ugc_set_item_tags", {update, tagArray}).Real()); }
     EXPECT_EQ(1, CallBuiltin("steam_ugc_set_item_content", {update, folder}).Real());
     CallBuiltin("steam_ugc_submit_item_update", {update, "first"});
     events = StepUntil("ugc_update_item");
@@ -60,7 +60,7 @@ class StoreWorkshop : public StoreFixture {
   // Sends a query of all items with a required tag; the event of its answer.
   StoreEvent QueryAll(const std::string& tag) {
     TestValue q = CallBuiltin("steam_ugc_create_query_all", {0, 0, 1});
-    if (!tag.empty()) EXPECT_EQ(1, CallBuiltin("steam_ugc_query_add_required_tag", {q, tag}).Real());
+    if (!tag.empty()) { EXPECT_EQ(1, CallBuiltin("steam_ugc_query_add_required_tag", {q, tag}).Real()); }
     const double id = CallBuiltin("steam_ugc_send_query", {q}).Real();
     std::vector<StoreEvent> events = StepUntil("ugc_query");
     const StoreEvent* e = Find(events, "ugc_query");

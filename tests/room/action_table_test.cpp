@@ -170,8 +170,6 @@ Check DrawsFrom(float x, float y, float slack = 1.5f) {
   };
 }
 
-void NoSelfChange(ActionWorld& w) { EXPECT_EQ(kSelfX, w.self->x); }
-
 CInstance* Made() { return InstanceTable_Lookup(kNext); }
 
 std::vector<ActionRow> Rows() {
@@ -281,7 +279,7 @@ std::vector<ActionRow> Rows() {
       {"action_potential_step", {110, 20, 4, 0},
        [](ActionWorld& w, bool relative, const TestValue&) {
          EXPECT_GT(w.self->x, kSelfX);
-         if (relative) EXPECT_GT(w.self->y, kSelfY);
+         if (relative) { EXPECT_GT(w.self->y, kSelfY); }
        }},
       {"action_kill_object", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_TRUE(w.self->marked); }},
       {"action_create_object", {2, 60, 70},

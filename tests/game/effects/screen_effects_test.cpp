@@ -112,8 +112,8 @@ void ExpectOnePass(double shader) {
                                              "surface_reset_target"};
   ASSERT_EQ(names, expected);
   for (const DeviceCall& c : g_ScreenCalls) {
-    if (c.name == "shader_set") EXPECT_EQ(c.args[0], shader);
-    if (c.name == "draw_surface") EXPECT_EQ(c.args, (std::vector<double>{c.args[0], 0, 0}));
+    if (c.name == "shader_set") { EXPECT_EQ(c.args[0], shader); }
+    if (c.name == "draw_surface") { EXPECT_EQ(c.args, (std::vector<double>{c.args[0], 0, 0})); }
   }
   // The surface drawn is the one drawn into.
   EXPECT_EQ(CallsNamed("surface_set_target")[0].args[0], CallsNamed("draw_surface")[0].args[0]);
@@ -183,7 +183,7 @@ TEST_F(ScreenEffectsTest, TheSplitFallsOverThirtyStepsWithCubedOffsets) {
     EXPECT_NEAR(u[0][0], 1, 1e-9);
     EXPECT_NEAR(u[1][0], 0.5 * std::pow(strength, 3), 1e-9) << step;
     EXPECT_NEAR(u[2][0], -0.5 * std::pow(strength, 3), 1e-9) << step;
-    if (step == 1) EXPECT_NEAR(u[1][0], 0.0625, 1e-12);
+    if (step == 1) { EXPECT_NEAR(u[1][0], 0.0625, 1e-12); }
   }
   EXPECT_EQ(drawn, 30);
   // A fraction is not clamped: 2 gives twice the full strength at the next step.

@@ -59,7 +59,7 @@ TEST_F(WakeAndExhaustTest, AWakeSegmentAtFullStrengthWidensAndFades) {
     EXPECT_NEAR(Real(segment, bv::image_alpha), c.alpha, 1e-9) << c.steps;
     EXPECT_NEAR(Real(segment, bv::image_yscale), c.yscale, 1e-9) << c.steps;
     EXPECT_GE(Real(segment, bv::image_xscale), Real(segment, bv::image_yscale));
-    if (c.blend >= 0) EXPECT_EQ(Real(segment, bv::image_blend), c.blend);
+    if (c.blend >= 0) { EXPECT_EQ(Real(segment, bv::image_blend), c.blend); }
   }
 }
 
@@ -178,7 +178,7 @@ TEST_F(ExhaustTest, ATrailOutlivesItsOwnerUntilItsLastParticleDies) {
     On(oTime, iv::Step) = steps;
     Run(qsl_Object_oParticleTrail_Step_2, {}, in);
     ++steps;
-    if (CallBuiltin("part_particles_count", {TestValue(system)}).v.real > 0) ASSERT_FALSE(in->marked) << steps;
+    if (CallBuiltin("part_particles_count", {TestValue(system)}).v.real > 0) { ASSERT_FALSE(in->marked) << steps; }
   }
   // The particle lived its 30 steps; the next check, within six steps, removed the trail.
   EXPECT_GE(steps, 30);

@@ -231,7 +231,7 @@ TEST_F(InventoryPanelTest, ClosingAtAStationSaysTheItemWentToTheStashOnlyWhenItD
     EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
     EXPECT_EQ(Get(iv::StashCount), practice ? 0 : 1) << practice;
     EXPECT_EQ(LogLines() - before, practice ? 0 : 1) << practice;
-    if (!practice) EXPECT_EQ(Value(On(oBlackBox, iv::ShowLogText)[before]).Text(), "Ball sent to stash.");
+    if (!practice) { EXPECT_EQ(Value(On(oBlackBox, iv::ShowLogText)[before]).Text(), "Ball sent to stash."); }
     (void)held;
   }
 }
@@ -355,9 +355,8 @@ TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
   EXPECT_TRUE(Texts(Draw()).empty());
 }
 
-namespace {
-
-// Item texts measured in the game's own fonts, laid out as the runner lays them out.
+// Item texts measured in the game's own fonts, laid out as the runner lays them out. (Outside the
+// file's unnamed namespace: the tests derived from it have external linkage.)
 class ItemTextHeightTest : public GameTest {
  protected:
   ItemTextHeightTest() : recording_(board_scene::Measures::kGameFonts) {
@@ -365,8 +364,6 @@ class ItemTextHeightTest : public GameTest {
   }
   board_scene::Recording recording_;
 };
-
-}  // namespace
 
 TEST_F(ItemTextHeightTest, ABlockIsOneLineHighAndTwentyMoreForEachFurtherLine) {
   if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";

@@ -457,7 +457,7 @@ TEST_F(InventoryRightColumnTest, AnItemsOddRarityOrSizelessPictureDoesNotStopThe
     EXPECT_EQ(Get(iv::NearbyItemsCount), 2);
     // No picture is scaled from a size of nothing.
     for (const Painted& d : drawn)
-      if (d.kind == Painted::kSprite) EXPECT_TRUE(std::isfinite(d.xscale) && d.xscale != 0) << c.spriteSize;
+      if (d.kind == Painted::kSprite) { EXPECT_TRUE(std::isfinite(d.xscale) && d.xscale != 0) << c.spriteSize; }
     PointAtGui(-50, -50);
     for (const Value& v : {item, after}) {
       Do(qsl_Script_RemoveFromParentsContents, {v});
