@@ -179,6 +179,16 @@ TEST_F(FolderStore, WritesLeaveNoTemporaryFilesBehind) {
   EXPECT_EQ("next = 9007199254740994\n", ReadTestFile(root_ / "counter.txt"));
 }
 
+TEST_F(FolderStore, AFileIsReplacedWholeNeverRewrittenInPlace) {
+  // A reader that opened the old file (here: a second name of it) keeps seeing all of it.
+  ASSERT_TRUE(WriteTestFile(root_ / "counter.txt", "next = 9007199254741000\n"));
+  ASSERT_EQ(0, link((root_ / "counter.txt").c_str(), (root_ / "held.txt").c_str()));
+  auto s = Open();
+  s->CreateItem(42, 0);
+  EXPECT_EQ("next = 9007199254741001\n", ReadTestFile(root_ / "counter.txt"));
+  EXPECT_EQ("next = 9007199254741000\n", ReadTestFile(root_ / "held.txt"));
+}
+
 TEST_F(FolderStore, AnswersComeAtTheNextPumpNeverBefore) {
   auto s = Open();
   const store::CallId call = s->CreateItem(42, 0);

@@ -1,5 +1,6 @@
 #include "platform/store/folder/folder_files.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/fs/fs.h"
