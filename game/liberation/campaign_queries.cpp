@@ -21,19 +21,6 @@ constexpr double kFlashShakeSeconds = 2;
 constexpr double kFlashShakeDirection = 0;
 constexpr double kFlashShakeVariance = 360;
 
-// Each station of the list, in list order, for every galaxy controller there is (one in the game;
-// none visits nothing). An entry that names no station any more (one gone without its destroy
-// event) is passed over, as every other walk of the list does.
-template <class Visit>
-void ForEachListedStation(Visit visit) {
-  for (With g(oGalaxy); g.Next();) {
-    for (Value i = 0; i < Self(iv::StationCount); i += 1) {
-      Value station = Self(iv::Stations)[i];
-      if (NamesStation(station)) visit(station);
-    }
-  }
-}
-
 }  // namespace campaign_queries_local
 
 // The war counts as won only with the developer flag on, and only when at least one stronghold is

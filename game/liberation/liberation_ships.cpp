@@ -19,18 +19,6 @@ namespace liberation_ships_local {
 // Stations of a faction at generation that must be friendly before its stronghold can fall.
 constexpr double kStationsForStronghold = 10;
 
-// Each listed station, in list order, for every galaxy controller (none visits nothing). An entry
-// that names no station any more is passed over.
-template <class Visit>
-void ForEachListedStation(Visit visit) {
-  for (With g(oGalaxy); g.Next();) {
-    for (Value i = 0; i < Self(iv::StationCount); i += 1) {
-      Value station = Self(iv::Stations)[i];
-      if (NamesStation(station)) visit(station);
-    }
-  }
-}
-
 }  // namespace liberation_ships_local
 
 // A ship already on its way to the station (flying, or bursting after its arrival) makes a second
