@@ -76,6 +76,13 @@ TEST(StoreRun, AnAnswerReachesTheGamesStoreEventInTheStepAfterItsRequest) {
   EXPECT_EQ("frame 1 ugc_create_item 1", g_StoreRunSeen[1]);
   host.End();
   EXPECT_FALSE(Steam_IsInitialised());
+  // The next run names no folder: the service stays down.
+  TestHost again;
+  ASSERT_TRUE(again.Start(game));
+  again.Step(2);
+  EXPECT_FALSE(Steam_IsInitialised());
+  EXPECT_TRUE(again.MainLogHas("SteamInit failed: Error loading steam_api.dll"));
+  EXPECT_EQ("asked -1", g_StoreRunSeen.back());
 }
 
 }  // namespace
