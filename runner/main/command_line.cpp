@@ -57,6 +57,7 @@ void Runner_ParseCommandLine(const char* text) {
   g_Runner.debuggerPort = 0;
   g_Runner.terminalDetail = false;
   g_DialogsEnabled = true;
+  g_StoreSettings = StoreSettings{};  // each run names its own store folder, or none
   if (!text) return;
   g_Parameters.clear();
   const std::string line(text);

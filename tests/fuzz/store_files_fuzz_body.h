@@ -18,18 +18,23 @@
 
 namespace store_files_fuzz {
 
-// A shared folder with one user, made once per process.
+// A shared folder with one user, made once per process and removed at its exit (the path is
+// kept on the heap, so it outlives the other statics the exit destroys).
 inline const std::string& Root() {
-  static const std::string root = [] {
-    std::string base = Fs_IsDirectory("/dev/shm") ? "/dev/shm" : Fs_TempFolder();
-    std::string folder = base + "/store_files_fuzz_" + std::to_string(static_cast<long>(getpid()));
-    Fs_CreateDirectories((folder + "/users/76561198000000001").c_str());
-    Fs_WriteWhole((folder + "/users/76561198000000001/user.txt").c_str(), "name = F\n", 9);
-    Fs_CreateDirectories((folder + "/items/9007199254740993").c_str());
-    std::atexit([] { Fs_DeleteTree(Root().c_str()); });
+  static const std::string* root = [] {
+    const std::string base = Fs_IsDirectory("/dev/shm") ? "/dev/shm" : Fs_TempFolder();
+    auto* folder = new std::string(base + "/store_files_fuzz_" + std::to_string(static_cast<long>(getpid())));
+    Fs_CreateDirectories((*folder + "/users/76561198000000001").c_str());
+    Fs_WriteWhole((*folder + "/users/76561198000000001/user.txt").c_str(), "name = F\n", 9);
+    Fs_CreateDirectories((*folder + "/items/9007199254740993").c_str());
     return folder;
   }();
-  return root;
+  static const bool removed = [] {
+    std::atexit([] { Fs_DeleteTree(root->c_str()); });
+    return true;
+  }();
+  (void)removed;
+  return *root;
 }
 
 inline void CheckFields(const std::string& text) {
