@@ -7,3 +7,11 @@
 #include "game/generated/effects_scripts.h"
 #include "game/script/runtime_constants.h"
 #include "game/script/value.h"
+
+namespace game {
+
+// Gives self a trail's two colours and their channels, the first and the last a particle or
+// segment fades between: the pod's vapour and the thrusters' and missiles' trails alike.
+void SetTrailColours(const Value& initial, const Value& final);
+
+}  // namespace game

@@ -23,17 +23,6 @@ namespace particle_trail_local {
 constexpr double kMinSize = 512;
 constexpr double kRunnerNoone = -4;
 
-void SetColours(const Value& initial, const Value& final) {
-  Self(iv::InitialVapourColour) = initial;
-  Self(iv::FinalVapourColour) = final;
-  Self(iv::InitialRed) = colour_get_red(initial);
-  Self(iv::InitialGreen) = colour_get_green(initial);
-  Self(iv::InitialBlue) = colour_get_blue(initial);
-  Self(iv::FinalRed) = colour_get_red(final);
-  Self(iv::FinalGreen) = colour_get_green(final);
-  Self(iv::FinalBlue) = colour_get_blue(final);
-}
-
 // One step of the trail, run on the trail for its owner's call.
 void LeaveTrail(const Value& thrust, const Value& emit) {
   if (!(Value(Global(gv::ParticleTrails)).Int() > 0) || !Exists(Self(iv::Object))) return;
@@ -96,6 +85,17 @@ void LeaveTrail(const Value& thrust, const Value& emit) {
 
 }  // namespace particle_trail_local
 
+void SetTrailColours(const Value& initial, const Value& final) {
+  Self(iv::InitialVapourColour) = initial;
+  Self(iv::FinalVapourColour) = final;
+  Self(iv::InitialRed) = colour_get_red(initial);
+  Self(iv::InitialGreen) = colour_get_green(initial);
+  Self(iv::InitialBlue) = colour_get_blue(initial);
+  Self(iv::FinalRed) = colour_get_red(final);
+  Self(iv::FinalGreen) = colour_get_green(final);
+  Self(iv::FinalBlue) = colour_get_blue(final);
+}
+
 // Arguments: sprite, standard size in pixels, longest particle life in game seconds.
 GAME_SCRIPT(GiveParticleTrail) {
   Value trail = instance_create(0, 0, oParticleTrail);
@@ -135,7 +135,7 @@ GAME_SCRIPT(InitialiseParticleTrail) {
 
 GAME_SCRIPT(SetMyParticleTrailColour) {
   Value initial = Arg(0), final = Arg(1);
-  for (With w(Self(iv::MyTrail)); w.Next();) particle_trail_local::SetColours(initial, final);
+  for (With w(Self(iv::MyTrail)); w.Next();) SetTrailColours(initial, final);
   return {};
 }
 

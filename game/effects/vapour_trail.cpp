@@ -82,15 +82,8 @@ GAME_SCRIPT(InitialiseVapourTrail) {
 // The initial colour is the pod's flame colour too.
 GAME_SCRIPT(SetTrailColour) {
   Value initial = Arg(0), final = Arg(1);
-  Self(iv::InitialVapourColour) = initial;
+  SetTrailColours(initial, final);
   Self(iv::ThrustColour) = initial;
-  Self(iv::FinalVapourColour) = final;
-  Self(iv::InitialRed) = colour_get_red(initial);
-  Self(iv::InitialGreen) = colour_get_green(initial);
-  Self(iv::InitialBlue) = colour_get_blue(initial);
-  Self(iv::FinalRed) = colour_get_red(final);
-  Self(iv::FinalGreen) = colour_get_green(final);
-  Self(iv::FinalBlue) = colour_get_blue(final);
   return {};
 }
 
