@@ -54,7 +54,7 @@ constexpr double kWhite = 16777215;
 constexpr double kLongestBleedOut = 30;
 constexpr double kHighestSpecialPod = 4;
 
-bool IsText(const Value& v, const char* text) { return TextIs(v, text); }
+bool IsWord(const Value& v, const char* text) { return TextIs(v, text); }
 
 // A value neither the file nor the character's creation gave counts as 0 when it is brought into range.
 Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
@@ -152,7 +152,7 @@ void WriteSections(const Value& file) {
 // One key line of the character or pod section, with its key (the loading person is self).
 void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLines& lines) {
   Value mode = Self(iv::ReadMode);
-  if (IsText(mode, "Header")) {
+  if (IsWord(mode, "Header")) {
     // The header tells how the body was written, whatever this run would write.
     if (TextIs(key, "Encoded")) {
       Global(gv::EncodeSaves) = NumberData(line);
@@ -160,11 +160,11 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
     }
     return;
   }
-  if (IsText(mode, "Character")) {
+  if (IsWord(mode, "Character")) {
     if (TextIs(key, "Status")) {
       DebugLog("Reading in status", "Captured");
       Self(iv::Status) = StringData(line);
-      if (IsText(Self(iv::Status), "Captured")) DebugLog("Set captured status from file", "Captured");
+      if (IsWord(Self(iv::Status), "Captured")) DebugLog("Set captured status from file", "Captured");
       return;
     }
     if (TextIs(key, "Skin")) Self(iv::Skin) = StringData(line);
@@ -205,7 +205,7 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
     }
     return;
   }
-  if (IsText(mode, "Pod") && player) {
+  if (IsWord(mode, "Pod") && player) {
     if (TextIs(key, "PodState")) {
       Self(iv::PodSaveState) = NumberData(line);
       return;
@@ -234,7 +234,7 @@ GAME_SCRIPT(SaveCharacter) {
     }
     DebugLog("Saving Char:", Self(iv::Name), "PodSaveBug");
     Value vevere = PlayerIsVevere();
-    const bool challengeNotRetired = int64(Self(iv::IsChallengeCharacter)) > 0 && !IsText(Self(iv::Status), "Retired");
+    const bool challengeNotRetired = int64(Self(iv::IsChallengeCharacter)) > 0 && !IsWord(Self(iv::Status), "Retired");
     if (!Self(iv::Save) || vevere || challengeNotRetired) {
       DebugLog("Aborting save", "Save", Self(iv::Save), "PlayerIsVevere()", vevere,
                "(IsChallengeCharacter and Status != Retired)", challengeNotRetired ? 1 : 0, "SaveSystem");
@@ -308,10 +308,10 @@ GAME_SCRIPT(LoadCharacterFromFile) {
   Self(iv::SecondaryItem) = oNoone;
   DebugLog("setting PrimaryItem = onoone for character", Self(iv::Name), Self(iv::PrimaryItem), "AssignOnLoad");
   CharacterFileLines lines(static_cast<bool>(Global(gv::EncodeSaves)));
-  auto readsItems = [&] { return player && !IsText(Self(iv::Status), "Retired") && !file_text_eof(file); };
+  auto readsItems = [&] { return player && !IsWord(Self(iv::Status), "Retired") && !file_text_eof(file); };
   while (!file_text_eof(file)) {
-    while (IsText(Self(iv::ReadMode), "Item") && readsItems()) LoadItemFromFile(file, 1);
-    while (IsText(Self(iv::ReadMode), "Stash Item") && readsItems()) {
+    while (IsWord(Self(iv::ReadMode), "Item") && readsItems()) LoadItemFromFile(file, 1);
+    while (IsWord(Self(iv::ReadMode), "Stash Item") && readsItems()) {
       Value item = LoadItemFromFile(file, 0);
       if (Exists(item)) AddToStash(item, SelfId());
     }
@@ -373,7 +373,7 @@ GAME_SCRIPT(LoadCharacters) {
     if (!Exists(FindPlayerByName(name))) {
       Value character = instance_create(0, 0, oPlayer);
       for (With w(character); w.Next();) LoadCharacterFromFile(path);
-      const bool retired = IsText(On(character, iv::Status), "Retired");
+      const bool retired = IsWord(On(character, iv::Status), "Retired");
       if (retiredOnly != retired) {
         Value mission = On(character, iv::PersonalMission);
         if (Exists(mission)) DestroyShip(On(mission, iv::Ship));

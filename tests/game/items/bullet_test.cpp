@@ -224,7 +224,7 @@ TEST_F(BulletTest, WhatAHitOnAGuardLeavesBehind) {
     SCOPED_TRACE(c.what);
     recorded.clear();
     bloodSplatters_ = 0;
-    sounds_.clear();
+    recorder_.Clear();
     CInstance* guard = Thing(oEnemy, 130, kRun);
     On(guard->id, iv::Kit)[5] = c.armour ? 1 : 0;
     Step(Bullet(oNoone, 100, kRun, 0, 3000, Mask(c.mask)));
@@ -238,9 +238,9 @@ TEST_F(BulletTest, WhatAHitOnAGuardLeavesBehind) {
       EXPECT_EQ(particles[0].args[2].Real(), kRun);
     }
     EXPECT_EQ(bloodSplatters_, c.blood);
-    EXPECT_EQ(sounds_.size(), c.armourSound ? 1u : 0u);
+    EXPECT_EQ(Sounds().size(), c.armourSound ? 1u : 0u);
     if (c.armourSound) {
-      EXPECT_EQ(sounds_[0], aArmourImpact);
+      EXPECT_EQ(Sounds()[0], aArmourImpact);
     }
     Destroy(guard);
   }

@@ -21,7 +21,7 @@ using namespace game;
 namespace {
 
 // Awaited scripts whose calls the tests read; each answers nothing.
-const char* const kRecorded[] = {"PlaySound",          "PlayTeleportEffectOnShip", "PlayTeleportScreenEffect",
+const char* const kRecorded[] = {"PlayTeleportEffectOnShip", "PlayTeleportScreenEffect",
                                  "SetTeleportEffectStrength", "UnlockAchievement", "SavePlayerIfOnStation"};
 
 }  // namespace

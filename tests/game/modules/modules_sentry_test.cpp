@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sound_record.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
@@ -72,6 +73,7 @@ class ModulesSentryTest : public ModulesTest {
   }
   void Try(CInstance* person) { Run(qsl_Script_SentryTriesToShootAt, {person->id, 1}, sentry_); }
   CInstance *ship_, *aside_, *sentry_, *player_;
+  SoundRecorder sounds_;
   std::vector<CInstance*> watched_;
 };
 
@@ -104,7 +106,7 @@ TEST_F(ModulesSentryTest, OnlyTheWatchedModulesCount) {
   On(player_->id, iv::Starboard) = 300;  // the module beside the watched row, in plain sight
   Try(player_);
   EXPECT_EQ(Shots(), 0);
-  EXPECT_TRUE(Answered("PlaySoundAboard").empty());
+  EXPECT_EQ(sounds_.Count(aSentryShot), 0);
   On(player_->id, iv::Fore) = 5000;  // outside every module
   Try(player_);
   EXPECT_EQ(Shots(), 0);
@@ -137,8 +139,7 @@ TEST_F(ModulesSentryTest, AShotAtThePlayerSlowsTheGameUnlessGodModeAndRestartsTh
   // Still in sight: the sound plays at every attempt, the next shot waits for the countdown.
   Try(player_);
   EXPECT_EQ(Shots(), 1);
-  EXPECT_EQ(Answered("PlaySoundAboard").size(), 2u);
-  EXPECT_EQ(Answered("PlaySoundAboard")[0].args[0].Real(), aSentryShot);
+  EXPECT_EQ(sounds_.Count(aSentryShot), 2);
 
   Run(qsl_Object_oTime_Create_0, {}, time_);
   Global(gv::GodMode) = 1;

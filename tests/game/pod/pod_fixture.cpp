@@ -44,7 +44,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
 // the written scripts will.
 const char* const kPodRecorded[] = {
-    "LeaveVapourWake",          "SetThrustVolume",   "SetCoolingVolume", "PlayerInPracticeMode",
+    "LeaveVapourWake",          "PlayerInPracticeMode",
     "UnlockAchievement",        "CreateStationBuilding", "PlayTeleportScreenEffect",
 };
 

@@ -32,7 +32,7 @@ void DamagePlaySound(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a
 
 // The scripts not written yet that damage calls; each call is recorded, and those
 // whose answer matters do what the written scripts will.
-const char* const kDamageRecorded[] = {"ConfigureParticleBurst", "PlaySound"};
+const char* const kDamageRecorded[] = {"ConfigureParticleBurst"};
 
 Value DamageRecord(const char* called, const std::vector<Value>& a) {
   const std::string name = called;

@@ -76,7 +76,7 @@ Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTut
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
-    "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
+    "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
     "CreateParticlesOnShip",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",
