@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bursts_seen.h"
 #include "sound_record.h"
 #include "game/guards/people_fixture.h"
 #include "game/script/value.h"
@@ -49,4 +50,5 @@ class BulletTest : public PeopleTest {
     return found;
   }
   SoundRecorder recorder_;
+  BurstWatch bursts_;
 };

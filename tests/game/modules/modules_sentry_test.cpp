@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bursts_seen.h"
 #include "sound_record.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
@@ -160,9 +161,14 @@ TEST_F(ModulesSentryTest, AHackedSentryShootingAGuardUnlocksTheAchievementAndNev
 }
 
 TEST_F(ModulesSentryTest, TheBulletLeavesAlongTheShotAboardTheSentrysShip) {
+  BurstWatch bursts;
   Run(qsl_Script_SentryFiresBulletInDirection, {sentry_->id, 90});
   ASSERT_EQ(Shots(), 1);
-  CInstance* bullet = InstanceTable_Lookup(static_cast<int32_t>(ContentsOf(ship_).back()));
+  // The muzzle flash joins the contents after the bullet.
+  CInstance* bullet = nullptr;
+  for (double id : ContentsOf(ship_))
+    if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id)); in->object_index == oBullet) bullet = in;
+  ASSERT_NE(bullet, nullptr);
   EXPECT_EQ(Real(bullet, iv::MyImageAngle), 90);
   EXPECT_EQ(Real(bullet, iv::BulletDamageMask), 1);
   EXPECT_EQ(Real(bullet, iv::KnockbackSpeed), 300);
@@ -175,17 +181,18 @@ TEST_F(ModulesSentryTest, TheBulletLeavesAlongTheShotAboardTheSentrysShip) {
   EXPECT_NEAR(Real(bullet, iv::ForeSpeed), 0, 1e-3);
   EXPECT_NEAR(Real(bullet, iv::StarboardSpeed), -4000, 1e-3);
   EXPECT_NEAR(Real(bullet, bv::image_angle), 90, 1e-6);
-  const auto flash = Answered("CreateParticlesOnShipWithOffset");
+  const auto flash = bursts.Made();
   ASSERT_EQ(flash.size(), 1u);
-  EXPECT_EQ(flash[0].args[0].Real(), 13);
-  EXPECT_EQ(flash[0].args[4].Real(), 30);
+  EXPECT_EQ(flash[0].effect, 13);
+  EXPECT_NEAR(std::hypot(flash[0].fore - Real(bullet, iv::Fore), flash[0].starboard - Real(bullet, iv::Starboard)), 30,
+              1e-6);
   const auto steps = Answered("event_perform");
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].args[0].Real(), bullet->id);
 
   On(sentry_->id, iv::SentryDamageMask) = 2;  // concussive
   Run(qsl_Script_SentryFiresBulletInDirection, {sentry_->id, 0});
-  EXPECT_EQ(Answered("CreateParticlesOnShipWithOffset").back().args[0].Real(), 14);
+  EXPECT_EQ(bursts.Made().back().effect, 14);
 }
 
 TEST_F(ModulesSentryTest, ASentryInSpaceCannotFire) {

@@ -76,8 +76,7 @@ Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTut
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
-    "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
-    "CreateParticlesOnShip",
+    "UnlockAchievement",
     "GiveParticleTrail",     "SetMyParticleTrailColour", "LeaveParticleTrail", "InitialiseFringes",
     "InitialiseSector",
 };
