@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sound_record.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
@@ -193,17 +194,18 @@ TEST_F(GuardDownTest, TheFallEndsWithOneThudThatDistractsTheGuardsNearby) {
   CInstance* near = In("Sentry", "Sentry", 320, 128);
   CInstance* far = In("Sentry", "Sentry", 400, 128);
   RefreshContentsGrid(open_);
-  const int before = Calls("PlaySound");
+  SoundRecorder recorder;
+  const int before = recorder.Count(aBodyImpact);
   for (int i = 0; i < 4; ++i) Step({g});
-  EXPECT_EQ(Calls("PlaySound"), before);
+  EXPECT_EQ(recorder.Count(aBodyImpact), before);
   EXPECT_EQ(Get(g, iv::Deceleration), 100);
   Step({g});  // 5/60 of a second: past 0.07
-  EXPECT_EQ(Calls("PlaySound"), before + 1);
+  EXPECT_EQ(recorder.Count(aBodyImpact), before + 1);
   EXPECT_EQ(Get(g, iv::Deceleration), 1000);
   EXPECT_EQ(Get(near, iv::DistractionSignal), 1);
   EXPECT_NE(Get(far, iv::DistractionSignal), 1);
   for (int i = 0; i < 10; ++i) Step({g});
-  EXPECT_EQ(Calls("PlaySound"), before + 1);
+  EXPECT_EQ(recorder.Count(aBodyImpact), before + 1);
   // A body adrift falls silently.
   CInstance* adrift = In("Down");
   On(adrift->id, iv::Parent) = adrift->id;
@@ -212,7 +214,7 @@ TEST_F(GuardDownTest, TheFallEndsWithOneThudThatDistractsTheGuardsNearby) {
     Run(qsl_Script_UpdateState, {}, adrift);
   }
   EXPECT_LE(Get(adrift, iv::SecondsUntilHitGround), 0);  // the fall did end
-  EXPECT_EQ(Calls("PlaySound"), before + 1);
+  EXPECT_EQ(recorder.Count(aBodyImpact), before + 1);
 }
 
 TEST_F(GuardDownTest, OnlyADeadBodySlidingFastBleeds) {

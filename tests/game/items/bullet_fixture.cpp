@@ -26,14 +26,11 @@ BulletTest::BulletTest() {
     bloodSplatters_ += 1;
     return Value(oNoone);
   });
-  AnswerAwaitedScript("PlaySound", [this](const std::vector<Value>& a) -> Value {
-    sounds_.push_back(a.empty() ? -1 : a[0].Real());
-    return Value();
-  });
+
 }
 
 BulletTest::~BulletTest() {
-  for (const char* name : {"CreateBloodSplatter", "PlaySound"}) AnswerAwaitedScript(name, nullptr);
+  for (const char* name : {"CreateBloodSplatter"}) AnswerAwaitedScript(name, nullptr);
 }
 
 void BulletTest::Shield(CInstance* thing) {

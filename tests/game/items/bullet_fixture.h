@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bursts_seen.h"
+#include "sound_record.h"
 #include "game/guards/people_fixture.h"
 #include "game/script/value.h"
 
@@ -40,5 +42,13 @@ class BulletTest : public PeopleTest {
   std::vector<std::string> LinesOn(const std::string& start) const;
 
   int bloodSplatters_ = 0;
-  std::vector<double> sounds_;  // the sounds played through PlaySound
+  // The sounds played through PlaySound (priority 2), by index.
+  std::vector<double> Sounds() const {
+    std::vector<double> found;
+    for (const PlayedSound& p : recorder_.played)
+      if (p.priority == 2) found.push_back(p.sound);
+    return found;
+  }
+  SoundRecorder recorder_;
+  BurstWatch bursts_;
 };

@@ -61,10 +61,6 @@ GadgetTest::GadgetTest() {
   const int32_t index = BuiltinTable_Find("audio_play_sound");
   g_SavedPlaySound = BuiltinTable_Entry(index)->body;
   BuiltinTable_ReplaceBody("audio_play_sound", GadgetPlaySound);
-  AnswerAwaitedScript("PlaySound", [this](const std::vector<Value>& a) -> Value {
-    sounds_.push_back(a.empty() ? -1 : a[0].Real());
-    return Value();
-  });
   AnswerAwaitedScript("UnlockAchievement", [this](const std::vector<Value>& a) -> Value {
     achievements_.push_back(a.empty() ? "" : a[0].Text());
     return Value();
@@ -72,7 +68,6 @@ GadgetTest::GadgetTest() {
 }
 
 GadgetTest::~GadgetTest() {
-  AnswerAwaitedScript("PlaySound", nullptr);
   AnswerAwaitedScript("UnlockAchievement", nullptr);
   if (g_SavedPlaySound) BuiltinTable_ReplaceBody("audio_play_sound", g_SavedPlaySound);
   g_Gadgets = nullptr;

@@ -31,7 +31,7 @@ class PlayerInteractionTest : public PlayerControlsTest {
  protected:
   PlayerInteractionTest() {
     InState("Free", false);
-    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "PlayerInPracticeMode"}) Answer(s, Value());
+    for (const char* s : {"PlayTeleportEffectOnShip", "PlayerInPracticeMode"}) Answer(s, Value());
     MakeInventoryScreenReachable(host_);
     On(id_, iv::Money) = 0;
     On(id_, iv::InventoryCount) = 0;
@@ -71,8 +71,7 @@ class PlayerInteractionTest : public PlayerControlsTest {
     return cards;
   }
   double SoundPlayed() {
-    auto calls = Args("PlaySound");
-    return calls.empty() ? -1 : calls.back()[0].Real();
+    return sounds_.played.empty() ? -1 : sounds_.played.back().sound;
   }
 };
 

@@ -28,7 +28,7 @@ namespace {
 class PlayerStatesTest : public PlayerControlsTest {
  protected:
   PlayerStatesTest() {
-    for (const char* s : {"PlaySound", "AlertBar", "GetSucked"})
+    for (const char* s : {"AlertBar", "GetSucked"})
       Answer(s, Value());
     for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting, iv::ScriptedSignal, iv::GettingUp,
                            iv::DamageSignal, iv::DamageMask, iv::HitWallLastStep, iv::Carried})
@@ -378,11 +378,11 @@ TEST_F(DashingTest, ItBrakesPastTheReachLessTheMarginAndAtAWallWithOneSound) {
     On(id_, iv::HitWallLastStep) = c.wall;
     Dash();
     EXPECT_NEAR(Get(iv::ForeSpeed), c.expectedSpeed, 1e-6) << c.what;
-    EXPECT_EQ(Calls("PlaySound"), c.wall ? 1 : 0) << c.what;
+    EXPECT_EQ(static_cast<int>(sounds_.played.size()), c.wall ? 1 : 0) << c.what;
     if (c.wall) {
       Dash();
       Dash();
-      EXPECT_EQ(Calls("PlaySound"), 1) << c.what;
+      EXPECT_EQ(static_cast<int>(sounds_.played.size()), 1) << c.what;
     }
     On(id_, iv::HitWallLastStep) = 0;
   }

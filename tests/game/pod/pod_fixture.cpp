@@ -44,8 +44,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
 // the written scripts will.
 const char* const kPodRecorded[] = {
-    "SetThrustVolume",   "SetCoolingVolume", "PlayerInPracticeMode",
-    "UnlockAchievement", "CreateStationBuilding",
+    "PlayerInPracticeMode", "UnlockAchievement", "CreateStationBuilding",
 };
 
 Value PodRecord(const char* called, const std::vector<Value>& a) {

@@ -76,9 +76,7 @@ Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTut
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
-    "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
-    "CreateParticlesOnShip",
-    "InitialiseFringes",
+    "UnlockAchievement", "InitialiseFringes",
     "InitialiseSector",
 };
 Value ModulesRecordOnly(const char* name, const std::vector<Value>& a) {

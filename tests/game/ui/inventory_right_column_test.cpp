@@ -17,6 +17,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/missions/board_scene.h"
