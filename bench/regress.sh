@@ -138,7 +138,8 @@ def figures(path):
         out[(name, "real_time")] = (b["real_time"], b.get("time_unit", "ns"))
         for key, value in b.items():
             if key.startswith("ns_per") and isinstance(value, (int, float)):
-                out[(name, key)] = (value, "ns")
+                # Some benchmarks give the cost per item as an inverted rate, in seconds.
+                out[(name, key)] = (value * 1e9 if 0 < value < 1e-3 else value, "ns")
     return out
 
 seen = set()
