@@ -73,8 +73,8 @@ else
     { echo "$base_arg is neither a build folder, a checkout nor a commit" >&2; exit 2; }
   base_checkout="$root/build-regress/${commit:0:12}"
   if [ ! -f "$base_checkout/CMakePresets.json" ]; then
-    git -C "$root" worktree prune
-    git -C "$root" worktree add --detach "$base_checkout" "$commit" >/dev/null 2>&1
+    # --force: a checkout deleted by hand may still be registered.
+    git -C "$root" worktree add --force --detach "$base_checkout" "$commit" >/dev/null
   fi
   build_checkout "$base_checkout"
   base_bin="$base_checkout/build-bench/bin"
