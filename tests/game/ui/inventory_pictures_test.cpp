@@ -1,4 +1,4 @@
-// The inventory screen's left column with an item held on the cursor, drawn on the off-screen
+// The inventory screen's left column with an item held on the cursor (the right column beside it), drawn on the off-screen
 // OpenGL device with the game's fonts: three carried items, the held item's tags beside every row
 // (the second row's highlighted) and its details bar sliding in beside it at rest, recorded on the
 // game test host with its texts measured in the game's baked fonts and replayed by the board's
@@ -154,8 +154,9 @@ TEST(InventoryPictures, TheLeftColumnWithAnItemHeldOnTheCursor) {
   EXPECT_GT(PanelPixelsNear(picture, 0, 10, 350, 30, 0xE9CB6F), 10);
   // The details bar spans x 800 to 1150 level with the highlighted second row (y 169 to 219).
   EXPECT_GT(PanelPixelsNear(picture, 1000, 175, 1140, 215, 0x000000), 4000);
-  // Far right of the details, below the tags: the background, lightened by the white-out.
-  EXPECT_EQ(PanelPixelsNear(picture, 1200, 600, 1280, 720, kPanelBackgroundRead), 80 * 120);
+  // Far right of the details, between the lifetime statistics and the tip box: the background,
+  // lightened by the white-out.
+  EXPECT_EQ(PanelPixelsNear(picture, 1200, 420, 1280, 590, kPanelBackgroundRead), 80 * 170);
   CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / "inventory_left_column.png", out, picture,
                        kPanelWidth, kPanelHeight, 16, 400);
 }
