@@ -455,7 +455,9 @@ TEST_F(ThingsToDoTest, TheColumnScrollsWithinItsLimitsAndLocksTheZoomOverIt) {
     On(id_, iv::BrowsingShop) = stash;
     PointAtGui(c.pointX, 10);
     On(id_, iv::InventoryScrollY) = c.scrollBefore;
-    Draw();
+    const std::vector<Painted> drawn = Draw();
+    // A column that reaches the tip box's place, as it is scrolled, leaves the tip out.
+    EXPECT_EQ(Shows(drawn, "Tip!"), c.stashed == 0 || c.scrollBefore < -1000) << c.stashed << " " << c.scrollBefore;
     const double unscrolledEnd = EndY() - c.scrollBefore;
     const double most = unscrolledEnd - 720;
     const double expected = c.scrollAfter == kMost ? -most : c.scrollAfter;
