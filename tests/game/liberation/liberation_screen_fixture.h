@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,9 +83,9 @@ class LiberationScreenTest : public GalaxyTest {
     std::vector<ScreenText> found;
     double colour = 0;
     for (const HostCall& c : host_.AllCalls()) {
-      if (c.name == "draw_set_colour") colour = std::stod(c.args[0]);
+      if (c.name == "draw_set_colour") colour = std::strtod(c.args[0].c_str(), nullptr);
       if (c.name == "draw_text" || c.name == "draw_text_ext")
-        found.push_back({c.args[2], std::stod(c.args[0]), std::stod(c.args[1]), colour});
+        found.push_back({c.args[2], std::strtod(c.args[0].c_str(), nullptr), std::strtod(c.args[1].c_str(), nullptr), colour});
     }
     return found;
   }
