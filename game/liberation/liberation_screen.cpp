@@ -160,30 +160,35 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
     Value iconScale = baseIconScale, factionObject = oNoone, x = 0, y = 0;
     Value backgroundColour = 0, backgroundAlpha = 1, backgroundScale = 1;
     Value ringColour = 0, ringAlpha = 1, ringSprite = sLiberationTechRing, factionRingAlpha = 0;
-    Value techIcon = sNull, starScale = kStarScale;
+    Value techIcon = sNull, starScale = kStarScale, stationIcon = sNull;
+    Value playerFaction = PlayerFaction();
     for (stationNumber = 0; stationNumber < Self(iv::StationCount); stationNumber += 1) {
       currentStation = Self(iv::Stations)[stationNumber];
+      // Every station is read many times over: its instance is looked up once.
+      InstanceRef at(currentStation);
+      auto field = [&](InstanceSlot slot) { return at.IsInstanceId() ? at.Get(slot) : Value(On(currentStation, slot)); };
       iconScale = baseIconScale;
-      factionObject = FactionObjectFromIndex(On(currentStation, iv::FactionIndex));
+      factionObject = FactionObjectFromIndex(field(iv::FactionIndex));
       backgroundColour = galaxyBackground;
       backgroundAlpha = 1;
       backgroundScale = 1;
       ringColour = galaxyRing;
       ringAlpha = 1;
       ringSprite = sLiberationTechRing;
-      x = On(currentStation, iv::GUIx);
-      y = On(currentStation, iv::GUIy);
+      x = field(iv::GUIx);
+      y = field(iv::GUIy);
 
       // The player's own: a blue star, and the defector mark over it while nothing can be chosen.
-      if (On(currentStation, iv::FactionIndex) == PlayerFaction()) {
+      if (field(iv::FactionIndex) == playerFaction) {
         draw_set_blend_mode(bm_add);
-        On(currentStation, iv::StationIcon) = sFriendlyStationStar;
-        draw_sprite_ext(On(currentStation, iv::StationIcon), 0, x, y, friendlyStarScale, friendlyStarScale, 0,
+        stationIcon = sFriendlyStationStar;
+        On(currentStation, iv::StationIcon) = stationIcon;
+        draw_sprite_ext(stationIcon, 0, x, y, friendlyStarScale, friendlyStarScale, 0,
                         Global(gv::FriendlyBlue), friendlyStarAlpha);
         draw_set_blend_mode(bm_normal);
         if (canLiberate == 0 && Self(iv::DefectorIconAlpha) > 0) {
           draw_sprite_ext(sDefectorBackground, 0, x, y, 1, 1, 0, Global(gv::FriendlyBlue), Self(iv::DefectorIconAlpha));
-          if (On(currentStation, iv::ChallengeCompleted))
+          if (field(iv::ChallengeCompleted))
             draw_sprite_ext(sDefectorComplete, 0, x, y, 1, 1, 0, c_white, Self(iv::DefectorIconAlpha));
           else draw_sprite_ext(sDefectorAvailable, 0, x, y, 1, 1, 0, c_white, Self(iv::DefectorIconAlpha));
         }
@@ -192,31 +197,32 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
 
       // A special defector's station wears its own ring; a stronghold its faction's emblem, black
       // under its border; any other station the icon of what liberating it brings, or nothing.
-      if (On(currentStation, iv::SpecialChallenge)) ringSprite = sLiberationSpecialRing;
-      if (On(currentStation, iv::Stronghold)) {
-        On(currentStation, iv::StationIcon) = On(factionObject, iv::StrongholdIcon);
+      if (field(iv::SpecialChallenge)) ringSprite = sLiberationSpecialRing;
+      if (field(iv::Stronghold)) {
+        stationIcon = On(factionObject, iv::StrongholdIcon);
         iconScale = 1;
         ringSprite = sStrongholdBorder;
         ringColour = 0;
         backgroundColour = 0;
         backgroundScale = kStrongholdBackgroundScale;
         ringAlpha = 1;
-      } else if (!(On(currentStation, iv::ObjectToUnlock) == oNoone)) {
-        techIcon = GetTechIconForObjectAndTrait(On(currentStation, iv::ObjectToUnlock), On(currentStation, iv::TraitToUnlock));
+      } else if (!(field(iv::ObjectToUnlock) == oNoone)) {
+        techIcon = GetTechIconForObjectAndTrait(field(iv::ObjectToUnlock), field(iv::TraitToUnlock));
         iconScale = kTechIconWidth / sprite_get_width(techIcon);
-        On(currentStation, iv::StationIcon) = techIcon;
-      } else if (!(On(currentStation, iv::EconomyBoost) == 0)) {
-        On(currentStation, iv::StationIcon) = sStationEconomy;
+        stationIcon = techIcon;
+      } else if (!(field(iv::EconomyBoost) == 0)) {
+        stationIcon = sStationEconomy;
       } else {
-        On(currentStation, iv::StationIcon) = sNull;
+        stationIcon = sNull;
         backgroundAlpha = 0;
         ringAlpha = 0;
       }
+      On(currentStation, iv::StationIcon) = stationIcon;
 
       // While a choice is open the choices light up and the rest go dark; a stronghold on offer
       // lights up even when no liberation is left. Nothing lights up while a ship is on its way.
-      if (On(currentStation, iv::CanBeLiberated)) {
-        if (int64(canLiberate) > 0 || On(currentStation, iv::Stronghold)) {
+      if (field(iv::CanBeLiberated)) {
+        if (int64(canLiberate) > 0 || field(iv::Stronghold)) {
           if (!instance_exists(oLiberationShip)) {
             ringColour = Global(gv::LiberationColour);
             backgroundColour = Global(gv::LiberationColour);
@@ -228,7 +234,7 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
         ringColour = 0;
         backgroundColour = 0;
       }
-      if (On(currentStation, iv::Stronghold)) draw_sprite_ext(sDust2, 0, x, y, 2, 2, 0, c_white, 1);
+      if (field(iv::Stronghold)) draw_sprite_ext(sDust2, 0, x, y, 2, 2, 0, c_white, 1);
       if (backgroundAlpha > 0)
         draw_sprite_ext(sLiberationTechBackground, 0, x, y, backgroundScale, backgroundScale, 0, backgroundColour,
                         backgroundAlpha);
@@ -236,16 +242,16 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
       // and except while a choice is open.
       if (ringAlpha > 0) {
         factionRingAlpha = On(factionObject, iv::Alpha);
-        if (On(currentStation, iv::Stronghold) || int64(canLiberate) > 0) factionRingAlpha = 0;
+        if (field(iv::Stronghold) || int64(canLiberate) > 0) factionRingAlpha = 0;
         ringAlpha = clamp(1 - factionRingAlpha, 0, ringAlpha);
         draw_sprite_ext(ringSprite, 0, x, y, 1, 1, 0, ringColour, ringAlpha);
         if (factionRingAlpha > 0)
           draw_sprite_ext(ringSprite, 0, x, y, 1, 1, 0, On(factionObject, iv::CurrentRouteColour),
                           On(factionObject, iv::Alpha));
       }
-      draw_sprite_ext(On(currentStation, iv::StationIcon), 0, x, y, iconScale, iconScale, 0, c_white, stationIconAlpha);
+      draw_sprite_ext(stationIcon, 0, x, y, iconScale, iconScale, 0, c_white, stationIconAlpha);
       draw_set_blend_mode(bm_add);
-      if (int64(canLiberate) > 0 && On(currentStation, iv::CanBeLiberated) && !instance_exists(oLiberationShip)) {
+      if (int64(canLiberate) > 0 && field(iv::CanBeLiberated) && !instance_exists(oLiberationShip)) {
         starScale = kStarScale;
         if (currentStation == hoveredStation) starScale = kHoveredStarScale;
         draw_sprite_ext(sFriendlyStationStar, 0, x, y, starScale, starScale, 0, Global(gv::FriendlyBlue), 1);

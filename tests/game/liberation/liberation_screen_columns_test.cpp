@@ -255,3 +255,44 @@ TEST_F(LiberationColumnsTest, TextsThatAreNoTextsDropOutAndLongOnesWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prompt on the player's own station with a defector starts its challenge when "Menu Click" is
+// pressed (the start makes the station home before anything else); not in trailer mode, and not
+// from a hostile station.
+TEST_F(LiberationColumnsTest, ThePromptStartsTheDefectorsChallenge) {
+  struct Case {
+    const char* what;
+    bool friendly, trailer, press, starts;
+  } cases[] = {
+      {"pressed on the player's station", true, false, true, true},
+      {"not pressed", true, false, false, false},
+      {"in trailer mode", true, true, true, false},
+      {"on a hostile station", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* station = AtColumn(2, c.friendly ? player_ : 1);
+    Global(gv::TrailerMode) = c.trailer ? 1 : 0;
+    On(galaxy_->id, iv::LiberationsAvailable) = 0;
+    On(menu_->id, iv::Mode) = "Game";
+    Global(gv::HomeStation) = home_->id;
+    Enter(home_->id);
+    On(station->id, iv::ChallengeDescription) = "Steal the core.";
+    On(station->id, iv::ChallengeName) = "Ada";
+    if (c.press) host_.MouseDown(1);
+    InputStep();
+    PointerBeside(station, 0);
+    FreshFrame();
+    EXPECT_EQ(Global(gv::HomeStation).Real() == station->id, c.starts);
+    EXPECT_EQ(ColourOf("Play") >= 0, c.friendly && !c.trailer);
+    host_.MouseUp(1);
+    InputStep();
+    InputStep();
+    Kill(station);
+    RemoveDestroyed();
+  }
+}
+
+}  // namespace

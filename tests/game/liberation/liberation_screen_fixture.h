@@ -14,6 +14,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/factions_scripts.h"
+#include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/liberation_scripts.h"
