@@ -71,6 +71,22 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     rest = Trim(rest.substr(5));
     return TakeWithin(&rest, 3000, &goal->within, why) && ParseTarget(rest, &goal->target, why);
   }
+  if (StartsWith(rest, "approach ")) {
+    goal->kind = GoalKind::kApproach;
+    rest = Trim(rest.substr(9));
+    if (!TakeWithin(&rest, 3000, &goal->within, why)) return false;
+    // "until" after the target ends the flight there instead.
+    const size_t until = rest.find(" until ");
+    if (until != std::string::npos) {
+      for (const std::string& part : SplitAnd(rest.substr(until + 7))) {
+        Check c;
+        if (!ParseCheck(part, &c, why)) return false;
+        goal->until.push_back(c);
+      }
+      rest = Trim(rest.substr(0, until));
+    }
+    return ParseTarget(rest, &goal->target, why);
+  }
   if (StartsWith(rest, "aim ")) {
     goal->kind = GoalKind::kAim;
     goal->within = 1;

@@ -12,6 +12,9 @@
 //                                   wait until the checks hold (at most N steps, default 600)
 //   dock <target> [within N]        fly the pod to the ship's airlock and dock there (default
 //                                   within 3000 steps)
+//   approach <target> [until <check> [and <check>]...] [within N]
+//                                   the same flight, done once the pod docks by itself (within
+//                                   its docking range, before it has docked), or once the checks hold
 //   aim <target>                    the cursor over the target (one step)
 //   walk to <target> [within N]     the character walks (a middle click, again as it goes) until
 //                                   it stands within reach of the target (default within 600)
@@ -48,12 +51,12 @@ struct Target {
   std::string text;      // as written
 };
 
-enum class GoalKind { kUntil, kDock, kAim, kWalkTo, kClickOffer, kClickAccept };
+enum class GoalKind { kUntil, kDock, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept };
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;
-  std::vector<Check> until;  // kUntil
-  Target target;             // kDock, kAim, kWalkTo
+  std::vector<Check> until;  // kUntil; kApproach: where the flight ends ("": at the docking range)
+  Target target;             // kDock, kApproach, kAim, kWalkTo
   std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere)
   Check offerWhere;          // kClickOffer with a comparison (value.variable, op, literal)
   long within = 0;           // steps allowed
