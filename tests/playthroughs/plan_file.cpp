@@ -52,6 +52,19 @@ std::vector<std::string> SplitAnd(const std::string& text) {
   return parts;
 }
 
+// A trailing "until <check> [and <check>]..." taken off the text: where a goal ends instead.
+bool TakeUntil(std::string* text, std::vector<Check>* until, std::string* why) {
+  const size_t at = text->find(" until ");
+  if (at == std::string::npos) return true;
+  for (const std::string& part : SplitAnd(text->substr(at + 7))) {
+    Check c;
+    if (!ParseCheck(part, &c, why)) return false;
+    until->push_back(c);
+  }
+  *text = Trim(text->substr(0, at));
+  return true;
+}
+
 bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
   std::string rest = text;
   if (StartsWith(rest, "until ")) {
@@ -75,17 +88,7 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     goal->kind = GoalKind::kApproach;
     rest = Trim(rest.substr(9));
     if (!TakeWithin(&rest, 3000, &goal->within, why)) return false;
-    // "until" after the target ends the flight there instead.
-    const size_t until = rest.find(" until ");
-    if (until != std::string::npos) {
-      for (const std::string& part : SplitAnd(rest.substr(until + 7))) {
-        Check c;
-        if (!ParseCheck(part, &c, why)) return false;
-        goal->until.push_back(c);
-      }
-      rest = Trim(rest.substr(0, until));
-    }
-    return ParseTarget(rest, &goal->target, why);
+    return TakeUntil(&rest, &goal->until, why) && ParseTarget(rest, &goal->target, why);
   }
   if (StartsWith(rest, "aim ")) {
     goal->kind = GoalKind::kAim;
@@ -95,7 +98,8 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
   if (StartsWith(rest, "walk to ")) {
     goal->kind = GoalKind::kWalkTo;
     rest = Trim(rest.substr(8));
-    return TakeWithin(&rest, 600, &goal->within, why) && ParseTarget(rest, &goal->target, why);
+    return TakeWithin(&rest, 600, &goal->within, why) && TakeUntil(&rest, &goal->until, why) &&
+           ParseTarget(rest, &goal->target, why);
   }
   if (rest == "click accept") {
     goal->kind = GoalKind::kClickAccept;
@@ -110,7 +114,12 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
       if (goal->offerText.empty()) return *why = "click offer needs a text to look for", false;
       return true;
     }
-    return ParseCondition("oMission", rest, &goal->offerWhere, why);
+    for (const std::string& part : SplitAnd(rest)) {
+      Check c;
+      if (!ParseCondition("oMission", part, &c, why)) return false;
+      goal->offerWhere.push_back(c);
+    }
+    return true;
   }
   return *why = "unknown command \"" + text.substr(0, text.find(' ')) + "\"", false;
 }

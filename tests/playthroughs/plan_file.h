@@ -16,11 +16,13 @@
 //                                   the same flight, done once the pod docks by itself (within
 //                                   its docking range, before it has docked), or once the checks hold
 //   aim <target>                    the cursor over the target (one step)
-//   walk to <target> [within N]     the character walks (a middle click, again as it goes) until
-//                                   it stands within reach of the target (default within 600)
+//   walk to <target> [until <check> [and <check>]...] [within N]
+//                                   the character walks (a middle click, again as it goes) until
+//                                   it stands within reach of the target, or until the checks hold
+//                                   (default within 600)
 //   click offer <condition>         at a mission computer, the listed offer that holds the
 //                                   condition clicked: "text" (its description holds the text) or
-//                                   <Variable> <op> <literal> of the offer
+//                                   <Variable> <op> <literal> [and ...] of the offer
 //   click accept                    the selected offer's ACCEPT button, scrolled to and clicked
 //   now: <check>                    a milestone at the step the plan has reached here, written as
 //                                   "step N: <check>" (the check must hold as it is steered)
@@ -55,10 +57,10 @@ enum class GoalKind { kUntil, kDock, kApproach, kAim, kWalkTo, kClickOffer, kCli
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;
-  std::vector<Check> until;  // kUntil; kApproach: where the flight ends ("": at the docking range)
+  std::vector<Check> until;  // kUntil; kApproach, kWalkTo: where it ends ("": at the target)
   Target target;             // kDock, kApproach, kAim, kWalkTo
   std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere)
-  Check offerWhere;          // kClickOffer with a comparison (value.variable, op, literal)
+  std::vector<Check> offerWhere;  // kClickOffer with comparisons (value.variable, op, literal)
   long within = 0;           // steps allowed
 };
 

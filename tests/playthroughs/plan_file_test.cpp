@@ -76,6 +76,14 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
 
   ASSERT_TRUE(ParsePlanLine("click offer \"rescue\"", 8, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(l.goal.offerText, "rescue");
+  ASSERT_TRUE(ParsePlanLine("click offer Type == \"Rescue\" and Difficulty == 0", 8, "/p", &setUp, &l, &why)) << why;
+  ASSERT_EQ(l.goal.offerWhere.size(), 2u);
+  EXPECT_EQ(l.goal.offerWhere[1].value.variable, "Difficulty");
+
+  ASSERT_TRUE(ParsePlanLine("walk to oEnemy until some oEnemy.State == \"Confronting\" within 400", 8, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.target.object, "oEnemy");
+  ASSERT_EQ(l.goal.until.size(), 1u);
+  EXPECT_EQ(l.goal.within, 400);
 
   ASSERT_TRUE(ParsePlanLine("limit 200", 9, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(setUp.limitSeconds, 200);

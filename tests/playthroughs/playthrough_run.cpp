@@ -712,6 +712,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     }
     g_host = nullptr;
     g_playing = nullptr;
+    // A steering that failed keeps what it gave too, to be replayed up to where it failed.
     if (steerer) {
       report.steeredScript = steerer->ScriptText();
       report.steeredMilestones = steerer->MilestonesText();

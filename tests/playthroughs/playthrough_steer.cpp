@@ -52,10 +52,12 @@ bool Steer(const fs::path& folder) {
   std::printf("%s: steering from plan.txt\n", plan.name.c_str());
   std::fflush(stdout);
   const playthrough::Report steered = playthrough::Play(plan.setUp, steering);
-  if (!steered.failures.empty() || steered.steeredScript.empty()) {
+  if (!steered.failures.empty()) {
     PrintReport(steered);
-    std::printf("%s: not steered (%ld steps played); its files are kept; frames in %s\n", plan.name.c_str(), steered.steps,
-                steering.pictureFolder.c_str());
+    const fs::path partial = fs::path(steering.pictureFolder) / "script.txt";
+    WriteFile(partial, steered.steeredScript);
+    std::printf("%s: not steered (%ld steps played); its files are kept; frames in %s, the script as far as it went in %s\n",
+                plan.name.c_str(), steered.steps, steering.pictureFolder.c_str(), partial.c_str());
     return false;
   }
   std::printf("%s: steered in %ld steps\n", plan.name.c_str(), steered.steps);

@@ -399,9 +399,19 @@ bool Steerer::WalkTo(const Goal& g, long step, std::string* failure) {
   const int64_t target = Resolve(g.target);
   if (target < 0) return *failure = "there is no " + g.target.text, false;
   const double distance = Distance(Position(player), Position(target));
-  if (distance < 40) return true;
+  if (!g.until.empty()) {
+    bool all = true;
+    for (const Check& c : g.until) {
+      std::string value, why;
+      if (!live::CheckNow(c, &value, &why)) all = false;
+    }
+    if (all) return true;
+  } else if (distance < 40) {
+    return true;
+  }
   if (goalPhase_ > 0 && step - phaseStart_ < 60) {
-    if (std::fabs(distance - lastDistance_) < 0.5 && step - phaseStart_ > 20 && distance < 96) return true;  // as near as it gets
+    // As near as it gets.
+    if (g.until.empty() && std::fabs(distance - lastDistance_) < 0.5 && step - phaseStart_ > 20 && distance < 96) return true;
     lastDistance_ = distance;
     queue_.push_back("wait 5");
     return false;
@@ -438,12 +448,16 @@ bool Steerer::ClickOffer(const Goal& g, std::string* failure) {
       const game::Value d = Variable(m.Int(), "Description");
       chosen = d.IsString() && d.Text().find(g.offerText) != std::string::npos;
     } else {
-      game::Value v;
-      chosen = live::Read(m.Int(), g.offerWhere.value.variable, &v) && live::Holds(v, g.offerWhere);
+      chosen = true;
+      for (const Check& c : g.offerWhere) {
+        game::Value v;
+        chosen = chosen && live::Read(m.Int(), c.value.variable, &v) && live::Holds(v, c);
+      }
     }
     if (chosen) {
       const View view = CurrentView();
-      const Vector box{260, 50 + listed * 105.0 + 45};
+      // Left in the box, clear of the Back button under the column.
+      const Vector box{60, 50 + listed * 105.0 + 45};
       queue_.push_back(Move(steering::GuiToWindow(box, view.portW, view.portH, windowWidth_, windowHeight_, 1)));
       queue_.push_back("wait 2");
       queue_.push_back("click left");
@@ -459,14 +473,18 @@ bool Steerer::ClickOffer(const Goal& g, std::string* failure) {
 // The button stands at the foot of the details, which may lie below the screen until the wheel
 // scrolls the details up.
 bool Steerer::ClickAccept(std::string* failure) {
+  game::Value accepted;
+  // An accepted offer gets the character up from the computer.
+  if (goalPhase_ == 2) {
+    if (live::ReadGlobal("Mission", &accepted) && IsInstance(accepted)) return true;
+    return *failure = "the click did not accept it", false;
+  }
   const int64_t player = Player();
   const game::Value computer = Variable(player, "Controlling");
   if (!IsInstance(computer)) return *failure = "the character is at no mission computer", false;
   const game::Value mission = Variable(computer.Int(), "SelectedMission");
   if (!IsInstance(mission)) return *failure = "no offer is selected", false;
-  game::Value accepted;
   if (live::ReadGlobal("Mission", &accepted) && accepted.IsNumber() && accepted.Int() == mission.Int()) return true;
-  if (goalPhase_ == 2) return *failure = "the click did not accept it", false;
   const View v = CurrentView();
   const double text = Number(mission.Int(), "DetailsTextY");
   const double foot = std::max(v.portH - 100, text);
