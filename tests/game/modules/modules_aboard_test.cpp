@@ -174,6 +174,10 @@ TEST_F(ModulesSoundRingTest, ANewRingIsTheLastMemberWithItsPlaceAndReach) {
   EXPECT_EQ(Real(made, iv::Parent), ship_->id);
   EXPECT_EQ(Real(made, bv::x), 1010);  // made at the noise maker's own place
   EXPECT_EQ(Real(made, bv::y), 1020);
+  // The end of the step, before anything draws, puts the ring at the noise's point.
+  RunEvent(made, 3, 2);
+  EXPECT_NEAR(Real(made, bv::x), Run(qsl_Script_GetX, {5, 6, ship_->id}).Real(), 1e-3);
+  EXPECT_NEAR(Real(made, bv::y), Run(qsl_Script_GetY, {5, 6, ship_->id}).Real(), 1e-3);
 
   Run(qsl_Script_VisualiseSound, {1300, 1400, 80, ship_->id}, guard_);
   made = InstanceTable_Lookup(static_cast<int32_t>(ContentsOf(ship_).back()));

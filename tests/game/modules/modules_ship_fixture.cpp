@@ -242,6 +242,8 @@ CInstance* ModulesShipTest::GeneratedShip(int faction, int32_t seed, double sent
   On(id, iv::ThrustVolume) = 0;
   On(id, iv::xSpeed) = 0;
   On(id, iv::ySpeed) = 0;
+  // Not turning: the people aboard turn their legs with it.
+  On(id, iv::Spin) = 0;
   // Stopped by the station it came from, a screen's width away.
   On(id, iv::Intent) = "Stop";
   On(id, iv::MoveFreely) = 0;

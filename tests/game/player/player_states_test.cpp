@@ -411,6 +411,17 @@ TEST_F(DashingTest, ItEndsAtWalkingPaceOrBelowRunningWithAMoveKey) {
   }
 }
 
+// The steps of a dash aboard a ship run without a run-time error: the legs turn with the ship's
+// spin, which its creation sets.
+TEST_F(DashingTest, ItsStepsAboardAShipReportNoError) {
+  Start();
+  const std::vector<std::string> before = host_.Errors().Messages();
+  for (int i = 0; i < 3; ++i) Dash();
+  const std::vector<std::string> after = host_.Errors().Messages();
+  EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+            std::vector<std::string>{});
+}
+
 // The weapon can be gone before the dash ends: nothing is hit and the dash brakes at once.
 TEST_F(DashingTest, ADashWhoseWeaponIsGoneIsAPlainLunge) {
   Start();
