@@ -139,10 +139,10 @@ TEST_F(PracticeTerminalTest, TheConversationFollowsPracticeModeAndTheTutorial) {
 }
 
 TEST_F(PracticeTerminalTest, TheRerodoIsTurnedAwayWithALine) {
-  SetTutorialStep(host_, kTutorialAboardStep);
+  // The last step played as the Rerodo, at the home station before the seat is taken.
   for (bool practice : {false, true}) {
     Practising(practice);
-    On(tutorial_->id, iv::State) = 38;
+    On(tutorial_->id, iv::State) = 36;
     Use(station_terminal_);
     EXPECT_EQ(Update(), "I've been doing this forty years, I'm good for practice.");
     EXPECT_EQ(UpdateSeconds(), 3);

@@ -41,7 +41,8 @@ class TutorialRulesTest : public CameraTest {
   double Ask(ScriptFunction f) { return Run(f, {}, tutorial_).Real(); }
   std::vector<std::string> DrawnTexts() {
     std::vector<std::string> texts;
-    for (const HostCall& c : host_.Calls("draw_text")) texts.push_back(c.args.back());
+    for (const char* call : {"draw_text", "draw_text_ext"})
+      for (const HostCall& c : host_.Calls(call)) texts.push_back(c.args.at(2));
     return texts;
   }
 
