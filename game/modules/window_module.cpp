@@ -16,6 +16,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/factions_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -46,11 +46,12 @@ TEST(Playthrough, Plays) {
   EXPECT_EQ(r.milestones.size(), p.milestones.size()) << Joined(r.failures);
 }
 
-// A short playthrough made here: the first start's opening steps.
+// A short playthrough made here: the opening steps of a later start, in the home galaxy (a first
+// start plays the tutorial far from every station).
 Playthrough Short(const std::string& script, const std::string& milestones) {
   Playthrough p;
   std::string error;
-  EXPECT_TRUE(ParseMilestones(milestones, "short", FolderOf("short"), &p, &error)) << error;
+  EXPECT_TRUE(ParseMilestones("save ../saves/home\n" + milestones, "short", FolderOf("short"), &p, &error)) << error;
   p.script = script;
   return p;
 }
@@ -93,7 +94,7 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
                               "step 8: file \"Galaxy 9/Galaxy.txt\"\n"
                               "step 8: nofile \"Options.txt\"\n"
                               "step 9: camera.x == \"far\"\n"
-                              "step 10: menu == \"Game\"\n"
+                              "step 10: menu == \"Character Select\"\n"
                               "step 11: picture \"nowhere.png\"\n");
   const Report r = Play(p, RunOptions());
   if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
@@ -104,13 +105,13 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
   ASSERT_EQ(r.failures[1].rfind(stationsRead, 0), 0u) << r.failures[1];
   EXPECT_GT(std::stoi(r.failures[1].substr(stationsRead.size())), 1) << r.failures[1];
   const std::vector<std::string> expected = {
-      "short: step 4: menu == \"Options\": it reads \"Game\"",
+      "short: step 4: menu == \"Options\": it reads \"Character Select\"",
       r.failures[1],
       "short: step 6: absent oMenu: 1 there",
       "short: step 7: log \"no such line at all\": no such line in the script log",
       "short: step 8: file \"Galaxy 9/Galaxy.txt\": not in the save area",
       "short: step 8: nofile \"Options.txt\": in the save area",
-      "short: step 9: camera.x == \"far\": it reads 25000, not a text",
+      "short: step 9: camera.x == \"far\": it reads -175, not a text",
       "short: step 11: picture \"nowhere.png\": no golden picture nowhere.png (DW_UPDATE_GOLDEN=1 writes it)",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
@@ -123,9 +124,9 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
 // one that does not hold shows what each instance read.
 TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
   const Playthrough p = Short("wait 12\n",
-                              "step 10: some oStation.x == 25000\n"
-                              "step 10: every oStation.x > -1000000000\n"
-                              "step 11: every oStation.x == 25000\n"
+                              "step 10: some oStation.x < 0\n"
+                              "step 10: every oStation.x > -2000000\n"
+                              "step 11: every oStation.x < 0\n"
                               "step 11: some oStation.x > 1000000000\n"
                               "step 12: some oDestination.x == 0\n");
   const Report r = Play(p, RunOptions());
@@ -137,12 +138,12 @@ TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
   const std::string places = r.milestones[0].value;
   EXPECT_EQ(places, r.milestones[2].value);
   const std::vector<std::string> expected = {
-      "short: step 11: every oStation.x == 25000: it reads " + places,
+      "short: step 11: every oStation.x < 0: it reads " + places,
       "short: step 11: some oStation.x > 1000000000: it reads " + places,
       "short: step 12: some oDestination.x == 0: there is no oDestination",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
-  EXPECT_NE(places.find("25000"), std::string::npos) << places;
+  EXPECT_NE(places.find("-0.5"), std::string::npos) << places;
   EXPECT_NE(places.find(", "), std::string::npos) << "more than one station read: " << places;
 
 }

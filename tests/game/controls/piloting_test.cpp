@@ -60,7 +60,6 @@ class PilotingTest : public PlayerControlsTest {
     // A friendly station far off, the nearest one.
     home_ = StationAt(On(ship, bv::x).Real() + 50000, On(ship, bv::y).Real(), 4);
     Global(gv::HomeStation) = home_;
-    Answer("InTutorial", 0);
     Answer("StrongholdForFactionIndex", oNoone);
     Answer("EnterLiberationMode", Value());
     On(ship, iv::MaxThrust) = 400;
@@ -346,7 +345,7 @@ TEST_F(PilotingTest, InTheTutorialOrWithTheCameraElsewhereTheBridgeOnlyKeepsTheS
   On(ship, iv::TurretCount) = 0;
   for (bool tutorial : {true, false}) {
     SeatAt(bridge);
-    Answer("InTutorial", tutorial ? 1 : 0);
+    SetTutorialStep(host_, tutorial ? kTutorialAboardStep : 0);
     On(camera_->id, iv::Object) = tutorial ? id_ : Value(ship);
     On(ship, iv::Docked) = 1;
     On(ship, iv::Thrust) = 0;

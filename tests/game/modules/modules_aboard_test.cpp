@@ -312,7 +312,7 @@ TEST_F(ModulesEjectionTest, OnlyThePodDockedToThisVeryAirlockBlocksIt) {
 
 TEST_F(ModulesEjectionTest, TheTutorialHoldsThePlayerBackWhileBoarding) {
   CInstance* crate = Aboard(ship_, oLoot, 100, 0);
-  inTutorial = true;
+  SetTutorialStep(host_, kTutorialAboardStep);
   const struct {
     double step;
     bool ejects;
@@ -325,7 +325,7 @@ TEST_F(ModulesEjectionTest, TheTutorialHoldsThePlayerBackWhileBoarding) {
 }
 
 TEST_F(ModulesEjectionTest, TheHeldBackPlayerIsToldWhy) {
-  inTutorial = true;
+  SetTutorialStep(host_, kTutorialAboardStep);
   On(tutorial_->id, iv::State) = 10;
   CInstance* menu = Make(oMenu);
   On(menu->id, iv::UpdateText) = "";

@@ -483,7 +483,7 @@ TEST_F(ModulesWindowTest, WhatIsNeverSpotted) {
 
 TEST_F(ModulesWindowTest, InTheTutorialAPodInViewIsNeverSpottedAndTheConeHides) {
   Global(gv::PlayerFactionIndex) = 0;  // the player flies for faction 0 here
-  inTutorial = true;
+  SetTutorialStep(host_, kTutorialAboardStep);
   On(cone_->id, iv::ConeAlpha) = 0.4;
   for (int i = 0; i < 40; ++i) Step();
   EXPECT_FALSE(Fired());

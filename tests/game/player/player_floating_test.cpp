@@ -26,10 +26,8 @@ using namespace game;
 
 namespace {
 
-bool g_FloatVevere = false;
 std::vector<std::string> g_FloatAchievements;
 
-Value FloatVevere(const std::vector<Value>&) { return g_FloatVevere; }
 Value FloatAchievement(const std::vector<Value>& a) {
   g_FloatAchievements.push_back(a[0].Text());
   return {};
@@ -38,7 +36,6 @@ Value FloatAchievement(const std::vector<Value>& a) {
 class PlayerFloatingTest : public PersonTest {
  protected:
   PlayerFloatingTest() {
-    g_FloatVevere = false;
     g_FloatAchievements.clear();
     for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
     Global(gv::GodMode) = 0;
@@ -100,7 +97,6 @@ class PlayerFloatingTest : public PersonTest {
     Value (*answer)(const std::vector<Value>&);
   };
   static constexpr Answer kAnswers[] = {
-      {"PlayerIsVevere", FloatVevere},
       {"UnlockAchievement", FloatAchievement},
   };
 
@@ -139,7 +135,7 @@ TEST_F(PlayerFloatingTest, AnAirlockTakesTheBodyOnlyAfterAStepOutOfReachAndNotFr
     OutsideAirlock(100, &x, &y);
     Adrift(x, y);
     ASSERT_EQ(Run(qsl_Script_CollideWithShips, {}, player_).Real(), 0) << "the body lies off the hull";
-    g_FloatVevere = c.vevere;
+    SetTutorialStep(host_, c.vevere ? kTutorialAboardStep : 0);
     g_FloatAchievements.clear();
     On(id_, iv::InSpace) = c.inSpace;
     On(id_, iv::Bleeding) = c.bleeding;

@@ -209,7 +209,8 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
   EXPECT_TRUE(There("Galaxy 1/Galaxy.txt"));
   EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\\r\n"), std::string::npos);
-  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "StartTutorial"), 1);
+  // The new galaxy starts the tutorial, which first clears the run away, its sounds too.
+  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "StopAllSounds"), 1);
   const std::string slot1 = Saved();
 
   // An older version in slot 2: the folder is set aside with its characters, the player is told

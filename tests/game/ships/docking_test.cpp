@@ -324,8 +324,8 @@ TEST_F(ShipsDockingTest, ThePodDockedToTheShip) {
   }
 }
 
-// The tutorial and practice mode restart when the ship carrying the player docks; the ship stays
-// and nothing is sold. No station does nothing at all.
+// Practice mode restarts when the ship carrying the player docks; the ship stays and nothing is
+// sold (the tutorial's restart on docking is the tutorial's own test). No station does nothing at all.
 TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   CInstance* player = PlayerAboard(ship_);
   On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
@@ -335,10 +335,6 @@ TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   On(player->id, iv::Save) = 0;
   CInstance* money = Put(ship_, oLootMoney, 600, 128);
   On(money->id, iv::Value) = 500;
-  inTutorial = true;
-  Dock(home_);
-  EXPECT_EQ(CallsOf("StartTutorial").size(), 1u);
-  inTutorial = false;
   practiceMode = true;
   Dock(home_);
   EXPECT_EQ(CallsOf("RestartPracticeMode").size(), 1u);

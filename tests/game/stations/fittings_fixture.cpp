@@ -14,7 +14,7 @@ namespace {
 
 // The scripts not written yet that the fittings call; each call is recorded.
 const char* const kFittingsAwaited[] = {
-    "PlayerIsVevere",         "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
+    "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
     "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario", "UnlockAchievement",
 };
 
