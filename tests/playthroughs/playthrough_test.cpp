@@ -48,12 +48,16 @@ TEST(Playthrough, Plays) {
 
 // A short playthrough made here: the opening steps of a later start, in the home galaxy (a first
 // start plays the tutorial far from every station).
-Playthrough Short(const std::string& script, const std::string& milestones) {
+// A short playthrough from a fresh save area, or from the home galaxy's (where no tutorial runs).
+Playthrough Fresh(const std::string& script, const std::string& milestones) {
   Playthrough p;
   std::string error;
-  EXPECT_TRUE(ParseMilestones("save ../saves/home\n" + milestones, "short", FolderOf("short"), &p, &error)) << error;
+  EXPECT_TRUE(ParseMilestones(milestones, "short", FolderOf("short"), &p, &error)) << error;
   p.script = script;
   return p;
+}
+Playthrough Short(const std::string& script, const std::string& milestones) {
+  return Fresh(script, "save ../saves/home\n" + milestones);
 }
 
 TEST(Playthrough, AScriptCutShortFailsNamingTheStepAndTheCheck) {
@@ -236,7 +240,7 @@ TEST(Playthrough, ASteeredPlanIsWhatItsWrittenScriptReplays) {
   std::string error;
   ASSERT_TRUE(ParsePlan("# A first start.\ndisplay 640x480\nwait 20\nuntil menu == \"Game\" within 400\n"
                         "# The pause menu, once it shows.\ntap escape\nuntil menu == \"Menu\" within 60\n"
-                        "# Shown.\nnow: menu == \"Menu\"  # paused\nwait 5\nnow: number oStation > 0\n",
+                        "# Shown.\nnow: menu == \"Menu\"  # paused\nwait 5\nnow: number oPlayer > 0\n",
                         "short", FolderOf("short"), &plan, &error))
       << error;
   RunOptions steering;
@@ -256,10 +260,10 @@ TEST(Playthrough, ASteeredPlanIsWhatItsWrittenScriptReplays) {
       << steered.steeredScript;
   EXPECT_NE(steered.steeredMilestones.find("display 640x480\n# Shown.\nstep " + std::to_string(menuStep) +
                                            ": menu == \"Menu\"  # paused\nstep " + std::to_string(menuStep + 5) +
-                                           ": number oStation > 0\n"),
+                                           ": number oPlayer > 0\n"),
             std::string::npos)
       << steered.steeredMilestones;
-  const Playthrough replayed = Short(steered.steeredScript, steered.steeredMilestones);
+  const Playthrough replayed = Fresh(steered.steeredScript, steered.steeredMilestones);
   RunOptions replay;
   const Report r = Play(replayed, replay);
   EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
@@ -280,7 +284,7 @@ TEST(Playthrough, ASteeringThatFailsNamesThePlansLineAndTheStep) {
       {"wait 5\nuntil menu == \"Nowhere\" within 30\nnow: menu == \"Game\"\n",
        "short: short/plan.txt line 2: until menu == \"Nowhere\" within 30: not done within 30 steps (at step 36)"},
       {"wait 5\nnow: number oStation > 100000\n", "short: short/plan.txt line 2: number oStation > 100000: it reads "},
-      {"wait 5\nwalk to oNoSuchThing\nnow: menu == \"Game\"\n", "short: short/plan.txt line 2: walk to oNoSuchThing: there is no character"},
+      {"wait 5\nwalk to oNoSuchThing\nnow: menu == \"Game\"\n", "short: short/plan.txt line 2: walk to oNoSuchThing: there is no oNoSuchThing"},
   };
   for (const Case& c : cases) {
     Plan plan;

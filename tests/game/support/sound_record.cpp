@@ -37,6 +37,11 @@ void RecordPitch(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args)
   ScriptValue_SetReal(r, 0);
 }
 
+void RecordStop(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  if (g_Recorder != nullptr) ++g_Recorder->stops;
+  ScriptValue_SetReal(r, 0);
+}
+
 void* Swap(const char* name, BuiltinFunction body) {
   void* saved = reinterpret_cast<void*>(BuiltinTable_Entry(BuiltinTable_Find(name))->body);
   BuiltinTable_ReplaceBody(name, body);
@@ -49,6 +54,7 @@ SoundRecorder::SoundRecorder() : outer_(g_Recorder) {
   savedPlay_ = Swap("audio_play_sound", RecordPlay);
   savedGain_ = Swap("audio_sound_gain", RecordGain);
   savedPitch_ = Swap("audio_sound_pitch", RecordPitch);
+  savedStop_ = Swap("audio_stop_all", RecordStop);
   g_Recorder = this;
 }
 
@@ -56,6 +62,7 @@ SoundRecorder::~SoundRecorder() {
   BuiltinTable_ReplaceBody("audio_play_sound", reinterpret_cast<BuiltinFunction>(savedPlay_));
   BuiltinTable_ReplaceBody("audio_sound_gain", reinterpret_cast<BuiltinFunction>(savedGain_));
   BuiltinTable_ReplaceBody("audio_sound_pitch", reinterpret_cast<BuiltinFunction>(savedPitch_));
+  BuiltinTable_ReplaceBody("audio_stop_all", reinterpret_cast<BuiltinFunction>(savedStop_));
   g_Recorder = outer_;
 }
 

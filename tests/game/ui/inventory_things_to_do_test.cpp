@@ -39,7 +39,7 @@ class ThingsToDoTest : public InventoryPanelTest {
     // Not free to take the pod: no remote-control row unless a test asks for one.
     On(id_, iv::State) = "Hacking";
     Global(gv::PlayerShip) = oNoone;
-    Answer("InTutorial", 0);
+    SetTutorialStep(host_, 0);
   }
   // A current mission with nothing counted yet.
   Value Mission(const char* type) {
@@ -274,8 +274,7 @@ TEST_F(ThingsToDoTest, TheTutorialHoldsTheRemoteControlRowBackUntilItsStep) {
   };
   const Case cases[] = {{1, 30, false}, {1, 31, true}, {1, 40, true}, {0, 0, true}};
   for (const Case& c : cases) {
-    Answer("InTutorial", c.tutorial);
-    On(oTutorial, iv::State) = c.step;
+    SetTutorialStep(host_, c.tutorial ? c.step : 0);
     On(oTutorial, iv::RemoteControlY) = -1;
     const std::vector<Painted> drawn = Open();
     EXPECT_EQ(Shows(drawn, "Pod destroyed"), c.row) << c.step;
@@ -420,7 +419,7 @@ TEST_F(ThingsToDoTest, TheTipBoxFitsAboveTheFootAndStepsOnByAClick) {
   PointAtGui(-50, -50);
   // In the tutorial: no tip and no row of room for it.
   const double withTip = (Draw(), EndY());
-  Answer("InTutorial", 1);
+  SetTutorialStep(host_, kTutorialChosenStep);
   drawn = Draw();
   EXPECT_FALSE(Shows(drawn, "Tip!"));
   EXPECT_EQ(EndY(), withTip - kPitch);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/generated/awaited_scripts.h"
+#include "sound_record.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -138,9 +139,10 @@ TEST_F(MenuPagesTest, ReplayingTheTutorialAboardAShipShowsAMessageAndClosesTheMe
     }
     SetMenu(iv::UpdateText, "");
     Page("Menu");
+    SoundRecorder sounds;
     Click("Replay tutorial");
     // A start clears the run away, the sounds first; the one who replays stands aboard a station.
-    EXPECT_EQ(Calls("StopAllSounds"), c.starts ? 1 : 0) << c.player << c.station;
+    EXPECT_EQ(sounds.stops, c.starts ? 1 : 0) << c.player << c.station;
 
     if (!c.starts) {
       EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
