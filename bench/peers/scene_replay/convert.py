@@ -46,6 +46,28 @@ BLENDS = {
 }
 
 
+def clipped_area(triangle, box):
+    """The area of a triangle inside the box (x0, y0, x1, y1): the pixels it shades."""
+    poly = [(p[0], p[1]) for p in triangle]
+    x0, y0, x1, y1 = box
+    # Each side of the box: which coordinate it bounds, its value, and whether points keep above it.
+    for axis, bound, keep_above in ((0, x0, True), (0, x1, False), (1, y0, True), (1, y1, False)):
+        inside = (lambda p: p[axis] >= bound) if keep_above else (lambda p: p[axis] <= bound)
+        out = []
+        for i, a in enumerate(poly):
+            b = poly[(i + 1) % len(poly)]
+            if inside(a):
+                out.append(a)
+            if inside(a) != inside(b):
+                t = (bound - a[axis]) / (b[axis] - a[axis])
+                out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+        poly = out
+        if len(poly) < 3:
+            return 0.0
+    return abs(sum(poly[i][0] * poly[(i + 1) % len(poly)][1] - poly[(i + 1) % len(poly)][0] * poly[i][1]
+                   for i in range(len(poly)))) / 2
+
+
 def multiply(a, b):
     return [sum(a[r * 4 + k] * b[k * 4 + c] for k in range(4)) for r in range(4) for c in range(4)]
 
@@ -78,7 +100,7 @@ def main():
     sizes = {0: (width, height)}
     state = State(width, height)
     made = []
-    counts = dict(quads=0, meshes=0, lines=0, points=0, copies=0, clears=0, targets=0, shader_draws=0,
+    counts = dict(draws=0, triangles=0, pixels=0, states=0, quads=0, meshes=0, lines=0, points=0, copies=0, clears=0, targets=0, shader_draws=0,
                   unknown_blends=0, alpha_tests=0)
     emitted = {}  # what was last written of each kind of LÖVE state, so none is repeated
 
@@ -199,6 +221,12 @@ def main():
                 made.append("line %d %d %d %d %s" % (*strip[0][4:], " ".join("%.3f %.3f" % (p[0] + LINE_SHIFT, p[1] + LINE_SHIFT) for p in strip)))
             return
         tris = triangles(points, primitive)
+        counts["draws"] += 1
+        counts["triangles"] += len(tris)
+        tw, th = sizes.get(state.target, (width, height))
+        vx, vy, vw, vh = state.viewport
+        box = (max(0, vx), max(0, vy), min(tw, vx + vw), min(th, vy + vh))
+        counts["pixels"] += int(sum(clipped_area(t, box) for t in tris))
         mesh = []
         i = 0
         textured = state.bound != 0
@@ -244,6 +272,7 @@ def main():
                 made.append("update %d %s" % (tid, name))
         elif op == "state":
             state.render[int(f[1])] = int(f[2])
+            counts["states"] += 1
         elif op == "sampler":
             state.sampler[(int(f[1]), int(f[2]))] = int(f[3])
         elif op == "modulate":
@@ -282,6 +311,7 @@ def main():
             made.append("copy %s %d %d %d %d %s %d %d %d %d %s" % (src, s[0], s[1], s[2] - s[0], s[3] - s[1], dst,
                                                                   d[0], d[1], d[2] - d[0], d[3] - d[1], linear))
             counts["copies"] += 1
+            counts["pixels"] += (d[2] - d[0]) * (d[3] - d[1])
             # The copy leaves LÖVE's blend and target as it found them, not as emitted before.
             emitted.clear()
         elif op == "draw":

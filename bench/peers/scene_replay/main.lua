@@ -25,6 +25,7 @@ local dir = os.getenv("SCENE_DIR") or "."
 local warmup = tonumber(os.getenv("WARMUP") or "120")
 local frames = tonumber(os.getenv("FRAMES") or "600")
 local picture = os.getenv("PNG")
+if picture == "" then picture = nil end
 local name = dir:match("([^/]+)/*$") or dir
 
 local textures, sizes, ops = {}, {}, {}
