@@ -33,7 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scene: the playthrough it is recorded from, the step whose frame it is, and what it shows.
+// A scene: the playthrough it is recorded from (a folder of bench/scenes/, or of
+// tests/playthroughs/ when there is none of that name), the step whose frame it is, and what it
+// shows. The scenes' own playthroughs play at 1440 x 900, a player's window, where the test
+// playthroughs mostly play on smaller displays.
 struct SceneSpec {
   const char* name;
   const char* playthrough;
@@ -42,12 +45,17 @@ struct SceneSpec {
 };
 
 const SceneSpec kScenes[] = {
-    {"station", "strategy_map", 340, "the home station's interior with its people, a life just begun"},
-    {"galaxy_zoomed", "strategy_map", 690, "the liberation screen over the galaxy, the camera still zooming out"},
-    {"galaxy_full", "strategy_map", 890, "the liberation screen over the whole galaxy"},
-    {"inventory", "inventory_screen", 580, "the inventory screen over the station"},
-    {"pod_traffic", "later_start_dock", 1077, "the pod in space braking beside a traffic ship"},
+    {"station", "home_station", 600, "the home station's interior with its people, a life just begun (1440 x 900)"},
+    {"inventory", "home_station", 640, "the inventory screen over the station (1440 x 900)"},
+    {"galaxy_zoomed", "strategy_view", 690, "the liberation screen over the galaxy, zooming out (1440 x 900)"},
+    {"galaxy_full", "strategy_view", 890, "the liberation screen over the whole galaxy (1440 x 900)"},
+    {"pod_traffic", "later_start_dock", 1077, "the pod in space braking beside a traffic ship (640 x 480)"},
 };
+
+std::string PlaythroughFolder(const char* name) {
+  const std::string own = std::string(DW_SCENES_FOLDER) + "/" + name;
+  return fs::is_directory(own) ? own : std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name;
+}
 
 int Usage() {
   std::fprintf(stderr,
@@ -73,7 +81,7 @@ int Record(int argc, char** argv) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), s.name) == wanted.end()) continue;
     playthrough::Playthrough p;
     std::string error;
-    if (!playthrough::LoadPlaythrough(std::string(DW_PLAYTHROUGH_FOLDER) + "/" + s.playthrough, &p, &error)) {
+    if (!playthrough::LoadPlaythrough(PlaythroughFolder(s.playthrough), &p, &error)) {
       std::fprintf(stderr, "%s: %s\n", s.name, error.c_str());
       ++failed;
       continue;
