@@ -5,11 +5,28 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <string>
 #include <vector>
 
+#include "platform/video/video.h"
+#include "scene_capture.h"
 #include "support/test_host.h"
+
+// With DW_SCENE_RECORD set to a folder, the last frame the first iteration replays is recorded
+// there (scene_capture.h) as <folder>/<object name>-<n>, the nth replay scene the program starts,
+// for bench/scenes.sh to time against the peer.
+inline std::string& ReplaySceneRecording() {
+  static std::string folder;
+  return folder;
+}
+// Records the next frame when a recording was asked for and this scene's is not yet made.
+inline void ArmReplaySceneRecording() {
+  if (!ReplaySceneRecording().empty() && SceneCaptureDevice::Last()) SceneCaptureDevice::Last()->Arm(ReplaySceneRecording());
+  ReplaySceneRecording().clear();
+}
 
 // Adds the object (`objectName`, drawing with `draw`) and its room (`roomName`) to `scene` and
 // starts it; null, with the benchmark skipped, when this machine has no OpenGL 3.3 context.
@@ -27,6 +44,13 @@ inline std::unique_ptr<TestHost> StartReplayScene(benchmark::State& state, TestG
   scene.desc.header.windowWidth = 1280;
   scene.desc.header.windowHeight = 720;
   scene.Place(room, object);
+  if (const char* record = std::getenv("DW_SCENE_RECORD")) {
+    static int started = 0;
+    static bool installed = false;
+    if (!installed) SceneCaptureDevice::InstallOver(Video_Backend());
+    installed = true;
+    ReplaySceneRecording() = std::string(record) + "/" + objectName + "-" + std::to_string(++started);
+  }
   TestHost::Options options;
   options.realDevice = true;
   // On a display with room for the window: the off-screen platform's own display is smaller, and
@@ -47,13 +71,16 @@ inline std::unique_ptr<TestHost> StartReplayScene(benchmark::State& state, TestG
 inline std::vector<double> TimeReplayFrames(benchmark::State& state, TestHost& host,
                                             const std::vector<double>& gameSeconds) {
   std::vector<double> frame(gameSeconds.size());
+  bool first = true;
   for (auto _ : state) {
     for (size_t f = 0; f < gameSeconds.size(); ++f) {
+      if (first && f + 1 == gameSeconds.size()) ArmReplaySceneRecording();
       const auto start = std::chrono::steady_clock::now();
       host.Step(1);
       frame[f] = gameSeconds[f] + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetIterationTime(std::accumulate(frame.begin(), frame.end(), 0.0));
+    first = false;
   }
   return frame;
 }

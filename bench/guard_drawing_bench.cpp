@@ -205,7 +205,9 @@ FrameCosts TimeFrames(benchmark::State& state, TestHost& host, int warm, const s
     host.Step(warm);
     c = FrameCosts();
     double total = 0;
-    for (double game : gameSeconds) {
+    for (size_t f = 0; f < gameSeconds.size(); ++f) {
+      const double game = gameSeconds[f];
+      if (f + 1 == gameSeconds.size()) ArmReplaySceneRecording();
       const double thread = ThreadSeconds();
       const auto start = std::chrono::steady_clock::now();
       host.Step(1);

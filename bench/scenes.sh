@@ -44,11 +44,34 @@ cmake --build "$root/build-bench" --target scenes -j "${JOBS:-3}" >/dev/null
 scenes_bin="$root/build-bench/bin/scenes"
 recorded="$root/build-bench/scenes"
 
+# Scenes the game benchmarks draw on the game test host (a frame of their replay on the real
+# device, recorded through DW_SCENE_RECORD, bench/bench_replay_scene.h): no playthrough reaches a
+# ship this large or this many guards yet. name program filter recording
+bench_scenes=(
+  "ship_modules ship_bench BM_Frame1280x720ArtSizedModulesInterpolated oShipsReplay-1"
+  "guards_close guard_drawing_bench BM_GuardsFrame1280x720/1000/ oGuardsReplay-1"
+)
 names=("$@")
-[ ${#names[@]} -gt 0 ] || mapfile -t names < <("$scenes_bin" list | cut -f1)
+if [ ${#names[@]} -eq 0 ]; then
+  mapfile -t names < <("$scenes_bin" list | cut -f1)
+  for b in "${bench_scenes[@]}"; do names+=("${b%% *}"); done
+fi
 need=()
 for s in "${names[@]}"; do
-  if [ -n "${RECORD:-}" ] || [ ! -f "$recorded/$s/frame.txt" ]; then need+=("$s"); fi
+  [ -z "${RECORD:-}" ] && [ -f "$recorded/$s/frame.txt" ] && continue
+  from_bench=""
+  for b in "${bench_scenes[@]}"; do
+    read -r name program filter recording <<<"$b"
+    [ "$name" = "$s" ] || continue
+    from_bench=1
+    cmake --build "$root/build-bench" --target "$program" -j "${JOBS:-3}" >/dev/null
+    rm -rf "$recorded/bench" "$recorded/$s"
+    (cd "$root/build-bench" && DW_SCENE_RECORD="$recorded/bench" "bin/$program" --benchmark_filter="$filter" >/dev/null 2>&1) || true
+    mkdir -p "$recorded"
+    mv "$recorded/bench/$recording" "$recorded/$s"
+    rm -rf "$recorded/bench"
+  done
+  [ -n "$from_bench" ] || need+=("$s")
 done
 [ ${#need[@]} -eq 0 ] || "$scenes_bin" record --out "$recorded" "${need[@]}" 2>/dev/null >/dev/null
 
@@ -96,9 +119,12 @@ for s in "${names[@]}"; do
   echo "scene=$s $made"
   ours "$s" offscreen 0 2 "$work/$s-ours.png" >/dev/null
   love_ms "$s" offscreen 0 2 "$work/$s-love.png" >/dev/null
-  for who in ours love; do
-    if ! c=$("$python" "$here/peers/scene_replay/compare.py" "$work/$s-$who.png" "$recorded/$s/game.png"); then same=0; fi
-    echo "  $who against the game's frame: $c"
+  # A scene of the benchmarks has no picture of the game's own: LÖVE's is compared with ours.
+  reference="$recorded/$s/game.png" against="the game's frame" who_all=(ours love)
+  [ -f "$reference" ] || { reference="$work/$s-ours.png" against="ours" who_all=(love); }
+  for who in "${who_all[@]}"; do
+    if ! c=$("$python" "$here/peers/scene_replay/compare.py" "$work/$s-$who.png" "$reference"); then same=0; fi
+    echo "  $who against $against: $c"
   done
 done
 [ "$same" = 1 ] || echo "a replay does not draw the game's frame: its figure compares different work" >&2
