@@ -11,6 +11,7 @@
 //   scenes list
 //     prints the scenes' names.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,9 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "code/code_piece.h"
+#include "code/frame_profiler.h"
 #include "graphics/png_pixels.h"
 #include "main/runner_hooks.h"
 #include "platform/video/video.h"
@@ -57,6 +62,101 @@ std::string PlaythroughFolder(const char* name) {
   return fs::is_directory(own) ? own : std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name;
 }
 
+// The game's systems a frame's work is split into, by the object whose event runs it.
+const char* SystemOf(const std::string& object) {
+  static const std::map<std::string, const char*> exact = {
+      {"oShip", "ships"}, {"oSegment", "ships"}, {"oShipSurface", "ships"}, {"oShipSurfaceManager", "ships"},
+      {"oShipSpawner", "ships"}, {"oAirlock", "ships"}, {"oDoor", "ships"}, {"oWindowGlass", "ships"},
+      {"oMissile", "ships"}, {"oLaser", "ships"}, {"oLiberationShip", "ships"}, {"oScriptedLiberationShip", "ships"},
+      {"oSecurityCamera", "ships"}, {"oTerminal", "ships"}, {"oNavComputer", "ships"}, {"oBypassPanel", "ships"},
+      {"oPerson", "people"}, {"oEnemies", "people"}, {"oEnemy", "people"}, {"oObjectiveEnemy", "people"},
+      {"oRescueAgent", "people"}, {"oPlayer", "people"}, {"oVevere", "people"}, {"oBartender", "people"},
+      {"oLegs", "people"}, {"oVisionCone", "people"}, {"oHeatRadius", "people"}, {"oCharacterSeat", "people"},
+      {"oBullet", "items"}, {"oFuelBarrel", "items"}, {"oUseHandle", "items"}, {"oStash", "items"},
+      {"oPlayerShip", "flight"}, {"oDestination", "flight"}, {"oTarget", "flight"}, {"oMarker", "flight"},
+      {"oMenu", "hud"}, {"oCursor", "hud"}, {"oTips", "hud"}, {"oAlertBars", "hud"}, {"oMissionEndScreen", "hud"},
+      {"oReticule", "hud"}, {"oLiberationMessage", "hud"}, {"oClientUnlockMessage", "hud"}, {"oCreditsFull", "hud"},
+      {"oCreditsIntro", "hud"}, {"oTutorialMarker", "hud"},
+  };
+  if (auto found = exact.find(object); found != exact.end()) return found->second;
+  const auto has = [&](const char* part) { return object.find(part) != std::string::npos; };
+  if (has("Module") || object.rfind("oSector", 0) == 0 || object.rfind("oSentry", 0) == 0 ||
+      object.rfind("oForcefield", 0) == 0 || object.rfind("oTeleporter", 0) == 0)
+    return "ships";
+  if (has("Character")) return "people";
+  if (object.rfind("oLoot", 0) == 0 || object.rfind("oGrenade", 0) == 0 || object.rfind("oShop", 0) == 0 ||
+      object == "oInventoryItems" || object == "oGun" || object == "oWrench" || object == "oHands" ||
+      object == "oMeleeWeapon" || object == "oKeycard" || object == "oDagger" || object == "oSword" ||
+      object == "oGlitchTrap" || object == "oFrazzler" || object == "oKeyCloner" || object == "oReplacementPod" ||
+      object == "oEmergencyShield" || object == "oTimeGadget" || object == "oStealthShield" ||
+      object == "oSubverter" || object == "oEverythingGun" || object == "oConcussionHammer" ||
+      object == "oVeveresWeapon" || object == "oObjectiveLoot")
+    return "items";
+  return "world";
+}
+
+// Where a frame's time on the main thread goes, from the runner's frame profiler over `frames`
+// frames: each compiled event handler's time given to its object's system (its draw events apart:
+// the drawing they submit), the room drawing's own part (layers, backgrounds, the batches it
+// sends), the present, and the rest of the step (the runner's passes). Milliseconds a frame, and
+// each as a share of the 16.7 ms a frame has at 60 frames a second.
+std::string CpuSplit(const CFrameProfiler::FrameData& data) {
+  std::map<int32_t, std::string> names;
+  for (const CCode* c = g_CodeList; c; c = c->next)
+    if (c->codeIndex >= 0 && c->name) names[c->codeIndex] = c->name;
+  std::map<std::string, double> us;
+  const std::vector<CFrameProfiler::Node>& nodes = data.nodes;
+  constexpr uint32_t kDoAStep = 6u << 28 | 21, kDrawRoom = 6u << 28 | 12, kEndFrame = 6u << 28 | 26;
+  // Walks the tree: a code node's whole time goes to its system; labels pass theirs down.
+  const auto walk = [&](auto&& self, int32_t node, const char* within) -> double {
+    double inCode = 0;
+    for (int32_t c = nodes[static_cast<size_t>(node)].firstChild; c >= 0; c = nodes[static_cast<size_t>(c)].nextSibling) {
+      const CFrameProfiler::Node& n = nodes[static_cast<size_t>(c)];
+      if (n.key >> 28 == 1) {
+        const auto named = names.find(static_cast<int32_t>(n.key & 0x0FFFFFFF));
+        const std::string name = named == names.end() ? std::string() : named->second;
+        const size_t at = name.find("Object_");
+        std::string object = at == std::string::npos ? "" : name.substr(at + 7);
+        object = object.substr(0, object.find('_'));
+        const bool draw = name.find("_Draw_") != std::string::npos;
+        us[std::string(SystemOf(object)) + (draw ? "_draw" : "")] += static_cast<double>(n.time);
+        inCode += static_cast<double>(n.time);
+      } else if (n.key == kDrawRoom) {
+        const double code = self(self, c, "runner_drawing");
+        us["runner_drawing"] += static_cast<double>(n.time) - code;
+        inCode += static_cast<double>(n.time);
+      } else if (n.key == kEndFrame) {
+        us["present"] += static_cast<double>(n.time);
+        inCode += static_cast<double>(n.time);
+      } else if (n.key == kDoAStep) {
+        const double code = self(self, c, "runner_step");
+        us["runner_step"] += static_cast<double>(n.time) - code;
+        inCode += static_cast<double>(n.time);
+      } else {
+        inCode += self(self, c, within);
+      }
+    }
+    return inCode;
+  };
+  walk(walk, 0, "runner");
+  const double frames = data.frameCount > 0 ? data.frameCount : 1;
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "frames=%d frame_ms=%.3f", data.frameCount,
+                static_cast<double>(data.frameTime) / frames / 1000);
+  std::string out = buffer;
+  double game = 0;
+  for (const char* system : {"ships", "people", "items", "flight", "hud", "world"})
+    game += us[system] + us[std::string(system) + "_draw"];
+  std::snprintf(buffer, sizeof buffer, " game_ms=%.3f (%.1f%%)", game / frames / 1000, game / frames / 16667 * 100);
+  out += buffer;
+  for (const auto& [part, time] : us) {
+    std::snprintf(buffer, sizeof buffer, " %s=%.3f(%.1f%%)", part.c_str(), time / frames / 1000,
+                  time / frames / 16667 * 100);
+    out += buffer;
+  }
+  return out;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: scenes record [--out <folder>] [<scene> ...]\n"
@@ -72,8 +172,9 @@ int Record(int argc, char** argv) {
     if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
     else wanted.push_back(argv[i]);
   }
-  // llvmpipe draws on the calling thread: the run's forked read-backs must find no worker threads.
-  setenv("LP_NUM_THREADS", "0", 1);
+  // llvmpipe draws on the calling thread unless told otherwise: a forked read-back must find no
+  // worker threads. The CPU split asks for the threads a player's run has (LP_NUM_THREADS=2).
+  setenv("LP_NUM_THREADS", "0", 0);
   Runner_InstallHooks();
   SceneCaptureDevice::InstallOver(Video_Backend());
   int failed = 0;
@@ -95,8 +196,27 @@ int Record(int argc, char** argv) {
     options.stopAt = s.step;
     options.closeWindow = false;
     options.pictureFolder = pictures;
+    // The frames before the recorded one are profiled (the recorded one reads textures back).
+    constexpr long kProfiled = 60;
     options.afterStep = [&](long step) {
-      if (step + 1 == s.step && SceneCaptureDevice::Last()) SceneCaptureDevice::Last()->Arm(folder);
+      if (step + 1 + kProfiled == s.step) {
+        // The run's clock is the playthrough's fixed steps: the profile reads the main thread's
+        // processor time, which leaves out its waits for the rasteriser's threads, so each system
+        // is charged its own work and not the frame queue's backlog it happens to wait on.
+        g_FrameProfiler.clock = [] {
+          timespec t{};
+          clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+          return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+        };
+        g_FrameProfiler.Start(nullptr, 0);
+        g_FrameProfiler.SetEnabled(true);
+      }
+      if (step + 1 != s.step) return;
+      CFrameProfiler::FrameData data;
+      const bool profiled = g_FrameProfiler.TakeFrameData(&data);
+      g_FrameProfiler.SetEnabled(false);
+      if (SceneCaptureDevice::Last()) SceneCaptureDevice::Last()->Arm(folder);
+      if (profiled) std::ofstream(folder + "/cpu.txt") << CpuSplit(data) << "\n";
     };
     const playthrough::Report r = playthrough::Play(p, options);
     for (const std::string& f : r.failures) std::fprintf(stderr, "%s: %s\n", s.name, f.c_str());
@@ -124,6 +244,9 @@ int Record(int argc, char** argv) {
                 "textures=%zu folder=%s\n",
                 s.name, scene.width, scene.height, w.draws, w.triangles, w.stateChanges, w.targetChanges, w.clears,
                 w.copies, w.shaderDraws, scene.textures.size(), folder.c_str());
+    std::ifstream cpu(folder + "/cpu.txt");
+    std::string split;
+    if (std::getline(cpu, split)) std::printf("cpu scene=%s %s\n", s.name, split.c_str());
   }
   SceneCaptureDevice::Uninstall();
   return failed ? 1 : 0;

@@ -17,7 +17,9 @@
 #   MODES="offscreen window" ROUNDS=1 CORES=0,1 WARMUP=120 FRAMES=600
 #   RECORD=1                        record the scenes again even when the build folder has them
 # prints, per scene, what its frame asks of the device (draws, triangles, state changes, target
-# changes, clears, copies, the pixels its triangles and copies cover) and, per mode and scene:
+# changes, clears, copies, the pixels its triangles and copies cover), the CPU side of the game's
+# frames before it (the main thread's processor time a frame, split by the game's systems, each in
+# milliseconds and as a share of a 16.7 ms frame: scenes.cpp CpuSplit) and, per mode and scene:
 #   scene=<name> ours_ms= love_ms= ratio=<ours/love> ours_median= love_median= rounds=<r> load=<min>-<max>
 set -euo pipefail
 
@@ -73,7 +75,9 @@ for s in "${names[@]}"; do
   done
   [ -n "$from_bench" ] || need+=("$s")
 done
-[ ${#need[@]} -eq 0 ] || "$scenes_bin" record --out "$recorded" "${need[@]}" 2>/dev/null >/dev/null
+# Recorded with the rasteriser's two threads, as a player's run draws: the CPU split of each scene
+# (cpu.txt, the 60 frames before the recorded one) is then the main thread's own work.
+[ ${#need[@]} -eq 0 ] || LP_NUM_THREADS=2 "${pin[@]}" "$scenes_bin" record --out "$recorded" "${need[@]}" 2>/dev/null >/dev/null
 
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -117,6 +121,7 @@ same=1
 for s in "${names[@]}"; do
   made=$("$python" "$here/peers/scene_replay/convert.py" "$recorded/$s" "$work/$s")
   echo "scene=$s $made"
+  [ ! -f "$recorded/$s/cpu.txt" ] || echo "  cpu: $(cat "$recorded/$s/cpu.txt")"
   ours "$s" offscreen 0 2 "$work/$s-ours.png" >/dev/null
   love_ms "$s" offscreen 0 2 "$work/$s-love.png" >/dev/null
   # A scene of the benchmarks has no picture of the game's own: LÖVE's is compared with ours.
