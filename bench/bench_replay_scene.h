@@ -1,5 +1,7 @@
 // The scene the whole-frame drawing benchmarks replay recorded frames in: one object whose draw
 // event does the drawing, in a black 1280 x 720 room, run by the test host on the real device.
+// Textures are sampled linearly from the object's creation on, as the game's start script sets
+// them (texture_set_interpolation), so a frame costs what the player's frame costs.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/video/video.h"
+#include "support/builtin_harness.h"
 #include "scene_capture.h"
 #include "support/test_host.h"
 
@@ -33,7 +36,12 @@ inline void ArmReplaySceneRecording() {
 inline std::unique_ptr<TestHost> StartReplayScene(benchmark::State& state, TestGame& scene, const char* objectName,
                                                   const char* roomName, ScriptFunction draw) {
   const int32_t code = scene.AddCode("gml_Draw", draw);
+  const int32_t create = scene.AddCode("gml_Create", [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
+    ::CallBuiltin("texture_set_interpolation", {TestValue(1.0)});
+    return result;
+  });
   const int32_t object = scene.AddObject(objectName);
+  scene.On(object, 0, 0, create);
   scene.On(object, 8, 0, code);
   const int32_t room = scene.AddRoom(roomName);
   scene.desc.rooms[static_cast<size_t>(room)]->width = 1280;

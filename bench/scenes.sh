@@ -50,7 +50,7 @@ recorded="$root/build-bench/scenes"
 # device, recorded through DW_SCENE_RECORD, bench/bench_replay_scene.h): no playthrough reaches a
 # ship this large or this many guards yet. name program filter recording
 bench_scenes=(
-  "ship_modules ship_bench BM_Frame1280x720ArtSizedModulesInterpolated oShipsReplay-1"
+  "ship_modules ship_bench BM_Frame1280x720ArtSizedModules/ oShipsReplay-1"
   "guards_close guard_drawing_bench BM_GuardsFrame1280x720/1000/ oGuardsReplay-1"
 )
 names=("$@")
@@ -102,14 +102,18 @@ text = sys.stdin.read()
 mean, median = re.findall(r"mean_ms=([0-9.]+)", text), re.findall(r"median_ms=([0-9.]+)", text)
 if mean and median: print("%.2f/%.2f" % (float(mean[-1]), float(median[-1])))'
 }
-ours() {  # scene mode warmup frames [png]
+# Each program's own line: its mean and median frame times and its resident memory at the first frame.
+ours_run() {  # scene mode warmup frames [png]
   DISPLAY=":$display" SDL_VIDEODRIVER="$(driver "$2")" "${pin[@]}" "$scenes_bin" replay "$recorded/$1" \
-    --warmup "$3" --frames "$4" ${5:+--png "$5"} 2>/dev/null | figures || true
+    --warmup "$3" --frames "$4" ${5:+--png "$5"} 2>/dev/null || true
 }
-love_ms() {  # scene mode warmup frames [png]
+love_run() {  # scene mode warmup frames [png]
   (cd "$here/peers/scene_replay" && DISPLAY=":$display" SDL_VIDEODRIVER="$(driver "$2")" SCENE_DIR="$work/$1" \
-    WARMUP="$3" FRAMES="$4" PNG="${5:-}" "${pin[@]}" love . 2>/dev/null) | figures || true
+    WARMUP="$3" FRAMES="$4" PNG="${5:-}" "${pin[@]}" love . 2>/dev/null) || true
 }
+ours() { ours_run "$@" | figures; }
+love_ms() { love_run "$@" | figures; }
+rss() { grep -o 'rss_kb=[0-9]*' | tail -n1 | cut -d= -f2; }
 median() { "$python" -c 'import statistics,sys; v=[float(x) for x in sys.argv[1:] if x]; print("%.2f" % statistics.median(v) if v else "?")' "$@"; }
 ratio() { "$python" -c 'import sys; a,b=sys.argv[1:]; print("?" if "?" in (a,b) or float(b)==0 else "%.2f" % (float(a)/float(b)))' "$1" "$2"; }
 load() { cut -d' ' -f1 /proc/loadavg; }
@@ -122,8 +126,10 @@ for s in "${names[@]}"; do
   made=$("$python" "$here/peers/scene_replay/convert.py" "$recorded/$s" "$work/$s")
   echo "scene=$s $made"
   [ ! -f "$recorded/$s/cpu.txt" ] || echo "  cpu: $(cat "$recorded/$s/cpu.txt")"
-  ours "$s" offscreen 0 2 "$work/$s-ours.png" >/dev/null
-  love_ms "$s" offscreen 0 2 "$work/$s-love.png" >/dev/null
+  ours_rss=$(ours_run "$s" window 0 2 "$work/$s-ours.png" | rss)
+  love_rss=$(love_run "$s" window 0 2 "$work/$s-love.png" | rss)
+  echo "  resident at the first frame in a window, the scene's textures loaded: ours_kb=$ours_rss love_kb=$love_rss" \
+    "ratio=$(ratio "${ours_rss:-?}" "${love_rss:-?}")"
   # A scene of the benchmarks has no picture of the game's own: LÖVE's is compared with ours.
   reference="$recorded/$s/game.png" against="the game's frame" who_all=(ours love)
   [ -f "$reference" ] || { reference="$work/$s-ours.png" against="ours" who_all=(love); }

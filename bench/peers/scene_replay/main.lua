@@ -44,6 +44,23 @@ local function image(file)
   return love.image.newImageData(love.filesystem.newFileData(bytes, file))
 end
 
+-- An image from the file, its decoded pixels let go once uploaded, as ours are.
+local function texture(file)
+  local data = image(file)
+  local made = lg.newImage(data)
+  data:release()
+  return made
+end
+
+local function residentKb()
+  local f = io.open("/proc/self/status")
+  if not f then return 0 end
+  local kb = f:read("*a"):match("VmRSS:%s*(%d+)")
+  f:close()
+  return tonumber(kb) or 0
+end
+local rss = 0
+
 local function bytes(r, g, b, a)
   return tonumber(r) / 255, tonumber(g) / 255, tonumber(b) / 255, tonumber(a) / 255
 end
@@ -75,12 +92,12 @@ local function load()
         if file ~= "-" then
           lg.setCanvas(canvas)
           lg.setBlendMode("replace", "premultiplied")
-          lg.draw(lg.newImage(image(file)))
+          lg.draw(texture(file))
           lg.setCanvas()
         end
         textures[id] = canvas
       else
-        textures[id] = file ~= "-" and lg.newImage(image(file)) or lg.newImage(love.image.newImageData(width, height))
+        textures[id] = file ~= "-" and texture(file) or lg.newImage(love.image.newImageData(width, height))
       end
     elseif op == "target" then
       local id = tonumber(w[2])
@@ -224,6 +241,10 @@ function love.run()
       lg.origin()
       play()
       drawn = drawn + 1
+      if drawn == 1 then
+        collectgarbage()
+        rss = residentKb()
+      end
       if drawn == 1 and picture then
         lg.captureScreenshot(function(data)
           local out = assert(io.open(picture, "wb"))
@@ -238,8 +259,8 @@ function love.run()
       if drawn == warmup then since = now end
       if drawn == warmup + frames then
         table.sort(times)
-        print(string.format("love scene=%s mean_ms=%.3f median_ms=%.3f frames=%d", name,
-                            (now - since) * 1000 / frames, times[math.floor(#times / 2) + 1], frames))
+        print(string.format("love scene=%s mean_ms=%.3f median_ms=%.3f frames=%d rss_kb=%d", name,
+                            (now - since) * 1000 / frames, times[math.floor(#times / 2) + 1], frames, rss))
         return 0
       end
     end
