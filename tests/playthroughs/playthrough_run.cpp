@@ -701,6 +701,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         report.milestones.push_back(o);
       }
       if (milestoneHere) picture(step, "milestone");
+      if (options.afterStep) options.afterStep(step);
     }
     for (size_t i = 0; i < options.prints.size(); ++i) {
       game::Value v;

@@ -7,6 +7,7 @@
 // temporary file of the atomic writer in the save area.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct RunOptions {
   // Steers the game from this plan instead of playing the playthrough's script: the script and
   // milestones it gives come back in the report (the playthrough's own are not read).
   const Plan* plan = nullptr;
+  // Called in the run after each step played, with that step's number (the scene recorder arms
+  // its device here for the next step's frame).
+  std::function<void(long step)> afterStep;
 };
 
 struct MilestoneOutcome {
