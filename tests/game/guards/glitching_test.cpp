@@ -163,12 +163,14 @@ TEST_F(GlitchingTest, ATeleportedGuardIsNoLongerTheSaviourAndItsStreakIsAtLeastF
     EXPECT_NEAR(std::remainder(On(guard_, iv::TeleportEffectDirection).Real() - 180 - On(ship_->id, iv::MyImageAngle).Real(), 360),
                 0, 1e-9);
     EXPECT_EQ(On(guard_, iv::Teleported).Real(), 1);
-    ASSERT_EQ(CallsTo("PlayTeleportEffectOnShip").size(), 1u);
-    const std::vector<Value> a = CallsTo("PlayTeleportEffectOnShip")[0].args;
-    EXPECT_EQ(a[0].Real(), centreFore_);
-    EXPECT_EQ(a[2].Real(), centreFore_ + c.step);
-    EXPECT_EQ(a[5].Real(), 0);
-    EXPECT_EQ(a[6].Real(), 1);
+    // A trail with its sparks, and a scorch.
+    const std::vector<SeenTeleport> a = teleports_.Made();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].fromFore, centreFore_);
+    EXPECT_EQ(a[0].toFore, centreFore_ + c.step);
+    EXPECT_TRUE(a[0].trail);
+    EXPECT_EQ(a[0].sparks, 22);
+    EXPECT_TRUE(a[0].scorch);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
@@ -37,10 +38,6 @@ class GuardDownTest : public GuardTest {
     Global(gv::Objective) = Value(oNoone);
     Global(gv::PausedObjective) = oNoone;
     Global(gv::Mission) = oNoone;
-    Answer("AddBloodSplat", [this](const std::vector<Value>&) {
-      ++splats_;
-      return Value();
-    });
   }
   // A guard whose next step is its first in the state, coming from the one before.
   CInstance* In(const char* state, const char* before = "Sentry", double fore = 300, double starboard = 128) {
@@ -95,7 +92,8 @@ class GuardDownTest : public GuardTest {
     return in == nullptr || in->marked;
   }
 
-  int splats_ = 0;
+  // The splats a splatter holds, two for every splat the bleeding added (its origin lies on free floor).
+  static int Splats(const Value& splatter) { return static_cast<int>(On(splatter, iv::BloodParticleCount).Real()); }
 };
 
 TEST_F(GuardDownTest, GoingDownThrowsEveryGunWithItsAmmunitionAndTheMeleeWeapon) {
@@ -220,11 +218,12 @@ TEST_F(GuardDownTest, TheFallEndsWithOneThudThatDistractsTheGuardsNearby) {
 TEST_F(GuardDownTest, OnlyADeadBodySlidingFastBleeds) {
   for (bool dead : {true, false}) {
     SCOPED_TRACE(dead ? "dead" : "knocked out");
-    splats_ = 0;
     CInstance* g = In("Down");
     On(g->id, iv::Dead) = dead ? 1 : 0;
     On(g->id, iv::Conscious) = 0;
-    On(g->id, iv::BloodSplatter) = Make(oEverything)->id;
+    const Value splatter = Run(qsl_Script_CreateBloodSplatter, {300, 128, open_->id});
+    On(g->id, iv::BloodSplatter) = splatter;
+    const int first = Splats(splatter);
     for (int i = 0; i < 30; ++i) {
       On(g->id, iv::MeasuredSpeed) = 500;
       Run(qsl_Script_EnemyStateDown, {}, g);
@@ -232,15 +231,15 @@ TEST_F(GuardDownTest, OnlyADeadBodySlidingFastBleeds) {
     }
     if (dead) {
       // A splat, then one every 0 to 0.05 seconds: at least one in every four steps.
-      EXPECT_GE(splats_, 8);
+      EXPECT_GE(Splats(splatter) - first, 2 * 8);
       EXPECT_EQ(On(g->id, iv::Animation).Text(), "Stagger");
     } else {
-      EXPECT_EQ(splats_, 0);
+      EXPECT_EQ(Splats(splatter), first);
     }
     On(g->id, iv::MeasuredSpeed) = 299;
-    const int sofar = splats_;
+    const int sofar = Splats(splatter);
     Run(qsl_Script_EnemyStateDown, {}, g);
-    EXPECT_EQ(splats_, sofar);
+    EXPECT_EQ(Splats(splatter), sofar);
     EXPECT_EQ(On(g->id, iv::Animation).Text(), "Dead");
   }
 }

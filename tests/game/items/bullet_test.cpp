@@ -185,7 +185,7 @@ TEST_F(BulletTest, AShieldSendsTheBulletStraightAwayFromItsBearerUnlessHacked) {
       EXPECT_EQ(Real(guard, iv::ForeSpeed), 0);
       ASSERT_EQ(bursts_.Made().size(), 1u);
       EXPECT_EQ(bursts_.Made()[0].effect, 5);
-      EXPECT_EQ(bloodSplatters_, 0);
+      EXPECT_EQ(BloodSplatters(), 0);
       Destroy(InstanceTable_Lookup(static_cast<int32_t>(bullet.Int())));
     } else {
       EXPECT_GT(Real(guard, iv::ForeSpeed), 0);
@@ -226,7 +226,7 @@ TEST_F(BulletTest, WhatAHitOnAGuardLeavesBehind) {
     SCOPED_TRACE(c.what);
     recorded.clear();
     bursts_.Mark();
-    bloodSplatters_ = 0;
+    MarkSplatters();
     recorder_.Clear();
     CInstance* guard = Thing(oEnemy, 130, kRun);
     On(guard->id, iv::Kit)[5] = c.armour ? 1 : 0;
@@ -240,7 +240,7 @@ TEST_F(BulletTest, WhatAHitOnAGuardLeavesBehind) {
       EXPECT_EQ(particles[0].fore, 130);
       EXPECT_EQ(particles[0].starboard, kRun);
     }
-    EXPECT_EQ(bloodSplatters_, c.blood);
+    EXPECT_EQ(BloodSplatters(), c.blood);
     EXPECT_EQ(Sounds().size(), c.armourSound ? 1u : 0u);
     if (c.armourSound) {
       EXPECT_EQ(Sounds()[0], aArmourImpact);
@@ -255,7 +255,7 @@ TEST_F(BulletTest, AGuardWithALiveSplatterGetsNoSecondOne) {
   On(guard->id, iv::BloodSplatter) = splatter->id;
   Step(Bullet(oNoone, 100, kRun, 0, 3000));
   EXPECT_EQ(DamageSignal(guard), 1);
-  EXPECT_EQ(bloodSplatters_, 0);
+  EXPECT_EQ(BloodSplatters(), 0);
 }
 
 // Without a speed the renormalisation would divide by zero: the bullet is destroyed and reported.
@@ -324,7 +324,7 @@ TEST_F(BulletTest, WhatAHitOnAnythingElseLeavesBehind) {
     ASSERT_EQ(particles.size(), 1u);
     EXPECT_EQ(particles[0].effect, 3);
     EXPECT_EQ(particles[0].fore, 130);
-    EXPECT_EQ(bloodSplatters_, shot);
+    EXPECT_EQ(BloodSplatters(), shot);
   }
   Aside(player);
   // A fuel barrel sparks where the bullet touched it.

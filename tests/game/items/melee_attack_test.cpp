@@ -41,7 +41,6 @@ class MeleeAttackTest : public GuardTest {
     On(oTime, iv::MeleeImpactPriority) = 7;
     black_ = Make(oBlackBox);
     Run(qsl_Object_oBlackBox_Create_0, {}, black_);
-    Answer("CreateBloodSplatter", [](const std::vector<Value>&) { return Value(777); });
     Answer("UnlockAchievement", [this](const std::vector<Value>& a) {
       achievements_.push_back(a[0].Text());
       return Value();
@@ -141,7 +140,14 @@ TEST_F(MeleeAttackTest, WhatEachWeaponDoesToUnprotectedShieldedHackedAndArmoured
     ASSERT_EQ(g_MeleeSounds.size(), 1u) << c.what;
     EXPECT_EQ(g_MeleeSounds[0], c.sound) << c.what;
     // A lethal strike leaves blood, kept by the plain guard it was made on.
-    EXPECT_EQ(V(target, iv::BloodSplatter), c.burst == 11 ? 777 : double(oNoone)) << c.what;
+    const Value splatter = On(target->id, iv::BloodSplatter);
+    if (c.burst == 11) {
+      ASSERT_TRUE(splatter.Real() >= 100000) << c.what;
+      EXPECT_EQ(On(splatter, bv::object_index).Real(), oBloodSplatter) << c.what;
+      EXPECT_EQ(On(splatter, iv::Parent).Real(), On(target->id, iv::Parent).Real()) << c.what;
+    } else {
+      EXPECT_EQ(splatter.Real(), oNoone) << c.what;
+    }
   }
 }
 

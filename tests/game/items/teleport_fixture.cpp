@@ -21,7 +21,7 @@ using namespace game;
 namespace {
 
 // Awaited scripts whose calls the tests read; each answers nothing.
-const char* const kRecorded[] = {"PlayTeleportEffectOnShip", "UnlockAchievement", "SavePlayerIfOnStation"};
+const char* const kRecorded[] = {"UnlockAchievement", "SavePlayerIfOnStation"};
 
 }  // namespace
 
