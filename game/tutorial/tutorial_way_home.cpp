@@ -3,6 +3,7 @@
 // the camera's return; the pod on remote control catching the character; the trip home with
 // fast-forward; the bar; the tutorial character's seat; the first real character chosen.
 #include "game/tutorial/tutorial.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
