@@ -21,6 +21,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/save_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/support/game_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -18,7 +19,7 @@ using namespace game;
 
 namespace {
 
-bool g_StashTutorial = false, g_StashPractice = false, g_StashVevere = false;
+bool g_StashTutorial = false, g_StashVevere = false;
 
 class StashTest : public ItemsTest {
  protected:
@@ -27,13 +28,12 @@ class StashTest : public ItemsTest {
     player_ = Person(oPlayer);
     Global(gv::Player) = player_->id;
     On(player_->id, iv::Money) = 0;
-    g_StashTutorial = g_StashPractice = g_StashVevere = false;
+    g_StashTutorial = g_StashVevere = false;
     AnswerAwaitedScript("InTutorial", [](const std::vector<Value>&) -> Value { return g_StashTutorial; });
-    AnswerAwaitedScript("PlayerInPracticeMode", [](const std::vector<Value>&) -> Value { return g_StashPractice; });
     AnswerAwaitedScript("PlayerIsVevere", [](const std::vector<Value>&) -> Value { return g_StashVevere; });
   }
   ~StashTest() override {
-    for (const char* name : {"InTutorial", "PlayerInPracticeMode", "PlayerIsVevere"}) AnswerAwaitedScript(name, nullptr);
+    for (const char* name : {"InTutorial", "PlayerIsVevere"}) AnswerAwaitedScript(name, nullptr);
   }
   double Stash(CInstance* item) { return Run(qsl_Script_AddToStash, {item->id}).Real(); }
   CInstance* player_;
@@ -59,9 +59,9 @@ TEST_F(StashTest, AStashedItemLeavesItsShipFullyChargedAndAsleep) {
 
 TEST_F(StashTest, PracticeAndTheTutorialsCharacterRefuseTheStash) {
   CInstance* item = Item(oGun);
-  g_StashPractice = true;
+  SetPractising(player_->id, true);
   EXPECT_EQ(Stash(item), item->id);
-  g_StashPractice = false;
+  SetPractising(player_->id, false);
   g_StashVevere = true;
   Stash(item);
   EXPECT_EQ(Get(player_, iv::StashCount), 0);

@@ -14,22 +14,22 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
+#include "game/support/game_fixture.h"
 #include "object/instance.h"
 
 using namespace game;
 
 namespace {
 
-bool g_StrandTutorial = false, g_StrandPractice = false;
+bool g_StrandTutorial = false;
 Value StrandTutorial(const std::vector<Value>&) { return g_StrandTutorial; }
-Value StrandPractice(const std::vector<Value>&) { return g_StrandPractice; }
-const char* const kStrandAnswered[] = {"InTutorial", "PlayerInPracticeMode"};
+const char* const kStrandAnswered[] = {"InTutorial"};
 
 class PlayerDamageSignalTest : public PersonTest {
  protected:
   PlayerDamageSignalTest() {
-    g_StrandTutorial = g_StrandPractice = false;
-    const AwaitedScriptAnswer answers[] = {StrandTutorial, StrandPractice};
+    g_StrandTutorial = false;
+    const AwaitedScriptAnswer answers[] = {StrandTutorial};
     for (size_t i = 0; i < std::size(kStrandAnswered); ++i) AnswerAwaitedScript(kStrandAnswered[i], answers[i]);
     Global(gv::TimeScale) = 1;
     player_ = NewPerson(oPlayer, 500, 500);
@@ -127,7 +127,7 @@ TEST_F(PlayerDamageSignalTest, AStrandedPlayerIsToldSoLineByLine) {
     On(pod->id, iv::EmergencyFuel) = 1;
     On(id_, iv::Controlling) = c.inPod ? Value(pod->id) : Value(oNoone);
     g_StrandTutorial = c.tutorial;
-    g_StrandPractice = c.practice;
+    SetPractising(id_.Real(), c.practice);
     On(id_, iv::Parent) = c.aboard ? Value(ship_->id) : id_;
     On(id_, iv::Dead) = c.dead;
     On(id_, iv::SecondsUnrecoverable) = c.after - Step();

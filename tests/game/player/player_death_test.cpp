@@ -1,5 +1,5 @@
 // The end of a life: the file deleted and Save 0, the other characters gone, the tutorial and
-// practice restarting instead, god mode; a challenge character's retirement; the character-select
+// restarting instead (practice restarting is the practice tests'), god mode; a challenge character's retirement; the character-select
 // seats; the rescuer; the personal mission reloaded from the file.
 #include <gtest/gtest.h>
 
@@ -25,14 +25,12 @@ using namespace game;
 namespace {
 
 bool g_DeathTutorial = false;
-bool g_DeathPractice = false;
 Value DeathTutorial(const std::vector<Value>&) { return g_DeathTutorial; }
-Value DeathPractice(const std::vector<Value>&) { return g_DeathPractice; }
 
 class PlayerDeathTest : public PersonTest {
  public:
   PlayerDeathTest() {
-    g_DeathTutorial = g_DeathPractice = false;
+    g_DeathTutorial = false;
     current = this;
     Answer();
     Global(gv::GodMode) = 0;
@@ -52,7 +50,6 @@ class PlayerDeathTest : public PersonTest {
   }
   void Answer() {
     AnswerAwaitedScript("InTutorial", DeathTutorial);
-    AnswerAwaitedScript("PlayerInPracticeMode", DeathPractice);
   }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
@@ -70,9 +67,7 @@ class PlayerDeathTest : public PersonTest {
   // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerDeathTest() override {
     current = nullptr;
-    for (const char* s :
-         {"InTutorial", "PlayerInPracticeMode"})
-      AnswerAwaitedScript(s, nullptr);
+    AnswerAwaitedScript("InTutorial", nullptr);
   }
   std::string FileOf(const std::string& name) { return Run(qsl_Script_FilenameFromCharacterName, {name}).Text(); }
   void SaveFileFor(const std::string& name) {
@@ -94,21 +89,19 @@ PlayerDeathTest* PlayerDeathTest::current = nullptr;
 TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepIn) {
   const struct {
     const char* what;
-    bool tutorial, practice;
+    bool tutorial;
     double godMode;
     bool dies;
     const char* restart;
   } cases[] = {
-      {"a life", false, false, 0, true, nullptr},
-      {"the tutorial", true, true, 0, false, "StartTutorial"},
-      {"practice", false, true, 0, false, "RestartPracticeMode"},
-      {"god mode", false, false, 1, false, nullptr},
+      {"a life", false, 0, true, nullptr},
+      {"the tutorial", true, 0, false, "StartTutorial"},
+      {"god mode", false, 1, false, nullptr},
   };
   CInstance* ship = Make(oShip);
   On(ship->id, iv::Parent) = ship->id;
   for (const auto& c : cases) {
     g_DeathTutorial = c.tutorial;
-    g_DeathPractice = c.practice;
     Global(gv::GodMode) = c.godMode;
     SaveFileFor("Ada Lovelace");
     CInstance* other = NewPerson(oPlayer, 100, 100);

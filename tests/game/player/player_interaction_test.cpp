@@ -31,7 +31,7 @@ class PlayerInteractionTest : public PlayerControlsTest {
  protected:
   PlayerInteractionTest() {
     InState("Free", false);
-    for (const char* s : {"PlayTeleportEffectOnShip", "PlayerInPracticeMode"}) Answer(s, Value());
+    Answer("PlayTeleportEffectOnShip", Value());
     MakeInventoryScreenReachable(host_);
     On(id_, iv::Money) = 0;
     On(id_, iv::InventoryCount) = 0;
@@ -273,7 +273,7 @@ TEST_F(PlayerInteractionTest, ThingsAreSignalledByKind) {
   EXPECT_EQ(Get(iv::Controlling), nav->id);
 
   for (bool practice : {true, false}) {
-    Answer("PlayerInPracticeMode", practice);
+    SetPractising(Value(id_).Real(), practice);
     CInstance* pod = Make(oPlayerShip);
     On(id_, iv::EndPracticeModeSignal) = 0;
     Use(pod->id);

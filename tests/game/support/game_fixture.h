@@ -44,5 +44,9 @@ void GivePlayerKeycard(double ship, double level);
 void MakeInventoryScreenReachable(GameHost& host);
 bool InventoryScreenOpen();
 
+// The character practising as practice mode leaves it (a practice ship, for which the character
+// itself stands, and a practice terminal, made when it has none), or not practising.
+void SetPractising(double character, bool on);
+
 // Objects of the manifest, for hosts that tests build themselves.
 const std::vector<HostObject>& ManifestObjects();

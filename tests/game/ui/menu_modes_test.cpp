@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/ui_scripts.h"
+#include "room/run_state.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -180,26 +182,37 @@ TEST_F(MenuModesTest, HeldBShowsTheWholeLogExceptOnTheRetirementPage) {
   }
 }
 
+// Quitting saves the galaxy and asks the runner to end the game: the pending room code -100, taken
+// at the end of the frame.
 TEST_F(MenuModesTest, CtrlQAndAltF4QuitFromAnyMode) {
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
+  const std::string galaxyFile = host_.SaveArea() + "/Galaxy 1/Galaxy.txt";
+  On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+  auto ended = [&] {
+    const bool saved = std::filesystem::exists(galaxyFile);
+    std::filesystem::remove(galaxyFile);
+    return g_Run.pendingRoom == ROOM_END_GAME && saved;
+  };
   for (const char* mode : {"Game", "Menu", "Options", "Inventory"}) {
-    ForgetAwaitedScriptCalls();
+    g_Run.pendingRoom = ROOM_NO_CHANGE;
     SetMenu(iv::Mode, mode);
     Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
-    EXPECT_EQ(Calls("Quit"), 0) << mode;  // Q alone is a letter
+    EXPECT_FALSE(ended()) << mode;  // Q alone is a letter
     host_.HoldKey(17, true);
     Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
     host_.HoldKey(17, false);
-    EXPECT_EQ(Calls("Quit"), 1) << mode;  // nobody in play: nothing to warn of
-    ForgetAwaitedScriptCalls();
+    EXPECT_TRUE(ended()) << mode;  // nobody in play: nothing to warn of
+    g_Run.pendingRoom = ROOM_NO_CHANGE;
     host_.HoldKey(18, true);
     InputStep();
-    EXPECT_EQ(Calls("Quit"), 0) << mode;  // Alt alone
+    EXPECT_FALSE(ended()) << mode;  // Alt alone
     host_.HoldKey(115, true);
     InputStep();
     host_.HoldKey(18, false);
     host_.HoldKey(115, false);
-    EXPECT_EQ(Calls("Quit"), 1) << mode;
+    EXPECT_TRUE(ended()) << mode;
   }
+  g_Run.pendingRoom = ROOM_NO_CHANGE;
 }
 
 TEST_F(MenuModesTest, TheScrollLockLastsOnlyWhileTheInventoryStaysOpen) {
