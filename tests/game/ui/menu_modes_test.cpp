@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/ui_scripts.h"
-#include "room/run_state.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -182,19 +182,23 @@ TEST_F(MenuModesTest, HeldBShowsTheWholeLogExceptOnTheRetirementPage) {
   }
 }
 
-// Quitting saves the galaxy and asks the runner to end the game: the pending room code -100, taken
-// at the end of the frame.
+// Quitting saves the galaxy and ends the game (the host records game_end in place of ending the
+// run). The galaxy here is over, so its save is the removal of its file.
 TEST_F(MenuModesTest, CtrlQAndAltF4QuitFromAnyMode) {
   std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
   const std::string galaxyFile = host_.SaveArea() + "/Galaxy 1/Galaxy.txt";
   On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+  On(galaxy_->id, iv::Over) = 1;
   auto ended = [&] {
-    const bool saved = std::filesystem::exists(galaxyFile);
-    std::filesystem::remove(galaxyFile);
-    return g_Run.pendingRoom == ROOM_END_GAME && saved;
+    const bool saved = !std::filesystem::exists(galaxyFile);
+    std::ofstream(galaxyFile) << "VersionNumber = 1\n";
+    const bool endedNow = host_.Calls("game_end").size() == 1;
+    host_.ClearCalls();
+    return endedNow && saved;
   };
+  std::ofstream(galaxyFile) << "VersionNumber = 1\n";
   for (const char* mode : {"Game", "Menu", "Options", "Inventory"}) {
-    g_Run.pendingRoom = ROOM_NO_CHANGE;
+    host_.ClearCalls();
     SetMenu(iv::Mode, mode);
     Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
     EXPECT_FALSE(ended()) << mode;  // Q alone is a letter
@@ -202,7 +206,7 @@ TEST_F(MenuModesTest, CtrlQAndAltF4QuitFromAnyMode) {
     Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
     host_.HoldKey(17, false);
     EXPECT_TRUE(ended()) << mode;  // nobody in play: nothing to warn of
-    g_Run.pendingRoom = ROOM_NO_CHANGE;
+    host_.ClearCalls();
     host_.HoldKey(18, true);
     InputStep();
     EXPECT_FALSE(ended()) << mode;  // Alt alone
@@ -212,7 +216,6 @@ TEST_F(MenuModesTest, CtrlQAndAltF4QuitFromAnyMode) {
     host_.HoldKey(115, false);
     EXPECT_TRUE(ended()) << mode;
   }
-  g_Run.pendingRoom = ROOM_NO_CHANGE;
 }
 
 TEST_F(MenuModesTest, TheScrollLockLastsOnlyWhileTheInventoryStaysOpen) {
