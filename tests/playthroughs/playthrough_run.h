@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plan_file.h"
 #include "playthrough_file.h"
 
 namespace playthrough {
@@ -20,6 +21,9 @@ struct RunOptions {
   std::string pictureFolder;         // where the frames' PNGs go ("": none written)
   bool closeWindow = true;           // end with the window's close and the checks after it
   std::string keepSaveArea;          // where the save area is copied at the end ("": not kept)
+  // Steers the game from this plan instead of playing the playthrough's script: the script and
+  // milestones it gives come back in the report (the playthrough's own are not read).
+  const Plan* plan = nullptr;
 };
 
 struct MilestoneOutcome {
@@ -44,6 +48,7 @@ struct Report {
   std::vector<std::string> printed;  // "<expression> = <value>", in the order asked
   long steps = 0;                    // steps played
   long recordingSteps = 0;           // steps the script's recording holds
+  std::string steeredScript, steeredMilestones;  // script.txt and milestones.txt, when steered from a plan
 };
 
 // The game's container as the build packed it, read once; empty when it is missing.

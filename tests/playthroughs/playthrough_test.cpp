@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "plan_file.h"
 #include "playthrough_file.h"
 #include "playthrough_run.h"
 #include "graphics/png_pixels.h"
@@ -225,6 +226,73 @@ TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
       "surname making Ada Lovelace",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+}
+
+// A plan steered on the real game: its plain commands, a goal answered from the game's state and
+// its milestones at the steps reached. What it wrote replays open-loop to the same milestones.
+TEST(Playthrough, ASteeredPlanIsWhatItsWrittenScriptReplays) {
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan("# A first start.\ndisplay 640x480\nwait 20\nuntil menu == \"Game\" within 400\n"
+                        "# The pause menu, once it shows.\ntap escape\nuntil menu == \"Menu\" within 60\n"
+                        "# Shown.\nnow: menu == \"Menu\"  # paused\nwait 5\nnow: number oStation > 0\n",
+                        "short", FolderOf("short"), &plan, &error))
+      << error;
+  RunOptions steering;
+  steering.plan = &plan;
+  const Report steered = Play(plan.setUp, steering);
+  if (!steered.started && steered.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_TRUE(steered.failures.empty()) << Joined(steered.failures);
+  ASSERT_EQ(steered.milestones.size(), 2u);
+  const long menuStep = steered.milestones[0].step;
+  EXPECT_GE(menuStep, 20 + 2);  // after the wait and the tap
+  EXPECT_EQ(steered.milestones[1].step, menuStep + 5);
+  // The goal's steps are waits, as many as the game took to show the menu; comments go with the
+  // line after them.
+  EXPECT_NE(steered.steeredScript.find("# The pause menu, once it shows.\ntap escape\n# until menu == \"Menu\" within 60\nwait " +
+                                       std::to_string(menuStep - 22 + 5) + "\n"),
+            std::string::npos)
+      << steered.steeredScript;
+  EXPECT_NE(steered.steeredMilestones.find("display 640x480\n# Shown.\nstep " + std::to_string(menuStep) +
+                                           ": menu == \"Menu\"  # paused\nstep " + std::to_string(menuStep + 5) +
+                                           ": number oStation > 0\n"),
+            std::string::npos)
+      << steered.steeredMilestones;
+  const Playthrough replayed = Short(steered.steeredScript, steered.steeredMilestones);
+  RunOptions replay;
+  const Report r = Play(replayed, replay);
+  EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
+  ASSERT_EQ(r.milestones.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(r.milestones[i].step, steered.milestones[i].step);
+    EXPECT_EQ(r.milestones[i].value, steered.milestones[i].value);
+  }
+}
+
+// A goal not met in its steps, or a milestone that does not hold as steered, fails the steering
+// naming the plan's line and the step; the script as far as it went comes back.
+TEST(Playthrough, ASteeringThatFailsNamesThePlansLineAndTheStep) {
+  struct Case {
+    const char* plan;
+    const char* failure;
+  } cases[] = {
+      {"wait 5\nuntil menu == \"Nowhere\" within 30\nnow: menu == \"Game\"\n",
+       "short: short/plan.txt line 2: until menu == \"Nowhere\" within 30: not done within 30 steps (at step 36)"},
+      {"wait 5\nnow: number oStation > 100000\n", "short: short/plan.txt line 2: number oStation > 100000: it reads "},
+      {"wait 5\nwalk to oNoSuchThing\nnow: menu == \"Game\"\n", "short: short/plan.txt line 2: walk to oNoSuchThing: there is no character"},
+  };
+  for (const Case& c : cases) {
+    Plan plan;
+    std::string error;
+    ASSERT_TRUE(ParsePlan(c.plan, "short", FolderOf("short"), &plan, &error)) << error;
+    RunOptions steering;
+    steering.plan = &plan;
+    const Report r = Play(plan.setUp, steering);
+    if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    ASSERT_EQ(r.failures.size(), 1u) << c.plan << Joined(r.failures);
+    EXPECT_EQ(r.failures[0].substr(0, std::string(c.failure).size()), c.failure) << r.failures[0];
+    EXPECT_NE(r.steeredScript.find("wait 5"), std::string::npos) << r.steeredScript;
+  }
 }
 
 }  // namespace

@@ -133,6 +133,13 @@ TEST_F(StashTest, TheTakeOrBuyPrompt) {
   EXPECT_EQ(Run(qsl_Script_LootUseText, {item->id}).Text(), "Take Pistol");
   On(item->id, iv::ForSale) = 1;
   EXPECT_EQ(Run(qsl_Script_LootUseText, {item->id}).Text(), "Pistol $12");
+  // A keycard's handle says "Take ..." as its use text already; the prompt is built from the name
+  // the handle shows, so it says "Take" once.
+  CInstance* keycard = Item(oKeycard);
+  On(keycard->id, iv::Security) = 2;
+  Run(qsl_Script_CreateUseHandle, {"Keycard", "", "Take Keycard", 1, 25, 30}, keycard);
+  Run(qsl_Script_UpdateKeycardUseHandle, {}, keycard);
+  EXPECT_EQ(Run(qsl_Script_LootUseText, {keycard->id}).Text(), "Take Level 2 keycard for this ship");
 }
 
 TEST_F(StashTest, TraitDescriptions) {

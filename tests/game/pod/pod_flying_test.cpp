@@ -217,9 +217,8 @@ TEST_F(PodFlyingTest, TheStepLogsItsLinesOnlyWhileTheirChannelIsRead) {
       {"HeatSensorTip", false, {"NearestObjectOnScreen ", "instance_number(Type) 0 "}},
       {"TipProgress", false, {"Control persisting: 1 ", "Control persisting: 1 "}},
   };
-  // The game's clock, which the scans ask for their turns. The fixture's own steps ran without it
-  // (and reported so); the steps here report nothing.
-  On(Make(oTime)->id, iv::Step) = 1;
+  // On a step of the game's clock where the scans take no turn; the steps here report nothing.
+  On(time_->id, iv::Step) = 1;
   const size_t reported = host_.Errors().Messages().size();
   On(camera_->id, iv::CurrentZoom) = 0.052;
   cursor_->x = 6000;
@@ -243,7 +242,7 @@ TEST_F(PodFlyingTest, TheStepLogsItsLinesOnlyWhileTheirChannelIsRead) {
 // The end step's line of where a moving pod now is, on its own channel, is made only while the
 // channel is read: none before it is white-listed, one each step after.
 TEST_F(PodFlyingTest, TheEndStepLogsWhereTheMovingPodIsOnlyWhileTheChannelIsRead) {
-  On(Make(oTime)->id, iv::Step) = 1;
+  On(time_->id, iv::Step) = 1;
   for (bool read : {false, true}) {
     SCOPED_TRACE(read);
     if (read) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "xReal"});
