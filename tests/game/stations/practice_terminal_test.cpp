@@ -17,6 +17,11 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/stations/fittings_fixture.h"
+#include "game/support/person_skeletons.h"
+#include "game/support/shipgen_fixture.h"
+#include "room/motion_grid.h"
+#include "game/support/station_interior_fixture.h"
+#include "game/generated/player_scripts.h"
 
 using namespace game;
 
@@ -67,6 +72,8 @@ class PracticeTerminalTest : public FittingsTest {
   // The character played again, after a practice run made another.
   void PlayAgain() {
     Global(gv::Player) = player_->id;
+    Global(gv::Mission) = oNoone;
+    Global(gv::PausedMission) = oNoone;
     On(player_->id, iv::DestroyMe) = 0;
     On(crt_->id, iv::Enabled) = 0;
     host_.ClearScriptLines();
@@ -90,6 +97,8 @@ class PracticeTerminalTest : public FittingsTest {
       if (line.rfind("Crash: ", 0) == 0) out.push_back(line);
     return out;
   }
+
+  ~PracticeTerminalTest() override { MotionGrid_FreeAll(); }
 
   CInstance* tutorial_;
   CInstance* station_terminal_;
@@ -211,9 +220,27 @@ TEST_F(PracticeTerminalTest, InAStationTheShipChoicesStartPracticeMode) {
     const char* response;
     double difficulty;
   } cases[] = {{"EasyShip", 8}, {"HardShip", 9}};
-  // No decoration art is loaded here: the practice ships' rooms go undecorated.
-  for (int32_t faction : {oFactionFoundry, oFactionOffworld, oFactionGlitchers, oFactionSovereign})
-    On(faction, iv::DecoSpriteCount) = 0;
+  // What a practice ship is generated from and the character's copy read from, as the game's
+  // start leaves them: the factions with the player's own last, the tables the guards' kit is
+  // bought from, and the character saved in its galaxy's folder.
+  MakeShipgenFactions();
+  InstallPersonSkeletons();
+  Global(gv::PlayerFactionIndex) = 4;
+  Run(PrepareNewLives);
+  PrepareEmptyRoster(galaxy_, host_.SaveArea());
+  Global(gv::EncodeSaves) = 1;
+  On(player_->id, iv::Status) = "Active";
+  On(player_->id, iv::PersonalMissionState) = 3;
+  On(player_->id, iv::PersonalMission) = oNoone;
+  On(player_->id, iv::InventoryCount) = 0;
+  On(player_->id, iv::StashCount) = 0;
+  On(player_->id, iv::Ammo)[0] = 12;
+  On(player_->id, iv::Ammo)[1] = 0;
+  On(player_->id, iv::Save) = 1;
+  On(player_->id, iv::Skin) = "Female_SkinA_2";
+  On(player_->id, iv::Head) = "HeadFemale_HairB_3";
+  Run(qsl_Script_SaveActivePlayer);
+  On(Make(oBlackBox)->id, iv::BlackBoxCount) = 0;
   for (const auto& c : cases) {
     PlayAgain();
     Use(station_terminal_);
