@@ -1,5 +1,5 @@
 // The end of a life: the file deleted and Save 0, the other characters gone, the tutorial and
-// restarting instead (practice restarting is the practice tests'), god mode; a challenge character's retirement; the character-select
+// practice restarting instead, god mode; a challenge character's retirement; the character-select
 // seats; the rescuer; the personal mission reloaded from the file.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,10 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/tutorial_scripts.h"
+#include "game/support/game_fixture.h"
+#include "game/support/station_interior_fixture.h"
+#include "room/motion_grid.h"
 #include "game/script/script.h"
 #include "object/instance.h"
 
@@ -138,6 +142,59 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     if (!Destroyed(other->id)) Run(qsl_Script_DestroyContents, {other->id});
     EndFrame();
   }
+}
+
+// A death while practising ends no life: the run restarts, the dying practice character giving way
+// to a new one aboard a new practice ship of the same level, and the real character's file stays.
+TEST_F(PlayerDeathTest, ADeathWhilePractisingRestartsTheRun) {
+  // What the practice ship is generated from, as the game's start leaves it.
+  Global(gv::PlayerFactionIndex) = 4;
+  Run(PrepareNewLives);
+  Global(gv::PausedMission) = oNoone;
+  Global(gv::PlayerShip) = oNoone;
+  On(Make(oBlackBox)->id, iv::BlackBoxCount) = 0;
+  CInstance* station = Make(oStation);
+  CInstance* building = Make(oShip);
+  On(building->id, iv::Station) = 1;
+  On(building->id, iv::MyStation) = station->id;
+  CInstance* terminal = Make(oPracticeTerminal);
+  On(terminal->id, iv::Parent) = building->id;
+  // The real character saved as practice's begin leaves it, its own mission over.
+  On(id_, iv::Forename) = "Ada";
+  On(id_, iv::Surname) = "Lovelace";
+  On(id_, iv::PersonalMissionState) = 3;
+  On(id_, iv::PersonalMission) = oNoone;
+  On(id_, iv::InventoryCount) = 0;
+  On(id_, iv::StashCount) = 0;
+  On(id_, iv::Ammo)[0] = 12;
+  On(id_, iv::Ammo)[1] = 0;
+  Run(qsl_Script_SaveActivePlayer);
+  ASSERT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), 1);
+  On(id_, iv::Save) = 1;
+  On(id_, iv::PracticeTerminal) = terminal->id;
+  SetPractising(id_.Real(), true);
+  On(id_, iv::PracticeDifficulty) = 9;
+  On(id_, iv::PracticeScenarioName) = "";
+  On(id_, iv::PracticeOriginalPlayerName) = "";
+  On(id_, iv::Parent) = building->id;
+  Run(qsl_Script_AddToParentsContents, {id_});
+  On(id_, iv::Dead) = 0;
+  On(oMenu, iv::Mode) = "Game";
+  Run(qsl_Script_KillPlayer, {id_, "Asphyxiated in space"});
+  EXPECT_EQ(Get(iv::Dead), 0);
+  EXPECT_EQ(On(id_, iv::Status).Text(), "Active");
+  EXPECT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), 1);
+  EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Game");
+  EXPECT_EQ(Get(iv::DestroyMe), 1);
+  const Value now = Global(gv::Player);
+  ASSERT_NE(now.Real(), id_.Real());
+  EXPECT_TRUE(Run(qsl_Script_PlayerInPracticeMode, {now}).Real() > 0.5);
+  EXPECT_EQ(On(now, iv::PracticeDifficulty).Real(), 9);
+  EXPECT_EQ(On(now, iv::Name).Text(), "Ada Lovelace");
+  const Value ship = On(now, iv::PracticeShip);
+  EXPECT_EQ(On(ship, iv::Practice).Real(), 1);
+  EXPECT_EQ(On(Global(gv::Mission), iv::Type).Text(), "Practice");
+  MotionGrid_FreeAll();
 }
 
 TEST_F(PlayerDeathTest, AChallengeCharacterRetiresOnceBackAboardAStationWithNoMission) {
