@@ -197,6 +197,27 @@ TEST_F(PlayerDeathTest, ADeathWhilePractisingRestartsTheRun) {
   MotionGrid_FreeAll();
 }
 
+// A standard practice run's copy bears the real character's name: saving it would overwrite the
+// real character's file, so a practising character is never written, whatever its Save says.
+TEST_F(PlayerDeathTest, APractisingCharacterIsNeverSaved) {
+  On(id_, iv::Forename) = "Ada";
+  On(id_, iv::Surname) = "Lovelace";
+  On(id_, iv::PersonalMissionState) = 3;
+  On(id_, iv::PersonalMission) = oNoone;
+  On(id_, iv::InventoryCount) = 0;
+  On(id_, iv::StashCount) = 0;
+  On(id_, iv::Ammo)[0] = 12;
+  On(id_, iv::Ammo)[1] = 0;
+  for (bool practising : {true, false}) {
+    file_delete(FileOf("Ada Lovelace"));
+    ASSERT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), 0);
+    SetPractising(id_.Real(), practising);
+    On(id_, iv::Save) = 1;
+    Run(qsl_Script_SaveActivePlayer);
+    EXPECT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), practising ? 0 : 1) << practising;
+  }
+}
+
 TEST_F(PlayerDeathTest, AChallengeCharacterRetiresOnceBackAboardAStationWithNoMission) {
   CInstance* challenge = Make(oStation);
   CInstance* building = Make(oShip);
