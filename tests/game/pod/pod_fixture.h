@@ -30,8 +30,8 @@ class PodTest : public PersonTest {
   // Off for a host that reads no calls (a benchmark): the scripts answer the same, nothing is kept.
   bool recordCalls = true;
   std::vector<Call> CallsOf(const std::string& name) const;
-  // What the answers give.
-  bool practiceMode = false;
+  // The player (made when the game has none) practising, as practice mode leaves it, or not.
+  void Practising(bool on);
 
  protected:
   PodTest();

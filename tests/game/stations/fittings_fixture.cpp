@@ -14,8 +14,7 @@ namespace {
 
 // The scripts not written yet that the fittings call; each call is recorded.
 const char* const kFittingsAwaited[] = {
-    "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
-    "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario", "UnlockAchievement",
+    "UnlockAchievement",
 };
 
 FittingsTest* g_Fittings = nullptr;

@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/startup/startup.h"
 #include "game/support/game_fixture.h"
 #include "object/instance_id_map.h"
@@ -48,7 +49,12 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   PointAtGui(-50, -50);
 }
 
-InventoryPanelTest::~InventoryPanelTest() { AnswerAwaitedScript("PlayerInPracticeMode", nullptr); }
+InventoryPanelTest::~InventoryPanelTest() = default;
+
+void InventoryPanelTest::Practising(bool on) {
+  On(id_, iv::PracticeShip) = on ? Value(id_) : Value(oNoone);
+  if (on && !game::Exists(On(id_, iv::PracticeTerminal))) On(id_, iv::PracticeTerminal) = Make(oPracticeTerminal)->id;
+}
 
 Value InventoryPanelTest::Carried(const char* name, int32_t object) {
   const int slot = static_cast<int>(Get(iv::InventoryCount));

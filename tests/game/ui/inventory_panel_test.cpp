@@ -117,12 +117,12 @@ TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
   AtStation(true);
   const Value a = Carried("Frazzler");
   OpenScreen();
-  AnswerAwaitedScript("PlayerInPracticeMode", [](const std::vector<Value>&) { return Value(1); });
+  Practising(true);
   PointAtGui(100, kSlotRowY);
   Draw({kUse});
   EXPECT_EQ(InventoryIds(), (std::vector<double>{a.Real()}));
   EXPECT_EQ(Get(iv::StashCount), 0);
-  AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
+  Practising(false);
   SetTutorialStep(host_, kTutorialAboardStep);
   Draw({kLoot});
   SetTutorialStep(host_, 0);
@@ -223,7 +223,7 @@ TEST_F(InventoryPanelTest, TheHeldItemsOwnRowStashesItNowOrWhenThePlayerLeaves) 
 TEST_F(InventoryPanelTest, ClosingAtAStationSaysTheItemWentToTheStashOnlyWhenItDid) {
   AtStation(true);
   for (bool practice : {true, false}) {
-    AnswerAwaitedScript("PlayerInPracticeMode", [practice](const std::vector<Value>&) { return Value(practice); });
+    Practising(practice);
     OpenScreen();
     const Value held = Held("Ball");
     const int before = LogLines();
