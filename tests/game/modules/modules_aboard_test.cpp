@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
 #include "modules_fixture.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"
