@@ -184,12 +184,6 @@ GAME_EVENT(oMenu, KeyPress, 85) {
   return {};
 }
 
-// A developer's tool: Control+S writes the ordinary challenge files.
-GAME_EVENT(oMenu, KeyPress, 83) {
-  if (Global(gv::DeveloperMode) && keyboard_check(17)) GenerateChallengeCharacters();
-  return {};
-}
-
 GAME_EVENT(oMenu, KeyPress, 81) {
   if (keyboard_check(17)) QuitOrStartANewLife(1, "Menu");
   return {};

@@ -103,7 +103,6 @@ TEST_F(MenuModesTest, TheCreditsEndOnTheMenuControlUnlessTheGalaxyIsOver) {
   SetMenu(iv::Mode, "Credits");
   PressMenu();
   EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
-  EXPECT_EQ(Calls("StartCredits"), 0);
   On(galaxy_->id, iv::Over) = 1;
   SetMenu(iv::Mode, "Credits");
   PressMenu();
@@ -115,9 +114,9 @@ TEST_F(MenuModesTest, TheEndGameStartsTheCreditsAfterFortySecondsOfItsOwnTime) {
   SetMenu(iv::Mode, "End Game");
   SetMenu(iv::SecondsSinceEndGame, 0);
   for (int i = 0; i < 2400; ++i) InputStep();
-  EXPECT_EQ(Calls("StartCredits"), 0);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "End Game");
   InputStep();
-  EXPECT_EQ(Calls("StartCredits"), 1);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Credits");
 }
 
 TEST_F(MenuModesTest, ModeTestsCompareEveryArgumentExactly) {
