@@ -75,7 +75,10 @@ TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
                              "Sell for $15"})
       if (Shows(drawn, line)) offered.push_back(line);
     EXPECT_EQ(offered, c.lines) << where;
+    // The details beside the row name the item's rarity, as the game's start names them.
+    EXPECT_TRUE(Shows(drawn, "Standard")) << where;
   }
+  EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
   // Not hovered: no lines.
   PointAtGui(100, 600);
   EXPECT_FALSE(Shows(Draw(), "Assign to Primary Attack"));
