@@ -5,6 +5,7 @@
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/camera_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -22,6 +23,10 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   On(id_, iv::Resting) = 0;
   MakeInventoryScreenReachable(host_);
   Run(qsl_Script_SetUpColours);
+  // The cursor as its creation leaves it: over no use handle.
+  Run(qsl_Object_oCursor_Create_0, {}, cursor_);
+  // Every item's details read the rarity names that the game's start sets.
+  SetItemTables();
   // The tips as the game's start leaves them, the first one shown.
   SetLoadingTips();
   Global(gv::TipIndex) = 0;
