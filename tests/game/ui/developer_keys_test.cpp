@@ -29,6 +29,9 @@ using namespace game;
 
 namespace {
 
+// The step the developers' tutorial key jumps to.
+constexpr double kJumpedToStep = 33;
+
 class DeveloperKeysTest;
 DeveloperKeysTest* g_Keys = nullptr;
 void MadeByAKey(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args);
@@ -41,7 +44,6 @@ void OverlaySwitched(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a
   ScriptValue_SetReal(r, 0);
 }
 
-Value AnsweredTutorialStep(const std::vector<Value>& args) { return args.empty() ? Value() : args[0]; }
 
 class DeveloperKeysTest : public UiTest {
  public:
@@ -99,11 +101,9 @@ class DeveloperKeysTest : public UiTest {
     On(objective_->id, iv::Fore) = 0;
     On(objective_->id, iv::Starboard) = 0;
     Make(oTutorial);
-    AnswerAwaitedScript("ProgressTutorial", AnsweredTutorialStep);
     Mouse(430, 310);
   }
   ~DeveloperKeysTest() override {
-    AnswerAwaitedScript("ProgressTutorial", nullptr);
     BuiltinTable_ReplaceBody("instance_create", savedCreate_);
     for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
     g_Keys = nullptr;
@@ -206,7 +206,7 @@ TEST_F(KeyGateTest, EveryKeyActsOnlyWithItsFlags) {
       {"O", qsl_Object_oMenu_KeyPress_79, true, false, false,
        [](DeveloperKeysTest& t) { return !(On(static_cast<KeyGateTest&>(t).Objective()->id, iv::Fore) == 0); }},
       {"P", qsl_Object_oMenu_KeyPress_80, true, true, false,
-       [](DeveloperKeysTest& t) { return static_cast<KeyGateTest&>(t).AwaitedCalls("ProgressTutorial") == 1; }},
+       [](DeveloperKeysTest&) { return On(oTutorial, iv::State).Real() == kJumpedToStep; }},
       {"R", qsl_Object_oMenu_KeyPress_82, true, true, false,
        [](DeveloperKeysTest& t) {
          return On(static_cast<KeyGateTest&>(t).Computer()->id, iv::ResetListings).Real() == 1;
@@ -237,7 +237,7 @@ TEST_F(KeyGateTest, EveryKeyActsOnlyWithItsFlags) {
       On(cursor_->id, bv::x) = 430;
       On(cursor_->id, bv::y) = 310;
       ForgetAwaitedScriptCalls();
-      AnswerAwaitedScript("ProgressTutorial", AnsweredTutorialStep);
+      On(oTutorial, iv::State) = 5;
       Global(gv::DeveloperMode) = developer;
       Global(gv::Debug) = debug;
 
