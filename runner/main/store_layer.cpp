@@ -7,6 +7,7 @@
 
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "platform/fs/fs.h"
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
 #include "gamedata/game_data.h"
@@ -37,13 +38,20 @@ void WriteAppIdFile(int32_t appId) {
   std::snprintf(path, sizeof path, "%s/steam_appid.txt", folder ? folder : "");
   MemoryManager_Free(folder);
   MainLog("steamfile:%s\n", path);
-  FILE* file = File_OpenUtf8(path, "wb");
+  // Other runs of programs in the same folder may write it at the same moment: each writes whole.
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%d", appId);
+  FsAtomicFile* file = FsAtomic_Open(path);
   if (!file) {
     MainLog("Failed to open %s\n", path);
     return;
   }
-  std::fprintf(file, "%d", appId);
-  std::fclose(file);
+  if (!FsAtomic_Write(file, text, static_cast<std::size_t>(length))) {
+    FsAtomic_Abort(file);
+    MainLog("Failed to write %s\n", path);
+    return;
+  }
+  if (!FsAtomic_Commit(file)) MainLog("Failed to write %s\n", path);
 }
 
 std::string Setting(const std::string& fromSwitch, const char* variable) {
