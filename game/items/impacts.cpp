@@ -3,6 +3,7 @@
 // shield or a soft hit, a push, a stagger, a knock-out. The item always bounces back off them.
 #include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -3,6 +3,7 @@
 // the first, and a loose card the player already outranks goes away.
 #include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,6 +3,7 @@
 // there. And the count of conscious guards aboard a ship.
 #include "game/missions/missions.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

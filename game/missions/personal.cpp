@@ -3,6 +3,7 @@
 // person, and the chance of intel about it after each mission.
 #include "game/missions/missions.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"

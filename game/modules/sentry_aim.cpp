@@ -2,6 +2,7 @@
 // attempt to see and shoot one person, and the shot itself.
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"

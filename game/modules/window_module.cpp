@@ -3,6 +3,7 @@
 // whose glass breaks bursts: broken sprite, particles, and blind for good.
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -5,6 +5,7 @@
 // wins, so the order of the checks at the end is their priority.
 #include "game/player/player.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

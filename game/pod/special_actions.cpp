@@ -4,6 +4,7 @@
 // mission's drifting objective person) to the pod.
 #include "game/pod/pod.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,6 +4,7 @@
 // station shows its outside and the door has opened.
 #include "game/pod/pod.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"

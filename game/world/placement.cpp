@@ -4,6 +4,7 @@
 // flag makes each object and each ship move once a step, whichever end step reaches it first.
 #include "game/world/world.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/modules_scripts.h"

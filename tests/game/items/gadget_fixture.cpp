@@ -65,15 +65,11 @@ GadgetTest::GadgetTest() {
     sounds_.push_back(a.empty() ? -1 : a[0].Real());
     return Value();
   });
-  AnswerAwaitedScript("UnlockAchievement", [this](const std::vector<Value>& a) -> Value {
-    achievements_.push_back(a.empty() ? "" : a[0].Text());
-    return Value();
-  });
+  WatchAchievements();
 }
 
 GadgetTest::~GadgetTest() {
   AnswerAwaitedScript("PlaySound", nullptr);
-  AnswerAwaitedScript("UnlockAchievement", nullptr);
   if (g_SavedPlaySound) BuiltinTable_ReplaceBody("audio_play_sound", g_SavedPlaySound);
   g_Gadgets = nullptr;
 }
@@ -264,4 +260,4 @@ int GadgetTest::Sounds(double sound) const {
   return n;
 }
 
-std::vector<std::string> GadgetTest::Achievements() const { return achievements_; }
+std::vector<std::string> GadgetTest::Achievements() const { return AchievementWatch()->Raised(); }

@@ -150,6 +150,7 @@ TEST_F(ImpactsTest, AThrownBladeCutsAndSticksInGuardsOnly) {
 }
 
 TEST_F(ImpactsTest, AWrenchThatComesBackToItsThrowerEarnsTheAchievement) {
+  WatchAchievements();
   CInstance* player = Target(oPlayer, "Ada");
   Global(gv::Player) = player->id;
   CInstance* guard = PersonAt(oEnemy, ship_, 500, 500, "Guard");
@@ -161,6 +162,7 @@ TEST_F(ImpactsTest, AWrenchThatComesBackToItsThrowerEarnsTheAchievement) {
   } cases[] = {{oWrench, player, 20, 1}, {oWrench, guard, 20, 0}, {oGun, player, 20, 0}, {oWrench, player, 5, 0}};
   for (const Case& c : cases) {
     recorded.clear();
+    AchievementWatch()->Forget();
     On(player->id, iv::DamageSignal) = 0;
     CInstance* item = Flying(c.object, c.weight, 600);
     On(item->id, iv::ThrownBy) = c.thrower->id;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "achievement_log.h"
 #include "game/characters/person_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/characters_scripts.h"
@@ -27,19 +28,14 @@ using namespace game;
 namespace {
 
 bool g_FloatVevere = false;
-std::vector<std::string> g_FloatAchievements;
 
 Value FloatVevere(const std::vector<Value>&) { return g_FloatVevere; }
-Value FloatAchievement(const std::vector<Value>& a) {
-  g_FloatAchievements.push_back(a[0].Text());
-  return {};
-}
 
 class PlayerFloatingTest : public PersonTest {
  protected:
+  AchievementLog achievements_{host_};  // the achievements raised
   PlayerFloatingTest() {
     g_FloatVevere = false;
-    g_FloatAchievements.clear();
     for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
     Global(gv::GodMode) = 0;
     Global(gv::PlayerShip) = oNoone;
@@ -101,7 +97,6 @@ class PlayerFloatingTest : public PersonTest {
   };
   static constexpr Answer kAnswers[] = {
       {"PlayerIsVevere", FloatVevere},
-      {"UnlockAchievement", FloatAchievement},
   };
 
   CInstance* ship_ = nullptr;
@@ -140,7 +135,7 @@ TEST_F(PlayerFloatingTest, AnAirlockTakesTheBodyOnlyAfterAStepOutOfReachAndNotFr
     Adrift(x, y);
     ASSERT_EQ(Run(qsl_Script_CollideWithShips, {}, player_).Real(), 0) << "the body lies off the hull";
     g_FloatVevere = c.vevere;
-    g_FloatAchievements.clear();
+    achievements_.Forget();
     On(id_, iv::InSpace) = c.inSpace;
     On(id_, iv::Bleeding) = c.bleeding;
     On(id_, iv::ModuleWeJustLeft) = c.nearModule ? airlockModule : c.farModuleLeft ? farModule : Value(oNoone);
@@ -153,7 +148,7 @@ TEST_F(PlayerFloatingTest, AnAirlockTakesTheBodyOnlyAfterAStepOutOfReachAndNotFr
     Float();
     EXPECT_EQ(Aboard(), c.lands) << c.what;
     EXPECT_EQ(Requested(), c.state) << c.what;
-    EXPECT_EQ(g_FloatAchievements, c.lands ? std::vector<std::string>{"ACH_OBJECT_SPACE"} : std::vector<std::string>{})
+    EXPECT_EQ(achievements_.Raised(), c.lands ? std::vector<std::string>{"ACH_OBJECT_SPACE"} : std::vector<std::string>{})
         << c.what;
     // A body in reach never counts as having been out in space.
     if (c.lands) {

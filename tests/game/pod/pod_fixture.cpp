@@ -44,8 +44,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
 // the written scripts will.
 const char* const kPodRecorded[] = {
-    "SetThrustVolume",   "SetCoolingVolume", "PlayerInPracticeMode",
-    "UnlockAchievement", "CreateStationBuilding",
+    "SetThrustVolume",   "SetCoolingVolume", "PlayerInPracticeMode", "CreateStationBuilding",
 };
 
 Value PodRecord(const char* called, const std::vector<Value>& a) {
@@ -59,8 +58,17 @@ Value PodRecord(const char* called, const std::vector<Value>& a) {
 
 PodTest* PodTest::Current() { return g_Pod; }
 
+void PodTest::ForgetCalls() {
+  calls.clear();
+  if (AchievementWatch()) AchievementWatch()->Forget();
+}
+
 std::vector<PodTest::Call> PodTest::CallsOf(const std::string& name) const {
   std::vector<Call> found;
+  if (name == "UnlockAchievement" && AchievementWatch()) {
+    for (const std::string& id : AchievementWatch()->Raised()) found.push_back({name, -1, {Value(id)}});
+    return found;
+  }
   for (const Call& c : calls)
     if (c.name == name) found.push_back(c);
   return found;

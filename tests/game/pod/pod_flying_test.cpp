@@ -136,7 +136,7 @@ TEST_F(PodFlyingTest, TheThrustIsHeardByItsShareOfFullThrustAndQuieterOnTheMap) 
     double minimumNormalZoom, volume;
   } cases[] = {{true, 0.001, 0.6}, {true, 0.01, 0.12}, {false, 0.001, 0}};
   for (const auto& c : cases) {
-    calls.clear();
+    ForgetCalls();
     On(camera_->id, iv::CurrentZoom) = 260.0 / 59000;
     On(camera_->id, iv::MinimumNormalZoom) = c.minimumNormalZoom;
     Step(c.thrust);
@@ -155,7 +155,7 @@ TEST_F(PodFlyingTest, ACoastingPodCoolsAndHissesAboveTheThreshold) {
   On(camera_->id, iv::CurrentZoom) = 0.052;
   cursor_->x = 6000;
   for (const auto& c : cases) {
-    calls.clear();
+    ForgetCalls();
     On(id_, iv::Heat) = c.heat;
     Step(c.thrust);
     EXPECT_NEAR(Get(iv::Heat), c.after, 1e-12) << c.heat << c.thrust;

@@ -15,7 +15,7 @@ namespace {
 // The scripts not written yet that the fittings call; each call is recorded.
 const char* const kFittingsAwaited[] = {
     "PlayerIsVevere",         "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
-    "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario", "UnlockAchievement",
+    "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario",
 };
 
 FittingsTest* g_Fittings = nullptr;
@@ -78,12 +78,17 @@ std::string FittingsTest::Update() const { return On(menu_->id, iv::UpdateText).
 double FittingsTest::UpdateSeconds() const { return On(menu_->id, iv::SecondsToShowUpdateFor).Real(); }
 
 size_t FittingsTest::CallsOf(const std::string& name) const {
+  if (name == "UnlockAchievement") return Answered(name).size();
   size_t n = 0;
   for (const std::string& c : called_) n += c == name;
   return n;
 }
 
 std::vector<Value> FittingsTest::LastArgs(const std::string& name) const {
+  if (name == "UnlockAchievement") {
+    const std::vector<Recorded> raised = Answered(name);
+    return raised.empty() ? std::vector<Value>{} : raised.back().args;
+  }
   auto found = lastArgs_.find(name);
   return found == lastArgs_.end() ? std::vector<Value>{} : found->second;
 }

@@ -76,7 +76,7 @@ Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTut
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
-    "PlaySoundAboard", "UnlockAchievement",   "CreateParticlesOnShipWithOffset",
+    "PlaySoundAboard", "CreateParticlesOnShipWithOffset",
     "CreateParticlesOnShip",
     "InitialiseFringes",
     "InitialiseSector",
@@ -185,6 +185,10 @@ ModulesTest::~ModulesTest() {
 
 std::vector<ModulesTest::Recorded> ModulesTest::Answered(const std::string& name) const {
   std::vector<Recorded> found;
+  if (name == "UnlockAchievement" && AchievementWatch()) {
+    for (const std::string& id : AchievementWatch()->Raised()) found.push_back({name, {Value(id)}});
+    return found;
+  }
   for (const Recorded& r : recorded)
     if (r.name == name) found.push_back(r);
   return found;
