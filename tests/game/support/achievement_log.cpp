@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/script/runtime_constants.h"
 #include "game/script/script.h"
 #include "support/game_host.h"
 
